@@ -1,0 +1,34 @@
+# add_firmware(<name> <sources...> [LINKER_SCRIPT <file>])
+# Builds an RV32 firmware image with clang and lld into <name>.elf, <name>.ihex and
+# <name>.srec under ${CMAKE_BINARY_DIR}/firmware. The target is named firmware_<name>.
+find_program(FW_CLANG clang REQUIRED)
+find_program(FW_OBJCOPY_LLVM llvm-objcopy REQUIRED)
+find_program(FW_OBJCOPY_GNU objcopy REQUIRED)
+set(FIRMWARE_OUTPUT_DIR ${CMAKE_BINARY_DIR}/firmware)
+
+function(add_firmware name)
+  cmake_parse_arguments(FW "" "LINKER_SCRIPT" "" ${ARGN})
+  set(srcs)
+  foreach(s ${FW_UNPARSED_ARGUMENTS})
+    list(APPEND srcs ${CMAKE_CURRENT_SOURCE_DIR}/${s})
+  endforeach()
+  if(NOT FW_LINKER_SCRIPT)
+    set(FW_LINKER_SCRIPT ${PROJECT_SOURCE_DIR}/firmware/common/rom.ld)
+  else()
+    set(FW_LINKER_SCRIPT ${CMAKE_CURRENT_SOURCE_DIR}/${FW_LINKER_SCRIPT})
+  endif()
+  set(out ${FIRMWARE_OUTPUT_DIR}/${name})
+  add_custom_command(
+    OUTPUT ${out}.elf ${out}.ihex ${out}.srec
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${FIRMWARE_OUTPUT_DIR}
+    COMMAND ${FW_CLANG} --target=riscv32-unknown-elf -march=rv32imafd -mabi=ilp32d
+            -nostdlib -fuse-ld=lld -O2 -ffreestanding -T ${FW_LINKER_SCRIPT}
+            -I${PROJECT_SOURCE_DIR}/firmware/common ${srcs} -o ${out}.elf
+    COMMAND ${FW_OBJCOPY_LLVM} -O ihex ${out}.elf ${out}.ihex
+    COMMAND ${FW_OBJCOPY_LLVM} -O binary ${out}.elf ${out}.bin
+    COMMAND ${FW_OBJCOPY_GNU} -I binary -O srec --change-addresses 0 ${out}.bin ${out}.srec
+    DEPENDS ${srcs} ${FW_LINKER_SCRIPT}
+    COMMENT "Building firmware ${name}"
+    VERBATIM)
+  add_custom_target(firmware_${name} ALL DEPENDS ${out}.elf ${out}.ihex ${out}.srec)
+endfunction()
