@@ -5,4 +5,49 @@
 
 struct CoreControlState {
 
+    // Declared ahead for readers; driven by blocks of this area.
+    CData hart_run_enable;      // bit k: hart k may run (reset 0xF)
+    CData user_mode;
+    CData mstatus_mie;
+    CData dbg_take_q;
+    CData fp_enabled;
+    IData csr_fcsr_out[4];
+    IData csr_mtvec[4];
+    IData csr_mepc[4];
+    CData csr_bound_en;
+    IData csr_bound_lo[4];
+    IData csr_bound_hi[4];
+    CData csr_sc_result;        // bit k: hart k's store-conditional result
+    CData csr_hart_ok;
+    CData hart_csr_fault;
+    CData hart_user_req_fault;
+    CData hart_run;
+    CData apb_req_ready;        // 5 bits
+    IData apb_prdata;
+    CData mem_ctl_flags;
+    IData mem_ctl_word[4];
+    CData mem_entry_flag;
+    IData core_bank_rf32_rdata_a[4];
+    IData core_bank_rf32_rdata_b[4];
+    QData core_bank_rf64_rdata_a[4];
+    QData core_bank_rf64_rdata_b[4];
+    IData core_bank_lmem_rdata[4];
+    IData core_bank_lmem_rdata_b[4];
+    QData core_bank_512e_rdata[4];
+    IData hart_local_rdata[4];
+    IData hart_ctrl_rdata[4];
+    CData dev7_rd_strobe;       // bit k: device-7 read strobe of hart k
+    CData fft_bus_resp;
+    IData fft_bus_word[4];      // bus read word of hart k's lane
+    CData ocd_bsel_rf;
+    CData ocd_bsel_rf64;
+    CData ocd_bsel_w1024;
+    CData ocd_bsel_w128;
+    CData ocd_bsel_w22;
+    CData ocd_active;
+    CData ocd_bank_rd;
+    CData ocd_rf_index_d;
+    IData ocd_port_addr;
+    IData pmp_region[4][8][3];  // load/store copy: 68 bits per slot, word 0 = bits 31:0
+    SData pmp_region_flags[4];
 };

@@ -5,4 +5,23 @@
 
 struct SystemBlockState {
     IData exit_code;  // word hart 0 stored to the exit word
+    // Declared ahead for readers; driven by blocks of this area.
+    CData hart_start_vec;       // system ready vector
+    CData hart_gate_vec;        // system start vector
+    CData hart_flag_vec;
+    CData sys_hart_hold;        // bit k blocks hart k's execute advance
+    CData sys_fetch_req_a;      // instruction-array read requests
+    CData sys_fetch_req_b;
+    CData sys_hart_ok;
+    CData sys_field_a[4];
+    CData sys_field_b[4];
+    CData ise_reg_req_vec;
+    IData ise_cmd_regs[3];      // opcode word, first operand, second operand
+    CData aux_chan_data[7];
+    CData aux_chan_valid;
+    CData play_sample;
+    CData play_sample_valid;
+    QData time_q;
+    CData time_q_strobe;
+    CData fft_bus_grant;
 };

@@ -5,4 +5,9 @@
 
 struct FpuState {
 
+    // Declared ahead for readers; driven by blocks of this area.
+    CData hart_mem_flag[4];     // 2 bits per hart
+    CData fpu_hart_done;
+    CData fpu_wb_valid;
+    QData fpu_wb_data[4];
 };

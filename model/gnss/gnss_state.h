@@ -5,4 +5,26 @@
 
 struct GnssState {
 
+    // Declared ahead for readers; driven by blocks of this area.
+    CData ise_ready[4];
+    IData ise_result[4];
+    CData ise_burst_rx_count[4];
+    CData ise_burst_rd_count[4];
+    CData ise_burst_index[4];
+    CData ise_burst_push[4];
+    CData ise_start[4];
+    IData ise_unit_rsp_data[4];
+    CData fft_ram_we[4];
+    IData fft_ram_wdata[4];
+    SData lram_index[4];        // local-RAM word index
+    CData lram_rd_en[4];        // local-RAM read enable
+    CData fft_twiddle_req[4];
+    CData fft_twiddle_index[4];
+    CData fft_state[4];
+    IData fft_ram_rdata[4];
+    CData fft_bank_capture[4];  // bank-read capture flag
+    CData fft_req_new_q[4];     // registered new-request flag
+    CData fft_reg_req[4];
+    IData fft_reg_rdata[4];     // register word selected by the device address
+    CData fft_req_busy[4];      // device-8 busy flop
 };

@@ -1,0 +1,239 @@
+// Hart execute stage and the two operand bypasses that complete its register-file read words.
+//
+// Forwarding order for an integer source: the memory-stage instruction (its write-back word),
+// then the write-back stage (its result word), then the register-write stage (the late result),
+// then the register file's registered write port; the first three never forward register 0.
+#include "Vtestbench__Syms.h"
+#include "replicas.h"
+
+namespace {
+
+constexpr QData kBoxHigh = 0xFFFFFFFF00000000ULL;
+
+inline QData box32(IData w) { return kBoxHigh | w; }
+
+inline IData bitReverse32(IData v) {
+    v = ((v >> 1) & 0x55555555u) | ((v & 0x55555555u) << 1);
+    v = ((v >> 2) & 0x33333333u) | ((v & 0x33333333u) << 2);
+    v = ((v >> 4) & 0x0F0F0F0Fu) | ((v & 0x0F0F0F0Fu) << 4);
+    v = ((v >> 8) & 0x00FF00FFu) | ((v & 0x00FF00FFu) << 8);
+    return (v >> 16) | (v << 16);
+}
+
+// First integer register-file word with the registered write port substituted.
+void hartRsBypass(Vtestbench__Syms* __restrict vlSymsp, int k) {
+    Vtestbench_processor_core& c = vlSymsp->core;
+    if (c.rf_wr_en_q[k] && c.rf_wr_index_q[k] == c.rf_rd_index_a[k]) {
+        c.rf_rs1_wt[k] = c.rf_wr_data_q[k];
+    } else {
+        c.rf_rs1_wt[k] = c.core_bank_rf32_rdata_a[k];
+    }
+}
+
+// One floating-point source: starts from the register-file word, then the first matching row.
+// Returns the ready flag.
+CData fpSourceForward(const Vtestbench_processor_core& c, int k, CData index, QData& value) {
+    CData ready = 1;
+    if (c.alu_fp_rd[k] == index && c.ex_fpu[k] && c.mem_fp_wr[k]) {
+        ready = 0;  // the value is still in the floating-point unit
+    } else if (c.fp_wr_en[k] && c.fp_wr_index[k] == index) {
+        value = c.fp_wr_data[k];
+    } else if (c.cm_fp_rd[k] == index && c.wb_fp_wr[k]) {
+        value = box32(c.cm_result[k]);
+        if (c.wb_load[k]) ready = 0;
+    }
+    return ready;
+}
+
+void hartFpOperandBypass(Vtestbench__Syms* __restrict vlSymsp, int k) {
+    Vtestbench_processor_core& c = vlSymsp->core;
+    QData value = c.core_bank_rf64_rdata_b[k];
+    c.ex_frs2_ready[k] = fpSourceForward(c, k, c.ex_rs2_port_idx[k], value);
+    c.ex_frs2_value[k] = value;
+}
+
+// Forwarded value of an integer source. `isSecond` selects the ready rules of the second source.
+IData intSourceForward(const Vtestbench_processor_core& c, int k, CData index, bool isSecond,
+                       IData fileWord, CData& ready) {
+    ready = 1;
+    if (c.alu_int_rd[k] != 0 && c.alu_int_rd[k] == index && c.mem_valid[k]) {
+        const bool memLoad = c.mem_req_load_type[k] != 0;
+        if (c.mem_sc[k]) ready = 0;
+        if (memLoad && (!isSecond || c.ex_load_type[k] == 0)) ready = 0;
+        return c.wb_data[k];
+    }
+    if (c.wb_rd[k] != 0 && c.wb_rd[k] == index && c.wb_valid[k]) {
+        if (c.wb_load[k] && (!isSecond || c.ex_load_type[k] == 0)) ready = 0;
+        return c.cm_result[k];
+    }
+    if (c.rf_wr_index[k] != 0 && c.rf_wr_index[k] == index && c.rf_wr_en[k]) {
+        return static_cast<IData>(c.rf_wr_data[k]);
+    }
+    if (isSecond && c.rf_wr_en_q[k] && c.rf_wr_index_q[k] == c.rf_rd_index_b[k]) {
+        return c.rf_wr_data_q[k];
+    }
+    return fileWord;
+}
+
+void hartExecute(Vtestbench__Syms* __restrict vlSymsp, int k) {
+    Vtestbench_processor_core& c = vlSymsp->core;
+    const CData aluOp = c.ex_alu_op[k];
+    const CData shiftCtl = c.ex_instr_bits[k];
+    const CData storeType = c.ex_store_type[k];
+    const IData imm = c.ex_imm[k];
+
+    // 1. Second register value.
+    CData rs2Ready;
+    IData rs2 = intSourceForward(c, k, c.ex_src2_idx[k], true, c.core_bank_rf32_rdata_b[k], rs2Ready);
+    if (c.ex_csr[k] && c.ex_imm_op[k]) rs2 = imm;
+    c.ex_rs2_fwd[k] = rs2;
+    c.ex_rs2_ready[k] = rs2Ready;
+
+    // 2. Operand B.
+    IData opB;
+    if (c.ex_imm_op[k]) opB = imm;
+    else if (c.ex_link[k]) opB = 4;
+    else opB = rs2;
+    c.ex_op_b[k] = opB;
+
+    // 3. First register value and operand A.
+    CData rs1Ready;
+    const IData rs1 = intSourceForward(c, k, c.ex_rs1_idx[k], false, c.rf_rs1_wt[k], rs1Ready);
+    c.ex_rs1_fwd[k] = rs1;
+    c.ex_rs1_ready[k] = rs1Ready;
+    IData opA;
+    if (c.ex_target_misaligned[k]) opA = 0;
+    else if (c.ex_link[k] || c.ex_upper_imm[k]) opA = c.ex_pc[k] << 1;
+    else opA = rs1;
+    c.ex_op_a[k] = opA;
+
+    // 4. Store data.
+    QData storeData;
+    if (c.ex_fstore_data[k]) {
+        storeData = c.ex_frs2_value[k];
+    } else {
+        IData low;
+        switch (storeType & 3) {
+        case 1: low = (rs2 & 0xFFu) * 0x01010101u; break;
+        case 2: low = (rs2 & 0xFFFFu) * 0x00010001u; break;
+        default: low = rs2; break;
+        }
+        storeData = box32(low);
+    }
+    c.ex_store_data[k] = storeData;
+
+    // 5. Range flags.
+    CData range = 0;
+    if ((opA >> 15) == 0) range |= 1;
+    if ((opA >> 15) == 0x1FFFF) range |= 2;
+    if ((opB >> 15) == 0) range |= 4;
+    if ((opB >> 15) == 0x1FFFF) range |= 8;
+    c.ex_range16[k] = range;
+
+    // 6. Shift amount and adder B input.
+    const CData shamt = (shiftCtl & 4) ? (opB & 0x1F) : (c.ex_rs2_idx[k] & 0x1F);
+    c.ex_shamt[k] = shamt;
+    const IData opBInv = (aluOp == 1 || aluOp == 7) ? ~opB : opB;
+    c.ex_op_b_inv[k] = opBInv;
+
+    // 7. First floating-point operand.
+    QData frs1 = c.core_bank_rf64_rdata_a[k];
+    c.ex_frs1_ready[k] = fpSourceForward(c, k, c.ex_rs1_port_idx[k], frs1);
+    const CData fpuNum = (c.ex_fpu_op[k] >> 2) & 0x1F;
+    if (fpuNum == 14 || fpuNum == 15) frs1 = box32(opA);
+    c.ex_frs1_value[k] = frs1;
+
+    // 8. Bus data word of the access in flight.
+    if (c.mem_bank_dword[k]) {
+        const QData hi = c.mem_store_data[k] >> 32;
+        c.ex_req_wdata[k] = (hi << 32) | hi;
+    } else if (c.mem_dword_ld_hi[k] || c.mem_dword_st_hi[k]) {
+        c.ex_req_wdata[k] = c.ls_store_data[k];
+    } else {
+        c.ex_req_wdata[k] = storeData;
+    }
+
+    // 9. Shifter.
+    const IData aRev = bitReverse32(opA);
+    c.ex_op_a_rev[k] = aRev;
+    const QData fill = ((opA >> 31) & 1) && (shiftCtl & 1) ? kBoxHigh : 0;
+    QData sh = fill | ((shiftCtl & 2) ? opA : aRev);
+    if (shamt & 16) sh = (sh >> 16) | (fill & (~0ULL << 48));
+    if (shamt & 8) sh = (sh >> 8) | (fill & (~0ULL << 56));
+    if (shamt & 4) sh = (sh >> 4) | (fill & (~0ULL << 60));
+    if (shamt & 2) sh = (sh >> 2) | (fill & (~0ULL << 62));
+    if (shamt & 1) sh = (sh >> 1) | (fill & (~0ULL << 63));
+    c.ex_shift64[k] = sh;
+    c.ex_shl_result[k] = bitReverse32(static_cast<IData>(sh));
+
+    // 10. Adder.
+    const CData aSext = c.ex_unsigned[k] ? 0 : ((opA >> 31) & 1);
+    const CData bSext = (c.ex_unsigned[k] || c.ex_unsigned_b[k]) ? 0 : ((opBInv >> 31) & 1);
+    c.ex_a_sext[k] = aSext;
+    c.ex_b_sext[k] = bSext;
+    const QData a33 = (static_cast<QData>(aSext) << 32) | opA;
+    const QData b33 = (static_cast<QData>(bSext) << 32) | opBInv;
+    c.ex_sum33[k] = (a33 + b33 + (aluOp & 1)) & 0x1FFFFFFFFULL;
+
+    // 11. Branch decision (first register value against operand B).
+    c.ex_eq[k] = rs1 == opB;
+    const CData cond = c.ex_branch_cond[k];
+    CData taken = 0;
+    if (!(cond & 8)) {
+        const int32_t sa = static_cast<int32_t>(rs1);
+        const int32_t sb = static_cast<int32_t>(opB);
+        switch (cond & 7) {
+        case 1: taken = sa >= sb; break;
+        case 2: taken = rs1 >= opB; break;
+        case 3: taken = rs1 == opB; break;
+        case 4: taken = sa < sb; break;
+        case 5: taken = rs1 < opB; break;
+        case 6: taken = rs1 != opB; break;
+        case 7: taken = !c.ex_branch[k]; break;
+        default: taken = 0; break;
+        }
+    }
+    c.ex_branch_taken[k] = taken;
+
+    // 12. Address and access.
+    const IData sum = opA + imm;
+    c.ex_addr_sum[k] = sum;
+    c.hart_addr_sum[k] = sum;
+    const unsigned n = sum >> 28;
+    const bool csr = c.ex_csr[k];
+    c.ex_in_rom[k] = !csr && n <= 1;
+    c.ex_in_ram[k] = !csr && n >= 4 && n <= 7;
+    c.ex_in_bank[k] = !csr && n == 0xD;
+    c.ex_in_local[k] = csr || n == 0xF;
+    c.ex_in_apb[k] = !csr && n == 0xE;
+    c.ex_apb_req[k] = c.ex_in_apb[k] && !c.mem_redirect[k];
+    c.ex_addr_low2[k] = sum & 3;
+    c.ex_acc_store_type[k] = storeType;
+
+    IData access;
+    if (csr) access = 0xF0030000u | ((c.ex_rs2_idx[k] & 0x1Fu) << 2) | ((c.ex_funct7[k] & 0x7Fu) << 7);
+    else if (c.ex_link[k]) access = sum & ~1u;
+    else access = sum;
+    c.ex_mem_addr[k] = access;
+
+    CData be;
+    switch (storeType) {
+    case 1: be = static_cast<CData>(1u << (sum & 3)); break;
+    case 2: be = (sum & 2) ? 0xC : 0x3; break;
+    case 3:
+    case 7: be = 0xF; break;
+    default: be = 0; break;
+    }
+    c.ex_store_be[k] = be;
+    c.ex_req_be[k] = c.mem_redirect[k] ? 0 : be;
+
+    if (c.mem_bank_dword[k]) c.ex_next_addr[k] = c.mem_addr[k] | 4u;
+    else if (c.mem_dword_ld_hi[k] || c.mem_dword_st_hi[k]) c.ex_next_addr[k] = c.ls_addr[k];
+    else c.ex_next_addr[k] = access;
+}
+
+}  // namespace
+
+VT_CORE_PER_HART(_multiclk__core__hart, _rs_bypass, hartRsBypass)
+VT_CORE_PER_HART(_multiclk__core__hart, _fp_operand_bypass, hartFpOperandBypass)
+VT_CORE_PER_HART(_multiclk__core__hart, _execute, hartExecute)

@@ -1,0 +1,105 @@
+// Next program counter of each hart, the privilege-filtered faults of its memory-stage
+// instruction, the data-address bound check, and hart 3's data PMP check.
+#include "Vtestbench__Syms.h"
+#include "replicas.h"
+
+namespace {
+
+constexpr IData kPcMask = 0x7FFFFFFFu;  // program counters are 31-bit halfword addresses
+
+inline bool bit(unsigned v, int k) { return (v >> k) & 1u; }
+
+inline CData withBit(CData v, int k, bool b) {
+    return static_cast<CData>((v & ~(1u << k)) | (static_cast<unsigned>(b) << k));
+}
+
+void hartNextPc(Vtestbench__Syms* __restrict vlSymsp, int k) {
+    Vtestbench_processor_core& c = vlSymsp->core;
+    const bool user = bit(c.user_mode, k);
+    const bool trap = c.irq_entry_q[k] || c.exc_entry_q[k];
+    const bool dBranch = c.id_branch[k];
+    const bool dJump = c.id_jump[k];
+    const bool dMret = c.id_mret[k];
+    const IData target = c.id_target[k];
+    const bool correct = c.branch_not_taken[k];
+
+    // 1.-2. Redirect and next PC.
+    const bool redirect = ((dBranch || dJump) && !correct && !c.mem_zero_b[k] && !c.ex_redirect[k]) || trap;
+    IData next;
+    if (trap) next = c.csr_mtvec[k] >> 1;
+    else if (redirect && dMret) next = c.csr_mepc[k] >> 1;
+    else if (redirect) next = target >> 1;
+    else if (correct) next = (c.alu_pc[k] + 2) & kPcMask;
+    else next = (c.if_pc[k] + 2) & kPcMask;
+    c.next_pc[k] = next;
+    c.hart_next_pc[k] = next;
+
+    // 3. Misaligned control-transfer target.
+    c.target_misaligned[k] = dMret ? bit(c.csr_mepc[k], 1) : ((dBranch || dJump) && bit(target, 1));
+
+    // 4. Effective rounding mode.
+    const IData rm = c.mem_fpu_rm[k] & 7;
+    const IData rmWord = (rm == 7) ? (c.csr_fcsr_out[k] & 0xE0u) : ((rm << 5) & 0xE0u);
+    c.fpu_rm_word[k] = rmWord;
+    c.hart_fpu_rm_word[k] = rmWord;
+
+    // 5. Privilege filtering.
+    const bool fetchFault = user ? (c.mem_pmp_fetch_fault[k] || c.mem_mret[k]) : c.mem_pmp_fetch_lock_fault[k];
+    c.fetch_access_fault[k] = fetchFault;
+    c.data_access_fault[k] = user ? c.pmp_data_fault[k] : c.pmp_data_lock_fault[k];
+    c.wfi_user_fault[k] = c.mem_wfi[k] && user;
+
+    // 6. Floating point while the unit is off.
+    c.fp_disabled_fault[k] = c.mem_fp_state_use[k] && !bit(c.fp_enabled, k);
+
+    // 7. Interrupt acceptance.
+    c.irq_accept[k] = (bit(c.mstatus_mie, k) || bit(c.dbg_take_q, k)) && c.mem_plain[k];
+
+    // 8. Bound check of x2-based loads and stores (inclusive window, unsigned).
+    const IData addr = c.mem_addr[k];
+    c.bound_fault[k] = (c.mem_load_type[k] != 0 || c.mem_store_type[k] != 0) && c.mem_rs1_is_x2[k]
+                       && bit(c.csr_bound_en, k)
+                       && (addr < c.csr_bound_lo[k] || addr > c.csr_bound_hi[k]);
+
+    // 9. FENCE.I request toward the core system block.
+    c.fence_i_req = withBit(c.fence_i_req, k, c.mem_fence_i[k] && !fetchFault);
+}
+
+// Data PMP check of hart 3: the highest-numbered matching slot decides.
+void hart3PmpDataCheck(Vtestbench_processor_core& c) {
+    constexpr int k = 3;
+    const QData a = c.mem_addr[k];
+    const bool rd = c.mem_sys_req[k];
+    const bool wr = c.mem_sys_be_any[k];
+    int winner = -1;
+    for (int s = 7; s >= 0; --s) {
+        const IData* slot = c.pmp_region[k][s];
+        // 68 bits: {lo 67:36, hi 35:4, L X W R 3:0}, word 0 = bits 31:0.
+        const QData lo = (static_cast<QData>(slot[2] & 0xFu) << 28) | (slot[1] >> 4);
+        const QData hi = (static_cast<QData>(slot[1] & 0xFu) << 28) | (slot[0] >> 4);
+        const QData top = hi + (bit(c.pmp_region_flags[k], s) ? (1ULL << 32) : 0);
+        if (lo <= a && a < top) {
+            winner = s;
+            break;
+        }
+    }
+    bool fault, lockFault;
+    if (winner < 0) {
+        fault = rd || wr;
+        lockFault = false;
+    } else {
+        const unsigned perm = c.pmp_region[k][winner][0] & 0xFu;
+        fault = (rd && !(perm & 1)) || (wr && !(perm & 2));
+        lockFault = fault && (perm & 8);
+    }
+    c.pmp_data_fault[k] = fault;
+    c.pmp_data_lock_fault[k] = lockFault;
+}
+
+}  // namespace
+
+VT_CORE_PER_HART(_multiclk__core__hart, _next_pc, hartNextPc)
+
+void Vtestbench_processor_core::_multiclk__core__hart3_pmp_data_check(Vtestbench__Syms* __restrict vlSymsp) {
+    hart3PmpDataCheck(vlSymsp->core);
+}
