@@ -1,0 +1,193 @@
+// Datapath registers, commit control, exception flags, issue control and hart 3's PMP check.
+#include "fixture.h"
+
+namespace {
+
+using Core = Vtestbench_processor_core;
+
+class DatapathTest : public HartBlockTest {};
+
+TEST_F(DatapathTest, ExecuteImmediateRulesAndKillFlags) {
+    Core& c = core();
+    c.id_to_ex[0] = 1;
+    c.id_instr[0] = 0xFFF2A303;  // I form, negative
+    c.id_rs2_index[0] = 0x1F;
+    c.id_rd[0] = 6;
+    Core::_sequent__core__hart0_datapath(syms());
+    EXPECT_EQ(c.ex_imm[0], 0xFFFFFFFFu);
+    EXPECT_EQ(c.ex_instr[0], 0xFFF2A303u);
+
+    c.id_amo_op[0] = 2;  // atomics have no offset
+    c.ex_zero_b[0] = 1;  // a kill flag turns the word into a NOP but the fields still load
+    Core::_sequent__core__hart0_datapath(syms());
+    EXPECT_EQ(c.ex_imm[0], 0u);
+    EXPECT_EQ(c.ex_instr[0], 0x13u);
+    EXPECT_EQ(c.ex_rd_idx[0], 6);
+
+    c.id_amo_op[0] = 0;
+    c.ex_zero_b[0] = 0;
+    c.target_misaligned[0] = 1;  // the precomputed target rides in the immediate
+    c.id_target[0] = 0x00001002;
+    Core::_sequent__core__hart0_datapath(syms());
+    EXPECT_EQ(c.ex_imm[0], 0x00001002u);
+
+    c.target_misaligned[0] = 0;
+    c.id_imm_s[0] = 1;  // store form takes bits 4:0 from the rd field
+    Core::_sequent__core__hart0_datapath(syms());
+    EXPECT_EQ(c.ex_imm[0], 0xFFFFFFE6u);
+}
+
+TEST_F(DatapathTest, CsrInstructionSumIsTheWindowAddress) {
+    Core& c = core();
+    c.ex_to_mem[0] = 1;
+    c.ex_csr[0] = 1;
+    c.ex_funct7[0] = 0x300 >> 5;
+    c.ex_rs2_idx[0] = 0x300 & 0x1F;
+    c.ex_sum33[0] = 0x1FFFFFFFFULL;
+    Core::_sequent__core__hart0_datapath(syms());
+    EXPECT_EQ(c.alu_sum[0], 0x1F0030C00ULL);
+}
+
+TEST_F(DatapathTest, PostValuesUseTheValuesFromBeforeTheEdge) {
+    Core& c = core();
+    c.ex_to_mem[0] = 1;
+    c.ex_wb_class[0] = 1;
+    c.ex_rd_field[0] = 9;
+    c.retire[0] = 1;
+    c.wb_data[0] = 0x77;
+    c.mem_permit[0] = 1;
+    Core::_sequent__core__hart0_datapath(syms());
+    EXPECT_EQ(c.alu_int_rd[0], 0);   // committed by the post function
+    EXPECT_EQ(c.cm_result[0], 0u);
+    c.wb_data[0] = 0x99;             // a later block of the same edge changes its input
+    Core::_sequent__core__hart0_datapath_post(syms());
+    EXPECT_EQ(c.alu_int_rd[0], 9);
+    EXPECT_EQ(c.cm_result[0], 0x77u);
+    EXPECT_EQ(c.hart_export_result[0], 0x77u);
+}
+
+TEST_F(DatapathTest, LastInstructionIsKeptWhileTheHartIsHeld) {
+    Core& c = core();
+    c.retire[0] = 1;
+    c.alu_instr[0] = 0x00100073;
+    c.hart_run_enable = 0xE;
+    Core::_sequent__core__hart0_datapath(syms());
+    EXPECT_EQ(c.cm_last_instr[0], 0u);
+    c.hart_run_enable = 0xF;
+    Core::_sequent__core__hart0_datapath(syms());
+    EXPECT_EQ(c.cm_last_instr[0], 0x00100073u);
+}
+
+TEST_F(DatapathTest, CommitAndExceptionFlags) {
+    Core& c = core();
+    c.mem_valid[1] = 1;
+    c.adv_hist[1] = 3;
+    c.run_permit[1] = c.multicycle_idle[1] = c.ise_permit[1] = 1;
+    Core::_multiclk__core__hart1_commit_ctrl(syms());
+    EXPECT_EQ(c.retire[1], 1);
+    EXPECT_EQ(c.retire_vec, 0x2);
+
+    // ECALL under an accepted interrupt raises no exception; a store access fault does.
+    c.mem_ecall[1] = 1;
+    c.irq_accept[1] = 1;
+    Core::_multiclk__core__hart_exception_flags(syms());
+    EXPECT_EQ(c.exc_pending[1], 0);
+    c.mem_store_type[1] = 3;
+    c.data_access_fault[1] = 1;
+    Core::_multiclk__core__hart_exception_flags(syms());
+    EXPECT_EQ(c.exc_pending[1], 1);
+    EXPECT_EQ(c.exc_valid[1], 1);
+    EXPECT_EQ(c.exc_pending[0] | c.exc_pending[2] | c.exc_pending[3], 0);
+    Core::_multiclk__core__hart1_commit_ctrl(syms());
+    EXPECT_EQ(c.irq_commit[1], 1);
+
+    // A hart held by the debug engine does not load its memory or response stage.
+    c.hart_start_vec = 0xF;
+    c.mem_permit[1] = c.pipe_hold_q[1] = c.resp_permit[1] = 1;
+    c.hart_run_enable = 0xF;
+    Core::_multiclk__core__hart1_commit_ctrl(syms());
+    EXPECT_EQ(c.mem_stage_load[1], 1);
+    EXPECT_EQ(c.resp_stage_load[1], 1);
+    c.hart_run_enable = 0xD;
+    Core::_multiclk__core__hart1_commit_ctrl(syms());
+    EXPECT_EQ(c.mem_stage_load[1], 0);
+    EXPECT_EQ(c.resp_stage_load[1], 0);
+
+    // MRET never reaches the CSR file from user mode.
+    c.mem_mret[1] = 1;
+    c.user_mode = 0x2;
+    Core::_multiclk__core__hart1_commit_ctrl(syms());
+    EXPECT_EQ(c.mret_vec, 0);
+}
+
+TEST_F(DatapathTest, IssueControlCancelsAndPacks) {
+    Core& c = core();
+    c.mem_load_misaligned[2] = 1;
+    Core::_multiclk__core__hart2_issue_ctrl(syms());
+    EXPECT_EQ(c.mem_ld_cancel, 0x4);
+    EXPECT_EQ(c.mem_st_cancel, 0x0);
+
+    // An interrupt on a multiply still starts the unit but drops the FPU request bit.
+    c.mem_load_misaligned[2] = 0;
+    c.irq_accept[2] = 1;
+    c.adv_hist[2] = 2;
+    c.mem_permit[2] = 1;
+    c.ctl_q_a[2] = 1;
+    c.mem_fpu_op[2] = 0x21;
+    c.fpu_req_pending[2] = 1;
+    Core::_multiclk__core__hart2_issue_ctrl(syms());
+    EXPECT_EQ(c.muldiv_go[2], 1);
+    EXPECT_EQ(c.mem_ld_cancel, 0x4);
+    EXPECT_EQ(c.hart_fpu_op[2], 0x42);
+    c.hart_fpu_op[3] = 0x13;
+    Core::_multiclk__core__fpu_op_pack(syms());
+    EXPECT_EQ(c.fpu_req_op[1][0], 0x42);
+    EXPECT_EQ(c.fpu_req_op[1][1], 0x13);
+    EXPECT_EQ(c.fpu_req_op[0][0], 0);
+}
+
+TEST_F(DatapathTest, DeviceHandshakeRepeatsEveryOtherCycle) {
+    Core& c = core();
+    c.hart_ocd_dev7_sel[0] = 1;
+    CData seen[3];
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        Core::_multiclk__core__hart0_mem_flag_pair(syms());
+        seen[cycle] = c.hart_ctrl_req_new[0];
+        if (c.hart_ctrl_req_active[0]) c.hart_ctrl_busy[0] = c.hart_ctrl_req_new[0];  // the busy flop
+    }
+    EXPECT_EQ(seen[0], 1);
+    EXPECT_EQ(seen[1], 0);
+    EXPECT_EQ(seen[2], 1);
+}
+
+TEST_F(DatapathTest, Hart3DataPmpCheck) {
+    Core& c = core();
+    auto setSlot = [&](int s, IData lo, IData hi, unsigned perm) {
+        c.pmp_region[3][s][0] = (hi << 4) | perm;
+        c.pmp_region[3][s][1] = (lo << 4) | (hi >> 28);
+        c.pmp_region[3][s][2] = lo >> 28;
+    };
+    auto check = [&](IData addr, bool rd, bool wr) {
+        c.mem_addr[3] = addr;
+        c.mem_sys_req[3] = rd;
+        c.mem_sys_be_any[3] = wr;
+        Core::_multiclk__core__hart3_pmp_data_check(syms());
+        return std::make_pair(c.pmp_data_fault[3], c.pmp_data_lock_fault[3]);
+    };
+    EXPECT_EQ(check(0x1000, false, false), std::make_pair(CData{0}, CData{0}));
+    EXPECT_EQ(check(0x1000, true, false), std::make_pair(CData{1}, CData{0}));  // no matching slot
+    setSlot(2, 0x1000, 0x2000, 0x3);           // R W
+    EXPECT_EQ(check(0x1000, true, true).first, 0);
+    EXPECT_EQ(check(0x1FFF, true, false).first, 0);
+    EXPECT_EQ(check(0x2000, true, false).first, 1);
+    EXPECT_EQ(check(0x0FFF, true, false).first, 1);
+    setSlot(5, 0x1800, 0x1900, 0x8 | 0x1);     // L R: the higher slot decides
+    EXPECT_EQ(check(0x1800, false, true), std::make_pair(CData{1}, CData{1}));
+    EXPECT_EQ(check(0x1700, false, true).first, 0);
+    setSlot(7, 0, 0, 0x1);                     // with the flag set it covers everything
+    c.pmp_region_flags[3] = 0x80;
+    EXPECT_EQ(check(0xFFFFFFFF, true, false).first, 0);
+    EXPECT_EQ(check(0xFFFFFFFF, true, true).first, 1);
+}
+
+}  // namespace

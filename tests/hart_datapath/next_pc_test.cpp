@@ -1,0 +1,168 @@
+// Next-PC selection, branch resolution and the data-address bound check.
+#include "fixture.h"
+
+namespace {
+
+using Core = Vtestbench_processor_core;
+
+constexpr int kHart = 1;
+
+class NextPcTest : public HartBlockTest {
+protected:
+    void SetUp() override {
+        HartBlockTest::SetUp();
+        Core& c = core();
+        c.if_pc[kHart] = 0x100;         // byte address 0x200
+        c.alu_pc[kHart] = 0x40;         // memory-stage branch at byte address 0x80
+        c.id_target[kHart] = 0x1000;
+        c.csr_mtvec[kHart] = 0x8000;
+        c.csr_mepc[kHart] = 0x2468;
+    }
+    IData run() {
+        Core::_multiclk__core__hart1_next_pc(syms());
+        return core().next_pc[kHart];
+    }
+};
+
+TEST_F(NextPcTest, SequentialFetchWrapsAtTheTopOfTheAddressSpace) {
+    EXPECT_EQ(run(), 0x102u);
+    core().if_pc[kHart] = 0x7FFFFFFE;
+    EXPECT_EQ(run(), 0u);
+    EXPECT_EQ(core().hart_next_pc[kHart], 0u);
+}
+
+TEST_F(NextPcTest, BranchInDecodeIsPredictedTakenAndANotTakenOneIsCorrected) {
+    Core& c = core();
+    c.id_branch[kHart] = 1;
+    EXPECT_EQ(run(), 0x800u);  // predicted taken: the decode target
+
+    // The memory stage finds an older branch not taken: fetch resumes behind it and the
+    // branch now in decode is ignored.
+    c.branch_not_taken[kHart] = 1;
+    EXPECT_EQ(run(), 0x42u);
+
+    // The instruction right after a control transfer does not redirect.
+    c.branch_not_taken[kHart] = 0;
+    c.ex_redirect[kHart] = 1;
+    EXPECT_EQ(run(), 0x102u);
+}
+
+TEST_F(NextPcTest, TrapEntryGoesToTheTrapVectorWhateverDecodeHolds) {
+    Core& c = core();
+    c.id_mret[kHart] = 1;
+    c.id_jump[kHart] = 1;
+    c.exc_entry_q[kHart] = 1;
+    EXPECT_EQ(run(), 0x4000u);
+    c.exc_entry_q[kHart] = 0;
+    c.irq_entry_q[kHart] = 1;
+    c.ex_redirect[kHart] = 1;  // a pending trap redirects even in a redirect shadow
+    EXPECT_EQ(run(), 0x4000u);
+}
+
+TEST_F(NextPcTest, MretReturnsToMepcAndReportsItsBitOne) {
+    Core& c = core();
+    c.id_mret[kHart] = 1;
+    c.id_jump[kHart] = 1;
+    EXPECT_EQ(run(), 0x1234u);
+    EXPECT_EQ(c.target_misaligned[kHart], 0);
+    c.csr_mepc[kHart] = 0x246A;
+    EXPECT_EQ(run(), 0x1235u);
+    EXPECT_EQ(c.target_misaligned[kHart], 1);
+    // After a control transfer the MRET does not redirect, but still reports the target bit.
+    c.ex_redirect[kHart] = 1;
+    EXPECT_EQ(run(), 0x102u);
+    EXPECT_EQ(c.target_misaligned[kHart], 1);
+}
+
+TEST_F(NextPcTest, MretInUserModeIsAFetchAccessFault) {
+    Core& c = core();
+    c.mem_mret[kHart] = 1;
+    run();
+    EXPECT_EQ(c.fetch_access_fault[kHart], 0);
+    c.user_mode = 1u << kHart;
+    run();
+    EXPECT_EQ(c.fetch_access_fault[kHart], 1);
+}
+
+TEST_F(NextPcTest, BoundCheckWindowIsInclusiveAtBothEnds) {
+    Core& c = core();
+    c.csr_bound_en = 1u << kHart;
+    c.csr_bound_lo[kHart] = 0x40001000;
+    c.csr_bound_hi[kHart] = 0x40001FFF;
+    c.mem_rs1_is_x2[kHart] = 1;
+    c.mem_load_type[kHart] = 3;
+    const struct {
+        IData addr;
+        CData fault;
+    } cases[] = {
+        {0x40000FFF, 1}, {0x40001000, 0}, {0x40001800, 0}, {0x40001FFF, 0}, {0x40002000, 1},
+    };
+    for (const auto& tc : cases) {
+        c.mem_addr[kHart] = tc.addr;
+        run();
+        EXPECT_EQ(c.bound_fault[kHart], tc.fault) << std::hex << tc.addr;
+    }
+    c.mem_addr[kHart] = 0x40002000;
+    c.mem_load_type[kHart] = 0;
+    c.mem_store_type[kHart] = 7;  // a store counts like a load
+    run();
+    EXPECT_EQ(c.bound_fault[kHart], 1);
+    c.mem_rs1_is_x2[kHart] = 0;   // only x2-based accesses take part
+    run();
+    EXPECT_EQ(c.bound_fault[kHart], 0);
+    c.mem_rs1_is_x2[kHart] = 1;
+    c.csr_bound_en = 0;           // the enable is per hart
+    run();
+    EXPECT_EQ(c.bound_fault[kHart], 0);
+    c.csr_bound_en = 1u << kHart;
+    c.csr_bound_lo[kHart] = 0;
+    c.csr_bound_hi[kHart] = 0xFFFFFFFF;
+    run();
+    EXPECT_EQ(c.bound_fault[kHart], 0);
+}
+
+TEST_F(NextPcTest, RoundingModeWordTakesFrmOnlyForTheDynamicMode) {
+    Core& c = core();
+    c.csr_fcsr_out[kHart] = 3u << 5;
+    c.mem_fpu_rm[kHart] = 7;
+    run();
+    EXPECT_EQ(c.fpu_rm_word[kHart], 0x60u);
+    c.mem_fpu_rm[kHart] = 1;
+    run();
+    EXPECT_EQ(c.hart_fpu_rm_word[kHart], 0x20u);
+}
+
+class BranchTest : public HartBlockTest {};
+
+// Branch decision of the execute stage, first register value against operand B.
+TEST_F(BranchTest, ConditionCodes) {
+    Core& c = core();
+    const struct {
+        CData cond;
+        IData a, b;
+        CData taken;
+    } cases[] = {
+        {3, 5, 5, 1}, {3, 5, 6, 0},                   // BEQ
+        {6, 5, 6, 1}, {6, 5, 5, 0},                   // BNE
+        {4, 0xFFFFFFFF, 0, 1}, {5, 0xFFFFFFFF, 0, 0}, // BLT signed, BLTU unsigned
+        {1, 0, 0xFFFFFFFF, 1}, {2, 0, 0xFFFFFFFF, 0}, // BGE, BGEU
+        {1, 7, 7, 1}, {2, 7, 7, 1},
+        {0, 1, 1, 0}, {8, 1, 1, 0}, {11, 1, 1, 0},   // never taken
+    };
+    c.ex_src2_idx[0] = 3;
+    c.ex_rs1_idx[0] = 4;
+    for (const auto& tc : cases) {
+        c.ex_branch_cond[0] = tc.cond;
+        c.rf_rs1_wt[0] = tc.a;
+        c.core_bank_rf32_rdata_b[0] = tc.b;
+        Core::_multiclk__core__hart0_execute(syms());
+        EXPECT_EQ(c.ex_branch_taken[0], tc.taken) << int(tc.cond) << " " << tc.a << " " << tc.b;
+    }
+    // FENCE.I (code 7) carries the branch flag and never resolves taken.
+    c.ex_branch_cond[0] = 7;
+    c.ex_branch[0] = 1;
+    Core::_multiclk__core__hart0_execute(syms());
+    EXPECT_EQ(c.ex_branch_taken[0], 0);
+}
+
+}  // namespace

@@ -1,0 +1,191 @@
+// Result select, write-back select and the execute-stage arithmetic it relies on.
+#include "fixture.h"
+
+namespace {
+
+using Core = Vtestbench_processor_core;
+
+class ResultTest : public HartBlockTest {
+protected:
+    // Runs the execute stage on two register operands (no immediate) with operation `op`.
+    QData executeSum(CData op, IData a, IData b, bool unsignedA) {
+        Core& c = core();
+        c.ex_alu_op[0] = op;
+        c.ex_unsigned[0] = unsignedA;
+        c.ex_rs1_idx[0] = 1;
+        c.ex_src2_idx[0] = 2;
+        c.rf_rs1_wt[0] = a;
+        c.core_bank_rf32_rdata_b[0] = b;
+        Core::_multiclk__core__hart0_execute(syms());
+        return c.ex_sum33[0];
+    }
+    IData select(CData op) {
+        core().alu_op[0] = op;
+        Core::_multiclk__core__hart0_alu_result(syms());
+        return core().alu_result[0];
+    }
+};
+
+TEST_F(ResultTest, SetLessThanFromTheExecuteStageSum) {
+    const struct {
+        IData a, b;
+        bool isUnsigned;
+        IData expect;
+    } cases[] = {
+        {0, 0xFFFFFFFF, true, 1},   // SLTU 0 < all ones
+        {0, 0xFFFFFFFF, false, 0},  // SLT 0 < -1 is false
+        {0xFFFFFFFF, 0, false, 1},
+        {0x80000000, 1, false, 1},
+        {5, 5, false, 0},
+        {5, 5, true, 0},
+    };
+    for (const auto& tc : cases) {
+        core().alu_sum[0] = executeSum(7, tc.a, tc.b, tc.isUnsigned);
+        core().alu_unsigned[0] = tc.isUnsigned;
+        EXPECT_EQ(select(7), tc.expect) << tc.a << " " << tc.b << " " << tc.isUnsigned;
+    }
+}
+
+TEST_F(ResultTest, SelectByOperationCode) {
+    Core& c = core();
+    c.alu_sum[0] = 0x1DEADBEEFULL;
+    c.alu_a[0] = 0xF0F0F0F0;
+    c.alu_b[0] = 0x0FF00FF0;
+    c.muldiv_out_hi[0] = 0x0000A1A1;
+    c.muldiv_out_lo[0] = 0x0000B2B2;
+    c.fp_rs1_value[0] = 0x123456789ABCDEF0ULL;
+    c.fpu_wb_data[0] = 0xFFFFFFFF00000001ULL;
+    const struct {
+        CData op;
+        IData expect;
+    } cases[] = {
+        {0, 0xDEADBEEF}, {1, 0xDEADBEEF}, {2, 0xFFF0FFF0}, {3, 0x00F000F0}, {4, 0xFF00FF00},
+        {5, 0xDEADBEEF}, {6, 0xDEADBEEF}, {8, 0x0FF00FF0}, {9, 0x0000B2B2}, {10, 0x0000B2B2},
+        {24, 0x9ABCDEF0}, {25, 0xF0F0F0F0}, {26, 0x00000001},
+        {11, 0xDEADBEEF}, {23, 0xDEADBEEF}, {27, 0xDEADBEEF}, {30, 0xDEADBEEF}, {31, 0xDEADBEEF},
+    };
+    for (const auto& tc : cases) EXPECT_EQ(select(tc.op), tc.expect) << int(tc.op);
+    c.muldiv_hi_sel[0] = 1;
+    EXPECT_EQ(select(10), 0x0000A1A1u);
+}
+
+TEST_F(ResultTest, StoreConditionalReadsOneWhateverTheCode) {
+    core().mem_sc[0] = 1;
+    core().alu_sum[0] = 0x1234;
+    EXPECT_EQ(select(0), 1u);
+    EXPECT_EQ(select(26), 1u);
+}
+
+TEST_F(ResultTest, MultiplyAndDivideStartOnlyForTheirCodes) {
+    Core& c = core();
+    c.muldiv_go[0] = 1;
+    select(9);
+    EXPECT_EQ(c.mul_start[0], 1);
+    EXPECT_EQ(c.div_start[0], 0);
+    select(10);
+    EXPECT_EQ(c.mul_start[0], 0);
+    EXPECT_EQ(c.div_start[0], 1);
+    select(7);
+    EXPECT_EQ(c.mul_start[0] | c.div_start[0], 0);
+}
+
+TEST_F(ResultTest, WaitForFpuEndsOnCompletionEvenWithANewIssue) {
+    Core& c = core();
+    c.alu_flag_q[0] = 1;
+    c.mem_fpu_int_req[0] = 1;
+    select(0);
+    EXPECT_EQ(c.fpu_wait_next[0], 1);
+    c.fpu_hart_done = 1;
+    select(0);
+    EXPECT_EQ(c.fpu_wait_next[0], 0);
+    c.fpu_hart_done = 2;  // another hart's completion does not end hart 0's wait
+    select(0);
+    EXPECT_EQ(c.fpu_wait_next[0], 1);
+    c.alu_flag_q[0] = 0;
+    select(0);
+    EXPECT_EQ(c.fpu_wait_next[0], 1);  // the issue flag sets it
+}
+
+TEST_F(ResultTest, WriteBackTakesTheRazeDavResultForCustomOrRegisterIssuedCommands) {
+    Core& c = core();
+    c.alu_result[0] = 0x1111;
+    c.ise_result[0] = 0x2222;
+    Core::_multiclk__core__hart0_wb_select(syms());
+    EXPECT_EQ(c.wb_data[0], 0x1111u);
+    c.mem_custom[0] = 1;
+    Core::_multiclk__core__hart0_wb_select(syms());
+    EXPECT_EQ(c.wb_data[0], 0x2222u);
+    c.mem_custom[0] = 0;
+    c.ise_reg_req_pending[0] = 1;
+    Core::_multiclk__core__hart0_wb_select(syms());
+    EXPECT_EQ(c.wb_data[0], 0x2222u);
+}
+
+TEST_F(ResultTest, Shifter) {
+    Core& c = core();
+    const struct {
+        CData ctl;  // bit 0 arithmetic, bit 1 right, bit 2 amount from operand B
+        IData a, b;
+        IData right, left;
+    } cases[] = {
+        {7, 0x80000000, 31, 0xFFFFFFFF, 0},
+        {6, 0x80000000, 31, 0x00000001, 0},
+        {4, 0x00000001, 31, 0, 0x80000000},
+        {4, 0x00000001, 33, 0, 0x00000002},  // amount bits 4:0 only
+        {4, 0x12345678, 0, 0, 0x12345678},
+        {7, 0x7FFFFFFF, 4, 0x07FFFFFF, 0},
+    };
+    for (const auto& tc : cases) {
+        c.ex_instr_bits[0] = tc.ctl;
+        executeSum(5, tc.a, tc.b, false);
+        if (tc.ctl & 2) EXPECT_EQ(static_cast<IData>(c.ex_shift64[0]), tc.right) << tc.a << ">>" << tc.b;
+        else EXPECT_EQ(c.ex_shl_result[0], tc.left) << tc.a << "<<" << tc.b;
+    }
+}
+
+TEST_F(ResultTest, AddressClassByteEnablesAndStoreData) {
+    Core& c = core();
+    c.ex_imm_op[0] = 1;
+    c.ex_src2_idx[0] = 2;
+    c.core_bank_rf32_rdata_b[0] = 0x000000AB;
+    const struct {
+        IData base;
+        IData imm;
+        CData storeType;
+        CData be;
+        IData low;
+    } cases[] = {
+        {0x40000000, 3, 1, 0x8, 0xABABABAB},
+        {0x40000000, 1, 2, 0x3, 0x00AB00AB},
+        {0x40000000, 2, 2, 0xC, 0x00AB00AB},
+        {0x40000000, 4, 3, 0xF, 0x000000AB},
+        {0x40000000, 0, 0, 0x0, 0x000000AB},
+    };
+    for (const auto& tc : cases) {
+        c.rf_rs1_wt[0] = tc.base;
+        c.ex_imm[0] = tc.imm;
+        c.ex_store_type[0] = tc.storeType;
+        Core::_multiclk__core__hart0_execute(syms());
+        EXPECT_EQ(c.ex_req_be[0], tc.be);
+        EXPECT_EQ(c.ex_store_data[0], 0xFFFFFFFF00000000ULL | tc.low);
+        EXPECT_EQ(c.ex_in_ram[0], 1);
+    }
+    c.ex_store_type[0] = 3;
+    c.mem_redirect[0] = 1;  // a suppressed access has no byte enables
+    Core::_multiclk__core__hart0_execute(syms());
+    EXPECT_EQ(c.ex_req_be[0], 0);
+    EXPECT_EQ(c.ex_store_be[0], 0xF);
+
+    // CSR 0x300: core-local window address, whatever the operands add up to.
+    c.ex_csr[0] = 1;
+    c.ex_rs2_idx[0] = 0x300 & 0x1F;
+    c.ex_funct7[0] = 0x300 >> 5;
+    c.rf_rs1_wt[0] = 0xE0000000;
+    Core::_multiclk__core__hart0_execute(syms());
+    EXPECT_EQ(c.ex_mem_addr[0], 0xF0030000u + 0xC00u);
+    EXPECT_EQ(c.ex_in_local[0], 1);
+    EXPECT_EQ(c.ex_in_apb[0], 0);
+    EXPECT_EQ(c.ex_apb_req[0], 0);
+}
+
+}  // namespace
