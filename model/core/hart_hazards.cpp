@@ -211,8 +211,7 @@ void bankReadPorts(Vtestbench_processor_core& c) {
 
 }  // namespace
 
-// The system-bus master arbitration half of this block is evaluated before the hart half; it is
-// not part of this file.
+// The core's combinational hazard block: the system bus's master half runs first, then the harts.
 void Vtestbench_processor_core::_combo__core__hazards_bus_arbiter(Vtestbench__Syms* __restrict vlSymsp) {
     Vtestbench_processor_core& c = vlSymsp->core;
     for (int k = 0; k < 4; ++k) hartHazards(c, k);
