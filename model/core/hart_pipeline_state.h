@@ -4,5 +4,9 @@
 #include "verilated.h"
 
 struct HartPipelineState {
-
+    // Declared ahead for readers; driven by blocks of this area.
+    IData mem_addr[4];        // memory-stage byte address of the load or store
+    IData ex_pc[4];           // 31-bit halfword address of the instruction in execute
+    CData mem_sys_req[4];     // the memory stage issues a load request
+    CData mem_sys_be_any[4];  // the memory stage's access has byte enables set
 };
