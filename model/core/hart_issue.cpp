@@ -14,9 +14,9 @@ inline CData withBit(CData v, int k, bool b) {
 
 void hartIssueEnable(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
-    const bool strobe = c.mac_load_done_out[k];
-    const bool error = c.mac_error_out[k];
-    c.mem_permit[k] = c.mac_ready_out[k] && !c.mem_dword_ld_hi[k] && !c.mem_dword_st_hi[k];
+    const bool strobe = bit(c.mac_load_done_out, k);
+    const bool error = bit(c.mac_error_out, k);
+    c.mem_permit[k] = bit(c.mac_ready_out, k) && !c.mem_dword_ld_hi[k] && !c.mem_dword_st_hi[k];
     c.bus_access_error[k] = ((strobe && error) || c.bus_error_q[k]) && c.cm_rom_ram[k]
                             && (c.wb_store[k] || c.wb_amo[k] || c.wb_load_type[k] != 0);
     c.bus_error_next[k] = strobe ? error : (c.bus_error_q[k] && !c.exc_entry_q[k]);

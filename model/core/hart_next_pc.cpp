@@ -1,6 +1,7 @@
 // Next program counter of each hart, the privilege-filtered faults of its memory-stage
 // instruction, the data-address bound check, and hart 3's data PMP check.
 #include "Vtestbench__Syms.h"
+#include "core/pmp.h"
 #include "replicas.h"
 
 namespace {
@@ -65,35 +66,21 @@ void hartNextPc(Vtestbench__Syms* __restrict vlSymsp, int k) {
     c.fence_i_req = withBit(c.fence_i_req, k, c.mem_fence_i[k] && !fetchFault);
 }
 
-// Data PMP check of hart 3: the highest-numbered matching slot decides.
+// Data PMP check of hart 3, the same design as the other harts' copies: the memory-stage address
+// against the load/store copy of the region table.
 void hart3PmpDataCheck(Vtestbench_processor_core& c) {
     constexpr int k = 3;
-    const QData a = c.mem_addr[k];
-    const bool rd = c.mem_sys_req[k];
-    const bool wr = c.mem_sys_be_any[k];
-    int winner = -1;
-    for (int s = 7; s >= 0; --s) {
-        const IData* slot = c.pmp_region[k][s];
-        // 68 bits: {lo 67:36, hi 35:4, L X W R 3:0}, word 0 = bits 31:0.
-        const QData lo = (static_cast<QData>(slot[2] & 0xFu) << 28) | (slot[1] >> 4);
-        const QData hi = (static_cast<QData>(slot[1] & 0xFu) << 28) | (slot[0] >> 4);
-        const QData top = hi + (bit(c.pmp_region_flags[k], s) ? (1ULL << 32) : 0);
-        if (lo <= a && a < top) {
-            winner = s;
-            break;
-        }
-    }
-    bool fault, lockFault;
-    if (winner < 0) {
-        fault = rd || wr;
-        lockFault = false;
-    } else {
-        const unsigned perm = c.pmp_region[k][winner][0] & 0xFu;
-        fault = (rd && !(perm & 1)) || (wr && !(perm & 2));
-        lockFault = fault && (perm & 8);
-    }
-    c.pmp_data_fault[k] = fault;
-    c.pmp_data_lock_fault[k] = lockFault;
+    const PmpMatch m = pmp_region_match(c.pmp_region[k][PMP_DATA_COPY], c.pmp_region_flags[k][PMP_DATA_COPY],
+                                        c.mem_addr[k]);
+    c.pmp_data_ge_high[k] = m.ge_high;
+    c.pmp_data_lt_high[k] = m.lt_high;
+    c.pmp_data_lt_low[k] = m.lt_low;
+    c.pmp_data_ge_low[k] = m.ge_low;
+    c.pmp_data_inside[k] = m.inside;
+    c.pmp_data_match[k] = m.match;
+    c.pmp_data_perm[k] = m.perm;
+    pmp_data_rule(m.perm, c.mem_sys_req[k] & 1, c.mem_sys_be_any[k] & 1, c.pmp_data_fault[k],
+                  c.pmp_data_lock_fault[k]);
 }
 
 }  // namespace

@@ -4,8 +4,11 @@
 #include "verilated.h"
 
 struct HartPipelineState {
-
     // Declared ahead for readers; driven by blocks of this area.
+    IData mem_addr[4];        // memory-stage byte address of the load or store
+    IData ex_pc[4];           // 31-bit halfword address of the instruction in execute
+    CData mem_sys_req[4];     // the memory stage issues a load request
+    CData mem_sys_be_any[4];  // the memory stage's access has byte enables set
     // Decode stage.
     IData id_instr[4];
     CData id_rd[4];
@@ -48,7 +51,6 @@ struct HartPipelineState {
     CData mem_redirect[4];
     CData mem_sc[4];
     CData wb_sc[4];
-    IData mem_addr[4];
     CData mem_dword_ld_hi[4];
     CData mem_dword_st_hi[4];
     CData ise_reg_req_pending[4];
@@ -59,7 +61,6 @@ struct HartPipelineState {
     CData mem_illegal_access[4];
     // Program counters and start-up.
     IData if_pc[4];
-    IData ex_pc[4];
     CData startup_seq[4];
     // Execute, memory and write-back stage registers.
     CData ex_link[4];
@@ -137,8 +138,6 @@ struct HartPipelineState {
     CData hold_flag_q[4];
     CData valid_flag_q[4];
     CData mem_load_req[4];
-    CData mem_sys_req[4];
-    CData mem_sys_be_any[4];
     CData mem_bank_dword[4];
     CData mem_unmapped_access[4];
     CData mem_fpu_int_req[4];

@@ -1,6 +1,8 @@
 // Datapath registers, commit control, exception flags, issue control and hart 3's PMP check.
 #include "fixture.h"
 
+#include "core/pmp.h"
+
 namespace {
 
 using Core = Vtestbench_processor_core;
@@ -162,10 +164,8 @@ TEST_F(DatapathTest, DeviceHandshakeRepeatsEveryOtherCycle) {
 
 TEST_F(DatapathTest, Hart3DataPmpCheck) {
     Core& c = core();
-    auto setSlot = [&](int s, IData lo, IData hi, unsigned perm) {
-        c.pmp_region[3][s][0] = (hi << 4) | perm;
-        c.pmp_region[3][s][1] = (lo << 4) | (hi >> 28);
-        c.pmp_region[3][s][2] = lo >> 28;
+    auto setSlot = [&](int s, IData lo, IData hi, CData perm) {
+        pmp_region_set(c.pmp_region[3][PMP_DATA_COPY][s], lo, hi, perm);
     };
     auto check = [&](IData addr, bool rd, bool wr) {
         c.mem_addr[3] = addr;
@@ -185,7 +185,7 @@ TEST_F(DatapathTest, Hart3DataPmpCheck) {
     EXPECT_EQ(check(0x1800, false, true), std::make_pair(CData{1}, CData{1}));
     EXPECT_EQ(check(0x1700, false, true).first, 0);
     setSlot(7, 0, 0, 0x1);                     // with the flag set it covers everything
-    c.pmp_region_flags[3] = 0x80;
+    c.pmp_region_flags[3][PMP_DATA_COPY] = 0x80;
     EXPECT_EQ(check(0xFFFFFFFF, true, false).first, 0);
     EXPECT_EQ(check(0xFFFFFFFF, true, true).first, 1);
 }
