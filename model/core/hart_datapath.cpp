@@ -59,8 +59,9 @@ void loadExecuteStage(Vtestbench_processor_core& c, int k) {
     c.ex_muldiv_hi_sel[k] = c.id_muldiv_hi[k];
     c.ex_unsigned[k] = c.id_unsigned[k];
     c.ex_unsigned_b[k] = c.id_mul_su[k];
-    c.ex_csr_set[k] = c.id_csr_set[k];
-    c.ex_csr_clr[k] = c.id_csr_clear[k];
+    const bool srcField = ((ir >> 15) & 0x1F) != 0;  // a set or clear with source field 0 writes nothing
+    c.ex_csr_set[k] = c.id_csr_set[k] && srcField;
+    c.ex_csr_clr[k] = c.id_csr_clear[k] && srcField;
     c.ex_fp_rm[k] = c.id_fpu_rm[k] & 7;
     c.ex_ecall[k] = c.id_ecall[k];
     c.ex_ebreak[k] = c.id_ebreak[k] && !c.id_fetch_fault[k];

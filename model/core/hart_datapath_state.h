@@ -96,10 +96,10 @@ struct HartDatapathState {
     CData rf32_idx_b_vec[4];
     CData rf64_idx_a_vec[4];
     CData rf64_idx_b_vec[4];
-    SData rf32_idx_a_word;      // the same, packed (hart k in bits 5k+4..5k)
-    SData rf32_idx_b_word;
-    SData rf64_idx_a_word;
-    SData rf64_idx_b_word;
+    IData rf32_idx_a_word;      // the same, packed (hart k in bits 5k+4..5k)
+    IData rf32_idx_b_word;
+    IData rf64_idx_a_word;
+    IData rf64_idx_b_word;
     CData rf32_idx_a_dbg[4];    // per-hart read indices after the debugger override
     CData rf32_idx_b_dbg[4];
     CData rf64_idx_a_dbg[4];
@@ -108,7 +108,7 @@ struct HartDatapathState {
     CData rf32_idx_b_snap[4];
     CData rf64_idx_a_snap[4];
     CData rf64_idx_b_snap[4];
-    SData bank_rf_rd_index[4];  // integer A, integer B, floating-point A, floating-point B
+    IData bank_rf_rd_index[4];  // integer A, integer B, floating-point A, floating-point B
     CData bank_rf_rd_en[5];     // integer, floating-point, i-cache data, i-cache tags, d-cache tags A
     CData hart_evt_vec;         // fetch enable per hart
     CData hart_evt_vec_b;

@@ -10,9 +10,9 @@ inline CData withBit(CData v, int k, bool b) {
     return static_cast<CData>((v & ~(1u << k)) | (static_cast<unsigned>(b) << k));
 }
 
-inline SData withField5(SData w, int k, unsigned idx) {
+inline IData withField5(IData w, int k, unsigned idx) {
     const unsigned sh = 5u * static_cast<unsigned>(k);
-    return static_cast<SData>((w & ~(0x1Fu << sh)) | ((idx & 0x1Fu) << sh));
+    return (w & ~(0x1Fu << sh)) | ((idx & 0x1Fu) << sh);
 }
 
 // Stage advance, hand-over terms, read indices and next values of one hart.
@@ -149,8 +149,8 @@ void hartHazards(Vtestbench_processor_core& c, int k) {
 
 // Bank read indices, read enables and the per-hart status vectors, from all four harts.
 void bankReadPorts(Vtestbench_processor_core& c) {
-    SData packed[4] = {0, 0, 0, 0};  // integer A, integer B, floating-point A, floating-point B
-    SData bank[4] = {0, 0, 0, 0};
+    IData packed[4] = {0, 0, 0, 0};  // integer A, integer B, floating-point A, floating-point B
+    IData bank[4] = {0, 0, 0, 0};
     CData enInt = 0, enFp = 0, enIData = 0, enITag = 0, enDTag = 0;
     CData evt = 0, evtA = 0, evtB = 0, ready = 0;
     const CData dbgRf2 = (c.ocd_port_addr >> 2) & 0x1F;

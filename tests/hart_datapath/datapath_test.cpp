@@ -191,3 +191,61 @@ TEST_F(DatapathTest, Hart3DataPmpCheck) {
 }
 
 }  // namespace
+
+namespace {
+
+using Core = Vtestbench_processor_core;
+
+class PortTest : public HartBlockTest {};
+
+// The debugger's register read takes over all four index fields of its bank only; the integer
+// ports follow its enable only for an integer read, the floating-point ports only for an FP read.
+TEST_F(PortTest, DebuggerOverridesOneBanksReadPorts) {
+    Core& c = core();
+    for (int k = 0; k < 4; ++k) {
+        c.id_instr[k] = (3u << 15) | (4u << 20);  // rs1 = 3, rs2 = 4
+        c.rf_rd_index_a[k] = 1;
+        c.rf_rd_index_b[k] = 2;
+    }
+    c.ocd_rf_index_d = 9;
+    c.ocd_port_addr = 10u << 2;
+    c.ocd_active = 1;
+    c.ocd_bsel_rf = 0x4;
+    Core::_combo__core__hazards_bus_arbiter(syms());
+    EXPECT_EQ(c.bank_rf_rd_index[0], 1u | (1u << 5) | (9u << 10) | (1u << 15));  // integer A
+    EXPECT_EQ(c.bank_rf_rd_index[1], 2u | (2u << 5) | (10u << 10) | (2u << 15)); // integer B
+    EXPECT_EQ(c.bank_rf_rd_index[2], 3u | (3u << 5) | (9u << 10) | (3u << 15));  // floating-point A
+    EXPECT_EQ(c.bank_rf_rd_index[3], 4u | (4u << 5) | (10u << 10) | (4u << 15)); // floating-point B
+    EXPECT_EQ(c.rf32_idx_a_snap[2], 1);  // the snapshot sees the hart's own indices
+    EXPECT_EQ(c.bank_rf_rd_en[0], 0x4);
+    EXPECT_EQ(c.bank_rf_rd_en[1], 0x0);
+    c.ocd_bsel_rf64 = 0x4;
+    Core::_combo__core__hazards_bus_arbiter(syms());
+    EXPECT_EQ(c.bank_rf_rd_en[0], 0x0);
+    EXPECT_EQ(c.bank_rf_rd_en[1], 0x4);
+}
+
+TEST_F(PortTest, UnitStreamsReachUnitAAfterTwoEdgesAndUnitBAfterThree) {
+    Core& c = core();
+    CData seenA[4], seenB[4], validA[4], validB[4];
+    for (int edge = 0; edge < 4; ++edge) {
+        c.aux_chan_data[2] = edge == 0 ? 0x5A : 0x00;  // stream 3
+        c.aux_chan_valid = edge == 0 ? 0x4 : 0x0;
+        Core::_sequent__core__hart1_datapath(syms());
+        Core::_sequent__core__hart1_unit_streams(syms());
+        seenA[edge] = c.unit_sample_in[1][4];
+        seenB[edge] = c.unit_sample_in[1][5];
+        validA[edge] = c.unit_sample_valid[1][2] & 1;
+        validB[edge] = (c.unit_sample_valid[1][2] >> 1) & 1;
+    }
+    EXPECT_EQ(seenA[1], 0x5A);
+    EXPECT_EQ(seenA[0] | seenA[2], 0);
+    EXPECT_EQ(seenB[2], 0x5A);
+    EXPECT_EQ(seenB[1] | seenB[3], 0);
+    EXPECT_EQ(validA[0] + validA[1] + validA[2] + validA[3], 1);
+    EXPECT_EQ(validA[1], 1);
+    EXPECT_EQ(validB[2], 1);
+    EXPECT_EQ(validB[0] + validB[1] + validB[3], 0);
+}
+
+}  // namespace
