@@ -159,3 +159,25 @@ TEST(HartStart, PendingStartWaitsWhileTheRefillHoldsTheRomPort) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LocalAcknowledge, HeldRequestIsAcknowledgedEverySecondEdge) {
+    Chip chip;
+    const CData requests[] = {0x1, 0x1, 0x1, 0x1, 0x0, 0xF, 0x0};
+    const CData expected[] = {0x1, 0x0, 0x1, 0x0, 0x0, 0xF, 0x0};
+    for (size_t i = 0; i < sizeof(requests); ++i) {
+        // The request vectors the core-local read path forms from the request and acknowledge.
+        chip.core.dev7_req_new = requests[i] & ~chip.core.dev7_ack & 0xF;
+        chip.core.dev7_req_busy = (requests[i] | chip.core.dev7_ack) & 0xF;
+        chip.edge();
+        EXPECT_EQ(chip.core.dev7_ack, expected[i]) << i;
+    }
+    chip.core.dev7_req_new = chip.core.dev7_req_busy = 0x2;
+    chip.edge();
+    chip.s->simtop.sys_rstn = 0;
+    Vtestbench_processor_core::_sequent__core__system_block(chip.s);
+    EXPECT_EQ(chip.core.dev7_ack, 0);
+}
+
+}  // namespace
