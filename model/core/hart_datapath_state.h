@@ -10,4 +10,9 @@ struct HartDatapathState {
     IData local_dev_addr[4];      // core-local request address as the hart-local devices see it
     IData local_dev_wdata[4];     // core-local write word as the hart-local devices see it
     CData hart_ocd_dev7_sel[4];   // the hart's local access addresses device 7
+    CData mret_vec;                // bit k: hart k commits a return from trap
+    CData ifetch_miss;             // bit k: hart k's fetch needs a line refill
+    CData refill_addr_load;
+    CData refill_flag_next;
+    CData refill_flag_load;
 };
