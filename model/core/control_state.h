@@ -6,6 +6,27 @@
 
 struct CoreControlState {
     // Declared ahead for readers; driven by blocks of this area.
+    CData hart_halted;             // bit k: hart k halted (debug engine)
+    CData ocd_hart_vec;            // bit k: debugger run request of hart k
+    CData hart_run;                // hart_active OR ocd_hart_vec
+    CData csr_cache_bypass;
+    CData sys_bus_req;             // system-bus read requests, bit m = master m
+    CData sys_bus_burst_req;       // system-bus burst flags
+    CData sys_bus_master_be[8];
+    IData sys_bus_master_addr[8];
+    IData sys_bus_master_wdata[8];
+    CData dma_be_lo;               // DMA slot 0 byte enables, registered
+    CData dma_be_hi;               // DMA slot 1 byte enables, registered
+    CData dev1_bus_wr;             // bit k: hart k stores a word to device 1
+    CData dev7_bus_wr;             // bit k: hart k stores a word to device 7
+    CData dev1_req_new, dev1_req_busy;
+    CData dev7_req_new, dev7_req_busy;
+    CData csr_win_req_new, csr_win_req_busy;
+    IData hart_pc_half[4];         // per-hart fetch address, halfword units
+    CData refill_run_load;
+    CData apb_owner_next;
+    CData apb_pend_rsize[5];
+    CData apb_pend_wstrb[5];
     CData hart_ctrl_sel[4];        // hart k presents a load to its memory-access controller
     CData mem_req_code[4];         // 4 bits: hart k's store byte mask as passed to its controller
     CData local_wr_req;            // 4-bit vector: hart k's core-local access is a store
@@ -15,7 +36,6 @@ struct CoreControlState {
     IData hart_tag_rdata_b1[4];    // 22 bits: way-1 tag read at the controller's tag index
     IData pmp_region[4][2][PMP_REGIONS][PMP_REGION_WORDS];  // per hart: fetch copy, load/store copy
     SData pmp_region_flags[4][2];  // per hart: fetch copy, load/store copy
-    CData hart_run_enable;      // bit k: hart k may run (reset 0xF)
     CData user_mode;
     CData mstatus_mie;
     CData dbg_take_q;
@@ -30,7 +50,6 @@ struct CoreControlState {
     CData csr_hart_ok;
     CData hart_csr_fault;
     CData hart_user_req_fault;
-    CData hart_run;
     CData apb_req_ready;        // 5 bits
     IData apb_prdata;
     CData mem_ctl_flags;
@@ -46,8 +65,6 @@ struct CoreControlState {
     IData hart_local_rdata[4];
     IData hart_ctrl_rdata[4];
     CData dev7_rd_strobe;       // bit k: device-7 read strobe of hart k
-    CData fft_bus_resp;
-    IData fft_bus_word[4];      // bus read word of hart k's lane
     CData ocd_bsel_rf;
     CData ocd_bsel_rf64;
     CData ocd_bsel_w1024;

@@ -67,7 +67,7 @@ void hartWbSelect(Vtestbench__Syms* __restrict vlSymsp, int k) {
 
 void hartCommitCtrl(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
-    const bool halted = bit(c.hart_run_enable, k);  // 1: the hart may run
+    const bool halted = bit(c.hart_halted, k);  // 1: the hart may run
     const bool completionAllowed = (c.adv_hist[k] >> 1) & 1;
     const bool busError = c.bus_access_error[k];
 

@@ -120,7 +120,7 @@ void loadResponseStage(Vtestbench_processor_core& c, int k) {
     const IData addr = c.mem_addr[k];
     const unsigned cls = addr >> 28;
     if (retire && c.cm_rom_ram[k]) c.cm_rom_ram_addr[k] = c.cm_addr[k];
-    if (retire && bit(c.hart_run_enable, k)) c.cm_last_instr[k] = c.alu_instr[k];
+    if (retire && bit(c.hart_halted, k)) c.cm_last_instr[k] = c.alu_instr[k];
     if (retire) {
         c.cm_prev_pc[k] = c.cm_pc_half[k] << 1;
         c.cm_pc_word[k] = (c.alu_pc[k] >> 1) & 0x3FFFFFFFu;
@@ -235,7 +235,7 @@ void stepLocalRam(Vtestbench_processor_core& c, int k) {
     c.dp_post_lram_wdata[k] = c.fft_ram_wdata[k];
     if (c.fft_twiddle_req[k]) c.fft_twiddle_addr[k] = c.fft_twiddle_index[k] & 0x7F;
 
-    if (bit(c.fft_bus_grant, k) && bit(c.fft_bus_resp, k)) c.fft_bus_rdata[k] = c.fft_bus_word[k];
+    if (bit(c.fft_bus_grant, k) && bit(c.fft_bus_resp[2], k)) c.fft_bus_rdata[k] = c.sys_bus_rdata[4];
     if ((c.fft_state[k] & 3) == 1 && c.fft_bank_capture[k]) c.fft_bank_rdata[k] = c.core_bank_lmem_rdata_b[k];
     if ((c.fft_state[k] & 3) == 2) c.fft_bank_wdata[k] = c.fft_ram_rdata[k];
     c.fft_bank_wdata_vec[k] = c.fft_bank_wdata[k];

@@ -354,4 +354,8 @@ struct HartDatapathState {
     IData local_dev_wdata[4];     // core-local write word as the hart-local devices see it
     CData hart_ocd_dev7_sel[4];   // the hart's local access addresses device 7
     CData hart_ocd_dev8_sel[4];   // the hart's local access addresses device 8
+    CData ifetch_miss;             // bit k: hart k's fetch needs a line refill
+    CData refill_addr_load;
+    CData refill_flag_next;
+    CData refill_flag_load;
 };

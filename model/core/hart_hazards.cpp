@@ -1,5 +1,7 @@
 // Register-index hazards, stage hand-over terms and register-file read ports of the four harts:
 // the per-hart half of the core's combinational hazard and bus-arbitration block.
+#include "core/hart_hazards.h"
+
 #include "Vtestbench__Syms.h"
 
 namespace {
@@ -17,7 +19,7 @@ inline IData withField5(IData w, int k, unsigned idx) {
 
 // Stage advance, hand-over terms, read indices and next values of one hart.
 void hartHazards(Vtestbench_processor_core& c, int k) {
-    const bool halted = bit(c.hart_run_enable, k);  // 1: the hart may run
+    const bool halted = bit(c.hart_halted, k);  // 1: the hart may run
     const bool sysHold = bit(c.sys_hart_hold, k);
     const bool lsAccess = c.ex_load_type[k] != 0 || c.ex_store_type[k] != 0;
     const IData word = c.id_instr[k];
@@ -181,9 +183,9 @@ void bankReadPorts(Vtestbench_processor_core& c) {
         evtA = withBit(evtA, k, fetchEn || (c.sys_field_a[k] & 3) != 0);
         evtB = withBit(evtB, k, fetchEn || (c.sys_field_b[k] & 3) != 0);
         ready = withBit(ready, k,
-                        (!bit(c.sys_hart_ok, k) || bit(c.sys_fetch_req_a, k) || bit(c.csr_hart_ok, k)
+                        (!bit(c.refill_vec_d, k) || bit(c.sys_fetch_req_a, k) || bit(c.csr_hart_ok, k)
                          || c.id_step[k])
-                            && bit(c.hart_run_enable, k) && bit(c.hart_run, k));
+                            && bit(c.hart_halted, k) && bit(c.hart_run, k));
     }
     c.rf32_idx_a_word = packed[0];
     c.rf32_idx_b_word = packed[1];
@@ -207,13 +209,12 @@ void bankReadPorts(Vtestbench_processor_core& c) {
     c.hart_evt_a = evtA;
     c.hart_evt_b = evtB;
     c.hart_evt_halted = ready;
+    c.refill_flag_load = ready;
 }
 
 }  // namespace
 
-// The core's combinational hazard block: the system bus's master half runs first, then the harts.
-void Vtestbench_processor_core::_combo__core__hazards_bus_arbiter(Vtestbench__Syms* __restrict vlSymsp) {
-    Vtestbench_processor_core& c = vlSymsp->core;
+void hart_hazards_eval(Vtestbench_processor_core& c) {
     for (int k = 0; k < 4; ++k) hartHazards(c, k);
     bankReadPorts(c);
 }

@@ -51,7 +51,7 @@ void hartIssueCtrl(Vtestbench__Syms* __restrict vlSymsp, int k) {
 void hartStallFlags(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
     const bool runPermit = c.mem_permit[k] && c.pipe_hold_q[k] && bit(c.hart_start_vec, k)
-                           && bit(c.hart_run_enable, k);
+                           && bit(c.hart_halted, k);
     c.run_permit[k] = runPermit;
     c.run_permit_b[k] = runPermit;
     const bool first = c.fp_mem_first_q[k];

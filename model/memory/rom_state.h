@@ -6,4 +6,6 @@
 struct RomState {
     IData mem[1048576];  // 4 MiB of ROM, little-endian words
     CData rom_error;
+    // Declared ahead for readers; driven by blocks of this area.
+    IData rom_rdata;               // word the ROM port read
 };

@@ -5,4 +5,6 @@
 
 struct SystemMemoryState {
     CData ram_error;
+    // Declared ahead for readers; driven by blocks of this area.
+    CData ram_rdata[4];            // data RAM read lanes, lane k = byte k
 };

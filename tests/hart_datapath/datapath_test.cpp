@@ -72,10 +72,10 @@ TEST_F(DatapathTest, LastInstructionIsKeptWhileTheHartIsHeld) {
     Core& c = core();
     c.retire[0] = 1;
     c.alu_instr[0] = 0x00100073;
-    c.hart_run_enable = 0xE;
+    c.hart_halted = 0xE;
     Core::_sequent__core__hart0_datapath(syms());
     EXPECT_EQ(c.cm_last_instr[0], 0u);
-    c.hart_run_enable = 0xF;
+    c.hart_halted = 0xF;
     Core::_sequent__core__hart0_datapath(syms());
     EXPECT_EQ(c.cm_last_instr[0], 0x00100073u);
 }
@@ -106,11 +106,11 @@ TEST_F(DatapathTest, CommitAndExceptionFlags) {
     // A hart held by the debug engine does not load its memory or response stage.
     c.hart_start_vec = 0xF;
     c.mem_permit[1] = c.pipe_hold_q[1] = c.resp_permit[1] = 1;
-    c.hart_run_enable = 0xF;
+    c.hart_halted = 0xF;
     Core::_multiclk__core__hart1_commit_ctrl(syms());
     EXPECT_EQ(c.mem_stage_load[1], 1);
     EXPECT_EQ(c.resp_stage_load[1], 1);
-    c.hart_run_enable = 0xD;
+    c.hart_halted = 0xD;
     Core::_multiclk__core__hart1_commit_ctrl(syms());
     EXPECT_EQ(c.mem_stage_load[1], 0);
     EXPECT_EQ(c.resp_stage_load[1], 0);

@@ -1,0 +1,7 @@
+// Per-hart half of the core's combinational hazard block: stage advance, hand-over terms and
+// register-file read ports of the four harts. Evaluated after the system bus's half.
+#pragma once
+
+class Vtestbench_processor_core;
+
+void hart_hazards_eval(Vtestbench_processor_core& c);
