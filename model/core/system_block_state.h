@@ -5,4 +5,22 @@
 
 struct SystemBlockState {
     IData exit_code;  // word hart 0 stored to the exit word
+    // Declared ahead for readers; driven by blocks of this area.
+    IData rom_addr;
+    CData rom_rd_req;
+    CData rom_rd_req_b;
+    CData rom_wr_be;
+    IData ram_addr;
+    CData ram_rd_req;
+    CData ram_wr_be;
+    IData mem_wdata;             // write word of the ROM and RAM ports
+    CData sys_ready_vec;         // bit k: the system block lets hart k run
+    CData hart_flag_vec;         // fetch-valid vector: bit k = hart k's fetch takes part in the tag compare
+    CData refill_field_vec[4];   // way bits that replace the tag compare while the fetch is not valid
+    CData ifetch_req_flags;      // bit k: a fetch request of hart k is outstanding
+    CData ifetch_skip_flags;     // bit k: the hit of hart k is ignored
+    CData ifetch_force_ready;    // bit k: the fetch of hart k is ready without a hit
+    CData ifetch_sel_flags;      // bit k: the fetch sequencer's per-hart flag merged under hart_run
+    CData refill_data_ways[4];   // instruction-cache data way write enables of the refill
+    CData refill_tag_ways[4];    // instruction-cache tag way write enables of the refill
 };
