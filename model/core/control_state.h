@@ -2,9 +2,19 @@
 #pragma once
 
 #include "verilated.h"
+#include "core/pmp.h"
 
 struct CoreControlState {
     // Declared ahead for readers; driven by blocks of this area.
+    CData hart_ctrl_sel[4];        // hart k presents a load to its memory-access controller
+    CData mem_req_code[4];         // 4 bits: hart k's store byte mask as passed to its controller
+    CData local_wr_req;            // 4-bit vector: hart k's core-local access is a store
+    IData hart_512e_rdata_lo[4];   // data-cache word of way 0 read in the previous cycle
+    IData hart_512e_rdata_hi[4];   // data-cache word of way 1 read in the previous cycle
+    IData hart_tag_rdata_b0[4];    // 22 bits: way-0 tag read at the controller's tag index
+    IData hart_tag_rdata_b1[4];    // 22 bits: way-1 tag read at the controller's tag index
+    IData pmp_region[4][2][PMP_REGIONS][PMP_REGION_WORDS];  // per hart: fetch copy, load/store copy
+    SData pmp_region_flags[4][2];  // per hart: fetch copy, load/store copy
     CData hart_halted;           // bit k: hart k may run
     CData hart_run;              // bit k: hart k active or held by the debugger
     CData user_mode;
@@ -14,7 +24,6 @@ struct CoreControlState {
     CData csr_cache_bypass;
     IData hart_fetch_addr[4];    // PC copy, 31-bit halfword address
     CData hart_mem_access_vec;   // bit k: hart k presents a load or store
-    CData hart_store_mask[4];    // store byte mask passed on for the data cache
     IData req_addr_copy[4];      // copy of ldst_req_addr
     IData req_addr_packed[4];    // packed ldst_req_addr
     IData req_wdata_packed[4];   // packed ldst_req_wdata

@@ -5,6 +5,7 @@
 
 struct HartDatapathState {
     // Declared ahead for readers; driven by blocks of this area.
+    CData mem_refill_way[4];      // 2 bits: registered way of the controller's load word
     CData multicycle_idle[4];
     CData ise_permit[4];
     CData mem_permit[4];

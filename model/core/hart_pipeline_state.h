@@ -5,13 +5,16 @@
 
 struct HartPipelineState {
     // Declared ahead for readers; driven by blocks of this area.
+    IData mem_addr[4];        // memory-stage byte address of the load or store
+    IData ex_pc[4];           // 31-bit halfword address of the instruction in execute
+    CData mem_sys_req[4];     // the memory stage issues a load request
+    CData mem_sys_be_any[4];  // the memory stage's access has byte enables set
     CData mem_valid[4];             // memory stage holds an instruction
     CData adv_hist1[4];             // bit 1 of the 2-bit advance history (reset 1): the memory stage may complete
     CData pipe_hold_q[4];           // hold-release bit: 1 during reset, else the pipeline control's registered flag
     CData trap_entry[4];            // OR of the two trap-entry flops
     CData irq_entry_q[4];           // interrupt trap pending
     CData exc_entry_q[4];           // exception trap pending
-    IData mem_addr[4];              // memory-stage data address
     QData mem_store_data[4];        // memory-stage 64-bit store data
     CData mem_amo_op[4];            // atomic-operation code
     CData mem_lr[4];

@@ -113,7 +113,7 @@ CData hart_dcache_lanes(const Core& c, const unsigned k) {
     CData lanes = 0;
     const bool cacheable = c.ldst_req_addr[k] > 0x1FFFFFFFu || (c.csr_cache_bypass & 1);
     const CData hit = c.mem_tag_hit[k] & 3;
-    if (hit && (c.mac_state[k] & 7) == 0 && c.mac_cache_enable[k] && cacheable && (c.hart_store_mask[k] & 0xF)) {
+    if (hit && (c.mac_state[k] & 7) == 0 && c.mac_cache_enable[k] && cacheable && (c.mem_req_code[k] & 0xF)) {
         const CData be = c.hart_mem_be[k] & 0xF;
         if (hit & 1) lanes = static_cast<CData>((lanes & 0xF0) | be);
         if (hit & 2) lanes = static_cast<CData>((lanes & 0x0F) | (be << 4));

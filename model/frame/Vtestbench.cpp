@@ -6,6 +6,7 @@
 
 #include "Vtestbench__Syms.h"
 #include "Vtestbench_change.h"
+#include "Vtestbench_converge.h"
 
 Vtestbench::Vtestbench(const char* name) : VerilatedModule(name) {
     void* mem = ::operator new(sizeof(Vtestbench__Syms), std::align_val_t(128));
@@ -40,31 +41,20 @@ void Vtestbench::final() {}
 void Vtestbench::eval() {
     Vtestbench__Syms* __restrict vlSymsp = __VlSymsp;
     if (VL_UNLIKELY(!vlSymsp->__Vm_didInit)) _eval_initial_loop(vlSymsp);
-    int __VclockLoop = 0;
-    QData __Vchange = 1;
-    do {
+    vt::evalUntilStable([vlSymsp] {
         _eval(vlSymsp);
-        __Vchange = vtestbench_change_detect(vlSymsp);
-        if (VL_UNLIKELY(++__VclockLoop > 1000)) {
-            VL_FATAL_MT("Vtestbench_main", 56, "", "Verilated model didn't converge");
-        }
-    } while (VL_UNLIKELY(__Vchange));
+        return vtestbench_change_detect(vlSymsp);
+    });
 }
 
 void Vtestbench::_eval_initial_loop(Vtestbench__Syms* __restrict vlSymsp) {
     vlSymsp->__Vm_didInit = true;
     _eval_initial(vlSymsp);
-    int __VclockLoop = 0;
-    QData __Vchange = 1;
-    do {
-        ++__VclockLoop;
+    vt::settleUntilStable([vlSymsp] {
         _eval_settle(vlSymsp);
         _eval(vlSymsp);
-        __Vchange = _change_request(vlSymsp);
-        if (VL_UNLIKELY(__VclockLoop > 1000)) {
-            VL_FATAL_MT("Vtestbench_main", 69, "", "Verilated model didn't DC converge");
-        }
-    } while (VL_UNLIKELY(__Vchange));
+        return _change_request(vlSymsp);
+    });
 }
 
 QData Vtestbench::_change_request(Vtestbench__Syms* __restrict vlSymsp) {

@@ -39,7 +39,7 @@ TEST_F(BankRequestTest, DataCacheLanesOfStoreHitsRefillsAndQueuedWrites) {
         core.mem_tag_hit[k] = c.hit;
         core.mac_state[k] = 0;
         core.mac_cache_enable[k] = 1;
-        core.hart_store_mask[k] = 0x6;
+        core.mem_req_code[k] = 0x6;
         core.hart_mem_be[k] = 0x6;
         core.ldst_req_addr[k] = c.addr;
         core.csr_cache_bypass = c.bypass;
@@ -60,15 +60,15 @@ TEST_F(BankRequestTest, StoreHitNeedsAnIdleControllerAndAGatedMask) {
     core.mac_cache_enable[k] = 1;
     core.hart_mem_be[k] = 0xF;
     core.ldst_req_addr[k] = 0x40000000;
-    core.hart_store_mask[k] = 0xF;
+    core.mem_req_code[k] = 0xF;
     core.mac_state[k] = 2;
     Core::_multiclk__core__bank_512e_request(syms);
     EXPECT_EQ(lanes(k), 0);
     core.mac_state[k] = 0;
-    core.hart_store_mask[k] = 0;
+    core.mem_req_code[k] = 0;
     Core::_multiclk__core__bank_512e_request(syms);
     EXPECT_EQ(lanes(k), 0);
-    core.hart_store_mask[k] = 0xF;
+    core.mem_req_code[k] = 0xF;
     Core::_multiclk__core__bank_512e_request(syms);
     EXPECT_EQ(lanes(k), 0x0F);
 }

@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <regex>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+#include "file/EphemeralFile.h"
+#include "file/Error.h"
+
+namespace {
+
+TEST(ErrorMessage, FormatsLikePrintf)
+{
+    EXPECT_STREQ("unknown file extension 'bin'", Error("unknown file extension '%s'", "bin").what());
+    EXPECT_STREQ("invalid IHEX checksum (ff vs fe) in line 7",
+                 Error("invalid IHEX checksum (%x vs %x) in line %u", 0xFFu, 0xFEu, 7u).what());
+}
+
+TEST(ErrorMessage, KeepsTheFirst255Characters)
+{
+    std::string expanded(300, 'a');
+    for (std::size_t i = 0; i < expanded.size(); ++i)
+        expanded[i] = char('a' + i % 26);
+    Error error("%s", expanded.c_str());
+    EXPECT_EQ(expanded.substr(0, 255), error.what());
+}
+
+bool exists(const std::string& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+// Runs each test in a fresh, empty current directory.
+class EphemeralFileTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        char templ[] = "/tmp/ephemeral-test-XXXXXX";
+        ASSERT_NE(nullptr, ::mkdtemp(templ));
+        dir = templ;
+        char cwd[4096];
+        ASSERT_NE(nullptr, ::getcwd(cwd, sizeof cwd));
+        previous = cwd;
+        ASSERT_EQ(0, ::chdir(dir.c_str()));
+    }
+
+    void TearDown() override
+    {
+        ASSERT_EQ(0, ::chdir(previous.c_str()));
+        std::string command = "rm -rf '" + dir + "'";
+        ASSERT_EQ(0, std::system(command.c_str()));
+    }
+
+    std::string dir;
+    std::string previous;
+};
+
+TEST_F(EphemeralFileTest, CreatesPrivateUniqueEmptyFiles)
+{
+    const std::regex pattern(R"(\.ephemeral-[a-zA-Z0-9]{6})");
+    std::set<std::string> names;
+    {
+        EphemeralFile a, b, c;
+        for (const EphemeralFile* f : {&a, &b, &c}) {
+            EXPECT_TRUE(std::regex_match(f->path(), pattern)) << f->path();
+            struct stat st;
+            ASSERT_EQ(0, ::stat(f->path().c_str(), &st)) << f->path();
+            EXPECT_TRUE(S_ISREG(st.st_mode));
+            EXPECT_EQ(0600u, st.st_mode & 07777u);
+            EXPECT_EQ(0, st.st_size);
+            names.insert(f->path());
+        }
+        EXPECT_EQ(3u, names.size());
+    }
+    for (const std::string& name : names)
+        EXPECT_FALSE(exists(name)) << name << " left behind";
+}
+
+TEST_F(EphemeralFileTest, DeletedWhileAnotherDescriptorHoldsItOpen)
+{
+    std::string name;
+    int other;
+    {
+        EphemeralFile file;
+        name = file.path();
+        other = ::open(name.c_str(), O_RDWR);
+        ASSERT_NE(-1, other);
+        ASSERT_EQ(3, ::write(other, "abc", 3));
+    }
+    EXPECT_FALSE(exists(name));
+    ::close(other);
+}
+
+TEST_F(EphemeralFileTest, MoveHandsOverTheFile)
+{
+    std::string name;
+    {
+        EphemeralFile first;
+        name = first.path();
+        {
+            EphemeralFile second(std::move(first));
+            EXPECT_EQ(name, second.path());
+        }
+        EXPECT_FALSE(exists(name)) << "the new owner deletes the file";
+        ASSERT_EQ(0, ::close(::open(name.c_str(), O_CREAT | O_WRONLY, 0600)));
+    }
+    EXPECT_TRUE(exists(name)) << "the moved-from object must not delete anything";
+}
+
+TEST_F(EphemeralFileTest, NameTemplates)
+{
+    const struct {
+        const char* templ;
+        std::size_t replaced;  // trailing characters replaced, 0 when refused
+    } cases[] = {
+        {"short-XXXXX", 0},
+        {"XXXXXXa", 0},
+        {"tmp-XXXXXX", 6},
+        {"tmp-XXXXXXXX", 8},
+    };
+    for (const auto& c : cases) {
+        char name[64];
+        std::strcpy(name, c.templ);
+        errno = 0;
+        int fd = makeEphemeralName(name);
+        if (c.replaced == 0) {
+            EXPECT_EQ(-1, fd) << c.templ;
+            EXPECT_EQ(EINVAL, errno) << c.templ;
+            EXPECT_STREQ(c.templ, name);
+            EXPECT_FALSE(exists(c.templ));
+            continue;
+        }
+        ASSERT_NE(-1, fd) << c.templ;
+        ::close(fd);
+        std::size_t keep = std::strlen(c.templ) - c.replaced;
+        EXPECT_EQ(std::string(c.templ, keep), std::string(name, keep));
+        const std::string drawn(name + keep);
+        EXPECT_EQ(c.replaced, drawn.size());
+        EXPECT_TRUE(std::regex_match(drawn, std::regex("[a-zA-Z0-9]+"))) << name;
+        EXPECT_STRNE(c.templ, name);
+        EXPECT_TRUE(exists(name));
+    }
+}
+
+TEST_F(EphemeralFileTest, FailureToCreateIsReported)
+{
+    // A current directory that no longer exists refuses every new file.
+    ASSERT_EQ(0, ::mkdir("gone", 0700));
+    ASSERT_EQ(0, ::chdir("gone"));
+    ASSERT_EQ(0, ::rmdir((dir + "/gone").c_str()));
+    try {
+        EphemeralFile file;
+        ADD_FAILURE() << "created " << file.path();
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ("cannot create ephemeral file", e.what());
+    }
+}
+
+// Helper run in a separate process by NamesDifferBetweenProcesses.
+TEST_F(EphemeralFileTest, DISABLED_PrintName)
+{
+    EphemeralFile file;
+    std::printf("EPHEMERAL-NAME=%s\n", file.path().c_str());
+}
+
+std::string nameFromChildProcess()
+{
+    char self[4096];
+    ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0)
+        return {};
+    self[n] = '\0';
+    std::string command = std::string("'") + self +
+                          "' --gtest_also_run_disabled_tests "
+                          "--gtest_filter=EphemeralFileTest.DISABLED_PrintName 2>&1";
+    FILE* child = ::popen(command.c_str(), "r");
+    if (!child)
+        return {};
+    std::string name;
+    char line[512];
+    while (std::fgets(line, sizeof line, child)) {
+        const char* found = std::strstr(line, "EPHEMERAL-NAME=");
+        if (found)
+            name = std::string(found + 15, std::strcspn(found + 15, "\n"));
+    }
+    ::pclose(child);
+    return name;
+}
+
+TEST_F(EphemeralFileTest, NamesDifferBetweenProcesses)
+{
+    // Each run draws fresh names: two programs started in turn in the same
+    // directory do not begin with the same name.
+    std::string first = nameFromChildProcess();
+    std::string second = nameFromChildProcess();
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(second.empty());
+    EXPECT_NE(first, second);
+}
+
+} // namespace

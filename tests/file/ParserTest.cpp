@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+
+#include "file/Error.h"
+#include "file/FileParser.h"
+#include "file/IntelHexFileParser.h"
+#include "file/MemoryImage.h"
+#include "file/SrecFileParser.h"
+
+namespace {
+
+// Renders every chunk as "address:bytes", chunks separated by spaces.
+std::string render(const MemoryImage& image)
+{
+    std::string out;
+    for (const Chunk& chunk : image) {
+        char head[16];
+        std::snprintf(head, sizeof head, "%08X:", unsigned(chunk.address()));
+        if (!out.empty())
+            out += ' ';
+        out += head;
+        for (std::uint32_t i = 0; i < chunk.length(); ++i) {
+            char byte[3];
+            std::snprintf(byte, sizeof byte, "%02X", unsigned(chunk.data()[i]));
+            out += byte;
+        }
+    }
+    return out;
+}
+
+struct ParseCase {
+    const char* name;
+    const char* extension;
+    const char* text;
+    const char* error;  // expected Error text, or nullptr when the parse succeeds
+    const char* image;  // expected chunks when the parse succeeds
+};
+
+std::ostream& operator<<(std::ostream& os, const ParseCase& c) { return os << c.name; }
+
+const ParseCase kCases[] = {
+    // S-record: data records of every address size.
+    {"SrecS1Data", "srec", "S1130000000102030405060708090A0B0C0D0E0F74\nS9030000FC\n", nullptr,
+     "00000000:000102030405060708090A0B0C0D0E0F"},
+    {"SrecS2Data", "srec", "S208012345DEADBEEF56\nS9030000FC\n", nullptr, "00012345:DEADBEEF"},
+    {"SrecS3DataHighAddress", "srec", "S30780000000010275\nS70500000000FA\n", nullptr, "80000000:0102"},
+    {"SrecLowerCaseHeaderLetter", "srec", "s1050010abcd72\n", "invalid SREC record header in line 1", nullptr},
+    {"SrecLowerCaseDigits", "srec", "S1050010abcd72\nS9030000FC\n", nullptr, "00000010:ABCD"},
+    {"SrecEmptyDataRecord", "srec", "S1030010EC\nS9030000FC\n", nullptr, ""},
+    // Skipped records are accepted on their length alone.
+    {"SrecHeaderAndCountsSkipped", "srec",
+     "S00F000068656C6C6F202020202000003C\nS5030003F8\nS604000003F8\nS10400205A81\nS804000000FB\n", nullptr,
+     "00000020:5A"},
+    {"SrecEndRecordStopsReading", "srec", "S10400205A81\nS9030000FC\nthis is not a record\n", nullptr,
+     "00000020:5A"},
+    {"SrecS7EndsParsing", "srec", "S70500000000FA\nS10400205A81\n", nullptr, ""},
+    {"SrecNoEndRecord", "srec", "S10400205A81\n", nullptr, "00000020:5A"},
+    {"SrecTrailingWhiteSpaceAndCrLf", "srec", "S10400205A81 \t\r\n\r\n   \nS9030000FC\r\n", nullptr,
+     "00000020:5A"},
+    // S-record refusals, counting every line read, empty ones included.
+    {"SrecBadHeader", "srec", "S10400205A81\nX10400205A81\n", "invalid SREC record header in line 2", nullptr},
+    {"SrecLeadingSpace", "srec", " S10400205A81\n", "invalid SREC record header in line 1", nullptr},
+    {"SrecTypeOnlyTrimmed", "srec", "S1   \r\n", "invalid SREC record length in line 1", nullptr},
+    {"SrecLengthMismatch", "srec", "S10500205A81\n", "invalid SREC record length in line 1", nullptr},
+    {"SrecChecksumOffByOne", "srec", "S10400205A81\n\nS10400205A82\n", "invalid SREC checksum in line 3", nullptr},
+    {"SrecGarbledDataByte", "srec", "S1040020ZZ81\n", "invalid SREC checksum in line 1", nullptr},
+    {"SrecReservedType4", "srec", "S10400205A81\nS4030000FC\n", "invalid SREC record type in line 2", nullptr},
+    {"SrecTypeNotDigit", "srec", "SX030000FC\n", "invalid SREC record type in line 1", nullptr},
+    // Records too short to hold their own fields.
+    {"SrecLoneS", "srec", "\n\nS\n", "invalid SREC record length in line 3", nullptr},
+    {"SrecS1WithoutRoomForChecksum", "srec", "S101FE\n", "invalid SREC record length in line 1", nullptr},
+    {"SrecS3WithoutRoomForAddress", "srec", "S10400205A81\nS3030000FC\n", "invalid SREC record length in line 2",
+     nullptr},
+    {"SrecS1ZeroCount", "srec", "S100\n", "invalid SREC record length in line 1", nullptr},
+
+    // Intel HEX: data, base address records and end record.
+    {"IhexData", "ihex", ":0400100001020304E2\n:00000001FF\n", nullptr, "00000010:01020304"},
+    {"IhexLinearBase", "ihex", ":020000040001F9\n:0400100001020304E2\n:00000001FF\n", nullptr,
+     "00010010:01020304"},
+    {"IhexSegmentBase", "ihex", ":020000021000EC\n:0400100001020304E2\n:00000001FF\n", nullptr,
+     "00010010:01020304"},
+    {"IhexBaseReplacedNotCombined", "ihex",
+     ":020000021000EC\n:020000041234B4\n:0400100001020304E2\n:00000001FF\n", nullptr, "12340010:01020304"},
+    {"IhexSegmentBaseAfterLinear", "ihex", ":020000041234B4\n:020000020001FB\n:0400100001020304E2\n", nullptr,
+     "00000020:01020304"},
+    {"IhexCrossesSegmentBoundary", "ihex", ":04FFFE0001020304F5\n:00000001FF\n", nullptr, "0000FFFE:01020304"},
+    {"IhexStartAddressesIgnored", "ihex", ":04000005000000CD2A\n:0400000300001234B3\n:0400100001020304E2\n",
+     nullptr, "00000010:01020304"},
+    {"IhexEmptyDataRecord", "ihex", ":00002000E0\n:00000001FF\n", nullptr, ""},
+    {"IhexLowerCase", "ihex", ":02001000aabb89\r\n:00000001ff\r\n", nullptr, "00000010:AABB"},
+    {"IhexEndRecordStopsReading", "ihex", ":0400100001020304E2\n:00000001FF\ngarbage\n", nullptr,
+     "00000010:01020304"},
+    {"IhexNoEndRecord", "ihex", ":0400100001020304E2\n", nullptr, "00000010:01020304"},
+    // Intel HEX refusals.
+    {"IhexBadHeader", "ihex", "\n0400100001020304E2\n", "invalid IHEX record header in line 2", nullptr},
+    {"IhexLoneColon", "ihex", ":\n", "invalid IHEX record length in line 1", nullptr},
+    {"IhexLengthMismatch", "ihex", ":0500100001020304E2\n", "invalid IHEX record length in line 1", nullptr},
+    {"IhexEndChecksum", "ihex", ":00000001FE\n", "invalid IHEX checksum (ff vs fe) in line 1", nullptr},
+    {"IhexDataChecksum", "ihex", ":0400100001020304E2\n\n:0400100001020304E3\n",
+     "invalid IHEX checksum (e2 vs e3) in line 3", nullptr},
+    {"IhexUnknownTypeGoodChecksum", "ihex", ":00000006FA\n", "invalid IHEX record type in line 1", nullptr},
+    {"IhexUnknownTypeBadChecksum", "ihex", ":00000006FB\n", "invalid IHEX checksum (fa vs fb) in line 1", nullptr},
+    {"IhexLinearBaseTooLong", "ihex", ":0400000400010000F7\n", "invalid IHEX record 4 in line 1", nullptr},
+    {"IhexSegmentBaseNonZeroAddress", "ihex", ":020010021000DC\n", "invalid IHEX record 2 in line 1", nullptr},
+};
+
+class ParseTable : public testing::TestWithParam<ParseCase> {};
+
+TEST_P(ParseTable, ParsesOrRefuses)
+{
+    const ParseCase& c = GetParam();
+    std::unique_ptr<FileParser> parser = FileParser::create(std::string("image.") + c.extension);
+    std::istringstream in(c.text);
+    MemoryImage image;
+    if (c.error) {
+        try {
+            parser->parse(in, image);
+            FAIL() << "parse accepted the input";
+        } catch (const Error& e) {
+            EXPECT_STREQ(c.error, e.what());
+        }
+    } else {
+        ASSERT_NO_THROW(parser->parse(in, image));
+        EXPECT_EQ(c.image, render(image));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, ParseTable, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<ParseCase>& info) { return info.param.name; });
+
+TEST(FileParserCreate, ChoosesParserByExtension)
+{
+    EXPECT_NE(nullptr, dynamic_cast<SrecFileParser*>(FileParser::create("image.srec").get()));
+    EXPECT_NE(nullptr, dynamic_cast<IntelHexFileParser*>(FileParser::create("dir.x/image.ihex").get()));
+}
+
+TEST(FileParserCreate, RefusesOtherExtensions)
+{
+    const struct {
+        const char* path;
+        const char* message;
+    } cases[] = {
+        {"image.SREC", "unknown file extension 'SREC'"},
+        {"image", "unknown file extension ''"},
+        {"dir.old/image", "unknown file extension 'old/image'"},
+        {"image.hex", "unknown file extension 'hex'"},
+    };
+    for (const auto& c : cases) {
+        try {
+            FileParser::create(c.path);
+            ADD_FAILURE() << c.path << " was accepted";
+        } catch (const Error& e) {
+            EXPECT_STREQ(c.message, e.what()) << c.path;
+        }
+    }
+}
+
+TEST(FileParserLines, AnEmptyDataRecordStillWidensTheImageBounds)
+{
+    MemoryImage image;
+    std::istringstream in(":00002000E0\n:00000001FF\n");
+    IntelHexFileParser().parse(in, image);
+    EXPECT_EQ(0u, image.size());
+    EXPECT_EQ(0x20u, image.lowestAddress());
+    EXPECT_EQ(0x20u, image.highestEndAddress());
+}
+
+TEST(FileParserLines, ConsecutiveRecordsFillOneChunk)
+{
+    MemoryImage image;
+    std::istringstream in("S1130000000102030405060708090A0B0C0D0E0F74\n"
+                          "S1130010000102030405060708090A0B0C0D0E0F64\n");
+    SrecFileParser().parse(in, image);
+    ASSERT_EQ(1u, image.size());
+    EXPECT_EQ(0u, image.begin()->address());
+    EXPECT_EQ(32u, image.begin()->length());
+}
+
+TEST(FileParserLines, AStreamThatThrowsOnFailureRefusesAMissingEndRecord)
+{
+    for (const char* text : {"S10400205A81\n", ":0400100001020304E2\n"}) {
+        std::istringstream in(text);
+        in.exceptions(std::ios_base::failbit | std::ios_base::badbit);
+        MemoryImage image;
+        std::unique_ptr<FileParser> parser = FileParser::create(text[0] == 'S' ? "a.srec" : "a.ihex");
+        EXPECT_THROW(parser->parse(in, image), std::ios_base::failure) << text;
+    }
+}
+
+TEST(FileParserLines, AFailedStreamIsNotRead)
+{
+    std::istringstream in("S10400205A81\n");
+    in.setstate(std::ios_base::failbit);
+    MemoryImage image;
+    SrecFileParser().parse(in, image);
+    EXPECT_EQ(0u, image.size());
+}
+
+} // namespace

@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <ios>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "RomLoader.h"
+#include "Vtestbench.h"
+#include "Vtestbench_rom_memory.h"
+#include "Vtestbench_testbench.h"
+#include "Vtestbench_tlproc_simulator.h"
+#include "Vtestbench_tlproc_simulator_top.h"
+#include "file/Error.h"
+
+namespace {
+
+class RomLoaderTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        char templ[] = "/tmp/rom-loader-test-XXXXXX";
+        ASSERT_NE(nullptr, ::mkdtemp(templ));
+        dir = templ;
+        rom.assign(kRomWords, 0);
+    }
+
+    void TearDown() override
+    {
+        std::string command = "rm -rf '" + dir + "'";
+        ASSERT_EQ(0, std::system(command.c_str()));
+    }
+
+    std::string write(const std::string& name, const std::string& text)
+    {
+        std::string path = dir + "/" + name;
+        std::ofstream(path) << text;
+        return path;
+    }
+
+    // Loads text as an image file of the given extension; returns the
+    // exception text, or "" when the load succeeds.
+    std::string load(const std::string& extension, const std::string& text)
+    {
+        std::string path = write("image." + extension, text);
+        testing::internal::CaptureStdout();
+        std::string failure;
+        try {
+            loadRomImage(rom.data(), rom.size(), path);
+        } catch (const std::exception& e) {
+            failure = e.what();
+        }
+        std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ("Loading " + path + "...\n", out);
+        return failure;
+    }
+
+    std::string dir;
+    std::vector<std::uint32_t> rom;
+};
+
+TEST_F(RomLoaderTest, PlacesLittleEndianWords)
+{
+    ASSERT_EQ("", load("srec",
+                       "S10B0000112233445566778890\n"  // 8 bytes at 0
+                       "S106010011223392\n"            // 3 bytes at 0x100
+                       "S9030000FC\n"));
+    EXPECT_EQ(0x44332211u, rom[0]);
+    EXPECT_EQ(0x88776655u, rom[1]);
+    EXPECT_EQ(0x00332211u, rom[0x40]);
+    EXPECT_EQ(0u, rom[2]);
+    EXPECT_EQ(0u, rom[0x3F]);
+}
+
+TEST_F(RomLoaderTest, IntelHexUsesItsBaseAddress)
+{
+    ASSERT_EQ("", load("ihex", ":020000040001F9\n:0400100001020304E2\n:00000001FF\n"));
+    EXPECT_EQ(0x04030201u, rom[0x10010 / 4]);
+}
+
+TEST_F(RomLoaderTest, LaterChunkWins)
+{
+    ASSERT_EQ("", load("srec",
+                       "S10B0000112233445566778890\n"  // 8 bytes at 0
+                       "S1070004AABBCCDDE6\n"          // 4 bytes at 4
+                       "S9030000FC\n"));
+    EXPECT_EQ(0x44332211u, rom[0]);
+    EXPECT_EQ(0xDDCCBBAAu, rom[1]);
+}
+
+TEST_F(RomLoaderTest, UnalignedBytesMergeWithWhatIsThere)
+{
+    for (std::uint32_t& word : rom)
+        word = 0xEEEEEEEE;
+    ASSERT_EQ("", load("srec",
+                       "S10B0000112233445566778890\n"  // 8 bytes at 0
+                       "S1050002A1A2B5\n"              // 2 bytes at 2
+                       "S1040005B145\n"                // 1 byte at 5
+                       "S1080201C1C2C3C4C525\n"        // 5 bytes at 0x201
+                       "S9030000FC\n"));
+    EXPECT_EQ(0xA2A12211u, rom[0]);
+    EXPECT_EQ(0x8877B155u, rom[1]);
+    EXPECT_EQ(0xC3C2C1EEu, rom[0x80]);
+    EXPECT_EQ(0xEEEEC5C4u, rom[0x81]);
+    EXPECT_EQ(0xEEEEEEEEu, rom[2]);
+    EXPECT_EQ(0xEEEEEEEEu, rom[0x82]);
+}
+
+TEST_F(RomLoaderTest, SizeLimit)
+{
+    EXPECT_EQ("", load("srec", "S309003FFFFC01020304B2\nS9030000FC\n"));
+    EXPECT_EQ(0x04030201u, rom[kRomWords - 1]);
+
+    EXPECT_EQ("ROM is too small: iostream error", load("srec", "S30A003FFFFC0102030405AC\nS9030000FC\n"));
+    EXPECT_EQ("ROM is too small: iostream error",
+              load("srec", "S315FFFFFFF0000102030405060708090A0B0C0D0E0F85\nS9030000FC\n"));
+    EXPECT_EQ("ROM is too small: iostream error", load("srec", "S30780000000010275\nS9030000FC\n"));
+}
+
+TEST_F(RomLoaderTest, FormatErrorsKeepTheirText)
+{
+    EXPECT_EQ("invalid SREC checksum in line 2", load("srec", "S10400205A81\nS10400205A82\nS9030000FC\n"));
+    EXPECT_EQ("invalid IHEX record length in line 1", load("ihex", ":\n"));
+}
+
+TEST_F(RomLoaderTest, MissingEndRecordIsRefused)
+{
+    EXPECT_EQ("basic_ios::clear: iostream error", load("srec", "S10400205A81\n"));
+    EXPECT_EQ("basic_ios::clear: iostream error", load("ihex", ":0400100001020304E2\n"));
+    EXPECT_EQ("", load("ihex", ":0400100001020304E2\n:00000001FF\nanything"));
+}
+
+TEST_F(RomLoaderTest, UnknownExtensionFailsBeforeOpening)
+{
+    std::string path = dir + "/missing.bin";
+    testing::internal::CaptureStdout();
+    try {
+        loadRomImage(rom.data(), rom.size(), path);
+        ADD_FAILURE() << "loaded " << path;
+    } catch (const Error& e) {
+        EXPECT_STREQ("unknown file extension 'bin'", e.what());
+    }
+    testing::internal::GetCapturedStdout();
+}
+
+TEST_F(RomLoaderTest, MissingFile)
+{
+    std::string path = dir + "/missing.srec";
+    testing::internal::CaptureStdout();
+    try {
+        loadRomImage(rom.data(), rom.size(), path);
+        ADD_FAILURE() << "loaded " << path;
+    } catch (const std::ios_base::failure& e) {
+        EXPECT_STREQ("Cannot open input file: iostream error", e.what());
+    }
+    testing::internal::GetCapturedStdout();
+}
+
+TEST_F(RomLoaderTest, FillsTheModelRom)
+{
+    auto model = std::make_unique<Vtestbench>("TOP");
+    std::string path = write("image.srec", "S106010011223392\nS309003FFFFC01020304B2\nS9030000FC\n");
+    testing::internal::CaptureStdout();
+    loadRom(*model, path);
+    EXPECT_EQ("Loading " + path + "...\n", testing::internal::GetCapturedStdout());
+    const auto& mem = model->testbench->tlproc_simulator_top_u->tlproc_simulator_u->rom_memory->mem;
+    EXPECT_EQ(0x00332211u, mem[0x40]);
+    EXPECT_EQ(0x04030201u, mem[kRomWords - 1]);
+    EXPECT_EQ(0u, mem[0x41]);
+}
+
+} // namespace
