@@ -1,4 +1,10 @@
 // The ROM port: word reads of the array the host fills, byte-lane writes, the out-of-range flag.
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+#include "RomLoader.h"
 #include "model_fixture.h"
 
 namespace {
@@ -107,6 +113,27 @@ TEST_F(RomPortTest, ThroughTheScheduleTheWordIsReadAtTheNextRisingEdge) {
     top->eval();
     EXPECT_EQ(rom.rom_error, 1);
     EXPECT_EQ(rom.rom_rdata, 0x00C0FFEEu);
+}
+
+TEST_F(RomPortTest, ServesTheImageTheHostLoadedAfterTheWarmUp) {
+    char path[] = "/tmp/rom-port-test-XXXXXX.ihex";
+    const int fd = ::mkstemps(path, 5);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    std::ofstream(path) << ":0400100001020304E2\n:00000001FF\n";
+    top->clk = 0;
+    top->eval();
+    for (int i = 0; i < 4; ++i) {  // a few clock cycles before the image is loaded
+        top->clk = !top->clk;
+        top->eval();
+    }
+    loadRom(*top, path);
+    std::remove(path);
+    request(0x10, true);
+    top->clk = 1;
+    top->eval();
+    EXPECT_EQ(rom.rom_rdata, 0x04030201u);
+    EXPECT_EQ(rom.rom_error, 0);
 }
 
 }  // namespace
