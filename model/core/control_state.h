@@ -6,6 +6,27 @@
 
 struct CoreControlState {
     // Declared ahead for readers; driven by blocks of this area.
+    CData hart_halted;             // bit k: hart k halted (debug engine)
+    CData ocd_hart_vec;            // bit k: debugger run request of hart k
+    CData hart_run;                // hart_active OR ocd_hart_vec
+    CData csr_cache_bypass;
+    CData sys_bus_req;             // system-bus read requests, bit m = master m
+    CData sys_bus_burst_req;       // system-bus burst flags
+    CData sys_bus_master_be[8];
+    IData sys_bus_master_addr[8];
+    IData sys_bus_master_wdata[8];
+    CData dma_be_lo;               // DMA slot 0 byte enables, registered
+    CData dma_be_hi;               // DMA slot 1 byte enables, registered
+    CData dev1_bus_wr;             // bit k: hart k stores a word to device 1
+    CData dev7_bus_wr;             // bit k: hart k stores a word to device 7
+    CData dev1_req_new, dev1_req_busy;
+    CData dev7_req_new, dev7_req_busy;
+    CData csr_win_req_new, csr_win_req_busy;
+    IData hart_pc_half[4];         // per-hart fetch address, halfword units
+    CData refill_run_load;
+    CData apb_owner_next;
+    CData apb_pend_rsize[5];
+    CData apb_pend_wstrb[5];
     CData hart_ctrl_sel[4];        // hart k presents a load to its memory-access controller
     CData mem_req_code[4];         // 4 bits: hart k's store byte mask as passed to its controller
     CData local_wr_req;            // 4-bit vector: hart k's core-local access is a store
@@ -15,14 +36,10 @@ struct CoreControlState {
     IData hart_tag_rdata_b1[4];    // 22 bits: way-1 tag read at the controller's tag index
     IData pmp_region[4][2][PMP_REGIONS][PMP_REGION_WORDS];  // per hart: fetch copy, load/store copy
     SData pmp_region_flags[4][2];  // per hart: fetch copy, load/store copy
-    CData hart_halted;           // bit k: hart k may run
-    CData hart_run;              // bit k: hart k active or held by the debugger
     CData user_mode;
     CData csr_illegal[4];        // the memory-stage CSR access is illegal
     CData user_access_fault[4];  // user-mode device access refused
     CData icache_enable;         // bit k: hart k's instruction cache is used
-    CData csr_cache_bypass;
-    IData hart_fetch_addr[4];    // PC copy, 31-bit halfword address
     CData hart_mem_access_vec;   // bit k: hart k presents a load or store
     IData req_addr_copy[4];      // copy of ldst_req_addr
     IData req_addr_packed[4];    // packed ldst_req_addr

@@ -9,6 +9,7 @@ struct HartPipelineState {
     IData ex_pc[4];           // 31-bit halfword address of the instruction in execute
     CData mem_sys_req[4];     // the memory stage issues a load request
     CData mem_sys_be_any[4];  // the memory stage's access has byte enables set
+    CData hart_active;             // bit k: hart k enabled and out of reset
     CData mem_valid[4];             // memory stage holds an instruction
     CData adv_hist1[4];             // bit 1 of the 2-bit advance history (reset 1): the memory stage may complete
     CData pipe_hold_q[4];           // hold-release bit: 1 during reset, else the pipeline control's registered flag

@@ -171,8 +171,8 @@ void form_bank_ctrl(Vtestbench__Syms* __restrict vlSymsp) {
     CData data_ways = 0;
     CData tag_ways = 0;
     for (unsigned k = 0; k < 4; ++k) {
-        const CData d = bit(c.ocd_take_icache_data, k) ? c.ocd_icache_data_ways : c.refill_data_ways[k];
-        const CData t = bit(c.ocd_take_icache_tag, k) ? c.ocd_icache_tag_ways : c.refill_tag_ways[k];
+        const CData d = bit(c.ocd_take_icache_data, k) ? c.ocd_icache_data_ways : c.refill_data_way[k];
+        const CData t = bit(c.ocd_take_icache_tag, k) ? c.ocd_icache_tag_ways : c.refill_tag_way[k];
         data_ways |= static_cast<CData>((d & 3) << (2 * k));
         tag_ways |= static_cast<CData>((t & 3) << (2 * k));
     }
@@ -275,7 +275,7 @@ void hart_block_match(Vtestbench__Syms* __restrict vlSymsp) {
     CData way_word = 0;
     for (unsigned k = 0; k < 4; ++k) {
         const bool v = bit(c.hart_flag_vec, k);
-        const IData pc_tag = (c.hart_fetch_addr[k] >> 11) & 0xFFFFF;  // byte address bits 31:12
+        const IData pc_tag = (c.hart_pc_half[k] >> 11) & 0xFFFFF;  // byte address bits 31:12
         CData match = 0;
         for (unsigned w = 0; w < 2; ++w) {
             const IData t = c.fetch_tag_rdata[k][w];

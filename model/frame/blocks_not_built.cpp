@@ -18,7 +18,6 @@
 
 void Vtestbench_processor_core::_combo__core__clock_fanout(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__soc_capture(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_sequent__core__system_block(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__reset_cause_ocd_link(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__periph_irq_lines(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__dma_request_split(Vtestbench__Syms* __restrict) {}
@@ -87,7 +86,6 @@ void Vtestbench_processor_core::_sequent__core__unit7_accum_dump(Vtestbench__Sym
 void Vtestbench_processor_core::_sequent__core__unit7_event_flags(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_combo__core__fpu_iter_stages(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__soc_capture_words(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_sequent__core__system_block_post(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__ocd_commands(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_multiclk__core__fpu_dispatch(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__aux_chan_reset_sync(Vtestbench__Syms* __restrict) {}
@@ -313,7 +311,6 @@ void Vtestbench_processor_core::_multiclk__core__hart0_execute(Vtestbench__Syms*
 void Vtestbench_processor_core::_multiclk__core__hart1_execute(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_multiclk__core__hart2_execute(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_multiclk__core__hart3_execute(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_combo__core__hazards_bus_arbiter(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_multiclk__core__local_bus_read(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_multiclk__core__hart0_viterbi_regs(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_multiclk__core__hart1_viterbi_regs(Vtestbench__Syms* __restrict) {}

@@ -80,7 +80,7 @@ TEST_F(BankRequestTest, DebuggerTakesOverOnlyTheBanksOfItsMask) {
         core.fft_bank_addr[k] = static_cast<SData>(0x10 + k);
         core.fft_bank_wbe[k] = 0xF;
         core.fft_bank_wdata_vec[k] = 0x200 + k;
-        core.refill_data_ways[k] = 1;
+        core.refill_data_way[k] = 1;
         core.mac_tag_index_out[k] = static_cast<CData>(k);
         core.mac_tag_wdata_out[k] = 0x300 + k;
         core.hart_rf64_wr_index[k] = static_cast<CData>(k);

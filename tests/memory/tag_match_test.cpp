@@ -76,7 +76,7 @@ TEST_F(TagMatchTest, InstructionSideMatchReadyMissAndWay) {
         core.icache_enable = static_cast<CData>(c.e << k);
         core.fetch_tag_rdata[k][0] = c.t0;
         core.fetch_tag_rdata[k][1] = c.t1;
-        core.hart_fetch_addr[k] = c.pc_byte >> 1;
+        core.hart_pc_half[k] = c.pc_byte >> 1;
         core.refill_field_vec[k] = c.sys_way;
         Core::_multiclk__core__hart_block_match(syms);
         EXPECT_EQ(core.icache_tag_match[k], c.match) << c.what;
