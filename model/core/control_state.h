@@ -37,6 +37,56 @@ struct CoreControlState {
     IData pmp_region[4][2][PMP_REGIONS][PMP_REGION_WORDS];  // per hart: fetch copy, load/store copy
     SData pmp_region_flags[4][2];  // per hart: fetch copy, load/store copy
     CData user_mode;
+    CData csr_illegal[4];        // the memory-stage CSR access is illegal
+    CData user_access_fault[4];  // user-mode device access refused
+    CData icache_enable;         // bit k: hart k's instruction cache is used
+    CData hart_mem_access_vec;   // bit k: hart k presents a load or store
+    IData req_addr_copy[4];      // copy of ldst_req_addr
+    IData req_addr_packed[4];    // packed ldst_req_addr
+    IData req_wdata_packed[4];   // packed ldst_req_wdata
+    IData fetch_tag_rdata[4][2];  // instruction tags read by the banks, 21 bits
+    IData hart_tag_rdata_a0[4];   // data tags read on tag port A, 22 bits
+    IData hart_tag_rdata_a1[4];
+    IData soc_dbg_hi_word;       // high half of the debugger's FP register write
+    // The debugger's access.
+    IData ocd_addr;
+    IData ocd_wdata;
+    QData ocd_data0;             // 40 bits: register-file, data-cache and FP low write word
+    QData ocd_data1;             // 40 bits: bank-memory port B write word
+    QData ocd_tag_word[4];       // 40 bits: tag port A write word of bank k
+    CData ocd_icache_data_ways;
+    CData ocd_icache_tag_ways;
+    CData ocd_dtag_a_ways;
+    CData ocd_dtag_b_ways;
+    CData ocd_dcache_lanes;
+    CData ocd_lmem_req;
+    CData ocd_dtag_b_rd;
+    CData ocd_rf64_wr;
+    CData ocd_wr_strobe;
+    CData ocd_local_sel;         // bit k: core-local access routed to hart k
+    IData ocd_break_addr[8];
+    CData ocd_break_valid;       // bit j: address register j takes part in the match
+    CData ocd_lmem_sel;          // bit k: bank-memory access of hart k
+    CData ocd_rf_sel;            // bit k: register-file access of hart k
+    CData ocd_rf64_sel;          // bit k: that access is to the FP file
+    // Take-over masks of the bank port groups, bit k = bank k.
+    CData ocd_take_lmem_b;
+    CData ocd_take_icache_data;
+    CData ocd_take_icache_tag;
+    CData ocd_take_dcache_data;
+    CData ocd_take_dcache_tag;
+    CData ocd_take_rf64_data;
+    CData ocd_take_rf64_en;
+    // Bank-side vectors of the core.
+    CData bank_clk_vec;
+    QData dma_mem_rdata;
+    QData bank_1024w_index;      // 40 bits: 10 per bank
+    IData bank_128w_index;       // 28 bits: 7 per bank
+    SData bank_local_en;         // 16 bits: bank-memory port A byte enables
+    CData bank_local_rd_en[2];   // bank-memory port A read enable; data-cache read enable
+    IData bank_ocd_sel;          // bits 20:0: instruction-cache tag write word
+    QData bank_1024w_wdata[4];   // per bank: way 0 word, way 1 word
+    IData bank_22b_b_wdata[3];   // 88 bits: tag port B write word, 22 per bank
     CData mstatus_mie;
     CData dbg_take_q;
     CData fp_enabled;

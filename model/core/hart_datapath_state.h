@@ -349,12 +349,6 @@ struct HartDatapathState {
     IData dp_post_ise_word[4];
 
     // Declared ahead for readers; driven by blocks of this area.
-    CData mem_tag_hit[4];         // 2 bits: the load/store request address hits way w
-    IData local_dev_addr[4];      // core-local request address as the hart-local devices see it
-    IData local_dev_wdata[4];     // core-local write word as the hart-local devices see it
-    CData hart_ocd_dev7_sel[4];   // the hart's local access addresses device 7
-    CData hart_ocd_dev8_sel[4];   // the hart's local access addresses device 8
-    CData ifetch_miss;             // bit k: hart k's fetch needs a line refill
     CData refill_addr_load;
     CData refill_flag_next;
     CData refill_flag_load;

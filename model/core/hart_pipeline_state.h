@@ -10,9 +10,44 @@ struct HartPipelineState {
     CData mem_sys_req[4];     // the memory stage issues a load request
     CData mem_sys_be_any[4];  // the memory stage's access has byte enables set
     CData hart_active;             // bit k: hart k enabled and out of reset
-    IData local_bus_addr[4];       // hart k's core-local request address
-    IData local_bus_wdata[4];      // hart k's core-local write data
-    // Decode stage.
+    CData mem_valid[4];             // memory stage holds an instruction
+    CData adv_hist1[4];             // bit 1 of the 2-bit advance history (reset 1): the memory stage may complete
+    CData pipe_hold_q[4];           // hold-release bit: 1 during reset, else the pipeline control's registered flag
+    CData trap_entry[4];            // OR of the two trap-entry flops
+    CData irq_entry_q[4];           // interrupt trap pending
+    CData exc_entry_q[4];           // exception trap pending
+    QData mem_store_data[4];        // memory-stage 64-bit store data
+    CData mem_amo_op[4];            // atomic-operation code
+    CData mem_lr[4];
+    CData mem_sc[4];
+    CData mem_load_type[4];
+    CData mem_store_type[4];
+    CData mem_req_load_type[4];     // registered request fields of the memory stage
+    CData mem_req_store_type[4];
+    CData mem_req_be[4];            // store byte mask (all address classes)
+    CData mem_sys_load[4];          // ROM/RAM read flag
+    CData mem_sys_be[4];            // ROM/RAM byte mask
+    CData mem_apb_load_type[4];
+    CData mem_apb_be[4];
+    CData mem_fence[4];             // FENCE or FENCE.I
+    CData mem_csr[4];
+    CData mem_local[4];             // core-local class (0xF or CSR)
+    CData mem_bank[4];              // bank class (0xD)
+    CData mem_bank_range_fault[4];  // bank access outside the bank window
+    CData mem_bank_ok[4];           // doubleword-phase flag of a bank access
+    CData mem_load_req[4];          // a load without fetch error
+    CData mem_apb_block[4];         // suppresses the APB request fields
+    CData mem_pmp_fetch_lock_fault[4];
+    CData mem_dword_ld_hi[4];       // registered bank_ld64_next: second word of a doubleword load
+    CData mem_dword_st_hi[4];       // registered bank_st64_next: second word of a doubleword store
+    CData mem_load_misaligned[4];
+    CData mem_store_misaligned[4];
+    CData hart_rf32_wr_en;          // bit k: hart k's integer register write
+    CData hart_rf32_wr_index[4];
+    IData hart_rf32_wr_data[4];
+    CData hart_rf64_wr_en;          // bit k: hart k's floating-point register write
+    CData hart_rf64_wr_index[4];
+    QData hart_rf64_wr_data[4];
     IData id_instr[4];
     CData id_rd[4];
     CData id_rs2_index[4];
@@ -52,20 +87,12 @@ struct HartPipelineState {
     CData ex_redirect[4];
     CData ex_fp_state_use[4];
     CData mem_redirect[4];
-    CData mem_sc[4];
     CData wb_sc[4];
-    CData mem_dword_ld_hi[4];
-    CData mem_dword_st_hi[4];
     CData ise_reg_req_pending[4];
-    CData trap_entry[4];
     CData branch_not_taken[4];
-    CData mem_load_misaligned[4];
-    CData mem_store_misaligned[4];
     CData mem_illegal_access[4];
-    // Program counters and start-up.
     IData if_pc[4];
     CData startup_seq[4];
-    // Execute, memory and write-back stage registers.
     CData ex_link[4];
     CData ex_branch[4];
     CData ex_instr_bits[4];
@@ -83,12 +110,6 @@ struct HartPipelineState {
     CData rf_rd_index_b[4];
     CData fp_rd_index_a_q[4];
     CData fp_rd_index_b_q[4];
-    CData mem_valid[4];
-    CData mem_load_type[4];
-    CData mem_store_type[4];
-    CData mem_req_load_type[4];
-    CData mem_req_store_type[4];
-    CData mem_sys_load[4];
     CData mem_ecall[4];
     CData mem_ebreak[4];
     CData mem_custom[4];
@@ -97,17 +118,13 @@ struct HartPipelineState {
     CData mem_plain[4];
     CData mem_target_misaligned[4];
     CData mem_fence_i[4];
-    CData mem_local[4];
     CData mem_fetch_fault[4];
     CData mem_rs1_is_x2[4];
     CData mem_pmp_fetch_fault[4];
-    CData mem_pmp_fetch_lock_fault[4];
     CData mem_fpu_op[4];
     CData mem_fpu_rm[4];
     CData mem_fp_state_use[4];
     CData mem_fp_write[4];
-    CData mem_bank_ok[4];
-    QData mem_store_data[4];
     CData mem_zero_a[4];
     CData mem_zero_b[4];
     CData fpu_req_pending[4];
@@ -127,9 +144,6 @@ struct HartPipelineState {
     CData commit_gate_q[4];
     CData mem_req_done[4];
     CData jalr_rs1_clear_q[4];
-    CData irq_entry_q[4];
-    CData exc_entry_q[4];
-    CData pipe_hold_q[4];
     CData rf_rw_clash_q[4];
     CData fp_wr_en_q[4];
     CData ex_fma_hold_q[4];
@@ -140,7 +154,6 @@ struct HartPipelineState {
     CData alu_flag_q[4];
     CData hold_flag_q[4];
     CData valid_flag_q[4];
-    CData mem_load_req[4];
     CData mem_bank_dword[4];
     CData mem_unmapped_access[4];
     CData mem_fpu_int_req[4];
@@ -150,21 +163,18 @@ struct HartPipelineState {
     CData bus_error_q[4];       // registered bus_error_next
     CData fp_mem_first_q[4];    // registered fp_mem_first_next
     CData fpu_pending_q[4];     // registered fpu_pending_next
-    // Multiply and divide unit.
     CData mul_idle[4];
     CData div_idle[4];
     CData mul_busy_q[4];
     CData div_busy_q[4];
     IData muldiv_out_hi[4];
     IData muldiv_out_lo[4];
-    // Register-write stage.
     CData rf_wr_index[4];
     CData rf_wr_en[4];
     QData rf_wr_data[4];
     CData rf_wr_en_q[4];
     CData rf_wr_index_q[4];
     IData rf_wr_data_q[4];
-    // FP register write port and rs3 forwarding.
     CData fp_wr_en[4];
     CData fp_wr_index[4];
     QData fp_wr_data[4];

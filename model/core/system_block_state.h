@@ -179,6 +179,11 @@ struct SystemBlockState {
     CData csr_win_ack;
 
     // Declared ahead for readers; driven by blocks of this area.
+    CData sys_ready_vec;         // bit k: the system block lets hart k run
+    CData ifetch_req_flags;      // bit k: a fetch request of hart k is outstanding
+    CData ifetch_skip_flags;     // bit k: the hit of hart k is ignored
+    CData ifetch_force_ready;    // bit k: the fetch of hart k is ready without a hit
+    CData ifetch_sel_flags;      // bit k: the fetch sequencer's per-hart flag merged under hart_run
     CData hart_gate_vec;        // system start vector
     CData sys_hart_hold;        // bit k blocks hart k's execute advance
     CData sys_fetch_req_a;      // instruction-array read requests
