@@ -266,10 +266,10 @@ void refill_hart_regs_edge(Vtestbench_processor_core& c, CData lfsr_step, CData 
                            CData field_load) {
     for (int k = 0; k < 4; ++k) {
         if (bit(c.refill_flag_load, k)) {
-            c.refill_flag_q = with_bit(c.refill_flag_q, k, bit(c.refill_flag_next, k));
+            c.refill_flag_q = with_bit(c.refill_flag_q, k, bit(c.ifetch_ready, k));
         }
-        if (bit(c.refill_addr_load, k)) c.refill_fetch_addr_q[k] = c.hart_pc_half[k] & 0x7FFFFFFFU;
-        if (bit(c.refill_run_load, k)) c.refill_run_q = with_bit(c.refill_run_q, k, bit(c.hart_run, k));
+        if (bit(c.ifetch_miss, k)) c.refill_fetch_addr_q[k] = c.hart_pc_half[k] & 0x7FFFFFFFU;
+        if (bit(c.hart_status_merged, k)) c.refill_run_q = with_bit(c.refill_run_q, k, bit(c.hart_run, k));
         if (bit(field_load, k)) c.refill_field_q[k] = c.refill_last_way[k] & 3;
         c.refill_field_vec[k] = c.refill_field_q[k];
         if (bit(lfsr_step, k)) {

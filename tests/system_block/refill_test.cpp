@@ -20,10 +20,10 @@ struct RefillRun {
     void miss(std::initializer_list<std::pair<int, IData>> fetches) {
         for (const auto& f : fetches) {
             chip.core.hart_pc_half[f.first] = f.second >> 1;
-            chip.core.refill_addr_load |= 1u << f.first;
+            chip.core.ifetch_miss |= 1u << f.first;
         }
         run(1);
-        chip.core.refill_addr_load = 0;
+        chip.core.ifetch_miss = 0;
         for (const auto& f : fetches) chip.core.ifetch_miss |= 1u << f.first;
     }
 
