@@ -349,7 +349,5 @@ struct HartDatapathState {
     IData dp_post_ise_word[4];
 
     // Declared ahead for readers; driven by blocks of this area.
-    CData refill_addr_load;
-    CData refill_flag_next;
     CData refill_flag_load;
 };
