@@ -87,7 +87,6 @@ struct CoreControlState {
     QData bank_1024w_wdata[4];   // per bank: way 0 word, way 1 word
     IData bank_22b_b_wdata[3];   // 88 bits: tag port B write word, 22 per bank
     CData mstatus_mie;
-    CData dbg_take_q;
     CData fp_enabled;
     IData csr_fcsr_out[4];
     IData csr_mtvec[4];
@@ -113,7 +112,8 @@ struct CoreControlState {
     QData core_bank_512e_rdata[4];
     IData hart_local_rdata[4];
     IData hart_ctrl_rdata[4];
-    CData dev7_rd_strobe;       // bit k: device-7 read strobe of hart k
+    CData hart_ctrl_req[4];     // hart k accesses its hart-control registers (device 7)
+    CData fft_reg_req[4];       // hart k accesses its FFT engine registers (device 8)
     CData ocd_bsel_rf;
     CData ocd_bsel_rf64;
     CData ocd_bsel_w1024;

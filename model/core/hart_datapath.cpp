@@ -247,7 +247,7 @@ void stepLocalRam(Vtestbench_processor_core& c, int k) {
     if (c.hart_ocd_dev8_sel[k]) c.fft_host_rdata_hold[k] = hostOld;
 
     const IData ctrlOld = c.hart_ctrl_rdata_q[k];
-    if (c.mac_dev7_pulse[k] || bit(c.dev7_rd_strobe, k)) {
+    if (c.mac_dev7_pulse[k] || c.hart_ctrl_req[k]) {
         c.hart_ctrl_rdata_q[k] = c.mac_dev7_pulse[k] ? c.hart_ctrl_rdata_hold[k] : c.hart_ctrl_rdata[k];
     }
     if (c.hart_ocd_dev7_sel[k]) c.hart_ctrl_rdata_hold[k] = ctrlOld;

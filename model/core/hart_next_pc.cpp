@@ -54,7 +54,7 @@ void hartNextPc(Vtestbench__Syms* __restrict vlSymsp, int k) {
     c.fp_disabled_fault[k] = c.mem_fp_state_use[k] && !bit(c.fp_enabled, k);
 
     // 7. Interrupt acceptance.
-    c.irq_accept[k] = (bit(c.mstatus_mie, k) || bit(c.dbg_take_q, k)) && c.mem_plain[k];
+    c.irq_accept[k] = (bit(c.mstatus_mie, k) || user) && c.mem_plain[k];  // user mode always admits
 
     // 8. Bound check of x2-based loads and stores (inclusive window, unsigned).
     const IData addr = c.mem_addr[k];

@@ -26,7 +26,6 @@ struct GnssState {
     IData fft_ram_rdata[4];
     CData fft_bank_capture[4];  // bank-read capture flag
     CData fft_req_new_q[4];     // registered new-request flag
-    CData fft_reg_req[4];
     IData fft_reg_rdata[4];     // register word selected by the device address
     CData fft_req_busy[4];      // device-8 busy flop
 };

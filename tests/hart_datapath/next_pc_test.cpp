@@ -84,6 +84,23 @@ TEST_F(NextPcTest, MretInUserModeIsAFetchAccessFault) {
     EXPECT_EQ(c.fetch_access_fault[kHart], 1);
 }
 
+TEST_F(NextPcTest, InterruptsAreAdmittedByMieOrUserMode) {
+    Core& c = core();
+    c.mem_plain[kHart] = 1;
+    run();
+    EXPECT_EQ(c.irq_accept[kHart], 0);
+    c.user_mode = 1u << kHart;
+    run();
+    EXPECT_EQ(c.irq_accept[kHart], 1);
+    c.user_mode = 0;
+    c.mstatus_mie = 1u << kHart;
+    run();
+    EXPECT_EQ(c.irq_accept[kHart], 1);
+    c.mem_plain[kHart] = 0;  // multiplies, divides, custom and squashed instructions take none
+    run();
+    EXPECT_EQ(c.irq_accept[kHart], 0);
+}
+
 TEST_F(NextPcTest, BoundCheckWindowIsInclusiveAtBothEnds) {
     Core& c = core();
     c.csr_bound_en = 1u << kHart;
