@@ -180,8 +180,8 @@ void bankReadPorts(Vtestbench_processor_core& c) {
         enDTag = withBit(enDTag, k, bit(c.ocd_bsel_w22, k) ? c.ocd_bank_rd : c.mem_req[k]);
 
         evt = withBit(evt, k, fetchEn);
-        evtA = withBit(evtA, k, fetchEn || (c.sys_field_a[k] & 3) != 0);
-        evtB = withBit(evtB, k, fetchEn || (c.sys_field_b[k] & 3) != 0);
+        evtA = withBit(evtA, k, fetchEn || (c.refill_data_way[k] & 3) != 0);
+        evtB = withBit(evtB, k, fetchEn || (c.refill_tag_way[k] & 3) != 0);
         ready = withBit(ready, k,
                         (!bit(c.refill_vec_d, k) || bit(c.sys_fetch_req_a, k) || bit(c.csr_hart_ok, k)
                          || c.id_step[k])

@@ -189,8 +189,6 @@ struct SystemBlockState {
     CData sys_hart_hold;        // bit k blocks hart k's execute advance
     CData sys_fetch_req_a;      // instruction-array read requests
     CData sys_fetch_req_b;
-    CData sys_field_a[4];
-    CData sys_field_b[4];
     CData ise_reg_req_vec;
     IData ise_cmd_regs[3];      // opcode word, first operand, second operand
     CData aux_chan_data[7];
