@@ -5,4 +5,7 @@
 
 struct MemAccessState {
 
+    // Declared ahead for readers; driven by blocks of this area.
+    CData pmp_fetch_fault[4];       // fetch not permitted
+    CData pmp_fetch_lock_fault[4];  // fetch not permitted by a locked entry
 };
