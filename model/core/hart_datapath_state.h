@@ -4,8 +4,30 @@
 #include "verilated.h"
 
 struct HartDatapathState {
-
     // Declared ahead for readers; driven by blocks of this area.
+    CData mem_refill_way[4];      // 2 bits: registered way of the controller's load word
+    CData mret_vec;                // bit k: hart k commits a return from trap
+    CData refill_addr_load;
+    CData refill_flag_next;
+    CData refill_flag_load;
+    CData multicycle_idle[4];
+    CData ise_permit[4];
+    CData mem_permit[4];
+    CData fault_kill[4];
+    CData irq_accept[4];
+    CData exc_valid[4];
+    CData retire[4];
+    CData bound_fault[4];
+    CData data_access_fault[4];
+    IData hart_addr_sum[4];      // execute-stage address sum
+    CData mem_tag_idx[4];        // data-cache tag set index captured for the block tags
+    IData hart_dcache_wdata[4];  // data-cache write word
+    SData hart_dcache_widx[4];   // data-cache write-word index
+    SData hart_dcache_ridx[4];   // data-cache read-word index
+    IData dbg_alu_pc[4];         // byte address of the memory-stage instruction
+    IData fft_bank_wdata_vec[4];
+    IData bank_rf_rd_index[4];   // integer A, integer B, FP A, FP B read indices; 5 bits per bank
+    CData bank_rf_rd_en[5];      // integer, FP, icache data, icache tags, dcache tags port A; bit k = bank k
     // Stage advance and hazard logic (per hart).
     CData id_to_ex[4];             // the decoded instruction enters the execute stage
     CData ex_to_mem[4];            // the execute-stage instruction moves to the memory stage
@@ -81,7 +103,6 @@ struct HartDatapathState {
     CData mul_start[4];
     CData div_start[4];
     CData fpu_wait_next[4];
-    CData retire[4];
     CData mem_stage_load[4];
     CData resp_stage_load[4];
     CData fp_load_wb[4];
@@ -89,19 +110,12 @@ struct HartDatapathState {
     CData irq_commit[4];
     CData exc_pending[4];
     // Load/store request (per hart).
-    CData exc_commit[4];
-    CData ldst_issue[4];
-    CData bank_ld64_next[4];
-    CData bank_st64_next[4];
     // Next PC and data-address checks (per hart).
     IData next_pc[4];              // 31 bits
     CData target_misaligned[4];
-    CData irq_accept[4];
-    CData data_access_fault[4];
     CData fetch_access_fault[4];
     CData wfi_user_fault[4];
     CData fp_disabled_fault[4];
-    CData bound_fault[4];
     // Issue control (per hart).
     CData fpu_pending_next[4];
     CData fp_mem_first_next[4];
@@ -110,6 +124,4 @@ struct HartDatapathState {
     CData bus_error_next[4];
     CData fetch_started_next[4];
     CData ise_issue[4];
-    // Instruction-cache way select of the fetch stage (per hart).
-    CData ifetch_way[4];           // 2 bits
 };

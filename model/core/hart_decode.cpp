@@ -452,7 +452,7 @@ void hart_decode(Vtestbench__Syms* __restrict vlSymsp, int k) {
         c.ldst_req_addr[k] = c.mem_addr[k];
         c.ldst_req_sc = static_cast<CData>((c.ldst_req_sc & ~bit) | (c.mem_sc[k] ? bit : 0));
         c.ldst_req_lr = static_cast<CData>((c.ldst_req_lr & ~bit) | (c.mem_lr[k] ? bit : 0));
-        c.ldst_req_amo[k] = c.mem_amo_op[k];
+        c.ldst_req_be[k] = c.mem_amo_op[k];
         c.ldst_req_wdata[k] = static_cast<IData>(c.mem_store_data[k]);
         c.ldst_req_wdata_hi[k] = static_cast<IData>(c.mem_store_data[k] >> 32);
         const bool dword = c.mem_load_type[k] == 7 || c.mem_store_type[k] == 7;

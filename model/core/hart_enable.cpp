@@ -16,7 +16,7 @@ void sample_hart_enable(Vtestbench__Syms* __restrict vlSymsp, int k) {
 // The start bit of hart k is set and the hart has not taken it yet.
 void hart_enable_gate(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
-    c.hart_start_pending[k] = ((c.hart_start_vec >> k) & 1) && !c.hart_go_seen[k];
+    c.hart_start_gate[k] = ((c.hart_start_vec >> k) & 1) && !c.hart_go_seen[k];
 }
 
 }  // namespace

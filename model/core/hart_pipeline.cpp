@@ -86,7 +86,7 @@ IData trap_code(const Core& c, int k) {
     if ((resp_fault && c.wb_load_type[k]) || (data_fault && c.mem_load_type[k])) return 5;
     if (c.irq_accept[k] || c.mem_target_misaligned[k]) return 0;
     if (c.mem_fetch_fault[k] || c.fetch_access_fault[k]) return 1;
-    if (c.mem_illegal_access[k] || bit_of(c.csr_illegal_fault, k) || bit_of(c.user_access_fault, k)
+    if (c.mem_illegal_access[k] || c.csr_illegal[k] || c.user_access_fault[k]
         || c.wb_bus_error[k] || c.bound_fault[k] || c.mem_unmapped_access[k] || c.alu_illegal[k]
         || c.wfi_user_fault[k] || c.fp_disabled_fault[k])
         return 2;
@@ -151,14 +151,14 @@ void clock_edge(Core& c, const Vtestbench_amba_apb0_peripherals& apb0, int k) {
         c.wb_amo[k] = c.mem_amo_op[k] != 0;
         c.wb_store[k] = c.mem_store_type[k] != 0 && accepted;
         c.wb_fault[k] = c.mem_load_misaligned[k] || c.mem_store_misaligned[k] || c.mem_target_misaligned[k]
-                        || c.data_access_fault[k] || c.mem_illegal_access[k] || bit_of(c.csr_illegal_fault, k)
+                        || c.data_access_fault[k] || c.mem_illegal_access[k] || c.csr_illegal[k]
                         || c.wb_bus_error[k] || c.bound_fault[k];
         c.wb_fp_write[k] = c.mem_fp_load_write[k] && !(trap || taken);
         c.wb_zero_a[k] = 0;
         c.wb_zero_b[k] = 0;
         c.wb_zero_c[k] = 0;
     }
-    if (w_load || !bit_of(c.apb_req_sel, k)) c.wb_bus_error[k] = apb0.apb_pslverr && !w_load;
+    if (w_load || !bit_of(c.apb_req_ready, k)) c.wb_bus_error[k] = apb0.apb_pslverr && !w_load;
     c.wb_ld_sys[k] = c.wb_load_type[k] != 0 && c.cm_rom_ram[k];
 
     // ---- Memory stage (reads the execute stage before it moves) ----
@@ -172,7 +172,7 @@ void clock_edge(Core& c, const Vtestbench_amba_apb0_peripherals& apb0, int k) {
         c.mem_req_be[k] = no_req ? 0 : c.ex_req_be[k];
     }
     if (c.m_apb_en[k]) {
-        const bool no_apb = c.ex_csr[k] || !c.ex_apb_req[k] || !(ex_valid && bit_of(c.apb_req_sel, k));
+        const bool no_apb = c.ex_csr[k] || !c.ex_apb_req[k] || !(ex_valid && bit_of(c.apb_req_ready, k));
         c.mem_apb_load_type[k] = no_apb ? 0 : c.ex_load_type[k];
         c.mem_apb_be[k] = no_apb ? 0 : c.ex_req_be[k];
     }
@@ -201,7 +201,7 @@ void clock_edge(Core& c, const Vtestbench_amba_apb0_peripherals& apb0, int k) {
         c.mem_mret[k] = c.ex_mret[k];
         c.mem_wfi[k] = c.ex_wfi[k];
         c.mem_plain[k] = !(c.ex_custom[k] || c.mem_redirect[k] || c.ex_mul[k] || c.ex_div[k] || c.ex_muldiv[k])
-                         && bit_of(c.csr_irq_req, k);
+                         && bit_of(c.irq_take_q2, k);
         c.mem_lr[k] = dropped ? 0 : c.ex_lr[k];
         c.mem_amo_op[k] = dropped ? 0 : c.ex_amo_op[k];
         if (c.ex_branch[k]) c.mem_branch_taken[k] = c.ex_branch_taken[k];
@@ -274,7 +274,7 @@ void clock_edge(Core& c, const Vtestbench_amba_apb0_peripherals& apb0, int k) {
     if (c.id_step_b[k] || ((seq & 2) && !(seq & 1))) c.id_pc[k] = c.if_pc[k];
     const bool take_start = (seq & 1) && !bit_of(kStartSelect, k);
     if (c.id_step[k] || take_start || (bit_of(c.hart_start_vec, k) && !c.hart_go_seen[k])) {
-        c.if_pc[k] = (take_start ? c.hart_start_addr[k] : c.next_pc[k]) & kPcMask;
+        c.if_pc[k] = (take_start ? c.hart_start_pc[k] : c.next_pc[k]) & kPcMask;
     }
     if (c.fetch_hold[k]) {
         c.if_tag_hit[k] = c.ifetch_way[k] & 3;
@@ -290,7 +290,7 @@ void clock_edge(Core& c, const Vtestbench_amba_apb0_peripherals& apb0, int k) {
 
     // ---- Pipeline-control registers ----
     if (bit_of(c.hart_ctl_a, k) && c.hart_go_seen[k]) c.id_load_q[k] = c.id_step_b[k];
-    if (c.hart_start_pending[k]) c.hart_go_seen[k] = 1;
+    if (c.hart_start_gate[k]) c.hart_go_seen[k] = 1;
     if (trap || bit_of(c.hart_ctl_a, k) || bit_of(c.hart_start_vec, k)) {
         c.trap_park_q[k] = bit_of(c.hart_ctl_a, k) && trap && !bit_of(c.hart_start_vec, k);
     }

@@ -10,7 +10,7 @@ struct HartPipelineState {
     // ---- Hart enable and start gate -------------------------------------------------------
     CData hart_enable_q[4];        // hart_enable bit sampled on the main clock
     CData hart_active;             // bit k = hart k's hart_enable_q
-    CData hart_start_pending[4];   // start bit set and not yet taken
+    CData hart_start_gate[4];   // start bit set and not yet taken
 
     // ---- Decode stage: registers ----------------------------------------------------------
     CData ex_alu_op[4];            // 5 bits
@@ -98,15 +98,6 @@ struct HartPipelineState {
     CData wb_ld_local[4];
     IData hart_trap_value[4];
     CData hart_debug_mode;         // bit k = hart k's trap_pc_hold
-
-    // ---- Exported load/store request (hart 3 here; harts 0-2 by their request export) ---
-    IData ldst_req_addr[4];
-    IData ldst_req_wdata[4];
-    IData ldst_req_wdata_hi[4];
-    CData ldst_req_amo[4];         // 4 bits: atomic-operation code
-    CData ldst_req_lr;             // bit k
-    CData ldst_req_sc;             // bit k
-    CData ldst_req_dword;          // bit k
 
     // ---- Fetch, program counters, start-up ------------------------------------------------
     IData if_pc[4];                // 31 bits
@@ -245,6 +236,7 @@ struct HartPipelineState {
     CData mem_zero_b[4];
     CData fpu_req_pending[4];
     CData mem_fpu_req_word[4];     // 7 bits: {mem_fpu_op, fpu_req_pending}
+    CData mem_apb_block[4];        // suppresses the APB request fields (no block of this area drives it yet)
 
     // ---- Write-back-stage registers ------------------------------------------------------
     CData wb_valid[4];

@@ -573,7 +573,7 @@ TEST_F(Decoder, HartThreeExportsItsRequest) {
     EXPECT_EQ(c.ldst_req_addr[3], 0xD0000040u);
     EXPECT_EQ(c.ldst_req_sc, 0xC);
     EXPECT_EQ(c.ldst_req_lr, 0x8);
-    EXPECT_EQ(c.ldst_req_amo[3], 9);
+    EXPECT_EQ(c.ldst_req_be[3], 9);
     EXPECT_EQ(c.ldst_req_wdata[3], 0x55667788u);
     EXPECT_EQ(c.ldst_req_wdata_hi[3], 0x11223344u);
     EXPECT_EQ(c.ldst_req_dword, 0x8);

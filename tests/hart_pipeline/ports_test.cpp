@@ -147,14 +147,14 @@ TEST_F(HartEnable, StartGateOpensUntilTheStartIsTaken) {
     c.hart_start_vec = 0x4;
     Core::_multiclk__core__hart2_enable_gate(syms_);
     Core::_multiclk__core__hart3_enable_gate(syms_);
-    EXPECT_EQ(c.hart_start_pending[2], 1);
-    EXPECT_EQ(c.hart_start_pending[3], 0);
+    EXPECT_EQ(c.hart_start_gate[2], 1);
+    EXPECT_EQ(c.hart_start_gate[3], 0);
     c.hart_go_seen[2] = 1;
     Core::_multiclk__core__hart2_enable_gate(syms_);
-    EXPECT_EQ(c.hart_start_pending[2], 0);
+    EXPECT_EQ(c.hart_start_gate[2], 0);
     c.hart_start_vec = 0;
     Core::_multiclk__core__hart2_enable_gate(syms_);
-    EXPECT_EQ(c.hart_start_pending[2], 0);
+    EXPECT_EQ(c.hart_start_gate[2], 0);
 }
 
 }  // namespace

@@ -161,8 +161,8 @@ protected:
         reset_hart0();
         pipeline_edges(3);
         for (CData* f : all_) f[0] = 0;
-        c.csr_illegal_fault = 0;
-        c.user_access_fault = 0;
+        c.csr_illegal[0] = 0;
+        c.user_access_fault[0] = 0;
         c.user_mode = 0;
         for (const Cond& k : conds) k.flag[0] = k.value;
         (interrupt ? c.irq_commit : c.exc_commit)[0] = 1;
@@ -202,8 +202,8 @@ TEST_F(TrapCause, FirstMatchingCauseIsRecorded) {
         {"illegal instruction", {{c.alu_illegal, 1}}, 2},
         {"WFI in user mode", {{c.wfi_user_fault, 1}}, 2},
         {"FP disabled", {{c.fp_disabled_fault, 1}, {c.mem_load_misaligned, 1}}, 2},
-        {"CSR illegal", {{&c.csr_illegal_fault, 1}}, 2},
-        {"user device access", {{&c.user_access_fault, 1}}, 2},
+        {"CSR illegal", {{c.csr_illegal, 1}}, 2},
+        {"user device access", {{c.user_access_fault, 1}}, 2},
         {"breakpoint beats misaligned load", {{c.mem_ebreak, 1}, {c.mem_load_misaligned, 1}}, 3},
         {"misaligned load beats misaligned store", {{c.mem_load_misaligned, 1}, {c.mem_store_misaligned, 1}}, 4},
         {"misaligned store beats ECALL", {{c.mem_store_misaligned, 1}, {c.mem_ecall, 1}}, 6},

@@ -53,7 +53,7 @@ TEST_F(StageRegisters, ResetValues) {
 
 TEST_F(StageRegisters, StartUpOfHartZeroAndOfAHartWithAStartAddress) {
     // Hart 0 starts at the reset PC whatever the start address says.
-    c.hart_start_addr[0] = 0x7777;
+    c.hart_start_pc[0] = 0x7777;
     pipeline_edge();
     EXPECT_EQ(c.if_pc[0], 0x80u);
     EXPECT_EQ(c.startup_seq[0], 6);
@@ -78,11 +78,11 @@ TEST_F(StageRegisters, StartUpOfHartZeroAndOfAHartWithAStartAddress) {
     c.hart_rstn[1] = 0;
     Core::_sequent__core__hart1_pipeline(syms_);
     c.hart_rstn[1] = 1;
-    c.hart_start_addr[1] = 0x12345;
+    c.hart_start_pc[1] = 0x12345;
     Core::_sequent__core__hart1_pipeline(syms_);
     EXPECT_EQ(c.if_pc[1], 0x12345u);
     EXPECT_EQ(c.fetch_pc_out[1], 0x12345u);
-    c.hart_start_addr[1] = 0x5555;  // only the first edge takes it
+    c.hart_start_pc[1] = 0x5555;  // only the first edge takes it
     Core::_sequent__core__hart1_pipeline(syms_);
     EXPECT_EQ(c.id_pc[1], 0x12345u);
     EXPECT_EQ(c.if_pc[1], 0x12345u);
@@ -114,7 +114,7 @@ TEST_F(StageRegisters, FetchAddressAdvanceAndStartRequest) {
     c.hart_start_vec = 0x1;  // a start request of the system block loads the next fetch address
     pipeline_edge();
     EXPECT_EQ(c.if_pc[0], 0x2000u);
-    c.hart_start_pending[0] = 1;  // once taken, the request no longer moves the fetch address
+    c.hart_start_gate[0] = 1;  // once taken, the request no longer moves the fetch address
     pipeline_edge();
     EXPECT_EQ(c.hart_go_seen[0], 1);
     c.next_pc[0] = 0x3000;
@@ -394,7 +394,7 @@ TEST_F(StageRegisters, ApbRequestNeedsTheSelectBitAndAValidNonCsrAccess) {
     for (const auto& t : cases) {
         reset_hart0();
         past_startup();
-        c.apb_req_sel = t.sel;
+        c.apb_req_ready = t.sel;
         c.ex_apb_req[0] = t.apb;
         c.ex_csr[0] = t.csr;
         c.ex_to_mem_valid[0] = t.valid;
@@ -500,10 +500,10 @@ TEST_F(StageRegisters, WriteBackStageFaultsAndAcceptance) {
 TEST_F(StageRegisters, BusErrorFlagOfThePeripheralAccess) {
     past_startup();
     syms_->apb0.apb_pslverr = 1;
-    c.apb_req_sel = 0x1;  // selected: the flag holds
+    c.apb_req_ready = 0x1;  // APB path free: the flag holds
     pipeline_edge();
     EXPECT_EQ(c.wb_bus_error[0], 0);
-    c.apb_req_sel = 0x0;
+    c.apb_req_ready = 0x0;  // the bridge serves this hart: the flag follows the slave error
     pipeline_edge();
     EXPECT_EQ(c.wb_bus_error[0], 1);
     c.retire[0] = 1;  // the write-back advance clears it
@@ -517,10 +517,10 @@ TEST_F(StageRegisters, StartGateAndControlVectorRegisters) {
     c.hart_ctl_a = 0x1;
     pipeline_edge();
     EXPECT_EQ(c.id_load_q[0], 1);  // no start seen yet: holds
-    c.hart_start_pending[0] = 1;
+    c.hart_start_gate[0] = 1;
     pipeline_edge();
     EXPECT_EQ(c.hart_go_seen[0], 1);
-    c.hart_start_pending[0] = 0;
+    c.hart_start_gate[0] = 0;
     pipeline_edge();
     EXPECT_EQ(c.hart_go_seen[0], 1);
     EXPECT_EQ(c.id_load_q[0], 0);
