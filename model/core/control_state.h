@@ -23,7 +23,6 @@ struct CoreControlState {
     CData dev7_req_new, dev7_req_busy;
     CData csr_win_req_new, csr_win_req_busy;
     IData hart_pc_half[4];         // per-hart fetch address, halfword units
-    CData refill_run_load;
     CData apb_owner_next;
     CData apb_pend_rsize[5];
     CData apb_pend_wstrb[5];

@@ -7,8 +7,6 @@ struct HartDatapathState {
     // Declared ahead for readers; driven by blocks of this area.
     CData mem_refill_way[4];      // 2 bits: registered way of the controller's load word
     CData mret_vec;                // bit k: hart k commits a return from trap
-    CData refill_addr_load;
-    CData refill_flag_next;
     CData refill_flag_load;
     CData multicycle_idle[4];
     CData ise_permit[4];
