@@ -5,6 +5,7 @@ find_program(FW_CLANG clang REQUIRED)
 find_program(FW_OBJCOPY_LLVM llvm-objcopy REQUIRED)
 find_program(FW_OBJCOPY_GNU objcopy REQUIRED)
 set(FIRMWARE_OUTPUT_DIR ${CMAKE_BINARY_DIR}/firmware)
+file(MAKE_DIRECTORY ${FIRMWARE_OUTPUT_DIR})
 
 function(add_firmware name)
   cmake_parse_arguments(FW "" "LINKER_SCRIPT" "" ${ARGN})
@@ -20,15 +21,15 @@ function(add_firmware name)
   set(out ${FIRMWARE_OUTPUT_DIR}/${name})
   add_custom_command(
     OUTPUT ${out}.elf ${out}.ihex ${out}.srec
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${FIRMWARE_OUTPUT_DIR}
     COMMAND ${FW_CLANG} --target=riscv32-unknown-elf -march=rv32imafd -mabi=ilp32d
             -nostdlib -fuse-ld=lld -O2 -ffreestanding -T ${FW_LINKER_SCRIPT}
             -I${PROJECT_SOURCE_DIR}/firmware/common ${srcs} -o ${out}.elf
     COMMAND ${FW_OBJCOPY_LLVM} -O ihex ${out}.elf ${out}.ihex
     COMMAND ${FW_OBJCOPY_LLVM} -O binary ${out}.elf ${out}.bin
-    COMMAND ${FW_OBJCOPY_GNU} -I binary -O srec --change-addresses 0 ${out}.bin ${out}.srec
+    COMMAND ${FW_OBJCOPY_GNU} -I binary -O srec --change-addresses 0 ${name}.bin ${name}.srec
     DEPENDS ${srcs} ${FW_LINKER_SCRIPT}
     COMMENT "Building firmware ${name}"
+    WORKING_DIRECTORY ${FIRMWARE_OUTPUT_DIR}
     VERBATIM)
   add_custom_target(firmware_${name} ALL DEPENDS ${out}.elf ${out}.ihex ${out}.srec)
 endfunction()

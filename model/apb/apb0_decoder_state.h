@@ -1,0 +1,9 @@
+// State of the APB address decoder.
+#pragma once
+
+#include "verilated.h"
+
+struct Apb0DecoderState {
+    IData amba_info_0;  // information word at APB offset 0x000
+    IData amba_info_1;  // information word at APB offset 0x004
+};

@@ -1,0 +1,8 @@
+// State of the peripheral wrapper.
+#pragma once
+
+#include "verilated.h"
+
+struct PeriphWrapperState {
+
+};

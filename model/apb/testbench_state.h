@@ -1,0 +1,12 @@
+// State of the testbench: serial transmitters, debug-byte handshake.
+#pragma once
+
+#include "verilated.h"
+
+struct TestbenchState {
+    CData dbg_en;          // debug enable, 1 from the initial block on
+    CData dbg_in_count;
+    CData dbg_in_valid_n;
+    CData dbg_in_ack;      // the debug input took the host's byte
+    CData tx_idle[3];      // transmitter c has no frame in progress
+};

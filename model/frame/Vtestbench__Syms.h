@@ -1,0 +1,53 @@
+// Symbol table of the chip model: every module instance, the public scopes and the did-init flag.
+#pragma once
+
+#include "verilated.h"
+#include "verilated_syms.h"
+
+#include "Vtestbench.h"
+#include "Vtestbench_amba_apb0_decoder.h"
+#include "Vtestbench_amba_apb0_peripherals.h"
+#include "Vtestbench_amba_peripherals.h"
+#include "Vtestbench_amba_ux_console.h"
+#include "Vtestbench_dbg_console.h"
+#include "Vtestbench_processor_core.h"
+#include "Vtestbench_rom_memory.h"
+#include "Vtestbench_testbench.h"
+#include "Vtestbench_tlproc_simulator.h"
+#include "Vtestbench_tlproc_simulator_top.h"
+
+class alignas(128) Vtestbench__Syms final : public VerilatedSyms {
+public:
+    const char* __Vm_namep;
+    bool __Vm_didInit = false;
+    Vtestbench* const TOPp;
+
+    // Module instances, in the order they are built and configured (named by their tags).
+    Vtestbench_testbench tb;                   // testbench
+    Vtestbench_amba_ux_console console0;       // testbench.amba_ux_console_0
+    Vtestbench_amba_ux_console console1;       // testbench.amba_ux_console_1
+    Vtestbench_amba_ux_console console2;       // testbench.amba_ux_console_2
+    Vtestbench_tlproc_simulator_top simtop;    // testbench.tlproc_simulator_top_u
+    Vtestbench_tlproc_simulator sim;           // ...tlproc_simulator_u
+    Vtestbench_amba_peripherals periph;        // ...amba_peripherals_u
+    Vtestbench_amba_apb0_peripherals apb0;     // ...amba_apb0_peripherals_u
+    Vtestbench_amba_apb0_decoder apb0dec;      // ...amba_apb0_decoder_u
+    Vtestbench_processor_core core;            // ...processor_core_u
+    Vtestbench_rom_memory rom;                 // ...rom_memory
+    Vtestbench_dbg_console dbgcon;             // testbench.dbg_u_console
+
+    // Public scopes.
+    VerilatedScope __Vscope_testbench;
+    VerilatedScope __Vscope_testbench__amba_ux_console_0;
+    VerilatedScope __Vscope_testbench__amba_ux_console_1;
+    VerilatedScope __Vscope_testbench__amba_ux_console_2;
+    VerilatedScope __Vscope_apb0_decoder;
+    VerilatedScope __Vscope_processor_core;
+    VerilatedScope __Vscope_rom_memory;
+    VerilatedScope __Vscope_testbench__dbg_u_console;
+
+    Vtestbench__Syms(Vtestbench* topp, const char* namep);
+    ~Vtestbench__Syms() = default;
+    Vtestbench__Syms(const Vtestbench__Syms&) = delete;
+    Vtestbench__Syms& operator=(const Vtestbench__Syms&) = delete;
+};

@@ -1,0 +1,125 @@
+// Change detection: compares every watched variable with its saved copy and refreshes the copy.
+// Used by the start-up loop and, inline, by every evaluation loop.
+#pragma once
+
+#include "Vtestbench.h"
+#include "Vtestbench__Syms.h"
+
+// Watched: the sources of every sampled clock and reset copy, whose edges act in the pass after
+// they change, so a change must force another pass.
+static inline __attribute__((always_inline)) QData vtestbench_change_detect(Vtestbench__Syms* __restrict vlSymsp) {
+    Vtestbench* const __restrict t = vlSymsp->TOPp;
+    Vtestbench_processor_core& core = vlSymsp->core;
+    Vtestbench_tlproc_simulator_top& simtop = vlSymsp->simtop;
+    Vtestbench_amba_peripherals& periph = vlSymsp->periph;
+    Vtestbench_amba_apb0_peripherals& apb0 = vlSymsp->apb0;
+    Vtestbench_testbench& tb = vlSymsp->tb;
+    QData __req = 0;
+    __req |= (core.finish_flag ^ t->__Vchglast__finish_flag);
+    t->__Vchglast__finish_flag = core.finish_flag;
+    __req |= (simtop.sys_rstn ^ t->__Vchglast__sys_rstn);
+    t->__Vchglast__sys_rstn = simtop.sys_rstn;
+    __req |= (simtop.ext_rstn ^ t->__Vchglast__ext_rstn);
+    t->__Vchglast__ext_rstn = simtop.ext_rstn;
+    __req |= (apb0.dma_rstn ^ t->__Vchglast__dma_rstn);
+    t->__Vchglast__dma_rstn = apb0.dma_rstn;
+    __req |= (periph.periph_rstn ^ t->__Vchglast__periph_rstn);
+    t->__Vchglast__periph_rstn = periph.periph_rstn;
+    __req |= (core.fpu_rstn[0] ^ t->__Vchglast__fpu_rstn[0]);
+    t->__Vchglast__fpu_rstn[0] = core.fpu_rstn[0];
+    __req |= (core.fpu_rstn[1] ^ t->__Vchglast__fpu_rstn[1]);
+    t->__Vchglast__fpu_rstn[1] = core.fpu_rstn[1];
+    __req |= (core.hart_rstn[0] ^ t->__Vchglast__hart_rstn[0]);
+    t->__Vchglast__hart_rstn[0] = core.hart_rstn[0];
+    __req |= (core.hart_rstn[1] ^ t->__Vchglast__hart_rstn[1]);
+    t->__Vchglast__hart_rstn[1] = core.hart_rstn[1];
+    __req |= (core.hart_rstn[2] ^ t->__Vchglast__hart_rstn[2]);
+    t->__Vchglast__hart_rstn[2] = core.hart_rstn[2];
+    __req |= (core.hart_rstn[3] ^ t->__Vchglast__hart_rstn[3]);
+    t->__Vchglast__hart_rstn[3] = core.hart_rstn[3];
+    __req |= (core.aux_chan_rstn[0] ^ t->__Vchglast__aux_chan_rstn[0]);
+    t->__Vchglast__aux_chan_rstn[0] = core.aux_chan_rstn[0];
+    __req |= (core.aux_chan_rstn[1] ^ t->__Vchglast__aux_chan_rstn[1]);
+    t->__Vchglast__aux_chan_rstn[1] = core.aux_chan_rstn[1];
+    __req |= (core.aux_chan_rstn[2] ^ t->__Vchglast__aux_chan_rstn[2]);
+    t->__Vchglast__aux_chan_rstn[2] = core.aux_chan_rstn[2];
+    __req |= (core.aux_chan_rstn[3] ^ t->__Vchglast__aux_chan_rstn[3]);
+    t->__Vchglast__aux_chan_rstn[3] = core.aux_chan_rstn[3];
+    __req |= (core.aux_chan_rstn[4] ^ t->__Vchglast__aux_chan_rstn[4]);
+    t->__Vchglast__aux_chan_rstn[4] = core.aux_chan_rstn[4];
+    __req |= (core.aux_chan_rstn[5] ^ t->__Vchglast__aux_chan_rstn[5]);
+    t->__Vchglast__aux_chan_rstn[5] = core.aux_chan_rstn[5];
+    __req |= (core.aux_chan_rstn[6] ^ t->__Vchglast__aux_chan_rstn[6]);
+    t->__Vchglast__aux_chan_rstn[6] = core.aux_chan_rstn[6];
+    __req |= (core.hart_mem_rstn[0] ^ t->__Vchglast__hart_mem_rstn[0]);
+    t->__Vchglast__hart_mem_rstn[0] = core.hart_mem_rstn[0];
+    __req |= (core.hart_fft_rstn[0] ^ t->__Vchglast__hart_fft_rstn[0]);
+    t->__Vchglast__hart_fft_rstn[0] = core.hart_fft_rstn[0];
+    __req |= (core.hart_ise_rstn[0] ^ t->__Vchglast__hart_ise_rstn[0]);
+    t->__Vchglast__hart_ise_rstn[0] = core.hart_ise_rstn[0];
+    __req |= (core.hart_viterbi_rstn[0] ^ t->__Vchglast__hart_viterbi_rstn[0]);
+    t->__Vchglast__hart_viterbi_rstn[0] = core.hart_viterbi_rstn[0];
+    __req |= (core.hart_mem_rstn[1] ^ t->__Vchglast__hart_mem_rstn[1]);
+    t->__Vchglast__hart_mem_rstn[1] = core.hart_mem_rstn[1];
+    __req |= (core.hart_fft_rstn[1] ^ t->__Vchglast__hart_fft_rstn[1]);
+    t->__Vchglast__hart_fft_rstn[1] = core.hart_fft_rstn[1];
+    __req |= (core.hart_ise_rstn[1] ^ t->__Vchglast__hart_ise_rstn[1]);
+    t->__Vchglast__hart_ise_rstn[1] = core.hart_ise_rstn[1];
+    __req |= (core.hart_viterbi_rstn[1] ^ t->__Vchglast__hart_viterbi_rstn[1]);
+    t->__Vchglast__hart_viterbi_rstn[1] = core.hart_viterbi_rstn[1];
+    __req |= (core.hart_mem_rstn[2] ^ t->__Vchglast__hart_mem_rstn[2]);
+    t->__Vchglast__hart_mem_rstn[2] = core.hart_mem_rstn[2];
+    __req |= (core.hart_fft_rstn[2] ^ t->__Vchglast__hart_fft_rstn[2]);
+    t->__Vchglast__hart_fft_rstn[2] = core.hart_fft_rstn[2];
+    __req |= (core.hart_ise_rstn[2] ^ t->__Vchglast__hart_ise_rstn[2]);
+    t->__Vchglast__hart_ise_rstn[2] = core.hart_ise_rstn[2];
+    __req |= (core.hart_viterbi_rstn[2] ^ t->__Vchglast__hart_viterbi_rstn[2]);
+    t->__Vchglast__hart_viterbi_rstn[2] = core.hart_viterbi_rstn[2];
+    __req |= (core.hart_mem_rstn[3] ^ t->__Vchglast__hart_mem_rstn[3]);
+    t->__Vchglast__hart_mem_rstn[3] = core.hart_mem_rstn[3];
+    __req |= (core.hart_fft_rstn[3] ^ t->__Vchglast__hart_fft_rstn[3]);
+    t->__Vchglast__hart_fft_rstn[3] = core.hart_fft_rstn[3];
+    __req |= (core.hart_ise_rstn[3] ^ t->__Vchglast__hart_ise_rstn[3]);
+    t->__Vchglast__hart_ise_rstn[3] = core.hart_ise_rstn[3];
+    __req |= (core.hart_viterbi_rstn[3] ^ t->__Vchglast__hart_viterbi_rstn[3]);
+    t->__Vchglast__hart_viterbi_rstn[3] = core.hart_viterbi_rstn[3];
+    __req |= (core.unit_rstn[0] ^ t->__Vchglast__unit_rstn[0]);
+    t->__Vchglast__unit_rstn[0] = core.unit_rstn[0];
+    __req |= (core.unit_chan_rstn[0] ^ t->__Vchglast__unit_chan_rstn[0]);
+    t->__Vchglast__unit_chan_rstn[0] = core.unit_chan_rstn[0];
+    __req |= (core.unit_rstn[1] ^ t->__Vchglast__unit_rstn[1]);
+    t->__Vchglast__unit_rstn[1] = core.unit_rstn[1];
+    __req |= (core.unit_chan_rstn[1] ^ t->__Vchglast__unit_chan_rstn[1]);
+    t->__Vchglast__unit_chan_rstn[1] = core.unit_chan_rstn[1];
+    __req |= (core.unit_rstn[2] ^ t->__Vchglast__unit_rstn[2]);
+    t->__Vchglast__unit_rstn[2] = core.unit_rstn[2];
+    __req |= (core.unit_chan_rstn[2] ^ t->__Vchglast__unit_chan_rstn[2]);
+    t->__Vchglast__unit_chan_rstn[2] = core.unit_chan_rstn[2];
+    __req |= (core.unit_rstn[3] ^ t->__Vchglast__unit_rstn[3]);
+    t->__Vchglast__unit_rstn[3] = core.unit_rstn[3];
+    __req |= (core.unit_chan_rstn[3] ^ t->__Vchglast__unit_chan_rstn[3]);
+    t->__Vchglast__unit_chan_rstn[3] = core.unit_chan_rstn[3];
+    __req |= (core.unit_rstn[4] ^ t->__Vchglast__unit_rstn[4]);
+    t->__Vchglast__unit_rstn[4] = core.unit_rstn[4];
+    __req |= (core.unit_chan_rstn[4] ^ t->__Vchglast__unit_chan_rstn[4]);
+    t->__Vchglast__unit_chan_rstn[4] = core.unit_chan_rstn[4];
+    __req |= (core.unit_rstn[5] ^ t->__Vchglast__unit_rstn[5]);
+    t->__Vchglast__unit_rstn[5] = core.unit_rstn[5];
+    __req |= (core.unit_chan_rstn[5] ^ t->__Vchglast__unit_chan_rstn[5]);
+    t->__Vchglast__unit_chan_rstn[5] = core.unit_chan_rstn[5];
+    __req |= (core.unit_rstn[6] ^ t->__Vchglast__unit_rstn[6]);
+    t->__Vchglast__unit_rstn[6] = core.unit_rstn[6];
+    __req |= (core.unit_chan_rstn[6] ^ t->__Vchglast__unit_chan_rstn[6]);
+    t->__Vchglast__unit_chan_rstn[6] = core.unit_chan_rstn[6];
+    __req |= (core.unit_rstn[7] ^ t->__Vchglast__unit_rstn[7]);
+    t->__Vchglast__unit_rstn[7] = core.unit_rstn[7];
+    __req |= (core.unit_chan_rstn[7] ^ t->__Vchglast__unit_chan_rstn[7]);
+    t->__Vchglast__unit_chan_rstn[7] = core.unit_chan_rstn[7];
+    __req |= (tb.console_rx_clk[0] ^ t->__Vchglast__console_rx_clk[0]);
+    t->__Vchglast__console_rx_clk[0] = tb.console_rx_clk[0];
+    __req |= (tb.console_rx_clk[1] ^ t->__Vchglast__console_rx_clk[1]);
+    t->__Vchglast__console_rx_clk[1] = tb.console_rx_clk[1];
+    __req |= (tb.console_rx_clk[2] ^ t->__Vchglast__console_rx_clk[2]);
+    t->__Vchglast__console_rx_clk[2] = tb.console_rx_clk[2];
+    return __req;
+}
