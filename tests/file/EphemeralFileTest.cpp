@@ -144,7 +144,10 @@ TEST_F(EphemeralFileTest, NameTemplates)
         ::close(fd);
         std::size_t keep = std::strlen(c.templ) - c.replaced;
         EXPECT_EQ(std::string(c.templ, keep), std::string(name, keep));
-        EXPECT_EQ(std::string::npos, std::string(name + keep).find('X')) << name;
+        const std::string drawn(name + keep);
+        EXPECT_EQ(c.replaced, drawn.size());
+        EXPECT_TRUE(std::regex_match(drawn, std::regex("[a-zA-Z0-9]+"))) << name;
+        EXPECT_STRNE(c.templ, name);
         EXPECT_TRUE(exists(name));
     }
 }

@@ -4,11 +4,17 @@
 #include <cstdlib>
 #include <fstream>
 #include <ios>
+#include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 #include "RomLoader.h"
+#include "Vtestbench.h"
+#include "Vtestbench_rom_memory.h"
+#include "Vtestbench_testbench.h"
+#include "Vtestbench_tlproc_simulator.h"
+#include "Vtestbench_tlproc_simulator_top.h"
 #include "file/Error.h"
 
 namespace {
@@ -152,6 +158,19 @@ TEST_F(RomLoaderTest, MissingFile)
         EXPECT_STREQ("Cannot open input file: iostream error", e.what());
     }
     testing::internal::GetCapturedStdout();
+}
+
+TEST_F(RomLoaderTest, FillsTheModelRom)
+{
+    auto model = std::make_unique<Vtestbench>("TOP");
+    std::string path = write("image.srec", "S106010011223392\nS309003FFFFC01020304B2\nS9030000FC\n");
+    testing::internal::CaptureStdout();
+    loadRom(*model, path);
+    EXPECT_EQ("Loading " + path + "...\n", testing::internal::GetCapturedStdout());
+    const auto& mem = model->testbench->tlproc_simulator_top_u->tlproc_simulator_u->rom_memory->mem;
+    EXPECT_EQ(0x00332211u, mem[0x40]);
+    EXPECT_EQ(0x04030201u, mem[kRomWords - 1]);
+    EXPECT_EQ(0u, mem[0x41]);
 }
 
 } // namespace
