@@ -25,6 +25,7 @@ public:
     // The back end of one open stream.
     class InternalImplementation {
     public:
+        using Handle = platform::Handle;
         virtual ~InternalImplementation() = default;
         // A new handle for the same file, device or console, or an invalid one.
         virtual Handle duplicate(Handle handle);

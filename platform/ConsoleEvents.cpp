@@ -4,6 +4,7 @@
 #include <chrono>
 #include <csignal>
 #include <exception>
+#include <initializer_list>
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
