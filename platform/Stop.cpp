@@ -4,7 +4,9 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <mutex>
+#include <new>
 #include <poll.h>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace platform {
@@ -17,16 +19,36 @@ struct StopPipe {
     std::atomic<bool> raised{false};
     std::mutex mutex;
 
-    StopPipe()
+    StopPipe() { open(); }
+
+    void open()
     {
         if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0)
             fds[0] = fds[1] = -1;
     }
 };
 
+StopPipe* g_pipe = nullptr;
+
+// A child process gets an event of its own, so that the two never wake or
+// clear each other.
+void renewInChild()
+{
+    ::close(g_pipe->fds[0]);
+    ::close(g_pipe->fds[1]);
+    g_pipe->open();
+    g_pipe->raised = false;
+    new (&g_pipe->mutex) std::mutex; // no thread of the parent holds it here
+
+}
+
 StopPipe& stopPipe()
 {
-    static StopPipe* pipe = new StopPipe; // used by threads until the process ends
+    static StopPipe* pipe = [] {
+        g_pipe = new StopPipe; // used by threads until the process ends
+        ::pthread_atfork(nullptr, nullptr, renewInChild);
+        return g_pipe;
+    }();
     return *pipe;
 }
 

@@ -12,6 +12,7 @@
 #include "file/Error.h"
 #include "file/NamedPipe.h"
 #include "file/NamedPipePair.h"
+#include "platform/Io.h"
 
 using namespace hosttest;
 
@@ -93,6 +94,7 @@ class DebugLink : public testing::Test {
 protected:
     void SetUp() override
     {
+        platform::ignoreBrokenPipe(); // as the simulator does
         g_ticks = 0;
         g_dbgHoldoff = 0;
         g_dbgQueue.init();

@@ -83,6 +83,14 @@ bool waitFor(Predicate predicate, std::chrono::milliseconds timeout = std::chron
     return true;
 }
 
+// Makes sure descriptor 0 is open (a test run may have none), so that a pipe
+// made afterwards never lands on it.
+inline void ensureStandardInput()
+{
+    if (::fcntl(0, F_GETFD) < 0)
+        ::open("/dev/null", O_RDONLY);
+}
+
 // A ROM image whose program jumps to itself for ever, so that a run lasts
 // until it is interrupted.
 inline std::string writeEndlessRom(const TempDir& dir)

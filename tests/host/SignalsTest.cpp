@@ -43,6 +43,7 @@ TEST(ConsoleEvents, SecondEventEndsAStuckProcess)
 
 [[noreturn]] void interruptAfterTearDown()
 {
+    std::signal(SIGINT, SIG_DFL);
     SignalData sigdata;
     initSignalData(&sigdata);
     destroySignalData(&sigdata);

@@ -57,6 +57,7 @@ TEST(Stream, ReadsAndWritesKeepPositionsOfTheirOwn)
 // their end nothing more.
 TEST(Stream, RedirectedStandardInputIsRead)
 {
+    ensureStandardInput();
     int fds[2];
     ASSERT_EQ(0, ::pipe(fds));
     const int saved = ::dup(0);

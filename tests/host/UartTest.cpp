@@ -58,6 +58,7 @@ protected:
     {
         ASSERT_NE(nullptr, ::getcwd(cwd, sizeof cwd));
         ASSERT_EQ(0, ::chdir(dir.path().c_str())); // ephemeral files go here
+        platform::clearStop();                       // a run of an earlier test may have ended
     }
     void TearDown() override { ASSERT_EQ(0, ::chdir(cwd)); }
 
@@ -143,6 +144,7 @@ TEST_F(UartChannel, BytesFromAPseudoTerminalDevice)
 // reads "stdin" sends all of it.
 [[noreturn]] void sendPipedStandardInput()
 {
+    ensureStandardInput();
     int fds[2];
     if (::pipe(fds) != 0 || ::dup2(fds[0], 0) != 0)
         std::exit(3);

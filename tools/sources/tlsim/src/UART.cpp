@@ -35,9 +35,13 @@ void Handle::openInput(const std::string& path)
 
 void Handle::openOutput(const std::string& path)
 {
+    static const std::string kStdout = "stdout";
     if (!output_.openForWriting(path))
         throw std::ios_base::failure("cannot open output file");
-    platform::truncateIfRegular(output_.handle());
+    // An output file starts empty; the standard output is the user's to
+    // redirect as they like.
+    if (path != kStdout)
+        platform::truncateIfRegular(output_.handle());
 }
 
 void Handle::connectRx(std::uint8_t* data, std::uint8_t* ready)
