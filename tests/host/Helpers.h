@@ -106,8 +106,9 @@ class Simulator {
 public:
     // stdinPath: a file to read standard input from ("" for /dev/null); or
     // give stdinFd to use a descriptor of the test.
+    // appendOutput: standard output appends to stdout.txt instead of replacing it.
     Simulator(const TempDir& dir, const std::vector<std::string>& args, const std::string& stdinPath = "",
-              int stdinFd = -1)
+              int stdinFd = -1, bool appendOutput = false)
         : outPath(dir / "stdout.txt"), errPath(dir / "stderr.txt")
     {
         std::vector<std::string> argv = {TLSIM_BINARY};
@@ -125,7 +126,8 @@ public:
         else
             posix_spawn_file_actions_addopen(&actions, 0, stdinPath.empty() ? "/dev/null" : stdinPath.c_str(),
                                              O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(),
+                                         O_WRONLY | O_CREAT | (appendOutput ? O_APPEND : O_TRUNC), 0644);
         posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
 
         posix_spawnattr_t attributes;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <pty.h>
 #include <regex>
 #include <sys/stat.h>
 
@@ -177,6 +178,36 @@ TEST(SimulatorBinary, PipedStandardInputFeedsEveryChannel)
     simulator.signal(SIGINT);
     EXPECT_TRUE(exitedWith(simulator.wait(), 0));
     EXPECT_TRUE(dir.ephemeralFiles().empty());
+}
+
+// The standard output belongs to the user: a file it was redirected to keeps
+// what it had.
+TEST(SimulatorBinary, StandardOutputFileIsNotTruncated)
+{
+    TempDir dir;
+    writeFile(dir / "stdout.txt", "earlier lines\n");
+    Simulator simulator(dir, {writeEndlessRom(dir)}, "", -1, true);
+    EXPECT_TRUE(exitedWith(interruptedRun(simulator), 0));
+    EXPECT_EQ(0u, simulator.out().find("earlier lines\nLoading ")) << simulator.out();
+}
+
+// A line begun on the terminal but not entered does not hold the shutdown.
+TEST(SimulatorBinary, UnfinishedTerminalLineDoesNotHoldTheEnd)
+{
+    TempDir dir;
+    int master = -1;
+    int slave = -1;
+    ASSERT_EQ(0, ::openpty(&master, &slave, nullptr, nullptr, nullptr));
+    Simulator simulator(dir, {writeEndlessRom(dir)}, "", slave);
+    ASSERT_TRUE(simulator.waitForOutput("Starting simulator...\n")) << simulator.err();
+    ASSERT_EQ(7, ::write(master, "partial", 7));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    simulator.signal(SIGINT);
+    EXPECT_TRUE(exitedWith(simulator.wait(std::chrono::seconds(10)), 0));
+    for (const auto& name : dir.ephemeralFiles())
+        ADD_FAILURE() << name << " left";
+    ::close(master);
+    ::close(slave);
 }
 
 TEST(SimulatorBinary, DebugPipesLiveForTheRun)
