@@ -19,4 +19,9 @@ struct Apb0State {
     CData i2c_master_scl_out;
     CData spi_sck;            // bit k: serial clock of SPI master k
     CData spi_mosi;           // bit k: serial data out of SPI master k
+    // Declared ahead for readers; driven by blocks of this area.
+    CData dma_mem_req;
+    CData dma_mem_be;
+    IData dma_mem_addr;
+    IData dma_mem_wdata;
 };

@@ -2,7 +2,88 @@
 #pragma once
 
 #include "verilated.h"
+#include "core/pmp.h"
 
 struct CoreControlState {
-
+    // Declared ahead for readers; driven by blocks of this area.
+    CData hart_halted;             // bit k: hart k halted (debug engine)
+    CData ocd_hart_vec;            // bit k: debugger run request of hart k
+    CData hart_run;                // hart_active OR ocd_hart_vec
+    CData csr_cache_bypass;
+    CData sys_bus_req;             // system-bus read requests, bit m = master m
+    CData sys_bus_burst_req;       // system-bus burst flags
+    CData sys_bus_master_be[8];
+    IData sys_bus_master_addr[8];
+    IData sys_bus_master_wdata[8];
+    CData dma_be_lo;               // DMA slot 0 byte enables, registered
+    CData dma_be_hi;               // DMA slot 1 byte enables, registered
+    CData dev1_bus_wr;             // bit k: hart k stores a word to device 1
+    CData dev7_bus_wr;             // bit k: hart k stores a word to device 7
+    CData dev1_req_new, dev1_req_busy;
+    CData dev7_req_new, dev7_req_busy;
+    CData csr_win_req_new, csr_win_req_busy;
+    IData hart_pc_half[4];         // per-hart fetch address, halfword units
+    CData apb_owner_next;
+    CData apb_pend_rsize[5];
+    CData apb_pend_wstrb[5];
+    CData hart_ctrl_sel[4];        // hart k presents a load to its memory-access controller
+    CData mem_req_code[4];         // 4 bits: hart k's store byte mask as passed to its controller
+    CData local_wr_req;            // 4-bit vector: hart k's core-local access is a store
+    IData hart_512e_rdata_lo[4];   // data-cache word of way 0 read in the previous cycle
+    IData hart_512e_rdata_hi[4];   // data-cache word of way 1 read in the previous cycle
+    IData hart_tag_rdata_b0[4];    // 22 bits: way-0 tag read at the controller's tag index
+    IData hart_tag_rdata_b1[4];    // 22 bits: way-1 tag read at the controller's tag index
+    IData pmp_region[4][2][PMP_REGIONS][PMP_REGION_WORDS];  // per hart: fetch copy, load/store copy
+    SData pmp_region_flags[4][2];  // per hart: fetch copy, load/store copy
+    CData user_mode;
+    CData csr_illegal[4];        // the memory-stage CSR access is illegal
+    CData user_access_fault[4];  // user-mode device access refused
+    CData icache_enable;         // bit k: hart k's instruction cache is used
+    CData hart_mem_access_vec;   // bit k: hart k presents a load or store
+    IData req_addr_copy[4];      // copy of ldst_req_addr
+    IData req_addr_packed[4];    // packed ldst_req_addr
+    IData req_wdata_packed[4];   // packed ldst_req_wdata
+    IData fetch_tag_rdata[4][2];  // instruction tags read by the banks, 21 bits
+    IData hart_tag_rdata_a0[4];   // data tags read on tag port A, 22 bits
+    IData hart_tag_rdata_a1[4];
+    IData soc_dbg_hi_word;       // high half of the debugger's FP register write
+    // The debugger's access.
+    IData ocd_addr;
+    IData ocd_wdata;
+    QData ocd_data0;             // 40 bits: register-file, data-cache and FP low write word
+    QData ocd_data1;             // 40 bits: bank-memory port B write word
+    QData ocd_tag_word[4];       // 40 bits: tag port A write word of bank k
+    CData ocd_icache_data_ways;
+    CData ocd_icache_tag_ways;
+    CData ocd_dtag_a_ways;
+    CData ocd_dtag_b_ways;
+    CData ocd_dcache_lanes;
+    CData ocd_lmem_req;
+    CData ocd_dtag_b_rd;
+    CData ocd_rf64_wr;
+    CData ocd_wr_strobe;
+    CData ocd_local_sel;         // bit k: core-local access routed to hart k
+    IData ocd_break_addr[8];
+    CData ocd_break_valid;       // bit j: address register j takes part in the match
+    CData ocd_lmem_sel;          // bit k: bank-memory access of hart k
+    CData ocd_rf_sel;            // bit k: register-file access of hart k
+    CData ocd_rf64_sel;          // bit k: that access is to the FP file
+    // Take-over masks of the bank port groups, bit k = bank k.
+    CData ocd_take_lmem_b;
+    CData ocd_take_icache_data;
+    CData ocd_take_icache_tag;
+    CData ocd_take_dcache_data;
+    CData ocd_take_dcache_tag;
+    CData ocd_take_rf64_data;
+    CData ocd_take_rf64_en;
+    // Bank-side vectors of the core.
+    CData bank_clk_vec;
+    QData dma_mem_rdata;
+    QData bank_1024w_index;      // 40 bits: 10 per bank
+    IData bank_128w_index;       // 28 bits: 7 per bank
+    SData bank_local_en;         // 16 bits: bank-memory port A byte enables
+    CData bank_local_rd_en[2];   // bank-memory port A read enable; data-cache read enable
+    IData bank_ocd_sel;          // bits 20:0: instruction-cache tag write word
+    QData bank_1024w_wdata[4];   // per bank: way 0 word, way 1 word
+    IData bank_22b_b_wdata[3];   // 88 bits: tag port B write word, 22 per bank
 };

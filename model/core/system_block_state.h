@@ -3,6 +3,185 @@
 
 #include "verilated.h"
 
+// Next values of the system-bus registers, computed every pass by the bus's combinational
+// logic from the registers and the master requests, loaded at the next rising clk.
+struct SysBusNext {
+    CData mst_state[8];
+    CData mst_be[8];
+    IData mst_addr[8];
+    IData mst_wdata[8];
+    CData mst_amo[8];
+    CData mst_read, mst_burst, mst_ram, mst_sc, mst_lr;
+    CData active, accept, done;
+    CData wait;        // masters whose next state is 1
+    CData busy;        // masters whose next state is not 0
+    CData req_hold;
+    CData grant_now;   // master that takes the grant at this edge
+    CData read_done;   // masters whose read ends at this edge
+    IData resv_addr[4];
+    CData resv_valid, sc_fail;
+    IData ram_addr;
+    IData mem_wdata;
+    CData be, rd, ram_sel, tag, capture, beat_cnt, beat_sel, amo_wr;
+    IData word;
+};
+
 struct SystemBlockState {
-    IData exit_code;  // word hart 0 stored to the exit word
+    // ---- System bus: per-master registers (bit m or element m = master m) ----
+    CData sys_bus_mst_state[8];
+    CData sys_bus_mst_be[8];
+    IData sys_bus_mst_addr[8];
+    IData sys_bus_mst_wdata[8];
+    CData sys_bus_mst_amo[8];
+    CData sys_bus_mst_read;
+    CData sys_bus_mst_burst;
+    CData sys_bus_mst_ram;
+    CData sys_bus_mst_sc;
+    CData sys_bus_mst_lr;
+    CData sys_bus_active;
+    CData sys_bus_active_d;
+    CData sys_bus_wait;
+    CData sys_bus_busy;
+    CData sys_bus_req_hold;
+    CData sys_bus_rom_err;
+    CData sys_bus_ram_err;
+    // Reservations of the four harts.
+    IData resv_addr[4];
+    CData resv_valid;
+    CData sc_fail;
+    // Transaction registers.
+    IData ram_addr;
+    CData sys_bus_be;
+    CData sys_bus_ram_sel;
+    CData sys_bus_tag;
+    CData sys_bus_capture;
+    CData sys_bus_beat_cnt;
+    CData sys_bus_beat_sel;
+    CData sys_bus_amo_wr;
+    CData sys_bus_start_en;     // the bus may grant (owned by the refill engine)
+    SysBusNext sys_bus_nx;      // next values of the bus registers
+
+    // ---- Response stage: loaded where the CSR file's block runs (sys_bus_response_stage) ----
+    CData sys_bus_grant_ptr;
+    CData sys_bus_grant_ptr_idx;
+    CData sys_req_grant;
+    CData sys_bus_grant_idx;
+    CData sys_bus_next_grant;
+    CData sys_bus_next_idx;
+    CData sys_bus_accept;
+    CData sys_bus_done;
+    CData sys_bus_read_done;    // read-done pulses, one clock later
+    CData sys_bus_rd;
+    CData sys_bus_rd_pending;
+    CData sys_bus_resp_valid;
+    CData sys_bus_err;
+    IData sys_bus_rdata[8];
+    CData fft_bus_resp[3];      // master 4's done, error and read-valid bits, one per FFT engine
+    CData fft_bus_ack;          // master 4 active, one bit per FFT engine
+
+    // ---- Register stage: read words and write word (sys_bus_capture_stage, sys_bus_write_word_stage) ----
+    IData rom_rdata_q;
+    IData ram_rdata_q;
+    IData sys_bus_word;
+    IData mem_wdata;
+
+    // ---- Memory ports ----
+    CData rom_rd_req;
+    CData rom_wr_be;
+    IData rom_addr;
+    CData rom_rd_req_b;         // refill engine's read line
+    CData ram_rd_req;
+    CData ram_wr_be;
+    CData ram_port_write;
+    CData rom_rd_pending;
+    CData ram_rd_pending;
+    CData dma_mem_grant;        // bit s: DMA slot s ready for a new access
+    CData dma_mem_ack;          // bit s: DMA slot s's last access ended in error
+    CData apb_owner;            // APB requester selection, one clock later
+    CData apb_rd_code[5];
+    CData apb_wr_strobe[5];
+
+    // ---- Instruction refill engine ----
+    CData refill_state;
+    CData refill_hart;
+    IData refill_hart_onehot;
+    IData refill_fetch_addr;
+    IData refill_line_base;
+    CData refill_beat;
+    SData refill_word_index;
+    IData refill_tag;
+    IData refill_rom_addr;
+    CData refill_active;
+    CData refill_rd_q;          // a refill read was on the ROM port at the last edge
+    CData refill_ptr;           // last hart served
+    IData refill_hart_addr[4];  // per-hart fetch address, halfword units
+    CData refill_req;           // bit k: hart k asks for a line
+    CData refill_done;          // bit k: hart k's line is complete (held until the miss is gone)
+    CData refill_error;
+    CData line_store_en;
+    CData refill_port_busy;
+    CData refill_data_way[4];   // per hart: way enables of the data arrays for this clock's word
+    CData refill_tag_way[4];    // per hart: way enables of the tag arrays for this clock's tag
+    CData refill_last_way[4];   // per hart: way of its last fill
+    CData lfsr_step;
+    // Per-hart registers between the harts' fetch logic and the engine.
+    CData refill_flag_q;        // bit k = hart k's flag register
+    IData refill_fetch_addr_q[4];
+    CData refill_run_q;
+    CData refill_field_q[4];
+    CData refill_field_vec[4];
+    CData refill_lfsr[4];
+    CData refill_way[4];
+    CData refill_state_hi;
+    CData refill_pack_a;
+    CData refill_pack_b;
+    CData refill_pack_a_d;
+    CData refill_pack_b_d;
+    CData refill_vec_d;
+
+    // ---- Exit word and stop flag ----
+    CData exit_pending;
+    CData exit_hart_mask;
+    IData exit_data;
+    CData exit_data_valid;
+    CData exit_fired_mask;
+    IData exit_code;            // word hart 0 stored to the exit word
+
+    // ---- Hart enables and resets, FPU resets ----
+    CData hart_start_vec;
+    CData hart_enable;
+    CData hart_exit_armed;
+    CData hart_rst_sync[4];
+    CData hart_reset_vec;
+    CData fpu_rst_sync[2];
+    CData fpu_rstn_vec;
+    CData hart_flag_vec;
+    IData hart_start_pc[4];
+    // Start and stop requests carried from the first function to the post stage.
+    CData hart_req_r0;          // set flag of R0, with its enable value
+    CData hart_req_r0_enable;
+    CData hart_req_stop;        // bit k: stop request of hart k
+    CData hart_req_start;       // bit k: start request of hart k
+    CData hart_req_clear_all;
+
+    // ---- Device 1: hart start and stop registers ----
+    IData dev1_wr_addr[4];
+    IData dev1_wr_data[4];
+    CData dev1_wr_pending;
+    IData hart_start_addr[4];
+    CData hart_start_pending;
+    CData hart_stop_pending;
+    CData hart_boot_spare;
+
+    // ---- Core-local request acknowledges ----
+    CData dev1_ack;
+    CData dev7_ack;
+    CData csr_win_ack;
+
+    // Declared ahead for readers; driven by blocks of this area.
+    CData sys_ready_vec;         // bit k: the system block lets hart k run
+    CData ifetch_req_flags;      // bit k: a fetch request of hart k is outstanding
+    CData ifetch_skip_flags;     // bit k: the hit of hart k is ignored
+    CData ifetch_force_ready;    // bit k: the fetch of hart k is ready without a hit
+    CData ifetch_sel_flags;      // bit k: the fetch sequencer's per-hart flag merged under hart_run
 };

@@ -4,5 +4,6 @@
 #include "verilated.h"
 
 struct FpuState {
-
+    // Declared ahead for readers; driven by blocks of this area.
+    IData amo_result;              // result of the bus's atomic operation
 };

@@ -1,0 +1,557 @@
+// The core system block: one clk domain (asynchronous reset sys_rstn) evaluated in two functions,
+// the first early in the pass and the post stage after the harts' pipelines.
+//
+// Every register behaves as if all registers of the domain changed together at the edge: the
+// first function loads only registers that no later block of the same edge reads with its old
+// value; the others are carried to the post stage as set flags or loaded there.
+#include "core/guard.h"
+#include "core/sys_bus.h"
+
+#include "Vtestbench__Syms.h"
+
+namespace {
+
+inline bool bit(unsigned v, unsigned i) { return (v >> i) & 1U; }
+inline CData with_bit(CData v, unsigned i, bool b) {
+    return static_cast<CData>(b ? (v | (1U << i)) : (v & ~(1U << i)));
+}
+
+constexpr IData kExitWord = 0x40000000U;
+constexpr IData kStartAddrReset = 0x80;  // halfword units: byte address 0x100
+
+// ---------------------------------------------------------------------------------------------
+// System bus: load of the per-master, reservation and transaction registers.
+
+void sys_bus_reset(Vtestbench_processor_core& c) {
+    for (int m = 0; m < 8; ++m) {
+        c.sys_bus_mst_state[m] = 0;
+        c.sys_bus_mst_be[m] = 0;
+        c.sys_bus_mst_addr[m] = 0;
+        c.sys_bus_mst_wdata[m] = 0;
+        c.sys_bus_mst_amo[m] = 0;
+    }
+    c.sys_bus_mst_read = c.sys_bus_mst_burst = c.sys_bus_mst_ram = 0;
+    c.sys_bus_mst_sc = c.sys_bus_mst_lr = 0;
+    c.sys_bus_active = c.sys_bus_active_d = c.sys_bus_wait = c.sys_bus_busy = 0;
+    c.sys_bus_req_hold = 0;
+    c.sys_bus_rom_err = c.sys_bus_ram_err = 0;
+    for (IData& a : c.resv_addr) a = 0;
+    c.resv_valid = c.sc_fail = 0;
+    c.sys_bus_be = c.sys_bus_ram_sel = c.sys_bus_tag = c.sys_bus_capture = 0;
+    c.sys_bus_beat_cnt = c.sys_bus_beat_sel = c.sys_bus_amo_wr = 0;
+    c.rom_rd_pending = c.ram_rd_pending = 0;
+}
+
+void sys_bus_load(Vtestbench__Syms* vlSymsp, Vtestbench_processor_core& c) {
+    const SysBusNext& n = c.sys_bus_nx;
+    // Port errors are sampled with the flags of the previous access, before the edge.
+    const CData rom_error = vlSymsp->rom.rom_error & 1;
+    const CData ram_error = vlSymsp->sim.ram_error & 1;
+    for (int m = 0; m < 8; ++m) {
+        if (bit(n.grant_now, m)) {
+            c.sys_bus_rom_err = with_bit(c.sys_bus_rom_err, m, false);
+            c.sys_bus_ram_err = with_bit(c.sys_bus_ram_err, m, false);
+            continue;
+        }
+        const bool amo = c.sys_bus_mst_amo[m] != 0;
+        if (!bit(c.sys_bus_rom_err, m) && (c.rom_rd_pending || amo)) {
+            c.sys_bus_rom_err = with_bit(c.sys_bus_rom_err, m, rom_error);
+        }
+        if (!bit(c.sys_bus_ram_err, m) && (c.ram_rd_pending || amo)) {
+            c.sys_bus_ram_err = with_bit(c.sys_bus_ram_err, m, ram_error);
+        }
+    }
+    c.rom_rd_pending = c.rom_rd_req;
+    c.ram_rd_pending = c.ram_rd_req;
+    c.sys_bus_active_d = c.sys_bus_active;
+
+    for (int m = 0; m < 8; ++m) {
+        c.sys_bus_mst_state[m] = n.mst_state[m];
+        c.sys_bus_mst_be[m] = n.mst_be[m];
+        c.sys_bus_mst_addr[m] = n.mst_addr[m];
+        c.sys_bus_mst_wdata[m] = n.mst_wdata[m];
+        c.sys_bus_mst_amo[m] = n.mst_amo[m];
+    }
+    c.sys_bus_mst_read = n.mst_read;
+    c.sys_bus_mst_burst = n.mst_burst;
+    c.sys_bus_mst_ram = n.mst_ram;
+    c.sys_bus_mst_sc = n.mst_sc;
+    c.sys_bus_mst_lr = n.mst_lr;
+    c.sys_bus_active = n.active;
+    c.sys_bus_wait = n.wait;
+    c.sys_bus_busy = n.busy;
+    c.sys_bus_req_hold = n.req_hold;
+    for (int k = 0; k < 4; ++k) c.resv_addr[k] = n.resv_addr[k];
+    c.resv_valid = n.resv_valid;
+    c.sc_fail = n.sc_fail;
+    c.sys_bus_be = n.be;
+    c.sys_bus_ram_sel = n.ram_sel;
+    c.sys_bus_tag = n.tag;
+    c.sys_bus_capture = n.capture;
+    c.sys_bus_beat_cnt = n.beat_cnt;
+    c.sys_bus_beat_sel = n.beat_sel;
+    c.sys_bus_amo_wr = n.amo_wr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Instruction refill engine.
+//
+// It fills one 32-byte line (eight ROM words) of one hart's instruction store at a time, over the
+// ROM port's second read line, and keeps the system bus from granting while it uses the port.
+// Sequencer states:
+//   0 idle      harts whose fetch missed (unless their last filled line is the one still missing)
+//               are chosen round robin after the last hart served; the chosen hart's fetch
+//               address gives the line, the tag and the way; sys_bus_start_en := 0, so from this
+//               edge on the bus takes no grant and pending hart starts wait; go to 1.
+//   1 port      wait until the bus uses neither port (no master active, no port request or byte
+//               enable; a grant taken at the edge that left 0 shows here); then rom_rd_req_b := 1
+//               with the line's first word address; go to 2.
+//   2 fill      the ROM reads one word per edge while the address steps through the line; after
+//               the eighth read rom_rd_req_b := 0 and sys_bus_start_en := 1; go to 3.
+//   3 last word the eighth word reaches the register stage; the tag-way enables write the line's
+//               tag with it and the hart's done bit is set; go to 4.
+//   4 release   refill active := 0; go to 0.
+// A word reaches the register stage one edge after the ROM read it: the data-way enables are set
+// at that edge, and the word index handed over lags the ROM address by one clock, so the index
+// the register stage captures belongs to the word it captures.
+
+void refill_reset(Vtestbench_processor_core& c) {
+    c.refill_state = 0;
+    c.refill_hart = 0;
+    c.refill_hart_onehot = 0;
+    c.refill_fetch_addr = 0;
+    c.refill_line_base = 0;
+    c.refill_beat = 0;
+    c.refill_word_index = 0;
+    c.refill_tag = 0;
+    c.refill_rom_addr = 0;
+    c.rom_rd_req_b = 0;
+    c.refill_active = 0;
+    c.refill_rd_q = 0;
+    c.refill_ptr = 0;
+    for (int k = 0; k < 4; ++k) {
+        c.refill_hart_addr[k] = 0;
+        c.refill_data_way[k] = 0;
+        c.refill_tag_way[k] = 0;
+        c.refill_last_way[k] = 0;
+    }
+    c.refill_req = c.refill_done = c.refill_error = 0;
+    c.line_store_en = 0;
+    c.refill_port_busy = 0;
+    c.lfsr_step = 0;
+    c.sys_bus_start_en = 0;
+}
+
+inline IData line_rom_addr(IData fetch_addr, unsigned beat) {
+    return (fetch_addr & 0xFFFFFFE0U) | ((beat * 4U) & 0x1FU);
+}
+
+void refill_edge(Vtestbench_processor_core& c, CData rom_error) {
+    // Values before the edge.
+    const bool port_busy = (c.rom_wr_be | c.ram_wr_be) != 0 || c.sys_bus_active != 0 ||
+                           c.ram_rd_req || c.rom_rd_req;
+    const CData miss = c.ifetch_miss & 0xF;
+    const bool word_arrives = c.refill_rd_q;  // the ROM read a refill word at the last edge
+    const unsigned h = c.refill_hart & 3;
+
+    c.refill_port_busy = port_busy;
+    c.refill_rd_q = c.rom_rd_req_b;
+    if (word_arrives && rom_error) c.refill_error = with_bit(c.refill_error, h, true);
+
+    // A hart's done bit stays until its miss is gone or it misses another line.
+    for (int k = 0; k < 4; ++k) {
+        const bool same_line = ((c.refill_hart_addr[k] << 1) & 0xFFFFFFE0U) ==
+                               ((c.refill_fetch_addr_q[k] << 1) & 0xFFFFFFE0U);
+        if (!bit(miss, k) || !same_line) c.refill_done = with_bit(c.refill_done, k, false);
+        c.refill_hart_addr[k] = c.refill_fetch_addr_q[k] & 0x7FFFFFFFU;
+    }
+    c.refill_req = miss & static_cast<CData>(~c.refill_done);
+
+    c.lfsr_step = 0;
+    for (int k = 0; k < 4; ++k) {
+        c.refill_data_way[k] = 0;
+        c.refill_tag_way[k] = 0;
+    }
+    if (word_arrives) c.refill_data_way[h] = c.refill_last_way[h];
+
+    switch (c.refill_state) {
+    case 0: {
+        c.sys_bus_start_en = 1;
+        for (unsigned i = 1; i <= 4; ++i) {
+            const unsigned n = (c.refill_ptr + i) & 3;
+            if (!bit(c.refill_req, n)) continue;
+            c.refill_hart = static_cast<CData>(n);
+            c.refill_hart_onehot = 1U << n;
+            c.refill_ptr = static_cast<CData>(n);
+            c.refill_fetch_addr = c.refill_hart_addr[n] << 1;
+            c.refill_line_base = ((c.refill_fetch_addr >> 5) & 0x7F) * 8;
+            c.refill_tag = ((c.refill_fetch_addr >> 12) << 1) | 1U;
+            c.refill_beat = 0;
+            c.refill_last_way[n] = c.refill_way[n] == 2 ? 0x2 : 0x1;
+            c.lfsr_step = with_bit(c.lfsr_step, n, true);
+            c.sys_bus_start_en = 0;
+            c.refill_state = 1;
+            break;
+        }
+        break;
+    }
+    case 1:
+        if (!port_busy) {
+            c.refill_error = with_bit(c.refill_error, h, false);
+            c.refill_active = 1;
+            c.rom_rd_req_b = 1;
+            c.refill_beat = 0;
+            c.refill_rom_addr = line_rom_addr(c.refill_fetch_addr, 0);
+            c.refill_word_index = static_cast<SData>(c.refill_line_base & 0x3FF);
+            c.refill_state = 2;
+        }
+        break;
+    case 2: {
+        const CData beat = static_cast<CData>((c.refill_beat + 1) & 0xF);
+        c.refill_word_index = static_cast<SData>((c.refill_line_base + c.refill_beat) & 0x3FF);
+        c.refill_beat = beat;
+        c.refill_rom_addr = line_rom_addr(c.refill_fetch_addr, beat);
+        if (beat == 8) {
+            c.rom_rd_req_b = 0;
+            c.sys_bus_start_en = 1;
+            c.refill_state = 3;
+        }
+        break;
+    }
+    case 3:
+        c.refill_tag_way[h] = c.refill_last_way[h];
+        c.refill_done = with_bit(c.refill_done, h, true);
+        c.refill_state = 4;
+        break;
+    default:
+        c.refill_active = 0;
+        c.refill_state = 0;
+        break;
+    }
+}
+
+// Line-store enable bit k (device 7): a word store at offset 0 loads data bit 0, at offset 4 clears
+// the bit; the bit also clears while hart k does not run.
+void line_store_enable_edge(Vtestbench_processor_core& c) {
+    for (int k = 0; k < 4; ++k) {
+        if (bit(c.dev7_bus_wr, k)) {
+            const unsigned offset = c.local_bus_addr[k] & 0xFFFF;
+            if (offset == 0) c.line_store_en = with_bit(c.line_store_en, k, c.local_bus_wdata[k] & 1);
+            if (offset == 4) c.line_store_en = with_bit(c.line_store_en, k, false);
+        }
+        if (!bit(c.hart_run, k)) c.line_store_en = with_bit(c.line_store_en, k, false);
+    }
+}
+
+// Per-hart registers between the harts' fetch logic and the refill engine.
+void refill_hart_regs_reset(Vtestbench_processor_core& c) {
+    c.refill_flag_q = 0xF;
+    c.refill_run_q = 0;
+    for (int k = 0; k < 4; ++k) {
+        c.refill_fetch_addr_q[k] = 0;
+        c.refill_field_q[k] = 0;
+        c.refill_field_vec[k] = 0;
+        c.refill_lfsr[k] = 0x0E;
+        c.refill_way[k] = 1;
+    }
+    c.refill_state_hi = 0;
+    c.refill_pack_a = c.refill_pack_b = 0;
+    c.refill_pack_a_d = c.refill_pack_b_d = 0;
+    c.refill_vec_d = 0;
+}
+
+// Loads from values before the edge; the engine's own registers (state, way fields, done vector)
+// are read after the edge where the rule says so, so this runs after the engine.
+void refill_hart_regs_edge(Vtestbench_processor_core& c, CData lfsr_step, CData done_before,
+                           CData field_load) {
+    for (int k = 0; k < 4; ++k) {
+        if (bit(c.refill_flag_load, k)) {
+            c.refill_flag_q = with_bit(c.refill_flag_q, k, bit(c.ifetch_ready, k));
+        }
+        if (bit(c.ifetch_miss, k)) c.refill_fetch_addr_q[k] = c.hart_pc_half[k] & 0x7FFFFFFFU;
+        if (bit(c.hart_status_merged, k)) c.refill_run_q = with_bit(c.refill_run_q, k, bit(c.hart_run, k));
+        if (bit(field_load, k)) c.refill_field_q[k] = c.refill_last_way[k] & 3;
+        c.refill_field_vec[k] = c.refill_field_q[k];
+        if (bit(lfsr_step, k)) {
+            const unsigned old = c.refill_lfsr[k];
+            const unsigned fb = (old ^ (old >> 3) ^ (old >> 5)) & 1U;
+            c.refill_lfsr[k] = static_cast<CData>((old >> 1) | (fb << 7));
+        }
+        c.refill_way[k] = static_cast<CData>(1 + (c.refill_lfsr[k] & 1));
+    }
+    c.refill_state_hi = (c.refill_state >> 1) & 3;
+    c.refill_pack_a_d = c.refill_pack_a;
+    c.refill_pack_b_d = c.refill_pack_b;
+    c.refill_vec_d = done_before;
+    CData a = 0, b = 0;
+    for (int k = 0; k < 4; ++k) {
+        a |= static_cast<CData>((c.refill_data_way[k] & 3) << (2 * k));
+        b |= static_cast<CData>((c.refill_tag_way[k] & 3) << (2 * k));
+    }
+    c.refill_pack_a = a;
+    c.refill_pack_b = b;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hart start and stop: requests of this edge, consumed device-1 requests, reset synchronisers.
+
+void hart_requests_edge(Vtestbench_processor_core& c) {
+    c.hart_req_r0 = 1;
+    c.hart_req_r0_enable = (c.hart_start_vec | c.ocd_hart_vec) & 0xF;
+    for (unsigned k = 1; k < 4; ++k) {
+        const unsigned j = k - 1;
+        if (bit(c.hart_stop_pending, j) ||
+            (bit(c.hart_flag_vec, k) && bit(c.hart_exit_armed, j) && !bit(c.mac_stores_pending_out, k))) {
+            c.hart_req_stop = with_bit(c.hart_req_stop, k, true);
+            c.hart_exit_armed = with_bit(c.hart_exit_armed, j, false);
+            c.hart_stop_pending = with_bit(c.hart_stop_pending, j, false);
+        }
+        if (bit(c.exit_fired_mask, k)) c.hart_exit_armed = with_bit(c.hart_exit_armed, j, true);
+        if (bit(c.hart_start_pending, j) && c.sys_bus_start_en) {
+            c.hart_req_start = with_bit(c.hart_req_start, k, true);
+            c.hart_start_pending = with_bit(c.hart_start_pending, j, false);
+        }
+    }
+}
+
+void reset_syncs_edge(Vtestbench_processor_core& c) {
+    for (int k = 0; k < 4; ++k) {
+        const CData old = c.hart_rst_sync[k];
+        if (bit(c.hart_enable, k)) {
+            c.hart_rst_sync[k] = static_cast<CData>(((old << 1) & 6) | 1);
+            c.hart_reset_vec = with_bit(c.hart_reset_vec, k, old == 7);
+        } else {
+            c.hart_rst_sync[k] = 0;
+            c.hart_reset_vec = with_bit(c.hart_reset_vec, k, false);
+        }
+    }
+    for (int j = 0; j < 2; ++j) {
+        const CData old = c.fpu_rst_sync[j];
+        c.fpu_rst_sync[j] = static_cast<CData>(((old << 1) & 6) | 1);
+        c.fpu_rstn_vec = with_bit(c.fpu_rstn_vec, j, old == 7);
+    }
+}
+
+// Device 1: decode of the stores latched at the previous edge, then the latch of this clock's.
+void dev1_edge(Vtestbench_processor_core& c) {
+    for (int k = 0; k < 4; ++k) {
+        if (!bit(c.dev1_wr_pending, k)) continue;
+        const unsigned a = c.dev1_wr_addr[k] & 0xFFFF;
+        const IData d = c.dev1_wr_data[k];
+        switch (a) {
+        case 0x14: case 0x18: case 0x1c:
+            c.hart_start_addr[1 + (a - 0x14) / 4] = (d >> 1) & 0x7FFFFFFEU;
+            break;
+        case 0xdc: case 0xe0: case 0xe4:
+            if ((d & 0xFF) == kGuardByte) {
+                c.hart_start_pending = with_bit(c.hart_start_pending, (a - 0xdc) / 4, true);
+            }
+            break;
+        case 0x08: {
+            const unsigned named = d & 0xF;
+            if ((d >> 24) == kGuardByte && (named & ~(c.hart_active & 0xEU)) == 0) {
+                for (unsigned j = 1; j < 4; ++j) {
+                    if (bit(named, j)) c.hart_stop_pending = with_bit(c.hart_stop_pending, j - 1, true);
+                }
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    for (int k = 0; k < 4; ++k) {
+        if (bit(c.dev1_bus_wr, k)) {
+            c.dev1_wr_addr[k] = c.local_bus_addr[k];
+            c.dev1_wr_data[k] = c.local_bus_wdata[k];
+        }
+    }
+    c.dev1_wr_pending = c.dev1_bus_wr & 0xF;
+}
+
+// One-clock acknowledge of a core-local request: a held request is acknowledged every second edge.
+inline CData ack_next(CData ack, CData req_new, CData busy) {
+    return static_cast<CData>(((ack & ~busy) | (req_new & busy)) & 0xF);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Exit word: record of a store to it, and the exit once every hart is halted.
+
+void exit_edge(Vtestbench_processor_core& c, CData& pending, CData& hart_mask, IData& data,
+               CData& data_valid, CData& fired_mask) {
+    c.finish_flag = 0;
+    fired_mask = 0;
+    if (c.hart_halted == 0xF && c.exit_pending) {
+        pending = 0;
+        c.exit_code = c.exit_data;
+        c.finish_flag = c.exit_data_valid;
+        fired_mask = c.exit_hart_mask;
+    }
+    if (c.ram_addr == kExitWord && c.ram_port_write) {
+        pending = 1;
+        hart_mask = (c.sys_req_grant | c.exit_fired_mask) & 0xF;
+        if (c.sys_req_grant == 0x01) {
+            data_valid = 1;
+            data = c.mem_wdata;
+        }
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// First function of the domain (rising clk, falling sys_rstn).
+void Vtestbench_processor_core::_sequent__core__system_block(Vtestbench__Syms* __restrict vlSymsp) {
+    Vtestbench_processor_core& c = vlSymsp->core;
+    c.hart_req_r0 = 0;
+    c.hart_req_stop = 0;
+    c.hart_req_start = 0;
+    c.hart_req_clear_all = 0;
+
+    if (!vlSymsp->simtop.sys_rstn) {
+        sys_bus_reset(c);
+        refill_reset(c);
+        refill_hart_regs_reset(c);
+        c.hart_req_clear_all = 1;
+        c.hart_exit_armed = 0;
+        for (CData& s : c.hart_rst_sync) s = 0;
+        c.hart_reset_vec = 0;
+        for (CData& s : c.fpu_rst_sync) s = 0;
+        c.fpu_rstn_vec = 0;
+        for (int k = 0; k < 4; ++k) {
+            c.dev1_wr_addr[k] = 0;
+            c.dev1_wr_data[k] = 0;
+        }
+        for (int k = 1; k < 4; ++k) c.hart_start_addr[k] = kStartAddrReset;
+        c.dev1_wr_pending = 0;
+        c.hart_start_pending = 0;
+        c.hart_stop_pending = 0;
+        c.hart_boot_spare = 0;
+        c.dev1_ack = c.dev7_ack = c.csr_win_ack = 0;
+        c.apb_owner = 0;
+        for (int i = 0; i < 5; ++i) c.apb_rd_code[i] = c.apb_wr_strobe[i] = 0;
+        return;
+    }
+
+    // Start and stop requests consume earlier device-1 requests before this edge's decode.
+    hart_requests_edge(c);
+    dev1_edge(c);
+    reset_syncs_edge(c);
+
+    const CData lfsr_step_before = c.lfsr_step;
+    const CData done_before = c.refill_done;
+    refill_edge(c, vlSymsp->rom.rom_error & 1);
+    refill_hart_regs_edge(c, lfsr_step_before, done_before, lfsr_step_before);
+    line_store_enable_edge(c);
+
+    sys_bus_load(vlSymsp, c);
+
+    c.dev1_ack = ack_next(c.dev1_ack, c.dev1_req_new, c.dev1_req_busy);
+    c.dev7_ack = ack_next(c.dev7_ack, c.dev7_req_new, c.dev7_req_busy);
+    c.csr_win_ack = ack_next(c.csr_win_ack, c.csr_win_req_new, c.csr_win_req_busy);
+
+    c.apb_owner = c.apb_owner_next & 0x1F;
+    for (int i = 0; i < 5; ++i) {
+        c.apb_rd_code[i] = c.apb_pend_rsize[i] & 7;
+        c.apb_wr_strobe[i] = c.apb_pend_wstrb[i] & 0xF;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Post stage of the domain: after the harts' pipeline blocks, before the debug engine.
+void Vtestbench_processor_core::_sequent__core__system_block_post(Vtestbench__Syms* __restrict vlSymsp) {
+    Vtestbench_processor_core& c = vlSymsp->core;
+    const bool in_reset = !vlSymsp->simtop.sys_rstn;
+
+    // DMA slots: ready and error bits, from the bus vectors before the edge.
+    if (in_reset) {
+        c.dma_mem_grant = 0x3;
+        c.dma_mem_ack = 0;
+    } else {
+        const CData dma_be[2] = {static_cast<CData>(c.dma_be_lo & 0xF), static_cast<CData>(c.dma_be_hi & 0xF)};
+        CData grant = 0, ack = 0;
+        for (unsigned s = 0; s < 2; ++s) {
+            const bool requesting = bit(c.sys_bus_req, 5 + s) || dma_be[s] != 0;
+            grant = with_bit(grant, s, bit(c.sys_bus_done, 5 + s) && !requesting);
+            ack = with_bit(ack, s, bit(c.sys_bus_err, 5 + s));
+        }
+        c.dma_mem_grant = grant;
+        c.dma_mem_ack = ack;
+    }
+
+    // Commit of the hart start and enable requests; a later one overrides an earlier one.
+    if (c.hart_req_r0) {
+        c.hart_start_vec |= 1;
+        c.hart_enable = c.hart_req_r0_enable;
+    }
+    for (unsigned k = 1; k < 4; ++k) {
+        if (bit(c.hart_req_stop, k)) {
+            c.hart_start_vec = with_bit(c.hart_start_vec, k, false);
+            c.hart_enable = with_bit(c.hart_enable, k, false);
+        }
+        if (bit(c.hart_req_start, k)) c.hart_start_vec = with_bit(c.hart_start_vec, k, true);
+    }
+    if (c.hart_req_clear_all) {
+        c.hart_start_vec = 0;
+        c.hart_enable = 0;
+    }
+
+    c.hart_flag_vec = c.refill_flag_q & 0xF;
+    for (int k = 0; k < 4; ++k) c.hart_start_pc[k] = c.hart_start_addr[k] & 0x7FFFFFFFU;
+    c.fpu_rstn[0] = c.fpu_rstn_vec & 1;
+    c.fpu_rstn[1] = (c.fpu_rstn_vec >> 1) & 1;
+
+    if (in_reset) {
+        c.exit_pending = 0;
+        c.exit_hart_mask = 0;
+        c.exit_data = 0;
+        c.exit_data_valid = 0;
+        c.exit_fired_mask = 0;
+        c.exit_code = 0;
+        c.finish_flag = 0;
+        c.rom_rd_req = 0;
+        c.rom_wr_be = 0;
+        c.rom_addr = 0;
+        c.ram_rd_req = 0;
+        c.ram_wr_be = 0;
+        c.ram_addr = 0;
+        c.ram_port_write = 0;
+        c.fft_bus_ack = 0;
+        return;
+    }
+
+    // Exit logic: reads the port request of the clock before the edge (the port registers are
+    // loaded below), and the grant and write word before the blocks later in the pass load them.
+    CData pending = c.exit_pending;
+    CData hart_mask = c.exit_hart_mask;
+    IData data = c.exit_data;
+    CData data_valid = c.exit_data_valid;
+    CData fired_mask = c.exit_fired_mask;
+    exit_edge(c, pending, hart_mask, data, data_valid, fired_mask);
+
+    // ROM and RAM ports, from the bus's next values.
+    const SysBusNext& n = c.sys_bus_nx;
+    c.ram_rd_req = n.rd && n.ram_sel;
+    c.ram_wr_be = n.ram_sel ? (n.be & 0xF) : 0;
+    c.rom_rd_req = n.rd && !n.ram_sel;
+    const bool rom_writable = bit(c.sys_req_grant, 7) || (c.csr_cache_bypass && !n.ram_sel);
+    c.rom_wr_be = rom_writable ? (n.be & 0xF) : 0;
+
+    c.exit_pending = pending;
+    c.exit_hart_mask = hart_mask;
+    c.exit_data = data;
+    c.exit_data_valid = data_valid;
+    c.exit_fired_mask = fired_mask;
+
+    c.ram_addr = n.ram_addr;
+    c.ram_port_write = (c.ram_wr_be | c.rom_wr_be) != 0;
+    c.rom_addr = (c.rom_rd_req || c.rom_wr_be != 0) ? (n.ram_addr & 0xFFFFFFFCU) : c.refill_rom_addr;
+
+    c.fft_bus_ack = bit(c.sys_bus_active, 4) ? 0xF : 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Combinational block after the harts: the system bus's next values.
+void Vtestbench_processor_core::_combo__core__hazards_bus_arbiter(Vtestbench__Syms* __restrict vlSymsp) {
+    sys_bus_next_state(vlSymsp->core);
+}

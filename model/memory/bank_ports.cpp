@@ -1,0 +1,247 @@
+// Wiring between the core's packed bank port vectors and the four memory banks: bank clocks,
+// per-bank request fields, register-file write selects and the packed read outputs.
+#include "Vtestbench__Syms.h"
+#include "memory/packed_bits.h"
+#include "memory/system_memory.h"
+
+namespace {
+
+using packed::field;
+
+void split_icache_wdata_and_dtag_b_wdata(Vtestbench__Syms* __restrict vlSymsp) {
+    Vtestbench_tlproc_simulator& sim = vlSymsp->sim;
+    const Vtestbench_processor_core& core = vlSymsp->core;
+    for (unsigned k = 0; k < 4; ++k) {
+        BankPortFields& p = sim.bank_port[k];
+        p.icache_wdata[0] = static_cast<IData>(core.bank_1024w_wdata[k]);
+        p.icache_wdata[1] = static_cast<IData>(core.bank_1024w_wdata[k] >> 32);
+        p.dtag_b_wdata = static_cast<IData>(packed::get(core.bank_22b_b_wdata, 22 * k, 22));
+    }
+}
+
+void split_rf32_write(Vtestbench__Syms* __restrict vlSymsp) {
+    Vtestbench_tlproc_simulator& sim = vlSymsp->sim;
+    const Vtestbench_processor_core& core = vlSymsp->core;
+    for (unsigned k = 0; k < 4; ++k) {
+        BankPortFields& p = sim.bank_port[k];
+        const unsigned index = static_cast<unsigned>(field(core.bank_rf32_wr_index, k, 5));
+        sim.bank_rf32_wr_onehot[k] = ((core.bank_rf32_wr_en >> k) & 1) ? (IData{1} << index) : 0;
+        p.rf32_wr_data = core.bank_rf32_wr_data[k];
+        p.lmem_a_addr = static_cast<SData>(field(core.bank_lmem_addr_b, k, 13));
+        p.lmem_a_wdata = core.bank_lmem_wdata_b[k];
+    }
+}
+
+void split_ctrl(Vtestbench__Syms* __restrict vlSymsp) {
+    Vtestbench_tlproc_simulator& sim = vlSymsp->sim;
+    const Vtestbench_processor_core& core = vlSymsp->core;
+    for (unsigned k = 0; k < 4; ++k) {
+        sim.bank_port[k].icache_data_ways = static_cast<CData>(field(core.bank_ctrl[0], k, 2));
+        sim.bank_port[k].icache_tag_ways = static_cast<CData>(field(core.bank_ctrl[1], k, 2));
+    }
+}
+
+void split_lmem_addr_be(Vtestbench__Syms* __restrict vlSymsp) {
+    Vtestbench_tlproc_simulator& sim = vlSymsp->sim;
+    const Vtestbench_processor_core& core = vlSymsp->core;
+    for (unsigned k = 0; k < 4; ++k) {
+        sim.bank_port[k].lmem_b_addr = static_cast<SData>(field(core.bank_lmem_addr, k, 13));
+        sim.bank_port[k].lmem_b_be = static_cast<CData>(field(core.bank_lmem_be, k, 4));
+    }
+}
+
+void split_lmem_wdata(Vtestbench__Syms* __restrict vlSymsp) {
+    Vtestbench_tlproc_simulator& sim = vlSymsp->sim;
+    const Vtestbench_processor_core& core = vlSymsp->core;
+    for (unsigned k = 0; k < 4; ++k) sim.bank_port[k].lmem_b_wdata = core.bank_lmem_wdata[k];
+}
+
+void split_dtag_requests(Vtestbench__Syms* __restrict vlSymsp) {
+    Vtestbench_tlproc_simulator& sim = vlSymsp->sim;
+    const Vtestbench_processor_core& core = vlSymsp->core;
+    for (unsigned k = 0; k < 4; ++k) {
+        BankPortFields& p = sim.bank_port[k];
+        p.dtag_a_ways = static_cast<CData>(field(core.bank_22b_a_ctrl[0], k, 2));
+        p.dtag_b_ways = static_cast<CData>(field(core.bank_22b_a_ctrl[1], k, 2));
+        p.dtag_b_index = static_cast<CData>(field(core.bank_22b_a_index, k, 5));
+        p.dtag_a_wdata = static_cast<IData>(packed::get(core.bank_22b_a_wdata, 22 * k, 22));
+    }
+}
+
+void split_rf64_write(Vtestbench__Syms* __restrict vlSymsp) {
+    Vtestbench_tlproc_simulator& sim = vlSymsp->sim;
+    const Vtestbench_processor_core& core = vlSymsp->core;
+    for (unsigned k = 0; k < 4; ++k) {
+        const unsigned index = static_cast<unsigned>(field(core.bank_rf64_wr_index, k, 5));
+        sim.bank_rf64_wr_onehot[k] = ((core.bank_rf64_wr_en >> k) & 1) ? (IData{1} << index) : 0;
+        sim.bank_port[k].rf64_wr_data = core.bank_rf64_wr_data[k];
+    }
+}
+
+void split_icache_indices(Vtestbench__Syms* __restrict vlSymsp) {
+    Vtestbench_tlproc_simulator& sim = vlSymsp->sim;
+    const Vtestbench_processor_core& core = vlSymsp->core;
+    for (unsigned k = 0; k < 4; ++k) {
+        sim.bank_port[k].icache_data_index = static_cast<SData>(field(core.bank_1024w_index, k, 10));
+        sim.bank_port[k].icache_tag_index = static_cast<CData>(field(core.bank_128w_index, k, 7));
+    }
+}
+
+void split_dcache_wdata(Vtestbench__Syms* __restrict vlSymsp) {
+    Vtestbench_tlproc_simulator& sim = vlSymsp->sim;
+    const Vtestbench_processor_core& core = vlSymsp->core;
+    for (unsigned k = 0; k < 4; ++k) sim.bank_port[k].dcache_wdata = core.bank_512e_wdata[k];
+}
+
+void split_rf_read_indices(Vtestbench__Syms* __restrict vlSymsp) {
+    Vtestbench_tlproc_simulator& sim = vlSymsp->sim;
+    const Vtestbench_processor_core& core = vlSymsp->core;
+    for (unsigned k = 0; k < 4; ++k) {
+        for (unsigned port = 0; port < 4; ++port) {
+            sim.bank_port[k].rf_rd_index[port] = static_cast<CData>(field(core.bank_rf_rd_index[port], k, 5));
+        }
+    }
+}
+
+void split_lmem_a_be(Vtestbench__Syms* __restrict vlSymsp) {
+    Vtestbench_tlproc_simulator& sim = vlSymsp->sim;
+    const Vtestbench_processor_core& core = vlSymsp->core;
+    for (unsigned k = 0; k < 4; ++k) sim.bank_port[k].lmem_a_be = static_cast<CData>(field(core.bank_local_en, k, 4));
+}
+
+void split_dcache_request(Vtestbench__Syms* __restrict vlSymsp) {
+    Vtestbench_tlproc_simulator& sim = vlSymsp->sim;
+    const Vtestbench_processor_core& core = vlSymsp->core;
+    for (unsigned k = 0; k < 4; ++k) {
+        sim.bank_port[k].dcache_lanes = static_cast<CData>(field(core.bank_512e_req[0], k, 8));
+        sim.bank_port[k].dcache_index = static_cast<SData>(field(core.bank_512e_req[1], k, 9));
+    }
+}
+
+void split_dtag_a_index(Vtestbench__Syms* __restrict vlSymsp) {
+    Vtestbench_tlproc_simulator& sim = vlSymsp->sim;
+    const Vtestbench_processor_core& core = vlSymsp->core;
+    for (unsigned k = 0; k < 4; ++k) sim.bank_port[k].dtag_a_index = static_cast<CData>(field(core.bank_22b_b_index, k, 5));
+}
+
+// The banks' read registers packed into the vectors the core reads.
+void pack_read_outputs(Vtestbench__Syms* __restrict vlSymsp) {
+    Vtestbench_tlproc_simulator& sim = vlSymsp->sim;
+    for (unsigned k = 0; k < 4; ++k) {
+        sim.bank_rf32_rdata_a[k] = sim.bank_rf32_rd_a[k];
+        sim.bank_rf32_rdata_b[k] = sim.bank_rf32_rd_b[k];
+        sim.bank_rf64_rdata_a[k] = sim.bank_rf64_rd_a[k];
+        sim.bank_rf64_rdata_b[k] = sim.bank_rf64_rd_b[k];
+        sim.bank_lmem_rdata_a[k] = sim.bank_lmem_a_rd[k];
+        sim.bank_lmem_rdata_b[k] = sim.bank_lmem_b_rd[k];
+        sim.bank_1024w_rdata[k] = sim.bank_icache_data_rd[k];
+        packed::set(sim.bank_128w_rdata, 42 * k, 42, sim.bank_icache_tag_rd[k]);
+        sim.bank_512e_rdata[k] = sim.bank_dcache_data_rd[k];
+        packed::set(sim.bank_22b_rdata_a, 44 * k, 44, sim.bank_dtag_a_rd[k]);
+        packed::set(sim.bank_22b_rdata_b, 44 * k, 44, sim.bank_dtag_b_rd[k]);
+    }
+}
+
+void bank_clocks(Vtestbench__Syms* __restrict vlSymsp) {
+    Vtestbench_tlproc_simulator& sim = vlSymsp->sim;
+    const CData vec = vlSymsp->core.bank_clk_vec;
+    for (unsigned k = 0; k < 4; ++k) sim.bank_clk[k] = (vec >> k) & 1;
+}
+
+}  // namespace
+
+void Vtestbench_tlproc_simulator::_combo__sim__bank_clocks(Vtestbench__Syms* __restrict vlSymsp) { bank_clocks(vlSymsp); }
+
+void Vtestbench_tlproc_simulator::_multiclk__sim__bank_read_outputs(Vtestbench__Syms* __restrict vlSymsp) {
+    pack_read_outputs(vlSymsp);
+}
+
+void Vtestbench_tlproc_simulator::_sequent__sim__bank_22b_and_1024w_wdata_unpack(Vtestbench__Syms* __restrict vlSymsp) {
+    split_icache_wdata_and_dtag_b_wdata(vlSymsp);
+}
+
+void Vtestbench_tlproc_simulator::_multiclk__sim__bank_rf32_write_decode(Vtestbench__Syms* __restrict vlSymsp) {
+    split_rf32_write(vlSymsp);
+}
+
+void Vtestbench_tlproc_simulator::_multiclk__sim__bank_ctrl_unpack(Vtestbench__Syms* __restrict vlSymsp) { split_ctrl(vlSymsp); }
+
+void Vtestbench_tlproc_simulator::_multiclk__sim__bank_lmem_addr_be_unpack(Vtestbench__Syms* __restrict vlSymsp) {
+    split_lmem_addr_be(vlSymsp);
+}
+
+void Vtestbench_tlproc_simulator::_multiclk__sim__bank_lmem_wdata_unpack(Vtestbench__Syms* __restrict vlSymsp) {
+    split_lmem_wdata(vlSymsp);
+}
+
+void Vtestbench_tlproc_simulator::_multiclk__sim__bank_22b_index_data_unpack(Vtestbench__Syms* __restrict vlSymsp) {
+    split_dtag_requests(vlSymsp);
+}
+
+void Vtestbench_tlproc_simulator::_multiclk__sim__bank_rf64_write_decode(Vtestbench__Syms* __restrict vlSymsp) {
+    split_rf64_write(vlSymsp);
+}
+
+void Vtestbench_tlproc_simulator::_multiclk__sim__bank_1024w_128w_addr_unpack(Vtestbench__Syms* __restrict vlSymsp) {
+    split_icache_indices(vlSymsp);
+}
+
+void Vtestbench_tlproc_simulator::_multiclk__sim__bank_512e_wdata_unpack(Vtestbench__Syms* __restrict vlSymsp) {
+    split_dcache_wdata(vlSymsp);
+}
+
+void Vtestbench_tlproc_simulator::_combo__sim__bank_rf_index_unpack(Vtestbench__Syms* __restrict vlSymsp) {
+    split_rf_read_indices(vlSymsp);
+}
+
+void Vtestbench_tlproc_simulator::_multiclk__sim__bank_enable_unpack(Vtestbench__Syms* __restrict vlSymsp) {
+    split_lmem_a_be(vlSymsp);
+}
+
+void Vtestbench_tlproc_simulator::_multiclk__sim__bank_512e_addr_be_unpack(Vtestbench__Syms* __restrict vlSymsp) {
+    split_dcache_request(vlSymsp);
+}
+
+void Vtestbench_tlproc_simulator::_multiclk__sim__bank_22b_index_unpack(Vtestbench__Syms* __restrict vlSymsp) {
+    split_dtag_a_index(vlSymsp);
+}
+
+// Time-zero settle, first part: the constant ties and every continuous assignment of the system
+// level, from the vectors the core's first settle has computed.
+void Vtestbench_tlproc_simulator::_settle__sim__bank_clocks_and_ports(Vtestbench__Syms* __restrict vlSymsp) {
+    Vtestbench_tlproc_simulator& sim = vlSymsp->sim;
+    vlSymsp->core.core_aux_clk = 0;
+    bank_clocks(vlSymsp);
+    vtestbench_sim_dma_bus_from_master(vlSymsp);
+    sim.dma_bus_req_b = 0;
+    sim.dma_bus_ctrl = 0;
+    vtestbench_sim_dma_rdata_copy(vlSymsp);
+    split_icache_wdata_and_dtag_b_wdata(vlSymsp);
+    split_rf32_write(vlSymsp);
+    split_ctrl(vlSymsp);
+    split_lmem_addr_be(vlSymsp);
+    split_lmem_wdata(vlSymsp);
+    split_dtag_requests(vlSymsp);
+    split_rf64_write(vlSymsp);
+    split_icache_indices(vlSymsp);
+    split_dcache_wdata(vlSymsp);
+    split_rf_read_indices(vlSymsp);
+    split_lmem_a_be(vlSymsp);
+    split_dcache_request(vlSymsp);
+    split_dtag_a_index(vlSymsp);
+    // The register files' read words follow their registered indices.
+    for (unsigned k = 0; k < 4; ++k) {
+        sim.bank_rf32_rd_a[k] = sim.bank_rf32[k][sim.bank_rf32_rd_addr_a[k] & 0x1F];
+        sim.bank_rf32_rd_b[k] = sim.bank_rf32[k][sim.bank_rf32_rd_addr_b[k] & 0x1F];
+        sim.bank_rf64_rd_a[k] = sim.bank_rf64[k][sim.bank_rf64_rd_addr_a[k] & 0x1F];
+        sim.bank_rf64_rd_b[k] = sim.bank_rf64[k][sim.bank_rf64_rd_addr_b[k] & 0x1F];
+    }
+    pack_read_outputs(vlSymsp);
+}
+
+// Time-zero settle, second part: the vectors the core's second settle recomputes.
+void Vtestbench_tlproc_simulator::_settle__sim__bank_index_unpack(Vtestbench__Syms* __restrict vlSymsp) {
+    split_dcache_request(vlSymsp);
+    split_dtag_a_index(vlSymsp);
+    split_rf_read_indices(vlSymsp);
+}

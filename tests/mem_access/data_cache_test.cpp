@@ -1,0 +1,293 @@
+// Data cache: hits, line refills, way choice, snoop invalidation, the sweep and device 7.
+#include "mac_harness.h"
+
+namespace {
+
+constexpr IData kLineA = 0x40001234;           // set 8, word 13
+constexpr IData kLineB = kLineA + 0x800;       // same set, another tag
+constexpr IData kLineC = kLineA + 0x1000;
+constexpr int kSet = (kLineA >> 6) & 31;
+
+IData tag_of(IData addr) { return ((addr >> 11) << 1) | 1; }
+
+// A harness with the cache enabled through device 7.
+struct Cache : MacHarness {
+    explicit Cache(int hart) : MacHarness(hart) {
+        dev7_write(0x2000, 1);
+        edge();
+    }
+    // One load of the hart: presented for one cycle, then edges until the controller is ready.
+    int load(IData addr, bool dword = false) {
+        present_load(addr, dword);
+        edge();
+        idle();
+        int n = 1;
+        if (!ready_out()) n += run_until_ready();
+        return n;
+    }
+};
+
+TEST(DataCache, MissRefillsTheLineWithOneBurstThenHits) {
+    Cache h(0);
+    Vtestbench_processor_core& c = h.c;
+    ASSERT_EQ(c.mac_cache_enable[0], 1);
+
+    h.present_load(kLineA);
+    h.edge();
+    h.idle();
+    EXPECT_EQ(c.mac_state[0], 2);
+    EXPECT_FALSE(h.ready_out());
+    h.edge();  // the burst starts at the line's first byte with the requested word index
+    EXPECT_TRUE(MacHarness::get(c.mac_bus_req_out, 0));
+    EXPECT_TRUE(MacHarness::get(c.mac_bus_burst_out, 0));
+    EXPECT_EQ(c.mac_bus_type_out[0], 7);
+    EXPECT_EQ(c.mac_bus_addr_out[0], kLineA & ~0x3Fu);
+    EXPECT_EQ(c.mac_bus_word_out[0], 13);
+
+    int beats = 0, load_done_cycles = 0, edges = 0;
+    while (!h.ready_out() && edges < 60) {
+        h.edge();
+        ++edges;
+        beats += MacHarness::get(c.sys_bus_accept, 0);
+        load_done_cycles += h.load_done();
+        if (beats < 16) {
+            EXPECT_TRUE(MacHarness::get(c.mac_bus_req_out, 0));
+            EXPECT_EQ(c.mac_bus_addr_out[0], kLineA & ~0x3Fu);  // a beat every cycle: no word step
+        } else if (!c.mac_fill_done[0] && c.mac_state[0] == 2) {
+            EXPECT_FALSE(MacHarness::get(c.mac_bus_req_out, 0));  // exactly 16 beats
+            EXPECT_EQ(c.mac_beat_count[0], 16);
+        }
+    }
+    EXPECT_EQ(h.bursts, 1);
+    EXPECT_EQ(load_done_cycles, 1);
+    EXPECT_EQ(c.mac_state[0], 0);
+    EXPECT_EQ(c.mac_bus_type_out[0], 0);
+    // The first fill goes to way 0: tag valid, the line's words in order from word 0.
+    EXPECT_EQ(h.tags[0][kSet], tag_of(kLineA));
+    EXPECT_EQ(h.tags[1][kSet], 0u);
+    for (int w = 0; w < 16; ++w)
+        EXPECT_EQ(h.data[kSet * 16 + w][0], bus_word_at((kLineA & ~0x3Fu) + 4u * w)) << "word " << w;
+
+    // A 32-bit load hit completes in one edge without a bus transfer.
+    h.present_load(kLineA + 8);
+    ASSERT_EQ(c.mem_tag_hit[0], 1);
+    h.edge();
+    h.idle();
+    EXPECT_TRUE(h.load_done());
+    EXPECT_TRUE(h.ready_out());
+    EXPECT_EQ(c.mac_state[0], 0);
+    h.edges(3);
+    EXPECT_EQ(h.bursts, 1);
+}
+
+TEST(DataCache, BurstAddressStepsOnlyAfterABeatWasMissed) {
+    Cache h(1);
+    Vtestbench_processor_core& c = h.c;
+    h.burst_gap = 1;  // no beat in the clock after the request
+    h.present_load(kLineA);
+    h.edge();
+    h.idle();
+    h.edge();
+    EXPECT_EQ(c.mac_addr_step[1], 0);
+    h.edge();  // no beat accepted: the word step is enabled
+    EXPECT_EQ(c.mac_addr_step[1], 1);
+    EXPECT_EQ(c.mac_bus_addr_out[1], kLineA & ~0x3Fu);
+    for (int b = 1; b <= 3; ++b) {
+        h.edge();  // each accepted beat steps the word index
+        EXPECT_EQ(c.mac_bus_addr_out[1], (kLineA & ~0x3Fu) + 4u * b);
+    }
+    h.run_until_ready();
+    EXPECT_EQ(h.tags[0][kSet], tag_of(kLineA));
+}
+
+TEST(DataCache, WayChoiceFollowsTheGeneratorAcrossFills) {
+    Cache h(1);
+    h.load(kLineA);  // generator's first way: 1 (way 0)
+    h.load(kLineB);  // then 2 (way 1)
+    EXPECT_EQ(h.tags[0][kSet], tag_of(kLineA));
+    EXPECT_EQ(h.tags[1][kSet], tag_of(kLineB));
+    h.load(kLineC);  // then 2 again: replaces line B
+    EXPECT_EQ(h.tags[0][kSet], tag_of(kLineA));
+    EXPECT_EQ(h.tags[1][kSet], tag_of(kLineC));
+    EXPECT_EQ(h.bursts, 3);
+    h.load(kLineA);
+    h.load(kLineC);
+    EXPECT_EQ(h.bursts, 3);  // both still cached
+}
+
+TEST(DataCache, WayGeneratorStepsOnlyOnCompletedFillsAndRepeatsAfterFifteen) {
+    MacHarness h(2);
+    Vtestbench_processor_core& c = h.c;
+    EXPECT_EQ(c.mac_way_lfsr[2], 0x0E);
+    EXPECT_EQ(c.mac_fill_way[2], 1);
+    h.edges(5);
+    EXPECT_EQ(c.mac_way_lfsr[2], 0x0E);  // no fill, no step
+
+    const int kWays[15] = {1, 2, 2, 2, 1, 1, 1, 1, 2, 2, 2, 1, 2, 1, 2};
+    int seen[16];
+    seen[0] = c.mac_fill_way[2];
+    for (int i = 1; i <= 15; ++i) {
+        c.mac_fill_done[2] = 1;
+        h.edge();
+        seen[i] = c.mac_fill_way[2];
+    }
+    for (int i = 0; i < 15; ++i) EXPECT_EQ(seen[i], kWays[i]) << "fill " << i;
+    EXPECT_EQ(seen[15], kWays[0]);
+    EXPECT_EQ(c.mac_way_lfsr[2], 0x0E);
+}
+
+TEST(DataCache, DisabledCacheMissesEveryLoadAndWritesNoTag) {
+    MacHarness h(3);
+    h.present_load(kLineA);
+    h.edge();
+    h.idle();
+    h.run_until_ready();
+    EXPECT_EQ(h.tags[0][kSet] | h.tags[1][kSet], 0u);
+    h.present_load(kLineA);
+    h.edge();
+    h.idle();
+    h.run_until_ready();
+    EXPECT_EQ(h.bursts, 2);
+}
+
+TEST(DataCache, DoublewordLoadHitTakesTwoEdgesAndKeepsTheLowWord) {
+    Cache h(0);
+    Vtestbench_processor_core& c = h.c;
+    h.load(kLineA);
+    c.hart_512e_rdata_lo[0] = 0x11111111;
+    c.hart_512e_rdata_hi[0] = 0x22222222;
+    c.mem_refill_way[0] = 1;
+
+    h.present_load(kLineA & ~7u, true);
+    h.edge();
+    h.idle();
+    EXPECT_EQ(c.mac_state[0], 6);
+    EXPECT_EQ(c.mac_addr[0], (kLineA & ~7u) | 4);
+    EXPECT_TRUE(h.load_done());  // after both edges
+    EXPECT_FALSE(h.ready_out());
+    EXPECT_EQ(c.mac_load_word_out[0], 0u);
+    h.edge();
+    EXPECT_TRUE(h.load_done());
+    EXPECT_TRUE(h.ready_out());
+    EXPECT_EQ(c.mac_load_word_out[0], 0x11111111u);
+    EXPECT_EQ(h.bursts, 1);
+}
+
+TEST(DataCache, ForeignWriteInvalidatesTheLineButOwnWritesDoNot) {
+    Cache h(2);
+    Vtestbench_processor_core& c = h.c;
+    h.load(kLineA);
+    ASSERT_EQ(h.tags[0][kSet], tag_of(kLineA));
+
+    // The hart's own controller writes the line: not snooped.
+    c.sys_req_grant = 1u << 2;
+    c.ram_port_write = 1;
+    c.ram_addr = kLineA;
+    h.edge();
+    c.ram_port_write = 0;
+    h.edges(6);
+    EXPECT_EQ(h.tags[0][kSet], tag_of(kLineA));
+
+    // Another master writes a word of the line: capture, tag read, compare, invalidation.
+    c.sys_req_grant = 1u << 7;
+    c.ram_port_write = 1;
+    c.ram_addr = (kLineA & ~0x3Fu) + 0x20;
+    h.edge();
+    c.ram_port_write = 0;
+    EXPECT_EQ(c.mac_snoop_pending[2], 1);
+    h.edge();
+    EXPECT_TRUE(MacHarness::get(c.mac_tag_read_out, 2));
+    EXPECT_EQ(c.mac_tag_index_out[2], kSet);
+    h.edge();
+    EXPECT_EQ(c.mac_cmp_valid[2], 1);
+    h.edge();
+    EXPECT_EQ(c.mac_tag_inval_we_out[2], 1);
+    EXPECT_EQ(c.mac_tag_index_out[2], kSet);
+    EXPECT_EQ(h.tags[0][kSet], tag_of(kLineA));
+    h.edge();
+    EXPECT_EQ(h.tags[0][kSet], 0u);
+    // The invalidation is kept for the lookup path's forwarding.
+    EXPECT_EQ(c.mac_tag_fwd_ways[2], 1);
+    EXPECT_EQ(c.mac_tag_fwd_set[2], kSet);
+
+    h.load(kLineA);
+    EXPECT_EQ(h.bursts, 2);
+}
+
+TEST(DataCache, InvalidateAllSweepsEverySetAndHoldsTheController) {
+    Cache h(1);
+    Vtestbench_processor_core& c = h.c;
+    for (int w = 0; w < 2; ++w)
+        for (int s = 0; s < 32; ++s) h.tags[w][s] = tag_of(0x40000000u + 0x800u * w + 64u * s);
+
+    h.dev7_write(0x2004, 0);
+    EXPECT_EQ(c.mac_inval_request[1], 1);
+    EXPECT_FALSE(h.ready_out());
+    h.edge();  // state 0 accepts the request
+    EXPECT_EQ(c.mac_state[1], 1);
+    EXPECT_EQ(c.mac_cache_ready[1], 0);
+
+    // A second request during the sweep is ignored.
+    h.dev7_write(0x2004, 0);
+    int sweep_edges = 1;
+    int sets_written = c.mac_tag_inval_we_out[1] == 3;
+    while (!c.mac_cache_ready[1] && sweep_edges < 60) {
+        EXPECT_FALSE(h.ready_out());
+        h.edge();
+        ++sweep_edges;
+        sets_written += c.mac_tag_inval_we_out[1] == 3;
+    }
+    EXPECT_EQ(sets_written, 32);
+    EXPECT_EQ(sweep_edges, 34);  // 32 set writes, done at the 33rd, back to state 0 one edge later
+    EXPECT_EQ(c.mac_state[1], 0);
+    EXPECT_TRUE(h.ready_out());
+    for (int w = 0; w < 2; ++w)
+        for (int s = 0; s < 32; ++s) EXPECT_EQ(h.tags[w][s], 0u) << "way " << w << " set " << s;
+    h.edges(3);
+    EXPECT_EQ(c.mac_state[1], 0);
+}
+
+TEST(DataCache, DeviceSevenDecodesOnlyItsOwnAddresses) {
+    MacHarness h(0);
+    Vtestbench_processor_core& c = h.c;
+    MacHarness::set(c.local_wr_req, 0, true);
+    for (IData addr : {0xE0072000u, 0xF0082000u, 0xF0072008u, 0xF0072001u}) {
+        c.local_dev_addr[0] = addr;
+        c.local_dev_wdata[0] = 1;
+        h.edge();
+        EXPECT_EQ(c.mac_cache_enable[0], 0) << std::hex << addr;
+        EXPECT_EQ(c.mac_inval_request[0], 0);
+    }
+    c.local_dev_addr[0] = 0xF0072000u;
+    h.edge();
+    EXPECT_EQ(c.mac_cache_enable[0], 1);
+    c.local_dev_wdata[0] = 2;  // only bit 0 counts
+    h.edge();
+    EXPECT_EQ(c.mac_cache_enable[0], 0);
+}
+
+TEST(DataCache, StoreConditionalWaitsForEntryZeroAndRewritesItsLineInvalid) {
+    Cache h(3);
+    Vtestbench_processor_core& c = h.c;
+    MacHarness::set(c.line_store_en, 3, true);
+    h.load(kLineA);
+    h.present_store(kLineA + 0x3C, 0xAB, 0xF);
+    h.edge();  // plain store pushed into entry 0
+    h.present_store(kLineA, 0xCD, 0xF, true);
+    h.edge();
+    h.idle();
+    EXPECT_EQ(c.mac_state[3], 3);  // held: a store-conditional always goes through state 3
+    h.edge();                      // entry 0 has moved up: pushed with its sc bit
+    EXPECT_EQ(c.mac_state[3], 4);
+    EXPECT_EQ(c.mac_queue_sc[3] & 1, 1);
+    EXPECT_EQ(c.mac_tag_fill_we_out[3], 1);
+    EXPECT_EQ(c.mac_tag_wdata_out[3], tag_of(kLineA) & ~1u);
+    h.edge();
+    EXPECT_EQ(h.tags[0][kSet], tag_of(kLineA) & ~1u);
+    h.run_until_ready();
+    ASSERT_EQ(h.writes.size(), 2u);
+    EXPECT_EQ(h.writes[1].data, 0xCDu);
+    EXPECT_EQ(c.mac_state[3], 0);
+}
+
+}  // namespace

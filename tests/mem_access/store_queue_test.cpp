@@ -1,0 +1,148 @@
+// Store queue, write hand-off and the ordering of writes before reads.
+#include "mac_harness.h"
+
+namespace {
+
+TEST(StoreQueue, SingleStoreReachesTheBusAfterItsFixedNumberOfEdges) {
+    MacHarness h(1);
+    Vtestbench_processor_core& c = h.c;
+
+    h.present_store(0x40000010, 0xCAFEF00D, 0x3);
+    h.edge();  // pushed into entry 0; a plain store then waits for the queue to drain
+    h.idle();
+    EXPECT_EQ(c.mac_queue_valid[1], 0x01);
+    EXPECT_EQ(c.mac_state[1], 4);
+    EXPECT_FALSE(h.ready_out());
+    EXPECT_TRUE(MacHarness::get(c.mac_stores_pending_out, 1));
+
+    for (int i = 1; i <= 5; ++i) {
+        h.edge();
+        EXPECT_EQ(c.mac_queue_valid[1], 1u << i) << "after move " << i;
+        EXPECT_EQ(c.mac_bus_be_out[1], 0);
+    }
+    h.ready = false;
+    h.edge();  // the sixth edge takes the head and presents it
+    EXPECT_EQ(c.mac_bus_be_out[1], 0x3);
+    EXPECT_EQ(c.mac_bus_addr_out[1], 0x40000010u);
+    EXPECT_EQ(c.mac_bus_wdata_out[1], 0xCAFEF00Du);
+    EXPECT_EQ(c.mac_bus_word_out[1], 4);
+    h.edge();  // presented for exactly one cycle; the head leaves the queue
+    EXPECT_EQ(c.mac_bus_be_out[1], 0);
+    EXPECT_EQ(c.mac_queue_valid[1], 0);
+    EXPECT_EQ(c.mac_write_pending[1], 1);
+    h.edges(3);
+    EXPECT_EQ(c.mac_write_pending[1], 1);  // until the master-ready bit is seen
+    EXPECT_EQ(c.mac_state[1], 4);
+    h.ready = true;
+    h.edge();
+    EXPECT_EQ(c.mac_write_pending[1], 0);
+    EXPECT_EQ(c.mac_stores_pending[1], 0);
+    h.edge();
+    EXPECT_EQ(c.mac_state[1], 0);
+    EXPECT_TRUE(h.ready_out());
+    EXPECT_FALSE(MacHarness::get(c.mac_stores_pending_out, 1));
+    ASSERT_EQ(h.writes.size(), 1u);
+    EXPECT_EQ(h.writes[0], (MacWrite{0x40000010, 0xCAFEF00D, 0x3}));
+}
+
+TEST(StoreQueue, EntriesMoveOnlyIntoAFreeSlotDirectlyAbove) {
+    MacHarness h(0);
+    Vtestbench_processor_core& c = h.c;
+    h.ready = false;
+    c.mem_access_queue[0][0] = MacQueueEntry{0x40000000, 0xA0, 0x1};
+    c.mem_access_queue[0][1] = MacQueueEntry{0x40000004, 0xA1, 0x2};
+    c.mac_queue_valid[0] = 0x03;
+    c.mac_queue_sc[0] = 0x02;
+
+    h.edge();
+    EXPECT_EQ(c.mac_queue_valid[0], 0x05);  // entry 1 moved to 2, entry 0 waited
+    EXPECT_EQ(c.mac_queue_sc[0] & 0x04, 0x04);
+    EXPECT_EQ(c.mem_access_queue[0][2].data, 0xA1u);
+    EXPECT_EQ(c.mem_access_queue[0][1].data, 0xA1u);  // the moved entry keeps its old contents
+    EXPECT_EQ(c.mem_access_queue[0][0].data, 0xA0u);
+    h.edge();
+    EXPECT_EQ(c.mac_queue_valid[0], 0x0A);  // both moved
+    EXPECT_EQ(c.mem_access_queue[0][1].data, 0xA0u);
+    EXPECT_EQ(c.mem_access_queue[0][3].data, 0xA1u);
+    EXPECT_EQ(c.mem_access_queue[0][3].mask, 0x2);
+}
+
+TEST(StoreQueue, FullQueueHoldsTheNextStoreAndWritesAllInOrder) {
+    MacHarness h(2);
+    Vtestbench_processor_core& c = h.c;
+    // Cache on with the hold-off bit set: plain stores do not wait for the queue to drain.
+    c.mac_cache_enable[2] = 1;
+    MacHarness::set(c.line_store_en, 2, true);
+    h.ready = false;  // the first write never completes for now
+
+    std::vector<MacWrite> expected;
+    for (int i = 0; i < 8; ++i) {
+        const MacWrite w{0x40000100u + 4u * i, 0x1000u + i, static_cast<CData>(1u << (i & 3))};
+        expected.push_back(w);
+        h.present_store(w.addr, w.data, w.mask);
+        h.edge();
+        h.idle();
+        int guard = 0;
+        while (c.mac_state[2] != 0 && guard++ < 40) h.edge();
+        if (i < 7) ASSERT_EQ(c.mac_state[2], 0) << "store " << i;
+    }
+    // The first store was taken as the head; the next six fill the queue; the eighth is held.
+    EXPECT_EQ(h.writes.size(), 1u);
+    EXPECT_EQ(c.mac_queue_valid[2], 0x3F);
+    EXPECT_EQ(c.mac_state[2], 3);
+    EXPECT_FALSE(h.ready_out());
+    h.edges(4);
+    EXPECT_EQ(c.mac_queue_valid[2], 0x3F);
+    EXPECT_EQ(c.mac_state[2], 3);
+
+    h.ready = true;
+    int guard = 0;
+    while ((c.mac_queue_valid[2] || c.mac_state[2] || c.mac_write_pending[2]) && guard++ < 100) h.edge();
+    EXPECT_TRUE(h.ready_out());
+    EXPECT_EQ(h.writes, expected);
+}
+
+TEST(StoreQueue, LoadMissWaitsUntilEarlierStoresAreWritten) {
+    MacHarness h(3);
+    Vtestbench_processor_core& c = h.c;
+    c.mac_cache_enable[3] = 1;
+    MacHarness::set(c.line_store_en, 3, true);
+
+    h.present_store(0x40000200, 0x77, 0xF);
+    h.edge();
+    h.present_load(0x40000200);
+    h.edge();
+    h.idle();
+    EXPECT_EQ(c.mac_state[3], 2);
+    int guard = 0;
+    while (h.bursts == 0 && guard++ < 60) {
+        if (c.mac_stores_pending[3]) EXPECT_FALSE(MacHarness::get(c.mac_bus_req_out, 3));
+        h.edge();
+    }
+    ASSERT_EQ(h.writes.size(), 1u);
+    EXPECT_EQ(h.bursts, 1);
+    EXPECT_EQ(c.mac_stores_pending[3], 0);
+}
+
+TEST(StoreQueue, FenceWaitsForTheStoresAndAStoreBesideItIsNotQueued) {
+    MacHarness h(0);
+    Vtestbench_processor_core& c = h.c;
+    c.mac_cache_enable[0] = 1;
+    MacHarness::set(c.line_store_en, 0, true);
+
+    h.present_store(0x40000300, 0x1, 0xF);
+    h.edge();
+    h.present_store(0x40000304, 0x2, 0xF);
+    MacHarness::set(c.fence_vec, 0, true);
+    h.edge();
+    h.idle();
+    EXPECT_EQ(c.mac_state[0], 5);
+    EXPECT_FALSE(h.ready_out());
+    const int n = h.run_until_ready();
+    EXPECT_GE(n, 7);  // the queued store crosses the queue and is written first
+    EXPECT_EQ(c.mac_state[0], 0);
+    ASSERT_EQ(h.writes.size(), 1u);
+    EXPECT_EQ(h.writes[0].addr, 0x40000300u);
+}
+
+}  // namespace

@@ -1,0 +1,209 @@
+// System bus: arbitration among competing masters, bursts, atomics, reservations.
+#include <gtest/gtest.h>
+
+#include "fixture.h"
+
+namespace {
+
+constexpr IData kRam = 0x40000000U;
+inline IData ram_index(IData addr) { return (addr >> 2) & 0xFFFFF; }
+
+TEST(SystemBus, TwoHartsAndTheDebuggerAreServedOneAtATimeDebuggerFirst) {
+    Chip chip;
+    for (IData i = 0; i < 4; ++i) chip.s->rom.mem[0x40 + i] = 0xC0DE0000U + i;
+    chip.submit(0, single_read(0x100));
+    chip.submit(1, single_read(0x104));
+    chip.run(1);
+    chip.submit(7, single_read(0x108));
+    chip.submit(2, single_read(0x10C));
+    chip.run(40);
+
+    // The owner (master 0 after reset) is waiting, so it goes first; the debugger overtakes the
+    // harts still waiting; then the search goes on after the owner.
+    EXPECT_EQ(chip.grant_order, (std::vector<int>{0, 7, 1, 2}));
+    EXPECT_FALSE(chip.overlapping_owners);
+    const int order[] = {0, 1, 7, 2};
+    for (int m : order) {
+        ASSERT_EQ(chip.words(m).size(), 1u) << "master " << m;
+        EXPECT_EQ(chip.words(m)[0], chip.s->rom.mem[0x40 + (m == 7 ? 2 : m == 2 ? 3 : m)]) << m;
+        EXPECT_TRUE((chip.core.sys_bus_done >> m) & 1) << m;
+        EXPECT_FALSE((chip.core.sys_bus_err >> m) & 1) << m;
+    }
+}
+
+TEST(SystemBus, TheOwnerKeepsTheBusWhileNobodyWaits) {
+    Chip chip;
+    chip.submit(3, single_read(0x0));
+    chip.run_until_idle(3);
+    chip.run(5);
+    EXPECT_EQ(chip.core.sys_req_grant, 0x08);
+    EXPECT_EQ(chip.core.sys_bus_grant_ptr, 0x08);
+}
+
+TEST(SystemBus, ReadAndWriteTimingAndErrors) {
+    struct Case {
+        const char* what;
+        Request req;
+        bool error;
+    };
+    const Case cases[] = {
+        {"last ROM word", single_read(0x003FFFFC), false},
+        {"just past the ROM", single_read(0x00400000), true},
+        {"APB window goes to the ROM port", single_read(0xE0000000), true},
+        {"RAM word", single_read(kRam + 0x10), false},
+    };
+    for (const Case& c : cases) {
+        Chip chip;
+        chip.s->rom.mem[0xFFFFF] = 0x12345678;
+        chip.ram[4] = 0x9ABCDEF0;
+        chip.submit(1, c.req);
+        int first_port_read = -1, word_at = -1;
+        for (int i = 0; i < 12; ++i) {
+            chip.edge();
+            if (first_port_read < 0 && (chip.core.rom_rd_req || chip.core.ram_rd_req)) first_port_read = i;
+            if (word_at < 0 && (chip.core.sys_bus_resp_valid & 0x02)) word_at = i;
+        }
+        EXPECT_EQ(word_at - first_port_read, 2) << c.what;  // the word comes two clocks later
+        EXPECT_EQ(bool(chip.core.sys_bus_err & 0x02), c.error) << c.what;
+        if (!c.error) {
+            EXPECT_EQ(chip.words(1).at(0), (c.req.beats[0].addr >> 28) == 4 ? 0x9ABCDEF0U : 0x12345678U) << c.what;
+        }
+    }
+}
+
+TEST(SystemBus, BurstReadReturnsOneWordPerClockTwoClocksAfterItsAddress) {
+    Chip chip;
+    for (IData i = 0; i < 16; ++i) chip.ram[0x100 + i] = 0x5000 + i;
+    chip.submit(2, burst_read(kRam + 0x400, 6));
+    std::vector<std::pair<int, IData>> reads;  // clock and address of each port read
+    std::vector<int> word_clocks;
+    bool done_cleared = false;
+    for (int i = 0; i < 20; ++i) {
+        chip.edge();
+        if (chip.core.ram_rd_req) reads.emplace_back(i, chip.core.ram_addr);
+        if (chip.core.sys_bus_resp_valid & 0x04) word_clocks.push_back(i);
+        if (!(chip.core.sys_bus_done & 0x04)) done_cleared = true;
+    }
+    EXPECT_TRUE(done_cleared);
+    EXPECT_TRUE(chip.core.sys_bus_done & 0x04);
+    ASSERT_GE(reads.size(), 2u);
+    ASSERT_EQ(word_clocks.size(), reads.size());
+    ASSERT_EQ(chip.words(2).size(), reads.size());
+    for (size_t i = 0; i < reads.size(); ++i) {
+        EXPECT_EQ(word_clocks[i], reads[i].first + 2);
+        if (i > 0) {
+            EXPECT_EQ(reads[i].first, reads[i - 1].first + 1);
+            EXPECT_EQ(reads[i].second, reads[i - 1].second + 4);
+        }
+        EXPECT_EQ(chip.words(2)[i], chip.ram[ram_index(reads[i].second)]);
+    }
+}
+
+TEST(SystemBus, AtomicAddReadsTheWordAndWritesBackOneFullWord) {
+    Chip chip;
+    const IData target = kRam + 0x200;
+    chip.ram[ram_index(target)] = 1000;
+    chip.ram[ram_index(target) + 1] = 7;
+    Request amo = burst_read(target, 4);
+    for (Beat& b : amo.beats) b.addr = target;
+    for (Beat& b : amo.beats) b.wdata = 0x55;  // the operand
+    amo.beats[3].wdata = 0x55;
+    amo.amo = 2;  // add
+    chip.submit(1, amo);
+    std::vector<CData> write_enables;
+    for (int i = 0; i < 30; ++i) {
+        chip.edge();
+        if (chip.core.ram_wr_be) write_enables.push_back(chip.core.ram_wr_be);
+    }
+    EXPECT_EQ(write_enables, std::vector<CData>{0xF});
+    EXPECT_EQ(chip.ram[ram_index(target)], 1000u + 0x55u);
+    EXPECT_EQ(chip.ram[ram_index(target) + 1], 7u);
+    ASSERT_FALSE(chip.words(1).empty());
+    EXPECT_EQ(chip.words(1)[0], 1000u);  // the loaded value returns as the read word
+    EXPECT_TRUE(chip.core.sys_bus_done & 0x02);
+    EXPECT_EQ(chip.core.sys_bus_mst_state[1], 0);
+}
+
+Request load_reserved(IData addr) {
+    Request r = burst_read(addr, 2);
+    r.lr = true;
+    return r;
+}
+Request store_conditional(IData addr, IData value) {
+    Request r = single_write(addr, value);
+    r.sc = true;
+    return r;
+}
+
+TEST(SystemBus, LoadReservedStoreConditional) {
+    struct Step {
+        int master;
+        Request req;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+        bool sc_failed;
+        IData sc_word;  // the word at the store-conditional's address afterwards
+    };
+    const IData line = kRam + 0x100;
+    const Case cases[] = {
+        {"same line, other word", {{0, load_reserved(line)}, {0, store_conditional(line + 0x8, 0x55)}}, false, 0x55},
+        {"other line", {{0, load_reserved(line)}, {0, store_conditional(line + 0x40, 0x55)}}, true, 0},
+        {"intervening store by another hart",
+         {{0, load_reserved(line)}, {1, single_write(line + 0x20, 0x77)}, {0, store_conditional(line + 0x4, 0x66)}},
+         true, 0},
+        {"intervening store by the debugger",
+         {{0, load_reserved(line)}, {7, single_write(line + 0x3C, 0x77)}, {0, store_conditional(line + 0x4, 0x66)}},
+         true, 0},
+        {"intervening store to another line",
+         {{0, load_reserved(line)}, {1, single_write(line + 0x40, 0x77)}, {0, store_conditional(line + 0x4, 0x66)}},
+         false, 0x66},
+        {"reservation used up", {{0, load_reserved(line)}, {0, store_conditional(line, 1)}, {0, store_conditional(line + 4, 0x66)}},
+         true, 0},
+    };
+    for (const Case& c : cases) {
+        Chip chip;
+        for (const Step& s : c.steps) {
+            chip.submit(s.master, s.req);
+            chip.run_until_idle(s.master);
+            chip.run(3);
+        }
+        const Beat& sc = c.steps.back().req.beats[0];
+        EXPECT_EQ(bool(chip.core.sc_fail & 1), c.sc_failed) << c.what;
+        EXPECT_EQ(chip.ram[ram_index(sc.addr)], c.sc_word) << c.what;
+        EXPECT_FALSE(chip.core.resv_valid & 1) << c.what;  // a store-conditional consumes it
+    }
+}
+
+TEST(SystemBus, ReservationIsSetByTheLastBeatOfTheLoadReserved) {
+    Chip chip;
+    chip.submit(2, load_reserved(kRam + 0x1234));
+    chip.run_until_idle(2);
+    EXPECT_TRUE(chip.core.resv_valid & 0x4);
+    EXPECT_EQ(chip.core.resv_addr[2], kRam + 0x1200);
+    chip.core.mret_vec = 0x4;  // a return from trap drops it
+    chip.settle();
+    chip.run(1);
+    EXPECT_FALSE(chip.core.resv_valid & 0x4);
+}
+
+TEST(SystemBus, RomWritesOnlyForTheDebuggerOrWithCacheBypass) {
+    struct Case {
+        int master;
+        CData bypass;
+        bool written;
+    };
+    const Case cases[] = {{0, 0, false}, {0, 1, true}, {7, 0, true}};
+    for (const Case& c : cases) {
+        Chip chip;
+        chip.core.csr_cache_bypass = c.bypass;
+        chip.s->rom.mem[0x10] = 0x11111111;
+        chip.submit(c.master, single_write(0x40, 0xAABBCCDD, 0x3));
+        chip.run_until_idle(c.master);
+        EXPECT_EQ(chip.s->rom.mem[0x10], c.written ? 0x1111CCDDU : 0x11111111U) << c.master << c.bypass;
+        EXPECT_TRUE((chip.core.sys_bus_done >> c.master) & 1);
+    }
+}
+
+}  // namespace

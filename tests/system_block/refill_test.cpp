@@ -1,0 +1,132 @@
+// Instruction refill engine: line fills over the ROM port's second read line.
+#include <gtest/gtest.h>
+
+#include "fixture.h"
+
+namespace {
+
+struct Fill {
+    int hart;
+    std::vector<std::pair<IData, IData>> words;  // (word index, word) written into the data arrays
+    std::vector<IData> tags;                       // tags written into the tag arrays
+};
+
+// Runs the chip, recording what the register stage hands to the harts' arrays; a hart's miss
+// goes away once its line is complete.
+struct RefillRun {
+    explicit RefillRun(Chip& c) : chip(c) {}
+
+    // The harts' fetch logic loads the fetch address, then reports the misses.
+    void miss(std::initializer_list<std::pair<int, IData>> fetches) {
+        for (const auto& f : fetches) {
+            chip.core.hart_pc_half[f.first] = f.second >> 1;
+            chip.core.ifetch_miss |= 1u << f.first;
+        }
+        run(1);
+        chip.core.ifetch_miss = 0;
+        for (const auto& f : fetches) chip.core.ifetch_miss |= 1u << f.first;
+    }
+
+    void run(int n) {
+        for (int i = 0; i < n; ++i) {
+            chip.edge();
+            if (chip.core.rom_rd_req_b) ++read_clocks;
+            for (int k = 0; k < 4; ++k) {
+                if (chip.core.refill_data_way[k] || chip.core.refill_tag_way[k]) {
+                    if (fills.empty() || fills.back().hart != k || fills.back().tags.size()) fills.push_back({k, {}, {}});
+                }
+                if (chip.core.refill_data_way[k]) fills.back().words.emplace_back(chip.fill_index, chip.fill_word);
+                if (chip.core.refill_tag_way[k]) fills.back().tags.push_back(chip.fill_tag);
+                if ((chip.core.refill_done >> k) & 1) chip.core.ifetch_miss &= ~(1u << k);
+            }
+        }
+    }
+
+    Chip& chip;
+    std::vector<Fill> fills;
+    int read_clocks = 0;
+};
+
+void fill_rom(Chip& chip, IData line) {
+    for (IData i = 0; i < 8; ++i) chip.s->rom.mem[(line >> 2) + i] = 0xF0000000U | (line + 4 * i);
+}
+
+void expect_line(const Chip& chip, const Fill& f, IData fetch) {
+    const IData line = fetch & ~0x1FU;
+    const IData base = ((fetch >> 5) & 0x7F) * 8;
+    ASSERT_EQ(f.words.size(), 8u);
+    for (IData b = 0; b < 8; ++b) {
+        EXPECT_EQ(f.words[b].first, (base + b) & 0x3FF);
+        EXPECT_EQ(f.words[b].second, chip.s->rom.mem[(line >> 2) + b]);
+    }
+    EXPECT_EQ(f.tags, std::vector<IData>{((fetch >> 12) << 1) | 1});
+}
+
+TEST(Refill, AMissFillsTheEightWordsOfItsLine) {
+    const IData fetches[] = {0x1234, 0x1220, 0x123C, 0x3FFFE0};
+    for (IData fetch : fetches) {
+        Chip chip;
+        fill_rom(chip, fetch & ~0x1FU);
+        RefillRun r(chip);
+        r.miss({{2, fetch}});
+        r.run(30);
+        ASSERT_EQ(r.fills.size(), 1u) << std::hex << fetch;
+        EXPECT_EQ(r.fills[0].hart, 2);
+        expect_line(chip, r.fills[0], fetch);
+        EXPECT_EQ(r.read_clocks, 8);
+        EXPECT_FALSE(chip.core.refill_error & 0x4);
+        EXPECT_EQ(chip.core.sys_bus_start_en, 1);
+        EXPECT_EQ(chip.core.refill_active, 0);
+    }
+}
+
+TEST(Refill, AFetchBeyondTheRomLeavesTheErrorBitSet) {
+    Chip chip;
+    RefillRun r(chip);
+    r.miss({{1, 0x00400000}});
+    r.run(30);
+    EXPECT_TRUE(chip.core.refill_error & 0x2);
+}
+
+TEST(Refill, RequestingHartsAreServedInTurnAfterTheLastOne) {
+    struct Case {
+        CData last_served;
+        std::vector<int> order;
+    };
+    const Case cases[] = {{3, {0, 2}}, {0, {2, 0}}, {2, {0, 2}}};
+    for (const Case& c : cases) {
+        Chip chip;
+        chip.core.refill_ptr = c.last_served;
+        fill_rom(chip, 0x2000);
+        fill_rom(chip, 0x3040);
+        RefillRun r(chip);
+        r.miss({{0, 0x2004}, {2, 0x3040}});
+        r.run(60);
+        ASSERT_EQ(r.fills.size(), 2u);
+        for (size_t i = 0; i < 2; ++i) {
+            EXPECT_EQ(r.fills[i].hart, c.order[i]);
+            expect_line(chip, r.fills[i], c.order[i] == 0 ? 0x2004 : 0x3040);
+        }
+    }
+}
+
+TEST(Refill, RefillReadsAndBusReadsNeverShareAClock) {
+    for (int delay = 0; delay < 6; ++delay) {
+        Chip chip;
+        fill_rom(chip, 0x800);
+        chip.s->rom.mem[0x1000 >> 2] = 0xB0B0B0B0;
+        RefillRun r(chip);
+        chip.submit(1, single_read(0x1000));
+        r.run(delay);
+        r.miss({{3, 0x810}});
+        chip.submit(0, single_read(0x1000));
+        r.run(60);
+        EXPECT_FALSE(chip.both_rom_reads) << delay;
+        ASSERT_EQ(r.fills.size(), 1u) << delay;
+        expect_line(chip, r.fills[0], 0x810);
+        EXPECT_EQ(chip.words(1), std::vector<IData>{0xB0B0B0B0}) << delay;
+        EXPECT_EQ(chip.words(0), std::vector<IData>{0xB0B0B0B0}) << delay;
+    }
+}
+
+}  // namespace
