@@ -141,8 +141,9 @@ TEST_F(DebugLink, BytesBothWaysOneEvery32TicksAndReconnection)
         ASSERT_EQ(3u, input.offeredAt.size());
         for (std::size_t i = 0; i < input.offeredAt.size(); ++i) {
             EXPECT_EQ(0u, input.offeredAt[i] % 32) << i;
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_GE(input.offeredAt[i] - input.offeredAt[i - 1], 32u) << i;
+            }
         }
         client.send("!");
     }
