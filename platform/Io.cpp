@@ -70,14 +70,33 @@ Handle duplicate(Handle handle)
     return duplicateDescriptor(handle);
 }
 
+namespace {
+
+bool g_missing[3] = {false, false, false};
+
+} // namespace
+
+void reserveStandardStreams()
+{
+    for (int fd = 0; fd < 3; ++fd) {
+        if (::fcntl(fd, F_GETFD) >= 0)
+            continue;
+        const int placeholder = ::open("/dev/null", O_RDWR);
+        if (placeholder == fd)
+            g_missing[fd] = true;
+        else if (placeholder >= 0)
+            ::close(placeholder);
+    }
+}
+
 Handle duplicateStandardInput()
 {
-    return duplicateDescriptor(STDIN_FILENO);
+    return g_missing[STDIN_FILENO] ? kInvalidHandle : duplicateDescriptor(STDIN_FILENO);
 }
 
 Handle duplicateStandardOutput()
 {
-    return duplicateDescriptor(STDOUT_FILENO);
+    return g_missing[STDOUT_FILENO] ? kInvalidHandle : duplicateDescriptor(STDOUT_FILENO);
 }
 
 void close(Handle handle)

@@ -22,6 +22,11 @@ Handle openPath(const std::string& path, bool read, bool write);
 // A new descriptor for the same open file, or kInvalidHandle.
 Handle duplicate(Handle handle);
 
+// Call first thing in the program: a standard stream that the process was
+// started without is marked missing and its descriptor number taken by a
+// placeholder, so that no file the program opens later passes for it.
+void reserveStandardStreams();
+
 // Descriptors for the process's standard input and output, or kInvalidHandle
 // when the process has none.
 Handle duplicateStandardInput();

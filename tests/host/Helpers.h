@@ -104,8 +104,11 @@ inline std::string writeEndlessRom(const TempDir& dir)
 // going to files there.
 class Simulator {
 public:
-    // stdinPath: a file to read standard input from ("" for /dev/null); or
-    // give stdinFd to use a descriptor of the test.
+    static constexpr const char* kNoStandardInput = "(none)";
+
+    // stdinPath: a file to read standard input from ("" for /dev/null,
+    // kNoStandardInput for none at all); or give stdinFd to use a descriptor
+    // of the test.
     // appendOutput: standard output appends to stdout.txt instead of replacing it.
     Simulator(const TempDir& dir, const std::vector<std::string>& args, const std::string& stdinPath = "",
               int stdinFd = -1, bool appendOutput = false)
@@ -123,6 +126,8 @@ public:
         posix_spawn_file_actions_addchdir_np(&actions, dir.path().c_str());
         if (stdinFd >= 0)
             posix_spawn_file_actions_adddup2(&actions, stdinFd, 0);
+        else if (stdinPath == kNoStandardInput)
+            posix_spawn_file_actions_addclose(&actions, 0);
         else
             posix_spawn_file_actions_addopen(&actions, 0, stdinPath.empty() ? "/dev/null" : stdinPath.c_str(),
                                              O_RDONLY, 0);

@@ -180,6 +180,18 @@ TEST(SimulatorBinary, PipedStandardInputFeedsEveryChannel)
     EXPECT_TRUE(dir.ephemeralFiles().empty());
 }
 
+// Started without standard input, the run fails in its stdin-broadcast
+// thread and ends in order.
+TEST(SimulatorBinary, MissingStandardInputEndsTheRunWithAFatalError)
+{
+    TempDir dir;
+    Simulator simulator(dir, {writeEndlessRom(dir)}, Simulator::kNoStandardInput);
+    EXPECT_TRUE(exitedWith(simulator.wait(), 1));
+    EXPECT_EQ("Fatal error: Cannot open stdin for reading: iostream error\n", simulator.err());
+    EXPECT_GE(endedTicks(simulator.out()), 0) << simulator.out();
+    EXPECT_TRUE(dir.ephemeralFiles().empty());
+}
+
 // The standard output belongs to the user: a file it was redirected to keeps
 // what it had.
 TEST(SimulatorBinary, StandardOutputFileIsNotTruncated)

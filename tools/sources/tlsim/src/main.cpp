@@ -76,6 +76,7 @@ struct Workers {
 
 int main(int argc, char** argv)
 {
+    platform::reserveStandardStreams();
     platform::ignoreBrokenPipe();
 
     TLSim::CommandLine options;
