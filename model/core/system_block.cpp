@@ -99,7 +99,7 @@ void sys_bus_load(Vtestbench__Syms* vlSymsp, Vtestbench_processor_core& c) {
 // It fills one 32-byte line (eight ROM words) of one hart's instruction store at a time, over the
 // ROM port's second read line, and keeps the system bus from granting while it uses the port.
 // Sequencer states:
-//   0 idle      harts whose fetch missed (unless their last filled line is the one still missing)
+//   0 idle      harts whose fetch missed at this and the previous edge (unless their last filled line is the one still missing)
 //               are chosen round robin after the last hart served; the chosen hart's fetch
 //               address gives the line, the tag and the way; sys_bus_start_en := 0, so from this
 //               edge on the bus takes no grant and pending hart starts wait; go to 1.
@@ -136,6 +136,7 @@ void refill_reset(Vtestbench_processor_core& c) {
         c.refill_last_way[k] = 0;
     }
     c.refill_req = c.refill_done = c.refill_error = 0;
+    c.refill_miss_q = 0;
     c.line_store_en = 0;
     c.refill_port_busy = 0;
     c.lfsr_step = 0;
@@ -165,7 +166,11 @@ void refill_edge(Vtestbench_processor_core& c, CData rom_error) {
         if (!bit(miss, k) || !same_line) c.refill_done = with_bit(c.refill_done, k, false);
         c.refill_hart_addr[k] = c.refill_fetch_addr_q[k] & 0x7FFFFFFFU;
     }
-    c.refill_req = miss & static_cast<CData>(~c.refill_done);
+    // A miss loads the hart's fetch address at the same edge, so a miss is served from the edge
+    // after it was first seen, when the address it refers to is in place.
+    const CData seen = c.refill_miss_q;
+    c.refill_miss_q = miss;
+    c.refill_req = miss & seen & static_cast<CData>(~c.refill_done);
 
     c.lfsr_step = 0;
     for (int k = 0; k < 4; ++k) {

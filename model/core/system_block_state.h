@@ -116,6 +116,7 @@ struct SystemBlockState {
     CData refill_ptr;           // last hart served
     IData refill_hart_addr[4];  // per-hart fetch address, halfword units
     CData refill_req;           // bit k: hart k asks for a line
+    CData refill_miss_q;        // bit k: hart k's fetch missed at the previous edge
     CData refill_done;          // bit k: hart k's line is complete (held until the miss is gone)
     CData refill_error;
     CData line_store_en;

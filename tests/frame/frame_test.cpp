@@ -130,6 +130,35 @@ TEST(Frame, FirstEvalRunsStartUpOnceAndRecordsEdges) {
     EXPECT_EQ(s->tb.dbg_en, 0);
 }
 
+// The first pass sees a falling edge on every reset (recorded values start at 1) and no rising clock.
+TEST(Frame, FirstEvalRunsResetBranchesAndNoClockedBranch) {
+    auto top = makeModel();
+    Vtestbench__Syms* s = top->__VlSymsp;
+    s->core.refill_state = 3;        // system block: reset by sys_rstn
+    s->core.mac_state[2] = 5;        // hart 2's memory-access controller: reset by hart2_mem_rstn
+    s->rom.rom_rdata = 0xDEADBEEF;   // ROM port: runs on the rising clock only
+    top->eval();
+    EXPECT_EQ(s->core.refill_state, 0);
+    EXPECT_EQ(s->core.mac_state[2], 0);
+    EXPECT_EQ(s->rom.rom_rdata, 0xDEADBEEFu);
+}
+
+// A reset that logic drops acts through its sampled copy one pass later, within the same call.
+TEST(Frame, ComputedResetFallActsWithinTheSameCall) {
+    auto top = makeModel();
+    Vtestbench__Syms* s = top->__VlSymsp;
+    top->eval();
+    s->simtop.sys_rstn = 1;
+    top->eval();
+    s->core.refill_state = 3;
+    top->eval();
+    EXPECT_EQ(s->core.refill_state, 3) << "no edge, no reset";
+    s->simtop.sys_rstn = 0;
+    top->eval();
+    EXPECT_EQ(s->core.refill_state, 0);
+    EXPECT_EQ(top->__VinpClk__sys_rstn, 0);
+}
+
 TEST(Frame, ClockRaisedBeforeFirstEvalIsNoRisingEdge) {
     auto top = makeModel();
     top->clk = 1;

@@ -140,10 +140,8 @@ TEST(HartStart, PendingStartWaitsWhileTheRefillHoldsTheRomPort) {
     Chip chip;
     chip.run(2);
     chip.core.hart_pc_half[0] = 0x100 >> 1;
-    chip.core.ifetch_miss = 1;
+    chip.core.ifetch_miss = 1;  // the miss loads the fetch address at this edge
     chip.run(1);
-    chip.core.ifetch_miss = 0;
-    chip.core.ifetch_miss = 1;
     chip.run(1);  // the engine takes the port
     ASSERT_EQ(chip.core.sys_bus_start_en, 0);
     dev1_store(chip, 0xdc, kGuardByte);

@@ -16,15 +16,12 @@ struct Fill {
 struct RefillRun {
     explicit RefillRun(Chip& c) : chip(c) {}
 
-    // The harts' fetch logic loads the fetch address, then reports the misses.
+    // The harts' fetch logic reports the misses; a miss also loads the hart's fetch address.
     void miss(std::initializer_list<std::pair<int, IData>> fetches) {
         for (const auto& f : fetches) {
             chip.core.hart_pc_half[f.first] = f.second >> 1;
             chip.core.ifetch_miss |= 1u << f.first;
         }
-        run(1);
-        chip.core.ifetch_miss = 0;
-        for (const auto& f : fetches) chip.core.ifetch_miss |= 1u << f.first;
     }
 
     void run(int n) {
