@@ -24,4 +24,5 @@ struct Apb0State {
     CData dma_mem_be;
     IData dma_mem_addr;
     IData dma_mem_wdata;
+    CData apb_pslverr;        // slave error of the current APB transfer
 };

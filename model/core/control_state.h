@@ -6,7 +6,7 @@
 
 struct CoreControlState {
     // Declared ahead for readers; driven by blocks of this area.
-    CData hart_halted;             // bit k: hart k halted (debug engine)
+    CData hart_halted;             // bit k: hart k may run (reset 0xF); the debug engine clears it to hold the hart
     CData ocd_hart_vec;            // bit k: debugger run request of hart k
     CData hart_run;                // hart_active OR ocd_hart_vec
     CData csr_cache_bypass;
@@ -86,6 +86,12 @@ struct CoreControlState {
     IData bank_ocd_sel;          // bits 20:0: instruction-cache tag write word
     QData bank_1024w_wdata[4];   // per bank: way 0 word, way 1 word
     IData bank_22b_b_wdata[3];   // 88 bits: tag port B write word, 22 per bank
+    CData hart_fetch_error;        // bit k: a fetch of hart k returned an error
+    CData irq_take_q2;             // bit k: hart k is to take an interrupt (registered take flag)
+    CData hart_step_vec;           // bit k: step request of hart k
+    CData apb_req_ready;           // 5 bits: bit i = APB requester i may proceed
+    CData mem_ctl_flags;           // bit k: hart k's memory-access controller answers this cycle
+    QData core_bank_1024w_rdata[4];  // the two instruction words read from hart k's bank
     CData mstatus_mie;
     CData fp_enabled;
     IData csr_fcsr_out[4];
@@ -98,9 +104,7 @@ struct CoreControlState {
     CData csr_hart_ok;
     CData hart_csr_fault;
     CData hart_user_req_fault;
-    CData apb_req_ready;        // 5 bits
     IData apb_prdata;
-    CData mem_ctl_flags;
     IData mem_ctl_word[4];
     CData mem_entry_flag;
     IData core_bank_rf32_rdata_a[4];

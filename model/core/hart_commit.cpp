@@ -16,7 +16,7 @@ void hartAluResult(Vtestbench__Syms* __restrict vlSymsp, int k) {
 
     // 1. Next value of the wait-for-FPU flag.
     if (c.alu_flag_q[k]) {
-        c.fpu_wait_next[k] = !(bit(c.fpu_hart_done, k) || c.fault_kill[k] || c.irq_accept[k] || c.trap_entry[k]);
+        c.fpu_wait_next[k] = !(bit(c.fpu_done_vec, k) || c.fault_kill[k] || c.irq_accept[k] || c.trap_entry[k]);
     } else {
         c.fpu_wait_next[k] = c.mem_fpu_int_req[k];
     }
@@ -73,7 +73,7 @@ void hartCommitCtrl(Vtestbench__Syms* __restrict vlSymsp, int k) {
 
     const bool done = completionAllowed && c.run_permit[k] && c.multicycle_idle[k] && c.ise_permit[k];
     const bool retire = c.mem_valid[k] && done;
-    const bool memLoad = c.multicycle_idle[k] && c.ise_permit[k] && bit(c.hart_start_vec, k)
+    const bool memLoad = c.multicycle_idle[k] && c.ise_permit[k] && bit(c.hart_gate_vec, k)
                          && c.mem_permit[k] && halted && c.pipe_hold_q[k];
     const bool respLoad = halted && c.mem_permit[k] && c.resp_permit[k];
     c.mem_stage_done[k] = done;

@@ -78,9 +78,9 @@ struct HartDatapathState {
     CData m_fp_en[4];           // FP operand strobe of the datapath registers
     CData m_aux_en[4];
     CData m_apb_en[4];
-    CData mul_start_next[4];    // multiply start condition (registered by the pipeline)
-    CData div_start_next[4];    // divide start condition
-    CData aux_start_next[4];    // RAZE-DAV start condition
+    CData mul_pend_next[4];     // multiply start condition (registered by the pipeline)
+    CData div_pend_next[4];     // divide start condition
+    CData ise_pend_next[4];     // RAZE-DAV start condition
     CData mem_req[4];           // data-cache tag read of the hart (tag capture strobe)
     CData mem_issue_vec;        // bit k: hart k issues a load or store (no CSR access)
     CData mem_req_vec;
@@ -350,4 +350,12 @@ struct HartDatapathState {
 
     // Declared ahead for readers; driven by blocks of this area.
     CData refill_flag_load;
+    CData id_hold[4];              // decode holds its instruction (samples id_rs1_value, shifts adv_hist)
+    CData adv_hist_en[4];          // load enable of the decode advance history
+    CData commit_gate_en[4];       // load enable of commit_gate_q
+    CData commit_gate_a[4];        // first gate flag of commit_gate_q
+    CData commit_gate_b[4];        // second gate flag of commit_gate_q
+    CData req_done_en[4];          // load enable of mem_req_done
+    CData req_done_next[4];        // value of mem_req_done
+    CData rf_ld_type_en[4];        // load enable of rf_ld_type
 };

@@ -27,7 +27,7 @@ void hartHazards(Vtestbench_processor_core& c, int k) {
     const CData wordRs2 = (word >> 20) & 0x1F;
 
     // Rule 1: execute-stage advance (the operand interlock).
-    const bool stallFree = !((c.hart_mem_flag[k] & 3) != 0 || c.fpu_state_q[k]
+    const bool stallFree = !((c.fpu_busy[k] & 3) != 0 || c.fpu_state_q[k]
                              || (c.mem_req_store_type[k] != 0 && c.mem_local[k] && c.mem_valid[k]
                                  && c.ex_load_type[k] != 0));
     const bool opsReady = stallFree && !c.ex_fma_hold_q[k] && c.ex_rs1_ready[k] && c.ex_rs2_ready[k]
@@ -68,13 +68,13 @@ void hartHazards(Vtestbench_processor_core& c, int k) {
     const bool kill = c.trap_entry[k];
     if (c.mem_permit[k]) {
         const bool blocked = c.mem_redirect[k] || kill;
-        c.mul_start_next[k] = !(c.ctl_q_a[k] || blocked) && c.ex_alu_op[k] == 9 && issueGo;
-        c.div_start_next[k] = !(c.ctl_q_b[k] || blocked) && c.ex_alu_op[k] == 10 && issueGo;
-        c.aux_start_next[k] = !(c.ctl_q_c[k] || blocked) && c.ex_custom[k] && issueGo;
+        c.mul_pend_next[k] = !(c.ctl_q_a[k] || blocked) && c.ex_alu_op[k] == 9 && issueGo;
+        c.div_pend_next[k] = !(c.ctl_q_b[k] || blocked) && c.ex_alu_op[k] == 10 && issueGo;
+        c.ise_pend_next[k] = !(c.ctl_q_c[k] || blocked) && c.ex_custom[k] && issueGo;
     } else {
-        c.mul_start_next[k] = c.ctl_q_a[k] && !kill;
-        c.div_start_next[k] = c.ctl_q_b[k] && !kill;
-        c.aux_start_next[k] = c.ctl_q_c[k] && !kill;
+        c.mul_pend_next[k] = c.ctl_q_a[k] && !kill;
+        c.div_pend_next[k] = c.ctl_q_b[k] && !kill;
+        c.ise_pend_next[k] = c.ctl_q_c[k] && !kill;
     }
 
     // Rule 3: decode read indices (floating-point sources of the arriving instruction).
@@ -122,7 +122,7 @@ void hartHazards(Vtestbench_processor_core& c, int k) {
     c.id_step[k] = fetchAdvance;
     c.id_step_b[k] = fetchStart;
     c.id_step_vec = withBit(c.id_step_vec, k, fetchAdvance);
-    c.fetch_hold[k] = (c.id_load_q[k] && bit(c.hart_gate_vec, k) && !c.trap_park_q[k]) || kill || fetchStart;
+    c.fetch_hold[k] = (c.id_load_q[k] && bit(c.hart_start_vec, k) && !c.trap_park_q[k]) || kill || fetchStart;
 
     // Data-cache tag read of the hart (also the datapath's tag capture strobe).
     const bool dataEn = c.mac_fill_done[k]

@@ -17,9 +17,9 @@ void hartIssueEnable(Vtestbench__Syms* __restrict vlSymsp, int k) {
     const bool strobe = bit(c.mac_load_done_out, k);
     const bool error = bit(c.mac_error_out, k);
     c.mem_permit[k] = bit(c.mac_ready_out, k) && !c.mem_dword_ld_hi[k] && !c.mem_dword_st_hi[k];
-    c.bus_access_error[k] = ((strobe && error) || c.bus_error_q[k]) && c.cm_rom_ram[k]
+    c.bus_access_error[k] = ((strobe && error) || c.trap_pc_hold[k]) && c.cm_rom_ram[k]
                             && (c.wb_store[k] || c.wb_amo[k] || c.wb_load_type[k] != 0);
-    c.bus_error_next[k] = strobe ? error : (c.bus_error_q[k] && !c.exc_entry_q[k]);
+    c.bus_error_next[k] = strobe ? error : (c.trap_pc_hold[k] && !c.exc_entry_q[k]);
 }
 
 void hartIssueCtrl(Vtestbench__Syms* __restrict vlSymsp, int k) {
@@ -42,34 +42,34 @@ void hartIssueCtrl(Vtestbench__Syms* __restrict vlSymsp, int k) {
     c.muldiv_go[k] = muldivGo;
     c.multicycle_idle[k] = c.mul_idle[k] && c.div_idle[k] && !c.mul_busy_q[k] && !c.div_busy_q[k]
                            && !(c.mem_fpu_int_req[k] || c.alu_flag_q[k]) && !muldivGo;
-    c.fetch_started_next[k] = (c.valid_flag_q[k] || bit(c.hart_gate_vec, k)
-                               || (bit(c.hart_flag_vec, k) && bit(c.hart_start_vec, k) && c.mem_permit[k]
+    c.fetch_started_next[k] = (c.id_valid_q[k] || bit(c.hart_start_vec, k)
+                               || (bit(c.hart_flag_vec, k) && bit(c.hart_gate_vec, k) && c.mem_permit[k]
                                    && c.pipe_hold_q[k]))
                               && !bit(c.startup_seq[k], 2);
 }
 
 void hartStallFlags(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
-    const bool runPermit = c.mem_permit[k] && c.pipe_hold_q[k] && bit(c.hart_start_vec, k)
+    const bool runPermit = c.mem_permit[k] && c.pipe_hold_q[k] && bit(c.hart_gate_vec, k)
                            && bit(c.hart_halted, k);
     c.run_permit[k] = runPermit;
     c.run_permit_b[k] = runPermit;
-    const bool first = c.fp_mem_first_q[k];
+    const bool first = c.mem_bank_ok[k];
     c.fp_mem_first_next[k] = !(runPermit && first)
                              && ((c.ex_load_type[k] != 0 && c.ex_frd_write[k]) || c.ex_store_type[k] == 7 || first);
 }
 
 void hartIssueValid(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
-    const bool isePermit = c.ise_ready[k] && !c.ise_issue[k] && !c.ise_issue_q[k];
+    const bool isePermit = c.ise_ready[k] && !c.ise_issue[k] && !c.valid_flag_q[k];
     c.ise_permit[k] = isePermit;
-    c.resp_permit[k] = isePermit && c.wb_valid[k] && bit(c.hart_start_vec, k) && c.pipe_hold_q[k];
+    c.resp_permit[k] = isePermit && c.wb_valid[k] && bit(c.hart_gate_vec, k) && c.pipe_hold_q[k];
 }
 
 void hartFpuIssueOk(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
-    const bool keep = c.ex_fpu[k] ? !c.mem_redirect[k] : c.fpu_pending_q[k];
-    c.fpu_pending_next[k] = !(bit(c.fpu_hart_done, k) || c.trap_entry[k]) && keep;
+    const bool keep = c.ex_fpu[k] ? !c.mem_redirect[k] : c.mem_fp_write[k];
+    c.fpu_pending_next[k] = !(bit(c.fpu_done_vec, k) || c.trap_entry[k]) && keep;
 }
 
 void hartMemFlagPair(Vtestbench__Syms* __restrict vlSymsp, int k) {

@@ -6,8 +6,8 @@
 struct FpuState {
     // Declared ahead for readers; driven by blocks of this area.
     IData amo_result;              // result of the bus's atomic operation
-    CData hart_mem_flag[4];     // 2 bits per hart
-    CData fpu_hart_done;
-    CData fpu_wb_valid;
-    QData fpu_wb_data[4];
+    CData fpu_wb_valid;            // bit k: the FPU serving hart k returns hart k's result this cycle
+    QData fpu_wb_data[4];          // that result
+    CData fpu_done_vec;            // bit k: the FPU completed hart k's operation this cycle
+    CData fpu_busy[4];             // 2 bits: FPU datapath state field of hart k
 };

@@ -104,7 +104,7 @@ TEST_F(DatapathTest, CommitAndExceptionFlags) {
     EXPECT_EQ(c.irq_commit[1], 1);
 
     // A hart held by the debug engine does not load its memory or response stage.
-    c.hart_start_vec = 0xF;
+    c.hart_gate_vec = 0xF;
     c.mem_permit[1] = c.pipe_hold_q[1] = c.resp_permit[1] = 1;
     c.hart_halted = 0xF;
     Core::_multiclk__core__hart1_commit_ctrl(syms());

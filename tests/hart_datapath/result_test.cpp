@@ -95,10 +95,10 @@ TEST_F(ResultTest, WaitForFpuEndsOnCompletionEvenWithANewIssue) {
     c.mem_fpu_int_req[0] = 1;
     select(0);
     EXPECT_EQ(c.fpu_wait_next[0], 1);
-    c.fpu_hart_done = 1;
+    c.fpu_done_vec = 1;
     select(0);
     EXPECT_EQ(c.fpu_wait_next[0], 0);
-    c.fpu_hart_done = 2;  // another hart's completion does not end hart 0's wait
+    c.fpu_done_vec = 2;  // another hart's completion does not end hart 0's wait
     select(0);
     EXPECT_EQ(c.fpu_wait_next[0], 1);
     c.alu_flag_q[0] = 0;

@@ -1,0 +1,71 @@
+#include "file/NamedPipe.h"
+
+#include <cerrno>
+
+#include "file/Error.h"
+#include "platform/Fifo.h"
+#include "platform/Stop.h"
+
+NamedPipe::NamedPipe(const char* name, bool outbound)
+    : path_(name), outbound(outbound), handle(platform::kInvalidHandle)
+{
+    const int error = platform::createFifo(path_);
+    if (error == EEXIST)
+        throw Error("Cannot create named pipe %s: the path exists and is not a FIFO", path_.c_str());
+    if (error != 0)
+        throw Error("CreateNamedPipeA failed (%lu)", static_cast<unsigned long>(error));
+}
+
+NamedPipe::~NamedPipe()
+{
+    disconnect();
+    platform::removeFifo(path_);
+}
+
+std::uint32_t NamedPipe::read(void* buffer, std::uint32_t n)
+{
+    if (n == 0)
+        return 0;
+    if (handle == platform::kInvalidHandle)
+        throw Error("ReadFile failed (%lu)", static_cast<unsigned long>(EBADF));
+    const long got = platform::readStream(handle, buffer, n, true);
+    if (got >= 0)
+        return static_cast<std::uint32_t>(got);
+    if (platform::stopRaised())
+        return 0;
+    throw Error("ReadFile failed (%lu)", static_cast<unsigned long>(errno));
+}
+
+void NamedPipe::write(const void* buffer, std::uint32_t n)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    const auto* bytes = static_cast<const unsigned char*>(buffer);
+    std::uint32_t done = 0;
+    while (done < n) {
+        if (handle == platform::kInvalidHandle)
+            throw Error("WriteFile failed (%lu)", static_cast<unsigned long>(EPIPE));
+        if (!platform::waitWritable(handle))
+            throw Error("WriteFile failed (%lu)", static_cast<unsigned long>(platform::stopRaised() ? EINTR : errno));
+        const long written = platform::writeStream(handle, bytes + done, n - done);
+        if (written <= 0)
+            throw Error("WriteFile failed (%lu)", static_cast<unsigned long>(written < 0 ? errno : EIO));
+        done += static_cast<std::uint32_t>(written);
+    }
+}
+
+bool NamedPipe::connect()
+{
+    const platform::Handle opened =
+        outbound ? platform::waitFifoWriteEnd(path_) : platform::openFifoReadEnd(path_);
+    std::lock_guard<std::mutex> lock(mutex);
+    platform::close(handle);
+    handle = opened;
+    return handle != platform::kInvalidHandle;
+}
+
+void NamedPipe::disconnect()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    platform::close(handle);
+    handle = platform::kInvalidHandle;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+#include "file/ByteStream.h"
+#include "platform/Io.h"
+
+// The simulator's end of one named pipe, a FIFO at the given path (relative to
+// the current directory unless absolute), either inbound (the client writes,
+// the simulator reads) or outbound (the simulator writes, the client reads).
+// The FIFO is made with mode 0600 when the pipe is built (an existing FIFO is
+// used as it is; any other file at the path is an error) and removed when the
+// pipe is destroyed. Between connect and disconnect the pipe is open to one
+// client; after a disconnect it can be connected again.
+class NamedPipe : public ByteStream {
+public:
+    NamedPipe(const char* name, bool outbound);
+    ~NamedPipe() override;
+    NamedPipe(const NamedPipe&) = delete;
+    NamedPipe& operator=(const NamedPipe&) = delete;
+
+    // Reads up to n bytes, waiting for them; 0 once the client has closed its
+    // end (or the run is stopped).
+    std::uint32_t read(void* buffer, std::uint32_t n) override;
+    void write(const void* buffer, std::uint32_t n) override;
+
+    // Opens the simulator's end. An outbound pipe waits until a client has
+    // opened its end for reading; an inbound pipe opens at once, so that a
+    // client can open its end for writing whenever it likes. Returns false when
+    // the end cannot be opened or the run is stopped while waiting.
+    bool connect();
+    void disconnect();
+
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+    bool outbound;
+    std::mutex mutex; // keeps a write and a disconnect of the handle apart
+    platform::Handle handle;
+};

@@ -1,0 +1,223 @@
+#include "platform/Io.h"
+
+#include <cerrno>
+#include <csignal>
+#include <ctime>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/Stop.h"
+
+namespace platform {
+
+namespace {
+
+Handle duplicateDescriptor(int fd)
+{
+    return ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+}
+
+// Waits until fd is ready for the given events, or the run is stopped.
+// Returns true when fd is ready.
+bool waitReady(int fd, short events, int timeout)
+{
+    for (;;) {
+        pollfd fds[2] = {{fd, events, 0}, {stopDescriptor(), POLLIN, 0}};
+        const int result = ::poll(fds, 2, timeout);
+        if (result < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (fds[0].revents != 0)
+            return true;
+        return false; // timed out or stopped
+    }
+}
+
+} // namespace
+
+Handle openPath(const std::string& path, bool read, bool write)
+{
+    const int access = read && write ? O_RDWR : write ? O_WRONLY : O_RDONLY;
+    const int flags = access | O_CREAT | O_NOCTTY | O_CLOEXEC;
+    // Opening without waiting keeps a serial port from waiting for its
+    // carrier and a FIFO read end from waiting for a writer.
+    int fd;
+    do {
+        fd = ::open(path.c_str(), flags | O_NONBLOCK, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0 && errno == ENXIO && write && !read) {
+        // A FIFO that nobody reads yet: wait for its reader.
+        do {
+            fd = ::open(path.c_str(), flags, 0666);
+        } while (fd < 0 && errno == EINTR);
+    }
+    if (fd < 0)
+        return kInvalidHandle;
+    const int status = ::fcntl(fd, F_GETFL);
+    if (status >= 0)
+        ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+    return fd;
+}
+
+Handle duplicate(Handle handle)
+{
+    if (handle < 0)
+        return kInvalidHandle;
+    return duplicateDescriptor(handle);
+}
+
+namespace {
+
+bool g_missing[3] = {false, false, false};
+
+} // namespace
+
+void reserveStandardStreams()
+{
+    for (int fd = 0; fd < 3; ++fd) {
+        if (::fcntl(fd, F_GETFD) >= 0)
+            continue;
+        const int placeholder = ::open("/dev/null", O_RDWR);
+        if (placeholder == fd)
+            g_missing[fd] = true;
+        else if (placeholder >= 0)
+            ::close(placeholder);
+    }
+}
+
+Handle duplicateStandardInput()
+{
+    return g_missing[STDIN_FILENO] ? kInvalidHandle : duplicateDescriptor(STDIN_FILENO);
+}
+
+Handle duplicateStandardOutput()
+{
+    return g_missing[STDOUT_FILENO] ? kInvalidHandle : duplicateDescriptor(STDOUT_FILENO);
+}
+
+void close(Handle handle)
+{
+    if (handle >= 0)
+        ::close(handle);
+}
+
+bool isPositioned(Handle handle)
+{
+    struct stat st;
+    if (::fstat(handle, &st) != 0)
+        return false;
+    return S_ISREG(st.st_mode) || S_ISBLK(st.st_mode);
+}
+
+bool isTerminal(Handle handle)
+{
+    return ::isatty(handle) == 1;
+}
+
+void truncateIfRegular(Handle handle)
+{
+    struct stat st;
+    if (::fstat(handle, &st) == 0 && S_ISREG(st.st_mode))
+        while (::ftruncate(handle, 0) != 0 && errno == EINTR) {
+        }
+}
+
+long readAt(Handle handle, void* buffer, std::size_t size, std::uint64_t offset)
+{
+    ssize_t n;
+    do {
+        n = ::pread(handle, buffer, size, static_cast<off_t>(offset));
+    } while (n < 0 && errno == EINTR);
+    return n;
+}
+
+long readStream(Handle handle, void* buffer, std::size_t size, bool wait)
+{
+    for (;;) {
+        if (!waitReady(handle, POLLIN, wait ? -1 : 0))
+            return -1;
+        const ssize_t n = ::read(handle, buffer, size);
+        if (n >= 0)
+            return n;
+        if (errno == EINTR || ((errno == EAGAIN || errno == EWOULDBLOCK) && wait))
+            continue;
+        return -1;
+    }
+}
+
+long writeAt(Handle handle, const void* buffer, std::size_t size, std::uint64_t offset)
+{
+    ssize_t n;
+    do {
+        n = ::pwrite(handle, buffer, size, static_cast<off_t>(offset));
+    } while (n < 0 && errno == EINTR);
+    return n;
+}
+
+long writeStream(Handle handle, const void* buffer, std::size_t size)
+{
+    for (;;) {
+        const ssize_t n = ::write(handle, buffer, size);
+        if (n >= 0)
+            return n;
+        if (errno == EINTR)
+            continue;
+        // A descriptor shared with a non-blocking owner: wait until it takes data.
+        if ((errno == EAGAIN || errno == EWOULDBLOCK) && waitReady(handle, POLLOUT, -1))
+            continue;
+        return -1;
+    }
+}
+
+bool waitWritable(Handle handle)
+{
+    return waitReady(handle, POLLOUT, -1);
+}
+
+Handle openExisting(const std::string& path)
+{
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+Handle createNew(const std::string& path)
+{
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+void flush(Handle handle)
+{
+    ::fsync(handle);
+}
+
+void ignoreBrokenPipe()
+{
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+void sleepMilliseconds(unsigned milliseconds)
+{
+    timespec remaining{static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000000L};
+    while (::nanosleep(&remaining, &remaining) != 0 && errno == EINTR) {
+    }
+}
+
+std::uint32_t tickCount()
+{
+    timespec now;
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(now.tv_sec) * 1000u + now.tv_nsec / 1000000);
+}
+
+} // namespace platform

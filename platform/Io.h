@@ -1,0 +1,84 @@
+#pragma once
+
+// The operating-system side of the simulator's files, devices and console:
+// descriptors opened by path, reads and writes at positions of their own,
+// waiting and non-waiting reads, and the standard streams.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+using Handle = int;
+constexpr Handle kInvalidHandle = -1;
+
+// Opens a file or a device by path for reading and/or writing. A missing path
+// is created empty; an existing file keeps its contents. A FIFO opened only
+// for writing waits until a reader has opened it. A terminal never becomes
+// the controlling terminal. Returns kInvalidHandle on failure.
+Handle openPath(const std::string& path, bool read, bool write);
+
+// A new descriptor for the same open file, or kInvalidHandle.
+Handle duplicate(Handle handle);
+
+// Call first thing in the program: a standard stream that the process was
+// started without is marked missing and its descriptor number taken by a
+// placeholder, so that no file the program opens later passes for it.
+void reserveStandardStreams();
+
+// Descriptors for the process's standard input and output, or kInvalidHandle
+// when the process has none.
+Handle duplicateStandardInput();
+Handle duplicateStandardOutput();
+
+void close(Handle handle);
+
+// True for a handle that reads and writes at positions of the caller's (a
+// regular file or a block device); false for terminals, serial ports, FIFOs
+// and the like, which read and write in the order of the data.
+bool isPositioned(Handle handle);
+
+// True when the handle is a terminal.
+bool isTerminal(Handle handle);
+
+// Empties a regular file; leaves anything else as it is.
+void truncateIfRegular(Handle handle);
+
+// Reads up to size bytes at offset of a positioned handle; never waits.
+// Returns the count read, 0 at the end of the file, -1 on error.
+long readAt(Handle handle, void* buffer, std::size_t size, std::uint64_t offset);
+
+// Reads up to size bytes from a handle that is not positioned. With wait, it
+// waits until data comes or the run is stopped (Stop.h); without, it takes
+// only what is there. Returns the count read, 0 at the end of the data, -1
+// when nothing was read (no data, the run stopped, an error).
+long readStream(Handle handle, void* buffer, std::size_t size, bool wait);
+
+// Writes up to size bytes, at offset of a positioned handle, in order of the
+// data to any other. Returns the count written or -1 on error.
+long writeAt(Handle handle, const void* buffer, std::size_t size, std::uint64_t offset);
+long writeStream(Handle handle, const void* buffer, std::size_t size);
+
+// Waits until a handle that is not positioned takes data without waiting.
+// Returns false when the run is stopped first or on error.
+bool waitWritable(Handle handle);
+
+// Opens an existing file for reading, or creates a new file (which must not
+// exist yet) for reading and writing. kInvalidHandle with errno on failure.
+Handle openExisting(const std::string& path);
+Handle createNew(const std::string& path);
+
+// Pushes written data to the device; errors are ignored.
+void flush(Handle handle);
+
+// Writing to a pipe or FIFO whose reader has gone fails with an error instead
+// of ending the process.
+void ignoreBrokenPipe();
+
+void sleepMilliseconds(unsigned milliseconds);
+
+// Milliseconds since an arbitrary point, wrapping at 2^32.
+std::uint32_t tickCount();
+
+} // namespace platform

@@ -1,0 +1,278 @@
+// The debug link with a real client on the FIFOs, and the named pipes under it.
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <sys/stat.h>
+
+#include "Debug.h"
+#include "Driver.h"
+#include "Helpers.h"
+#include "Signals.h"
+#include "file/Error.h"
+#include "file/NamedPipe.h"
+#include "file/NamedPipePair.h"
+#include "platform/Io.h"
+
+using namespace hosttest;
+
+namespace {
+
+// A debug client: opens ID.out for reading, then ID.in for writing.
+struct Client {
+    explicit Client(const TempDir& dir)
+    {
+        fromSimulator = ::open((dir / "dbg.out").c_str(), O_RDONLY);
+        toSimulator = ::open((dir / "dbg.in").c_str(), O_WRONLY);
+    }
+    ~Client() { close(); }
+    void close()
+    {
+        if (fromSimulator >= 0)
+            ::close(fromSimulator);
+        if (toSimulator >= 0)
+            ::close(toSimulator);
+        fromSimulator = toSimulator = -1;
+    }
+    void send(const std::string& bytes) const
+    {
+        ASSERT_EQ(static_cast<ssize_t>(bytes.size()), ::write(toSimulator, bytes.data(), bytes.size()));
+    }
+    int receive() const
+    {
+        unsigned char byte;
+        return ::read(fromSimulator, &byte, 1) == 1 ? byte : -1;
+    }
+    int fromSimulator = -1;
+    int toSimulator = -1;
+};
+
+// The testbench's debug input: takes an offered byte, acknowledges it a few
+// ticks later and ends the acknowledge once the request is gone.
+struct DebugInput {
+    std::uint8_t request = 0;
+    std::uint8_t data = 0;
+    std::uint8_t ack = 0;
+    int countdown = -1;
+    std::string taken;
+    std::vector<std::uint64_t> offeredAt;
+
+    // One tick: the model's side, then the host's step.
+    void tick()
+    {
+        if (request == 1 && ack == 0 && countdown < 0) {
+            taken += static_cast<char>(data);
+            countdown = 6;
+        }
+        if (countdown > 0 && --countdown == 0)
+            ack = 1;
+        if (ack == 1 && request == 0) {
+            ack = 0;
+            countdown = -1;
+        }
+        const std::uint8_t before = request;
+        serviceDebugInput(request, data, ack);
+        if (before == 0 && request == 1)
+            offeredAt.push_back(g_ticks);
+        ++g_ticks;
+    }
+
+    // Ticks until count bytes were taken, waiting a little for the client's
+    // bytes to reach the queue.
+    void run(std::size_t count)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (taken.size() < count && std::chrono::steady_clock::now() < end) {
+            tick();
+            if (g_ticks % 32 == 0 && request == 0 && ack == 0)
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    }
+};
+
+class DebugLink : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::ignoreBrokenPipe(); // as the simulator does
+        g_ticks = 0;
+        g_dbgHoldoff = 0;
+        g_dbgQueue.init();
+        initSignalData(&sigdata);
+        g_dbgPipe = new NamedPipePair((dir / "dbg.in").c_str(), (dir / "dbg.out").c_str(), false);
+        reader = std::thread(debugThread, &sigdata);
+    }
+
+    void TearDown() override
+    {
+        if (g_dbgPipe != nullptr)
+            shutDown();
+        destroySignalData(&sigdata);
+    }
+
+    // The end of the run; it must not wait for the client.
+    void shutDown()
+    {
+        stopRunning(&sigdata);
+        auto closing = std::async(std::launch::async, [this] { closeDebugLink(reader); });
+        ASSERT_EQ(std::future_status::ready, closing.wait_for(std::chrono::seconds(10)));
+        EXPECT_EQ(nullptr, g_dbgPipe);
+        EXPECT_FALSE(std::filesystem::exists(dir / "dbg.in"));
+        EXPECT_FALSE(std::filesystem::exists(dir / "dbg.out"));
+    }
+
+    TempDir dir;
+    SignalData sigdata;
+    std::thread reader;
+};
+
+TEST_F(DebugLink, BytesBothWaysOneEvery32TicksAndReconnection)
+{
+    {
+        Client client(dir);
+        ASSERT_TRUE(waitFor([] { return g_dbgConnected.load(); }));
+        sendDebugByte(0xA5, &sigdata);
+        EXPECT_EQ(0xA5, client.receive());
+
+        client.send("XYZ");
+        DebugInput input;
+        input.run(3);
+        EXPECT_EQ("XYZ", input.taken);
+        ASSERT_EQ(3u, input.offeredAt.size());
+        for (std::size_t i = 0; i < input.offeredAt.size(); ++i) {
+            EXPECT_EQ(0u, input.offeredAt[i] % 32) << i;
+            if (i > 0) {
+                EXPECT_GE(input.offeredAt[i] - input.offeredAt[i - 1], 32u) << i;
+            }
+        }
+        client.send("!");
+    }
+    ASSERT_TRUE(waitFor([] { return !g_dbgConnected.load(); }));
+
+    // A new client: the link connects again; bytes of the one before still arrive.
+    Client next(dir);
+    ASSERT_TRUE(waitFor([] { return g_dbgConnected.load(); }));
+    sendDebugByte(0x3C, &sigdata);
+    EXPECT_EQ(0x3C, next.receive());
+    next.send("Q");
+    DebugInput input;
+    input.run(2);
+    EXPECT_EQ("!Q", input.taken);
+}
+
+TEST_F(DebugLink, ABurstLargerThanTheQueueArrivesInOrder)
+{
+    Client client(dir);
+    ASSERT_TRUE(waitFor([] { return g_dbgConnected.load(); }));
+    std::string burst;
+    for (int i = 0; i < 2000; ++i)
+        burst += static_cast<char>(i * 7);
+    client.send(burst);
+
+    std::string received;
+    ASSERT_TRUE(waitFor([&] {
+        std::uint8_t byte;
+        while (receiveDebugByte(byte))
+            received += static_cast<char>(byte);
+        return received.size() >= burst.size();
+    }));
+    EXPECT_EQ(burst, received);
+}
+
+TEST_F(DebugLink, ShutdownDoesNotWaitForASilentClientOrAFullQueue)
+{
+    Client client(dir);
+    ASSERT_TRUE(waitFor([] { return g_dbgConnected.load(); }));
+    client.send(std::string(1500, 'x')); // more than the queue holds; nobody takes them
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    shutDown();
+    EXPECT_EQ(-1, client.receive()); // end of data: the simulator's end is closed
+}
+
+TEST_F(DebugLink, ChipOutputWaitsForAClientUntilTheRunEnds)
+{
+    testing::internal::CaptureStderr();
+    std::thread interrupt([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        stopRunning(&sigdata);
+    });
+    auto sending = std::async(std::launch::async, [this] { sendDebugByte(0x11, &sigdata); });
+    EXPECT_EQ(std::future_status::ready, sending.wait_for(std::chrono::seconds(10)));
+    interrupt.join();
+    EXPECT_EQ("Received debug data from OCD. Waiting for a debug client connection...\n",
+              testing::internal::GetCapturedStderr());
+}
+
+TEST_F(DebugLink, ChipOutputWaitsForTheClientToConnect)
+{
+    testing::internal::CaptureStderr();
+    auto sending = std::async(std::launch::async, [this] { sendDebugByte(0x22, &sigdata); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    Client client(dir);
+    EXPECT_EQ(0x22, client.receive());
+    sending.wait();
+    EXPECT_EQ("Received debug data from OCD. Waiting for a debug client connection...\n"
+              "Debug client connected.\n",
+              testing::internal::GetCapturedStderr());
+}
+
+TEST(DebugLinkOff, NoLinkDropsOutputAndOffersNothing)
+{
+    ASSERT_EQ(nullptr, g_dbgPipe);
+    sendDebugByte(0x55, nullptr);
+    std::uint8_t request = 0, data = 0x99;
+    for (g_ticks = 0; g_ticks < 100; ++g_ticks)
+        serviceDebugInput(request, data, 0);
+    EXPECT_EQ(0, request);
+    EXPECT_EQ(0x99, data);
+}
+
+TEST(NamedPipes, PathThatIsNotAFifoIsRefusedAndKept)
+{
+    TempDir dir;
+    writeFile(dir / "taken", "data");
+    try {
+        NamedPipe pipe((dir / "taken").c_str(), false);
+        FAIL() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ("Cannot create named pipe " + (dir / "taken") + ": the path exists and is not a FIFO",
+                  std::string(e.what()));
+    }
+    EXPECT_EQ("data", readFile(dir / "taken"));
+}
+
+TEST(NamedPipes, ReadExactlyFailsWhenTheClientCloses)
+{
+    TempDir dir;
+    NamedPipe pipe((dir / "p").c_str(), false);
+    ASSERT_TRUE(pipe.connect());
+    const int client = ::open((dir / "p").c_str(), O_WRONLY);
+    ASSERT_EQ(2, ::write(client, "ab", 2));
+    ::close(client);
+    char buffer[3] = {0, 0, 0};
+    try {
+        pipe.readExactly(buffer, 3);
+        FAIL() << "no error";
+    } catch (const Error& e) {
+        EXPECT_STREQ("File is closed", e.what());
+    }
+    EXPECT_EQ(std::string("ab"), std::string(buffer, 2));
+}
+
+TEST(NamedPipes, WriteWithoutAClientFails)
+{
+    TempDir dir;
+    NamedPipePair pair((dir / "p.in").c_str(), (dir / "p.out").c_str(), false);
+    const unsigned char byte = 1;
+    EXPECT_THROW(pair.write(&byte, 1), Error);
+}
+
+TEST(NamedPipes, PairOfFilesDoesNotConnect)
+{
+    TempDir dir;
+    writeFile(dir / "in", "");
+    NamedPipePair pair((dir / "in").c_str(), (dir / "out").c_str(), true);
+    EXPECT_FALSE(pair.connect());
+}
+
+} // namespace

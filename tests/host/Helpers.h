@@ -1,0 +1,204 @@
+#pragma once
+
+// Small helpers of the host tests: temporary directories, files and child
+// processes of the simulator binary.
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace hosttest {
+
+class TempDir {
+public:
+    TempDir()
+    {
+        std::string templ = (std::filesystem::temp_directory_path() / "tlsim-host-XXXXXX").string();
+        if (::mkdtemp(templ.data()) == nullptr)
+            std::abort();
+        path_ = templ;
+    }
+    ~TempDir()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& path() const { return path_; }
+    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+    // Names of the ephemeral files in the directory.
+    std::vector<std::string> ephemeralFiles() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(path_)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind(".ephemeral-", 0) == 0)
+                names.push_back(name);
+        }
+        return names;
+    }
+
+private:
+    std::string path_;
+};
+
+inline std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+inline void writeFile(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// Waits until predicate holds, up to timeout; returns whether it did.
+template <typename Predicate>
+bool waitFor(Predicate predicate, std::chrono::milliseconds timeout = std::chrono::seconds(30))
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (!predicate()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+// Makes sure descriptor 0 is open (a test run may have none), so that a pipe
+// made afterwards never lands on it.
+inline void ensureStandardInput()
+{
+    if (::fcntl(0, F_GETFD) < 0)
+        ::open("/dev/null", O_RDONLY);
+}
+
+// A ROM image whose program jumps to itself for ever, so that a run lasts
+// until it is interrupted.
+inline std::string writeEndlessRom(const TempDir& dir)
+{
+    const std::string path = dir / "endless.ihex";
+    writeFile(path, ":040000006F0000008D\n:00000001FF\n");
+    return path;
+}
+
+// The simulator binary run in a directory, its standard output and error
+// going to files there.
+class Simulator {
+public:
+    static constexpr const char* kNoStandardInput = "(none)";
+
+    // stdinPath: a file to read standard input from ("" for /dev/null,
+    // kNoStandardInput for none at all); or give stdinFd to use a descriptor
+    // of the test.
+    // appendOutput: standard output appends to stdout.txt instead of replacing it.
+    Simulator(const TempDir& dir, const std::vector<std::string>& args, const std::string& stdinPath = "",
+              int stdinFd = -1, bool appendOutput = false)
+        : outPath(dir / "stdout.txt"), errPath(dir / "stderr.txt")
+    {
+        std::vector<std::string> argv = {TLSIM_BINARY};
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::vector<char*> cargv;
+        for (auto& a : argv)
+            cargv.push_back(a.data());
+        cargv.push_back(nullptr);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addchdir_np(&actions, dir.path().c_str());
+        if (stdinFd >= 0)
+            posix_spawn_file_actions_adddup2(&actions, stdinFd, 0);
+        else if (stdinPath == kNoStandardInput)
+            posix_spawn_file_actions_addclose(&actions, 0);
+        else
+            posix_spawn_file_actions_addopen(&actions, 0, stdinPath.empty() ? "/dev/null" : stdinPath.c_str(),
+                                             O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(),
+                                         O_WRONLY | O_CREAT | (appendOutput ? O_APPEND : O_TRUNC), 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t none;
+        sigemptyset(&none);
+        posix_spawnattr_setsigmask(&attributes, &none);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        for (int s : {SIGINT, SIGQUIT, SIGHUP, SIGTERM, SIGPIPE})
+            sigaddset(&defaults, s);
+        posix_spawnattr_setsigdefault(&attributes, &defaults);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+        if (posix_spawn(&pid, cargv[0], &actions, &attributes, cargv.data(), environ) != 0)
+            pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attributes);
+    }
+
+    ~Simulator()
+    {
+        if (pid > 0 && !exited) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
+
+    std::string out() const { return readFile(outPath); }
+    std::string err() const { return readFile(errPath); }
+
+    bool waitForOutput(const std::string& text, std::chrono::milliseconds timeout = std::chrono::seconds(60)) const
+    {
+        return waitFor([&] { return out().find(text) != std::string::npos; }, timeout);
+    }
+
+    void signal(int number) const { ::kill(pid, number); }
+
+    // Waits for the end; returns the wait status, or -1 after the timeout.
+    int wait(std::chrono::milliseconds timeout = std::chrono::seconds(60))
+    {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        for (;;) {
+            int status = 0;
+            const pid_t done = ::waitpid(pid, &status, WNOHANG);
+            if (done == pid) {
+                exited = true;
+                return status;
+            }
+            if (std::chrono::steady_clock::now() > end)
+                return -1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+
+    pid_t pid = -1;
+
+private:
+    std::string outPath;
+    std::string errPath;
+    bool exited = false;
+};
+
+inline bool exitedWith(int status, int code)
+{
+    return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == code;
+}
+
+} // namespace hosttest

@@ -1,0 +1,86 @@
+// File streams: back ends chosen by path, separate read and write positions,
+// and the console input when standard input is redirected.
+
+#include <gtest/gtest.h>
+
+#include "Helpers.h"
+#include "file/Stream.h"
+
+using namespace hosttest;
+using Tesseline::File::Stream;
+
+namespace {
+
+TEST(Stream, ConsoleNamesAreWholePathsAndOneWay)
+{
+    TempDir dir;
+    Stream stream;
+    EXPECT_FALSE(stream.openForWriting("stdin"));
+    EXPECT_FALSE(stream.openForReadWrite("stdin"));
+    EXPECT_FALSE(stream.openForReading("stdout"));
+    EXPECT_FALSE(stream.isOpen());
+
+    // Anything else names a file, created empty when missing.
+    for (const char* name : {"STDIN", "stdin.txt", "stdout.txt"}) {
+        ASSERT_TRUE(stream.openForReading(dir / name)) << name;
+        std::string out;
+        EXPECT_EQ(0u, stream.read(1, out)) << name;
+        EXPECT_TRUE(std::filesystem::exists(dir / name)) << name;
+    }
+}
+
+TEST(Stream, ReadsAndWritesKeepPositionsOfTheirOwn)
+{
+    TempDir dir;
+    writeFile(dir / "f", "0123456789");
+    Stream stream;
+    ASSERT_TRUE(stream.openForReadWrite(dir / "f"));
+    EXPECT_EQ(3u, stream.write("abc"));
+    EXPECT_EQ("abc3456789", readFile(dir / "f"));
+    std::string out;
+    EXPECT_EQ(2u, stream.read(2, out));
+    EXPECT_EQ("ab", out);
+    EXPECT_EQ(1u, stream.write("d"));
+    EXPECT_EQ(1u, stream.read(1, out));
+    EXPECT_EQ("abc", out);
+    EXPECT_EQ("abcd456789", readFile(dir / "f"));
+    EXPECT_EQ(0u, stream.read(0, out));
+
+    // A copy has a handle of its own and starts at position 0.
+    Stream copy(stream);
+    copy.close();
+    EXPECT_EQ(7u, stream.read(out));
+    EXPECT_EQ("abcd456789", out);
+}
+
+// Standard input from a pipe: its bytes are read without waiting, and after
+// their end nothing more.
+TEST(Stream, RedirectedStandardInputIsRead)
+{
+    ensureStandardInput();
+    int fds[2];
+    ASSERT_EQ(0, ::pipe(fds));
+    const int saved = ::dup(0);
+    ASSERT_EQ(0, ::dup2(fds[0], 0));
+    ::close(fds[0]);
+
+    Stream console;
+    const bool opened = console.openForReading("stdin");
+    ::dup2(saved, 0);
+    ::close(saved);
+    ASSERT_TRUE(opened);
+
+    std::string out;
+    EXPECT_EQ(0u, console.read(1, out, false)); // nothing there yet
+    ASSERT_EQ(2, ::write(fds[1], "ab", 2));
+    EXPECT_EQ(1u, console.read(1, out, false));
+    EXPECT_EQ(1u, console.read(1, out, false));
+    EXPECT_EQ("ab", out);
+    ASSERT_EQ(1, ::write(fds[1], "c", 1));
+    ::close(fds[1]);
+    EXPECT_EQ(1u, console.read(out, false));
+    EXPECT_EQ(0u, console.read(out, false));
+    EXPECT_EQ("abc", out);
+}
+
+} // namespace

@@ -1,0 +1,254 @@
+// The UART channel services against port variables: input from a file, a
+// pseudo-terminal and piped standard input; output to a file and to the
+// standard output; and the real model's ports.
+
+#include <gtest/gtest.h>
+
+#include <pty.h>
+#include <termios.h>
+
+#include "Helpers.h"
+#include "Signals.h"
+#include "UART.h"
+#include "Vtestbench.h"
+#include "Vtestbench_amba_ux_console.h"
+#include "Vtestbench_testbench.h"
+#include "platform/Stop.h"
+
+using namespace hosttest;
+using TLSim::UART::Handle;
+
+namespace {
+
+// The ports of one channel, as the model holds them.
+struct Ports {
+    std::uint8_t rx_data = 0;
+    std::uint8_t rx_ready = 0;
+    std::uint8_t tx_data = 0;
+    std::uint8_t tx_request = 0;
+    std::uint8_t tx_ack = 0;
+};
+
+void connect(Handle& channel, Ports& ports)
+{
+    channel.connectRx(&ports.rx_data, &ports.rx_ready);
+    channel.connectTx(&ports.tx_data, &ports.tx_request, &ports.tx_ack);
+}
+
+// Ticks the transmit service against a transmitter that acknowledges a request
+// at once and ends the frame one tick later; returns the bytes it took.
+std::string transmit(Handle& channel, Ports& ports, std::size_t count, int maxTicks = 1000)
+{
+    std::string taken;
+    for (int tick = 0; tick < maxTicks && taken.size() < count; ++tick) {
+        channel.serviceTx();
+        if (ports.tx_request == 1 && ports.tx_ack == 0) {
+            taken += static_cast<char>(ports.tx_data);
+            ports.tx_ack = 1;
+        } else if (ports.tx_request == 0 && ports.tx_ack == 1) {
+            ports.tx_ack = 0;
+        }
+    }
+    return taken;
+}
+
+class UartChannel : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(nullptr, ::getcwd(cwd, sizeof cwd));
+        ASSERT_EQ(0, ::chdir(dir.path().c_str())); // ephemeral files go here
+        platform::clearStop();                       // a run of an earlier test may have ended
+    }
+    void TearDown() override { ASSERT_EQ(0, ::chdir(cwd)); }
+
+    TempDir dir;
+    char cwd[4096];
+    Ports ports;
+};
+
+TEST_F(UartChannel, BytesFromAFileFollowTheHandshake)
+{
+    writeFile("in.txt", "abc");
+    Handle channel(0, "in.txt", "out.txt");
+    connect(channel, ports);
+
+    channel.serviceTx();
+    EXPECT_EQ('a', ports.tx_data);
+    EXPECT_EQ(1, ports.tx_request);
+    // Not yet taken by the transmitter: nothing more is read.
+    channel.serviceTx();
+    EXPECT_EQ('a', ports.tx_data);
+    ports.tx_ack = 1;
+    channel.serviceTx();
+    EXPECT_EQ(0, ports.tx_request);
+    // The frame is still being sent.
+    channel.serviceTx();
+    EXPECT_EQ(0, ports.tx_request);
+    ports.tx_ack = 0;
+
+    EXPECT_EQ("bc", transmit(channel, ports, 2));
+    // At the end of the file nothing is offered, until the file grows.
+    EXPECT_EQ("", transmit(channel, ports, 1, 10));
+    std::ofstream("in.txt", std::ios::app) << "d";
+    EXPECT_EQ("d", transmit(channel, ports, 1));
+}
+
+TEST_F(UartChannel, BytesFromAPseudoTerminalDevice)
+{
+    int master = -1;
+    int slave = -1;
+    char name[256];
+    ASSERT_EQ(0, ::openpty(&master, &slave, name, nullptr, nullptr));
+    termios raw;
+    ASSERT_EQ(0, ::tcgetattr(slave, &raw));
+    ::cfmakeraw(&raw);
+    ASSERT_EQ(0, ::tcsetattr(slave, TCSANOW, &raw));
+
+    Handle channel(0, name, "out.txt");
+    connect(channel, ports);
+    ASSERT_EQ(3, ::write(master, "xyz", 3));
+    EXPECT_EQ("xyz", transmit(channel, ports, 3));
+    channel.serviceTx(); // the last byte's request drops
+    ports.tx_ack = 0;
+
+    // A device without data holds the service until a byte comes...
+    std::thread typist([master] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_EQ(1, ::write(master, "q", 1));
+    });
+    channel.serviceTx();
+    typist.join();
+    EXPECT_EQ('q', ports.tx_data);
+    EXPECT_EQ(1, ports.tx_request);
+
+    // ...or until the run is stopped.
+    ports.tx_ack = 1;
+    channel.serviceTx();
+    ports.tx_ack = 0;
+    std::thread stopper([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        platform::raiseStop();
+    });
+    channel.serviceTx();
+    stopper.join();
+    platform::clearStop();
+    EXPECT_EQ(0, ports.tx_request);
+
+    ::close(master);
+    ::close(slave);
+}
+
+// Runs in a child process with standard input from a pipe: the stdin-broadcast
+// thread copies it to every channel's ephemeral file, and every channel that
+// reads "stdin" sends all of it.
+[[noreturn]] void sendPipedStandardInput()
+{
+    ensureStandardInput();
+    int fds[2];
+    if (::pipe(fds) != 0 || ::dup2(fds[0], 0) != 0)
+        std::exit(3);
+    ::close(fds[0]);
+    if (::write(fds[1], "hi!", 3) != 3)
+        std::exit(3);
+    ::close(fds[1]);
+
+    UARTS.create();
+    SignalData sigdata;
+    initSignalData(&sigdata);
+    std::thread broadcaster(TLSim::UART::stdinThread, &sigdata);
+    std::string received[2];
+    Ports ports[2];
+    for (int k = 0; k < 2; ++k) {
+        connect(UARTS[k], ports[k]);
+        waitFor([&] {
+            received[k] += transmit(UARTS[k], ports[k], 3 - received[k].size(), 10);
+            return received[k].size() == 3;
+        });
+    }
+    stopRunning(&sigdata);
+    broadcaster.join();
+    destroySignalData(&sigdata);
+    std::cerr << "received " << received[0] << " " << received[1] << std::endl;
+    std::exit(0);
+}
+
+TEST_F(UartChannel, BytesFromPipedStandardInput)
+{
+    EXPECT_EXIT(sendPipedStandardInput(), testing::ExitedWithCode(0), "received hi! hi!");
+    EXPECT_TRUE(dir.ephemeralFiles().empty());
+}
+
+TEST_F(UartChannel, OutputFileIsTruncatedAndGetsEachByteOnce)
+{
+    writeFile("out.txt", "0123456789");
+    Handle channel(0, "in.txt", "out.txt");
+    connect(channel, ports);
+    EXPECT_EQ("", readFile("out.txt"));
+
+    ports.rx_data = 'A';
+    ports.rx_ready = 1;
+    for (int tick = 0; tick < 5; ++tick)
+        channel.serviceRx();
+    ports.rx_ready = 0;
+    channel.serviceRx();
+    ports.rx_data = 'B';
+    ports.rx_ready = 1;
+    channel.serviceRx();
+    EXPECT_EQ("AB", readFile("out.txt"));
+}
+
+TEST_F(UartChannel, OutputToStandardOutput)
+{
+    testing::internal::CaptureStdout();
+    {
+        Handle channel(2, "in.txt", "stdout");
+        connect(channel, ports);
+        for (char c : std::string("ok\n")) {
+            ports.rx_data = static_cast<std::uint8_t>(c);
+            ports.rx_ready = 1;
+            channel.serviceRx();
+            ports.rx_ready = 0;
+            channel.serviceRx();
+        }
+    }
+    EXPECT_EQ("ok\n", testing::internal::GetCapturedStdout());
+}
+
+TEST_F(UartChannel, EphemeralFileLivesWithItsChannel)
+{
+    {
+        Handle channel(0, "stdin", "stdout");
+        EXPECT_EQ(channel.ephemeralPath(), channel.input().path());
+        EXPECT_EQ(std::vector<std::string>{channel.ephemeralPath()}, dir.ephemeralFiles());
+    }
+    EXPECT_TRUE(dir.ephemeralFiles().empty());
+}
+
+TEST_F(UartChannel, RealModelPorts)
+{
+    writeFile("in.txt", "k");
+    Vtestbench model("TOP");
+    Handle channel(1, "in.txt", "out.txt");
+    TLSim::UART::connectUart(model, channel);
+
+    channel.serviceTx();
+    EXPECT_EQ('k', model.uart_tx_data_1);
+    EXPECT_EQ(1, model.uart_tx_request_1);
+    EXPECT_EQ(0, model.uart_tx_request_0);
+    EXPECT_EQ(0, model.uart_tx_request_2);
+    model.uart_tx_ack_1 = 1;
+    channel.serviceTx();
+    EXPECT_EQ(0, model.uart_tx_request_1);
+
+    auto* console = model.testbench->amba_ux_console_1;
+    console->rx_data = 'R';
+    console->rx_ready = 1;
+    channel.serviceRx();
+    channel.serviceRx();
+    model.testbench->amba_ux_console_0->rx_ready = 1; // another channel's console
+    channel.serviceRx();
+    EXPECT_EQ("R", readFile("out.txt"));
+}
+
+} // namespace

@@ -1,0 +1,127 @@
+#include "Debug.h"
+
+#include <cassert>
+#include <cstdio>
+
+#include "Driver.h"
+#include "Signals.h"
+#include "file/NamedPipePair.h"
+#include "platform/Stop.h"
+
+NamedPipePair* g_dbgPipe = nullptr;
+std::atomic<bool> g_dbgConnected{false};
+ByteQueue g_dbgQueue;
+std::int32_t g_dbgHoldoff = 0;
+
+void ByteQueue::init()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    readIndex = 0;
+    writeIndex = 0;
+    closed = false;
+}
+
+void ByteQueue::push(std::uint8_t byte)
+{
+    std::unique_lock<std::mutex> lock(mutex);
+    notFull.wait(lock, [this] { return closed || (writeIndex + 1) % kSlots != readIndex; });
+    if (closed)
+        return;
+    buffer[writeIndex] = byte;
+    writeIndex = (writeIndex + 1) % kSlots;
+    notEmpty.notify_one();
+}
+
+bool ByteQueue::pop(std::uint8_t& byte)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    if (readIndex == writeIndex)
+        return false;
+    byte = buffer[readIndex];
+    readIndex = (readIndex + 1) % kSlots;
+    notFull.notify_one();
+    return true;
+}
+
+void ByteQueue::close()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    closed = true;
+    notFull.notify_all();
+}
+
+void sendDebugByte(std::uint8_t byte, SignalData* sigdata)
+{
+    if (g_dbgPipe == nullptr)
+        return;
+    if (!g_dbgConnected) {
+        std::fprintf(stderr, "Received debug data from OCD. Waiting for a debug client connection...\n");
+        while (!g_dbgConnected) {
+            // A second's pause that the end of the run cuts short.
+            platform::waitForStop(1000);
+            if (!isRunning(sigdata))
+                return;
+        }
+        std::fprintf(stderr, "Debug client connected.\n");
+    }
+    try {
+        g_dbgPipe->write(&byte, 1);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "Error! Failed to write to debug pipe: %s\n", e.what());
+    }
+}
+
+bool receiveDebugByte(std::uint8_t& byte)
+{
+    if (g_dbgPipe == nullptr)
+        return false;
+    return g_dbgQueue.pop(byte);
+}
+
+int debugThread(SignalData* sigdata)
+{
+    assert(NULL != sigdata);
+    try {
+        while (isRunning(sigdata)) {
+            g_dbgConnected = g_dbgPipe->connect();
+            if (!g_dbgConnected) {
+                // Neither end could be opened; try again a little later.
+                platform::waitForStop(1000);
+                continue;
+            }
+            std::uint8_t byte;
+            while (g_dbgPipe->read(&byte, 1) != 0)
+                g_dbgQueue.push(byte);
+            g_dbgConnected = false;
+            g_dbgPipe->disconnect();
+        }
+    } catch (const std::exception& failure) {
+        g_dbgConnected = false;
+        reportWorkerFailure(sigdata, failure);
+    }
+    return 0;
+}
+
+void serviceDebugInput(std::uint8_t& request, std::uint8_t& data, std::uint8_t ack)
+{
+    if (request == 0 && g_dbgHoldoff == 0) {
+        if (g_ticks % 32 == 0 && receiveDebugByte(data))
+            request = 1;
+        return;
+    }
+    if (request == 0)
+        --g_dbgHoldoff;
+    if (ack == 1) {
+        request = 0;
+        g_dbgHoldoff = 1;
+    }
+}
+
+void closeDebugLink(std::thread& reader)
+{
+    g_dbgQueue.close();
+    if (reader.joinable())
+        reader.join();
+    delete g_dbgPipe;
+    g_dbgPipe = nullptr;
+}
