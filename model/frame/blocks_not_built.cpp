@@ -225,7 +225,6 @@ void Vtestbench_processor_core::_multiclk__core__hart2_local_ram_addr(Vtestbench
 void Vtestbench_processor_core::_multiclk__core__hart3_local_ram_addr(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_multiclk__core__periph_irq_merge(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_settle__core__comb_logic(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_settle__core__pipeline_bypass(Vtestbench__Syms* __restrict) {}
 void Vtestbench_amba_apb0_peripherals::_combo__apb0__peripheral_clocks(Vtestbench__Syms* __restrict) {}
 void Vtestbench_amba_apb0_peripherals::_sequent__apb0__dma(Vtestbench__Syms* __restrict) {}
 void Vtestbench_amba_apb0_peripherals::_sequent__apb0__gpio_counter_watchdog_i2c_slave(Vtestbench__Syms* __restrict) {}
