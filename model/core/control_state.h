@@ -102,8 +102,6 @@ struct CoreControlState {
     IData csr_bound_hi[4];
     CData csr_sc_result;        // bit k: hart k's store-conditional result
     CData csr_hart_ok;
-    CData hart_csr_fault;
-    CData hart_user_req_fault;
     IData apb_prdata;
     IData mem_ctl_word[4];
     CData mem_entry_flag;

@@ -105,7 +105,7 @@ void hartExceptionFlags(Vtestbench_processor_core& c, int k) {
     } else {
         pending = c.mem_target_misaligned[k] || c.mem_fetch_fault[k] || c.fetch_access_fault[k]
                   || c.wb_bus_error[k] || c.mem_illegal_access[k] || c.bound_fault[k] || c.alu_illegal[k]
-                  || c.mem_unmapped_access[k] || bit(c.hart_csr_fault, k) || bit(c.hart_user_req_fault, k)
+                  || c.mem_unmapped_access[k] || c.csr_illegal[k] || c.user_access_fault[k]
                   || c.wfi_user_fault[k] || c.fp_disabled_fault[k] || c.mem_ebreak[k]
                   || c.mem_load_misaligned[k] || c.mem_store_misaligned[k] || c.mem_ecall[k];
     }

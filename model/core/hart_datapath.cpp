@@ -47,7 +47,7 @@ void loadExecuteStage(Vtestbench_processor_core& c, int k) {
     c.ex_imm[k] = imm;
     c.ex_funct7[k] = (ir >> 25) & 0x7F;
     c.ex_funct3[k] = (ir >> 12) & 7;
-    c.ex_rs1_idx[k] = (ir >> 15) & 0x1F;
+    c.dp_post_ex_rs1_idx[k] = (ir >> 15) & 0x1F;
     c.ex_rs2_idx[k] = (ir >> 20) & 0x1F;
     c.ex_rd_idx[k] = (ir >> 7) & 0x1F;
     c.ex_src2_idx[k] = src2;
@@ -62,9 +62,9 @@ void loadExecuteStage(Vtestbench_processor_core& c, int k) {
     const bool srcField = ((ir >> 15) & 0x1F) != 0;  // a set or clear with source field 0 writes nothing
     c.ex_csr_set[k] = c.id_csr_set[k] && srcField;
     c.ex_csr_clr[k] = c.id_csr_clear[k] && srcField;
-    c.ex_fp_rm[k] = c.id_fpu_rm[k] & 7;
-    c.ex_ecall[k] = c.id_ecall[k];
-    c.ex_ebreak[k] = c.id_ebreak[k] && !c.id_fetch_fault[k];
+    c.dp_post_ex_fp_rm[k] = c.id_fpu_rm[k] & 7;
+    c.dp_post_ex_ecall[k] = c.id_ecall[k];
+    c.dp_post_ex_ebreak[k] = c.id_ebreak[k] && !c.id_fetch_fault[k];
     c.ex_illegal[k] = c.id_illegal[k];
     c.ex_wb_class[k] = c.id_rd_write[k] & 3;
     c.ex_rd_field[k] = c.id_rd[k] & 0x1F;
@@ -293,6 +293,7 @@ void hartDatapath(Vtestbench__Syms* __restrict vlSymsp, int k) {
     loadResponseStage(c, k);
     pendMemoryStage(c, k, exAdvance);
     if (exAdvance) loadMemoryStage(c, k);
+    c.dp_post_ex_load[k] = c.id_to_ex[k];
     if (c.id_to_ex[k]) loadExecuteStage(c, k);
     loadCaptures(c, k);
     loadFpOperands(c, k);
@@ -309,6 +310,12 @@ void hartDatapath(Vtestbench__Syms* __restrict vlSymsp, int k) {
 
 void hartDatapathPost(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
+    if (c.dp_post_ex_load[k]) {
+        c.ex_rs1_idx[k] = c.dp_post_ex_rs1_idx[k];
+        c.ex_fp_rm[k] = c.dp_post_ex_fp_rm[k];
+        c.ex_ecall[k] = c.dp_post_ex_ecall[k];
+        c.ex_ebreak[k] = c.dp_post_ex_ebreak[k];
+    }
     c.alu_illegal[k] = c.dp_post_illegal[k];
     c.alu_int_rd[k] = c.dp_post_int_rd[k];
     c.alu_mul_short[k] = c.dp_post_mul_short[k];

@@ -347,15 +347,12 @@ struct HartDatapathState {
     CData dp_post_ise_insert[4];
     CData dp_post_ise_pos[4];
     IData dp_post_ise_word[4];
+    CData dp_post_ex_load[4];       // the execute-stage fields below load at the commit
+    CData dp_post_ex_rs1_idx[4];
+    CData dp_post_ex_fp_rm[4];
+    CData dp_post_ex_ecall[4];
+    CData dp_post_ex_ebreak[4];
 
     // Declared ahead for readers; driven by blocks of this area.
     CData refill_flag_load;
-    CData id_hold[4];              // decode holds its instruction (samples id_rs1_value, shifts adv_hist)
-    CData adv_hist_en[4];          // load enable of the decode advance history
-    CData commit_gate_en[4];       // load enable of commit_gate_q
-    CData commit_gate_a[4];        // first gate flag of commit_gate_q
-    CData commit_gate_b[4];        // second gate flag of commit_gate_q
-    CData req_done_en[4];          // load enable of mem_req_done
-    CData req_done_next[4];        // value of mem_req_done
-    CData rf_ld_type_en[4];        // load enable of rf_ld_type
 };

@@ -129,7 +129,7 @@ void clock_edge(Core& c, const Vtestbench_amba_apb0_peripherals& apb0, int k) {
     }
     c.fp_wb_en[k] = c.fp_load_wb[k];
     if (c.fp_load_wb[k]) c.fp_wb_index[k] = c.cm_fp_rd[k];
-    if (c.rf_ld_type_en[k]) c.rf_ld_type[k] = c.wb_load_type[k];
+    if (commit) c.rf_ld_type[k] = c.wb_load_type[k];
     if (c.wb_ld_sys[k] || c.wb_ld_bank[k] || c.wb_ld_local[k] || c.wb_ld_apb[k]) {
         c.rf_ld_addr[k] = c.cm_addr[k] & 3;
     }
@@ -267,7 +267,7 @@ void clock_edge(Core& c, const Vtestbench_amba_apb0_peripherals& apb0, int k) {
 
     // ---- Fetch and decode slot ----
     const CData seq = c.startup_seq[k];
-    if ((c.id_jump_reg[k] && !bit_of(c.hart_halted, k)) || !(c.id_hold[k] && c.jalr_rs1_clear_q[k])) {
+    if ((c.id_jump_reg[k] && !bit_of(c.hart_halted, k)) || !(c.id_ready[k] && c.jalr_rs1_clear_q[k])) {
         const bool fwd = c.rf_wr_en[k] && old_rf_wr_index == ((c.id_instr[k] >> 15) & 0x1F);
         c.id_rs1_value[k] = fwd ? static_cast<IData>(c.rf_wr_data[k]) : c.rf_rs1_wt[k];
     }
@@ -295,14 +295,14 @@ void clock_edge(Core& c, const Vtestbench_amba_apb0_peripherals& apb0, int k) {
         c.trap_park_q[k] = bit_of(c.hart_ctl_a, k) && trap && !bit_of(c.hart_start_vec, k);
     }
     if (!c.adv_hist1[k] || bit_of(c.hart_step_vec, k)) c.step_flag_q[k] = bit_of(c.hart_step_vec, k);
-    if (c.adv_hist_en[k]) {
+    if (c.ex_advance_c[k]) {
         c.adv_hist1[k] = c.adv_hist0[k];
-        c.adv_hist0[k] = c.id_hold[k];
+        c.adv_hist0[k] = c.id_ready[k];
     }
-    if (c.commit_gate_en[k]) {
-        c.commit_gate_q[k] = !trap && c.commit_gate_a[k] && c.commit_gate_b[k] && !c.trap_entry_q[k];
+    if (c.ex_advance_c[k]) {
+        c.commit_gate_q[k] = !trap && c.id_ready_b[k] && c.ex_free[k] && !c.trap_entry_q[k];
     }
-    if (c.req_done_en[k]) c.mem_req_done[k] = c.req_done_next[k];
+    if (c.id_to_ex_b[k]) c.mem_req_done[k] = c.ex_advance_b[k];
     if (c.id_jump_reg[k]) c.jalr_rs1_clear_q[k] = c.id_rs1_clear[k];
     c.irq_entry_q[k] = c.fp_flag_next_a[k];
     c.exc_entry_q[k] = c.fp_flag_next_b[k];

@@ -28,7 +28,7 @@ void hart_mem_request(Vtestbench__Syms* __restrict vlSymsp, const unsigned k) {
     const bool hold_release = c.pipe_hold_q[k];
     const bool user = bit(c.user_mode, k);
 
-    const bool g1 = c.adv_hist1[k] && c.multicycle_idle[k] && c.ise_permit[k] && bit(c.sys_ready_vec, k)
+    const bool g1 = c.adv_hist1[k] && c.multicycle_idle[k] && c.ise_permit[k] && bit(c.hart_gate_vec, k)
                     && bit(c.hart_halted, k) && c.mem_valid[k] && bit(c.hart_run, k) && !ld_hi && !st_hi;
     const bool g2 = g1 && permit && !(c.mem_load_misaligned[k] || c.mem_store_misaligned[k]) && !c.fault_kill[k]
                     && !c.user_access_fault[k] && !(c.irq_accept[k] || c.trap_entry[k]);

@@ -180,7 +180,6 @@ struct SystemBlockState {
     CData csr_win_ack;
 
     // Declared ahead for readers; driven by blocks of this area.
-    CData sys_ready_vec;         // bit k: the system block lets hart k run
     CData ifetch_req_flags;      // bit k: a fetch request of hart k is outstanding
     CData ifetch_skip_flags;     // bit k: the hit of hart k is ignored
     CData ifetch_force_ready;    // bit k: the fetch of hart k is ready without a hit

@@ -20,7 +20,7 @@ protected:
         c.wb_ld_local[0] = src == Src::local;
         c.wb_ld_apb[0] = src == Src::apb;
         c.wb_load_type[0] = type;
-        c.rf_ld_type_en[0] = 1;
+        c.resp_stage_load[0] = 1;
         c.cm_addr[0] = 0x40000000u | a;
         c.mem_ctl_flags = 0x1;
         c.hart_export_refill_way[0] = src == Src::sys_hi ? 2 : 1;
@@ -72,7 +72,7 @@ TEST_F(RegisterWrite, LoadTypeIsTakenOnlyWithItsEnable) {
     c.ld_lmem_word[0] = 0x000000F0;
     load(Src::bank, 1, 0);
     EXPECT_EQ(c.rf_wr_data[0], kBox | 0xFFFFFFF0);
-    c.rf_ld_type_en[0] = 0;
+    c.resp_stage_load[0] = 0;
     c.wb_load_type[0] = 5;
     pipeline_edge();
     EXPECT_EQ(c.rf_ld_type[0], 1);

@@ -168,9 +168,9 @@ TEST_F(StageRegisters, Rs1ValueForDecode) {
     c.rf_wr_data[0] = 0xFFFFFFFF00002222ull;
     pipeline_edge();
     EXPECT_EQ(c.id_rs1_value[0], 0x2222u);
-    // Held while decode holds a JALR whose rs1 was found clear ...
+    // Held while the fetch term lets a JALR whose rs1 was found clear go ...
     c.rf_rs1_wt[0] = 0x3333;
-    c.id_hold[0] = 1;
+    c.id_ready[0] = 1;
     c.jalr_rs1_clear_q[0] = 1;
     pipeline_edge();
     EXPECT_EQ(c.id_rs1_value[0], 0x2222u);
@@ -237,10 +237,10 @@ TEST_F(StageRegisters, EveryLatchLoadsOnlyOnItsEnable) {
         {"wb_valid", c.run_permit, c.mem_valid, c.wb_valid, 1},
         {"wb_amo", c.retire, c.mem_amo_op, c.wb_amo, 1},
         {"wb_rd", c.retire, c.alu_int_rd, c.wb_rd, 23},
-        {"rf_ld_type", c.rf_ld_type_en, c.wb_load_type, c.rf_ld_type, 5},
+        {"rf_ld_type", c.resp_stage_load, c.wb_load_type, c.rf_ld_type, 5},
         {"fp_wb_index", c.fp_load_wb, c.cm_fp_rd, c.fp_wb_index, 29},
         {"jalr_rs1_clear_q", c.id_jump_reg, c.id_rs1_clear, c.jalr_rs1_clear_q, 1},
-        {"mem_req_done", c.req_done_en, c.req_done_next, c.mem_req_done, 1},
+        {"mem_req_done", c.id_to_ex_b, c.ex_advance_b, c.mem_req_done, 1},
         {"sys_rdata_sel", &c.mem_ctl_flags, c.hart_export_refill_way, c.sys_rdata_sel, 2},
     };
     for (const Latch& l : latches) {
@@ -534,26 +534,35 @@ TEST_F(StageRegisters, StartGateAndControlVectorRegisters) {
 
 TEST_F(StageRegisters, CommitGateAndHistory) {
     past_startup();
-    c.commit_gate_a[0] = 1;
-    c.commit_gate_b[0] = 1;
+    // The execute stage's valid flag loads when execute hands on (move-go): it takes whether a new
+    // instruction enters (fetch-go and no-kill); the decode advance history shifts in the fetch term.
+    c.id_ready_b[0] = 1;
+    c.ex_free[0] = 1;
+    c.id_ready[0] = 0;
     pipeline_edge();
     EXPECT_EQ(c.commit_gate_q[0], 0);
-    c.commit_gate_en[0] = 1;
+    EXPECT_EQ(c.adv_hist[0], 3);
+    c.ex_advance_c[0] = 1;
     pipeline_edge();
     EXPECT_EQ(c.commit_gate_q[0], 1);
+    EXPECT_EQ(c.adv_hist[0], 2);
     c.trap_entry_q[0] = 1;  // the instruction behind a trap entry does not count
     pipeline_edge();
     EXPECT_EQ(c.commit_gate_q[0], 0);
-
-    c.id_hold[0] = 0;
-    c.adv_hist_en[0] = 1;
-    pipeline_edge();
-    EXPECT_EQ(c.adv_hist[0], 2);
-    pipeline_edge();
     EXPECT_EQ(c.adv_hist[0], 0);
+    c.trap_entry_q[0] = 0;
+    c.ex_free[0] = 0;  // a killed hand-over leaves the stage empty
+    pipeline_edge();
+    EXPECT_EQ(c.commit_gate_q[0], 0);
     c.hart_step_vec = 0x1;  // step_flag_q follows the step bit once the history is clear
     pipeline_edge();
     EXPECT_EQ(c.step_flag_q[0], 1);
+    c.ex_advance_c[0] = 0;  // without a hand-over both hold
+    c.ex_free[0] = 1;
+    c.id_ready[0] = 1;
+    pipeline_edge();
+    EXPECT_EQ(c.commit_gate_q[0], 0);
+    EXPECT_EQ(c.adv_hist[0], 0);
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ protected:
         core.mem_permit[k] = 1;
         core.pipe_hold_q[k] = 1;
         core.mem_valid[k] = 1;
-        core.sys_ready_vec = 0xF;
+        core.hart_gate_vec = 0xF;
         core.hart_halted = 0xF;
         core.hart_run = 0xF;
     }
