@@ -2,14 +2,11 @@
 // exception flags.
 #include "Vtestbench__Syms.h"
 #include "replicas.h"
+#include "core/bits.h"
 
 namespace {
 
-inline bool bit(unsigned v, int k) { return (v >> k) & 1u; }
 
-inline CData withBit(CData v, int k, bool b) {
-    return static_cast<CData>((v & ~(1u << k)) | (static_cast<unsigned>(b) << k));
-}
 
 void hartAluResult(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
@@ -83,9 +80,9 @@ void hartCommitCtrl(Vtestbench__Syms* __restrict vlSymsp, int k) {
     c.resp_stage_load[k] = respLoad;
     c.fp_load_wb[k] = !busError && c.wb_fp_write[k] && respLoad;
     c.ise_reg_pending_next[k] = c.ise_reg_req_pending[k] ? !retire : bit(c.ise_reg_req_vec, k);
-    c.retire_vec = withBit(c.retire_vec, k, retire);
+    c.retire_vec = with_bit(c.retire_vec, k, retire);
     c.irq_commit[k] = !busError && c.irq_accept[k] && retire;
-    c.mret_vec = withBit(c.mret_vec, k,
+    c.mret_vec = with_bit(c.mret_vec, k,
                          c.mem_mret[k] && !(c.mem_pmp_fetch_lock_fault[k] || c.mem_fetch_fault[k])
                              && !(busError || bit(c.user_mode, k)) && retire);
 }

@@ -7,6 +7,7 @@
 // that the post function commits later in the pass.
 #include "Vtestbench__Syms.h"
 #include "replicas.h"
+#include "core/bits.h"
 
 namespace {
 
@@ -27,7 +28,6 @@ constexpr int16_t kTwiddle[128] = {
 
 constexpr IData kNop = 0x00000013u;
 
-inline bool bit(unsigned v, int k) { return (v >> k) & 1u; }
 
 inline IData immHigh(IData ir) { return (ir & 0x80000000u) ? 0xFFFFF000u : 0u; }
 

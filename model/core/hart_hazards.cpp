@@ -3,14 +3,11 @@
 #include "core/hart_hazards.h"
 
 #include "Vtestbench__Syms.h"
+#include "core/bits.h"
 
 namespace {
 
-inline bool bit(unsigned v, int k) { return (v >> k) & 1u; }
 
-inline CData withBit(CData v, int k, bool b) {
-    return static_cast<CData>((v & ~(1u << k)) | (static_cast<unsigned>(b) << k));
-}
 
 inline IData withField5(IData w, int k, unsigned idx) {
     const unsigned sh = 5u * static_cast<unsigned>(k);
@@ -59,7 +56,7 @@ void hartHazards(Vtestbench_processor_core& c, int k) {
     c.id_read_new[k] = intNewGo;
     c.ex_to_mem_valid[k] = acceptA;
     c.ex_advance_d[k] = acceptB;
-    c.mem_issue_vec = withBit(c.mem_issue_vec, k, lsAccess && !c.ex_csr[k] && issueGo);
+    c.mem_issue_vec = with_bit(c.mem_issue_vec, k, lsAccess && !c.ex_csr[k] && issueGo);
     c.m_apb_en[k] = !bit(c.apb_req_ready, k) || issueGo;
     c.m_fp_en[k] = (c.ex_frd_write[k] || c.ex_fp_src[k]) && issueGo;
     c.m_aux_en[k] = c.mem_fence_i[k] ? (bit(c.mem_ctl_flags, k) && !sysHold) : issueGo;
@@ -99,8 +96,8 @@ void hartHazards(Vtestbench_processor_core& c, int k) {
     c.rf64_idx_b_vec[k] = fpRs2;
 
     // Rule 5: local read enables.
-    c.rf_rd_en_vec = withBit(c.rf_rd_en_vec, k, c.rf_rw_clash_q[k] || intNewGo);
-    c.rf_read_vec = withBit(c.rf_read_vec, k,
+    c.rf_rd_en_vec = with_bit(c.rf_rd_en_vec, k, c.rf_rw_clash_q[k] || intNewGo);
+    c.rf_read_vec = with_bit(c.rf_read_vec, k,
                             c.ex_fma_hold_q[k] || c.fp_wr_en_q[k] || c.ex_fma_hold[k] || newWordGo);
 
     // Rule 6: the register-write stage writes a register that a port reads now.
@@ -121,14 +118,14 @@ void hartHazards(Vtestbench_processor_core& c, int k) {
     c.id_busy[k] = trapEnter || c.ex_fma_hold[k];
     c.id_step[k] = fetchAdvance;
     c.id_step_b[k] = fetchStart;
-    c.id_step_vec = withBit(c.id_step_vec, k, fetchAdvance);
+    c.id_step_vec = with_bit(c.id_step_vec, k, fetchAdvance);
     c.fetch_hold[k] = (c.id_load_q[k] && bit(c.hart_start_vec, k) && !c.trap_park_q[k]) || kill || fetchStart;
 
     // Data-cache tag read of the hart (also the datapath's tag capture strobe).
     const bool dataEn = c.mac_fill_done[k]
                         || (issueGo && lsAccess && !c.ex_csr[k] && (c.mac_state[k] & 7) == 0);
     c.mem_req[k] = dataEn;
-    c.mem_req_vec = withBit(c.mem_req_vec, k, dataEn);
+    c.mem_req_vec = with_bit(c.mem_req_vec, k, dataEn);
 
     // Rule 10: trap-pending and flag-pair next values.
     c.fp_flag_next_a[k] = c.irq_commit[k] ? (c.irq_entry_q[k] || c.mem_stage_done[k])
@@ -173,16 +170,16 @@ void bankReadPorts(Vtestbench_processor_core& c) {
 
         const bool fetchEn = bit(c.sys_fetch_req_a, k) || bit(c.sys_fetch_req_b, k) || c.id_step[k];
         const bool fpSel = bit(c.ocd_bsel_rf64, k);
-        enInt = withBit(enInt, k, (dbgSel && !fpSel) ? c.ocd_active : bit(c.rf_rd_en_vec, k));
-        enFp = withBit(enFp, k, fpSel ? c.ocd_active : bit(c.rf_read_vec, k));
-        enIData = withBit(enIData, k, bit(c.ocd_bsel_w1024, k) ? c.ocd_active : fetchEn);
-        enITag = withBit(enITag, k, bit(c.ocd_bsel_w128, k) ? c.ocd_active : fetchEn);
-        enDTag = withBit(enDTag, k, bit(c.ocd_bsel_w22, k) ? c.ocd_bank_rd : c.mem_req[k]);
+        enInt = with_bit(enInt, k, (dbgSel && !fpSel) ? c.ocd_active : bit(c.rf_rd_en_vec, k));
+        enFp = with_bit(enFp, k, fpSel ? c.ocd_active : bit(c.rf_read_vec, k));
+        enIData = with_bit(enIData, k, bit(c.ocd_bsel_w1024, k) ? c.ocd_active : fetchEn);
+        enITag = with_bit(enITag, k, bit(c.ocd_bsel_w128, k) ? c.ocd_active : fetchEn);
+        enDTag = with_bit(enDTag, k, bit(c.ocd_bsel_w22, k) ? c.ocd_bank_rd : c.mem_req[k]);
 
-        evt = withBit(evt, k, fetchEn);
-        evtA = withBit(evtA, k, fetchEn || (c.refill_data_way[k] & 3) != 0);
-        evtB = withBit(evtB, k, fetchEn || (c.refill_tag_way[k] & 3) != 0);
-        ready = withBit(ready, k,
+        evt = with_bit(evt, k, fetchEn);
+        evtA = with_bit(evtA, k, fetchEn || (c.refill_data_way[k] & 3) != 0);
+        evtB = with_bit(evtB, k, fetchEn || (c.refill_tag_way[k] & 3) != 0);
+        ready = with_bit(ready, k,
                         (!bit(c.refill_vec_d, k) || bit(c.sys_fetch_req_a, k) || bit(c.csr_hart_ok, k)
                          || c.id_step[k])
                             && bit(c.hart_halted, k) && bit(c.hart_run, k));

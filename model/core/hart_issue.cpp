@@ -3,14 +3,11 @@
 // handshakes and the data-cache port select.
 #include "Vtestbench__Syms.h"
 #include "replicas.h"
+#include "core/bits.h"
 
 namespace {
 
-inline bool bit(unsigned v, int k) { return (v >> k) & 1u; }
 
-inline CData withBit(CData v, int k, bool b) {
-    return static_cast<CData>((v & ~(1u << k)) | (static_cast<unsigned>(b) << k));
-}
 
 void hartIssueEnable(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
@@ -28,9 +25,9 @@ void hartIssueCtrl(Vtestbench__Syms* __restrict vlSymsp, int k) {
                            || c.fp_disabled_fault[k];
     const bool kill = faultKill || c.irq_accept[k] || c.trap_entry[k];
     c.fault_kill[k] = faultKill;
-    c.mem_ld_cancel = withBit(c.mem_ld_cancel, k,
+    c.mem_ld_cancel = with_bit(c.mem_ld_cancel, k,
                               kill || c.mem_load_misaligned[k] || c.data_access_fault[k] || c.bound_fault[k]);
-    c.mem_st_cancel = withBit(c.mem_st_cancel, k,
+    c.mem_st_cancel = with_bit(c.mem_st_cancel, k,
                               kill || c.mem_store_misaligned[k] || c.data_access_fault[k] || c.bound_fault[k]);
     const CData word = static_cast<CData>(((c.mem_fpu_op[k] & 0x3F) << 1) | (c.fpu_req_pending[k] & 1));
     c.hart_fpu_op[k] = kill ? static_cast<CData>(word & 0x7E) : word;

@@ -3,16 +3,13 @@
 #include "Vtestbench__Syms.h"
 #include "core/pmp.h"
 #include "replicas.h"
+#include "core/bits.h"
 
 namespace {
 
 constexpr IData kPcMask = 0x7FFFFFFFu;  // program counters are 31-bit halfword addresses
 
-inline bool bit(unsigned v, int k) { return (v >> k) & 1u; }
 
-inline CData withBit(CData v, int k, bool b) {
-    return static_cast<CData>((v & ~(1u << k)) | (static_cast<unsigned>(b) << k));
-}
 
 void hartNextPc(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
@@ -63,7 +60,7 @@ void hartNextPc(Vtestbench__Syms* __restrict vlSymsp, int k) {
                        && (addr < c.csr_bound_lo[k] || addr > c.csr_bound_hi[k]);
 
     // 9. FENCE.I request toward the core system block.
-    c.fence_i_req = withBit(c.fence_i_req, k, c.mem_fence_i[k] && !fetchFault);
+    c.fence_i_req = with_bit(c.fence_i_req, k, c.mem_fence_i[k] && !fetchFault);
 }
 
 // Data PMP check of hart 3, the same design as the other harts' copies: the memory-stage address

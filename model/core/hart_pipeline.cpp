@@ -9,6 +9,7 @@
 #include "Vtestbench__Syms.h"
 #include "hart_muldiv.h"
 #include "replicas.h"
+#include "core/bits.h"
 
 namespace {
 
@@ -19,10 +20,6 @@ constexpr CData kStartSelect = 0x1;      // bit k = 1: hart k starts at the rese
 constexpr uint32_t kNop = 0x00000013;    // addi x0, x0, 0
 constexpr IData kPcMask = 0x7FFFFFFFu;
 
-inline bool bit_of(CData v, int k) { return (v >> k) & 1; }
-inline CData with_bit(CData v, int k, bool b) {
-    return static_cast<CData>((v & ~(1u << k)) | (b ? (1u << k) : 0u));
-}
 
 // Address region of the access in the execute stage.
 struct Region {
@@ -93,7 +90,7 @@ IData trap_code(const Core& c, int k) {
     if (c.mem_ebreak[k]) return 3;
     if (c.mem_load_misaligned[k]) return 4;
     if (c.mem_store_misaligned[k]) return 6;
-    if (c.mem_ecall[k]) return bit_of(c.user_mode, k) ? 8 : 11;
+    if (c.mem_ecall[k]) return bit(c.user_mode, k) ? 8 : 11;
     return 0;
 }
 
@@ -110,7 +107,7 @@ void clock_edge(Core& c, const Vtestbench_amba_apb0_peripherals& apb0, int k) {
     if (c.exc_commit[k] || c.irq_commit[k]) {
         c.trap_cause[k] = (c.irq_commit[k] ? 0x80000000u : 0u) | trap_code(c, k);
     }
-    if ((bit_of(c.hart_halted, k) && c.exc_entry_q[k]) || bit_of(c.mem_ctl_flags, k)) {
+    if ((bit(c.hart_halted, k) && c.exc_entry_q[k]) || bit(c.mem_ctl_flags, k)) {
         c.trap_pc_hold[k] = c.bus_error_next[k];
     }
 
@@ -137,7 +134,7 @@ void clock_edge(Core& c, const Vtestbench_amba_apb0_peripherals& apb0, int k) {
     c.rf_ld_bank[k] = c.wb_ld_bank[k];
     c.rf_ld_local[k] = c.wb_ld_local[k];
     c.rf_ld_apb[k] = c.wb_ld_apb[k];
-    if (bit_of(c.mem_ctl_flags, k)) c.sys_rdata_sel[k] = c.hart_export_refill_way[k];
+    if (bit(c.mem_ctl_flags, k)) c.sys_rdata_sel[k] = c.hart_export_refill_way[k];
 
     // ---- Write-back stage (reads the memory stage before it moves) ----
     const bool taken = c.irq_commit[k] || c.exc_commit[k];
@@ -158,7 +155,7 @@ void clock_edge(Core& c, const Vtestbench_amba_apb0_peripherals& apb0, int k) {
         c.wb_zero_b[k] = 0;
         c.wb_zero_c[k] = 0;
     }
-    if (w_load || !bit_of(c.apb_req_ready, k)) c.wb_bus_error[k] = apb0.apb_pslverr && !w_load;
+    if (w_load || !bit(c.apb_req_ready, k)) c.wb_bus_error[k] = apb0.apb_pslverr && !w_load;
     c.wb_ld_sys[k] = c.wb_load_type[k] != 0 && c.cm_rom_ram[k];
 
     // ---- Memory stage (reads the execute stage before it moves) ----
@@ -172,13 +169,13 @@ void clock_edge(Core& c, const Vtestbench_amba_apb0_peripherals& apb0, int k) {
         c.mem_req_be[k] = no_req ? 0 : c.ex_req_be[k];
     }
     if (c.m_apb_en[k]) {
-        const bool no_apb = c.ex_csr[k] || !c.ex_apb_req[k] || !(ex_valid && bit_of(c.apb_req_ready, k));
+        const bool no_apb = c.ex_csr[k] || !c.ex_apb_req[k] || !(ex_valid && bit(c.apb_req_ready, k));
         c.mem_apb_load_type[k] = no_apb ? 0 : c.ex_load_type[k];
         c.mem_apb_be[k] = no_apb ? 0 : c.ex_req_be[k];
     }
     if (c.m_aux_en[k]) c.mem_fence_i[k] = c.ex_fence_i[k];
     if (c.m_fp_en[k]) c.mem_fpu_rm[k] = c.ex_fp_rm[k];
-    if (m_load || trap || bit_of(c.fpu_done_vec, k)) c.mem_fp_write[k] = c.fpu_pending_next[k];
+    if (m_load || trap || bit(c.fpu_done_vec, k)) c.mem_fp_write[k] = c.fpu_pending_next[k];
     if (m_load || c.run_permit[k]) c.mem_bank_ok[k] = c.fp_mem_first_next[k];
     if (c.mem_dword_ld_hi[k] || c.mem_dword_st_hi[k] || c.bank_ld64_next[k] || c.bank_st64_next[k]
         || (m_load && (c.ex_store_type[k] || c.ex_amo_op[k]))) {
@@ -201,7 +198,7 @@ void clock_edge(Core& c, const Vtestbench_amba_apb0_peripherals& apb0, int k) {
         c.mem_mret[k] = c.ex_mret[k];
         c.mem_wfi[k] = c.ex_wfi[k];
         c.mem_plain[k] = !(c.ex_custom[k] || c.mem_redirect[k] || c.ex_mul[k] || c.ex_div[k] || c.ex_muldiv[k])
-                         && bit_of(c.irq_take_q2, k);
+                         && bit(c.irq_take_q2, k);
         c.mem_lr[k] = dropped ? 0 : c.ex_lr[k];
         c.mem_amo_op[k] = dropped ? 0 : c.ex_amo_op[k];
         if (c.ex_branch[k]) c.mem_branch_taken[k] = c.ex_branch_taken[k];
@@ -267,13 +264,13 @@ void clock_edge(Core& c, const Vtestbench_amba_apb0_peripherals& apb0, int k) {
 
     // ---- Fetch and decode slot ----
     const CData seq = c.startup_seq[k];
-    if ((c.id_jump_reg[k] && !bit_of(c.hart_halted, k)) || !(c.id_ready[k] && c.jalr_rs1_clear_q[k])) {
+    if ((c.id_jump_reg[k] && !bit(c.hart_halted, k)) || !(c.id_ready[k] && c.jalr_rs1_clear_q[k])) {
         const bool fwd = c.rf_wr_en[k] && old_rf_wr_index == ((c.id_instr[k] >> 15) & 0x1F);
         c.id_rs1_value[k] = fwd ? static_cast<IData>(c.rf_wr_data[k]) : c.rf_rs1_wt[k];
     }
     if (c.id_step_b[k] || ((seq & 2) && !(seq & 1))) c.id_pc[k] = c.if_pc[k];
-    const bool take_start = (seq & 1) && !bit_of(kStartSelect, k);
-    if (c.id_step[k] || take_start || (bit_of(c.hart_start_vec, k) && !c.hart_go_seen[k])) {
+    const bool take_start = (seq & 1) && !bit(kStartSelect, k);
+    if (c.id_step[k] || take_start || (bit(c.hart_start_vec, k) && !c.hart_go_seen[k])) {
         c.if_pc[k] = (take_start ? c.hart_start_pc[k] : c.next_pc[k]) & kPcMask;
     }
     if (c.fetch_hold[k]) {
@@ -289,12 +286,12 @@ void clock_edge(Core& c, const Vtestbench_amba_apb0_peripherals& apb0, int k) {
     c.viterbi_rst_sync[k] = static_cast<CData>(((c.viterbi_rst_sync[k] << 1) | 1) & 7);
 
     // ---- Pipeline-control registers ----
-    if (bit_of(c.hart_ctl_a, k) && c.hart_go_seen[k]) c.id_load_q[k] = c.id_step_b[k];
+    if (bit(c.hart_ctl_a, k) && c.hart_go_seen[k]) c.id_load_q[k] = c.id_step_b[k];
     if (c.hart_start_gate[k]) c.hart_go_seen[k] = 1;
-    if (trap || bit_of(c.hart_ctl_a, k) || bit_of(c.hart_start_vec, k)) {
-        c.trap_park_q[k] = bit_of(c.hart_ctl_a, k) && trap && !bit_of(c.hart_start_vec, k);
+    if (trap || bit(c.hart_ctl_a, k) || bit(c.hart_start_vec, k)) {
+        c.trap_park_q[k] = bit(c.hart_ctl_a, k) && trap && !bit(c.hart_start_vec, k);
     }
-    if (!c.adv_hist1[k] || bit_of(c.hart_step_vec, k)) c.step_flag_q[k] = bit_of(c.hart_step_vec, k);
+    if (!c.adv_hist1[k] || bit(c.hart_step_vec, k)) c.step_flag_q[k] = bit(c.hart_step_vec, k);
     if (c.ex_advance_c[k]) {
         c.adv_hist1[k] = c.adv_hist0[k];
         c.adv_hist0[k] = c.id_ready[k];

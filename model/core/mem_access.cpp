@@ -7,15 +7,12 @@
 // the staging copies, so the blocks in between still see its registers as they were before the edge.
 #include "Vtestbench__Syms.h"
 #include "replicas.h"
+#include "core/bits.h"
 
 namespace {
 
 constexpr CData kWayLfsrReset = 0x0E;
 
-inline CData bit(unsigned v, int i) { return static_cast<CData>((v >> i) & 1u); }
-inline void set_bit(CData& v, int i, unsigned b) {
-    v = static_cast<CData>((v & ~(1u << i)) | ((b & 1u) << i));
-}
 
 // Lanes of the data array that a fill word is written into (0x0F way 0, 0xF0 way 1).
 inline CData fill_lanes_of(CData ways) {

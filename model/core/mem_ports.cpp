@@ -4,16 +4,13 @@
 #include "Vtestbench__Syms.h"
 #include "memory/packed_bits.h"
 #include "replicas.h"
+#include "core/bits.h"
 
 namespace {
 
 using Core = Vtestbench_processor_core;
 
-inline bool bit(unsigned v, unsigned k) { return (v >> k) & 1; }
 
-inline CData with_bit(CData v, unsigned k, bool b) {
-    return static_cast<CData>((v & ~(1u << k)) | (static_cast<unsigned>(b) << k));
-}
 
 // ---------------------------------------------------------------------------------------------
 // Memory request: hands the memory-stage access of hart k to its target.

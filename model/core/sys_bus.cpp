@@ -10,15 +10,12 @@
 #include "core/sys_bus.h"
 
 #include "Vtestbench__Syms.h"
+#include "core/bits.h"
 
 namespace {
 
 constexpr IData kLineMask = 0xFFFFFFC0U;  // reservations are 64-byte lines
 
-inline bool bit(unsigned v, unsigned i) { return (v >> i) & 1U; }
-inline CData with_bit(CData v, unsigned i, bool b) {
-    return static_cast<CData>(b ? (v | (1U << i)) : (v & ~(1U << i)));
-}
 
 // The capture address lies in the system RAM: bits 31:28 in 4..7.
 inline bool in_ram(IData addr) { return ((addr >> 28) - 4U) < 4U; }

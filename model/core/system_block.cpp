@@ -9,13 +9,10 @@
 
 #include "Vtestbench__Syms.h"
 #include "core/hart_hazards.h"
+#include "core/bits.h"
 
 namespace {
 
-inline bool bit(unsigned v, unsigned i) { return (v >> i) & 1U; }
-inline CData with_bit(CData v, unsigned i, bool b) {
-    return static_cast<CData>(b ? (v | (1U << i)) : (v & ~(1U << i)));
-}
 
 constexpr IData kExitWord = 0x40000000U;
 constexpr IData kStartAddrReset = 0x80;  // halfword units: byte address 0x100
