@@ -25,4 +25,13 @@ struct Apb0State {
     IData dma_mem_addr;
     IData dma_mem_wdata;
     CData apb_pslverr;        // slave error of the current APB transfer
+
+    // ---- APB bridge, decoder, interrupt lines, reset glue ----
+
+    // ---- UARTs and register ports ----
+
+    // ---- SPI masters and I2C master ----
+
+    // ---- GPIO, timers, counter, watchdog, I2C slave, DMA ----
+
 };

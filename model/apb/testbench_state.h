@@ -9,4 +9,13 @@ struct TestbenchState {
     CData dbg_in_valid_n;
     CData dbg_in_ack;      // the debug input took the host's byte
     CData tx_idle[3];      // transmitter c has no frame in progress
+
+    // ---- APB bridge, decoder, interrupt lines, reset glue ----
+
+    // ---- UARTs and register ports ----
+
+    // ---- SPI masters and I2C master ----
+
+    // ---- GPIO, timers, counter, watchdog, I2C slave, DMA ----
+
 };

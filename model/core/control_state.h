@@ -125,4 +125,13 @@ struct CoreControlState {
     CData ocd_bank_rd;
     CData ocd_rf_index_d;
     IData ocd_port_addr;
+
+    // ---- CSR file, traps and counters, access check, interrupt arbitration ----
+
+    // ---- Register stage, clock fan-out, bank read capture, PMP region tables ----
+
+    // ---- Core-local read path, request holds and selects, master requests, status vectors ----
+
+    // ---- On-chip debugger ----
+
 };
