@@ -127,11 +127,20 @@ struct CoreControlState {
     IData ocd_port_addr;
 
     // ---- CSR file, traps and counters, access check, interrupt arbitration ----
+    // Declared ahead for the APB bridge: the registered APB request.
+    IData apb_req_addr;
+    IData apb_req_wdata;
+    CData apb_req_wstrb;           // 4 bits: 0 no write, 0xF word write
+    CData apb_req_rsize;           // 3 bits: 0 no read, 3 word read
 
     // ---- Register stage, clock fan-out, bank read capture, PMP region tables ----
 
     // ---- Core-local read path, request holds and selects, master requests, status vectors ----
 
     // ---- On-chip debugger ----
+    // Declared ahead for the chip top's reset request (each 1 while raised; reset by ext_rstn).
+    CData reset_request;           // the reset-cause block's reset request
+    CData full_reset_request;      // full reset: also holds the external reset
+    CData ocd_reset_request;       // the debug engine's chip-reset command
 
 };
