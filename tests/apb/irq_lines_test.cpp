@@ -4,6 +4,7 @@
 
 #include "bus_fixture.h"
 #include "fixture.h"
+#include "apb/irq_mask.h"
 
 namespace {
 
@@ -38,6 +39,27 @@ TEST(IrqOr, EachPeripheralDrivesItsMaskOnlyWhileItsRequestIsUp) {
         Vtestbench_amba_apb0_peripherals::_multiclk__apb0__irq_or(b.s);
         EXPECT_EQ(b.apb0.irq_or, c.lines) << c.what;
     }
+}
+
+TEST(IrqMask, WriteKeepsBitsFifteenToOneAndReadShiftsThemBack) {
+    struct Case {
+        IData written;
+        SData stored;
+        IData read_back;
+    };
+    const Case cases[] = {
+        {0xFFFFFFFF, 0x7FFF, 0xFFFE},  // all fifteen lines
+        {0x00000001, 0x0000, 0x0000},  // bit 0 stores nothing
+        {0x00000002, 0x0001, 0x0002},  // register bit 1 = line 1
+        {0xFFFF0000, 0x0000, 0x0000},
+        {0x00010200, 0x0100, 0x0200},  // line 9; bit 16 ignored
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(irq_mask_write(c.written), c.stored) << std::hex << c.written;
+        EXPECT_EQ(irq_mask_read(irq_mask_write(c.written)), c.read_back) << std::hex << c.written;
+    }
+    EXPECT_EQ(irq_mask_lines(0x0100, true), 0x0100);
+    EXPECT_EQ(irq_mask_lines(0x0100, false), 0);
 }
 
 TEST(PeripheralClocks, TenCopiesOfClkAndTheSpareReadyBits) {
