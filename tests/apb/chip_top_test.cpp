@@ -2,6 +2,8 @@
 // the pads in alternate function 2, and the combined reset request.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "bus_fixture.h"
 #include "memory/packed_bits.h"
 
@@ -22,8 +24,8 @@ TEST(ChipTop, AtTimeZeroNoPinIsDrivenAndNoResetIsRequested) {
 TEST(ChipTop, TimerChannelsDriveFunctionOneOfPinsFourToSevenAndTwentyToTwentyThree) {
     struct Case {
         CData t32_out, t32_oe, t16_out, t16_oe;
-        unsigned out_bits[4];  // set bits of pin_alt_out; pin_alt_oe likewise from the enables
-        unsigned oe_bits[4];
+        std::vector<unsigned> out_bits;  // the set bits of pin_alt_out
+        std::vector<unsigned> oe_bits;   // the set bits of pin_alt_oe
     };
     const Case cases[] = {
         {0x04, 0x04, 0, 0, {18}, {18}},                 // channel 2 of 32-bit timer 0: pin 6
@@ -40,10 +42,8 @@ TEST(ChipTop, TimerChannelsDriveFunctionOneOfPinsFourToSevenAndTwentyToTwentyThr
         Vtestbench_tlproc_simulator_top::_sequent__simtop__timer32_0_pin_outputs(b.s);
         Vtestbench_tlproc_simulator_top::_sequent__simtop__timer16_0_pin_outputs(b.s);
         IData out[3] = {}, oe[3] = {};
-        for (unsigned bit : c.out_bits)
-            if (bit) packed::set(out, bit, 1, 1);
-        for (unsigned bit : c.oe_bits)
-            if (bit) packed::set(oe, bit, 1, 1);
+        for (unsigned bit : c.out_bits) packed::set(out, bit, 1, 1);
+        for (unsigned bit : c.oe_bits) packed::set(oe, bit, 1, 1);
         for (int w = 0; w < 3; ++w) {
             EXPECT_EQ(b.s->simtop.pin_alt_out[w], out[w]) << "word " << w;
             EXPECT_EQ(b.s->simtop.pin_alt_oe[w], oe[w]) << "word " << w;
