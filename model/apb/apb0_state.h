@@ -117,4 +117,41 @@ struct Apb0State {
     // robin), 6-7 the two of the pin-input block.
     CData dma_first_carry[8];
 
+    // I2C slave register port: owner arbitration, held read and replay (the bridge's block).
+    CData i2c_slave_port_state;   // 0 APB, 1 DMA read of register 8, 2 DMA write of register 7
+    CData i2c_slave_port_apb;     // the owner chosen at the last edge is the APB
+    CData i2c_slave_port_rx_grant;
+    CData i2c_slave_port_tx_grant;
+    CData i2c_slave_read_held;    // an APB read met the port owned by a handshake and waits
+    CData i2c_slave_read_replay;  // one-clock read strobe for the held read
+    CData i2c_slave_dma_rx_want;  // the receive handshake asks for the port
+    CData i2c_slave_dma_tx_want;  // the transmit handshake asks for the port
+    // DMA port selects (registered towards the peripherals).
+    CData dma_sel;            // 7 bits each, DMA peripheral bit order
+    CData dma_tx_grant;
+    CData dma_rx_sel;
+    CData dma_rx_ack;
+    IData dma_wdata;          // the DMA's transmit word
+    CData dma_tx_grant_or;    // OR of the channels' grants, held from the previous edge
+    IData dma_twdata_or;      // OR of the channels' transmit words, held from the previous edge
+    CData uart_dma_sel;       // group copies of the DMA peripheral vectors, bit k = UART k
+    CData uart_dma_tx_grant;
+    CData uart_dma_rx_sel;
+    CData uart_dma_rx_ack;
+    CData spi_dma_sel;        // bit k = SPI k
+    CData spi_dma_tx_grant;
+    CData spi_dma_rx_sel;
+    CData spi_dma_rx_ack;
+    CData i2c_master_dma_sel; // bit 0 = the I2C master
+    CData i2c_master_dma_tx_grant;
+    CData i2c_master_dma_rx_sel;
+    CData i2c_master_dma_rx_ack;
+    // Channel side (combinational), read by the port selects.
+    CData dma_sel_next;
+    CData dma_rx_sel_next;
+    // DMA register block outputs read by the channel side.
+    CData dma_rx_ack_next;
+    CData dma_ch_grant[3];    // channel c's one-hot TX grant
+    IData dma_ch_twdata[3];   // channel c's TX word
+
 };

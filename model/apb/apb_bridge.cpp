@@ -3,6 +3,7 @@
 // the peripheral set's first time-zero settle.
 #include "Vtestbench__Syms.h"
 #include "apb/apb_bus.h"
+#include "apb/i2c_slave.h"
 #include "apb/reset_sync.h"
 
 namespace {
@@ -104,8 +105,7 @@ void Vtestbench_amba_apb0_peripherals::_sequent__apb0__apb_bridge(Vtestbench__Sy
         a.apb_busy = 0;
         a.apb_pslverr = 0;
         a.apb_prdata = 0;
-        // The I2C slave's register-port ready, held read, replay and DMA handshakes join this
-        // block when the I2C slave is built.
+        i2c_slave_port_reset(vlSymsp);
         return;
     }
     const Vtestbench_processor_core& core = vlSymsp->core;
@@ -168,8 +168,7 @@ void Vtestbench_amba_apb0_peripherals::_sequent__apb0__apb_bridge(Vtestbench__Sy
     default:
         break;
     }
-    // The I2C slave's register-port ready, held read, replay and DMA handshakes join this block
-    // when the I2C slave is built.
+    i2c_slave_port_step(vlSymsp);
 }
 
 void Vtestbench_amba_apb0_peripherals::_sequent__apb0__slave_psel(Vtestbench__Syms* __restrict vlSymsp) {

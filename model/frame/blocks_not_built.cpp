@@ -226,7 +226,6 @@ void Vtestbench_processor_core::_multiclk__core__hart3_local_ram_addr(Vtestbench
 void Vtestbench_processor_core::_multiclk__core__periph_irq_merge(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_settle__core__comb_logic(Vtestbench__Syms* __restrict) {}
 void Vtestbench_amba_apb0_peripherals::_sequent__apb0__dma(Vtestbench__Syms* __restrict) {}
-void Vtestbench_amba_apb0_peripherals::_sequent__apb0__gpio_counter_watchdog_i2c_slave(Vtestbench__Syms* __restrict) {}
 void Vtestbench_amba_apb0_peripherals::_sequent__apb0__i2c_master(Vtestbench__Syms* __restrict) {}
 void Vtestbench_amba_apb0_peripherals::_sequent__apb0__i2c_master_rdata_to_decoder(Vtestbench__Syms* __restrict) {}
 void Vtestbench_amba_apb0_peripherals::_sequent__apb0__spi1(Vtestbench__Syms* __restrict) {}
@@ -260,7 +259,6 @@ void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__dma_freeze_gate(Vtestben
 void Vtestbench_amba_apb0_peripherals::_sequent__apb0__i2c_master_ready(Vtestbench__Syms* __restrict) {}
 void Vtestbench_amba_apb0_peripherals::_sequent__apb0__spi0_ready(Vtestbench__Syms* __restrict) {}
 void Vtestbench_amba_apb0_peripherals::_sequent__apb0__spi1_ready(Vtestbench__Syms* __restrict) {}
-void Vtestbench_amba_apb0_peripherals::_sequent__apb0__dma_port_selects(Vtestbench__Syms* __restrict) {}
 void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer32_0_channel_rdata(Vtestbench__Syms* __restrict) {}
 void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer16_0_channel_rdata(Vtestbench__Syms* __restrict) {}
 void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__dma_arbiter(Vtestbench__Syms* __restrict) {}
