@@ -154,4 +154,79 @@ struct Apb0State {
     CData dma_ch_grant[3];    // channel c's one-hot TX grant
     IData dma_ch_twdata[3];   // channel c's TX word
 
+    // GPIO registers (24-bit vectors: bit p = pin p).
+    IData gpio_oe_reg;
+    IData gpio_out_reg;
+    IData gpio_polarity;
+    IData gpio_irq_en0;
+    IData gpio_irq_en1;
+    CData gpio_irq_flag0;
+    CData gpio_irq_flag1;
+    CData gpio_spare_bit;
+    IData gpio_reg15;
+    IData gpio_reg16;
+    IData gpio_irq_mode_lo;   // 2-bit fields: pins 0-15 in the _lo word, pins 16-23 in bits 15:0 of _hi
+    IData gpio_irq_mode_hi;
+    IData gpio_pull_lo;
+    IData gpio_pull_hi;
+    IData gpio_pad_opt_lo;
+    IData gpio_pad_opt_hi;
+    IData gpio_func_lo;
+    IData gpio_func_hi;
+    // Pin-cell flip-flops (bit p = pin p; the pad configuration flip-flops are gpio_pad_cfg0-3).
+    IData pin_sync1;
+    IData pin_sync2;
+    IData pin_rise_prev;
+    IData pin_fall_prev;
+    // GPIO and pin-cell combinational values.
+    CData gpio_irq_mode[24];
+    CData gpio_pull[24];
+    CData gpio_pad_opt[24];
+    CData gpio_func[24];
+    IData gpio_in_sync;
+    IData pin_rise_en;
+    IData pin_fall_en;
+    IData pin_rise;
+    IData pin_fall;
+    IData pin_oe;
+    IData pin_data;
+    IData gpio_event;
+    IData pin_pull_on;
+    IData pin_pull_up;
+    IData pin_keep;
+    CData pin_alt_in_sel[24];
+    CData pin_alt_en[24];     // pin p's three bits of pin_alt_oe
+    CData pin_alt_data[24];   // pin p's three bits of pin_alt_out
+
+    // 24-bit counter.
+    CData counter_en;
+    CData counter_irq_en;
+    CData counter_freeze_en;
+    IData counter_count;
+    IData counter_compare;
+    SData counter_prescale;
+    CData counter_flag;
+    SData counter_prescale_count;
+    CData counter_tick;
+    CData counter_tick_d;
+    CData counter_match;
+    CData counter_irq_pending;
+
+    // Watchdog.
+    CData wdt_wren;
+    CData wdt_en;
+    CData wdt_window_en;
+    CData wdt_freeze_en;
+    IData wdt_count;
+    IData wdt_timeout;
+    IData wdt_window;
+    SData wdt_prescale;
+    CData wdt_wren_timer;
+    CData wdt_wren_active;
+    SData wdt_prescale_count;
+    CData wdt_tick;
+    CData wdt_closed;
+    CData wdt_timeout_reached;
+    CData wdt_window_reached;
+
 };

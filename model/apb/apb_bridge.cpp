@@ -3,6 +3,7 @@
 // the peripheral set's first time-zero settle.
 #include "Vtestbench__Syms.h"
 #include "apb/apb_bus.h"
+#include "apb/gpio_block.h"
 #include "apb/i2c_slave.h"
 #include "apb/reset_sync.h"
 
@@ -217,7 +218,13 @@ void Vtestbench_amba_apb0_peripherals::_settle__apb0__peripheral_outputs(Vtestbe
 
     peripheral_clocks(vlSymsp);
 
-    // The peripherals' group glue, as their per-pass blocks compute it, comes here.
+    // The peripherals' combinational values, as their per-pass blocks compute them.
+    gpio_fields(vlSymsp);
+    gpio_pin_inputs(vlSymsp);
+    counter_watchdog_compares(vlSymsp);
+    // The pin cells read the chip top's alternate-function vectors of the previous settle pass.
+    gpio_pin_mux_unpack(vlSymsp);
+    gpio_pin_cells(vlSymsp);
 
     merge_irq_lines(vlSymsp);
 }

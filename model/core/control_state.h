@@ -142,5 +142,7 @@ struct CoreControlState {
     CData reset_request;           // the reset-cause block's reset request
     CData full_reset_request;      // full reset: also holds the external reset
     CData ocd_reset_request;       // the debug engine's chip-reset command
+    // Declared ahead for the timers, counter, watchdog and DMA: the debugger's freeze request.
+    CData ocd_freeze;
 
 };

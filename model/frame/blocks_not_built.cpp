@@ -237,7 +237,6 @@ void Vtestbench_amba_apb0_peripherals::_sequent__apb0__timer32_1(Vtestbench__Sym
 void Vtestbench_amba_apb0_peripherals::_sequent__apb0__timer32_0(Vtestbench__Syms* __restrict) {}
 void Vtestbench_amba_apb0_peripherals::_sequent__apb0__timer16_1(Vtestbench__Syms* __restrict) {}
 void Vtestbench_amba_apb0_peripherals::_sequent__apb0__timer16_0(Vtestbench__Syms* __restrict) {}
-void Vtestbench_amba_apb0_peripherals::_combo__apb0__pin_inputs(Vtestbench__Syms* __restrict) {}
 void Vtestbench_amba_apb0_peripherals::_sequent__apb0__dma_status(Vtestbench__Syms* __restrict) {}
 void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__spi_group_outputs(Vtestbench__Syms* __restrict) {}
 void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__spi_rdata_to_decoder(Vtestbench__Syms* __restrict) {}
@@ -248,7 +247,6 @@ void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer32_group_outputs(Vt
 void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer32_rdata_to_decoder(Vtestbench__Syms* __restrict) {}
 void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer16_group_outputs(Vtestbench__Syms* __restrict) {}
 void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer16_rdata_to_decoder(Vtestbench__Syms* __restrict) {}
-void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__pin_mux_unpack(Vtestbench__Syms* __restrict) {}
 void Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart0_txd_ready(Vtestbench__Syms* __restrict) {}
 void Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart1_txd_ready(Vtestbench__Syms* __restrict) {}
 void Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart2_txd_ready(Vtestbench__Syms* __restrict) {}
@@ -262,7 +260,6 @@ void Vtestbench_amba_apb0_peripherals::_sequent__apb0__spi1_ready(Vtestbench__Sy
 void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer32_0_channel_rdata(Vtestbench__Syms* __restrict) {}
 void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer16_0_channel_rdata(Vtestbench__Syms* __restrict) {}
 void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__dma_arbiter(Vtestbench__Syms* __restrict) {}
-void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__gpio_pin_cells(Vtestbench__Syms* __restrict) {}
 void Vtestbench_amba_apb0_peripherals::_combo__apb0__dma_handshake_sync(Vtestbench__Syms* __restrict) {}
 void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart0_register_port(Vtestbench__Syms* __restrict) {}
 void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart1_register_port(Vtestbench__Syms* __restrict) {}
