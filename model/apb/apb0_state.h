@@ -2,6 +2,7 @@
 #pragma once
 
 #include "verilated.h"
+#include "apb/timer_state.h"
 
 struct Apb0State {
     // Pin-side outputs copied into the model's ports.
@@ -228,5 +229,19 @@ struct Apb0State {
     CData wdt_closed;
     CData wdt_timeout_reached;
     CData wdt_window_reached;
+
+    // Timers: 32-bit timers 0 and 1, 16-bit timers 0 and 1, and the groups' vectors (bit k = timer k).
+    TimerRegs timer32[2];
+    TimerRegs timer16[2];
+    CData timer32_irq_flag_vec;
+    CData timer32_overcapture_flag_vec;
+    CData timer32_ch_irq_flags;
+    CData timer32_irq_or_vec;
+    CData timer32_irq_vec;
+    CData timer16_irq_flag_vec;
+    CData timer16_overcapture_flag_vec;
+    CData timer16_ch_irq_flags;
+    CData timer16_irq_or_vec;
+    CData timer16_irq_vec;
 
 };

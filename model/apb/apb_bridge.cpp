@@ -4,6 +4,7 @@
 #include "Vtestbench__Syms.h"
 #include "apb/apb_bus.h"
 #include "apb/gpio_block.h"
+#include "apb/timer.h"
 #include "apb/i2c_slave.h"
 #include "apb/reset_sync.h"
 
@@ -222,6 +223,7 @@ void Vtestbench_amba_apb0_peripherals::_settle__apb0__peripheral_outputs(Vtestbe
     gpio_fields(vlSymsp);
     gpio_pin_inputs(vlSymsp);
     counter_watchdog_compares(vlSymsp);
+    timers_settle(vlSymsp);
     // The pin cells read the chip top's alternate-function vectors of the previous settle pass.
     gpio_pin_mux_unpack(vlSymsp);
     gpio_pin_cells(vlSymsp);
