@@ -189,7 +189,7 @@ void Vtestbench_amba_apb0_peripherals::_sequent__apb0__access_strobes(Vtestbench
     }
     reset_release_step(a.dma_rst_sync, a.dma_rstn, periph_rstn);
     apb_access_strobes(vlSymsp);
-    // The I2C slave's register-port multiplexer joins this block when the I2C slave is built.
+    i2c_slave_register_port(vlSymsp);
 }
 
 void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__irq_or(Vtestbench__Syms* __restrict vlSymsp) {
@@ -224,6 +224,7 @@ void Vtestbench_amba_apb0_peripherals::_settle__apb0__peripheral_outputs(Vtestbe
     gpio_pin_inputs(vlSymsp);
     counter_watchdog_compares(vlSymsp);
     timers_settle(vlSymsp);
+    i2c_slave_register_port(vlSymsp);
     // The pin cells read the chip top's alternate-function vectors of the previous settle pass.
     gpio_pin_mux_unpack(vlSymsp);
     gpio_pin_cells(vlSymsp);

@@ -1,8 +1,9 @@
 // The peripherals' shared clocked block (rising clk, falling periph_rstn): the GPIO registers and
-// pin-cell flip-flops, the 24-bit counter, the watchdog and the interrupt-line register; and the
-// GPIO pin cells and pin multiplexer that follow it in the pass.
+// pin-cell flip-flops, the 24-bit counter, the watchdog, the I2C slave's register block and the
+// interrupt-line register; and the GPIO pin cells and pin multiplexer that follow it in the pass.
 #include "Vtestbench__Syms.h"
 #include "apb/gpio_block.h"
+#include "apb/i2c_slave.h"
 #include "apb/irq_mask.h"
 #include "memory/packed_bits.h"
 
@@ -466,11 +467,13 @@ void Vtestbench_amba_apb0_peripherals::_sequent__apb0__gpio_counter_watchdog_i2c
         gpio_reset(a);
         counter_reset(a);
         watchdog_reset(a);
+        i2c_slave_reset(vlSymsp);
         a.irq_lines = 0;
     } else {
         gpio_step(vlSymsp);
         counter_step(vlSymsp);
         watchdog_step(vlSymsp);
+        i2c_slave_step(vlSymsp);
         // The lines as the core receives them: irq_or of the previous pass, registered.
         a.irq_lines = static_cast<SData>(a.irq_or & 0x7FFF);
     }
