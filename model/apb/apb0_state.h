@@ -2,6 +2,7 @@
 #pragma once
 
 #include "verilated.h"
+#include "apb/dma_state.h"
 #include "apb/timer_state.h"
 
 struct Apb0State {
@@ -75,6 +76,12 @@ struct Apb0State {
     CData uart_pready_vec;    // 4 bits: bit k = UART k's ready; bit 3 a constant 1
     IData uart_prdata_vec[4];  // word k = UART k's read word; word 3 spare (0)
     SData uart_irq_lines[4];  // slot k = UART k's mask while its request is 1; slot 3 spare
+    // Declared ahead for the DMA channel side (driven by the UARTs' DMA handshakes).
+    CData uart_dma_tx_req;    // bit k = UART k
+    CData uart_dma_tx_active;
+    CData uart_dma_rx_req;
+    CData uart_dma_rx_active;
+    IData uart_dma_rdata[3];  // UART k's word on the DMA read-data bus, 0 unless being read
 
     // ---- SPI masters and I2C master ----
     CData spi_pready_vec;         // 3 bits: bit k = SPI k's ready; bit 2 a constant 1
@@ -83,6 +90,18 @@ struct Apb0State {
     QData i2c_master_prdata_vec;  // word 0 = the I2C master's read word; word 1 spare (0)
     SData spi_irq_lines[3];       // slot k = SPI k's interrupt-line contribution; slot 2 spare
     SData i2c_master_irq_lines[2];  // slot 0 = the I2C master's contribution; slot 1 spare
+    // Declared ahead for the DMA channel side (driven by the SPI masters' and the I2C master's
+    // DMA handshakes).
+    CData spi_dma_tx_req;     // bit k = SPI k
+    CData spi_dma_tx_active;
+    CData spi_dma_rx_req;
+    CData spi_dma_rx_active;
+    IData spi_dma_rdata[2];
+    CData i2c_master_dma_tx_req;  // bit 0
+    CData i2c_master_dma_tx_active;
+    CData i2c_master_dma_rx_req;
+    CData i2c_master_dma_rx_active;
+    IData i2c_master_dma_rdata;
 
     // ---- GPIO, timers, counter, watchdog, I2C slave, DMA ----
     // Declared ahead for the bus, decoder, interrupt and reset glue.
@@ -289,5 +308,67 @@ struct Apb0State {
     CData i2c_slave_dma_tx_state, i2c_slave_dma_wr_strobe, i2c_slave_dma_tx_written;
     IData i2c_slave_dma_tx_word;
     CData i2c_slave_dma_tx_req, i2c_slave_dma_tx_active, i2c_slave_dma_rx_req, i2c_slave_dma_rx_active;
+
+    // DMA register block (reset by dma_rstn): global control and the channels' halves.
+    CData dma_tx_enable, dma_tx_round_robin, dma_rx_round_robin;
+    CData dma_rx_enable_next, dma_freeze_enable_next;  // control bits 2 and 31 as written
+    DmaHalf dma_tx[3];
+    DmaHalf dma_rx[3];
+    // The register block's outputs to the channel side.
+    CData dma_ch_tx_periph[3], dma_ch_rx_periph[3];
+    CData dma_ch_level[3];
+    CData dma_ch_tx_armed[3], dma_ch_tx_force[3], dma_ch_tx_follow[3];
+    CData dma_ch_rx_open, dma_ch_rx_force, dma_ch_rx_hold, dma_ch_rx_pend;  // bit c
+    CData dma_ch_mem_state[3], dma_ch_mem_force[3];
+    CData dma_ch_mem_open, dma_ch_mem_mask;
+    CData dma_ch_flag[3];     // bit k: event flag k of channel c (TX kinds 0-3, RX kinds 0-3)
+    CData dma_ch_rd_req;      // bit c
+    IData dma_ch_rd_addr[3];
+    IData dma_wr_addr, dma_wr_data;
+    CData dma_wr_be;
+    CData dma_wr_state_next;
+    CData dma_ch_st_a[3], dma_ch_st_b[3];
+    CData dma_rx_seq_state;   // 0 idle, 1 and 2 acknowledging, 6 frozen
+    CData dma_rx_seq_ch;      // channel of the word being taken
+    // The register block's arbiters: one-hot grant, grant-valid flag and served mask each.
+    CData dma_tx_arb_grant, dma_tx_arb_valid, dma_tx_served;
+    CData dma_rx_arb_grant, dma_rx_arb_valid, dma_rx_served;
+    CData dma_mem_arb_grant, dma_mem_arb_valid, dma_mem_served;
+    CData dma_fetch_arb_grant, dma_fetch_arb_valid, dma_fetch_served;
+    // The register block's queue of receive-side memory writes.
+    IData dma_q_word[4], dma_q_addr[4];
+    CData dma_q_be[4], dma_q_mask[4], dma_q_items[4];
+    CData dma_q_rd, dma_q_wr, dma_q_count;
+    CData dma_mem_state;      // 0 idle, 1 write offered, 3 accepted, 6 done, 4 parked
+
+    // DMA channel side.
+    CData dma_tx_req, dma_tx_active, dma_rx_req, dma_rx_active;  // 7-bit peripheral vectors
+    IData dma_rdata;
+    CData dma_tx_cand, dma_tx_cand_rr, dma_rx_cand, dma_rx_cand_rr, dma_mem_cand, dma_mem_cand_rr;
+    CData dma_tx_first, dma_tx_first_rr, dma_rx_first, dma_rx_first_rr, dma_mem_first, dma_mem_first_rr;
+    CData dma_fetch_cand, dma_fetch_cand_rr, dma_fetch_first, dma_fetch_first_rr;  // memory reads of the TX halves
+    CData dma_ch_rx_ready, dma_ch_rx_status;
+    CData dma_ch_mem_ready[3];
+    CData dma_flag_vec[8];
+    CData dma_idle;
+    CData dma_rd_any, dma_rd_pending, dma_rd_none;
+    IData dma_rd_addr_or, dma_rd_addr;
+    CData dma_ch_tx_rest, dma_ch_mem_rest, dma_rx_seq_rest;
+    CData dma_rx_enable, dma_freeze_enable;
+    CData dma_wr_state;
+    IData dma_mm_rd_addr, dma_mm_wr_addr, dma_mm_wr_data;
+    CData dma_mm_wr_be;
+    CData dma_ch_rd_free[3];
+    CData dma_ch_freeze[3];
+    CData dma_freeze_all;
+
+    // DMA memory-bus master.
+    CData dma_mm_state, dma_mm_cur, dma_mm_pick_q, dma_mm_is_read, dma_mm_rd_valid;
+    CData dma_mm_entry_be[2];
+    IData dma_mm_entry_wdata[2], dma_mm_entry_addr[2], dma_mm_entry_rdata[2];
+    IData dma_mm_rlatch;
+    CData dma_mm_ack, dma_mm_free;
+    CData dma_mm_empty, dma_mm_ptr, dma_mm_pick;
+    QData dma_mm_rdata;
 
 };

@@ -1,7 +1,8 @@
 // The peripherals' shared clocked block (rising clk, falling periph_rstn): the GPIO registers and
-// pin-cell flip-flops, the 24-bit counter, the watchdog, the I2C slave's register block and the
-// interrupt-line register; and the GPIO pin cells and pin multiplexer that follow it in the pass.
+// pin-cell flip-flops, the 24-bit counter, the watchdog, the I2C slave's register block, the DMA
+// memory-bus master, the DMA interrupt request and the interrupt-line register; and the GPIO pin cells and pin multiplexer that follow it in the pass.
 #include "Vtestbench__Syms.h"
+#include "apb/dma.h"
 #include "apb/gpio_block.h"
 #include "apb/i2c_slave.h"
 #include "apb/irq_mask.h"
@@ -468,12 +469,18 @@ void Vtestbench_amba_apb0_peripherals::_sequent__apb0__gpio_counter_watchdog_i2c
         counter_reset(a);
         watchdog_reset(a);
         i2c_slave_reset(vlSymsp);
+        dma_master_reset(vlSymsp);
+        a.dma_irq = 0;
         a.irq_lines = 0;
     } else {
         gpio_step(vlSymsp);
         counter_step(vlSymsp);
         watchdog_step(vlSymsp);
         i2c_slave_step(vlSymsp);
+        dma_master_step(vlSymsp);
+        unsigned flags = 0;
+        for (CData v : a.dma_flag_vec) flags |= v;
+        a.dma_irq = (flags & 7) != 0;
         // The lines as the core receives them: irq_or of the previous pass, registered.
         a.irq_lines = static_cast<SData>(a.irq_or & 0x7FFF);
     }
@@ -483,6 +490,7 @@ void Vtestbench_amba_apb0_peripherals::_sequent__apb0__gpio_counter_watchdog_i2c
 
 void Vtestbench_amba_apb0_peripherals::_combo__apb0__pin_inputs(Vtestbench__Syms* __restrict vlSymsp) {
     gpio_pin_inputs(vlSymsp);
+    dma_fetch_selects(vlSymsp);
 }
 
 void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__pin_mux_unpack(Vtestbench__Syms* __restrict vlSymsp) {

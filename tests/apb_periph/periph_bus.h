@@ -30,6 +30,7 @@ struct PeriphBus {
 
     // One rising edge of clk.
     void edge() {
+        P::_sequent__apb0__dma(s);
         P::_sequent__apb0__gpio_counter_watchdog_i2c_slave(s);
         P::_sequent__apb0__timer32_1(s);
         P::_sequent__apb0__timer32_0(s);
@@ -39,9 +40,11 @@ struct PeriphBus {
         Vtestbench_tlproc_simulator_top::_sequent__simtop__timer16_0_pin_outputs(s);
         P::_combo__apb0__pin_inputs(s);
         Vtestbench_tlproc_simulator_top::_combo__simtop__timer_capture_inputs(s);
+        P::_sequent__apb0__dma_status(s);
         P::_sequent__apb0__apb_bridge(s);
         Vtestbench_amba_apb0_decoder::_sequent__apb0dec__slave_select(s);
         P::_sequent__apb0__slave_psel(s);
+        P::_multiclk__apb0__dma_request_vectors(s);
         P::_multiclk__apb0__timer32_group_outputs(s);
         P::_multiclk__apb0__timer32_rdata_to_decoder(s);
         P::_multiclk__apb0__timer16_group_outputs(s);
@@ -49,13 +52,21 @@ struct PeriphBus {
         P::_multiclk__apb0__pin_mux_unpack(s);
         P::_multiclk__apb0__timer32_0_channel_status(s);
         P::_multiclk__apb0__timer16_0_channel_status(s);
+        P::_multiclk__apb0__dma_trigger_gate(s);
+        P::_multiclk__apb0__dma_freeze_gate(s);
         P::_sequent__apb0__dma_port_selects(s);
         P::_multiclk__apb0__timer32_0_channel_rdata(s);
         P::_multiclk__apb0__timer16_0_channel_rdata(s);
+        P::_multiclk__apb0__dma_arbiter(s);
         P::_multiclk__apb0__irq_or(s);
         Vtestbench_amba_apb0_decoder::_multiclk__apb0dec__rdata_mux(s);
         P::_multiclk__apb0__gpio_pin_cells(s);
         P::_sequent__apb0__access_strobes(s);
+        // The lowest-channel selections settle within three passes.
+        for (int i = 0; i < 3; ++i) {
+            P::_combo__apb0__pin_inputs(s);
+            P::_combo__apb0__dma_handshake_sync(s);
+        }
         // The host's pad loop: a driven pin reads its own level, an undriven one its pull.
         top.gpio_out = apb0.gpio_out;
         top.gpio_oe = apb0.gpio_oe;
