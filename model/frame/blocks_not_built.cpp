@@ -123,7 +123,6 @@ void Vtestbench_processor_core::_sequent__core__hart2_fft_read_mux(Vtestbench__S
 void Vtestbench_processor_core::_sequent__core__hart3_fft_read_mux(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__soc_capture_post(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__aux_chan_fifo_write(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_sequent__core__csr_file(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_multiclk__core__sys_grant(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_multiclk__core__hart_status_vectors(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_multiclk__core__fpu0_exec(Vtestbench__Syms* __restrict) {}
