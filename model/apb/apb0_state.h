@@ -27,6 +27,7 @@ struct Apb0State {
     CData apb_pslverr;        // slave error of the current APB transfer
 
     // ---- APB bridge, decoder, interrupt lines, reset glue ----
+    SData irq_lines;          // 15 bits: bit i = interrupt source i+1 (declared ahead for the core)
 
     // ---- UARTs and register ports ----
 
