@@ -141,4 +141,34 @@ TEST_F(CsrFixture, HartResetsFollowTheSystemBlock) {
     EXPECT_EQ(c().hart_rstn[3], 1);
 }
 
+TEST_F(CsrFixture, GuardedResetRequests) {
+    struct Row {
+        const char* what;
+        IData offset, data;
+        bool core, full;
+    };
+    const Row rows[] = {
+        {"core reset", 0x8, kGuardByte, true, false},
+        {"full reset", 0xC, 0x1200u | kGuardByte, false, true},
+        {"wrong byte", 0x8, 0x5A, false, false},
+        {"guard in the wrong byte", 0x8, static_cast<IData>(kGuardByte) << 24, false, false},
+        {"offset 4 is latched, nothing more", 0x4, kGuardByte, false, false},
+    };
+    for (const Row& r : rows) {
+        reset();
+        c().dev2_wr = 0b0100;
+        c().dev2_port_addr[2] = 0xF0020000u | r.offset;
+        c().dev2_port_wdata[2] = r.data;
+        edge();  // latched
+        c().dev2_wr = 0;
+        EXPECT_EQ(c().core_reset_strobe | c().full_reset_strobe, 0) << r.what;
+        EXPECT_EQ(c().rstreg_wr_data[2], r.data) << r.what;
+        edge();  // acts
+        EXPECT_EQ(c().core_reset_strobe, r.core) << r.what;
+        EXPECT_EQ(c().full_reset_strobe, r.full) << r.what;
+        edge();  // for one clock
+        EXPECT_EQ(c().core_reset_strobe | c().full_reset_strobe, 0) << r.what;
+    }
+}
+
 }  // namespace
