@@ -27,6 +27,7 @@ struct Apb0State {
     CData apb_pslverr;        // slave error of the current APB transfer
 
     // ---- APB bridge, decoder, interrupt lines, reset glue ----
+    CData apb_busy;           // declared ahead for readers: the bridge is carrying out a transfer
 
     // ---- UARTs and register ports ----
 

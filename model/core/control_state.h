@@ -131,6 +131,54 @@ struct CoreControlState {
     // ---- Register stage, clock fan-out, bank read capture, PMP region tables ----
 
     // ---- Core-local read path, request holds and selects, master requests, status vectors ----
+    // System-bus master requests (element or bit m = master m; harts' extra fields per hart).
+    CData sys_bus_master_code[8];   // 3-bit transfer code
+    CData sys_bus_hart_fill[4];     // 4-bit fill field of hart k's request
+    CData sys_bus_hart_wofs[4];     // word offset of hart k's request in its 16-word block
+    CData sys_bus_arb_req;          // requests offered to the arbitration
+    CData sys_bus_master_active;    // masters requesting or held
+    // Shared master 4: the FFT engine under fft_bus_grant, then the port owner's choice.
+    CData fft_sel_req, fft_sel_be, fft_sel_burst, fft_sel_code;
+    IData fft_sel_addr, fft_sel_wdata;
+    CData shared_master_req, shared_master_be, shared_master_burst, shared_master_code;
+    IData shared_master_addr, shared_master_wdata;
+    // APB request path: new codes, capture vector, next request (requester i: harts 0-3, debugger 4).
+    CData apb_new_rsize[5];
+    CData apb_new_wstrb[5];
+    CData apb_rq_load;              // 5 bits
+    CData apb_req_load;
+    CData apb_next_rsize, apb_next_wstrb;
+    IData apb_next_addr, apb_next_wdata;
+    // Per-hart packing and status.
+    IData trap_pc[4];
+    IData trap_tval[4];
+    IData ocd_wb_word[4];
+    CData ocd_hart_stop;
+    IData hart_ldst_addr_snap[4];
+    CData mem_ctl_flags_or;
+    CData hart_w22_index[4];        // 5 bits
+    CData hart_w22_index_en;
+    IData fft_rdata_vec[4];
+    CData sys_hart_grant;
+
+    // Declared ahead for readers; driven by the CSR file, the register stage and the debugger.
+    CData apb_req_rsize;            // registered APB request (CSR-file domain)
+    CData apb_req_wstrb;
+    IData apb_req_addr;
+    IData apb_req_wdata;
+    CData apb_req_loaded;
+    IData apb_rq_addr[5];           // register stage: requester i's address and write data
+    IData apb_rq_wdata[5];
+    IData dev1_rword_q1[4];         // register stage: stage-1 read words of the core-local devices
+    IData dev2_rword_q1[4];
+    IData dev3_rword_q1[4];
+    IData dev7_rword_q1[4];
+    IData dev11_rword_q1[4];
+    CData ocd_read_req;             // debugger: read access request
+    CData ocd_write_req;            // debugger: write access request
+    CData ocd_rgn_sysbus;           // debugger: the access addresses the system bus
+    CData ocd_apb_rd_req;           // debugger: APB read request
+    CData ocd_apb_wr_req;           // debugger: APB write request
 
     // ---- On-chip debugger ----
 

@@ -198,4 +198,18 @@ struct SystemBlockState {
     QData time_q;
     CData time_q_strobe;
     CData fft_bus_grant;
+    // Master 4's port hand-over and the sample transfer engine's request on it.
+    CData port4_owner;          // 2 bits one-hot: bit 0 the transfer engine, bit 1 the FFT engines
+    CData play_rd;              // the transfer engine's read line
+    CData cap_bus_burst_q;      // its burst flag
+    CData cap_bus_wr;           // its write phase: byte enables 0xF
+    CData cap_bus_short;        // its transfer code is 3 instead of 7
+    IData cap_bus_addr;
+    IData cap_wword0;           // write word while cap_rd_sel0 is 1
+    IData cap_wword1;
+    CData cap_rd_sel0;
+    IData dev4_hart_rdata[4];   // device-4 read word of hart k as the post stage passes it on
+    CData sys_hart_req_vec;     // bit k: hart k's request to the system block
+    CData sys_hart_permit_vec;  // bit k: hart k's request is permitted
+    CData sys_hart_grant_ovr;   // the grant condition holds regardless of the vectors
 };
