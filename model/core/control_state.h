@@ -160,6 +160,33 @@ struct CoreControlState {
     CData hart_w22_index_en;
     IData fft_rdata_vec[4];
     CData sys_hart_grant;
+    // Core-local read path (bit k or element k = hart k). Device groups: the CSR window, the
+    // system registers and the timer registers (all device 3), devices 1, 2, 4, 7 and 11.
+    CData csr_rd_sel, sysreg_rd_sel, timer_rd_sel, dev1_rd_sel, dev2_rd_sel, dev4_rd_sel, dev7_rd_sel, dev11_rd_sel;
+    CData csr_req_valid;            // CSR write strobe
+    CData irq_bus_wr;               // system-register write strobe
+    CData timer_bus_wr;             // timer-register write strobe
+    CData dev2_wr, dev4_bus_wr, dev11_wr;
+    CData csr_rword_load, sysreg_rword_load, timer_rword_load, dev1_rword_load, dev2_rword_load,
+        dev4_rword_load, dev7_rword_load;
+    IData csr_rword[4], sysreg_rword[4], timer_rword[4], dev1_rword[4], dev2_rword[4], dev4_rword[4],
+        dev7_rword[4], dev11_rword[4];
+    IData csr_req_wdata[4];
+    // Request and acknowledge handshake of the targets: new = request AND NOT acknowledge,
+    // busy = request OR acknowledge.
+    CData dev3_req_new, dev3_req_busy, timer_req_new, timer_req_busy, dev2_req_new, dev2_req_busy;
+    CData dev4_req_new;
+    // Hart-local devices, bank port enables, device-4 windows and the system block's memories.
+    CData fft_reg_hit[4];
+    CData fft_ram_req[4];
+    CData fft_ram_hit[4];
+    CData vit_reg_req[4];
+    CData vit_reg_hit[4];
+    CData bank_lmem_use;            // bit b: hart b uses its bank memory port
+    CData bank_w512_use;            // bit b: hart b uses its data-cache lanes
+    CData dev4_win0_rd, dev4_win0_wr, dev4_win1_rd, dev4_win1_wr;
+    CData sysblk_ram0_rd_en, sysblk_ram1_rd_en;
+    CData sysblk_ram0_rd_idx, sysblk_ram0_wr_idx, sysblk_ram1_rd_idx, sysblk_ram1_wr_idx;
 
     // Declared ahead for readers; driven by the CSR file, the register stage and the debugger.
     CData apb_req_rsize;            // registered APB request (CSR-file domain)
@@ -179,6 +206,44 @@ struct CoreControlState {
     CData ocd_rgn_sysbus;           // debugger: the access addresses the system bus
     CData ocd_apb_rd_req;           // debugger: APB read request
     CData ocd_apb_wr_req;           // debugger: APB write request
+    CData ocd_local_wr;             // debugger: bit k = write strobe on hart k's core-local port
+    CData ocd_bsel_lmem;            // debugger: bit k = it takes bank k's memory port
+    CData ocd_bsel_w512;            // debugger: bit k = it takes bank k's data-cache lanes
+    CData ocd_bank_wr;              // debugger: its bank access writes
+    CData ocd_hcmd;                 // hart-side debug registers (device 11)
+    IData ocd_hreg_addr;
+    IData ocd_hreg_data;
+    IData ocd_hreg_result;
+    CData reset_cause;              // one-hot cause of the last reset
+    IData csr_rword_q2[4];          // register stage: stage-2 read words
+    IData sysreg_rword_q2[4];
+    IData timer_rword_q2[4];
+    IData dev1_rword_q2[4];
+    IData dev2_rword_q2[4];
+    IData dev4_rword_q2[4];
+    IData dev7_rword_q2[4];
+    IData hart_result_cap[4];       // register stage: captured result word of hart k
+    // CSR file registers (bit k of a vector, element k of an array = hart k).
+    CData mstatus_mpie, mstatus_sd;
+    CData mstatus_mpp[4];
+    CData mstatus_fs[4];
+    CData mie_msie, mie_mtie, mie_meie;
+    IData mtvec[4];
+    IData mepc[4];
+    IData mcause[4];
+    IData mtval[4];
+    IData mscratch[4];
+    CData csr_fflags[4];
+    CData csr_frm[4];
+    CData mcounteren_cy, mcounteren_tm, mcounteren_ir;
+    CData mcountinhibit_cy, mcountinhibit_ir;
+    IData mcycle[4];
+    IData mcycleh[4];
+    IData minstret[4];
+    IData minstreth[4];
+    IData bound_lo_reg[4];
+    IData bound_hi_reg[4];
+    IData csr_7cb;
 
     // ---- On-chip debugger ----
 

@@ -201,7 +201,6 @@ void Vtestbench_processor_core::_sequent__core__unit5_code_gen(Vtestbench__Syms*
 void Vtestbench_processor_core::_sequent__core__hart3_unit_resets(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__unit6_code_gen(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__unit7_code_gen(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_multiclk__core__local_bus_read(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_multiclk__core__hart0_viterbi_regs(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_multiclk__core__hart1_viterbi_regs(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_multiclk__core__hart2_viterbi_regs(Vtestbench__Syms* __restrict) {}

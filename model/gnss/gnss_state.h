@@ -36,4 +36,5 @@ struct GnssState {
     CData fft_bus_be[4];        // 4 bits
     CData fft_req_field[4];     // 3-bit transfer code, 7 for every engine
     IData vit_bus_rdata[4];     // read word of hart k's Viterbi decoder
+    CData ise_unit_sel[4];      // the extension's unit-select register; bit 0 picks the event byte
 };
