@@ -243,40 +243,40 @@ void core_local_decode(Core& c) {
         sysreg_sel |= static_cast<CData>(s_sys << k);
         dev3_wr |= static_cast<CData>(strobe(a_sys, 3) << k);
         c.sysreg_rword[k] = group_word(bit(c.dev3_ack, k), s_sys, c.sysreg_rword_q2[k],
-                                       sysreg_word(c, k, offset(a_sys)));
+                                       s_sys ? sysreg_word(c, k, offset(a_sys)) : 0);
 
         const IData a_tim = c.timer_bus_addr[k];
         const bool s_tim = device(a_tim) == 3 && acc;
         timer_sel |= static_cast<CData>(s_tim << k);
-        c.timer_rword[k] = group_word(bit(c.timer_ack, k), s_tim, c.timer_rword_q2[k], timer_word(c, offset(a_tim)));
+        c.timer_rword[k] = group_word(bit(c.timer_ack, k), s_tim, c.timer_rword_q2[k], s_tim ? timer_word(c, offset(a_tim)) : 0);
 
         // Device 1.
         const IData a1 = c.dev1_port_addr[k];
         const bool s1 = device(a1) == 1 && acc;
         dev1_sel |= static_cast<CData>(s1 << k);
         dev1_wr |= static_cast<CData>(strobe(a1, 1) << k);
-        c.dev1_rword[k] = group_word(bit(c.dev1_ack, k), s1, c.dev1_rword_q2[k], dev1_word(c, offset(a1)));
+        c.dev1_rword[k] = group_word(bit(c.dev1_ack, k), s1, c.dev1_rword_q2[k], s1 ? dev1_word(c, offset(a1)) : 0);
 
         // Device 2.
         const IData a2 = c.dev2_port_addr[k];
         const bool s2 = device(a2) == 2 && acc;
         dev2_sel |= static_cast<CData>(s2 << k);
         dev2_wr |= static_cast<CData>(strobe(a2, 2) << k);
-        c.dev2_rword[k] = group_word(bit(c.dev2_ack, k), s2, c.dev2_rword_q2[k], dev2_word(c, offset(a2)));
+        c.dev2_rword[k] = group_word(bit(c.dev2_ack, k), s2, c.dev2_rword_q2[k], s2 ? dev2_word(c, offset(a2)) : 0);
 
         // Device 4: writes reach only offsets below 0x8000.
         const IData a4 = c.dev4_bus_addr[k];
         const bool s4 = device(a4) == 4 && acc;
         dev4_sel |= static_cast<CData>(s4 << k);
         dev4_wr |= static_cast<CData>((bit(c.local_dev4_hit, k) && !((a4 >> 15) & 1) && wr) << k);
-        c.dev4_rword[k] = group_word(bit(c.dev4_ack, k), s4, c.dev4_rword_q2[k], dev4_word(c, k, offset(a4)));
+        c.dev4_rword[k] = group_word(bit(c.dev4_ack, k), s4, c.dev4_rword_q2[k], s4 ? dev4_word(c, k, offset(a4)) : 0);
 
         // Device 7 on the core-local port.
         const IData a7 = c.dev7_port_addr[k];
         const bool s7 = device(a7) == 7 && acc;
         dev7_sel |= static_cast<CData>(s7 << k);
         dev7_wr |= static_cast<CData>(strobe(a7, 7) << k);
-        c.dev7_rword[k] = group_word(bit(c.dev7_ack, k), s7, c.dev7_rword_q2[k], dev7_word(c, k, offset(a7)));
+        c.dev7_rword[k] = group_word(bit(c.dev7_ack, k), s7, c.dev7_rword_q2[k], s7 ? dev7_word(c, k, offset(a7)) : 0);
 
         // Device 11: the debugger's ownership of the port does not select it; no hold.
         const IData a11 = c.csr_win_addr[k];
