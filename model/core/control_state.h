@@ -127,6 +127,11 @@ struct CoreControlState {
     IData ocd_port_addr;
 
     // ---- CSR file, traps and counters, access check, interrupt arbitration ----
+    // Declared ahead for the APB bridge: the registered APB request.
+    IData apb_req_addr;
+    IData apb_req_wdata;
+    CData apb_req_wstrb;           // 4 bits: 0 no write, 0xF word write
+    CData apb_req_rsize;           // 3 bits: 0 no read, 3 word read
 
     // ---- Register stage, clock fan-out, bank read capture, PMP region tables ----
 
@@ -189,11 +194,7 @@ struct CoreControlState {
     CData sysblk_ram0_rd_idx, sysblk_ram0_wr_idx, sysblk_ram1_rd_idx, sysblk_ram1_wr_idx;
 
     // Declared ahead for readers; driven by the CSR file, the register stage and the debugger.
-    CData apb_req_rsize;            // registered APB request (CSR-file domain)
-    CData apb_req_wstrb;
-    IData apb_req_addr;
-    IData apb_req_wdata;
-    CData apb_req_loaded;
+    CData apb_req_loaded;           // CSR-file domain: the APB request was loaded at the last edge
     IData apb_rq_addr[5];           // register stage: requester i's address and write data
     IData apb_rq_wdata[5];
     IData dev1_rword_q1[4];         // register stage: stage-1 read words of the core-local devices
@@ -246,5 +247,9 @@ struct CoreControlState {
     IData csr_7cb;
 
     // ---- On-chip debugger ----
+    // Declared ahead for the chip top's reset request (each 1 while raised; reset by ext_rstn).
+    CData reset_request;           // the reset-cause block's reset request
+    CData full_reset_request;      // full reset: also holds the external reset
+    CData ocd_reset_request;       // the debug engine's chip-reset command
 
 };
