@@ -218,6 +218,85 @@ struct CoreControlState {
     IData trap_pc[4];              // the harts' trap words, copied for the CSR file
     IData trap_cause_word[4];
     IData trap_tval[4];
+    // System-bus master requests (element or bit m = master m; harts' extra fields per hart).
+    CData sys_bus_master_code[8];   // 3-bit transfer code
+    CData sys_bus_hart_fill[4];     // 4-bit fill field of hart k's request
+    CData sys_bus_hart_wofs[4];     // word offset of hart k's request in its 16-word block
+    CData sys_bus_arb_req;          // requests offered to the arbitration
+    CData sys_bus_master_active;    // masters requesting or held
+    // Shared master 4: the FFT engine under fft_bus_grant, then the port owner's choice.
+    CData fft_sel_req, fft_sel_be, fft_sel_burst, fft_sel_code;
+    IData fft_sel_addr, fft_sel_wdata;
+    CData shared_master_req, shared_master_be, shared_master_burst, shared_master_code;
+    IData shared_master_addr, shared_master_wdata;
+    // APB request path: new codes, capture vector, next request (requester i: harts 0-3, debugger 4).
+    CData apb_new_rsize[5];
+    CData apb_new_wstrb[5];
+    CData apb_rq_load;              // 5 bits
+    // Per-hart packing and status.
+    IData ocd_wb_word[4];
+    CData ocd_hart_stop;
+    IData hart_ldst_addr_snap[4];
+    CData mem_ctl_flags_or;
+    CData hart_w22_index[4];        // 5 bits
+    CData hart_w22_index_en;
+    IData fft_rdata_vec[4];
+    CData sys_hart_grant;
+    // Core-local read path (bit k or element k = hart k). Device groups: the CSR window, the
+    // system registers and the timer registers (all device 3), devices 1, 2, 4, 7 and 11.
+    CData csr_rd_sel, sysreg_rd_sel, timer_rd_sel, dev1_rd_sel, dev2_rd_sel, dev4_rd_sel, dev7_rd_sel, dev11_rd_sel;
+    CData irq_bus_wr;               // system-register write strobe
+    CData timer_bus_wr;             // timer-register write strobe
+    CData dev4_bus_wr, dev11_wr;
+    CData csr_rword_load, sysreg_rword_load, timer_rword_load, dev1_rword_load, dev2_rword_load,
+        dev4_rword_load, dev7_rword_load;
+    IData csr_rword[4], sysreg_rword[4], timer_rword[4], dev1_rword[4], dev2_rword[4], dev4_rword[4],
+        dev7_rword[4], dev11_rword[4];
+    // Request and acknowledge handshake of the targets: new = request AND NOT acknowledge,
+    // busy = request OR acknowledge.
+    // Hart-local devices, bank port enables, device-4 windows and the system block's memories.
+    CData fft_reg_hit[4];
+    CData fft_ram_req[4];
+    CData fft_ram_hit[4];
+    CData vit_reg_req[4];
+    CData vit_reg_hit[4];
+    CData bank_lmem_use;            // bit b: hart b uses its bank memory port
+    CData bank_w512_use;            // bit b: hart b uses its data-cache lanes
+    CData dev4_win0_rd, dev4_win0_wr, dev4_win1_rd, dev4_win1_wr;
+    CData sysblk_ram0_rd_en, sysblk_ram1_rd_en;
+    CData sysblk_ram0_rd_idx, sysblk_ram0_wr_idx, sysblk_ram1_rd_idx, sysblk_ram1_wr_idx;
+
+    // Declared ahead for readers; driven by the CSR file, the register stage and the debugger.
+    IData apb_rq_addr[5];           // register stage: requester i's address and write data
+    IData apb_rq_wdata[5];
+    IData dev1_rword_q1[4];         // register stage: stage-1 read words of the core-local devices
+    IData dev2_rword_q1[4];
+    IData dev3_rword_q1[4];
+    IData dev7_rword_q1[4];
+    IData dev11_rword_q1[4];
+    CData ocd_read_req;             // debugger: read access request
+    CData ocd_write_req;            // debugger: write access request
+    CData ocd_rgn_sysbus;           // debugger: the access addresses the system bus
+    CData ocd_apb_rd_req;           // debugger: APB read request
+    CData ocd_apb_wr_req;           // debugger: APB write request
+    CData ocd_local_wr;             // debugger: bit k = write strobe on hart k's core-local port
+    CData ocd_bsel_lmem;            // debugger: bit k = it takes bank k's memory port
+    CData ocd_bsel_w512;            // debugger: bit k = it takes bank k's data-cache lanes
+    CData ocd_bank_wr;              // debugger: its bank access writes
+    CData ocd_hcmd;                 // hart-side debug registers (device 11)
+    IData ocd_hreg_addr;
+    IData ocd_hreg_data;
+    IData ocd_hreg_result;
+    CData reset_cause;              // one-hot cause of the last reset
+    IData csr_rword_q2[4];          // register stage: stage-2 read words
+    IData sysreg_rword_q2[4];
+    IData timer_rword_q2[4];
+    IData dev1_rword_q2[4];
+    IData dev2_rword_q2[4];
+    IData dev4_rword_q2[4];
+    IData dev7_rword_q2[4];
+    IData hart_result_cap[4];       // register stage: captured result word of hart k
+    // CSR file registers (bit k of a vector, element k of an array = hart k).
 
     // ---- On-chip debugger ----
     // Declared ahead for the chip top's reset request (each 1 while raised; reset by ext_rstn).
