@@ -129,6 +129,9 @@ struct CoreControlState {
     // ---- CSR file, traps and counters, access check, interrupt arbitration ----
 
     // ---- Register stage, clock fan-out, bank read capture, PMP region tables ----
+    QData fpu_iter_in[2][4];       // per FPU: the 58-bit input words of the iteration chain (element 0 fed back)
+    QData ocd_bank_rf64_a[4];      // the banks' 64-bit register-file read words, for the debugger's captures
+    QData ocd_bank_rf64_b[4];
 
     // ---- Core-local read path, request holds and selects, master requests, status vectors ----
 

@@ -16,7 +16,6 @@
 #include "Vtestbench_processor_core.h"
 #include "Vtestbench_rom_memory.h"
 
-void Vtestbench_processor_core::_combo__core__clock_fanout(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__soc_capture(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__reset_cause_ocd_link(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__periph_irq_lines(Vtestbench__Syms* __restrict) {}
@@ -116,7 +115,6 @@ void Vtestbench_processor_core::_multiclk__core__hart3_unit_status_pack(Vtestben
 void Vtestbench_processor_core::_sequent__core__unit7_result_commit(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__unit7_code_fetch_select(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_multiclk__core__unit7_event_line_select(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_multiclk__core__bank_read_capture(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__hart0_fft_read_mux(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__hart1_fft_read_mux(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__hart2_fft_read_mux(Vtestbench__Syms* __restrict) {}
