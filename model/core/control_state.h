@@ -4,6 +4,37 @@
 #include "verilated.h"
 #include "core/pmp.h"
 
+// The debugger's capture registers and bank snapshot indices of the register stage (index k =
+// bank k = hart k). The register stage computes their next values from the inputs as they were
+// before the clock edge and commits them later in the same pass.
+struct OcdBankCapture {
+    QData w1024[4];   // the banks' 1024-word array words: array 0 in bits 31:0, array 1 in 63:32
+    IData w128[6];    // 168 bits: two 21-bit 128-entry words per bank, 42 per bank
+    QData w512[4];    // eight 8-bit 512-entry lanes per bank
+    IData w22[6];     // 176 bits: two 22-bit words of tag read port B per bank, 44 per bank
+};
+
+struct OcdCaptures {
+    OcdBankCapture ocd_bank_cap;
+    IData ocd_cap_local[4];
+    IData ocd_cap_lmem[4];
+    IData ocd_cap_rf32[4];
+    QData ocd_cap_rf64[4];   // bits 63:32 are never written
+    IData ocd_cap_w1024[4];
+    IData ocd_cap_w128[4];
+    IData ocd_cap_w512[4];
+    IData ocd_cap_w22[4];
+    IData ocd_cap_sysbus;
+    IData ocd_wword_cap;
+    SData ocd_idx_lmem[4];     // 13 bits
+    SData ocd_idx_w1024[4];    // 10 bits
+    CData ocd_idx_w128[4];     // 7 bits
+    SData ocd_idx_w512[4];     // 9 bits
+    CData ocd_idx_w22[4];      // 5 bits
+    CData ocd_idx_rf32[2][4];  // read ports A and B, 5 bits
+    CData ocd_idx_rf64[2][4];
+};
+
 struct CoreControlState {
     // Declared ahead for readers; driven by blocks of this area.
     CData hart_halted;             // bit k: hart k may run (reset 0xF); the debug engine clears it to hold the hart
@@ -127,14 +158,88 @@ struct CoreControlState {
     IData ocd_port_addr;
 
     // ---- CSR file, traps and counters, access check, interrupt arbitration ----
+    // Declared ahead by the register stage, which reads them.
+    SData fetch_idx_w1024[4];      // 10 bits: hart k's fetch word index into its 1024-word arrays
+    CData fetch_idx_w128[4];       // 7 bits: hart k's fetch line index into its 128-entry arrays
 
     // ---- Register stage, clock fan-out, bank read capture, PMP region tables ----
     QData fpu_iter_in[2][4];       // per FPU: the 58-bit input words of the iteration chain (element 0 fed back)
     QData ocd_bank_rf64_a[4];      // the banks' 64-bit register-file read words, for the debugger's captures
     QData ocd_bank_rf64_b[4];
+    // Memory and bus words.
+    IData bank_fill_word;          // ROM word for the instruction arrays
+    IData bank_fill_tag;           // 21 bits: {line address bits 31:12, valid}
+    SData bank_fill_index;         // 10 bits: word index into the 1024-word arrays
+    CData bank_fill_set;           // 7 bits: index into the 128-entry arrays
+    IData apb_rq_addr[5];          // APB requesters: harts 0-3, the debugger
+    IData apb_rq_wdata[5];
+    IData hart_result_cap[4];
+    IData nibble_pack_lo;          // the system block's sample packing words
+    IData nibble_pack_hi;
+    // The system block's two 256-word memories.
+    IData sysblk_ram0[256];
+    IData sysblk_ram1[256];
+    CData sysblk_ram0_rdata[4];    // registered read lanes
+    CData sysblk_ram1_rdata[4];
+    IData sysblk_ram0_rword;
+    IData sysblk_ram1_rword;
+    // Core-local read words: stage 1 (what the harts and the debugger read), stage 2 (the copy kept
+    // for the debugger's accesses through a hart's port).
+    IData csr_rword_q1[4], csr_rword_q2[4];
+    IData sysreg_rword_q1[4], sysreg_rword_q2[4];
+    IData timer_rword_q1[4], timer_rword_q2[4];
+    IData dev1_rword_q1[4], dev1_rword_q2[4];
+    IData dev2_rword_q1[4], dev2_rword_q2[4];
+    IData dev4_rword_q1[4], dev4_rword_q2[4];
+    IData dev7_rword_q1[4], dev7_rword_q2[4];
+    IData dev11_rword_q1[4];
+    IData dev3_rword_q1[4];        // OR of the three device-3 stage-1 words
+    // The debugger's captures and snapshot indices, and their next values.
+    OcdCaptures ocd_caps;
+    OcdCaptures ocd_caps_nx;
 
     // ---- Core-local read path, request holds and selects, master requests, status vectors ----
+    // Declared ahead by the register stage, which reads them.
+    IData csr_rword[4];
+    IData sysreg_rword[4];
+    IData timer_rword[4];
+    IData dev1_rword[4];
+    IData dev2_rword[4];
+    IData dev4_rword[4];
+    IData dev7_rword[4];
+    IData dev11_rword[4];
+    CData csr_rword_load;          // bit k: stage 1 of hart k takes the group's word
+    CData sysreg_rword_load;
+    CData timer_rword_load;
+    CData dev1_rword_load;
+    CData dev2_rword_load;
+    CData dev4_rword_load;
+    CData dev7_rword_load;
+    CData dev11_rd_sel;
+    CData apb_rq_load;             // 5 bits: bit i = APB requester i presents a new request
+    CData sysblk_ram0_rd_en;
+    CData sysblk_ram1_rd_en;
+    CData sysblk_ram0_rd_idx;
+    CData sysblk_ram0_wr_idx;
+    CData sysblk_ram1_rd_idx;
+    CData sysblk_ram1_wr_idx;
+    CData bank_lmem_use;           // bit b: hart b uses its bank memory port
+    CData bank_w512_use;           // bit b: hart b uses its 512-entry lanes
+    IData hart_ldst_addr_snap[4];
+    CData hart_w22_index[4];       // 5 bits
+    CData hart_w22_index_en;
 
     // ---- On-chip debugger ----
+    // Declared ahead by the register stage, which reads them.
+    CData ocd_capture_req;         // first capture strobe
+    CData ocd_bank_wr;
+    CData ocd_rgn_regfile;
+    CData ocd_addr_bit8;           // the engine's registered copy of bit 8 of ocd_addr_word
+    IData ocd_addr_word;
+    IData ocd_data_word;
+    CData ocd_enable;
+    CData ocd_soft_reset;
+    CData ocd_read_req;
+    IData ocd_local_rvec[4];
 
 };

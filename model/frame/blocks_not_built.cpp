@@ -16,7 +16,6 @@
 #include "Vtestbench_processor_core.h"
 #include "Vtestbench_rom_memory.h"
 
-void Vtestbench_processor_core::_sequent__core__soc_capture(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__reset_cause_ocd_link(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__periph_irq_lines(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__dma_request_split(Vtestbench__Syms* __restrict) {}
@@ -72,7 +71,6 @@ void Vtestbench_processor_core::_sequent__core__unit7_arith(Vtestbench__Syms* __
 void Vtestbench_processor_core::_sequent__core__unit7_accum_dump(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__unit7_event_flags(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_combo__core__fpu_iter_stages(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_sequent__core__soc_capture_words(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__ocd_commands(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_multiclk__core__fpu_dispatch(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__aux_chan_reset_sync(Vtestbench__Syms* __restrict) {}
@@ -119,7 +117,6 @@ void Vtestbench_processor_core::_sequent__core__hart0_fft_read_mux(Vtestbench__S
 void Vtestbench_processor_core::_sequent__core__hart1_fft_read_mux(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__hart2_fft_read_mux(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__hart3_fft_read_mux(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_sequent__core__soc_capture_post(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__aux_chan_fifo_write(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__csr_file(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_multiclk__core__sys_grant(Vtestbench__Syms* __restrict) {}

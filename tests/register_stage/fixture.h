@@ -23,3 +23,10 @@ protected:
     Core& core = syms->core;
     Vtestbench_tlproc_simulator& sim = syms->sim;
 };
+
+// The register stage's three blocks of one rising clk edge, with nothing in between.
+inline void register_stage_edge(Vtestbench__Syms* s) {
+    Vtestbench_processor_core::_sequent__core__soc_capture(s);
+    Vtestbench_processor_core::_sequent__core__soc_capture_words(s);
+    Vtestbench_processor_core::_sequent__core__soc_capture_post(s);
+}
