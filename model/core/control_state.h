@@ -4,35 +4,36 @@
 #include "verilated.h"
 #include "core/pmp.h"
 
-// The debugger's capture registers and bank snapshot indices of the register stage (index k =
-// bank k = hart k). The register stage computes their next values from the inputs as they were
-// before the clock edge and commits them later in the same pass.
+// The banks' array read words as the debugger's first capture strobe takes them (bank k's fields
+// as the banks pack them).
 struct OcdBankCapture {
-    QData w1024[4];   // the banks' 1024-word array words: array 0 in bits 31:0, array 1 in 63:32
+    QData w1024[4];   // the two 1024-word array words: array 0 in bits 31:0, array 1 in 63:32
     IData w128[6];    // 168 bits: two 21-bit 128-entry words per bank, 42 per bank
     QData w512[4];    // eight 8-bit 512-entry lanes per bank
     IData w22[6];     // 176 bits: two 22-bit words of tag read port B per bank, 44 per bank
 };
 
-struct OcdCaptures {
-    OcdBankCapture ocd_bank_cap;
-    IData ocd_cap_local[4];
-    IData ocd_cap_lmem[4];
-    IData ocd_cap_rf32[4];
-    QData ocd_cap_rf64[4];   // bits 63:32 are never written
-    IData ocd_cap_w1024[4];
-    IData ocd_cap_w128[4];
-    IData ocd_cap_w512[4];
-    IData ocd_cap_w22[4];
-    IData ocd_cap_sysbus;
-    IData ocd_wword_cap;
-    SData ocd_idx_lmem[4];     // 13 bits
-    SData ocd_idx_w1024[4];    // 10 bits
-    CData ocd_idx_w128[4];     // 7 bits
-    SData ocd_idx_w512[4];     // 9 bits
-    CData ocd_idx_w22[4];      // 5 bits
-    CData ocd_idx_rf32[2][4];  // read ports A and B, 5 bits
-    CData ocd_idx_rf64[2][4];
+// Next values of the debugger's captures and bank snapshot indices: the register stage computes
+// them from the inputs as they were before the clock edge and commits them in its post block.
+struct OcdCaptureNext {
+    OcdBankCapture bank_cap;
+    IData cap_local[4];
+    IData cap_lmem[4];
+    IData cap_rf32[4];
+    QData cap_rf64[4];
+    IData cap_w1024[4];
+    IData cap_w128[4];
+    IData cap_w512[4];
+    IData cap_w22[4];
+    IData cap_sysbus;
+    IData wword_cap;
+    SData idx_lmem[4];
+    SData idx_w1024[4];
+    CData idx_w128[4];
+    SData idx_w512[4];
+    CData idx_w22[4];
+    CData idx_rf32[2][4];
+    CData idx_rf64[2][4];
 };
 
 struct CoreControlState {
@@ -194,9 +195,27 @@ struct CoreControlState {
     IData dev7_rword_q1[4], dev7_rword_q2[4];
     IData dev11_rword_q1[4];
     IData dev3_rword_q1[4];        // OR of the three device-3 stage-1 words
-    // The debugger's captures and snapshot indices, and their next values.
-    OcdCaptures ocd_caps;
-    OcdCaptures ocd_caps_nx;
+    // The debugger's captures (index k = bank k = hart k), and their next values.
+    OcdBankCapture ocd_bank_cap;
+    IData ocd_cap_local[4];
+    IData ocd_cap_lmem[4];
+    IData ocd_cap_rf32[4];
+    QData ocd_cap_rf64[4];         // bits 63:32 are never written
+    IData ocd_cap_w1024[4];
+    IData ocd_cap_w128[4];
+    IData ocd_cap_w512[4];
+    IData ocd_cap_w22[4];
+    IData ocd_cap_sysbus;
+    IData ocd_wword_cap;           // the debugger's write word for the 64-bit register file
+    // Bank snapshot indices: where each hart last accessed each bank array.
+    SData ocd_idx_lmem[4];         // 13 bits
+    SData ocd_idx_w1024[4];        // 10 bits
+    CData ocd_idx_w128[4];         // 7 bits
+    SData ocd_idx_w512[4];         // 9 bits
+    CData ocd_idx_w22[4];          // 5 bits
+    CData ocd_idx_rf32[2][4];      // read ports A and B, 5 bits
+    CData ocd_idx_rf64[2][4];
+    OcdCaptureNext ocd_cap_nx;
 
     // ---- Core-local read path, request holds and selects, master requests, status vectors ----
     // Declared ahead by the register stage, which reads them.

@@ -8,6 +8,9 @@
 //   _sequent__core__soc_capture_words  after the data RAM: the word memories' read words
 //   _sequent__core__soc_capture_post   after the system block's second half: the port write word,
 //                                      and the debugger's captures and snapshot indices
+#include <cstddef>
+#include <cstring>
+
 #include "Vtestbench__Syms.h"
 #include "core/bits.h"
 #include "core/sys_bus.h"
@@ -139,56 +142,101 @@ void read_word_registers(Core& c) {
 
 // ---- The debugger's captures and snapshot indices: next values from the inputs before the edge ----
 
+template <typename T, std::size_t N>
+void copy(T (&dst)[N], const T (&src)[N]) {
+    std::memcpy(dst, src, sizeof dst);
+}
+
+// The next values start as the current ones (registers hold unless loaded).
+void load_current(const Core& c, OcdCaptureNext& n) {
+    n.bank_cap = c.ocd_bank_cap;
+    copy(n.cap_local, c.ocd_cap_local);
+    copy(n.cap_lmem, c.ocd_cap_lmem);
+    copy(n.cap_rf32, c.ocd_cap_rf32);
+    copy(n.cap_rf64, c.ocd_cap_rf64);
+    copy(n.cap_w1024, c.ocd_cap_w1024);
+    copy(n.cap_w128, c.ocd_cap_w128);
+    copy(n.cap_w512, c.ocd_cap_w512);
+    copy(n.cap_w22, c.ocd_cap_w22);
+    n.cap_sysbus = c.ocd_cap_sysbus;
+    n.wword_cap = c.ocd_wword_cap;
+    copy(n.idx_lmem, c.ocd_idx_lmem);
+    copy(n.idx_w1024, c.ocd_idx_w1024);
+    copy(n.idx_w128, c.ocd_idx_w128);
+    copy(n.idx_w512, c.ocd_idx_w512);
+    copy(n.idx_w22, c.ocd_idx_w22);
+    copy(n.idx_rf32, c.ocd_idx_rf32);
+    copy(n.idx_rf64, c.ocd_idx_rf64);
+}
+
+void commit(Core& c, const OcdCaptureNext& n) {
+    c.ocd_bank_cap = n.bank_cap;
+    copy(c.ocd_cap_local, n.cap_local);
+    copy(c.ocd_cap_lmem, n.cap_lmem);
+    copy(c.ocd_cap_rf32, n.cap_rf32);
+    copy(c.ocd_cap_rf64, n.cap_rf64);
+    copy(c.ocd_cap_w1024, n.cap_w1024);
+    copy(c.ocd_cap_w128, n.cap_w128);
+    copy(c.ocd_cap_w512, n.cap_w512);
+    copy(c.ocd_cap_w22, n.cap_w22);
+    c.ocd_cap_sysbus = n.cap_sysbus;
+    c.ocd_wword_cap = n.wword_cap;
+    copy(c.ocd_idx_lmem, n.idx_lmem);
+    copy(c.ocd_idx_w1024, n.idx_w1024);
+    copy(c.ocd_idx_w128, n.idx_w128);
+    copy(c.ocd_idx_w512, n.idx_w512);
+    copy(c.ocd_idx_w22, n.idx_w22);
+    copy(c.ocd_idx_rf32, n.idx_rf32);
+    copy(c.ocd_idx_rf64, n.idx_rf64);
+}
+
 void debug_captures_next(Vtestbench__Syms* __restrict vlSymsp) {
     Core& c = vlSymsp->core;
     const Vtestbench_tlproc_simulator& sim = vlSymsp->sim;
-    const OcdCaptures& q = c.ocd_caps;
-    OcdCaptures& n = c.ocd_caps_nx;
-    n = q;
+    OcdCaptureNext& n = c.ocd_cap_nx;
+    load_current(c, n);
 
     if (c.ocd_capture_req) {
-        OcdBankCapture& b = n.ocd_bank_cap;
+        OcdBankCapture& b = n.bank_cap;
         for (unsigned k = 0; k < 4; ++k) {
             b.w1024[k] = sim.bank_1024w_rdata[k];
             b.w512[k] = sim.bank_512e_rdata[k];
-            n.ocd_cap_local[k] = c.ocd_local_rvec[k];
+            n.cap_local[k] = c.ocd_local_rvec[k];
         }
-        for (unsigned w = 0; w < 6; ++w) {
-            b.w128[w] = sim.bank_128w_rdata[w];
-            b.w22[w] = sim.bank_22b_rdata_b[w];
-        }
+        copy(b.w128, sim.bank_128w_rdata);
+        copy(b.w22, sim.bank_22b_rdata_b);
     }
 
     if (c.ocd_bank_rd) {
         // The array words come from the first strobe's capture as it was before this edge.
         const IData a = c.ocd_addr_word;
-        const OcdBankCapture& b = q.ocd_bank_cap;
+        const OcdBankCapture& b = c.ocd_bank_cap;
         for (unsigned k = 0; k < 4; ++k) {
-            n.ocd_cap_lmem[k] = sim.bank_lmem_rdata_a[k];
-            n.ocd_cap_rf32[k] = sim.bank_rf32_rdata_b[k];
-            n.ocd_cap_rf64[k] = bit(a, 8) ? (c.ocd_bank_rf64_b[k] >> 32) : (c.ocd_bank_rf64_b[k] & 0xFFFFFFFFull);
-            n.ocd_cap_w1024[k] = static_cast<IData>(b.w1024[k] >> (bit(a, 12) ? 32 : 0));
-            n.ocd_cap_w128[k] = static_cast<IData>(packed::get(b.w128, 42 * k + (bit(a, 9) ? 21 : 0), 21));
-            n.ocd_cap_w512[k] = static_cast<IData>(b.w512[k] >> (bit(a, 11) ? 32 : 0));
-            n.ocd_cap_w22[k] = static_cast<IData>(packed::get(b.w22, 44 * k + (bit(a, 7) ? 22 : 0), 22));
+            n.cap_lmem[k] = sim.bank_lmem_rdata_a[k];
+            n.cap_rf32[k] = sim.bank_rf32_rdata_b[k];
+            n.cap_rf64[k] = bit(a, 8) ? (c.ocd_bank_rf64_b[k] >> 32) : (c.ocd_bank_rf64_b[k] & 0xFFFFFFFFull);
+            n.cap_w1024[k] = static_cast<IData>(b.w1024[k] >> (bit(a, 12) ? 32 : 0));
+            n.cap_w128[k] = static_cast<IData>(packed::get(b.w128, 42 * k + (bit(a, 9) ? 21 : 0), 21));
+            n.cap_w512[k] = static_cast<IData>(b.w512[k] >> (bit(a, 11) ? 32 : 0));
+            n.cap_w22[k] = static_cast<IData>(packed::get(b.w22, 44 * k + (bit(a, 7) ? 22 : 0), 22));
         }
     }
 
-    if (c.ocd_bank_wr && c.ocd_rgn_regfile && c.ocd_addr_bit8) n.ocd_wword_cap = c.ocd_data_word;
+    if (c.ocd_bank_wr && c.ocd_rgn_regfile && c.ocd_addr_bit8) n.wword_cap = c.ocd_data_word;
 
     if (!c.ocd_enable || c.ocd_soft_reset) return;
-    if (bit(c.sys_bus_resp_valid, 7)) n.ocd_cap_sysbus = c.sys_bus_rdata[7];
+    if (bit(c.sys_bus_resp_valid, 7)) n.cap_sysbus = c.sys_bus_rdata[7];
     if (c.ocd_read_req) return;
     // The snapshot indices follow the harts' accesses while the debugger is idle.
     for (unsigned k = 0; k < 4; ++k) {
-        if (bit(c.bank_lmem_use, k)) n.ocd_idx_lmem[k] = static_cast<SData>((c.hart_ldst_addr_snap[k] >> 2) & 0x1FFF);
-        if (bit(c.bank_rf_rd_en[2], k)) n.ocd_idx_w1024[k] = c.fetch_idx_w1024[k] & 0x3FF;
-        if (bit(c.bank_rf_rd_en[3], k)) n.ocd_idx_w128[k] = c.fetch_idx_w128[k] & 0x7F;
-        if (bit(c.bank_w512_use, k)) n.ocd_idx_w512[k] = c.dcache_ridx_snap[k] & 0x1FF;
-        if (bit(c.hart_w22_index_en, k)) n.ocd_idx_w22[k] = c.hart_w22_index[k] & 0x1F;
+        if (bit(c.bank_lmem_use, k)) n.idx_lmem[k] = static_cast<SData>((c.hart_ldst_addr_snap[k] >> 2) & 0x1FFF);
+        if (bit(c.bank_rf_rd_en[2], k)) n.idx_w1024[k] = c.fetch_idx_w1024[k] & 0x3FF;
+        if (bit(c.bank_rf_rd_en[3], k)) n.idx_w128[k] = c.fetch_idx_w128[k] & 0x7F;
+        if (bit(c.bank_w512_use, k)) n.idx_w512[k] = c.dcache_ridx_snap[k] & 0x1FF;
+        if (bit(c.hart_w22_index_en, k)) n.idx_w22[k] = c.hart_w22_index[k] & 0x1F;
         for (unsigned p = 0; p < 2; ++p) {
-            if (bit(c.bank_rf_rd_en[0], k)) n.ocd_idx_rf32[p][k] = (c.bank_rf_rd_index[p] >> (5 * k)) & 0x1F;
-            if (bit(c.bank_rf_rd_en[1], k)) n.ocd_idx_rf64[p][k] = (c.bank_rf_rd_index[2 + p] >> (5 * k)) & 0x1F;
+            if (bit(c.bank_rf_rd_en[0], k)) n.idx_rf32[p][k] = (c.bank_rf_rd_index[p] >> (5 * k)) & 0x1F;
+            if (bit(c.bank_rf_rd_en[1], k)) n.idx_rf64[p][k] = (c.bank_rf_rd_index[2 + p] >> (5 * k)) & 0x1F;
         }
     }
 }
@@ -219,5 +267,5 @@ void Vtestbench_processor_core::_sequent__core__soc_capture_words(Vtestbench__Sy
 void Vtestbench_processor_core::_sequent__core__soc_capture_post(Vtestbench__Syms* __restrict vlSymsp) {
     Core& c = vlSymsp->core;
     sys_bus_write_word_stage(vlSymsp);
-    c.ocd_caps = c.ocd_caps_nx;
+    commit(c, c.ocd_cap_nx);
 }

@@ -31,7 +31,6 @@ protected:
         core.ocd_soft_reset = 0;
         core.ocd_read_req = 0;
     }
-    const OcdCaptures& caps() const { return core.ocd_caps; }
 };
 
 TEST_F(DebugCapture, ArrayWordsComeFromTheEarlierFirstStrobeAndTheAddressPicksTheHalf) {
@@ -59,15 +58,15 @@ TEST_F(DebugCapture, ArrayWordsComeFromTheEarlierFirstStrobeAndTheAddressPicksTh
         strobes(0, 1);
         register_stage_edge(syms);
         for (unsigned k = 0; k < 4; ++k) {
-            EXPECT_EQ(caps().ocd_cap_w1024[k], 0x100000u + 0x10 * k + c.w1024) << k;
-            EXPECT_EQ(caps().ocd_cap_w128[k], 0x100000u + 0x30 * k + c.w128) << k;
-            EXPECT_EQ(caps().ocd_cap_w512[k], 0x100000u + 0x20 * k + c.w512) << k;
-            EXPECT_EQ(caps().ocd_cap_w22[k], 0x100000u + 0x40 * k + c.w22) << k;
-            EXPECT_EQ(caps().ocd_cap_local[k], 0x100000u + 0x80 * k) << k;
+            EXPECT_EQ(core.ocd_cap_w1024[k], 0x100000u + 0x10 * k + c.w1024) << k;
+            EXPECT_EQ(core.ocd_cap_w128[k], 0x100000u + 0x30 * k + c.w128) << k;
+            EXPECT_EQ(core.ocd_cap_w512[k], 0x100000u + 0x20 * k + c.w512) << k;
+            EXPECT_EQ(core.ocd_cap_w22[k], 0x100000u + 0x40 * k + c.w22) << k;
+            EXPECT_EQ(core.ocd_cap_local[k], 0x100000u + 0x80 * k) << k;
             // The memory and register-file words are taken at the second strobe.
-            EXPECT_EQ(caps().ocd_cap_lmem[k], 0x200000u + 0x50 * k) << k;
-            EXPECT_EQ(caps().ocd_cap_rf32[k], 0x200000u + 0x60 * k) << k;
-            EXPECT_EQ(caps().ocd_cap_rf64[k], 0x200000ull + 0x70 * k + c.rf64_high) << k;
+            EXPECT_EQ(core.ocd_cap_lmem[k], 0x200000u + 0x50 * k) << k;
+            EXPECT_EQ(core.ocd_cap_rf32[k], 0x200000u + 0x60 * k) << k;
+            EXPECT_EQ(core.ocd_cap_rf64[k], 0x200000ull + 0x70 * k + c.rf64_high) << k;
         }
     }
 }
@@ -76,36 +75,36 @@ TEST_F(DebugCapture, BothStrobesInOneClockTakeTheArrayWordsOfThePreviousCapture)
     fill_banks(0x300000);
     strobes(1, 1);  // no earlier first strobe: the capture is still 0
     register_stage_edge(syms);
-    EXPECT_EQ(caps().ocd_cap_w1024[2], 0u);
-    EXPECT_EQ(caps().ocd_cap_w22[3], 0u);
+    EXPECT_EQ(core.ocd_cap_w1024[2], 0u);
+    EXPECT_EQ(core.ocd_cap_w22[3], 0u);
     fill_banks(0x400000);
     register_stage_edge(syms);  // both again: the words of the first clock's capture
-    EXPECT_EQ(caps().ocd_cap_w1024[2], 0x300020u);
-    EXPECT_EQ(caps().ocd_cap_w22[3], 0x3000C0u);
-    EXPECT_EQ(caps().ocd_cap_lmem[1], 0x400050u);
+    EXPECT_EQ(core.ocd_cap_w1024[2], 0x300020u);
+    EXPECT_EQ(core.ocd_cap_w22[3], 0x3000C0u);
+    EXPECT_EQ(core.ocd_cap_lmem[1], 0x400050u);
 }
 
 TEST_F(DebugCapture, TheDebugEngineSeesTheNewCapturesOnlyAfterThePostBlock) {
     fill_banks(0x500000);
     strobes(1, 1);
     Vtestbench_processor_core::_sequent__core__soc_capture(syms);
-    EXPECT_EQ(caps().ocd_cap_lmem[0], 0u);  // where the debug engine runs in the pass
-    EXPECT_EQ(caps().ocd_cap_local[0], 0u);
+    EXPECT_EQ(core.ocd_cap_lmem[0], 0u);  // where the debug engine runs in the pass
+    EXPECT_EQ(core.ocd_cap_local[0], 0u);
     Vtestbench_processor_core::_sequent__core__soc_capture_post(syms);
-    EXPECT_EQ(caps().ocd_cap_lmem[0], 0x500000u);
-    EXPECT_EQ(caps().ocd_cap_local[0], 0x500000u);
+    EXPECT_EQ(core.ocd_cap_lmem[0], 0x500000u);
+    EXPECT_EQ(core.ocd_cap_local[0], 0x500000u);
 }
 
 TEST_F(DebugCapture, RegisterFileWriteWordNeedsWriteRegionAndAddressBitEight) {
     const CData flags[][3] = {{1, 1, 1}, {0, 1, 1}, {1, 0, 1}, {1, 1, 0}};
     for (const auto& f : flags) {
-        core.ocd_caps.ocd_wword_cap = 0;
+        core.ocd_wword_cap = 0;
         core.ocd_bank_wr = f[0];
         core.ocd_rgn_regfile = f[1];
         core.ocd_addr_bit8 = f[2];
         core.ocd_data_word = 0xF00DF00D;
         register_stage_edge(syms);
-        EXPECT_EQ(caps().ocd_wword_cap, f[0] && f[1] && f[2] ? 0xF00DF00Du : 0u);
+        EXPECT_EQ(core.ocd_wword_cap, f[0] && f[1] && f[2] ? 0xF00DF00Du : 0u);
     }
 }
 
@@ -122,14 +121,14 @@ TEST_F(DebugCapture, BusWordLoadsOnlyWhileTheEngineIsEnabledAndNotResetting) {
         {1, 1, 0, 0x80, 0x11111111},
     };
     for (const Case& c : cases) {
-        core.ocd_caps.ocd_cap_sysbus = 0x11111111;
+        core.ocd_cap_sysbus = 0x11111111;
         core.ocd_enable = c.enable;
         core.ocd_soft_reset = c.soft_reset;
         core.ocd_read_req = c.read_req;
         core.sys_bus_resp_valid = c.resp;
         for (int m = 0; m < 8; ++m) core.sys_bus_rdata[m] = 0xB0500000u + m;
         register_stage_edge(syms);
-        EXPECT_EQ(caps().ocd_cap_sysbus, c.expected) << int(c.enable) << int(c.soft_reset) << int(c.resp);
+        EXPECT_EQ(core.ocd_cap_sysbus, c.expected) << int(c.enable) << int(c.soft_reset) << int(c.resp);
     }
 }
 
@@ -153,10 +152,10 @@ TEST_F(DebugCapture, SnapshotIndicesFollowTheirEnablesWhileTheDebuggerIsIdle) {
     enable_idle();
     core.ocd_read_req = 1;  // a pending read: nothing moves
     register_stage_edge(syms);
-    for (unsigned k = 0; k < 4; ++k) EXPECT_EQ(caps().ocd_idx_lmem[k], 0u);
+    for (unsigned k = 0; k < 4; ++k) EXPECT_EQ(core.ocd_idx_lmem[k], 0u);
     core.ocd_read_req = 0;
     register_stage_edge(syms);
-    const OcdCaptures& n = caps();
+    const Vtestbench_processor_core& n = core;
     const SData lmem[4] = {0x100, 0, 0x102, 0};
     for (unsigned k = 0; k < 4; ++k) {
         SCOPED_TRACE(k);
