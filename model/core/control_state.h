@@ -162,6 +162,11 @@ struct CoreControlState {
     // Declared ahead by the register stage, which reads them.
     SData fetch_idx_w1024[4];      // 10 bits: hart k's fetch word index into its 1024-word arrays
     CData fetch_idx_w128[4];       // 7 bits: hart k's fetch line index into its 128-entry arrays
+    // Declared ahead for the APB bridge: the registered APB request.
+    IData apb_req_addr;
+    IData apb_req_wdata;
+    CData apb_req_wstrb;           // 4 bits: 0 no write, 0xF word write
+    CData apb_req_rsize;           // 3 bits: 0 no read, 3 word read
 
     // ---- Register stage, clock fan-out, bank read capture, PMP region tables ----
     QData fpu_iter_in[2][4];       // per FPU: the 58-bit input words of the iteration chain (element 0 fed back)
@@ -260,5 +265,9 @@ struct CoreControlState {
     CData ocd_soft_reset;
     CData ocd_read_req;
     IData ocd_local_rvec[4];
+    // Declared ahead for the chip top's reset request (each 1 while raised; reset by ext_rstn).
+    CData reset_request;           // the reset-cause block's reset request
+    CData full_reset_request;      // full reset: also holds the external reset
+    CData ocd_reset_request;       // the debug engine's chip-reset command
 
 };
