@@ -4,6 +4,38 @@
 #include "verilated.h"
 #include "core/pmp.h"
 
+// The banks' array read words as the debugger's first capture strobe takes them (bank k's fields
+// as the banks pack them).
+struct OcdBankCapture {
+    QData w1024[4];   // the two 1024-word array words: array 0 in bits 31:0, array 1 in 63:32
+    IData w128[6];    // 168 bits: two 21-bit 128-entry words per bank, 42 per bank
+    QData w512[4];    // eight 8-bit 512-entry lanes per bank
+    IData w22[6];     // 176 bits: two 22-bit words of tag read port B per bank, 44 per bank
+};
+
+// Next values of the debugger's captures and bank snapshot indices: the register stage computes
+// them from the inputs as they were before the clock edge and commits them in its post block.
+struct OcdCaptureNext {
+    OcdBankCapture bank_cap;
+    IData cap_local[4];
+    IData cap_lmem[4];
+    IData cap_rf32[4];
+    QData cap_rf64[4];
+    IData cap_w1024[4];
+    IData cap_w128[4];
+    IData cap_w512[4];
+    IData cap_w22[4];
+    IData cap_sysbus;
+    IData wword_cap;
+    SData idx_lmem[4];
+    SData idx_w1024[4];
+    CData idx_w128[4];
+    SData idx_w512[4];
+    CData idx_w22[4];
+    CData idx_rf32[2][4];
+    CData idx_rf64[2][4];
+};
+
 struct CoreControlState {
     // Declared ahead for readers; driven by blocks of this area.
     CData hart_halted;             // bit k: hart k may run (reset 0xF); the debug engine clears it to hold the hart
@@ -127,6 +159,9 @@ struct CoreControlState {
     IData ocd_port_addr;
 
     // ---- CSR file, traps and counters, access check, interrupt arbitration ----
+    // Declared ahead by the register stage, which reads them.
+    SData fetch_idx_w1024[4];      // 10 bits: hart k's fetch word index into its 1024-word arrays
+    CData fetch_idx_w128[4];       // 7 bits: hart k's fetch line index into its 128-entry arrays
     // Declared ahead for the APB bridge: the registered APB request.
     IData apb_req_addr;
     IData apb_req_wdata;
@@ -188,8 +223,6 @@ struct CoreControlState {
     CData irq_take;
     CData irq_cause_ext, irq_cause_sw, irq_cause_timer;
     CData dbg_take;
-    SData fetch_idx_w1024[4];      // 10 bits: word of the bank's 4 KiB instruction arrays
-    CData fetch_idx_w128[4];       // 7 bits: 32-byte line of the same arrays
     CData fpu_req_rm[4];           // 3 bits
     // Access check.
     CData csr_wr_ok_m, csr_wr_ok_u, csr_rd_ok_m, csr_rd_ok_u;
@@ -297,8 +330,62 @@ struct CoreControlState {
     IData dev7_rword_q2[4];
     IData hart_result_cap[4];       // register stage: captured result word of hart k
     // CSR file registers (bit k of a vector, element k of an array = hart k).
+    QData fpu_iter_in[2][4];       // per FPU: the 58-bit input words of the iteration chain (element 0 fed back)
+    QData ocd_bank_rf64_a[4];      // the banks' 64-bit register-file read words, for the debugger's captures
+    QData ocd_bank_rf64_b[4];
+    // Memory and bus words.
+    IData bank_fill_word;          // ROM word for the instruction arrays
+    IData bank_fill_tag;           // 21 bits: {line address bits 31:12, valid}
+    IData nibble_pack_lo;          // the system block's sample packing words
+    IData nibble_pack_hi;
+    // The system block's two 256-word memories.
+    IData sysblk_ram0[256];
+    IData sysblk_ram1[256];
+    CData sysblk_ram0_rdata[4];    // registered read lanes
+    CData sysblk_ram1_rdata[4];
+    IData sysblk_ram0_rword;
+    IData sysblk_ram1_rword;
+    // Core-local read words: stage 1 (what the harts and the debugger read), stage 2 (the copy kept
+    // for the debugger's accesses through a hart's port).
+    IData csr_rword_q1[4];
+    IData sysreg_rword_q1[4];
+    IData timer_rword_q1[4];
+    IData dev4_rword_q1[4];
+    // The debugger's captures (index k = bank k = hart k), and their next values.
+    OcdBankCapture ocd_bank_cap;
+    IData ocd_cap_local[4];
+    IData ocd_cap_lmem[4];
+    IData ocd_cap_rf32[4];
+    QData ocd_cap_rf64[4];         // bits 63:32 are never written
+    IData ocd_cap_w1024[4];
+    IData ocd_cap_w128[4];
+    IData ocd_cap_w512[4];
+    IData ocd_cap_w22[4];
+    IData ocd_cap_sysbus;
+    IData ocd_wword_cap;           // the debugger's write word for the 64-bit register file
+    // Bank snapshot indices: where each hart last accessed each bank array.
+    SData ocd_idx_lmem[4];         // 13 bits
+    SData ocd_idx_w1024[4];        // 10 bits
+    CData ocd_idx_w128[4];         // 7 bits
+    SData ocd_idx_w512[4];         // 9 bits
+    CData ocd_idx_w22[4];          // 5 bits
+    CData ocd_idx_rf32[2][4];      // read ports A and B, 5 bits
+    CData ocd_idx_rf64[2][4];
+    OcdCaptureNext ocd_cap_nx;
+
+    // ---- Core-local read path, request holds and selects, master requests, status vectors ----
+    // Declared ahead by the register stage, which reads them.
 
     // ---- On-chip debugger ----
+    // Declared ahead by the register stage, which reads them.
+    CData ocd_capture_req;         // first capture strobe
+    CData ocd_rgn_regfile;
+    CData ocd_addr_bit8;           // the engine's registered copy of bit 8 of ocd_addr_word
+    IData ocd_addr_word;
+    IData ocd_data_word;
+    CData ocd_enable;
+    CData ocd_soft_reset;
+    IData ocd_local_rvec[4];
     // Declared ahead for the chip top's reset request (each 1 while raised; reset by ext_rstn).
     CData reset_request;           // the reset-cause block's reset request
     CData full_reset_request;      // full reset: also holds the external reset

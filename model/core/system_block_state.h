@@ -180,6 +180,21 @@ struct SystemBlockState {
     CData csr_win_ack;
 
     // Declared ahead for readers; driven by blocks of this area.
+    // Sample capture unit, as the register stage reads it.
+    IData pmp_regions[4][17];    // per hart: 544 bits, PMP entry j in bits 68j+67..68j
+    CData pmp_hi_wrap[4];        // per hart: bit j = entry j reaches the top of the address space
+    CData cap_pack_valid;        // a sample is handed to the packer
+    CData cap_pack_in;           // the sample: component 0 in bits 3:0, component 1 in bits 7:4
+    CData cap_pack_idx;          // 3 bits: its slot in the packing words
+    CData cap_wide;              // byte slots instead of nibble slots
+    CData cap_run;               // 2 bits: bit 0 = a capture runs
+    CData cap_push_load;         // register 0x30 was written: load the pushed word into both packing words
+    IData cap_push_word;
+    CData cap_mbox_used;         // the result words are captured from now on
+    CData cap_ram0_we;           // write ports of the two 256-word memories
+    CData cap_ram1_we;
+    IData cap_ram0_wdata;
+    IData cap_ram1_wdata;
     CData ifetch_req_flags;      // bit k: a fetch request of hart k is outstanding
     CData ifetch_skip_flags;     // bit k: the hit of hart k is ignored
     CData ifetch_force_ready;    // bit k: the fetch of hart k is ready without a hit
@@ -254,7 +269,7 @@ struct SystemBlockState {
     // Sample capture register block (device 4).
     CData aux_ch0_enable, aux_ch12_enable, aux_ch34_enable;
     CData cap_src_sel;          // 4 bits
-    CData cap_wide, cap_dir;
+    CData cap_dir;
     CData cap_err, play_err, cap_full0, cap_full1;
     CData cap_done_ie, cap_done_flag, cap_trig_ie, cap_trig_flag;  // bit k = hart k
     CData cap_acc_len, cap_gain;  // 4 bits each

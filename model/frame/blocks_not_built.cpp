@@ -16,8 +16,6 @@
 #include "Vtestbench_processor_core.h"
 #include "Vtestbench_rom_memory.h"
 
-void Vtestbench_processor_core::_combo__core__clock_fanout(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_sequent__core__soc_capture(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__reset_cause_ocd_link(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__fpu0_arbiter(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__fpu1_arbiter(Vtestbench__Syms* __restrict) {}
@@ -71,7 +69,6 @@ void Vtestbench_processor_core::_sequent__core__unit7_arith(Vtestbench__Syms* __
 void Vtestbench_processor_core::_sequent__core__unit7_accum_dump(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__unit7_event_flags(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_combo__core__fpu_iter_stages(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_sequent__core__soc_capture_words(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__ocd_commands(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_multiclk__core__fpu_dispatch(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__aux_chan_reset_sync(Vtestbench__Syms* __restrict) {}
@@ -112,12 +109,10 @@ void Vtestbench_processor_core::_multiclk__core__hart3_unit_status_pack(Vtestben
 void Vtestbench_processor_core::_sequent__core__unit7_result_commit(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__unit7_code_fetch_select(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_multiclk__core__unit7_event_line_select(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_multiclk__core__bank_read_capture(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__hart0_fft_read_mux(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__hart1_fft_read_mux(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__hart2_fft_read_mux(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__hart3_fft_read_mux(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_sequent__core__soc_capture_post(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__aux_chan_fifo_write(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_multiclk__core__fpu0_exec(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_multiclk__core__fpu1_exec(Vtestbench__Syms* __restrict) {}
