@@ -33,5 +33,7 @@ struct Apb0State {
     // ---- SPI masters and I2C master ----
 
     // ---- GPIO, timers, counter, watchdog, I2C slave, DMA ----
+    CData wdt_reset_req;      // the watchdog requests a system reset
+    CData dma_idle;           // the DMA controller is at rest
 
 };

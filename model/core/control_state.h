@@ -127,11 +127,124 @@ struct CoreControlState {
     IData ocd_port_addr;
 
     // ---- CSR file, traps and counters, access check, interrupt arbitration ----
+    CData core_reset_strobe;     // one-clock pulse: guarded write of the core reset request
+    CData full_reset_strobe;     // one-clock pulse: guarded write of the full reset request
 
     // ---- Register stage, clock fan-out, bank read capture, PMP region tables ----
+    // Debugger captures and snapshot indices (element k = hart k).
+    IData ocd_cap_local[4];
+    IData ocd_cap_sysbus;
+    IData ocd_cap_lmem[4];
+    IData ocd_cap_w1024[4];
+    IData ocd_cap_w128[4];
+    IData ocd_cap_w512[4];
+    IData ocd_cap_w22[4];
+    IData ocd_cap_rf32[4];
+    QData ocd_cap_rf64[4];
+    SData ocd_idx_lmem[4];
+    SData ocd_idx_w1024[4];
+    CData ocd_idx_w128[4];
+    SData ocd_idx_w512[4];
+    CData ocd_idx_w22[4];
+    CData ocd_idx_rf32[2][4];
+    CData ocd_idx_rf64[2][4];
+    IData bank_fill_tag;         // 21 bits: instruction-cache tag word of a refill
+    IData bank_fill_word[4];     // instruction-cache data word of a refill, per bank
+    IData dev1_rword_q1[4];      // core-local read words of devices 1, 2, 3 and 7, stage 1
+    IData dev2_rword_q1[4];
+    IData dev3_rword_q1[4];
+    IData dev7_rword_q1[4];
 
     // ---- Core-local read path, request holds and selects, master requests, status vectors ----
+    CData dev11_wr;              // bit k: hart k writes device 11 in this clock
+    CData ocd_hart_stop;         // bit k: hart k's pipeline asks to stop
+    IData ocd_wb_word[4];        // hart k's register write-back word
+    IData fft_rdata_vec[4];      // hart k's FFT device read word
 
     // ---- On-chip debugger ----
+    // Engine: main state, stop and release of the harts (hart_halted above is the run enable).
+    CData ocd_state;
+    CData ocd_settle;
+    CData ocd_debug_mode;
+    CData ocd_stop_events;
+    CData ocd_break_harts;
+    CData ocd_freeze;
+    CData ocd_ack_pend;
+    CData ocd_word_pend;
+    CData ocd_dump_on;
+    CData ocd_dump_seen;
+    CData ocd_in_last;
+    CData ocd_byte_cnt;
+    CData ocd_addr_bytes[4];     // element 0 = address bits 31:24
+    CData ocd_data_bytes[4];     // element 0 = data bits 31:24
+    SData ocd_length;            // 11 bits: word count of a multi-word transfer
+    CData ocd_read_more;
+    CData ocd_write_more;
+    CData ocd_auto_inc;
+    CData ocd_hart_sel, ocd_hart_sel_d;
+    CData ocd_hart_mask, ocd_hart_mask_d;
+    CData ocd_rgn_invalid, ocd_rgn_sysbus, ocd_rgn_bankmem, ocd_rgn_local, ocd_rgn_apb, ocd_rgn_regfile,
+        ocd_rgn_own, ocd_rgn_arr1024, ocd_rgn_arr128, ocd_rgn_arr512, ocd_rgn_arr32;
+    SData ocd_rgn_stage1;        // the region flags decoded from the address, one bit per flag
+    CData ocd_decode_step1, ocd_decode_step2;
+    CData ocd_addr_bit7, ocd_addr_bit8;
+    CData ocd_rgn_local_d;
+    CData ocd_read_req;
+    CData ocd_read_req_dly;      // the engine's new value, stored by the bank-select block
+    CData ocd_reset_request;
+    CData full_reset_request;
+    CData ocd_soft_reset;
+    CData ocd_soft_reset_dly;    // the engine's new value, stored by the bank-select block
+    IData ocd_addr_word;         // the address bytes as one word
+    IData ocd_data_word;         // the data bytes as one word
+    IData ocd_data_vec[4];       // the data word once per bank
+    CData ocd_out_byte;          // the reply byte to offer next
+    // Engine: access sequencer.
+    CData ocd_acc_state;
+    CData ocd_write_req;
+    CData ocd_version_req;
+    CData ocd_capture;
+    CData ocd_access_done, ocd_access_post;
+    CData ocd_sys_wait, ocd_apb_wait;
+    CData ocd_apb_rd_req, ocd_apb_wr_req;
+    IData ocd_apb_rdata;
+    CData ocd_local_acc, ocd_local_rd;
+    CData ocd_local_wr;          // bit k: core-local write strobe on hart k's port
+    CData ocd_bank_wr;
+    CData ocd_sel1024, ocd_sel512, ocd_sel128, ocd_sel32;
+    CData ocd_lane512;
+    CData ocd_capture_req;
+    IData ocd_bank_index, ocd_bank_index_d;
+    CData ocd_rf_index;
+    QData ocd_rdata, ocd_rdata_d;
+    IData ocd_own_rdata;         // last own-register or identification read
+    // Hart-side debug registers and hart commands.
+    CData ocd_hcmd;
+    IData ocd_hreg_addr, ocd_hreg_data, ocd_hreg_result;
+    CData ocd_hwr_valid;
+    IData ocd_hwr_addr[4], ocd_hwr_data[4];
+    CData ocd_hcmd_pend, ocd_hcmd_pend_d;
+    CData ocd_hcmd_ready, ocd_hcmd_ready_d;
+    CData ocd_hcmd_mode, ocd_hcmd_done;
+    IData ocd_hcmd_addr, ocd_hcmd_data;
+    CData ocd_hcmd_harts;
+    // Reset cause and the reply-byte sequencer.
+    IData reset_cause;           // one-hot: 1 external, 2 debugger, 4 hart request, 8 watchdog
+    CData reset_request;
+    CData dbg_out_data;
+    CData dbg_out_valid_n;
+    CData ocd_out_pend, ocd_out_taken, ocd_dump_done, ocd_word_sent;
+    CData ocd_out_idx;
+    CData ocd_rec_hart, ocd_next_hart;
+    IData ocd_rec_words[6];
+    IData ocd_fifo[4];
+    CData ocd_fifo_stage;
+    CData ocd_seq_live;
+    // The sequencer's flags as they were before the edge, for the engine.
+    CData ocd_out_pend_q, ocd_out_taken_q, ocd_dump_done_q, ocd_word_sent_q, dbg_out_valid_n_q;
+    // Bank select and the debugger read mux.
+    CData ocd_enable_sync, ocd_enable;
+    CData ocd_bsel_w512, ocd_bsel_lmem;
+    IData ocd_local_rvec[4];
 
 };

@@ -18,7 +18,6 @@
 
 void Vtestbench_processor_core::_combo__core__clock_fanout(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__soc_capture(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_sequent__core__reset_cause_ocd_link(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__periph_irq_lines(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__dma_request_split(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__fpu0_arbiter(Vtestbench__Syms* __restrict) {}
@@ -74,7 +73,6 @@ void Vtestbench_processor_core::_sequent__core__unit7_accum_dump(Vtestbench__Sym
 void Vtestbench_processor_core::_sequent__core__unit7_event_flags(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_combo__core__fpu_iter_stages(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__soc_capture_words(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_sequent__core__ocd_commands(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_multiclk__core__fpu_dispatch(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__aux_chan_reset_sync(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_multiclk__core__hart0_ise_issue_select(Vtestbench__Syms* __restrict) {}
@@ -143,7 +141,6 @@ void Vtestbench_processor_core::_sequent__core__unit6_cmd_regs(Vtestbench__Syms*
 void Vtestbench_processor_core::_sequent__core__unit7_cmd_regs(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_multiclk__core__hart_local_read_copy(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_multiclk__core__hart_local_read_mux(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_sequent__core__ocd_bank_select(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_multiclk__core__fpu_status_unpack(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_multiclk__core__sys_bus_req_fields(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_multiclk__core__sys_bus_masters(Vtestbench__Syms* __restrict) {}
@@ -167,7 +164,6 @@ void Vtestbench_processor_core::_sequent__core__unit6_chan_ready_mask(Vtestbench
 void Vtestbench_processor_core::_sequent__core__unit7_dump_publish(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__hart3_unit_cmd_latch(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__unit7_chan_ready_mask(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_multiclk__core__ocd_read_mux(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_multiclk__core__hart_irq_arbiter(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_multiclk__core__csr_access_check(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__unit0_tap_products(Vtestbench__Syms* __restrict) {}
@@ -287,14 +283,10 @@ void Vtestbench_testbench::_multiclk__tb__console2_frame_end(Vtestbench__Syms* _
 void Vtestbench_testbench::_sequent__tb__uart0_serial_tx(Vtestbench__Syms* __restrict) {}
 void Vtestbench_testbench::_sequent__tb__uart1_serial_tx(Vtestbench__Syms* __restrict) {}
 void Vtestbench_testbench::_sequent__tb__uart2_serial_tx(Vtestbench__Syms* __restrict) {}
-void Vtestbench_testbench::_sequent__tb__debug_input(Vtestbench__Syms* __restrict) {}
 void Vtestbench_testbench::_combo__tb__tx_start(Vtestbench__Syms* __restrict) {}
 void Vtestbench_testbench::_settle__tb__console_glue(Vtestbench__Syms* __restrict) {}
 void Vtestbench_amba_peripherals::_sequent__periph__reset_sync_copy(Vtestbench__Syms* __restrict) {}
 void Vtestbench_amba_peripherals::_sequent__periph__reset_sync(Vtestbench__Syms* __restrict) {}
-void Vtestbench_dbg_console::_sequent__dbgcon__rx_data(Vtestbench__Syms* __restrict) {}
-void Vtestbench_dbg_console::_sequent__dbgcon__rx_ready(Vtestbench__Syms* __restrict) {}
-void Vtestbench_dbg_console::_settle__dbgcon__rx_outputs(Vtestbench__Syms* __restrict) {}
 void Vtestbench_tlproc_simulator_top::_sequent__simtop__ext_reset_sync(Vtestbench__Syms* __restrict) {}
 void Vtestbench_tlproc_simulator_top::_sequent__simtop__timer32_0_pin_outputs(Vtestbench__Syms* __restrict) {}
 void Vtestbench_tlproc_simulator_top::_sequent__simtop__timer16_0_pin_outputs(Vtestbench__Syms* __restrict) {}

@@ -5,6 +5,7 @@
 
 struct GnssState {
     // Declared ahead for readers; driven by blocks of this area.
+    IData vit_bus_rdata[4];      // hart k's Viterbi decoder read word
     CData fft_bank_req;          // bit k
     SData fft_bank_addr[4];      // 13-bit word index
     CData fft_bank_wbe[4];
