@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <vector>
@@ -34,6 +35,7 @@ public:
 
     // One rising clk edge: the blocks in pass order, then the host's debug service.
     void clock() {
+        if (before_edge) before_edge();
         Vtestbench_processor_core::_sequent__core__reset_cause_ocd_link(s);
         Vtestbench_dbg_console::_sequent__dbgcon__rx_data(s);
         Vtestbench_processor_core::_sequent__core__ocd_commands(s);
@@ -96,6 +98,7 @@ public:
     std::deque<std::uint8_t> pending;
     long clocks = 0;
     int strobes = 0;  // clocks with a byte offered on the debug console
+    std::function<void()> before_edge;  // the other areas' registers, loaded at the edge
 
 private:
     void host() {
