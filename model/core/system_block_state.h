@@ -187,7 +187,6 @@ struct SystemBlockState {
     CData ifetch_skip_flags;     // bit k: the hit of hart k is ignored
     CData ifetch_force_ready;    // bit k: the fetch of hart k is ready without a hit
     CData ifetch_sel_flags;      // bit k: the fetch sequencer's per-hart flag merged under hart_run
-    CData hart_ctl_a;            // bit k qualifies id_load_q and trap_park_q of hart k
     CData hart_gate_vec;        // bit k: the system block lets hart k run (0 in reset)
     CData sys_hart_hold;        // bit k blocks hart k's execute advance
     CData sys_fetch_req_a;      // instruction-array read requests
