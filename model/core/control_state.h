@@ -131,7 +131,7 @@ struct CoreControlState {
     CData full_reset_strobe;     // one-clock pulse: guarded write of the full reset request
 
     // ---- Register stage, clock fan-out, bank read capture, PMP region tables ----
-    // Debugger captures and snapshot indices (element k = hart k).
+    // Debugger captures (element k = hart k).
     IData ocd_cap_local[4];
     IData ocd_cap_sysbus;
     IData ocd_cap_lmem[4];
@@ -141,13 +141,6 @@ struct CoreControlState {
     IData ocd_cap_w22[4];
     IData ocd_cap_rf32[4];
     QData ocd_cap_rf64[4];
-    SData ocd_idx_lmem[4];
-    SData ocd_idx_w1024[4];
-    CData ocd_idx_w128[4];
-    SData ocd_idx_w512[4];
-    CData ocd_idx_w22[4];
-    CData ocd_idx_rf32[2][4];
-    CData ocd_idx_rf64[2][4];
     IData bank_fill_tag;         // 21 bits: instruction-cache tag word of a refill
     IData bank_fill_word[4];     // instruction-cache data word of a refill, per bank
     IData dev1_rword_q1[4];      // core-local read words of devices 1, 2, 3 and 7, stage 1

@@ -493,19 +493,12 @@ void access_bank(Core& c, const Before& o) {
     default: soft_reset(c); break;
     }
 
-    // The index the snapshot recorded for the selected hart's array.
-    const unsigned h = o.hart_sel_d & 3;
+    // The index presented in the second phase of a bank access: the entry the client asked for
+    // (the current address, and for the register files its register number), so a read of the
+    // bank memory or of a register file returns the addressed word.
     if ((o.bank_wr || o.read_req) && !(o.rgn & kRgnInvalid)) {
-        if (o.rgn & kRgnBankmem) c.ocd_bank_index = 4u * c.ocd_idx_lmem[h];
-        if (o.rgn & kRgnArr1024) c.ocd_bank_index = 4u * c.ocd_idx_w1024[h];
-        if (o.rgn & kRgnArr128) c.ocd_bank_index = 4u * c.ocd_idx_w128[h];
-        if (o.rgn & kRgnArr512) c.ocd_bank_index = 4u * c.ocd_idx_w512[h];
-        if (o.rgn & kRgnArr32) c.ocd_bank_index = 4u * c.ocd_idx_w22[h];
-        if (o.rgn & kRgnRegfile) {
-            const bool fp = (o.addr_word >> 7) & 1;
-            c.ocd_bank_index = 4u * (fp ? c.ocd_idx_rf64[1][h] : c.ocd_idx_rf32[1][h]);
-            c.ocd_rf_index = fp ? c.ocd_idx_rf64[0][h] : c.ocd_idx_rf32[0][h];
-        }
+        c.ocd_bank_index = o.addr_word;
+        if (o.rgn & kRgnRegfile) c.ocd_rf_index = (o.addr_word >> 2) & 0x1F;
     }
 }
 

@@ -178,11 +178,11 @@ TEST(OcdAccess, ReadMuxByDevice) {
     }
 }
 
-// A read of the 1024-entry arrays of hart 0, clock by clock after the one that decoded 'm'.
+// A read of the 1024-entry arrays of hart 0, clock by clock after the one that decoded 'm'. Both
+// phases present the requested entry, whatever entry the hart used last.
 TEST(OcdAccess, BankReadSequence) {
     Fixture f;
     auto& c = f.b.c;
-    c.ocd_idx_w1024[0] = 0x155;
     c.ocd_cap_w1024[0] = 0xDEADBEEF;
     const IData a = 0xC2000040;
     f.b.address(a);
@@ -196,17 +196,40 @@ TEST(OcdAccess, BankReadSequence) {
     f.b.clock();
     EXPECT_TRUE(c.ocd_capture_req);
     EXPECT_EQ(c.ocd_bsel_w1024, 0);
-    EXPECT_EQ(c.ocd_bank_index, 4u * 0x155);
+    EXPECT_EQ(c.ocd_bank_index, a);
     f.b.clock();
     EXPECT_TRUE(c.ocd_bank_rd);
     EXPECT_EQ(c.ocd_bsel_w1024, 1);
-    EXPECT_EQ(c.ocd_port_addr, 4u * 0x155);
+    EXPECT_EQ(c.ocd_port_addr, a);
     f.b.clock();
     EXPECT_TRUE(c.ocd_capture);
     EXPECT_EQ(c.ocd_acc_state, 0);
     f.b.received.clear();
     f.b.settle();
     EXPECT_EQ(f.b.received, OcdBench::be(0xDEADBEEF));
+}
+
+// A register-file read of the selected hart: both read ports take the requested register.
+TEST(OcdAccess, RegisterFileReadOfTheRequestedRegister) {
+    Fixture f;
+    auto& c = f.b.c;
+    c.ocd_cap_rf32[1] = 0x12345678;
+    f.b.transact({0xA1});
+    f.b.address(0xC1000014);  // x5
+    f.b.received.clear();
+    f.b.send({0x6D});
+    bool seen = false;
+    for (int i = 0; i < 200; ++i) {
+        f.b.clock();
+        if (!c.ocd_bank_rd) continue;
+        seen = true;
+        EXPECT_EQ(c.ocd_bsel_rf, 0x2);
+        EXPECT_EQ(c.ocd_bsel_rf64, 0);
+        EXPECT_EQ(c.ocd_rf_index_d, 5);
+        EXPECT_EQ((c.ocd_port_addr >> 2) & 0x1F, 5u);
+    }
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(f.b.received, OcdBench::be(0x12345678));
 }
 
 // A bank write: the pair selects follow address bits 12, 11, 9 and 7 for one clock, with the
