@@ -278,8 +278,8 @@ void hart_registers(Vtestbench__Syms* __restrict vlSymsp, const Before& o) {
     c.ocd_hwr_valid = c.dev11_wr & 0xF;
     for (unsigned k = 0; k < 4; ++k) {
         if (!bit(c.dev11_wr, k)) continue;
-        c.ocd_hwr_addr[k] = c.local_dev_addr[k];
-        c.ocd_hwr_data[k] = c.local_dev_wdata[k];
+        c.ocd_hwr_addr[k] = c.local_bus_addr[k];
+        c.ocd_hwr_data[k] = c.local_bus_wdata[k];
     }
 }
 

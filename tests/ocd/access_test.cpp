@@ -268,8 +268,8 @@ struct Hart {
     OcdBench& b;
     void write(int k, IData offset, IData data) {
         b.c.dev11_wr = static_cast<CData>(1u << k);
-        b.c.local_dev_addr[k] = 0xF00B0000u | offset;
-        b.c.local_dev_wdata[k] = data;
+        b.c.local_bus_addr[k] = 0xF00B0000u | offset;
+        b.c.local_bus_wdata[k] = data;
         b.clock();
         b.c.dev11_wr = 0;
     }
@@ -342,9 +342,9 @@ TEST(OcdHartCommands, OnlyReadWriteAndSelectAreTaken) {
     // Two harts in the same clock: the higher-numbered hart's command wins.
     OcdBench b;
     b.c.dev11_wr = 0x6;
-    b.c.local_dev_addr[1] = b.c.local_dev_addr[2] = 0xF00B0200;
-    b.c.local_dev_wdata[1] = 0x6D;
-    b.c.local_dev_wdata[2] = 0xA0;
+    b.c.local_bus_addr[1] = b.c.local_bus_addr[2] = 0xF00B0200;
+    b.c.local_bus_wdata[1] = 0x6D;
+    b.c.local_bus_wdata[2] = 0xA0;
     b.clock();
     b.c.dev11_wr = 0;
     b.clock();
