@@ -97,7 +97,6 @@ public:
     Bytes received;
     std::deque<std::uint8_t> pending;
     long clocks = 0;
-    int strobes = 0;  // clocks with a byte offered on the debug console
     std::function<void()> before_edge;  // the other areas' registers, loaded at the edge
 
 private:
@@ -105,7 +104,6 @@ private:
         // Chip to client: a byte on each rising edge of rx_ready.
         if (s->dbgcon.rx_ready && !rx_high) received.push_back(s->dbgcon.rx_data);
         rx_high = s->dbgcon.rx_ready;
-        if (s->dbgcon.rx_ready) ++strobes;
 
         // Client to chip: request, hold until the acknowledge, drop, one clock of hold-off.
         if (!top->dbg_tx_request && holdoff == 0) {

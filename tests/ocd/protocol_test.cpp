@@ -60,15 +60,6 @@ TEST(OcdProtocol, BytesWhileBusyAreDropped) {
     EXPECT_EQ(b.received, empty_dump());
 }
 
-TEST(OcdProtocol, ReplyTiming) {
-    OcdBench b;
-    b.transact({0x42});
-    // Every reply byte is offered for exactly one clock.
-    b.strobes = 0;
-    EXPECT_EQ(b.transact({0x76}), id_bytes());
-    EXPECT_EQ(b.strobes, 4);
-}
-
 TEST(OcdProtocol, HartSelect) {
     struct Case {
         std::uint8_t byte;
@@ -302,6 +293,94 @@ TEST(OcdProtocol, StopWaitsForQuietChip) {
     b.s->apb0.dma_idle = 1;
     b.settle();
     EXPECT_EQ(b.received, empty_dump());
+}
+
+}  // namespace
+
+namespace {
+
+// A status byte is offered two clocks after the clock that decoded the command; the four bytes
+// of a data word leave three clocks apart, each offered for one clock.
+TEST(OcdReplyTiming, StatusByteAndDataWord) {
+    OcdBench b;
+    b.send({0x42});
+    int decoded = -1;
+    std::vector<int> offered;
+    for (int i = 0; i < 100; ++i) {
+        b.clock();
+        if (decoded < 0 && b.c.ocd_ack_pend) decoded = i;
+        if (!b.c.dbg_out_valid_n) offered.push_back(i);
+    }
+    ASSERT_EQ(offered.size(), 1u);
+    EXPECT_EQ(offered[0], decoded + 2);
+    EXPECT_EQ(b.c.dbg_out_data, 0x06);
+
+    b.send({0x76});
+    offered.clear();
+    for (int i = 0; i < 100; ++i) {
+        b.clock();
+        if (!b.c.dbg_out_valid_n) offered.push_back(i);
+    }
+    ASSERT_EQ(offered.size(), 4u);
+    for (int k = 1; k < 4; ++k) EXPECT_EQ(offered[k] - offered[k - 1], 3);
+}
+
+// Which cause a reset records, and which raises the core's one-clock reset request.
+TEST(ResetCause, Priority) {
+    struct Case {
+        CData debugger, hart, watchdog;
+        IData cause;
+        CData request;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 1, 0}, {1, 0, 0, 2, 0}, {0, 1, 0, 4, 1}, {0, 0, 1, 8, 0},
+        {1, 1, 0, 2, 0}, {0, 1, 1, 4, 1}, {1, 1, 1, 2, 0},
+    };
+    for (const Case& k : cases) {
+        OcdBench b;
+        b.c.ocd_reset_request = k.debugger;
+        b.c.core_reset_strobe = k.hart;
+        b.s->apb0.wdt_reset_req = k.watchdog;
+        Vtestbench_processor_core::_sequent__core__reset_cause_ocd_link(b.s);
+        EXPECT_EQ(b.c.reset_cause, k.cause);
+        EXPECT_EQ(b.c.reset_request, k.request);
+        // A later cause replaces it; nothing else clears it but the external reset.
+        b.c.ocd_reset_request = b.c.core_reset_strobe = b.s->apb0.wdt_reset_req = 0;
+        Vtestbench_processor_core::_sequent__core__reset_cause_ocd_link(b.s);
+        EXPECT_EQ(b.c.reset_cause, k.cause);
+        EXPECT_EQ(b.c.reset_request, 0);
+    }
+}
+
+// The full-reset strobe is registered for one clock by the engine.
+TEST(ResetCause, FullResetRequestFollowsTheStrobe) {
+    OcdBench b;
+    b.c.full_reset_strobe = 1;
+    b.clock();
+    EXPECT_EQ(b.c.full_reset_request, 1);
+    b.c.full_reset_strobe = 0;
+    b.clock();
+    EXPECT_EQ(b.c.full_reset_request, 0);
+}
+
+// While the debug enable is low the engine takes nothing; when it returns the engine starts
+// with an engine reset.
+TEST(OcdEnable, DroppedAndRestored) {
+    OcdBench b;
+    b.address(0xC0000000);
+    b.write(0x40);
+    EXPECT_EQ(b.c.ocd_break_valid, 1);
+    b.s->tb.dbg_en = 0;
+    EXPECT_EQ(b.transact({0x76}), Bytes{});
+    EXPECT_EQ(b.c.ocd_enable, 0);
+    b.s->tb.dbg_en = 1;
+    b.clock();
+    EXPECT_EQ(b.c.ocd_enable, 0);
+    b.clock();
+    EXPECT_EQ(b.c.ocd_enable, 1);
+    b.run(2);
+    EXPECT_EQ(b.c.ocd_break_valid, 0);
+    EXPECT_EQ(b.transact({0x76}), OcdBench::be(kOcdIdentification));
 }
 
 }  // namespace
