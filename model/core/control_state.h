@@ -129,6 +129,11 @@ struct CoreControlState {
     // ---- CSR file, traps and counters, access check, interrupt arbitration ----
     CData core_reset_strobe;     // one-clock pulse: guarded write of the core reset request
     CData full_reset_strobe;     // one-clock pulse: guarded write of the full reset request
+    // Declared ahead for the APB bridge: the registered APB request.
+    IData apb_req_addr;
+    IData apb_req_wdata;
+    CData apb_req_wstrb;           // 4 bits: 0 no write, 0xF word write
+    CData apb_req_rsize;           // 3 bits: 0 no read, 3 word read
 
     // ---- Register stage, clock fan-out, bank read capture, PMP region tables ----
     // Debugger captures (element k = hart k).
@@ -155,6 +160,10 @@ struct CoreControlState {
     IData fft_rdata_vec[4];      // hart k's FFT device read word
 
     // ---- On-chip debugger ----
+    // Reset requests to the chip top (each 1 while raised; reset by ext_rstn).
+    CData reset_request;           // the reset-cause block's reset request
+    CData full_reset_request;      // full reset: also holds the external reset
+    CData ocd_reset_request;       // the debug engine's chip-reset command
     // Engine: main state, stop and release of the harts (hart_halted above is the run enable).
     CData ocd_state;
     CData ocd_settle;
@@ -184,8 +193,6 @@ struct CoreControlState {
     CData ocd_rgn_local_d;
     CData ocd_read_req;
     CData ocd_read_req_dly;      // the engine's new value, stored by the bank-select block
-    CData ocd_reset_request;
-    CData full_reset_request;
     CData ocd_soft_reset;
     CData ocd_soft_reset_dly;    // the engine's new value, stored by the bank-select block
     IData ocd_addr_word;         // the address bytes as one word
@@ -223,7 +230,6 @@ struct CoreControlState {
     CData ocd_hcmd_harts;
     // Reset cause and the reply-byte sequencer.
     IData reset_cause;           // one-hot: 1 external, 2 debugger, 4 hart request, 8 watchdog
-    CData reset_request;
     CData dbg_out_data;
     CData dbg_out_valid_n;
     CData ocd_out_pend, ocd_out_taken, ocd_dump_done, ocd_word_sent;

@@ -221,7 +221,6 @@ void Vtestbench_processor_core::_multiclk__core__hart2_local_ram_addr(Vtestbench
 void Vtestbench_processor_core::_multiclk__core__hart3_local_ram_addr(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_multiclk__core__periph_irq_merge(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_settle__core__comb_logic(Vtestbench__Syms* __restrict) {}
-void Vtestbench_amba_apb0_peripherals::_combo__apb0__peripheral_clocks(Vtestbench__Syms* __restrict) {}
 void Vtestbench_amba_apb0_peripherals::_sequent__apb0__dma(Vtestbench__Syms* __restrict) {}
 void Vtestbench_amba_apb0_peripherals::_sequent__apb0__gpio_counter_watchdog_i2c_slave(Vtestbench__Syms* __restrict) {}
 void Vtestbench_amba_apb0_peripherals::_sequent__apb0__i2c_master(Vtestbench__Syms* __restrict) {}
@@ -237,8 +236,6 @@ void Vtestbench_amba_apb0_peripherals::_sequent__apb0__timer16_1(Vtestbench__Sym
 void Vtestbench_amba_apb0_peripherals::_sequent__apb0__timer16_0(Vtestbench__Syms* __restrict) {}
 void Vtestbench_amba_apb0_peripherals::_combo__apb0__pin_inputs(Vtestbench__Syms* __restrict) {}
 void Vtestbench_amba_apb0_peripherals::_sequent__apb0__dma_status(Vtestbench__Syms* __restrict) {}
-void Vtestbench_amba_apb0_peripherals::_sequent__apb0__apb_bridge(Vtestbench__Syms* __restrict) {}
-void Vtestbench_amba_apb0_peripherals::_sequent__apb0__slave_psel(Vtestbench__Syms* __restrict) {}
 void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__spi_group_outputs(Vtestbench__Syms* __restrict) {}
 void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__spi_rdata_to_decoder(Vtestbench__Syms* __restrict) {}
 void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__dma_request_vectors(Vtestbench__Syms* __restrict) {}
@@ -263,9 +260,7 @@ void Vtestbench_amba_apb0_peripherals::_sequent__apb0__dma_port_selects(Vtestben
 void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer32_0_channel_rdata(Vtestbench__Syms* __restrict) {}
 void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer16_0_channel_rdata(Vtestbench__Syms* __restrict) {}
 void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__dma_arbiter(Vtestbench__Syms* __restrict) {}
-void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__irq_or(Vtestbench__Syms* __restrict) {}
 void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__gpio_pin_cells(Vtestbench__Syms* __restrict) {}
-void Vtestbench_amba_apb0_peripherals::_sequent__apb0__access_strobes(Vtestbench__Syms* __restrict) {}
 void Vtestbench_amba_apb0_peripherals::_combo__apb0__dma_handshake_sync(Vtestbench__Syms* __restrict) {}
 void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart0_register_port(Vtestbench__Syms* __restrict) {}
 void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart1_register_port(Vtestbench__Syms* __restrict) {}
@@ -273,7 +268,6 @@ void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart2_register_port(Vtes
 void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__spi0_register_port(Vtestbench__Syms* __restrict) {}
 void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__spi1_register_port(Vtestbench__Syms* __restrict) {}
 void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__i2c_master_register_port(Vtestbench__Syms* __restrict) {}
-void Vtestbench_amba_apb0_peripherals::_settle__apb0__peripheral_outputs(Vtestbench__Syms* __restrict) {}
 void Vtestbench_amba_apb0_peripherals::_settle__apb0__register_ports(Vtestbench__Syms* __restrict) {}
 void Vtestbench_testbench::_sequent__tb__baud_dividers(Vtestbench__Syms* __restrict) {}
 void Vtestbench_testbench::_combo__tb__tx_bit_clocks(Vtestbench__Syms* __restrict) {}
@@ -285,19 +279,6 @@ void Vtestbench_testbench::_sequent__tb__uart1_serial_tx(Vtestbench__Syms* __res
 void Vtestbench_testbench::_sequent__tb__uart2_serial_tx(Vtestbench__Syms* __restrict) {}
 void Vtestbench_testbench::_combo__tb__tx_start(Vtestbench__Syms* __restrict) {}
 void Vtestbench_testbench::_settle__tb__console_glue(Vtestbench__Syms* __restrict) {}
-void Vtestbench_amba_peripherals::_sequent__periph__reset_sync_copy(Vtestbench__Syms* __restrict) {}
-void Vtestbench_amba_peripherals::_sequent__periph__reset_sync(Vtestbench__Syms* __restrict) {}
-void Vtestbench_tlproc_simulator_top::_sequent__simtop__ext_reset_sync(Vtestbench__Syms* __restrict) {}
-void Vtestbench_tlproc_simulator_top::_sequent__simtop__timer32_0_pin_outputs(Vtestbench__Syms* __restrict) {}
-void Vtestbench_tlproc_simulator_top::_sequent__simtop__timer16_0_pin_outputs(Vtestbench__Syms* __restrict) {}
-void Vtestbench_tlproc_simulator_top::_combo__simtop__timer_capture_inputs(Vtestbench__Syms* __restrict) {}
-void Vtestbench_tlproc_simulator_top::_sequent__simtop__reset_b(Vtestbench__Syms* __restrict) {}
-void Vtestbench_tlproc_simulator_top::_sequent__simtop__system_reset_sync(Vtestbench__Syms* __restrict) {}
-void Vtestbench_tlproc_simulator_top::_multiclk__simtop__reset_request(Vtestbench__Syms* __restrict) {}
-void Vtestbench_tlproc_simulator_top::_settle__simtop__pin_glue_reset_request(Vtestbench__Syms* __restrict) {}
 void Vtestbench_amba_ux_console::_sequent__console0__serial_rx(Vtestbench__Syms* __restrict) {}
 void Vtestbench_amba_ux_console::_sequent__console1__serial_rx(Vtestbench__Syms* __restrict) {}
 void Vtestbench_amba_ux_console::_sequent__console2__serial_rx(Vtestbench__Syms* __restrict) {}
-void Vtestbench_amba_apb0_decoder::_sequent__apb0dec__slave_select(Vtestbench__Syms* __restrict) {}
-void Vtestbench_amba_apb0_decoder::_multiclk__apb0dec__rdata_mux(Vtestbench__Syms* __restrict) {}
-void Vtestbench_amba_apb0_decoder::_settle__apb0dec__address_decode(Vtestbench__Syms* __restrict) {}

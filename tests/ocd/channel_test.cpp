@@ -63,7 +63,7 @@ public:
     Schedule() {
         top.eval();
         for (int i = 0; i < 100; ++i) half();
-        s->simtop.ext_rstn = 1;  // as the external reset synchroniser releases it
+        top.rstn = 1;
         s->apb0.dma_idle = 1;
         for (int i = 0; i < 20; ++i) half();
     }
