@@ -147,7 +147,7 @@ struct CoreControlState {
     IData ocd_cap_rf32[4];
     QData ocd_cap_rf64[4];
     IData bank_fill_tag;         // 21 bits: instruction-cache tag word of a refill
-    IData bank_fill_word[4];     // instruction-cache data word of a refill, per bank
+    IData bank_fill_word;        // instruction-cache data word of a refill
     IData dev1_rword_q1[4];      // core-local read words of devices 1, 2, 3 and 7, stage 1
     IData dev2_rword_q1[4];
     IData dev3_rword_q1[4];
