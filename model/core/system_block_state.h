@@ -200,4 +200,14 @@ struct SystemBlockState {
     QData time_q;
     CData time_q_strobe;
     CData fft_bus_grant;
+    // Read by the interrupt arbitration, the access check's request vectors and the fetch indices.
+    CData ext_irq_pending;      // bit k: mip.MEIP of hart k
+    CData msip;                 // bit k: mip.MSIP of hart k
+    CData mtip;                 // bit k: mip.MTIP of hart k
+    CData dev2_ack;             // acknowledge vectors of the core-local ports (bit k = hart k)
+    CData dev3_ack;
+    CData timer_ack;
+    CData dev4_ack;
+    CData fill_hold_vec;        // bit k: hart k's fetch is held during a block fill
+    CData fill_pc_sel_vec;      // bit k: hart k's fetch index follows its current PC
 };

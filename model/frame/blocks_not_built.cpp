@@ -18,7 +18,6 @@
 
 void Vtestbench_processor_core::_combo__core__clock_fanout(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__soc_capture(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_sequent__core__periph_irq_lines(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__dma_request_split(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__fpu0_arbiter(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__fpu1_arbiter(Vtestbench__Syms* __restrict) {}
@@ -121,7 +120,6 @@ void Vtestbench_processor_core::_sequent__core__hart2_fft_read_mux(Vtestbench__S
 void Vtestbench_processor_core::_sequent__core__hart3_fft_read_mux(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__soc_capture_post(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__aux_chan_fifo_write(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_sequent__core__csr_file(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_multiclk__core__sys_grant(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_multiclk__core__hart_status_vectors(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_multiclk__core__fpu0_exec(Vtestbench__Syms* __restrict) {}
@@ -164,8 +162,6 @@ void Vtestbench_processor_core::_sequent__core__unit6_chan_ready_mask(Vtestbench
 void Vtestbench_processor_core::_sequent__core__unit7_dump_publish(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__hart3_unit_cmd_latch(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__unit7_chan_ready_mask(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_multiclk__core__hart_irq_arbiter(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_multiclk__core__csr_access_check(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__unit0_tap_products(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__unit0_code_array_commit(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_multiclk__core__unit0_chan_mask_merge(Vtestbench__Syms* __restrict) {}
