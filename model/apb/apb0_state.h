@@ -116,5 +116,6 @@ struct Apb0State {
     // of the handshake synchroniser (TX, TX round robin, RX, RX round robin, memory, memory round
     // robin), 6-7 the two of the pin-input block.
     CData dma_first_carry[8];
+    CData dma_idle;           // the DMA controller is at rest
 
 };

@@ -8,6 +8,7 @@ struct TestbenchState {
     CData dbg_in_count;
     CData dbg_in_valid_n;
     CData dbg_in_ack;      // the debug input took the host's byte
+    CData dbg_in_data;     // the byte taken from the host
     CData tx_idle[3];      // transmitter c has no frame in progress
 
     // ---- APB bridge, decoder, interrupt lines, reset glue ----

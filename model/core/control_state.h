@@ -234,11 +234,31 @@ struct CoreControlState {
     CData dev4_req_new, dev4_req_busy;
 
     // ---- Register stage, clock fan-out, bank read capture, PMP region tables ----
+    // Debugger captures (element k = hart k).
+    IData ocd_cap_local[4];
+    IData ocd_cap_sysbus;
+    IData ocd_cap_lmem[4];
+    IData ocd_cap_w1024[4];
+    IData ocd_cap_w128[4];
+    IData ocd_cap_w512[4];
+    IData ocd_cap_w22[4];
+    IData ocd_cap_rf32[4];
+    QData ocd_cap_rf64[4];
+    IData bank_fill_tag;         // 21 bits: instruction-cache tag word of a refill
+    IData bank_fill_word;        // instruction-cache data word of a refill
+    IData dev1_rword_q1[4];      // core-local read words of devices 1, 2, 3 and 7, stage 1
+    IData dev2_rword_q1[4];
+    IData dev3_rword_q1[4];
+    IData dev7_rword_q1[4];
     // Declared ahead for readers (the bank index select of the access check).
     SData bank_fill_index;         // 10 bits: refill word index, registered
     CData bank_fill_set;           // 7 bits: refill line index, registered
 
     // ---- Core-local read path, request holds and selects, master requests, status vectors ----
+    CData dev11_wr;              // bit k: hart k writes device 11 in this clock
+    CData ocd_hart_stop;         // bit k: hart k's pipeline asks to stop
+    IData ocd_wb_word[4];        // hart k's register write-back word
+    IData fft_rdata_vec[4];      // hart k's FFT device read word
     // Declared ahead for readers (the CSR file).
     CData csr_req_valid;           // bit k: hart k writes core-local device 3
     IData csr_req_wdata[4];        // the word written (set and clear forms merged)
@@ -267,20 +287,17 @@ struct CoreControlState {
     CData apb_new_wstrb[5];
     CData apb_rq_load;              // 5 bits
     // Per-hart packing and status.
-    IData ocd_wb_word[4];
-    CData ocd_hart_stop;
     IData hart_ldst_addr_snap[4];
     CData mem_ctl_flags_or;
     CData hart_w22_index[4];        // 5 bits
     CData hart_w22_index_en;
-    IData fft_rdata_vec[4];
     CData sys_hart_grant;
     // Core-local read path (bit k or element k = hart k). Device groups: the CSR window, the
     // system registers and the timer registers (all device 3), devices 1, 2, 4, 7 and 11.
     CData csr_rd_sel, sysreg_rd_sel, timer_rd_sel, dev1_rd_sel, dev2_rd_sel, dev4_rd_sel, dev7_rd_sel, dev11_rd_sel;
     CData irq_bus_wr;               // system-register write strobe
     CData timer_bus_wr;             // timer-register write strobe
-    CData dev4_bus_wr, dev11_wr;
+    CData dev4_bus_wr;
     CData csr_rword_load, sysreg_rword_load, timer_rword_load, dev1_rword_load, dev2_rword_load,
         dev4_rword_load, dev7_rword_load;
     IData csr_rword[4], sysreg_rword[4], timer_rword[4], dev1_rword[4], dev2_rword[4], dev4_rword[4],
@@ -302,14 +319,9 @@ struct CoreControlState {
     // Declared ahead for readers; driven by the CSR file, the register stage and the debugger.
     IData apb_rq_addr[5];           // register stage: requester i's address and write data
     IData apb_rq_wdata[5];
-    IData dev1_rword_q1[4];         // register stage: stage-1 read words of the core-local devices
-    IData dev2_rword_q1[4];
-    IData dev3_rword_q1[4];
-    IData dev7_rword_q1[4];
     IData dev11_rword_q1[4];
     CData ocd_read_req;             // debugger: read access request
     CData ocd_write_req;            // debugger: write access request
-    CData ocd_rgn_sysbus;           // debugger: the access addresses the system bus
     CData ocd_apb_rd_req;           // debugger: APB read request
     CData ocd_apb_wr_req;           // debugger: APB write request
     CData ocd_local_wr;             // debugger: bit k = write strobe on hart k's core-local port
@@ -320,7 +332,7 @@ struct CoreControlState {
     IData ocd_hreg_addr;
     IData ocd_hreg_data;
     IData ocd_hreg_result;
-    CData reset_cause;              // one-hot cause of the last reset
+    IData reset_cause;              // one-hot cause of the last reset
     IData csr_rword_q2[4];          // register stage: stage-2 read words
     IData sysreg_rword_q2[4];
     IData timer_rword_q2[4];
@@ -334,8 +346,6 @@ struct CoreControlState {
     QData ocd_bank_rf64_a[4];      // the banks' 64-bit register-file read words, for the debugger's captures
     QData ocd_bank_rf64_b[4];
     // Memory and bus words.
-    IData bank_fill_word;          // ROM word for the instruction arrays
-    IData bank_fill_tag;           // 21 bits: {line address bits 31:12, valid}
     IData nibble_pack_lo;          // the system block's sample packing words
     IData nibble_pack_hi;
     // The system block's two 256-word memories.
@@ -353,15 +363,6 @@ struct CoreControlState {
     IData dev4_rword_q1[4];
     // The debugger's captures (index k = bank k = hart k), and their next values.
     OcdBankCapture ocd_bank_cap;
-    IData ocd_cap_local[4];
-    IData ocd_cap_lmem[4];
-    IData ocd_cap_rf32[4];
-    QData ocd_cap_rf64[4];         // bits 63:32 are never written
-    IData ocd_cap_w1024[4];
-    IData ocd_cap_w128[4];
-    IData ocd_cap_w512[4];
-    IData ocd_cap_w22[4];
-    IData ocd_cap_sysbus;
     IData ocd_wword_cap;           // the debugger's write word for the 64-bit register file
     // Bank snapshot indices: where each hart last accessed each bank array.
     SData ocd_idx_lmem[4];         // 13 bits
@@ -379,7 +380,6 @@ struct CoreControlState {
     // ---- On-chip debugger ----
     // Declared ahead by the register stage, which reads them.
     CData ocd_capture_req;         // first capture strobe
-    CData ocd_rgn_regfile;
     CData ocd_addr_bit8;           // the engine's registered copy of bit 8 of ocd_addr_word
     IData ocd_addr_word;
     IData ocd_data_word;
@@ -387,8 +387,76 @@ struct CoreControlState {
     CData ocd_soft_reset;
     IData ocd_local_rvec[4];
     // Declared ahead for the chip top's reset request (each 1 while raised; reset by ext_rstn).
+    // Reset requests to the chip top (each 1 while raised; reset by ext_rstn).
     CData reset_request;           // the reset-cause block's reset request
     CData full_reset_request;      // full reset: also holds the external reset
     CData ocd_reset_request;       // the debug engine's chip-reset command
+    // Engine: main state, stop and release of the harts (hart_halted above is the run enable).
+    CData ocd_state;
+    CData ocd_settle;
+    CData ocd_debug_mode;
+    CData ocd_stop_events;
+    CData ocd_break_harts;
+    CData ocd_freeze;
+    CData ocd_ack_pend;
+    CData ocd_word_pend;
+    CData ocd_dump_on;
+    CData ocd_dump_seen;
+    CData ocd_in_last;
+    CData ocd_byte_cnt;
+    CData ocd_addr_bytes[4];     // element 0 = address bits 31:24
+    CData ocd_data_bytes[4];     // element 0 = data bits 31:24
+    SData ocd_length;            // 11 bits: word count of a multi-word transfer
+    CData ocd_read_more;
+    CData ocd_write_more;
+    CData ocd_auto_inc;
+    CData ocd_hart_sel, ocd_hart_sel_d;
+    CData ocd_hart_mask, ocd_hart_mask_d;
+    CData ocd_rgn_invalid, ocd_rgn_sysbus, ocd_rgn_bankmem, ocd_rgn_local, ocd_rgn_apb, ocd_rgn_regfile,
+        ocd_rgn_own, ocd_rgn_arr1024, ocd_rgn_arr128, ocd_rgn_arr512, ocd_rgn_arr32;
+    SData ocd_rgn_stage1;        // the region flags decoded from the address, one bit per flag
+    CData ocd_decode_step1, ocd_decode_step2;
+    CData ocd_addr_bit7;
+    CData ocd_rgn_local_d;
+    CData ocd_read_req_dly;      // the engine's new value, stored by the bank-select block
+    CData ocd_soft_reset_dly;    // the engine's new value, stored by the bank-select block
+    IData ocd_data_vec[4];       // the data word once per bank
+    CData ocd_out_byte;          // the reply byte to offer next
+    // Engine: access sequencer.
+    CData ocd_acc_state;
+    CData ocd_version_req;
+    CData ocd_capture;
+    CData ocd_access_done, ocd_access_post;
+    CData ocd_sys_wait, ocd_apb_wait;
+    IData ocd_apb_rdata;
+    CData ocd_local_acc, ocd_local_rd;
+    CData ocd_sel1024, ocd_sel512, ocd_sel128, ocd_sel32;
+    CData ocd_lane512;
+    IData ocd_bank_index, ocd_bank_index_d;
+    CData ocd_rf_index;
+    QData ocd_rdata, ocd_rdata_d;
+    IData ocd_own_rdata;         // last own-register or identification read
+    // Hart-side debug registers and hart commands.
+    CData ocd_hwr_valid;
+    IData ocd_hwr_addr[4], ocd_hwr_data[4];
+    CData ocd_hcmd_pend, ocd_hcmd_pend_d;
+    CData ocd_hcmd_ready, ocd_hcmd_ready_d;
+    CData ocd_hcmd_mode, ocd_hcmd_done;
+    IData ocd_hcmd_addr, ocd_hcmd_data;
+    CData ocd_hcmd_harts;
+    // Reset cause and the reply-byte sequencer.
+    CData dbg_out_data;
+    CData dbg_out_valid_n;
+    CData ocd_out_pend, ocd_out_taken, ocd_dump_done, ocd_word_sent;
+    CData ocd_out_idx;
+    CData ocd_rec_hart, ocd_next_hart;
+    IData ocd_rec_words[6];
+    IData ocd_fifo[4];
+    CData ocd_fifo_stage;
+    CData ocd_seq_live;
+    // The sequencer's flags as they were before the edge, for the engine.
+    CData ocd_out_pend_q, ocd_out_taken_q, ocd_dump_done_q, ocd_word_sent_q, dbg_out_valid_n_q;
+    // Bank select and the debugger read mux.
+    CData ocd_enable_sync;
 
 };

@@ -15,6 +15,7 @@ struct SysBusNext {
     CData active, accept, done;
     CData wait;        // masters whose next state is 1
     CData busy;        // masters whose next state is not 0
+    CData busy_flag;   // some master's current state is not 0
     CData req_hold;
     CData grant_now;   // master that takes the grant at this edge
     CData read_done;   // masters whose read ends at this edge
@@ -75,6 +76,7 @@ struct SystemBlockState {
     CData sys_bus_rd_pending;
     CData sys_bus_resp_valid;
     CData sys_bus_err;
+    CData sys_bus_flag_a;       // some master was in a transaction one clock ago
     IData sys_bus_rdata[8];
     CData fft_bus_resp[3];      // master 4's done, error and read-valid bits, one per FFT engine
     CData fft_bus_ack;          // master 4 active, one bit per FFT engine
@@ -175,6 +177,7 @@ struct SystemBlockState {
     CData hart_boot_spare;
 
     // ---- Core-local request acknowledges ----
+    IData dev4_ocd_rdata[4];    // device 4's read word of hart k, for the debugger
     CData dev1_ack;
     CData dev7_ack;
     CData csr_win_ack;

@@ -16,7 +16,6 @@
 #include "Vtestbench_processor_core.h"
 #include "Vtestbench_rom_memory.h"
 
-void Vtestbench_processor_core::_sequent__core__reset_cause_ocd_link(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__fpu0_arbiter(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__fpu1_arbiter(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__aux_chan_fifo_write_index(Vtestbench__Syms* __restrict) {}
@@ -69,7 +68,6 @@ void Vtestbench_processor_core::_sequent__core__unit7_arith(Vtestbench__Syms* __
 void Vtestbench_processor_core::_sequent__core__unit7_accum_dump(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__unit7_event_flags(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_combo__core__fpu_iter_stages(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_sequent__core__ocd_commands(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_multiclk__core__fpu_dispatch(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__aux_chan_reset_sync(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_multiclk__core__hart0_ise_issue_select(Vtestbench__Syms* __restrict) {}
@@ -125,7 +123,6 @@ void Vtestbench_processor_core::_sequent__core__unit4_cmd_regs(Vtestbench__Syms*
 void Vtestbench_processor_core::_sequent__core__unit5_cmd_regs(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__unit6_cmd_regs(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__unit7_cmd_regs(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_sequent__core__ocd_bank_select(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_multiclk__core__fpu_status_unpack(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__unit0_dump_publish(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__unit0_chan_ready_mask(Vtestbench__Syms* __restrict) {}
@@ -147,7 +144,6 @@ void Vtestbench_processor_core::_sequent__core__unit6_chan_ready_mask(Vtestbench
 void Vtestbench_processor_core::_sequent__core__unit7_dump_publish(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__hart3_unit_cmd_latch(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__unit7_chan_ready_mask(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_multiclk__core__ocd_read_mux(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__unit0_tap_products(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__unit0_code_array_commit(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_multiclk__core__unit0_chan_mask_merge(Vtestbench__Syms* __restrict) {}
@@ -257,12 +253,8 @@ void Vtestbench_testbench::_multiclk__tb__console2_frame_end(Vtestbench__Syms* _
 void Vtestbench_testbench::_sequent__tb__uart0_serial_tx(Vtestbench__Syms* __restrict) {}
 void Vtestbench_testbench::_sequent__tb__uart1_serial_tx(Vtestbench__Syms* __restrict) {}
 void Vtestbench_testbench::_sequent__tb__uart2_serial_tx(Vtestbench__Syms* __restrict) {}
-void Vtestbench_testbench::_sequent__tb__debug_input(Vtestbench__Syms* __restrict) {}
 void Vtestbench_testbench::_combo__tb__tx_start(Vtestbench__Syms* __restrict) {}
 void Vtestbench_testbench::_settle__tb__console_glue(Vtestbench__Syms* __restrict) {}
-void Vtestbench_dbg_console::_sequent__dbgcon__rx_data(Vtestbench__Syms* __restrict) {}
-void Vtestbench_dbg_console::_sequent__dbgcon__rx_ready(Vtestbench__Syms* __restrict) {}
-void Vtestbench_dbg_console::_settle__dbgcon__rx_outputs(Vtestbench__Syms* __restrict) {}
 void Vtestbench_amba_ux_console::_sequent__console0__serial_rx(Vtestbench__Syms* __restrict) {}
 void Vtestbench_amba_ux_console::_sequent__console1__serial_rx(Vtestbench__Syms* __restrict) {}
 void Vtestbench_amba_ux_console::_sequent__console2__serial_rx(Vtestbench__Syms* __restrict) {}

@@ -5,6 +5,7 @@
 
 struct GnssState {
     // Declared ahead for readers; driven by blocks of this area.
+    IData vit_bus_rdata[4];      // hart k's Viterbi decoder read word
     CData fft_bank_req;          // bit k
     SData fft_bank_addr[4];      // 13-bit word index
     CData fft_bank_wbe[4];
@@ -35,6 +36,5 @@ struct GnssState {
     IData fft_bus_wdata[4];
     CData fft_bus_be[4];        // 4 bits
     CData fft_req_field[4];     // 3-bit transfer code, 7 for every engine
-    IData vit_bus_rdata[4];     // read word of hart k's Viterbi decoder
     CData ise_unit_sel[4];      // the extension's unit-select register; bit 0 picks the event byte
 };
