@@ -2,6 +2,7 @@
 #pragma once
 
 #include "verilated.h"
+#include "apb/uart_state.h"
 
 struct Apb0State {
     // Pin-side outputs copied into the model's ports.
@@ -27,11 +28,40 @@ struct Apb0State {
     CData apb_pslverr;        // slave error of the current APB transfer
 
     // ---- APB bridge, decoder, interrupt lines, reset glue ----
+    // Declared ahead for the serial peripherals' register ports (driven by the bridge and the
+    // slave selects).
+    CData apb_psel;
+    CData apb_penable;
+    CData apb_pwrite;
+    IData apb_paddr;
+    IData apb_pwdata;
+    CData uart_psel[3];       // uart_psel of UART k
+    CData spi_psel[2];        // spi_psel of SPI master k
+    CData i2c_master_psel;
 
     // ---- UARTs and register ports ----
+    UartRegs uart[3];         // UART k
+    CData uart_txd_vec;       // bit k: serial output of UART k
+    CData uart_pready_vec;    // bit k: APB ready of UART k; bit 3 constant 1
+    IData uart_prdata_vec[4]; // word k: APB read word of UART k; word 3 is 0
+    CData uart_irq_vec;       // bit k: interrupt request of UART k
+    CData uart_flag_any;      // bit k: some interrupt flag of UART k is set
+    CData uart_flag_vec[9];   // vector i, bit k: interrupt flag i of UART k
+    SData uart_irq_lines[4];  // entry k: interrupt lines driven by UART k
+    CData uart_dma_tx_req;    // DMA handshake outputs, bit k = UART k
+    CData uart_dma_tx_active;
+    CData uart_dma_rx_req;
+    CData uart_dma_rx_active;
+    IData uart_dma_rdata[3];  // UART k's word on the DMA read-data bus, 0 unless being read
 
     // ---- SPI masters and I2C master ----
 
     // ---- GPIO, timers, counter, watchdog, I2C slave, DMA ----
+    // Declared ahead for the serial peripherals' DMA handshakes (driven by the DMA channel side).
+    IData dma_wdata;          // the DMA's transmit word
+    CData uart_dma_sel;       // group copies of the DMA peripheral vectors, bit k = UART k
+    CData uart_dma_tx_grant;
+    CData uart_dma_rx_sel;
+    CData uart_dma_rx_ack;
 
 };

@@ -199,6 +199,7 @@ TEST(Frame, FinishFlagRisePrintsTheReportInTheSameCall) {
 TEST(Frame, SettleCopiesOutputSourcesIntoPorts) {
     auto top = makeModel();
     Vtestbench__Syms* s = top->__VlSymsp;
+    top->rstn = 1;  // no reset edge: the serial transmitters keep the idle flags set here
     s->tb.tx_idle[0] = 1;
     s->apb0.gpio_pad_cfg2 = 0xABCDEF;
     s->apb0.spi_mosi = 2;

@@ -1,0 +1,154 @@
+// The UARTs with the testbench around them: registers, frame timing on the line, the console
+// receivers, the host's transmitters and the receive FIFO.
+#include <iterator>
+#include <vector>
+
+#include "serial_bench.h"
+
+using serial_test::SerialBench;
+
+namespace {
+
+constexpr unsigned kStatus = 0, kBitRate = 1, kControl = 2, kFormat = 3, kTxData = 4, kRxData = 5,
+                   kIrqEnable = 6, kIrqFlags = 7, kIrqMask = 8, kTxGaps = 9;
+
+// Lengths of the runs of equal levels on UART k's output, starting at its first falling edge.
+std::vector<int> lineRuns(SerialBench& b, int k, int clocks) {
+    std::vector<int> runs;
+    int level = 1, length = 0;
+    for (int i = 0; i < clocks; ++i) {
+        b.cycle();
+        const int now = b.txd(k);
+        if (runs.empty() && length == 0 && now == 1) continue;
+        if (now == level) {
+            ++length;
+        } else {
+            if (length) runs.push_back(length);
+            level = now;
+            length = 1;
+        }
+    }
+    runs.push_back(length);
+    return runs;
+}
+
+TEST(Uart, RegistersResetAndReadBackTheirWritableBits) {
+    struct Row {
+        unsigned index;
+        IData reset;      // UART 0's value after reset
+        IData all_ones;  // value after writing 0xFFFFFFFF
+    };
+    const Row rows[] = {
+        {kStatus, 0x4, 0x4},       {kBitRate, 0, 0xFFFFF},      {kControl, 0, 0x3F},   {kFormat, 0, 0x7FF},
+        {kTxData, 0, 0x1FF},       {kRxData, 0, 0},             {kIrqEnable, 0, 0x1FF}, {kIrqFlags, 0, 0},
+        {kIrqMask, 0x2, 0xFFFE},   {kTxGaps, 0, 0xF000F},       {10, 0, 0},            {15, 0, 0},
+    };
+    SerialBench b;
+    for (const Row& row : rows) {
+        b.resetPeripherals();
+        EXPECT_EQ(b.uartRead(0, row.index), row.reset) << "register " << row.index;
+        b.uartWrite(0, row.index, 0xFFFFFFFF);
+        EXPECT_EQ(b.uartRead(0, row.index), row.all_ones) << "register " << row.index;
+    }
+    // The copies differ only in their interrupt-line mask.
+    b.resetPeripherals();
+    EXPECT_EQ(b.uartRead(1, kIrqMask), 0x4u);
+    EXPECT_EQ(b.uartRead(2, kIrqMask), 0x8u);
+    EXPECT_EQ(b.uartRead(2, kStatus), 0x4u);
+}
+
+TEST(Uart, FrameBitsLastSixteenDivisorClocksAndTheConsoleGetsTheByte) {
+    SerialBench b;
+    EXPECT_EQ(b.s->console1.rx_data, 0xFF);
+    EXPECT_EQ(b.s->console1.rx_ready, 0);
+    b.uartWrite(1, kBitRate, 2);  // 32 clocks per bit
+    b.uartWrite(1, kControl, 1);
+    b.uartWrite(1, kTxData, 0x55);
+    // Start bit, then 1 0 1 0 1 0 1 0, each 32 clocks long; the stop bit leaves the line high.
+    // The start bit begins off the tick grid, so it may be up to one tick period short.
+    std::vector<int> runs = lineRuns(b, 1, 32 * 12);
+    ASSERT_EQ(runs.size(), 10u);
+    EXPECT_GE(runs[0], 30);
+    EXPECT_LE(runs[0], 32);
+    EXPECT_EQ(std::vector<int>(runs.begin() + 1, runs.end() - 1), std::vector<int>(8, 32));
+    EXPECT_GE(runs.back(), 32) << "stop bit and idle line";
+    // The console has sampled the frame: one byte, one tick of rx_ready.
+    EXPECT_EQ(b.s->console1.rx_data, 0x55);
+    EXPECT_EQ(b.uartRead(1, kStatus) & 0x6, 0x6u) << "transmitter done and empty";
+}
+
+TEST(Uart, ConsoleRaisesReadyOnceForEachByteAtAFractionalDivisor) {
+    SerialBench b;
+    b.uartWrite(0, kBitRate, 3 | (5 << 16));  // 53 clocks per bit on both sides
+    b.uartWrite(0, kControl, 1);
+    const CData bytes[] = {0xA7, 0x00, 0xFF, 0x31};
+    std::vector<int> got;
+    CData last_ready = 0;
+    for (CData v : bytes) {
+        b.uartWrite(0, kTxData, v);
+        for (int i = 0; i < 53 * 11; ++i) {
+            b.cycle();
+            if (b.s->console0.rx_ready && !last_ready) got.push_back(b.s->console0.rx_data);
+            last_ready = b.s->console0.rx_ready;
+        }
+    }
+    EXPECT_EQ(got, std::vector<int>(std::begin(bytes), std::end(bytes)));
+}
+
+TEST(Uart, HostBytesReachTheReceiveFifoInOrder) {
+    SerialBench b;
+    b.uartWrite(2, kBitRate, 1 | (3 << 16));
+    b.uartWrite(2, kControl, 2);
+    for (CData v : {0x12, 0xFE}) {
+        b.hostSend(2, v);
+        b.cycles(19 * 11);
+        const IData status = b.uartRead(2, kStatus);
+        EXPECT_EQ(status & 1, 1u) << "receive data register full";
+        EXPECT_EQ(status & 0x38, 0u) << "no parity, framing or overrun error";
+        EXPECT_EQ(b.uartRead(2, kRxData), v);
+        EXPECT_EQ(b.uartRead(2, kStatus) & 1, 0u);
+    }
+}
+
+TEST(Uart, FifoOverflowKeepsTheNewestWordsAndReportsTheOverrun) {
+    SerialBench b;
+    b.uartWrite(0, kBitRate, 1);
+    b.uartWrite(0, kIrqEnable, 1 << 5);
+    b.uartWrite(0, kControl, 2);
+    for (CData v = 1; v <= 6; ++v) b.hostSend(0, v);
+    b.cycles(16 * 12);
+    EXPECT_EQ(b.uartRead(0, kStatus) & 0x21, 0x21u) << "full and overrun";
+    EXPECT_EQ(b.uartRead(0, kIrqFlags), 1u << 5);
+    for (IData v = 3; v <= 6; ++v) {
+        EXPECT_EQ(b.uartRead(0, kRxData), v);
+        b.cycles(8);
+        EXPECT_EQ(b.uartRead(0, kStatus) & 0x20, 0u) << "overrun cleared by the read";
+    }
+    EXPECT_EQ(b.uartRead(0, kStatus) & 1, 0u);
+    EXPECT_EQ(b.uartRead(0, kRxData), 6u) << "reading an empty FIFO returns the last word again";
+    EXPECT_EQ(b.uartRead(0, kIrqFlags), 1u << 5) << "flag 5 stays until cleared";
+    b.uartWrite(0, kIrqFlags, 1 << 5);
+    EXPECT_EQ(b.uartRead(0, kIrqFlags), 0u);
+}
+
+TEST(Uart, LoopbackReceivesItsOwnFramesWithParityChecked) {
+    SerialBench b;
+    b.uartWrite(1, kBitRate, 1);
+    b.uartWrite(1, kFormat, 2 << 7);  // odd parity
+    b.uartWrite(1, kControl, 0x23);   // loopback, both directions
+    b.uartWrite(1, kTxData, 0x5A);
+    b.cycles(16 * 14);
+    EXPECT_EQ(b.uartRead(1, kStatus) & 0x39, 0x1u);
+    EXPECT_EQ(b.uartRead(1, kRxData), 0x5Au);
+}
+
+TEST(Uart, DivisorOneWithNoFractionSilencesTheConsole) {
+    SerialBench b;
+    b.uartWrite(0, kBitRate, 1);
+    b.uartWrite(0, kControl, 1);
+    b.uartWrite(0, kTxData, 0x41);
+    b.cycles(16 * 14);
+    EXPECT_EQ(b.s->console0.rx_data, 0xFF);
+}
+
+}  // namespace
