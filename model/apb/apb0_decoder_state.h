@@ -8,4 +8,5 @@ struct Apb0DecoderState {
     IData amba_info_1;  // information word at APB offset 0x004
     // Read-data slots copied in from the serial peripherals' group vectors.
     IData dec_uart_rdata[4];
+    IData dec_spi_rdata[3];
 };

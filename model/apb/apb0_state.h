@@ -3,6 +3,7 @@
 
 #include "verilated.h"
 #include "apb/uart_state.h"
+#include "apb/spi_state.h"
 
 struct Apb0State {
     // Pin-side outputs copied into the model's ports.
@@ -55,6 +56,17 @@ struct Apb0State {
     IData uart_dma_rdata[3];  // UART k's word on the DMA read-data bus, 0 unless being read
 
     // ---- SPI masters and I2C master ----
+    SpiRegs spi[2];           // SPI master k
+    CData spi_pready_vec;     // bit k: APB ready of SPI k; bit 2 constant 1
+    IData spi_prdata_vec[3];  // word k: APB read word of SPI k; word 2 is 0
+    CData spi_irq_any;        // bit k: some interrupt source of SPI k is set
+    CData spi_irq_vec;        // bit k: interrupt request of SPI k
+    SData spi_irq_lines[3];   // entry k: interrupt lines driven by SPI k
+    CData spi_dma_tx_req;     // DMA handshake outputs, bit k = SPI k
+    CData spi_dma_tx_active;
+    CData spi_dma_rx_req;
+    CData spi_dma_rx_active;
+    IData spi_dma_rdata[2];   // SPI k's word on the DMA read-data bus, 0 unless being read
 
     // ---- GPIO, timers, counter, watchdog, I2C slave, DMA ----
     // Declared ahead for the serial peripherals' DMA handshakes (driven by the DMA channel side).
@@ -63,5 +75,11 @@ struct Apb0State {
     CData uart_dma_tx_grant;
     CData uart_dma_rx_sel;
     CData uart_dma_rx_ack;
+    CData spi_dma_sel;        // bit k = SPI k
+    CData spi_dma_tx_grant;
+    CData spi_dma_rx_sel;
+    CData spi_dma_rx_ack;
+    // Declared ahead for the SPI masters (driven by the pin-input function).
+    CData spi_miso_in[2];     // SPI k's MISO: its own MOSI in loop-back, else bit k of spi_miso
 
 };

@@ -468,7 +468,6 @@ void fifo_step(const UartRegs& o, UartRegs& n, const Delivery& d, bool rx_read) 
     n.uart_rx_fifo_q_ferr = o.uart_rx_fifo_ferr;
     n.uart_rx_fifo_q_brk = o.uart_rx_fifo_brk;
 
-    SData* w = n.uart_rx_fifo;
     CData valid = o.uart_rx_fifo_valid, perr = o.uart_rx_fifo_perr, ferr = o.uart_rx_fifo_ferr,
           brk = o.uart_rx_fifo_brk;
     // A released break word loses its break tag.
@@ -479,7 +478,7 @@ void fifo_step(const UartRegs& o, UartRegs& n, const Delivery& d, bool rx_read) 
     bool arrived = false;
     auto move = [&](int from) {
         const int to = from + 1;
-        w[to] = w[from];
+        n.uart_rx_fifo[to] = n.uart_rx_fifo[from];
         put_bit(valid, to, bit(valid, from));
         put_bit(perr, to, bit(perr, from));
         put_bit(ferr, to, bit(ferr, from));
@@ -496,7 +495,7 @@ void fifo_step(const UartRegs& o, UartRegs& n, const Delivery& d, bool rx_read) 
             put_bit(valid, 3, 0);  // the oldest word is discarded
             for (int from = 2; from >= 0; --from) move(from);
         }
-        w[0] = d.word;
+        n.uart_rx_fifo[0] = d.word;
         put_bit(valid, 0, 1);
         put_bit(perr, 0, d.perr);
         put_bit(ferr, 0, d.ferr);
@@ -574,36 +573,18 @@ void flag_step(const UartRegs& o, UartRegs& n, bool flags_written, IData wdata) 
 
 // Owner arbitration, held read and replay, APB ready and read word.
 void port_step(const UartRegs& o, UartRegs& n, bool psel, bool pwrite, bool penable, bool rx_sel, bool tx_sel) {
-    const bool rx = o.uart_dma_rx_want && rx_sel;
-    const bool tx = o.uart_dma_tx_want && tx_sel;
-    unsigned owner;
-    switch (o.uart_port_state) {
-    case 0: owner = (rx && !psel) ? 1 : (tx && !psel) ? 2 : 0; break;
-    case 1: owner = o.uart_dma_rx_want ? 1 : (tx && !psel) ? 2 : 0; break;
-    case 2: owner = o.uart_dma_tx_want ? 2 : (rx && !psel) ? 1 : 0; break;
-    default: owner = 0; break;
-    }
-    n.uart_port_state = owner;
-    n.uart_port_apb = owner == 0;
-    n.uart_port_rx_grant = owner == 1;
-    n.uart_port_tx_grant = owner == 2;
-
-    n.uart_read_held = o.uart_port_state == 0 ? 0 : (o.uart_read_held || (psel && !pwrite));
-    n.uart_read_replay = o.uart_read_held && o.uart_port_state == 0;
-
-    if (!psel) {
-        n.uart_pready = 1;
-    } else if (o.uart_read_held) {
-        n.uart_pready = 0;
-    } else {
-        switch (o.uart_port_state) {
-        case 0: n.uart_pready = !o.uart_read_replay && (pwrite || penable); break;
-        case 1: n.uart_pready = pwrite && !o.uart_dma_rx_want; break;
-        case 2: n.uart_pready = pwrite && !o.uart_dma_tx_want; break;
-        default: n.uart_pready = 0; break;
-        }
-    }
-    n.uart_prdata = (psel && !pwrite && !o.uart_pready) ? o.uart_reg_rdata : 0;
+    const serial::PortAfter p = serial::port_arbitrate(
+        {o.uart_port_state, o.uart_read_held, o.uart_read_replay, o.uart_pready, o.uart_dma_rx_want,
+         o.uart_dma_tx_want, o.uart_reg_rdata},
+        psel, pwrite, penable, rx_sel, tx_sel);
+    n.uart_port_state = p.owner;
+    n.uart_port_apb = p.apb;
+    n.uart_port_rx_grant = p.rx_grant;
+    n.uart_port_tx_grant = p.tx_grant;
+    n.uart_read_held = p.read_held;
+    n.uart_read_replay = p.read_replay;
+    n.uart_pready = p.pready;
+    n.uart_prdata = p.prdata;
 }
 
 void uart_clocked(Vtestbench__Syms* __restrict vlSymsp, int k) {

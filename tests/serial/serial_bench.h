@@ -14,6 +14,7 @@ namespace serial_test {
 
 // APB offsets of the peripheral windows.
 constexpr IData kUartBase[3] = {0x0100, 0x0200, 0x0300};
+constexpr IData kSpiBase[2] = {0x0A00, 0x0B00};
 
 class SerialBench {
 public:
@@ -82,6 +83,9 @@ public:
     void uartWrite(int k, unsigned index, IData data) { write(kUartBase[k] + 4 * index, data); }
     IData uartRead(int k, unsigned index) { return read(kUartBase[k] + 4 * index); }
 
+    void spiWrite(int k, unsigned index, IData data) { write(kSpiBase[k] + 4 * index, data); }
+    IData spiRead(int k, unsigned index) { return read(kSpiBase[k] + 4 * index); }
+
     CData txd(int k) const { return (apb.uart_txd_vec >> k) & 1; }
 
     // The host side of channel k: offers one byte and waits for the transmitter's acknowledge.
@@ -106,6 +110,9 @@ private:
         apb.uart0_pclk = apb.uart1_pclk = apb.uart2_pclk = top->clk;
         apb.spi0_pclk = apb.spi1_pclk = apb.i2c_master_pclk = top->clk;
         s->periph.periph_rstn = top->rstn;
+        // The pin-input function's SPI part: MISO is the master's own MOSI in loop-back.
+        for (int k = 0; k < 2; ++k)
+            apb.spi_miso_in[k] = apb.spi[k].spi_loopback ? apb.spi[k].spi_mosi_out : (top->spi_miso >> k) & 1;
         top->eval();
     }
 
@@ -116,19 +123,26 @@ private:
         apb.apb_paddr = addr;
         apb.apb_pwdata = data;
         for (int k = 0; k < 3; ++k) apb.uart_psel[k] = psel && (addr & ~0x3Fu) == kUartBase[k];
+        for (int k = 0; k < 2; ++k) apb.spi_psel[k] = psel && (addr & ~0x1Fu) == kSpiBase[k];
         Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart0_register_port(s);
         Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart1_register_port(s);
         Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart2_register_port(s);
+        Vtestbench_amba_apb0_peripherals::_multiclk__apb0__spi0_register_port(s);
+        Vtestbench_amba_apb0_peripherals::_multiclk__apb0__spi1_register_port(s);
     }
 
     bool readyOf(IData addr) const {
         for (int k = 0; k < 3; ++k)
             if ((addr & ~0x3Fu) == kUartBase[k]) return (apb.uart_pready_vec >> k) & 1;
+        for (int k = 0; k < 2; ++k)
+            if ((addr & ~0x1Fu) == kSpiBase[k]) return (apb.spi_pready_vec >> k) & 1;
         return true;
     }
     IData rdataOf(IData addr) const {
         for (int k = 0; k < 3; ++k)
             if ((addr & ~0x3Fu) == kUartBase[k]) return s->apb0dec.dec_uart_rdata[k];
+        for (int k = 0; k < 2; ++k)
+            if ((addr & ~0x1Fu) == kSpiBase[k]) return s->apb0dec.dec_spi_rdata[k];
         return 0;
     }
 };
