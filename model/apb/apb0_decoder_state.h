@@ -9,4 +9,5 @@ struct Apb0DecoderState {
     // Read-data slots copied in from the serial peripherals' group vectors.
     IData dec_uart_rdata[4];
     IData dec_spi_rdata[3];
+    IData dec_i2c_master_rdata[2];
 };

@@ -4,6 +4,7 @@
 #include "verilated.h"
 #include "apb/uart_state.h"
 #include "apb/spi_state.h"
+#include "apb/i2c_master_state.h"
 
 struct Apb0State {
     // Pin-side outputs copied into the model's ports.
@@ -67,6 +68,15 @@ struct Apb0State {
     CData spi_dma_rx_req;
     CData spi_dma_rx_active;
     IData spi_dma_rdata[2];   // SPI k's word on the DMA read-data bus, 0 unless being read
+    I2cMasterRegs i2cm;       // the I2C master
+    CData i2c_master_pready_vec;    // bit 0: APB ready of the I2C master; bit 1 constant 1
+    IData i2c_master_prdata_vec[2]; // word 0: APB read word of the I2C master; word 1 is 0
+    SData i2c_master_irq_lines;
+    CData i2c_master_dma_tx_req;    // DMA handshake outputs in bit 0
+    CData i2c_master_dma_tx_active;
+    CData i2c_master_dma_rx_req;
+    CData i2c_master_dma_rx_active;
+    IData i2c_master_dma_rdata;
 
     // ---- GPIO, timers, counter, watchdog, I2C slave, DMA ----
     // Declared ahead for the serial peripherals' DMA handshakes (driven by the DMA channel side).
@@ -79,6 +89,10 @@ struct Apb0State {
     CData spi_dma_tx_grant;
     CData spi_dma_rx_sel;
     CData spi_dma_rx_ack;
+    CData i2c_master_dma_sel;  // bit 0 = the I2C master
+    CData i2c_master_dma_tx_grant;
+    CData i2c_master_dma_rx_sel;
+    CData i2c_master_dma_rx_ack;
     // Declared ahead for the SPI masters (driven by the pin-input function).
     CData spi_miso_in[2];     // SPI k's MISO: its own MOSI in loop-back, else bit k of spi_miso
 

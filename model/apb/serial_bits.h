@@ -77,5 +77,7 @@ void uart_register_port(Vtestbench__Syms* __restrict vlSymsp, int k);
 void uart_settle_outputs(Vtestbench__Syms* __restrict vlSymsp);
 void spi_register_port(Vtestbench__Syms* __restrict vlSymsp, int k);
 void spi_settle_outputs(Vtestbench__Syms* __restrict vlSymsp);
+void i2c_master_register_port(Vtestbench__Syms* __restrict vlSymsp);
+void i2c_master_settle_outputs(Vtestbench__Syms* __restrict vlSymsp);
 
 }  // namespace serial

@@ -228,8 +228,6 @@ void Vtestbench_processor_core::_settle__core__comb_logic(Vtestbench__Syms* __re
 void Vtestbench_amba_apb0_peripherals::_combo__apb0__peripheral_clocks(Vtestbench__Syms* __restrict) {}
 void Vtestbench_amba_apb0_peripherals::_sequent__apb0__dma(Vtestbench__Syms* __restrict) {}
 void Vtestbench_amba_apb0_peripherals::_sequent__apb0__gpio_counter_watchdog_i2c_slave(Vtestbench__Syms* __restrict) {}
-void Vtestbench_amba_apb0_peripherals::_sequent__apb0__i2c_master(Vtestbench__Syms* __restrict) {}
-void Vtestbench_amba_apb0_peripherals::_sequent__apb0__i2c_master_rdata_to_decoder(Vtestbench__Syms* __restrict) {}
 void Vtestbench_amba_apb0_peripherals::_sequent__apb0__timer32_1(Vtestbench__Syms* __restrict) {}
 void Vtestbench_amba_apb0_peripherals::_sequent__apb0__timer32_0(Vtestbench__Syms* __restrict) {}
 void Vtestbench_amba_apb0_peripherals::_sequent__apb0__timer16_1(Vtestbench__Syms* __restrict) {}
@@ -248,7 +246,6 @@ void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer32_0_channel_status
 void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer16_0_channel_status(Vtestbench__Syms* __restrict) {}
 void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__dma_trigger_gate(Vtestbench__Syms* __restrict) {}
 void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__dma_freeze_gate(Vtestbench__Syms* __restrict) {}
-void Vtestbench_amba_apb0_peripherals::_sequent__apb0__i2c_master_ready(Vtestbench__Syms* __restrict) {}
 void Vtestbench_amba_apb0_peripherals::_sequent__apb0__dma_port_selects(Vtestbench__Syms* __restrict) {}
 void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer32_0_channel_rdata(Vtestbench__Syms* __restrict) {}
 void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer16_0_channel_rdata(Vtestbench__Syms* __restrict) {}
@@ -257,7 +254,6 @@ void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__irq_or(Vtestbench__Syms*
 void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__gpio_pin_cells(Vtestbench__Syms* __restrict) {}
 void Vtestbench_amba_apb0_peripherals::_sequent__apb0__access_strobes(Vtestbench__Syms* __restrict) {}
 void Vtestbench_amba_apb0_peripherals::_combo__apb0__dma_handshake_sync(Vtestbench__Syms* __restrict) {}
-void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__i2c_master_register_port(Vtestbench__Syms* __restrict) {}
 void Vtestbench_amba_apb0_peripherals::_settle__apb0__peripheral_outputs(Vtestbench__Syms* __restrict) {}
 void Vtestbench_testbench::_sequent__tb__debug_input(Vtestbench__Syms* __restrict) {}
 void Vtestbench_amba_peripherals::_sequent__periph__reset_sync_copy(Vtestbench__Syms* __restrict) {}

@@ -15,12 +15,14 @@ namespace serial_test {
 // APB offsets of the peripheral windows.
 constexpr IData kUartBase[3] = {0x0100, 0x0200, 0x0300};
 constexpr IData kSpiBase[2] = {0x0A00, 0x0B00};
+constexpr IData kI2cMasterBase = 0x1600;
 
 class SerialBench {
 public:
     std::unique_ptr<Vtestbench> top = std::make_unique<Vtestbench>("TOP");
     Vtestbench__Syms* s = top->__VlSymsp;
     Vtestbench_amba_apb0_peripherals& apb = s->apb0;
+    int force_scl_in = -1;  // another device's level on SCL, or -1 for the looped-back line
 
     SerialBench() {
         top->rstn = 0;
@@ -86,6 +88,9 @@ public:
     void spiWrite(int k, unsigned index, IData data) { write(kSpiBase[k] + 4 * index, data); }
     IData spiRead(int k, unsigned index) { return read(kSpiBase[k] + 4 * index); }
 
+    void i2cWrite(unsigned index, IData data) { write(kI2cMasterBase + 4 * index, data); }
+    IData i2cRead(unsigned index) { return read(kI2cMasterBase + 4 * index); }
+
     CData txd(int k) const { return (apb.uart_txd_vec >> k) & 1; }
 
     // The host side of channel k: offers one byte and waits for the transmitter's acknowledge.
@@ -114,6 +119,10 @@ private:
         for (int k = 0; k < 2; ++k)
             apb.spi_miso_in[k] = apb.spi[k].spi_loopback ? apb.spi[k].spi_mosi_out : (top->spi_miso >> k) & 1;
         top->eval();
+        // The host loops the I2C master's lines back after every evaluation.
+        top->i2c_master_sda_in = top->i2c_master_sda_out;
+        top->i2c_master_scl_in = top->i2c_master_scl_out;
+        if (force_scl_in >= 0) top->i2c_master_scl_in = static_cast<CData>(force_scl_in);
     }
 
     void setBus(CData psel, CData penable, CData pwrite, IData addr, IData data) {
@@ -124,11 +133,13 @@ private:
         apb.apb_pwdata = data;
         for (int k = 0; k < 3; ++k) apb.uart_psel[k] = psel && (addr & ~0x3Fu) == kUartBase[k];
         for (int k = 0; k < 2; ++k) apb.spi_psel[k] = psel && (addr & ~0x1Fu) == kSpiBase[k];
+        apb.i2c_master_psel = psel && (addr & ~0x3Fu) == kI2cMasterBase;
         Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart0_register_port(s);
         Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart1_register_port(s);
         Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart2_register_port(s);
         Vtestbench_amba_apb0_peripherals::_multiclk__apb0__spi0_register_port(s);
         Vtestbench_amba_apb0_peripherals::_multiclk__apb0__spi1_register_port(s);
+        Vtestbench_amba_apb0_peripherals::_multiclk__apb0__i2c_master_register_port(s);
     }
 
     bool readyOf(IData addr) const {
@@ -136,6 +147,7 @@ private:
             if ((addr & ~0x3Fu) == kUartBase[k]) return (apb.uart_pready_vec >> k) & 1;
         for (int k = 0; k < 2; ++k)
             if ((addr & ~0x1Fu) == kSpiBase[k]) return (apb.spi_pready_vec >> k) & 1;
+        if ((addr & ~0x3Fu) == kI2cMasterBase) return apb.i2c_master_pready_vec & 1;
         return true;
     }
     IData rdataOf(IData addr) const {
@@ -143,6 +155,7 @@ private:
             if ((addr & ~0x3Fu) == kUartBase[k]) return s->apb0dec.dec_uart_rdata[k];
         for (int k = 0; k < 2; ++k)
             if ((addr & ~0x1Fu) == kSpiBase[k]) return s->apb0dec.dec_spi_rdata[k];
+        if ((addr & ~0x3Fu) == kI2cMasterBase) return s->apb0dec.dec_i2c_master_rdata[0];
         return 0;
     }
 };
