@@ -29,7 +29,7 @@ IData read_register(const SpiRegs& u, int k, unsigned index) {
         return u.spi_enable | (u.spi_slave_sel << 1) | (u.spi_msb_first << 2) | (u.spi_loopback << 3) |
                (u.spi_mode << 4) | (u.spi_word_len << 6) | (static_cast<IData>(u.spi_clk_div) << 8);
     case kTxData: return u.spi_tx_data;
-    case kRxData: return slave_layout(u, k) ? u.spi_slave_rx_data : u.spi_rx_data;
+    case kRxData: return slave_layout(u, k) ? 0 : u.spi_rx_data;  // the slave never receives a word
     case kIrqEnable: return u.spi_irq_enable;
     case kIrqMask: return static_cast<IData>(u.spi_irq_mask) << 1;
     case kConst: return k == 0 ? 0x10 : 0;

@@ -50,7 +50,6 @@ struct SpiRegs {
     CData spi_slave_select_n;
     CData spi_slave_select_n_q;
     CData spi_slave_en_q;
-    IData spi_slave_rx_data;
 
     CData spi_irq_src;        // registered interrupt sources
 

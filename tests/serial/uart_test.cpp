@@ -142,6 +142,23 @@ TEST(Uart, LoopbackReceivesItsOwnFramesWithParityChecked) {
     EXPECT_EQ(b.uartRead(1, kRxData), 0x5Au);
 }
 
+TEST(Uart, BreakArrivesAsOneZeroWordReleasedWhenTheLineReturnsHigh) {
+    SerialBench b;
+    constexpr IData kRxBits = 0x79;  // receive-side status bits
+    b.uartWrite(2, kBitRate, 1);
+    b.uartWrite(2, kIrqEnable, 0x1C1);  // new word, break start, break end
+    b.uartWrite(2, kControl, 0x33);     // break, loopback, both directions
+    b.cycles(300);
+    EXPECT_EQ(b.uartRead(2, kStatus) & kRxBits, 0x40u) << "break seen, no data yet";
+    EXPECT_EQ(b.uartRead(2, kIrqFlags), 0x40u);
+    b.uartWrite(2, kControl, 0x23);
+    b.cycles(300);
+    EXPECT_EQ(b.uartRead(2, kStatus) & kRxBits, 0x41u) << "break word released and full";
+    EXPECT_EQ(b.uartRead(2, kIrqFlags), 0xC1u);
+    EXPECT_EQ(b.uartRead(2, kRxData), 0u);
+    EXPECT_EQ(b.uartRead(2, kStatus) & kRxBits, 0u);
+}
+
 TEST(Uart, DivisorOneWithNoFractionSilencesTheConsole) {
     SerialBench b;
     b.uartWrite(0, kBitRate, 1);
