@@ -403,7 +403,7 @@ void spi_clocked(Vtestbench__Syms* __restrict vlSymsp, int k) {
             break;
         }
     }
-    a.spi_dma_rdata[k] = (rx_sel && bit(a.spi_dma_rx_ack, k)) ? o.spi_dma_rx_latch : 0;
+    a.spi_dma_rdata[k] = (rx_sel && bit(a.spi_dma_rx_ack, k)) ? n.spi_dma_rx_latch : 0;
 }
 
 void spi_ready(Vtestbench__Syms* __restrict vlSymsp, int k) {

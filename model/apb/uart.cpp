@@ -682,7 +682,7 @@ void uart_clocked(Vtestbench__Syms* __restrict vlSymsp, int k) {
             break;
         }
     }
-    a.uart_dma_rdata[k] = (rx_sel && bit(a.uart_dma_rx_ack, k)) ? o.uart_dma_rx_latch : 0;
+    a.uart_dma_rdata[k] = (rx_sel && bit(a.uart_dma_rx_ack, k)) ? n.uart_dma_rx_latch : 0;
 
     // Transmit handshake: a DMA word into register 4.
     if (!tx_sel) {

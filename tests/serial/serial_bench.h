@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "Vtestbench.h"
@@ -23,6 +24,8 @@ public:
     Vtestbench__Syms* s = top->__VlSymsp;
     Vtestbench_amba_apb0_peripherals& apb = s->apb0;
     int force_scl_in = -1;  // another device's level on SCL, or -1 for the looped-back line
+    // Runs after every rising edge, where the DMA controller would update its lines.
+    std::function<void()> after_rise;
 
     SerialBench() {
         top->rstn = 0;
@@ -44,6 +47,7 @@ public:
     void rise() {
         top->clk = 1;
         eval();
+        if (after_rise) after_rise();
     }
     void fall() {
         top->clk = 0;

@@ -159,6 +159,51 @@ TEST(Uart, BreakArrivesAsOneZeroWordReleasedWhenTheLineReturnsHigh) {
     EXPECT_EQ(b.uartRead(2, kStatus) & kRxBits, 0u);
 }
 
+TEST(Uart, DmaWordsGoThroughTheRegisterPortInBothDirections) {
+    SerialBench b;
+    // Transmit: UART 0 asks for words while its holding register is empty; each grant brings one.
+    b.uartWrite(0, kBitRate, 2);
+    b.uartWrite(0, kControl, 1);
+    std::vector<IData> to_send = {0x14F, 0x4B};  // only bits 8:0 reach the UART
+    std::vector<int> console;
+    CData last_ready = 0;
+    b.after_rise = [&] {
+        b.apb.uart_dma_tx_grant = 0;
+        if ((b.apb.uart_dma_tx_req & 1) && !to_send.empty()) {
+            b.apb.uart_dma_tx_grant = 1;
+            b.apb.dma_wdata = to_send.front() | 0xFFFFFE00u;
+            to_send.erase(to_send.begin());
+        }
+        if (b.s->console0.rx_ready && !last_ready) console.push_back(b.s->console0.rx_data);
+        last_ready = b.s->console0.rx_ready;
+    };
+    b.apb.uart_dma_sel = 1;
+    b.cycles(32 * 30);
+    EXPECT_EQ(console, (std::vector<int>{0x4F, 0x4B}));
+
+    // Receive: UART 1 hands each received word to the DMA; software finds the FIFO empty.
+    b.uartWrite(1, kBitRate, 1 | (1 << 16));
+    b.uartWrite(1, kControl, 2);
+    std::vector<IData> taken;
+    bool acked = false;
+    b.after_rise = [&] {
+        if (acked) {
+            taken.push_back(b.apb.uart_dma_rdata[1]);
+            b.apb.uart_dma_rx_ack = 0;
+            acked = false;
+        } else if (b.apb.uart_dma_rx_req & 2) {
+            b.apb.uart_dma_rx_ack = 2;
+            acked = true;
+        }
+    };
+    b.apb.uart_dma_rx_sel = 2;
+    for (CData v : {0x61, 0x62, 0x63}) b.hostSend(1, v);
+    b.cycles(17 * 12);
+    EXPECT_EQ(taken, (std::vector<IData>{0x61, 0x62, 0x63}));
+    EXPECT_EQ(b.uartRead(1, kStatus) & 1, 0u);
+    b.after_rise = nullptr;
+}
+
 TEST(Uart, DivisorOneWithNoFractionSilencesTheConsole) {
     SerialBench b;
     b.uartWrite(0, kBitRate, 1);
