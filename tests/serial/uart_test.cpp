@@ -204,6 +204,21 @@ TEST(Uart, DmaWordsGoThroughTheRegisterPortInBothDirections) {
     b.after_rise = nullptr;
 }
 
+TEST(Uart, HostTransmitterNeedsADivisorAndOneRequestEdgePerByte) {
+    SerialBench b;
+    b.uartWrite(0, kControl, 2);
+    b.top->uart_tx_data_0 = 0x5A;
+    b.top->uart_tx_request_0 = 1;
+    b.cycles(500);
+    EXPECT_EQ(b.top->uart_tx_ack_0, 0) << "divisor 0: no bit clock, the byte is never taken";
+    b.uartWrite(0, kBitRate, 1);
+    b.cycles(16 * 40);  // the request stays high for several frame times
+    EXPECT_EQ(b.uartRead(0, kStatus) & 0x21, 0x1u) << "one byte, no overrun";
+    EXPECT_EQ(b.uartRead(0, kRxData), 0x5Au);
+    b.cycles(16 * 20);
+    EXPECT_EQ(b.uartRead(0, kStatus) & 1, 0u) << "no second byte from the same request";
+}
+
 TEST(Uart, DivisorOneWithNoFractionSilencesTheConsole) {
     SerialBench b;
     b.uartWrite(0, kBitRate, 1);
