@@ -2,6 +2,7 @@
 // engine that moves bits on SCL and SDA, the register port with its owner arbitration and the
 // two DMA handshakes. One clocked block updates everything from the values before the edge.
 #include "Vtestbench__Syms.h"
+#include "apb/apb_bus.h"
 #include "apb/serial_bits.h"
 
 namespace {
@@ -622,8 +623,8 @@ void i2c_master_clocked(Vtestbench__Syms* __restrict vlSymsp) {
     const Vtestbench* t = vlSymsp->TOPp;
     if (!vlSymsp->periph.periph_rstn) {
         i2c_master_reset(n);
-        a.i2c_master_irq_lines = 0;
-        a.i2c_master_prdata_vec[0] = a.i2c_master_prdata_vec[1] = 0;
+        a.i2c_master_irq_lines[0] = 0;
+        a.i2c_master_prdata_vec = 0;
         put_bit(a.i2c_master_dma_tx_req, 0, 0);
         put_bit(a.i2c_master_dma_tx_active, 0, 0);
         put_bit(a.i2c_master_dma_rx_req, 0, 0);
@@ -792,7 +793,7 @@ void i2c_master_clocked(Vtestbench__Syms* __restrict vlSymsp) {
         n.i2c_master_irq_src = src;
     }
     n.i2c_master_irq = o.i2c_master_irq_src != 0;
-    a.i2c_master_irq_lines = n.i2c_master_irq ? n.i2c_master_irq_mask : 0;
+    a.i2c_master_irq_lines[0] = n.i2c_master_irq ? n.i2c_master_irq_mask : 0;
 
     // Register port: owner, held read, ready and read word.
     const bool rx_sel = bit(a.i2c_master_dma_rx_sel, 0);
@@ -808,8 +809,7 @@ void i2c_master_clocked(Vtestbench__Syms* __restrict vlSymsp) {
     n.i2c_master_read_held = p.read_held;
     n.i2c_master_read_replay = p.read_replay;
     n.i2c_master_pready = p.pready;
-    a.i2c_master_prdata_vec[0] = p.prdata;
-    a.i2c_master_prdata_vec[1] = 0;
+    a.i2c_master_prdata_vec = p.prdata;  // word 1 stays 0
 
     // DMA handshakes.
     const bool enabled = o.i2c_master_enable;
@@ -947,8 +947,7 @@ void serial::i2c_master_register_port(Vtestbench__Syms* __restrict vlSymsp) {
 }
 
 void serial::i2c_master_settle_outputs(Vtestbench__Syms* __restrict vlSymsp) {
-    Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
-    a.i2c_master_pready_vec |= 2;
+    Vtestbench_amba_apb0_peripherals::_sequent__apb0__i2c_master_ready(vlSymsp);
     Vtestbench_amba_apb0_peripherals::_sequent__apb0__i2c_master_rdata_to_decoder(vlSymsp);
 }
 
@@ -961,8 +960,7 @@ void Vtestbench_amba_apb0_peripherals::_sequent__apb0__i2c_master_ready(Vtestben
 }
 
 void Vtestbench_amba_apb0_peripherals::_sequent__apb0__i2c_master_rdata_to_decoder(Vtestbench__Syms* __restrict vlSymsp) {
-    vlSymsp->apb0dec.dec_i2c_master_rdata[0] = vlSymsp->apb0.i2c_master_prdata_vec[0];
-    vlSymsp->apb0dec.dec_i2c_master_rdata[1] = vlSymsp->apb0.i2c_master_prdata_vec[1];
+    apb_decoder_copy_i2c_master_rdata(vlSymsp);
 }
 
 void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__i2c_master_register_port(Vtestbench__Syms* __restrict vlSymsp) {

@@ -2,6 +2,7 @@
 // register port and DMA handshakes; SPI 0 also shows the register side of its slave engine.
 #include "Vtestbench__Syms.h"
 #include "frame/replicas.h"
+#include "apb/apb_bus.h"
 #include "apb/serial_bits.h"
 
 namespace {
@@ -446,7 +447,7 @@ void serial::spi_register_port(Vtestbench__Syms* __restrict vlSymsp, int k) {
 
 void serial::spi_settle_outputs(Vtestbench__Syms* __restrict vlSymsp) {
     Vtestbench_amba_apb0_peripherals::_multiclk__apb0__spi_group_outputs(vlSymsp);
-    vlSymsp->apb0.spi_pready_vec |= 4;
+    for (int k = 0; k < 2; ++k) spi_ready(vlSymsp, k);
     Vtestbench_amba_apb0_peripherals::_multiclk__apb0__spi_rdata_to_decoder(vlSymsp);
 }
 
@@ -472,5 +473,5 @@ void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__spi_group_outputs(Vtestb
 }
 
 void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__spi_rdata_to_decoder(Vtestbench__Syms* __restrict vlSymsp) {
-    for (int k = 0; k < 3; ++k) vlSymsp->apb0dec.dec_spi_rdata[k] = vlSymsp->apb0.spi_prdata_vec[k];
+    apb_decoder_copy_spi_rdata(vlSymsp);
 }

@@ -4,6 +4,7 @@
 // functions gather the copies into shared vectors; the register-port multiplexer runs last.
 #include "Vtestbench__Syms.h"
 #include "frame/replicas.h"
+#include "apb/apb_bus.h"
 #include "apb/serial_bits.h"
 
 namespace {
@@ -778,9 +779,7 @@ void serial::uart_register_port(Vtestbench__Syms* __restrict vlSymsp, int k) {
 
 void serial::uart_settle_outputs(Vtestbench__Syms* __restrict vlSymsp) {
     Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart_group_outputs(vlSymsp);
-    Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
-    a.uart_txd_vec = 0;
-    a.uart_pready_vec = 8;
+    for (int k = 0; k < 3; ++k) uart_txd_ready(vlSymsp, k);
     Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart_rdata_to_decoder(vlSymsp);
 }
 
@@ -809,5 +808,5 @@ void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart_group_outputs(Vtest
 }
 
 void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart_rdata_to_decoder(Vtestbench__Syms* __restrict vlSymsp) {
-    for (int k = 0; k < 4; ++k) vlSymsp->apb0dec.dec_uart_rdata[k] = vlSymsp->apb0.uart_prdata_vec[k];
+    apb_decoder_copy_uart_rdata(vlSymsp);
 }

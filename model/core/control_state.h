@@ -38,7 +38,7 @@ struct CoreControlState {
     CData user_mode;
     CData csr_illegal[4];        // the memory-stage CSR access is illegal
     CData user_access_fault[4];  // user-mode device access refused
-    CData icache_enable;         // bit k: hart k's instruction cache is used
+    CData icache_enable;         // bit k: hart k's line store is enabled (the system block's vector, committed)
     CData hart_mem_access_vec;   // bit k: hart k presents a load or store
     IData req_addr_copy[4];      // copy of ldst_req_addr
     IData req_addr_packed[4];    // packed ldst_req_addr
@@ -127,11 +127,102 @@ struct CoreControlState {
     IData ocd_port_addr;
 
     // ---- CSR file, traps and counters, access check, interrupt arbitration ----
+    // Declared ahead for the APB bridge: the registered APB request.
+    IData apb_req_addr;
+    IData apb_req_wdata;
+    CData apb_req_wstrb;           // 4 bits: 0 no write, 0xF word write
+    CData apb_req_rsize;           // 3 bits: 0 no read, 3 word read
+    // Per-hart vectors hold hart k in bit k; per-hart arrays hold hart k in element k.
+    // Machine status and interrupt enables.
+    CData mstatus_mpie;
+    CData mstatus_mpp[4];          // 2 bits: 3 machine, 0 user
+    CData mstatus_fs[4];           // 2 bits: 0 off, 1 initial, 2 clean, 3 dirty
+    CData mstatus_sd;              // FS dirty
+    CData mie_msie, mie_mtie, mie_meie;
+    // Trap registers.
+    IData mtvec[4];
+    IData mepc[4];
+    IData mcause[4];
+    IData mtval[4];
+    IData mscratch[4];
+    // Floating-point control word.
+    CData csr_fflags[4];           // 5 bits
+    CData csr_frm[4];              // 3 bits
+    IData csr_fcsr[4];             // 19 bits: fflags in 4:0, frm in 7:5
+    // Counters: 32-bit low words, 31-bit high parts, carry noted one clock ahead.
+    CData mcounteren_cy, mcounteren_tm, mcounteren_ir;
+    CData mcountinhibit_cy, mcountinhibit_ir;
+    IData mcycle[4];
+    IData mcycleh[4];
+    IData minstret[4];
+    IData minstreth[4];
+    CData mcycle_carry, minstret_carry;
+    // Bounds check and the shared custom registers.
+    IData bound_lo_reg[4];
+    IData bound_hi_reg[4];
+    IData csr_7cb;                 // 20 bits, shared by the harts
+    // Last write to the CSR window, for the system block's PMP registers.
+    IData csr_wr_data[4];
+    IData csr_wr_addr[4];
+    CData pmp_csr_write;           // one-clock pulse: hart k wrote pmpcfg0/1 or pmpaddr0/1
+    // Trap entry and return: request edges, entry pulses.
+    CData exc_req_q;
+    CData dbg_req_q;
+    CData mret_req_q;
+    CData exc_trap_taken;
+    CData dbg_trap_taken;
+    // Interrupt decision held for the next clock.
+    CData irq_take_q;
+    CData irq_ext_q, irq_sw_q, irq_timer_q;
+    CData dbg_take_q;
+    // Reset-request registers of core-local device 2.
+    CData rstreg_wr_pending;
+    IData rstreg_wr_addr[4];
+    IData rstreg_wr_data[4];
+    CData core_reset_strobe;
+    CData full_reset_strobe;
+    // The core's APB request, registered for the bridge (declared above).
+    CData apb_req_loaded;
+    // Interrupt arbitration (combinational) and the registered peripheral lines.
+    SData core_irq_lines;          // bits 15:1 = interrupt sources 15..1; bit 0 stays 0
+    CData irq_take;
+    CData irq_cause_ext, irq_cause_sw, irq_cause_timer;
+    CData dbg_take;
+    SData fetch_idx_w1024[4];      // 10 bits: word of the bank's 4 KiB instruction arrays
+    CData fetch_idx_w128[4];       // 7 bits: 32-byte line of the same arrays
+    CData fpu_req_rm[4];           // 3 bits
+    // Access check.
+    CData csr_wr_ok_m, csr_wr_ok_u, csr_rd_ok_m, csr_rd_ok_u;
+    CData csr_access_fault;
+    // Device request vectors: open = request AND NOT busy, any = request OR busy.
+    CData dev2_req_new, dev2_req_busy;
+    CData dev3_req_new, dev3_req_busy;
+    CData timer_req_new, timer_req_busy;
+    CData dev4_req_new, dev4_req_busy;
 
     // ---- Register stage, clock fan-out, bank read capture, PMP region tables ----
+    // Declared ahead for readers (the bank index select of the access check).
+    SData bank_fill_index;         // 10 bits: refill word index, registered
+    CData bank_fill_set;           // 7 bits: refill line index, registered
 
     // ---- Core-local read path, request holds and selects, master requests, status vectors ----
+    // Declared ahead for readers (the CSR file).
+    CData csr_req_valid;           // bit k: hart k writes core-local device 3
+    IData csr_req_wdata[4];        // the word written (set and clear forms merged)
+    CData dev2_wr;                 // bit k: hart k writes core-local device 2
+    IData apb_next_addr;           // next values of the core's APB request register
+    IData apb_next_wdata;
+    CData apb_next_wstrb;
+    CData apb_next_rsize;
+    CData apb_req_load;
+    IData trap_pc[4];              // the harts' trap words, copied for the CSR file
+    IData trap_cause_word[4];
+    IData trap_tval[4];
 
     // ---- On-chip debugger ----
+    // Declared ahead for the chip top's reset request (each 1 while raised; reset by ext_rstn).
+    CData reset_request;           // the reset-cause block's reset request
+    CData full_reset_request;      // full reset: also holds the external reset
+    CData ocd_reset_request;       // the debug engine's chip-reset command
 
 };

@@ -184,7 +184,6 @@ struct SystemBlockState {
     CData ifetch_skip_flags;     // bit k: the hit of hart k is ignored
     CData ifetch_force_ready;    // bit k: the fetch of hart k is ready without a hit
     CData ifetch_sel_flags;      // bit k: the fetch sequencer's per-hart flag merged under hart_run
-    CData hart_ctl_a;            // bit k qualifies id_load_q and trap_park_q of hart k
     CData hart_gate_vec;        // bit k: the system block lets hart k run (0 in reset)
     CData sys_hart_hold;        // bit k blocks hart k's execute advance
     CData sys_fetch_req_a;      // instruction-array read requests
@@ -198,4 +197,14 @@ struct SystemBlockState {
     QData time_q;
     CData time_q_strobe;
     CData fft_bus_grant;
+    // Read by the interrupt arbitration, the access check's request vectors and the fetch indices.
+    CData ext_irq_pending;      // bit k: mip.MEIP of hart k
+    CData msip;                 // bit k: mip.MSIP of hart k
+    CData mtip;                 // bit k: mip.MTIP of hart k
+    CData dev2_ack;             // acknowledge vectors of the core-local ports (bit k = hart k)
+    CData dev3_ack;
+    CData timer_ack;
+    CData dev4_ack;
+    CData fill_hold_vec;        // bit k: hart k's fetch is held during a block fill
+    CData fill_pc_sel_vec;      // bit k: hart k's fetch index follows its current PC
 };

@@ -20,6 +20,8 @@ constexpr IData kI2cMasterBase = 0x1600;
 
 class SerialBench {
 public:
+    static constexpr int kReleaseClocks = 20;  // the reset controller releases periph_rstn within these
+
     std::unique_ptr<Vtestbench> top = std::make_unique<Vtestbench>("TOP");
     Vtestbench__Syms* s = top->__VlSymsp;
     Vtestbench_amba_apb0_peripherals& apb = s->apb0;
@@ -33,15 +35,15 @@ public:
         eval();
         cycles(4);
         top->rstn = 1;
-        cycles(4);
+        cycles(kReleaseClocks);
     }
 
-    // Holds the peripherals in reset for a few clocks and releases them.
+    // Holds the chip in reset for a few clocks and waits until the peripheral reset is released.
     void resetPeripherals() {
         top->rstn = 0;
         cycles(4);
         top->rstn = 1;
-        cycles(4);
+        cycles(kReleaseClocks);
     }
 
     void rise() {
@@ -115,10 +117,6 @@ public:
 
 private:
     void eval() {
-        // The peripheral clocks are plain copies of clk; the peripheral reset follows rstn here.
-        apb.uart0_pclk = apb.uart1_pclk = apb.uart2_pclk = top->clk;
-        apb.spi0_pclk = apb.spi1_pclk = apb.i2c_master_pclk = top->clk;
-        s->periph.periph_rstn = top->rstn;
         // The pin-input function's SPI part: MISO is the master's own MOSI in loop-back.
         for (int k = 0; k < 2; ++k)
             apb.spi_miso_in[k] = apb.spi[k].spi_loopback ? apb.spi[k].spi_mosi_out : (top->spi_miso >> k) & 1;
