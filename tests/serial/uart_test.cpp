@@ -57,6 +57,49 @@ TEST(Uart, RegistersResetAndReadBackTheirWritableBits) {
     EXPECT_EQ(b.uartRead(2, kStatus), 0x4u);
 }
 
+// Levels of UART k's output in the middle of each bit (16 clocks per bit), from the start bit on.
+std::vector<int> frameBits(SerialBench& b, int k, int nbits) {
+    std::vector<int> bits;
+    for (int i = 0; i < 16 * 40 && b.txd(k); ++i) b.cycle();
+    b.cycles(8);
+    for (int i = 0; i < nbits; ++i) {
+        bits.push_back(b.txd(k));
+        b.cycles(16);
+    }
+    return bits;
+}
+
+TEST(Uart, FrameFormatsPutLengthOrderAndParityOnTheLine) {
+    struct Case {
+        IData format;
+        IData word;
+        std::vector<int> bits;  // start, data, parity, stop, following idle
+    };
+    const Case cases[] = {
+        {0 << 2, 0x55, {0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 1}},
+        {1 << 2, 0x55, {0, 1, 0, 1, 0, 1, 0, 1, 1, 1}},                  // 7 bits
+        {3 << 2, 0x55, {0, 1, 0, 1, 0, 1, 1, 1}},                        // 5 bits
+        {4 << 2, 0x155, {0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 1, 1}},           // 9 bits
+        {(1 << 2) | 2, 0x155, {0, 1, 0, 1, 0, 1, 0, 1, 1, 1}},           // 7 bits, MSB first: 1010101
+        {1 << 7, 0x55, {0, 1, 0, 1, 0, 1, 0, 1, 0, 0, 1}},               // even
+        {1 << 7, 0x57, {0, 1, 1, 1, 0, 1, 0, 1, 0, 1, 1}},
+        {2 << 7, 0x55, {0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 1}},               // odd
+        {3 << 7, 0x57, {0, 1, 1, 1, 0, 1, 0, 1, 0, 0, 1}},               // space
+        {4 << 7, 0x55, {0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 1}},               // mark
+        {6 << 7, 0x57, {0, 1, 1, 1, 0, 1, 0, 1, 0, 1, 1}},               // sent as even
+    };
+    SerialBench b;
+    for (const Case& c : cases) {
+        b.resetPeripherals();
+        b.uartWrite(0, kBitRate, 1);
+        b.uartWrite(0, kFormat, c.format);
+        b.uartWrite(0, kControl, 1);
+        b.uartWrite(0, kTxData, c.word);
+        EXPECT_EQ(frameBits(b, 0, static_cast<int>(c.bits.size())), c.bits)
+            << std::hex << "format 0x" << c.format << " word 0x" << c.word;
+    }
+}
+
 TEST(Uart, FrameBitsLastSixteenDivisorClocksAndTheConsoleGetsTheByte) {
     SerialBench b;
     EXPECT_EQ(b.s->console1.rx_data, 0xFF);
