@@ -247,6 +247,31 @@ TEST(Uart, DmaWordsGoThroughTheRegisterPortInBothDirections) {
     b.after_rise = nullptr;
 }
 
+TEST(Uart, ReadThatMeetsTheDmaOwningThePortIsHeldAndReplayed) {
+    SerialBench b;
+    b.uartWrite(0, kBitRate, 2);
+    b.uartWrite(0, kIrqEnable, 0x1A5);
+    b.uartWrite(0, kControl, 1);
+    bool granted = false, held = false;
+    b.after_rise = [&] {
+        b.apb.uart_dma_tx_grant = 0;
+        if ((b.apb.uart_dma_tx_req & 1) && !granted) {
+            b.apb.uart_dma_tx_grant = 1;
+            b.apb.dma_wdata = 0x42;
+            granted = true;
+        }
+        held |= b.apb.uart[0].uart_read_held != 0;
+    };
+    b.apb.uart_dma_sel = 1;
+    // Start the read in the clock in which the transmit handshake takes the port.
+    for (int i = 0; i < 100 && !b.apb.uart[0].uart_dma_tx_want; ++i) b.cycle();
+    ASSERT_TRUE(b.apb.uart[0].uart_dma_tx_want);
+    EXPECT_EQ(b.uartRead(0, kIrqEnable), 0x1A5u);
+    EXPECT_TRUE(held) << "the read waited for the port";
+    EXPECT_EQ(b.apb.uart[0].uart_tx_word, 0x42) << "the DMA word was written and taken";
+    b.after_rise = nullptr;
+}
+
 TEST(Uart, HostTransmitterNeedsADivisorAndOneRequestEdgePerByte) {
     SerialBench b;
     b.uartWrite(0, kControl, 2);
