@@ -4,6 +4,38 @@
 #include "verilated.h"
 #include "core/pmp.h"
 
+// The banks' array read words as the debugger's first capture strobe takes them (bank k's fields
+// as the banks pack them).
+struct OcdBankCapture {
+    QData w1024[4];   // the two 1024-word array words: array 0 in bits 31:0, array 1 in 63:32
+    IData w128[6];    // 168 bits: two 21-bit 128-entry words per bank, 42 per bank
+    QData w512[4];    // eight 8-bit 512-entry lanes per bank
+    IData w22[6];     // 176 bits: two 22-bit words of tag read port B per bank, 44 per bank
+};
+
+// Next values of the debugger's captures and bank snapshot indices: the register stage computes
+// them from the inputs as they were before the clock edge and commits them in its post block.
+struct OcdCaptureNext {
+    OcdBankCapture bank_cap;
+    IData cap_local[4];
+    IData cap_lmem[4];
+    IData cap_rf32[4];
+    QData cap_rf64[4];
+    IData cap_w1024[4];
+    IData cap_w128[4];
+    IData cap_w512[4];
+    IData cap_w22[4];
+    IData cap_sysbus;
+    IData wword_cap;
+    SData idx_lmem[4];
+    SData idx_w1024[4];
+    CData idx_w128[4];
+    SData idx_w512[4];
+    CData idx_w22[4];
+    CData idx_rf32[2][4];
+    CData idx_rf64[2][4];
+};
+
 struct CoreControlState {
     // Declared ahead for readers; driven by blocks of this area.
     CData hart_halted;             // bit k: hart k may run (reset 0xF); the debug engine clears it to hold the hart
@@ -127,6 +159,9 @@ struct CoreControlState {
     IData ocd_port_addr;
 
     // ---- CSR file, traps and counters, access check, interrupt arbitration ----
+    // Declared ahead by the register stage, which reads them.
+    SData fetch_idx_w1024[4];      // 10 bits: hart k's fetch word index into its 1024-word arrays
+    CData fetch_idx_w128[4];       // 7 bits: hart k's fetch line index into its 128-entry arrays
     // Declared ahead for the APB bridge: the registered APB request.
     IData apb_req_addr;
     IData apb_req_wdata;
@@ -188,8 +223,6 @@ struct CoreControlState {
     CData irq_take;
     CData irq_cause_ext, irq_cause_sw, irq_cause_timer;
     CData dbg_take;
-    SData fetch_idx_w1024[4];      // 10 bits: word of the bank's 4 KiB instruction arrays
-    CData fetch_idx_w128[4];       // 7 bits: 32-byte line of the same arrays
     CData fpu_req_rm[4];           // 3 bits
     // Access check.
     CData csr_wr_ok_m, csr_wr_ok_u, csr_rd_ok_m, csr_rd_ok_u;
@@ -218,8 +251,141 @@ struct CoreControlState {
     IData trap_pc[4];              // the harts' trap words, copied for the CSR file
     IData trap_cause_word[4];
     IData trap_tval[4];
+    // System-bus master requests (element or bit m = master m; harts' extra fields per hart).
+    CData sys_bus_master_code[8];   // 3-bit transfer code
+    CData sys_bus_hart_fill[4];     // 4-bit fill field of hart k's request
+    CData sys_bus_hart_wofs[4];     // word offset of hart k's request in its 16-word block
+    CData sys_bus_arb_req;          // requests offered to the arbitration
+    CData sys_bus_master_active;    // masters requesting or held
+    // Shared master 4: the FFT engine under fft_bus_grant, then the port owner's choice.
+    CData fft_sel_req, fft_sel_be, fft_sel_burst, fft_sel_code;
+    IData fft_sel_addr, fft_sel_wdata;
+    CData shared_master_req, shared_master_be, shared_master_burst, shared_master_code;
+    IData shared_master_addr, shared_master_wdata;
+    // APB request path: new codes, capture vector, next request (requester i: harts 0-3, debugger 4).
+    CData apb_new_rsize[5];
+    CData apb_new_wstrb[5];
+    CData apb_rq_load;              // 5 bits
+    // Per-hart packing and status.
+    IData ocd_wb_word[4];
+    CData ocd_hart_stop;
+    IData hart_ldst_addr_snap[4];
+    CData mem_ctl_flags_or;
+    CData hart_w22_index[4];        // 5 bits
+    CData hart_w22_index_en;
+    IData fft_rdata_vec[4];
+    CData sys_hart_grant;
+    // Core-local read path (bit k or element k = hart k). Device groups: the CSR window, the
+    // system registers and the timer registers (all device 3), devices 1, 2, 4, 7 and 11.
+    CData csr_rd_sel, sysreg_rd_sel, timer_rd_sel, dev1_rd_sel, dev2_rd_sel, dev4_rd_sel, dev7_rd_sel, dev11_rd_sel;
+    CData irq_bus_wr;               // system-register write strobe
+    CData timer_bus_wr;             // timer-register write strobe
+    CData dev4_bus_wr, dev11_wr;
+    CData csr_rword_load, sysreg_rword_load, timer_rword_load, dev1_rword_load, dev2_rword_load,
+        dev4_rword_load, dev7_rword_load;
+    IData csr_rword[4], sysreg_rword[4], timer_rword[4], dev1_rword[4], dev2_rword[4], dev4_rword[4],
+        dev7_rword[4], dev11_rword[4];
+    // Request and acknowledge handshake of the targets: new = request AND NOT acknowledge,
+    // busy = request OR acknowledge.
+    // Hart-local devices, bank port enables, device-4 windows and the system block's memories.
+    CData fft_reg_hit[4];
+    CData fft_ram_req[4];
+    CData fft_ram_hit[4];
+    CData vit_reg_req[4];
+    CData vit_reg_hit[4];
+    CData bank_lmem_use;            // bit b: hart b uses its bank memory port
+    CData bank_w512_use;            // bit b: hart b uses its data-cache lanes
+    CData dev4_win0_rd, dev4_win0_wr, dev4_win1_rd, dev4_win1_wr;
+    CData sysblk_ram0_rd_en, sysblk_ram1_rd_en;
+    CData sysblk_ram0_rd_idx, sysblk_ram0_wr_idx, sysblk_ram1_rd_idx, sysblk_ram1_wr_idx;
+
+    // Declared ahead for readers; driven by the CSR file, the register stage and the debugger.
+    IData apb_rq_addr[5];           // register stage: requester i's address and write data
+    IData apb_rq_wdata[5];
+    IData dev1_rword_q1[4];         // register stage: stage-1 read words of the core-local devices
+    IData dev2_rword_q1[4];
+    IData dev3_rword_q1[4];
+    IData dev7_rword_q1[4];
+    IData dev11_rword_q1[4];
+    CData ocd_read_req;             // debugger: read access request
+    CData ocd_write_req;            // debugger: write access request
+    CData ocd_rgn_sysbus;           // debugger: the access addresses the system bus
+    CData ocd_apb_rd_req;           // debugger: APB read request
+    CData ocd_apb_wr_req;           // debugger: APB write request
+    CData ocd_local_wr;             // debugger: bit k = write strobe on hart k's core-local port
+    CData ocd_bsel_lmem;            // debugger: bit k = it takes bank k's memory port
+    CData ocd_bsel_w512;            // debugger: bit k = it takes bank k's data-cache lanes
+    CData ocd_bank_wr;              // debugger: its bank access writes
+    CData ocd_hcmd;                 // hart-side debug registers (device 11)
+    IData ocd_hreg_addr;
+    IData ocd_hreg_data;
+    IData ocd_hreg_result;
+    CData reset_cause;              // one-hot cause of the last reset
+    IData csr_rword_q2[4];          // register stage: stage-2 read words
+    IData sysreg_rword_q2[4];
+    IData timer_rword_q2[4];
+    IData dev1_rword_q2[4];
+    IData dev2_rword_q2[4];
+    IData dev4_rword_q2[4];
+    IData dev7_rword_q2[4];
+    IData hart_result_cap[4];       // register stage: captured result word of hart k
+    // CSR file registers (bit k of a vector, element k of an array = hart k).
+    QData fpu_iter_in[2][4];       // per FPU: the 58-bit input words of the iteration chain (element 0 fed back)
+    QData ocd_bank_rf64_a[4];      // the banks' 64-bit register-file read words, for the debugger's captures
+    QData ocd_bank_rf64_b[4];
+    // Memory and bus words.
+    IData bank_fill_word;          // ROM word for the instruction arrays
+    IData bank_fill_tag;           // 21 bits: {line address bits 31:12, valid}
+    IData nibble_pack_lo;          // the system block's sample packing words
+    IData nibble_pack_hi;
+    // The system block's two 256-word memories.
+    IData sysblk_ram0[256];
+    IData sysblk_ram1[256];
+    CData sysblk_ram0_rdata[4];    // registered read lanes
+    CData sysblk_ram1_rdata[4];
+    IData sysblk_ram0_rword;
+    IData sysblk_ram1_rword;
+    // Core-local read words: stage 1 (what the harts and the debugger read), stage 2 (the copy kept
+    // for the debugger's accesses through a hart's port).
+    IData csr_rword_q1[4];
+    IData sysreg_rword_q1[4];
+    IData timer_rword_q1[4];
+    IData dev4_rword_q1[4];
+    // The debugger's captures (index k = bank k = hart k), and their next values.
+    OcdBankCapture ocd_bank_cap;
+    IData ocd_cap_local[4];
+    IData ocd_cap_lmem[4];
+    IData ocd_cap_rf32[4];
+    QData ocd_cap_rf64[4];         // bits 63:32 are never written
+    IData ocd_cap_w1024[4];
+    IData ocd_cap_w128[4];
+    IData ocd_cap_w512[4];
+    IData ocd_cap_w22[4];
+    IData ocd_cap_sysbus;
+    IData ocd_wword_cap;           // the debugger's write word for the 64-bit register file
+    // Bank snapshot indices: where each hart last accessed each bank array.
+    SData ocd_idx_lmem[4];         // 13 bits
+    SData ocd_idx_w1024[4];        // 10 bits
+    CData ocd_idx_w128[4];         // 7 bits
+    SData ocd_idx_w512[4];         // 9 bits
+    CData ocd_idx_w22[4];          // 5 bits
+    CData ocd_idx_rf32[2][4];      // read ports A and B, 5 bits
+    CData ocd_idx_rf64[2][4];
+    OcdCaptureNext ocd_cap_nx;
+
+    // ---- Core-local read path, request holds and selects, master requests, status vectors ----
+    // Declared ahead by the register stage, which reads them.
 
     // ---- On-chip debugger ----
+    // Declared ahead by the register stage, which reads them.
+    CData ocd_capture_req;         // first capture strobe
+    CData ocd_rgn_regfile;
+    CData ocd_addr_bit8;           // the engine's registered copy of bit 8 of ocd_addr_word
+    IData ocd_addr_word;
+    IData ocd_data_word;
+    CData ocd_enable;
+    CData ocd_soft_reset;
+    IData ocd_local_rvec[4];
     // Declared ahead for the chip top's reset request (each 1 while raised; reset by ext_rstn).
     CData reset_request;           // the reset-cause block's reset request
     CData full_reset_request;      // full reset: also holds the external reset

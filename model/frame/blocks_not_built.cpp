@@ -16,10 +16,7 @@
 #include "Vtestbench_processor_core.h"
 #include "Vtestbench_rom_memory.h"
 
-void Vtestbench_processor_core::_combo__core__clock_fanout(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_sequent__core__soc_capture(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__reset_cause_ocd_link(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_sequent__core__dma_request_split(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__fpu0_arbiter(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__fpu1_arbiter(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__aux_chan_fifo_write_index(Vtestbench__Syms* __restrict) {}
@@ -72,16 +69,13 @@ void Vtestbench_processor_core::_sequent__core__unit7_arith(Vtestbench__Syms* __
 void Vtestbench_processor_core::_sequent__core__unit7_accum_dump(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__unit7_event_flags(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_combo__core__fpu_iter_stages(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_sequent__core__soc_capture_words(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__ocd_commands(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_multiclk__core__fpu_dispatch(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__aux_chan_reset_sync(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_multiclk__core__hart0_ise_issue_select(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_multiclk__core__hart1_ise_issue_select(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_multiclk__core__hart2_ise_issue_select(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_multiclk__core__hart_mem_entry_pack(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_multiclk__core__hart_fft_bus_pack(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_multiclk__core__accel_resets(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_multiclk__core__hart3_ise_issue_select(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_multiclk__core__hart_ise_status_pack(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_multiclk__core__viterbi_word_pack(Vtestbench__Syms* __restrict) {}
@@ -115,22 +109,14 @@ void Vtestbench_processor_core::_multiclk__core__hart3_unit_status_pack(Vtestben
 void Vtestbench_processor_core::_sequent__core__unit7_result_commit(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__unit7_code_fetch_select(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_multiclk__core__unit7_event_line_select(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_multiclk__core__bank_read_capture(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__hart0_fft_read_mux(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__hart1_fft_read_mux(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__hart2_fft_read_mux(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__hart3_fft_read_mux(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_sequent__core__soc_capture_post(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__aux_chan_fifo_write(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_multiclk__core__sys_grant(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_multiclk__core__hart_status_vectors(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_multiclk__core__fpu0_exec(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_multiclk__core__fpu1_exec(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_combo__core__fpu_datapath(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_multiclk__core__hart_mem_status(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_multiclk__core__local_bus_select(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_multiclk__core__apb_request_select(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_multiclk__core__hart_pc_pack(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__unit0_cmd_regs(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__unit1_cmd_regs(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__unit2_cmd_regs(Vtestbench__Syms* __restrict) {}
@@ -139,12 +125,8 @@ void Vtestbench_processor_core::_sequent__core__unit4_cmd_regs(Vtestbench__Syms*
 void Vtestbench_processor_core::_sequent__core__unit5_cmd_regs(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__unit6_cmd_regs(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__unit7_cmd_regs(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_multiclk__core__hart_local_read_copy(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_multiclk__core__hart_local_read_mux(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__ocd_bank_select(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_multiclk__core__fpu_status_unpack(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_multiclk__core__sys_bus_req_fields(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_multiclk__core__sys_bus_masters(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__unit0_dump_publish(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__unit0_chan_ready_mask(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__unit1_dump_publish(Vtestbench__Syms* __restrict) {}
@@ -210,7 +192,6 @@ void Vtestbench_processor_core::_sequent__core__unit5_code_gen(Vtestbench__Syms*
 void Vtestbench_processor_core::_sequent__core__hart3_unit_resets(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__unit6_code_gen(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__unit7_code_gen(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_multiclk__core__local_bus_read(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_multiclk__core__hart0_viterbi_regs(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_multiclk__core__hart1_viterbi_regs(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_multiclk__core__hart2_viterbi_regs(Vtestbench__Syms* __restrict) {}
@@ -219,7 +200,6 @@ void Vtestbench_processor_core::_multiclk__core__hart0_local_ram_addr(Vtestbench
 void Vtestbench_processor_core::_multiclk__core__hart1_local_ram_addr(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_multiclk__core__hart2_local_ram_addr(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_multiclk__core__hart3_local_ram_addr(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_multiclk__core__periph_irq_merge(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_settle__core__comb_logic(Vtestbench__Syms* __restrict) {}
 void Vtestbench_amba_apb0_peripherals::_sequent__apb0__dma(Vtestbench__Syms* __restrict) {}
 void Vtestbench_amba_apb0_peripherals::_sequent__apb0__gpio_counter_watchdog_i2c_slave(Vtestbench__Syms* __restrict) {}
