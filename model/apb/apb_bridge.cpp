@@ -4,6 +4,7 @@
 #include "Vtestbench__Syms.h"
 #include "apb/apb_bus.h"
 #include "apb/reset_sync.h"
+#include "apb/serial_bits.h"
 
 namespace {
 
@@ -218,7 +219,10 @@ void Vtestbench_amba_apb0_peripherals::_settle__apb0__peripheral_outputs(Vtestbe
 
     peripheral_clocks(vlSymsp);
 
-    // The peripherals' group glue, as their per-pass blocks compute it, comes here.
+    // The peripherals' group glue, as their per-pass blocks compute it.
+    serial::uart_settle_outputs(vlSymsp);
+    serial::spi_settle_outputs(vlSymsp);
+    serial::i2c_master_settle_outputs(vlSymsp);
 
     merge_irq_lines(vlSymsp);
 }
