@@ -4,6 +4,9 @@
 #include "verilated.h"
 #include "apb/dma_state.h"
 #include "apb/timer_state.h"
+#include "apb/uart_state.h"
+#include "apb/spi_state.h"
+#include "apb/i2c_master_state.h"
 
 struct Apb0State {
     // Pin-side outputs copied into the model's ports.
@@ -76,8 +79,12 @@ struct Apb0State {
     CData uart_pready_vec;    // 4 bits: bit k = UART k's ready; bit 3 a constant 1
     IData uart_prdata_vec[4];  // word k = UART k's read word; word 3 spare (0)
     SData uart_irq_lines[4];  // slot k = UART k's mask while its request is 1; slot 3 spare
-    // Declared ahead for the DMA channel side (driven by the UARTs' DMA handshakes).
-    CData uart_dma_tx_req;    // bit k = UART k
+    UartRegs uart[3];         // UART k
+    CData uart_txd_vec;       // bit k: serial output of UART k
+    CData uart_irq_vec;       // bit k: interrupt request of UART k
+    CData uart_flag_any;      // bit k: some interrupt flag of UART k is set
+    CData uart_flag_vec[9];   // vector i, bit k: interrupt flag i of UART k
+    CData uart_dma_tx_req;    // DMA handshake outputs, bit k = UART k
     CData uart_dma_tx_active;
     CData uart_dma_rx_req;
     CData uart_dma_rx_active;
@@ -90,14 +97,16 @@ struct Apb0State {
     QData i2c_master_prdata_vec;  // word 0 = the I2C master's read word; word 1 spare (0)
     SData spi_irq_lines[3];       // slot k = SPI k's interrupt-line contribution; slot 2 spare
     SData i2c_master_irq_lines[2];  // slot 0 = the I2C master's contribution; slot 1 spare
-    // Declared ahead for the DMA channel side (driven by the SPI masters' and the I2C master's
-    // DMA handshakes).
-    CData spi_dma_tx_req;     // bit k = SPI k
+    SpiRegs spi[2];           // SPI master k
+    CData spi_irq_any;        // bit k: some interrupt source of SPI k is set
+    CData spi_irq_vec;        // bit k: interrupt request of SPI k
+    CData spi_dma_tx_req;     // DMA handshake outputs, bit k = SPI k
     CData spi_dma_tx_active;
     CData spi_dma_rx_req;
     CData spi_dma_rx_active;
-    IData spi_dma_rdata[2];
-    CData i2c_master_dma_tx_req;  // bit 0
+    IData spi_dma_rdata[2];   // SPI k's word on the DMA read-data bus, 0 unless being read
+    I2cMasterRegs i2cm;       // the I2C master
+    CData i2c_master_dma_tx_req;    // DMA handshake outputs in bit 0
     CData i2c_master_dma_tx_active;
     CData i2c_master_dma_rx_req;
     CData i2c_master_dma_rx_active;
@@ -136,6 +145,23 @@ struct Apb0State {
     // of the handshake synchroniser (TX, TX round robin, RX, RX round robin, memory, memory round
     // robin), 6-7 the two of the pin-input block.
     CData dma_first_carry[8];
+    CData dma_idle;           // the DMA controller is at rest
+    // Declared ahead for the serial peripherals' DMA handshakes (driven by the DMA channel side).
+    IData dma_wdata;          // the DMA's transmit word
+    CData uart_dma_sel;       // group copies of the DMA peripheral vectors, bit k = UART k
+    CData uart_dma_tx_grant;
+    CData uart_dma_rx_sel;
+    CData uart_dma_rx_ack;
+    CData spi_dma_sel;        // bit k = SPI k
+    CData spi_dma_tx_grant;
+    CData spi_dma_rx_sel;
+    CData spi_dma_rx_ack;
+    CData i2c_master_dma_sel;  // bit 0 = the I2C master
+    CData i2c_master_dma_tx_grant;
+    CData i2c_master_dma_rx_sel;
+    CData i2c_master_dma_rx_ack;
+    // Declared ahead for the SPI masters (driven by the pin-input function).
+    CData spi_miso_in[2];     // SPI k's MISO: its own MOSI in loop-back, else bit k of spi_miso
 
     // I2C slave register port: owner arbitration, held read and replay (the bridge's block).
     CData i2c_slave_port_state;   // 0 APB, 1 DMA read of register 8, 2 DMA write of register 7
@@ -151,21 +177,8 @@ struct Apb0State {
     CData dma_tx_grant;
     CData dma_rx_sel;
     CData dma_rx_ack;
-    IData dma_wdata;          // the DMA's transmit word
     CData dma_tx_grant_or;    // OR of the channels' grants, held from the previous edge
     IData dma_twdata_or;      // OR of the channels' transmit words, held from the previous edge
-    CData uart_dma_sel;       // group copies of the DMA peripheral vectors, bit k = UART k
-    CData uart_dma_tx_grant;
-    CData uart_dma_rx_sel;
-    CData uart_dma_rx_ack;
-    CData spi_dma_sel;        // bit k = SPI k
-    CData spi_dma_tx_grant;
-    CData spi_dma_rx_sel;
-    CData spi_dma_rx_ack;
-    CData i2c_master_dma_sel; // bit 0 = the I2C master
-    CData i2c_master_dma_tx_grant;
-    CData i2c_master_dma_rx_sel;
-    CData i2c_master_dma_rx_ack;
     // Channel side (combinational), read by the port selects.
     CData dma_sel_next;
     CData dma_rx_sel_next;
@@ -350,7 +363,6 @@ struct Apb0State {
     CData dma_ch_rx_ready, dma_ch_rx_status;
     CData dma_ch_mem_ready[3];
     CData dma_flag_vec[8];
-    CData dma_idle;
     CData dma_rd_any, dma_rd_pending, dma_rd_none;
     IData dma_rd_addr_or, dma_rd_addr;
     CData dma_ch_tx_rest, dma_ch_mem_rest, dma_rx_seq_rest;

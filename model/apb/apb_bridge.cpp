@@ -8,6 +8,7 @@
 #include "apb/timer.h"
 #include "apb/i2c_slave.h"
 #include "apb/reset_sync.h"
+#include "apb/serial_bits.h"
 
 namespace {
 
@@ -220,7 +221,11 @@ void Vtestbench_amba_apb0_peripherals::_settle__apb0__peripheral_outputs(Vtestbe
 
     peripheral_clocks(vlSymsp);
 
-    // The peripherals' combinational values, as their per-pass blocks compute them.
+    // The peripherals' group glue, as their per-pass blocks compute it.
+    serial::uart_settle_outputs(vlSymsp);
+    serial::spi_settle_outputs(vlSymsp);
+    serial::i2c_master_settle_outputs(vlSymsp);
+    // The other peripherals' combinational values, as their per-pass blocks compute them.
     gpio_fields(vlSymsp);
     gpio_pin_inputs(vlSymsp);
     counter_watchdog_compares(vlSymsp);

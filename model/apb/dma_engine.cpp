@@ -369,14 +369,15 @@ void Vtestbench_amba_apb0_peripherals::_sequent__apb0__dma(Vtestbench__Syms* __r
                             empty_buffer(h);
                         }
                     }
-                } else if (H == 2 && !((tx_req >> p) & 1)) {
-                    H = 0;
                 }
             }
         }
+        // After a hand-over the half waits for the peripheral to drop its request (also when
+        // that hand-over ended the half, so that its select stays up until the word is taken).
+        if (H == 2 && !((tx_req >> p) & 1)) H = 0;
         if (!(h.active & 1) && S != 0 && S != 1 && S != 2) {
             S = 0;
-            H = 0;
+            if (H != 2) H = 0;
         }
         interrupt_flags(h, tx_en);
     }
@@ -507,7 +508,7 @@ void Vtestbench_amba_apb0_peripherals::_sequent__apb0__dma(Vtestbench__Syms* __r
         a.dma_ch_level[c] = t.fill & 0xF;
         a.dma_ch_tx_armed[c] = (t.active & 1) && H == 0 && S != 6 && t.count != 0;
         a.dma_ch_tx_force[c] = 0;
-        a.dma_ch_tx_follow[c] = (t.active & 1) && H == 2;
+        a.dma_ch_tx_follow[c] = H == 2;
         const bool room = a.dma_q_count < 4 && r.fetch_count != 0;
         rx_open |= static_cast<CData>(((r.active & 1) && !park) << c);
         rx_force |= static_cast<CData>(((r.active & 1) && !park && room && a.dma_rx_seq_state == 0) << c);

@@ -7,7 +7,8 @@ class Vtestbench__Syms;
 // Per-pin fields unpacked from the GPIO registers, the synchronised input vector, the edge
 // detectors and the pad-register port copies.
 void gpio_fields(Vtestbench__Syms* __restrict vlSymsp);
-// gpio_pin_in: the pad levels after the polarity inversion, unsynchronised.
+// gpio_pin_in: the pad levels after the polarity inversion, unsynchronised; the SPI masters'
+// data-in select.
 void gpio_pin_inputs(Vtestbench__Syms* __restrict vlSymsp);
 // Pin p's three alternate-function enables and levels from the chip top's 72-bit vectors.
 void gpio_pin_mux_unpack(Vtestbench__Syms* __restrict vlSymsp);

@@ -408,6 +408,11 @@ void gpio_fields(Vtestbench__Syms* __restrict vlSymsp) {
 void gpio_pin_inputs(Vtestbench__Syms* __restrict vlSymsp) {
     Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
     a.gpio_pin_in = (vlSymsp->TOPp->gpio_in ^ a.gpio_polarity) & kPins;
+    // The SPI masters' data in: their own data out in loop-back, else their pin.
+    for (unsigned k = 0; k < 2; ++k) {
+        const SpiRegs& spi = a.spi[k];
+        a.spi_miso_in[k] = (spi.spi_loopback & 1) ? (spi.spi_mosi_out & 1) : ((vlSymsp->TOPp->spi_miso >> k) & 1);
+    }
 }
 
 void gpio_pin_mux_unpack(Vtestbench__Syms* __restrict vlSymsp) {

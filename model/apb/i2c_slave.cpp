@@ -4,6 +4,7 @@
 #include "Vtestbench__Syms.h"
 #include "apb/i2c_slave.h"
 #include "apb/irq_mask.h"
+#include "apb/serial_bits.h"
 
 namespace {
 constexpr unsigned kBit = 6;  // the I2C slave's bit in the DMA peripheral vectors
@@ -127,38 +128,12 @@ void tx_handshake(Vtestbench_amba_apb0_peripherals& a, bool grant) {
 
 void i2c_slave_port_step(Vtestbench__Syms* __restrict vlSymsp) {
     Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
-    // Values before the edge.
-    const unsigned owner = a.i2c_slave_port_state & 3;
-    const bool held = a.i2c_slave_read_held & 1;
-    const bool replay = a.i2c_slave_read_replay & 1;
-    const bool psel = a.i2c_slave_psel & 1;
-    const bool pwrite = a.apb_pwrite & 1;
-    const bool penable = a.apb_penable & 1;
-    const bool rx_want = a.i2c_slave_dma_rx_want & 1;
-    const bool tx_want = a.i2c_slave_dma_tx_want & 1;
-    const bool rx = rx_want && ((a.dma_rx_sel >> 6) & 1);
-    const bool tx = tx_want && ((a.dma_sel >> 6) & 1);
-
-    unsigned next = 0;
-    switch (owner) {
-    case 0: next = (rx && !psel) ? 1 : (tx && !psel) ? 2 : 0; break;
-    case 1: next = rx_want ? 1 : (tx && !psel) ? 2 : 0; break;
-    case 2: next = tx_want ? 2 : (rx && !psel) ? 1 : 0; break;
-    default: next = 0; break;
-    }
-    bool ready = true;
-    if (psel) {
-        if (held) {
-            ready = false;
-        } else {
-            switch (owner) {
-            case 0: ready = !replay && (pwrite || penable); break;
-            case 1: ready = pwrite && !rx_want; break;
-            case 2: ready = pwrite && !tx_want; break;
-            default: ready = false; break;
-            }
-        }
-    }
+    // The owner arbitration, held read, replay and ready of every register port, from the values
+    // before the edge.
+    const serial::PortAfter p = serial::port_arbitrate(
+        {a.i2c_slave_port_state & 3u, a.i2c_slave_read_held & 1u, a.i2c_slave_read_replay & 1u,
+         a.i2c_slave_pready & 1u, a.i2c_slave_dma_rx_want & 1u, a.i2c_slave_dma_tx_want & 1u, a.i2c_slave_reg_rdata},
+        a.i2c_slave_psel & 1, a.apb_pwrite & 1, a.apb_penable & 1, (a.dma_rx_sel >> kBit) & 1, (a.dma_sel >> kBit) & 1);
     // The handshakes read the grants and conditions from before the edge.
     rx_handshake(a, a.i2c_slave_port_rx_grant & 1);
     tx_handshake(a, a.i2c_slave_port_tx_grant & 1);
@@ -166,13 +141,13 @@ void i2c_slave_port_step(Vtestbench__Syms* __restrict vlSymsp) {
     a.i2c_slave_dma_rx_cond = en && (a.i2c_slave_dma_rx_ready & 1);
     a.i2c_slave_dma_tx_cond = en && (a.i2c_slave_dma_tx_ready & 1);
 
-    a.i2c_slave_port_state = static_cast<CData>(next);
-    a.i2c_slave_port_apb = next == 0;
-    a.i2c_slave_port_rx_grant = next == 1;
-    a.i2c_slave_port_tx_grant = next == 2;
-    a.i2c_slave_read_held = owner != 0 && (held || (psel && !pwrite));
-    a.i2c_slave_read_replay = held && owner == 0;
-    a.i2c_slave_pready = ready;
+    a.i2c_slave_port_state = static_cast<CData>(p.owner);
+    a.i2c_slave_port_apb = p.apb;
+    a.i2c_slave_port_rx_grant = p.rx_grant;
+    a.i2c_slave_port_tx_grant = p.tx_grant;
+    a.i2c_slave_read_held = p.read_held;
+    a.i2c_slave_read_replay = p.read_replay;
+    a.i2c_slave_pready = p.pready;
 }
 
 void i2c_slave_register_port(Vtestbench__Syms* __restrict vlSymsp) {

@@ -68,6 +68,7 @@ TEST(Exit, WhoStoresAndWhetherTheHartsAreHalted) {
 
 TEST(Exit, TheLastHart0WordWinsAndAnotherMastersStoreKeepsIt) {
     Chip chip;
+    chip.core.hart_halted = 0x7;  // the debugger holds hart 3 until the end
     chip.submit(0, single_write(kExitWord, 5));
     chip.run_until_idle(0);
     chip.submit(0, single_write(kExitWord, 6));
