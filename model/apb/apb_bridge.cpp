@@ -230,16 +230,12 @@ void Vtestbench_amba_apb0_peripherals::_settle__apb0__peripheral_outputs(Vtestbe
     gpio_pin_inputs(vlSymsp);
     counter_watchdog_compares(vlSymsp);
     timers_settle(vlSymsp);
-    i2c_slave_register_port(vlSymsp);
     dma_master_comb(vlSymsp);
     dma_request_vectors(vlSymsp);
     dma_channel_requests(vlSymsp);
     dma_handshake_selects(vlSymsp);
     dma_fetch_selects(vlSymsp);
     dma_gates(vlSymsp);
-    // The pin cells read the chip top's alternate-function vectors of the previous settle pass.
-    gpio_pin_mux_unpack(vlSymsp);
-    gpio_pin_cells(vlSymsp);
 
     merge_irq_lines(vlSymsp);
 }
