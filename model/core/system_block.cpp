@@ -10,6 +10,7 @@
 #include "Vtestbench__Syms.h"
 #include "core/hart_hazards.h"
 #include "core/bits.h"
+#include "core/system_block_parts.h"
 
 namespace {
 
@@ -433,6 +434,7 @@ void Vtestbench_processor_core::_sequent__core__system_block(Vtestbench__Syms* _
         c.dev1_ack = c.dev7_ack = c.csr_win_ack = 0;
         c.apb_owner = 0;
         for (int i = 0; i < 5; ++i) c.apb_rd_code[i] = c.apb_wr_strobe[i] = 0;
+        core_timer_reset(c);
         return;
     }
 
@@ -452,6 +454,7 @@ void Vtestbench_processor_core::_sequent__core__system_block(Vtestbench__Syms* _
     c.dev1_ack = ack_next(c.dev1_ack, c.dev1_req_new, c.dev1_req_busy);
     c.dev7_ack = ack_next(c.dev7_ack, c.dev7_req_new, c.dev7_req_busy);
     c.csr_win_ack = ack_next(c.csr_win_ack, c.csr_win_req_new, c.csr_win_req_busy);
+    core_timer_edge(c);
 
     c.apb_owner = c.apb_owner_next & 0x1F;
     for (int i = 0; i < 5; ++i) {
@@ -499,6 +502,7 @@ void Vtestbench_processor_core::_sequent__core__system_block_post(Vtestbench__Sy
         c.hart_enable = 0;
     }
 
+    core_timer_post_time(c);
     c.hart_flag_vec = c.refill_flag_q & 0xF;
     for (int k = 0; k < 4; ++k) c.hart_start_pc[k] = c.hart_start_addr[k] & 0x7FFFFFFFU;
     c.fpu_rstn[0] = c.fpu_rstn_vec & 1;
@@ -521,6 +525,7 @@ void Vtestbench_processor_core::_sequent__core__system_block_post(Vtestbench__Sy
         c.ram_addr = 0;
         c.ram_port_write = 0;
         c.fft_bus_ack = 0;
+        c.timer_tick = 0;
         return;
     }
 
@@ -550,6 +555,7 @@ void Vtestbench_processor_core::_sequent__core__system_block_post(Vtestbench__Sy
     c.ram_addr = n.ram_addr;
     c.ram_port_write = (c.ram_wr_be | c.rom_wr_be) != 0;
     c.rom_addr = (c.rom_rd_req || c.rom_wr_be != 0) ? (n.ram_addr & 0xFFFFFFFCU) : c.refill_rom_addr;
+    core_timer_post_tick(c);
 
     c.fft_bus_ack = bit(c.sys_bus_active, 4) ? 0xF : 0;
 }

@@ -182,6 +182,22 @@ struct SystemBlockState {
     CData dev7_ack;
     CData csr_win_ack;
 
+    // ---- Core-local timer and software interrupts (device 3, 0xC000-0xC188) ----
+    // msip, mtip, timer_ack, dev2_ack and time_q are declared above, for their readers.
+    IData mtimecmp_lo[4];
+    IData mtimecmp_hi[4];       // 31 bits
+    QData mtimecmp_q[4];        // {0, hi, lo}, copied at every edge
+    IData mtime_lo;
+    IData mtime_hi;             // 31 bits
+    CData mtime_carry;          // the last count step left mtime_lo at 0xFFFFFFFF
+    CData timer_sync;           // 3 bits: count-source synchroniser, bit 2 the count step
+    CData timer_en;
+    CData timer_tick_sel;       // 4 bits
+    CData timer_tick;           // the selected count source, after the edge
+    CData timer_wr_req;         // bit k: hart k's write was latched at the previous edge
+    IData timer_wr_addr[4];
+    IData timer_wr_data[4];
+
     // Declared ahead for readers; driven by blocks of this area.
     // Sample capture unit, as the register stage reads it.
     IData pmp_regions[4][17];    // per hart: 544 bits, PMP entry j in bits 68j+67..68j
@@ -248,13 +264,6 @@ struct SystemBlockState {
     CData irq_claim_id[4];      // 4 bits
     SData ipi_src_sel;          // 15 bits
     CData ipi_senders[4];       // 4 bits
-    // Core-local timer and software interrupts (device 3, 0xC000-0xC188).
-    IData mtimecmp_lo[4];
-    IData mtimecmp_hi[4];       // 31 bits
-    IData mtime_lo;
-    IData mtime_hi;             // 31 bits
-    CData timer_en;
-    CData timer_tick_sel;       // 4 bits
     // PMP configuration of each hart.
     IData pmp_addr[4][8];
     CData pmp_cfg_r[4];
