@@ -435,6 +435,8 @@ void Vtestbench_processor_core::_sequent__core__system_block(Vtestbench__Syms* _
         c.apb_owner = 0;
         for (int i = 0; i < 5; ++i) c.apb_rd_code[i] = c.apb_wr_strobe[i] = 0;
         core_timer_reset(c);
+        pmp_regs_reset(c);
+        for (unsigned k = 0; k < 4; ++k) pmp_expand(c, k);
         return;
     }
 
@@ -455,6 +457,8 @@ void Vtestbench_processor_core::_sequent__core__system_block(Vtestbench__Syms* _
     c.dev7_ack = ack_next(c.dev7_ack, c.dev7_req_new, c.dev7_req_busy);
     c.csr_win_ack = ack_next(c.csr_win_ack, c.csr_win_req_new, c.csr_win_req_busy);
     core_timer_edge(c);
+    pmp_regs_edge(c);
+    for (unsigned k = 0; k < 4; ++k) pmp_expand(c, k);
 
     c.apb_owner = c.apb_owner_next & 0x1F;
     for (int i = 0; i < 5; ++i) {

@@ -10,3 +10,10 @@ void core_timer_reset(Vtestbench_processor_core& c);
 void core_timer_edge(Vtestbench_processor_core& c);
 void core_timer_post_time(Vtestbench_processor_core& c);   // time_q, after the edge
 void core_timer_post_tick(Vtestbench_processor_core& c);   // timer_tick, after the edge
+
+// PMP registers of the four harts and their expansion into region descriptors. The expansion is
+// combinational: the domain runs it after every edge and reset, and the core's time-zero settle
+// runs the same function.
+void pmp_regs_reset(Vtestbench_processor_core& c);
+void pmp_regs_edge(Vtestbench_processor_core& c);
+void pmp_expand(Vtestbench_processor_core& c, unsigned k);

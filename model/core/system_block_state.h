@@ -198,10 +198,18 @@ struct SystemBlockState {
     IData timer_wr_addr[4];
     IData timer_wr_data[4];
 
+    // ---- PMP registers of each hart and their region descriptors ----
+    IData pmp_addr[4][8];
+    CData pmp_cfg_r[4];
+    CData pmp_cfg_w[4];
+    CData pmp_cfg_x[4];
+    SData pmp_cfg_a[4];         // entry i in bits 2i+1..2i
+    CData pmp_cfg_l[4];
+    IData pmp_regions[4][17];   // per hart: 544 bits, entry i in bits 68i+67..68i = {lower, upper, L X W R}
+    CData pmp_hi_wrap[4];       // per hart: bit i = entry i reaches the top of the address space
+
     // Declared ahead for readers; driven by blocks of this area.
     // Sample capture unit, as the register stage reads it.
-    IData pmp_regions[4][17];    // per hart: 544 bits, PMP entry j in bits 68j+67..68j
-    CData pmp_hi_wrap[4];        // per hart: bit j = entry j reaches the top of the address space
     CData cap_pack_valid;        // a sample is handed to the packer
     CData cap_pack_in;           // the sample: component 0 in bits 3:0, component 1 in bits 7:4
     CData cap_pack_idx;          // 3 bits: its slot in the packing words
@@ -264,13 +272,6 @@ struct SystemBlockState {
     CData irq_claim_id[4];      // 4 bits
     SData ipi_src_sel;          // 15 bits
     CData ipi_senders[4];       // 4 bits
-    // PMP configuration of each hart.
-    IData pmp_addr[4][8];
-    CData pmp_cfg_r[4];
-    CData pmp_cfg_w[4];
-    CData pmp_cfg_x[4];
-    SData pmp_cfg_a[4];         // entry i in bits 2i+1..2i
-    CData pmp_cfg_l[4];
     // Controls of the two 256-word sample memories (memory j in element j).
     CData sysblk_ram_rd_flag[2];    // the system block reads the memory itself
     CData sysblk_ram_addr_take[2];  // the write index comes from the window or the window byte
