@@ -7,10 +7,6 @@
 
 namespace {
 
-inline CData ack_next(CData ack, CData req_new, CData busy) {
-    return static_cast<CData>(((ack & ~busy) | (req_new & busy)) & 0xF);
-}
-
 void timer_write(Vtestbench_processor_core& c, unsigned a, IData d) {
     for (unsigned j = 0; j < 4; ++j) {
         if (a == 0xC000 + 4 * j) c.msip = with_bit(c.msip, j, d & 1);

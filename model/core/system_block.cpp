@@ -373,11 +373,6 @@ void dev1_edge(Vtestbench_processor_core& c) {
     c.dev1_wr_pending = c.dev1_bus_wr & 0xF;
 }
 
-// One-clock acknowledge of a core-local request: a held request is acknowledged every second edge.
-inline CData ack_next(CData ack, CData req_new, CData busy) {
-    return static_cast<CData>(((ack & ~busy) | (req_new & busy)) & 0xF);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Exit word: record of a store to it, and the exit once every hart is halted.
 
@@ -436,6 +431,7 @@ void Vtestbench_processor_core::_sequent__core__system_block(Vtestbench__Syms* _
         for (int i = 0; i < 5; ++i) c.apb_rd_code[i] = c.apb_wr_strobe[i] = 0;
         core_timer_reset(c);
         pmp_regs_reset(c);
+        irq_ctrl_reset(c);
         for (unsigned k = 0; k < 4; ++k) pmp_expand(c, k);
         return;
     }
@@ -458,6 +454,7 @@ void Vtestbench_processor_core::_sequent__core__system_block(Vtestbench__Syms* _
     c.csr_win_ack = ack_next(c.csr_win_ack, c.csr_win_req_new, c.csr_win_req_busy);
     core_timer_edge(c);
     pmp_regs_edge(c);
+    irq_ctrl_edge(c);
     for (unsigned k = 0; k < 4; ++k) pmp_expand(c, k);
 
     c.apb_owner = c.apb_owner_next & 0x1F;

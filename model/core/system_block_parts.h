@@ -5,6 +5,11 @@
 
 #include "Vtestbench__Syms.h"
 
+// One-clock acknowledge of a core-local request: a held request is acknowledged every second edge.
+inline CData ack_next(CData ack, CData req_new, CData busy) {
+    return static_cast<CData>(((ack & ~busy) | (req_new & busy)) & 0xF);
+}
+
 // Core-local timer and software interrupts (device 3, 0xC000-0xC188), with the device-2 acknowledge.
 void core_timer_reset(Vtestbench_processor_core& c);
 void core_timer_edge(Vtestbench_processor_core& c);
@@ -17,3 +22,8 @@ void core_timer_post_tick(Vtestbench_processor_core& c);   // timer_tick, after 
 void pmp_regs_reset(Vtestbench_processor_core& c);
 void pmp_regs_edge(Vtestbench_processor_core& c);
 void pmp_expand(Vtestbench_processor_core& c, unsigned k);
+
+// Interrupt controller with its device-3 registers (0x8000-0x808C) and the inter-hart interrupts
+// (0x8200-0x8208), with the device-3 acknowledge.
+void irq_ctrl_reset(Vtestbench_processor_core& c);
+void irq_ctrl_edge(Vtestbench_processor_core& c);
