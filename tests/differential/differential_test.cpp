@@ -246,6 +246,10 @@ TEST(Differential, RandomEdgesOnEveryClockAndResetKeepEqualStates) {
     ModelPair pair;
     const unsigned n = vt_reference::edgeCount();
     std::vector<unsigned char> values(n, 0);
+    // The finish flag stays low: its only block prints the end-of-run report.
+    unsigned finish = 0;
+    while (finish < n && std::strcmp(vt_reference::edgeName(finish), "finish_flag") != 0) ++finish;
+    ASSERT_LT(finish, n);
     std::uint64_t seed = 0x9E3779B97F4A7C15ull;
     auto next = [&seed] {
         seed ^= seed << 13;
@@ -258,7 +262,7 @@ TEST(Differential, RandomEdgesOnEveryClockAndResetKeepEqualStates) {
         // Clocks toggle often, resets now and then (a quarter of the ticks change anything).
         const bool change = (next() & 3) == 0 || tick < 50;
         for (unsigned i = 0; i < n && change; ++i)
-            if ((next() & 7) == 0) values[i] ^= 1;
+            if ((next() & 7) == 0 && i != finish) values[i] ^= 1;
         pair.tick([&](Vtestbench& m) { vt_reference::setEdgeSignals(m.__VlSymsp, values.data()); });
         if (pair.differ(d)) {
             ADD_FAILURE() << "states differ after tick " << tick << " in " << d.where << " at byte offset "

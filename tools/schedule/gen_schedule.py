@@ -252,6 +252,15 @@ def reference_pass(order, steps):
         '',
         'unsigned vt_reference::edgeCount() { return %d; }' % len(order),
         '',
+        'const char* vt_reference::edgeName(unsigned i) {',
+        '    static const char* const names[] = {',
+    ]
+    out += ['        "%s",' % e.member for e in order]
+    out += [
+        '    };',
+        '    return i < %d ? names[i] : nullptr;' % len(order),
+        '}',
+        '',
         'void vt_reference::setEdgeSignals(Vtestbench__Syms* __restrict vlSymsp, const unsigned char* values) {',
     ]
     out += PREAMBLE
