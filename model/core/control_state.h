@@ -38,7 +38,7 @@ struct CoreControlState {
     CData user_mode;
     CData csr_illegal[4];        // the memory-stage CSR access is illegal
     CData user_access_fault[4];  // user-mode device access refused
-    CData icache_enable;         // bit k: hart k's instruction cache is used
+    CData icache_enable;         // bit k: hart k's line store is enabled (the system block's vector, committed)
     CData hart_mem_access_vec;   // bit k: hart k presents a load or store
     IData req_addr_copy[4];      // copy of ldst_req_addr
     IData req_addr_packed[4];    // packed ldst_req_addr
@@ -127,11 +127,181 @@ struct CoreControlState {
     IData ocd_port_addr;
 
     // ---- CSR file, traps and counters, access check, interrupt arbitration ----
+    // Declared ahead for the APB bridge: the registered APB request.
+    IData apb_req_addr;
+    IData apb_req_wdata;
+    CData apb_req_wstrb;           // 4 bits: 0 no write, 0xF word write
+    CData apb_req_rsize;           // 3 bits: 0 no read, 3 word read
+    // Per-hart vectors hold hart k in bit k; per-hart arrays hold hart k in element k.
+    // Machine status and interrupt enables.
+    CData mstatus_mpie;
+    CData mstatus_mpp[4];          // 2 bits: 3 machine, 0 user
+    CData mstatus_fs[4];           // 2 bits: 0 off, 1 initial, 2 clean, 3 dirty
+    CData mstatus_sd;              // FS dirty
+    CData mie_msie, mie_mtie, mie_meie;
+    // Trap registers.
+    IData mtvec[4];
+    IData mepc[4];
+    IData mcause[4];
+    IData mtval[4];
+    IData mscratch[4];
+    // Floating-point control word.
+    CData csr_fflags[4];           // 5 bits
+    CData csr_frm[4];              // 3 bits
+    IData csr_fcsr[4];             // 19 bits: fflags in 4:0, frm in 7:5
+    // Counters: 32-bit low words, 31-bit high parts, carry noted one clock ahead.
+    CData mcounteren_cy, mcounteren_tm, mcounteren_ir;
+    CData mcountinhibit_cy, mcountinhibit_ir;
+    IData mcycle[4];
+    IData mcycleh[4];
+    IData minstret[4];
+    IData minstreth[4];
+    CData mcycle_carry, minstret_carry;
+    // Bounds check and the shared custom registers.
+    IData bound_lo_reg[4];
+    IData bound_hi_reg[4];
+    IData csr_7cb;                 // 20 bits, shared by the harts
+    // Last write to the CSR window, for the system block's PMP registers.
+    IData csr_wr_data[4];
+    IData csr_wr_addr[4];
+    CData pmp_csr_write;           // one-clock pulse: hart k wrote pmpcfg0/1 or pmpaddr0/1
+    // Trap entry and return: request edges, entry pulses.
+    CData exc_req_q;
+    CData dbg_req_q;
+    CData mret_req_q;
+    CData exc_trap_taken;
+    CData dbg_trap_taken;
+    // Interrupt decision held for the next clock.
+    CData irq_take_q;
+    CData irq_ext_q, irq_sw_q, irq_timer_q;
+    CData dbg_take_q;
+    // Reset-request registers of core-local device 2.
+    CData rstreg_wr_pending;
+    IData rstreg_wr_addr[4];
+    IData rstreg_wr_data[4];
+    CData core_reset_strobe;
+    CData full_reset_strobe;
+    // The core's APB request, registered for the bridge (declared above).
+    CData apb_req_loaded;
+    // Interrupt arbitration (combinational) and the registered peripheral lines.
+    SData core_irq_lines;          // bits 15:1 = interrupt sources 15..1; bit 0 stays 0
+    CData irq_take;
+    CData irq_cause_ext, irq_cause_sw, irq_cause_timer;
+    CData dbg_take;
+    SData fetch_idx_w1024[4];      // 10 bits: word of the bank's 4 KiB instruction arrays
+    CData fetch_idx_w128[4];       // 7 bits: 32-byte line of the same arrays
+    CData fpu_req_rm[4];           // 3 bits
+    // Access check.
+    CData csr_wr_ok_m, csr_wr_ok_u, csr_rd_ok_m, csr_rd_ok_u;
+    CData csr_access_fault;
+    // Device request vectors: open = request AND NOT busy, any = request OR busy.
+    CData dev2_req_new, dev2_req_busy;
+    CData dev3_req_new, dev3_req_busy;
+    CData timer_req_new, timer_req_busy;
+    CData dev4_req_new, dev4_req_busy;
 
     // ---- Register stage, clock fan-out, bank read capture, PMP region tables ----
+    // Declared ahead for readers (the bank index select of the access check).
+    SData bank_fill_index;         // 10 bits: refill word index, registered
+    CData bank_fill_set;           // 7 bits: refill line index, registered
 
     // ---- Core-local read path, request holds and selects, master requests, status vectors ----
+    // Declared ahead for readers (the CSR file).
+    CData csr_req_valid;           // bit k: hart k writes core-local device 3
+    IData csr_req_wdata[4];        // the word written (set and clear forms merged)
+    CData dev2_wr;                 // bit k: hart k writes core-local device 2
+    IData apb_next_addr;           // next values of the core's APB request register
+    IData apb_next_wdata;
+    CData apb_next_wstrb;
+    CData apb_next_rsize;
+    CData apb_req_load;
+    IData trap_pc[4];              // the harts' trap words, copied for the CSR file
+    IData trap_cause_word[4];
+    IData trap_tval[4];
+    // System-bus master requests (element or bit m = master m; harts' extra fields per hart).
+    CData sys_bus_master_code[8];   // 3-bit transfer code
+    CData sys_bus_hart_fill[4];     // 4-bit fill field of hart k's request
+    CData sys_bus_hart_wofs[4];     // word offset of hart k's request in its 16-word block
+    CData sys_bus_arb_req;          // requests offered to the arbitration
+    CData sys_bus_master_active;    // masters requesting or held
+    // Shared master 4: the FFT engine under fft_bus_grant, then the port owner's choice.
+    CData fft_sel_req, fft_sel_be, fft_sel_burst, fft_sel_code;
+    IData fft_sel_addr, fft_sel_wdata;
+    CData shared_master_req, shared_master_be, shared_master_burst, shared_master_code;
+    IData shared_master_addr, shared_master_wdata;
+    // APB request path: new codes, capture vector, next request (requester i: harts 0-3, debugger 4).
+    CData apb_new_rsize[5];
+    CData apb_new_wstrb[5];
+    CData apb_rq_load;              // 5 bits
+    // Per-hart packing and status.
+    IData ocd_wb_word[4];
+    CData ocd_hart_stop;
+    IData hart_ldst_addr_snap[4];
+    CData mem_ctl_flags_or;
+    CData hart_w22_index[4];        // 5 bits
+    CData hart_w22_index_en;
+    IData fft_rdata_vec[4];
+    CData sys_hart_grant;
+    // Core-local read path (bit k or element k = hart k). Device groups: the CSR window, the
+    // system registers and the timer registers (all device 3), devices 1, 2, 4, 7 and 11.
+    CData csr_rd_sel, sysreg_rd_sel, timer_rd_sel, dev1_rd_sel, dev2_rd_sel, dev4_rd_sel, dev7_rd_sel, dev11_rd_sel;
+    CData irq_bus_wr;               // system-register write strobe
+    CData timer_bus_wr;             // timer-register write strobe
+    CData dev4_bus_wr, dev11_wr;
+    CData csr_rword_load, sysreg_rword_load, timer_rword_load, dev1_rword_load, dev2_rword_load,
+        dev4_rword_load, dev7_rword_load;
+    IData csr_rword[4], sysreg_rword[4], timer_rword[4], dev1_rword[4], dev2_rword[4], dev4_rword[4],
+        dev7_rword[4], dev11_rword[4];
+    // Request and acknowledge handshake of the targets: new = request AND NOT acknowledge,
+    // busy = request OR acknowledge.
+    // Hart-local devices, bank port enables, device-4 windows and the system block's memories.
+    CData fft_reg_hit[4];
+    CData fft_ram_req[4];
+    CData fft_ram_hit[4];
+    CData vit_reg_req[4];
+    CData vit_reg_hit[4];
+    CData bank_lmem_use;            // bit b: hart b uses its bank memory port
+    CData bank_w512_use;            // bit b: hart b uses its data-cache lanes
+    CData dev4_win0_rd, dev4_win0_wr, dev4_win1_rd, dev4_win1_wr;
+    CData sysblk_ram0_rd_en, sysblk_ram1_rd_en;
+    CData sysblk_ram0_rd_idx, sysblk_ram0_wr_idx, sysblk_ram1_rd_idx, sysblk_ram1_wr_idx;
+
+    // Declared ahead for readers; driven by the CSR file, the register stage and the debugger.
+    IData apb_rq_addr[5];           // register stage: requester i's address and write data
+    IData apb_rq_wdata[5];
+    IData dev1_rword_q1[4];         // register stage: stage-1 read words of the core-local devices
+    IData dev2_rword_q1[4];
+    IData dev3_rword_q1[4];
+    IData dev7_rword_q1[4];
+    IData dev11_rword_q1[4];
+    CData ocd_read_req;             // debugger: read access request
+    CData ocd_write_req;            // debugger: write access request
+    CData ocd_rgn_sysbus;           // debugger: the access addresses the system bus
+    CData ocd_apb_rd_req;           // debugger: APB read request
+    CData ocd_apb_wr_req;           // debugger: APB write request
+    CData ocd_local_wr;             // debugger: bit k = write strobe on hart k's core-local port
+    CData ocd_bsel_lmem;            // debugger: bit k = it takes bank k's memory port
+    CData ocd_bsel_w512;            // debugger: bit k = it takes bank k's data-cache lanes
+    CData ocd_bank_wr;              // debugger: its bank access writes
+    CData ocd_hcmd;                 // hart-side debug registers (device 11)
+    IData ocd_hreg_addr;
+    IData ocd_hreg_data;
+    IData ocd_hreg_result;
+    CData reset_cause;              // one-hot cause of the last reset
+    IData csr_rword_q2[4];          // register stage: stage-2 read words
+    IData sysreg_rword_q2[4];
+    IData timer_rword_q2[4];
+    IData dev1_rword_q2[4];
+    IData dev2_rword_q2[4];
+    IData dev4_rword_q2[4];
+    IData dev7_rword_q2[4];
+    IData hart_result_cap[4];       // register stage: captured result word of hart k
+    // CSR file registers (bit k of a vector, element k of an array = hart k).
 
     // ---- On-chip debugger ----
+    // Declared ahead for the chip top's reset request (each 1 while raised; reset by ext_rstn).
+    CData reset_request;           // the reset-cause block's reset request
+    CData full_reset_request;      // full reset: also holds the external reset
+    CData ocd_reset_request;       // the debug engine's chip-reset command
 
 };

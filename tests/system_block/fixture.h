@@ -30,7 +30,6 @@ class Chip {
 public:
     Chip() : s(top.__VlSymsp), core(s->core), ram(1u << 20, 0) {
         top.eval();  // start-up: every block of the domain takes its reset branch
-        sys_bus_response_stage(s);
         Vtestbench_processor_core::_combo__core__hazards_bus_arbiter(s);
         s->simtop.sys_rstn = 1;
         top.eval();
@@ -84,7 +83,7 @@ public:
 
         Vtestbench_processor_core::_sequent__core__system_block_post(s);
         sys_bus_write_word_stage(s);
-        sys_bus_response_stage(s);
+        Vtestbench_processor_core::_sequent__core__csr_file(s);
         core.amo_result = amo(core.sys_bus_tag, core.sys_bus_word, core.mem_wdata);
 
         // What the masters' drivers saw at this edge.
