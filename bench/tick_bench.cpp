@@ -18,11 +18,12 @@ struct Workload {
     const char* image;  // ROM image under the firmware directory; none for the idle chip
 };
 
-// The idle chip: no firmware, every block still evaluated on every tick.
-// One busy hart and four busy harts: add their rows here, each naming the firmware image that keeps
-// that many harts running (built by firmware/ like the example).
+// The idle chip: no firmware, every block still evaluated on every tick. One and four busy harts:
+// the benchmark firmware that keeps that many harts in a loop of arithmetic, loads and stores.
 const Workload kWorkloads[] = {
     {"idle_chip", nullptr},
+    {"one_busy_hart", "bench_busy1.srec"},
+    {"four_busy_harts", "bench_busy4.srec"},
 };
 
 void modelTicks(benchmark::State& state, const Workload& workload) {
