@@ -218,6 +218,7 @@ std::vector<FirmwareRun> runs() {
     std::vector<FirmwareRun> out = {
         {std::string(FIRMWARE_DIR) + "/example.srec", 4000},
         {std::string(FIRMWARE_DIR) + "/example.ihex", 600},
+        {std::string(FIRMWARE_DIR) + "/bench_busy4.srec", 4000},
     };
     const char* image = std::getenv("TLSIM_DIFF_IMAGE");
     const char* ticks = std::getenv("TLSIM_DIFF_TICKS");
