@@ -14,6 +14,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "Driver.h"
@@ -37,6 +38,7 @@ struct Range {
 struct Difference {
     std::string where;
     std::size_t offset = 0;  // from the start of the instance (or the top object)
+    std::string part;        // the core's state struct holding the byte, and the offset in it
     unsigned fast = 0;
     unsigned reference = 0;
 };
@@ -61,6 +63,14 @@ public:
         addInstance("core", sa, sa.core, sizeof(sa.core), sb);
         addInstance("rom", sa, sa.rom, sizeof(sa.rom), sb);
         addInstance("dbgcon", sa, sa.dbgcon, sizeof(sa.dbgcon), sb);
+        addPart<HartPipelineState>("HartPipelineState", sa);
+        addPart<HartDatapathState>("HartDatapathState", sa);
+        addPart<MemAccessState>("MemAccessState", sa);
+        addPart<CoreMemPortState>("CoreMemPortState", sa);
+        addPart<SystemBlockState>("SystemBlockState", sa);
+        addPart<CoreControlState>("CoreControlState", sa);
+        addPart<FpuState>("FpuState", sa);
+        addPart<GnssState>("GnssState", sa);
         const auto* ta = reinterpret_cast<const char*>(&a);
         ranges_.push_back({"top", true, static_cast<std::size_t>(reinterpret_cast<const char*>(&a.rstn) - ta),
                            static_cast<std::size_t>(reinterpret_cast<const char*>(&a.__VlSymsp) - ta)});
@@ -89,6 +99,10 @@ public:
                 d.offset = i - instanceStart(r);
                 d.fast = static_cast<unsigned char>(pa[i]);
                 d.reference = static_cast<unsigned char>(pb[i]);
+                d.part.clear();
+                for (const Part& p : parts_)
+                    if (!r.top && i >= p.begin && i < p.end)
+                        d.part = " (" + p.name + " + " + std::to_string(i - p.begin) + ")";
                 return true;
             }
         }
@@ -129,10 +143,26 @@ private:
         if (first + size > begin) ranges_.push_back({where, false, begin, first + size});
     }
 
+    // A state struct of the core, to name where a difference lies.
+    template <typename State>
+    void addPart(const char* name, const Vtestbench__Syms& sa) {
+        if (std::is_empty<State>::value) return;
+        const auto* base = reinterpret_cast<const char*>(&sa);
+        const auto* part = reinterpret_cast<const char*>(static_cast<const State*>(&sa.core));
+        const auto begin = static_cast<std::size_t>(part - base);
+        parts_.push_back({name, begin, begin + sizeof(State)});
+    }
+
     struct Start {
         std::string where;
         std::size_t offset;
     };
+    struct Part {
+        std::string name;
+        std::size_t begin;
+        std::size_t end;
+    };
+    std::vector<Part> parts_;
     std::vector<Range> ranges_;
     std::vector<Start> starts_;
     std::size_t pointers_ = 0;
@@ -185,8 +215,8 @@ std::uint64_t runBoth(ModelPair& pair, const FirmwareRun& run) {
     auto check = [&](const char* phase) {
         if (!pair.differ(d)) return true;
         ADD_FAILURE() << run.image << ": states differ after " << phase << " tick " << tick << " in " << d.where
-                      << " at byte offset " << d.offset << ": pass 0x" << std::hex << d.fast << ", reference 0x"
-                      << d.reference;
+                      << " at byte offset " << d.offset << d.part << ": pass 0x" << std::hex << d.fast
+                      << ", reference 0x" << d.reference;
         return false;
     };
     pair.tick([](Vtestbench& m) {
@@ -267,7 +297,7 @@ TEST(Differential, RandomEdgesOnEveryClockAndResetKeepEqualStates) {
         pair.tick([&](Vtestbench& m) { vt_reference::setEdgeSignals(m.__VlSymsp, values.data()); });
         if (pair.differ(d)) {
             ADD_FAILURE() << "states differ after tick " << tick << " in " << d.where << " at byte offset "
-                          << d.offset << ": pass 0x" << std::hex << d.fast << ", reference 0x" << d.reference;
+                          << d.offset << d.part << ": pass 0x" << std::hex << d.fast << ", reference 0x" << d.reference;
             return;
         }
     }
