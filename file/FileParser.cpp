@@ -26,16 +26,40 @@ void trimRight(std::string& line)
     line.erase(last == std::string::npos ? 0 : last + 1);
 }
 
+namespace {
+
+// The value of a hexadecimal digit, or -1 for any other character.
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+} // namespace
+
 unsigned long hexField(const std::string& line, std::size_t pos, std::size_t count)
 {
-    char field[16];
-    std::size_t n = 0;
-    if (pos < line.size())
-        n = std::min(count, line.size() - pos);
-    n = std::min(n, sizeof field - 1);
-    std::memcpy(field, line.data() + (pos < line.size() ? pos : 0), n);
-    field[n] = '\0';
-    return std::strtoul(field, nullptr, 16);
+    unsigned long value = 0;
+    for (std::size_t i = pos; i < line.size() && i < pos + count; ++i) {
+        const int digit = hexDigit(line[i]);
+        if (digit < 0)
+            break;
+        value = value * 16 + static_cast<unsigned long>(digit);
+    }
+    return value;
+}
+
+bool allHexDigits(const std::string& line, std::size_t pos)
+{
+    for (std::size_t i = pos; i < line.size(); ++i)
+        if (hexDigit(line[i]) < 0)
+            return false;
+    return true;
 }
 
 } // namespace fileparser_detail

@@ -6,12 +6,14 @@
 
 #include "file/MemoryImage.h"
 
-// Reads an image file's text and adds the bytes of its data records to a
-// MemoryImage. Every refused line throws Error naming the line number.
+// Reads an image file's text and hands the bytes of its data records to a
+// sink (a MemoryImage, or a writer that stores them at once) as each record is
+// read. Every refused line throws Error naming the line number. The parse ends
+// quietly when the sink reports itself stopped.
 class FileParser {
 public:
     virtual ~FileParser() = default;
-    virtual void parse(std::istream& in, MemoryImage& image) = 0;
+    virtual void parse(std::istream& in, ImageSink& image) = 0;
 
     // Chooses the parser by the text after the last '.' of path: "srec" or
     // "ihex". Any other extension throws Error.
@@ -24,10 +26,13 @@ namespace fileparser_detail {
 void trimRight(std::string& line);
 
 // The value of count characters of line from pos on, read as a base-16
-// number the way strtoul reads it: conversion stops at the first character
-// that does not belong to the number. Characters past the end of line are
-// treated as absent.
+// number. Characters past the end of line are treated as absent; the caller
+// has checked with allHexDigits that the present ones are hexadecimal digits.
 unsigned long hexField(const std::string& line, std::size_t pos, std::size_t count);
+
+// True when every character of line from pos on is a hexadecimal digit: no
+// blank, sign or other character may stand in a record's numeric fields.
+bool allHexDigits(const std::string& line, std::size_t pos);
 
 // Runs handle(line, lineNumber) for every non-empty, right-trimmed line until
 // handle returns false or the stream fails.

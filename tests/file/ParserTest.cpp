@@ -66,7 +66,7 @@ const ParseCase kCases[] = {
     {"SrecTypeOnlyTrimmed", "srec", "S1   \r\n", "invalid SREC record length in line 1", nullptr},
     {"SrecLengthMismatch", "srec", "S10500205A81\n", "invalid SREC record length in line 1", nullptr},
     {"SrecChecksumOffByOne", "srec", "S10400205A81\n\nS10400205A82\n", "invalid SREC checksum in line 3", nullptr},
-    {"SrecGarbledDataByte", "srec", "S1040020ZZ81\n", "invalid SREC checksum in line 1", nullptr},
+    {"SrecGarbledDataByte", "srec", "S1040020ZZ81\n", "invalid SREC record length in line 1", nullptr},
     {"SrecReservedType4", "srec", "S10400205A81\nS4030000FC\n", "invalid SREC record type in line 2", nullptr},
     {"SrecTypeNotDigit", "srec", "SX030000FC\n", "invalid SREC record type in line 1", nullptr},
     // Records too short to hold their own fields.

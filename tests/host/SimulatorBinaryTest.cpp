@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <pty.h>
 #include <regex>
 #include <sys/stat.h>
@@ -65,6 +66,27 @@ TEST(SimulatorBinary, ConsoleCloseAndShutdownEndTheRunLikeCtrlC)
     }
 }
 
+// A Ctrl-C that reaches the run twice at once, to it and to its process group
+// (as `timeout -s INT` sends it), is one console event with one notice.
+TEST(SimulatorBinary, OneKeyPressDeliveredTwiceGivesOneNotice)
+{
+    for (int run = 0; run < 8; ++run) {
+        TempDir dir;
+        Simulator simulator(dir, {writeEndlessRom(dir)}, "", -1, false, true);
+        ASSERT_TRUE(simulator.waitForOutput("Starting simulator...\n")) << simulator.err();
+        ::kill(simulator.pid, SIGINT);
+        ::kill(-simulator.pid, SIGINT);
+        const int status = simulator.wait();
+        EXPECT_TRUE(exitedWith(status, 0)) << run << " status " << status << simulator.err();
+        const std::string out = simulator.out();
+        std::size_t notices = 0;
+        for (std::size_t at = out.find("user interrupt"); at != std::string::npos;
+             at = out.find("user interrupt", at + 1))
+            ++notices;
+        EXPECT_EQ(1u, notices) << "run " << run << ":\n" << out;
+    }
+}
+
 TEST(SimulatorBinary, MissingRomIsAFatalError)
 {
     TempDir dir;
@@ -87,38 +109,63 @@ TEST(SimulatorBinary, UartOutputFileIsTruncatedAndMissingInputCreated)
     EXPECT_EQ(0, st.st_size);
 }
 
+// Names of the files in dir other than the run's standard output and error.
+std::vector<std::string> filesLeft(const TempDir& dir)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        const std::string name = entry.path().filename().string();
+        if (name != "stdout.txt" && name != "stderr.txt")
+            names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A refused command line touches no file: it neither empties an output file
+// nor creates an endpoint.
 TEST(SimulatorBinary, BadOptionsAreParseErrors)
 {
     const std::vector<std::vector<std::string>> lines = {
-        {"--uart-output", "b", "rom.ihex"},
+        {"--uart-output", "keep.log", "--uart-input", "in.txt", "rom.ihex"},
+        {"--uart-input", "in.txt", "--uart-output", "keep.log", "-u", "a", "-u", "b", "-u", "c", "rom.ihex"},
+        {"--uart-output", "out.txt", "rom.ihex"},
         {"--no-such-option", "rom.ihex"},
         {},
     };
     for (const auto& args : lines) {
         TempDir dir;
+        writeFile(dir / "keep.log", "precious\n");
         Simulator simulator(dir, args);
         EXPECT_TRUE(exitedWith(simulator.wait(), 1));
         EXPECT_EQ(0u, simulator.err().find("PARSE ERROR:")) << simulator.err();
         EXPECT_NE(std::string::npos, simulator.err().find("Brief USAGE:"));
         EXPECT_EQ("", simulator.out());
-        EXPECT_TRUE(dir.ephemeralFiles().empty());
+        EXPECT_EQ("precious\n", readFile(dir / "keep.log"));
+        EXPECT_EQ(std::vector<std::string>{"keep.log"}, filesLeft(dir));
     }
 }
 
+// An endpoint that cannot be opened ends the run before it starts: the files
+// the run made for other endpoints go again and no output file is emptied.
 TEST(SimulatorBinary, UnopenableEndpointsAreFatalErrors)
 {
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
         {{"-u", "no-such-dir/in", "rom.ihex"}, "Fatal error: cannot open input file: iostream error\n"},
         {{"--uart-input", "in", "--uart-output", "no-such-dir/out", "rom.ihex"},
          "Fatal error: cannot open output file: iostream error\n"},
+        {{"--uart-input", "in", "--uart-output", "keep.log", "-u", "no-such-dir/in", "rom.ihex"},
+         "Fatal error: cannot open input file: iostream error\n"},
     };
     for (const auto& [args, message] : cases) {
         TempDir dir;
+        writeFile(dir / "keep.log", "precious\n");
         Simulator simulator(dir, args);
         EXPECT_TRUE(exitedWith(simulator.wait(), 1));
         EXPECT_EQ(message, simulator.err());
         EXPECT_EQ("", simulator.out());
-        EXPECT_TRUE(dir.ephemeralFiles().empty());
+        EXPECT_EQ("precious\n", readFile(dir / "keep.log"));
+        EXPECT_EQ(std::vector<std::string>{"keep.log"}, filesLeft(dir));
     }
 }
 
@@ -133,6 +180,81 @@ TEST(SimulatorBinary, HelpAndVersion)
     Simulator version(dir, {"--version"});
     EXPECT_TRUE(exitedWith(version.wait(), 0));
     EXPECT_NE(std::string::npos, version.out().find("version: 1.0"));
+    EXPECT_TRUE(dir.ephemeralFiles().empty());
+}
+
+// The end of a run stopped before its clock loop started: the notice, then the
+// end-of-run line with no tick, status 0.
+void expectStoppedBeforeTheLoop(Simulator& simulator, int status)
+{
+    EXPECT_TRUE(exitedWith(status, 0)) << status << simulator.err();
+    const std::string out = simulator.out();
+    EXPECT_NE(std::string::npos, out.find("\nuser interrupt, cleaning up\n\n")) << out;
+    EXPECT_EQ(std::string::npos, out.find("Starting simulator...")) << out;
+    EXPECT_EQ(0, endedTicks(out)) << out;
+    EXPECT_EQ("", simulator.err());
+}
+
+// An output FIFO that nobody reads keeps the open waiting; Ctrl-C ends that
+// wait with the normal shutdown and leaves no file of the run behind.
+TEST(SimulatorBinary, CtrlCEndsAWaitForAnOutputFifosReader)
+{
+    TempDir dir;
+    ASSERT_EQ(0, ::mkfifo((dir / "pipe").c_str(), 0600));
+    const std::string rom = writeEndlessRom(dir);
+    Simulator simulator(dir, {"--uart-input", "in.txt", "--uart-output", "pipe", rom});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ("", simulator.out()); // still waiting in the open
+    simulator.signal(SIGINT);
+    expectStoppedBeforeTheLoop(simulator, simulator.wait(std::chrono::seconds(10)));
+    EXPECT_EQ((std::vector<std::string>{"endless.ihex", "pipe"}), filesLeft(dir));
+}
+
+// A console event at any moment of the start-up, down to the first instant
+// after exec, ends the run in order and leaves nothing behind. A signal that
+// comes while the program is still being loaded, before any of its code runs,
+// ends it by the signal; it has made nothing by then.
+TEST(SimulatorBinary, ConsoleEventAtStartUpLeavesNothing)
+{
+    int handled = 0;
+    for (int delayMicroseconds : {0, 0, 100, 300, 1000, 2000, 3000, 5000, 8000, 12000, 20000, 30000, 50000}) {
+        TempDir dir;
+        const std::string rom = writeEndlessRom(dir);
+        Simulator simulator(dir, {"-d", "dbg", rom});
+        std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds));
+        simulator.signal(SIGINT);
+        const int status = simulator.wait(std::chrono::seconds(10));
+        if (WIFSIGNALED(status)) {
+            EXPECT_EQ(SIGINT, WTERMSIG(status));
+            EXPECT_EQ("", simulator.out()) << delayMicroseconds;
+        } else {
+            ++handled;
+            EXPECT_TRUE(exitedWith(status, 0)) << delayMicroseconds << " " << status << simulator.err();
+            EXPECT_NE(std::string::npos, simulator.out().find("user interrupt, cleaning up")) << delayMicroseconds;
+            EXPECT_GE(endedTicks(simulator.out()), 0) << simulator.out();
+        }
+        EXPECT_EQ(std::vector<std::string>{"endless.ihex"}, filesLeft(dir)) << delayMicroseconds;
+    }
+    EXPECT_GT(handled, 0);
+}
+
+// A ROM image that comes slowly (here from a FIFO whose writer stops before
+// the end record) keeps the load waiting; Ctrl-C stops the load and the run
+// ends in order.
+TEST(SimulatorBinary, CtrlCStopsALongRomLoad)
+{
+    TempDir dir;
+    ASSERT_EQ(0, ::mkfifo((dir / "slow.ihex").c_str(), 0600));
+    Simulator simulator(dir, {"slow.ihex"});
+    const int writer = ::open((dir / "slow.ihex").c_str(), O_WRONLY);
+    ASSERT_GE(writer, 0);
+    const std::string records = ":040000006F0000008D\n:0400040013000000E5\n";
+    ASSERT_EQ(static_cast<ssize_t>(records.size()), ::write(writer, records.data(), records.size()));
+    ASSERT_TRUE(simulator.waitForOutput("Loading slow.ihex...\n")) << simulator.err();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    simulator.signal(SIGINT);
+    expectStoppedBeforeTheLoop(simulator, simulator.wait(std::chrono::seconds(10)));
+    ::close(writer);
     EXPECT_TRUE(dir.ephemeralFiles().empty());
 }
 

@@ -184,6 +184,8 @@ TEST_F(UartChannel, OutputFileIsTruncatedAndGetsEachByteOnce)
     writeFile("out.txt", "0123456789");
     Handle channel(0, "in.txt", "out.txt");
     connect(channel, ports);
+    EXPECT_EQ("0123456789", readFile("out.txt")); // emptied only once every endpoint is open
+    channel.startOutput();
     EXPECT_EQ("", readFile("out.txt"));
 
     ports.rx_data = 'A';

@@ -28,20 +28,48 @@ Handle::Handle(int index, const std::string& inputPath, const std::string& outpu
 void Handle::openInput(const std::string& path)
 {
     static const std::string kStdin = "stdin";
-    const std::string& actual = path == kStdin ? ephemeral.path() : path;
+    const bool console = path == kStdin;
+    const std::string& actual = console ? ephemeral.path() : path;
+    const bool existed = console || platform::pathExists(actual);
     if (!input_.openForReading(actual))
         throw std::ios_base::failure("cannot open input file");
+    inputCreated = !existed;
 }
 
 void Handle::openOutput(const std::string& path)
 {
     static const std::string kStdout = "stdout";
-    if (!output_.openForWriting(path))
+    const bool existed = path == kStdout || platform::pathExists(path);
+    if (!output_.openForWriting(path)) {
+        if (platform::stopRaised())
+            return; // stopped while waiting for a FIFO's reader
         throw std::ios_base::failure("cannot open output file");
+    }
+    outputCreated = !existed;
+}
+
+void Handle::startOutput()
+{
     // An output file starts empty; the standard output is the user's to
     // redirect as they like.
-    if (path != kStdout)
+    if (output_.path() != "stdout")
         platform::truncateIfRegular(output_.handle());
+}
+
+void Handle::removeCreatedFiles()
+{
+    if (inputCreated) {
+        const std::string path = input_.path();
+        input_.close();
+        platform::removeFile(path);
+        inputCreated = false;
+    }
+    if (outputCreated) {
+        const std::string path = output_.path();
+        output_.close();
+        platform::removeFile(path);
+        outputCreated = false;
+    }
 }
 
 void Handle::connectRx(std::uint8_t* data, std::uint8_t* ready)
@@ -103,7 +131,7 @@ void Channels::create()
 bool InputCounter::add(const std::string& path)
 {
     if (count_ < static_cast<int>(kChannels))
-        (*uarts)[static_cast<std::size_t>(count_)].openInput(path);
+        descriptions->inputs.push_back(path);
     ++count_;
     return count_ <= static_cast<int>(kChannels);
 }
@@ -111,7 +139,7 @@ bool InputCounter::add(const std::string& path)
 bool OutputCounter::add(const std::string& path)
 {
     if (count_ < static_cast<int>(kChannels))
-        (*uarts)[static_cast<std::size_t>(count_)].openOutput(path);
+        descriptions->outputs.push_back(path);
     ++count_;
     return count_ <= static_cast<int>(kChannels);
 }
@@ -123,6 +151,32 @@ int Counters::compare() const
     if (output.count() < input.count())
         return 1;
     return 0;
+}
+
+bool openEndpoints(Channels& uarts, const Descriptions& descriptions)
+{
+    const auto removeCreated = [&uarts] {
+        for (std::size_t k = 0; k < uarts.size(); ++k)
+            uarts[k].removeCreatedFiles();
+    };
+    try {
+        for (std::size_t k = 0; k < uarts.size(); ++k) {
+            if (k < descriptions.inputs.size())
+                uarts[k].openInput(descriptions.inputs[k]);
+            if (k < descriptions.outputs.size())
+                uarts[k].openOutput(descriptions.outputs[k]);
+            if (platform::stopRaised()) {
+                removeCreated();
+                return false;
+            }
+        }
+    } catch (...) {
+        removeCreated();
+        throw;
+    }
+    for (std::size_t k = 0; k < uarts.size(); ++k)
+        uarts[k].startOutput();
+    return true;
 }
 
 void connectUart(Vtestbench& model, Handle& handle)
