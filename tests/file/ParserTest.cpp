@@ -158,6 +158,39 @@ TEST(FileParserCreate, RefusesOtherExtensions)
     }
 }
 
+// A blank, a sign, a "0x" or any other character that is not a hexadecimal
+// digit in a record's fields refuses the record, wherever it stands; each of
+// these records would have the right length and checksum if it were read the
+// way strtoul reads numbers.
+TEST(FileParserFields, EveryFieldCharacterIsAHexDigit)
+{
+    const struct {
+        const char* extension;
+        const char* record;
+    } cases[] = {
+        {"ihex", ":01000000 1FE"},  {"ihex", ":01000100-1FF"}, {"ihex", ":01000200+2FB"},
+        {"ihex", ": 100000011EE"},  {"ihex", ":010x000011EE"}, {"ihex", ":01000000\t1FE"},
+        {"ihex", ":0100000011EG"},  {"srec", "S1040000 1FA"},  {"srec", "S1 4000001FA"},
+        {"srec", "S1040x0001FA"},   {"srec", "S104000-01FB"},  {"srec", "S10400001FZ"},
+    };
+    for (const auto& c : cases) {
+        const bool srec = c.extension[0] == 's';
+        const std::string text = std::string(srec ? "S10400205A81\n" : ":0400100001020304E2\n") + c.record +
+                                 (srec ? "\nS9030000FC\n" : "\n:00000001FF\n");
+        std::unique_ptr<FileParser> parser = FileParser::create(std::string("image.") + c.extension);
+        std::istringstream in(text);
+        MemoryImage image;
+        try {
+            parser->parse(in, image);
+            ADD_FAILURE() << c.record << " was accepted";
+        } catch (const Error& e) {
+            EXPECT_STREQ(srec ? "invalid SREC record length in line 2" : "invalid IHEX record length in line 2",
+                         e.what())
+                << c.record;
+        }
+    }
+}
+
 TEST(FileParserLines, AnEmptyDataRecordStillWidensTheImageBounds)
 {
     MemoryImage image;
