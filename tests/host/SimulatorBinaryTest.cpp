@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <pty.h>
 #include <regex>
 #include <sys/stat.h>
@@ -381,6 +382,135 @@ TEST(SimulatorBinary, DebugPathThatIsNotAFifoIsAFatalError)
     EXPECT_EQ("precious", readFile(dir / "dbg.in"));
     EXPECT_FALSE(std::filesystem::exists(dir / "dbg.out"));
     EXPECT_TRUE(dir.ephemeralFiles().empty());
+}
+
+// A second run with the debug name of a live run is refused and leaves the
+// first one's pipes alone; the first run still removes them when it ends.
+TEST(SimulatorBinary, DebugNameInUseIsRefused)
+{
+    TempDir dir;
+    const std::string rom = writeEndlessRom(dir);
+    Simulator first(dir, {"-d", "twin", rom});
+    ASSERT_TRUE(first.waitForOutput("Starting simulator...\n")) << first.err();
+
+    TempDir other; // the second run's output goes there
+    Simulator second(other, {"-d", dir / "twin", rom});
+    EXPECT_TRUE(exitedWith(second.wait(), 1));
+    EXPECT_EQ("Fatal error: Cannot create named pipe " + (dir / "twin.in") +
+                  ": the name is in use by another run\n",
+              second.err());
+    EXPECT_TRUE(std::filesystem::exists(dir / "twin.in"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "twin.out"));
+
+    first.signal(SIGINT);
+    EXPECT_TRUE(exitedWith(first.wait(), 0)) << first.err();
+    EXPECT_EQ((std::vector<std::string>{"endless.ihex"}), filesLeft(dir));
+
+    // Once the first run is over the name is free again.
+    Simulator third(dir, {"-d", "twin", rom});
+    ASSERT_TRUE(third.waitForOutput("Starting simulator...\n")) << third.err();
+    third.signal(SIGINT);
+    EXPECT_TRUE(exitedWith(third.wait(), 0)) << third.err();
+}
+
+// What the run finds at a debug pipe's path: its own user's private FIFO is
+// taken over (and removed at the end); a FIFO open to others, one of another
+// user, a symbolic link (even to a good FIFO) and a dangling link are refused
+// and left as they are.
+TEST(SimulatorBinary, DebugPipePathsAreVetted)
+{
+    const std::string notAFifo = ": the path exists and is not a FIFO\n";
+    const std::string foreign = ": the FIFO there belongs to another user or is open to others\n";
+    struct Case {
+        const char* name;
+        std::function<void(const TempDir&)> prepare;
+        std::string message; // "" when the run is to start
+    };
+    const std::vector<Case> cases = {
+        {"own private FIFO", [](const TempDir& d) { ::mkfifo((d / "dbg.in").c_str(), 0600); }, ""},
+        {"FIFO open to group",
+         [](const TempDir& d) {
+             ::mkfifo((d / "dbg.in").c_str(), 0600);
+             ::chmod((d / "dbg.in").c_str(), 0620);
+         },
+         foreign},
+        {"FIFO open to others",
+         [](const TempDir& d) {
+             ::mkfifo((d / "dbg.out").c_str(), 0600);
+             ::chmod((d / "dbg.out").c_str(), 0604);
+         },
+         foreign},
+        {"link to a private FIFO",
+         [](const TempDir& d) {
+             ::mkfifo((d / "target").c_str(), 0600);
+             ::symlink("target", (d / "dbg.in").c_str());
+         },
+         notAFifo},
+        {"dangling link", [](const TempDir& d) { ::symlink("nowhere", (d / "dbg.out").c_str()); }, notAFifo},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string rom = writeEndlessRom(dir);
+        c.prepare(dir);
+        auto before = filesLeft(dir);
+        Simulator simulator(dir, {"-d", "dbg", rom});
+        if (c.message.empty()) {
+            ASSERT_TRUE(simulator.waitForOutput("Starting simulator...\n")) << c.name << simulator.err();
+            simulator.signal(SIGINT);
+            EXPECT_TRUE(exitedWith(simulator.wait(), 0)) << c.name;
+            before.erase(std::remove(before.begin(), before.end(), "dbg.in"), before.end());
+        } else {
+            EXPECT_TRUE(exitedWith(simulator.wait(), 1)) << c.name;
+            const std::string path = std::filesystem::is_symlink(dir / "dbg.in") ||
+                                             std::filesystem::exists(std::filesystem::symlink_status(dir / "dbg.in"))
+                                         ? "dbg.in"
+                                         : "dbg.out";
+            EXPECT_EQ("Fatal error: Cannot create named pipe " + path + c.message, simulator.err()) << c.name;
+        }
+        EXPECT_EQ(before, filesLeft(dir)) << c.name;
+        struct stat st;
+        if (::lstat((dir / "target").c_str(), &st) == 0)
+            EXPECT_TRUE(S_ISFIFO(st.st_mode)) << c.name;
+    }
+}
+
+// A FIFO of another user at the path is refused. Needs the right to give a
+// file away (the tests run as root in the build container).
+TEST(SimulatorBinary, DebugPipeOfAnotherUserIsRefused)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to make a FIFO of another user";
+    TempDir dir;
+    const std::string rom = writeEndlessRom(dir);
+    ASSERT_EQ(0, ::mkfifo((dir / "dbg.in").c_str(), 0600));
+    ASSERT_EQ(0, ::chown((dir / "dbg.in").c_str(), 65534, 65534));
+    Simulator simulator(dir, {"-d", "dbg", rom});
+    EXPECT_TRUE(exitedWith(simulator.wait(), 1));
+    EXPECT_EQ("Fatal error: Cannot create named pipe dbg.in: the FIFO there belongs to another user or is open to "
+              "others\n",
+              simulator.err());
+    EXPECT_TRUE(std::filesystem::exists(dir / "dbg.in"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "dbg.out"));
+}
+
+// A pipe replaced during the run (another FIFO put at the path) is neither
+// used nor removed: a client that opens the stand-in ends the run with a fatal
+// error, and the stand-in stays.
+TEST(SimulatorBinary, DebugPipeReplacedDuringTheRunIsNotUsedOrRemoved)
+{
+    TempDir dir;
+    Simulator simulator(dir, {"-d", "dbg", writeEndlessRom(dir)});
+    ASSERT_TRUE(simulator.waitForOutput("Starting simulator...\n")) << simulator.err();
+    ASSERT_EQ(0, ::unlink((dir / "dbg.out").c_str()));
+    ASSERT_EQ(0, ::mkfifo((dir / "dbg.out").c_str(), 0600));
+    const int client = ::open((dir / "dbg.out").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(client, 0);
+    EXPECT_TRUE(exitedWith(simulator.wait(std::chrono::seconds(10)), 1));
+    EXPECT_EQ("Fatal error: Cannot open named pipe dbg.out: the path no longer holds the FIFO of this run\n",
+              simulator.err());
+    ::close(client);
+    EXPECT_TRUE(std::filesystem::exists(dir / "dbg.out"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "dbg.in"));
 }
 
 } // namespace
