@@ -31,6 +31,9 @@ void Handle::openInput(const std::string& path)
     const bool console = path == kStdin;
     const std::string& actual = console ? ephemeral.path() : path;
     const bool existed = console || platform::pathExists(actual);
+    pending.clear();
+    pendingAt = 0;
+    idleTicks = 0;
     if (!input_.openForReading(actual))
         throw std::ios_base::failure("cannot open input file");
     inputCreated = !existed;
@@ -108,11 +111,23 @@ void Handle::serviceTx()
     if (*txRequest == 1 && *txAck == 1) {
         *txRequest = 0;
     } else if (*txRequest == 0 && *txAck == 0) {
-        std::string byte;
-        if (input_.read(1, byte) == 1) {
-            *txData = static_cast<std::uint8_t>(byte[0]);
-            *txRequest = 1;
+        if (pendingAt == pending.size()) {
+            if (idleTicks > 0) {
+                --idleTicks;
+                return;
+            }
+            pending.clear();
+            pendingAt = 0;
+            // The first byte as the input gives it (a device waits for it),
+            // then whatever more is there at once.
+            if (input_.read(1, pending) != 1) {
+                idleTicks = kIdlePollTicks;
+                return;
+            }
+            input_.read(kReadPiece - 1, pending, false);
         }
+        *txData = static_cast<std::uint8_t>(pending[pendingAt++]);
+        *txRequest = 1;
     }
 }
 

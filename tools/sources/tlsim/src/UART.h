@@ -57,8 +57,14 @@ public:
     // Chip to host: writes the byte under each high phase of rx_ready once.
     void serviceRx();
     // Host to chip: drops the request when acknowledged; offers the next input
-    // byte when request and acknowledge are both low.
+    // byte when request and acknowledge are both low. The input is read a
+    // piece at a time (a device waits for its first byte, then gives what it
+    // has); an input that had nothing is asked again only every
+    // kIdlePollTicks calls, so an idle channel costs no read per tick.
     void serviceTx();
+
+    static constexpr std::uint32_t kReadPiece = 256;
+    static constexpr int kIdlePollTicks = 1024;
 
     const Tesseline::File::Stream& input() const { return input_; }
     const Tesseline::File::Stream& output() const { return output_; }
@@ -74,6 +80,9 @@ private:
     std::uint8_t* txAck;
     Tesseline::File::Stream input_;
     Tesseline::File::Stream output_;
+    std::string pending;        // input bytes read and not yet offered
+    std::size_t pendingAt = 0;  // next of them
+    int idleTicks = 0;          // calls left before an empty input is read again
     bool inputCreated = false;  // the input's open made a new file
     bool outputCreated = false; // the output's open made a new file
     EphemeralFile ephemeral; // destroyed first: the file goes before the streams close
