@@ -4,6 +4,8 @@
 
 void RomWriter::add(std::uint32_t address, const std::uint8_t* bytes, std::uint32_t length)
 {
+    if (length == 0)
+        return;
     if (std::uint64_t(address) + length > std::uint64_t(count) * 4)
         throw std::ios_base::failure("ROM is too small");
     for (std::uint32_t i = 0; i < length; ++i) {

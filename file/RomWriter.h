@@ -16,7 +16,8 @@ public:
 
     // Throws std::ios_base::failure "ROM is too small" for a record that
     // reaches past the array (its end taken without 32-bit wrap-around),
-    // before any of its bytes is stored.
+    // before any of its bytes is stored. A record of no bytes stores nothing
+    // and never fails, wherever it stands.
     void add(std::uint32_t address, const std::uint8_t* bytes, std::uint32_t length) override;
 
 private:

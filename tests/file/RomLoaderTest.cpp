@@ -121,6 +121,8 @@ TEST_F(RomLoaderTest, SizeLimit)
     EXPECT_EQ("ROM is too small: iostream error",
               load("srec", "S315FFFFFFF0000102030405060708090A0B0C0D0E0F85\nS9030000FC\n"));
     EXPECT_EQ("ROM is too small: iostream error", load("srec", "S30780000000010275\nS9030000FC\n"));
+    // A record of no bytes stores nothing, so it fits wherever it stands.
+    EXPECT_EQ("", load("ihex", ":020000040040BA\n:0000000000\n:00000001FF\n"));
 }
 
 // A record beyond the ROM fails as soon as it is read, before the lines after
