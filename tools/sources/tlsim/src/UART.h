@@ -88,8 +88,9 @@ private:
     EphemeralFile ephemeral; // destroyed first: the file goes before the streams close
 };
 
-// The channel records of the run, channel k at index k. They are made at the
-// start of the program with input "stdin" and output "stdout" and destroyed,
+// The channel records of the run, channel k at index k. They are made once the
+// command line is accepted and console events are handled, with input "stdin"
+// and output "stdout" (openEndpoints then opens the described ones), and destroyed,
 // in reverse order, when the program exits.
 class Channels {
 public:
