@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <istream>
+#include <streambuf>
 
 #include "file/Error.h"
 #include "file/IntelHexFileParser.h"
@@ -24,6 +26,47 @@ void trimRight(std::string& line)
 {
     std::string::size_type last = line.find_last_not_of(" \n\r\t");
     line.erase(last == std::string::npos ? 0 : last + 1);
+}
+
+void readLine(std::istream& in, std::string& line)
+{
+    line.clear();
+    std::ios_base::iostate state = std::ios_base::goodbit;
+    const std::istream::sentry ready(in, true);
+    if (ready) {
+        std::streambuf* buffer = in.rdbuf();
+        std::size_t extracted = 0;
+        bool overlong = false;
+        for (;;) {
+            const int c = buffer->sbumpc();
+            if (c == std::char_traits<char>::eof()) {
+                state |= std::ios_base::eofbit;
+                break;
+            }
+            ++extracted;
+            if (c == '\n')
+                break;
+            if (overlong)
+                continue;
+            line.push_back(static_cast<char>(c));
+            if (line.size() > 2 * kLineLimit) {
+                // Trailing blanks may still be trimmed away; anything else
+                // past the limit makes the line longer than any record.
+                trimRight(line);
+                if (line.size() > kLineLimit) {
+                    line.resize(kLineLimit);
+                    overlong = true;
+                }
+            }
+        }
+        if (extracted == 0)
+            state |= std::ios_base::failbit;
+    }
+    trimRight(line);
+    if (line.size() > kLineLimit)
+        line.resize(kLineLimit);
+    if (state != std::ios_base::goodbit)
+        in.setstate(state); // throws when the stream is told to
 }
 
 namespace {

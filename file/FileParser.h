@@ -34,6 +34,16 @@ unsigned long hexField(const std::string& line, std::size_t pos, std::size_t cou
 // blank, sign or other character may stand in a record's numeric fields.
 bool allHexDigits(const std::string& line, std::size_t pos);
 
+// Longest line kept: longer than any record, so that a longer line is refused
+// as its first kLineLimit characters are. The rest of it is read and dropped,
+// so that one huge line costs no memory.
+constexpr std::size_t kLineLimit = 1024;
+
+// Reads one line as std::getline does (the line feed is removed; no character
+// read sets failbit; the end of the input sets eofbit), right-trims it, and
+// keeps at most kLineLimit characters of it.
+void readLine(std::istream& in, std::string& line);
+
 // Runs handle(line, lineNumber) for every non-empty, right-trimmed line until
 // handle returns false or the stream fails.
 template <typename Handler>
@@ -44,8 +54,7 @@ void forEachLine(std::istream& in, Handler handle)
     unsigned lineNumber = 1;
     std::string line;
     for (;;) {
-        std::getline(in, line);
-        trimRight(line);
+        readLine(in, line);
         if (!line.empty() && !handle(line, lineNumber))
             return;
         ++lineNumber;

@@ -191,6 +191,37 @@ TEST(FileParserFields, EveryFieldCharacterIsAHexDigit)
     }
 }
 
+// A line longer than any record is refused as a record of the wrong length,
+// wherever its extra characters are; trailing blanks are trimmed however many.
+TEST(FileParserLines, OverlongLines)
+{
+    const std::string blanks(5000, ' ');
+    const struct {
+        const char* extension;
+        std::string text;
+        const char* error; // nullptr: parses
+    } cases[] = {
+        {"ihex", ":" + std::string(3000, '0') + "\n", "invalid IHEX record length in line 1"},
+        {"ihex", ":00000001FF" + blanks + "\t\r\n", nullptr},
+        {"ihex", ":0400100001020304E2" + blanks + "x\n", "invalid IHEX record length in line 1"},
+        {"srec", "S10400205A81\nS1" + std::string(3000, 'F') + "\n", "invalid SREC record length in line 2"},
+        {"srec", "S9030000FC" + blanks + "\n", nullptr},
+        {"srec", "Q" + std::string(3000, 'F') + "\n", "invalid SREC record header in line 1"},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<FileParser> parser = FileParser::create(std::string("image.") + c.extension);
+        std::istringstream in(c.text);
+        MemoryImage image;
+        try {
+            parser->parse(in, image);
+            EXPECT_EQ(nullptr, c.error) << c.text.substr(0, 40);
+        } catch (const Error& e) {
+            ASSERT_NE(nullptr, c.error) << e.what();
+            EXPECT_STREQ(c.error, e.what());
+        }
+    }
+}
+
 TEST(FileParserLines, AnEmptyDataRecordStillWidensTheImageBounds)
 {
     MemoryImage image;

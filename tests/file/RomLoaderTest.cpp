@@ -137,8 +137,9 @@ TEST_F(RomLoaderTest, RecordBeyondTheRomFailsAsSoonAsItIsRead)
 
 // Loading holds no copy of the image: one-byte records at one address, each
 // of which would otherwise start a chunk of its own, cost no memory beyond the
-// ROM. The peak resident size of a child process that loads 700,000 of them
-// (a 9.8 MB file) is compared with that of one loading a single record.
+// ROM, and neither does one huge line. The peak resident size of a child
+// process that loads 700,000 such records (a 9.8 MB file), or a 20 MB line,
+// is compared with that of one loading a single record.
 TEST_F(RomLoaderTest, PeakMemoryDoesNotGrowWithTheRecordCount)
 {
     const std::string small = write("small.ihex", ":0100000011EE\n:00000001FF\n");
@@ -147,12 +148,17 @@ TEST_F(RomLoaderTest, PeakMemoryDoesNotGrowWithTheRecordCount)
     for (int i = 0; i < 700000; ++i)
         text += ":0100000011EE\n";
     text += ":00000001FF\n";
-    const std::string large = write("large.ihex", text);
+    const std::string records = write("records.ihex", text);
+    text.assign(20 << 20, '0');
+    text[0] = ':';
+    const std::string line = write("line.ihex", text);
     text.clear();
     text.shrink_to_fit();
 
-    // Peak resident size in KiB of a child that loads path, or -1.
-    const auto peakLoading = [](const std::string& path) -> long {
+    // Peak resident size in KiB of a child that loads path, or -1 when the
+    // load does not end as expected (with the image's first byte, or with
+    // the failure given).
+    const auto peakLoading = [](const std::string& path, const std::string& failure = "") -> long {
         const pid_t child = ::fork();
         if (child == 0) {
             if (std::freopen("/dev/null", "w", stdout) == nullptr)
@@ -160,10 +166,10 @@ TEST_F(RomLoaderTest, PeakMemoryDoesNotGrowWithTheRecordCount)
             std::vector<std::uint32_t> words(kRomWords, 0);
             try {
                 loadRomImage(words.data(), words.size(), path);
-            } catch (const std::exception&) {
-                ::_exit(2);
+            } catch (const std::exception& e) {
+                ::_exit(failure == e.what() ? 0 : 2);
             }
-            ::_exit(words[0] == 0x11 ? 0 : 4);
+            ::_exit(failure.empty() && words[0] == 0x11 ? 0 : 4);
         }
         int status = 0;
         rusage usage{};
@@ -173,11 +179,14 @@ TEST_F(RomLoaderTest, PeakMemoryDoesNotGrowWithTheRecordCount)
         return usage.ru_maxrss;
     };
     const long base = peakLoading(small);
-    const long peak = peakLoading(large);
+    const long manyRecords = peakLoading(records);
+    const long hugeLine = peakLoading(line, "invalid IHEX record length in line 1");
     ASSERT_GT(base, 0);
-    ASSERT_GT(peak, 0);
+    ASSERT_GT(manyRecords, 0);
+    ASSERT_GT(hugeLine, 0);
     const long romKiB = static_cast<long>(kRomWords * 4 / 1024);
-    EXPECT_LT(peak - base, romKiB) << "peak " << peak << " KiB, with one record " << base << " KiB";
+    EXPECT_LT(manyRecords - base, romKiB) << "peak " << manyRecords << " KiB, with one record " << base << " KiB";
+    EXPECT_LT(hugeLine - base, romKiB) << "peak " << hugeLine << " KiB, with one record " << base << " KiB";
 }
 
 TEST_F(RomLoaderTest, FormatErrorsKeepTheirText)
