@@ -63,6 +63,11 @@ Handle openPath(const std::string& path, bool read, bool write)
     }
     if (fd < 0)
         return kInvalidHandle;
+    // A device or FIFO opened only for writing stays non-blocking: a write
+    // that finds it full then waits in a poll that the end of the run cuts
+    // short (writeStream), not in the system call.
+    if (write && !read && !isPositioned(fd))
+        return fd;
     const int status = ::fcntl(fd, F_GETFL);
     if (status >= 0)
         ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);

@@ -16,8 +16,9 @@ constexpr Handle kInvalidHandle = -1;
 // Opens a file or a device by path for reading and/or writing. A missing path
 // is created empty; an existing file keeps its contents. A FIFO opened only
 // for writing waits until a reader has opened it, or until the run is stopped
-// (kInvalidHandle with errno EINTR). A terminal never becomes the controlling
-// terminal. Returns kInvalidHandle on failure.
+// (kInvalidHandle with errno EINTR); a write to a full device or FIFO waits
+// the same way. A terminal never becomes the controlling terminal. Returns
+// kInvalidHandle on failure.
 Handle openPath(const std::string& path, bool read, bool write);
 
 // A new descriptor for the same open file, or kInvalidHandle.

@@ -271,6 +271,38 @@ TEST_F(UartChannel, OutputFileIsTruncatedAndGetsEachByteOnce)
     EXPECT_EQ("AB", readFile("out.txt"));
 }
 
+// An output FIFO whose reader has stopped reading fills up; the write that
+// waits for room then ends when the run is stopped.
+TEST_F(UartChannel, WriteToAFullOutputFifoEndsWithTheRun)
+{
+    ASSERT_EQ(0, ::mkfifo("out.fifo", 0600));
+    const int reader = ::open("out.fifo", O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    Handle channel(0, "in.txt", "out.fifo");
+    connect(channel, ports);
+    std::thread stopper([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        platform::raiseStop();
+    });
+    int written = 0;
+    for (; written < (1 << 20) && !platform::stopRaised(); ++written) {
+        ports.rx_data = static_cast<std::uint8_t>(written);
+        ports.rx_ready = 1;
+        channel.serviceRx();
+        ports.rx_ready = 0;
+        channel.serviceRx();
+    }
+    stopper.join();
+    platform::clearStop();
+    // The FIFO took what fits in it, then a write waited until the stop.
+    EXPECT_GE(written, 4096);
+    EXPECT_LT(written, 1 << 18);
+    char first = 1;
+    EXPECT_EQ(1, ::read(reader, &first, 1));
+    EXPECT_EQ(0, first);
+    ::close(reader);
+}
+
 TEST_F(UartChannel, OutputToStandardOutput)
 {
     testing::internal::CaptureStdout();
