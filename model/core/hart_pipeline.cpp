@@ -286,10 +286,10 @@ void clock_edge(Core& c, const Vtestbench_amba_apb0_peripherals& apb0, int k) {
     c.viterbi_rst_sync[k] = static_cast<CData>(((c.viterbi_rst_sync[k] << 1) | 1) & 7);
 
     // ---- Pipeline-control registers ----
-    if (bit(c.hart_ctl_a, k) && c.hart_go_seen[k]) c.id_load_q[k] = c.id_step_b[k];
+    if (bit(c.hart_flag_vec, k) && c.hart_go_seen[k]) c.id_load_q[k] = c.id_step_b[k];
     if (c.hart_start_gate[k]) c.hart_go_seen[k] = 1;
-    if (trap || bit(c.hart_ctl_a, k) || bit(c.hart_start_vec, k)) {
-        c.trap_park_q[k] = bit(c.hart_ctl_a, k) && trap && !bit(c.hart_start_vec, k);
+    if (trap || bit(c.hart_flag_vec, k) || bit(c.hart_start_vec, k)) {
+        c.trap_park_q[k] = bit(c.hart_flag_vec, k) && trap && !bit(c.hart_start_vec, k);
     }
     if (!c.adv_hist1[k] || bit(c.hart_step_vec, k)) c.step_flag_q[k] = bit(c.hart_step_vec, k);
     if (c.ex_advance_c[k]) {

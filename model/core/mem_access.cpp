@@ -564,7 +564,7 @@ void hart_mem_access(Vtestbench__Syms* __restrict vlSymsp, int k) {
                     }
                     if (!bit(qv, 0) && !req_sc) {
                         queue_push(s, req_addr, c.ldst_req_wdata[k], store_mask, 0);
-                        const CData h = cache_enable & bit(c.line_store_en, k);
+                        const CData h = cache_enable & bit(c.icache_enable, k);
                         if (!req_dword) {
                             if (!h) {
                                 s.mac_state = 4;

@@ -116,4 +116,13 @@ struct CoreMemPortState {
     // The harts' data-cache read-word indices for the debugger.
     QData dcache_ridx_packed;      // 36 bits, hart k in bits 9k+8..9k
     SData dcache_ridx_snap[4];
+
+    // Declared ahead for readers (the access check's device request vectors): bit k = hart k
+    // requests the port. The system-register and timer ports of device 3 share one vector.
+    CData dev1_req;
+    CData dev2_req;
+    CData csr_win_req;
+    CData dev3_req;
+    CData dev4_req;
+    CData dev7_req;
 };

@@ -65,11 +65,9 @@ void Core::_settle__core__pipeline_bypass(Vtestbench__Syms* __restrict vlSymsp) 
     _multiclk__core__bank_read_capture(vlSymsp);
     _multiclk__core__sys_bus_masters(vlSymsp);
     _multiclk__core__sys_bus_req_fields(vlSymsp);
-    // The two DMA byte-enable halves are registers loaded at every rising clk; until the first
-    // edge they follow the DMA master's byte enables.
-    const CData dma_be = vlSymsp->sim.dma_bus_be;
-    c.dma_be_lo = dma_be & 0xF;
-    c.dma_be_hi = (dma_be >> 4) & 0xF;
+    // The two DMA byte-enable halves are loaded at every rising clk; until the first edge they
+    // follow the DMA master's byte enables.
+    _sequent__core__dma_request_split(vlSymsp);
 
     // 2. Second floating-point source of each hart.
     harts_fp_operand_bypass(vlSymsp);

@@ -226,6 +226,11 @@ void sys_bus_next_state(Vtestbench_processor_core& c) {
         if (m >= 5 && (present || held)) n.req_hold = with_bit(n.req_hold, m, bit(c.sys_bus_busy, m));
     }
 
+    n.busy_flag = 0;
+    for (int m = 0; m < 8; ++m) {
+        if (c.sys_bus_mst_state[m] != 0) n.busy_flag = 1;
+    }
+
     for (int m = 0; m < 8; ++m) master_step(c, n, m, req_eff);
 
     n.resv_valid &= static_cast<CData>(~c.mret_vec & 0xF);
@@ -269,6 +274,7 @@ void sys_bus_response_stage(Vtestbench__Syms* vlSymsp) {
         c.sys_bus_rd = 0;
         c.sys_bus_rd_pending = 0;
         c.sys_bus_resp_valid = 0;
+        c.sys_bus_flag_a = 0;
         for (IData& w : c.sys_bus_rdata) w = 0;
     } else {
         const SysBusNext& n = c.sys_bus_nx;
@@ -284,6 +290,7 @@ void sys_bus_response_stage(Vtestbench__Syms* vlSymsp) {
         c.sys_bus_accept = n.accept;
         c.sys_bus_done = n.done;
         c.sys_bus_read_done = n.read_done;
+        c.sys_bus_flag_a = n.busy_flag;
 
         // The grant the masters see lags the pointer by one clock.
         c.sys_req_grant = old_ptr;

@@ -2,10 +2,12 @@
 // where the bus's registers change.
 //
 // One rising clk edge of the bus, in pass order:
-//   sys_bus_capture_stage      register stage at the top of the pass (ROM/RAM read words, bus word)
+//   sys_bus_capture_stage      register stage at the top of the pass (ROM/RAM read words, bus word),
+//                              called by _sequent__core__soc_capture
 //   system block               per-master registers, reservations, transaction registers
 //   system block post stage    ROM and RAM port registers
-//   sys_bus_write_word_stage   commit half of the register stage (port write word)
+//   sys_bus_write_word_stage   commit half of the register stage (port write word), called by
+//                              _sequent__core__soc_capture_post
 //   sys_bus_response_stage     CSR file's block: arbitration, grant, response vectors, read words
 //   sys_bus_next_state         every pass, after the harts: next values from the requests
 #pragma once

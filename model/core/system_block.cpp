@@ -503,6 +503,7 @@ void Vtestbench_processor_core::_sequent__core__system_block_post(Vtestbench__Sy
     for (int k = 0; k < 4; ++k) c.hart_start_pc[k] = c.hart_start_addr[k] & 0x7FFFFFFFU;
     c.fpu_rstn[0] = c.fpu_rstn_vec & 1;
     c.fpu_rstn[1] = (c.fpu_rstn_vec >> 1) & 1;
+    c.hart_gate_vec = c.hart_start_vec & 0xF;  // the start vector as just committed
 
     if (in_reset) {
         c.exit_pending = 0;

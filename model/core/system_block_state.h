@@ -15,6 +15,7 @@ struct SysBusNext {
     CData active, accept, done;
     CData wait;        // masters whose next state is 1
     CData busy;        // masters whose next state is not 0
+    CData busy_flag;   // some master's current state is not 0
     CData req_hold;
     CData grant_now;   // master that takes the grant at this edge
     CData read_done;   // masters whose read ends at this edge
@@ -75,6 +76,7 @@ struct SystemBlockState {
     CData sys_bus_rd_pending;
     CData sys_bus_resp_valid;
     CData sys_bus_err;
+    CData sys_bus_flag_a;       // some master was in a transaction one clock ago
     IData sys_bus_rdata[8];
     CData fft_bus_resp[3];      // master 4's done, error and read-valid bits, one per FFT engine
     CData fft_bus_ack;          // master 4 active, one bit per FFT engine
@@ -175,16 +177,31 @@ struct SystemBlockState {
     CData hart_boot_spare;
 
     // ---- Core-local request acknowledges ----
+    IData dev4_ocd_rdata[4];    // device 4's read word of hart k, for the debugger
     CData dev1_ack;
     CData dev7_ack;
     CData csr_win_ack;
 
     // Declared ahead for readers; driven by blocks of this area.
+    // Sample capture unit, as the register stage reads it.
+    IData pmp_regions[4][17];    // per hart: 544 bits, PMP entry j in bits 68j+67..68j
+    CData pmp_hi_wrap[4];        // per hart: bit j = entry j reaches the top of the address space
+    CData cap_pack_valid;        // a sample is handed to the packer
+    CData cap_pack_in;           // the sample: component 0 in bits 3:0, component 1 in bits 7:4
+    CData cap_pack_idx;          // 3 bits: its slot in the packing words
+    CData cap_wide;              // byte slots instead of nibble slots
+    CData cap_run;               // 2 bits: bit 0 = a capture runs
+    CData cap_push_load;         // register 0x30 was written: load the pushed word into both packing words
+    IData cap_push_word;
+    CData cap_mbox_used;         // the result words are captured from now on
+    CData cap_ram0_we;           // write ports of the two 256-word memories
+    CData cap_ram1_we;
+    IData cap_ram0_wdata;
+    IData cap_ram1_wdata;
     CData ifetch_req_flags;      // bit k: a fetch request of hart k is outstanding
     CData ifetch_skip_flags;     // bit k: the hit of hart k is ignored
     CData ifetch_force_ready;    // bit k: the fetch of hart k is ready without a hit
     CData ifetch_sel_flags;      // bit k: the fetch sequencer's per-hart flag merged under hart_run
-    CData hart_ctl_a;            // bit k qualifies id_load_q and trap_park_q of hart k
     CData hart_gate_vec;        // bit k: the system block lets hart k run (0 in reset)
     CData sys_hart_hold;        // bit k blocks hart k's execute advance
     CData sys_fetch_req_a;      // instruction-array read requests
@@ -198,4 +215,87 @@ struct SystemBlockState {
     QData time_q;
     CData time_q_strobe;
     CData fft_bus_grant;
+    // Read by the interrupt arbitration, the access check's request vectors and the fetch indices.
+    CData ext_irq_pending;      // bit k: mip.MEIP of hart k
+    CData msip;                 // bit k: mip.MSIP of hart k
+    CData mtip;                 // bit k: mip.MTIP of hart k
+    CData dev2_ack;             // acknowledge vectors of the core-local ports (bit k = hart k)
+    CData dev3_ack;
+    CData timer_ack;
+    CData dev4_ack;
+    CData fill_hold_vec;        // bit k: hart k's fetch is held during a block fill
+    CData fill_pc_sel_vec;      // bit k: hart k's fetch index follows its current PC
+    // Master 4's port hand-over and the sample transfer engine's request on it.
+    CData port4_owner;          // 2 bits one-hot: bit 0 the transfer engine, bit 1 the FFT engines
+    CData play_rd;              // the transfer engine's read line
+    CData cap_bus_burst_q;      // its burst flag
+    CData cap_bus_wr;           // its write phase: byte enables 0xF
+    CData cap_bus_short;        // its transfer code is 3 instead of 7
+    IData cap_bus_addr;
+    IData cap_wword0;           // write word while cap_rd_sel0 is 1
+    IData cap_wword1;
+    CData cap_rd_sel0;
+    IData dev4_hart_rdata[4];   // device-4 read word of hart k as the post stage passes it on
+    CData sys_hart_req_vec;     // bit k: hart k's request to the system block
+    CData sys_hart_permit_vec;  // bit k: hart k's request is permitted
+    CData sys_hart_grant_ovr;   // the grant condition holds regardless of the vectors
+    // Acknowledges of the core-local targets not kept above.
+    // Interrupt controller and inter-hart interrupts (device 3, 0x8000-0x8208).
+    CData irq_prio[16];         // 3 bits
+    SData irq_pending[4];
+    SData irq_enable[4];
+    CData irq_threshold[4];     // 3 bits
+    CData irq_claim_id[4];      // 4 bits
+    SData ipi_src_sel;          // 15 bits
+    CData ipi_senders[4];       // 4 bits
+    // Core-local timer and software interrupts (device 3, 0xC000-0xC188).
+    IData mtimecmp_lo[4];
+    IData mtimecmp_hi[4];       // 31 bits
+    IData mtime_lo;
+    IData mtime_hi;             // 31 bits
+    CData timer_en;
+    CData timer_tick_sel;       // 4 bits
+    // PMP configuration of each hart.
+    IData pmp_addr[4][8];
+    CData pmp_cfg_r[4];
+    CData pmp_cfg_w[4];
+    CData pmp_cfg_x[4];
+    SData pmp_cfg_a[4];         // entry i in bits 2i+1..2i
+    CData pmp_cfg_l[4];
+    // Controls of the two 256-word sample memories (memory j in element j).
+    CData sysblk_ram_rd_flag[2];    // the system block reads the memory itself
+    CData sysblk_ram_addr_take[2];  // the write index comes from the window or the window byte
+    CData sysblk_ram_zero_idx[2];   // both indices are 0
+    CData sysblk_ram_rd_cnt[2];
+    CData sysblk_ram_wr_cnt[2];
+    CData sysblk_ram_win_byte;
+    // Sample capture register block (device 4).
+    CData aux_ch0_enable, aux_ch12_enable, aux_ch34_enable;
+    CData cap_src_sel;          // 4 bits
+    CData cap_dir;
+    CData cap_err, play_err, cap_full0, cap_full1;
+    CData cap_done_ie, cap_done_flag, cap_trig_ie, cap_trig_flag;  // bit k = hart k
+    CData cap_acc_len, cap_gain;  // 4 bits each
+    IData cap_len;              // 24 bits
+    IData cap_addr0, cap_addr1;
+    IData cap_left0, cap_left1; // 24 bits
+    CData evt_en, evt_ovf_en, evt_aux_en;  // bit k = hart k
+    SData evt_pend[4];          // two event bytes per hart
+    SData evt_ovf[4];
+    SData evt_aux[4];
+    SData cap_irq_sel;          // 15 bits
+    QData cap_ts_first;
+    CData cap_sample;           // two signed 4-bit components
+    IData cap_rate;
+    IData cap_trig_period;      // 26 bits
+    QData cap_ts_trig;
+    CData cap_gpio_sel;         // 5 bits
+    CData cap_gpio_ts_en;
+    IData cap_win_start, cap_win_stop;  // 26 bits
+    CData cap_trig_limit;
+    QData cap_ts_gpio;
+    QData cap_ts_win;
+    CData cap_nco_en, cap_nco_mode;
+    IData cap_nco_step;
+    IData cap_spare_word[2];    // the 32-bit registers read at 0x80 and 0x84
 };

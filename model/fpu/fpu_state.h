@@ -10,4 +10,6 @@ struct FpuState {
     QData fpu_wb_data[4];          // that result
     CData fpu_done_vec;            // bit k: the FPU completed hart k's operation this cycle
     CData fpu_busy[4];             // 2 bits: FPU datapath state field of hart k
+    CData fpu_hart_flags[4];       // 6 bits: exception flags of hart k's completed operation
+    QData fpu_iter_stage[2][4];    // per FPU: the 58-bit stage words of the iteration chain
 };

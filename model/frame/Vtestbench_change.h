@@ -6,7 +6,8 @@
 #include "Vtestbench__Syms.h"
 
 // Watched: the sources of every sampled clock and reset copy, whose edges act in the pass after
-// they change, so a change must force another pass.
+// they change, so a change must force another pass; and the carries of the DMA's lowest-channel
+// selections, which settle over several passes.
 static inline __attribute__((always_inline)) QData vtestbench_change_detect(Vtestbench__Syms* __restrict vlSymsp) {
     Vtestbench* const __restrict t = vlSymsp->TOPp;
     Vtestbench_processor_core& core = vlSymsp->core;
@@ -121,5 +122,21 @@ static inline __attribute__((always_inline)) QData vtestbench_change_detect(Vtes
     t->__Vchglast__console_rx_clk[1] = tb.console_rx_clk[1];
     __req |= (tb.console_rx_clk[2] ^ t->__Vchglast__console_rx_clk[2]);
     t->__Vchglast__console_rx_clk[2] = tb.console_rx_clk[2];
+    __req |= (apb0.dma_first_carry[0] ^ t->__Vchglast__dma_first_carry[0]);
+    t->__Vchglast__dma_first_carry[0] = apb0.dma_first_carry[0];
+    __req |= (apb0.dma_first_carry[1] ^ t->__Vchglast__dma_first_carry[1]);
+    t->__Vchglast__dma_first_carry[1] = apb0.dma_first_carry[1];
+    __req |= (apb0.dma_first_carry[2] ^ t->__Vchglast__dma_first_carry[2]);
+    t->__Vchglast__dma_first_carry[2] = apb0.dma_first_carry[2];
+    __req |= (apb0.dma_first_carry[3] ^ t->__Vchglast__dma_first_carry[3]);
+    t->__Vchglast__dma_first_carry[3] = apb0.dma_first_carry[3];
+    __req |= (apb0.dma_first_carry[4] ^ t->__Vchglast__dma_first_carry[4]);
+    t->__Vchglast__dma_first_carry[4] = apb0.dma_first_carry[4];
+    __req |= (apb0.dma_first_carry[5] ^ t->__Vchglast__dma_first_carry[5]);
+    t->__Vchglast__dma_first_carry[5] = apb0.dma_first_carry[5];
+    __req |= (apb0.dma_first_carry[6] ^ t->__Vchglast__dma_first_carry[6]);
+    t->__Vchglast__dma_first_carry[6] = apb0.dma_first_carry[6];
+    __req |= (apb0.dma_first_carry[7] ^ t->__Vchglast__dma_first_carry[7]);
+    t->__Vchglast__dma_first_carry[7] = apb0.dma_first_carry[7];
     return __req;
 }

@@ -5,6 +5,7 @@
 
 struct GnssState {
     // Declared ahead for readers; driven by blocks of this area.
+    IData vit_bus_rdata[4];      // hart k's Viterbi decoder read word
     CData fft_bank_req;          // bit k
     SData fft_bank_addr[4];      // 13-bit word index
     CData fft_bank_wbe[4];
@@ -28,4 +29,12 @@ struct GnssState {
     CData fft_req_new_q[4];     // registered new-request flag
     IData fft_reg_rdata[4];     // register word selected by the device address
     CData fft_req_busy[4];      // device-8 busy flop
+    // Each FFT engine's system-bus request, the core-level copies (engine k in element or bit k).
+    CData fft_bus_req;          // bit k
+    CData fft_bus_burst;        // bit k: the request is a 16-word burst
+    IData fft_bus_addr[4];
+    IData fft_bus_wdata[4];
+    CData fft_bus_be[4];        // 4 bits
+    CData fft_req_field[4];     // 3-bit transfer code, 7 for every engine
+    CData ise_unit_sel[4];      // the extension's unit-select register; bit 0 picks the event byte
 };

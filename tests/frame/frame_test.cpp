@@ -199,15 +199,14 @@ TEST(Frame, FinishFlagRisePrintsTheReportInTheSameCall) {
 TEST(Frame, SettleCopiesOutputSourcesIntoPorts) {
     auto top = makeModel();
     Vtestbench__Syms* s = top->__VlSymsp;
+    top->rstn = 1;  // no reset edge: the serial transmitters keep the idle flags set here
     s->tb.tx_idle[0] = 1;
     s->apb0.gpio_pad_cfg2 = 0xABCDEF;
-    s->apb0.spi_mosi = 2;
     s->tb.dbg_in_ack = 1;
     top->eval();
     EXPECT_EQ(top->uart_tx_ack_0, 0);
     EXPECT_EQ(top->uart_tx_ack_1, 1);
     EXPECT_EQ(top->gpio_pad_cfg2, 0xABCDEFu);
-    EXPECT_EQ(top->spi_mosi, 2);
     EXPECT_EQ(top->dbg_tx_ack, 1);
 }
 

@@ -514,7 +514,7 @@ TEST_F(StageRegisters, BusErrorFlagOfThePeripheralAccess) {
 TEST_F(StageRegisters, StartGateAndControlVectorRegisters) {
     past_startup();
     c.id_step_b[0] = 0;
-    c.hart_ctl_a = 0x1;
+    c.hart_flag_vec = 0x1;
     pipeline_edge();
     EXPECT_EQ(c.id_load_q[0], 1);  // no start seen yet: holds
     c.hart_start_gate[0] = 1;

@@ -269,7 +269,7 @@ TEST(DataCache, DeviceSevenDecodesOnlyItsOwnAddresses) {
 TEST(DataCache, StoreConditionalWaitsForEntryZeroAndRewritesItsLineInvalid) {
     Cache h(3);
     Vtestbench_processor_core& c = h.c;
-    MacHarness::set(c.line_store_en, 3, true);
+    MacHarness::set(c.icache_enable, 3, true);
     h.load(kLineA);
     h.present_store(kLineA + 0x3C, 0xAB, 0xF);
     h.edge();  // plain store pushed into entry 0

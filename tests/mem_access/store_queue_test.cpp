@@ -72,7 +72,7 @@ TEST(StoreQueue, FullQueueHoldsTheNextStoreAndWritesAllInOrder) {
     Vtestbench_processor_core& c = h.c;
     // Cache on with the hold-off bit set: plain stores do not wait for the queue to drain.
     c.mac_cache_enable[2] = 1;
-    MacHarness::set(c.line_store_en, 2, true);
+    MacHarness::set(c.icache_enable, 2, true);
     h.ready = false;  // the first write never completes for now
 
     std::vector<MacWrite> expected;
@@ -106,7 +106,7 @@ TEST(StoreQueue, LoadMissWaitsUntilEarlierStoresAreWritten) {
     MacHarness h(3);
     Vtestbench_processor_core& c = h.c;
     c.mac_cache_enable[3] = 1;
-    MacHarness::set(c.line_store_en, 3, true);
+    MacHarness::set(c.icache_enable, 3, true);
 
     h.present_store(0x40000200, 0x77, 0xF);
     h.edge();
@@ -128,7 +128,7 @@ TEST(StoreQueue, FenceWaitsForTheStoresAndAStoreBesideItIsNotQueued) {
     MacHarness h(0);
     Vtestbench_processor_core& c = h.c;
     c.mac_cache_enable[0] = 1;
-    MacHarness::set(c.line_store_en, 0, true);
+    MacHarness::set(c.icache_enable, 0, true);
 
     h.present_store(0x40000300, 0x1, 0xF);
     h.edge();

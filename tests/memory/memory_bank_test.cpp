@@ -202,13 +202,14 @@ TEST_F(MemoryBankTest, ThroughTheScheduleARegisterWriteActsAtTheNextBankEdge) {
     const unsigned k = 1;
     auto half = [&](CData level) {
         top->clk = level;
-        core.bank_clk_vec = level ? 0xF : 0;  // the clock fan-out's copies of clk
         top->eval();
     };
     half(0);
-    core.hart_rf32_wr_en = 1 << k;
-    core.hart_rf32_wr_index[k] = 9;
-    core.hart_rf32_wr_data[k] = 0xABCD;
+    // The debugger writes register 9 of bank k's integer file through the write port.
+    core.ocd_rf_sel = 1 << k;
+    core.ocd_addr = 9 << 2;
+    core.ocd_data0 = 0xABCD;
+    core.ocd_wr_strobe = 1;
     // The hazard block forms the read port every pass; the debugger's register read selects
     // register 9 of bank k's integer file through it.
     core.ocd_bsel_rf = 1 << k;

@@ -68,6 +68,7 @@ TEST(Exit, WhoStoresAndWhetherTheHartsAreHalted) {
 
 TEST(Exit, TheLastHart0WordWinsAndAnotherMastersStoreKeepsIt) {
     Chip chip;
+    chip.core.hart_halted = 0x7;  // the debugger holds hart 3 until the end
     chip.submit(0, single_write(kExitWord, 5));
     chip.run_until_idle(0);
     chip.submit(0, single_write(kExitWord, 6));
@@ -121,6 +122,7 @@ TEST(HartStart, Device1StartsAndStopsHarts1To3WithTheGuardByte) {
     EXPECT_EQ(chip.core.hart_start_addr[2] << 1, 0x2004u);
     EXPECT_EQ(chip.core.hart_start_pc[2] << 1, 0x2004u);
     EXPECT_EQ(chip.core.hart_start_vec, 0x5);
+    EXPECT_EQ(chip.core.hart_gate_vec, 0x5);  // the harts' gate follows the committed start vector
     EXPECT_EQ(chip.core.hart_enable, 0x5);
     EXPECT_EQ(chip.core.hart_reset_vec, 0x5);
 
@@ -134,6 +136,7 @@ TEST(HartStart, Device1StartsAndStopsHarts1To3WithTheGuardByte) {
     chip.run(3);
     EXPECT_EQ(chip.core.hart_enable, 0x1);
     EXPECT_EQ(chip.core.hart_reset_vec, 0x1);
+    EXPECT_EQ(chip.core.hart_gate_vec, chip.core.hart_start_vec);
 }
 
 TEST(HartStart, PendingStartWaitsWhileTheRefillHoldsTheRomPort) {

@@ -1,6 +1,6 @@
 // A small fixture around the core system block: the chip model with the blocks of one rising clk
-// edge called in pass order, the memories' ports and the register stage modelled beside them,
-// and a driver per bus master that presents a queue of beats.
+// edge called in pass order (the register stage among them), the memories' ports modelled beside
+// them, and a driver per bus master that presents a queue of beats.
 #pragma once
 
 #include <cstdint>
@@ -30,7 +30,6 @@ class Chip {
 public:
     Chip() : s(top.__VlSymsp), core(s->core), ram(1u << 20, 0) {
         top.eval();  // start-up: every block of the domain takes its reset branch
-        sys_bus_response_stage(s);
         Vtestbench_processor_core::_combo__core__hazards_bus_arbiter(s);
         s->simtop.sys_rstn = 1;
         top.eval();
@@ -53,10 +52,7 @@ public:
         both_rom_reads |= core.rom_rd_req && core.rom_rd_req_b;
 
         // Register stage at the top of the pass.
-        fill_word = s->rom.rom_rdata;
-        fill_index = core.refill_word_index;
-        fill_tag = core.refill_tag;
-        sys_bus_capture_stage(s);
+        Vtestbench_processor_core::_sequent__core__soc_capture(s);
 
         // ROM port.
         CData rom_error = s->rom.rom_error;
@@ -83,8 +79,8 @@ public:
         s->rom.rom_error = rom_error;
 
         Vtestbench_processor_core::_sequent__core__system_block_post(s);
-        sys_bus_write_word_stage(s);
-        sys_bus_response_stage(s);
+        Vtestbench_processor_core::_sequent__core__soc_capture_post(s);
+        Vtestbench_processor_core::_sequent__core__csr_file(s);
         core.amo_result = amo(core.sys_bus_tag, core.sys_bus_word, core.mem_wdata);
 
         // What the masters' drivers saw at this edge.
@@ -136,7 +132,6 @@ public:
     bool both_rom_reads = false;  // a bus read and a refill read at the same edge
     int ram_writes = 0;
     int clocks = 0;
-    IData fill_word = 0, fill_index = 0, fill_tag = 0;  // what the register stage took at the last edge
 
 private:
     struct Driver {

@@ -32,8 +32,10 @@ struct RefillRun {
                 if (chip.core.refill_data_way[k] || chip.core.refill_tag_way[k]) {
                     if (fills.empty() || fills.back().hart != k || fills.back().tags.size()) fills.push_back({k, {}, {}});
                 }
-                if (chip.core.refill_data_way[k]) fills.back().words.emplace_back(chip.fill_index, chip.fill_word);
-                if (chip.core.refill_tag_way[k]) fills.back().tags.push_back(chip.fill_tag);
+                // What the register stage took at this edge for the instruction arrays.
+                const Vtestbench_processor_core& c = chip.core;
+                if (c.refill_data_way[k]) fills.back().words.emplace_back(c.bank_fill_index, c.bank_fill_word);
+                if (c.refill_tag_way[k]) fills.back().tags.push_back(c.bank_fill_tag);
                 if ((chip.core.refill_done >> k) & 1) chip.core.ifetch_miss &= ~(1u << k);
             }
         }

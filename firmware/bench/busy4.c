@@ -1,0 +1,2 @@
+#define BUSY_HARTS 4
+#include "busy.c"

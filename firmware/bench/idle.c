@@ -1,0 +1,5 @@
+/* Benchmark load: every hart waits in a jump-to-itself loop. */
+int main(void)
+{
+    for (;;) { }
+}

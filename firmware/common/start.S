@@ -1,0 +1,61 @@
+/* Start-up code shared by the firmware images.
+ *
+ * Every hart starts at 0x100 (hart 0 always, harts 1 to 3 unless device 1 gave them another start
+ * address); the trap vector after reset is 0x104. Each hart gets a 16 KiB stack below the top of the
+ * data RAM. Hart 0 copies the initialised data from ROM to RAM, clears .bss, runs main() and stores
+ * its return value to the exit word. The other harts run secondary_main(hartid), which a firmware may
+ * define; the default parks the hart.
+ */
+    .section .text.start, "ax"
+    .globl _start
+_start:
+    j    reset                  /* 0x100: reset address */
+    j    trap_entry             /* 0x104: trap vector after reset */
+
+reset:
+    csrr t0, mhartid
+    la   sp, __stack_top
+    slli t1, t0, 14
+    sub  sp, sp, t1
+    bnez t0, secondary
+
+    /* Initialised data: ROM image -> RAM. */
+    la   t1, __data_load
+    la   t2, __data_start
+    la   t3, __data_end
+1:  bgeu t2, t3, 2f
+    lw   t4, 0(t1)
+    sw   t4, 0(t2)
+    addi t1, t1, 4
+    addi t2, t2, 4
+    j    1b
+    /* Zero-initialised data. */
+2:  la   t2, __bss_start
+    la   t3, __bss_end
+3:  bgeu t2, t3, 4f
+    sw   zero, 0(t2)
+    addi t2, t2, 4
+    j    3b
+4:  call main
+    li   t0, 0x40000000         /* the exit word */
+    sw   a0, 0(t0)
+5:  j    5b
+
+secondary:
+    mv   a0, t0
+    call secondary_main
+6:  j    6b
+
+    .weak secondary_main
+secondary_main:
+7:  j    7b
+
+    /* Default trap handler: store 0xBAD0 plus the cause to the exit word. */
+    .weak trap_entry
+trap_entry:
+    csrr t0, mcause
+    li   t1, 0xBAD0
+    add  t1, t1, t0
+    li   t0, 0x40000000
+    sw   t1, 0(t0)
+8:  j    8b

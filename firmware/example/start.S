@@ -1,6 +1,0 @@
-    .section .text.start, "ax"
-    .globl _start
-_start:
-    la   sp, __stack_top
-    call main
-1:  j    1b

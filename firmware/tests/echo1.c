@@ -1,0 +1,2 @@
+#define ECHO_UART 1
+#include "echo.c"

@@ -1,0 +1,51 @@
+/* Hart 0 starts harts 1 to 3 through device 1; all four add to one shared counter, ROUNDS times with
+   an atomic add and ROUNDS times with a load-reserved/store-conditional loop. Hart 0 waits until the
+   other three are done and ends the run with code 0 when the total is right (1 when it is not). */
+#include <stdint.h>
+
+#define ROUNDS 50
+#define GUARD 0xA5u
+#define DEV1(off) (*(volatile uint32_t *)(0xF0010000u + (off)))
+
+static volatile uint32_t counter;
+static volatile uint32_t done;
+
+static uint32_t amo_add(volatile uint32_t *p, uint32_t v)
+{
+    uint32_t old;
+    __asm__ volatile("amoadd.w %0, %2, (%1)" : "=r"(old) : "r"(p), "r"(v) : "memory");
+    return old;
+}
+
+static void lrsc_increment(volatile uint32_t *p)
+{
+    uint32_t v, fail;
+    __asm__ volatile("1:\tlr.w %0, (%2)\n\taddi %0, %0, 1\n\tsc.w %1, %0, (%2)\n\tbnez %1, 1b"
+                     : "=&r"(v), "=&r"(fail) : "r"(p) : "memory");
+}
+
+static void work(void)
+{
+    for (int i = 0; i < ROUNDS; ++i) {
+        amo_add(&counter, 1);
+        lrsc_increment(&counter);
+    }
+}
+
+void secondary_main(uint32_t hartid)
+{
+    (void)hartid;
+    work();
+    amo_add(&done, 1);
+    for (;;) { }
+}
+
+int main(void)
+{
+    DEV1(0xdc) = GUARD;
+    DEV1(0xe0) = GUARD;
+    DEV1(0xe4) = GUARD;
+    work();
+    while (amo_add(&done, 0) != 3) { }
+    return amo_add(&counter, 0) == 4u * 2u * ROUNDS ? 0 : 1;
+}

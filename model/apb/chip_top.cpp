@@ -1,0 +1,72 @@
+// The chip top's glue: the combined reset request, the routing of timer 0's channel outputs onto
+// the pin multiplexer's alternate functions, and the timers' capture inputs from the same pads.
+#include "Vtestbench__Syms.h"
+#include "memory/packed_bits.h"
+
+namespace {
+
+// Timer channel c drives alternate function 1 of pin first_pin + c (bit 3 * pin of the vectors);
+// the channel vectors' bit 4 reaches no pin.
+void route_timer_channels(Vtestbench_tlproc_simulator_top& top, unsigned first_pin, CData ch_out, CData ch_oe) {
+    for (unsigned c = 0; c < 4; ++c) {
+        const unsigned pin = first_pin + c;
+        packed::set(top.pin_alt_out, 3 * pin, 3, (ch_out >> c) & 1);
+        packed::set(top.pin_alt_oe, 3 * pin, 3, (ch_oe >> c) & 1);
+    }
+}
+
+void timer32_0_pins(Vtestbench__Syms* __restrict vlSymsp) {
+    route_timer_channels(vlSymsp->simtop, 4, vlSymsp->apb0.timer32_ch_out, vlSymsp->apb0.timer32_ch_oe);
+}
+
+void timer16_0_pins(Vtestbench__Syms* __restrict vlSymsp) {
+    route_timer_channels(vlSymsp->simtop, 20, vlSymsp->apb0.timer16_ch_out, vlSymsp->apb0.timer16_ch_oe);
+}
+
+// Capture input c follows pad first_pin + c while that pin's whole alternate-input field is 2
+// (alternate function 2 selected and not driving the pin).
+CData capture_inputs(const Vtestbench_amba_apb0_peripherals& apb0, unsigned first_pin) {
+    CData in = 0;
+    for (unsigned c = 0; c < 4; ++c) {
+        const unsigned pin = first_pin + c;
+        const bool selected = packed::get(apb0.pin_func_sel, 3 * pin, 3) == 2;
+        if (selected && ((apb0.gpio_pin_in >> pin) & 1)) in |= static_cast<CData>(1u << c);
+    }
+    return in;
+}
+
+void timer_capture_inputs(Vtestbench__Syms* __restrict vlSymsp) {
+    vlSymsp->simtop.timer32_capture_in = capture_inputs(vlSymsp->apb0, 4);
+    vlSymsp->simtop.timer16_capture_in = capture_inputs(vlSymsp->apb0, 20);
+}
+
+void reset_request(Vtestbench__Syms* __restrict vlSymsp) {
+    const Vtestbench_processor_core& core = vlSymsp->core;
+    vlSymsp->simtop.reset_req_n =
+        !(core.reset_request || core.full_reset_request || core.ocd_reset_request || vlSymsp->apb0.wdt_reset_req);
+}
+
+}  // namespace
+
+void Vtestbench_tlproc_simulator_top::_sequent__simtop__timer32_0_pin_outputs(Vtestbench__Syms* __restrict vlSymsp) {
+    timer32_0_pins(vlSymsp);
+}
+
+void Vtestbench_tlproc_simulator_top::_sequent__simtop__timer16_0_pin_outputs(Vtestbench__Syms* __restrict vlSymsp) {
+    timer16_0_pins(vlSymsp);
+}
+
+void Vtestbench_tlproc_simulator_top::_combo__simtop__timer_capture_inputs(Vtestbench__Syms* __restrict vlSymsp) {
+    timer_capture_inputs(vlSymsp);
+}
+
+void Vtestbench_tlproc_simulator_top::_multiclk__simtop__reset_request(Vtestbench__Syms* __restrict vlSymsp) {
+    reset_request(vlSymsp);
+}
+
+void Vtestbench_tlproc_simulator_top::_settle__simtop__pin_glue_reset_request(Vtestbench__Syms* __restrict vlSymsp) {
+    timer32_0_pins(vlSymsp);
+    timer16_0_pins(vlSymsp);
+    timer_capture_inputs(vlSymsp);
+    reset_request(vlSymsp);
+}

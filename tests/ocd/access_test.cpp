@@ -1,0 +1,354 @@
+// The debugger's accesses on the system bus, the APB, the core-local ports and the banks, and
+// the harts' own commands through device 11. The other areas' registers that answer the
+// debugger are modelled beside the bench, loaded at the edge from their inputs before it.
+#include "ocd_bench.h"
+
+#include <map>
+
+namespace {
+
+constexpr std::uint8_t ACK = 0x06;
+
+// System-bus master 7: takes a request, is busy for a few clocks (its done bit 0), then
+// completes with the word in the register stage's capture.
+struct BusModel {
+    std::map<IData, IData> mem;
+    int count = 0;
+    bool read = false;
+    IData addr = 0, data = 0;
+    int transfers = 0;
+
+    void edge(Vtestbench_processor_core& c) {
+        if (count > 0) {
+            if (--count == 0) {
+                c.sys_bus_done |= 0x80;
+                if (read) c.ocd_cap_sysbus = mem[addr];
+                else mem[addr] = data;
+            }
+            return;
+        }
+        const bool wr = c.ocd_write_req && c.ocd_rgn_sysbus;
+        if (c.ocd_read_req || wr) {
+            read = !wr;
+            addr = c.ocd_addr;
+            data = c.ocd_data_word;
+            c.sys_bus_done &= 0x7F;
+            count = 3;
+            ++transfers;
+        }
+    }
+};
+
+struct Fixture {
+    OcdBench b;
+    BusModel bus;
+    int apb_count = 0;
+    IData apb_word = 0;
+    int apb_reads = 0, apb_writes = 0;
+
+    Fixture() {
+        b.c.sys_bus_done = 0xFF;
+        b.c.apb_req_ready = 0x1F;
+        b.before_edge = [this] {
+            auto& c = b.c;
+            bus.edge(c);
+            // APB requester 4: not ready while its transfer runs.
+            if (apb_count > 0) {
+                if (--apb_count == 0) c.apb_req_ready |= 0x10;
+            } else if (c.ocd_apb_rd_req || c.ocd_apb_wr_req) {
+                apb_reads += c.ocd_apb_rd_req;
+                apb_writes += c.ocd_apb_wr_req;
+                c.apb_prdata = apb_word;
+                c.apb_req_ready &= 0x0F;
+                apb_count = 3;
+            }
+            // Register stage: the core-local read words on the first capture strobe.
+            if (c.ocd_capture_req) {
+                for (int k = 0; k < 4; ++k) c.ocd_cap_local[k] = c.ocd_local_rvec[k];
+            }
+        };
+        EXPECT_EQ(b.transact({0x62}).size(), 8u);
+    }
+};
+
+TEST(OcdAccess, SystemBusReadAndWrite) {
+    Fixture f;
+    f.bus.mem[0x40000000] = 0xCAFEF00D;
+    f.bus.mem[0x00000010] = 0x01020304;
+    EXPECT_EQ(f.b.address(0x40000000), Bytes{ACK});
+    EXPECT_EQ(f.b.transact({0x6D}), OcdBench::be(0xCAFEF00D));
+    EXPECT_EQ(f.bus.transfers, 1);
+    // The next word, written: the status byte comes once the bus has finished.
+    EXPECT_EQ(f.b.write(0x11223344), Bytes{ACK});
+    EXPECT_EQ(f.bus.mem[0x40000004], 0x11223344u);
+    EXPECT_EQ(f.bus.transfers, 2);
+    EXPECT_EQ(f.b.address(0x00000010), Bytes{ACK});
+    EXPECT_EQ(f.b.transact({0x6D}), OcdBench::be(0x01020304));
+}
+
+// While master 7's done bit stays 1 the read waits in its first state; it goes on once the
+// bit has been 0 and completes when it is 1 again.
+TEST(OcdAccess, SystemBusReadWaitsForTheBus) {
+    Fixture f;
+    f.b.address(0x40000000);
+    f.b.before_edge = nullptr;  // the bus never takes the request
+    f.b.send({0x6D});
+    for (int i = 0; i < 100; ++i) f.b.clock();
+    EXPECT_EQ(f.b.c.ocd_acc_state, 5);
+    EXPECT_TRUE(f.b.c.ocd_read_req);
+    f.b.c.sys_bus_done = 0x7F;
+    f.b.clock();
+    f.b.clock();
+    EXPECT_EQ(f.b.c.ocd_acc_state, 6);
+    EXPECT_FALSE(f.b.c.ocd_read_req);
+    f.b.c.ocd_cap_sysbus = 0x5A5A5A5A;
+    f.b.c.sys_bus_done = 0xFF;
+    f.b.received.clear();
+    f.b.settle();
+    EXPECT_EQ(f.b.received, OcdBench::be(0x5A5A5A5A));
+}
+
+TEST(OcdAccess, ApbReadAndWrite) {
+    Fixture f;
+    f.apb_word = 0x0000ABCD;
+    EXPECT_EQ(f.b.address(0xE0001000), Bytes{ACK});
+    EXPECT_TRUE(f.b.c.ocd_rgn_apb);
+    EXPECT_EQ(f.b.transact({0x6D}), OcdBench::be(0x0000ABCD));
+    EXPECT_EQ(f.b.write(0x55), Bytes{ACK});
+    EXPECT_EQ(f.apb_reads, 1);
+    EXPECT_EQ(f.apb_writes, 1);
+}
+
+// A core-local read returns the selected hart's word of the addressed device.
+TEST(OcdAccess, CoreLocalReadOfTheSelectedHart) {
+    Fixture f;
+    auto& c = f.b.c;
+    for (int k = 0; k < 4; ++k) {
+        c.dev7_rword_q1[k] = 0x7000 + k;
+        c.hart_ctrl_rdata_packed[k] = 0x70000;
+        c.dev3_rword_q1[k] = 0x3000 + k;
+        c.dev11_wr = 0;
+    }
+    EXPECT_EQ(f.b.transact({0xA2}), Bytes{ACK});
+    f.b.address(0xF0070010);
+    EXPECT_EQ(f.b.transact({0x6D}), OcdBench::be(0x77002));
+    f.b.address(0xF0030004);
+    EXPECT_EQ(f.b.transact({0x6D}), OcdBench::be(0x3002));
+    f.b.address(0xF00B0200);  // device 11 is not readable by the debugger
+    EXPECT_EQ(f.b.transact({0x6D}), OcdBench::be(0));
+    // A write raises the write strobe of the selected hart's port for one clock.
+    f.b.address(0xF0070010);
+    int strobes = 0;
+    f.b.send(OcdBench::word_bytes(0x77, 0x99));
+    for (int i = 0; i < 200; ++i) {
+        f.b.clock();
+        if (c.ocd_local_wr) {
+            EXPECT_EQ(c.ocd_local_wr, 0x4);
+            EXPECT_EQ(c.ocd_local_sel, 0x4);
+            EXPECT_EQ(c.ocd_port_addr, 0xF0070010u);
+            ++strobes;
+        }
+    }
+    EXPECT_EQ(strobes, 1);
+}
+
+TEST(OcdAccess, ReadMuxByDevice) {
+    OcdBench b;
+    auto& c = b.c;
+    for (int k = 0; k < 4; ++k) {
+        c.dev1_rword_q1[k] = 0x10 + k;
+        c.dev2_rword_q1[k] = 0x20 + k;
+        c.dev3_rword_q1[k] = 0x30 + k;
+        c.dev4_ocd_rdata[k] = 0x40 + k;
+        c.dev7_rword_q1[k] = 0x70 + k;
+        c.hart_ctrl_rdata_packed[k] = 0x700;
+        c.fft_rdata_vec[k] = 0x80 + k;
+        c.vit_bus_rdata[k] = 0xA0 + k;
+    }
+    const struct {
+        IData addr;
+        IData hart1;
+    } cases[] = {{0xF0010000, 0x11}, {0xF0020004, 0x21}, {0xF0030000, 0x31}, {0xF0040000, 0x41},
+                 {0xF0070000, 0x771}, {0xF0080000, 0x81}, {0xF00A0000, 0xA1}, {0xF0090000, 0},
+                 {0xF00B0000, 0}, {0xF0000000, 0}, {0xF0050000, 0}, {0xF00C0000, 0}};
+    for (const auto& k : cases) {
+        c.ocd_addr = k.addr;
+        Vtestbench_processor_core::_multiclk__core__ocd_read_mux(b.s);
+        EXPECT_EQ(c.ocd_local_rvec[1], k.hart1) << std::hex << k.addr;
+    }
+}
+
+// A read of the 1024-entry arrays of hart 0, clock by clock after the one that decoded 'm'. Both
+// phases present the requested entry, whatever entry the hart used last.
+TEST(OcdAccess, BankReadSequence) {
+    Fixture f;
+    auto& c = f.b.c;
+    c.ocd_cap_w1024[0] = 0xDEADBEEF;
+    const IData a = 0xC2000040;
+    f.b.address(a);
+    f.b.send({0x6D});
+    for (int i = 0; i < 100 && c.ocd_acc_state != 5; ++i) f.b.clock();
+    ASSERT_EQ(c.ocd_acc_state, 5);
+    // Clock 1 is the decode clock's result: the request with the current address.
+    EXPECT_TRUE(c.ocd_read_req);
+    EXPECT_EQ(c.ocd_bsel_w1024, 1);
+    EXPECT_EQ(c.ocd_port_addr, a);
+    f.b.clock();
+    EXPECT_TRUE(c.ocd_capture_req);
+    EXPECT_EQ(c.ocd_bsel_w1024, 0);
+    EXPECT_EQ(c.ocd_bank_index, a);
+    f.b.clock();
+    EXPECT_TRUE(c.ocd_bank_rd);
+    EXPECT_EQ(c.ocd_bsel_w1024, 1);
+    EXPECT_EQ(c.ocd_port_addr, a);
+    f.b.clock();
+    EXPECT_TRUE(c.ocd_capture);
+    EXPECT_EQ(c.ocd_acc_state, 0);
+    f.b.received.clear();
+    f.b.settle();
+    EXPECT_EQ(f.b.received, OcdBench::be(0xDEADBEEF));
+}
+
+// A register-file read of the selected hart: both read ports take the requested register.
+TEST(OcdAccess, RegisterFileReadOfTheRequestedRegister) {
+    Fixture f;
+    auto& c = f.b.c;
+    c.ocd_cap_rf32[1] = 0x12345678;
+    f.b.transact({0xA1});
+    f.b.address(0xC1000014);  // x5
+    f.b.received.clear();
+    f.b.send({0x6D});
+    bool seen = false;
+    for (int i = 0; i < 200; ++i) {
+        f.b.clock();
+        if (!c.ocd_bank_rd) continue;
+        seen = true;
+        EXPECT_EQ(c.ocd_bsel_rf, 0x2);
+        EXPECT_EQ(c.ocd_bsel_rf64, 0);
+        EXPECT_EQ(c.ocd_rf_index_d, 5);
+        EXPECT_EQ((c.ocd_port_addr >> 2) & 0x1F, 5u);
+    }
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(f.b.received, OcdBench::be(0x12345678));
+}
+
+// A bank write: the pair selects follow address bits 12, 11, 9 and 7 for one clock, with the
+// write word on the bank's port.
+TEST(OcdAccess, BankWritePairSelects) {
+    Fixture f;
+    auto& c = f.b.c;
+    f.b.transact({0xA2});
+    const IData a = 0xC2001200;  // bits 12, 11, 9, 7 = 1, 0, 1, 0
+    f.b.address(a);
+    f.b.received.clear();
+    f.b.send(OcdBench::word_bytes(0x77, 0x00ABCDEF));
+    int strobes = 0;
+    for (int i = 0; i < 200; ++i) {
+        f.b.clock();
+        if (!c.ocd_bank_wr) continue;
+        ++strobes;
+        EXPECT_EQ(c.ocd_sel1024, 2);
+        EXPECT_EQ(c.ocd_sel512, 1);
+        EXPECT_EQ(c.ocd_sel128, 2);
+        EXPECT_EQ(c.ocd_sel32, 1);
+        EXPECT_EQ(c.ocd_lane512, 0x0F);
+        EXPECT_EQ(c.ocd_bsel_w1024, 0x4);
+        EXPECT_EQ(c.ocd_take_icache_data, 0x4);
+        EXPECT_EQ(c.ocd_icache_data_ways, 2);
+        EXPECT_EQ(c.ocd_port_addr, a);
+        EXPECT_EQ(c.bank_1024w_wdata[2], 0x00ABCDEF00ABCDEFull);
+        EXPECT_EQ(c.bank_1024w_wdata[0], 0u);  // the refill word elsewhere
+    }
+    EXPECT_EQ(strobes, 1);
+    EXPECT_EQ(f.b.received, Bytes{ACK});
+}
+
+// Firmware's commands through device 11.
+struct Hart {
+    OcdBench& b;
+    void write(int k, IData offset, IData data) {
+        b.c.dev11_wr = static_cast<CData>(1u << k);
+        b.c.local_bus_addr[k] = 0xF00B0000u | offset;
+        b.c.local_bus_wdata[k] = data;
+        b.clock();
+        b.c.dev11_wr = 0;
+    }
+    // Clocks until the command register, held from the next clock on, reads 0 again.
+    int wait(int limit = 400) {
+        b.clock();
+        for (int i = 0; i < limit; ++i) {
+            if (b.c.ocd_hcmd == 0) return i;
+            b.clock();
+        }
+        return -1;
+    }
+};
+
+TEST(OcdHartCommands, ReadWriteAndSelect) {
+    OcdBench b;
+    Hart h{b};
+    b.c.hart_run = 0x1;
+    b.c.retire_vec = 0x1;
+    // Read the identification word: all harts are stopped, the word is read, they run again.
+    h.write(1, 0x204, 0xC0000024);
+    h.write(1, 0x200, 0x6D);
+    b.clock();
+    EXPECT_EQ(b.c.ocd_hcmd, 0x6D);
+    bool held = false;
+    for (int i = 0; i < 400 && b.c.ocd_hcmd != 0; ++i) {
+        held |= b.c.hart_halted == 0;
+        b.clock();
+    }
+    EXPECT_TRUE(held);
+    EXPECT_EQ(b.c.ocd_hcmd, 0);
+    EXPECT_EQ(b.c.ocd_hreg_result, kOcdIdentification);
+    EXPECT_EQ(b.c.hart_halted, 0xF);
+    EXPECT_FALSE(b.c.ocd_freeze);
+    EXPECT_FALSE(b.c.ocd_debug_mode);
+    b.settle();
+    EXPECT_EQ(b.received, Bytes{});  // nothing for the client
+
+    // Write address-match register 2.
+    h.write(0, 0x204, 0xC0000008);
+    h.write(0, 0x208, 0x1234);
+    h.write(0, 0x200, 0x77);
+    EXPECT_GE(h.wait(), 0);
+    EXPECT_EQ(b.c.ocd_break_addr[2], 0x1234u);
+    EXPECT_EQ(b.c.ocd_break_valid, 0x4);
+    EXPECT_EQ(b.c.hart_halted, 0xF);
+
+    // Select hart 3: taken one clock after the command is held, done two clocks later, no stop.
+    h.write(2, 0x208, 3);
+    h.write(2, 0x200, 0xA0);
+    b.clock();
+    EXPECT_EQ(b.c.ocd_hcmd, 0xA0);
+    b.clock();
+    EXPECT_EQ(b.c.ocd_hart_sel, 3);
+    b.clock();
+    EXPECT_NE(b.c.ocd_hcmd, 0);
+    b.clock();
+    EXPECT_EQ(b.c.ocd_hcmd, 0);
+    EXPECT_EQ(b.c.hart_halted, 0xF);
+}
+
+TEST(OcdHartCommands, OnlyReadWriteAndSelectAreTaken) {
+    for (IData cmd : {0xA5u, 0x62u, 0x76u, 0x00u}) {
+        OcdBench b;
+        Hart h{b};
+        h.write(0, 0x200, cmd);
+        b.run(3);
+        EXPECT_EQ(b.c.ocd_hcmd, 0) << std::hex << cmd;
+    }
+    // Two harts in the same clock: the higher-numbered hart's command wins.
+    OcdBench b;
+    b.c.dev11_wr = 0x6;
+    b.c.local_bus_addr[1] = b.c.local_bus_addr[2] = 0xF00B0200;
+    b.c.local_bus_wdata[1] = 0x6D;
+    b.c.local_bus_wdata[2] = 0xA0;
+    b.clock();
+    b.c.dev11_wr = 0;
+    b.clock();
+    EXPECT_EQ(b.c.ocd_hcmd, 0xA0);
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+// The debug byte channel: the testbench's input handshake and the whole path through the
+// model's evaluation schedule.
+#include "ocd_bench.h"
+
+namespace {
+
+// The input handshake alone: request R before each rising edge; what the testbench shows after it.
+TEST(DebugInput, HandshakeTable) {
+    struct Step {
+        CData request;
+        CData data;
+        CData valid_n, count, ack, taken;
+    };
+    const Step steps[] = {
+        {0, 0x11, 1, 0, 0, 0x00},  // idle
+        {1, 0x41, 0, 1, 0, 0x41},  // taken, presented for one clock
+        {1, 0x42, 1, 2, 0, 0x41},  // counting; the port byte is not taken again
+        {1, 0x43, 1, 3, 0, 0x41},
+        {1, 0x44, 1, 0, 1, 0x41},  // acknowledge
+        {1, 0x45, 0, 1, 1, 0x45},  // request still high: the port byte is taken a second time
+        {0, 0x46, 1, 0, 0, 0x45},  // dropped while counting: no acknowledge
+        {0, 0x47, 1, 0, 0, 0x45},
+        {1, 0x48, 0, 1, 0, 0x48},
+    };
+    Vtestbench top{"TOP"};
+    Vtestbench__Syms* s = top.__VlSymsp;
+    Vtestbench_testbench::_initial__tb(s);
+    EXPECT_EQ(s->tb.dbg_in_valid_n, 1);  // no byte before the first edge
+    int row = 0;
+    for (const Step& t : steps) {
+        top.dbg_tx_request = t.request;
+        top.dbg_tx_data = t.data;
+        Vtestbench_testbench::_sequent__tb__debug_input(s);
+        EXPECT_EQ(s->tb.dbg_in_valid_n, t.valid_n) << "row " << row;
+        EXPECT_EQ(s->tb.dbg_in_count, t.count) << "row " << row;
+        EXPECT_EQ(s->tb.dbg_in_ack, t.ack) << "row " << row;
+        EXPECT_EQ(s->tb.dbg_in_data, t.taken) << "row " << row;
+        ++row;
+    }
+}
+
+// The console mirrors the reply sequencer's byte and strobe; at time zero it shows ready.
+TEST(DebugConsole, MirrorsTheReplyPort) {
+    Vtestbench top{"TOP"};
+    Vtestbench__Syms* s = top.__VlSymsp;
+    Vtestbench_dbg_console::_settle__dbgcon__rx_outputs(s);
+    EXPECT_EQ(s->dbgcon.rx_ready, 1);
+    s->core.dbg_out_data = 0x7E;
+    s->core.dbg_out_valid_n = 0;
+    Vtestbench_dbg_console::_sequent__dbgcon__rx_data(s);
+    Vtestbench_dbg_console::_sequent__dbgcon__rx_ready(s);
+    EXPECT_EQ(s->dbgcon.rx_data, 0x7E);
+    EXPECT_EQ(s->dbgcon.rx_ready, 1);
+    s->core.dbg_out_valid_n = 1;
+    Vtestbench_dbg_console::_sequent__dbgcon__rx_ready(s);
+    EXPECT_EQ(s->dbgcon.rx_ready, 0);
+}
+
+// Client bytes through the model's ports and the full evaluation schedule, clocked and
+// serviced the way the simulator's clock loop does it.
+class Schedule {
+public:
+    Schedule() {
+        top.eval();
+        for (int i = 0; i < 100; ++i) half();
+        top.rstn = 1;
+        s->apb0.dma_idle = 1;
+        for (int i = 0; i < 20; ++i) half();
+    }
+    void half() {
+        top.clk = !top.clk;
+        top.eval();
+        if (s->dbgcon.rx_ready && !high) received.push_back(s->dbgcon.rx_data);
+        high = s->dbgcon.rx_ready;
+        if (!top.dbg_tx_request && holdoff == 0) {
+            if (ticks % 32 == 0 && !pending.empty()) {
+                top.dbg_tx_data = pending.front();
+                pending.pop_front();
+                top.dbg_tx_request = 1;
+            }
+        } else {
+            if (!top.dbg_tx_request) --holdoff;
+            if (top.dbg_tx_ack) {
+                top.dbg_tx_request = 0;
+                holdoff = 1;
+            }
+        }
+        ++ticks;
+    }
+    Bytes transact(Bytes b) {
+        received.clear();
+        pending.insert(pending.end(), b.begin(), b.end());
+        for (int i = 0; i < 400; ++i) half();
+        return received;
+    }
+
+    Vtestbench top{"TOP"};
+    Vtestbench__Syms* s = top.__VlSymsp;
+    Bytes received;
+    std::deque<std::uint8_t> pending;
+    bool high = false;
+    int holdoff = 0;
+    long ticks = 0;
+};
+
+TEST(DebugChannel, IdentificationAndBreakThroughTheSchedule) {
+    Schedule m;
+    EXPECT_EQ(m.transact({0x76}), OcdBench::be(kOcdIdentification));
+    EXPECT_EQ(m.transact({0x62}), Bytes({0x7E, 0x80, 0x7E, 0x81, 0x7E, 0x82, 0x7E, 0x83}));
+    EXPECT_EQ(m.s->core.ocd_freeze, 1);
+    EXPECT_EQ(m.transact({0x66}), Bytes{0x06});
+    EXPECT_EQ(m.s->core.hart_halted, 0xF);
+}
+
+// The external reset releases every hart, whatever the debugger held.
+TEST(DebugChannel, ExternalResetReleasesTheHarts) {
+    OcdBench b;
+    b.c.hart_run = 0x1;
+    b.c.retire_vec = 0x1;
+    b.transact({0x62});
+    EXPECT_EQ(b.c.hart_halted, 0x0);  // the stop clears the bits of harts not running too
+    b.s->simtop.ext_rstn = 0;
+    b.clock();
+    EXPECT_EQ(b.c.hart_halted, 0xF);
+    EXPECT_EQ(b.c.ocd_freeze, 0);
+    EXPECT_EQ(b.c.reset_cause, 1u);
+    EXPECT_EQ(b.c.dbg_out_valid_n, 1);
+}
+
+}  // namespace

@@ -1,0 +1,386 @@
+// The debug command protocol as a client sees it: bytes in on the model's debug port, replies
+// out of the debug console.
+#include "ocd_bench.h"
+
+namespace {
+
+constexpr std::uint8_t ACK = 0x06;
+
+Bytes id_bytes() { return OcdBench::be(kOcdIdentification); }
+
+Bytes empty_dump() { return Bytes{0x7E, 0x80, 0x7E, 0x81, 0x7E, 0x82, 0x7E, 0x83}; }
+
+// Puts the engine in debug mode with no hart running.
+void break_in(OcdBench& b) { ASSERT_EQ(b.transact({0x62}), empty_dump()); }
+
+TEST(OcdProtocol, IdentificationInBothModes) {
+    OcdBench b;
+    EXPECT_EQ(b.transact({0x76}), id_bytes());
+    break_in(b);
+    EXPECT_EQ(b.transact({0x76}), id_bytes());
+}
+
+// Bytes of the other mode, unknown bytes and operand-less reads are dropped silently; the
+// engine still answers the next valid command.
+TEST(OcdProtocol, WrongModeAndUnknownBytesGetNoReply) {
+    struct Case {
+        const char* what;
+        bool debug_mode;
+        Bytes bytes;
+        Bytes reply;
+    };
+    const Case cases[] = {
+        {"step in run mode", false, {0x73}, {}},
+        {"go in run mode", false, {0x66}, {}},
+        {"M in run mode", false, {0x4D}, {}},
+        {"read in run mode outside the own registers", false, {0x6D}, {}},
+        {"write in run mode outside the own registers: the data bytes are commands", false,
+         {0x77, 0x42, 0x00, 0x00, 0x00}, {ACK}},
+        {"unknown byte", false, {0x00, 0xFF, 0x10}, {}},
+        {"break in debug mode", true, {0x62}, {}},
+        {"M in debug mode", true, {0x4D}, {}},
+        {"B in run mode", false, {0x42}, {ACK}},
+        {"B in debug mode repeats the dump", true, {0x42}, empty_dump()},
+        {"read before any address reads the invalid region", true, {0x6D}, {0, 0, 0, 0}},
+    };
+    for (const Case& k : cases) {
+        OcdBench b;
+        if (k.debug_mode) break_in(b);
+        EXPECT_EQ(b.transact(k.bytes), k.reply) << k.what;
+        EXPECT_EQ(b.transact({0x76}), id_bytes()) << k.what;
+    }
+}
+
+TEST(OcdProtocol, BytesWhileBusyAreDropped) {
+    OcdBench b;
+    // 'v' right behind 'b': it arrives while the dump is still going out.
+    b.received.clear();
+    b.send({0x62, 0x76});
+    b.settle();
+    EXPECT_EQ(b.received, empty_dump());
+}
+
+TEST(OcdProtocol, HartSelect) {
+    struct Case {
+        std::uint8_t byte;
+        CData hart;
+    };
+    const Case cases[] = {{0xA0, 0}, {0xA5, 1}, {0xBE, 2}, {0xBF, 3}, {0xA3, 3}};
+    for (const Case& k : cases) {
+        OcdBench b;
+        EXPECT_EQ(b.transact({k.byte}), Bytes{ACK});
+        EXPECT_EQ(b.c.ocd_hart_sel, k.hart) << std::hex << int(k.byte);
+        EXPECT_EQ(b.c.ocd_hart_mask, 1u << k.hart);
+    }
+}
+
+TEST(OcdProtocol, OwnRegistersInRunMode) {
+    OcdBench b;
+    EXPECT_EQ(b.address(0xC0000024), Bytes{ACK});
+    EXPECT_TRUE(b.c.ocd_rgn_own);
+    EXPECT_EQ(b.transact({0x6D}), id_bytes());
+    // Offsets without a register return the last own read; before any, 0.
+    OcdBench fresh;
+    fresh.transact({0x69});
+    fresh.address(0xC0000020);
+    EXPECT_EQ(fresh.transact({0x6D}), Bytes({0, 0, 0, 0}));
+    fresh.address(0xC0000024);
+    fresh.transact({0x6D});
+    fresh.address(0xC0000030);
+    EXPECT_EQ(fresh.transact({0x6D}), id_bytes());
+}
+
+TEST(OcdProtocol, LengthRegister) {
+    struct Case {
+        std::uint32_t data;
+        SData length;
+    };
+    const Case cases[] = {{0x1000, 0x400}, {0x0FFC, 0x3FF}, {0x0004, 1}, {0x2000, 0}, {0x1FFC, 0x400}};
+    for (const Case& k : cases) {
+        OcdBench b;
+        b.address(0xC0000020);
+        EXPECT_EQ(b.write(k.data), Bytes{ACK});
+        EXPECT_EQ(b.c.ocd_length, k.length) << std::hex << k.data;
+    }
+}
+
+TEST(OcdProtocol, AddressMatchRegistersAndAutoIncrement) {
+    OcdBench b;
+    for (int j = 0; j < 8; ++j) EXPECT_EQ(b.c.ocd_break_addr[j], 0xFFFFFFFFu);
+    EXPECT_EQ(b.c.ocd_break_valid, 0);
+
+    b.address(0xC0000014);
+    EXPECT_EQ(b.write(0x1234), Bytes{ACK});
+    EXPECT_EQ(b.c.ocd_break_valid, 1u << 5);
+    EXPECT_EQ(b.c.ocd_break_addr[5], 0x1234u);
+    // The address moved on to register 6 after the write.
+    EXPECT_EQ(b.c.ocd_addr_word, 0xC0000018u);
+    b.write(0x5678);
+
+    b.address(0xC0000014);
+    EXPECT_EQ(b.transact({0x6D}), OcdBench::be(0x1234));
+    EXPECT_EQ(b.transact({0x6D}), OcdBench::be(0x5678));
+    // Auto-increment off: the same word twice.
+    b.transact({0x69});
+    b.address(0xC0000014);
+    EXPECT_EQ(b.transact({0x6D}), OcdBench::be(0x1234));
+    EXPECT_EQ(b.transact({0x6D}), OcdBench::be(0x1234));
+    // The identification read advances the address too.
+    b.transact({0x49});
+    b.address(0xC0000014);
+    b.transact({0x76});
+    EXPECT_EQ(b.transact({0x6D}), OcdBench::be(0x5678));
+    // An engine reset clears the valid bits and the registers.
+    EXPECT_EQ(b.transact({0x52}), Bytes{ACK});
+    EXPECT_EQ(b.c.ocd_break_valid, 0);
+    EXPECT_EQ(b.c.ocd_break_addr[5], 0xFFFFFFFFu);
+}
+
+TEST(OcdProtocol, MultiWordTransfers) {
+    OcdBench b;
+    b.address(0xC0000020);
+    b.write(3 * 4);
+    b.address(0xC0000000);
+    Bytes data = {0x77};
+    for (std::uint32_t w : {0x11111111u, 0x22222222u, 0x33333333u}) {
+        const Bytes x = OcdBench::be(w);
+        data.insert(data.end(), x.begin(), x.end());
+    }
+    // One status byte, after the third word.
+    EXPECT_EQ(b.transact(data), Bytes{ACK});
+    EXPECT_EQ(b.c.ocd_length, 0);
+    EXPECT_EQ(b.c.ocd_break_addr[0], 0x11111111u);
+    EXPECT_EQ(b.c.ocd_break_addr[2], 0x33333333u);
+    EXPECT_EQ(b.c.ocd_break_valid, 0x7);
+
+    // A read with length 3 replies twelve bytes and uses the length up.
+    b.address(0xC0000020);
+    b.write(3 * 4);
+    b.address(0xC0000000);
+    break_in(b);
+    Bytes expect;
+    for (std::uint32_t w : {0x11111111u, 0x22222222u, 0x33333333u}) {
+        const Bytes x = OcdBench::be(w);
+        expect.insert(expect.end(), x.begin(), x.end());
+    }
+    EXPECT_EQ(b.transact({0x6D}), expect);
+    EXPECT_EQ(b.c.ocd_length, 0);
+    EXPECT_EQ(b.transact({0x6D}), OcdBench::be(0xFFFFFFFF));
+}
+
+TEST(OcdProtocol, SingleWordWriteTurnsLengthZeroIntoOne) {
+    OcdBench b;
+    b.address(0xC0000004);
+    EXPECT_EQ(b.c.ocd_length, 0);
+    EXPECT_EQ(b.write(0xABCD), Bytes{ACK});
+    EXPECT_EQ(b.c.ocd_length, 1);
+}
+
+// Regions that are neither memory nor devices answer 0 and take writes without effect; so do
+// the addresses between the bank arrays, which must not wedge the engine.
+TEST(OcdProtocol, InvalidRegionsAnswer) {
+    for (std::uint32_t a : {0x20000000u, 0x9000000Cu, 0xC3000000u, 0xC2400000u, 0xC2F00010u}) {
+        OcdBench b;
+        break_in(b);
+        EXPECT_EQ(b.address(a), Bytes{ACK}) << std::hex << a;
+        EXPECT_TRUE(b.c.ocd_rgn_invalid) << std::hex << a;
+        EXPECT_EQ(b.write(0x12345678), Bytes{ACK}) << std::hex << a;
+        b.address(a);
+        EXPECT_EQ(b.transact({0x6D}), Bytes({0, 0, 0, 0})) << std::hex << a;
+        EXPECT_EQ(b.transact({0x76}), id_bytes()) << std::hex << a;
+    }
+}
+
+TEST(OcdProtocol, GoChipResetAndEngineReset) {
+    OcdBench b;
+    break_in(b);
+    EXPECT_TRUE(b.c.ocd_freeze);
+    EXPECT_EQ(b.transact({0x66}), Bytes{ACK});
+    EXPECT_FALSE(b.c.ocd_freeze);
+    EXPECT_EQ(b.c.hart_halted, 0xF);
+    EXPECT_EQ(b.transact({0x73}), Bytes{});  // run mode again: step is ignored
+
+    // Chip reset: the status byte, then a one-clock request recorded as the debugger's reset.
+    EXPECT_EQ(b.c.reset_cause, 1u);
+    b.received.clear();
+    b.send({0x72});
+    int requests = 0;
+    for (int i = 0; i < 200; ++i) {
+        b.clock();
+        requests += b.c.ocd_reset_request;
+    }
+    EXPECT_EQ(b.received, Bytes{ACK});
+    EXPECT_EQ(requests, 1);
+    EXPECT_EQ(b.c.reset_cause, 2u);
+
+    // Engine reset from debug mode: back to run mode.
+    break_in(b);
+    EXPECT_EQ(b.transact({0x52}), Bytes{ACK});
+    EXPECT_FALSE(b.c.ocd_debug_mode);
+    EXPECT_EQ(b.transact({0x42}), Bytes{ACK});
+}
+
+// The status dump of harts 0 and 2 running: their records carry the six debug words.
+TEST(OcdProtocol, StatusDumpOfRunningHarts) {
+    OcdBench b;
+    auto& c = b.c;
+    c.hart_run = 0x5;
+    c.retire_vec = 0xF;  // every hart at a stop point
+    for (unsigned k = 0; k < 4; ++k) {
+        c.dbg_cm_pc[k] = 0x100 + k;
+        c.dbg_last_instr[k] = 0x200 + k;
+        c.hart_result_words_b[k] = 0x300 + k;
+        c.dbg_cm_data[k] = 0x400 + k;
+        c.hart_addr_words[k] = 0x500 + k;
+        c.ocd_wb_word[k] = 0x600 + k;
+    }
+    const Bytes dump = b.transact({0x62});
+    Bytes expect;
+    for (unsigned k = 0; k < 4; ++k) {
+        expect.push_back(0x7E);
+        if (k == 1 || k == 3) {
+            expect.push_back(static_cast<std::uint8_t>(0x80 | k));
+            continue;
+        }
+        expect.push_back(static_cast<std::uint8_t>(k));
+        for (unsigned w = 1; w <= 6; ++w) {
+            const Bytes x = OcdBench::be(0x100 * w + k);
+            expect.insert(expect.end(), x.begin(), x.end());
+        }
+    }
+    EXPECT_EQ(dump.size(), 56u);
+    EXPECT_EQ(dump, expect);
+    EXPECT_EQ(c.hart_halted, 0x0);  // the running harts are held
+    EXPECT_TRUE(c.ocd_debug_mode);
+
+    // Step: the harts run to their next stop point and the dump comes again.
+    EXPECT_EQ(b.transact({0x73}), expect);
+    // Go releases them.
+    EXPECT_EQ(b.transact({0x66}), Bytes{ACK});
+    EXPECT_EQ(c.hart_halted, 0xF);
+}
+
+// An instruction-address match stops the harts and sends the dump unrequested.
+TEST(OcdProtocol, BreakpointStopsAllHarts) {
+    OcdBench b;
+    auto& c = b.c;
+    b.address(0xC0000000);
+    EXPECT_EQ(b.write(0x00000100), Bytes{ACK});
+    EXPECT_EQ(c.ocd_break_valid, 1);
+    c.hart_run = 0x3;
+    c.retire_vec = 0x3;
+    b.run(20);
+    EXPECT_EQ(c.hart_halted, 0xF);  // no hart at the address yet
+    b.received.clear();
+    c.ocd_break_hit = 0x2;  // hart 1's instruction at the address completes
+    b.clock();
+    c.ocd_break_hit = 0;
+    b.settle();
+    ASSERT_EQ(b.received.size(), 2u * 26 + 4);
+    EXPECT_EQ(b.received[1], 0x00);
+    EXPECT_EQ(b.received[27], 0x01);
+    EXPECT_EQ(c.hart_halted, 0x0);
+    EXPECT_TRUE(c.ocd_debug_mode);
+}
+
+// The stop sequence waits for the DMA controller and the system bus.
+TEST(OcdProtocol, StopWaitsForQuietChip) {
+    OcdBench b;
+    b.s->apb0.dma_idle = 0;
+    EXPECT_EQ(b.transact({0x62}), Bytes{});
+    EXPECT_EQ(b.c.ocd_state, kOcdStop);
+    EXPECT_TRUE(b.c.ocd_freeze);
+    b.s->apb0.dma_idle = 1;
+    b.settle();
+    EXPECT_EQ(b.received, empty_dump());
+}
+
+}  // namespace
+
+namespace {
+
+// A status byte is offered two clocks after the clock that decoded the command; the four bytes
+// of a data word leave three clocks apart, each offered for one clock.
+TEST(OcdReplyTiming, StatusByteAndDataWord) {
+    OcdBench b;
+    b.send({0x42});
+    int decoded = -1;
+    std::vector<int> offered;
+    for (int i = 0; i < 100; ++i) {
+        b.clock();
+        if (decoded < 0 && b.c.ocd_ack_pend) decoded = i;
+        if (!b.c.dbg_out_valid_n) offered.push_back(i);
+    }
+    ASSERT_EQ(offered.size(), 1u);
+    EXPECT_EQ(offered[0], decoded + 2);
+    EXPECT_EQ(b.c.dbg_out_data, 0x06);
+
+    b.send({0x76});
+    offered.clear();
+    for (int i = 0; i < 100; ++i) {
+        b.clock();
+        if (!b.c.dbg_out_valid_n) offered.push_back(i);
+    }
+    ASSERT_EQ(offered.size(), 4u);
+    for (int k = 1; k < 4; ++k) EXPECT_EQ(offered[k] - offered[k - 1], 3);
+}
+
+// Which cause a reset records, and which raises the core's one-clock reset request.
+TEST(ResetCause, Priority) {
+    struct Case {
+        CData debugger, hart, watchdog;
+        IData cause;
+        CData request;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 1, 0}, {1, 0, 0, 2, 0}, {0, 1, 0, 4, 1}, {0, 0, 1, 8, 0},
+        {1, 1, 0, 2, 0}, {0, 1, 1, 4, 1}, {1, 1, 1, 2, 0},
+    };
+    for (const Case& k : cases) {
+        OcdBench b;
+        b.c.ocd_reset_request = k.debugger;
+        b.c.core_reset_strobe = k.hart;
+        b.s->apb0.wdt_reset_req = k.watchdog;
+        Vtestbench_processor_core::_sequent__core__reset_cause_ocd_link(b.s);
+        EXPECT_EQ(b.c.reset_cause, k.cause);
+        EXPECT_EQ(b.c.reset_request, k.request);
+        // A later cause replaces it; nothing else clears it but the external reset.
+        b.c.ocd_reset_request = b.c.core_reset_strobe = b.s->apb0.wdt_reset_req = 0;
+        Vtestbench_processor_core::_sequent__core__reset_cause_ocd_link(b.s);
+        EXPECT_EQ(b.c.reset_cause, k.cause);
+        EXPECT_EQ(b.c.reset_request, 0);
+    }
+}
+
+// The full-reset strobe is registered for one clock by the engine.
+TEST(ResetCause, FullResetRequestFollowsTheStrobe) {
+    OcdBench b;
+    b.c.full_reset_strobe = 1;
+    b.clock();
+    EXPECT_EQ(b.c.full_reset_request, 1);
+    b.c.full_reset_strobe = 0;
+    b.clock();
+    EXPECT_EQ(b.c.full_reset_request, 0);
+}
+
+// While the debug enable is low the engine takes nothing; when it returns the engine starts
+// with an engine reset.
+TEST(OcdEnable, DroppedAndRestored) {
+    OcdBench b;
+    b.address(0xC0000000);
+    b.write(0x40);
+    EXPECT_EQ(b.c.ocd_break_valid, 1);
+    b.s->tb.dbg_en = 0;
+    EXPECT_EQ(b.transact({0x76}), Bytes{});
+    EXPECT_EQ(b.c.ocd_enable, 0);
+    b.s->tb.dbg_en = 1;
+    b.clock();
+    EXPECT_EQ(b.c.ocd_enable, 0);
+    b.clock();
+    EXPECT_EQ(b.c.ocd_enable, 1);
+    b.run(2);
+    EXPECT_EQ(b.c.ocd_break_valid, 0);
+    EXPECT_EQ(b.transact({0x76}), OcdBench::be(kOcdIdentification));
+}
+
+}  // namespace

@@ -1,0 +1,153 @@
+// The I2C master on the chip's looped-back lines: registers, START, the address byte on the
+// wires, the acknowledge that reads as NACK, STOP, soft reset and the interrupt lines.
+#include <algorithm>
+#include <vector>
+
+#include "serial_bench.h"
+
+using serial_test::SerialBench;
+
+namespace {
+
+constexpr unsigned kStatus = 0, kControl = 1, kCommand = 2, kPrescale = 3, kTiming = 4, kByteCount = 5,
+                   kAddress = 6, kTxData = 7, kRxData = 8, kIntEnable = 9, kIrqMask = 10, kFilter = 11;
+
+TEST(I2cMaster, RegistersResetAndReadBackTheirWritableBits) {
+    struct Row {
+        unsigned index;
+        IData written;
+        IData reset;
+        IData read_back;
+    };
+    const Row rows[] = {
+        {kStatus, 0xFFFFFFFC, 0x8, 0x8},  // bus state 0 written with 0: stays undetermined
+        {kControl, 0xFFFFFFFE, 0, 0x1E},  {kCommand, 0xFFFFFFFE, 0, 0xE},    {kPrescale, 0xFFFFFFFF, 0, 0xFF},
+        {kTiming, 0xFFFFFFFF, 0, 0xFFFFFFFF}, {kByteCount, 0xFFFFFFFF, 0, 0xFFFF}, {kAddress, 0xFFFFFFFF, 0, 0x7FF},
+        {kTxData, 0xFFFFFFFF, 0, 0xFF},   {kRxData, 0xFFFFFFFF, 0, 0},       {kIntEnable, 0xFFFFFFFF, 0, 0x1FF},
+        {kIrqMask, 0xFFFF, 0x4000, 0xFFFE}, {kFilter, 0xFFFFFFFF, 0, 0xF},   {12, 0xFFFFFFFF, 0, 0},
+        {15, 0xFFFFFFFF, 0, 0},
+    };
+    SerialBench b;
+    for (const Row& row : rows) {
+        b.resetPeripherals();
+        EXPECT_EQ(b.i2cRead(row.index), row.reset) << "register " << row.index;
+        b.i2cWrite(row.index, row.written);
+        EXPECT_EQ(b.i2cRead(row.index), row.read_back) << "register " << row.index;
+    }
+}
+
+// Enables the master with short timing and declares the bus free.
+void startUp(SerialBench& b, IData control = 1) {
+    b.i2cWrite(kControl, control);
+    b.i2cWrite(kTiming, 0x01010101);
+    b.i2cWrite(kStatus, 1);
+}
+
+TEST(I2cMaster, NothingStartsBeforeTheBusIsDeclaredFree) {
+    SerialBench b;
+    b.i2cWrite(kControl, 1);
+    b.i2cWrite(kTxData, 0x3C);
+    b.i2cWrite(kAddress, 0x50 << 1);
+    b.cycles(200);
+    EXPECT_EQ(b.top->i2c_master_scl_out, 1);
+    EXPECT_EQ(b.top->i2c_master_sda_out, 1);
+    EXPECT_EQ(b.i2cRead(kStatus) & 0xA3, 0u) << "bus undetermined, no owner, not waiting";
+}
+
+TEST(I2cMaster, AddressGoesOutMsbFirstAndReadsAsNackOnTheLoopedBackBus) {
+    SerialBench b;
+    startUp(b);
+    b.i2cWrite(kIntEnable, 1 << 4);  // address not acknowledged
+    b.i2cWrite(kTxData, 0x3C);
+    // Watch the lines from the address write on: START, then SDA at every SCL rise.
+    b.i2cWrite(kAddress, 0x50 << 1);
+    std::vector<int> bits;
+    bool start_seen = false;
+    int scl = b.top->i2c_master_scl_out, sda = b.top->i2c_master_sda_out;
+    for (int i = 0; i < 2000 && bits.size() < 9; ++i) {
+        b.cycle();
+        const int new_scl = b.top->i2c_master_scl_out, new_sda = b.top->i2c_master_sda_out;
+        if (scl && new_scl && sda && !new_sda) start_seen = true;
+        if (!scl && new_scl) bits.push_back(new_sda);
+        scl = new_scl;
+        sda = new_sda;
+    }
+    EXPECT_TRUE(start_seen);
+    EXPECT_EQ(bits, (std::vector<int>{1, 0, 1, 0, 0, 0, 0, 0, 1})) << "0xA0, then SDA released for the acknowledge";
+    b.cycles(50);
+    EXPECT_EQ(b.apb.i2c_master_irq_lines[0], 0x2000) << "line 14 from the reset mask";
+    // Owned bus, owner, waiting in the hold after an address NACK, NACK and address NACK.
+    EXPECT_EQ(b.i2cRead(kStatus), 0x2000u | 0x400 | 0x80 | 0x20 | 0x2);
+    EXPECT_EQ(b.top->i2c_master_scl_out, 0) << "SCL held low";
+    EXPECT_EQ(b.i2cRead(kStatus) & 0x2000, 0u) << "the status read cleared the address NACK";
+    b.cycles(4);
+    EXPECT_EQ(b.apb.i2c_master_irq_lines[0], 0);
+
+    b.i2cWrite(kCommand, 2);  // STOP
+    b.cycles(100);
+    const IData status = b.i2cRead(kStatus);
+    EXPECT_EQ(status & 0x4, 0x4u) << "STOP done";
+    EXPECT_EQ(status & 0xA3, 0x1u) << "bus free, not owned, not waiting";
+    EXPECT_EQ(b.top->i2c_master_scl_out, 1);
+    EXPECT_EQ(b.top->i2c_master_sda_out, 1);
+}
+
+TEST(I2cMaster, ReadAfterTheNackClocksInOnesAndCountsTheBytes) {
+    SerialBench b;
+    startUp(b, 1 | (1 << 2) | (1 << 3) | (1 << 4));  // count down, auto acknowledge, auto stop
+    b.i2cWrite(kByteCount, 2);
+    b.i2cWrite(kAddress, (0x21 << 1) | 1);
+    b.cycles(200);
+    ASSERT_EQ(b.i2cRead(kStatus) & 0x2080, 0x2080u) << "address NACK hold";
+    b.i2cWrite(kCommand, 1 | (0 << 2) | (1 << 3));  // read on: acknowledge 0, last 1
+    std::vector<IData> got;
+    for (int i = 0; i < 100 && got.size() < 2; ++i) {
+        b.cycles(20);
+        if (b.i2cRead(kStatus) & 0x10) got.push_back(b.i2cRead(kRxData));
+    }
+    EXPECT_EQ(got, (std::vector<IData>{0xFF, 0xFF})) << "SDA released by everyone reads as ones";
+    b.cycles(200);
+    const IData status = b.i2cRead(kStatus);
+    EXPECT_EQ(b.i2cRead(kByteCount), 0u);
+    EXPECT_EQ(status & 0xA7, 0x5u) << "stopped by itself: STOP done, bus free";
+}
+
+TEST(I2cMaster, SoftResetClearsTheRegistersAndTheBusState) {
+    SerialBench b;
+    startUp(b);
+    b.i2cWrite(kPrescale, 7);
+    b.i2cWrite(kIrqMask, 0x10);
+    b.i2cWrite(kFilter, 3);
+    b.i2cWrite(kCommand, 3);
+    b.cycles(4);
+    EXPECT_EQ(b.i2cRead(kStatus), 0x8u);
+    EXPECT_EQ(b.i2cRead(kControl), 0u);
+    EXPECT_EQ(b.i2cRead(kPrescale), 0u);
+    EXPECT_EQ(b.i2cRead(kIrqMask), 0x4000u);
+    EXPECT_EQ(b.i2cRead(kFilter), 3u) << "the filter length survives";
+}
+
+TEST(I2cMaster, FilterIgnoresPulsesShorterThanItsLength) {
+    SerialBench b;
+    startUp(b);
+    b.i2cWrite(kFilter, 3);
+    b.cycles(20);
+    ASSERT_EQ(b.apb.i2cm.i2c_master_scl_level, 1);
+    // Another device pulls SCL low for n clocks; the level the engine uses follows only from 3.
+    for (int n : {2, 3}) {
+        int lowest = 1;
+        b.force_scl_in = 0;
+        for (int i = 0; i < n; ++i) {
+            b.cycle();
+            lowest = std::min<int>(lowest, b.apb.i2cm.i2c_master_scl_level);
+        }
+        b.force_scl_in = -1;
+        for (int i = 0; i < 12; ++i) {
+            b.cycle();
+            lowest = std::min<int>(lowest, b.apb.i2cm.i2c_master_scl_level);
+        }
+        EXPECT_EQ(lowest, n >= 3 ? 0 : 1) << n << " low clocks";
+    }
+}
+
+}  // namespace

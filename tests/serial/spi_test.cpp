@@ -1,0 +1,139 @@
+// The SPI masters: registers, the waveform on SCK and MOSI, loop-back words in every mode,
+// back-to-back words and the overrun.
+#include <vector>
+
+#include "serial_bench.h"
+
+using serial_test::SerialBench;
+
+namespace {
+
+constexpr unsigned kStatus = 0, kControl = 1, kTxData = 2, kRxData = 3, kIrqEnable = 4, kIrqMask = 5, kConst = 6;
+
+IData waitDone(SerialBench& b, int k) {
+    for (int i = 0; i < 200; ++i) {
+        const IData status = b.spiRead(k, kStatus);
+        if (!(status & 0x10)) return status;  // no longer busy
+    }
+    ADD_FAILURE() << "SPI " << k << " stays busy";
+    return 0;
+}
+
+TEST(Spi, RegistersResetAndReadBackTheirWritableBits) {
+    struct Row {
+        int spi;
+        unsigned index;
+        IData reset;
+        IData all_ones;
+    };
+    const Row rows[] = {
+        {0, kStatus, 0x2, 0x2},        {1, kStatus, 0x2, 0x2},          {0, kControl, 0, 0xFFFF},
+        {1, kControl, 0, 0xFFFD},      {0, kTxData, 0, 0xFFFFFFFF},     {1, kRxData, 0, 0},
+        {0, kIrqEnable, 0, 0x7F},      {1, kIrqEnable, 0, 0xF},         {0, kIrqMask, 0x20, 0xFFFE},
+        {1, kIrqMask, 0x40, 0xFFFE},   {0, kConst, 0x10, 0x10},         {1, kConst, 0, 0},
+        {0, 7, 0, 0},
+    };
+    SerialBench b;
+    for (const Row& row : rows) {
+        b.resetPeripherals();
+        EXPECT_EQ(b.spiRead(row.spi, row.index), row.reset) << "SPI " << row.spi << " register " << row.index;
+        b.spiWrite(row.spi, row.index, 0xFFFFFFFF);
+        EXPECT_EQ(b.spiRead(row.spi, row.index), row.all_ones) << "SPI " << row.spi << " register " << row.index;
+    }
+}
+
+TEST(Spi, LoopbackWordShowsOnTheLinesAndComesBack) {
+    SerialBench b;
+    b.spiWrite(1, kControl, 0x0209);  // enable, loop-back, divider 2, 8 bits, mode 0, LSB first
+    b.spiWrite(1, kTxData, 0xA5);
+    std::vector<int> mosi_at_rise;
+    std::vector<int> rise_clock;
+    int last_sck = b.top->spi_sck >> 1 & 1;
+    for (int clock = 0; clock < 80; ++clock) {
+        b.cycle();
+        const int sck = b.top->spi_sck >> 1 & 1;
+        if (sck && !last_sck) {
+            mosi_at_rise.push_back(b.top->spi_mosi >> 1 & 1);
+            rise_clock.push_back(clock);
+        }
+        last_sck = sck;
+    }
+    EXPECT_EQ(mosi_at_rise, (std::vector<int>{1, 0, 1, 0, 0, 1, 0, 1}));
+    ASSERT_EQ(rise_clock.size(), 8u);
+    for (std::size_t i = 1; i < rise_clock.size(); ++i) EXPECT_EQ(rise_clock[i] - rise_clock[i - 1], 6);
+    EXPECT_EQ(b.spiRead(1, kStatus), 0x7u);
+    EXPECT_EQ(b.spiRead(1, kRxData), 0xA5u);
+    EXPECT_EQ(b.spiRead(1, kStatus), 0x2u);
+    EXPECT_EQ(b.top->spi_sck & 2, 0) << "SCK idles at CPOL";
+    EXPECT_EQ(b.top->spi_mosi & 2, 0) << "MOSI idles low";
+}
+
+TEST(Spi, LoopbackReturnsTheWordInEveryModeOrderAndLength) {
+    struct Case {
+        IData control;
+        IData tx;
+        IData rx;
+    };
+    const Case cases[] = {
+        {0x0009, 0xA5, 0xA5},          {0x0019, 0xA5, 0xA5},       {0x0029, 0xA5, 0xA5},
+        {0x0039, 0xA5, 0xA5},          {0x000D, 0x12, 0x12},       {0x0049, 0x12345678, 0x5678},
+        {0x00CD, 0x89ABCDEF, 0x89ABCDEF}, {0x0001, 0xFF, 0},        {0x03F9, 0xC3, 0xC3},
+    };
+    SerialBench b;
+    for (const Case& c : cases) {
+        b.resetPeripherals();
+        b.spiWrite(0, kControl, c.control);
+        b.spiWrite(0, kTxData, c.tx);
+        EXPECT_EQ(waitDone(b, 0) & 0x5, 0x5u) << std::hex << "control 0x" << c.control;
+        EXPECT_EQ(b.spiRead(0, kRxData), c.rx) << std::hex << "control 0x" << c.control;
+    }
+}
+
+TEST(Spi, WordsWrittenDuringATransferFollowAndAnUnreadWordIsOverrun) {
+    SerialBench b;
+    b.spiWrite(0, kControl, 0x0009);
+    b.spiWrite(0, kTxData, 0x11);
+    b.spiWrite(0, kTxData, 0x22);  // waits for the first word
+    b.spiWrite(0, kTxData, 0x33);  // replaces the waiting word
+    EXPECT_EQ(waitDone(b, 0), 0xFu) << "done, empty, full and overrun";
+    EXPECT_EQ(b.spiRead(0, kStatus), 0x6u) << "the status read cleared done and overrun";
+    EXPECT_EQ(b.spiRead(0, kRxData), 0x33u);
+}
+
+TEST(Spi, EnabledFlagRaisesTheInterruptLines) {
+    SerialBench b;
+    b.spiWrite(0, kIrqEnable, 1);  // done
+    b.spiWrite(0, kControl, 0x0009);
+    EXPECT_EQ(b.apb.spi_irq_lines[0], 0);
+    b.spiWrite(0, kTxData, 0x5A);
+    for (int i = 0; i < 40; ++i) b.cycle();
+    EXPECT_EQ(b.apb.spi_irq_lines[0], 0x10) << "line 5 from the reset mask";
+    b.spiRead(0, kStatus);
+    b.cycles(3);
+    EXPECT_EQ(b.apb.spi_irq_lines[0], 0);
+}
+
+TEST(Spi, SpiOneIgnoresTheSlaveSelectButStaysDisabled) {
+    SerialBench b;
+    b.spiWrite(1, kControl, 0x3);
+    b.spiWrite(1, kTxData, 0x55);
+    b.cycles(40);
+    EXPECT_EQ(b.spiRead(1, kStatus), 0x2u);
+    EXPECT_EQ(b.spiRead(1, kControl), 0x1u);
+}
+
+TEST(Spi, SlaveModeOfSpiZeroShowsItsSelectOnce) {
+    SerialBench b;
+    b.spiWrite(0, kControl, 0x3);
+    b.cycles(4);
+    EXPECT_EQ(b.spiRead(0, kStatus), 0x42u) << "select event, select low, TX empty";
+    EXPECT_EQ(b.spiRead(0, kStatus), 0x02u) << "the status read cleared the event";
+    b.spiWrite(0, kTxData, 1);
+    EXPECT_EQ(b.spiRead(0, kStatus), 0x00u);
+    b.spiWrite(0, kControl, 0x1);
+    b.spiWrite(0, kControl, 0x3);
+    b.cycles(4);
+    EXPECT_EQ(b.spiRead(0, kStatus), 0x02u) << "no second select event before a reset";
+}
+
+}  // namespace

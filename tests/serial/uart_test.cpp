@@ -1,0 +1,299 @@
+// The UARTs with the testbench around them: registers, frame timing on the line, the console
+// receivers, the host's transmitters and the receive FIFO.
+#include <iterator>
+#include <vector>
+
+#include "serial_bench.h"
+
+using serial_test::SerialBench;
+
+namespace {
+
+constexpr unsigned kStatus = 0, kBitRate = 1, kControl = 2, kFormat = 3, kTxData = 4, kRxData = 5,
+                   kIrqEnable = 6, kIrqFlags = 7, kIrqMask = 8, kTxGaps = 9;
+
+// Lengths of the runs of equal levels on UART k's output, starting at its first falling edge.
+std::vector<int> lineRuns(SerialBench& b, int k, int clocks) {
+    std::vector<int> runs;
+    int level = 1, length = 0;
+    for (int i = 0; i < clocks; ++i) {
+        b.cycle();
+        const int now = b.txd(k);
+        if (runs.empty() && length == 0 && now == 1) continue;
+        if (now == level) {
+            ++length;
+        } else {
+            if (length) runs.push_back(length);
+            level = now;
+            length = 1;
+        }
+    }
+    runs.push_back(length);
+    return runs;
+}
+
+TEST(Uart, RegistersResetAndReadBackTheirWritableBits) {
+    struct Row {
+        unsigned index;
+        IData reset;      // UART 0's value after reset
+        IData all_ones;  // value after writing 0xFFFFFFFF
+    };
+    const Row rows[] = {
+        {kStatus, 0x4, 0x4},       {kBitRate, 0, 0xFFFFF},      {kControl, 0, 0x3F},   {kFormat, 0, 0x7FF},
+        {kTxData, 0, 0x1FF},       {kRxData, 0, 0},             {kIrqEnable, 0, 0x1FF}, {kIrqFlags, 0, 0},
+        {kIrqMask, 0x2, 0xFFFE},   {kTxGaps, 0, 0xF000F},       {10, 0, 0},            {15, 0, 0},
+    };
+    SerialBench b;
+    for (const Row& row : rows) {
+        b.resetPeripherals();
+        EXPECT_EQ(b.uartRead(0, row.index), row.reset) << "register " << row.index;
+        b.uartWrite(0, row.index, 0xFFFFFFFF);
+        EXPECT_EQ(b.uartRead(0, row.index), row.all_ones) << "register " << row.index;
+    }
+    // The copies differ only in their interrupt-line mask.
+    b.resetPeripherals();
+    EXPECT_EQ(b.uartRead(1, kIrqMask), 0x4u);
+    EXPECT_EQ(b.uartRead(2, kIrqMask), 0x8u);
+    EXPECT_EQ(b.uartRead(2, kStatus), 0x4u);
+}
+
+// Levels of UART k's output in the middle of each bit (16 clocks per bit), from the start bit on.
+std::vector<int> frameBits(SerialBench& b, int k, int nbits) {
+    std::vector<int> bits;
+    for (int i = 0; i < 16 * 40 && b.txd(k); ++i) b.cycle();
+    b.cycles(8);
+    for (int i = 0; i < nbits; ++i) {
+        bits.push_back(b.txd(k));
+        b.cycles(16);
+    }
+    return bits;
+}
+
+TEST(Uart, FrameFormatsPutLengthOrderAndParityOnTheLine) {
+    struct Case {
+        IData format;
+        IData word;
+        std::vector<int> bits;  // start, data, parity, stop, following idle
+    };
+    const Case cases[] = {
+        {0 << 2, 0x55, {0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 1}},
+        {1 << 2, 0x55, {0, 1, 0, 1, 0, 1, 0, 1, 1, 1}},                  // 7 bits
+        {3 << 2, 0x55, {0, 1, 0, 1, 0, 1, 1, 1}},                        // 5 bits
+        {4 << 2, 0x155, {0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 1, 1}},           // 9 bits
+        {(1 << 2) | 2, 0x155, {0, 1, 0, 1, 0, 1, 0, 1, 1, 1}},           // 7 bits, MSB first: 1010101
+        {1 << 7, 0x55, {0, 1, 0, 1, 0, 1, 0, 1, 0, 0, 1}},               // even
+        {1 << 7, 0x57, {0, 1, 1, 1, 0, 1, 0, 1, 0, 1, 1}},
+        {2 << 7, 0x55, {0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 1}},               // odd
+        {3 << 7, 0x57, {0, 1, 1, 1, 0, 1, 0, 1, 0, 0, 1}},               // space
+        {4 << 7, 0x55, {0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 1}},               // mark
+        {6 << 7, 0x57, {0, 1, 1, 1, 0, 1, 0, 1, 0, 1, 1}},               // sent as even
+    };
+    SerialBench b;
+    for (const Case& c : cases) {
+        b.resetPeripherals();
+        b.uartWrite(0, kBitRate, 1);
+        b.uartWrite(0, kFormat, c.format);
+        b.uartWrite(0, kControl, 1);
+        b.uartWrite(0, kTxData, c.word);
+        EXPECT_EQ(frameBits(b, 0, static_cast<int>(c.bits.size())), c.bits)
+            << std::hex << "format 0x" << c.format << " word 0x" << c.word;
+    }
+}
+
+TEST(Uart, FrameBitsLastSixteenDivisorClocksAndTheConsoleGetsTheByte) {
+    SerialBench b;
+    EXPECT_EQ(b.s->console1.rx_data, 0xFF);
+    EXPECT_EQ(b.s->console1.rx_ready, 0);
+    b.uartWrite(1, kBitRate, 2);  // 32 clocks per bit
+    b.uartWrite(1, kControl, 1);
+    b.uartWrite(1, kTxData, 0x55);
+    // Start bit, then 1 0 1 0 1 0 1 0, each 32 clocks long; the stop bit leaves the line high.
+    // The start bit begins off the tick grid, so it may be up to one tick period short.
+    std::vector<int> runs = lineRuns(b, 1, 32 * 12);
+    ASSERT_EQ(runs.size(), 10u);
+    EXPECT_GE(runs[0], 30);
+    EXPECT_LE(runs[0], 32);
+    EXPECT_EQ(std::vector<int>(runs.begin() + 1, runs.end() - 1), std::vector<int>(8, 32));
+    EXPECT_GE(runs.back(), 32) << "stop bit and idle line";
+    // The console has sampled the frame: one byte, one tick of rx_ready.
+    EXPECT_EQ(b.s->console1.rx_data, 0x55);
+    EXPECT_EQ(b.uartRead(1, kStatus) & 0x6, 0x6u) << "transmitter done and empty";
+}
+
+TEST(Uart, ConsoleRaisesReadyOnceForEachByteAtAFractionalDivisor) {
+    SerialBench b;
+    b.uartWrite(0, kBitRate, 3 | (5 << 16));  // 53 clocks per bit on both sides
+    b.uartWrite(0, kControl, 1);
+    const CData bytes[] = {0xA7, 0x00, 0xFF, 0x31};
+    std::vector<int> got;
+    CData last_ready = 0;
+    for (CData v : bytes) {
+        b.uartWrite(0, kTxData, v);
+        for (int i = 0; i < 53 * 11; ++i) {
+            b.cycle();
+            if (b.s->console0.rx_ready && !last_ready) got.push_back(b.s->console0.rx_data);
+            last_ready = b.s->console0.rx_ready;
+        }
+    }
+    EXPECT_EQ(got, std::vector<int>(std::begin(bytes), std::end(bytes)));
+}
+
+TEST(Uart, HostBytesReachTheReceiveFifoInOrder) {
+    SerialBench b;
+    b.uartWrite(2, kBitRate, 1 | (3 << 16));
+    b.uartWrite(2, kControl, 2);
+    for (CData v : {0x12, 0xFE}) {
+        b.hostSend(2, v);
+        b.cycles(19 * 11);
+        const IData status = b.uartRead(2, kStatus);
+        EXPECT_EQ(status & 1, 1u) << "receive data register full";
+        EXPECT_EQ(status & 0x38, 0u) << "no parity, framing or overrun error";
+        EXPECT_EQ(b.uartRead(2, kRxData), v);
+        EXPECT_EQ(b.uartRead(2, kStatus) & 1, 0u);
+    }
+}
+
+TEST(Uart, FifoOverflowKeepsTheNewestWordsAndReportsTheOverrun) {
+    SerialBench b;
+    b.uartWrite(0, kBitRate, 1);
+    b.uartWrite(0, kIrqEnable, 1 << 5);
+    b.uartWrite(0, kControl, 2);
+    for (CData v = 1; v <= 6; ++v) b.hostSend(0, v);
+    b.cycles(16 * 12);
+    EXPECT_EQ(b.uartRead(0, kStatus) & 0x21, 0x21u) << "full and overrun";
+    EXPECT_EQ(b.uartRead(0, kIrqFlags), 1u << 5);
+    for (IData v = 3; v <= 6; ++v) {
+        EXPECT_EQ(b.uartRead(0, kRxData), v);
+        b.cycles(8);
+        EXPECT_EQ(b.uartRead(0, kStatus) & 0x20, 0u) << "overrun cleared by the read";
+    }
+    EXPECT_EQ(b.uartRead(0, kStatus) & 1, 0u);
+    EXPECT_EQ(b.uartRead(0, kRxData), 6u) << "reading an empty FIFO returns the last word again";
+    EXPECT_EQ(b.uartRead(0, kIrqFlags), 1u << 5) << "flag 5 stays until cleared";
+    b.uartWrite(0, kIrqFlags, 1 << 5);
+    EXPECT_EQ(b.uartRead(0, kIrqFlags), 0u);
+}
+
+TEST(Uart, LoopbackReceivesItsOwnFramesWithParityChecked) {
+    SerialBench b;
+    b.uartWrite(1, kBitRate, 1);
+    b.uartWrite(1, kFormat, 2 << 7);  // odd parity
+    b.uartWrite(1, kControl, 0x23);   // loopback, both directions
+    b.uartWrite(1, kTxData, 0x5A);
+    b.cycles(16 * 14);
+    EXPECT_EQ(b.uartRead(1, kStatus) & 0x39, 0x1u);
+    EXPECT_EQ(b.uartRead(1, kRxData), 0x5Au);
+}
+
+TEST(Uart, BreakArrivesAsOneZeroWordReleasedWhenTheLineReturnsHigh) {
+    SerialBench b;
+    constexpr IData kRxBits = 0x79;  // receive-side status bits
+    b.uartWrite(2, kBitRate, 1);
+    b.uartWrite(2, kIrqEnable, 0x1C1);  // new word, break start, break end
+    b.uartWrite(2, kControl, 0x33);     // break, loopback, both directions
+    b.cycles(300);
+    EXPECT_EQ(b.uartRead(2, kStatus) & kRxBits, 0x40u) << "break seen, no data yet";
+    EXPECT_EQ(b.uartRead(2, kIrqFlags), 0x40u);
+    b.uartWrite(2, kControl, 0x23);
+    b.cycles(300);
+    EXPECT_EQ(b.uartRead(2, kStatus) & kRxBits, 0x41u) << "break word released and full";
+    EXPECT_EQ(b.uartRead(2, kIrqFlags), 0xC1u);
+    EXPECT_EQ(b.uartRead(2, kRxData), 0u);
+    EXPECT_EQ(b.uartRead(2, kStatus) & kRxBits, 0u);
+}
+
+TEST(Uart, DmaWordsGoThroughTheRegisterPortInBothDirections) {
+    SerialBench b;
+    // Transmit: UART 0 asks for words while its holding register is empty; each grant brings one.
+    b.uartWrite(0, kBitRate, 2);
+    b.uartWrite(0, kControl, 1);
+    std::vector<IData> to_send = {0x14F, 0x4B};  // only bits 8:0 reach the UART
+    std::vector<int> console;
+    CData last_ready = 0;
+    b.after_rise = [&] {
+        b.apb.uart_dma_tx_grant = 0;
+        if ((b.apb.uart_dma_tx_req & 1) && !to_send.empty()) {
+            b.apb.uart_dma_tx_grant = 1;
+            b.apb.dma_wdata = to_send.front() | 0xFFFFFE00u;
+            to_send.erase(to_send.begin());
+        }
+        if (b.s->console0.rx_ready && !last_ready) console.push_back(b.s->console0.rx_data);
+        last_ready = b.s->console0.rx_ready;
+    };
+    b.apb.uart_dma_sel = 1;
+    b.cycles(32 * 30);
+    EXPECT_EQ(console, (std::vector<int>{0x4F, 0x4B}));
+
+    // Receive: UART 1 hands each received word to the DMA; software finds the FIFO empty.
+    b.uartWrite(1, kBitRate, 1 | (1 << 16));
+    b.uartWrite(1, kControl, 2);
+    std::vector<IData> taken;
+    bool acked = false;
+    b.after_rise = [&] {
+        if (acked) {
+            taken.push_back(b.apb.uart_dma_rdata[1]);
+            b.apb.uart_dma_rx_ack = 0;
+            acked = false;
+        } else if (b.apb.uart_dma_rx_req & 2) {
+            b.apb.uart_dma_rx_ack = 2;
+            acked = true;
+        }
+    };
+    b.apb.uart_dma_rx_sel = 2;
+    for (CData v : {0x61, 0x62, 0x63}) b.hostSend(1, v);
+    b.cycles(17 * 12);
+    EXPECT_EQ(taken, (std::vector<IData>{0x61, 0x62, 0x63}));
+    EXPECT_EQ(b.uartRead(1, kStatus) & 1, 0u);
+    b.after_rise = nullptr;
+}
+
+TEST(Uart, ReadThatMeetsTheDmaOwningThePortIsHeldAndReplayed) {
+    SerialBench b;
+    b.uartWrite(0, kBitRate, 2);
+    b.uartWrite(0, kIrqEnable, 0x1A5);
+    b.uartWrite(0, kControl, 1);
+    bool granted = false, held = false;
+    b.after_rise = [&] {
+        b.apb.uart_dma_tx_grant = 0;
+        if ((b.apb.uart_dma_tx_req & 1) && !granted) {
+            b.apb.uart_dma_tx_grant = 1;
+            b.apb.dma_wdata = 0x42;
+            granted = true;
+        }
+        held |= b.apb.uart[0].uart_read_held != 0;
+    };
+    b.apb.uart_dma_sel = 1;
+    // Start the read in the clock in which the transmit handshake takes the port.
+    for (int i = 0; i < 100 && !b.apb.uart[0].uart_dma_tx_want; ++i) b.cycle();
+    ASSERT_TRUE(b.apb.uart[0].uart_dma_tx_want);
+    EXPECT_EQ(b.uartRead(0, kIrqEnable), 0x1A5u);
+    EXPECT_TRUE(held) << "the read waited for the port";
+    EXPECT_EQ(b.apb.uart[0].uart_tx_word, 0x42) << "the DMA word was written and taken";
+    b.after_rise = nullptr;
+}
+
+TEST(Uart, HostTransmitterNeedsADivisorAndOneRequestEdgePerByte) {
+    SerialBench b;
+    b.uartWrite(0, kControl, 2);
+    b.top->uart_tx_data_0 = 0x5A;
+    b.top->uart_tx_request_0 = 1;
+    b.cycles(500);
+    EXPECT_EQ(b.top->uart_tx_ack_0, 0) << "divisor 0: no bit clock, the byte is never taken";
+    b.uartWrite(0, kBitRate, 1);
+    b.cycles(16 * 40);  // the request stays high for several frame times
+    EXPECT_EQ(b.uartRead(0, kStatus) & 0x21, 0x1u) << "one byte, no overrun";
+    EXPECT_EQ(b.uartRead(0, kRxData), 0x5Au);
+    b.cycles(16 * 20);
+    EXPECT_EQ(b.uartRead(0, kStatus) & 1, 0u) << "no second byte from the same request";
+}
+
+TEST(Uart, DivisorOneWithNoFractionSilencesTheConsole) {
+    SerialBench b;
+    b.uartWrite(0, kBitRate, 1);
+    b.uartWrite(0, kControl, 1);
+    b.uartWrite(0, kTxData, 0x41);
+    b.cycles(16 * 14);
+    EXPECT_EQ(b.s->console0.rx_data, 0xFF);
+}
+
+}  // namespace
