@@ -2,6 +2,7 @@
 #pragma once
 
 #include "verilated.h"
+#include "gnss/unit_state.h"
 
 struct GnssState {
     // Declared ahead for readers; driven by blocks of this area.
@@ -37,4 +38,18 @@ struct GnssState {
     CData fft_bus_be[4];        // 4 bits
     CData fft_req_field[4];     // 3-bit transfer code, 7 for every engine
     CData ise_unit_sel[4];      // the extension's unit-select register; bit 0 picks the event byte
+
+    // Declared ahead for readers: the extension's command outputs toward its two units (element u
+    // = unit u) and its unit-enable register (bit s of element k releases unit 2k+s).
+    CData ise_cmd_valid[8];
+    SData ise_cmd_word[8];
+    IData ise_cmd_op1[8];
+    IData ise_cmd_op2[8];
+    CData ise_unit_en[4];
+
+    // ---- Correlator units ------------------------------------------------------------------------
+    // Hart-level vectors shared by the hart's two units, bit s for unit 2k+s.
+    CData unit_cmd_valid[4];    // the command latch's copies of the extension's strobes
+    CData unit_cmd_ready[4];    // each unit's command block writes its own bit
+    GnssUnitState units[8];
 };
