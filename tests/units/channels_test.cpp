@@ -244,3 +244,38 @@ TEST_F(Units, PostProcessingMultiplyIsExactForExtremeOperands) {
 }
 
 }  // namespace
+
+namespace {
+
+// The smoothing sequencer with the arithmetic block's multiplier played by hand: each product is
+// bits 47:16 of the 64-bit product register, floored, and the blend is their wrapping sum.
+TEST_F(Units, SmoothingSequencerAddsTheTwoScaledProducts) {
+    GnssUnitState& g = unit(3);
+    auto multiply = [&](QData product) {
+        g.seq_angle_mul_done_nxt = 0;  // the multiplier takes the start
+        edges(2);
+        g.seq_angle_mul_prod_hi = static_cast<IData>(product >> 32);
+        g.seq_angle_mul_prod_lo = static_cast<IData>(product);
+        g.seq_angle_mul_done_nxt = 1;
+        edge();
+    };
+    g.seq_angle_mul_done_nxt = 1;
+    edge();
+    g.seq_angle_smooth_go = 1;
+    edge();
+    EXPECT_EQ(g.seq_angle_smooth_idle, 0);
+    EXPECT_EQ(g.seq_angle_mul_start, 1);
+    multiply(static_cast<QData>(-0x8000LL));  // new value -1 times weight 0x8000
+    edge();
+    EXPECT_EQ(g.seq_angle_smooth_term1, 0xFFFFFFFFu);  // floor of -0.5
+    EXPECT_EQ(g.seq_angle_mul_start, 1);
+    multiply(static_cast<QData>(0x7FFFFFFFLL) << 16);  // old value 0x7fffffff times 0x10000
+    edge();
+    EXPECT_EQ(g.seq_angle_smooth_state, 5);
+    EXPECT_EQ(g.seq_angle_smooth_idle, 0);
+    edge();
+    EXPECT_EQ(g.seq_angle_smooth_idle, 1);
+    EXPECT_EQ(g.seq_angle_smooth_sum, 0x7FFFFFFEu);
+}
+
+}  // namespace

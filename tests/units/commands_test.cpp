@@ -237,3 +237,57 @@ TEST_F(Units, IndexLoadWinsOverThePostIncrementOfTheSameEdge) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Units, SoftwareRunHoldsReadyLowUntilItsDonePulse) {
+    GnssUnitState& g = unit(2);
+    present(2, 0x301, 1, 0);  // angle run, variant, with post-increment
+    edge();
+    c.ise_cmd_valid[2] = 0;
+    edge();
+    EXPECT_FALSE(ready(2));
+    EXPECT_EQ(g.seq_angle_go_100, 1);
+    EXPECT_EQ(g.seq_angle_go_101, 1);
+    EXPECT_EQ(g.cmd_param1, 1u);
+    edge();
+    EXPECT_EQ(g.seq_angle_go_100, 0);
+    // The engine finishes: its done pulse and result as next values at one edge ...
+    g.seq_angle_done_nxt = 1;
+    g.seq_angle_result_nxt = 0x2D000000;
+    edge();
+    g.seq_angle_done_nxt = 0;
+    EXPECT_FALSE(ready(2));
+    // ... complete the command at the edge after; the word still presented has bit 9 set.
+    edge();
+    EXPECT_TRUE(ready(2));
+    EXPECT_EQ(g.unit_result, 0x2D000000u);
+    EXPECT_EQ(g.chan_idx, 1);
+}
+
+TEST_F(Units, OfTwoCompletionsInOneEdgeTheWordEngineSuppliesTheResult) {
+    GnssUnitState& g = unit(7);
+    command(7, 0x081);  // a read loads the result register first
+    g.seq_angle_done_nxt = 1;
+    g.seq_angle_result_nxt = 0x11;
+    g.seq_wa_done_nxt = 1;
+    g.seq_wa_result_nxt = 0x22;
+    present(7, 0x086);
+    edge();
+    g.seq_angle_done_nxt = g.seq_wa_done_nxt = 0;
+    c.ise_cmd_valid[7] = 0;
+    edge();  // the read 0x086 and both completions in one edge
+    EXPECT_EQ(g.unit_result, 0x22u);
+    EXPECT_TRUE(ready(7));
+}
+
+TEST_F(Units, AutomaticModeTurnsSequencerStartsIntoOperandLoads) {
+    GnssUnitState& g = unit(1);
+    command(1, 0x013, 0x00010001);
+    command(1, 0x105, 3, 4);
+    EXPECT_TRUE(ready(1));
+    EXPECT_EQ(g.seq_mac_go_105, 0);
+    EXPECT_EQ(g.cmd_param2, 4u);
+}
+
+}  // namespace
