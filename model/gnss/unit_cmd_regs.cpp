@@ -7,13 +7,11 @@
 //
 // Every right-hand side reads the registers as they stood before the edge (the copy `o`); all
 // registers take their new values together when the block returns.
-#include <cstddef>
-#include <cstring>
-
 #include "gnss/unit_blocks.h"
 
 using Core = Vtestbench_processor_core;
 using Unit = GnssUnitState;
+using Regs = GnssUnitCmdRegs;
 
 namespace {
 
@@ -32,8 +30,7 @@ inline bool leads(unsigned p, unsigned mode) {
 // ---- Reset --------------------------------------------------------------------------------------
 
 void resetRegisters(Unit& g) {
-    // The command block's registers lead the unit's state, up to the channel front end's members.
-    std::memset(static_cast<void*>(&g), 0, offsetof(Unit, unit_cmd_word));
+    static_cast<GnssUnitCmdRegs&>(g) = GnssUnitCmdRegs{};
     g.unit_ready_reg = 1;
     g.all_chan_idle = 1;
     g.seq_a_sw_mode = 1;
@@ -77,26 +74,26 @@ struct ScanSide {
     const IData* ref;
 };
 
-void startAngleRun(Unit& g, const Unit& o, unsigned ch) {
-    g.seq_angle_auto_in0 = o.seq_dump_i[2][ch] & 0xFFFFFF;
-    g.seq_angle_auto_in1 = o.seq_dump_q[2][ch] & 0xFFFFFF;
+void startAngleRun(Unit& g, const Regs& o, unsigned ch) {
+    g.seq_angle_auto_in0 = g.seq_dump_i[2][ch] & 0xFFFFFF;
+    g.seq_angle_auto_in1 = g.seq_dump_q[2][ch] & 0xFFFFFF;
     g.seq_a_auto_angle_go = 1;
 }
 
-void startMacRun(Unit& g, const Unit& o, unsigned ch) {
-    g.seq_mac_auto_in = o.seq_dump_i[1][ch] & 0xFFFFFF;
-    g.seq_mac_coef0 = o.seq_dump_i[3][ch] & 0xFFFFFF;
-    g.seq_mac_coef1 = o.seq_dump_q[1][ch] & 0xFFFFFF;
-    g.seq_mac_coef2 = o.seq_dump_q[3][ch] & 0xFFFFFF;
-    g.seq_mac_coef3 = o.seq_dump_i[0][ch] & 0xFFFFFF;
-    g.seq_mac_coef4 = o.seq_dump_i[4][ch] & 0xFFFFFF;
-    g.seq_mac_coef5 = o.seq_dump_q[0][ch] & 0xFFFFFF;
-    g.seq_mac_coef6 = o.seq_dump_q[4][ch] & 0xFFFFFF;
+void startMacRun(Unit& g, const Regs& o, unsigned ch) {
+    g.seq_mac_auto_in = g.seq_dump_i[1][ch] & 0xFFFFFF;
+    g.seq_mac_coef0 = g.seq_dump_i[3][ch] & 0xFFFFFF;
+    g.seq_mac_coef1 = g.seq_dump_q[1][ch] & 0xFFFFFF;
+    g.seq_mac_coef2 = g.seq_dump_q[3][ch] & 0xFFFFFF;
+    g.seq_mac_coef3 = g.seq_dump_i[0][ch] & 0xFFFFFF;
+    g.seq_mac_coef4 = g.seq_dump_i[4][ch] & 0xFFFFFF;
+    g.seq_mac_coef5 = g.seq_dump_q[0][ch] & 0xFFFFFF;
+    g.seq_mac_coef6 = g.seq_dump_q[4][ch] & 0xFFFFFF;
     g.seq_b_auto_mac_go = 1;
 }
 
 // The scan of one side. `os` points at the same registers of the old copy.
-void scanStep(Unit& g, const Unit& o, const ScanSide& n, const ScanSide& os, CData mask) {
+void scanStep(Unit& g, const Regs& o, const ScanSide& n, const ScanSide& os, CData mask) {
     const unsigned p = *os.chan;
     const unsigned mode = o.chan_group_mode[p] & 3;
     const bool done = n.is_b ? o.seq_mac_done : o.seq_angle_done;
@@ -118,7 +115,7 @@ void scanStep(Unit& g, const Unit& o, const ScanSide& n, const ScanSide& os, CDa
         n.member[(state - 1) & 3] = scaled;
     };
     const unsigned bitp = 1U << p;
-    CData pending = static_cast<CData>(*os.pending | (o.chan_ready_evt & mask));
+    CData pending = static_cast<CData>(*os.pending | (g.chan_ready_evt & mask));
     const unsigned state = *os.state;
     switch (state) {
     case 0:
@@ -142,7 +139,7 @@ void scanStep(Unit& g, const Unit& o, const ScanSide& n, const ScanSide& os, CDa
             store(state);
             const bool last = (state == 1 && mode == 0) || (state == 2 && mode == 1) || state == 4;
             if (state == 1 && mode == 0) {
-                *n.word_opnd = n.is_b ? o.seq_mac_result : o.seq_angle_result;
+                *n.word_opnd = n.is_b ? g.seq_mac_result : g.seq_angle_result;
                 *n.word_go = 1;
                 *n.state = 6;
             } else if (last) {
@@ -201,14 +198,14 @@ void scanStep(Unit& g, const Unit& o, const ScanSide& n, const ScanSide& os, CDa
     *n.pending = pending;
 }
 
-ScanSide sideA(Unit& g) {
+ScanSide sideA(Regs& g) {
     return {false, &g.seq_a_scan_state, &g.seq_a_auto_chan, &g.seq_a_pending, &g.seq_a_sum_go, &g.seq_a_sum_quad,
             &g.seq_a_auto_wa_go, &g.seq_wa_auto_opnd, g.chan_angle_prev, g.chan_angle_prev2, g.seq_a_member_val,
             &g.seq_angle_result_valid_nxt, &g.seq_angle_smooth_weight, &g.seq_angle_chan_ref_nxt, &g.seq_angle_prev,
             &g.seq_angle_prev2, g.chan_angle_weight, g.chan_angle_ref};
 }
 
-ScanSide sideB(Unit& g) {
+ScanSide sideB(Regs& g) {
     return {true, &g.seq_b_scan_state, &g.seq_b_auto_chan, &g.seq_b_pending, &g.seq_b_sum_go, &g.seq_b_sum_quad,
             &g.seq_b_auto_wb_go, &g.seq_wb_auto_opnd, g.chan_mac_prev, g.chan_mac_prev2, g.seq_b_member_val,
             &g.seq_mac_result_valid_nxt, &g.seq_mac_smooth_weight, &g.seq_mac_chan_ref_nxt, &g.seq_mac_prev,
@@ -263,14 +260,14 @@ void adderStep(const Adder& n, const Adder& o) {
     }
 }
 
-Adder adderA(const Unit& g) {
-    Unit& m = const_cast<Unit&>(g);
+Adder adderA(const Regs& g) {
+    Regs& m = const_cast<Regs&>(g);
     return {&m.seq_a_sum_state, &m.seq_a_sum_go, &m.seq_a_sum_idle, &m.seq_a_sum_done, &m.seq_a_sum_quad,
             &m.seq_a_sum_opa, &m.seq_a_sum_opb, &m.seq_a_sum_result, m.seq_a_member_val};
 }
 
-Adder adderB(const Unit& g) {
-    Unit& m = const_cast<Unit&>(g);
+Adder adderB(const Regs& g) {
+    Regs& m = const_cast<Regs&>(g);
     return {&m.seq_b_sum_state, &m.seq_b_sum_go, &m.seq_b_sum_idle, &m.seq_b_sum_done, &m.seq_b_sum_quad,
             &m.seq_b_sum_opa, &m.seq_b_sum_opb, &m.seq_b_sum_result, m.seq_b_member_val};
 }
@@ -397,8 +394,8 @@ void postStep(const Post& n, const Post& o, bool post_ok, bool result_valid, CDa
     }
 }
 
-Post anglePost(const Unit& g) {
-    Unit& m = const_cast<Unit&>(g);
+Post anglePost(const Regs& g) {
+    Regs& m = const_cast<Regs&>(g);
     return {&m.seq_angle_post_idle, &m.seq_angle_post_done, &m.seq_angle_post_strobe, &m.seq_angle_post_state_nxt,
             &m.seq_angle_smooth_go_nxt, &m.seq_angle_post_arm_nxt, &m.seq_angle_mul32_state,
             &m.seq_angle_smooth_new, &m.seq_angle_smooth_old, &m.seq_angle_prev_new, &m.seq_angle_prev2_new,
@@ -407,8 +404,8 @@ Post anglePost(const Unit& g) {
             &m.seq_angle_mul32_acc, &m.seq_angle_mul32_lo, &m.seq_angle_mul32_hi};
 }
 
-Post macPost(const Unit& g) {
-    Unit& m = const_cast<Unit&>(g);
+Post macPost(const Regs& g) {
+    Regs& m = const_cast<Regs&>(g);
     return {&m.seq_mac_post_idle, &m.seq_mac_post_done, &m.seq_mac_post_strobe, &m.seq_mac_post_state_nxt,
             &m.seq_mac_smooth_go_nxt, &m.seq_mac_post_arm_nxt, &m.seq_mac_mul32_state,
             &m.seq_mac_smooth_new, &m.seq_mac_smooth_old, &m.seq_mac_prev_new, &m.seq_mac_prev2_new,
@@ -419,7 +416,7 @@ Post macPost(const Unit& g) {
 
 // Side-B word-result post-processing: the word result plus the channel's last side-A word
 // result times the channel's factor, saturated.
-void wordPostStep(Unit& g, const Unit& o) {
+void wordPostStep(Unit& g, const Regs& o) {
     if (o.seq_wb_post_idle && !o.seq_wb_post_go) return;
     switch (o.seq_wb_post_state & 7) {
     case 0:
@@ -462,10 +459,10 @@ void wordPostStep(Unit& g, const Unit& o) {
 // ---- Commands -----------------------------------------------------------------------------------
 
 // Read class 0x080-0x09f and sequencer class 0x100-0x10f. Returns nothing; loads the result.
-void readOrSequencer(Core& c, Unit& g, const Unit& o, int k, int s, unsigned code) {
+void readOrSequencer(Core& c, Unit& g, const Regs& o, int k, int s, unsigned code) {
     const unsigned ch = o.chan_idx & 7;
     const unsigned bit = 1U << ch;
-    const IData op1 = o.unit_cmd_op1, op2 = o.unit_cmd_op2;
+    const IData op1 = g.unit_cmd_op1, op2 = g.unit_cmd_op2;
     switch (code) {
     case 0x081: g.unit_result_reg = 0x02000000U | (o.status_bit0 & 1); break;
     case 0x082:
@@ -482,8 +479,8 @@ void readOrSequencer(Core& c, Unit& g, const Unit& o, int k, int s, unsigned cod
         break;
     case 0x084:
         if (!o.result_fifo_active) {
-            g.unit_result_reg = bitOf(o.lock_pess_vec, ch) | (bitOf(o.lock_opt_vec, ch) << 1)
-                                | (bitOf(o.acc_ovf_vec, ch) << 2);
+            g.unit_result_reg = bitOf(g.lock_pess_vec, ch) | (bitOf(g.lock_opt_vec, ch) << 1)
+                                | (bitOf(g.acc_ovf_vec, ch) << 2);
             g.result_fifo_start = 1;
             g.result_fifo_active = 1;
             g.result_fifo_count = 1;
@@ -516,18 +513,18 @@ void readOrSequencer(Core& c, Unit& g, const Unit& o, int k, int s, unsigned cod
         g.result_fifo_count = 0;
         break;
     case 0x08a: {
-        const unsigned t = o.code_tap_word[ch];
+        const unsigned t = g.code_tap_word[ch];
         IData w = 0;
         for (unsigned f = 0; f < 5; ++f) {
             unsigned code2 = (t >> (2 * f)) & 3;
             if (code2 & 2) code2 |= 0xC;
             w |= code2 << (4 * f);
         }
-        w |= (bitOf(o.epoch_latch, ch) & ~bitOf(o.chan_status_seen_b, ch) & 1U) << 30;
-        w |= (bitOf(o.epoch_evt, ch) & ~bitOf(o.chan_status_seen_a, ch) & 1U) << 31;
+        w |= (bitOf(g.epoch_latch, ch) & ~bitOf(o.chan_status_seen_b, ch) & 1U) << 30;
+        w |= (bitOf(g.epoch_evt, ch) & ~bitOf(o.chan_status_seen_a, ch) & 1U) << 31;
         g.unit_result_reg = w;
-        g.chan_status_seen_a = static_cast<CData>((o.chan_status_seen_a & ~bit) | (o.epoch_evt & bit));
-        g.chan_status_seen_b = static_cast<CData>((o.chan_status_seen_b & ~bit) | (o.epoch_latch & bit));
+        g.chan_status_seen_a = static_cast<CData>((o.chan_status_seen_a & ~bit) | (g.epoch_evt & bit));
+        g.chan_status_seen_b = static_cast<CData>((o.chan_status_seen_b & ~bit) | (g.epoch_latch & bit));
         g.chan_single_step = static_cast<CData>(bit);
         g.chan_status_snapshot_req = 1;
         break;
@@ -561,7 +558,7 @@ void readOrSequencer(Core& c, Unit& g, const Unit& o, int k, int s, unsigned cod
     case 0x091: g.unit_result_reg = (static_cast<IData>(o.chan_group_aux) << 16) | o.chan_group_cfg; break;
     case 0x092: g.unit_result_reg = o.chan_angle_prev2[ch]; break;
     case 0x093: g.unit_result_reg = o.chan_mac_prev2[ch]; break;
-    case 0x094: g.unit_result_reg = o.prompt_sign_word[ch]; break;
+    case 0x094: g.unit_result_reg = g.prompt_sign_word[ch]; break;
     case 0x095: g.unit_result_reg = o.chan_wide_b_copy[ch]; break;
     case 0x096: g.unit_result_reg = o.chan_wide_a_copy[ch]; break;
     case 0x097: g.unit_result_reg = o.chan_word_97[ch] & 0xF; break;
@@ -604,7 +601,7 @@ void readOrSequencer(Core& c, Unit& g, const Unit& o, int k, int s, unsigned cod
             g.unit_ready_reg = 0;
             g.cmd_param1 = op1;
         } else {
-            g.unit_result_reg = o.code_nco_incr_rd[ch];
+            g.unit_result_reg = g.code_nco_incr_rd[ch];
         }
         break;
     default: break;
@@ -612,10 +609,10 @@ void readOrSequencer(Core& c, Unit& g, const Unit& o, int k, int s, unsigned cod
 }
 
 // Write and start class 0x000-0x01f.
-void writeOrStart(Unit& g, const Unit& o, unsigned code) {
+void writeOrStart(Unit& g, const Regs& o, unsigned code) {
     const unsigned ch = o.chan_idx & 7;
     const unsigned bit = 1U << ch;
-    const IData op1 = o.unit_cmd_op1, op2 = o.unit_cmd_op2;
+    const IData op1 = g.unit_cmd_op1, op2 = g.unit_cmd_op2;
     switch (code) {
     case 0x01: g.status_bit0 = op1 & 1; break;
     case 0x02:
@@ -674,16 +671,16 @@ void writeOrStart(Unit& g, const Unit& o, unsigned code) {
             g.chan_enable = static_cast<CData>(op1 & 0xFF);
             g.chan_mode_mask = static_cast<CData>((op1 >> 16) & 0xFF);
             g.all_chan_idle = (op1 & 0xFF) == 0;
-            g.chan_start_armed = static_cast<CData>(o.chan_start_armed_next & ~bit);
-            g.chan_stop_armed = static_cast<CData>(o.chan_stop_armed_next & ~bit);
+            g.chan_start_armed = static_cast<CData>(g.chan_start_armed_next & ~bit);
+            g.chan_stop_armed = static_cast<CData>(g.chan_stop_armed_next & ~bit);
             g.chan_start_time[ch] = 0;
             g.chan_stop_time[ch] = 0;
         } else if (op1 & bit) {  // timed start at op2 bits 23:0
             g.chan_start_time[ch] = op2 & 0xFFFFFF;
-            g.chan_start_armed = static_cast<CData>(o.chan_start_armed_next | bit);
+            g.chan_start_armed = static_cast<CData>(g.chan_start_armed_next | bit);
         } else {  // timed stop
             g.chan_stop_time[ch] = op2 & 0xFFFFFF;
-            g.chan_stop_armed = static_cast<CData>(o.chan_stop_armed_next | bit);
+            g.chan_stop_armed = static_cast<CData>(g.chan_stop_armed_next | bit);
         }
         break;
     case 0x13:
@@ -722,11 +719,11 @@ void writeOrStart(Unit& g, const Unit& o, unsigned code) {
 
 // ---- The clocked edge ---------------------------------------------------------------------------
 
-void clockedEdge(Core& c, Unit& g, const Unit& o, int u) {
+void clockedEdge(Core& c, Unit& g, const Regs& o, int u) {
     const int k = u >> 1;
     const int s = u & 1;
     const bool valid = bitOf(c.unit_cmd_valid[k], s);
-    const unsigned word = o.unit_cmd_word;
+    const unsigned word = g.unit_cmd_word;
     const unsigned code = word & 0x1FF;
 
     // 1. One-clock strobes fall back to 0.
@@ -746,22 +743,22 @@ void clockedEdge(Core& c, Unit& g, const Unit& o, int u) {
     g.seq_angle_post_strobe = g.seq_mac_post_strobe = 0;
     g.seq_angle_post_done = g.seq_mac_post_done = 0;
     g.chan_wb_factor_wr = 0;
-    g.seq_angle_post_state_nxt = o.seq_angle_post_state;
-    g.seq_mac_post_state_nxt = o.seq_mac_post_state;
-    g.seq_angle_post_arm_nxt = o.seq_angle_post_arm;
-    g.seq_mac_post_arm_nxt = o.seq_mac_post_arm;
-    g.seq_angle_chan_ref_nxt = o.seq_angle_chan_ref;
-    g.seq_mac_chan_ref_nxt = o.seq_mac_chan_ref;
+    g.seq_angle_post_state_nxt = g.seq_angle_post_state;
+    g.seq_mac_post_state_nxt = g.seq_mac_post_state;
+    g.seq_angle_post_arm_nxt = g.seq_angle_post_arm;
+    g.seq_mac_post_arm_nxt = g.seq_mac_post_arm;
+    g.seq_angle_chan_ref_nxt = g.seq_angle_chan_ref;
+    g.seq_mac_chan_ref_nxt = g.seq_mac_chan_ref;
 
     // 2. Per-clock updates: the sample-select block's next values, the second steps of two-step
     //    commands, the per-channel registers.
-    g.chan_enable = o.chan_enable_next;
-    g.all_chan_idle = o.chan_enable_next == 0;
-    g.chan_start_armed = o.chan_start_armed_next;
-    g.chan_stop_armed = o.chan_stop_armed_next;
+    g.chan_enable = g.chan_enable_next;
+    g.all_chan_idle = g.chan_enable_next == 0;
+    g.chan_start_armed = g.chan_start_armed_next;
+    g.chan_stop_armed = g.chan_stop_armed_next;
     for (int ch = 0; ch < 8; ++ch) {
-        g.chan_start_time[ch] = o.chan_start_time_next[ch] & 0xFFFFFF;
-        g.chan_stop_time[ch] = o.chan_stop_time_next[ch] & 0xFFFFFF;
+        g.chan_start_time[ch] = g.chan_start_time_next[ch] & 0xFFFFFF;
+        g.chan_stop_time[ch] = g.chan_stop_time_next[ch] & 0xFFFFFF;
     }
     if (o.chan_group_load) {
         for (int half = 0; half < 2; ++half) {
@@ -802,8 +799,8 @@ void clockedEdge(Core& c, Unit& g, const Unit& o, int u) {
         const unsigned ch = o.chan_idx & 7;
         static constexpr int kTapOrder[5] = {2, 1, 3, 0, 4};
         for (int i = 0; i < 5; ++i) {
-            g.result_queue[2 * i] = o.dump_i[kTapOrder[i]][ch] & 0xFFFFFF;
-            g.result_queue[2 * i + 1] = o.dump_q[kTapOrder[i]][ch] & 0xFFFFFF;
+            g.result_queue[2 * i] = g.dump_i[kTapOrder[i]][ch] & 0xFFFFFF;
+            g.result_queue[2 * i + 1] = g.dump_q[kTapOrder[i]][ch] & 0xFFFFFF;
         }
     }
     // Carrier-rate writers, the later one winning: the 0x087 write, the side-A group write, the
@@ -830,24 +827,24 @@ void clockedEdge(Core& c, Unit& g, const Unit& o, int u) {
     for (int ch = 0; ch < 8; ++ch) {
         if (o.chan_snapshot_req) {
             g.chan_word_82[ch] = o.chan_phase_copy[ch];
-            g.chan_word_8b[ch] = o.code_nco_latch_rd[ch];
-            g.chan_rec_w0[ch] = o.code_pos_rd[ch];
+            g.chan_word_8b[ch] = g.code_nco_latch_rd[ch];
+            g.chan_rec_w0[ch] = g.code_pos_rd[ch];
         }
-        if (o.chan_status_snapshot_req) g.chan_word_8b[ch] = o.code_nco_latch_rd[ch];
-        if (bitOf(o.chan_ready_evt & o.chan_event_enable_mask, ch)) {
+        if (o.chan_status_snapshot_req) g.chan_word_8b[ch] = g.code_nco_latch_rd[ch];
+        if (bitOf(g.chan_ready_evt & o.chan_event_enable_mask, ch)) {
             const QData w = c.unit_stream_word[k][s];
             g.chan_rec_w1[ch] = static_cast<IData>(w);
             g.chan_rec_w2[ch] = static_cast<IData>(w >> 32) & 0x7FFFFFFF;
         }
     }
-    g.chan_snapshot_req = (o.chan_ready_evt & o.rd_chan_mask & o.chan_enable) != 0
+    g.chan_snapshot_req = (g.chan_ready_evt & o.rd_chan_mask & o.chan_enable) != 0
                           || bitOf(c.unit_stream_word_valid[k], s);
     // Sample delay line.
-    g.chan_sample_valid_d1 = o.chan_sample_valid;
+    g.chan_sample_valid_d1 = g.chan_sample_valid;
     g.chan_sample_valid_d2 = o.chan_sample_valid_d1;
     g.chan_sample_valid_d3 = o.chan_sample_valid_d2;
     for (int ch = 0; ch < 8; ++ch) {
-        g.chan_sample_d1[ch] = o.chan_sample[ch];
+        g.chan_sample_d1[ch] = g.chan_sample[ch];
         g.chan_sample_d2[ch] = o.chan_sample_d1[ch];
         g.chan_sample_d3[ch] = o.chan_sample_d2[ch];
     }
@@ -869,17 +866,17 @@ void clockedEdge(Core& c, Unit& g, const Unit& o, int u) {
     // The automatic scans (after the commands: the side-B word write wins over 0x08b), their
     // group adders, and the post-processing of their results.
     const ScanSide na = sideA(g), nb = sideB(g);
-    const ScanSide oa = sideA(const_cast<Unit&>(o)), ob = sideB(const_cast<Unit&>(o));
+    const ScanSide oa = sideA(const_cast<Regs&>(o)), ob = sideB(const_cast<Regs&>(o));
     scanStep(g, o, na, oa, o.seq_a_auto_mask);
     scanStep(g, o, nb, ob, o.seq_b_auto_mask);
     adderStep(adderA(g), adderA(o));
     adderStep(adderB(g), adderB(o));
-    postStep(anglePost(g), anglePost(o), o.seq_angle_post_ok, o.seq_angle_result_valid, o.seq_angle_post_state,
-             o.seq_angle_smooth_idle, o.seq_angle_post_arm, o.seq_angle_smooth_sum, o.seq_angle_result,
-             o.seq_angle_prev, o.seq_angle_prev2, o.seq_angle_mul32_in_a, o.seq_angle_mul32_in_b);
-    postStep(macPost(g), macPost(o), o.seq_mac_post_ok, o.seq_mac_result_valid, o.seq_mac_post_state,
-             o.seq_mac_smooth_idle, o.seq_mac_post_arm, o.seq_mac_smooth_sum, o.seq_mac_result, o.seq_mac_prev,
-             o.seq_mac_prev2, o.seq_mac_mul32_in_a, o.seq_mac_mul32_in_b);
+    postStep(anglePost(g), anglePost(o), g.seq_angle_post_ok, g.seq_angle_result_valid, g.seq_angle_post_state,
+             g.seq_angle_smooth_idle, g.seq_angle_post_arm, g.seq_angle_smooth_sum, g.seq_angle_result,
+             o.seq_angle_prev, o.seq_angle_prev2, g.seq_angle_mul32_in_a, g.seq_angle_mul32_in_b);
+    postStep(macPost(g), macPost(o), g.seq_mac_post_ok, g.seq_mac_result_valid, g.seq_mac_post_state,
+             g.seq_mac_smooth_idle, g.seq_mac_post_arm, g.seq_mac_smooth_sum, g.seq_mac_result, o.seq_mac_prev,
+             o.seq_mac_prev2, g.seq_mac_mul32_in_a, g.seq_mac_mul32_in_b);
     wordPostStep(g, o);
 
     // 5. Completions of software-mode engine runs; the last one supplies the result. Any run of a
@@ -891,8 +888,8 @@ void clockedEdge(Core& c, Unit& g, const Unit& o, int u) {
         g.unit_result_reg = result;
         completed = true;
     };
-    complete(o.seq_angle_done && o.seq_a_sw_mode, o.seq_angle_result);
-    complete(o.seq_mac_done && o.seq_b_sw_mode, o.seq_mac_result);
+    complete(o.seq_angle_done && o.seq_a_sw_mode, g.seq_angle_result);
+    complete(o.seq_mac_done && o.seq_b_sw_mode, g.seq_mac_result);
     complete(o.seq_wa_done && o.seq_a_sw_mode, o.seq_wa_result);
     complete(o.seq_wb_done && o.seq_b_sw_mode, o.seq_wb_result);
 
@@ -907,7 +904,7 @@ void clockedEdge(Core& c, Unit& g, const Unit& o, int u) {
 
     // 7. Unit-memory read wait: the word is taken at count 3 and returned at count 4.
     if (o.mem_rd_wait != 0) {
-        g.mem_rd_word = o.mem_rdata;
+        g.mem_rd_word = g.mem_rdata;
         if (o.mem_rd_wait == 4) {
             g.unit_result_reg = o.mem_rd_word;
             g.unit_ready_reg = 1;
@@ -917,7 +914,7 @@ void clockedEdge(Core& c, Unit& g, const Unit& o, int u) {
         }
     }
 
-    for (int ch = 0; ch < 8; ++ch) g.chan_active_gated[ch] = bitOf(o.chan_active, ch);
+    for (int ch = 0; ch < 8; ++ch) g.chan_active_gated[ch] = bitOf(g.chan_active, ch);
 }
 
 void cmdRegs(Vtestbench__Syms* __restrict vlSymsp, int u) {
@@ -926,7 +923,7 @@ void cmdRegs(Vtestbench__Syms* __restrict vlSymsp, int u) {
     if (!c.unit_rstn[u]) {
         resetRegisters(g);
     } else {
-        const Unit o = g;
+        const Regs o = g;
         clockedEdge(c, g, o, u);
     }
     // The engine done pulses and results of this edge, from the arithmetic block's next values.

@@ -8,7 +8,9 @@
 
 #include "verilated.h"
 
-struct GnssUnitState {
+// The registers of the unit's command and register block (it copies them at each edge to read
+// the values before the edge).
+struct GnssUnitCmdRegs {
     // ---- Command and register block: command interface ------------------------------------------
     CData unit_ready_reg;        // 1 = no command waits for a result (reset 1)
     IData unit_result_reg;
@@ -198,7 +200,9 @@ struct GnssUnitState {
     IData seq_angle_chan_ref_nxt;
     CData seq_mac_result_valid_nxt, seq_mac_post_state_nxt, seq_mac_post_arm_nxt, seq_mac_smooth_go_nxt;
     IData seq_mac_chan_ref_nxt;
+};
 
+struct GnssUnitState : GnssUnitCmdRegs {
     // ---- Channel front end -----------------------------------------------------------------------
     // Command latch (the unit's own word and operands; the valid bits are per hart).
     SData unit_cmd_word;         // 10 bits
