@@ -64,7 +64,6 @@ struct ScanSide {
     IData* word_opnd;
     IData* chan_prev;
     IData* chan_prev2;
-    IData* member;
     CData* result_valid_nxt;
     IData* smooth_weight;
     IData* chan_ref_nxt;
@@ -112,7 +111,11 @@ void scanStep(Unit& g, const Regs& o, const ScanSide& n, const ScanSide& os, CDa
     const auto store = [&](unsigned state) {
         n.chan_prev[p] = prev_new;
         n.chan_prev2[p] = prev2_new;
-        n.member[(state - 1) & 3] = scaled;
+        if (n.is_b) {
+            g.seq_b_member_val[(state - 1) & 3] = scaled;
+        } else {
+            g.seq_a_member_val[(state - 1) & 3] = scaled;
+        }
     };
     const unsigned bitp = 1U << p;
     CData pending = static_cast<CData>(*os.pending | (g.chan_ready_evt & mask));
@@ -200,14 +203,14 @@ void scanStep(Unit& g, const Regs& o, const ScanSide& n, const ScanSide& os, CDa
 
 ScanSide sideA(Regs& g) {
     return {false, &g.seq_a_scan_state, &g.seq_a_auto_chan, &g.seq_a_pending, &g.seq_a_sum_go, &g.seq_a_sum_quad,
-            &g.seq_a_auto_wa_go, &g.seq_wa_auto_opnd, g.chan_angle_prev, g.chan_angle_prev2, g.seq_a_member_val,
+            &g.seq_a_auto_wa_go, &g.seq_wa_auto_opnd, g.chan_angle_prev, g.chan_angle_prev2,
             &g.seq_angle_result_valid_nxt, &g.seq_angle_smooth_weight, &g.seq_angle_chan_ref_nxt, &g.seq_angle_prev,
             &g.seq_angle_prev2, g.chan_angle_weight, g.chan_angle_ref};
 }
 
 ScanSide sideB(Regs& g) {
     return {true, &g.seq_b_scan_state, &g.seq_b_auto_chan, &g.seq_b_pending, &g.seq_b_sum_go, &g.seq_b_sum_quad,
-            &g.seq_b_auto_wb_go, &g.seq_wb_auto_opnd, g.chan_mac_prev, g.chan_mac_prev2, g.seq_b_member_val,
+            &g.seq_b_auto_wb_go, &g.seq_wb_auto_opnd, g.chan_mac_prev, g.chan_mac_prev2,
             &g.seq_mac_result_valid_nxt, &g.seq_mac_smooth_weight, &g.seq_mac_chan_ref_nxt, &g.seq_mac_prev,
             &g.seq_mac_prev2, g.chan_mac_weight, g.chan_mac_ref};
 }
