@@ -2,7 +2,7 @@
 // the unit's asynchronous reset. It executes the commands that the hart's command latch hands
 // it (writes and starts 0x000-0x01f, reads 0x080-0x097, sequencer commands 0x100-0x108), keeps
 // the unit's per-channel registers, runs the two automatic channel scans with their group
-// adders, post-processes the scan results, and answers through unit_result and its bit of the
+// adders, post-processes the scan results, and answers through its unit_result word and its bit of the
 // hart's unit_cmd_ready.
 //
 // Every right-hand side reads the registers as they stood before the edge (the copy `o`); all
@@ -1034,7 +1034,7 @@ void unit_cmd_regs_outputs(Core& c, int u) {
     condition(g.seq_angle_in0, g.seq_angle_in0_mag, g.seq_angle_in0_neg, g.seq_angle_in0_zero, g.seq_angle_in0_pos);
     condition(g.seq_angle_in1, g.seq_angle_in1_mag, g.seq_angle_in1_neg, g.seq_angle_in1_zero, g.seq_angle_in1_pos);
 
-    g.unit_result = g.unit_result_reg;
+    c.unit_result[u] = g.unit_result_reg;
     c.unit_cmd_ready[k] = static_cast<CData>((c.unit_cmd_ready[k] & ~(1U << s)) | ((g.unit_ready_reg & 1U) << s));
 }
 

@@ -10,12 +10,12 @@ using Core = Vtestbench_processor_core;
 // ---- Command latch and unit resets (per hart; plain copies of the extension's registers) ----------
 
 void unit_cmd_latch_eval(Core& c, int k) {
-    c.unit_cmd_valid[k] = static_cast<CData>((c.ise_cmd_valid[2 * k] & 1) | ((c.ise_cmd_valid[2 * k + 1] & 1) << 1));
+    c.unit_cmd_valid[k] = static_cast<CData>((c.ise_cmd_valid[k][0] & 1) | ((c.ise_cmd_valid[k][1] & 1) << 1));
     for (int s = 0; s < 2; ++s) {
         GnssUnitState& g = c.units[2 * k + s];
-        g.unit_cmd_word = static_cast<SData>(c.ise_cmd_word[2 * k + s] & 0x3FF);
-        g.unit_cmd_op1 = c.ise_cmd_op1[2 * k + s];
-        g.unit_cmd_op2 = c.ise_cmd_op2[2 * k + s];
+        g.unit_cmd_word = static_cast<SData>(c.ise_cmd_word[k][s] & 0x3FF);
+        g.unit_cmd_op1 = c.ise_cmd_op1[k][s];
+        g.unit_cmd_op2 = c.ise_cmd_op2[k][s];
     }
 }
 

@@ -14,7 +14,6 @@ struct GnssUnitCmdRegs {
     // ---- Command and register block: command interface ------------------------------------------
     CData unit_ready_reg;        // 1 = no command waits for a result (reset 1)
     IData unit_result_reg;
-    IData unit_result;           // always unit_result_reg
     CData chan_idx;              // 3 bits
     CData chan_idx_next;
     CData chan_idx_load;

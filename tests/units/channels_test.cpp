@@ -40,12 +40,12 @@ TEST_F(Units, APopRightAfterTheFirstReadReturnsTheStaleQueue) {
     present(4, 0x084);
     edge();  // latched
     edge();  // first read
-    EXPECT_EQ(unit(4).unit_result, 0x5u);
+    EXPECT_EQ(c.unit_result[4], 0x5u);
     edge();  // the pop in the load edge returns the old entry 0
-    EXPECT_EQ(unit(4).unit_result, 0u);
-    c.ise_cmd_valid[4] = 0;
+    EXPECT_EQ(c.unit_result[4], 0u);
+    withdraw(4);
     edge();  // a third read in a row: the loaded entries 0 to 8 were lost
-    EXPECT_EQ(unit(4).unit_result, 0u);
+    EXPECT_EQ(c.unit_result[4], 0u);
 }
 
 TEST_F(Units, ZeroEightNineEndsAReadoutAtOnce) {

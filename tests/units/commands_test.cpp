@@ -184,7 +184,7 @@ TEST_F(Units, ReadyAndResultOfOneUnitLeaveTheSiblingsBitAlone) {
     // A waiting memory read on unit 5 (hart 2, side b) clears bit 1 only.
     present(5, 0x302, 0x01A);
     edge();
-    c.ise_cmd_valid[5] = 0;
+    withdraw(5);
     unit(5).mem_rdata = 0x0BADF00D;  // what the unit memory publishes for the read
     for (int i = 0; i < 4; ++i) {
         edge();
@@ -192,9 +192,9 @@ TEST_F(Units, ReadyAndResultOfOneUnitLeaveTheSiblingsBitAlone) {
     }
     edge();  // the fourth edge after the command edge
     EXPECT_EQ(c.unit_cmd_ready[2], 3);
-    EXPECT_EQ(unit(5).unit_result, 0x0BADF00Du);
+    EXPECT_EQ(c.unit_result[5], 0x0BADF00Du);
     EXPECT_EQ(unit(5).chan_idx, 0);  // the memory read's completion never post-increments
-    EXPECT_EQ(unit(4).unit_result, 0u);
+    EXPECT_EQ(c.unit_result[4], 0u);
     EXPECT_EQ(unit(5).mem_rd_addr, 0x01A);
 }
 
@@ -202,8 +202,8 @@ TEST_F(Units, OnlyTheUnitWhoseValidBitIsSetExecutes) {
     present(6, 0x001, 1);
     present(7, 0x086);
     edge();
-    c.ise_cmd_valid[6] = 0;
-    c.ise_cmd_valid[7] = 0;
+    withdraw(6);
+    withdraw(7);
     EXPECT_EQ(c.unit_cmd_valid[3], 3);
     edge();
     EXPECT_EQ(unit(6).status_bit0, 1);
@@ -214,7 +214,7 @@ TEST_F(Units, OnlyTheUnitWhoseValidBitIsSetExecutes) {
     for (int i = 0; i < 3; ++i) {
         edge();
         EXPECT_EQ(unit(0).cmd_op_07, 1) << i;
-        if (i == 1) c.ise_cmd_valid[0] = 0;
+        if (i == 1) withdraw(0);
     }
     edge();
     EXPECT_EQ(unit(0).cmd_op_07, 0);
@@ -229,11 +229,11 @@ TEST_F(Units, IndexLoadWinsOverThePostIncrementOfTheSameEdge) {
     edge();
     EXPECT_EQ(unit(1).chan_idx, 0);
     edge();  // 0x286 at the load edge returns 0
-    EXPECT_EQ(unit(1).unit_result, 0u);
+    EXPECT_EQ(c.unit_result[1], 0u);
     EXPECT_EQ(unit(1).chan_idx, 3);
-    c.ise_cmd_valid[1] = 0;
+    withdraw(1);
     edge();  // the 0x286 presented once more returns 3
-    EXPECT_EQ(unit(1).unit_result, 3u);
+    EXPECT_EQ(c.unit_result[1], 3u);
 }
 
 }  // namespace
@@ -244,7 +244,7 @@ TEST_F(Units, SoftwareRunHoldsReadyLowUntilItsDonePulse) {
     GnssUnitState& g = unit(2);
     present(2, 0x301, 1, 0);  // angle run, variant, with post-increment
     edge();
-    c.ise_cmd_valid[2] = 0;
+    withdraw(2);
     edge();
     EXPECT_FALSE(ready(2));
     EXPECT_EQ(g.seq_angle_go_100, 1);
@@ -261,7 +261,7 @@ TEST_F(Units, SoftwareRunHoldsReadyLowUntilItsDonePulse) {
     // ... complete the command at the edge after; the word still presented has bit 9 set.
     edge();
     EXPECT_TRUE(ready(2));
-    EXPECT_EQ(g.unit_result, 0x2D000000u);
+    EXPECT_EQ(c.unit_result[2], 0x2D000000u);
     EXPECT_EQ(g.chan_idx, 1);
 }
 
@@ -275,9 +275,9 @@ TEST_F(Units, OfTwoCompletionsInOneEdgeTheWordEngineSuppliesTheResult) {
     present(7, 0x086);
     edge();
     g.seq_angle_done_nxt = g.seq_wa_done_nxt = 0;
-    c.ise_cmd_valid[7] = 0;
+    withdraw(7);
     edge();  // the read 0x086 and both completions in one edge
-    EXPECT_EQ(g.unit_result, 0x22u);
+    EXPECT_EQ(c.unit_result[7], 0x22u);
     EXPECT_TRUE(ready(7));
 }
 

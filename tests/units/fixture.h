@@ -97,15 +97,16 @@ protected:
     IData command(int u, unsigned word, IData op1 = 0, IData op2 = 0) {
         present(u, word, op1, op2);
         edge();  // latched
-        c.ise_cmd_valid[u] = 0;
+        withdraw(u);
         edge();  // executed
-        return unit(u).unit_result;
+        return c.unit_result[u];
     }
     void present(int u, unsigned word, IData op1 = 0, IData op2 = 0) {
-        c.ise_cmd_valid[u] = 1;
-        c.ise_cmd_word[u] = static_cast<SData>(word);
-        c.ise_cmd_op1[u] = op1;
-        c.ise_cmd_op2[u] = op2;
+        c.ise_cmd_valid[u / 2][u % 2] = 1;
+        c.ise_cmd_word[u / 2][u % 2] = static_cast<SData>(word);
+        c.ise_cmd_op1[u / 2][u % 2] = op1;
+        c.ise_cmd_op2[u / 2][u % 2] = op2;
     }
+    void withdraw(int u) { c.ise_cmd_valid[u / 2][u % 2] = 0; }
     bool ready(int u) { return (c.unit_cmd_ready[u / 2] >> (u % 2)) & 1; }
 };
