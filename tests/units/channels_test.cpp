@@ -279,3 +279,56 @@ TEST_F(Units, SmoothingSequencerAddsTheTwoScaledProducts) {
 }
 
 }  // namespace
+
+#include "gnss/unit_blocks.h"
+
+namespace {
+
+// The code generator's next tap state for channel 3 on a running step, every tap counter at its
+// threshold: the worked case of a chip moving down the delay line.
+TEST_F(Units, CodeGeneratorMovesChipsDownTheTapsAndClearsTogglesOfNewChips) {
+    GnssUnitState& g = unit(0);
+    const int ch = 3;
+    const unsigned m = 1U << ch;
+    const unsigned phase[5] = {1, 1, 0, 0, 0}, chip[5] = {1, 0, 1, 0, 1};
+    for (int k = 0; k < 5; ++k) {
+        g.tap_phase[k] = static_cast<CData>(phase[k] << ch);
+        g.tap_chip[k] = static_cast<CData>((chip[k] << ch) | 0x01);  // channel 0 keeps its own
+        g.tap_cnt_inc[k][ch] = 1;
+        g.tap_lim[k][ch] = 1;
+    }
+    g.tap_toggle_a_reg[ch] = g.tap_toggle_b_reg[ch] = 0x1F;
+    g.toggle_a_en = static_cast<CData>(m);
+    g.toggle_a_lim[ch] = 15;  // out of reach
+    g.code_word[ch] = 1U << 5;
+    g.code_bit_idx_inc[ch] = 5;
+    g.code_chip_idx_inc[ch] = 1;
+    g.code_len[ch] = 10;
+    g.code_run_mask = static_cast<CData>(m);
+    g.chan_step = static_cast<CData>(m | 0x01);  // channel 0 steps but its code does not run
+    unit_code_gen_eval(c, 0);
+    const unsigned chip_nxt[5] = {1, 1, 0, 1, 0}, phase_nxt[5] = {0, 1, 1, 0, 0};
+    for (int k = 0; k < 5; ++k) {
+        EXPECT_EQ((g.tap_chip_nxt[k] >> ch) & 1, chip_nxt[k]) << "tap " << k;
+        EXPECT_EQ((g.tap_phase_nxt[k] >> ch) & 1, phase_nxt[k]) << "tap " << k;
+        EXPECT_EQ(g.tap_chip_nxt[k] & 1, 1) << "channel 0, tap " << k;
+    }
+    EXPECT_EQ(g.tap_toggle_a[ch], 0x1A);
+    EXPECT_EQ(g.tap_toggle_b[ch], 0x1A);
+
+    // At the code epoch the chip is bit 0 of the current word when the bit position wraps to 0,
+    // inverted by a secondary chip of 0; a reached toggle threshold inverts the cleared bit to 1.
+    g.code_chip_idx_inc[ch] = 10;
+    g.code_bit_idx_inc[ch] = 0;
+    g.code_word[ch] = 1;
+    g.code_word_next[ch] = 0;
+    g.sec_code_en = static_cast<CData>(m);
+    g.sec_chip_next = 0;
+    g.sec_chip = static_cast<CData>(m);
+    g.toggle_a_lim[ch] = 0;
+    unit_code_gen_eval(c, 0);
+    EXPECT_EQ((g.tap_chip_nxt[0] >> ch) & 1, 0u);
+    EXPECT_EQ(g.tap_toggle_a[ch], 0x05);  // 0x1A inverted: the bits cleared by new chips end at 1
+}
+
+}  // namespace
