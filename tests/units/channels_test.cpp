@@ -1,6 +1,7 @@
 // The dump result queue, the timed channel start and stop, the tap products, the automatic scan
-// order and the post-processing multiply.
+// order, the post-processing multiply, the smoothing sequencer and the code generator.
 #include "fixture.h"
+#include "gnss/unit_blocks.h"
 
 namespace {
 
@@ -280,7 +281,6 @@ TEST_F(Units, SmoothingSequencerAddsTheTwoScaledProducts) {
 
 }  // namespace
 
-#include "gnss/unit_blocks.h"
 
 namespace {
 
