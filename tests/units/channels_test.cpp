@@ -332,3 +332,49 @@ TEST_F(Units, CodeGeneratorMovesChipsDownTheTapsAndClearsTogglesOfNewChips) {
 }
 
 }  // namespace
+
+namespace {
+
+// A group of four run by its leader: the member runs 4, 5, 6, 7 in turn (the post-processing's
+// done pulses and scaled values played by hand), the group adder's sum as the word engine's
+// operand, and the word result plus channel 7's base rate written to all four channels.
+TEST_F(Units, GroupOfFourRunsEachMemberAndWritesTheRateOfTheWholeGroup) {
+    GnssUnitState& g = unit(6);
+    command(6, 0x089, 7);
+    edge();
+    command(6, 0x087, 0x1000);  // channel 7's base rate
+    command(6, 0x019, 0xF0);    // channels 4 to 7 a group of four
+    command(6, 0x013, 0x10);    // channel 4 in the side-A mask
+    g.seq_a_pending = 0x10;
+    g.seq_a_auto_chan = 4;
+    edge();
+    EXPECT_EQ(g.seq_a_scan_state, 1);
+    EXPECT_EQ(g.seq_angle_go_100, 1);
+    const IData scaled[4] = {10, 20, 30, 40};
+    for (int i = 0; i < 4; ++i) {
+        g.seq_angle_scaled = scaled[i];
+        g.seq_angle_post_done = 1;
+        edge();
+        EXPECT_EQ(g.seq_a_auto_chan, i < 3 ? 5 + i : 7) << i;
+        EXPECT_EQ(g.seq_angle_go_100, i < 3 ? 1 : 0) << i;
+    }
+    EXPECT_EQ(g.seq_a_scan_state, 5);
+    edges(5);  // the adder: 10 + 20 + 30 + 40
+    EXPECT_EQ(g.seq_a_scan_state, 6);
+    EXPECT_EQ(g.seq_wa_auto_opnd, 100u);
+    EXPECT_EQ(g.seq_wa_start, 1);
+    g.seq_wa_done_nxt = 1;
+    g.seq_wa_result_nxt = 7;
+    edge();
+    g.seq_wa_done_nxt = 0;
+    edge();
+    EXPECT_EQ(g.chan_wa_result[7], 7u);
+    EXPECT_EQ(g.seq_a_scan_state, 8);
+    edge();
+    for (int ch = 4; ch < 8; ++ch) EXPECT_EQ(g.chan_carrier_rate[ch], 0x1007u) << ch;
+    EXPECT_EQ(g.chan_carrier_rate[3], 0u);
+    EXPECT_EQ(g.seq_a_scan_state, 0);
+    EXPECT_TRUE(ready(6));  // the scans never touch the ready flag
+}
+
+}  // namespace
