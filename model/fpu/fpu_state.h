@@ -12,4 +12,9 @@ struct FpuState {
     CData fpu_busy[4];             // 2 bits: FPU datapath state field of hart k
     CData fpu_hart_flags[4];       // 6 bits: exception flags of hart k's completed operation
     QData fpu_iter_stage[2][4];    // per FPU: the 58-bit stage words of the iteration chain
+
+    // ---- Atomic memory operation ALU and the harts' memory flag ----
+    CData amo_cmp_ext;             // extension bit above mem_wdata for the signed comparison
+    CData amo_gt;                  // old value greater than the register operand
+    CData hart_mem_flag[4];        // 2 bits per hart, always 0
 };

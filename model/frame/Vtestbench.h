@@ -117,6 +117,7 @@ public:
     CData __Vchglast__unit_chan_rstn[8];
     CData __Vchglast__console_rx_clk[3];
     CData __Vchglast__dma_first_carry[8];
+    CData __Vchglast__amo_cmp_ext;
 
     Vtestbench__Syms* __VlSymsp = nullptr;
 

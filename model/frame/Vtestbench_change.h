@@ -138,5 +138,7 @@ static inline __attribute__((always_inline)) QData vtestbench_change_detect(Vtes
     t->__Vchglast__dma_first_carry[6] = apb0.dma_first_carry[6];
     __req |= (apb0.dma_first_carry[7] ^ t->__Vchglast__dma_first_carry[7]);
     t->__Vchglast__dma_first_carry[7] = apb0.dma_first_carry[7];
+    __req |= (core.amo_cmp_ext ^ t->__Vchglast__amo_cmp_ext);
+    t->__Vchglast__amo_cmp_ext = core.amo_cmp_ext;
     return __req;
 }

@@ -114,7 +114,6 @@ void Vtestbench_processor_core::_sequent__core__hart3_fft_read_mux(Vtestbench__S
 void Vtestbench_processor_core::_sequent__core__aux_chan_fifo_write(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_multiclk__core__fpu0_exec(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_multiclk__core__fpu1_exec(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_combo__core__fpu_datapath(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__unit0_cmd_regs(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__unit1_cmd_regs(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__unit2_cmd_regs(Vtestbench__Syms* __restrict) {}
