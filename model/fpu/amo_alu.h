@@ -41,7 +41,7 @@ inline void amo_alu_eval(Vtestbench_processor_core& c) {
     // Memory flag of each hart: bit 0 stays 0 (set once by the time-zero settle), bit 1 follows it.
     for (int k = 0; k < 4; ++k) {
         const bool mem_op = c.ex_load_type[k] != 0 || c.ex_store_type[k] != 0;
-        const CData b0 = c.hart_mem_flag[k] & 1;
-        c.hart_mem_flag[k] = static_cast<CData>(b0 | ((b0 && mem_op) ? 2 : 0));
+        const CData b0 = c.fpu_busy[k] & 1;
+        c.fpu_busy[k] = static_cast<CData>(b0 | ((b0 && mem_op) ? 2 : 0));
     }
 }

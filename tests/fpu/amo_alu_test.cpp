@@ -76,7 +76,7 @@ TEST(AmoAlu, HartMemoryFlagStaysZero) {
         c.ex_store_type[k] = 2;
     }
     Vtestbench_processor_core::_combo__core__fpu_datapath(top.__VlSymsp);
-    for (int k = 0; k < 4; ++k) EXPECT_EQ(c.hart_mem_flag[k], 0) << "hart " << k;
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(c.fpu_busy[k], 0) << "hart " << k;
 }
 
 }  // namespace

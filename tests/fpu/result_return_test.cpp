@@ -1,0 +1,93 @@
+// Arbitration, latencies and the result return of the FPUs, through the blocks of each edge.
+#include <gtest/gtest.h>
+
+#include "fixture.h"
+
+namespace {
+
+constexpr uint64_t kOne64 = 0x3FF0000000000000ULL;
+constexpr uint64_t kTwo64 = 0x4000000000000000ULL;
+constexpr uint64_t kThree64 = 0x4008000000000000ULL;
+constexpr uint64_t kBox = 0xFFFFFFFF00000000ULL;
+
+struct LatencyCase {
+    const char* name;
+    unsigned code;
+    bool f64;
+    uint64_t a, b, c;
+    int done_edge;        // edge of the done pulse, the request presented before edge 1
+    uint64_t result;
+    CData flags;
+    bool fp_dest;
+};
+
+TEST(FpuResultReturn, LatencyResultAndFlagsPerGroup) {
+    const LatencyCase cases[] = {
+        {"FADD.D", 2, true, kOne64, kTwo64, 0, 10, kThree64, 0, true},
+        {"FMADD.S", 8, false, kBox | 0x3FC00000, kBox | 0x40000000, kBox | 0x3F800000, 10, kBox | 0x40800000, 0, true},
+        {"FEQ.D", 18, true, kOne64, kOne64, 0, 9, 1, 0, false},
+        {"FCLASS.S", 17, false, kBox | 0x3F800000, 0, 0, 9, 0x40, 0, false},
+        {"FCVT.W.D", 12, true, 0x4059000000000000ULL, 0, 0, 9, 100, 0, false},
+        {"FDIV.S", 5, false, kBox | 0x3F800000, kBox | 0x40400000, 0, 38, kBox | 0x3EAAAAAB, 0x01, true},
+        {"FDIV.D", 5, true, kOne64, kThree64, 0, 67, 0x3FD5555555555555ULL, 0x01, true},
+        {"FSQRT.D", 7, true, kTwo64, 0, 0, 67, 0x3FF6A09E667F3BCDULL, 0x01, true},
+        {"FDIV.D by zero", 5, true, kOne64, 0, 0, 10, 0x7FF0000000000000ULL, 0x08, true},
+    };
+    for (const LatencyCase& t : cases) {
+        Fpus f;
+        // FEQ/FLT/FLE carry the variant in the rounding-mode field: 2 = equal.
+        f.request(0, t.code, t.f64, t.a, t.b, t.c, t.code == 18 ? 2 : 0);
+        EXPECT_EQ(f.run_until_done(0), t.done_edge) << t.name;
+        EXPECT_EQ(f.core.fpu_wb_data[0], t.result) << t.name;
+        EXPECT_EQ(f.core.fpu_hart_flags[0], t.flags) << t.name;
+        EXPECT_EQ(f.core.fpu_wb_valid & 1, t.fp_dest ? 1 : 0) << t.name;
+        // The pulses last one clock; the result stays.
+        f.edge();
+        EXPECT_EQ(f.core.fpu_done_vec, 0) << t.name;
+        EXPECT_EQ(f.core.fpu_wb_valid, 0) << t.name;
+        EXPECT_EQ(f.core.fpu_wb_data[0], t.result) << t.name;
+    }
+}
+
+TEST(FpuResultReturn, SecondFpuServesHartThree) {
+    Fpus f;
+    f.request(3, 2, true, kOne64, kTwo64);
+    EXPECT_EQ(f.run_until_done(3), 11);  // the grant first passes from requester 0 to 1
+    EXPECT_EQ(f.core.fpu_done_vec, 0x8);
+    EXPECT_EQ(f.core.fpu_wb_valid, 0x8);
+    EXPECT_EQ(f.core.fpu_wb_data[3], kThree64);
+    EXPECT_EQ(f.core.fpu_wb_data[0], 0u);
+    EXPECT_EQ(f.core.fpu_flags & 0x3FFFF, 0u);
+}
+
+TEST(FpuArbiter, TwoHartsSharingOneFpuAlternate) {
+    Fpus f;
+    // Both harts of FPU 0 ask at once; the grant holder (hart 0) goes first.
+    f.request(0, 2, true, kOne64, kOne64);   // 2.0
+    f.request(1, 4, true, kThree64, kTwo64); // 6.0
+    int done0 = 0, done1 = 0;
+    for (int n = 1; n <= 40 && !(done0 && done1); ++n) {
+        f.edge();
+        if (f.core.fpu_done_vec & 1) done0 = n;
+        if (f.core.fpu_done_vec & 2) done1 = n;
+        EXPECT_NE(f.core.fpu_done_vec & 3, 3) << "one completion per clock";
+    }
+    EXPECT_EQ(done0, 10);
+    // Hart 1's request waited: idle edge, grant pass, latch, then seven edges of the group.
+    EXPECT_EQ(done1, 10 + 3 + 7);
+    EXPECT_EQ(f.core.fpu_wb_data[0], kTwo64);
+    EXPECT_EQ(f.core.fpu_wb_data[1], 0x4018000000000000ULL);
+}
+
+TEST(FpuArbiter, ResetAbandonsTheOperation) {
+    Fpus f;
+    f.request(0, 5, true, kOne64, kThree64);
+    for (int n = 0; n < 10; ++n) f.edge();
+    f.core.fpu_rstn[0] = 0;
+    f.edge();
+    f.core.fpu_rstn[0] = 1;
+    EXPECT_EQ(f.run_until_done(0, 100), 0);
+    EXPECT_EQ(f.core.fpu_wb_data[0], 0u);
+}
+
+}  // namespace
