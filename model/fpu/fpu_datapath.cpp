@@ -8,3 +8,14 @@ void Vtestbench_processor_core::_combo__core__fpu_datapath(Vtestbench__Syms* __r
     amo_alu_eval(c);
     fpu_datapath_eval(c);
 }
+
+void fpu_time_zero_settle(Vtestbench__Syms* __restrict vlSymsp) {
+    using C = Vtestbench_processor_core;
+    C::_multiclk__core__fpu_dispatch(vlSymsp);
+    C::_sequent__core__fpu0_flags(vlSymsp);
+    C::_sequent__core__fpu1_flags(vlSymsp);
+    C::_multiclk__core__fpu0_exec(vlSymsp);
+    C::_multiclk__core__fpu1_exec(vlSymsp);
+    C::_combo__core__fpu_datapath(vlSymsp);
+    C::_multiclk__core__fpu_status_unpack(vlSymsp);
+}

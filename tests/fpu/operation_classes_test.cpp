@@ -202,6 +202,9 @@ TEST(DivSqrt, Table) {
         {"sqrt +inf", 5, false, inf, 0, 0, FMT_F64, 0, inf, 0x04},
         {"max/0.5 overflows", 4, false, 0x7FEFFFFFFFFFFFFF, 0x3FE0000000000000, 0, FMT_F64, 1, inf, 0x04},
         {"min/2 exact tiny", 4, false, 0x0010000000000000, 0x4000000000000000, 0, FMT_F64, 0, 0x0008000000000000, 0x02},
+        // Rounding sees only the developed quotient bits, never the remainder: the tail 2^-104 of
+        // 1 / (1 + 2^-52) lies beyond them, so the result carries no inexact flag.
+        {"remainder beyond the bits", 4, false, one, 0x3FF0000000000001, 0, FMT_F64, 0, 0x3FEFFFFFFFFFFFFE, 0},
         {"unboxed f32 low bits used", 4, false, 0x3F800000, 0x40000000, 0, FMT_F32, 0, B | 0x3F000000, 0},
     };
     for (const Row& r : rows) {
