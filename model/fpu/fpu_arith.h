@@ -115,6 +115,14 @@ struct FpResult {
     uint8_t status;
 };
 
+// An operand of the division unit: the format's low bits as they are (no NaN-boxing test).
+struct DsOperand {
+    bool sign, zero, inf, nan, snan;
+    uint64_t sig;  // 53 bits, leading one in bit 52, the format's significand left-aligned
+    int exp;       // biased, corrected for subnormals (may be below 1)
+};
+DsOperand ds_unpack(uint64_t v, int fmt);
+
 // The operation classes.
 FpResult muladd(unsigned op, bool mod, uint64_t a, uint64_t b, uint64_t c, unsigned boxed_bits, int fmt,
                 unsigned rm);

@@ -22,13 +22,8 @@ u128 isqrt(u128 n) {
     return r;
 }
 
-struct DsOperand {
-    bool sign, zero, inf, nan, snan;
-    uint64_t sig;  // 53 bits, leading one in bit 52
-    int exp;       // biased, corrected for subnormals (may be below 1)
-};
+}  // namespace
 
-// The low bits of the operand as they are: the NaN-boxing test does not apply here.
 DsOperand ds_unpack(uint64_t v, int fmt) {
     const FormatParams p = params(fmt);
     const uint64_t bits = fmt == FMT_F64 ? v : (v & 0xFFFFFFFFULL);
@@ -52,8 +47,6 @@ DsOperand ds_unpack(uint64_t v, int fmt) {
     }
     return o;
 }
-
-}  // namespace
 
 FpResult divsqrt(bool is_sqrt, uint64_t a, uint64_t b, int fmt, unsigned rm, bool* special) {
     const FormatParams p = params(fmt);

@@ -19,8 +19,17 @@ enum Group { FPGRP_MULADD = 0, FPGRP_DIVSQRT = 1, FPGRP_SIGNCMP = 2, FPGRP_CONVE
 // is divsqrt_out_*).
 constexpr int kLastElement[4] = {6, 2, 5, 5};
 
-// Iterations of the division unit per format (binary32, binary64).
+// Division unit per format (binary32, binary64): iteration target, carry bit p of the division
+// window, width T of the divisor complement, square-root window W.
 constexpr CData kIterTarget[2] = {27, 56};
+constexpr int kCarryBit[2] = {32, 3};
+constexpr int kDivisorWidth[2] = {25, 54};
+constexpr int kRootWindow[2] = {29, 58};
+constexpr QData kMask58 = (QData{1} << 58) - 1;
+constexpr QData kMask57 = (QData{1} << 57) - 1;
+constexpr QData kMask54 = (QData{1} << 54) - 1;
+
+QData top_bits(int t) { return kMask54 & ~((QData{1} << (54 - t)) - 1); }
 
 struct Decoded {
     CData op, mod, src_fmt, dst_fmt, fp_dest, group;
@@ -131,6 +140,12 @@ void fpu_op_queues(Vtestbench__Syms* __restrict vlSymsp, int j) {
         c.divsqrt_div_busy[j] = c.divsqrt_sqrt_busy[j] = 0;
         c.divsqrt_iter_count[j] = c.divsqrt_iter_run[j] = c.divsqrt_iter_last[j] = 0;
         c.divsqrt_iter_fmt[j] = 0;
+        c.divsqrt_norm_sig_a[j] = c.divsqrt_norm_sig_b[j] = 0;
+        c.divsqrt_norm_exp_a[j] = c.divsqrt_norm_exp_b[j] = 0;
+        c.divsqrt_rem[j] = c.divsqrt_quot[j] = c.divsqrt_stage_in[j] = 0;
+        c.divsqrt_divisor_neg[j] = top_bits(kDivisorWidth[0]);
+        c.divsqrt_radicand[j] = 0;
+        c.divsqrt_stage_div_busy[j] = c.divsqrt_stage_sqrt_busy[j] = 0;
         c.divsqrt_result[j] = 0xFFFFFFFF00000000ULL;
         c.divsqrt_flags[j] = 0;
         c.divsqrt_out_valid[j] &= 1;
@@ -155,6 +170,19 @@ void fpu_op_queues(Vtestbench__Syms* __restrict vlSymsp, int j) {
         c.divsqrt_flags[j] = r.status;
         c.divsqrt_iter_fmt[j] = fmt;
     }
+    if (load) {
+        const CData fmt = c.fpu_chain_fmt[j][FPGRP_DIVSQRT][head] & 1;
+        const fpu::DsOperand a = fpu::ds_unpack(c.fpu_chain_a[j][head], fmt);
+        const fpu::DsOperand b = fpu::ds_unpack(c.fpu_chain_b[j][head], fmt);
+        c.divsqrt_norm_sig_a[j] = a.sig;
+        c.divsqrt_norm_sig_b[j] = b.sig;
+        c.divsqrt_norm_exp_a[j] = SData(a.exp & 0xFFF);
+        c.divsqrt_norm_exp_b[j] = SData(b.exp & 0xFFF);
+    }
+    const QData rem_next = c.divsqrt_rem_next[j];
+    const QData quot_next = c.divsqrt_quot_next[j];
+    c.divsqrt_rem[j] = rem_next & kMask58;
+    c.divsqrt_quot[j] = quot_next & kMask57;
     const bool iterate = c.divsqrt_iterate[j];
     c.divsqrt_free[j] = load ? !iterate : (free || iter_last);
     c.divsqrt_finish[j] = load ? !iterate : iter_last;
@@ -167,6 +195,23 @@ void fpu_op_queues(Vtestbench__Syms* __restrict vlSymsp, int j) {
     c.divsqrt_iter_count[j] = count;
     c.divsqrt_iter_run[j] = c.divsqrt_iter_needed[j] && (count != 0 || c.divsqrt_div_first[j] || c.divsqrt_sqrt_first[j]);
     c.divsqrt_iter_last[j] = count == kIterTarget[c.divsqrt_iter_fmt[j] & 1];
+    c.divsqrt_stage_div_busy[j] = c.divsqrt_div_busy[j];
+    c.divsqrt_stage_sqrt_busy[j] = c.divsqrt_sqrt_busy[j];
+
+    // Iteration registers.
+    const int f = c.divsqrt_iter_fmt[j] & 1;
+    const QData p_bit = QData{1} << kCarryBit[f];
+    if (load && head_sqrt) {
+        c.divsqrt_stage_in[j] = 0;
+    } else if (c.divsqrt_sqrt_busy[j]) {
+        c.divsqrt_stage_in[j] = rem_next & kMask58;
+    } else if (load) {
+        c.divsqrt_stage_in[j] = ((c.divsqrt_norm_sig_a[j] << 4) | p_bit) & kMask58;
+    } else {
+        c.divsqrt_stage_in[j] = ((((rem_next << 1) & kMask58) & ~QData{0xF}) & ~p_bit) | ((quot_next & 1) << kCarryBit[f]);
+    }
+    if (load) c.divsqrt_divisor_neg[j] = (~c.divsqrt_norm_sig_b[j] & kMask54) & top_bits(kDivisorWidth[f]);
+    c.divsqrt_radicand[j] = ((c.divsqrt_norm_exp_a[j] & 1) ? c.divsqrt_norm_sig_a[j] : c.divsqrt_norm_sig_a[j] << 1) & kMask54;
 
     // Division output chain: the lane always takes the head, so every element moves on.
     c.divsqrt_out_valid[j] = static_cast<CData>((c.divsqrt_out_valid[j] << 1) & 0xF);
@@ -243,10 +288,66 @@ void fpu_exec(Vtestbench__Syms* __restrict vlSymsp, int j) {
 
 }  // namespace
 
+namespace {
+
+// One step of the division and square-root iteration of FPU j. Reads the stage sum of the previous
+// pass (fpu_iter_in, copied by the clock fan-out) and its own previous carry and root mask; change
+// detection repeats the pass until they hold still.
+void fpu_iter_stage_eval(Vtestbench_processor_core& c, int j) {
+    const int f = c.divsqrt_iter_fmt[j] & 1;
+    const int w = kRootWindow[f];
+    const QData mask_w = w >= 64 ? ~QData{0} : (QData{1} << w) - 1;
+    const QData stage_prev = c.fpu_iter_in[j][0] & kMask58;
+    const bool carry_prev = c.divsqrt_stage_carry[j][0] & 1;
+    const bool run = c.divsqrt_iter_run[j];
+    const bool sqrt_busy = c.divsqrt_sqrt_busy[j];
+    const QData quot = c.divsqrt_quot[j];
+    const int k = c.divsqrt_iter_count[j] & 0x3F;
+
+    c.divsqrt_root_compl[j] = ~c.divsqrt_root_masked[j] & mask_w;
+    const bool root_bit = f == 1 ? carry_prev : !((stage_prev >> (w - 1)) & 1);
+    c.divsqrt_stage_signs[j] = root_bit ? 8 : 0;
+    c.divsqrt_quot_next[j] = run ? (((quot << 1) & kMask57) | QData(sqrt_busy ? root_bit : carry_prev)) : quot;
+
+    c.divsqrt_root_masked[j] = k == 0 ? 0 : quot & ((QData{1} << k) - 1);
+    c.divsqrt_rad_pair[j] = k <= 26 ? CData((c.divsqrt_radicand[j] >> (52 - 2 * k)) & 3) : 0;
+    c.divsqrt_root_addend[j] = (k == 0 || (quot & 1)) ? c.divsqrt_root_compl[j] : c.divsqrt_root_masked[j];
+    c.divsqrt_rem_low_bits[j] = CData((c.divsqrt_rad_pair[j] - 1) & 3);
+    c.divsqrt_stage_cin[j] = c.divsqrt_stage_sqrt_busy[j] && !c.divsqrt_stage_div_busy[j] && c.divsqrt_rad_pair[j] != 0;
+    if (sqrt_busy) {
+        c.divsqrt_stage_addend[j] = c.divsqrt_root_addend[j];
+    } else if (c.divsqrt_div_first[j] || (quot & 1)) {
+        c.divsqrt_stage_addend[j] = ((c.divsqrt_divisor_neg[j] << 4) & kMask58) | (QData{1} << kCarryBit[f]);
+    } else {
+        c.divsqrt_stage_addend[j] = (c.divsqrt_norm_sig_b[j] << 4) & kMask58;
+    }
+
+    if (!run) {
+        c.divsqrt_rem_next[j] = c.divsqrt_rem[j];
+    } else if (sqrt_busy) {
+        c.divsqrt_rem_next[j] = (stage_prev & (QData{1} << 57)) | ((stage_prev & ((QData{1} << 55) - 1)) << 2) |
+                                c.divsqrt_rem_low_bits[j];
+    } else {
+        c.divsqrt_rem_next[j] = stage_prev;
+    }
+
+    const QData sum = c.divsqrt_stage_in[j] + c.divsqrt_stage_addend[j] + c.divsqrt_stage_cin[j];
+    c.fpu_iter_stage[j][0] = sum & kMask58;
+    c.divsqrt_stage_carry[j][0] = CData((sum >> 58) & 1);
+}
+
+}  // namespace
+
 VT_CORE_PER_FPU(_sequent__core__fpu, _op_queues, fpu_op_queues)
 VT_CORE_PER_FPU(_sequent__core__fpu, _result_hold, fpu_result_hold)
 VT_CORE_PER_FPU(_sequent__core__fpu, _flags, fpu_divsqrt_output)
 VT_CORE_PER_FPU(_multiclk__core__fpu, _exec, fpu_exec)
+
+void Vtestbench_processor_core::_combo__core__fpu_iter_stages(Vtestbench__Syms* __restrict vlSymsp) {
+    Vtestbench_processor_core& c = vlSymsp->core;
+    fpu_iter_stage_eval(c, 0);
+    fpu_iter_stage_eval(c, 1);
+}
 
 // Intake of both FPUs, then the distribution of the arbiters' result registers over the harts.
 void Vtestbench_processor_core::_multiclk__core__fpu_dispatch(Vtestbench__Syms* __restrict vlSymsp) {

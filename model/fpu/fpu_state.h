@@ -62,6 +62,30 @@ struct FpuState {
     CData divsqrt_iter_run[2];
     CData divsqrt_iter_last[2];
     CData divsqrt_iter_fmt[2];
+    // Iteration registers: one quotient or root bit per clock (non-restoring, one 58-bit adder).
+    QData divsqrt_norm_sig_a[2];   // 53 bits, leading one in bit 52
+    QData divsqrt_norm_sig_b[2];
+    SData divsqrt_norm_exp_a[2];   // 12 bits, two's complement
+    SData divsqrt_norm_exp_b[2];
+    QData divsqrt_rem[2];          // 58 bits: partial remainder
+    QData divsqrt_quot[2];         // 57 bits: quotient or root bits, newest in bit 0
+    QData divsqrt_stage_in[2];     // 58 bits: the stage adder's input word
+    QData divsqrt_divisor_neg[2];  // 54 bits
+    QData divsqrt_radicand[2];     // 54 bits, leading pair in bits 53 and 52
+    CData divsqrt_stage_div_busy[2];
+    CData divsqrt_stage_sqrt_busy[2];
+    // The iteration step (combinational; element 0 of the four-stage arrays is the one stage).
+    QData divsqrt_root_masked[2];
+    QData divsqrt_root_compl[2];
+    QData divsqrt_root_addend[2];
+    CData divsqrt_rad_pair[2];
+    CData divsqrt_stage_cin[2];
+    QData divsqrt_stage_addend[2];
+    CData divsqrt_stage_carry[2][4];
+    CData divsqrt_stage_signs[2];  // bit 3: the stage value is not negative
+    CData divsqrt_rem_low_bits[2];
+    QData divsqrt_rem_next[2];
+    QData divsqrt_quot_next[2];
     CData divsqrt_start[2];        // the input chain's head is valid and the unit takes it
     CData divsqrt_iterate[2];      // the head needs the iteration (no special case)
     QData divsqrt_result[2];       // the unit's result and flags, valid while divsqrt_finish is 1

@@ -61,7 +61,6 @@ void Vtestbench_processor_core::_sequent__core__unit6_event_flags(Vtestbench__Sy
 void Vtestbench_processor_core::_sequent__core__unit7_arith(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__unit7_accum_dump(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__unit7_event_flags(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_combo__core__fpu_iter_stages(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__aux_chan_reset_sync(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_multiclk__core__hart0_ise_issue_select(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_multiclk__core__hart1_ise_issue_select(Vtestbench__Syms* __restrict) {}

@@ -27,9 +27,11 @@ public:
         word_live[k] = true;
     }
 
-    // One rising clk edge: the FPU blocks in the order of the evaluation pass.
+    // One rising clk edge: the FPU blocks in the order of the evaluation pass, then further passes
+    // of the every-pass blocks while the division iteration's watched words change.
     void edge() {
         using C = Vtestbench_processor_core;
+        copy_iteration_words();
         C::_sequent__core__fpu0_arbiter(s);
         C::_sequent__core__fpu1_arbiter(s);
         for (int k = 0; k < 4; ++k) {
@@ -40,6 +42,7 @@ public:
         C::_sequent__core__fpu0_result_hold(s);
         C::_sequent__core__fpu1_op_queues(s);
         C::_sequent__core__fpu1_result_hold(s);
+        C::_combo__core__fpu_iter_stages(s);
         C::_multiclk__core__fpu_dispatch(s);
         C::_sequent__core__fpu0_flags(s);
         C::_sequent__core__fpu1_flags(s);
@@ -47,8 +50,32 @@ public:
         C::_multiclk__core__fpu1_exec(s);
         C::_combo__core__fpu_datapath(s);
         C::_multiclk__core__fpu_status_unpack(s);
+        for (int pass = 0; pass < 10 && watched_changed(); ++pass) {
+            copy_iteration_words();
+            C::_combo__core__fpu_iter_stages(s);
+            C::_combo__core__fpu_datapath(s);
+        }
         ++edges;
     }
+
+    // The clock fan-out's copy of each FPU's stage word.
+    void copy_iteration_words() {
+        for (int j = 0; j < 2; ++j) core.fpu_iter_in[j][0] = core.fpu_iter_stage[j][0];
+    }
+
+    bool watched_changed() {
+        bool changed = false;
+        for (int j = 0; j < 2; ++j) {
+            changed |= core.fpu_iter_stage[j][0] != last_stage[j] || core.divsqrt_stage_carry[j][0] != last_carry[j] ||
+                       core.divsqrt_root_masked[j] != last_mask[j];
+            last_stage[j] = core.fpu_iter_stage[j][0];
+            last_carry[j] = core.divsqrt_stage_carry[j][0];
+            last_mask[j] = core.divsqrt_root_masked[j];
+        }
+        return changed;
+    }
+    uint64_t last_stage[2] = {}, last_mask[2] = {};
+    uint8_t last_carry[2] = {};
 
     // Runs edges until hart k's done pulse; returns the edge number (counted from the request's
     // first edge as 1), or 0 after the limit.

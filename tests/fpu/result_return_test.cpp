@@ -79,6 +79,25 @@ TEST(FpuArbiter, TwoHartsSharingOneFpuAlternate) {
     EXPECT_EQ(f.core.fpu_wb_data[1], 0x4018000000000000ULL);
 }
 
+TEST(FpuDivision, IterationDevelopsOneBitPerClock) {
+    struct Case { const char* name; unsigned code; bool f64; uint64_t a, b; uint64_t bits; int n; } cases[] = {
+        {"1/1.5 binary64", 5, true, kOne64, 0x3FF8000000000000ULL, 0x0AAAAAAAAAAAAAAULL, 57},
+        {"1/1.5 binary32", 5, false, kBox | 0x3F800000, kBox | 0x3FC00000, 0x5555555, 28},
+        {"1.5/1.5 binary32", 5, false, kBox | 0x3FC00000, kBox | 0x3FC00000, 0x8000000, 28},
+        {"sqrt 2 binary64", 7, true, kTwo64, 0, 0x16A09E667F3BCC9ULL, 57},
+        {"sqrt 2 binary32", 7, false, kBox | 0x40000000, 0, 0xB504F33, 28},
+        {"sqrt 1 binary64", 7, true, kOne64, 0, 1ULL << 56, 57},
+    };
+    for (const Case& t : cases) {
+        Fpus f;
+        f.core.divsqrt_quot[0] = ~0ULL >> 7;  // bits of an earlier operation never take part
+        f.request(0, t.code, t.f64, t.a, t.b);
+        EXPECT_NE(f.run_until_done(0), 0) << t.name;
+        EXPECT_EQ(f.core.divsqrt_quot[0] & ((1ULL << t.n) - 1), t.bits) << t.name << std::hex
+            << " got 0x" << (f.core.divsqrt_quot[0] & ((1ULL << t.n) - 1));
+    }
+}
+
 TEST(FpuArbiter, ResetAbandonsTheOperation) {
     Fpus f;
     f.request(0, 5, true, kOne64, kThree64);
