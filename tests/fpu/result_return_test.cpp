@@ -79,6 +79,23 @@ TEST(FpuArbiter, TwoHartsSharingOneFpuAlternate) {
     EXPECT_EQ(f.core.fpu_wb_data[1], 0x4018000000000000ULL);
 }
 
+TEST(FpuArbiter, AnOperationWaitsForTheOtherHartsDivision) {
+    Fpus f;
+    f.request(2, 5, true, kOne64, kThree64);  // binary64 division on FPU 1
+    f.edge();
+    f.request(3, 2, true, kOne64, kOne64);    // hart 3's addition arrives one clock later
+    int done2 = 0, done3 = 0;
+    for (int n = 2; n <= 120 && !(done2 && done3); ++n) {
+        f.edge();
+        if (f.core.fpu_done_vec & 4) done2 = n;
+        if (f.core.fpu_done_vec & 8) done3 = n;
+    }
+    EXPECT_EQ(done2, 67);
+    EXPECT_EQ(done3, 67 + 3 + 7);
+    EXPECT_EQ(f.core.fpu_wb_data[3], kTwo64);
+    EXPECT_EQ(f.core.fpu_done_vec & 3, 0);  // FPU 0's harts see nothing
+}
+
 TEST(FpuDivision, IterationDevelopsOneBitPerClock) {
     struct Case { const char* name; unsigned code; bool f64; uint64_t a, b; uint64_t bits; int n; } cases[] = {
         {"1/1.5 binary64", 5, true, kOne64, 0x3FF8000000000000ULL, 0x0AAAAAAAAAAAAAAULL, 57},
