@@ -123,6 +123,19 @@ struct DsOperand {
 };
 DsOperand ds_unpack(uint64_t v, int fmt);
 
+// The start-time classes of a division or square root.
+struct DsClasses {
+    bool a_zero, a_inf, a_nan, b_zero, b_inf, b_nan, snan;
+    bool sign;  // sign of the result
+};
+DsClasses ds_classes(bool is_sqrt, const DsOperand& a, const DsOperand& b);
+// The result of a zero, infinite or NaN operand (or a negative radicand); false if none decides.
+bool ds_special(bool is_sqrt, const DsClasses& k, int fmt, FpResult* out);
+// The 13-bit result exponent, as a signed number.
+int ds_exponent(bool is_sqrt, int exp_a, int exp_b, int fmt);
+// The rounded result from the T + 1 developed quotient or root bits (in the low bits of bits).
+FpResult ds_round(uint64_t bits, int e, bool sign, int fmt, unsigned rm);
+
 // The operation classes.
 FpResult muladd(unsigned op, bool mod, uint64_t a, uint64_t b, uint64_t c, unsigned boxed_bits, int fmt,
                 unsigned rm);

@@ -48,47 +48,43 @@ DsOperand ds_unpack(uint64_t v, int fmt) {
     return o;
 }
 
-FpResult divsqrt(bool is_sqrt, uint64_t a, uint64_t b, int fmt, unsigned rm, bool* special) {
-    const FormatParams p = params(fmt);
-    const DsOperand oa = ds_unpack(a, fmt);
-    const DsOperand ob = ds_unpack(b, fmt);
-    const bool s = is_sqrt ? oa.sign : (oa.sign != ob.sign);
-    const bool snan = oa.snan || ob.snan;
-
-    *special = true;
+bool ds_special(bool is_sqrt, const DsClasses& k, int fmt, FpResult* out) {
+    const bool s = k.sign;
     if (is_sqrt) {
-        if (oa.nan) return {canonical_nan(fmt), uint8_t(snan ? NV : 0)};
-        if (oa.zero) return {zero(fmt, oa.sign), 0};
-        if (oa.sign) return {canonical_nan(fmt), NV};
-        if (oa.inf) return {infinity(fmt, false), OF};
-    } else {
-        if (oa.nan || ob.nan) return {canonical_nan(fmt), uint8_t(snan ? NV : 0)};
-        if (oa.inf && ob.inf) return {canonical_nan(fmt), NV};
-        if (oa.inf) return {infinity(fmt, s), OF};
-        if (ob.inf) return {zero(fmt, s), OF};
-        if (oa.zero && ob.zero) return {canonical_nan(fmt), NV | DZ};
-        if (ob.zero) return {infinity(fmt, s), DZ};
-        if (oa.zero) return {zero(fmt, s), 0};
+        if (k.a_nan) return *out = {canonical_nan(fmt), uint8_t(k.snan ? NV : 0)}, true;
+        if (k.a_zero) return *out = {zero(fmt, s), 0}, true;
+        if (s) return *out = {canonical_nan(fmt), NV}, true;
+        if (k.a_inf) return *out = {infinity(fmt, false), OF}, true;
+        return false;
     }
-    *special = false;
+    if (k.a_nan || k.b_nan) return *out = {canonical_nan(fmt), uint8_t(k.snan ? NV : 0)}, true;
+    if (k.a_inf && k.b_inf) return *out = {canonical_nan(fmt), NV}, true;
+    if (k.a_inf) return *out = {infinity(fmt, s), OF}, true;
+    if (k.b_inf) return *out = {zero(fmt, s), OF}, true;
+    if (k.a_zero && k.b_zero) return *out = {canonical_nan(fmt), NV | DZ}, true;
+    if (k.b_zero) return *out = {infinity(fmt, s), DZ}, true;
+    if (k.a_zero) return *out = {zero(fmt, s), 0}, true;
+    return false;
+}
 
-    // Developed bits: T + 1 of them, aligned to the top of a 57-bit word.
-    const int t = p.frac_bits + 4;  // 27 or 56
-    u128 dev;
-    int e;  // 13-bit exponent arithmetic
+int ds_exponent(bool is_sqrt, int exp_a, int exp_b, int fmt) {
+    const int bias = params(fmt).bias;
+    int e;
     if (is_sqrt) {
-        const u128 radicand = (oa.exp & 1) ? u128(oa.sig) : u128(oa.sig) << 1;  // value in [1, 4) at 2^52
-        dev = isqrt(radicand << (2 * t - 52));
-        int sum = (oa.exp + p.bias) & 0x1FFF;
+        int sum = (exp_a + bias) & 0x1FFF;
         if (sum & 0x1000) sum -= 0x2000;
         e = sum >> 1;
     } else {
-        dev = (u128(oa.sig) << t) / ob.sig;
-        e = oa.exp - ob.exp + p.bias;
+        e = exp_a - exp_b + bias;
     }
     e &= 0x1FFF;
-    if (e & 0x1000) e -= 0x2000;
-    const uint64_t q = uint64_t(dev << (56 - t)) & ((1ULL << 57) - 1);
+    return (e & 0x1000) ? e - 0x2000 : e;
+}
+
+FpResult ds_round(uint64_t bits, int e, bool s, int fmt, unsigned rm) {
+    const FormatParams p = params(fmt);
+    const int t = p.frac_bits + 4;  // the T + 1 developed bits, aligned to the top of 57 bits
+    const uint64_t q = (bits & ((2ULL << t) - 1)) << (56 - t);
 
     // Normalisation: the significand's last bit sits at position pos of q.
     int pos = ((q >> 56) & 1) ? 4 : 3;
@@ -103,7 +99,8 @@ FpResult divsqrt(bool is_sqrt, uint64_t a, uint64_t b, int fmt, unsigned rm, boo
     } else {
         exp_field = uint32_t(e);
     }
-    // Rounding at the format's precision: kept bits from pos + p upwards (p = 52 - M).
+    // Rounding at the format's precision: kept bits from pos + p upwards (p = 52 - M); the guard,
+    // round and sticky bits come from the developed bits alone.
     const int kp = pos + (52 - p.frac_bits);
     uint64_t kept = kp >= 64 ? 0 : q >> kp;
     const unsigned g = kp - 1 < 64 ? unsigned((q >> (kp - 1)) & 1) : 0;
@@ -115,7 +112,7 @@ FpResult divsqrt(bool is_sqrt, uint64_t a, uint64_t b, int fmt, unsigned rm, boo
     case 0: inc = g && ((kept & 1) || r || st); break;
     case 2: inc = nx && s; break;
     case 3: inc = nx && !s; break;
-    default: inc = false; break;
+    default: inc = false; break;  // modes 1 and 4 to 7 never increment
     }
     kept += inc ? 1 : 0;
     if ((kept >> (p.frac_bits + 1)) & 1) {  // carry into bit 53
@@ -124,9 +121,33 @@ FpResult divsqrt(bool is_sqrt, uint64_t a, uint64_t b, int fmt, unsigned rm, boo
     }
     if (nx) status |= NX;
     const uint64_t frac = kept & ((1ULL << p.frac_bits) - 1);
-    const uint64_t bits = (uint64_t(s) << (p.exp_bits + p.frac_bits)) |
-                          (uint64_t(exp_field & p.exp_max()) << p.frac_bits) | frac;
-    return {fmt == FMT_F64 ? bits : kBoxUpper | bits, status};
+    const uint64_t packed = (uint64_t(s) << (p.exp_bits + p.frac_bits)) |
+                            (uint64_t(exp_field & p.exp_max()) << p.frac_bits) | frac;
+    return {fmt == FMT_F64 ? packed : kBoxUpper | packed, status};
+}
+
+DsClasses ds_classes(bool is_sqrt, const DsOperand& a, const DsOperand& b) {
+    return {a.zero, a.inf, a.nan, b.zero, b.inf, b.nan, a.snan || b.snan, is_sqrt ? a.sign : (a.sign != b.sign)};
+}
+
+FpResult divsqrt(bool is_sqrt, uint64_t a, uint64_t b, int fmt, unsigned rm, bool* special) {
+    const FormatParams p = params(fmt);
+    const DsOperand oa = ds_unpack(a, fmt);
+    const DsOperand ob = ds_unpack(b, fmt);
+    const DsClasses k = ds_classes(is_sqrt, oa, ob);
+    FpResult out{0, 0};
+    *special = ds_special(is_sqrt, k, fmt, &out);
+    if (*special) return out;
+    // The bits the iteration develops: floor(a / b * 2^T) or floor(sqrt(radicand) * 2^T).
+    const int t = p.frac_bits + 4;
+    u128 dev;
+    if (is_sqrt) {
+        const u128 radicand = (oa.exp & 1) ? u128(oa.sig) : u128(oa.sig) << 1;  // value in [1, 4) at 2^52
+        dev = isqrt(radicand << (2 * t - 52));
+    } else {
+        dev = (u128(oa.sig) << t) / ob.sig;
+    }
+    return ds_round(uint64_t(dev), ds_exponent(is_sqrt, oa.exp, ob.exp, fmt), k.sign, fmt, rm);
 }
 
 }  // namespace fpu

@@ -146,6 +146,9 @@ void fpu_op_queues(Vtestbench__Syms* __restrict vlSymsp, int j) {
         c.divsqrt_divisor_neg[j] = top_bits(kDivisorWidth[0]);
         c.divsqrt_radicand[j] = 0;
         c.divsqrt_stage_div_busy[j] = c.divsqrt_stage_sqrt_busy[j] = 0;
+        c.divsqrt_a_zero[j] = c.divsqrt_a_inf[j] = c.divsqrt_a_nan[j] = 0;
+        c.divsqrt_b_zero[j] = c.divsqrt_b_inf[j] = c.divsqrt_b_nan[j] = 0;
+        c.divsqrt_snan[j] = c.divsqrt_sign[j] = c.divsqrt_rm[j] = 0;
         c.divsqrt_result[j] = 0xFFFFFFFF00000000ULL;
         c.divsqrt_flags[j] = 0;
         c.divsqrt_out_valid[j] &= 1;
@@ -162,15 +165,6 @@ void fpu_op_queues(Vtestbench__Syms* __restrict vlSymsp, int j) {
     const bool iter_run = c.divsqrt_iter_run[j];
     const bool finish = c.divsqrt_finish[j];
     if (load) {
-        bool special = false;
-        const CData fmt = c.fpu_chain_fmt[j][FPGRP_DIVSQRT][head] & 1;
-        const fpu::FpResult r = fpu::divsqrt(head_sqrt, c.fpu_chain_a[j][head], c.fpu_chain_b[j][head], fmt,
-                                             c.fpu_chain_rm[j][head] & 7, &special);
-        c.divsqrt_result[j] = r.value;
-        c.divsqrt_flags[j] = r.status;
-        c.divsqrt_iter_fmt[j] = fmt;
-    }
-    if (load) {
         const CData fmt = c.fpu_chain_fmt[j][FPGRP_DIVSQRT][head] & 1;
         const fpu::DsOperand a = fpu::ds_unpack(c.fpu_chain_a[j][head], fmt);
         const fpu::DsOperand b = fpu::ds_unpack(c.fpu_chain_b[j][head], fmt);
@@ -178,6 +172,13 @@ void fpu_op_queues(Vtestbench__Syms* __restrict vlSymsp, int j) {
         c.divsqrt_norm_sig_b[j] = b.sig;
         c.divsqrt_norm_exp_a[j] = SData(a.exp & 0xFFF);
         c.divsqrt_norm_exp_b[j] = SData(b.exp & 0xFFF);
+        const fpu::DsClasses k = fpu::ds_classes(head_sqrt, a, b);
+        c.divsqrt_a_zero[j] = k.a_zero, c.divsqrt_a_inf[j] = k.a_inf, c.divsqrt_a_nan[j] = k.a_nan;
+        c.divsqrt_b_zero[j] = k.b_zero, c.divsqrt_b_inf[j] = k.b_inf, c.divsqrt_b_nan[j] = k.b_nan;
+        c.divsqrt_snan[j] = k.snan;
+        c.divsqrt_sign[j] = k.sign;
+        c.divsqrt_rm[j] = c.fpu_chain_rm[j][head] & 7;
+        c.divsqrt_iter_fmt[j] = fmt;
     }
     const QData rem_next = c.divsqrt_rem_next[j];
     const QData quot_next = c.divsqrt_quot_next[j];
@@ -212,6 +213,21 @@ void fpu_op_queues(Vtestbench__Syms* __restrict vlSymsp, int j) {
     }
     if (load) c.divsqrt_divisor_neg[j] = (~c.divsqrt_norm_sig_b[j] & kMask54) & top_bits(kDivisorWidth[f]);
     c.divsqrt_radicand[j] = ((c.divsqrt_norm_exp_a[j] & 1) ? c.divsqrt_norm_sig_a[j] : c.divsqrt_norm_sig_a[j] << 1) & kMask54;
+
+    // Result logic, from the registers after the edge; it counts in the clock of divsqrt_finish.
+    const bool is_sqrt = c.divsqrt_sqrt_busy[j];
+    const fpu::DsClasses k{bool(c.divsqrt_a_zero[j]), bool(c.divsqrt_a_inf[j]), bool(c.divsqrt_a_nan[j]),
+                           bool(c.divsqrt_b_zero[j]), bool(c.divsqrt_b_inf[j]), bool(c.divsqrt_b_nan[j]),
+                           bool(c.divsqrt_snan[j]), bool(c.divsqrt_sign[j])};
+    fpu::FpResult r{0, 0};
+    if (!fpu::ds_special(is_sqrt, k, f, &r)) {
+        const int exp_a = (c.divsqrt_norm_exp_a[j] & 0x800) ? int(c.divsqrt_norm_exp_a[j]) - 0x1000 : int(c.divsqrt_norm_exp_a[j]);
+        const int exp_b = (c.divsqrt_norm_exp_b[j] & 0x800) ? int(c.divsqrt_norm_exp_b[j]) - 0x1000 : int(c.divsqrt_norm_exp_b[j]);
+        r = fpu::ds_round(c.divsqrt_quot[j], fpu::ds_exponent(is_sqrt, exp_a, exp_b, f), c.divsqrt_sign[j], f,
+                          c.divsqrt_rm[j]);
+    }
+    c.divsqrt_result[j] = r.value;
+    c.divsqrt_flags[j] = r.status;
 
     // Division output chain: the lane always takes the head, so every element moves on.
     c.divsqrt_out_valid[j] = static_cast<CData>((c.divsqrt_out_valid[j] << 1) & 0xF);
@@ -278,12 +294,12 @@ void fpu_divsqrt_output(Vtestbench__Syms* __restrict vlSymsp, int j) {
 void fpu_exec(Vtestbench__Syms* __restrict vlSymsp, int j) {
     Vtestbench_processor_core& c = vlSymsp->core;
     const int head = kLastElement[FPGRP_DIVSQRT];
-    bool special = false;
-    if ((c.fpu_chain_valid[j][FPGRP_DIVSQRT] >> head) & 1) {
-        fpu::divsqrt(c.fpu_chain_sqrt[j][head], c.fpu_chain_a[j][head], c.fpu_chain_b[j][head],
-                     c.fpu_chain_fmt[j][FPGRP_DIVSQRT][head] & 1, 0, &special);
-    }
-    c.divsqrt_iterate[j] = !special;
+    const int fmt = c.fpu_chain_fmt[j][FPGRP_DIVSQRT][head] & 1;
+    const bool is_sqrt = c.fpu_chain_sqrt[j][head];
+    const fpu::DsClasses k = fpu::ds_classes(is_sqrt, fpu::ds_unpack(c.fpu_chain_a[j][head], fmt),
+                                             fpu::ds_unpack(c.fpu_chain_b[j][head], fmt));
+    fpu::FpResult unused{0, 0};
+    c.divsqrt_iterate[j] = !fpu::ds_special(is_sqrt, k, fmt, &unused);
 }
 
 }  // namespace

@@ -62,6 +62,10 @@ struct FpuState {
     CData divsqrt_iter_run[2];
     CData divsqrt_iter_last[2];
     CData divsqrt_iter_fmt[2];
+    // Start-time registers: the operands' classes, the result's sign, the rounding mode.
+    CData divsqrt_a_zero[2], divsqrt_b_zero[2], divsqrt_a_inf[2], divsqrt_b_inf[2];
+    CData divsqrt_a_nan[2], divsqrt_b_nan[2], divsqrt_snan[2], divsqrt_sign[2];
+    CData divsqrt_rm[2];
     // Iteration registers: one quotient or root bit per clock (non-restoring, one 58-bit adder).
     QData divsqrt_norm_sig_a[2];   // 53 bits, leading one in bit 52
     QData divsqrt_norm_sig_b[2];
