@@ -42,7 +42,9 @@ FpResult float_to_int(const Operand& o, bool mod, unsigned rm) {
         const uint64_t ext = (sat >> 31) & 1 ? 0xFFFFFFFF00000000ULL : 0;
         return {ext | sat, NV};
     }
-    return {rounded_int, uint8_t(rs ? NX : 0)};
+    // The group's lane hands a 32-bit integer on with bits 63..32 copied from the result's bit 63.
+    const uint64_t upper = (rounded_int >> 63) ? 0xFFFFFFFF00000000ULL : 0;
+    return {upper | (rounded_int & 0xFFFFFFFFULL), uint8_t(rs ? NX : 0)};
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "fixture.h"
+#include "fpu/fpu_blocks.h"
 
 namespace {
 
@@ -124,6 +125,29 @@ TEST(FpuArbiter, ResetAbandonsTheOperation) {
     f.core.fpu_rstn[0] = 1;
     EXPECT_EQ(f.run_until_done(0, 100), 0);
     EXPECT_EQ(f.core.fpu_wb_data[0], 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FpuTimeZero, SettleEvaluatesTheCombinationalFunctionsFromTheRegisters) {
+    Vtestbench top;
+    Vtestbench_processor_core& c = top.__VlSymsp->core;
+    c.fpu_arb_rsp_data[1][1] = 0x1234;
+    c.fpu_arb_rsp_flags[1][1] = 0x11;
+    c.fpu_done[1] = 2;
+    c.fpu_arb_rsp_fp[1] = 2;
+    c.sys_bus_tag = 2;
+    c.sys_bus_word = 40;
+    c.mem_wdata = 2;
+    fpu_time_zero_settle(top.__VlSymsp);
+    EXPECT_EQ(c.fpu_wb_data[3], 0x1234u);
+    EXPECT_EQ(c.fpu_hart_flags[3], 0x11);
+    EXPECT_EQ(c.fpu_done_vec, 0x8);
+    EXPECT_EQ(c.fpu_wb_valid, 0x8);
+    EXPECT_EQ(c.amo_result, 42u);
+    EXPECT_EQ(c.fpu_out_valid, 0);
 }
 
 }  // namespace
