@@ -27,13 +27,9 @@ void Vtestbench_processor_core::_sequent__core__aux_chan3_fifo_wptr(Vtestbench__
 void Vtestbench_processor_core::_sequent__core__aux_chan4_fifo_wptr(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__aux_chan5_fifo_wptr(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__aux_chan6_fifo_wptr(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_sequent__core__hart0_fft(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__hart0_viterbi(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_sequent__core__hart1_fft(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__hart1_viterbi(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_sequent__core__hart2_fft(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__hart2_viterbi(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_sequent__core__hart3_fft(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__hart3_viterbi(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__fpu0_op_queues(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__fpu0_result_hold(Vtestbench__Syms* __restrict) {}
@@ -66,7 +62,6 @@ void Vtestbench_processor_core::_sequent__core__unit7_event_flags(Vtestbench__Sy
 void Vtestbench_processor_core::_combo__core__fpu_iter_stages(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_multiclk__core__fpu_dispatch(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__aux_chan_reset_sync(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_multiclk__core__hart_fft_bus_pack(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_multiclk__core__viterbi_word_pack(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__fpu0_flags(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__fpu1_flags(Vtestbench__Syms* __restrict) {}
@@ -98,10 +93,6 @@ void Vtestbench_processor_core::_multiclk__core__hart3_unit_status_pack(Vtestben
 void Vtestbench_processor_core::_sequent__core__unit7_result_commit(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__unit7_code_fetch_select(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_multiclk__core__unit7_event_line_select(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_sequent__core__hart0_fft_read_mux(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_sequent__core__hart1_fft_read_mux(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_sequent__core__hart2_fft_read_mux(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_sequent__core__hart3_fft_read_mux(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__aux_chan_fifo_write(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_multiclk__core__fpu0_exec(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_multiclk__core__fpu1_exec(Vtestbench__Syms* __restrict) {}
@@ -183,10 +174,6 @@ void Vtestbench_processor_core::_multiclk__core__hart0_viterbi_regs(Vtestbench__
 void Vtestbench_processor_core::_multiclk__core__hart1_viterbi_regs(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_multiclk__core__hart2_viterbi_regs(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_multiclk__core__hart3_viterbi_regs(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_multiclk__core__hart0_local_ram_addr(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_multiclk__core__hart1_local_ram_addr(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_multiclk__core__hart2_local_ram_addr(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_multiclk__core__hart3_local_ram_addr(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_settle__core__comb_logic(Vtestbench__Syms* __restrict) {}
 void Vtestbench_amba_apb0_peripherals::_sequent__apb0__dma(Vtestbench__Syms* __restrict) {}
 void Vtestbench_amba_apb0_peripherals::_sequent__apb0__gpio_counter_watchdog_i2c_slave(Vtestbench__Syms* __restrict) {}

@@ -3,6 +3,62 @@
 
 #include "verilated.h"
 
+// One FFT engine's registers (the engine of hart k is fft[k]).
+struct FftEngine {
+    // Register block.
+    CData fft_start, fft_busy;
+    SData fft_ctrl;              // control bits 2-8 and 10-13 at their register positions
+    CData fft_in_shift8;         // control bit 9
+    CData fft_state;             // 0 idle, 1 load, 2 store, 3 FFT, 4 power, 5 conjugate
+    IData fft_addr[4];
+    CData fft_addr_bank;         // bit i: address i lies in the memory bank
+    CData fft_addr_written;
+    CData fft_addr_bank_q;
+    CData fft_status;            // bit 0 done, bit 1 error
+    SData fft_event_code;        // 15 bits
+    SData fft_event;             // 15 bits
+    CData fft_log2n;
+    CData fft_done, fft_error;
+    // Hart access latch.
+    IData fft_host_addr, fft_host_wdata;
+    CData fft_host_wr, fft_host_ram_we, fft_rd_ram_sel, fft_req_ack;
+    // Command sequencer to compute side.
+    CData fft_calc_start, fft_mode_power, fft_mode_conj, fft_calc_idle;
+    // Transfers.
+    CData fft_dma_state, fft_dma_half;
+    SData fft_ram_ptr;           // 9 bits
+    CData fft_dma_we, fft_dma_rd, fft_bank_rd, fft_bank_wr, fft_bank_rd_sel, fft_bank_wr_seen;
+    CData fft_prefetch, fft_half_by_burst, fft_burst_beat, fft_burst_data, fft_burst_err;
+    IData fft_maddr, fft_mwdata;
+    CData fft_mreq, fft_mburst, fft_mbe, fft_bus_pending;
+    // Twiddle fetch.
+    CData fft_tw_state, fft_angle;
+    IData fft_angle_step;
+    CData fft_twiddle_req, fft_twiddle_index;
+    SData fft_w_cos, fft_w_nsin;
+    CData fft_tw_ready;
+    // Multiplier.
+    CData fft_mul_state, fft_mul_term, fft_mul_step, fft_mul_neg;
+    IData fft_mul_a, fft_mul_b;
+    SData fft_mul_x, fft_mul_y;
+    IData fft_mul_pp, fft_add_a, fft_add_b, fft_neg_in;
+    CData fft_mul_done;
+    IData fft_prod_re, fft_prod_im;
+    // Compute sequencer.
+    CData fft_seq_state, fft_seq_step, fft_stage, fft_angle_stage;
+    SData fft_span, fft_block, fft_group_pos, fft_base;  // 9 bits each
+    CData fft_conj_tw;
+    IData fft_w_re, fft_w_im, fft_bf_u, fft_bf_v;
+    CData fft_bf_add;
+    CData fft_addr_init, fft_addr_span, fft_mul_start, fft_stage_start, fft_angle_adv;
+    // Local-RAM access sequencer.
+    CData fft_mem_state, fft_mem_count;
+    SData fft_mem_plane, fft_mem_half, fft_calc_ptr;
+    CData fft_calc_rd, fft_calc_we;
+    IData fft_calc_wdata;
+    IData fft_x_re, fft_x_im, fft_u_re, fft_u_im;
+};
+
 struct GnssState {
     // ---- RAZE-DAV control (one copy per hart, element k) -----------------------------------
     // Request latch and source.
@@ -58,6 +114,14 @@ struct GnssState {
     IData unit_result[8];        // each unit's result register
     SData hart_unit_events[4];   // {unit 2k + 1's event byte, unit 2k's event byte}
     SData hart_unit_aux_events[4];
+
+    // ---- FFT engines -----------------------------------------------------------------------
+    FftEngine fft[4];
+    SData fft_ram_ptr_rev[4];    // fft_ram_ptr with bits 7:0 reversed
+    IData fft_hart_rdata[4];     // device 8's read word on hart k's local bus
+    CData fft_pending_vec;       // bit k: engine k claims the core's local bus
+    SData fft_event_arr[4];      // 15 bits
+    SData fft_irq_word[4];       // bits 15:1 the engine's event, bit 0 always 0
 
     // Declared ahead for readers; driven by blocks of this area.
     IData vit_bus_rdata[4];      // hart k's Viterbi decoder read word
