@@ -27,10 +27,6 @@ void Vtestbench_processor_core::_sequent__core__aux_chan3_fifo_wptr(Vtestbench__
 void Vtestbench_processor_core::_sequent__core__aux_chan4_fifo_wptr(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__aux_chan5_fifo_wptr(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__aux_chan6_fifo_wptr(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_sequent__core__hart0_viterbi(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_sequent__core__hart1_viterbi(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_sequent__core__hart2_viterbi(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_sequent__core__hart3_viterbi(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__fpu0_op_queues(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__fpu0_result_hold(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__fpu1_op_queues(Vtestbench__Syms* __restrict) {}
@@ -62,7 +58,6 @@ void Vtestbench_processor_core::_sequent__core__unit7_event_flags(Vtestbench__Sy
 void Vtestbench_processor_core::_combo__core__fpu_iter_stages(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_multiclk__core__fpu_dispatch(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__aux_chan_reset_sync(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_multiclk__core__viterbi_word_pack(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__fpu0_flags(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__fpu1_flags(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__unit0_result_commit(Vtestbench__Syms* __restrict) {}
@@ -170,10 +165,6 @@ void Vtestbench_processor_core::_sequent__core__unit5_code_gen(Vtestbench__Syms*
 void Vtestbench_processor_core::_sequent__core__hart3_unit_resets(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__unit6_code_gen(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__unit7_code_gen(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_multiclk__core__hart0_viterbi_regs(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_multiclk__core__hart1_viterbi_regs(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_multiclk__core__hart2_viterbi_regs(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_multiclk__core__hart3_viterbi_regs(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_settle__core__comb_logic(Vtestbench__Syms* __restrict) {}
 void Vtestbench_amba_apb0_peripherals::_sequent__apb0__dma(Vtestbench__Syms* __restrict) {}
 void Vtestbench_amba_apb0_peripherals::_sequent__apb0__gpio_counter_watchdog_i2c_slave(Vtestbench__Syms* __restrict) {}

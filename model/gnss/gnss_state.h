@@ -59,6 +59,49 @@ struct FftEngine {
     IData fft_x_re, fft_x_im, fft_u_re, fft_u_im;
 };
 
+// One Viterbi decoder's registers, its register logic's next values and its combinational values
+// (the decoder of hart k is vit[k]).
+struct ViterbiDecoder {
+    // Register block and the register logic's next values and pulses.
+    CData vit_busy, vit_busy_next;
+    IData vit_cfg, vit_cfg_next;  // length bits 11:0, start state bits 17:12, end state bits 25:20
+    CData vit_odd_invert, vit_odd_invert_next;
+    IData vit_in_data, vit_in_data_next;
+    IData vit_rdata, vit_rdata_next;
+    CData vit_cfg_write, vit_start, vit_in_write, vit_out_ack;
+    CData vit_cfg_write_q, vit_start_q, vit_in_write_q;
+    // Control.
+    SData vit_len;               // 9 bits
+    CData vit_start_state, vit_end_state;
+    CData vit_state;             // one-hot: 1 idle, 2 start, 4 step, 8 window end, 0x10 output, 0x20 finish
+    SData vit_step;              // 9 bits
+    CData vit_win;               // 6 bits
+    CData vit_nwords;            // 5 bits
+    // Trellis.
+    CData vit_sym0, vit_sym1;
+    SData vit_pm[64];            // 11 bits
+    CData vit_metric_init, vit_acs_step;
+    SData vit_acs_metric[64];
+    QData vit_acs_dec;
+    // Best-state search; entries {state in bits 16:11, metric in bits 10:0}.
+    CData vit_search_en;
+    IData vit_best_stage[8];
+    CData vit_best_stage_valid;
+    CData vit_best_state;
+    CData vit_best_valid;
+    IData vit_best_l3[8];
+    IData vit_best_l5[2];
+    // Survivors and output.
+    QData vit_surv[64];          // 35 bits; bit 34 the newest decision
+    CData vit_surv_step;
+    QData vit_sel_surv;
+    CData vit_out_write;
+    SData vit_out_ptr;           // 9 bits
+    IData vit_buf[19];           // 608 bits, word k = bits 32k+31..32k
+    IData vit_out_data;
+    CData vit_done;
+};
+
 struct GnssState {
     // ---- RAZE-DAV control (one copy per hart, element k) -----------------------------------
     // Request latch and source.
@@ -122,6 +165,10 @@ struct GnssState {
     CData fft_pending_vec;       // bit k: engine k claims the core's local bus
     SData fft_event_arr[4];      // 15 bits
     SData fft_irq_word[4];       // bits 15:1 the engine's event, bit 0 always 0
+
+    // ---- Viterbi decoders --------------------------------------------------------------------
+    ViterbiDecoder vit[4];
+    IData vit_rdata_vec[4];      // the four decoders' read words for the debugger, hart k in word k
 
     // Declared ahead for readers; driven by blocks of this area.
     IData vit_bus_rdata[4];      // hart k's Viterbi decoder read word
