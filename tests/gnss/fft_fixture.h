@@ -33,6 +33,7 @@ public:
         Core::_multiclk__core__hart_fft_bus_pack(s);
         Core::_sequent__core__hart1_fft_read_mux(s);
         clearAccess();
+        busCycle();  // the system block's grant and acknowledge come before the index select
         Core::_multiclk__core__hart1_local_ram_addr(s);
         bankRead[1] = bankRead[0];
         const bool req = (c.fft_bank_req >> k) & 1;
@@ -81,8 +82,57 @@ public:
     std::vector<IData> bank;
     int cycles = 0;
     int bankReads = 0, bankWrites = 0;
+    // The system bus seen by master 4: memory words at (address >> 2) & 0xFFFF.
+    std::vector<IData> mem = std::vector<IData>(0x10000, 0);
+    std::vector<IData> busReads;   // word addresses of single reads and burst beats
+    int bursts = 0, busWrites = 0;
+    IData errorAtRead = 0;         // a read of this address answers with an error
 
 private:
+    // The bus for the cycle that has just begun: responses to what it accepted in the cycle before,
+    // then the grant (at once, to a claiming engine) and the address beats of this cycle.
+    void busCycle() {
+        const CData bitK = 1u << k;
+        c.fft_bus_resp[0] = respNext ? bitK : 0;
+        c.fft_bus_resp[2] = rvalidNext ? bitK : 0;
+        c.fft_bus_resp[1] = errNext ? bitK : 0;
+        c.sys_bus_rdata[4] = rdataNext;
+        respNext = rvalidNext = errNext = false;
+
+        const FftEngine& e = c.fft[k];
+        const bool grant = (c.fft_pending_vec >> k) & 1;
+        c.fft_bus_grant = grant ? bitK : 0;
+        const bool read = grant && e.fft_mreq;
+        const bool write = grant && e.fft_mbe != 0;
+        const bool burst = e.fft_mburst;
+        c.fft_bus_ack = ((read || write) && burst) ? bitK : 0;
+        const IData word = (e.fft_maddr >> 2) & 0xFFFF;
+        if (read) {
+            if (burst && !inBurst) ++bursts;
+            inBurst = burst;
+            busReads.push_back(e.fft_maddr);
+            rvalidNext = true;
+            respNext = !burst;
+            rdataNext = mem[word];
+            errNext = errorAtRead != 0 && e.fft_maddr == errorAtRead;
+        } else if (write) {
+            if (burst && !inBurst) ++bursts;
+            inBurst = burst;
+            mem[word] = e.fft_mwdata;
+            ++busWrites;
+            if (!burst || ++burstWrites == 16) {
+                respNext = true;
+                burstWrites = 0;
+            }
+        } else {
+            inBurst = false;
+        }
+    }
+
+    bool respNext = false, rvalidNext = false, errNext = false, inBurst = false;
+    IData rdataNext = 0;
+    int burstWrites = 0;
+
     void present(IData addr, IData data, bool write) {
         const bool reg = ((addr >> 16) & 0xFFF) == 8;
         const bool ramWindow = ((addr >> 14) & 0x3FFF) == 0x22;

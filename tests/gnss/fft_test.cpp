@@ -3,6 +3,7 @@
 
 #include "fft_fixture.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -191,6 +192,83 @@ TEST(FftTransfers, BankLoadThenBankStoreWithBitReversalAndShift) {
     h.edge();
     EXPECT_EQ(reg(h, 0x14), 0u);
     EXPECT_EQ(h.c.fft_irq_word[FftHart::k], 0);
+}
+
+}  // namespace
+
+namespace {
+
+void setAddresses(FftHart& h, IData a0, IData a1, IData a2, IData a3) {
+    h.store(kDev + 0x04, a0);
+    h.store(kDev + 0x08, a1);
+    h.store(kDev + 0x0C, a2);
+    h.store(kDev + 0x10, a3);
+    h.edge();
+    h.edge();
+}
+
+void startCommand(FftHart& h, IData ctrl) {
+    h.store(kDev + 0x00, ctrl | 2);
+    h.edge();
+    h.edge();
+    h.runCommand();
+    h.edge();
+    h.edge();
+}
+
+TEST(FftTransfers, BusLoadAndStoreInBurstsAndSingleWords) {
+    struct Case {
+        IData load0, load1, store0, store1;
+        unsigned loadReads;  // each half of the unaligned load reads one word past its end
+        int loadBursts;
+    };
+    const Case cases[] = {
+        {0x40000000, 0x40001000, 0x400043C8, 0x40006000, 513, 32},
+        {0x400003C8, 0x400023C8, 0x40004000, 0x40006004, 514, -1},
+    };
+    for (const Case& t : cases) {
+        FftHart h;
+        for (unsigned j = 0; j < 256; ++j) {
+            h.mem[((t.load0 >> 2) + j) & 0xFFFF] = 0xA0000000 + j;
+            h.mem[((t.load1 >> 2) + j) & 0xFFFF] = 0xB0000000 + j;
+        }
+        setAddresses(h, t.load0, t.load1, t.store0, t.store1);
+        // Load only, then count what the bus saw.
+        startCommand(h, (1u << 4) | (1u << 12));
+        for (unsigned j = 0; j < 256; ++j) {
+            ASSERT_EQ(h.ram(j), 0xA0000000 + j) << j;
+            ASSERT_EQ(h.ram(256 + j), 0xB0000000 + j) << j;
+        }
+        EXPECT_EQ(h.busReads.size(), t.loadReads);
+        EXPECT_EQ(std::count(h.busReads.begin(), h.busReads.end(), t.load1 + 0x400), 1);
+        if (t.loadBursts >= 0) EXPECT_EQ(h.bursts, t.loadBursts);
+        EXPECT_EQ(reg(h, 0x14), 1u);
+
+        h.bursts = 0;
+        startCommand(h, (1u << 7) | (1u << 12));
+        EXPECT_EQ(h.busWrites, 512);
+        for (unsigned j = 0; j < 256; ++j) {
+            ASSERT_EQ(h.mem[((t.store0 >> 2) + j) & 0xFFFF], 0xA0000000 + j) << j;
+            ASSERT_EQ(h.mem[((t.store1 >> 2) + j) & 0xFFFF], 0xB0000000 + j) << j;
+        }
+        EXPECT_GT(h.bursts, 20);
+    }
+}
+
+TEST(FftTransfers, ABusErrorInALoadBurstEndsTheCommandAfterItsSixteenBeats) {
+    FftHart h;
+    for (unsigned j = 0; j < 256; ++j) h.mem[j] = j + 1;
+    h.errorAtRead = 0x40000100;  // first beat of the fifth burst
+    setAddresses(h, 0x40000000, 0x40001000, 0, 0);
+    h.store(kDev + 0x18, 0x7FFE);
+    startCommand(h, (1u << 4) | (1u << 7) | (1u << 12));
+    EXPECT_EQ(h.busReads.size(), 5u * 16u);
+    EXPECT_EQ(h.busWrites, 0);
+    EXPECT_EQ(h.ram(79), 80u);  // the beats of the failing burst are still written
+    EXPECT_EQ(h.ram(80), 0u);
+    EXPECT_EQ(reg(h, 0x14), 2u);
+    EXPECT_EQ(reg(h, 0x00) & (1u << 13), 1u << 13);
+    EXPECT_EQ(h.c.fft_irq_word[FftHart::k], 0x7FFE);
 }
 
 }  // namespace
