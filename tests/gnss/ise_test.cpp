@@ -47,10 +47,19 @@ public:
              &Core::_multiclk__core__hart2_ise_issue_select, &Core::_multiclk__core__hart3_ise_issue_select);
         for (int i = 0; i < 10; ++i) c.ise_result_array[k][i] = next[i];
         for (int n = 0; n < 2; ++n) {
+            if (countdown[n] > 0 && --countdown[n] == 0) {
+                c.unit_result[2 * k + n] = 0xD0 + n;
+                c.unit_cmd_ready[k] |= 1 << n;
+                riseCycle[n] = cycle;
+            }
             if (latched[n]) {
                 ++count[n];
                 c.unit_result[2 * k + n] = latchedOp1[n] + count[n];
                 strobes[n].push_back(cycle);
+                if (busyFor[n] > 0) {
+                    c.unit_cmd_ready[k] &= ~(1 << n);
+                    countdown[n] = busyFor[n];
+                }
             }
             latched[n] = c.ise_cmd_valid[k][n];
             latchedOp1[n] = c.ise_cmd_op1[k][n];
@@ -76,6 +85,9 @@ public:
     IData latchedOp1[2] = {0, 0};
     IData count[2] = {0, 0};
     std::vector<int> strobes[2];  // cycles at which each unit executed a command
+    int busyFor[2] = {0, 0};      // a unit that starts an engine: clocks until its result is loaded
+    int countdown[2] = {0, 0};
+    int riseCycle[2] = {-1, -1};
 
 private:
     void call(void (*f0)(Vtestbench__Syms*), void (*f1)(Vtestbench__Syms*), void (*f2)(Vtestbench__Syms*),
@@ -147,6 +159,24 @@ TEST(IseControl, SingleWordReadFromEitherUnitOrNone) {
         EXPECT_EQ(x.c.ise_result[2], t.expected);
         for (int n = 0; n < 2; ++n) EXPECT_EQ(x.strobes[n].size(), n == t.unitSeen ? 1u : 0u) << n;
         if (t.unitSeen >= 0) EXPECT_EQ(x.c.ise_cmd_word[2][t.unitSeen], 0x282);
+    }
+}
+
+TEST(IseControl, ResultOfAUnitThatClearsItsReadyUntilItsEngineIsDone) {
+    for (int n = 0; n < 2; ++n) {
+        Extension x(1);
+        x.busyFor[n] = 12;
+        x.issue(0x08F, n);
+        x.clock();
+        x.issue(0x085);
+        const int delay = n == 0 ? 3 : 2;  // unit b's word enters the chain one stage later
+        while (x.riseCycle[n] < 0 || x.cycle < x.riseCycle[n] + delay) {
+            x.clock();
+            ASSERT_EQ(x.c.ise_ready[1], 0) << "unit " << n << " clock " << x.cycle - 1;
+        }
+        x.clock();  // three clocks after the rise of unit a's ready, two after unit b's
+        EXPECT_EQ(x.c.ise_ready[1], 1) << n;
+        EXPECT_EQ(x.c.ise_result[1], 0xD0u + n) << n;
     }
 }
 
