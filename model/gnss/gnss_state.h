@@ -92,7 +92,6 @@ struct ViterbiDecoder {
     IData vit_best_l3[8];
     IData vit_best_l5[2];
     // Survivors and output.
-    QData vit_surv[64];          // 35 bits; bit 34 the newest decision
     CData vit_surv_step;
     QData vit_sel_surv;
     CData vit_out_write;
@@ -168,6 +167,7 @@ struct GnssState {
 
     // ---- Viterbi decoders --------------------------------------------------------------------
     ViterbiDecoder vit[4];
+    QData vit_surv[4][64];       // each decoder's survivors, 35 bits; bit 34 the newest decision
     IData vit_rdata_vec[4];      // the four decoders' read words for the debugger, hart k in word k
 
     // Declared ahead for readers; driven by blocks of this area.

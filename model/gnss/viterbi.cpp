@@ -45,8 +45,8 @@ CData nwords(SData len) { return static_cast<CData>(((((len - 1u) & 0x1FF) >> 4)
 
 bool bufBit(const IData* buf, unsigned i) { return i < 608 && ((buf[i >> 5] >> (i & 31)) & 1u); }
 
-// The decoder's combinational values, from its registers.
-void combinational(Vit& v) {
+// The add-compare-select results, from the path metrics and the received pair.
+void addCompareSelect(Vit& v) {
     const BranchTable& t = kBranches;
     unsigned bm[4];  // by expected pair e0e1
     for (unsigned e = 0; e < 4; ++e) bm[e] = ((v.vit_sym0 & 1u) ^ (e >> 1)) + ((v.vit_sym1 & 1u) ^ (e & 1));
@@ -62,7 +62,10 @@ void combinational(Vit& v) {
         dec |= static_cast<QData>(d) << s;
     }
     v.vit_acs_dec = dec;
+}
 
+// Levels 1 to 3 of the best-state search, over the gated metrics.
+void searchLevels(Vit& v) {
     IData level[32];
     for (unsigned i = 0; i < 32; ++i) {
         const unsigned m0 = v.vit_search_en ? v.vit_pm[2 * i] : 0;
@@ -72,12 +75,18 @@ void combinational(Vit& v) {
     for (unsigned n = 16; n >= 8; n /= 2)
         for (unsigned i = 0; i < n; ++i) level[i] = node(level[2 * i], level[2 * i + 1]);
     for (unsigned i = 0; i < 8; ++i) v.vit_best_l3[i] = level[i];
+}
+
+// Levels 4 and 5, over the registered level-3 winners.
+void stageLevels(Vit& v) {
     IData l4[4];
     for (unsigned i = 0; i < 4; ++i) l4[i] = node(v.vit_best_stage[2 * i], v.vit_best_stage[2 * i + 1]);
     v.vit_best_l5[0] = node(l4[0], l4[1]);
     v.vit_best_l5[1] = node(l4[2], l4[3]);
+}
 
-    v.vit_sel_surv = v.vit_surv[(v.vit_step == v.vit_len ? v.vit_end_state : v.vit_best_state) & 63];
+void selection(Vit& v, const QData* surv) {
+    v.vit_sel_surv = surv[(v.vit_step == v.vit_len ? v.vit_end_state : v.vit_best_state) & 63];
     v.vit_nwords = nwords(v.vit_len);
 }
 
@@ -160,7 +169,7 @@ void sequencer(Vit& n, const Vit& o) {
     if (o.vit_state == kOutput) n.vit_out_ptr = static_cast<SData>((o.vit_step - 35u) & 0x1FF);
 }
 
-void trellis(Vit& n, const Vit& o) {
+void trellis(Vit& n, const Vit& o, QData* surv) {
     if (o.vit_state == kIdle) {
         n.vit_sym0 = 0;
         n.vit_sym1 = 0;
@@ -175,9 +184,11 @@ void trellis(Vit& n, const Vit& o) {
         for (unsigned s = 0; s < 64; ++s) n.vit_pm[s] = o.vit_acs_metric[s];
     }
     if (o.vit_surv_step) {
+        QData old[64];
+        for (unsigned s = 0; s < 64; ++s) old[s] = surv[s];
         for (unsigned s = 0; s < 64; ++s) {
             const unsigned p = (2 * s + ((o.vit_acs_dec >> s) & 1)) & 63;
-            n.vit_surv[s] = (static_cast<QData>(s >> 5) << 34) | (o.vit_surv[p] >> 1);
+            surv[s] = (static_cast<QData>(s >> 5) << 34) | (old[p] >> 1);
         }
     }
 }
@@ -202,7 +213,6 @@ void resetDecoder(Vit& v) {
     v.vit_best_stage_valid = 0;
     v.vit_best_state = 0;
     v.vit_best_valid = 0;
-    for (auto& s : v.vit_surv) s = 0;
     v.vit_surv_step = 0;
     v.vit_out_write = 0;
     v.vit_out_ptr = 0;
@@ -216,6 +226,10 @@ void viterbiDecoder(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vit& n = c.vit[k];
     if (!c.hart_viterbi_rstn[k]) {
         resetDecoder(n);
+        for (QData& s : c.vit_surv[k]) s = 0;
+        addCompareSelect(n);
+        searchLevels(n);
+        stageLevels(n);
     } else {
         const Vit o = n;
         n.vit_busy = o.vit_busy_next;
@@ -229,10 +243,15 @@ void viterbiDecoder(Vtestbench__Syms* __restrict vlSymsp, int k) {
         bufferUpdate(n, o);
         searchUpdate(n, o);
         sequencer(n, o);
-        trellis(n, o);
+        trellis(n, o, c.vit_surv[k]);
+        // The combinational values are recomputed where their registers changed at this edge.
+        const bool metrics = o.vit_metric_init || o.vit_acs_step;
+        if (metrics || n.vit_sym0 != o.vit_sym0 || n.vit_sym1 != o.vit_sym1) addCompareSelect(n);
+        if (metrics || n.vit_search_en != o.vit_search_en) searchLevels(n);
+        if (n.vit_best_stage_valid) stageLevels(n);
     }
     c.vit_bus_rdata[k] = n.vit_rdata;
-    combinational(n);
+    selection(n, c.vit_surv[k]);
 }
 
 // One hart access of device 10 as next values for the decoder's next edge.
