@@ -228,7 +228,7 @@ void hart_local_read_mux(Core& c) {
             case 3: w = c.dev3_rword_q1[k]; break;
             case 4: w = c.dev4_hart_rdata[k]; break;
             case 7: w = c.dev7_rword_q1[k] | c.hart_ctrl_rdata_vec[k]; break;
-            case 8: w = c.fft_host_rdata[k]; break;
+            case 8: w = c.fft_hart_rdata[k]; break;
             case 10: w = c.vit_bus_rdata[k]; break;
             case 11: w = c.dev11_rword_q1[k]; break;
             default: w = 0; break;  // 0, 5, 6, 9 and 12-15 have no word

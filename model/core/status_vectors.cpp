@@ -56,7 +56,7 @@ void hart_mem_status(Core& c) {
 }
 
 void hart_local_read_copy(Core& c) {
-    for (unsigned k = 0; k < 4; ++k) c.fft_rdata_vec[k] = c.fft_host_rdata[k];
+    for (unsigned k = 0; k < 4; ++k) c.fft_rdata_vec[k] = c.fft_hart_rdata[k];
 }
 
 // A hart runs while it is active or the debugger asks it to run.

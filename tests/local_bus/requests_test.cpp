@@ -329,7 +329,7 @@ TEST_F(LocalBus, HartLocalReadSelectByAddressBits19To16) {
     c.dev3_rword_q1[1] = 0x33;
     c.dev7_rword_q1[1] = 0x700;
     c.hart_ctrl_rdata_vec[1] = 0x007;
-    c.fft_host_rdata[1] = 0x88;
+    c.fft_hart_rdata[1] = 0x88;  // the FFT engine's read mux output
     c.vit_bus_rdata[1] = 0xAA;
     c.dev4_hart_rdata[1] = 0x44;
     const Case cases[] = {

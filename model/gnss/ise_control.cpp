@@ -1,0 +1,360 @@
+// The RAZE-DAV control of each hart (the GNSS custom instructions and the system block's GNSS
+// commands), its issue select and the export of its status lanes.
+
+#include "Vtestbench_processor_core.h"
+#include "Vtestbench__Syms.h"
+#include "core/bits.h"
+#include "replicas.h"
+
+#include <cstdlib>
+
+namespace {
+
+using Core = Vtestbench_processor_core;
+
+// Action class of an opcode (bits 8:0; bit 9 takes no part in the decode).
+enum class IseOp { Forward, ForwardDelay, ForwardWait, Burst, WriteStatus, ReadStatus, WriteSel, ReadSel, Undefined };
+
+IseOp classify(unsigned op9) {
+    if (op9 == 0x001) return IseOp::WriteStatus;
+    if (op9 == 0x081) return IseOp::ReadStatus;
+    if (op9 == 0x08F) return IseOp::WriteSel;
+    if (op9 == 0x090) return IseOp::ReadSel;
+    if (op9 == 0x084 || op9 == 0x08C) return IseOp::Burst;
+    if (op9 < 0x080 || op9 == 0x087) return IseOp::Forward;
+    if (op9 == 0x080 || op9 == 0x089) return IseOp::ForwardDelay;
+    switch (op9) {
+    case 0x082: case 0x083: case 0x085: case 0x086: case 0x088: case 0x08A: case 0x08B: case 0x08D:
+    case 0x08E: case 0x091: case 0x092: case 0x093: case 0x094: case 0x095: case 0x096: case 0x097:
+    case 0x100: case 0x101: case 0x102: case 0x105: case 0x106: case 0x108:
+        return IseOp::ForwardWait;
+    default:
+        return IseOp::Undefined;
+    }
+}
+
+// Old values of one chain stage.
+struct Stage {
+    bool valid, bcast, ready;
+    SData opcode;
+    IData op1, op2, result;
+    CData sel;
+};
+
+Stage oldStage(const Core& c, int k, int s) {
+    return Stage{bit(c.ise_stage_valid[k], s), bit(c.ise_stage_bcast[k], s),
+                 s == 0 || bit(c.ise_stage_ready[k], s), c.ise_stage_opcode[k][s], c.ise_stage_op1[k][s],
+                 c.ise_stage_op2[k][s], s == 0 ? 0u : c.ise_stage_result[k][s], c.ise_stage_sel[k][s]};
+}
+
+// One unit node: carries stage `in` (old values) into stage in + 1 and drives unit 2k + n.
+void unitNode(Core& c, int k, int n, const Stage& in) {
+    const int s = n + 1;
+    const bool unitReady = bit(c.unit_cmd_ready[k], n);
+    const bool cmdValidOld = c.ise_cmd_valid[k][n];
+    const bool cmdValidQOld = c.ise_cmd_valid_q[k][n];
+    const bool readyQOld = c.ise_unit_ready_q[k][n];
+    const CData countOld = c.ise_repeat_count[k][n];
+    const CData totalOld = c.ise_repeat_total[k][n];
+
+    bool valid = in.valid;
+    set_bit(c.ise_stage_bcast[k], s, in.bcast);
+    c.ise_stage_op1[k][s] = in.op1;
+    c.ise_stage_op2[k][s] = in.op2;
+    c.ise_stage_sel[k][s] = in.sel;
+    set_bit(c.ise_stage_ready[k], s, in.ready && unitReady);
+    const bool take = cmdValidQOld || (unitReady && !readyQOld);
+    c.ise_stage_result[k][s] = take ? c.unit_result[2 * k + n] : in.result;
+    c.ise_unit_ready_q[k][n] = unitReady;
+    c.ise_cmd_valid_q[k][n] = cmdValidOld;
+
+    const bool send = in.valid && (in.sel == static_cast<CData>(n) || in.bcast);
+    c.ise_cmd_valid[k][n] = send;
+    if (send) {
+        c.ise_cmd_word[k][n] = in.opcode;
+        c.ise_cmd_op1[k][n] = in.op1;
+        c.ise_cmd_op2[k][n] = in.op2;
+    }
+    if (countOld != 0) {
+        if (cmdValidOld && countOld == totalOld) {
+            valid = false;
+            c.ise_cmd_valid[k][n] = 0;
+        } else {
+            c.ise_repeat_count[k][n] = static_cast<CData>(countOld - 1);
+            valid = true;
+            c.ise_cmd_valid[k][n] = 1;
+        }
+    } else {
+        c.ise_stage_opcode[k][s] = in.opcode;
+    }
+    if (send) {
+        const unsigned op9 = in.opcode & 0x1FF;
+        if (op9 == 0x084) c.ise_repeat_total[k][n] = c.ise_repeat_count[k][n] = 10;
+        if (op9 == 0x08C) c.ise_repeat_total[k][n] = c.ise_repeat_count[k][n] = 3;
+    }
+    set_bit(c.ise_stage_valid[k], s, valid);
+}
+
+void latchRequest(Core& c, int k) {
+    if (c.ise_reg_req[k]) {
+        c.ise_req_opcode[k] = c.ise_reg_opcode[k] & 0x3FF;
+        c.ise_req_op1[k] = c.ise_reg_op1[k];
+        c.ise_req_op2[k] = c.ise_reg_op2[k];
+    } else {
+        c.ise_req_opcode[k] = c.ise_pipe_opcode[k] & 0x3FF;
+        c.ise_req_op1[k] = c.ise_pipe_rs1[k];
+        c.ise_req_op2[k] = c.ise_pipe_rs2[k];
+    }
+}
+
+void resetControl(Core& c, int k) {
+    // Stage 0's ready bit (1) and result (0) are constants of the design.
+    c.ise_stage_valid[k] = 0;
+    c.ise_stage_bcast[k] = 0;
+    c.ise_stage_ready[k] = 1;
+    for (int s = 0; s < 3; ++s) {
+        c.ise_stage_opcode[k][s] = 0;
+        c.ise_stage_op1[k][s] = 0;
+        c.ise_stage_op2[k][s] = 0;
+        c.ise_stage_result[k][s] = 0;
+        c.ise_stage_sel[k][s] = 0;
+    }
+    c.ise_unit_rsp_data[k] = 0;
+    for (int n = 0; n < 2; ++n) {
+        c.ise_cmd_valid[k][n] = 0;
+        c.ise_cmd_word[k][n] = 0;
+        c.ise_cmd_op1[k][n] = 0;
+        c.ise_cmd_op2[k][n] = 0;
+        c.ise_cmd_valid_q[k][n] = 0;
+        c.ise_unit_ready_q[k][n] = 1;
+        c.ise_repeat_count[k][n] = 0;
+        c.ise_repeat_total[k][n] = 0;
+        c.ise_unit_rst_sync[k][n] = 0;
+    }
+    c.ise_unit_en[k] = 0;
+    c.ise_reg_req[k] = 0;
+    c.ise_ready[k] = 1;
+    c.ise_result[k] = 0;
+    c.ise_status[k] = 0;
+    c.ise_status_rd[k] = 1;
+    c.ise_busy[k] = 0;
+    c.ise_wait_units[k] = 0;
+    c.ise_ready_delay[k] = 0;
+    c.ise_rsp_match[k] = 0;
+    c.ise_burst_push[k] = 0;
+    c.ise_burst_rx_count[k] = 0;
+    c.ise_burst_rd_count[k] = 0;
+    c.ise_burst_index[k] = 9;
+    c.ise_unit_events[k] = 0;
+    c.ise_unit_aux_events[k] = 0;
+    c.ise_unit_sel[k] = 0;
+}
+
+[[noreturn]] void unknownOpcode(unsigned op9) {
+    VL_WRITEF("GNSS_ERROR: Unknown RAZE-DAV opcode: %3#!\n\n", 9, op9);
+    VL_STOP_MT("lib/GNSS/gnss_extension_control", 490, "");
+    std::abort();  // the runtime's stop ends the run; never reached
+}
+
+void gnssExtensionControl(Vtestbench__Syms* __restrict vlSymsp, int k) {
+    Core& c = vlSymsp->core;
+    if (!c.hart_ise_rstn[k]) {
+        resetControl(c, k);
+        latchRequest(c, k);
+        return;
+    }
+
+    // Values from before the edge.
+    const Stage st0 = oldStage(c, k, 0);
+    const Stage st1 = oldStage(c, k, 1);
+    const Stage st2 = oldStage(c, k, 2);
+    const bool readyOld = c.ise_ready[k];
+    const bool busyOld = c.ise_busy[k];
+    const bool statusOld = c.ise_status[k];
+    const bool statusRdOld = c.ise_status_rd[k];
+    const bool regReqOld = c.ise_reg_req[k];
+    const bool waitOld = c.ise_wait_units[k];
+    const bool delayOld = c.ise_ready_delay[k];
+    const bool matchOld = c.ise_rsp_match[k];
+    const bool pushOld = c.ise_burst_push[k];
+    const CData rxOld = c.ise_burst_rx_count[k];
+    const CData rdOld = c.ise_burst_rd_count[k];
+    const IData rspOld = c.ise_unit_rsp_data[k];
+    const IData headOld = c.ise_result_array[k][0];
+    const SData reqOpcode = c.ise_req_opcode[k];
+    const IData reqOp1 = c.ise_req_op1[k];
+    const bool start = c.ise_start[k];
+    const bool regReqIn = bit(c.ise_reg_req_vec, k);
+
+    // 1. Unit release.
+    for (int n = 0; n < 2; ++n) {
+        const CData sync = c.ise_unit_rst_sync[k][n];
+        set_bit(c.ise_unit_en[k], n, sync == 7);
+        c.ise_unit_rst_sync[k][n] = static_cast<CData>(((sync << 1) & 6) | 1);
+    }
+
+    // 2, 3. The two unit nodes, both from the old stages.
+    unitNode(c, k, 0, st0);
+    unitNode(c, k, 1, st1);
+    c.ise_unit_rsp_data[k] = c.ise_stage_result[k][2];
+
+    // 4. Status lanes.
+    c.ise_unit_events[k] = c.hart_unit_events[k];
+    c.ise_unit_aux_events[k] = c.hart_unit_aux_events[k];
+    c.ise_unit_sel[k] = st0.sel;
+
+    // 5. Stage-0 operands.
+    c.ise_stage_op1[k][0] = c.ise_req_op1[k];
+    c.ise_stage_op2[k][0] = c.ise_req_op2[k];
+
+    // 6. Response match.
+    bool pushNext;
+    if (!readyOld) {
+        c.ise_rsp_match[k] = st2.valid && st2.opcode == st0.opcode;
+        pushNext = matchOld;
+    } else {
+        pushNext = pushOld;
+    }
+
+    // 7. Defaults.
+    set_bit(c.ise_stage_valid[k], 0, start);
+    c.ise_status_rd[k] = busyOld || statusOld || regReqIn || regReqOld;
+
+    // 8. Decode.
+    if (start) {
+        c.ise_stage_opcode[k][0] = reqOpcode;
+        set_bit(c.ise_stage_bcast[k], 0, 0);
+        const unsigned op9 = reqOpcode & 0x1FF;
+        const IseOp op = classify(op9);
+        auto forward = [&] {
+            c.ise_burst_rx_count[k] = 0;
+            c.ise_burst_rd_count[k] = 0;
+            c.ise_busy[k] = 1;
+            c.ise_rsp_match[k] = 0;
+            c.ise_status_rd[k] = 1;
+        };
+        auto local = [&] {
+            set_bit(c.ise_stage_valid[k], 0, 0);
+            c.ise_burst_rx_count[k] = 0;
+            c.ise_burst_rd_count[k] = 0;
+            c.ise_busy[k] = 0;
+            c.ise_rsp_match[k] = 0;
+            c.ise_status_rd[k] = 0;
+        };
+        pushNext = false;
+        switch (op) {
+        case IseOp::Forward:
+            forward();
+            break;
+        case IseOp::ForwardDelay:
+            forward();
+            c.ise_ready[k] = 0;
+            c.ise_ready_delay[k] = 1;
+            break;
+        case IseOp::ForwardWait:
+            forward();
+            c.ise_ready[k] = 0;
+            break;
+        case IseOp::Burst:
+            if (rdOld != 0) {
+                c.ise_result[k] = headOld;
+                c.ise_burst_rd_count[k] = static_cast<CData>(rdOld - 1);
+                c.ise_ready[k] = 1;
+                set_bit(c.ise_stage_valid[k], 0, 0);
+                c.ise_burst_rx_count[k] = 0;
+                c.ise_busy[k] = 0;
+                c.ise_rsp_match[k] = 0;
+                c.ise_status_rd[k] = 1;
+            } else if (rxOld != 0) {
+                forward();
+                c.ise_ready[k] = 0;
+            } else {
+                forward();
+                const bool longBurst = op9 == 0x084;
+                c.ise_burst_rx_count[k] = longBurst ? 10 : 3;
+                c.ise_burst_rd_count[k] = longBurst ? 11 : 4;
+                c.ise_burst_index[k] = longBurst ? 9 : 2;
+                c.ise_ready[k] = 0;
+            }
+            break;
+        case IseOp::WriteStatus:
+            local();
+            set_bit(c.ise_stage_bcast[k], 0, 1);
+            c.ise_status[k] = reqOp1 & 1;
+            c.ise_status_rd[k] = regReqOld ? (reqOp1 & 1) : 0;
+            break;
+        case IseOp::ReadStatus:
+            local();
+            c.ise_result[k] = (statusRdOld ? 1u : 0u) | 0x02000000u;
+            break;
+        case IseOp::WriteSel:
+            local();
+            c.ise_stage_sel[k][0] = static_cast<CData>(reqOp1 & 0xFF);
+            break;
+        case IseOp::ReadSel:
+            local();
+            c.ise_result[k] = st0.sel;
+            break;
+        case IseOp::Undefined:
+            unknownOpcode(op9);
+        }
+    }
+
+    // 9. Response step.
+    if (pushOld) {
+        if (!st2.ready) {
+            c.ise_wait_units[k] = 1;
+        } else if (rxOld != 0) {
+            c.ise_burst_rx_count[k] = static_cast<CData>(rxOld - 1);
+        } else if (rdOld != 0 && !matchOld) {
+            c.ise_result[k] = headOld;
+            c.ise_burst_rd_count[k] = static_cast<CData>(rdOld - 1);
+            c.ise_ready[k] = 1;
+            c.ise_busy[k] = 0;
+        } else if (rdOld == 0) {
+            c.ise_result[k] = rspOld;
+            c.ise_ready[k] = 1;
+            c.ise_busy[k] = 0;
+        }
+    }
+
+    // 10. Wait step.
+    if (st2.ready && waitOld) {
+        c.ise_result[k] = rspOld;
+        c.ise_wait_units[k] = 0;
+        c.ise_ready[k] = 1;
+        c.ise_busy[k] = 0;
+    }
+
+    // 11. Register-block request.
+    c.ise_reg_req[k] = regReqIn;
+
+    // 12. Delay step.
+    if (delayOld) {
+        c.ise_ready_delay[k] = 0;
+        c.ise_ready[k] = 1;
+    }
+
+    // 13, 14.
+    c.ise_burst_push[k] = pushNext;
+    latchRequest(c, k);
+}
+
+void iseIssueSelect(Vtestbench__Syms* __restrict vlSymsp, int k) {
+    Core& c = vlSymsp->core;
+    c.ise_start[k] = c.ise_reg_req[k] ? 1 : (c.valid_flag_q[k] & 1);
+}
+
+}  // namespace
+
+VT_CORE_PER_HART(_sequent__core__hart, _gnss_extension_control, gnssExtensionControl)
+VT_CORE_PER_HART(_multiclk__core__hart, _ise_issue_select, iseIssueSelect)
+
+void Core::_multiclk__core__hart_ise_status_pack(Vtestbench__Syms* __restrict vlSymsp) {
+    Core& c = vlSymsp->core;
+    for (int k = 0; k < 4; ++k) {
+        c.ise_export_events[k] = c.ise_unit_events[k];
+        c.ise_export_aux_events[k] = c.ise_unit_aux_events[k];
+        c.ise_export_sel[k] = c.ise_unit_sel[k];
+    }
+}

@@ -1,0 +1,274 @@
+// The FFT engine: register table, hart access to the local RAM, the transform operations on small
+// hand-computed inputs, and a load and store through the memory bank.
+
+#include "fft_fixture.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+constexpr IData kDev = 0xF0080000;
+constexpr IData kRam = 0xF0088000;
+
+IData reg(FftHart& h, unsigned offset) { return h.load(kDev + offset); }
+
+TEST(FftRegisters, ResetValuesAndWrites) {
+    FftHart h;
+    EXPECT_EQ(reg(h, 0x00), 0x08000000u);
+    EXPECT_EQ(reg(h, 0x14), 0u);
+    EXPECT_EQ(reg(h, 0x18), 0x10u);
+    EXPECT_EQ(reg(h, 0x1C), 8u);
+    EXPECT_EQ(reg(h, 0x20), 0u);
+
+    struct Case {
+        unsigned offset;
+        IData written;
+        IData readBack;
+    };
+    const Case cases[] = {
+        {0x1C, 0x0, 1}, {0x1C, 0x5, 5}, {0x1C, 0x9, 8}, {0x1C, 0x17, 7}, {0x1C, 0x10, 1},
+        {0x18, 0x7FFE, 0x7FFE}, {0x18, 0x7FFF, 0x7FFE}, {0x18, 0xFFFF0010, 0x10},
+        {0x00, 0xFFFFFFFD, 0x08003FFC},
+        {0x04, 0x40001003, 0x40001000}, {0x08, 0xD0000404, 0xD0000404}, {0x0C, 7, 4}, {0x10, 0xFFFFFFFF, 0xFFFFFFFC},
+        {0x20, 0x1234, 0},
+    };
+    for (const Case& t : cases) {
+        h.store(kDev + t.offset, t.written);
+        h.edge();  // the write is applied at the second edge
+        EXPECT_EQ(reg(h, t.offset), t.readBack) << std::hex << t.offset << " " << t.written;
+    }
+    EXPECT_EQ(h.c.fft[FftHart::k].fft_addr_bank_q, 0x2);  // only address 1 lies in the bank
+}
+
+TEST(FftRegisters, RegisterReadRepeatsWithoutANewAccess) {
+    FftHart h;
+    EXPECT_EQ(reg(h, 0x1C), 8u);
+    h.edge();
+    EXPECT_EQ(h.c.fft_hart_rdata[FftHart::k], 8u);
+}
+
+TEST(FftLocalRam, HartStoresAndLoadsThroughTheWindow) {
+    FftHart h;
+    h.store(kRam + 0x10, 0xCAFE0004);
+    h.edge();
+    h.edge();
+    EXPECT_EQ(h.ram(4), 0xCAFE0004u);
+    EXPECT_EQ(h.load(kRam + 0x10), 0xCAFE0004u);
+    EXPECT_EQ(h.load(kRam + 0x810), 0xCAFE0004u);  // the 2 KB RAM repeats in the window
+
+    // A store followed at once by a load: the store's word lands at the load's index.
+    h.store(kRam + 0x14, 0x55);
+    h.load(kRam + 0x20);
+    h.edge();
+    EXPECT_EQ(h.ram(8), 0x55u);
+    EXPECT_EQ(h.ram(5), 0u);
+}
+
+// Runs one compute command (control bits as written to register 0x00) on RAM contents.
+void compute(FftHart& h, IData ctrl, unsigned log2n = 8) {
+    h.store(kDev + 0x1C, log2n);
+    h.edge();
+    h.store(kDev + 0x00, ctrl | 2);
+    h.edge();
+    h.edge();
+    h.runCommand();
+    h.store(kDev + 0x00, ctrl & ~2u);  // firmware clears the start bit
+    h.edge();
+}
+
+int32_t sword(FftHart& h, unsigned i) { return static_cast<int32_t>(h.ram(i)); }
+
+TEST(FftTransform, FirstStageButterflyWithAngleZero) {
+    FftHart h;
+    h.writeRam(0, 10);
+    h.writeRam(256, static_cast<IData>(-1));
+    h.writeRam(1, 20);
+    h.writeRam(257, static_cast<IData>(-2));
+    compute(h, 1u << 2, 1);
+    EXPECT_EQ(sword(h, 1), -8);
+    EXPECT_EQ(sword(h, 257), 1);
+    EXPECT_EQ(sword(h, 0), 28);
+    EXPECT_EQ(sword(h, 256), -3);
+}
+
+TEST(FftTransform, EightPointTransformOfAShiftedImpulse) {
+    FftHart h;
+    h.writeRam(1, 1000);
+    compute(h, 1u << 2, 3);
+    for (unsigned i = 0; i < 8; ++i) {
+        EXPECT_EQ(sword(h, i), (i % 2) ? -999 : 999) << i;
+        EXPECT_EQ(sword(h, 256 + i), 0) << i;
+    }
+}
+
+TEST(FftTransform, FullTransformOfAnImpulseAndItsDuration) {
+    FftHart h;
+    h.writeRam(0, 1000);
+    h.store(kDev + 0x00, (1u << 2) | 2);
+    h.edge();  // applies the write
+    h.edge();  // decodes the start and sets fft_calc_start
+    const int e0 = h.cycles;
+    do h.edge();
+    while (!h.c.fft[FftHart::k].fft_calc_idle);
+    EXPECT_EQ(h.cycles - e0, 38654);
+    h.runCommand();
+    for (unsigned i = 0; i < 256; ++i) {
+        ASSERT_EQ(sword(h, i), 1000) << i;
+        ASSERT_EQ(sword(h, 256 + i), 0) << i;
+    }
+}
+
+TEST(FftTransform, ConstantInputTruncatesEveryProduct) {
+    FftHart h;
+    for (unsigned i = 0; i < 256; ++i) h.writeRam(i, 1000);
+    compute(h, 1u << 2);
+    EXPECT_EQ(sword(h, 0), 255740);
+    for (unsigned i = 1; i < 512; ++i) {
+        if (i == 256) continue;
+        ASSERT_LE(std::abs(sword(h, i)), 64) << i;
+    }
+}
+
+TEST(FftTransform, PowerAndConjugate) {
+    struct Case {
+        int32_t re, im;
+        int32_t power;
+    };
+    const Case cases[] = {
+        {INT32_MIN, 0, 0}, {INT32_MAX, 0, -5}, {65536, 65536, 8}, {46341, 0, 2}, {-46341, 3, 2},
+    };
+    FftHart h;
+    for (unsigned i = 0; i < 5; ++i) {
+        h.writeRam(i, static_cast<IData>(cases[i].re));
+        h.writeRam(256 + i, static_cast<IData>(cases[i].im));
+    }
+    compute(h, (1u << 10) | (1u << 11));
+    for (unsigned i = 0; i < 5; ++i) {
+        EXPECT_EQ(sword(h, i), cases[i].power) << i;
+        EXPECT_EQ(sword(h, 256 + i), static_cast<int32_t>(0u - static_cast<IData>(cases[i].im))) << i;
+    }
+}
+
+TEST(FftTransfers, BankLoadThenBankStoreWithBitReversalAndShift) {
+    FftHart h;
+    for (unsigned j = 0; j < 256; ++j) {
+        h.bank[0x100 + j] = 0x1000 + j;       // first half at 0xD0000400
+        h.bank[0x200 + j] = 0x800001FF + j;   // second half at 0xD0000800
+    }
+    h.store(kDev + 0x04, 0xD0000400);
+    h.store(kDev + 0x08, 0xD0000800);
+    h.store(kDev + 0x0C, 0xD0001000);
+    h.store(kDev + 0x10, 0xD0001400);
+    h.edge();
+    h.edge();
+    // b4 load, b5 bit-reversed load, b7 store, b12 status enable.
+    h.store(kDev + 0x00, (1u << 4) | (1u << 5) | (1u << 7) | (1u << 12) | 2);
+    h.edge();
+    h.edge();
+    const int reads0 = h.bankReads;
+    h.runCommand();
+    h.edge();
+    h.edge();
+    EXPECT_EQ(h.bankReads - reads0, 2 * (256 + 2));
+    EXPECT_EQ(h.bankWrites, 512);
+    auto rev = [](unsigned j) {
+        unsigned r = 0;
+        for (int b = 0; b < 8; ++b) r |= ((j >> b) & 1u) << (7 - b);
+        return r;
+    };
+    for (unsigned j = 0; j < 256; ++j) {
+        ASSERT_EQ(h.ram(rev(j)), 0x1000 + j) << j;
+        ASSERT_EQ(h.ram(256 + rev(j)), 0x800001FF + j) << j;
+        // The store writes RAM words in natural order.
+        ASSERT_EQ(h.bank[0x400 + rev(j)], 0x1000 + j) << j;
+        ASSERT_EQ(h.bank[0x500 + rev(j)], 0x800001FF + j) << j;
+    }
+    EXPECT_EQ(reg(h, 0x14), 1u);
+    EXPECT_EQ(h.c.fft_irq_word[FftHart::k], 0x0010);
+    h.store(kDev + 0x14, 1);
+    h.edge();
+    h.edge();
+    h.edge();
+    EXPECT_EQ(reg(h, 0x14), 0u);
+    EXPECT_EQ(h.c.fft_irq_word[FftHart::k], 0);
+}
+
+}  // namespace
+
+namespace {
+
+void setAddresses(FftHart& h, IData a0, IData a1, IData a2, IData a3) {
+    h.store(kDev + 0x04, a0);
+    h.store(kDev + 0x08, a1);
+    h.store(kDev + 0x0C, a2);
+    h.store(kDev + 0x10, a3);
+    h.edge();
+    h.edge();
+}
+
+void startCommand(FftHart& h, IData ctrl) {
+    h.store(kDev + 0x00, ctrl | 2);
+    h.edge();
+    h.edge();
+    h.runCommand();
+    h.edge();
+    h.edge();
+}
+
+TEST(FftTransfers, BusLoadAndStoreInBurstsAndSingleWords) {
+    struct Case {
+        IData load0, load1, store0, store1;
+        unsigned loadReads;  // each half of the unaligned load reads one word past its end
+        int loadBursts;
+    };
+    const Case cases[] = {
+        {0x40000000, 0x40001000, 0x400043C8, 0x40006000, 513, 32},
+        {0x400003C8, 0x400023C8, 0x40004000, 0x40006004, 514, -1},
+    };
+    for (const Case& t : cases) {
+        FftHart h;
+        for (unsigned j = 0; j < 256; ++j) {
+            h.mem[((t.load0 >> 2) + j) & 0xFFFF] = 0xA0000000 + j;
+            h.mem[((t.load1 >> 2) + j) & 0xFFFF] = 0xB0000000 + j;
+        }
+        setAddresses(h, t.load0, t.load1, t.store0, t.store1);
+        // Load only, then count what the bus saw.
+        startCommand(h, (1u << 4) | (1u << 12));
+        for (unsigned j = 0; j < 256; ++j) {
+            ASSERT_EQ(h.ram(j), 0xA0000000 + j) << j;
+            ASSERT_EQ(h.ram(256 + j), 0xB0000000 + j) << j;
+        }
+        EXPECT_EQ(h.busReads.size(), t.loadReads);
+        EXPECT_EQ(std::count(h.busReads.begin(), h.busReads.end(), t.load1 + 0x400), 1);
+        if (t.loadBursts >= 0) EXPECT_EQ(h.bursts, t.loadBursts);
+        EXPECT_EQ(reg(h, 0x14), 1u);
+
+        h.bursts = 0;
+        startCommand(h, (1u << 7) | (1u << 12));
+        EXPECT_EQ(h.busWrites, 512);
+        for (unsigned j = 0; j < 256; ++j) {
+            ASSERT_EQ(h.mem[((t.store0 >> 2) + j) & 0xFFFF], 0xA0000000 + j) << j;
+            ASSERT_EQ(h.mem[((t.store1 >> 2) + j) & 0xFFFF], 0xB0000000 + j) << j;
+        }
+        EXPECT_GT(h.bursts, 20);
+    }
+}
+
+TEST(FftTransfers, ABusErrorInALoadBurstEndsTheCommandAfterItsSixteenBeats) {
+    FftHart h;
+    for (unsigned j = 0; j < 256; ++j) h.mem[j] = j + 1;
+    h.errorAtRead = 0x40000100;  // first beat of the fifth burst
+    setAddresses(h, 0x40000000, 0x40001000, 0, 0);
+    h.store(kDev + 0x18, 0x7FFE);
+    startCommand(h, (1u << 4) | (1u << 7) | (1u << 12));
+    EXPECT_EQ(h.busReads.size(), 5u * 16u);
+    EXPECT_EQ(h.busWrites, 0);
+    EXPECT_EQ(h.ram(79), 80u);  // the beats of the failing burst are still written
+    EXPECT_EQ(h.ram(80), 0u);
+    EXPECT_EQ(reg(h, 0x14), 2u);
+    EXPECT_EQ(reg(h, 0x00) & (1u << 13), 1u << 13);
+    EXPECT_EQ(h.c.fft_irq_word[FftHart::k], 0x7FFE);
+}
+
+}  // namespace

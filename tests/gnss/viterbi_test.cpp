@@ -1,0 +1,165 @@
+// The Viterbi decoder: register table, trellis checks and the decode of short encoded blocks.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "Vtestbench.h"
+#include "Vtestbench__Syms.h"
+
+namespace {
+
+using Core = Vtestbench_processor_core;
+
+class Decoder {
+public:
+    explicit Decoder(int hart) : k(hart), top(std::make_unique<Vtestbench>("TOP")), s(top->__VlSymsp), c(s->core) {
+        c.hart_viterbi_rstn[k] = 0;
+        edge();
+        c.hart_viterbi_rstn[k] = 1;
+    }
+
+    // One rising hart clock: the decoder, then (later in the pass) the register logic.
+    void edge() {
+        run(&Core::_sequent__core__hart0_viterbi, &Core::_sequent__core__hart1_viterbi,
+            &Core::_sequent__core__hart2_viterbi, &Core::_sequent__core__hart3_viterbi);
+        c.vit_reg_req[k] = c.vit_reg_hit[k] = 0;
+        regs();
+        ++edges;
+    }
+    void store(unsigned offset, IData data) {
+        c.local_dev_addr[k] = 0xF00A0000 + offset;
+        c.local_dev_wdata[k] = data;
+        c.vit_reg_hit[k] = 1;
+        regs();
+        edge();
+    }
+    IData load(unsigned offset) {
+        c.local_dev_addr[k] = 0xF00A0000 + offset;
+        c.vit_reg_req[k] = 1;
+        regs();
+        edge();
+        return c.vit_bus_rdata[k];
+    }
+    const ViterbiDecoder& v() const { return c.vit[k]; }
+
+    int k;
+    std::unique_ptr<Vtestbench> top;
+    Vtestbench__Syms* s;
+    Core& c;
+    int edges = 0;
+
+private:
+    void regs() {
+        run(&Core::_multiclk__core__hart0_viterbi_regs, &Core::_multiclk__core__hart1_viterbi_regs,
+            &Core::_multiclk__core__hart2_viterbi_regs, &Core::_multiclk__core__hart3_viterbi_regs);
+    }
+    void run(void (*f0)(Vtestbench__Syms*), void (*f1)(Vtestbench__Syms*), void (*f2)(Vtestbench__Syms*),
+             void (*f3)(Vtestbench__Syms*)) {
+        void (*f[4])(Vtestbench__Syms*) = {f0, f1, f2, f3};
+        f[k](s);
+    }
+};
+
+TEST(ViterbiRegisters, ReadsAndWrites) {
+    Decoder d(0);
+    EXPECT_EQ(d.load(0x0), 0x012C0002u);
+    EXPECT_EQ(d.load(0x4), 0u);
+    EXPECT_EQ(d.load(0xC), 0u);
+    EXPECT_EQ(d.v().vit_state, 1);
+
+    d.store(0x4, 0x02AD5123);
+    d.edge();
+    EXPECT_EQ(d.load(0x4), 0x02A55123u);
+    EXPECT_EQ(d.v().vit_len, 291);
+    EXPECT_EQ(d.v().vit_start_state, 21);
+    EXPECT_EQ(d.v().vit_end_state, 42);
+    EXPECT_EQ(d.v().vit_nwords, 19);
+    d.store(0x4, 0x00000123);  // without bit 19 the fields stay
+    EXPECT_EQ(d.load(0x4), 0x02A55123u);
+
+    struct Case {
+        IData written;
+        IData stored;
+    };
+    for (const Case t : {Case{0, 0xAAAAAAAA}, Case{0xFFFFFFFF, 0x55555555}}) {
+        d.store(0x8, t.written);
+        EXPECT_EQ(d.v().vit_in_data, t.stored);
+    }
+    // Offsets that read nothing new repeat the previous read word.
+    EXPECT_EQ(d.load(0x0), 0x012C0002u);
+    for (unsigned offset : {0x8u, 0x10u, 0x1u, 0x1004u}) EXPECT_EQ(d.load(offset), 0x012C0002u) << offset;
+}
+
+TEST(ViterbiTrellis, DecisionsAfterResetAndStartMetrics) {
+    Decoder d(3);
+    EXPECT_EQ(d.v().vit_acs_dec, 0xAFFAF55FFAAF5FF5ull);
+    EXPECT_EQ(d.v().vit_acs_metric[0], 1);
+    EXPECT_EQ(d.v().vit_acs_metric[1], 0);
+}
+
+// Encoder of the code: state p holds the last six input bits, newest in bit 5.
+std::vector<int> encode(const std::vector<int>& bits, unsigned state = 0) {
+    std::vector<int> out;
+    for (int u : bits) {
+        const unsigned w = (static_cast<unsigned>(u) << 6) | state;
+        out.push_back(__builtin_parity(w & 0x79));
+        out.push_back(__builtin_parity(w & 0x5B));  // plain 133 parity: the decoder inverts it
+        state = (state >> 1) | (static_cast<unsigned>(u) << 5);
+    }
+    return out;
+}
+
+TEST(ViterbiDecode, ShortBlocksDecodeAndCorrectAnError) {
+    struct Case {
+        int length;
+        int flippedSymbolBit;  // -1: none
+        int doneEdge;          // N + 4W + 5
+    };
+    const Case cases[] = {{35, -1, 40}, {70, -1, 83}, {70, 41, 83}, {61, 7, 74}, {150, 200, 175}, {300, 555, 349}};
+    for (const Case& t : cases) {
+        Decoder d(1);
+        std::vector<int> bits;
+        uint32_t lfsr = 0xACE1u;
+        for (int i = 0; i < t.length - 6; ++i) {
+            lfsr = (lfsr >> 1) ^ ((lfsr & 1u) ? 0xB400u : 0u);
+            bits.push_back(static_cast<int>(lfsr & 1u));
+        }
+        bits.insert(bits.end(), 6, 0);  // the tail brings the encoder back to state 0
+        std::vector<int> code = encode(bits);
+        if (t.flippedSymbolBit >= 0) code[t.flippedSymbolBit] ^= 1;
+        std::vector<IData> words((code.size() + 31) / 32, 0);
+        for (size_t i = 0; i < code.size(); ++i) words[i / 32] |= static_cast<IData>(code[i]) << (i % 32);
+
+        d.store(0x4, (1u << 19) | (1u << 18) | static_cast<IData>(t.length));  // start and end state 0
+        for (IData w : words) d.store(0x8, w);
+        d.store(0x4, 1u << 31);
+        const int edge1 = d.edges;
+        while (!d.v().vit_done) d.edge();
+        EXPECT_EQ(d.edges - edge1 + 1, t.doneEdge) << t.length;
+        EXPECT_EQ(d.load(0x0), 0x012C0003u);  // busy falls at the edge after vit_done
+        EXPECT_EQ(d.load(0x0), 0x012C0002u);
+
+        std::vector<IData> decoded;
+        for (int i = 0; i < (t.length + 31) / 32; ++i) decoded.push_back(d.load(0xC));
+        for (int i = 0; i < t.length; ++i)
+            ASSERT_EQ(static_cast<int>((decoded[i / 32] >> (i % 32)) & 1u), bits[i]) << t.length << " bit " << i;
+    }
+}
+
+TEST(ViterbiDecode, DecodersOfTheHartsAreIndependent) {
+    Decoder d(2);
+    d.store(0x4, (1u << 31) | (1u << 19) | 40);
+    EXPECT_EQ(d.load(0x0), 0x012C0003u);
+    for (int k : {0, 1, 3}) {
+        EXPECT_EQ(d.c.vit[k].vit_busy, 0) << k;
+        EXPECT_EQ(d.c.vit[k].vit_state, 0) << k;  // never evaluated
+    }
+    Core::_multiclk__core__viterbi_word_pack(d.s);
+    EXPECT_EQ(d.c.vit_rdata_vec[2], 0x012C0003u);
+    EXPECT_EQ(d.c.vit_rdata_vec[1], 0u);
+}
+
+}  // namespace
