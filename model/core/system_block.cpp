@@ -455,6 +455,7 @@ void Vtestbench_processor_core::_sequent__core__system_block(Vtestbench__Syms* _
     core_timer_edge(c);
     pmp_regs_edge(c);
     irq_ctrl_edge(c);
+    aux_sync_edge(c);
     for (unsigned k = 0; k < 4; ++k) pmp_expand(c, k);
 
     c.apb_owner = c.apb_owner_next & 0x1F;
@@ -527,8 +528,11 @@ void Vtestbench_processor_core::_sequent__core__system_block_post(Vtestbench__Sy
         c.ram_port_write = 0;
         c.fft_bus_ack = 0;
         c.timer_tick = 0;
+        aux_read_reset(c);
         return;
     }
+
+    aux_outputs_edge(c);
 
     // Exit logic: reads the port request of the clock before the edge (the port registers are
     // loaded below), and the grant and write word before the blocks later in the pass load them.
@@ -552,6 +556,8 @@ void Vtestbench_processor_core::_sequent__core__system_block_post(Vtestbench__Sy
     c.exit_data = data;
     c.exit_data_valid = data_valid;
     c.exit_fired_mask = fired_mask;
+
+    aux_pops_edge(c);
 
     c.ram_addr = n.ram_addr;
     c.ram_port_write = (c.ram_wr_be | c.rom_wr_be) != 0;

@@ -236,6 +236,25 @@ struct SystemBlockState {
     CData ipi_ack_req;          // bit t: hart t wrote its acknowledge at the previous edge
     SData ipi_irq_lines[4];     // the inter-hart lines of hart t's context
 
+    // ---- Auxiliary input channels (element k = channel k) ----
+    // Write side, auxiliary clock domain.
+    CData aux_chan_fifo[7][8];
+    CData aux_chan_wptr_bin[7];   // 3 bits, a plain count
+    CData aux_chan_wptr[7];       // 3 bits, Gray-coded
+    CData aux_chan_wr_idx[7];     // the entry this edge writes
+    CData aux_chan_wr_flag[7];
+    CData aux_chan_rst_sync[7];   // 3 bits
+    CData aux_chan_rst_sample[7]; // the release sampled before the synchroniser's update
+    // Read side, system clock domain.
+    CData aux_chan_wsync1[7];
+    CData aux_chan_wsync2[7];
+    CData aux_chan_wbin[7];
+    CData aux_chan_rptr[7];
+    CData aux_chan_pop_valid;     // bit k
+    CData aux_chan_pop_data[7];
+    CData aux_chan_data[7];
+    CData aux_chan_valid;         // bit k
+
     // Declared ahead for readers; driven by blocks of this area.
     // Sample capture unit, as the register stage reads it.
     CData cap_pack_valid;        // a sample is handed to the packer
@@ -260,8 +279,6 @@ struct SystemBlockState {
     CData sys_fetch_req_b;
     CData ise_reg_req_vec;
     IData ise_cmd_regs[3];      // opcode word, first operand, second operand
-    CData aux_chan_data[7];
-    CData aux_chan_valid;
     CData play_sample;
     CData play_sample_valid;
     QData time_q;

@@ -18,15 +18,6 @@
 
 void Vtestbench_processor_core::_sequent__core__fpu0_arbiter(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__fpu1_arbiter(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_sequent__core__aux_chan_fifo_write_index(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_sequent__core__aux_chan_reset_sync_sample(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_sequent__core__aux_chan0_fifo_wptr(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_sequent__core__aux_chan1_fifo_wptr(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_sequent__core__aux_chan2_fifo_wptr(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_sequent__core__aux_chan3_fifo_wptr(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_sequent__core__aux_chan4_fifo_wptr(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_sequent__core__aux_chan5_fifo_wptr(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_sequent__core__aux_chan6_fifo_wptr(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__hart0_fft(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__hart0_gnss_extension_control(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__hart0_viterbi(Vtestbench__Syms* __restrict) {}
@@ -69,7 +60,6 @@ void Vtestbench_processor_core::_sequent__core__unit7_accum_dump(Vtestbench__Sym
 void Vtestbench_processor_core::_sequent__core__unit7_event_flags(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_combo__core__fpu_iter_stages(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_multiclk__core__fpu_dispatch(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_sequent__core__aux_chan_reset_sync(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_multiclk__core__hart0_ise_issue_select(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_multiclk__core__hart1_ise_issue_select(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_multiclk__core__hart2_ise_issue_select(Vtestbench__Syms* __restrict) {}
@@ -111,7 +101,6 @@ void Vtestbench_processor_core::_sequent__core__hart0_fft_read_mux(Vtestbench__S
 void Vtestbench_processor_core::_sequent__core__hart1_fft_read_mux(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__hart2_fft_read_mux(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__hart3_fft_read_mux(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_sequent__core__aux_chan_fifo_write(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_multiclk__core__fpu0_exec(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_multiclk__core__fpu1_exec(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_combo__core__fpu_datapath(Vtestbench__Syms* __restrict) {}
