@@ -36,10 +36,12 @@ TEST(Firmware, DISABLED_Trace)
     for (long cycle = 0; cycle < cycles && !model.sim_finish; ++cycle) {
         model.clk = 1;
         model.eval();
-        std::printf("%6ld sys_rstn=%d hart_rstn=%d gate=%x flag=%x halted=%x if_pc=%08x ex_pc=%08x "
-                    "busreq=%02x rom_addr=%08x\n",
-                    cycle, s.simtop.sys_rstn, c.hart_rstn[k], c.hart_gate_vec, c.hart_flag_vec, c.hart_halted,
-                    c.if_pc[k] << 1, c.ex_pc[k] << 1, c.sys_bus_req, c.rom_addr);
+        std::printf("%6ld rst=%d%d gate=%x halted=%x if_pc=%08x ex_pc=%08x pch=%08x rdy=%x miss=%x ice=%x "
+                    "reqf=%x rf_st=%d rf_req=%x rom=%08x/%d%d busreq=%02x retire=%x\n",
+                    cycle, s.simtop.sys_rstn, c.hart_rstn[k], c.hart_gate_vec, c.hart_halted, c.if_pc[k] << 1,
+                    c.ex_pc[k] << 1, c.hart_pc_half[k] << 1, c.ifetch_ready, c.ifetch_miss, c.icache_enable,
+                    c.ifetch_req_flags, c.refill_state, c.refill_req, c.rom_addr, c.rom_rd_req, c.rom_rd_req_b,
+                    c.sys_bus_req, c.retire_vec);
         model.clk = 0;
         model.eval();
     }
