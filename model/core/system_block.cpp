@@ -510,6 +510,7 @@ void Vtestbench_processor_core::_sequent__core__system_block_post(Vtestbench__Sy
     c.fpu_rstn[0] = c.fpu_rstn_vec & 1;
     c.fpu_rstn[1] = (c.fpu_rstn_vec >> 1) & 1;
     c.hart_gate_vec = c.hart_start_vec & 0xF;  // the start vector as just committed
+    dev4_read_word_hart0(c);
 
     if (in_reset) {
         c.exit_pending = 0;
@@ -529,6 +530,8 @@ void Vtestbench_processor_core::_sequent__core__system_block_post(Vtestbench__Sy
         c.fft_bus_ack = 0;
         c.timer_tick = 0;
         aux_read_reset(c);
+        dev4_reset(c);
+        dev4_publish_read_words(c);
         return;
     }
 
@@ -551,6 +554,8 @@ void Vtestbench_processor_core::_sequent__core__system_block_post(Vtestbench__Sy
     const bool rom_writable = bit(c.sys_req_grant, 7) || (c.csr_cache_bypass && !n.ram_sel);
     c.rom_wr_be = rom_writable ? (n.be & 0xF) : 0;
 
+    dev4_publish_read_words(c);
+
     c.exit_pending = pending;
     c.exit_hart_mask = hart_mask;
     c.exit_data = data;
@@ -558,6 +563,7 @@ void Vtestbench_processor_core::_sequent__core__system_block_post(Vtestbench__Sy
     c.exit_fired_mask = fired_mask;
 
     aux_pops_edge(c);
+    dev4_edge(vlSymsp);
 
     c.ram_addr = n.ram_addr;
     c.ram_port_write = (c.ram_wr_be | c.rom_wr_be) != 0;

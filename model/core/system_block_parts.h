@@ -34,3 +34,11 @@ void aux_read_reset(Vtestbench_processor_core& c);
 void aux_sync_edge(Vtestbench_processor_core& c);      // first function: pointer synchronisers
 void aux_outputs_edge(Vtestbench_processor_core& c);   // post stage: outputs from the last pops
 void aux_pops_edge(Vtestbench_processor_core& c);      // post stage: pops and the decoded pointer
+
+// Sample capture unit (device 4): register block with the command mailbox and hart 0's sample-RAM
+// windows, per-hart event registers and interrupt lines, capture path, transfer engine. All in the
+// post stage of the domain.
+void dev4_reset(Vtestbench_processor_core& c);
+void dev4_read_word_hart0(Vtestbench_processor_core& c);   // before the registers change
+void dev4_publish_read_words(Vtestbench_processor_core& c);
+void dev4_edge(Vtestbench__Syms* vlSymsp);                  // registers, events, capture, engine

@@ -194,6 +194,7 @@ struct SystemBlockState {
     CData timer_en;
     CData timer_tick_sel;       // 4 bits
     CData timer_tick;           // the selected count source, after the edge
+    QData time_q_before;        // time_q as it was before the edge, for the capture unit's time stamps
     CData timer_wr_req;         // bit k: hart k's write was latched at the previous edge
     IData timer_wr_addr[4];
     IData timer_wr_data[4];
@@ -254,6 +255,44 @@ struct SystemBlockState {
     CData aux_chan_pop_data[7];
     CData aux_chan_data[7];
     CData aux_chan_valid;         // bit k
+
+    // ---- Sample capture unit (device 4) ----
+    CData dev4_wr_req;          // bit k: hart k's write was latched at the previous edge
+    IData dev4_wr_addr[4];
+    IData dev4_wr_data[4];
+    IData dev4_read_word[4];    // the registered read word of hart k
+    CData play_run;             // 2 bits: bit 0 = a playback runs, bit 1 = bit 0 one clock ago
+    CData cap_gain_left;        // shift counts of the summing gain
+    CData cap_gain_right;
+    CData cap_wide_next;        // a control write's packing width, stored at the end of the edge
+    CData cap_wide_wr;
+    CData cap_nco_wr;           // register 0x78 was written at this edge
+    CData cap_fill_wr;          // register 0x2c was written at this edge: the fill counts follow
+    CData cap_fill_value;
+    CData cap_win_rd[2];        // hart 0 read sample RAM n through its window at the last edge
+    IData cap_win_data;         // hart 0's window write word
+    // Capture path.
+    CData cap_sample_valid;
+    IData cap_nco_phase;
+    IData cap_nco_next;
+    CData cap_nco_mode_q;
+    CData cap_mix_in0, cap_mix_in1;    // 4 bits
+    CData cap_mix_re, cap_mix_im;      // 6 bits
+    CData cap_mix_out0, cap_mix_out1;  // 6 bits
+    CData cap_mix_valid;
+    CData cap_acc_count;
+    SData cap_sum0, cap_sum1;          // 12 bits
+    CData cap_word_ready;
+    SData cap_ram_count[2];            // 9 bits: fill count of sample RAM n
+    IData cap_rate_inc, cap_rate_acc;
+    CData cap_tick;
+    IData cap_trig_ctr;                // 26 bits
+    CData cap_trig, cap_trig_d;
+    CData cap_trig_seen;
+    IData cap_win_ctr;                 // 26 bits
+    CData cap_win_open, cap_win_open_d1, cap_win_open_d2;
+    CData cap_gpio_in, cap_gpio_in_d, cap_gpio_prev;
+    CData cap_first_seen;
 
     // Declared ahead for readers; driven by blocks of this area.
     // Sample capture unit, as the register stage reads it.
