@@ -396,6 +396,47 @@ void exit_edge(Vtestbench_processor_core& c, CData& pending, CData& hart_mask, I
     }
 }
 
+// ---------------------------------------------------------------------------------------------
+// Master 4's port: the rotating grant among the four FFT engines and the hand-over between them
+// and the sample transfer engine. Both move only at an edge that ends a master-4 transaction while
+// the port presents no request and the transfer engine does not hold it; every right-hand value
+// is the one before the edge.
+void master4_handover(Vtestbench_processor_core& c) {
+    const bool done4 = bit(c.sys_bus_done, 4);
+    const bool mux_pending = (c.shared_master_req & 1) || (c.shared_master_be & 0xF) != 0;
+    const bool xfer_req = c.cap_bus_req || c.play_req;
+    const bool held = bit(c.port4_owner, 0) && xfer_req;
+    const CData fft_pending = c.fft_bus_req & 0xF;
+    const CData sample_old = c.fft_pending_sample;
+    if (done4) c.fft_pending_sample = fft_pending != 0;
+    if (!done4 || mux_pending || held) return;
+
+    const CData last = c.port4_last;
+    const CData pend = c.port4_pending;
+    c.port4_owner = last;
+    if (last != pend) {
+        const CData next = (last << 1) & 3;
+        if (next == 0) c.port4_last = bit(pend, 0) ? 1 : 2;
+        else c.port4_last = (next & pend) ? next : 1;
+    }
+    c.port4_pending = static_cast<CData>((sample_old << 1) | (xfer_req ? 1 : 0));
+
+    c.fft_bus_grant = 0;
+    if (fft_pending != c.fft_bus_last) {
+        unsigned last_idx = 3;  // none granted yet: engine 0 comes first
+        for (unsigned k = 0; k < 4; ++k) {
+            if (bit(c.fft_bus_last, k)) last_idx = k;
+        }
+        for (unsigned i = 1; i <= 4; ++i) {
+            const unsigned e = (last_idx + i) & 3;
+            if (!bit(fft_pending, e)) continue;
+            c.fft_bus_grant = static_cast<CData>(1U << e);
+            c.fft_bus_last = c.fft_bus_grant;
+            break;
+        }
+    }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -530,12 +571,19 @@ void Vtestbench_processor_core::_sequent__core__system_block_post(Vtestbench__Sy
         c.fft_bus_ack = 0;
         c.timer_tick = 0;
         aux_read_reset(c);
+        c.fft_bus_grant = 0;
+        c.fft_bus_last = 0;
+        c.fft_pending_sample = 0;
+        c.port4_owner = 0;
+        c.port4_last = 1;
+        c.port4_pending = 0;
         dev4_reset(c);
         dev4_publish_read_words(c);
         return;
     }
 
     aux_outputs_edge(c);
+    master4_handover(c);
 
     // Exit logic: reads the port request of the clock before the edge (the port registers are
     // loaded below), and the grant and write word before the blocks later in the pass load them.

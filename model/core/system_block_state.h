@@ -271,6 +271,14 @@ struct SystemBlockState {
     CData cap_fill_value;
     CData cap_win_rd[2];        // hart 0 read sample RAM n through its window at the last edge
     IData cap_win_data;         // hart 0's window write word
+    // Master 4's port: FFT grant rotation and the hand-over to the transfer engine.
+    CData fft_bus_last;         // one-hot: the last FFT engine granted
+    CData fft_pending_sample;   // some FFT engine had a request at the last master-4 completion
+    CData port4_last;           // one-hot: the hand-over's last decision
+    CData port4_pending;        // bit 0 the transfer engine requests, bit 1 the FFT sample
+    // Transfer engine.
+    CData cap_bus_req;
+    CData play_req;
     // Capture path.
     CData cap_sample_valid;
     IData cap_nco_phase;
