@@ -336,6 +336,230 @@ void sample_ram_ports(Core& c) {
         *wdata[n] = win ? c.cap_win_data : pack[n];
     }
 }
+
+// ---- Transfer engine (master 4 of the system bus) ----
+//
+// Capture: component 0 then component 1 in turn, one word at a time from the head of each sample
+// RAM to its buffer in memory. Playback: groups of four words per component read back one word at
+// a time, then replayed as one sample per clock. Each word is one single-beat bus transaction:
+// the engine raises its request once it owns master 4's port and the bus has finished master 4's
+// last transaction, drops it when the bus has captured it (master 4 leaves idle) and waits for the
+// completion.
+
+// Next word address inside the 1 KB page; the page step takes its base from the bus address.
+IData page_next(const Core& c, IData a) {
+    if (((a >> 2) & 0xFF) == 0xFF) return ((c.cap_bus_addr & ~0x3FFU) + 1024U) | (a & 3U);
+    return (a & ~0x3FCU) | ((((a >> 2) + 1) & 0xFF) << 2);
+}
+
+struct Master4 {
+    bool done;    // master 4's last transaction has completed and the port is free for the engine
+    bool taken;   // the bus has captured the request presented
+    bool err;
+    bool rvalid;
+    IData rword;
+};
+
+Master4 master4(const Core& c) {
+    Master4 m;
+    const bool own = bit(c.port4_owner, 0) && c.fft_bus_grant == 0;
+    m.done = own && bit(c.sys_bus_done, 4) && c.sys_bus_mst_state[4] == 0 && !bit(c.sys_bus_active, 4);
+    m.taken = c.sys_bus_mst_state[4] != 0;
+    m.err = bit(c.sys_bus_err, 4);
+    m.rvalid = bit(c.sys_bus_resp_valid, 4);
+    m.rword = c.sys_bus_rdata[4];
+    return m;
+}
+
+// Capture states per component n (base 5n): 0 idle, 1 word requested from the RAM, 2 write
+// presented, 3 write captured by the bus, waiting for its completion.
+void capture_engine(Core& c, const Master4& m, CData run_old) {
+    const bool running = bit(run_old, 0);
+    CData& rd0 = c.sysblk_ram_rd_flag[0];
+    CData& rd1 = c.sysblk_ram_rd_flag[1];
+    const CData rd_old[2] = {rd0, rd1};
+    rd0 = rd1 = 0;
+
+    // Write words follow the RAM reads.
+    IData* wword[2] = {&c.cap_wword0, &c.cap_wword1};
+    const IData rword[2] = {c.sysblk_ram0_rword, c.sysblk_ram1_rword};
+    for (unsigned n = 0; n < 2; ++n) {
+        if (c.sysblk_ram_zero_idx[n]) *wword[n] = 0;
+        else if (rd_old[n]) *wword[n] = rword[n];
+    }
+
+    // Restart of the FIFOs in the clock after a capture run ends.
+    const bool ended = (run_old & 3) == 2;
+    c.sysblk_ram_zero_idx[0] = c.sysblk_ram_zero_idx[1] = ended;
+    if (ended) c.cap_full0 = 0;
+
+    if (running && !bit(run_old, 1)) {
+        c.cap_left0 = c.cap_left1 = c.cap_len & 0xFFFFFF;
+        c.cap_waddr0 = c.cap_addr0;
+        c.cap_waddr1 = c.cap_addr1;
+        c.cap_err = 0;
+    }
+    if (running && (c.cap_ram_count[0] == 256 || c.cap_ram_count[1] == 256)) {
+        if (c.cap_ram_count[0] == 256) c.cap_full0 = 1;
+        if (c.cap_ram_count[1] == 256) c.cap_full1 = 1;
+        c.cap_left0 = c.cap_left1 = 0;
+    }
+
+    const unsigned n = c.cap_xfer_state >= 5 ? 1 : 0;
+    const unsigned st = c.cap_xfer_state - 5 * n;
+    IData& left = n ? c.cap_left1 : c.cap_left0;
+    IData& waddr = n ? c.cap_waddr1 : c.cap_waddr0;
+    CData& rd = n ? rd1 : rd0;
+    CData& sel = n ? c.cap_rd_sel1 : c.cap_rd_sel0;
+    switch (st) {
+    case 0:
+        if (left == 0) {
+            c.cap_xfer_state = n ? 0 : 5;
+            c.cap_bus_req = 0;
+        } else if (m.done && c.cap_ram_count[n] > 16) {
+            c.cap_bus_req = 1;
+            sel = 1;
+            rd = 1;
+            c.cap_xfer_state = static_cast<CData>(5 * n + 1);
+        }
+        break;
+    case 1:
+        if (m.done && !rd_old[n]) {
+            c.cap_bus_wr = 1;
+            c.cap_cur_addr = waddr;
+            c.cap_xfer_state = static_cast<CData>(5 * n + 2);
+        }
+        break;
+    case 2:
+        if (m.taken) {
+            c.cap_bus_wr = 0;
+            c.cap_xfer_state = static_cast<CData>(5 * n + 3);
+        }
+        break;
+    default:
+        if (!m.taken && bit(c.sys_bus_done, 4)) {
+            if (m.err) {
+                c.cap_err = 1;
+                c.cap_left0 = c.cap_left1 = 0;
+            } else if (left != 0) {
+                left = (left - 1) & 0xFFFFFF;
+            }
+            waddr = page_next(c, c.cap_cur_addr);
+            c.cap_bus_req = 0;
+            sel = 0;
+            c.cap_xfer_state = n ? 0 : 5;
+        }
+        break;
+    }
+
+    if (bit(run_old, 1) && c.cap_left0 == 0 && c.cap_left1 == 0 && c.cap_xfer_state == 0) {
+        c.cap_run = with_bit(c.cap_run, 0, false);
+        c.cap_done_flag |= c.cap_done_ie & 0xF;
+    }
+}
+
+// Playback states: 1 start of component 0, 3 read presented, 4 read captured, waiting for its
+// word; 5, 7, 8 the same for component 1.
+void playback_engine(Core& c, const Master4& m, CData run_old) {
+    const bool running = bit(run_old, 0);
+    if (running && !bit(run_old, 1)) {
+        c.play_state = 1;
+        c.play_req = 1;
+        c.play_err = 0;
+        c.play_addr0 = c.cap_addr0;
+        c.play_addr1 = c.cap_addr1;
+        c.play_left = c.cap_len & 0xFFFFFC;
+    }
+
+    // Replay: one sample per clock from the group in the shift registers.
+    c.play_sample_valid = 0;
+    if (c.play_buf_full && !c.play_shift_full) {
+        for (unsigned i = 0; i < 4; ++i) {
+            c.play_shift0[i] = c.play_buf0[i];
+            c.play_shift1[i] = c.play_buf1[i];
+        }
+        c.play_shift_full = 1;
+        c.play_buf_full = 0;
+    } else if (c.play_shift_full) {
+        if (c.play_index > 31) {
+            c.play_index = 0;
+            c.play_shift_full = 0;
+        } else {
+            c.play_sample = static_cast<CData>(((c.play_shift1[0] & 0xF) << 4) | (c.play_shift0[0] & 0xF));
+            c.play_sample_valid = 1;
+            const unsigned sh = c.cap_wide ? 8 : 4;
+            c.play_index = static_cast<CData>(c.play_index + (c.cap_wide ? 2 : 1));
+            for (IData* w : {c.play_shift0, c.play_shift1}) {
+                for (unsigned i = 0; i < 4; ++i) w[i] = (w[i] >> sh) | (i < 3 ? (w[i + 1] << (32 - sh)) : 0);
+            }
+        }
+    }
+
+    const unsigned n = c.play_state >= 5 ? 1 : 0;
+    const unsigned st = c.play_state - 4 * n;  // 1, 3, 4 for either component (5 -> 1, 7 -> 3, 8 -> 4)
+    IData& addr = n ? c.play_addr1 : c.play_addr0;
+    IData* buf = n ? c.play_buf1 : c.play_buf0;
+    switch (st) {
+    case 1:
+        if (n == 0 && c.play_left == 0) {
+            c.play_state = 0;
+            c.play_req = 0;
+        } else if ((n == 1 || !c.play_buf_full) && m.done) {
+            c.play_beat = 0;
+            c.play_rd_addr = addr;
+            c.play_rd = 1;
+            c.play_state = static_cast<CData>(3 + 4 * n);
+        }
+        break;
+    case 3:
+        if (m.taken) {
+            c.play_rd = 0;
+            addr = page_next(c, addr);
+            c.play_state = static_cast<CData>(4 + 4 * n);
+        }
+        break;
+    case 4:
+        if (m.rvalid) {
+            for (unsigned i = 0; i < 3; ++i) buf[i] = buf[i + 1];
+            buf[3] = m.rword;
+        }
+        if (!m.taken && bit(c.sys_bus_done, 4)) {
+            if (m.err) {
+                c.play_err = 1;
+                c.play_left = 0;
+            }
+            c.play_beat = (c.play_beat + 1) & 7;
+            if (c.play_beat < 4) {
+                c.play_rd_addr = addr;
+                c.play_rd = 1;
+                c.play_state = static_cast<CData>(3 + 4 * n);
+            } else if (n == 0) {
+                c.play_beat = 0;
+                c.play_state = 5;
+            } else {
+                c.play_buf_full = 1;
+                c.play_left = (c.play_left - 4) & 0xFFFFFF;
+                c.play_state = 1;
+            }
+        }
+        break;
+    default:
+        break;
+    }
+
+    if (bit(run_old, 1) && c.play_left == 0 && !c.play_buf_full && !c.play_shift_full && c.play_state == 0) {
+        c.play_run = with_bit(c.play_run, 0, false);
+        c.cap_done_flag |= c.cap_done_ie & 0xF;
+    }
+}
+
+void transfer_engine(Core& c, CData cap_run_old, CData play_run_old) {
+    const Master4 m = master4(c);
+    capture_engine(c, m, cap_run_old);
+    playback_engine(c, m, play_run_old);
+    c.cap_bus_addr = c.cap_dir ? c.play_rd_addr : c.cap_cur_addr;
+    c.cap_bus_burst_q = 0;  // every transfer is a single word
+}
 }  // namespace
 
 void dev4_reset(Core& c) {
@@ -401,6 +625,21 @@ void dev4_reset(Core& c) {
     c.cap_gpio_in = c.cap_gpio_in_d = c.cap_gpio_prev = 0;
     c.cap_first_seen = 0;
     c.cap_ts_first = c.cap_ts_trig = c.cap_ts_gpio = c.cap_ts_win = 0;
+    c.cap_xfer_state = 0;
+    c.cap_waddr0 = c.cap_waddr1 = c.cap_cur_addr = 0;
+    c.cap_bus_req = c.cap_bus_wr = c.cap_rd_sel0 = c.cap_rd_sel1 = 0;
+    c.cap_bus_addr = 0;
+    c.cap_bus_burst_q = 0;
+    c.cap_wword0 = c.cap_wword1 = 0;
+    c.play_state = 0;
+    c.play_addr0 = c.play_addr1 = c.play_rd_addr = 0;
+    c.play_left = 0;
+    c.play_beat = 0;
+    c.play_req = c.play_rd = 0;
+    for (unsigned i = 0; i < 4; ++i) c.play_buf0[i] = c.play_buf1[i] = c.play_shift0[i] = c.play_shift1[i] = 0;
+    c.play_buf_full = c.play_shift_full = 0;
+    c.play_index = 0;
+    c.play_sample = c.play_sample_valid = 0;
 }
 
 // Hart 0's word: a sample-RAM word when its window read was flagged at the last edge.
@@ -431,6 +670,7 @@ void dev4_edge(Vtestbench__Syms* vlSymsp) {
     }
     const CData evt_en = c.evt_en, ovf_en = c.evt_ovf_en, aux_en = c.evt_aux_en;
     const SData irq_sel_old = c.cap_irq_sel;
+    const CData cap_run_old = c.cap_run, play_run_old = c.play_run;
 
     capture_edge(vlSymsp, c);
 
@@ -479,6 +719,7 @@ void dev4_edge(Vtestbench__Syms* vlSymsp) {
     if (w.fill_set) c.cap_fill_value = w.fill_value;
     c.cap_push_load = w.push;
 
+    transfer_engine(c, cap_run_old, play_run_old);
     sample_ram_ports(c);
     if (c.cap_wide_wr) c.cap_wide = c.cap_wide_next;
 }

@@ -279,6 +279,20 @@ struct SystemBlockState {
     // Transfer engine.
     CData cap_bus_req;
     CData play_req;
+    CData cap_xfer_state;
+    IData cap_waddr0, cap_waddr1;
+    IData cap_cur_addr;
+    CData cap_rd_sel1;
+    CData play_state;
+    IData play_addr0, play_addr1;
+    IData play_left;            // 24 bits
+    CData play_beat;
+    IData play_rd_addr;
+    IData play_buf0[4], play_buf1[4];      // 128 bits: word 0 is the group's first word
+    CData play_buf_full;
+    IData play_shift0[4], play_shift1[4];
+    CData play_shift_full;
+    CData play_index;
     // Capture path.
     CData cap_sample_valid;
     IData cap_nco_phase;

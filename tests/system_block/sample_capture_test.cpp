@@ -154,6 +154,7 @@ void clock(Chip& chip) {
 TEST(CaptureIntoRam, EightSamplesFillOneWordOfEachSampleRam) {
     Chip chip;
     Core& c = chip.core;
+    store(chip, 0, 0x04, 100);     // a length the RAMs do not reach: the engine leaves them alone
     store(chip, 0, 0x00, 0x8110);  // channel 0 enabled, source channel 0, start the capture
     ASSERT_EQ(c.cap_run & 1, 1);
     for (unsigned word = 0; word < 2; ++word) {
@@ -181,6 +182,7 @@ TEST(CaptureIntoRam, SummingTwoSamplesWithGain) {
     const Case cases[] = {{0x01008110, 0x3}, {0xF1008110, 0x1}};
     for (const Case& t : cases) {
         Chip chip;
+        store(chip, 0, 0x04, 100);
         store(chip, 0, 0x00, t.control);
         for (unsigned i = 0; i < 16; ++i) {
             offer(chip, (i & 1) ? 0x22 : 0x11);
