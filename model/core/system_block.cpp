@@ -494,10 +494,14 @@ void Vtestbench_processor_core::_sequent__core__system_block(Vtestbench__Syms* _
     c.dev7_ack = ack_next(c.dev7_ack, c.dev7_req_new, c.dev7_req_busy);
     c.csr_win_ack = ack_next(c.csr_win_ack, c.csr_win_req_new, c.csr_win_req_busy);
     core_timer_edge(c);
+    // The descriptors follow the PMP registers, which change only with a write of their hart.
+    const CData pmp_written = c.pmp_csr_write & 0xF;
     pmp_regs_edge(c);
+    for (unsigned k = 0; k < 4; ++k) {
+        if (bit(pmp_written, k)) pmp_expand(c, k);
+    }
     irq_ctrl_edge(c);
     aux_sync_edge(c);
-    for (unsigned k = 0; k < 4; ++k) pmp_expand(c, k);
 
     c.apb_owner = c.apb_owner_next & 0x1F;
     for (int i = 0; i < 5; ++i) {
