@@ -75,6 +75,7 @@ void core_timer_edge(Vtestbench_processor_core& c) {
 }
 
 void core_timer_post_time(Vtestbench_processor_core& c) {
+    c.time_q_before = c.time_q;
     c.time_q = (static_cast<QData>(c.mtime_hi & 0x7FFFFFFFU) << 32) | c.mtime_lo;
 }
 

@@ -188,10 +188,8 @@ void irq_ctrl_edge(Core& c) {
     for (unsigned k = 0; k < 4; ++k) context_edge(c, k, w, src[k], claim[k]);
     ipi_edge(c, w);
 
-    for (unsigned k = 0; k < 4; ++k) {
-        c.dev4_irq_src[k] = static_cast<SData>((c.dev4_irq_copy[k] & 0x7FFF) << 1);
-        c.dev4_irq_copy[k] = c.dev4_irq_lines[k] & 0x7FFF;
-    }
+    // The device-4 lines' copy is loaded by the post stage, where the lines are computed.
+    for (unsigned k = 0; k < 4; ++k) c.dev4_irq_src[k] = static_cast<SData>((c.dev4_irq_copy[k] & 0x7FFF) << 1);
 
     for (unsigned k = 0; k < 4; ++k) {
         if (bit(c.irq_bus_wr, k)) {

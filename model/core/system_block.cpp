@@ -396,6 +396,47 @@ void exit_edge(Vtestbench_processor_core& c, CData& pending, CData& hart_mask, I
     }
 }
 
+// ---------------------------------------------------------------------------------------------
+// Master 4's port: the rotating grant among the four FFT engines and the hand-over between them
+// and the sample transfer engine. Both move only at an edge that ends a master-4 transaction while
+// the port presents no request and the transfer engine does not hold it; every right-hand value
+// is the one before the edge.
+void master4_handover(Vtestbench_processor_core& c) {
+    const bool done4 = bit(c.sys_bus_done, 4);
+    const bool mux_pending = (c.shared_master_req & 1) || (c.shared_master_be & 0xF) != 0;
+    const bool xfer_req = c.cap_bus_req || c.play_req;
+    const bool held = bit(c.port4_owner, 0) && xfer_req;
+    const CData fft_pending = c.fft_bus_req & 0xF;
+    const CData sample_old = c.fft_pending_sample;
+    if (done4) c.fft_pending_sample = fft_pending != 0;
+    if (!done4 || mux_pending || held) return;
+
+    const CData last = c.port4_last;
+    const CData pend = c.port4_pending;
+    c.port4_owner = last;
+    if (last != pend) {
+        const CData next = (last << 1) & 3;
+        if (next == 0) c.port4_last = bit(pend, 0) ? 1 : 2;
+        else c.port4_last = (next & pend) ? next : 1;
+    }
+    c.port4_pending = static_cast<CData>((sample_old << 1) | (xfer_req ? 1 : 0));
+
+    c.fft_bus_grant = 0;
+    if (fft_pending != c.fft_bus_last) {
+        unsigned last_idx = 3;  // none granted yet: engine 0 comes first
+        for (unsigned k = 0; k < 4; ++k) {
+            if (bit(c.fft_bus_last, k)) last_idx = k;
+        }
+        for (unsigned i = 1; i <= 4; ++i) {
+            const unsigned e = (last_idx + i) & 3;
+            if (!bit(fft_pending, e)) continue;
+            c.fft_bus_grant = static_cast<CData>(1U << e);
+            c.fft_bus_last = c.fft_bus_grant;
+            break;
+        }
+    }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -453,9 +494,14 @@ void Vtestbench_processor_core::_sequent__core__system_block(Vtestbench__Syms* _
     c.dev7_ack = ack_next(c.dev7_ack, c.dev7_req_new, c.dev7_req_busy);
     c.csr_win_ack = ack_next(c.csr_win_ack, c.csr_win_req_new, c.csr_win_req_busy);
     core_timer_edge(c);
+    // The descriptors follow the PMP registers, which change only with a write of their hart.
+    const CData pmp_written = c.pmp_csr_write & 0xF;
     pmp_regs_edge(c);
+    for (unsigned k = 0; k < 4; ++k) {
+        if (bit(pmp_written, k)) pmp_expand(c, k);
+    }
     irq_ctrl_edge(c);
-    for (unsigned k = 0; k < 4; ++k) pmp_expand(c, k);
+    aux_sync_edge(c);
 
     c.apb_owner = c.apb_owner_next & 0x1F;
     for (int i = 0; i < 5; ++i) {
@@ -509,6 +555,7 @@ void Vtestbench_processor_core::_sequent__core__system_block_post(Vtestbench__Sy
     c.fpu_rstn[0] = c.fpu_rstn_vec & 1;
     c.fpu_rstn[1] = (c.fpu_rstn_vec >> 1) & 1;
     c.hart_gate_vec = c.hart_start_vec & 0xF;  // the start vector as just committed
+    dev4_read_word_hart0(c);
 
     if (in_reset) {
         c.exit_pending = 0;
@@ -527,8 +574,20 @@ void Vtestbench_processor_core::_sequent__core__system_block_post(Vtestbench__Sy
         c.ram_port_write = 0;
         c.fft_bus_ack = 0;
         c.timer_tick = 0;
+        aux_read_reset(c);
+        c.fft_bus_grant = 0;
+        c.fft_bus_last = 0;
+        c.fft_pending_sample = 0;
+        c.port4_owner = 0;
+        c.port4_last = 1;
+        c.port4_pending = 0;
+        dev4_reset(c);
+        dev4_publish_read_words(c);
         return;
     }
+
+    aux_outputs_edge(c);
+    master4_handover(c);
 
     // Exit logic: reads the port request of the clock before the edge (the port registers are
     // loaded below), and the grant and write word before the blocks later in the pass load them.
@@ -547,11 +606,16 @@ void Vtestbench_processor_core::_sequent__core__system_block_post(Vtestbench__Sy
     const bool rom_writable = bit(c.sys_req_grant, 7) || (c.csr_cache_bypass && !n.ram_sel);
     c.rom_wr_be = rom_writable ? (n.be & 0xF) : 0;
 
+    dev4_publish_read_words(c);
+
     c.exit_pending = pending;
     c.exit_hart_mask = hart_mask;
     c.exit_data = data;
     c.exit_data_valid = data_valid;
     c.exit_fired_mask = fired_mask;
+
+    aux_pops_edge(c);
+    dev4_edge(vlSymsp);
 
     c.ram_addr = n.ram_addr;
     c.ram_port_write = (c.ram_wr_be | c.rom_wr_be) != 0;

@@ -27,3 +27,18 @@ void pmp_expand(Vtestbench_processor_core& c, unsigned k);
 // (0x8200-0x8208), with the device-3 acknowledge.
 void irq_ctrl_reset(Vtestbench_processor_core& c);
 void irq_ctrl_edge(Vtestbench_processor_core& c);
+
+// Auxiliary input channels: the read side in the system clock domain (the write side runs on the
+// auxiliary clock, in aux_channels.cpp's own blocks).
+void aux_read_reset(Vtestbench_processor_core& c);
+void aux_sync_edge(Vtestbench_processor_core& c);      // first function: pointer synchronisers
+void aux_outputs_edge(Vtestbench_processor_core& c);   // post stage: outputs from the last pops
+void aux_pops_edge(Vtestbench_processor_core& c);      // post stage: pops and the decoded pointer
+
+// Sample capture unit (device 4): register block with the command mailbox and hart 0's sample-RAM
+// windows, per-hart event registers and interrupt lines, capture path, transfer engine. All in the
+// post stage of the domain.
+void dev4_reset(Vtestbench_processor_core& c);
+void dev4_read_word_hart0(Vtestbench_processor_core& c);   // before the registers change
+void dev4_publish_read_words(Vtestbench_processor_core& c);
+void dev4_edge(Vtestbench__Syms* vlSymsp);                  // registers, events, capture, engine

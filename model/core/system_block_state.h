@@ -194,6 +194,7 @@ struct SystemBlockState {
     CData timer_en;
     CData timer_tick_sel;       // 4 bits
     CData timer_tick;           // the selected count source, after the edge
+    QData time_q_before;        // time_q as it was before the edge, for the capture unit's time stamps
     CData timer_wr_req;         // bit k: hart k's write was latched at the previous edge
     IData timer_wr_addr[4];
     IData timer_wr_data[4];
@@ -236,6 +237,85 @@ struct SystemBlockState {
     CData ipi_ack_req;          // bit t: hart t wrote its acknowledge at the previous edge
     SData ipi_irq_lines[4];     // the inter-hart lines of hart t's context
 
+    // ---- Auxiliary input channels (element k = channel k) ----
+    // Write side, auxiliary clock domain.
+    CData aux_chan_fifo[7][8];
+    CData aux_chan_wptr_bin[7];   // 3 bits, a plain count
+    CData aux_chan_wptr[7];       // 3 bits, Gray-coded
+    CData aux_chan_wr_idx[7];     // the entry this edge writes
+    CData aux_chan_wr_flag[7];
+    CData aux_chan_rst_sync[7];   // 3 bits
+    CData aux_chan_rst_sample[7]; // the release sampled before the synchroniser's update
+    // Read side, system clock domain.
+    CData aux_chan_wsync1[7];
+    CData aux_chan_wsync2[7];
+    CData aux_chan_wbin[7];
+    CData aux_chan_rptr[7];
+    CData aux_chan_pop_valid;     // bit k
+    CData aux_chan_pop_data[7];
+    CData aux_chan_data[7];
+    CData aux_chan_valid;         // bit k
+
+    // ---- Sample capture unit (device 4) ----
+    CData dev4_wr_req;          // bit k: hart k's write was latched at the previous edge
+    IData dev4_wr_addr[4];
+    IData dev4_wr_data[4];
+    IData dev4_read_word[4];    // the registered read word of hart k
+    CData play_run;             // 2 bits: bit 0 = a playback runs, bit 1 = bit 0 one clock ago
+    CData cap_gain_left;        // shift counts of the summing gain
+    CData cap_gain_right;
+    CData cap_wide_next;        // a control write's packing width, stored at the end of the edge
+    CData cap_wide_wr;
+    CData cap_nco_wr;           // register 0x78 was written at this edge
+    CData cap_fill_wr;          // register 0x2c was written at this edge: the fill counts follow
+    CData cap_fill_value;
+    CData cap_win_rd[2];        // hart 0 read sample RAM n through its window at the last edge
+    IData cap_win_data;         // hart 0's window write word
+    // Master 4's port: FFT grant rotation and the hand-over to the transfer engine.
+    CData fft_bus_last;         // one-hot: the last FFT engine granted
+    CData fft_pending_sample;   // some FFT engine had a request at the last master-4 completion
+    CData port4_last;           // one-hot: the hand-over's last decision
+    CData port4_pending;        // bit 0 the transfer engine requests, bit 1 the FFT sample
+    // Transfer engine.
+    CData cap_bus_req;
+    CData play_req;
+    CData cap_xfer_state;
+    IData cap_waddr0, cap_waddr1;
+    IData cap_cur_addr;
+    CData cap_rd_sel1;
+    CData play_state;
+    IData play_addr0, play_addr1;
+    IData play_left;            // 24 bits
+    CData play_beat;
+    IData play_rd_addr;
+    IData play_buf0[4], play_buf1[4];      // 128 bits: word 0 is the group's first word
+    CData play_buf_full;
+    IData play_shift0[4], play_shift1[4];
+    CData play_shift_full;
+    CData play_index;
+    // Capture path.
+    CData cap_sample_valid;
+    IData cap_nco_phase;
+    IData cap_nco_next;
+    CData cap_nco_mode_q;
+    CData cap_mix_in0, cap_mix_in1;    // 4 bits
+    CData cap_mix_re, cap_mix_im;      // 6 bits
+    CData cap_mix_out0, cap_mix_out1;  // 6 bits
+    CData cap_mix_valid;
+    CData cap_acc_count;
+    SData cap_sum0, cap_sum1;          // 12 bits
+    CData cap_word_ready;
+    SData cap_ram_count[2];            // 9 bits: fill count of sample RAM n
+    IData cap_rate_inc, cap_rate_acc;
+    CData cap_tick;
+    IData cap_trig_ctr;                // 26 bits
+    CData cap_trig, cap_trig_d;
+    CData cap_trig_seen;
+    IData cap_win_ctr;                 // 26 bits
+    CData cap_win_open, cap_win_open_d1, cap_win_open_d2;
+    CData cap_gpio_in, cap_gpio_in_d, cap_gpio_prev;
+    CData cap_first_seen;
+
     // Declared ahead for readers; driven by blocks of this area.
     // Sample capture unit, as the register stage reads it.
     CData cap_pack_valid;        // a sample is handed to the packer
@@ -260,8 +340,6 @@ struct SystemBlockState {
     CData sys_fetch_req_b;
     CData ise_reg_req_vec;
     IData ise_cmd_regs[3];      // opcode word, first operand, second operand
-    CData aux_chan_data[7];
-    CData aux_chan_valid;
     CData play_sample;
     CData play_sample_valid;
     QData time_q;

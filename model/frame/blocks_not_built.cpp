@@ -16,15 +16,6 @@
 #include "Vtestbench_processor_core.h"
 #include "Vtestbench_rom_memory.h"
 
-void Vtestbench_processor_core::_sequent__core__aux_chan_fifo_write_index(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_sequent__core__aux_chan_reset_sync_sample(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_sequent__core__aux_chan0_fifo_wptr(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_sequent__core__aux_chan1_fifo_wptr(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_sequent__core__aux_chan2_fifo_wptr(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_sequent__core__aux_chan3_fifo_wptr(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_sequent__core__aux_chan4_fifo_wptr(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_sequent__core__aux_chan5_fifo_wptr(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_sequent__core__aux_chan6_fifo_wptr(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__unit0_arith(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__unit0_accum_dump(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__unit0_event_flags(Vtestbench__Syms* __restrict) {}
@@ -49,7 +40,6 @@ void Vtestbench_processor_core::_sequent__core__unit6_event_flags(Vtestbench__Sy
 void Vtestbench_processor_core::_sequent__core__unit7_arith(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__unit7_accum_dump(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__unit7_event_flags(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_sequent__core__aux_chan_reset_sync(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__unit0_result_commit(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__unit0_code_fetch_select(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_multiclk__core__unit0_event_line_select(Vtestbench__Syms* __restrict) {}
@@ -78,7 +68,6 @@ void Vtestbench_processor_core::_multiclk__core__hart3_unit_status_pack(Vtestben
 void Vtestbench_processor_core::_sequent__core__unit7_result_commit(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__unit7_code_fetch_select(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_multiclk__core__unit7_event_line_select(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_sequent__core__aux_chan_fifo_write(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__unit0_dump_publish(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__unit1_dump_publish(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__unit2_dump_publish(Vtestbench__Syms* __restrict) {}

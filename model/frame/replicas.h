@@ -35,3 +35,12 @@
 
 // One copy by number (for entry points that do not come in a contiguous group).
 #define VT_ENTRY(cls, prefix, n, suffix, fn) VT_ENTRY_(cls, prefix, n, suffix, fn)
+
+#define VT_CORE_PER_AUX_CHAN(prefix, suffix, fn)                       \
+    VT_ENTRY_(Vtestbench_processor_core, prefix, 0, suffix, fn)        \
+    VT_ENTRY_(Vtestbench_processor_core, prefix, 1, suffix, fn)        \
+    VT_ENTRY_(Vtestbench_processor_core, prefix, 2, suffix, fn)        \
+    VT_ENTRY_(Vtestbench_processor_core, prefix, 3, suffix, fn)        \
+    VT_ENTRY_(Vtestbench_processor_core, prefix, 4, suffix, fn)        \
+    VT_ENTRY_(Vtestbench_processor_core, prefix, 5, suffix, fn)        \
+    VT_ENTRY_(Vtestbench_processor_core, prefix, 6, suffix, fn)

@@ -203,4 +203,5 @@ struct GnssState {
     // Hart-level vectors shared by the hart's two units, bit s for unit 2k+s.
     CData unit_cmd_valid[4];    // the command latch's copies of the extension's strobes
     GnssUnitState units[8];
+    // Declared ahead for the sample capture unit's event registers.
 };
