@@ -406,7 +406,7 @@ void master4_handover(Vtestbench_processor_core& c) {
     const bool mux_pending = (c.shared_master_req & 1) || (c.shared_master_be & 0xF) != 0;
     const bool xfer_req = c.cap_bus_req || c.play_req;
     const bool held = bit(c.port4_owner, 0) && xfer_req;
-    const CData fft_pending = c.fft_bus_req & 0xF;
+    const CData fft_pending = c.fft_pending_vec & 0xF;
     const CData sample_old = c.fft_pending_sample;
     if (done4) c.fft_pending_sample = fft_pending != 0;
     if (!done4 || mux_pending || held) return;
