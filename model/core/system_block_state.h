@@ -27,6 +27,12 @@ struct SysBusNext {
     IData word;
 };
 
+// States of the instruction-fetch sequencer of one hart (system_block.cpp describes them).
+enum FetchSeqState : CData {
+    kSeqStart = 0, kSeqReread = 1, kSeqCompare = 2, kSeqDrop = 3, kSeqFree = 4, kSeqFill = 5, kSeqLaunch = 6,
+    kSeqWait = 7
+};
+
 struct SystemBlockState {
     // ---- System bus: per-master registers (bit m or element m = master m) ----
     CData sys_bus_mst_state[8];
@@ -141,6 +147,14 @@ struct SystemBlockState {
     CData refill_pack_a_d;
     CData refill_pack_b_d;
     CData refill_vec_d;
+
+    // ---- Instruction-fetch sequencer (one per hart; see system_block.cpp) ----
+    CData fetch_seq_state[4];   // per hart: 0 start, 1 re-read, 2 compare, 3 drop, 4 free, 5 fill
+    CData fetch_way_sel[4];     // per hart: way of its current fetch, the system way vector's source
+    IData fetch_way0_line[4];   // per hart: byte address bits 31:5 of the line held in way 0
+    CData fetch_way0_valid;     // bit k: fetch_way0_line[k] is valid
+    CData fetch_fill_req;       // bit k: hart k waits for its line to be filled
+    CData fetch_filling;        // bit k: hart k's line is requested or being filled
 
     // ---- Exit word and stop flag ----
     CData exit_pending;

@@ -33,15 +33,21 @@ TEST(Firmware, DISABLED_Trace)
     loadRom(model, image);
     auto& s = *model.__VlSymsp;
     auto& c = s.core;
+    // The harts' GNSS extension is not built yet; TRACE_ISE_READY=1 stands in for its idle ready bits.
+    if (std::getenv("TRACE_ISE_READY")) {
+        for (auto& r : c.ise_ready) r = 1;
+    }
     for (long cycle = 0; cycle < cycles && !model.sim_finish; ++cycle) {
         model.clk = 1;
         model.eval();
-        std::printf("%6ld rst=%d%d gate=%x halted=%x if_pc=%08x ex_pc=%08x pch=%08x rdy=%x miss=%x ice=%x "
-                    "reqf=%x rf_st=%d rf_req=%x rom=%08x/%d%d busreq=%02x retire=%x\n",
-                    cycle, s.simtop.sys_rstn, c.hart_rstn[k], c.hart_gate_vec, c.hart_halted, c.if_pc[k] << 1,
-                    c.ex_pc[k] << 1, c.hart_pc_half[k] << 1, c.ifetch_ready, c.ifetch_miss, c.icache_enable,
-                    c.ifetch_req_flags, c.refill_state, c.refill_req, c.rom_addr, c.rom_rd_req, c.rom_rd_req_b,
-                    c.sys_bus_req, c.retire_vec);
+        std::printf("%5ld r=%d%d st=%x seq=%d go=%d ldq=%d vq=%d fh=%d stp=%d%d adv=%d%d V=%x N=%x B=%x Q=%x hold=%x "
+                    "run=%x fl=%x mc=%x/%x sf=%d if=%05x id=%05x ins=%08x w=%016llx rdy=%x miss=%x rf=%d/%x rom=%08x/%d%d ret=%x\n",
+                    cycle, s.simtop.sys_rstn, c.hart_rstn[k], c.hart_start_vec, c.startup_seq[k], c.hart_go_seen[k],
+                    c.id_load_q[k], c.id_valid_q[k], c.fetch_hold[k], c.id_step[k], c.id_step_b[k], c.ex_advance[k],
+                    c.ex_advance_d[k], c.hart_flag_vec, c.ifetch_req_flags, c.ifetch_force_ready, c.ifetch_skip_flags,
+                    c.sys_hart_hold, c.hart_run, c.refill_flag_load, c.mcause[k], c.trap_cause[k], c.step_flag_q[k], c.if_pc[k] << 1, c.id_pc[k] << 1, c.id_instr[k],
+                    (unsigned long long)c.core_bank_1024w_rdata[k], c.ifetch_ready, c.ifetch_miss, c.refill_state,
+                    c.refill_req, c.rom_addr, c.rom_rd_req, c.rom_rd_req_b, c.retire_vec);
         model.clk = 0;
         model.eval();
     }
