@@ -20,6 +20,7 @@ TEST(Firmware, DISABLED_Trace)
     const long cycles = cyclesText ? std::atol(cyclesText) : 1000;
     const char* hartText = std::getenv("TRACE_HART");
     const int k = hartText ? std::atoi(hartText) : 0;
+    const bool quiet = std::getenv("TRACE_QUIET") != nullptr;  // only the chip's own output
 
     Vtestbench model("TOP");
     model.rstn = 0;
@@ -40,7 +41,7 @@ TEST(Firmware, DISABLED_Trace)
     for (long cycle = 0; cycle < cycles && !model.sim_finish; ++cycle) {
         model.clk = 1;
         model.eval();
-        std::printf("%5ld r=%d%d st=%x seq=%d go=%d ldq=%d vq=%d fh=%d stp=%d%d adv=%d%d V=%x N=%x B=%x Q=%x hold=%x "
+        if (!quiet) std::printf("%5ld r=%d%d st=%x seq=%d go=%d ldq=%d vq=%d fh=%d stp=%d%d adv=%d%d V=%x N=%x B=%x Q=%x hold=%x "
                     "run=%x fl=%x mc=%x/%x sf=%d if=%05x id=%05x ins=%08x w=%016llx rdy=%x miss=%x rf=%d/%x rom=%08x/%d%d ret=%x\n",
                     cycle, s.simtop.sys_rstn, c.hart_rstn[k], c.hart_start_vec, c.startup_seq[k], c.hart_go_seen[k],
                     c.id_load_q[k], c.id_valid_q[k], c.fetch_hold[k], c.id_step[k], c.id_step_b[k], c.ex_advance[k],
