@@ -244,20 +244,27 @@ void refill_edge(Vtestbench_processor_core& c, CData rom_error) {
 // of a fetch advance, which needs V to be 0 in the clock of every advance.
 //
 // States, per hart (the outputs hold for the clock after the edge that enters the state):
-//   0 start    the hart is in reset, not running or in its start-up steps: held, not ready, so V
-//              falls; leaves for 1 once the start-up is over.
+//   0 start    the hart is in reset: held, not ready. Leaves for 6 at the edge that ends the reset
+//              while the hart's start bit is set and it has not taken it.
+//   6 launch   the hart's first clock: not held, so its decode stage takes its fetch-load enable
+//              while the fetch-valid bit is still 1; not ready, so V falls and the decode stage then
+//              keeps taking the arrays' read words until V rises again. Go to 7.
+//   7 wait     held, not ready, until the hart's start-up steps are over; then go to 5 for the
+//              line of the start PC (its decode stage takes the word at the compare).
 //   1 re-read  held; the arrays read at the current PC (fill hold and PC select, read request A)
 //              and B makes V 1 for the compare.
-//   2 compare  held; V is 1: with the cache enabled the tags decide (N set, Q clear); disabled,
-//              N is set unless the line of the PC is the one the sequencer last filled into way 0.
-//              A miss goes to 5; otherwise the way found becomes the system way vector, go to 3.
+//   2 compare  held; V is 1. Cache enabled: N set, Q clear, the tags decide and a miss goes to 5.
+//              Disabled: N clear, so the fetch reads as ready; the fetch reads way 0, so the line
+//              is there when way 0's tag matches the PC, else go to 5. Otherwise the way found
+//              becomes the system way vector; go to 3.
 //   3 drop     held; Q suppresses the hit and B is clear, so V falls again; go to 4.
 //   4 free     not held, B set: the hart may advance its fetch in this clock. Go to 2, which
 //              checks the new PC (or the same one when the hart did not advance).
 //   5 fill     held; the hart's bit of the request vector asks the refill engine for the line
 //              (round robin among the waiting harts, the engine's choice). The engine's done
 //              bit sends the hart to 1, where the arrays read the filled line.
-// A hart that stops running goes back to 0 from any state but 5, which first waits for its line.
+// A hart in reset goes back to 0 from any state but 5, which first waits for its line. Fill
+// addresses: the hart's PC, loaded on a miss, in state 7, and in state 2 with the cache disabled.
 // The sequencer never reads the ROM itself: refill reads and system-bus ROM accesses are kept
 // apart by the engine's port hand-over (sys_bus_start_en).
 
@@ -290,9 +297,7 @@ void fetch_seq_reset(Vtestbench_processor_core& c) {
     for (int k = 0; k < 4; ++k) {
         c.fetch_seq_state[k] = kSeqStart;
         c.fetch_way_sel[k] = 1;
-        c.fetch_way0_line[k] = 0;
     }
-    c.fetch_way0_valid = 0;
     c.fetch_fill_req = 0;
     c.fetch_filling = 0;
     c.ifetch_req_flags = 0;
@@ -301,15 +306,11 @@ void fetch_seq_reset(Vtestbench_processor_core& c) {
 
 // done_before: the engine's done vector before the edge; fill_addr and fill_way: the line and way
 // of the engine's last fill.
-void fetch_seq_edge(Vtestbench_processor_core& c, CData done_before, IData fill_addr, CData fill_way) {
-    CData n_disabled = 0;  // N of a compare with the cache disabled
+// done_before: the engine's done vector before the edge.
+void fetch_seq_edge(Vtestbench_processor_core& c, CData done_before) {
     for (int k = 0; k < 4; ++k) {
         const bool running = c.hart_rstn[k];
         const bool cached = bit(c.icache_enable, k);
-        if (bit(c.fence_i_req, k)) c.fetch_way0_valid = with_bit(c.fetch_way0_valid, k, false);
-        // The PC after this edge: the next PC when the hart advances its fetch now.
-        const IData pc = bit(c.id_step_vec, k) ? c.hart_next_pc[k] : c.hart_pc_half[k];
-        const bool line_held = bit(c.fetch_way0_valid, k) && c.fetch_way0_line[k] == ((pc << 1) >> 5);
         CData st = c.fetch_seq_state[k];
         switch (st) {
         case kSeqStart:
@@ -328,8 +329,11 @@ void fetch_seq_edge(Vtestbench_processor_core& c, CData done_before, IData fill_
         case kSeqReread:
             st = kSeqCompare;
             break;
-        case kSeqCompare:
-            if (bit(c.ifetch_miss, k)) {
+        case kSeqCompare: {
+            // Cache enabled: the tag compare's miss. Disabled: the fetch reads way 0, so the line is
+            // there when way 0's tag matches.
+            const bool need_line = cached ? bit(c.ifetch_miss, k) : !bit(c.icache_tag_match[k], 0);
+            if (need_line) {
                 st = kSeqFill;
                 c.fetch_fill_req = with_bit(c.fetch_fill_req, k, true);
                 c.fetch_filling = with_bit(c.fetch_filling, k, true);
@@ -340,6 +344,7 @@ void fetch_seq_edge(Vtestbench_processor_core& c, CData done_before, IData fill_
                 st = kSeqDrop;
             }
             break;
+        }
         case kSeqDrop:
             st = kSeqFree;
             break;
@@ -351,23 +356,19 @@ void fetch_seq_edge(Vtestbench_processor_core& c, CData done_before, IData fill_
                 c.refill_done = with_bit(c.refill_done, k, false);
                 c.fetch_fill_req = with_bit(c.fetch_fill_req, k, false);
                 c.fetch_filling = with_bit(c.fetch_filling, k, false);
-                if (fill_way & 1) {
-                    c.fetch_way0_line[k] = fill_addr >> 5;
-                    c.fetch_way0_valid = with_bit(c.fetch_way0_valid, k, true);
-                }
                 st = kSeqReread;
             }
             break;
         }
         if (!running && st != kSeqFill) st = kSeqStart;
         c.fetch_seq_state[k] = st;
-        n_disabled = with_bit(n_disabled, k, cached || !line_held);
     }
     fetch_seq_outputs(c);
-    // N of a compare: the cache decides when enabled; disabled, the sequencer's own record does.
+    // N of a compare: set for the tag compare with the cache enabled; with the cache disabled it is
+    // clear, so the fetch reads as ready and the sequencer decides from way 0's tag at the edge.
     for (int k = 0; k < 4; ++k) {
-        if (c.fetch_seq_state[k] == kSeqCompare) {
-            c.ifetch_req_flags = with_bit(c.ifetch_req_flags, k, bit(n_disabled, k));
+        if (c.fetch_seq_state[k] == kSeqCompare && !bit(c.icache_enable, k)) {
+            c.ifetch_req_flags = with_bit(c.ifetch_req_flags, k, false);
         }
     }
 }
@@ -410,8 +411,10 @@ void refill_hart_regs_edge(Vtestbench_processor_core& c, CData lfsr_step, CData 
         if (bit(c.refill_flag_load, k)) {
             c.refill_flag_q = with_bit(c.refill_flag_q, k, bit(c.ifetch_ready, k));
         }
-        // A miss, or a hart whose fetch sequencer waits for its first line, gives the address.
-        if (bit(c.ifetch_miss, k) || c.fetch_seq_state[k] == kSeqWait) {
+        // A miss gives the address, and so does a hart whose fetch sequencer waits for its first
+        // line or checks way 0's tag with the cache disabled.
+        const bool compare_uncached = c.fetch_seq_state[k] == kSeqCompare && !bit(c.icache_enable, k);
+        if (bit(c.ifetch_miss, k) || c.fetch_seq_state[k] == kSeqWait || compare_uncached) {
             c.refill_fetch_addr_q[k] = c.hart_pc_half[k] & 0x7FFFFFFFU;
         }
         if (bit(c.hart_status_merged, k)) c.refill_run_q = with_bit(c.refill_run_q, k, bit(c.hart_run, k));
@@ -587,11 +590,9 @@ void Vtestbench_processor_core::_sequent__core__system_block(Vtestbench__Syms* _
     const CData lfsr_step_before = c.lfsr_step;
     const CData done_before = c.refill_done;
     const CData filling_before = c.fetch_filling;
-    const IData fill_addr = c.refill_fetch_addr;
-    const CData fill_way = c.refill_last_way[c.refill_hart & 3];
     refill_edge(c, vlSymsp->rom.rom_error & 1);
     refill_hart_regs_edge(c, lfsr_step_before, filling_before, 0xF);
-    fetch_seq_edge(c, done_before, fill_addr, fill_way);
+    fetch_seq_edge(c, done_before);
     line_store_enable_edge(c);
 
     sys_bus_load(vlSymsp, c);

@@ -151,8 +151,6 @@ struct SystemBlockState {
     // ---- Instruction-fetch sequencer (one per hart; see system_block.cpp) ----
     CData fetch_seq_state[4];   // per hart: 0 start, 1 re-read, 2 compare, 3 drop, 4 free, 5 fill
     CData fetch_way_sel[4];     // per hart: way of its current fetch, the system way vector's source
-    IData fetch_way0_line[4];   // per hart: byte address bits 31:5 of the line held in way 0
-    CData fetch_way0_valid;     // bit k: fetch_way0_line[k] is valid
     CData fetch_fill_req;       // bit k: hart k waits for its line to be filled
     CData fetch_filling;        // bit k: hart k's line is requested or being filled
 

@@ -44,9 +44,9 @@ TEST(Firmware, DISABLED_Trace)
         if (std::getenv("TRACE_STEPS")) {
             if (c.id_to_ex[k]) std::printf("%6ld ex<- %08x %08x\n", cycle, c.id_pc[k] << 1, c.id_instr[k]);
         }
-        if (!quiet) std::printf("%5ld r=%d%d st=%x seq=%d go=%d ldq=%d vq=%d fh=%d stp=%d%d adv=%d%d V=%x N=%x B=%x Q=%x hold=%x "
+        if (!quiet) std::printf("%5ld ice=%x r=%d%d st=%x seq=%d go=%d ldq=%d vq=%d fh=%d stp=%d%d adv=%d%d V=%x N=%x B=%x Q=%x hold=%x "
                     "run=%x fl=%x mc=%x/%x sf=%d if=%05x id=%05x ins=%08x w=%016llx rdy=%x miss=%x rf=%d/%x rom=%08x/%d%d ret=%x\n",
-                    cycle, s.simtop.sys_rstn, c.hart_rstn[k], c.hart_start_vec, c.startup_seq[k], c.hart_go_seen[k],
+                    cycle, c.icache_enable, s.simtop.sys_rstn, c.hart_rstn[k], c.hart_start_vec, c.startup_seq[k], c.hart_go_seen[k],
                     c.id_load_q[k], c.id_valid_q[k], c.fetch_hold[k], c.id_step[k], c.id_step_b[k], c.ex_advance[k],
                     c.ex_advance_d[k], c.hart_flag_vec, c.ifetch_req_flags, c.ifetch_force_ready, c.ifetch_skip_flags,
                     c.sys_hart_hold, c.hart_run, c.refill_flag_load, c.mcause[k], c.trap_cause[k], c.step_flag_q[k], c.if_pc[k] << 1, c.id_pc[k] << 1, c.id_instr[k],

@@ -41,6 +41,8 @@ struct RefillRun {
                 if (c.refill_tag_way[k]) fills.back().tags.push_back(c.bank_fill_tag);
                 // A waiting hart's fetch-valid bit is 0, so it raises no miss.
                 if (chip.core.fetch_seq_state[k] == kSeqFill) chip.core.ifetch_miss &= ~(1u << k);
+                // Told that its line is complete, the hart is done here: it goes back into reset.
+                if (chip.core.fetch_seq_state[k] == kSeqReread) chip.core.hart_rstn[k] = 0;
             }
         }
     }
