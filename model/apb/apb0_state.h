@@ -2,6 +2,8 @@
 #pragma once
 
 #include "verilated.h"
+#include "apb/dma_state.h"
+#include "apb/timer_state.h"
 #include "apb/uart_state.h"
 #include "apb/spi_state.h"
 #include "apb/i2c_master_state.h"
@@ -160,5 +162,229 @@ struct Apb0State {
     CData i2c_master_dma_rx_ack;
     // Declared ahead for the SPI masters (driven by the pin-input function).
     CData spi_miso_in[2];     // SPI k's MISO: its own MOSI in loop-back, else bit k of spi_miso
+
+    // I2C slave register port: owner arbitration, held read and replay (the bridge's block).
+    CData i2c_slave_port_state;   // 0 APB, 1 DMA read of register 8, 2 DMA write of register 7
+    CData i2c_slave_port_apb;     // the owner chosen at the last edge is the APB
+    CData i2c_slave_port_rx_grant;
+    CData i2c_slave_port_tx_grant;
+    CData i2c_slave_read_held;    // an APB read met the port owned by a handshake and waits
+    CData i2c_slave_read_replay;  // one-clock read strobe for the held read
+    CData i2c_slave_dma_rx_want;  // the receive handshake asks for the port
+    CData i2c_slave_dma_tx_want;  // the transmit handshake asks for the port
+    // DMA port selects (registered towards the peripherals).
+    CData dma_sel;            // 7 bits each, DMA peripheral bit order
+    CData dma_tx_grant;
+    CData dma_rx_sel;
+    CData dma_rx_ack;
+    CData dma_tx_grant_or;    // OR of the channels' grants, held from the previous edge
+    IData dma_twdata_or;      // OR of the channels' transmit words, held from the previous edge
+    // Channel side (combinational), read by the port selects.
+    CData dma_sel_next;
+    CData dma_rx_sel_next;
+    // DMA register block outputs read by the channel side.
+    CData dma_rx_ack_next;
+    CData dma_ch_grant[3];    // channel c's one-hot TX grant
+    IData dma_ch_twdata[3];   // channel c's TX word
+
+    // GPIO registers (24-bit vectors: bit p = pin p).
+    IData gpio_oe_reg;
+    IData gpio_out_reg;
+    IData gpio_polarity;
+    IData gpio_irq_en0;
+    IData gpio_irq_en1;
+    CData gpio_irq_flag0;
+    CData gpio_irq_flag1;
+    CData gpio_spare_bit;
+    IData gpio_reg15;
+    IData gpio_reg16;
+    IData gpio_irq_mode_lo;   // 2-bit fields: pins 0-15 in the _lo word, pins 16-23 in bits 15:0 of _hi
+    IData gpio_irq_mode_hi;
+    IData gpio_pull_lo;
+    IData gpio_pull_hi;
+    IData gpio_pad_opt_lo;
+    IData gpio_pad_opt_hi;
+    IData gpio_func_lo;
+    IData gpio_func_hi;
+    // Pin-cell flip-flops (bit p = pin p; the pad configuration flip-flops are gpio_pad_cfg0-3).
+    IData pin_sync1;
+    IData pin_sync2;
+    IData pin_rise_prev;
+    IData pin_fall_prev;
+    // GPIO and pin-cell combinational values.
+    CData gpio_irq_mode[24];
+    CData gpio_pull[24];
+    CData gpio_pad_opt[24];
+    CData gpio_func[24];
+    IData gpio_in_sync;
+    IData pin_rise_en;
+    IData pin_fall_en;
+    IData pin_rise;
+    IData pin_fall;
+    IData pin_oe;
+    IData pin_data;
+    IData gpio_event;
+    IData pin_pull_on;
+    IData pin_pull_up;
+    IData pin_keep;
+    CData pin_alt_in_sel[24];
+    CData pin_alt_en[24];     // pin p's three bits of pin_alt_oe
+    CData pin_alt_data[24];   // pin p's three bits of pin_alt_out
+
+    // 24-bit counter.
+    CData counter_en;
+    CData counter_irq_en;
+    CData counter_freeze_en;
+    IData counter_count;
+    IData counter_compare;
+    SData counter_prescale;
+    CData counter_flag;
+    SData counter_prescale_count;
+    CData counter_tick;
+    CData counter_tick_d;
+    CData counter_match;
+    CData counter_irq_pending;
+
+    // Watchdog.
+    CData wdt_wren;
+    CData wdt_en;
+    CData wdt_window_en;
+    CData wdt_freeze_en;
+    IData wdt_count;
+    IData wdt_timeout;
+    IData wdt_window;
+    SData wdt_prescale;
+    CData wdt_wren_timer;
+    CData wdt_wren_active;
+    SData wdt_prescale_count;
+    CData wdt_tick;
+    CData wdt_closed;
+    CData wdt_timeout_reached;
+    CData wdt_window_reached;
+
+    // Timers: 32-bit timers 0 and 1, 16-bit timers 0 and 1, and the groups' vectors (bit k = timer k).
+    TimerRegs timer32[2];
+    TimerRegs timer16[2];
+    CData timer32_irq_flag_vec;
+    CData timer32_overcapture_flag_vec;
+    CData timer32_ch_irq_flags;
+    CData timer32_irq_or_vec;
+    CData timer32_irq_vec;
+    CData timer16_irq_flag_vec;
+    CData timer16_overcapture_flag_vec;
+    CData timer16_ch_irq_flags;
+    CData timer16_irq_or_vec;
+    CData timer16_irq_vec;
+
+    // I2C slave: register block.
+    CData i2c_slave_en, i2c_slave_count_limit, i2c_slave_auto_data_ack, i2c_slave_auto_addr_ack;
+    CData i2c_slave_gc_en, i2c_slave_addr1_en, i2c_slave_addr1_10bit, i2c_slave_addr2_en, i2c_slave_addr2_10bit;
+    CData i2c_slave_filter_len, i2c_slave_filter_en;
+    CData i2c_slave_setup_count, i2c_slave_hold_count;
+    SData i2c_slave_count;
+    SData i2c_slave_addr1, i2c_slave_addr2;
+    CData i2c_slave_irq_en;
+    CData i2c_slave_sda_s1, i2c_slave_scl_s1, i2c_slave_sda_s2, i2c_slave_scl_s2;
+    SData i2c_slave_sda_hist, i2c_slave_scl_hist;
+    CData i2c_slave_sda_filt, i2c_slave_scl_filt, i2c_slave_sda_filt_q, i2c_slave_scl_filt_q;
+    CData i2c_slave_sda, i2c_slave_scl, i2c_slave_sda_prev, i2c_slave_scl_prev;
+    CData i2c_slave_start, i2c_slave_stop;
+    CData i2c_slave_cmd, i2c_slave_cmd_pending;
+    CData i2c_slave_tx_data, i2c_slave_tx_full, i2c_slave_tx_empty;
+    CData i2c_slave_rx_data, i2c_slave_rx_full;
+    CData i2c_slave_count_zero, i2c_slave_count_one;
+    CData i2c_slave_err, i2c_slave_end, i2c_slave_ack_event, i2c_slave_nack_event;
+    CData i2c_slave_start_idle, i2c_slave_start_busy, i2c_slave_match_event;
+    CData i2c_slave_irq_flags;
+    CData i2c_slave_dma_tx_ready, i2c_slave_dma_rx_ready;
+    CData i2c_slave_tx_flushed, i2c_slave_rx_flushed;
+    IData i2c_slave_reg_rdata;
+    IData i2c_slave_dma_rdata;
+    // I2C slave: byte engine outputs read by the register block.
+    CData i2c_slave_state, i2c_slave_phase;  // state.phase; 0.1 idle
+    CData i2c_slave_timer, i2c_slave_bit_count;
+    CData i2c_slave_zeros, i2c_slave_ones, i2c_slave_bit;
+    CData i2c_slave_hdr1, i2c_slave_hdr2, i2c_slave_rs1, i2c_slave_rs2, i2c_slave_data_seen;
+    CData i2c_slave_ack_auto_l, i2c_slave_count_limit_l, i2c_slave_count_low_l;  // latched in 7.0
+    CData i2c_slave_err_pulse, i2c_slave_match_pulse, i2c_slave_ack_pulse, i2c_slave_nack_pulse;
+    CData i2c_slave_rx_push, i2c_slave_tx_pop, i2c_slave_count_clear, i2c_slave_count_up, i2c_slave_count_down;
+    CData i2c_slave_cmd_done;
+    CData i2c_slave_match1, i2c_slave_match2, i2c_slave_match_gc, i2c_slave_transmitter, i2c_slave_receiver;
+    CData i2c_slave_nack_state, i2c_slave_wait_tx, i2c_slave_wait_rx, i2c_slave_wait_ack;
+    CData i2c_slave_shift;
+    CData i2c_slave_sda_o, i2c_slave_scl_o;
+    // I2C slave: register port (multiplexer outputs and decoded strobes).
+    CData i2c_slave_reg_index, i2c_slave_reg_write, i2c_slave_reg_strobe;
+    IData i2c_slave_reg_wdata;
+    CData i2c_slave_status_rd, i2c_slave_rx_rd, i2c_slave_tx_wr;
+    IData i2c_slave_dma_rd_capture;  // the read data captured while the receive handshake owns the port
+    // I2C slave: DMA handshakes (the bridge's block).
+    CData i2c_slave_dma_rx_cond, i2c_slave_dma_tx_cond;  // the registered handshake conditions
+    CData i2c_slave_dma_rx_state, i2c_slave_dma_rd_strobe, i2c_slave_dma_rx_taken;
+    IData i2c_slave_dma_rx_word;  // the word offered to the DMA
+    CData i2c_slave_dma_tx_state, i2c_slave_dma_wr_strobe, i2c_slave_dma_tx_written;
+    IData i2c_slave_dma_tx_word;
+    CData i2c_slave_dma_tx_req, i2c_slave_dma_tx_active, i2c_slave_dma_rx_req, i2c_slave_dma_rx_active;
+
+    // DMA register block (reset by dma_rstn): global control and the channels' halves.
+    CData dma_tx_enable, dma_tx_round_robin, dma_rx_round_robin;
+    CData dma_rx_enable_next, dma_freeze_enable_next;  // control bits 2 and 31 as written
+    DmaHalf dma_tx[3];
+    DmaHalf dma_rx[3];
+    // The register block's outputs to the channel side.
+    CData dma_ch_tx_periph[3], dma_ch_rx_periph[3];
+    CData dma_ch_level[3];
+    CData dma_ch_tx_armed[3], dma_ch_tx_force[3], dma_ch_tx_follow[3];
+    CData dma_ch_rx_open, dma_ch_rx_force, dma_ch_rx_hold, dma_ch_rx_pend;  // bit c
+    CData dma_ch_mem_state[3], dma_ch_mem_force[3];
+    CData dma_ch_mem_open, dma_ch_mem_mask;
+    CData dma_ch_flag[3];     // bit k: event flag k of channel c (TX kinds 0-3, RX kinds 0-3)
+    CData dma_ch_rd_req;      // bit c
+    IData dma_ch_rd_addr[3];
+    IData dma_wr_addr, dma_wr_data;
+    CData dma_wr_be;
+    CData dma_wr_state_next;
+    CData dma_ch_st_a[3], dma_ch_st_b[3];
+    CData dma_rx_seq_state;   // 0 idle, 1 and 2 acknowledging, 6 frozen
+    CData dma_rx_seq_ch;      // channel of the word being taken
+    // The register block's arbiters: one-hot grant, grant-valid flag and served mask each.
+    CData dma_tx_arb_grant, dma_tx_arb_valid, dma_tx_served;
+    CData dma_rx_arb_grant, dma_rx_arb_valid, dma_rx_served;
+    CData dma_mem_arb_grant, dma_mem_arb_valid, dma_mem_served;
+    CData dma_fetch_arb_grant, dma_fetch_arb_valid, dma_fetch_served;
+    // The register block's queue of receive-side memory writes.
+    IData dma_q_word[4], dma_q_addr[4];
+    CData dma_q_be[4], dma_q_mask[4], dma_q_items[4];
+    CData dma_q_rd, dma_q_wr, dma_q_count;
+    CData dma_mem_state;      // 0 idle, 1 write offered, 3 accepted, 6 done, 4 parked
+
+    // DMA channel side.
+    CData dma_tx_req, dma_tx_active, dma_rx_req, dma_rx_active;  // 7-bit peripheral vectors
+    IData dma_rdata;
+    CData dma_tx_cand, dma_tx_cand_rr, dma_rx_cand, dma_rx_cand_rr, dma_mem_cand, dma_mem_cand_rr;
+    CData dma_tx_first, dma_tx_first_rr, dma_rx_first, dma_rx_first_rr, dma_mem_first, dma_mem_first_rr;
+    CData dma_fetch_cand, dma_fetch_cand_rr, dma_fetch_first, dma_fetch_first_rr;  // memory reads of the TX halves
+    CData dma_ch_rx_ready, dma_ch_rx_status;
+    CData dma_ch_mem_ready[3];
+    CData dma_flag_vec[8];
+    CData dma_rd_any, dma_rd_pending, dma_rd_none;
+    IData dma_rd_addr_or, dma_rd_addr;
+    CData dma_ch_tx_rest, dma_ch_mem_rest, dma_rx_seq_rest;
+    CData dma_rx_enable, dma_freeze_enable;
+    CData dma_wr_state;
+    IData dma_mm_rd_addr, dma_mm_wr_addr, dma_mm_wr_data;
+    CData dma_mm_wr_be;
+    CData dma_ch_rd_free[3];
+    CData dma_ch_freeze[3];
+    CData dma_freeze_all;
+
+    // DMA memory-bus master.
+    CData dma_mm_state, dma_mm_cur, dma_mm_pick_q, dma_mm_is_read, dma_mm_rd_valid;
+    CData dma_mm_entry_be[2];
+    IData dma_mm_entry_wdata[2], dma_mm_entry_addr[2], dma_mm_entry_rdata[2];
+    IData dma_mm_rlatch;
+    CData dma_mm_ack, dma_mm_free;
+    CData dma_mm_empty, dma_mm_ptr, dma_mm_pick;
+    QData dma_mm_rdata;
 
 };

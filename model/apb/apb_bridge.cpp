@@ -3,6 +3,10 @@
 // the peripheral set's first time-zero settle.
 #include "Vtestbench__Syms.h"
 #include "apb/apb_bus.h"
+#include "apb/dma.h"
+#include "apb/gpio_block.h"
+#include "apb/timer.h"
+#include "apb/i2c_slave.h"
 #include "apb/reset_sync.h"
 #include "apb/serial_bits.h"
 
@@ -105,8 +109,7 @@ void Vtestbench_amba_apb0_peripherals::_sequent__apb0__apb_bridge(Vtestbench__Sy
         a.apb_busy = 0;
         a.apb_pslverr = 0;
         a.apb_prdata = 0;
-        // The I2C slave's register-port ready, held read, replay and DMA handshakes join this
-        // block when the I2C slave is built.
+        i2c_slave_port_reset(vlSymsp);
         return;
     }
     const Vtestbench_processor_core& core = vlSymsp->core;
@@ -169,8 +172,7 @@ void Vtestbench_amba_apb0_peripherals::_sequent__apb0__apb_bridge(Vtestbench__Sy
     default:
         break;
     }
-    // The I2C slave's register-port ready, held read, replay and DMA handshakes join this block
-    // when the I2C slave is built.
+    i2c_slave_port_step(vlSymsp);
 }
 
 void Vtestbench_amba_apb0_peripherals::_sequent__apb0__slave_psel(Vtestbench__Syms* __restrict vlSymsp) {
@@ -189,7 +191,7 @@ void Vtestbench_amba_apb0_peripherals::_sequent__apb0__access_strobes(Vtestbench
     }
     reset_release_step(a.dma_rst_sync, a.dma_rstn, periph_rstn);
     apb_access_strobes(vlSymsp);
-    // The I2C slave's register-port multiplexer joins this block when the I2C slave is built.
+    i2c_slave_register_port(vlSymsp);
 }
 
 void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__irq_or(Vtestbench__Syms* __restrict vlSymsp) {
@@ -223,6 +225,17 @@ void Vtestbench_amba_apb0_peripherals::_settle__apb0__peripheral_outputs(Vtestbe
     serial::uart_settle_outputs(vlSymsp);
     serial::spi_settle_outputs(vlSymsp);
     serial::i2c_master_settle_outputs(vlSymsp);
+    // The other peripherals' combinational values, as their per-pass blocks compute them.
+    gpio_fields(vlSymsp);
+    gpio_pin_inputs(vlSymsp);
+    counter_watchdog_compares(vlSymsp);
+    timers_settle(vlSymsp);
+    dma_master_comb(vlSymsp);
+    dma_request_vectors(vlSymsp);
+    dma_channel_requests(vlSymsp);
+    dma_handshake_selects(vlSymsp);
+    dma_fetch_selects(vlSymsp);
+    dma_gates(vlSymsp);
 
     merge_irq_lines(vlSymsp);
 }

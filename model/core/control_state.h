@@ -134,7 +134,6 @@ struct CoreControlState {
     IData csr_bound_hi[4];
     CData csr_sc_result;        // bit k: hart k's store-conditional result
     CData csr_hart_ok;
-    IData apb_prdata;
     IData mem_ctl_word[4];
     CData mem_entry_flag;
     IData core_bank_rf32_rdata_a[4];

@@ -144,12 +144,12 @@ void loadResponseStage(Vtestbench_processor_core& c, int k) {
 }
 
 // Load-data and memory-stage capture registers.
-void loadCaptures(Vtestbench_processor_core& c, int k) {
+void loadCaptures(Vtestbench_processor_core& c, const Vtestbench_amba_apb0_peripherals& apb0, int k) {
     const bool respLoad = c.wb_load_type[k] != 0;
     const unsigned cls = c.cm_addr[k] >> 28;
     const IData apbRaw = c.ld_apb_raw[k];
     if (respLoad && cls == 0xF) c.ld_local_word[k] = c.hart_local_rdata[k];
-    if (!bit(c.apb_req_ready, k)) c.ld_apb_raw[k] = c.apb_prdata;
+    if (!bit(c.apb_req_ready, k)) c.ld_apb_raw[k] = apb0.apb_prdata;
     if (respLoad && cls == 0xE && !c.hold_flag_q[k]) c.ld_apb_word[k] = apbRaw;
     if (respLoad && cls == 0xD) c.ld_lmem_word[k] = c.core_bank_lmem_rdata[k];
     if (c.mem_dword_ld_hi[k]) c.ld_lmem_word2[k] = c.core_bank_lmem_rdata[k];
@@ -295,7 +295,7 @@ void hartDatapath(Vtestbench__Syms* __restrict vlSymsp, int k) {
     if (exAdvance) loadMemoryStage(c, k);
     c.dp_post_ex_load[k] = c.id_to_ex[k];
     if (c.id_to_ex[k]) loadExecuteStage(c, k);
-    loadCaptures(c, k);
+    loadCaptures(c, vlSymsp->apb0, k);
     loadFpOperands(c, k);
     stepUnitStreams(c, k);
     stepLocalRam(c, k);

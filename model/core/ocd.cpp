@@ -128,6 +128,7 @@ struct Before {
     IData addr_word, data_word;
     CData hcmd, hcmd_pend, hcmd_ready, hcmd_mode, hcmd_done;
     IData hreg_addr, hreg_data;
+    IData apb_prdata;  // the bridge's read word
 };
 
 Before snapshot(const Core& c) {
@@ -402,7 +403,7 @@ void access_apb(Core& c, const Before& o) {
         break;
     case 7:
         if (!r) {
-            c.ocd_apb_rdata = c.apb_prdata;
+            c.ocd_apb_rdata = o.apb_prdata;
         } else {
             c.ocd_capture = 1;
             c.ocd_access_done = 1;
@@ -1046,7 +1047,8 @@ void Vtestbench_processor_core::_sequent__core__reset_cause_ocd_link(Vtestbench_
 
 void Vtestbench_processor_core::_sequent__core__ocd_commands(Vtestbench__Syms* __restrict vlSymsp) {
     Core& c = vlSymsp->core;
-    const Before o = snapshot(c);
+    Before o = snapshot(c);
+    o.apb_prdata = vlSymsp->apb0.apb_prdata;
     c.ocd_read_req_dly = c.ocd_read_req;
     c.ocd_soft_reset_dly = c.ocd_soft_reset;
 

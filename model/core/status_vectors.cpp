@@ -31,6 +31,7 @@ void accel_resets(Core& c) {
 void hart_pc_pack(Core& c) {
     for (unsigned k = 0; k < 4; ++k) {
         c.trap_pc[k] = c.hart_trap_pc[k];
+        c.trap_cause_word[k] = c.hart_trap_cause[k];
         c.trap_tval[k] = c.hart_trap_value[k];
         c.req_addr_copy[k] = c.ldst_req_addr[k];
         c.hart_ldst_addr_snap[k] = c.ldst_req_addr[k];

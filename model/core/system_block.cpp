@@ -10,6 +10,7 @@
 #include "Vtestbench__Syms.h"
 #include "core/hart_hazards.h"
 #include "core/bits.h"
+#include "core/system_block_parts.h"
 
 namespace {
 
@@ -517,11 +518,6 @@ void dev1_edge(Vtestbench_processor_core& c) {
     c.dev1_wr_pending = c.dev1_bus_wr & 0xF;
 }
 
-// One-clock acknowledge of a core-local request: a held request is acknowledged every second edge.
-inline CData ack_next(CData ack, CData req_new, CData busy) {
-    return static_cast<CData>(((ack & ~busy) | (req_new & busy)) & 0xF);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Exit word: record of a store to it, and the exit once every hart is halted.
 
@@ -579,6 +575,10 @@ void Vtestbench_processor_core::_sequent__core__system_block(Vtestbench__Syms* _
         c.dev1_ack = c.dev7_ack = c.csr_win_ack = 0;
         c.apb_owner = 0;
         for (int i = 0; i < 5; ++i) c.apb_rd_code[i] = c.apb_wr_strobe[i] = 0;
+        core_timer_reset(c);
+        pmp_regs_reset(c);
+        irq_ctrl_reset(c);
+        for (unsigned k = 0; k < 4; ++k) pmp_expand(c, k);
         return;
     }
 
@@ -600,6 +600,10 @@ void Vtestbench_processor_core::_sequent__core__system_block(Vtestbench__Syms* _
     c.dev1_ack = ack_next(c.dev1_ack, c.dev1_req_new, c.dev1_req_busy);
     c.dev7_ack = ack_next(c.dev7_ack, c.dev7_req_new, c.dev7_req_busy);
     c.csr_win_ack = ack_next(c.csr_win_ack, c.csr_win_req_new, c.csr_win_req_busy);
+    core_timer_edge(c);
+    pmp_regs_edge(c);
+    irq_ctrl_edge(c);
+    for (unsigned k = 0; k < 4; ++k) pmp_expand(c, k);
 
     c.apb_owner = c.apb_owner_next & 0x1F;
     for (int i = 0; i < 5; ++i) {
@@ -647,6 +651,7 @@ void Vtestbench_processor_core::_sequent__core__system_block_post(Vtestbench__Sy
         c.hart_enable = 0;
     }
 
+    core_timer_post_time(c);
     c.hart_flag_vec = c.refill_flag_q & 0xF;
     for (int k = 0; k < 4; ++k) c.hart_start_pc[k] = c.hart_start_addr[k] & 0x7FFFFFFFU;
     c.fpu_rstn[0] = c.fpu_rstn_vec & 1;
@@ -669,6 +674,7 @@ void Vtestbench_processor_core::_sequent__core__system_block_post(Vtestbench__Sy
         c.ram_addr = 0;
         c.ram_port_write = 0;
         c.fft_bus_ack = 0;
+        c.timer_tick = 0;
         return;
     }
 
@@ -698,6 +704,7 @@ void Vtestbench_processor_core::_sequent__core__system_block_post(Vtestbench__Sy
     c.ram_addr = n.ram_addr;
     c.ram_port_write = (c.ram_wr_be | c.rom_wr_be) != 0;
     c.rom_addr = (c.rom_rd_req || c.rom_wr_be != 0) ? (n.ram_addr & 0xFFFFFFFCU) : c.refill_rom_addr;
+    core_timer_post_tick(c);
 
     c.fft_bus_ack = bit(c.sys_bus_active, 4) ? 0xF : 0;
 }

@@ -194,10 +194,62 @@ struct SystemBlockState {
     CData dev7_ack;
     CData csr_win_ack;
 
+    // ---- Core-local timer and software interrupts (device 3, 0xC000-0xC188) ----
+    // msip, mtip, timer_ack, dev2_ack and time_q are declared above, for their readers.
+    IData mtimecmp_lo[4];
+    IData mtimecmp_hi[4];       // 31 bits
+    QData mtimecmp_q[4];        // {0, hi, lo}, copied at every edge
+    IData mtime_lo;
+    IData mtime_hi;             // 31 bits
+    CData mtime_carry;          // the last count step left mtime_lo at 0xFFFFFFFF
+    CData timer_sync;           // 3 bits: count-source synchroniser, bit 2 the count step
+    CData timer_en;
+    CData timer_tick_sel;       // 4 bits
+    CData timer_tick;           // the selected count source, after the edge
+    CData timer_wr_req;         // bit k: hart k's write was latched at the previous edge
+    IData timer_wr_addr[4];
+    IData timer_wr_data[4];
+
+    // ---- PMP registers of each hart and their region descriptors ----
+    IData pmp_addr[4][8];
+    CData pmp_cfg_r[4];
+    CData pmp_cfg_w[4];
+    CData pmp_cfg_x[4];
+    SData pmp_cfg_a[4];         // entry i in bits 2i+1..2i
+    CData pmp_cfg_l[4];
+    IData pmp_regions[4][17];   // per hart: 544 bits, entry i in bits 68i+67..68i = {lower, upper, L X W R}
+    CData pmp_hi_wrap[4];       // per hart: bit i = entry i reaches the top of the address space
+
+    // ---- Interrupt controller and inter-hart interrupts (device 3, 0x8000-0x8208) ----
+    // ext_irq_pending and dev3_ack are declared above, for their readers.
+    CData irq_prio[16];         // 3 bits; entry 0 stays 0
+    SData irq_pending[4];       // per hart; bit i = source i, bit 0 always 0
+    SData irq_enable[4];
+    CData irq_threshold[4];     // 3 bits
+    CData irq_cand[4];          // 4 bits: candidate stages 1, 2 and 3
+    CData irq_cand_q1[4];
+    CData irq_cand_q2[4];
+    CData irq_claim_id[4];      // 4 bits: what the next claim returns
+    SData irq_in_service[4];
+    CData irq_current[4];       // the ID the hart serves now
+    CData irq_stack[4][7];      // preempted IDs, entry 0 the most recent
+    CData irq_claimed;          // bit k: hart k claimed at the previous edge
+    SData dev4_irq_lines[4];    // 15 bits: the device-4 block's interrupt lines of hart k
+    SData dev4_irq_copy[4];     // 15 bits: their copy
+    SData dev4_irq_src[4];      // bits 15:1: the copy one clock later
+    CData irq_wr_req;           // bit k: hart k's write was latched at the previous edge
+    IData irq_wr_addr[4];
+    IData irq_wr_data[4];
+    SData ipi_src_sel;          // 15 bits: bit i-1 = the inter-hart interrupt drives source i
+    IData ipi_send_data[4];     // hart s's send, held for one clock
+    CData ipi_fanout[4];        // bit s: hart s sent to hart t one step ago
+    CData ipi_senders[4];       // bit s: hart s's interrupt to hart t is not yet acknowledged
+    CData ipi_ack_mask[4];
+    CData ipi_ack_req;          // bit t: hart t wrote its acknowledge at the previous edge
+    SData ipi_irq_lines[4];     // the inter-hart lines of hart t's context
+
     // Declared ahead for readers; driven by blocks of this area.
     // Sample capture unit, as the register stage reads it.
-    IData pmp_regions[4][17];    // per hart: 544 bits, PMP entry j in bits 68j+67..68j
-    CData pmp_hi_wrap[4];        // per hart: bit j = entry j reaches the top of the address space
     CData cap_pack_valid;        // a sample is handed to the packer
     CData cap_pack_in;           // the sample: component 0 in bits 3:0, component 1 in bits 7:4
     CData cap_pack_idx;          // 3 bits: its slot in the packing words
@@ -252,28 +304,6 @@ struct SystemBlockState {
     CData sys_hart_permit_vec;  // bit k: hart k's request is permitted
     CData sys_hart_grant_ovr;   // the grant condition holds regardless of the vectors
     // Acknowledges of the core-local targets not kept above.
-    // Interrupt controller and inter-hart interrupts (device 3, 0x8000-0x8208).
-    CData irq_prio[16];         // 3 bits
-    SData irq_pending[4];
-    SData irq_enable[4];
-    CData irq_threshold[4];     // 3 bits
-    CData irq_claim_id[4];      // 4 bits
-    SData ipi_src_sel;          // 15 bits
-    CData ipi_senders[4];       // 4 bits
-    // Core-local timer and software interrupts (device 3, 0xC000-0xC188).
-    IData mtimecmp_lo[4];
-    IData mtimecmp_hi[4];       // 31 bits
-    IData mtime_lo;
-    IData mtime_hi;             // 31 bits
-    CData timer_en;
-    CData timer_tick_sel;       // 4 bits
-    // PMP configuration of each hart.
-    IData pmp_addr[4][8];
-    CData pmp_cfg_r[4];
-    CData pmp_cfg_w[4];
-    CData pmp_cfg_x[4];
-    SData pmp_cfg_a[4];         // entry i in bits 2i+1..2i
-    CData pmp_cfg_l[4];
     // Controls of the two 256-word sample memories (memory j in element j).
     CData sysblk_ram_rd_flag[2];    // the system block reads the memory itself
     CData sysblk_ram_addr_take[2];  // the write index comes from the window or the window byte

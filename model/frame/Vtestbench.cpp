@@ -6,7 +6,7 @@
 
 #include "Vtestbench__Syms.h"
 #include "Vtestbench_change.h"
-#include "Vtestbench_converge.h"
+#include "Vtestbench_eval_loops.h"
 
 Vtestbench::Vtestbench(const char* name) : VerilatedModule(name) {
     void* mem = ::operator new(sizeof(Vtestbench__Syms), std::align_val_t(128));
@@ -41,21 +41,10 @@ void Vtestbench::final() {}
 void Vtestbench::eval() {
     Vtestbench__Syms* __restrict vlSymsp = __VlSymsp;
     if (VL_UNLIKELY(!vlSymsp->__Vm_didInit)) _eval_initial_loop(vlSymsp);
-    vt::evalUntilStable([vlSymsp] {
-        _eval(vlSymsp);
-        return vtestbench_change_detect(vlSymsp);
-    });
+    vt::evalModel(vlSymsp, _eval);
 }
 
-void Vtestbench::_eval_initial_loop(Vtestbench__Syms* __restrict vlSymsp) {
-    vlSymsp->__Vm_didInit = true;
-    _eval_initial(vlSymsp);
-    vt::settleUntilStable([vlSymsp] {
-        _eval_settle(vlSymsp);
-        _eval(vlSymsp);
-        return _change_request(vlSymsp);
-    });
-}
+void Vtestbench::_eval_initial_loop(Vtestbench__Syms* __restrict vlSymsp) { vt::startUp(vlSymsp, _eval); }
 
 QData Vtestbench::_change_request(Vtestbench__Syms* __restrict vlSymsp) {
     return vtestbench_change_detect(vlSymsp);

@@ -37,4 +37,5 @@ struct GnssState {
     CData fft_bus_be[4];        // 4 bits
     CData fft_req_field[4];     // 3-bit transfer code, 7 for every engine
     CData ise_unit_sel[4];      // the extension's unit-select register; bit 0 picks the event byte
+    SData fft_irq_word[4];      // hart k's FFT engine event in bits 15:1, bit 0 always 0 (interrupt controller)
 };

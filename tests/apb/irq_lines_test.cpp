@@ -19,7 +19,7 @@ TEST(IrqOr, EachPeripheralDrivesItsMaskOnlyWhileItsRequestIsUp) {
         {"GPIO request with its reset mask", [](Vtestbench_amba_apb0_peripherals& a) {
              a.gpio_irq_mask = 0x0040; a.gpio_irq = 1; }, 0x0040},
         {"GPIO mask without request", [](Vtestbench_amba_apb0_peripherals& a) { a.gpio_irq_mask = 0x0040; }, 0},
-        {"request with a mask of 0", [](Vtestbench_amba_apb0_peripherals& a) { a.dma_irq = 1; }, 0},
+        {"request with a mask of 0", [](Vtestbench_amba_apb0_peripherals& a) { a.dma_irq_mask = 0; a.dma_irq = 1; }, 0},
         {"DMA on all lines", [](Vtestbench_amba_apb0_peripherals& a) {
              a.dma_irq_mask = 0x7FFF; a.dma_irq = 1; }, 0x7FFF},
         {"counter and I2C slave", [](Vtestbench_amba_apb0_peripherals& a) {

@@ -150,9 +150,12 @@ TEST(ResetSync, RequestWhileTheSystemSynchroniserFillsRestartsTheCount) {
 TEST(ResetSync, HeldRequestHoldsTheSystemResetAndTheCountStartsWhenItDrops) {
     Model m;
     m.release(14);
-    // The watchdog's request is a level (the core's requests are one-clock pulses of their blocks).
-    set_request(m, m.apb0.wdt_reset_req, 1);
-    for (int k = 0; k < 10; ++k) m.edge();
+    // A request held as a level (the core's requests are one-clock pulses of their blocks, and the
+    // watchdog's own request is cleared by the peripheral reset it causes): raised before every edge.
+    for (int k = 0; k < 10; ++k) {
+        set_request(m, m.apb0.wdt_reset_req, 1);
+        m.edge();
+    }
     EXPECT_EQ(trees(m), (Trees{0, 7, 0, 1, 0, 0, 0, 0}));
     set_request(m, m.apb0.wdt_reset_req, 0);
     const Rises r = watch_release(m);

@@ -201,12 +201,12 @@ TEST(Frame, SettleCopiesOutputSourcesIntoPorts) {
     Vtestbench__Syms* s = top->__VlSymsp;
     top->rstn = 1;  // no reset edge: the serial transmitters keep the idle flags set here
     s->tb.tx_idle[0] = 1;
-    s->apb0.gpio_pad_cfg2 = 0xABCDEF;
+    s->apb0.i2c_master_scl_out = 1;  // a released line, as after the I2C master's reset
     s->tb.dbg_in_ack = 1;
     top->eval();
     EXPECT_EQ(top->uart_tx_ack_0, 0);
     EXPECT_EQ(top->uart_tx_ack_1, 1);
-    EXPECT_EQ(top->gpio_pad_cfg2, 0xABCDEFu);
+    EXPECT_EQ(top->i2c_master_scl_out, 1);
     EXPECT_EQ(top->dbg_tx_ack, 1);
 }
 

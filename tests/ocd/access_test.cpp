@@ -58,7 +58,7 @@ struct Fixture {
             } else if (c.ocd_apb_rd_req || c.ocd_apb_wr_req) {
                 apb_reads += c.ocd_apb_rd_req;
                 apb_writes += c.ocd_apb_wr_req;
-                c.apb_prdata = apb_word;
+                b.s->apb0.apb_prdata = apb_word;
                 c.apb_req_ready &= 0x0F;
                 apb_count = 3;
             }

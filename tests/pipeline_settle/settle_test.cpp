@@ -182,17 +182,12 @@ TEST_F(PipelineSettle, FirstEvalLeavesWhatTheBlocksProduceOnePassLater) {
 }
 
 TEST_F(PipelineSettle, RegistersSetBeforeTheFirstEvalShowInSettledSignals) {
-    // Execute-stage operand registers (datapath registers without reset) and a pending write of
-    // the DMA controller's memory master, with the core's copy of that request as the master
-    // assembly presents it.
+    // Execute-stage operand registers (datapath registers without reset). The DMA controller's
+    // memory master is reset in the first pass, so the DMA's bus slot stays idle.
     Core& c = core();
     c.ex_imm[0] = 0x123;
     c.ex_imm_op[0] = 1;
     c.ex_rs2_idx[0] = 7;
-    syms_->apb0.dma_mem_be = 0x3;
-    syms_->apb0.dma_mem_addr = 0x40000010;
-    c.sys_bus_master_be[5] = 0x3;
-    c.sys_bus_master_addr[5] = 0x40000010;
     top_->eval();
 
     EXPECT_EQ(c.ex_op_b[0], 0x123u);
@@ -200,11 +195,10 @@ TEST_F(PipelineSettle, RegistersSetBeforeTheFirstEvalShowInSettledSignals) {
     EXPECT_EQ(c.ex_shamt[0], 7);   // immediate shift: the instruction's field
     EXPECT_EQ(c.hart_dset[0], 4);  // bits 10:6 of the address sum
     EXPECT_EQ(field5(c.bank_22b_b_index, 0), 4u);
-    EXPECT_EQ(c.dma_be_lo, 0x3);
+    EXPECT_EQ(c.dma_be_lo, 0);  // the memory master's port after its reset
     EXPECT_EQ(c.dma_be_hi, 0);  // the DMA bus's second slot is unconnected
-    EXPECT_EQ(c.sys_bus_nx.mst_state[5], 1);
-    EXPECT_EQ(c.sys_bus_nx.mst_be[5], 0x3);
-    EXPECT_EQ(c.sys_bus_nx.mst_addr[5], 0x40000010u);
+    EXPECT_EQ(c.sys_bus_nx.mst_state[5], 0);
+    EXPECT_EQ(c.sys_bus_nx.mst_be[5], 0);
 }
 
 }  // namespace

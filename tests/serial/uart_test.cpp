@@ -202,47 +202,64 @@ TEST(Uart, BreakArrivesAsOneZeroWordReleasedWhenTheLineReturnsHigh) {
     EXPECT_EQ(b.uartRead(2, kStatus) & kRxBits, 0u);
 }
 
+// The data RAM's words at a byte address (the RAM's first byte is at 0x40000000).
+void store_words(SerialBench& b, IData addr, const std::vector<IData>& words) {
+    for (size_t i = 0; i < words.size(); ++i) {
+        const IData index = ((addr - 0x40000000u) >> 2) + static_cast<IData>(i);
+        for (unsigned lane = 0; lane < 4; ++lane) b.s->sim.ram_lane[lane][index] = static_cast<CData>(words[i] >> (8 * lane));
+    }
+}
+IData load_word(SerialBench& b, IData addr) {
+    const IData index = (addr - 0x40000000u) >> 2;
+    IData w = 0;
+    for (unsigned lane = 0; lane < 4; ++lane) w |= IData{b.s->sim.ram_lane[lane][index]} << (8 * lane);
+    return w;
+}
+
+// A DMA channel half as firmware leaves it running: word items, address increment, `count` items
+// between the data RAM at `addr` and peripheral `periph`.
+void dma_run(DmaHalf& h, unsigned periph, IData addr, unsigned count) {
+    h.periph = static_cast<CData>(periph);
+    h.size = 0;
+    h.inc = 1;
+    h.addr = h.work_addr = h.hand_addr = addr;
+    h.count = h.fetch_count = static_cast<SData>(count);
+    h.run = 1;
+    h.active = 1;
+}
+
 TEST(Uart, DmaWordsGoThroughTheRegisterPortInBothDirections) {
     SerialBench b;
-    // Transmit: UART 0 asks for words while its holding register is empty; each grant brings one.
+    // Transmit: a DMA channel reads two words from the data RAM and hands them to UART 0, one per
+    // request of its empty holding register.
     b.uartWrite(0, kBitRate, 2);
     b.uartWrite(0, kControl, 1);
-    std::vector<IData> to_send = {0x14F, 0x4B};  // only bits 8:0 reach the UART
+    store_words(b, 0x40000400, {0x14F, 0xFFFFFE4B});  // only bits 8:0 reach the UART
     std::vector<int> console;
     CData last_ready = 0;
     b.after_rise = [&] {
-        b.apb.uart_dma_tx_grant = 0;
-        if ((b.apb.uart_dma_tx_req & 1) && !to_send.empty()) {
-            b.apb.uart_dma_tx_grant = 1;
-            b.apb.dma_wdata = to_send.front() | 0xFFFFFE00u;
-            to_send.erase(to_send.begin());
-        }
         if (b.s->console0.rx_ready && !last_ready) console.push_back(b.s->console0.rx_data);
         last_ready = b.s->console0.rx_ready;
     };
-    b.apb.uart_dma_sel = 1;
+    b.apb.dma_tx_enable = 1;
+    dma_run(b.apb.dma_tx[0], 0, 0x40000400, 2);
     b.cycles(32 * 30);
     EXPECT_EQ(console, (std::vector<int>{0x4F, 0x4B}));
+    EXPECT_EQ(b.apb.dma_tx[0].count, 0);
+    EXPECT_EQ(b.apb.dma_tx[0].active, 0);
 
-    // Receive: UART 1 hands each received word to the DMA; software finds the FIFO empty.
+    // Receive: UART 1 hands each received word to a DMA channel, which writes them to the data
+    // RAM; software finds the FIFO empty.
     b.uartWrite(1, kBitRate, 1 | (1 << 16));
     b.uartWrite(1, kControl, 2);
-    std::vector<IData> taken;
-    bool acked = false;
-    b.after_rise = [&] {
-        if (acked) {
-            taken.push_back(b.apb.uart_dma_rdata[1]);
-            b.apb.uart_dma_rx_ack = 0;
-            acked = false;
-        } else if (b.apb.uart_dma_rx_req & 2) {
-            b.apb.uart_dma_rx_ack = 2;
-            acked = true;
-        }
-    };
-    b.apb.uart_dma_rx_sel = 2;
+    b.apb.dma_rx_enable_next = 1;
+    dma_run(b.apb.dma_rx[1], 1, 0x40000800, 3);
     for (CData v : {0x61, 0x62, 0x63}) b.hostSend(1, v);
     b.cycles(17 * 12);
-    EXPECT_EQ(taken, (std::vector<IData>{0x61, 0x62, 0x63}));
+    EXPECT_EQ(load_word(b, 0x40000800), 0x61u);
+    EXPECT_EQ(load_word(b, 0x40000804), 0x62u);
+    EXPECT_EQ(load_word(b, 0x40000808), 0x63u);
+    EXPECT_EQ(b.apb.dma_rx[1].count, 0);
     EXPECT_EQ(b.uartRead(1, kStatus) & 1, 0u);
     b.after_rise = nullptr;
 }
@@ -252,17 +269,11 @@ TEST(Uart, ReadThatMeetsTheDmaOwningThePortIsHeldAndReplayed) {
     b.uartWrite(0, kBitRate, 2);
     b.uartWrite(0, kIrqEnable, 0x1A5);
     b.uartWrite(0, kControl, 1);
-    bool granted = false, held = false;
-    b.after_rise = [&] {
-        b.apb.uart_dma_tx_grant = 0;
-        if ((b.apb.uart_dma_tx_req & 1) && !granted) {
-            b.apb.uart_dma_tx_grant = 1;
-            b.apb.dma_wdata = 0x42;
-            granted = true;
-        }
-        held |= b.apb.uart[0].uart_read_held != 0;
-    };
-    b.apb.uart_dma_sel = 1;
+    bool held = false;
+    b.after_rise = [&] { held |= b.apb.uart[0].uart_read_held != 0; };
+    store_words(b, 0x40000400, {0x42});
+    b.apb.dma_tx_enable = 1;
+    dma_run(b.apb.dma_tx[0], 0, 0x40000400, 1);
     // Start the read in the clock in which the transmit handshake takes the port.
     for (int i = 0; i < 100 && !b.apb.uart[0].uart_dma_tx_want; ++i) b.cycle();
     ASSERT_TRUE(b.apb.uart[0].uart_dma_tx_want);

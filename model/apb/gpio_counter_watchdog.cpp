@@ -1,0 +1,507 @@
+// The peripherals' shared clocked block (rising clk, falling periph_rstn): the GPIO registers and
+// pin-cell flip-flops, the 24-bit counter, the watchdog, the I2C slave's register block, the DMA
+// memory-bus master, the DMA interrupt request and the interrupt-line register; and the GPIO pin cells and pin multiplexer that follow it in the pass.
+#include "Vtestbench__Syms.h"
+#include "apb/dma.h"
+#include "apb/gpio_block.h"
+#include "apb/i2c_slave.h"
+#include "apb/irq_mask.h"
+#include "memory/packed_bits.h"
+
+namespace {
+
+constexpr IData kPins = 0xFFFFFF;
+
+// One register access of a slave without a register port, as its strobe presents it at an edge.
+struct Access {
+    bool read;
+    bool write;
+    unsigned index;
+    IData d;
+};
+
+Access access_of(const Vtestbench_amba_apb0_peripherals& a, CData strobe, unsigned index_mask) {
+    const bool s = strobe & 1;
+    const bool w = a.apb_pwrite & 1;
+    return {s && !w, s && w, (a.apb_paddr >> 2) & index_mask, a.apb_pwdata};
+}
+
+// ---- GPIO ----
+
+void gpio_reset(Vtestbench_amba_apb0_peripherals& a) {
+    a.gpio_oe_reg = 0;
+    a.gpio_out_reg = 0;
+    a.gpio_polarity = 0;
+    a.gpio_irq_en0 = 0;
+    a.gpio_irq_en1 = 0;
+    a.gpio_irq_flag0 = 0;
+    a.gpio_irq_flag1 = 0;
+    a.gpio_irq = 0;
+    a.gpio_irq_mask = irq_mask_reset::kGpio;
+    a.gpio_spare_bit = 0;
+    a.gpio_reg15 = 0;
+    a.gpio_reg16 = 0;
+    a.gpio_irq_mode_lo = a.gpio_irq_mode_hi = 0;
+    a.gpio_pull_lo = a.gpio_pull_hi = 0;
+    a.gpio_pad_opt_lo = a.gpio_pad_opt_hi = 0;
+    a.gpio_func_lo = a.gpio_func_hi = 0;
+    a.gpio_prdata = 0;
+    a.pin_sync1 = 0;
+    a.pin_sync2 = 0;
+    a.pin_rise_prev = kPins;
+    a.pin_fall_prev = 0;
+    a.gpio_pad_cfg0 = a.gpio_pad_cfg1 = a.gpio_pad_cfg2 = a.gpio_pad_cfg3 = 0;
+    a.pin_func_sel[0] = a.pin_func_sel[1] = a.pin_func_sel[2] = 0;
+}
+
+IData gpio_read(const Vtestbench_amba_apb0_peripherals& a, unsigned index) {
+    switch (index) {
+    case 0: return a.gpio_oe_reg;
+    case 4: return a.gpio_out_reg;
+    case 8: return a.gpio_in_sync;
+    case 9: return a.gpio_irq_en0;
+    case 10: return a.gpio_irq_en1;
+    case 11: return (a.gpio_irq_flag1 & 1u) << 1 | (a.gpio_irq_flag0 & 1u);
+    case 12: return 0x03180000u | (a.gpio_spare_bit & 1u);
+    case 13: return irq_mask_read(a.gpio_irq_mask);
+    case 14: return a.gpio_polarity;
+    case 15: return a.gpio_reg15;
+    case 16: return a.gpio_reg16;
+    case 17: return a.gpio_irq_mode_lo;
+    case 18: return a.gpio_irq_mode_hi;
+    case 21: return a.gpio_pull_lo;
+    case 22: return a.gpio_pull_hi;
+    case 23: return a.gpio_pad_opt_lo;
+    case 24: return a.gpio_pad_opt_hi;
+    case 25: return a.gpio_func_lo;
+    case 26: return a.gpio_func_hi;
+    default: return 0;
+    }
+}
+
+void gpio_write(Vtestbench_amba_apb0_peripherals& a, unsigned index, IData d) {
+    const IData p = d & kPins;
+    const IData h = d & 0xFFFF;
+    switch (index) {
+    case 0: a.gpio_oe_reg = p; break;
+    case 1: a.gpio_oe_reg |= p; break;
+    case 2: a.gpio_oe_reg &= ~p; break;
+    case 3: a.gpio_oe_reg ^= p; break;
+    case 4: a.gpio_out_reg = p; break;
+    case 5: a.gpio_out_reg |= p; break;
+    case 6: a.gpio_out_reg &= ~p; break;
+    case 7: a.gpio_out_reg ^= p; break;
+    case 9: a.gpio_irq_en0 = p; break;
+    case 10: a.gpio_irq_en1 = p; break;
+    case 12: a.gpio_spare_bit = d & 1; break;
+    case 13: a.gpio_irq_mask = irq_mask_write(d); break;
+    case 14: a.gpio_polarity = p; break;
+    case 15: a.gpio_reg15 = p; break;
+    case 16: a.gpio_reg16 = p; break;
+    case 17: a.gpio_irq_mode_lo = d; break;
+    case 18: a.gpio_irq_mode_hi = h; break;
+    case 21: a.gpio_pull_lo = d; break;
+    case 22: a.gpio_pull_hi = h; break;
+    case 23: a.gpio_pad_opt_lo = d; break;
+    case 24: a.gpio_pad_opt_hi = h; break;
+    case 25: a.gpio_func_lo = d; break;
+    case 26: a.gpio_func_hi = h; break;
+    default: break;  // register 11 is handled with the flags; 8, 19, 20, 27-31 ignore writes
+    }
+}
+
+void gpio_step(Vtestbench__Syms* __restrict vlSymsp) {
+    Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
+    const Access acc = access_of(a, a.gpio_reg_strobe, 0x1F);
+    // Values before the edge.
+    const IData gpio_in = vlSymsp->TOPp->gpio_in & kPins;
+    const IData event = a.gpio_event & kPins;
+    const CData flag0 = a.gpio_irq_flag0 & 1;
+    const CData flag1 = a.gpio_irq_flag1 & 1;
+    const IData en0 = a.gpio_irq_en0;
+    const IData en1 = a.gpio_irq_en1;
+    const IData sync1 = a.pin_sync1;
+    const IData sync2 = a.pin_sync2;
+    const IData polarity = a.gpio_polarity;
+    const IData rise_en = a.pin_rise_en;
+    const IData fall_en = a.pin_fall_en;
+    const IData pull_on = a.pin_pull_on;
+    const IData pull_up = a.pin_pull_up;
+    const IData keep = a.pin_keep;
+    IData opt0 = 0;
+    IData opt1 = 0;
+    for (unsigned p = 0; p < 24; ++p) {
+        opt0 |= static_cast<IData>((a.gpio_pad_opt[p] >> 1) & 1) << p;
+        opt1 |= static_cast<IData>(a.gpio_pad_opt[p] & 1) << p;
+    }
+    // Register access.
+    a.gpio_prdata = acc.read ? gpio_read(a, acc.index) : 0;
+    if (acc.write) gpio_write(a, acc.index, acc.d);
+    // Interrupt flags: a write of register 11 clears, and sets nothing at that edge.
+    if (acc.write && acc.index == 11) {
+        a.gpio_irq_flag0 = flag0 & !(acc.d & 1);
+        a.gpio_irq_flag1 = flag1 & !((acc.d >> 1) & 1);
+    } else {
+        if (event & en0) a.gpio_irq_flag0 = 1;
+        if (event & en1) a.gpio_irq_flag1 = 1;
+    }
+    a.gpio_irq = flag0 | flag1;
+    // Pin-cell flip-flops.
+    a.pin_sync1 = (gpio_in ^ polarity) & kPins;
+    a.pin_sync2 = sync1;
+    a.pin_rise_prev = (~rise_en | sync2) & kPins;
+    a.pin_fall_prev = fall_en & sync2;
+    a.gpio_pad_cfg0 = opt0;
+    a.gpio_pad_cfg1 = opt1;
+    a.gpio_pad_cfg2 = pull_on & ((keep & gpio_in) | (~keep & pull_up)) & kPins;
+    a.gpio_pad_cfg3 = pull_on & ((keep & ~gpio_in) | (~keep & ~pull_up)) & kPins;
+    for (unsigned p = 0; p < 24; ++p) packed::set(a.pin_func_sel, 3 * p, 3, a.pin_alt_in_sel[p]);
+}
+
+// ---- 24-bit counter ----
+
+void counter_reset(Vtestbench_amba_apb0_peripherals& a) {
+    a.counter_en = a.counter_irq_en = a.counter_freeze_en = 0;
+    a.counter_count = 0;
+    a.counter_compare = 0;
+    a.counter_prescale = 0;
+    a.counter_flag = 0;
+    a.counter_irq_mask = irq_mask_reset::kCounter;
+    a.counter_prescale_count = 0;
+    a.counter_tick = 0;
+    a.counter_tick_d = 0;
+    a.counter_match = 1;
+    a.counter_irq_pending = 0;
+    a.counter_irq = 0;
+    a.counter_prdata = 0;
+}
+
+IData counter_read(const Vtestbench_amba_apb0_peripherals& a, unsigned index) {
+    switch (index) {
+    case 0: return (a.counter_en & 1u) | (a.counter_irq_en & 1u) << 1 | (a.counter_freeze_en & 1u) << 31;
+    case 1: return a.counter_count;
+    case 2: return a.counter_compare;
+    case 3: return a.counter_prescale;
+    case 4: return a.counter_flag & 1u;
+    case 5: return irq_mask_read(a.counter_irq_mask);
+    default: return 0;
+    }
+}
+
+void counter_step(Vtestbench__Syms* __restrict vlSymsp) {
+    Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
+    const Access acc = access_of(a, a.counter_reg_strobe, 7);
+    // Values before the edge.
+    const bool en = a.counter_en & 1;
+    const bool irq_en = a.counter_irq_en & 1;
+    const bool frozen = (a.counter_freeze_en & 1) && (vlSymsp->core.ocd_freeze & 1);
+    const bool tick = a.counter_tick & 1;
+    const bool tick_d = a.counter_tick_d & 1;
+    const bool match = a.counter_match & 1;
+    const bool pending = a.counter_irq_pending & 1;
+    const SData prescale = a.counter_prescale;
+    const SData prescale_count = a.counter_prescale_count;
+    const IData count = a.counter_count;
+
+    a.counter_prdata = acc.read ? counter_read(a, acc.index) : 0;
+    if (acc.write) {
+        switch (acc.index) {
+        case 0:
+            a.counter_en = acc.d & 1;
+            a.counter_irq_en = (acc.d >> 1) & 1;
+            a.counter_freeze_en = (acc.d >> 31) & 1;
+            break;
+        case 2: a.counter_compare = acc.d & 0xFFFFFF; break;
+        case 3: a.counter_prescale = static_cast<SData>(acc.d); break;
+        case 5: a.counter_irq_mask = irq_mask_write(acc.d); break;
+        default: break;
+        }
+    }
+    // Prescaler.
+    if (!en || frozen) {
+        a.counter_tick = 0;
+        a.counter_prescale_count = 0;
+    } else if (prescale_count == prescale) {
+        a.counter_tick = 1;
+        a.counter_prescale_count = 0;
+    } else {
+        a.counter_tick = 0;
+        a.counter_prescale_count = static_cast<SData>(prescale_count + 1);
+    }
+    a.counter_tick_d = tick;
+    // Count: a write wins over counting.
+    if (acc.write && acc.index == 1) {
+        a.counter_count = acc.d & 0xFFFFFF;
+    } else if (en && tick) {
+        a.counter_count = match ? 0 : ((count + 1) & 0xFFFFFF);
+    }
+    a.counter_match = a.counter_count == a.counter_compare;
+    // Flag and pending interrupt.
+    const bool event = match && tick_d;
+    if (acc.write && acc.index == 4 && (acc.d & 1)) {
+        a.counter_flag = 0;
+        a.counter_irq_pending = 0;
+    } else if (!en || (acc.read && acc.index == 4 && !event)) {
+        a.counter_flag = 0;
+        a.counter_irq_pending = 0;
+    } else if (event) {
+        a.counter_flag = 1;
+        a.counter_irq_pending = irq_en;
+    } else {
+        a.counter_irq_pending = pending && irq_en;
+    }
+    a.counter_irq = pending;
+}
+
+// ---- Watchdog ----
+
+void watchdog_reset(Vtestbench_amba_apb0_peripherals& a) {
+    a.wdt_wren = 0;
+    a.wdt_en = a.wdt_window_en = a.wdt_freeze_en = 0;
+    a.wdt_count = 0;
+    a.wdt_timeout = 0xFFFFF;
+    a.wdt_window = 0;
+    a.wdt_prescale = 0;
+    a.wdt_wren_timer = 0;
+    a.wdt_wren_active = 0;
+    a.wdt_prescale_count = 0;
+    a.wdt_tick = 0;
+    a.wdt_closed = 1;
+    a.wdt_timeout_reached = 0;
+    a.wdt_window_reached = 1;
+    a.wdt_reset_req = 0;
+    a.wdt_prdata = 0;
+}
+
+IData watchdog_read(const Vtestbench_amba_apb0_peripherals& a, unsigned index) {
+    switch (index) {
+    case 0: return a.wdt_wren & 0xFu;
+    case 1: return (a.wdt_en & 1u) | (a.wdt_window_en & 1u) << 1 | (a.wdt_freeze_en & 1u) << 31;
+    case 2: return a.wdt_count;
+    case 3: return a.wdt_timeout;
+    case 4: return a.wdt_window;
+    case 5: return a.wdt_prescale;
+    default: return 0;
+    }
+}
+
+void watchdog_step(Vtestbench__Syms* __restrict vlSymsp) {
+    Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
+    const Access acc = access_of(a, a.wdt_reg_strobe, 7);
+    // Values before the edge.
+    const unsigned wren = a.wdt_wren & 0xF;
+    const bool en = a.wdt_en & 1;
+    const bool window_en = a.wdt_window_en & 1;
+    const bool frozen = (a.wdt_freeze_en & 1) && (vlSymsp->core.ocd_freeze & 1);
+    const bool tick = a.wdt_tick & 1;
+    const bool closed = a.wdt_closed & 1;
+    const bool timeout_reached = a.wdt_timeout_reached & 1;
+    const bool window_reached = a.wdt_window_reached & 1;
+    const SData prescale = a.wdt_prescale;
+    const SData prescale_count = a.wdt_prescale_count;
+    const IData count = a.wdt_count;
+
+    // Read data: a read of index 6 or 7 leaves it as it was.
+    if (acc.read) {
+        if (acc.index < 6) a.wdt_prdata = watchdog_read(a, acc.index);
+    } else {
+        a.wdt_prdata = 0;
+    }
+    // Protected registers, each behind its bit of the write enables.
+    if (acc.write) {
+        switch (acc.index) {
+        case 1:
+            if (wren & 1) {
+                a.wdt_en = acc.d & 1;
+                a.wdt_window_en = (acc.d >> 1) & 1;
+                a.wdt_freeze_en = (acc.d >> 31) & 1;
+            }
+            break;
+        case 3: if (wren & 2) a.wdt_timeout = acc.d & 0xFFFFF; break;
+        case 4: if (wren & 4) a.wdt_window = acc.d & 0xFFFFF; break;
+        case 5: if (wren & 8) a.wdt_prescale = static_cast<SData>(acc.d); break;
+        default: break;
+        }
+    }
+    // Write-enable window.
+    if (acc.write && acc.index == 0) {
+        a.wdt_wren = acc.d & 0xF;
+        a.wdt_wren_timer = 0x1F;
+        a.wdt_wren_active = 1;
+    } else if ((a.wdt_wren_active & 1) && !frozen) {
+        if (a.wdt_wren_timer == 0) {
+            a.wdt_wren = 0;
+            a.wdt_wren_active = 0;
+        } else {
+            a.wdt_wren_timer = static_cast<CData>(a.wdt_wren_timer - 1);
+        }
+    }
+    // Prescaler.
+    if (!en || frozen) {
+        a.wdt_tick = 0;
+    } else if (prescale_count == prescale) {
+        a.wdt_tick = 1;
+        a.wdt_prescale_count = 0;
+    } else {
+        a.wdt_tick = 0;
+        a.wdt_prescale_count = static_cast<SData>(prescale_count + 1);
+    }
+    // Count and reset request.
+    if (acc.write && acc.index == 2) {
+        a.wdt_count = acc.d & 0xFFFFF;
+        if (window_en && en && closed) {
+            a.wdt_reset_req = 1;  // fed too early
+        } else {
+            a.wdt_closed = 1;
+            a.wdt_reset_req = 0;
+        }
+    } else if (!en) {
+        a.wdt_reset_req = 0;
+    } else if (tick) {
+        if (window_en && closed) {
+            if (window_reached) {
+                a.wdt_count = 0;
+                a.wdt_closed = 0;
+            } else {
+                a.wdt_count = (count + 1) & 0xFFFFF;
+            }
+        } else if (timeout_reached) {
+            a.wdt_reset_req = 1;
+        } else {
+            a.wdt_count = (count + 1) & 0xFFFFF;
+        }
+    }
+}
+
+}  // namespace
+
+void counter_watchdog_compares(Vtestbench__Syms* __restrict vlSymsp) {
+    Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
+    a.counter_match = a.counter_count == a.counter_compare;
+    a.wdt_timeout_reached = a.wdt_timeout <= a.wdt_count;
+    a.wdt_window_reached = a.wdt_window <= a.wdt_count;
+}
+
+void gpio_fields(Vtestbench__Syms* __restrict vlSymsp) {
+    Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
+    IData rise_en = 0;
+    IData fall_en = 0;
+    for (unsigned p = 0; p < 24; ++p) {
+        const unsigned sh = 2 * (p & 15);
+        const bool hi = p >= 16;
+        a.gpio_irq_mode[p] = ((hi ? a.gpio_irq_mode_hi : a.gpio_irq_mode_lo) >> sh) & 3;
+        a.gpio_pull[p] = ((hi ? a.gpio_pull_hi : a.gpio_pull_lo) >> sh) & 3;
+        a.gpio_pad_opt[p] = ((hi ? a.gpio_pad_opt_hi : a.gpio_pad_opt_lo) >> sh) & 3;
+        a.gpio_func[p] = ((hi ? a.gpio_func_hi : a.gpio_func_lo) >> sh) & 3;
+        rise_en |= static_cast<IData>(a.gpio_irq_mode[p] & 1) << p;
+        fall_en |= static_cast<IData>((a.gpio_irq_mode[p] >> 1) & 1) << p;
+    }
+    a.pin_rise_en = rise_en;
+    a.pin_fall_en = fall_en;
+    a.gpio_in_sync = a.pin_sync2 & kPins;
+    a.pin_rise = a.pin_sync2 & rise_en & ~a.pin_rise_prev & kPins;
+    a.pin_fall = ~a.pin_sync2 & fall_en & a.pin_fall_prev & kPins;
+    a.gpio_reg15_out = a.gpio_reg15 & kPins;
+    a.gpio_reg16_out = a.gpio_reg16 & kPins;
+}
+
+void gpio_pin_inputs(Vtestbench__Syms* __restrict vlSymsp) {
+    Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
+    a.gpio_pin_in = (vlSymsp->TOPp->gpio_in ^ a.gpio_polarity) & kPins;
+    // The SPI masters' data in: their own data out in loop-back, else their pin.
+    for (unsigned k = 0; k < 2; ++k) {
+        const SpiRegs& spi = a.spi[k];
+        a.spi_miso_in[k] = (spi.spi_loopback & 1) ? (spi.spi_mosi_out & 1) : ((vlSymsp->TOPp->spi_miso >> k) & 1);
+    }
+}
+
+void gpio_pin_mux_unpack(Vtestbench__Syms* __restrict vlSymsp) {
+    Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
+    const Vtestbench_tlproc_simulator_top& top = vlSymsp->simtop;
+    for (unsigned p = 0; p < 24; ++p) {
+        a.pin_alt_en[p] = static_cast<CData>(packed::get(top.pin_alt_oe, 3 * p, 3));
+        a.pin_alt_data[p] = static_cast<CData>(packed::get(top.pin_alt_out, 3 * p, 3));
+    }
+}
+
+void gpio_pin_cells(Vtestbench__Syms* __restrict vlSymsp) {
+    Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
+    IData oe = 0, data = 0, event = 0, pull_on = 0, pull_up = 0, keep = 0;
+    for (unsigned p = 0; p < 24; ++p) {
+        const unsigned f = a.gpio_func[p] & 3;
+        const unsigned alt_en = a.pin_alt_en[p] & 7;
+        unsigned pin_oe, pin_data;
+        if (f == 0) {
+            pin_oe = (a.gpio_oe_reg >> p) & 1;
+            pin_data = (a.gpio_out_reg >> p) & 1;
+        } else {
+            pin_oe = (alt_en >> (f - 1)) & 1;
+            pin_data = (a.pin_alt_data[p] >> (f - 1)) & 1;
+        }
+        a.pin_alt_in_sel[p] = static_cast<CData>(f == 0 ? 0 : ((1u << (f - 1)) & ~alt_en));
+        unsigned ev;
+        switch (a.gpio_irq_mode[p] & 3) {
+        case 0: ev = !((a.pin_sync2 >> p) & 1); break;
+        case 1: ev = (a.pin_rise >> p) & 1; break;
+        case 2: ev = (a.pin_fall >> p) & 1; break;
+        default: ev = ((a.pin_rise | a.pin_fall) >> p) & 1; break;
+        }
+        // Pad mode: pull-up and pull-down only while undriven; the keeper always.
+        const unsigned m = a.gpio_pull[p] & 3;
+        const unsigned on = m == 3 || (!pin_oe && m != 0);
+        oe |= pin_oe << p;
+        data |= pin_data << p;
+        event |= (ev & !pin_oe) << p;
+        pull_on |= on << p;
+        pull_up |= static_cast<unsigned>(!pin_oe && m == 1) << p;
+        keep |= static_cast<unsigned>(m == 3) << p;
+    }
+    a.pin_oe = oe;
+    a.pin_data = data;
+    a.gpio_event = event;
+    a.pin_pull_on = pull_on;
+    a.pin_pull_up = pull_up;
+    a.pin_keep = keep;
+    a.gpio_oe = oe;
+    a.gpio_out = (data ^ a.gpio_polarity) & kPins;
+}
+
+void Vtestbench_amba_apb0_peripherals::_sequent__apb0__gpio_counter_watchdog_i2c_slave(
+    Vtestbench__Syms* __restrict vlSymsp) {
+    Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
+    if (!(vlSymsp->periph.periph_rstn & 1)) {
+        gpio_reset(a);
+        counter_reset(a);
+        watchdog_reset(a);
+        i2c_slave_reset(vlSymsp);
+        dma_master_reset(vlSymsp);
+        a.dma_irq = 0;
+        a.irq_lines = 0;
+    } else {
+        gpio_step(vlSymsp);
+        counter_step(vlSymsp);
+        watchdog_step(vlSymsp);
+        i2c_slave_step(vlSymsp);
+        dma_master_step(vlSymsp);
+        unsigned flags = 0;
+        for (CData v : a.dma_flag_vec) flags |= v;
+        a.dma_irq = (flags & 7) != 0;
+        // The lines as the core receives them: irq_or of the previous pass, registered.
+        a.irq_lines = static_cast<SData>(a.irq_or & 0x7FFF);
+    }
+    counter_watchdog_compares(vlSymsp);
+    gpio_fields(vlSymsp);
+}
+
+void Vtestbench_amba_apb0_peripherals::_combo__apb0__pin_inputs(Vtestbench__Syms* __restrict vlSymsp) {
+    gpio_pin_inputs(vlSymsp);
+    dma_fetch_selects(vlSymsp);
+}
+
+void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__pin_mux_unpack(Vtestbench__Syms* __restrict vlSymsp) {
+    gpio_pin_mux_unpack(vlSymsp);
+}
+
+void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__gpio_pin_cells(Vtestbench__Syms* __restrict vlSymsp) {
+    gpio_pin_cells(vlSymsp);
+}

@@ -1,0 +1,84 @@
+// GPIO pins through the host's pad loop: driving, polarity, pulls, pad options, events and the
+// interrupt line; the timer pins of the pin multiplexer.
+#include <gtest/gtest.h>
+
+#include "periph_bus.h"
+
+namespace {
+
+IData gpio(unsigned index) { return kGpioBase + 4 * index; }
+
+TEST(Gpio, DrivenPinsReadBackThroughThePadsWithPolarity) {
+    PeriphBus b;
+    b.write(gpio(4), 5);
+    b.write(gpio(0), 3);
+    EXPECT_EQ(b.top.gpio_oe, 3u);
+    EXPECT_EQ(b.top.gpio_out, 5u);
+    b.edges(3);
+    EXPECT_EQ(b.top.gpio_in, 1u);
+    EXPECT_EQ(b.read(gpio(8)), 1u);  // pin 2's level stays on gpio_out only
+    b.write(gpio(14), 0xF);
+    EXPECT_EQ(b.top.gpio_out, 0xAu);
+    b.edges(3);
+    EXPECT_EQ(b.top.gpio_in, 2u);
+    EXPECT_EQ(b.read(gpio(8)), 0xDu);
+}
+
+TEST(Gpio, SetClearToggleAliases) {
+    PeriphBus b;
+    b.write(gpio(0), 0x0F0);
+    b.write(gpio(1), 0x00F);
+    EXPECT_EQ(b.read(gpio(0)), 0x0FFu);
+    b.write(gpio(2), 0x0F0);
+    EXPECT_EQ(b.read(gpio(0)), 0x00Fu);
+    b.write(gpio(3), 0x0FF);
+    EXPECT_EQ(b.read(gpio(0)), 0x0F0u);
+}
+
+TEST(Gpio, PullsAndPadOptionsReachThePadPorts) {
+    PeriphBus b;
+    b.write(gpio(21), 0x1 | 0x3 << 2);  // pin 0 pull-up, pin 1 keeper
+    EXPECT_EQ(b.apb0.gpio_pad_cfg2 & 1, 1u);
+    b.edges(3);
+    EXPECT_EQ(b.read(gpio(8)) & 1, 1u);
+    b.write(gpio(0), 1);  // pin 0 driven (level 0): no pull
+    b.edges(1);
+    EXPECT_EQ(b.apb0.gpio_pad_cfg2 & 1, 0u);
+    EXPECT_EQ(b.apb0.gpio_pad_cfg3 & 1, 0u);
+    EXPECT_EQ((b.apb0.gpio_pad_cfg3 >> 1) & 1, 1u);  // keeper of a low pin: complement 1
+    b.write(gpio(23), 1 | 2 << 2 | 3 << 4);
+    EXPECT_EQ(b.apb0.gpio_pad_cfg1 & 7, 5u);
+    EXPECT_EQ(b.apb0.gpio_pad_cfg0 & 7, 6u);
+}
+
+TEST(Gpio, LevelEventSetsFlagAndTheLine) {
+    PeriphBus b;
+    b.write(gpio(9), 1);  // pin 0, undriven, level mode, no pull: reads 0
+    b.edges(1);
+    EXPECT_EQ(b.apb0.gpio_irq_flag0, 1);
+    b.edges(2);
+    EXPECT_EQ(b.apb0.irq_lines, 0x40);  // line 7
+    EXPECT_EQ(b.read(gpio(11)), 1u);
+}
+
+TEST(Gpio, RisingEdgeEventNeedsARealTransition) {
+    PeriphBus b;
+    b.pad_loop = false;
+    b.top.gpio_in = 1;
+    b.edges(3);
+    b.write(gpio(17), 1);  // pin 0 rising edges, already high
+    b.write(gpio(10), 1);  // flag 1
+    b.edges(4);
+    EXPECT_EQ(b.apb0.gpio_irq_flag1, 0);
+    b.top.gpio_in = 0;
+    b.edges(3);
+    EXPECT_EQ(b.apb0.gpio_irq_flag1, 0);
+    b.top.gpio_in = 1;
+    b.edges(3);
+    EXPECT_EQ(b.apb0.gpio_irq_flag1, 1);
+    EXPECT_EQ(b.apb0.gpio_irq_flag0, 0);
+    b.write(gpio(11), 2);
+    EXPECT_EQ(b.read(gpio(11)), 0u);
+}
+
+}  // namespace

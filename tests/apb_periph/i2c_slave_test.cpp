@@ -1,0 +1,194 @@
+// The I2C slave's registers through its register port: reset values, read-back, commands, the
+// interrupt request and the released lines.
+#include <gtest/gtest.h>
+
+#include "periph_bus.h"
+
+namespace {
+
+IData reg(unsigned index) { return kI2cSlaveBase + 4 * index; }
+
+TEST(I2cSlave, RegisterTable) {
+    struct Reg {
+        unsigned index;
+        IData reset, all_ones;
+    } const regs[] = {
+        {0, 0x00004, 0x00004},       // status: writes ignored
+        {1, 0, 0x1FF},
+        {3, 0, 0xF},
+        {4, 0, 0xFFFF},
+        {5, 0, 0xFFFF},
+        {6, 0, 0x03FF03FF},
+        {7, 0, 0xFF},                // transmit register
+        {8, 0, 0},                   // receive register: writes ignored
+        {9, 0, 0xFF},
+        {10, 0x20, 0xFFFE},
+        {11, 0, 0},
+        {15, 0, 0},
+    };
+    for (const Reg& r : regs) {
+        PeriphBus b;
+        EXPECT_EQ(b.read(reg(r.index)), r.reset) << "reset " << r.index;
+        EXPECT_EQ(b.pslverr, 0);
+        b.write(reg(r.index), 0xFFFFFFFF);
+        EXPECT_EQ(b.read(reg(r.index)), r.all_ones) << "ones " << r.index;
+    }
+}
+
+TEST(I2cSlave, ReadsWaitOneClockWritesNone) {
+    PeriphBus b;
+    EXPECT_EQ(b.transfer(reg(1), false), 5);
+    EXPECT_EQ(b.transfer(reg(1), true, 1), 4);
+}
+
+TEST(I2cSlave, FlushCommandEmptiesTheTransmitRegister) {
+    PeriphBus b;
+    b.write(reg(7), 0x5A);
+    EXPECT_EQ(b.read(reg(0)) & 4, 0u);
+    EXPECT_EQ(b.read(reg(7)), 0x5Au);
+    b.write(reg(2), 4);
+    EXPECT_EQ(b.read(reg(0)) & 4, 4u);
+    EXPECT_EQ(b.read(reg(7)), 0u);
+    EXPECT_EQ(b.read(reg(2)), 0u);  // the command is gone
+}
+
+TEST(I2cSlave, ResetCommandRestoresRegistersAndDisables) {
+    PeriphBus b;
+    b.write(reg(1), 0x1FF);
+    b.write(reg(10), 0x2);
+    b.write(reg(2), 3);
+    EXPECT_EQ(b.read(reg(1)), 0u);
+    EXPECT_EQ(b.read(reg(10)), 0x20u);
+    EXPECT_EQ(b.read(reg(2)), 0u);
+}
+
+TEST(I2cSlave, EmptyTransmitRegisterInterruptOnLine5) {
+    PeriphBus b;
+    b.write(reg(1), 1);  // enabled
+    b.write(reg(9), 2);  // transmit register empty
+    b.edges(3);
+    EXPECT_EQ(b.apb0.i2c_slave_irq, 1);
+    EXPECT_EQ(b.apb0.irq_lines, 0x10);
+    b.write(reg(7), 1);  // full again: the level source drops
+    b.edges(3);
+    EXPECT_EQ(b.apb0.i2c_slave_irq, 0);
+    EXPECT_EQ(b.apb0.i2c_slave_sda_out, 1);
+    EXPECT_EQ(b.apb0.i2c_slave_scl_out, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A bus master played by the test on the slave's line inputs: open-drain lines, the level is the
+// wired AND of the master and the slave; the master waits while the slave stretches SCL.
+struct Master {
+    PeriphBus& b;
+    int sda = 1, scl = 1;
+    CData sda_line() const { return sda & b.apb0.i2c_slave_sda_out; }
+    CData scl_line() const { return scl & b.apb0.i2c_slave_scl_out; }
+    void run(int n) {
+        for (int i = 0; i < n; ++i) {
+            b.top.i2c_slave_sda_in = sda_line();
+            b.top.i2c_slave_scl_in = scl_line();
+            b.edge();
+        }
+        b.top.i2c_slave_sda_in = sda_line();
+        b.top.i2c_slave_scl_in = scl_line();
+    }
+    void scl_high() {
+        scl = 1;
+        for (int i = 0; i < 200 && !scl_line(); ++i) run(1);
+        run(8);
+    }
+    void scl_low() {
+        scl = 0;
+        run(8);
+    }
+    void start() {
+        sda = 1;
+        scl_high();
+        sda = 0;
+        run(8);
+        scl_low();
+    }
+    void stop() {
+        sda = 0;
+        run(2);
+        scl_high();
+        sda = 1;
+        run(8);
+    }
+    int bit(int v) {
+        sda = v;
+        run(2);
+        scl_high();
+        const int got = sda_line();
+        scl_low();
+        return got;
+    }
+    int write_byte(unsigned v) {  // returns the acknowledge bit (0 ACK)
+        for (int i = 7; i >= 0; --i) bit((v >> i) & 1);
+        return bit(1);
+    }
+    unsigned read_byte(bool ack) {
+        unsigned v = 0;
+        for (int i = 0; i < 8; ++i) v = (v << 1) | static_cast<unsigned>(bit(1));
+        bit(ack ? 0 : 1);
+        return v;
+    }
+};
+
+TEST(I2cSlaveBus, MasterWritesTwoBytesToOwnAddressOne) {
+    PeriphBus b;
+    b.pad_loop = false;
+    b.write(reg(6), 0x50);
+    b.write(reg(1), 0x2D);  // enable, auto data and address acknowledge, own address 1
+    Master m{b};
+    m.run(4);
+    m.start();
+    EXPECT_EQ(m.write_byte(0xA0), 0) << "address acknowledged";
+    EXPECT_EQ(b.read(reg(0)) & 0xF8000, 0x48000u) << "addressed through own address 1";
+    EXPECT_EQ(m.write_byte(0x3C), 0);
+    EXPECT_EQ(b.read(reg(8)), 0x3Cu);
+    EXPECT_EQ(m.write_byte(0xC3), 0);
+    EXPECT_EQ(b.read(reg(8)), 0xC3u);
+    m.stop();
+    m.run(4);
+    const IData status = b.read(reg(0));
+    EXPECT_EQ(status & 0x2, 0x2u) << "transfer ended";
+    EXPECT_EQ(status & 0x10, 0u) << "idle again";
+    EXPECT_EQ(b.read(reg(5)), 2u) << "bytes counted";
+}
+
+TEST(I2cSlaveBus, OtherAddressIsNotAcknowledged) {
+    PeriphBus b;
+    b.pad_loop = false;
+    b.write(reg(6), 0x50);
+    b.write(reg(1), 0x2D);
+    Master m{b};
+    m.run(4);
+    m.start();
+    EXPECT_EQ(m.write_byte(0xA2), 1);
+    m.stop();
+    EXPECT_EQ(b.read(reg(0)) & 0x8000, 0u);
+}
+
+TEST(I2cSlaveBus, MasterReadsTheTransmitRegisterAndNacksTheLastByte) {
+    PeriphBus b;
+    b.pad_loop = false;
+    b.write(reg(6), 0x50);
+    b.write(reg(1), 0x2D);
+    b.write(reg(7), 0xA5);
+    Master m{b};
+    m.run(4);
+    m.start();
+    EXPECT_EQ(m.write_byte(0xA1), 0);
+    EXPECT_EQ(m.read_byte(false), 0xA5u);
+    m.stop();
+    m.run(4);
+    const IData status = b.read(reg(0));
+    EXPECT_EQ(status & 0x1400, 0x1400u) << "NACK received and recorded";
+}
+
+}  // namespace

@@ -1,0 +1,170 @@
+// The four timers through the bridge: register tables of both sizes and both kinds, counting with
+// prescaler and period, the interrupt line, soft reset, compare output on a pin and capture.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "periph_bus.h"
+
+namespace {
+
+struct Reg {
+    IData offset, reset, all_ones;
+};
+
+struct Timer {
+    const char* name;
+    IData base;
+    bool wide;
+    bool channels;
+};
+const Timer kTimers[] = {
+    {"32-bit timer 0", kTimer32Base[0], true, true},
+    {"32-bit timer 1", kTimer32Base[1], true, false},
+    {"16-bit timer 0", kTimer16Base[0], false, true},
+    {"16-bit timer 1", kTimer16Base[1], false, false},
+};
+
+TEST(TimerRegisters, ResetAndAllOnesPerKind) {
+    for (const Timer& t : kTimers) {
+        const IData w = t.wide ? 0xFFFFFFFF : 0xFFFF;
+        const IData p = t.wide ? 0xFFFF : 0xFF;
+        const IData mask_reset = t.base == kTimer16Base[0] ? 0x400 : 0x200;
+        std::vector<Reg> regs = {
+            // Control: the all-ones write is a soft reset (command 3), which leaves everything at reset.
+            {0x00, t.channels ? 0x40000u : 0u, t.channels ? 0x40000u : 0u},
+            {0x04, 0, w}, {0x08, 0, w}, {0x0C, 0, p}, {0x10, 0, p}, {0x14, 0, w},
+            {0x18, 0, t.channels ? 0x3Fu : 1u},
+            {0x1C, 0, 0},  // status: write one to clear
+            {0x20, mask_reset, 0xFFFE},
+            {0x24, 0, 0},
+        };
+        if (t.channels) {
+            regs.push_back({0x28, 0, 0x3C});                 // channel levels
+            regs.push_back({0x2C, 0, 7});                    // channel 0 control
+            regs.push_back({0x30, 0, w});                    // A of channel 0
+            regs.push_back({0x58, 0, w});                    // B of channel 3
+            regs.push_back({0x5C, 0, 0});
+        } else {
+            regs.push_back({0x44, 0, w});                    // offset 0x44 repeats 0x04
+            regs.push_back({0x28, 0, 0});
+        }
+        for (const Reg& r : regs) {
+            PeriphBus b;
+            EXPECT_EQ(b.read(t.base + r.offset), r.reset) << t.name << " reset 0x" << std::hex << r.offset;
+            b.write(t.base + r.offset, 0xFFFFFFFF);
+            EXPECT_EQ(b.read(t.base + r.offset), r.all_ones) << t.name << " ones 0x" << std::hex << r.offset;
+        }
+    }
+}
+
+TEST(TimerRegisters, PendingBuffersAndControlFields) {
+    PeriphBus b;
+    b.write(kTimer32Base[0] + 0x00, 0x80000173);  // en, down, mode 3, trig 1, updown, freeze
+    EXPECT_EQ(b.read(kTimer32Base[0] + 0x00), 0x80040173u);
+    PeriphBus c;
+    c.write(kTimer16Base[1] + 0x08, 7);
+    c.write(kTimer16Base[1] + 0x10, 3);
+    EXPECT_EQ(c.read(kTimer16Base[1] + 0x24), 3u);
+}
+
+// Counting up with period 5 and prescaler 2: each value lasts 3 clocks, the status rises one
+// clock after reaching 5, the interrupt request follows the flag and reaches line 9.
+TEST(TimerCounting, PrescaledWrapStatusAndInterruptLine) {
+    for (const Timer& t : kTimers) {
+        PeriphBus b;
+        b.write(t.base + 0x04, 5);
+        b.write(t.base + 0x0C, 2);
+        b.write(t.base + 0x18, 1);
+        b.write(t.base + 0x00, 1);
+        TimerRegs& r = t.wide ? b.apb0.timer32[t.base == kTimer32Base[1]] : b.apb0.timer16[t.base == kTimer16Base[1]];
+        std::vector<IData> counts;
+        int at5 = -1, status = -1, line = -1;
+        const SData line_bit = t.base == kTimer16Base[0] ? 0x200 : 0x100;
+        for (int e = 0; e < 40; ++e) {
+            b.edge();
+            if (counts.empty() || counts.back() != r.count) counts.push_back(r.count);
+            if (at5 < 0 && r.count == 5) at5 = e;
+            if (status < 0 && r.status) status = e;
+            if (line < 0 && (b.apb0.irq_lines & line_bit)) line = e;
+        }
+        EXPECT_EQ(std::vector<IData>(counts.begin(), counts.begin() + 8), (std::vector<IData>{0, 1, 2, 3, 4, 5, 0, 1}))
+            << t.name;
+        EXPECT_EQ(status, at5 + 1) << t.name;
+        EXPECT_EQ(line, status + 2) << t.name;  // flag with the status, then the request, then the lines
+        EXPECT_EQ(b.read(t.base + 0x1C) & 1, 1u) << t.name;
+        EXPECT_EQ(r.status, 0) << t.name;  // the read cleared it
+    }
+}
+
+TEST(TimerCounting, DownCountingReloadsThePeriodAndSoftResetRestoresTheMask) {
+    PeriphBus b;
+    const IData base = kTimer32Base[1];
+    b.write(base + 0x04, 3);
+    b.write(base + 0x20, 0x8);
+    b.write(base + 0x00, 0x3 | 0x4);  // enabled, down, restart
+    std::vector<IData> counts;
+    for (int e = 0; e < 12; ++e) {
+        b.edge();
+        if (counts.empty() || counts.back() != b.apb0.timer32[1].count) counts.push_back(b.apb0.timer32[1].count);
+    }
+    EXPECT_EQ(std::vector<IData>(counts.begin(), counts.begin() + 6), (std::vector<IData>{3, 2, 1, 0, 3, 2}));
+    b.write(base + 0x00, 0xD);  // command 3 with the enable
+    b.edges(2);
+    EXPECT_EQ(b.read(base + 0x00), 0u);
+    EXPECT_EQ(b.read(base + 0x20), 0x200u);
+}
+
+// Compare mode on 32-bit timer 0, channel 0, pin 4 with function 1: period 4, A 2; the pin is
+// high for counts 1-2 and low for 3, 4 and 0.
+TEST(TimerChannels, CompareOutputDrivesItsPin) {
+    PeriphBus b;
+    b.write(kGpioBase + 0x64, 1u << 8);  // pin 4: alternate function 1
+    b.write(kTimer32Base[0] + 0x04, 4);
+    b.write(kTimer32Base[0] + 0x30, 2);  // A of channel 0
+    b.write(kTimer32Base[0] + 0x2C, 1);  // channel 0 enabled
+    b.write(kTimer32Base[0] + 0x00, 0x21 | 0x4);  // mode 2, enabled, restart
+    EXPECT_EQ((b.top.gpio_oe >> 4) & 1, 1u);
+    std::vector<int> seen;  // (count, pin level) after each edge, once the cycle has begun
+    for (int e = 0; e < 20; ++e) {
+        b.edge();
+        seen.push_back(static_cast<int>(b.apb0.timer32[0].count) * 10 + ((b.top.gpio_out >> 4) & 1));
+    }
+    // The level changes one clock after the count that causes it.
+    std::vector<int> cycle;
+    for (size_t i = 0; i + 1 < seen.size(); ++i)
+        if (seen[i] / 10 == 0 && i >= 5) { cycle.assign(seen.begin() + i, seen.begin() + i + 5); break; }
+    EXPECT_EQ(cycle, (std::vector<int>{0, 11, 21, 30, 40}));
+}
+
+// Capture mode on 16-bit timer 0, channel 0 (pin 20 with function 2): rising edges are captured
+// into A, then B; the third before A is read raises the overcapture status.
+TEST(TimerChannels, CaptureQueueAndOvercapture) {
+    PeriphBus b;
+    b.pad_loop = false;
+    b.write(kGpioBase + 0x68, 2u << 8);  // pin 20: alternate function 2
+    b.write(kTimer16Base[0] + 0x04, 0xFFFF);
+    b.write(kTimer16Base[0] + 0x2C, 1);     // channel 0 on rising edges
+    b.write(kTimer16Base[0] + 0x00, 0x11);  // capture mode, enabled
+    auto pulse = [&] {
+        b.top.gpio_in = 1u << 20;
+        b.edges(6);
+        b.top.gpio_in = 0;
+        b.edges(6);
+    };
+    pulse();
+    const TimerRegs& t = b.apb0.timer16[0];
+    EXPECT_EQ(t.ch_status & 1, 1);
+    EXPECT_EQ(t.ch_b_pend & 1, 0);
+    const IData first = t.ch_a[0];
+    EXPECT_NE(first, 0u);
+    pulse();
+    pulse();
+    EXPECT_EQ(t.ch_b_pend & 1, 1);
+    EXPECT_GT(t.ch_a[0], first);
+    EXPECT_GT(t.ch_b[0], t.ch_a[0]);
+    EXPECT_EQ(b.read(kTimer16Base[0] + 0x1C) & 0x6, 0x6u);
+    EXPECT_EQ(b.read(kTimer16Base[0] + 0x1C) & 0x6, 0u);
+}
+
+}  // namespace

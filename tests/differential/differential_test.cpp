@@ -1,0 +1,340 @@
+// Differential check of the evaluation pass: two models run the same firmware as the host runs it,
+// one with the evaluation pass, one with the reference pass (every trigger term tested on the signal
+// bytes); after every tick, reset ticks included, their whole states must be equal byte for byte.
+// Keep this check for every change made for speed.
+//
+// Runs: the table below, plus one given by the environment (an exiting firmware, say):
+//   TLSIM_DIFF_IMAGE=<S-record or Intel HEX image> TLSIM_DIFF_TICKS=<ticks after reset>
+#include <gtest/gtest.h>
+
+#include <malloc.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "Driver.h"
+#include "RomLoader.h"
+#include "Vtestbench.h"
+#include "Vtestbench__Syms.h"
+#include "Vtestbench_eval_loops.h"
+#include "reference_pass.h"
+
+namespace {
+
+// A byte range of the model state, as offsets from the symbol table (or, for the top object, from
+// the top object), and the name of the instance that holds it.
+struct Range {
+    const char* where;
+    bool top;
+    std::size_t begin;
+    std::size_t end;
+};
+
+struct Difference {
+    std::string where;
+    std::size_t offset = 0;  // from the start of the instance (or the top object)
+    std::string part;        // the core's state struct holding the byte, and the offset in it
+    unsigned fast = 0;
+    unsigned reference = 0;
+};
+
+// The whole state of a model: every byte of the twelve instances but the pointers they hold (their
+// names, cell pointers and symbol-table pointer), the top object's ports, sampled copies, recorded
+// edge values and change-detection copies, and the did-init flag.
+class StateLayout {
+public:
+    StateLayout(const Vtestbench& a, const Vtestbench& b) {
+        const Vtestbench__Syms& sa = *a.__VlSymsp;
+        const Vtestbench__Syms& sb = *b.__VlSymsp;
+        addInstance("testbench", sa, sa.tb, sizeof(sa.tb), sb);
+        addInstance("console0", sa, sa.console0, sizeof(sa.console0), sb);
+        addInstance("console1", sa, sa.console1, sizeof(sa.console1), sb);
+        addInstance("console2", sa, sa.console2, sizeof(sa.console2), sb);
+        addInstance("simtop", sa, sa.simtop, sizeof(sa.simtop), sb);
+        addInstance("sim", sa, sa.sim, sizeof(sa.sim), sb);
+        addInstance("periph", sa, sa.periph, sizeof(sa.periph), sb);
+        addInstance("apb0", sa, sa.apb0, sizeof(sa.apb0), sb);
+        addInstance("apb0dec", sa, sa.apb0dec, sizeof(sa.apb0dec), sb);
+        addInstance("core", sa, sa.core, sizeof(sa.core), sb);
+        addInstance("rom", sa, sa.rom, sizeof(sa.rom), sb);
+        addInstance("dbgcon", sa, sa.dbgcon, sizeof(sa.dbgcon), sb);
+        addPart<HartPipelineState>("HartPipelineState", sa);
+        addPart<HartDatapathState>("HartDatapathState", sa);
+        addPart<MemAccessState>("MemAccessState", sa);
+        addPart<CoreMemPortState>("CoreMemPortState", sa);
+        addPart<SystemBlockState>("SystemBlockState", sa);
+        addPart<CoreControlState>("CoreControlState", sa);
+        addPart<FpuState>("FpuState", sa);
+        addPart<GnssState>("GnssState", sa);
+        const auto* ta = reinterpret_cast<const char*>(&a);
+        ranges_.push_back({"top", true, static_cast<std::size_t>(reinterpret_cast<const char*>(&a.rstn) - ta),
+                           static_cast<std::size_t>(reinterpret_cast<const char*>(&a.__VlSymsp) - ta)});
+        const auto* s = reinterpret_cast<const char*>(&sa);
+        const auto init = static_cast<std::size_t>(reinterpret_cast<const char*>(&sa.__Vm_didInit) - s);
+        ranges_.push_back({"symbol table", false, init, init + sizeof(sa.__Vm_didInit)});
+    }
+
+    std::size_t pointerCount() const { return pointers_; }
+
+    std::size_t bytes() const {
+        std::size_t n = 0;
+        for (const Range& r : ranges_) n += r.end - r.begin;
+        return n;
+    }
+
+    // The first difference between the two models' states; false when they are equal.
+    bool firstDifference(const Vtestbench& a, const Vtestbench& b, Difference& d) const {
+        for (const Range& r : ranges_) {
+            const char* pa = r.top ? reinterpret_cast<const char*>(&a) : reinterpret_cast<const char*>(a.__VlSymsp);
+            const char* pb = r.top ? reinterpret_cast<const char*>(&b) : reinterpret_cast<const char*>(b.__VlSymsp);
+            if (std::memcmp(pa + r.begin, pb + r.begin, r.end - r.begin) == 0) continue;
+            for (std::size_t i = r.begin; i < r.end; ++i) {
+                if (pa[i] == pb[i]) continue;
+                d.where = r.where;
+                d.offset = i - instanceStart(r);
+                d.fast = static_cast<unsigned char>(pa[i]);
+                d.reference = static_cast<unsigned char>(pb[i]);
+                d.part.clear();
+                for (const Part& p : parts_)
+                    if (!r.top && i >= p.begin && i < p.end)
+                        d.part = " (" + p.name + " + " + std::to_string(i - p.begin) + ")";
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    std::size_t instanceStart(const Range& r) const {
+        for (const Start& s : starts_)
+            if (s.where == r.where) return s.offset;
+        return 0;
+    }
+
+    // An instance's bytes after its runtime base (which holds the name), split around every pointer
+    // word: a word that points into model a's symbol table in a and to the same place of model b's
+    // in b (cell pointers and the symbol-table pointer; the state holds no pointers).
+    template <typename Instance>
+    void addInstance(const char* where, const Vtestbench__Syms& sa, const Instance& ia, std::size_t size,
+                     const Vtestbench__Syms& sb) {
+        const auto* base = reinterpret_cast<const char*>(&sa);
+        const auto* inst = reinterpret_cast<const char*>(&ia);
+        const auto first = static_cast<std::size_t>(inst - base);
+        starts_.push_back({where, first});
+        const auto lo = reinterpret_cast<std::uintptr_t>(&sa);
+        const auto hi = lo + sizeof(Vtestbench__Syms);
+        const auto shift = reinterpret_cast<std::uintptr_t>(&sb) - lo;
+        std::size_t begin = first + sizeof(VerilatedModule);
+        for (std::size_t off = begin; off + sizeof(std::uintptr_t) <= first + size; off += sizeof(std::uintptr_t)) {
+            std::uintptr_t wa;
+            std::uintptr_t wb;
+            std::memcpy(&wa, base + off, sizeof wa);
+            std::memcpy(&wb, reinterpret_cast<const char*>(&sb) + off, sizeof wb);
+            if (wa < lo || wa >= hi || wb != wa + shift) continue;
+            if (off > begin) ranges_.push_back({where, false, begin, off});
+            begin = off + sizeof(std::uintptr_t);
+            ++pointers_;
+        }
+        if (first + size > begin) ranges_.push_back({where, false, begin, first + size});
+    }
+
+    // A state struct of the core, to name where a difference lies.
+    template <typename State>
+    void addPart(const char* name, const Vtestbench__Syms& sa) {
+        if (std::is_empty<State>::value) return;
+        const auto* base = reinterpret_cast<const char*>(&sa);
+        const auto* part = reinterpret_cast<const char*>(static_cast<const State*>(&sa.core));
+        const auto begin = static_cast<std::size_t>(part - base);
+        parts_.push_back({name, begin, begin + sizeof(State)});
+    }
+
+    struct Start {
+        std::string where;
+        std::size_t offset;
+    };
+    struct Part {
+        std::string name;
+        std::size_t begin;
+        std::size_t end;
+    };
+    std::vector<Part> parts_;
+    std::vector<Range> ranges_;
+    std::vector<Start> starts_;
+    std::size_t pointers_ = 0;
+};
+
+// Two models driven alike: one evaluates with the pass, the other with the reference pass.
+class ModelPair {
+public:
+    ModelPair() {
+        // Every large allocation straight from the system, so both symbol tables start as zero pages
+        // (padding bytes included) whatever was allocated and freed before.
+        mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+        fast_ = std::make_unique<Vtestbench>("FAST");
+        reference_ = std::make_unique<Vtestbench>("REFERENCE");
+        layout_ = std::make_unique<StateLayout>(*fast_, *reference_);
+    }
+
+    Vtestbench& fast() { return *fast_; }
+    Vtestbench& reference() { return *reference_; }
+    const StateLayout& layout() const { return *layout_; }
+
+    // Inputs as the host sets them (both models alike), then one evaluation of each.
+    template <typename SetInputs>
+    void tick(SetInputs&& set) {
+        set(*fast_);
+        set(*reference_);
+        fast_->eval();
+        vt::evalModel(reference_->__VlSymsp, vt_reference::pass);
+    }
+
+    bool differ(Difference& d) const { return layout_->firstDifference(*fast_, *reference_, d); }
+
+private:
+    std::unique_ptr<Vtestbench> fast_;
+    std::unique_ptr<Vtestbench> reference_;
+    std::unique_ptr<StateLayout> layout_;
+};
+
+struct FirmwareRun {
+    std::string image;
+    std::uint64_t ticks;  // clock-loop ticks after the reset ticks
+};
+
+// The host's sequence: first evaluation and 100 ticks with reset held, ROM image, then clock ticks
+// with the pad loop-backs until the run ends or the tick count is reached. Returns the ticks run
+// after reset; fails at the first tick after which the two states differ.
+std::uint64_t runBoth(ModelPair& pair, const FirmwareRun& run) {
+    std::uint64_t tick = 0;
+    Difference d;
+    auto check = [&](const char* phase) {
+        if (!pair.differ(d)) return true;
+        ADD_FAILURE() << run.image << ": states differ after " << phase << " tick " << tick << " in " << d.where
+                      << " at byte offset " << d.offset << d.part << ": pass 0x" << std::hex << d.fast
+                      << ", reference 0x" << d.reference;
+        return false;
+    };
+    pair.tick([](Vtestbench& m) {
+        m.rstn = 0;
+        m.clk = 0;
+    });
+    if (!check("reset")) return 0;
+    for (tick = 1; tick <= 100; ++tick) {
+        pair.tick([](Vtestbench& m) { m.clk = !m.clk; });
+        if (!check("reset")) return 0;
+    }
+    pair.fast().rstn = 1;
+    pair.reference().rstn = 1;
+    loadRom(pair.fast(), run.image);
+    loadRom(pair.reference(), run.image);
+    for (tick = 1; tick <= run.ticks; ++tick) {
+        pair.tick([](Vtestbench& m) { m.clk = !m.clk; });
+        if (!check("clock")) return tick;
+        loopbackGpio(pair.fast());
+        loopbackPins(pair.fast());
+        loopbackGpio(pair.reference());
+        loopbackPins(pair.reference());
+        if (pair.fast().sim_finish) break;
+    }
+    return tick;
+}
+
+std::vector<FirmwareRun> runs() {
+    std::vector<FirmwareRun> out = {
+        {std::string(FIRMWARE_DIR) + "/example.srec", 4000},
+        {std::string(FIRMWARE_DIR) + "/example.ihex", 600},
+        {std::string(FIRMWARE_DIR) + "/bench_busy4.srec", 4000},
+    };
+    const char* image = std::getenv("TLSIM_DIFF_IMAGE");
+    const char* ticks = std::getenv("TLSIM_DIFF_TICKS");
+    if (image && *image) out.push_back({image, ticks ? std::strtoull(ticks, nullptr, 10) : 10000});
+    return out;
+}
+
+TEST(Differential, PassAndReferencePassKeepEqualStatesEveryTick) {
+    for (const FirmwareRun& run : runs()) {
+        SCOPED_TRACE(run.image);
+        ModelPair pair;
+        // The comparison covers the state, not the pointers: every instance holds its symbol-table
+        // pointer, and the cell pointers of the instance tree are eleven more.
+        EXPECT_EQ(pair.layout().pointerCount(), 12u + 11u);
+        EXPECT_GT(pair.layout().bytes(), sizeof(Vtestbench__Syms) * 9 / 10);
+        const std::uint64_t ran = runBoth(pair, run);
+        EXPECT_EQ(pair.fast().sim_finish, pair.reference().sim_finish);
+        if (!pair.fast().sim_finish) EXPECT_EQ(ran, run.ticks + 1) << "the run stopped early";
+    }
+}
+
+// Every clock and reset of the schedule toggled at random (the same sequence in both models), so
+// that every trigger term and many combinations of them occur while the built blocks run: the
+// firmware runs alone cannot reach edges whose blocks are not built yet.
+TEST(Differential, RandomEdgesOnEveryClockAndResetKeepEqualStates) {
+    ModelPair pair;
+    const unsigned n = vt_reference::edgeCount();
+    std::vector<unsigned char> values(n, 0);
+    // The finish flag stays low: its only block prints the end-of-run report.
+    unsigned finish = 0;
+    while (finish < n && std::strcmp(vt_reference::edgeName(finish), "finish_flag") != 0) ++finish;
+    ASSERT_LT(finish, n);
+    std::uint64_t seed = 0x9E3779B97F4A7C15ull;
+    auto next = [&seed] {
+        seed ^= seed << 13;
+        seed ^= seed >> 7;
+        seed ^= seed << 17;
+        return seed;
+    };
+    Difference d;
+    for (unsigned tick = 0; tick < 3000; ++tick) {
+        // Clocks toggle often, resets now and then (a quarter of the ticks change anything).
+        const bool change = (next() & 3) == 0 || tick < 50;
+        for (unsigned i = 0; i < n && change; ++i)
+            if ((next() & 7) == 0 && i != finish) values[i] ^= 1;
+        pair.tick([&](Vtestbench& m) { vt_reference::setEdgeSignals(m.__VlSymsp, values.data()); });
+        if (pair.differ(d)) {
+            ADD_FAILURE() << "states differ after tick " << tick << " in " << d.where << " at byte offset "
+                          << d.offset << d.part << ": pass 0x" << std::hex << d.fast << ", reference 0x" << d.reference;
+            return;
+        }
+    }
+}
+
+// The comparison sees a one-byte difference wherever it is in the state.
+TEST(Differential, ComparisonSeesAOneByteDifferenceAnywhere) {
+    using Byte = unsigned char* (*)(Vtestbench&);
+    struct Case {
+        const char* where;
+        Byte byte;
+    };
+    const Case cases[] = {
+        {"top", [](Vtestbench& m) { return &m.__Vclklast__console_tx_clk[2]; }},
+        {"top", [](Vtestbench& m) { return &m.rstn; }},
+        {"core", [](Vtestbench& m) { return reinterpret_cast<unsigned char*>(&m.__VlSymsp->core.refill_state); }},
+        {"sim", [](Vtestbench& m) { return &m.__VlSymsp->sim.bank_clk[3]; }},
+        {"rom", [](Vtestbench& m) { return reinterpret_cast<unsigned char*>(&m.__VlSymsp->rom.mem[kRomWords - 1]) + 3; }},
+        {"dbgcon", [](Vtestbench& m) { return &m.__VlSymsp->dbgcon.rx_data; }},
+        {"symbol table", [](Vtestbench& m) { return reinterpret_cast<unsigned char*>(&m.__VlSymsp->__Vm_didInit); }},
+    };
+    ModelPair pair;
+    pair.tick([](Vtestbench& m) {
+        m.rstn = 0;
+        m.clk = 0;
+    });
+    Difference d;
+    ASSERT_FALSE(pair.differ(d)) << d.where << " " << d.offset;
+    for (const Case& c : cases) {
+        unsigned char* b = c.byte(pair.reference());
+        *b ^= 0x10;
+        EXPECT_TRUE(pair.differ(d)) << c.where;
+        EXPECT_EQ(d.where, c.where);
+        EXPECT_EQ(d.fast ^ d.reference, 0x10u) << c.where;
+        *b ^= 0x10;
+        EXPECT_FALSE(pair.differ(d)) << c.where;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,4 @@
+# The evaluation pass and the reference pass are generated from one schedule list: both must be current.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+add_test(NAME schedule_generated_files_current
+         COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/schedule/gen_schedule.py --check)

@@ -1,0 +1,264 @@
+// Interrupt controller: its device-3 registers, the path of a source into the claim register,
+// claim and completion with preemption, and the inter-hart interrupts.
+#include <gtest/gtest.h>
+
+#include "fixture.h"
+
+namespace {
+
+using Core = Vtestbench_processor_core;
+
+constexpr IData kDev3 = 0xF0030000U;
+constexpr IData kClaim = 0x808C;
+
+void present(Chip& chip, unsigned k, IData offset, IData data) {
+    chip.core.irq_bus_wr |= static_cast<CData>(1U << k);
+    chip.core.irq_bus_addr[k] = kDev3 + offset;
+    chip.core.irq_bus_wdata[k] = data;
+}
+
+// The edge that latches the presented writes, then the edge that applies them.
+void perform(Chip& chip) {
+    chip.edge();
+    chip.core.irq_bus_wr = 0;
+    chip.edge();
+}
+
+void store(Chip& chip, unsigned k, IData offset, IData data) {
+    present(chip, k, offset, data);
+    perform(chip);
+}
+
+// Hart k reads its claim register for one clock: the word it reads, claimed at the edge.
+CData claim(Chip& chip, unsigned k) {
+    chip.core.sysreg_rd_sel = static_cast<CData>(1U << k);
+    chip.core.irq_bus_addr[k] = kDev3 + kClaim;
+    const CData read = chip.core.irq_claim_id[k];
+    chip.edge();
+    chip.core.sysreg_rd_sel = 0;
+    return read;
+}
+
+// Runs edges until hart k's line is raised; the ID in its claim register.
+CData wait_line(Chip& chip, unsigned k, int limit = 12) {
+    for (int i = 0; i < limit && !((chip.core.ext_irq_pending >> k) & 1); ++i) chip.edge();
+    return (chip.core.ext_irq_pending >> k) & 1 ? chip.core.irq_claim_id[k] : 0;
+}
+
+TEST(IrqRegisters, WriteRulesOfTheRegisterMap) {
+    struct Case {
+        const char* what;
+        IData offset;
+        IData data;
+        IData (*reg)(const Core&);
+        IData expected;
+    };
+    const Case cases[] = {
+        {"priority 8 stores 1", 0x8004, 8, [](const Core& c) { return IData{c.irq_prio[1]}; }, 1},
+        {"priority 0xF stores 7", 0x803C, 0xF, [](const Core& c) { return IData{c.irq_prio[15]}; }, 7},
+        {"priority 0 of source 0 stays 0", 0x8000, 5, [](const Core& c) { return IData{c.irq_prio[0]}; }, 0},
+        {"own enable keeps bits 15:1", 0x8084, 0xFFFF, [](const Core& c) { return IData{c.irq_enable[2]}; }, 0xFFFE},
+        {"own pending keeps bits 15:1", 0x8080, 0xFFFFFFFF, [](const Core& c) { return IData{c.irq_pending[2]}; },
+         0xFFFE},
+        {"threshold keeps bits 2:0", 0x8088, 0xFFFFFFFF, [](const Core& c) { return IData{c.irq_threshold[2]}; }, 7},
+        {"inter-hart source select", 0x8200, 0xFFFF, [](const Core& c) { return IData{c.ipi_src_sel}; }, 0x7FFF},
+        {"a write to the claim register never claims", kClaim, 0, [](const Core& c) { return IData{c.irq_claimed}; },
+         0},
+        {"0x8040 is not a priority", 0x8040, 7,
+         [](const Core& c) {
+             IData any = 0;
+             for (unsigned i = 1; i < 16; ++i) any |= c.irq_prio[i] != 1;
+             return any;
+         },
+         0},
+    };
+    for (const Case& t : cases) {
+        Chip chip;
+        store(chip, 2, t.offset, t.data);
+        EXPECT_EQ(t.reg(chip.core), t.expected) << t.what;
+        // Another hart's context is not reached.
+        EXPECT_EQ(chip.core.irq_enable[1] | chip.core.irq_pending[1] | chip.core.irq_threshold[1], 0) << t.what;
+    }
+    // After reset all priorities are 1 and source 15 carries the inter-hart interrupt.
+    Chip chip;
+    for (unsigned i = 1; i < 16; ++i) EXPECT_EQ(chip.core.irq_prio[i], 1) << i;
+    EXPECT_EQ(chip.core.ipi_src_sel, 0x4000);
+}
+
+TEST(IrqRegisters, TheHighestNumberedHartWinsASharedRegister) {
+    Chip chip;
+    present(chip, 0, 0x8014, 7);
+    present(chip, 3, 0x8014, 2);
+    present(chip, 1, 0x8084, 0x10);
+    perform(chip);
+    EXPECT_EQ(chip.core.irq_prio[5], 2);
+    EXPECT_EQ(chip.core.irq_enable[1], 0x10);
+}
+
+TEST(IrqCtrl, ASourceReachesTheClaimRegisterAtTheThirdEdgeAndTheReadClaimsIt) {
+    Chip chip;
+    store(chip, 1, 0x8084, 1U << 4);
+    chip.core.core_irq_lines = 1U << 4;
+    chip.edge();  // N: pending, candidate
+    EXPECT_EQ(chip.core.irq_pending[1], 1U << 4);
+    EXPECT_EQ(chip.core.irq_pending[0], 1U << 4);  // pends in every context, enabled or not
+    EXPECT_EQ(chip.core.irq_cand[1], 4);
+    chip.core.core_irq_lines = 0;
+    chip.edge();
+    chip.edge();
+    EXPECT_EQ(chip.core.ext_irq_pending, 0);
+    chip.edge();  // N+3
+    EXPECT_EQ(chip.core.irq_claim_id[1], 4);
+    EXPECT_EQ(chip.core.ext_irq_pending, 0x2);
+    EXPECT_EQ(chip.core.irq_claim_id[0], 0);  // not enabled for hart 0
+
+    chip.run(3);  // held until claimed
+    EXPECT_EQ(chip.core.irq_claim_id[1], 4);
+    EXPECT_EQ(claim(chip, 1), 4);
+    EXPECT_EQ(chip.core.irq_current[1], 4);
+    EXPECT_EQ(chip.core.irq_in_service[1], 1U << 4);
+    EXPECT_EQ(chip.core.irq_pending[1], 0);
+    EXPECT_EQ(chip.core.ext_irq_pending, 0);
+    EXPECT_EQ(claim(chip, 1), 0);  // nothing left to claim
+    EXPECT_EQ(chip.core.irq_current[1], 4);
+
+    store(chip, 1, kClaim, 4);  // completion
+    EXPECT_EQ(chip.core.irq_current[1], 0);
+    EXPECT_EQ(chip.core.irq_in_service[1], 0);
+}
+
+TEST(IrqCtrl, SelectionTakesTheHighestNumberedEligibleSource) {
+    struct Case {
+        const char* what;
+        CData prio3, prio9, threshold;
+        CData expected;
+    };
+    const Case cases[] = {
+        {"priorities decide eligibility, not the choice", 5, 2, 0, 9},
+        {"equal priorities", 3, 3, 0, 9},
+        {"priority equal to the threshold is not eligible", 5, 2, 2, 3},
+        {"threshold 7 masks every source", 7, 7, 7, 0},
+    };
+    for (const Case& t : cases) {
+        Chip chip;
+        present(chip, 0, 0x800C, t.prio3);
+        present(chip, 1, 0x8024, t.prio9);
+        present(chip, 2, 0x8084, (1U << 3) | (1U << 9));
+        perform(chip);
+        store(chip, 2, 0x8088, t.threshold);
+        chip.core.core_irq_lines = (1U << 3) | (1U << 9);
+        EXPECT_EQ(wait_line(chip, 2), t.expected) << t.what;
+    }
+}
+
+TEST(IrqCtrl, PreemptionNestsAndCompletionsMustMatchTheCurrentId) {
+    Chip chip;
+    present(chip, 0, 0x800C, 1);  // source 3, priority 1
+    present(chip, 1, 0x8014, 5);  // source 5, priority 5
+    present(chip, 2, 0x8084, (1U << 3) | (1U << 5));
+    perform(chip);
+    chip.core.core_irq_lines = 1U << 3;
+    ASSERT_EQ(wait_line(chip, 2), 3);
+    ASSERT_EQ(claim(chip, 2), 3);
+    chip.core.core_irq_lines = 1U << 5;
+    ASSERT_EQ(wait_line(chip, 2), 5);
+    ASSERT_EQ(claim(chip, 2), 5);
+    chip.core.core_irq_lines = 0;
+    EXPECT_EQ(chip.core.irq_current[2], 5);
+    EXPECT_EQ(chip.core.irq_stack[2][0], 3);
+    store(chip, 2, kClaim, 3);  // not the current ID: ignored
+    EXPECT_EQ(chip.core.irq_current[2], 5);
+    store(chip, 2, kClaim, 5);
+    EXPECT_EQ(chip.core.irq_current[2], 3);
+    EXPECT_EQ(chip.core.irq_in_service[2], 1U << 3);
+    store(chip, 2, kClaim, 3);
+    EXPECT_EQ(chip.core.irq_current[2], 0);
+    EXPECT_EQ(chip.core.irq_in_service[2], 0);
+}
+
+TEST(IrqCtrl, ALevelThatStaysHighPendsAgainAfterItsCompletionAndOnlyInTheServingContext) {
+    Chip chip;
+    present(chip, 0, 0x8084, 1U << 7);
+    present(chip, 1, 0x8084, 1U << 7);
+    perform(chip);
+    chip.core.core_irq_lines = 1U << 7;
+    ASSERT_EQ(wait_line(chip, 0), 7);
+    ASSERT_EQ(claim(chip, 0), 7);
+    chip.edge();
+    EXPECT_EQ(chip.core.irq_pending[0], 0);       // in service: the line does not pend here
+    EXPECT_EQ(chip.core.irq_pending[1], 1U << 7);  // but it does for hart 1
+    present(chip, 0, kClaim, 7);
+    chip.edge();
+    chip.core.irq_bus_wr = 0;
+    chip.edge();  // completion
+    EXPECT_EQ(chip.core.irq_pending[0], 0);
+    chip.edge();
+    EXPECT_EQ(chip.core.irq_pending[0], 1U << 7);
+    EXPECT_EQ(wait_line(chip, 0), 7);
+}
+
+TEST(IrqCtrl, AClaimAndACompletionAtOneEdgeKeepThePopAndLeaveTheClaimedIdInService) {
+    Chip chip;
+    present(chip, 3, 0x8084, (1U << 2) | (1U << 6));
+    present(chip, 0, 0x8018, 4);  // source 6 above source 2
+    perform(chip);
+    chip.core.core_irq_lines = 1U << 2;
+    ASSERT_EQ(wait_line(chip, 3), 2);
+    ASSERT_EQ(claim(chip, 3), 2);
+    chip.core.core_irq_lines = 1U << 6;
+    ASSERT_EQ(wait_line(chip, 3), 6);
+    chip.core.core_irq_lines = 0;
+    // The completion of 2 is applied at the edge of the claim of 6.
+    present(chip, 3, kClaim, 2);
+    chip.edge();
+    chip.core.irq_bus_wr = 0;
+    EXPECT_EQ(claim(chip, 3), 6);
+    EXPECT_EQ(chip.core.irq_current[3], 0);
+    EXPECT_EQ(chip.core.irq_in_service[3], 1U << 6);
+    EXPECT_EQ(chip.core.irq_claim_id[3], 0);
+    EXPECT_EQ(chip.core.ext_irq_pending, 0);
+}
+
+TEST(Ipi, SendsReachTheTargetsSenderMaskAndAcknowledgesClearIt) {
+    Chip chip;
+    store(chip, 1, 0x8084, 1U << 15);
+    present(chip, 0, 0x8204, 0x2);
+    present(chip, 2, 0x8204, 0x12);
+    chip.edge();  // E+1: latched
+    chip.core.irq_bus_wr = 0;
+    chip.edge();  // E+2
+    chip.edge();  // E+3
+    EXPECT_EQ(chip.core.ipi_senders[1], 0);
+    chip.edge();  // E+4
+    EXPECT_EQ(chip.core.ipi_senders[1], 0x5);
+    EXPECT_EQ(chip.core.ipi_irq_lines[1], 0x8000);
+    EXPECT_EQ(chip.core.ipi_senders[0] | chip.core.ipi_senders[2] | chip.core.ipi_senders[3], 0);
+    chip.edge();  // E+5
+    EXPECT_EQ(chip.core.irq_pending[1], 0x8000);
+    EXPECT_EQ(wait_line(chip, 1), 15);
+
+    store(chip, 1, 0x8208, 0x1);
+    chip.edge();
+    EXPECT_EQ(chip.core.ipi_senders[1], 0x4);
+    EXPECT_EQ(chip.core.ipi_irq_lines[1], 0x8000);
+    store(chip, 1, 0x8208, 0x4);
+    chip.edge();
+    EXPECT_EQ(chip.core.ipi_senders[1], 0);
+    EXPECT_EQ(chip.core.ipi_irq_lines[1], 0);
+}
+
+TEST(Ipi, TheSourceSelectMovesTheLinesAndAMaskWithoutTargetsSendsNothing) {
+    Chip chip;
+    store(chip, 0, 0x8204, 0x10);
+    chip.run(4);
+    EXPECT_EQ(chip.core.ipi_senders[0] | chip.core.ipi_senders[1] | chip.core.ipi_senders[2] |
+                  chip.core.ipi_senders[3],
+              0);
+    store(chip, 0, 0x8204, 0x1);  // hart 0 interrupts itself
+    chip.run(2);
+    EXPECT_EQ(chip.core.ipi_senders[0], 0x1);
+    store(chip, 3, 0x8200, 0xFFFF);
+    EXPECT_EQ(chip.core.ipi_irq_lines[0], 0xFFFE);
+}
+
+}  // namespace

@@ -1,0 +1,169 @@
+// Core-local timer and software interrupts: the register writes through the per-hart latch, the
+// counter and its count source, the compare at its boundary, the port acknowledges.
+#include <gtest/gtest.h>
+
+#include "fixture.h"
+
+namespace {
+
+constexpr IData kDev3 = 0xF0030000U;
+
+// Hart k presents a write to the timer block in the clock before the next edge.
+void present(Chip& chip, unsigned k, IData offset, IData data) {
+    chip.core.timer_bus_wr |= static_cast<CData>(1U << k);
+    chip.core.timer_bus_addr[k] = kDev3 + offset;
+    chip.core.timer_bus_wdata[k] = data;
+}
+
+// The edge that latches the presented writes, then the edge that performs them.
+void perform(Chip& chip) {
+    chip.edge();
+    chip.core.timer_bus_wr = 0;
+    chip.edge();
+}
+
+void store(Chip& chip, unsigned k, IData offset, IData data) {
+    present(chip, k, offset, data);
+    perform(chip);
+}
+
+TEST(CoreTimer, RegisterWritesTakeTheirBitsAndIgnoreTheRest) {
+    using Core = Vtestbench_processor_core;
+    struct Case {
+        const char* what;
+        IData offset;
+        IData data;
+        IData (*reg)(const Core&);
+        IData expected;
+    };
+    const Case cases[] = {
+        {"compare 2 low", 0xC090, 0xDEADBEEF, [](const Core& c) { return c.mtimecmp_lo[2]; }, 0xDEADBEEF},
+        {"compare 3 high keeps 31 bits", 0xC09C, 0xFFFFFFFF, [](const Core& c) { return c.mtimecmp_hi[3]; },
+         0x7FFFFFFF},
+        {"software interrupt of hart 3 takes bit 0", 0xC00C, 0xFFFFFFFF, [](const Core& c) { return IData{c.msip}; },
+         0x8},
+        {"configuration", 0xC188, 0xFFFFFFFF,
+         [](const Core& c) { return IData(c.timer_en | (c.timer_tick_sel << 4)); }, 0xF1},
+        {"counter low is read-only", 0xC180, 0x12345678, [](const Core& c) { return c.mtime_lo; }, 0},
+        {"counter high is read-only", 0xC184, 0x12345678, [](const Core& c) { return c.mtime_hi; }, 0},
+        {"0xC001 is not a register", 0xC001, 1, [](const Core& c) { return IData{c.msip}; }, 0},
+        {"0xC0A0 is not a register", 0xC0A0, 5,
+         [](const Core& c) { return c.mtimecmp_lo[0] | c.mtimecmp_lo[1] | c.mtimecmp_lo[2] | c.mtimecmp_lo[3]; }, 0},
+    };
+    for (const Case& t : cases) {
+        Chip chip;
+        store(chip, 1, t.offset, t.data);
+        EXPECT_EQ(t.reg(chip.core), t.expected) << t.what;
+    }
+}
+
+TEST(CoreTimer, WritesOfOneEdgeAreLatchedAndPerformedInHartOrder) {
+    Chip chip;
+    present(chip, 0, 0xC088, 100);
+    present(chip, 3, 0xC088, 300);
+    present(chip, 1, 0xC004, 1);
+    present(chip, 2, 0xC008, 1);
+    chip.edge();  // latched, not yet performed
+    chip.core.timer_bus_wr = 0;
+    EXPECT_EQ(chip.core.mtimecmp_lo[1], 0u);
+    EXPECT_EQ(chip.core.msip, 0);
+    chip.edge();
+    EXPECT_EQ(chip.core.mtimecmp_lo[1], 300u);  // the higher-numbered hart wins
+    EXPECT_EQ(chip.core.msip, 0x6);             // different bits both take effect
+}
+
+TEST(CoreTimer, CounterStartsOnTheFourthEdgeAfterTheConfigurationAndCarriesIntoTheHighPart) {
+    Chip chip;
+    store(chip, 0, 0xC188, 0x1);  // enabled, counting every clock
+    std::vector<IData> lo;
+    for (int i = 0; i < 6; ++i) {
+        chip.edge();
+        lo.push_back(chip.core.mtime_lo);
+    }
+    EXPECT_EQ(lo, (std::vector<IData>{0, 0, 0, 1, 2, 3}));
+    EXPECT_EQ(chip.core.time_q, 3u);
+
+    // From 0xFFFFFFFD: the high part steps with the wrap of the low word.
+    Chip wrap;
+    wrap.core.mtime_lo = 0xFFFFFFFD;
+    wrap.core.mtime_hi = 0x7FFFFFFF;
+    store(wrap, 0, 0xC188, 0x1);
+    wrap.run(4);
+    EXPECT_EQ(wrap.core.mtime_lo, 0xFFFFFFFEu);
+    wrap.edge();
+    EXPECT_EQ(wrap.core.mtime_lo, 0xFFFFFFFFu);
+    EXPECT_EQ(wrap.core.mtime_carry, 1);
+    wrap.edge();
+    EXPECT_EQ(wrap.core.mtime_lo, 0u);
+    EXPECT_EQ(wrap.core.mtime_hi, 0u);  // 63 bits wrap to 0
+    EXPECT_EQ(wrap.core.time_q, 0u);
+    EXPECT_EQ(wrap.core.mtime_carry, 0);
+
+    // Disabling stops the counter after the steps already in the synchroniser.
+    store(chip, 0, 0xC188, 0x0);
+    const IData stopped = chip.core.mtime_lo;
+    chip.run(5);
+    EXPECT_EQ(chip.core.mtime_lo, stopped + 3);
+    chip.run(5);
+    EXPECT_EQ(chip.core.mtime_lo, stopped + 3);
+}
+
+TEST(CoreTimer, CountSourcesOtherThanEveryClockStandStillWhileNothingDelivers) {
+    for (IData sel : {1u, 5u, 6u, 10u, 15u}) {
+        Chip chip;
+        store(chip, 0, 0xC188, (sel << 4) | 1);
+        chip.run(10);
+        EXPECT_EQ(chip.core.time_q, 0u) << "select " << sel;
+    }
+}
+
+TEST(CoreTimer, TimerInterruptAtTheCompareBoundary) {
+    Chip chip;
+    chip.edge();
+    EXPECT_EQ(chip.core.mtip, 0xF);  // counter 0 is not below compare value 0
+
+    // Hart 1's compare value a few counts ahead; the others far away.
+    for (unsigned j : {0u, 2u, 3u}) store(chip, 0, 0xC084 + 8 * j, 1);
+    store(chip, 0, 0xC088, 12);
+    chip.edge();
+    EXPECT_EQ(chip.core.mtip, 0);
+    store(chip, 0, 0xC188, 0x1);
+    QData before = 0;
+    for (int i = 0; i < 40 && !chip.core.mtip; ++i) {
+        before = chip.core.time_q;
+        chip.edge();
+    }
+    EXPECT_EQ(chip.core.mtip, 0x2);
+    // Raised by the edge that compared a counter equal to the compare value.
+    EXPECT_EQ(before, 12u);
+
+    // A compare write performed at edge N acts at edge N+1.
+    present(chip, 2, 0xC088, 0x1000);
+    chip.edge();
+    chip.core.timer_bus_wr = 0;
+    chip.edge();
+    EXPECT_EQ(chip.core.mtimecmp_lo[1], 0x1000u);
+    EXPECT_EQ(chip.core.mtip, 0x2);
+    chip.edge();
+    EXPECT_EQ(chip.core.mtip, 0);
+}
+
+TEST(CoreTimer, HeldRequestsAreAcknowledgedEverySecondEdge) {
+    Chip chip;
+    std::vector<int> timer, dev2;
+    for (int i = 0; i < 5; ++i) {
+        // The access check's vectors for a request held by hart 2 on both ports.
+        const CData req = 0x4;
+        chip.core.timer_req_new = req & ~chip.core.timer_ack & 0xF;
+        chip.core.timer_req_busy = (req | chip.core.timer_ack) & 0xF;
+        chip.core.dev2_req_new = req & ~chip.core.dev2_ack & 0xF;
+        chip.core.dev2_req_busy = (req | chip.core.dev2_ack) & 0xF;
+        chip.edge();
+        timer.push_back(chip.core.timer_ack);
+        dev2.push_back(chip.core.dev2_ack);
+    }
+    EXPECT_EQ(timer, (std::vector<int>{4, 0, 4, 0, 4}));
+    EXPECT_EQ(dev2, timer);
+}
+
+}  // namespace

@@ -1,0 +1,381 @@
+#!/usr/bin/env python3
+"""Writes the evaluation pass and its reference from the schedule list.
+
+  gen_schedule.py           rewrite the generated files from model/frame/Vtestbench_schedule.txt
+  gen_schedule.py --check   exit 1 (and name the file) when a generated file is not current
+
+Both outputs are straight sequences of trigger tests and direct block calls in list order; they differ
+only in how a trigger is tested:
+- the pass (model/frame/Vtestbench_eval.cpp) computes every edge once, as a bit, at the list's `sample`
+  steps; a trigger test reads those bits, and a run of triggered steps is skipped in one test when the
+  pass has no edge at all;
+- the reference pass (tests/differential/reference_pass.cpp) tests every term of every trigger on the
+  signal bytes, as the pass did before; the differential test runs both and compares the model states.
+"""
+import os
+import re
+import sys
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..'))
+LIST = 'model/frame/Vtestbench_schedule.txt'
+PASS = 'model/frame/Vtestbench_eval.cpp'
+REFERENCE = 'tests/differential/reference_pass.cpp'
+
+# Module class of each instance tag (the tag is the second field of a block name).
+CLASSES = {
+    'tb': 'Vtestbench_testbench',
+    'console0': 'Vtestbench_amba_ux_console',
+    'console1': 'Vtestbench_amba_ux_console',
+    'console2': 'Vtestbench_amba_ux_console',
+    'simtop': 'Vtestbench_tlproc_simulator_top',
+    'sim': 'Vtestbench_tlproc_simulator',
+    'periph': 'Vtestbench_amba_peripherals',
+    'apb0': 'Vtestbench_amba_apb0_peripherals',
+    'apb0dec': 'Vtestbench_amba_apb0_decoder',
+    'core': 'Vtestbench_processor_core',
+    'rom': 'Vtestbench_rom_memory',
+    'dbgcon': 'Vtestbench_dbg_console',
+}
+
+PREAMBLE = [
+    '    Vtestbench* const __restrict t = vlSymsp->TOPp;',
+    '    Vtestbench_processor_core& core = vlSymsp->core;',
+    '    Vtestbench_tlproc_simulator& sim = vlSymsp->sim;',
+    '    Vtestbench_testbench& tb = vlSymsp->tb;',
+    '    Vtestbench_tlproc_simulator_top& simtop = vlSymsp->simtop;',
+    '    Vtestbench_amba_peripherals& periph = vlSymsp->periph;',
+    '    Vtestbench_amba_apb0_peripherals& apb0 = vlSymsp->apb0;',
+    '    (void)sim; (void)simtop; (void)periph;',
+    '',
+]
+
+
+class ListError(Exception):
+    pass
+
+
+class Edge:
+    def __init__(self, pol, member, value, source):
+        self.pol = pol          # 'pos' or 'neg'
+        self.member = member    # suffix of __Vclklast__ (and __VinpClk__ for a copied signal)
+        self.source = source    # copied signal: its source; None for a directly tested one
+        self.value = 't->__VinpClk__' + member if source else value
+        self.bit = None         # bit number in its word (rise for pos, fall for neg)
+
+    @property
+    def word(self):
+        return 'rise' if self.pol == 'pos' else 'fall'
+
+    @property
+    def last(self):
+        return 't->__Vclklast__' + self.member
+
+    def byte_term(self):
+        if self.pol == 'pos':
+            return '(%s & ~%s)' % (self.value, self.last)
+        return '(~%s & %s)' % (self.value, self.last)
+
+
+class Step:
+    def __init__(self, kind, block=None, trigger=None, port=None, expr=None, sample=None):
+        self.kind = kind          # 'call', 'when', 'port', 'sample'
+        self.block = block
+        self.trigger = trigger    # list of Edge, or None for always
+        self.port = port
+        self.expr = expr
+        self.sample = sample      # list of Edge for 'sample'
+        self.ports = []           # (port, expr) under this step's trigger
+
+
+def parse(text):
+    edges = {}
+    order = []
+    steps = []
+    blocks = set()
+
+    def terms(spec, lineno):
+        out = []
+        for term in [x.strip() for x in spec.split(',')]:
+            m = re.fullmatch(r'(pos|neg) (\S+)', term)
+            if not m:
+                raise ListError('line %d: bad trigger term "%s"' % (lineno, term))
+            e = edges.get(m.group(2))
+            if e is None:
+                raise ListError('line %d: "%s" is not a declared edge' % (lineno, m.group(2)))
+            if e.pol != m.group(1):
+                raise ListError('line %d: %s is declared as a %s edge' % (lineno, e.member, e.pol))
+            out.append(e)
+        return out
+
+    for lineno, raw in enumerate(text.split('\n'), 1):
+        line = raw.rstrip()
+        if not line or line.lstrip().startswith('#'):
+            continue
+        indented = line.startswith(' ')
+        line = line.strip()
+        if indented:
+            m = re.fullmatch(r'port (\w+) = (.+)', line)
+            if not m or not steps or steps[-1].kind not in ('call', 'when') or steps[-1].trigger is None:
+                raise ListError('line %d: an indented line is a port copy under a triggered step' % lineno)
+            steps[-1].ports.append((m.group(1), m.group(2)))
+            continue
+        m = re.fullmatch(r'edge (pos|neg) (\S+) +(copy +)?(.+)', line)
+        if m:
+            if steps:
+                raise ListError('line %d: edges come before the steps' % lineno)
+            member = m.group(2)
+            if member in edges:
+                raise ListError('line %d: edge %s declared twice' % (lineno, member))
+            source = m.group(4) if m.group(3) else None
+            edges[member] = Edge(m.group(1), member, m.group(4), source)
+            order.append(edges[member])
+            continue
+        m = re.fullmatch(r'port (\w+) = (.+)', line)
+        if m:
+            steps.append(Step('port', port=m.group(1), expr=m.group(2)))
+            continue
+        if line == 'sample':
+            steps.append(Step('sample', sample=list(order)))
+            continue
+        if line.startswith('sample '):
+            steps.append(Step('sample', sample=terms_of_members(line[len('sample '):], edges, lineno)))
+            continue
+        m = re.fullmatch(r'when +(.+)', line)
+        if m:
+            steps.append(Step('when', trigger=terms(m.group(1), lineno)))
+            continue
+        m = re.fullmatch(r'(_[a-z]+__(\w+?)__\w+) +(.+)', line)
+        if m:
+            block, tag, spec = m.group(1), m.group(2), m.group(3)
+            if tag not in CLASSES:
+                raise ListError('line %d: unknown instance tag "%s"' % (lineno, tag))
+            if block in blocks:
+                raise ListError('line %d: %s is called twice' % (lineno, block))
+            blocks.add(block)
+            trigger = None if spec == 'always' else terms(spec, lineno)
+            steps.append(Step('call', block=block, trigger=trigger))
+            continue
+        raise ListError('line %d: cannot read "%s"' % (lineno, line))
+
+    for word in ('pos', 'neg'):
+        of_word = [e for e in order if e.pol == word]
+        if len(of_word) > 64:
+            raise ListError('more than 64 %s edges' % word)
+        for bit, e in enumerate(of_word):
+            e.bit = bit
+    first_sample = next((i for i, s in enumerate(steps) if s.kind == 'sample'), None)
+    if first_sample is None or len(steps[first_sample].sample) != len(order):
+        raise ListError('the first sample step must be a plain "sample" (all edges)')
+    if any(s.trigger for s in steps[:first_sample]):
+        raise ListError('a triggered step comes before the first sample')
+    return order, steps
+
+
+def terms_of_members(spec, edges, lineno):
+    out = []
+    for member in [x.strip() for x in spec.split(',')]:
+        if member not in edges:
+            raise ListError('line %d: "%s" is not a declared edge' % (lineno, member))
+        out.append(edges[member])
+    return out
+
+
+def call(block):
+    tag = re.match(r'_[a-z]+__(\w+?)__', block).group(1)
+    return '%s::%s(vlSymsp);' % (CLASSES[tag], block)
+
+
+def bookkeeping(order):
+    out = ['', '    // Edge bookkeeping for the next pass: first the recorded values, then the sampled copies.']
+    for e in order:
+        out.append('    %s = %s;' % (e.last, e.value))
+    for e in order:
+        if e.source:
+            out.append('    t->__VinpClk__%s = %s;' % (e.member, e.source))
+    return out
+
+
+def mask(edges, word):
+    bits = 0
+    for e in edges:
+        if e.word == word:
+            bits |= 1 << e.bit
+    return bits
+
+
+def bit_test(trigger):
+    parts = []
+    for word in ('rise', 'fall'):
+        m = mask(trigger, word)
+        if m:
+            parts.append('(%s & 0x%xULL)' % (word, m))
+    if len(parts) == 1:
+        return parts[0][1:-1]
+    return ' | '.join(parts)
+
+
+def trigger_text(trigger):
+    return ', '.join('%s %s' % (e.pol, e.member) for e in trigger)
+
+
+def reference_pass(order, steps):
+    out = [
+        '// Reference evaluation pass for the differential test: the schedule with every trigger term',
+        '// tested on the signal bytes, one test per block.',
+        '// Generated by tools/schedule/gen_schedule.py from %s: edit the list, not this file.' % LIST,
+        '#include "reference_pass.h"',
+        '',
+        '#include "Vtestbench.h"',
+        '#include "Vtestbench__Syms.h"',
+        '',
+        'void vt_reference::pass(Vtestbench__Syms* __restrict vlSymsp) {',
+    ]
+    out += PREAMBLE
+    for s in steps:
+        if s.kind == 'sample':
+            continue
+        if s.kind == 'port':
+            out.append('    t->%s = %s;' % (s.port, s.expr))
+            continue
+        if s.trigger is None:
+            out.append('    ' + call(s.block))
+            continue
+        out.append('    if (%s) {' % ' | '.join(e.byte_term() for e in s.trigger))
+        if s.block:
+            out.append('        ' + call(s.block))
+        for port, expr in s.ports:
+            out.append('        t->%s = %s;' % (port, expr))
+        out.append('    }')
+    out += bookkeeping(order)
+    out.append('}')
+    out += [
+        '',
+        'unsigned vt_reference::edgeCount() { return %d; }' % len(order),
+        '',
+        'const char* vt_reference::edgeName(unsigned i) {',
+        '    static const char* const names[] = {',
+    ]
+    out += ['        "%s",' % e.member for e in order]
+    out += [
+        '    };',
+        '    return i < %d ? names[i] : nullptr;' % len(order),
+        '}',
+        '',
+        'void vt_reference::setEdgeSignals(Vtestbench__Syms* __restrict vlSymsp, const unsigned char* values) {',
+    ]
+    out += PREAMBLE
+    for i, e in enumerate(order):
+        out.append('    %s = values[%d];' % (e.source or e.value, i))
+    out.append('}')
+    return '\n'.join(out) + '\n'
+
+
+def fast_pass(order, steps):
+    out = [
+        '// One evaluation pass of the whole model: the fixed block schedule.',
+        '// Generated by tools/schedule/gen_schedule.py from %s: edit the list, not this file.' % LIST,
+        '//',
+        '// Every edge of the pass is computed once, as one bit: rising edges in `rise`, falling edges in',
+        '// `fall` (bit numbers in the order of the list\'s edges of each kind). A block\'s trigger test reads',
+        '// these bits; a run of triggered blocks is skipped in one test when the pass has no edge at all.',
+        '#include <cstdint>',
+        '',
+        '#include "Vtestbench.h"',
+        '#include "Vtestbench__Syms.h"',
+        '',
+        'namespace {',
+        '',
+        '// One edge as a bit: the tested value rose (fell) against the value recorded by the previous pass.',
+        'inline std::uint64_t rose(CData value, CData last, unsigned bit) {',
+        '    return static_cast<std::uint64_t>((value & ~last) != 0) << bit;',
+        '}',
+        'inline std::uint64_t fell(CData value, CData last, unsigned bit) {',
+        '    return static_cast<std::uint64_t>((~value & last) != 0) << bit;',
+        '}',
+        '',
+        '}  // namespace',
+        '',
+        'void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {',
+    ]
+    out += PREAMBLE
+    out.append('    std::uint64_t rise = 0;')
+    out.append('    std::uint64_t fall = 0;')
+    in_run = False
+    for i, s in enumerate(steps):
+        triggered = s.kind in ('call', 'when') and s.trigger is not None
+        if triggered and not in_run:
+            # Open a run of triggered steps; a run of one step needs no extra test.
+            nxt = steps[i + 1] if i + 1 < len(steps) else None
+            if nxt is not None and nxt.kind in ('call', 'when') and nxt.trigger is not None:
+                out.append('    if (rise | fall) {')
+                in_run = True
+        if not triggered and in_run:
+            out.append('    }')
+            in_run = False
+        ind = '        ' if in_run else '    '
+        if s.kind == 'sample':
+            if len(s.sample) == len(order):
+                out.append('    // Edges of this pass.')
+            else:
+                out.append('    // Edges of the clocks computed just above.')
+                for word in ('rise', 'fall'):
+                    m = mask(s.sample, word)
+                    if m:
+                        out.append('    %s &= ~0x%xULL;' % (word, m))
+            for e in s.sample:
+                fn = 'rose' if e.pol == 'pos' else 'fell'
+                out.append('    %s |= %s(%s, %s, %d);' % (e.word, fn, e.value, e.last, e.bit))
+            continue
+        if s.kind == 'port':
+            out.append('%st->%s = %s;' % (ind, s.port, s.expr))
+            continue
+        if s.trigger is None:
+            out.append(ind + call(s.block))
+            continue
+        out.append('%sif (%s) {  // %s' % (ind, bit_test(s.trigger), trigger_text(s.trigger)))
+        if s.block:
+            out.append('%s    %s' % (ind, call(s.block)))
+        for port, expr in s.ports:
+            out.append('%s    t->%s = %s;' % (ind, port, expr))
+        out.append(ind + '}')
+    if in_run:
+        out.append('    }')
+    out += bookkeeping(order)
+    out.append('}')
+    return '\n'.join(out) + '\n'
+
+
+def main(argv):
+    check = argv[1:] == ['--check']
+    if argv[1:] and not check:
+        print(__doc__)
+        return 2
+    with open(os.path.join(ROOT, LIST)) as f:
+        try:
+            order, steps = parse(f.read())
+        except ListError as e:
+            print('%s: %s' % (LIST, e))
+            return 1
+    stale = []
+    for path, text in ((PASS, fast_pass(order, steps)), (REFERENCE, reference_pass(order, steps))):
+        full = os.path.join(ROOT, path)
+        current = open(full).read() if os.path.exists(full) else None
+        if current == text:
+            continue
+        if check:
+            stale.append(path)
+        else:
+            with open(full, 'w') as f:
+                f.write(text)
+            print('wrote ' + path)
+    if stale:
+        for path in stale:
+            print('%s is not current: run tools/schedule/gen_schedule.py' % path)
+        return 1
+    if check:
+        print('generated files are current')
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main(sys.argv))
