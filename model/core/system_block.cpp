@@ -98,7 +98,7 @@ void sys_bus_load(Vtestbench__Syms* vlSymsp, Vtestbench_processor_core& c) {
 // It fills one 32-byte line (eight ROM words) of one hart's instruction store at a time, over the
 // ROM port's second read line, and keeps the system bus from granting while it uses the port.
 // Sequencer states:
-//   0 idle      harts whose fetch missed at this and the previous edge (unless their last filled line is the one still missing)
+//   0 idle      harts in the fetch sequencer's request vector (hart k waits for its line)
 //               are chosen round robin after the last hart served; the chosen hart's fetch
 //               address gives the line, the tag and the way; sys_bus_start_en := 0, so from this
 //               edge on the bus takes no grant and pending hart starts wait; go to 1.

@@ -125,7 +125,7 @@ struct SystemBlockState {
     IData refill_hart_addr[4];  // per-hart fetch address, halfword units
     CData refill_req;           // bit k: hart k asks for a line
     CData refill_miss_q;        // bit k: hart k's fetch missed at the previous edge
-    CData refill_done;          // bit k: hart k's line is complete (held until the miss is gone)
+    CData refill_done;          // bit k: hart k's line is complete (until the fetch sequencer takes it)
     CData refill_error;
     CData line_store_en;
     CData refill_port_busy;
@@ -146,7 +146,7 @@ struct SystemBlockState {
     CData refill_pack_b;
     CData refill_pack_a_d;
     CData refill_pack_b_d;
-    CData refill_vec_d;
+    CData refill_vec_d;         // the fetch sequencer's filling vector, one clock later
 
     // ---- Instruction-fetch sequencer (one per hart; see system_block.cpp) ----
     CData fetch_seq_state[4];   // per hart: 0 start, 1 re-read, 2 compare, 3 drop, 4 free, 5 fill

@@ -56,6 +56,10 @@ TEST(Firmware, DISABLED_Trace)
             std::printf("      bus: req=%02x st0=%d en=%d act=%02x grant=%02x mac=%d rdy=%x done=%x ramrd=%d ramaddr=%08x hmr=%x\n",
                         c.sys_bus_req, c.sys_bus_mst_state[0], c.sys_bus_start_en, c.sys_bus_active, c.sys_req_grant,
                         c.mac_state[k], c.mac_ready_out, c.mac_load_done_out, c.ram_rd_req, c.ram_addr, c.hart_mem_rstn[k]);
+        if (std::getenv("TRACE_BUS"))
+            std::printf("      bus2: romrd=%d romaddr=%08x burst=%02x beat=%d rdone=%02x rvalid=%d capture=%d tag=%d word=%d\n",
+                        c.rom_rd_req, c.rom_addr, c.sys_bus_mst_burst, c.sys_bus_beat_cnt, c.sys_bus_read_done,
+                        c.sys_bus_resp_valid, c.sys_bus_capture, c.sys_bus_tag, c.sys_bus_word);
         if (std::getenv("TRACE_RS1"))
             std::printf("      mrd=%d bnt=%d exb=%d exf=%d fg=%d idrd=%d/%d exrd=%d/%d e2m=%d i2e=%d rs1v=%08x jr=%d jc=%d clr=%d ah=%d idr=%d rfw=%d/%d/%08x wb=%d/%d mem=%d/%d exv=%d/%d rs1wt=%08x\n",
                         c.mem_req_done[k], c.branch_not_taken[k], c.ex_advance_b[k], c.ex_free[k], c.id_ready_b[k], c.id_rd[k], c.id_rd_write[k], c.ex_rd_field[k], c.ex_wb_class[k], c.ex_to_mem[k], c.id_to_ex[k], c.id_rs1_value[k], c.id_jump_reg[k], c.jalr_rs1_clear_q[k], c.id_rs1_clear[k], c.adv_hist[k],
