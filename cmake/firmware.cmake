@@ -1,4 +1,4 @@
-# add_firmware(<name> <sources...> [LINKER_SCRIPT <file>])
+# add_firmware(<name> <sources...> [LINKER_SCRIPT <file>] [INCLUDES <files the sources include...>])
 # Builds an RV32 firmware image with clang and lld into <name>.elf, <name>.ihex and
 # <name>.srec under ${CMAKE_BINARY_DIR}/firmware. The target is named firmware_<name>.
 find_program(FW_CLANG clang REQUIRED)
@@ -8,7 +8,7 @@ set(FIRMWARE_OUTPUT_DIR ${CMAKE_BINARY_DIR}/firmware)
 file(MAKE_DIRECTORY ${FIRMWARE_OUTPUT_DIR})
 
 function(add_firmware name)
-  cmake_parse_arguments(FW "" "LINKER_SCRIPT" "" ${ARGN})
+  cmake_parse_arguments(FW "" "LINKER_SCRIPT" "INCLUDES" ${ARGN})
   set(srcs)
   foreach(s ${FW_UNPARSED_ARGUMENTS})
     list(APPEND srcs ${CMAKE_CURRENT_SOURCE_DIR}/${s})
@@ -18,6 +18,10 @@ function(add_firmware name)
   else()
     set(FW_LINKER_SCRIPT ${CMAKE_CURRENT_SOURCE_DIR}/${FW_LINKER_SCRIPT})
   endif()
+  set(includes)
+  foreach(i ${FW_INCLUDES})
+    list(APPEND includes ${CMAKE_CURRENT_SOURCE_DIR}/${i})
+  endforeach()
   set(out ${FIRMWARE_OUTPUT_DIR}/${name})
   add_custom_command(
     OUTPUT ${out}.elf ${out}.ihex ${out}.srec
@@ -27,7 +31,7 @@ function(add_firmware name)
     COMMAND ${FW_OBJCOPY_LLVM} -O ihex ${out}.elf ${out}.ihex
     COMMAND ${FW_OBJCOPY_LLVM} -O binary ${out}.elf ${out}.bin
     COMMAND ${FW_OBJCOPY_GNU} -I binary -O srec --change-addresses 0 ${name}.bin ${name}.srec
-    DEPENDS ${srcs} ${FW_LINKER_SCRIPT}
+    DEPENDS ${srcs} ${includes} ${FW_LINKER_SCRIPT}
     COMMENT "Building firmware ${name}"
     WORKING_DIRECTORY ${FIRMWARE_OUTPUT_DIR}
     VERBATIM)

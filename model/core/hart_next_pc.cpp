@@ -22,7 +22,10 @@ void hartNextPc(Vtestbench__Syms* __restrict vlSymsp, int k) {
     const bool correct = c.branch_not_taken[k];
 
     // 1.-2. Redirect and next PC.
-    const bool redirect = ((dBranch || dJump) && !correct && !c.mem_zero_b[k] && !c.ex_redirect[k]) || trap;
+    // Wrong path: the decode stage's instruction was fetched behind a branch that the memory stage
+    // corrected (the pipeline's cancel flag); it is dropped and must not steer the fetch.
+    const bool wrongPath = c.mem_req_done[k];
+    const bool redirect = ((dBranch || dJump) && !correct && !wrongPath && !c.ex_redirect[k]) || trap;
     IData next;
     if (trap) next = c.csr_mtvec[k] >> 1;
     else if (redirect && dMret) next = c.csr_mepc[k] >> 1;

@@ -270,7 +270,11 @@ void clock_edge(Core& c, const Vtestbench_amba_apb0_peripherals& apb0, int k) {
     }
     if (c.id_step_b[k] || ((seq & 2) && !(seq & 1))) c.id_pc[k] = c.if_pc[k];
     const bool take_start = (seq & 1) && !bit(kStartSelect, k);
-    if (c.id_step[k] || take_start || (bit(c.hart_start_vec, k) && !c.hart_go_seen[k])) {
+    // The system block sets a hart's start bit before it releases the hart's reset, so the start
+    // request is pending at the first edge too; the start-up's first step decides that edge (hart 0
+    // keeps its reset PC), and the request moves the fetch address only after it.
+    const bool start_request = bit(c.hart_start_vec, k) && !c.hart_go_seen[k] && !(seq & 1);
+    if (c.id_step[k] || take_start || start_request) {
         c.if_pc[k] = (take_start ? c.hart_start_pc[k] : c.next_pc[k]) & kPcMask;
     }
     if (c.fetch_hold[k]) {

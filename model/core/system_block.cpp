@@ -98,7 +98,7 @@ void sys_bus_load(Vtestbench__Syms* vlSymsp, Vtestbench_processor_core& c) {
 // It fills one 32-byte line (eight ROM words) of one hart's instruction store at a time, over the
 // ROM port's second read line, and keeps the system bus from granting while it uses the port.
 // Sequencer states:
-//   0 idle      harts whose fetch missed at this and the previous edge (unless their last filled line is the one still missing)
+//   0 idle      harts in the fetch sequencer's request vector (hart k waits for its line)
 //               are chosen round robin after the last hart served; the chosen hart's fetch
 //               address gives the line, the tag and the way; sys_bus_start_en := 0, so from this
 //               edge on the bus takes no grant and pending hart starts wait; go to 1.
@@ -158,18 +158,13 @@ void refill_edge(Vtestbench_processor_core& c, CData rom_error) {
     c.refill_rd_q = c.rom_rd_req_b;
     if (word_arrives && rom_error) c.refill_error = with_bit(c.refill_error, h, true);
 
-    // A hart's done bit stays until its miss is gone or it misses another line.
-    for (int k = 0; k < 4; ++k) {
-        const bool same_line = ((c.refill_hart_addr[k] << 1) & 0xFFFFFFE0U) ==
-                               ((c.refill_fetch_addr_q[k] << 1) & 0xFFFFFFE0U);
-        if (!bit(miss, k) || !same_line) c.refill_done = with_bit(c.refill_done, k, false);
-        c.refill_hart_addr[k] = c.refill_fetch_addr_q[k] & 0x7FFFFFFFU;
-    }
-    // A miss loads the hart's fetch address at the same edge, so a miss is served from the edge
-    // after it was first seen, when the address it refers to is in place.
-    const CData seen = c.refill_miss_q;
+    // The fetch sequencer's request vector names the harts waiting for a line; a miss loads the
+    // hart's fetch address at the edge the sequencer raises the request, so the address is in
+    // place when the request is seen. The sequencer clears a hart's done bit when it takes it.
+    for (int k = 0; k < 4; ++k) c.refill_hart_addr[k] = c.refill_fetch_addr_q[k] & 0x7FFFFFFFU;
     c.refill_miss_q = miss;
-    c.refill_req = miss & seen & static_cast<CData>(~c.refill_done);
+    c.refill_req = c.fetch_fill_req & 0xF;
+    if (c.refill_state != 0) c.refill_req = with_bit(c.refill_req, h, false);
 
     c.lfsr_step = 0;
     for (int k = 0; k < 4; ++k) {
@@ -191,7 +186,9 @@ void refill_edge(Vtestbench_processor_core& c, CData rom_error) {
             c.refill_line_base = ((c.refill_fetch_addr >> 5) & 0x7F) * 8;
             c.refill_tag = ((c.refill_fetch_addr >> 12) << 1) | 1U;
             c.refill_beat = 0;
-            c.refill_last_way[n] = c.refill_way[n] == 2 ? 0x2 : 0x1;
+            // With the instruction cache disabled the fetch reads way 0, so the line goes there.
+            const bool cached = bit(c.icache_enable, n);
+            c.refill_last_way[n] = (cached && c.refill_way[n] == 2) ? 0x2 : 0x1;
             c.lfsr_step = with_bit(c.lfsr_step, n, true);
             c.sys_bus_start_en = 0;
             c.refill_state = 1;
@@ -234,6 +231,149 @@ void refill_edge(Vtestbench_processor_core& c, CData rom_error) {
     }
 }
 
+// ---------------------------------------------------------------------------------------------
+// Instruction-fetch sequencer, one per hart.
+//
+// A hart's pipeline fetches from its bank's instruction arrays: a fetch advance presents the next
+// PC as the array index and moves the PC there at the same edge, so after the edge the arrays'
+// read words and tags belong to the PC. The pipeline itself never waits for the line: the
+// sequencer checks every fetch and holds the hart (sys-hold) until the read words are right.
+// The fetch-valid vector V follows the fetch-ready bit at every edge, so the sequencer steers V
+// through ready: B (forced ready) raises V for the next clock, a cleared ready drops it. While V
+// is 1 the tags are compared; while V is 0 the way comes from the system way vector (the way the
+// last compare found) and no miss is raised. The decode register only takes a word at the edge
+// of a fetch advance, which needs V to be 0 in the clock of every advance.
+//
+// States, per hart (the outputs hold for the clock after the edge that enters the state):
+//   0 start    the hart is in reset: held, not ready. Leaves for 6 at the edge that ends the reset
+//              while the hart's start bit is set and it has not taken it.
+//   6 launch   the hart's first clock: not held, so its decode stage takes its fetch-load enable
+//              while the fetch-valid bit is still 1; not ready, so V falls and the decode stage then
+//              keeps taking the arrays' read words until V rises again. Go to 7.
+//   7 wait     held, not ready, until the hart's start-up steps are over; then go to 5 for the
+//              line of the start PC (its decode stage takes the word at the compare).
+//   1 re-read  held; the arrays read at the current PC (fill hold and PC select, read request A)
+//              and B makes V 1 for the compare.
+//   2 compare  held; V is 1. Cache enabled: N set, Q clear, the tags decide and a miss goes to 5.
+//              Disabled: N clear, so the fetch reads as ready; the fetch reads way 0, so the line
+//              is there when way 0's tag matches the PC, else go to 5. Otherwise the way found
+//              becomes the system way vector; go to 3.
+//   3 drop     held; Q suppresses the hit and B is clear, so V falls again; go to 4.
+//   4 free     not held, B set: the hart may advance its fetch in this clock. Go to 2, which
+//              checks the new PC (or the same one when the hart did not advance).
+//   5 fill     held; the hart's bit of the request vector asks the refill engine for the line
+//              (round robin among the waiting harts, the engine's choice). The engine's done
+//              bit sends the hart to 1, where the arrays read the filled line.
+// A hart in reset goes back to 0 from any state but 5, which first waits for its line. Fill
+// addresses: the hart's PC, loaded on a miss, in state 7, and in state 2 with the cache disabled.
+// The sequencer never reads the ROM itself: refill reads and system-bus ROM accesses are kept
+// apart by the engine's port hand-over (sys_bus_start_en).
+
+void fetch_seq_outputs(Vtestbench_processor_core& c) {
+    CData n = 0, q = 0, b = 0, a = 0, hold = 0, req_a = 0, pc_sel = 0, step = 0;
+    for (int k = 0; k < 4; ++k) {
+        const CData st = c.fetch_seq_state[k];
+        n = with_bit(n, k, true);
+        q = with_bit(q, k, st != kSeqCompare && st != kSeqFree);
+        b = with_bit(b, k, st == kSeqReread || st == kSeqFree);
+        a = with_bit(a, k, st == kSeqStart);
+        hold = with_bit(hold, k, st != kSeqFree && st != kSeqLaunch);
+        req_a = with_bit(req_a, k, st == kSeqReread);
+        pc_sel = with_bit(pc_sel, k, st == kSeqReread);
+        step = with_bit(step, k, st != kSeqStart);
+    }
+    c.ifetch_req_flags = n;
+    c.ifetch_skip_flags = q;
+    c.ifetch_force_ready = b;
+    c.ifetch_sel_flags = a;
+    c.sys_hart_hold = hold;
+    c.sys_fetch_req_a = req_a;
+    c.sys_fetch_req_b = 0;
+    c.fill_hold_vec = pc_sel;
+    c.fill_pc_sel_vec = pc_sel;
+    c.hart_step_vec = step;
+}
+
+void fetch_seq_reset(Vtestbench_processor_core& c) {
+    for (int k = 0; k < 4; ++k) {
+        c.fetch_seq_state[k] = kSeqStart;
+        c.fetch_way_sel[k] = 1;
+    }
+    c.fetch_fill_req = 0;
+    c.fetch_filling = 0;
+    c.ifetch_req_flags = 0;
+    fetch_seq_outputs(c);
+}
+
+// done_before: the engine's done vector before the edge; fill_addr and fill_way: the line and way
+// of the engine's last fill.
+// done_before: the engine's done vector before the edge.
+void fetch_seq_edge(Vtestbench_processor_core& c, CData done_before) {
+    for (int k = 0; k < 4; ++k) {
+        const bool running = c.hart_rstn[k];
+        const bool cached = bit(c.icache_enable, k);
+        CData st = c.fetch_seq_state[k];
+        switch (st) {
+        case kSeqStart:
+            if (running && !c.hart_go_seen[k] && bit(c.hart_start_vec, k)) st = kSeqLaunch;
+            break;
+        case kSeqLaunch:
+            st = kSeqWait;
+            break;
+        case kSeqWait:
+            if (c.startup_seq[k] == 0) {
+                st = kSeqFill;
+                c.fetch_fill_req = with_bit(c.fetch_fill_req, k, true);
+                c.fetch_filling = with_bit(c.fetch_filling, k, true);
+            }
+            break;
+        case kSeqReread:
+            st = kSeqCompare;
+            break;
+        case kSeqCompare: {
+            // Cache enabled: the tag compare's miss. Disabled: the fetch reads way 0, so the line is
+            // there when way 0's tag matches.
+            const bool need_line = cached ? bit(c.ifetch_miss, k) : !bit(c.icache_tag_match[k], 0);
+            if (need_line) {
+                st = kSeqFill;
+                c.fetch_fill_req = with_bit(c.fetch_fill_req, k, true);
+                c.fetch_filling = with_bit(c.fetch_filling, k, true);
+            } else if (!bit(c.ifetch_ready, k)) {
+                st = kSeqReread;
+            } else {
+                c.fetch_way_sel[k] = c.ifetch_way[k] & 3;
+                st = kSeqDrop;
+            }
+            break;
+        }
+        case kSeqDrop:
+            st = kSeqFree;
+            break;
+        case kSeqFree:
+            st = kSeqCompare;
+            break;
+        default:  // fill
+            if (bit(done_before, k)) {
+                c.refill_done = with_bit(c.refill_done, k, false);
+                c.fetch_fill_req = with_bit(c.fetch_fill_req, k, false);
+                c.fetch_filling = with_bit(c.fetch_filling, k, false);
+                st = kSeqReread;
+            }
+            break;
+        }
+        if (!running && st != kSeqFill) st = kSeqStart;
+        c.fetch_seq_state[k] = st;
+    }
+    fetch_seq_outputs(c);
+    // N of a compare: set for the tag compare with the cache enabled; with the cache disabled it is
+    // clear, so the fetch reads as ready and the sequencer decides from way 0's tag at the edge.
+    for (int k = 0; k < 4; ++k) {
+        if (c.fetch_seq_state[k] == kSeqCompare && !bit(c.icache_enable, k)) {
+            c.ifetch_req_flags = with_bit(c.ifetch_req_flags, k, false);
+        }
+    }
+}
+
 // Line-store enable bit k (device 7): a word store at offset 0 loads data bit 0, at offset 4 clears
 // the bit; the bit also clears while hart k does not run.
 void line_store_enable_edge(Vtestbench_processor_core& c) {
@@ -266,15 +406,20 @@ void refill_hart_regs_reset(Vtestbench_processor_core& c) {
 
 // Loads from values before the edge; the engine's own registers (state, way fields, done vector)
 // are read after the edge where the rule says so, so this runs after the engine.
-void refill_hart_regs_edge(Vtestbench_processor_core& c, CData lfsr_step, CData done_before,
+void refill_hart_regs_edge(Vtestbench_processor_core& c, CData lfsr_step, CData filling_before,
                            CData field_load) {
     for (int k = 0; k < 4; ++k) {
         if (bit(c.refill_flag_load, k)) {
             c.refill_flag_q = with_bit(c.refill_flag_q, k, bit(c.ifetch_ready, k));
         }
-        if (bit(c.ifetch_miss, k)) c.refill_fetch_addr_q[k] = c.hart_pc_half[k] & 0x7FFFFFFFU;
+        // A miss gives the address, and so does a hart whose fetch sequencer waits for its first
+        // line or checks way 0's tag with the cache disabled.
+        const bool compare_uncached = c.fetch_seq_state[k] == kSeqCompare && !bit(c.icache_enable, k);
+        if (bit(c.ifetch_miss, k) || c.fetch_seq_state[k] == kSeqWait || compare_uncached) {
+            c.refill_fetch_addr_q[k] = c.hart_pc_half[k] & 0x7FFFFFFFU;
+        }
         if (bit(c.hart_status_merged, k)) c.refill_run_q = with_bit(c.refill_run_q, k, bit(c.hart_run, k));
-        if (bit(field_load, k)) c.refill_field_q[k] = c.refill_last_way[k] & 3;
+        if (bit(field_load, k)) c.refill_field_q[k] = c.fetch_way_sel[k] & 3;
         c.refill_field_vec[k] = c.refill_field_q[k];
         if (bit(lfsr_step, k)) {
             const unsigned old = c.refill_lfsr[k];
@@ -286,7 +431,7 @@ void refill_hart_regs_edge(Vtestbench_processor_core& c, CData lfsr_step, CData 
     c.refill_state_hi = (c.refill_state >> 1) & 3;
     c.refill_pack_a_d = c.refill_pack_a;
     c.refill_pack_b_d = c.refill_pack_b;
-    c.refill_vec_d = done_before;
+    c.refill_vec_d = filling_before;
     CData a = 0, b = 0;
     for (int k = 0; k < 4; ++k) {
         a |= static_cast<CData>((c.refill_data_way[k] & 3) << (2 * k));
@@ -452,6 +597,7 @@ void Vtestbench_processor_core::_sequent__core__system_block(Vtestbench__Syms* _
         sys_bus_reset(c);
         refill_reset(c);
         refill_hart_regs_reset(c);
+        fetch_seq_reset(c);
         c.hart_req_clear_all = 1;
         c.hart_exit_armed = 0;
         for (CData& s : c.hart_rst_sync) s = 0;
@@ -484,8 +630,10 @@ void Vtestbench_processor_core::_sequent__core__system_block(Vtestbench__Syms* _
 
     const CData lfsr_step_before = c.lfsr_step;
     const CData done_before = c.refill_done;
+    const CData filling_before = c.fetch_filling;
     refill_edge(c, vlSymsp->rom.rom_error & 1);
-    refill_hart_regs_edge(c, lfsr_step_before, done_before, lfsr_step_before);
+    refill_hart_regs_edge(c, lfsr_step_before, filling_before, 0xF);
+    fetch_seq_edge(c, done_before);
     line_store_enable_edge(c);
 
     sys_bus_load(vlSymsp, c);

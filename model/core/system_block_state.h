@@ -27,6 +27,12 @@ struct SysBusNext {
     IData word;
 };
 
+// States of the instruction-fetch sequencer of one hart (system_block.cpp describes them).
+enum FetchSeqState : CData {
+    kSeqStart = 0, kSeqReread = 1, kSeqCompare = 2, kSeqDrop = 3, kSeqFree = 4, kSeqFill = 5, kSeqLaunch = 6,
+    kSeqWait = 7
+};
+
 struct SystemBlockState {
     // ---- System bus: per-master registers (bit m or element m = master m) ----
     CData sys_bus_mst_state[8];
@@ -119,7 +125,7 @@ struct SystemBlockState {
     IData refill_hart_addr[4];  // per-hart fetch address, halfword units
     CData refill_req;           // bit k: hart k asks for a line
     CData refill_miss_q;        // bit k: hart k's fetch missed at the previous edge
-    CData refill_done;          // bit k: hart k's line is complete (held until the miss is gone)
+    CData refill_done;          // bit k: hart k's line is complete (until the fetch sequencer takes it)
     CData refill_error;
     CData line_store_en;
     CData refill_port_busy;
@@ -140,7 +146,13 @@ struct SystemBlockState {
     CData refill_pack_b;
     CData refill_pack_a_d;
     CData refill_pack_b_d;
-    CData refill_vec_d;
+    CData refill_vec_d;         // the fetch sequencer's filling vector, one clock later
+
+    // ---- Instruction-fetch sequencer (one per hart; see system_block.cpp) ----
+    CData fetch_seq_state[4];   // per hart: 0 start, 1 re-read, 2 compare, 3 drop, 4 free, 5 fill
+    CData fetch_way_sel[4];     // per hart: way of its current fetch, the system way vector's source
+    CData fetch_fill_req;       // bit k: hart k waits for its line to be filled
+    CData fetch_filling;        // bit k: hart k's line is requested or being filled
 
     // ---- Exit word and stop flag ----
     CData exit_pending;

@@ -20,6 +20,7 @@ TEST(Firmware, DISABLED_Trace)
     const long cycles = cyclesText ? std::atol(cyclesText) : 1000;
     const char* hartText = std::getenv("TRACE_HART");
     const int k = hartText ? std::atoi(hartText) : 0;
+    const bool quiet = std::getenv("TRACE_QUIET") != nullptr;  // only the chip's own output
 
     Vtestbench model("TOP");
     model.rstn = 0;
@@ -33,15 +34,38 @@ TEST(Firmware, DISABLED_Trace)
     loadRom(model, image);
     auto& s = *model.__VlSymsp;
     auto& c = s.core;
+    // The harts' GNSS extension is not built yet; TRACE_ISE_READY=1 stands in for its idle ready bits.
+    if (std::getenv("TRACE_ISE_READY")) {
+        for (auto& r : c.ise_ready) r = 1;
+    }
     for (long cycle = 0; cycle < cycles && !model.sim_finish; ++cycle) {
         model.clk = 1;
         model.eval();
-        std::printf("%6ld rst=%d%d gate=%x halted=%x if_pc=%08x ex_pc=%08x pch=%08x rdy=%x miss=%x ice=%x "
-                    "reqf=%x rf_st=%d rf_req=%x rom=%08x/%d%d busreq=%02x retire=%x\n",
-                    cycle, s.simtop.sys_rstn, c.hart_rstn[k], c.hart_gate_vec, c.hart_halted, c.if_pc[k] << 1,
-                    c.ex_pc[k] << 1, c.hart_pc_half[k] << 1, c.ifetch_ready, c.ifetch_miss, c.icache_enable,
-                    c.ifetch_req_flags, c.refill_state, c.refill_req, c.rom_addr, c.rom_rd_req, c.rom_rd_req_b,
-                    c.sys_bus_req, c.retire_vec);
+        if (std::getenv("TRACE_STEPS")) {
+            if (c.id_to_ex[k]) std::printf("%6ld ex<- %08x %08x\n", cycle, c.id_pc[k] << 1, c.id_instr[k]);
+        }
+        if (!quiet) std::printf("%5ld ice=%x r=%d%d st=%x seq=%d go=%d ldq=%d vq=%d fh=%d stp=%d%d adv=%d%d V=%x N=%x B=%x Q=%x hold=%x "
+                    "run=%x fl=%x mc=%x/%x sf=%d if=%05x id=%05x ins=%08x w=%016llx rdy=%x miss=%x rf=%d/%x rom=%08x/%d%d ret=%x\n",
+                    cycle, c.icache_enable, s.simtop.sys_rstn, c.hart_rstn[k], c.hart_start_vec, c.startup_seq[k], c.hart_go_seen[k],
+                    c.id_load_q[k], c.id_valid_q[k], c.fetch_hold[k], c.id_step[k], c.id_step_b[k], c.ex_advance[k],
+                    c.ex_advance_d[k], c.hart_flag_vec, c.ifetch_req_flags, c.ifetch_force_ready, c.ifetch_skip_flags,
+                    c.sys_hart_hold, c.hart_run, c.refill_flag_load, c.mcause[k], c.trap_cause[k], c.step_flag_q[k], c.if_pc[k] << 1, c.id_pc[k] << 1, c.id_instr[k],
+                    (unsigned long long)c.core_bank_1024w_rdata[k], c.ifetch_ready, c.ifetch_miss, c.refill_state,
+                    c.refill_req, c.rom_addr, c.rom_rd_req, c.rom_rd_req_b, c.retire_vec);
+        if (std::getenv("TRACE_BUS"))
+            std::printf("      bus: req=%02x st0=%d en=%d act=%02x grant=%02x mac=%d rdy=%x done=%x ramrd=%d ramaddr=%08x hmr=%x\n",
+                        c.sys_bus_req, c.sys_bus_mst_state[0], c.sys_bus_start_en, c.sys_bus_active, c.sys_req_grant,
+                        c.mac_state[k], c.mac_ready_out, c.mac_load_done_out, c.ram_rd_req, c.ram_addr, c.hart_mem_rstn[k]);
+        if (std::getenv("TRACE_BUS"))
+            std::printf("      bus2: romrd=%d romaddr=%08x burst=%02x beat=%d rdone=%02x rvalid=%d capture=%d tag=%d word=%d\n",
+                        c.rom_rd_req, c.rom_addr, c.sys_bus_mst_burst, c.sys_bus_beat_cnt, c.sys_bus_read_done,
+                        c.sys_bus_resp_valid, c.sys_bus_capture, c.sys_bus_tag, c.sys_bus_word);
+        if (std::getenv("TRACE_RS1"))
+            std::printf("      mrd=%d bnt=%d exb=%d exf=%d fg=%d idrd=%d/%d exrd=%d/%d e2m=%d i2e=%d rs1v=%08x jr=%d jc=%d clr=%d ah=%d idr=%d rfw=%d/%d/%08x wb=%d/%d mem=%d/%d exv=%d/%d rs1wt=%08x\n",
+                        c.mem_req_done[k], c.branch_not_taken[k], c.ex_advance_b[k], c.ex_free[k], c.id_ready_b[k], c.id_rd[k], c.id_rd_write[k], c.ex_rd_field[k], c.ex_wb_class[k], c.ex_to_mem[k], c.id_to_ex[k], c.id_rs1_value[k], c.id_jump_reg[k], c.jalr_rs1_clear_q[k], c.id_rs1_clear[k], c.adv_hist[k],
+                        c.id_ready[k], c.rf_wr_en[k], c.rf_wr_index[k], (unsigned)c.rf_wr_data[k], c.wb_valid[k],
+                        c.wb_rd[k], c.mem_valid[k], c.alu_int_rd[k], c.commit_gate_q[k], c.ex_src2_idx[k],
+                        c.rf_rs1_wt[k]);
         model.clk = 0;
         model.eval();
     }

@@ -47,6 +47,18 @@ TEST_F(NextPcTest, BranchInDecodeIsPredictedTakenAndANotTakenOneIsCorrected) {
     EXPECT_EQ(run(), 0x102u);
 }
 
+TEST_F(NextPcTest, AJumpFetchedOnTheWrongPathDoesNotSteerTheFetch) {
+    // A branch corrected in the memory stage leaves the instruction fetched behind the wrong
+    // prediction in decode; the pipeline cancels it, and its jump target is not fetched.
+    Core& c = core();
+    c.id_jump[kHart] = 1;
+    EXPECT_EQ(run(), 0x800u);
+    c.mem_req_done[kHart] = 1;
+    EXPECT_EQ(run(), 0x102u);
+    c.exc_entry_q[kHart] = 1;  // a pending trap still goes to the trap vector
+    EXPECT_EQ(run(), 0x4000u);
+}
+
 TEST_F(NextPcTest, TrapEntryGoesToTheTrapVectorWhateverDecodeHolds) {
     Core& c = core();
     c.id_mret[kHart] = 1;

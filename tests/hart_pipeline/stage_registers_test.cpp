@@ -88,6 +88,31 @@ TEST_F(StageRegisters, StartUpOfHartZeroAndOfAHartWithAStartAddress) {
     EXPECT_EQ(c.if_pc[1], 0x12345u);
 }
 
+TEST_F(StageRegisters, AStartBitSetBeforeTheResetReleaseLeavesTheStartUpAddresses) {
+    // The system block starts a hart before its reset is released: the start bit is already set at
+    // the first edge, when the start gate is still open. Hart 0 still begins at the reset PC and a
+    // hart with a start address at that address.
+    c.hart_start_vec = 0x3;
+    c.next_pc[0] = 0x82;
+    c.next_pc[1] = 0x4444;
+    c.hart_start_pc[1] = 0x12345;
+    c.hart_rstn[1] = 0;
+    Core::_sequent__core__hart1_pipeline(syms_);
+    c.hart_rstn[1] = 1;
+    c.hart_start_gate[0] = c.hart_start_gate[1] = 1;
+    pipeline_edge();
+    Core::_sequent__core__hart1_pipeline(syms_);
+    EXPECT_EQ(c.if_pc[0], 0x80u);
+    EXPECT_EQ(c.if_pc[1], 0x12345u);
+    EXPECT_EQ(c.hart_go_seen[0], 1);
+    c.hart_start_gate[0] = c.hart_start_gate[1] = 0;
+    pipeline_edge();
+    Core::_sequent__core__hart1_pipeline(syms_);
+    EXPECT_EQ(c.id_pc[0], 0x80u);
+    EXPECT_EQ(c.id_pc[1], 0x12345u);
+    EXPECT_EQ(c.if_pc[0], 0x80u);
+}
+
 TEST_F(StageRegisters, AcceleratorResetsReleaseAtTheFourthEdge) {
     c.accel_rst_vec[0] = 0xE;  // other harts' bits
     c.accel_rst_vec[1] = 0x4;

@@ -143,15 +143,17 @@ TEST(HartStart, PendingStartWaitsWhileTheRefillHoldsTheRomPort) {
     Chip chip;
     chip.run(2);
     chip.core.hart_pc_half[0] = 0x100 >> 1;
-    chip.core.ifetch_miss = 1;  // the miss loads the fetch address at this edge
+    chip.core.hart_rstn[0] = 1;
+    chip.core.fetch_seq_state[0] = kSeqCompare;
+    chip.core.ifetch_miss = 1;  // the miss loads the fetch address and raises the request at this edge
     chip.run(1);
+    chip.core.ifetch_miss = 0;
     chip.run(1);  // the engine takes the port
     ASSERT_EQ(chip.core.sys_bus_start_en, 0);
     dev1_store(chip, 0xdc, kGuardByte);
     int started_at = -1, released_at = -1;
     for (int i = 0; i < 20; ++i) {
         chip.edge();
-        if ((chip.core.refill_done & 1)) chip.core.ifetch_miss = 0;
         if (released_at < 0 && chip.core.sys_bus_start_en) released_at = i;
         if (started_at < 0 && (chip.core.hart_start_vec & 0x2)) started_at = i;
     }

@@ -16,9 +16,12 @@ struct Fill {
 struct RefillRun {
     explicit RefillRun(Chip& c) : chip(c) {}
 
-    // The harts' fetch logic reports the misses; a miss also loads the hart's fetch address.
+    // The harts' tag compare reports the misses while their fetch sequencers compare; a miss also
+    // loads the hart's fetch address.
     void miss(std::initializer_list<std::pair<int, IData>> fetches) {
         for (const auto& f : fetches) {
+            chip.core.hart_rstn[f.first] = 1;
+            chip.core.fetch_seq_state[f.first] = kSeqCompare;
             chip.core.hart_pc_half[f.first] = f.second >> 1;
             chip.core.ifetch_miss |= 1u << f.first;
         }
@@ -36,7 +39,10 @@ struct RefillRun {
                 const Vtestbench_processor_core& c = chip.core;
                 if (c.refill_data_way[k]) fills.back().words.emplace_back(c.bank_fill_index, c.bank_fill_word);
                 if (c.refill_tag_way[k]) fills.back().tags.push_back(c.bank_fill_tag);
-                if ((chip.core.refill_done >> k) & 1) chip.core.ifetch_miss &= ~(1u << k);
+                // A waiting hart's fetch-valid bit is 0, so it raises no miss.
+                if (chip.core.fetch_seq_state[k] == kSeqFill) chip.core.ifetch_miss &= ~(1u << k);
+                // Told that its line is complete, the hart is done here: it goes back into reset.
+                if (chip.core.fetch_seq_state[k] == kSeqReread) chip.core.hart_rstn[k] = 0;
             }
         }
     }

@@ -1,0 +1,2 @@
+# The firmware tests load images that the firmware targets build.
+add_dependencies(firmware_tests firmware_fetch_lines firmware_fetch_lines_cached)
