@@ -11,7 +11,7 @@ TEST(Master4Port, TheGrantRotatesAmongTheRequestingFftEngines) {
     auto& c = chip.core;
     ASSERT_TRUE((c.sys_bus_done >> 4) & 1);  // no master-4 transaction running
     std::vector<int> grants;
-    c.fft_bus_req = 0b1011;
+    c.fft_pending_vec = 0b1011;
     for (int i = 0; i < 4; ++i) {
         chip.edge();
         grants.push_back(c.fft_bus_grant);
@@ -21,7 +21,7 @@ TEST(Master4Port, TheGrantRotatesAmongTheRequestingFftEngines) {
 
     // A pending vector equal to the last granted engine alone grants nobody.
     Chip one;
-    one.core.fft_bus_req = 0b0100;
+    one.core.fft_pending_vec = 0b0100;
     one.edge();
     EXPECT_EQ(one.core.fft_bus_grant, 0b0100);
     one.edge();
@@ -38,7 +38,7 @@ TEST(Master4Port, TheTransferEnginesRequestTakesThePortOneDecisionLater) {
     chip.edge();  // decision: the last decision (transfer engine) stands
     EXPECT_EQ(c.port4_owner, 0b01);
     // While it holds its request the port stays with it, even when an FFT engine asks.
-    c.fft_bus_req = 0b0001;
+    c.fft_pending_vec = 0b0001;
     chip.run(3);
     EXPECT_EQ(c.port4_owner, 0b01);
     EXPECT_EQ(c.fft_bus_grant, 0);
