@@ -239,7 +239,11 @@ void hart_mem_entry_select(Vtestbench__Syms* __restrict vlSymsp, int k) {
 
     // Inputs of this edge.
     const CData ready = bit(c.sys_bus_done, k);
-    const CData accept = bit(c.sys_bus_accept, k);
+    // Beat accept: the bus's accept vector is a level that already reads 1 before the request is
+    // granted (after reset and after every completion); qualified by the active vector (the
+    // master owns the transfer in its data phase) it is 1 exactly in the clocks in which the bus
+    // takes a beat of this hart's transfer, from the grant on.
+    const CData accept = bit(c.sys_bus_accept & c.sys_bus_active, k);
     const CData rvalid = bit(c.sys_bus_resp_valid, k);
     const CData berr = bit(c.sys_bus_err, k);
 

@@ -60,6 +60,16 @@ TEST(Firmware, DISABLED_Trace)
             std::printf("      bus2: romrd=%d romaddr=%08x burst=%02x beat=%d rdone=%02x rvalid=%d capture=%d tag=%d word=%d\n",
                         c.rom_rd_req, c.rom_addr, c.sys_bus_mst_burst, c.sys_bus_beat_cnt, c.sys_bus_read_done,
                         c.sys_bus_resp_valid, c.sys_bus_capture, c.sys_bus_tag, c.sys_bus_word);
+        if (std::getenv("TRACE_MAC"))
+            std::printf("      mac: st=%d fa=%d bc=%d req=%d burst=%d addr=%08x step=%d acc=%02x done=%02x rv=%02x fc=%d fw=%d fd=%d mst=%d ramrd=%d rdp=%d grant=%02x\n",
+                        c.mac_state[k], c.mac_fill_active[k], c.mac_beat_count[k], c.mac_bus_req[k], c.mac_bus_burst[k],
+                        c.mac_bus_addr[k], c.mac_addr_step[k], c.sys_bus_accept, c.sys_bus_done, c.sys_bus_resp_valid,
+                        c.mac_fill_count[k], c.mac_fill_wvalid[k], c.mac_fill_done[k], c.sys_bus_mst_state[k], c.sys_bus_rd,
+                        c.sys_bus_rd_pending, c.sys_req_grant);
+        if (std::getenv("TRACE_MAC"))
+            std::printf("      mac2: ramaddr=%08x rd=%d rsel=%d romq=%08x ramq=%08x mstaddr=%08x dw=%08x di=%d lanes=%x wv=%d\n",
+                        c.ram_addr, c.sys_bus_rd, c.sys_bus_ram_sel, c.rom_rdata_q, c.ram_rdata_q, c.sys_bus_mst_addr[k],
+                        c.mac_data_word[k], c.mac_data_index[k], c.mac_fill_lanes[k], c.mac_fill_wvalid[k]);
         if (std::getenv("TRACE_RS1"))
             std::printf("      mrd=%d bnt=%d exb=%d exf=%d fg=%d idrd=%d/%d exrd=%d/%d e2m=%d i2e=%d rs1v=%08x jr=%d jc=%d clr=%d ah=%d idr=%d rfw=%d/%d/%08x wb=%d/%d mem=%d/%d exv=%d/%d rs1wt=%08x\n",
                         c.mem_req_done[k], c.branch_not_taken[k], c.ex_advance_b[k], c.ex_free[k], c.id_ready_b[k], c.id_rd[k], c.id_rd_write[k], c.ex_rd_field[k], c.ex_wb_class[k], c.ex_to_mem[k], c.id_to_ex[k], c.id_rs1_value[k], c.id_jump_reg[k], c.jalr_rs1_clear_q[k], c.id_rs1_clear[k], c.adv_hist[k],

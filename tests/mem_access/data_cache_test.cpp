@@ -48,7 +48,7 @@ TEST(DataCache, MissRefillsTheLineWithOneBurstThenHits) {
     while (!h.ready_out() && edges < 60) {
         h.edge();
         ++edges;
-        beats += MacHarness::get(c.sys_bus_accept, 0);
+        beats += MacHarness::get(c.sys_bus_active, 0);
         load_done_cycles += h.load_done();
         if (beats < 16) {
             EXPECT_TRUE(MacHarness::get(c.mac_bus_req_out, 0));
@@ -97,6 +97,25 @@ TEST(DataCache, BurstAddressStepsOnlyAfterABeatWasMissed) {
         EXPECT_EQ(c.mac_bus_addr_out[1], (kLineA & ~0x3Fu) + 4u * b);
     }
     h.run_until_ready();
+    EXPECT_EQ(h.tags[0][kSet], tag_of(kLineA));
+}
+
+// The bus shows its accept vector as a level that is already 1 before the request is granted;
+// only the clocks in which the hart's transfer is in its data phase are beats. With the bus's
+// grant latency (request captured, then granted) the controller presents the line's words in
+// order, one per beat, and stops after the sixteenth.
+TEST(DataCache, BurstCountsOnlyBeatsOfItsOwnTransfer) {
+    Cache h(2);
+    Vtestbench_processor_core& c = h.c;
+    h.burst_gap = 2;
+    h.present_load(kLineA);
+    h.edge();
+    h.idle();
+    h.run_until_ready();
+    ASSERT_EQ(h.beat_addrs.size(), 16u);
+    for (unsigned b = 0; b < 16; ++b)
+        EXPECT_EQ(h.beat_addrs[b], (kLineA & ~0x3Fu) + 4u * b) << "beat " << b;
+    EXPECT_EQ(c.mac_state[2], 0);
     EXPECT_EQ(h.tags[0][kSet], tag_of(kLineA));
 }
 

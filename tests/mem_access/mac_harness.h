@@ -45,6 +45,7 @@ public:
     IData burst_base = 0;
     int beat = 0;
     std::vector<MacWrite> writes;  // writes presented by the controller, in order
+    std::vector<IData> beat_addrs; // the address the controller presented at each beat taken
 
     explicit MacHarness(int hart) : k(hart) {
         c.hart_mem_rstn[k] = 0;
@@ -154,11 +155,16 @@ public:
             burst_pending = true;
         }
         if (!req) burst_pending = false;
+        // Like the bus, the accept vector is a level that reads 1 whenever the master has no
+        // transfer in its data phase (after reset and after every completion); a beat is
+        // taken in the clocks in which the master also owns the transfer (active bit).
         set(c.sys_bus_done, k, ready);
         const bool beat_now = beats_left > 0 && gap_left == 0;
         if (gap_left > 0) --gap_left;
-        set(c.sys_bus_accept, k, beat_now);
+        set(c.sys_bus_accept, k, true);
+        set(c.sys_bus_active, k, beat_now);
         set(c.sys_bus_resp_valid, k, beat_now);
+        if (beat_now) beat_addrs.push_back(bus_addr);
         if (beat_now) c.sys_bus_rdata[k] = bus_word_at(burst_base + 4u * beat);
 
         eval_blocks();
