@@ -376,7 +376,10 @@ void hart_local_selects(Core& c) {
         lmem_rd |= static_cast<CData>((dbg_lmem ? (c.ocd_active & 1) : lmem_req) << k);
         const CData lane_bits = dbg_lmem ? ((c.ocd_bank_wr & 1) ? 0xF : 0) : lanes;
         lane_en |= static_cast<SData>(lane_bits << (4 * k));
-        const bool use512 = c.mac_load64_hi[k] || c.mac_fill_wvalid[k] || ((c.mac_state[k] & 7) == 0 && c.hart_ctrl_sel[k]);
+        // The controller's two flags that read the lanes are the ones that also move the read
+        // index onto its own address: the fill completion (the loaded word of a refill) and the
+        // second word of a 64-bit load.
+        const bool use512 = c.mac_load64_hi[k] || c.mac_fill_done[k] || ((c.mac_state[k] & 7) == 0 && c.hart_ctrl_sel[k]);
         w512_use |= static_cast<CData>(use512 << k);
         w512_en |= static_cast<CData>((bit(c.ocd_bsel_w512, k) ? (c.ocd_active & 1) : use512) << k);
         lmem_use |= static_cast<CData>((lanes != 0 || lmem_req) << k);

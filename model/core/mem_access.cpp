@@ -399,12 +399,6 @@ void hart_mem_entry_select(Vtestbench__Syms* __restrict vlSymsp, int k) {
     else if (state == 2 && rvalid)
         s.mac_fill_error = static_cast<CData>(c.mac_fill_error[k] | berr);
 
-    if (fill_done) {
-        const CData l = c.mac_way_lfsr[k];
-        c.mac_way_lfsr[k] = static_cast<CData>(((bit(l, 0) ^ bit(l, 3) ^ bit(l, 5)) << 7) | (l >> 1));
-    }
-    c.mac_fill_way[k] = (c.mac_way_lfsr[k] & 1) ? 2 : 1;
-
     c.mac_load_done[k] = static_cast<CData>(fill_done || (state == 2 && c.mac_amo[k] && ready && berr) ||
                                             (state != 0 && state != 2 && c.mac_load64_hi[k]) ||
                                             (state == 0 && cache_enable && c.hart_ctrl_sel[k] && c.mem_tag_hit[k]));
@@ -711,6 +705,15 @@ void hart_mem_access(Vtestbench__Syms* __restrict vlSymsp, int k) {
         if (offset == kDev7CacheControl) s.mac_cache_enable = c.local_dev_wdata[k] & 1;
         if (offset == kDev7InvalidateAll && c.mac_cache_ready[k]) s.mac_inval_request = 1;
     }
+
+    // Way choice. It steps here, with the late registers, not in the entry select: the hart's
+    // datapath registers run between the two halves and load the way of the completed fill (the
+    // way the load word is read from) in the edge that ends the fill-done cycle.
+    if (fill_done) {
+        const CData l = c.mac_way_lfsr[k];
+        c.mac_way_lfsr[k] = static_cast<CData>(((bit(l, 0) ^ bit(l, 3) ^ bit(l, 5)) << 7) | (l >> 1));
+    }
+    c.mac_fill_way[k] = (c.mac_way_lfsr[k] & 1) ? 2 : 1;
 
     stage_commit(c, k, s);
     publish_status(c, k);

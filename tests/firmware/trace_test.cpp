@@ -70,6 +70,11 @@ TEST(Firmware, DISABLED_Trace)
             std::printf("      mac2: ramaddr=%08x rd=%d rsel=%d romq=%08x ramq=%08x mstaddr=%08x dw=%08x di=%d lanes=%x wv=%d\n",
                         c.ram_addr, c.sys_bus_rd, c.sys_bus_ram_sel, c.rom_rdata_q, c.ram_rdata_q, c.sys_bus_mst_addr[k],
                         c.mac_data_word[k], c.mac_data_index[k], c.mac_fill_lanes[k], c.mac_fill_wvalid[k]);
+        if (std::getenv("TRACE_LOAD"))
+            std::printf("      ld: st=%d fd=%d ldone=%d ridx=%d widx=%d lanes=%02x rdata=%016llx pair=%016llx bword=%08x ctlw=%08x way=%d hit=%d wbd=%08x wbl=%d req=%08x\n",
+                        c.mac_state[k], c.mac_fill_done[k], c.mac_load_done[k], c.hart_dcache_ridx[k], c.hart_dcache_widx[k],
+                        c.bank_512e_lanes[k], (unsigned long long)c.core_bank_512e_rdata[k], (unsigned long long)c.ld_bank_pair[k],
+                        c.ld_bank_word[k], c.mem_ctl_word[k], c.mem_refill_way[k], c.mem_tag_hit[k], c.wb_data[k], c.wb_load_type[k], c.ldst_req_addr[k]);
         if (std::getenv("TRACE_RS1"))
             std::printf("      mrd=%d bnt=%d exb=%d exf=%d fg=%d idrd=%d/%d exrd=%d/%d e2m=%d i2e=%d rs1v=%08x jr=%d jc=%d clr=%d ah=%d idr=%d rfw=%d/%d/%08x wb=%d/%d mem=%d/%d exv=%d/%d rs1wt=%08x\n",
                         c.mem_req_done[k], c.branch_not_taken[k], c.ex_advance_b[k], c.ex_free[k], c.id_ready_b[k], c.id_rd[k], c.id_rd_write[k], c.ex_rd_field[k], c.ex_wb_class[k], c.ex_to_mem[k], c.id_to_ex[k], c.id_rs1_value[k], c.id_jump_reg[k], c.jalr_rs1_clear_q[k], c.id_rs1_clear[k], c.adv_hist[k],

@@ -289,6 +289,28 @@ TEST_F(LocalBus, LoadsAndStoresReachTheControllerUnlessHeldBack) {
     EXPECT_EQ(c.bank_w512_use & 0x1, 0x1);  // a load in the controller's idle state reads the lanes
 }
 
+// The lanes are read in the cycles in which the controller moves the read index onto its own
+// address: the fill completion (the word a refilled load returns) and the 64-bit load's second word.
+TEST_F(LocalBus, ControllerReadsTheLanesAtFillCompletionAndSecondWord) {
+    struct Row { const char* what; CData state; CData fill_done; CData load64_hi; CData fill_wvalid; bool use; };
+    const Row rows[] = {
+        {"fill completion", 2, 1, 0, 0, true},
+        {"second word of a 64-bit load", 6, 0, 1, 0, true},
+        {"fill word being written", 2, 0, 0, 1, false},
+        {"waiting for the bus", 2, 0, 0, 0, false},
+    };
+    for (const Row& r : rows) {
+        c.hart_mem_rd = 0;
+        c.mac_state[1] = r.state;
+        c.mac_fill_done[1] = r.fill_done;
+        c.mac_load64_hi[1] = r.load64_hi;
+        c.mac_fill_wvalid[1] = r.fill_wvalid;
+        readPath();
+        EXPECT_EQ((c.bank_w512_use >> 1) & 1, r.use) << r.what;
+        EXPECT_EQ((c.bank_local_rd_en[1] >> 1) & 1, r.use) << r.what;
+    }
+}
+
 TEST_F(LocalBus, Hart0sWindowsOntoTheSampleMemories) {
     load(1, 0xF0046000);
     readPath();

@@ -155,6 +155,22 @@ TEST(DataCache, WayGeneratorStepsOnlyOnCompletedFillsAndRepeatsAfterFifteen) {
     EXPECT_EQ(c.mac_way_lfsr[2], 0x0E);
 }
 
+// The hart's datapath registers run between the controller's two halves and load the way of the
+// completed fill in the edge that ends the fill-done cycle: until the late half has run, that
+// edge must still show the way the fill was written into.
+TEST(DataCache, FillWayHoldsUntilTheLateHalfOfTheFillDoneEdge) {
+    MacHarness h(1);
+    Vtestbench_processor_core& c = h.c;
+    ASSERT_EQ(c.mac_fill_way[1], 1);
+    c.mac_fill_done[1] = 1;
+    MacHarness::entry_select(h.syms, 1);
+    EXPECT_EQ(c.mac_fill_way[1], 1);
+    EXPECT_EQ(c.mac_way_lfsr[1], 0x0E);
+    MacHarness::mem_access(h.syms, 1);
+    EXPECT_EQ(c.mac_fill_way[1], 2);
+    EXPECT_EQ(c.mac_way_lfsr[1], 0x87);
+}
+
 TEST(DataCache, DisabledCacheMissesEveryLoadAndWritesNoTag) {
     MacHarness h(3);
     h.present_load(kLineA);
