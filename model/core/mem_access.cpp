@@ -239,11 +239,14 @@ void hart_mem_entry_select(Vtestbench__Syms* __restrict vlSymsp, int k) {
 
     // Inputs of this edge.
     const CData ready = bit(c.sys_bus_done, k);
-    // Beat accept: the bus's accept vector is a level that already reads 1 before the request is
-    // granted (after reset and after every completion); qualified by the active vector (the
-    // master owns the transfer in its data phase) it is 1 exactly in the clocks in which the bus
-    // takes a beat of this hart's transfer, from the grant on.
-    const CData accept = bit(c.sys_bus_accept & c.sys_bus_active, k);
+    // Beat accept: bit k of the bus's delayed active vector, 1 in each clock that ends with the
+    // bus holding this master's transfer in its data phase; the bus re-latches a burst's address
+    // in every such clock, so each is a beat, from the clock after the grant on. (The bus updates
+    // its active vector itself before this block in the pass; its delayed copy is the value the
+    // active vector had before the edge.) The bus's accept vector cannot serve: it is a level
+    // that already reads 1 before the request is granted (after reset and after every
+    // completion), and it is held at 0 through an atomic's read, whose burst would then never end.
+    const CData accept = bit(c.sys_bus_active_d, k);
     const CData rvalid = bit(c.sys_bus_resp_valid, k);
     const CData berr = bit(c.sys_bus_err, k);
 

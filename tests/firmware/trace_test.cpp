@@ -67,8 +67,8 @@ TEST(Firmware, DISABLED_Trace)
                         c.mac_fill_count[k], c.mac_fill_wvalid[k], c.mac_fill_done[k], c.sys_bus_mst_state[k], c.sys_bus_rd,
                         c.sys_bus_rd_pending, c.sys_req_grant);
         if (std::getenv("TRACE_MAC"))
-            std::printf("      mac2: ramaddr=%08x rd=%d rsel=%d romq=%08x ramq=%08x mstaddr=%08x dw=%08x di=%d lanes=%x wv=%d\n",
-                        c.ram_addr, c.sys_bus_rd, c.sys_bus_ram_sel, c.rom_rdata_q, c.ram_rdata_q, c.sys_bus_mst_addr[k],
+            std::printf("      mac2: halted=%x xp=%d xv=%d ramaddr=%08x rd=%d rsel=%d romq=%08x ramq=%08x mstaddr=%08x dw=%08x di=%d lanes=%x wv=%d\n",
+                        c.hart_halted, c.exit_pending, c.exit_data_valid, c.ram_addr, c.sys_bus_rd, c.sys_bus_ram_sel, c.rom_rdata_q, c.ram_rdata_q, c.sys_bus_mst_addr[k],
                         c.mac_data_word[k], c.mac_data_index[k], c.mac_fill_lanes[k], c.mac_fill_wvalid[k]);
         if (std::getenv("TRACE_LOAD"))
             std::printf("      ld: st=%d fd=%d ldone=%d ridx=%d widx=%d lanes=%02x rdata=%016llx pair=%016llx bword=%08x ctlw=%08x way=%d hit=%d wbd=%08x wbl=%d req=%08x\n",

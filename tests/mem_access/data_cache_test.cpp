@@ -48,7 +48,7 @@ TEST(DataCache, MissRefillsTheLineWithOneBurstThenHits) {
     while (!h.ready_out() && edges < 60) {
         h.edge();
         ++edges;
-        beats += MacHarness::get(c.sys_bus_active, 0);
+        beats += MacHarness::get(c.sys_bus_active_d, 0);
         load_done_cycles += h.load_done();
         if (beats < 16) {
             EXPECT_TRUE(MacHarness::get(c.mac_bus_req_out, 0));
@@ -117,6 +117,39 @@ TEST(DataCache, BurstCountsOnlyBeatsOfItsOwnTransfer) {
         EXPECT_EQ(h.beat_addrs[b], (kLineA & ~0x3Fu) + 4u * b) << "beat " << b;
     EXPECT_EQ(c.mac_state[2], 0);
     EXPECT_EQ(h.tags[0][kSet], tag_of(kLineA));
+}
+
+// An atomic is read as a 16-beat burst while the bus holds its accept bit at 0; the burst still
+// ends after sixteen beats (so the bus can go on to the write-back), the load completes once,
+// and the controller waits for the master-ready bit before it is idle again.
+TEST(DataCache, AtomicBurstEndsAfterSixteenBeatsAndWaitsForTheBus) {
+    Cache h(3);
+    Vtestbench_processor_core& c = h.c;
+    h.burst_gap = 2;
+    h.present_load(kLineA + 8, false, /*amo=*/2);
+    h.edge();
+    h.idle();
+    EXPECT_EQ(c.mac_state[3], 2);
+    h.edge();  // the burst starts
+    ASSERT_TRUE(c.mac_fill_active[3]);
+    h.ready = false;  // the bus is busy with the atomic until it reports the master ready
+    int load_done = 0, edges = 0;
+    while (h.beat_addrs.size() < 16 || c.mac_fill_active[3]) {
+        h.edge();
+        load_done += h.load_done();
+        ASSERT_LT(++edges, 60) << "the atomic's burst never ends";
+    }
+    EXPECT_FALSE(MacHarness::get(c.mac_bus_req_out, 3));
+    EXPECT_EQ(c.mac_bus_addr_out[3], kLineA + 8);  // the write-back address is the atomic's own
+    for (unsigned b = 0; b < 16; ++b) EXPECT_EQ(h.beat_addrs[b], (kLineA & ~0x3Fu) + 4u * b) << "beat " << b;
+    h.edges(3);
+    EXPECT_FALSE(h.ready_out());
+    h.ready = true;
+    h.run_until_ready(10);
+    EXPECT_TRUE(h.ready_out());
+    EXPECT_EQ(c.mac_state[3], 0);
+    EXPECT_EQ(h.bursts, 1);
+    EXPECT_EQ(load_done, 1);
 }
 
 TEST(DataCache, WayChoiceFollowsTheGeneratorAcrossFills) {

@@ -156,13 +156,15 @@ public:
         }
         if (!req) burst_pending = false;
         // Like the bus, the accept vector is a level that reads 1 whenever the master has no
-        // transfer in its data phase (after reset and after every completion); a beat is
-        // taken in the clocks in which the master also owns the transfer (active bit).
+        // transfer in its data phase (after reset and after every completion), and 0 through an
+        // atomic's read; a beat is taken in the clocks that end with the master owning the
+        // transfer (the delayed active bit).
+        if (req && type == 7) atomic = c.mac_bus_amo_out[k] != 0;
         set(c.sys_bus_done, k, ready);
         const bool beat_now = beats_left > 0 && gap_left == 0;
         if (gap_left > 0) --gap_left;
-        set(c.sys_bus_accept, k, true);
-        set(c.sys_bus_active, k, beat_now);
+        set(c.sys_bus_accept, k, !(atomic && beats_left > 0));
+        set(c.sys_bus_active_d, k, beat_now);
         set(c.sys_bus_resp_valid, k, beat_now);
         if (beat_now) beat_addrs.push_back(bus_addr);
         if (beat_now) c.sys_bus_rdata[k] = bus_word_at(burst_base + 4u * beat);
@@ -207,5 +209,6 @@ public:
 
 private:
     bool burst_pending = false;
+    bool atomic = false;
     int gap_left = 0;
 };
