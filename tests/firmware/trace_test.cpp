@@ -75,6 +75,14 @@ TEST(Firmware, DISABLED_Trace)
                         c.mac_state[k], c.mac_fill_done[k], c.mac_load_done[k], c.hart_dcache_ridx[k], c.hart_dcache_widx[k],
                         c.bank_512e_lanes[k], (unsigned long long)c.core_bank_512e_rdata[k], (unsigned long long)c.ld_bank_pair[k],
                         c.ld_bank_word[k], c.mem_ctl_word[k], c.mem_refill_way[k], c.mem_tag_hit[k], c.wb_data[k], c.wb_load_type[k], c.ldst_req_addr[k]);
+        if (const char* w = std::getenv("TRACE_WATCH")) {
+            // Writes of the RAM port to one word, with the granted master, and each hart's atomics.
+            const IData a = static_cast<IData>(std::strtoul(w, nullptr, 0));
+            if (c.ram_port_write && (c.ram_addr & ~3u) == a)
+                std::printf("%6ld write %08x <- %08x grant=%02x tag=%d word=%08x resv=%x/%08x scf=%x\n", cycle, c.ram_addr,
+                            c.mem_wdata, c.sys_req_grant, c.sys_bus_tag, c.sys_bus_word, c.resv_valid, c.resv_addr[0],
+                            c.sc_fail);
+        }
         if (std::getenv("TRACE_RS1"))
             std::printf("      mrd=%d bnt=%d exb=%d exf=%d fg=%d idrd=%d/%d exrd=%d/%d e2m=%d i2e=%d rs1v=%08x jr=%d jc=%d clr=%d ah=%d idr=%d rfw=%d/%d/%08x wb=%d/%d mem=%d/%d exv=%d/%d rs1wt=%08x\n",
                         c.mem_req_done[k], c.branch_not_taken[k], c.ex_advance_b[k], c.ex_free[k], c.id_ready_b[k], c.id_rd[k], c.id_rd_write[k], c.ex_rd_field[k], c.ex_wb_class[k], c.ex_to_mem[k], c.id_to_ex[k], c.id_rs1_value[k], c.id_jump_reg[k], c.jalr_rs1_clear_q[k], c.id_rs1_clear[k], c.adv_hist[k],
