@@ -2,6 +2,7 @@
 #pragma once
 
 #include "verilated.h"
+#include "gnss/unit_state.h"
 
 struct GnssState {
     // Declared ahead for readers; driven by blocks of this area.
@@ -38,4 +39,19 @@ struct GnssState {
     CData fft_req_field[4];     // 3-bit transfer code, 7 for every engine
     CData ise_unit_sel[4];      // the extension's unit-select register; bit 0 picks the event byte
     SData fft_irq_word[4];      // hart k's FFT engine event in bits 15:1, bit 0 always 0 (interrupt controller)
+
+    // Declared ahead for readers: the extension's command outputs toward its two units
+    // ([hart][side]) and its unit-enable register (bit s of element k releases unit 2k+s).
+    CData ise_cmd_valid[4][2];
+    SData ise_cmd_word[4][2];
+    IData ise_cmd_op1[4][2];
+    IData ise_cmd_op2[4][2];
+    CData ise_unit_en[4];
+
+    // ---- Correlator units ------------------------------------------------------------------------
+    // Hart-level vectors shared by the hart's two units, bit s for unit 2k+s.
+    CData unit_cmd_valid[4];    // the command latch's copies of the extension's strobes
+    CData unit_cmd_ready[4];    // each unit's command block writes its own bit
+    IData unit_result[8];       // each unit's result word (its unit_result_reg)
+    GnssUnitState units[8];
 };

@@ -1,0 +1,41 @@
+// The correlator units' blocks, one design for all eight units (unit u belongs to hart u / 2,
+// side u % 2). The evaluation pass calls them through the per-unit entry points; the
+// combinational parts are the functions the core's time-zero settle calls to give the same
+// signals the same values before the first clock edge.
+#pragma once
+
+#include "Vtestbench__Syms.h"
+#include "replicas.h"
+
+// Per-unit and per-hart entry points of the replicated unit blocks.
+#define VT_CORE_PER_UNIT(prefix, suffix, fn)                           \
+    VT_ENTRY_(Vtestbench_processor_core, prefix, 0, suffix, fn)        \
+    VT_ENTRY_(Vtestbench_processor_core, prefix, 1, suffix, fn)        \
+    VT_ENTRY_(Vtestbench_processor_core, prefix, 2, suffix, fn)        \
+    VT_ENTRY_(Vtestbench_processor_core, prefix, 3, suffix, fn)        \
+    VT_ENTRY_(Vtestbench_processor_core, prefix, 4, suffix, fn)        \
+    VT_ENTRY_(Vtestbench_processor_core, prefix, 5, suffix, fn)        \
+    VT_ENTRY_(Vtestbench_processor_core, prefix, 6, suffix, fn)        \
+    VT_ENTRY_(Vtestbench_processor_core, prefix, 7, suffix, fn)
+
+// Command and register block: the signals it recomputes after its registers (views, masks,
+// carrier sums, sample routing, engine starts and selections, scaled levels, angle inputs).
+void unit_cmd_regs_outputs(Vtestbench_processor_core& c, int u);
+
+// Channel front end.
+void unit_cmd_latch_eval(Vtestbench_processor_core& c, int k);   // hart k
+void unit_resets_eval(Vtestbench_processor_core& c, int k);      // hart k
+void unit_mask_merge_eval(Vtestbench_processor_core& c, int u);
+void unit_sample_select_eval(Vtestbench_processor_core& c, int u);
+void unit_tap_products_outputs(Vtestbench_processor_core& c, int u);
+void unit_code_gen_eval(Vtestbench_processor_core& c, int u);
+
+// Tap product of a 6-bit value by a 2-bit code: 1 = +v, 3 = -v (6-bit), 0 and 2 = off.
+inline CData unit_tap_product(unsigned code, unsigned v) {
+    v &= 0x3F;
+    switch (code & 3) {
+    case 1: return static_cast<CData>(v);
+    case 3: return static_cast<CData>((64 - v) & 0x3F);
+    default: return 0;
+    }
+}

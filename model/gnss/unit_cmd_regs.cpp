@@ -1,0 +1,1041 @@
+// Command and register block of a correlator unit: one clocked process on the unit clock with
+// the unit's asynchronous reset. It executes the commands that the hart's command latch hands
+// it (writes and starts 0x000-0x01f, reads 0x080-0x097, sequencer commands 0x100-0x108), keeps
+// the unit's per-channel registers, runs the two automatic channel scans with their group
+// adders, post-processes the scan results, and answers through its unit_result word and its bit of the
+// hart's unit_cmd_ready.
+//
+// Every right-hand side reads the registers as they stood before the edge (the copy `o`); all
+// registers take their new values together when the block returns.
+#include "gnss/unit_blocks.h"
+
+using Core = Vtestbench_processor_core;
+using Unit = GnssUnitState;
+using Regs = GnssUnitCmdRegs;
+
+namespace {
+
+inline unsigned bitOf(unsigned v, unsigned k) { return (v >> k) & 1U; }
+
+inline IData sext(IData v, unsigned width) {
+    const unsigned sh = 32 - width;
+    return static_cast<IData>(static_cast<int32_t>(v << sh) >> sh);
+}
+
+// A channel leads its group: any single channel, the even channel of a pair, 0 or 4 of a four.
+inline bool leads(unsigned p, unsigned mode) {
+    return mode == 0 || (mode == 1 && (p & 1) == 0) || (mode == 2 && (p & 3) == 0);
+}
+
+// ---- Reset --------------------------------------------------------------------------------------
+
+void resetRegisters(Unit& g) {
+    static_cast<GnssUnitCmdRegs&>(g) = GnssUnitCmdRegs{};
+    g.unit_ready_reg = 1;
+    g.all_chan_idle = 1;
+    g.seq_a_sw_mode = 1;
+    g.seq_b_sw_mode = 1;
+    g.chan_group_aux = 0xFF;
+    for (int ch = 0; ch < 8; ++ch) {
+        g.chan_scale_shift[ch] = 10;
+        g.chan_loop_mode[ch] = 1;
+    }
+    g.seq_a_sum_idle = 1;
+    g.seq_b_sum_idle = 1;
+    g.seq_angle_post_idle = 1;
+    g.seq_mac_post_idle = 1;
+    g.seq_wb_post_idle = 1;
+    g.seq_angle_post_arm_nxt = 1;
+    g.seq_mac_post_arm_nxt = 1;
+}
+
+// ---- Automatic scans ----------------------------------------------------------------------------
+
+// One side's view of the scan registers; side A runs the angle engine, side B the coefficient
+// engine, each followed by its word engine.
+struct ScanSide {
+    bool is_b;
+    CData* state;
+    CData* chan;
+    CData* pending;
+    CData* sum_go;
+    CData* sum_quad;
+    CData* word_go;
+    IData* word_opnd;
+    IData* chan_prev;
+    IData* chan_prev2;
+    CData* result_valid_nxt;
+    IData* smooth_weight;
+    IData* chan_ref_nxt;
+    IData* prev;
+    IData* prev2;
+    const IData* weight;
+    const IData* ref;
+};
+
+void startAngleRun(Unit& g, const Regs& o, unsigned ch) {
+    g.seq_angle_auto_in0 = g.seq_dump_i[2][ch] & 0xFFFFFF;
+    g.seq_angle_auto_in1 = g.seq_dump_q[2][ch] & 0xFFFFFF;
+    g.seq_a_auto_angle_go = 1;
+}
+
+void startMacRun(Unit& g, const Regs& o, unsigned ch) {
+    g.seq_mac_auto_in = g.seq_dump_i[1][ch] & 0xFFFFFF;
+    g.seq_mac_coef0 = g.seq_dump_i[3][ch] & 0xFFFFFF;
+    g.seq_mac_coef1 = g.seq_dump_q[1][ch] & 0xFFFFFF;
+    g.seq_mac_coef2 = g.seq_dump_q[3][ch] & 0xFFFFFF;
+    g.seq_mac_coef3 = g.seq_dump_i[0][ch] & 0xFFFFFF;
+    g.seq_mac_coef4 = g.seq_dump_i[4][ch] & 0xFFFFFF;
+    g.seq_mac_coef5 = g.seq_dump_q[0][ch] & 0xFFFFFF;
+    g.seq_mac_coef6 = g.seq_dump_q[4][ch] & 0xFFFFFF;
+    g.seq_b_auto_mac_go = 1;
+}
+
+// The scan of one side. `os` points at the same registers of the old copy.
+void scanStep(Unit& g, const Regs& o, const ScanSide& n, const ScanSide& os, CData mask) {
+    const unsigned p = *os.chan;
+    const unsigned mode = o.chan_group_mode[p] & 3;
+    const bool done = n.is_b ? o.seq_mac_done : o.seq_angle_done;
+    const bool post_done = n.is_b ? o.seq_mac_post_done : o.seq_angle_post_done;
+    const IData prev_new = n.is_b ? o.seq_mac_prev_new : o.seq_angle_prev_new;
+    const IData prev2_new = n.is_b ? o.seq_mac_prev2_new : o.seq_angle_prev2_new;
+    const IData scaled = n.is_b ? o.seq_mac_scaled : o.seq_angle_scaled;
+    const auto startRun = [&](unsigned ch) { n.is_b ? startMacRun(g, o, ch) : startAngleRun(g, o, ch); };
+    const auto load = [&]() {
+        *n.result_valid_nxt = 1;
+        *n.smooth_weight = os.weight[p];
+        *n.chan_ref_nxt = os.ref[p];
+        *n.prev = os.chan_prev[p];
+        *n.prev2 = os.chan_prev2[p];
+    };
+    const auto store = [&](unsigned state) {
+        n.chan_prev[p] = prev_new;
+        n.chan_prev2[p] = prev2_new;
+        if (n.is_b) {
+            g.seq_b_member_val[(state - 1) & 3] = scaled;
+        } else {
+            g.seq_a_member_val[(state - 1) & 3] = scaled;
+        }
+    };
+    const unsigned bitp = 1U << p;
+    CData pending = static_cast<CData>(*os.pending | (g.chan_ready_evt & mask));
+    const unsigned state = *os.state;
+    switch (state) {
+    case 0:
+        if (*os.pending & bitp) {
+            pending = static_cast<CData>(pending & ~bitp);
+            if (leads(p, mode)) {
+                startRun(p);
+                *n.state = 1;
+            } else {
+                *n.chan = (p + 1) & 7;
+            }
+        } else if (*os.pending) {
+            *n.chan = (p + 1) & 7;
+        }
+        break;
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+        if (post_done) {
+            store(state);
+            const bool last = (state == 1 && mode == 0) || (state == 2 && mode == 1) || state == 4;
+            if (state == 1 && mode == 0) {
+                *n.word_opnd = n.is_b ? g.seq_mac_result : g.seq_angle_result;
+                *n.word_go = 1;
+                *n.state = 6;
+            } else if (last) {
+                *n.sum_go = 1;
+                *n.sum_quad = state == 4;
+                *n.state = 5;
+            } else {
+                const unsigned next = state == 1 ? ((p & 6) | 1) : ((p & 4) | state);
+                startRun(next);
+                *n.chan = (p + 1) & 7;
+                *n.state = static_cast<CData>(state + 1);
+            }
+        } else if (done) {
+            load();
+            if (state != 1) pending = static_cast<CData>(pending & ~bitp);
+        }
+        break;
+    case 5:
+        if (n.is_b ? o.seq_b_sum_done : o.seq_a_sum_done) {
+            *n.word_opnd = n.is_b ? o.seq_b_sum_result : o.seq_a_sum_result;
+            *n.word_go = 1;
+            *n.state = 6;
+        }
+        break;
+    case 6:
+        if (!n.is_b && o.seq_wa_done) {
+            g.chan_wa_result[p] = o.seq_wa_result;
+            g.seq_a_rate_wr = 1;
+            *n.state = 8;
+        } else if (n.is_b && o.seq_wb_done) {
+            g.seq_wb_post_opnd = o.chan_wa_result[p];
+            g.seq_wb_post_go = 1;
+            *n.state = 7;
+        }
+        break;
+    case 7:
+        if (n.is_b) {
+            if (o.seq_wb_post_done) {
+                g.seq_b_word_wr = 1;
+                *n.state = 8;
+            }
+        } else {
+            *n.state = 0;
+        }
+        break;
+    case 8:
+        if (n.is_b) {
+            // Lands after the write half of a 0x08b of the same edge, so the scan's word wins.
+            g.chan_param_word[p] = o.seq_wb_post_out;
+            g.cmd_op_8b = 1;
+        }
+        *n.state = 0;
+        break;
+    default: *n.state = 0; break;
+    }
+    *n.pending = pending;
+}
+
+ScanSide sideA(Regs& g) {
+    return {false, &g.seq_a_scan_state, &g.seq_a_auto_chan, &g.seq_a_pending, &g.seq_a_sum_go, &g.seq_a_sum_quad,
+            &g.seq_a_auto_wa_go, &g.seq_wa_auto_opnd, g.chan_angle_prev, g.chan_angle_prev2,
+            &g.seq_angle_result_valid_nxt, &g.seq_angle_smooth_weight, &g.seq_angle_chan_ref_nxt, &g.seq_angle_prev,
+            &g.seq_angle_prev2, g.chan_angle_weight, g.chan_angle_ref};
+}
+
+ScanSide sideB(Regs& g) {
+    return {true, &g.seq_b_scan_state, &g.seq_b_auto_chan, &g.seq_b_pending, &g.seq_b_sum_go, &g.seq_b_sum_quad,
+            &g.seq_b_auto_wb_go, &g.seq_wb_auto_opnd, g.chan_mac_prev, g.chan_mac_prev2,
+            &g.seq_mac_result_valid_nxt, &g.seq_mac_smooth_weight, &g.seq_mac_chan_ref_nxt, &g.seq_mac_prev,
+            &g.seq_mac_prev2, g.chan_mac_weight, g.chan_mac_ref};
+}
+
+// Group adder of one side: adds the pair's two or the group's four member values.
+struct Adder {
+    CData *state, *go, *idle, *done, *quad;
+    IData *opa, *opb, *result, *member;
+};
+
+void adderStep(const Adder& n, const Adder& o) {
+    if (*o.idle && !*o.go) return;
+    const IData out = *o.opa + *o.opb;
+    switch (*o.state & 7) {
+    case 0:
+        if (*o.go) {
+            *n.idle = 0;
+            *n.opa = o.member[0];
+            *n.opb = o.member[1];
+            *n.state = 1;
+        }
+        break;
+    case 1:
+        if (!*o.quad) {
+            *n.result = out;
+            *n.done = 1;
+            *n.idle = 1;
+            *n.state = 0;
+        } else {
+            *n.opa = out;
+            *n.opb = o.member[2];
+            *n.state = 2;
+        }
+        break;
+    case 2:
+        *n.opa = out;
+        *n.opb = o.member[3];
+        *n.state = 3;
+        break;
+    case 3:
+        *n.result = out;
+        *n.done = 1;
+        *n.idle = 1;
+        *n.state = 0;
+        break;
+    default:
+        *n.idle = 1;
+        *n.state = 0;
+        break;
+    }
+}
+
+Adder adderA(const Regs& g) {
+    Regs& m = const_cast<Regs&>(g);
+    return {&m.seq_a_sum_state, &m.seq_a_sum_go, &m.seq_a_sum_idle, &m.seq_a_sum_done, &m.seq_a_sum_quad,
+            &m.seq_a_sum_opa, &m.seq_a_sum_opb, &m.seq_a_sum_result, m.seq_a_member_val};
+}
+
+Adder adderB(const Regs& g) {
+    Regs& m = const_cast<Regs&>(g);
+    return {&m.seq_b_sum_state, &m.seq_b_sum_go, &m.seq_b_sum_idle, &m.seq_b_sum_done, &m.seq_b_sum_quad,
+            &m.seq_b_sum_opa, &m.seq_b_sum_opb, &m.seq_b_sum_result, m.seq_b_member_val};
+}
+
+// ---- Result post-processing ---------------------------------------------------------------------
+
+struct Post {
+    CData *idle, *done, *strobe, *state_nxt, *smooth_go_nxt, *arm_nxt, *mul_state;
+    IData *smooth_new, *smooth_old, *prev_new, *prev2_new, *scaled;
+    QData *a, *b;
+    IData *m17a, *m17b, *pp;
+    CData *pp_sign, *xsign;
+    IData *acc, *lo, *hi;
+};
+
+// Signed product of two 17-bit two's-complement numbers.
+inline QData mul17(IData a, IData b) {
+    const int64_t sa = static_cast<int32_t>(a << 15) >> 15;
+    const int64_t sb = static_cast<int32_t>(b << 15) >> 15;
+    return static_cast<QData>(sa * sb) & 0x3FFFFFFFFULL;
+}
+
+// One side's post-processing machine and its 32 x 32-bit multiply in 16-bit halves.
+void postStep(const Post& n, const Post& o, bool post_ok, bool result_valid, CData post_state, bool smooth_idle,
+              bool post_arm, IData smooth_sum, IData result, IData prev, IData prev2, QData in_a, QData in_b) {
+    if (post_ok) {
+        switch (post_state & 7) {
+        case 0:
+            if (result_valid) {
+                *n.idle = 0;
+                *n.strobe = 1;  // pass 1: the change squared
+                *n.smooth_go_nxt = 1;
+                *n.smooth_new = result;
+                *n.smooth_old = prev;
+                *n.state_nxt = 1;
+            }
+            break;
+        case 1: *n.state_nxt = 2; break;
+        case 2:
+            if (smooth_idle && post_arm) {
+                *n.prev_new = smooth_sum;
+                *n.strobe = 1;  // pass 2: the result times the reference word
+                *n.smooth_go_nxt = 1;
+                *n.smooth_new = *o.hi;
+                *n.smooth_old = prev2;
+                *n.state_nxt = 3;
+            }
+            break;
+        case 3: *n.state_nxt = 4; break;
+        case 4:
+            if (smooth_idle && post_arm) {
+                *n.prev2_new = smooth_sum;
+                *n.scaled = ((*o.hi & 0xFFFF) << 16) | (*o.lo >> 16);
+                *n.idle = 1;
+                *n.done = 1;
+                *n.state_nxt = 0;
+            }
+            break;
+        default:
+            *n.idle = 1;
+            *n.done = 1;
+            *n.state_nxt = 0;
+            break;
+        }
+    }
+
+    // The multiply: operands split into a low half (bits 15:0, non-negative) and a high half
+    // (bits 32:16, signed), four 17 x 17 products summed with their carries and signs.
+    const QData prod = mul17(*o.m17a, *o.m17b);
+    const QData sum = static_cast<QData>(*o.pp) + *o.acc;
+    if (!post_arm) {
+        *n.pp = static_cast<IData>(prod);
+        *n.pp_sign = static_cast<CData>((prod >> 32) & 1);
+    }
+    const auto low = [](QData v) { return static_cast<IData>(v & 0xFFFF); };
+    const auto high = [](QData v) { return static_cast<IData>((v >> 16) & 0x1FFFF); };
+    switch (*o.mul_state & 7) {
+    case 0:
+        if (*o.strobe) {
+            *n.a = in_a & 0x1FFFFFFFFULL;
+            *n.b = in_b & 0x1FFFFFFFFULL;
+            *n.m17a = low(in_a);
+            *n.m17b = low(in_b);
+            *n.xsign = 0;
+            *n.arm_nxt = 0;
+            *n.mul_state = 1;
+        }
+        break;
+    case 1:
+        *n.lo = (*o.lo & 0xFFFF0000U) | static_cast<IData>(prod & 0xFFFF);
+        *n.m17a = high(*o.a);
+        *n.m17b = low(*o.b);
+        *n.mul_state = 2;
+        break;
+    case 2:
+        *n.acc = *o.pp >> 16;
+        *n.m17a = low(*o.a);
+        *n.m17b = high(*o.b);
+        *n.mul_state = 3;
+        break;
+    case 3:
+        *n.acc = static_cast<IData>(sum);
+        *n.xsign = *o.pp_sign;
+        *n.m17a = high(*o.a);
+        *n.m17b = high(*o.b);
+        *n.mul_state = 4;
+        break;
+    case 4: {
+        *n.lo = (*o.lo & 0xFFFFU) | (static_cast<IData>(sum & 0xFFFF) << 16);
+        const int carry = static_cast<int>((sum >> 32) & 1) - *o.pp_sign - *o.xsign;
+        *n.acc = static_cast<IData>((sum >> 16) & 0xFFFF) + static_cast<IData>(0x10000 * carry);
+        *n.mul_state = 5;
+        break;
+    }
+    case 5:
+        *n.hi = static_cast<IData>(sum);
+        *n.arm_nxt = 1;
+        *n.mul_state = 0;
+        break;
+    default:
+        *n.arm_nxt = 1;
+        *n.mul_state = 0;
+        break;
+    }
+}
+
+Post anglePost(const Regs& g) {
+    Regs& m = const_cast<Regs&>(g);
+    return {&m.seq_angle_post_idle, &m.seq_angle_post_done, &m.seq_angle_post_strobe, &m.seq_angle_post_state_nxt,
+            &m.seq_angle_smooth_go_nxt, &m.seq_angle_post_arm_nxt, &m.seq_angle_mul32_state,
+            &m.seq_angle_smooth_new, &m.seq_angle_smooth_old, &m.seq_angle_prev_new, &m.seq_angle_prev2_new,
+            &m.seq_angle_scaled, &m.seq_angle_mul32_a, &m.seq_angle_mul32_b, &m.seq_angle_mul17_a,
+            &m.seq_angle_mul17_b, &m.seq_angle_mul32_pp, &m.seq_angle_mul32_pp_sign, &m.seq_angle_mul32_xsign,
+            &m.seq_angle_mul32_acc, &m.seq_angle_mul32_lo, &m.seq_angle_mul32_hi};
+}
+
+Post macPost(const Regs& g) {
+    Regs& m = const_cast<Regs&>(g);
+    return {&m.seq_mac_post_idle, &m.seq_mac_post_done, &m.seq_mac_post_strobe, &m.seq_mac_post_state_nxt,
+            &m.seq_mac_smooth_go_nxt, &m.seq_mac_post_arm_nxt, &m.seq_mac_mul32_state,
+            &m.seq_mac_smooth_new, &m.seq_mac_smooth_old, &m.seq_mac_prev_new, &m.seq_mac_prev2_new,
+            &m.seq_mac_scaled, &m.seq_mac_mul32_a, &m.seq_mac_mul32_b, &m.seq_mac_mul17_a,
+            &m.seq_mac_mul17_b, &m.seq_mac_mul32_pp, &m.seq_mac_mul32_pp_sign, &m.seq_mac_mul32_xsign,
+            &m.seq_mac_mul32_acc, &m.seq_mac_mul32_lo, &m.seq_mac_mul32_hi};
+}
+
+// Side-B word-result post-processing: the word result plus the channel's last side-A word
+// result times the channel's factor, saturated.
+void wordPostStep(Unit& g, const Regs& o) {
+    if (o.seq_wb_post_idle && !o.seq_wb_post_go) return;
+    switch (o.seq_wb_post_state & 7) {
+    case 0:
+        if (o.seq_wb_post_go) {
+            g.seq_wb_post_idle = 0;
+            g.seq_wb_post_x = o.seq_wb_post_opnd;
+            g.seq_wb_post_base = o.seq_wb_result;
+            g.seq_wb_post_chan = o.seq_b_auto_chan;
+            g.seq_wb_post_state = 1;
+        }
+        break;
+    case 1:
+        g.seq_wb_post_mul_a = o.seq_wb_post_x;
+        g.seq_wb_post_mul_b = o.chan_wb_factor[o.seq_wb_post_chan & 7];
+        g.seq_wb_post_mul_start = 1;
+        g.seq_wb_post_state = 2;
+        break;
+    case 2: g.seq_wb_post_state = 3; break;
+    case 3:
+        if (o.seq_wb_post_mul_done) {
+            g.seq_wb_post_term = o.seq_wb_post_mul_prod;
+            g.seq_wb_post_state = 4;
+        }
+        break;
+    case 4:
+        g.seq_wb_post_out = o.seq_wb_post_ovf_neg ? 0x80000000U
+                            : o.seq_wb_post_ovf_pos ? 0x7FFFFFFFU
+                                                    : o.seq_wb_post_sum;
+        g.seq_wb_post_done = 1;
+        g.seq_wb_post_idle = 1;
+        g.seq_wb_post_state = 0;
+        break;
+    default:
+        g.seq_wb_post_idle = 1;
+        g.seq_wb_post_state = 0;
+        break;
+    }
+}
+
+// ---- Commands -----------------------------------------------------------------------------------
+
+// Read class 0x080-0x09f and sequencer class 0x100-0x10f. Returns nothing; loads the result.
+void readOrSequencer(Core& c, Unit& g, const Regs& o, int k, int s, unsigned code) {
+    const unsigned ch = o.chan_idx & 7;
+    const unsigned bit = 1U << ch;
+    const IData op1 = g.unit_cmd_op1, op2 = g.unit_cmd_op2;
+    switch (code) {
+    case 0x081: g.unit_result_reg = 0x02000000U | (o.status_bit0 & 1); break;
+    case 0x082:
+        g.unit_result_reg = o.chan_word_82[ch];
+        g.chan_adj_data = op1;
+        g.chan_wr_idx = static_cast<CData>(ch);
+        if (!(o.seq_a_auto_mask & bit)) g.chan_adj_req = 1;
+        break;
+    case 0x083:
+        g.unit_result_reg = (sext(o.chan_mix_q[ch] & 0x3F, 6) << 16) | (sext(o.chan_mix_i[ch] & 0x3F, 6) & 0xFFFF);
+        g.test_sample = static_cast<CData>((((op1 >> 16) & 0xF) << 4) | (op1 & 0xF));
+        g.test_sample_chan = static_cast<CData>(bit);
+        g.chan_word_82[ch] = o.chan_phase_copy[ch];
+        break;
+    case 0x084:
+        if (!o.result_fifo_active) {
+            g.unit_result_reg = bitOf(g.lock_pess_vec, ch) | (bitOf(g.lock_opt_vec, ch) << 1)
+                                | (bitOf(g.acc_ovf_vec, ch) << 2);
+            g.result_fifo_start = 1;
+            g.result_fifo_active = 1;
+            g.result_fifo_count = 1;
+        } else {
+            g.unit_result_reg = sext(o.result_queue[0] & 0xFFFFFF, 24);
+            for (int i = 0; i < 9; ++i) g.result_queue[i] = o.result_queue[i + 1];
+            const unsigned count = (o.result_fifo_count + 1U) & 0xF;
+            if (count == 11) {
+                g.result_fifo_count = 0;
+                g.result_fifo_active = 0;
+            } else {
+                g.result_fifo_count = static_cast<CData>(count);
+            }
+        }
+        break;
+    case 0x085: g.unit_result_reg = (static_cast<IData>(o.chan_mode_mask) << 16) | o.chan_enable; break;
+    case 0x086: g.unit_result_reg = ch; break;
+    case 0x087:
+        g.chan_wr_req = 1;
+        g.chan_wr_idx = static_cast<CData>(ch);
+        g.chan_wr_data = op1;
+        break;
+    case 0x088:
+        g.unit_result_reg = (static_cast<IData>(o.seq_b_auto_mask) << 16) | o.seq_a_auto_mask;
+        break;
+    case 0x089:
+        g.chan_idx_next = static_cast<CData>(op1 & 7);
+        g.chan_idx_load = 1;
+        g.result_fifo_active = 0;
+        g.result_fifo_count = 0;
+        break;
+    case 0x08a: {
+        const unsigned t = g.code_tap_word[ch];
+        IData w = 0;
+        for (unsigned f = 0; f < 5; ++f) {
+            unsigned code2 = (t >> (2 * f)) & 3;
+            if (code2 & 2) code2 |= 0xC;
+            w |= code2 << (4 * f);
+        }
+        w |= (bitOf(g.epoch_latch, ch) & ~bitOf(o.chan_status_seen_b, ch) & 1U) << 30;
+        w |= (bitOf(g.epoch_evt, ch) & ~bitOf(o.chan_status_seen_a, ch) & 1U) << 31;
+        g.unit_result_reg = w;
+        g.chan_status_seen_a = static_cast<CData>((o.chan_status_seen_a & ~bit) | (g.epoch_evt & bit));
+        g.chan_status_seen_b = static_cast<CData>((o.chan_status_seen_b & ~bit) | (g.epoch_latch & bit));
+        g.chan_single_step = static_cast<CData>(bit);
+        g.chan_status_snapshot_req = 1;
+        break;
+    }
+    case 0x08b:
+        g.unit_result_reg = o.chan_word_8b[ch];
+        if (!(o.seq_b_auto_mask & bit)) {
+            g.chan_param_word[ch] = op1;
+            g.cmd_op_8b = 1;
+        }
+        break;
+    case 0x08c:
+        switch (o.rd_seq_idx & 3) {
+        case 0:
+            g.unit_result_reg = o.chan_rec_w0[ch];
+            if (op1 < 8) g.rd_chan_mask = static_cast<CData>(1U << op1);
+            break;
+        case 1: g.unit_result_reg = o.chan_rec_w1[ch]; break;
+        case 2: g.unit_result_reg = o.chan_rec_w2[ch] & 0x7FFFFFFF; break;
+        default: g.unit_result_reg = sext(o.chan_rec_w3[ch] & 0xFFFFFFF, 28); break;
+        }
+        g.rd_seq_idx = static_cast<CData>((o.rd_seq_idx + 1) & 3);
+        break;
+    case 0x08d: g.unit_result_reg = static_cast<IData>(o.reg64_val); break;
+    case 0x08e: {
+        const CData* in = c.unit_sample_in[k];
+        g.unit_result_reg = static_cast<IData>(in[0 + s]) | (static_cast<IData>(in[6 + s]) << 8)
+                            | (static_cast<IData>(in[2 + s]) << 16) | (static_cast<IData>(in[4 + s]) << 24);
+        break;
+    }
+    case 0x091: g.unit_result_reg = (static_cast<IData>(o.chan_group_aux) << 16) | o.chan_group_cfg; break;
+    case 0x092: g.unit_result_reg = o.chan_angle_prev2[ch]; break;
+    case 0x093: g.unit_result_reg = o.chan_mac_prev2[ch]; break;
+    case 0x094: g.unit_result_reg = g.prompt_sign_word[ch]; break;
+    case 0x095: g.unit_result_reg = o.chan_wide_b_copy[ch]; break;
+    case 0x096: g.unit_result_reg = o.chan_wide_a_copy[ch]; break;
+    case 0x097: g.unit_result_reg = o.chan_word_97[ch] & 0xF; break;
+    case 0x100:
+    case 0x101:
+        g.cmd_param1 = op1;
+        g.cmd_param2 = op2;
+        if (o.seq_a_sw_mode) {
+            g.seq_angle_sw_go = 1;
+            g.seq_angle_go_101 = code == 0x101;
+            g.unit_ready_reg = 0;
+        }
+        break;
+    case 0x102:
+        g.mem_rd_req = 1;
+        g.mem_rd_addr = static_cast<SData>(op1 & 0xFFF);
+        g.mem_rd_wait = 1;  // a read already pending keeps counting (the wait step below wins)
+        g.unit_ready_reg = 0;
+        break;
+    case 0x105:
+        g.cmd_param1 = op1;
+        g.cmd_param2 = op2;
+        if (o.seq_b_sw_mode) {
+            g.seq_mac_sw_go = 1;
+            g.unit_ready_reg = 0;
+        }
+        break;
+    case 0x106:
+        if (o.seq_a_sw_mode) {
+            g.seq_wa_sw_go = 1;
+            g.unit_ready_reg = 0;
+            g.cmd_param1 = op1;
+        } else {
+            g.unit_result_reg = o.chan_carrier_rate[ch];
+        }
+        break;
+    case 0x108:
+        if (o.seq_b_sw_mode) {
+            g.seq_wb_sw_go = 1;
+            g.unit_ready_reg = 0;
+            g.cmd_param1 = op1;
+        } else {
+            g.unit_result_reg = g.code_nco_incr_rd[ch];
+        }
+        break;
+    default: break;
+    }
+}
+
+// Write and start class 0x000-0x01f.
+void writeOrStart(Unit& g, const Regs& o, unsigned code) {
+    const unsigned ch = o.chan_idx & 7;
+    const unsigned bit = 1U << ch;
+    const IData op1 = g.unit_cmd_op1, op2 = g.unit_cmd_op2;
+    switch (code) {
+    case 0x01: g.status_bit0 = op1 & 1; break;
+    case 0x02:
+        g.test_sample = static_cast<CData>((((op1 >> 16) & 0xF) << 4) | (op1 & 0xF));
+        g.test_sample_strobe = 1;
+        break;
+    case 0x03:
+        g.cmd_param1 = op1;
+        g.cmd_param2 = op2;
+        g.chan_phase_load = static_cast<CData>(bit);
+        break;
+    case 0x04:
+        g.cmd_param1 = op1;
+        g.cmd_param2 = op2;
+        g.rd_seq_idx = 0;
+        g.chan_sel_mask_04 = static_cast<CData>(bit);
+        g.chan_manual_step = static_cast<CData>((op2 >> 31) << ch);
+        if (op2 >> 31) g.chan_snapshot_req = 1;
+        break;
+    case 0x05:
+        g.seq_mac_sw_in0 = op1 & 0xFFFFFF;
+        g.seq_mac_sw_in1 = op2 & 0xFFFFFF;
+        break;
+    case 0x06:
+        g.cmd_param1 = 0;
+        g.cmd_param2 = op1;
+        g.cmd_param3 = op2;
+        g.cmd_op_15 = 1;
+        g.cmd_op_16 = 1;
+        break;
+    case 0x07: g.cmd_op_07 = 1; break;
+    case 0x08:
+        g.cmd_param1 = op1;
+        g.cmd_param2 = op2;
+        g.cmd_op_08 = 1;
+        break;
+    case 0x09:
+        g.cmd_op_09 = 1;
+        g.chan_op09_strobe = static_cast<CData>(bit);
+        break;
+    case 0x0a: case 0x0c: case 0x0d: case 0x0e: case 0x15:
+        g.cmd_param1 = op1;
+        g.cmd_param2 = op2;
+        if (code == 0x0a) g.cmd_op_0a = 1;
+        if (code == 0x0c) g.cmd_op_0c = 1;
+        if (code == 0x0d) g.cmd_op_0d = 1;
+        if (code == 0x0e) g.cmd_op_0e = 1;
+        if (code == 0x15) g.cmd_op_15 = 1;
+        break;
+    case 0x0b: g.cmd_param1 = op1; g.cmd_op_0b = 1; break;
+    case 0x0f: g.cmd_param1 = op1; g.cmd_op_0a = 1; g.cmd_op_alt = 1; break;
+    case 0x10: g.cmd_param1 = op1; g.cmd_op_0b = 1; g.cmd_op_alt = 1; break;
+    case 0x11: g.cmd_param1 = op1; g.cmd_op_0c = 1; g.cmd_op_alt = 1; break;
+    case 0x12:
+        if (op2 == 0) {  // immediate enable of all channels; channel ch disarmed
+            g.chan_enable = static_cast<CData>(op1 & 0xFF);
+            g.chan_mode_mask = static_cast<CData>((op1 >> 16) & 0xFF);
+            g.all_chan_idle = (op1 & 0xFF) == 0;
+            g.chan_start_armed = static_cast<CData>(g.chan_start_armed_next & ~bit);
+            g.chan_stop_armed = static_cast<CData>(g.chan_stop_armed_next & ~bit);
+            g.chan_start_time[ch] = 0;
+            g.chan_stop_time[ch] = 0;
+        } else if (op1 & bit) {  // timed start at op2 bits 23:0
+            g.chan_start_time[ch] = op2 & 0xFFFFFF;
+            g.chan_start_armed = static_cast<CData>(g.chan_start_armed_next | bit);
+        } else {  // timed stop
+            g.chan_stop_time[ch] = op2 & 0xFFFFFF;
+            g.chan_stop_armed = static_cast<CData>(g.chan_stop_armed_next | bit);
+        }
+        break;
+    case 0x13:
+        g.seq_a_auto_mask = static_cast<CData>(op1 & 0xFF);
+        g.seq_b_auto_mask = static_cast<CData>((op1 >> 16) & 0xFF);
+        g.seq_a_sw_mode = (op1 & 0xFF) == 0;
+        g.seq_b_sw_mode = ((op1 >> 16) & 0xFF) == 0;
+        break;
+    case 0x14: g.reg64_val = (static_cast<QData>(op2) << 32) | op1; break;
+    case 0x16: g.cmd_param3 = op1; g.cmd_op_16 = 1; break;
+    case 0x17: g.cmd_param1 = op1; g.cmd_op_17 = 1; break;
+    case 0x18: g.cmd_param1 = op1; g.cmd_op_18 = 1; break;
+    case 0x19:
+        g.chan_group_cfg = static_cast<CData>(op1 & 0xFF);
+        g.chan_group_aux = static_cast<CData>((op1 >> 16) & 0xFF);
+        g.chan_group_load = 1;
+        break;
+    case 0x1a:
+    case 0x1b:
+        g.chan_op1x_param1 = op1;
+        g.chan_op1x_param2 = op2;
+        (code == 0x1a ? g.chan_op1a_strobe : g.chan_op1b_strobe) = static_cast<CData>(bit);
+        break;
+    case 0x1c:
+        g.mem_wr_addr = static_cast<SData>(op1 & 0xFFF);
+        g.mem_wr_data = op2;
+        g.mem_wr_req = 1;
+        break;
+    case 0x1d:
+        g.cmd_param1 = op1;
+        g.chan_aux_strobe = static_cast<CData>(bit);
+        break;
+    default: break;
+    }
+}
+
+// ---- The clocked edge ---------------------------------------------------------------------------
+
+void clockedEdge(Core& c, Unit& g, const Regs& o, int u) {
+    const int k = u >> 1;
+    const int s = u & 1;
+    const bool valid = bitOf(c.unit_cmd_valid[k], s);
+    const unsigned word = g.unit_cmd_word;
+    const unsigned code = word & 0x1FF;
+
+    // 1. One-clock strobes fall back to 0.
+    g.test_sample_strobe = g.chan_phase_load = g.chan_sel_mask_04 = g.chan_manual_step = 0;
+    g.cmd_op_07 = g.cmd_op_08 = g.cmd_op_09 = g.cmd_op_15 = g.cmd_op_16 = g.cmd_op_17 = g.cmd_op_18 = 0;
+    g.chan_op09_strobe = 0;
+    g.cmd_op_0a = g.cmd_op_0b = g.cmd_op_0c = g.cmd_op_0d = g.cmd_op_0e = g.cmd_op_alt = 0;
+    g.chan_group_load = g.chan_op1a_strobe = g.chan_op1b_strobe = g.mem_wr_req = g.chan_aux_strobe = 0;
+    g.chan_adj_req = g.chan_wr_req = g.test_sample_chan = g.result_fifo_start = g.chan_idx_load = 0;
+    g.chan_single_step = g.chan_status_snapshot_req = g.cmd_op_8b = g.mem_rd_req = 0;
+    g.seq_angle_sw_go = g.seq_angle_go_101 = g.seq_mac_sw_go = g.seq_wa_sw_go = g.seq_wb_sw_go = 0;
+    g.seq_a_auto_angle_go = g.seq_a_auto_wa_go = g.seq_a_rate_wr = g.seq_a_sum_go = g.seq_a_sum_done = 0;
+    g.seq_b_auto_mac_go = g.seq_b_auto_wb_go = g.seq_b_sum_go = g.seq_b_sum_done = 0;
+    g.seq_wb_post_go = g.seq_b_word_wr = g.seq_wb_post_mul_start = g.seq_wb_post_done = 0;
+    g.seq_angle_result_valid_nxt = g.seq_mac_result_valid_nxt = 0;
+    g.seq_angle_smooth_go_nxt = g.seq_mac_smooth_go_nxt = 0;
+    g.seq_angle_post_strobe = g.seq_mac_post_strobe = 0;
+    g.seq_angle_post_done = g.seq_mac_post_done = 0;
+    g.chan_wb_factor_wr = 0;
+    g.seq_angle_post_state_nxt = g.seq_angle_post_state;
+    g.seq_mac_post_state_nxt = g.seq_mac_post_state;
+    g.seq_angle_post_arm_nxt = g.seq_angle_post_arm;
+    g.seq_mac_post_arm_nxt = g.seq_mac_post_arm;
+    g.seq_angle_chan_ref_nxt = g.seq_angle_chan_ref;
+    g.seq_mac_chan_ref_nxt = g.seq_mac_chan_ref;
+
+    // 2. Per-clock updates: the sample-select block's next values, the second steps of two-step
+    //    commands, the per-channel registers.
+    g.chan_enable = g.chan_enable_next;
+    g.all_chan_idle = g.chan_enable_next == 0;
+    g.chan_start_armed = g.chan_start_armed_next;
+    g.chan_stop_armed = g.chan_stop_armed_next;
+    for (int ch = 0; ch < 8; ++ch) {
+        g.chan_start_time[ch] = g.chan_start_time_next[ch] & 0xFFFFFF;
+        g.chan_stop_time[ch] = g.chan_stop_time_next[ch] & 0xFFFFFF;
+    }
+    if (o.chan_group_load) {
+        for (int half = 0; half < 2; ++half) {
+            const unsigned cfg = (o.chan_group_cfg >> (4 * half)) & 0xF;
+            CData* m = &g.chan_group_mode[4 * half];
+            m[0] = m[1] = m[2] = m[3] = 0;
+            if ((cfg & 3) == 1) m[0] = m[1] = 1;
+            if ((cfg & 0xC) == 4) m[2] = m[3] = 1;
+            if (cfg == 0xF) m[0] = m[1] = m[2] = m[3] = 2;
+        }
+    }
+    for (int ch = 0; ch < 8; ++ch) {
+        if (bitOf(o.chan_op1a_strobe, ch)) {
+            g.chan_angle_weight[ch] = o.chan_op1x_param1;
+            g.chan_angle_ref[ch] = o.chan_op1x_param2;
+        }
+        if (bitOf(o.chan_op1b_strobe, ch)) {
+            g.chan_mac_weight[ch] = o.chan_op1x_param1;
+            g.chan_mac_ref[ch] = o.chan_op1x_param2;
+        }
+        if (bitOf(o.chan_aux_strobe, ch)) {
+            g.chan_aux_enable[ch] = (o.cmd_param1 & 0xFF) != 0;
+        } else if (bitOf(o.chan_op09_strobe, ch)) {
+            g.chan_aux_enable[ch] = 0;
+        }
+    }
+    if (o.cmd_op_0c && !o.cmd_op_alt && (o.cmd_param2 & 0x7F)) {
+        g.chan_scale_shift[o.chan_idx & 7] = o.cmd_param2 & 0xF;
+        g.chan_loop_mode[o.chan_idx & 7] = (o.cmd_param2 >> 4) & 7;
+    }
+    if (o.cmd_op_18) {
+        g.chan_wb_factor_wr = 1;
+        g.chan_wb_factor_idx = o.chan_idx & 7;
+        g.chan_wb_factor_data = o.cmd_param1;
+    }
+    if (o.chan_wb_factor_wr) g.chan_wb_factor[o.chan_wb_factor_idx & 7] = o.chan_wb_factor_data;
+    if (o.result_fifo_start) {  // the prompt tap first, then its neighbours, then the outer taps
+        const unsigned ch = o.chan_idx & 7;
+        static constexpr int kTapOrder[5] = {2, 1, 3, 0, 4};
+        for (int i = 0; i < 5; ++i) {
+            g.result_queue[2 * i] = g.dump_i[kTapOrder[i]][ch] & 0xFFFFFF;
+            g.result_queue[2 * i + 1] = g.dump_q[kTapOrder[i]][ch] & 0xFFFFFF;
+        }
+    }
+    // Carrier-rate writers, the later one winning: the 0x087 write, the side-A group write, the
+    // 0x082 adjustment.
+    if (o.chan_wr_req) {
+        g.chan_carrier_rate[o.chan_wr_idx & 7] = o.chan_wr_data;
+        g.chan_carrier_rate_base[o.chan_wr_idx & 7] = o.chan_wr_data;
+    }
+    if (o.seq_a_rate_wr) {
+        const unsigned p = o.seq_a_auto_chan & 7;
+        switch (o.chan_group_mode[p] & 3) {
+        case 0: g.chan_carrier_rate[p] = o.seq_a_rate_val; break;
+        case 1: g.chan_carrier_rate[p & 6] = g.chan_carrier_rate[(p & 6) | 1] = o.seq_a_rate_val; break;
+        case 2:
+            for (unsigned i = 0; i < 4; ++i) g.chan_carrier_rate[(p & 4) | i] = o.seq_a_rate_val;
+            break;
+        default: break;
+        }
+    }
+    if (o.chan_adj_req) {
+        g.chan_carrier_rate[o.chan_wr_idx & 7] = o.chan_carrier_rate_base[o.chan_wr_idx & 7] + o.chan_adj_data;
+    }
+    // Snapshots of the carrier and code state, and the stream word at each channel's ready event.
+    for (int ch = 0; ch < 8; ++ch) {
+        if (o.chan_snapshot_req) {
+            g.chan_word_82[ch] = o.chan_phase_copy[ch];
+            g.chan_word_8b[ch] = g.code_nco_latch_rd[ch];
+            g.chan_rec_w0[ch] = g.code_pos_rd[ch];
+        }
+        if (o.chan_status_snapshot_req) g.chan_word_8b[ch] = g.code_nco_latch_rd[ch];
+        if (bitOf(g.chan_ready_evt & o.chan_event_enable_mask, ch)) {
+            const QData w = c.unit_stream_word[k][s];
+            g.chan_rec_w1[ch] = static_cast<IData>(w);
+            g.chan_rec_w2[ch] = static_cast<IData>(w >> 32) & 0x7FFFFFFF;
+        }
+    }
+    g.chan_snapshot_req = (g.chan_ready_evt & o.rd_chan_mask & o.chan_enable) != 0
+                          || bitOf(c.unit_stream_word_valid[k], s);
+    // Sample delay line.
+    g.chan_sample_valid_d1 = g.chan_sample_valid;
+    g.chan_sample_valid_d2 = o.chan_sample_valid_d1;
+    g.chan_sample_valid_d3 = o.chan_sample_valid_d2;
+    for (int ch = 0; ch < 8; ++ch) {
+        g.chan_sample_d1[ch] = g.chan_sample[ch];
+        g.chan_sample_d2[ch] = o.chan_sample_d1[ch];
+        g.chan_sample_d3[ch] = o.chan_sample_d2[ch];
+    }
+    g.chan_force_mask = 0;
+    // Words of the channels outside a side's scan mask are cleared at every edge.
+    for (int ch = 0; ch < 8; ++ch) {
+        if (!bitOf(o.seq_a_auto_mask, ch)) g.chan_angle_prev[ch] = g.chan_angle_prev2[ch] = 0;
+        if (!bitOf(o.seq_b_auto_mask, ch)) g.chan_mac_prev[ch] = g.chan_mac_prev2[ch] = 0;
+    }
+
+    // 3. Read and sequencer commands; 4. write and start commands.
+    if (valid) {
+        const bool read_class = (code & 0x1E0) == 0x080;
+        const bool seq_class = (code & 0x1F0) == 0x100;
+        if (read_class || seq_class) readOrSequencer(c, g, o, k, s, code);
+        if ((code & 0x1E0) == 0) writeOrStart(g, o, code & 0x1F);
+    }
+
+    // The automatic scans (after the commands: the side-B word write wins over 0x08b), their
+    // group adders, and the post-processing of their results.
+    const ScanSide na = sideA(g), nb = sideB(g);
+    const ScanSide oa = sideA(const_cast<Regs&>(o)), ob = sideB(const_cast<Regs&>(o));
+    scanStep(g, o, na, oa, o.seq_a_auto_mask);
+    scanStep(g, o, nb, ob, o.seq_b_auto_mask);
+    adderStep(adderA(g), adderA(o));
+    adderStep(adderB(g), adderB(o));
+    postStep(anglePost(g), anglePost(o), g.seq_angle_post_ok, g.seq_angle_result_valid, g.seq_angle_post_state,
+             g.seq_angle_smooth_idle, g.seq_angle_post_arm, g.seq_angle_smooth_sum, g.seq_angle_result,
+             o.seq_angle_prev, o.seq_angle_prev2, g.seq_angle_mul32_in_a, g.seq_angle_mul32_in_b);
+    postStep(macPost(g), macPost(o), g.seq_mac_post_ok, g.seq_mac_result_valid, g.seq_mac_post_state,
+             g.seq_mac_smooth_idle, g.seq_mac_post_arm, g.seq_mac_smooth_sum, g.seq_mac_result, o.seq_mac_prev,
+             o.seq_mac_prev2, g.seq_mac_mul32_in_a, g.seq_mac_mul32_in_b);
+    wordPostStep(g, o);
+
+    // 5. Completions of software-mode engine runs; the last one supplies the result. Any run of a
+    //    software-mode side completes here, whoever started it.
+    bool completed = false;
+    const auto complete = [&](bool when, IData result) {
+        if (!when) return;
+        g.unit_ready_reg = 1;
+        g.unit_result_reg = result;
+        completed = true;
+    };
+    complete(o.seq_angle_done && o.seq_a_sw_mode, g.seq_angle_result);
+    complete(o.seq_mac_done && o.seq_b_sw_mode, g.seq_mac_result);
+    complete(o.seq_wa_done && o.seq_a_sw_mode, o.seq_wa_result);
+    complete(o.seq_wb_done && o.seq_b_sw_mode, o.seq_wb_result);
+
+    // 6. Channel index: a pending load, else the post-increment of bit 9.
+    if (o.chan_idx_load) {
+        g.chan_idx = o.chan_idx_next & 7;
+    } else if (bitOf(word, 9) && bitOf(word, 7) && valid) {
+        g.chan_idx = (o.chan_idx + 1) & 7;
+    } else if (bitOf(word, 9) && bitOf(word, 8) && !bitOf(word, 7) && completed) {
+        g.chan_idx = (o.chan_idx + 1) & 7;
+    }
+
+    // 7. Unit-memory read wait: the word is taken at count 3 and returned at count 4.
+    if (o.mem_rd_wait != 0) {
+        g.mem_rd_word = g.mem_rdata;
+        if (o.mem_rd_wait == 4) {
+            g.unit_result_reg = o.mem_rd_word;
+            g.unit_ready_reg = 1;
+            g.mem_rd_wait = 0;
+        } else {
+            g.mem_rd_wait = static_cast<CData>((o.mem_rd_wait + 1) & 7);
+        }
+    }
+
+    for (int ch = 0; ch < 8; ++ch) g.chan_active_gated[ch] = bitOf(g.chan_active, ch);
+}
+
+void cmdRegs(Vtestbench__Syms* __restrict vlSymsp, int u) {
+    Core& c = vlSymsp->core;
+    Unit& g = c.units[u];
+    if (!c.unit_rstn[u]) {
+        resetRegisters(g);
+    } else {
+        const Regs o = g;
+        clockedEdge(c, g, o, u);
+    }
+    // The engine done pulses and results of this edge, from the arithmetic block's next values.
+    g.seq_angle_done = g.seq_angle_done_nxt;
+    g.seq_mac_done = g.seq_mac_done_nxt;
+    g.seq_wa_done = g.seq_wa_done_nxt;
+    g.seq_wb_done = g.seq_wb_done_nxt;
+    g.seq_wa_result = g.seq_wa_result_nxt;
+    g.seq_wb_post_mul_done = g.seq_wb_post_mul_done_nxt;
+    g.seq_wb_post_mul_prod = g.seq_wb_post_mul_prod_nxt;
+    unit_cmd_regs_outputs(c, u);
+}
+
+}  // namespace
+
+// ---- Signals recomputed after the registers (also the time-zero values) -------------------------
+
+void unit_cmd_regs_outputs(Core& c, int u) {
+    Unit& g = c.units[u];
+    const int k = u >> 1;
+    const int s = u & 1;
+
+    unsigned aux = 0, event = 0;
+    for (int ch = 0; ch < 8; ++ch) {
+        aux |= (g.chan_aux_enable[ch] & 1U) << ch;
+        event |= (g.chan_event_enable[ch] & 1U) << ch;
+        g.chan_src_sel[ch] = static_cast<CData>((g.reg64_val >> (4 * ch)) & 0xF);
+        g.chan_mix_i[ch] = g.chan_wipe_i[ch] & 0x3F;
+        g.chan_mix_q[ch] = g.chan_wipe_q[ch] & 0x3F;
+        g.chan_rec_w3[ch] = g.chan_carrier_cycles[ch] & 0xFFFFFFF;
+        g.chan_word_97[ch] = static_cast<CData>((g.chan_nibble_word >> (4 * ch)) & 0xF);
+        g.chan_phase_copy[ch] = g.chan_carrier_phase[ch];
+        g.chan_wide_a_copy[ch] = g.chan_wide_a[ch];
+        g.chan_wide_b_copy[ch] = g.chan_wide_b[ch];
+        g.chan_seq_param[ch] = g.chan_param_word[ch];
+        const unsigned mode = g.chan_loop_mode[ch] & 7;
+        g.chan_code_class[ch] = (mode == 1 || mode == 2) ? 1 : (mode == 3 || mode == 4) ? 2 : 0;
+        // The lock level shifted right arithmetically, kept to 36 bits.
+        const int64_t level = static_cast<int64_t>(g.chan_lock_level[ch] << 28) >> 28;
+        g.chan_scaled_level[ch] = static_cast<QData>(level >> (g.chan_scale_shift[ch] & 0xF)) & 0xFFFFFFFFFULL;
+    }
+    g.chan_aux_enable_mask = static_cast<CData>(aux);
+    g.chan_event_enable_mask = static_cast<CData>(event);
+
+    // Sample path: enabled channels take their delayed bytes (the test sample while it is
+    // injected), disabled channels always the test sample.
+    unsigned strobe = 0, step = 0, fwd = 0, back = 0;
+    for (int ch = 0; ch < 8; ++ch) {
+        const bool enabled = bitOf(g.chan_enable, ch);
+        const CData byte = (enabled && !g.test_sample_strobe) ? g.chan_sample_d3[ch] : g.test_sample;
+        g.chan_sample_i[ch] = byte & 0xF;
+        g.chan_sample_q[ch] = (byte >> 4) & 0xF;
+        const unsigned run = bitOf(g.chan_sample_valid_d3, ch) | (g.test_sample_strobe & 1U);
+        strobe |= (enabled ? run : bitOf(g.chan_sel_mask_04, ch)) << ch;
+        step |= (enabled ? run : bitOf(g.test_sample_chan, ch)) << ch;
+        g.chan_iq_i[ch] = enabled ? g.chan_mix_i[ch] : static_cast<CData>(g.cmd_param1 & 0x3F);
+        g.chan_iq_q[ch] = enabled ? g.chan_mix_q[ch] : static_cast<CData>((g.cmd_param1 >> 16) & 0x3F);
+        const QData sum = static_cast<QData>(g.chan_carrier_phase[ch]) + g.chan_carrier_rate[ch];
+        g.chan_carrier_phase_next[ch] = static_cast<IData>(sum);
+        const unsigned carry = static_cast<unsigned>(sum >> 32) & 1;
+        const unsigned stepping = (step >> ch) & 1;
+        fwd |= (stepping & carry) << ch;
+        back |= (stepping & (carry ^ 1)) << ch;
+    }
+    g.chan_sample_strobe = static_cast<CData>(strobe);
+    g.chan_step_mask = static_cast<CData>(step);
+    g.chan_wrap_fwd = static_cast<CData>(fwd);
+    g.chan_wrap_back = static_cast<CData>(back);
+
+    // Engine starts and selections: the software commands' or the scans', by the side's mode.
+    g.seq_angle_go_100 = g.seq_a_sw_mode ? g.seq_angle_sw_go : g.seq_a_auto_angle_go;
+    g.seq_wa_start = g.seq_a_sw_mode ? g.seq_wa_sw_go : g.seq_a_auto_wa_go;
+    g.seq_mac_go_105 = g.seq_b_sw_mode ? g.seq_mac_sw_go : g.seq_b_auto_mac_go;
+    g.seq_wb_start = g.seq_b_sw_mode ? g.seq_wb_sw_go : g.seq_b_auto_wb_go;
+    g.seq_mac_in = g.seq_b_sw_mode ? g.seq_mac_sw_in0 : g.seq_mac_auto_in;
+    g.seq_b_auto_go = g.seq_b_sw_mode ? 0 : static_cast<CData>(bitOf(g.chan_mode_mask, g.seq_b_auto_chan & 7));
+    g.chan_param_idx = g.seq_b_sw_mode ? (g.chan_idx & 7) : (g.seq_b_auto_chan & 7);
+    g.seq_wa_busy = !g.seq_wa_idle || g.seq_wa_start;
+    g.seq_wb_busy = !g.seq_wb_idle || g.seq_wb_start;
+    g.seq_mac_go = !g.seq_mac_idle || g.seq_mac_go_105;
+    g.seq_wb_result = sext(g.seq_wb_sat_result >> 16, 16);
+    g.seq_a_rate_val = g.seq_wa_result + g.chan_carrier_rate_base[g.seq_a_auto_chan & 7];
+
+    // Word-result sum with its overflow flags; the multiplies' combinational terms.
+    g.seq_wb_post_sum = g.seq_wb_post_base + g.seq_wb_post_term;
+    const unsigned sa = g.seq_wb_post_base >> 31, sb = g.seq_wb_post_term >> 31, ss = g.seq_wb_post_sum >> 31;
+    g.seq_wb_post_ovf_neg = sa && sb && !ss;
+    g.seq_wb_post_ovf_pos = !sa && !sb && ss;
+    g.seq_angle_mul17_prod = mul17(g.seq_angle_mul17_a, g.seq_angle_mul17_b);
+    g.seq_angle_mul32_sum = static_cast<QData>(g.seq_angle_mul32_pp) + g.seq_angle_mul32_acc;
+    g.seq_mac_mul17_prod = mul17(g.seq_mac_mul17_a, g.seq_mac_mul17_b);
+    g.seq_mac_mul32_sum = static_cast<QData>(g.seq_mac_mul32_pp) + g.seq_mac_mul32_acc;
+
+    // Angle-input conditioning: magnitude, sign, zero and positive flags while the engine is
+    // busy or being started.
+    g.seq_angle_in_valid = !g.seq_angle_idle || g.seq_angle_go_100;
+    const auto condition = [&](IData x, IData& mag, CData& neg, CData& zero, CData& pos) {
+        x &= 0xFFFFFF;
+        const bool v = g.seq_angle_in_valid;
+        neg = v && (x >> 23);
+        mag = v ? ((x >> 23) ? ((0U - x) & 0xFFFFFF) : x) : 0;
+        zero = v && x == 0;
+        pos = v && !(x >> 23) && x != 0;
+    };
+    condition(g.seq_angle_in0, g.seq_angle_in0_mag, g.seq_angle_in0_neg, g.seq_angle_in0_zero, g.seq_angle_in0_pos);
+    condition(g.seq_angle_in1, g.seq_angle_in1_mag, g.seq_angle_in1_neg, g.seq_angle_in1_zero, g.seq_angle_in1_pos);
+
+    c.unit_result[u] = g.unit_result_reg;
+    c.unit_cmd_ready[k] = static_cast<CData>((c.unit_cmd_ready[k] & ~(1U << s)) | ((g.unit_ready_reg & 1U) << s));
+}
+
+VT_CORE_PER_UNIT(_sequent__core__unit, _cmd_regs, cmdRegs)

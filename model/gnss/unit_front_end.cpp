@@ -1,0 +1,345 @@
+// Channel front end of the correlator units: each hart's command latch and unit resets, and per
+// unit the channel ready mask, the activity merge, the input sample selection with the timed
+// channel start and stop, the tap products with the step strobe and the channel reset
+// synchroniser, the two smoothing multiply-add sequencers with the engine result commit, and the
+// spreading-code generator's next tap state.
+#include "gnss/unit_blocks.h"
+
+using Core = Vtestbench_processor_core;
+
+// ---- Command latch and unit resets (per hart; plain copies of the extension's registers) ----------
+
+void unit_cmd_latch_eval(Core& c, int k) {
+    c.unit_cmd_valid[k] = static_cast<CData>((c.ise_cmd_valid[k][0] & 1) | ((c.ise_cmd_valid[k][1] & 1) << 1));
+    for (int s = 0; s < 2; ++s) {
+        GnssUnitState& g = c.units[2 * k + s];
+        g.unit_cmd_word = static_cast<SData>(c.ise_cmd_word[k][s] & 0x3FF);
+        g.unit_cmd_op1 = c.ise_cmd_op1[k][s];
+        g.unit_cmd_op2 = c.ise_cmd_op2[k][s];
+    }
+}
+
+void unit_resets_eval(Core& c, int k) {
+    c.unit_rstn[2 * k] = c.ise_unit_en[k] & 1;
+    c.unit_rstn[2 * k + 1] = (c.ise_unit_en[k] >> 1) & 1;
+}
+
+// ---- Channel ready mask and activity merge ---------------------------------------------------------
+
+void unit_mask_merge_eval(Core& c, int u) {
+    GnssUnitState& g = c.units[u];
+    const unsigned running = (g.chan_ready_evt | g.chan_force_mask) & g.chan_enable;
+    g.chan_active = static_cast<CData>(running | (g.chan_manual_step & ~g.chan_enable));
+}
+
+namespace {
+
+void chanReadyMask(Vtestbench__Syms* __restrict vlSymsp, int u) {
+    Core& c = vlSymsp->core;
+    GnssUnitState& g = c.units[u];
+    if (!c.unit_chan_rstn[u]) {
+        g.chan_ready = 0;
+        g.chan_ready_q = 0;
+        g.chan_ready_evt = 0;
+        return;
+    }
+    unsigned ready = 0;
+    for (int ch = 0; ch < 8; ++ch) {
+        const bool r = !(g.chan_code_state[ch] & 1) && ((g.chan_step >> ch) & 1) && ((g.code_run_mask >> ch) & 1)
+                       && (g.tap_cnt_inc[0][ch] & 0xF) >= (g.tap_lim[0][ch] & 0xF)
+                       && g.code_chip_idx_inc[ch] == g.code_len[ch];
+        ready |= static_cast<unsigned>(r) << ch;
+    }
+    g.chan_ready_q = g.chan_ready;
+    g.chan_ready = static_cast<CData>(ready);
+    g.chan_ready_evt = static_cast<CData>(ready & g.epoch_evt_en);
+}
+
+void chanMaskMerge(Vtestbench__Syms* __restrict vlSymsp, int u) { unit_mask_merge_eval(vlSymsp->core, u); }
+
+}  // namespace
+
+// ---- Input sample selection and timed channel start and stop ---------------------------------------
+
+namespace {
+
+// Stream (1 to 8) that a channel's select code names.
+constexpr unsigned kStreamOfCode[16] = {8, 1, 4, 5, 2, 3, 8, 8, 8, 8, 6, 7, 8, 8, 8, 8};
+
+}  // namespace
+
+void unit_sample_select_eval(Core& c, int u) {
+    GnssUnitState& g = c.units[u];
+    const int k = u >> 1;
+    const int s = u & 1;
+    const IData t = static_cast<IData>(c.unit_stream_word[k][s] & 0xFFFFFF);
+    unsigned valid = 0, enable = 0, start_armed = 0, stop_armed = 0;
+    for (int ch = 0; ch < 8; ++ch) {
+        const unsigned n = kStreamOfCode[g.chan_src_sel[ch] & 0xF];
+        g.chan_sample[ch] = c.unit_sample_in[k][2 * (n - 1) + s];
+        valid |= ((c.unit_sample_valid[k][n - 1] >> s) & 1U) << ch;
+
+        IData start_time = g.chan_start_time[ch];
+        IData stop_time = g.chan_stop_time[ch];
+        unsigned start_arm = (g.chan_start_armed >> ch) & 1;
+        unsigned stop_arm = (g.chan_stop_armed >> ch) & 1;
+        unsigned e = (g.chan_enable >> ch) & 1;
+        // Equality only: an armed time that the clock has passed never fires.
+        if (start_arm && start_time == t) {
+            start_time = 0;
+            start_arm = 0;
+            e = 1;
+        }
+        if (stop_arm && stop_time == t) {  // after the start: both firing leaves the channel off
+            stop_time = 0;
+            stop_arm = 0;
+            e = 0;
+        }
+        g.chan_start_time_next[ch] = start_time;
+        g.chan_stop_time_next[ch] = stop_time;
+        start_armed |= start_arm << ch;
+        stop_armed |= stop_arm << ch;
+        enable |= e << ch;
+    }
+    g.chan_sample_valid = static_cast<CData>(valid);
+    g.chan_enable_next = static_cast<CData>(enable);
+    g.chan_start_armed_next = static_cast<CData>(start_armed);
+    g.chan_stop_armed_next = static_cast<CData>(stop_armed);
+}
+
+namespace {
+
+void sampleSelect(Vtestbench__Syms* __restrict vlSymsp, int u) { unit_sample_select_eval(vlSymsp->core, u); }
+
+}  // namespace
+
+// ---- Tap products, step strobe, channel reset synchroniser; smoothing sequencers and commit ---------
+
+namespace {
+
+// Code field that feeds each tap: fields 0 to 4 drive taps 2, 1, 3, 0 and 4.
+constexpr unsigned kFieldOfTap[5] = {3, 1, 0, 2, 4};
+
+// Bits 47:16 of a 64-bit product held as two words: the product shifted right by 16.
+inline QData scaledProduct(IData hi, IData lo) {
+    const int64_t p = static_cast<int64_t>((static_cast<QData>(hi) << 32) | lo);
+    return static_cast<QData>(p >> 16);
+}
+
+struct SmoothRegs {
+    CData* state;
+    CData* idle;
+    CData* mul_start;
+    IData* term1;
+    IData* term2;
+    IData* sum;
+};
+
+// One edge of a smoothing sequencer with its inputs as they stood before the edge.
+void smoothStep(const SmoothRegs& r, bool go, bool mul_done, QData scaled) {
+    *r.mul_start = 0;
+    switch (*r.state & 7) {
+    case 0:
+        if (go) {
+            *r.idle = 0;
+            *r.mul_start = 1;
+            *r.state = 1;
+        }
+        break;
+    case 1: *r.state = 2; break;
+    case 2:
+        if (mul_done) {
+            *r.term1 = static_cast<IData>(scaled);
+            *r.mul_start = 1;
+            *r.state = 3;
+        }
+        break;
+    case 3: *r.state = 4; break;
+    case 4:
+        if (mul_done) {
+            *r.term2 = static_cast<IData>(scaled);
+            *r.state = 5;
+        }
+        break;
+    case 5:
+        *r.sum = *r.term1 + *r.term2;
+        *r.idle = 1;
+        *r.state = 0;
+        break;
+    default: *r.state = 0; break;
+    }
+}
+
+}  // namespace
+
+void unit_tap_products_outputs(Core& c, int u) {
+    GnssUnitState& g = c.units[u];
+    for (int ch = 0; ch < 8; ++ch) {
+        SData codes;
+        if ((g.chan_enable >> ch) & 1) {
+            codes = static_cast<SData>(g.code_tap_word[ch] & 0x3FF);
+        } else {
+            const IData p = g.cmd_param2;
+            codes = static_cast<SData>((p & 3) | ((p >> 4) & 3) << 2 | ((p >> 8) & 3) << 4 | ((p >> 12) & 3) << 6
+                                       | ((p >> 16) & 3) << 8);
+        }
+        g.chan_tap_codes[ch] = codes;
+        for (int tap = 0; tap < 5; ++tap) {
+            const unsigned code = codes >> (2 * kFieldOfTap[tap]);
+            g.chan_tap_prod_i[ch][tap] = unit_tap_product(code, g.chan_iq_i[ch]);
+            g.chan_tap_prod_q[ch][tap] = unit_tap_product(code, g.chan_iq_q[ch]);
+        }
+    }
+    if (g.all_chan_idle) {
+        g.chan_step = g.chan_single_step;
+    } else {
+        g.chan_step = static_cast<CData>(g.chan_enable & (g.chan_sample_valid_d3 | (g.test_sample_strobe ? 0xFF : 0)));
+    }
+    g.seq_angle_post_ok = static_cast<CData>(!g.seq_angle_post_idle || g.seq_angle_result_valid);
+    g.seq_angle_delta = g.seq_angle_result - g.seq_angle_prev;
+    g.seq_mac_post_ok = static_cast<CData>(!g.seq_mac_post_idle || g.seq_mac_result_valid);
+    g.seq_mac_delta = g.seq_mac_result - g.seq_mac_prev;
+    g.seq_angle_smooth_scaled = scaledProduct(g.seq_angle_mul_prod_hi, g.seq_angle_mul_prod_lo);
+    g.seq_mac_smooth_scaled = scaledProduct(g.seq_mac_mul_prod_hi, g.seq_mac_mul_prod_lo);
+    g.seq_angle_smooth_busy = static_cast<CData>(g.seq_angle_smooth_go || !g.seq_angle_smooth_idle);
+    g.seq_mac_smooth_busy = static_cast<CData>(g.seq_mac_smooth_go || !g.seq_mac_smooth_idle);
+}
+
+namespace {
+
+void tapProducts(Vtestbench__Syms* __restrict vlSymsp, int u) {
+    Core& c = vlSymsp->core;
+    GnssUnitState& g = c.units[u];
+    // The sequencers work on the values before the edge; the commit below replaces them.
+    const bool angle_go = g.seq_angle_smooth_go, angle_done = g.seq_angle_mul_done;
+    const bool mac_go = g.seq_mac_smooth_go, mac_done = g.seq_mac_mul_done;
+
+    // Commit of the engine results and the post-processing control (no reset branch: during a
+    // reset the blocks that form the next values supply the reset values).
+    g.seq_angle_result = g.seq_angle_result_nxt;
+    g.seq_angle_chan_ref = g.seq_angle_chan_ref_nxt;
+    g.seq_angle_post_state = g.seq_angle_post_state_nxt & 7;
+    g.seq_angle_result_valid = g.seq_angle_result_valid_nxt;
+    g.seq_angle_post_arm = g.seq_angle_post_arm_nxt;
+    g.seq_angle_mul_done = g.seq_angle_mul_done_nxt;
+    g.seq_angle_smooth_go = g.seq_angle_smooth_go_nxt;
+    g.seq_mac_result = g.seq_mac_result_nxt;
+    g.seq_mac_chan_ref = g.seq_mac_chan_ref_nxt;
+    g.seq_mac_post_state = g.seq_mac_post_state_nxt & 7;
+    g.seq_mac_result_valid = g.seq_mac_result_valid_nxt;
+    g.seq_mac_post_arm = g.seq_mac_post_arm_nxt;
+    g.seq_mac_mul_done = g.seq_mac_mul_done_nxt;
+    g.seq_mac_smooth_go = g.seq_mac_smooth_go_nxt;
+
+    const SmoothRegs angle{&g.seq_angle_smooth_state, &g.seq_angle_smooth_idle, &g.seq_angle_mul_start,
+                           &g.seq_angle_smooth_term1, &g.seq_angle_smooth_term2, &g.seq_angle_smooth_sum};
+    const SmoothRegs mac{&g.seq_mac_smooth_state, &g.seq_mac_smooth_idle, &g.seq_mac_mul_start,
+                         &g.seq_mac_smooth_term1, &g.seq_mac_smooth_term2, &g.seq_mac_smooth_sum};
+    if (!c.unit_rstn[u]) {
+        g.chan_rst_sync = 0;
+        c.unit_chan_rstn[u] = 0;
+        for (const SmoothRegs* r : {&angle, &mac}) {
+            *r->state = 0;
+            *r->idle = 1;
+            *r->mul_start = 0;
+            *r->term1 = 0;
+            *r->term2 = 0;
+            *r->sum = 0;
+        }
+    } else {
+        c.unit_chan_rstn[u] = g.chan_rst_sync == 7;
+        g.chan_rst_sync = static_cast<CData>(((g.chan_rst_sync << 1) & 6) | 1);
+        smoothStep(angle, angle_go, angle_done, g.seq_angle_smooth_scaled);
+        smoothStep(mac, mac_go, mac_done, g.seq_mac_smooth_scaled);
+    }
+    unit_tap_products_outputs(c, u);
+}
+
+}  // namespace
+
+// ---- Spreading-code generator: next tap state ------------------------------------------------------
+
+void unit_code_gen_eval(Core& c, int u) {
+    GnssUnitState& g = c.units[u];
+    CData chip_nxt[5], phase_nxt[5];
+    for (int k = 0; k < 5; ++k) {
+        chip_nxt[k] = g.tap_chip[k];
+        phase_nxt[k] = g.tap_phase[k];
+    }
+    for (int ch = 0; ch < 8; ++ch) {
+        const unsigned m = 1U << ch;
+        unsigned ta = g.tap_toggle_a_reg[ch] & 0x1F;
+        unsigned tb = g.tap_toggle_b_reg[ch] & 0x1F;
+        const auto put = [&](CData* v, int k, unsigned b) {
+            v[k] = static_cast<CData>((v[k] & ~m) | ((b & 1U) << ch));
+        };
+        if (g.chan_code_state[ch] & 1) {
+            // Start pending: only the preload of tap 0 from the current code position.
+            if (g.code_preload_mask & m) {
+                unsigned chip = (g.code_word[ch] >> (g.code_bit_idx[ch] & 31)) & 1;
+                if ((g.sec_code_en & m) && !(g.sec_chip & m)) chip ^= 1;
+                put(chip_nxt, 0, chip);
+                put(phase_nxt, 0, 0);
+                ta &= ~1U;
+                tb &= ~1U;
+            }
+        } else if ((g.chan_step & m) && (g.code_run_mask & m)) {
+            for (int k = 1; k < 5; ++k) {
+                if ((g.tap_cnt_inc[k][ch] & 0xF) >= (g.tap_lim[k][ch] & 0xF)) {
+                    const unsigned ph = (g.tap_phase[k - 1] >> ch) & 1;
+                    put(chip_nxt, k, g.tap_chip[k - 1] >> ch);
+                    put(phase_nxt, k, ph);
+                    if (ph != ((g.tap_phase[k] >> ch) & 1)) {
+                        ta &= ~(1U << k);
+                        tb &= ~(1U << k);
+                    }
+                }
+            }
+            if ((g.tap_cnt_inc[0][ch] & 0xF) >= (g.tap_lim[0][ch] & 0xF)) {
+                put(phase_nxt, 0, ~(g.tap_phase[0] >> ch));
+                ta &= ~1U;
+                tb &= ~1U;
+                unsigned chip, sec;
+                if (g.code_chip_idx_inc[ch] == g.code_len[ch]) {  // code epoch
+                    chip = (g.code_bit_idx_inc[ch] & 31) ? g.code_word_next[ch] & 1 : g.code_word[ch] & 1;
+                    sec = (g.sec_chip_next >> ch) & 1;
+                } else {
+                    chip = (g.code_word[ch] >> (g.code_bit_idx_inc[ch] & 31)) & 1;
+                    sec = (g.sec_chip >> ch) & 1;
+                }
+                if ((g.sec_code_en & m) && !sec) chip ^= 1;
+                put(chip_nxt, 0, chip);
+            }
+            if (g.toggle_a_en & m) {
+                for (int k = 0; k < 5; ++k)
+                    if ((g.toggle_a_cnt_inc[k][ch] & 0xF) >= (g.toggle_a_lim[ch] & 0xF)) ta ^= 1U << k;
+            }
+            if (g.toggle_b_en & m) {
+                for (int k = 0; k < 5; ++k)
+                    if ((g.toggle_b_cnt_inc[k][ch] & 0xF) >= (g.toggle_b_lim[ch] & 0xF)) tb ^= 1U << k;
+            }
+        }
+        g.tap_toggle_a[ch] = static_cast<CData>(ta);
+        g.tap_toggle_b[ch] = static_cast<CData>(tb);
+    }
+    for (int k = 0; k < 5; ++k) {
+        g.tap_chip_nxt[k] = chip_nxt[k];
+        g.tap_phase_nxt[k] = phase_nxt[k];
+    }
+}
+
+namespace {
+
+void cmdLatch(Vtestbench__Syms* __restrict vlSymsp, int k) { unit_cmd_latch_eval(vlSymsp->core, k); }
+void unitResets(Vtestbench__Syms* __restrict vlSymsp, int k) { unit_resets_eval(vlSymsp->core, k); }
+void codeGen(Vtestbench__Syms* __restrict vlSymsp, int u) { unit_code_gen_eval(vlSymsp->core, u); }
+
+}  // namespace
+
+VT_CORE_PER_HART(_sequent__core__hart, _unit_cmd_latch, cmdLatch)
+VT_CORE_PER_HART(_sequent__core__hart, _unit_resets, unitResets)
+VT_CORE_PER_UNIT(_sequent__core__unit, _chan_ready_mask, chanReadyMask)
+VT_CORE_PER_UNIT(_multiclk__core__unit, _chan_mask_merge, chanMaskMerge)
+VT_CORE_PER_UNIT(_multiclk__core__unit, _sample_select, sampleSelect)
+VT_CORE_PER_UNIT(_sequent__core__unit, _tap_products, tapProducts)
+VT_CORE_PER_UNIT(_sequent__core__unit, _code_gen, codeGen)

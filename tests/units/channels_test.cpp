@@ -1,0 +1,380 @@
+// The dump result queue, the timed channel start and stop, the tap products, the automatic scan
+// order, the post-processing multiply, the smoothing sequencer and the code generator.
+#include "fixture.h"
+#include "gnss/unit_blocks.h"
+
+namespace {
+
+// Ten distinct dumps of a channel: I of tap k = 0x100 + k, Q of tap k = 0x200 + k; Q4 negative.
+void fillDumps(GnssUnitState& g, int ch) {
+    for (int k = 0; k < 5; ++k) {
+        g.dump_i[k][ch] = 0x100 + k;
+        g.dump_q[k][ch] = 0x200 + k;
+    }
+    g.dump_q[4][ch] = 0x800069;
+    g.lock_pess_vec = static_cast<CData>(1U << ch);
+    g.acc_ovf_vec = static_cast<CData>(1U << ch);
+}
+
+TEST_F(Units, DumpQueueHandsOutStatusThenTheTenDumpsPromptTapFirst) {
+    fillDumps(unit(2), 0);
+    EXPECT_EQ(command(2, 0x084), 0x5u);  // status: pessimistic lock and overflow
+    const IData expected[10] = {0x102, 0x202, 0x101, 0x201, 0x103, 0x203, 0x100, 0x200, 0x104, 0xFF800069};
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(command(2, 0x084), expected[i]) << "pop " << i;
+    EXPECT_EQ(unit(2).result_fifo_active, 0);
+    EXPECT_EQ(command(2, 0x084), 0x5u);  // the eleventh read starts a new readout
+}
+
+TEST_F(Units, PostIncrementedFirstReadLoadsTheQueueFromTheNextChannel) {
+    fillDumps(unit(3), 6);
+    unit(3).lock_opt_vec = 0x20;
+    command(3, 0x089, 5);
+    edge();
+    EXPECT_EQ(command(3, 0x284), 0x2u);  // channel 5's status bits
+    EXPECT_EQ(unit(3).chan_idx, 6);
+    EXPECT_EQ(command(3, 0x284), 0x102u);  // channel 6's prompt I
+    EXPECT_EQ(unit(3).chan_idx, 7);
+}
+
+TEST_F(Units, APopRightAfterTheFirstReadReturnsTheStaleQueue) {
+    fillDumps(unit(4), 0);
+    present(4, 0x084);
+    edge();  // latched
+    edge();  // first read
+    EXPECT_EQ(c.unit_result[4], 0x5u);
+    edge();  // the pop in the load edge returns the old entry 0
+    EXPECT_EQ(c.unit_result[4], 0u);
+    withdraw(4);
+    edge();  // a third read in a row: the loaded entries 0 to 8 were lost
+    EXPECT_EQ(c.unit_result[4], 0u);
+}
+
+TEST_F(Units, ZeroEightNineEndsAReadoutAtOnce) {
+    fillDumps(unit(0), 0);
+    command(0, 0x084);
+    for (int i = 0; i < 3; ++i) command(0, 0x084);
+    command(0, 0x089, 0);
+    EXPECT_EQ(command(0, 0x084), 0x5u);
+    EXPECT_EQ(command(0, 0x084), 0x102u);
+}
+
+TEST_F(Units, TimedStartAndStopFireOnlyWhenTheTimeEqualsTheArmedTime) {
+    const int u = 5;  // hart 2, side b: its own stream word
+    auto time = [&](QData t) { c.unit_stream_word[2][1] = t; };
+    time(0x0FFFFFFFF00000F0ULL);  // bits 63:24 never count
+    command(u, 0x089, 2);
+    edge();
+    command(u, 0x012, 0x04, 0x100);  // start channel 2 at 0x100
+    command(u, 0x012, 0x00, 0x200);  // stop channel 2 at 0x200
+    EXPECT_EQ(unit(u).chan_start_armed, 0x04);
+    EXPECT_EQ(unit(u).chan_stop_armed, 0x04);
+    time(0xFF);
+    edge();
+    EXPECT_EQ(unit(u).chan_enable, 0);
+    time(0x100);  // the hart's stream registers take the time at this edge
+    edge();
+    EXPECT_EQ(unit(u).chan_enable, 0);  // equal during this clock: the channel runs from the next edge
+    EXPECT_EQ(unit(u).chan_enable_next, 0x04);
+    edge();
+    EXPECT_EQ(unit(u).chan_enable, 0x04);
+    EXPECT_EQ(unit(u).chan_start_armed, 0);
+    EXPECT_EQ(unit(u).chan_start_time[2], 0u);
+    EXPECT_EQ(unit(u).all_chan_idle, 0);
+    time(0x201);  // the stop time passed without an equal compare: it never fires
+    edges(3);
+    EXPECT_EQ(unit(u).chan_enable, 0x04);
+    EXPECT_EQ(unit(u).chan_stop_armed, 0x04);
+    // The other side's stream word does not count for this unit.
+    c.unit_stream_word[2][0] = 0x200;
+    edge();
+    EXPECT_EQ(unit(u).chan_enable, 0x04);
+    time(0x200);
+    edges(2);
+    EXPECT_EQ(unit(u).chan_enable, 0);
+    EXPECT_EQ(unit(u).all_chan_idle, 1);
+}
+
+TEST_F(Units, StartAndStopAtTheSameTimeLeaveTheChannelStopped) {
+    const int u = 0;
+    c.unit_stream_word[0][0] = 0x50;
+    command(u, 0x012, 0x01, 0x60);
+    command(u, 0x012, 0x00, 0x60);
+    c.unit_stream_word[0][0] = 0x60;
+    edges(2);
+    EXPECT_EQ(unit(u).chan_enable, 0);
+    EXPECT_EQ(unit(u).chan_start_armed | unit(u).chan_stop_armed, 0);
+}
+
+TEST_F(Units, TapProductsOfAStoppedChannelComeFromTheOperandRegisters) {
+    // Operand 1 bits 5:0 = 5 (I), bits 21:16 = 0 (Q); operand 2 holds codes 1, 3, 0, 2, 1.
+    command(1, 0x003, 5, 0x12031);
+    const GnssUnitState& g = unit(1);
+    EXPECT_EQ(g.chan_tap_codes[3], 0x18D);
+    const CData expected_i[5] = {0, 59, 5, 0, 5};  // code fields 0..4 feed taps 2, 1, 3, 0, 4
+    for (int tap = 0; tap < 5; ++tap) {
+        EXPECT_EQ(g.chan_tap_prod_i[3][tap], expected_i[tap]) << tap;
+        EXPECT_EQ(g.chan_tap_prod_q[3][tap], 0) << tap;
+    }
+}
+
+TEST_F(Units, TapProductsOfARunningChannelUseItsCodeWordAndWipedSamples) {
+    GnssUnitState& g = unit(6);
+    command(6, 0x012, 0x01);  // channel 0 runs
+    g.code_tap_word[0] = 0x0C0;  // field 3 = -1: tap 0 only
+    g.chan_wipe_i[0] = 0x20;    // -32 negates to itself
+    g.chan_wipe_q[0] = 0x07;
+    edge();
+    const CData expected_i[5] = {0x20, 0, 0, 0, 0};
+    const CData expected_q[5] = {0x39, 0, 0, 0, 0};
+    for (int tap = 0; tap < 5; ++tap) {
+        EXPECT_EQ(g.chan_tap_prod_i[0][tap], expected_i[tap]) << tap;
+        EXPECT_EQ(g.chan_tap_prod_q[0][tap], expected_q[tap]) << tap;
+    }
+}
+
+TEST_F(Units, SampleValidBitsStepRunningChannelsThreeClocksLater) {
+    GnssUnitState& g = unit(2);  // hart 1, side a
+    command(2, 0x014, 0x00000002);  // channel 0 from stream 4, the others from stream 8
+    command(2, 0x012, 0x03);
+    c.unit_sample_in[1][6] = 0x5A;   // stream 4, side a
+    c.unit_sample_valid[1][3] = 2;   // valid for side b only
+    edge();
+    EXPECT_EQ(g.chan_sample[0], 0x5A);
+    EXPECT_EQ(g.chan_sample_valid, 0);
+    c.unit_sample_valid[1][3] = 1;
+    edge();
+    EXPECT_EQ(g.chan_sample_valid, 0x01);
+    c.unit_sample_valid[1][3] = 0;
+    edges(3);
+    EXPECT_EQ(g.chan_step, 0x01);
+    EXPECT_EQ(g.chan_sample_i[0], 0xA);
+    EXPECT_EQ(g.chan_sample_q[0], 0x5);
+    EXPECT_EQ(g.chan_step_mask, 0x01);
+    edge();
+    EXPECT_EQ(g.chan_step, 0);
+}
+
+TEST_F(Units, ChannelResetRisesOnTheFourthClockAfterTheUnitReset) {
+    edges(4);
+    c.ise_unit_en[3] = 1;  // unit 7 back into reset
+    edge();
+    EXPECT_EQ(c.unit_rstn[7], 0);
+    edge();
+    EXPECT_EQ(c.unit_chan_rstn[7], 0);
+    EXPECT_EQ(c.unit_chan_rstn[6], 1);
+    c.ise_unit_en[3] = 3;
+    edge();  // the unit reset rises at the end of this edge
+    for (int i = 0; i < 3; ++i) {
+        edge();
+        EXPECT_EQ(c.unit_chan_rstn[7], 0) << i;
+    }
+    edge();
+    EXPECT_EQ(c.unit_chan_rstn[7], 1);
+}
+
+// Angle scan of a single channel: a dump event of channel 2 is found by the pointer, which steps
+// from channel 0, and starts the angle engine on channel 2's prompt dumps.
+TEST_F(Units, SideAScanStepsThePointerToThePendingChannel) {
+    GnssUnitState& g = unit(0);
+    command(0, 0x013, 0x04);
+    command(0, 0x012, 0x04);  // channel 2 runs
+    g.seq_dump_i[2][2] = 0x123456;
+    g.seq_dump_q[2][2] = 0xFEDCBA;
+    // One epoch event of channel 2: it steps (test sample) on the last chip of its code.
+    g.code_run_mask = 0x04;
+    g.epoch_evt_en = 0x04;
+    command(0, 0x002);  // the test sample steps every running channel once
+    edge();             // the ready mask sees the step
+    g.code_run_mask = 0;
+    EXPECT_EQ(g.chan_ready_evt, 0x04);
+    edge();
+    EXPECT_EQ(g.seq_a_pending, 0x04);
+    EXPECT_EQ(g.seq_a_auto_chan, 0);
+    edge();
+    EXPECT_EQ(g.seq_a_auto_chan, 1);
+    edge();
+    EXPECT_EQ(g.seq_a_auto_chan, 2);
+    EXPECT_EQ(g.seq_a_scan_state, 0);
+    edge();
+    EXPECT_EQ(g.seq_a_scan_state, 1);
+    EXPECT_EQ(g.seq_a_pending, 0);
+    EXPECT_EQ(g.seq_angle_go_100, 1);
+    EXPECT_EQ(g.seq_angle_auto_in0, 0x123456u);
+    EXPECT_EQ(g.seq_angle_auto_in1, 0xFEDCBAu);
+    edge();
+    EXPECT_EQ(g.seq_angle_go_100, 0);
+}
+
+TEST_F(Units, EventsOfAPairsSecondChannelAreConsumedWithoutARun) {
+    GnssUnitState& g = unit(3);
+    command(3, 0x019, 0x10);  // channels 4, 5 a pair
+    command(3, 0x013, 0x20);  // only channel 5 in the mask
+    g.seq_a_pending = 0x20;
+    g.seq_a_auto_chan = 5;
+    edge();
+    EXPECT_EQ(g.seq_a_pending, 0);
+    EXPECT_EQ(g.seq_a_auto_chan, 6);
+    EXPECT_EQ(g.seq_a_scan_state, 0);
+    EXPECT_EQ(g.seq_a_auto_angle_go, 0);
+}
+
+// The 32 x 32-bit multiply of the post-processing, in 16-bit halves over five edges.
+TEST_F(Units, PostProcessingMultiplyIsExactForExtremeOperands) {
+    struct Case {
+        QData a, b;
+        IData hi, lo;
+    };
+    const Case cases[] = {
+        {0x180000000ULL, 0x180000000ULL, 0x40000000, 0},        // -2^31 squared
+        {0x1FFFFFFFFULL, 0x1ULL, 0xFFFFFFFF, 0xFFFFFFFF},        // -1 x 1
+        {0x07FFFFFFFULL, 0x000010000ULL, 0x00007FFF, 0xFFFF0000},  // bits 47:16 = 0x7fffffff
+        {0x012345678ULL, 0x1FEDCBA98ULL, 0xFFEB4992, 0x35068740},
+    };
+    GnssUnitState& g = unit(4);
+    for (const Case& k : cases) {
+        g.seq_angle_mul32_in_a = k.a;
+        g.seq_angle_mul32_in_b = k.b;
+        g.seq_angle_post_strobe = 1;
+        edge();
+        EXPECT_EQ(g.seq_angle_post_arm, 0);
+        edges(5);
+        EXPECT_EQ(g.seq_angle_post_arm, 1);
+        EXPECT_EQ(g.seq_angle_mul32_hi, k.hi) << std::hex << k.a << " x " << k.b;
+        EXPECT_EQ(g.seq_angle_mul32_lo, k.lo) << std::hex << k.a << " x " << k.b;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The smoothing sequencer with the arithmetic block's multiplier played by hand: each product is
+// bits 47:16 of the 64-bit product register, floored, and the blend is their wrapping sum.
+TEST_F(Units, SmoothingSequencerAddsTheTwoScaledProducts) {
+    GnssUnitState& g = unit(3);
+    auto multiply = [&](QData product) {
+        g.seq_angle_mul_done_nxt = 0;  // the multiplier takes the start
+        edges(2);
+        g.seq_angle_mul_prod_hi = static_cast<IData>(product >> 32);
+        g.seq_angle_mul_prod_lo = static_cast<IData>(product);
+        g.seq_angle_mul_done_nxt = 1;
+        edge();
+    };
+    g.seq_angle_mul_done_nxt = 1;
+    edge();
+    g.seq_angle_smooth_go = 1;
+    edge();
+    EXPECT_EQ(g.seq_angle_smooth_idle, 0);
+    EXPECT_EQ(g.seq_angle_mul_start, 1);
+    multiply(static_cast<QData>(-0x8000LL));  // new value -1 times weight 0x8000
+    edge();
+    EXPECT_EQ(g.seq_angle_smooth_term1, 0xFFFFFFFFu);  // floor of -0.5
+    EXPECT_EQ(g.seq_angle_mul_start, 1);
+    multiply(static_cast<QData>(0x7FFFFFFFLL) << 16);  // old value 0x7fffffff times 0x10000
+    edge();
+    EXPECT_EQ(g.seq_angle_smooth_state, 5);
+    EXPECT_EQ(g.seq_angle_smooth_idle, 0);
+    edge();
+    EXPECT_EQ(g.seq_angle_smooth_idle, 1);
+    EXPECT_EQ(g.seq_angle_smooth_sum, 0x7FFFFFFEu);
+}
+
+}  // namespace
+
+
+namespace {
+
+// The code generator's next tap state for channel 3 on a running step, every tap counter at its
+// threshold: the worked case of a chip moving down the delay line.
+TEST_F(Units, CodeGeneratorMovesChipsDownTheTapsAndClearsTogglesOfNewChips) {
+    GnssUnitState& g = unit(0);
+    const int ch = 3;
+    const unsigned m = 1U << ch;
+    const unsigned phase[5] = {1, 1, 0, 0, 0}, chip[5] = {1, 0, 1, 0, 1};
+    for (int k = 0; k < 5; ++k) {
+        g.tap_phase[k] = static_cast<CData>(phase[k] << ch);
+        g.tap_chip[k] = static_cast<CData>((chip[k] << ch) | 0x01);  // channel 0 keeps its own
+        g.tap_cnt_inc[k][ch] = 1;
+        g.tap_lim[k][ch] = 1;
+    }
+    g.tap_toggle_a_reg[ch] = g.tap_toggle_b_reg[ch] = 0x1F;
+    g.toggle_a_en = static_cast<CData>(m);
+    g.toggle_a_lim[ch] = 15;  // out of reach
+    g.code_word[ch] = 1U << 5;
+    g.code_bit_idx_inc[ch] = 5;
+    g.code_chip_idx_inc[ch] = 1;
+    g.code_len[ch] = 10;
+    g.code_run_mask = static_cast<CData>(m);
+    g.chan_step = static_cast<CData>(m | 0x01);  // channel 0 steps but its code does not run
+    unit_code_gen_eval(c, 0);
+    const unsigned chip_nxt[5] = {1, 1, 0, 1, 0}, phase_nxt[5] = {0, 1, 1, 0, 0};
+    for (int k = 0; k < 5; ++k) {
+        EXPECT_EQ((g.tap_chip_nxt[k] >> ch) & 1, chip_nxt[k]) << "tap " << k;
+        EXPECT_EQ((g.tap_phase_nxt[k] >> ch) & 1, phase_nxt[k]) << "tap " << k;
+        EXPECT_EQ(g.tap_chip_nxt[k] & 1, 1) << "channel 0, tap " << k;
+    }
+    EXPECT_EQ(g.tap_toggle_a[ch], 0x1A);
+    EXPECT_EQ(g.tap_toggle_b[ch], 0x1A);
+
+    // At the code epoch the chip is bit 0 of the current word when the bit position wraps to 0,
+    // inverted by a secondary chip of 0; a reached toggle threshold inverts the cleared bit to 1.
+    g.code_chip_idx_inc[ch] = 10;
+    g.code_bit_idx_inc[ch] = 0;
+    g.code_word[ch] = 1;
+    g.code_word_next[ch] = 0;
+    g.sec_code_en = static_cast<CData>(m);
+    g.sec_chip_next = 0;
+    g.sec_chip = static_cast<CData>(m);
+    g.toggle_a_lim[ch] = 0;
+    unit_code_gen_eval(c, 0);
+    EXPECT_EQ((g.tap_chip_nxt[0] >> ch) & 1, 0u);
+    EXPECT_EQ(g.tap_toggle_a[ch], 0x05);  // 0x1A inverted: the bits cleared by new chips end at 1
+}
+
+}  // namespace
+
+namespace {
+
+// A group of four run by its leader: the member runs 4, 5, 6, 7 in turn (the post-processing's
+// done pulses and scaled values played by hand), the group adder's sum as the word engine's
+// operand, and the word result plus channel 7's base rate written to all four channels.
+TEST_F(Units, GroupOfFourRunsEachMemberAndWritesTheRateOfTheWholeGroup) {
+    GnssUnitState& g = unit(6);
+    command(6, 0x089, 7);
+    edge();
+    command(6, 0x087, 0x1000);  // channel 7's base rate
+    command(6, 0x019, 0xF0);    // channels 4 to 7 a group of four
+    command(6, 0x013, 0x10);    // channel 4 in the side-A mask
+    g.seq_a_pending = 0x10;
+    g.seq_a_auto_chan = 4;
+    edge();
+    EXPECT_EQ(g.seq_a_scan_state, 1);
+    EXPECT_EQ(g.seq_angle_go_100, 1);
+    const IData scaled[4] = {10, 20, 30, 40};
+    for (int i = 0; i < 4; ++i) {
+        g.seq_angle_scaled = scaled[i];
+        g.seq_angle_post_done = 1;
+        edge();
+        EXPECT_EQ(g.seq_a_auto_chan, i < 3 ? 5 + i : 7) << i;
+        EXPECT_EQ(g.seq_angle_go_100, i < 3 ? 1 : 0) << i;
+    }
+    EXPECT_EQ(g.seq_a_scan_state, 5);
+    edges(5);  // the adder: 10 + 20 + 30 + 40
+    EXPECT_EQ(g.seq_a_scan_state, 6);
+    EXPECT_EQ(g.seq_wa_auto_opnd, 100u);
+    EXPECT_EQ(g.seq_wa_start, 1);
+    g.seq_wa_done_nxt = 1;
+    g.seq_wa_result_nxt = 7;
+    edge();
+    g.seq_wa_done_nxt = 0;
+    edge();
+    EXPECT_EQ(g.chan_wa_result[7], 7u);
+    EXPECT_EQ(g.seq_a_scan_state, 8);
+    edge();
+    for (int ch = 4; ch < 8; ++ch) EXPECT_EQ(g.chan_carrier_rate[ch], 0x1007u) << ch;
+    EXPECT_EQ(g.chan_carrier_rate[3], 0u);
+    EXPECT_EQ(g.seq_a_scan_state, 0);
+    EXPECT_TRUE(ready(6));  // the scans never touch the ready flag
+}
+
+}  // namespace

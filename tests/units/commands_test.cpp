@@ -1,0 +1,293 @@
+// The command and register block, command class by command class: one table of cases, each
+// run on its own unit through the one design (the rows cycle over the eight units).
+#include <functional>
+#include <vector>
+
+#include "fixture.h"
+
+namespace {
+
+struct Cmd {
+    unsigned word;
+    IData op1 = 0;
+    IData op2 = 0;
+};
+
+struct Case {
+    const char* what;
+    std::function<void(GnssUnitState&)> setup;  // published values of the unit's neighbours
+    std::vector<Cmd> cmds;                      // executed one after the other
+    IData result;                               // unit_result after the last command
+    std::function<void(const GnssUnitState&)> check;
+};
+
+void none(GnssUnitState&) {}
+void nothing(const GnssUnitState&) {}
+
+const Case kCases[] = {
+    // Read class.
+    {"0x081 after reset: bit 25 always set", none, {{0x081}}, 0x02000000, nothing},
+    {"0x001 then 0x081", none, {{0x001, 0xFF}, {0x081}}, 0x02000001, nothing},
+    {"0x091 after reset: the auxiliary byte resets to 0xff", none, {{0x091}}, 0x00FF0000, nothing},
+    {"0x286 at index 7 returns 7 and wraps the index", none, {{0x089, 7}, {0x286}}, 7,
+     [](const GnssUnitState& g) { EXPECT_EQ(g.chan_idx, 0); }},
+    {"0x201 does not move the index", none, {{0x201, 1}}, 0, [](const GnssUnitState& g) { EXPECT_EQ(g.chan_idx, 0); }},
+    {"0x083 returns the wiped Q and I sign-extended and loads the test sample",
+     [](GnssUnitState& g) { g.chan_wipe_i[0] = 0x26; g.chan_wipe_q[0] = 0x23; },
+     {{0x083, 0x000B0007}}, 0xFFE3FFE6,
+     [](const GnssUnitState& g) { EXPECT_EQ(g.test_sample, 0xB7); }},
+    {"0x08a: tap codes sign-extended, epoch bits once",
+     [](GnssUnitState& g) { g.code_tap_word[0] = 0x2CE; g.epoch_evt = 1; g.epoch_latch = 1; },
+     {{0x08a}}, 0xC00EF0FE, nothing},
+    {"0x08a a second time: the epoch bits were seen",
+     [](GnssUnitState& g) { g.code_tap_word[0] = 0x2CE; g.epoch_evt = 1; g.epoch_latch = 1; },
+     {{0x08a}, {0x08a}}, 0x000EF0FE, nothing},
+    {"0x08c four words, the last the cycle count sign-extended from 28 bits",
+     [](GnssUnitState& g) { g.chan_carrier_cycles[0] = 0xC000005; },
+     {{0x08c, 3}, {0x08c}, {0x08c}, {0x08c}}, 0xFC000005,
+     [](const GnssUnitState& g) {
+         EXPECT_EQ(g.rd_chan_mask, 0x08);
+         EXPECT_EQ(g.rd_seq_idx, 0);
+     }},
+    {"0x08e: streams 1, 4, 2, 3 of the unit's side", none, {{0x08e}}, 0, nothing},  // bytes set per unit below
+    {"0x08b outside the side-B mask writes the parameter word and returns the snapshot",
+     [](GnssUnitState& g) { g.chan_word_8b[0] = 0x1234; },
+     {{0x08b, 0xCAFE}}, 0x1234,
+     [](const GnssUnitState& g) {
+         EXPECT_EQ(g.chan_param_word[0], 0xCAFEu);
+         EXPECT_EQ(g.chan_seq_param[0], 0xCAFEu);
+     }},
+    {"0x08b on a channel of the side-B mask: the write half is refused",
+     none, {{0x013, 0x00010000}, {0x08b, 0xCAFE}}, 0,
+     [](const GnssUnitState& g) { EXPECT_EQ(g.chan_param_word[0], 0u); }},
+    {"0x087 then 0x082: the rate takes the write, then base plus adjustment", none,
+     {{0x087, 0x5000}, {0x082, 0x10}}, 0,
+     [](const GnssUnitState& g) {
+         EXPECT_EQ(g.chan_carrier_rate_base[0], 0x5000u);
+         EXPECT_EQ(g.chan_carrier_rate[0], 0x5010u);
+     }},
+    {"0x082 on a channel of the side-A mask changes no rate", none,
+     {{0x087, 0x5000}, {0x013, 0x01}, {0x082, 0x10}}, 0,
+     [](const GnssUnitState& g) { EXPECT_EQ(g.chan_carrier_rate[0], 0x5000u); }},
+    // Write and start class.
+    {"0x012 immediate: enables and mode mask at once", none, {{0x089, 5}, {0x012, 0x00A500C3}, {0x085}},
+     0x00A500C3, [](const GnssUnitState& g) { EXPECT_EQ(g.all_chan_idle, 0); }},
+    {"0x012 immediate with no channel: all idle", none, {{0x012, 0x00A50000}, {0x085}}, 0x00A50000,
+     [](const GnssUnitState& g) { EXPECT_EQ(g.all_chan_idle, 1); }},
+    {"0x012 with op2 bits 23:0 zero but not op2: arms time 0", none, {{0x089, 5}, {0x012, 0x21, 0xFF000000}}, 0,
+     [](const GnssUnitState& g) {  // the time word reads 0: the start fired, channel 0 untouched
+         EXPECT_EQ(g.chan_start_armed, 0);
+         EXPECT_EQ(g.chan_enable, 0x20);
+     }},
+    {"0x013: masks and software modes", none, {{0x013, 0x00400002}, {0x088}}, 0x00400002,
+     [](const GnssUnitState& g) {
+         EXPECT_EQ(g.seq_a_sw_mode, 0);
+         EXPECT_EQ(g.seq_b_sw_mode, 0);
+     }},
+    {"0x014: stream selects from op1 nibbles", none, {{0x014, 0x87654321, 0xDEAD}, {0x08d}}, 0x87654321,
+     [](const GnssUnitState& g) {
+         EXPECT_EQ(g.chan_src_sel[0], 1);
+         EXPECT_EQ(g.chan_src_sel[7], 8);
+         EXPECT_EQ(g.reg64_val, 0x0000DEAD87654321ULL);
+     }},
+    {"0x019 cfg 0xf1: a pair and a group of four", none, {{0x019, 0xF1}}, 0,
+     [](const GnssUnitState& g) {
+         const CData expected[8] = {1, 1, 0, 0, 2, 2, 2, 2};
+         for (int ch = 0; ch < 8; ++ch) EXPECT_EQ(g.chan_group_mode[ch], expected[ch]) << ch;
+     }},
+    {"0x019 cfg 0x03 makes no pair", none, {{0x019, 0x03}}, 0,
+     [](const GnssUnitState& g) { EXPECT_EQ(g.chan_group_mode[0], 0); }},
+    {"0x00c with op2 0x35: scale shift 5, loop mode 3", none, {{0x00c, 0, 0x35}}, 0,
+     [](const GnssUnitState& g) {
+         EXPECT_EQ(g.chan_scale_shift[0], 5);
+         EXPECT_EQ(g.chan_loop_mode[0], 3);
+         EXPECT_EQ(g.chan_code_class[0], 2);
+     }},
+    {"0x00c with op2 0x80: no channel setup", none, {{0x00c, 0, 0x80}}, 0,
+     [](const GnssUnitState& g) {
+         EXPECT_EQ(g.chan_scale_shift[0], 10);
+         EXPECT_EQ(g.chan_loop_mode[0], 1);
+     }},
+    {"0x011 never sets a channel up", none, {{0x011, 0, 0x35}}, 0,
+     [](const GnssUnitState& g) { EXPECT_EQ(g.chan_scale_shift[0], 10); }},
+    {"0x01d with op1 0x100 clears the auxiliary enable", none, {{0x01d, 1}, {0x01d, 0x100}}, 0,
+     [](const GnssUnitState& g) { EXPECT_EQ(g.chan_aux_enable[0], 0); }},
+    {"0x01d with op1 1 sets it, 0x009 clears it", none, {{0x01d, 1}, {0x009}}, 0,
+     [](const GnssUnitState& g) { EXPECT_EQ(g.chan_aux_enable_mask, 0); }},
+    {"0x005: software operands without sign extension", none, {{0x005, 0x123456, 0xFF800000}}, 0,
+     [](const GnssUnitState& g) {
+         EXPECT_EQ(g.seq_mac_sw_in0, 0x123456u);
+         EXPECT_EQ(g.seq_mac_sw_in1, 0x800000u);
+     }},
+    {"0x006 clears operand 1 and moves op1, op2 to operands 2, 3", none, {{0x006, 7, 9}}, 0,
+     [](const GnssUnitState& g) {
+         EXPECT_EQ(g.cmd_param1, 0u);
+         EXPECT_EQ(g.cmd_param2, 7u);
+         EXPECT_EQ(g.cmd_param3, 9u);
+     }},
+    {"0x018 then 0x017: the factor lands with op1 of the 0x018", none, {{0x089, 3}, {0x018, 0x77}, {0x017, 0x55}},
+     0, [](const GnssUnitState& g) { EXPECT_EQ(g.chan_wb_factor[3], 0x77u); }},
+    {"0x01a: stored weight and reference of the channel", none, {{0x089, 2}, {0x01a, 0x8000, 0x10000}}, 0,
+     [](const GnssUnitState& g) {
+         EXPECT_EQ(g.chan_angle_weight[2], 0x8000u);
+         EXPECT_EQ(g.chan_angle_ref[2], 0x10000u);
+     }},
+    // Sequencer class.
+    {"0x106 with side A automatic returns the channel's carrier rate at once", none,
+     {{0x089, 3}, {0x087, 0xABCD}, {0x013, 0x08}, {0x306}}, 0xABCD,
+     [](const GnssUnitState& g) {
+         EXPECT_EQ(g.chan_idx, 3);  // no completion, so no post-increment
+         EXPECT_EQ(g.unit_ready_reg, 1);
+     }},
+    {"0x108 with side B automatic returns the code NCO increment",
+     [](GnssUnitState& g) { g.code_nco_incr_rd[0] = 0x4242; },
+     {{0x013, 0x00010000}, {0x108}}, 0x4242, nothing},
+    {"0x100 with side A automatic only loads the operands", none, {{0x013, 0x01}, {0x100, 5, 6}}, 0,
+     [](const GnssUnitState& g) {
+         EXPECT_EQ(g.cmd_param1, 5u);
+         EXPECT_EQ(g.cmd_param2, 6u);
+         EXPECT_EQ(g.unit_ready_reg, 1);
+     }},
+};
+
+TEST_F(Units, EveryCommandClassThroughTheOneDesign) {
+    int n = 0;
+    for (const Case& k : kCases) {
+        SCOPED_TRACE(k.what);
+        const int u = n++ % 8;
+        c.unit_sample_in[u / 2][0 + u % 2] = 0x11;
+        c.unit_sample_in[u / 2][2 + u % 2] = 0x22;
+        c.unit_sample_in[u / 2][4 + u % 2] = 0x33;
+        c.unit_sample_in[u / 2][6 + u % 2] = 0x44;
+        c.unit_sample_in[u / 2][1 - u % 2] = 0x99;  // the sibling's byte of stream 1
+        k.setup(unit(u));
+        IData result = 0;
+        for (const Cmd& cmd : k.cmds) result = command(u, cmd.word, cmd.op1, cmd.op2);
+        edge();  // second steps of two-step commands
+        if (k.cmds.back().word == 0x08e) {
+            EXPECT_EQ(result, 0x33224411u);
+        } else {
+            EXPECT_EQ(result, k.result);
+        }
+        k.check(unit(u));
+        // Back to the reset state for the unit's next row.
+        c.ise_unit_en[u / 2] = static_cast<CData>(c.ise_unit_en[u / 2] & ~(1U << (u % 2)));
+        edge();
+        unit(u) = GnssUnitState{};
+        edge();
+        c.ise_unit_en[u / 2] = 3;
+        edge();
+    }
+}
+
+TEST_F(Units, ReadyAndResultOfOneUnitLeaveTheSiblingsBitAlone) {
+    // A waiting memory read on unit 5 (hart 2, side b) clears bit 1 only.
+    present(5, 0x302, 0x01A);
+    edge();
+    withdraw(5);
+    unit(5).mem_rdata = 0x0BADF00D;  // what the unit memory publishes for the read
+    for (int i = 0; i < 4; ++i) {
+        edge();
+        EXPECT_EQ(c.unit_cmd_ready[2], 1) << "edge " << i;  // unit 4's bit stays 1
+    }
+    edge();  // the fourth edge after the command edge
+    EXPECT_EQ(c.unit_cmd_ready[2], 3);
+    EXPECT_EQ(c.unit_result[5], 0x0BADF00Du);
+    EXPECT_EQ(unit(5).chan_idx, 0);  // the memory read's completion never post-increments
+    EXPECT_EQ(c.unit_result[4], 0u);
+    EXPECT_EQ(unit(5).mem_rd_addr, 0x01A);
+}
+
+TEST_F(Units, OnlyTheUnitWhoseValidBitIsSetExecutes) {
+    present(6, 0x001, 1);
+    present(7, 0x086);
+    edge();
+    withdraw(6);
+    withdraw(7);
+    EXPECT_EQ(c.unit_cmd_valid[3], 3);
+    edge();
+    EXPECT_EQ(unit(6).status_bit0, 1);
+    EXPECT_EQ(unit(7).status_bit0, 0);
+    // Held for three clocks, a start command raises its strobe three times.
+    present(0, 0x007);
+    edge();
+    for (int i = 0; i < 3; ++i) {
+        edge();
+        EXPECT_EQ(unit(0).cmd_op_07, 1) << i;
+        if (i == 1) withdraw(0);
+    }
+    edge();
+    EXPECT_EQ(unit(0).cmd_op_07, 0);
+}
+
+TEST_F(Units, IndexLoadWinsOverThePostIncrementOfTheSameEdge) {
+    command(1, 0x089, 7);
+    edge();
+    present(1, 0x289, 3);  // post-increment now, load at the next edge
+    edge();
+    present(1, 0x286);
+    edge();
+    EXPECT_EQ(unit(1).chan_idx, 0);
+    edge();  // 0x286 at the load edge returns 0
+    EXPECT_EQ(c.unit_result[1], 0u);
+    EXPECT_EQ(unit(1).chan_idx, 3);
+    withdraw(1);
+    edge();  // the 0x286 presented once more returns 3
+    EXPECT_EQ(c.unit_result[1], 3u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Units, SoftwareRunHoldsReadyLowUntilItsDonePulse) {
+    GnssUnitState& g = unit(2);
+    present(2, 0x301, 1, 0);  // angle run, variant, with post-increment
+    edge();
+    withdraw(2);
+    edge();
+    EXPECT_FALSE(ready(2));
+    EXPECT_EQ(g.seq_angle_go_100, 1);
+    EXPECT_EQ(g.seq_angle_go_101, 1);
+    EXPECT_EQ(g.cmd_param1, 1u);
+    edge();
+    EXPECT_EQ(g.seq_angle_go_100, 0);
+    // The engine finishes: its done pulse and result as next values at one edge ...
+    g.seq_angle_done_nxt = 1;
+    g.seq_angle_result_nxt = 0x2D000000;
+    edge();
+    g.seq_angle_done_nxt = 0;
+    EXPECT_FALSE(ready(2));
+    // ... complete the command at the edge after; the word still presented has bit 9 set.
+    edge();
+    EXPECT_TRUE(ready(2));
+    EXPECT_EQ(c.unit_result[2], 0x2D000000u);
+    EXPECT_EQ(g.chan_idx, 1);
+}
+
+TEST_F(Units, OfTwoCompletionsInOneEdgeTheWordEngineSuppliesTheResult) {
+    GnssUnitState& g = unit(7);
+    command(7, 0x081);  // a read loads the result register first
+    g.seq_angle_done_nxt = 1;
+    g.seq_angle_result_nxt = 0x11;
+    g.seq_wa_done_nxt = 1;
+    g.seq_wa_result_nxt = 0x22;
+    present(7, 0x086);
+    edge();
+    g.seq_angle_done_nxt = g.seq_wa_done_nxt = 0;
+    withdraw(7);
+    edge();  // the read 0x086 and both completions in one edge
+    EXPECT_EQ(c.unit_result[7], 0x22u);
+    EXPECT_TRUE(ready(7));
+}
+
+TEST_F(Units, AutomaticModeTurnsSequencerStartsIntoOperandLoads) {
+    GnssUnitState& g = unit(1);
+    command(1, 0x013, 0x00010001);
+    command(1, 0x105, 3, 4);
+    EXPECT_TRUE(ready(1));
+    EXPECT_EQ(g.seq_mac_go_105, 0);
+    EXPECT_EQ(g.cmd_param2, 4u);
+}
+
+}  // namespace
