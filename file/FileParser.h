@@ -6,12 +6,14 @@
 
 #include "file/MemoryImage.h"
 
-// Reads an image file's text and adds the bytes of its data records to a
-// MemoryImage. Every refused line throws Error naming the line number.
+// Reads an image file's text and hands the bytes of its data records to a
+// sink (a MemoryImage, or a writer that stores them at once) as each record is
+// read. Every refused line throws Error naming the line number. The parse ends
+// quietly when the sink reports itself stopped.
 class FileParser {
 public:
     virtual ~FileParser() = default;
-    virtual void parse(std::istream& in, MemoryImage& image) = 0;
+    virtual void parse(std::istream& in, ImageSink& image) = 0;
 
     // Chooses the parser by the text after the last '.' of path: "srec" or
     // "ihex". Any other extension throws Error.
@@ -24,10 +26,23 @@ namespace fileparser_detail {
 void trimRight(std::string& line);
 
 // The value of count characters of line from pos on, read as a base-16
-// number the way strtoul reads it: conversion stops at the first character
-// that does not belong to the number. Characters past the end of line are
-// treated as absent.
+// number. Characters past the end of line are treated as absent; the caller
+// has checked with allHexDigits that the present ones are hexadecimal digits.
 unsigned long hexField(const std::string& line, std::size_t pos, std::size_t count);
+
+// True when every character of line from pos on is a hexadecimal digit: no
+// blank, sign or other character may stand in a record's numeric fields.
+bool allHexDigits(const std::string& line, std::size_t pos);
+
+// Longest line kept: longer than any record, so that a longer line is refused
+// as its first kLineLimit characters are. The rest of it is read and dropped,
+// so that one huge line costs no memory.
+constexpr std::size_t kLineLimit = 1024;
+
+// Reads one line as std::getline does (the line feed is removed; no character
+// read sets failbit; the end of the input sets eofbit), right-trims it, and
+// keeps at most kLineLimit characters of it.
+void readLine(std::istream& in, std::string& line);
 
 // Runs handle(line, lineNumber) for every non-empty, right-trimmed line until
 // handle returns false or the stream fails.
@@ -39,8 +54,7 @@ void forEachLine(std::istream& in, Handler handle)
     unsigned lineNumber = 1;
     std::string line;
     for (;;) {
-        std::getline(in, line);
-        trimRight(line);
+        readLine(in, line);
         if (!line.empty() && !handle(line, lineNumber))
             return;
         ++lineNumber;

@@ -7,14 +7,20 @@
 
 using fileparser_detail::hexField;
 
-void IntelHexFileParser::parse(std::istream& in, MemoryImage& image)
+void IntelHexFileParser::parse(std::istream& in, ImageSink& image)
 {
     std::uint32_t base = 0;
     std::vector<std::uint8_t> bytes;
 
     fileparser_detail::forEachLine(in, [&](const std::string& line, unsigned lineNumber) {
+        if (image.stopped())
+            return false;
         if (line[0] != ':')
             throw Error("invalid IHEX record header in line %u", lineNumber);
+        // Every field is hexadecimal digits: a record with anything else in
+        // them cannot have the length its count claims.
+        if (!fileparser_detail::allHexDigits(line, 1))
+            throw Error("invalid IHEX record length in line %u", lineNumber);
 
         unsigned n = unsigned(hexField(line, 1, 2) & 0xFF);
         if (line.size() != 2 * n + 11)

@@ -7,5 +7,5 @@
 // parsing; 03 and 05 are ignored.
 class IntelHexFileParser : public FileParser {
 public:
-    void parse(std::istream& in, MemoryImage& image) override;
+    void parse(std::istream& in, ImageSink& image) override;
 };

@@ -45,16 +45,25 @@ private:
     std::uint8_t data_[kCapacity];
 };
 
+// Where a parser puts the bytes of the data records, in the order it reads them.
+class ImageSink {
+public:
+    virtual ~ImageSink() = default;
+    virtual void add(std::uint32_t address, const std::uint8_t* bytes, std::uint32_t length) = 0;
+    // Asked before every line: true ends the parse at once, without an error.
+    virtual bool stopped() const { return false; }
+};
+
 // The parsed content of an image file: chunks in the order they were added.
 // Overlapping or repeated addresses are neither merged nor checked.
-class MemoryImage {
+class MemoryImage : public ImageSink {
 public:
     using const_iterator = std::list<Chunk>::const_iterator;
 
     MemoryImage() = default;
-    ~MemoryImage() = default;
+    ~MemoryImage() override = default;
 
-    void add(std::uint32_t address, const std::uint8_t* bytes, std::uint32_t length);
+    void add(std::uint32_t address, const std::uint8_t* bytes, std::uint32_t length) override;
     void add(const Chunk& chunk);
 
     const_iterator begin() const { return chunks.begin(); }

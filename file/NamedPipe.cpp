@@ -7,19 +7,37 @@
 #include "platform/Stop.h"
 
 NamedPipe::NamedPipe(const char* name, bool outbound)
-    : path_(name), outbound(outbound), handle(platform::kInvalidHandle)
+    : path_(name), outbound(outbound), claim(platform::kInvalidHandle), handle(platform::kInvalidHandle)
 {
-    const int error = platform::createFifo(path_);
+    bool created = false;
+    const int error = platform::createFifo(path_, fifo, created);
     if (error == EEXIST)
         throw Error("Cannot create named pipe %s: the path exists and is not a FIFO", path_.c_str());
+    if (error == EACCES)
+        throw Error("Cannot create named pipe %s: the FIFO there belongs to another user or is open to others",
+                    path_.c_str());
     if (error != 0)
         throw Error("CreateNamedPipeA failed (%lu)", static_cast<unsigned long>(error));
+    if (outbound)
+        return;
+    claim = platform::claimFifo(path_, fifo);
+    if (claim == platform::kInvalidHandle) {
+        const int claimError = errno;
+        if (created)
+            platform::removeFifo(path_, fifo);
+        platform::releaseFifo(fifo);
+        if (claimError == EBUSY)
+            throw Error("Cannot create named pipe %s: the name is in use by another run", path_.c_str());
+        throw Error("CreateNamedPipeA failed (%lu)", static_cast<unsigned long>(claimError));
+    }
 }
 
 NamedPipe::~NamedPipe()
 {
     disconnect();
-    platform::removeFifo(path_);
+    platform::removeFifo(path_, fifo);
+    platform::close(claim);
+    platform::releaseFifo(fifo);
 }
 
 std::uint32_t NamedPipe::read(void* buffer, std::uint32_t n)
@@ -56,7 +74,9 @@ void NamedPipe::write(const void* buffer, std::uint32_t n)
 bool NamedPipe::connect()
 {
     const platform::Handle opened =
-        outbound ? platform::waitFifoWriteEnd(path_) : platform::openFifoReadEnd(path_);
+        outbound ? platform::waitFifoWriteEnd(path_, fifo) : platform::openFifoReadEnd(path_, fifo);
+    if (opened == platform::kInvalidHandle && errno == ESTALE)
+        throw Error("Cannot open named pipe %s: the path no longer holds the FIFO of this run", path_.c_str());
     std::lock_guard<std::mutex> lock(mutex);
     platform::close(handle);
     handle = opened;

@@ -5,15 +5,20 @@
 #include <string>
 
 #include "file/ByteStream.h"
+#include "platform/Fifo.h"
 #include "platform/Io.h"
 
 // The simulator's end of one named pipe, a FIFO at the given path (relative to
 // the current directory unless absolute), either inbound (the client writes,
 // the simulator reads) or outbound (the simulator writes, the client reads).
-// The FIFO is made with mode 0600 when the pipe is built (an existing FIFO is
-// used as it is; any other file at the path is an error) and removed when the
-// pipe is destroyed. Between connect and disconnect the pipe is open to one
-// client; after a disconnect it can be connected again.
+// The FIFO is made with mode 0600 when the pipe is built; an existing FIFO is
+// used only if it belongs to the running user and is closed to group and
+// others; any other file at the path, a symbolic link included, is an error.
+// An inbound pipe claims its FIFO for the life of the pipe, so that a second
+// run with the same name is refused while this one lives. Every end is checked
+// to be the FIFO made or vetted, and only that FIFO is removed when the pipe
+// is destroyed. Between connect and disconnect the pipe is open to one client;
+// after a disconnect it can be connected again.
 class NamedPipe : public ByteStream {
 public:
     NamedPipe(const char* name, bool outbound);
@@ -29,7 +34,8 @@ public:
     // Opens the simulator's end. An outbound pipe waits until a client has
     // opened its end for reading; an inbound pipe opens at once, so that a
     // client can open its end for writing whenever it likes. Returns false when
-    // the end cannot be opened or the run is stopped while waiting.
+    // the end cannot be opened or the run is stopped while waiting; throws
+    // Error when the path no longer holds the pipe's FIFO.
     bool connect();
     void disconnect();
 
@@ -38,6 +44,8 @@ public:
 private:
     std::string path_;
     bool outbound;
+    platform::FifoId fifo;   // the FIFO made or vetted
+    platform::Handle claim;  // inbound: holds the FIFO for this run
     std::mutex mutex; // keeps a write and a disconnect of the handle apart
     platform::Handle handle;
 };

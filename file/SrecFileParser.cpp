@@ -10,11 +10,17 @@ using fileparser_detail::hexField;
 namespace {
 
 // Returns false when the record ends parsing.
-bool handleRecord(const std::string& line, unsigned lineNumber, MemoryImage& image,
+bool handleRecord(const std::string& line, unsigned lineNumber, ImageSink& image,
                   std::vector<std::uint8_t>& bytes)
 {
+    if (image.stopped())
+        return false;
     if (line[0] != 'S')
         throw Error("invalid SREC record header in line %u", lineNumber);
+    // Every field after the type is hexadecimal digits: a record with anything
+    // else in them cannot have the length its count claims.
+    if (!fileparser_detail::allHexDigits(line, 2))
+        throw Error("invalid SREC record length in line %u", lineNumber);
 
     // A line too short to hold its count reads the count as 0 and so fails
     // the length test like any other record of the wrong length.
@@ -68,7 +74,7 @@ bool handleRecord(const std::string& line, unsigned lineNumber, MemoryImage& ima
 
 } // namespace
 
-void SrecFileParser::parse(std::istream& in, MemoryImage& image)
+void SrecFileParser::parse(std::istream& in, ImageSink& image)
 {
     std::vector<std::uint8_t> bytes;
     fileparser_detail::forEachLine(in, [&](const std::string& line, unsigned lineNumber) {

@@ -6,5 +6,5 @@
 // image; S0, S5 and S6 are skipped; S7, S8 and S9 end parsing.
 class SrecFileParser : public FileParser {
 public:
-    void parse(std::istream& in, MemoryImage& image) override;
+    void parse(std::istream& in, ImageSink& image) override;
 };

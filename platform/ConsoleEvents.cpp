@@ -60,6 +60,8 @@ void watch(Watcher* watcher)
     bool handledBefore = false;
     int forcedSignal = 0;
     Clock::time_point deadline;
+    int lastSignal = 0;
+    Clock::time_point lastHandled;
 
     for (;;) {
         int timeout = -1;
@@ -85,6 +87,14 @@ void watch(Watcher* watcher)
         if (::read(watcher->signalFd, &info, sizeof info) != static_cast<ssize_t>(sizeof info))
             continue;
         const int signal = static_cast<int>(info.ssi_signo);
+        // One key press can arrive as two signals (to the process and to its
+        // process group): a repeat of the same signal this soon is the same event.
+        const Clock::time_point now = Clock::now();
+        if (handledBefore && signal == lastSignal &&
+            now - lastHandled < std::chrono::milliseconds(kSameEventMilliseconds))
+            continue;
+        lastSignal = signal;
+        lastHandled = now;
         if (!watcher->handler(eventOf(signal)))
             endBySignal(signal);
         if (handledBefore && forcedSignal == 0) {
@@ -96,6 +106,15 @@ void watch(Watcher* watcher)
 }
 
 } // namespace
+
+void holdConsoleEvents()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (int signal : kSignals)
+        sigaddset(&set, signal);
+    ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
 
 void installConsoleHandler(ConsoleHandler handler)
 {

@@ -23,8 +23,20 @@ enum ConsoleEvent {
 // usual effect.
 using ConsoleHandler = bool (*)(int event);
 
+// A signal that repeats the last one within this time is the same event (a
+// key press can reach the program both directly and through its process
+// group) and is not handled again.
+constexpr int kSameEventMilliseconds = 250;
+
 // Grace period after a repeated event.
 constexpr int kForcedEndMilliseconds = 10000;
+
+// Holds the console events back in the calling thread until a handler is
+// installed: an event that comes before is kept pending and handled then. The
+// program calls it as it starts, before any file exists, so that an event at
+// any moment ends the run in order. Events that come after the handler is
+// removed stay held back.
+void holdConsoleEvents();
 
 // Installs handler in place of the signals' usual effect. Call it before the
 // program starts threads of its own: they inherit the blocked signals.

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +15,9 @@ namespace {
 // How often a writer that waits for its reader tries again.
 constexpr int kReaderPollMilliseconds = 50;
 
+// Attempts at claiming a FIFO that another process removes meanwhile.
+constexpr int kClaimAttempts = 3;
+
 void clearNonBlocking(int fd)
 {
     const int status = ::fcntl(fd, F_GETFL);
@@ -21,45 +25,132 @@ void clearNonBlocking(int fd)
         ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
 }
 
-} // namespace
-
-int createFifo(const std::string& path)
+bool isFifo(const struct stat& st, const FifoId& id)
 {
-    if (::mkfifo(path.c_str(), 0600) == 0)
-        return 0;
-    const int error = errno;
-    struct stat st;
-    if (error == EEXIST && ::lstat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode))
-        return 0;
-    return error;
+    return S_ISFIFO(st.st_mode) && st.st_dev == id.device && st.st_ino == id.inode;
 }
 
-void removeFifo(const std::string& path)
+// Keeps fd when it is the FIFO id; otherwise closes it and fails with ESTALE.
+Handle checked(int fd, const FifoId& id)
 {
-    struct stat st;
-    if (::lstat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode))
-        ::unlink(path.c_str());
-}
-
-Handle openFifoReadEnd(const std::string& path)
-{
-    int fd;
-    do {
-        fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
     if (fd < 0)
         return kInvalidHandle;
-    clearNonBlocking(fd);
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !isFifo(st, id)) {
+        ::close(fd);
+        errno = ESTALE;
+        return kInvalidHandle;
+    }
     return fd;
 }
 
-Handle waitFifoWriteEnd(const std::string& path)
+// Opens path without following a link and without waiting; a link fails with
+// ESTALE like any other file that is not the FIFO.
+int openNoFollow(const std::string& path, int flags)
 {
-    for (;;) {
-        const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd >= 0) {
+    int fd;
+    do {
+        fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0 && errno == ELOOP)
+        errno = ESTALE;
+    return fd;
+}
+
+} // namespace
+
+int createFifo(const std::string& path, FifoId& id, bool& created)
+{
+    created = ::mkfifo(path.c_str(), 0600) == 0;
+    if (!created && errno != EEXIST)
+        return errno;
+    // A path handle neither follows a link nor opens the FIFO for reading or
+    // writing; it shows what is at the path and pins it.
+    int pin;
+    do {
+        pin = ::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    } while (pin < 0 && errno == EINTR);
+    if (pin < 0)
+        return errno == ELOOP ? EEXIST : errno;
+    struct stat st;
+    int error = 0;
+    if (::fstat(pin, &st) != 0)
+        error = errno;
+    else if (!S_ISFIFO(st.st_mode))
+        error = EEXIST;
+    else if (!created && (st.st_uid != ::geteuid() || (st.st_mode & 077) != 0))
+        error = EACCES;
+    if (error != 0) {
+        ::close(pin);
+        return error;
+    }
+    id.device = st.st_dev;
+    id.inode = st.st_ino;
+    id.pin = pin;
+    return 0;
+}
+
+void releaseFifo(FifoId& id)
+{
+    if (id.pin >= 0)
+        ::close(id.pin);
+    id.pin = kInvalidHandle;
+}
+
+Handle claimFifo(const std::string& path, const FifoId& id)
+{
+    for (int attempt = 0; attempt < kClaimAttempts; ++attempt) {
+        const Handle fd = checked(openNoFollow(path, O_RDONLY), id);
+        if (fd == kInvalidHandle)
+            return kInvalidHandle;
+        int locked;
+        do {
+            locked = ::flock(fd, LOCK_EX | LOCK_NB);
+        } while (locked != 0 && errno == EINTR);
+        if (locked != 0) {
+            const int error = errno == EWOULDBLOCK ? EBUSY : errno;
+            ::close(fd);
+            errno = error;
+            return kInvalidHandle;
+        }
+        // The holder of an earlier claim may have removed the FIFO between
+        // the open and the lock: the claim is good only on the FIFO still at
+        // the path.
+        struct stat st;
+        if (::lstat(path.c_str(), &st) == 0 && isFifo(st, id)) {
             clearNonBlocking(fd);
             return fd;
+        }
+        ::close(fd);
+    }
+    errno = ESTALE;
+    return kInvalidHandle;
+}
+
+void removeFifo(const std::string& path, const FifoId& id)
+{
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0 && isFifo(st, id))
+        ::unlink(path.c_str());
+}
+
+Handle openFifoReadEnd(const std::string& path, const FifoId& id)
+{
+    const Handle fd = checked(openNoFollow(path, O_RDONLY), id);
+    if (fd != kInvalidHandle)
+        clearNonBlocking(fd);
+    return fd;
+}
+
+Handle waitFifoWriteEnd(const std::string& path, const FifoId& id)
+{
+    for (;;) {
+        const int fd = openNoFollow(path, O_WRONLY);
+        if (fd >= 0) {
+            const Handle handle = checked(fd, id);
+            if (handle != kInvalidHandle)
+                clearNonBlocking(handle);
+            return handle;
         }
         if (errno != ENXIO && errno != EINTR)
             return kInvalidHandle;

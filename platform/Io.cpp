@@ -14,6 +14,9 @@ namespace platform {
 
 namespace {
 
+// How often an open that waits for a FIFO's reader tries again.
+constexpr int kFifoReaderPollMilliseconds = 50;
+
 Handle duplicateDescriptor(int fd)
 {
     return ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
@@ -49,14 +52,22 @@ Handle openPath(const std::string& path, bool read, bool write)
     do {
         fd = ::open(path.c_str(), flags | O_NONBLOCK, 0666);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0 && errno == ENXIO && write && !read) {
-        // A FIFO that nobody reads yet: wait for its reader.
-        do {
-            fd = ::open(path.c_str(), flags, 0666);
-        } while (fd < 0 && errno == EINTR);
+    // A FIFO that nobody reads yet: wait for its reader, trying again now
+    // and then, so that the end of the run cuts the wait short.
+    while (fd < 0 && (errno == ENXIO || errno == EINTR) && write && !read) {
+        if (waitForStop(kFifoReaderPollMilliseconds)) {
+            errno = EINTR;
+            return kInvalidHandle;
+        }
+        fd = ::open(path.c_str(), flags | O_NONBLOCK, 0666);
     }
     if (fd < 0)
         return kInvalidHandle;
+    // A device or FIFO opened only for writing stays non-blocking: a write
+    // that finds it full then waits in a poll that the end of the run cuts
+    // short (writeStream), not in the system call.
+    if (write && !read && !isPositioned(fd))
+        return fd;
     const int status = ::fcntl(fd, F_GETFL);
     if (status >= 0)
         ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
@@ -182,8 +193,13 @@ Handle openExisting(const std::string& path)
 {
     int fd;
     do {
-        fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+        fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
     } while (fd < 0 && errno == EINTR);
+    if (fd >= 0) {
+        const int status = ::fcntl(fd, F_GETFL);
+        if (status >= 0)
+            ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+    }
     return fd;
 }
 
@@ -194,6 +210,17 @@ Handle createNew(const std::string& path)
         fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
     } while (fd < 0 && errno == EINTR);
     return fd;
+}
+
+bool pathExists(const std::string& path)
+{
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+void removeFile(const std::string& path)
+{
+    ::unlink(path.c_str());
 }
 
 void flush(Handle handle)

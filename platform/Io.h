@@ -15,8 +15,10 @@ constexpr Handle kInvalidHandle = -1;
 
 // Opens a file or a device by path for reading and/or writing. A missing path
 // is created empty; an existing file keeps its contents. A FIFO opened only
-// for writing waits until a reader has opened it. A terminal never becomes
-// the controlling terminal. Returns kInvalidHandle on failure.
+// for writing waits until a reader has opened it, or until the run is stopped
+// (kInvalidHandle with errno EINTR); a write to a full device or FIFO waits
+// the same way. A terminal never becomes the controlling terminal. Returns
+// kInvalidHandle on failure.
 Handle openPath(const std::string& path, bool read, bool write);
 
 // A new descriptor for the same open file, or kInvalidHandle.
@@ -64,10 +66,17 @@ long writeStream(Handle handle, const void* buffer, std::size_t size);
 // Returns false when the run is stopped first or on error.
 bool waitWritable(Handle handle);
 
-// Opens an existing file for reading, or creates a new file (which must not
-// exist yet) for reading and writing. kInvalidHandle with errno on failure.
+// Opens an existing file for reading (a FIFO at once, without waiting for its
+// writer), or creates a new file (which must not exist yet) for reading and
+// writing. kInvalidHandle with errno on failure.
 Handle openExisting(const std::string& path);
 Handle createNew(const std::string& path);
+
+// True when something (of any kind, a dangling symbolic link included) is at path.
+bool pathExists(const std::string& path);
+
+// Removes the file at path; errors are ignored.
+void removeFile(const std::string& path);
 
 // Pushes written data to the device; errors are ignored.
 void flush(Handle handle);

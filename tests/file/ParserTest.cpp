@@ -66,7 +66,7 @@ const ParseCase kCases[] = {
     {"SrecTypeOnlyTrimmed", "srec", "S1   \r\n", "invalid SREC record length in line 1", nullptr},
     {"SrecLengthMismatch", "srec", "S10500205A81\n", "invalid SREC record length in line 1", nullptr},
     {"SrecChecksumOffByOne", "srec", "S10400205A81\n\nS10400205A82\n", "invalid SREC checksum in line 3", nullptr},
-    {"SrecGarbledDataByte", "srec", "S1040020ZZ81\n", "invalid SREC checksum in line 1", nullptr},
+    {"SrecGarbledDataByte", "srec", "S1040020ZZ81\n", "invalid SREC record length in line 1", nullptr},
     {"SrecReservedType4", "srec", "S10400205A81\nS4030000FC\n", "invalid SREC record type in line 2", nullptr},
     {"SrecTypeNotDigit", "srec", "SX030000FC\n", "invalid SREC record type in line 1", nullptr},
     // Records too short to hold their own fields.
@@ -154,6 +154,70 @@ TEST(FileParserCreate, RefusesOtherExtensions)
             ADD_FAILURE() << c.path << " was accepted";
         } catch (const Error& e) {
             EXPECT_STREQ(c.message, e.what()) << c.path;
+        }
+    }
+}
+
+// A blank, a sign, a "0x" or any other character that is not a hexadecimal
+// digit in a record's fields refuses the record, wherever it stands; each of
+// these records would have the right length and checksum if it were read the
+// way strtoul reads numbers.
+TEST(FileParserFields, EveryFieldCharacterIsAHexDigit)
+{
+    const struct {
+        const char* extension;
+        const char* record;
+    } cases[] = {
+        {"ihex", ":01000000 1FE"},  {"ihex", ":01000100-1FF"}, {"ihex", ":01000200+2FB"},
+        {"ihex", ": 100000011EE"},  {"ihex", ":010x000011EE"}, {"ihex", ":01000000\t1FE"},
+        {"ihex", ":0100000011EG"},  {"srec", "S1040000 1FA"},  {"srec", "S1 4000001FA"},
+        {"srec", "S1040x0001FA"},   {"srec", "S104000-01FB"},  {"srec", "S10400001FZ"},
+    };
+    for (const auto& c : cases) {
+        const bool srec = c.extension[0] == 's';
+        const std::string text = std::string(srec ? "S10400205A81\n" : ":0400100001020304E2\n") + c.record +
+                                 (srec ? "\nS9030000FC\n" : "\n:00000001FF\n");
+        std::unique_ptr<FileParser> parser = FileParser::create(std::string("image.") + c.extension);
+        std::istringstream in(text);
+        MemoryImage image;
+        try {
+            parser->parse(in, image);
+            ADD_FAILURE() << c.record << " was accepted";
+        } catch (const Error& e) {
+            EXPECT_STREQ(srec ? "invalid SREC record length in line 2" : "invalid IHEX record length in line 2",
+                         e.what())
+                << c.record;
+        }
+    }
+}
+
+// A line longer than any record is refused as a record of the wrong length,
+// wherever its extra characters are; trailing blanks are trimmed however many.
+TEST(FileParserLines, OverlongLines)
+{
+    const std::string blanks(5000, ' ');
+    const struct {
+        const char* extension;
+        std::string text;
+        const char* error; // nullptr: parses
+    } cases[] = {
+        {"ihex", ":" + std::string(3000, '0') + "\n", "invalid IHEX record length in line 1"},
+        {"ihex", ":00000001FF" + blanks + "\t\r\n", nullptr},
+        {"ihex", ":0400100001020304E2" + blanks + "x\n", "invalid IHEX record length in line 1"},
+        {"srec", "S10400205A81\nS1" + std::string(3000, 'F') + "\n", "invalid SREC record length in line 2"},
+        {"srec", "S9030000FC" + blanks + "\n", nullptr},
+        {"srec", "Q" + std::string(3000, 'F') + "\n", "invalid SREC record header in line 1"},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<FileParser> parser = FileParser::create(std::string("image.") + c.extension);
+        std::istringstream in(c.text);
+        MemoryImage image;
+        try {
+            parser->parse(in, image);
+            EXPECT_EQ(nullptr, c.error) << c.text.substr(0, 40);
+        } catch (const Error& e) {
+            ASSERT_NE(nullptr, c.error) << e.what();
+            EXPECT_STREQ(c.error, e.what());
         }
     }
 }

@@ -6,6 +6,8 @@
 #include <ios>
 #include <memory>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -119,6 +121,72 @@ TEST_F(RomLoaderTest, SizeLimit)
     EXPECT_EQ("ROM is too small: iostream error",
               load("srec", "S315FFFFFFF0000102030405060708090A0B0C0D0E0F85\nS9030000FC\n"));
     EXPECT_EQ("ROM is too small: iostream error", load("srec", "S30780000000010275\nS9030000FC\n"));
+    // A record of no bytes stores nothing, so it fits wherever it stands.
+    EXPECT_EQ("", load("ihex", ":020000040040BA\n:0000000000\n:00000001FF\n"));
+}
+
+// A record beyond the ROM fails as soon as it is read, before the lines after
+// it (here malformed, or missing their end record) are looked at.
+TEST_F(RomLoaderTest, RecordBeyondTheRomFailsAsSoonAsItIsRead)
+{
+    EXPECT_EQ("ROM is too small: iostream error", load("srec", "S30780000000010275\nnot a record\n"));
+    EXPECT_EQ("ROM is too small: iostream error",
+              load("ihex", ":0400100001020304E2\n:020000040040BA\n:0100000011EE\n"));
+    EXPECT_EQ(0x04030201u, rom[0x10 / 4]); // the records before it are stored
+}
+
+// Loading holds no copy of the image: one-byte records at one address, each
+// of which would otherwise start a chunk of its own, cost no memory beyond the
+// ROM, and neither does one huge line. The peak resident size of a child
+// process that loads 700,000 such records (a 9.8 MB file), or a 20 MB line,
+// is compared with that of one loading a single record.
+TEST_F(RomLoaderTest, PeakMemoryDoesNotGrowWithTheRecordCount)
+{
+    const std::string small = write("small.ihex", ":0100000011EE\n:00000001FF\n");
+    std::string text;
+    text.reserve(14 * 700001);
+    for (int i = 0; i < 700000; ++i)
+        text += ":0100000011EE\n";
+    text += ":00000001FF\n";
+    const std::string records = write("records.ihex", text);
+    text.assign(20 << 20, '0');
+    text[0] = ':';
+    const std::string line = write("line.ihex", text);
+    text.clear();
+    text.shrink_to_fit();
+
+    // Peak resident size in KiB of a child that loads path, or -1 when the
+    // load does not end as expected (with the image's first byte, or with
+    // the failure given).
+    const auto peakLoading = [](const std::string& path, const std::string& failure = "") -> long {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (std::freopen("/dev/null", "w", stdout) == nullptr)
+                ::_exit(3);
+            std::vector<std::uint32_t> words(kRomWords, 0);
+            try {
+                loadRomImage(words.data(), words.size(), path);
+            } catch (const std::exception& e) {
+                ::_exit(failure == e.what() ? 0 : 2);
+            }
+            ::_exit(failure.empty() && words[0] == 0x11 ? 0 : 4);
+        }
+        int status = 0;
+        rusage usage{};
+        if (child < 0 || ::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
+            WEXITSTATUS(status) != 0)
+            return -1;
+        return usage.ru_maxrss;
+    };
+    const long base = peakLoading(small);
+    const long manyRecords = peakLoading(records);
+    const long hugeLine = peakLoading(line, "invalid IHEX record length in line 1");
+    ASSERT_GT(base, 0);
+    ASSERT_GT(manyRecords, 0);
+    ASSERT_GT(hugeLine, 0);
+    const long romKiB = static_cast<long>(kRomWords * 4 / 1024);
+    EXPECT_LT(manyRecords - base, romKiB) << "peak " << manyRecords << " KiB, with one record " << base << " KiB";
+    EXPECT_LT(hugeLine - base, romKiB) << "peak " << hugeLine << " KiB, with one record " << base << " KiB";
 }
 
 TEST_F(RomLoaderTest, FormatErrorsKeepTheirText)

@@ -11,7 +11,8 @@ seconds=$4
 mkdir -p "$work/corpus"
 binary=$work/parser_fuzz
 sources="$root/tests/fuzz/src/parser_fuzz.cc $root/file/Error.cpp $root/file/MemoryImage.cpp
-         $root/file/FileParser.cpp $root/file/SrecFileParser.cpp $root/file/IntelHexFileParser.cpp"
+         $root/file/FileParser.cpp $root/file/SrecFileParser.cpp $root/file/IntelHexFileParser.cpp
+         $root/file/RomWriter.cpp"
 
 stale=no
 if [ ! -x "$binary" ]; then
@@ -28,5 +29,7 @@ if [ "$stale" = yes ]; then
     mv "$binary.tmp" "$binary"
 fi
 
-exec "$binary" -max_total_time="$seconds" -timeout=5 -rss_limit_mb=2048 -print_final_stats=1 \
+# Inputs up to 8 KiB: a layout input of that size describes thousands of
+# records over many chunks of the memory image.
+exec "$binary" -max_total_time="$seconds" -timeout=5 -rss_limit_mb=2048 -max_len=8192 -print_final_stats=1 \
     -artifact_prefix="$work/" "$work/corpus" "$root/tests/fuzz/corpus"

@@ -42,8 +42,9 @@ std::string assignment()
     for (auto& a : args)
         argv.push_back(a.data());
     try {
-        UARTS.create();
         const TLSim::CommandLine line = TLSim::parseCommandLine(static_cast<int>(argv.size()), argv.data());
+        UARTS.create();
+        TLSim::UART::openEndpoints(UARTS, line.uart);
         std::cerr << assignment() << "debug=" << line.debugIdentifier << " rom=" << line.romPath << std::endl;
         std::exit(0);
     } catch (const std::exception& e) {
@@ -95,13 +96,24 @@ TEST(CommandLine, Table)
     }
 }
 
-TEST(CommandLine, FourthDescriptionOpensNothing)
+// The whole line is checked before any endpoint is opened: a refused line
+// creates no file and empties none.
+TEST(CommandLine, RefusedLineTouchesNoFile)
 {
-    TempDir dir;
-    EXPECT_EXIT(parseAndExit(dir.path(), {"-u", "a", "-u", "b", "-u", "c", "-u", "d", "rom.ihex"}),
-                testing::ExitedWithCode(1), "Too many UART descriptions");
-    EXPECT_TRUE(std::filesystem::exists(dir / "c"));
-    EXPECT_FALSE(std::filesystem::exists(dir / "d"));
+    const std::vector<std::vector<std::string>> lines = {
+        {"-u", "a", "-u", "b", "-u", "c", "-u", "d", "rom.ihex"},
+        {"--uart-output", "keep.log", "--uart-input", "a", "rom.ihex"},
+        {"--uart-input", "a", "--uart-output", "keep.log", "-u", "b", "-u", "c", "-u", "d", "rom.ihex"},
+        {"--uart-input", "a", "--uart-output", "keep.log"},
+    };
+    for (const auto& args : lines) {
+        TempDir dir;
+        writeFile(dir / "keep.log", "precious\n");
+        EXPECT_EXIT(parseAndExit(dir.path(), args), testing::ExitedWithCode(1), "PARSE ERROR");
+        EXPECT_EQ("precious\n", readFile(dir / "keep.log"));
+        for (const char* name : {"a", "b", "c", "d"})
+            EXPECT_FALSE(std::filesystem::exists(dir / name)) << name;
+    }
 }
 
 } // namespace

@@ -110,8 +110,9 @@ public:
     // kNoStandardInput for none at all); or give stdinFd to use a descriptor
     // of the test.
     // appendOutput: standard output appends to stdout.txt instead of replacing it.
+    // ownProcessGroup: the run leads a process group of its own, as a shell's job does.
     Simulator(const TempDir& dir, const std::vector<std::string>& args, const std::string& stdinPath = "",
-              int stdinFd = -1, bool appendOutput = false)
+              int stdinFd = -1, bool appendOutput = false, bool ownProcessGroup = false)
         : outPath(dir / "stdout.txt"), errPath(dir / "stderr.txt")
     {
         std::vector<std::string> argv = {TLSIM_BINARY};
@@ -145,7 +146,12 @@ public:
         for (int s : {SIGINT, SIGQUIT, SIGHUP, SIGTERM, SIGPIPE})
             sigaddset(&defaults, s);
         posix_spawnattr_setsigdefault(&attributes, &defaults);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+        short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+        if (ownProcessGroup) {
+            posix_spawnattr_setpgroup(&attributes, 0);
+            flags |= POSIX_SPAWN_SETPGROUP;
+        }
+        posix_spawnattr_setflags(&attributes, flags);
 
         if (posix_spawn(&pid, cargv[0], &actions, &attributes, cargv.data(), environ) != 0)
             pid = -1;

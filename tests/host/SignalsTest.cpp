@@ -4,6 +4,7 @@
 
 #include "Helpers.h"
 #include "Signals.h"
+#include "platform/ConsoleEvents.h"
 #include "platform/Stop.h"
 
 using namespace hosttest;
@@ -29,6 +30,8 @@ TEST(ConsoleEvents, CtrlCPrintsTheNoticeAndEndsTheRun)
     initSignalData(&sigdata);
     ::kill(::getpid(), SIGINT);
     waitFor([&] { return !isRunning(&sigdata); });
+    // Later than a repeat of the same key press.
+    std::this_thread::sleep_for(std::chrono::milliseconds(platform::kSameEventMilliseconds + 100));
     ::kill(::getpid(), SIGINT);
     std::this_thread::sleep_for(std::chrono::seconds(60));
     std::exit(0);

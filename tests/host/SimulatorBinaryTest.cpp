@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <pty.h>
 #include <regex>
 #include <sys/stat.h>
@@ -65,6 +67,27 @@ TEST(SimulatorBinary, ConsoleCloseAndShutdownEndTheRunLikeCtrlC)
     }
 }
 
+// A Ctrl-C that reaches the run twice at once, to it and to its process group
+// (as `timeout -s INT` sends it), is one console event with one notice.
+TEST(SimulatorBinary, OneKeyPressDeliveredTwiceGivesOneNotice)
+{
+    for (int run = 0; run < 8; ++run) {
+        TempDir dir;
+        Simulator simulator(dir, {writeEndlessRom(dir)}, "", -1, false, true);
+        ASSERT_TRUE(simulator.waitForOutput("Starting simulator...\n")) << simulator.err();
+        ::kill(simulator.pid, SIGINT);
+        ::kill(-simulator.pid, SIGINT);
+        const int status = simulator.wait();
+        EXPECT_TRUE(exitedWith(status, 0)) << run << " status " << status << simulator.err();
+        const std::string out = simulator.out();
+        std::size_t notices = 0;
+        for (std::size_t at = out.find("user interrupt"); at != std::string::npos;
+             at = out.find("user interrupt", at + 1))
+            ++notices;
+        EXPECT_EQ(1u, notices) << "run " << run << ":\n" << out;
+    }
+}
+
 TEST(SimulatorBinary, MissingRomIsAFatalError)
 {
     TempDir dir;
@@ -87,38 +110,63 @@ TEST(SimulatorBinary, UartOutputFileIsTruncatedAndMissingInputCreated)
     EXPECT_EQ(0, st.st_size);
 }
 
+// Names of the files in dir other than the run's standard output and error.
+std::vector<std::string> filesLeft(const TempDir& dir)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        const std::string name = entry.path().filename().string();
+        if (name != "stdout.txt" && name != "stderr.txt")
+            names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A refused command line touches no file: it neither empties an output file
+// nor creates an endpoint.
 TEST(SimulatorBinary, BadOptionsAreParseErrors)
 {
     const std::vector<std::vector<std::string>> lines = {
-        {"--uart-output", "b", "rom.ihex"},
+        {"--uart-output", "keep.log", "--uart-input", "in.txt", "rom.ihex"},
+        {"--uart-input", "in.txt", "--uart-output", "keep.log", "-u", "a", "-u", "b", "-u", "c", "rom.ihex"},
+        {"--uart-output", "out.txt", "rom.ihex"},
         {"--no-such-option", "rom.ihex"},
         {},
     };
     for (const auto& args : lines) {
         TempDir dir;
+        writeFile(dir / "keep.log", "precious\n");
         Simulator simulator(dir, args);
         EXPECT_TRUE(exitedWith(simulator.wait(), 1));
         EXPECT_EQ(0u, simulator.err().find("PARSE ERROR:")) << simulator.err();
         EXPECT_NE(std::string::npos, simulator.err().find("Brief USAGE:"));
         EXPECT_EQ("", simulator.out());
-        EXPECT_TRUE(dir.ephemeralFiles().empty());
+        EXPECT_EQ("precious\n", readFile(dir / "keep.log"));
+        EXPECT_EQ(std::vector<std::string>{"keep.log"}, filesLeft(dir));
     }
 }
 
+// An endpoint that cannot be opened ends the run before it starts: the files
+// the run made for other endpoints go again and no output file is emptied.
 TEST(SimulatorBinary, UnopenableEndpointsAreFatalErrors)
 {
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
         {{"-u", "no-such-dir/in", "rom.ihex"}, "Fatal error: cannot open input file: iostream error\n"},
         {{"--uart-input", "in", "--uart-output", "no-such-dir/out", "rom.ihex"},
          "Fatal error: cannot open output file: iostream error\n"},
+        {{"--uart-input", "in", "--uart-output", "keep.log", "-u", "no-such-dir/in", "rom.ihex"},
+         "Fatal error: cannot open input file: iostream error\n"},
     };
     for (const auto& [args, message] : cases) {
         TempDir dir;
+        writeFile(dir / "keep.log", "precious\n");
         Simulator simulator(dir, args);
         EXPECT_TRUE(exitedWith(simulator.wait(), 1));
         EXPECT_EQ(message, simulator.err());
         EXPECT_EQ("", simulator.out());
-        EXPECT_TRUE(dir.ephemeralFiles().empty());
+        EXPECT_EQ("precious\n", readFile(dir / "keep.log"));
+        EXPECT_EQ(std::vector<std::string>{"keep.log"}, filesLeft(dir));
     }
 }
 
@@ -133,6 +181,81 @@ TEST(SimulatorBinary, HelpAndVersion)
     Simulator version(dir, {"--version"});
     EXPECT_TRUE(exitedWith(version.wait(), 0));
     EXPECT_NE(std::string::npos, version.out().find("version: 1.0"));
+    EXPECT_TRUE(dir.ephemeralFiles().empty());
+}
+
+// The end of a run stopped before its clock loop started: the notice, then the
+// end-of-run line with no tick, status 0.
+void expectStoppedBeforeTheLoop(Simulator& simulator, int status)
+{
+    EXPECT_TRUE(exitedWith(status, 0)) << status << simulator.err();
+    const std::string out = simulator.out();
+    EXPECT_NE(std::string::npos, out.find("\nuser interrupt, cleaning up\n\n")) << out;
+    EXPECT_EQ(std::string::npos, out.find("Starting simulator...")) << out;
+    EXPECT_EQ(0, endedTicks(out)) << out;
+    EXPECT_EQ("", simulator.err());
+}
+
+// An output FIFO that nobody reads keeps the open waiting; Ctrl-C ends that
+// wait with the normal shutdown and leaves no file of the run behind.
+TEST(SimulatorBinary, CtrlCEndsAWaitForAnOutputFifosReader)
+{
+    TempDir dir;
+    ASSERT_EQ(0, ::mkfifo((dir / "pipe").c_str(), 0600));
+    const std::string rom = writeEndlessRom(dir);
+    Simulator simulator(dir, {"--uart-input", "in.txt", "--uart-output", "pipe", rom});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ("", simulator.out()); // still waiting in the open
+    simulator.signal(SIGINT);
+    expectStoppedBeforeTheLoop(simulator, simulator.wait(std::chrono::seconds(10)));
+    EXPECT_EQ((std::vector<std::string>{"endless.ihex", "pipe"}), filesLeft(dir));
+}
+
+// A console event at any moment of the start-up, down to the first instant
+// after exec, ends the run in order and leaves nothing behind. A signal that
+// comes while the program is still being loaded, before any of its code runs,
+// ends it by the signal; it has made nothing by then.
+TEST(SimulatorBinary, ConsoleEventAtStartUpLeavesNothing)
+{
+    int handled = 0;
+    for (int delayMicroseconds : {0, 0, 100, 300, 1000, 2000, 3000, 5000, 8000, 12000, 20000, 30000, 50000}) {
+        TempDir dir;
+        const std::string rom = writeEndlessRom(dir);
+        Simulator simulator(dir, {"-d", "dbg", rom});
+        std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds));
+        simulator.signal(SIGINT);
+        const int status = simulator.wait(std::chrono::seconds(10));
+        if (WIFSIGNALED(status)) {
+            EXPECT_EQ(SIGINT, WTERMSIG(status));
+            EXPECT_EQ("", simulator.out()) << delayMicroseconds;
+        } else {
+            ++handled;
+            EXPECT_TRUE(exitedWith(status, 0)) << delayMicroseconds << " " << status << simulator.err();
+            EXPECT_NE(std::string::npos, simulator.out().find("user interrupt, cleaning up")) << delayMicroseconds;
+            EXPECT_GE(endedTicks(simulator.out()), 0) << simulator.out();
+        }
+        EXPECT_EQ(std::vector<std::string>{"endless.ihex"}, filesLeft(dir)) << delayMicroseconds;
+    }
+    EXPECT_GT(handled, 0);
+}
+
+// A ROM image that comes slowly (here from a FIFO whose writer stops before
+// the end record) keeps the load waiting; Ctrl-C stops the load and the run
+// ends in order.
+TEST(SimulatorBinary, CtrlCStopsALongRomLoad)
+{
+    TempDir dir;
+    ASSERT_EQ(0, ::mkfifo((dir / "slow.ihex").c_str(), 0600));
+    Simulator simulator(dir, {"slow.ihex"});
+    const int writer = ::open((dir / "slow.ihex").c_str(), O_WRONLY);
+    ASSERT_GE(writer, 0);
+    const std::string records = ":040000006F0000008D\n:0400040013000000E5\n";
+    ASSERT_EQ(static_cast<ssize_t>(records.size()), ::write(writer, records.data(), records.size()));
+    ASSERT_TRUE(simulator.waitForOutput("Loading slow.ihex...\n")) << simulator.err();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    simulator.signal(SIGINT);
+    expectStoppedBeforeTheLoop(simulator, simulator.wait(std::chrono::seconds(10)));
+    ::close(writer);
     EXPECT_TRUE(dir.ephemeralFiles().empty());
 }
 
@@ -259,6 +382,135 @@ TEST(SimulatorBinary, DebugPathThatIsNotAFifoIsAFatalError)
     EXPECT_EQ("precious", readFile(dir / "dbg.in"));
     EXPECT_FALSE(std::filesystem::exists(dir / "dbg.out"));
     EXPECT_TRUE(dir.ephemeralFiles().empty());
+}
+
+// A second run with the debug name of a live run is refused and leaves the
+// first one's pipes alone; the first run still removes them when it ends.
+TEST(SimulatorBinary, DebugNameInUseIsRefused)
+{
+    TempDir dir;
+    const std::string rom = writeEndlessRom(dir);
+    Simulator first(dir, {"-d", "twin", rom});
+    ASSERT_TRUE(first.waitForOutput("Starting simulator...\n")) << first.err();
+
+    TempDir other; // the second run's output goes there
+    Simulator second(other, {"-d", dir / "twin", rom});
+    EXPECT_TRUE(exitedWith(second.wait(), 1));
+    EXPECT_EQ("Fatal error: Cannot create named pipe " + (dir / "twin.in") +
+                  ": the name is in use by another run\n",
+              second.err());
+    EXPECT_TRUE(std::filesystem::exists(dir / "twin.in"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "twin.out"));
+
+    first.signal(SIGINT);
+    EXPECT_TRUE(exitedWith(first.wait(), 0)) << first.err();
+    EXPECT_EQ((std::vector<std::string>{"endless.ihex"}), filesLeft(dir));
+
+    // Once the first run is over the name is free again.
+    Simulator third(dir, {"-d", "twin", rom});
+    ASSERT_TRUE(third.waitForOutput("Starting simulator...\n")) << third.err();
+    third.signal(SIGINT);
+    EXPECT_TRUE(exitedWith(third.wait(), 0)) << third.err();
+}
+
+// What the run finds at a debug pipe's path: its own user's private FIFO is
+// taken over (and removed at the end); a FIFO open to others, one of another
+// user, a symbolic link (even to a good FIFO) and a dangling link are refused
+// and left as they are.
+TEST(SimulatorBinary, DebugPipePathsAreVetted)
+{
+    const std::string notAFifo = ": the path exists and is not a FIFO\n";
+    const std::string foreign = ": the FIFO there belongs to another user or is open to others\n";
+    struct Case {
+        const char* name;
+        std::function<void(const TempDir&)> prepare;
+        std::string message; // "" when the run is to start
+    };
+    const std::vector<Case> cases = {
+        {"own private FIFO", [](const TempDir& d) { ::mkfifo((d / "dbg.in").c_str(), 0600); }, ""},
+        {"FIFO open to group",
+         [](const TempDir& d) {
+             ::mkfifo((d / "dbg.in").c_str(), 0600);
+             ::chmod((d / "dbg.in").c_str(), 0620);
+         },
+         foreign},
+        {"FIFO open to others",
+         [](const TempDir& d) {
+             ::mkfifo((d / "dbg.out").c_str(), 0600);
+             ::chmod((d / "dbg.out").c_str(), 0604);
+         },
+         foreign},
+        {"link to a private FIFO",
+         [](const TempDir& d) {
+             ::mkfifo((d / "target").c_str(), 0600);
+             ::symlink("target", (d / "dbg.in").c_str());
+         },
+         notAFifo},
+        {"dangling link", [](const TempDir& d) { ::symlink("nowhere", (d / "dbg.out").c_str()); }, notAFifo},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string rom = writeEndlessRom(dir);
+        c.prepare(dir);
+        auto before = filesLeft(dir);
+        Simulator simulator(dir, {"-d", "dbg", rom});
+        if (c.message.empty()) {
+            ASSERT_TRUE(simulator.waitForOutput("Starting simulator...\n")) << c.name << simulator.err();
+            simulator.signal(SIGINT);
+            EXPECT_TRUE(exitedWith(simulator.wait(), 0)) << c.name;
+            before.erase(std::remove(before.begin(), before.end(), "dbg.in"), before.end());
+        } else {
+            EXPECT_TRUE(exitedWith(simulator.wait(), 1)) << c.name;
+            const std::string path = std::filesystem::is_symlink(dir / "dbg.in") ||
+                                             std::filesystem::exists(std::filesystem::symlink_status(dir / "dbg.in"))
+                                         ? "dbg.in"
+                                         : "dbg.out";
+            EXPECT_EQ("Fatal error: Cannot create named pipe " + path + c.message, simulator.err()) << c.name;
+        }
+        EXPECT_EQ(before, filesLeft(dir)) << c.name;
+        struct stat st;
+        if (::lstat((dir / "target").c_str(), &st) == 0)
+            EXPECT_TRUE(S_ISFIFO(st.st_mode)) << c.name;
+    }
+}
+
+// A FIFO of another user at the path is refused. Needs the right to give a
+// file away (the tests run as root in the build container).
+TEST(SimulatorBinary, DebugPipeOfAnotherUserIsRefused)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to make a FIFO of another user";
+    TempDir dir;
+    const std::string rom = writeEndlessRom(dir);
+    ASSERT_EQ(0, ::mkfifo((dir / "dbg.in").c_str(), 0600));
+    ASSERT_EQ(0, ::chown((dir / "dbg.in").c_str(), 65534, 65534));
+    Simulator simulator(dir, {"-d", "dbg", rom});
+    EXPECT_TRUE(exitedWith(simulator.wait(), 1));
+    EXPECT_EQ("Fatal error: Cannot create named pipe dbg.in: the FIFO there belongs to another user or is open to "
+              "others\n",
+              simulator.err());
+    EXPECT_TRUE(std::filesystem::exists(dir / "dbg.in"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "dbg.out"));
+}
+
+// A pipe replaced during the run (another FIFO put at the path) is neither
+// used nor removed: a client that opens the stand-in ends the run with a fatal
+// error, and the stand-in stays.
+TEST(SimulatorBinary, DebugPipeReplacedDuringTheRunIsNotUsedOrRemoved)
+{
+    TempDir dir;
+    Simulator simulator(dir, {"-d", "dbg", writeEndlessRom(dir)});
+    ASSERT_TRUE(simulator.waitForOutput("Starting simulator...\n")) << simulator.err();
+    ASSERT_EQ(0, ::unlink((dir / "dbg.out").c_str()));
+    ASSERT_EQ(0, ::mkfifo((dir / "dbg.out").c_str(), 0600));
+    const int client = ::open((dir / "dbg.out").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(client, 0);
+    EXPECT_TRUE(exitedWith(simulator.wait(std::chrono::seconds(10)), 1));
+    EXPECT_EQ("Fatal error: Cannot open named pipe dbg.out: the path no longer holds the FIFO of this run\n",
+              simulator.err());
+    ::close(client);
+    EXPECT_TRUE(std::filesystem::exists(dir / "dbg.out"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "dbg.in"));
 }
 
 } // namespace

@@ -88,10 +88,11 @@ TEST_F(UartChannel, BytesFromAFileFollowTheHandshake)
     ports.tx_ack = 0;
 
     EXPECT_EQ("bc", transmit(channel, ports, 2));
-    // At the end of the file nothing is offered, until the file grows.
+    // At the end of the file nothing is offered, until the file grows; an
+    // empty input is asked again within the idle polling step.
     EXPECT_EQ("", transmit(channel, ports, 1, 10));
     std::ofstream("in.txt", std::ios::app) << "d";
-    EXPECT_EQ("d", transmit(channel, ports, 1));
+    EXPECT_EQ("d", transmit(channel, ports, 1, Handle::kIdlePollTicks + 10));
 }
 
 TEST_F(UartChannel, BytesFromAPseudoTerminalDevice)
@@ -179,11 +180,83 @@ TEST_F(UartChannel, BytesFromPipedStandardInput)
     EXPECT_TRUE(dir.ephemeralFiles().empty());
 }
 
+// Read system calls the calling thread has made so far.
+long readCalls()
+{
+    std::ifstream io("/proc/thread-self/io");
+    std::string key;
+    long value = 0;
+    while (io >> key >> value)
+        if (key == "syscr:")
+            return value;
+    return -1;
+}
+
+// An input with nothing to send is not read on every tick, and bytes that
+// come while the channel idles, in bursts from another thread as the
+// stdin-broadcast thread appends them, all reach the chip in order.
+TEST_F(UartChannel, IdleInputIsNotReadEveryTickAndBytesArriveInOrder)
+{
+    writeFile("in.txt", "");
+    Handle channel(0, "in.txt", "out.txt");
+    connect(channel, ports);
+
+    const long before = readCalls();
+    ASSERT_GE(before, 0);
+    EXPECT_EQ("", transmit(channel, ports, 1, 100000));
+    EXPECT_LT(readCalls() - before, 100000 / Handle::kIdlePollTicks + 10);
+
+    std::string sent;
+    for (int i = 0; i < 3000; ++i)
+        sent += static_cast<char>('!' + (i * 7) % 90);
+    std::thread writer([&sent] {
+        std::ofstream out("in.txt", std::ios::app | std::ios::binary);
+        for (std::size_t at = 0; at < sent.size(); at += 97) {
+            out << sent.substr(at, 97) << std::flush;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    std::string received;
+    waitFor([&] {
+        received += transmit(channel, ports, sent.size() - received.size(), 20000);
+        return received.size() == sent.size();
+    });
+    writer.join();
+    EXPECT_EQ(sent, received);
+}
+
+// Bytes piped in through a FIFO, in bursts with pauses, reach the chip
+// complete and in order.
+TEST_F(UartChannel, BytesFromAFifoArriveCompleteAndInOrder)
+{
+    ASSERT_EQ(0, ::mkfifo("fifo", 0600));
+    std::string sent;
+    for (int i = 0; i < 5000; ++i)
+        sent += static_cast<char>(i * 31 % 256);
+    std::thread writer([&sent] {
+        const int fd = ::open("fifo", O_WRONLY);
+        for (std::size_t at = 0; fd >= 0 && at < sent.size(); at += 301) {
+            const std::size_t n = std::min<std::size_t>(301, sent.size() - at);
+            EXPECT_EQ(static_cast<ssize_t>(n), ::write(fd, sent.data() + at, n));
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        ::close(fd);
+    });
+    Handle channel(0, "fifo", "out.txt");
+    connect(channel, ports);
+    const std::string received = transmit(channel, ports, sent.size(), 100000);
+    writer.join();
+    EXPECT_EQ(sent.size(), received.size());
+    EXPECT_EQ(sent, received);
+}
+
 TEST_F(UartChannel, OutputFileIsTruncatedAndGetsEachByteOnce)
 {
     writeFile("out.txt", "0123456789");
     Handle channel(0, "in.txt", "out.txt");
     connect(channel, ports);
+    EXPECT_EQ("0123456789", readFile("out.txt")); // emptied only once every endpoint is open
+    channel.startOutput();
     EXPECT_EQ("", readFile("out.txt"));
 
     ports.rx_data = 'A';
@@ -196,6 +269,38 @@ TEST_F(UartChannel, OutputFileIsTruncatedAndGetsEachByteOnce)
     ports.rx_ready = 1;
     channel.serviceRx();
     EXPECT_EQ("AB", readFile("out.txt"));
+}
+
+// An output FIFO whose reader has stopped reading fills up; the write that
+// waits for room then ends when the run is stopped.
+TEST_F(UartChannel, WriteToAFullOutputFifoEndsWithTheRun)
+{
+    ASSERT_EQ(0, ::mkfifo("out.fifo", 0600));
+    const int reader = ::open("out.fifo", O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    Handle channel(0, "in.txt", "out.fifo");
+    connect(channel, ports);
+    std::thread stopper([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        platform::raiseStop();
+    });
+    int written = 0;
+    for (; written < (1 << 20) && !platform::stopRaised(); ++written) {
+        ports.rx_data = static_cast<std::uint8_t>(written);
+        ports.rx_ready = 1;
+        channel.serviceRx();
+        ports.rx_ready = 0;
+        channel.serviceRx();
+    }
+    stopper.join();
+    platform::clearStop();
+    // The FIFO took what fits in it, then a write waited until the stop.
+    EXPECT_GE(written, 4096);
+    EXPECT_LT(written, 1 << 18);
+    char first = 1;
+    EXPECT_EQ(1, ::read(reader, &first, 1));
+    EXPECT_EQ(0, first);
+    ::close(reader);
 }
 
 TEST_F(UartChannel, OutputToStandardOutput)

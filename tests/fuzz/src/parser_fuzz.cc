@@ -2,19 +2,37 @@
 // both. A parse may only end quietly or with a line-numbered Error (or, on a
 // stream told to throw, with the stream's own failure); any other exception,
 // crash or an image that breaks the chunk rules is a finding.
+//
+// Inputs come in two kinds, picked by the first byte:
+// - text: the rest of the input is the image file's text;
+// - layout: the rest describes a sequence of data records (where each starts
+//   relative to the previous one, how long it is, its bytes), which is written
+//   out as both an S-record and an Intel HEX file. Small inputs thus make
+//   images of thousands of records that start, continue and overlap chunks of
+//   the memory image in every way. Each file is parsed into a memory image and
+//   also stored record by record into a word array, as the ROM loader does;
+//   the array must equal the image's chunks applied in order, and a record
+//   beyond the array must fail exactly when a chunk lies beyond it.
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ios>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "file/Error.h"
 #include "file/FileParser.h"
 #include "file/MemoryImage.h"
+#include "file/RomWriter.h"
 
 namespace {
+
+// Size of the word array the layout inputs are stored into.
+constexpr std::size_t kWords = 0x4000; // 64 KiB
 
 void check(bool condition)
 {
@@ -45,7 +63,7 @@ void checkImage(const MemoryImage& image)
     check(std::uint32_t(total) == image.totalLength());
 }
 
-void run(const char* path, const char* prefix, const std::string& text, bool throwing)
+void runText(const char* path, const char* prefix, const std::string& text, bool throwing)
 {
     std::unique_ptr<FileParser> parser = FileParser::create(path);
     std::istringstream in(text);
@@ -62,17 +80,167 @@ void run(const char* path, const char* prefix, const std::string& text, bool thr
     checkImage(image);
 }
 
+struct Record {
+    std::uint32_t address;
+    std::vector<std::uint8_t> bytes;
+};
+
+// Descriptions read from one input, at most: enough for a thousand
+// records over tens of chunks, few enough to keep the target quick.
+constexpr std::size_t kDescriptions = 256;
+
+// Four input bytes per description: how the address moves, the length, and a
+// seed for the bytes. A description that continues the last record makes up to
+// 16 records in a row.
+std::vector<Record> records(const std::uint8_t* data, std::size_t size)
+{
+    std::vector<Record> out;
+    size = std::min(size, 4 * kDescriptions);
+    std::uint32_t next = 0;
+    for (std::size_t i = 0; i + 4 <= size; i += 4) {
+        const std::uint8_t move = data[i];
+        const std::uint8_t step = data[i + 1];
+        Record record;
+        switch (move >> 6) {
+        case 0: // continue where the last record ended, many times over
+            record.address = next;
+            break;
+        case 1: // a little back or forward, overlapping or leaving a gap
+            record.address = next + std::uint32_t(std::int8_t(step));
+            break;
+        case 2: // anywhere in the array, or just past it
+            record.address = (std::uint32_t(move & 0x3F) << 10 | std::uint32_t(step) << 2) % (kWords * 4 + 64);
+            break;
+        default: // far away, in the high addresses
+            record.address = 0xFFFF0000u + (std::uint32_t(step) << 8);
+            break;
+        }
+        const unsigned length = data[i + 2] % 33;
+        const unsigned repeat = (move >> 6) == 0 ? 1 + (step & 0x0F) : 1;
+        for (unsigned r = 0; r < repeat; ++r) {
+            record.bytes.clear();
+            for (unsigned k = 0; k < length; ++k)
+                record.bytes.push_back(std::uint8_t(data[i + 3] + 37 * k + r));
+            out.push_back(record);
+            record.address += length;
+        }
+        next = record.address;
+    }
+    return out;
+}
+
+std::string srecText(const std::vector<Record>& records)
+{
+    std::string text;
+    char field[8];
+    for (const Record& record : records) {
+        const unsigned count = unsigned(record.bytes.size()) + 5;
+        unsigned sum = count;
+        std::snprintf(field, sizeof field, "S3%02X", count);
+        text += field;
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            const unsigned byte = (record.address >> shift) & 0xFF;
+            sum += byte;
+            std::snprintf(field, sizeof field, "%02X", byte);
+            text += field;
+        }
+        for (std::uint8_t byte : record.bytes) {
+            sum += byte;
+            std::snprintf(field, sizeof field, "%02X", byte);
+            text += field;
+        }
+        std::snprintf(field, sizeof field, "%02X\n", ~sum & 0xFF);
+        text += field;
+    }
+    return text + "S70500000000FA\n";
+}
+
+std::string ihexText(const std::vector<Record>& records)
+{
+    std::string text;
+    char field[8];
+    std::uint32_t upper = 0;
+    const auto line = [&](unsigned type, unsigned address, const std::vector<std::uint8_t>& bytes) {
+        unsigned sum = unsigned(bytes.size()) + (address >> 8) + (address & 0xFF) + type;
+        std::snprintf(field, sizeof field, ":%02X", unsigned(bytes.size()));
+        text += field;
+        std::snprintf(field, sizeof field, "%04X%02X", address, type);
+        text += field;
+        for (std::uint8_t byte : bytes) {
+            sum += byte;
+            std::snprintf(field, sizeof field, "%02X", byte);
+            text += field;
+        }
+        std::snprintf(field, sizeof field, "%02X\n", (256 - (sum & 0xFF)) & 0xFF);
+        text += field;
+    };
+    for (const Record& record : records) {
+        if (record.address >> 16 != upper) {
+            upper = record.address >> 16;
+            line(4, 0, {std::uint8_t(upper >> 8), std::uint8_t(upper)});
+        }
+        line(0, record.address & 0xFFFF, record.bytes);
+    }
+    return text + ":00000001FF\n";
+}
+
+void runLayout(const char* path, const std::string& text)
+{
+    MemoryImage image;
+    {
+        std::istringstream in(text);
+        in.exceptions(std::ios_base::failbit | std::ios_base::badbit);
+        FileParser::create(path)->parse(in, image);
+    }
+    checkImage(image);
+
+    std::vector<std::uint32_t> expected(kWords, 0);
+    bool expectedBeyond = false;
+    for (const Chunk& chunk : image) {
+        if (std::uint64_t(chunk.address()) + chunk.length() > kWords * 4) {
+            expectedBeyond = true;
+            break;
+        }
+        for (std::uint32_t i = 0; i < chunk.length(); ++i) {
+            const std::uint32_t a = chunk.address() + i;
+            const unsigned shift = 8 * (a % 4);
+            expected[a / 4] = (expected[a / 4] & ~(0xFFu << shift)) | std::uint32_t(chunk.data()[i]) << shift;
+        }
+    }
+
+    std::vector<std::uint32_t> words(kWords, 0);
+    RomWriter writer(words.data(), words.size());
+    bool beyond = false;
+    std::istringstream in(text);
+    in.exceptions(std::ios_base::failbit | std::ios_base::badbit);
+    try {
+        FileParser::create(path)->parse(in, writer);
+    } catch (const std::ios_base::failure& e) {
+        check(std::strncmp(e.what(), "ROM is too small", 16) == 0);
+        beyond = true;
+    }
+    check(beyond == expectedBeyond);
+    if (!beyond)
+        check(words == expected);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (size == 0)
         return 0;
-    // The first byte picks whether the stream throws on failure, as the ROM
-    // loader's does.
+    if (data[0] & 2) {
+        const std::vector<Record> layout = records(data + 1, size - 1);
+        runLayout("fuzz.srec", srecText(layout));
+        runLayout("fuzz.ihex", ihexText(layout));
+        return 0;
+    }
+    // Bit 0 picks whether the stream throws on failure, as the ROM loader's
+    // does.
     bool throwing = data[0] & 1;
     std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
-    run("fuzz.srec", "invalid SREC ", text, throwing);
-    run("fuzz.ihex", "invalid IHEX ", text, throwing);
+    runText("fuzz.srec", "invalid SREC ", text, throwing);
+    runText("fuzz.ihex", "invalid IHEX ", text, throwing);
     return 0;
 }

@@ -17,7 +17,8 @@ const std::string kChannelCount = std::to_string(UART::kChannels);
 // The option set. Each visitor is given its argument when it is built: the
 // arguments come after the visitors, which they name.
 struct OptionSet {
-    UART::Counters counters{&UARTS};
+    UART::Descriptions descriptions;
+    UART::Counters counters{&descriptions};
     UART::Visitor::Input inputVisitor{&counters.input, &counters, &uartInput};
     UART::Visitor::Output outputVisitor{&counters.output, &counters, &uartOutput};
     UART::Visitor::IO ioVisitor{&counters.input, &counters.output, &counters, &uartIO};
@@ -52,6 +53,7 @@ CommandLine parseCommandLine(int argc, char** argv)
     options.cmd.parse(argc, argv);
 
     CommandLine result;
+    result.uart = options.descriptions;
     if (options.debug.isSet())
         result.debugIdentifier = options.debug.getValue();
     assert(options.rom.isSet());

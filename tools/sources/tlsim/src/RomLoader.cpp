@@ -1,78 +1,78 @@
 #include "RomLoader.h"
 
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <ios>
-#include <iostream>
+#include <istream>
+#include <streambuf>
 
 #include "file/FileParser.h"
-#include "file/MemoryImage.h"
+#include "file/RomWriter.h"
+#include "platform/Io.h"
+#include "platform/Stop.h"
 
 namespace {
 
-// Stores the bytes of one chunk, a word at a time. A word the chunk covers
-// only in part keeps the bytes it already holds in the lanes the chunk does
-// not reach.
-void storeChunk(std::uint32_t* mem, const Chunk& chunk)
-{
-    const int order = chunk.endianness();
-    if (order != kLittleEndian && order != kBigEndian)
-        throw std::ios_base::failure("Unknown endianess.");
+// The image file as the parser reads it. Its reads wait for data like any
+// file's, and a FIFO's for its writer, but the end of the run cuts every wait
+// short: the stream then ends.
+class ImageFileBuffer : public std::streambuf {
+public:
+    explicit ImageFileBuffer(const std::string& path) : handle(platform::openExisting(path)) {}
+    ~ImageFileBuffer() override { platform::close(handle); }
+    ImageFileBuffer(const ImageFileBuffer&) = delete;
+    ImageFileBuffer& operator=(const ImageFileBuffer&) = delete;
 
-    const std::uint64_t begin = chunk.address();
-    const std::uint64_t end = begin + chunk.length();
-    const std::uint8_t* data = chunk.data();
+    bool isOpen() const { return handle != platform::kInvalidHandle; }
 
-    for (std::uint64_t wordAddress = begin & ~std::uint64_t(3); wordAddress < end; wordAddress += 4) {
-        std::uint8_t bytes[4] = {0, 0, 0, 0};
-        std::uint8_t lanes[4] = {0, 0, 0, 0};
-        for (unsigned lane = 0; lane < 4; ++lane) {
-            std::uint64_t a = wordAddress + lane;
-            if (a >= begin && a < end) {
-                bytes[lane] = data[a - begin];
-                lanes[lane] = 0xFF;
-            }
-        }
-        std::uint32_t rawValue;
-        std::uint32_t rawMask;
-        std::memcpy(&rawValue, bytes, 4);
-        std::memcpy(&rawMask, lanes, 4);
-        std::uint32_t value, mask;
-        if (order == kLittleEndian) {
-            value = littleEndianToHost(rawValue);
-            mask = littleEndianToHost(rawMask);
-        } else {
-            value = bigEndianToHost(rawValue);
-            mask = bigEndianToHost(rawMask);
-        }
-        std::uint32_t& word = mem[wordAddress / 4];
-        word = (word & ~mask) | (value & mask);
+protected:
+    int_type underflow() override
+    {
+        if (gptr() < egptr())
+            return traits_type::to_int_type(*gptr());
+        const long got = platform::readStream(handle, buffer, sizeof buffer, true);
+        if (got <= 0)
+            return traits_type::eof();
+        setg(buffer, buffer, buffer + got);
+        return traits_type::to_int_type(*gptr());
     }
-}
+
+private:
+    platform::Handle handle;
+    char buffer[65536];
+};
+
+// The ROM writer of the run: a console event ends the load.
+class RunRomWriter : public RomWriter {
+public:
+    using RomWriter::RomWriter;
+    bool stopped() const override { return platform::stopRaised(); }
+};
 
 } // namespace
 
-void loadRomImage(std::uint32_t* mem, std::size_t words, const std::string& path)
+bool loadRomImage(std::uint32_t* mem, std::size_t words, const std::string& path)
 {
     std::printf("Loading %s...\n", path.c_str());
+    std::fflush(stdout);
 
     // The parser is chosen by extension before the file is opened.
     std::unique_ptr<FileParser> parser = FileParser::create(path);
 
-    std::ifstream in(path);
-    if (!in.is_open())
+    ImageFileBuffer file(path);
+    if (!file.isOpen())
         throw std::ios_base::failure("Cannot open input file");
+    std::istream in(&file);
     in.exceptions(std::ios_base::failbit | std::ios_base::badbit);
 
-    MemoryImage image;
-    parser->parse(in, image);
-    parser.reset();
-
-    const std::uint64_t romBytes = std::uint64_t(words) * 4;
-    for (const Chunk& chunk : image) {
-        if (std::uint64_t(chunk.address()) + chunk.length() > romBytes)
-            throw std::ios_base::failure("ROM is too small");
-        storeChunk(mem, chunk);
+    // Each record goes into the ROM as soon as it is read, so a record beyond
+    // the ROM fails at once and the load holds no copy of the image.
+    RunRomWriter rom(mem, words);
+    try {
+        parser->parse(in, rom);
+    } catch (const std::ios_base::failure&) {
+        if (rom.stopped())
+            return false; // a read cut short by the end of the run
+        throw;
     }
+    return !rom.stopped();
 }

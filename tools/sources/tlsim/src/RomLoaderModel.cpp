@@ -8,11 +8,11 @@
 #include "Vtestbench_tlproc_simulator.h"
 #include "Vtestbench_tlproc_simulator_top.h"
 
-void loadRom(Vtestbench& model, const std::string& path)
+bool loadRom(Vtestbench& model, const std::string& path)
 {
     auto& mem = model.testbench->tlproc_simulator_top_u->tlproc_simulator_u->rom_memory->mem;
     static_assert(std::extent<std::remove_reference_t<decltype(mem)>>::value == kRomWords,
                   "ROM array size");
     static_assert(sizeof mem[0] == sizeof(std::uint32_t), "ROM word size");
-    loadRomImage(reinterpret_cast<std::uint32_t*>(&mem[0]), kRomWords, path);
+    return loadRomImage(reinterpret_cast<std::uint32_t*>(&mem[0]), kRomWords, path);
 }

@@ -28,20 +28,51 @@ Handle::Handle(int index, const std::string& inputPath, const std::string& outpu
 void Handle::openInput(const std::string& path)
 {
     static const std::string kStdin = "stdin";
-    const std::string& actual = path == kStdin ? ephemeral.path() : path;
+    const bool console = path == kStdin;
+    const std::string& actual = console ? ephemeral.path() : path;
+    const bool existed = console || platform::pathExists(actual);
+    pending.clear();
+    pendingAt = 0;
+    idleTicks = 0;
     if (!input_.openForReading(actual))
         throw std::ios_base::failure("cannot open input file");
+    inputCreated = !existed;
 }
 
 void Handle::openOutput(const std::string& path)
 {
     static const std::string kStdout = "stdout";
-    if (!output_.openForWriting(path))
+    const bool existed = path == kStdout || platform::pathExists(path);
+    if (!output_.openForWriting(path)) {
+        if (platform::stopRaised())
+            return; // stopped while waiting for a FIFO's reader
         throw std::ios_base::failure("cannot open output file");
+    }
+    outputCreated = !existed;
+}
+
+void Handle::startOutput()
+{
     // An output file starts empty; the standard output is the user's to
     // redirect as they like.
-    if (path != kStdout)
+    if (output_.path() != "stdout")
         platform::truncateIfRegular(output_.handle());
+}
+
+void Handle::removeCreatedFiles()
+{
+    if (inputCreated) {
+        const std::string path = input_.path();
+        input_.close();
+        platform::removeFile(path);
+        inputCreated = false;
+    }
+    if (outputCreated) {
+        const std::string path = output_.path();
+        output_.close();
+        platform::removeFile(path);
+        outputCreated = false;
+    }
 }
 
 void Handle::connectRx(std::uint8_t* data, std::uint8_t* ready)
@@ -80,11 +111,23 @@ void Handle::serviceTx()
     if (*txRequest == 1 && *txAck == 1) {
         *txRequest = 0;
     } else if (*txRequest == 0 && *txAck == 0) {
-        std::string byte;
-        if (input_.read(1, byte) == 1) {
-            *txData = static_cast<std::uint8_t>(byte[0]);
-            *txRequest = 1;
+        if (pendingAt == pending.size()) {
+            if (idleTicks > 0) {
+                --idleTicks;
+                return;
+            }
+            pending.clear();
+            pendingAt = 0;
+            // The first byte as the input gives it (a device waits for it),
+            // then whatever more is there at once.
+            if (input_.read(1, pending) != 1) {
+                idleTicks = kIdlePollTicks;
+                return;
+            }
+            input_.read(kReadPiece - 1, pending, false);
         }
+        *txData = static_cast<std::uint8_t>(pending[pendingAt++]);
+        *txRequest = 1;
     }
 }
 
@@ -103,7 +146,7 @@ void Channels::create()
 bool InputCounter::add(const std::string& path)
 {
     if (count_ < static_cast<int>(kChannels))
-        (*uarts)[static_cast<std::size_t>(count_)].openInput(path);
+        descriptions->inputs.push_back(path);
     ++count_;
     return count_ <= static_cast<int>(kChannels);
 }
@@ -111,7 +154,7 @@ bool InputCounter::add(const std::string& path)
 bool OutputCounter::add(const std::string& path)
 {
     if (count_ < static_cast<int>(kChannels))
-        (*uarts)[static_cast<std::size_t>(count_)].openOutput(path);
+        descriptions->outputs.push_back(path);
     ++count_;
     return count_ <= static_cast<int>(kChannels);
 }
@@ -123,6 +166,32 @@ int Counters::compare() const
     if (output.count() < input.count())
         return 1;
     return 0;
+}
+
+bool openEndpoints(Channels& uarts, const Descriptions& descriptions)
+{
+    const auto removeCreated = [&uarts] {
+        for (std::size_t k = 0; k < uarts.size(); ++k)
+            uarts[k].removeCreatedFiles();
+    };
+    try {
+        for (std::size_t k = 0; k < uarts.size(); ++k) {
+            if (k < descriptions.inputs.size())
+                uarts[k].openInput(descriptions.inputs[k]);
+            if (k < descriptions.outputs.size())
+                uarts[k].openOutput(descriptions.outputs[k]);
+            if (platform::stopRaised()) {
+                removeCreated();
+                return false;
+            }
+        }
+    } catch (...) {
+        removeCreated();
+        throw;
+    }
+    for (std::size_t k = 0; k < uarts.size(); ++k)
+        uarts[k].startOutput();
+    return true;
 }
 
 void connectUart(Vtestbench& model, Handle& handle)

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "file/EphemeralFile.h"
 #include "file/Stream.h"
@@ -37,9 +38,18 @@ public:
     void openInput(const std::string& path);
 
     // Opens path as the channel's output; "stdout" writes the standard output.
-    // A regular file is emptied first; a device or FIFO is used as it is.
-    // Throws std::ios_base::failure "cannot open output file".
+    // A FIFO waits for its reader, or until the run is stopped (the channel
+    // then keeps its output). Throws std::ios_base::failure "cannot open
+    // output file".
     void openOutput(const std::string& path);
+
+    // Empties the output when it is a regular file; a device, FIFO or the
+    // standard output is used as it is.
+    void startOutput();
+
+    // Closes the endpoints that the open operations created as new files and
+    // removes those files.
+    void removeCreatedFiles();
 
     void connectRx(std::uint8_t* data, std::uint8_t* ready);
     void connectTx(std::uint8_t* data, std::uint8_t* request, std::uint8_t* ack);
@@ -47,8 +57,14 @@ public:
     // Chip to host: writes the byte under each high phase of rx_ready once.
     void serviceRx();
     // Host to chip: drops the request when acknowledged; offers the next input
-    // byte when request and acknowledge are both low.
+    // byte when request and acknowledge are both low. The input is read a
+    // piece at a time (a device waits for its first byte, then gives what it
+    // has); an input that had nothing is asked again only every
+    // kIdlePollTicks calls, so an idle channel costs no read per tick.
     void serviceTx();
+
+    static constexpr std::uint32_t kReadPiece = 256;
+    static constexpr int kIdlePollTicks = 1024;
 
     const Tesseline::File::Stream& input() const { return input_; }
     const Tesseline::File::Stream& output() const { return output_; }
@@ -64,11 +80,17 @@ private:
     std::uint8_t* txAck;
     Tesseline::File::Stream input_;
     Tesseline::File::Stream output_;
+    std::string pending;        // input bytes read and not yet offered
+    std::size_t pendingAt = 0;  // next of them
+    int idleTicks = 0;          // calls left before an empty input is read again
+    bool inputCreated = false;  // the input's open made a new file
+    bool outputCreated = false; // the output's open made a new file
     EphemeralFile ephemeral; // destroyed first: the file goes before the streams close
 };
 
-// The channel records of the run, channel k at index k. They are made at the
-// start of the program with input "stdin" and output "stdout" and destroyed,
+// The channel records of the run, channel k at index k. They are made once the
+// command line is accepted and console events are handled, with input "stdin"
+// and output "stdout" (openEndpoints then opens the described ones), and destroyed,
 // in reverse order, when the program exits.
 class Channels {
 public:
@@ -87,41 +109,58 @@ private:
     std::unique_ptr<Handle> records[kChannels];
 };
 
-// Input and output descriptions of the command line, counted in the order
-// they come; the k-th of each kind goes to channel k.
+// The UART endpoints that the command line describes, in the order they come:
+// the k-th input and the k-th output go to channel k. Channels beyond either
+// list keep their start-up endpoints.
+struct Descriptions {
+    std::vector<std::string> inputs;
+    std::vector<std::string> outputs;
+};
+
+// Counts the input and output descriptions of the command line while it is
+// parsed and keeps the paths of the first kChannels of each kind. Nothing is
+// opened while parsing: a line that is refused touches no file.
 class InputCounter {
 public:
-    explicit InputCounter(Channels* uarts) : uarts(uarts) {}
-    // Opens path as the input of the next channel while there is one; false
-    // once more descriptions than channels have come.
+    explicit InputCounter(Descriptions* descriptions) : descriptions(descriptions) {}
+    // Keeps path for the next channel while there is one; false once more
+    // descriptions than channels have come.
     bool add(const std::string& path);
     int count() const { return count_; }
 
 private:
-    Channels* uarts;
+    Descriptions* descriptions;
     int count_ = 0;
 };
 
 class OutputCounter {
 public:
-    explicit OutputCounter(Channels* uarts) : uarts(uarts) {}
+    explicit OutputCounter(Descriptions* descriptions) : descriptions(descriptions) {}
     bool add(const std::string& path);
     int count() const { return count_; }
 
 private:
-    Channels* uarts;
+    Descriptions* descriptions;
     int count_ = 0;
 };
 
 class Counters {
 public:
-    explicit Counters(Channels* uarts) : input(uarts), output(uarts) {}
+    explicit Counters(Descriptions* descriptions) : input(descriptions), output(descriptions) {}
     // 2: fewer inputs than outputs, 1: fewer outputs than inputs, 0: as many.
     int compare() const;
 
     InputCounter input;
     OutputCounter output;
 };
+
+// Opens the described endpoints in the channels, channel by channel (input,
+// then output), once the whole command line has been accepted. Output files
+// are emptied only once every endpoint is open. Returns false when the run is
+// stopped while an open waits (a FIFO that nobody reads yet); on false, and
+// on an endpoint that cannot be opened (std::ios_base::failure), the files
+// this run created for endpoints are removed again.
+bool openEndpoints(Channels& uarts, const Descriptions& descriptions);
 
 // Wires the channel record to the model's ports and console variables.
 void connectUart(Vtestbench& model, Handle& handle);

@@ -22,9 +22,18 @@
 #include "Vtestbench_dbg_console.h"
 #include "Vtestbench_testbench.h"
 #include "file/NamedPipePair.h"
+#include "platform/ConsoleEvents.h"
 #include "platform/Io.h"
 
 namespace {
+
+// Console events are held back from the first moment of the program, before
+// any file exists, and handled once the run flag is set up: an event at any
+// moment ends the run in order.
+__attribute__((constructor(101))) void holdConsoleEventsAtStart()
+{
+    platform::holdConsoleEvents();
+}
 
 // The run flag and the worker threads, with the orderly end of both on every
 // way out of the run.
@@ -35,10 +44,17 @@ struct Workers {
     std::thread stdinReader;
     std::thread debugReader;
 
-    void start(const std::string& debugIdentifier)
+    // Sets up the run flag and starts handling console events.
+    void watchConsole()
     {
         initSignalData(&sigdata);
         signalsReady = true;
+    }
+
+    bool running() { return isRunning(&sigdata); }
+
+    void start(const std::string& debugIdentifier)
+    {
         noop = std::thread(noopThread, &sigdata);
         stdinReader = std::thread(TLSim::UART::stdinThread, &sigdata);
         if (!debugIdentifier.empty()) {
@@ -72,6 +88,71 @@ struct Workers {
     }
 };
 
+// Builds the model, holds it in reset, wires it, loads the ROM and clocks it
+// until the firmware, the model's runtime or the run flag ends the run. A
+// console event before the clock loop skips what is left of the start-up.
+void simulate(int argc, char** argv, const TLSim::CommandLine& options, Workers& workers)
+{
+    Verilated::commandArgs(argc, argv);
+    Vtestbench model("TOP");
+
+    model.rstn = 0;
+    model.clk = 0;
+    model.dbg_tx_request = 0;
+    model.dbg_tx_data = 0;
+    model.uart_tx_request_0 = 0;
+    model.uart_tx_data_0 = 0;
+    model.uart_tx_request_1 = 0;
+    model.uart_tx_data_1 = 0;
+    model.uart_tx_request_2 = 0;
+    model.uart_tx_data_2 = 0;
+    model.eval();
+
+    // 50 clock cycles under reset.
+    for (int i = 0; i < 100; ++i) {
+        model.clk = !model.clk;
+        model.eval();
+    }
+    model.rstn = 1;
+
+    for (std::size_t k = 0; k < UARTS.size(); ++k)
+        TLSim::UART::connectUart(model, UARTS[k]);
+
+    if (!workers.running())
+        return;
+    workers.start(options.debugIdentifier);
+
+    if (!loadRom(model, options.romPath))
+        return; // stopped while loading
+    std::printf("Starting simulator...\n");
+    std::fflush(stdout);
+
+    Vtestbench_dbg_console& debugConsole = *model.testbench->dbg_u_console;
+    bool debugOutputHigh = false;
+    bool running = true;
+    while (!Verilated::gotFinish() && !model.sim_finish && running) {
+        model.clk = !model.clk;
+        model.eval();
+        for (std::size_t k = 0; k < UARTS.size(); ++k)
+            UARTS[k].serviceRx();
+        for (std::size_t k = 0; k < UARTS.size(); ++k)
+            UARTS[k].serviceTx();
+        if (debugConsole.rx_ready == 1 && !debugOutputHigh) {
+            sendDebugByte(debugConsole.rx_data, &workers.sigdata);
+            debugOutputHigh = true;
+        } else if (debugConsole.rx_ready == 0) {
+            debugOutputHigh = false;
+        }
+        serviceDebugInput(model.dbg_tx_request, model.dbg_tx_data, model.dbg_tx_ack);
+        loopbackGpio(model);
+        loopbackPins(model);
+        running = workers.running();
+        ++g_ticks;
+    }
+
+    model.final();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -79,9 +160,9 @@ int main(int argc, char** argv)
     platform::reserveStandardStreams();
     platform::ignoreBrokenPipe();
 
+    // The whole line is checked before any file is opened or created.
     TLSim::CommandLine options;
     try {
-        UARTS.create();
         options = TLSim::parseCommandLine(argc, argv);
     } catch (const TCLAP::ArgException& e) {
         std::cerr << "Invalid options: " << e.error() << std::endl;
@@ -93,61 +174,10 @@ int main(int argc, char** argv)
 
     Workers workers;
     try {
-        Verilated::commandArgs(argc, argv);
-        Vtestbench model("TOP");
-
-        model.rstn = 0;
-        model.clk = 0;
-        model.dbg_tx_request = 0;
-        model.dbg_tx_data = 0;
-        model.uart_tx_request_0 = 0;
-        model.uart_tx_data_0 = 0;
-        model.uart_tx_request_1 = 0;
-        model.uart_tx_data_1 = 0;
-        model.uart_tx_request_2 = 0;
-        model.uart_tx_data_2 = 0;
-        model.eval();
-
-        // 50 clock cycles under reset.
-        for (int i = 0; i < 100; ++i) {
-            model.clk = !model.clk;
-            model.eval();
-        }
-        model.rstn = 1;
-
-        for (std::size_t k = 0; k < UARTS.size(); ++k)
-            TLSim::UART::connectUart(model, UARTS[k]);
-
-        workers.start(options.debugIdentifier);
-
-        loadRom(model, options.romPath);
-        std::printf("Starting simulator...\n");
-        std::fflush(stdout);
-
-        Vtestbench_dbg_console& debugConsole = *model.testbench->dbg_u_console;
-        bool debugOutputHigh = false;
-        bool running = true;
-        while (!Verilated::gotFinish() && !model.sim_finish && running) {
-            model.clk = !model.clk;
-            model.eval();
-            for (std::size_t k = 0; k < UARTS.size(); ++k)
-                UARTS[k].serviceRx();
-            for (std::size_t k = 0; k < UARTS.size(); ++k)
-                UARTS[k].serviceTx();
-            if (debugConsole.rx_ready == 1 && !debugOutputHigh) {
-                sendDebugByte(debugConsole.rx_data, &workers.sigdata);
-                debugOutputHigh = true;
-            } else if (debugConsole.rx_ready == 0) {
-                debugOutputHigh = false;
-            }
-            serviceDebugInput(model.dbg_tx_request, model.dbg_tx_data, model.dbg_tx_ack);
-            loopbackGpio(model);
-            loopbackPins(model);
-            running = isRunning(&workers.sigdata);
-            ++g_ticks;
-        }
-
-        model.final();
+        workers.watchConsole();
+        UARTS.create();
+        if (TLSim::UART::openEndpoints(UARTS, options.uart))
+            simulate(argc, argv, options, workers);
         workers.stop();
         workers.finish();
         std::printf("\n Simulation ended (%" PRIu64 " ticks)\n", g_ticks);

@@ -1,0 +1,17 @@
+#include "file/RomWriter.h"
+
+#include <ios>
+
+void RomWriter::add(std::uint32_t address, const std::uint8_t* bytes, std::uint32_t length)
+{
+    if (length == 0)
+        return;
+    if (std::uint64_t(address) + length > std::uint64_t(count) * 4)
+        throw std::ios_base::failure("ROM is too small");
+    for (std::uint32_t i = 0; i < length; ++i) {
+        const std::uint32_t a = address + i;
+        const unsigned shift = 8 * (a % 4);
+        std::uint32_t& word = words[a / 4];
+        word = (word & ~(std::uint32_t(0xFF) << shift)) | (std::uint32_t(bytes[i]) << shift);
+    }
+}
