@@ -53,5 +53,9 @@ struct GnssState {
     CData unit_cmd_valid[4];    // the command latch's copies of the extension's strobes
     CData unit_cmd_ready[4];    // each unit's command block writes its own bit
     IData unit_result[8];       // each unit's result word (its unit_result_reg)
+    // The units' event bytes joined per hart (unit 2k in bits 7:0, unit 2k+1 in bits 15:8).
+    SData hart_unit_events[4], hart_unit_aux_events[4];
+    // The alternate unit-memory port, tied off: no block drives these (bit s for unit 2k+s).
+    CData ise_unit_evt_sel[4], hart_unit_wr_alt_in[4], hart_unit_rd_alt_in[4];
     GnssUnitState units[8];
 };
