@@ -89,10 +89,10 @@ void ratio_step(Unit& g, CData sq_done_before, QData sq_prod55_before) {
     const uint64_t h = (p >> 1) | (p & (1ULL << (kW - 1)));
     const bool sq_done = sq_done_before;
     const CData step = g.seq_mac_step;
+    divide(g);
     g.seq_mac_sq_start = 0;
     g.seq_mac_div_start = 0;
     g.seq_mac_done_nxt = 0;
-    divide(g);
     if (!g.seq_mac_go) return;
 
     auto& a = g.seq_mac_add_a;
