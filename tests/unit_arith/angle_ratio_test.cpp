@@ -152,3 +152,33 @@ TEST_F(UnitArith, ResetInTheMiddleOfARatioRunClearsResultAndDone) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UnitArith, UnitsRunTheirOwnCopiesOnTheSameEdges) {
+    // Units 0 and 4 start the same ratio run at the same edge; unit 1 is held in reset.
+    c.unit_rstn[1] = 0;
+    for (int u : {0, 1, 4}) {
+        GnssUnitState& g = unit(u);
+        g.seq_b_sw_mode = 1;
+        g.seq_mac_in = 1000;
+        g.seq_mac_sw_in1 = 2000;
+        g.cmd_param1 = 300;
+        g.cmd_param2 = 400;
+        g.seq_mac_go_105 = 1;
+        g.seq_mac_go = 1;  // the command block's run enable with the start
+    }
+    edge();
+    for (int u : {0, 1, 4}) unit(u).seq_mac_go_105 = 0;
+    edges(79);
+    EXPECT_EQ(unit(0).seq_mac_done, 0);
+    edge();
+    for (int u : {0, 4}) {
+        EXPECT_EQ(unit(u).seq_mac_done, 1) << u;
+        EXPECT_EQ(unit(u).seq_mac_result, 0x39E79E79U) << u;
+    }
+    EXPECT_EQ(unit(1).seq_mac_idle, 1);
+    EXPECT_EQ(unit(1).seq_mac_result, 0U);
+}
+
+}  // namespace
