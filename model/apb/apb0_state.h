@@ -301,7 +301,11 @@ struct Apb0State {
     IData i2c_slave_reg_rdata;
     IData i2c_slave_dma_rdata;
     // I2C slave: byte engine outputs read by the register block.
-    CData i2c_slave_engine_state;  // 0 idle
+    CData i2c_slave_state, i2c_slave_phase;  // state.phase; 0.1 idle
+    CData i2c_slave_timer, i2c_slave_bit_count;
+    CData i2c_slave_zeros, i2c_slave_ones, i2c_slave_bit;
+    CData i2c_slave_hdr1, i2c_slave_hdr2, i2c_slave_rs1, i2c_slave_rs2, i2c_slave_data_seen;
+    CData i2c_slave_ack_auto_l, i2c_slave_count_limit_l, i2c_slave_count_low_l;  // latched in 7.0
     CData i2c_slave_err_pulse, i2c_slave_match_pulse, i2c_slave_ack_pulse, i2c_slave_nack_pulse;
     CData i2c_slave_rx_push, i2c_slave_tx_pop, i2c_slave_count_clear, i2c_slave_count_up, i2c_slave_count_down;
     CData i2c_slave_cmd_done;

@@ -186,9 +186,13 @@ void i2c_slave_register_port(Vtestbench__Syms* __restrict vlSymsp) {
 
 namespace {
 
-// The byte engine held idle: both lines released, no pulses, no match.
+// The byte engine held idle: both lines released, no pulses, no addressing.
 void engine_idle(Vtestbench_amba_apb0_peripherals& a) {
-    a.i2c_slave_engine_state = 0;
+    a.i2c_slave_state = 0;
+    a.i2c_slave_phase = 1;
+    a.i2c_slave_timer = a.i2c_slave_bit_count = 0;
+    a.i2c_slave_zeros = a.i2c_slave_ones = a.i2c_slave_bit = 0;
+    a.i2c_slave_hdr1 = a.i2c_slave_hdr2 = a.i2c_slave_rs1 = a.i2c_slave_rs2 = a.i2c_slave_data_seen = 0;
     a.i2c_slave_err_pulse = a.i2c_slave_match_pulse = a.i2c_slave_ack_pulse = a.i2c_slave_nack_pulse = 0;
     a.i2c_slave_rx_push = a.i2c_slave_tx_pop = 0;
     a.i2c_slave_count_clear = a.i2c_slave_count_up = a.i2c_slave_count_down = 0;
@@ -233,6 +237,7 @@ void register_block_reset(Vtestbench_amba_apb0_peripherals& a) {
     a.i2c_slave_dma_rx_ready = 0;
     a.i2c_slave_tx_flushed = a.i2c_slave_rx_flushed = 0;
     engine_idle(a);
+    a.i2c_slave_tx_pop = 1;
 }
 
 IData register_read(const Vtestbench_amba_apb0_peripherals& a, unsigned index) {
@@ -240,7 +245,7 @@ IData register_read(const Vtestbench_amba_apb0_peripherals& a, unsigned index) {
     case 0: {
         const unsigned addressed = (a.i2c_slave_match1 | a.i2c_slave_match2 | a.i2c_slave_match_gc) & 1;
         return (a.i2c_slave_err & 1u) | (a.i2c_slave_end & 1u) << 1 | (a.i2c_slave_tx_empty & 1u) << 2 |
-               (a.i2c_slave_rx_full & 1u) << 3 | (a.i2c_slave_engine_state != 0) << 4 |
+               (a.i2c_slave_rx_full & 1u) << 3 | !(a.i2c_slave_state == 0 && a.i2c_slave_phase == 1) << 4 |
                ((a.i2c_slave_wait_tx | a.i2c_slave_wait_rx | a.i2c_slave_wait_ack) & 1u) << 5 |
                (a.i2c_slave_cmd & 0xFu) << 6 | (a.i2c_slave_nack_state & 1u) << 10 |
                (a.i2c_slave_ack_event & 1u) << 11 | (a.i2c_slave_nack_event & 1u) << 12 |
@@ -289,6 +294,559 @@ void input_line(bool en, bool pin, unsigned filter_len, CData& s1, CData& s2, SD
     prev = en ? line_old : 1;
 }
 
+
+// What the byte engine reads of the register block and the line inputs, as before the edge.
+struct EngineInputs {
+    bool sda, scl, start, stop;
+    bool count_limit, auto_data_ack, auto_addr_ack, gc_en, addr1_en, addr1_10bit, addr2_en, addr2_10bit;
+    unsigned addr1, addr2, setup_count, hold_count;
+    unsigned cmd;  // the pending command, 0 when none
+    unsigned tx_data;
+    bool tx_full, rx_full, count_zero, count_one;
+};
+
+EngineInputs engine_inputs(const Vtestbench_amba_apb0_peripherals& a) {
+    EngineInputs in;
+    in.sda = a.i2c_slave_sda & 1;
+    in.scl = a.i2c_slave_scl & 1;
+    in.start = a.i2c_slave_start & 1;
+    in.stop = a.i2c_slave_stop & 1;
+    in.count_limit = a.i2c_slave_count_limit & 1;
+    in.auto_data_ack = a.i2c_slave_auto_data_ack & 1;
+    in.auto_addr_ack = a.i2c_slave_auto_addr_ack & 1;
+    in.gc_en = a.i2c_slave_gc_en & 1;
+    in.addr1_en = a.i2c_slave_addr1_en & 1;
+    in.addr1_10bit = a.i2c_slave_addr1_10bit & 1;
+    in.addr2_en = a.i2c_slave_addr2_en & 1;
+    in.addr2_10bit = a.i2c_slave_addr2_10bit & 1;
+    in.addr1 = a.i2c_slave_addr1 & 0x3FF;
+    in.addr2 = a.i2c_slave_addr2 & 0x3FF;
+    in.setup_count = a.i2c_slave_setup_count;
+    in.hold_count = a.i2c_slave_hold_count;
+    in.cmd = (a.i2c_slave_cmd_pending & 1) ? (a.i2c_slave_cmd & 0xF) : 0;
+    in.tx_data = a.i2c_slave_tx_data;
+    in.tx_full = a.i2c_slave_tx_full & 1;
+    in.rx_full = a.i2c_slave_rx_full & 1;
+    in.count_zero = a.i2c_slave_count_zero & 1;
+    in.count_one = a.i2c_slave_count_one & 1;
+    return in;
+}
+
+// One edge of the byte engine (the slave enabled, no reset pending).
+void engine_step(Vtestbench_amba_apb0_peripherals& a, const EngineInputs& in) {
+    const unsigned st = a.i2c_slave_state, ph = a.i2c_slave_phase;
+    const bool bit_before = a.i2c_slave_bit & 1;
+    // Pulses and wait flags last one edge; per-state clearing of the addressing helpers.
+    a.i2c_slave_err_pulse = a.i2c_slave_match_pulse = a.i2c_slave_ack_pulse = a.i2c_slave_nack_pulse = 0;
+    a.i2c_slave_rx_push = a.i2c_slave_tx_pop = 0;
+    a.i2c_slave_count_clear = a.i2c_slave_count_up = a.i2c_slave_count_down = 0;
+    a.i2c_slave_cmd_done = 0;
+    a.i2c_slave_wait_tx = a.i2c_slave_wait_rx = a.i2c_slave_wait_ack = 0;
+    if (st != 3 && st != 4) a.i2c_slave_hdr1 = a.i2c_slave_hdr2 = 0;
+    if (!(st == 0 && ph == 5) && st != 1) a.i2c_slave_rs1 = a.i2c_slave_rs2 = 0;
+    if (st == 0 || st == 2 || st == 5 || st == 6) a.i2c_slave_data_seen = 0;
+    if (!in.scl) a.i2c_slave_zeros = a.i2c_slave_ones = 0;
+
+    auto go = [&](unsigned s2, unsigned p2) {
+        a.i2c_slave_state = static_cast<CData>(s2);
+        a.i2c_slave_phase = static_cast<CData>(p2);
+    };
+    auto release = [&] {
+        a.i2c_slave_sda_o = a.i2c_slave_scl_o = 1;
+        a.i2c_slave_shift = 0;
+        a.i2c_slave_timer = 0;
+        a.i2c_slave_bit_count = 0;
+        a.i2c_slave_zeros = a.i2c_slave_ones = 0;
+    };
+    auto drop = [&] {
+        a.i2c_slave_match1 = a.i2c_slave_match2 = a.i2c_slave_match_gc = 0;
+        a.i2c_slave_transmitter = a.i2c_slave_receiver = 0;
+        a.i2c_slave_hdr1 = a.i2c_slave_hdr2 = 0;
+    };
+    auto error = [&] { a.i2c_slave_err_pulse = 1; };
+    auto done = [&] { a.i2c_slave_cmd_done = 1; };
+    auto hold = [&] {
+        a.i2c_slave_timer = static_cast<CData>(in.hold_count);
+        a.i2c_slave_scl_o = 0;
+    };
+    auto setup = [&] {
+        a.i2c_slave_timer = static_cast<CData>(in.setup_count);
+        a.i2c_slave_scl_o = 0;
+    };
+    // Count down; true once the timer is found at 0.
+    auto timer_done = [&] {
+        if (a.i2c_slave_timer != 0) {
+            --a.i2c_slave_timer;
+            return false;
+        }
+        return true;
+    };
+    auto sample = [&] {
+        if (!((a.i2c_slave_zeros | a.i2c_slave_ones) & 0x10)) {
+            if (in.sda) ++a.i2c_slave_ones; else ++a.i2c_slave_zeros;
+        }
+    };
+    auto shift_in = [&] { a.i2c_slave_shift = static_cast<CData>((a.i2c_slave_shift << 1) | bit_before); };
+    auto outputs_released = [&] { a.i2c_slave_sda_o = a.i2c_slave_scl_o = 1; };
+    const bool own_drive_ok = bit_before == (a.i2c_slave_sda_o & 1);
+    auto ack_path = [&](bool read) {
+        a.i2c_slave_match_pulse = 1;
+        a.i2c_slave_transmitter = read;
+        a.i2c_slave_receiver = !read;
+        a.i2c_slave_scl_o = 0;
+        if (in.auto_addr_ack) {
+            a.i2c_slave_sda_o = 0;
+            setup();
+            go(2, 2);
+        } else {
+            a.i2c_slave_sda_o = 1;
+            a.i2c_slave_timer = 0;
+            a.i2c_slave_wait_ack = 1;
+            go(2, 6);
+        }
+    };
+    auto ack_data = [&] {
+        a.i2c_slave_sda_o = 0;
+        setup();
+        go(8, 2);
+    };
+    auto load_tx = [&] {
+        a.i2c_slave_shift = static_cast<CData>(in.tx_data << 1);
+        a.i2c_slave_sda_o = (in.tx_data >> 7) & 1;
+        a.i2c_slave_tx_pop = 1;
+        setup();
+        go(5, 2);
+    };
+    auto data_decision = [&] {
+        if (!(a.i2c_slave_ack_auto_l & 1)) {
+            a.i2c_slave_sda_o = 1;
+            a.i2c_slave_scl_o = 0;
+            a.i2c_slave_timer = 0;
+            go(8, 0);
+        } else if (in.cmd == 1) {
+            ack_data();
+            done();
+        } else if (in.cmd == 2) {
+            release();
+            go(0, 1);
+            done();
+        } else if (!(a.i2c_slave_count_limit_l & 1) || !(a.i2c_slave_count_low_l & 1)) {
+            ack_data();
+        } else {
+            release();
+            go(0, 1);
+        }
+    };
+
+    switch (st * 8 + ph) {
+    case 0 * 8 + 1:
+        if (in.start) {
+            go(0, 5);
+            done();
+            a.i2c_slave_match1 = a.i2c_slave_match2 = a.i2c_slave_match_gc = 0;
+        } else if (in.stop) {
+            drop();
+        }
+        outputs_released();
+        break;
+    case 0 * 8 + 5:
+        if (in.stop) {
+            go(0, 1);
+            drop();
+            a.i2c_slave_rs1 = a.i2c_slave_rs2 = 0;
+        } else if (!in.scl) {
+            go(1, 4);
+        }
+        outputs_released();
+        break;
+    case 1 * 8 + 4:
+    case 4 * 8 + 4:
+    case 6 * 8 + 4:
+    case 7 * 8 + 4:
+        if (in.scl) {
+            go(st, 5);
+            sample();
+        }
+        outputs_released();
+        break;
+    case 1 * 8 + 5:
+        if (in.stop) {
+            go(0, 1);
+            release();
+            drop();
+            done();
+            a.i2c_slave_rs1 = a.i2c_slave_rs2 = a.i2c_slave_data_seen = 0;
+        } else if (in.start) {
+            if ((a.i2c_slave_transmitter | a.i2c_slave_receiver) & 1) error();
+            go(0, 5);
+            release();
+            drop();
+            a.i2c_slave_rs1 = a.i2c_slave_rs2 = a.i2c_slave_data_seen = 0;
+        } else if (!in.scl) {
+            shift_in();
+            if (a.i2c_slave_bit_count == 7) {
+                a.i2c_slave_bit_count = 0;
+                hold();
+                go(1, 3);
+            } else {
+                ++a.i2c_slave_bit_count;
+                go(1, 4);
+            }
+        } else {
+            sample();
+        }
+        break;
+    case 1 * 8 + 3:
+        if (timer_done()) {
+            const unsigned b = a.i2c_slave_shift;
+            const bool read = b & 1;
+            const bool rs1 = a.i2c_slave_rs1 & 1, rs2 = a.i2c_slave_rs2 & 1;
+            if ((b >> 3) != 0x1E) {
+                const bool m1 = in.addr1_en && !in.addr1_10bit && (b >> 1) == (in.addr1 & 0x7F);
+                const bool m2 = !m1 && in.addr2_en && !in.addr2_10bit && (b >> 1) == (in.addr2 & 0x7F);
+                const bool gc = !m1 && !m2 && in.gc_en && b == 0;
+                if (m1 || m2 || gc) {
+                    a.i2c_slave_match1 = m1;
+                    a.i2c_slave_match2 = m2;
+                    a.i2c_slave_match_gc = gc;
+                    ack_path(read);
+                } else {
+                    go(0, 1);
+                    release();
+                    drop();
+                }
+            } else {
+                const bool h1 = in.addr1_en && in.addr1_10bit && ((b >> 1) & 3) == (in.addr1 >> 8);
+                const bool h2 = !h1 && in.addr2_en && in.addr2_10bit && ((b >> 1) & 3) == (in.addr2 >> 8);
+                if ((h1 || h2) && !read) {
+                    a.i2c_slave_hdr1 = h1;
+                    a.i2c_slave_hdr2 = h2;
+                    a.i2c_slave_transmitter = a.i2c_slave_receiver = 0;
+                    a.i2c_slave_match1 = a.i2c_slave_match2 = a.i2c_slave_match_gc = 0;
+                    a.i2c_slave_sda_o = 0;
+                    setup();
+                    go(3, 2);
+                } else if ((h1 && rs1) || (h2 && rs2)) {
+                    a.i2c_slave_match1 = h1;
+                    a.i2c_slave_match2 = h2;
+                    a.i2c_slave_match_gc = 0;
+                    ack_path(true);
+                } else {
+                    go(0, 1);
+                    release();
+                    drop();
+                }
+            }
+            a.i2c_slave_rs1 = a.i2c_slave_rs2 = 0;
+        }
+        break;
+    case 2 * 8 + 6:
+        if (in.cmd == 1) {
+            a.i2c_slave_sda_o = 0;
+            setup();
+            go(2, 2);
+            done();
+        } else if (in.cmd == 2) {
+            go(0, 1);
+            release();
+            drop();
+            done();
+        } else {
+            a.i2c_slave_wait_ack = 1;
+            a.i2c_slave_scl_o = 0;
+        }
+        break;
+    case 2 * 8 + 2:
+    case 3 * 8 + 2:
+    case 5 * 8 + 2:
+    case 8 * 8 + 2:
+        if (timer_done()) {
+            a.i2c_slave_scl_o = 1;
+            go(st, 4);
+        }
+        break;
+    case 2 * 8 + 4:
+    case 3 * 8 + 4:
+    case 5 * 8 + 4:
+    case 8 * 8 + 4:
+        if (in.scl) go(st, 5);
+        break;
+    case 2 * 8 + 5:
+    case 8 * 8 + 5:
+        if (in.start || in.stop) {
+            go(0, in.start ? 5 : 1);
+            release();
+            drop();
+            error();
+            done();
+            if (st == 8) a.i2c_slave_data_seen = 0;
+        } else if (!in.scl) {
+            if (own_drive_ok) {
+                hold();
+                go(st, 3);
+            } else {
+                go(0, 1);
+                release();
+                drop();
+                error();
+                done();
+            }
+        } else {
+            sample();
+        }
+        break;
+    case 2 * 8 + 3:
+        if (timer_done()) {
+            if (a.i2c_slave_receiver & 1) {
+                a.i2c_slave_sda_o = a.i2c_slave_scl_o = 1;
+                a.i2c_slave_shift = 0;
+                go(7, 4);
+                if (!in.count_limit) a.i2c_slave_count_clear = 1;
+            } else if (a.i2c_slave_transmitter & 1) {
+                a.i2c_slave_nack_state = 0;
+                if (!in.count_limit) a.i2c_slave_count_clear = 1;
+                if (in.tx_full) {
+                    load_tx();
+                } else {
+                    a.i2c_slave_scl_o = 0;
+                    a.i2c_slave_wait_tx = 1;
+                    go(5, 0);
+                }
+            } else {
+                go(0, 1);
+                release();
+                drop();
+                done();
+            }
+        }
+        break;
+    case 3 * 8 + 5:
+        if (in.start || in.stop) {
+            go(0, in.start ? 5 : 1);
+            release();
+            a.i2c_slave_hdr1 = a.i2c_slave_hdr2 = 0;
+        } else if (!in.scl) {
+            if (own_drive_ok) {
+                hold();
+                go(3, 3);
+            } else {
+                go(0, 1);
+                release();
+                a.i2c_slave_hdr1 = a.i2c_slave_hdr2 = 0;
+            }
+        } else {
+            sample();
+        }
+        break;
+    case 3 * 8 + 3:
+        if (timer_done()) {
+            a.i2c_slave_sda_o = a.i2c_slave_scl_o = 1;
+            a.i2c_slave_shift = 0;
+            go(4, 4);
+        }
+        break;
+    case 4 * 8 + 5:
+        if (in.stop || in.start) {
+            go(0, in.start ? 5 : 1);
+            release();
+            drop();
+            a.i2c_slave_data_seen = 0;
+        } else if (!in.scl) {
+            shift_in();
+            if (a.i2c_slave_bit_count == 7) {
+                a.i2c_slave_bit_count = 0;
+                hold();
+                go(4, 3);
+            } else {
+                ++a.i2c_slave_bit_count;
+                go(4, 4);
+            }
+        } else {
+            sample();
+        }
+        break;
+    case 4 * 8 + 3:
+        if (timer_done()) {
+            const unsigned b = a.i2c_slave_shift;
+            const bool m1 = (a.i2c_slave_hdr1 & 1) && in.addr1_en && in.addr1_10bit && b == (in.addr1 & 0xFF);
+            const bool m2 = !m1 && (a.i2c_slave_hdr2 & 1) && in.addr2_en && in.addr2_10bit && b == (in.addr2 & 0xFF);
+            if (m1 || m2) {
+                a.i2c_slave_match1 = m1;
+                a.i2c_slave_match2 = m2;
+                a.i2c_slave_match_gc = 0;
+                ack_path(false);
+            } else {
+                go(0, 1);
+                release();
+                drop();
+            }
+            a.i2c_slave_hdr1 = a.i2c_slave_hdr2 = 0;
+            a.i2c_slave_transmitter = 0;
+            a.i2c_slave_data_seen = 0;
+            if (m1 || m2) a.i2c_slave_receiver = 1;
+        }
+        break;
+    case 5 * 8 + 0:
+        if (in.cmd == 2) {
+            go(0, 1);
+            release();
+            drop();
+            done();
+        } else if (in.cmd == 1) {
+            done();
+            a.i2c_slave_shift = 0;
+            a.i2c_slave_scl_o = 0;
+        } else if (timer_done()) {
+            if (in.tx_full) {
+                load_tx();
+            } else {
+                a.i2c_slave_scl_o = 0;
+                a.i2c_slave_wait_tx = 1;
+            }
+        }
+        break;
+    case 5 * 8 + 5:
+        if (in.start || in.stop) {
+            go(0, in.start ? 5 : 1);
+            release();
+            drop();
+            if (a.i2c_slave_bit_count != 0) error();
+            if (in.stop || a.i2c_slave_bit_count != 0) done();
+        } else if (!in.scl) {
+            if (own_drive_ok) {
+                hold();
+                go(5, 3);
+            } else {
+                go(0, 1);
+                release();
+                drop();
+                error();
+                done();
+            }
+        } else {
+            sample();
+        }
+        break;
+    case 5 * 8 + 3:
+        if (timer_done()) {
+            if (a.i2c_slave_bit_count == 7) {
+                a.i2c_slave_bit_count = 0;
+                a.i2c_slave_sda_o = a.i2c_slave_scl_o = 1;
+                if (in.count_limit) a.i2c_slave_count_down = 1; else a.i2c_slave_count_up = 1;
+                go(6, 4);
+            } else {
+                ++a.i2c_slave_bit_count;
+                a.i2c_slave_sda_o = (a.i2c_slave_shift >> 7) & 1;
+                a.i2c_slave_shift = static_cast<CData>(a.i2c_slave_shift << 1);
+                setup();
+                go(5, 2);
+            }
+        }
+        break;
+    case 6 * 8 + 5:
+        if (in.start || in.stop) {
+            go(0, in.start ? 5 : 1);
+            release();
+            drop();
+            error();
+            done();
+        } else if (!in.scl) {
+            a.i2c_slave_nack_state = bit_before;
+            if (!bit_before) {
+                a.i2c_slave_ack_pulse = 1;
+                hold();
+                go(5, 0);
+            } else {
+                a.i2c_slave_nack_pulse = 1;
+                release();
+                go(0, 1);
+            }
+        } else {
+            sample();
+        }
+        break;
+    case 7 * 8 + 5:
+        if (in.stop) {
+            go(0, 1);
+            if (a.i2c_slave_bit_count != 0) error();
+            release();
+            drop();
+            done();
+            a.i2c_slave_data_seen = 0;
+        } else if (in.start) {
+            if (a.i2c_slave_bit_count == 0) {
+                const bool seen = a.i2c_slave_data_seen & 1;
+                a.i2c_slave_rs1 = (a.i2c_slave_match1 & 1) && !seen;
+                a.i2c_slave_rs2 = !(a.i2c_slave_rs1 & 1) && (a.i2c_slave_match2 & 1) && !seen;
+                go(0, 5);
+                release();
+                drop();
+            } else {
+                go(0, 5);
+                release();
+                drop();
+                error();
+                done();
+                a.i2c_slave_rs1 = a.i2c_slave_rs2 = a.i2c_slave_data_seen = 0;
+            }
+        } else if (!in.scl) {
+            shift_in();
+            if (a.i2c_slave_bit_count == 7) {
+                hold();
+                a.i2c_slave_bit_count = 0;
+                a.i2c_slave_wait_rx = 1;
+                go(7, 0);
+            } else {
+                ++a.i2c_slave_bit_count;
+                go(7, 4);
+            }
+        } else {
+            sample();
+        }
+        break;
+    case 7 * 8 + 0:
+        if (in.rx_full) {
+            a.i2c_slave_scl_o = 0;
+            a.i2c_slave_wait_rx = 1;
+            if (a.i2c_slave_timer != 0) --a.i2c_slave_timer;
+        } else {
+            a.i2c_slave_rx_push = 1;
+            a.i2c_slave_data_seen = 1;
+            if (in.count_limit) a.i2c_slave_count_down = 1; else a.i2c_slave_count_up = 1;
+            a.i2c_slave_ack_auto_l = in.auto_data_ack;
+            a.i2c_slave_count_limit_l = in.count_limit;
+            a.i2c_slave_count_low_l = in.count_zero || in.count_one;
+            if (timer_done()) data_decision(); else go(7, 3);
+        }
+        break;
+    case 7 * 8 + 3:
+        if (timer_done()) data_decision();
+        break;
+    case 8 * 8 + 0:
+        if (in.cmd == 1) {
+            ack_data();
+            done();
+        } else if (in.cmd == 2) {
+            go(0, 1);
+            release();
+            done();
+        } else {
+            a.i2c_slave_wait_ack = 1;
+            a.i2c_slave_scl_o = 0;
+        }
+        break;
+    case 8 * 8 + 3:
+        if (timer_done()) {
+            a.i2c_slave_sda_o = a.i2c_slave_scl_o = 1;
+            go(7, 4);
+        }
+        break;
+    default:
+        break;
+    }
+    a.i2c_slave_bit = a.i2c_slave_zeros < a.i2c_slave_ones;
+}
+
 }  // namespace
 
 void i2c_slave_reset(Vtestbench__Syms* __restrict vlSymsp) {
@@ -320,6 +878,7 @@ void i2c_slave_step(Vtestbench__Syms* __restrict vlSymsp) {
     const bool addressed_dir = (a.i2c_slave_transmitter | a.i2c_slave_receiver) & 1;
     const bool start = a.i2c_slave_start & 1, stop = a.i2c_slave_stop & 1;
     const bool err_pulse = a.i2c_slave_err_pulse & 1;
+    const EngineInputs in = engine_inputs(a);
 
     // APB read word and register-port read data, from the values before the edge.
     a.i2c_slave_prdata =
@@ -460,8 +1019,8 @@ void i2c_slave_step(Vtestbench__Syms* __restrict vlSymsp) {
                           (a.i2c_slave_count == 0) << 7;
     a.i2c_slave_irq_flags = en ? static_cast<CData>(irq_en & cond) : CData{0};
 
-    // The byte engine: held idle (lines released) while the slave is disabled.
-    if (!(a.i2c_slave_en & 1)) engine_idle(a);
+    // The byte engine, from the values before the edge; held idle while the slave is disabled.
+    if (en) engine_step(a, in); else engine_idle(a);
     a.i2c_slave_sda_out = a.i2c_slave_sda_o;
     a.i2c_slave_scl_out = a.i2c_slave_scl_o;
 }

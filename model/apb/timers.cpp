@@ -385,30 +385,37 @@ TimerRegs& regs(Vtestbench_amba_apb0_peripherals& a, bool wide, unsigned k) {
     return wide ? a.timer32[k] : a.timer16[k];
 }
 
+// The group's request vector bit k and timer 0's channel outputs towards the pin glue.
+void group_outputs_of_edge(CData& irq_vec, CData irq_or_vec, unsigned k, bool rstn, const TimerRegs& t, CData& ch_oe,
+                           CData& ch_out) {
+    const unsigned bit = 1u << k;
+    irq_vec = static_cast<CData>((irq_vec & ~bit) | (rstn ? (irq_or_vec & bit) : 0));
+    if (k == 0) {
+        ch_oe = t.ch_oe & 0xF;
+        ch_out = t.ch_out & 0xF;
+    }
+}
+
 template <bool Wide>
 void timer_block(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
     TimerRegs& t = regs(a, Wide, k);
     const TimerKind kd = kind(Wide, k);
-    CData& irq_vec = Wide ? a.timer32_irq_vec : a.timer16_irq_vec;
-    const CData irq_or_vec = Wide ? a.timer32_irq_or_vec : a.timer16_irq_or_vec;
-    const unsigned bit = 1u << k;
-    if (!(vlSymsp->periph.periph_rstn & 1)) {
+    const bool rstn = vlSymsp->periph.periph_rstn & 1;
+    if (!rstn) {
         timer_reset(t, kd);
         if (kd.channels) capture_sync_reset(t);
-        irq_vec = static_cast<CData>(irq_vec & ~bit);
     } else {
         const TimerRegs o = t;
         const CData strobe = Wide ? a.timer32_reg_strobe[k] : a.timer16_reg_strobe[k];
         const CData capture_in = Wide ? vlSymsp->simtop.timer32_capture_in : vlSymsp->simtop.timer16_capture_in;
         timer_edge(t, o, kd, strobe & 1, a.apb_pwrite & 1, a.apb_paddr, a.apb_pwdata, vlSymsp->core.ocd_freeze & 1,
                    capture_in);
-        irq_vec = static_cast<CData>((irq_vec & ~bit) | (irq_or_vec & bit));
     }
-    if (kd.channels) {
-        // Channel outputs towards the pin glue.
-        (Wide ? a.timer32_ch_oe : a.timer16_ch_oe) = t.ch_oe & 0xF;
-        (Wide ? a.timer32_ch_out : a.timer16_ch_out) = t.ch_out & 0xF;
+    if (Wide) {
+        group_outputs_of_edge(a.timer32_irq_vec, a.timer32_irq_or_vec, k, rstn, t, a.timer32_ch_oe, a.timer32_ch_out);
+    } else {
+        group_outputs_of_edge(a.timer16_irq_vec, a.timer16_irq_or_vec, k, rstn, t, a.timer16_ch_oe, a.timer16_ch_out);
     }
 }
 

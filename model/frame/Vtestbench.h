@@ -117,6 +117,10 @@ public:
     CData __Vchglast__unit_chan_rstn[8];
     CData __Vchglast__console_rx_clk[3];
     CData __Vchglast__dma_first_carry[8];
+    CData __Vchglast__amo_cmp_ext;
+    QData __Vchglast__fpu_iter_stage[2][4];
+    CData __Vchglast__divsqrt_stage_carry[2][4];
+    QData __Vchglast__divsqrt_root_masked[2];
 
     Vtestbench__Syms* __VlSymsp = nullptr;
 

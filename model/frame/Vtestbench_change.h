@@ -7,7 +7,8 @@
 
 // Watched: the sources of every sampled clock and reset copy, whose edges act in the pass after
 // they change, so a change must force another pass; and the carries of the DMA's lowest-channel
-// selections, which settle over several passes.
+// selections, which settle over several passes; the FPUs' division iteration words and the atomic
+// operations' comparison bit, which their combinational functions read from the previous pass.
 static inline __attribute__((always_inline)) QData vtestbench_change_detect(Vtestbench__Syms* __restrict vlSymsp) {
     Vtestbench* const __restrict t = vlSymsp->TOPp;
     Vtestbench_processor_core& core = vlSymsp->core;
@@ -138,5 +139,43 @@ static inline __attribute__((always_inline)) QData vtestbench_change_detect(Vtes
     t->__Vchglast__dma_first_carry[6] = apb0.dma_first_carry[6];
     __req |= (apb0.dma_first_carry[7] ^ t->__Vchglast__dma_first_carry[7]);
     t->__Vchglast__dma_first_carry[7] = apb0.dma_first_carry[7];
+    __req |= (core.amo_cmp_ext ^ t->__Vchglast__amo_cmp_ext);
+    t->__Vchglast__amo_cmp_ext = core.amo_cmp_ext;
+    __req |= (core.fpu_iter_stage[0][0] ^ t->__Vchglast__fpu_iter_stage[0][0]);
+    t->__Vchglast__fpu_iter_stage[0][0] = core.fpu_iter_stage[0][0];
+    __req |= (core.fpu_iter_stage[0][1] ^ t->__Vchglast__fpu_iter_stage[0][1]);
+    t->__Vchglast__fpu_iter_stage[0][1] = core.fpu_iter_stage[0][1];
+    __req |= (core.fpu_iter_stage[0][2] ^ t->__Vchglast__fpu_iter_stage[0][2]);
+    t->__Vchglast__fpu_iter_stage[0][2] = core.fpu_iter_stage[0][2];
+    __req |= (core.fpu_iter_stage[0][3] ^ t->__Vchglast__fpu_iter_stage[0][3]);
+    t->__Vchglast__fpu_iter_stage[0][3] = core.fpu_iter_stage[0][3];
+    __req |= (core.divsqrt_stage_carry[0][0] ^ t->__Vchglast__divsqrt_stage_carry[0][0]);
+    t->__Vchglast__divsqrt_stage_carry[0][0] = core.divsqrt_stage_carry[0][0];
+    __req |= (core.divsqrt_stage_carry[0][1] ^ t->__Vchglast__divsqrt_stage_carry[0][1]);
+    t->__Vchglast__divsqrt_stage_carry[0][1] = core.divsqrt_stage_carry[0][1];
+    __req |= (core.divsqrt_stage_carry[0][2] ^ t->__Vchglast__divsqrt_stage_carry[0][2]);
+    t->__Vchglast__divsqrt_stage_carry[0][2] = core.divsqrt_stage_carry[0][2];
+    __req |= (core.divsqrt_stage_carry[0][3] ^ t->__Vchglast__divsqrt_stage_carry[0][3]);
+    t->__Vchglast__divsqrt_stage_carry[0][3] = core.divsqrt_stage_carry[0][3];
+    __req |= (core.divsqrt_root_masked[0] ^ t->__Vchglast__divsqrt_root_masked[0]);
+    t->__Vchglast__divsqrt_root_masked[0] = core.divsqrt_root_masked[0];
+    __req |= (core.fpu_iter_stage[1][0] ^ t->__Vchglast__fpu_iter_stage[1][0]);
+    t->__Vchglast__fpu_iter_stage[1][0] = core.fpu_iter_stage[1][0];
+    __req |= (core.fpu_iter_stage[1][1] ^ t->__Vchglast__fpu_iter_stage[1][1]);
+    t->__Vchglast__fpu_iter_stage[1][1] = core.fpu_iter_stage[1][1];
+    __req |= (core.fpu_iter_stage[1][2] ^ t->__Vchglast__fpu_iter_stage[1][2]);
+    t->__Vchglast__fpu_iter_stage[1][2] = core.fpu_iter_stage[1][2];
+    __req |= (core.fpu_iter_stage[1][3] ^ t->__Vchglast__fpu_iter_stage[1][3]);
+    t->__Vchglast__fpu_iter_stage[1][3] = core.fpu_iter_stage[1][3];
+    __req |= (core.divsqrt_stage_carry[1][0] ^ t->__Vchglast__divsqrt_stage_carry[1][0]);
+    t->__Vchglast__divsqrt_stage_carry[1][0] = core.divsqrt_stage_carry[1][0];
+    __req |= (core.divsqrt_stage_carry[1][1] ^ t->__Vchglast__divsqrt_stage_carry[1][1]);
+    t->__Vchglast__divsqrt_stage_carry[1][1] = core.divsqrt_stage_carry[1][1];
+    __req |= (core.divsqrt_stage_carry[1][2] ^ t->__Vchglast__divsqrt_stage_carry[1][2]);
+    t->__Vchglast__divsqrt_stage_carry[1][2] = core.divsqrt_stage_carry[1][2];
+    __req |= (core.divsqrt_stage_carry[1][3] ^ t->__Vchglast__divsqrt_stage_carry[1][3]);
+    t->__Vchglast__divsqrt_stage_carry[1][3] = core.divsqrt_stage_carry[1][3];
+    __req |= (core.divsqrt_root_masked[1] ^ t->__Vchglast__divsqrt_root_masked[1]);
+    t->__Vchglast__divsqrt_root_masked[1] = core.divsqrt_root_masked[1];
     return __req;
 }

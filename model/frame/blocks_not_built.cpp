@@ -16,8 +16,6 @@
 #include "Vtestbench_processor_core.h"
 #include "Vtestbench_rom_memory.h"
 
-void Vtestbench_processor_core::_sequent__core__fpu0_arbiter(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_sequent__core__fpu1_arbiter(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__aux_chan_fifo_write_index(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__aux_chan_reset_sync_sample(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__aux_chan0_fifo_wptr(Vtestbench__Syms* __restrict) {}
@@ -39,10 +37,6 @@ void Vtestbench_processor_core::_sequent__core__hart2_viterbi(Vtestbench__Syms* 
 void Vtestbench_processor_core::_sequent__core__hart3_fft(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__hart3_gnss_extension_control(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__hart3_viterbi(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_sequent__core__fpu0_op_queues(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_sequent__core__fpu0_result_hold(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_sequent__core__fpu1_op_queues(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_sequent__core__fpu1_result_hold(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__unit0_accum_dump(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__unit1_accum_dump(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__unit2_accum_dump(Vtestbench__Syms* __restrict) {}
@@ -51,8 +45,6 @@ void Vtestbench_processor_core::_sequent__core__unit4_accum_dump(Vtestbench__Sym
 void Vtestbench_processor_core::_sequent__core__unit5_accum_dump(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__unit6_accum_dump(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__unit7_accum_dump(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_combo__core__fpu_iter_stages(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_multiclk__core__fpu_dispatch(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__aux_chan_reset_sync(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_multiclk__core__hart0_ise_issue_select(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_multiclk__core__hart1_ise_issue_select(Vtestbench__Syms* __restrict) {}
@@ -61,8 +53,6 @@ void Vtestbench_processor_core::_multiclk__core__hart_fft_bus_pack(Vtestbench__S
 void Vtestbench_processor_core::_multiclk__core__hart3_ise_issue_select(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_multiclk__core__hart_ise_status_pack(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_multiclk__core__viterbi_word_pack(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_sequent__core__fpu0_flags(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_sequent__core__fpu1_flags(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__unit0_code_fetch_select(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__unit1_code_fetch_select(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__unit2_code_fetch_select(Vtestbench__Syms* __restrict) {}
@@ -76,10 +66,6 @@ void Vtestbench_processor_core::_sequent__core__hart1_fft_read_mux(Vtestbench__S
 void Vtestbench_processor_core::_sequent__core__hart2_fft_read_mux(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__hart3_fft_read_mux(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__aux_chan_fifo_write(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_multiclk__core__fpu0_exec(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_multiclk__core__fpu1_exec(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_combo__core__fpu_datapath(Vtestbench__Syms* __restrict) {}
-void Vtestbench_processor_core::_multiclk__core__fpu_status_unpack(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__unit0_dump_publish(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__unit1_dump_publish(Vtestbench__Syms* __restrict) {}
 void Vtestbench_processor_core::_sequent__core__unit2_dump_publish(Vtestbench__Syms* __restrict) {}

@@ -122,3 +122,49 @@ TEST(DmaTransfer, ReceivedBytesArePackedIntoOneWrite) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DmaInterrupt, CountZeroSourceReachesLine8) {
+    PeriphBus b;
+    b.write(dma(0x00), 1);
+    b.write(dma(0x0F), 1);  // channel 0 TX: interrupt on count 0
+    b.edges(3);
+    EXPECT_EQ(b.apb0.irq_lines & 0x80, 0);  // not running
+    b.write(dma(0x09), 1);  // run with a count of 0: the half stays inactive, the source is up
+    b.edges(3);
+    EXPECT_EQ(b.apb0.dma_irq, 1);
+    EXPECT_EQ(b.apb0.irq_lines & 0x80, 0x80);
+    b.write(dma(0x0F), 0);
+    b.edges(4);
+    EXPECT_EQ(b.apb0.irq_lines & 0x80, 0);
+}
+
+// The memory-bus master alone, the system bus always granting: a read and a write loaded at the
+// same edge go read first (issued at edge 1) and write second (issued at edge 6).
+TEST(DmaMemoryMaster, ReadThenWriteLoadedTogether) {
+    PeriphBus b;
+    auto& a = b.apb0;
+    b.core.dma_mem_grant = 1;
+    a.dma_rd_pending = 1;
+    a.dma_mm_rd_addr = 0x40000100;
+    a.dma_mm_wr_be = 0xF;
+    a.dma_mm_wr_addr = 0x40000200;
+    a.dma_mm_wr_data = 0x12345678;
+    std::vector<int> reads, writes;
+    for (int e = 0; e < 12; ++e) {
+        Vtestbench_amba_apb0_peripherals::_sequent__apb0__gpio_counter_watchdog_i2c_slave(b.s);
+        a.dma_rd_pending = 0;
+        a.dma_mm_wr_be = 0;
+        if (a.dma_mem_req) reads.push_back(e);
+        if (a.dma_mem_be) writes.push_back(e);
+        if (e == 0) EXPECT_EQ(a.dma_mm_free, 0);
+    }
+    EXPECT_EQ(reads, std::vector<int>{1});
+    EXPECT_EQ(writes, std::vector<int>{6});
+    EXPECT_EQ(a.dma_mem_addr, 0x40000200u);
+    EXPECT_EQ(a.dma_mem_wdata, 0x12345678u);
+    EXPECT_EQ(a.dma_mm_free, 3);
+}
+
+}  // namespace

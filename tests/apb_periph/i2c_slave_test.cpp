@@ -77,3 +77,118 @@ TEST(I2cSlave, EmptyTransmitRegisterInterruptOnLine5) {
 }
 
 }  // namespace
+
+namespace {
+
+// A bus master played by the test on the slave's line inputs: open-drain lines, the level is the
+// wired AND of the master and the slave; the master waits while the slave stretches SCL.
+struct Master {
+    PeriphBus& b;
+    int sda = 1, scl = 1;
+    CData sda_line() const { return sda & b.apb0.i2c_slave_sda_out; }
+    CData scl_line() const { return scl & b.apb0.i2c_slave_scl_out; }
+    void run(int n) {
+        for (int i = 0; i < n; ++i) {
+            b.top.i2c_slave_sda_in = sda_line();
+            b.top.i2c_slave_scl_in = scl_line();
+            b.edge();
+        }
+        b.top.i2c_slave_sda_in = sda_line();
+        b.top.i2c_slave_scl_in = scl_line();
+    }
+    void scl_high() {
+        scl = 1;
+        for (int i = 0; i < 200 && !scl_line(); ++i) run(1);
+        run(8);
+    }
+    void scl_low() {
+        scl = 0;
+        run(8);
+    }
+    void start() {
+        sda = 1;
+        scl_high();
+        sda = 0;
+        run(8);
+        scl_low();
+    }
+    void stop() {
+        sda = 0;
+        run(2);
+        scl_high();
+        sda = 1;
+        run(8);
+    }
+    int bit(int v) {
+        sda = v;
+        run(2);
+        scl_high();
+        const int got = sda_line();
+        scl_low();
+        return got;
+    }
+    int write_byte(unsigned v) {  // returns the acknowledge bit (0 ACK)
+        for (int i = 7; i >= 0; --i) bit((v >> i) & 1);
+        return bit(1);
+    }
+    unsigned read_byte(bool ack) {
+        unsigned v = 0;
+        for (int i = 0; i < 8; ++i) v = (v << 1) | static_cast<unsigned>(bit(1));
+        bit(ack ? 0 : 1);
+        return v;
+    }
+};
+
+TEST(I2cSlaveBus, MasterWritesTwoBytesToOwnAddressOne) {
+    PeriphBus b;
+    b.pad_loop = false;
+    b.write(reg(6), 0x50);
+    b.write(reg(1), 0x2D);  // enable, auto data and address acknowledge, own address 1
+    Master m{b};
+    m.run(4);
+    m.start();
+    EXPECT_EQ(m.write_byte(0xA0), 0) << "address acknowledged";
+    EXPECT_EQ(b.read(reg(0)) & 0xF8000, 0x48000u) << "addressed through own address 1";
+    EXPECT_EQ(m.write_byte(0x3C), 0);
+    EXPECT_EQ(b.read(reg(8)), 0x3Cu);
+    EXPECT_EQ(m.write_byte(0xC3), 0);
+    EXPECT_EQ(b.read(reg(8)), 0xC3u);
+    m.stop();
+    m.run(4);
+    const IData status = b.read(reg(0));
+    EXPECT_EQ(status & 0x2, 0x2u) << "transfer ended";
+    EXPECT_EQ(status & 0x10, 0u) << "idle again";
+    EXPECT_EQ(b.read(reg(5)), 2u) << "bytes counted";
+}
+
+TEST(I2cSlaveBus, OtherAddressIsNotAcknowledged) {
+    PeriphBus b;
+    b.pad_loop = false;
+    b.write(reg(6), 0x50);
+    b.write(reg(1), 0x2D);
+    Master m{b};
+    m.run(4);
+    m.start();
+    EXPECT_EQ(m.write_byte(0xA2), 1);
+    m.stop();
+    EXPECT_EQ(b.read(reg(0)) & 0x8000, 0u);
+}
+
+TEST(I2cSlaveBus, MasterReadsTheTransmitRegisterAndNacksTheLastByte) {
+    PeriphBus b;
+    b.pad_loop = false;
+    b.write(reg(6), 0x50);
+    b.write(reg(1), 0x2D);
+    b.write(reg(7), 0xA5);
+    Master m{b};
+    m.run(4);
+    m.start();
+    EXPECT_EQ(m.write_byte(0xA1), 0);
+    EXPECT_EQ(m.read_byte(false), 0xA5u);
+    m.stop();
+    m.run(4);
+    const IData status = b.read(reg(0));
+    EXPECT_EQ(status & 0x1400, 0x1400u) << "NACK received and recorded";
+}
+
+}  // namespace

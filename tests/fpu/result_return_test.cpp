@@ -1,0 +1,153 @@
+// Arbitration, latencies and the result return of the FPUs, through the blocks of each edge.
+#include <gtest/gtest.h>
+
+#include "fixture.h"
+#include "fpu/fpu_blocks.h"
+
+namespace {
+
+constexpr uint64_t kOne64 = 0x3FF0000000000000ULL;
+constexpr uint64_t kTwo64 = 0x4000000000000000ULL;
+constexpr uint64_t kThree64 = 0x4008000000000000ULL;
+constexpr uint64_t kBox = 0xFFFFFFFF00000000ULL;
+
+struct LatencyCase {
+    const char* name;
+    unsigned code;
+    bool f64;
+    uint64_t a, b, c;
+    int done_edge;        // edge of the done pulse, the request presented before edge 1
+    uint64_t result;
+    CData flags;
+    bool fp_dest;
+};
+
+TEST(FpuResultReturn, LatencyResultAndFlagsPerGroup) {
+    const LatencyCase cases[] = {
+        {"FADD.D", 2, true, kOne64, kTwo64, 0, 10, kThree64, 0, true},
+        {"FMADD.S", 8, false, kBox | 0x3FC00000, kBox | 0x40000000, kBox | 0x3F800000, 10, kBox | 0x40800000, 0, true},
+        {"FEQ.D", 18, true, kOne64, kOne64, 0, 9, 1, 0, false},
+        {"FCLASS.S", 17, false, kBox | 0x3F800000, 0, 0, 9, 0x40, 0, false},
+        {"FCVT.W.D", 12, true, 0x4059000000000000ULL, 0, 0, 9, 100, 0, false},
+        {"FDIV.S", 5, false, kBox | 0x3F800000, kBox | 0x40400000, 0, 38, kBox | 0x3EAAAAAB, 0x01, true},
+        {"FDIV.D", 5, true, kOne64, kThree64, 0, 67, 0x3FD5555555555555ULL, 0x01, true},
+        {"FSQRT.D", 7, true, kTwo64, 0, 0, 67, 0x3FF6A09E667F3BCDULL, 0x01, true},
+        {"FDIV.D by zero", 5, true, kOne64, 0, 0, 10, 0x7FF0000000000000ULL, 0x08, true},
+    };
+    for (const LatencyCase& t : cases) {
+        Fpus f;
+        // FEQ/FLT/FLE carry the variant in the rounding-mode field: 2 = equal.
+        f.request(0, t.code, t.f64, t.a, t.b, t.c, t.code == 18 ? 2 : 0);
+        EXPECT_EQ(f.run_until_done(0), t.done_edge) << t.name;
+        EXPECT_EQ(f.core.fpu_wb_data[0], t.result) << t.name;
+        EXPECT_EQ(f.core.fpu_hart_flags[0], t.flags) << t.name;
+        EXPECT_EQ(f.core.fpu_wb_valid & 1, t.fp_dest ? 1 : 0) << t.name;
+        // The pulses last one clock; the result stays.
+        f.edge();
+        EXPECT_EQ(f.core.fpu_done_vec, 0) << t.name;
+        EXPECT_EQ(f.core.fpu_wb_valid, 0) << t.name;
+        EXPECT_EQ(f.core.fpu_wb_data[0], t.result) << t.name;
+    }
+}
+
+TEST(FpuResultReturn, SecondFpuServesHartThree) {
+    Fpus f;
+    f.request(3, 2, true, kOne64, kTwo64);
+    EXPECT_EQ(f.run_until_done(3), 11);  // the grant first passes from requester 0 to 1
+    EXPECT_EQ(f.core.fpu_done_vec, 0x8);
+    EXPECT_EQ(f.core.fpu_wb_valid, 0x8);
+    EXPECT_EQ(f.core.fpu_wb_data[3], kThree64);
+    EXPECT_EQ(f.core.fpu_wb_data[0], 0u);
+    EXPECT_EQ(f.core.fpu_flags & 0x3FFFF, 0u);
+}
+
+TEST(FpuArbiter, TwoHartsSharingOneFpuAlternate) {
+    Fpus f;
+    // Both harts of FPU 0 ask at once; the grant holder (hart 0) goes first.
+    f.request(0, 2, true, kOne64, kOne64);   // 2.0
+    f.request(1, 4, true, kThree64, kTwo64); // 6.0
+    int done0 = 0, done1 = 0;
+    for (int n = 1; n <= 40 && !(done0 && done1); ++n) {
+        f.edge();
+        if (f.core.fpu_done_vec & 1) done0 = n;
+        if (f.core.fpu_done_vec & 2) done1 = n;
+        EXPECT_NE(f.core.fpu_done_vec & 3, 3) << "one completion per clock";
+    }
+    EXPECT_EQ(done0, 10);
+    // Hart 1's request waited: idle edge, grant pass, latch, then seven edges of the group.
+    EXPECT_EQ(done1, 10 + 3 + 7);
+    EXPECT_EQ(f.core.fpu_wb_data[0], kTwo64);
+    EXPECT_EQ(f.core.fpu_wb_data[1], 0x4018000000000000ULL);
+}
+
+TEST(FpuArbiter, AnOperationWaitsForTheOtherHartsDivision) {
+    Fpus f;
+    f.request(2, 5, true, kOne64, kThree64);  // binary64 division on FPU 1
+    f.edge();
+    f.request(3, 2, true, kOne64, kOne64);    // hart 3's addition arrives one clock later
+    int done2 = 0, done3 = 0;
+    for (int n = 2; n <= 120 && !(done2 && done3); ++n) {
+        f.edge();
+        if (f.core.fpu_done_vec & 4) done2 = n;
+        if (f.core.fpu_done_vec & 8) done3 = n;
+    }
+    EXPECT_EQ(done2, 67);
+    EXPECT_EQ(done3, 67 + 3 + 7);
+    EXPECT_EQ(f.core.fpu_wb_data[3], kTwo64);
+    EXPECT_EQ(f.core.fpu_done_vec & 3, 0);  // FPU 0's harts see nothing
+}
+
+TEST(FpuDivision, IterationDevelopsOneBitPerClock) {
+    struct Case { const char* name; unsigned code; bool f64; uint64_t a, b; uint64_t bits; int n; } cases[] = {
+        {"1/1.5 binary64", 5, true, kOne64, 0x3FF8000000000000ULL, 0x0AAAAAAAAAAAAAAULL, 57},
+        {"1/1.5 binary32", 5, false, kBox | 0x3F800000, kBox | 0x3FC00000, 0x5555555, 28},
+        {"1.5/1.5 binary32", 5, false, kBox | 0x3FC00000, kBox | 0x3FC00000, 0x8000000, 28},
+        {"sqrt 2 binary64", 7, true, kTwo64, 0, 0x16A09E667F3BCC9ULL, 57},
+        {"sqrt 2 binary32", 7, false, kBox | 0x40000000, 0, 0xB504F33, 28},
+        {"sqrt 1 binary64", 7, true, kOne64, 0, 1ULL << 56, 57},
+    };
+    for (const Case& t : cases) {
+        Fpus f;
+        f.core.divsqrt_quot[0] = ~0ULL >> 7;  // bits of an earlier operation never take part
+        f.request(0, t.code, t.f64, t.a, t.b);
+        EXPECT_NE(f.run_until_done(0), 0) << t.name;
+        EXPECT_EQ(f.core.divsqrt_quot[0] & ((1ULL << t.n) - 1), t.bits) << t.name << std::hex
+            << " got 0x" << (f.core.divsqrt_quot[0] & ((1ULL << t.n) - 1));
+    }
+}
+
+TEST(FpuArbiter, ResetAbandonsTheOperation) {
+    Fpus f;
+    f.request(0, 5, true, kOne64, kThree64);
+    for (int n = 0; n < 10; ++n) f.edge();
+    f.core.fpu_rstn[0] = 0;
+    f.edge();
+    f.core.fpu_rstn[0] = 1;
+    EXPECT_EQ(f.run_until_done(0, 100), 0);
+    EXPECT_EQ(f.core.fpu_wb_data[0], 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FpuTimeZero, SettleEvaluatesTheCombinationalFunctionsFromTheRegisters) {
+    Vtestbench top;
+    Vtestbench_processor_core& c = top.__VlSymsp->core;
+    c.fpu_arb_rsp_data[1][1] = 0x1234;
+    c.fpu_arb_rsp_flags[1][1] = 0x11;
+    c.fpu_done[1] = 2;
+    c.fpu_arb_rsp_fp[1] = 2;
+    c.sys_bus_tag = 2;
+    c.sys_bus_word = 40;
+    c.mem_wdata = 2;
+    fpu_time_zero_settle(top.__VlSymsp);
+    EXPECT_EQ(c.fpu_wb_data[3], 0x1234u);
+    EXPECT_EQ(c.fpu_hart_flags[3], 0x11);
+    EXPECT_EQ(c.fpu_done_vec, 0x8);
+    EXPECT_EQ(c.fpu_wb_valid, 0x8);
+    EXPECT_EQ(c.amo_result, 42u);
+    EXPECT_EQ(c.fpu_out_valid, 0);
+}
+
+}  // namespace
