@@ -39,3 +39,10 @@ inline CData unit_tap_product(unsigned code, unsigned v) {
     default: return 0;
     }
 }
+
+// Arithmetic block and its companions: the combinational values recomputed after the registers
+// (the same functions give the time-zero values).
+void unit_arith_outputs(Vtestbench_processor_core& c, int u);
+void unit_result_commit_outputs(Vtestbench_processor_core& c, int u);
+void unit_event_line_select_eval(Vtestbench_processor_core& c, int u);
+void unit_status_pack_eval(Vtestbench_processor_core& c, int k);  // hart k

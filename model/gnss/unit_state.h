@@ -2,11 +2,12 @@
 // `GnssState::units[u]`; unit u belongs to hart u / 2 and is that hart's side u % 2.
 //
 // Sections by the block that drives them: the command and register block, the channel
-// front end, and (declared ahead for their readers) the arithmetic block, the
-// accumulate-and-dump block and its support blocks.
+// front end, the arithmetic block and its companions (`GnssUnitArithState`), and (declared
+// ahead for their readers) the accumulate-and-dump block and its support blocks.
 #pragma once
 
 #include "verilated.h"
+#include "gnss/unit_arith_state.h"
 
 // The registers of the unit's command and register block (it copies them at each edge to read
 // the values before the edge).
@@ -201,7 +202,7 @@ struct GnssUnitCmdRegs {
     IData seq_mac_chan_ref_nxt;
 };
 
-struct GnssUnitState : GnssUnitCmdRegs {
+struct GnssUnitState : GnssUnitCmdRegs, GnssUnitArithState {
     // ---- Channel front end -----------------------------------------------------------------------
     // Command latch (the unit's own word and operands; the valid bits are per hart).
     SData unit_cmd_word;         // 10 bits
@@ -237,24 +238,6 @@ struct GnssUnitState : GnssUnitCmdRegs {
     CData tap_chip_nxt[5], tap_phase_nxt[5];  // tap_chip_nxt<k>, bit c = channel c
     CData tap_toggle_a[8], tap_toggle_b[8];   // 5 bits, bit k = tap k
 
-    // ---- Declared ahead for readers: the arithmetic block -----------------------------------------
-    IData chan_carrier_phase[8];
-    IData chan_carrier_cycles[8];  // 28 bits
-    CData chan_wipe_i[8], chan_wipe_q[8];
-    CData chan_event_enable[8];
-    IData chan_wide_a[8], chan_wide_b[8];  // the two 256-bit packs, word c = channel c
-    IData chan_nibble_word;        // eight per-channel 4-bit values, nibble c = channel c
-    CData seq_angle_idle, seq_mac_idle, seq_wa_idle, seq_wb_idle;
-    IData seq_angle_in0, seq_angle_in1;  // 24 bits
-    IData seq_wb_sat_result;       // the side-B word engine's saturated value
-    CData seq_angle_done_nxt, seq_mac_done_nxt, seq_wa_done_nxt, seq_wb_done_nxt;
-    IData seq_wa_result_nxt;
-    CData seq_wb_post_mul_done_nxt;
-    IData seq_wb_post_mul_prod_nxt;
-    IData seq_angle_result_nxt, seq_mac_result_nxt;
-    CData seq_angle_mul_done_nxt, seq_mac_mul_done_nxt;
-    IData seq_angle_mul_prod_lo, seq_angle_mul_prod_hi, seq_mac_mul_prod_lo, seq_mac_mul_prod_hi;
-
     // ---- Declared ahead for readers: the accumulate-and-dump block --------------------------------
     QData chan_lock_level[8];      // 36 bits
     CData tap_chip[5], tap_phase[5];          // tap_chip<k>, bit c = channel c
@@ -268,6 +251,10 @@ struct GnssUnitState : GnssUnitCmdRegs {
     IData code_word[8], code_word_next[8];
     CData code_preload_mask;
     CData sec_code_en, sec_chip, sec_chip_next;
+    // The multiplier operands it loads (33 bits, sign in bit 32) and the prompt dumps it publishes.
+    QData seq_angle_mul_a, seq_angle_mul_b, seq_mac_mul_a, seq_mac_mul_b;
+    QData seq_wa_mul_a, seq_wa_mul_b, seq_wb_mul_a, seq_wb_mul_b;
+    IData seq_prompt_i[8], seq_prompt_q[8];  // 20 bits
 
     // ---- Declared ahead for readers: the accumulate-and-dump support blocks ------------------------
     IData dump_i[5][8], dump_q[5][8];          // dump_i<k>, dump_q<k>: 24 bits
@@ -283,4 +270,6 @@ struct GnssUnitState : GnssUnitCmdRegs {
     CData code_run_mask, epoch_evt_en;
     SData code_len[8], code_chip_idx_inc[8];
     CData chan_code_state[8];      // bit 0 start pending, bit 1 first word arrived
+    CData chan_epoch_cnt[8], chan_epoch_lim[8];
+    CData code_fetch_req, code_fetch_done;  // bit c = channel c
 };
