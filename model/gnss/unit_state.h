@@ -283,4 +283,39 @@ struct GnssUnitState : GnssUnitCmdRegs {
     CData code_run_mask, epoch_evt_en;
     SData code_len[8], code_chip_idx_inc[8];
     CData chan_code_state[8];      // bit 0 start pending, bit 1 first word arrived
+
+    // ---- Accumulate-and-dump support blocks ---------------------------------------------------------
+    // Code-word fetch select and epoch counters.
+    CData code_fetch_req, code_fetch_done, code_word_loaded;  // channel masks
+    CData fetch_go, fetch_chan, fetch_dst_chan;
+    SData fetch_word_idx;          // 9 bits
+    CData code_fetch_done_next;
+    CData chan_epoch_cnt[8], chan_epoch_lim[8], chan_epoch_cnt_inc[8];
+    // Dump publication.
+    IData dump_i_pack[5][6], dump_q_pack[5][6];  // 192-bit packs of the 24-bit dumps, tap k
+    // Read-back packs unpacked by the publication.
+    IData code_nco_incr_pack[8], code_nco_latch_pack[8], code_pos_pack[8];
+    IData code_tap_word_pack[3];   // 80 bits
+
+    // ---- Declared ahead for the support blocks: the accumulate-and-dump block ----------------------
+    // Next values and write requests it leaves for the support blocks of the same pass.
+    CData code_fetch_req_nxt, code_fetch_done_nxt, code_word_loaded_nxt;
+    CData code_run_mask_nxt, epoch_evt_en_nxt;
+    CData epoch_evt_nxt, epoch_latch_nxt;
+    CData code_clear_req;          // bit c: clear channel c's code-generator arrays
+    CData tap_lim0_wr, tap_lim0_wr_chan, tap_lim0_wr_val;
+    CData code_len_wr, code_len_wr_chan;
+    SData code_len_wr_val;
+    CData code_state_set0, code_state_set0_chan;
+    CData code_state_move, code_state_clr1;  // channel masks
+    // Registers the support blocks read.
+    CData tap_cnt[5][8];           // tap_cnt<k>: 4 bits
+    SData code_chip_idx[8];
+    SData code_word_idx[8];        // 9 bits
+    CData mem_raddr_chan, mem_rdata_chan;
+    SData mem_raddr_word;          // 9 bits
+    IData acc_dump_i[5][8], acc_dump_q[5][8];  // 20 bits
+    CData chan_acc_ovf[8], chan_lock_opt[8], chan_lock_pess[8];
+    CData mem_rdata_lane[4];
+    IData chan_prompt_sign_word[8];
 };
