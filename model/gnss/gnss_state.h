@@ -47,6 +47,7 @@ struct GnssState {
     IData ise_cmd_op1[4][2];
     IData ise_cmd_op2[4][2];
     CData ise_unit_en[4];
+    CData ise_unit_evt_sel[4];  // alternate unit-memory port select, bit s for unit 2k+s (tied to 0)
 
     // ---- Correlator units ------------------------------------------------------------------------
     // Hart-level vectors shared by the hart's two units, bit s for unit 2k+s.

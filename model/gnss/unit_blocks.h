@@ -30,6 +30,10 @@ void unit_sample_select_eval(Vtestbench_processor_core& c, int u);
 void unit_tap_products_outputs(Vtestbench_processor_core& c, int u);
 void unit_code_gen_eval(Vtestbench_processor_core& c, int u);
 
+// Accumulate-and-dump block: running sums, lock level, dump arrays and prompt packs, code NCO
+// sums, counter increments, code positions and read-back packs, memory port addresses.
+void unit_accum_dump_outputs(Vtestbench_processor_core& c, int u);
+
 // Accumulate-and-dump support blocks: the values they form from their registers and from the
 // accumulate-and-dump block's state.
 void unit_fetch_select_outputs(Vtestbench_processor_core& c, int u);  // fetch choice, epoch count + 1

@@ -201,7 +201,22 @@ struct GnssUnitCmdRegs {
     IData seq_mac_chan_ref_nxt;
 };
 
-struct GnssUnitState : GnssUnitCmdRegs {
+// Declared ahead for the accumulate-and-dump block: values of the arithmetic block's result
+// commit and event flags, which another area drives.
+struct GnssUnitAccumAhead {
+    CData chan_clear[8];           // the accumulate-and-dump block's synchronous clear
+    CData chan_slot_step[8], chan_slot_wrap[8];
+    CData chan_rst_active;         // the channel reset seen one edge late
+    CData mem_wr_line, mem_rd_line;
+    CData seq_wa_step, seq_wa_chan, seq_wa_opnd_req;
+    IData seq_wa_opnd;
+    IData seq_wa_chan_w0[8], seq_wa_chan_w1[8], seq_wa_chan_w2[8];
+    CData seq_wb_step, seq_wb_chan, seq_wb_opnd_req;
+    IData seq_wb_opnd;
+    IData seq_wb_chan_w0[8], seq_wb_chan_w1[8];
+};
+
+struct GnssUnitState : GnssUnitCmdRegs, GnssUnitAccumAhead {
     // ---- Channel front end -----------------------------------------------------------------------
     // Command latch (the unit's own word and operands; the valid bits are per hart).
     SData unit_cmd_word;         // 10 bits
@@ -297,7 +312,60 @@ struct GnssUnitState : GnssUnitCmdRegs {
     IData code_nco_incr_pack[8], code_nco_latch_pack[8], code_pos_pack[8];
     IData code_tap_word_pack[3];   // 80 bits
 
-    // ---- Declared ahead for the support blocks: the accumulate-and-dump block ----------------------
+    // ---- Accumulate-and-dump block -----------------------------------------------------------------
+    // Correlator accumulators and dumps (per channel, element k = tap k).
+    CData chan_tap_prod_reg_i[8][5], chan_tap_prod_reg_q[8][5];  // 6 bits
+    CData chan_acc_pending[8];
+    IData chan_acc_reg_i[8][5], chan_acc_reg_q[8][5];  // 20 bits
+    IData chan_acc_i[8][5], chan_acc_q[8][5];          // running sums, 20 bits
+    SData chan_acc_ovf_bits[8];    // bits 0..4 I taps, 5..9 Q taps
+    IData chan_dump_i[8][5], chan_dump_q[8][5];        // 20 bits
+    IData chan_prompt_sign_sr[8];
+    IData acc_dump_i2_pack[5], acc_dump_q2_pack[5];    // 160 bits
+    IData seq_prompt_i[8], seq_prompt_q[8];            // 20 bits
+    // Lock detector.
+    CData chan_lock_state[8];      // 3 bits
+    QData chan_lock_i_avg[8], chan_lock_i_ref[8], chan_lock_q_avg[8];  // 36 bits
+    QData chan_lock_opnd_a[8], chan_lock_opnd_b[8];
+    SData chan_lock_cnt[8][4];     // chan_lock_cnt<n>: 12 bits
+    // Code NCO and tap timing.
+    IData code_nco_phase[8], code_nco_incr[8], code_nco_sum[8], code_nco_latch[8];
+    CData code_nco_carry;
+    CData toggle_a_cnt[5][8], toggle_b_cnt[5][8];  // toggle_a_cnt<k>: 4 bits
+    // Tap code formation.
+    CData toggle_mode_cfg[8], toggle_mode[8];  // 2 bits
+    CData tap_chip_val[5];         // tap_chip_val<k>, bit c = channel c
+    CData tap_off_mask[8];         // 5 bits, bit k = stage k
+    SData code_tap_word_reg[8];    // 10 bits
+    // Code sequence, code-word fetch and staged memory writes.
+    SData code_word_idx_inc[8];    // 9 bits
+    CData code_prefetch_primed;
+    IData code_pos[8];
+    SData mem_waddr_word;          // 9 bits
+    CData mem_waddr_chan;
+    IData mem_wdata_stage;
+    // Unit memory: four byte lanes of 4096 words and the two ports.
+    CData unit_mem_lane[4][4096];
+    SData mem_port_waddr, mem_port_raddr;  // 12 bits
+    IData mem_port_wdata;
+    SData mem_waddr_alt, mem_raddr_alt;
+    IData mem_wdata_alt;
+    SData mem_ext_addr;            // alternate port inputs, tied to 0
+    IData mem_ext_wdata;
+    // Secondary code overlay.
+    IData sec_code_table[8][4], sec_code_table_q[8][4];  // 128 bits each, word w = bits 32w+31:32w
+    CData sec_code_len[8], sec_chip_idx[8], sec_chip_idx_inc[8];  // 7 bits
+    CData sec_chip_reload, sec_chip_last;
+    // Epoch enable counter.
+    CData epoch_en_lim[8], epoch_en_cnt[8], epoch_en_cnt_inc[8];  // 5 bits
+    // Code NCO rate loader.
+    IData code_rate_offset[8];
+    CData code_rate_pending, code_rate_chan, code_rate_group;
+    IData code_rate_word, code_rate_sum;
+    // Sequencer multiplier operands (33 bits, sign in bit 32).
+    QData seq_angle_mul_a, seq_angle_mul_b, seq_mac_mul_a, seq_mac_mul_b;
+    QData seq_wa_mul_a, seq_wa_mul_b, seq_wb_mul_a, seq_wb_mul_b;
+
     // Next values and write requests it leaves for the support blocks of the same pass.
     CData code_fetch_req_nxt, code_fetch_done_nxt, code_word_loaded_nxt;
     CData code_run_mask_nxt, epoch_evt_en_nxt;
