@@ -2,8 +2,9 @@
 // `GnssState::units[u]`; unit u belongs to hart u / 2 and is that hart's side u % 2.
 //
 // Sections by the block that drives them: the command and register block, the channel
-// front end, and (declared ahead for their readers) the arithmetic block, the
-// accumulate-and-dump block and its support blocks.
+// front end, the accumulate-and-dump block and its support blocks (their members read by the
+// earlier blocks first, then the rest), and (declared ahead for their readers) the arithmetic
+// block and its result commit and event flags.
 #pragma once
 
 #include "verilated.h"
@@ -270,7 +271,7 @@ struct GnssUnitState : GnssUnitCmdRegs, GnssUnitAccumAhead {
     CData seq_angle_mul_done_nxt, seq_mac_mul_done_nxt;
     IData seq_angle_mul_prod_lo, seq_angle_mul_prod_hi, seq_mac_mul_prod_lo, seq_mac_mul_prod_hi;
 
-    // ---- Declared ahead for readers: the accumulate-and-dump block --------------------------------
+    // ---- Accumulate-and-dump block: members read by the blocks above -----------------------------
     QData chan_lock_level[8];      // 36 bits
     CData tap_chip[5], tap_phase[5];          // tap_chip<k>, bit c = channel c
     CData tap_toggle_a_reg[8], tap_toggle_b_reg[8];
@@ -284,7 +285,7 @@ struct GnssUnitState : GnssUnitCmdRegs, GnssUnitAccumAhead {
     CData code_preload_mask;
     CData sec_code_en, sec_chip, sec_chip_next;
 
-    // ---- Declared ahead for readers: the accumulate-and-dump support blocks ------------------------
+    // ---- Accumulate-and-dump support blocks: members read by the blocks above ----------------------
     IData dump_i[5][8], dump_q[5][8];          // dump_i<k>, dump_q<k>: 24 bits
     IData seq_dump_i[5][8], seq_dump_q[5][8];
     CData lock_pess_vec, lock_opt_vec, acc_ovf_vec;
