@@ -202,6 +202,9 @@ struct GnssState {
     // ---- Correlator units ------------------------------------------------------------------------
     // Hart-level vectors shared by the hart's two units, bit s for unit 2k+s.
     CData unit_cmd_valid[4];    // the command latch's copies of the extension's strobes
+    // The units' event bytes joined per hart (unit 2k in bits 7:0, unit 2k+1 in bits 15:8).
+    // The alternate unit-memory port, tied off: no block drives these (bit s for unit 2k+s).
+    CData ise_unit_evt_sel[4], hart_unit_wr_alt_in[4], hart_unit_rd_alt_in[4];
     GnssUnitState units[8];
     // Declared ahead for the sample capture unit's event registers.
 };

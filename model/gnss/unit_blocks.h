@@ -30,6 +30,16 @@ void unit_sample_select_eval(Vtestbench_processor_core& c, int u);
 void unit_tap_products_outputs(Vtestbench_processor_core& c, int u);
 void unit_code_gen_eval(Vtestbench_processor_core& c, int u);
 
+// Accumulate-and-dump block: running sums, lock level, dump arrays and prompt packs, code NCO
+// sums, counter increments, code positions and read-back packs, memory port addresses.
+void unit_accum_dump_outputs(Vtestbench_processor_core& c, int u);
+
+// Accumulate-and-dump support blocks: the values they form from their registers and from the
+// accumulate-and-dump block's state.
+void unit_fetch_select_outputs(Vtestbench_processor_core& c, int u);  // fetch choice, epoch count + 1
+void unit_dump_publish_outputs(Vtestbench_processor_core& c, int u);  // dumps, vectors, read-back words
+void unit_array_commit_outputs(Vtestbench_processor_core& c, int u);  // tap_cnt_inc0, code_chip_idx_inc
+
 // Tap product of a 6-bit value by a 2-bit code: 1 = +v, 3 = -v (6-bit), 0 and 2 = off.
 inline CData unit_tap_product(unsigned code, unsigned v) {
     v &= 0x3F;
@@ -39,3 +49,10 @@ inline CData unit_tap_product(unsigned code, unsigned v) {
     default: return 0;
     }
 }
+
+// Arithmetic block and its companions: the combinational values recomputed after the registers
+// (the same functions give the time-zero values).
+void unit_arith_outputs(Vtestbench_processor_core& c, int u);
+void unit_result_commit_outputs(Vtestbench_processor_core& c, int u);
+void unit_event_line_select_eval(Vtestbench_processor_core& c, int u);
+void unit_status_pack_eval(Vtestbench_processor_core& c, int k);  // hart k

@@ -2,11 +2,12 @@
 // `GnssState::units[u]`; unit u belongs to hart u / 2 and is that hart's side u % 2.
 //
 // Sections by the block that drives them: the command and register block, the channel
-// front end, and (declared ahead for their readers) the arithmetic block, the
-// accumulate-and-dump block and its support blocks.
+// front end, the arithmetic block and its companions (`GnssUnitArithState`), and (declared
+// ahead for their readers) the accumulate-and-dump block and its support blocks.
 #pragma once
 
 #include "verilated.h"
+#include "gnss/unit_arith_state.h"
 
 // The registers of the unit's command and register block (it copies them at each edge to read
 // the values before the edge).
@@ -201,7 +202,7 @@ struct GnssUnitCmdRegs {
     IData seq_mac_chan_ref_nxt;
 };
 
-struct GnssUnitState : GnssUnitCmdRegs {
+struct GnssUnitState : GnssUnitCmdRegs, GnssUnitArithState {
     // ---- Channel front end -----------------------------------------------------------------------
     // Command latch (the unit's own word and operands; the valid bits are per hart).
     SData unit_cmd_word;         // 10 bits
@@ -237,25 +238,7 @@ struct GnssUnitState : GnssUnitCmdRegs {
     CData tap_chip_nxt[5], tap_phase_nxt[5];  // tap_chip_nxt<k>, bit c = channel c
     CData tap_toggle_a[8], tap_toggle_b[8];   // 5 bits, bit k = tap k
 
-    // ---- Declared ahead for readers: the arithmetic block -----------------------------------------
-    IData chan_carrier_phase[8];
-    IData chan_carrier_cycles[8];  // 28 bits
-    CData chan_wipe_i[8], chan_wipe_q[8];
-    CData chan_event_enable[8];
-    IData chan_wide_a[8], chan_wide_b[8];  // the two 256-bit packs, word c = channel c
-    IData chan_nibble_word;        // eight per-channel 4-bit values, nibble c = channel c
-    CData seq_angle_idle, seq_mac_idle, seq_wa_idle, seq_wb_idle;
-    IData seq_angle_in0, seq_angle_in1;  // 24 bits
-    IData seq_wb_sat_result;       // the side-B word engine's saturated value
-    CData seq_angle_done_nxt, seq_mac_done_nxt, seq_wa_done_nxt, seq_wb_done_nxt;
-    IData seq_wa_result_nxt;
-    CData seq_wb_post_mul_done_nxt;
-    IData seq_wb_post_mul_prod_nxt;
-    IData seq_angle_result_nxt, seq_mac_result_nxt;
-    CData seq_angle_mul_done_nxt, seq_mac_mul_done_nxt;
-    IData seq_angle_mul_prod_lo, seq_angle_mul_prod_hi, seq_mac_mul_prod_lo, seq_mac_mul_prod_hi;
-
-    // ---- Declared ahead for readers: the accumulate-and-dump block --------------------------------
+    // ---- Accumulate-and-dump block: members read by the blocks above -----------------------------
     QData chan_lock_level[8];      // 36 bits
     CData tap_chip[5], tap_phase[5];          // tap_chip<k>, bit c = channel c
     CData tap_toggle_a_reg[8], tap_toggle_b_reg[8];
@@ -268,8 +251,12 @@ struct GnssUnitState : GnssUnitCmdRegs {
     IData code_word[8], code_word_next[8];
     CData code_preload_mask;
     CData sec_code_en, sec_chip, sec_chip_next;
+    // The multiplier operands it loads (33 bits, sign in bit 32) and the prompt dumps it publishes.
+    QData seq_angle_mul_a, seq_angle_mul_b, seq_mac_mul_a, seq_mac_mul_b;
+    QData seq_wa_mul_a, seq_wa_mul_b, seq_wb_mul_a, seq_wb_mul_b;
+    IData seq_prompt_i[8], seq_prompt_q[8];  // 20 bits
 
-    // ---- Declared ahead for readers: the accumulate-and-dump support blocks ------------------------
+    // ---- Accumulate-and-dump support blocks: members read by the blocks above ----------------------
     IData dump_i[5][8], dump_q[5][8];          // dump_i<k>, dump_q<k>: 24 bits
     IData seq_dump_i[5][8], seq_dump_q[5][8];
     CData lock_pess_vec, lock_opt_vec, acc_ovf_vec;
@@ -283,4 +270,89 @@ struct GnssUnitState : GnssUnitCmdRegs {
     CData code_run_mask, epoch_evt_en;
     SData code_len[8], code_chip_idx_inc[8];
     CData chan_code_state[8];      // bit 0 start pending, bit 1 first word arrived
+
+    // ---- Accumulate-and-dump support blocks ---------------------------------------------------------
+    // Code-word fetch select and epoch counters.
+    CData code_fetch_req, code_fetch_done, code_word_loaded;  // channel masks
+    CData fetch_go, fetch_chan, fetch_dst_chan;
+    SData fetch_word_idx;          // 9 bits
+    CData code_fetch_done_next;
+    CData chan_epoch_cnt[8], chan_epoch_lim[8], chan_epoch_cnt_inc[8];
+    // Dump publication.
+    IData dump_i_pack[5][6], dump_q_pack[5][6];  // 192-bit packs of the 24-bit dumps, tap k
+    // Read-back packs unpacked by the publication.
+    IData code_nco_incr_pack[8], code_nco_latch_pack[8], code_pos_pack[8];
+    IData code_tap_word_pack[3];   // 80 bits
+
+    // ---- Accumulate-and-dump block -----------------------------------------------------------------
+    // Correlator accumulators and dumps (per channel, element k = tap k).
+    CData chan_tap_prod_reg_i[8][5], chan_tap_prod_reg_q[8][5];  // 6 bits
+    CData chan_acc_pending[8];
+    IData chan_acc_reg_i[8][5], chan_acc_reg_q[8][5];  // 20 bits
+    IData chan_acc_i[8][5], chan_acc_q[8][5];          // running sums, 20 bits
+    SData chan_acc_ovf_bits[8];    // bits 0..4 I taps, 5..9 Q taps
+    IData chan_dump_i[8][5], chan_dump_q[8][5];        // 20 bits
+    IData chan_prompt_sign_sr[8];
+    IData acc_dump_i2_pack[5], acc_dump_q2_pack[5];    // 160 bits
+    // Lock detector.
+    CData chan_lock_state[8];      // 3 bits
+    QData chan_lock_i_avg[8], chan_lock_i_ref[8], chan_lock_q_avg[8];  // 36 bits
+    QData chan_lock_opnd_a[8], chan_lock_opnd_b[8];
+    SData chan_lock_cnt[8][4];     // chan_lock_cnt<n>: 12 bits
+    // Code NCO and tap timing.
+    IData code_nco_phase[8], code_nco_incr[8], code_nco_sum[8], code_nco_latch[8];
+    CData code_nco_carry;
+    CData toggle_a_cnt[5][8], toggle_b_cnt[5][8];  // toggle_a_cnt<k>: 4 bits
+    // Tap code formation.
+    CData toggle_mode_cfg[8], toggle_mode[8];  // 2 bits
+    CData tap_chip_val[5];         // tap_chip_val<k>, bit c = channel c
+    CData tap_off_mask[8];         // 5 bits, bit k = stage k
+    SData code_tap_word_reg[8];    // 10 bits
+    // Code sequence, code-word fetch and staged memory writes.
+    SData code_word_idx_inc[8];    // 9 bits
+    CData code_prefetch_primed;
+    IData code_pos[8];
+    SData mem_waddr_word;          // 9 bits
+    CData mem_waddr_chan;
+    IData mem_wdata_stage;
+    // Unit memory: four byte lanes of 4096 words and the two ports.
+    CData unit_mem_lane[4][4096];
+    SData mem_port_waddr, mem_port_raddr;  // 12 bits
+    IData mem_port_wdata;
+    SData mem_waddr_alt, mem_raddr_alt;
+    IData mem_wdata_alt;
+    SData mem_ext_addr;            // alternate port inputs, tied to 0
+    IData mem_ext_wdata;
+    // Secondary code overlay.
+    IData sec_code_table[8][4], sec_code_table_q[8][4];  // 128 bits each, word w = bits 32w+31:32w
+    CData sec_code_len[8], sec_chip_idx[8], sec_chip_idx_inc[8];  // 7 bits
+    CData sec_chip_reload, sec_chip_last;
+    // Epoch enable counter.
+    CData epoch_en_lim[8], epoch_en_cnt[8], epoch_en_cnt_inc[8];  // 5 bits
+    // Code NCO rate loader.
+    IData code_rate_offset[8];
+    CData code_rate_pending, code_rate_chan, code_rate_group;
+    IData code_rate_word, code_rate_sum;
+    // Sequencer multiplier operands (33 bits, sign in bit 32).
+
+    // Next values and write requests it leaves for the support blocks of the same pass.
+    CData code_fetch_req_nxt, code_fetch_done_nxt, code_word_loaded_nxt;
+    CData code_run_mask_nxt, epoch_evt_en_nxt;
+    CData epoch_evt_nxt, epoch_latch_nxt;
+    CData code_clear_req;          // bit c: clear channel c's code-generator arrays
+    CData tap_lim0_wr, tap_lim0_wr_chan, tap_lim0_wr_val;
+    CData code_len_wr, code_len_wr_chan;
+    SData code_len_wr_val;
+    CData code_state_set0, code_state_set0_chan;
+    CData code_state_move, code_state_clr1;  // channel masks
+    // Registers the support blocks read.
+    CData tap_cnt[5][8];           // tap_cnt<k>: 4 bits
+    SData code_chip_idx[8];
+    SData code_word_idx[8];        // 9 bits
+    CData mem_raddr_chan, mem_rdata_chan;
+    SData mem_raddr_word;          // 9 bits
+    IData acc_dump_i[5][8], acc_dump_q[5][8];  // 20 bits
+    CData chan_acc_ovf[8], chan_lock_opt[8], chan_lock_pess[8];
+    CData mem_rdata_lane[4];
+    IData chan_prompt_sign_word[8];
 };

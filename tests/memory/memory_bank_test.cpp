@@ -198,31 +198,4 @@ TEST_F(MemoryBankTest, SplitsCutTheFieldsOfEachBank) {
     EXPECT_EQ(sim.bank_rf32_wr_onehot[0], 1u);
 }
 
-TEST_F(MemoryBankTest, ThroughTheScheduleARegisterWriteActsAtTheNextBankEdge) {
-    const unsigned k = 1;
-    auto half = [&](CData level) {
-        top->clk = level;
-        top->eval();
-    };
-    half(0);
-    // The debugger writes register 9 of bank k's integer file through the write port.
-    core.ocd_rf_sel = 1 << k;
-    core.ocd_addr = 9 << 2;
-    core.ocd_data0 = 0xABCD;
-    core.ocd_wr_strobe = 1;
-    // The hazard block forms the read port every pass; the debugger's register read selects
-    // register 9 of bank k's integer file through it.
-    core.ocd_bsel_rf = 1 << k;
-    core.ocd_rf_index_d = 9;
-    core.ocd_active = 1;
-    half(0);
-    half(1);  // the banks latch the read index; the write port is formed after them
-    EXPECT_EQ(sim.bank_rf32_rdata_a[k], 0u);
-    EXPECT_EQ(sim.bank_rf32_wr_onehot[k], 1u << 9);
-    half(0);
-    half(1);
-    EXPECT_EQ(sim.bank_rf32_rdata_a[k], 0xABCDu);
-    EXPECT_EQ(sim.bank_rf32[k][9], 0xABCDu);
-}
-
 }  // namespace

@@ -106,10 +106,33 @@ public:
 TEST(DebugChannel, IdentificationAndBreakThroughTheSchedule) {
     Schedule m;
     EXPECT_EQ(m.transact({0x76}), OcdBench::be(kOcdIdentification));
-    EXPECT_EQ(m.transact({0x62}), Bytes({0x7E, 0x80, 0x7E, 0x81, 0x7E, 0x82, 0x7E, 0x83}));
+    // Hart 0 runs (an empty ROM keeps it trapping at the reset and trap addresses), harts 1 to 3
+    // do not: hart 0's record carries six words, the others only their hart byte with bit 7 set.
+    const Bytes dump = m.transact({0x62});
+    ASSERT_EQ(dump.size(), 2u + 24u + 6u);
+    EXPECT_EQ(dump[0], 0x7E);
+    EXPECT_EQ(dump[1], 0x00);
+    const std::uint32_t pc = (std::uint32_t{dump[2]} << 24) | (dump[3] << 16) | (dump[4] << 8) | dump[5];
+    EXPECT_GE(pc, 0x100u);
+    EXPECT_LT(pc, 0x120u);
+    EXPECT_EQ(Bytes(dump.begin() + 26, dump.end()), Bytes({0x7E, 0x81, 0x7E, 0x82, 0x7E, 0x83}));
     EXPECT_EQ(m.s->core.ocd_freeze, 1);
     EXPECT_EQ(m.transact({0x66}), Bytes{0x06});
     EXPECT_EQ(m.s->core.hart_halted, 0xF);
+}
+
+// A register-file write through the debugger lands in the hart's bank at the next bank edge and
+// reads back through the same path.
+TEST(DebugChannel, RegisterFileWriteReachesTheBank) {
+    Schedule m;
+    ASSERT_EQ(m.transact({0x62}).size(), 2u + 24u + 6u);  // debug mode
+    EXPECT_EQ(m.transact({0xA1}), Bytes{0x06});            // hart 1
+    EXPECT_EQ(m.transact({0x61, 0xC1, 0x00, 0x00, 0x24}), Bytes{0x06});  // integer register 9
+    EXPECT_EQ(m.transact({0x77, 0x00, 0x00, 0xAB, 0xCD}), Bytes{0x06});
+    EXPECT_EQ(m.s->sim.bank_rf32[1][9], 0xABCDu);
+    EXPECT_EQ(m.s->sim.bank_rf32[0][9], 0u);
+    EXPECT_EQ(m.transact({0x61, 0xC1, 0x00, 0x00, 0x24}), Bytes{0x06});
+    EXPECT_EQ(m.transact({0x6D}), OcdBench::be(0xABCD));
 }
 
 // The external reset releases every hart, whatever the debugger held.

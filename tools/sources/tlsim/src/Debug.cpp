@@ -13,6 +13,9 @@ std::atomic<bool> g_dbgConnected{false};
 ByteQueue g_dbgQueue;
 std::int32_t g_dbgHoldoff = 0;
 
+// Ticks after a byte sent to the client before the next client byte is presented to the chip.
+constexpr std::int32_t kDebugReplyHoldoff = 64;
+
 void ByteQueue::init()
 {
     std::lock_guard<std::mutex> lock(mutex);
@@ -64,6 +67,11 @@ void sendDebugByte(std::uint8_t byte, SignalData* sigdata)
         }
         std::fprintf(stderr, "Debug client connected.\n");
     }
+    // The debugger drops a byte that arrives while it is still finishing a reply; a client answers
+    // a reply within microseconds, far sooner than the chip's few clocks, so the next client byte
+    // waits until the reply sequencer is surely idle.
+    if (g_dbgHoldoff < kDebugReplyHoldoff)
+        g_dbgHoldoff = kDebugReplyHoldoff;
     try {
         g_dbgPipe->write(&byte, 1);
     } catch (const std::exception& e) {

@@ -1,0 +1,705 @@
+// The correlator units' accumulate-and-dump block, one design for the eight units: per channel
+// the correlator accumulators and dumps with the prompt-sign history, the lock detector, the code
+// NCO with the five delay-line stages, the tap code formation, the code sequencer with its
+// code-word fetch, the secondary code overlay, the epoch enable counter; per unit the code-NCO
+// rate loader, the unit memory and the sequencers' multiplier operands.
+//
+// Registers whose next value a support block commits later in the pass (fetch masks, run mask,
+// epoch flags and enables, tap-0 limit, code length, code state) are read here as they stood
+// before the edge; their next values and write requests are left in the `_nxt` and `_req`
+// members.
+#include "gnss/unit_accum.h"
+#include "gnss/unit_blocks.h"
+
+using Core = Vtestbench_processor_core;
+using Unit = GnssUnitState;
+
+namespace {
+
+constexpr uint64_t kMask36 = (1ULL << 36) - 1;
+
+inline unsigned bit(unsigned v, int n) { return (v >> n) & 1U; }
+inline uint64_t not36(uint64_t x) { return ~x & kMask36; }
+inline uint64_t asr36(uint64_t x, unsigned k) {
+    return static_cast<uint64_t>(static_cast<int64_t>(unit_sext(x, 36)) >> k) & kMask36;
+}
+// Magnitude of a 20-bit prompt dump scaled by 2^16 (one less than exact for negative dumps).
+inline uint64_t mag36(IData p) {
+    const uint64_t v = (static_cast<uint64_t>(p & 0xFFFFF) << 16) & kMask36;
+    return (p >> 19) & 1 ? not36(v) : v;
+}
+inline bool taps_in(bool wide, int k) { return wide || (k >= 1 && k <= 3); }
+
+// The operation of the edge: the first of the five strobes, `cmd_op_alt` selecting the second
+// variant of the first three.
+enum Op { kNone, kStart, kSecStart, kWordLoad, kSecLoad, kLength, kSecLength, kRate, kTapLimits };
+
+Op decodeOp(const Unit& g) {
+    const bool alt = g.cmd_op_alt & 1;
+    if (g.cmd_op_0a & 1) return alt ? kSecStart : kStart;
+    if (g.cmd_op_0b & 1) return alt ? kSecLoad : kWordLoad;
+    if (g.cmd_op_0c & 1) return alt ? kSecLength : kLength;
+    if (g.cmd_op_0d & 1) return kRate;
+    if (g.cmd_op_0e & 1) return kTapLimits;
+    return kNone;
+}
+
+// ---- Correlator accumulators and dumps ---------------------------------------------------------------
+
+void correlators(Unit& g) {
+    for (int ch = 0; ch < 8; ++ch) {
+        const bool wide = bit(g.chan_mode_mask, ch);
+        // Prompt-sign history (also during a clear); the sign of the prompt I dump before the edge.
+        const IData sr_old = g.chan_prompt_sign_sr[ch];
+        if (g.chan_slot_step[ch] & 1)
+            g.chan_prompt_sign_sr[ch] = ((g.acc_dump_i[2][ch] >> 19) & 1U) << 31 | sr_old >> 1;
+        if (g.chan_slot_wrap[ch] & 1) g.chan_prompt_sign_word[ch] = sr_old;
+
+        if (g.chan_clear[ch] & 1) {
+            for (int k = 0; k < 5; ++k) {
+                g.chan_tap_prod_reg_i[ch][k] = g.chan_tap_prod_reg_q[ch][k] = 0;
+                g.chan_acc_reg_i[ch][k] = g.chan_acc_reg_q[ch][k] = 0;
+                g.chan_dump_i[ch][k] = g.chan_dump_q[ch][k] = 0;
+            }
+            g.chan_acc_pending[ch] = 0;
+            g.chan_acc_ovf[ch] = 0;
+            continue;
+        }
+        const bool ovf_old = g.chan_acc_ovf_bits[ch] != 0;
+        g.chan_acc_ovf[ch] = ovf_old;
+        if (bit(g.chan_active, ch)) {  // dump
+            for (int k = 0; k < 5; ++k) {
+                if (taps_in(wide, k)) {
+                    g.chan_dump_i[ch][k] = g.chan_acc_reg_i[ch][k];
+                    g.chan_dump_q[ch][k] = g.chan_acc_reg_q[ch][k];
+                    g.chan_acc_reg_i[ch][k] = g.chan_acc_reg_q[ch][k] = 0;
+                } else {
+                    g.chan_dump_i[ch][k] = g.chan_dump_q[ch][k] = 0;
+                }
+            }
+            continue;
+        }
+        const bool commit = (g.chan_acc_pending[ch] & 1) && !ovf_old;
+        const bool strobe = bit(g.chan_sample_strobe, ch);
+        for (int k = 0; k < 5; ++k) {
+            if (!taps_in(wide, k)) continue;
+            if (commit) {
+                g.chan_acc_reg_i[ch][k] = g.chan_acc_i[ch][k];
+                g.chan_acc_reg_q[ch][k] = g.chan_acc_q[ch][k];
+            }
+            if (strobe) {
+                g.chan_tap_prod_reg_i[ch][k] = g.chan_tap_prod_i[ch][k] & 0x3F;
+                g.chan_tap_prod_reg_q[ch][k] = g.chan_tap_prod_q[ch][k] & 0x3F;
+            }
+        }
+        g.chan_acc_pending[ch] = strobe;
+    }
+}
+
+// ---- Lock detector -----------------------------------------------------------------------------------
+
+void lockDetector(Unit& g) {
+    for (int ch = 0; ch < 8; ++ch) {
+        if ((g.chan_clear[ch] & 1) || bit(g.chan_op09_strobe, ch)) {
+            g.chan_lock_state[ch] = 0;
+            g.chan_lock_i_avg[ch] = g.chan_lock_i_ref[ch] = g.chan_lock_q_avg[ch] = 0;
+            g.chan_lock_opnd_a[ch] = g.chan_lock_opnd_b[ch] = 0;
+            for (int n = 0; n < 4; ++n) g.chan_lock_cnt[ch][n] = 0;
+            g.chan_lock_opt[ch] = g.chan_lock_pess[ch] = 0;
+            continue;
+        }
+        if (bit(g.chan_active, ch)) {
+            g.chan_lock_state[ch] = 1;
+            continue;
+        }
+        const uint64_t level = g.chan_lock_level[ch] & kMask36;
+        const uint64_t scaled = g.chan_scaled_level[ch] & kMask36;
+        switch (g.chan_lock_state[ch] & 7) {
+        case 0: continue;
+        case 1:
+            g.chan_lock_opnd_a[ch] = mag36(g.chan_dump_i[ch][2]);
+            g.chan_lock_opnd_b[ch] = not36(g.chan_lock_i_avg[ch]);
+            break;
+        case 2:
+        case 5:
+            g.chan_lock_opnd_a[ch] = scaled;
+            g.chan_lock_opnd_b[ch] = not36(g.chan_lock_opnd_b[ch]);
+            break;
+        case 3: {
+            const unsigned mode = g.chan_loop_mode[ch] & 7;
+            g.chan_lock_i_avg[ch] = level;
+            g.chan_lock_opnd_a[ch] = asr36(level, g.chan_code_class[ch] & 3);
+            g.chan_lock_opnd_b[ch] = (mode == 1 || mode == 3) ? asr36(level, 3) : 0;
+            break;
+        }
+        case 4:
+            g.chan_lock_i_ref[ch] = level;
+            g.chan_lock_opnd_a[ch] = mag36(g.chan_dump_q[ch][2]);
+            g.chan_lock_opnd_b[ch] = not36(g.chan_lock_q_avg[ch]);
+            break;
+        case 6: g.chan_lock_q_avg[ch] = level; break;
+        case 7: {
+            const bool in_lock = g.chan_lock_q_avg[ch] < g.chan_lock_i_ref[ch];
+            SData* cnt = g.chan_lock_cnt[ch];
+            const SData c0 = cnt[0], c1 = cnt[1], c2 = cnt[2], c3 = cnt[3];
+            if (g.chan_lock_pess[ch] & 1) {
+                if (c3 > 20) {
+                    g.chan_lock_pess[ch] = 0;
+                    cnt[2] = cnt[3] = 0;
+                } else {
+                    cnt[3] = in_lock ? 0 : static_cast<SData>((c3 + 1) & 0xFFF);
+                    cnt[2] = 0;
+                }
+            } else if (c2 > 500) {
+                g.chan_lock_pess[ch] = 1;
+                cnt[2] = cnt[3] = 0;
+            } else {
+                cnt[2] = in_lock ? static_cast<SData>((c2 + 1) & 0xFFF) : 0;
+                cnt[3] = 0;
+            }
+            if (g.chan_lock_opt[ch] & 1) {
+                if (c1 > 2400) {
+                    g.chan_lock_opt[ch] = 0;
+                    cnt[0] = cnt[1] = 0;
+                } else {
+                    cnt[1] = in_lock ? 0 : static_cast<SData>((c1 + 1) & 0xFFF);
+                    cnt[0] = 0;
+                }
+            } else if (c0 > 20) {
+                g.chan_lock_opt[ch] = 1;
+                cnt[0] = cnt[1] = 0;
+            } else {
+                cnt[0] = in_lock ? static_cast<SData>((c0 + 1) & 0xFFF) : 0;
+                cnt[1] = 0;
+            }
+            break;
+        }
+        }
+        g.chan_lock_state[ch] = static_cast<CData>((g.chan_lock_state[ch] + 1) & 7);
+    }
+}
+
+// ---- Tap code formation ------------------------------------------------------------------------------
+
+constexpr int kFieldStage[5] = {2, 1, 3, 0, 4};
+
+void tapCodes(Unit& g, Op op) {
+    const CData mode_old[8] = {g.toggle_mode[0], g.toggle_mode[1], g.toggle_mode[2], g.toggle_mode[3],
+                               g.toggle_mode[4], g.toggle_mode[5], g.toggle_mode[6], g.toggle_mode[7]};
+    if (g.chan_rst_active & 1) {
+        for (int ch = 0; ch < 8; ++ch) g.toggle_mode_cfg[ch] = g.toggle_mode[ch] = 0;
+    } else {
+        for (int ch = 0; ch < 8; ++ch) g.toggle_mode[ch] = g.toggle_mode_cfg[ch];
+        if (op == kRate && !bit(g.cmd_param2, 4))
+            g.toggle_mode_cfg[g.chan_idx & 7] = static_cast<CData>((g.cmd_param2 >> 5) & 3);
+    }
+    CData val[5] = {g.tap_chip_val[0], g.tap_chip_val[1], g.tap_chip_val[2], g.tap_chip_val[3], g.tap_chip_val[4]};
+    for (int ch = 0; ch < 8; ++ch) {
+        if (!bit(g.chan_step, ch)) continue;
+        const unsigned off_old = g.tap_off_mask[ch];
+        unsigned word = 0;
+        for (int j = 0; j < 5; ++j) {
+            const int s = kFieldStage[j];
+            const unsigned code = bit(off_old, s) ? 0 : bit(g.tap_chip_val[s], ch) ? 1 : 3;
+            word |= code << (2 * j);
+        }
+        g.code_tap_word_reg[ch] = static_cast<SData>(word);
+        unsigned off = 0;
+        for (int k = 0; k < 5; ++k) {
+            const unsigned chip = bit(g.tap_chip[k], ch);
+            const unsigned a = bit(g.tap_toggle_a_reg[ch], k), b = bit(g.tap_toggle_b_reg[ch], k);
+            unsigned v = chip, o;
+            switch (mode_old[ch] & 3) {
+            case 0: v = chip ^ a ^ b; o = 0; break;
+            case 2: o = a ^ 1; break;
+            default: o = a; break;
+            }
+            val[k] = static_cast<CData>((val[k] & ~(1U << ch)) | (v << ch));
+            off |= o << k;
+        }
+        g.tap_off_mask[ch] = static_cast<CData>(off);
+    }
+    for (int k = 0; k < 5; ++k) g.tap_chip_val[k] = val[k];
+}
+
+// ---- Code NCO, tap timing and the rate loader --------------------------------------------------------
+
+void codeNcoReset(Unit& g) {
+    for (int ch = 0; ch < 8; ++ch) {
+        g.code_nco_phase[ch] = g.code_nco_latch[ch] = g.code_nco_incr[ch] = 0;
+        for (int k = 0; k < 5; ++k) g.tap_cnt[k][ch] = g.toggle_a_cnt[k][ch] = g.toggle_b_cnt[k][ch] = 0;
+        for (int k = 1; k < 5; ++k) g.tap_lim[k][ch] = 0;
+        g.toggle_a_lim[ch] = g.toggle_b_lim[ch] = 0;
+        g.tap_toggle_a_reg[ch] = g.tap_toggle_b_reg[ch] = 0;
+        g.code_rate_offset[ch] = 0;
+    }
+    for (int k = 0; k < 5; ++k) g.tap_chip[k] = g.tap_phase[k] = 0;
+    g.toggle_a_en = g.toggle_b_en = 0;
+    g.code_run_mask_nxt = 0;
+    g.code_rate_pending = g.code_rate_chan = g.code_rate_group = 0;
+    g.code_rate_word = 0;
+}
+
+void codeNco(Unit& g, Op op) {
+    if (g.chan_rst_active & 1) {
+        codeNcoReset(g);
+        return;
+    }
+    const int och = g.chan_idx & 7;
+    const IData p1 = g.cmd_param1, p2 = g.cmd_param2;
+
+    // Rate loader: the pending write, then a new load.
+    if (g.code_rate_pending & 1) {
+        const int rc = g.code_rate_chan & 7;
+        int first = rc, count = 0;
+        switch (g.code_rate_group & 3) {
+        case 0: count = 1; break;
+        case 1: first = rc & ~1, count = 2; break;
+        case 2: first = rc & ~3, count = 4; break;
+        default: break;
+        }
+        for (int k = first; k < first + count; ++k) g.code_nco_incr[k] = g.code_rate_sum;
+    }
+    g.code_rate_pending = 0;
+    if (g.cmd_op_8b & 1) {
+        const int pc = g.chan_param_idx & 7;
+        g.code_rate_pending = 1;
+        g.code_rate_chan = static_cast<CData>(pc);
+        g.code_rate_word = g.chan_seq_param[pc];
+        g.code_rate_group = (g.seq_b_sw_mode & 1) ? 0 : g.chan_group_mode[g.seq_b_auto_chan & 7] & 3;
+    }
+
+    CData run_nxt = g.code_run_mask;
+    CData chip[5], phase[5];
+    for (int k = 0; k < 5; ++k) chip[k] = g.tap_chip[k], phase[k] = g.tap_phase[k];
+
+    for (int ch = 0; ch < 8; ++ch) {
+        const unsigned m = 1U << ch;
+        // Values before the edge.
+        const IData phase_old = g.code_nco_phase[ch], sum_old = g.code_nco_sum[ch];
+        unsigned inc[5], lim[5], ainc[5], binc[5];
+        for (int k = 0; k < 5; ++k) {
+            inc[k] = g.tap_cnt_inc[k][ch] & 0xF;
+            lim[k] = g.tap_lim[k][ch] & 0xF;
+            ainc[k] = g.toggle_a_cnt_inc[k][ch] & 0xF;
+            binc[k] = g.toggle_b_cnt_inc[k][ch] & 0xF;
+        }
+        const unsigned alim = g.toggle_a_lim[ch] & 0xF, blim = g.toggle_b_lim[ch] & 0xF;
+        const bool step = g.chan_step & m;
+        const bool running = g.code_run_mask & m;
+        const bool start = op == kStart && och == ch;
+
+        if (ch == och) {
+            if (op == kStart) {
+                g.code_nco_phase[ch] = g.code_nco_latch[ch] = p2;
+                g.tap_cnt[0][ch] = (p1 >> 24) & 0xF;
+                for (int k = 1; k < 5; ++k) g.tap_cnt[k][ch] = 0;
+                g.toggle_a_cnt[0][ch] = (p1 >> 16) & 0xF;
+                g.toggle_b_cnt[0][ch] = (p1 >> 17) & 0x7;
+            } else if (op == kRate) {
+                g.code_nco_incr[ch] = p1;
+                g.code_rate_offset[ch] = p1;
+                g.toggle_a_lim[ch] = p2 & 0xF;
+                g.toggle_a_en = static_cast<CData>((g.toggle_a_en & ~m) | ((p2 & 0xF) ? m : 0));
+                if (bit(p2, 4)) {
+                    g.toggle_b_en |= m;
+                    g.toggle_b_lim[ch] = (p2 >> 1) & 7;
+                } else {
+                    g.toggle_b_en &= static_cast<CData>(~m);
+                }
+            } else if (op == kTapLimits) {
+                const unsigned low = p1 & 0xF;
+                g.tap_lim[1][ch] = static_cast<CData>(low);
+                for (int k = 2; k < 5; ++k) {
+                    const unsigned f = (p1 >> (8 * (k - 1))) & 0xF;
+                    g.tap_lim[k][ch] = static_cast<CData>(f ? f : low);
+                }
+                g.tap_lim0_wr = 1;
+                g.tap_lim0_wr_chan = static_cast<CData>(ch);
+                g.tap_lim0_wr_val = p2 & 0xF;
+            }
+        }
+
+        if (step && !(g.chan_code_state[ch] & 1)) {
+            g.code_nco_latch[ch] = phase_old;
+            g.code_nco_phase[ch] = sum_old;
+            if (running) {
+                const bool b = inc[0] >= lim[0];
+                g.tap_cnt[0][ch] = static_cast<CData>(b ? 0 : inc[0]);
+                g.tap_cnt[1][ch] = static_cast<CData>(b ? 0 : inc[1]);
+                for (int k = 2; k < 5; ++k) {
+                    if (inc[k - 1] == lim[k - 1]) g.tap_cnt[k][ch] = 0;
+                    else if (inc[k - 1] > lim[k - 1]) g.tap_cnt[k][ch] = static_cast<CData>(inc[k]);
+                }
+                for (int k = 0; k < 5; ++k) {
+                    const bool r = k == 0 ? b : inc[k] == lim[k] && bit(g.tap_phase[k] ^ g.tap_phase_nxt[k], ch);
+                    g.toggle_a_cnt[k][ch] = static_cast<CData>(ainc[k] >= alim || r ? 0 : ainc[k]);
+                    g.toggle_b_cnt[k][ch] = static_cast<CData>(binc[k] >= blim || r ? 0 : binc[k]);
+                }
+            }
+        }
+        if (step) run_nxt = static_cast<CData>((run_nxt & ~m) | (g.code_nco_carry & m));
+        if (start) run_nxt &= static_cast<CData>(~m);
+
+        if (running) {
+            for (int k = 0; k < 5; ++k) {
+                chip[k] = static_cast<CData>((chip[k] & ~m) | (g.tap_chip_nxt[k] & m));
+                phase[k] = static_cast<CData>((phase[k] & ~m) | (g.tap_phase_nxt[k] & m));
+            }
+            g.tap_toggle_a_reg[ch] = g.tap_toggle_a[ch] & 0x1F;
+            g.tap_toggle_b_reg[ch] = g.tap_toggle_b[ch] & 0x1F;
+        }
+        if (start) g.tap_toggle_a_reg[ch] = g.tap_toggle_b_reg[ch] = 0;
+    }
+    for (int k = 0; k < 5; ++k) g.tap_chip[k] = chip[k], g.tap_phase[k] = phase[k];
+    g.code_run_mask_nxt = run_nxt;
+}
+
+// ---- Code sequence, code-word fetch and the staged memory writes -----------------------------------
+
+// Returns the channels that had a code epoch at this edge.
+unsigned codeSequence(Unit& g, Op op) {
+    if (g.chan_rst_active & 1) {
+        for (int ch = 0; ch < 8; ++ch) {
+            g.code_chip_idx[ch] = 0;
+            g.code_bit_idx[ch] = 0;
+            g.code_word_idx[ch] = 0;
+            if (bit(g.code_word_loaded, ch)) g.code_word_next[ch] = g.mem_rdata;
+        }
+        g.code_clear_req = 0xFF;
+        g.code_fetch_req_nxt = g.code_fetch_done_nxt = g.code_word_loaded_nxt = 0;
+        g.epoch_evt_nxt = 0;
+        g.code_preload_mask = g.code_prefetch_primed = 0;
+        g.mem_raddr_word = 0, g.mem_raddr_chan = 0, g.mem_rdata_chan = 0;
+        g.mem_waddr_word = 0, g.mem_waddr_chan = 0, g.mem_wdata_stage = 0;
+        return 0;
+    }
+    const int och = g.chan_idx & 7;
+    const IData p1 = g.cmd_param1;
+    unsigned req_set = 0;
+    CData evt = g.epoch_evt, primed = g.code_prefetch_primed;
+
+    if (op == kStart) {
+        g.code_chip_idx[och] = static_cast<SData>(p1 & 0xFFFF);
+        g.code_word_idx[och] = static_cast<SData>((p1 >> 5) & 0x1FF);
+        g.code_bit_idx[och] = static_cast<CData>(p1 & 31);
+        g.code_state_set0 = 1;
+        g.code_state_set0_chan = static_cast<CData>(och);
+        req_set |= 1U << och;
+        primed &= static_cast<CData>(~(1U << och));
+    } else if (op == kWordLoad) {
+        g.mem_waddr_word = g.code_word_idx[och] & 0x1FF;
+        g.mem_waddr_chan = static_cast<CData>(och);
+        g.mem_wdata_stage = p1;
+        g.code_word_idx[och] = static_cast<SData>((g.code_word_idx[och] + 1) & 0x1FF);
+        primed &= static_cast<CData>(~(1U << och));
+    }
+    if (g.mem_wr_req & 1) {
+        g.mem_waddr_word = (g.mem_wr_addr >> 3) & 0x1FF;
+        g.mem_waddr_chan = g.mem_wr_addr & 7;
+        g.mem_wdata_stage = g.mem_wr_data;
+    }
+
+    unsigned epochs = 0, move = 0, clr1 = 0;
+    for (int ch = 0; ch < 8; ++ch) {
+        const unsigned m = 1U << ch;
+        const unsigned state = g.chan_code_state[ch] & 3;
+        const bool step = g.chan_step & m, running = g.code_run_mask & m;
+        const unsigned len = g.code_len[ch];
+        const unsigned next_word = (g.code_word_idx_inc[ch] & 0x1FFU) * 32 >= (len & 0x3FFF) ? 0 : g.code_word_idx_inc[ch] & 0x1FF;
+        const IData word_next_old = g.code_word_next[ch];
+        if (state & 1) {
+            if (g.code_word_loaded & m) move |= m;
+        } else if (step && running && (g.tap_cnt_inc[0][ch] & 0xF) >= (g.tap_lim[0][ch] & 0xF)) {
+            if (g.code_chip_idx_inc[ch] == len) {
+                epochs |= m;
+                g.code_chip_idx[ch] = 0;
+                g.code_bit_idx[ch] = 0;
+                g.code_word_idx[ch] = 1;
+                if (g.code_bit_idx_inc[ch] & 31) {
+                    g.code_word[ch] = word_next_old;
+                    if (len > 32) req_set |= m;
+                }
+                if (g.epoch_evt_en & m) evt |= static_cast<CData>(m);
+            } else {
+                g.code_chip_idx[ch] = g.code_chip_idx_inc[ch];
+                g.code_bit_idx[ch] = g.code_bit_idx_inc[ch] & 31;
+                evt &= static_cast<CData>(~m);
+                if ((g.code_bit_idx_inc[ch] & 31) == 31) {
+                    g.code_word[ch] = word_next_old;
+                    req_set |= m;
+                    g.code_word_idx[ch] = static_cast<SData>(next_word);
+                }
+            }
+        } else if (step && !running && !(g.code_prefetch_primed & m)) {
+            req_set |= m;
+            primed |= static_cast<CData>(m);
+            g.code_word_idx[ch] = static_cast<SData>(next_word);
+        }
+        if (state & 2) {
+            g.code_word[ch] = word_next_old;
+            clr1 |= m;
+        }
+        if (g.code_word_loaded & m) {
+            g.code_word_next[ch] = g.mem_rdata;
+            g.code_preload_mask |= static_cast<CData>(m);
+        } else {
+            g.code_preload_mask &= static_cast<CData>(~m);
+        }
+    }
+    g.code_state_move = static_cast<CData>(move);
+    g.code_state_clr1 = static_cast<CData>(clr1);
+    g.code_prefetch_primed = primed;
+    g.epoch_evt_nxt = evt;
+
+    const unsigned req = g.code_fetch_req, done = g.code_fetch_done, loaded = g.code_word_loaded;
+    g.code_word_loaded_nxt = static_cast<CData>(done & ~loaded & (1U << (g.mem_rdata_chan & 7)));
+    g.code_fetch_req_nxt = static_cast<CData>((req | req_set) & ~done);
+    if (req) {
+        g.mem_raddr_chan = g.fetch_chan & 7;
+        g.mem_raddr_word = g.fetch_word_idx & 0x1FF;
+        g.mem_rdata_chan = g.fetch_dst_chan & 7;
+        g.code_fetch_done_nxt = static_cast<CData>(g.code_fetch_done_next & req);
+    } else {
+        g.code_fetch_done_nxt = 0;
+    }
+    if (g.mem_rd_req & 1) {
+        g.mem_raddr_chan = g.mem_rd_addr & 7;
+        g.mem_raddr_word = (g.mem_rd_addr >> 3) & 0x1FF;
+    }
+    return epochs;
+}
+
+// ---- Secondary code overlay --------------------------------------------------------------------------
+
+void secondaryCode(Unit& g, Op op, unsigned epochs) {
+    if (g.chan_rst_active & 1) {
+        for (int ch = 0; ch < 8; ++ch) {
+            for (int w = 0; w < 4; ++w) g.sec_code_table[ch][w] = g.sec_code_table_q[ch][w] = 0xFFFFFFFF;
+            g.sec_code_len[ch] = g.sec_chip_idx[ch] = 0;
+        }
+        g.sec_code_en = g.sec_chip = g.sec_chip_next = g.sec_chip_reload = g.sec_chip_last = 0;
+        g.epoch_latch_nxt = 0;
+        return;
+    }
+    const int och = g.chan_idx & 7;
+    const IData p1 = g.cmd_param1;
+    const CData reload_old = g.sec_chip_reload, next_old = g.sec_chip_next, last_old = g.sec_chip_last,
+                en_old = g.sec_code_en;
+    CData latch = g.epoch_latch, reload = 0, next = g.sec_chip_next;
+    for (int ch = 0; ch < 8; ++ch) {
+        if (bit(reload_old, ch)) {
+            const unsigned i = g.sec_chip_idx[ch] & 127;
+            next = static_cast<CData>((next & ~(1U << ch)) | (bit(g.sec_code_table_q[ch][i >> 5], i & 31) << ch));
+        }
+    }
+    CData len_old[8];
+    for (int ch = 0; ch < 8; ++ch) len_old[ch] = g.sec_code_len[ch] & 127;
+    const CData sec_len_och = len_old[och];
+    if (op == kSecLength) {
+        g.sec_code_len[och] = p1 & 127;
+        g.sec_code_en = static_cast<CData>((g.sec_code_en & ~(1U << och)) | ((p1 & 127) ? 1U << och : 0));
+    } else if (op == kSecLoad) {
+        const unsigned idx = g.sec_chip_idx[och] & 127;
+        g.sec_code_table[och][idx >> 5] = p1;
+        g.sec_chip_idx[och] = static_cast<CData>((idx + 32) & 127);
+    } else if (op == kSecStart) {
+        const unsigned k = p1 & 127, n = (k + 1) & 127;
+        const unsigned m = 1U << och;
+        g.sec_chip = static_cast<CData>((g.sec_chip & ~m) | (bit(g.sec_code_table_q[och][k >> 5], k & 31) << och));
+        g.sec_chip_idx[och] = static_cast<CData>(n == sec_len_och ? 0 : n);
+        reload |= static_cast<CData>(m);
+        latch = static_cast<CData>((latch & ~m) | (n == sec_len_och ? m : 0));
+    }
+    for (int ch = 0; ch < 8; ++ch) {
+        const unsigned m = 1U << ch;
+        if (!(epochs & m) || !(en_old & m)) continue;
+        const bool wrap = (g.sec_chip_idx_inc[ch] & 127) == len_old[ch];
+        g.sec_chip = static_cast<CData>((g.sec_chip & ~m) | (next_old & m));
+        latch = static_cast<CData>((latch & ~m) | (last_old & m));
+        g.sec_chip_last = static_cast<CData>((g.sec_chip_last & ~m) | (wrap ? m : 0));
+        g.sec_chip_idx[ch] = wrap ? 0 : g.sec_chip_idx_inc[ch] & 127;
+        reload |= static_cast<CData>(m);
+    }
+    g.sec_chip_next = next;
+    g.sec_chip_reload = reload;
+    g.epoch_latch_nxt = latch;
+    for (int ch = 0; ch < 8; ++ch)
+        for (int w = 0; w < 4; ++w) g.sec_code_table_q[ch][w] = g.sec_code_table[ch][w];
+}
+
+// ---- Epoch enable counter ----------------------------------------------------------------------------
+
+void epochEnable(Unit& g, Op op) {
+    if (g.chan_rst_active & 1) {
+        for (int ch = 0; ch < 8; ++ch) g.epoch_en_cnt[ch] = g.epoch_en_lim[ch] = 0;
+        g.epoch_evt_en_nxt = 0;
+        return;
+    }
+    unsigned en = 0;
+    for (int ch = 0; ch < 8; ++ch) {
+        const unsigned cnt = g.epoch_en_cnt[ch] & 31, lim = g.epoch_en_lim[ch] & 31;
+        en |= static_cast<unsigned>(cnt == 0) << ch;
+        if (lim < 2 || cnt >= lim) g.epoch_en_cnt[ch] = 0;
+        else if (bit(g.chan_ready_q, ch)) g.epoch_en_cnt[ch] = g.epoch_en_cnt_inc[ch] & 31;
+    }
+    const int och = g.chan_idx & 7;
+    if (op == kStart) {
+        g.epoch_en_cnt[och] = 1;
+    } else if (op == kLength) {
+        g.epoch_en_cnt[och] = 1;
+        g.epoch_en_lim[och] = (g.cmd_param2 >> 16) & 31;
+    }
+    g.epoch_evt_en_nxt = static_cast<CData>(en);
+}
+
+// ---- Unit memory -------------------------------------------------------------------------------------
+
+void unitMemory(Core& c, Unit& g, int u) {
+    const unsigned waddr = g.mem_port_waddr & 0xFFF, raddr = g.mem_port_raddr & 0xFFF;
+    const IData wdata = g.mem_port_wdata;
+    const bool wr = g.mem_wr_line & 1;
+    if (g.mem_rd_line & 1) {
+        const bool collide = wr && waddr == raddr;
+        for (int k = 0; k < 4; ++k) g.mem_rdata_lane[k] = collide ? 0 : g.unit_mem_lane[k][raddr];
+    }
+    if (bit(c.ise_unit_evt_sel[u >> 1], u & 1)) {
+        g.mem_raddr_alt = g.mem_waddr_alt = g.mem_ext_addr & 0xFFF;
+        g.mem_wdata_alt = g.mem_ext_wdata;
+    }
+    if (wr)
+        for (int k = 0; k < 4; ++k) g.unit_mem_lane[k][waddr] = static_cast<CData>(wdata >> (8 * k));
+}
+
+// ---- Sequencer multiplier operands -------------------------------------------------------------------
+
+void multiplierOperands(Unit& g) {
+    if (g.seq_wb_busy & 1) {
+        const int ch = g.seq_wb_chan & 7;
+        if ((g.seq_wb_step & 7) == 1) {
+            g.seq_wb_mul_a = unit_operand33(g.seq_wb_opnd);
+            g.seq_wb_mul_b = g.seq_wb_chan_w1[ch];
+        } else if ((g.seq_wb_step & 7) == 3 && (g.seq_wb_opnd_req & 1)) {
+            g.seq_wb_mul_b = g.seq_wb_chan_w0[ch];
+        }
+    }
+    if (g.seq_wa_busy & 1) {
+        const int ch = g.seq_wa_chan & 7;
+        const unsigned step = g.seq_wa_step & 0xF;
+        if (step == 1) {
+            g.seq_wa_mul_a = unit_operand33(g.seq_wa_opnd);
+            g.seq_wa_mul_b = g.seq_wa_chan_w2[ch];
+        } else if (step == 3 && (g.seq_wa_opnd_req & 1)) {
+            g.seq_wa_mul_b = g.seq_wa_chan_w1[ch];
+        } else if (step == 5 && (g.seq_wa_opnd_req & 1)) {
+            g.seq_wa_mul_b = g.seq_wa_chan_w0[ch];
+        }
+    }
+    auto smoothing = [](CData busy, CData state, CData go, CData mul_done, IData nw, IData old, IData weight,
+                        QData& a, QData& b) {
+        if (!(busy & 1)) return;
+        if ((state & 7) == 0 && (go & 1)) {
+            a = unit_operand33(nw);
+            b = weight;
+        } else if ((state & 7) == 2 && (mul_done & 1)) {
+            a = unit_operand33(old);
+            b = static_cast<IData>(0x10000U - weight);
+        }
+    };
+    smoothing(g.seq_mac_smooth_busy, g.seq_mac_smooth_state, g.seq_mac_smooth_go, g.seq_mac_mul_done,
+              g.seq_mac_smooth_new, g.seq_mac_smooth_old, g.seq_mac_smooth_weight, g.seq_mac_mul_a, g.seq_mac_mul_b);
+    smoothing(g.seq_angle_smooth_busy, g.seq_angle_smooth_state, g.seq_angle_smooth_go, g.seq_angle_mul_done,
+              g.seq_angle_smooth_new, g.seq_angle_smooth_old, g.seq_angle_smooth_weight, g.seq_angle_mul_a,
+              g.seq_angle_mul_b);
+}
+
+void accumDump(Vtestbench__Syms* __restrict vlSymsp, int u) {
+    Core& c = vlSymsp->core;
+    Unit& g = c.units[u];
+    // The write requests of the previous edge are withdrawn.
+    g.code_clear_req = 0;
+    g.tap_lim0_wr = g.code_len_wr = g.code_state_set0 = 0;
+    g.code_state_move = g.code_state_clr1 = 0;
+
+    const Op op = (g.chan_rst_active & 1) ? kNone : decodeOp(g);
+    correlators(g);
+    lockDetector(g);
+    tapCodes(g, op);
+    codeNco(g, op);
+    const unsigned epochs = codeSequence(g, op);
+    if (op == kLength) {
+        g.code_len_wr = 1;
+        g.code_len_wr_chan = g.chan_idx & 7;
+        g.code_len_wr_val = static_cast<SData>(g.cmd_param1 & 0xFFFF);
+    }
+    secondaryCode(g, op, epochs);
+    epochEnable(g, op);
+    unitMemory(c, g, u);
+    multiplierOperands(g);
+    unit_accum_dump_outputs(c, u);
+}
+
+}  // namespace
+
+// ---- Values recomputed after the registers (also the time-zero values) ------------------------------
+
+void unit_accum_dump_outputs(Core& c, int u) {
+    Unit& g = c.units[u];
+    for (int ch = 0; ch < 8; ++ch) {
+        // Running sums and their overflow bits.
+        unsigned ovf = 0;
+        for (int k = 0; k < 10; ++k) {
+            const IData r = k < 5 ? g.chan_acc_reg_i[ch][k] : g.chan_acc_reg_q[ch][k - 5];
+            const CData p = k < 5 ? g.chan_tap_prod_reg_i[ch][k] : g.chan_tap_prod_reg_q[ch][k - 5];
+            const IData s = static_cast<IData>((r + unit_sext(p, 6)) & 0xFFFFF);
+            (k < 5 ? g.chan_acc_i[ch][k] : g.chan_acc_q[ch][k - 5]) = s;
+            const unsigned rs = (r >> 19) & 1, ps = (p >> 5) & 1, ss = (s >> 19) & 1;
+            ovf |= static_cast<unsigned>(rs == ps && ss != rs) << k;
+        }
+        g.chan_acc_ovf_bits[ch] = static_cast<SData>(ovf);
+        g.chan_lock_level[ch] = (g.chan_lock_opnd_a[ch] + g.chan_lock_opnd_b[ch]) & kMask36;
+        for (int k = 0; k < 5; ++k) {
+            g.acc_dump_i[k][ch] = g.chan_dump_i[ch][k];
+            g.acc_dump_q[k][ch] = g.chan_dump_q[ch][k];
+        }
+        unit_pack_put(g.acc_dump_i2_pack, 20 * ch, 20, g.chan_dump_i[ch][2]);
+        unit_pack_put(g.acc_dump_q2_pack, 20 * ch, 20, g.chan_dump_q[ch][2]);
+        // Code NCO sums, counter increments and read-back packs.
+        const uint64_t sum = static_cast<uint64_t>(g.code_nco_phase[ch]) + g.code_nco_incr[ch];
+        g.code_nco_sum[ch] = static_cast<IData>(sum);
+        g.code_nco_carry = static_cast<CData>((g.code_nco_carry & ~(1U << ch)) | ((sum >> 32) << ch));
+        for (int k = 1; k < 5; ++k) g.tap_cnt_inc[k][ch] = static_cast<CData>((g.tap_cnt[k][ch] + 1) & 0xF);
+        for (int k = 0; k < 5; ++k) {
+            g.toggle_a_cnt_inc[k][ch] = static_cast<CData>((g.toggle_a_cnt[k][ch] + 1) & 0xF);
+            g.toggle_b_cnt_inc[k][ch] = static_cast<CData>((g.toggle_b_cnt[k][ch] + 1) & 0xF);
+        }
+        g.code_nco_incr_pack[ch] = g.code_nco_incr[ch];
+        g.code_nco_latch_pack[ch] = g.code_nco_latch[ch];
+        unit_pack_put(g.code_tap_word_pack, 10 * ch, 10, g.code_tap_word_reg[ch]);
+        // Code position.
+        g.code_bit_idx_inc[ch] = static_cast<CData>((g.code_bit_idx[ch] + 1) & 31);
+        g.code_word_idx_inc[ch] = static_cast<SData>((g.code_word_idx[ch] + 1) & 0x1FF);
+        g.code_pos[ch] = static_cast<IData>(g.tap_cnt[0][ch] & 0xF) << 24
+                         | static_cast<IData>(g.toggle_a_cnt[0][ch] & 0xF) << 16 | g.code_chip_idx[ch];
+        g.code_pos_pack[ch] = g.code_pos[ch];
+        g.sec_chip_idx_inc[ch] = static_cast<CData>((g.sec_chip_idx[ch] + 1) & 127);
+        g.epoch_en_cnt_inc[ch] = static_cast<CData>((g.epoch_en_cnt[ch] + 1) & 31);
+    }
+    for (int ch = 0; ch < 8; ++ch) {
+        g.seq_prompt_i[ch] = unit_pack_get(g.acc_dump_i2_pack, 20 * ch, 20);
+        g.seq_prompt_q[ch] = unit_pack_get(g.acc_dump_q2_pack, 20 * ch, 20);
+    }
+    g.code_rate_sum = g.code_rate_word + g.code_rate_offset[g.code_rate_chan & 7];
+    // Memory ports: the staged registers, or the alternate registers when the unit's select is set.
+    if (bit(c.ise_unit_evt_sel[u >> 1], u & 1)) {
+        g.mem_port_waddr = g.mem_waddr_alt & 0xFFF;
+        g.mem_port_wdata = g.mem_wdata_alt;
+        g.mem_port_raddr = g.mem_raddr_alt & 0xFFF;
+    } else {
+        g.mem_port_waddr = static_cast<SData>((g.mem_waddr_word & 0x1FF) << 3 | (g.mem_waddr_chan & 7));
+        g.mem_port_wdata = g.mem_wdata_stage;
+        g.mem_port_raddr = static_cast<SData>((g.mem_raddr_word & 0x1FF) << 3 | (g.mem_raddr_chan & 7));
+    }
+}
+
+VT_CORE_PER_UNIT(_sequent__core__unit, _accum_dump, accumDump)

@@ -1,0 +1,211 @@
+// Arithmetic block of a correlator unit: one clocked process on the unit clock with the unit's
+// asynchronous reset, the first block of its unit in the pass. Each evaluation
+//   1. preloads the next values it computes with their registers' present values and clears the
+//      word engines' write requests,
+//   2. clears the auxiliary event register,
+//   3. under reset loads the reset values, otherwise
+//   4. steps the shared state, the carrier oscillators, the engines and the multiplier bank, all
+//      from the values before the edge,
+//   5. recomputes the combinational values from the new registers.
+// The carrier oscillators and the shared state live here; the engines in unit_arith_*.cpp.
+#include "gnss/unit_arith.h"
+
+namespace unit_arith {
+
+// ---- Carrier oscillators and wipe-off --------------------------------------------------------------
+
+namespace {
+
+// Sine and cosine codes (3-bit two's complement) of the eight octants.
+constexpr CData kSin[8] = {1, 2, 2, 1, 7, 6, 6, 7};
+constexpr CData kCos[8] = {2, 1, 7, 6, 6, 7, 1, 2};
+
+inline int sx(unsigned v, unsigned w) { return static_cast<int>(Wide::sext(v, w)); }
+inline CData six(int v) { return static_cast<CData>(v & 0x3F); }
+
+struct Wipe {
+    CData sin, cos, icos, qcos, qsin, isin, sum_i, sum_q;
+};
+
+// The codes, products and mixed pair that follow from a channel's registers.
+Wipe wipe(IData phase, CData mode, CData sample_i, CData sample_q) {
+    Wipe w{};
+    const unsigned oct = phase >> 29;
+    w.sin = kSin[oct];
+    w.cos = kCos[oct];
+    const int i = sx(sample_i, 4), q = sx(sample_q, 4), s = sx(w.sin, 3), co = sx(w.cos, 3);
+    const int icos = i * co, qcos = q * co, qsin = q * s, isin = i * s;
+    w.icos = six(icos);
+    w.qcos = six(qcos);
+    w.qsin = six(qsin);
+    w.isin = six(isin);
+    switch (mode & 3) {
+    case 0: w.sum_i = six(icos - qsin); w.sum_q = six(qcos + isin); break;
+    case 1: w.sum_i = six(icos + qsin); w.sum_q = six(qcos - isin); break;
+    case 2: w.sum_i = six(icos + qsin); w.sum_q = six(isin - qcos); break;
+    default: w.sum_i = six(icos - qsin); w.sum_q = six(-(qcos + isin)); break;
+    }
+    return w;
+}
+
+}  // namespace
+
+void carrier_reset(Unit& g) {
+    for (int ch = 0; ch < 8; ++ch) {
+        g.chan_carrier_phase[ch] = 0;
+        g.chan_mix_mode[ch] = 0;
+        g.chan_wipe_sample_i[ch] = g.chan_wipe_sample_q[ch] = 0;
+        g.chan_wipe_i[ch] = g.chan_wipe_q[ch] = 0;
+        g.chan_carrier_cycle_acc[ch] = g.chan_carrier_cycles[ch] = 0;
+    }
+}
+
+void carrier_step(Unit& g) {
+    for (int ch = 0; ch < 8; ++ch) {
+        // Cycle count: a wrap forward counts +1 with a non-negative rate, a wrap back -1 with a
+        // negative one; a snapshot latches the count before this edge's contribution.
+        IData contrib = 0;
+        if (bitOf(g.chan_carrier_rate[ch], 31)) {
+            if (bitOf(g.chan_wrap_back, ch)) contrib = 0xFFFFFFF;
+        } else if (bitOf(g.chan_wrap_fwd, ch)) {
+            contrib = 1;
+        }
+        if (g.chan_snapshot_req) {
+            g.chan_carrier_cycles[ch] = g.chan_carrier_cycle_acc[ch];
+            g.chan_carrier_cycle_acc[ch] = contrib;
+        } else {
+            g.chan_carrier_cycle_acc[ch] = (g.chan_carrier_cycle_acc[ch] + contrib) & 0xFFFFFFF;
+        }
+
+        if (bitOf(g.chan_phase_load, ch)) {
+            g.chan_carrier_phase[ch] = g.cmd_param1;
+            g.chan_mix_mode[ch] = static_cast<CData>(g.cmd_param2 & 3);
+        } else if (bitOf(g.chan_step_mask, ch)) {
+            const Wipe w = wipe(g.chan_carrier_phase[ch], g.chan_mix_mode[ch], g.chan_wipe_sample_i[ch],
+                                g.chan_wipe_sample_q[ch]);
+            g.chan_wipe_i[ch] = w.sum_i;
+            g.chan_wipe_q[ch] = w.sum_q;
+            g.chan_carrier_phase[ch] = g.chan_carrier_phase_next[ch];
+            g.chan_wipe_sample_i[ch] = g.chan_sample_i[ch] & 0xF;
+            g.chan_wipe_sample_q[ch] = g.chan_sample_q[ch] & 0xF;
+        }
+    }
+}
+
+void carrier_outputs(Unit& g) {
+    for (int ch = 0; ch < 8; ++ch) {
+        const Wipe w = wipe(g.chan_carrier_phase[ch], g.chan_mix_mode[ch], g.chan_wipe_sample_i[ch],
+                            g.chan_wipe_sample_q[ch]);
+        g.chan_carrier_sin[ch] = w.sin;
+        g.chan_carrier_cos[ch] = w.cos;
+        g.chan_wipe_prod_icos[ch] = w.icos;
+        g.chan_wipe_prod_qcos[ch] = w.qcos;
+        g.chan_wipe_prod_qsin[ch] = w.qsin;
+        g.chan_wipe_prod_isin[ch] = w.isin;
+        g.chan_wipe_sum_i[ch] = w.sum_i;
+        g.chan_wipe_sum_q[ch] = w.sum_q;
+    }
+}
+
+namespace {
+
+// ---- Shared state ----------------------------------------------------------------------------------
+
+void shared_reset(Unit& g) {
+    for (int ch = 0; ch < 8; ++ch) g.chan_event_enable[ch] = 1;
+    g.unit_chan_event_reg = 0;
+    g.mem_wr_line_alt = g.mem_rd_line_alt = 0;
+}
+
+void shared_step(Core& c, Unit& g, int u) {
+    for (int ch = 0; ch < 8; ++ch) {
+        const bool last_slot = g.chan_slot_cnt[ch] == 31 &&
+                                g.chan_epoch_lim[ch] <= static_cast<CData>(g.chan_epoch_cnt[ch] + 1);
+        g.chan_event_enable[ch] = !g.chan_aux_enable[ch] || last_slot;
+    }
+    g.unit_chan_event_reg = g.chan_event_enable_mask & g.chan_ready_evt;
+    const int k = u / 2, s = u % 2;
+    if (bitOf(c.ise_unit_evt_sel[k], s)) {
+        g.mem_wr_line_alt = static_cast<CData>(bitOf(c.hart_unit_wr_alt_in[k], s));
+        g.mem_rd_line_alt = static_cast<CData>(bitOf(c.hart_unit_rd_alt_in[k], s));
+    }
+}
+
+// Next values of the main clock domain that this block computes: each holds its register's
+// present value unless a section writes it; the indexed writes start without a request.
+void preload(Unit& g) {
+    g.seq_angle_done_nxt = g.seq_angle_done;
+    g.seq_angle_result_nxt = g.seq_angle_result;
+    g.seq_mac_done_nxt = g.seq_mac_done;
+    g.seq_mac_result_nxt = g.seq_mac_result;
+    g.seq_wa_done_nxt = g.seq_wa_done;
+    g.seq_wa_result_nxt = g.seq_wa_result;
+    g.seq_wa_step_nxt = g.seq_wa_step;
+    g.seq_wa_chan_nxt = g.seq_wa_chan;
+    g.seq_wa_opnd_nxt = g.seq_wa_opnd;
+    g.seq_wa_opnd_req_nxt = g.seq_wa_opnd_req;
+    g.seq_wb_done_nxt = g.seq_wb_done;
+    g.seq_wb_step_nxt = g.seq_wb_step;
+    g.seq_wb_chan_nxt = g.seq_wb_chan;
+    g.seq_wb_opnd_nxt = g.seq_wb_opnd;
+    g.seq_wb_opnd_req_nxt = g.seq_wb_opnd_req;
+    g.seq_angle_mul_done_nxt = g.seq_angle_mul_done;
+    g.seq_mac_mul_done_nxt = g.seq_mac_mul_done;
+    g.seq_wb_post_mul_done_nxt = g.seq_wb_post_mul_done;
+    g.seq_wb_post_mul_prod_nxt = g.seq_wb_post_mul_prod;
+    g.seq_wa_chan_w01_wr = g.seq_wa_chan_w2_wr = 0;
+    g.seq_wa_chan_w_clr = 0;
+    g.seq_wb_chan_w01_wr = 0;
+    g.seq_wb_chan_w_clr = 0;
+}
+
+void arith(Vtestbench__Syms* __restrict vlSymsp, int u) {
+    Core& c = vlSymsp->core;
+    Unit& g = c.units[u];
+    preload(g);
+    g.unit_aux_event_reg = 0;
+    if (!c.unit_rstn[u]) {
+        shared_reset(g);
+        carrier_reset(g);
+        angle_reset(g);
+        ratio_reset(g);
+        words_reset(g);
+        scale_reset(g);
+        bank_reset(g);
+    } else {
+        // The engines read the products and done flags of their directly written multiplier
+        // copies as they stood before the edge; the bank steps first.
+        const CData mac_sq_done = g.seq_mac_sq_done;
+        const QData mac_sq_prod55 = g.seq_mac_sq_prod55;
+        const CData scale_sq_done = g.seq_scale_sq_done;
+        const IData scale_sq_prod = g.seq_scale_sq.prod_lo;
+        const GnssSeqMul wa_mul = g.seq_wa_mul, wb_mul = g.seq_wb_mul;
+        shared_step(c, g, u);
+        bank_step(g);
+        carrier_step(g);
+        angle_step(g);
+        ratio_step(g, mac_sq_done, mac_sq_prod55);
+        words_step(g, wa_mul, wb_mul);
+        scale_step(g, scale_sq_done, scale_sq_prod);
+    }
+    unit_arith_outputs(c, u);
+}
+
+}  // namespace
+
+}  // namespace unit_arith
+
+void unit_arith_outputs(Vtestbench_processor_core& c, int u) {
+    using namespace unit_arith;
+    Unit& g = c.units[u];
+    carrier_outputs(g);
+    angle_outputs(g);
+    ratio_outputs(g);
+    words_outputs(g);
+    bank_outputs(g);
+    scale_outputs(g);
+    g.unit_chan_event = g.unit_chan_event_reg;
+    g.unit_aux_event = g.unit_aux_event_reg;
+}
+
+VT_CORE_PER_UNIT(_sequent__core__unit, _arith, unit_arith::arith)

@@ -1,0 +1,121 @@
+// The arithmetic block's companions:
+// - the result commit: applies the word engines' next values and channel-word writes (each word's
+//   write before its clears), derives the engines' 64-bit overflow flags, holds the
+//   accumulate-and-dump block's channel clear and runs the per-channel slot counters;
+// - the event flags: the unit's own one-clock unit-memory read and write strobes and the
+//   registered channel reset for the accumulate-and-dump block;
+// - the event-line select: the unit memory's lines from the unit's strobes or the alternate pair;
+// - the hart status pack: the event bytes of the hart's two units in one 16-bit word.
+#include "gnss/unit_arith.h"
+
+namespace {
+
+using unit_arith::bitOf;
+using Core = Vtestbench_processor_core;
+using Unit = GnssUnitState;
+
+void applyWords(IData (&words)[8], CData wr, CData idx, IData val, CData clr_mask) {
+    if (wr) words[idx & 7] = val;
+    for (int ch = 0; ch < 8; ++ch)
+        if (bitOf(clr_mask, ch)) words[ch] = 0;
+}
+
+void resultCommit(Vtestbench__Syms* __restrict vlSymsp, int u) {
+    Core& c = vlSymsp->core;
+    Unit& g = c.units[u];
+    const bool rstn = c.unit_rstn[u];
+
+    // Side B, then side A: step, ready flag, channel words, channel and operand.
+    g.seq_wb_step = g.seq_wb_step_nxt & 7;
+    g.seq_wb_opnd_req = g.seq_wb_opnd_req_nxt;
+    const CData wb_clr = g.seq_wb_chan_w_clr ? 0xFF : 0;
+    applyWords(g.seq_wb_chan_w1, g.seq_wb_chan_w01_wr, g.seq_wb_chan_w01_wr_idx, g.seq_wb_chan_w1_wr_val, wb_clr);
+    applyWords(g.seq_wb_chan_w0, g.seq_wb_chan_w01_wr, g.seq_wb_chan_w01_wr_idx, g.seq_wb_chan_w0_wr_val, wb_clr);
+    g.seq_wb_chan = g.seq_wb_chan_nxt & 7;
+    g.seq_wb_opnd = g.seq_wb_opnd_nxt;
+
+    g.seq_wa_step = g.seq_wa_step_nxt & 0xF;
+    g.seq_wa_opnd_req = g.seq_wa_opnd_req_nxt;
+    applyWords(g.seq_wa_chan_w2, g.seq_wa_chan_w2_wr, g.seq_wa_chan_w2_wr_idx, g.seq_wa_chan_w2_wr_val,
+               g.seq_wa_chan_w_clr);
+    applyWords(g.seq_wa_chan_w1, g.seq_wa_chan_w01_wr, g.seq_wa_chan_w01_wr_idx, g.seq_wa_chan_w1_wr_val,
+               g.seq_wa_chan_w_clr);
+    applyWords(g.seq_wa_chan_w0, g.seq_wa_chan_w01_wr, g.seq_wa_chan_w01_wr_idx, g.seq_wa_chan_w0_wr_val,
+               g.seq_wa_chan_w_clr);
+    g.seq_wa_opnd = g.seq_wa_opnd_nxt;
+    g.seq_wa_chan = g.seq_wa_chan_nxt & 7;
+
+    for (int ch = 0; ch < 8; ++ch) g.chan_clear[ch] = !rstn;
+
+    // Slot counters: one step per completed group of active events, a wrap every 32nd step.
+    for (int ch = 0; ch < 8; ++ch) {
+        if (!rstn) {
+            g.chan_slot_cnt[ch] = 0;
+            g.chan_slot_step[ch] = 0;
+            g.chan_slot_wrap[ch] = 0;
+            continue;
+        }
+        const bool step = g.chan_slot_step[ch];
+        g.chan_slot_wrap[ch] = step && g.chan_slot_cnt[ch] == 31;
+        if (step) g.chan_slot_cnt[ch] = g.chan_slot_cnt_inc[ch] == 32 ? 0 : g.chan_slot_cnt_inc[ch];
+        g.chan_slot_step[ch] = g.chan_aux_enable[ch] && g.chan_active_gated[ch] &&
+                               g.chan_epoch_lim[ch] <= static_cast<CData>(g.chan_epoch_cnt[ch] + 1);
+    }
+    unit_result_commit_outputs(c, u);
+}
+
+void eventFlags(Vtestbench__Syms* __restrict vlSymsp, int u) {
+    Core& c = vlSymsp->core;
+    Unit& g = c.units[u];
+    if (!c.unit_chan_rstn[u]) {
+        g.mem_rd_evt = 0;
+        g.mem_wr_evt = 0;
+        g.chan_rst_active = 1;
+        return;
+    }
+    g.chan_rst_active = 0;
+    g.mem_wr_evt = (g.cmd_op_0b && !g.cmd_op_0a && !g.cmd_op_alt) || g.mem_wr_req;
+    g.mem_rd_evt = (g.code_fetch_req & ~g.code_fetch_done & 0xFF) != 0 || g.mem_rd_req;
+}
+
+void eventLineSelect(Vtestbench__Syms* __restrict vlSymsp, int u) { unit_event_line_select_eval(vlSymsp->core, u); }
+void statusPack(Vtestbench__Syms* __restrict vlSymsp, int k) { unit_status_pack_eval(vlSymsp->core, k); }
+
+}  // namespace
+
+// The slot-counter increments and the word engines' overflow flags, from the registers as they
+// stand (the sums and accumulators as the arithmetic block left them in this pass).
+void unit_result_commit_outputs(Vtestbench_processor_core& c, int u) {
+    Unit& g = c.units[u];
+    for (int ch = 0; ch < 8; ++ch) g.chan_slot_cnt_inc[ch] = static_cast<CData>(g.chan_slot_cnt[ch] + 1);
+    const auto flags = [](QData sum, IData opnd, QData acc, CData& neg, CData& pos) {
+        const bool s = sum >> 63, o = opnd >> 31, a = acc >> 63;
+        neg = !s && o && a;
+        pos = s && !o && !a;
+    };
+    flags(g.seq_wa_sum, g.seq_wa_opnd, g.seq_wa_acc[g.seq_wa_chan & 7], g.seq_wa_ovf_neg, g.seq_wa_ovf_pos);
+    flags(g.seq_wb_sum, g.seq_wb_opnd, g.seq_wb_acc[g.seq_wb_chan & 7], g.seq_wb_ovf_neg, g.seq_wb_ovf_pos);
+}
+
+void unit_event_line_select_eval(Vtestbench_processor_core& c, int u) {
+    Unit& g = c.units[u];
+    if (bitOf(c.ise_unit_evt_sel[u / 2], u % 2)) {
+        g.mem_wr_line = g.mem_wr_line_alt;
+        g.mem_rd_line = g.mem_rd_line_alt;
+    } else {
+        g.mem_wr_line = g.mem_wr_evt;
+        g.mem_rd_line = g.mem_rd_evt;
+    }
+}
+
+void unit_status_pack_eval(Vtestbench_processor_core& c, int k) {
+    const Unit& a = c.units[2 * k];
+    const Unit& b = c.units[2 * k + 1];
+    c.hart_unit_events[k] = static_cast<SData>((b.unit_chan_event << 8) | a.unit_chan_event);
+    c.hart_unit_aux_events[k] = static_cast<SData>((b.unit_aux_event << 8) | a.unit_aux_event);
+}
+
+VT_CORE_PER_UNIT(_sequent__core__unit, _result_commit, resultCommit)
+VT_CORE_PER_UNIT(_sequent__core__unit, _event_flags, eventFlags)
+VT_CORE_PER_UNIT(_multiclk__core__unit, _event_line_select, eventLineSelect)
+VT_CORE_PER_HART(_multiclk__core__hart, _unit_status_pack, statusPack)

@@ -1,0 +1,236 @@
+// The code NCO and tap timing, the code-word fetch through the unit memory, the secondary code,
+// the epoch enable counter and the rate loader.
+#include "fixture.h"
+
+namespace {
+
+using R = GnssUnitCmdRegs;
+
+TEST_F(UnitAccum, CodeNcoCarriesSetTheRunMaskAtTheIncrementsRate) {
+    struct Case {
+        IData incr;
+        const char* pattern;  // run-mask bit after each of eight steps
+    } const cases[] = {
+        {0x40000000, "00010001"},
+        {0x80000000, "01010101"},
+        {0x00000000, "00000000"},
+        {0xFFFFFFFF, "01111111"},
+    };
+    GnssUnitState& g = unit(6);
+    for (const Case& t : cases) {
+        g.chan_rst_active = 1;
+        edge(6);
+        g.chan_rst_active = 0;
+        operation(6, &R::cmd_op_0d, 2, t.incr);
+        g.chan_step = 0x04;
+        std::string seen;
+        for (int i = 0; i < 8; ++i) {
+            edge(6);
+            seen += ((g.code_run_mask >> 2) & 1) ? '1' : '0';
+        }
+        g.chan_step = 0;
+        EXPECT_EQ(seen, t.pattern) << std::hex << t.incr;
+    }
+}
+
+TEST_F(UnitAccum, StartAndTapLimitOperationsLoadTheCodeGenerator) {
+    GnssUnitState& g = unit(0);
+    operation(0, &R::cmd_op_0d, 1, 0x20, 0x1E);
+    EXPECT_EQ(g.toggle_a_lim[1], 14);
+    EXPECT_EQ(g.toggle_b_lim[1], 7);
+    EXPECT_EQ(g.toggle_a_en & g.toggle_b_en, 0x02);
+    operation(0, &R::cmd_op_0a, 1, 0x0F0F0000, 0xFFFFFFF0);
+    EXPECT_EQ(g.code_nco_sum[1], 0x10u);
+    EXPECT_EQ(g.code_nco_carry & 0x02, 0x02);
+    EXPECT_EQ(g.code_pos_rd[1], 0x0F0F0000u);
+    EXPECT_EQ(g.toggle_b_cnt[0][1], 7);
+    EXPECT_EQ(g.code_nco_latch_rd[1], 0xFFFFFFF0u);
+    EXPECT_EQ(g.chan_code_state[1], 1);  // start pending
+    operation(0, &R::cmd_op_0e, 1, 0x0A0B0C0D, 0x1F);
+    EXPECT_EQ(g.tap_lim[0][1], 15);
+    EXPECT_EQ(g.tap_lim[1][1], 13);
+    EXPECT_EQ(g.tap_lim[2][1], 12);
+    EXPECT_EQ(g.tap_lim[3][1], 11);
+    EXPECT_EQ(g.tap_lim[4][1], 10);
+    operation(0, &R::cmd_op_0e, 1, 0x0A000C0D, 0x1F);
+    EXPECT_EQ(g.tap_lim[3][1], 13);  // a zero field takes byte 0's
+}
+
+TEST_F(UnitAccum, StageZeroTakesANewChipEveryLimitTicks) {
+    struct Case {
+        CData lim0;
+        int advances_per_chip;
+    } const cases[] = {{0, 1}, {1, 1}, {2, 2}, {4, 4}, {15, 15}};
+    for (const Case& t : cases) {
+        GnssUnitState& g = unit(5);
+        g.chan_rst_active = 1;
+        edge(5);
+        g.chan_rst_active = 0;
+        operation(5, &R::cmd_op_0e, 0, 0x01010101, t.lim0);
+        operation(5, &R::cmd_op_0d, 0, 0xFFFFFFFF);
+        g.chan_step = 0x01;
+        edge(5);  // the first step carries from here on
+        // Edges between successive new chips of stage 0 (its phase bit flips with every new chip).
+        int last_flip = -1, flips = 0;
+        unsigned last = g.tap_phase[0] & 1;
+        for (int i = 0; i < 10 * t.advances_per_chip + 4; ++i) {
+            edge(5);
+            unit_code_gen_eval(c, 5);  // the front end's next stage values for the following edge
+            if ((g.tap_phase[0] & 1) == last) continue;
+            last = g.tap_phase[0] & 1;
+            if (last_flip >= 0) EXPECT_EQ(i - last_flip, t.advances_per_chip) << "limit " << int(t.lim0);
+            last_flip = i;
+            ++flips;
+        }
+        EXPECT_GE(flips, 10) << "limit " << int(t.lim0);
+    }
+}
+
+// A channel of a 40-chip code: words written to the unit memory, a start at chip 0, the fetch
+// pipeline, word and epoch steps.
+TEST_F(UnitAccum, CodeWordsAreFetchedFromUnitMemoryAndWrapAtTheEpoch) {
+    GnssUnitState& g = unit(3);
+    const int ch = 6;
+    const IData words[2] = {0x89ABCDEF, 0x12345678};
+    for (int w = 0; w < 2; ++w) {
+        g.mem_wr_req = 1;
+        g.mem_wr_addr = static_cast<SData>(w * 8 + ch);
+        g.mem_wr_data = words[w];
+        edge(3);
+        g.mem_wr_req = 0;
+    }
+    edge(3);
+    EXPECT_EQ(g.unit_mem_lane[3][8 + ch], 0x12);
+    operation(3, &R::cmd_op_0c, ch, 40);  // length 40, epoch events every ready event
+    operation(3, &R::cmd_op_0a, ch, 0);   // E0
+    EXPECT_EQ(g.fetch_go, 1);
+    edges(3, 3);  // E1 to E3
+    EXPECT_EQ(g.code_word_next[ch], words[0]);
+    EXPECT_EQ(g.chan_code_state[ch], 2);
+    edge(3);  // E4
+    EXPECT_EQ(g.code_word[ch], words[0]);
+    EXPECT_EQ(g.chan_code_state[ch], 0);
+    // Every edge a step with a tick: the first step primes (fetches word 1), then one chip a step.
+    operation(3, &R::cmd_op_0d, ch, 0xFFFFFFFF);
+    g.chan_step = 1 << ch;
+    edge(3);
+    EXPECT_EQ(g.code_prefetch_primed >> ch & 1, 1);
+    edges(3, 3);
+    EXPECT_EQ(g.code_word_next[ch], words[1]);
+    while (g.code_chip_idx[ch] != 30) edge(3);
+    edge(3);  // word step at chip 30: word 1 current, word 0 requested
+    EXPECT_EQ(g.code_word[ch], words[1]);
+    EXPECT_EQ(g.code_word_idx[ch], 0);
+    while (g.code_chip_idx[ch] != 39) edge(3);
+    edge(3);  // epoch step
+    EXPECT_EQ(g.code_chip_idx[ch], 0);
+    EXPECT_EQ(g.code_word[ch], words[0]);
+    EXPECT_EQ(g.code_word_idx[ch], 1);
+    EXPECT_EQ(g.epoch_evt >> ch & 1, 1);
+    edge(3);
+    EXPECT_EQ(g.epoch_evt >> ch & 1, 0);
+}
+
+TEST_F(UnitAccum, ACommandReadTakesTheReadPortFromAGrantedFetch) {
+    GnssUnitState& g = unit(2);
+    g.unit_mem_lane[0][0x12] = 0x5A;  // word 2 of channel 2
+    g.unit_mem_lane[0][0x40] = 0x77;  // the command read's word
+    operation(2, &R::cmd_op_0a, 2, 2 << 5);  // start at word 2: granted at once
+    g.mem_rd_req = 1;
+    g.mem_rd_addr = 0x40;
+    edge(2);  // E1: the read address is the command's
+    g.mem_rd_req = 0;
+    edges(2, 2);
+    EXPECT_EQ(g.code_word_next[2] & 0xFF, 0x77u);
+}
+
+TEST_F(UnitAccum, AReadAndAWriteOfOneAddressReadZero) {
+    GnssUnitState& g = unit(1);
+    for (int k = 0; k < 4; ++k) g.unit_mem_lane[k][0xFFF] = 0xEE;
+    g.mem_port_raddr = g.mem_port_waddr = 0xFFF;
+    g.mem_port_wdata = 0x01020304;
+    g.mem_rd_line = g.mem_wr_line = 1;
+    kAccum[1](syms);
+    kDumpPublish[1](syms);
+    EXPECT_EQ(g.mem_rdata, 0u);
+    EXPECT_EQ(g.unit_mem_lane[3][0xFFF], 0x01);
+}
+
+TEST_F(UnitAccum, SecondaryCodeFollowsItsTableAtEachEpoch) {
+    GnssUnitState& g = unit(4);
+    const int ch = 3;
+    operation(4, &R::cmd_op_0c, ch, 0x83, 0, true);  // length 3, enabled; bit 7 ignored
+    EXPECT_EQ(g.sec_code_len[ch], 3);
+    EXPECT_EQ(g.sec_code_en, 1 << ch);
+    operation(4, &R::cmd_op_0b, ch, 0b010, 0, true);  // table word 0
+    EXPECT_EQ(g.sec_chip_idx[ch], 32);
+    operation(4, &R::cmd_op_0a, ch, 2, 0, true);  // position at the last chip
+    EXPECT_EQ(g.sec_chip_idx[ch], 0);
+    EXPECT_EQ(g.epoch_latch >> ch & 1, 1);
+    EXPECT_EQ(g.sec_chip >> ch & 1, 0);
+    edge(4);  // reload of chip 0
+    // Code epochs by hand: a one-chip code whose position is at its end at every step.
+    g.code_len[ch] = 1;
+    g.code_chip_idx_inc[ch] = 1;
+    g.code_run_mask = 1 << ch;
+    g.chan_step = 1 << ch;
+    const int chips[6] = {0, 1, 0, 0, 1, 0};
+    const int latch[6] = {0, 0, 0, 1, 0, 0};  // set by the epoch at which the last chip stops being current
+    for (int i = 0; i < 6; ++i) {
+        g.code_len[ch] = 1, g.code_chip_idx_inc[ch] = 1, g.code_run_mask = 1 << ch;
+        edge(4);
+        g.chan_step = 0;
+        edge(4);  // the reload between epochs
+        g.chan_step = 1 << ch;
+        EXPECT_EQ(g.sec_chip >> ch & 1, chips[i]) << i;
+        EXPECT_EQ(g.epoch_latch >> ch & 1, latch[i]) << i;
+    }
+}
+
+TEST_F(UnitAccum, EpochEnableOpensOnceInEveryCycleOfReadyEvents) {
+    GnssUnitState& g = unit(7);
+    operation(7, &R::cmd_op_0c, 0, 100, 2 << 16);  // limit 2, count 1
+    const int cnt[4] = {2, 0, 1, 2};
+    const int en[4] = {0, 0, 1, 0};
+    g.chan_ready_q = 1;
+    for (int i = 0; i < 4; ++i) {
+        g.chan_ready_q = i == 1 ? 0 : 1;
+        edge(7);
+        EXPECT_EQ(g.epoch_en_cnt[0], cnt[i]) << i;
+        EXPECT_EQ(g.epoch_evt_en & 1, en[i]) << i;
+    }
+}
+
+TEST_F(UnitAccum, RateLoaderWritesTheSumToTheScanChannelsGroup) {
+    struct Case {
+        CData sw_mode, auto_chan, group, param_chan;
+        CData written;  // channels that take the sum
+    } const cases[] = {
+        {1, 0, 2, 7, 0x80},  // software mode: one channel
+        {0, 5, 1, 7, 0xC0},  // pair of 7, grouping from the scan's channel 5
+        {0, 5, 2, 3, 0x0F},
+        {0, 5, 3, 3, 0x00},
+    };
+    for (const Case& t : cases) {
+        GnssUnitState& g = unit(6);
+        g.chan_rst_active = 1;
+        edge(6);
+        g.chan_rst_active = 0;
+        operation(6, &R::cmd_op_0d, t.param_chan, 0xFFFFFF00);  // offset -256
+        g.seq_b_sw_mode = t.sw_mode;
+        g.seq_b_auto_chan = t.auto_chan;
+        g.chan_group_mode[t.auto_chan] = t.group;
+        g.chan_param_idx = t.param_chan;
+        g.chan_seq_param[t.param_chan] = 512;
+        g.cmd_op_8b = 1;
+        edge(6);
+        g.cmd_op_8b = 0;
+        edge(6);
+        for (int ch = 0; ch < 8; ++ch) {
+            const IData before = ch == t.param_chan ? 0xFFFFFF00 : 0;
+            EXPECT_EQ(g.code_nco_incr[ch], (t.written >> ch) & 1 ? 256u : before) << "group " << int(t.group) << " ch " << ch;
+        }
+    }
+}
+
+}  // namespace

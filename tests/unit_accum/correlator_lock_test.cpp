@@ -1,0 +1,141 @@
+// The correlators' accumulate and dump, overflow and prompt-sign history, and the lock detector.
+#include "fixture.h"
+
+namespace {
+
+constexpr uint64_t kAll36 = (1ULL << 36) - 1;
+
+TEST_F(UnitAccum, ThreeSamplesAreAccumulatedAndDumpedOneEdgeBehind) {
+    GnssUnitState& g = unit(2);
+    const int ch = 5;
+    const CData products[3] = {3, 5, 0x21};  // -31
+    const IData reg_after[3] = {0, 3, 8};
+    for (int i = 0; i < 3; ++i) {
+        g.chan_tap_prod_i[ch][2] = products[i];
+        g.chan_sample_strobe = 1 << ch;
+        edge(2);
+        EXPECT_EQ(g.chan_acc_reg_i[ch][2], reg_after[i]) << i;
+    }
+    g.chan_sample_strobe = 0;
+    edge(2);
+    EXPECT_EQ(g.chan_acc_reg_i[ch][2], 0xFFFE9u);  // -23
+    EXPECT_EQ(g.chan_acc_i[ch][2], 0xFFFCAu);      // -54, never committed
+    g.chan_active = 1 << ch;
+    edge(2);
+    g.chan_active = 0;
+    EXPECT_EQ(g.chan_dump_i[ch][2], 0xFFFE9u);
+    EXPECT_EQ(g.seq_prompt_i[ch], 0xFFFE9u);
+    EXPECT_EQ(g.dump_i[2][ch], 0xFFFFE9u);  // published widened to 24 bits
+    EXPECT_EQ(g.chan_acc_reg_i[ch][2], 0u);
+    EXPECT_EQ(g.chan_acc_i[ch][2], 0xFFFE1u);  // 0 plus the held -31
+    // Not wide: the outer dumps read 0.
+    EXPECT_EQ(g.chan_dump_i[ch][0], 0u);
+}
+
+TEST_F(UnitAccum, AnOverflowedSumBlocksTheCommitUntilItClears) {
+    GnssUnitState& g = unit(0);
+    g.chan_acc_reg_q[1][3] = 0x7FFF0;
+    g.chan_tap_prod_q[1][3] = 0x1F;
+    g.chan_sample_strobe = 0x02;
+    edge(0);
+    g.chan_sample_strobe = 0;
+    EXPECT_EQ(g.chan_acc_q[1][3], 0x8000Fu);
+    EXPECT_EQ(g.chan_acc_ovf_bits[1], 1 << 8);
+    g.chan_tap_prod_q[1][3] = 0x3F;  // -1, accepted at this edge; the commit is blocked
+    g.chan_sample_strobe = 0x02;
+    edge(0);
+    g.chan_sample_strobe = 0;
+    EXPECT_EQ(g.chan_acc_reg_q[1][3], 0x7FFF0u);
+    EXPECT_EQ(g.chan_acc_ovf[1], 1);
+    EXPECT_EQ(g.acc_ovf_vec, 0x02);
+    EXPECT_EQ(g.chan_acc_q[1][3], 0x7FFEFu);
+    EXPECT_EQ(g.chan_acc_ovf_bits[1], 0);
+    edge(0);
+    EXPECT_EQ(g.chan_acc_reg_q[1][3], 0x7FFEFu);
+    EXPECT_EQ(g.chan_acc_ovf[1], 0);
+}
+
+TEST_F(UnitAccum, PromptSignsShiftInAtSlotStepsAndLatchAtTheWrap) {
+    GnssUnitState& g = unit(4);
+    g.chan_dump_i[6][2] = 0x80000;
+    edge(4);  // publishes the negative prompt dump
+    g.chan_slot_step[6] = 1;
+    edge(4);
+    EXPECT_EQ(g.chan_prompt_sign_sr[6], 0x80000000u);
+    g.chan_slot_wrap[6] = 1;  // step and wrap together: the register before the shift
+    edge(4);
+    EXPECT_EQ(g.chan_prompt_sign_sr[6], 0xC0000000u);
+    EXPECT_EQ(g.prompt_sign_word[6], 0x80000000u);
+}
+
+TEST_F(UnitAccum, LockDetectorFiltersThePromptMagnitudes) {
+    GnssUnitState& g = unit(1);
+    // Zero dumps from the all-zero state leave both averages at 2^36 - 1: out of lock.
+    lockSequence(1, 0, 0, 0);
+    EXPECT_EQ(g.chan_lock_i_avg[0], kAll36);
+    EXPECT_EQ(g.chan_lock_q_avg[0], kAll36);
+    EXPECT_EQ(g.chan_lock_level[0], kAll36);
+    EXPECT_EQ(g.chan_lock_cnt[0][0], 0);
+    // The worked sequence: shift 4, loop mode 2.
+    g.chan_scale_shift[3] = 4;
+    g.chan_loop_mode[3] = 2;
+    unit_cmd_regs_outputs(c, 1);
+    lockSequence(1, 3, 100, 0xFFFEC);  // +100, -20
+    const uint64_t i_avg = ((100ULL << 16) - 1) >> 4;
+    EXPECT_EQ(g.chan_lock_i_avg[3], i_avg);
+    EXPECT_EQ(g.chan_lock_i_ref[3], i_avg >> 1);
+    EXPECT_EQ(g.chan_lock_q_avg[3], ((20ULL << 16) - 2) >> 4);
+    EXPECT_EQ(g.chan_lock_cnt[3][0], 1);
+    EXPECT_EQ(g.chan_lock_cnt[3][2], 1);
+    EXPECT_EQ(g.chan_lock_state[3], 0);
+}
+
+TEST_F(UnitAccum, LockFlagsChangeAtTheTestAfterTheirCounterPassesTheLimit) {
+    struct Case {
+        CData opt, pess;
+        SData cnt[4];
+        bool in_lock;
+        CData opt_after, pess_after;
+        SData cnt_after[4];
+    } const cases[] = {
+        {0, 0, {21, 0, 0, 0}, false, 1, 0, {0, 0, 0, 0}},    // rises even on an out-of-lock test
+        {0, 0, {20, 0, 0, 0}, true, 0, 0, {21, 0, 1, 0}},
+        {0, 0, {20, 0, 0, 0}, false, 0, 0, {0, 0, 0, 0}},
+        {1, 1, {0, 0, 0, 20}, false, 1, 1, {0, 1, 0, 21}},   // pessimistic holds at 20
+        {1, 1, {0, 0, 0, 21}, true, 1, 0, {0, 0, 0, 0}},     // and falls past it
+        {0, 0, {0, 0, 501, 0}, false, 0, 1, {0, 0, 0, 0}},
+        {1, 0, {0, 2401, 0, 0}, false, 0, 0, {0, 0, 0, 0}},
+    };
+    GnssUnitState& g = unit(7);
+    for (const Case& t : cases) {
+        g.chan_lock_opt[2] = t.opt;
+        g.chan_lock_pess[2] = t.pess;
+        for (int n = 0; n < 4; ++n) g.chan_lock_cnt[2][n] = t.cnt[n];
+        g.chan_lock_q_avg[2] = t.in_lock ? 5 : 9;
+        g.chan_lock_i_ref[2] = 9;  // equal counts as out of lock
+        g.chan_lock_state[2] = 7;
+        edge(7);
+        SCOPED_TRACE(testing::Message() << "opt " << int(t.opt) << " pess " << int(t.pess) << " cnt " << t.cnt[0]
+                                        << "," << t.cnt[1] << "," << t.cnt[2] << "," << t.cnt[3]);
+        EXPECT_EQ(g.chan_lock_opt[2], t.opt_after);
+        EXPECT_EQ(g.chan_lock_pess[2], t.pess_after);
+        for (int n = 0; n < 4; ++n) EXPECT_EQ(g.chan_lock_cnt[2][n], t.cnt_after[n]) << n;
+        EXPECT_EQ(g.lock_opt_vec, t.opt_after << 2);
+    }
+}
+
+TEST_F(UnitAccum, ADumpRestartsTheSequenceAndAClearWins) {
+    GnssUnitState& g = unit(3);
+    g.chan_lock_state[4] = 7;
+    g.chan_lock_cnt[4][0] = 5;
+    g.chan_active = 0x10;
+    edge(3);
+    EXPECT_EQ(g.chan_lock_state[4], 1);
+    EXPECT_EQ(g.chan_lock_cnt[4][0], 5);  // the test was skipped
+    g.chan_clear[4] = 1;
+    edge(3);
+    EXPECT_EQ(g.chan_lock_state[4], 0);
+    EXPECT_EQ(g.chan_lock_cnt[4][0], 0);
+}
+
+}  // namespace

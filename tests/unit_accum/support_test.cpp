@@ -1,0 +1,193 @@
+// The support blocks: code-word fetch choice, epoch counters, the array commit's priorities, the
+// dump publication with its packs, and the post-processing operands.
+#include "fixture.h"
+
+namespace {
+
+TEST_F(UnitAccum, FetchSelectGrantsTheLowestPendingChannelOnly) {
+    struct Case {
+        CData req, done;
+        CData go, chan, done_next;
+    } const cases[] = {
+        {0x00, 0x00, 0, 5, 0x00},  // nothing pending: the current address repeats
+        {0xA4, 0x00, 1, 2, 0x04},  // 2, 5 and 7 pending: 2 wins
+        {0xA4, 0x04, 1, 5, 0x24},  // 2 already issued
+        {0x01, 0x03, 0, 5, 0x03},  // request with done set is skipped, done alone ignored
+        {0x80, 0x00, 1, 7, 0x80},
+    };
+    GnssUnitState& g = unit(3);
+    g.mem_raddr_chan = 5;
+    g.mem_rdata_chan = 5;
+    g.mem_raddr_word = 0x1AB;
+    for (int ch = 0; ch < 8; ++ch) g.code_word_idx[ch] = static_cast<SData>(0x100 + ch);
+    for (const Case& t : cases) {
+        g.code_fetch_req_nxt = t.req;
+        g.code_fetch_done_nxt = t.done;
+        kFetchSelect[3](syms);
+        SCOPED_TRACE(testing::Message() << "req " << int(t.req) << " done " << int(t.done));
+        EXPECT_EQ(g.code_fetch_req, t.req);
+        EXPECT_EQ(g.fetch_go, t.go);
+        EXPECT_EQ(g.fetch_chan, t.chan);
+        EXPECT_EQ(g.fetch_dst_chan, t.chan);
+        EXPECT_EQ(g.fetch_word_idx, t.go ? 0x100 + t.chan : 0x1AB);
+        EXPECT_EQ(g.code_fetch_done_next, t.done_next);
+    }
+}
+
+TEST_F(UnitAccum, EpochCounterCountsActiveEdgesModuloTheLoadedLimit) {
+    GnssUnitState& g = unit(6);
+    auto edge = [&] { kFetchSelect[6](syms); };
+    // Load limit 3 on channel 4; the enable comes from the command block.
+    g.cmd_param1 = 0x103;
+    g.chan_aux_strobe = 0x10;
+    edge();
+    g.chan_aux_strobe = 0;
+    EXPECT_EQ(g.chan_epoch_lim[4], 3);
+    g.chan_aux_enable[4] = 1;
+    g.chan_active_gated[4] = 1;
+    const int expected[] = {1, 2, 0, 1, 2, 0};
+    for (int e : expected) {
+        edge();
+        EXPECT_EQ(g.chan_epoch_cnt[4], e);
+        EXPECT_EQ(g.chan_epoch_cnt_inc[4], e + 1);
+    }
+    // Not active: holds. A zero load leaves the limit.
+    g.chan_active_gated[4] = 0;
+    g.cmd_param1 = 0x100;
+    g.chan_aux_strobe = 0x10;
+    edge();
+    EXPECT_EQ(g.chan_epoch_cnt[4], 0);
+    EXPECT_EQ(g.chan_epoch_lim[4], 3);
+    // Limit lowered from 10 to 4 while the count is 7: the next active edge restarts at 0; the new
+    // limit is compared from the edge after its load.
+    g.chan_epoch_lim[4] = 10;
+    g.chan_epoch_cnt[4] = 7;
+    g.chan_epoch_cnt_inc[4] = 8;
+    g.cmd_param1 = 9;
+    g.chan_active_gated[4] = 1;
+    edge();
+    EXPECT_EQ(g.chan_epoch_cnt[4], 8);  // compared with the old limit 10
+    EXPECT_EQ(g.chan_epoch_lim[4], 9);
+    g.chan_aux_strobe = 0;
+    edge();
+    EXPECT_EQ(g.chan_epoch_cnt[4], 0);
+    // Disabled: cleared even when active.
+    g.chan_epoch_cnt[4] = 2;
+    g.chan_aux_enable[4] = 0;
+    edge();
+    EXPECT_EQ(g.chan_epoch_cnt[4], 0);
+}
+
+TEST_F(UnitAccum, ArrayCommitAppliesClearThenWritesThenStateMoves) {
+    GnssUnitState& g = unit(1);
+    for (int ch = 0; ch < 8; ++ch) {
+        g.code_len[ch] = 500;
+        g.tap_lim[0][ch] = 9;
+        g.chan_code_state[ch] = 3;
+    }
+    g.chan_code_state[5] = 2;
+    g.code_clear_req = 0xFF;
+    g.code_len_wr = 1, g.code_len_wr_chan = 3, g.code_len_wr_val = 1023;
+    g.tap_lim0_wr = 1, g.tap_lim0_wr_chan = 0, g.tap_lim0_wr_val = 0xF;
+    g.code_state_set0 = 1, g.code_state_set0_chan = 2;
+    g.code_state_move = 0x06;  // 1 and 2: move beats the set of bit 0
+    g.code_state_clr1 = 0x02;  // 1: the bit-1 clear beats the move
+    g.tap_cnt[0][6] = 15;
+    g.code_chip_idx[6] = 0xFFFF;
+    g.code_chip_idx[7] = 41;
+    g.code_run_mask_nxt = 0x5A;
+    g.epoch_evt_en_nxt = 0x33;
+    kArrayCommit[1](syms);
+    for (int ch = 0; ch < 8; ++ch) {
+        EXPECT_EQ(g.code_len[ch], ch == 3 ? 1023 : 0) << ch;
+        EXPECT_EQ(g.tap_lim[0][ch], ch == 0 ? 15 : 0) << ch;
+    }
+    EXPECT_EQ(g.chan_code_state[1], 0);
+    EXPECT_EQ(g.chan_code_state[2], 2);
+    EXPECT_EQ(g.chan_code_state[5], 0);
+    EXPECT_EQ(g.code_run_mask, 0x5A);
+    EXPECT_EQ(g.epoch_evt_en, 0x33);
+    EXPECT_EQ(g.tap_cnt_inc[0][6], 0);
+    EXPECT_EQ(g.tap_cnt_inc[0][7], 1);
+    EXPECT_EQ(g.code_chip_idx_inc[6], 0);
+    EXPECT_EQ(g.code_chip_idx_inc[7], 42);
+    // Requests are the accumulate-and-dump block's to withdraw; bit 0 set on a state with bit 1.
+    g.code_clear_req = 0, g.code_len_wr = 0, g.tap_lim0_wr = 0, g.code_state_move = 0, g.code_state_clr1 = 0;
+    g.chan_code_state[2] = 2;
+    kArrayCommit[1](syms);
+    EXPECT_EQ(g.chan_code_state[2], 3);
+}
+
+TEST_F(UnitAccum, PublicationWidensPacksAndUnpacksTheDumps) {
+    GnssUnitState& g = unit(7);
+    const IData dumps[8] = {0x80000, 0x7FFFF, 0xFFFFF, 4, 0x80001, 6, 0xC0000, 8};
+    for (int ch = 0; ch < 8; ++ch) {
+        g.acc_dump_i[3][ch] = dumps[ch];
+        g.acc_dump_q[0][ch] = static_cast<IData>(ch + 1);
+    }
+    g.chan_acc_ovf[7] = 1;
+    for (int ch = 0; ch < 8; ++ch) g.chan_lock_opt[ch] = 1;
+    g.lock_pess_vec = 0x40;  // rewritten, not merged
+    g.mem_rdata_lane[0] = 0x11, g.mem_rdata_lane[1] = 0x22, g.mem_rdata_lane[2] = 0x33, g.mem_rdata_lane[3] = 0x44;
+    kDumpPublish[7](syms);
+    const IData widened[8] = {0xF80000, 0x07FFFF, 0xFFFFFF, 4, 0xF80001, 6, 0xFC0000, 8};
+    for (int ch = 0; ch < 8; ++ch) {
+        EXPECT_EQ(g.dump_i[3][ch], widened[ch]) << ch;
+        EXPECT_EQ(g.seq_dump_i[3][ch], widened[ch]) << ch;
+        EXPECT_EQ(g.seq_dump_q[0][ch], IData(ch + 1)) << ch;
+    }
+    const IData words[6] = {0x02000001, 0x00030000, 0x00000400, 0x06000005, 0x00070000, 0x00000800};
+    for (int w = 0; w < 6; ++w) EXPECT_EQ(g.dump_q_pack[0][w], words[w]) << w;
+    EXPECT_EQ(g.acc_ovf_vec, 0x80);
+    EXPECT_EQ(g.lock_opt_vec, 0xFF);
+    EXPECT_EQ(g.lock_pess_vec, 0);
+    EXPECT_EQ(g.mem_rdata, 0x44332211u);
+}
+
+TEST_F(UnitAccum, ReadBackWordsUnpackTheCodeTapWordPack) {
+    GnssUnitState& g = unit(0);
+    g.code_tap_word_pack[0] = 0xC0000000;
+    g.code_tap_word_pack[1] = 0xF00000FF;
+    g.code_tap_word_pack[2] = 0x0000FFFF;
+    g.code_pos_pack[2] = 0x0F030064;
+    g.chan_prompt_sign_word[5] = 0x80000001;
+    g.epoch_evt_nxt = 0x21;
+    g.epoch_latch_nxt = 0x12;
+    kDumpPublish[0](syms);
+    for (int ch = 0; ch < 8; ++ch)
+        EXPECT_EQ(g.code_tap_word[ch], (ch == 3 || ch == 6 || ch == 7) ? 0x3FF : 0) << ch;
+    EXPECT_EQ(g.code_pos_rd[2], 0x0F030064u);
+    EXPECT_EQ(g.prompt_sign_word[5], 0x80000001u);
+    EXPECT_EQ(g.epoch_evt, 0x21);
+    EXPECT_EQ(g.epoch_latch, 0x12);
+}
+
+TEST_F(UnitAccum, PostProcessingOperandsLoadInStatesZeroAndTwo) {
+    struct Case {
+        CData ok, state, valid, arm, idle;
+        QData a, b;  // expected (0x55 = unchanged)
+    } const cases[] = {
+        {1, 0, 1, 0, 0, 0x180000000ULL, 0x180000000ULL},  // delta 0x80000000 squared
+        {1, 0, 0, 1, 1, 0x55, 0x55},
+        {1, 2, 0, 1, 1, 0x012345678ULL, 0x1FFFFFFFEULL},   // result times the reference
+        {1, 2, 1, 1, 0, 0x55, 0x55},
+        {1, 2, 1, 0, 1, 0x55, 0x55},
+        {1, 3, 1, 1, 1, 0x55, 0x55},
+        {0, 0, 1, 1, 1, 0x55, 0x55},
+    };
+    GnssUnitState& g = unit(5);
+    for (const Case& t : cases) {
+        g.seq_mac_mul32_in_a = g.seq_mac_mul32_in_b = 0x55;
+        g.seq_angle_mul32_in_a = g.seq_angle_mul32_in_b = 0x77;
+        g.seq_mac_post_ok = t.ok, g.seq_mac_post_state = t.state, g.seq_mac_result_valid = t.valid;
+        g.seq_mac_post_arm = t.arm, g.seq_mac_smooth_idle = t.idle;
+        g.seq_mac_delta = 0x80000000, g.seq_mac_result = 0x12345678, g.seq_mac_chan_ref = 0xFFFFFFFE;
+        kDumpPublish[5](syms);
+        SCOPED_TRACE(testing::Message() << "state " << int(t.state));
+        EXPECT_EQ(g.seq_mac_mul32_in_a, t.a);
+        EXPECT_EQ(g.seq_mac_mul32_in_b, t.b);
+        EXPECT_EQ(g.seq_angle_mul32_in_a, 0x77u);  // the other side holds
+    }
+}
+
+}  // namespace

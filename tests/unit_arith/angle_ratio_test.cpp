@@ -1,0 +1,184 @@
+// The angle engine and the tap-power ratio engine: results bit for bit and the edges a run takes.
+#include "fixture.h"
+
+namespace {
+
+struct AngleCase {
+    int32_t x, y;
+    bool two_quadrant;
+    IData result;
+    int edges;  // from the start edge S to the finishing edge D
+};
+
+const AngleCase kAngleCases[] = {
+    {1000, 500, false, 0x0D400000, 30},
+    {-1000, 250, false, 0x53000000, 32},
+    {0, -5, true, 0xD2FFFFFF, 31},
+    {0, 0, false, 0x00000000, 2},
+    {0, 0, true, 0x00000000, 30},
+    {0, 5, false, 0x2D000000, 2},
+    {0, -5, false, 0xD3000000, 2},
+    {-5, 0, false, 0x5A000000, 31},
+    {5, 0, false, 0x00000000, 30},
+    {7, 7, false, 0x16800000, 29},
+    {7, -7, false, 0xE97FFFFF, 29},
+    {1000, -500, false, 0xF2BFFFFF, 30},
+    {500, 1000, false, 0x1FC00000, 31},
+    {-1000, -500, false, 0xB3400000, 31},
+    {-1000, 500, true, 0xF2BFFFFF, 30},
+    {0x7FFFFF, 1, false, 0x00000038, 30},
+    {3, 0x7FFFFF, false, 0x2CFFFF58, 31},
+    // -2^23 is taken with its true magnitude: the vector's angle, just below +180 degrees.
+    {-0x800000, 1, false, 0x59FFFFC8, 31},
+    {-0x800000, -0x800000, false, 0xBC800000, 30},
+};
+
+TEST_F(UnitArith, AngleEngineResultsAndEdgesInSoftwareMode) {
+    GnssUnitState& g = unit(0);
+    g.seq_a_sw_mode = 1;
+    for (const AngleCase& t : kAngleCases) {
+        g.cmd_param1 = static_cast<IData>(t.x) | 0xAB000000;  // bits 31:24 are ignored
+        g.cmd_param2 = static_cast<IData>(t.y);
+        g.seq_angle_go_101 = t.two_quadrant;
+        pulse(g.seq_angle_go_100);
+        const int n = edgesUntil([&] { return g.seq_angle_done == 1; });
+        SCOPED_TRACE(testing::Message() << "x=" << t.x << " y=" << t.y << " two=" << t.two_quadrant);
+        EXPECT_EQ(g.seq_angle_result, t.result);
+        EXPECT_EQ(n, t.edges);
+        EXPECT_EQ(g.seq_angle_idle, 1);
+        edge();
+        EXPECT_EQ(g.seq_angle_done, 0);  // one clock only
+    }
+}
+
+TEST_F(UnitArith, AngleEngineIgnoresASecondStartAndTakesAutomaticOperands) {
+    GnssUnitState& g = unit(3);
+    g.seq_a_sw_mode = 0;
+    g.seq_angle_auto_in0 = 1000;
+    g.seq_angle_auto_in1 = static_cast<IData>(-500) & 0xFFFFFF;
+    g.chan_group_aux = 0x00;  // four-quadrant for every channel
+    g.seq_a_auto_chan = 2;
+    pulse(g.seq_angle_go_100);
+    edges(5);
+    g.seq_angle_auto_in0 = 1;
+    g.seq_angle_auto_in1 = 1;
+    pulse(g.seq_angle_go_100);  // lost: the engine runs
+    const int n = edgesUntil([&] { return g.seq_angle_done == 1; });
+    EXPECT_EQ(6 + n, 30);
+    EXPECT_EQ(g.seq_angle_result, 0xF2BFFFFFU);
+}
+
+// ---- Ratio engine ------------------------------------------------------------------------------
+
+struct RatioCase {
+    const char* what;
+    bool software;
+    int32_t tin, t[7];
+    bool eight;
+    IData result;
+    int edges;  // start edge counted as edge 1
+};
+
+const RatioCase kRatioCases[] = {
+    {"software example", true, 1000, {300, 2000, 400}, false, 0x39E79E79, 81},
+    {"roles exchanged", true, 300, {1000, 400, 2000}, false, 0xC6186187, 81},
+    {"negative terms", true, -1000, {-300, -2000, -400}, false, 0x39E79E79, 81},
+    {"eight terms", false, 1200, {-700, 1500, -900, 250, -80, 120, -60}, true, 0x1ED0633C, 109},
+    {"four terms, N = 0", false, 1234, {1234, 777, 777}, false, 0, 30},
+    {"eight terms, N = 0", false, 1000, {1000, 2000, 2000, 100, 100, 200, 200}, true, 0, 58},
+    {"only t0", false, 0, {5}, false, 0xC0000000, 81},
+    {"only t_in", false, 5, {}, false, 0x40000000, 81},
+    {"t_in = -2^23", false, -0x800000, {}, false, 0x40000000, 81},
+    {"t_in = -2^23, t0 = 1", false, -0x800000, {1}, false, 0xC0000000, 81},
+    {"D wraps to 0", false, -0x800000, {0, 0, 0, -0x800000, -0x800000}, true, 0x00000001, 109},
+};
+
+TEST_F(UnitArith, RatioEngineResultsAndEdges) {
+    GnssUnitState& g = unit(0);
+    for (const RatioCase& r : kRatioCases) {
+        SCOPED_TRACE(r.what);
+        const auto w = [](int32_t v) { return static_cast<IData>(v) & 0xFFFFFF; };
+        g.seq_b_sw_mode = r.software;
+        g.seq_mac_in = w(r.tin);
+        if (r.software) {
+            g.cmd_param1 = w(r.t[0]);
+            g.seq_mac_sw_in1 = w(r.t[1]);
+            g.cmd_param2 = w(r.t[2]);
+            g.seq_b_auto_go = 0;
+        } else {
+            IData* coef[7] = {&g.seq_mac_coef0, &g.seq_mac_coef1, &g.seq_mac_coef2, &g.seq_mac_coef3,
+                              &g.seq_mac_coef4, &g.seq_mac_coef5, &g.seq_mac_coef6};
+            for (int i = 0; i < 7; ++i) *coef[i] = w(r.t[i]);
+            g.seq_b_auto_go = r.eight;
+        }
+        pulse(g.seq_mac_go_105);
+        const int n = edgesUntil([&] { return g.seq_mac_done == 1; });
+        EXPECT_EQ(g.seq_mac_result, r.result);
+        EXPECT_EQ(n + 1, r.edges);
+        EXPECT_EQ(g.seq_mac_idle, 1);
+    }
+}
+
+TEST_F(UnitArith, RatioEngineSumsOfTheSoftwareExample) {
+    GnssUnitState& g = unit(0);
+    g.seq_b_sw_mode = 1;
+    g.seq_mac_in = 1000;
+    g.seq_mac_sw_in1 = 2000;
+    g.cmd_param1 = 300;
+    g.cmd_param2 = 400;
+    pulse(g.seq_mac_go_105);  // edge 1
+    edges(29);                // edge 30: N complete
+    EXPECT_EQ(g.seq_mac_num, 4750000U);
+    EXPECT_EQ(g.seq_mac_den, 5090000U);
+    edge();                   // edge 31: D complete
+    EXPECT_EQ(g.seq_mac_den, 5250000U);
+}
+
+TEST_F(UnitArith, ResetInTheMiddleOfARatioRunClearsResultAndDone) {
+    GnssUnitState& g = unit(0);
+    g.seq_mac_in = 5;
+    pulse(g.seq_mac_go_105);
+    edges(80);
+    ASSERT_EQ(g.seq_mac_result, 0x40000000U);
+    g.seq_mac_in = 7;
+    pulse(g.seq_mac_go_105);
+    edges(10);
+    c.unit_rstn[0] = 0;
+    edge();
+    EXPECT_EQ(g.seq_mac_result, 0U);
+    EXPECT_EQ(g.seq_mac_done, 0);
+    EXPECT_EQ(g.seq_mac_idle, 1);
+    EXPECT_EQ(g.seq_mac_step, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UnitArith, UnitsRunTheirOwnCopiesOnTheSameEdges) {
+    // Units 0 and 4 start the same ratio run at the same edge; unit 1 is held in reset.
+    c.unit_rstn[1] = 0;
+    for (int u : {0, 1, 4}) {
+        GnssUnitState& g = unit(u);
+        g.seq_b_sw_mode = 1;
+        g.seq_mac_in = 1000;
+        g.seq_mac_sw_in1 = 2000;
+        g.cmd_param1 = 300;
+        g.cmd_param2 = 400;
+        g.seq_mac_go_105 = 1;
+        g.seq_mac_go = 1;  // the command block's run enable with the start
+    }
+    edge();
+    for (int u : {0, 1, 4}) unit(u).seq_mac_go_105 = 0;
+    edges(79);
+    EXPECT_EQ(unit(0).seq_mac_done, 0);
+    edge();
+    for (int u : {0, 4}) {
+        EXPECT_EQ(unit(u).seq_mac_done, 1) << u;
+        EXPECT_EQ(unit(u).seq_mac_result, 0x39E79E79U) << u;
+    }
+    EXPECT_EQ(unit(1).seq_mac_idle, 1);
+    EXPECT_EQ(unit(1).seq_mac_result, 0U);
+}
+
+}  // namespace

@@ -1,0 +1,197 @@
+// The prompt-level scale engine, the shared state, the slot counters, the event flags, the
+// event-line select and the hart status pack.
+#include "fixture.h"
+
+namespace {
+
+class ScaleEngine : public UnitArith {
+protected:
+    GnssUnitState& g = unit(2);
+
+    // One ready event of channel ch (processing enabled; publishing if `publish`).
+    void readyEvent(int ch, bool publish) {
+        g.chan_aux_enable_mask = 0xFF;
+        g.chan_event_enable_mask = publish ? 0xFF : 0x00;
+        pulse(g.chan_ready_evt, static_cast<CData>(1 << ch));
+    }
+    // Edges from the start of the channel's computation to its done pulse.
+    int computation() {
+        const int n = edgesUntil([&] { return g.seq_scale_go == 1; });
+        EXPECT_GT(n, 0);
+        const int d = edgesUntil([&] { return g.seq_scale_calc_done == 1; });
+        edge();  // the scan takes the result
+        return d;
+    }
+};
+
+TEST_F(ScaleEngine, AccumulatesTheShiftedPromptPower) {
+    const int ch = 4;
+    g.seq_prompt_i[ch] = 1000;
+    g.seq_prompt_q[ch] = static_cast<IData>(-640) & 0xFFFFF;
+    readyEvent(ch, false);
+    EXPECT_EQ(computation(), 25);
+    const IData p = (1000 >> 6) * (1000 >> 6) + 10 * 10;  // scale 6
+    EXPECT_EQ(g.chan_prompt_pow_acc[ch], p);
+    EXPECT_EQ(g.chan_prompt_pow2_acc[ch], 0U);  // (P >> 12)^2
+    EXPECT_EQ(g.chan_prompt_scale[ch], 6);
+}
+
+struct PublishCase {
+    const char* what;
+    IData pow_before;  // running sum before; the dumps are 0, so it is published as it is
+    CData scale_before, scale_after;
+    IData published;
+};
+
+TEST_F(ScaleEngine, PublicationAdaptsTheScale) {
+    const PublishCase cases[] = {
+        {"bit 31 alone: unchanged", 0x80000000, 6, 6, 0x80000000},
+        {"bits 30 and 29: up", 0x60000000, 6, 7, 0},
+        {"bits 31 to 27 clear: down", 0x07FFFFFF, 6, 5, 0},
+        {"at 15 stays 15", 0x60000000, 15, 15, 0},
+        {"at 0 stays 0", 0x00000001, 0, 0, 0},
+    };
+    const int ch = 1;
+    g.seq_prompt_i[ch] = g.seq_prompt_q[ch] = 0;
+    for (const PublishCase& t : cases) {
+        SCOPED_TRACE(t.what);
+        g.chan_prompt_pow_acc[ch] = t.pow_before;
+        g.chan_prompt_scale[ch] = t.scale_before;
+        readyEvent(ch, true);
+        computation();
+        EXPECT_EQ(g.chan_prompt_scale[ch], t.scale_after);
+        EXPECT_EQ(g.chan_prompt_pow_out[ch], t.published);
+        EXPECT_EQ(g.chan_wide_b[ch], t.published);
+        EXPECT_EQ(g.chan_prompt_pow_acc[ch], 0U);
+        EXPECT_EQ((g.chan_nibble_word >> (4 * ch)) & 0xF, t.scale_after);
+    }
+}
+
+TEST_F(ScaleEngine, OverflowKeepsTheSumsAndRaisesTheScaleAtPublication) {
+    const int ch = 0;
+    g.chan_prompt_scale[ch] = 0;
+    g.seq_prompt_i[ch] = g.seq_prompt_q[ch] = 46341;  // I^2 + Q^2 > 2^32 - 1
+    g.chan_prompt_pow_acc[ch] = 123;
+    readyEvent(ch, false);
+    EXPECT_EQ(computation(), 18);
+    EXPECT_EQ(g.chan_prompt_pow_acc[ch], 123U);
+    EXPECT_EQ(g.seq_scale_ovf_seen, 1);
+    // A dump of -2^19 squares to 2^38: 0 in 32 bits, no overflow.
+    g.seq_prompt_i[ch] = 0x80000;
+    g.seq_prompt_q[ch] = 0;
+    readyEvent(ch, true);
+    EXPECT_EQ(computation(), 25);
+    EXPECT_EQ(g.chan_prompt_scale[ch], 1);
+    EXPECT_EQ(g.chan_prompt_pow_out[ch], 0U);
+    EXPECT_EQ(g.seq_scale_ovf_seen, 0);
+}
+
+TEST_F(ScaleEngine, ScaleResetCommandAndUnitReset) {
+    g.chan_prompt_scale[5] = 9;
+    pulse(g.chan_op09_strobe, CData{1 << 5});
+    EXPECT_EQ(g.chan_prompt_scale[5], 6);
+    g.chan_prompt_scale[2] = 1;
+    c.unit_rstn[2] = 0;
+    edge();
+    EXPECT_EQ(g.chan_nibble_word, 0x66666666U);
+    EXPECT_EQ(g.seq_scale_calc_idle, 1);
+}
+
+// ---- Shared state and slot counters ------------------------------------------------------------------
+
+struct EnableCase {
+    CData aux_enable, slot, epoch_cnt, epoch_lim, enable;
+};
+
+TEST_F(UnitArith, ChannelEventEnable) {
+    const EnableCase cases[] = {
+        {0, 0, 0, 9, 1},  {1, 30, 3, 4, 0}, {1, 31, 3, 4, 1},
+        {1, 31, 2, 4, 0}, {1, 31, 255, 0, 1}, {1, 31, 255, 1, 0},
+    };
+    GnssUnitState& g = unit(0);
+    for (const EnableCase& t : cases) {
+        g.chan_aux_enable[3] = t.aux_enable;
+        g.chan_slot_cnt[3] = t.slot;
+        g.chan_epoch_cnt[3] = t.epoch_cnt;
+        g.chan_epoch_lim[3] = t.epoch_lim;
+        kArith[0](syms);
+        EXPECT_EQ(g.chan_event_enable[3], t.enable) << int(t.slot) << " " << int(t.epoch_cnt) << " " << int(t.epoch_lim);
+    }
+}
+
+TEST_F(UnitArith, SlotCounterWrapsOnceEvery32Steps) {
+    GnssUnitState& g = unit(0);
+    const int ch = 2;
+    g.chan_aux_enable[ch] = 1;
+    g.chan_epoch_lim[ch] = 2;
+    int wraps = 0;
+    // 64 active events; the epoch counter (played here) counts them modulo 2.
+    for (int ev = 0; ev < 64; ++ev) {
+        g.chan_active_gated[ch] = 1;
+        edge();
+        g.chan_epoch_cnt[ch] = static_cast<CData>((g.chan_epoch_cnt[ch] + 1) % 2);
+        g.chan_active_gated[ch] = 0;
+        edge();
+        wraps += g.chan_slot_wrap[ch];
+    }
+    edge();
+    wraps += g.chan_slot_wrap[ch];
+    EXPECT_EQ(wraps, 1);
+    EXPECT_EQ(g.chan_slot_cnt[ch], 0);
+    c.unit_rstn[0] = 0;
+    edge();
+    EXPECT_EQ(g.chan_clear[ch], 1);
+    EXPECT_EQ(g.chan_slot_cnt_inc[ch], 1);
+    c.unit_rstn[0] = 1;
+    edge();
+    EXPECT_EQ(g.chan_clear[ch], 0);
+}
+
+// ---- Events to the hart and the unit memory's strobes ---------------------------------------------
+
+TEST_F(UnitArith, UnitEventBytesReachTheirHartPacks) {
+    unit(7).chan_event_enable_mask = 0xFF;
+    unit(7).chan_ready_evt = 0x81;
+    unit(6).chan_event_enable_mask = 0x0F;
+    unit(6).chan_ready_evt = 0x3C;
+    EXPECT_EQ(c.hart_unit_events[3], 0);
+    edge();
+    EXPECT_EQ(c.hart_unit_events[3], 0x810C);
+    EXPECT_EQ(c.hart_unit_aux_events[3], 0);
+    c.unit_rstn[7] = 0;
+    edge();
+    EXPECT_EQ(c.hart_unit_events[3], 0x000C);
+}
+
+struct StrobeCase {
+    CData op_0b, op_0a, alt, wr_req, fetch_req, fetch_done, rd_req;
+    CData wr_evt, rd_evt;
+};
+
+TEST_F(UnitArith, EventFlagsAndTheirLines) {
+    const StrobeCase cases[] = {
+        {1, 0, 0, 0, 0, 0, 0, 1, 0},       {1, 0, 1, 0, 0, 0, 0, 0, 0},    {1, 1, 0, 0, 0, 0, 0, 0, 0},
+        {1, 1, 0, 1, 0, 0, 0, 1, 0},       {0, 0, 0, 0, 0x80, 0x7F, 0, 0, 1}, {0, 0, 0, 0, 0x81, 0x81, 0, 0, 0},
+        {0, 0, 0, 0, 0x01, 0x00, 1, 0, 1},
+    };
+    GnssUnitState& g = unit(1);
+    for (const StrobeCase& t : cases) {
+        g.cmd_op_0b = t.op_0b;
+        g.cmd_op_0a = t.op_0a;
+        g.cmd_op_alt = t.alt;
+        g.mem_wr_req = t.wr_req;
+        g.code_fetch_req = t.fetch_req;
+        g.code_fetch_done = t.fetch_done;
+        g.mem_rd_req = t.rd_req;
+        edge();
+        EXPECT_EQ(g.mem_wr_line, t.wr_evt);
+        EXPECT_EQ(g.mem_rd_line, t.rd_evt);
+        EXPECT_EQ(g.chan_rst_active, 0);
+    }
+    c.unit_chan_rstn[1] = 0;
+    edge();
+    EXPECT_EQ(g.mem_rd_line, 0);
+    EXPECT_EQ(g.chan_rst_active, 1);
+}
+
+}  // namespace

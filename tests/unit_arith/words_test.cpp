@@ -1,0 +1,149 @@
+// The word multiply-accumulate engines with their command ports, and the result commit of their
+// channel words.
+#include "fixture.h"
+
+namespace {
+
+class WordEngines : public UnitArith {
+protected:
+    GnssUnitState& g = unit(0);
+
+    // A command-port strobe with its operands for channel ch (the port writes two edges later).
+    void port(CData GnssUnitState::*strobe, int ch, IData p1 = 0, IData p2 = 0, IData p3 = 0) {
+        g.chan_idx = static_cast<CData>(ch);
+        g.cmd_param1 = p1;
+        g.cmd_param2 = p2;
+        g.cmd_param3 = p3;
+        pulse(g.*strobe);
+        edge();
+    }
+    // A software-mode run of side A (or B) for channel ch; returns the edges from E1 to done.
+    int run(bool side_b, int ch, IData operand) {
+        g.seq_a_sw_mode = g.seq_b_sw_mode = 1;
+        g.chan_idx = static_cast<CData>(ch);
+        g.cmd_param1 = operand;
+        pulse(side_b ? g.seq_wb_start : g.seq_wa_start);  // E1
+        return 1 + edgesUntil([&] { return (side_b ? g.seq_wb_done : g.seq_wa_done) == 1; });
+    }
+};
+
+TEST_F(WordEngines, SideACascadeWithoutSaturation) {
+    const int ch = 5;
+    port(&GnssUnitState::cmd_op_15, ch, 1U << 24, 1U << 20);
+    port(&GnssUnitState::cmd_op_16, ch, 0, 0, 1U << 16);
+    port(&GnssUnitState::cmd_op_17, ch, 0x12345678);
+    g.seq_wa_acc[ch] = 1ULL << 32;
+    g.seq_wa_acc2[ch] = 1ULL << 36;
+    EXPECT_EQ(run(false, ch, static_cast<IData>(-1000)), 26);
+    EXPECT_EQ(g.seq_wa_result, 0x12345684U);
+    EXPECT_EQ(g.seq_wa_acc[ch], 0x00000000FC180000ULL);
+    EXPECT_EQ(g.seq_wa_acc2[ch], 0x00000010BD980000ULL);
+}
+
+TEST_F(WordEngines, SideAShortPathWhenWordZeroWasWrittenAsZero) {
+    const int ch = 2;
+    // Command 0x006: word 0 := 0, word 1 := 5, word 2 := 7 in one strobe pair.
+    g.chan_idx = ch;
+    g.cmd_param1 = 0;
+    g.cmd_param2 = 5;
+    g.cmd_param3 = 7;
+    g.cmd_op_15 = g.cmd_op_16 = 1;
+    edge();
+    g.cmd_op_15 = g.cmd_op_16 = 0;
+    edge();
+    port(&GnssUnitState::cmd_op_17, ch, 0x100);
+    g.seq_wa_acc2[ch] = 0x1234;
+    EXPECT_EQ(run(false, ch, 16), 19);
+    EXPECT_EQ(g.seq_wa_acc[ch], 112U);
+    EXPECT_EQ(g.seq_wa_acc2[ch], 0x1234U);
+    EXPECT_EQ(g.seq_wa_result, 0x100U);
+}
+
+struct SideBCase {
+    IData w0, w1, operand;
+    QData acc_before, acc_after;
+    IData out;
+};
+
+TEST_F(WordEngines, SideBResultsWithAndWithoutSaturation) {
+    const SideBCase cases[] = {
+        {3, 5, 16, 0, 80, 0},
+        {0xFFFFFFFF, 0xFFFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF00000000ULL, 0x7FFFFFFFFFFFFFFFULL, 0x7FFFFFFF},
+        // The carry into the output's high word comes from the unsaturated low word.
+        {0, 0xFFFFFFFF, 0x80000000, 0x8000000000000000ULL, 0x8000000000000000ULL, 0x80000000},
+        // A negative operand with a zero word: a zero product, no overflow.
+        {0, 0, 0x80000000, 0x8000000000000000ULL, 0x8000000000000000ULL, 0x80000000},
+    };
+    const int ch = 7;
+    for (const SideBCase& t : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << t.w0 << " " << t.w1 << " " << t.operand);
+        port(&GnssUnitState::cmd_op_08, ch, t.w0, t.w1);
+        g.seq_wb_acc[ch] = t.acc_before;
+        EXPECT_EQ(run(true, ch, t.operand), 18);
+        EXPECT_EQ(g.seq_wb_acc[ch], t.acc_after);
+        EXPECT_EQ(g.seq_wb_sat_result, t.out);
+    }
+}
+
+TEST_F(WordEngines, ClearPortsAndResetOfTheWords) {
+    const int ch = 1;
+    port(&GnssUnitState::cmd_op_15, ch, 9, 8);
+    port(&GnssUnitState::cmd_op_17, ch, 0x55);
+    port(&GnssUnitState::cmd_op_08, ch, 4, 3);
+    g.seq_wa_acc[ch] = g.seq_wa_acc2[ch] = g.seq_wb_acc[ch] = 77;
+    g.seq_wa_acc[ch + 1] = 66;
+    port(&GnssUnitState::cmd_op_07, ch);
+    EXPECT_EQ(g.seq_wa_chan_ofs[ch], 0U);
+    EXPECT_EQ(g.seq_wa_acc[ch], 0U);
+    EXPECT_EQ(g.seq_wa_acc2[ch], 0U);
+    EXPECT_EQ(g.seq_wa_acc[ch + 1], 66U);
+    EXPECT_EQ(g.seq_wa_chan_w0[ch], 9U);  // the words stay
+    EXPECT_EQ(g.seq_wb_acc[ch], 77U);
+    port(&GnssUnitState::cmd_op_09, ch);
+    EXPECT_EQ(g.seq_wb_acc[ch], 0U);
+    EXPECT_EQ(g.seq_wb_chan_w1[ch], 3U);
+
+    c.unit_rstn[0] = 0;
+    edge();
+    for (int k = 0; k < 8; ++k) {
+        EXPECT_EQ(g.seq_wa_chan_w0[k] | g.seq_wa_chan_w1[k] | g.seq_wa_chan_w2[k], 0U);
+        EXPECT_EQ(g.seq_wb_chan_w0[k] | g.seq_wb_chan_w1[k], 0U);
+    }
+    EXPECT_EQ(g.seq_wa_opnd_req, 1);
+    EXPECT_EQ(g.seq_wb_opnd_req, 1);
+    EXPECT_EQ(g.seq_wa_w0_zero, 0);
+}
+
+TEST_F(WordEngines, ResultCommitAppliesAWriteBeforeTheClearOfTheSameWord) {
+    // The arithmetic block never raises both; the result commit's order still decides.
+    g.seq_wb_chan_w01_wr = 1;
+    g.seq_wb_chan_w01_wr_idx = 3;
+    g.seq_wb_chan_w0_wr_val = 0xAA;
+    g.seq_wb_chan_w1_wr_val = 0xBB;
+    g.seq_wb_chan_w_clr = 1;
+    g.seq_wa_chan_w2_wr = 1;
+    g.seq_wa_chan_w2_wr_idx = 4;
+    g.seq_wa_chan_w2_wr_val = 0xCC;
+    g.seq_wa_chan_w_clr = 0x01;  // channel 0 only
+    kCommit[0](syms);
+    EXPECT_EQ(g.seq_wb_chan_w0[3], 0U);
+    EXPECT_EQ(g.seq_wb_chan_w1[3], 0U);
+    EXPECT_EQ(g.seq_wa_chan_w2[4], 0xCCU);
+}
+
+TEST_F(WordEngines, OverflowFlagsFollowTheSelectedChannel) {
+    g.seq_wa_sum = 0x8000000000000000ULL;  // sign 1
+    g.seq_wa_opnd_nxt = 5;                 // non-negative product
+    g.seq_wa_acc[2] = 1;                   // non-negative accumulator
+    g.seq_wa_acc[6] = 0x8000000000000000ULL;
+    g.seq_wa_chan_nxt = 2;
+    kCommit[0](syms);
+    EXPECT_EQ(g.seq_wa_ovf_pos, 1);
+    EXPECT_EQ(g.seq_wa_ovf_neg, 0);
+    g.seq_wa_chan_nxt = 6;
+    kCommit[0](syms);
+    EXPECT_EQ(g.seq_wa_ovf_pos, 0);
+    EXPECT_EQ(g.seq_wa_ovf_neg, 0);
+}
+
+}  // namespace
