@@ -2,6 +2,9 @@
 // does and prints a line of chosen model state at every rising clock edge. Not run by default:
 //   TRACE_IMAGE=build/firmware/example.ihex TRACE_CYCLES=2000 \
 //     build/tests/firmware_tests --gtest_also_run_disabled_tests --gtest_filter='*Trace*'
+// Switches: TRACE_HART, TRACE_QUIET, TRACE_STEPS, TRACE_BUS, TRACE_MAC (memory-access controller and
+// its burst), TRACE_LOAD (data-array read of a load), TRACE_WATCH=<address> (RAM-port writes to one
+// word), TRACE_RS1.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -34,10 +37,6 @@ TEST(Firmware, DISABLED_Trace)
     loadRom(model, image);
     auto& s = *model.__VlSymsp;
     auto& c = s.core;
-    // The harts' GNSS extension is not built yet; TRACE_ISE_READY=1 stands in for its idle ready bits.
-    if (std::getenv("TRACE_ISE_READY")) {
-        for (auto& r : c.ise_ready) r = 1;
-    }
     for (long cycle = 0; cycle < cycles && !model.sim_finish; ++cycle) {
         model.clk = 1;
         model.eval();
