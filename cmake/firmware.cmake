@@ -29,8 +29,7 @@ function(add_firmware name)
             -nostdlib -fuse-ld=lld -O2 -ffreestanding -T ${FW_LINKER_SCRIPT}
             -I${PROJECT_SOURCE_DIR}/firmware/common ${srcs} -o ${out}.elf
     COMMAND ${FW_OBJCOPY_LLVM} -O ihex ${out}.elf ${out}.ihex
-    COMMAND ${FW_OBJCOPY_LLVM} -O binary ${out}.elf ${out}.bin
-    COMMAND ${FW_OBJCOPY_GNU} -I binary -O srec --change-addresses 0 ${name}.bin ${name}.srec
+    COMMAND ${FW_OBJCOPY_GNU} -I ihex -O srec ${name}.ihex ${name}.srec
     DEPENDS ${srcs} ${includes} ${FW_LINKER_SCRIPT}
     COMMENT "Building firmware ${name}"
     WORKING_DIRECTORY ${FIRMWARE_OUTPUT_DIR}

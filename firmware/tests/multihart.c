@@ -1,14 +1,17 @@
-/* Hart 0 starts harts 1 to 3 through device 1; all four add to one shared counter, ROUNDS times with
-   an atomic add and ROUNDS times with a load-reserved/store-conditional loop. Hart 0 waits until the
-   other three are done and ends the run with code 0 when the total is right (1 when it is not). */
+/* Hart 0 starts harts 1 to 3 through device 1; all four add ROUNDS times to one shared counter with
+   an atomic add and ROUNDS times to another with a load-reserved/store-conditional loop. Hart 0 waits
+   until the other three are done and ends the run with code 0 when both totals are right (1 or 2 for
+   the first wrong one). An atomic operation does not break another hart's reservation on this chip,
+   so the two kinds never share a word. */
 #include <stdint.h>
 
 #define ROUNDS 50
 #define GUARD 0xA5u
 #define DEV1(off) (*(volatile uint32_t *)(0xF0010000u + (off)))
 
-static volatile uint32_t counter;
-static volatile uint32_t done;
+static volatile uint32_t amo_counter __attribute__((aligned(64)));
+static volatile uint32_t lrsc_counter __attribute__((aligned(64)));
+static volatile uint32_t done __attribute__((aligned(64)));
 
 static uint32_t amo_add(volatile uint32_t *p, uint32_t v)
 {
@@ -27,8 +30,8 @@ static void lrsc_increment(volatile uint32_t *p)
 static void work(void)
 {
     for (int i = 0; i < ROUNDS; ++i) {
-        amo_add(&counter, 1);
-        lrsc_increment(&counter);
+        amo_add(&amo_counter, 1);
+        lrsc_increment(&lrsc_counter);
     }
 }
 
@@ -47,5 +50,7 @@ int main(void)
     DEV1(0xe4) = GUARD;
     work();
     while (amo_add(&done, 0) != 3) { }
-    return amo_add(&counter, 0) == 4u * 2u * ROUNDS ? 0 : 1;
+    if (amo_add(&amo_counter, 0) != 4u * ROUNDS) return 1;
+    if (amo_add(&lrsc_counter, 0) != 4u * ROUNDS) return 2;
+    return 0;
 }
