@@ -27,8 +27,6 @@ long long run_image(const std::string& image, long cycles, int* fills, CData* ca
     model.rstn = 1;
     loadRom(model, image);
     auto& c = model.__VlSymsp->core;
-    // The harts' GNSS instruction-set extension is not built yet: its ready bits stand idle at 1.
-    for (auto& r : c.ise_ready) r = 1;
     *fills = 0;
     *cache_seen = 0;
     for (long cycle = 0; cycle < cycles; ++cycle) {
