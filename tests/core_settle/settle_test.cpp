@@ -1,6 +1,7 @@
 // The core's time-zero settle: the values the firmware and the host see before the first clock,
 // start-up convergence, and agreement with the per-cycle blocks.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -10,7 +11,7 @@
 #include "RomLoader.h"
 #include "Vtestbench.h"
 #include "Vtestbench__Syms.h"
-#include "Vtestbench_change.h"
+#include "verilated.h"
 
 namespace {
 
@@ -67,6 +68,160 @@ TEST(CoreSettle, AgreesWithThePerCycleBlocksOnARunningChip) {
         const auto diff = changedOffsets(before, coreBytes(c));
         EXPECT_TRUE(diff.empty()) << t.image << " after " << t.ticks << " ticks: " << diff.size()
                                   << " bytes differ, the first at offset " << (diff.empty() ? 0 : diff[0]);
+    }
+}
+
+constexpr IData kCpuInfo[3] = {0x5FBF66D6, 0x22102897, 0x122};
+
+// Hart k's CSR read through the core-local read path (device 3, address four times the CSR).
+IData readCsr(Vtestbench__Syms* syms, unsigned k, unsigned csr) {
+    Core& c = syms->core;
+    const IData a = 0xF0030000U | (csr << 2);
+    c.local_bus_addr[k] = a;
+    c.csr_win_addr[k] = a;
+    c.local_dev_addr[k] = a;
+    c.hart_local_rd = static_cast<CData>(1U << k);
+    Core::_multiclk__core__local_bus_read(syms);
+    return c.csr_rword[k];
+}
+
+// The public identification words, as the host finds them by name.
+const IData* publicWord(int n) {
+    const VerilatedScope* s = Verilated::threadContextp()->scopeFind(
+        "TOP.testbench.tlproc_simulator_top_u.tlproc_simulator_u.processor_core_u");
+    const std::string name = "cpu_info_" + std::to_string(n);
+    return s ? static_cast<const IData*>(s->varFind(name.c_str())->datap()) : nullptr;
+}
+
+// What the host and the firmware see at time zero: the public words are 0 until the first
+// evaluation and the identification constants after it; each hart reads its number and the
+// identification words in its CSRs before any clock edge.
+TEST(CoreSettle, TimeZeroValuesSeenByTheHostAndTheFirmware) {
+    auto top = std::make_unique<Vtestbench>("TOP");
+    Vtestbench__Syms* syms = top->__VlSymsp;
+    for (int n = 0; n < 3; ++n) {
+        const IData* w = publicWord(n);
+        ASSERT_NE(w, nullptr);
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(w[k], 0u) << "cpu_info_" << n << "[" << k << "] before eval";
+    }
+    top->eval();
+    for (int n = 0; n < 3; ++n) {
+        const IData* w = publicWord(n);
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(w[k], kCpuInfo[n]) << "cpu_info_" << n << "[" << k << "]";
+    }
+    const struct {
+        unsigned csr;
+        bool perHart;  // the value is the hart's number
+        IData value;
+    } csrs[] = {
+        {0xF14, true, 0}, {0x7C0, false, kCpuInfo[0]}, {0x7C1, false, kCpuInfo[1]}, {0x7C2, false, kCpuInfo[2]},
+    };
+    for (unsigned k = 0; k < 4; ++k) {
+        for (const auto& r : csrs) {
+            EXPECT_EQ(readCsr(syms, k, r.csr), r.perHart ? k : r.value) << "hart " << k << " CSR " << std::hex << r.csr;
+        }
+    }
+    // The FFT engines' request code and the extension chain's always-ready first stage.
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(syms->core.fft_req_field[k], 7) << k;
+        EXPECT_EQ(syms->core.ise_stage_ready[k] & 1, 1) << k;
+    }
+}
+
+// The first settle call on the all-zero core: every gated clock low and every computed reset
+// asserted with clk at 0; with clk at 1 every gated clock follows it.
+TEST(CoreSettle, GatedClocksAndResetsAtTheFirstCall) {
+    auto top = std::make_unique<Vtestbench>("TOP");
+    Vtestbench__Syms* syms = top->__VlSymsp;
+    Core& c = syms->core;
+    for (const CData clk : {0, 1}) {
+        top->clk = clk;
+        Core::_settle__core__comb_logic(syms);
+        EXPECT_EQ(c.bank_clk_vec, clk ? 0xF : 0);
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_EQ(c.hart_clk[k], clk) << "hart " << k;
+            EXPECT_EQ(c.hart_fft_rstn[k], 0) << "hart " << k;
+            EXPECT_EQ(c.hart_viterbi_rstn[k], 0) << "hart " << k;
+        }
+        for (int u = 0; u < 8; ++u) {
+            EXPECT_EQ(c.unit_clk[u], clk) << "unit " << u;
+            EXPECT_EQ(c.unit_rstn[u], 0) << "unit " << u;
+        }
+        for (int f = 0; f < 2; ++f) EXPECT_EQ(c.fpu_clk[f], clk) << "fpu " << f;
+    }
+}
+
+// Repeated settle calls on an unchanged state reach a fixed point within a few calls (only the
+// FPUs' loop signals still move after the first), and the start-up loop ends well inside its
+// bound.
+TEST(CoreSettle, StartUpConverges) {
+    auto top = std::make_unique<Vtestbench>("TOP");
+    Vtestbench__Syms* syms = top->__VlSymsp;
+    Core& c = syms->core;
+    int calls = 0;
+    for (auto before = coreBytes(c);; before = coreBytes(c)) {
+        Core::_settle__core__comb_logic(syms);
+        ++calls;
+        if (coreBytes(c) == before || calls > 10) break;
+    }
+    EXPECT_LE(calls, 7);
+
+    auto fresh = std::make_unique<Vtestbench>("TOP");
+    Vtestbench__Syms* s = fresh->__VlSymsp;
+    s->__Vm_didInit = true;
+    Vtestbench::_eval_initial(s);
+    int passes = 0;
+    QData change;
+    do {
+        Vtestbench::_eval_settle(s);
+        Vtestbench::_eval(s);
+        change = Vtestbench::_change_request(s);
+        ++passes;
+    } while (change && passes < 1000);
+    EXPECT_EQ(change, 0u);
+    EXPECT_LE(passes, 10);
+    std::printf("start-up passes: %d, settle calls to a fixed point: %d\n", passes, calls);
+}
+
+// A run that starts from the settled state matches one that warmed up with extra start-up
+// passes first: the settled state is already what the blocks compute.
+TEST(CoreSettle, SettledStartMatchesAWarmedUpStart) {
+    const std::string image = std::string(FIRMWARE_DIR) + "/multihart.ihex";
+    HostRun plain(image);
+    // The warmed-up run: start-up, then extra settle and pass rounds, then the host's sequence.
+    auto top = std::make_unique<Vtestbench>("TOP");
+    Vtestbench__Syms* s = top->__VlSymsp;
+    // The bytes that differ between two models from the start (their pointers) are not state.
+    const auto pointers = changedOffsets(coreBytes(plain.syms->core), coreBytes(s->core));
+    auto stateDiffers = [&] {
+        auto diff = changedOffsets(coreBytes(plain.syms->core), coreBytes(s->core));
+        std::vector<std::size_t> out;
+        for (std::size_t o : diff)
+            if (std::find(pointers.begin(), pointers.end(), o) == pointers.end()) out.push_back(o);
+        return out;
+    };
+    top->eval();
+    for (int i = 0; i < 5; ++i) {
+        Vtestbench::_eval_settle(s);
+        Vtestbench::_eval(s);
+    }
+    auto tick = [&] {
+        top->clk = !top->clk;
+        top->eval();
+        loopbackGpio(*top);
+        loopbackPins(*top);
+    };
+    for (int i = 0; i < 100; ++i) tick();
+    top->rstn = 1;
+    ASSERT_TRUE(loadRom(*top, image));
+    for (int i = 1; i <= 3000; ++i) {
+        plain.tick();
+        tick();
+        if (i % 100 == 0) {
+            const auto diff = stateDiffers();
+            ASSERT_TRUE(diff.empty()) << "tick " << i << ": " << diff.size() << " core bytes differ, the first at offset "
+                                      << diff[0];
+        }
     }
 }
 
