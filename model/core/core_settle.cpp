@@ -23,6 +23,7 @@ namespace {
 using Core = Vtestbench_processor_core;
 
 constexpr CData kFftReqField = 7;  // the transfer code that goes with an FFT engine's request
+constexpr IData kHart0StartWord = 0x80;  // hart 0's start word, in halfwords (byte address 0x100)
 
 // Tie-offs and constants: values from constants alone, the same at every call.
 void core_tie_offs(Core& c) {
@@ -39,7 +40,18 @@ void core_tie_offs(Core& c) {
         // The extension control's unit chain: stage 0 is always ready and carries no result.
         c.ise_stage_ready[k] = static_cast<CData>(c.ise_stage_ready[k] | 1);
         c.ise_stage_result[k][0] = 0;
+        // Bit 0 of each hart's FFT interrupt word carries no event.
+        c.fft_irq_word[k] = static_cast<SData>(c.fft_irq_word[k] & ~1U);
     }
+    // Hart 0's start word is a constant; the words of harts 1 to 3 are the system block's
+    // registers.
+    c.hart_start_addr[0] = kHart0StartWord;
+}
+
+// The peripheral interrupt lines as the core takes them: line i in bit i + 1, bit 0 always 0.
+void peripheral_irq_lines(Vtestbench__Syms* __restrict vlSymsp) {
+    Core& c = vlSymsp->core;
+    c.core_irq_lines = static_cast<SData>((vlSymsp->apb0.irq_lines & 0x7FFF) << 1);
 }
 
 // The identification words of the CSR read path, taken from the public words.
@@ -67,10 +79,11 @@ void Core::_settle__core__comb_logic(Vtestbench__Syms* __restrict vlSymsp) {
     Core& c = vlSymsp->core;
 
     // Constants, the clock tree (the FPUs' iteration inputs are taken from the stage words
-    // before the stages are recomputed), the PMP region tables, the harts' start gates and the
+    // before the stages are recomputed), the interrupt lines, the PMP region tables, the harts' start gates and the
     // accelerator resets.
     core_tie_offs(c);
     _combo__core__clock_fanout(vlSymsp);
+    peripheral_irq_lines(vlSymsp);
     for (unsigned k = 0; k < 4; ++k) pmp_expand(c, k);
     _multiclk__core__hart0_enable_gate(vlSymsp);
     _multiclk__core__hart1_enable_gate(vlSymsp);

@@ -149,6 +149,11 @@ TEST(CoreSettle, GatedClocksAndResetsAtTheFirstCall) {
         }
         for (int f = 0; f < 2; ++f) EXPECT_EQ(c.fpu_clk[f], clk) << "fpu " << f;
     }
+    // The peripherals' interrupt lines reach the core one bit up; bit 0 is always 0.
+    syms->apb0.irq_lines = 0x7FFF;
+    c.core_irq_lines = 1;
+    Core::_settle__core__comb_logic(syms);
+    EXPECT_EQ(c.core_irq_lines, 0xFFFE);
 }
 
 // Repeated settle calls on an unchanged state reach a fixed point within a few calls (only the
