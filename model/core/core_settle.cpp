@@ -14,6 +14,7 @@
 // this settle; both read what it leaves.
 #include "Vtestbench__Syms.h"
 #include "core/csr_map.h"
+#include "core/hart_datapath.h"
 #include "core/system_block_parts.h"
 #include "fpu/fpu_blocks.h"
 #include "gnss/unit_blocks.h"
@@ -101,6 +102,7 @@ void Core::_settle__core__comb_logic(Vtestbench__Syms* __restrict vlSymsp) {
     _multiclk__core__hart_ise_status_pack(vlSymsp);
     _multiclk__core__viterbi_word_pack(vlSymsp);
     _multiclk__core__hart_fft_bus_pack(vlSymsp);
+    each_hart(c, hart_twiddle_lookup);
     each_unit(c, unit_result_commit_outputs);
     each_unit(c, unit_accum_dump_outputs);
     each_unit(c, unit_arith_outputs);

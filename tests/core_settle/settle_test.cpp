@@ -230,4 +230,34 @@ TEST(CoreSettle, SettledStartMatchesAWarmedUpStart) {
     }
 }
 
+// Construction leaves every core member at 0 (clocks and resets included); the harts' twiddle
+// table holds its fixed values, which the settle's lookup shows from time zero on.
+TEST(CoreState, ConstructionZeroAndTwiddleTable) {
+    auto top = std::make_unique<Vtestbench>("TOP");
+    Vtestbench__Syms* syms = top->__VlSymsp;
+    Core& c = syms->core;
+    EXPECT_EQ(c.finish_flag, 0);
+    EXPECT_EQ(c.core_aux_clk, 0);
+    EXPECT_EQ(c.exit_code, 0u);
+    EXPECT_EQ(c.hart_halted, 0);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(c.ocd_break_addr[i], 0u) << i;
+    for (int u = 0; u < 8; ++u)
+        for (int lane = 0; lane < 4; ++lane) EXPECT_EQ(c.units[u].unit_mem_lane[lane][4095], 0) << u << " " << lane;
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(c.fft_twiddle[k], 0) << k;
+
+    top->eval();
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(static_cast<int16_t>(c.fft_twiddle[k]), 32767) << "hart " << k;
+
+    const struct {
+        CData entry;
+        int16_t value;
+    } entries[] = {{0, 32767}, {32, 23170}, {63, 804}, {64, -804}, {127, -32768}};
+    for (const auto& e : entries) {
+        for (int k = 0; k < 4; ++k) c.fft_twiddle_addr[k] = e.entry;
+        Core::_settle__core__comb_logic(syms);
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(static_cast<int16_t>(c.fft_twiddle[k]), e.value) << "hart " << k << " entry " << int(e.entry);
+    }
+}
+
 }  // namespace
