@@ -260,4 +260,35 @@ TEST(CoreState, ConstructionZeroAndTwiddleTable) {
     }
 }
 
+// Without any reset ticks before the image is loaded, the chip still fetches and runs its first
+// instructions from the settled state: the image ends with the code that says every instruction
+// ran once and in order, as after the host's usual reset ticks.
+TEST(CoreSettle, FirstFetchNeedsNoWarmUp) {
+    const std::string image = std::string(FIRMWARE_DIR) + "/fetch_lines.ihex";
+    auto finish = [&](int resetTicks) {
+        auto top = std::make_unique<Vtestbench>("TOP");
+        top->eval();
+        for (int i = 0; i < resetTicks; ++i) {
+            top->clk = !top->clk;
+            top->eval();
+        }
+        top->rstn = 1;
+        EXPECT_TRUE(loadRom(*top, image));
+        long ticks = 0;
+        for (; ticks < 20000 && !top->sim_finish; ++ticks) {
+            top->clk = !top->clk;
+            top->eval();
+            loopbackGpio(*top);
+            loopbackPins(*top);
+        }
+        EXPECT_TRUE(top->sim_finish) << resetTicks << " reset ticks";
+        return std::make_pair(top->__VlSymsp->core.exit_code, ticks);
+    };
+    const auto usual = finish(100);
+    const auto cold = finish(0);
+    EXPECT_EQ(usual.first, 215u);  // every instruction ran once and in order
+    EXPECT_EQ(cold.first, 215u);
+    std::printf("ticks to the end: %ld after 100 reset ticks, %ld after none\n", usual.second, cold.second);
+}
+
 }  // namespace
