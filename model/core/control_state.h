@@ -458,4 +458,7 @@ struct CoreControlState {
     // Bank select and the debugger read mux.
     CData ocd_enable_sync;
 
+    // ---- Core time-zero settle ----
+    // The identification words of the CSR read path (CSRs 0x7c0 to 0x7c2), element k = hart k.
+    IData csr_cpu_info_0[4], csr_cpu_info_1[4], csr_cpu_info_2[4];
 };

@@ -314,11 +314,6 @@ void Vtestbench_processor_core::_sequent__core__csr_file(Vtestbench__Syms* __res
     Core& c = vlSymsp->core;
     // The harts' resets follow the system block's reset vector, in reset too.
     for (unsigned k = 0; k < 4; ++k) c.hart_rstn[k] = bit(c.hart_reset_vec, k);
-    for (unsigned k = 0; k < 4; ++k) {
-        c.cpu_info_0[k] = csr::kCpuInfo[0];
-        c.cpu_info_1[k] = csr::kCpuInfo[1];
-        c.cpu_info_2[k] = csr::kCpuInfo[2];
-    }
 
     if (!vlSymsp->simtop.sys_rstn) reset(c);
     else clock_edge(c);

@@ -6,6 +6,7 @@
 // loads the registers no block of the same edge reads, and leaves the others as pending values
 // that the post function commits later in the pass.
 #include "Vtestbench__Syms.h"
+#include "core/hart_datapath.h"
 #include "replicas.h"
 #include "core/bits.h"
 
@@ -343,7 +344,7 @@ void hartDatapathPost(Vtestbench__Syms* __restrict vlSymsp, int k) {
     c.lram_rdata[k] = static_cast<IData>(c.lram_rd_bytes[k][0]) | (static_cast<IData>(c.lram_rd_bytes[k][1]) << 8)
                       | (static_cast<IData>(c.lram_rd_bytes[k][2]) << 16)
                       | (static_cast<IData>(c.lram_rd_bytes[k][3]) << 24);
-    c.fft_twiddle[k] = static_cast<SData>(kTwiddle[c.fft_twiddle_addr[k] & 0x7F]);
+    hart_twiddle_lookup(c, k);
 
     if (c.dp_post_ise_step[k]) {
         for (int i = 0; i < 9; ++i) c.ise_result_array[k][i] = c.dp_post_ise_shift[k][i];
@@ -396,4 +397,8 @@ void Vtestbench_processor_core::_multiclk__core__fpu_operand_regs(Vtestbench__Sy
         c.hart_csr_op[k] = c.hart_export_csr_op[k] & 3;
         c.hart_ctrl_rdata_packed[k] = c.hart_ctrl_rdata_vec[k];
     }
+}
+
+void hart_twiddle_lookup(Vtestbench_processor_core& c, int k) {
+    c.fft_twiddle[k] = static_cast<SData>(kTwiddle[c.fft_twiddle_addr[k] & 0x7F]);
 }

@@ -66,9 +66,9 @@ IData csr_word(const Core& c, unsigned k, IData off) {
     case 0x0E84: return pmp_cfg_word(c, k, 4);
     case 0x0EC0: return c.pmp_addr[k][0];
     case 0x0EC4: return c.pmp_addr[k][1];
-    case 0x1F00: return c.cpu_info_0[k];
-    case 0x1F04: return c.cpu_info_1[k];
-    case 0x1F08: return c.cpu_info_2[k];
+    case 0x1F00: return c.csr_cpu_info_0[k];
+    case 0x1F04: return c.csr_cpu_info_1[k];
+    case 0x1F08: return c.csr_cpu_info_2[k];
     case 0x1F20: return 1U | (bit(c.csr_bound_en, k) << 3) | (k << 24);
     case 0x1F24: return c.bound_lo_reg[k];
     case 0x1F28: return c.bound_hi_reg[k];

@@ -16,4 +16,3 @@
 #include "Vtestbench_processor_core.h"
 #include "Vtestbench_rom_memory.h"
 
-void Vtestbench_processor_core::_settle__core__comb_logic(Vtestbench__Syms* __restrict) {}

@@ -113,11 +113,11 @@ struct GnssState {
     // Chain stages 0 (decode), 1 (after unit a), 2 (after unit b); bit or element s.
     CData ise_stage_valid[4];    // 3 bits
     CData ise_stage_bcast[4];    // 3 bits
-    CData ise_stage_ready[4];    // 3 bits; bit 0 is the constant 1
+    CData ise_stage_ready[4];    // 3 bits; bit 0 is the settle's tie-off 1
     SData ise_stage_opcode[4][3];
     IData ise_stage_op1[4][3];
     IData ise_stage_op2[4][3];
-    IData ise_stage_result[4][3];  // element 0 is the constant 0, element 2 is ise_unit_rsp_data
+    IData ise_stage_result[4][3];  // element 0 is the settle's tie-off 0, element 2 is ise_unit_rsp_data
     CData ise_stage_sel[4][3];     // element 0 is the unit-select register
     IData ise_unit_rsp_data[4];
     // Unit nodes, [hart][0 = unit 2k, 1 = unit 2k + 1].

@@ -43,8 +43,8 @@ struct Stage {
 
 Stage oldStage(const Core& c, int k, int s) {
     return Stage{bit(c.ise_stage_valid[k], s), bit(c.ise_stage_bcast[k], s),
-                 s == 0 || bit(c.ise_stage_ready[k], s), c.ise_stage_opcode[k][s], c.ise_stage_op1[k][s],
-                 c.ise_stage_op2[k][s], s == 0 ? 0u : c.ise_stage_result[k][s], c.ise_stage_sel[k][s]};
+                 bit(c.ise_stage_ready[k], s), c.ise_stage_opcode[k][s], c.ise_stage_op1[k][s],
+                 c.ise_stage_op2[k][s], c.ise_stage_result[k][s], c.ise_stage_sel[k][s]};
 }
 
 // One unit node: carries stage `in` (old values) into stage in + 1 and drives unit 2k + n.
@@ -108,15 +108,16 @@ void latchRequest(Core& c, int k) {
 }
 
 void resetControl(Core& c, int k) {
-    // Stage 0's ready bit (1) and result (0) are constants of the design.
+    // Stage 0's ready bit (1) and result (0) are tie-offs of the time-zero settle; the reset
+    // keeps them.
     c.ise_stage_valid[k] = 0;
     c.ise_stage_bcast[k] = 0;
-    c.ise_stage_ready[k] = 1;
+    c.ise_stage_ready[k] = static_cast<CData>(c.ise_stage_ready[k] & 1);
     for (int s = 0; s < 3; ++s) {
         c.ise_stage_opcode[k][s] = 0;
         c.ise_stage_op1[k][s] = 0;
         c.ise_stage_op2[k][s] = 0;
-        c.ise_stage_result[k][s] = 0;
+        if (s != 0) c.ise_stage_result[k][s] = 0;
         c.ise_stage_sel[k][s] = 0;
     }
     c.ise_unit_rsp_data[k] = 0;

@@ -20,6 +20,8 @@ using Core = Vtestbench_processor_core;
 class Extension {
 public:
     explicit Extension(int hart) : k(hart), top(std::make_unique<Vtestbench>("TOP")), c(top->__VlSymsp->core) {
+        // The chain's stage-0 tie-offs come from the time-zero settle.
+        Core::_settle__core__comb_logic(top->__VlSymsp);
         c.unit_cmd_ready[k] = 3;
         c.hart_ise_rstn[k] = 0;
         clock();

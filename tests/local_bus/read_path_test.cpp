@@ -47,7 +47,7 @@ TEST_F(LocalBus, EachGroupAnswersItsOffsetsWithTheRegistersOfThisCycle) {
         {"pmpaddr1", 2, 0xF0030EC4, [](Core& c) { c.pmp_addr[2][1] = 0x12345678; }, &Core::csr_rword, 0x12345678},
         {"pmpaddr2 is not readable", 1, 0xF0030EC8, [](Core& c) { c.pmp_addr[1][2] = 0x55; }, &Core::csr_rword, 0},
         {"bounds control of hart 3", 3, 0xF0031F20, [](Core& c) { c.csr_bound_en = 0x8; }, &Core::csr_rword, 0x03000009},
-        {"identification word 1", 2, 0xF0031F04, [](Core& c) { c.cpu_info_1[2] = 0x22102897; }, &Core::csr_rword,
+        {"identification word 1", 2, 0xF0031F04, [](Core& c) { c.csr_cpu_info_1[2] = 0x22102897; }, &Core::csr_rword,
          0x22102897},
         {"mhartid", 3, 0xF0033C50, [](Core&) {}, &Core::csr_rword, 3},
         {"marchid", 1, 0xF0033C48, [](Core&) {}, &Core::csr_rword, 0x80000211},
