@@ -35,3 +35,12 @@ TEST(FirmwareInterrupts, TimerInterruptTakenAndReturned)
     const std::string out = runImage("timer_irq");
     EXPECT_NE(std::string::npos, out.find(exitLine(0))) << out;
 }
+
+// Single and double add, multiply, divide, square root, fused multiply-add, conversions and compares
+// give the exact bit patterns worked out by hand; 1/3 raises only inexact, the square root of -1 only
+// invalid.
+TEST(FirmwareFloatingPoint, ExactResultsAndFlags)
+{
+    const std::string out = runImage("fp_check");
+    EXPECT_NE(std::string::npos, out.find(exitLine(0))) << out;
+}
