@@ -36,6 +36,14 @@ TEST(FirmwareInterrupts, TimerInterruptTakenAndReturned)
     EXPECT_NE(std::string::npos, out.find(exitLine(0))) << out;
 }
 
+// Hart 0 starts hart 1 through device 1 and sets hart 1's software-interrupt bit; hart 1 takes the
+// interrupt (mcause 0x80000003, mip.MSIP seen), clears the bit and returns with MRET.
+TEST(FirmwareInterrupts, SoftwareInterruptBetweenHarts)
+{
+    const std::string out = runImage("soft_irq");
+    EXPECT_NE(std::string::npos, out.find(exitLine(0))) << out;
+}
+
 // Single and double add, multiply, divide, square root, fused multiply-add, conversions and compares
 // give the exact bit patterns worked out by hand; 1/3 raises only inexact, the square root of -1 only
 // invalid.
