@@ -1,3 +1,4 @@
 # The firmware tests load images that the firmware targets build.
 add_dependencies(firmware_tests firmware_fetch_lines firmware_fetch_lines_cached firmware_example firmware_isa_check
-                 firmware_cdata firmware_traps)
+                 firmware_cdata firmware_traps
+                 firmware_timer_irq firmware_fp_check firmware_soft_irq)
