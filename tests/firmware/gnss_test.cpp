@@ -51,3 +51,12 @@ TEST(GnssFirmware, FftEngine)
     const std::string out = runImage("gnss_fft");
     EXPECT_NE(std::string::npos, out.find(exitLine(0))) << out;
 }
+
+// The Viterbi decoder of hart 0: register reset values and configuration read-back, then 64-bit
+// blocks encoded by the firmware decoded without error, with and without the decoder's inversion of
+// the second code bits, and with one corrupted symbol.
+TEST(GnssFirmware, ViterbiDecoder)
+{
+    const std::string out = runImage("gnss_viterbi");
+    EXPECT_NE(std::string::npos, out.find(exitLine(0))) << out;
+}

@@ -1,3 +1,3 @@
 # The firmware tests load images that the firmware targets build.
 add_dependencies(firmware_tests firmware_fetch_lines firmware_fetch_lines_cached firmware_example firmware_isa_check
-                 firmware_cdata firmware_traps firmware_gnss_regs firmware_gnss_angle firmware_gnss_fft)
+                 firmware_cdata firmware_traps firmware_gnss_regs firmware_gnss_angle firmware_gnss_fft firmware_gnss_viterbi)
