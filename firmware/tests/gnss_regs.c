@@ -26,6 +26,15 @@ static int run(void)
     CHECK(GNSS_OP(0x088, 0, 0) == 0x00a50003);
     GNSS_OP(0x013, 0, 0);
     CHECK(GNSS_OP(0x088, 0, 0) == 0);
+    /* channel grouping: 0x091 reads the reset value, then what 0x019 wrote */
+    CHECK(GNSS_OP(0x091, 0, 0) == 0x00ff0000);
+    GNSS_OP(0x019, 0xffa50035, 0);
+    CHECK(GNSS_OP(0x091, 0, 0) == 0x00a50035);
+    /* channel enables and mode mask: 0x012 with op2 = 0, read back by 0x085 */
+    GNSS_OP(0x012, 0x00a500c3, 0);
+    CHECK(GNSS_OP(0x085, 0, 0) == 0x00a500c3);
+    GNSS_OP(0x012, 0x005a0000, 0);
+    CHECK(GNSS_OP(0x085, 0, 0) == 0x005a0000);
     /* status bit of the extension: 0x001 writes it, 0x081 reads it (both answered by the extension) */
     GNSS_OP(0x001, 1, 0);
     CHECK(GNSS_OP(0x081, 0, 0) == 0x02000001);

@@ -28,7 +28,8 @@ std::string runImage(const std::string& name)
 
 } // namespace
 
-// Register writes to unit 0 (and unit 1 through the unit select) read back through the read
+// Register writes to unit 0 (channel index, grouping, enables, scan masks, stream selects; unit 1 through
+// the unit select) read back through the read
 // commands; channel index load and post-increment; the extension's status and select opcodes.
 TEST(GnssFirmware, UnitRegistersReadBack)
 {
