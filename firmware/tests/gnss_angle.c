@@ -1,4 +1,4 @@
-/* The angle engine of unit 0 run by the firmware (side A in software mode): command 0x100 gives
+/* The angle engine of unit 0 (and of unit 1) run by the firmware (side A in software mode): command 0x100 gives
    atan2(y, x), 0x101 atan(y/x), in degrees with 23 fraction bits. The exit code is the number of the
    first case that fails, or 0 when all pass. */
 #include "../common/exit.h"
@@ -36,6 +36,16 @@ int main(void)
     /* operand bits 31:24 are ignored */
     if (GNSS_OP(0x100, 0xAB000007, 0x55000007) != 0x16800000)
         sim_exit(100);
+    /* unit 1's engine through the unit select; select 2 addresses no unit and the run answers 0 */
+    GNSS_OP(0x08f, 1, 0);
+    if (GNSS_OP(0x100, 1000, 500) != 0x0D400000)
+        sim_exit(101);
+    GNSS_OP(0x08f, 2, 0);
+    if (GNSS_OP(0x100, 7, 7) != 0)
+        sim_exit(102);
+    GNSS_OP(0x08f, 0, 0);
+    if (GNSS_OP(0x100, -5, 0) != 0x5A000000)
+        sim_exit(103);
     sim_exit(0);
     return 0;
 }

@@ -29,8 +29,8 @@ std::string runImage(const std::string& name)
 } // namespace
 
 // Register writes to unit 0 (channel index, grouping, enables, scan masks, stream selects; unit 1 through
-// the unit select) read back through the read
-// commands; channel index load and post-increment; the extension's status and select opcodes.
+// the unit select) read back through the read commands; channel index load and post-increment; the
+// extension's status and select opcodes.
 TEST(GnssFirmware, UnitRegistersReadBack)
 {
     const std::string out = runImage("gnss_regs");
@@ -38,7 +38,7 @@ TEST(GnssFirmware, UnitRegistersReadBack)
 }
 
 // The angle engine of unit 0 in software mode gives the expected angles for all quadrants, the axes,
-// equal magnitudes and the largest inputs.
+// equal magnitudes and the largest inputs; unit 1 through the unit select; select 2 reaches no unit.
 TEST(GnssFirmware, AngleEngine)
 {
     const std::string out = runImage("gnss_angle");
