@@ -1,0 +1,63 @@
+// GNSS custom instructions issued by firmware, run through the real simulator binary: each image checks
+// the units and engines from inside and exits with the number of the first failing check (0: all pass).
+#include <gtest/gtest.h>
+
+#include "../host/Helpers.h"
+
+using namespace hosttest;
+
+namespace {
+
+std::string image(const std::string& name) { return std::string(FIRMWARE_DIR) + "/" + name + ".ihex"; }
+
+std::string exitLine(unsigned code)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "\nTERMINATING WITH CODE: %10u\n", code);
+    return text;
+}
+
+std::string runImage(const std::string& name)
+{
+    TempDir dir;
+    Simulator simulator(dir, {"--uart-input", dir / "in", "--uart-output", dir / "out", image(name)});
+    const int status = simulator.wait(std::chrono::seconds(120));
+    EXPECT_TRUE(exitedWith(status, 0)) << "status " << status << "\n" << simulator.out() << simulator.err();
+    return simulator.out();
+}
+
+} // namespace
+
+// Register writes to unit 0 (channel index, grouping, enables, scan masks, stream selects; unit 1 through
+// the unit select) read back through the read commands; channel index load and post-increment; the
+// extension's status and select opcodes.
+TEST(GnssFirmware, UnitRegistersReadBack)
+{
+    const std::string out = runImage("gnss_regs");
+    EXPECT_NE(std::string::npos, out.find(exitLine(0))) << out;
+}
+
+// The angle engine of unit 0 in software mode gives the expected angles for all quadrants, the axes,
+// equal magnitudes and the largest inputs; unit 1 through the unit select; select 2 reaches no unit.
+TEST(GnssFirmware, AngleEngine)
+{
+    const std::string out = runImage("gnss_angle");
+    EXPECT_NE(std::string::npos, out.find(exitLine(0))) << out;
+}
+
+// The FFT engine of hart 0: register reset values and stage-count mapping, a one-stage transform of a
+// small input written through the RAM window, then the conjugate and power phases.
+TEST(GnssFirmware, FftEngine)
+{
+    const std::string out = runImage("gnss_fft");
+    EXPECT_NE(std::string::npos, out.find(exitLine(0))) << out;
+}
+
+// The Viterbi decoder of hart 0: register reset values and configuration read-back, then 64-bit
+// blocks encoded by the firmware decoded without error, with and without the decoder's inversion of
+// the second code bits, and with one corrupted symbol.
+TEST(GnssFirmware, ViterbiDecoder)
+{
+    const std::string out = runImage("gnss_viterbi");
+    EXPECT_NE(std::string::npos, out.find(exitLine(0))) << out;
+}
