@@ -44,6 +44,15 @@ TEST(ApbPeripheralsFirmware, Timer32StatusFlag)
     EXPECT_NE(std::string::npos, out.find(exitLine(0))) << out;
 }
 
+// The timer's request reaches the interrupt controller only through its line mask (line 9), pends
+// source 9, raises the hart's external-interrupt pending bit once enabled, is claimed as ID 9 and
+// drops after the timer stops and the ID is completed.
+TEST(ApbPeripheralsFirmware, Timer32InterruptThroughTheController)
+{
+    const std::string out = runImage("timer_irq");
+    EXPECT_NE(std::string::npos, out.find(exitLine(0))) << out;
+}
+
 // SPI master 0 exchanges words with itself in loop-back; without it the input reads 0.
 TEST(ApbPeripheralsFirmware, SpiLoopBack)
 {
