@@ -18,6 +18,6 @@ int main(void)
     WDT(1) = 1;                                    /* enable */
     if (WDT(1) != 1u) return 3;
     if (WDT(3) != 200u) return 4;
-    for (volatile unsigned i = 0; i < 100000u; ++i) { }
+    for (volatile unsigned i = 0; i < 3000u; ++i) { }
     return 5;                                      /* the watchdog did not bite */
 }
