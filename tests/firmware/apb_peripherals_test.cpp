@@ -1,0 +1,69 @@
+// Firmware images that check the APB peripherals from inside the chip, run through the real
+// simulator binary. Each image ends with 0 when all its checks hold, else the number of the first
+// failed check.
+#include <gtest/gtest.h>
+
+#include "../host/Helpers.h"
+
+using namespace hosttest;
+
+namespace {
+
+std::string image(const std::string& name) { return std::string(FIRMWARE_DIR) + "/" + name + ".ihex"; }
+
+std::string exitLine(unsigned code)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "\nTERMINATING WITH CODE: %10u\n", code);
+    return text;
+}
+
+std::string runImage(const std::string& rom)
+{
+    TempDir dir;
+    Simulator simulator(dir, {"--uart-input", dir / "in", "--uart-output", dir / "out", image(rom)}, "");
+    const int status = simulator.wait(std::chrono::seconds(120));
+    EXPECT_TRUE(exitedWith(status, 0)) << rom << " status " << status << "\n" << simulator.out() << simulator.err();
+    return simulator.out();
+}
+
+} // namespace
+
+// GPIO output pattern through the host's pad loop-back into the input register, with toggle,
+// pull-up on undriven pins and polarity inversion.
+TEST(ApbPeripheralsFirmware, GpioLoopBack)
+{
+    const std::string out = runImage("gpio_loop");
+    EXPECT_NE(std::string::npos, out.find(exitLine(0))) << out;
+}
+
+// 32-bit timer 0 counts, its status flag rises at each wrap and clears on read and on disable.
+TEST(ApbPeripheralsFirmware, Timer32StatusFlag)
+{
+    const std::string out = runImage("timer_flag");
+    EXPECT_NE(std::string::npos, out.find(exitLine(0))) << out;
+}
+
+// The timer's request reaches the interrupt controller only through its line mask (line 9), pends
+// source 9, raises the hart's external-interrupt pending bit once enabled, is claimed as ID 9 and
+// drops after the timer stops and the ID is completed.
+TEST(ApbPeripheralsFirmware, Timer32InterruptThroughTheController)
+{
+    const std::string out = runImage("apb_timer_irq");
+    EXPECT_NE(std::string::npos, out.find(exitLine(0))) << out;
+}
+
+// SPI master 0 exchanges words with itself in loop-back; without it the input reads 0.
+TEST(ApbPeripheralsFirmware, SpiLoopBack)
+{
+    const std::string out = runImage("spi_loop");
+    EXPECT_NE(std::string::npos, out.find(exitLine(0))) << out;
+}
+
+// The watchdog, armed and never fed, resets the chip; the firmware starts again and finds the
+// watchdog as the reset cause.
+TEST(ApbPeripheralsFirmware, WatchdogResetsTheChip)
+{
+    const std::string out = runImage("wdt_reset");
+    EXPECT_NE(std::string::npos, out.find(exitLine(0))) << out;
+}
