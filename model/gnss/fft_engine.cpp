@@ -237,6 +237,19 @@ bool storeBurstFits(const FftEngine& o, unsigned last) {
     return pageWord(o.fft_maddr) <= 0xF0 && o.fft_ram_ptr != 0 && o.fft_ram_ptr <= last - 0x0E;
 }
 
+// A store word goes out on the bus: as the first beat of a burst when the page and the half still
+// hold one, else alone.
+void startStoreWord(FftEngine& n, const FftEngine& o, unsigned last) {
+    n.fft_bus_pending = 1;
+    n.fft_mbe = 0xF;
+    if (storeBurstFits(o, last)) {
+        startBurst(n);
+        n.fft_ram_ptr = ptr9(o.fft_ram_ptr + 1);
+    } else {
+        n.fft_dma_state = 2;
+    }
+}
+
 void storeStep(FftEngine& n, const FftEngine& o, const BusIn& b, IData ramWord) {
     const unsigned last = o.fft_dma_half ? 0x1FF : 0xFF;
     const bool toBank = bit(o.fft_addr_bank_q, o.fft_dma_half ? 3 : 2);
@@ -263,18 +276,7 @@ void storeStep(FftEngine& n, const FftEngine& o, const BusIn& b, IData ramWord) 
             n.fft_bank_wr_seen = 1;
             n.fft_dma_state = 2;
         } else {
-            n.fft_bus_pending = 1;
-            n.fft_mbe = 0xF;
-            if (storeBurstFits(o, last)) {
-                n.fft_mburst = 1;
-                n.fft_burst_beat = 0;
-                n.fft_burst_data = 0;
-                n.fft_burst_err = 0;
-                n.fft_ram_ptr = ptr9(o.fft_ram_ptr + 1);
-                n.fft_dma_state = 3;
-            } else {
-                n.fft_dma_state = 2;
-            }
+            startStoreWord(n, o, last);
         }
         break;
     case 2:
@@ -333,18 +335,7 @@ void storeStep(FftEngine& n, const FftEngine& o, const BusIn& b, IData ramWord) 
                     n.fft_half_by_burst = 1;
                     n.fft_dma_state = 4;
                 } else {
-                    n.fft_bus_pending = 1;
-                    n.fft_mbe = 0xF;
-                    if (storeBurstFits(o, last)) {
-                        n.fft_mburst = 1;
-                        n.fft_burst_beat = 0;
-                        n.fft_burst_data = 0;
-                        n.fft_burst_err = 0;
-                        n.fft_ram_ptr = ptr9(o.fft_ram_ptr + 1);
-                        n.fft_dma_state = 3;
-                    } else {
-                        n.fft_dma_state = 2;
-                    }
+                    startStoreWord(n, o, last);
                 }
                 if (b.err) {
                     abandon(n);
