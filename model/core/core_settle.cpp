@@ -44,6 +44,11 @@ void core_tie_offs(Core& c) {
         // Bit 0 of each hart's FFT interrupt word carries no event.
         c.fft_irq_word[k] = static_cast<SData>(c.fft_irq_word[k] & ~1U);
     }
+    // Each unit memory's alternate port has no source: its address and write word are tied to 0.
+    for (auto& u : c.units) {
+        u.mem_ext_addr = 0;
+        u.mem_ext_wdata = 0;
+    }
     // Hart 0's start word is a constant; the words of harts 1 to 3 are the system block's
     // registers.
     c.hart_start_addr[0] = kHart0StartWord;
