@@ -15,6 +15,7 @@
 #include "Vtestbench_testbench.h"
 #include "Vtestbench_tlproc_simulator.h"
 #include "Vtestbench_tlproc_simulator_top.h"
+#include "gnss/unit_quiet.h"
 
 class alignas(128) Vtestbench__Syms final : public VerilatedSyms {
 public:
@@ -35,6 +36,9 @@ public:
     Vtestbench_processor_core core;            // ...processor_core_u
     Vtestbench_rom_memory rom;                 // ...rom_memory
     Vtestbench_dbg_console dbgcon;             // testbench.dbg_u_console
+
+    // The pass's record of quiet correlator units (not model state: see gnss/unit_quiet.h).
+    UnitQuiet unitQuiet[8] = {};
 
     // Public scopes.
     VerilatedScope __Vscope_testbench;

@@ -33,6 +33,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
 
     std::uint64_t rise = 0;
     std::uint64_t fall = 0;
+    bool skipUnit[8] = {};  // the unit is quiet: its blocks are skipped in this pass
     t->sim_finish = core.finish_flag;
     Vtestbench_processor_core::_combo__core__clock_fanout(vlSymsp);
     Vtestbench_amba_apb0_peripherals::_combo__apb0__peripheral_clocks(vlSymsp);
@@ -308,76 +309,84 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
         if (rise & 0x100ULL) {  // pos fpu_clk[1]
             Vtestbench_processor_core::_sequent__core__fpu1_result_hold(vlSymsp);
         }
-        if ((rise & 0x200ULL) | (fall & 0x400000000ULL)) {  // pos unit_clk[0], neg unit_rstn[0]
+        skipUnit[0] = vt_unit_quiet::open(vlSymsp, 0, rise & 0x208ULL, fall & 0xc00000000ULL);
+        if (((rise & 0x200ULL) | (fall & 0x400000000ULL)) && !skipUnit[0]) {  // pos unit_clk[0], neg unit_rstn[0]
             Vtestbench_processor_core::_sequent__core__unit0_arith(vlSymsp);
         }
-        if (rise & 0x200ULL) {  // pos unit_clk[0]
+        if ((rise & 0x200ULL) && !skipUnit[0]) {  // pos unit_clk[0]
             Vtestbench_processor_core::_sequent__core__unit0_accum_dump(vlSymsp);
         }
-        if ((rise & 0x200ULL) | (fall & 0x800000000ULL)) {  // pos unit_clk[0], neg unit_chan_rstn[0]
+        if (((rise & 0x200ULL) | (fall & 0x800000000ULL)) && !skipUnit[0]) {  // pos unit_clk[0], neg unit_chan_rstn[0]
             Vtestbench_processor_core::_sequent__core__unit0_event_flags(vlSymsp);
         }
-        if ((rise & 0x400ULL) | (fall & 0x1000000000ULL)) {  // pos unit_clk[1], neg unit_rstn[1]
+        skipUnit[1] = vt_unit_quiet::open(vlSymsp, 1, rise & 0x408ULL, fall & 0x3000000000ULL);
+        if (((rise & 0x400ULL) | (fall & 0x1000000000ULL)) && !skipUnit[1]) {  // pos unit_clk[1], neg unit_rstn[1]
             Vtestbench_processor_core::_sequent__core__unit1_arith(vlSymsp);
         }
-        if (rise & 0x400ULL) {  // pos unit_clk[1]
+        if ((rise & 0x400ULL) && !skipUnit[1]) {  // pos unit_clk[1]
             Vtestbench_processor_core::_sequent__core__unit1_accum_dump(vlSymsp);
         }
-        if ((rise & 0x400ULL) | (fall & 0x2000000000ULL)) {  // pos unit_clk[1], neg unit_chan_rstn[1]
+        if (((rise & 0x400ULL) | (fall & 0x2000000000ULL)) && !skipUnit[1]) {  // pos unit_clk[1], neg unit_chan_rstn[1]
             Vtestbench_processor_core::_sequent__core__unit1_event_flags(vlSymsp);
         }
-        if ((rise & 0x800ULL) | (fall & 0x4000000000ULL)) {  // pos unit_clk[2], neg unit_rstn[2]
+        skipUnit[2] = vt_unit_quiet::open(vlSymsp, 2, rise & 0x810ULL, fall & 0xc000000000ULL);
+        if (((rise & 0x800ULL) | (fall & 0x4000000000ULL)) && !skipUnit[2]) {  // pos unit_clk[2], neg unit_rstn[2]
             Vtestbench_processor_core::_sequent__core__unit2_arith(vlSymsp);
         }
-        if (rise & 0x800ULL) {  // pos unit_clk[2]
+        if ((rise & 0x800ULL) && !skipUnit[2]) {  // pos unit_clk[2]
             Vtestbench_processor_core::_sequent__core__unit2_accum_dump(vlSymsp);
         }
-        if ((rise & 0x800ULL) | (fall & 0x8000000000ULL)) {  // pos unit_clk[2], neg unit_chan_rstn[2]
+        if (((rise & 0x800ULL) | (fall & 0x8000000000ULL)) && !skipUnit[2]) {  // pos unit_clk[2], neg unit_chan_rstn[2]
             Vtestbench_processor_core::_sequent__core__unit2_event_flags(vlSymsp);
         }
-        if ((rise & 0x1000ULL) | (fall & 0x10000000000ULL)) {  // pos unit_clk[3], neg unit_rstn[3]
+        skipUnit[3] = vt_unit_quiet::open(vlSymsp, 3, rise & 0x1010ULL, fall & 0x30000000000ULL);
+        if (((rise & 0x1000ULL) | (fall & 0x10000000000ULL)) && !skipUnit[3]) {  // pos unit_clk[3], neg unit_rstn[3]
             Vtestbench_processor_core::_sequent__core__unit3_arith(vlSymsp);
         }
-        if (rise & 0x1000ULL) {  // pos unit_clk[3]
+        if ((rise & 0x1000ULL) && !skipUnit[3]) {  // pos unit_clk[3]
             Vtestbench_processor_core::_sequent__core__unit3_accum_dump(vlSymsp);
         }
-        if ((rise & 0x1000ULL) | (fall & 0x20000000000ULL)) {  // pos unit_clk[3], neg unit_chan_rstn[3]
+        if (((rise & 0x1000ULL) | (fall & 0x20000000000ULL)) && !skipUnit[3]) {  // pos unit_clk[3], neg unit_chan_rstn[3]
             Vtestbench_processor_core::_sequent__core__unit3_event_flags(vlSymsp);
         }
-        if ((rise & 0x2000ULL) | (fall & 0x40000000000ULL)) {  // pos unit_clk[4], neg unit_rstn[4]
+        skipUnit[4] = vt_unit_quiet::open(vlSymsp, 4, rise & 0x2020ULL, fall & 0xc0000000000ULL);
+        if (((rise & 0x2000ULL) | (fall & 0x40000000000ULL)) && !skipUnit[4]) {  // pos unit_clk[4], neg unit_rstn[4]
             Vtestbench_processor_core::_sequent__core__unit4_arith(vlSymsp);
         }
-        if (rise & 0x2000ULL) {  // pos unit_clk[4]
+        if ((rise & 0x2000ULL) && !skipUnit[4]) {  // pos unit_clk[4]
             Vtestbench_processor_core::_sequent__core__unit4_accum_dump(vlSymsp);
         }
-        if ((rise & 0x2000ULL) | (fall & 0x80000000000ULL)) {  // pos unit_clk[4], neg unit_chan_rstn[4]
+        if (((rise & 0x2000ULL) | (fall & 0x80000000000ULL)) && !skipUnit[4]) {  // pos unit_clk[4], neg unit_chan_rstn[4]
             Vtestbench_processor_core::_sequent__core__unit4_event_flags(vlSymsp);
         }
-        if ((rise & 0x4000ULL) | (fall & 0x100000000000ULL)) {  // pos unit_clk[5], neg unit_rstn[5]
+        skipUnit[5] = vt_unit_quiet::open(vlSymsp, 5, rise & 0x4020ULL, fall & 0x300000000000ULL);
+        if (((rise & 0x4000ULL) | (fall & 0x100000000000ULL)) && !skipUnit[5]) {  // pos unit_clk[5], neg unit_rstn[5]
             Vtestbench_processor_core::_sequent__core__unit5_arith(vlSymsp);
         }
-        if (rise & 0x4000ULL) {  // pos unit_clk[5]
+        if ((rise & 0x4000ULL) && !skipUnit[5]) {  // pos unit_clk[5]
             Vtestbench_processor_core::_sequent__core__unit5_accum_dump(vlSymsp);
         }
-        if ((rise & 0x4000ULL) | (fall & 0x200000000000ULL)) {  // pos unit_clk[5], neg unit_chan_rstn[5]
+        if (((rise & 0x4000ULL) | (fall & 0x200000000000ULL)) && !skipUnit[5]) {  // pos unit_clk[5], neg unit_chan_rstn[5]
             Vtestbench_processor_core::_sequent__core__unit5_event_flags(vlSymsp);
         }
-        if ((rise & 0x8000ULL) | (fall & 0x400000000000ULL)) {  // pos unit_clk[6], neg unit_rstn[6]
+        skipUnit[6] = vt_unit_quiet::open(vlSymsp, 6, rise & 0x8040ULL, fall & 0xc00000000000ULL);
+        if (((rise & 0x8000ULL) | (fall & 0x400000000000ULL)) && !skipUnit[6]) {  // pos unit_clk[6], neg unit_rstn[6]
             Vtestbench_processor_core::_sequent__core__unit6_arith(vlSymsp);
         }
-        if (rise & 0x8000ULL) {  // pos unit_clk[6]
+        if ((rise & 0x8000ULL) && !skipUnit[6]) {  // pos unit_clk[6]
             Vtestbench_processor_core::_sequent__core__unit6_accum_dump(vlSymsp);
         }
-        if ((rise & 0x8000ULL) | (fall & 0x800000000000ULL)) {  // pos unit_clk[6], neg unit_chan_rstn[6]
+        if (((rise & 0x8000ULL) | (fall & 0x800000000000ULL)) && !skipUnit[6]) {  // pos unit_clk[6], neg unit_chan_rstn[6]
             Vtestbench_processor_core::_sequent__core__unit6_event_flags(vlSymsp);
         }
-        if ((rise & 0x10000ULL) | (fall & 0x1000000000000ULL)) {  // pos unit_clk[7], neg unit_rstn[7]
+        skipUnit[7] = vt_unit_quiet::open(vlSymsp, 7, rise & 0x10040ULL, fall & 0x3000000000000ULL);
+        if (((rise & 0x10000ULL) | (fall & 0x1000000000000ULL)) && !skipUnit[7]) {  // pos unit_clk[7], neg unit_rstn[7]
             Vtestbench_processor_core::_sequent__core__unit7_arith(vlSymsp);
         }
-        if (rise & 0x10000ULL) {  // pos unit_clk[7]
+        if ((rise & 0x10000ULL) && !skipUnit[7]) {  // pos unit_clk[7]
             Vtestbench_processor_core::_sequent__core__unit7_accum_dump(vlSymsp);
         }
-        if ((rise & 0x10000ULL) | (fall & 0x2000000000000ULL)) {  // pos unit_clk[7], neg unit_chan_rstn[7]
+        if (((rise & 0x10000ULL) | (fall & 0x2000000000000ULL)) && !skipUnit[7]) {  // pos unit_clk[7], neg unit_chan_rstn[7]
             Vtestbench_processor_core::_sequent__core__unit7_event_flags(vlSymsp);
         }
         if ((rise & 0x20000ULL) | (fall & 0x10ULL)) {  // neg periph_rstn, pos i2c_master_pclk
@@ -573,88 +582,88 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
         if ((rise & 0x100ULL) | (fall & 0x40ULL)) {  // pos fpu_clk[1], neg fpu_rstn[1]
             Vtestbench_processor_core::_sequent__core__fpu1_flags(vlSymsp);
         }
-        if ((rise & 0x200ULL) | (fall & 0x400000000ULL)) {  // pos unit_clk[0], neg unit_rstn[0]
+        if (((rise & 0x200ULL) | (fall & 0x400000000ULL)) && !skipUnit[0]) {  // pos unit_clk[0], neg unit_rstn[0]
             Vtestbench_processor_core::_sequent__core__unit0_result_commit(vlSymsp);
         }
-        if (rise & 0x200ULL) {  // pos unit_clk[0]
+        if ((rise & 0x200ULL) && !skipUnit[0]) {  // pos unit_clk[0]
             Vtestbench_processor_core::_sequent__core__unit0_code_fetch_select(vlSymsp);
         }
-        if ((rise & 0x200ULL) | (fall & 0xc00000000ULL)) {  // pos unit_clk[0], neg unit_rstn[0], neg unit_chan_rstn[0]
+        if (((rise & 0x200ULL) | (fall & 0xc00000000ULL)) && !skipUnit[0]) {  // pos unit_clk[0], neg unit_rstn[0], neg unit_chan_rstn[0]
             Vtestbench_processor_core::_multiclk__core__unit0_event_line_select(vlSymsp);
         }
         if ((rise & 0x600ULL) | (fall & 0x1400000000ULL)) {  // pos unit_clk[0], neg unit_rstn[0], pos unit_clk[1], neg unit_rstn[1]
             Vtestbench_processor_core::_multiclk__core__hart0_unit_status_pack(vlSymsp);
         }
-        if ((rise & 0x400ULL) | (fall & 0x1000000000ULL)) {  // pos unit_clk[1], neg unit_rstn[1]
+        if (((rise & 0x400ULL) | (fall & 0x1000000000ULL)) && !skipUnit[1]) {  // pos unit_clk[1], neg unit_rstn[1]
             Vtestbench_processor_core::_sequent__core__unit1_result_commit(vlSymsp);
         }
-        if (rise & 0x400ULL) {  // pos unit_clk[1]
+        if ((rise & 0x400ULL) && !skipUnit[1]) {  // pos unit_clk[1]
             Vtestbench_processor_core::_sequent__core__unit1_code_fetch_select(vlSymsp);
         }
-        if ((rise & 0x400ULL) | (fall & 0x3000000000ULL)) {  // pos unit_clk[1], neg unit_rstn[1], neg unit_chan_rstn[1]
+        if (((rise & 0x400ULL) | (fall & 0x3000000000ULL)) && !skipUnit[1]) {  // pos unit_clk[1], neg unit_rstn[1], neg unit_chan_rstn[1]
             Vtestbench_processor_core::_multiclk__core__unit1_event_line_select(vlSymsp);
         }
-        if ((rise & 0x800ULL) | (fall & 0x4000000000ULL)) {  // pos unit_clk[2], neg unit_rstn[2]
+        if (((rise & 0x800ULL) | (fall & 0x4000000000ULL)) && !skipUnit[2]) {  // pos unit_clk[2], neg unit_rstn[2]
             Vtestbench_processor_core::_sequent__core__unit2_result_commit(vlSymsp);
         }
-        if (rise & 0x800ULL) {  // pos unit_clk[2]
+        if ((rise & 0x800ULL) && !skipUnit[2]) {  // pos unit_clk[2]
             Vtestbench_processor_core::_sequent__core__unit2_code_fetch_select(vlSymsp);
         }
-        if ((rise & 0x800ULL) | (fall & 0xc000000000ULL)) {  // pos unit_clk[2], neg unit_rstn[2], neg unit_chan_rstn[2]
+        if (((rise & 0x800ULL) | (fall & 0xc000000000ULL)) && !skipUnit[2]) {  // pos unit_clk[2], neg unit_rstn[2], neg unit_chan_rstn[2]
             Vtestbench_processor_core::_multiclk__core__unit2_event_line_select(vlSymsp);
         }
         if ((rise & 0x1800ULL) | (fall & 0x14000000000ULL)) {  // pos unit_clk[2], neg unit_rstn[2], pos unit_clk[3], neg unit_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart1_unit_status_pack(vlSymsp);
         }
-        if ((rise & 0x1000ULL) | (fall & 0x10000000000ULL)) {  // pos unit_clk[3], neg unit_rstn[3]
+        if (((rise & 0x1000ULL) | (fall & 0x10000000000ULL)) && !skipUnit[3]) {  // pos unit_clk[3], neg unit_rstn[3]
             Vtestbench_processor_core::_sequent__core__unit3_result_commit(vlSymsp);
         }
-        if (rise & 0x1000ULL) {  // pos unit_clk[3]
+        if ((rise & 0x1000ULL) && !skipUnit[3]) {  // pos unit_clk[3]
             Vtestbench_processor_core::_sequent__core__unit3_code_fetch_select(vlSymsp);
         }
-        if ((rise & 0x1000ULL) | (fall & 0x30000000000ULL)) {  // pos unit_clk[3], neg unit_rstn[3], neg unit_chan_rstn[3]
+        if (((rise & 0x1000ULL) | (fall & 0x30000000000ULL)) && !skipUnit[3]) {  // pos unit_clk[3], neg unit_rstn[3], neg unit_chan_rstn[3]
             Vtestbench_processor_core::_multiclk__core__unit3_event_line_select(vlSymsp);
         }
-        if ((rise & 0x2000ULL) | (fall & 0x40000000000ULL)) {  // pos unit_clk[4], neg unit_rstn[4]
+        if (((rise & 0x2000ULL) | (fall & 0x40000000000ULL)) && !skipUnit[4]) {  // pos unit_clk[4], neg unit_rstn[4]
             Vtestbench_processor_core::_sequent__core__unit4_result_commit(vlSymsp);
         }
-        if (rise & 0x2000ULL) {  // pos unit_clk[4]
+        if ((rise & 0x2000ULL) && !skipUnit[4]) {  // pos unit_clk[4]
             Vtestbench_processor_core::_sequent__core__unit4_code_fetch_select(vlSymsp);
         }
-        if ((rise & 0x2000ULL) | (fall & 0xc0000000000ULL)) {  // pos unit_clk[4], neg unit_rstn[4], neg unit_chan_rstn[4]
+        if (((rise & 0x2000ULL) | (fall & 0xc0000000000ULL)) && !skipUnit[4]) {  // pos unit_clk[4], neg unit_rstn[4], neg unit_chan_rstn[4]
             Vtestbench_processor_core::_multiclk__core__unit4_event_line_select(vlSymsp);
         }
         if ((rise & 0x6000ULL) | (fall & 0x140000000000ULL)) {  // pos unit_clk[4], neg unit_rstn[4], pos unit_clk[5], neg unit_rstn[5]
             Vtestbench_processor_core::_multiclk__core__hart2_unit_status_pack(vlSymsp);
         }
-        if ((rise & 0x4000ULL) | (fall & 0x100000000000ULL)) {  // pos unit_clk[5], neg unit_rstn[5]
+        if (((rise & 0x4000ULL) | (fall & 0x100000000000ULL)) && !skipUnit[5]) {  // pos unit_clk[5], neg unit_rstn[5]
             Vtestbench_processor_core::_sequent__core__unit5_result_commit(vlSymsp);
         }
-        if (rise & 0x4000ULL) {  // pos unit_clk[5]
+        if ((rise & 0x4000ULL) && !skipUnit[5]) {  // pos unit_clk[5]
             Vtestbench_processor_core::_sequent__core__unit5_code_fetch_select(vlSymsp);
         }
-        if ((rise & 0x4000ULL) | (fall & 0x300000000000ULL)) {  // pos unit_clk[5], neg unit_rstn[5], neg unit_chan_rstn[5]
+        if (((rise & 0x4000ULL) | (fall & 0x300000000000ULL)) && !skipUnit[5]) {  // pos unit_clk[5], neg unit_rstn[5], neg unit_chan_rstn[5]
             Vtestbench_processor_core::_multiclk__core__unit5_event_line_select(vlSymsp);
         }
-        if ((rise & 0x8000ULL) | (fall & 0x400000000000ULL)) {  // pos unit_clk[6], neg unit_rstn[6]
+        if (((rise & 0x8000ULL) | (fall & 0x400000000000ULL)) && !skipUnit[6]) {  // pos unit_clk[6], neg unit_rstn[6]
             Vtestbench_processor_core::_sequent__core__unit6_result_commit(vlSymsp);
         }
-        if (rise & 0x8000ULL) {  // pos unit_clk[6]
+        if ((rise & 0x8000ULL) && !skipUnit[6]) {  // pos unit_clk[6]
             Vtestbench_processor_core::_sequent__core__unit6_code_fetch_select(vlSymsp);
         }
-        if ((rise & 0x8000ULL) | (fall & 0xc00000000000ULL)) {  // pos unit_clk[6], neg unit_rstn[6], neg unit_chan_rstn[6]
+        if (((rise & 0x8000ULL) | (fall & 0xc00000000000ULL)) && !skipUnit[6]) {  // pos unit_clk[6], neg unit_rstn[6], neg unit_chan_rstn[6]
             Vtestbench_processor_core::_multiclk__core__unit6_event_line_select(vlSymsp);
         }
         if ((rise & 0x18000ULL) | (fall & 0x1400000000000ULL)) {  // pos unit_clk[6], neg unit_rstn[6], pos unit_clk[7], neg unit_rstn[7]
             Vtestbench_processor_core::_multiclk__core__hart3_unit_status_pack(vlSymsp);
         }
-        if ((rise & 0x10000ULL) | (fall & 0x1000000000000ULL)) {  // pos unit_clk[7], neg unit_rstn[7]
+        if (((rise & 0x10000ULL) | (fall & 0x1000000000000ULL)) && !skipUnit[7]) {  // pos unit_clk[7], neg unit_rstn[7]
             Vtestbench_processor_core::_sequent__core__unit7_result_commit(vlSymsp);
         }
-        if (rise & 0x10000ULL) {  // pos unit_clk[7]
+        if ((rise & 0x10000ULL) && !skipUnit[7]) {  // pos unit_clk[7]
             Vtestbench_processor_core::_sequent__core__unit7_code_fetch_select(vlSymsp);
         }
-        if ((rise & 0x10000ULL) | (fall & 0x3000000000000ULL)) {  // pos unit_clk[7], neg unit_rstn[7], neg unit_chan_rstn[7]
+        if (((rise & 0x10000ULL) | (fall & 0x3000000000000ULL)) && !skipUnit[7]) {  // pos unit_clk[7], neg unit_rstn[7], neg unit_chan_rstn[7]
             Vtestbench_processor_core::_multiclk__core__unit7_event_line_select(vlSymsp);
         }
         if ((rise & 0xc0000ULL) | (fall & 0x10ULL)) {  // neg periph_rstn, pos spi0_pclk, pos spi1_pclk
@@ -858,28 +867,28 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
         if ((rise & 0x42ULL) | (fall & 0x400ULL)) {  // pos clk, pos hart_clk[3], neg hart_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart3_pmp_data_check(vlSymsp);
         }
-        if ((rise & 0x200ULL) | (fall & 0x400000000ULL)) {  // pos unit_clk[0], neg unit_rstn[0]
+        if (((rise & 0x200ULL) | (fall & 0x400000000ULL)) && !skipUnit[0]) {  // pos unit_clk[0], neg unit_rstn[0]
             Vtestbench_processor_core::_sequent__core__unit0_cmd_regs(vlSymsp);
         }
-        if ((rise & 0x400ULL) | (fall & 0x1000000000ULL)) {  // pos unit_clk[1], neg unit_rstn[1]
+        if (((rise & 0x400ULL) | (fall & 0x1000000000ULL)) && !skipUnit[1]) {  // pos unit_clk[1], neg unit_rstn[1]
             Vtestbench_processor_core::_sequent__core__unit1_cmd_regs(vlSymsp);
         }
-        if ((rise & 0x800ULL) | (fall & 0x4000000000ULL)) {  // pos unit_clk[2], neg unit_rstn[2]
+        if (((rise & 0x800ULL) | (fall & 0x4000000000ULL)) && !skipUnit[2]) {  // pos unit_clk[2], neg unit_rstn[2]
             Vtestbench_processor_core::_sequent__core__unit2_cmd_regs(vlSymsp);
         }
-        if ((rise & 0x1000ULL) | (fall & 0x10000000000ULL)) {  // pos unit_clk[3], neg unit_rstn[3]
+        if (((rise & 0x1000ULL) | (fall & 0x10000000000ULL)) && !skipUnit[3]) {  // pos unit_clk[3], neg unit_rstn[3]
             Vtestbench_processor_core::_sequent__core__unit3_cmd_regs(vlSymsp);
         }
-        if ((rise & 0x2000ULL) | (fall & 0x40000000000ULL)) {  // pos unit_clk[4], neg unit_rstn[4]
+        if (((rise & 0x2000ULL) | (fall & 0x40000000000ULL)) && !skipUnit[4]) {  // pos unit_clk[4], neg unit_rstn[4]
             Vtestbench_processor_core::_sequent__core__unit4_cmd_regs(vlSymsp);
         }
-        if ((rise & 0x4000ULL) | (fall & 0x100000000000ULL)) {  // pos unit_clk[5], neg unit_rstn[5]
+        if (((rise & 0x4000ULL) | (fall & 0x100000000000ULL)) && !skipUnit[5]) {  // pos unit_clk[5], neg unit_rstn[5]
             Vtestbench_processor_core::_sequent__core__unit5_cmd_regs(vlSymsp);
         }
-        if ((rise & 0x8000ULL) | (fall & 0x400000000000ULL)) {  // pos unit_clk[6], neg unit_rstn[6]
+        if (((rise & 0x8000ULL) | (fall & 0x400000000000ULL)) && !skipUnit[6]) {  // pos unit_clk[6], neg unit_rstn[6]
             Vtestbench_processor_core::_sequent__core__unit6_cmd_regs(vlSymsp);
         }
-        if ((rise & 0x10000ULL) | (fall & 0x1000000000000ULL)) {  // pos unit_clk[7], neg unit_rstn[7]
+        if (((rise & 0x10000ULL) | (fall & 0x1000000000000ULL)) && !skipUnit[7]) {  // pos unit_clk[7], neg unit_rstn[7]
             Vtestbench_processor_core::_sequent__core__unit7_cmd_regs(vlSymsp);
         }
         if ((rise & 0x7e0002ULL) | (fall & 0x18ULL)) {  // pos clk, neg periph_rstn, neg dma_rstn, pos uart0_pclk, pos uart1_pclk, pos uart2_pclk, pos spi0_pclk, pos spi1_pclk, pos i2c_master_pclk
@@ -1007,13 +1016,13 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
         if ((rise & 0x2ULL) | (fall & 0x10ULL)) {  // pos clk, neg periph_rstn
             Vtestbench_amba_apb0_peripherals::_sequent__apb0__access_strobes(vlSymsp);
         }
-        if (rise & 0x200ULL) {  // pos unit_clk[0]
+        if ((rise & 0x200ULL) && !skipUnit[0]) {  // pos unit_clk[0]
             Vtestbench_processor_core::_sequent__core__unit0_dump_publish(vlSymsp);
         }
-        if ((rise & 0x200ULL) | (fall & 0x800000000ULL)) {  // pos unit_clk[0], neg unit_chan_rstn[0]
+        if (((rise & 0x200ULL) | (fall & 0x800000000ULL)) && !skipUnit[0]) {  // pos unit_clk[0], neg unit_chan_rstn[0]
             Vtestbench_processor_core::_sequent__core__unit0_chan_ready_mask(vlSymsp);
         }
-        if (rise & 0x400ULL) {  // pos unit_clk[1]
+        if ((rise & 0x400ULL) && !skipUnit[1]) {  // pos unit_clk[1]
             Vtestbench_processor_core::_sequent__core__unit1_dump_publish(vlSymsp);
         }
         if (rise & 0x8ULL) {  // pos hart_clk[0]
@@ -1022,16 +1031,16 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
         if ((rise & 0x8ULL) | (fall & 0x100000ULL)) {  // pos hart_clk[0], neg hart_ise_rstn[0]
             Vtestbench_processor_core::_sequent__core__hart0_unit_cmd_latch(vlSymsp);
         }
-        if ((rise & 0x400ULL) | (fall & 0x2000000000ULL)) {  // pos unit_clk[1], neg unit_chan_rstn[1]
+        if (((rise & 0x400ULL) | (fall & 0x2000000000ULL)) && !skipUnit[1]) {  // pos unit_clk[1], neg unit_chan_rstn[1]
             Vtestbench_processor_core::_sequent__core__unit1_chan_ready_mask(vlSymsp);
         }
-        if (rise & 0x800ULL) {  // pos unit_clk[2]
+        if ((rise & 0x800ULL) && !skipUnit[2]) {  // pos unit_clk[2]
             Vtestbench_processor_core::_sequent__core__unit2_dump_publish(vlSymsp);
         }
-        if ((rise & 0x800ULL) | (fall & 0x8000000000ULL)) {  // pos unit_clk[2], neg unit_chan_rstn[2]
+        if (((rise & 0x800ULL) | (fall & 0x8000000000ULL)) && !skipUnit[2]) {  // pos unit_clk[2], neg unit_chan_rstn[2]
             Vtestbench_processor_core::_sequent__core__unit2_chan_ready_mask(vlSymsp);
         }
-        if (rise & 0x1000ULL) {  // pos unit_clk[3]
+        if ((rise & 0x1000ULL) && !skipUnit[3]) {  // pos unit_clk[3]
             Vtestbench_processor_core::_sequent__core__unit3_dump_publish(vlSymsp);
         }
         if (rise & 0x10ULL) {  // pos hart_clk[1]
@@ -1040,16 +1049,16 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
         if ((rise & 0x10ULL) | (fall & 0x1000000ULL)) {  // pos hart_clk[1], neg hart_ise_rstn[1]
             Vtestbench_processor_core::_sequent__core__hart1_unit_cmd_latch(vlSymsp);
         }
-        if ((rise & 0x1000ULL) | (fall & 0x20000000000ULL)) {  // pos unit_clk[3], neg unit_chan_rstn[3]
+        if (((rise & 0x1000ULL) | (fall & 0x20000000000ULL)) && !skipUnit[3]) {  // pos unit_clk[3], neg unit_chan_rstn[3]
             Vtestbench_processor_core::_sequent__core__unit3_chan_ready_mask(vlSymsp);
         }
-        if (rise & 0x2000ULL) {  // pos unit_clk[4]
+        if ((rise & 0x2000ULL) && !skipUnit[4]) {  // pos unit_clk[4]
             Vtestbench_processor_core::_sequent__core__unit4_dump_publish(vlSymsp);
         }
-        if ((rise & 0x2000ULL) | (fall & 0x80000000000ULL)) {  // pos unit_clk[4], neg unit_chan_rstn[4]
+        if (((rise & 0x2000ULL) | (fall & 0x80000000000ULL)) && !skipUnit[4]) {  // pos unit_clk[4], neg unit_chan_rstn[4]
             Vtestbench_processor_core::_sequent__core__unit4_chan_ready_mask(vlSymsp);
         }
-        if (rise & 0x4000ULL) {  // pos unit_clk[5]
+        if ((rise & 0x4000ULL) && !skipUnit[5]) {  // pos unit_clk[5]
             Vtestbench_processor_core::_sequent__core__unit5_dump_publish(vlSymsp);
         }
         if (rise & 0x20ULL) {  // pos hart_clk[2]
@@ -1058,16 +1067,16 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
         if ((rise & 0x20ULL) | (fall & 0x10000000ULL)) {  // pos hart_clk[2], neg hart_ise_rstn[2]
             Vtestbench_processor_core::_sequent__core__hart2_unit_cmd_latch(vlSymsp);
         }
-        if ((rise & 0x4000ULL) | (fall & 0x200000000000ULL)) {  // pos unit_clk[5], neg unit_chan_rstn[5]
+        if (((rise & 0x4000ULL) | (fall & 0x200000000000ULL)) && !skipUnit[5]) {  // pos unit_clk[5], neg unit_chan_rstn[5]
             Vtestbench_processor_core::_sequent__core__unit5_chan_ready_mask(vlSymsp);
         }
-        if (rise & 0x8000ULL) {  // pos unit_clk[6]
+        if ((rise & 0x8000ULL) && !skipUnit[6]) {  // pos unit_clk[6]
             Vtestbench_processor_core::_sequent__core__unit6_dump_publish(vlSymsp);
         }
-        if ((rise & 0x8000ULL) | (fall & 0x800000000000ULL)) {  // pos unit_clk[6], neg unit_chan_rstn[6]
+        if (((rise & 0x8000ULL) | (fall & 0x800000000000ULL)) && !skipUnit[6]) {  // pos unit_clk[6], neg unit_chan_rstn[6]
             Vtestbench_processor_core::_sequent__core__unit6_chan_ready_mask(vlSymsp);
         }
-        if (rise & 0x10000ULL) {  // pos unit_clk[7]
+        if ((rise & 0x10000ULL) && !skipUnit[7]) {  // pos unit_clk[7]
             Vtestbench_processor_core::_sequent__core__unit7_dump_publish(vlSymsp);
         }
         if (rise & 0x40ULL) {  // pos hart_clk[3]
@@ -1076,7 +1085,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
         if ((rise & 0x40ULL) | (fall & 0x100000000ULL)) {  // pos hart_clk[3], neg hart_ise_rstn[3]
             Vtestbench_processor_core::_sequent__core__hart3_unit_cmd_latch(vlSymsp);
         }
-        if ((rise & 0x10000ULL) | (fall & 0x2000000000000ULL)) {  // pos unit_clk[7], neg unit_chan_rstn[7]
+        if (((rise & 0x10000ULL) | (fall & 0x2000000000000ULL)) && !skipUnit[7]) {  // pos unit_clk[7], neg unit_chan_rstn[7]
             Vtestbench_processor_core::_sequent__core__unit7_chan_ready_mask(vlSymsp);
         }
     }
@@ -1229,100 +1238,100 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
         if ((rise & 0x2ULL) | (fall & 0x1ULL)) {  // pos clk, neg sys_rstn
             Vtestbench_amba_peripherals::_sequent__periph__reset_sync(vlSymsp);
         }
-        if ((rise & 0x200ULL) | (fall & 0x400000000ULL)) {  // pos unit_clk[0], neg unit_rstn[0]
+        if (((rise & 0x200ULL) | (fall & 0x400000000ULL)) && !skipUnit[0]) {  // pos unit_clk[0], neg unit_rstn[0]
             Vtestbench_processor_core::_sequent__core__unit0_tap_products(vlSymsp);
         }
-        if (rise & 0x200ULL) {  // pos unit_clk[0]
+        if ((rise & 0x200ULL) && !skipUnit[0]) {  // pos unit_clk[0]
             Vtestbench_processor_core::_sequent__core__unit0_code_array_commit(vlSymsp);
         }
-        if ((rise & 0x200ULL) | (fall & 0xc00000000ULL)) {  // pos unit_clk[0], neg unit_rstn[0], neg unit_chan_rstn[0]
+        if (((rise & 0x200ULL) | (fall & 0xc00000000ULL)) && !skipUnit[0]) {  // pos unit_clk[0], neg unit_rstn[0], neg unit_chan_rstn[0]
             Vtestbench_processor_core::_multiclk__core__unit0_chan_mask_merge(vlSymsp);
         }
-        if ((rise & 0x400ULL) | (fall & 0x1000000000ULL)) {  // pos unit_clk[1], neg unit_rstn[1]
+        if (((rise & 0x400ULL) | (fall & 0x1000000000ULL)) && !skipUnit[1]) {  // pos unit_clk[1], neg unit_rstn[1]
             Vtestbench_processor_core::_sequent__core__unit1_tap_products(vlSymsp);
         }
-        if ((rise & 0x208ULL) | (fall & 0x400000000ULL)) {  // pos hart_clk[0], pos unit_clk[0], neg unit_rstn[0]
+        if (((rise & 0x208ULL) | (fall & 0x400000000ULL)) && !skipUnit[0]) {  // pos hart_clk[0], pos unit_clk[0], neg unit_rstn[0]
             Vtestbench_processor_core::_multiclk__core__unit0_sample_select(vlSymsp);
         }
-        if ((rise & 0x408ULL) | (fall & 0x1000000000ULL)) {  // pos hart_clk[0], pos unit_clk[1], neg unit_rstn[1]
+        if (((rise & 0x408ULL) | (fall & 0x1000000000ULL)) && !skipUnit[1]) {  // pos hart_clk[0], pos unit_clk[1], neg unit_rstn[1]
             Vtestbench_processor_core::_multiclk__core__unit1_sample_select(vlSymsp);
         }
-        if (rise & 0x400ULL) {  // pos unit_clk[1]
+        if ((rise & 0x400ULL) && !skipUnit[1]) {  // pos unit_clk[1]
             Vtestbench_processor_core::_sequent__core__unit1_code_array_commit(vlSymsp);
         }
-        if ((rise & 0x400ULL) | (fall & 0x3000000000ULL)) {  // pos unit_clk[1], neg unit_rstn[1], neg unit_chan_rstn[1]
+        if (((rise & 0x400ULL) | (fall & 0x3000000000ULL)) && !skipUnit[1]) {  // pos unit_clk[1], neg unit_rstn[1], neg unit_chan_rstn[1]
             Vtestbench_processor_core::_multiclk__core__unit1_chan_mask_merge(vlSymsp);
         }
-        if ((rise & 0x800ULL) | (fall & 0x4000000000ULL)) {  // pos unit_clk[2], neg unit_rstn[2]
+        if (((rise & 0x800ULL) | (fall & 0x4000000000ULL)) && !skipUnit[2]) {  // pos unit_clk[2], neg unit_rstn[2]
             Vtestbench_processor_core::_sequent__core__unit2_tap_products(vlSymsp);
         }
-        if (rise & 0x800ULL) {  // pos unit_clk[2]
+        if ((rise & 0x800ULL) && !skipUnit[2]) {  // pos unit_clk[2]
             Vtestbench_processor_core::_sequent__core__unit2_code_array_commit(vlSymsp);
         }
-        if ((rise & 0x800ULL) | (fall & 0xc000000000ULL)) {  // pos unit_clk[2], neg unit_rstn[2], neg unit_chan_rstn[2]
+        if (((rise & 0x800ULL) | (fall & 0xc000000000ULL)) && !skipUnit[2]) {  // pos unit_clk[2], neg unit_rstn[2], neg unit_chan_rstn[2]
             Vtestbench_processor_core::_multiclk__core__unit2_chan_mask_merge(vlSymsp);
         }
-        if ((rise & 0x1000ULL) | (fall & 0x10000000000ULL)) {  // pos unit_clk[3], neg unit_rstn[3]
+        if (((rise & 0x1000ULL) | (fall & 0x10000000000ULL)) && !skipUnit[3]) {  // pos unit_clk[3], neg unit_rstn[3]
             Vtestbench_processor_core::_sequent__core__unit3_tap_products(vlSymsp);
         }
-        if ((rise & 0x810ULL) | (fall & 0x4000000000ULL)) {  // pos hart_clk[1], pos unit_clk[2], neg unit_rstn[2]
+        if (((rise & 0x810ULL) | (fall & 0x4000000000ULL)) && !skipUnit[2]) {  // pos hart_clk[1], pos unit_clk[2], neg unit_rstn[2]
             Vtestbench_processor_core::_multiclk__core__unit2_sample_select(vlSymsp);
         }
-        if ((rise & 0x1010ULL) | (fall & 0x10000000000ULL)) {  // pos hart_clk[1], pos unit_clk[3], neg unit_rstn[3]
+        if (((rise & 0x1010ULL) | (fall & 0x10000000000ULL)) && !skipUnit[3]) {  // pos hart_clk[1], pos unit_clk[3], neg unit_rstn[3]
             Vtestbench_processor_core::_multiclk__core__unit3_sample_select(vlSymsp);
         }
-        if (rise & 0x1000ULL) {  // pos unit_clk[3]
+        if ((rise & 0x1000ULL) && !skipUnit[3]) {  // pos unit_clk[3]
             Vtestbench_processor_core::_sequent__core__unit3_code_array_commit(vlSymsp);
         }
-        if ((rise & 0x1000ULL) | (fall & 0x30000000000ULL)) {  // pos unit_clk[3], neg unit_rstn[3], neg unit_chan_rstn[3]
+        if (((rise & 0x1000ULL) | (fall & 0x30000000000ULL)) && !skipUnit[3]) {  // pos unit_clk[3], neg unit_rstn[3], neg unit_chan_rstn[3]
             Vtestbench_processor_core::_multiclk__core__unit3_chan_mask_merge(vlSymsp);
         }
-        if ((rise & 0x2000ULL) | (fall & 0x40000000000ULL)) {  // pos unit_clk[4], neg unit_rstn[4]
+        if (((rise & 0x2000ULL) | (fall & 0x40000000000ULL)) && !skipUnit[4]) {  // pos unit_clk[4], neg unit_rstn[4]
             Vtestbench_processor_core::_sequent__core__unit4_tap_products(vlSymsp);
         }
-        if (rise & 0x2000ULL) {  // pos unit_clk[4]
+        if ((rise & 0x2000ULL) && !skipUnit[4]) {  // pos unit_clk[4]
             Vtestbench_processor_core::_sequent__core__unit4_code_array_commit(vlSymsp);
         }
-        if ((rise & 0x2000ULL) | (fall & 0xc0000000000ULL)) {  // pos unit_clk[4], neg unit_rstn[4], neg unit_chan_rstn[4]
+        if (((rise & 0x2000ULL) | (fall & 0xc0000000000ULL)) && !skipUnit[4]) {  // pos unit_clk[4], neg unit_rstn[4], neg unit_chan_rstn[4]
             Vtestbench_processor_core::_multiclk__core__unit4_chan_mask_merge(vlSymsp);
         }
-        if ((rise & 0x4000ULL) | (fall & 0x100000000000ULL)) {  // pos unit_clk[5], neg unit_rstn[5]
+        if (((rise & 0x4000ULL) | (fall & 0x100000000000ULL)) && !skipUnit[5]) {  // pos unit_clk[5], neg unit_rstn[5]
             Vtestbench_processor_core::_sequent__core__unit5_tap_products(vlSymsp);
         }
-        if ((rise & 0x2020ULL) | (fall & 0x40000000000ULL)) {  // pos hart_clk[2], pos unit_clk[4], neg unit_rstn[4]
+        if (((rise & 0x2020ULL) | (fall & 0x40000000000ULL)) && !skipUnit[4]) {  // pos hart_clk[2], pos unit_clk[4], neg unit_rstn[4]
             Vtestbench_processor_core::_multiclk__core__unit4_sample_select(vlSymsp);
         }
-        if ((rise & 0x4020ULL) | (fall & 0x100000000000ULL)) {  // pos hart_clk[2], pos unit_clk[5], neg unit_rstn[5]
+        if (((rise & 0x4020ULL) | (fall & 0x100000000000ULL)) && !skipUnit[5]) {  // pos hart_clk[2], pos unit_clk[5], neg unit_rstn[5]
             Vtestbench_processor_core::_multiclk__core__unit5_sample_select(vlSymsp);
         }
-        if (rise & 0x4000ULL) {  // pos unit_clk[5]
+        if ((rise & 0x4000ULL) && !skipUnit[5]) {  // pos unit_clk[5]
             Vtestbench_processor_core::_sequent__core__unit5_code_array_commit(vlSymsp);
         }
-        if ((rise & 0x4000ULL) | (fall & 0x300000000000ULL)) {  // pos unit_clk[5], neg unit_rstn[5], neg unit_chan_rstn[5]
+        if (((rise & 0x4000ULL) | (fall & 0x300000000000ULL)) && !skipUnit[5]) {  // pos unit_clk[5], neg unit_rstn[5], neg unit_chan_rstn[5]
             Vtestbench_processor_core::_multiclk__core__unit5_chan_mask_merge(vlSymsp);
         }
-        if ((rise & 0x8000ULL) | (fall & 0x400000000000ULL)) {  // pos unit_clk[6], neg unit_rstn[6]
+        if (((rise & 0x8000ULL) | (fall & 0x400000000000ULL)) && !skipUnit[6]) {  // pos unit_clk[6], neg unit_rstn[6]
             Vtestbench_processor_core::_sequent__core__unit6_tap_products(vlSymsp);
         }
-        if (rise & 0x8000ULL) {  // pos unit_clk[6]
+        if ((rise & 0x8000ULL) && !skipUnit[6]) {  // pos unit_clk[6]
             Vtestbench_processor_core::_sequent__core__unit6_code_array_commit(vlSymsp);
         }
-        if ((rise & 0x8000ULL) | (fall & 0xc00000000000ULL)) {  // pos unit_clk[6], neg unit_rstn[6], neg unit_chan_rstn[6]
+        if (((rise & 0x8000ULL) | (fall & 0xc00000000000ULL)) && !skipUnit[6]) {  // pos unit_clk[6], neg unit_rstn[6], neg unit_chan_rstn[6]
             Vtestbench_processor_core::_multiclk__core__unit6_chan_mask_merge(vlSymsp);
         }
-        if ((rise & 0x10000ULL) | (fall & 0x1000000000000ULL)) {  // pos unit_clk[7], neg unit_rstn[7]
+        if (((rise & 0x10000ULL) | (fall & 0x1000000000000ULL)) && !skipUnit[7]) {  // pos unit_clk[7], neg unit_rstn[7]
             Vtestbench_processor_core::_sequent__core__unit7_tap_products(vlSymsp);
         }
-        if ((rise & 0x8040ULL) | (fall & 0x400000000000ULL)) {  // pos hart_clk[3], pos unit_clk[6], neg unit_rstn[6]
+        if (((rise & 0x8040ULL) | (fall & 0x400000000000ULL)) && !skipUnit[6]) {  // pos hart_clk[3], pos unit_clk[6], neg unit_rstn[6]
             Vtestbench_processor_core::_multiclk__core__unit6_sample_select(vlSymsp);
         }
-        if ((rise & 0x10040ULL) | (fall & 0x1000000000000ULL)) {  // pos hart_clk[3], pos unit_clk[7], neg unit_rstn[7]
+        if (((rise & 0x10040ULL) | (fall & 0x1000000000000ULL)) && !skipUnit[7]) {  // pos hart_clk[3], pos unit_clk[7], neg unit_rstn[7]
             Vtestbench_processor_core::_multiclk__core__unit7_sample_select(vlSymsp);
         }
-        if (rise & 0x10000ULL) {  // pos unit_clk[7]
+        if ((rise & 0x10000ULL) && !skipUnit[7]) {  // pos unit_clk[7]
             Vtestbench_processor_core::_sequent__core__unit7_code_array_commit(vlSymsp);
         }
-        if ((rise & 0x10000ULL) | (fall & 0x3000000000000ULL)) {  // pos unit_clk[7], neg unit_rstn[7], neg unit_chan_rstn[7]
+        if (((rise & 0x10000ULL) | (fall & 0x3000000000000ULL)) && !skipUnit[7]) {  // pos unit_clk[7], neg unit_rstn[7], neg unit_chan_rstn[7]
             Vtestbench_processor_core::_multiclk__core__unit7_chan_mask_merge(vlSymsp);
         }
         if ((rise & 0x7aULL) | (fall & 0x44440783ULL)) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
@@ -1361,39 +1370,47 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
         if ((rise & 0x8ULL) | (fall & 0x100000ULL)) {  // pos hart_clk[0], neg hart_ise_rstn[0]
             Vtestbench_processor_core::_sequent__core__hart0_unit_resets(vlSymsp);
         }
-        if ((rise & 0x200ULL) | (fall & 0x400000000ULL)) {  // pos unit_clk[0], neg unit_rstn[0]
+        if (((rise & 0x200ULL) | (fall & 0x400000000ULL)) && !skipUnit[0]) {  // pos unit_clk[0], neg unit_rstn[0]
             Vtestbench_processor_core::_sequent__core__unit0_code_gen(vlSymsp);
         }
-        if ((rise & 0x400ULL) | (fall & 0x1000000000ULL)) {  // pos unit_clk[1], neg unit_rstn[1]
+        vt_unit_quiet::close(vlSymsp, 0);
+        if (((rise & 0x400ULL) | (fall & 0x1000000000ULL)) && !skipUnit[1]) {  // pos unit_clk[1], neg unit_rstn[1]
             Vtestbench_processor_core::_sequent__core__unit1_code_gen(vlSymsp);
         }
+        vt_unit_quiet::close(vlSymsp, 1);
         if ((rise & 0x10ULL) | (fall & 0x1000000ULL)) {  // pos hart_clk[1], neg hart_ise_rstn[1]
             Vtestbench_processor_core::_sequent__core__hart1_unit_resets(vlSymsp);
         }
-        if ((rise & 0x800ULL) | (fall & 0x4000000000ULL)) {  // pos unit_clk[2], neg unit_rstn[2]
+        if (((rise & 0x800ULL) | (fall & 0x4000000000ULL)) && !skipUnit[2]) {  // pos unit_clk[2], neg unit_rstn[2]
             Vtestbench_processor_core::_sequent__core__unit2_code_gen(vlSymsp);
         }
-        if ((rise & 0x1000ULL) | (fall & 0x10000000000ULL)) {  // pos unit_clk[3], neg unit_rstn[3]
+        vt_unit_quiet::close(vlSymsp, 2);
+        if (((rise & 0x1000ULL) | (fall & 0x10000000000ULL)) && !skipUnit[3]) {  // pos unit_clk[3], neg unit_rstn[3]
             Vtestbench_processor_core::_sequent__core__unit3_code_gen(vlSymsp);
         }
+        vt_unit_quiet::close(vlSymsp, 3);
         if ((rise & 0x20ULL) | (fall & 0x10000000ULL)) {  // pos hart_clk[2], neg hart_ise_rstn[2]
             Vtestbench_processor_core::_sequent__core__hart2_unit_resets(vlSymsp);
         }
-        if ((rise & 0x2000ULL) | (fall & 0x40000000000ULL)) {  // pos unit_clk[4], neg unit_rstn[4]
+        if (((rise & 0x2000ULL) | (fall & 0x40000000000ULL)) && !skipUnit[4]) {  // pos unit_clk[4], neg unit_rstn[4]
             Vtestbench_processor_core::_sequent__core__unit4_code_gen(vlSymsp);
         }
-        if ((rise & 0x4000ULL) | (fall & 0x100000000000ULL)) {  // pos unit_clk[5], neg unit_rstn[5]
+        vt_unit_quiet::close(vlSymsp, 4);
+        if (((rise & 0x4000ULL) | (fall & 0x100000000000ULL)) && !skipUnit[5]) {  // pos unit_clk[5], neg unit_rstn[5]
             Vtestbench_processor_core::_sequent__core__unit5_code_gen(vlSymsp);
         }
+        vt_unit_quiet::close(vlSymsp, 5);
         if ((rise & 0x40ULL) | (fall & 0x100000000ULL)) {  // pos hart_clk[3], neg hart_ise_rstn[3]
             Vtestbench_processor_core::_sequent__core__hart3_unit_resets(vlSymsp);
         }
-        if ((rise & 0x8000ULL) | (fall & 0x400000000000ULL)) {  // pos unit_clk[6], neg unit_rstn[6]
+        if (((rise & 0x8000ULL) | (fall & 0x400000000000ULL)) && !skipUnit[6]) {  // pos unit_clk[6], neg unit_rstn[6]
             Vtestbench_processor_core::_sequent__core__unit6_code_gen(vlSymsp);
         }
-        if ((rise & 0x10000ULL) | (fall & 0x1000000000000ULL)) {  // pos unit_clk[7], neg unit_rstn[7]
+        vt_unit_quiet::close(vlSymsp, 6);
+        if (((rise & 0x10000ULL) | (fall & 0x1000000000000ULL)) && !skipUnit[7]) {  // pos unit_clk[7], neg unit_rstn[7]
             Vtestbench_processor_core::_sequent__core__unit7_code_gen(vlSymsp);
         }
+        vt_unit_quiet::close(vlSymsp, 7);
         if ((rise & 0x7aULL) | (fall & 0x445400e1ULL)) {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0]
             Vtestbench_processor_core::_multiclk__core__hart0_wb_select(vlSymsp);
         }

@@ -3,6 +3,9 @@
 // bytes); after every tick, reset ticks included, their whole states must be equal byte for byte.
 // Keep this check for every change made for speed.
 //
+// The pass also skips the blocks of a correlator unit that its last clock edge left unchanged; the
+// reference pass runs them all, so the GNSS firmware runs below check that skip as well.
+//
 // Runs: the table below, plus one given by the environment (an exiting firmware, say):
 //   TLSIM_DIFF_IMAGE=<S-record or Intel HEX image> TLSIM_DIFF_TICKS=<ticks after reset>
 #include <gtest/gtest.h>
@@ -206,10 +209,17 @@ struct FirmwareRun {
     std::uint64_t ticks;  // clock-loop ticks after the reset ticks
 };
 
+// What the pass did with each correlator unit during a run: it skipped the unit on some clock edge,
+// and it ran the unit's blocks again on a later clock edge (the unit woke).
+struct UnitSkips {
+    bool skipped[8] = {};
+    bool woke[8] = {};
+};
+
 // The host's sequence: first evaluation and 100 ticks with reset held, ROM image, then clock ticks
 // with the pad loop-backs until the run ends or the tick count is reached. Returns the ticks run
 // after reset; fails at the first tick after which the two states differ.
-std::uint64_t runBoth(ModelPair& pair, const FirmwareRun& run) {
+std::uint64_t runBoth(ModelPair& pair, const FirmwareRun& run, UnitSkips* skips = nullptr) {
     std::uint64_t tick = 0;
     Difference d;
     auto check = [&](const char* phase) {
@@ -232,9 +242,16 @@ std::uint64_t runBoth(ModelPair& pair, const FirmwareRun& run) {
     pair.reference().rstn = 1;
     loadRom(pair.fast(), run.image);
     loadRom(pair.reference(), run.image);
+    const UnitQuiet* quiet = pair.fast().__VlSymsp->unitQuiet;
     for (tick = 1; tick <= run.ticks; ++tick) {
+        std::uint64_t before[8];
+        for (int u = 0; u < 8; ++u) before[u] = quiet[u].skipped;
         pair.tick([](Vtestbench& m) { m.clk = !m.clk; });
         if (!check("clock")) return tick;
+        for (int u = 0; skips && pair.fast().clk && u < 8; ++u) {
+            if (quiet[u].skipped != before[u]) skips->skipped[u] = true;
+            else if (skips->skipped[u]) skips->woke[u] = true;
+        }
         loopbackGpio(pair.fast());
         loopbackPins(pair.fast());
         loopbackGpio(pair.reference());
@@ -249,6 +266,9 @@ std::vector<FirmwareRun> runs() {
         {std::string(FIRMWARE_DIR) + "/example.srec", 4000},
         {std::string(FIRMWARE_DIR) + "/example.ihex", 600},
         {std::string(FIRMWARE_DIR) + "/bench_busy4.srec", 4000},
+        {std::string(FIRMWARE_DIR) + "/gnss_regs.srec", 8000},
+        {std::string(FIRMWARE_DIR) + "/gnss_angle.srec", 8000},
+        {std::string(FIRMWARE_DIR) + "/gnss_timed.srec", 10000},
     };
     const char* image = std::getenv("TLSIM_DIFF_IMAGE");
     const char* ticks = std::getenv("TLSIM_DIFF_TICKS");
@@ -268,6 +288,22 @@ TEST(Differential, PassAndReferencePassKeepEqualStatesEveryTick) {
         EXPECT_EQ(pair.fast().sim_finish, pair.reference().sim_finish);
         if (!pair.fast().sim_finish) EXPECT_EQ(ran, run.ticks + 1) << "the run stopped early";
     }
+}
+
+// The skip of quiet correlator units is taken: units that no firmware touches are skipped, and a
+// unit that gets commands is skipped between them and runs again when one arrives.
+TEST(Differential, QuietUnitsAreSkippedAndWakeOnCommands) {
+    ModelPair pair;
+    UnitSkips busy;
+    runBoth(pair, {std::string(FIRMWARE_DIR) + "/bench_busy4.srec", 4000}, &busy);
+    for (int u = 0; u < 8; ++u) EXPECT_TRUE(busy.skipped[u]) << "unit " << u;
+
+    ModelPair commanded;
+    UnitSkips regs;
+    runBoth(commanded, {std::string(FIRMWARE_DIR) + "/gnss_regs.srec", 8000}, &regs);
+    EXPECT_TRUE(commanded.fast().sim_finish);
+    EXPECT_TRUE(regs.skipped[0]);
+    EXPECT_TRUE(regs.woke[0]);
 }
 
 // Every clock and reset of the schedule toggled at random (the same sequence in both models), so

@@ -45,6 +45,14 @@ TEST(GnssFirmware, AngleEngine)
     EXPECT_NE(std::string::npos, out.find(exitLine(0))) << out;
 }
 
+// A channel of unit 0 armed to start, then to stop, at times of the core-local counter: off until
+// the start time, on from it until the stop time, off after it.
+TEST(GnssFirmware, TimedChannelStartAndStop)
+{
+    const std::string out = runImage("gnss_timed");
+    EXPECT_NE(std::string::npos, out.find(exitLine(0))) << out;
+}
+
 // The FFT engine of hart 0: register reset values and stage-count mapping, a one-stage transform of a
 // small input written through the RAM window, then the conjugate and power phases.
 TEST(GnssFirmware, FftEngine)

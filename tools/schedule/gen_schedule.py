@@ -11,6 +11,11 @@ only in how a trigger is tested:
   pass has no edge at all;
 - the reference pass (tests/differential/reference_pass.cpp) tests every term of every trigger on the
   signal bytes, as the pass did before; the differential test runs both and compares the model states.
+
+The blocks of a correlator unit (`_..._core__unit<N>_...`) form the unit's window, from its first block
+to its last. The pass opens the window with vt_unit_quiet::open, which may report the unit quiet (its
+last clock edge changed nothing and its inputs are the same): the window's blocks are then skipped. The
+window closes with vt_unit_quiet::close. The reference pass runs every block as triggered.
 """
 import os
 import re
@@ -270,6 +275,24 @@ def reference_pass(order, steps):
     return '\n'.join(out) + '\n'
 
 
+UNIT_BLOCK = re.compile(r'_[a-z]+__core__unit(\d)_')
+
+
+def unit_windows(steps):
+    """Per unit number: index of its first and last step, and the union of its blocks' triggers."""
+    windows = {}
+    for i, s in enumerate(steps):
+        m = UNIT_BLOCK.match(s.block or '')
+        if not m:
+            continue
+        if s.trigger is None or s.ports:
+            raise ListError('%s: a unit block must be triggered and carry no port copies' % s.block)
+        w = windows.setdefault(int(m.group(1)), {'first': i, 'last': i, 'trigger': []})
+        w['last'] = i
+        w['trigger'] += [e for e in s.trigger if e not in w['trigger']]
+    return windows
+
+
 def fast_pass(order, steps):
     out = [
         '// One evaluation pass of the whole model: the fixed block schedule.',
@@ -300,6 +323,18 @@ def fast_pass(order, steps):
     out += PREAMBLE
     out.append('    std::uint64_t rise = 0;')
     out.append('    std::uint64_t fall = 0;')
+    windows = unit_windows(steps)
+    opens = {w['first']: u for u, w in windows.items()}
+    closes = {w['last']: u for u, w in windows.items()}
+    unit_of = {}
+    for u, w in windows.items():
+        for i in range(w['first'], w['last'] + 1):
+            m = UNIT_BLOCK.match(steps[i].block or '')
+            if m and int(m.group(1)) == u:
+                unit_of[i] = u
+    if windows:
+        out.append('    bool skipUnit[%d] = {};  // the unit is quiet: its blocks are skipped in this pass'
+                   % (max(windows) + 1))
     in_run = False
     for i, s in enumerate(steps):
         triggered = s.kind in ('call', 'when') and s.trigger is not None
@@ -332,12 +367,23 @@ def fast_pass(order, steps):
         if s.trigger is None:
             out.append(ind + call(s.block))
             continue
-        out.append('%sif (%s) {  // %s' % (ind, bit_test(s.trigger), trigger_text(s.trigger)))
+        if i in opens:
+            u = opens[i]
+            trig = windows[u]['trigger']
+            out.append('%sskipUnit[%d] = vt_unit_quiet::open(vlSymsp, %d, rise & 0x%xULL, fall & 0x%xULL);'
+                       % (ind, u, u, mask(trig, 'rise'), mask(trig, 'fall')))
+        if i in unit_of:
+            out.append('%sif ((%s) && !skipUnit[%d]) {  // %s'
+                       % (ind, bit_test(s.trigger), unit_of[i], trigger_text(s.trigger)))
+        else:
+            out.append('%sif (%s) {  // %s' % (ind, bit_test(s.trigger), trigger_text(s.trigger)))
         if s.block:
             out.append('%s    %s' % (ind, call(s.block)))
         for port, expr in s.ports:
             out.append('%s    t->%s = %s;' % (ind, port, expr))
         out.append(ind + '}')
+        if i in closes:
+            out.append('%svt_unit_quiet::close(vlSymsp, %d);' % (ind, closes[i]))
     if in_run:
         out.append('    }')
     out += bookkeeping(order)

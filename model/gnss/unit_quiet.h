@@ -1,0 +1,50 @@
+// Skipping an idle correlator unit.
+//
+// A unit's blocks are a function of its own state (the unit's registers and memory, and the three
+// outputs it keeps in the core: its result word, its ready bit and its channel reset) and of a
+// short list of inputs from its hart. When one clock edge of a unit left all of that state as it
+// was, the next edge with the same inputs leaves it as it is again: the pass then skips the
+// unit's blocks, until an input changes, another set of edges arrives or a reset edge comes.
+//
+// The inputs are taken where the unit's window of the pass opens, at its first block. Every input
+// is final there: the hart blocks that drive them (datapath and extension control) run before the
+// first unit block, and the hart's copies made inside the window (command latch, unit resets,
+// stream words) are inputs themselves, compared as they stand at the open. The time word reaches
+// a unit only through the armed start and stop times and the channels' ready events, so it is an
+// input only while one of those is set.
+//
+// This bookkeeping lives beside the model instances, not in them: the model state is exactly the
+// state of a pass that runs every block.
+#pragma once
+
+#include <cstdint>
+
+#include "verilated.h"
+
+class Vtestbench__Syms;
+
+constexpr unsigned kUnitQuietInputBytes = 96;
+constexpr unsigned kUnitQuietStateBytes = 8704;  // the unit's state without its memory (checked)
+
+struct UnitQuiet {
+    bool armed;     // the last tracked edge changed nothing
+    bool tracking;  // this pass runs the unit's blocks and compares the state at the close
+    std::uint64_t rise;  // the unit's clock edges of the armed pass
+    unsigned inputBytes;
+    unsigned char inputs[kUnitQuietInputBytes];
+    unsigned char state[kUnitQuietStateBytes];  // the unit's state at the open of a tracked pass
+    IData result;
+    CData ready, chanRstn;
+    std::uint64_t skipped;  // passes skipped so far (for tests and measurements)
+};
+
+namespace vt_unit_quiet {
+
+// Where unit u's window opens: `rise` and `fall` are the pass's edges that trigger any of the
+// unit's blocks. True when the pass may skip all of them.
+bool open(Vtestbench__Syms* __restrict vlSymsp, int u, std::uint64_t rise, std::uint64_t fall);
+
+// After unit u's last block: arms the skip when the tracked edge changed nothing.
+void close(Vtestbench__Syms* __restrict vlSymsp, int u);
+
+}  // namespace vt_unit_quiet
