@@ -3,6 +3,8 @@
 // decoder block latches them, runs the sequencer, the add-compare-select over 64 states, the
 // best-state search, the survivors and the bit buffer.
 
+#include <cstring>
+
 #include "Vtestbench_processor_core.h"
 #include "Vtestbench__Syms.h"
 #include "replicas.h"
@@ -221,15 +223,28 @@ void resetDecoder(Vit& v) {
     v.vit_done = 0;
 }
 
+// The reset state with its add-compare-select and search values: what the decoder holds at every
+// edge while its reset is low.
+const Vit kReset = [] {
+    Vit r{};
+    resetDecoder(r);
+    addCompareSelect(r);
+    searchLevels(r);
+    stageLevels(r);
+    return r;
+}();
+
 void viterbiDecoder(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Core& c = vlSymsp->core;
     Vit& n = c.vit[k];
     if (!c.hart_viterbi_rstn[k]) {
         resetDecoder(n);
         for (QData& s : c.vit_surv[k]) s = 0;
-        addCompareSelect(n);
-        searchLevels(n);
-        stageLevels(n);
+        // The add-compare-select and search values of the reset state (computed once).
+        std::memcpy(n.vit_acs_metric, kReset.vit_acs_metric, sizeof n.vit_acs_metric);
+        n.vit_acs_dec = kReset.vit_acs_dec;
+        std::memcpy(n.vit_best_l3, kReset.vit_best_l3, sizeof n.vit_best_l3);
+        std::memcpy(n.vit_best_l5, kReset.vit_best_l5, sizeof n.vit_best_l5);
     } else {
         const Vit o = n;
         n.vit_busy = o.vit_busy_next;
