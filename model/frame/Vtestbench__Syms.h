@@ -39,6 +39,9 @@ public:
 
     // The pass's record of quiet correlator units (not model state: see gnss/unit_quiet.h).
     UnitQuiet unitQuiet[8] = {};
+    // Set for a model that must run every block in full (the differential test's reference model):
+    // a block that skips work its last edge showed to be idle does the work anyway.
+    bool runAllBlocks = false;
 
     // Public scopes.
     VerilatedScope __Vscope_testbench;

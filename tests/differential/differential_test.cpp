@@ -3,8 +3,10 @@
 // bytes); after every tick, reset ticks included, their whole states must be equal byte for byte.
 // Keep this check for every change made for speed.
 //
-// The pass also skips the blocks of a correlator unit that its last clock edge left unchanged; the
-// reference pass runs them all, so the GNSS firmware runs below check that skip as well.
+// The pass also skips the blocks of a correlator unit that its last clock edge left unchanged, and
+// blocks may skip work their last edge showed to be idle; the reference model runs every block in
+// full (its pass calls every triggered block, and it is marked to run all blocks), so the firmware
+// runs below check those skips as well.
 //
 // Runs: the table below, plus one given by the environment (an exiting firmware, say):
 //   TLSIM_DIFF_IMAGE=<S-record or Intel HEX image> TLSIM_DIFF_TICKS=<ticks after reset>
@@ -42,6 +44,7 @@ public:
         mallopt(M_MMAP_THRESHOLD, 128 * 1024);
         fast_ = std::make_unique<Vtestbench>("FAST");
         reference_ = std::make_unique<Vtestbench>("REFERENCE");
+        reference_->__VlSymsp->runAllBlocks = true;
         layout_ = std::make_unique<StateLayout>(*fast_, *reference_);
     }
 
