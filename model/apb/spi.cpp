@@ -3,6 +3,7 @@
 #include "Vtestbench__Syms.h"
 #include "frame/replicas.h"
 #include "apb/apb_bus.h"
+#include "apb/apb_quiet.h"
 #include "apb/serial_bits.h"
 
 namespace {
@@ -195,7 +196,7 @@ void engine_step(const SpiRegs& o, SpiRegs& n, unsigned miso, bool hold_word) {
     n.spi_word_end = o.spi_tx_last && en;
 }
 
-void spi_clocked(Vtestbench__Syms* __restrict vlSymsp, int k) {
+void spi_clocked_run(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
     SpiRegs& n = a.spi[k];
     if (!vlSymsp->periph.periph_rstn) {
@@ -405,6 +406,40 @@ void spi_clocked(Vtestbench__Syms* __restrict vlSymsp, int k) {
         }
     }
     a.spi_dma_rdata[k] = (rx_sel && bit(a.spi_dma_rx_ack, k)) ? n.spi_dma_rx_latch : 0;
+}
+
+// Everything SPI k's clocked block reads or writes (see apb/apb_quiet.h): the bus direction and
+// enable count only while the SPI is selected.
+template <typename V>
+void spi_clocked_set(Vtestbench__Syms* __restrict vlSymsp, int k, V& v) {
+    const Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
+    const CData psel = a.spi_psel[k];
+    v(a.spi[k]);
+    v(vlSymsp->periph.periph_rstn);
+    v(a.spi_sck);
+    v(a.spi_mosi);
+    v(a.spi_irq_vec);
+    v(a.spi_irq_any);
+    v(a.spi_miso_in[k]);
+    v(psel);
+    v(psel ? a.apb_pwrite : CData{0});
+    v(psel ? a.apb_penable : CData{0});
+    v(a.spi_dma_rx_sel);
+    v(a.spi_dma_sel);
+    v(a.spi_dma_rx_ack);
+    v(a.spi_dma_rx_req);
+    v(a.spi_dma_rx_active);
+    v(a.spi_dma_tx_req);
+    v(a.spi_dma_tx_active);
+    v(a.spi_dma_tx_grant);
+    v(a.spi_dma_rdata[k]);
+    v(a.dma_wdata);
+}
+
+void spi_clocked(Vtestbench__Syms* __restrict vlSymsp, int k) {
+    apb_quiet::run(
+        vlSymsp->apbQuiet.spi[k], vlSymsp->runAllBlocks, [&](auto& v) { spi_clocked_set(vlSymsp, k, v); },
+        [&] { spi_clocked_run(vlSymsp, k); });
 }
 
 void spi_ready(Vtestbench__Syms* __restrict vlSymsp, int k) {

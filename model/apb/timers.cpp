@@ -397,7 +397,7 @@ void group_outputs_of_edge(CData& irq_vec, CData irq_or_vec, unsigned k, bool rs
 }
 
 template <bool Wide>
-void timer_block(Vtestbench__Syms* __restrict vlSymsp, int k) {
+void timer_block_run(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
     TimerRegs& t = regs(a, Wide, k);
     const TimerKind kd = kind(Wide, k);
@@ -417,6 +417,34 @@ void timer_block(Vtestbench__Syms* __restrict vlSymsp, int k) {
     } else {
         group_outputs_of_edge(a.timer16_irq_vec, a.timer16_irq_or_vec, k, rstn, t, a.timer16_ch_oe, a.timer16_ch_out);
     }
+}
+
+// Everything a timer's clocked block reads or writes (see apb/apb_quiet.h): the bus word, address
+// and direction count only under the timer's strobe.
+template <bool Wide, typename V>
+void timer_block_set(Vtestbench__Syms* __restrict vlSymsp, int k, V& v) {
+    const Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
+    const CData strobe = (Wide ? a.timer32_reg_strobe[k] : a.timer16_reg_strobe[k]) & 1;
+    v(Wide ? a.timer32[k] : a.timer16[k]);
+    v(vlSymsp->periph.periph_rstn);
+    v(strobe);
+    v(strobe ? a.apb_pwrite : CData{0});
+    v(strobe ? a.apb_paddr : IData{0});
+    v(strobe ? a.apb_pwdata : IData{0});
+    v(vlSymsp->core.ocd_freeze);
+    v(Wide ? vlSymsp->simtop.timer32_capture_in : vlSymsp->simtop.timer16_capture_in);
+    v(Wide ? a.timer32_irq_vec : a.timer16_irq_vec);
+    v(Wide ? a.timer32_irq_or_vec : a.timer16_irq_or_vec);
+    v(Wide ? a.timer32_ch_oe : a.timer16_ch_oe);
+    v(Wide ? a.timer32_ch_out : a.timer16_ch_out);
+}
+
+template <bool Wide>
+void timer_block(Vtestbench__Syms* __restrict vlSymsp, int k) {
+    ApbBlockQuiet& q = Wide ? vlSymsp->apbQuiet.timer32[k] : vlSymsp->apbQuiet.timer16[k];
+    apb_quiet::run(
+        q, vlSymsp->runAllBlocks, [&](auto& v) { timer_block_set<Wide>(vlSymsp, k, v); },
+        [&] { timer_block_run<Wide>(vlSymsp, k); });
 }
 
 void timer32_block(Vtestbench__Syms* __restrict vlSymsp, int k) { timer_block<true>(vlSymsp, k); }

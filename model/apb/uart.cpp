@@ -5,6 +5,7 @@
 #include "Vtestbench__Syms.h"
 #include "frame/replicas.h"
 #include "apb/apb_bus.h"
+#include "apb/apb_quiet.h"
 #include "apb/serial_bits.h"
 
 namespace {
@@ -588,7 +589,7 @@ void port_step(const UartRegs& o, UartRegs& n, bool psel, bool pwrite, bool pena
     n.uart_prdata = p.prdata;
 }
 
-void uart_clocked(Vtestbench__Syms* __restrict vlSymsp, int k) {
+void uart_clocked_run(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
     UartRegs& n = a.uart[k];
     if (!vlSymsp->periph.periph_rstn) {
@@ -735,6 +736,39 @@ void uart_clocked(Vtestbench__Syms* __restrict vlSymsp, int k) {
             break;
         }
     }
+}
+
+// Everything UART k's clocked block reads or writes (see apb/apb_quiet.h): the bus direction and
+// enable count only while the UART is selected.
+template <typename V>
+void uart_clocked_set(Vtestbench__Syms* __restrict vlSymsp, int k, V& v) {
+    const Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
+    const CData psel = a.uart_psel[k];
+    v(a.uart[k]);
+    v(vlSymsp->periph.periph_rstn);
+    v(static_cast<CData>(bit(vlSymsp->tb.uart_rxd, k)));
+    v(a.uart_flag_vec);
+    v(a.uart_irq_vec);
+    v(a.uart_flag_any);
+    v(psel);
+    v(psel ? a.apb_pwrite : CData{0});
+    v(psel ? a.apb_penable : CData{0});
+    v(a.uart_dma_rx_sel);
+    v(a.uart_dma_sel);
+    v(a.uart_dma_rx_ack);
+    v(a.uart_dma_rx_req);
+    v(a.uart_dma_rx_active);
+    v(a.uart_dma_tx_req);
+    v(a.uart_dma_tx_active);
+    v(a.uart_dma_tx_grant);
+    v(a.uart_dma_rdata[k]);
+    v(a.dma_wdata);
+}
+
+void uart_clocked(Vtestbench__Syms* __restrict vlSymsp, int k) {
+    apb_quiet::run(
+        vlSymsp->apbQuiet.uart[k], vlSymsp->runAllBlocks, [&](auto& v) { uart_clocked_set(vlSymsp, k, v); },
+        [&] { uart_clocked_run(vlSymsp, k); });
 }
 
 void uart_txd_ready(Vtestbench__Syms* __restrict vlSymsp, int k) {
