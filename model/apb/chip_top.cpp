@@ -1,18 +1,29 @@
 // The chip top's glue: the combined reset request, the routing of timer 0's channel outputs onto
 // the pin multiplexer's alternate functions, and the timers' capture inputs from the same pads.
 #include "Vtestbench__Syms.h"
-#include "memory/packed_bits.h"
 
 namespace {
 
 // Timer channel c drives alternate function 1 of pin first_pin + c (bit 3 * pin of the vectors);
-// the channel vectors' bit 4 reaches no pin.
+// the pin's functions 2 and 3 are 0 there; the channel vectors' bit 4 reaches no pin.
+QData channel_fields(CData ch) {
+    const unsigned c = ch & 0xF;
+    return (c & 1) | (c & 2) << 2 | (c & 4) << 4 | (c & 8) << 6;
+}
+
+// The twelve bits of the four pins from first_pin (4 or 20) replaced in a 72-bit vector.
+void set_pin_fields(IData* words, unsigned first_pin, QData fields) {
+    const unsigned lsb = 3 * first_pin;
+    const unsigned w = lsb >> 5, sh = lsb & 31;  // the twelve bits lie in words w and w + 1
+    QData v = words[w] | static_cast<QData>(words[w + 1]) << 32;
+    v = (v & ~(QData{0xFFF} << sh)) | (fields << sh);
+    words[w] = static_cast<IData>(v);
+    words[w + 1] = static_cast<IData>(v >> 32);
+}
+
 void route_timer_channels(Vtestbench_tlproc_simulator_top& top, unsigned first_pin, CData ch_out, CData ch_oe) {
-    for (unsigned c = 0; c < 4; ++c) {
-        const unsigned pin = first_pin + c;
-        packed::set(top.pin_alt_out, 3 * pin, 3, (ch_out >> c) & 1);
-        packed::set(top.pin_alt_oe, 3 * pin, 3, (ch_oe >> c) & 1);
-    }
+    set_pin_fields(top.pin_alt_out, first_pin, channel_fields(ch_out));
+    set_pin_fields(top.pin_alt_oe, first_pin, channel_fields(ch_oe));
 }
 
 void timer32_0_pins(Vtestbench__Syms* __restrict vlSymsp) {
@@ -26,11 +37,13 @@ void timer16_0_pins(Vtestbench__Syms* __restrict vlSymsp) {
 // Capture input c follows pad first_pin + c while that pin's whole alternate-input field is 2
 // (alternate function 2 selected and not driving the pin).
 CData capture_inputs(const Vtestbench_amba_apb0_peripherals& apb0, unsigned first_pin) {
+    const unsigned lsb = 3 * first_pin;
+    const unsigned w = lsb >> 5, sh = lsb & 31;
+    const QData fields = ((apb0.pin_func_sel[w] | static_cast<QData>(apb0.pin_func_sel[w + 1]) << 32) >> sh) & 0xFFF;
     CData in = 0;
     for (unsigned c = 0; c < 4; ++c) {
-        const unsigned pin = first_pin + c;
-        const bool selected = packed::get(apb0.pin_func_sel, 3 * pin, 3) == 2;
-        if (selected && ((apb0.gpio_pin_in >> pin) & 1)) in |= static_cast<CData>(1u << c);
+        const bool selected = ((fields >> (3 * c)) & 7) == 2;
+        if (selected && ((apb0.gpio_pin_in >> (first_pin + c)) & 1)) in |= static_cast<CData>(1u << c);
     }
     return in;
 }

@@ -6,6 +6,7 @@
 #include "apb/gpio_block.h"
 #include "apb/i2c_slave.h"
 #include "apb/irq_mask.h"
+#include "apb/pin_fields.h"
 #include "memory/packed_bits.h"
 
 namespace {
@@ -128,12 +129,8 @@ void gpio_step(Vtestbench__Syms* __restrict vlSymsp) {
     const IData pull_on = a.pin_pull_on;
     const IData pull_up = a.pin_pull_up;
     const IData keep = a.pin_keep;
-    IData opt0 = 0;
-    IData opt1 = 0;
-    for (unsigned p = 0; p < 24; ++p) {
-        opt0 |= static_cast<IData>((a.gpio_pad_opt[p] >> 1) & 1) << p;
-        opt1 |= static_cast<IData>(a.gpio_pad_opt[p] & 1) << p;
-    }
+    const IData opt0 = pin_fields::plane(a.gpio_pad_opt, 1);
+    const IData opt1 = pin_fields::plane(a.gpio_pad_opt, 0);
     // Register access.
     a.gpio_prdata = acc.read ? gpio_read(a, acc.index) : 0;
     if (acc.write) gpio_write(a, acc.index, acc.d);
@@ -155,7 +152,9 @@ void gpio_step(Vtestbench__Syms* __restrict vlSymsp) {
     a.gpio_pad_cfg1 = opt1;
     a.gpio_pad_cfg2 = pull_on & ((keep & gpio_in) | (~keep & pull_up)) & kPins;
     a.gpio_pad_cfg3 = pull_on & ((keep & ~gpio_in) | (~keep & ~pull_up)) & kPins;
-    for (unsigned p = 0; p < 24; ++p) packed::set(a.pin_func_sel, 3 * p, 3, a.pin_alt_in_sel[p]);
+    unsigned sel[3];
+    for (unsigned g = 0; g < 3; ++g) sel[g] = pin_fields::gather3(pin_fields::load8(a.pin_alt_in_sel + 8 * g));
+    pin_fields::join72(a.pin_func_sel, sel);
 }
 
 // ---- 24-bit counter ----
@@ -384,18 +383,18 @@ void counter_watchdog_compares(Vtestbench__Syms* __restrict vlSymsp) {
 
 void gpio_fields(Vtestbench__Syms* __restrict vlSymsp) {
     Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
-    IData rise_en = 0;
-    IData fall_en = 0;
-    for (unsigned p = 0; p < 24; ++p) {
-        const unsigned sh = 2 * (p & 15);
-        const bool hi = p >= 16;
-        a.gpio_irq_mode[p] = ((hi ? a.gpio_irq_mode_hi : a.gpio_irq_mode_lo) >> sh) & 3;
-        a.gpio_pull[p] = ((hi ? a.gpio_pull_hi : a.gpio_pull_lo) >> sh) & 3;
-        a.gpio_pad_opt[p] = ((hi ? a.gpio_pad_opt_hi : a.gpio_pad_opt_lo) >> sh) & 3;
-        a.gpio_func[p] = ((hi ? a.gpio_func_hi : a.gpio_func_lo) >> sh) & 3;
-        rise_en |= static_cast<IData>(a.gpio_irq_mode[p] & 1) << p;
-        fall_en |= static_cast<IData>((a.gpio_irq_mode[p] >> 1) & 1) << p;
-    }
+    // Pins 0-15 from the low words, pins 16-23 from the high ones, eight pins per step.
+    auto unpack = [](CData* fields, IData lo, IData hi) {
+        pin_fields::store8(fields, pin_fields::spread2(lo & 0xFFFF));
+        pin_fields::store8(fields + 8, pin_fields::spread2(lo >> 16));
+        pin_fields::store8(fields + 16, pin_fields::spread2(hi & 0xFFFF));
+    };
+    unpack(a.gpio_irq_mode, a.gpio_irq_mode_lo, a.gpio_irq_mode_hi);
+    unpack(a.gpio_pull, a.gpio_pull_lo, a.gpio_pull_hi);
+    unpack(a.gpio_pad_opt, a.gpio_pad_opt_lo, a.gpio_pad_opt_hi);
+    unpack(a.gpio_func, a.gpio_func_lo, a.gpio_func_hi);
+    const IData rise_en = pin_fields::plane(a.gpio_irq_mode, 0);
+    const IData fall_en = pin_fields::plane(a.gpio_irq_mode, 1);
     a.pin_rise_en = rise_en;
     a.pin_fall_en = fall_en;
     a.gpio_in_sync = a.pin_sync2 & kPins;
@@ -418,49 +417,46 @@ void gpio_pin_inputs(Vtestbench__Syms* __restrict vlSymsp) {
 void gpio_pin_mux_unpack(Vtestbench__Syms* __restrict vlSymsp) {
     Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
     const Vtestbench_tlproc_simulator_top& top = vlSymsp->simtop;
-    for (unsigned p = 0; p < 24; ++p) {
-        a.pin_alt_en[p] = static_cast<CData>(packed::get(top.pin_alt_oe, 3 * p, 3));
-        a.pin_alt_data[p] = static_cast<CData>(packed::get(top.pin_alt_out, 3 * p, 3));
+    unsigned oe[3], out[3];
+    pin_fields::split72(top.pin_alt_oe, oe);
+    pin_fields::split72(top.pin_alt_out, out);
+    for (unsigned g = 0; g < 3; ++g) {
+        pin_fields::store8(a.pin_alt_en + 8 * g, pin_fields::spread3(oe[g]));
+        pin_fields::store8(a.pin_alt_data + 8 * g, pin_fields::spread3(out[g]));
     }
 }
 
+// The pin cells, as bit planes (bit p = pin p): each pin's function selects the GPIO registers
+// (function 0) or alternate function f's enable and data (bit f-1 of its alternate fields).
 void gpio_pin_cells(Vtestbench__Syms* __restrict vlSymsp) {
+    using pin_fields::kByteLsb;
     Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
-    IData oe = 0, data = 0, event = 0, pull_on = 0, pull_up = 0, keep = 0;
-    for (unsigned p = 0; p < 24; ++p) {
-        const unsigned f = a.gpio_func[p] & 3;
-        const unsigned alt_en = a.pin_alt_en[p] & 7;
-        unsigned pin_oe, pin_data;
-        if (f == 0) {
-            pin_oe = (a.gpio_oe_reg >> p) & 1;
-            pin_data = (a.gpio_out_reg >> p) & 1;
-        } else {
-            pin_oe = (alt_en >> (f - 1)) & 1;
-            pin_data = (a.pin_alt_data[p] >> (f - 1)) & 1;
-        }
-        a.pin_alt_in_sel[p] = static_cast<CData>(f == 0 ? 0 : ((1u << (f - 1)) & ~alt_en));
-        unsigned ev;
-        switch (a.gpio_irq_mode[p] & 3) {
-        case 0: ev = !((a.pin_sync2 >> p) & 1); break;
-        case 1: ev = (a.pin_rise >> p) & 1; break;
-        case 2: ev = (a.pin_fall >> p) & 1; break;
-        default: ev = ((a.pin_rise | a.pin_fall) >> p) & 1; break;
-        }
-        // Pad mode: pull-up and pull-down only while undriven; the keeper always.
-        const unsigned m = a.gpio_pull[p] & 3;
-        const unsigned on = m == 3 || (!pin_oe && m != 0);
-        oe |= pin_oe << p;
-        data |= pin_data << p;
-        event |= (ev & !pin_oe) << p;
-        pull_on |= on << p;
-        pull_up |= static_cast<unsigned>(!pin_oe && m == 1) << p;
-        keep |= static_cast<unsigned>(m == 3) << p;
+    const IData f0 = pin_fields::plane(a.gpio_func, 0), f1 = pin_fields::plane(a.gpio_func, 1);
+    const IData gpio = ~f0 & ~f1, alt1 = f0 & ~f1, alt2 = ~f0 & f1, alt3 = f0 & f1;
+    auto select = [&](IData reg, const CData* alt) {
+        return ((gpio & reg) | (alt1 & pin_fields::plane(alt, 0)) | (alt2 & pin_fields::plane(alt, 1)) |
+                (alt3 & pin_fields::plane(alt, 2))) & kPins;
+    };
+    const IData oe = select(a.gpio_oe_reg, a.pin_alt_en);
+    const IData data = select(a.gpio_out_reg, a.pin_alt_data);
+    // Alternate-input selects: the one-hot bit of the function, where that function does not drive.
+    for (unsigned g = 0; g < 3; ++g) {
+        const std::uint64_t f = pin_fields::load8(a.gpio_func + 8 * g);
+        const std::uint64_t b0 = f & kByteLsb, b1 = (f >> 1) & kByteLsb;
+        const std::uint64_t onehot = (b0 & ~b1) | ((b1 & ~b0) << 1) | ((b0 & b1) << 2);
+        pin_fields::store8(a.pin_alt_in_sel + 8 * g, onehot & ~pin_fields::load8(a.pin_alt_en + 8 * g));
     }
+    // Events by interrupt mode: 0 level low, 1 rising, 2 falling, 3 both edges.
+    const IData m0 = pin_fields::plane(a.gpio_irq_mode, 0), m1 = pin_fields::plane(a.gpio_irq_mode, 1);
+    const IData ev = (~m0 & ~m1 & ~a.pin_sync2) | (m0 & a.pin_rise) | (m1 & a.pin_fall);
+    // Pad mode: pull-up and pull-down only while undriven; the keeper always.
+    const IData p0 = pin_fields::plane(a.gpio_pull, 0), p1 = pin_fields::plane(a.gpio_pull, 1);
+    const IData keep = p0 & p1;
     a.pin_oe = oe;
     a.pin_data = data;
-    a.gpio_event = event;
-    a.pin_pull_on = pull_on;
-    a.pin_pull_up = pull_up;
+    a.gpio_event = ev & ~oe & kPins;
+    a.pin_pull_on = (keep | (~oe & (p0 | p1))) & kPins;
+    a.pin_pull_up = ~oe & p0 & ~p1 & kPins;
     a.pin_keep = keep;
     a.gpio_oe = oe;
     a.gpio_out = (data ^ a.gpio_polarity) & kPins;
