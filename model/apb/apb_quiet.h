@@ -33,6 +33,7 @@ struct ApbQuiet {
     ApbBlockQuiet timer16[2];
     ApbBlockQuiet uart[3];
     ApbBlockQuiet spi[2];
+    ApbBlockQuiet i2c_master;
 };
 
 namespace apb_quiet {

@@ -3,6 +3,7 @@
 // two DMA handshakes. One clocked block updates everything from the values before the edge.
 #include "Vtestbench__Syms.h"
 #include "apb/apb_bus.h"
+#include "apb/apb_quiet.h"
 #include "apb/serial_bits.h"
 
 namespace {
@@ -617,7 +618,7 @@ bool arbitration_armed(const I2cMasterRegs& n) {
     return false;
 }
 
-void i2c_master_clocked(Vtestbench__Syms* __restrict vlSymsp) {
+void i2c_master_clocked_run(Vtestbench__Syms* __restrict vlSymsp) {
     Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
     I2cMasterRegs& n = a.i2cm;
     const Vtestbench* t = vlSymsp->TOPp;
@@ -906,6 +907,41 @@ void i2c_master_clocked(Vtestbench__Syms* __restrict vlSymsp) {
 
     a.i2c_master_sda_out = n.i2c_master_sda_o;
     a.i2c_master_scl_out = n.i2c_master_scl_o;
+}
+
+// Everything the I2C master's clocked block reads or writes (see apb/apb_quiet.h): the bus
+// direction and enable count only while the master is selected.
+template <typename V>
+void i2c_master_clocked_set(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    const Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
+    const CData psel = a.i2c_master_psel;
+    v(a.i2cm);
+    v(vlSymsp->periph.periph_rstn);
+    v(vlSymsp->TOPp->i2c_master_scl_in);
+    v(vlSymsp->TOPp->i2c_master_sda_in);
+    v(psel);
+    v(psel ? a.apb_pwrite : CData{0});
+    v(psel ? a.apb_penable : CData{0});
+    v(a.i2c_master_dma_rx_sel);
+    v(a.i2c_master_dma_sel);
+    v(a.i2c_master_dma_rx_ack);
+    v(a.i2c_master_dma_rx_req);
+    v(a.i2c_master_dma_rx_active);
+    v(a.i2c_master_dma_tx_req);
+    v(a.i2c_master_dma_tx_active);
+    v(a.i2c_master_dma_tx_grant);
+    v(a.i2c_master_dma_rdata);
+    v(a.dma_wdata);
+    v(a.i2c_master_irq_lines[0]);
+    v(a.i2c_master_prdata_vec);
+    v(a.i2c_master_sda_out);
+    v(a.i2c_master_scl_out);
+}
+
+void i2c_master_clocked(Vtestbench__Syms* __restrict vlSymsp) {
+    apb_quiet::run(
+        vlSymsp->apbQuiet.i2c_master, vlSymsp->runAllBlocks, [&](auto& v) { i2c_master_clocked_set(vlSymsp, v); },
+        [&] { i2c_master_clocked_run(vlSymsp); });
 }
 
 }  // namespace

@@ -1,0 +1,106 @@
+// Idle peripherals' clocked blocks are skipped while their last edge changed nothing and nothing
+// they read changed; they wake on a register access or an input, and every state byte stays the
+// one of a model that runs every block (runAllBlocks).
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "periph_bus.h"
+
+namespace {
+
+using P = Vtestbench_amba_apb0_peripherals;
+
+// Two peripheral sets driven alike: `fast` may skip idle blocks, `full` runs every block.
+struct Pair {
+    PeriphBus fast;
+    PeriphBus full;
+    Pair() { full.s->runAllBlocks = true; }
+
+    template <typename F>
+    void both(F f) {
+        f(fast);
+        f(full);
+    }
+    // The serial peripherals' clocked blocks, which the fixture's edge does not call.
+    static void serial_edge(PeriphBus& b) {
+        P::_sequent__apb0__i2c_master(b.s);
+        P::_sequent__apb0__spi1(b.s);
+        P::_sequent__apb0__spi0(b.s);
+        P::_sequent__apb0__uart0(b.s);
+        P::_sequent__apb0__uart1(b.s);
+        P::_sequent__apb0__uart2(b.s);
+    }
+    void edges(int n) {
+        for (int i = 0; i < n; ++i) both([](PeriphBus& b) {
+                b.edge();
+                serial_edge(b);
+            });
+    }
+    void expect_same_state(const char* when) const {
+        const P& a = fast.apb0;
+        const P& r = full.apb0;
+        EXPECT_EQ(std::memcmp(&a.timer32, &r.timer32, sizeof a.timer32), 0) << when;
+        EXPECT_EQ(std::memcmp(&a.timer16, &r.timer16, sizeof a.timer16), 0) << when;
+        EXPECT_EQ(std::memcmp(&a.uart, &r.uart, sizeof a.uart), 0) << when;
+        EXPECT_EQ(std::memcmp(&a.spi, &r.spi, sizeof a.spi), 0) << when;
+        EXPECT_EQ(std::memcmp(&a.i2cm, &r.i2cm, sizeof a.i2cm), 0) << when;
+        EXPECT_EQ(a.timer32_ch_out, r.timer32_ch_out) << when;
+        EXPECT_EQ(a.uart_flag_any, r.uart_flag_any) << when;
+        EXPECT_EQ(a.irq_or, r.irq_or) << when;
+    }
+};
+
+std::uint64_t skipped(const ApbBlockQuiet& q) { return q.skipped; }
+
+TEST(IdleSkip, IdleBlocksAreSkippedAndTheFullModelNeverSkips) {
+    Pair p;
+    p.edges(20);
+    const ApbQuiet& q = p.fast.s->apbQuiet;
+    const ApbBlockQuiet* records[] = {&q.timer32[0], &q.timer32[1], &q.timer16[0], &q.timer16[1],
+                                      &q.uart[0],    &q.uart[1],    &q.uart[2],    &q.spi[0], &q.spi[1],
+                                      &q.i2c_master};
+    for (const ApbBlockQuiet* r : records) EXPECT_GE(skipped(*r), 15u);
+    const ApbQuiet& f = p.full.s->apbQuiet;
+    const ApbBlockQuiet* full_records[] = {&f.timer32[0], &f.timer16[1], &f.uart[2], &f.spi[0]};
+    for (const ApbBlockQuiet* r : full_records) EXPECT_EQ(skipped(*r), 0u);
+    p.expect_same_state("idle");
+}
+
+TEST(IdleSkip, TimerWakesOnItsRegisterWritesAndStaysAwakeWhileCounting) {
+    Pair p;
+    p.edges(10);
+    const ApbBlockQuiet& q = p.fast.s->apbQuiet.timer32[0];
+    // Period 5, prescale 1, enabled: the count steps every second edge.
+    p.both([](PeriphBus& b) {
+        b.write(kTimer32Base[0] + 0x04, 5);
+        b.write(kTimer32Base[0] + 0x0C, 1);
+        b.write(kTimer32Base[0] + 0x00, 1);
+    });
+    const std::uint64_t before = q.skipped;
+    p.edges(40);
+    EXPECT_EQ(q.skipped, before);  // a running counter changes something at every edge
+    EXPECT_NE(p.fast.apb0.timer32[0].count, 0u);
+    p.expect_same_state("counting");
+    // Disabled again: the timer settles and is skipped once more.
+    p.both([](PeriphBus& b) { b.write(kTimer32Base[0] + 0x00, 0); });
+    p.edges(20);
+    EXPECT_GT(q.skipped, before + 10);
+    p.expect_same_state("disabled");
+    EXPECT_EQ(p.fast.read(kTimer32Base[0] + 0x14), p.full.read(kTimer32Base[0] + 0x14));
+}
+
+TEST(IdleSkip, UartWakesWhenItsReceiveLineChanges) {
+    Pair p;
+    p.edges(10);
+    const ApbBlockQuiet& q = p.fast.s->apbQuiet.uart[1];
+    const std::uint64_t before = q.skipped;
+    p.both([](PeriphBus& b) { b.s->tb.uart_rxd ^= 2; });
+    p.both([](PeriphBus& b) { Pair::serial_edge(b); });
+    EXPECT_EQ(q.skipped, before);  // the changed input ran the block
+    p.edges(5);
+    EXPECT_GT(q.skipped, before);  // and the block is idle again
+    p.expect_same_state("receive line");
+}
+
+}  // namespace
