@@ -28,6 +28,31 @@ inline void set(IData* words, unsigned lsb, unsigned width, QData value) {
     }
 }
 
+// Stores N fields of W bits (field k = the low W bits of v[k]) into bits N*W-1..0, field k at bit
+// W*k; bits from N*W up in the last word are kept. The same bits as N calls of set, by words.
+template <unsigned W, unsigned N>
+inline void set_fields(IData* words, const QData (&v)[N]) {
+    static_assert(W >= 1 && W <= 64, "field width");
+    constexpr unsigned kBits = W * N;
+    constexpr unsigned kWords = (kBits + 31) / 32;
+    constexpr QData kMask = W >= 64 ? ~QData{0} : ((QData{1} << (W % 64)) - 1);
+    QData acc[(kBits + 63) / 64 + 1] = {};
+    for (unsigned k = 0; k < N; ++k) {
+        const QData f = v[k] & kMask;
+        const unsigned lsb = W * k;
+        const unsigned j = lsb / 64;
+        const unsigned sh = lsb % 64;
+        acc[j] |= f << sh;
+        if (sh != 0 && sh + W > 64) acc[j + 1] |= f >> (64 - sh);
+    }
+    for (unsigned i = 0; i + 1 < kWords; ++i) words[i] = static_cast<IData>(acc[i / 2] >> (32 * (i % 2)));
+    constexpr unsigned kLast = kWords - 1;
+    constexpr unsigned kTop = kBits - 32 * kLast;  // bits of the packed value in the last word
+    constexpr IData kTopMask = kTop >= 32 ? 0xFFFFFFFFu : ((IData{1} << (kTop % 32)) - 1);
+    const IData top = static_cast<IData>(acc[kLast / 2] >> (32 * (kLast % 2)));
+    words[kLast] = (words[kLast] & ~kTopMask) | (top & kTopMask);
+}
+
 // Field k of width w of a value of up to 64 bits.
 inline QData field(QData v, unsigned k, unsigned w) { return (v >> (w * k)) & ((QData{1} << w) - 1); }
 
