@@ -5,26 +5,36 @@
 
 namespace packed {
 
-// Bits lsb+width-1..lsb of the packed value (width 1 to 64).
+// Bits lsb+width-1..lsb of the packed value (width 1 to 64). Reads only the words the field lies in.
 inline QData get(const IData* words, unsigned lsb, unsigned width) {
     const unsigned w = lsb >> 5;
     const unsigned sh = lsb & 31;
+    const unsigned end = sh + width;  // the field's last bit + 1, counted from word w
     QData v = static_cast<QData>(words[w]) >> sh;
-    unsigned have = 32 - sh;
-    for (unsigned i = w + 1; have < width; ++i, have += 32) v |= static_cast<QData>(words[i]) << have;
+    if (end > 32) {
+        v |= static_cast<QData>(words[w + 1]) << (32 - sh);
+        if (end > 64) v |= static_cast<QData>(words[w + 2]) << (64 - sh);  // sh > 0 here
+    }
     return width >= 64 ? v : (v & ((QData{1} << width) - 1));
 }
 
 // Stores the low width bits of value into bits lsb+width-1..lsb (width 1 to 64); other bits are kept.
+// Writes only the words the field lies in.
 inline void set(IData* words, unsigned lsb, unsigned width, QData value) {
-    for (unsigned done = 0; done < width;) {
-        const unsigned bit = lsb + done;
-        const unsigned w = bit >> 5;
-        const unsigned sh = bit & 31;
-        const unsigned n = (width - done) < (32 - sh) ? (width - done) : (32 - sh);
-        const IData mask = (n == 32 ? 0xFFFFFFFFu : ((IData{1} << n) - 1)) << sh;
-        words[w] = (words[w] & ~mask) | ((static_cast<IData>(value >> done) << sh) & mask);
-        done += n;
+    const unsigned w = lsb >> 5;
+    const unsigned sh = lsb & 31;
+    const unsigned end = sh + width;
+    const QData m = width >= 64 ? ~QData{0} : ((QData{1} << width) - 1);
+    const QData v = value & m;
+    const QData mask = m << sh;  // the field's bits in words w and w + 1
+    const QData bits = v << sh;
+    words[w] = (words[w] & ~static_cast<IData>(mask)) | static_cast<IData>(bits);
+    if (end > 32) {
+        words[w + 1] = (words[w + 1] & ~static_cast<IData>(mask >> 32)) | static_cast<IData>(bits >> 32);
+        if (end > 64) {  // sh > 0 here
+            const IData m2 = static_cast<IData>(m >> (64 - sh));
+            words[w + 2] = (words[w + 2] & ~m2) | static_cast<IData>(v >> (64 - sh));
+        }
     }
 }
 

@@ -1,5 +1,7 @@
-// packed::set_fields places whole fields by words: the packed words must equal those of one
-// packed::set per field, with the bits above the fields kept, for the field widths the bank
+// Packed bit fields. packed::get and packed::set against a bit-by-bit reference for every field
+// position and width in a few words, with guard words around (a field never touches a word it does
+// not lie in). packed::set_fields places whole fields by words: the packed words must equal those
+// of one packed::set per field, with the bits above the fields kept, for the field widths the bank
 // vectors use (the two tag arrays' read words and the debugger's tag write word).
 #include <gtest/gtest.h>
 
@@ -19,6 +21,36 @@ struct Sequence {
         return s;
     }
 };
+
+bool refBit(const IData* words, unsigned i) { return (words[i / 32] >> (i % 32)) & 1; }
+
+TEST(PackedFields, GetAndSetMatchBitByBitForEveryPositionAndWidth) {
+    Sequence seq{0x5851F42D4C957F2DULL};
+    constexpr unsigned kWords = 6;  // no field reaches word 0 or word 5
+    for (unsigned lsb = 32; lsb < 96; ++lsb) {
+        for (unsigned width = 1; width <= 64; ++width) {
+            IData buf[kWords];
+            for (IData& w : buf) w = static_cast<IData>(seq.next());
+            IData* words = buf;
+            QData want = 0;
+            for (unsigned i = 0; i < width; ++i) want |= static_cast<QData>(refBit(words, lsb + i)) << i;
+            ASSERT_EQ(packed::get(words, lsb, width), want) << "lsb " << lsb << " width " << width;
+
+            IData expect[kWords];
+            for (unsigned i = 0; i < kWords; ++i) expect[i] = buf[i];
+            const QData value = seq.next();  // bits above width must be dropped
+            for (unsigned i = 0; i < width; ++i) {
+                const unsigned b = lsb + i;
+                const IData one = IData{1} << (b % 32);
+                expect[b / 32] = ((value >> i) & 1) ? (expect[b / 32] | one) : (expect[b / 32] & ~one);
+            }
+            packed::set(words, lsb, width, value);
+            for (unsigned i = 0; i < kWords; ++i) {
+                ASSERT_EQ(buf[i], expect[i]) << "lsb " << lsb << " width " << width << " word " << i;
+            }
+        }
+    }
+}
 
 template <unsigned W, unsigned N, unsigned Words>
 void expectSameAsFieldByField(std::uint64_t seed) {
