@@ -69,8 +69,11 @@ void context_edge(Core& c, unsigned k, const Writes& w, SData src, bool claim) {
     const CData q1_old = c.irq_cand_q1[k];
     const CData q2_old = c.irq_cand_q2[k];
     const bool claimed_old = bit(c.irq_claimed, k);
+    // The stack moves only with a completion or a claim.
     CData stack_old[7];
-    for (unsigned j = 0; j < 7; ++j) stack_old[j] = c.irq_stack[k][j];
+    if (w.complete[k] || claim) {
+        for (unsigned j = 0; j < 7; ++j) stack_old[j] = c.irq_stack[k][j];
+    }
 
     SData in_service = in_service_old;
     if (w.complete[k]) {
@@ -108,8 +111,13 @@ void context_edge(Core& c, unsigned k, const Writes& w, SData src, bool claim) {
     CData x = c.irq_cand_q1[k];
     const SData eligible = c.irq_enable[k] & c.irq_pending[k];
     const CData floor = c.irq_prio[c.irq_current[k] & 0xF];
-    for (unsigned i = 1; i < 16; ++i) {
-        if (bit(eligible, i) && c.irq_prio[i] > c.irq_threshold[k] && c.irq_prio[i] > floor) x = static_cast<CData>(i);
+    // Scanned from the top: the first source that passes is the last one of the scan.
+    for (unsigned e = eligible & 0xFFFEU; e != 0; e &= ~(1U << (31 - __builtin_clz(e)))) {
+        const unsigned i = 31 - __builtin_clz(e);
+        if (c.irq_prio[i] > c.irq_threshold[k] && c.irq_prio[i] > floor) {
+            x = static_cast<CData>(i);
+            break;
+        }
     }
     c.irq_cand[k] = x;
 

@@ -217,6 +217,24 @@ void core_local_decode(Core& c) {
         const bool wr = ocd ? bit(c.ocd_local_wr, k) : bit(c.hart_local_wr, k);
         wr_req |= static_cast<CData>(wr << k);
 
+        if (!acc && !wr) {
+            // No access of this hart: no group selected, no strobe; a held word is presented again.
+            c.csr_rword[k] = group_word(bit(c.csr_win_ack, k), false, c.csr_rword_q2[k], 0);
+            switch (c.hart_csr_op[k] & 3) {
+            case 0: c.csr_req_wdata[k] = c.local_bus_wdata[k]; break;
+            case 2: c.csr_req_wdata[k] = 0; break;
+            default: c.csr_req_wdata[k] = c.hart_csr_wdata[k]; break;
+            }
+            c.sysreg_rword[k] = group_word(bit(c.dev3_ack, k), false, c.sysreg_rword_q2[k], 0);
+            c.timer_rword[k] = group_word(bit(c.timer_ack, k), false, c.timer_rword_q2[k], 0);
+            c.dev1_rword[k] = group_word(bit(c.dev1_ack, k), false, c.dev1_rword_q2[k], 0);
+            c.dev2_rword[k] = group_word(bit(c.dev2_ack, k), false, c.dev2_rword_q2[k], 0);
+            c.dev4_rword[k] = group_word(bit(c.dev4_ack, k), false, c.dev4_rword_q2[k], 0);
+            c.dev7_rword[k] = group_word(bit(c.dev7_ack, k), false, c.dev7_rword_q2[k], 0);
+            c.dev11_rword[k] = 0;
+            continue;
+        }
+
         const auto strobe = [&](IData a, unsigned n) { return device(a) == n && top_nibble_f(a) && wr; };
 
         // CSR window.

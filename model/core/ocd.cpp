@@ -1128,12 +1128,13 @@ void Vtestbench_processor_core::_sequent__core__ocd_bank_select(Vtestbench__Syms
     c.ocd_bsel_rf64 = (c.ocd_addr_bit7 || (c.ocd_addr_bit8 && !c.ocd_bank_wr)) ? c.ocd_bsel_rf : 0;
 
     c.bank_ocd_sel = c.ocd_bsel_w128 ? (c.ocd_data_word & 0x1FFFFF) : (c.bank_fill_tag & 0x1FFFFF);
+    QData tags[4];
     for (unsigned k = 0; k < 4; ++k) {
         const QData w = bit(c.ocd_bsel_w1024, k) ? c.ocd_data_word : c.bank_fill_word;
         c.bank_1024w_wdata[k] = w | (w << 32);
-        const IData t = bit(c.ocd_bsel_w22, k) ? (c.ocd_data_vec[k] & 0x3FFFFF) : 0;
-        packed::set(c.bank_22b_b_wdata, 22 * k, 22, t);
+        tags[k] = bit(c.ocd_bsel_w22, k) ? (c.ocd_data_vec[k] & 0x3FFFFF) : 0;
     }
+    packed::set_fields<22>(c.bank_22b_b_wdata, tags);
 
     // The bank port groups of the harts' side take the debugger's access where it selects them.
     c.ocd_rf_sel = c.ocd_bsel_rf;

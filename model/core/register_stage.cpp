@@ -10,6 +10,7 @@
 //                                      and the debugger's captures and snapshot indices
 #include <cstddef>
 #include <cstring>
+#include <utility>
 
 #include "Vtestbench__Syms.h"
 #include "core/bits.h"
@@ -95,21 +96,39 @@ IData lanes_word(const CData (&lanes)[4]) {
 
 // ---- PMP region tables: entry 7 - i in element i, the same table for fetch and for loads/stores ----
 
+// Entry 7 - I of a hart's packed table (68 bits from bit 68 * (7 - I)) into element I of both copies.
+template <unsigned I>
+inline void pmp_table_entry(const IData (&words)[17], IData (&table)[2][PMP_REGIONS][PMP_REGION_WORDS]) {
+    constexpr unsigned kLsb = 68 * (7 - I);
+    constexpr unsigned kWord = kLsb / 32;
+    constexpr unsigned kShift = kLsb % 32;  // 0 to 28: the entry lies in three words
+    const QData lo = static_cast<QData>(words[kWord]) | (static_cast<QData>(words[kWord + 1]) << 32);
+    const QData hi = words[kWord + 2];
+    const QData low64 = kShift == 0 ? lo : ((lo >> kShift) | (hi << ((64 - kShift) % 64)));
+    const IData top4 = static_cast<IData>(hi >> kShift) & 0xF;
+    for (unsigned copy = 0; copy < 2; ++copy) {
+        IData* e = table[copy][I];
+        e[0] = static_cast<IData>(low64);
+        e[1] = static_cast<IData>(low64 >> 32);
+        e[2] = top4;
+    }
+}
+
+template <unsigned... I>
+inline void pmp_table(const IData (&words)[17], IData (&table)[2][PMP_REGIONS][PMP_REGION_WORDS],
+                      std::integer_sequence<unsigned, I...>) {
+    (pmp_table_entry<I>(words, table), ...);
+}
+
 void pmp_tables(Core& c) {
     for (unsigned h = 0; h < 4; ++h) {
-        for (unsigned i = 0; i < PMP_REGIONS; ++i) {
-            const unsigned lsb = 68 * (7 - i);
-            const QData low64 = packed::get(c.pmp_regions[h], lsb, 64);
-            const IData top4 = static_cast<IData>(packed::get(c.pmp_regions[h], lsb + 64, 4));
-            for (unsigned copy = 0; copy < 2; ++copy) {
-                IData* e = c.pmp_region[h][copy][i];
-                e[0] = static_cast<IData>(low64);
-                e[1] = static_cast<IData>(low64 >> 32);
-                e[2] = top4;
-            }
-        }
-        SData flags = 0;
-        for (unsigned j = 0; j < 8; ++j) flags |= static_cast<SData>(((c.pmp_hi_wrap[h] >> j) & 1U) << (7 - j));
+        pmp_table(c.pmp_regions[h], c.pmp_region[h], std::make_integer_sequence<unsigned, PMP_REGIONS>{});
+        // Bit j of the wrap vector to bit 7 - j.
+        unsigned f = c.pmp_hi_wrap[h] & 0xFF;
+        f = ((f & 0xF0) >> 4) | ((f & 0x0F) << 4);
+        f = ((f & 0xCC) >> 2) | ((f & 0x33) << 2);
+        f = ((f & 0xAA) >> 1) | ((f & 0x55) << 1);
+        const SData flags = static_cast<SData>(f);
         c.pmp_region_flags[h][PMP_FETCH_COPY] = flags;
         c.pmp_region_flags[h][PMP_DATA_COPY] = flags;
     }

@@ -218,29 +218,24 @@ void sys_bus_next_state(Vtestbench_processor_core& c) {
 
     // Requests: a read bit or nonzero byte enables. Masters 5-7 hold their request as a level
     // until they see the completion, so a hold-off keeps it from being taken twice.
-    CData req_eff = 0;
-    for (int m = 0; m < 8; ++m) {
-        const bool present = bit(c.sys_bus_req, m) || (c.sys_bus_master_be[m] & 0xF) != 0;
-        const bool held = m >= 5 && bit(c.sys_bus_req_hold, m);
-        if (present && !held) req_eff = with_bit(req_eff, m, true);
-        if (m >= 5 && (present || held)) n.req_hold = with_bit(n.req_hold, m, bit(c.sys_bus_busy, m));
-    }
+    CData be_lanes[8];
+    for (int m = 0; m < 8; ++m) be_lanes[m] = c.sys_bus_master_be[m] & 0xF;
+    const CData present = c.sys_bus_req | sys_bus_nonzero_bytes(be_lanes);
+    const CData held = c.sys_bus_req_hold & 0xE0;  // masters 5-7
+    const CData req_eff = present & ~held;
+    const CData hold_load = (present | held) & 0xE0;
+    n.req_hold = static_cast<CData>((n.req_hold & ~hold_load) | (c.sys_bus_busy & hold_load));
 
-    n.busy_flag = 0;
-    for (int m = 0; m < 8; ++m) {
-        if (c.sys_bus_mst_state[m] != 0) n.busy_flag = 1;
-    }
+    n.busy_flag = sys_bus_nonzero_bytes(c.sys_bus_mst_state) != 0;
 
     for (int m = 0; m < 8; ++m) master_step(c, n, m, req_eff);
 
     n.resv_valid &= static_cast<CData>(~c.mret_vec & 0xF);
 
-    n.wait = 0;
-    n.busy = 0;
-    for (int m = 0; m < 8; ++m) {
-        if (n.mst_state[m] == 1) n.wait = with_bit(n.wait, m, true);
-        if (n.mst_state[m] != 0) n.busy = with_bit(n.busy, m, true);
-    }
+    CData not_one[8];
+    for (int m = 0; m < 8; ++m) not_one[m] = n.mst_state[m] ^ 1;
+    n.wait = static_cast<CData>(~sys_bus_nonzero_bytes(not_one));
+    n.busy = sys_bus_nonzero_bytes(n.mst_state);
 }
 
 void sys_bus_capture_stage(Vtestbench__Syms* vlSymsp) {

@@ -12,6 +12,9 @@
 //   sys_bus_next_state         every pass, after the harts: next values from the requests
 #pragma once
 
+#include <cstdint>
+#include <cstring>
+
 class Vtestbench__Syms;
 class Vtestbench_processor_core;
 
@@ -27,3 +30,14 @@ void sys_bus_write_word_stage(Vtestbench__Syms* vlSymsp);
 // Response side of the bus, at the CSR file's place of a rising clk or a sys_rstn fall:
 // round-robin arbitration, sys_req_grant, accept/done/read-done/response vectors, read words.
 void sys_bus_response_stage(Vtestbench__Syms* vlSymsp);
+
+// Bit m set where byte m of the eight per-master bytes is not 0.
+inline unsigned char sys_bus_nonzero_bytes(const unsigned char (&bytes)[8]) {
+    static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "byte m is bits 8m+7..8m of the host word");
+    std::uint64_t x;
+    std::memcpy(&x, bytes, sizeof x);
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+    // Bit 8m+7: byte m is not 0. Gathered to bit 56+m by one multiply (no two terms overlap).
+    const std::uint64_t t = (((x & kLow7) + kLow7) | x) & ~kLow7;
+    return static_cast<unsigned char>(((t >> 7) * 0x0102040810204080ULL) >> 56);
+}

@@ -46,19 +46,15 @@ void sys_bus_load(Vtestbench__Syms* vlSymsp, Vtestbench_processor_core& c) {
     // Port errors are sampled with the flags of the previous access, before the edge.
     const CData rom_error = vlSymsp->rom.rom_error & 1;
     const CData ram_error = vlSymsp->sim.ram_error & 1;
-    for (int m = 0; m < 8; ++m) {
-        if (bit(n.grant_now, m)) {
-            c.sys_bus_rom_err = with_bit(c.sys_bus_rom_err, m, false);
-            c.sys_bus_ram_err = with_bit(c.sys_bus_ram_err, m, false);
-            continue;
-        }
-        const bool amo = c.sys_bus_mst_amo[m] != 0;
-        if (!bit(c.sys_bus_rom_err, m) && (c.rom_rd_pending || amo)) {
-            c.sys_bus_rom_err = with_bit(c.sys_bus_rom_err, m, rom_error);
-        }
-        if (!bit(c.sys_bus_ram_err, m) && (c.ram_rd_pending || amo)) {
-            c.sys_bus_ram_err = with_bit(c.sys_bus_ram_err, m, ram_error);
-        }
+    // Per master: a grant clears both flags; else a clear flag samples its port's error while
+    // its port has a read pending or the master's transaction is atomic.
+    {
+        const CData granted = n.grant_now;
+        const CData amo = sys_bus_nonzero_bytes(c.sys_bus_mst_amo);
+        const CData rom_take = ~granted & ~c.sys_bus_rom_err & (c.rom_rd_pending ? 0xFF : amo);
+        const CData ram_take = ~granted & ~c.sys_bus_ram_err & (c.ram_rd_pending ? 0xFF : amo);
+        c.sys_bus_rom_err = static_cast<CData>((c.sys_bus_rom_err & ~granted) | (rom_error ? rom_take : 0));
+        c.sys_bus_ram_err = static_cast<CData>((c.sys_bus_ram_err & ~granted) | (ram_error ? ram_take : 0));
     }
     c.rom_rd_pending = c.rom_rd_req;
     c.ram_rd_pending = c.ram_rd_req;

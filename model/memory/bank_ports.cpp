@@ -135,11 +135,11 @@ void pack_read_outputs(Vtestbench__Syms* __restrict vlSymsp) {
         sim.bank_lmem_rdata_a[k] = sim.bank_lmem_a_rd[k];
         sim.bank_lmem_rdata_b[k] = sim.bank_lmem_b_rd[k];
         sim.bank_1024w_rdata[k] = sim.bank_icache_data_rd[k];
-        packed::set(sim.bank_128w_rdata, 42 * k, 42, sim.bank_icache_tag_rd[k]);
         sim.bank_512e_rdata[k] = sim.bank_dcache_data_rd[k];
-        packed::set(sim.bank_22b_rdata_a, 44 * k, 44, sim.bank_dtag_a_rd[k]);
-        packed::set(sim.bank_22b_rdata_b, 44 * k, 44, sim.bank_dtag_b_rd[k]);
     }
+    packed::set_fields<42>(sim.bank_128w_rdata, sim.bank_icache_tag_rd);
+    packed::set_fields<44>(sim.bank_22b_rdata_a, sim.bank_dtag_a_rd);
+    packed::set_fields<44>(sim.bank_22b_rdata_b, sim.bank_dtag_b_rd);
 }
 
 void bank_clocks(Vtestbench__Syms* __restrict vlSymsp) {

@@ -1,9 +1,41 @@
 // The four memory banks (bank k serves hart k): register files, instruction-cache and data-cache
 // arrays and the bank memory, each behind synchronous ports.
+#include <cstring>
+
 #include "Vtestbench__Syms.h"
 #include "replicas.h"
 
 namespace {
+
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "byte lanes are read and written as host words");
+
+// Bit i of a 4-bit mask spread to byte i as 0x00 or 0xFF.
+constexpr IData kLaneMask[16] = {
+    0x00000000, 0x000000FF, 0x0000FF00, 0x0000FFFF, 0x00FF0000, 0x00FF00FF, 0x00FFFF00, 0x00FFFFFF,
+    0xFF000000, 0xFF0000FF, 0xFF00FF00, 0xFF00FFFF, 0xFFFF0000, 0xFFFF00FF, 0xFFFFFF00, 0xFFFFFFFF,
+};
+
+// The same for an 8-bit mask.
+inline QData lane_mask8(unsigned m) {
+    return static_cast<QData>(kLaneMask[m & 0xF]) | (static_cast<QData>(kLaneMask[(m >> 4) & 0xF]) << 32);
+}
+
+// The lanes of an entry of byte lanes as one word, lane i in bits 8i+7..8i.
+template <typename W, std::size_t N>
+inline W lanes_load(const CData (&e)[N]) {
+    static_assert(sizeof(W) == N, "one byte per lane");
+    W v;
+    std::memcpy(&v, e, sizeof v);
+    return v;
+}
+
+// Writes the lanes of value whose bytes are set in mask.
+template <typename W, std::size_t N>
+inline void lanes_store(CData (&e)[N], W value, W mask) {
+    const W old = lanes_load<W>(e);
+    const W v = (old & ~mask) | (value & mask);
+    std::memcpy(e, &v, sizeof v);
+}
 
 // Array reads see the contents from before the edge and writes land after them (read-first);
 // the register files show a write of the same edge at once (write-first).
@@ -37,10 +69,7 @@ void bank_edge(Vtestbench__Syms* __restrict vlSymsp, const unsigned k) {
                                     | (static_cast<QData>(sim.bank_icache_tag[k][1][i]) << 21);
     }
     if (dcd_rd) {
-        const CData* e = sim.bank_dcache_data[k][p.dcache_index & 0x1FF];
-        QData v = 0;
-        for (unsigned lane = 0; lane < 8; ++lane) v |= static_cast<QData>(e[lane]) << (8 * lane);
-        sim.bank_dcache_data_rd[k] = v;
+        sim.bank_dcache_data_rd[k] = lanes_load<QData>(sim.bank_dcache_data[k][p.dcache_index & 0x1FF]);
     }
     if (dta_rd) {
         const unsigned i = p.dtag_a_index & 0x1F;
@@ -56,32 +85,20 @@ void bank_edge(Vtestbench__Syms* __restrict vlSymsp, const unsigned k) {
     // in this edge reads as 0.
     const unsigned ia = p.lmem_a_addr & 0x1FFF;
     const unsigned ib = p.lmem_b_addr & 0x1FFF;
+    const IData be_a = kLaneMask[lmem_a_be];
+    const IData be_b = kLaneMask[lmem_b_be];
     if (lma_rd) {
-        const CData* e = sim.bank_lmem[k][ia];
-        IData v = 0;
-        for (unsigned lane = 0; lane < 4; ++lane) {
-            const bool clash = (ia == ib) && (lmem_b_be & (1u << lane));
-            if (!clash) v |= static_cast<IData>(e[lane]) << (8 * lane);
-        }
-        sim.bank_lmem_a_rd[k] = v;
+        const IData clash = (ia == ib) ? be_b : 0;
+        sim.bank_lmem_a_rd[k] = lanes_load<IData>(sim.bank_lmem[k][ia]) & ~clash;
     }
     if (lmb_rd) {
-        const CData* e = sim.bank_lmem[k][ib];
-        IData v = 0;
-        for (unsigned lane = 0; lane < 4; ++lane) {
-            const bool clash = (ia == ib) && (lmem_a_be & (1u << lane));
-            if (!clash) v |= static_cast<IData>(e[lane]) << (8 * lane);
-        }
-        sim.bank_lmem_b_rd[k] = v;
+        const IData clash = (ia == ib) ? be_a : 0;
+        sim.bank_lmem_b_rd[k] = lanes_load<IData>(sim.bank_lmem[k][ib]) & ~clash;
     }
 
     // 3. Register-file writes through the one-hot selects.
-    const IData oh32 = sim.bank_rf32_wr_onehot[k];
-    const IData oh64 = sim.bank_rf64_wr_onehot[k];
-    for (unsigned i = 0; i < 32; ++i) {
-        if (oh32 & (1u << i)) sim.bank_rf32[k][i] = p.rf32_wr_data;
-        if (oh64 & (1u << i)) sim.bank_rf64[k][i] = p.rf64_wr_data;
-    }
+    for (IData oh = sim.bank_rf32_wr_onehot[k]; oh; oh &= oh - 1) sim.bank_rf32[k][__builtin_ctz(oh)] = p.rf32_wr_data;
+    for (IData oh = sim.bank_rf64_wr_onehot[k]; oh; oh &= oh - 1) sim.bank_rf64[k][__builtin_ctz(oh)] = p.rf64_wr_data;
     // 4. Registered read indices.
     if (rf32_rd) {
         sim.bank_rf32_rd_addr_a[k] = p.rf_rd_index[0] & 0x1F;
@@ -110,10 +127,9 @@ void bank_edge(Vtestbench__Syms* __restrict vlSymsp, const unsigned k) {
         if (p.icache_tag_ways & 2) sim.bank_icache_tag[k][1][i] = tag;
     }
     if (p.dcache_lanes) {
-        CData* e = sim.bank_dcache_data[k][p.dcache_index & 0x1FF];
-        for (unsigned lane = 0; lane < 8; ++lane) {
-            if (p.dcache_lanes & (1u << lane)) e[lane] = static_cast<CData>(p.dcache_wdata >> (8 * (lane & 3)));
-        }
+        // Lanes 7:4 take the same bytes as lanes 3:0.
+        const QData both = static_cast<QData>(p.dcache_wdata) | (static_cast<QData>(p.dcache_wdata) << 32);
+        lanes_store<QData>(sim.bank_dcache_data[k][p.dcache_index & 0x1FF], both, lane_mask8(p.dcache_lanes));
     }
     {
         const unsigned i = p.dtag_a_index & 0x1F;
@@ -127,12 +143,8 @@ void bank_edge(Vtestbench__Syms* __restrict vlSymsp, const unsigned k) {
         if (p.dtag_b_ways & 1) sim.bank_dcache_tag[k][0][i] = w;
         if (p.dtag_b_ways & 2) sim.bank_dcache_tag[k][1][i] = w;
     }
-    for (unsigned lane = 0; lane < 4; ++lane) {
-        if (lmem_a_be & (1u << lane)) sim.bank_lmem[k][ia][lane] = static_cast<CData>(p.lmem_a_wdata >> (8 * lane));
-    }
-    for (unsigned lane = 0; lane < 4; ++lane) {
-        if (lmem_b_be & (1u << lane)) sim.bank_lmem[k][ib][lane] = static_cast<CData>(p.lmem_b_wdata >> (8 * lane));
-    }
+    if (lmem_a_be) lanes_store<IData>(sim.bank_lmem[k][ia], p.lmem_a_wdata, be_a);
+    if (lmem_b_be) lanes_store<IData>(sim.bank_lmem[k][ib], p.lmem_b_wdata, be_b);
 }
 
 }  // namespace

@@ -235,3 +235,57 @@ TEST_F(LocalBus, TheDebuggersStrobeOfADeviceIsItsHandshakeRequest) {
 }
 
 }  // namespace
+
+namespace {
+
+// A hart without a load or store: no group is selected and none strobes, whatever the address;
+// each group presents its stage-2 word exactly while its hold bit is set, else 0.
+TEST_F(LocalBus, WithoutAnAccessOnlyTheHeldWordsAreDriven) {
+    using CoreWords = IData (Core::*)[4];
+    struct Group {
+        const char* what;
+        CoreWords word;
+        CoreWords held;
+        CData Core::*hold;
+        CData Core::*sel;
+    };
+    const Group groups[] = {
+        {"CSR window", &Core::csr_rword, &Core::csr_rword_q2, &Core::csr_win_ack, &Core::csr_rd_sel},
+        {"system registers", &Core::sysreg_rword, &Core::sysreg_rword_q2, &Core::dev3_ack, &Core::sysreg_rd_sel},
+        {"timer", &Core::timer_rword, &Core::timer_rword_q2, &Core::timer_ack, &Core::timer_rd_sel},
+        {"device 1", &Core::dev1_rword, &Core::dev1_rword_q2, &Core::dev1_ack, &Core::dev1_rd_sel},
+        {"device 2", &Core::dev2_rword, &Core::dev2_rword_q2, &Core::dev2_ack, &Core::dev2_rd_sel},
+        {"device 4", &Core::dev4_rword, &Core::dev4_rword_q2, &Core::dev4_ack, &Core::dev4_rd_sel},
+        {"device 7", &Core::dev7_rword, &Core::dev7_rword_q2, &Core::dev7_ack, &Core::dev7_rd_sel},
+    };
+    const IData addrs[] = {0xF0030C00, 0xF0038080, 0xF003C180, 0xF0010000, 0xF0020004, 0xF0040000, 0xF0070008};
+    for (const IData a : addrs) {
+        for (unsigned k = 0; k < 4; ++k) address(k, a);
+        for (unsigned g = 0; g < 7; ++g) {
+            const Group& grp = groups[g];
+            SCOPED_TRACE(grp.what);
+            c.hart_local_rd = 0;
+            c.hart_local_wr = 0;
+            c.ocd_local_sel = 0;
+            for (const Group& other : groups) c.*other.hold = 0;
+            c.*grp.hold = 0x5;  // harts 0 and 2 hold their word
+            for (unsigned k = 0; k < 4; ++k) {
+                (c.*grp.held)[k] = 0xA0000000u + (g << 8) + k;
+                (c.*grp.word)[k] = 0xDEADBEEF;
+            }
+            c.dev11_rword[1] = 0xDEADBEEF;
+            readPath();
+            for (unsigned k = 0; k < 4; ++k) {
+                EXPECT_EQ((c.*grp.word)[k], (k % 2 == 0) ? 0xA0000000u + (g << 8) + k : 0u) << "hart " << k;
+            }
+            EXPECT_EQ(c.dev11_rword[1], 0u);
+            EXPECT_EQ(c.*grp.sel, 0);
+            EXPECT_EQ(c.local_wr_req, 0);
+            EXPECT_EQ(c.csr_req_valid | c.irq_bus_wr | c.dev1_bus_wr | c.dev2_wr | c.dev4_bus_wr | c.dev7_bus_wr
+                          | c.dev11_wr,
+                      0);
+        }
+    }
+}
+
+}  // namespace
