@@ -150,63 +150,62 @@ void hartHazards(Vtestbench_processor_core& c, int k) {
 void bankReadPorts(Vtestbench_processor_core& c) {
     IData packed[4] = {0, 0, 0, 0};  // integer A, integer B, floating-point A, floating-point B
     IData bank[4] = {0, 0, 0, 0};
-    CData enInt = 0, enFp = 0, enIData = 0, enITag = 0, enDTag = 0;
-    CData evt = 0, evtA = 0, evtB = 0, ready = 0;
     const CData dbgRf2 = (c.ocd_port_addr >> 2) & 0x1F;
     const CData dbgRf1 = c.ocd_rf_index_d & 0x1F;
+    const unsigned dbgSelVec = c.ocd_bsel_rf;
     for (int k = 0; k < 4; ++k) {
+        const unsigned sh = 5u * static_cast<unsigned>(k);
         const CData idx[4] = {c.rf32_idx_a_vec[k], c.rf32_idx_b_vec[k], c.rf64_idx_a_vec[k],
                               c.rf64_idx_b_vec[k]};
-        const bool dbgSel = bit(c.ocd_bsel_rf, k);
+        const bool dbgSel = bit(dbgSelVec, k);
         const CData dbgIdx[4] = {dbgRf1, dbgRf2, dbgRf1, dbgRf2};
         for (int p = 0; p < 4; ++p) {
-            packed[p] = withField5(packed[p], k, idx[p]);
-            bank[p] = withField5(bank[p], k, dbgSel ? dbgIdx[p] : idx[p]);
+            packed[p] |= static_cast<IData>(idx[p] & 0x1Fu) << sh;
+            bank[p] |= static_cast<IData>((dbgSel ? dbgIdx[p] : idx[p]) & 0x1Fu) << sh;
         }
         c.rf32_idx_a_dbg[k] = dbgSel ? dbgIdx[0] : idx[0];
         c.rf32_idx_b_dbg[k] = dbgSel ? dbgIdx[1] : idx[1];
         c.rf64_idx_a_dbg[k] = dbgSel ? dbgIdx[2] : idx[2];
         c.rf64_idx_b_dbg[k] = dbgSel ? dbgIdx[3] : idx[3];
-
-        const bool fetchEn = bit(c.sys_fetch_req_a, k) || bit(c.sys_fetch_req_b, k) || c.id_step[k];
-        const bool fpSel = bit(c.ocd_bsel_rf64, k);
-        enInt = with_bit(enInt, k, (dbgSel && !fpSel) ? c.ocd_active : bit(c.rf_rd_en_vec, k));
-        enFp = with_bit(enFp, k, fpSel ? c.ocd_active : bit(c.rf_read_vec, k));
-        enIData = with_bit(enIData, k, bit(c.ocd_bsel_w1024, k) ? c.ocd_active : fetchEn);
-        enITag = with_bit(enITag, k, bit(c.ocd_bsel_w128, k) ? c.ocd_active : fetchEn);
-        enDTag = with_bit(enDTag, k, bit(c.ocd_bsel_w22, k) ? c.ocd_bank_rd : c.mem_req[k]);
-
-        evt = with_bit(evt, k, fetchEn);
-        evtA = with_bit(evtA, k, fetchEn || (c.refill_data_way[k] & 3) != 0);
-        evtB = with_bit(evtB, k, fetchEn || (c.refill_tag_way[k] & 3) != 0);
-        ready = with_bit(ready, k,
-                        (!bit(c.refill_vec_d, k) || bit(c.sys_fetch_req_a, k) || bit(c.csr_hart_ok, k)
-                         || c.id_step[k])
-                            && bit(c.hart_halted, k) && bit(c.hart_run, k));
+        c.rf32_idx_a_snap[k] = idx[0] & 0x1F;
+        c.rf32_idx_b_snap[k] = idx[1] & 0x1F;
+        c.rf64_idx_a_snap[k] = idx[2] & 0x1F;
+        c.rf64_idx_b_snap[k] = idx[3] & 0x1F;
     }
     c.rf32_idx_a_word = packed[0];
     c.rf32_idx_b_word = packed[1];
     c.rf64_idx_a_word = packed[2];
     c.rf64_idx_b_word = packed[3];
-    for (int k = 0; k < 4; ++k) {
-        const unsigned sh = 5u * static_cast<unsigned>(k);
-        c.rf32_idx_a_snap[k] = (packed[0] >> sh) & 0x1F;
-        c.rf32_idx_b_snap[k] = (packed[1] >> sh) & 0x1F;
-        c.rf64_idx_a_snap[k] = (packed[2] >> sh) & 0x1F;
-        c.rf64_idx_b_snap[k] = (packed[3] >> sh) & 0x1F;
-    }
     for (int p = 0; p < 4; ++p) c.bank_rf_rd_index[p] = bank[p];
-    c.bank_rf_rd_en[0] = enInt;
-    c.bank_rf_rd_en[1] = enFp;
-    c.bank_rf_rd_en[2] = enIData;
-    c.bank_rf_rd_en[3] = enITag;
-    c.bank_rf_rd_en[4] = enDTag;
-    c.hart_evt_vec = evt;
-    c.hart_evt_vec_b = evt;
-    c.hart_evt_a = evtA;
-    c.hart_evt_b = evtB;
-    c.hart_evt_halted = ready;
-    c.refill_flag_load = ready;
+
+    // Read enables and status vectors, four harts at once as bit vectors.
+    const unsigned idStep = (c.id_step[0] != 0) | ((c.id_step[1] != 0) << 1) | ((c.id_step[2] != 0) << 2)
+                            | ((c.id_step[3] != 0) << 3);
+    const unsigned memReq = (c.mem_req[0] != 0) | ((c.mem_req[1] != 0) << 1) | ((c.mem_req[2] != 0) << 2)
+                            | ((c.mem_req[3] != 0) << 3);
+    const unsigned dataWay = ((c.refill_data_way[0] & 3) != 0) | (((c.refill_data_way[1] & 3) != 0) << 1)
+                             | (((c.refill_data_way[2] & 3) != 0) << 2) | (((c.refill_data_way[3] & 3) != 0) << 3);
+    const unsigned tagWay = ((c.refill_tag_way[0] & 3) != 0) | (((c.refill_tag_way[1] & 3) != 0) << 1)
+                            | (((c.refill_tag_way[2] & 3) != 0) << 2) | (((c.refill_tag_way[3] & 3) != 0) << 3);
+    const unsigned fetchEn = (c.sys_fetch_req_a | c.sys_fetch_req_b | idStep) & 0xFu;
+    const unsigned ocdAll = c.ocd_active ? 0xFu : 0u;
+    const unsigned ocdBankRd = c.ocd_bank_rd ? 0xFu : 0u;
+    const unsigned fpSel = c.ocd_bsel_rf64;
+    const unsigned intDbg = dbgSelVec & ~fpSel;
+    const auto pick = [](unsigned sel, unsigned a, unsigned b) { return ((sel & a) | (~sel & b)) & 0xFu; };
+    c.bank_rf_rd_en[0] = static_cast<CData>(pick(intDbg, ocdAll, c.rf_rd_en_vec));
+    c.bank_rf_rd_en[1] = static_cast<CData>(pick(fpSel, ocdAll, c.rf_read_vec));
+    c.bank_rf_rd_en[2] = static_cast<CData>(pick(c.ocd_bsel_w1024, ocdAll, fetchEn));
+    c.bank_rf_rd_en[3] = static_cast<CData>(pick(c.ocd_bsel_w128, ocdAll, fetchEn));
+    c.bank_rf_rd_en[4] = static_cast<CData>(pick(c.ocd_bsel_w22, ocdBankRd, memReq));
+    const unsigned ready = (~c.refill_vec_d | c.sys_fetch_req_a | c.csr_hart_ok | idStep) & c.hart_halted
+                           & c.hart_run & 0xFu;
+    c.hart_evt_vec = static_cast<CData>(fetchEn);
+    c.hart_evt_vec_b = static_cast<CData>(fetchEn);
+    c.hart_evt_a = static_cast<CData>(fetchEn | dataWay);
+    c.hart_evt_b = static_cast<CData>(fetchEn | tagWay);
+    c.hart_evt_halted = static_cast<CData>(ready);
+    c.refill_flag_load = static_cast<CData>(ready);
 }
 
 }  // namespace
