@@ -1,7 +1,7 @@
 // Next program counter of each hart, the privilege-filtered faults of its memory-stage
 // instruction, the data-address bound check, and hart 3's data PMP check.
 #include "Vtestbench__Syms.h"
-#include "core/pmp.h"
+#include "core/pmp_memo.h"
 #include "replicas.h"
 #include "core/bits.h"
 
@@ -68,10 +68,12 @@ void hartNextPc(Vtestbench__Syms* __restrict vlSymsp, int k) {
 
 // Data PMP check of hart 3, the same design as the other harts' copies: the memory-stage address
 // against the load/store copy of the region table.
-void hart3PmpDataCheck(Vtestbench_processor_core& c) {
+void hart3PmpDataCheck(Vtestbench__Syms* __restrict vlSymsp) {
     constexpr int k = 3;
-    const PmpMatch m = pmp_region_match(c.pmp_region[k][PMP_DATA_COPY], c.pmp_region_flags[k][PMP_DATA_COPY],
-                                        c.mem_addr[k]);
+    Vtestbench_processor_core& c = vlSymsp->core;
+    const PmpMatch m = pmp_region_match_memo(vlSymsp->pmpMemo[k][PMP_DATA_COPY], vlSymsp->runAllBlocks,
+                                             c.pmp_region[k][PMP_DATA_COPY], c.pmp_region_flags[k][PMP_DATA_COPY],
+                                             c.mem_addr[k]);
     c.pmp_data_ge_high[k] = m.ge_high;
     c.pmp_data_lt_high[k] = m.lt_high;
     c.pmp_data_lt_low[k] = m.lt_low;
@@ -88,5 +90,5 @@ void hart3PmpDataCheck(Vtestbench_processor_core& c) {
 VT_CORE_PER_HART(_multiclk__core__hart, _next_pc, hartNextPc)
 
 void Vtestbench_processor_core::_multiclk__core__hart3_pmp_data_check(Vtestbench__Syms* __restrict vlSymsp) {
-    hart3PmpDataCheck(vlSymsp->core);
+    hart3PmpDataCheck(vlSymsp);
 }

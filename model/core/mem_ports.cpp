@@ -308,6 +308,7 @@ void hart_rf_write_debug_match(Vtestbench__Syms* __restrict vlSymsp) {
     CData break_hit = 0, watch_hit = 0;
     const IData dbg_addr = c.ocd_addr;
     const IData dbg_word = static_cast<IData>(c.ocd_data0);
+    const CData breakValid = c.ocd_break_valid;  // no address register takes part: no hit to look for
     for (unsigned k = 0; k < 4; ++k) {
         // Register-file write port.
         const bool r = bit(c.ocd_rf_sel, k);
@@ -363,9 +364,12 @@ void hart_rf_write_debug_match(Vtestbench__Syms* __restrict vlSymsp) {
         const bool run = bit(c.hart_run, k);
         bool brk = false;
         bool watch = false;
-        for (unsigned j = 0; j < 4; ++j) {
-            brk |= bit(c.ocd_break_valid, j) && c.ocd_break_addr[j] == c.dbg_alu_pc[k];
-            watch |= bit(c.ocd_break_valid, 4 + j) && c.ocd_break_addr[4 + j] == c.req_addr_copy[k];
+        if (breakValid & 0x0F) {
+            for (unsigned j = 0; j < 4; ++j) brk |= bit(breakValid, j) && c.ocd_break_addr[j] == c.dbg_alu_pc[k];
+        }
+        if (breakValid & 0xF0) {
+            for (unsigned j = 0; j < 4; ++j)
+                watch |= bit(breakValid, 4 + j) && c.ocd_break_addr[4 + j] == c.req_addr_copy[k];
         }
         break_hit |= static_cast<CData>((run && brk) << k);
         watch_hit |= static_cast<CData>((run && bit(c.hart_mem_access_vec, k) && watch) << k);

@@ -16,6 +16,7 @@
 #include "Vtestbench_tlproc_simulator.h"
 #include "Vtestbench_tlproc_simulator_top.h"
 #include "apb/apb_quiet.h"
+#include "core/pmp_memo.h"
 #include "gnss/unit_quiet.h"
 
 class alignas(128) Vtestbench__Syms final : public VerilatedSyms {
@@ -42,6 +43,8 @@ public:
     UnitQuiet unitQuiet[8] = {};
     // The pass's record of idle peripherals (not model state: see apb/apb_quiet.h).
     ApbQuiet apbQuiet = {};
+    // The harts' last PMP check results, per hart: fetch check, load/store check (see core/pmp_memo.h).
+    PmpMemo pmpMemo[4][2] = {};
     // Set for a model that must run every block in full (the differential test's reference model):
     // a block that skips work its last edge showed to be idle does the work anyway.
     bool runAllBlocks = false;

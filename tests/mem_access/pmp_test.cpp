@@ -1,11 +1,12 @@
 // PMP fetch and data checks against one region table, at and around the region bounds.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 
 #include "Vtestbench.h"
 #include "Vtestbench__Syms.h"
-#include "core/pmp.h"
+#include "core/pmp_memo.h"
 
 namespace {
 
@@ -161,6 +162,76 @@ TEST_F(PmpCheck, EachHartReadsItsOwnTableCopy) {
     EXPECT_EQ(c.pmp_data_fault[2], 0);
     fetch(2, 0xFFFFFFFE);
     EXPECT_EQ(c.pmp_fetch_fault[2], 0);
+}
+
+// A check keeps its result for the next one: the same table, flag word and an address between the
+// same region bounds take the kept result; a changed table word, flag word or a crossed bound
+// computes it again. Every result, kept or computed, equals the full match.
+TEST_F(PmpCheck, KeptResultIsTakenOnlyForTheSameTableAndRange) {
+    load_table(0, kEntries);
+    const PmpMemo& memo = syms->pmpMemo[0][PMP_FETCH_COPY];
+    auto fetchExpect = [&](IData addr, bool hit, int fault) {
+        SCOPED_TRACE(::testing::Message() << "address 0x" << std::hex << addr);
+        const std::uint64_t before = memo.hits;
+        fetch(0, addr);
+        EXPECT_EQ(memo.hits - before, hit ? 1u : 0u);
+        EXPECT_EQ(c.pmp_fetch_fault[0], fault);
+        const PmpMatch m = pmp_region_match(c.pmp_region[0][PMP_FETCH_COPY], c.pmp_region_flags[0][PMP_FETCH_COPY],
+                                            addr);
+        EXPECT_EQ(c.pmp_fetch_ge_high[0], m.ge_high);
+        EXPECT_EQ(c.pmp_fetch_lt_low[0], m.lt_low);
+        EXPECT_EQ(c.pmp_fetch_match[0], m.match);
+        EXPECT_EQ(c.pmp_fetch_perm[0], m.perm);
+    };
+    fetchExpect(0x00008000, false, 0);  // entry 4, first check
+    fetchExpect(0x00008FFE, true, 0);   // same range
+    fetchExpect(0x00009000, false, 1);  // entry 4's high bound crossed
+    fetchExpect(0x00009002, true, 1);
+    fetchExpect(0x00007FFE, false, 1);  // below entry 4's low bound
+    fetchExpect(0x00008000, false, 0);
+    // Entry 4 (element 3) grows to 0xA000: a table word changed.
+    pmp_region_set(c.pmp_region[0][PMP_FETCH_COPY][3], 0x00008000, 0x0000A000, L | X);
+    fetchExpect(0x00009002, false, 0);
+    fetchExpect(0x00009FFE, true, 0);
+    // Entry 4 loses its upper bound: the flag word changed.
+    c.pmp_region_flags[0][PMP_FETCH_COPY] |= 1u << 3;
+    fetchExpect(0x0000A000, false, 0);
+    fetchExpect(0x0001FFFE, true, 0);
+    // The load/store copy keeps its own result.
+    data(0, 0x00008000, true, false);
+    EXPECT_EQ(c.pmp_data_fault[0], 1);
+    fetchExpect(0x0000A002, true, 0);
+
+    // Every case address after every other one (each pair once), kept or computed.
+    load_table(1, kEntries);
+    for (const Case& a : kCases) {
+        for (const Case& b : kCases) {
+            for (const Case* t : {&a, &b}) {
+                data(1, t->addr, true, false);
+                ASSERT_EQ(c.pmp_data_fault[1], t->rf) << std::hex << a.addr << " then " << b.addr;
+                const PmpMatch m = pmp_region_match(c.pmp_region[1][PMP_DATA_COPY],
+                                                    c.pmp_region_flags[1][PMP_DATA_COPY], t->addr);
+                ASSERT_EQ(c.pmp_data_inside[1], m.inside);
+                ASSERT_EQ(c.pmp_data_perm[1], m.perm);
+            }
+        }
+    }
+    EXPECT_GT(syms->pmpMemo[1][PMP_DATA_COPY].hits, 0u);
+}
+
+// A model marked to run every block in full computes every check.
+TEST_F(PmpCheck, ModelRunningEveryBlockComputesEveryCheck) {
+    syms->runAllBlocks = true;
+    load_table(2, kEntries);
+    for (int n = 0; n < 3; ++n) {
+        fetch(2, 0x00008000);
+        EXPECT_EQ(c.pmp_fetch_fault[2], 0);
+        data(2, 0x00001000, false, true);
+        EXPECT_EQ(c.pmp_data_fault[2], 1);
+        EXPECT_EQ(c.pmp_data_lock_fault[2], 1);
+    }
+    EXPECT_EQ(syms->pmpMemo[2][PMP_FETCH_COPY].hits, 0u);
+    EXPECT_EQ(syms->pmpMemo[2][PMP_DATA_COPY].hits, 0u);
 }
 
 }  // namespace
