@@ -3,6 +3,8 @@
 // fetch, Q15 multiplier) and its sequencing; the read mux, local-RAM index select and the packing of
 // the four engines' ports.
 
+#include <cstring>
+
 #include "Vtestbench_processor_core.h"
 #include "Vtestbench__Syms.h"
 #include "core/bits.h"
@@ -21,21 +23,34 @@ IData sext16(SData v) { return static_cast<IData>(static_cast<int32_t>(static_ca
 SData ptr9(unsigned v) { return static_cast<SData>(v & 0x1FF); }
 unsigned pageWord(IData a) { return (a >> 2) & 0xFF; }
 
-SData reverse8(SData p) {
-    unsigned r = 0;
-    for (int i = 0; i < 8; ++i) r |= ((p >> i) & 1u) << (7 - i);
-    return static_cast<SData>((p & 0x100) | r);
-}
+// Bits 7..0 of each byte in reverse order.
+struct ByteReversal {
+    CData r[256] = {};
+    constexpr ByteReversal() {
+        for (unsigned p = 0; p < 256; ++p)
+            for (unsigned i = 0; i < 8; ++i) r[p] |= static_cast<CData>(((p >> i) & 1u) << (7 - i));
+    }
+};
+constexpr ByteReversal kByteReversal;
 
-void resetEngine(FftEngine& e) {
-    e = FftEngine{};
-    e.fft_event_code = 8;
-    e.fft_log2n = 8;
-    e.fft_calc_idle = 1;
-    e.fft_angle_step = 0x40;
-    e.fft_tw_ready = 1;
-    e.fft_mul_done = 1;
-}
+SData reverse8(SData p) { return static_cast<SData>((p & 0x100) | kByteReversal.r[p & 0xFF]); }
+
+// The engine's reset state, in static storage: the bytes between its fields are zero, as they are
+// in the model.
+struct ResetImage {
+    FftEngine e;
+    ResetImage() {
+        e.fft_event_code = 8;
+        e.fft_log2n = 8;
+        e.fft_calc_idle = 1;
+        e.fft_angle_step = 0x40;
+        e.fft_tw_ready = 1;
+        e.fft_mul_done = 1;
+    }
+};
+const ResetImage kReset;
+
+void resetEngine(FftEngine& e) { std::memcpy(&e, &kReset.e, sizeof e); }
 
 // ---- Command sequencer ---------------------------------------------------------------------------
 
