@@ -15,6 +15,7 @@
 #include "Vtestbench_testbench.h"
 #include "Vtestbench_tlproc_simulator.h"
 #include "Vtestbench_tlproc_simulator_top.h"
+#include "gnss/engine_reset_hold.h"
 #include "gnss/unit_quiet.h"
 
 class alignas(128) Vtestbench__Syms final : public VerilatedSyms {
@@ -39,6 +40,8 @@ public:
 
     // The pass's record of quiet correlator units (not model state: see gnss/unit_quiet.h).
     UnitQuiet unitQuiet[8] = {};
+    // The harts' engines whose reset values are in place (not model state: see gnss/engine_reset_hold.h).
+    EngineResetHolds engineResetHolds = {};
     // Set for a model that must run every block in full (the differential test's reference model):
     // a block that skips work its last edge showed to be idle does the work anyway.
     bool runAllBlocks = false;

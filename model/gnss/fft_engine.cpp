@@ -887,11 +887,13 @@ void engineOutputs(Core& c, int k) {
 void fftEngine(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Core& c = vlSymsp->core;
     FftEngine& n = c.fft[k];
+    EngineResetHold& hold = vlSymsp->engineResetHolds.fft;
     if (!c.hart_fft_rstn[k]) {
-        resetEngine(n);
+        if (!resetValuesInPlace(hold, k, vlSymsp->runAllBlocks)) resetEngine(n);
         engineOutputs(c, k);
         return;
     }
+    hold.held[k] = false;
     const FftEngine o = n;
     const BusIn b{bit(c.fft_bus_grant, k), bit(c.fft_bus_ack, k), bit(c.fft_bus_resp[0], k),
                   bit(c.fft_bus_resp[2], k), bit(c.fft_bus_resp[1], k)};

@@ -280,33 +280,41 @@ void idleStep(Vit& n) {
     if (pairChanged) addCompareSelect(n);
 }
 
+// A clock edge out of reset: the registers from the values before the edge.
+void clockedStep(Vit& n, QData* surv) {
+    const Vit o = n;
+    n.vit_busy = o.vit_busy_next;
+    n.vit_cfg = o.vit_cfg_next;
+    n.vit_odd_invert = o.vit_odd_invert_next;
+    n.vit_in_data = o.vit_in_data_next;
+    n.vit_rdata = o.vit_rdata_next;
+    n.vit_cfg_write_q = o.vit_cfg_write;
+    n.vit_start_q = o.vit_start;
+    n.vit_in_write_q = o.vit_in_write;
+    bufferUpdate(n, o);
+    searchUpdate(n, o);
+    sequencer(n, o);
+    trellis(n, o, surv);
+    // The combinational values are recomputed where their registers changed at this edge.
+    const bool metrics = o.vit_metric_init || o.vit_acs_step;
+    if (metrics || n.vit_sym0 != o.vit_sym0 || n.vit_sym1 != o.vit_sym1) addCompareSelect(n);
+    if (metrics || n.vit_search_en != o.vit_search_en) searchLevels(n);
+    if (n.vit_best_stage_valid) stageLevels(n);
+}
+
 void viterbiDecoder(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Core& c = vlSymsp->core;
     Vit& n = c.vit[k];
+    EngineResetHold& hold = vlSymsp->engineResetHolds.viterbi;
     if (!c.hart_viterbi_rstn[k]) {
-        holdReset(n);
-        std::memset(c.vit_surv[k], 0, sizeof c.vit_surv[k]);
-    } else if (idleEdge(n)) {
-        idleStep(n);
+        if (!resetValuesInPlace(hold, k, vlSymsp->runAllBlocks)) {
+            holdReset(n);
+            std::memset(c.vit_surv[k], 0, sizeof c.vit_surv[k]);
+        }
     } else {
-        const Vit o = n;
-        n.vit_busy = o.vit_busy_next;
-        n.vit_cfg = o.vit_cfg_next;
-        n.vit_odd_invert = o.vit_odd_invert_next;
-        n.vit_in_data = o.vit_in_data_next;
-        n.vit_rdata = o.vit_rdata_next;
-        n.vit_cfg_write_q = o.vit_cfg_write;
-        n.vit_start_q = o.vit_start;
-        n.vit_in_write_q = o.vit_in_write;
-        bufferUpdate(n, o);
-        searchUpdate(n, o);
-        sequencer(n, o);
-        trellis(n, o, c.vit_surv[k]);
-        // The combinational values are recomputed where their registers changed at this edge.
-        const bool metrics = o.vit_metric_init || o.vit_acs_step;
-        if (metrics || n.vit_sym0 != o.vit_sym0 || n.vit_sym1 != o.vit_sym1) addCompareSelect(n);
-        if (metrics || n.vit_search_en != o.vit_search_en) searchLevels(n);
-        if (n.vit_best_stage_valid) stageLevels(n);
+        hold.held[k] = false;
+        if (idleEdge(n)) idleStep(n);
+        else clockedStep(n, c.vit_surv[k]);
     }
     c.vit_bus_rdata[k] = n.vit_rdata;
     selection(n, c.vit_surv[k]);
