@@ -854,6 +854,21 @@ void memSequencer(FftEngine& n, const FftEngine& o, IData lram) {
 
 // ---- Ports ---------------------------------------------------------------------------------------
 
+// The local RAM's write enable and word, from the engine's registers and the load's read words.
+void ramWrite(Core& c, int k) {
+    const FftEngine& e = c.fft[k];
+    const bool compute = e.fft_state >= 3 && e.fft_state <= 5;
+    if (compute) {
+        c.fft_ram_we[k] = e.fft_calc_we | e.fft_host_ram_we;
+        c.fft_ram_wdata[k] = e.fft_host_ram_we ? e.fft_host_wdata : e.fft_calc_wdata;
+    } else {
+        c.fft_ram_we[k] = e.fft_dma_we | e.fft_host_ram_we;
+        IData load = e.fft_bank_rd_sel ? c.fft_bank_rdata[k] : c.fft_bus_rdata[k];
+        if (e.fft_ctrl & kB6) load = asr8(load);
+        c.fft_ram_wdata[k] = e.fft_host_ram_we ? e.fft_host_wdata : load;
+    }
+}
+
 // The engine's combinational outputs, from its registers after the edge.
 void engineOutputs(Core& c, int k) {
     const FftEngine& e = c.fft[k];
@@ -866,16 +881,7 @@ void engineOutputs(Core& c, int k) {
     set_bit(c.fft_bank_req, k, e.fft_bank_wr | e.fft_bank_rd);
     c.fft_bank_wbe[k] = e.fft_bank_wr ? 0xF : 0;
     c.fft_bank_addr[k] = static_cast<SData>((e.fft_maddr >> 2) & 0x1FFF);
-    const bool compute = e.fft_state >= 3 && e.fft_state <= 5;
-    if (compute) {
-        c.fft_ram_we[k] = e.fft_calc_we | e.fft_host_ram_we;
-        c.fft_ram_wdata[k] = e.fft_host_ram_we ? e.fft_host_wdata : e.fft_calc_wdata;
-    } else {
-        c.fft_ram_we[k] = e.fft_dma_we | e.fft_host_ram_we;
-        IData load = e.fft_bank_rd_sel ? c.fft_bank_rdata[k] : c.fft_bus_rdata[k];
-        if (e.fft_ctrl & kB6) load = asr8(load);
-        c.fft_ram_wdata[k] = e.fft_host_ram_we ? e.fft_host_wdata : load;
-    }
+    ramWrite(c, k);
     c.fft_state[k] = e.fft_state;
     c.fft_bank_capture[k] = e.fft_bank_rd_sel;
     c.fft_req_new_q[k] = e.fft_req_ack;
@@ -889,8 +895,14 @@ void fftEngine(Vtestbench__Syms* __restrict vlSymsp, int k) {
     FftEngine& n = c.fft[k];
     EngineResetHold& hold = vlSymsp->engineResetHolds.fft;
     if (!c.hart_fft_rstn[k]) {
-        if (!resetValuesInPlace(hold, k, vlSymsp->runAllBlocks)) resetEngine(n);
-        engineOutputs(c, k);
+        // With the reset values in place, the outputs taken from the registers alone are in place
+        // too (only this block writes them); the RAM word follows the load's read words.
+        if (resetValuesInPlace(hold, k, vlSymsp->runAllBlocks)) {
+            ramWrite(c, k);
+        } else {
+            resetEngine(n);
+            engineOutputs(c, k);
+        }
         return;
     }
     hold.held[k] = false;
