@@ -118,6 +118,25 @@ void fpu_intake(Vtestbench_processor_core& c, int j) {
     c.fpu_chain_status[j][g][0] = r.status;
 }
 
+// The division unit's result register in reset.
+constexpr QData kResetResult = 0xFFFFFFFF00000000ULL;
+
+// The division unit's result and flags, from its registers.
+void divsqrt_result_logic(Vtestbench_processor_core& c, int j, int f, bool is_sqrt) {
+    const fpu::DsClasses k{bool(c.divsqrt_a_zero[j]), bool(c.divsqrt_a_inf[j]), bool(c.divsqrt_a_nan[j]),
+                           bool(c.divsqrt_b_zero[j]), bool(c.divsqrt_b_inf[j]), bool(c.divsqrt_b_nan[j]),
+                           bool(c.divsqrt_snan[j]), bool(c.divsqrt_sign[j])};
+    fpu::FpResult r{0, 0};
+    if (!fpu::ds_special(is_sqrt, k, f, &r)) {
+        const int exp_a = (c.divsqrt_norm_exp_a[j] & 0x800) ? int(c.divsqrt_norm_exp_a[j]) - 0x1000 : int(c.divsqrt_norm_exp_a[j]);
+        const int exp_b = (c.divsqrt_norm_exp_b[j] & 0x800) ? int(c.divsqrt_norm_exp_b[j]) - 0x1000 : int(c.divsqrt_norm_exp_b[j]);
+        r = fpu::ds_round(c.divsqrt_quot[j], fpu::ds_exponent(is_sqrt, exp_a, exp_b, f), c.divsqrt_sign[j], f,
+                          c.divsqrt_rm[j]);
+    }
+    c.divsqrt_result[j] = r.value;
+    c.divsqrt_flags[j] = r.status;
+}
+
 // Register function of FPU j: every chain register and the division unit's registers.
 void fpu_op_queues(Vtestbench__Syms* __restrict vlSymsp, int j) {
     Vtestbench_processor_core& c = vlSymsp->core;
@@ -149,7 +168,7 @@ void fpu_op_queues(Vtestbench__Syms* __restrict vlSymsp, int j) {
         c.divsqrt_a_zero[j] = c.divsqrt_a_inf[j] = c.divsqrt_a_nan[j] = 0;
         c.divsqrt_b_zero[j] = c.divsqrt_b_inf[j] = c.divsqrt_b_nan[j] = 0;
         c.divsqrt_snan[j] = c.divsqrt_sign[j] = c.divsqrt_rm[j] = 0;
-        c.divsqrt_result[j] = 0xFFFFFFFF00000000ULL;
+        c.divsqrt_result[j] = kResetResult;
         c.divsqrt_flags[j] = 0;
         c.divsqrt_out_valid[j] &= 1;
         for (int e = 1; e < 4; ++e) c.divsqrt_out_results[j][e] = 0, c.divsqrt_out_status[j][e] = 0;
@@ -182,6 +201,8 @@ void fpu_op_queues(Vtestbench__Syms* __restrict vlSymsp, int j) {
     }
     const QData rem_next = c.divsqrt_rem_next[j];
     const QData quot_next = c.divsqrt_quot_next[j];
+    const QData quot_before = c.divsqrt_quot[j];
+    const bool sqrt_busy_before = c.divsqrt_sqrt_busy[j];
     c.divsqrt_rem[j] = rem_next & kMask58;
     c.divsqrt_quot[j] = quot_next & kMask57;
     const bool iterate = c.divsqrt_iterate[j];
@@ -215,31 +236,31 @@ void fpu_op_queues(Vtestbench__Syms* __restrict vlSymsp, int j) {
     c.divsqrt_radicand[j] = ((c.divsqrt_norm_exp_a[j] & 1) ? c.divsqrt_norm_sig_a[j] : c.divsqrt_norm_sig_a[j] << 1) & kMask54;
 
     // Result logic, from the registers after the edge; it counts in the clock of divsqrt_finish.
+    // Its registers change only at a load or through the quotient and the square-root flag. When
+    // none of them changed, the result register already holds the value of the same registers
+    // (written at an earlier edge), unless it still holds a value of the reset or of the start of
+    // the run, which the logic then computes.
     const bool is_sqrt = c.divsqrt_sqrt_busy[j];
-    const fpu::DsClasses k{bool(c.divsqrt_a_zero[j]), bool(c.divsqrt_a_inf[j]), bool(c.divsqrt_a_nan[j]),
-                           bool(c.divsqrt_b_zero[j]), bool(c.divsqrt_b_inf[j]), bool(c.divsqrt_b_nan[j]),
-                           bool(c.divsqrt_snan[j]), bool(c.divsqrt_sign[j])};
-    fpu::FpResult r{0, 0};
-    if (!fpu::ds_special(is_sqrt, k, f, &r)) {
-        const int exp_a = (c.divsqrt_norm_exp_a[j] & 0x800) ? int(c.divsqrt_norm_exp_a[j]) - 0x1000 : int(c.divsqrt_norm_exp_a[j]);
-        const int exp_b = (c.divsqrt_norm_exp_b[j] & 0x800) ? int(c.divsqrt_norm_exp_b[j]) - 0x1000 : int(c.divsqrt_norm_exp_b[j]);
-        r = fpu::ds_round(c.divsqrt_quot[j], fpu::ds_exponent(is_sqrt, exp_a, exp_b, f), c.divsqrt_sign[j], f,
-                          c.divsqrt_rm[j]);
-    }
-    c.divsqrt_result[j] = r.value;
-    c.divsqrt_flags[j] = r.status;
+    const bool result_known = !load && c.divsqrt_quot[j] == quot_before && is_sqrt == sqrt_busy_before
+                              && c.divsqrt_flags[j] == 0 && c.divsqrt_result[j] != 0
+                              && c.divsqrt_result[j] != kResetResult;
+    if (!result_known) divsqrt_result_logic(c, j, f, is_sqrt);
 
     // Division output chain: the lane always takes the head, so every element moves on.
     c.divsqrt_out_valid[j] = static_cast<CData>((c.divsqrt_out_valid[j] << 1) & 0xF);
-    for (int e = 3; e >= 1; --e) {
-        c.divsqrt_out_results[j][e] = c.divsqrt_out_results[j][e - 1];
-        c.divsqrt_out_status[j][e] = c.divsqrt_out_status[j][e - 1];
-    }
+    QData* const out = c.divsqrt_out_results[j];
+    CData* const out_status = c.divsqrt_out_status[j];
+    const QData out0 = out[0], out1 = out[1], out2 = out[2];
+    const CData st0 = out_status[0], st1 = out_status[1], st2 = out_status[2];
+    out[3] = out2, out[2] = out1, out[1] = out0;
+    out_status[3] = st2, out_status[2] = st1, out_status[1] = st0;
 
-    // The groups' chains. The division input chain's head leaves when the unit takes it.
+    // The groups' chains. The division input chain's head leaves when the unit takes it. An empty
+    // chain stays empty and moves nothing.
     for (int g = 0; g < 4; ++g) {
         const int last = kLastElement[g];
         const CData valid = c.fpu_chain_valid[j][g];
+        if (valid == 0) continue;
         CData ready = 0;  // bit e: element e may move on
         bool next_ready = g == FPGRP_DIVSQRT ? free : true;
         for (int e = last; e >= 0; --e) {

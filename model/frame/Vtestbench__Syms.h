@@ -17,6 +17,7 @@
 #include "Vtestbench_tlproc_simulator_top.h"
 #include "apb/apb_quiet.h"
 #include "core/pmp_memo.h"
+#include "gnss/engine_reset_hold.h"
 #include "gnss/unit_quiet.h"
 
 class alignas(128) Vtestbench__Syms final : public VerilatedSyms {
@@ -45,6 +46,8 @@ public:
     ApbQuiet apbQuiet = {};
     // The harts' last PMP check results, per hart: fetch check, load/store check (see core/pmp_memo.h).
     PmpMemo pmpMemo[4][2] = {};
+    // The harts' engines whose reset values are in place (not model state: see gnss/engine_reset_hold.h).
+    EngineResetHolds engineResetHolds = {};
     // Set for a model that must run every block in full (the differential test's reference model):
     // a block that skips work its last edge showed to be idle does the work anyway.
     bool runAllBlocks = false;

@@ -3,6 +3,8 @@
 // fetch, Q15 multiplier) and its sequencing; the read mux, local-RAM index select and the packing of
 // the four engines' ports.
 
+#include <cstring>
+
 #include "Vtestbench_processor_core.h"
 #include "Vtestbench__Syms.h"
 #include "core/bits.h"
@@ -21,21 +23,34 @@ IData sext16(SData v) { return static_cast<IData>(static_cast<int32_t>(static_ca
 SData ptr9(unsigned v) { return static_cast<SData>(v & 0x1FF); }
 unsigned pageWord(IData a) { return (a >> 2) & 0xFF; }
 
-SData reverse8(SData p) {
-    unsigned r = 0;
-    for (int i = 0; i < 8; ++i) r |= ((p >> i) & 1u) << (7 - i);
-    return static_cast<SData>((p & 0x100) | r);
-}
+// Bits 7..0 of each byte in reverse order.
+struct ByteReversal {
+    CData r[256] = {};
+    constexpr ByteReversal() {
+        for (unsigned p = 0; p < 256; ++p)
+            for (unsigned i = 0; i < 8; ++i) r[p] |= static_cast<CData>(((p >> i) & 1u) << (7 - i));
+    }
+};
+constexpr ByteReversal kByteReversal;
 
-void resetEngine(FftEngine& e) {
-    e = FftEngine{};
-    e.fft_event_code = 8;
-    e.fft_log2n = 8;
-    e.fft_calc_idle = 1;
-    e.fft_angle_step = 0x40;
-    e.fft_tw_ready = 1;
-    e.fft_mul_done = 1;
-}
+SData reverse8(SData p) { return static_cast<SData>((p & 0x100) | kByteReversal.r[p & 0xFF]); }
+
+// The engine's reset state, in static storage: the bytes between its fields are zero, as they are
+// in the model.
+struct ResetImage {
+    FftEngine e;
+    ResetImage() {
+        e.fft_event_code = 8;
+        e.fft_log2n = 8;
+        e.fft_calc_idle = 1;
+        e.fft_angle_step = 0x40;
+        e.fft_tw_ready = 1;
+        e.fft_mul_done = 1;
+    }
+};
+const ResetImage kReset;
+
+void resetEngine(FftEngine& e) { std::memcpy(&e, &kReset.e, sizeof e); }
 
 // ---- Command sequencer ---------------------------------------------------------------------------
 
@@ -839,6 +854,21 @@ void memSequencer(FftEngine& n, const FftEngine& o, IData lram) {
 
 // ---- Ports ---------------------------------------------------------------------------------------
 
+// The local RAM's write enable and word, from the engine's registers and the load's read words.
+void ramWrite(Core& c, int k) {
+    const FftEngine& e = c.fft[k];
+    const bool compute = e.fft_state >= 3 && e.fft_state <= 5;
+    if (compute) {
+        c.fft_ram_we[k] = e.fft_calc_we | e.fft_host_ram_we;
+        c.fft_ram_wdata[k] = e.fft_host_ram_we ? e.fft_host_wdata : e.fft_calc_wdata;
+    } else {
+        c.fft_ram_we[k] = e.fft_dma_we | e.fft_host_ram_we;
+        IData load = e.fft_bank_rd_sel ? c.fft_bank_rdata[k] : c.fft_bus_rdata[k];
+        if (e.fft_ctrl & kB6) load = asr8(load);
+        c.fft_ram_wdata[k] = e.fft_host_ram_we ? e.fft_host_wdata : load;
+    }
+}
+
 // The engine's combinational outputs, from its registers after the edge.
 void engineOutputs(Core& c, int k) {
     const FftEngine& e = c.fft[k];
@@ -851,16 +881,7 @@ void engineOutputs(Core& c, int k) {
     set_bit(c.fft_bank_req, k, e.fft_bank_wr | e.fft_bank_rd);
     c.fft_bank_wbe[k] = e.fft_bank_wr ? 0xF : 0;
     c.fft_bank_addr[k] = static_cast<SData>((e.fft_maddr >> 2) & 0x1FFF);
-    const bool compute = e.fft_state >= 3 && e.fft_state <= 5;
-    if (compute) {
-        c.fft_ram_we[k] = e.fft_calc_we | e.fft_host_ram_we;
-        c.fft_ram_wdata[k] = e.fft_host_ram_we ? e.fft_host_wdata : e.fft_calc_wdata;
-    } else {
-        c.fft_ram_we[k] = e.fft_dma_we | e.fft_host_ram_we;
-        IData load = e.fft_bank_rd_sel ? c.fft_bank_rdata[k] : c.fft_bus_rdata[k];
-        if (e.fft_ctrl & kB6) load = asr8(load);
-        c.fft_ram_wdata[k] = e.fft_host_ram_we ? e.fft_host_wdata : load;
-    }
+    ramWrite(c, k);
     c.fft_state[k] = e.fft_state;
     c.fft_bank_capture[k] = e.fft_bank_rd_sel;
     c.fft_req_new_q[k] = e.fft_req_ack;
@@ -872,11 +893,19 @@ void engineOutputs(Core& c, int k) {
 void fftEngine(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Core& c = vlSymsp->core;
     FftEngine& n = c.fft[k];
+    EngineResetHold& hold = vlSymsp->engineResetHolds.fft;
     if (!c.hart_fft_rstn[k]) {
-        resetEngine(n);
-        engineOutputs(c, k);
+        // With the reset values in place, the outputs taken from the registers alone are in place
+        // too (only this block writes them); the RAM word follows the load's read words.
+        if (resetValuesInPlace(hold, k, vlSymsp->runAllBlocks)) {
+            ramWrite(c, k);
+        } else {
+            resetEngine(n);
+            engineOutputs(c, k);
+        }
         return;
     }
+    hold.held[k] = false;
     const FftEngine o = n;
     const BusIn b{bit(c.fft_bus_grant, k), bit(c.fft_bus_ack, k), bit(c.fft_bus_resp[0], k),
                   bit(c.fft_bus_resp[2], k), bit(c.fft_bus_resp[1], k)};

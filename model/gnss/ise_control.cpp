@@ -159,11 +159,13 @@ void resetControl(Core& c, int k) {
 
 void gnssExtensionControl(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Core& c = vlSymsp->core;
+    EngineResetHold& hold = vlSymsp->engineResetHolds.ise;
     if (!c.hart_ise_rstn[k]) {
-        resetControl(c, k);
+        if (!resetValuesInPlace(hold, k, vlSymsp->runAllBlocks)) resetControl(c, k);
         latchRequest(c, k);
         return;
     }
+    hold.held[k] = false;
 
     // Values from before the edge.
     const Stage st0 = oldStage(c, k, 0);

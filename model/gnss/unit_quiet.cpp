@@ -29,71 +29,74 @@ const Pieces& layout(const GnssUnitState& g) {
     return p;
 }
 
-class Gather {
-public:
-    template <typename T>
-    void add(const T& v) {
-        std::memcpy(buf_ + n_, &v, sizeof v);
-        n_ += sizeof v;
-    }
-    const unsigned char* data() const { return buf_; }
-    unsigned size() const { return n_; }
+// Eight bytes of a byte array as one word.
+std::uint64_t word(const CData* bytes) {
+    std::uint64_t w;
+    std::memcpy(&w, bytes, sizeof w);
+    return w;
+}
 
-private:
-    unsigned char buf_[kUnitQuietInputBytes];
-    unsigned n_ = 0;
-};
+// The time words are inputs of the unit while a timed start or stop is armed or a channel's ready
+// event is enabled.
+bool timed(const GnssUnitState& g) {
+    return ((g.chan_start_armed | g.chan_stop_armed) & 0xFF) != 0
+           || (g.chan_ready_evt & g.chan_event_enable_mask & 0xFF) != 0;
+}
 
 // Everything the unit's blocks and the hart's copies inside the window read from outside the unit.
-void gather(const Core& c, const GnssUnitState& g, int u, Gather& in) {
+void take(UnitQuietInputs& in, const Core& c, int u, bool timedUnit) {
     const int k = u >> 1, s = u & 1;
-    in.add(c.ise_unit_evt_sel[k]);
-    in.add(c.hart_unit_wr_alt_in[k]);
-    in.add(c.hart_unit_rd_alt_in[k]);
-    in.add(c.unit_rstn[u]);
-    in.add(c.ise_unit_en[k]);
-    in.add(c.unit_chan_rstn[u]);
-    in.add(c.unit_cmd_valid[k]);
-    in.add(c.ise_cmd_valid[k]);
-    in.add(c.ise_cmd_word[k][s]);
-    in.add(c.ise_cmd_op1[k][s]);
-    in.add(c.ise_cmd_op2[k][s]);
-    in.add(c.unit_sample_in[k]);
-    in.add(c.unit_sample_valid[k]);
-    in.add(c.unit_sample_old[k]);
-    in.add(c.unit_stream_word_valid[k]);
-    in.add(c.unit_word_vold[k]);
-    const bool timed = ((g.chan_start_armed | g.chan_stop_armed) & 0xFF) != 0
-                       || (g.chan_ready_evt & g.chan_event_enable_mask & 0xFF) != 0;
-    if (timed) {
-        in.add(c.unit_stream_word[k][s]);
-        in.add(c.unit_word_old[k][s]);
-    }
+    in.evtSel = c.ise_unit_evt_sel[k];
+    in.wrAlt = c.hart_unit_wr_alt_in[k];
+    in.rdAlt = c.hart_unit_rd_alt_in[k];
+    in.rstn = c.unit_rstn[u];
+    in.unitEn = c.ise_unit_en[k];
+    in.chanRstn = c.unit_chan_rstn[u];
+    in.unitCmdValid = c.unit_cmd_valid[k];
+    in.cmdValid = c.ise_cmd_valid[k][s];
+    in.word = c.ise_cmd_word[k][s];
+    in.op1 = c.ise_cmd_op1[k][s];
+    in.op2 = c.ise_cmd_op2[k][s];
+    in.sampleIn[0] = word(&c.unit_sample_in[k][0]);
+    in.sampleIn[1] = word(&c.unit_sample_in[k][8]);
+    in.sampleValid = word(c.unit_sample_valid[k]);
+    in.sampleOld = word(&c.unit_sample_old[k][0][0]);
+    in.streamValid = c.unit_stream_word_valid[k];
+    in.wordVold = c.unit_word_vold[k];
+    in.timed = timedUnit;
+    in.streamWord = timedUnit ? c.unit_stream_word[k][s] : 0;
+    in.wordOld = timedUnit ? c.unit_word_old[k][s] : 0;
+}
+
+// The inputs compared where they stand, field by field.
+bool same(const UnitQuietInputs& in, const Core& c, int u, bool timedUnit) {
+    const int k = u >> 1, s = u & 1;
+    return in.timed == timedUnit && in.evtSel == c.ise_unit_evt_sel[k] && in.wrAlt == c.hart_unit_wr_alt_in[k]
+           && in.rdAlt == c.hart_unit_rd_alt_in[k] && in.rstn == c.unit_rstn[u] && in.unitEn == c.ise_unit_en[k]
+           && in.chanRstn == c.unit_chan_rstn[u] && in.unitCmdValid == c.unit_cmd_valid[k]
+           && in.cmdValid == c.ise_cmd_valid[k][s] && in.word == c.ise_cmd_word[k][s]
+           && in.op1 == c.ise_cmd_op1[k][s] && in.op2 == c.ise_cmd_op2[k][s]
+           && in.sampleIn[0] == word(&c.unit_sample_in[k][0]) && in.sampleIn[1] == word(&c.unit_sample_in[k][8])
+           && in.sampleValid == word(c.unit_sample_valid[k]) && in.sampleOld == word(&c.unit_sample_old[k][0][0])
+           && in.streamValid == c.unit_stream_word_valid[k] && in.wordVold == c.unit_word_vold[k]
+           && (!timedUnit || (in.streamWord == c.unit_stream_word[k][s] && in.wordOld == c.unit_word_old[k][s]));
 }
 
 }  // namespace
 
-bool vt_unit_quiet::open(Vtestbench__Syms* __restrict vlSymsp, int u, std::uint64_t rise, std::uint64_t fall) {
+namespace {
+
+// A pass that runs the unit's blocks: a reset edge, or a clock edge that starts tracking.
+[[gnu::noinline]] bool runUnit(Vtestbench__Syms* __restrict vlSymsp, int u, std::uint64_t rise, std::uint64_t fall,
+                               bool timedUnit) {
     UnitQuiet& q = vlSymsp->unitQuiet[u];
-    q.tracking = false;
-    if (!(rise | fall)) return false;
-    if (fall) {  // a reset edge: the blocks run and nothing is assumed afterwards
-        q.armed = false;
-        return false;
-    }
+    q.armed = false;
+    if (fall) return false;  // a reset edge: the blocks run and nothing is assumed afterwards
     const Core& c = vlSymsp->core;
     const GnssUnitState& g = c.units[u];
-    Gather in;
-    gather(c, g, u, in);
-    if (q.armed && rise == q.rise && in.size() == q.inputBytes && std::memcmp(in.data(), q.inputs, in.size()) == 0) {
-        ++q.skipped;
-        return true;
-    }
-    q.armed = false;
     q.tracking = true;
     q.rise = rise;
-    q.inputBytes = in.size();
-    std::memcpy(q.inputs, in.data(), in.size());
+    take(q.inputs, c, u, timedUnit);
     const Pieces& p = layout(g);
     const auto* bytes = reinterpret_cast<const unsigned char*>(&g);
     std::memcpy(q.state, bytes, p.head);
@@ -102,6 +105,21 @@ bool vt_unit_quiet::open(Vtestbench__Syms* __restrict vlSymsp, int u, std::uint6
     q.ready = static_cast<CData>((c.unit_cmd_ready[u >> 1] >> (u & 1)) & 1);
     q.chanRstn = c.unit_chan_rstn[u];
     return false;
+}
+
+}  // namespace
+
+bool vt_unit_quiet::open(Vtestbench__Syms* __restrict vlSymsp, int u, std::uint64_t rise, std::uint64_t fall) {
+    UnitQuiet& q = vlSymsp->unitQuiet[u];
+    q.tracking = false;
+    if (!(rise | fall)) return false;
+    const Core& c = vlSymsp->core;
+    const bool timedUnit = timed(c.units[u]);
+    if (!fall && q.armed && rise == q.rise && same(q.inputs, c, u, timedUnit)) {
+        ++q.skipped;
+        return true;
+    }
+    return runUnit(vlSymsp, u, rise, fall, timedUnit);
 }
 
 void vt_unit_quiet::close(Vtestbench__Syms* __restrict vlSymsp, int u) {

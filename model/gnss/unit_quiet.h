@@ -23,15 +23,24 @@
 
 class Vtestbench__Syms;
 
-constexpr unsigned kUnitQuietInputBytes = 96;
 constexpr unsigned kUnitQuietStateBytes = 8704;  // the unit's state without its memory (checked)
+
+// The inputs of a unit as they stood at the open of the tracked pass (the byte arrays of the hart's
+// stream copies held as words). The two time words count only while `timed` is set.
+struct UnitQuietInputs {
+    std::uint64_t sampleIn[2], sampleValid, sampleOld;
+    std::uint64_t streamWord, wordOld;
+    IData op1, op2;
+    SData word;
+    CData evtSel, wrAlt, rdAlt, rstn, unitEn, chanRstn, unitCmdValid, cmdValid, streamValid, wordVold;
+    bool timed;
+};
 
 struct UnitQuiet {
     bool armed;     // the last tracked edge changed nothing
     bool tracking;  // this pass runs the unit's blocks and compares the state at the close
     std::uint64_t rise;  // the unit's clock edges of the armed pass
-    unsigned inputBytes;
-    unsigned char inputs[kUnitQuietInputBytes];
+    UnitQuietInputs inputs;
     unsigned char state[kUnitQuietStateBytes];  // the unit's state at the open of a tracked pass
     IData result;
     CData ready, chanRstn;

@@ -224,46 +224,97 @@ void resetDecoder(Vit& v) {
 }
 
 // The reset state with its add-compare-select and search values: what the decoder holds at every
-// edge while its reset is low.
-const Vit kReset = [] {
-    Vit r{};
-    resetDecoder(r);
-    addCompareSelect(r);
-    searchLevels(r);
-    stageLevels(r);
-    return r;
-}();
+// edge while its reset is low, but for the register logic's next values and pulses. It lives in
+// static storage, so the bytes between its fields are zero, as they are in the model.
+struct ResetImage {
+    Vit v;
+    ResetImage() {
+        resetDecoder(v);
+        addCompareSelect(v);
+        searchLevels(v);
+        stageLevels(v);
+    }
+};
+const ResetImage kReset;
+
+// The reset edge: the reset state, keeping the values the register logic wrote for the next edge.
+void holdReset(Vit& n) {
+    const CData busy_next = n.vit_busy_next, odd_invert_next = n.vit_odd_invert_next;
+    const IData cfg_next = n.vit_cfg_next, in_data_next = n.vit_in_data_next, rdata_next = n.vit_rdata_next;
+    const CData cfg_write = n.vit_cfg_write, start = n.vit_start, in_write = n.vit_in_write, out_ack = n.vit_out_ack;
+    std::memcpy(&n, &kReset.v, sizeof n);
+    n.vit_busy_next = busy_next;
+    n.vit_odd_invert_next = odd_invert_next;
+    n.vit_cfg_next = cfg_next;
+    n.vit_in_data_next = in_data_next;
+    n.vit_rdata_next = rdata_next;
+    n.vit_cfg_write = cfg_write;
+    n.vit_start = start;
+    n.vit_in_write = in_write;
+    n.vit_out_ack = out_ack;
+}
+
+// An edge of the idle decoder with no request and no search under way: the registers take their
+// next values, the sequencer stays idle and only the received pair clears.
+bool idleEdge(const Vit& v) {
+    return v.vit_state == kIdle && !v.vit_start && !v.vit_cfg_write_q && !v.vit_in_write_q && !v.vit_metric_init
+           && !v.vit_out_ack && !v.vit_out_write && !v.vit_search_en && !v.vit_best_stage_valid && !v.vit_best_valid
+           && !v.vit_acs_step && !v.vit_surv_step;
+}
+
+void idleStep(Vit& n) {
+    n.vit_busy = n.vit_busy_next;
+    n.vit_cfg = n.vit_cfg_next;
+    n.vit_odd_invert = n.vit_odd_invert_next;
+    n.vit_in_data = n.vit_in_data_next;
+    n.vit_rdata = n.vit_rdata_next;
+    n.vit_cfg_write_q = n.vit_cfg_write;
+    n.vit_start_q = n.vit_start;
+    n.vit_in_write_q = n.vit_in_write;
+    n.vit_out_data = n.vit_buf[0];
+    n.vit_step = 0;
+    n.vit_win = 0;
+    n.vit_done = 0;
+    const bool pairChanged = n.vit_sym0 || n.vit_sym1;
+    n.vit_sym0 = n.vit_sym1 = 0;
+    if (pairChanged) addCompareSelect(n);
+}
+
+// A clock edge out of reset: the registers from the values before the edge.
+void clockedStep(Vit& n, QData* surv) {
+    const Vit o = n;
+    n.vit_busy = o.vit_busy_next;
+    n.vit_cfg = o.vit_cfg_next;
+    n.vit_odd_invert = o.vit_odd_invert_next;
+    n.vit_in_data = o.vit_in_data_next;
+    n.vit_rdata = o.vit_rdata_next;
+    n.vit_cfg_write_q = o.vit_cfg_write;
+    n.vit_start_q = o.vit_start;
+    n.vit_in_write_q = o.vit_in_write;
+    bufferUpdate(n, o);
+    searchUpdate(n, o);
+    sequencer(n, o);
+    trellis(n, o, surv);
+    // The combinational values are recomputed where their registers changed at this edge.
+    const bool metrics = o.vit_metric_init || o.vit_acs_step;
+    if (metrics || n.vit_sym0 != o.vit_sym0 || n.vit_sym1 != o.vit_sym1) addCompareSelect(n);
+    if (metrics || n.vit_search_en != o.vit_search_en) searchLevels(n);
+    if (n.vit_best_stage_valid) stageLevels(n);
+}
 
 void viterbiDecoder(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Core& c = vlSymsp->core;
     Vit& n = c.vit[k];
+    EngineResetHold& hold = vlSymsp->engineResetHolds.viterbi;
     if (!c.hart_viterbi_rstn[k]) {
-        resetDecoder(n);
-        for (QData& s : c.vit_surv[k]) s = 0;
-        // The add-compare-select and search values of the reset state (computed once).
-        std::memcpy(n.vit_acs_metric, kReset.vit_acs_metric, sizeof n.vit_acs_metric);
-        n.vit_acs_dec = kReset.vit_acs_dec;
-        std::memcpy(n.vit_best_l3, kReset.vit_best_l3, sizeof n.vit_best_l3);
-        std::memcpy(n.vit_best_l5, kReset.vit_best_l5, sizeof n.vit_best_l5);
+        if (!resetValuesInPlace(hold, k, vlSymsp->runAllBlocks)) {
+            holdReset(n);
+            std::memset(c.vit_surv[k], 0, sizeof c.vit_surv[k]);
+        }
     } else {
-        const Vit o = n;
-        n.vit_busy = o.vit_busy_next;
-        n.vit_cfg = o.vit_cfg_next;
-        n.vit_odd_invert = o.vit_odd_invert_next;
-        n.vit_in_data = o.vit_in_data_next;
-        n.vit_rdata = o.vit_rdata_next;
-        n.vit_cfg_write_q = o.vit_cfg_write;
-        n.vit_start_q = o.vit_start;
-        n.vit_in_write_q = o.vit_in_write;
-        bufferUpdate(n, o);
-        searchUpdate(n, o);
-        sequencer(n, o);
-        trellis(n, o, c.vit_surv[k]);
-        // The combinational values are recomputed where their registers changed at this edge.
-        const bool metrics = o.vit_metric_init || o.vit_acs_step;
-        if (metrics || n.vit_sym0 != o.vit_sym0 || n.vit_sym1 != o.vit_sym1) addCompareSelect(n);
-        if (metrics || n.vit_search_en != o.vit_search_en) searchLevels(n);
-        if (n.vit_best_stage_valid) stageLevels(n);
+        hold.held[k] = false;
+        if (idleEdge(n)) idleStep(n);
+        else clockedStep(n, c.vit_surv[k]);
     }
     c.vit_bus_rdata[k] = n.vit_rdata;
     selection(n, c.vit_surv[k]);

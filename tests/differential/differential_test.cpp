@@ -171,6 +171,30 @@ TEST(Differential, QuietUnitsAreSkippedAndWakeOnCommands) {
     EXPECT_TRUE(regs.woke[0]);
 }
 
+// The harts' engines held in reset keep their reset values without writing them again, and the
+// first edge after the release ends the hold: on the benchmark, hart 0's engines leave reset when
+// the chip starts and the other harts' engines stay in reset. The reference model writes them at
+// every edge; both models' states stay equal every tick.
+TEST(Differential, EnginesHeldInResetKeepTheirValuesUntilReleased) {
+    ModelPair pair;
+    runBoth(pair, {std::string(FIRMWARE_DIR) + "/bench_busy4.srec", 2000});
+    const EngineResetHolds& fast = pair.fast().__VlSymsp->engineResetHolds;
+    const EngineResetHolds& full = pair.reference().__VlSymsp->engineResetHolds;
+    const struct {
+        const char* engine;
+        const EngineResetHold& fast;
+        const EngineResetHold& full;
+    } engines[] = {{"viterbi", fast.viterbi, full.viterbi}, {"fft", fast.fft, full.fft}, {"ise", fast.ise, full.ise}};
+    for (const auto& e : engines) {
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_GT(e.fast.kept[k], 10u) << e.engine << " of hart " << k;
+            EXPECT_EQ(e.fast.held[k], k != 0) << e.engine << " of hart " << k;
+            EXPECT_EQ(e.full.kept[k], 0u) << e.engine << " of hart " << k;
+        }
+        EXPECT_GT(e.fast.kept[1], e.fast.kept[0] + 500) << e.engine;
+    }
+}
+
 // Every clock and reset of the schedule toggled at random (the same sequence in both models), so
 // that every trigger term and many combinations of them occur while the built blocks run: the
 // firmware runs alone cannot reach edges whose blocks are not built yet.
