@@ -10,22 +10,22 @@ namespace {
 
 using Core = Vtestbench_processor_core;
 
-// The unit's state is compared in two pieces around its memory; the memory changes only through
+// The unit's state is compared in two parts, before and after its memory; the memory changes only through
 // a write of the unit, and an edge that writes is never taken as quiet.
-struct Pieces {
+struct AroundMemory {
     std::size_t head;  // bytes before the memory
     std::size_t tail;  // offset of the bytes after it
 };
 
-Pieces pieces(const GnssUnitState& g) {
+AroundMemory aroundMemory(const GnssUnitState& g) {
     const auto* base = reinterpret_cast<const unsigned char*>(&g);
     const auto* mem = reinterpret_cast<const unsigned char*>(&g.unit_mem_lane);
     const std::size_t head = static_cast<std::size_t>(mem - base);
     return {head, head + sizeof(g.unit_mem_lane)};
 }
 
-const Pieces& layout(const GnssUnitState& g) {
-    static const Pieces p = pieces(g);
+const AroundMemory& layout(const GnssUnitState& g) {
+    static const AroundMemory p = aroundMemory(g);
     return p;
 }
 
@@ -97,7 +97,7 @@ namespace {
     q.tracking = true;
     q.rise = rise;
     take(q.inputs, c, u, timedUnit);
-    const Pieces& p = layout(g);
+    const AroundMemory& p = layout(g);
     const auto* bytes = reinterpret_cast<const unsigned char*>(&g);
     std::memcpy(q.state, bytes, p.head);
     std::memcpy(q.state + p.head, bytes + p.tail, sizeof(GnssUnitState) - p.tail);
@@ -128,7 +128,7 @@ void vt_unit_quiet::close(Vtestbench__Syms* __restrict vlSymsp, int u) {
     q.tracking = false;
     const Core& c = vlSymsp->core;
     const GnssUnitState& g = c.units[u];
-    const Pieces& p = layout(g);
+    const AroundMemory& p = layout(g);
     const auto* bytes = reinterpret_cast<const unsigned char*>(&g);
     q.armed = !(g.mem_wr_line & 1) && q.result == c.unit_result[u]
               && q.ready == ((c.unit_cmd_ready[u >> 1] >> (u & 1)) & 1) && q.chanRstn == c.unit_chan_rstn[u]
