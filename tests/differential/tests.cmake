@@ -5,3 +5,7 @@ add_test(NAME schedule_generated_files_current
 
 # The state layout is shared with the state digest tool.
 target_include_directories(differential_tests PRIVATE ${PROJECT_SOURCE_DIR}/tools/state_digest)
+
+# The firmware runs load images that the firmware targets build.
+add_dependencies(differential_tests firmware_example firmware_bench_busy4 firmware_gnss_regs firmware_gnss_angle
+                 firmware_gnss_timed)
