@@ -1,22 +1,12 @@
 // Firmware built by the build, run through the real simulator binary.
 #include <gtest/gtest.h>
 
-#include "../host/Helpers.h"
+#include "FirmwareImages.h"
 
 using namespace hosttest;
+using namespace firmwaretest;
 
 namespace {
-
-std::string image(const std::string& name) { return std::string(FIRMWARE_DIR) + "/" + name + ".ihex"; }
-
-std::string exitLine(unsigned code)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "\nTERMINATING WITH CODE: %10u\n", code);
-    return text;
-}
-
-constexpr auto kRunLimit = std::chrono::seconds(120);
 
 // Runs an image to its end with the given options and returns the standard output.
 std::string runToEnd(const TempDir& dir, std::vector<std::string> args, const std::string& stdinPath = "")

@@ -3,31 +3,9 @@
 // failed check.
 #include <gtest/gtest.h>
 
-#include "../host/Helpers.h"
+#include "FirmwareImages.h"
 
-using namespace hosttest;
-
-namespace {
-
-std::string image(const std::string& name) { return std::string(FIRMWARE_DIR) + "/" + name + ".ihex"; }
-
-std::string exitLine(unsigned code)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "\nTERMINATING WITH CODE: %10u\n", code);
-    return text;
-}
-
-std::string runImage(const std::string& rom)
-{
-    TempDir dir;
-    Simulator simulator(dir, {"--uart-input", dir / "in", "--uart-output", dir / "out", image(rom)}, "");
-    const int status = simulator.wait(std::chrono::seconds(120));
-    EXPECT_TRUE(exitedWith(status, 0)) << rom << " status " << status << "\n" << simulator.out() << simulator.err();
-    return simulator.out();
-}
-
-} // namespace
+using namespace firmwaretest;
 
 // GPIO output pattern through the host's pad loop-back into the input register, with toggle,
 // pull-up on undriven pins and polarity inversion.

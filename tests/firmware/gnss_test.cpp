@@ -2,31 +2,9 @@
 // the units and engines from inside and exits with the number of the first failing check (0: all pass).
 #include <gtest/gtest.h>
 
-#include "../host/Helpers.h"
+#include "FirmwareImages.h"
 
-using namespace hosttest;
-
-namespace {
-
-std::string image(const std::string& name) { return std::string(FIRMWARE_DIR) + "/" + name + ".ihex"; }
-
-std::string exitLine(unsigned code)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "\nTERMINATING WITH CODE: %10u\n", code);
-    return text;
-}
-
-std::string runImage(const std::string& name)
-{
-    TempDir dir;
-    Simulator simulator(dir, {"--uart-input", dir / "in", "--uart-output", dir / "out", image(name)});
-    const int status = simulator.wait(std::chrono::seconds(120));
-    EXPECT_TRUE(exitedWith(status, 0)) << "status " << status << "\n" << simulator.out() << simulator.err();
-    return simulator.out();
-}
-
-} // namespace
+using namespace firmwaretest;
 
 // Register writes to unit 0 (channel index, grouping, enables, scan masks, stream selects; unit 1 through
 // the unit select) read back through the read commands; channel index load and post-increment; the

@@ -2,31 +2,9 @@
 // from inside, run through the real simulator binary; exit code 0 when every check holds.
 #include <gtest/gtest.h>
 
-#include "../host/Helpers.h"
+#include "FirmwareImages.h"
 
-using namespace hosttest;
-
-namespace {
-
-std::string image(const std::string& name) { return std::string(FIRMWARE_DIR) + "/" + name + ".ihex"; }
-
-std::string exitLine(unsigned code)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "\nTERMINATING WITH CODE: %10u\n", code);
-    return text;
-}
-
-std::string runImage(const std::string& name)
-{
-    TempDir dir;
-    Simulator simulator(dir, {"--uart-input", dir / "in", "--uart-output", dir / "out", image(name)});
-    const int status = simulator.wait(std::chrono::seconds(120));
-    EXPECT_TRUE(exitedWith(status, 0)) << "status " << status << "\n" << simulator.out() << simulator.err();
-    return simulator.out();
-}
-
-} // namespace
+using namespace firmwaretest;
 
 // Hart 0 takes a timer interrupt from the core-local counter and compare value (mcause 0x80000007,
 // mepc inside the waiting loop, mip.MTIP seen in the handler) and returns with MRET.
