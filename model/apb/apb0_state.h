@@ -4,9 +4,9 @@
 #include "verilated.h"
 #include "apb/dma_state.h"
 #include "apb/timer_state.h"
-#include "apb/uart_state.h"
-#include "apb/spi_state.h"
-#include "apb/i2c_master_state.h"
+#include "serial/uart_state.h"
+#include "serial/spi_state.h"
+#include "serial/i2c_master_state.h"
 
 struct Apb0State {
     // Pin-side outputs copied into the model's ports.

@@ -8,7 +8,7 @@
 #include "apb/timer.h"
 #include "apb/i2c_slave.h"
 #include "apb/reset_sync.h"
-#include "apb/serial_bits.h"
+#include "serial/serial_bits.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "Vtestbench__Syms.h"
 #include "apb/i2c_slave.h"
 #include "apb/irq_mask.h"
-#include "apb/serial_bits.h"
+#include "serial/serial_bits.h"
 
 namespace {
 constexpr unsigned kBit = 6;  // the I2C slave's bit in the DMA peripheral vectors

@@ -16,7 +16,7 @@
 #include "Vtestbench_tlproc_simulator.h"
 #include "Vtestbench_tlproc_simulator_top.h"
 #include "apb/apb_quiet.h"
-#include "core/pmp_memo.h"
+#include "hart/pmp_memo.h"
 #include "gnss/engine_reset_hold.h"
 #include "gnss/unit_quiet.h"
 
@@ -44,7 +44,7 @@ public:
     UnitQuiet unitQuiet[8] = {};
     // The pass's record of idle peripherals (not model state: see apb/apb_quiet.h).
     ApbQuiet apbQuiet = {};
-    // The harts' last PMP check results, per hart: fetch check, load/store check (see core/pmp_memo.h).
+    // The harts' last PMP check results, per hart: fetch check, load/store check (see hart/pmp_memo.h).
     PmpMemo pmpMemo[4][2] = {};
     // The harts' engines whose reset values are in place (not model state: see gnss/engine_reset_hold.h).
     EngineResetHolds engineResetHolds = {};

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "verilated.h"
-#include "apb/console_state.h"
+#include "serial/console_state.h"
 
 class Vtestbench__Syms;
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "verilated.h"
-#include "apb/debug_console_state.h"
+#include "serial/debug_console_state.h"
 
 class Vtestbench__Syms;
 

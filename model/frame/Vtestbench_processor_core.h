@@ -2,12 +2,12 @@
 #pragma once
 
 #include "verilated.h"
-#include "core/hart_pipeline_state.h"
-#include "core/hart_datapath_state.h"
-#include "core/mem_access_state.h"
-#include "core/mem_port_state.h"
-#include "core/system_block_state.h"
-#include "core/control_state.h"
+#include "hart/hart_pipeline_state.h"
+#include "hart/hart_datapath_state.h"
+#include "hart/mem_access_state.h"
+#include "hart/mem_port_state.h"
+#include "system/system_block_state.h"
+#include "control/control_state.h"
 #include "fpu/fpu_state.h"
 #include "gnss/gnss_state.h"
 

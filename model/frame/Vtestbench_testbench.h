@@ -2,7 +2,7 @@
 #pragma once
 
 #include "verilated.h"
-#include "apb/testbench_state.h"
+#include "serial/testbench_state.h"
 
 class Vtestbench__Syms;
 class Vtestbench_amba_ux_console;

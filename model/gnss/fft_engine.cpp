@@ -7,7 +7,7 @@
 
 #include "Vtestbench_processor_core.h"
 #include "Vtestbench__Syms.h"
-#include "core/bits.h"
+#include "frame/bits.h"
 #include "replicas.h"
 
 namespace {

@@ -197,7 +197,7 @@ TEST(Differential, EnginesHeldInResetKeepTheirValuesUntilReleased) {
 
 // Every clock and reset of the schedule toggled at random (the same sequence in both models), so
 // that every trigger term and many combinations of them occur while the built blocks run: the
-// firmware runs alone cannot reach edges whose blocks are not built yet.
+// firmware runs alone reach only the edge combinations their own code produces.
 TEST(Differential, RandomEdgesOnEveryClockAndResetKeepEqualStates) {
     ModelPair pair;
     const unsigned n = vt_reference::edgeCount();

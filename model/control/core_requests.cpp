@@ -1,0 +1,259 @@
+// Request wiring of the core: the system bus's eight masters, the shared master 4, the APB request
+// path of the five APB requesters, and the hart-local read select.
+//
+// System-bus masters: 0-3 the harts' memory-access controllers, 4 the shared port (one FFT engine
+// under fft_bus_grant, or the sample transfer engine), 5 the DMA controller's memory master, 6 the
+// DMA port's second slot (tied to 0), 7 the on-chip debugger.
+// APB requesters: 0-3 harts 0-3, 4 the on-chip debugger.
+//
+// Every block here is a continuous assignment: no register, no reset branch.
+#include "Vtestbench__Syms.h"
+#include "frame/bits.h"
+#include "control/local_bus.h"
+
+namespace {
+
+using Core = Vtestbench_processor_core;
+
+// ---------------------------------------------------------------------------------------------
+// System-bus masters.
+
+// The harts' memory-entry selectors: the two fields only the arbitration reads, and the
+// selectors' load flag vector.
+void hart_mem_entry_pack(Core& c) {
+    for (unsigned k = 0; k < 4; ++k) {
+        c.sys_bus_hart_fill[k] = c.mac_bus_amo_out[k] & 0xF;
+        c.sys_bus_hart_wofs[k] = c.mac_bus_word_out[k] & 0xF;
+    }
+    c.mem_entry_flag = c.mac_load_done_out & 0xF;
+}
+
+// Burst bits and transfer codes of the eight masters.
+void sys_bus_req_fields(Vtestbench__Syms* __restrict vlSymsp) {
+    Core& c = vlSymsp->core;
+    const auto& sim = vlSymsp->sim;
+    const CData tied_burst = sim.dma_bus_req_b & 7;  // bits 1:0 are masters 5 and 6
+    const CData tied_code = sim.dma_bus_ctrl & 0x3F;  // 3 bits each for masters 5 and 6
+    c.sys_bus_burst_req = static_cast<CData>((c.mac_bus_burst_out & 0xF) | ((c.shared_master_burst & 1) << 4)
+                                             | ((tied_burst & 3) << 5));
+    for (unsigned k = 0; k < 4; ++k) c.sys_bus_master_code[k] = c.mac_bus_type_out[k] & 7;
+    c.sys_bus_master_code[4] = c.shared_master_code & 7;
+    c.sys_bus_master_code[5] = tied_code & 7;
+    c.sys_bus_master_code[6] = (tied_code >> 3) & 7;
+    c.sys_bus_master_code[7] = 0;
+}
+
+// Requests, byte enables, addresses and write data of the eight masters, and the two vectors
+// the arbitration and the system block derive from them.
+void sys_bus_masters(Vtestbench__Syms* __restrict vlSymsp) {
+    Core& c = vlSymsp->core;
+    const auto& sim = vlSymsp->sim;
+
+    for (unsigned k = 0; k < 4; ++k) {
+        c.sys_bus_master_addr[k] = c.mac_bus_addr_out[k];
+        c.sys_bus_master_wdata[k] = c.mac_bus_wdata_out[k];
+        c.sys_bus_master_be[k] = c.mac_bus_be_out[k] & 0xF;
+    }
+    c.sys_bus_master_addr[4] = c.shared_master_addr;
+    c.sys_bus_master_wdata[4] = c.shared_master_wdata;
+    c.sys_bus_master_be[4] = c.shared_master_be & 0xF;
+    for (unsigned s = 0; s < 2; ++s) {
+        c.sys_bus_master_addr[5 + s] = static_cast<IData>(sim.dma_bus_addr >> (32 * s));
+        c.sys_bus_master_wdata[5 + s] = static_cast<IData>(sim.dma_bus_wdata >> (32 * s));
+        c.sys_bus_master_be[5 + s] = (sim.dma_bus_be >> (4 * s)) & 0xF;
+    }
+    const bool sysbus = c.ocd_rgn_sysbus & 1;
+    c.sys_bus_master_addr[7] = c.ocd_addr;
+    c.sys_bus_master_wdata[7] = static_cast<IData>(c.ocd_data0);
+    c.sys_bus_master_be[7] = ((c.ocd_write_req & 1) && sysbus) ? 0xF : 0;
+
+    c.sys_bus_req = static_cast<CData>((c.mac_bus_req_out & 0xF) | ((c.shared_master_req & 1) << 4)
+                                       | ((sim.dma_bus_cmd & 3) << 5)
+                                       | (((c.ocd_read_req & 1) && sysbus) << 7));
+
+    CData writes = 0;
+    for (unsigned m = 0; m < 8; ++m) writes |= static_cast<CData>((c.sys_bus_master_be[m] != 0) << m);
+    const CData held = c.sys_bus_req_hold;
+    c.sys_bus_master_active = static_cast<CData>(writes | held | c.sys_bus_req);
+    // Masters 5-7 leave the arbitration while the system block holds their transfer.
+    c.sys_bus_arb_req = static_cast<CData>((writes | c.sys_bus_req) & ~(held & 0xE0));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Shared master 4: the FFT engines under their one-hot grant (the highest granted engine wins),
+// then the port owner: bit 0 the sample transfer engine, bit 1 the FFT stage.
+void local_bus_select(Core& c) {
+    c.fft_sel_req = 0;
+    c.fft_sel_be = 0;
+    c.fft_sel_burst = 0;
+    c.fft_sel_addr = c.fft_bus_addr[0];
+    c.fft_sel_wdata = c.fft_bus_wdata[0];
+    c.fft_sel_code = c.fft_req_field[0] & 7;
+    for (unsigned k = 0; k < 4; ++k) {
+        if (!bit(c.fft_bus_grant, k)) continue;
+        c.fft_sel_req = bit(c.fft_bus_req, k);
+        c.fft_sel_be = c.fft_bus_be[k] & 0xF;
+        c.fft_sel_burst = bit(c.fft_bus_burst, k);
+        c.fft_sel_addr = c.fft_bus_addr[k];
+        c.fft_sel_wdata = c.fft_bus_wdata[k];
+        c.fft_sel_code = c.fft_req_field[k] & 7;
+    }
+
+    const CData xfer_be = (c.cap_bus_wr & 1) ? 0xF : 0;
+    const CData xfer_code = (c.cap_bus_short & 1) ? 3 : 7;
+    const IData xfer_wdata = (c.cap_rd_sel0 & 1) ? c.cap_wword0 : c.cap_wword1;
+
+    c.shared_master_req = 0;
+    c.shared_master_be = 0;
+    c.shared_master_burst = 0;
+    c.shared_master_code = xfer_code;
+    c.shared_master_addr = c.cap_bus_addr;
+    c.shared_master_wdata = xfer_wdata;
+    if (bit(c.port4_owner, 0)) {
+        c.shared_master_req = c.play_rd & 1;
+        c.shared_master_be = xfer_be;
+        c.shared_master_burst = c.cap_bus_burst_q & 1;
+    }
+    if (bit(c.port4_owner, 1)) {
+        c.shared_master_req = c.fft_sel_req;
+        c.shared_master_be = c.fft_sel_be;
+        c.shared_master_burst = c.fft_sel_burst;
+        c.shared_master_code = c.fft_sel_code;
+        c.shared_master_addr = c.fft_sel_addr;
+        c.shared_master_wdata = c.fft_sel_wdata;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// APB request path.
+
+// New request codes of the five requesters and the register stage's capture vector. Part of the
+// core-local read path's evaluation.
+}  // namespace
+
+void apb_request_codes(Core& c) {
+    CData load = 0;
+    for (unsigned k = 0; k < 4; ++k) {
+        c.apb_new_rsize[k] = c.hart_apb_ltype[k] & 7;
+        c.apb_new_wstrb[k] = c.hart_apb_be[k] & 0xF;
+    }
+    c.apb_new_rsize[4] = (c.ocd_apb_rd_req & 1) ? 3 : 0;
+    c.apb_new_wstrb[4] = (c.ocd_apb_wr_req & 1) ? 0xF : 0;
+    for (unsigned i = 0; i < 5; ++i) {
+        load |= static_cast<CData>((c.apb_new_rsize[i] != 0 || c.apb_new_wstrb[i] != 0) << i);
+    }
+    c.apb_rq_load = load;
+}
+
+namespace {
+
+// Pending codes: a requester's code is held until it owns the path while the bridge is busy.
+void apb_request_hold(Vtestbench__Syms* __restrict vlSymsp) {
+    Core& c = vlSymsp->core;
+    const bool busy = vlSymsp->apb0.apb_busy & 1;
+    for (unsigned i = 0; i < 5; ++i) {
+        if (bit(c.apb_owner, i) && busy) {
+            c.apb_pend_rsize[i] = 0;
+            c.apb_pend_wstrb[i] = 0;
+        } else {
+            c.apb_pend_rsize[i] = (c.apb_new_rsize[i] | c.apb_rd_code[i]) & 7;
+            c.apb_pend_wstrb[i] = (c.apb_new_wstrb[i] | c.apb_wr_strobe[i]) & 0xF;
+        }
+    }
+}
+
+// Per-hart APB enables: every bit is 1 after reset and the system block never clears one.
+constexpr CData kApbHartEnable = 0xF;
+
+// One owner at a time, rotating priority; the owner keeps the path while it requests.
+void apb_request_select(Vtestbench__Syms* __restrict vlSymsp) {
+    Core& c = vlSymsp->core;
+    const bool busy = vlSymsp->apb0.apb_busy & 1;
+    const CData owner = c.apb_owner & 0x1F;
+    CData rq = 0;
+    for (unsigned i = 0; i < 5; ++i) {
+        rq |= static_cast<CData>((c.apb_rd_code[i] != 0 || c.apb_wr_strobe[i] != 0) << i);
+    }
+
+    c.apb_req_ready = busy ? static_cast<CData>(~owner & 0x1F) : 0x1F;
+
+    if (busy) {
+        c.apb_next_rsize = 0;
+        c.apb_next_wstrb = 0;
+        c.apb_next_addr = c.apb_req_addr;
+        c.apb_next_wdata = c.apb_req_wdata;
+        c.apb_req_load = 0;
+    } else {
+        c.apb_next_rsize = c.apb_req_rsize & 7;
+        c.apb_next_wstrb = c.apb_req_wstrb & 0xF;
+        c.apb_next_addr = c.apb_req_addr;
+        c.apb_next_wdata = c.apb_req_wdata;
+        c.apb_req_load = 0;
+        for (unsigned i = 0; i < 5; ++i) {
+            // The debugger's request needs no enable bit.
+            if (owner == (1U << i) && bit(rq, i) && (i == 4 || bit(kApbHartEnable, i))) {
+                c.apb_next_rsize = c.apb_rd_code[i] & 7;
+                c.apb_next_wstrb = c.apb_wr_strobe[i] & 0xF;
+                c.apb_next_addr = c.apb_rq_addr[i];
+                c.apb_next_wdata = c.apb_rq_wdata[i];
+                c.apb_req_load = 1;
+            }
+        }
+    }
+
+    if (rq == 0 || busy || (c.apb_req_loaded & 1) || (rq & owner) != 0) {
+        c.apb_owner_next = owner;
+    } else {
+        CData p = owner;
+        for (unsigned n = 0; n < 5; ++n) {
+            p = static_cast<CData>((p << 1) & 0x1F);
+            if (p == 0) p = 0x01;
+            if (rq & p) break;
+        }
+        c.apb_owner_next = p;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hart-local read select: the word of the hart-local device that the hart's access addresses,
+// by address bits 19:16; bits 27:20 must be 0.
+void hart_local_read_mux(Core& c) {
+    for (unsigned k = 0; k < 4; ++k) {
+        const IData x = c.local_dev_addr[k];
+        IData w = 0;
+        if (((x >> 20) & 0xFF) == 0) {
+            switch ((x >> 16) & 0xF) {
+            case 1: w = c.dev1_rword_q1[k]; break;
+            case 2: w = c.dev2_rword_q1[k]; break;
+            case 3: w = c.dev3_rword_q1[k]; break;
+            case 4: w = c.dev4_hart_rdata[k]; break;
+            case 7: w = c.dev7_rword_q1[k] | c.hart_ctrl_rdata_vec[k]; break;
+            case 8: w = c.fft_hart_rdata[k]; break;
+            case 10: w = c.vit_bus_rdata[k]; break;
+            case 11: w = c.dev11_rword_q1[k]; break;
+            default: w = 0; break;  // 0, 5, 6, 9 and 12-15 have no word
+            }
+        }
+        c.hart_local_rdata[k] = w;
+    }
+}
+
+}  // namespace
+
+void Core::_multiclk__core__hart_mem_entry_pack(Vtestbench__Syms* __restrict vlSymsp) { hart_mem_entry_pack(vlSymsp->core); }
+void Core::_multiclk__core__sys_bus_req_fields(Vtestbench__Syms* __restrict vlSymsp) { sys_bus_req_fields(vlSymsp); }
+void Core::_multiclk__core__sys_bus_masters(Vtestbench__Syms* __restrict vlSymsp) { sys_bus_masters(vlSymsp); }
+void Core::_multiclk__core__local_bus_select(Vtestbench__Syms* __restrict vlSymsp) { local_bus_select(vlSymsp->core); }
+void Core::_multiclk__core__apb_request_select(Vtestbench__Syms* __restrict vlSymsp) { apb_request_select(vlSymsp); }
+void Core::_multiclk__core__hart_local_read_mux(Vtestbench__Syms* __restrict vlSymsp) { hart_local_read_mux(vlSymsp->core); }
+
+// The scheduled block that follows the core-local read path with the pending APB codes' triggers.
+void Core::_multiclk__core__periph_irq_merge(Vtestbench__Syms* __restrict vlSymsp) { apb_request_hold(vlSymsp); }
+
+// The two halves of the DMA port's byte enables, on every rising clk and falling periph_rstn.
+void Core::_sequent__core__dma_request_split(Vtestbench__Syms* __restrict vlSymsp) {
+    Core& c = vlSymsp->core;
+    const CData be = vlSymsp->sim.dma_bus_be;
+    c.dma_be_lo = be & 0xF;
+    c.dma_be_hi = (be >> 4) & 0xF;
+}

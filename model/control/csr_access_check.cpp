@@ -1,0 +1,113 @@
+// The CSR access check, the core-local device request vectors and the bank array index select:
+// combinational logic evaluated after every hart clock, clk and reset edge of the core.
+//
+// The access check decides, per hart, whether the CSR number of the hart's CSR instruction
+// exists for the requested reads and writes in the hart's current mode (the map in csr_map.h),
+// and refuses user-mode loads and stores that are not legal CSR accesses to the APB window or
+// the core-local space.
+#include "control/csr_map.h"
+
+#include "Vtestbench__Syms.h"
+#include "frame/bits.h"
+
+namespace {
+
+using Core = Vtestbench_processor_core;
+
+struct Legal {
+    bool m, u;
+};
+
+// Whether CSR n may be read (write = false) or written in machine and in user mode by hart k.
+Legal legal(const Core& c, unsigned k, unsigned n, bool write) {
+    if (n >= csr::kNumbers) return {false, false};
+    const unsigned e = csr::kTable[n];
+    bool m = (e >> (write ? 1 : 0)) & 1;
+    bool u = (e >> (write ? 3 : 2)) & 1;
+    switch (static_cast<csr::Gate>(e >> 4)) {
+    case csr::kFs:
+        if (c.mstatus_fs[k] == 0) m = u = false;
+        break;
+    case csr::kCy: u = u && bit(c.mcounteren_cy, k); break;
+    case csr::kTm: u = u && bit(c.mcounteren_tm, k); break;
+    case csr::kIr: u = u && bit(c.mcounteren_ir, k); break;
+    default: break;
+    }
+    return {m, u};
+}
+
+void access_check(Core& c, unsigned k) {
+    const unsigned n = csr::number_of(c.local_bus_addr[k]);
+    // The memory-stage CSR instruction reads its CSR as a word load and writes it as a word store.
+    const bool csr_flag = c.mem_csr[k] != 0;
+    const bool rd = csr_flag && (c.mem_load_type[k] & 7) == 3;
+    const bool wr = csr_flag && (c.mem_store_type[k] & 7) == 3;
+
+    const Legal w = wr ? legal(c, k, n, true) : Legal{false, false};
+    const Legal r = rd ? legal(c, k, n, false) : Legal{false, false};
+    c.csr_wr_ok_m = with_bit(c.csr_wr_ok_m, k, w.m);
+    c.csr_wr_ok_u = with_bit(c.csr_wr_ok_u, k, w.u);
+    c.csr_rd_ok_m = with_bit(c.csr_rd_ok_m, k, r.m);
+    c.csr_rd_ok_u = with_bit(c.csr_rd_ok_u, k, r.u);
+
+    const bool user = bit(c.user_mode, k);
+    const bool fault = (wr && !(user ? w.u : w.m)) || (rd && !(user ? r.u : r.m));
+    c.csr_access_fault = with_bit(c.csr_access_fault, k, fault);
+    c.csr_illegal[k] = fault && csr_flag;
+
+    // In user mode a pending APB or core-local access that is not a legal CSR access faults.
+    const bool apb = (c.mem_apb_load_type[k] & 7) != 0 || (c.mem_apb_be[k] & 0xF) != 0;
+    const bool local = ((c.mem_req_load_type[k] & 7) != 0 || (c.mem_req_be[k] & 0xF) != 0) && c.mem_local[k];
+    c.user_access_fault[k] = user && (fault || !csr_flag) && (apb || local);
+}
+
+inline CData open_vec(CData req, CData busy) { return static_cast<CData>(req & ~busy & 0xF); }
+inline CData any_vec(CData req, CData busy) { return static_cast<CData>((req | busy) & 0xF); }
+
+void device_requests(Core& c) {
+    c.dev1_req_new = open_vec(c.dev1_req, c.dev1_ack);
+    c.dev1_req_busy = any_vec(c.dev1_req, c.dev1_ack);
+    c.dev2_req_new = open_vec(c.dev2_req, c.dev2_ack);
+    c.dev2_req_busy = any_vec(c.dev2_req, c.dev2_ack);
+    c.csr_win_req_new = open_vec(c.csr_win_req, c.csr_win_ack);
+    c.csr_win_req_busy = any_vec(c.csr_win_req, c.csr_win_ack);
+    // The system-register and timer ports of device 3 see the same request.
+    c.dev3_req_new = open_vec(c.dev3_req, c.dev3_ack);
+    c.dev3_req_busy = any_vec(c.dev3_req, c.dev3_ack);
+    c.timer_req_new = open_vec(c.dev3_req, c.timer_ack);
+    c.timer_req_busy = any_vec(c.dev3_req, c.timer_ack);
+    c.dev4_req_new = open_vec(c.dev4_req, c.dev4_ack);
+    c.dev4_req_busy = any_vec(c.dev4_req, c.dev4_ack);
+    c.dev7_req_new = open_vec(c.dev7_req, c.dev7_ack);
+    c.dev7_req_busy = any_vec(c.dev7_req, c.dev7_ack);
+}
+
+// Per bank: the debugger's index while it holds the array, else the refill's while the system
+// block fills it, else the hart's fetch index.
+void bank_indices(Core& c) {
+    QData i1024 = 0;
+    IData i128 = 0;
+    const IData dbg = c.ocd_port_addr >> 2;
+    for (unsigned k = 0; k < 4; ++k) {
+        IData w, l;
+        if (bit(c.ocd_bsel_w1024, k)) w = dbg & 0x3FF;
+        else if ((c.refill_data_way[k] & 3) != 0) w = c.bank_fill_index & 0x3FF;
+        else w = c.fetch_idx_w1024[k] & 0x3FF;
+        if (bit(c.ocd_bsel_w128, k)) l = dbg & 0x7F;
+        else if ((c.refill_tag_way[k] & 3) != 0) l = c.bank_fill_set & 0x7F;
+        else l = c.fetch_idx_w128[k] & 0x7F;
+        i1024 |= static_cast<QData>(w) << (10 * k);
+        i128 |= l << (7 * k);
+    }
+    c.bank_1024w_index = i1024;
+    c.bank_128w_index = i128;
+}
+
+}  // namespace
+
+void Vtestbench_processor_core::_multiclk__core__csr_access_check(Vtestbench__Syms* __restrict vlSymsp) {
+    Core& c = vlSymsp->core;
+    for (unsigned k = 0; k < 4; ++k) access_check(c, k);
+    device_requests(c);
+    bank_indices(c);
+}

@@ -1,0 +1,328 @@
+// The harts' CSR file: machine-mode CSRs, trap entry and return, the 63-bit counters, the
+// custom CSRs, the device-2 reset requests and the core's APB request register.
+//
+// One sequential block on the rising edge of clk or the falling edge of sys_rstn, the last of the
+// three blocks of the core system block's domain. It runs after every other state-holding block
+// of the core in the pass, so the values it samples from other blocks are those before the edge;
+// the registers it loads are read before the edge by the blocks that ran earlier. It also holds
+// the system bus's response stage and commits two vectors the system block computed at this
+// edge. The four harts' CSR sets are one design, indexed by hart.
+#include "control/csr_map.h"
+
+#include "Vtestbench__Syms.h"
+#include "frame/bits.h"
+#include "system/guard.h"
+#include "system/sys_bus.h"
+
+namespace {
+
+using Core = Vtestbench_processor_core;
+
+constexpr IData kMtvecReset = 0x00000104;
+constexpr IData kHighMask = 0x7FFFFFFF;  // the counters' high parts hold 31 bits
+constexpr IData k7cbReset = 2;
+
+void reset_hart(Core& c, unsigned k) {
+    c.mstatus_mpp[k] = 3;
+    c.mstatus_fs[k] = 1;
+    c.mtvec[k] = kMtvecReset;
+    c.mepc[k] = c.mcause[k] = c.mtval[k] = c.mscratch[k] = 0;
+    c.csr_fflags[k] = c.csr_frm[k] = 0;
+    c.mcycle[k] = c.mcycleh[k] = c.minstret[k] = c.minstreth[k] = 0;
+    c.bound_lo_reg[k] = c.bound_hi_reg[k] = 0;
+    c.csr_wr_data[k] = c.csr_wr_addr[k] = 0;
+    c.rstreg_wr_addr[k] = c.rstreg_wr_data[k] = 0;
+}
+
+void reset(Core& c) {
+    for (unsigned k = 0; k < 4; ++k) reset_hart(c, k);
+    c.user_mode = c.mstatus_mie = c.mstatus_mpie = 0;
+    c.mie_msie = c.mie_mtie = c.mie_meie = 0;
+    c.mcounteren_cy = c.mcounteren_tm = c.mcounteren_ir = 0;
+    c.mcountinhibit_cy = c.mcountinhibit_ir = 0;
+    c.mcycle_carry = c.minstret_carry = 0;
+    c.csr_bound_en = 0;
+    c.pmp_csr_write = 0;
+    c.csr_7cb = k7cbReset;
+    c.csr_cache_bypass = 1;
+    c.exc_req_q = c.dbg_req_q = c.mret_req_q = 0;
+    c.exc_trap_taken = c.dbg_trap_taken = 0;
+    c.irq_take_q = c.irq_take_q2 = 0;
+    c.irq_ext_q = c.irq_sw_q = c.irq_timer_q = c.dbg_take_q = 0;
+    c.rstreg_wr_pending = 0;
+    c.core_reset_strobe = c.full_reset_strobe = 0;
+    c.apb_req_addr = c.apb_req_wdata = 0;
+    c.apb_req_wstrb = c.apb_req_rsize = c.apb_req_loaded = 0;
+}
+
+// One 63-bit counter: the low word steps, and the high part steps one clock after the low word
+// was seen at 0xFFFFFFFE, which is when the low word wraps.
+void count(IData& lo, IData& hi, CData& carry, unsigned k) {
+    if (bit(carry, k)) {
+        hi = (hi + 1) & kHighMask;
+        carry = with_bit(carry, k, false);
+    }
+    if (lo == 0xFFFFFFFEu) carry = with_bit(carry, k, true);
+    lo = lo + 1;
+}
+
+// Return from trap. The hart returns to the mode MPP names; MPP itself is kept.
+void trap_return(Core& c, unsigned k) {
+    if (c.mstatus_mpp[k] == 0) {
+        c.user_mode = with_bit(c.user_mode, k, true);
+    } else if (c.mstatus_mpp[k] == 3) {
+        c.mstatus_mie = with_bit(c.mstatus_mie, k, bit(c.mstatus_mpie, k));
+        c.mstatus_mpie = with_bit(c.mstatus_mpie, k, true);
+    }
+}
+
+// Trap entry, on the values before the edge (old_mie, old_user).
+void trap_enter(Core& c, unsigned k, bool old_mie, bool old_user, CData irq_ext, CData irq_sw,
+                CData irq_timer) {
+    const IData cause = c.trap_cause_word[k];
+    IData mcause = cause;
+    if (cause >> 31) {
+        if (bit(irq_ext, k)) mcause = 0x8000000Bu;
+        else if (bit(irq_sw, k)) mcause = 0x80000003u;
+        else if (bit(irq_timer, k)) mcause = 0x80000007u;
+    }
+    c.mcause[k] = mcause;
+    const bool keeps_tval = cause == 0 || cause == 2 || cause == 3 || cause == 4 || cause == 6;
+    c.mtval[k] = keeps_tval ? c.trap_tval[k] : 0;
+    c.mepc[k] = c.trap_pc[k] & 0xFFFFFFFEu;
+    c.mstatus_mpie = with_bit(c.mstatus_mpie, k, old_mie && !old_user);
+    c.mstatus_mie = with_bit(c.mstatus_mie, k, false);
+    c.mstatus_mpp[k] = old_user ? 0 : 3;
+    c.user_mode = with_bit(c.user_mode, k, false);
+}
+
+// A write of d to CSR n by hart k. Numbers without a write effect change nothing.
+void csr_write(Core& c, unsigned k, unsigned n, IData d) {
+    switch (n) {
+    case csr::kFflags:
+        c.csr_fflags[k] = d & 0x1F;
+        c.mstatus_fs[k] = 3;
+        break;
+    case csr::kFrm:
+        c.csr_frm[k] = d & 7;
+        c.mstatus_fs[k] = 3;
+        break;
+    case csr::kFcsr:
+        c.csr_frm[k] = (d >> 5) & 7;
+        c.csr_fflags[k] = d & 0x1F;
+        c.mstatus_fs[k] = 3;
+        break;
+    case csr::kMstatus: {
+        c.mstatus_mie = with_bit(c.mstatus_mie, k, bit(d, 3));
+        c.mstatus_mpie = with_bit(c.mstatus_mpie, k, bit(d, 7));
+        const unsigned mpp = (d >> 11) & 3;
+        if (mpp == 3 || mpp == 0) c.mstatus_mpp[k] = static_cast<CData>(mpp);
+        c.mstatus_fs[k] = (d >> 13) & 3;
+        break;
+    }
+    case csr::kMie:
+        c.mie_msie = with_bit(c.mie_msie, k, bit(d, 3));
+        c.mie_mtie = with_bit(c.mie_mtie, k, bit(d, 7));
+        c.mie_meie = with_bit(c.mie_meie, k, bit(d, 11));
+        break;
+    case csr::kMtvec: c.mtvec[k] = d & 0xFFFFFFFCu; break;
+    case csr::kMcounteren:
+        c.mcounteren_cy = with_bit(c.mcounteren_cy, k, bit(d, 0));
+        c.mcounteren_tm = with_bit(c.mcounteren_tm, k, bit(d, 1));
+        c.mcounteren_ir = with_bit(c.mcounteren_ir, k, bit(d, 2));
+        break;
+    case csr::kMcountinhibit:
+        c.mcountinhibit_cy = with_bit(c.mcountinhibit_cy, k, bit(d, 0));
+        c.mcountinhibit_ir = with_bit(c.mcountinhibit_ir, k, bit(d, 2));
+        break;
+    case csr::kMscratch: c.mscratch[k] = d; break;
+    case csr::kMepc: c.mepc[k] = d & 0xFFFFFFFEu; break;
+    case csr::kMtval: c.mtval[k] = d; break;
+    case csr::kPmpcfg0:
+    case csr::kPmpcfg1:
+    case csr::kPmpaddr0:
+    case csr::kPmpaddr1: c.pmp_csr_write = with_bit(c.pmp_csr_write, k, true); break;
+    case csr::kBoundCtl: c.csr_bound_en = with_bit(c.csr_bound_en, k, bit(d, 3)); break;
+    case csr::kBoundLo: c.bound_lo_reg[k] = d; break;
+    case csr::kBoundHi: c.bound_hi_reg[k] = d; break;
+    case csr::kShared7CB: c.csr_7cb = d & 0xFFFFF; break;
+    case csr::kCacheBypass:
+        if ((d >> 24) == kGuardByte) c.csr_cache_bypass = d & 1;
+        break;
+    case csr::kMcycle: c.mcycle[k] = d; break;
+    case csr::kMcycleh: c.mcycleh[k] = d & kHighMask; break;
+    case csr::kMinstret: c.minstret[k] = d; break;
+    case csr::kMinstreth: c.minstreth[k] = d & kHighMask; break;
+    default: break;
+    }
+}
+
+// Guarded reset requests through core-local device 2: a write latched at one edge acts at the
+// next (offset 8: core reset, offset 0xC: full reset; the data's low byte must be the guard).
+void reset_requests(Core& c) {
+    c.core_reset_strobe = 0;
+    c.full_reset_strobe = 0;
+    for (unsigned k = 0; k < 4; ++k) {
+        if (!bit(c.rstreg_wr_pending, k)) continue;
+        const unsigned a = c.rstreg_wr_addr[k] & 0xFFFF;
+        const bool guarded = (c.rstreg_wr_data[k] & 0xFF) == kGuardByte;
+        if (a == 0x8 && guarded) c.core_reset_strobe = 1;
+        if (a == 0xC && guarded) c.full_reset_strobe = 1;
+    }
+    for (unsigned k = 0; k < 4; ++k) {
+        if (!bit(c.dev2_wr, k)) continue;
+        c.rstreg_wr_addr[k] = c.dev2_port_addr[k];
+        c.rstreg_wr_data[k] = c.dev2_port_wdata[k];
+    }
+    c.rstreg_wr_pending = c.dev2_wr & 0xF;
+}
+
+// One rising edge: per hart in order 0..3 the counters, return, trap entry, CSR write and flag
+// accrual, then the request edges and the interrupt decision, all from values before the edge.
+void clock_edge(Core& c) {
+    const CData old_mie = c.mstatus_mie;
+    const CData old_user = c.user_mode;
+    const CData old_irq_ext = c.irq_ext_q, old_irq_sw = c.irq_sw_q, old_irq_timer = c.irq_timer_q;
+    const CData exc_req = c.irq_trap_vec & 0xF;   // the pipeline's trap request (interrupt side)
+    const CData dbg_req = c.hart_dbg_req & 0xF;   // the pipeline's second trap request
+    const CData mret_req = c.mret_vec & 0xF;
+    const CData fp_done = c.fpu_done_vec & 0xF;
+
+    c.exc_trap_taken = 0;
+    c.dbg_trap_taken = 0;
+    c.pmp_csr_write = 0;
+
+    for (unsigned k = 0; k < 4; ++k) {
+        const CData old_fflags = c.csr_fflags[k];
+        const CData old_fs = c.mstatus_fs[k];
+
+        if (bit(c.hart_run, k)) {
+            if (!bit(c.mcountinhibit_cy, k)) count(c.mcycle[k], c.mcycleh[k], c.mcycle_carry, k);
+            if (bit(c.retire_vec, k) && !bit(c.mcountinhibit_ir, k)) {
+                count(c.minstret[k], c.minstreth[k], c.minstret_carry, k);
+            }
+        }
+
+        if (bit(mret_req, k) && !bit(c.mret_req_q, k)) {
+            // A trap request or CSR write in the cycle of a return is lost.
+            trap_return(c, k);
+        } else {
+            const bool e = bit(exc_req, k) && !bit(c.exc_req_q, k);
+            const bool d = bit(dbg_req, k) && !bit(c.dbg_req_q, k);
+            if (e) c.exc_trap_taken = with_bit(c.exc_trap_taken, k, true);
+            else if (d) c.dbg_trap_taken = with_bit(c.dbg_trap_taken, k, true);
+            if (e || d) trap_enter(c, k, bit(old_mie, k), bit(old_user, k), old_irq_ext, old_irq_sw, old_irq_timer);
+
+            if (bit(c.csr_req_valid, k)) {
+                const IData addr = c.local_bus_addr[k];
+                const IData data = c.csr_req_wdata[k];
+                c.csr_wr_data[k] = data;
+                c.csr_wr_addr[k] = addr;
+                csr_write(c, k, csr::number_of(addr), data);
+            }
+        }
+
+        if (bit(fp_done, k) && old_fs != 0) {
+            c.csr_fflags[k] = static_cast<CData>(old_fflags | (c.fpu_hart_flags[k] & 0x1F));
+            c.mstatus_fs[k] = 3;
+        }
+    }
+
+    c.exc_req_q = exc_req;
+    c.dbg_req_q = dbg_req;
+    c.mret_req_q = mret_req;
+
+    c.irq_take_q = c.irq_take & old_mie & 0xF;
+    c.irq_take_q2 = c.irq_take_q;
+    c.irq_ext_q = c.irq_cause_ext & 0xF;
+    c.irq_sw_q = c.irq_cause_sw & 0xF;
+    c.irq_timer_q = c.irq_cause_timer & 0xF;
+    c.dbg_take_q = c.dbg_take & 0xF;
+
+    reset_requests(c);
+
+    c.apb_req_addr = c.apb_next_addr;
+    c.apb_req_wdata = c.apb_next_wdata;
+    c.apb_req_wstrb = c.apb_next_wstrb & 0xF;
+    c.apb_req_rsize = c.apb_next_rsize & 7;
+    c.apb_req_loaded = c.apb_req_load & 1;
+}
+
+// Outputs that follow the registers at every run of the block.
+void derived_outputs(Core& c) {
+    CData fp = 0, sd = 0;
+    for (unsigned k = 0; k < 4; ++k) {
+        fp = with_bit(fp, k, c.mstatus_fs[k] != 0);
+        sd = with_bit(sd, k, c.mstatus_fs[k] == 3);
+        c.csr_fcsr[k] = (c.csr_fflags[k] & 0x1Fu) | ((c.csr_frm[k] & 7u) << 5);
+        c.csr_fcsr_out[k] = c.csr_fcsr[k];
+        c.csr_mtvec[k] = c.mtvec[k];
+        c.csr_mepc[k] = c.mepc[k];
+        c.csr_bound_lo[k] = c.bound_lo_reg[k];
+        c.csr_bound_hi[k] = c.bound_hi_reg[k];
+    }
+    c.fp_enabled = fp;
+    c.mstatus_sd = sd;
+    // Each hart's store-conditional result, from the system bus.
+    c.csr_sc_result = c.sc_fail & 0xF;
+}
+
+}  // namespace
+
+IData csr::read_value(const Core& c, unsigned k, unsigned n) {
+    switch (n) {
+    case kFflags: return c.csr_fflags[k] & 0x1F;
+    case kFrm: return c.csr_frm[k] & 7;
+    case kFcsr: return c.csr_fcsr[k] & 0xFF;
+    case kMstatus:
+        return (bit(c.mstatus_mie, k) << 3) | (bit(c.mstatus_mpie, k) << 7) | ((c.mstatus_mpp[k] & 3u) << 11)
+               | ((c.mstatus_fs[k] & 3u) << 13) | (static_cast<IData>(bit(c.mstatus_sd, k)) << 31);
+    case kMisa: return kMisaValue;
+    case kMie: return (bit(c.mie_msie, k) << 3) | (bit(c.mie_mtie, k) << 7) | (bit(c.mie_meie, k) << 11);
+    case kMtvec: return c.mtvec[k];
+    case kMcounteren:
+        return bit(c.mcounteren_cy, k) | (bit(c.mcounteren_tm, k) << 1) | (bit(c.mcounteren_ir, k) << 2);
+    case kMcountinhibit: return bit(c.mcountinhibit_cy, k) | (bit(c.mcountinhibit_ir, k) << 2);
+    case kMscratch: return c.mscratch[k];
+    case kMepc: return c.mepc[k];
+    case kMcause: return c.mcause[k];
+    case kMtval: return c.mtval[k];
+    case kMip: return (bit(c.msip, k) << 3) | (bit(c.mtip, k) << 7) | (bit(c.ext_irq_pending, k) << 11);
+    case kCpuInfo0: return kCpuInfo[0];
+    case kCpuInfo1: return kCpuInfo[1];
+    case kCpuInfo2: return kCpuInfo[2];
+    case kBoundCtl: return (static_cast<IData>(k) << 24) | (bit(c.csr_bound_en, k) << 3) | 1u;
+    case kBoundLo: return c.bound_lo_reg[k];
+    case kBoundHi: return c.bound_hi_reg[k];
+    case kShared7CB: return c.csr_7cb & 0xFFFFF;
+    case kCacheBypass: return c.csr_cache_bypass & 1;
+    case kMcycle: case kCycle: return c.mcycle[k];
+    case kMcycleh: case kCycleh: return c.mcycleh[k] & kHighMask;
+    case kMinstret: case kInstret: return c.minstret[k];
+    case kMinstreth: case kInstreth: return c.minstreth[k] & kHighMask;
+    case kTime: return static_cast<IData>(c.time_q);
+    case kTimeh: return static_cast<IData>(c.time_q >> 32);
+    case kMvendorid: return kMvendoridValue;
+    case kMarchid: return kMarchidValue;
+    case kMimpid: return kMimpidValue;
+    case kMhartid: return k;
+    default: return 0;
+    }
+}
+
+void Vtestbench_processor_core::_sequent__core__csr_file(Vtestbench__Syms* __restrict vlSymsp) {
+    Core& c = vlSymsp->core;
+    // The harts' resets follow the system block's reset vector, in reset too.
+    for (unsigned k = 0; k < 4; ++k) c.hart_rstn[k] = bit(c.hart_reset_vec, k);
+
+    if (!vlSymsp->simtop.sys_rstn) reset(c);
+    else clock_edge(c);
+
+    sys_bus_response_stage(vlSymsp);
+
+    // The system block's line-store enable and fetch-error vectors of this edge take effect here.
+    c.icache_enable = c.line_store_en & 0xF;
+    c.hart_fetch_error = c.refill_error & 0xF;
+
+    derived_outputs(c);
+}

@@ -1,0 +1,451 @@
+// The core-local read path of the four harts and its request decode.
+//
+// A hart reaches the core-local devices at 0xF0000000 + (device number << 16); the device number
+// is address bits 27:16. Per hart and per cycle this block raises the addressed device group's
+// read select and write strobe and assembles the word the group returns for the offset, from the
+// device registers as they stand in this cycle; the register stage takes the word at the next
+// rising clk. A group whose hold bit is set presents its stage-2 word again, so the word a hart
+// receives does not change while it re-presents its request. A device or offset that nothing
+// answers reads 0; offsets are compared as whole 16-bit values.
+//
+// The same evaluation forms the CSR write data (write, set, clear), the APB request codes, the
+// hart-local device selects (devices 7, 8, 10), the bank port enables with the debugger's
+// take-over, and the device-4 windows onto the system block's two sample memories.
+#include "Vtestbench__Syms.h"
+#include "frame/bits.h"
+#include "control/local_bus.h"
+
+namespace {
+
+using Core = Vtestbench_processor_core;
+
+constexpr IData kMisa = 0x40901129;      // MXL 1; A, D, F, I, M, U, X
+constexpr IData kMarchid = 0x80000211;
+constexpr IData kMvendorid = 0x000005A3;  // bank count 11, identification code 0x23
+constexpr IData kHartCtrlId = 0x000A1562;  // device 7 offset 8 on the core-local port
+constexpr IData kCacheId = 0x060A965A;     // device 7 offset 0x2008 on the hart-local side
+
+inline unsigned device(IData a) { return (a >> 16) & 0xFFF; }
+inline bool top_nibble_f(IData a) { return (a >> 28) == 0xF; }
+inline IData offset(IData a) { return a & 0xFFFF; }
+
+// ---------------------------------------------------------------------------------------------
+// Read maps, one per device group, for hart k and a 16-bit offset.
+
+CData pmp_cfg_byte(const Core& c, unsigned k, unsigned i) {
+    return static_cast<CData>(bit(c.pmp_cfg_r[k], i) | (bit(c.pmp_cfg_w[k], i) << 1) | (bit(c.pmp_cfg_x[k], i) << 2)
+                              | (((c.pmp_cfg_a[k] >> (2 * i)) & 3) << 3) | (bit(c.pmp_cfg_l[k], i) << 7));
+}
+
+IData pmp_cfg_word(const Core& c, unsigned k, unsigned first) {
+    IData w = 0;
+    for (unsigned i = 0; i < 4; ++i) w |= static_cast<IData>(pmp_cfg_byte(c, k, first + i)) << (8 * i);
+    return w;
+}
+
+// The CSR window: offset = 4 x CSR number, offset bits 15:14 = 0.
+IData csr_word(const Core& c, unsigned k, IData off) {
+    switch (off) {
+    case 0x0004: return c.csr_fflags[k] & 0x1F;
+    case 0x0008: return c.csr_frm[k] & 7;
+    case 0x000C: return ((c.csr_frm[k] & 7) << 5) | (c.csr_fflags[k] & 0x1F);
+    case 0x0C00:  // mstatus; XS (bits 16:15) is 0
+        return (bit(c.mstatus_mie, k) << 3) | (bit(c.mstatus_mpie, k) << 7) | ((c.mstatus_mpp[k] & 3) << 11)
+               | ((c.mstatus_fs[k] & 3) << 13) | (static_cast<IData>(bit(c.mstatus_sd, k)) << 31);
+    case 0x0C04: return kMisa;
+    case 0x0C10: return (bit(c.mie_msie, k) << 3) | (bit(c.mie_mtie, k) << 7) | (bit(c.mie_meie, k) << 11);
+    case 0x0C14: return c.mtvec[k];
+    case 0x0C18: return bit(c.mcounteren_cy, k) | (bit(c.mcounteren_tm, k) << 1) | (bit(c.mcounteren_ir, k) << 2);
+    case 0x0C80: return bit(c.mcountinhibit_cy, k) | (bit(c.mcountinhibit_ir, k) << 2);
+    case 0x0D00: return c.mscratch[k];
+    case 0x0D04: return c.mepc[k];
+    case 0x0D08: return c.mcause[k];
+    case 0x0D0C: return c.mtval[k];
+    case 0x0D10: return (bit(c.msip, k) << 3) | (bit(c.mtip, k) << 7) | (bit(c.ext_irq_pending, k) << 11);
+    case 0x0E80: return pmp_cfg_word(c, k, 0);
+    case 0x0E84: return pmp_cfg_word(c, k, 4);
+    case 0x0EC0: return c.pmp_addr[k][0];
+    case 0x0EC4: return c.pmp_addr[k][1];
+    case 0x1F00: return c.csr_cpu_info_0[k];
+    case 0x1F04: return c.csr_cpu_info_1[k];
+    case 0x1F08: return c.csr_cpu_info_2[k];
+    case 0x1F20: return 1U | (bit(c.csr_bound_en, k) << 3) | (k << 24);
+    case 0x1F24: return c.bound_lo_reg[k];
+    case 0x1F28: return c.bound_hi_reg[k];
+    case 0x1F2C: return c.csr_7cb & 0xFFFFF;
+    case 0x1F34: return c.csr_cache_bypass & 1;
+    case 0x2C00: case 0x3000: return c.mcycle[k];
+    case 0x2C08: case 0x3008: return c.minstret[k];
+    case 0x2E00: case 0x3200: return c.mcycleh[k] & 0x7FFFFFFF;
+    case 0x2E08: case 0x3208: return c.minstreth[k] & 0x7FFFFFFF;
+    case 0x3004: return static_cast<IData>(c.time_q);
+    case 0x3204: return static_cast<IData>(c.time_q >> 32);
+    case 0x3C44: return kMvendorid;
+    case 0x3C48: return kMarchid;
+    case 0x3C4C: return 0;
+    case 0x3C50: return k;
+    default: return 0;
+    }
+}
+
+// Device 3 from 0x8000: the interrupt controller and inter-hart interrupt registers.
+IData sysreg_word(const Core& c, unsigned k, IData off) {
+    if (off >= 0x8000 && off < 0x8040 && (off & 3) == 0) return c.irq_prio[(off - 0x8000) >> 2] & 7;
+    switch (off) {
+    case 0x8080: return c.irq_pending[k];
+    case 0x8084: return c.irq_enable[k];
+    case 0x8088: return c.irq_threshold[k] & 7;
+    case 0x808C: return c.irq_claim_id[k] & 0xF;
+    case 0x8200: return static_cast<IData>(c.ipi_src_sel & 0x7FFF) << 1;
+    case 0x8208: return c.ipi_senders[k] & 0xF;
+    default: return 0;
+    }
+}
+
+// Device 3 from 0xC000: software interrupts, time compare values, the time counter.
+IData timer_word(const Core& c, IData off) {
+    if (off >= 0xC000 && off < 0xC010 && (off & 3) == 0) return bit(c.msip, (off - 0xC000) >> 2);
+    if (off >= 0xC080 && off < 0xC0A0 && (off & 3) == 0) {
+        const unsigned j = (off - 0xC080) >> 3;
+        return (off & 4) ? (c.mtimecmp_hi[j] & 0x7FFFFFFF) : c.mtimecmp_lo[j];
+    }
+    switch (off) {
+    case 0xC180: return c.mtime_lo;
+    case 0xC184: return c.mtime_hi & 0x7FFFFFFF;
+    case 0xC188: return 0x003F0000U | ((c.timer_tick_sel & 0xF) << 4) | (c.timer_en & 1);
+    default: return 0;
+    }
+}
+
+// Device 1: hart status, hart count and the start addresses of harts 1-3 (halfword units).
+IData dev1_word(const Core& c, IData off) {
+    switch (off) {
+    case 0x000: return c.hart_active & 0xF;
+    case 0x004: return 4;
+    case 0x014: return c.hart_start_addr[1] << 1;
+    case 0x018: return c.hart_start_addr[2] << 1;
+    case 0x01C: return c.hart_start_addr[3] << 1;
+    case 0x1EC: return c.hart_boot_spare & 0x3F;
+    default: return 0;
+    }
+}
+
+// Device 2: reset control; the guarded request registers read 0.
+IData dev2_word(const Core& c, IData off) { return off == 0x004 ? (c.reset_cause & 0xF) : 0; }
+
+inline IData sext4_16(unsigned nibble) { return (nibble & 8) ? (0xFFF0U | nibble) : nibble; }
+
+// Device 4: the sample capture register block.
+IData dev4_word(const Core& c, unsigned k, IData off) {
+    const unsigned e = c.ise_unit_sel[k] & 1;  // which of the two event bytes
+    switch (off) {
+    case 0x000:
+        return 0x7U | ((c.aux_ch0_enable & 1) << 4) | ((c.aux_ch12_enable & 1) << 5) | ((c.aux_ch34_enable & 1) << 6)
+               | ((c.cap_src_sel & 0xF) << 8) | ((c.cap_wide & 1) << 12) | ((c.cap_dir & 1) << 13) | (0x5U << 14)
+               | (((c.cap_err | c.play_err) & 1) << 17) | ((c.cap_full0 & 1) << 18) | ((c.cap_full1 & 1) << 19)
+               | (bit(c.cap_done_ie, k) << 20) | (bit(c.cap_done_flag, k) << 21) | (bit(c.cap_trig_ie, k) << 22)
+               | (bit(c.cap_trig_flag, k) << 23) | ((c.cap_acc_len & 0xF) << 24)
+               | (static_cast<IData>(c.cap_gain & 0xF) << 28);
+    case 0x004: return c.cap_len & 0xFFFFFF;
+    case 0x008: return c.cap_addr0;
+    case 0x00C: return c.cap_addr1;
+    case 0x010: return c.cap_left0 & 0xFFFFFF;
+    case 0x014: return c.cap_left1 & 0xFFFFFF;
+    case 0x018: return bit(c.evt_en, k) | (bit(c.evt_ovf_en, k) << 1) | (bit(c.evt_aux_en, k) << 2);
+    case 0x01C: return (c.evt_pend[k] >> (8 * e)) & 0xFF;
+    case 0x020: return (c.evt_ovf[k] >> (8 * e)) & 0xFF;
+    case 0x024: return (c.evt_aux[k] >> (8 * e)) & 0xFF;
+    case 0x028: return static_cast<IData>(c.cap_irq_sel & 0x7FFF) << 1;
+    case 0x034: return static_cast<IData>(c.cap_ts_first);
+    case 0x038: return static_cast<IData>(c.cap_ts_first >> 32);
+    case 0x03C: return sext4_16(c.cap_sample & 0xF) | (sext4_16((c.cap_sample >> 4) & 0xF) << 16);
+    case 0x040: return c.cap_rate;
+    case 0x044: return c.cap_trig_period & 0x3FFFFFF;
+    case 0x04C: return static_cast<IData>(c.cap_ts_trig);
+    case 0x050: return static_cast<IData>(c.cap_ts_trig >> 32);
+    case 0x058: return (c.cap_gpio_sel & 0x1F) | ((c.cap_gpio_ts_en & 1) << 5);
+    case 0x05C: return c.cap_win_start & 0x3FFFFFF;
+    case 0x060: return c.cap_win_stop & 0x3FFFFFF;
+    case 0x064: return c.cap_trig_limit;
+    case 0x068: return static_cast<IData>(c.cap_ts_gpio);
+    case 0x06C: return static_cast<IData>(c.cap_ts_gpio >> 32);
+    case 0x070: return static_cast<IData>(c.cap_ts_win);
+    case 0x074: return static_cast<IData>(c.cap_ts_win >> 32);
+    case 0x078: return (c.cap_nco_en & 1) | ((c.cap_nco_mode & 3) << 2);
+    case 0x07C: return c.cap_nco_step;
+    case 0x080: return c.cap_spare_word[0];
+    case 0x084: return c.cap_spare_word[1];
+    case 0x094: return c.hart_result_cap[k];
+    default: return 0;
+    }
+}
+
+// Device 7 on the core-local port.
+IData dev7_word(const Core& c, unsigned k, IData off) {
+    if (off == 0x000) return bit(c.line_store_en, k);
+    return off == 0x008 ? kHartCtrlId : 0;
+}
+
+// Device 11: the hart-side debug registers.
+IData dev11_word(const Core& c, IData off) {
+    switch (off) {
+    case 0x200: return c.ocd_hcmd;
+    case 0x204: return c.ocd_hreg_addr;
+    case 0x208: return c.ocd_hreg_data;
+    case 0x20C: return c.ocd_hreg_result;
+    default: return 0;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// A group's read word: a held word is presented again from stage 2.
+inline IData group_word(bool hold, bool sel, IData held_word, IData map_word) {
+    if (hold) return held_word;
+    return sel ? map_word : 0;
+}
+
+void core_local_decode(Core& c) {
+    CData wr_req = 0;
+    CData csr_sel = 0, sysreg_sel = 0, timer_sel = 0, dev1_sel = 0, dev2_sel = 0, dev4_sel = 0, dev7_sel = 0;
+    CData dev11_sel = 0;
+    CData csr_wr = 0, dev3_wr = 0, dev1_wr = 0, dev2_wr = 0, dev4_wr = 0, dev7_wr = 0, dev11_wr = 0;
+
+    for (unsigned k = 0; k < 4; ++k) {
+        const bool ocd = bit(c.ocd_local_sel, k);
+        const bool rd = bit(c.hart_local_rd, k);
+        const bool acc = rd || ocd;
+        const bool wr = ocd ? bit(c.ocd_local_wr, k) : bit(c.hart_local_wr, k);
+        wr_req |= static_cast<CData>(wr << k);
+
+        if (!acc && !wr) {
+            // No access of this hart: no group selected, no strobe; a held word is presented again.
+            c.csr_rword[k] = group_word(bit(c.csr_win_ack, k), false, c.csr_rword_q2[k], 0);
+            switch (c.hart_csr_op[k] & 3) {
+            case 0: c.csr_req_wdata[k] = c.local_bus_wdata[k]; break;
+            case 2: c.csr_req_wdata[k] = 0; break;
+            default: c.csr_req_wdata[k] = c.hart_csr_wdata[k]; break;
+            }
+            c.sysreg_rword[k] = group_word(bit(c.dev3_ack, k), false, c.sysreg_rword_q2[k], 0);
+            c.timer_rword[k] = group_word(bit(c.timer_ack, k), false, c.timer_rword_q2[k], 0);
+            c.dev1_rword[k] = group_word(bit(c.dev1_ack, k), false, c.dev1_rword_q2[k], 0);
+            c.dev2_rword[k] = group_word(bit(c.dev2_ack, k), false, c.dev2_rword_q2[k], 0);
+            c.dev4_rword[k] = group_word(bit(c.dev4_ack, k), false, c.dev4_rword_q2[k], 0);
+            c.dev7_rword[k] = group_word(bit(c.dev7_ack, k), false, c.dev7_rword_q2[k], 0);
+            c.dev11_rword[k] = 0;
+            continue;
+        }
+
+        const auto strobe = [&](IData a, unsigned n) { return device(a) == n && top_nibble_f(a) && wr; };
+
+        // CSR window.
+        const IData a_csr = c.local_bus_addr[k];
+        const bool s_csr = device(a_csr) == 3 && acc;
+        const IData off_csr = offset(a_csr);
+        const IData live_csr = (s_csr && (off_csr >> 14) == 0) ? csr_word(c, k, off_csr) : 0;
+        const bool h_csr = bit(c.csr_win_ack, k);
+        csr_sel |= static_cast<CData>(s_csr << k);
+        csr_wr |= static_cast<CData>(strobe(a_csr, 3) << k);
+        c.csr_rword[k] = group_word(h_csr, s_csr, c.csr_rword_q2[k], live_csr);
+
+        // CSR write data: write, clear or set against the live value.
+        const IData operand = c.hart_csr_wdata[k];
+        switch (c.hart_csr_op[k] & 3) {
+        case 0: c.csr_req_wdata[k] = c.local_bus_wdata[k]; break;
+        case 2: c.csr_req_wdata[k] = live_csr & ~operand; break;
+        default: c.csr_req_wdata[k] = live_csr | operand; break;
+        }
+
+        // System registers and timer registers: the same device, their own ports.
+        const IData a_sys = c.irq_bus_addr[k];
+        const bool s_sys = device(a_sys) == 3 && acc;
+        sysreg_sel |= static_cast<CData>(s_sys << k);
+        dev3_wr |= static_cast<CData>(strobe(a_sys, 3) << k);
+        c.sysreg_rword[k] = group_word(bit(c.dev3_ack, k), s_sys, c.sysreg_rword_q2[k],
+                                       s_sys ? sysreg_word(c, k, offset(a_sys)) : 0);
+
+        const IData a_tim = c.timer_bus_addr[k];
+        const bool s_tim = device(a_tim) == 3 && acc;
+        timer_sel |= static_cast<CData>(s_tim << k);
+        c.timer_rword[k] = group_word(bit(c.timer_ack, k), s_tim, c.timer_rword_q2[k], s_tim ? timer_word(c, offset(a_tim)) : 0);
+
+        // Device 1.
+        const IData a1 = c.dev1_port_addr[k];
+        const bool s1 = device(a1) == 1 && acc;
+        dev1_sel |= static_cast<CData>(s1 << k);
+        dev1_wr |= static_cast<CData>(strobe(a1, 1) << k);
+        c.dev1_rword[k] = group_word(bit(c.dev1_ack, k), s1, c.dev1_rword_q2[k], s1 ? dev1_word(c, offset(a1)) : 0);
+
+        // Device 2.
+        const IData a2 = c.dev2_port_addr[k];
+        const bool s2 = device(a2) == 2 && acc;
+        dev2_sel |= static_cast<CData>(s2 << k);
+        dev2_wr |= static_cast<CData>(strobe(a2, 2) << k);
+        c.dev2_rword[k] = group_word(bit(c.dev2_ack, k), s2, c.dev2_rword_q2[k], s2 ? dev2_word(c, offset(a2)) : 0);
+
+        // Device 4: writes reach only offsets below 0x8000.
+        const IData a4 = c.dev4_bus_addr[k];
+        const bool s4 = device(a4) == 4 && acc;
+        dev4_sel |= static_cast<CData>(s4 << k);
+        dev4_wr |= static_cast<CData>((bit(c.local_dev4_hit, k) && !((a4 >> 15) & 1) && wr) << k);
+        c.dev4_rword[k] = group_word(bit(c.dev4_ack, k), s4, c.dev4_rword_q2[k], s4 ? dev4_word(c, k, offset(a4)) : 0);
+
+        // Device 7 on the core-local port.
+        const IData a7 = c.dev7_port_addr[k];
+        const bool s7 = device(a7) == 7 && acc;
+        dev7_sel |= static_cast<CData>(s7 << k);
+        dev7_wr |= static_cast<CData>(strobe(a7, 7) << k);
+        c.dev7_rword[k] = group_word(bit(c.dev7_ack, k), s7, c.dev7_rword_q2[k], s7 ? dev7_word(c, k, offset(a7)) : 0);
+
+        // Device 11: the debugger's ownership of the port does not select it; no hold.
+        const IData a11 = c.csr_win_addr[k];
+        const bool s11 = device(a11) == 11 && rd;
+        dev11_sel |= static_cast<CData>(s11 << k);
+        dev11_wr |= static_cast<CData>(strobe(a11, 11) << k);
+        c.dev11_rword[k] = s11 ? dev11_word(c, offset(a11)) : 0;
+    }
+
+    c.local_wr_req = wr_req;
+    c.csr_rd_sel = csr_sel;
+    c.sysreg_rd_sel = sysreg_sel;
+    c.timer_rd_sel = timer_sel;
+    c.dev1_rd_sel = dev1_sel;
+    c.dev2_rd_sel = dev2_sel;
+    c.dev4_rd_sel = dev4_sel;
+    c.dev7_rd_sel = dev7_sel;
+    c.dev11_rd_sel = dev11_sel;
+    // The three device-3 groups raise their strobes together; each owner keeps to its offsets.
+    c.csr_req_valid = csr_wr;
+    c.irq_bus_wr = dev3_wr;
+    c.timer_bus_wr = dev3_wr;
+    c.dev1_bus_wr = dev1_wr;
+    c.dev2_wr = dev2_wr;
+    c.dev4_bus_wr = dev4_wr;
+    c.dev7_bus_wr = dev7_wr;
+    c.dev11_wr = dev11_wr;
+
+    c.csr_rword_load = static_cast<CData>(csr_sel | c.csr_win_ack) & 0xF;
+    c.sysreg_rword_load = static_cast<CData>(sysreg_sel | c.dev3_ack) & 0xF;
+    c.timer_rword_load = static_cast<CData>(timer_sel | c.timer_ack) & 0xF;
+    c.dev1_rword_load = static_cast<CData>(dev1_sel | c.dev1_ack) & 0xF;
+    c.dev2_rword_load = static_cast<CData>(dev2_sel | c.dev2_ack) & 0xF;
+    c.dev4_rword_load = static_cast<CData>(dev4_sel | c.dev4_ack) & 0xF;
+    c.dev7_rword_load = static_cast<CData>(dev7_sel | c.dev7_ack) & 0xF;
+
+    // Request/acknowledge handshake of the targets; the request is the debugger's stage-2
+    // strobe of the device on the hart's port.
+    const auto hs_new = [](CData req, CData ack) { return static_cast<CData>(req & ~ack & 0xF); };
+    const auto hs_busy = [](CData req, CData ack) { return static_cast<CData>((req | ack) & 0xF); };
+    c.csr_win_req_new = hs_new(c.ocd_dev3_sel, c.csr_win_ack);
+    c.csr_win_req_busy = hs_busy(c.ocd_dev3_sel, c.csr_win_ack);
+    c.dev3_req_new = hs_new(c.ocd_dev3_sel_b, c.dev3_ack);
+    c.dev3_req_busy = hs_busy(c.ocd_dev3_sel_b, c.dev3_ack);
+    c.timer_req_new = hs_new(c.ocd_dev3_sel_c, c.timer_ack);
+    c.timer_req_busy = hs_busy(c.ocd_dev3_sel_c, c.timer_ack);
+    c.dev1_req_new = hs_new(c.ocd_dev1_sel, c.dev1_ack);
+    c.dev1_req_busy = hs_busy(c.ocd_dev1_sel, c.dev1_ack);
+    c.dev2_req_new = hs_new(c.ocd_dev2_sel, c.dev2_ack);
+    c.dev2_req_busy = hs_busy(c.ocd_dev2_sel, c.dev2_ack);
+    c.dev7_req_new = hs_new(c.ocd_dev7_sel, c.dev7_ack);
+    c.dev7_req_busy = hs_busy(c.ocd_dev7_sel, c.dev7_ack);
+    c.dev4_req_new = hs_new(c.ocd_dev4_sel, c.dev4_ack);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hart-local devices (7, 8, 10), the gated requests to the memory-access controllers, and the
+// bank port enables with the debugger's take-over.
+void hart_local_selects(Core& c) {
+    CData lmem_rd = 0, w512_en = 0, w512_use = 0, lmem_use = 0;
+    SData lane_en = 0;
+    for (unsigned k = 0; k < 4; ++k) {
+        const IData d = c.local_dev_addr[k];
+        const unsigned n = device(d);
+        const bool acc = bit(c.hart_local_rd, k) || bit(c.ocd_local_sel, k);
+        const bool wr = bit(c.local_wr_req, k);
+        const bool top = top_nibble_f(d);
+        const bool ram_window = ((d >> 14) & 0x3FFF) == 0x22;  // device 8, offsets 0x8000-0xBFFF
+
+        c.hart_ctrl_req[k] = n == 7 && acc;
+        c.fft_reg_req[k] = n == 8 && acc;
+        c.fft_reg_hit[k] = n == 8 && top && wr;
+        c.fft_ram_req[k] = ram_window && acc;
+        c.fft_ram_hit[k] = ram_window && top && wr;
+        c.vit_reg_req[k] = n == 10 && acc;
+        c.vit_reg_hit[k] = n == 10 && top && wr;
+
+        IData ctrl = 0;
+        if (c.hart_ctrl_req[k]) {
+            if (offset(d) == 0x2000) {
+                ctrl = (c.mac_cache_enable[k] & 1) | ((~c.mac_cache_ready[k] & 1) << 1) | ((c.mac_stores_pending[k] & 1) << 2);
+            } else if (offset(d) == 0x2008) {
+                ctrl = kCacheId;
+            }
+        }
+        c.hart_ctrl_rdata[k] = ctrl;
+
+        // A load reaches the controller unless the issue control holds it back; a held-back
+        // store passes no byte enables.
+        c.hart_ctrl_sel[k] = bit(c.hart_mem_rd, k) && !bit(c.mem_ld_cancel, k);
+        c.mem_req_code[k] = bit(c.mem_st_cancel, k) ? 0 : (c.hart_mem_be[k] & 0xF);
+
+        // Bank port enables: bank k belongs to hart k.
+        const bool dbg_lmem = bit(c.ocd_bsel_lmem, k);
+        const CData lanes = c.hart_bank_be[k] & 0xF;
+        const bool lmem_req = bit(c.hart_bank_rd, k);
+        lmem_rd |= static_cast<CData>((dbg_lmem ? (c.ocd_active & 1) : lmem_req) << k);
+        const CData lane_bits = dbg_lmem ? ((c.ocd_bank_wr & 1) ? 0xF : 0) : lanes;
+        lane_en |= static_cast<SData>(lane_bits << (4 * k));
+        // The controller's two flags that read the lanes are the ones that also move the read
+        // index onto its own address: the fill completion (the loaded word of a refill) and the
+        // second word of a 64-bit load.
+        const bool use512 = c.mac_load64_hi[k] || c.mac_fill_done[k] || ((c.mac_state[k] & 7) == 0 && c.hart_ctrl_sel[k]);
+        w512_use |= static_cast<CData>(use512 << k);
+        w512_en |= static_cast<CData>((bit(c.ocd_bsel_w512, k) ? (c.ocd_active & 1) : use512) << k);
+        lmem_use |= static_cast<CData>((lanes != 0 || lmem_req) << k);
+    }
+    c.bank_local_rd_en[0] = lmem_rd;
+    c.bank_local_rd_en[1] = w512_en;
+    c.bank_local_en = lane_en;
+    c.bank_w512_use = w512_use;
+    c.bank_lmem_use = lmem_use;
+}
+
+// Hart 0's two windows onto the system block's 256-word sample memories (device 4,
+// 0x6000-0x63FF and 0x6400-0x67FF), and those memories' read enables and indices.
+void sample_memory_windows(Core& c) {
+    const IData a0 = c.dev4_bus_addr[0];
+    const bool dev4 = bit(c.local_dev4_hit, 0);
+    const bool acc = bit(c.hart_local_rd, 0) || bit(c.ocd_local_sel, 0);
+    const bool wr = bit(c.local_wr_req, 0);
+    const unsigned page = (a0 >> 10) & 0x3F;
+    c.dev4_win0_rd = page == 0x18 && dev4 && acc;
+    c.dev4_win0_wr = page == 0x18 && dev4 && wr;
+    c.dev4_win1_rd = page == 0x19 && dev4 && acc;
+    c.dev4_win1_wr = page == 0x19 && dev4 && wr;
+
+    const CData index = (a0 >> 2) & 0xFF;
+    const bool win[2] = {static_cast<bool>(c.dev4_win0_rd), static_cast<bool>(c.dev4_win1_rd)};
+    CData rd_en[2], rd_idx[2], wr_idx[2];
+    for (unsigned j = 0; j < 2; ++j) {
+        const bool zero = c.sysblk_ram_zero_idx[j] & 1;
+        rd_en[j] = win[j] || (c.sysblk_ram_rd_flag[j] & 1);
+        rd_idx[j] = win[j] ? index : (zero ? 0 : c.sysblk_ram_rd_cnt[j]);
+        if (c.sysblk_ram_addr_take[j] & 1) wr_idx[j] = win[j] ? index : c.sysblk_ram_win_byte;
+        else wr_idx[j] = zero ? 0 : c.sysblk_ram_wr_cnt[j];
+    }
+    c.sysblk_ram0_rd_en = rd_en[0];
+    c.sysblk_ram1_rd_en = rd_en[1];
+    c.sysblk_ram0_rd_idx = rd_idx[0];
+    c.sysblk_ram1_rd_idx = rd_idx[1];
+    c.sysblk_ram0_wr_idx = wr_idx[0];
+    c.sysblk_ram1_wr_idx = wr_idx[1];
+}
+
+}  // namespace
+
+void Vtestbench_processor_core::_multiclk__core__local_bus_read(Vtestbench__Syms* __restrict vlSymsp) {
+    Core& c = vlSymsp->core;
+    core_local_decode(c);
+    apb_request_codes(c);
+    hart_local_selects(c);
+    sample_memory_windows(c);
+}

@@ -1,0 +1,290 @@
+// The register stage between the chip and the core: plain registers on the rising edge of clk,
+// without reset. Its first block runs before every other state-holding block of the core, the ROM
+// and the data RAM, so each register samples its input as it was before the edge.
+//
+//   _sequent__core__soc_capture        every register of the stage, the two word memories' storage
+//                                      and read lanes, the PMP region tables; the next values of the
+//                                      debugger's captures
+//   _sequent__core__soc_capture_words  after the data RAM: the word memories' read words
+//   _sequent__core__soc_capture_post   after the system block's second half: the port write word,
+//                                      and the debugger's captures and snapshot indices
+#include <cstddef>
+#include <cstring>
+#include <utility>
+
+#include "Vtestbench__Syms.h"
+#include "frame/bits.h"
+#include "system/sys_bus.h"
+#include "memory/packed_bits.h"
+
+namespace {
+
+using Core = Vtestbench_processor_core;
+
+// ---- Memory and bus words ----
+
+void capture_bus_words(Vtestbench__Syms* __restrict vlSymsp) {
+    Core& c = vlSymsp->core;
+    // ROM and RAM read words (on the clock after a read of the port) and the bus's selected word.
+    sys_bus_capture_stage(vlSymsp);
+
+    // The refill engine's beat for the harts' instruction arrays, every clock.
+    c.bank_fill_word = vlSymsp->rom.rom_rdata;
+    c.bank_fill_tag = c.refill_tag & 0x1FFFFF;
+    c.bank_fill_index = static_cast<SData>(c.refill_word_index & 0x3FF);
+    c.bank_fill_set = static_cast<CData>((c.refill_fetch_addr >> 5) & 0x7F);
+
+    // The DMA master's two read words.
+    QData dma = c.dma_mem_rdata;
+    if (bit(c.sys_bus_resp_valid, 5)) dma = (dma & 0xFFFFFFFF00000000ull) | c.sys_bus_rdata[5];
+    if (bit(c.sys_bus_resp_valid, 6)) dma = (dma & 0xFFFFFFFFull) | (static_cast<QData>(c.sys_bus_rdata[6]) << 32);
+    c.dma_mem_rdata = dma;
+}
+
+// The five APB requesters' address and write words, each loaded when it presents a new request.
+void capture_apb_requests(Core& c) {
+    for (unsigned i = 0; i < 5; ++i) {
+        if (!bit(c.apb_rq_load, i)) continue;
+        c.apb_rq_addr[i] = c.soc_req_addr[i];
+        c.apb_rq_wdata[i] = c.soc_req_wdata[i];
+    }
+}
+
+// The harts' result words, and the sample packing words of the system block.
+void capture_system_block_words(Core& c) {
+    if (c.cap_mbox_used) {
+        for (unsigned k = 0; k < 4; ++k) c.hart_result_cap[k] = c.hart_result_words[k];
+    }
+
+    IData lo = c.nibble_pack_lo;
+    IData hi = c.nibble_pack_hi;
+    if (bit(c.cap_run, 0) && c.cap_pack_valid) {
+        const IData d0 = c.cap_pack_in & 0xF;
+        const IData d1 = (c.cap_pack_in >> 4) & 0xF;
+        if (!c.cap_wide) {
+            const unsigned sh = 4 * (c.cap_pack_idx & 7);
+            lo = (lo & ~(0xFu << sh)) | (d0 << sh);
+            hi = (hi & ~(0xFu << sh)) | (d1 << sh);
+        } else {
+            // Byte slots 0-3; each component sign-extended from 4 to 8 bits.
+            const unsigned sh = 8 * (c.cap_pack_idx & 3);
+            const auto sext = [](IData n) { return (n & 8) ? (n | 0xF0) : n; };
+            lo = (lo & ~(0xFFu << sh)) | (sext(d0) << sh);
+            hi = (hi & ~(0xFFu << sh)) | (sext(d1) << sh);
+        }
+    }
+    if (c.cap_push_load) lo = hi = c.cap_push_word;
+    c.nibble_pack_lo = lo;
+    c.nibble_pack_hi = hi;
+}
+
+// ---- The system block's word memories: read-first, a read of the index being written gives 0 ----
+
+void word_memory_edge(IData (&mem)[256], CData (&lanes)[4], CData we, CData wr_idx, IData wdata, CData re,
+                      CData rd_idx) {
+    if (re) {
+        const IData word = (we && wr_idx == rd_idx) ? 0 : mem[rd_idx];
+        for (unsigned l = 0; l < 4; ++l) lanes[l] = static_cast<CData>(word >> (8 * l));
+    }
+    if (we) mem[wr_idx] = wdata;
+}
+
+IData lanes_word(const CData (&lanes)[4]) {
+    return static_cast<IData>(lanes[0]) | (static_cast<IData>(lanes[1]) << 8) |
+           (static_cast<IData>(lanes[2]) << 16) | (static_cast<IData>(lanes[3]) << 24);
+}
+
+// ---- PMP region tables: entry 7 - i in element i, the same table for fetch and for loads/stores ----
+
+// Entry 7 - I of a hart's packed table (68 bits from bit 68 * (7 - I)) into element I of both copies.
+template <unsigned I>
+inline void pmp_table_entry(const IData (&words)[17], IData (&table)[2][PMP_REGIONS][PMP_REGION_WORDS]) {
+    constexpr unsigned kLsb = 68 * (7 - I);
+    constexpr unsigned kWord = kLsb / 32;
+    constexpr unsigned kShift = kLsb % 32;  // 0 to 28: the entry lies in three words
+    const QData lo = static_cast<QData>(words[kWord]) | (static_cast<QData>(words[kWord + 1]) << 32);
+    const QData hi = words[kWord + 2];
+    const QData low64 = kShift == 0 ? lo : ((lo >> kShift) | (hi << ((64 - kShift) % 64)));
+    const IData top4 = static_cast<IData>(hi >> kShift) & 0xF;
+    for (unsigned copy = 0; copy < 2; ++copy) {
+        IData* e = table[copy][I];
+        e[0] = static_cast<IData>(low64);
+        e[1] = static_cast<IData>(low64 >> 32);
+        e[2] = top4;
+    }
+}
+
+template <unsigned... I>
+inline void pmp_table(const IData (&words)[17], IData (&table)[2][PMP_REGIONS][PMP_REGION_WORDS],
+                      std::integer_sequence<unsigned, I...>) {
+    (pmp_table_entry<I>(words, table), ...);
+}
+
+void pmp_tables(Core& c) {
+    for (unsigned h = 0; h < 4; ++h) {
+        pmp_table(c.pmp_regions[h], c.pmp_region[h], std::make_integer_sequence<unsigned, PMP_REGIONS>{});
+        // Bit j of the wrap vector to bit 7 - j.
+        unsigned f = c.pmp_hi_wrap[h] & 0xFF;
+        f = ((f & 0xF0) >> 4) | ((f & 0x0F) << 4);
+        f = ((f & 0xCC) >> 2) | ((f & 0x33) << 2);
+        f = ((f & 0xAA) >> 1) | ((f & 0x55) << 1);
+        const SData flags = static_cast<SData>(f);
+        c.pmp_region_flags[h][PMP_FETCH_COPY] = flags;
+        c.pmp_region_flags[h][PMP_DATA_COPY] = flags;
+    }
+}
+
+// ---- Core-local read words ----
+
+// Stage 1 takes the read path's word; stage 2 keeps stage 1's word from before the edge when the
+// debugger reaches that device through hart k's port.
+void read_word_group(IData (&q1)[4], IData (&q2)[4], const IData (&word)[4], CData load, CData copy) {
+    for (unsigned k = 0; k < 4; ++k) {
+        if (bit(copy, k)) q2[k] = q1[k];
+        if (bit(load, k)) q1[k] = word[k];
+    }
+}
+
+void read_word_registers(Core& c) {
+    read_word_group(c.csr_rword_q1, c.csr_rword_q2, c.csr_rword, c.csr_rword_load, c.ocd_dev3_sel);
+    read_word_group(c.sysreg_rword_q1, c.sysreg_rword_q2, c.sysreg_rword, c.sysreg_rword_load, c.ocd_dev3_sel_b);
+    read_word_group(c.timer_rword_q1, c.timer_rword_q2, c.timer_rword, c.timer_rword_load, c.ocd_dev3_sel_c);
+    read_word_group(c.dev1_rword_q1, c.dev1_rword_q2, c.dev1_rword, c.dev1_rword_load, c.ocd_dev1_sel);
+    read_word_group(c.dev2_rword_q1, c.dev2_rword_q2, c.dev2_rword, c.dev2_rword_load, c.ocd_dev2_sel);
+    read_word_group(c.dev4_rword_q1, c.dev4_rword_q2, c.dev4_rword, c.dev4_rword_load, c.ocd_dev4_sel);
+    read_word_group(c.dev7_rword_q1, c.dev7_rword_q2, c.dev7_rword, c.dev7_rword_load, c.ocd_dev7_sel);
+    for (unsigned k = 0; k < 4; ++k) {
+        if (bit(c.dev11_rd_sel, k)) c.dev11_rword_q1[k] = c.dev11_rword[k];
+        c.dev3_rword_q1[k] = c.csr_rword_q1[k] | c.sysreg_rword_q1[k] | c.timer_rword_q1[k];
+    }
+}
+
+// ---- The debugger's captures and snapshot indices: next values from the inputs before the edge ----
+
+template <typename T, std::size_t N>
+void copy(T (&dst)[N], const T (&src)[N]) {
+    std::memcpy(dst, src, sizeof dst);
+}
+
+// The next values start as the current ones (registers hold unless loaded).
+void load_current(const Core& c, OcdCaptureNext& n) {
+    n.bank_cap = c.ocd_bank_cap;
+    copy(n.cap_local, c.ocd_cap_local);
+    copy(n.cap_lmem, c.ocd_cap_lmem);
+    copy(n.cap_rf32, c.ocd_cap_rf32);
+    copy(n.cap_rf64, c.ocd_cap_rf64);
+    copy(n.cap_w1024, c.ocd_cap_w1024);
+    copy(n.cap_w128, c.ocd_cap_w128);
+    copy(n.cap_w512, c.ocd_cap_w512);
+    copy(n.cap_w22, c.ocd_cap_w22);
+    n.cap_sysbus = c.ocd_cap_sysbus;
+    n.wword_cap = c.ocd_wword_cap;
+    copy(n.idx_lmem, c.ocd_idx_lmem);
+    copy(n.idx_w1024, c.ocd_idx_w1024);
+    copy(n.idx_w128, c.ocd_idx_w128);
+    copy(n.idx_w512, c.ocd_idx_w512);
+    copy(n.idx_w22, c.ocd_idx_w22);
+    copy(n.idx_rf32, c.ocd_idx_rf32);
+    copy(n.idx_rf64, c.ocd_idx_rf64);
+}
+
+void commit(Core& c, const OcdCaptureNext& n) {
+    c.ocd_bank_cap = n.bank_cap;
+    copy(c.ocd_cap_local, n.cap_local);
+    copy(c.ocd_cap_lmem, n.cap_lmem);
+    copy(c.ocd_cap_rf32, n.cap_rf32);
+    copy(c.ocd_cap_rf64, n.cap_rf64);
+    copy(c.ocd_cap_w1024, n.cap_w1024);
+    copy(c.ocd_cap_w128, n.cap_w128);
+    copy(c.ocd_cap_w512, n.cap_w512);
+    copy(c.ocd_cap_w22, n.cap_w22);
+    c.ocd_cap_sysbus = n.cap_sysbus;
+    c.ocd_wword_cap = n.wword_cap;
+    copy(c.ocd_idx_lmem, n.idx_lmem);
+    copy(c.ocd_idx_w1024, n.idx_w1024);
+    copy(c.ocd_idx_w128, n.idx_w128);
+    copy(c.ocd_idx_w512, n.idx_w512);
+    copy(c.ocd_idx_w22, n.idx_w22);
+    copy(c.ocd_idx_rf32, n.idx_rf32);
+    copy(c.ocd_idx_rf64, n.idx_rf64);
+}
+
+void debug_captures_next(Vtestbench__Syms* __restrict vlSymsp) {
+    Core& c = vlSymsp->core;
+    const Vtestbench_tlproc_simulator& sim = vlSymsp->sim;
+    OcdCaptureNext& n = c.ocd_cap_nx;
+    load_current(c, n);
+
+    if (c.ocd_capture_req) {
+        OcdBankCapture& b = n.bank_cap;
+        for (unsigned k = 0; k < 4; ++k) {
+            b.w1024[k] = sim.bank_1024w_rdata[k];
+            b.w512[k] = sim.bank_512e_rdata[k];
+            n.cap_local[k] = c.ocd_local_rvec[k];
+        }
+        copy(b.w128, sim.bank_128w_rdata);
+        copy(b.w22, sim.bank_22b_rdata_b);
+    }
+
+    if (c.ocd_bank_rd) {
+        // The array words come from the first strobe's capture as it was before this edge.
+        const IData a = c.ocd_addr_word;
+        const OcdBankCapture& b = c.ocd_bank_cap;
+        for (unsigned k = 0; k < 4; ++k) {
+            n.cap_lmem[k] = sim.bank_lmem_rdata_a[k];
+            n.cap_rf32[k] = sim.bank_rf32_rdata_b[k];
+            n.cap_rf64[k] = bit(a, 8) ? (c.ocd_bank_rf64_b[k] >> 32) : (c.ocd_bank_rf64_b[k] & 0xFFFFFFFFull);
+            n.cap_w1024[k] = static_cast<IData>(b.w1024[k] >> (bit(a, 12) ? 32 : 0));
+            n.cap_w128[k] = static_cast<IData>(packed::get(b.w128, 42 * k + (bit(a, 9) ? 21 : 0), 21));
+            n.cap_w512[k] = static_cast<IData>(b.w512[k] >> (bit(a, 11) ? 32 : 0));
+            n.cap_w22[k] = static_cast<IData>(packed::get(b.w22, 44 * k + (bit(a, 7) ? 22 : 0), 22));
+        }
+    }
+
+    if (c.ocd_bank_wr && c.ocd_rgn_regfile && c.ocd_addr_bit8) n.wword_cap = c.ocd_data_word;
+
+    if (!c.ocd_enable || c.ocd_soft_reset) return;
+    if (bit(c.sys_bus_resp_valid, 7)) n.cap_sysbus = c.sys_bus_rdata[7];
+    if (c.ocd_read_req) return;
+    // The snapshot indices follow the harts' accesses while the debugger is idle.
+    for (unsigned k = 0; k < 4; ++k) {
+        if (bit(c.bank_lmem_use, k)) n.idx_lmem[k] = static_cast<SData>((c.hart_ldst_addr_snap[k] >> 2) & 0x1FFF);
+        if (bit(c.bank_rf_rd_en[2], k)) n.idx_w1024[k] = c.fetch_idx_w1024[k] & 0x3FF;
+        if (bit(c.bank_rf_rd_en[3], k)) n.idx_w128[k] = c.fetch_idx_w128[k] & 0x7F;
+        if (bit(c.bank_w512_use, k)) n.idx_w512[k] = c.dcache_ridx_snap[k] & 0x1FF;
+        if (bit(c.hart_w22_index_en, k)) n.idx_w22[k] = c.hart_w22_index[k] & 0x1F;
+        for (unsigned p = 0; p < 2; ++p) {
+            if (bit(c.bank_rf_rd_en[0], k)) n.idx_rf32[p][k] = (c.bank_rf_rd_index[p] >> (5 * k)) & 0x1F;
+            if (bit(c.bank_rf_rd_en[1], k)) n.idx_rf64[p][k] = (c.bank_rf_rd_index[2 + p] >> (5 * k)) & 0x1F;
+        }
+    }
+}
+
+}  // namespace
+
+void Vtestbench_processor_core::_sequent__core__soc_capture(Vtestbench__Syms* __restrict vlSymsp) {
+    Core& c = vlSymsp->core;
+    // Every register below samples its inputs as they were before the edge.
+    debug_captures_next(vlSymsp);
+    capture_bus_words(vlSymsp);
+    capture_apb_requests(c);
+    capture_system_block_words(c);
+    word_memory_edge(c.sysblk_ram0, c.sysblk_ram0_rdata, c.cap_ram0_we, c.sysblk_ram0_wr_idx, c.cap_ram0_wdata,
+                     c.sysblk_ram0_rd_en, c.sysblk_ram0_rd_idx);
+    word_memory_edge(c.sysblk_ram1, c.sysblk_ram1_rdata, c.cap_ram1_we, c.sysblk_ram1_wr_idx, c.cap_ram1_wdata,
+                     c.sysblk_ram1_rd_en, c.sysblk_ram1_rd_idx);
+    read_word_registers(c);
+    pmp_tables(c);
+}
+
+void Vtestbench_processor_core::_sequent__core__soc_capture_words(Vtestbench__Syms* __restrict vlSymsp) {
+    Core& c = vlSymsp->core;
+    c.sysblk_ram0_rword = lanes_word(c.sysblk_ram0_rdata);
+    c.sysblk_ram1_rword = lanes_word(c.sysblk_ram1_rdata);
+}
+
+void Vtestbench_processor_core::_sequent__core__soc_capture_post(Vtestbench__Syms* __restrict vlSymsp) {
+    Core& c = vlSymsp->core;
+    sys_bus_write_word_stage(vlSymsp);
+    commit(c, c.ocd_cap_nx);
+}

@@ -1,0 +1,122 @@
+// Memory-stage close of each hart: result select, write-back select, commit control and the
+// exception flags.
+#include "Vtestbench__Syms.h"
+#include "replicas.h"
+#include "frame/bits.h"
+
+namespace {
+
+
+
+void hartAluResult(Vtestbench__Syms* __restrict vlSymsp, int k) {
+    Vtestbench_processor_core& c = vlSymsp->core;
+
+    // 1. Next value of the wait-for-FPU flag.
+    if (c.alu_flag_q[k]) {
+        c.fpu_wait_next[k] = !(bit(c.fpu_done_vec, k) || c.fault_kill[k] || c.irq_accept[k] || c.trap_entry[k]);
+    } else {
+        c.fpu_wait_next[k] = c.mem_fpu_int_req[k];
+    }
+
+    // 2.-4. Result by operation code.
+    CData mulStart = 0, divStart = 0;
+    const QData sum = c.alu_sum[k];
+    IData result = static_cast<IData>(sum);
+    const IData a = c.alu_a[k];
+    const IData b = c.alu_b[k];
+    const IData muldiv = c.muldiv_hi_sel[k] ? c.muldiv_out_hi[k] : c.muldiv_out_lo[k];
+    switch (c.alu_op[k] & 0x1F) {
+    case 2: result = a | b; break;
+    case 3: result = a & b; break;
+    case 4: result = a ^ b; break;
+    case 7: {
+        IData r = (sum >> 32) & 1;
+        if (c.alu_unsigned[k]) r ^= 1;
+        result = r;
+        break;
+    }
+    case 8: result = b; break;
+    case 9:
+        result = muldiv;
+        mulStart = c.muldiv_go[k];
+        break;
+    case 10:
+        result = muldiv;
+        divStart = c.muldiv_go[k];
+        break;
+    case 24: result = static_cast<IData>(c.fp_rs1_value[k]); break;
+    case 25: result = a; break;
+    case 26: result = static_cast<IData>(c.fpu_wb_data[k]); break;
+    default: break;  // every other code keeps the sum word
+    }
+
+    // 5. A store-conditional reads 1 here whatever its code.
+    if (c.mem_sc[k]) result = 1;
+    c.alu_result[k] = result;
+    c.mul_start[k] = mulStart;
+    c.div_start[k] = divStart;
+}
+
+void hartWbSelect(Vtestbench__Syms* __restrict vlSymsp, int k) {
+    Vtestbench_processor_core& c = vlSymsp->core;
+    c.wb_data[k] = (c.mem_custom[k] || c.ise_reg_req_pending[k]) ? c.ise_result[k] : c.alu_result[k];
+}
+
+void hartCommitCtrl(Vtestbench__Syms* __restrict vlSymsp, int k) {
+    Vtestbench_processor_core& c = vlSymsp->core;
+    const bool halted = bit(c.hart_halted, k);  // 1: the hart may run
+    const bool completionAllowed = (c.adv_hist[k] >> 1) & 1;
+    const bool busError = c.bus_access_error[k];
+
+    const bool done = completionAllowed && c.run_permit[k] && c.multicycle_idle[k] && c.ise_permit[k];
+    const bool retire = c.mem_valid[k] && done;
+    const bool memLoad = c.multicycle_idle[k] && c.ise_permit[k] && bit(c.hart_gate_vec, k)
+                         && c.mem_permit[k] && halted && c.pipe_hold_q[k];
+    const bool respLoad = halted && c.mem_permit[k] && c.resp_permit[k];
+    c.mem_stage_done[k] = done;
+    c.retire[k] = retire;
+    c.mem_stage_load[k] = memLoad;
+    c.mem_stage_load_b[k] = memLoad;
+    c.resp_stage_load[k] = respLoad;
+    c.fp_load_wb[k] = !busError && c.wb_fp_write[k] && respLoad;
+    c.ise_reg_pending_next[k] = c.ise_reg_req_pending[k] ? !retire : bit(c.ise_reg_req_vec, k);
+    c.retire_vec = with_bit(c.retire_vec, k, retire);
+    c.irq_commit[k] = !busError && c.irq_accept[k] && retire;
+    c.mret_vec = with_bit(c.mret_vec, k,
+                         c.mem_mret[k] && !(c.mem_pmp_fetch_lock_fault[k] || c.mem_fetch_fault[k])
+                             && !(busError || bit(c.user_mode, k)) && retire);
+}
+
+// Exception flags of the four harts, each from its own conditions only.
+void hartExceptionFlags(Vtestbench_processor_core& c, int k) {
+    const bool busError = c.bus_access_error[k];
+    const bool accessFault = (c.mem_store_type[k] != 0 && c.data_access_fault[k])
+                             || (busError && c.wb_store[k])
+                             || (busError && c.wb_load_type[k] != 0)
+                             || (c.mem_load_type[k] != 0 && c.data_access_fault[k]);
+    bool pending;
+    if (accessFault) {
+        pending = true;
+    } else if (c.irq_accept[k]) {
+        pending = false;  // an accepted interrupt takes precedence
+    } else {
+        pending = c.mem_target_misaligned[k] || c.mem_fetch_fault[k] || c.fetch_access_fault[k]
+                  || c.wb_bus_error[k] || c.mem_illegal_access[k] || c.bound_fault[k] || c.alu_illegal[k]
+                  || c.mem_unmapped_access[k] || c.csr_illegal[k] || c.user_access_fault[k]
+                  || c.wfi_user_fault[k] || c.fp_disabled_fault[k] || c.mem_ebreak[k]
+                  || c.mem_load_misaligned[k] || c.mem_store_misaligned[k] || c.mem_ecall[k];
+    }
+    c.exc_pending[k] = pending;
+    c.exc_valid[k] = pending && c.mem_valid[k];
+}
+
+}  // namespace
+
+VT_CORE_PER_HART(_multiclk__core__hart, _alu_result, hartAluResult)
+VT_CORE_PER_HART(_multiclk__core__hart, _wb_select, hartWbSelect)
+VT_CORE_PER_HART(_multiclk__core__hart, _commit_ctrl, hartCommitCtrl)
+
+void Vtestbench_processor_core::_multiclk__core__hart_exception_flags(Vtestbench__Syms* __restrict vlSymsp) {
+    Vtestbench_processor_core& c = vlSymsp->core;
+    for (int k = 0; k < 4; ++k) hartExceptionFlags(c, k);
+}

@@ -1,0 +1,404 @@
+// Non-reset datapath registers of each hart: the stage registers that carry an instruction's
+// fields and values, load-data capture, floating-point operands, per-hart exports, the local RAM
+// and device read words, the RAZE-DAV latches and burst buffer, and the GNSS unit input streams.
+//
+// The main function runs early in the pass and sees every input as it stood before the edge. It
+// loads the registers no block of the same edge reads, and leaves the others as pending values
+// that the post function commits later in the pass.
+#include "Vtestbench__Syms.h"
+#include "hart/hart_datapath.h"
+#include "replicas.h"
+#include "frame/bits.h"
+
+namespace {
+
+// 32768 x cos(k x pi / 128), k = i for i < 64 and i + 1 above, limited to 16 signed bits.
+constexpr int16_t kTwiddle[128] = {
+    32767, 32758, 32729, 32679, 32610, 32522, 32413, 32286, 32138, 31972, 31786, 31581,
+    31357, 31114, 30853, 30572, 30274, 29957, 29622, 29269, 28899, 28511, 28106, 27684,
+    27246, 26791, 26320, 25833, 25330, 24812, 24279, 23732, 23170, 22595, 22006, 21403,
+    20788, 20160, 19520, 18868, 18205, 17531, 16846, 16151, 15447, 14733, 14010, 13279,
+    12540, 11793, 11039, 10279, 9512, 8740, 7962, 7180, 6393, 5602, 4808, 4011,
+    3212, 2411, 1608, 804, -804, -1608, -2411, -3212, -4011, -4808, -5602, -6393,
+    -7180, -7962, -8740, -9512, -10279, -11039, -11793, -12540, -13279, -14010, -14733, -15447,
+    -16151, -16846, -17531, -18205, -18868, -19520, -20160, -20788, -21403, -22006, -22595, -23170,
+    -23732, -24279, -24812, -25330, -25833, -26320, -26791, -27246, -27684, -28106, -28511, -28899,
+    -29269, -29622, -29957, -30274, -30572, -30853, -31114, -31357, -31581, -31786, -31972, -32138,
+    -32286, -32413, -32522, -32610, -32679, -32729, -32758, -32768,
+};
+
+constexpr IData kNop = 0x00000013u;
+
+
+inline IData immHigh(IData ir) { return (ir & 0x80000000u) ? 0xFFFFF000u : 0u; }
+
+// Execute-stage registers, loaded when the decoded instruction enters execute.
+void loadExecuteStage(Vtestbench_processor_core& c, int k) {
+    const IData ir = c.id_instr[k];
+    const CData src2 = c.id_rs2_index[k] & 0x1F;
+    IData imm;
+    if (c.id_lr[k] || c.id_sc[k] || c.id_amo_op[k] != 0) imm = 0;
+    else if (c.id_imm_s[k]) imm = immHigh(ir) | (((ir >> 25) & 0x7F) << 5) | (c.id_rd[k] & 0x1F);
+    else if (c.id_csr[k] && c.id_use_imm[k]) imm = (ir >> 15) & 0x1F;
+    else if (c.id_imm_u[k]) imm = (ir & 0xFE0FF000u) | (static_cast<IData>(src2) << 20);
+    else if (c.target_misaligned[k]) imm = c.id_target[k];
+    else imm = immHigh(ir) | (((ir >> 25) & 0x7F) << 5) | src2;
+
+    c.ex_instr[k] = (c.ex_zero_a[k] || c.ex_zero_b[k]) ? kNop : ir;
+    c.ex_imm[k] = imm;
+    c.ex_funct7[k] = (ir >> 25) & 0x7F;
+    c.ex_funct3[k] = (ir >> 12) & 7;
+    c.dp_post_ex_rs1_idx[k] = (ir >> 15) & 0x1F;
+    c.ex_rs2_idx[k] = (ir >> 20) & 0x1F;
+    c.ex_rd_idx[k] = (ir >> 7) & 0x1F;
+    c.ex_src2_idx[k] = src2;
+    c.ex_rs1_port_idx[k] = c.rf_rd_idx_a[k];
+    c.ex_rs2_port_idx[k] = c.rf_rd_idx_b[k];
+    if (c.id_branch[k]) c.ex_branch_cond[k] = c.id_branch_cond[k] & 0xF;
+    c.ex_upper_imm[k] = c.id_imm_u[k];
+    c.ex_imm_op[k] = c.id_use_imm[k];
+    c.ex_muldiv_hi_sel[k] = c.id_muldiv_hi[k];
+    c.ex_unsigned[k] = c.id_unsigned[k];
+    c.ex_unsigned_b[k] = c.id_mul_su[k];
+    const bool srcField = ((ir >> 15) & 0x1F) != 0;  // a set or clear with source field 0 writes nothing
+    c.ex_csr_set[k] = c.id_csr_set[k] && srcField;
+    c.ex_csr_clr[k] = c.id_csr_clear[k] && srcField;
+    c.dp_post_ex_fp_rm[k] = c.id_fpu_rm[k] & 7;
+    c.dp_post_ex_ecall[k] = c.id_ecall[k];
+    c.dp_post_ex_ebreak[k] = c.id_ebreak[k] && !c.id_fetch_fault[k];
+    c.ex_illegal[k] = c.id_illegal[k];
+    c.ex_wb_class[k] = c.id_rd_write[k] & 3;
+    c.ex_rd_field[k] = c.id_rd[k] & 0x1F;
+}
+
+// Memory-stage registers, loaded when the execute-stage instruction moves on. Reads the
+// execute-stage registers as they stood before the edge, so it runs before loadExecuteStage.
+void loadMemoryStage(Vtestbench_processor_core& c, int k) {
+    const CData op = c.ex_alu_op[k] & 0x1F;
+    c.alu_pc[k] = c.ex_pc[k] & 0x7FFFFFFFu;
+    c.alu_a[k] = c.ex_op_a[k];
+    c.alu_b[k] = c.ex_op_b[k];
+    c.alu_a_ext[k] = c.ex_a_sext[k];
+    c.alu_b_ext[k] = c.ex_b_sext[k];
+    c.alu_instr[k] = c.ex_instr[k];
+    c.alu_funct7[k] = c.ex_funct7[k];
+    c.alu_funct3[k] = c.ex_funct3[k];
+    c.alu_op[k] = op;
+    c.muldiv_hi_sel[k] = c.ex_muldiv_hi_sel[k];
+    c.alu_unsigned[k] = c.ex_unsigned[k];
+    c.alu_csr_op[k] = static_cast<CData>((c.ex_csr_clr[k] << 1) | c.ex_csr_set[k]);
+    c.alu_csr_wdata[k] = c.ex_imm_op[k] ? c.ex_rs1_idx[k] : c.ex_rs1_fwd[k];
+    if (op == 5 || op == 6) {
+        c.alu_sum[k] = (c.ex_instr_bits[k] & 2) ? static_cast<IData>(c.ex_shift64[k]) : c.ex_shl_result[k];
+    } else if (c.ex_csr[k]) {
+        const IData addr = 0xF0030000u | (static_cast<IData>(c.ex_funct7[k] & 0x7F) << 7)
+                           | (static_cast<IData>(c.ex_rs2_idx[k] & 0x1F) << 2);
+        c.alu_sum[k] = (c.ex_sum33[k] & 0x100000000ULL) | addr;
+    } else {
+        c.alu_sum[k] = c.ex_sum33[k] & 0x1FFFFFFFFULL;
+    }
+}
+
+// Pending values of the memory-stage registers that the post function commits.
+void pendMemoryStage(Vtestbench_processor_core& c, int k, bool exAdvance) {
+    c.dp_post_illegal[k] = exAdvance ? c.ex_illegal[k] : c.alu_illegal[k];
+    c.dp_post_int_rd[k] = exAdvance ? (c.ex_wb_class[k] == 1 ? c.ex_rd_field[k] : 0) : c.alu_int_rd[k];
+    if (exAdvance) {
+        const CData r = c.ex_range16[k];
+        const bool shortMul = ((r & 4) && (r & 1))
+                              || (!c.ex_unsigned[k] && !c.ex_unsigned_b[k] && (r & 3) && (r & 0xC));
+        c.dp_post_mul_short[k] = (c.ex_alu_op[k] == 9) && shortMul;
+    } else {
+        c.dp_post_mul_short[k] = c.alu_mul_short[k];
+    }
+    c.dp_post_fp_rd_load[k] = exAdvance && c.ex_frd_write[k];
+    c.dp_post_fp_rd[k] = c.ex_rd_idx[k];
+}
+
+// Response-stage registers (the retire strobe) and their pending post values.
+void loadResponseStage(Vtestbench_processor_core& c, int k) {
+    const bool retire = c.retire[k];
+    const IData addr = c.mem_addr[k];
+    const unsigned cls = addr >> 28;
+    if (retire && c.cm_rom_ram[k]) c.cm_rom_ram_addr[k] = c.cm_addr[k];
+    if (retire && bit(c.hart_halted, k)) c.cm_last_instr[k] = c.alu_instr[k];
+    if (retire) {
+        c.cm_prev_pc[k] = c.cm_pc_half[k] << 1;
+        c.cm_pc_word[k] = (c.alu_pc[k] >> 1) & 0x3FFFFFFFu;
+        c.cm_data[k] = static_cast<IData>(c.mem_store_data[k]);
+        c.cm_rom_ram[k] = cls <= 1 || (cls >= 4 && cls <= 7);
+    }
+    c.cm_pc_half[k] = (c.cm_pc_word[k] << 1) & 0x7FFFFFFFu;
+
+    c.dp_post_cm_addr_load[k] = retire;
+    c.dp_post_cm_addr[k] = addr;
+    c.dp_post_cm_fp_rd[k] = retire ? c.alu_fp_rd[k] : c.cm_fp_rd[k];
+    if (!c.mem_permit[k] && c.wb_sc[k]) {
+        c.dp_post_cm_result_load[k] = 1;
+        c.dp_post_cm_result[k] = bit(c.csr_sc_result, k);
+    } else if (retire || c.ise_reg_req_pending[k]) {
+        c.dp_post_cm_result_load[k] = 1;
+        c.dp_post_cm_result[k] = c.wb_data[k];
+    } else {
+        c.dp_post_cm_result_load[k] = 0;
+    }
+}
+
+// Load-data and memory-stage capture registers.
+void loadCaptures(Vtestbench_processor_core& c, const Vtestbench_amba_apb0_peripherals& apb0, int k) {
+    const bool respLoad = c.wb_load_type[k] != 0;
+    const unsigned cls = c.cm_addr[k] >> 28;
+    const IData apbRaw = c.ld_apb_raw[k];
+    if (respLoad && cls == 0xF) c.ld_local_word[k] = c.hart_local_rdata[k];
+    if (!bit(c.apb_req_ready, k)) c.ld_apb_raw[k] = apb0.apb_prdata;
+    if (respLoad && cls == 0xE && !c.hold_flag_q[k]) c.ld_apb_word[k] = apbRaw;
+    if (respLoad && cls == 0xD) c.ld_lmem_word[k] = c.core_bank_lmem_rdata[k];
+    if (c.mem_dword_ld_hi[k]) c.ld_lmem_word2[k] = c.core_bank_lmem_rdata[k];
+    if (bit(c.mem_entry_flag, k)) {
+        c.ld_bank_pair[k] = c.core_bank_512e_rdata[k];
+        c.ld_bank_word[k] = c.mem_ctl_word[k];
+    }
+    c.ld_bank_lo[k] = static_cast<IData>(c.ld_bank_pair[k]);
+    c.ld_bank_hi[k] = static_cast<IData>(c.ld_bank_pair[k] >> 32);
+    if (c.ex_zero_c[k]) {
+        c.ls_addr[k] = c.ex_mem_addr[k];
+        c.ls_store_data[k] = c.ex_store_data[k];
+    }
+    if (c.mem_req[k]) c.mem_tag_idx[k] = c.hart_dset[k] & 0x1F;
+
+    CData way = c.mem_refill_way[k];
+    if (c.mac_fill_done[k]) {
+        way = ((c.mac_keep_way_sel[k] & 3) != 0 && c.mac_keep_way[k]) ? (c.mac_keep_way_sel[k] & 3)
+                                                                        : (c.mac_fill_way[k] & 3);
+    } else if ((c.mac_state[k] & 7) == 0 && (c.mem_tag_hit[k] & 3) != 0 && c.mac_cache_enable[k]) {
+        way = c.mem_tag_hit[k] & 3;
+    }
+    c.dp_post_refill_way[k] = way;
+}
+
+// Floating-point operand registers.
+void loadFpOperands(Vtestbench_processor_core& c, int k) {
+    if (c.m_fp_en[k]) {
+        c.fp_rs1_value[k] = c.ex_frs1_value[k];
+        c.fp_rs2_value[k] = c.ex_frs2_value[k];
+        c.fp_rs3_value[k] = c.ex_frs3_value[k];
+    }
+    if (c.fp_wr_rs3_hit[k] || (c.ex_fma_hold[k] && !c.ex_fma_hold_q[k])) {
+        c.fp_rf_word[k] = c.fp_wr_rs3_hit[k] ? c.fp_wr_data[k] : c.core_bank_rf64_rdata_b[k];
+    }
+    c.fpu_req_operands[0][k] = c.fp_rs1_value[k];
+    c.fpu_req_operands[1][k] = c.fp_rs2_value[k];
+    c.fpu_req_operands[2][k] = c.fp_rs3_value[k];
+}
+
+// Delay lines of the units' sample streams 1-8 and the time word. Streams 5-8 and every valid
+// pair are written here; the unit-stream function writes streams 1-4 and the time word from the
+// saved stage values.
+void stepUnitStreams(Vtestbench_processor_core& c, int k) {
+    for (int s = 0; s < 4; ++s) {
+        c.unit_sample_old[k][s][0] = c.unit_sample_dly[k][s][0];
+        c.unit_sample_old[k][s][1] = c.unit_sample_dly[k][s][1];
+    }
+    c.unit_word_old[k][0] = c.unit_word_dly[k][0];
+    c.unit_word_old[k][1] = c.unit_word_dly[k][1];
+    c.unit_word_vold[k] = c.unit_word_vdly[k];
+
+    for (int s = 0; s < 8; ++s) {
+        const CData srcByte = (s < 7) ? c.aux_chan_data[s] : c.play_sample;
+        const bool srcValid = (s < 7) ? bit(c.aux_chan_valid, s) : (c.play_sample_valid & 1);
+        CData* dly = c.unit_sample_dly[k][s];
+        if (s >= 4) {
+            c.unit_sample_in[k][2 * s] = dly[0];
+            c.unit_sample_in[k][2 * s + 1] = dly[1];
+        }
+        dly[2] = dly[1];
+        dly[1] = dly[0];
+        dly[0] = srcByte;
+        const CData old = c.unit_sample_vdly[k][s];
+        c.unit_sample_valid[k][s] = old & 3;
+        c.unit_sample_vdly[k][s] = static_cast<CData>(((old << 1) | (srcValid ? 1 : 0)) & 7);
+    }
+    c.unit_word_dly[k][2] = c.unit_word_dly[k][1];
+    c.unit_word_dly[k][1] = c.unit_word_dly[k][0];
+    c.unit_word_dly[k][0] = c.time_q;
+    c.unit_word_vdly[k] = static_cast<CData>(((c.unit_word_vdly[k] << 1) | (c.time_q_strobe & 1)) & 7);
+}
+
+// Local RAM port, twiddle lookup and the FFT and device-7 read words.
+void stepLocalRam(Vtestbench_processor_core& c, int k) {
+    const bool we = c.fft_ram_we[k];
+    const unsigned ix = c.lram_index[k] & 0x1FF;
+    if (we || c.lram_rd_en[k]) {
+        for (int lane = 0; lane < 4; ++lane) c.lram_rd_bytes[k][lane] = c.lram[k][lane][ix];
+    }
+    c.dp_post_lram_we[k] = we;
+    c.dp_post_lram_index[k] = static_cast<SData>(ix);
+    c.dp_post_lram_wdata[k] = c.fft_ram_wdata[k];
+    if (c.fft_twiddle_req[k]) c.fft_twiddle_addr[k] = c.fft_twiddle_index[k] & 0x7F;
+
+    if (bit(c.fft_bus_grant, k) && bit(c.fft_bus_resp[2], k)) c.fft_bus_rdata[k] = c.sys_bus_rdata[4];
+    if ((c.fft_state[k] & 3) == 1 && c.fft_bank_capture[k]) c.fft_bank_rdata[k] = c.core_bank_lmem_rdata_b[k];
+    if ((c.fft_state[k] & 3) == 2) c.fft_bank_wdata[k] = c.fft_ram_rdata[k];
+    c.fft_bank_wdata_vec[k] = c.fft_bank_wdata[k];
+
+    const IData hostOld = c.fft_host_rdata[k];
+    if (c.fft_req_new_q[k] || c.fft_reg_req[k]) {
+        c.fft_host_rdata[k] = c.fft_req_new_q[k] ? c.fft_host_rdata_hold[k] : c.fft_reg_rdata[k];
+    }
+    if (c.hart_ocd_dev8_sel[k]) c.fft_host_rdata_hold[k] = hostOld;
+
+    const IData ctrlOld = c.hart_ctrl_rdata_q[k];
+    if (c.mac_dev7_pulse[k] || c.hart_ctrl_req[k]) {
+        c.hart_ctrl_rdata_q[k] = c.mac_dev7_pulse[k] ? c.hart_ctrl_rdata_hold[k] : c.hart_ctrl_rdata[k];
+    }
+    if (c.hart_ocd_dev7_sel[k]) c.hart_ctrl_rdata_hold[k] = ctrlOld;
+    c.hart_ctrl_rdata_vec[k] = c.hart_ctrl_rdata_q[k];
+}
+
+// RAZE-DAV operand latches and the pending step of the burst buffer.
+void stepIse(Vtestbench_processor_core& c, int k) {
+    if (c.ise_issue[k]) {
+        c.ise_pipe_rs1[k] = c.alu_a[k];
+        c.ise_pipe_rs2[k] = c.alu_b[k];
+        c.ise_pipe_opcode[k] = static_cast<SData>(((c.alu_funct7[k] & 0x7F) << 3) | (c.alu_funct3[k] & 7));
+    }
+    c.ise_reg_opcode[k] = static_cast<SData>(c.ise_cmd_regs[0] & 0x3FF);
+    c.ise_reg_op1[k] = c.ise_cmd_regs[1];
+    c.ise_reg_op2[k] = c.ise_cmd_regs[2];
+
+    bool step;
+    if (c.ise_burst_rx_count[k] != 0) {
+        step = c.ise_burst_push[k];
+    } else if (c.ise_start[k] || (c.ise_burst_push[k] && !c.ise_ready[k])) {
+        step = c.ise_burst_rd_count[k] != 0;
+    } else {
+        step = false;
+    }
+    c.dp_post_ise_step[k] = step;
+    if (step) {
+        for (int i = 0; i < 9; ++i) c.dp_post_ise_shift[k][i] = c.ise_result_array[k][i + 1];
+        const CData pos = c.ise_burst_index[k] & 0xF;
+        c.dp_post_ise_insert[k] = pos <= 9;
+        c.dp_post_ise_pos[k] = pos;
+        c.dp_post_ise_word[k] = c.ise_unit_rsp_data[k];
+    } else {
+        c.dp_post_ise_insert[k] = 0;
+    }
+}
+
+void hartDatapath(Vtestbench__Syms* __restrict vlSymsp, int k) {
+    Vtestbench_processor_core& c = vlSymsp->core;
+    const bool exAdvance = c.ex_to_mem[k];
+    // Later stages first: each reads the stage registers in front of it as they stood before the edge.
+    stepIse(c, k);
+    loadResponseStage(c, k);
+    pendMemoryStage(c, k, exAdvance);
+    if (exAdvance) loadMemoryStage(c, k);
+    c.dp_post_ex_load[k] = c.id_to_ex[k];
+    if (c.id_to_ex[k]) loadExecuteStage(c, k);
+    loadCaptures(c, vlSymsp->apb0, k);
+    loadFpOperands(c, k);
+    stepUnitStreams(c, k);
+    stepLocalRam(c, k);
+
+    c.hart_export_csr_wdata[k] = c.alu_csr_wdata[k];
+    c.hart_export_cm_data[k] = c.cm_data[k];
+    c.hart_export_csr_op[k] = c.alu_csr_op[k];
+    c.hart_export_last_instr[k] = c.cm_last_instr[k];
+    c.hart_export_pc_half[k] = c.cm_pc_half[k];
+    c.hart_export_alu_pc[k] = c.alu_pc[k];
+}
+
+void hartDatapathPost(Vtestbench__Syms* __restrict vlSymsp, int k) {
+    Vtestbench_processor_core& c = vlSymsp->core;
+    if (c.dp_post_ex_load[k]) {
+        c.ex_rs1_idx[k] = c.dp_post_ex_rs1_idx[k];
+        c.ex_fp_rm[k] = c.dp_post_ex_fp_rm[k];
+        c.ex_ecall[k] = c.dp_post_ex_ecall[k];
+        c.ex_ebreak[k] = c.dp_post_ex_ebreak[k];
+    }
+    c.alu_illegal[k] = c.dp_post_illegal[k];
+    c.alu_int_rd[k] = c.dp_post_int_rd[k];
+    c.alu_mul_short[k] = c.dp_post_mul_short[k];
+    if (c.dp_post_fp_rd_load[k]) c.alu_fp_rd[k] = c.dp_post_fp_rd[k];
+    const QData a33 = (static_cast<QData>(c.alu_a_ext[k] & 1) << 32) | c.alu_a[k];
+    const QData b33 = (static_cast<QData>(c.alu_b_ext[k] & 1) << 32) | c.alu_b[k];
+    c.alu_a33[k] = a33;
+    c.alu_a33_b[k] = a33;
+    c.alu_b33[k] = b33;
+    c.alu_b33_b[k] = b33;
+
+    c.cm_fp_rd[k] = c.dp_post_cm_fp_rd[k];
+    if (c.dp_post_cm_result_load[k]) c.cm_result[k] = c.dp_post_cm_result[k];
+    if (c.dp_post_cm_addr_load[k]) c.cm_addr[k] = c.dp_post_cm_addr[k];
+    c.mem_refill_way[k] = c.dp_post_refill_way[k];
+    c.hart_export_result[k] = c.cm_result[k];
+    c.hart_export_addr[k] = c.cm_addr[k];
+    c.hart_export_refill_way[k] = c.mem_refill_way[k];
+
+    if (c.dp_post_lram_we[k]) {
+        const unsigned ix = c.dp_post_lram_index[k] & 0x1FF;
+        const IData w = c.dp_post_lram_wdata[k];
+        for (int lane = 0; lane < 4; ++lane) c.lram[k][lane][ix] = static_cast<CData>(w >> (8 * lane));
+    }
+    c.lram_rdata[k] = static_cast<IData>(c.lram_rd_bytes[k][0]) | (static_cast<IData>(c.lram_rd_bytes[k][1]) << 8)
+                      | (static_cast<IData>(c.lram_rd_bytes[k][2]) << 16)
+                      | (static_cast<IData>(c.lram_rd_bytes[k][3]) << 24);
+    hart_twiddle_lookup(c, k);
+
+    if (c.dp_post_ise_step[k]) {
+        for (int i = 0; i < 9; ++i) c.ise_result_array[k][i] = c.dp_post_ise_shift[k][i];
+        if (c.dp_post_ise_insert[k]) c.ise_result_array[k][c.dp_post_ise_pos[k]] = c.dp_post_ise_word[k];
+    }
+}
+
+// Unit bytes of streams 1-4 and the time word, from the stage values saved before the edge.
+void hartUnitStreams(Vtestbench__Syms* __restrict vlSymsp, int k) {
+    Vtestbench_processor_core& c = vlSymsp->core;
+    for (int s = 0; s < 4; ++s) {
+        c.unit_sample_in[k][2 * s] = c.unit_sample_old[k][s][0];
+        c.unit_sample_in[k][2 * s + 1] = c.unit_sample_old[k][s][1];
+    }
+    c.unit_stream_word[k][0] = c.unit_word_old[k][0];
+    c.unit_stream_word[k][1] = c.unit_word_old[k][1];
+    c.unit_stream_word_valid[k] = c.unit_word_vold[k] & 3;
+}
+
+}  // namespace
+
+VT_CORE_PER_HART(_sequent__core__hart, _datapath, hartDatapath)
+VT_CORE_PER_HART(_sequent__core__hart, _datapath_post, hartDatapathPost)
+VT_CORE_PER_HART(_sequent__core__hart, _unit_streams, hartUnitStreams)
+
+void Vtestbench_processor_core::_multiclk__core__hart_result_pack(Vtestbench__Syms* __restrict vlSymsp) {
+    Vtestbench_processor_core& c = vlSymsp->core;
+    for (int k = 0; k < 4; ++k) {
+        c.hart_result_words[k] = c.hart_export_result[k];
+        c.hart_result_words_b[k] = c.hart_export_result[k];
+        c.hart_addr_words[k] = c.hart_export_addr[k];
+    }
+}
+
+// FPU request operands (FPU j serves harts 2j and 2j+1) and the per-hart pipeline words for the
+// debugger and the core-local read path.
+void Vtestbench_processor_core::_multiclk__core__fpu_operand_regs(Vtestbench__Syms* __restrict vlSymsp) {
+    Vtestbench_processor_core& c = vlSymsp->core;
+    for (int k = 0; k < 4; ++k) {
+        const int j = k >> 1;
+        const int r = k & 1;
+        c.fpu_req_rs1[j][r] = c.fpu_req_operands[0][k];
+        c.fpu_req_rs2[j][r] = c.fpu_req_operands[1][k];
+        c.fpu_req_rs3[j][r] = c.fpu_req_operands[2][k];
+        c.dbg_alu_pc[k] = c.hart_export_alu_pc[k] << 1;
+        c.dbg_cm_pc[k] = c.hart_export_pc_half[k] << 1;
+        c.dbg_last_instr[k] = c.hart_export_last_instr[k];
+        c.dbg_cm_data[k] = c.hart_export_cm_data[k];
+        c.hart_csr_wdata[k] = c.hart_export_csr_wdata[k];
+        c.hart_csr_op[k] = c.hart_export_csr_op[k] & 3;
+        c.hart_ctrl_rdata_packed[k] = c.hart_ctrl_rdata_vec[k];
+    }
+}
+
+void hart_twiddle_lookup(Vtestbench_processor_core& c, int k) {
+    c.fft_twiddle[k] = static_cast<SData>(kTwiddle[c.fft_twiddle_addr[k] & 0x7F]);
+}

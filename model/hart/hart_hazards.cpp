@@ -1,0 +1,238 @@
+// Register-index hazards, stage hand-over terms and register-file read ports of the four harts:
+// the per-hart half of the core's combinational hazard and bus-arbitration block.
+#include "hart/hart_hazards.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "Vtestbench__Syms.h"
+
+namespace {
+
+// Four harts at once: a per-hart CData[4] array is read as one 32-bit word whose byte k belongs to
+// hart k. A term is a word of byte lanes each holding 0 or 1; the rules below are the per-hart rules
+// written on those words.
+using Lanes = std::uint32_t;
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "byte k of a lane word is element k of its array");
+
+constexpr Lanes kOnes = 0x01010101u;
+
+inline Lanes load(const CData (&a)[4]) {
+    Lanes v;
+    std::memcpy(&v, a, sizeof v);
+    return v;
+}
+inline void store(CData (&a)[4], Lanes v) { std::memcpy(a, &v, sizeof v); }
+// 1 in each lane whose byte is not 0.
+inline Lanes nz(Lanes x) { return (((((x & 0x7F7F7F7Fu) + 0x7F7F7F7Fu) | x) >> 7) & kOnes); }
+inline Lanes on(const CData (&a)[4]) { return nz(load(a)); }
+inline Lanes no(Lanes b) { return b ^ kOnes; }
+inline Lanes eq(Lanes a, Lanes b) { return no(nz(a ^ b)); }
+// Lane by lane: a where the selecting lane is 1, else b.
+inline Lanes pick(Lanes sel, Lanes a, Lanes b) {
+    const Lanes m = sel * 0xFFu;
+    return (a & m) | (b & ~m);
+}
+// Bits 3:0 of a per-hart vector as lanes, and back.
+inline Lanes fromBits(unsigned v) { return (v & 1u) | ((v & 2u) << 7) | ((v & 4u) << 14) | ((v & 8u) << 21); }
+inline CData toBits(Lanes b) { return static_cast<CData>((b & 1u) | ((b >> 7) & 2u) | ((b >> 14) & 4u) | ((b >> 21) & 8u)); }
+inline CData withBits(CData v, Lanes b) { return static_cast<CData>((v & 0xF0u) | toBits(b)); }
+// The field at bit lo of each hart's word (a mask of at most eight bits), as lanes.
+inline Lanes fieldLanes(const IData (&w)[4], unsigned lo, IData mask) {
+    return ((w[0] >> lo) & mask) | (((w[1] >> lo) & mask) << 8) | (((w[2] >> lo) & mask) << 16)
+           | (((w[3] >> lo) & mask) << 24);
+}
+
+// Stage advance, hand-over terms, read indices and next values of the four harts.
+void hartHazards(Vtestbench_processor_core& c) {
+    const Lanes halted = fromBits(c.hart_halted);  // 1: the hart may run
+    const Lanes sysHold = fromBits(c.sys_hart_hold);
+    const Lanes lsAccess = nz(load(c.ex_load_type) | load(c.ex_store_type));
+    const Lanes wordRs1 = fieldLanes(c.id_instr, 15, 0x1F);
+    const Lanes wordRs2 = fieldLanes(c.id_instr, 20, 0x1F);
+
+    // Rule 1: execute-stage advance (the operand interlock).
+    // (A term that is 1 where any of several bytes is not 0 tests their OR once.)
+    const Lanes stallFree = no(nz((load(c.fpu_busy) & 0x03030303u) | load(c.fpu_state_q))
+                               | (on(c.mem_req_store_type) & on(c.mem_local) & on(c.mem_valid) & on(c.ex_load_type)));
+    const Lanes opsReady = stallFree & no(nz(load(c.ex_fma_hold_q) | load(c.ex_fma_hold))) & on(c.ex_rs1_ready)
+                           & on(c.ex_rs2_ready) & on(c.ex_frs1_ready) & on(c.ex_frs2_ready) & on(c.ex_frs3_ready)
+                           & no(nz(load(c.mem_fp_write) | load(c.mem_bank_ok) | load(c.fp_wr_en_q))
+                                & on(c.ex_fp_state_use));
+    const Lanes advance = (opsReady | no(on(c.commit_gate_q))) & no(nz(load(c.wb_zero_b) | load(c.mem_fence_i)) | sysHold);
+    store(c.ex_advance, advance);
+
+    // Rule 2: hand-over terms.
+    const Lanes issueGo = on(c.commit_gate_q) & on(c.mem_stage_load) & advance;
+    const Lanes moveGo = on(c.mem_stage_load_b) & advance;
+    const Lanes correctGo = advance & on(c.branch_not_taken);
+    const Lanes noKill = no(on(c.mem_req_done) | correctGo);
+    const Lanes plainMove = moveGo & no(on(c.branch_not_taken)) & no(on(c.mem_req_done));
+    const Lanes newWordGo = plainMove & on(c.id_fp_src);
+    const Lanes intNewGo = plainMove & (no(on(c.id_fp_src)) | on(c.id_fstore));
+    const Lanes acceptA = no(nz(load(c.irq_accept) | load(c.trap_entry) | load(c.exc_valid) | load(c.mem_redirect)))
+                          & on(c.commit_gate_q) & (no(on(c.ise_permit) & on(c.multicycle_idle)) | advance);
+    const Lanes acceptB = on(c.multicycle_idle) & on(c.ise_permit) & on(c.run_permit) & advance;
+    store(c.ex_to_mem, issueGo);
+    store(c.ex_advance_c, moveGo);
+    store(c.ex_advance_b, correctGo);
+    store(c.ex_free, noKill);
+    store(c.id_read_a, newWordGo);
+    store(c.id_read_new, intNewGo);
+    store(c.ex_to_mem_valid, acceptA);
+    store(c.ex_advance_d, acceptB);
+    c.mem_issue_vec = withBits(c.mem_issue_vec, lsAccess & no(on(c.ex_csr)) & issueGo);
+    store(c.m_apb_en, no(fromBits(c.apb_req_ready)) | issueGo);
+    store(c.m_fp_en, nz(load(c.ex_frd_write) | load(c.ex_fp_src)) & issueGo);
+    store(c.m_aux_en, pick(on(c.mem_fence_i), fromBits(c.mem_ctl_flags) & no(sysHold), issueGo));
+    store(c.m_load_en,
+          (on(c.mem_req_done) & halted & fromBits(c.hart_flag_vec) & on(c.pipe_hold_q)) | issueGo);
+    const Lanes kill = on(c.trap_entry);
+    const Lanes permit = on(c.mem_permit);
+    const Lanes blocked = on(c.mem_redirect) | kill;
+    const Lanes aluOp = load(c.ex_alu_op);
+    store(c.mul_pend_next, pick(permit, no(on(c.ctl_q_a) | blocked) & eq(aluOp, 9 * kOnes) & issueGo,
+                                on(c.ctl_q_a) & no(kill)));
+    store(c.div_pend_next, pick(permit, no(on(c.ctl_q_b) | blocked) & eq(aluOp, 10 * kOnes) & issueGo,
+                                on(c.ctl_q_b) & no(kill)));
+    store(c.ise_pend_next, pick(permit, no(on(c.ctl_q_c) | blocked) & on(c.ex_custom) & issueGo,
+                                on(c.ctl_q_c) & no(kill)));
+
+    // Rule 3: decode read indices (floating-point sources of the arriving instruction).
+    const Lanes takeNew = no(on(c.fp_wr_en_q)) | newWordGo;
+    const Lanes decRs1 = pick(takeNew, wordRs1, load(c.fp_rd_index_a_q));
+    const Lanes decRs2 = pick(takeNew, wordRs2, load(c.fp_rd_index_b_q));
+    store(c.rf_rd_idx_a, decRs1);
+    store(c.rf_rd_idx_b, decRs2);
+
+    // Rule 4: register-file read indices.
+    const Lanes intRs1 = pick(intNewGo, wordRs1, load(c.rf_rd_index_a));
+    const Lanes intRs2 = pick(intNewGo, load(c.id_rs2_index) & 0x1F1F1F1Fu, load(c.rf_rd_index_b));
+    store(c.rf32_port_a_idx, intRs1);
+    store(c.rf32_port_b_idx, intRs2);
+    const Lanes fmaHoldQ = on(c.ex_fma_hold_q);
+    const Lanes fpRs1 = pick(fmaHoldQ, load(c.fp_rd_index_a_q), decRs1);
+    const Lanes fpRs2 = pick(fmaHoldQ, load(c.fp_rd_index_b_q),
+                             pick(on(c.ex_fma_hold), (load(c.ex_funct7) >> 2) & 0x1F1F1F1Fu, decRs2));
+    store(c.rf32_idx_a_vec, intRs1);
+    store(c.rf32_idx_b_vec, intRs2);
+    store(c.rf64_idx_a_vec, fpRs1);
+    store(c.rf64_idx_b_vec, fpRs2);
+
+    // Rule 5: local read enables.
+    c.rf_rd_en_vec = withBits(c.rf_rd_en_vec, on(c.rf_rw_clash_q) | intNewGo);
+    c.rf_read_vec = withBits(c.rf_read_vec,
+                             nz(load(c.ex_fma_hold_q) | load(c.fp_wr_en_q) | load(c.ex_fma_hold)) | newWordGo);
+
+    // Rule 6: the register-write stage writes a register that a port reads now.
+    const Lanes wrIndex = load(c.rf_wr_index);
+    store(c.rf_wr_conflict, on(c.rf_wr_en) & (eq(intRs1, wrIndex) | eq(intRs2, wrIndex)));
+
+    // Rule 9: fetch terms.
+    const Lanes fetchTerm = ((on(c.jalr_rs1_clear_q) & no(nz(load(c.adv_hist) & 0x03030303u))) | no(on(c.id_jump_reg))
+                             | on(c.ex_redirect) | correctGo | no(moveGo))
+                            & on(c.step_flag_q);
+    const Lanes idValid = on(c.id_valid_q);
+    const Lanes fetchGo = idValid & fetchTerm;
+    const Lanes trapEnter = noKill & moveGo & fetchGo;
+    const Lanes fetchAdvance = acceptB & halted & no(nz(load(c.startup_seq) & 0x07070707u)) & fetchTerm;
+    const Lanes fetchStart = (no(idValid) | fetchAdvance) & acceptB & halted;
+    store(c.id_ready, fetchTerm);
+    store(c.id_ready_b, fetchGo);
+    store(c.id_to_ex_b, moveGo & fetchGo);
+    store(c.id_to_ex, trapEnter);
+    store(c.id_busy, trapEnter | on(c.ex_fma_hold));
+    store(c.id_step, fetchAdvance);
+    store(c.id_step_b, fetchStart);
+    c.id_step_vec = withBits(c.id_step_vec, fetchAdvance);
+    store(c.fetch_hold,
+          (on(c.id_load_q) & fromBits(c.hart_start_vec) & no(on(c.trap_park_q))) | kill | fetchStart);
+
+    // Data-cache tag read of the hart (also the datapath's tag capture strobe).
+    const Lanes dataEn = on(c.mac_fill_done)
+                         | (issueGo & lsAccess & no(on(c.ex_csr)) & no(nz(load(c.mac_state) & 0x07070707u)));
+    store(c.mem_req, dataEn);
+    c.mem_req_vec = withBits(c.mem_req_vec, dataEn);
+
+    // Rule 10: trap-pending and flag-pair next values.
+    store(c.fp_flag_next_a, pick(on(c.irq_commit), nz(load(c.irq_entry_q) | load(c.mem_stage_done)),
+                                 on(c.irq_entry_q) & no(trapEnter)));
+    store(c.fp_flag_next_b, pick(on(c.exc_commit), nz(load(c.exc_entry_q) | load(c.mem_stage_done)),
+                                 on(c.exc_entry_q) & no(trapEnter)));
+    const Lanes apbSel = fromBits(c.apb_req_ready);
+    const Lanes holdQ = on(c.pipe_hold_q);
+    const Lanes idleHeld = no(nz((load(c.ex_load_type) & 0x03030303u) | load(c.ex_req_be)) & issueGo
+                              & on(c.ex_apb_req) & acceptA);
+    const Lanes idleFree = apbSel
+                           & (nz(load(c.hold_flag_q) | load(c.irq_accept) | load(c.trap_entry)
+                                 | load(c.mem_load_misaligned) | load(c.mem_store_misaligned) | load(c.fault_kill)
+                                 | load(c.mem_zero_a))
+                              | fromBits(c.user_mode));
+    store(c.apb_idle_next, pick(holdQ, idleHeld, idleFree));
+    store(c.apb_ack_next, pick(holdQ, 0, pick(apbSel, load(c.hold_flag_q), kOnes)));
+}
+
+// Five-bit fields of the four lanes packed into one word, lane k at bits 5k+4:5k.
+inline IData packFields5(Lanes f) {
+    f &= 0x1F1F1F1Fu;
+    return (f & 0x1Fu) | ((f >> 3) & 0x3E0u) | ((f >> 6) & 0x7C00u) | ((f >> 9) & 0xF8000u);
+}
+
+// Bank read indices, read enables and the per-hart status vectors, from all four harts.
+void bankReadPorts(Vtestbench_processor_core& c) {
+    // Read indices of the four ports (integer A, integer B, floating-point A, floating-point B),
+    // and the debugger's index where it takes a hart's register files.
+    const Lanes dbgRf2 = ((c.ocd_port_addr >> 2) & 0x1Fu) * kOnes;
+    const Lanes dbgRf1 = (c.ocd_rf_index_d & 0x1Fu) * kOnes;
+    const unsigned dbgSelVec = c.ocd_bsel_rf;
+    const Lanes dbgSel = fromBits(dbgSelVec);
+    const Lanes idx[4] = {load(c.rf32_idx_a_vec), load(c.rf32_idx_b_vec), load(c.rf64_idx_a_vec),
+                          load(c.rf64_idx_b_vec)};
+    const Lanes dbg[4] = {pick(dbgSel, dbgRf1, idx[0]), pick(dbgSel, dbgRf2, idx[1]), pick(dbgSel, dbgRf1, idx[2]),
+                          pick(dbgSel, dbgRf2, idx[3])};
+    store(c.rf32_idx_a_dbg, dbg[0]);
+    store(c.rf32_idx_b_dbg, dbg[1]);
+    store(c.rf64_idx_a_dbg, dbg[2]);
+    store(c.rf64_idx_b_dbg, dbg[3]);
+    store(c.rf32_idx_a_snap, idx[0] & 0x1F1F1F1Fu);
+    store(c.rf32_idx_b_snap, idx[1] & 0x1F1F1F1Fu);
+    store(c.rf64_idx_a_snap, idx[2] & 0x1F1F1F1Fu);
+    store(c.rf64_idx_b_snap, idx[3] & 0x1F1F1F1Fu);
+    c.rf32_idx_a_word = packFields5(idx[0]);
+    c.rf32_idx_b_word = packFields5(idx[1]);
+    c.rf64_idx_a_word = packFields5(idx[2]);
+    c.rf64_idx_b_word = packFields5(idx[3]);
+    for (int p = 0; p < 4; ++p) c.bank_rf_rd_index[p] = packFields5(dbg[p]);
+
+    // Read enables and status vectors, four harts at once as bit vectors.
+    const unsigned idStep = toBits(on(c.id_step));
+    const unsigned memReq = toBits(on(c.mem_req));
+    const unsigned dataWay = toBits(nz(load(c.refill_data_way) & 0x03030303u));
+    const unsigned tagWay = toBits(nz(load(c.refill_tag_way) & 0x03030303u));
+    const unsigned fetchEn = (c.sys_fetch_req_a | c.sys_fetch_req_b | idStep) & 0xFu;
+    const unsigned ocdAll = c.ocd_active ? 0xFu : 0u;
+    const unsigned ocdBankRd = c.ocd_bank_rd ? 0xFu : 0u;
+    const unsigned fpSel = c.ocd_bsel_rf64;
+    const unsigned intDbg = dbgSelVec & ~fpSel;
+    const auto pickBits = [](unsigned sel, unsigned a, unsigned b) { return ((sel & a) | (~sel & b)) & 0xFu; };
+    c.bank_rf_rd_en[0] = static_cast<CData>(pickBits(intDbg, ocdAll, c.rf_rd_en_vec));
+    c.bank_rf_rd_en[1] = static_cast<CData>(pickBits(fpSel, ocdAll, c.rf_read_vec));
+    c.bank_rf_rd_en[2] = static_cast<CData>(pickBits(c.ocd_bsel_w1024, ocdAll, fetchEn));
+    c.bank_rf_rd_en[3] = static_cast<CData>(pickBits(c.ocd_bsel_w128, ocdAll, fetchEn));
+    c.bank_rf_rd_en[4] = static_cast<CData>(pickBits(c.ocd_bsel_w22, ocdBankRd, memReq));
+    const unsigned ready = (~c.refill_vec_d | c.sys_fetch_req_a | c.csr_hart_ok | idStep) & c.hart_halted
+                           & c.hart_run & 0xFu;
+    c.hart_evt_vec = static_cast<CData>(fetchEn);
+    c.hart_evt_vec_b = static_cast<CData>(fetchEn);
+    c.hart_evt_a = static_cast<CData>(fetchEn | dataWay);
+    c.hart_evt_b = static_cast<CData>(fetchEn | tagWay);
+    c.hart_evt_halted = static_cast<CData>(ready);
+    c.refill_flag_load = static_cast<CData>(ready);
+}
+
+}  // namespace
+
+void hart_hazards_eval(Vtestbench_processor_core& c) {
+    hartHazards(c);
+    bankReadPorts(c);
+}

@@ -1,0 +1,120 @@
+// Issue control of each hart's memory stage: permits, kill terms, multi-cycle and RAZE-DAV
+// starts, next values of four pipeline flags, the FPU request packing, the device-7/8 start
+// handshakes and the data-cache port select.
+#include "Vtestbench__Syms.h"
+#include "replicas.h"
+#include "frame/bits.h"
+
+namespace {
+
+
+
+void hartIssueEnable(Vtestbench__Syms* __restrict vlSymsp, int k) {
+    Vtestbench_processor_core& c = vlSymsp->core;
+    const bool strobe = bit(c.mac_load_done_out, k);
+    const bool error = bit(c.mac_error_out, k);
+    c.mem_permit[k] = bit(c.mac_ready_out, k) && !c.mem_dword_ld_hi[k] && !c.mem_dword_st_hi[k];
+    c.bus_access_error[k] = ((strobe && error) || c.trap_pc_hold[k]) && c.cm_rom_ram[k]
+                            && (c.wb_store[k] || c.wb_amo[k] || c.wb_load_type[k] != 0);
+    c.bus_error_next[k] = strobe ? error : (c.trap_pc_hold[k] && !c.exc_entry_q[k]);
+}
+
+void hartIssueCtrl(Vtestbench__Syms* __restrict vlSymsp, int k) {
+    Vtestbench_processor_core& c = vlSymsp->core;
+    const bool faultKill = c.fetch_access_fault[k] || c.mem_fetch_fault[k] || c.bus_access_error[k]
+                           || c.fp_disabled_fault[k];
+    const bool kill = faultKill || c.irq_accept[k] || c.trap_entry[k];
+    c.fault_kill[k] = faultKill;
+    c.mem_ld_cancel = with_bit(c.mem_ld_cancel, k,
+                              kill || c.mem_load_misaligned[k] || c.data_access_fault[k] || c.bound_fault[k]);
+    c.mem_st_cancel = with_bit(c.mem_st_cancel, k,
+                              kill || c.mem_store_misaligned[k] || c.data_access_fault[k] || c.bound_fault[k]);
+    const CData word = static_cast<CData>(((c.mem_fpu_op[k] & 0x3F) << 1) | (c.fpu_req_pending[k] & 1));
+    c.hart_fpu_op[k] = kill ? static_cast<CData>(word & 0x7E) : word;
+
+    const bool completionAllowed = (c.adv_hist[k] >> 1) & 1;
+    const bool go = completionAllowed && c.mem_permit[k] && !c.trap_entry[k] && !faultKill;
+    const bool muldivGo = go && (c.ctl_q_a[k] || c.ctl_q_b[k]);
+    c.ise_issue[k] = go && c.ctl_q_c[k];
+    c.muldiv_go[k] = muldivGo;
+    c.multicycle_idle[k] = c.mul_idle[k] && c.div_idle[k] && !c.mul_busy_q[k] && !c.div_busy_q[k]
+                           && !(c.mem_fpu_int_req[k] || c.alu_flag_q[k]) && !muldivGo;
+    c.fetch_started_next[k] = (c.id_valid_q[k] || bit(c.hart_start_vec, k)
+                               || (bit(c.hart_flag_vec, k) && bit(c.hart_gate_vec, k) && c.mem_permit[k]
+                                   && c.pipe_hold_q[k]))
+                              && !bit(c.startup_seq[k], 2);
+}
+
+void hartStallFlags(Vtestbench__Syms* __restrict vlSymsp, int k) {
+    Vtestbench_processor_core& c = vlSymsp->core;
+    const bool runPermit = c.mem_permit[k] && c.pipe_hold_q[k] && bit(c.hart_gate_vec, k)
+                           && bit(c.hart_halted, k);
+    c.run_permit[k] = runPermit;
+    c.run_permit_b[k] = runPermit;
+    const bool first = c.mem_bank_ok[k];
+    c.fp_mem_first_next[k] = !(runPermit && first)
+                             && ((c.ex_load_type[k] != 0 && c.ex_frd_write[k]) || c.ex_store_type[k] == 7 || first);
+}
+
+void hartIssueValid(Vtestbench__Syms* __restrict vlSymsp, int k) {
+    Vtestbench_processor_core& c = vlSymsp->core;
+    const bool isePermit = c.ise_ready[k] && !c.ise_issue[k] && !c.valid_flag_q[k];
+    c.ise_permit[k] = isePermit;
+    c.resp_permit[k] = isePermit && c.wb_valid[k] && bit(c.hart_gate_vec, k) && c.pipe_hold_q[k];
+}
+
+void hartFpuIssueOk(Vtestbench__Syms* __restrict vlSymsp, int k) {
+    Vtestbench_processor_core& c = vlSymsp->core;
+    const bool keep = c.ex_fpu[k] ? !c.mem_redirect[k] : c.mem_fp_write[k];
+    c.fpu_pending_next[k] = !(bit(c.fpu_done_vec, k) || c.trap_entry[k]) && keep;
+}
+
+void hartMemFlagPair(Vtestbench__Syms* __restrict vlSymsp, int k) {
+    Vtestbench_processor_core& c = vlSymsp->core;
+    const bool sel = c.hart_ocd_dev7_sel[k];
+    const bool busy = c.hart_ctrl_busy[k];
+    c.hart_ctrl_req_new[k] = sel && !busy;
+    c.hart_ctrl_req_active[k] = sel || busy;
+}
+
+void hartFftFlagPair(Vtestbench__Syms* __restrict vlSymsp, int k) {
+    Vtestbench_processor_core& c = vlSymsp->core;
+    const bool sel = c.hart_ocd_dev8_sel[k];
+    const bool busy = c.fft_req_busy[k];
+    c.fft_req_new[k] = sel && !busy;
+    c.fft_req_active[k] = sel || busy;
+}
+
+void hartLocalRamIndex(Vtestbench__Syms* __restrict vlSymsp, int k) {
+    Vtestbench_processor_core& c = vlSymsp->core;
+    const bool refill = (c.mac_store64_ways[k] & 3) != 0 || c.mac_fill_active[k];
+    const IData req = c.ldst_req_addr[k];
+    c.hart_dcache_wdata[k] = refill ? c.mac_data_word[k] : c.ldst_req_wdata[k];
+    c.hart_dcache_widx[k] = refill ? static_cast<SData>(c.mac_data_index[k] & 0x1FF)
+                                   : static_cast<SData>((req >> 2) & 0x1FF);
+    const bool ctlRead = c.mac_fill_done[k] || c.mac_load64_hi[k];
+    c.hart_dcache_ridx[k] = static_cast<SData>(((ctlRead ? c.mac_addr[k] : req) >> 2) & 0x1FF);
+}
+
+}  // namespace
+
+VT_CORE_PER_HART(_multiclk__core__hart, _issue_enable, hartIssueEnable)
+VT_CORE_PER_HART(_multiclk__core__hart, _issue_ctrl, hartIssueCtrl)
+VT_CORE_PER_HART(_multiclk__core__hart, _stall_flags, hartStallFlags)
+VT_CORE_PER_HART(_multiclk__core__hart, _issue_valid, hartIssueValid)
+VT_CORE_PER_HART(_multiclk__core__hart, _fpu_issue_ok, hartFpuIssueOk)
+VT_CORE_PER_HART(_multiclk__core__hart, _mem_flag_pair, hartMemFlagPair)
+VT_CORE_PER_HART(_multiclk__core__hart, _fft_flag_pair, hartFftFlagPair)
+VT_CORE_PER_HART(_multiclk__core__hart, _local_ram_index, hartLocalRamIndex)
+
+void Vtestbench_processor_core::_multiclk__core__fpu_op_pack(Vtestbench__Syms* __restrict vlSymsp) {
+    Vtestbench_processor_core& c = vlSymsp->core;
+    IData vec = 0;
+    for (int k = 0; k < 4; ++k) vec |= static_cast<IData>(c.hart_fpu_op[k] & 0x7F) << (7 * k);
+    c.fpu_op_vec = vec;
+    for (int j = 0; j < 2; ++j) {
+        c.fpu_op_pair[j] = static_cast<SData>((vec >> (14 * j)) & 0x3FFF);
+        c.fpu_req_op[j][0] = c.fpu_op_pair[j] & 0x7F;
+        c.fpu_req_op[j][1] = (c.fpu_op_pair[j] >> 7) & 0x7F;
+    }
+}

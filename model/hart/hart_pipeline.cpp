@@ -1,0 +1,407 @@
+// Hart pipeline-register function: fetch address and fetched pair, program counters, the start-up
+// sequence, the reset stretchers of the FFT engine and Viterbi decoder, the execute-, memory- and
+// write-back-stage registers, the pipeline-control flags, the multiply and divide unit, the
+// register-write stage with its load formatting, and the trap cause.
+//
+// Every register loads from the values that registers and combinational signals had before the
+// edge; the stages are therefore updated from the last one to the first, so that each stage reads
+// its predecessor before that one changes. The outputs are recomputed afterwards, reset included.
+#include "Vtestbench__Syms.h"
+#include "hart_muldiv.h"
+#include "replicas.h"
+#include "frame/bits.h"
+
+namespace {
+
+using Core = Vtestbench_processor_core;
+
+constexpr IData kResetPc = 0x80;         // byte address 0x100
+constexpr CData kStartSelect = 0x1;      // bit k = 1: hart k starts at the reset PC, not at a start address
+constexpr uint32_t kNop = 0x00000013;    // addi x0, x0, 0
+constexpr IData kPcMask = 0x7FFFFFFFu;
+
+
+// Address region of the access in the execute stage.
+struct Region {
+    bool rom, ram, bank, apb, local;
+};
+inline Region region_of(IData addr, bool csr) {
+    if (csr) return {false, false, false, false, true};
+    const IData n = addr >> 28;
+    return {n < 2, n >= 4 && n <= 7, n == 0xD, n == 0xE, n == 0xF};
+}
+
+void reset_registers(Core& c, int k) {
+    // Fetch, program counters, start-up and reset stretchers.
+    c.if_pc[k] = kResetPc; c.id_pc[k] = 0; c.ex_pc[k] = 0; c.if_words[k] = 0; c.if_tag_hit[k] = 0;
+    c.id_rs1_value[k] = 0;
+    c.startup_stage0[k] = 1; c.startup_stage1[k] = 1; c.startup_stage2[k] = 1;
+    c.fft_rst_sync[k] = 0; c.fft_rst_done[k] = 0; c.viterbi_rst_sync[k] = 0; c.viterbi_rst_done[k] = 0;
+    // Execute stage and read indices.
+    c.ex_link[k] = 0; c.ex_mul[k] = 0; c.ex_div[k] = 0; c.ex_muldiv[k] = 0; c.ex_branch[k] = 0;
+    c.ex_fence[k] = 0; c.ex_fence_i[k] = 0; c.ex_instr_bits[k] = 0; c.ex_csr[k] = 0; c.ex_custom[k] = 0;
+    c.ex_mret[k] = 0; c.ex_wfi[k] = 0; c.ex_amo_op[k] = 0; c.ex_fetch_fault[k] = 0; c.ex_jump_reg[k] = 0;
+    c.ex_fstore_data[k] = 0; c.ex_fp_src[k] = 0; c.ex_fpu_op[k] = 0; c.ex_fpu[k] = 0; c.ex_fma_hold[k] = 0;
+    c.ex_zero_a[k] = 0; c.ex_zero_b[k] = 0; c.ex_zero_c[k] = 0;
+    c.rf_rd_index_a[k] = 0; c.rf_rd_index_b[k] = 0; c.fp_rd_index_a_q[k] = 0; c.fp_rd_index_b_q[k] = 0;
+    // Memory stage.
+    c.mem_valid[k] = 0; c.mem_load_type[k] = 0; c.mem_store_type[k] = 0; c.mem_req_load_type[k] = 0;
+    c.mem_req_store_type[k] = 0; c.mem_req_be[k] = 0; c.mem_sys_load[k] = 0; c.mem_sys_be[k] = 0;
+    c.mem_apb_load_type[k] = 0; c.mem_apb_be[k] = 0; c.mem_ecall[k] = 0; c.mem_ebreak[k] = 0; c.mem_csr[k] = 0;
+    c.mem_custom[k] = 0; c.mem_mret[k] = 0; c.mem_wfi[k] = 0; c.mem_plain[k] = 0; c.mem_lr[k] = 0;
+    c.mem_amo_op[k] = 0; c.mem_branch_taken[k] = 0; c.mem_target_misaligned[k] = 0; c.mem_addr_unmapped[k] = 0;
+    c.mem_fence[k] = 0; c.mem_fence_i[k] = 0; c.mem_local[k] = 0; c.mem_local_width_fault[k] = 0;
+    c.mem_bank[k] = 0; c.mem_fetch_fault[k] = 0; c.mem_rs1_is_x2[k] = 0; c.mem_pmp_fetch_fault[k] = 0;
+    c.mem_pmp_fetch_lock_fault[k] = 0; c.mem_fpu_int_op[k] = 0; c.mem_fp_load_write[k] = 0; c.mem_fpu_op[k] = 0;
+    c.mem_fpu_rm[k] = 0; c.mem_fp_state_use[k] = 0; c.mem_fp_write[k] = 0; c.mem_bank_ok[k] = 0;
+    c.mem_store_data[k] = 0; c.mem_branch_resolved[k] = 0; c.mem_zero_a[k] = 0; c.mem_zero_b[k] = 0;
+    c.fpu_req_pending[k] = 0;
+    // Write-back stage.
+    c.wb_valid[k] = 0; c.wb_rd[k] = 0; c.wb_load[k] = 0; c.wb_load_type[k] = 0; c.wb_amo[k] = 0;
+    c.wb_store[k] = 0; c.wb_fault[k] = 0; c.wb_fp_write[k] = 0; c.wb_zero_a[k] = 0; c.wb_zero_b[k] = 0;
+    c.wb_zero_c[k] = 0; c.wb_bus_error[k] = 0;
+    // Pipeline control.
+    c.hart_go_seen[k] = 0; c.id_load_q[k] = 1; c.trap_park_q[k] = 0; c.adv_hist0[k] = 1; c.adv_hist1[k] = 1;
+    c.step_flag_q[k] = 0; c.commit_gate_q[k] = 0; c.mem_req_done[k] = 0; c.jalr_rs1_clear_q[k] = 0;
+    c.irq_entry_q[k] = 0; c.exc_entry_q[k] = 0; c.pipe_hold_q[k] = 1; c.id_valid_q[k] = 0;
+    c.rf_rw_clash_q[k] = 0; c.fp_wr_en_q[k] = 0; c.fp_rs3_hit_q[k] = 0; c.ex_fma_hold_q[k] = 0;
+    c.fpu_state_q[k] = 0; c.ctl_q_a[k] = 0; c.ctl_q_b[k] = 0; c.ctl_q_c[k] = 0; c.alu_flag_q[k] = 0;
+    c.hold_flag_q[k] = 0; c.valid_flag_q[k] = 0;
+    // Register-write stage and trap cause.
+    c.rf_wr_index[k] = 0; c.rf_commit[k] = 0; c.rf_wr_en_q[k] = 0; c.rf_wr_index_q[k] = 0;
+    c.rf_wr_data_q[k] = 0; c.wb_result_q[k] = 0; c.rf_ld_type[k] = 0; c.rf_ld_addr[k] = 0; c.wb_ld_sys[k] = 0;
+    c.rf_ld_sys[k] = 0; c.rf_ld_bank[k] = 0; c.rf_ld_local[k] = 0; c.rf_ld_apb[k] = 0; c.sys_rdata_sel[k] = 0;
+    c.fp_wb_index[k] = 0; c.fp_wb_en[k] = 0; c.trap_cause[k] = 0; c.trap_pc_hold[k] = 0;
+    hart_muldiv::reset(c, k);
+}
+
+// Cause code of the trap taken by the memory-stage instruction, first match wins.
+IData trap_code(const Core& c, int k) {
+    const bool data_fault = c.data_access_fault[k];
+    const bool resp_fault = c.bus_access_error[k];
+    if ((resp_fault && c.wb_store[k]) || (data_fault && c.mem_store_type[k])) return 7;
+    if ((resp_fault && c.wb_load_type[k]) || (data_fault && c.mem_load_type[k])) return 5;
+    if (c.irq_accept[k] || c.mem_target_misaligned[k]) return 0;
+    if (c.mem_fetch_fault[k] || c.fetch_access_fault[k]) return 1;
+    if (c.mem_illegal_access[k] || c.csr_illegal[k] || c.user_access_fault[k]
+        || c.wb_bus_error[k] || c.bound_fault[k] || c.mem_unmapped_access[k] || c.alu_illegal[k]
+        || c.wfi_user_fault[k] || c.fp_disabled_fault[k])
+        return 2;
+    if (c.mem_ebreak[k]) return 3;
+    if (c.mem_load_misaligned[k]) return 4;
+    if (c.mem_store_misaligned[k]) return 6;
+    if (c.mem_ecall[k]) return bit(c.user_mode, k) ? 8 : 11;
+    return 0;
+}
+
+void clock_edge(Core& c, const Vtestbench_amba_apb0_peripherals& apb0, int k) {
+    const bool trap = c.trap_entry[k];
+    const bool e_load = c.id_to_ex[k];
+    const bool m_load = c.ex_to_mem[k];
+    const bool w_load = c.retire[k];
+    const bool ex_valid = c.ex_to_mem_valid[k];
+    const IData old_rf_wr_index = c.rf_wr_index[k];
+    const CData old_ex_fma_hold = c.ex_fma_hold[k];
+
+    // ---- Trap cause and trap PC (read the memory and write-back stages as they stand) ----
+    if (c.exc_commit[k] || c.irq_commit[k]) {
+        c.trap_cause[k] = (c.irq_commit[k] ? 0x80000000u : 0u) | trap_code(c, k);
+    }
+    if ((bit(c.hart_halted, k) && c.exc_entry_q[k]) || bit(c.mem_ctl_flags, k)) {
+        c.trap_pc_hold[k] = c.bus_error_next[k];
+    }
+
+    // ---- Register-write stage ----
+    const bool resp_fault = c.bus_access_error[k];
+    const bool commit = c.resp_stage_load[k];
+    c.rf_commit[k] = commit && c.wb_rd[k] != 0 && !resp_fault;
+    if (commit) {
+        c.rf_wr_index[k] = resp_fault ? 0 : c.wb_rd[k];
+        if (!c.wb_ld_apb[k]) c.wb_result_q[k] = c.cm_result[k];
+    }
+    c.rf_wr_en_q[k] = c.rf_wr_en[k];
+    if (c.rf_wr_en[k]) {
+        c.rf_wr_index_q[k] = static_cast<CData>(old_rf_wr_index);
+        c.rf_wr_data_q[k] = static_cast<IData>(c.rf_wr_data[k]);
+    }
+    c.fp_wb_en[k] = c.fp_load_wb[k];
+    if (c.fp_load_wb[k]) c.fp_wb_index[k] = c.cm_fp_rd[k];
+    if (commit) c.rf_ld_type[k] = c.wb_load_type[k];
+    if (c.wb_ld_sys[k] || c.wb_ld_bank[k] || c.wb_ld_local[k] || c.wb_ld_apb[k]) {
+        c.rf_ld_addr[k] = c.cm_addr[k] & 3;
+    }
+    c.rf_ld_sys[k] = c.wb_ld_sys[k];
+    c.rf_ld_bank[k] = c.wb_ld_bank[k];
+    c.rf_ld_local[k] = c.wb_ld_local[k];
+    c.rf_ld_apb[k] = c.wb_ld_apb[k];
+    if (bit(c.mem_ctl_flags, k)) c.sys_rdata_sel[k] = c.hart_export_refill_way[k];
+
+    // ---- Write-back stage (reads the memory stage before it moves) ----
+    const bool taken = c.irq_commit[k] || c.exc_commit[k];
+    if (c.run_permit[k]) c.wb_valid[k] = !trap && c.mem_valid[k] && !taken;
+    if (w_load) {
+        const bool access_fault = c.data_access_fault[k] || c.bound_fault[k];
+        const bool accepted = c.ldst_issue[k] && !access_fault;
+        c.wb_rd[k] = (c.exc_pending[k] || c.irq_accept[k]) ? 0 : c.alu_int_rd[k];
+        c.wb_load[k] = c.mem_load_type[k] != 0 && !c.mem_fetch_fault[k];
+        c.wb_load_type[k] = accepted ? c.mem_load_type[k] : 0;
+        c.wb_amo[k] = c.mem_amo_op[k] != 0;
+        c.wb_store[k] = c.mem_store_type[k] != 0 && accepted;
+        c.wb_fault[k] = c.mem_load_misaligned[k] || c.mem_store_misaligned[k] || c.mem_target_misaligned[k]
+                        || c.data_access_fault[k] || c.mem_illegal_access[k] || c.csr_illegal[k]
+                        || c.wb_bus_error[k] || c.bound_fault[k];
+        c.wb_fp_write[k] = c.mem_fp_load_write[k] && !(trap || taken);
+        c.wb_zero_a[k] = 0;
+        c.wb_zero_b[k] = 0;
+        c.wb_zero_c[k] = 0;
+    }
+    if (w_load || !bit(c.apb_req_ready, k)) c.wb_bus_error[k] = apb0.apb_pslverr && !w_load;
+    c.wb_ld_sys[k] = c.wb_load_type[k] != 0 && c.cm_rom_ram[k];
+
+    // ---- Memory stage (reads the execute stage before it moves) ----
+    const Region r = region_of(c.ex_next_addr[k], c.ex_csr[k]);
+    const bool rom_or_ram = r.rom || r.ram;
+    if (c.mem_stage_load[k]) c.mem_valid[k] = ex_valid;
+    if (c.m_load_en[k]) {
+        const bool no_req = c.mem_req_done[k] || !ex_valid;
+        c.mem_req_load_type[k] = (no_req || c.mem_redirect[k]) ? 0 : c.ex_load_type[k];
+        c.mem_req_store_type[k] = (no_req || c.mem_redirect[k]) ? 0 : c.ex_store_type[k];
+        c.mem_req_be[k] = no_req ? 0 : c.ex_req_be[k];
+    }
+    if (c.m_apb_en[k]) {
+        const bool no_apb = c.ex_csr[k] || !c.ex_apb_req[k] || !(ex_valid && bit(c.apb_req_ready, k));
+        c.mem_apb_load_type[k] = no_apb ? 0 : c.ex_load_type[k];
+        c.mem_apb_be[k] = no_apb ? 0 : c.ex_req_be[k];
+    }
+    if (c.m_aux_en[k]) c.mem_fence_i[k] = c.ex_fence_i[k];
+    if (c.m_fp_en[k]) c.mem_fpu_rm[k] = c.ex_fp_rm[k];
+    if (m_load || trap || bit(c.fpu_done_vec, k)) c.mem_fp_write[k] = c.fpu_pending_next[k];
+    if (m_load || c.run_permit[k]) c.mem_bank_ok[k] = c.fp_mem_first_next[k];
+    if (c.mem_dword_ld_hi[k] || c.mem_dword_st_hi[k] || c.bank_ld64_next[k] || c.bank_st64_next[k]
+        || (m_load && (c.ex_store_type[k] || c.ex_amo_op[k]))) {
+        c.mem_store_data[k] = c.ex_req_wdata[k];
+    }
+    if (m_load || trap || c.fpu_req_pending[k]) {
+        c.fpu_req_pending[k] = (c.ex_fpu_op[k] & 1) && !c.mem_redirect[k] && !(trap || c.fpu_req_pending[k]);
+    }
+    if (m_load) {
+        const bool no_sys = c.ex_csr[k] || !ex_valid;
+        const bool dropped = c.mem_redirect[k] || !ex_valid;
+        c.mem_load_type[k] = c.ex_load_type[k];
+        c.mem_store_type[k] = c.ex_store_type[k];
+        c.mem_sys_load[k] = !no_sys && rom_or_ram && c.ex_load_type[k] != 0;
+        c.mem_sys_be[k] = (!no_sys && rom_or_ram) ? c.ex_req_be[k] : 0;
+        c.mem_ecall[k] = c.ex_ecall[k];
+        c.mem_ebreak[k] = c.ex_ebreak[k];
+        c.mem_csr[k] = c.ex_csr[k];
+        c.mem_custom[k] = c.ex_custom[k];
+        c.mem_mret[k] = c.ex_mret[k];
+        c.mem_wfi[k] = c.ex_wfi[k];
+        c.mem_plain[k] = !(c.ex_custom[k] || c.mem_redirect[k] || c.ex_mul[k] || c.ex_div[k] || c.ex_muldiv[k])
+                         && bit(c.irq_take_q2, k);
+        c.mem_lr[k] = dropped ? 0 : c.ex_lr[k];
+        c.mem_amo_op[k] = dropped ? 0 : c.ex_amo_op[k];
+        if (c.ex_branch[k]) c.mem_branch_taken[k] = c.ex_branch_taken[k];
+        c.mem_target_misaligned[k] = c.ex_target_misaligned[k] && !(c.ex_branch[k] && !c.ex_branch_taken[k]);
+        c.mem_addr_unmapped[k] = !(r.rom || r.ram || r.bank || r.apb || r.local);
+        c.mem_fence[k] = c.ex_fence[k];
+        c.mem_local[k] = r.local;
+        const CData lt = c.ex_load_type[k], st = c.ex_store_type[k];
+        c.mem_local_width_fault[k] = r.local && ((lt != 0 && lt != 3) || (st != 0 && st != 3));
+        c.mem_bank[k] = r.bank;
+        c.mem_fetch_fault[k] = c.ex_fetch_fault[k];
+        c.mem_rs1_is_x2[k] = c.ex_rs1_idx[k] == 2;
+        c.mem_pmp_fetch_fault[k] = c.pmp_fetch_fault[k];
+        c.mem_pmp_fetch_lock_fault[k] = c.pmp_fetch_lock_fault[k];
+        const CData op = c.ex_fpu_op[k] >> 2;
+        c.mem_fpu_int_op[k] = op == 12 || op == 13 || op == 17 || op == 18;
+        c.mem_fp_load_write[k] = c.ex_frd_write[k] && !c.ex_fpu[k];
+        c.mem_fpu_op[k] = c.ex_fpu_op[k] >> 1;
+        c.mem_fp_state_use[k] = c.ex_fp_state_use[k];
+        c.mem_branch_resolved[k] = c.ex_branch[k] && !trap;
+        c.mem_zero_a[k] = 0;
+        c.mem_zero_b[k] = 0;
+    } else if (trap) {
+        c.mem_branch_resolved[k] = 0;
+    }
+
+    // ---- Execute stage (reads the decoder outputs) ----
+    if (e_load) {
+        const IData w = c.id_instr[k];
+        c.ex_pc[k] = c.id_pc[k];
+        c.ex_link[k] = c.id_link[k];
+        c.ex_mul[k] = c.id_mul[k];
+        c.ex_div[k] = c.id_div[k];
+        c.ex_muldiv[k] = c.id_muldiv[k];
+        c.ex_branch[k] = c.id_branch[k];
+        c.ex_fence[k] = c.id_fence[k];
+        c.ex_fence_i[k] = c.id_fence_i[k];
+        c.ex_instr_bits[k] = static_cast<CData>(((w >> 30) & 1) | (((w >> 14) & 1) << 1) | (((w >> 5) & 1) << 2));
+        c.ex_csr[k] = c.id_csr[k];
+        c.ex_custom[k] = c.id_custom[k];
+        c.ex_mret[k] = c.id_mret[k];
+        c.ex_wfi[k] = c.id_wfi[k];
+        c.ex_amo_op[k] = c.id_amo_op[k];
+        c.ex_fetch_fault[k] = c.id_fetch_fault[k];
+        c.ex_jump_reg[k] = c.id_jump_reg[k];
+        c.ex_fstore_data[k] = c.id_fstore_data[k];
+        c.ex_fp_src[k] = c.id_fp_src[k];
+        c.ex_fpu_op[k] = c.id_fpu_op[k];
+        c.ex_fpu[k] = c.id_fpu[k];
+        c.ex_zero_a[k] = 0;
+        c.ex_zero_b[k] = 0;
+        c.ex_zero_c[k] = 0;
+    }
+    if (c.id_busy[k]) c.ex_fma_hold[k] = c.id_fma_hold[k];
+    if (c.id_read_new[k]) {
+        c.rf_rd_index_a[k] = c.rf32_port_a_idx[k];
+        c.rf_rd_index_b[k] = c.rf32_port_b_idx[k];
+    }
+    if (c.id_read_a[k]) {
+        c.fp_rd_index_a_q[k] = c.rf_rd_idx_a[k];
+        c.fp_rd_index_b_q[k] = c.rf_rd_idx_b[k];
+    }
+
+    // ---- Fetch and decode slot ----
+    const CData seq = c.startup_seq[k];
+    if ((c.id_jump_reg[k] && !bit(c.hart_halted, k)) || !(c.id_ready[k] && c.jalr_rs1_clear_q[k])) {
+        const bool fwd = c.rf_wr_en[k] && old_rf_wr_index == ((c.id_instr[k] >> 15) & 0x1F);
+        c.id_rs1_value[k] = fwd ? static_cast<IData>(c.rf_wr_data[k]) : c.rf_rs1_wt[k];
+    }
+    if (c.id_step_b[k] || ((seq & 2) && !(seq & 1))) c.id_pc[k] = c.if_pc[k];
+    const bool take_start = (seq & 1) && !bit(kStartSelect, k);
+    // The system block sets a hart's start bit before it releases the hart's reset, so the start
+    // request is pending at the first edge too; the start-up's first step decides that edge (hart 0
+    // keeps its reset PC), and the request moves the fetch address only after it.
+    const bool start_request = bit(c.hart_start_vec, k) && !c.hart_go_seen[k] && !(seq & 1);
+    if (c.id_step[k] || take_start || start_request) {
+        c.if_pc[k] = (take_start ? c.hart_start_pc[k] : c.next_pc[k]) & kPcMask;
+    }
+    if (c.fetch_hold[k]) {
+        c.if_tag_hit[k] = c.ifetch_way[k] & 3;
+        c.if_words[k] = trap ? ((QData{kNop} << 32) | kNop) : c.core_bank_1024w_rdata[k];
+    }
+    if (seq & 1) c.startup_stage0[k] = 0;
+    if (c.startup_rf_init[k]) c.startup_stage1[k] = 0;
+    if ((seq & 4) && !(seq & 2)) c.startup_stage2[k] = 0;
+    c.fft_rst_done[k] = c.fft_rst_sync[k] == 7;
+    c.fft_rst_sync[k] = static_cast<CData>(((c.fft_rst_sync[k] << 1) | 1) & 7);
+    c.viterbi_rst_done[k] = c.viterbi_rst_sync[k] == 7;
+    c.viterbi_rst_sync[k] = static_cast<CData>(((c.viterbi_rst_sync[k] << 1) | 1) & 7);
+
+    // ---- Pipeline-control registers ----
+    if (bit(c.hart_flag_vec, k) && c.hart_go_seen[k]) c.id_load_q[k] = c.id_step_b[k];
+    if (c.hart_start_gate[k]) c.hart_go_seen[k] = 1;
+    if (trap || bit(c.hart_flag_vec, k) || bit(c.hart_start_vec, k)) {
+        c.trap_park_q[k] = bit(c.hart_flag_vec, k) && trap && !bit(c.hart_start_vec, k);
+    }
+    if (!c.adv_hist1[k] || bit(c.hart_step_vec, k)) c.step_flag_q[k] = bit(c.hart_step_vec, k);
+    if (c.ex_advance_c[k]) {
+        c.adv_hist1[k] = c.adv_hist0[k];
+        c.adv_hist0[k] = c.id_ready[k];
+    }
+    if (c.ex_advance_c[k]) {
+        c.commit_gate_q[k] = !trap && c.id_ready_b[k] && c.ex_free[k] && !c.trap_entry_q[k];
+    }
+    if (c.id_to_ex_b[k]) c.mem_req_done[k] = c.ex_advance_b[k];
+    if (c.id_jump_reg[k]) c.jalr_rs1_clear_q[k] = c.id_rs1_clear[k];
+    c.irq_entry_q[k] = c.fp_flag_next_a[k];
+    c.exc_entry_q[k] = c.fp_flag_next_b[k];
+    c.pipe_hold_q[k] = c.apb_idle_next[k];
+    c.hold_flag_q[k] = c.apb_ack_next[k];
+    c.id_valid_q[k] = c.fetch_started_next[k];
+    c.valid_flag_q[k] = c.ise_issue[k];
+    c.rf_rw_clash_q[k] = c.rf_wr_conflict[k];
+    c.fp_wr_en_q[k] = c.fp_wr_en[k];
+    c.fp_rs3_hit_q[k] = c.fp_wr_rs3_hit[k];
+    c.ex_fma_hold_q[k] = old_ex_fma_hold;
+    c.fpu_state_q[k] = (c.fpu_busy[k] >> 1) & 1;
+    c.ctl_q_a[k] = c.mul_pend_next[k];
+    c.ctl_q_b[k] = c.div_pend_next[k];
+    c.ctl_q_c[k] = c.ise_pend_next[k];
+    c.alu_flag_q[k] = c.fpu_wait_next[k];
+
+    hart_muldiv::edge(c, k);
+}
+
+// Write word of the register-write stage, with load alignment, extension and NaN-boxing.
+QData write_word(const Core& c, int k) {
+    IData src, second;
+    bool formatted = true;
+    if (c.rf_ld_sys[k]) {
+        src = c.sys_rdata[k];
+        second = c.ld_bank_word[k];
+    } else if (c.rf_ld_bank[k]) {
+        src = c.ld_lmem_word[k];
+        second = c.ld_lmem_word2[k];
+    } else {
+        formatted = false;
+        second = 0;
+        if (c.rf_ld_local[k]) src = c.ld_local_word[k];
+        else if (c.rf_ld_apb[k]) src = c.ld_apb_word[k];
+        else src = c.wb_result_q[k];
+    }
+    const QData boxed_hi = QData{0xFFFFFFFFu} << 32;
+    if (!formatted) return boxed_hi | src;
+    const unsigned a = c.rf_ld_addr[k] & 3;
+    switch (c.rf_ld_type[k]) {
+        case 1: return boxed_hi | static_cast<IData>(static_cast<int32_t>(static_cast<int8_t>(src >> (8 * a))));
+        case 5: return boxed_hi | ((src >> (8 * a)) & 0xFFu);
+        case 2: return boxed_hi | static_cast<IData>(static_cast<int32_t>(static_cast<int16_t>((a & 2) ? src >> 16 : src)));
+        case 6: return boxed_hi | (((a & 2) ? src >> 16 : src) & 0xFFFFu);
+        case 7: return (QData{src} << 32) | second;
+        default: return boxed_hi | src;
+    }
+}
+
+void update_outputs(Core& c, int k) {
+    // Fetch, start-up and reset stretchers.
+    c.if_word0[k] = static_cast<IData>(c.if_words[k]);
+    c.if_word1[k] = static_cast<IData>(c.if_words[k] >> 32);
+    c.fetch_pc_out[k] = c.if_pc[k];
+    const CData seq = static_cast<CData>((c.startup_stage2[k] << 2) | (c.startup_stage1[k] << 1) | c.startup_stage0[k]);
+    c.startup_seq[k] = seq;
+    c.startup_rf_init[k] = (seq & 2) && !(seq & 1);
+    c.accel_rst_vec[0] = with_bit(c.accel_rst_vec[0], k, c.fft_rst_done[k]);
+    c.accel_rst_vec[1] = with_bit(c.accel_rst_vec[1], k, c.viterbi_rst_done[k]);
+
+    // Stage outputs.
+    c.adv_hist[k] = static_cast<CData>((c.adv_hist1[k] << 1) | c.adv_hist0[k]);
+    c.mem_fpu_req_word[k] = static_cast<CData>((c.mem_fpu_op[k] << 1) | c.fpu_req_pending[k]);
+    c.mem_load_req[k] = c.mem_req_load_type[k] != 0 && !c.mem_fetch_fault[k];
+    c.mem_store_req[k] = c.mem_req_store_type[k] != 0 && !c.mem_fetch_fault[k];
+    c.mem_sys_req[k] = (c.mem_load_req[k] && c.mem_bank[k]) || c.mem_sys_load[k];
+    c.mem_sys_be_any[k] = c.mem_sys_be[k] != 0 || (c.mem_req_be[k] != 0 && c.mem_bank[k]);
+    c.mem_bank_dword[k] = (c.mem_req_load_type[k] == 7 || c.mem_req_store_type[k] == 7) && c.mem_bank[k] && c.mem_bank_ok[k];
+    c.mem_unmapped_access[k] = c.mem_addr_unmapped[k] && (c.mem_load_type[k] || c.mem_store_type[k]);
+    c.mem_fpu_int_req[k] = c.fpu_req_pending[k] && c.mem_fpu_int_op[k];
+    c.mem_fp_wr[k] = (c.mem_fp_write[k] || c.mem_fp_load_write[k]) && c.mem_valid[k];
+    c.wb_fp_wr[k] = c.wb_fp_write[k] && c.wb_valid[k];
+    c.mem_ebreak_vec = with_bit(c.mem_ebreak_vec, k, c.mem_ebreak[k]);
+    c.mem_be_vec = with_bit(c.mem_be_vec, k, c.mem_req_be[k] != 0);
+    c.mem_load_vec = with_bit(c.mem_load_vec, k, c.mem_req_load_type[k] != 0);
+
+    // Register-write stage.
+    c.rf_wr_en[k] = c.rf_commit[k] || c.startup_rf_init[k];
+    c.sys_rdata[k] = (c.sys_rdata_sel[k] & 2) ? c.ld_bank_hi[k] : c.ld_bank_lo[k];
+    c.rf_wr_data[k] = write_word(c, k);
+    c.pipe_trap_pc[k] = c.trap_pc_hold[k] ? c.cm_prev_pc[k] : (c.alu_pc[k] << 1);
+    c.hart_rf32_wr_en = with_bit(c.hart_rf32_wr_en, k, c.rf_wr_en[k]);
+    c.hart_rf32_wr_index[k] = c.rf_wr_index[k];
+    c.hart_rf32_wr_data[k] = static_cast<IData>(c.rf_wr_data[k]);
+    c.hart_trap_cause[k] = c.trap_cause[k];
+    c.hart_trap_pc[k] = c.pipe_trap_pc[k];
+
+    hart_muldiv::settle(c, k);
+}
+
+void hart_pipeline(Vtestbench__Syms* __restrict vlSymsp, int k) {
+    Core& c = vlSymsp->core;
+    if (!c.hart_rstn[k]) reset_registers(c, k);
+    else clock_edge(c, vlSymsp->apb0, k);
+    update_outputs(c, k);
+}
+
+}  // namespace
+
+VT_CORE_PER_HART(_sequent__core__hart, _pipeline, hart_pipeline)

@@ -1,0 +1,426 @@
+// Core side of the memory ports: each hart's load/store request and its export, the cache tag
+// compares, the integer register-file write port with the debugger's address match, and the
+// packed bank port vectors with the on-chip debugger's take-over.
+#include "Vtestbench__Syms.h"
+#include "memory/packed_bits.h"
+#include "replicas.h"
+#include "frame/bits.h"
+
+namespace {
+
+using Core = Vtestbench_processor_core;
+
+
+
+// ---------------------------------------------------------------------------------------------
+// Memory request: hands the memory-stage access of hart k to its target.
+
+void hart_mem_request(Vtestbench__Syms* __restrict vlSymsp, const unsigned k) {
+    Core& c = vlSymsp->core;
+    c.exc_commit[k] = c.exc_valid[k] & c.retire[k];
+
+    const bool ld_hi = c.mem_dword_ld_hi[k];
+    const bool st_hi = c.mem_dword_st_hi[k];
+    const bool permit = c.mem_permit[k];
+    const bool hold_release = c.pipe_hold_q[k];
+    const bool user = bit(c.user_mode, k);
+
+    const bool g1 = c.adv_hist1[k] && c.multicycle_idle[k] && c.ise_permit[k] && bit(c.hart_gate_vec, k)
+                    && bit(c.hart_halted, k) && c.mem_valid[k] && bit(c.hart_run, k) && !ld_hi && !st_hi;
+    const bool g2 = g1 && permit && !(c.mem_load_misaligned[k] || c.mem_store_misaligned[k]) && !c.fault_kill[k]
+                    && !c.user_access_fault[k] && !(c.irq_accept[k] || c.trap_entry[k]);
+    const bool g3 = g1 && hold_release;
+    const bool issue = g2 && hold_release;
+    c.ldst_issue[k] = issue;
+
+    if (g2 && !(user || c.mem_apb_block[k] || c.mem_pmp_fetch_lock_fault[k])) {
+        c.hart_apb_ltype[k] = c.mem_apb_load_type[k] & 7;
+        c.hart_apb_be[k] = c.mem_apb_be[k] & 0xF;
+    } else {
+        c.hart_apb_ltype[k] = 0;
+        c.hart_apb_be[k] = 0;
+    }
+
+    c.fence_vec = with_bit(c.fence_vec, k, c.mem_fence[k] && g3);
+    c.hart_mem_rd = with_bit(c.hart_mem_rd, k, c.mem_sys_load[k] && g3);
+    c.hart_mem_be[k] = g3 ? (c.mem_sys_be[k] & 0xF) : 0;
+
+    const bool bank_ok = issue && permit && c.mem_bank[k] && !c.mem_bank_range_fault[k]
+                         && !(c.bound_fault[k] || c.data_access_fault[k]);
+    const bool bank_rd = (bank_ok && c.mem_load_req[k]) || ld_hi;
+    c.hart_bank_rd = with_bit(c.hart_bank_rd, k, bank_rd);
+
+    const bool csr = c.mem_csr[k];
+    const bool local_ok = (csr && !c.csr_illegal[k]) || !(csr || user);
+    const bool local_access = permit && c.mem_local[k] && local_ok && issue;
+    c.hart_local_wr = with_bit(c.hart_local_wr, k, ((c.mem_req_be[k] & 0xF) == 0xF) && local_access);
+
+    const CData hi_mask = st_hi ? 0xF : 0;
+    c.hart_bank_be[k] = bank_ok ? static_cast<CData>((c.mem_req_be[k] & 0xF) | hi_mask) : hi_mask;
+
+    c.hart_local_rd = with_bit(c.hart_local_rd, k, ((c.mem_req_load_type[k] & 7) == 3) && local_access);
+
+    c.bank_ld64_next[k] = ((c.mem_req_load_type[k] & 7) == 7) && c.mem_bank_ok[k] && bank_rd;
+    c.bank_st64_next[k] = ((c.mem_req_store_type[k] & 7) == 7) && c.mem_bank_ok[k] && (c.hart_bank_be[k] != 0);
+}
+
+// Request export: the hart's registered request into the core-level arrays. Hart 3's address,
+// data and flags are exported by its decode stage; its export block copies the trap flags only.
+void hart_export_trap_flags(Core& c, const unsigned k) {
+    c.hart_dbg_req = with_bit(c.hart_dbg_req, k, c.exc_entry_q[k]);
+    c.irq_trap_vec = with_bit(c.irq_trap_vec, k, c.irq_entry_q[k]);
+}
+
+void hart_request_export(Vtestbench__Syms* __restrict vlSymsp, const unsigned k) {
+    Core& c = vlSymsp->core;
+    c.ldst_req_addr[k] = c.mem_addr[k];
+    c.ldst_req_wdata[k] = static_cast<IData>(c.mem_store_data[k]);
+    c.ldst_req_wdata_hi[k] = static_cast<IData>(c.mem_store_data[k] >> 32);
+    c.ldst_req_be[k] = c.mem_amo_op[k] & 0xF;
+    c.ldst_req_lr = with_bit(c.ldst_req_lr, k, c.mem_lr[k]);
+    c.ldst_req_sc = with_bit(c.ldst_req_sc, k, c.mem_sc[k]);
+    c.ldst_req_dword = with_bit(c.ldst_req_dword, k, (c.mem_load_type[k] & 7) == 7 || (c.mem_store_type[k] & 7) == 7);
+    hart_export_trap_flags(c, k);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Data-cache block tags and tag hit.
+
+void hart_mem_block_tags(Vtestbench__Syms* __restrict vlSymsp, const unsigned k) {
+    Core& c = vlSymsp->core;
+    const bool same_set = (c.mac_tag_fwd_set[k] & 0x1F) == (c.mem_tag_idx[k] & 0x1F);
+    const IData fwd = c.mac_tag_fwd_data[k] & 0x3FFFFF;
+    c.mem_block_tag0[k] = (same_set && bit(c.mac_tag_fwd_ways[k], 0)) ? fwd : (c.hart_tag_rdata_a0[k] & 0x3FFFFF);
+    c.mem_block_tag1[k] = (same_set && bit(c.mac_tag_fwd_ways[k], 1)) ? fwd : (c.hart_tag_rdata_a1[k] & 0x3FFFFF);
+}
+
+inline bool data_tag_hits(IData tag, IData addr) { return (tag & 1) && ((tag >> 1) & 0x1FFFFF) == (addr >> 11); }
+
+void hart_mem_tag_hit(Vtestbench__Syms* __restrict vlSymsp, const unsigned k) {
+    Core& c = vlSymsp->core;
+    const IData addr = c.ldst_req_addr[k];
+    c.mem_tag_hit[k] = static_cast<CData>(data_tag_hits(c.mem_block_tag0[k], addr)
+                                          | (data_tag_hits(c.mem_block_tag1[k], addr) << 1));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Data-cache lanes, word index and tag set indices (hart side, then the debugger's take-over).
+
+CData hart_dcache_lanes(const Core& c, const unsigned k) {
+    CData lanes = 0;
+    const bool cacheable = c.ldst_req_addr[k] > 0x1FFFFFFFu || (c.csr_cache_bypass & 1);
+    const CData hit = c.mem_tag_hit[k] & 3;
+    if (hit && (c.mac_state[k] & 7) == 0 && c.mac_cache_enable[k] && cacheable && (c.mem_req_code[k] & 0xF)) {
+        const CData be = c.hart_mem_be[k] & 0xF;
+        if (hit & 1) lanes = static_cast<CData>((lanes & 0xF0) | be);
+        if (hit & 2) lanes = static_cast<CData>((lanes & 0x0F) | (be << 4));
+    }
+    const CData refill = c.mac_store64_ways[k] & 3;
+    if (refill && cacheable) {
+        if (refill & 1) lanes |= 0x0F;
+        if (refill & 2) lanes |= 0xF0;
+    }
+    return lanes;
+}
+
+void form_bank_512e_request(Vtestbench__Syms* __restrict vlSymsp) {
+    Core& c = vlSymsp->core;
+    QData lanes_word = 0;
+    QData index_word = 0;
+    for (unsigned k = 0; k < 4; ++k) {
+        c.hart_dlane_we[k] = hart_dcache_lanes(c, k);
+        c.bank_512e_lanes[k] = c.hart_dlane_we[k] | c.mac_fill_lanes[k];
+        const bool dbg = bit(c.ocd_take_dcache_data, k);
+        c.bank_512e_lanes_dbg[k] = dbg ? c.ocd_dcache_lanes : c.bank_512e_lanes[k];
+        const SData hart_index = c.bank_512e_lanes[k] ? c.hart_dcache_widx[k] : c.hart_dcache_ridx[k];
+        c.bank_512e_index_dbg[k] = static_cast<SData>((dbg ? (c.ocd_addr >> 2) : hart_index) & 0x1FF);
+        lanes_word |= static_cast<QData>(c.bank_512e_lanes_dbg[k]) << (8 * k);
+        index_word |= static_cast<QData>(c.bank_512e_index_dbg[k]) << (9 * k);
+    }
+    c.bank_512e_req[0] = lanes_word;
+    c.bank_512e_req[1] = index_word;
+}
+
+void form_bank_rf_index(Vtestbench__Syms* __restrict vlSymsp) {
+    Core& c = vlSymsp->core;
+    for (unsigned k = 0; k < 4; ++k) {
+        const IData addr = c.mac_fill_done[k] ? c.ldst_req_addr[k] : c.hart_addr_sum[k];
+        c.hart_dset[k] = (addr >> 6) & 0x1F;
+        c.bank_22b_b_set[k] = (c.mac_fill_tag_ways[k] & 3) ? ((c.mac_addr[k] >> 6) & 0x1F) : c.hart_dset[k];
+    }
+}
+
+void form_bank_22b_b_index(Vtestbench__Syms* __restrict vlSymsp) {
+    Core& c = vlSymsp->core;
+    IData word = 0;
+    for (unsigned k = 0; k < 4; ++k) {
+        c.bank_22b_b_set_dbg[k] = bit(c.ocd_take_dcache_tag, k) ? ((c.ocd_wdata >> 2) & 0x1F) : c.bank_22b_b_set[k];
+        word |= static_cast<IData>(c.bank_22b_b_set_dbg[k]) << (5 * k);
+    }
+    c.bank_22b_b_index = word;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The other bank ports of the core side.
+
+void form_bank_ctrl(Vtestbench__Syms* __restrict vlSymsp) {
+    Core& c = vlSymsp->core;
+    CData data_ways = 0;
+    CData tag_ways = 0;
+    for (unsigned k = 0; k < 4; ++k) {
+        const CData d = bit(c.ocd_take_icache_data, k) ? c.ocd_icache_data_ways : c.refill_data_way[k];
+        const CData t = bit(c.ocd_take_icache_tag, k) ? c.ocd_icache_tag_ways : c.refill_tag_way[k];
+        data_ways |= static_cast<CData>((d & 3) << (2 * k));
+        tag_ways |= static_cast<CData>((t & 3) << (2 * k));
+    }
+    c.bank_ctrl[0] = data_ways;
+    c.bank_ctrl[1] = tag_ways;
+}
+
+void form_bank_lmem_request(Vtestbench__Syms* __restrict vlSymsp) {
+    Core& c = vlSymsp->core;
+    CData en = 0;
+    QData addr = 0;
+    SData be = 0;
+    for (unsigned k = 0; k < 4; ++k) {
+        const bool dbg = bit(c.ocd_take_lmem_b, k);
+        const bool req = dbg ? (c.ocd_lmem_req & 1) : bit(c.fft_bank_req, k);
+        const QData a = dbg ? ((c.ocd_wdata >> 2) & 0x1FFF) : (c.fft_bank_addr[k] & 0x1FFF);
+        const unsigned b = dbg ? 0 : (c.fft_bank_wbe[k] & 0xF);
+        en |= static_cast<CData>(req << k);
+        addr |= a << (13 * k);
+        be |= static_cast<SData>(b << (4 * k));
+    }
+    c.bank_lmem_en = en;
+    c.bank_lmem_addr = addr;
+    c.bank_lmem_be = be;
+}
+
+void form_bank_lmem_wdata(Vtestbench__Syms* __restrict vlSymsp) {
+    Core& c = vlSymsp->core;
+    for (unsigned k = 0; k < 4; ++k) {
+        c.bank_lmem_wdata[k] = bit(c.ocd_take_lmem_b, k) ? static_cast<IData>(c.ocd_data1) : c.fft_bank_wdata_vec[k];
+    }
+}
+
+void form_bank_22b_a_request(Vtestbench__Syms* __restrict vlSymsp) {
+    Core& c = vlSymsp->core;
+    CData a_ways = 0;
+    CData b_ways = 0;
+    CData b_rd = 0;
+    IData b_index = 0;
+    IData a_wdata[3] = {0, 0, 0};
+    for (unsigned k = 0; k < 4; ++k) {
+        const bool dbg = bit(c.ocd_take_dcache_tag, k);
+        const bool rd = dbg ? (c.ocd_dtag_b_rd & 1) : bit(c.mac_tag_read_out, k);
+        const IData index = dbg ? ((c.ocd_addr >> 2) & 0x1F) : (c.mac_tag_index_out[k] & 0x1F);
+        const IData word = dbg ? static_cast<IData>(c.ocd_tag_word[k] & 0x3FFFFF) : (c.mac_tag_wdata_out[k] & 0x3FFFFF);
+        const CData aw = dbg ? c.ocd_dtag_a_ways : c.mac_tag_fill_we_out[k];
+        const CData bw = dbg ? c.ocd_dtag_b_ways : c.mac_tag_inval_we_out[k];
+        b_rd |= static_cast<CData>(rd << k);
+        b_index |= index << (5 * k);
+        packed::set(a_wdata, 22 * k, 22, word);
+        a_ways |= static_cast<CData>((aw & 3) << (2 * k));
+        b_ways |= static_cast<CData>((bw & 3) << (2 * k));
+    }
+    c.bank_22b_a_ctrl[0] = a_ways;
+    c.bank_22b_a_ctrl[1] = b_ways;
+    c.bank_22b_a_ctrl[2] = b_rd;
+    c.bank_22b_a_index = b_index;
+    for (unsigned i = 0; i < 3; ++i) c.bank_22b_a_wdata[i] = a_wdata[i];
+}
+
+void form_bank_rf64_write(Vtestbench__Syms* __restrict vlSymsp) {
+    Core& c = vlSymsp->core;
+    CData en = 0;
+    IData index = 0;
+    for (unsigned k = 0; k < 4; ++k) {
+        const bool en_k = bit(c.ocd_take_rf64_en, k) ? (c.ocd_rf64_wr & 1) : bit(c.hart_rf64_wr_en, k);
+        const bool dbg = bit(c.ocd_take_rf64_data, k);
+        const IData idx = dbg ? ((c.ocd_addr >> 2) & 0x1F) : (c.hart_rf64_wr_index[k] & 0x1F);
+        en |= static_cast<CData>(en_k << k);
+        index |= idx << (5 * k);
+        c.bank_rf64_wr_data[k] = dbg ? ((static_cast<QData>(c.soc_dbg_hi_word) << 32) | static_cast<IData>(c.ocd_data0))
+                                     : c.hart_rf64_wr_data[k];
+    }
+    c.bank_rf64_wr_en = en;
+    c.bank_rf64_wr_index = index;
+}
+
+void form_bank_512e_wdata(Vtestbench__Syms* __restrict vlSymsp) {
+    Core& c = vlSymsp->core;
+    for (unsigned k = 0; k < 4; ++k) {
+        c.bank_512e_wdata[k] = bit(c.ocd_take_dcache_data, k) ? static_cast<IData>(c.ocd_data0) : c.hart_dcache_wdata[k];
+    }
+}
+
+void hart_ram_index_pack(Vtestbench__Syms* __restrict vlSymsp) {
+    Core& c = vlSymsp->core;
+    QData word = 0;
+    for (unsigned k = 0; k < 4; ++k) word |= static_cast<QData>(c.hart_dcache_ridx[k] & 0x1FF) << (9 * k);
+    c.dcache_ridx_packed = word;
+    for (unsigned k = 0; k < 4; ++k) c.dcache_ridx_snap[k] = static_cast<SData>(packed::field(word, k, 9));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Instruction-cache tag compare of the four harts.
+
+void hart_block_match(Vtestbench__Syms* __restrict vlSymsp) {
+    Core& c = vlSymsp->core;
+    CData ready = 0;
+    CData miss = 0;
+    CData way_word = 0;
+    for (unsigned k = 0; k < 4; ++k) {
+        const bool v = bit(c.hart_flag_vec, k);
+        const IData pc_tag = (c.hart_pc_half[k] >> 11) & 0xFFFFF;  // byte address bits 31:12
+        CData match = 0;
+        for (unsigned w = 0; w < 2; ++w) {
+            const IData t = c.fetch_tag_rdata[k][w];
+            if ((t & 1) && ((t >> 1) & 0xFFFFF) == pc_tag) match |= static_cast<CData>(1u << w);
+        }
+        c.icache_tag_match[k] = v ? match : static_cast<CData>(c.refill_field_vec[k] & 3);
+        const bool n = bit(c.ifetch_req_flags, k);
+        const bool q = bit(c.ifetch_skip_flags, k);
+        const bool b = bit(c.ifetch_force_ready, k);
+        c.icache_way_hit[k] = (n && !q) ? c.icache_tag_match[k] : 0;
+        const bool e = bit(c.icache_enable, k);
+        const bool r = e ? (b || (v && c.icache_way_hit[k] != 0)) : (b || !n);
+        ready = with_bit(ready, k, r);
+        miss = with_bit(miss, k, v && !r);
+        c.ifetch_way[k] = e ? c.icache_way_hit[k] : 1;
+        c.ifetch_way_copy[k] = c.ifetch_way[k];
+        way_word |= static_cast<CData>(c.ifetch_way[k] << (2 * k));
+    }
+    c.ifetch_ready = ready;
+    c.ifetch_miss = miss;
+    c.ifetch_way_packed = way_word;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Integer register-file write port, bank-memory port A, core-local request and address match.
+
+void hart_rf_write_debug_match(Vtestbench__Syms* __restrict vlSymsp) {
+    Core& c = vlSymsp->core;
+    CData wr_en = 0;
+    IData wr_index = 0;
+    QData lmem_addr = 0;
+    CData dev1 = 0, dev2 = 0, dev3 = 0, dev4 = 0, dev7 = 0, dev4_hit = 0;
+    CData break_hit = 0, watch_hit = 0;
+    const IData dbg_addr = c.ocd_addr;
+    const IData dbg_word = static_cast<IData>(c.ocd_data0);
+    const CData breakValid = c.ocd_break_valid;  // no address register takes part: no hit to look for
+    for (unsigned k = 0; k < 4; ++k) {
+        // Register-file write port.
+        const bool r = bit(c.ocd_rf_sel, k);
+        const bool f = bit(c.ocd_rf64_sel, k);
+        const IData index = r ? ((dbg_addr >> 2) & 0x1F) : (c.hart_rf32_wr_index[k] & 0x1F);
+        wr_index |= index << (5 * k);
+        c.bank_rf32_wr_data[k] = r ? dbg_word : c.hart_rf32_wr_data[k];
+        const bool en = (r && !f) ? (c.ocd_wr_strobe & 1) : bit(c.hart_rf32_wr_en, k);
+        wr_en |= static_cast<CData>(en << k);
+
+        // Bank-memory port A.
+        const bool m = bit(c.ocd_lmem_sel, k);
+        lmem_addr |= static_cast<QData>(((m ? dbg_addr : c.ldst_req_addr[k]) >> 2) & 0x1FFF) << (13 * k);
+        c.bank_lmem_wdata_b[k] = m ? dbg_word : c.ldst_req_wdata[k];
+
+        // Core-local request.
+        const bool s = bit(c.ocd_local_sel, k);
+        const IData a = s ? dbg_addr : c.ldst_req_addr[k];
+        const IData d = s ? dbg_word : c.ldst_req_wdata[k];
+        c.local_dev_addr[k] = a;
+        c.local_dev_wdata[k] = d;
+        c.local_bus_addr[k] = a;
+        c.local_bus_wdata[k] = d;
+        c.irq_bus_addr[k] = a;
+        c.irq_bus_wdata[k] = d;
+        c.timer_bus_addr[k] = a;
+        c.timer_bus_wdata[k] = d;
+        c.dev1_port_addr[k] = a;
+        c.dev1_port_wdata[k] = d;
+        c.dev2_port_addr[k] = a;
+        c.dev2_port_wdata[k] = d;
+        c.dev4_bus_addr[k] = a;
+        c.dev4_bus_wdata[k] = d;
+        c.dev7_port_addr[k] = a;
+        c.dev7_port_wdata[k] = d;
+        c.csr_win_addr[k] = a;
+        c.csr_win_wdata[k] = d;
+        const IData id = (a >> 16) & 0xFFF;
+        dev1 |= static_cast<CData>((s && id == 1) << k);
+        dev2 |= static_cast<CData>((s && id == 2) << k);
+        dev3 |= static_cast<CData>((s && id == 3) << k);
+        dev4 |= static_cast<CData>((s && id == 4) << k);
+        dev7 |= static_cast<CData>((s && id == 7) << k);
+        c.hart_ocd_dev7_sel[k] = s && id == 7;
+        c.hart_ocd_dev8_sel[k] = s && id == 8;
+        dev4_hit |= static_cast<CData>(((a >> 28) == 0xF && id == 4) << k);
+
+        // Five-requester arrays: the harts keep their own requests.
+        c.soc_req_addr[k] = c.req_addr_packed[k];
+        c.soc_req_wdata[k] = c.req_wdata_packed[k];
+
+        // Instruction- and data-address match of a running hart.
+        const bool run = bit(c.hart_run, k);
+        bool brk = false;
+        bool watch = false;
+        if (breakValid & 0x0F) {
+            for (unsigned j = 0; j < 4; ++j) brk |= bit(breakValid, j) && c.ocd_break_addr[j] == c.dbg_alu_pc[k];
+        }
+        if (breakValid & 0xF0) {
+            for (unsigned j = 0; j < 4; ++j)
+                watch |= bit(breakValid, 4 + j) && c.ocd_break_addr[4 + j] == c.req_addr_copy[k];
+        }
+        break_hit |= static_cast<CData>((run && brk) << k);
+        watch_hit |= static_cast<CData>((run && bit(c.hart_mem_access_vec, k) && watch) << k);
+    }
+    c.bank_rf32_wr_en = wr_en;
+    c.bank_rf32_wr_index = wr_index;
+    c.bank_lmem_addr_b = lmem_addr;
+    c.ocd_dev1_sel = dev1;
+    c.ocd_dev2_sel = dev2;
+    c.ocd_dev3_sel = dev3;
+    c.ocd_dev3_sel_b = dev3;
+    c.ocd_dev3_sel_c = dev3;
+    c.ocd_dev4_sel = dev4;
+    c.ocd_dev7_sel = dev7;
+    c.local_dev4_hit = dev4_hit;
+    c.soc_req_addr[4] = dbg_addr;
+    c.soc_req_wdata[4] = dbg_word;
+    c.ocd_break_hit = break_hit;
+    c.ocd_watch_hit = watch_hit;
+}
+
+void hart_status_merge(Vtestbench__Syms* __restrict vlSymsp) {
+    Core& c = vlSymsp->core;
+    CData merged = 0;
+    for (unsigned k = 0; k < 4; ++k) {
+        const bool v = bit(c.ifetch_sel_flags, k) ? !bit(c.hart_run, k) : bit(c.ifetch_force_ready, k);
+        merged |= static_cast<CData>(v << k);
+    }
+    c.hart_status_merged = merged;
+}
+
+void hart3_trap_flags(Vtestbench__Syms* __restrict vlSymsp, const unsigned k) { hart_export_trap_flags(vlSymsp->core, k); }
+
+}  // namespace
+
+VT_CORE_PER_HART(_multiclk__core__hart, _mem_request, hart_mem_request)
+VT_CORE_PER_HART_0_2(_sequent__core__hart, _request_export, hart_request_export)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart, 3, _request_export, hart3_trap_flags)
+VT_CORE_PER_HART(_multiclk__core__hart, _mem_block_tags, hart_mem_block_tags)
+VT_CORE_PER_HART(_multiclk__core__hart, _mem_tag_hit, hart_mem_tag_hit)
+
+void Core::_multiclk__core__hart_block_match(Vtestbench__Syms* __restrict vlSymsp) { hart_block_match(vlSymsp); }
+void Core::_multiclk__core__hart_rf_write_debug_match(Vtestbench__Syms* __restrict vlSymsp) { hart_rf_write_debug_match(vlSymsp); }
+void Core::_multiclk__core__hart_status_merge(Vtestbench__Syms* __restrict vlSymsp) { hart_status_merge(vlSymsp); }
+void Core::_multiclk__core__bank_ctrl(Vtestbench__Syms* __restrict vlSymsp) { form_bank_ctrl(vlSymsp); }
+void Core::_multiclk__core__bank_lmem_request(Vtestbench__Syms* __restrict vlSymsp) { form_bank_lmem_request(vlSymsp); }
+void Core::_multiclk__core__bank_lmem_wdata(Vtestbench__Syms* __restrict vlSymsp) { form_bank_lmem_wdata(vlSymsp); }
+void Core::_multiclk__core__bank_22b_a_request(Vtestbench__Syms* __restrict vlSymsp) { form_bank_22b_a_request(vlSymsp); }
+void Core::_multiclk__core__bank_rf64_write(Vtestbench__Syms* __restrict vlSymsp) { form_bank_rf64_write(vlSymsp); }
+void Core::_multiclk__core__bank_512e_wdata(Vtestbench__Syms* __restrict vlSymsp) { form_bank_512e_wdata(vlSymsp); }
+void Core::_multiclk__core__hart_ram_index_pack(Vtestbench__Syms* __restrict vlSymsp) { hart_ram_index_pack(vlSymsp); }
+void Core::_multiclk__core__bank_rf_index(Vtestbench__Syms* __restrict vlSymsp) { form_bank_rf_index(vlSymsp); }
+void Core::_multiclk__core__bank_512e_request(Vtestbench__Syms* __restrict vlSymsp) { form_bank_512e_request(vlSymsp); }
+void Core::_multiclk__core__bank_22b_b_index(Vtestbench__Syms* __restrict vlSymsp) { form_bank_22b_b_index(vlSymsp); }

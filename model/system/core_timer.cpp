@@ -1,0 +1,98 @@
+// Core-local timer and software interrupts: a shared 63-bit counter with a selectable count
+// source, one 63-bit compare value and one software-interrupt bit per hart, on device 3 at offsets
+// 0xC000-0xC188. A hart's write is latched at one edge and performed at the next, harts 0 to 3 in
+// order, so the highest-numbered hart wins when several write one register at the same edge.
+#include "frame/bits.h"
+#include "system/system_block_parts.h"
+
+namespace {
+
+void timer_write(Vtestbench_processor_core& c, unsigned a, IData d) {
+    for (unsigned j = 0; j < 4; ++j) {
+        if (a == 0xC000 + 4 * j) c.msip = with_bit(c.msip, j, d & 1);
+        if (a == 0xC080 + 8 * j) c.mtimecmp_lo[j] = d;
+        if (a == 0xC084 + 8 * j) c.mtimecmp_hi[j] = d & 0x7FFFFFFFU;
+    }
+    if (a == 0xC188) {
+        c.timer_en = d & 1;
+        c.timer_tick_sel = (d >> 4) & 0xF;
+    }
+}
+
+}  // namespace
+
+void core_timer_reset(Vtestbench_processor_core& c) {
+    c.msip = c.mtip = 0;
+    for (int j = 0; j < 4; ++j) {
+        c.mtimecmp_lo[j] = c.mtimecmp_hi[j] = 0;
+        c.mtimecmp_q[j] = 0;
+        c.timer_wr_addr[j] = c.timer_wr_data[j] = 0;
+    }
+    c.mtime_lo = c.mtime_hi = 0;
+    c.mtime_carry = 0;
+    c.timer_sync = 0;
+    c.timer_en = c.timer_tick_sel = 0;
+    c.timer_wr_req = 0;
+    c.timer_ack = c.dev2_ack = 0;
+}
+
+// One rising clk edge; every right-hand value is the one before the edge except the compare
+// copies, which take the compare values this edge writes.
+void core_timer_edge(Vtestbench_processor_core& c) {
+    c.timer_ack = ack_next(c.timer_ack, c.timer_req_new, c.timer_req_busy);
+    c.dev2_ack = ack_next(c.dev2_ack, c.dev2_req_new, c.dev2_req_busy);
+
+    // The comparison sees the counter and the compare values as they stood after the last edge.
+    CData mtip = 0;
+    for (unsigned j = 0; j < 4; ++j) mtip = with_bit(mtip, j, c.time_q >= c.mtimecmp_q[j]);
+    c.mtip = mtip;
+
+    // Count step: the enabled count source passes a three-stage synchroniser.
+    const CData sync = c.timer_sync;
+    c.timer_sync = static_cast<CData>(((sync << 1) & 6) | (c.timer_en & c.timer_tick & 1));
+    if (bit(sync, 2)) {
+        const IData lo = c.mtime_lo;
+        c.mtime_lo = lo + 1;
+        if (c.mtime_carry) c.mtime_hi = (c.mtime_hi + 1) & 0x7FFFFFFFU;
+        c.mtime_carry = lo == 0xFFFFFFFEU && !c.mtime_carry;
+    }
+
+    // Writes latched at the previous edge, then this clock's writes into the latch.
+    for (unsigned k = 0; k < 4; ++k) {
+        if (bit(c.timer_wr_req, k)) timer_write(c, c.timer_wr_addr[k] & 0xFFFF, c.timer_wr_data[k]);
+    }
+    for (unsigned k = 0; k < 4; ++k) {
+        if (bit(c.timer_bus_wr, k)) {
+            c.timer_wr_addr[k] = c.timer_bus_addr[k];
+            c.timer_wr_data[k] = c.timer_bus_wdata[k];
+        }
+    }
+    c.timer_wr_req = c.timer_bus_wr & 0xF;
+
+    for (unsigned j = 0; j < 4; ++j) {
+        c.mtimecmp_q[j] = (static_cast<QData>(c.mtimecmp_hi[j] & 0x7FFFFFFFU) << 32) | c.mtimecmp_lo[j];
+    }
+}
+
+void core_timer_post_time(Vtestbench_processor_core& c) {
+    c.time_q_before = c.time_q;
+    c.time_q = (static_cast<QData>(c.mtime_hi & 0x7FFFFFFFU) << 32) | c.mtime_lo;
+}
+
+void core_timer_post_tick(Vtestbench_processor_core& c) {
+    const CData v = c.aux_chan_valid;
+    CData tick = 0;
+    switch (c.timer_tick_sel & 0xF) {
+    case 0: tick = 1; break;
+    case 1: tick = bit(v, 0); break;
+    case 2: tick = bit(v, 3); break;
+    case 3: tick = bit(v, 4); break;
+    case 4: tick = bit(v, 1); break;
+    case 5: tick = bit(v, 2); break;
+    case 10: tick = bit(v, 5); break;
+    case 11: tick = bit(v, 6); break;
+    case 15: tick = c.play_sample_valid & 1; break;
+    default: tick = 0; break;
+    }
+    c.timer_tick = tick;
+}

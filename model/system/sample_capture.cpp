@@ -1,0 +1,725 @@
+// The sample capture unit on core-local device 4: the register block with the GNSS command mailbox
+// and hart 0's windows onto the two sample RAMs, the per-hart event registers that raise the
+// unit's interrupt lines, the capture path (source select, carrier mixer, summing, packing, the
+// two sample-RAM FIFOs, time base and time stamps) and the transfer engine between the sample RAMs
+// and system memory (master 4 of the system bus).
+//
+// Everything here runs in the post stage of the system block's domain. A hart's write is latched
+// at one edge and applied at the next, harts 0 to 3 in order (the highest-numbered hart wins a
+// shared register).
+#include "frame/bits.h"
+#include "system/system_block_parts.h"
+
+namespace {
+
+using Core = Vtestbench_processor_core;
+
+constexpr CData kSrcSelReset = 1;
+constexpr SData kIrqSelReset = 8;  // source 4
+
+// ---- Register block ----
+
+struct Dev4Writes {
+    bool fill_set = false;
+    CData fill_value = 0;
+    bool push = false;
+    SData evt_clear[3][4] = {};  // 0x1c, 0x20, 0x24 per hart: bits to clear
+};
+
+void write_control(Core& c, unsigned k, IData d) {
+    c.aux_ch0_enable = bit(d, 4);
+    c.aux_ch12_enable = bit(d, 5);
+    c.aux_ch34_enable = bit(d, 6);
+    c.cap_src_sel = (d >> 8) & 0xF;
+    c.cap_dir = bit(d, 13);
+    c.cap_wide_next = bit(d, 12);
+    c.cap_wide_wr = 1;
+    const bool dir = bit(d, 13);
+    const bool start = bit(d, 15);
+    c.cap_run = with_bit(c.cap_run, 0, !dir && (start || (bit(c.cap_run, 0) && !c.cap_err)));
+    c.play_run = with_bit(c.play_run, 0, dir && (start || (bit(c.play_run, 0) && !c.play_err)));
+    c.cap_done_ie = with_bit(c.cap_done_ie, k, bit(d, 20));
+    if (bit(d, 21)) c.cap_done_flag = with_bit(c.cap_done_flag, k, false);
+    c.cap_trig_ie = with_bit(c.cap_trig_ie, k, bit(d, 22));
+    if (bit(d, 23)) c.cap_trig_flag = with_bit(c.cap_trig_flag, k, false);
+    if (!bit(d, 27)) c.cap_acc_len = (d >> 24) & 0xF;
+    const CData g = (d >> 28) & 0xF;
+    if (!bit(d, 31) && g <= 3) {
+        c.cap_gain = g;
+        c.cap_gain_left = g;
+        c.cap_gain_right = 0;
+    } else if (bit(d, 31)) {
+        c.cap_gain = g;
+        c.cap_gain_left = 0;
+        c.cap_gain_right = (16 - g) & 0xF;
+    }
+}
+
+void dev4_write(Core& c, unsigned k, IData a, IData d, Dev4Writes& w) {
+    switch (a) {
+    case 0x00: write_control(c, k, d); break;
+    case 0x04: c.cap_len = d & 0xFFFFFF; break;
+    case 0x08: c.cap_addr0 = d; break;
+    case 0x0C: c.cap_addr1 = d; break;
+    case 0x18:
+        c.evt_en = with_bit(c.evt_en, k, bit(d, 0));
+        c.evt_ovf_en = with_bit(c.evt_ovf_en, k, bit(d, 1));
+        c.evt_aux_en = with_bit(c.evt_aux_en, k, bit(d, 2));
+        break;
+    case 0x1C: case 0x20: case 0x24: {
+        const unsigned s = c.ise_unit_sel[k] & 1;
+        w.evt_clear[(a - 0x1C) / 4][k] |= static_cast<SData>((d & 0xFF) << (8 * s));
+        break;
+    }
+    case 0x28: c.cap_irq_sel = (d >> 1) & 0x7FFF; break;
+    case 0x2C:
+        w.fill_set = true;
+        w.fill_value = d & 0xFF;
+        break;
+    case 0x30:
+        w.push = true;
+        c.cap_push_word = d;
+        break;
+    case 0x40: c.cap_rate = d; break;
+    case 0x44: c.cap_trig_period = d & 0x3FFFFFF; break;
+    case 0x54:
+        if (bit(d, 0)) c.cap_done_flag = with_bit(c.cap_done_flag, k, false);
+        if (bit(d, 1)) c.cap_trig_flag = with_bit(c.cap_trig_flag, k, false);
+        break;
+    case 0x58:
+        c.cap_gpio_sel = d & 0x1F;
+        c.cap_gpio_ts_en = bit(d, 5);
+        break;
+    case 0x5C: c.cap_win_start = d & 0x3FFFFFF; break;
+    case 0x60: c.cap_win_stop = d & 0x3FFFFFF; break;
+    case 0x64: c.cap_trig_limit = d & 0xFF; break;
+    case 0x78:
+        c.cap_nco_en = bit(d, 0);
+        c.cap_nco_mode = (d >> 2) & 3;
+        c.cap_nco_wr = 1;
+        break;
+    case 0x7C: c.cap_nco_step = d; break;
+    case 0x88:
+        c.ise_cmd_regs[0] = d & 0x3FF;
+        c.ise_reg_req_vec = with_bit(c.ise_reg_req_vec, k, true);
+        c.cap_mbox_used = 1;
+        break;
+    case 0x8C: c.ise_cmd_regs[1] = d; break;
+    case 0x90: c.ise_cmd_regs[2] = d; break;
+    default: break;
+    }
+}
+
+// ---- Event registers ----
+
+// Sets from the values before the edge, after the clears of this edge's register writes.
+void events_edge(Core& c, const Dev4Writes& w, const SData (&pend_old)[4], CData evt_en, CData ovf_en,
+                 CData aux_en) {
+    for (unsigned k = 0; k < 4; ++k) {
+        SData pend = static_cast<SData>(c.evt_pend[k] & ~w.evt_clear[0][k]);
+        SData ovf = static_cast<SData>(c.evt_ovf[k] & ~w.evt_clear[1][k]);
+        SData aux = static_cast<SData>(c.evt_aux[k] & ~w.evt_clear[2][k]);
+        const SData ev = c.ise_unit_events[k];
+        if (bit(evt_en, k)) {
+            pend |= ev;
+            if (bit(ovf_en, k)) ovf |= static_cast<SData>(ev & pend_old[k]);
+        }
+        if (bit(aux_en, k)) aux |= c.ise_unit_aux_events[k];
+        c.evt_pend[k] = pend;
+        c.evt_ovf[k] = ovf;
+        c.evt_aux[k] = aux;
+    }
+}
+
+
+// ---- Capture path ----
+
+inline int sext(unsigned v, unsigned bits) {
+    const unsigned m = 1U << (bits - 1);
+    v &= (1U << bits) - 1;
+    return static_cast<int>(v ^ m) - static_cast<int>(m);
+}
+
+// Carrier value (sin, cos) of each phase octant.
+constexpr int kSin[8] = {1, 2, 2, 1, -1, -2, -2, -1};
+constexpr int kCos[8] = {2, 1, -1, -2, -2, -1, 1, 2};
+
+// Aux channel k by code k + 1 for channels 0-4, 10 and 11 for channels 5 and 6.
+int source_channel(unsigned sel) {
+    if (sel >= 1 && sel <= 5) return static_cast<int>(sel) - 1;
+    if (sel == 10) return 5;
+    if (sel == 11) return 6;
+    return -1;
+}
+
+CData scale_sat(const Core& c, SData sum) {
+    int v = sext(sum, 12);
+    if (c.cap_gain_left > 0) v = sext(static_cast<unsigned>(v) << c.cap_gain_left, 12);
+    else v >>= (c.cap_gain_right & 0xF);
+    if (v > 7) v = 7;
+    if (v < -8) v = -8;
+    return static_cast<CData>(v & 0xF);
+}
+
+// One edge of the capture path; every right-hand value is the one before the edge.
+void capture_edge(Vtestbench__Syms* vlSymsp, Core& c) {
+    const bool run0 = bit(c.cap_run, 0);
+    const bool run_both = (c.cap_run & 3) == 3;
+    const QData time = c.time_q_before;
+    const bool nco_en = c.cap_nco_en & 1;
+
+    // Time stamps.
+    if (run0 && c.cap_sample_valid && !c.cap_first_seen) c.cap_ts_first = time;
+    if (c.cap_trig_d) c.cap_ts_trig = time;
+    if (c.cap_gpio_ts_en && c.cap_gpio_in_d && !c.cap_gpio_prev) c.cap_ts_gpio = time;
+    if (c.cap_win_open_d1 && !c.cap_win_open_d2) c.cap_ts_win = time;
+    c.cap_first_seen = run0 && (c.cap_first_seen || c.cap_sample_valid);
+
+    // Time base. The timer's synchroniser moved at this edge: its bit 1 is the old bit 0.
+    const bool step = bit(c.timer_sync, 1);
+    const CData tick_old = c.cap_tick;
+    const CData trig_old = c.cap_trig;
+    c.cap_tick = 0;
+    if (step) {
+        const QData sum = static_cast<QData>(c.cap_rate_acc) + c.cap_rate_inc;
+        c.cap_rate_acc = static_cast<IData>(sum);
+        c.cap_tick = static_cast<CData>(sum >> 32);
+    }
+    if (c.cap_rate_inc == 0 || trig_old) c.cap_rate_inc = c.cap_rate;
+    const IData period = c.cap_trig_period & 0x3FFFFFF;
+    const bool raised = period != 0 && tick_old && c.cap_trig_ctr >= period;
+    const CData seen_old = c.cap_trig_seen;
+    c.cap_trig_d = trig_old;
+    if (period == 0) {
+        c.cap_trig_ctr = 0;
+        c.cap_trig = 0;
+    } else if (tick_old) {
+        c.cap_trig = raised;
+        c.cap_trig_ctr = raised ? 0 : ((c.cap_trig_ctr + 1) & 0x3FFFFFF);
+    } else {
+        c.cap_trig = 0;
+    }
+    c.cap_trig_seen = c.cap_trig_limit == 0 ? 0 : static_cast<CData>(seen_old + trig_old);
+    if (trig_old) c.cap_trig_flag |= c.cap_trig_ie & 0xF;
+    const bool open_old = c.cap_win_open, open_d1_old = c.cap_win_open_d1;
+    if (raised && c.cap_trig_limit != 0 && c.cap_trig_limit == seen_old) {
+        c.cap_win_open = 1;
+        c.cap_win_ctr = 0;
+        c.cap_trig_limit = 0;
+    } else if (c.cap_win_start == 0) {
+        c.cap_win_ctr = 0;
+        c.cap_win_open = 0;
+    } else if (tick_old) {
+        if (c.cap_win_ctr >= c.cap_win_start) {
+            c.cap_win_ctr = 0;
+            c.cap_win_open = 1;
+        } else {
+            if (c.cap_win_ctr >= c.cap_win_stop) c.cap_win_open = 0;
+            c.cap_win_ctr = (c.cap_win_ctr + 1) & 0x3FFFFFF;
+        }
+    }
+    c.cap_win_open_d2 = open_d1_old;
+    c.cap_win_open_d1 = open_old;
+    const CData gpio_d_old = c.cap_gpio_in_d;
+    c.cap_gpio_in_d = c.cap_gpio_in;
+    if (c.cap_gpio_ts_en) c.cap_gpio_prev = gpio_d_old;
+    const unsigned gsel = c.cap_gpio_sel & 0x1F;
+    c.cap_gpio_in = gsel < 24 ? bit(vlSymsp->TOPp->gpio_in, gsel) : 0;
+
+    // Sums and packer input.
+    const CData sample = c.cap_sample;
+    const bool sample_valid = c.cap_sample_valid;
+    const bool mix_valid = c.cap_mix_valid;
+    const int a0 = nco_en ? sext(c.cap_mix_out0, 6) : sext(sample, 4);
+    const int a1 = nco_en ? sext(c.cap_mix_out1, 6) : sext(sample >> 4, 4);
+    const SData sum0_next = static_cast<SData>((c.cap_sum0 + a0) & 0xFFF);
+    const SData sum1_next = static_cast<SData>((c.cap_sum1 + a1) & 0xFFF);
+    const bool t = nco_en ? mix_valid : sample_valid;
+    const unsigned len = c.cap_acc_len & 7;
+    const CData pack_valid_old = c.cap_pack_valid;
+    if (len == 0) {
+        if (!run0) {
+            c.cap_pack_valid = 0;
+            c.cap_pack_in = 0;
+        } else if (!nco_en) {
+            c.cap_pack_valid = sample_valid;
+            c.cap_pack_in = sample;
+        } else {
+            c.cap_pack_valid = mix_valid;
+            c.cap_pack_in = static_cast<CData>((((c.cap_mix_out1 >> 2) & 0xF) << 4) | ((c.cap_mix_out0 >> 2) & 0xF));
+        }
+    } else if (t && c.cap_acc_count == (1U << len) - 1) {
+        c.cap_pack_valid = 1;
+        c.cap_pack_in = static_cast<CData>((scale_sat(c, sum1_next) << 4) | scale_sat(c, sum0_next));
+        c.cap_acc_count = 0;
+        c.cap_sum0 = c.cap_sum1 = 0;
+    } else {
+        c.cap_pack_valid = 0;
+        if (t) {
+            c.cap_sum0 = sum0_next;
+            c.cap_sum1 = sum1_next;
+            c.cap_acc_count = run0 ? static_cast<CData>(c.cap_acc_count + 1) : 0;
+        } else if (!run0) {
+            c.cap_acc_count = 0;
+        }
+    }
+
+    // Mixer: products of the last sample taken and the current octant, then the sample step.
+    const unsigned oct = (c.cap_nco_phase >> 29) & 7;
+    const int s = kSin[oct], co = kCos[oct];
+    const int x0 = sext(c.cap_mix_in0, 4), x1 = sext(c.cap_mix_in1, 4);
+    int re = 0, im = 0;
+    switch (c.cap_nco_mode_q & 3) {
+    case 0: re = co * x0 - s * x1; im = s * x0 + co * x1; break;
+    case 1: re = co * x0 + s * x1; im = co * x1 - s * x0; break;
+    case 2: re = co * x0 + s * x1; im = s * x0 - co * x1; break;
+    default: re = co * x0 - s * x1; im = -(s * x0 + co * x1); break;
+    }
+    const CData re_old = c.cap_mix_re, im_old = c.cap_mix_im;
+    c.cap_mix_re = static_cast<CData>(re & 0x3F);
+    c.cap_mix_im = static_cast<CData>(im & 0x3F);
+    if (c.cap_nco_wr) {
+        c.cap_nco_phase = 0;
+        c.cap_nco_mode_q = c.cap_nco_mode & 3;
+    } else if (mix_valid) {
+        c.cap_mix_out0 = re_old;
+        c.cap_mix_out1 = im_old;
+        c.cap_nco_phase = c.cap_nco_next;
+        c.cap_mix_in0 = sample & 0xF;
+        c.cap_mix_in1 = (sample >> 4) & 0xF;
+    }
+    c.cap_nco_next = c.cap_nco_phase + c.cap_nco_step;
+    c.cap_mix_valid = nco_en && sample_valid && run_both;
+
+    // Source select.
+    const int ch = source_channel(c.cap_src_sel & 0xF);
+    c.cap_sample_valid = ch >= 0 && bit(c.aux_chan_valid, static_cast<unsigned>(ch));
+    c.cap_sample = ch >= 0 ? c.aux_chan_data[ch] : 0;
+
+    // Packer index and word strobe.
+    const bool push = c.cap_push_load;
+    const bool word_ready_old = c.cap_word_ready;
+    if (!run0) {
+        c.cap_pack_idx = 0;
+        c.cap_word_ready = push;
+    } else if (pack_valid_old) {
+        const unsigned idx = c.cap_pack_idx & 7;
+        const bool last = c.cap_wide ? idx == 3 : idx == 7;
+        c.cap_pack_idx = static_cast<CData>(last && c.cap_wide ? 0 : ((idx + 1) & 7));
+        c.cap_word_ready = last || push;
+    } else {
+        c.cap_word_ready = push;
+    }
+
+    // FIFO pointers and fill counts.
+    for (unsigned n = 0; n < 2; ++n) {
+        const bool restart = c.sysblk_ram_zero_idx[n] & 1;
+        const bool r = c.sysblk_ram_rd_flag[n] & 1;
+        const unsigned w = word_ready_old;
+        c.sysblk_ram_wr_cnt[n] = static_cast<CData>((restart ? 0 : c.sysblk_ram_wr_cnt[n]) + w);
+        c.sysblk_ram_rd_cnt[n] = static_cast<CData>((restart ? 0 : c.sysblk_ram_rd_cnt[n]) + r);
+        if (c.cap_fill_wr) c.cap_ram_count[n] = c.cap_fill_value;
+        else if (restart) c.cap_ram_count[n] = (w != static_cast<unsigned>(r)) ? 1 : 0;
+        else c.cap_ram_count[n] = static_cast<SData>((c.cap_ram_count[n] + w - r) & 0x1FF);
+    }
+}
+
+// Write ports of the two sample RAMs for this clock (performed at the next edge).
+void sample_ram_ports(Core& c) {
+    const IData pack[2] = {c.nibble_pack_lo, c.nibble_pack_hi};
+    CData* we[2] = {&c.cap_ram0_we, &c.cap_ram1_we};
+    IData* wdata[2] = {&c.cap_ram0_wdata, &c.cap_ram1_wdata};
+    for (unsigned n = 0; n < 2; ++n) {
+        const bool win = c.sysblk_ram_addr_take[n] & 1;
+        const bool room = c.cap_ram_count[n] != 256 || (c.sysblk_ram_zero_idx[n] & 1);
+        *we[n] = (c.cap_word_ready && room) || win;
+        *wdata[n] = win ? c.cap_win_data : pack[n];
+    }
+}
+
+// ---- Transfer engine (master 4 of the system bus) ----
+//
+// Capture: component 0 then component 1 in turn, one word at a time from the head of each sample
+// RAM to its buffer in memory. Playback: groups of four words per component read back one word at
+// a time, then replayed as one sample per clock. Each word is one single-beat bus transaction:
+// the engine raises its request once it owns master 4's port and the bus has finished master 4's
+// last transaction, drops it when the bus has captured it (master 4 leaves idle) and waits for the
+// completion.
+
+// Next word address inside the 1 KB page; the page step takes its base from the bus address.
+IData page_next(const Core& c, IData a) {
+    if (((a >> 2) & 0xFF) == 0xFF) return ((c.cap_bus_addr & ~0x3FFU) + 1024U) | (a & 3U);
+    return (a & ~0x3FCU) | ((((a >> 2) + 1) & 0xFF) << 2);
+}
+
+struct Master4 {
+    bool done;    // master 4's last transaction has completed and the port is free for the engine
+    bool taken;   // the bus has captured the request presented
+    bool err;
+    bool rvalid;
+    IData rword;
+};
+
+Master4 master4(const Core& c) {
+    Master4 m;
+    const bool own = bit(c.port4_owner, 0) && c.fft_bus_grant == 0;
+    m.done = own && bit(c.sys_bus_done, 4) && c.sys_bus_mst_state[4] == 0 && !bit(c.sys_bus_active, 4);
+    m.taken = c.sys_bus_mst_state[4] != 0;
+    m.err = bit(c.sys_bus_err, 4);
+    m.rvalid = bit(c.sys_bus_resp_valid, 4);
+    m.rword = c.sys_bus_rdata[4];
+    return m;
+}
+
+// Capture states per component n (base 5n): 0 idle, 1 word requested from the RAM, 2 write
+// presented, 3 write captured by the bus, waiting for its completion.
+void capture_engine(Core& c, const Master4& m, CData run_old) {
+    const bool running = bit(run_old, 0);
+    CData& rd0 = c.sysblk_ram_rd_flag[0];
+    CData& rd1 = c.sysblk_ram_rd_flag[1];
+    const CData rd_old[2] = {rd0, rd1};
+    rd0 = rd1 = 0;
+
+    // Write words follow the RAM reads.
+    IData* wword[2] = {&c.cap_wword0, &c.cap_wword1};
+    const IData rword[2] = {c.sysblk_ram0_rword, c.sysblk_ram1_rword};
+    for (unsigned n = 0; n < 2; ++n) {
+        if (c.sysblk_ram_zero_idx[n]) *wword[n] = 0;
+        else if (rd_old[n]) *wword[n] = rword[n];
+    }
+
+    // Restart of the FIFOs in the clock after a capture run ends.
+    const bool ended = (run_old & 3) == 2;
+    c.sysblk_ram_zero_idx[0] = c.sysblk_ram_zero_idx[1] = ended;
+    if (ended) c.cap_full0 = 0;
+
+    if (running && !bit(run_old, 1)) {
+        c.cap_left0 = c.cap_left1 = c.cap_len & 0xFFFFFF;
+        c.cap_waddr0 = c.cap_addr0;
+        c.cap_waddr1 = c.cap_addr1;
+        c.cap_err = 0;
+    }
+    if (running && (c.cap_ram_count[0] == 256 || c.cap_ram_count[1] == 256)) {
+        if (c.cap_ram_count[0] == 256) c.cap_full0 = 1;
+        if (c.cap_ram_count[1] == 256) c.cap_full1 = 1;
+        c.cap_left0 = c.cap_left1 = 0;
+    }
+
+    const unsigned n = c.cap_xfer_state >= 5 ? 1 : 0;
+    const unsigned st = c.cap_xfer_state - 5 * n;
+    IData& left = n ? c.cap_left1 : c.cap_left0;
+    IData& waddr = n ? c.cap_waddr1 : c.cap_waddr0;
+    CData& rd = n ? rd1 : rd0;
+    CData& sel = n ? c.cap_rd_sel1 : c.cap_rd_sel0;
+    switch (st) {
+    case 0:
+        if (left == 0) {
+            c.cap_xfer_state = n ? 0 : 5;
+            c.cap_bus_req = 0;
+        } else if (m.done && c.cap_ram_count[n] > 16) {
+            c.cap_bus_req = 1;
+            sel = 1;
+            rd = 1;
+            c.cap_xfer_state = static_cast<CData>(5 * n + 1);
+        }
+        break;
+    case 1:
+        if (m.done && !rd_old[n]) {
+            c.cap_bus_wr = 1;
+            c.cap_cur_addr = waddr;
+            c.cap_xfer_state = static_cast<CData>(5 * n + 2);
+        }
+        break;
+    case 2:
+        if (m.taken) {
+            c.cap_bus_wr = 0;
+            c.cap_xfer_state = static_cast<CData>(5 * n + 3);
+        }
+        break;
+    default:
+        if (!m.taken && bit(c.sys_bus_done, 4)) {
+            if (m.err) {
+                c.cap_err = 1;
+                c.cap_left0 = c.cap_left1 = 0;
+            } else if (left != 0) {
+                left = (left - 1) & 0xFFFFFF;
+            }
+            waddr = page_next(c, c.cap_cur_addr);
+            c.cap_bus_req = 0;
+            sel = 0;
+            c.cap_xfer_state = n ? 0 : 5;
+        }
+        break;
+    }
+
+    if (bit(run_old, 1) && c.cap_left0 == 0 && c.cap_left1 == 0 && c.cap_xfer_state == 0) {
+        c.cap_run = with_bit(c.cap_run, 0, false);
+        c.cap_done_flag |= c.cap_done_ie & 0xF;
+    }
+}
+
+// Playback states: 1 start of component 0, 3 read presented, 4 read captured, waiting for its
+// word; 5, 7, 8 the same for component 1.
+void playback_engine(Core& c, const Master4& m, CData run_old) {
+    const bool running = bit(run_old, 0);
+    if (running && !bit(run_old, 1)) {
+        c.play_state = 1;
+        c.play_req = 1;
+        c.play_err = 0;
+        c.play_addr0 = c.cap_addr0;
+        c.play_addr1 = c.cap_addr1;
+        c.play_left = c.cap_len & 0xFFFFFC;
+    }
+
+    // Replay: one sample per clock from the group in the shift registers.
+    c.play_sample_valid = 0;
+    if (c.play_buf_full && !c.play_shift_full) {
+        for (unsigned i = 0; i < 4; ++i) {
+            c.play_shift0[i] = c.play_buf0[i];
+            c.play_shift1[i] = c.play_buf1[i];
+        }
+        c.play_shift_full = 1;
+        c.play_buf_full = 0;
+    } else if (c.play_shift_full) {
+        if (c.play_index > 31) {
+            c.play_index = 0;
+            c.play_shift_full = 0;
+        } else {
+            c.play_sample = static_cast<CData>(((c.play_shift1[0] & 0xF) << 4) | (c.play_shift0[0] & 0xF));
+            c.play_sample_valid = 1;
+            const unsigned sh = c.cap_wide ? 8 : 4;
+            c.play_index = static_cast<CData>(c.play_index + (c.cap_wide ? 2 : 1));
+            for (IData* w : {c.play_shift0, c.play_shift1}) {
+                for (unsigned i = 0; i < 4; ++i) w[i] = (w[i] >> sh) | (i < 3 ? (w[i + 1] << (32 - sh)) : 0);
+            }
+        }
+    }
+
+    const unsigned n = c.play_state >= 5 ? 1 : 0;
+    const unsigned st = c.play_state - 4 * n;  // 1, 3, 4 for either component (5 -> 1, 7 -> 3, 8 -> 4)
+    IData& addr = n ? c.play_addr1 : c.play_addr0;
+    IData* buf = n ? c.play_buf1 : c.play_buf0;
+    switch (st) {
+    case 1:
+        if (n == 0 && c.play_left == 0) {
+            c.play_state = 0;
+            c.play_req = 0;
+        } else if ((n == 1 || !c.play_buf_full) && m.done) {
+            c.play_beat = 0;
+            c.play_rd_addr = addr;
+            c.play_rd = 1;
+            c.play_state = static_cast<CData>(3 + 4 * n);
+        }
+        break;
+    case 3:
+        if (m.taken) {
+            c.play_rd = 0;
+            addr = page_next(c, addr);
+            c.play_state = static_cast<CData>(4 + 4 * n);
+        }
+        break;
+    case 4:
+        if (m.rvalid) {
+            for (unsigned i = 0; i < 3; ++i) buf[i] = buf[i + 1];
+            buf[3] = m.rword;
+        }
+        if (!m.taken && bit(c.sys_bus_done, 4)) {
+            if (m.err) {
+                c.play_err = 1;
+                c.play_left = 0;
+            }
+            c.play_beat = (c.play_beat + 1) & 7;
+            if (c.play_beat < 4) {
+                c.play_rd_addr = addr;
+                c.play_rd = 1;
+                c.play_state = static_cast<CData>(3 + 4 * n);
+            } else if (n == 0) {
+                c.play_beat = 0;
+                c.play_state = 5;
+            } else {
+                c.play_buf_full = 1;
+                c.play_left = (c.play_left - 4) & 0xFFFFFF;
+                c.play_state = 1;
+            }
+        }
+        break;
+    default:
+        break;
+    }
+
+    if (bit(run_old, 1) && c.play_left == 0 && !c.play_buf_full && !c.play_shift_full && c.play_state == 0) {
+        c.play_run = with_bit(c.play_run, 0, false);
+        c.cap_done_flag |= c.cap_done_ie & 0xF;
+    }
+}
+
+void transfer_engine(Core& c, CData cap_run_old, CData play_run_old) {
+    const Master4 m = master4(c);
+    capture_engine(c, m, cap_run_old);
+    playback_engine(c, m, play_run_old);
+    c.cap_bus_addr = c.cap_dir ? c.play_rd_addr : c.cap_cur_addr;
+    c.cap_bus_burst_q = 0;  // every transfer is a single word
+}
+}  // namespace
+
+void dev4_reset(Core& c) {
+    c.dev4_wr_req = 0;
+    for (unsigned k = 0; k < 4; ++k) {
+        c.dev4_wr_addr[k] = c.dev4_wr_data[k] = 0;
+        c.evt_pend[k] = c.evt_ovf[k] = c.evt_aux[k] = 0;
+        c.dev4_irq_lines[k] = 0;
+    }
+    c.dev4_ack = 0;
+    c.aux_ch0_enable = c.aux_ch12_enable = c.aux_ch34_enable = 0;
+    c.cap_src_sel = kSrcSelReset;
+    c.cap_wide = c.cap_wide_next = c.cap_wide_wr = 0;
+    c.cap_dir = 0;
+    c.cap_run = c.play_run = 0;
+    c.cap_err = c.play_err = c.cap_full0 = c.cap_full1 = 0;
+    c.cap_done_ie = c.cap_done_flag = c.cap_trig_ie = c.cap_trig_flag = 0;
+    c.cap_acc_len = c.cap_gain = c.cap_gain_left = c.cap_gain_right = 0;
+    c.cap_len = c.cap_addr0 = c.cap_addr1 = c.cap_left0 = c.cap_left1 = 0;
+    c.evt_en = c.evt_ovf_en = c.evt_aux_en = 0;
+    c.cap_irq_sel = kIrqSelReset;
+    c.cap_fill_wr = c.cap_fill_value = 0;
+    c.cap_push_load = 0;
+    c.cap_push_word = 0;
+    c.cap_rate = c.cap_trig_period = 0;
+    c.cap_gpio_sel = c.cap_gpio_ts_en = 0;
+    c.cap_win_start = c.cap_win_stop = 0;
+    c.cap_trig_limit = 0;
+    c.cap_nco_en = c.cap_nco_mode = c.cap_nco_wr = 0;
+    c.cap_nco_step = 0;
+    for (IData& r : c.ise_cmd_regs) r = 0;
+    c.ise_reg_req_vec = 0;
+    c.cap_mbox_used = 0;
+    for (unsigned n = 0; n < 2; ++n) {
+        c.sysblk_ram_addr_take[n] = 0;
+        c.cap_win_rd[n] = 0;
+    }
+    c.sysblk_ram_win_byte = 0;
+    c.cap_win_data = 0;
+    c.dev4_read_word[0] = 0;
+    c.cap_sample_valid = c.cap_sample = 0;
+    c.cap_nco_phase = c.cap_nco_next = 0;
+    c.cap_nco_mode_q = 0;
+    c.cap_mix_in0 = c.cap_mix_in1 = c.cap_mix_re = c.cap_mix_im = c.cap_mix_out0 = c.cap_mix_out1 = 0;
+    c.cap_mix_valid = 0;
+    c.cap_acc_count = 0;
+    c.cap_sum0 = c.cap_sum1 = 0;
+    c.cap_pack_valid = c.cap_pack_in = c.cap_pack_idx = 0;
+    c.cap_word_ready = 0;
+    for (unsigned n = 0; n < 2; ++n) {
+        c.cap_ram_count[n] = 0;
+        c.sysblk_ram_wr_cnt[n] = c.sysblk_ram_rd_cnt[n] = 0;
+        c.sysblk_ram_rd_flag[n] = c.sysblk_ram_zero_idx[n] = 0;
+    }
+    c.cap_ram0_we = c.cap_ram1_we = 0;
+    c.cap_ram0_wdata = c.cap_ram1_wdata = 0;
+    c.cap_rate_inc = c.cap_rate_acc = 0;
+    c.cap_tick = 0;
+    c.cap_trig_ctr = 0;
+    c.cap_trig = c.cap_trig_d = c.cap_trig_seen = 0;
+    c.cap_win_ctr = 0;
+    c.cap_win_open = c.cap_win_open_d1 = c.cap_win_open_d2 = 0;
+    c.cap_gpio_in = c.cap_gpio_in_d = c.cap_gpio_prev = 0;
+    c.cap_first_seen = 0;
+    c.cap_ts_first = c.cap_ts_trig = c.cap_ts_gpio = c.cap_ts_win = 0;
+    c.cap_xfer_state = 0;
+    c.cap_waddr0 = c.cap_waddr1 = c.cap_cur_addr = 0;
+    c.cap_bus_req = c.cap_bus_wr = c.cap_rd_sel0 = c.cap_rd_sel1 = 0;
+    c.cap_bus_addr = 0;
+    c.cap_bus_burst_q = 0;
+    c.cap_wword0 = c.cap_wword1 = 0;
+    c.play_state = 0;
+    c.play_addr0 = c.play_addr1 = c.play_rd_addr = 0;
+    c.play_left = 0;
+    c.play_beat = 0;
+    c.play_req = c.play_rd = 0;
+    for (unsigned i = 0; i < 4; ++i) c.play_buf0[i] = c.play_buf1[i] = c.play_shift0[i] = c.play_shift1[i] = 0;
+    c.play_buf_full = c.play_shift_full = 0;
+    c.play_index = 0;
+    c.play_sample = c.play_sample_valid = 0;
+}
+
+// Hart 0's word: a sample-RAM word when its window read was flagged at the last edge.
+void dev4_read_word_hart0(Core& c) {
+    if (c.cap_win_rd[0]) c.dev4_read_word[0] = c.sysblk_ram0_rword;
+    else if (c.cap_win_rd[1]) c.dev4_read_word[0] = c.sysblk_ram1_rword;
+    else c.dev4_read_word[0] = c.dev4_rword_q1[0];
+}
+
+void dev4_publish_read_words(Core& c) {
+    for (unsigned k = 1; k < 4; ++k) c.dev4_read_word[k] = c.dev4_rword_q1[k];
+    for (unsigned k = 0; k < 4; ++k) {
+        c.dev4_hart_rdata[k] = c.dev4_read_word[k];
+        c.dev4_ocd_rdata[k] = c.dev4_read_word[k];
+    }
+}
+
+void dev4_edge(Vtestbench__Syms* vlSymsp) {
+    Core& c = vlSymsp->core;
+    // Values before the edge that later steps of this edge need.
+    SData pend_old[4];
+    CData lines_on = 0;
+    for (unsigned k = 0; k < 4; ++k) {
+        pend_old[k] = c.evt_pend[k];
+        const bool any = c.evt_pend[k] || c.evt_ovf[k] || c.evt_aux[k] || bit(c.cap_done_flag, k) ||
+                         bit(c.cap_trig_flag, k);
+        lines_on = with_bit(lines_on, k, any);
+    }
+    const CData evt_en = c.evt_en, ovf_en = c.evt_ovf_en, aux_en = c.evt_aux_en;
+    const SData irq_sel_old = c.cap_irq_sel;
+    const CData cap_run_old = c.cap_run, play_run_old = c.play_run;
+
+    capture_edge(vlSymsp, c);
+
+    // Run bits: bit 1 follows bit 0 before any write of this edge.
+    c.cap_run = static_cast<CData>(((c.cap_run << 1) & 2) | (c.cap_run & 1));
+    c.play_run = static_cast<CData>(((c.play_run << 1) & 2) | (c.play_run & 1));
+
+    c.ise_reg_req_vec = 0;
+    c.cap_nco_wr = 0;
+    c.cap_wide_wr = 0;
+    Dev4Writes w;
+    for (unsigned k = 0; k < 4; ++k) {
+        if (bit(c.dev4_wr_req, k)) dev4_write(c, k, c.dev4_wr_addr[k] & 0xFFFF, c.dev4_wr_data[k], w);
+    }
+
+    // Hart 0's sample-RAM windows.
+    const IData a0 = c.dev4_bus_addr[0];
+    const unsigned page = (a0 >> 10) & 0x3F;
+    const bool wr0 = bit(c.dev4_bus_wr, 0);
+    c.sysblk_ram_addr_take[0] = wr0 && page == 0x18;
+    c.sysblk_ram_addr_take[1] = wr0 && page == 0x19;
+    if (c.sysblk_ram_addr_take[0] || c.sysblk_ram_addr_take[1]) {
+        c.sysblk_ram_win_byte = (a0 >> 2) & 0xFF;
+        c.cap_win_data = c.dev4_bus_wdata[0];
+    }
+    c.cap_win_rd[0] = c.dev4_win0_rd & 1;
+    c.cap_win_rd[1] = c.dev4_win1_rd & 1;
+
+    // This clock's writes into the latch.
+    for (unsigned k = 0; k < 4; ++k) {
+        if (bit(c.dev4_bus_wr, k)) {
+            c.dev4_wr_addr[k] = c.dev4_bus_addr[k];
+            c.dev4_wr_data[k] = c.dev4_bus_wdata[k];
+        }
+    }
+    c.dev4_wr_req = c.dev4_bus_wr & 0xF;
+    c.dev4_ack = c.dev4_req_new & 0xF;
+
+    events_edge(c, w, pend_old, evt_en, ovf_en, aux_en);
+    for (unsigned k = 0; k < 4; ++k) {
+        c.dev4_irq_lines[k] = bit(lines_on, k) ? (irq_sel_old & 0x7FFF) : 0;
+        c.dev4_irq_copy[k] = c.dev4_irq_lines[k];
+    }
+
+    c.cap_fill_wr = w.fill_set;
+    if (w.fill_set) c.cap_fill_value = w.fill_value;
+    c.cap_push_load = w.push;
+
+    transfer_engine(c, cap_run_old, play_run_old);
+    sample_ram_ports(c);
+    if (c.cap_wide_wr) c.cap_wide = c.cap_wide_next;
+}

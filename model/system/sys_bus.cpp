@@ -1,0 +1,326 @@
+// The core system bus: eight masters, one transaction at a time, to the ROM and system-RAM ports.
+//
+// Masters 0-3 are the harts' memory-access controllers, 4 the port shared by the FFT engines and
+// the sample transfer engine, 5 and 6 the DMA controller's two slots, 7 the on-chip debugger.
+// Each master has a transaction state machine:
+//   0 idle, 1 waiting for the grant, 2 read (one beat per clock while the burst flag stays set),
+//   3 read end, 4 write (one beat per clock while the burst flag stays set), 5 atomic end,
+//   6 atomic write-back.
+// The owner is chosen round robin, the debugger first; it keeps the bus for its whole transaction.
+#include "system/sys_bus.h"
+
+#include "Vtestbench__Syms.h"
+#include "frame/bits.h"
+
+namespace {
+
+constexpr IData kLineMask = 0xFFFFFFC0U;  // reservations are 64-byte lines
+
+
+// The capture address lies in the system RAM: bits 31:28 in 4..7.
+inline bool in_ram(IData addr) { return ((addr >> 28) - 4U) < 4U; }
+
+void load_defaults(const Vtestbench_processor_core& c, SysBusNext& n) {
+    for (int m = 0; m < 8; ++m) {
+        n.mst_state[m] = c.sys_bus_mst_state[m];
+        n.mst_be[m] = c.sys_bus_mst_be[m];
+        n.mst_addr[m] = c.sys_bus_mst_addr[m];
+        n.mst_wdata[m] = c.sys_bus_mst_wdata[m];
+        n.mst_amo[m] = c.sys_bus_mst_amo[m];
+    }
+    n.mst_read = c.sys_bus_mst_read;
+    n.mst_burst = c.sys_bus_mst_burst;
+    n.mst_ram = c.sys_bus_mst_ram;
+    n.mst_sc = c.sys_bus_mst_sc;
+    n.mst_lr = c.sys_bus_mst_lr;
+    n.active = c.sys_bus_active;
+    n.accept = c.sys_bus_accept;
+    n.done = c.sys_bus_done;
+    n.req_hold = c.sys_bus_req_hold;
+    n.grant_now = 0;
+    n.read_done = 0;
+    for (int k = 0; k < 4; ++k) n.resv_addr[k] = c.resv_addr[k];
+    n.resv_valid = c.resv_valid;
+    n.sc_fail = c.sc_fail;
+    n.ram_addr = c.ram_addr;
+    n.mem_wdata = c.mem_wdata;
+    n.be = c.sys_bus_be;
+    n.rd = c.sys_bus_rd;
+    n.ram_sel = c.sys_bus_ram_sel;
+    n.tag = c.sys_bus_tag;
+    n.capture = c.sys_bus_capture;
+    n.beat_cnt = c.sys_bus_beat_cnt;
+    n.beat_sel = c.sys_bus_beat_sel;
+    n.amo_wr = c.sys_bus_amo_wr;
+    n.word = c.sys_bus_word;
+}
+
+// Master m in state 1 takes the grant.
+void take_grant(const Vtestbench_processor_core& c, SysBusNext& n, int m) {
+    const bool burst = bit(c.sys_bus_mst_burst, m);
+    const CData next = c.sys_bus_mst_be[m] == 0 ? 2 : 4;
+    n.mst_state[m] = next;
+    n.active = with_bit(n.active, m, true);
+    n.grant_now = with_bit(n.grant_now, m, true);
+    n.ram_addr = c.sys_bus_mst_addr[m];
+    n.mem_wdata = c.sys_bus_mst_wdata[m];
+    n.ram_sel = bit(c.sys_bus_mst_ram, m);
+    n.tag = c.sys_bus_mst_amo[m];
+    n.beat_cnt = 0;
+    n.beat_sel = m < 4 ? (c.mac_bus_word_out[m] & 0xF) : 0;
+    if (!burst) {
+        n.rd = bit(c.sys_bus_mst_read, m);
+        n.be = c.sys_bus_mst_be[m];
+    }
+    if (c.sys_bus_mst_amo[m] != 0 || (m < 4 && bit(c.mac_bus_lr_out, m))) n.capture = 1;
+    n.sc_fail = with_bit(n.sc_fail, m, false);
+    if (m < 4 && bit(c.sys_bus_mst_sc, m)) {
+        n.resv_valid = with_bit(n.resv_valid, m, false);
+        if (!bit(c.resv_valid, m) || (c.sys_bus_mst_addr[m] & kLineMask) != c.resv_addr[m]) {
+            n.sc_fail = with_bit(n.sc_fail, m, true);
+            n.be = 0;
+        }
+    }
+    n.accept = with_bit(n.accept, m, (next == 4 || burst) && c.sys_bus_mst_amo[m] == 0);
+}
+
+void master_step(const Vtestbench_processor_core& c, SysBusNext& n, int m, CData req_eff) {
+    const bool burst = bit(c.sys_bus_mst_burst, m);
+    switch (c.sys_bus_mst_state[m]) {
+    case 0:  // idle
+        n.active = with_bit(n.active, m, false);
+        if (bit(req_eff, m)) {
+            const IData addr = c.sys_bus_master_addr[m];
+            n.mst_be[m] = c.sys_bus_master_be[m] & 0xF;
+            n.mst_addr[m] = addr;
+            n.mst_wdata[m] = c.sys_bus_master_wdata[m];
+            n.mst_amo[m] = m < 4 ? (c.mac_bus_amo_out[m] & 0xF) : 0;
+            n.mst_read = with_bit(n.mst_read, m, bit(c.sys_bus_req, m));
+            n.mst_burst = with_bit(n.mst_burst, m, bit(c.sys_bus_burst_req, m));
+            n.mst_ram = with_bit(n.mst_ram, m, in_ram(addr));
+            if (m < 4) n.mst_sc = with_bit(n.mst_sc, m, bit(c.mac_bus_sc_out, m));
+            n.accept = with_bit(n.accept, m, false);
+            n.done = with_bit(n.done, m, false);
+            n.mst_state[m] = 1;
+        }
+        break;
+    case 1:  // waiting for the grant
+        if (c.sys_bus_start_en && c.sys_req_grant == (1U << m)) take_grant(c, n, m);
+        break;
+    case 2:  // read
+        n.mst_state[m] = 3;
+        if (c.sys_bus_mst_amo[m] != 0) {
+            n.mst_state[m] = 6;
+            n.mem_wdata = c.sys_bus_mst_wdata[m];
+        } else {
+            n.accept = with_bit(n.accept, m, true);
+        }
+        if (bit(c.sys_bus_active_d, m)) n.rd = bit(c.sys_bus_mst_read, m);
+        n.mst_read = with_bit(n.mst_read, m, false);
+        if (!burst) {
+            if (m < 4 && bit(c.sys_bus_mst_lr, m)) {
+                n.resv_addr[m] = c.sys_bus_mst_addr[m] & kLineMask;
+                n.resv_valid = with_bit(n.resv_valid, m, true);
+                n.mst_lr = with_bit(n.mst_lr, m, false);
+            }
+            n.rd = 0;
+        } else {
+            n.mst_state[m] = 2;
+            n.ram_sel = bit(c.sys_bus_mst_ram, m);
+            n.mst_burst = with_bit(n.mst_burst, m, bit(c.sys_bus_burst_req, m));
+            n.ram_addr = c.sys_bus_mst_addr[m];
+            n.mst_addr[m] = c.sys_bus_master_addr[m];
+            if (bit(c.sys_bus_req, m)) n.mst_read = with_bit(n.mst_read, m, true);
+            if (m < 4 && !bit(c.sys_bus_mst_lr, m)) {
+                n.mst_lr = with_bit(n.mst_lr, m, bit(c.mac_bus_lr_out, m));
+            }
+        }
+        break;
+    case 3:  // read end
+        n.mst_state[m] = 0;
+        n.done = with_bit(n.done, m, true);
+        n.read_done = with_bit(n.read_done, m, true);
+        break;
+    case 4: {  // write
+        n.mst_state[m] = 0;
+        n.mst_read = with_bit(n.mst_read, m, false);
+        if (!burst) n.done = with_bit(n.done, m, true);
+        if (!bit(c.sc_fail, m)) {
+            const IData line = c.sys_bus_mst_addr[m] & kLineMask;
+            for (int k = 0; k < 4; ++k) {
+                if (bit(c.resv_valid, k) && c.resv_addr[k] == line) {
+                    n.resv_valid = with_bit(n.resv_valid, k, false);
+                }
+            }
+        }
+        n.be = bit(c.sys_bus_active_d, m) ? c.sys_bus_mst_be[m] : 0;
+        if (burst) {
+            n.mst_state[m] = 4;
+            n.ram_sel = bit(c.sys_bus_mst_ram, m);
+            n.mst_burst = with_bit(n.mst_burst, m, bit(c.sys_bus_burst_req, m));
+            n.mem_wdata = c.sys_bus_mst_wdata[m];
+            n.ram_addr = c.sys_bus_mst_addr[m];
+            n.mst_be[m] = c.sys_bus_master_be[m] & 0xF;
+            n.mst_addr[m] = c.sys_bus_master_addr[m];
+            n.mst_wdata[m] = c.sys_bus_master_wdata[m];
+        } else {
+            n.be = 0;
+            n.mst_be[m] = 0;
+        }
+        break;
+    }
+    case 5:  // atomic end
+        n.mst_state[m] = 0;
+        n.be = 0;
+        n.done = with_bit(n.done, m, true);
+        n.accept = with_bit(n.accept, m, true);
+        if (c.sys_bus_mst_amo[m] != 0 || (c.resv_valid == 0 && c.sys_bus_capture)) n.capture = 0;
+        break;
+    case 6:  // atomic write-back
+        if (c.sys_bus_be == 0) {
+            n.amo_wr = 1;
+            if (c.sys_bus_amo_wr) {
+                n.amo_wr = 0;
+                n.be = 0xF;
+                n.ram_addr = c.sys_bus_mst_addr[m];
+                n.mem_wdata = c.amo_result;
+            }
+        } else {
+            n.be = 0;
+            n.mst_state[m] = 5;
+        }
+        break;
+    default:  // 7 is never entered; it returns to idle
+        n.mst_state[m] = 0;
+        n.mst_read = with_bit(n.mst_read, m, false);
+        n.done = with_bit(n.done, m, true);
+        n.accept = with_bit(n.accept, m, true);
+        n.mst_be[m] = 0;
+        n.be = 0;
+        n.rd = 0;
+        break;
+    }
+}
+
+}  // namespace
+
+void sys_bus_next_state(Vtestbench_processor_core& c) {
+    SysBusNext& n = c.sys_bus_nx;
+    load_defaults(c, n);
+
+    // Words of a burst or an atomic read are counted; the selected one is kept.
+    if (c.sys_bus_capture) {
+        if (c.sys_bus_resp_valid != 0) n.beat_cnt = (c.sys_bus_beat_cnt + 1) & 0x1F;
+        if (c.sys_bus_beat_cnt == c.sys_bus_beat_sel) {
+            n.word = c.sys_bus_ram_sel ? c.ram_rdata_q : c.rom_rdata_q;
+        }
+    }
+
+    // Requests: a read bit or nonzero byte enables. Masters 5-7 hold their request as a level
+    // until they see the completion, so a hold-off keeps it from being taken twice.
+    CData be_lanes[8];
+    for (int m = 0; m < 8; ++m) be_lanes[m] = c.sys_bus_master_be[m] & 0xF;
+    const CData present = c.sys_bus_req | sys_bus_nonzero_bytes(be_lanes);
+    const CData held = c.sys_bus_req_hold & 0xE0;  // masters 5-7
+    const CData req_eff = present & ~held;
+    const CData hold_load = (present | held) & 0xE0;
+    n.req_hold = static_cast<CData>((n.req_hold & ~hold_load) | (c.sys_bus_busy & hold_load));
+
+    n.busy_flag = sys_bus_nonzero_bytes(c.sys_bus_mst_state) != 0;
+
+    for (int m = 0; m < 8; ++m) master_step(c, n, m, req_eff);
+
+    n.resv_valid &= static_cast<CData>(~c.mret_vec & 0xF);
+
+    CData not_one[8];
+    for (int m = 0; m < 8; ++m) not_one[m] = n.mst_state[m] ^ 1;
+    n.wait = static_cast<CData>(~sys_bus_nonzero_bytes(not_one));
+    n.busy = sys_bus_nonzero_bytes(n.mst_state);
+}
+
+void sys_bus_capture_stage(Vtestbench__Syms* vlSymsp) {
+    Vtestbench_processor_core& c = vlSymsp->core;
+    if (c.rom_rd_pending) c.rom_rdata_q = vlSymsp->rom.rom_rdata;
+    if (c.ram_rd_pending) {
+        const CData* lane = vlSymsp->sim.ram_rdata;
+        c.ram_rdata_q = static_cast<IData>(lane[0]) | (static_cast<IData>(lane[1]) << 8) |
+                        (static_cast<IData>(lane[2]) << 16) | (static_cast<IData>(lane[3]) << 24);
+    }
+    c.sys_bus_word = c.sys_bus_nx.word;
+}
+
+void sys_bus_write_word_stage(Vtestbench__Syms* vlSymsp) {
+    Vtestbench_processor_core& c = vlSymsp->core;
+    c.mem_wdata = c.sys_bus_nx.mem_wdata;
+}
+
+void sys_bus_response_stage(Vtestbench__Syms* vlSymsp) {
+    Vtestbench_processor_core& c = vlSymsp->core;
+    if (!vlSymsp->simtop.sys_rstn) {
+        c.sys_bus_grant_ptr = 0x01;
+        c.sys_bus_grant_ptr_idx = 0;
+        c.sys_req_grant = 0x01;
+        c.sys_bus_grant_idx = 0;
+        c.sys_bus_next_grant = 0x01;
+        c.sys_bus_next_idx = 0;
+        c.sys_bus_accept = 0xFF;
+        c.sys_bus_done = 0xFF;
+        c.sys_bus_read_done = 0;
+        c.sys_bus_rd = 0;
+        c.sys_bus_rd_pending = 0;
+        c.sys_bus_resp_valid = 0;
+        c.sys_bus_flag_a = 0;
+        for (IData& w : c.sys_bus_rdata) w = 0;
+    } else {
+        const SysBusNext& n = c.sys_bus_nx;
+        const CData old_ptr = c.sys_bus_grant_ptr;
+        const CData old_idx = c.sys_bus_grant_ptr_idx;
+        const CData wait = c.sys_bus_wait;  // already the new value
+        const bool debugger = c.sys_bus_mst_state[7] != 0;
+
+        // Read response: the owner's word is valid one clock after the read left the port.
+        c.sys_bus_resp_valid = c.sys_bus_rd_pending ? c.sys_req_grant : 0;
+        c.sys_bus_rd_pending = c.sys_bus_rd;
+        c.sys_bus_rd = n.rd;
+        c.sys_bus_accept = n.accept;
+        c.sys_bus_done = n.done;
+        c.sys_bus_read_done = n.read_done;
+        c.sys_bus_flag_a = n.busy_flag;
+
+        // The grant the masters see lags the pointer by one clock.
+        c.sys_req_grant = old_ptr;
+        c.sys_bus_grant_idx = old_idx;
+
+        // The pointer moves, to the previous search's result, only when some master waits and
+        // the owner is idle, or is only waiting while the debugger has a transaction and the bus
+        // is stopped.
+        const CData owner_state = c.sys_bus_mst_state[old_idx & 7];
+        if (wait != 0 && (owner_state == 0 || (owner_state == 1 && debugger && !c.sys_bus_start_en))) {
+            c.sys_bus_grant_ptr = c.sys_bus_next_grant;
+            c.sys_bus_grant_ptr_idx = c.sys_bus_next_idx;
+        }
+
+        // Round-robin search, starting after the owner, among the waiting masters.
+        CData mask = static_cast<CData>(old_ptr << 1);
+        if (mask == 0) mask = 0x01;
+        CData idx = (old_idx + 1) & 7;
+        for (int i = 1; i < 8 && (mask & wait) == 0; ++i) {
+            mask = mask == 0x80 ? 0x01 : static_cast<CData>(mask << 1);
+            idx = (idx + 1) & 7;
+        }
+        if (debugger) {
+            mask = 0x80;
+            idx = 7;
+        }
+        c.sys_bus_next_grant = mask;
+        c.sys_bus_next_idx = idx;
+
+        const IData word = c.sys_bus_ram_sel ? c.ram_rdata_q : c.rom_rdata_q;
+        for (IData& w : c.sys_bus_rdata) w = word;
+    }
+    c.sys_bus_err = c.sys_bus_ram_sel ? c.sys_bus_ram_err : c.sys_bus_rom_err;
+    const auto spread = [](CData v) { return static_cast<CData>((v >> 4) & 1U ? 0xF : 0); };
+    c.fft_bus_resp[0] = spread(c.sys_bus_done);
+    c.fft_bus_resp[1] = spread(c.sys_bus_err);
+    c.fft_bus_resp[2] = spread(c.sys_bus_resp_valid);
+}

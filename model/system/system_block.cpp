@@ -1,0 +1,777 @@
+// The core system block: one clk domain (asynchronous reset sys_rstn) evaluated in two functions,
+// the first early in the pass and the post stage after the harts' pipelines.
+//
+// Every register behaves as if all registers of the domain changed together at the edge: the
+// first function loads only registers that no later block of the same edge reads with its old
+// value; the others are carried to the post stage as set flags or loaded there.
+#include "system/guard.h"
+#include "system/sys_bus.h"
+
+#include "Vtestbench__Syms.h"
+#include "hart/hart_hazards.h"
+#include "frame/bits.h"
+#include "system/system_block_parts.h"
+
+namespace {
+
+
+constexpr IData kExitWord = 0x40000000U;
+constexpr IData kStartAddrReset = 0x80;  // halfword units: byte address 0x100
+
+// ---------------------------------------------------------------------------------------------
+// System bus: load of the per-master, reservation and transaction registers.
+
+void sys_bus_reset(Vtestbench_processor_core& c) {
+    for (int m = 0; m < 8; ++m) {
+        c.sys_bus_mst_state[m] = 0;
+        c.sys_bus_mst_be[m] = 0;
+        c.sys_bus_mst_addr[m] = 0;
+        c.sys_bus_mst_wdata[m] = 0;
+        c.sys_bus_mst_amo[m] = 0;
+    }
+    c.sys_bus_mst_read = c.sys_bus_mst_burst = c.sys_bus_mst_ram = 0;
+    c.sys_bus_mst_sc = c.sys_bus_mst_lr = 0;
+    c.sys_bus_active = c.sys_bus_active_d = c.sys_bus_wait = c.sys_bus_busy = 0;
+    c.sys_bus_req_hold = 0;
+    c.sys_bus_rom_err = c.sys_bus_ram_err = 0;
+    for (IData& a : c.resv_addr) a = 0;
+    c.resv_valid = c.sc_fail = 0;
+    c.sys_bus_be = c.sys_bus_ram_sel = c.sys_bus_tag = c.sys_bus_capture = 0;
+    c.sys_bus_beat_cnt = c.sys_bus_beat_sel = c.sys_bus_amo_wr = 0;
+    c.rom_rd_pending = c.ram_rd_pending = 0;
+}
+
+void sys_bus_load(Vtestbench__Syms* vlSymsp, Vtestbench_processor_core& c) {
+    const SysBusNext& n = c.sys_bus_nx;
+    // Port errors are sampled with the flags of the previous access, before the edge.
+    const CData rom_error = vlSymsp->rom.rom_error & 1;
+    const CData ram_error = vlSymsp->sim.ram_error & 1;
+    // Per master: a grant clears both flags; else a clear flag samples its port's error while
+    // its port has a read pending or the master's transaction is atomic.
+    {
+        const CData granted = n.grant_now;
+        const CData amo = sys_bus_nonzero_bytes(c.sys_bus_mst_amo);
+        const CData rom_take = ~granted & ~c.sys_bus_rom_err & (c.rom_rd_pending ? 0xFF : amo);
+        const CData ram_take = ~granted & ~c.sys_bus_ram_err & (c.ram_rd_pending ? 0xFF : amo);
+        c.sys_bus_rom_err = static_cast<CData>((c.sys_bus_rom_err & ~granted) | (rom_error ? rom_take : 0));
+        c.sys_bus_ram_err = static_cast<CData>((c.sys_bus_ram_err & ~granted) | (ram_error ? ram_take : 0));
+    }
+    c.rom_rd_pending = c.rom_rd_req;
+    c.ram_rd_pending = c.ram_rd_req;
+    c.sys_bus_active_d = c.sys_bus_active;
+
+    for (int m = 0; m < 8; ++m) {
+        c.sys_bus_mst_state[m] = n.mst_state[m];
+        c.sys_bus_mst_be[m] = n.mst_be[m];
+        c.sys_bus_mst_addr[m] = n.mst_addr[m];
+        c.sys_bus_mst_wdata[m] = n.mst_wdata[m];
+        c.sys_bus_mst_amo[m] = n.mst_amo[m];
+    }
+    c.sys_bus_mst_read = n.mst_read;
+    c.sys_bus_mst_burst = n.mst_burst;
+    c.sys_bus_mst_ram = n.mst_ram;
+    c.sys_bus_mst_sc = n.mst_sc;
+    c.sys_bus_mst_lr = n.mst_lr;
+    c.sys_bus_active = n.active;
+    c.sys_bus_wait = n.wait;
+    c.sys_bus_busy = n.busy;
+    c.sys_bus_req_hold = n.req_hold;
+    for (int k = 0; k < 4; ++k) c.resv_addr[k] = n.resv_addr[k];
+    c.resv_valid = n.resv_valid;
+    c.sc_fail = n.sc_fail;
+    c.sys_bus_be = n.be;
+    c.sys_bus_ram_sel = n.ram_sel;
+    c.sys_bus_tag = n.tag;
+    c.sys_bus_capture = n.capture;
+    c.sys_bus_beat_cnt = n.beat_cnt;
+    c.sys_bus_beat_sel = n.beat_sel;
+    c.sys_bus_amo_wr = n.amo_wr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Instruction refill engine.
+//
+// It fills one 32-byte line (eight ROM words) of one hart's instruction store at a time, over the
+// ROM port's second read line, and keeps the system bus from granting while it uses the port.
+// Sequencer states:
+//   0 idle      harts in the fetch sequencer's request vector (hart k waits for its line)
+//               are chosen round robin after the last hart served; the chosen hart's fetch
+//               address gives the line, the tag and the way; sys_bus_start_en := 0, so from this
+//               edge on the bus takes no grant and pending hart starts wait; go to 1.
+//   1 port      wait until the bus uses neither port (no master active, no port request or byte
+//               enable; a grant taken at the edge that left 0 shows here); then rom_rd_req_b := 1
+//               with the line's first word address; go to 2.
+//   2 fill      the ROM reads one word per edge while the address steps through the line; after
+//               the eighth read rom_rd_req_b := 0 and sys_bus_start_en := 1; go to 3.
+//   3 last word the eighth word reaches the register stage; the tag-way enables write the line's
+//               tag with it and the hart's done bit is set; go to 4.
+//   4 release   refill active := 0; go to 0.
+// A word reaches the register stage one edge after the ROM read it: the data-way enables are set
+// at that edge, and the word index handed over lags the ROM address by one clock, so the index
+// the register stage captures belongs to the word it captures.
+
+void refill_reset(Vtestbench_processor_core& c) {
+    c.refill_state = 0;
+    c.refill_hart = 0;
+    c.refill_hart_onehot = 0;
+    c.refill_fetch_addr = 0;
+    c.refill_line_base = 0;
+    c.refill_beat = 0;
+    c.refill_word_index = 0;
+    c.refill_tag = 0;
+    c.refill_rom_addr = 0;
+    c.rom_rd_req_b = 0;
+    c.refill_active = 0;
+    c.refill_rd_q = 0;
+    c.refill_ptr = 0;
+    for (int k = 0; k < 4; ++k) {
+        c.refill_hart_addr[k] = 0;
+        c.refill_data_way[k] = 0;
+        c.refill_tag_way[k] = 0;
+        c.refill_last_way[k] = 0;
+    }
+    c.refill_req = c.refill_done = c.refill_error = 0;
+    c.refill_miss_q = 0;
+    c.line_store_en = 0;
+    c.refill_port_busy = 0;
+    c.lfsr_step = 0;
+    c.sys_bus_start_en = 0;
+}
+
+inline IData line_rom_addr(IData fetch_addr, unsigned beat) {
+    return (fetch_addr & 0xFFFFFFE0U) | ((beat * 4U) & 0x1FU);
+}
+
+void refill_edge(Vtestbench_processor_core& c, CData rom_error) {
+    // Values before the edge.
+    const bool port_busy = (c.rom_wr_be | c.ram_wr_be) != 0 || c.sys_bus_active != 0 ||
+                           c.ram_rd_req || c.rom_rd_req;
+    const CData miss = c.ifetch_miss & 0xF;
+    const bool word_arrives = c.refill_rd_q;  // the ROM read a refill word at the last edge
+    const unsigned h = c.refill_hart & 3;
+
+    c.refill_port_busy = port_busy;
+    c.refill_rd_q = c.rom_rd_req_b;
+    if (word_arrives && rom_error) c.refill_error = with_bit(c.refill_error, h, true);
+
+    // The fetch sequencer's request vector names the harts waiting for a line; a miss loads the
+    // hart's fetch address at the edge the sequencer raises the request, so the address is in
+    // place when the request is seen. The sequencer clears a hart's done bit when it takes it.
+    for (int k = 0; k < 4; ++k) c.refill_hart_addr[k] = c.refill_fetch_addr_q[k] & 0x7FFFFFFFU;
+    c.refill_miss_q = miss;
+    c.refill_req = c.fetch_fill_req & 0xF;
+    if (c.refill_state != 0) c.refill_req = with_bit(c.refill_req, h, false);
+
+    c.lfsr_step = 0;
+    for (int k = 0; k < 4; ++k) {
+        c.refill_data_way[k] = 0;
+        c.refill_tag_way[k] = 0;
+    }
+    if (word_arrives) c.refill_data_way[h] = c.refill_last_way[h];
+
+    switch (c.refill_state) {
+    case 0: {
+        c.sys_bus_start_en = 1;
+        for (unsigned i = 1; i <= 4; ++i) {
+            const unsigned n = (c.refill_ptr + i) & 3;
+            if (!bit(c.refill_req, n)) continue;
+            c.refill_hart = static_cast<CData>(n);
+            c.refill_hart_onehot = 1U << n;
+            c.refill_ptr = static_cast<CData>(n);
+            c.refill_fetch_addr = c.refill_hart_addr[n] << 1;
+            c.refill_line_base = ((c.refill_fetch_addr >> 5) & 0x7F) * 8;
+            c.refill_tag = ((c.refill_fetch_addr >> 12) << 1) | 1U;
+            c.refill_beat = 0;
+            // With the instruction cache disabled the fetch reads way 0, so the line goes there.
+            const bool cached = bit(c.icache_enable, n);
+            c.refill_last_way[n] = (cached && c.refill_way[n] == 2) ? 0x2 : 0x1;
+            c.lfsr_step = with_bit(c.lfsr_step, n, true);
+            c.sys_bus_start_en = 0;
+            c.refill_state = 1;
+            break;
+        }
+        break;
+    }
+    case 1:
+        if (!port_busy) {
+            c.refill_error = with_bit(c.refill_error, h, false);
+            c.refill_active = 1;
+            c.rom_rd_req_b = 1;
+            c.refill_beat = 0;
+            c.refill_rom_addr = line_rom_addr(c.refill_fetch_addr, 0);
+            c.refill_word_index = static_cast<SData>(c.refill_line_base & 0x3FF);
+            c.refill_state = 2;
+        }
+        break;
+    case 2: {
+        const CData beat = static_cast<CData>((c.refill_beat + 1) & 0xF);
+        c.refill_word_index = static_cast<SData>((c.refill_line_base + c.refill_beat) & 0x3FF);
+        c.refill_beat = beat;
+        c.refill_rom_addr = line_rom_addr(c.refill_fetch_addr, beat);
+        if (beat == 8) {
+            c.rom_rd_req_b = 0;
+            c.sys_bus_start_en = 1;
+            c.refill_state = 3;
+        }
+        break;
+    }
+    case 3:
+        c.refill_tag_way[h] = c.refill_last_way[h];
+        c.refill_done = with_bit(c.refill_done, h, true);
+        c.refill_state = 4;
+        break;
+    default:
+        c.refill_active = 0;
+        c.refill_state = 0;
+        break;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Instruction-fetch sequencer, one per hart.
+//
+// A hart's pipeline fetches from its bank's instruction arrays: a fetch advance presents the next
+// PC as the array index and moves the PC there at the same edge, so after the edge the arrays'
+// read words and tags belong to the PC. The pipeline itself never waits for the line: the
+// sequencer checks every fetch and holds the hart (sys-hold) until the read words are right.
+// The fetch-valid vector V follows the fetch-ready bit at every edge, so the sequencer steers V
+// through ready: B (forced ready) raises V for the next clock, a cleared ready drops it. While V
+// is 1 the tags are compared; while V is 0 the way comes from the system way vector (the way the
+// last compare found) and no miss is raised. The decode register only takes a word at the edge
+// of a fetch advance, which needs V to be 0 in the clock of every advance.
+//
+// States, per hart (the outputs hold for the clock after the edge that enters the state):
+//   0 start    the hart is in reset: held, not ready. Leaves for 6 at the edge that ends the reset
+//              while the hart's start bit is set and it has not taken it.
+//   6 launch   the hart's first clock: not held, so its decode stage takes its fetch-load enable
+//              while the fetch-valid bit is still 1; not ready, so V falls and the decode stage then
+//              keeps taking the arrays' read words until V rises again. Go to 7.
+//   7 wait     held, not ready, until the hart's start-up steps are over; then go to 5 for the
+//              line of the start PC (its decode stage takes the word at the compare).
+//   1 re-read  held; the arrays read at the current PC (fill hold and PC select, read request A)
+//              and B makes V 1 for the compare.
+//   2 compare  held; V is 1. Cache enabled: N set, Q clear, the tags decide and a miss goes to 5.
+//              Disabled: N clear, so the fetch reads as ready; the fetch reads way 0, so the line
+//              is there when way 0's tag matches the PC, else go to 5. Otherwise the way found
+//              becomes the system way vector; go to 3.
+//   3 drop     held; Q suppresses the hit and B is clear, so V falls again; go to 4.
+//   4 free     not held, B set: the hart may advance its fetch in this clock. Go to 2, which
+//              checks the new PC (or the same one when the hart did not advance).
+//   5 fill     held; the hart's bit of the request vector asks the refill engine for the line
+//              (round robin among the waiting harts, the engine's choice). The engine's done
+//              bit sends the hart to 1, where the arrays read the filled line.
+// A hart in reset goes back to 0 from any state but 5, which first waits for its line. Fill
+// addresses: the hart's PC, loaded on a miss, in state 7, and in state 2 with the cache disabled.
+// The sequencer never reads the ROM itself: refill reads and system-bus ROM accesses are kept
+// apart by the engine's port hand-over (sys_bus_start_en).
+
+void fetch_seq_outputs(Vtestbench_processor_core& c) {
+    CData n = 0, q = 0, b = 0, a = 0, hold = 0, req_a = 0, pc_sel = 0, step = 0;
+    for (int k = 0; k < 4; ++k) {
+        const CData st = c.fetch_seq_state[k];
+        n = with_bit(n, k, true);
+        q = with_bit(q, k, st != kSeqCompare && st != kSeqFree);
+        b = with_bit(b, k, st == kSeqReread || st == kSeqFree);
+        a = with_bit(a, k, st == kSeqStart);
+        hold = with_bit(hold, k, st != kSeqFree && st != kSeqLaunch);
+        req_a = with_bit(req_a, k, st == kSeqReread);
+        pc_sel = with_bit(pc_sel, k, st == kSeqReread);
+        step = with_bit(step, k, st != kSeqStart);
+    }
+    c.ifetch_req_flags = n;
+    c.ifetch_skip_flags = q;
+    c.ifetch_force_ready = b;
+    c.ifetch_sel_flags = a;
+    c.sys_hart_hold = hold;
+    c.sys_fetch_req_a = req_a;
+    c.sys_fetch_req_b = 0;
+    c.fill_hold_vec = pc_sel;
+    c.fill_pc_sel_vec = pc_sel;
+    c.hart_step_vec = step;
+}
+
+void fetch_seq_reset(Vtestbench_processor_core& c) {
+    for (int k = 0; k < 4; ++k) {
+        c.fetch_seq_state[k] = kSeqStart;
+        c.fetch_way_sel[k] = 1;
+    }
+    c.fetch_fill_req = 0;
+    c.fetch_filling = 0;
+    c.ifetch_req_flags = 0;
+    fetch_seq_outputs(c);
+}
+
+// done_before: the engine's done vector before the edge; fill_addr and fill_way: the line and way
+// of the engine's last fill.
+// done_before: the engine's done vector before the edge.
+void fetch_seq_edge(Vtestbench_processor_core& c, CData done_before) {
+    for (int k = 0; k < 4; ++k) {
+        const bool running = c.hart_rstn[k];
+        const bool cached = bit(c.icache_enable, k);
+        CData st = c.fetch_seq_state[k];
+        switch (st) {
+        case kSeqStart:
+            if (running && !c.hart_go_seen[k] && bit(c.hart_start_vec, k)) st = kSeqLaunch;
+            break;
+        case kSeqLaunch:
+            st = kSeqWait;
+            break;
+        case kSeqWait:
+            if (c.startup_seq[k] == 0) {
+                st = kSeqFill;
+                c.fetch_fill_req = with_bit(c.fetch_fill_req, k, true);
+                c.fetch_filling = with_bit(c.fetch_filling, k, true);
+            }
+            break;
+        case kSeqReread:
+            st = kSeqCompare;
+            break;
+        case kSeqCompare: {
+            // Cache enabled: the tag compare's miss. Disabled: the fetch reads way 0, so the line is
+            // there when way 0's tag matches.
+            const bool need_line = cached ? bit(c.ifetch_miss, k) : !bit(c.icache_tag_match[k], 0);
+            if (need_line) {
+                st = kSeqFill;
+                c.fetch_fill_req = with_bit(c.fetch_fill_req, k, true);
+                c.fetch_filling = with_bit(c.fetch_filling, k, true);
+            } else if (!bit(c.ifetch_ready, k)) {
+                st = kSeqReread;
+            } else {
+                c.fetch_way_sel[k] = c.ifetch_way[k] & 3;
+                st = kSeqDrop;
+            }
+            break;
+        }
+        case kSeqDrop:
+            st = kSeqFree;
+            break;
+        case kSeqFree:
+            st = kSeqCompare;
+            break;
+        default:  // fill
+            if (bit(done_before, k)) {
+                c.refill_done = with_bit(c.refill_done, k, false);
+                c.fetch_fill_req = with_bit(c.fetch_fill_req, k, false);
+                c.fetch_filling = with_bit(c.fetch_filling, k, false);
+                st = kSeqReread;
+            }
+            break;
+        }
+        if (!running && st != kSeqFill) st = kSeqStart;
+        c.fetch_seq_state[k] = st;
+    }
+    fetch_seq_outputs(c);
+    // N of a compare: set for the tag compare with the cache enabled; with the cache disabled it is
+    // clear, so the fetch reads as ready and the sequencer decides from way 0's tag at the edge.
+    for (int k = 0; k < 4; ++k) {
+        if (c.fetch_seq_state[k] == kSeqCompare && !bit(c.icache_enable, k)) {
+            c.ifetch_req_flags = with_bit(c.ifetch_req_flags, k, false);
+        }
+    }
+}
+
+// Line-store enable bit k (device 7): a word store at offset 0 loads data bit 0, at offset 4 clears
+// the bit; the bit also clears while hart k does not run.
+void line_store_enable_edge(Vtestbench_processor_core& c) {
+    for (int k = 0; k < 4; ++k) {
+        if (bit(c.dev7_bus_wr, k)) {
+            const unsigned offset = c.local_bus_addr[k] & 0xFFFF;
+            if (offset == 0) c.line_store_en = with_bit(c.line_store_en, k, c.local_bus_wdata[k] & 1);
+            if (offset == 4) c.line_store_en = with_bit(c.line_store_en, k, false);
+        }
+        if (!bit(c.hart_run, k)) c.line_store_en = with_bit(c.line_store_en, k, false);
+    }
+}
+
+// Per-hart registers between the harts' fetch logic and the refill engine.
+void refill_hart_regs_reset(Vtestbench_processor_core& c) {
+    c.refill_flag_q = 0xF;
+    c.refill_run_q = 0;
+    for (int k = 0; k < 4; ++k) {
+        c.refill_fetch_addr_q[k] = 0;
+        c.refill_field_q[k] = 0;
+        c.refill_field_vec[k] = 0;
+        c.refill_lfsr[k] = 0x0E;
+        c.refill_way[k] = 1;
+    }
+    c.refill_state_hi = 0;
+    c.refill_pack_a = c.refill_pack_b = 0;
+    c.refill_pack_a_d = c.refill_pack_b_d = 0;
+    c.refill_vec_d = 0;
+}
+
+// Loads from values before the edge; the engine's own registers (state, way fields, done vector)
+// are read after the edge where the rule says so, so this runs after the engine.
+void refill_hart_regs_edge(Vtestbench_processor_core& c, CData lfsr_step, CData filling_before,
+                           CData field_load) {
+    for (int k = 0; k < 4; ++k) {
+        if (bit(c.refill_flag_load, k)) {
+            c.refill_flag_q = with_bit(c.refill_flag_q, k, bit(c.ifetch_ready, k));
+        }
+        // A miss gives the address, and so does a hart whose fetch sequencer waits for its first
+        // line or checks way 0's tag with the cache disabled.
+        const bool compare_uncached = c.fetch_seq_state[k] == kSeqCompare && !bit(c.icache_enable, k);
+        if (bit(c.ifetch_miss, k) || c.fetch_seq_state[k] == kSeqWait || compare_uncached) {
+            c.refill_fetch_addr_q[k] = c.hart_pc_half[k] & 0x7FFFFFFFU;
+        }
+        if (bit(c.hart_status_merged, k)) c.refill_run_q = with_bit(c.refill_run_q, k, bit(c.hart_run, k));
+        if (bit(field_load, k)) c.refill_field_q[k] = c.fetch_way_sel[k] & 3;
+        c.refill_field_vec[k] = c.refill_field_q[k];
+        if (bit(lfsr_step, k)) {
+            const unsigned old = c.refill_lfsr[k];
+            const unsigned fb = (old ^ (old >> 3) ^ (old >> 5)) & 1U;
+            c.refill_lfsr[k] = static_cast<CData>((old >> 1) | (fb << 7));
+        }
+        c.refill_way[k] = static_cast<CData>(1 + (c.refill_lfsr[k] & 1));
+    }
+    c.refill_state_hi = (c.refill_state >> 1) & 3;
+    c.refill_pack_a_d = c.refill_pack_a;
+    c.refill_pack_b_d = c.refill_pack_b;
+    c.refill_vec_d = filling_before;
+    CData a = 0, b = 0;
+    for (int k = 0; k < 4; ++k) {
+        a |= static_cast<CData>((c.refill_data_way[k] & 3) << (2 * k));
+        b |= static_cast<CData>((c.refill_tag_way[k] & 3) << (2 * k));
+    }
+    c.refill_pack_a = a;
+    c.refill_pack_b = b;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hart start and stop: requests of this edge, consumed device-1 requests, reset synchronisers.
+
+void hart_requests_edge(Vtestbench_processor_core& c) {
+    c.hart_req_r0 = 1;
+    c.hart_req_r0_enable = (c.hart_start_vec | c.ocd_hart_vec) & 0xF;
+    for (unsigned k = 1; k < 4; ++k) {
+        const unsigned j = k - 1;
+        if (bit(c.hart_stop_pending, j) ||
+            (bit(c.hart_flag_vec, k) && bit(c.hart_exit_armed, j) && !bit(c.mac_stores_pending_out, k))) {
+            c.hart_req_stop = with_bit(c.hart_req_stop, k, true);
+            c.hart_exit_armed = with_bit(c.hart_exit_armed, j, false);
+            c.hart_stop_pending = with_bit(c.hart_stop_pending, j, false);
+        }
+        if (bit(c.exit_fired_mask, k)) c.hart_exit_armed = with_bit(c.hart_exit_armed, j, true);
+        if (bit(c.hart_start_pending, j) && c.sys_bus_start_en) {
+            c.hart_req_start = with_bit(c.hart_req_start, k, true);
+            c.hart_start_pending = with_bit(c.hart_start_pending, j, false);
+        }
+    }
+}
+
+void reset_syncs_edge(Vtestbench_processor_core& c) {
+    for (int k = 0; k < 4; ++k) {
+        const CData old = c.hart_rst_sync[k];
+        if (bit(c.hart_enable, k)) {
+            c.hart_rst_sync[k] = static_cast<CData>(((old << 1) & 6) | 1);
+            c.hart_reset_vec = with_bit(c.hart_reset_vec, k, old == 7);
+        } else {
+            c.hart_rst_sync[k] = 0;
+            c.hart_reset_vec = with_bit(c.hart_reset_vec, k, false);
+        }
+    }
+    for (int j = 0; j < 2; ++j) {
+        const CData old = c.fpu_rst_sync[j];
+        c.fpu_rst_sync[j] = static_cast<CData>(((old << 1) & 6) | 1);
+        c.fpu_rstn_vec = with_bit(c.fpu_rstn_vec, j, old == 7);
+    }
+}
+
+// Device 1: decode of the stores latched at the previous edge, then the latch of this clock's.
+void dev1_edge(Vtestbench_processor_core& c) {
+    for (int k = 0; k < 4; ++k) {
+        if (!bit(c.dev1_wr_pending, k)) continue;
+        const unsigned a = c.dev1_wr_addr[k] & 0xFFFF;
+        const IData d = c.dev1_wr_data[k];
+        switch (a) {
+        case 0x14: case 0x18: case 0x1c:
+            c.hart_start_addr[1 + (a - 0x14) / 4] = (d >> 1) & 0x7FFFFFFEU;
+            break;
+        case 0xdc: case 0xe0: case 0xe4:
+            if ((d & 0xFF) == kGuardByte) {
+                c.hart_start_pending = with_bit(c.hart_start_pending, (a - 0xdc) / 4, true);
+            }
+            break;
+        case 0x08: {
+            const unsigned named = d & 0xF;
+            if ((d >> 24) == kGuardByte && (named & ~(c.hart_active & 0xEU)) == 0) {
+                for (unsigned j = 1; j < 4; ++j) {
+                    if (bit(named, j)) c.hart_stop_pending = with_bit(c.hart_stop_pending, j - 1, true);
+                }
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    for (int k = 0; k < 4; ++k) {
+        if (bit(c.dev1_bus_wr, k)) {
+            c.dev1_wr_addr[k] = c.local_bus_addr[k];
+            c.dev1_wr_data[k] = c.local_bus_wdata[k];
+        }
+    }
+    c.dev1_wr_pending = c.dev1_bus_wr & 0xF;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Exit word: record of a store to it, and the exit once every hart is halted.
+
+void exit_edge(Vtestbench_processor_core& c, CData& pending, CData& hart_mask, IData& data,
+               CData& data_valid, CData& fired_mask) {
+    c.finish_flag = 0;
+    fired_mask = 0;
+    if (c.hart_halted == 0xF && c.exit_pending) {
+        pending = 0;
+        c.exit_code = c.exit_data;
+        c.finish_flag = c.exit_data_valid;
+        fired_mask = c.exit_hart_mask;
+    }
+    if (c.ram_addr == kExitWord && c.ram_port_write) {
+        pending = 1;
+        hart_mask = (c.sys_req_grant | c.exit_fired_mask) & 0xF;
+        if (c.sys_req_grant == 0x01) {
+            data_valid = 1;
+            data = c.mem_wdata;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Master 4's port: the rotating grant among the four FFT engines and the hand-over between them
+// and the sample transfer engine. Both move only at an edge that ends a master-4 transaction while
+// the port presents no request and the transfer engine does not hold it; every right-hand value
+// is the one before the edge.
+void master4_handover(Vtestbench_processor_core& c) {
+    const bool done4 = bit(c.sys_bus_done, 4);
+    const bool mux_pending = (c.shared_master_req & 1) || (c.shared_master_be & 0xF) != 0;
+    const bool xfer_req = c.cap_bus_req || c.play_req;
+    const bool held = bit(c.port4_owner, 0) && xfer_req;
+    const CData fft_pending = c.fft_pending_vec & 0xF;
+    const CData sample_old = c.fft_pending_sample;
+    if (done4) c.fft_pending_sample = fft_pending != 0;
+    if (!done4 || mux_pending || held) return;
+
+    const CData last = c.port4_last;
+    const CData pend = c.port4_pending;
+    c.port4_owner = last;
+    if (last != pend) {
+        const CData next = (last << 1) & 3;
+        if (next == 0) c.port4_last = bit(pend, 0) ? 1 : 2;
+        else c.port4_last = (next & pend) ? next : 1;
+    }
+    c.port4_pending = static_cast<CData>((sample_old << 1) | (xfer_req ? 1 : 0));
+
+    c.fft_bus_grant = 0;
+    if (fft_pending != c.fft_bus_last) {
+        unsigned last_idx = 3;  // none granted yet: engine 0 comes first
+        for (unsigned k = 0; k < 4; ++k) {
+            if (bit(c.fft_bus_last, k)) last_idx = k;
+        }
+        for (unsigned i = 1; i <= 4; ++i) {
+            const unsigned e = (last_idx + i) & 3;
+            if (!bit(fft_pending, e)) continue;
+            c.fft_bus_grant = static_cast<CData>(1U << e);
+            c.fft_bus_last = c.fft_bus_grant;
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// First function of the domain (rising clk, falling sys_rstn).
+void Vtestbench_processor_core::_sequent__core__system_block(Vtestbench__Syms* __restrict vlSymsp) {
+    Vtestbench_processor_core& c = vlSymsp->core;
+    c.hart_req_r0 = 0;
+    c.hart_req_stop = 0;
+    c.hart_req_start = 0;
+    c.hart_req_clear_all = 0;
+
+    if (!vlSymsp->simtop.sys_rstn) {
+        sys_bus_reset(c);
+        refill_reset(c);
+        refill_hart_regs_reset(c);
+        fetch_seq_reset(c);
+        c.hart_req_clear_all = 1;
+        c.hart_exit_armed = 0;
+        for (CData& s : c.hart_rst_sync) s = 0;
+        c.hart_reset_vec = 0;
+        for (CData& s : c.fpu_rst_sync) s = 0;
+        c.fpu_rstn_vec = 0;
+        for (int k = 0; k < 4; ++k) {
+            c.dev1_wr_addr[k] = 0;
+            c.dev1_wr_data[k] = 0;
+        }
+        for (int k = 1; k < 4; ++k) c.hart_start_addr[k] = kStartAddrReset;
+        c.dev1_wr_pending = 0;
+        c.hart_start_pending = 0;
+        c.hart_stop_pending = 0;
+        c.hart_boot_spare = 0;
+        c.dev1_ack = c.dev7_ack = c.csr_win_ack = 0;
+        c.apb_owner = 0;
+        for (int i = 0; i < 5; ++i) c.apb_rd_code[i] = c.apb_wr_strobe[i] = 0;
+        core_timer_reset(c);
+        pmp_regs_reset(c);
+        irq_ctrl_reset(c);
+        for (unsigned k = 0; k < 4; ++k) pmp_expand(c, k);
+        return;
+    }
+
+    // Start and stop requests consume earlier device-1 requests before this edge's decode.
+    hart_requests_edge(c);
+    dev1_edge(c);
+    reset_syncs_edge(c);
+
+    const CData lfsr_step_before = c.lfsr_step;
+    const CData done_before = c.refill_done;
+    const CData filling_before = c.fetch_filling;
+    refill_edge(c, vlSymsp->rom.rom_error & 1);
+    refill_hart_regs_edge(c, lfsr_step_before, filling_before, 0xF);
+    fetch_seq_edge(c, done_before);
+    line_store_enable_edge(c);
+
+    sys_bus_load(vlSymsp, c);
+
+    c.dev1_ack = ack_next(c.dev1_ack, c.dev1_req_new, c.dev1_req_busy);
+    c.dev7_ack = ack_next(c.dev7_ack, c.dev7_req_new, c.dev7_req_busy);
+    c.csr_win_ack = ack_next(c.csr_win_ack, c.csr_win_req_new, c.csr_win_req_busy);
+    core_timer_edge(c);
+    // The descriptors follow the PMP registers, which change only with a write of their hart.
+    const CData pmp_written = c.pmp_csr_write & 0xF;
+    pmp_regs_edge(c);
+    for (unsigned k = 0; k < 4; ++k) {
+        if (bit(pmp_written, k)) pmp_expand(c, k);
+    }
+    irq_ctrl_edge(c);
+    aux_sync_edge(c);
+
+    c.apb_owner = c.apb_owner_next & 0x1F;
+    for (int i = 0; i < 5; ++i) {
+        c.apb_rd_code[i] = c.apb_pend_rsize[i] & 7;
+        c.apb_wr_strobe[i] = c.apb_pend_wstrb[i] & 0xF;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Post stage of the domain: after the harts' pipeline blocks, before the debug engine.
+void Vtestbench_processor_core::_sequent__core__system_block_post(Vtestbench__Syms* __restrict vlSymsp) {
+    Vtestbench_processor_core& c = vlSymsp->core;
+    const bool in_reset = !vlSymsp->simtop.sys_rstn;
+
+    // DMA slots: ready and error bits, from the bus vectors before the edge.
+    if (in_reset) {
+        c.dma_mem_grant = 0x3;
+        c.dma_mem_ack = 0;
+    } else {
+        const CData dma_be[2] = {static_cast<CData>(c.dma_be_lo & 0xF), static_cast<CData>(c.dma_be_hi & 0xF)};
+        CData grant = 0, ack = 0;
+        for (unsigned s = 0; s < 2; ++s) {
+            const bool requesting = bit(c.sys_bus_req, 5 + s) || dma_be[s] != 0;
+            grant = with_bit(grant, s, bit(c.sys_bus_done, 5 + s) && !requesting);
+            ack = with_bit(ack, s, bit(c.sys_bus_err, 5 + s));
+        }
+        c.dma_mem_grant = grant;
+        c.dma_mem_ack = ack;
+    }
+
+    // Commit of the hart start and enable requests; a later one overrides an earlier one.
+    if (c.hart_req_r0) {
+        c.hart_start_vec |= 1;
+        c.hart_enable = c.hart_req_r0_enable;
+    }
+    for (unsigned k = 1; k < 4; ++k) {
+        if (bit(c.hart_req_stop, k)) {
+            c.hart_start_vec = with_bit(c.hart_start_vec, k, false);
+            c.hart_enable = with_bit(c.hart_enable, k, false);
+        }
+        if (bit(c.hart_req_start, k)) c.hart_start_vec = with_bit(c.hart_start_vec, k, true);
+    }
+    if (c.hart_req_clear_all) {
+        c.hart_start_vec = 0;
+        c.hart_enable = 0;
+    }
+
+    core_timer_post_time(c);
+    c.hart_flag_vec = c.refill_flag_q & 0xF;
+    for (int k = 0; k < 4; ++k) c.hart_start_pc[k] = c.hart_start_addr[k] & 0x7FFFFFFFU;
+    c.fpu_rstn[0] = c.fpu_rstn_vec & 1;
+    c.fpu_rstn[1] = (c.fpu_rstn_vec >> 1) & 1;
+    c.hart_gate_vec = c.hart_start_vec & 0xF;  // the start vector as just committed
+    dev4_read_word_hart0(c);
+
+    if (in_reset) {
+        c.exit_pending = 0;
+        c.exit_hart_mask = 0;
+        c.exit_data = 0;
+        c.exit_data_valid = 0;
+        c.exit_fired_mask = 0;
+        c.exit_code = 0;
+        c.finish_flag = 0;
+        c.rom_rd_req = 0;
+        c.rom_wr_be = 0;
+        c.rom_addr = 0;
+        c.ram_rd_req = 0;
+        c.ram_wr_be = 0;
+        c.ram_addr = 0;
+        c.ram_port_write = 0;
+        c.fft_bus_ack = 0;
+        c.timer_tick = 0;
+        aux_read_reset(c);
+        c.fft_bus_grant = 0;
+        c.fft_bus_last = 0;
+        c.fft_pending_sample = 0;
+        c.port4_owner = 0;
+        c.port4_last = 1;
+        c.port4_pending = 0;
+        dev4_reset(c);
+        dev4_publish_read_words(c);
+        return;
+    }
+
+    aux_outputs_edge(c);
+    master4_handover(c);
+
+    // Exit logic: reads the port request of the clock before the edge (the port registers are
+    // loaded below), and the grant and write word before the blocks later in the pass load them.
+    CData pending = c.exit_pending;
+    CData hart_mask = c.exit_hart_mask;
+    IData data = c.exit_data;
+    CData data_valid = c.exit_data_valid;
+    CData fired_mask = c.exit_fired_mask;
+    exit_edge(c, pending, hart_mask, data, data_valid, fired_mask);
+
+    // ROM and RAM ports, from the bus's next values.
+    const SysBusNext& n = c.sys_bus_nx;
+    c.ram_rd_req = n.rd && n.ram_sel;
+    c.ram_wr_be = n.ram_sel ? (n.be & 0xF) : 0;
+    c.rom_rd_req = n.rd && !n.ram_sel;
+    const bool rom_writable = bit(c.sys_req_grant, 7) || (c.csr_cache_bypass && !n.ram_sel);
+    c.rom_wr_be = rom_writable ? (n.be & 0xF) : 0;
+
+    dev4_publish_read_words(c);
+
+    c.exit_pending = pending;
+    c.exit_hart_mask = hart_mask;
+    c.exit_data = data;
+    c.exit_data_valid = data_valid;
+    c.exit_fired_mask = fired_mask;
+
+    aux_pops_edge(c);
+    dev4_edge(vlSymsp);
+
+    c.ram_addr = n.ram_addr;
+    c.ram_port_write = (c.ram_wr_be | c.rom_wr_be) != 0;
+    c.rom_addr = (c.rom_rd_req || c.rom_wr_be != 0) ? (n.ram_addr & 0xFFFFFFFCU) : c.refill_rom_addr;
+    core_timer_post_tick(c);
+
+    c.fft_bus_ack = bit(c.sys_bus_active, 4) ? 0xF : 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Combinational block after the harts: the system bus's next values, then the harts' hazards.
+void Vtestbench_processor_core::_combo__core__hazards_bus_arbiter(Vtestbench__Syms* __restrict vlSymsp) {
+    sys_bus_next_state(vlSymsp->core);
+    hart_hazards_eval(vlSymsp->core);
+}

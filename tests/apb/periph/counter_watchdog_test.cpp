@@ -1,0 +1,132 @@
+// The 24-bit counter's counting, flag and interrupt line; the watchdog's expiry and early feed,
+// and its reset request resetting the chip.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "apb/bus/fixture.h"
+#include "periph_bus.h"
+
+namespace {
+
+TEST(Counter, PrescaledCountWrapsAtCompareAndRaisesFlagThenLine11) {
+    PeriphBus b;
+    b.write(kCounterBase + 0x08, 5);  // compare
+    b.write(kCounterBase + 0x0C, 2);  // prescale: a step every 3 clocks
+    b.write(kCounterBase + 0x00, 3);  // enable with interrupt
+    std::vector<IData> counts;
+    int flag_edge = -1, irq_edge = -1, line_edge = -1;
+    for (int e = 0; e < 40; ++e) {
+        b.edge();
+        if (counts.empty() || counts.back() != b.apb0.counter_count) counts.push_back(b.apb0.counter_count);
+        if (flag_edge < 0 && b.apb0.counter_flag) flag_edge = e;
+        if (irq_edge < 0 && b.apb0.counter_irq) irq_edge = e;
+        if (line_edge < 0 && (b.apb0.irq_lines & 0x400)) line_edge = e;
+    }
+    const std::vector<IData> want = {0, 1, 2, 3, 4, 5, 0, 1, 2, 3, 4, 5, 0, 1};
+    EXPECT_EQ(std::vector<IData>(counts.begin(), counts.begin() + 14), want);
+    ASSERT_GE(flag_edge, 0);
+    EXPECT_EQ(irq_edge, flag_edge + 1);
+    EXPECT_EQ(line_edge, irq_edge + 1);  // irq_or after the request's edge, irq_lines one edge later
+    // The flag reads 1, the read clears it, and the line falls.
+    EXPECT_EQ(b.read(kCounterBase + 0x10), 1u);
+    EXPECT_EQ(b.apb0.counter_flag, 0);
+    b.edges(3);
+    EXPECT_EQ(b.apb0.irq_lines & 0x400, 0);
+}
+
+TEST(Counter, FreezeStopsTheCountOnlyWithItsFreezeBit) {
+    for (const bool freeze_en : {false, true}) {
+        PeriphBus b;
+        b.write(kCounterBase + 0x08, 0xFFFFFF);
+        b.write(kCounterBase + 0x00, freeze_en ? 0x80000001 : 1);
+        b.core.ocd_freeze = 1;
+        b.edges(2);  // a tick produced before the freeze still counts
+        const IData at = b.apb0.counter_count;
+        b.edges(10);
+        if (freeze_en) EXPECT_EQ(b.apb0.counter_count, at); else EXPECT_EQ(b.apb0.counter_count, at + 10);
+    }
+}
+
+void arm_watchdog(PeriphBus& b, IData control, IData prescale, IData window, IData timeout) {
+    b.write(kWdtBase + 0x00, 0xF);
+    b.write(kWdtBase + 0x14, prescale);
+    b.write(kWdtBase + 0x10, window);
+    b.write(kWdtBase + 0x0C, timeout);
+    b.write(kWdtBase + 0x08, 0);  // feed 0
+    b.write(kWdtBase + 0x04, control);
+}
+
+TEST(Watchdog, NormalModeRequestsResetAtTheTickAfterTheTimeout) {
+    PeriphBus b;
+    arm_watchdog(b, 1, 1, 0, 6);
+    int e = 0;
+    while (!b.apb0.wdt_reset_req && e < 100) { b.edge(); ++e; }
+    EXPECT_EQ(b.apb0.wdt_reset_req, 1);
+    EXPECT_EQ(b.apb0.wdt_count, 6u);  // stops at the timeout
+    EXPECT_GE(e, 12);                 // 6 steps of 2 clocks, then one more tick
+    EXPECT_LE(e, 15);
+    b.edges(5);
+    EXPECT_EQ(b.apb0.wdt_count, 6u);
+    EXPECT_EQ(b.apb0.wdt_reset_req, 1);
+}
+
+TEST(Watchdog, WindowedModeEarlyFeedRequestsResetAtOnce) {
+    PeriphBus b;
+    arm_watchdog(b, 3, 1, 3, 6);
+    b.edges(2);
+    EXPECT_EQ(b.apb0.wdt_closed, 1);
+    b.write(kWdtBase + 0x08, 0);
+    EXPECT_EQ(b.apb0.wdt_reset_req, 1);
+}
+
+TEST(Watchdog, WindowedModeOpensAfterTheWindowAndThenRunsToTheTimeout) {
+    PeriphBus b;
+    arm_watchdog(b, 3, 0, 3, 6);
+    std::vector<IData> counts;
+    for (int e = 0; e < 30 && !b.apb0.wdt_reset_req; ++e) {
+        b.edge();
+        if (counts.empty() || counts.back() != b.apb0.wdt_count) counts.push_back(b.apb0.wdt_count);
+    }
+    EXPECT_EQ(b.apb0.wdt_reset_req, 1);
+    // Up to the window (closed), back to 0 with the window open, up to the timeout.
+    const std::vector<IData> tail = {2, 3, 0, 1, 2, 3, 4, 5, 6};
+    ASSERT_GE(counts.size(), tail.size());
+    EXPECT_EQ(std::vector<IData>(counts.end() - tail.size(), counts.end()), tail);
+}
+
+TEST(Watchdog, ProtectedWriteWindowLastsThirtyTwoEdges) {
+    for (const int gap : {31, 33}) {
+        PeriphBus b;
+        b.write(kWdtBase + 0x00, 0xF);
+        b.edges(gap - 4);  // a write transfer ends its access cycle 2 edges after its request
+        b.write(kWdtBase + 0x0C, 0x123);
+        EXPECT_EQ(b.read(kWdtBase + 0x0C), gap == 31 ? 0x123u : 0xFFFFFu) << gap;
+    }
+}
+
+// The whole chip: the watchdog's request resets the system through the reset glue, and the
+// peripheral reset that follows returns the watchdog to its reset state.
+TEST(Watchdog, ExpiryResetsTheChip) {
+    Model m;
+    m.release(20);
+    ASSERT_EQ(m.periph.periph_rstn, 1);
+    // The watchdog as firmware would leave it: enabled, timeout 3, no prescaler.
+    m.apb0.wdt_timeout = 3;
+    m.apb0.wdt_en = 1;
+    bool requested = false, sys_reset = false, periph_reset = false;
+    for (int e = 0; e < 20; ++e) {
+        m.edge();
+        requested |= m.apb0.wdt_reset_req;
+        sys_reset |= requested && !m.simtop.sys_rstn;
+        periph_reset |= requested && !m.periph.periph_rstn;
+    }
+    EXPECT_TRUE(requested);
+    EXPECT_TRUE(sys_reset);
+    EXPECT_TRUE(periph_reset);
+    EXPECT_EQ(m.apb0.wdt_reset_req, 0);
+    EXPECT_EQ(m.apb0.wdt_en, 0);
+    EXPECT_EQ(m.apb0.wdt_timeout, 0xFFFFFu);
+}
+
+}  // namespace

@@ -1,0 +1,170 @@
+// The DMA controller: its register map through the bridge, and transfers between the data RAM and
+// a UART with byte items (unpacking a memory word on the way out, packing bytes on the way in).
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "serial/serial_bench.h"
+#include "periph_bus.h"
+
+namespace {
+
+IData dma(unsigned index) { return kDmaBase + 4 * index; }
+
+TEST(DmaRegisters, Table) {
+    struct Reg {
+        unsigned index;
+        IData reset, all_ones;
+    } const regs[] = {
+        {0x00, 0, 0x8000000F},
+        {0x01, 0x100, 0xFFFE},
+        {0x02, 0x00070303, 0x00070303},
+        {0x03, 0, 0},
+        {0x08, 0x6, 0x6},          // TX status of channel 0: both counts 0
+        {0x09, 0, 0x3F},           // TX control (the run request starts nothing: the count is 0)
+        {0x0A, 0, 7},
+        {0x0B, 0, 0xFFFFFFFF},
+        {0x0C, 0, 0xFFFFFFFF},
+        {0x0D, 0, 0xFFFF},
+        {0x0E, 0, 0xFFFF},
+        {0x0F, 0, 0xF},
+        {0x1D, 0, 0xFFFF},         // TX count of channel 2
+        {0x22, 0, 7},              // RX peripheral select of channel 0
+        {0x37, 0, 0xF},            // RX interrupt enables of channel 2
+        {0x38, 0, 0},
+        {0x3F, 0, 0},
+    };
+    for (const Reg& r : regs) {
+        PeriphBus b;
+        EXPECT_EQ(b.read(dma(r.index)), r.reset) << "reset 0x" << std::hex << r.index;
+        EXPECT_EQ(b.pslverr, 0);
+        b.write(dma(r.index), 0xFFFFFFFF);
+        EXPECT_EQ(b.read(dma(r.index)), r.all_ones) << "ones 0x" << std::hex << r.index;
+    }
+}
+
+TEST(DmaRegisters, ActiveHalfLocksItsSetupAndStatusReadClearsStickyBits) {
+    PeriphBus b;
+    b.write(dma(0x00), 1);           // transmit enabled
+    b.write(dma(0x0A), 7);           // no peripheral: the half stays inert while it runs
+    b.write(dma(0x0B), 0x40000000);
+    b.write(dma(0x0D), 4);
+    b.write(dma(0x09), 0x09);        // run, address increment
+    EXPECT_EQ(b.read(dma(0x08)) & 1, 1u);
+    b.write(dma(0x0B), 0x40000100);  // locked while active
+    b.write(dma(0x0D), 9);
+    b.write(dma(0x0E), 2);           // the next count is not locked
+    EXPECT_EQ(b.read(dma(0x0B)), 0x40000000u);
+    EXPECT_EQ(b.read(dma(0x0D)), 4u);
+    EXPECT_EQ(b.read(dma(0x0E)), 2u);
+    b.write(dma(0x09), 0x08);        // stop
+    EXPECT_EQ(b.read(dma(0x08)) & 1, 0u);
+    EXPECT_EQ(b.read(dma(0x0D)), 4u);  // the remaining count stays readable
+}
+
+// ---- Transfers through the whole model ----
+
+using serial_test::SerialBench;
+
+void store_word(SerialBench& b, IData addr, IData word) {
+    const IData index = (addr - 0x40000000u) >> 2;
+    for (unsigned lane = 0; lane < 4; ++lane) b.s->sim.ram_lane[lane][index] = static_cast<CData>(word >> (8 * lane));
+}
+IData load_word(SerialBench& b, IData addr) {
+    const IData index = (addr - 0x40000000u) >> 2;
+    IData w = 0;
+    for (unsigned lane = 0; lane < 4; ++lane) w |= IData{b.s->sim.ram_lane[lane][index]} << (8 * lane);
+    return w;
+}
+// A half as firmware leaves it running: byte items, address increment.
+void run_bytes(DmaHalf& h, unsigned periph, IData addr, unsigned count) {
+    h.periph = static_cast<CData>(periph);
+    h.size = 1;
+    h.inc = 1;
+    h.addr = h.work_addr = h.hand_addr = addr;
+    h.count = h.fetch_count = static_cast<SData>(count);
+    h.run = 1;
+    h.active = 1;
+}
+
+constexpr unsigned kUartBitRate = 1, kUartControl = 2;
+
+TEST(DmaTransfer, ByteItemsOfOneMemoryWordGoOutInAddressOrder) {
+    SerialBench b;
+    b.uartWrite(0, kUartBitRate, 2);
+    b.uartWrite(0, kUartControl, 1);
+    store_word(b, 0x40000200, 0x44434241);
+    std::vector<int> console;
+    CData last = 0;
+    b.after_rise = [&] {
+        if (b.s->console0.rx_ready && !last) console.push_back(b.s->console0.rx_data);
+        last = b.s->console0.rx_ready;
+    };
+    b.apb.dma_tx_enable = 1;
+    run_bytes(b.apb.dma_tx[2], 0, 0x40000201, 3);  // from lane 1
+    b.cycles(32 * 40);
+    EXPECT_EQ(console, (std::vector<int>{0x42, 0x43, 0x44}));
+    b.after_rise = nullptr;
+}
+
+TEST(DmaTransfer, ReceivedBytesArePackedIntoOneWrite) {
+    SerialBench b;
+    b.uartWrite(2, kUartBitRate, 1);
+    b.uartWrite(2, kUartControl, 2);
+    store_word(b, 0x40000300, 0xEEEEEEEE);
+    b.apb.dma_rx_enable_next = 1;
+    run_bytes(b.apb.dma_rx[0], 2, 0x40000300, 3);
+    for (CData v : {0x61, 0x62, 0x63}) b.hostSend(2, v);
+    b.cycles(17 * 12);
+    EXPECT_EQ(load_word(b, 0x40000300), 0xEE636261u);  // three lanes written, the fourth kept
+    EXPECT_EQ(b.apb.dma_rx[0].count, 0);
+    EXPECT_EQ(b.apb.dma_rx[0].active, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DmaInterrupt, CountZeroSourceReachesLine8) {
+    PeriphBus b;
+    b.write(dma(0x00), 1);
+    b.write(dma(0x0F), 1);  // channel 0 TX: interrupt on count 0
+    b.edges(3);
+    EXPECT_EQ(b.apb0.irq_lines & 0x80, 0);  // not running
+    b.write(dma(0x09), 1);  // run with a count of 0: the half stays inactive, the source is up
+    b.edges(3);
+    EXPECT_EQ(b.apb0.dma_irq, 1);
+    EXPECT_EQ(b.apb0.irq_lines & 0x80, 0x80);
+    b.write(dma(0x0F), 0);
+    b.edges(4);
+    EXPECT_EQ(b.apb0.irq_lines & 0x80, 0);
+}
+
+// The memory-bus master alone, the system bus always granting: a read and a write loaded at the
+// same edge go read first (issued at edge 1) and write second (issued at edge 6).
+TEST(DmaMemoryMaster, ReadThenWriteLoadedTogether) {
+    PeriphBus b;
+    auto& a = b.apb0;
+    b.core.dma_mem_grant = 1;
+    a.dma_rd_pending = 1;
+    a.dma_mm_rd_addr = 0x40000100;
+    a.dma_mm_wr_be = 0xF;
+    a.dma_mm_wr_addr = 0x40000200;
+    a.dma_mm_wr_data = 0x12345678;
+    std::vector<int> reads, writes;
+    for (int e = 0; e < 12; ++e) {
+        Vtestbench_amba_apb0_peripherals::_sequent__apb0__gpio_counter_watchdog_i2c_slave(b.s);
+        a.dma_rd_pending = 0;
+        a.dma_mm_wr_be = 0;
+        if (a.dma_mem_req) reads.push_back(e);
+        if (a.dma_mem_be) writes.push_back(e);
+        if (e == 0) EXPECT_EQ(a.dma_mm_free, 0);
+    }
+    EXPECT_EQ(reads, std::vector<int>{1});
+    EXPECT_EQ(writes, std::vector<int>{6});
+    EXPECT_EQ(a.dma_mem_addr, 0x40000200u);
+    EXPECT_EQ(a.dma_mem_wdata, 0x12345678u);
+    EXPECT_EQ(a.dma_mm_free, 3);
+}
+
+}  // namespace

@@ -1,0 +1,174 @@
+// The CSR file's reset values and write rules, read back as the harts see them.
+#include "fixture.h"
+
+#include "system/guard.h"
+
+namespace {
+
+using namespace csr;
+
+constexpr unsigned kHart = 2;
+
+TEST_F(CsrFixture, ResetValues) {
+    struct Row {
+        unsigned n;
+        IData value;
+    };
+    const Row rows[] = {
+        {kMstatus, 0x00003800},  // MPP = 3, FS = 1
+        {kMisa, 0x40901129},
+        {kMie, 0},
+        {kMtvec, 0x00000104},
+        {kMcounteren, 0},
+        {kMcountinhibit, 0},
+        {kMscratch, 0},
+        {kMepc, 0},
+        {kMcause, 0},
+        {kMtval, 0},
+        {kFcsr, 0},
+        {kBoundCtl, (kHart << 24) | 1},
+        {kBoundLo, 0},
+        {kShared7CB, 2},
+        {kCacheBypass, 1},
+        {kCpuInfo0, 0x5FBF66D6},
+        {kCpuInfo1, 0x22102897},
+        {kCpuInfo2, 0x122},
+        {kMcycle, 0},
+        {kMinstreth, 0},
+        {kMvendorid, 0},
+        {kMarchid, 0x80000211},
+        {kMhartid, kHart},
+    };
+    for (const Row& r : rows) EXPECT_EQ(read(kHart, r.n), r.value) << std::hex << "CSR 0x" << r.n;
+
+    EXPECT_EQ(c().fp_enabled, 0xF);
+    EXPECT_EQ(c().user_mode, 0);
+    EXPECT_EQ(c().csr_mtvec[kHart], 0x104u);
+    EXPECT_EQ(c().cpu_info_1[3], 0x22102897u);
+}
+
+TEST_F(CsrFixture, WriteRules) {
+    struct Row {
+        const char* what;
+        unsigned n;  // number written
+        IData d;
+        unsigned r;  // number read back
+        IData value;
+    };
+    const IData guarded = static_cast<IData>(kGuardByte) << 24;
+    const Row rows[] = {
+        {"mstatus MPP = 1 is ignored, the rest taken", kMstatus, 0x0888, kMstatus, 0x1888},
+        {"mstatus MPP = 2 is ignored", kMstatus, 0x1000, kMstatus, 0x1800},
+        {"mstatus MPP = 0", kMstatus, 0, kMstatus, 0},
+        {"mstatus FS dirty shows SD", kMstatus, 0x6000, kMstatus, 0x80006000},
+        {"fflags makes FS dirty", kFflags, 0xFF, kMstatus, 0x80007800},
+        {"fflags keeps 5 bits", kFflags, 0xFF, kFcsr, 0x1F},
+        {"frm keeps 3 bits", kFrm, 0xFF, kFcsr, 0xE0},
+        {"fcsr", kFcsr, 0xFFF, kFcsr, 0xFF},
+        {"mie", kMie, 0xFFFFFFFF, kMie, 0x888},
+        {"mtvec direct mode only", kMtvec, 0x00001001, kMtvec, 0x00001000},
+        {"mepc even", kMepc, 0x12345677, kMepc, 0x12345676},
+        {"mcause not writable", kMcause, 0x55, kMcause, 0},
+        {"mtval", kMtval, 0xDEADBEEF, kMtval, 0xDEADBEEF},
+        {"mscratch", kMscratch, 0xCAFEF00D, kMscratch, 0xCAFEF00D},
+        {"mcounteren", kMcounteren, 0xFF, kMcounteren, 7},
+        {"mcountinhibit has no TM bit", kMcountinhibit, 0xFF, kMcountinhibit, 5},
+        {"mcycleh holds 31 bits", kMcycleh, 0xFFFFFFFF, kMcycleh, 0x7FFFFFFF},
+        {"minstreth holds 31 bits", kMinstreth, 0xFFFFFFFF, kInstreth, 0x7FFFFFFF},
+        {"mcycle", kMcycle, 0x89ABCDEF, kCycle, 0x89ABCDEF},
+        {"bounds enable is bit 3", kBoundCtl, 0xFFFFFFFF, kBoundCtl, (kHart << 24) | 9},
+        {"upper bound", kBoundHi, 0x40001FFF, kBoundHi, 0x40001FFF},
+        {"0x7CB keeps 20 bits", kShared7CB, 0xFFFFFFFF, kShared7CB, 0xFFFFF},
+        {"cache bypass with the guard", kCacheBypass, guarded | 0, kCacheBypass, 0},
+        {"cache bypass without the guard", kCacheBypass, 0x00000000, kCacheBypass, 1},
+        {"0x7C1 not writable", kCpuInfo1, 0, kCpuInfo1, 0x22102897},
+        {"number 0x1300 is no CSR", 0x1300, 0, kMstatus, 0x3800},
+    };
+    for (const Row& r : rows) {
+        reset();
+        write(kHart, r.n, r.d);
+        EXPECT_EQ(read(kHart, r.r), r.value) << r.what;
+        EXPECT_EQ(c().csr_wr_data[kHart], r.d) << r.what;
+        EXPECT_EQ(c().csr_wr_addr[kHart], csr_addr(r.n)) << r.what;
+        for (unsigned k = 0; k < 4; ++k) {
+            if (k != kHart) EXPECT_EQ(read(k, kMstatus), 0x3800u) << r.what << ", hart " << k;
+        }
+    }
+}
+
+TEST_F(CsrFixture, FloatingPointOffFollowsFs) {
+    write(kHart, kMstatus, 0);
+    EXPECT_EQ(c().fp_enabled, 0xF & ~(1u << kHart));
+    write(kHart, kFrm, 3);  // the CSR file itself takes it; the access check is what refuses it
+    EXPECT_EQ(c().fp_enabled, 0xF);
+    EXPECT_EQ(c().csr_fcsr_out[kHart], 3u << 5);
+}
+
+TEST_F(CsrFixture, SharedRegistersTakeTheHighestHart) {
+    c().csr_req_valid = 0b1010;
+    for (unsigned k : {1u, 3u}) {
+        c().local_bus_addr[k] = csr_addr(kShared7CB);
+        c().csr_req_wdata[k] = 0x100 + k;
+    }
+    edge();
+    for (unsigned k = 0; k < 4; ++k) EXPECT_EQ(read(k, kShared7CB), 0x103u);
+}
+
+TEST_F(CsrFixture, PmpWritesPulseForOneClock) {
+    struct Row {
+        unsigned n;
+        bool pulse;
+    };
+    for (const Row r : {Row{kPmpcfg0, true}, Row{kPmpcfg1, true}, Row{kPmpaddr0, true}, Row{kPmpaddr1, true},
+                        Row{0x3B2, false}, Row{0x3B7, false}, Row{kMscratch, false}}) {
+        write(1, r.n, 0x1234);
+        EXPECT_EQ(c().pmp_csr_write, r.pulse ? 0b0010 : 0) << std::hex << r.n;
+        EXPECT_EQ(c().csr_wr_addr[1], csr_addr(r.n));
+        edge();
+        EXPECT_EQ(c().pmp_csr_write, 0);
+    }
+}
+
+TEST_F(CsrFixture, HartResetsFollowTheSystemBlock) {
+    c().hart_reset_vec = 0b0101;
+    edge();
+    EXPECT_EQ(c().hart_rstn[0], 1);
+    EXPECT_EQ(c().hart_rstn[1], 0);
+    EXPECT_EQ(c().hart_rstn[2], 1);
+    c().hart_reset_vec = 0b1000;
+    reset();  // the copy is made in reset too
+    EXPECT_EQ(c().hart_rstn[0], 0);
+    EXPECT_EQ(c().hart_rstn[3], 1);
+}
+
+TEST_F(CsrFixture, GuardedResetRequests) {
+    struct Row {
+        const char* what;
+        IData offset, data;
+        bool core, full;
+    };
+    const Row rows[] = {
+        {"core reset", 0x8, kGuardByte, true, false},
+        {"full reset", 0xC, 0x1200u | kGuardByte, false, true},
+        {"wrong byte", 0x8, 0x5A, false, false},
+        {"guard in the wrong byte", 0x8, static_cast<IData>(kGuardByte) << 24, false, false},
+        {"offset 4 is latched, nothing more", 0x4, kGuardByte, false, false},
+    };
+    for (const Row& r : rows) {
+        reset();
+        c().dev2_wr = 0b0100;
+        c().dev2_port_addr[2] = 0xF0020000u | r.offset;
+        c().dev2_port_wdata[2] = r.data;
+        edge();  // latched
+        c().dev2_wr = 0;
+        EXPECT_EQ(c().core_reset_strobe | c().full_reset_strobe, 0) << r.what;
+        EXPECT_EQ(c().rstreg_wr_data[2], r.data) << r.what;
+        edge();  // acts
+        EXPECT_EQ(c().core_reset_strobe, r.core) << r.what;
+        EXPECT_EQ(c().full_reset_strobe, r.full) << r.what;
+        edge();  // for one clock
+        EXPECT_EQ(c().core_reset_strobe | c().full_reset_strobe, 0) << r.what;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,52 @@
+// A model whose CSR-file domain has been through reset, with helpers that drive one hart's
+// core-local CSR writes and single rising edges of the CSR file's block.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "Vtestbench.h"
+#include "Vtestbench__Syms.h"
+#include "control/csr_map.h"
+
+class CsrFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        top_ = std::make_unique<Vtestbench>("TOP");
+        s_ = top_->__VlSymsp;
+        top_->eval();  // start-up: sys_rstn falls, the domain takes its reset values
+        s_->simtop.sys_rstn = 1;
+    }
+
+    Vtestbench_processor_core& c() { return s_->core; }
+
+    // One rising clk edge of the CSR file's block, then the arbitration that follows it.
+    void edge() {
+        Vtestbench_processor_core::_sequent__core__csr_file(s_);
+        Vtestbench_processor_core::_multiclk__core__hart_irq_arbiter(s_);
+    }
+
+    // sys_rstn low for one evaluation of the block, then high again.
+    void reset() {
+        s_->simtop.sys_rstn = 0;
+        Vtestbench_processor_core::_sequent__core__csr_file(s_);
+        s_->simtop.sys_rstn = 1;
+    }
+
+    static IData csr_addr(unsigned n) { return 0xF0030000u | (n << 2); }
+
+    // Hart k writes d to CSR n at one edge.
+    void write(unsigned k, unsigned n, IData d) {
+        c().csr_req_valid = static_cast<CData>(1u << k);
+        c().local_bus_addr[k] = csr_addr(n);
+        c().csr_req_wdata[k] = d;
+        edge();
+        c().csr_req_valid = 0;
+    }
+
+    IData read(unsigned k, unsigned n) { return csr::read_value(c(), k, n); }
+
+    std::unique_ptr<Vtestbench> top_;
+    Vtestbench__Syms* s_ = nullptr;
+};

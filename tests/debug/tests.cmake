@@ -1,0 +1,2 @@
+# The debug client test runs an image that a firmware target builds.
+add_dependencies(debug_tests firmware_ocd_mailbox)

@@ -1,0 +1,251 @@
+// Datapath registers, commit control, exception flags, issue control and hart 3's PMP check.
+#include "fixture.h"
+
+#include "hart/pmp.h"
+
+namespace {
+
+using Core = Vtestbench_processor_core;
+
+class DatapathTest : public HartBlockTest {};
+
+TEST_F(DatapathTest, ExecuteImmediateRulesAndKillFlags) {
+    Core& c = core();
+    c.id_to_ex[0] = 1;
+    c.id_instr[0] = 0xFFF2A303;  // I form, negative
+    c.id_rs2_index[0] = 0x1F;
+    c.id_rd[0] = 6;
+    Core::_sequent__core__hart0_datapath(syms());
+    EXPECT_EQ(c.ex_imm[0], 0xFFFFFFFFu);
+    EXPECT_EQ(c.ex_instr[0], 0xFFF2A303u);
+
+    c.id_amo_op[0] = 2;  // atomics have no offset
+    c.ex_zero_b[0] = 1;  // a kill flag turns the word into a NOP but the fields still load
+    Core::_sequent__core__hart0_datapath(syms());
+    EXPECT_EQ(c.ex_imm[0], 0u);
+    EXPECT_EQ(c.ex_instr[0], 0x13u);
+    EXPECT_EQ(c.ex_rd_idx[0], 6);
+
+    c.id_amo_op[0] = 0;
+    c.ex_zero_b[0] = 0;
+    c.target_misaligned[0] = 1;  // the precomputed target rides in the immediate
+    c.id_target[0] = 0x00001002;
+    Core::_sequent__core__hart0_datapath(syms());
+    EXPECT_EQ(c.ex_imm[0], 0x00001002u);
+
+    c.target_misaligned[0] = 0;
+    c.id_imm_s[0] = 1;  // store form takes bits 4:0 from the rd field
+    Core::_sequent__core__hart0_datapath(syms());
+    EXPECT_EQ(c.ex_imm[0], 0xFFFFFFE6u);
+}
+
+TEST_F(DatapathTest, CsrInstructionSumIsTheWindowAddress) {
+    Core& c = core();
+    c.ex_to_mem[0] = 1;
+    c.ex_csr[0] = 1;
+    c.ex_funct7[0] = 0x300 >> 5;
+    c.ex_rs2_idx[0] = 0x300 & 0x1F;
+    c.ex_sum33[0] = 0x1FFFFFFFFULL;
+    Core::_sequent__core__hart0_datapath(syms());
+    EXPECT_EQ(c.alu_sum[0], 0x1F0030C00ULL);
+}
+
+TEST_F(DatapathTest, PostValuesUseTheValuesFromBeforeTheEdge) {
+    Core& c = core();
+    c.ex_to_mem[0] = 1;
+    c.ex_wb_class[0] = 1;
+    c.ex_rd_field[0] = 9;
+    c.retire[0] = 1;
+    c.wb_data[0] = 0x77;
+    c.mem_permit[0] = 1;
+    Core::_sequent__core__hart0_datapath(syms());
+    EXPECT_EQ(c.alu_int_rd[0], 0);   // committed by the post function
+    EXPECT_EQ(c.cm_result[0], 0u);
+    c.wb_data[0] = 0x99;             // a later block of the same edge changes its input
+    Core::_sequent__core__hart0_datapath_post(syms());
+    EXPECT_EQ(c.alu_int_rd[0], 9);
+    EXPECT_EQ(c.cm_result[0], 0x77u);
+    EXPECT_EQ(c.hart_export_result[0], 0x77u);
+}
+
+TEST_F(DatapathTest, LastInstructionIsKeptWhileTheHartIsHeld) {
+    Core& c = core();
+    c.retire[0] = 1;
+    c.alu_instr[0] = 0x00100073;
+    c.hart_halted = 0xE;
+    Core::_sequent__core__hart0_datapath(syms());
+    EXPECT_EQ(c.cm_last_instr[0], 0u);
+    c.hart_halted = 0xF;
+    Core::_sequent__core__hart0_datapath(syms());
+    EXPECT_EQ(c.cm_last_instr[0], 0x00100073u);
+}
+
+TEST_F(DatapathTest, CommitAndExceptionFlags) {
+    Core& c = core();
+    c.mem_valid[1] = 1;
+    c.adv_hist[1] = 3;
+    c.run_permit[1] = c.multicycle_idle[1] = c.ise_permit[1] = 1;
+    Core::_multiclk__core__hart1_commit_ctrl(syms());
+    EXPECT_EQ(c.retire[1], 1);
+    EXPECT_EQ(c.retire_vec, 0x2);
+
+    // ECALL under an accepted interrupt raises no exception; a store access fault does.
+    c.mem_ecall[1] = 1;
+    c.irq_accept[1] = 1;
+    Core::_multiclk__core__hart_exception_flags(syms());
+    EXPECT_EQ(c.exc_pending[1], 0);
+    c.mem_store_type[1] = 3;
+    c.data_access_fault[1] = 1;
+    Core::_multiclk__core__hart_exception_flags(syms());
+    EXPECT_EQ(c.exc_pending[1], 1);
+    EXPECT_EQ(c.exc_valid[1], 1);
+    EXPECT_EQ(c.exc_pending[0] | c.exc_pending[2] | c.exc_pending[3], 0);
+    Core::_multiclk__core__hart1_commit_ctrl(syms());
+    EXPECT_EQ(c.irq_commit[1], 1);
+
+    // A hart held by the debug engine does not load its memory or response stage.
+    c.hart_gate_vec = 0xF;
+    c.mem_permit[1] = c.pipe_hold_q[1] = c.resp_permit[1] = 1;
+    c.hart_halted = 0xF;
+    Core::_multiclk__core__hart1_commit_ctrl(syms());
+    EXPECT_EQ(c.mem_stage_load[1], 1);
+    EXPECT_EQ(c.resp_stage_load[1], 1);
+    c.hart_halted = 0xD;
+    Core::_multiclk__core__hart1_commit_ctrl(syms());
+    EXPECT_EQ(c.mem_stage_load[1], 0);
+    EXPECT_EQ(c.resp_stage_load[1], 0);
+
+    // MRET never reaches the CSR file from user mode.
+    c.mem_mret[1] = 1;
+    c.user_mode = 0x2;
+    Core::_multiclk__core__hart1_commit_ctrl(syms());
+    EXPECT_EQ(c.mret_vec, 0);
+}
+
+TEST_F(DatapathTest, IssueControlCancelsAndPacks) {
+    Core& c = core();
+    c.mem_load_misaligned[2] = 1;
+    Core::_multiclk__core__hart2_issue_ctrl(syms());
+    EXPECT_EQ(c.mem_ld_cancel, 0x4);
+    EXPECT_EQ(c.mem_st_cancel, 0x0);
+
+    // An interrupt on a multiply still starts the unit but drops the FPU request bit.
+    c.mem_load_misaligned[2] = 0;
+    c.irq_accept[2] = 1;
+    c.adv_hist[2] = 2;
+    c.mem_permit[2] = 1;
+    c.ctl_q_a[2] = 1;
+    c.mem_fpu_op[2] = 0x21;
+    c.fpu_req_pending[2] = 1;
+    Core::_multiclk__core__hart2_issue_ctrl(syms());
+    EXPECT_EQ(c.muldiv_go[2], 1);
+    EXPECT_EQ(c.mem_ld_cancel, 0x4);
+    EXPECT_EQ(c.hart_fpu_op[2], 0x42);
+    c.hart_fpu_op[3] = 0x13;
+    Core::_multiclk__core__fpu_op_pack(syms());
+    EXPECT_EQ(c.fpu_req_op[1][0], 0x42);
+    EXPECT_EQ(c.fpu_req_op[1][1], 0x13);
+    EXPECT_EQ(c.fpu_req_op[0][0], 0);
+}
+
+TEST_F(DatapathTest, DeviceHandshakeRepeatsEveryOtherCycle) {
+    Core& c = core();
+    c.hart_ocd_dev7_sel[0] = 1;
+    CData seen[3];
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        Core::_multiclk__core__hart0_mem_flag_pair(syms());
+        seen[cycle] = c.hart_ctrl_req_new[0];
+        if (c.hart_ctrl_req_active[0]) c.hart_ctrl_busy[0] = c.hart_ctrl_req_new[0];  // the busy flop
+    }
+    EXPECT_EQ(seen[0], 1);
+    EXPECT_EQ(seen[1], 0);
+    EXPECT_EQ(seen[2], 1);
+}
+
+TEST_F(DatapathTest, Hart3DataPmpCheck) {
+    Core& c = core();
+    auto setSlot = [&](int s, IData lo, IData hi, CData perm) {
+        pmp_region_set(c.pmp_region[3][PMP_DATA_COPY][s], lo, hi, perm);
+    };
+    auto check = [&](IData addr, bool rd, bool wr) {
+        c.mem_addr[3] = addr;
+        c.mem_sys_req[3] = rd;
+        c.mem_sys_be_any[3] = wr;
+        Core::_multiclk__core__hart3_pmp_data_check(syms());
+        return std::make_pair(c.pmp_data_fault[3], c.pmp_data_lock_fault[3]);
+    };
+    EXPECT_EQ(check(0x1000, false, false), std::make_pair(CData{0}, CData{0}));
+    EXPECT_EQ(check(0x1000, true, false), std::make_pair(CData{1}, CData{0}));  // no matching slot
+    setSlot(2, 0x1000, 0x2000, 0x3);           // R W
+    EXPECT_EQ(check(0x1000, true, true).first, 0);
+    EXPECT_EQ(check(0x1FFF, true, false).first, 0);
+    EXPECT_EQ(check(0x2000, true, false).first, 1);
+    EXPECT_EQ(check(0x0FFF, true, false).first, 1);
+    setSlot(5, 0x1800, 0x1900, 0x8 | 0x1);     // L R: the higher slot decides
+    EXPECT_EQ(check(0x1800, false, true), std::make_pair(CData{1}, CData{1}));
+    EXPECT_EQ(check(0x1700, false, true).first, 0);
+    setSlot(7, 0, 0, 0x1);                     // with the flag set it covers everything
+    c.pmp_region_flags[3][PMP_DATA_COPY] = 0x80;
+    EXPECT_EQ(check(0xFFFFFFFF, true, false).first, 0);
+    EXPECT_EQ(check(0xFFFFFFFF, true, true).first, 1);
+}
+
+}  // namespace
+
+namespace {
+
+using Core = Vtestbench_processor_core;
+
+class PortTest : public HartBlockTest {};
+
+// The debugger's register read takes over all four index fields of its bank only; the integer
+// ports follow its enable only for an integer read, the floating-point ports only for an FP read.
+TEST_F(PortTest, DebuggerOverridesOneBanksReadPorts) {
+    Core& c = core();
+    for (int k = 0; k < 4; ++k) {
+        c.id_instr[k] = (3u << 15) | (4u << 20);  // rs1 = 3, rs2 = 4
+        c.rf_rd_index_a[k] = 1;
+        c.rf_rd_index_b[k] = 2;
+    }
+    c.ocd_rf_index_d = 9;
+    c.ocd_port_addr = 10u << 2;
+    c.ocd_active = 1;
+    c.ocd_bsel_rf = 0x4;
+    Core::_combo__core__hazards_bus_arbiter(syms());
+    EXPECT_EQ(c.bank_rf_rd_index[0], 1u | (1u << 5) | (9u << 10) | (1u << 15));  // integer A
+    EXPECT_EQ(c.bank_rf_rd_index[1], 2u | (2u << 5) | (10u << 10) | (2u << 15)); // integer B
+    EXPECT_EQ(c.bank_rf_rd_index[2], 3u | (3u << 5) | (9u << 10) | (3u << 15));  // floating-point A
+    EXPECT_EQ(c.bank_rf_rd_index[3], 4u | (4u << 5) | (10u << 10) | (4u << 15)); // floating-point B
+    EXPECT_EQ(c.rf32_idx_a_snap[2], 1);  // the snapshot sees the hart's own indices
+    EXPECT_EQ(c.bank_rf_rd_en[0], 0x4);
+    EXPECT_EQ(c.bank_rf_rd_en[1], 0x0);
+    c.ocd_bsel_rf64 = 0x4;
+    Core::_combo__core__hazards_bus_arbiter(syms());
+    EXPECT_EQ(c.bank_rf_rd_en[0], 0x0);
+    EXPECT_EQ(c.bank_rf_rd_en[1], 0x4);
+}
+
+TEST_F(PortTest, UnitStreamsReachUnitAAfterTwoEdgesAndUnitBAfterThree) {
+    Core& c = core();
+    CData seenA[4], seenB[4], validA[4], validB[4];
+    for (int edge = 0; edge < 4; ++edge) {
+        c.aux_chan_data[2] = edge == 0 ? 0x5A : 0x00;  // stream 3
+        c.aux_chan_valid = edge == 0 ? 0x4 : 0x0;
+        Core::_sequent__core__hart1_datapath(syms());
+        Core::_sequent__core__hart1_unit_streams(syms());
+        seenA[edge] = c.unit_sample_in[1][4];
+        seenB[edge] = c.unit_sample_in[1][5];
+        validA[edge] = c.unit_sample_valid[1][2] & 1;
+        validB[edge] = (c.unit_sample_valid[1][2] >> 1) & 1;
+    }
+    EXPECT_EQ(seenA[1], 0x5A);
+    EXPECT_EQ(seenA[0] | seenA[2], 0);
+    EXPECT_EQ(seenB[2], 0x5A);
+    EXPECT_EQ(seenB[1] | seenB[3], 0);
+    EXPECT_EQ(validA[0] + validA[1] + validA[2] + validA[3], 1);
+    EXPECT_EQ(validA[1], 1);
+    EXPECT_EQ(validB[2], 1);
+    EXPECT_EQ(validB[0] + validB[1] + validB[3], 0);
+}
+
+}  // namespace

@@ -1,2 +1,0 @@
-# The debug client test runs an image that a firmware target builds.
-add_dependencies(ocd_tests firmware_ocd_mailbox)
