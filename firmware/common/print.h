@@ -1,5 +1,6 @@
 /* Formatted output on a UART, polled (uart.h): uart_printf(n, format, ...) understands
-   %d %u %x %X %c %s and %%, with an optional width and a 0 flag for the numbers (%08x, %5d).
+   %d %u %x %X %c %s and %%, with an optional width, the 0 flag for numbers (%08x) and the - flag
+   for left alignment (%-6s, %-5d).
    uart_print_dec and uart_print_hex print one number. Nothing here allocates or needs a library. */
 #pragma once
 #include <stdarg.h>
@@ -7,7 +8,8 @@
 
 #include "uart.h"
 
-/* Prints the digits of value in the base, at least width characters, padded with pad. */
+/* Prints the digits of value in the base, at least width characters, padded with pad on the left,
+   or with spaces on the right when pad is '-'. */
 static inline void uart_print_number(unsigned n, uint32_t value, unsigned base, int upper, int negative,
                                      unsigned width, char pad)
 {
@@ -21,12 +23,16 @@ static inline void uart_print_number(unsigned n, uint32_t value, unsigned base, 
     unsigned length = count + (negative ? 1u : 0u);
     if (negative && pad == '0')
         uart_putc(n, '-');
-    for (; length < width; ++length)
-        uart_putc(n, pad);
+    if (pad != '-')
+        for (; length < width; ++length)
+            uart_putc(n, pad);
     if (negative && pad != '0')
         uart_putc(n, '-');
     while (count > 0)
         uart_putc(n, text[--count]);
+    if (pad == '-')
+        for (; length < width; ++length)
+            uart_putc(n, ' ');
 }
 
 static inline void uart_print_dec(unsigned n, int32_t value)
@@ -49,11 +55,10 @@ static inline void uart_vprintf(unsigned n, const char *format, va_list args)
             continue;
         }
         ++p;
-        char pad = ' ';
-        if (*p == '0') {
-            pad = '0';
-            ++p;
-        }
+        char pad = ' '; /* '0': zeros on the left, '-': spaces on the right */
+        for (; *p == '0' || *p == '-'; ++p)
+            if (pad != '-')
+                pad = *p;
         unsigned width = 0;
         while (*p >= '0' && *p <= '9')
             width = width * 10 + (unsigned)(*p++ - '0');
@@ -79,9 +84,13 @@ static inline void uart_vprintf(unsigned n, const char *format, va_list args)
             unsigned length = 0;
             while (s[length] != '\0')
                 ++length;
-            for (; length < width; ++length)
-                uart_putc(n, ' ');
+            if (pad != '-')
+                for (unsigned k = length; k < width; ++k)
+                    uart_putc(n, ' ');
             uart_puts(n, s);
+            if (pad == '-')
+                for (unsigned k = length; k < width; ++k)
+                    uart_putc(n, ' ');
             break;
         }
         case '%':
