@@ -31,7 +31,7 @@ if [ "$stale" = yes ]; then
     mv "$binary.tmp" "$binary"
 fi
 
-# Inputs up to 8 KiB: a layout input of that size describes thousands of
-# records over many chunks of the memory image.
+# Text inputs up to 8 KiB: room for several lines beyond the line reader's
+# limit (a layout input uses only its first 128 bytes).
 exec "$binary" -max_total_time="$seconds" -timeout=5 -rss_limit_mb=2048 -max_len=8192 -print_final_stats=1 \
     -artifact_prefix="$work/" "$@" "$work/corpus" "$root/tests/fuzz/corpus"
