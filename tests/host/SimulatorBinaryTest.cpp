@@ -157,10 +157,10 @@ TEST(SimulatorBinary, RefusalsLeaveEveryFileAsItWas)
     const std::string goodRom = ":040000006F0000008D\n:00000001FF\n";
     struct Case {
         const char* name;
-        std::string image;                                 // the image argument
-        std::function<void(const TempDir&)> prepare;      // makes the image and whatever else is there
-        std::vector<std::string> extra;                    // more options
-        std::string message;                               // the standard error
+        std::string image;                           // the image argument
+        std::function<void(const TempDir&)> prepare; // makes the image and whatever else is there
+        std::vector<std::string> extra;              // more options
+        std::string message;                         // the standard error
     };
     const auto writeRom = [](const std::string& name, const std::string& text) {
         return [name, text](const TempDir& d) { writeFile(d / name, text); };
