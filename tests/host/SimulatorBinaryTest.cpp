@@ -166,7 +166,7 @@ TEST(SimulatorBinary, RefusalsLeaveEveryFileAsItWas)
         return [name, text](const TempDir& d) { writeFile(d / name, text); };
     };
     int heldClaim = -1; // the debug name's claim of another run, played by the test
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {"unknown extension", "rom.bin", writeRom("rom.bin", goodRom), {},
          "Fatal error: unknown file extension 'bin'\n"},
         {"missing image", "rom.ihex", [](const TempDir&) {}, {},
@@ -218,6 +218,13 @@ TEST(SimulatorBinary, RefusalsLeaveEveryFileAsItWas)
          {"--uart-input", "in2.txt", "--uart-output", "no-such-dir/out"},
          "Fatal error: cannot open output file: iostream error\n"},
     };
+    if (::geteuid() != 0) // the permission bits bind everyone but root
+        cases.push_back({"image without read permission", "rom.ihex",
+                         [&](const TempDir& d) {
+                             writeFile(d / "rom.ihex", goodRom);
+                             ::chmod((d / "rom.ihex").c_str(), 0200);
+                         },
+                         {}, "Fatal error: Cannot open input file: iostream error\n"});
     for (const Case& c : cases) {
         TempDir dir;
         writeFile(dir / "keep.log", "precious\n");
