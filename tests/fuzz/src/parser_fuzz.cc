@@ -14,9 +14,9 @@
 //   stores into the ROM; the array must equal the image's chunks applied in
 //   order, and a record beyond the array must fail exactly when a chunk lies
 //   beyond it.
-// The target keeps every input cheap (a few thousand inputs a second on one
-// core): the array is small, the images are a few hundred records, and no
-// check walks more memory than the input describes.
+// The target keeps every input cheap (over a thousand inputs a second on one
+// core): the array is small, the images are at most 128 records, and no check
+// walks more memory than the input describes.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
