@@ -22,6 +22,8 @@ function(add_firmware name)
   foreach(i ${FW_INCLUDES})
     list(APPEND includes ${CMAKE_CURRENT_SOURCE_DIR}/${i})
   endforeach()
+  # Every image may include the shared headers.
+  file(GLOB common_headers ${PROJECT_SOURCE_DIR}/firmware/common/*.h)
   set(out ${FIRMWARE_OUTPUT_DIR}/${name})
   add_custom_command(
     OUTPUT ${out}.elf ${out}.ihex ${out}.srec
@@ -30,7 +32,7 @@ function(add_firmware name)
             -I${PROJECT_SOURCE_DIR}/firmware/common ${srcs} -o ${out}.elf
     COMMAND ${FW_OBJCOPY_LLVM} -O ihex ${out}.elf ${out}.ihex
     COMMAND ${FW_OBJCOPY_GNU} -I ihex -O srec ${name}.ihex ${name}.srec
-    DEPENDS ${srcs} ${includes} ${FW_LINKER_SCRIPT}
+    DEPENDS ${srcs} ${includes} ${common_headers} ${FW_LINKER_SCRIPT}
     COMMENT "Building firmware ${name}"
     WORKING_DIRECTORY ${FIRMWARE_OUTPUT_DIR}
     VERBATIM)

@@ -53,7 +53,7 @@ int makeEphemeralName(char* name)
 }
 
 EphemeralFile::EphemeralFile()
-    : movedFrom(false), fd(-1)
+    : fd(-1)
 {
     char name[sizeof kTemplate];
     std::memcpy(name, kTemplate, sizeof kTemplate);
@@ -62,20 +62,20 @@ EphemeralFile::EphemeralFile()
         throw std::runtime_error("cannot create ephemeral file");
     fd = descriptor;
     path_ = name;
+    // The name is needed only to make the file; the descriptor keeps it.
+    ::unlink(name);
 }
 
 EphemeralFile::EphemeralFile(EphemeralFile&& other) noexcept
-    : movedFrom(false), fd(other.fd), path_(std::move(other.path_))
+    : fd(other.fd), path_(std::move(other.path_))
 {
-    other.movedFrom = true;
     other.fd = -1;
 }
 
 EphemeralFile::~EphemeralFile()
 {
-    if (fd != -1) {
+    // The name went when the file was made: whatever is at it now belongs
+    // to someone else.
+    if (fd != -1)
         ::close(fd);
-        if (!movedFrom)
-            ::unlink(path_.c_str());
-    }
 }

@@ -3,9 +3,11 @@
 #include <string>
 
 // A uniquely named file in the current directory (".ephemeral-XXXXXX") that
-// exists for the lifetime of its object. The file is created empty with mode
-// 0600, kept open while the object lives, and closed and deleted when the
-// object is destroyed.
+// lives as long as its object. The file is created empty with mode 0600 and
+// its name is removed at once: nothing opens it by name, so no file is left
+// behind however the process ends (even killed outright). The object's
+// descriptor keeps the file; streams open further descriptors of it
+// (Stream::openDescriptor). The file is gone once the last one is closed.
 class EphemeralFile {
 public:
     EphemeralFile();
@@ -15,10 +17,12 @@ public:
     EphemeralFile& operator=(EphemeralFile&&) = delete;
     ~EphemeralFile();
 
+    // The name the file was created under; nothing is at it any more.
     const std::string& path() const { return path_; }
+    // The object's descriptor of the file.
+    int descriptor() const { return fd; }
 
 private:
-    bool movedFrom;
     int fd;
     std::string path_;
 };

@@ -28,7 +28,7 @@ void trimRight(std::string& line)
     line.erase(last == std::string::npos ? 0 : last + 1);
 }
 
-void readLine(std::istream& in, std::string& line)
+void readLine(std::istream& in, std::string& line, const ImageSink* sink)
 {
     line.clear();
     std::ios_base::iostate state = std::ios_base::goodbit;
@@ -45,6 +45,8 @@ void readLine(std::istream& in, std::string& line)
             }
             ++extracted;
             if (c == '\n')
+                break;
+            if (sink != nullptr && extracted % kStopCheckInterval == 0 && sink->stopped())
                 break;
             if (overlong)
                 continue;

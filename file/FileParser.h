@@ -39,22 +39,31 @@ bool allHexDigits(const std::string& line, std::size_t pos);
 // so that one huge line costs no memory.
 constexpr std::size_t kLineLimit = 1024;
 
+// How many characters the line reader takes between two looks at the sink's
+// stop, so that a line that never ends (a device that never runs dry) still
+// gives way to a stop.
+constexpr std::size_t kStopCheckInterval = 4096;
+
 // Reads one line as std::getline does (the line feed is removed; no character
 // read sets failbit; the end of the input sets eofbit), right-trims it, and
-// keeps at most kLineLimit characters of it.
-void readLine(std::istream& in, std::string& line);
+// keeps at most kLineLimit characters of it. Every kStopCheckInterval
+// characters it asks sink (when given) whether the parse is stopped, and ends
+// the line there if so.
+void readLine(std::istream& in, std::string& line, const ImageSink* sink = nullptr);
 
 // Runs handle(line, lineNumber) for every non-empty, right-trimmed line until
-// handle returns false or the stream fails.
+// handle returns false, the stream fails or the sink reports itself stopped.
 template <typename Handler>
-void forEachLine(std::istream& in, Handler handle)
+void forEachLine(std::istream& in, const ImageSink& sink, Handler handle)
 {
     if (in.fail())
         return;
     unsigned lineNumber = 1;
     std::string line;
     for (;;) {
-        readLine(in, line);
+        readLine(in, line, &sink);
+        if (sink.stopped())
+            return;
         if (!line.empty() && !handle(line, lineNumber))
             return;
         ++lineNumber;

@@ -12,7 +12,7 @@ void IntelHexFileParser::parse(std::istream& in, ImageSink& image)
     std::uint32_t base = 0;
     std::vector<std::uint8_t> bytes;
 
-    fileparser_detail::forEachLine(in, [&](const std::string& line, unsigned lineNumber) {
+    fileparser_detail::forEachLine(in, image, [&](const std::string& line, unsigned lineNumber) {
         if (image.stopped())
             return false;
         if (line[0] != ':')

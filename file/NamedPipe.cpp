@@ -9,7 +9,6 @@
 NamedPipe::NamedPipe(const char* name, bool outbound)
     : path_(name), outbound(outbound), claim(platform::kInvalidHandle), handle(platform::kInvalidHandle)
 {
-    bool created = false;
     const int error = platform::createFifo(path_, fifo, created);
     if (error == EEXIST)
         throw Error("Cannot create named pipe %s: the path exists and is not a FIFO", path_.c_str());
@@ -35,7 +34,8 @@ NamedPipe::NamedPipe(const char* name, bool outbound)
 NamedPipe::~NamedPipe()
 {
     disconnect();
-    platform::removeFifo(path_, fifo);
+    if (removeAtEnd)
+        platform::removeFifo(path_, fifo);
     platform::close(claim);
     platform::releaseFifo(fifo);
 }

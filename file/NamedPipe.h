@@ -41,11 +41,18 @@ public:
 
     const std::string& path() const { return path_; }
 
+    // For a run refused before it started: a FIFO that was at the path
+    // before the pipe was built stays when the pipe is destroyed (one the
+    // pipe made goes as always).
+    void keepIfFound() { removeAtEnd = created; }
+
 private:
     std::string path_;
     bool outbound;
     platform::FifoId fifo;   // the FIFO made or vetted
     platform::Handle claim;  // inbound: holds the FIFO for this run
+    bool created = false;    // the FIFO was made by this pipe
+    bool removeAtEnd = true; // the destructor removes the FIFO
     std::mutex mutex; // keeps a write and a disconnect of the handle apart
     platform::Handle handle;
 };

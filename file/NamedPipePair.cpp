@@ -50,3 +50,10 @@ void NamedPipePair::disconnect()
     inPipe->disconnect();
     outPipe->disconnect();
 }
+
+void NamedPipePair::keepFoundPipes()
+{
+    for (ByteStream* member : {in.get(), out.get()})
+        if (auto* pipe = dynamic_cast<NamedPipe*>(member))
+            pipe->keepIfFound();
+}

@@ -20,6 +20,9 @@ public:
     bool connect();
     // Disconnects both pipes, inbound first; nothing for file members.
     void disconnect();
+    // For a run refused before it started: FIFOs found at the paths stay
+    // (NamedPipe::keepIfFound); nothing for file members.
+    void keepFoundPipes();
 
 private:
     std::unique_ptr<ByteStream> in;

@@ -17,6 +17,13 @@ RegularFile::Handle RegularFile::open(const std::string& path, bool read, bool w
     return handle;
 }
 
+RegularFile::Handle RegularFile::adopt(Handle handle)
+{
+    if (handle != platform::kInvalidHandle)
+        positioned = platform::isPositioned(handle);
+    return handle;
+}
+
 std::uint32_t RegularFile::read(Handle handle, std::uint32_t count, std::string& out, bool wait)
 {
     out.reserve(out.size() + std::min(count, kPiece));

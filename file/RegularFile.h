@@ -12,6 +12,8 @@
 class RegularFile : public Tesseline::File::Stream::InternalImplementation {
 public:
     Handle open(const std::string& path, bool read, bool write) override;
+    // Takes a handle opened elsewhere as this back end's; returns it.
+    Handle adopt(Handle handle);
     std::uint32_t read(Handle handle, std::uint32_t count, std::string& out, bool wait) override;
     std::uint32_t write(Handle handle, const std::string& data) override;
 

@@ -77,7 +77,7 @@ bool handleRecord(const std::string& line, unsigned lineNumber, ImageSink& image
 void SrecFileParser::parse(std::istream& in, ImageSink& image)
 {
     std::vector<std::uint8_t> bytes;
-    fileparser_detail::forEachLine(in, [&](const std::string& line, unsigned lineNumber) {
+    fileparser_detail::forEachLine(in, image, [&](const std::string& line, unsigned lineNumber) {
         return handleRecord(line, lineNumber, image, bytes);
     });
 }

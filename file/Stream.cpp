@@ -79,6 +79,23 @@ bool Stream::open(const std::string& path, bool read, bool write)
     return true;
 }
 
+bool Stream::openDescriptor(Handle handle, const std::string& name, bool read, bool write)
+{
+    if (open_)
+        close();
+    auto backEnd = std::make_unique<RegularFile>();
+    const Handle duplicate = backEnd->adopt(platform::duplicate(handle));
+    handle_ = duplicate;
+    if (duplicate == platform::kInvalidHandle)
+        return false;
+    impl = std::move(backEnd);
+    path_ = name;
+    open_ = true;
+    readable = read;
+    writable = write;
+    return true;
+}
+
 void Stream::close()
 {
     if (!open_)

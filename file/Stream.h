@@ -47,6 +47,10 @@ public:
     bool openForReading(const std::string& path);
     bool openForWriting(const std::string& path);
     bool openForReadWrite(const std::string& path);
+    // Opens a new descriptor of the file that handle holds open, under the
+    // given name, as a file stream with positions of its own (for a file whose
+    // name is already gone, such as an ephemeral file).
+    bool openDescriptor(Handle handle, const std::string& name, bool read, bool write);
     void close();
     void flush();
 

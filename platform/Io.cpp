@@ -23,7 +23,9 @@ Handle duplicateDescriptor(int fd)
 }
 
 // Waits until fd is ready for the given events, or the run is stopped.
-// Returns true when fd is ready.
+// Returns true when fd is ready and the run is not stopped: a stop wins over
+// a descriptor that is always ready (a regular file, /dev/zero), so that a
+// loop of reads ends at the stop.
 bool waitReady(int fd, short events, int timeout)
 {
     for (;;) {
@@ -34,9 +36,9 @@ bool waitReady(int fd, short events, int timeout)
                 continue;
             return false;
         }
-        if (fds[0].revents != 0)
-            return true;
-        return false; // timed out or stopped
+        if (fds[1].revents != 0)
+            return false; // stopped
+        return fds[0].revents != 0; // ready, or timed out
     }
 }
 
@@ -127,6 +129,12 @@ bool isPositioned(Handle handle)
 bool isTerminal(Handle handle)
 {
     return ::isatty(handle) == 1;
+}
+
+bool isDirectory(Handle handle)
+{
+    struct stat st;
+    return ::fstat(handle, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 void truncateIfRegular(Handle handle)

@@ -44,6 +44,9 @@ bool isPositioned(Handle handle);
 // True when the handle is a terminal.
 bool isTerminal(Handle handle);
 
+// True when the handle is a directory.
+bool isDirectory(Handle handle);
+
 // Empties a regular file; leaves anything else as it is.
 void truncateIfRegular(Handle handle);
 
@@ -54,7 +57,8 @@ long readAt(Handle handle, void* buffer, std::size_t size, std::uint64_t offset)
 // Reads up to size bytes from a handle that is not positioned. With wait, it
 // waits until data comes or the run is stopped (Stop.h); without, it takes
 // only what is there. Returns the count read, 0 at the end of the data, -1
-// when nothing was read (no data, the run stopped, an error).
+// when nothing was read (no data, the run stopped, an error). Once the run is
+// stopped it reads nothing, even from a handle that always has data.
 long readStream(Handle handle, void* buffer, std::size_t size, bool wait);
 
 // Writes up to size bytes, at offset of a positioned handle, in order of the

@@ -1,11 +1,12 @@
 /* Benchmark load: BUSY_HARTS harts run a loop of arithmetic, multiplication, loads and stores for
    ever. Hart 0 starts the others through device 1. */
 #include <stdint.h>
+#include "chip.h"
 
 #ifndef BUSY_HARTS
 #define BUSY_HARTS 1
 #endif
-#define DEV1(off) (*(volatile uint32_t *)(0xF0010000u + (off)))
+#define DEV1(off) REG32(HART_BOOT_BASE + (off))
 
 static volatile uint32_t scratch[4][64];
 
@@ -24,7 +25,7 @@ void secondary_main(uint32_t hartid) { spin(hartid); }
 int main(void)
 {
     for (uint32_t k = 1; k < BUSY_HARTS; ++k)
-        DEV1(0xd8 + 4 * k) = 0xA5u;
+        DEV1(HART_START(k)) = GUARD_BYTE;
     spin(0);
     return 0;
 }

@@ -2,10 +2,9 @@
    interrupt controller and raises the hart's machine external interrupt pending bit (no trap is
    taken: interrupts stay disabled). Exit code 0 when all checks hold, else the number of the first
    wrong check. */
-#define TIMER(i) (*(volatile unsigned int *)(0xE0000F00u + 4u * (i)))
-#define IRQ_PENDING (*(volatile unsigned int *)0xF0038080u)
-#define IRQ_ENABLE (*(volatile unsigned int *)0xF0038084u)
-#define IRQ_CLAIM (*(volatile unsigned int *)0xF003808Cu)
+#include "chip.h"
+
+#define TIMER(i) REG32(TIMER32_BASE(0) + 4u * (i))
 
 static unsigned mip(void)
 {

@@ -3,9 +3,10 @@
    out by hand. The exit code is the number of the first check that fails, or 0 when all pass. */
 #include <stdint.h>
 #include "../common/exit.h"
+#include "chip.h"
 
-#define FFT_REG(off) (*(volatile uint32_t *)(0xF0080000u + (off)))
-#define FFT_RAM ((volatile int32_t *)0xF0088000u)
+#define FFT_REG(off) REG32(FFT_BASE + (off))
+#define FFT_RAM ((volatile int32_t *)(FFT_BASE + FFT_RAM_WINDOW))
 #define CTRL_START (1u << 1)
 #define CTRL_FFT (1u << 2)
 #define CTRL_POWER (1u << 10)

@@ -5,11 +5,12 @@
 #include <stdint.h>
 
 #include "../common/exit.h"
+#include "chip.h"
 #include "gnss.h"
 
-#define TIMER(off) (*(volatile uint32_t *)(0xF0030000u + (off)))
-#define MTIME_LO TIMER(0xC180)
-#define TIMER_CFG TIMER(0xC188)
+#define TIMER(off) REG32(SYS_BASE + (off))
+#define MTIME_NOW TIMER(MTIME_LO)
+#define TIMER_CFG TIMER(MTIME_CFG)
 
 static int n;
 #define CHECK(cond) do { ++n; if (!(cond)) return n; } while (0)
@@ -18,7 +19,7 @@ static uint32_t enables(void) { return GNSS_OP(0x085, 0, 0) & 0xff; }
 
 static void wait_until(uint32_t t)
 {
-    while ((int32_t)(MTIME_LO - t) < 0) { }
+    while ((int32_t)(MTIME_NOW - t) < 0) { }
 }
 
 static int run(void)
@@ -27,7 +28,7 @@ static int run(void)
     GNSS_OP(0x089, 0, 0);                         /* channel index 0 */
     CHECK(enables() == 0);
 
-    uint32_t start = MTIME_LO + 1500;
+    uint32_t start = MTIME_NOW + 1500;
     GNSS_OP(0x012, 1, start & 0xffffff);          /* op1 bit 0 set: timed start of channel 0 */
     CHECK(enables() == 0);                        /* armed, not started */
     wait_until(start - 300);
@@ -35,7 +36,7 @@ static int run(void)
     wait_until(start + 300);
     CHECK(enables() == 1);                        /* started at its time */
 
-    uint32_t stop = MTIME_LO + 1500;
+    uint32_t stop = MTIME_NOW + 1500;
     GNSS_OP(0x012, 0, stop & 0xffffff);           /* op1 bit 0 clear: timed stop of channel 0 */
     CHECK(enables() == 1);
     wait_until(stop - 300);

@@ -1,7 +1,9 @@
 /* GPIO pads looped back by the host: a pattern driven on output pins reads back on the input
    register; undriven pins read their pull-up. Exit code 0 when all checks hold, else the number of
    the first wrong check. */
-#define GPIO(i) (*(volatile unsigned int *)(0xE0000E00u + 4u * (i)))
+#include "chip.h"
+
+#define GPIO(i) REG32(GPIO_BASE + 4u * (i))
 
 static void settle(void)
 {

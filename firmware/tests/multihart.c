@@ -4,10 +4,10 @@
    the first wrong one). An atomic operation does not break another hart's reservation on this chip,
    so the two kinds never share a word. */
 #include <stdint.h>
+#include "chip.h"
 
 #define ROUNDS 50
-#define GUARD 0xA5u
-#define DEV1(off) (*(volatile uint32_t *)(0xF0010000u + (off)))
+#define DEV1(off) REG32(HART_BOOT_BASE + (off))
 
 static volatile uint32_t amo_counter __attribute__((aligned(64)));
 static volatile uint32_t lrsc_counter __attribute__((aligned(64)));
@@ -45,9 +45,9 @@ void secondary_main(uint32_t hartid)
 
 int main(void)
 {
-    DEV1(0xdc) = GUARD;
-    DEV1(0xe0) = GUARD;
-    DEV1(0xe4) = GUARD;
+    DEV1(HART_START(1)) = GUARD_BYTE;
+    DEV1(HART_START(2)) = GUARD_BYTE;
+    DEV1(HART_START(3)) = GUARD_BYTE;
     work();
     while (amo_add(&done, 0) != 3) { }
     if (amo_add(&amo_counter, 0) != 4u * ROUNDS) return 1;

@@ -2,8 +2,9 @@
    it), then ends the run with that word as its exit code. The word is not cleared first: the data
    RAM starts at 0, and a client may write it before the firmware gets that far. */
 #include <stdint.h>
+#include "chip.h"
 
-#define MAILBOX ((volatile uint32_t *)0x40000100u)
+#define MAILBOX ((volatile uint32_t *)(RAM_BASE + 0x100u))
 
 int main(void)
 {

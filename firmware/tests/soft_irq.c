@@ -3,9 +3,10 @@
    mcause 0x80000003, clears the bit and returns with MRET, and hart 1 reports back. Exit code 0 when
    every check holds, else the number of the first failing check. */
 #include <stdint.h>
+#include "chip.h"
 
-#define DEV1(off) (*(volatile uint32_t *)(0xF0010000u + (off)))
-#define MSIP(j) (*(volatile uint32_t *)(0xF003C000u + 4 * (j)))
+#define DEV1(off) REG32(HART_BOOT_BASE + (off))
+#define MSIP(j) REG32(SYS_BASE + MSIP_REG(j))
 
 volatile uint32_t ready, irq_count, irq_cause, irq_hart, irq_mip, after_return;
 
@@ -39,7 +40,7 @@ void secondary_main(uint32_t hartid)
 int main(void)
 {
     int n = 0;
-    DEV1(0xdc) = 0xA5;                           /* start hart 1 */
+    DEV1(HART_START(1)) = GUARD_BYTE;                           /* start hart 1 */
     while (!ready) { }
     CHECK(MSIP(1) == 0);
     CHECK(irq_count == 0);

@@ -1,6 +1,8 @@
 /* SPI master 0 in loop-back: a word sent comes back as the received word. Exit code 0 when all
    checks hold, else the number of the first wrong check. */
-#define SPI(i) (*(volatile unsigned int *)(0xE0000A00u + 4u * (i)))
+#include "chip.h"
+
+#define SPI(i) REG32(SPI_BASE(0) + 4u * (i))
 
 static int exchange(unsigned control, unsigned word, unsigned expect)
 {

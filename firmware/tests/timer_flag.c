@@ -1,7 +1,9 @@
 /* 32-bit timer 0 counts up to its period, sets its status flag at the wrap, and its interrupt
    request reaches the hart as a machine external interrupt. Exit code 0 when all checks hold, else
    the number of the first wrong check. */
-#define TIMER(i) (*(volatile unsigned int *)(0xE0000F00u + 4u * (i)))
+#include "chip.h"
+
+#define TIMER(i) REG32(TIMER32_BASE(0) + 4u * (i))
 
 int main(void)
 {

@@ -4,11 +4,13 @@
    check holds, else the number of the first failing check. */
 #include <stdint.h>
 
-#define TIMER(off) (*(volatile uint32_t *)(0xF0030000u + (off)))
-#define CMP_LO(j) TIMER(0xC080 + 8 * (j))
-#define CMP_HI(j) TIMER(0xC084 + 8 * (j))
-#define MTIME_LO TIMER(0xC180)
-#define TIMER_CFG TIMER(0xC188)
+#include "chip.h"
+
+#define TIMER(off) REG32(SYS_BASE + (off))
+#define CMP_LO(j) TIMER(MTIMECMP_LO(j))
+#define CMP_HI(j) TIMER(MTIMECMP_HI(j))
+#define MTIME_NOW TIMER(MTIME_LO)
+#define TIMER_CFG TIMER(MTIME_CFG)
 
 volatile uint32_t irq_count, irq_cause, irq_epc, irq_mip;
 
@@ -44,9 +46,9 @@ int main(void)
     settle();
     CHECK(TIMER_CFG == 0x003F0001);
     CHECK(CMP_HI(0) == 0x7FFFFFFF);
-    uint32_t t0 = MTIME_LO;
+    uint32_t t0 = MTIME_NOW;
     settle();
-    uint32_t t1 = MTIME_LO;
+    uint32_t t1 = MTIME_NOW;
     CHECK(t1 != t0 && t1 - t0 < 10000);          /* the counter runs */
     uint32_t mip;
     __asm__ volatile("csrr %0, mip" : "=r"(mip));
@@ -54,7 +56,7 @@ int main(void)
     CHECK(irq_count == 0);
 
     __asm__ volatile("li t0, 0x80\n\tcsrs mie, t0\n\tcsrsi mstatus, 8" ::: "t0");
-    CMP_LO(0) = MTIME_LO + 300;                  /* low word first, the high word still out of reach */
+    CMP_LO(0) = MTIME_NOW + 300;                  /* low word first, the high word still out of reach */
     CMP_HI(0) = 0;
     __asm__ volatile(".globl wait_start\nwait_start:\n"
                      "\tlw t0, %0\n\tbeqz t0, wait_start\n"

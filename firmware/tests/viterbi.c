@@ -4,8 +4,9 @@
    words. The exit code is the number of the first check that fails, or 0 when all pass. */
 #include <stdint.h>
 #include "../common/exit.h"
+#include "chip.h"
 
-#define VIT_REG(off) (*(volatile uint32_t *)(0xF00A0000u + (off)))
+#define VIT_REG(off) REG32(VITERBI_BASE + (off))
 #define CFG_LOAD (1u << 19)
 #define CFG_INVERT (1u << 18)
 #define CFG_START (1u << 31)

@@ -1,8 +1,10 @@
 /* The watchdog resets the chip. On the first boot (reset cause 1, external) the firmware arms the
    watchdog and waits without feeding it; after the watchdog's reset the cause reads 8 and the
    firmware ends with 0. Any other outcome ends with the number of the failed check. */
-#define WDT(i) (*(volatile unsigned int *)(0xE0001500u + 4u * (i)))
-#define RESET_CAUSE (*(volatile unsigned int *)0xF0020004u)
+#include "chip.h"
+
+#define WDT(i) REG32(WDT_BASE + 4u * (i))
+#define RESET_CAUSE REG32(RESET_CTRL_BASE + RESET_CAUSE_REG)
 
 int main(void)
 {

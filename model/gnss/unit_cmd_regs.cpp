@@ -418,7 +418,8 @@ Post macPost(const Regs& g) {
 }
 
 // Side-B word-result post-processing: the word result plus the channel's last side-A word
-// result times the channel's factor, saturated.
+// result divided by the channel's factor (0x018), saturated. The "multiplier" is the bank's
+// divider: a factor of 0 (never written) gives the term 0xFFFFFFFF, that is -1.
 void wordPostStep(Unit& g, const Regs& o) {
     if (o.seq_wb_post_idle && !o.seq_wb_post_go) return;
     switch (o.seq_wb_post_state & 7) {

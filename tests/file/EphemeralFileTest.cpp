@@ -65,56 +65,66 @@ protected:
     std::string previous;
 };
 
-TEST_F(EphemeralFileTest, CreatesPrivateUniqueEmptyFiles)
+// Each file is made private, empty and under a unique name, and the name is
+// gone at once: no file is left behind however the process ends.
+TEST_F(EphemeralFileTest, CreatesPrivateUniqueEmptyFilesWhoseNamesGoAtOnce)
 {
     const std::regex pattern(R"(\.ephemeral-[a-zA-Z0-9]{6})");
     std::set<std::string> names;
-    {
-        EphemeralFile a, b, c;
-        for (const EphemeralFile* f : {&a, &b, &c}) {
-            EXPECT_TRUE(std::regex_match(f->path(), pattern)) << f->path();
-            struct stat st;
-            ASSERT_EQ(0, ::stat(f->path().c_str(), &st)) << f->path();
-            EXPECT_TRUE(S_ISREG(st.st_mode));
-            EXPECT_EQ(0600u, st.st_mode & 07777u);
-            EXPECT_EQ(0, st.st_size);
-            names.insert(f->path());
-        }
-        EXPECT_EQ(3u, names.size());
+    std::set<ino_t> files;
+    EphemeralFile a, b, c;
+    for (const EphemeralFile* f : {&a, &b, &c}) {
+        EXPECT_TRUE(std::regex_match(f->path(), pattern)) << f->path();
+        EXPECT_FALSE(exists(f->path())) << f->path() << " still has its name";
+        struct stat st;
+        ASSERT_EQ(0, ::fstat(f->descriptor(), &st)) << f->path();
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(0600u, st.st_mode & 07777u);
+        EXPECT_EQ(0, st.st_size);
+        EXPECT_EQ(0u, st.st_nlink);
+        names.insert(f->path());
+        files.insert(st.st_ino);
     }
-    for (const std::string& name : names)
-        EXPECT_FALSE(exists(name)) << name << " left behind";
+    EXPECT_EQ(3u, names.size());
+    EXPECT_EQ(3u, files.size());
 }
 
-TEST_F(EphemeralFileTest, DeletedWhileAnotherDescriptorHoldsItOpen)
+// The file lives through its descriptors: what one writes another reads, also
+// after the object is gone.
+TEST_F(EphemeralFileTest, LivesThroughItsDescriptors)
 {
-    std::string name;
     int other;
     {
         EphemeralFile file;
-        name = file.path();
-        other = ::open(name.c_str(), O_RDWR);
+        other = ::dup(file.descriptor());
         ASSERT_NE(-1, other);
-        ASSERT_EQ(3, ::write(other, "abc", 3));
+        ASSERT_EQ(3, ::pwrite(file.descriptor(), "abc", 3, 0));
     }
-    EXPECT_FALSE(exists(name));
+    char buffer[4] = {};
+    EXPECT_EQ(3, ::pread(other, buffer, 3, 0));
+    EXPECT_STREQ("abc", buffer);
     ::close(other);
 }
 
-TEST_F(EphemeralFileTest, MoveHandsOverTheFile)
+// A file made later under the same name is someone else's: neither the owner
+// nor a moved-from object removes it.
+TEST_F(EphemeralFileTest, MoveHandsOverTheDescriptorAndNothingIsRemovedByName)
 {
     std::string name;
     {
         EphemeralFile first;
         name = first.path();
+        const int fd = first.descriptor();
+        ASSERT_EQ(0, ::close(::open(name.c_str(), O_CREAT | O_WRONLY, 0600)));
         {
             EphemeralFile second(std::move(first));
             EXPECT_EQ(name, second.path());
+            EXPECT_EQ(fd, second.descriptor());
+            EXPECT_EQ(-1, first.descriptor());
         }
-        EXPECT_FALSE(exists(name)) << "the new owner deletes the file";
-        ASSERT_EQ(0, ::close(::open(name.c_str(), O_CREAT | O_WRONLY, 0600)));
+        EXPECT_EQ(-1, ::fcntl(fd, F_GETFD)) << "the new owner closes the file";
     }
-    EXPECT_TRUE(exists(name)) << "the moved-from object must not delete anything";
+    EXPECT_TRUE(exists(name));
 }
 
 TEST_F(EphemeralFileTest, NameTemplates)

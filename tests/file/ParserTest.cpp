@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
+#include <streambuf>
 #include <string>
 
 #include "file/Error.h"
@@ -264,3 +266,53 @@ TEST(FileParserLines, AFailedStreamIsNotRead)
 }
 
 } // namespace
+
+namespace {
+
+// A stream whose one line never ends (as /dev/zero gives), counting the
+// characters handed out.
+class EndlessLine : public std::streambuf {
+public:
+    std::size_t given = 0;
+
+protected:
+    int_type underflow() override
+    {
+        given += sizeof block;
+        std::fill(block, block + sizeof block, 'S');
+        setg(block, block, block + sizeof block);
+        return traits_type::to_int_type('S');
+    }
+
+private:
+    char block[1000];
+};
+
+// A sink that reports itself stopped once the stream has given a million
+// characters.
+class StopAfter : public ImageSink {
+public:
+    explicit StopAfter(const EndlessLine& stream) : stream(stream) {}
+    void add(std::uint32_t, const std::uint8_t*, std::uint32_t) override {}
+    bool stopped() const override { return stream.given >= 1000000; }
+
+private:
+    const EndlessLine& stream;
+};
+
+} // namespace
+
+// A line that never ends still gives way to a stop within a few kilobytes, in
+// both parsers, and ends the parse without an error.
+TEST(FileParserLines, AnEndlessLineGivesWayToAStop)
+{
+    for (const char* path : {"x.srec", "x.ihex"}) {
+        EndlessLine endless;
+        std::istream in(&endless);
+        in.exceptions(std::ios_base::failbit | std::ios_base::badbit);
+        StopAfter sink(endless);
+        EXPECT_NO_THROW(FileParser::create(path)->parse(in, sink)) << path;
+        EXPECT_GE(endless.given, 1000000u) << path;
+        EXPECT_LE(endless.given, 1000000u + fileparser_detail::kStopCheckInterval + 1000) << path;
+    }
+}

@@ -54,6 +54,21 @@ TEST(Firmware, EchoOnUart0AndUart1)
     }
 }
 
+// The formatted print helper of the firmware headers, every conversion on UART 0.
+TEST(Firmware, FormattedPrint)
+{
+    TempDir dir;
+    const std::string out = runToEnd(dir, {"--uart-input", dir / "in", "--uart-output", dir / "out", image("print_check")});
+    EXPECT_NE(std::string::npos, out.find(exitLine(0))) << out;
+    EXPECT_EQ("d:0 42 -7 -2147483648\n"
+              "u:0 4294967295\n"
+              "x:beef BEEF 0000001a    5\n"
+              "w:[  -42] [-0042] [7   ] [ ab] [ab ]\n"
+              "c:ok s:text %\n"
+              "-123 00c0ffee\n",
+              readFile(dir / "out"));
+}
+
 // Firmware that checks the chip from inside and reports the first failure as its exit code (0: all
 // checks passed).
 TEST(Firmware, SelfChecksPass)

@@ -1,12 +1,14 @@
 #!/bin/sh
 # Builds the parser fuzz target with libFuzzer and runs it for a bounded time
 # on the seed corpus. A crash, a hang or a failed check fails the test.
-# Usage: run_parser_fuzz.sh <clang++> <source root> <work dir> <seconds>
+# Usage: run_parser_fuzz.sh <clang++> <source root> <work dir> <seconds> [libFuzzer options...]
+# (README.md beside this script: how to run it for a long session.)
 set -eu
 cxx=$1
 root=$2
 work=$3
 seconds=$4
+shift 4
 
 mkdir -p "$work/corpus"
 binary=$work/parser_fuzz
@@ -29,7 +31,7 @@ if [ "$stale" = yes ]; then
     mv "$binary.tmp" "$binary"
 fi
 
-# Inputs up to 8 KiB: a layout input of that size describes thousands of
-# records over many chunks of the memory image.
+# Text inputs up to 8 KiB: room for several lines beyond the line reader's
+# limit (a layout input uses only its first 128 bytes).
 exec "$binary" -max_total_time="$seconds" -timeout=5 -rss_limit_mb=2048 -max_len=8192 -print_final_stats=1 \
-    -artifact_prefix="$work/" "$work/corpus" "$root/tests/fuzz/corpus"
+    -artifact_prefix="$work/" "$@" "$work/corpus" "$root/tests/fuzz/corpus"

@@ -13,6 +13,7 @@
 #include "file/NamedPipe.h"
 #include "file/NamedPipePair.h"
 #include "platform/Io.h"
+#include "platform/Stop.h"
 
 using namespace hosttest;
 
@@ -243,6 +244,7 @@ TEST(NamedPipes, PathThatIsNotAFifoIsRefusedAndKept)
 
 TEST(NamedPipes, ReadExactlyFailsWhenTheClientCloses)
 {
+    platform::clearStop(); // a run of an earlier test may have ended
     TempDir dir;
     NamedPipe pipe((dir / "p").c_str(), false);
     ASSERT_TRUE(pipe.connect());

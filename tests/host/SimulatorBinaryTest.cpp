@@ -7,6 +7,7 @@
 #include <functional>
 #include <pty.h>
 #include <regex>
+#include <sys/file.h>
 #include <sys/stat.h>
 
 #include "Helpers.h"
@@ -39,7 +40,7 @@ TEST(SimulatorBinary, CtrlCEndsTheRunInFull)
     const std::string rom = writeEndlessRom(dir);
     Simulator simulator(dir, {rom});
     ASSERT_TRUE(simulator.waitForOutput("Starting simulator...\n")) << simulator.err();
-    EXPECT_EQ(3u, dir.ephemeralFiles().size());
+    EXPECT_TRUE(dir.ephemeralFiles().empty()) << "the console's files keep no name";
 
     simulator.signal(SIGINT);
     const int status = simulator.wait();
@@ -147,27 +148,118 @@ TEST(SimulatorBinary, BadOptionsAreParseErrors)
     }
 }
 
-// An endpoint that cannot be opened ends the run before it starts: the files
-// the run made for other endpoints go again and no output file is emptied.
-TEST(SimulatorBinary, UnopenableEndpointsAreFatalErrors)
+// Every refusal after the command line, whatever its point in the start-up,
+// leaves every file as it was: the output file keeps its data, a missing input
+// is not created, and a FIFO found at a debug path stays (one the run made
+// goes).
+TEST(SimulatorBinary, RefusalsLeaveEveryFileAsItWas)
 {
-    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
-        {{"-u", "no-such-dir/in", "rom.ihex"}, "Fatal error: cannot open input file: iostream error\n"},
-        {{"--uart-input", "in", "--uart-output", "no-such-dir/out", "rom.ihex"},
-         "Fatal error: cannot open output file: iostream error\n"},
-        {{"--uart-input", "in", "--uart-output", "keep.log", "-u", "no-such-dir/in", "rom.ihex"},
-         "Fatal error: cannot open input file: iostream error\n"},
+    const std::string goodRom = ":040000006F0000008D\n:00000001FF\n";
+    struct Case {
+        const char* name;
+        std::string image;                           // the image argument
+        std::function<void(const TempDir&)> prepare; // makes the image and whatever else is there
+        std::vector<std::string> extra;              // more options
+        std::string message;                         // the standard error
     };
-    for (const auto& [args, message] : cases) {
+    const auto writeRom = [](const std::string& name, const std::string& text) {
+        return [name, text](const TempDir& d) { writeFile(d / name, text); };
+    };
+    int heldClaim = -1; // the debug name's claim of another run, played by the test
+    std::vector<Case> cases = {
+        {"unknown extension", "rom.bin", writeRom("rom.bin", goodRom), {},
+         "Fatal error: unknown file extension 'bin'\n"},
+        {"missing image", "rom.ihex", [](const TempDir&) {}, {},
+         "Fatal error: Cannot open input file: iostream error\n"},
+        {"directory as the image", "rom.ihex", [](const TempDir& d) { ::mkdir((d / "rom.ihex").c_str(), 0700); }, {},
+         "Fatal error: Cannot open input file: iostream error\n"},
+        {"image that cannot be read", "rom.ihex",
+         [](const TempDir& d) { ::symlink("/proc/self/mem", (d / "rom.ihex").c_str()); }, {},
+         "Fatal error: Cannot read input file: iostream error\n"},
+        {"malformed image", "rom.ihex", writeRom("rom.ihex", ":040000006F0000008D\nhello\n"), {},
+         "Fatal error: invalid IHEX record header in line 2\n"},
+        {"image without its end record", "rom.srec", writeRom("rom.srec", "S10700006F00000089\n"), {},
+         "Fatal error: basic_ios::clear: iostream error\n"},
+        {"image beyond the ROM", "rom.ihex",
+         writeRom("rom.ihex", ":020000040040BA\n:0400000000000000FC\n:00000001FF\n"), {},
+         "Fatal error: ROM is too small: iostream error\n"},
+        {"debug path that is not a FIFO", "rom.ihex",
+         [&](const TempDir& d) {
+             writeFile(d / "rom.ihex", goodRom);
+             writeFile(d / "dbg.out", "precious");
+         },
+         {"-d", "dbg"}, "Fatal error: Cannot create named pipe dbg.out: the path exists and is not a FIFO\n"},
+        {"debug name in use", "rom.ihex",
+         [&](const TempDir& d) {
+             writeFile(d / "rom.ihex", goodRom);
+             ::mkfifo((d / "dbg.in").c_str(), 0600);
+             heldClaim = ::open((d / "dbg.in").c_str(), O_RDONLY | O_NONBLOCK);
+             ::flock(heldClaim, LOCK_EX);
+         },
+         {"-d", "dbg"}, "Fatal error: Cannot create named pipe dbg.in: the name is in use by another run\n"},
+        {"debug FIFO open to others", "rom.ihex",
+         [&](const TempDir& d) {
+             writeFile(d / "rom.ihex", goodRom);
+             ::mkfifo((d / "dbg.out").c_str(), 0600);
+             ::chmod((d / "dbg.out").c_str(), 0606);
+         },
+         {"-d", "dbg"},
+         "Fatal error: Cannot create named pipe dbg.out: the FIFO there belongs to another user or is open to "
+         "others\n"},
+        {"own FIFO found, then a malformed image", "rom.ihex",
+         [&](const TempDir& d) {
+             writeFile(d / "rom.ihex", "hello\n");
+             ::mkfifo((d / "dbg.in").c_str(), 0600);
+         },
+         {"-d", "dbg"}, "Fatal error: invalid IHEX record header in line 1\n"},
+        {"input that cannot be opened", "rom.ihex", writeRom("rom.ihex", goodRom), {"-u", "no-such-dir/in"},
+         "Fatal error: cannot open input file: iostream error\n"},
+        {"output that cannot be opened", "rom.ihex", writeRom("rom.ihex", goodRom),
+         {"--uart-input", "in2.txt", "--uart-output", "no-such-dir/out"},
+         "Fatal error: cannot open output file: iostream error\n"},
+    };
+    if (::geteuid() != 0) // the permission bits bind everyone but root
+        cases.push_back({"image without read permission", "rom.ihex",
+                         [&](const TempDir& d) {
+                             writeFile(d / "rom.ihex", goodRom);
+                             ::chmod((d / "rom.ihex").c_str(), 0200);
+                         },
+                         {}, "Fatal error: Cannot open input file: iostream error\n"});
+    for (const Case& c : cases) {
         TempDir dir;
         writeFile(dir / "keep.log", "precious\n");
+        c.prepare(dir);
+        const auto before = filesLeft(dir);
+        std::vector<std::string> args = {"--uart-input", "new.txt", "--uart-output", "keep.log"};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        args.push_back(c.image);
         Simulator simulator(dir, args);
-        EXPECT_TRUE(exitedWith(simulator.wait(), 1));
-        EXPECT_EQ(message, simulator.err());
-        EXPECT_EQ("", simulator.out());
-        EXPECT_EQ("precious\n", readFile(dir / "keep.log"));
-        EXPECT_EQ(std::vector<std::string>{"keep.log"}, filesLeft(dir));
+        EXPECT_TRUE(exitedWith(simulator.wait(), 1)) << c.name;
+        EXPECT_EQ(c.message, simulator.err()) << c.name;
+        EXPECT_EQ("Loading " + c.image + "...\n", simulator.out()) << c.name;
+        EXPECT_EQ("precious\n", readFile(dir / "keep.log")) << c.name;
+        EXPECT_EQ(before, filesLeft(dir)) << c.name;
+        if (heldClaim >= 0) {
+            ::close(heldClaim);
+            heldClaim = -1;
+        }
     }
+}
+
+// Output the chip sends that the UART's output cannot take (here a full
+// device) is not lost quietly: the run ends in order with a fatal error that
+// names the output and the reason, status 1.
+TEST(SimulatorBinary, FailedUartOutputWriteEndsTheRunWithAFatalError)
+{
+    TempDir dir;
+    Simulator simulator(dir, {"--uart-input", "/dev/null", "--uart-output", "/dev/full",
+                              std::string(FIRMWARE_DIR) + "/example.ihex"});
+    EXPECT_TRUE(exitedWith(simulator.wait(), 1)) << simulator.err();
+    EXPECT_EQ("Fatal error: cannot write output file /dev/full: No space left on device: iostream error\n",
+              simulator.err());
+    const std::string out = simulator.out();
+    EXPECT_EQ(std::string::npos, out.find("TERMINATING WITH CODE")) << out;
+    EXPECT_GT(endedTicks(out), 0) << out;
 }
 
 TEST(SimulatorBinary, HelpAndVersion)
@@ -205,7 +297,7 @@ TEST(SimulatorBinary, CtrlCEndsAWaitForAnOutputFifosReader)
     const std::string rom = writeEndlessRom(dir);
     Simulator simulator(dir, {"--uart-input", "in.txt", "--uart-output", "pipe", rom});
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_EQ("", simulator.out()); // still waiting in the open
+    EXPECT_EQ("Loading " + rom + "...\n", simulator.out()); // loaded, still waiting in the open
     simulator.signal(SIGINT);
     expectStoppedBeforeTheLoop(simulator, simulator.wait(std::chrono::seconds(10)));
     EXPECT_EQ((std::vector<std::string>{"endless.ihex", "pipe"}), filesLeft(dir));
@@ -259,6 +351,20 @@ TEST(SimulatorBinary, CtrlCStopsALongRomLoad)
     EXPECT_TRUE(dir.ephemeralFiles().empty());
 }
 
+// An image that is one endless line (/dev/zero) still stops on Ctrl-C, and
+// the run ends in order.
+TEST(SimulatorBinary, CtrlCStopsTheLoadOfAnEndlessLine)
+{
+    TempDir dir;
+    ASSERT_EQ(0, ::symlink("/dev/zero", (dir / "zero.srec").c_str()));
+    Simulator simulator(dir, {"zero.srec"});
+    ASSERT_TRUE(simulator.waitForOutput("Loading zero.srec...\n")) << simulator.err();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    simulator.signal(SIGINT);
+    expectStoppedBeforeTheLoop(simulator, simulator.wait(std::chrono::seconds(5)));
+    EXPECT_EQ(std::vector<std::string>{"zero.srec"}, filesLeft(dir));
+}
+
 // A channel waiting for a byte from a FIFO that has none does not keep Ctrl-C
 // from ending the run.
 TEST(SimulatorBinary, CtrlCEndsARunWaitingForUartInput)
@@ -277,6 +383,28 @@ TEST(SimulatorBinary, CtrlCEndsARunWaitingForUartInput)
     EXPECT_TRUE(dir.ephemeralFiles().empty());
 }
 
+// The contents of the ephemeral files a running process holds open, one entry
+// per file, found through its descriptors (the files have no names).
+std::vector<std::string> openEphemeralFiles(pid_t pid)
+{
+    std::vector<std::string> contents;
+    std::vector<ino_t> seen;
+    const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(fds, ignored)) {
+        const std::string target = std::filesystem::read_symlink(entry.path(), ignored).string();
+        if (target.find("/.ephemeral-") == std::string::npos)
+            continue;
+        struct stat st;
+        if (::stat(entry.path().c_str(), &st) != 0 ||
+            std::find(seen.begin(), seen.end(), st.st_ino) != seen.end())
+            continue;
+        seen.push_back(st.st_ino);
+        contents.push_back(readFile(entry.path().string()));
+    }
+    return contents;
+}
+
 // Redirected standard input reaches the ephemeral file of every channel.
 TEST(SimulatorBinary, PipedStandardInputFeedsEveryChannel)
 {
@@ -290,17 +418,25 @@ TEST(SimulatorBinary, PipedStandardInputFeedsEveryChannel)
     ASSERT_TRUE(simulator.waitForOutput("Starting simulator...\n")) << simulator.err();
 
     EXPECT_TRUE(waitFor([&] {
-        const auto names = dir.ephemeralFiles();
-        if (names.size() != 3)
-            return false;
-        for (const auto& name : names)
-            if (readFile(dir / name) != "hello\n")
-                return false;
-        return true;
+        return openEphemeralFiles(simulator.pid) == std::vector<std::string>(3, "hello\n");
     }));
+    EXPECT_TRUE(dir.ephemeralFiles().empty());
     simulator.signal(SIGINT);
     EXPECT_TRUE(exitedWith(simulator.wait(), 0));
-    EXPECT_TRUE(dir.ephemeralFiles().empty());
+}
+
+// A run killed outright, at any moment, leaves no temporary file behind: the
+// console's files lose their names as soon as they are made.
+TEST(SimulatorBinary, KilledRunLeavesNoTemporaryFile)
+{
+    for (int delayMilliseconds : {0, 1, 3, 10, 30, 100}) {
+        TempDir dir;
+        Simulator simulator(dir, {writeEndlessRom(dir)});
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMilliseconds));
+        simulator.signal(SIGKILL);
+        EXPECT_NE(-1, simulator.wait()) << delayMilliseconds;
+        EXPECT_EQ(std::vector<std::string>{"endless.ihex"}, filesLeft(dir)) << delayMilliseconds;
+    }
 }
 
 // Started without standard input, the run fails in its stdin-broadcast

@@ -5,6 +5,7 @@
 
 #include "Helpers.h"
 #include "file/Stream.h"
+#include "platform/Stop.h"
 
 using namespace hosttest;
 using Tesseline::File::Stream;
@@ -58,6 +59,7 @@ TEST(Stream, ReadsAndWritesKeepPositionsOfTheirOwn)
 TEST(Stream, RedirectedStandardInputIsRead)
 {
     ensureStandardInput();
+    platform::clearStop(); // a run of an earlier test may have ended
     int fds[2];
     ASSERT_EQ(0, ::pipe(fds));
     const int saved = ::dup(0);
@@ -84,3 +86,18 @@ TEST(Stream, RedirectedStandardInputIsRead)
 }
 
 } // namespace
+
+// Once the run is stopped, a waiting read of a device that always has data
+// reports the stop instead of reading: a loop of such reads ends.
+TEST(Stream, StopEndsReadsOfADeviceThatAlwaysHasData)
+{
+    platform::clearStop();
+    const platform::Handle zero = platform::openExisting("/dev/zero");
+    ASSERT_NE(platform::kInvalidHandle, zero);
+    char buffer[16];
+    EXPECT_EQ(16, platform::readStream(zero, buffer, sizeof buffer, true));
+    platform::raiseStop();
+    EXPECT_EQ(-1, platform::readStream(zero, buffer, sizeof buffer, true));
+    platform::clearStop();
+    platform::close(zero);
+}

@@ -320,14 +320,34 @@ TEST_F(UartChannel, OutputToStandardOutput)
     EXPECT_EQ("ok\n", testing::internal::GetCapturedStdout());
 }
 
-TEST_F(UartChannel, EphemeralFileLivesWithItsChannel)
+// A channel reading "stdin" reads its ephemeral file, which has no name in the
+// directory: what the console thread writes to the file reaches the chip.
+TEST_F(UartChannel, ConsoleInputComesThroughANamelessEphemeralFile)
 {
-    {
-        Handle channel(0, "stdin", "stdout");
-        EXPECT_EQ(channel.ephemeralPath(), channel.input().path());
-        EXPECT_EQ(std::vector<std::string>{channel.ephemeralPath()}, dir.ephemeralFiles());
-    }
+    Handle channel(0, "stdin", "stdout");
+    connect(channel, ports);
+    EXPECT_EQ(channel.ephemeralPath(), channel.input().path());
     EXPECT_TRUE(dir.ephemeralFiles().empty());
+    ASSERT_EQ(2, ::pwrite(channel.ephemeralFile().descriptor(), "ok", 2, 0));
+    EXPECT_EQ("ok", transmit(channel, ports, 2));
+}
+
+// A byte the output cannot take (a full device) is not dropped quietly: the
+// service reports the path and the reason.
+TEST_F(UartChannel, FailedOutputWriteIsReported)
+{
+    writeFile("in.txt", "");
+    Handle channel(0, "in.txt", "/dev/full");
+    connect(channel, ports);
+    ports.rx_data = 'x';
+    ports.rx_ready = 1;
+    try {
+        channel.serviceRx();
+        ADD_FAILURE() << "no error";
+    } catch (const std::ios_base::failure& e) {
+        EXPECT_EQ(0u, std::string(e.what()).find("cannot write output file /dev/full: No space left on device"))
+            << e.what();
+    }
 }
 
 TEST_F(UartChannel, RealModelPorts)

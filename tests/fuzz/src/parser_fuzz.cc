@@ -9,10 +9,14 @@
 //   relative to the previous one, how long it is, its bytes), which is written
 //   out as both an S-record and an Intel HEX file. Small inputs thus make
 //   images of thousands of records that start, continue and overlap chunks of
-//   the memory image in every way. Each file is parsed into a memory image and
-//   also stored record by record into a word array, as the ROM loader does;
-//   the array must equal the image's chunks applied in order, and a record
-//   beyond the array must fail exactly when a chunk lies beyond it.
+//   the memory image in every way. Each file is parsed once, into a memory
+//   image and, record by record, into a small word array as the ROM loader
+//   stores into the ROM; the array must equal the image's chunks applied in
+//   order, and a record beyond the array must fail exactly when a chunk lies
+//   beyond it.
+// The target keeps every input cheap (over a thousand inputs a second on one
+// core): the array is small, the images are at most 128 records, and no check
+// walks more memory than the input describes.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -31,8 +35,9 @@
 
 namespace {
 
-// Size of the word array the layout inputs are stored into.
-constexpr std::size_t kWords = 0x4000; // 64 KiB
+// Size of the word array the layout inputs are stored into: small, so that
+// records land inside it, across its end and beyond it alike.
+constexpr std::size_t kWords = 0x400; // 4 KiB
 
 void check(bool condition)
 {
@@ -53,11 +58,11 @@ bool isLineNumberedError(const char* what, const char* format)
 
 void checkImage(const MemoryImage& image)
 {
+    static const std::uint8_t zeros[Chunk::kCapacity] = {};
     std::uint64_t total = 0;
     for (const Chunk& chunk : image) {
         check(chunk.length() > 0 && chunk.length() <= Chunk::kCapacity);
-        for (std::uint32_t i = chunk.length(); i < Chunk::kCapacity; ++i)
-            check(chunk.data()[i] == 0);
+        check(std::memcmp(chunk.data() + chunk.length(), zeros, Chunk::kCapacity - chunk.length()) == 0);
         total += chunk.length();
     }
     check(std::uint32_t(total) == image.totalLength());
@@ -85,9 +90,10 @@ struct Record {
     std::vector<std::uint8_t> bytes;
 };
 
-// Descriptions read from one input, at most: enough for a thousand
-// records over tens of chunks, few enough to keep the target quick.
-constexpr std::size_t kDescriptions = 256;
+// Descriptions read from one input, and records made from them, at most:
+// enough for records over several chunks, few enough to keep the target quick.
+constexpr std::size_t kDescriptions = 32;
+constexpr std::size_t kRecords = 128;
 
 // Four input bytes per description: how the address moves, the length, and a
 // seed for the bytes. A description that continues the last record makes up to
@@ -117,7 +123,7 @@ std::vector<Record> records(const std::uint8_t* data, std::size_t size)
         }
         const unsigned length = data[i + 2] % 33;
         const unsigned repeat = (move >> 6) == 0 ? 1 + (step & 0x0F) : 1;
-        for (unsigned r = 0; r < repeat; ++r) {
+        for (unsigned r = 0; r < repeat && out.size() < kRecords; ++r) {
             record.bytes.clear();
             for (unsigned k = 0; k < length; ++k)
                 record.bytes.push_back(std::uint8_t(data[i + 3] + 37 * k + r));
@@ -129,28 +135,33 @@ std::vector<Record> records(const std::uint8_t* data, std::size_t size)
     return out;
 }
 
+// Appends a byte as two upper-case hexadecimal digits.
+void appendHex(std::string& text, unsigned byte)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    text += digits[(byte >> 4) & 0xF];
+    text += digits[byte & 0xF];
+}
+
 std::string srecText(const std::vector<Record>& records)
 {
     std::string text;
-    char field[8];
     for (const Record& record : records) {
         const unsigned count = unsigned(record.bytes.size()) + 5;
         unsigned sum = count;
-        std::snprintf(field, sizeof field, "S3%02X", count);
-        text += field;
+        text += "S3";
+        appendHex(text, count);
         for (int shift = 24; shift >= 0; shift -= 8) {
             const unsigned byte = (record.address >> shift) & 0xFF;
             sum += byte;
-            std::snprintf(field, sizeof field, "%02X", byte);
-            text += field;
+            appendHex(text, byte);
         }
         for (std::uint8_t byte : record.bytes) {
             sum += byte;
-            std::snprintf(field, sizeof field, "%02X", byte);
-            text += field;
+            appendHex(text, byte);
         }
-        std::snprintf(field, sizeof field, "%02X\n", ~sum & 0xFF);
-        text += field;
+        appendHex(text, ~sum & 0xFF);
+        text += '\n';
     }
     return text + "S70500000000FA\n";
 }
@@ -158,21 +169,20 @@ std::string srecText(const std::vector<Record>& records)
 std::string ihexText(const std::vector<Record>& records)
 {
     std::string text;
-    char field[8];
     std::uint32_t upper = 0;
     const auto line = [&](unsigned type, unsigned address, const std::vector<std::uint8_t>& bytes) {
         unsigned sum = unsigned(bytes.size()) + (address >> 8) + (address & 0xFF) + type;
-        std::snprintf(field, sizeof field, ":%02X", unsigned(bytes.size()));
-        text += field;
-        std::snprintf(field, sizeof field, "%04X%02X", address, type);
-        text += field;
+        text += ':';
+        appendHex(text, unsigned(bytes.size()));
+        appendHex(text, address >> 8);
+        appendHex(text, address & 0xFF);
+        appendHex(text, type);
         for (std::uint8_t byte : bytes) {
             sum += byte;
-            std::snprintf(field, sizeof field, "%02X", byte);
-            text += field;
+            appendHex(text, byte);
         }
-        std::snprintf(field, sizeof field, "%02X\n", (256 - (sum & 0xFF)) & 0xFF);
-        text += field;
+        appendHex(text, (256 - (sum & 0xFF)) & 0xFF);
+        text += '\n';
     };
     for (const Record& record : records) {
         if (record.address >> 16 != upper) {
@@ -184,16 +194,47 @@ std::string ihexText(const std::vector<Record>& records)
     return text + ":00000001FF\n";
 }
 
+// Hands every record to the memory image and to the ROM writer, as the ROM
+// loader stores them, in one parse. The writer's refusal of a record beyond
+// the array is noted and ends the writing; the image takes every record.
+class BothSinks : public ImageSink {
+public:
+    BothSinks(MemoryImage& image, RomWriter& writer) : image(image), writer(writer) {}
+
+    void add(std::uint32_t address, const std::uint8_t* bytes, std::uint32_t length) override
+    {
+        image.add(address, bytes, length);
+        if (beyond)
+            return;
+        try {
+            writer.add(address, bytes, length);
+        } catch (const std::ios_base::failure& e) {
+            check(std::strncmp(e.what(), "ROM is too small", 16) == 0);
+            beyond = true;
+        }
+    }
+
+    bool beyond = false;
+
+private:
+    MemoryImage& image;
+    RomWriter& writer;
+};
+
 void runLayout(const char* path, const std::string& text)
 {
     MemoryImage image;
+    std::vector<std::uint32_t> words(kWords, 0);
+    RomWriter writer(words.data(), words.size());
+    BothSinks sinks(image, writer);
     {
         std::istringstream in(text);
         in.exceptions(std::ios_base::failbit | std::ios_base::badbit);
-        FileParser::create(path)->parse(in, image);
+        FileParser::create(path)->parse(in, sinks);
     }
     checkImage(image);
 
+    // The chunks applied in order up to the first that lies beyond the array.
     std::vector<std::uint32_t> expected(kWords, 0);
     bool expectedBeyond = false;
     for (const Chunk& chunk : image) {
@@ -207,20 +248,8 @@ void runLayout(const char* path, const std::string& text)
             expected[a / 4] = (expected[a / 4] & ~(0xFFu << shift)) | std::uint32_t(chunk.data()[i]) << shift;
         }
     }
-
-    std::vector<std::uint32_t> words(kWords, 0);
-    RomWriter writer(words.data(), words.size());
-    bool beyond = false;
-    std::istringstream in(text);
-    in.exceptions(std::ios_base::failbit | std::ios_base::badbit);
-    try {
-        FileParser::create(path)->parse(in, writer);
-    } catch (const std::ios_base::failure& e) {
-        check(std::strncmp(e.what(), "ROM is too small", 16) == 0);
-        beyond = true;
-    }
-    check(beyond == expectedBeyond);
-    if (!beyond)
+    check(sinks.beyond == expectedBeyond);
+    if (!sinks.beyond)
         check(words == expected);
 }
 

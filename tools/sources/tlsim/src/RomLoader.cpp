@@ -10,19 +10,18 @@
 #include "platform/Io.h"
 #include "platform/Stop.h"
 
-namespace {
-
 // The image file as the parser reads it. Its reads wait for data like any
 // file's, and a FIFO's for its writer, but the end of the run cuts every wait
-// short: the stream then ends.
-class ImageFileBuffer : public std::streambuf {
+// short, and stops reads of a file that always has data: the stream then ends.
+class RomImage::File : public std::streambuf {
 public:
-    explicit ImageFileBuffer(const std::string& path) : handle(platform::openExisting(path)) {}
-    ~ImageFileBuffer() override { platform::close(handle); }
-    ImageFileBuffer(const ImageFileBuffer&) = delete;
-    ImageFileBuffer& operator=(const ImageFileBuffer&) = delete;
+    explicit File(const std::string& path) : handle(platform::openExisting(path)) {}
+    ~File() override { platform::close(handle); }
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
 
-    bool isOpen() const { return handle != platform::kInvalidHandle; }
+    // Open for reading and not a directory (which opens, but reads nothing).
+    bool isReadable() const { return handle != platform::kInvalidHandle && !platform::isDirectory(handle); }
 
 protected:
     int_type underflow() override
@@ -30,6 +29,8 @@ protected:
         if (gptr() < egptr())
             return traits_type::to_int_type(*gptr());
         const long got = platform::readStream(handle, buffer, sizeof buffer, true);
+        if (got < 0 && !platform::stopRaised())
+            throw std::ios_base::failure("Cannot read input file");
         if (got <= 0)
             return traits_type::eof();
         setg(buffer, buffer, buffer + got);
@@ -41,6 +42,8 @@ private:
     char buffer[65536];
 };
 
+namespace {
+
 // The ROM writer of the run: a console event ends the load.
 class RunRomWriter : public RomWriter {
 public:
@@ -50,18 +53,27 @@ public:
 
 } // namespace
 
-bool loadRomImage(std::uint32_t* mem, std::size_t words, const std::string& path)
+RomImage::RomImage(const std::string& path)
 {
     std::printf("Loading %s...\n", path.c_str());
     std::fflush(stdout);
 
     // The parser is chosen by extension before the file is opened.
-    std::unique_ptr<FileParser> parser = FileParser::create(path);
-
-    ImageFileBuffer file(path);
-    if (!file.isOpen())
+    parser = FileParser::create(path);
+    file = std::make_unique<File>(path);
+    if (!file->isReadable())
         throw std::ios_base::failure("Cannot open input file");
-    std::istream in(&file);
+}
+
+RomImage::~RomImage() = default;
+
+bool RomImage::load(std::uint32_t* mem, std::size_t words)
+{
+    // The file is closed once the load is over, however it ends.
+    const std::unique_ptr<File> reading = std::move(file);
+    if (!reading)
+        throw std::ios_base::failure("Cannot open input file");
+    std::istream in(reading.get());
     in.exceptions(std::ios_base::failbit | std::ios_base::badbit);
 
     // Each record goes into the ROM as soon as it is read, so a record beyond
@@ -75,4 +87,10 @@ bool loadRomImage(std::uint32_t* mem, std::size_t words, const std::string& path
         throw;
     }
     return !rom.stopped();
+}
+
+bool loadRomImage(std::uint32_t* mem, std::size_t words, const std::string& path)
+{
+    RomImage image(path);
+    return image.load(mem, words);
 }

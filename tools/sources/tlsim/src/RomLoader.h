@@ -2,22 +2,48 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
+class FileParser;
 class Vtestbench;
 
 // Number of 32-bit words of the chip's ROM array.
 constexpr std::size_t kRomWords = 1048576;
 
-// Prints the loading line, parses the S-record or Intel HEX image at path and
-// stores its bytes into mem, an array of words 32-bit words holding byte
-// address a in word a / 4, bits 8 * (a % 4) + 7 down to 8 * (a % 4), record
-// by record as they are read. Bytes the image does not cover keep their
-// value. Returns false when the run is stopped during the load (the ROM then
-// holds part of the image). Throws std::ios_base::failure for an unreadable
-// file or a record that does not fit (as soon as it is read), and the
-// parsers' Error for a malformed one.
+// The ROM image of a run, checked before the run changes any file: its parser
+// is chosen by extension and the file is opened for reading. Loading it then
+// stores its bytes into an array of 32-bit words holding byte address a in
+// word a / 4, bits 8 * (a % 4) + 7 down to 8 * (a % 4), record by record as
+// they are read. Bytes the image does not cover keep their value.
+class RomImage {
+public:
+    // Prints the loading line, chooses the parser and opens the file. Throws
+    // the parsers' Error for an extension other than "srec" or "ihex" (before
+    // the file is opened) and std::ios_base::failure "Cannot open input file"
+    // for a path that cannot be opened for reading or is a directory.
+    explicit RomImage(const std::string& path);
+    ~RomImage();
+    RomImage(const RomImage&) = delete;
+    RomImage& operator=(const RomImage&) = delete;
+
+    // Parses the image into mem, an array of words 32-bit words. Returns false
+    // when the run is stopped during the load (the array then holds part of
+    // the image). Throws std::ios_base::failure for a file that cannot be
+    // read ("Cannot read input file") or a record that does not fit ("ROM is
+    // too small", as soon as it is read), and the parsers' Error for a
+    // malformed one. Loads once.
+    bool load(std::uint32_t* mem, std::size_t words);
+
+private:
+    class File;
+    std::unique_ptr<FileParser> parser;
+    std::unique_ptr<File> file;
+};
+
+// Opens the image at path and loads it into mem; false when stopped.
 bool loadRomImage(std::uint32_t* mem, std::size_t words, const std::string& path);
 
-// Loads the image at path into the model's ROM array; false when stopped.
+// Loads the image into the model's ROM array; false when stopped.
+bool loadRom(Vtestbench& model, RomImage& image);
 bool loadRom(Vtestbench& model, const std::string& path);

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cassert>
+#include <cerrno>
+#include <cstring>
 #include <ios>
 #include <vector>
 
@@ -28,13 +30,19 @@ Handle::Handle(int index, const std::string& inputPath, const std::string& outpu
 void Handle::openInput(const std::string& path)
 {
     static const std::string kStdin = "stdin";
-    const bool console = path == kStdin;
-    const std::string& actual = console ? ephemeral.path() : path;
-    const bool existed = console || platform::pathExists(actual);
     pending.clear();
     pendingAt = 0;
     idleTicks = 0;
-    if (!input_.openForReading(actual))
+    if (path == kStdin) {
+        // The ephemeral file has no name any more: the input is a new
+        // descriptor of it, reading from its start.
+        if (!input_.openDescriptor(ephemeral.descriptor(), ephemeral.path(), true, false))
+            throw std::ios_base::failure("cannot open input file");
+        inputCreated = false;
+        return;
+    }
+    const bool existed = platform::pathExists(path);
+    if (!input_.openForReading(path))
         throw std::ios_base::failure("cannot open input file");
     inputCreated = !existed;
 }
@@ -102,7 +110,13 @@ void Handle::serviceRx()
     }
     if (*rxReady == 1) {
         const std::string byte(1, static_cast<char>(*rxData));
+        errno = 0;
         forwarded = output_.write(byte) == 1;
+        // A byte the output did not take is lost: that ends the run, unless
+        // the run is ending anyway (a full FIFO whose wait a stop cut short).
+        if (!forwarded && !platform::stopRaised())
+            throw std::ios_base::failure("cannot write output file " + output_.path() + ": " +
+                                         std::strerror(errno != 0 ? errno : EIO));
     }
 }
 
@@ -222,8 +236,11 @@ int stdinThread(SignalData* sigdata)
     try {
         std::vector<Tesseline::File::Stream> stdins(UARTS.size());
         assert(stdins.size() == UARTS.size());
-        for (std::size_t k = 0; k < UARTS.size(); ++k)
-            stdins[UARTS[k].id()].openForWriting(UARTS[k].ephemeralPath());
+        for (std::size_t k = 0; k < UARTS.size(); ++k) {
+            const EphemeralFile& file = UARTS[k].ephemeralFile();
+            if (!stdins[UARTS[k].id()].openDescriptor(file.descriptor(), file.path(), false, true))
+                throw std::ios_base::failure("Cannot open the console input's ephemeral file");
+        }
 
         Tesseline::File::Stream console;
         if (!console.openForReading("stdin"))
@@ -234,8 +251,12 @@ int stdinThread(SignalData* sigdata)
         while (running) {
             running = isRunning(sigdata);
             if (console.read(1, buffer, false) == 1) {
-                for (auto& stream : stdins)
-                    stream.write(buffer);
+                for (auto& stream : stdins) {
+                    errno = 0;
+                    if (stream.write(buffer) != buffer.size())
+                        throw std::ios_base::failure(std::string("cannot keep console input in ephemeral file: ") +
+                                                     std::strerror(errno != 0 ? errno : EIO));
+                }
                 buffer.clear();
             } else {
                 buffer.clear();

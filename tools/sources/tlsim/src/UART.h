@@ -33,8 +33,9 @@ public:
     unsigned id() const { return static_cast<unsigned>(index); }
 
     // Opens path as the channel's input; "stdin" reads the channel's ephemeral
-    // file, which the stdin-broadcast thread fills from the console. A missing
-    // file is created empty. Throws std::ios_base::failure "cannot open input file".
+    // file (through a descriptor: the file has no name), which the
+    // stdin-broadcast thread fills from the console. A missing file is created
+    // empty. Throws std::ios_base::failure "cannot open input file".
     void openInput(const std::string& path);
 
     // Opens path as the channel's output; "stdout" writes the standard output.
@@ -55,6 +56,9 @@ public:
     void connectTx(std::uint8_t* data, std::uint8_t* request, std::uint8_t* ack);
 
     // Chip to host: writes the byte under each high phase of rx_ready once.
+    // A write that fails (a full disk, an I/O error, a FIFO whose reader has
+    // gone) throws std::ios_base::failure "cannot write output file PATH:
+    // REASON", unless the run is already stopped.
     void serviceRx();
     // Host to chip: drops the request when acknowledged; offers the next input
     // byte when request and acknowledge are both low. The input is read a
@@ -69,6 +73,7 @@ public:
     const Tesseline::File::Stream& input() const { return input_; }
     const Tesseline::File::Stream& output() const { return output_; }
     const std::string& ephemeralPath() const { return ephemeral.path(); }
+    const EphemeralFile& ephemeralFile() const { return ephemeral; }
 
 private:
     int index;

@@ -43,6 +43,7 @@ struct Workers {
     std::thread noop;
     std::thread stdinReader;
     std::thread debugReader;
+    bool started = false; // the clock loop has begun
 
     // Sets up the run flag and starts handling console events.
     void watchConsole()
@@ -53,17 +54,30 @@ struct Workers {
 
     bool running() { return isRunning(&sigdata); }
 
-    void start(const std::string& debugIdentifier)
+    // Makes (or vets and claims) the debug link's FIFOs; throws when the name
+    // is refused.
+    void openDebugLink(const std::string& debugIdentifier)
+    {
+        if (debugIdentifier.empty())
+            return;
+        const std::string inName = debugIdentifier + ".in";
+        const std::string outName = debugIdentifier + ".out";
+        g_dbgPipe = new NamedPipePair(inName.c_str(), outName.c_str(), false);
+    }
+
+    void start()
     {
         noop = std::thread(noopThread, &sigdata);
         stdinReader = std::thread(TLSim::UART::stdinThread, &sigdata);
-        if (!debugIdentifier.empty()) {
-            const std::string inName = debugIdentifier + ".in";
-            const std::string outName = debugIdentifier + ".out";
-            g_dbgPipe = new NamedPipePair(inName.c_str(), outName.c_str(), false);
-        }
         if (g_dbgPipe != nullptr)
             debugReader = std::thread(debugThread, &sigdata);
+    }
+
+    // A run refused before it started leaves the FIFOs it found as they were.
+    void refused()
+    {
+        if (g_dbgPipe != nullptr && !started)
+            g_dbgPipe->keepFoundPipes();
     }
 
     void stop()
@@ -88,10 +102,13 @@ struct Workers {
     }
 };
 
-// Builds the model, holds it in reset, wires it, loads the ROM and clocks it
-// until the firmware, the model's runtime or the run flag ends the run. A
-// console event before the clock loop skips what is left of the start-up.
-void simulate(int argc, char** argv, const TLSim::CommandLine& options, Workers& workers)
+// Builds the model, holds it in reset, wires it, loads the ROM, opens the UART
+// endpoints and clocks the model until the firmware, the model's runtime or
+// the run flag ends the run. Nothing outside the run changes before the image
+// has loaded: the endpoints are opened (missing inputs created, output files
+// emptied) only then. A console event before the clock loop skips what is
+// left of the start-up.
+void simulate(int argc, char** argv, const TLSim::CommandLine& options, RomImage& image, Workers& workers)
 {
     Verilated::commandArgs(argc, argv);
     Vtestbench model("TOP");
@@ -120,10 +137,12 @@ void simulate(int argc, char** argv, const TLSim::CommandLine& options, Workers&
 
     if (!workers.running())
         return;
-    workers.start(options.debugIdentifier);
-
-    if (!loadRom(model, options.romPath))
+    if (!loadRom(model, image))
         return; // stopped while loading
+    if (!TLSim::UART::openEndpoints(UARTS, options.uart))
+        return; // stopped while an endpoint waited
+    workers.start();
+    workers.started = true;
     std::printf("Starting simulator...\n");
     std::fflush(stdout);
 
@@ -133,8 +152,14 @@ void simulate(int argc, char** argv, const TLSim::CommandLine& options, Workers&
     while (!Verilated::gotFinish() && !model.sim_finish && running) {
         model.clk = !model.clk;
         model.eval();
-        for (std::size_t k = 0; k < UARTS.size(); ++k)
-            UARTS[k].serviceRx();
+        try {
+            for (std::size_t k = 0; k < UARTS.size(); ++k)
+                UARTS[k].serviceRx();
+        } catch (const std::exception& lost) {
+            // Output the chip sent could not be kept: the run ends in order
+            // and reports it.
+            reportWorkerFailure(&workers.sigdata, lost);
+        }
         for (std::size_t k = 0; k < UARTS.size(); ++k)
             UARTS[k].serviceTx();
         if (debugConsole.rx_ready == 1 && !debugOutputHigh) {
@@ -172,17 +197,22 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // Everything that can refuse the run is checked before any file is
+    // changed: the image opens, the debug name is free, the endpoints open;
+    // output files are emptied once the image has loaded.
     Workers workers;
     try {
         workers.watchConsole();
+        RomImage image(options.romPath);
+        workers.openDebugLink(options.debugIdentifier);
         UARTS.create();
-        if (TLSim::UART::openEndpoints(UARTS, options.uart))
-            simulate(argc, argv, options, workers);
+        simulate(argc, argv, options, image, workers);
         workers.stop();
         workers.finish();
         std::printf("\n Simulation ended (%" PRIu64 " ticks)\n", g_ticks);
         std::fflush(stdout);
     } catch (const std::exception& e) {
+        workers.refused();
         workers.stop();
         try {
             workers.finish();
