@@ -47,6 +47,11 @@ TEST(Firmware, DISABLED_Trace)
                         c.if_pc[k] << 1, c.id_pc[k] << 1, c.ex_pc[k] << 1, c.alu_pc[k] << 1, c.mem_valid[k], c.exc_valid[k],
                         c.retire[k], c.exc_commit[k], c.exc_entry_q[k], c.trap_entry[k], c.trap_pc[k], c.trap_pc_hold[k],
                         c.mepc[k], c.irq_trap_vec, c.ex_advance[k], c.ex_to_mem[k], c.id_instr[k]);
+        if (std::getenv("TRACE_TRAP"))
+            std::printf("      rf=%d/%d/%08x permit=%d run=%d mci=%d ise=%d phq=%d idr=%d sfq=%d mac=%d acB=%d exadv=%d fpu=%x/%d bok=%d fpw=%d fpq=%d\n",
+                        c.rf_wr_en[k], c.rf_wr_index[k], static_cast<IData>(c.rf_wr_data[k]), c.mem_permit[k], c.run_permit[k], c.multicycle_idle[k], c.ise_permit[k], c.pipe_hold_q[k],
+                        c.id_ready[k], c.step_flag_q[k], c.mac_state[k], c.ex_advance_d[k], c.ex_advance[k],
+                        c.fpu_busy[k], c.fpu_state_q[k], c.mem_bank_ok[k], c.mem_fp_write[k], c.fpu_req_pending[k]);
         if (std::getenv("TRACE_APB"))
             std::printf("%5ld apb wren=%x en=%d to=%x strobe=%x mapb=%x/%x e2m=%d alu=%05x hold=%x pq=%d ac=%d rdy=%x\n", cycle,
                         s.apb0.wdt_wren, s.apb0.wdt_en, s.apb0.wdt_timeout, s.apb0.wdt_reg_strobe, c.mem_apb_be[k],
