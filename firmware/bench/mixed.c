@@ -13,7 +13,6 @@
 #define MIXED_ROUNDS 8
 #endif
 #define DEV1(off) (*(volatile uint32_t *)(0xF0010000u + (off)))
-#define DEV7(off) (*(volatile uint32_t *)(0xF0070000u + (off)))
 #define RESULT(n) (*(volatile uint32_t *)(0x40000004u + 4u * (n)))
 #define EXPECTED_SUM 0x15b8u  /* the same loop compiled for the host */
 
@@ -144,9 +143,6 @@ int main(void)
 {
     for (uint32_t k = 1; k < MIXED_HARTS; ++k) DEV1(0xd8 + 4 * k) = 0xA5u;
     measure(0);
-    /* The other harts' results are in RAM, which this hart's data cache does not watch: read them
-       with the data cache off. */
-    DEV7(0x2000) = 0;
     uint32_t cycles = 0, instret = 0;
     int bad = 0;
     for (uint32_t k = 0; k < MIXED_HARTS; ++k) {

@@ -3,8 +3,9 @@
    its mcause, mepc and mtval; CSR writes read back at once; minstret over straight code and a loop;
    timer interrupts landing at every place of a run of additions (none lost, none repeated); WFI with
    an interrupt already pending; FP loads and stores, atomics and LR/SC back to back; FENCE between a
-   store and a load; hart 1 stopped through device 1 and started again. Exit code 0 when every check
-   holds, else the number of the first failing check. */
+   store and a load; hart 1 stopped through device 1 and started again; code stored to the ROM before
+   its line is fetched. Exit code 0 when every check holds, else the number of the first failing
+   check. */
 #include <stdint.h>
 
 #define TIMER(off) (*(volatile uint32_t *)(0xF0030000u + (off)))
@@ -13,7 +14,6 @@
 #define MTIME_LO TIMER(0xC180)
 #define TIMER_CFG TIMER(0xC188)
 #define DEV1(off) (*(volatile uint32_t *)(0xF0010000u + (off)))
-#define DCACHE_CTRL (*(volatile uint32_t *)0xF0072000u)
 
 struct trap_record { uint32_t cause, epc, tval; };
 volatile uint32_t trap_count;
@@ -187,6 +187,29 @@ static int memory_ops(void)
     return 0;
 }
 
+/* A function in a ROM line of its own that nothing fetches before the test stores new code over it. */
+__asm__("    .section .text\n"
+        "    .balign 32\n"
+        "patched:\n"
+        "    li a0, 1\n"
+        "    ret\n"
+        "    .balign 32\n");
+extern uint32_t patched(void);
+
+static int code_stores(void)
+{
+    int n = 700;
+    /* The ROM takes stores (CSR 0x7CD bit 0 is 1 after reset): new code stored to a line no hart has
+       fetched from runs as stored. */
+    volatile uint32_t *code = (volatile uint32_t *)(uintptr_t)patched;
+    code[0] = 0x00700513;                        /* li a0, 7 */
+    code[1] = 0x00008067;                        /* ret */
+    __asm__ volatile("fence" ::: "memory");
+    CHECK(code[0] == 0x00700513);
+    CHECK(patched() == 7);
+    return 0;
+}
+
 void secondary_main(uint32_t hartid)
 {
     if (hartid != 1) for (;;) { }
@@ -202,8 +225,7 @@ static void pause(void)
 static int stop_and_start(void)
 {
     int n = 600;
-    /* Hart 1 counts in RAM; this hart reads the words with its data cache off. */
-    DCACHE_CTRL = 0;
+    /* Hart 1 counts in RAM; this hart's data cache drops a line another master writes. */
     DEV1(0xdc) = 0xA5;
     while (hart1_count < 50) { }
     CHECK(hart1_starts == 1);
@@ -217,7 +239,6 @@ static int stop_and_start(void)
     const uint32_t again = hart1_count;
     pause();
     CHECK(hart1_count != again);
-    DCACHE_CTRL = 1;
     return 0;
 }
 
@@ -231,5 +252,6 @@ int main(void)
     if ((r = wfi_pending())) return r;
     if ((r = memory_ops())) return r;
     if ((r = stop_and_start())) return r;
+    if ((r = code_stores())) return r;
     return 0;
 }
