@@ -1,8 +1,9 @@
 /* Start-up code shared by the firmware images.
  *
  * Every hart starts at 0x100 (hart 0 always, harts 1 to 3 unless device 1 gave them another start
- * address); the trap vector after reset is 0x104. Each hart gets a 16 KiB stack below the top of the
- * data RAM. Hart 0 copies the initialised data from ROM to RAM, clears .bss, runs main() and stores
+ * address); the trap vector after reset is 0x104. Each hart turns its instruction cache and its data
+ * cache on (device 7: offset 0 and offset 0x2000) and gets a 16 KiB stack below the top of the data
+ * RAM. Hart 0 copies the initialised data from ROM to RAM, clears .bss, runs main() and stores
  * its return value to the exit word. The other harts run secondary_main(hartid), which a firmware may
  * define; the default parks the hart.
  */
@@ -13,6 +14,11 @@ _start:
     j    trap_entry             /* 0x104: trap vector after reset */
 
 reset:
+    li   t0, 0xF0070000         /* device 7, this hart's cache controls */
+    li   t1, 1
+    sw   t1, 0(t0)              /* instruction cache (line store) on */
+    li   t0, 0xF0072000
+    sw   t1, 0(t0)              /* data cache on */
     csrr t0, mhartid
     la   sp, __stack_top
     slli t1, t0, 14

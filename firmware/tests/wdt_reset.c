@@ -14,9 +14,12 @@ int main(void)
     if (WDT(3) != 0xFFFFFu) return 1;             /* timeout after reset */
     WDT(1) = 1;                                    /* protected: ignored without the write enable */
     if (WDT(1) != 0) return 2;
+    /* The write-enable window lasts 32 clocks: a line fill of the instruction cache (the code runs
+       with the caches on) takes half of that, so the window is opened again for the enable. */
     WDT(0) = 0xFu;                                 /* open the write-enable window */
     WDT(3) = 200;                                  /* timeout */
     WDT(2) = 0;                                    /* feed */
+    WDT(0) = 0xFu;
     WDT(1) = 1;                                    /* enable */
     if (WDT(1) != 1u) return 3;
     if (WDT(3) != 200u) return 4;

@@ -442,7 +442,7 @@ void hart_decode(Vtestbench__Syms* __restrict vlSymsp, int k) {
     uint32_t tval;
     if (c.trap_pc_hold[k]) tval = c.cm_rom_ram_addr[k];
     else if (c.wb_fault[k] && !c.mem_fetch_fault[k]) tval = ra;
-    else if ((c.trap_cause[k] & 0xff) == 2) tval = c.alu_instr[k];
+    else if ((c.trap_cause[k] & 0xff) == 2) tval = c.cm_last_instr[k];  // the word of the retired instruction
     else tval = c.pipe_trap_pc[k];
     c.hart_trap_value[k] = tval;
     c.hart_debug_mode = static_cast<CData>((c.hart_debug_mode & ~bit) | (c.trap_pc_hold[k] ? bit : 0));

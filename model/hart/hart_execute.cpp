@@ -56,14 +56,17 @@ void hartFpOperandBypass(Vtestbench__Syms* __restrict vlSymsp, int k) {
 IData intSourceForward(const Vtestbench_processor_core& c, int k, CData index, bool isSecond,
                        IData fileWord, CData& ready) {
     ready = 1;
+    // A plain load uses no second source, so it does not wait for one; an atomic operation does:
+    // its second source is the word it writes.
+    const bool noSecondSource = isSecond && c.ex_load_type[k] != 0 && c.ex_amo_op[k] == 0;
     if (c.alu_int_rd[k] != 0 && c.alu_int_rd[k] == index && c.mem_valid[k]) {
         const bool memLoad = c.mem_req_load_type[k] != 0;
         if (c.mem_sc[k]) ready = 0;
-        if (memLoad && (!isSecond || c.ex_load_type[k] == 0)) ready = 0;
+        if (memLoad && !noSecondSource) ready = 0;
         return c.wb_data[k];
     }
     if (c.wb_rd[k] != 0 && c.wb_rd[k] == index && c.wb_valid[k]) {
-        if (c.wb_load[k] && (!isSecond || c.ex_load_type[k] == 0)) ready = 0;
+        if (c.wb_load[k] && !noSecondSource) ready = 0;
         return c.cm_result[k];
     }
     if (c.rf_wr_index[k] != 0 && c.rf_wr_index[k] == index && c.rf_wr_en[k]) {

@@ -290,10 +290,10 @@ void clock_edge(Core& c, const Vtestbench_amba_apb0_peripherals& apb0, int k) {
     c.viterbi_rst_sync[k] = static_cast<CData>(((c.viterbi_rst_sync[k] << 1) | 1) & 7);
 
     // ---- Pipeline-control registers ----
-    if (bit(c.hart_flag_vec, k) && c.hart_go_seen[k]) c.id_load_q[k] = c.id_step_b[k];
+    if (bit(c.fetch_ctl_vec, k) && c.hart_go_seen[k]) c.id_load_q[k] = c.id_step_b[k];
     if (c.hart_start_gate[k]) c.hart_go_seen[k] = 1;
-    if (trap || bit(c.hart_flag_vec, k) || bit(c.hart_start_vec, k)) {
-        c.trap_park_q[k] = bit(c.hart_flag_vec, k) && trap && !bit(c.hart_start_vec, k);
+    if (trap || bit(c.fetch_ctl_vec, k) || bit(c.hart_start_vec, k)) {
+        c.trap_park_q[k] = bit(c.fetch_ctl_vec, k) && trap && !bit(c.hart_start_vec, k);
     }
     if (!c.adv_hist1[k] || bit(c.hart_step_vec, k)) c.step_flag_q[k] = bit(c.hart_step_vec, k);
     if (c.ex_advance_c[k]) {
@@ -385,7 +385,10 @@ void update_outputs(Core& c, int k) {
     c.rf_wr_en[k] = c.rf_commit[k] || c.startup_rf_init[k];
     c.sys_rdata[k] = (c.sys_rdata_sel[k] & 2) ? c.ld_bank_hi[k] : c.ld_bank_lo[k];
     c.rf_wr_data[k] = write_word(c, k);
-    c.pipe_trap_pc[k] = c.trap_pc_hold[k] ? c.cm_prev_pc[k] : (c.alu_pc[k] << 1);
+    // A trap is committed by the memory-stage instruction as it retires, and entered in a later
+    // clock; by then the next instruction may have entered the memory stage (killed), so the PC comes
+    // from the retire stage's copy, which nothing but a retirement moves.
+    c.pipe_trap_pc[k] = c.trap_pc_hold[k] ? c.cm_prev_pc[k] : (c.cm_pc_half[k] << 1);
     c.hart_rf32_wr_en = with_bit(c.hart_rf32_wr_en, k, c.rf_wr_en[k]);
     c.hart_rf32_wr_index[k] = c.rf_wr_index[k];
     c.hart_rf32_wr_data[k] = static_cast<IData>(c.rf_wr_data[k]);

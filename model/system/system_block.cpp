@@ -231,49 +231,66 @@ void refill_edge(Vtestbench_processor_core& c, CData rom_error) {
 // Instruction-fetch sequencer, one per hart.
 //
 // A hart's pipeline fetches from its bank's instruction arrays: a fetch advance presents the next
-// PC as the array index and moves the PC there at the same edge, so after the edge the arrays'
-// read words and tags belong to the PC. The pipeline itself never waits for the line: the
-// sequencer checks every fetch and holds the hart (sys-hold) until the read words are right.
-// The fetch-valid vector V follows the fetch-ready bit at every edge, so the sequencer steers V
-// through ready: B (forced ready) raises V for the next clock, a cleared ready drops it. While V
-// is 1 the tags are compared; while V is 0 the way comes from the system way vector (the way the
-// last compare found) and no miss is raised. The decode register only takes a word at the edge
-// of a fetch advance, which needs V to be 0 in the clock of every advance.
+// PC as the array index and moves the PC there at the same edge, so after the edge the arrays' read
+// words and tags belong to the PC, and the next advance hands them to the decode stage. The pipeline
+// itself never waits for the line: the sequencer holds the hart (sys-hold) until the read words are
+// right. Its hold is a register, so it decides at the edge of an advance whether the next advance may
+// follow at once: it may when the new PC lies in a line the tag compare has found since the hart's
+// instruction store last changed (the line memo); otherwise the hart is held for one clock while the
+// tags of the new PC are compared.
+//
+// The fetch-valid vector V follows the fetch-ready bit at every edge: B (forced ready) raises V for
+// the next clock, a fetch that misses drops it. While V is 1 the tags are compared and the way found
+// selects the decode stage's word; while V is 0 the way comes from the system way vector and no miss
+// is raised.
 //
 // States, per hart (the outputs hold for the clock after the edge that enters the state):
 //   0 start    the hart is in reset: held, not ready. Leaves for 6 at the edge that ends the reset
 //              while the hart's start bit is set and it has not taken it.
 //   6 launch   the hart's first clock: not held, so its decode stage takes its fetch-load enable
 //              while the fetch-valid bit is still 1; not ready, so V falls and the decode stage then
-//              keeps taking the arrays' read words until V rises again. Go to 7.
+//              keeps taking the arrays' read words until the first compare. Go to 7.
 //   7 wait     held, not ready, until the hart's start-up steps are over; then go to 5 for the
 //              line of the start PC (its decode stage takes the word at the compare).
 //   1 re-read  held; the arrays read at the current PC (fill hold and PC select, read request A)
 //              and B makes V 1 for the compare.
 //   2 compare  held; V is 1. Cache enabled: N set, Q clear, the tags decide and a miss goes to 5.
 //              Disabled: N clear, so the fetch reads as ready; the fetch reads way 0, so the line
-//              is there when way 0's tag matches the PC, else go to 5. Otherwise the way found
-//              becomes the system way vector; go to 3.
-//   3 drop     held; Q suppresses the hit and B is clear, so V falls again; go to 4.
-//   4 free     not held, B set: the hart may advance its fetch in this clock. Go to 2, which
-//              checks the new PC (or the same one when the hart did not advance).
+//              is there when way 0's tag matches the PC, else go to 5. A line found enters the memo
+//              and the hart runs: go to 4.
+//   4 run      not held, N and B set: V stays 1, so every fetch takes its way from the tag compare
+//              of its own PC. At an edge where the hart advances its fetch into a line the memo does
+//              not hold, go to 2 for that PC (the arrays read it at that edge).
 //   5 fill     held; the hart's bit of the request vector asks the refill engine for the line
 //              (round robin among the waiting harts, the engine's choice). The engine's done
 //              bit sends the hart to 1, where the arrays read the filled line.
 // A hart in reset goes back to 0 from any state but 5, which first waits for its line. Fill
 // addresses: the hart's PC, loaded on a miss, in state 7, and in state 2 with the cache disabled.
+// The memo is emptied whenever the hart's store may change or be read another way: a fill for the
+// hart, a debugger write of its arrays, a change of its line-store enable (a running hart then checks
+// its PC again), and reset.
+// Control vector A (the decode-load and trap-parking qualifier) is V outside the run state: the
+// decode stage's load and parking registers see V only while the sequencer checks or waits.
 // The sequencer never reads the ROM itself: refill reads and system-bus ROM accesses are kept
 // apart by the engine's port hand-over (sys_bus_start_en).
+
+inline IData memo_key(IData pc_half) { return (((pc_half & 0x7FFFFFFFU) >> 4) << 1) | 1U; }
+inline unsigned memo_slot(IData pc_half) { return (pc_half >> 4) & (kFetchLineMemo - 1); }
+
+void memo_clear(Vtestbench_processor_core& c, int k) {
+    for (IData& e : c.fetch_line_memo[k]) e = 0;
+}
 
 void fetch_seq_outputs(Vtestbench_processor_core& c) {
     CData n = 0, q = 0, b = 0, a = 0, hold = 0, req_a = 0, pc_sel = 0, step = 0;
     for (int k = 0; k < 4; ++k) {
         const CData st = c.fetch_seq_state[k];
-        n = with_bit(n, k, true);
-        q = with_bit(q, k, st != kSeqCompare && st != kSeqFree);
-        b = with_bit(b, k, st == kSeqReread || st == kSeqFree);
+        const bool run = st == kSeqRun;
+        n = with_bit(n, k, st != kSeqCompare || bit(c.icache_enable, k));
+        q = with_bit(q, k, st != kSeqCompare && !run);
+        b = with_bit(b, k, st == kSeqReread || run);
         a = with_bit(a, k, st == kSeqStart);
-        hold = with_bit(hold, k, st != kSeqFree && st != kSeqLaunch);
+        hold = with_bit(hold, k, !run && st != kSeqLaunch);
         req_a = with_bit(req_a, k, st == kSeqReread);
         pc_sel = with_bit(pc_sel, k, st == kSeqReread);
         step = with_bit(step, k, st != kSeqStart);
@@ -294,21 +311,26 @@ void fetch_seq_reset(Vtestbench_processor_core& c) {
     for (int k = 0; k < 4; ++k) {
         c.fetch_seq_state[k] = kSeqStart;
         c.fetch_way_sel[k] = 1;
+        memo_clear(c, k);
     }
     c.fetch_fill_req = 0;
     c.fetch_filling = 0;
-    c.ifetch_req_flags = 0;
     fetch_seq_outputs(c);
 }
 
-// done_before: the engine's done vector before the edge; fill_addr and fill_way: the line and way
-// of the engine's last fill.
+void start_fill(Vtestbench_processor_core& c, int k) {
+    c.fetch_fill_req = with_bit(c.fetch_fill_req, k, true);
+    c.fetch_filling = with_bit(c.fetch_filling, k, true);
+    memo_clear(c, k);
+}
+
 // done_before: the engine's done vector before the edge.
 void fetch_seq_edge(Vtestbench_processor_core& c, CData done_before) {
     for (int k = 0; k < 4; ++k) {
         const bool running = c.hart_rstn[k];
         const bool cached = bit(c.icache_enable, k);
         CData st = c.fetch_seq_state[k];
+        const bool debugger_write = bit(c.ocd_take_icache_data | c.ocd_take_icache_tag, k);
         switch (st) {
         case kSeqStart:
             if (running && !c.hart_go_seen[k] && bit(c.hart_start_vec, k)) st = kSeqLaunch;
@@ -319,8 +341,7 @@ void fetch_seq_edge(Vtestbench_processor_core& c, CData done_before) {
         case kSeqWait:
             if (c.startup_seq[k] == 0) {
                 st = kSeqFill;
-                c.fetch_fill_req = with_bit(c.fetch_fill_req, k, true);
-                c.fetch_filling = with_bit(c.fetch_filling, k, true);
+                start_fill(c, k);
             }
             break;
         case kSeqReread:
@@ -332,21 +353,24 @@ void fetch_seq_edge(Vtestbench_processor_core& c, CData done_before) {
             const bool need_line = cached ? bit(c.ifetch_miss, k) : !bit(c.icache_tag_match[k], 0);
             if (need_line) {
                 st = kSeqFill;
-                c.fetch_fill_req = with_bit(c.fetch_fill_req, k, true);
-                c.fetch_filling = with_bit(c.fetch_filling, k, true);
+                start_fill(c, k);
             } else if (!bit(c.ifetch_ready, k)) {
                 st = kSeqReread;
             } else {
                 c.fetch_way_sel[k] = c.ifetch_way[k] & 3;
-                st = kSeqDrop;
+                const IData pc = c.hart_pc_half[k];
+                c.fetch_line_memo[k][memo_slot(pc)] = memo_key(pc);
+                st = kSeqRun;
             }
             break;
         }
-        case kSeqDrop:
-            st = kSeqFree;
-            break;
-        case kSeqFree:
-            st = kSeqCompare;
+        case kSeqRun:
+            // The fetch advances at this edge to the next PC: the arrays read it now; unless its
+            // line is known, the tags are compared before the hart goes on.
+            if (c.id_step[k]) {
+                const IData next = c.hart_next_pc[k];
+                if (c.fetch_line_memo[k][memo_slot(next)] != memo_key(next)) st = kSeqCompare;
+            }
             break;
         default:  // fill
             if (bit(done_before, k)) {
@@ -357,22 +381,26 @@ void fetch_seq_edge(Vtestbench_processor_core& c, CData done_before) {
             }
             break;
         }
-        if (!running && st != kSeqFill) st = kSeqStart;
+        // The debugger writes the hart's arrays at this edge: what was found may be gone.
+        if (debugger_write) {
+            memo_clear(c, k);
+            if (st == kSeqRun || st == kSeqCompare) st = kSeqReread;
+        }
+        if (!running && st != kSeqFill) {
+            st = kSeqStart;
+            memo_clear(c, k);
+        }
         c.fetch_seq_state[k] = st;
     }
     fetch_seq_outputs(c);
-    // N of a compare: set for the tag compare with the cache enabled; with the cache disabled it is
-    // clear, so the fetch reads as ready and the sequencer decides from way 0's tag at the edge.
-    for (int k = 0; k < 4; ++k) {
-        if (c.fetch_seq_state[k] == kSeqCompare && !bit(c.icache_enable, k)) {
-            c.ifetch_req_flags = with_bit(c.ifetch_req_flags, k, false);
-        }
-    }
 }
 
 // Line-store enable bit k (device 7): a word store at offset 0 loads data bit 0, at offset 4 clears
 // the bit; the bit also clears while hart k does not run.
+// A change of the bit changes which way the hart's fetches read: its fetch sequencer forgets the
+// lines it found and, if the hart runs, holds it to check its PC again.
 void line_store_enable_edge(Vtestbench_processor_core& c) {
+    const CData before = c.line_store_en;
     for (int k = 0; k < 4; ++k) {
         if (bit(c.dev7_bus_wr, k)) {
             const unsigned offset = c.local_bus_addr[k] & 0xFFFF;
@@ -380,7 +408,14 @@ void line_store_enable_edge(Vtestbench_processor_core& c) {
             if (offset == 4) c.line_store_en = with_bit(c.line_store_en, k, false);
         }
         if (!bit(c.hart_run, k)) c.line_store_en = with_bit(c.line_store_en, k, false);
+        if (bit(before ^ c.line_store_en, k)) {
+            memo_clear(c, k);
+            if (c.fetch_seq_state[k] == kSeqRun || c.fetch_seq_state[k] == kSeqCompare) {
+                c.fetch_seq_state[k] = kSeqReread;
+            }
+        }
     }
+    fetch_seq_outputs(c);
 }
 
 // Per-hart registers between the harts' fetch logic and the refill engine.
@@ -695,6 +730,9 @@ void Vtestbench_processor_core::_sequent__core__system_block_post(Vtestbench__Sy
 
     core_timer_post_time(c);
     c.hart_flag_vec = c.refill_flag_q & 0xF;
+    CData running = 0;
+    for (int k = 0; k < 4; ++k) running = with_bit(running, k, c.fetch_seq_state[k] == kSeqRun);
+    c.fetch_ctl_vec = c.hart_flag_vec & static_cast<CData>(~running & 0xF);
     for (int k = 0; k < 4; ++k) c.hart_start_pc[k] = c.hart_start_addr[k] & 0x7FFFFFFFU;
     c.fpu_rstn[0] = c.fpu_rstn_vec & 1;
     c.fpu_rstn[1] = (c.fpu_rstn_vec >> 1) & 1;

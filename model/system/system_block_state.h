@@ -29,9 +29,12 @@ struct SysBusNext {
 
 // States of the instruction-fetch sequencer of one hart (system_block.cpp describes them).
 enum FetchSeqState : CData {
-    kSeqStart = 0, kSeqReread = 1, kSeqCompare = 2, kSeqDrop = 3, kSeqFree = 4, kSeqFill = 5, kSeqLaunch = 6,
-    kSeqWait = 7
+    kSeqStart = 0, kSeqReread = 1, kSeqCompare = 2, kSeqRun = 4, kSeqFill = 5, kSeqLaunch = 6, kSeqWait = 7
 };
+
+// Lines of a hart's instruction store that its fetch sequencer has found by the tag compare since the
+// store last changed: direct-mapped on the low bits of the line number (byte address bits 31:5).
+constexpr unsigned kFetchLineMemo = 32;
 
 struct SystemBlockState {
     // ---- System bus: per-master registers (bit m or element m = master m) ----
@@ -149,8 +152,10 @@ struct SystemBlockState {
     CData refill_vec_d;         // the fetch sequencer's filling vector, one clock later
 
     // ---- Instruction-fetch sequencer (one per hart; see system_block.cpp) ----
-    CData fetch_seq_state[4];   // per hart: 0 start, 1 re-read, 2 compare, 3 drop, 4 free, 5 fill
+    CData fetch_seq_state[4];   // per hart: 0 start, 1 re-read, 2 compare, 4 run, 5 fill, 6 launch, 7 wait
     CData fetch_way_sel[4];     // per hart: way of its current fetch, the system way vector's source
+    IData fetch_line_memo[4][kFetchLineMemo];  // per hart: (line number << 1) | 1 of a line found, else 0
+    CData fetch_ctl_vec;        // bit k: control vector A, the hart's fetch is checked or waits (not running)
     CData fetch_fill_req;       // bit k: hart k waits for its line to be filled
     CData fetch_filling;        // bit k: hart k's line is requested or being filled
 

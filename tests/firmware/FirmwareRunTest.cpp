@@ -73,7 +73,7 @@ TEST(Firmware, FormattedPrint)
 // checks passed).
 TEST(Firmware, SelfChecksPass)
 {
-    for (const char* rom : {"isa_check", "cdata", "traps", "multihart"}) {
+    for (const char* rom : {"isa_check", "cdata", "traps", "multihart", "back_to_back"}) {
         TempDir dir;
         const std::string out = runToEnd(dir, {"--uart-input", dir / "in", "--uart-output", dir / "out", image(rom)});
         EXPECT_NE(std::string::npos, out.find(exitLine(0))) << rom << "\n" << out;

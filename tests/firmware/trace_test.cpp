@@ -4,7 +4,8 @@
 //     build/tests/firmware_tests --gtest_also_run_disabled_tests --gtest_filter='*Trace*'
 // Switches: TRACE_HART, TRACE_QUIET, TRACE_STEPS, TRACE_BUS, TRACE_MAC (memory-access controller and
 // its burst), TRACE_LOAD (data-array read of a load), TRACE_WATCH=<address> (RAM-port writes to one
-// word), TRACE_RS1.
+// word), TRACE_RS1, TRACE_TRAP (fetch sequencer, stage PCs and the trap PC), TRACE_APB (the watchdog's
+// protected registers and the memory stage's peripheral request).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -40,6 +41,21 @@ TEST(Firmware, DISABLED_Trace)
     for (long cycle = 0; cycle < cycles && !model.sim_finish; ++cycle) {
         model.clk = 1;
         model.eval();
+        if (std::getenv("TRACE_TRAP"))
+            std::printf("%5ld seq=%d hold=%x V=%x A=%x stp=%d if=%05x id=%05x ex=%05x alu=%05x mv=%d exv=%d ret=%d ecm=%d eq=%d te=%d tpc=%08x hold=%d mepc=%08x trapvec=%x adv=%d e2m=%d ins=%08x\n",
+                        cycle, c.fetch_seq_state[k], c.sys_hart_hold, c.hart_flag_vec, c.fetch_ctl_vec, c.id_step[k],
+                        c.if_pc[k] << 1, c.id_pc[k] << 1, c.ex_pc[k] << 1, c.alu_pc[k] << 1, c.mem_valid[k], c.exc_valid[k],
+                        c.retire[k], c.exc_commit[k], c.exc_entry_q[k], c.trap_entry[k], c.trap_pc[k], c.trap_pc_hold[k],
+                        c.mepc[k], c.irq_trap_vec, c.ex_advance[k], c.ex_to_mem[k], c.id_instr[k]);
+        if (std::getenv("TRACE_TRAP"))
+            std::printf("      rf=%d/%d/%08x permit=%d run=%d mci=%d ise=%d phq=%d idr=%d sfq=%d mac=%d acB=%d exadv=%d fpu=%x/%d bok=%d fpw=%d fpq=%d\n",
+                        c.rf_wr_en[k], c.rf_wr_index[k], static_cast<IData>(c.rf_wr_data[k]), c.mem_permit[k], c.run_permit[k], c.multicycle_idle[k], c.ise_permit[k], c.pipe_hold_q[k],
+                        c.id_ready[k], c.step_flag_q[k], c.mac_state[k], c.ex_advance_d[k], c.ex_advance[k],
+                        c.fpu_busy[k], c.fpu_state_q[k], c.mem_bank_ok[k], c.mem_fp_write[k], c.fpu_req_pending[k]);
+        if (std::getenv("TRACE_APB"))
+            std::printf("%5ld apb wren=%x en=%d to=%x strobe=%x mapb=%x/%x e2m=%d alu=%05x hold=%x pq=%d ac=%d rdy=%x\n", cycle,
+                        s.apb0.wdt_wren, s.apb0.wdt_en, s.apb0.wdt_timeout, s.apb0.wdt_reg_strobe, c.mem_apb_be[k],
+                        c.mem_apb_load_type[k], c.ex_to_mem[k], c.alu_pc[k] << 1, c.pipe_hold_q[k], c.apb_ack_next[k], c.apb_req_ready);
         if (std::getenv("TRACE_STEPS")) {
             if (c.id_to_ex[k]) std::printf("%6ld ex<- %08x %08x\n", cycle, c.id_pc[k] << 1, c.id_instr[k]);
         }

@@ -1,5 +1,7 @@
-// The instruction-fetch sequencer: a hart's way out of reset to its first line, the compare after
-// each fetch with the instruction cache off and on, and the vectors the hart sees in each state.
+// The instruction-fetch sequencer: a hart's way out of reset to its first line, the compare of a new
+// line with the instruction cache off and on, and what it guarantees while the hart runs: no hold
+// while the fetch stays in lines the tag compare has found, one held clock for the compare of any
+// other line, a fill for a miss, and a fresh compare whenever the instruction store may have changed.
 #include <gtest/gtest.h>
 
 #include "fixture.h"
@@ -60,58 +62,159 @@ void to_first_compare(Chip& chip, bool cached) {
     EXPECT_EQ(hart0(c.ifetch_req_flags), cached);  // disabled: the fetch reads as ready
 }
 
-// From a compare that found the line: drop, then the free clock with the way found.
-void expect_drop_and_free(Chip& chip, CData way) {
+// The compare found the line: the hart runs, not held, with the tags compared at every fetch.
+void expect_run(Chip& chip) {
     Core& c = chip.core;
     chip.edge();
-    EXPECT_EQ(c.fetch_seq_state[0], kSeqDrop);
-    EXPECT_TRUE(hart0(c.ifetch_skip_flags));
-    EXPECT_FALSE(hart0(c.ifetch_force_ready));
-    EXPECT_TRUE(hart0(c.sys_hart_hold));
-    chip.edge();
-    EXPECT_EQ(c.fetch_seq_state[0], kSeqFree);
+    ASSERT_EQ(c.fetch_seq_state[0], kSeqRun);
     EXPECT_FALSE(hart0(c.sys_hart_hold));
-    EXPECT_TRUE(hart0(c.ifetch_force_ready));
-    EXPECT_EQ(c.refill_field_vec[0], way);  // the system way vector while V is 0
+    EXPECT_TRUE(hart0(c.ifetch_force_ready));  // V stays 1
+    EXPECT_TRUE(hart0(c.ifetch_req_flags));
+    EXPECT_FALSE(hart0(c.ifetch_skip_flags));
+}
+
+// One edge at which hart 0 advances its fetch to the byte address pc (or does not advance).
+void advance(Chip& chip, IData pc, bool step = true) {
+    Core& c = chip.core;
+    c.id_step[0] = step;
+    c.hart_next_pc[0] = pc >> 1;
     chip.edge();
-    EXPECT_EQ(c.fetch_seq_state[0], kSeqCompare);  // every free clock is followed by a compare
+    c.id_step[0] = 0;
+    if (step) c.hart_pc_half[0] = pc >> 1;
+}
+
+void found(Chip& chip) {
+    chip.core.ifetch_ready = 0x1;
+    chip.core.ifetch_miss = 0;
+    chip.core.icache_tag_match[0] = 0x1;
+    chip.core.ifetch_way[0] = 0x1;
+}
+
+TEST(FetchSequencer, ARunningHartIsHeldOnlyForTheCompareOfALineNotFoundYet) {
+    Chip chip;
+    Core& c = chip.core;
+    to_first_compare(chip, true);
+    found(chip);
+    expect_run(chip);
+    // Fetches within the line and clocks without an advance: never held.
+    for (IData pc : {0x108u, 0x10Cu, 0x110u, 0x11Cu}) {
+        advance(chip, pc);
+        EXPECT_EQ(c.fetch_seq_state[0], kSeqRun) << std::hex << pc;
+        EXPECT_FALSE(hart0(c.sys_hart_hold));
+    }
+    advance(chip, 0x500, false);
+    EXPECT_EQ(c.fetch_seq_state[0], kSeqRun);
+    // The next line: held for one clock while its tags are compared, then running again.
+    advance(chip, 0x120);
+    EXPECT_EQ(c.fetch_seq_state[0], kSeqCompare);
+    EXPECT_TRUE(hart0(c.sys_hart_hold));
+    EXPECT_FALSE(hart0(c.ifetch_force_ready));
+    EXPECT_FALSE(hart0(c.ifetch_skip_flags));
+    expect_run(chip);
+    // Both lines are known now: a branch back and forth is never held.
+    for (IData pc : {0x104u, 0x124u, 0x100u, 0x13Cu}) {
+        advance(chip, pc);
+        EXPECT_EQ(c.fetch_seq_state[0], kSeqRun) << std::hex << pc;
+    }
+    // A line at the same place of another 1 KiB block is another line.
+    advance(chip, 0x520);
+    EXPECT_EQ(c.fetch_seq_state[0], kSeqCompare);
+}
+
+TEST(FetchSequencer, AMissFillsTheLineAndEmptiesWhatWasFound) {
+    Chip chip;
+    Core& c = chip.core;
+    to_first_compare(chip, true);
+    found(chip);
+    expect_run(chip);
+    advance(chip, 0x2000);
+    ASSERT_EQ(c.fetch_seq_state[0], kSeqCompare);
+    c.ifetch_ready = 0;
+    c.ifetch_miss = 0x1;
+    chip.edge();
+    EXPECT_EQ(c.fetch_seq_state[0], kSeqFill);
+    EXPECT_TRUE(hart0(c.fetch_fill_req));
+    EXPECT_EQ(c.refill_fetch_addr_q[0], 0x2000u >> 1);
+    c.ifetch_miss = 0;
+    c.line_store_en = 1;
+    ASSERT_TRUE(run_to(chip, kSeqReread, 40));
+    EXPECT_EQ(c.refill_fetch_addr, 0x2000u);
+    chip.edge();
+    ASSERT_EQ(c.fetch_seq_state[0], kSeqCompare);
+    found(chip);
+    expect_run(chip);
+    // The fill may have replaced the first line: going back there is compared again.
+    advance(chip, 0x108);
+    EXPECT_EQ(c.fetch_seq_state[0], kSeqCompare);
 }
 
 TEST(FetchSequencer, CacheOffTheLineIsThereWhenWayZerosTagMatches) {
     Chip chip;
     Core& c = chip.core;
     to_first_compare(chip, false);
+    found(chip);
     c.icache_tag_match[0] = 0x1;
-    c.ifetch_ready = 0x1;
-    c.ifetch_miss = 0;
-    c.ifetch_way[0] = 0x1;
-    expect_drop_and_free(chip, 0x1);
-    // The next fetch lands in a line way 0 does not hold: the sequencer asks for it.
+    expect_run(chip);
+    EXPECT_EQ(c.refill_field_vec[0], 0x1);
+    // The next line: compared with N clear; way 1 holds it, way 0 does not, so it is filled.
+    advance(chip, 0x2000);
+    ASSERT_EQ(c.fetch_seq_state[0], kSeqCompare);
+    EXPECT_FALSE(hart0(c.ifetch_req_flags));
     c.icache_tag_match[0] = 0x2;
-    c.hart_pc_half[0] = 0x2000 >> 1;
     chip.edge();
     EXPECT_EQ(c.fetch_seq_state[0], kSeqFill);
-    EXPECT_TRUE(hart0(c.fetch_fill_req));
     EXPECT_EQ(c.refill_fetch_addr_q[0], 0x2000u >> 1);
     ASSERT_TRUE(run_to(chip, kSeqReread, 40));
     EXPECT_EQ(c.refill_last_way[0], 0x1);  // with the cache off every line goes to way 0
 }
 
-TEST(FetchSequencer, CacheOnTheTagsDecideAndTheWayFoundIsHandedOn) {
+TEST(FetchSequencer, ALineStoreEnableChangeOrADebuggerWriteMakesTheHartCompareAgain) {
     Chip chip;
     Core& c = chip.core;
     to_first_compare(chip, true);
-    c.line_store_en = 1;
-    c.ifetch_ready = 0x1;  // the tag compare found the line in way 1
-    c.ifetch_miss = 0;
-    c.ifetch_way[0] = 0x2;
-    expect_drop_and_free(chip, 0x2);
-    c.line_store_en = 1;
-    c.ifetch_ready = 0;
-    c.ifetch_miss = 0x1;
+    found(chip);
+    expect_run(chip);
+    // The hart turns its line store off (device 7, offset 4): held, the PC is read and compared again.
+    c.dev7_bus_wr = 0x1;
+    c.local_bus_addr[0] = 0xF0070004u;
     chip.edge();
-    EXPECT_EQ(c.fetch_seq_state[0], kSeqFill);
-    EXPECT_TRUE(hart0(c.fetch_fill_req));
+    c.dev7_bus_wr = 0;
+    EXPECT_FALSE(hart0(c.line_store_en));
+    EXPECT_EQ(c.fetch_seq_state[0], kSeqReread);
+    EXPECT_TRUE(hart0(c.sys_hart_hold));
+    chip.edge();
+    EXPECT_EQ(c.fetch_seq_state[0], kSeqCompare);
+    found(chip);
+    expect_run(chip);
+    advance(chip, 0x108);
+    EXPECT_EQ(c.fetch_seq_state[0], kSeqRun);
+    // The debugger writes the hart's instruction arrays.
+    c.ocd_take_icache_tag = 0x1;
+    chip.edge();
+    c.ocd_take_icache_tag = 0;
+    EXPECT_EQ(c.fetch_seq_state[0], kSeqReread);
+    chip.edge();
+    found(chip);
+    expect_run(chip);
+    advance(chip, 0x10C);
+    EXPECT_EQ(c.fetch_seq_state[0], kSeqRun);  // its own line was found again
+    advance(chip, 0x120);
+    EXPECT_EQ(c.fetch_seq_state[0], kSeqCompare);
+}
+
+TEST(FetchSequencer, ControlVectorAIsTheValidBitOutsideTheRunState) {
+    Chip chip;
+    Core& c = chip.core;
+    to_first_compare(chip, true);
+    found(chip);
+    c.refill_flag_load = 0x1;  // V follows the fetch-ready bit
+    expect_run(chip);
+    EXPECT_TRUE(hart0(c.hart_flag_vec));
+    EXPECT_FALSE(hart0(c.fetch_ctl_vec));
+    advance(chip, 0x400);
+    ASSERT_EQ(c.fetch_seq_state[0], kSeqCompare);
+    EXPECT_TRUE(hart0(c.hart_flag_vec));
+    EXPECT_TRUE(hart0(c.fetch_ctl_vec));
 }
 
 TEST(FetchSequencer, AHartInResetHasNoRequestAndIsHeld) {

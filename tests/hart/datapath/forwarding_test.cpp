@@ -134,6 +134,26 @@ TEST_F(ForwardingTest, LoadInExecuteIsNotHeldByItsSecondSourceButIsByTheFirst) {
     EXPECT_EQ(c.ex_rs1_ready[kHart], 0);
 }
 
+// An atomic operation in execute writes its second source: it waits for a load or an atomic ahead
+// of it in the memory or write-back stage, as any instruction does.
+TEST_F(ForwardingTest, AtomicInExecuteWaitsForItsSecondSource) {
+    Core& c = core();
+    setProducers({"", true, false, false, false, 5, 0});
+    c.mem_req_load_type[kHart] = 3;
+    c.ex_load_type[kHart] = 3;
+    c.ex_amo_op[kHart] = 1;
+    Core::_multiclk__core__hart2_execute(syms());
+    EXPECT_EQ(c.ex_rs2_ready[kHart], 0);
+    setProducers({"", false, true, false, false, 5, 0});
+    c.wb_load[kHart] = 1;
+    Core::_multiclk__core__hart2_execute(syms());
+    EXPECT_EQ(c.ex_rs2_ready[kHart], 0);
+    c.wb_load[kHart] = 0;
+    Core::_multiclk__core__hart2_execute(syms());
+    EXPECT_EQ(c.ex_rs2_ready[kHart], 1);
+    EXPECT_EQ(c.ex_rs2_fwd[kHart], 0x22222222u);
+}
+
 TEST_F(ForwardingTest, StoreConditionalAheadHoldsBothSources) {
     Core& c = core();
     setProducers({"", true, false, false, false, 5, 0});

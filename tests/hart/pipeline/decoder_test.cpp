@@ -497,7 +497,8 @@ TEST_F(Decoder, WriteBackAddressClass) {
 TEST_F(Decoder, TrapValueSourcesInPriorityOrder) {
     c.cm_rom_ram_addr[0] = 0x40000010;
     c.cm_addr[0] = 0xD0008000;
-    c.alu_instr[0] = 0xFFFFFFFF;
+    c.cm_last_instr[0] = 0xFFFFFFFF;  // the word of the retired instruction, not the memory stage's
+    c.alu_instr[0] = 0x00000013;
     c.pipe_trap_pc[0] = 0x00000200;
     c.trap_cause[0] = 2;
     c.wb_fault[0] = 1;

@@ -228,7 +228,9 @@ TEST_F(TrapCause, CauseHoldsWithoutATrap) {
 }
 
 TEST_F(RegisterWrite, TrapPcAndItsHoldFlag) {
-    c.alu_pc[0] = 0x40000010;
+    // The trap PC is the retired instruction's, whatever has entered the memory stage since.
+    c.cm_pc_half[0] = 0x40000010;
+    c.alu_pc[0] = 0x40000012;
     c.cm_prev_pc[0] = 0x12340;
     c.bus_error_next[0] = 1;
     pipeline_edge();

@@ -539,7 +539,7 @@ TEST_F(StageRegisters, BusErrorFlagOfThePeripheralAccess) {
 TEST_F(StageRegisters, StartGateAndControlVectorRegisters) {
     past_startup();
     c.id_step_b[0] = 0;
-    c.hart_flag_vec = 0x1;
+    c.fetch_ctl_vec = 0x1;  // control vector A
     pipeline_edge();
     EXPECT_EQ(c.id_load_q[0], 1);  // no start seen yet: holds
     c.hart_start_gate[0] = 1;

@@ -1,0 +1,2 @@
+#define MIXED_HARTS 4
+#include "mixed.c"
