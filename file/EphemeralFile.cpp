@@ -57,12 +57,23 @@ EphemeralFile::EphemeralFile()
 {
     char name[sizeof kTemplate];
     std::memcpy(name, kTemplate, sizeof kTemplate);
-    int descriptor = makeEphemeralName(name);
+    // A file made without a name cannot outlive the process, however it ends;
+    // the name stays only as the file's label in messages.
+    int descriptor = ::open(".", O_TMPFILE | O_RDWR | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (descriptor != -1) {
+        for (std::size_t i = sizeof kTemplate - 7; i < sizeof kTemplate - 1; ++i)
+            name[i] = randomNameCharacter();
+        fd = descriptor;
+        path_ = name;
+        return;
+    }
+    // A file system without unnamed files: make it under a fresh name and
+    // drop the name at once (the descriptor keeps the file).
+    descriptor = makeEphemeralName(name);
     if (descriptor == -1)
         throw std::runtime_error("cannot create ephemeral file");
     fd = descriptor;
     path_ = name;
-    // The name is needed only to make the file; the descriptor keeps it.
     ::unlink(name);
 }
 

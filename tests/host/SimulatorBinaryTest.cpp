@@ -383,17 +383,20 @@ TEST(SimulatorBinary, CtrlCEndsARunWaitingForUartInput)
     EXPECT_TRUE(dir.ephemeralFiles().empty());
 }
 
-// The contents of the ephemeral files a running process holds open, one entry
-// per file, found through its descriptors (the files have no names).
-std::vector<std::string> openEphemeralFiles(pid_t pid)
+// The contents of the nameless files in dir that the process holds open (its
+// consoles' ephemeral files).
+std::vector<std::string> openEphemeralFiles(pid_t pid, const TempDir& dir)
 {
+    const std::string prefix = std::filesystem::canonical(dir.path()).string() + "/";
     std::vector<std::string> contents;
     std::vector<ino_t> seen;
     const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
     std::error_code ignored;
     for (const auto& entry : std::filesystem::directory_iterator(fds, ignored)) {
         const std::string target = std::filesystem::read_symlink(entry.path(), ignored).string();
-        if (target.find("/.ephemeral-") == std::string::npos)
+        const std::string deleted = " (deleted)";
+        if (target.rfind(prefix, 0) != 0 || target.size() < deleted.size() ||
+            target.compare(target.size() - deleted.size(), deleted.size(), deleted) != 0)
             continue;
         struct stat st;
         if (::stat(entry.path().c_str(), &st) != 0 ||
@@ -418,7 +421,7 @@ TEST(SimulatorBinary, PipedStandardInputFeedsEveryChannel)
     ASSERT_TRUE(simulator.waitForOutput("Starting simulator...\n")) << simulator.err();
 
     EXPECT_TRUE(waitFor([&] {
-        return openEphemeralFiles(simulator.pid) == std::vector<std::string>(3, "hello\n");
+        return openEphemeralFiles(simulator.pid, dir) == std::vector<std::string>(3, "hello\n");
     }));
     EXPECT_TRUE(dir.ephemeralFiles().empty());
     simulator.signal(SIGINT);
