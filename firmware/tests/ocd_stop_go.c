@@ -8,7 +8,12 @@
    word lost its result (the poison value 0x55 was left); 4k + 1: the inner loop's sum is not 8 per
    round (an ALU result or a taken branch lost, or an extra round run); 4k + 2: the round counter kept
    in memory (a load, an add and a store per round) differs from the register count; 4k + 3: the hart
-   ran no round or did not finish. */
+   ran no round or did not finish.
+
+   Built with HART_COMMANDS defined (ocd_hart_commands.c), hart 0 runs no loop: it stops and releases
+   all four harts itself, HART_COMMANDS times, through the debugger's hart commands (device 11), each
+   a read of the ROM word at 0x100, then writes the finish word. Bit 0 then says that a hart command
+   returned a wrong word. */
 #include <stdint.h>
 
 #define FINISH ((volatile uint32_t *)0x40010000u)
@@ -22,6 +27,20 @@ struct counts {
     uint32_t memory; /* outer rounds, counted in memory */
     uint32_t done;
 };
+
+#ifdef HART_COMMANDS
+#define DEV11(off) (*(volatile uint32_t *)(0xF00B0000u + (off)))
+#define RESET_WORD 0x0080006Fu /* j reset, the start-up code's first instruction at 0x100 */
+
+/* One hart read: the debugger stops all harts, reads the word and releases them. */
+static uint32_t hart_read(uint32_t addr)
+{
+    DEV11(0x204) = addr;
+    DEV11(0x200) = 0x6D;
+    while (DEV11(0x200) != 0) { }
+    return DEV11(0x20C);
+}
+#endif
 
 static volatile struct counts counts[4] __attribute__((aligned(64)));
 
@@ -77,13 +96,27 @@ int main(void)
     DEV1(0xdc) = GUARD;
     DEV1(0xe0) = GUARD;
     DEV1(0xe4) = GUARD;
+#ifdef HART_COMMANDS
+    for (int k = 1; k < 4; ++k) {
+        for (uint32_t wait = 0; wait < 100000 && counts[k].memory == 0; ++wait) { }
+    }
+    uint32_t wrong = 0;
+    for (int i = 0; i < HART_COMMANDS; ++i) {
+        if (hart_read(0x100) != RESET_WORD) wrong = 1;
+    }
+    *FINISH = 1;
+    const int first = 1;
+#else
     stop_go_loop(FINISH, &counts[0]);
     counts[0].done = 1;
+    const uint32_t wrong = 0;
+    const int first = 0;
+#endif
     for (int k = 1; k < 4; ++k) {
         for (uint32_t wait = 0; wait < 100000 && !counts[k].done; ++wait) { }
     }
     const uint32_t finish = *FINISH;
-    uint32_t code = 0;
-    for (int k = 0; k < 4; ++k) code |= verdict(k, finish) << (4 * k);
+    uint32_t code = wrong;
+    for (int k = first; k < 4; ++k) code |= verdict(k, finish) << (4 * k);
     return (int)code;
 }
