@@ -1,6 +1,7 @@
 // A debug client stops and releases four looping harts many times (go, step and engine reset, paced
 // and back to back); the firmware's loop checks that no instruction's result and no taken branch was
-// lost and ends with its verdict as the exit code once the client writes the finish word.
+// lost and ends with its verdict as the exit code once the client writes the finish word. The same
+// loops on harts 1 to 3 are stopped and released by hart 0's own debugger hart commands too.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -93,6 +94,17 @@ TEST(DebugClientStopGo, LoopingHartsLoseNoResultAndNoTakenBranch)
     EXPECT_GT(kinds.loads, 0) << kinds.records;
     EXPECT_GT(kinds.branches, 0) << kinds.records;
     EXPECT_GT(kinds.alu, 0) << kinds.records;
+}
+
+// Without a client: hart 0 stops and releases the looping harts 1 to 3 through the debugger's hart
+// commands, then writes the finish word itself.
+TEST(DebugHartCommandsStopGo, LoopingHartsLoseNoResultAndNoTakenBranch)
+{
+    TempDir dir;
+    Simulator simulator(dir, {"--uart-input", dir / "in", "--uart-output", dir / "out",
+                              std::string(FIRMWARE_DIR) + "/ocd_hart_commands.ihex"});
+    EXPECT_TRUE(exitedWith(simulator.wait(std::chrono::seconds(60)), 0)) << simulator.err();
+    EXPECT_NE(std::string::npos, simulator.out().find(exitLine(0))) << simulator.out();
 }
 
 } // namespace

@@ -58,7 +58,7 @@ TEST(Firmware, EchoOnUart0AndUart1)
 // checks passed).
 TEST(Firmware, SelfChecksPass)
 {
-    for (const char* rom : {"isa_check", "cdata", "traps", "multihart", "ocd_hart_commands"}) {
+    for (const char* rom : {"isa_check", "cdata", "traps", "multihart"}) {
         TempDir dir;
         const std::string out = runToEnd(dir, {"--uart-input", dir / "in", "--uart-output", dir / "out", image(rom)});
         EXPECT_NE(std::string::npos, out.find(exitLine(0))) << rom << "\n" << out;
