@@ -1,59 +1,13 @@
 // A debug client on the simulator binary's pipes: commands the debugger answers in run mode.
 #include <gtest/gtest.h>
 
-#include <poll.h>
-
-#include "../host/Helpers.h"
 #include "debug/ocd.h"
+#include "debug_client.h"
 
 using namespace hosttest;
+using namespace debugclient;
 
 namespace {
-
-class Client {
-public:
-    explicit Client(const TempDir& dir)
-    {
-        toSimulator = ::open((dir / "dbg.in").c_str(), O_WRONLY);
-        fromSimulator = ::open((dir / "dbg.out").c_str(), O_RDONLY);
-    }
-    ~Client()
-    {
-        if (toSimulator >= 0)
-            ::close(toSimulator);
-        if (fromSimulator >= 0)
-            ::close(fromSimulator);
-    }
-    bool connected() const { return toSimulator >= 0 && fromSimulator >= 0; }
-
-    // Sends the bytes and reads n reply bytes (fewer if none come for a few seconds).
-    std::vector<std::uint8_t> transact(const std::vector<std::uint8_t>& bytes, size_t n)
-    {
-        EXPECT_EQ(static_cast<ssize_t>(bytes.size()), ::write(toSimulator, bytes.data(), bytes.size()));
-        std::vector<std::uint8_t> reply;
-        while (reply.size() < n) {
-            pollfd p{fromSimulator, POLLIN, 0};
-            if (::poll(&p, 1, 5000) <= 0)
-                break;
-            std::uint8_t buffer[64];
-            const ssize_t got = ::read(fromSimulator, buffer, std::min(sizeof buffer, n - reply.size()));
-            if (got <= 0)
-                break;
-            reply.insert(reply.end(), buffer, buffer + got);
-        }
-        return reply;
-    }
-
-private:
-    int toSimulator = -1;
-    int fromSimulator = -1;
-};
-
-std::vector<std::uint8_t> word(std::uint8_t command, std::uint32_t w)
-{
-    return {command, static_cast<std::uint8_t>(w >> 24), static_cast<std::uint8_t>(w >> 16),
-            static_cast<std::uint8_t>(w >> 8), static_cast<std::uint8_t>(w)};
-}
 
 TEST(DebugClient, IdentificationAndAddressMatchRegistersThroughThePipes)
 {

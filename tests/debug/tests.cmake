@@ -1,2 +1,2 @@
-# The debug client test runs an image that a firmware target builds.
-add_dependencies(debug_tests firmware_ocd_mailbox)
+# The debug client tests run images that firmware targets build.
+add_dependencies(debug_tests firmware_ocd_mailbox firmware_ocd_stop_go firmware_ocd_hart_commands)

@@ -1,0 +1,107 @@
+// A debug client on the simulator binary's pipes: writes command bytes to <id>.in and reads the
+// replies from <id>.out, as the README tells a client author to.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <poll.h>
+#include <vector>
+
+#include "../host/Helpers.h"
+
+namespace debugclient {
+
+class Client {
+public:
+    explicit Client(const hosttest::TempDir& dir)
+    {
+        toSimulator = ::open((dir / "dbg.in").c_str(), O_WRONLY);
+        fromSimulator = ::open((dir / "dbg.out").c_str(), O_RDONLY);
+    }
+    ~Client()
+    {
+        if (toSimulator >= 0)
+            ::close(toSimulator);
+        if (fromSimulator >= 0)
+            ::close(fromSimulator);
+    }
+    Client(const Client&) = delete;
+    Client& operator=(const Client&) = delete;
+
+    bool connected() const { return toSimulator >= 0 && fromSimulator >= 0; }
+
+    void send(const std::vector<std::uint8_t>& bytes)
+    {
+        EXPECT_EQ(static_cast<ssize_t>(bytes.size()), ::write(toSimulator, bytes.data(), bytes.size()));
+    }
+
+    // Reads n reply bytes (fewer if none come for a few seconds).
+    std::vector<std::uint8_t> receive(size_t n)
+    {
+        std::vector<std::uint8_t> reply;
+        while (reply.size() < n) {
+            pollfd p{fromSimulator, POLLIN, 0};
+            if (::poll(&p, 1, 5000) <= 0)
+                break;
+            std::uint8_t buffer[128];
+            const ssize_t got = ::read(fromSimulator, buffer, std::min(sizeof buffer, n - reply.size()));
+            if (got <= 0)
+                break;
+            reply.insert(reply.end(), buffer, buffer + got);
+        }
+        return reply;
+    }
+
+    // Sends the bytes and reads n reply bytes.
+    std::vector<std::uint8_t> transact(const std::vector<std::uint8_t>& bytes, size_t n)
+    {
+        send(bytes);
+        return receive(n);
+    }
+
+private:
+    int toSimulator = -1;
+    int fromSimulator = -1;
+};
+
+// A command byte followed by a 32-bit operand, most significant byte first.
+inline std::vector<std::uint8_t> word(std::uint8_t command, std::uint32_t w)
+{
+    return {command, static_cast<std::uint8_t>(w >> 24), static_cast<std::uint8_t>(w >> 16),
+            static_cast<std::uint8_t>(w >> 8), static_cast<std::uint8_t>(w)};
+}
+
+// One record of a status dump: a hart that was running gives its six debug words.
+struct HartRecord {
+    unsigned hart = 0;
+    bool running = false;
+    std::uint32_t words[6] = {};
+};
+
+// Reads a whole status dump (four records); false when it is cut short or malformed.
+inline bool receiveDump(Client& client, std::vector<HartRecord>& records)
+{
+    records.clear();
+    for (unsigned k = 0; k < 4; ++k) {
+        const auto head = client.receive(2);
+        if (head.size() != 2 || head[0] != 0x7E || (head[1] & 7) != k)
+            return false;
+        HartRecord record;
+        record.hart = k;
+        record.running = (head[1] & 0x80) == 0;
+        if (record.running) {
+            const auto body = client.receive(24);
+            if (body.size() != 24)
+                return false;
+            for (int w = 0; w < 6; ++w)
+                record.words[w] = (std::uint32_t{body[4 * w]} << 24) | (std::uint32_t{body[4 * w + 1]} << 16)
+                                  | (std::uint32_t{body[4 * w + 2]} << 8) | body[4 * w + 3];
+        }
+        records.push_back(record);
+    }
+    return true;
+}
+
+} // namespace debugclient
