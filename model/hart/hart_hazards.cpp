@@ -59,15 +59,7 @@ void hartHazards(Vtestbench_processor_core& c) {
                            & on(c.ex_rs2_ready) & on(c.ex_frs1_ready) & on(c.ex_frs2_ready) & on(c.ex_frs3_ready)
                            & no(nz(load(c.mem_fp_write) | load(c.mem_bank_ok) | load(c.fp_wr_en_q))
                                 & on(c.ex_fp_state_use));
-    // The fetch-valid bit V holds while the debugger holds a hart (its load enable needs the run
-    // enable), so in the first clock after a release it still carries the value of the stop edge,
-    // while the fetch sequencer went on checking the fetch. The decode stage holds in that clock, as
-    // under sys-hold, and V takes the sequencer's current value at its end: a fetch advance never
-    // acts on the stale V (with V 1 the decode stage would park and take the next PC's word in
-    // place of the instruction it just loaded).
-    const Lanes released = halted & on(c.debug_held_q);
-    const Lanes advance = (opsReady | no(on(c.commit_gate_q)))
-                          & no(nz(load(c.wb_zero_b) | load(c.mem_fence_i)) | sysHold | released);
+    const Lanes advance = (opsReady | no(on(c.commit_gate_q))) & no(nz(load(c.wb_zero_b) | load(c.mem_fence_i)) | sysHold);
     store(c.ex_advance, advance);
 
     // Rule 2: hand-over terms.

@@ -66,7 +66,7 @@ void reset_registers(Core& c, int k) {
     c.irq_entry_q[k] = 0; c.exc_entry_q[k] = 0; c.pipe_hold_q[k] = 1; c.id_valid_q[k] = 0;
     c.rf_rw_clash_q[k] = 0; c.fp_wr_en_q[k] = 0; c.fp_rs3_hit_q[k] = 0; c.ex_fma_hold_q[k] = 0;
     c.fpu_state_q[k] = 0; c.ctl_q_a[k] = 0; c.ctl_q_b[k] = 0; c.ctl_q_c[k] = 0; c.alu_flag_q[k] = 0;
-    c.hold_flag_q[k] = 0; c.valid_flag_q[k] = 0; c.debug_held_q[k] = 0;
+    c.hold_flag_q[k] = 0; c.valid_flag_q[k] = 0;
     // Register-write stage and trap cause.
     c.rf_wr_index[k] = 0; c.rf_commit[k] = 0; c.rf_wr_en_q[k] = 0; c.rf_wr_index_q[k] = 0;
     c.rf_wr_data_q[k] = 0; c.wb_result_q[k] = 0; c.rf_ld_type[k] = 0; c.rf_ld_addr[k] = 0; c.wb_ld_sys[k] = 0;
@@ -320,7 +320,6 @@ void clock_edge(Core& c, const Vtestbench_amba_apb0_peripherals& apb0, int k) {
     c.ctl_q_b[k] = c.div_pend_next[k];
     c.ctl_q_c[k] = c.ise_pend_next[k];
     c.alu_flag_q[k] = c.fpu_wait_next[k];
-    c.debug_held_q[k] = !bit(c.hart_halted, k);
 
     hart_muldiv::edge(c, k);
 }

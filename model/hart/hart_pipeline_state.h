@@ -278,7 +278,6 @@ struct HartPipelineState {
     CData alu_flag_q[4];
     CData hold_flag_q[4];
     CData valid_flag_q[4];
-    CData debug_held_q[4];         // 1: the debugger held the hart (run enable 0) in the last clock
 
     // ---- Stage outputs -------------------------------------------------------------------
     CData mem_load_req[4];
