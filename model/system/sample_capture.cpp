@@ -538,7 +538,9 @@ void playback_engine(Core& c, const Master4& m, CData run_old) {
                 c.play_state = 5;
             } else {
                 c.play_buf_full = 1;
-                c.play_left = (c.play_left - 4) & 0xFFFFFF;
+                // A bus error has cleared the count: the group ends the playback, the count
+                // does not wrap.
+                c.play_left = c.play_left >= 4 ? c.play_left - 4 : 0;
                 c.play_state = 1;
             }
         }

@@ -1,0 +1,15 @@
+// The sample capture unit (device 4) driven by firmware through the real simulator binary: each image
+// exits with the number of the first failing check (0: all pass).
+#include <gtest/gtest.h>
+
+#include "FirmwareImages.h"
+
+using namespace firmwaretest;
+
+// The status word: reset value, busy while a playback or capture runs, the error bit of a playback
+// from outside memory and its clearing by the next start, the full flags of a capture into full RAMs.
+TEST(SampleCaptureFirmware, StatusWord)
+{
+    const std::string out = runImage("sample_status");
+    EXPECT_NE(std::string::npos, out.find(exitLine(0))) << out;
+}
