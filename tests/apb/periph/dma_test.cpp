@@ -1,10 +1,9 @@
-// The DMA controller: its register map through the bridge, and transfers between the data RAM and
-// a UART with byte items (unpacking a memory word on the way out, packing bytes on the way in).
+// The DMA controller: its register map through the bridge, its interrupt line and its memory-bus
+// master. Transfers programmed through the registers run in firmware (tests/firmware).
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "serial/serial_bench.h"
 #include "periph_bus.h"
 
 namespace {
@@ -60,65 +59,6 @@ TEST(DmaRegisters, ActiveHalfLocksItsSetupAndStatusReadClearsStickyBits) {
     b.write(dma(0x09), 0x08);        // stop
     EXPECT_EQ(b.read(dma(0x08)) & 1, 0u);
     EXPECT_EQ(b.read(dma(0x0D)), 4u);  // the remaining count stays readable
-}
-
-// ---- Transfers through the whole model ----
-
-using serial_test::SerialBench;
-
-void store_word(SerialBench& b, IData addr, IData word) {
-    const IData index = (addr - 0x40000000u) >> 2;
-    for (unsigned lane = 0; lane < 4; ++lane) b.s->sim.ram_lane[lane][index] = static_cast<CData>(word >> (8 * lane));
-}
-IData load_word(SerialBench& b, IData addr) {
-    const IData index = (addr - 0x40000000u) >> 2;
-    IData w = 0;
-    for (unsigned lane = 0; lane < 4; ++lane) w |= IData{b.s->sim.ram_lane[lane][index]} << (8 * lane);
-    return w;
-}
-// A half as firmware leaves it running: byte items, address increment.
-void run_bytes(DmaHalf& h, unsigned periph, IData addr, unsigned count) {
-    h.periph = static_cast<CData>(periph);
-    h.size = 1;
-    h.inc = 1;
-    h.addr = h.work_addr = h.hand_addr = addr;
-    h.count = h.fetch_count = static_cast<SData>(count);
-    h.run = 1;
-    h.active = 1;
-}
-
-constexpr unsigned kUartBitRate = 1, kUartControl = 2;
-
-TEST(DmaTransfer, ByteItemsOfOneMemoryWordGoOutInAddressOrder) {
-    SerialBench b;
-    b.uartWrite(0, kUartBitRate, 2);
-    b.uartWrite(0, kUartControl, 1);
-    store_word(b, 0x40000200, 0x44434241);
-    std::vector<int> console;
-    CData last = 0;
-    b.after_rise = [&] {
-        if (b.s->console0.rx_ready && !last) console.push_back(b.s->console0.rx_data);
-        last = b.s->console0.rx_ready;
-    };
-    b.apb.dma_tx_enable = 1;
-    run_bytes(b.apb.dma_tx[2], 0, 0x40000201, 3);  // from lane 1
-    b.cycles(32 * 40);
-    EXPECT_EQ(console, (std::vector<int>{0x42, 0x43, 0x44}));
-    b.after_rise = nullptr;
-}
-
-TEST(DmaTransfer, ReceivedBytesArePackedIntoOneWrite) {
-    SerialBench b;
-    b.uartWrite(2, kUartBitRate, 1);
-    b.uartWrite(2, kUartControl, 2);
-    store_word(b, 0x40000300, 0xEEEEEEEE);
-    b.apb.dma_rx_enable_next = 1;
-    run_bytes(b.apb.dma_rx[0], 2, 0x40000300, 3);
-    for (CData v : {0x61, 0x62, 0x63}) b.hostSend(2, v);
-    b.cycles(17 * 12);
-    EXPECT_EQ(load_word(b, 0x40000300), 0xEE636261u);  // three lanes written, the fourth kept
-    EXPECT_EQ(b.apb.dma_rx[0].count, 0);
-    EXPECT_EQ(b.apb.dma_rx[0].active, 0);
 }
 
 }  // namespace
