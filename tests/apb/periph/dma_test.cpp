@@ -108,3 +108,77 @@ TEST(DmaMemoryMaster, ReadThenWriteLoadedTogether) {
 }
 
 }  // namespace
+
+namespace {
+
+using P = Vtestbench_amba_apb0_peripherals;
+
+// A read takes the register's value at the edge of its setup phase (with its side effects), hands
+// it out in the wait state and leaves the DMA's read word at 0 otherwise.
+TEST(DmaRegisters, AReadTakesTheValueOfItsSetupEdgeAndTheReadWordReturnsToZero) {
+    PeriphBus b;
+    b.write(dma(0x0E), 0x1234);  // TX next count of channel 0
+    b.core.apb_req_addr = dma(0x0E);
+    b.core.apb_req_rsize = 3;
+    b.core.apb_req_wstrb = 0;
+    int e = 0;
+    while (!(b.apb0.dma_reg_strobe & 1) && e++ < 10) {
+        b.edge();
+        if (b.apb0.apb_busy) b.core.apb_req_rsize = 0;
+    }
+    ASSERT_TRUE(b.apb0.dma_reg_strobe & 1);
+    EXPECT_EQ(b.apb0.dma_prdata, 0u);
+    b.edge();                          // the setup edge: captured
+    b.apb0.dma_tx[0].next_count = 0x77;  // a later change is not read
+    b.core.apb_req_rsize = 0;
+    IData seen = 0;
+    for (int i = 0; i < 6; ++i) {
+        b.edge();
+        if (b.apb0.apb_bridge_state == 3) seen = b.apb0.apb_prdata;
+    }
+    EXPECT_EQ(seen, 0x1234u);
+    EXPECT_EQ(b.apb0.dma_prdata, 0u);
+}
+
+// The engine sees a register write from the next edge on: a start request and a count written at
+// the same edge do not start the half (its count was 0 before the edge); the count is written.
+TEST(DmaRegisters, AWriteReachesTheEngineAtTheNextEdge) {
+    PeriphBus b;
+    auto& a = b.apb0;
+    a.dma_tx_enable = 1;
+    a.dma_tx[0].periph = 7;
+    a.dma_tx[0].run = 1;
+    a.dma_tx[0].start_req = 1;
+    a.dma_reg_strobe = 1;
+    a.apb_pwrite = 1;
+    a.apb_paddr = dma(0x0D);
+    a.apb_pwdata = 5;
+    P::_sequent__apb0__dma(b.s);
+    EXPECT_EQ(a.dma_tx[0].count, 5);
+    EXPECT_EQ(a.dma_tx[0].active, 0);
+}
+
+// Clearing control bit 2 holds the memory side's queued writes; setting it again lets them go.
+TEST(DmaMemorySide, QueuedWritesWaitWhileTheReceiveSideIsDisabled) {
+    PeriphBus b;
+    auto& a = b.apb0;
+    a.dma_q_count = 1;
+    a.dma_q_addr[0] = 0x40000100;
+    a.dma_q_word[0] = 0xABCD;
+    a.dma_q_be[0] = 0x3;
+    a.dma_q_mask[0] = 1;
+    a.dma_mm_free = 3;
+    a.dma_rx_enable = 0;
+    for (int i = 0; i < 3; ++i) {
+        P::_sequent__apb0__dma(b.s);
+        EXPECT_EQ(a.dma_wr_be, 0);
+        EXPECT_EQ(a.dma_mem_state, 0);
+    }
+    a.dma_rx_enable = 1;
+    P::_sequent__apb0__dma(b.s);
+    EXPECT_EQ(a.dma_wr_be, 0x3);
+    EXPECT_EQ(a.dma_wr_addr, 0x40000100u);
+    EXPECT_EQ(a.dma_mem_state, 1);
+}
+
+}  // namespace
