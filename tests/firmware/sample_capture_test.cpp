@@ -13,3 +13,13 @@ TEST(SampleCaptureFirmware, StatusWord)
     const std::string out = runImage("sample_status");
     EXPECT_NE(std::string::npos, out.find(exitLine(0))) << out;
 }
+
+// The transfer engine's memory side: a capture of pushed words into two buffers, one starting near a
+// page end (single words there, 16-word bursts after), with exactly those words written and fewer
+// clocks than single writes would take; a playback whose second group crosses a page end replays
+// every sample.
+TEST(SampleCaptureFirmware, TransfersInBurstsAndSingleWords)
+{
+    const std::string out = runImage("sample_transfer");
+    EXPECT_NE(std::string::npos, out.find(exitLine(0))) << out;
+}
