@@ -56,3 +56,12 @@ TEST(GnssFirmware, FftEngineOverTheSystemBus)
     const std::string out = runImage("gnss_fft_bus");
     EXPECT_NE(std::string::npos, out.find(exitLine(0))) << out;
 }
+
+// A channel correlating a 63-chip m-sequence in the unit memory against the same code played back
+// through the sample capture unit: over all start chips exactly five peak, each on one tap, the next
+// tap for the next chip, with every other tap near zero.
+TEST(GnssFirmware, ChannelCorrelatesAPseudoRandomCodePlayedBack)
+{
+    const std::string out = runImage("gnss_code");
+    EXPECT_NE(std::string::npos, out.find(exitLine(0))) << out;
+}
