@@ -533,12 +533,13 @@ void playback_engine(Core& c, const Master4& m, CData run_old) {
     const unsigned st = c.play_state - 4 * n;  // 1 to 4 for either component
     IData& addr = n ? c.play_addr1 : c.play_addr0;
     IData* buf = n ? c.play_buf1 : c.play_buf0;
-    // After a component's fourth word: the other component, or the group is complete.
+    // A word of the group, shifted in at the top of the component's buffer.
     const auto group_word = [&]() {
         for (unsigned i = 0; i < 3; ++i) buf[i] = buf[i + 1];
         buf[3] = m.rword;
         c.play_beat = (c.play_beat + 1) & 7;
     };
+    // After a component's fourth word: the other component, or the group is complete.
     const auto component_done = [&]() {
         c.play_beat = 0;
         if (n == 0) {
