@@ -1,8 +1,9 @@
 /* The FFT engines' load and store over the system bus (buffers in the data RAM), checked against the
    same commands through the hart's memory bank: loads from page-aligned buffers and from buffers that
    start near the end of a 1 KB page, stores to both, a transform loaded and stored through the data
-   RAM giving the same words as through the bank, and the engines of harts 0 and 1 moving their data
-   through the bus at the same time. The exit code is the number of the first check that fails, or 0
+   RAM giving the same words as through the bank, a load and a store waiting for a sample playback
+   on the same bus master, and the engines of harts 0 and 1 moving their data through the bus at the
+   same time. The exit code is the number of the first check that fails, or 0
    when all pass. */
 #include <stdint.h>
 
@@ -15,6 +16,9 @@
 #define CTRL_LOAD (1u << 4)
 #define CTRL_STORE (1u << 7)
 #define CTRL_STATUS (1u << 12)
+#define DEV4(off) (*(volatile uint32_t *)(0xF0040000u + (off)))
+#define PLAY_START ((1u << 15) | (1u << 13) | (1u << 8))
+#define PLAY_BUSY (1u << 14)
 
 #define RAM(addr) ((volatile int32_t *)(addr))
 /* data RAM buffers: page aligned, and starting at page word 0xF2 */
@@ -140,7 +144,18 @@ static int run(void)
     }
     CHECK(differs);
 
-    /* 13-15: harts 0 and 1 run their engines over the bus at once */
+    /* 13-15: a load and a store started while a sample playback holds master 4's port: the engine
+       gets the port when the playback has ended */
+    DEV4(0x04) = 64;
+    DEV4(0x08) = 0x40100000u;
+    DEV4(0x0C) = 0x40200000u;
+    fill(SRC_A, 512, 5, 0);
+    DEV4(0x00) = PLAY_START;
+    CHECK(command(CTRL_LOAD | CTRL_STORE, SRC_A, SRC_A + 0x400, DST_A, DST_A + 0x400));
+    CHECK(!(DEV4(0x00) & PLAY_BUSY));
+    CHECK(same(DST_A, SRC_A, 512));
+
+    /* 16-19: harts 0 and 1 run their engines over the bus at once */
     fill(SRC_A, 512, 4, 1);
     fill(SRC_H1, 512, 4, 1);
     for (int i = 0; i < 512; ++i)

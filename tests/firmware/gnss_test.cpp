@@ -50,7 +50,8 @@ TEST(GnssFirmware, ViterbiDecoder)
 
 // The FFT engines' load and store with their buffers in the data RAM, over the system bus: page-aligned
 // and unaligned loads and stores, a transform through the data RAM equal to the same one through the
-// bank, and the engines of harts 0 and 1 taking the bus in turn while both run.
+// bank, a load and a store that wait for a sample playback on the same bus master, and the engines
+// of harts 0 and 1 taking the bus in turn while both run.
 TEST(GnssFirmware, FftEngineOverTheSystemBus)
 {
     const std::string out = runImage("gnss_fft_bus");

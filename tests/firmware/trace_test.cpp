@@ -76,11 +76,11 @@ TEST(Firmware, DISABLED_Trace)
                         c.ld_bank_word[k], c.mem_ctl_word[k], c.mem_refill_way[k], c.mem_tag_hit[k], c.wb_data[k], c.wb_load_type[k], c.ldst_req_addr[k]);
         if (std::getenv("TRACE_MASTER4") && (c.fft_pending_vec || c.sys_bus_mst_state[4] || c.cap_bus_req || c.play_req)) {
             std::printf("%6ld m4: grant=%x last=%x owner=%x p4last=%x p4pend=%x pend=%x st4=%d done4=%d act4=%d req=%d be=%x "
-                        "ack=%x resp=%x rv=%x addr=%08x\n",
+                        "ack=%x resp=%x rv=%x addr=%08x cap=%d/%d play=%d/%d/%d\n",
                         cycle, c.fft_bus_grant, c.fft_bus_last, c.port4_owner, c.port4_last, c.port4_pending,
                         c.fft_pending_vec, c.sys_bus_mst_state[4], (c.sys_bus_done >> 4) & 1, (c.sys_bus_active >> 4) & 1,
                         c.shared_master_req, c.shared_master_be, c.fft_bus_ack, c.fft_bus_resp[0], c.fft_bus_resp[2],
-                        c.shared_master_addr);
+                        c.shared_master_addr, c.cap_xfer_state, c.cap_bus_req, c.play_state, c.play_req, c.play_rd);
             for (unsigned e = 0; e < 4; ++e) {
                 const auto& f = c.fft[e];
                 if (f.fft_bus_pending)
