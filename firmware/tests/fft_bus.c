@@ -64,7 +64,7 @@ static int command(uint32_t ctrl, uint32_t ld0, uint32_t ld1, uint32_t st0, uint
     FFT_REG(0x08) = ld1;
     FFT_REG(0x0C) = st0;
     FFT_REG(0x10) = st1;
-    FFT_REG(0x1C) = 8;
+    FFT_REG(0x1C) = 3; /* three stages: enough to tell the paths apart, and short */
     FFT_REG(0x14) = 3;
     FFT_REG(0x00) = CTRL_START | CTRL_STATUS | ctrl;
     for (int i = 0; i < 50000; ++i) {
