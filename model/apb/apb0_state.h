@@ -121,6 +121,8 @@ struct Apb0State {
     IData wdt_prdata;
     IData i2c_slave_prdata;
     IData dma_prdata;
+    IData dma_rd_glob, dma_rd_tx, dma_rd_rx;  // the DMA's read registers: the word captured at a read's
+                                              // setup edge (global, transmit and receive registers)
     IData timer32_prdata_vec[3];  // word k = 32-bit timer k's read word; word 2 spare (0)
     IData timer16_prdata_vec[3];  // word k = 16-bit timer k's read word; word 2 spare (0)
     SData timer32_irq_lines[3];   // slot k = 32-bit timer k's contribution; slot 2 spare

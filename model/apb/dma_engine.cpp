@@ -57,8 +57,8 @@ IData half_read(const DmaHalf& h, unsigned j) {
     }
 }
 
-void half_write(DmaHalf& h, unsigned j, IData d) {
-    const bool locked = h.active & 1;
+// A register write; `locked`: the half was active before the write's edge.
+void half_write(DmaHalf& h, unsigned j, IData d, bool locked) {
     switch (j) {
     case 1: {
         const CData run = d & 1;
@@ -166,6 +166,7 @@ void dma_reset(Vtestbench_amba_apb0_peripherals& a) {
     a.dma_rx_enable_next = a.dma_freeze_enable_next = 0;
     a.dma_irq_mask = irq_mask_reset::kDma;
     a.dma_prdata = 0;
+    a.dma_rd_glob = a.dma_rd_tx = a.dma_rd_rx = 0;
     for (unsigned c = 0; c < 3; ++c) {
         a.dma_tx[c] = DmaHalf{};
         a.dma_rx[c] = DmaHalf{};
@@ -221,13 +222,20 @@ void Vtestbench_amba_apb0_peripherals::_sequent__apb0__dma(Vtestbench__Syms* __r
     const CData rx_seq = a.dma_rx_seq_state;
     const CData tx_cand = a.dma_tx_cand, rx_cand = a.dma_rx_cand;
 
-    // Register access: a write in its access cycle; a read's word loaded in its wait state.
+    // Register access. A read's word leaves the read registers in its wait state (0 at every other
+    // edge); a read is captured, with its side effects, at the edge of its setup phase. A write is
+    // applied at the end of this edge, so the engine sees the new value from the next clock on.
     const unsigned index = (a.apb_paddr >> 2) & 0x7F;
     const bool write = (a.dma_reg_strobe & 1) && (a.apb_pwrite & 1);
-    const bool read = !(a.dma_pready & 1);
+    const bool read = (a.dma_reg_strobe & 1) && !(a.apb_pwrite & 1);
+    const IData wdata = a.apb_pwdata;
+    a.dma_prdata = (a.dma_pready & 1) ? 0 : (a.dma_rd_glob | a.dma_rd_tx | a.dma_rd_rx);
+    bool tx_locked[3], rx_locked[3];
     // Start and stop requests of the previous edge's writes act now; new ones wait for the next edge.
     CData start_tx[3], stop_tx[3], start_rx[3], stop_rx[3];
     for (unsigned c = 0; c < 3; ++c) {
+        tx_locked[c] = a.dma_tx[c].active & 1;
+        rx_locked[c] = a.dma_rx[c].active & 1;
         start_tx[c] = a.dma_tx[c].start_req;
         stop_tx[c] = a.dma_tx[c].stop_req;
         start_rx[c] = a.dma_rx[c].start_req;
@@ -235,34 +243,20 @@ void Vtestbench_amba_apb0_peripherals::_sequent__apb0__dma(Vtestbench__Syms* __r
         a.dma_tx[c].start_req = a.dma_tx[c].stop_req = a.dma_rx[c].start_req = a.dma_rx[c].stop_req = 0;
     }
     if (read) {
-        IData v = 0;
+        a.dma_rd_glob = a.dma_rd_tx = a.dma_rd_rx = 0;
         if (index == 0) {
-            v = (a.dma_tx_enable & 1u) | (a.dma_tx_round_robin & 1u) << 1 | (a.dma_rx_enable_next & 1u) << 2 |
-                (a.dma_rx_round_robin & 1u) << 3 | (a.dma_freeze_enable_next & 1u) << 31;
+            a.dma_rd_glob = (a.dma_tx_enable & 1u) | (a.dma_tx_round_robin & 1u) << 1 |
+                            (a.dma_rx_enable_next & 1u) << 2 | (a.dma_rx_round_robin & 1u) << 3 |
+                            (a.dma_freeze_enable_next & 1u) << 31;
         } else if (index == 1) {
-            v = irq_mask_read(a.dma_irq_mask);
+            a.dma_rd_glob = irq_mask_read(a.dma_irq_mask);
         } else if (index == 2) {
-            v = kIdentification;
+            a.dma_rd_glob = kIdentification;
         } else if (index >= 0x08 && index < 0x38) {
-            DmaHalf& h = index < 0x20 ? a.dma_tx[(index - 0x08) >> 3] : a.dma_rx[(index - 0x20) >> 3];
-            v = half_read(h, index & 7);
+            const bool tx = index < 0x20;
+            DmaHalf& h = tx ? a.dma_tx[(index - 0x08) >> 3] : a.dma_rx[(index - 0x20) >> 3];
+            (tx ? a.dma_rd_tx : a.dma_rd_rx) = half_read(h, index & 7);
             if ((index & 7) == 0) h.switched = h.mem_error = 0;  // a status read clears the sticky bits
-        }
-        a.dma_prdata = v;
-    }
-    if (write) {
-        const IData d = a.apb_pwdata;
-        if (index == 0) {
-            a.dma_tx_enable = d & 1;
-            a.dma_tx_round_robin = (d >> 1) & 1;
-            a.dma_rx_enable_next = (d >> 2) & 1;
-            a.dma_rx_round_robin = (d >> 3) & 1;
-            a.dma_freeze_enable_next = (d >> 31) & 1;
-        } else if (index == 1) {
-            a.dma_irq_mask = irq_mask_write(d);
-        } else if (index >= 0x08 && index < 0x38) {
-            DmaHalf& h = index < 0x20 ? a.dma_tx[(index - 0x08) >> 3] : a.dma_rx[(index - 0x20) >> 3];
-            half_write(h, index & 7, d);
         }
     }
 
@@ -456,7 +450,7 @@ void Vtestbench_amba_apb0_peripherals::_sequent__apb0__dma(Vtestbench__Syms* __r
     case 0:
         if (park && rx_en) {
             a.dma_mem_state = 4;
-        } else if (a.dma_q_count != 0 && wr_slot_free) {
+        } else if (rx_en && a.dma_q_count != 0 && wr_slot_free) {  // control bit 2 gates the writes
             const unsigned r = a.dma_q_rd & 3;
             a.dma_wr_addr = a.dma_q_addr[r];
             a.dma_wr_data = a.dma_q_word[r];
@@ -518,4 +512,21 @@ void Vtestbench_amba_apb0_peripherals::_sequent__apb0__dma(Vtestbench__Syms* __r
     a.dma_ch_rx_force = rx_force;
     a.dma_ch_rx_hold = 0;
     a.dma_ch_rx_pend = 0;
+
+    // The register write of this edge, the locks as they stood before it.
+    if (write) {
+        if (index == 0) {
+            a.dma_tx_enable = wdata & 1;
+            a.dma_tx_round_robin = (wdata >> 1) & 1;
+            a.dma_rx_enable_next = (wdata >> 2) & 1;
+            a.dma_rx_round_robin = (wdata >> 3) & 1;
+            a.dma_freeze_enable_next = (wdata >> 31) & 1;
+        } else if (index == 1) {
+            a.dma_irq_mask = irq_mask_write(wdata);
+        } else if (index >= 0x08 && index < 0x38) {
+            const bool tx = index < 0x20;
+            const unsigned c = tx ? (index - 0x08) >> 3 : (index - 0x20) >> 3;
+            half_write(tx ? a.dma_tx[c] : a.dma_rx[c], index & 7, wdata, tx ? tx_locked[c] : rx_locked[c]);
+        }
+    }
 }

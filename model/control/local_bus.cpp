@@ -141,8 +141,9 @@ IData dev4_word(const Core& c, unsigned k, IData off) {
     switch (off) {
     case 0x000:
         return 0x7U | ((c.aux_ch0_enable & 1) << 4) | ((c.aux_ch12_enable & 1) << 5) | ((c.aux_ch34_enable & 1) << 6)
-               | ((c.cap_src_sel & 0xF) << 8) | ((c.cap_wide & 1) << 12) | ((c.cap_dir & 1) << 13) | (0x5U << 14)
-               | (((c.cap_err | c.play_err) & 1) << 17) | ((c.cap_full0 & 1) << 18) | ((c.cap_full1 & 1) << 19)
+               | ((c.cap_src_sel & 0xF) << 8) | ((c.cap_wide & 1) << 12) | ((c.cap_dir & 1) << 13)
+               | (((c.cap_run | c.play_run) & 3) != 0 ? (1U << 14) : 0U)
+               | (((c.cap_err | c.play_err) & 1) << 16) | ((c.cap_full0 & 1) << 17) | ((c.cap_full1 & 1) << 18)
                | (bit(c.cap_done_ie, k) << 20) | (bit(c.cap_done_flag, k) << 21) | (bit(c.cap_trig_ie, k) << 22)
                | (bit(c.cap_trig_flag, k) << 23) | ((c.cap_acc_len & 0xF) << 24)
                | (static_cast<IData>(c.cap_gain & 0xF) << 28);

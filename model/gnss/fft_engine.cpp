@@ -960,7 +960,10 @@ void localRamAddr(Vtestbench__Syms* __restrict vlSymsp, int k) {
     else if ((e.fft_state == 1 && (e.fft_ctrl & kB5)) || (e.fft_state == 2 && (e.fft_ctrl & kB8))) index = c.fft_ram_ptr_rev[k];
     else index = e.fft_ram_ptr;
     c.lram_index[k] = index;
-    c.lram_rd_en[k] = c.fft_ram_req[k] || (compute ? e.fft_calc_rd : (e.fft_dma_rd || bit(c.fft_bus_ack, k)));
+    // The bus's acknowledge reads the RAM only for the engine that holds the grant: another engine's
+    // beats must not move this engine's read-ahead word.
+    const bool ack = bit(c.fft_bus_ack, k) && bit(c.fft_bus_grant, k);
+    c.lram_rd_en[k] = c.fft_ram_req[k] || (compute ? e.fft_calc_rd : (e.fft_dma_rd || ack));
 
     IData w = 0;
     if (c.fft_reg_req[k]) {

@@ -339,12 +339,15 @@ void sample_ram_ports(Core& c) {
 
 // ---- Transfer engine (master 4 of the system bus) ----
 //
-// Capture: component 0 then component 1 in turn, one word at a time from the head of each sample
-// RAM to its buffer in memory. Playback: groups of four words per component read back one word at
-// a time, then replayed as one sample per clock. Each word is one single-beat bus transaction:
-// the engine raises its request once it owns master 4's port and the bus has finished master 4's
-// last transaction, drops it when the bus has captured it (master 4 leaves idle) and waits for the
-// completion.
+// Capture: component 0 then component 1 in turn, from the head of each sample RAM to its buffer in
+// memory, one word or a 16-word burst at a time. Playback: groups of four words per component read
+// back as a four-word burst (single reads near a page end or for the last words), then replayed as
+// one sample per clock. A transfer starts once the engine owns master 4's port and the bus has
+// finished master 4's last transaction. A single word's request is dropped when the bus has
+// captured it (master 4 leaves idle) and its completion awaited. In a burst the bus takes one beat
+// per clock while master 4 is active: the engine sees each taken beat one clock later (the
+// acknowledge line of the FFT engines, master 4 active before the edge), presents the next beat's
+// address (and write word) and drops its request with the last beat.
 
 // Next word address inside the 1 KB page; the page step takes its base from the bus address.
 IData page_next(const Core& c, IData a) {
@@ -355,6 +358,8 @@ IData page_next(const Core& c, IData a) {
 struct Master4 {
     bool done;    // master 4's last transaction has completed and the port is free for the engine
     bool taken;   // the bus has captured the request presented
+    bool ack;     // a burst beat presented before the last edge was taken
+    bool active;  // master 4 is in its data phase after this edge
     bool err;
     bool rvalid;
     IData rword;
@@ -365,6 +370,8 @@ Master4 master4(const Core& c) {
     const bool own = bit(c.port4_owner, 0) && c.fft_bus_grant == 0;
     m.done = own && bit(c.sys_bus_done, 4) && c.sys_bus_mst_state[4] == 0 && !bit(c.sys_bus_active, 4);
     m.taken = c.sys_bus_mst_state[4] != 0;
+    m.ack = own && (c.fft_bus_ack & 1);  // written at the end of the post stage: before the edge
+    m.active = own && bit(c.sys_bus_active, 4);
     m.err = bit(c.sys_bus_err, 4);
     m.rvalid = bit(c.sys_bus_resp_valid, 4);
     m.rword = c.sys_bus_rdata[4];
@@ -372,7 +379,9 @@ Master4 master4(const Core& c) {
 }
 
 // Capture states per component n (base 5n): 0 idle, 1 word requested from the RAM, 2 write
-// presented, 3 write captured by the bus, waiting for its completion.
+// presented, 3 write captured by the bus, waiting for its completion, 4 a 16-word burst. A burst's
+// RAM reads run one clock ahead of its beats: one for each clock master 4 is active, up to the
+// 16th word.
 void capture_engine(Core& c, const Master4& m, CData run_old) {
     const bool running = bit(run_old, 0);
     CData& rd0 = c.sysblk_ram_rd_flag[0];
@@ -427,9 +436,34 @@ void capture_engine(Core& c, const Master4& m, CData run_old) {
         if (m.done && !rd_old[n]) {
             c.cap_bus_wr = 1;
             c.cap_cur_addr = waddr;
-            c.cap_xfer_state = static_cast<CData>(5 * n + 2);
+            const bool burst = c.cap_ram_count[n] >= 17 && left >= 17 && ((waddr >> 2) & 0xFF) <= 240;
+            c.cap_bus_burst = burst;
+            c.cap_burst_beat = 0;
+            c.cap_xfer_state = static_cast<CData>(5 * n + (burst ? 4 : 2));
         }
         break;
+    case 4: {
+        unsigned beat = c.cap_burst_beat;
+        if (m.ack) {
+            left = (left - (left != 0)) & 0xFFFFFF;
+            if (beat == 15) {
+                if (m.err) {
+                    c.cap_err = 1;
+                    c.cap_left0 = c.cap_left1 = 0;
+                }
+                c.cap_burst_beat = 0;
+                c.cap_bus_req = c.cap_bus_wr = c.cap_bus_burst = 0;
+                sel = 0;
+                waddr = page_next(c, c.cap_cur_addr);
+                c.cap_xfer_state = n ? 0 : 5;
+                break;
+            }
+            c.cap_burst_beat = static_cast<CData>(++beat);
+            c.cap_cur_addr = page_next(c, c.cap_cur_addr);
+        }
+        if (m.active && beat < 15) rd = 1;  // the next beat's word
+        break;
+    }
     case 2:
         if (m.taken) {
             c.cap_bus_wr = 0;
@@ -458,8 +492,8 @@ void capture_engine(Core& c, const Master4& m, CData run_old) {
     }
 }
 
-// Playback states: 1 start of component 0, 3 read presented, 4 read captured, waiting for its
-// word; 5, 7, 8 the same for component 1.
+// Playback states: 1 start of component 0, 2 its four-word burst, 3 single read presented, 4 read
+// captured, waiting for its word; 5 to 8 the same for component 1.
 void playback_engine(Core& c, const Master4& m, CData run_old) {
     const bool running = bit(run_old, 0);
     if (running && !bit(run_old, 1)) {
@@ -496,9 +530,28 @@ void playback_engine(Core& c, const Master4& m, CData run_old) {
     }
 
     const unsigned n = c.play_state >= 5 ? 1 : 0;
-    const unsigned st = c.play_state - 4 * n;  // 1, 3, 4 for either component (5 -> 1, 7 -> 3, 8 -> 4)
+    const unsigned st = c.play_state - 4 * n;  // 1 to 4 for either component
     IData& addr = n ? c.play_addr1 : c.play_addr0;
     IData* buf = n ? c.play_buf1 : c.play_buf0;
+    // A word of the group, shifted in at the top of the component's buffer.
+    const auto group_word = [&]() {
+        for (unsigned i = 0; i < 3; ++i) buf[i] = buf[i + 1];
+        buf[3] = m.rword;
+        c.play_beat = (c.play_beat + 1) & 7;
+    };
+    // After a component's fourth word: the other component, or the group is complete.
+    const auto component_done = [&]() {
+        c.play_beat = 0;
+        if (n == 0) {
+            c.play_state = 5;
+        } else {
+            c.play_buf_full = 1;
+            // A bus error has cleared the count: the group ends the playback, the count does
+            // not wrap.
+            c.play_left = c.play_left >= 4 ? c.play_left - 4 : 0;
+            c.play_state = 1;
+        }
+    };
     switch (st) {
     case 1:
         if (n == 0 && c.play_left == 0) {
@@ -508,7 +561,30 @@ void playback_engine(Core& c, const Master4& m, CData run_old) {
             c.play_beat = 0;
             c.play_rd_addr = addr;
             c.play_rd = 1;
-            c.play_state = static_cast<CData>(3 + 4 * n);
+            const bool burst = ((addr >> 2) & 0xFF) <= 252 && c.play_left >= 5;
+            c.play_burst = burst;
+            c.play_addr_beat = 0;
+            c.play_state = static_cast<CData>((burst ? 2 : 3) + 4 * n);
+        }
+        break;
+    case 2:
+        if (m.ack && c.play_burst) {
+            addr = page_next(c, addr);
+            if (c.play_addr_beat == 3) {
+                c.play_burst = 0;
+                c.play_rd = 0;
+            } else {
+                c.play_addr_beat = static_cast<CData>(c.play_addr_beat + 1);
+                c.play_rd_addr = page_next(c, c.play_rd_addr);
+            }
+        }
+        if (m.rvalid) group_word();
+        if (c.play_beat == 4 && !m.taken && bit(c.sys_bus_done, 4)) {
+            if (m.err) {
+                c.play_err = 1;
+                c.play_left = 0;
+            }
+            component_done();
         }
         break;
     case 3:
@@ -533,13 +609,8 @@ void playback_engine(Core& c, const Master4& m, CData run_old) {
                 c.play_rd_addr = addr;
                 c.play_rd = 1;
                 c.play_state = static_cast<CData>(3 + 4 * n);
-            } else if (n == 0) {
-                c.play_beat = 0;
-                c.play_state = 5;
             } else {
-                c.play_buf_full = 1;
-                c.play_left = (c.play_left - 4) & 0xFFFFFF;
-                c.play_state = 1;
+                component_done();
             }
         }
         break;
@@ -558,7 +629,7 @@ void transfer_engine(Core& c, CData cap_run_old, CData play_run_old) {
     capture_engine(c, m, cap_run_old);
     playback_engine(c, m, play_run_old);
     c.cap_bus_addr = c.cap_dir ? c.play_rd_addr : c.cap_cur_addr;
-    c.cap_bus_burst_q = 0;  // every transfer is a single word
+    c.cap_bus_burst_q = c.play_burst | c.cap_bus_burst;
 }
 }  // namespace
 
@@ -630,8 +701,10 @@ void dev4_reset(Core& c) {
     c.cap_bus_req = c.cap_bus_wr = c.cap_rd_sel0 = c.cap_rd_sel1 = 0;
     c.cap_bus_addr = 0;
     c.cap_bus_burst_q = 0;
+    c.cap_bus_burst = c.cap_burst_beat = 0;
     c.cap_wword0 = c.cap_wword1 = 0;
     c.play_state = 0;
+    c.play_burst = c.play_addr_beat = 0;
     c.play_addr0 = c.play_addr1 = c.play_rd_addr = 0;
     c.play_left = 0;
     c.play_beat = 0;

@@ -576,7 +576,10 @@ void exit_edge(Vtestbench_processor_core& c, CData& pending, CData& hart_mask, I
 // Master 4's port: the rotating grant among the four FFT engines and the hand-over between them
 // and the sample transfer engine. Both move only at an edge that ends a master-4 transaction while
 // the port presents no request and the transfer engine does not hold it; every right-hand value
-// is the one before the edge.
+// is the one before the edge. The grant goes to the next pending engine after the last granted one,
+// that engine itself last, so a lone engine is granted again between its accesses; and only while
+// the hand-over gives the port to the FFT engines, so an engine holds its grant only while the port
+// presents its request.
 void master4_handover(Vtestbench_processor_core& c) {
     const bool done4 = bit(c.sys_bus_done, 4);
     const bool mux_pending = (c.shared_master_req & 1) || (c.shared_master_be & 0xF) != 0;
@@ -598,18 +601,17 @@ void master4_handover(Vtestbench_processor_core& c) {
     c.port4_pending = static_cast<CData>((sample_old << 1) | (xfer_req ? 1 : 0));
 
     c.fft_bus_grant = 0;
-    if (fft_pending != c.fft_bus_last) {
-        unsigned last_idx = 3;  // none granted yet: engine 0 comes first
-        for (unsigned k = 0; k < 4; ++k) {
-            if (bit(c.fft_bus_last, k)) last_idx = k;
-        }
-        for (unsigned i = 1; i <= 4; ++i) {
-            const unsigned e = (last_idx + i) & 3;
-            if (!bit(fft_pending, e)) continue;
-            c.fft_bus_grant = static_cast<CData>(1U << e);
-            c.fft_bus_last = c.fft_bus_grant;
-            break;
-        }
+    if (!bit(c.port4_owner, 1)) return;
+    unsigned last_idx = 3;  // none granted yet: engine 0 comes first
+    for (unsigned k = 0; k < 4; ++k) {
+        if (bit(c.fft_bus_last, k)) last_idx = k;
+    }
+    for (unsigned i = 1; i <= 4; ++i) {
+        const unsigned e = (last_idx + i) & 3;
+        if (!bit(fft_pending, e)) continue;
+        c.fft_bus_grant = static_cast<CData>(1U << e);
+        c.fft_bus_last = c.fft_bus_grant;
+        break;
     }
 }
 

@@ -299,11 +299,15 @@ struct SystemBlockState {
     CData cap_xfer_state;
     IData cap_waddr0, cap_waddr1;
     IData cap_cur_addr;
+    CData cap_bus_burst;        // the capture's write is a 16-word burst
+    CData cap_burst_beat;       // beats of the running burst taken by the bus
     CData cap_rd_sel1;
     CData play_state;
     IData play_addr0, play_addr1;
     IData play_left;            // 24 bits
-    CData play_beat;
+    CData play_beat;            // words received in the current group
+    CData play_burst;           // the playback read is a four-word burst
+    CData play_addr_beat;       // address beats of the running burst taken by the bus
     IData play_rd_addr;
     IData play_buf0[4], play_buf1[4];      // 128 bits: word 0 is the group's first word
     CData play_buf_full;

@@ -45,3 +45,17 @@ TEST(ApbPeripheralsFirmware, WatchdogResetsTheChip)
     const std::string out = runImage("wdt_reset");
     EXPECT_NE(std::string::npos, out.find(exitLine(0))) << out;
 }
+
+// The DMA controller programmed by firmware through its registers: UART 0's received bytes packed into
+// memory words (the lanes past the count kept), then a buffer from an unaligned address and the next
+// buffer sent to UART 0; the host's output file holds exactly the two buffers.
+TEST(ApbPeripheralsFirmware, DmaBetweenMemoryAndUart)
+{
+    hosttest::TempDir dir;
+    hosttest::writeFile(dir / "in", "DMA receive check.");
+    hosttest::Simulator simulator(dir, {"--uart-input", dir / "in", "--uart-output", dir / "out", image("dma_uart")});
+    const int status = simulator.wait(kRunLimit);
+    EXPECT_TRUE(hosttest::exitedWith(status, 0)) << status << simulator.err();
+    EXPECT_NE(std::string::npos, simulator.out().find(exitLine(0))) << simulator.out();
+    EXPECT_EQ(hosttest::readFile(dir / "out"), "Hello, DMA!\n");
+}

@@ -47,3 +47,22 @@ TEST(GnssFirmware, ViterbiDecoder)
     const std::string out = runImage("gnss_viterbi");
     EXPECT_NE(std::string::npos, out.find(exitLine(0))) << out;
 }
+
+// The FFT engines' load and store with their buffers in the data RAM, over the system bus: page-aligned
+// and unaligned loads and stores, a transform through the data RAM equal to the same one through the
+// bank, a load and a store that wait for a sample playback on the same bus master, and the engines
+// of harts 0 and 1 taking the bus in turn while both run.
+TEST(GnssFirmware, FftEngineOverTheSystemBus)
+{
+    const std::string out = runImage("gnss_fft_bus");
+    EXPECT_NE(std::string::npos, out.find(exitLine(0))) << out;
+}
+
+// A channel correlating a 63-chip m-sequence in the unit memory against the same code played back
+// through the sample capture unit: over all start chips exactly five peak, each on one tap, the next
+// tap for the next chip, with every other tap near zero.
+TEST(GnssFirmware, ChannelCorrelatesAPseudoRandomCodePlayedBack)
+{
+    const std::string out = runImage("gnss_code");
+    EXPECT_NE(std::string::npos, out.find(exitLine(0))) << out;
+}

@@ -3,4 +3,6 @@ add_dependencies(firmware_tests firmware_fetch_lines firmware_fetch_lines_cached
                  firmware_cdata firmware_traps firmware_multihart firmware_back_to_back firmware_echo0 firmware_echo1 firmware_print_check
                  firmware_timer_irq firmware_fp_check firmware_soft_irq
                  firmware_gpio_loop firmware_timer_flag firmware_spi_loop firmware_wdt_reset firmware_apb_timer_irq
-                 firmware_gnss_regs firmware_gnss_angle firmware_gnss_timed firmware_gnss_fft firmware_gnss_viterbi)
+                 firmware_gnss_regs firmware_gnss_angle firmware_gnss_timed firmware_gnss_fft firmware_gnss_viterbi
+                 firmware_gnss_fft_bus firmware_sample_status
+                 firmware_dma_uart firmware_sample_transfer firmware_gnss_code)

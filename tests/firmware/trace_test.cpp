@@ -5,7 +5,8 @@
 // Switches: TRACE_HART, TRACE_QUIET, TRACE_STEPS, TRACE_BUS, TRACE_MAC (memory-access controller and
 // its burst), TRACE_LOAD (data-array read of a load), TRACE_WATCH=<address> (RAM-port writes to one
 // word), TRACE_RS1, TRACE_TRAP (fetch sequencer, stage PCs and the trap PC), TRACE_APB (the watchdog's
-// protected registers and the memory stage's peripheral request).
+// protected registers and the memory stage's peripheral request), TRACE_MASTER4 (master 4's port and
+// the FFT engines' transfers, while any is busy).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -90,6 +91,21 @@ TEST(Firmware, DISABLED_Trace)
                         c.mac_state[k], c.mac_fill_done[k], c.mac_load_done[k], c.hart_dcache_ridx[k], c.hart_dcache_widx[k],
                         c.bank_512e_lanes[k], (unsigned long long)c.core_bank_512e_rdata[k], (unsigned long long)c.ld_bank_pair[k],
                         c.ld_bank_word[k], c.mem_ctl_word[k], c.mem_refill_way[k], c.mem_tag_hit[k], c.wb_data[k], c.wb_load_type[k], c.ldst_req_addr[k]);
+        if (std::getenv("TRACE_MASTER4") && (c.fft_pending_vec || c.sys_bus_mst_state[4] || c.cap_bus_req || c.play_req)) {
+            std::printf("%6ld m4: grant=%x last=%x owner=%x p4last=%x p4pend=%x pend=%x st4=%d done4=%d act4=%d req=%d be=%x "
+                        "ack=%x resp=%x rv=%x addr=%08x cap=%d/%d play=%d/%d/%d\n",
+                        cycle, c.fft_bus_grant, c.fft_bus_last, c.port4_owner, c.port4_last, c.port4_pending,
+                        c.fft_pending_vec, c.sys_bus_mst_state[4], (c.sys_bus_done >> 4) & 1, (c.sys_bus_active >> 4) & 1,
+                        c.shared_master_req, c.shared_master_be, c.fft_bus_ack, c.fft_bus_resp[0], c.fft_bus_resp[2],
+                        c.shared_master_addr, c.cap_xfer_state, c.cap_bus_req, c.play_state, c.play_req, c.play_rd);
+            for (unsigned e = 0; e < 4; ++e) {
+                const auto& f = c.fft[e];
+                if (f.fft_bus_pending)
+                    std::printf("        fft%u: st=%d ds=%d half=%d ptr=%03x beat=%d data=%d mreq=%d mbe=%x burst=%d maddr=%08x wd=%08x\n",
+                                e, f.fft_state, f.fft_dma_state, f.fft_dma_half, f.fft_ram_ptr, f.fft_burst_beat,
+                                f.fft_burst_data, f.fft_mreq, f.fft_mbe, f.fft_mburst, f.fft_maddr, f.fft_mwdata);
+            }
+        }
         if (const char* w = std::getenv("TRACE_WATCH")) {
             // Writes of the RAM port to one word, with the granted master, and each hart's atomics.
             const IData a = static_cast<IData>(std::strtoul(w, nullptr, 0));

@@ -6,26 +6,46 @@
 
 namespace {
 
+// Edges until the hand-over gives the port to the FFT engines; the grant comes with it.
+int edges_until_fft_owns(Chip& chip) {
+    for (int i = 1; i <= 8; ++i) {
+        chip.edge();
+        if (chip.core.port4_owner == 0b10) return i;
+        EXPECT_EQ(chip.core.fft_bus_grant, 0) << "a grant while the port presents the transfer engine";
+    }
+    return 0;
+}
+
 TEST(Master4Port, TheGrantRotatesAmongTheRequestingFftEngines) {
     Chip chip;
     auto& c = chip.core;
     ASSERT_TRUE((c.sys_bus_done >> 4) & 1);  // no master-4 transaction running
-    std::vector<int> grants;
     c.fft_pending_vec = 0b1011;
+    ASSERT_NE(edges_until_fft_owns(chip), 0);
+    std::vector<int> grants{c.fft_bus_grant};
     for (int i = 0; i < 4; ++i) {
+        c.fft_bus_grant = 0;  // the engine has issued; the port presents nothing
         chip.edge();
         grants.push_back(c.fft_bus_grant);
-        c.fft_bus_grant = 0;  // the engine has issued; the port presents nothing
     }
-    EXPECT_EQ(grants, (std::vector<int>{0b0001, 0b0010, 0b1000, 0b0001}));
+    EXPECT_EQ(grants, (std::vector<int>{0b0001, 0b0010, 0b1000, 0b0001, 0b0010}));
+}
 
-    // A pending vector equal to the last granted engine alone grants nobody.
-    Chip one;
-    one.core.fft_pending_vec = 0b0100;
-    one.edge();
-    EXPECT_EQ(one.core.fft_bus_grant, 0b0100);
-    one.edge();
-    EXPECT_EQ(one.core.fft_bus_grant, 0);
+TEST(Master4Port, ALonePendingEngineIsGrantedAgainAtEveryDecision) {
+    Chip chip;
+    auto& c = chip.core;
+    c.fft_pending_vec = 0b0100;
+    ASSERT_NE(edges_until_fft_owns(chip), 0);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(c.fft_bus_grant, 0b0100);
+        c.fft_bus_grant = 0;
+        chip.edge();
+    }
+    EXPECT_EQ(c.fft_bus_grant, 0b0100);
+    c.fft_pending_vec = 0;
+    c.fft_bus_grant = 0;
+    chip.edge();
+    EXPECT_EQ(c.fft_bus_grant, 0);
 }
 
 TEST(Master4Port, TheTransferEnginesRequestTakesThePortOneDecisionLater) {

@@ -1,10 +1,9 @@
-// The DMA controller: its register map through the bridge, and transfers between the data RAM and
-// a UART with byte items (unpacking a memory word on the way out, packing bytes on the way in).
+// The DMA controller: its register map through the bridge, its interrupt line and its memory-bus
+// master. Transfers programmed through the registers run in firmware (tests/firmware).
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "serial/serial_bench.h"
 #include "periph_bus.h"
 
 namespace {
@@ -62,65 +61,6 @@ TEST(DmaRegisters, ActiveHalfLocksItsSetupAndStatusReadClearsStickyBits) {
     EXPECT_EQ(b.read(dma(0x0D)), 4u);  // the remaining count stays readable
 }
 
-// ---- Transfers through the whole model ----
-
-using serial_test::SerialBench;
-
-void store_word(SerialBench& b, IData addr, IData word) {
-    const IData index = (addr - 0x40000000u) >> 2;
-    for (unsigned lane = 0; lane < 4; ++lane) b.s->sim.ram_lane[lane][index] = static_cast<CData>(word >> (8 * lane));
-}
-IData load_word(SerialBench& b, IData addr) {
-    const IData index = (addr - 0x40000000u) >> 2;
-    IData w = 0;
-    for (unsigned lane = 0; lane < 4; ++lane) w |= IData{b.s->sim.ram_lane[lane][index]} << (8 * lane);
-    return w;
-}
-// A half as firmware leaves it running: byte items, address increment.
-void run_bytes(DmaHalf& h, unsigned periph, IData addr, unsigned count) {
-    h.periph = static_cast<CData>(periph);
-    h.size = 1;
-    h.inc = 1;
-    h.addr = h.work_addr = h.hand_addr = addr;
-    h.count = h.fetch_count = static_cast<SData>(count);
-    h.run = 1;
-    h.active = 1;
-}
-
-constexpr unsigned kUartBitRate = 1, kUartControl = 2;
-
-TEST(DmaTransfer, ByteItemsOfOneMemoryWordGoOutInAddressOrder) {
-    SerialBench b;
-    b.uartWrite(0, kUartBitRate, 2);
-    b.uartWrite(0, kUartControl, 1);
-    store_word(b, 0x40000200, 0x44434241);
-    std::vector<int> console;
-    CData last = 0;
-    b.after_rise = [&] {
-        if (b.s->console0.rx_ready && !last) console.push_back(b.s->console0.rx_data);
-        last = b.s->console0.rx_ready;
-    };
-    b.apb.dma_tx_enable = 1;
-    run_bytes(b.apb.dma_tx[2], 0, 0x40000201, 3);  // from lane 1
-    b.cycles(32 * 40);
-    EXPECT_EQ(console, (std::vector<int>{0x42, 0x43, 0x44}));
-    b.after_rise = nullptr;
-}
-
-TEST(DmaTransfer, ReceivedBytesArePackedIntoOneWrite) {
-    SerialBench b;
-    b.uartWrite(2, kUartBitRate, 1);
-    b.uartWrite(2, kUartControl, 2);
-    store_word(b, 0x40000300, 0xEEEEEEEE);
-    b.apb.dma_rx_enable_next = 1;
-    run_bytes(b.apb.dma_rx[0], 2, 0x40000300, 3);
-    for (CData v : {0x61, 0x62, 0x63}) b.hostSend(2, v);
-    b.cycles(17 * 12);
-    EXPECT_EQ(load_word(b, 0x40000300), 0xEE636261u);  // three lanes written, the fourth kept
-    EXPECT_EQ(b.apb.dma_rx[0].count, 0);
-    EXPECT_EQ(b.apb.dma_rx[0].active, 0);
-}
-
 }  // namespace
 
 namespace {
@@ -165,6 +105,80 @@ TEST(DmaMemoryMaster, ReadThenWriteLoadedTogether) {
     EXPECT_EQ(a.dma_mem_addr, 0x40000200u);
     EXPECT_EQ(a.dma_mem_wdata, 0x12345678u);
     EXPECT_EQ(a.dma_mm_free, 3);
+}
+
+}  // namespace
+
+namespace {
+
+using P = Vtestbench_amba_apb0_peripherals;
+
+// A read takes the register's value at the edge of its setup phase (with its side effects), hands
+// it out in the wait state and leaves the DMA's read word at 0 otherwise.
+TEST(DmaRegisters, AReadTakesTheValueOfItsSetupEdgeAndTheReadWordReturnsToZero) {
+    PeriphBus b;
+    b.write(dma(0x0E), 0x1234);  // TX next count of channel 0
+    b.core.apb_req_addr = dma(0x0E);
+    b.core.apb_req_rsize = 3;
+    b.core.apb_req_wstrb = 0;
+    int e = 0;
+    while (!(b.apb0.dma_reg_strobe & 1) && e++ < 10) {
+        b.edge();
+        if (b.apb0.apb_busy) b.core.apb_req_rsize = 0;
+    }
+    ASSERT_TRUE(b.apb0.dma_reg_strobe & 1);
+    EXPECT_EQ(b.apb0.dma_prdata, 0u);
+    b.edge();                          // the setup edge: captured
+    b.apb0.dma_tx[0].next_count = 0x77;  // a later change is not read
+    b.core.apb_req_rsize = 0;
+    IData seen = 0;
+    for (int i = 0; i < 6; ++i) {
+        b.edge();
+        if (b.apb0.apb_bridge_state == 3) seen = b.apb0.apb_prdata;
+    }
+    EXPECT_EQ(seen, 0x1234u);
+    EXPECT_EQ(b.apb0.dma_prdata, 0u);
+}
+
+// The engine sees a register write from the next edge on: a start request and a count written at
+// the same edge do not start the half (its count was 0 before the edge); the count is written.
+TEST(DmaRegisters, AWriteReachesTheEngineAtTheNextEdge) {
+    PeriphBus b;
+    auto& a = b.apb0;
+    a.dma_tx_enable = 1;
+    a.dma_tx[0].periph = 7;
+    a.dma_tx[0].run = 1;
+    a.dma_tx[0].start_req = 1;
+    a.dma_reg_strobe = 1;
+    a.apb_pwrite = 1;
+    a.apb_paddr = dma(0x0D);
+    a.apb_pwdata = 5;
+    P::_sequent__apb0__dma(b.s);
+    EXPECT_EQ(a.dma_tx[0].count, 5);
+    EXPECT_EQ(a.dma_tx[0].active, 0);
+}
+
+// Clearing control bit 2 holds the memory side's queued writes; setting it again lets them go.
+TEST(DmaMemorySide, QueuedWritesWaitWhileTheReceiveSideIsDisabled) {
+    PeriphBus b;
+    auto& a = b.apb0;
+    a.dma_q_count = 1;
+    a.dma_q_addr[0] = 0x40000100;
+    a.dma_q_word[0] = 0xABCD;
+    a.dma_q_be[0] = 0x3;
+    a.dma_q_mask[0] = 1;
+    a.dma_mm_free = 3;
+    a.dma_rx_enable = 0;
+    for (int i = 0; i < 3; ++i) {
+        P::_sequent__apb0__dma(b.s);
+        EXPECT_EQ(a.dma_wr_be, 0);
+        EXPECT_EQ(a.dma_mem_state, 0);
+    }
+    a.dma_rx_enable = 1;
+    P::_sequent__apb0__dma(b.s);
+    EXPECT_EQ(a.dma_wr_be, 0x3);
+    EXPECT_EQ(a.dma_wr_addr, 0x40000100u);
+    EXPECT_EQ(a.dma_mem_state, 1);
 }
 
 }  // namespace

@@ -74,7 +74,28 @@ TEST_F(LocalBus, EachGroupAnswersItsOffsetsWithTheRegistersOfThisCycle) {
         {"device 1 offset 0x10", 0, 0xF0010010, [](Core& c) { c.hart_active = 0xF; }, &Core::dev1_rword, 0},
         {"reset cause", 3, 0xF0020004, [](Core& c) { c.reset_cause = 2; }, &Core::dev2_rword, 2},
         {"guarded reset register", 0, 0xF0020008, [](Core& c) { c.reset_cause = 2; }, &Core::dev2_rword, 0},
-        {"device 4 status constants", 0, 0xF0040000, [](Core& c) { c.cap_src_sel = 1; }, &Core::dev4_rword, 0x14107},
+        {"device 4 status after reset", 0, 0xF0040000, [](Core& c) { c.cap_src_sel = 1; }, &Core::dev4_rword, 0x107},
+        {"device 4 status: busy during a playback, its error", 0, 0xF0040000,
+         [](Core& c) {
+             c.cap_src_sel = 1;
+             c.play_run = 2;
+             c.play_err = 1;
+         },
+         &Core::dev4_rword, 0x14107},
+        {"device 4 status: busy during a capture, both full flags", 1, 0xF0040000,
+         [](Core& c) {
+             c.cap_src_sel = 1;
+             c.cap_run = 1;
+             c.cap_full0 = 1;
+             c.cap_full1 = 1;
+         },
+         &Core::dev4_rword, 0x64107},
+        {"device 4 status: capture error alone", 2, 0xF0040000,
+         [](Core& c) {
+             c.cap_src_sel = 1;
+             c.cap_err = 1;
+         },
+         &Core::dev4_rword, 0x10107},
         {"device 4 signed sample components", 1, 0xF004003C, [](Core& c) { c.cap_sample = 0x39; }, &Core::dev4_rword,
          0x0003FFF9},
         {"device 4 event byte picked by the unit select", 2, 0xF004001C,
