@@ -4,3 +4,5 @@ add_dependencies(firmware_tests firmware_fetch_lines firmware_fetch_lines_cached
                  firmware_timer_irq firmware_fp_check firmware_soft_irq
                  firmware_gpio_loop firmware_timer_flag firmware_spi_loop firmware_wdt_reset firmware_apb_timer_irq
                  firmware_gnss_regs firmware_gnss_angle firmware_gnss_timed firmware_gnss_fft firmware_gnss_viterbi)
+add_dependencies(firmware_tests firmware_fma_regfile firmware_fp_div_flags firmware_amo_lrsc firmware_amo_lrsc_cached
+                 firmware_csr_ids)
