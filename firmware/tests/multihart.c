@@ -1,8 +1,7 @@
 /* Hart 0 starts harts 1 to 3 through device 1; all four add ROUNDS times to one shared counter with
    an atomic add and ROUNDS times to another with a load-reserved/store-conditional loop. Hart 0 waits
    until the other three are done and ends the run with code 0 when both totals are right (1 or 2 for
-   the first wrong one). An atomic operation does not break another hart's reservation on this chip,
-   so the two kinds never share a word. */
+   the first wrong one). amo_lrsc.c mixes the two kinds on one word. */
 #include <stdint.h>
 #include "chip.h"
 

@@ -269,47 +269,6 @@ void derived_outputs(Core& c) {
 
 }  // namespace
 
-IData csr::read_value(const Core& c, unsigned k, unsigned n) {
-    switch (n) {
-    case kFflags: return c.csr_fflags[k] & 0x1F;
-    case kFrm: return c.csr_frm[k] & 7;
-    case kFcsr: return c.csr_fcsr[k] & 0xFF;
-    case kMstatus:
-        return (bit(c.mstatus_mie, k) << 3) | (bit(c.mstatus_mpie, k) << 7) | ((c.mstatus_mpp[k] & 3u) << 11)
-               | ((c.mstatus_fs[k] & 3u) << 13) | (static_cast<IData>(bit(c.mstatus_sd, k)) << 31);
-    case kMisa: return kMisaValue;
-    case kMie: return (bit(c.mie_msie, k) << 3) | (bit(c.mie_mtie, k) << 7) | (bit(c.mie_meie, k) << 11);
-    case kMtvec: return c.mtvec[k];
-    case kMcounteren:
-        return bit(c.mcounteren_cy, k) | (bit(c.mcounteren_tm, k) << 1) | (bit(c.mcounteren_ir, k) << 2);
-    case kMcountinhibit: return bit(c.mcountinhibit_cy, k) | (bit(c.mcountinhibit_ir, k) << 2);
-    case kMscratch: return c.mscratch[k];
-    case kMepc: return c.mepc[k];
-    case kMcause: return c.mcause[k];
-    case kMtval: return c.mtval[k];
-    case kMip: return (bit(c.msip, k) << 3) | (bit(c.mtip, k) << 7) | (bit(c.ext_irq_pending, k) << 11);
-    case kCpuInfo0: return kCpuInfo[0];
-    case kCpuInfo1: return kCpuInfo[1];
-    case kCpuInfo2: return kCpuInfo[2];
-    case kBoundCtl: return (static_cast<IData>(k) << 24) | (bit(c.csr_bound_en, k) << 3) | 1u;
-    case kBoundLo: return c.bound_lo_reg[k];
-    case kBoundHi: return c.bound_hi_reg[k];
-    case kShared7CB: return c.csr_7cb & 0xFFFFF;
-    case kCacheBypass: return c.csr_cache_bypass & 1;
-    case kMcycle: case kCycle: return c.mcycle[k];
-    case kMcycleh: case kCycleh: return c.mcycleh[k] & kHighMask;
-    case kMinstret: case kInstret: return c.minstret[k];
-    case kMinstreth: case kInstreth: return c.minstreth[k] & kHighMask;
-    case kTime: return static_cast<IData>(c.time_q);
-    case kTimeh: return static_cast<IData>(c.time_q >> 32);
-    case kMvendorid: return kMvendoridValue;
-    case kMarchid: return kMarchidValue;
-    case kMimpid: return kMimpidValue;
-    case kMhartid: return k;
-    default: return 0;
-    }
-}
-
 void Vtestbench_processor_core::_sequent__core__csr_file(Vtestbench__Syms* __restrict vlSymsp) {
     Core& c = vlSymsp->core;
     // The harts' resets follow the system block's reset vector, in reset too.

@@ -10,8 +10,6 @@
 
 #include "verilated.h"
 
-class Vtestbench_processor_core;
-
 namespace csr {
 
 enum Number : unsigned {
@@ -112,10 +110,5 @@ constexpr std::array<CData, kNumbers> make_table() {
     return t;
 }
 constexpr std::array<CData, kNumbers> kTable = make_table();
-
-// The value a read of CSR n by hart k returns, for the numbers the CSR file holds and the
-// constant ones (the time CSRs from the system timer); PMP CSRs and numbers without a register
-// read 0 here.
-IData read_value(const Vtestbench_processor_core& c, unsigned k, unsigned n);
 
 }  // namespace csr

@@ -13,15 +13,13 @@
 // take-over, and the device-4 windows onto the system block's two sample memories.
 #include "Vtestbench__Syms.h"
 #include "frame/bits.h"
+#include "control/csr_map.h"
 #include "control/local_bus.h"
 
 namespace {
 
 using Core = Vtestbench_processor_core;
 
-constexpr IData kMisa = 0x40901129;      // MXL 1; A, D, F, I, M, U, X
-constexpr IData kMarchid = 0x80000211;
-constexpr IData kMvendorid = 0x000005A3;  // bank count 11, identification code 0x23
 constexpr IData kHartCtrlId = 0x000A1562;  // device 7 offset 8 on the core-local port
 constexpr IData kCacheId = 0x060A965A;     // device 7 offset 0x2008 on the hart-local side
 
@@ -52,7 +50,7 @@ IData csr_word(const Core& c, unsigned k, IData off) {
     case 0x0C00:  // mstatus; XS (bits 16:15) is 0
         return (bit(c.mstatus_mie, k) << 3) | (bit(c.mstatus_mpie, k) << 7) | ((c.mstatus_mpp[k] & 3) << 11)
                | ((c.mstatus_fs[k] & 3) << 13) | (static_cast<IData>(bit(c.mstatus_sd, k)) << 31);
-    case 0x0C04: return kMisa;
+    case 0x0C04: return csr::kMisaValue;
     case 0x0C10: return (bit(c.mie_msie, k) << 3) | (bit(c.mie_mtie, k) << 7) | (bit(c.mie_meie, k) << 11);
     case 0x0C14: return c.mtvec[k];
     case 0x0C18: return bit(c.mcounteren_cy, k) | (bit(c.mcounteren_tm, k) << 1) | (bit(c.mcounteren_ir, k) << 2);
@@ -80,9 +78,9 @@ IData csr_word(const Core& c, unsigned k, IData off) {
     case 0x2E08: case 0x3208: return c.minstreth[k] & 0x7FFFFFFF;
     case 0x3004: return static_cast<IData>(c.time_q);
     case 0x3204: return static_cast<IData>(c.time_q >> 32);
-    case 0x3C44: return kMvendorid;
-    case 0x3C48: return kMarchid;
-    case 0x3C4C: return 0;
+    case 0x3C44: return csr::kMvendoridValue;
+    case 0x3C48: return csr::kMarchidValue;
+    case 0x3C4C: return csr::kMimpidValue;
     case 0x3C50: return k;
     default: return 0;
     }

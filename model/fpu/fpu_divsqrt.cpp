@@ -118,6 +118,8 @@ FpResult ds_round(uint64_t bits, int e, bool s, int fmt, unsigned rm) {
     if ((kept >> (p.frac_bits + 1)) & 1) {  // carry into bit 53
         kept >>= 1;
         exp_field += 1;
+    } else if (exp_field == 0 && ((kept >> p.frac_bits) & 1)) {
+        exp_field = 1;  // a subnormal rounded up to the smallest normal number
     }
     if (nx) status |= NX;
     const uint64_t frac = kept & ((1ULL << p.frac_bits) - 1);

@@ -183,7 +183,9 @@ void loadFpOperands(Vtestbench_processor_core& c, int k) {
         c.fp_rs2_value[k] = c.ex_frs2_value[k];
         c.fp_rs3_value[k] = c.ex_frs3_value[k];
     }
-    if (c.fp_wr_rs3_hit[k] || (c.ex_fma_hold[k] && !c.ex_fma_hold_q[k])) {
+    // The third source: port B reads it in the third-read cycle (ex_fma_hold) and shows it one
+    // clock later, in the cycle after (ex_fma_hold_q); a write of the same register meanwhile wins.
+    if (c.fp_wr_rs3_hit[k] || c.ex_fma_hold_q[k]) {
         c.fp_rf_word[k] = c.fp_wr_rs3_hit[k] ? c.fp_wr_data[k] : c.core_bank_rf64_rdata_b[k];
     }
     c.fpu_req_operands[0][k] = c.fp_rs1_value[k];

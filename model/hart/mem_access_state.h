@@ -4,12 +4,15 @@
 
 #include "verilated.h"
 
-// One store-queue entry.
+// One store-queue entry. Its padding is a member, so an entry built from its three values (the rest
+// value-initialised) carries zero there and whole-entry copies move no stray bytes into the state.
 struct MacQueueEntry {
-    IData addr;  // byte address of the store
-    IData data;  // store word
-    CData mask;  // bytes written, bit j = byte j of the word
+    IData addr;     // byte address of the store
+    IData data;     // store word
+    CData mask;     // bytes written, bit j = byte j of the word
+    CData zero[3];  // always 0
 };
+static_assert(sizeof(MacQueueEntry) == 12, "the entry's padding is spelled out");
 
 // Staging copies of one controller: the entry-select block fills them, the memory-access block
 // completes them and commits them at its end, so that every register committed by the memory-access

@@ -16,7 +16,6 @@ namespace {
 
 constexpr IData kLineMask = 0xFFFFFFC0U;  // reservations are 64-byte lines
 
-
 // The capture address lies in the system RAM: bits 31:28 in 4..7.
 inline bool in_ram(IData addr) { return ((addr >> 28) - 4U) < 4U; }
 
@@ -53,6 +52,14 @@ void load_defaults(const Vtestbench_processor_core& c, SysBusNext& n) {
     n.beat_sel = c.sys_bus_beat_sel;
     n.amo_wr = c.sys_bus_amo_wr;
     n.word = c.sys_bus_word;
+}
+
+// A write to a line ends every hart's reservation of that line.
+void clear_reservations(const Vtestbench_processor_core& c, SysBusNext& n, IData addr) {
+    const IData line = addr & kLineMask;
+    for (int k = 0; k < 4; ++k) {
+        if (bit(c.resv_valid, k) && c.resv_addr[k] == line) n.resv_valid = with_bit(n.resv_valid, k, false);
+    }
 }
 
 // Master m in state 1 takes the grant.
@@ -145,14 +152,7 @@ void master_step(const Vtestbench_processor_core& c, SysBusNext& n, int m, CData
         n.mst_state[m] = 0;
         n.mst_read = with_bit(n.mst_read, m, false);
         if (!burst) n.done = with_bit(n.done, m, true);
-        if (!bit(c.sc_fail, m)) {
-            const IData line = c.sys_bus_mst_addr[m] & kLineMask;
-            for (int k = 0; k < 4; ++k) {
-                if (bit(c.resv_valid, k) && c.resv_addr[k] == line) {
-                    n.resv_valid = with_bit(n.resv_valid, k, false);
-                }
-            }
-        }
+        if (!bit(c.sc_fail, m)) clear_reservations(c, n, c.sys_bus_mst_addr[m]);
         n.be = bit(c.sys_bus_active_d, m) ? c.sys_bus_mst_be[m] : 0;
         if (burst) {
             n.mst_state[m] = 4;
@@ -184,6 +184,9 @@ void master_step(const Vtestbench_processor_core& c, SysBusNext& n, int m, CData
                 n.be = 0xF;
                 n.ram_addr = c.sys_bus_mst_addr[m];
                 n.mem_wdata = c.amo_result;
+                // The atomic's write-back is a write like any other: a store-conditional after it
+                // must fail, or it would overwrite the atomic's result.
+                clear_reservations(c, n, c.sys_bus_mst_addr[m]);
             }
         } else {
             n.be = 0;

@@ -6,3 +6,5 @@ add_dependencies(firmware_tests firmware_fetch_lines firmware_fetch_lines_cached
                  firmware_gnss_regs firmware_gnss_angle firmware_gnss_timed firmware_gnss_fft firmware_gnss_viterbi
                  firmware_gnss_fft_bus firmware_sample_status
                  firmware_dma_uart firmware_sample_transfer firmware_gnss_code)
+add_dependencies(firmware_tests firmware_fma_regfile firmware_fp_div_flags firmware_amo_lrsc firmware_amo_lrsc_cached
+                 firmware_csr_ids)

@@ -202,6 +202,18 @@ TEST(DivSqrt, Table) {
         {"sqrt +inf", 5, false, inf, 0, 0, FMT_F64, 0, inf, 0x04},
         {"max/0.5 overflows", 4, false, 0x7FEFFFFFFFFFFFFF, 0x3FE0000000000000, 0, FMT_F64, 1, inf, 0x04},
         {"min/2 exact tiny", 4, false, 0x0010000000000000, 0x4000000000000000, 0, FMT_F64, 0, 0x0008000000000000, 0x02},
+        // A tiny quotient whose rounding carries out of the subnormal range becomes the smallest
+        // normal number (underflow is judged before rounding).
+        {"subnormal rounds up to min f64", 4, false, 0x001FFFFFFFFFFFFF, 0x4000000000000000, 0, FMT_F64, 0,
+         0x0010000000000000, 0x03},
+        {"subnormal rounds up to min f64 RUP", 4, false, 0x001FFFFFFFFFFFFF, 0x4000000000000000, 0, FMT_F64, 3,
+         0x0010000000000000, 0x03},
+        {"subnormal stays below min f64 RTZ", 4, false, 0x001FFFFFFFFFFFFF, 0x4000000000000000, 0, FMT_F64, 1,
+         0x000FFFFFFFFFFFFF, 0x03},
+        {"subnormal rounds up to min f32", 4, false, B | 0x00FFFFFF, B | 0x40000000, 0, FMT_F32, 0, B | 0x00800000,
+         0x03},
+        {"negative subnormal rounds to -min f32 RDN", 4, false, B | 0x80FFFFFF, B | 0x40000000, 0, FMT_F32, 2,
+         B | 0x80800000, 0x03},
         // Rounding sees only the developed quotient bits, never the remainder: the tail 2^-104 of
         // 1 / (1 + 2^-52) lies beyond them, so the result carries no inexact flag.
         {"remainder beyond the bits", 4, false, one, 0x3FF0000000000001, 0, FMT_F64, 0, 0x3FEFFFFFFFFFFFFE, 0},

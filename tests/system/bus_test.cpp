@@ -135,6 +135,17 @@ Request store_conditional(IData addr, IData value) {
     return r;
 }
 
+// An atomic add as a hart presents it: a read of the word whose beats all carry the operand.
+Request atomic_add(IData addr, IData operand) {
+    Request r = burst_read(addr, 4);
+    for (Beat& b : r.beats) {
+        b.addr = addr;
+        b.wdata = operand;
+    }
+    r.amo = 2;
+    return r;
+}
+
 TEST(SystemBus, LoadReservedStoreConditional) {
     struct Step {
         int master;
@@ -158,6 +169,12 @@ TEST(SystemBus, LoadReservedStoreConditional) {
          true, 0},
         {"intervening store to another line",
          {{0, load_reserved(line)}, {1, single_write(line + 0x40, 0x77)}, {0, store_conditional(line + 0x4, 0x66)}},
+         false, 0x66},
+        {"intervening atomic by another hart",
+         {{0, load_reserved(line)}, {1, atomic_add(line + 0x4, 0x77)}, {0, store_conditional(line + 0x4, 0x66)}},
+         true, 0x77},
+        {"intervening atomic to another line",
+         {{0, load_reserved(line)}, {1, atomic_add(line + 0x44, 0x77)}, {0, store_conditional(line + 0x4, 0x66)}},
          false, 0x66},
         {"reservation used up", {{0, load_reserved(line)}, {0, store_conditional(line, 1)}, {0, store_conditional(line + 4, 0x66)}},
          true, 0},

@@ -45,7 +45,23 @@ protected:
         c().csr_req_valid = 0;
     }
 
-    IData read(unsigned k, unsigned n) { return csr::read_value(c(), k, n); }
+    // Hart k reads CSR n through the core-local read path, the one the harts' loads take; the
+    // request inputs are put back afterwards.
+    IData read(unsigned k, unsigned n) {
+        Vtestbench_processor_core& core = c();
+        const IData addr = core.local_bus_addr[k], win = core.csr_win_addr[k];
+        const CData rd = core.hart_local_rd, ack = core.csr_win_ack;
+        core.local_bus_addr[k] = core.csr_win_addr[k] = csr_addr(n);
+        core.hart_local_rd = static_cast<CData>(1u << k);
+        core.csr_win_ack = 0;
+        Vtestbench_processor_core::_multiclk__core__local_bus_read(s_);
+        const IData word = core.csr_rword[k];
+        core.local_bus_addr[k] = addr;
+        core.csr_win_addr[k] = win;
+        core.hart_local_rd = rd;
+        core.csr_win_ack = ack;
+        return word;
+    }
 
     std::unique_ptr<Vtestbench> top_;
     Vtestbench__Syms* s_ = nullptr;

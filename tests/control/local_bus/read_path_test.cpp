@@ -51,6 +51,8 @@ TEST_F(LocalBus, EachGroupAnswersItsOffsetsWithTheRegistersOfThisCycle) {
          0x22102897},
         {"mhartid", 3, 0xF0033C50, [](Core&) {}, &Core::csr_rword, 3},
         {"marchid", 1, 0xF0033C48, [](Core&) {}, &Core::csr_rword, 0x80000211},
+        {"mvendorid", 2, 0xF0033C44, [](Core&) {}, &Core::csr_rword, 0},
+        {"mimpid", 0, 0xF0033C4C, [](Core&) {}, &Core::csr_rword, 0},
         {"cycleh: bit 31 reads 0", 0, 0xF0033200, [](Core& c) { c.mcycleh[0] = 0xFFFFFFFF; }, &Core::csr_rword,
          0x7FFFFFFF},
         {"timeh", 0, 0xF0033204, [](Core& c) { c.time_q = 0x0000000A00000001ULL; }, &Core::csr_rword, 0xA},

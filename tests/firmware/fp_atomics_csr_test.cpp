@@ -1,0 +1,45 @@
+// Firmware run through the real simulator binary that checks, from inside, the fused operations'
+// third source, division results at the bottom of the range and the flags a division leaves, mixed
+// atomic and load-reserved/store-conditional increments by four harts, and the identification CSRs.
+// Each image's exit code is 0 when every check holds, else the number of its first failing check.
+#include <gtest/gtest.h>
+
+#include "FirmwareImages.h"
+
+using namespace firmwaretest;
+
+// FMADD, FMSUB, FNMADD and FNMSUB in both formats with the addend read from the register file, and
+// FMADD with the addend's register written 0 to 6 instructions before by a move, a load or an FPU
+// operation; two fused operations in a row.
+TEST(FirmwareFloatingPoint, FusedOperationsTakeTheirAddendFromItsRegister)
+{
+    const std::string out = runImage("fma_regfile");
+    EXPECT_NE(std::string::npos, out.find(exitLine(0))) << out;
+}
+
+// A subnormal quotient that rounds up becomes the smallest normal number with UF and NX (binary64
+// and binary32); fflags read right after a division shows the flags from before it, and NX once an
+// instruction has used the quotient.
+TEST(FirmwareFloatingPoint, TinyQuotientsAndTheFlagsOfADivision)
+{
+    const std::string out = runImage("fp_div_flags");
+    EXPECT_NE(std::string::npos, out.find(exitLine(0))) << out;
+}
+
+// Four harts each add 1 to one word 50 times with amoadd.w and 50 times with an LR/SC loop: an
+// atomic's write-back ends the other harts' reservations, so the word ends at exactly 400, with the
+// caches off and with every hart's instruction and data caches on.
+TEST(FirmwareAtomics, MixedAtomicAndReservedIncrementsOfOneWordLoseNothing)
+{
+    for (const char* name : {"amo_lrsc", "amo_lrsc_cached"}) {
+        const std::string out = runImage(name);
+        EXPECT_NE(std::string::npos, out.find(exitLine(0))) << name << "\n" << out;
+    }
+}
+
+// mvendorid 0, marchid, mimpid, mhartid and misa as harts 0 and 3 read them.
+TEST(FirmwareCsr, IdentificationRegisters)
+{
+    const std::string out = runImage("csr_ids");
+    EXPECT_NE(std::string::npos, out.find(exitLine(0))) << out;
+}
