@@ -209,6 +209,18 @@ def mask(edges, word):
 
 
 def bit_test(trigger):
+    """The trigger's test on the edge words. A trigger with a rising clock among several terms tests
+    that clock's bit first, on its own (clk's when present): on a clock pass it fires, and the test
+    ends there."""
+    rising = [e for e in trigger if e.pol == 'pos']
+    if rising and len(trigger) > 1:
+        first = next((e for e in rising if e.member == 'clk'), rising[0])
+        rest = [e for e in trigger if e is not first]
+        return '(rise & 0x%xULL) || (%s)' % (1 << first.bit, mask_test(rest))
+    return mask_test(trigger)
+
+
+def mask_test(trigger):
     parts = []
     for word in ('rise', 'fall'):
         m = mask(trigger, word)
