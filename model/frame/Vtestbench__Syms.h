@@ -16,6 +16,7 @@
 #include "Vtestbench_tlproc_simulator.h"
 #include "Vtestbench_tlproc_simulator_top.h"
 #include "apb/apb_quiet.h"
+#include "frame/edge_copies.h"
 #include "hart/pmp_memo.h"
 #include "gnss/engine_reset_hold.h"
 #include "gnss/unit_quiet.h"
@@ -48,6 +49,8 @@ public:
     PmpMemo pmpMemo[4][2] = {};
     // The harts' engines whose reset values are in place (not model state: see gnss/engine_reset_hold.h).
     EngineResetHolds engineResetHolds = {};
+    // The sampled copies of computed clocks and resets as the last pass found them (see frame/edge_copies.h).
+    EdgeCopies edgeCopies = {};
     // Set for a model that must run every block in full (the differential test's reference model):
     // a block that skips work its last edge showed to be idle does the work anyway.
     bool runAllBlocks = false;

@@ -33,6 +33,10 @@ TEST(Frame, ConstructionClearsPortsAndSetsRecordedEdgesToOne) {
     EXPECT_TRUE(allBytes(first, inp - first, 0)) << "ports";
     const char* last = reinterpret_cast<const char*>(&top->__Vclklast__finish_flag);
     EXPECT_TRUE(allBytes(inp, last - inp, 0)) << "sampled copies";
+    // The pass compares the copies as one block (frame/edge_copies.h): they are the 53 sampled copies
+    // of the schedule, side by side, and fit its record.
+    EXPECT_EQ(last - inp, 53);
+    EXPECT_LE(static_cast<std::size_t>(last - inp), sizeof top->__VlSymsp->edgeCopies.seen);
     const char* lastEnd = reinterpret_cast<const char*>(&top->__Vclklast__console_tx_clk[3]);
     EXPECT_EQ(lastEnd - last, 87);
     EXPECT_TRUE(allBytes(last, lastEnd - last, 1)) << "recorded edge values";
