@@ -34,6 +34,7 @@ struct ApbQuiet {
     ApbBlockQuiet uart[3];
     ApbBlockQuiet spi[2];
     ApbBlockQuiet i2c_master;
+    ApbBlockQuiet i2c_slave;
 };
 
 namespace apb_quiet {
@@ -49,6 +50,15 @@ public:
         }
         std::memcpy(buf_ + n_, &v, sizeof v);
         n_ += sizeof v;
+    }
+    // A stretch of state bytes taken as they lie (members declared side by side).
+    void bytes(const unsigned char* p, unsigned n) {
+        if (n_ + n > kApbQuietBytes) {
+            full_ = true;
+            return;
+        }
+        std::memcpy(buf_ + n_, p, n);
+        n_ += n;
     }
     const unsigned char* data() const { return buf_; }
     unsigned size() const { return full_ ? 0 : n_; }

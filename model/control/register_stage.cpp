@@ -120,8 +120,18 @@ inline void pmp_table(const IData (&words)[17], IData (&table)[2][PMP_REGIONS][P
     (pmp_table_entry<I>(words, table), ...);
 }
 
-void pmp_tables(Core& c) {
+// Each hart's tables, unless they hold the load of the same descriptors already (see
+// control/pmp_table_record.h).
+void pmp_tables(Vtestbench__Syms* __restrict vlSymsp) {
+    Core& c = vlSymsp->core;
+    PmpTableRecord& r = vlSymsp->pmpTables;
     for (unsigned h = 0; h < 4; ++h) {
+        if (!vlSymsp->runAllBlocks && r.valid[h] && r.wrap[h] == c.pmp_hi_wrap[h] &&
+            std::memcmp(r.regions[h], c.pmp_regions[h], sizeof r.regions[h]) == 0)
+            continue;
+        std::memcpy(r.regions[h], c.pmp_regions[h], sizeof r.regions[h]);
+        r.wrap[h] = c.pmp_hi_wrap[h];
+        r.valid[h] = true;
         pmp_table(c.pmp_regions[h], c.pmp_region[h], std::make_integer_sequence<unsigned, PMP_REGIONS>{});
         // Bit j of the wrap vector to bit 7 - j.
         unsigned f = c.pmp_hi_wrap[h] & 0xFF;
@@ -274,7 +284,7 @@ void Vtestbench_processor_core::_sequent__core__soc_capture(Vtestbench__Syms* __
     word_memory_edge(c.sysblk_ram1, c.sysblk_ram1_rdata, c.cap_ram1_we, c.sysblk_ram1_wr_idx, c.cap_ram1_wdata,
                      c.sysblk_ram1_rd_en, c.sysblk_ram1_rd_idx);
     read_word_registers(c);
-    pmp_tables(c);
+    pmp_tables(vlSymsp);
 }
 
 void Vtestbench_processor_core::_sequent__core__soc_capture_words(Vtestbench__Syms* __restrict vlSymsp) {

@@ -16,6 +16,8 @@
 #include "Vtestbench_tlproc_simulator.h"
 #include "Vtestbench_tlproc_simulator_top.h"
 #include "apb/apb_quiet.h"
+#include "control/pmp_table_record.h"
+#include "frame/edge_copies.h"
 #include "hart/pmp_memo.h"
 #include "gnss/engine_reset_hold.h"
 #include "gnss/unit_quiet.h"
@@ -46,8 +48,12 @@ public:
     ApbQuiet apbQuiet = {};
     // The harts' last PMP check results, per hart: fetch check, load/store check (see hart/pmp_memo.h).
     PmpMemo pmpMemo[4][2] = {};
+    // The descriptors of the register stage's last load of each hart's PMP tables (see control/pmp_table_record.h).
+    PmpTableRecord pmpTables = {};
     // The harts' engines whose reset values are in place (not model state: see gnss/engine_reset_hold.h).
     EngineResetHolds engineResetHolds = {};
+    // The sampled copies of computed clocks and resets as the last pass found them (see frame/edge_copies.h).
+    EdgeCopies edgeCopies = {};
     // Set for a model that must run every block in full (the differential test's reference model):
     // a block that skips work its last edge showed to be idle does the work anyway.
     bool runAllBlocks = false;

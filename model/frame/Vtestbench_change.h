@@ -2,6 +2,9 @@
 // Used by the start-up loop and, inline, by every evaluation loop.
 #pragma once
 
+#include <cstddef>
+#include <cstring>
+
 #include "Vtestbench.h"
 #include "Vtestbench__Syms.h"
 
@@ -123,6 +126,82 @@ static inline __attribute__((always_inline)) QData vtestbench_change_detect(Vtes
     t->__Vchglast__console_rx_clk[1] = tb.console_rx_clk[1];
     __req |= (tb.console_rx_clk[2] ^ t->__Vchglast__console_rx_clk[2]);
     t->__Vchglast__console_rx_clk[2] = tb.console_rx_clk[2];
+    __req |= (apb0.dma_first_carry[0] ^ t->__Vchglast__dma_first_carry[0]);
+    t->__Vchglast__dma_first_carry[0] = apb0.dma_first_carry[0];
+    __req |= (apb0.dma_first_carry[1] ^ t->__Vchglast__dma_first_carry[1]);
+    t->__Vchglast__dma_first_carry[1] = apb0.dma_first_carry[1];
+    __req |= (apb0.dma_first_carry[2] ^ t->__Vchglast__dma_first_carry[2]);
+    t->__Vchglast__dma_first_carry[2] = apb0.dma_first_carry[2];
+    __req |= (apb0.dma_first_carry[3] ^ t->__Vchglast__dma_first_carry[3]);
+    t->__Vchglast__dma_first_carry[3] = apb0.dma_first_carry[3];
+    __req |= (apb0.dma_first_carry[4] ^ t->__Vchglast__dma_first_carry[4]);
+    t->__Vchglast__dma_first_carry[4] = apb0.dma_first_carry[4];
+    __req |= (apb0.dma_first_carry[5] ^ t->__Vchglast__dma_first_carry[5]);
+    t->__Vchglast__dma_first_carry[5] = apb0.dma_first_carry[5];
+    __req |= (apb0.dma_first_carry[6] ^ t->__Vchglast__dma_first_carry[6]);
+    t->__Vchglast__dma_first_carry[6] = apb0.dma_first_carry[6];
+    __req |= (apb0.dma_first_carry[7] ^ t->__Vchglast__dma_first_carry[7]);
+    t->__Vchglast__dma_first_carry[7] = apb0.dma_first_carry[7];
+    __req |= (core.amo_cmp_ext ^ t->__Vchglast__amo_cmp_ext);
+    t->__Vchglast__amo_cmp_ext = core.amo_cmp_ext;
+    __req |= (core.fpu_iter_stage[0][0] ^ t->__Vchglast__fpu_iter_stage[0][0]);
+    t->__Vchglast__fpu_iter_stage[0][0] = core.fpu_iter_stage[0][0];
+    __req |= (core.fpu_iter_stage[0][1] ^ t->__Vchglast__fpu_iter_stage[0][1]);
+    t->__Vchglast__fpu_iter_stage[0][1] = core.fpu_iter_stage[0][1];
+    __req |= (core.fpu_iter_stage[0][2] ^ t->__Vchglast__fpu_iter_stage[0][2]);
+    t->__Vchglast__fpu_iter_stage[0][2] = core.fpu_iter_stage[0][2];
+    __req |= (core.fpu_iter_stage[0][3] ^ t->__Vchglast__fpu_iter_stage[0][3]);
+    t->__Vchglast__fpu_iter_stage[0][3] = core.fpu_iter_stage[0][3];
+    __req |= (core.divsqrt_stage_carry[0][0] ^ t->__Vchglast__divsqrt_stage_carry[0][0]);
+    t->__Vchglast__divsqrt_stage_carry[0][0] = core.divsqrt_stage_carry[0][0];
+    __req |= (core.divsqrt_stage_carry[0][1] ^ t->__Vchglast__divsqrt_stage_carry[0][1]);
+    t->__Vchglast__divsqrt_stage_carry[0][1] = core.divsqrt_stage_carry[0][1];
+    __req |= (core.divsqrt_stage_carry[0][2] ^ t->__Vchglast__divsqrt_stage_carry[0][2]);
+    t->__Vchglast__divsqrt_stage_carry[0][2] = core.divsqrt_stage_carry[0][2];
+    __req |= (core.divsqrt_stage_carry[0][3] ^ t->__Vchglast__divsqrt_stage_carry[0][3]);
+    t->__Vchglast__divsqrt_stage_carry[0][3] = core.divsqrt_stage_carry[0][3];
+    __req |= (core.divsqrt_root_masked[0] ^ t->__Vchglast__divsqrt_root_masked[0]);
+    t->__Vchglast__divsqrt_root_masked[0] = core.divsqrt_root_masked[0];
+    __req |= (core.fpu_iter_stage[1][0] ^ t->__Vchglast__fpu_iter_stage[1][0]);
+    t->__Vchglast__fpu_iter_stage[1][0] = core.fpu_iter_stage[1][0];
+    __req |= (core.fpu_iter_stage[1][1] ^ t->__Vchglast__fpu_iter_stage[1][1]);
+    t->__Vchglast__fpu_iter_stage[1][1] = core.fpu_iter_stage[1][1];
+    __req |= (core.fpu_iter_stage[1][2] ^ t->__Vchglast__fpu_iter_stage[1][2]);
+    t->__Vchglast__fpu_iter_stage[1][2] = core.fpu_iter_stage[1][2];
+    __req |= (core.fpu_iter_stage[1][3] ^ t->__Vchglast__fpu_iter_stage[1][3]);
+    t->__Vchglast__fpu_iter_stage[1][3] = core.fpu_iter_stage[1][3];
+    __req |= (core.divsqrt_stage_carry[1][0] ^ t->__Vchglast__divsqrt_stage_carry[1][0]);
+    t->__Vchglast__divsqrt_stage_carry[1][0] = core.divsqrt_stage_carry[1][0];
+    __req |= (core.divsqrt_stage_carry[1][1] ^ t->__Vchglast__divsqrt_stage_carry[1][1]);
+    t->__Vchglast__divsqrt_stage_carry[1][1] = core.divsqrt_stage_carry[1][1];
+    __req |= (core.divsqrt_stage_carry[1][2] ^ t->__Vchglast__divsqrt_stage_carry[1][2]);
+    t->__Vchglast__divsqrt_stage_carry[1][2] = core.divsqrt_stage_carry[1][2];
+    __req |= (core.divsqrt_stage_carry[1][3] ^ t->__Vchglast__divsqrt_stage_carry[1][3]);
+    t->__Vchglast__divsqrt_stage_carry[1][3] = core.divsqrt_stage_carry[1][3];
+    __req |= (core.divsqrt_root_masked[1] ^ t->__Vchglast__divsqrt_root_masked[1]);
+    t->__Vchglast__divsqrt_root_masked[1] = core.divsqrt_root_masked[1];
+    return __req;
+}
+
+// The same detection right after a pass: the pass's last step copied every clock and reset source of
+// the list's first part into its sampled copy (`__VinpClk__*`), and those copies lie side by side in
+// the top object in the order of their detection copies (`__Vchglast__*`), so that part compares as
+// one block. The evaluation loops use this one; `Vtestbench::_change_request` the full list.
+static inline __attribute__((always_inline)) QData vtestbench_change_detect_after_pass(
+    Vtestbench__Syms* __restrict vlSymsp) {
+    Vtestbench* const __restrict t = vlSymsp->TOPp;
+    Vtestbench_processor_core& core = vlSymsp->core;
+    Vtestbench_amba_apb0_peripherals& apb0 = vlSymsp->apb0;
+    QData __req = 0;
+    {
+        const unsigned char* const copies = &t->__VinpClk__finish_flag;
+        unsigned char* const seen = &t->__Vchglast__finish_flag;
+        const std::size_t n = static_cast<std::size_t>(&t->__Vclklast__finish_flag - copies);
+        if (std::memcmp(copies, seen, n) != 0) {
+            __req = 1;
+            std::memcpy(seen, copies, n);
+        }
+    }
     __req |= (apb0.dma_first_carry[0] ^ t->__Vchglast__dma_first_carry[0]);
     t->__Vchglast__dma_first_carry[0] = apb0.dma_first_carry[0];
     __req |= (apb0.dma_first_carry[1] ^ t->__Vchglast__dma_first_carry[1]);

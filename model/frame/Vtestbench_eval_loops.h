@@ -27,7 +27,7 @@ inline void evalModel(Vtestbench__Syms* __restrict vlSymsp, Pass&& pass) {
     if (VL_UNLIKELY(!vlSymsp->__Vm_didInit)) startUp(vlSymsp, pass);
     evalUntilStable([vlSymsp, &pass] {
         pass(vlSymsp);
-        return vtestbench_change_detect(vlSymsp);
+        return vtestbench_change_detect_after_pass(vlSymsp);
     });
 }
 

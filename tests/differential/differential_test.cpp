@@ -8,16 +8,19 @@
 // full (its pass calls every triggered block, and it is marked to run all blocks), so the firmware
 // runs below check those skips as well.
 //
-// Runs: the table below, plus one given by the environment (an exiting firmware, say):
+// Runs: every firmware image the project builds (one test each), plus one given by the environment:
 //   TLSIM_DIFF_IMAGE=<S-record or Intel HEX image> TLSIM_DIFF_TICKS=<ticks after reset>
 #include <gtest/gtest.h>
 
 #include <malloc.h>
 
+#include <cctype>
 #include <cstdint>
+#include <iterator>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -126,34 +129,53 @@ std::uint64_t runBoth(ModelPair& pair, const FirmwareRun& run, UnitSkips* skips 
     return tick;
 }
 
+// Every firmware image the project builds, each run until it ends or for its tick count: the images
+// that exit do so well inside their counts; the benchmark, example and GNSS images run long enough
+// to reach their steady loops. Intel HEX is the same model run from the other loader.
+const FirmwareRun kRuns[] = {
+    {"example.srec", 4000},       {"example.ihex", 600},           {"echo0.srec", 4000},
+    {"echo1.srec", 4000},         {"cdata.srec", 6000},            {"isa_check.srec", 20000},
+    {"multihart.srec", 12000},    {"traps.srec", 12000},           {"bench_idle.srec", 3000},
+    {"bench_busy1.srec", 4000},   {"bench_busy4.srec", 4000},      {"fetch_lines.srec", 8000},
+    {"fetch_lines_cached.srec", 8000}, {"ocd_mailbox.srec", 8000}, {"timer_irq.srec", 12000},
+    {"soft_irq.srec", 12000},     {"fp_check.srec", 20000},        {"gnss_regs.srec", 8000},
+    {"gnss_angle.srec", 8000},    {"gnss_timed.srec", 10000},      {"gnss_fft.srec", 50000},
+    {"gnss_viterbi.srec", 80000}, {"gpio_loop.srec", 12000},       {"timer_flag.srec", 12000},
+    {"spi_loop.srec", 12000},     {"wdt_reset.srec", 12000},       {"apb_timer_irq.srec", 12000},
+};
+
+void PrintTo(const FirmwareRun& run, std::ostream* os) { *os << run.image << " (" << run.ticks << " ticks)"; }
+
 std::vector<FirmwareRun> runs() {
-    std::vector<FirmwareRun> out = {
-        {std::string(FIRMWARE_DIR) + "/example.srec", 4000},
-        {std::string(FIRMWARE_DIR) + "/example.ihex", 600},
-        {std::string(FIRMWARE_DIR) + "/bench_busy4.srec", 4000},
-        {std::string(FIRMWARE_DIR) + "/gnss_regs.srec", 8000},
-        {std::string(FIRMWARE_DIR) + "/gnss_angle.srec", 8000},
-        {std::string(FIRMWARE_DIR) + "/gnss_timed.srec", 10000},
-    };
+    std::vector<FirmwareRun> out;
+    for (const FirmwareRun& run : kRuns) out.push_back({std::string(FIRMWARE_DIR) + "/" + run.image, run.ticks});
     const char* image = std::getenv("TLSIM_DIFF_IMAGE");
     const char* ticks = std::getenv("TLSIM_DIFF_TICKS");
     if (image && *image) out.push_back({image, ticks ? std::strtoull(ticks, nullptr, 10) : 10000});
     return out;
 }
 
-TEST(Differential, PassAndReferencePassKeepEqualStatesEveryTick) {
-    for (const FirmwareRun& run : runs()) {
-        SCOPED_TRACE(run.image);
-        ModelPair pair;
-        // The comparison covers the state, not the pointers: every instance holds its symbol-table
-        // pointer, and the cell pointers of the instance tree are eleven more.
-        EXPECT_EQ(pair.layout().pointerCount(), 12u + 11u);
-        EXPECT_GT(pair.layout().bytes(), sizeof(Vtestbench__Syms) * 9 / 10);
-        const std::uint64_t ran = runBoth(pair, run);
-        EXPECT_EQ(pair.fast().sim_finish, pair.reference().sim_finish);
-        if (!pair.fast().sim_finish) EXPECT_EQ(ran, run.ticks + 1) << "the run stopped early";
-    }
+class DifferentialRun : public ::testing::TestWithParam<FirmwareRun> {};
+
+TEST_P(DifferentialRun, PassAndReferencePassKeepEqualStatesEveryTick) {
+    const FirmwareRun& run = GetParam();
+    ModelPair pair;
+    // The comparison covers the state, not the pointers: every instance holds its symbol-table
+    // pointer, and the cell pointers of the instance tree are eleven more.
+    EXPECT_EQ(pair.layout().pointerCount(), 12u + 11u);
+    EXPECT_GT(pair.layout().bytes(), sizeof(Vtestbench__Syms) * 9 / 10);
+    const std::uint64_t ran = runBoth(pair, run);
+    EXPECT_EQ(pair.fast().sim_finish, pair.reference().sim_finish);
+    if (!pair.fast().sim_finish) EXPECT_EQ(ran, run.ticks + 1) << "the run stopped early";
 }
+
+INSTANTIATE_TEST_SUITE_P(Firmware, DifferentialRun, ::testing::ValuesIn(runs()),
+                         [](const ::testing::TestParamInfo<FirmwareRun>& info) {
+                             std::string name = info.param.image.substr(info.param.image.rfind('/') + 1);
+                             for (char& ch : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return info.index == std::size(kRuns) ? "environment_" + name : name;
+                         });
 
 // The skip of quiet correlator units is taken: units that no firmware touches are skipped, and a
 // unit that gets commands is skipped between them and runs again when one arrives.

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -12,6 +13,7 @@
 
 #include "Vtestbench.h"
 #include "Vtestbench__Syms.h"
+#include "Vtestbench_change.h"
 #include "Vtestbench_converge.h"
 #include "verilated_syms.h"
 
@@ -33,10 +35,45 @@ TEST(Frame, ConstructionClearsPortsAndSetsRecordedEdgesToOne) {
     EXPECT_TRUE(allBytes(first, inp - first, 0)) << "ports";
     const char* last = reinterpret_cast<const char*>(&top->__Vclklast__finish_flag);
     EXPECT_TRUE(allBytes(inp, last - inp, 0)) << "sampled copies";
+    // The pass compares the copies as one block (frame/edge_copies.h): they are the 53 sampled copies
+    // of the schedule, side by side, and fit its record.
+    EXPECT_EQ(last - inp, 53);
+    EXPECT_LE(static_cast<std::size_t>(last - inp), sizeof top->__VlSymsp->edgeCopies.seen);
     const char* lastEnd = reinterpret_cast<const char*>(&top->__Vclklast__console_tx_clk[3]);
     EXPECT_EQ(lastEnd - last, 87);
     EXPECT_TRUE(allBytes(last, lastEnd - last, 1)) << "recorded edge values";
     EXPECT_FALSE(top->__VlSymsp->__Vm_didInit);
+}
+
+// The evaluation loops' change detection compares the sampled copies the pass has just made with
+// their detection copies as one block: both blocks hold the same 53 signals in the same order, and a
+// reset source that moves before a pass (not one an always-run block computes) is seen once, as the
+// full list sees it.
+TEST(Frame, ChangeDetectionAfterAPassSeesEachSampledSource) {
+    {
+        auto top = makeModel();
+        const char* chg = reinterpret_cast<const char*>(&top->__Vchglast__finish_flag);
+        EXPECT_EQ(reinterpret_cast<const char*>(&top->__Vchglast__dma_first_carry[0]) - chg, 53);
+    }
+    using Source = CData* (*)(Vtestbench__Syms*);
+    const Source sources[] = {
+        [](Vtestbench__Syms* s) { return &s->core.finish_flag; },
+        [](Vtestbench__Syms* s) { return &s->simtop.sys_rstn; },
+        [](Vtestbench__Syms* s) { return &s->core.hart_rstn[2]; },
+        [](Vtestbench__Syms* s) { return &s->core.unit_chan_rstn[7]; },
+        [](Vtestbench__Syms* s) { return &s->core.hart_viterbi_rstn[3]; },
+    };
+    for (std::size_t i = 0; i < std::size(sources); ++i) {
+        auto top = makeModel();
+        top->eval();
+        Vtestbench__Syms* s = top->__VlSymsp;
+        CData* v = sources[i](s);
+        *v = static_cast<CData>(*v ^ 1);
+        Vtestbench::_eval(s);
+        EXPECT_NE(vtestbench_change_detect_after_pass(s), 0U) << "source " << i;
+        EXPECT_EQ(vtestbench_change_detect_after_pass(s), 0U) << "source " << i << ": the copies were refreshed";
+        EXPECT_EQ(Vtestbench::_change_request(s), 0U) << "source " << i << ": the full list keeps the same copies";
+    }
 }
 
 TEST(Frame, CellPointersFollowTheInstanceTree) {

@@ -190,14 +190,25 @@ def call(block):
     return '%s::%s(vlSymsp);' % (CLASSES[tag], block)
 
 
-def bookkeeping(order):
+def bookkeeping(order, copies_guard=False):
     out = ['', '    // Edge bookkeeping for the next pass: first the recorded values, then the sampled copies.']
-    for e in order:
-        out.append('    %s = %s;' % (e.last, e.value))
+    if not copies_guard:
+        for e in order:
+            out.append('    %s = %s;' % (e.last, e.value))
+    else:
+        for e in order:
+            if not e.source:
+                out.append('    %s = %s;' % (e.last, e.value))
+        out.append('    if (copiesMoved) {  // else every recorded copy already equals its copy')
+        for e in order:
+            if e.source:
+                out.append('        %s = %s;' % (e.last, e.value))
+        out.append('    }')
     for e in order:
         if e.source:
             out.append('    t->__VinpClk__%s = %s;' % (e.member, e.source))
     return out
+
 
 
 def mask(edges, word):
@@ -209,6 +220,18 @@ def mask(edges, word):
 
 
 def bit_test(trigger):
+    """The trigger's test on the edge words. A trigger with a rising clock among several terms tests
+    that clock's bit first, on its own (clk's when present): on a clock pass it fires, and the test
+    ends there."""
+    rising = [e for e in trigger if e.pol == 'pos']
+    if rising and len(trigger) > 1:
+        first = next((e for e in rising if e.member == 'clk'), rising[0])
+        rest = [e for e in trigger if e is not first]
+        return '(rise & 0x%xULL) || (%s)' % (1 << first.bit, mask_test(rest))
+    return mask_test(trigger)
+
+
+def mask_test(trigger):
     parts = []
     for word in ('rise', 'fall'):
         m = mask(trigger, word)
@@ -301,6 +324,7 @@ def fast_pass(order, steps):
         '// Every edge of the pass is computed once, as one bit: rising edges in `rise`, falling edges in',
         '// `fall` (bit numbers in the order of the list\'s edges of each kind). A block\'s trigger test reads',
         '// these bits; a run of triggered blocks is skipped in one test when the pass has no edge at all.',
+        '#include <cstddef>',
         '#include <cstdint>',
         '',
         '#include "Vtestbench.h"',
@@ -350,7 +374,25 @@ def fast_pass(order, steps):
         ind = '        ' if in_run else '    '
         if s.kind == 'sample':
             if len(s.sample) == len(order):
-                out.append('    // Edges of this pass.')
+                copied = [e for e in order if e.source]
+                out.append('    // Edges of this pass: the directly tested signals, then the sampled copies, unless')
+                out.append('    // none of these moved since the last pass (frame/edge_copies.h).')
+                out.append('    const unsigned char* const copies = &t->__VinpClk__%s;' % copied[0].member)
+                out.append('    const std::size_t copyBytes = static_cast<std::size_t>(&t->__Vclklast__%s - copies);'
+                           % order[0].member)
+                out.append('    const bool copiesMoved =')
+                out.append('        edgeCopiesMoved(vlSymsp->edgeCopies, copies, copyBytes, vlSymsp->runAllBlocks);')
+                for e in s.sample:
+                    if not e.source:
+                        fn = 'rose' if e.pol == 'pos' else 'fell'
+                        out.append('    %s |= %s(%s, %s, %d);' % (e.word, fn, e.value, e.last, e.bit))
+                out.append('    if (copiesMoved) {')
+                for e in s.sample:
+                    if e.source:
+                        fn = 'rose' if e.pol == 'pos' else 'fell'
+                        out.append('        %s |= %s(%s, %s, %d);' % (e.word, fn, e.value, e.last, e.bit))
+                out.append('    }')
+                continue
             else:
                 out.append('    // Edges of the clocks computed just above.')
                 for word in ('rise', 'fall'):
@@ -386,7 +428,7 @@ def fast_pass(order, steps):
             out.append('%svt_unit_quiet::close(vlSymsp, %d);' % (ind, closes[i]))
     if in_run:
         out.append('    }')
-    out += bookkeeping(order)
+    out += bookkeeping(order, copies_guard=True)
     out.append('}')
     return '\n'.join(out) + '\n'
 

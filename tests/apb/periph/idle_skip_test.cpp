@@ -103,4 +103,50 @@ TEST(IdleSkip, UartWakesWhenItsReceiveLineChanges) {
     p.expect_same_state("receive line");
 }
 
+// The I2C slave's step: skipped while idle, woken by a register write and by its bus lines (an
+// enabled slave samples them through its filters), its whole register block and engine the same as
+// the full model's all along.
+TEST(IdleSkip, I2cSlaveWakesOnRegisterWritesAndLineChanges) {
+    Pair p;
+    const ApbBlockQuiet& q = p.fast.s->apbQuiet.i2c_slave;
+    auto same = [&p](const char* when) {
+        const P& a = p.fast.apb0;
+        const P& r = p.full.apb0;
+        const auto* first = reinterpret_cast<const unsigned char*>(&a.i2c_slave_en);
+        const auto* last = reinterpret_cast<const unsigned char*>(&a.i2c_slave_dma_rx_active);
+        const std::size_t n = static_cast<std::size_t>(last - first) + 1;
+        EXPECT_EQ(std::memcmp(first, &r.i2c_slave_en, n), 0) << when;
+        EXPECT_EQ(a.i2c_slave_irq, r.i2c_slave_irq) << when;
+        EXPECT_EQ(a.i2c_slave_sda_out, r.i2c_slave_sda_out) << when;
+        EXPECT_EQ(p.fast.apb0.irq_lines, p.full.apb0.irq_lines) << when;
+    };
+    p.edges(10);
+    EXPECT_GE(q.skipped, 5u);
+    EXPECT_EQ(p.full.s->apbQuiet.i2c_slave.skipped, 0u);
+    // Enabled with the transmit-empty interrupt: the flag and line come up as in the full model.
+    p.both([](PeriphBus& b) {
+        b.top.i2c_slave_scl_in = 1;
+        b.top.i2c_slave_sda_in = 1;
+        b.write(kI2cSlaveBase + 4 * 1, 1);
+        b.write(kI2cSlaveBase + 4 * 9, 2);
+    });
+    p.edges(5);
+    same("enabled");
+    EXPECT_EQ(p.fast.apb0.i2c_slave_irq, 1);
+    // A START on the lines (SDA falls while SCL is high), then both back high: the filters and
+    // the engine move, and the slave is skipped again once they settle.
+    const std::uint64_t before = q.skipped;
+    p.both([](PeriphBus& b) { b.top.i2c_slave_sda_in = 0; });
+    p.edges(1);
+    EXPECT_EQ(q.skipped, before);  // the changed line ran the step
+    p.edges(12);
+    same("start");
+    EXPECT_EQ(p.fast.apb0.i2c_slave_sda, 0);
+    p.both([](PeriphBus& b) { b.top.i2c_slave_sda_in = 1; });
+    p.edges(30);
+    same("stop");
+    EXPECT_GT(q.skipped, before + 5);
+    EXPECT_EQ(p.fast.read(kI2cSlaveBase), p.full.read(kI2cSlaveBase));
+}
+
 }  // namespace

@@ -57,6 +57,35 @@ TEST_F(PmpTables, EntriesAreReversedIntoBothCopiesOneEdgeLater) {
     }
 }
 
+// The tables are left as they are while their descriptors stay the same (the load is skipped), and
+// follow every change of an entry or of the wrap vector at the next edge.
+TEST_F(PmpTables, TablesFollowEveryDescriptorChange) {
+    for (int h = 0; h < 4; ++h)
+        for (int j = 0; j < 8; ++j) set_entry(core.pmp_regions[h], j, kEntries[j]);
+    register_stage_edge(syms);
+    register_stage_edge(syms);
+    auto expect_entry = [&](int h, int i, const Entry& e, const char* when) {
+        for (int copy = 0; copy < 2; ++copy) {
+            const auto& el = core.pmp_region[h][copy][i];
+            EXPECT_EQ(pmp_region_low(el), e.lower) << when << " hart " << h << " element " << i;
+            EXPECT_EQ(pmp_region_high(el), e.upper) << when << " hart " << h << " element " << i;
+            EXPECT_EQ(pmp_region_perm(el), e.perm) << when << " hart " << h << " element " << i;
+        }
+    };
+    expect_entry(2, 2, kEntries[5], "loaded");
+    set_entry(core.pmp_regions[2], 5, kEntries[7]);
+    core.pmp_hi_wrap[2] = 0x01;
+    register_stage_edge(syms);
+    expect_entry(2, 2, kEntries[7], "changed");
+    expect_entry(1, 2, kEntries[5], "other hart");
+    EXPECT_EQ(core.pmp_region_flags[2][PMP_DATA_COPY], 0x80u);
+    set_entry(core.pmp_regions[2], 5, kEntries[5]);
+    core.pmp_hi_wrap[2] = 0;
+    register_stage_edge(syms);
+    expect_entry(2, 2, kEntries[5], "back");
+    EXPECT_EQ(core.pmp_region_flags[2][PMP_FETCH_COPY], 0u);
+}
+
 TEST_F(PmpTables, FetchCheckSeesTheRegionsOfItsHart) {
     // Hart 1: entry 0 lets 0x000-0x7FF execute, entry 4 covers 0x80000000 to the top (top flag).
     set_entry(core.pmp_regions[1], 0, kEntries[0]);
