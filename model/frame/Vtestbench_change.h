@@ -8,6 +8,69 @@
 #include "Vtestbench.h"
 #include "Vtestbench__Syms.h"
 
+// The list's second part: variables that no sampled copy mirrors, compared one by one.
+static inline __attribute__((always_inline)) QData vtestbench_change_detect_settling(Vtestbench__Syms* __restrict vlSymsp) {
+    Vtestbench* const __restrict t = vlSymsp->TOPp;
+    Vtestbench_processor_core& core = vlSymsp->core;
+    Vtestbench_amba_apb0_peripherals& apb0 = vlSymsp->apb0;
+    QData __req = 0;
+    __req |= (apb0.dma_first_carry[0] ^ t->__Vchglast__dma_first_carry[0]);
+    t->__Vchglast__dma_first_carry[0] = apb0.dma_first_carry[0];
+    __req |= (apb0.dma_first_carry[1] ^ t->__Vchglast__dma_first_carry[1]);
+    t->__Vchglast__dma_first_carry[1] = apb0.dma_first_carry[1];
+    __req |= (apb0.dma_first_carry[2] ^ t->__Vchglast__dma_first_carry[2]);
+    t->__Vchglast__dma_first_carry[2] = apb0.dma_first_carry[2];
+    __req |= (apb0.dma_first_carry[3] ^ t->__Vchglast__dma_first_carry[3]);
+    t->__Vchglast__dma_first_carry[3] = apb0.dma_first_carry[3];
+    __req |= (apb0.dma_first_carry[4] ^ t->__Vchglast__dma_first_carry[4]);
+    t->__Vchglast__dma_first_carry[4] = apb0.dma_first_carry[4];
+    __req |= (apb0.dma_first_carry[5] ^ t->__Vchglast__dma_first_carry[5]);
+    t->__Vchglast__dma_first_carry[5] = apb0.dma_first_carry[5];
+    __req |= (apb0.dma_first_carry[6] ^ t->__Vchglast__dma_first_carry[6]);
+    t->__Vchglast__dma_first_carry[6] = apb0.dma_first_carry[6];
+    __req |= (apb0.dma_first_carry[7] ^ t->__Vchglast__dma_first_carry[7]);
+    t->__Vchglast__dma_first_carry[7] = apb0.dma_first_carry[7];
+    __req |= (core.amo_cmp_ext ^ t->__Vchglast__amo_cmp_ext);
+    t->__Vchglast__amo_cmp_ext = core.amo_cmp_ext;
+    __req |= (core.fpu_iter_stage[0][0] ^ t->__Vchglast__fpu_iter_stage[0][0]);
+    t->__Vchglast__fpu_iter_stage[0][0] = core.fpu_iter_stage[0][0];
+    __req |= (core.fpu_iter_stage[0][1] ^ t->__Vchglast__fpu_iter_stage[0][1]);
+    t->__Vchglast__fpu_iter_stage[0][1] = core.fpu_iter_stage[0][1];
+    __req |= (core.fpu_iter_stage[0][2] ^ t->__Vchglast__fpu_iter_stage[0][2]);
+    t->__Vchglast__fpu_iter_stage[0][2] = core.fpu_iter_stage[0][2];
+    __req |= (core.fpu_iter_stage[0][3] ^ t->__Vchglast__fpu_iter_stage[0][3]);
+    t->__Vchglast__fpu_iter_stage[0][3] = core.fpu_iter_stage[0][3];
+    __req |= (core.divsqrt_stage_carry[0][0] ^ t->__Vchglast__divsqrt_stage_carry[0][0]);
+    t->__Vchglast__divsqrt_stage_carry[0][0] = core.divsqrt_stage_carry[0][0];
+    __req |= (core.divsqrt_stage_carry[0][1] ^ t->__Vchglast__divsqrt_stage_carry[0][1]);
+    t->__Vchglast__divsqrt_stage_carry[0][1] = core.divsqrt_stage_carry[0][1];
+    __req |= (core.divsqrt_stage_carry[0][2] ^ t->__Vchglast__divsqrt_stage_carry[0][2]);
+    t->__Vchglast__divsqrt_stage_carry[0][2] = core.divsqrt_stage_carry[0][2];
+    __req |= (core.divsqrt_stage_carry[0][3] ^ t->__Vchglast__divsqrt_stage_carry[0][3]);
+    t->__Vchglast__divsqrt_stage_carry[0][3] = core.divsqrt_stage_carry[0][3];
+    __req |= (core.divsqrt_root_masked[0] ^ t->__Vchglast__divsqrt_root_masked[0]);
+    t->__Vchglast__divsqrt_root_masked[0] = core.divsqrt_root_masked[0];
+    __req |= (core.fpu_iter_stage[1][0] ^ t->__Vchglast__fpu_iter_stage[1][0]);
+    t->__Vchglast__fpu_iter_stage[1][0] = core.fpu_iter_stage[1][0];
+    __req |= (core.fpu_iter_stage[1][1] ^ t->__Vchglast__fpu_iter_stage[1][1]);
+    t->__Vchglast__fpu_iter_stage[1][1] = core.fpu_iter_stage[1][1];
+    __req |= (core.fpu_iter_stage[1][2] ^ t->__Vchglast__fpu_iter_stage[1][2]);
+    t->__Vchglast__fpu_iter_stage[1][2] = core.fpu_iter_stage[1][2];
+    __req |= (core.fpu_iter_stage[1][3] ^ t->__Vchglast__fpu_iter_stage[1][3]);
+    t->__Vchglast__fpu_iter_stage[1][3] = core.fpu_iter_stage[1][3];
+    __req |= (core.divsqrt_stage_carry[1][0] ^ t->__Vchglast__divsqrt_stage_carry[1][0]);
+    t->__Vchglast__divsqrt_stage_carry[1][0] = core.divsqrt_stage_carry[1][0];
+    __req |= (core.divsqrt_stage_carry[1][1] ^ t->__Vchglast__divsqrt_stage_carry[1][1]);
+    t->__Vchglast__divsqrt_stage_carry[1][1] = core.divsqrt_stage_carry[1][1];
+    __req |= (core.divsqrt_stage_carry[1][2] ^ t->__Vchglast__divsqrt_stage_carry[1][2]);
+    t->__Vchglast__divsqrt_stage_carry[1][2] = core.divsqrt_stage_carry[1][2];
+    __req |= (core.divsqrt_stage_carry[1][3] ^ t->__Vchglast__divsqrt_stage_carry[1][3]);
+    t->__Vchglast__divsqrt_stage_carry[1][3] = core.divsqrt_stage_carry[1][3];
+    __req |= (core.divsqrt_root_masked[1] ^ t->__Vchglast__divsqrt_root_masked[1]);
+    t->__Vchglast__divsqrt_root_masked[1] = core.divsqrt_root_masked[1];
+    return __req;
+}
+
 // Watched: the sources of every sampled clock and reset copy, whose edges act in the pass after
 // they change, so a change must force another pass; and the carries of the DMA's lowest-channel
 // selections, which settle over several passes; the FPUs' division iteration words and the atomic
@@ -126,60 +189,7 @@ static inline __attribute__((always_inline)) QData vtestbench_change_detect(Vtes
     t->__Vchglast__console_rx_clk[1] = tb.console_rx_clk[1];
     __req |= (tb.console_rx_clk[2] ^ t->__Vchglast__console_rx_clk[2]);
     t->__Vchglast__console_rx_clk[2] = tb.console_rx_clk[2];
-    __req |= (apb0.dma_first_carry[0] ^ t->__Vchglast__dma_first_carry[0]);
-    t->__Vchglast__dma_first_carry[0] = apb0.dma_first_carry[0];
-    __req |= (apb0.dma_first_carry[1] ^ t->__Vchglast__dma_first_carry[1]);
-    t->__Vchglast__dma_first_carry[1] = apb0.dma_first_carry[1];
-    __req |= (apb0.dma_first_carry[2] ^ t->__Vchglast__dma_first_carry[2]);
-    t->__Vchglast__dma_first_carry[2] = apb0.dma_first_carry[2];
-    __req |= (apb0.dma_first_carry[3] ^ t->__Vchglast__dma_first_carry[3]);
-    t->__Vchglast__dma_first_carry[3] = apb0.dma_first_carry[3];
-    __req |= (apb0.dma_first_carry[4] ^ t->__Vchglast__dma_first_carry[4]);
-    t->__Vchglast__dma_first_carry[4] = apb0.dma_first_carry[4];
-    __req |= (apb0.dma_first_carry[5] ^ t->__Vchglast__dma_first_carry[5]);
-    t->__Vchglast__dma_first_carry[5] = apb0.dma_first_carry[5];
-    __req |= (apb0.dma_first_carry[6] ^ t->__Vchglast__dma_first_carry[6]);
-    t->__Vchglast__dma_first_carry[6] = apb0.dma_first_carry[6];
-    __req |= (apb0.dma_first_carry[7] ^ t->__Vchglast__dma_first_carry[7]);
-    t->__Vchglast__dma_first_carry[7] = apb0.dma_first_carry[7];
-    __req |= (core.amo_cmp_ext ^ t->__Vchglast__amo_cmp_ext);
-    t->__Vchglast__amo_cmp_ext = core.amo_cmp_ext;
-    __req |= (core.fpu_iter_stage[0][0] ^ t->__Vchglast__fpu_iter_stage[0][0]);
-    t->__Vchglast__fpu_iter_stage[0][0] = core.fpu_iter_stage[0][0];
-    __req |= (core.fpu_iter_stage[0][1] ^ t->__Vchglast__fpu_iter_stage[0][1]);
-    t->__Vchglast__fpu_iter_stage[0][1] = core.fpu_iter_stage[0][1];
-    __req |= (core.fpu_iter_stage[0][2] ^ t->__Vchglast__fpu_iter_stage[0][2]);
-    t->__Vchglast__fpu_iter_stage[0][2] = core.fpu_iter_stage[0][2];
-    __req |= (core.fpu_iter_stage[0][3] ^ t->__Vchglast__fpu_iter_stage[0][3]);
-    t->__Vchglast__fpu_iter_stage[0][3] = core.fpu_iter_stage[0][3];
-    __req |= (core.divsqrt_stage_carry[0][0] ^ t->__Vchglast__divsqrt_stage_carry[0][0]);
-    t->__Vchglast__divsqrt_stage_carry[0][0] = core.divsqrt_stage_carry[0][0];
-    __req |= (core.divsqrt_stage_carry[0][1] ^ t->__Vchglast__divsqrt_stage_carry[0][1]);
-    t->__Vchglast__divsqrt_stage_carry[0][1] = core.divsqrt_stage_carry[0][1];
-    __req |= (core.divsqrt_stage_carry[0][2] ^ t->__Vchglast__divsqrt_stage_carry[0][2]);
-    t->__Vchglast__divsqrt_stage_carry[0][2] = core.divsqrt_stage_carry[0][2];
-    __req |= (core.divsqrt_stage_carry[0][3] ^ t->__Vchglast__divsqrt_stage_carry[0][3]);
-    t->__Vchglast__divsqrt_stage_carry[0][3] = core.divsqrt_stage_carry[0][3];
-    __req |= (core.divsqrt_root_masked[0] ^ t->__Vchglast__divsqrt_root_masked[0]);
-    t->__Vchglast__divsqrt_root_masked[0] = core.divsqrt_root_masked[0];
-    __req |= (core.fpu_iter_stage[1][0] ^ t->__Vchglast__fpu_iter_stage[1][0]);
-    t->__Vchglast__fpu_iter_stage[1][0] = core.fpu_iter_stage[1][0];
-    __req |= (core.fpu_iter_stage[1][1] ^ t->__Vchglast__fpu_iter_stage[1][1]);
-    t->__Vchglast__fpu_iter_stage[1][1] = core.fpu_iter_stage[1][1];
-    __req |= (core.fpu_iter_stage[1][2] ^ t->__Vchglast__fpu_iter_stage[1][2]);
-    t->__Vchglast__fpu_iter_stage[1][2] = core.fpu_iter_stage[1][2];
-    __req |= (core.fpu_iter_stage[1][3] ^ t->__Vchglast__fpu_iter_stage[1][3]);
-    t->__Vchglast__fpu_iter_stage[1][3] = core.fpu_iter_stage[1][3];
-    __req |= (core.divsqrt_stage_carry[1][0] ^ t->__Vchglast__divsqrt_stage_carry[1][0]);
-    t->__Vchglast__divsqrt_stage_carry[1][0] = core.divsqrt_stage_carry[1][0];
-    __req |= (core.divsqrt_stage_carry[1][1] ^ t->__Vchglast__divsqrt_stage_carry[1][1]);
-    t->__Vchglast__divsqrt_stage_carry[1][1] = core.divsqrt_stage_carry[1][1];
-    __req |= (core.divsqrt_stage_carry[1][2] ^ t->__Vchglast__divsqrt_stage_carry[1][2]);
-    t->__Vchglast__divsqrt_stage_carry[1][2] = core.divsqrt_stage_carry[1][2];
-    __req |= (core.divsqrt_stage_carry[1][3] ^ t->__Vchglast__divsqrt_stage_carry[1][3]);
-    t->__Vchglast__divsqrt_stage_carry[1][3] = core.divsqrt_stage_carry[1][3];
-    __req |= (core.divsqrt_root_masked[1] ^ t->__Vchglast__divsqrt_root_masked[1]);
-    t->__Vchglast__divsqrt_root_masked[1] = core.divsqrt_root_masked[1];
+    __req |= vtestbench_change_detect_settling(vlSymsp);
     return __req;
 }
 
@@ -190,8 +200,6 @@ static inline __attribute__((always_inline)) QData vtestbench_change_detect(Vtes
 static inline __attribute__((always_inline)) QData vtestbench_change_detect_after_pass(
     Vtestbench__Syms* __restrict vlSymsp) {
     Vtestbench* const __restrict t = vlSymsp->TOPp;
-    Vtestbench_processor_core& core = vlSymsp->core;
-    Vtestbench_amba_apb0_peripherals& apb0 = vlSymsp->apb0;
     QData __req = 0;
     {
         const unsigned char* const copies = &t->__VinpClk__finish_flag;
@@ -202,59 +210,6 @@ static inline __attribute__((always_inline)) QData vtestbench_change_detect_afte
             std::memcpy(seen, copies, n);
         }
     }
-    __req |= (apb0.dma_first_carry[0] ^ t->__Vchglast__dma_first_carry[0]);
-    t->__Vchglast__dma_first_carry[0] = apb0.dma_first_carry[0];
-    __req |= (apb0.dma_first_carry[1] ^ t->__Vchglast__dma_first_carry[1]);
-    t->__Vchglast__dma_first_carry[1] = apb0.dma_first_carry[1];
-    __req |= (apb0.dma_first_carry[2] ^ t->__Vchglast__dma_first_carry[2]);
-    t->__Vchglast__dma_first_carry[2] = apb0.dma_first_carry[2];
-    __req |= (apb0.dma_first_carry[3] ^ t->__Vchglast__dma_first_carry[3]);
-    t->__Vchglast__dma_first_carry[3] = apb0.dma_first_carry[3];
-    __req |= (apb0.dma_first_carry[4] ^ t->__Vchglast__dma_first_carry[4]);
-    t->__Vchglast__dma_first_carry[4] = apb0.dma_first_carry[4];
-    __req |= (apb0.dma_first_carry[5] ^ t->__Vchglast__dma_first_carry[5]);
-    t->__Vchglast__dma_first_carry[5] = apb0.dma_first_carry[5];
-    __req |= (apb0.dma_first_carry[6] ^ t->__Vchglast__dma_first_carry[6]);
-    t->__Vchglast__dma_first_carry[6] = apb0.dma_first_carry[6];
-    __req |= (apb0.dma_first_carry[7] ^ t->__Vchglast__dma_first_carry[7]);
-    t->__Vchglast__dma_first_carry[7] = apb0.dma_first_carry[7];
-    __req |= (core.amo_cmp_ext ^ t->__Vchglast__amo_cmp_ext);
-    t->__Vchglast__amo_cmp_ext = core.amo_cmp_ext;
-    __req |= (core.fpu_iter_stage[0][0] ^ t->__Vchglast__fpu_iter_stage[0][0]);
-    t->__Vchglast__fpu_iter_stage[0][0] = core.fpu_iter_stage[0][0];
-    __req |= (core.fpu_iter_stage[0][1] ^ t->__Vchglast__fpu_iter_stage[0][1]);
-    t->__Vchglast__fpu_iter_stage[0][1] = core.fpu_iter_stage[0][1];
-    __req |= (core.fpu_iter_stage[0][2] ^ t->__Vchglast__fpu_iter_stage[0][2]);
-    t->__Vchglast__fpu_iter_stage[0][2] = core.fpu_iter_stage[0][2];
-    __req |= (core.fpu_iter_stage[0][3] ^ t->__Vchglast__fpu_iter_stage[0][3]);
-    t->__Vchglast__fpu_iter_stage[0][3] = core.fpu_iter_stage[0][3];
-    __req |= (core.divsqrt_stage_carry[0][0] ^ t->__Vchglast__divsqrt_stage_carry[0][0]);
-    t->__Vchglast__divsqrt_stage_carry[0][0] = core.divsqrt_stage_carry[0][0];
-    __req |= (core.divsqrt_stage_carry[0][1] ^ t->__Vchglast__divsqrt_stage_carry[0][1]);
-    t->__Vchglast__divsqrt_stage_carry[0][1] = core.divsqrt_stage_carry[0][1];
-    __req |= (core.divsqrt_stage_carry[0][2] ^ t->__Vchglast__divsqrt_stage_carry[0][2]);
-    t->__Vchglast__divsqrt_stage_carry[0][2] = core.divsqrt_stage_carry[0][2];
-    __req |= (core.divsqrt_stage_carry[0][3] ^ t->__Vchglast__divsqrt_stage_carry[0][3]);
-    t->__Vchglast__divsqrt_stage_carry[0][3] = core.divsqrt_stage_carry[0][3];
-    __req |= (core.divsqrt_root_masked[0] ^ t->__Vchglast__divsqrt_root_masked[0]);
-    t->__Vchglast__divsqrt_root_masked[0] = core.divsqrt_root_masked[0];
-    __req |= (core.fpu_iter_stage[1][0] ^ t->__Vchglast__fpu_iter_stage[1][0]);
-    t->__Vchglast__fpu_iter_stage[1][0] = core.fpu_iter_stage[1][0];
-    __req |= (core.fpu_iter_stage[1][1] ^ t->__Vchglast__fpu_iter_stage[1][1]);
-    t->__Vchglast__fpu_iter_stage[1][1] = core.fpu_iter_stage[1][1];
-    __req |= (core.fpu_iter_stage[1][2] ^ t->__Vchglast__fpu_iter_stage[1][2]);
-    t->__Vchglast__fpu_iter_stage[1][2] = core.fpu_iter_stage[1][2];
-    __req |= (core.fpu_iter_stage[1][3] ^ t->__Vchglast__fpu_iter_stage[1][3]);
-    t->__Vchglast__fpu_iter_stage[1][3] = core.fpu_iter_stage[1][3];
-    __req |= (core.divsqrt_stage_carry[1][0] ^ t->__Vchglast__divsqrt_stage_carry[1][0]);
-    t->__Vchglast__divsqrt_stage_carry[1][0] = core.divsqrt_stage_carry[1][0];
-    __req |= (core.divsqrt_stage_carry[1][1] ^ t->__Vchglast__divsqrt_stage_carry[1][1]);
-    t->__Vchglast__divsqrt_stage_carry[1][1] = core.divsqrt_stage_carry[1][1];
-    __req |= (core.divsqrt_stage_carry[1][2] ^ t->__Vchglast__divsqrt_stage_carry[1][2]);
-    t->__Vchglast__divsqrt_stage_carry[1][2] = core.divsqrt_stage_carry[1][2];
-    __req |= (core.divsqrt_stage_carry[1][3] ^ t->__Vchglast__divsqrt_stage_carry[1][3]);
-    t->__Vchglast__divsqrt_stage_carry[1][3] = core.divsqrt_stage_carry[1][3];
-    __req |= (core.divsqrt_root_masked[1] ^ t->__Vchglast__divsqrt_root_masked[1]);
-    t->__Vchglast__divsqrt_root_masked[1] = core.divsqrt_root_masked[1];
+    __req |= vtestbench_change_detect_settling(vlSymsp);
     return __req;
 }
