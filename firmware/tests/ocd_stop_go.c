@@ -91,8 +91,8 @@ void secondary_main(uint32_t hartid)
 
 int main(void)
 {
-    /* Every access bypasses the caches, so the harts see the client's write of the finish word. */
-    __asm__ volatile("csrw 0x7cd, %0" : : "r"(((uint32_t)GUARD << 24) | 1u));
+    /* The data caches stay on: a hart sees the client's write of the finish word, and hart 0 the
+       other harts' counts, because a data cache drops a line that another master writes. */
     DEV1(0xdc) = GUARD;
     DEV1(0xe0) = GUARD;
     DEV1(0xe4) = GUARD;

@@ -246,10 +246,17 @@ void refill_edge(Vtestbench_processor_core& c, CData rom_error) {
 //
 // States, per hart (the outputs hold for the clock after the edge that enters the state):
 //   0 start    the hart is in reset: held, not ready. Leaves for 6 at the edge that ends the reset
-//              while the hart's start bit is set and it has not taken it.
-//   6 launch   the hart's first clock: not held, so its decode stage takes its fetch-load enable
-//              while the fetch-valid bit is still 1; not ready, so V falls and the decode stage then
-//              keeps taking the arrays' read words until the first compare. Go to 7.
+//              while the hart's start bit is set and it has not taken it, if the debugger lets the
+//              hart run in the clock that edge ends. The launch clock needs the run enable, as the
+//              decode stage's start-up load and the fall of V both do. A hart the debugger holds at
+//              that edge takes its start all the same (its start-up steps run) and stays here, held
+//              and not ready, with A at 0 so that its decode-load register keeps its reset value;
+//              at the edge that ends its first clock with the run enable V falls, and it goes to 7.
+//   6 launch   the hart's first clock: not held; not ready, so V falls, and A is 0, so the decode
+//              stage's load register keeps its reset value 1 and the decode stage keeps taking the
+//              arrays' read words until the first compare. Go to 7; but if the debugger held the
+//              hart in this clock (a stop holds a hart that has run no instruction at once), V did
+//              not fall: go back to 0, where a hart that took its start while held waits.
 //   7 wait     held, not ready, until the hart's start-up steps are over; then go to 5 for the
 //              line of the start PC (its decode stage takes the word at the compare).
 //   1 re-read  held; the arrays read at the current PC (fill hold and PC select, read request A)
@@ -269,8 +276,9 @@ void refill_edge(Vtestbench_processor_core& c, CData rom_error) {
 // The memo is emptied whenever the hart's store may change or be read another way: a fill for the
 // hart, a debugger write of its arrays, a change of its line-store enable (a running hart then checks
 // its PC again), and reset.
-// Control vector A (the decode-load and trap-parking qualifier) is V outside the run state: the
-// decode stage's load and parking registers see V only while the sequencer checks or waits.
+// Control vector A (the decode-load and trap-parking qualifier) is V outside the run and launch
+// states: the decode stage's load and parking registers see V only while the sequencer checks or
+// waits; and not while a hart that took its start while held waits in 0 (its V holds from reset).
 // The sequencer never reads the ROM itself: refill reads and system-bus ROM accesses are kept
 // apart by the engine's port hand-over (sys_bus_start_en).
 
@@ -331,12 +339,15 @@ void fetch_seq_edge(Vtestbench_processor_core& c, CData done_before) {
         const bool cached = bit(c.icache_enable, k);
         CData st = c.fetch_seq_state[k];
         const bool debugger_write = bit(c.ocd_take_icache_data | c.ocd_take_icache_tag, k);
+        const bool may_run = bit(c.hart_halted, k);  // the debugger's run enable in the clock now ending
         switch (st) {
         case kSeqStart:
-            if (running && !c.hart_go_seen[k] && bit(c.hart_start_vec, k)) st = kSeqLaunch;
+            if (running && bit(c.hart_start_vec, k) && may_run) st = c.hart_go_seen[k] ? kSeqWait : kSeqLaunch;
             break;
         case kSeqLaunch:
-            st = kSeqWait;
+            // A stop can hold a hart that has just come out of reset in its launch clock (it ran
+            // no instruction, so it is held at once): it then waits in 0 like a hart held earlier.
+            st = may_run ? kSeqWait : kSeqStart;
             break;
         case kSeqWait:
             if (c.startup_seq[k] == 0) {
@@ -732,9 +743,16 @@ void Vtestbench_processor_core::_sequent__core__system_block_post(Vtestbench__Sy
 
     core_timer_post_time(c);
     c.hart_flag_vec = c.refill_flag_q & 0xF;
-    CData running = 0;
-    for (int k = 0; k < 4; ++k) running = with_bit(running, k, c.fetch_seq_state[k] == kSeqRun);
-    c.fetch_ctl_vec = c.hart_flag_vec & static_cast<CData>(~running & 0xF);
+    // Harts whose decode stage must not see V (see the fetch sequencer): those that run, those in
+    // their launch clock, and those that took their start while held and wait for the run enable
+    // (not the harts a system reset has just sent back to the start state).
+    CData unchecked = 0;
+    for (int k = 0; k < 4; ++k) {
+        const CData st = c.fetch_seq_state[k];
+        const bool held_start = st == kSeqStart && c.hart_go_seen[k] && !in_reset;
+        unchecked = with_bit(unchecked, k, st == kSeqRun || st == kSeqLaunch || held_start);
+    }
+    c.fetch_ctl_vec = c.hart_flag_vec & static_cast<CData>(~unchecked & 0xF);
     for (int k = 0; k < 4; ++k) c.hart_start_pc[k] = c.hart_start_addr[k] & 0x7FFFFFFFU;
     c.fpu_rstn[0] = c.fpu_rstn_vec & 1;
     c.fpu_rstn[1] = (c.fpu_rstn_vec >> 1) & 1;

@@ -1,5 +1,6 @@
 // The debug byte channel: the testbench's input handshake and the whole path through the
 // model's evaluation schedule.
+#include "chip_schedule.h"
 #include "ocd_bench.h"
 
 namespace {
@@ -56,55 +57,9 @@ TEST(DebugConsole, MirrorsTheReplyPort) {
     EXPECT_EQ(s->dbgcon.rx_ready, 0);
 }
 
-// Client bytes through the model's ports and the full evaluation schedule, clocked and
-// serviced the way the simulator's clock loop does it.
-class Schedule {
-public:
-    Schedule() {
-        top.eval();
-        for (int i = 0; i < 100; ++i) half();
-        top.rstn = 1;
-        s->apb0.dma_idle = 1;
-        for (int i = 0; i < 20; ++i) half();
-    }
-    void half() {
-        top.clk = !top.clk;
-        top.eval();
-        if (s->dbgcon.rx_ready && !high) received.push_back(s->dbgcon.rx_data);
-        high = s->dbgcon.rx_ready;
-        if (!top.dbg_tx_request && holdoff == 0) {
-            if (ticks % 32 == 0 && !pending.empty()) {
-                top.dbg_tx_data = pending.front();
-                pending.pop_front();
-                top.dbg_tx_request = 1;
-            }
-        } else {
-            if (!top.dbg_tx_request) --holdoff;
-            if (top.dbg_tx_ack) {
-                top.dbg_tx_request = 0;
-                holdoff = 1;
-            }
-        }
-        ++ticks;
-    }
-    Bytes transact(Bytes b) {
-        received.clear();
-        pending.insert(pending.end(), b.begin(), b.end());
-        for (int i = 0; i < 400; ++i) half();
-        return received;
-    }
-
-    Vtestbench top{"TOP"};
-    Vtestbench__Syms* s = top.__VlSymsp;
-    Bytes received;
-    std::deque<std::uint8_t> pending;
-    bool high = false;
-    int holdoff = 0;
-    long ticks = 0;
-};
-
+// Client bytes through the model's ports and the full evaluation schedule.
 TEST(DebugChannel, IdentificationAndBreakThroughTheSchedule) {
-    Schedule m;
+    ChipSchedule m;
     EXPECT_EQ(m.transact({0x76}), OcdBench::be(kOcdIdentification));
     // Hart 0 runs (an empty ROM keeps it trapping at the reset and trap addresses), harts 1 to 3
     // do not: hart 0's record carries six words, the others only their hart byte with bit 7 set.
@@ -124,7 +79,7 @@ TEST(DebugChannel, IdentificationAndBreakThroughTheSchedule) {
 // A register-file write through the debugger lands in the hart's bank at the next bank edge and
 // reads back through the same path.
 TEST(DebugChannel, RegisterFileWriteReachesTheBank) {
-    Schedule m;
+    ChipSchedule m;
     ASSERT_EQ(m.transact({0x62}).size(), 2u + 24u + 6u);  // debug mode
     EXPECT_EQ(m.transact({0xA1}), Bytes{0x06});            // hart 1
     EXPECT_EQ(m.transact({0x61, 0xC1, 0x00, 0x00, 0x24}), Bytes{0x06});  // integer register 9

@@ -217,6 +217,30 @@ TEST(FetchSequencer, ControlVectorAIsTheValidBitOutsideTheRunState) {
     EXPECT_TRUE(hart0(c.fetch_ctl_vec));
 }
 
+// A hart the debugger holds when its reset ends takes its start (its pipeline sets its go flag) but
+// stays in the start state, held, with control vector A at 0 although V is 1, so its decode stage
+// keeps its start-up load; the edge that ends its first clock with the run enable takes it to the
+// wait for its first line.
+TEST(FetchSequencer, AStartTakenWhileHeldWaitsForTheRunEnable) {
+    Chip chip;
+    Core& c = chip.core;
+    c.hart_run = 1;
+    c.hart_halted = 0xE;
+    c.startup_seq[0] = 7;
+    for (int i = 0; i < 20 && !c.hart_rstn[0]; ++i) chip.edge();
+    ASSERT_TRUE(c.hart_rstn[0]);
+    c.hart_go_seen[0] = 1;
+    chip.run(5);
+    EXPECT_EQ(c.fetch_seq_state[0], kSeqStart);
+    EXPECT_TRUE(hart0(c.sys_hart_hold));
+    EXPECT_TRUE(hart0(c.hart_flag_vec));
+    EXPECT_FALSE(hart0(c.fetch_ctl_vec));
+    c.hart_halted = 0xF;
+    chip.edge();
+    EXPECT_EQ(c.fetch_seq_state[0], kSeqWait);
+    EXPECT_TRUE(hart0(c.sys_hart_hold));
+}
+
 TEST(FetchSequencer, AHartInResetHasNoRequestAndIsHeld) {
     Chip chip;
     chip.run(5);
