@@ -8,47 +8,10 @@
    failing check. Prints "ebreak done" on UART 0 before it ends. */
 #include <stdint.h>
 
+#include "trap_log.h"
 #include "uart.h"
 
 #define ROUNDS 6
-
-struct trap_record { uint32_t cause, epc, tval; };
-volatile uint32_t trap_count;
-volatile struct trap_record trap_log[8];
-
-/* Records the trap, steps mepc over the trapping instruction and returns. */
-__asm__(
-    "    .section .text\n"
-    "    .globl trap_entry\n"
-    "trap_entry:\n"
-    "    addi sp, sp, -16\n"
-    "    sw   t0, 0(sp)\n"
-    "    sw   t1, 4(sp)\n"
-    "    sw   t2, 8(sp)\n"
-    "    la   t0, trap_count\n"
-    "    lw   t1, 0(t0)\n"
-    "    addi t2, t1, 1\n"
-    "    sw   t2, 0(t0)\n"
-    "    andi t1, t1, 7\n"
-    "    slli t2, t1, 3\n"
-    "    slli t1, t1, 2\n"
-    "    add  t1, t1, t2\n"            /* 12 bytes a record */
-    "    la   t0, trap_log\n"
-    "    add  t1, t1, t0\n"
-    "    csrr t0, mcause\n"
-    "    sw   t0, 0(t1)\n"
-    "    csrr t0, mepc\n"
-    "    sw   t0, 4(t1)\n"
-    "    csrr t0, mtval\n"
-    "    sw   t0, 8(t1)\n"
-    "    csrr t0, mepc\n"
-    "    addi t0, t0, 4\n"
-    "    csrw mepc, t0\n"
-    "    lw   t0, 0(sp)\n"
-    "    lw   t1, 4(sp)\n"
-    "    lw   t2, 8(sp)\n"
-    "    addi sp, sp, 16\n"
-    "    mret\n");
 
 extern char after_alu[], after_load[], after_branch[], after_store[], twice_first[], twice_second[];
 volatile uint32_t cell = 7;
@@ -56,7 +19,7 @@ volatile uint32_t cell = 7;
 /* Trap number n (counted from 0) was a breakpoint trap of the EBREAK at address at. */
 static int trapped(uint32_t n, uint32_t at)
 {
-    const volatile struct trap_record *r = &trap_log[n & 7];
+    const volatile struct trap_record *r = &trap_log[n % TRAP_LOG_SIZE];
     return trap_count > n && r->cause == 3 && r->epc == at && r->tval == at;
 }
 
