@@ -6,6 +6,8 @@
    data cache (device 7, offset 0x2000). Exit code 0 when the word holds 8 x ROUNDS, else 1. */
 #include <stdint.h>
 
+#include "atomics.h"
+
 #define ROUNDS 50
 #define GUARD 0xA5u
 #define DEV1(off) (*(volatile uint32_t *)(0xF0010000u + (off)))
@@ -13,20 +15,6 @@
 
 static volatile uint32_t counter __attribute__((aligned(64)));
 static volatile uint32_t done __attribute__((aligned(64)));
-
-static uint32_t amo_add(volatile uint32_t *p, uint32_t v)
-{
-    uint32_t old;
-    __asm__ volatile("amoadd.w %0, %2, (%1)" : "=r"(old) : "r"(p), "r"(v) : "memory");
-    return old;
-}
-
-static void lrsc_increment(volatile uint32_t *p)
-{
-    uint32_t v, fail;
-    __asm__ volatile("1:\tlr.w %0, (%2)\n\taddi %0, %0, 1\n\tsc.w %1, %0, (%2)\n\tbnez %1, 1b"
-                     : "=&r"(v), "=&r"(fail) : "r"(p) : "memory");
-}
 
 static void work(void)
 {

@@ -3,6 +3,8 @@
    until the other three are done and ends the run with code 0 when both totals are right (1 or 2 for
    the first wrong one). amo_lrsc.c mixes the two kinds on one word. */
 #include <stdint.h>
+
+#include "atomics.h"
 #include "chip.h"
 
 #define ROUNDS 50
@@ -11,20 +13,6 @@
 static volatile uint32_t amo_counter __attribute__((aligned(64)));
 static volatile uint32_t lrsc_counter __attribute__((aligned(64)));
 static volatile uint32_t done __attribute__((aligned(64)));
-
-static uint32_t amo_add(volatile uint32_t *p, uint32_t v)
-{
-    uint32_t old;
-    __asm__ volatile("amoadd.w %0, %2, (%1)" : "=r"(old) : "r"(p), "r"(v) : "memory");
-    return old;
-}
-
-static void lrsc_increment(volatile uint32_t *p)
-{
-    uint32_t v, fail;
-    __asm__ volatile("1:\tlr.w %0, (%2)\n\taddi %0, %0, 1\n\tsc.w %1, %0, (%2)\n\tbnez %1, 1b"
-                     : "=&r"(v), "=&r"(fail) : "r"(p) : "memory");
-}
 
 static void work(void)
 {
