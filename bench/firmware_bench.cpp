@@ -13,6 +13,7 @@
 #include "Driver.h"
 #include "RomLoader.h"
 #include "Vtestbench.h"
+#include "bench_model.h"
 #include "Vtestbench__Syms.h"
 
 namespace {
@@ -45,16 +46,8 @@ void firmwareRun(benchmark::State& state, const FirmwareWorkload& workload) {
     long exitCode = 0;
     IData checksum = 0;
     for (auto _ : state) {
-        auto top = std::make_unique<Vtestbench>("TOP");
         const auto start = std::chrono::steady_clock::now();
-        top->clk = 0;
-        top->rstn = 0;
-        top->eval();
-        for (int i = 0; i < 100; ++i) {
-            top->clk ^= 1;
-            top->eval();
-        }
-        top->rstn = 1;
+        auto top = modelOutOfReset();
         loadRom(*top, std::string(FIRMWARE_DIR) + "/" + workload.image);
         long tick = 0;
         while (!top->sim_finish && tick < kTickLimit) {

@@ -12,6 +12,7 @@
 #include "Driver.h"
 #include "RomLoader.h"
 #include "Vtestbench.h"
+#include "bench_model.h"
 
 namespace {
 
@@ -32,15 +33,7 @@ const Workload kWorkloads[] = {
 };
 
 void modelTicks(benchmark::State& state, const Workload& workload) {
-    auto top = std::make_unique<Vtestbench>("TOP");
-    top->clk = 0;
-    top->rstn = 0;
-    top->eval();
-    for (int i = 0; i < 100; ++i) {
-        top->clk ^= 1;
-        top->eval();
-    }
-    top->rstn = 1;
+    auto top = modelOutOfReset();
     if (workload.image) loadRom(*top, std::string(FIRMWARE_DIR) + "/" + workload.image);
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
