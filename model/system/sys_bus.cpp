@@ -9,6 +9,8 @@
 // The owner is chosen round robin, the debugger first; it keeps the bus for its whole transaction.
 #include "system/sys_bus.h"
 
+#include <cstddef>
+
 #include "Vtestbench__Syms.h"
 #include "frame/bits.h"
 
@@ -19,19 +21,24 @@ constexpr IData kLineMask = 0xFFFFFFC0U;  // reservations are 64-byte lines
 // The capture address lies in the system RAM: bits 31:28 in 4..7.
 inline bool in_ram(IData addr) { return ((addr >> 28) - 4U) < 4U; }
 
+// The per-master registers lie in the same order and layout in the registers and in their next
+// values (state, byte enables, addresses, write words, atomic codes, then the five flag vectors).
+constexpr std::size_t kMasterBlock = offsetof(SysBusNext, mst_lr) + 1;
+static_assert(offsetof(SysBusNext, mst_state) == 0, "the per-master block opens the next values");
+static_assert(offsetof(SystemBlockState, sys_bus_mst_lr) - offsetof(SystemBlockState, sys_bus_mst_state)
+                      == offsetof(SysBusNext, mst_lr)
+                  && offsetof(SystemBlockState, sys_bus_mst_addr) - offsetof(SystemBlockState, sys_bus_mst_state)
+                         == offsetof(SysBusNext, mst_addr)
+                  && offsetof(SystemBlockState, sys_bus_mst_wdata) - offsetof(SystemBlockState, sys_bus_mst_state)
+                         == offsetof(SysBusNext, mst_wdata)
+                  && offsetof(SystemBlockState, sys_bus_mst_amo) - offsetof(SystemBlockState, sys_bus_mst_state)
+                         == offsetof(SysBusNext, mst_amo)
+                  && offsetof(SystemBlockState, sys_bus_mst_read) - offsetof(SystemBlockState, sys_bus_mst_state)
+                         == offsetof(SysBusNext, mst_read),
+              "the per-master registers and their next values share one layout");
+
 void load_defaults(const Vtestbench_processor_core& c, SysBusNext& n) {
-    for (int m = 0; m < 8; ++m) {
-        n.mst_state[m] = c.sys_bus_mst_state[m];
-        n.mst_be[m] = c.sys_bus_mst_be[m];
-        n.mst_addr[m] = c.sys_bus_mst_addr[m];
-        n.mst_wdata[m] = c.sys_bus_mst_wdata[m];
-        n.mst_amo[m] = c.sys_bus_mst_amo[m];
-    }
-    n.mst_read = c.sys_bus_mst_read;
-    n.mst_burst = c.sys_bus_mst_burst;
-    n.mst_ram = c.sys_bus_mst_ram;
-    n.mst_sc = c.sys_bus_mst_sc;
-    n.mst_lr = c.sys_bus_mst_lr;
+    std::memcpy(&n.mst_state, &c.sys_bus_mst_state, kMasterBlock);
     n.active = c.sys_bus_active;
     n.accept = c.sys_bus_accept;
     n.done = c.sys_bus_done;
@@ -221,24 +228,28 @@ void sys_bus_next_state(Vtestbench_processor_core& c) {
 
     // Requests: a read bit or nonzero byte enables. Masters 5-7 hold their request as a level
     // until they see the completion, so a hold-off keeps it from being taken twice.
-    CData be_lanes[8];
-    for (int m = 0; m < 8; ++m) be_lanes[m] = c.sys_bus_master_be[m] & 0xF;
-    const CData present = c.sys_bus_req | sys_bus_nonzero_bytes(be_lanes);
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    const CData present = c.sys_bus_req | sys_bus_nonzero_lanes(sys_bus_lanes(c.sys_bus_master_be) & (0xF * kOnes));
     const CData held = c.sys_bus_req_hold & 0xE0;  // masters 5-7
     const CData req_eff = present & ~held;
     const CData hold_load = (present | held) & 0xE0;
     n.req_hold = static_cast<CData>((n.req_hold & ~hold_load) | (c.sys_bus_busy & hold_load));
 
-    n.busy_flag = sys_bus_nonzero_bytes(c.sys_bus_mst_state) != 0;
+    const CData in_transaction = sys_bus_nonzero_bytes(c.sys_bus_mst_state);
+    n.busy_flag = in_transaction != 0;
 
-    for (int m = 0; m < 8; ++m) master_step(c, n, m, req_eff);
+    // An idle master without a request only leaves the active vector; the others step in order.
+    const CData stepping = in_transaction | req_eff;
+    n.active &= stepping;
+    for (unsigned rest = stepping; rest != 0; rest &= rest - 1) {
+        master_step(c, n, __builtin_ctz(rest), req_eff);
+    }
 
     n.resv_valid &= static_cast<CData>(~c.mret_vec & 0xF);
 
-    CData not_one[8];
-    for (int m = 0; m < 8; ++m) not_one[m] = n.mst_state[m] ^ 1;
-    n.wait = static_cast<CData>(~sys_bus_nonzero_bytes(not_one));
-    n.busy = sys_bus_nonzero_bytes(n.mst_state);
+    const std::uint64_t states = sys_bus_lanes(n.mst_state);
+    n.wait = static_cast<CData>(~sys_bus_nonzero_lanes(states ^ kOnes));
+    n.busy = sys_bus_nonzero_lanes(states);
 }
 
 void sys_bus_capture_stage(Vtestbench__Syms* vlSymsp) {

@@ -4,6 +4,9 @@
 // Every register behaves as if all registers of the domain changed together at the edge: the
 // first function loads only registers that no later block of the same edge reads with its old
 // value; the others are carried to the post stage as set flags or loaded there.
+#include <cstddef>
+#include <cstring>
+
 #include "system/guard.h"
 #include "system/sys_bus.h"
 
@@ -60,18 +63,8 @@ void sys_bus_load(Vtestbench__Syms* vlSymsp, Vtestbench_processor_core& c) {
     c.ram_rd_pending = c.ram_rd_req;
     c.sys_bus_active_d = c.sys_bus_active;
 
-    for (int m = 0; m < 8; ++m) {
-        c.sys_bus_mst_state[m] = n.mst_state[m];
-        c.sys_bus_mst_be[m] = n.mst_be[m];
-        c.sys_bus_mst_addr[m] = n.mst_addr[m];
-        c.sys_bus_mst_wdata[m] = n.mst_wdata[m];
-        c.sys_bus_mst_amo[m] = n.mst_amo[m];
-    }
-    c.sys_bus_mst_read = n.mst_read;
-    c.sys_bus_mst_burst = n.mst_burst;
-    c.sys_bus_mst_ram = n.mst_ram;
-    c.sys_bus_mst_sc = n.mst_sc;
-    c.sys_bus_mst_lr = n.mst_lr;
+    // The per-master registers, state to flag vectors, in one copy (sys_bus.cpp checks the layout).
+    std::memcpy(&c.sys_bus_mst_state, &n.mst_state, offsetof(SysBusNext, mst_lr) + 1);
     c.sys_bus_active = n.active;
     c.sys_bus_wait = n.wait;
     c.sys_bus_busy = n.busy;
