@@ -3,31 +3,51 @@
 // datapaths, memory-access controllers and tag logic, and for the debugger's captures. It runs on
 // the bank clocks right after the banks have packed their new read data, so the core sees each
 // read word in the pass in which the bank produced it.
+#include <cstring>
+
 #include "Vtestbench__Syms.h"
 #include "memory/packed_bits.h"
+
+namespace {
+
+// A per-bank array handed over whole: the same element type and count on both sides.
+template <typename T, std::size_t N>
+inline void copy_words(T (&to)[N], const T (&from)[N]) {
+    std::memcpy(to, from, sizeof to);
+}
+
+// Bank K's tag words: two 22-bit words in its 44-bit fields, two 21-bit words in its 42-bit field.
+template <unsigned K>
+inline void split_tags(Vtestbench_processor_core& c, const Vtestbench_tlproc_simulator& sim) {
+    c.hart_tag_rdata_a0[K] = static_cast<IData>(packed::get(sim.bank_22b_rdata_a, 44 * K, 22));
+    c.hart_tag_rdata_a1[K] = static_cast<IData>(packed::get(sim.bank_22b_rdata_a, 44 * K + 22, 22));
+    c.hart_tag_rdata_b0[K] = static_cast<IData>(packed::get(sim.bank_22b_rdata_b, 44 * K, 22));
+    c.hart_tag_rdata_b1[K] = static_cast<IData>(packed::get(sim.bank_22b_rdata_b, 44 * K + 22, 22));
+    c.fetch_tag_rdata[K][0] = static_cast<IData>(packed::get(sim.bank_128w_rdata, 42 * K, 21));
+    c.fetch_tag_rdata[K][1] = static_cast<IData>(packed::get(sim.bank_128w_rdata, 42 * K + 21, 21));
+}
+
+}  // namespace
 
 void Vtestbench_processor_core::_multiclk__core__bank_read_capture(Vtestbench__Syms* __restrict vlSymsp) {
     Vtestbench_processor_core& c = vlSymsp->core;
     const Vtestbench_tlproc_simulator& sim = vlSymsp->sim;
+    copy_words(c.core_bank_rf32_rdata_a, sim.bank_rf32_rdata_a);
+    copy_words(c.core_bank_rf32_rdata_b, sim.bank_rf32_rdata_b);
+    copy_words(c.core_bank_rf64_rdata_a, sim.bank_rf64_rdata_a);
+    copy_words(c.core_bank_rf64_rdata_b, sim.bank_rf64_rdata_b);
+    copy_words(c.ocd_bank_rf64_a, sim.bank_rf64_rdata_a);
+    copy_words(c.ocd_bank_rf64_b, sim.bank_rf64_rdata_b);
+    copy_words(c.core_bank_lmem_rdata, sim.bank_lmem_rdata_a);
+    copy_words(c.core_bank_lmem_rdata_b, sim.bank_lmem_rdata_b);
+    copy_words(c.core_bank_1024w_rdata, sim.bank_1024w_rdata);
+    copy_words(c.core_bank_512e_rdata, sim.bank_512e_rdata);
     for (unsigned k = 0; k < 4; ++k) {
-        c.core_bank_rf32_rdata_a[k] = sim.bank_rf32_rdata_a[k];
-        c.core_bank_rf32_rdata_b[k] = sim.bank_rf32_rdata_b[k];
-        c.core_bank_rf64_rdata_a[k] = sim.bank_rf64_rdata_a[k];
-        c.core_bank_rf64_rdata_b[k] = sim.bank_rf64_rdata_b[k];
-        c.ocd_bank_rf64_a[k] = sim.bank_rf64_rdata_a[k];
-        c.ocd_bank_rf64_b[k] = sim.bank_rf64_rdata_b[k];
-        c.core_bank_lmem_rdata[k] = sim.bank_lmem_rdata_a[k];
-        c.core_bank_lmem_rdata_b[k] = sim.bank_lmem_rdata_b[k];
-        c.core_bank_1024w_rdata[k] = sim.bank_1024w_rdata[k];
-        c.core_bank_512e_rdata[k] = sim.bank_512e_rdata[k];
         c.hart_512e_rdata_lo[k] = static_cast<IData>(sim.bank_512e_rdata[k]);
         c.hart_512e_rdata_hi[k] = static_cast<IData>(sim.bank_512e_rdata[k] >> 32);
-        // Two 22-bit words per bank in the 44-bit fields, two 21-bit words in the 42-bit fields.
-        c.hart_tag_rdata_a0[k] = static_cast<IData>(packed::get(sim.bank_22b_rdata_a, 44 * k, 22));
-        c.hart_tag_rdata_a1[k] = static_cast<IData>(packed::get(sim.bank_22b_rdata_a, 44 * k + 22, 22));
-        c.hart_tag_rdata_b0[k] = static_cast<IData>(packed::get(sim.bank_22b_rdata_b, 44 * k, 22));
-        c.hart_tag_rdata_b1[k] = static_cast<IData>(packed::get(sim.bank_22b_rdata_b, 44 * k + 22, 22));
-        c.fetch_tag_rdata[k][0] = static_cast<IData>(packed::get(sim.bank_128w_rdata, 42 * k, 21));
-        c.fetch_tag_rdata[k][1] = static_cast<IData>(packed::get(sim.bank_128w_rdata, 42 * k + 21, 21));
     }
+    split_tags<0>(c, sim);
+    split_tags<1>(c, sim);
+    split_tags<2>(c, sim);
+    split_tags<3>(c, sim);
 }

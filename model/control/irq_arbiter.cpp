@@ -13,38 +13,39 @@ namespace {
 
 using Core = Vtestbench_processor_core;
 
-void arbitrate(Core& c, unsigned k) {
-    bool take = bit(c.irq_take_q, k);
-    bool ext = bit(c.irq_ext_q, k);
-    bool sw = bit(c.irq_sw_q, k);
-    bool tmr = bit(c.irq_timer_q, k);
-    bool dbg = bit(c.dbg_take_q, k);
+// The four harts at once, bit k of every vector belonging to hart k.
+void arbitrate(Core& c) {
+    const unsigned take_q = c.irq_take_q;
+    unsigned ext = c.irq_ext_q, sw = c.irq_sw_q, tmr = c.irq_timer_q, dbg = c.dbg_take_q;
 
-    const bool mie = bit(c.mstatus_mie, k);
-    const bool e = mie && bit(c.ext_irq_pending, k) && bit(c.mie_meie, k);
-    const bool s = mie && bit(c.msip, k) && bit(c.mie_msie, k);
-    const bool t = mie && bit(c.mtip, k) && bit(c.mie_mtie, k);
-    const bool d = bit(c.hart_dbg_req, k) && !bit(c.dbg_req_q, k);
+    const unsigned mie = c.mstatus_mie;
+    const unsigned e = mie & c.ext_irq_pending & c.mie_meie;
+    const unsigned s = mie & c.msip & c.mie_msie & ~e;
+    const unsigned t = mie & c.mtip & c.mie_mtie & ~e & ~s;
+    const unsigned d = c.hart_dbg_req & ~c.dbg_req_q & ~e & ~s & ~t;
 
-    // External, then software, then timer; the debug entry only when none of the three holds.
-    if (e) {
-        if (!take) take = ext = true;
-    } else if (s) {
-        if (!take) take = sw = true;
-    } else if (t) {
-        if (!take) take = tmr = true;
-    } else if (d) {
-        dbg = true;
-    }
+    // External, then software, then timer, each only where none is taken yet; the debug entry only
+    // when none of the three holds.
+    const unsigned fresh = ~take_q;
+    ext |= e & fresh;
+    sw |= s & fresh;
+    tmr |= t & fresh;
+    unsigned take = take_q | e | s | t;
+    dbg |= d;
     // A clear in the same cycle beats a new set.
-    if (bit(c.dbg_trap_taken, k)) dbg = false;
-    if (bit(c.exc_trap_taken, k)) take = ext = sw = tmr = false;
+    dbg &= ~static_cast<unsigned>(c.dbg_trap_taken);
+    const unsigned keep = ~static_cast<unsigned>(c.exc_trap_taken);
+    take &= keep;
+    ext &= keep;
+    sw &= keep;
+    tmr &= keep;
 
-    c.irq_take = with_bit(c.irq_take, k, take);
-    c.irq_cause_ext = with_bit(c.irq_cause_ext, k, ext);
-    c.irq_cause_sw = with_bit(c.irq_cause_sw, k, sw);
-    c.irq_cause_timer = with_bit(c.irq_cause_timer, k, tmr);
-    c.dbg_take = with_bit(c.dbg_take, k, dbg);
+    const auto merge = [](CData v, unsigned low) { return static_cast<CData>((v & 0xF0u) | (low & 0xFu)); };
+    c.irq_take = merge(c.irq_take, take);
+    c.irq_cause_ext = merge(c.irq_cause_ext, ext);
+    c.irq_cause_sw = merge(c.irq_cause_sw, sw);
+    c.irq_cause_timer = merge(c.irq_cause_timer, tmr);
+    c.dbg_take = merge(c.dbg_take, dbg);
 }
 
 // Hart k's fetch address in halfword units: the block fill's address while the system block
@@ -68,8 +69,8 @@ void Vtestbench_processor_core::_sequent__core__periph_irq_lines(Vtestbench__Sym
 
 void Vtestbench_processor_core::_multiclk__core__hart_irq_arbiter(Vtestbench__Syms* __restrict vlSymsp) {
     Core& c = vlSymsp->core;
+    arbitrate(c);
     for (unsigned k = 0; k < 4; ++k) {
-        arbitrate(c, k);
         const IData a = fetch_source(c, k);
         c.fetch_idx_w1024[k] = static_cast<SData>((a >> 1) & 0x3FF);
         c.fetch_idx_w128[k] = static_cast<CData>((a >> 4) & 0x7F);
