@@ -15,6 +15,7 @@
 #include "frame/bits.h"
 #include "control/csr_map.h"
 #include "control/local_bus.h"
+#include "control/hart_lanes.h"
 
 namespace {
 
@@ -197,10 +198,10 @@ IData dev11_word(const Core& c, IData off) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// A group's read word: a held word is presented again from stage 2.
-inline IData group_word(bool hold, bool sel, IData held_word, IData map_word) {
-    if (hold) return held_word;
-    return sel ? map_word : 0;
+// A group's read words: a held word (its acknowledge bit set) is presented again from stage 2;
+// the others read 0 until an access of their hart selects the group.
+inline void held_words(IData (&words)[4], const IData (&stage2)[4], CData ack) {
+    for (unsigned k = 0; k < 4; ++k) words[k] = stage2[k] & (0u - ((static_cast<unsigned>(ack) >> k) & 1u));
 }
 
 void core_local_decode(Core& c) {
@@ -209,30 +210,35 @@ void core_local_decode(Core& c) {
     CData dev11_sel = 0;
     CData csr_wr = 0, dev3_wr = 0, dev1_wr = 0, dev2_wr = 0, dev4_wr = 0, dev7_wr = 0, dev11_wr = 0;
 
-    for (unsigned k = 0; k < 4; ++k) {
-        const bool ocd = bit(c.ocd_local_sel, k);
-        const bool rd = bit(c.hart_local_rd, k);
-        const bool acc = rd || ocd;
-        const bool wr = ocd ? bit(c.ocd_local_wr, k) : bit(c.hart_local_wr, k);
-        wr_req |= static_cast<CData>(wr << k);
+    const unsigned ocd_v = c.ocd_local_sel & 0xFu;
+    const unsigned rd_v = c.hart_local_rd & 0xFu;
+    const unsigned acc_v = rd_v | ocd_v;
+    const unsigned wr_v = ((ocd_v & c.ocd_local_wr) | (~ocd_v & c.hart_local_wr)) & 0xFu;
+    wr_req = static_cast<CData>(wr_v);
 
-        if (!acc && !wr) {
-            // No access of this hart: no group selected, no strobe; a held word is presented again.
-            c.csr_rword[k] = group_word(bit(c.csr_win_ack, k), false, c.csr_rword_q2[k], 0);
-            switch (c.hart_csr_op[k] & 3) {
-            case 0: c.csr_req_wdata[k] = c.local_bus_wdata[k]; break;
-            case 2: c.csr_req_wdata[k] = 0; break;
-            default: c.csr_req_wdata[k] = c.hart_csr_wdata[k]; break;
-            }
-            c.sysreg_rword[k] = group_word(bit(c.dev3_ack, k), false, c.sysreg_rword_q2[k], 0);
-            c.timer_rword[k] = group_word(bit(c.timer_ack, k), false, c.timer_rword_q2[k], 0);
-            c.dev1_rword[k] = group_word(bit(c.dev1_ack, k), false, c.dev1_rword_q2[k], 0);
-            c.dev2_rword[k] = group_word(bit(c.dev2_ack, k), false, c.dev2_rword_q2[k], 0);
-            c.dev4_rword[k] = group_word(bit(c.dev4_ack, k), false, c.dev4_rword_q2[k], 0);
-            c.dev7_rword[k] = group_word(bit(c.dev7_ack, k), false, c.dev7_rword_q2[k], 0);
-            c.dev11_rword[k] = 0;
-            continue;
+    // Without an access no group is selected and no strobe raised; a held word is presented
+    // again. The CSR write data is formed against a live value of 0.
+    held_words(c.csr_rword, c.csr_rword_q2, c.csr_win_ack);
+    held_words(c.sysreg_rword, c.sysreg_rword_q2, c.dev3_ack);
+    held_words(c.timer_rword, c.timer_rword_q2, c.timer_ack);
+    held_words(c.dev1_rword, c.dev1_rword_q2, c.dev1_ack);
+    held_words(c.dev2_rword, c.dev2_rword_q2, c.dev2_ack);
+    held_words(c.dev4_rword, c.dev4_rword_q2, c.dev4_ack);
+    held_words(c.dev7_rword, c.dev7_rword_q2, c.dev7_ack);
+    for (IData& w : c.dev11_rword) w = 0;
+    for (unsigned k = 0; k < 4; ++k) {
+        switch (c.hart_csr_op[k] & 3) {
+        case 0: c.csr_req_wdata[k] = c.local_bus_wdata[k]; break;
+        case 2: c.csr_req_wdata[k] = 0; break;
+        default: c.csr_req_wdata[k] = c.hart_csr_wdata[k]; break;
         }
+    }
+
+    for (unsigned rest = acc_v | wr_v; rest != 0; rest &= rest - 1) {
+        const unsigned k = static_cast<unsigned>(__builtin_ctz(rest));
+        const bool rd = bit(rd_v, k);
+        const bool acc = bit(acc_v, k);
+        const bool wr = bit(wr_v, k);
 
         const auto strobe = [&](IData a, unsigned n) { return device(a) == n && top_nibble_f(a) && wr; };
 
@@ -244,7 +250,7 @@ void core_local_decode(Core& c) {
         const bool h_csr = bit(c.csr_win_ack, k);
         csr_sel |= static_cast<CData>(s_csr << k);
         csr_wr |= static_cast<CData>(strobe(a_csr, 3) << k);
-        c.csr_rword[k] = group_word(h_csr, s_csr, c.csr_rword_q2[k], live_csr);
+        if (!h_csr) c.csr_rword[k] = s_csr ? live_csr : 0;
 
         // CSR write data: write, clear or set against the live value.
         const IData operand = c.hart_csr_wdata[k];
@@ -259,41 +265,40 @@ void core_local_decode(Core& c) {
         const bool s_sys = device(a_sys) == 3 && acc;
         sysreg_sel |= static_cast<CData>(s_sys << k);
         dev3_wr |= static_cast<CData>(strobe(a_sys, 3) << k);
-        c.sysreg_rword[k] = group_word(bit(c.dev3_ack, k), s_sys, c.sysreg_rword_q2[k],
-                                       s_sys ? sysreg_word(c, k, offset(a_sys)) : 0);
+        if (!bit(c.dev3_ack, k)) c.sysreg_rword[k] = s_sys ? sysreg_word(c, k, offset(a_sys)) : 0;
 
         const IData a_tim = c.timer_bus_addr[k];
         const bool s_tim = device(a_tim) == 3 && acc;
         timer_sel |= static_cast<CData>(s_tim << k);
-        c.timer_rword[k] = group_word(bit(c.timer_ack, k), s_tim, c.timer_rword_q2[k], s_tim ? timer_word(c, offset(a_tim)) : 0);
+        if (!bit(c.timer_ack, k)) c.timer_rword[k] = s_tim ? timer_word(c, offset(a_tim)) : 0;
 
         // Device 1.
         const IData a1 = c.dev1_port_addr[k];
         const bool s1 = device(a1) == 1 && acc;
         dev1_sel |= static_cast<CData>(s1 << k);
         dev1_wr |= static_cast<CData>(strobe(a1, 1) << k);
-        c.dev1_rword[k] = group_word(bit(c.dev1_ack, k), s1, c.dev1_rword_q2[k], s1 ? dev1_word(c, offset(a1)) : 0);
+        if (!bit(c.dev1_ack, k)) c.dev1_rword[k] = s1 ? dev1_word(c, offset(a1)) : 0;
 
         // Device 2.
         const IData a2 = c.dev2_port_addr[k];
         const bool s2 = device(a2) == 2 && acc;
         dev2_sel |= static_cast<CData>(s2 << k);
         dev2_wr |= static_cast<CData>(strobe(a2, 2) << k);
-        c.dev2_rword[k] = group_word(bit(c.dev2_ack, k), s2, c.dev2_rword_q2[k], s2 ? dev2_word(c, offset(a2)) : 0);
+        if (!bit(c.dev2_ack, k)) c.dev2_rword[k] = s2 ? dev2_word(c, offset(a2)) : 0;
 
         // Device 4: writes reach only offsets below 0x8000.
         const IData a4 = c.dev4_bus_addr[k];
         const bool s4 = device(a4) == 4 && acc;
         dev4_sel |= static_cast<CData>(s4 << k);
         dev4_wr |= static_cast<CData>((bit(c.local_dev4_hit, k) && !((a4 >> 15) & 1) && wr) << k);
-        c.dev4_rword[k] = group_word(bit(c.dev4_ack, k), s4, c.dev4_rword_q2[k], s4 ? dev4_word(c, k, offset(a4)) : 0);
+        if (!bit(c.dev4_ack, k)) c.dev4_rword[k] = s4 ? dev4_word(c, k, offset(a4)) : 0;
 
         // Device 7 on the core-local port.
         const IData a7 = c.dev7_port_addr[k];
         const bool s7 = device(a7) == 7 && acc;
         dev7_sel |= static_cast<CData>(s7 << k);
         dev7_wr |= static_cast<CData>(strobe(a7, 7) << k);
-        c.dev7_rword[k] = group_word(bit(c.dev7_ack, k), s7, c.dev7_rword_q2[k], s7 ? dev7_word(c, k, offset(a7)) : 0);
+        if (!bit(c.dev7_ack, k)) c.dev7_rword[k] = s7 ? dev7_word(c, k, offset(a7)) : 0;
 
         // Device 11: the debugger's ownership of the port does not select it; no hold.
         const IData a11 = c.csr_win_addr[k];
@@ -353,13 +358,25 @@ void core_local_decode(Core& c) {
 // Hart-local devices (7, 8, 10), the gated requests to the memory-access controllers, and the
 // bank port enables with the debugger's take-over.
 void hart_local_selects(Core& c) {
-    CData lmem_rd = 0, w512_en = 0, w512_use = 0, lmem_use = 0;
-    SData lane_en = 0;
-    for (unsigned k = 0; k < 4; ++k) {
+    using namespace hart_lanes;
+    const unsigned acc_v = (c.hart_local_rd | c.ocd_local_sel) & 0xFu;
+    const unsigned wr_v = c.local_wr_req & 0xFu;
+
+    // Device selects: a hart without an access (no read, no store) selects none and reads 0.
+    store(c.hart_ctrl_req, 0);
+    store(c.fft_reg_req, 0);
+    store(c.fft_reg_hit, 0);
+    store(c.fft_ram_req, 0);
+    store(c.fft_ram_hit, 0);
+    store(c.vit_reg_req, 0);
+    store(c.vit_reg_hit, 0);
+    for (IData& w : c.hart_ctrl_rdata) w = 0;
+    for (unsigned rest = acc_v | wr_v; rest != 0; rest &= rest - 1) {
+        const unsigned k = static_cast<unsigned>(__builtin_ctz(rest));
         const IData d = c.local_dev_addr[k];
         const unsigned n = device(d);
-        const bool acc = bit(c.hart_local_rd, k) || bit(c.ocd_local_sel, k);
-        const bool wr = bit(c.local_wr_req, k);
+        const bool acc = bit(acc_v, k);
+        const bool wr = bit(wr_v, k);
         const bool top = top_nibble_f(d);
         const bool ram_window = ((d >> 14) & 0x3FFF) == 0x22;  // device 8, offsets 0x8000-0xBFFF
 
@@ -371,41 +388,41 @@ void hart_local_selects(Core& c) {
         c.vit_reg_req[k] = n == 10 && acc;
         c.vit_reg_hit[k] = n == 10 && top && wr;
 
-        IData ctrl = 0;
         if (c.hart_ctrl_req[k]) {
             if (offset(d) == 0x2000) {
-                ctrl = (c.mac_cache_enable[k] & 1) | ((~c.mac_cache_ready[k] & 1) << 1) | ((c.mac_stores_pending[k] & 1) << 2);
+                c.hart_ctrl_rdata[k] = (c.mac_cache_enable[k] & 1) | ((~c.mac_cache_ready[k] & 1) << 1)
+                                       | ((c.mac_stores_pending[k] & 1) << 2);
             } else if (offset(d) == 0x2008) {
-                ctrl = kCacheId;
+                c.hart_ctrl_rdata[k] = kCacheId;
             }
         }
-        c.hart_ctrl_rdata[k] = ctrl;
-
-        // A load reaches the controller unless the issue control holds it back; a held-back
-        // store passes no byte enables.
-        c.hart_ctrl_sel[k] = bit(c.hart_mem_rd, k) && !bit(c.mem_ld_cancel, k);
-        c.mem_req_code[k] = bit(c.mem_st_cancel, k) ? 0 : (c.hart_mem_be[k] & 0xF);
-
-        // Bank port enables: bank k belongs to hart k.
-        const bool dbg_lmem = bit(c.ocd_bsel_lmem, k);
-        const CData lanes = c.hart_bank_be[k] & 0xF;
-        const bool lmem_req = bit(c.hart_bank_rd, k);
-        lmem_rd |= static_cast<CData>((dbg_lmem ? (c.ocd_active & 1) : lmem_req) << k);
-        const CData lane_bits = dbg_lmem ? ((c.ocd_bank_wr & 1) ? 0xF : 0) : lanes;
-        lane_en |= static_cast<SData>(lane_bits << (4 * k));
-        // The controller's two flags that read the lanes are the ones that also move the read
-        // index onto its own address: the fill completion (the loaded word of a refill) and the
-        // second word of a 64-bit load.
-        const bool use512 = c.mac_load64_hi[k] || c.mac_fill_done[k] || ((c.mac_state[k] & 7) == 0 && c.hart_ctrl_sel[k]);
-        w512_use |= static_cast<CData>(use512 << k);
-        w512_en |= static_cast<CData>((bit(c.ocd_bsel_w512, k) ? (c.ocd_active & 1) : use512) << k);
-        lmem_use |= static_cast<CData>((lanes != 0 || lmem_req) << k);
     }
-    c.bank_local_rd_en[0] = lmem_rd;
-    c.bank_local_rd_en[1] = w512_en;
-    c.bank_local_en = lane_en;
-    c.bank_w512_use = w512_use;
-    c.bank_lmem_use = lmem_use;
+
+    // A load reaches the controller unless the issue control holds it back; a held-back
+    // store passes no byte enables.
+    const Lanes ctrl_sel = fromBits(c.hart_mem_rd & ~c.mem_ld_cancel);
+    store(c.hart_ctrl_sel, ctrl_sel);
+    store(c.mem_req_code, load(c.hart_mem_be) & 0x0F0F0F0Fu & ~spread(fromBits(c.mem_st_cancel)));
+
+    // Bank port enables: bank k belongs to hart k; the debugger takes a port where it selects it.
+    const unsigned ocd_all = (c.ocd_active & 1) ? 0xFu : 0u;
+    const unsigned dbg_lmem = c.ocd_bsel_lmem & 0xFu;
+    const unsigned lmem_req = c.hart_bank_rd & 0xFu;
+    const Lanes lanes = load(c.hart_bank_be) & 0x0F0F0F0Fu;
+    c.bank_local_rd_en[0] = static_cast<CData>((dbg_lmem & ocd_all) | (~dbg_lmem & lmem_req));
+    const Lanes lane_bits = (spread(fromBits(dbg_lmem)) & ((c.ocd_bank_wr & 1) ? 0x0F0F0F0Fu : 0u))
+                            | (~spread(fromBits(dbg_lmem)) & lanes);
+    c.bank_local_en = static_cast<SData>((lane_bits & 0xFu) | ((lane_bits >> 4) & 0xF0u) | ((lane_bits >> 8) & 0xF00u)
+                                         | ((lane_bits >> 12) & 0xF000u));
+    // The controller's two flags that read the lanes are the ones that also move the read
+    // index onto its own address: the fill completion (the loaded word of a refill) and the
+    // second word of a 64-bit load.
+    const Lanes idle_state = nz(load(c.mac_state) & 0x07070707u) ^ kOnes;
+    const unsigned use512 = toBits(nz(load(c.mac_load64_hi) | load(c.mac_fill_done)) | (idle_state & ctrl_sel));
+    const unsigned dbg_w512 = c.ocd_bsel_w512 & 0xFu;
+    c.bank_w512_use = static_cast<CData>(use512);
+    c.bank_local_rd_en[1] = static_cast<CData>((dbg_w512 & ocd_all) | (~dbg_w512 & use512 & 0xFu));
+    c.bank_lmem_use = static_cast<CData>((toBits(nz(lanes)) | lmem_req) & 0xFu);
 }
 
 // Hart 0's two windows onto the system block's 256-word sample memories (device 4,
