@@ -283,29 +283,22 @@ void memo_clear(Vtestbench_processor_core& c, int k) {
 }
 
 void fetch_seq_outputs(Vtestbench_processor_core& c) {
-    CData n = 0, q = 0, b = 0, a = 0, hold = 0, req_a = 0, pc_sel = 0, step = 0;
-    for (int k = 0; k < 4; ++k) {
-        const CData st = c.fetch_seq_state[k];
-        const bool run = st == kSeqRun;
-        n = with_bit(n, k, st != kSeqCompare || bit(c.icache_enable, k));
-        q = with_bit(q, k, st != kSeqCompare && !run);
-        b = with_bit(b, k, st == kSeqReread || run);
-        a = with_bit(a, k, st == kSeqStart);
-        hold = with_bit(hold, k, !run && st != kSeqLaunch);
-        req_a = with_bit(req_a, k, st == kSeqReread);
-        pc_sel = with_bit(pc_sel, k, st == kSeqReread);
-        step = with_bit(step, k, st != kSeqStart);
-    }
-    c.ifetch_req_flags = n;
-    c.ifetch_skip_flags = q;
-    c.ifetch_force_ready = b;
-    c.ifetch_sel_flags = a;
-    c.sys_hart_hold = hold;
-    c.sys_fetch_req_a = req_a;
+    // Bit 4s+k: hart k's sequencer is in state s (states 0-7).
+    unsigned in_state = 0;
+    for (int k = 0; k < 4; ++k) in_state |= (1u << k) << (4 * (c.fetch_seq_state[k] & 7));
+    const auto vec = [in_state](unsigned st) { return (in_state >> (4 * st)) & 0xFu; };
+    const unsigned start = vec(kSeqStart), reread = vec(kSeqReread), compare = vec(kSeqCompare);
+    const unsigned run = vec(kSeqRun), launch = vec(kSeqLaunch);
+    c.ifetch_req_flags = static_cast<CData>((~compare | c.icache_enable) & 0xFu);
+    c.ifetch_skip_flags = static_cast<CData>(~(compare | run) & 0xFu);
+    c.ifetch_force_ready = static_cast<CData>(reread | run);
+    c.ifetch_sel_flags = static_cast<CData>(start);
+    c.sys_hart_hold = static_cast<CData>(~(run | launch) & 0xFu);
+    c.sys_fetch_req_a = static_cast<CData>(reread);
     c.sys_fetch_req_b = 0;
-    c.fill_hold_vec = pc_sel;
-    c.fill_pc_sel_vec = pc_sel;
-    c.hart_step_vec = step;
+    c.fill_hold_vec = static_cast<CData>(reread);
+    c.fill_pc_sel_vec = static_cast<CData>(reread);
+    c.hart_step_vec = static_cast<CData>(~start & 0xFu);
 }
 
 void fetch_seq_reset(Vtestbench_processor_core& c) {
@@ -325,7 +318,8 @@ void start_fill(Vtestbench_processor_core& c, int k) {
     memo_clear(c, k);
 }
 
-// done_before: the engine's done vector before the edge.
+// done_before: the engine's done vector before the edge. The caller publishes the outputs
+// (fetch_seq_outputs) after line_store_enable_edge.
 void fetch_seq_edge(Vtestbench_processor_core& c, CData done_before) {
     for (int k = 0; k < 4; ++k) {
         const bool running = c.hart_rstn[k];
@@ -396,7 +390,7 @@ void fetch_seq_edge(Vtestbench_processor_core& c, CData done_before) {
         }
         c.fetch_seq_state[k] = st;
     }
-    fetch_seq_outputs(c);
+    // The outputs follow once the line-store enable's edge has moved the states too.
 }
 
 // Line-store enable bit k (device 7): a word store at offset 0 loads data bit 0, at offset 4 clears
