@@ -9,6 +9,7 @@
 
 #include "Vtestbench__Syms.h"
 #include "frame/bits.h"
+#include "control/hart_lanes.h"
 
 namespace {
 
@@ -36,29 +37,44 @@ Legal legal(const Core& c, unsigned k, unsigned n, bool write) {
     return {m, u};
 }
 
-void access_check(Core& c, unsigned k) {
-    const unsigned n = csr::number_of(c.local_bus_addr[k]);
+// The four harts at once: the CSR map is looked up only for a hart whose memory stage holds a CSR
+// read or write.
+void access_check(Core& c) {
+    using namespace hart_lanes;
     // The memory-stage CSR instruction reads its CSR as a word load and writes it as a word store.
-    const bool csr_flag = c.mem_csr[k] != 0;
-    const bool rd = csr_flag && (c.mem_load_type[k] & 7) == 3;
-    const bool wr = csr_flag && (c.mem_store_type[k] & 7) == 3;
+    const Lanes csr_flag = nz(load(c.mem_csr));
+    const auto is3 = [](Lanes types) { return nz((types & 0x07070707u) ^ 0x03030303u) ^ kOnes; };
+    const unsigned rd = toBits(csr_flag & is3(load(c.mem_load_type)));
+    const unsigned wr = toBits(csr_flag & is3(load(c.mem_store_type)));
 
-    const Legal w = wr ? legal(c, k, n, true) : Legal{false, false};
-    const Legal r = rd ? legal(c, k, n, false) : Legal{false, false};
-    c.csr_wr_ok_m = with_bit(c.csr_wr_ok_m, k, w.m);
-    c.csr_wr_ok_u = with_bit(c.csr_wr_ok_u, k, w.u);
-    c.csr_rd_ok_m = with_bit(c.csr_rd_ok_m, k, r.m);
-    c.csr_rd_ok_u = with_bit(c.csr_rd_ok_u, k, r.u);
+    unsigned wm = 0, wu = 0, rm = 0, ru = 0;
+    for (unsigned rest = rd | wr; rest != 0; rest &= rest - 1) {
+        const unsigned k = static_cast<unsigned>(__builtin_ctz(rest));
+        const unsigned n = csr::number_of(c.local_bus_addr[k]);
+        const Legal w = bit(wr, k) ? legal(c, k, n, true) : Legal{false, false};
+        const Legal r = bit(rd, k) ? legal(c, k, n, false) : Legal{false, false};
+        wm |= static_cast<unsigned>(w.m) << k;
+        wu |= static_cast<unsigned>(w.u) << k;
+        rm |= static_cast<unsigned>(r.m) << k;
+        ru |= static_cast<unsigned>(r.u) << k;
+    }
+    const auto merge = [](CData v, unsigned low) { return static_cast<CData>((v & 0xF0u) | (low & 0xFu)); };
+    c.csr_wr_ok_m = merge(c.csr_wr_ok_m, wm);
+    c.csr_wr_ok_u = merge(c.csr_wr_ok_u, wu);
+    c.csr_rd_ok_m = merge(c.csr_rd_ok_m, rm);
+    c.csr_rd_ok_u = merge(c.csr_rd_ok_u, ru);
 
-    const bool user = bit(c.user_mode, k);
-    const bool fault = (wr && !(user ? w.u : w.m)) || (rd && !(user ? r.u : r.m));
-    c.csr_access_fault = with_bit(c.csr_access_fault, k, fault);
-    c.csr_illegal[k] = fault && csr_flag;
+    const unsigned user = c.user_mode & 0xFu;
+    const unsigned fault = ((wr & ~((user & wu) | (~user & wm))) | (rd & ~((user & ru) | (~user & rm)))) & 0xFu;
+    c.csr_access_fault = merge(c.csr_access_fault, fault);
+    const Lanes fault_l = fromBits(fault);
+    store(c.csr_illegal, fault_l & csr_flag);
 
     // In user mode a pending APB or core-local access that is not a legal CSR access faults.
-    const bool apb = (c.mem_apb_load_type[k] & 7) != 0 || (c.mem_apb_be[k] & 0xF) != 0;
-    const bool local = ((c.mem_req_load_type[k] & 7) != 0 || (c.mem_req_be[k] & 0xF) != 0) && c.mem_local[k];
-    c.user_access_fault[k] = user && (fault || !csr_flag) && (apb || local);
+    const Lanes apb = nz((load(c.mem_apb_load_type) & 0x07070707u) | (load(c.mem_apb_be) & 0x0F0F0F0Fu));
+    const Lanes local = nz((load(c.mem_req_load_type) & 0x07070707u) | (load(c.mem_req_be) & 0x0F0F0F0Fu))
+                        & nz(load(c.mem_local));
+    store(c.user_access_fault, fromBits(user) & (fault_l | (csr_flag ^ kOnes)) & (apb | local));
 }
 
 inline CData open_vec(CData req, CData busy) { return static_cast<CData>(req & ~busy & 0xF); }
@@ -107,7 +123,7 @@ void bank_indices(Core& c) {
 
 void Vtestbench_processor_core::_multiclk__core__csr_access_check(Vtestbench__Syms* __restrict vlSymsp) {
     Core& c = vlSymsp->core;
-    for (unsigned k = 0; k < 4; ++k) access_check(c, k);
+    access_check(c);
     device_requests(c);
     bank_indices(c);
 }

@@ -192,7 +192,11 @@ void clock_edge(Core& c) {
     c.dbg_trap_taken = 0;
     c.pmp_csr_write = 0;
 
-    for (unsigned k = 0; k < 4; ++k) {
+    // A hart that does not run and has no return, trap, CSR write or FPU completion leaves its
+    // CSRs as they are.
+    const unsigned busy = (c.hart_run | mret_req | exc_req | dbg_req | c.csr_req_valid | fp_done) & 0xFu;
+    for (unsigned rest = busy; rest != 0; rest &= rest - 1) {
+        const unsigned k = static_cast<unsigned>(__builtin_ctz(rest));
         const CData old_fflags = c.csr_fflags[k];
         const CData old_fs = c.mstatus_fs[k];
 
