@@ -141,10 +141,16 @@ void ipi_edge(Core& c, const Writes& w) {
         send_old[s] = c.ipi_send_data[s];
         fanout_old[s] = static_cast<CData>(c.ipi_fanout[s] & 0xF);
     }
+    // Bit s of hart t's fan-out is bit t of hart s's send word: the 4x4 bit matrix transposed,
+    // all 0 while no hart sent.
+    CData fans[4] = {};
+    if (((send_old[0] | send_old[1] | send_old[2] | send_old[3]) & 0xFu) != 0) {
+        for (unsigned t = 0; t < 4; ++t) {
+            for (unsigned s = 0; s < 4; ++s) fans[t] = with_bit(fans[t], s, bit(send_old[s], t));
+        }
+    }
     for (unsigned t = 0; t < 4; ++t) {
-        CData fan = 0;
-        for (unsigned s = 0; s < 4; ++s) fan = with_bit(fan, s, bit(send_old[s], t));
-        c.ipi_fanout[t] = fan;
+        c.ipi_fanout[t] = fans[t];
         CData senders = c.ipi_senders[t];
         if (bit(c.ipi_ack_req, t)) senders = static_cast<CData>(senders & ~c.ipi_ack_mask[t]);
         senders = static_cast<CData>((senders | fanout_old[t]) & 0xF);
