@@ -15,14 +15,12 @@ using Core = Vtestbench_processor_core;
 constexpr unsigned kChannels = 7;
 constexpr CData kSampleIn = 0;  // every channel's sample input is tied to 0
 
-inline CData gray(CData b) { return static_cast<CData>((b ^ (b >> 1)) & 7); }
+constexpr CData gray(CData b) { return static_cast<CData>((b ^ (b >> 1)) & 7); }
 
-inline CData gray_decode(CData g) {
-    const CData b2 = (g >> 2) & 1;
-    const CData b1 = static_cast<CData>(((g >> 1) & 1) ^ b2);
-    const CData b0 = static_cast<CData>((g & 1) ^ b1);
-    return static_cast<CData>((b2 << 2) | (b1 << 1) | b0);
-}
+// The 3-bit count whose Gray code is g (the inverse of gray above).
+constexpr CData kGrayCount[8] = {0, 1, 3, 2, 7, 6, 4, 5};
+static_assert(kGrayCount[gray(4)] == 4 && kGrayCount[gray(5)] == 5 && kGrayCount[gray(7)] == 7, "inverse of gray");
+inline CData gray_decode(CData g) { return kGrayCount[g & 7]; }
 
 // Channel 0 by bit 4 of the device-4 control register, 1-2 by bit 5, 3-4 by bit 6; 5-6 always.
 bool output_enabled(const Core& c, unsigned k) {
@@ -131,7 +129,7 @@ void aux_pops_edge(Core& c) {
             c.aux_chan_pop_data[k] = c.aux_chan_fifo[k][r];
             c.aux_chan_rptr[k] = (r + 1) & 7;
         }
-        c.aux_chan_wbin[k] = gray_decode(c.aux_chan_wsync2[k] & 7);
     }
+    for (unsigned k = 0; k < kChannels; ++k) c.aux_chan_wbin[k] = gray_decode(c.aux_chan_wsync2[k]);
     c.aux_chan_pop_valid = valid;
 }
