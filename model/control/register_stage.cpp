@@ -149,9 +149,13 @@ void pmp_tables(Vtestbench__Syms* __restrict vlSymsp) {
 // Stage 1 takes the read path's word; stage 2 keeps stage 1's word from before the edge when the
 // debugger reaches that device through hart k's port.
 void read_word_group(IData (&q1)[4], IData (&q2)[4], const IData (&word)[4], CData load, CData copy) {
-    for (unsigned k = 0; k < 4; ++k) {
-        if (bit(copy, k)) q2[k] = q1[k];
-        if (bit(load, k)) q1[k] = word[k];
+    for (unsigned rest = copy & 0xFu; rest != 0; rest &= rest - 1) {
+        const unsigned k = static_cast<unsigned>(__builtin_ctz(rest));
+        q2[k] = q1[k];
+    }
+    for (unsigned rest = load & 0xFu; rest != 0; rest &= rest - 1) {
+        const unsigned k = static_cast<unsigned>(__builtin_ctz(rest));
+        q1[k] = word[k];
     }
 }
 
