@@ -14,6 +14,7 @@
 #include "hart/hart_hazards.h"
 #include "frame/bits.h"
 #include "system/system_block_parts.h"
+#include "control/hart_lanes.h"
 
 namespace {
 
@@ -437,37 +438,42 @@ void refill_hart_regs_reset(Vtestbench_processor_core& c) {
 // are read after the edge where the rule says so, so this runs after the engine.
 void refill_hart_regs_edge(Vtestbench_processor_core& c, CData lfsr_step, CData filling_before,
                            CData field_load) {
-    for (int k = 0; k < 4; ++k) {
-        if (bit(c.refill_flag_load, k)) {
-            c.refill_flag_q = with_bit(c.refill_flag_q, k, bit(c.ifetch_ready, k));
-        }
-        // A miss gives the address, and so does a hart whose fetch sequencer waits for its first
-        // line or checks way 0's tag with the cache disabled.
-        const bool compare_uncached = c.fetch_seq_state[k] == kSeqCompare && !bit(c.icache_enable, k);
-        if (bit(c.ifetch_miss, k) || c.fetch_seq_state[k] == kSeqWait || compare_uncached) {
-            c.refill_fetch_addr_q[k] = c.hart_pc_half[k] & 0x7FFFFFFFU;
-        }
-        if (bit(c.hart_status_merged, k)) c.refill_run_q = with_bit(c.refill_run_q, k, bit(c.hart_run, k));
-        if (bit(field_load, k)) c.refill_field_q[k] = c.fetch_way_sel[k] & 3;
-        c.refill_field_vec[k] = c.refill_field_q[k];
-        if (bit(lfsr_step, k)) {
-            const unsigned old = c.refill_lfsr[k];
-            const unsigned fb = (old ^ (old >> 3) ^ (old >> 5)) & 1U;
-            c.refill_lfsr[k] = static_cast<CData>((old >> 1) | (fb << 7));
-        }
-        c.refill_way[k] = static_cast<CData>(1 + (c.refill_lfsr[k] & 1));
+    using namespace hart_lanes;
+    const unsigned flag_load = c.refill_flag_load & 0xFu;
+    c.refill_flag_q = static_cast<CData>((c.refill_flag_q & ~flag_load) | (c.ifetch_ready & flag_load));
+    // A miss gives the address, and so does a hart whose fetch sequencer waits for its first
+    // line or checks way 0's tag with the cache disabled.
+    const Lanes states = load(c.fetch_seq_state);
+    const Lanes wait = nz(states ^ (kSeqWait * kOnes)) ^ kOnes;
+    const Lanes compare = nz(states ^ (kSeqCompare * kOnes)) ^ kOnes;
+    const unsigned take_addr = (c.ifetch_miss | toBits(wait) | (toBits(compare) & ~c.icache_enable)) & 0xFu;
+    for (unsigned rest = take_addr; rest != 0; rest &= rest - 1) {
+        const unsigned k = static_cast<unsigned>(__builtin_ctz(rest));
+        c.refill_fetch_addr_q[k] = c.hart_pc_half[k] & 0x7FFFFFFFU;
     }
+    const unsigned merged = c.hart_status_merged & 0xFu;
+    c.refill_run_q = static_cast<CData>((c.refill_run_q & ~merged) | (c.hart_run & merged));
+    const Lanes field_sel = spread(fromBits(field_load));
+    store(c.refill_field_q, (load(c.fetch_way_sel) & 0x03030303u & field_sel) | (load(c.refill_field_q) & ~field_sel));
+    std::memcpy(c.refill_field_vec, c.refill_field_q, sizeof c.refill_field_vec);
+    for (unsigned rest = lfsr_step & 0xFu; rest != 0; rest &= rest - 1) {
+        const unsigned k = static_cast<unsigned>(__builtin_ctz(rest));
+        const unsigned old = c.refill_lfsr[k];
+        const unsigned fb = (old ^ (old >> 3) ^ (old >> 5)) & 1U;
+        c.refill_lfsr[k] = static_cast<CData>((old >> 1) | (fb << 7));
+    }
+    store(c.refill_way, (load(c.refill_lfsr) & kOnes) + kOnes);
     c.refill_state_hi = (c.refill_state >> 1) & 3;
     c.refill_pack_a_d = c.refill_pack_a;
     c.refill_pack_b_d = c.refill_pack_b;
     c.refill_vec_d = filling_before;
-    CData a = 0, b = 0;
-    for (int k = 0; k < 4; ++k) {
-        a |= static_cast<CData>((c.refill_data_way[k] & 3) << (2 * k));
-        b |= static_cast<CData>((c.refill_tag_way[k] & 3) << (2 * k));
-    }
-    c.refill_pack_a = a;
-    c.refill_pack_b = b;
+    // Two bits per hart, hart k at bits 2k+1..2k.
+    const auto pack2 = [](Lanes l) {
+        l &= 0x03030303u;
+        return static_cast<CData>((l & 0x3u) | ((l >> 6) & 0xCu) | ((l >> 12) & 0x30u) | ((l >> 18) & 0xC0u));
+    };
+    c.refill_pack_a = pack2(load(c.refill_data_way));
+    c.refill_pack_b = pack2(load(c.refill_tag_way));
 }
 
 // ---------------------------------------------------------------------------------------------
