@@ -38,8 +38,9 @@ inline void lanes_store(CData (&e)[N], W value, W mask) {
 }
 
 // Array reads see the contents from before the edge and writes land after them (read-first);
-// the register files show a write of the same edge at once (write-first).
-void bank_edge(Vtestbench__Syms* __restrict vlSymsp, const unsigned k) {
+// the register files show a write of the same edge at once (write-first). Inlined into each bank's
+// entry point, so every bank's field offsets are constants.
+__attribute__((always_inline)) inline void bank_edge(Vtestbench__Syms* __restrict vlSymsp, const unsigned k) {
     Vtestbench_tlproc_simulator& sim = vlSymsp->sim;
     const Vtestbench_processor_core& core = vlSymsp->core;
     const BankPortFields& p = sim.bank_port[k];
