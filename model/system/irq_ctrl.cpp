@@ -61,7 +61,7 @@ void apply_writes(Core& c, Writes& w) {
 }
 
 // One context: completion, pending and claim, pipeline, selection, claim register and line.
-void context_edge(Core& c, unsigned k, const Writes& w, SData src, bool claim) {
+__attribute__((always_inline)) inline void context_edge(Core& c, unsigned k, const Writes& w, SData src, bool claim) {
     const CData cur_old = c.irq_current[k];
     const SData in_service_old = c.irq_in_service[k];
     const CData claim_id_old = c.irq_claim_id[k];
@@ -199,6 +199,7 @@ void irq_ctrl_edge(Core& c) {
 
     Writes w;
     apply_writes(c, w);
+#pragma GCC unroll 4
     for (unsigned k = 0; k < 4; ++k) context_edge(c, k, w, src[k], claim[k]);
     ipi_edge(c, w);
 
