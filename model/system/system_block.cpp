@@ -322,6 +322,7 @@ void start_fill(Vtestbench_processor_core& c, int k) {
 // done_before: the engine's done vector before the edge. The caller publishes the outputs
 // (fetch_seq_outputs) after line_store_enable_edge.
 void fetch_seq_edge(Vtestbench_processor_core& c, CData done_before) {
+#pragma GCC unroll 4
     for (int k = 0; k < 4; ++k) {
         const bool running = c.hart_rstn[k];
         const bool cached = bit(c.icache_enable, k);
