@@ -11,6 +11,9 @@
 // The same evaluation forms the CSR write data (write, set, clear), the APB request codes, the
 // hart-local device selects (devices 7, 8, 10), the bank port enables with the debugger's
 // take-over, and the device-4 windows onto the system block's two sample memories.
+#include <cstddef>
+#include <cstring>
+
 #include "Vtestbench__Syms.h"
 #include "frame/bits.h"
 #include "control/csr_map.h"
@@ -199,10 +202,17 @@ IData dev11_word(const Core& c, IData off) {
 
 // ---------------------------------------------------------------------------------------------
 // A group's read words: a held word (its acknowledge bit set) is presented again from stage 2;
-// the others read 0 until an access of their hart selects the group.
+// the others stay 0 (cleared before) until an access of their hart selects the group.
 inline void held_words(IData (&words)[4], const IData (&stage2)[4], CData ack) {
-    for (unsigned k = 0; k < 4; ++k) words[k] = stage2[k] & (0u - ((static_cast<unsigned>(ack) >> k) & 1u));
+    for (unsigned rest = ack & 0xFu; rest != 0; rest &= rest - 1) {
+        const unsigned k = static_cast<unsigned>(__builtin_ctz(rest));
+        words[k] = stage2[k];
+    }
 }
+
+// The eight groups' read words lie side by side, csr_rword first and dev11_rword last.
+static_assert(offsetof(CoreControlState, dev11_rword) - offsetof(CoreControlState, csr_rword) == 7 * sizeof(IData[4]),
+              "the groups' read words are one block");
 
 void core_local_decode(Core& c) {
     CData wr_req = 0;
@@ -218,6 +228,9 @@ void core_local_decode(Core& c) {
 
     // Without an access no group is selected and no strobe raised; a held word is presented
     // again. The CSR write data is formed against a live value of 0.
+    CoreControlState& groups = c;
+    std::memset(reinterpret_cast<unsigned char*>(&groups) + offsetof(CoreControlState, csr_rword), 0,
+                8 * sizeof groups.csr_rword);
     held_words(c.csr_rword, c.csr_rword_q2, c.csr_win_ack);
     held_words(c.sysreg_rword, c.sysreg_rword_q2, c.dev3_ack);
     held_words(c.timer_rword, c.timer_rword_q2, c.timer_ack);
@@ -225,7 +238,6 @@ void core_local_decode(Core& c) {
     held_words(c.dev2_rword, c.dev2_rword_q2, c.dev2_ack);
     held_words(c.dev4_rword, c.dev4_rword_q2, c.dev4_ack);
     held_words(c.dev7_rword, c.dev7_rword_q2, c.dev7_ack);
-    for (IData& w : c.dev11_rword) w = 0;
     for (unsigned k = 0; k < 4; ++k) {
         switch (c.hart_csr_op[k] & 3) {
         case 0: c.csr_req_wdata[k] = c.local_bus_wdata[k]; break;

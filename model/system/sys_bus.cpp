@@ -38,7 +38,9 @@ static_assert(offsetof(SystemBlockState, sys_bus_mst_lr) - offsetof(SystemBlockS
               "the per-master registers and their next values share one layout");
 
 void load_defaults(const Vtestbench_processor_core& c, SysBusNext& n) {
-    std::memcpy(&n.mst_state, &c.sys_bus_mst_state, kMasterBlock);
+    const SystemBlockState& regs = c;
+    std::memcpy(&n, reinterpret_cast<const unsigned char*>(&regs) + offsetof(SystemBlockState, sys_bus_mst_state),
+                kMasterBlock);
     n.active = c.sys_bus_active;
     n.accept = c.sys_bus_accept;
     n.done = c.sys_bus_done;

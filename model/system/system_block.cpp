@@ -65,7 +65,9 @@ void sys_bus_load(Vtestbench__Syms* vlSymsp, Vtestbench_processor_core& c) {
     c.sys_bus_active_d = c.sys_bus_active;
 
     // The per-master registers, state to flag vectors, in one copy (sys_bus.cpp checks the layout).
-    std::memcpy(&c.sys_bus_mst_state, &n.mst_state, offsetof(SysBusNext, mst_lr) + 1);
+    SystemBlockState& regs = c;
+    std::memcpy(reinterpret_cast<unsigned char*>(&regs) + offsetof(SystemBlockState, sys_bus_mst_state), &n,
+                offsetof(SysBusNext, mst_lr) + 1);
     c.sys_bus_active = n.active;
     c.sys_bus_wait = n.wait;
     c.sys_bus_busy = n.busy;
