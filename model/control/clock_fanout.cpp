@@ -2,6 +2,9 @@
 // top of every pass so that the blocks each clock triggers run in the same pass as clk's edge.
 // The same block closes each FPU's iteration chain: the chain's stage-0 word is fed back as its
 // input word, and change detection on the stage words repeats the pass until it settles.
+#include <cstdint>
+#include <cstring>
+
 #include "Vtestbench__Syms.h"
 
 namespace {
@@ -18,12 +21,9 @@ void Vtestbench_processor_core::_combo__core__clock_fanout(Vtestbench__Syms* __r
 
     const CData clk = vlSymsp->TOPp->clk & 1;
     c.bank_clk_vec = clk ? 0xF : 0;
-    for (int k = 0; k < 4; ++k) {
-        c.hart_clk[k] = (c.bank_clk_vec >> k) & 1;
-        // Hart k's two GNSS units run on hart k's clock.
-        c.unit_clk[2 * k] = c.hart_clk[k];
-        c.unit_clk[2 * k + 1] = c.hart_clk[k];
-    }
-    c.fpu_clk[0] = clk;
-    c.fpu_clk[1] = clk;
+    // Every hart clock, the two GNSS units' clocks of each hart and the FPU clocks: clk in every byte.
+    const std::uint64_t copies = clk * 0x0101010101010101ULL;
+    std::memcpy(c.hart_clk, &copies, sizeof c.hart_clk);
+    std::memcpy(c.unit_clk, &copies, sizeof c.unit_clk);
+    std::memcpy(c.fpu_clk, &copies, sizeof c.fpu_clk);
 }
