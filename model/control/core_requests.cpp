@@ -7,9 +7,13 @@
 // APB requesters: 0-3 harts 0-3, 4 the on-chip debugger.
 //
 // Every block here is a continuous assignment: no register, no reset branch.
+#include <cstdint>
+#include <cstring>
+
 #include "Vtestbench__Syms.h"
 #include "frame/bits.h"
 #include "control/local_bus.h"
+#include "system/sys_bus.h"
 
 namespace {
 
@@ -49,11 +53,13 @@ void sys_bus_masters(Vtestbench__Syms* __restrict vlSymsp) {
     Core& c = vlSymsp->core;
     const auto& sim = vlSymsp->sim;
 
-    for (unsigned k = 0; k < 4; ++k) {
-        c.sys_bus_master_addr[k] = c.mac_bus_addr_out[k];
-        c.sys_bus_master_wdata[k] = c.mac_bus_wdata_out[k];
-        c.sys_bus_master_be[k] = c.mac_bus_be_out[k] & 0xF;
-    }
+    // Masters 0-3: the harts' words as they are, their byte enables four lanes at once.
+    std::memcpy(c.sys_bus_master_addr, c.mac_bus_addr_out, sizeof c.mac_bus_addr_out);
+    std::memcpy(c.sys_bus_master_wdata, c.mac_bus_wdata_out, sizeof c.mac_bus_wdata_out);
+    std::uint32_t hart_be;
+    std::memcpy(&hart_be, c.mac_bus_be_out, sizeof hart_be);
+    hart_be &= 0x0F0F0F0Fu;
+    std::memcpy(c.sys_bus_master_be, &hart_be, sizeof hart_be);
     c.sys_bus_master_addr[4] = c.shared_master_addr;
     c.sys_bus_master_wdata[4] = c.shared_master_wdata;
     c.sys_bus_master_be[4] = c.shared_master_be & 0xF;
@@ -71,8 +77,7 @@ void sys_bus_masters(Vtestbench__Syms* __restrict vlSymsp) {
                                        | ((sim.dma_bus_cmd & 3) << 5)
                                        | (((c.ocd_read_req & 1) && sysbus) << 7));
 
-    CData writes = 0;
-    for (unsigned m = 0; m < 8; ++m) writes |= static_cast<CData>((c.sys_bus_master_be[m] != 0) << m);
+    const CData writes = sys_bus_nonzero_bytes(c.sys_bus_master_be);
     const CData held = c.sys_bus_req_hold;
     c.sys_bus_master_active = static_cast<CData>(writes | held | c.sys_bus_req);
     // Masters 5-7 leave the arbitration while the system block holds their transfer.
