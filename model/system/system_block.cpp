@@ -159,10 +159,8 @@ void refill_edge(Vtestbench_processor_core& c, CData rom_error) {
     if (c.refill_state != 0) c.refill_req = with_bit(c.refill_req, h, false);
 
     c.lfsr_step = 0;
-    for (int k = 0; k < 4; ++k) {
-        c.refill_data_way[k] = 0;
-        c.refill_tag_way[k] = 0;
-    }
+    hart_lanes::store(c.refill_data_way, 0);
+    hart_lanes::store(c.refill_tag_way, 0);
     if (word_arrives) c.refill_data_way[h] = c.refill_last_way[h];
 
     switch (c.refill_state) {
@@ -403,18 +401,18 @@ void fetch_seq_edge(Vtestbench_processor_core& c, CData done_before) {
 // lines it found and, if the hart runs, holds it to check its PC again.
 void line_store_enable_edge(Vtestbench_processor_core& c) {
     const CData before = c.line_store_en;
-    for (int k = 0; k < 4; ++k) {
-        if (bit(c.dev7_bus_wr, k)) {
-            const unsigned offset = c.local_bus_addr[k] & 0xFFFF;
-            if (offset == 0) c.line_store_en = with_bit(c.line_store_en, k, c.local_bus_wdata[k] & 1);
-            if (offset == 4) c.line_store_en = with_bit(c.line_store_en, k, false);
-        }
-        if (!bit(c.hart_run, k)) c.line_store_en = with_bit(c.line_store_en, k, false);
-        if (bit(before ^ c.line_store_en, k)) {
-            memo_clear(c, k);
-            if (c.fetch_seq_state[k] == kSeqRun || c.fetch_seq_state[k] == kSeqCompare) {
-                c.fetch_seq_state[k] = kSeqReread;
-            }
+    for (unsigned rest = c.dev7_bus_wr & 0xFu; rest != 0; rest &= rest - 1) {
+        const unsigned k = static_cast<unsigned>(__builtin_ctz(rest));
+        const unsigned offset = c.local_bus_addr[k] & 0xFFFF;
+        if (offset == 0) c.line_store_en = with_bit(c.line_store_en, k, c.local_bus_wdata[k] & 1);
+        if (offset == 4) c.line_store_en = with_bit(c.line_store_en, k, false);
+    }
+    c.line_store_en &= static_cast<CData>(c.hart_run | 0xF0u);
+    for (unsigned rest = (before ^ c.line_store_en) & 0xFu; rest != 0; rest &= rest - 1) {
+        const unsigned k = static_cast<unsigned>(__builtin_ctz(rest));
+        memo_clear(c, static_cast<int>(k));
+        if (c.fetch_seq_state[k] == kSeqRun || c.fetch_seq_state[k] == kSeqCompare) {
+            c.fetch_seq_state[k] = kSeqReread;
         }
     }
     fetch_seq_outputs(c);
@@ -502,15 +500,14 @@ void hart_requests_edge(Vtestbench_processor_core& c) {
 }
 
 void reset_syncs_edge(Vtestbench_processor_core& c) {
-    for (int k = 0; k < 4; ++k) {
-        const CData old = c.hart_rst_sync[k];
-        if (bit(c.hart_enable, k)) {
-            c.hart_rst_sync[k] = static_cast<CData>(((old << 1) & 6) | 1);
-            c.hart_reset_vec = with_bit(c.hart_reset_vec, k, old == 7);
-        } else {
-            c.hart_rst_sync[k] = 0;
-            c.hart_reset_vec = with_bit(c.hart_reset_vec, k, false);
-        }
+    {
+        // The four harts' synchronisers at once: an enabled hart's shifts in a 1, the others clear.
+        using namespace hart_lanes;
+        const Lanes old = load(c.hart_rst_sync);
+        const Lanes enabled = fromBits(c.hart_enable);
+        store(c.hart_rst_sync, (((old << 1) & 0x06060606u) | kOnes) & spread(enabled));
+        const Lanes released = (nz(old ^ (7 * kOnes)) ^ kOnes) & enabled;
+        c.hart_reset_vec = static_cast<CData>((c.hart_reset_vec & 0xF0u) | toBits(released));
     }
     for (int j = 0; j < 2; ++j) {
         const CData old = c.fpu_rst_sync[j];
