@@ -11,7 +11,6 @@
 // The same evaluation forms the CSR write data (write, set, clear), the APB request codes, the
 // hart-local device selects (devices 7, 8, 10), the bank port enables with the debugger's
 // take-over, and the device-4 windows onto the system block's two sample memories.
-#include <cstddef>
 #include <cstring>
 
 #include "Vtestbench__Syms.h"
@@ -210,9 +209,6 @@ inline void held_words(IData (&words)[4], const IData (&stage2)[4], CData ack) {
     }
 }
 
-// The eight groups' read words lie side by side, csr_rword first and dev11_rword last.
-static_assert(offsetof(CoreControlState, dev11_rword) - offsetof(CoreControlState, csr_rword) == 7 * sizeof(IData[4]),
-              "the groups' read words are one block");
 
 void core_local_decode(Core& c) {
     CData wr_req = 0;
@@ -228,9 +224,15 @@ void core_local_decode(Core& c) {
 
     // Without an access no group is selected and no strobe raised; a held word is presented
     // again. The CSR write data is formed against a live value of 0.
-    CoreControlState& groups = c;
-    std::memset(reinterpret_cast<unsigned char*>(&groups) + offsetof(CoreControlState, csr_rword), 0,
-                8 * sizeof groups.csr_rword);
+    const auto clear = [](IData(&words)[4]) { std::memset(words, 0, sizeof words); };
+    clear(c.csr_rword);
+    clear(c.sysreg_rword);
+    clear(c.timer_rword);
+    clear(c.dev1_rword);
+    clear(c.dev2_rword);
+    clear(c.dev4_rword);
+    clear(c.dev7_rword);
+    clear(c.dev11_rword);
     held_words(c.csr_rword, c.csr_rword_q2, c.csr_win_ack);
     held_words(c.sysreg_rword, c.sysreg_rword_q2, c.dev3_ack);
     held_words(c.timer_rword, c.timer_rword_q2, c.timer_ack);
