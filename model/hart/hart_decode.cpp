@@ -6,20 +6,7 @@
 
 namespace {
 
-// Control word of one instruction, as the decoder forms it before the trap and redirect rules.
-struct Decoded {
-    uint8_t alu_op = 0x1e;
-    uint8_t use_imm = 0, imm_s = 0, imm_u = 0, rd_write = 0;
-    uint8_t load_type = 0, store_type = 0;
-    uint8_t is_unsigned = 0, mul = 0, div = 0, muldiv_hi = 0, mul_su = 0, muldiv = 0;
-    uint8_t lr = 0, sc = 0, amo_op = 0;
-    uint8_t fpu = 0, fpu_op = 0, fpu_rm = 0, frd_write = 0, fp_src = 0, fp_rs3 = 0;
-    uint8_t fstore = 0, fstore_data = 0;
-    uint8_t branch = 0, branch_cond = 0, jump = 0, jump_reg = 0, link = 0, ctrl_xfer = 0;
-    uint8_t csr = 0, csr_set = 0, csr_clear = 0;
-    uint8_t ecall = 0, ebreak = 0, mret = 0, wfi = 0, fence = 0, fence_i = 0, custom = 0;
-    uint8_t illegal = 0;
-};
+using Decoded = HartDecoded;
 
 inline uint32_t bits(uint32_t w, int hi, int lo) { return (w >> lo) & ((1u << (hi - lo + 1)) - 1u); }
 
@@ -279,6 +266,14 @@ Decoded decode_word(uint32_t w) {
     return d;
 }
 
+// The control word of a trap entry: it turns whatever decode holds into a forced jump.
+constexpr Decoded trapEntryWord() {
+    Decoded t;
+    t.jump = 1;
+    return t;
+}
+constexpr Decoded kTrapEntry = trapEntryWord();
+
 void hart_decode(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
     const CData bit = static_cast<CData>(1u << k);
@@ -342,32 +337,47 @@ void hart_decode(Vtestbench__Syms* __restrict vlSymsp, int k) {
                                        || (c.mem_valid[k] && rs1 == c.alu_int_rd[k])
                                        || (c.wb_valid[k] && rs1 == c.wb_rd[k])));
 
-    Decoded d;
+    // The control word is read where it lies (the memo or a local word), not copied.
+    Decoded local;
+    const Decoded* dp = &kTrapEntry;
     uint32_t base = 0, offset = 0;
     if (trap) {
-        // A trap entry turns whatever decode holds into a forced jump.
-        d.jump = 1;
         base = c.id_pc[k] << 1;
         offset = imm_j(w);
     } else {
-        d = decode_word(w);
+        HartDecodeMemo& memo = vlSymsp->decodeMemo[k];
+        if (vlSymsp->runAllBlocks) {
+            local = decode_word(w);
+            dp = &local;
+        } else {
+            if (!(memo.valid && memo.word == w)) {
+                memo.decoded = decode_word(w);
+                memo.word = w;
+                memo.valid = true;
+            } else {
+                ++memo.hits;
+            }
+            dp = &memo.decoded;
+        }
         if (opcode == 0x6f) {
             base = c.id_pc[k] << 1;
             offset = imm_j(w);
-        } else if (d.branch) {
+        } else if (dp->branch) {
             base = c.id_pc[k] << 1;
             offset = imm_b(w);
-        } else if (d.jump_reg) {
+        } else if (dp->jump_reg) {
             base = c.id_rs1_value[k];
             offset = imm_i(w);
         }
     }
+    const Decoded& d = *dp;
     uint8_t redirect = 0;
+    uint8_t branch = d.branch, jump = d.jump;
     if (!trap) {
         if (c.ex_redirect[k]) {
             // The redirect shadow: the instruction right behind a redirecting one does not redirect.
-            d.branch = 0;
-            d.jump = 0;
+            branch = 0;
+            jump = 0;
         } else {
             redirect = d.ctrl_xfer;
         }
@@ -398,9 +408,9 @@ void hart_decode(Vtestbench__Syms* __restrict vlSymsp, int k) {
     c.id_fma_hold[k] = d.fp_rs3 && !c.ex_fma_hold[k];
     c.id_fstore[k] = d.fstore;
     c.id_fstore_data[k] = d.fstore_data;
-    c.id_branch[k] = d.branch;
+    c.id_branch[k] = branch;
     c.id_branch_cond[k] = d.branch_cond;
-    c.id_jump[k] = d.jump;
+    c.id_jump[k] = jump;
     c.id_jump_reg[k] = d.jump_reg;
     c.id_link[k] = d.link;
     c.id_ctrl_xfer[k] = d.ctrl_xfer;
