@@ -43,8 +43,15 @@ inline Lanes fieldLanes(const IData (&w)[4], unsigned lo, IData mask) {
            | (((w[3] >> lo) & mask) << 24);
 }
 
+// Terms of the hazard rules that the bank read ports take on (as stored, lanes of 0 and 1).
+struct PortTerms {
+    Lanes fetchAdvance;  // id_step
+    Lanes dataEn;        // mem_req
+    Lanes idx[4];        // rf32_idx_a_vec, rf32_idx_b_vec, rf64_idx_a_vec, rf64_idx_b_vec
+};
+
 // Stage advance, hand-over terms, read indices and next values of the four harts.
-void hartHazards(Vtestbench_processor_core& c) {
+PortTerms hartHazards(Vtestbench_processor_core& c) {
     const Lanes halted = fromBits(c.hart_halted);  // 1: the hart may run
     const Lanes sysHold = fromBits(c.sys_hart_hold);
     const Lanes lsAccess = nz(load(c.ex_load_type) | load(c.ex_store_type));
@@ -170,6 +177,7 @@ void hartHazards(Vtestbench_processor_core& c) {
                               | fromBits(c.user_mode));
     store(c.apb_idle_next, pick(holdQ, idleHeld, idleFree));
     store(c.apb_ack_next, pick(holdQ, 0, pick(apbSel, load(c.hold_flag_q), kOnes)));
+    return PortTerms{fetchAdvance, dataEn, {intRs1, intRs2, fpRs1, fpRs2}};
 }
 
 // Five-bit fields of the four lanes packed into one word, lane k at bits 5k+4:5k.
@@ -179,15 +187,14 @@ inline IData packFields5(Lanes f) {
 }
 
 // Bank read indices, read enables and the per-hart status vectors, from all four harts.
-void bankReadPorts(Vtestbench_processor_core& c) {
+void bankReadPorts(Vtestbench_processor_core& c, const PortTerms& t) {
     // Read indices of the four ports (integer A, integer B, floating-point A, floating-point B),
     // and the debugger's index where it takes a hart's register files.
     const Lanes dbgRf2 = ((c.ocd_port_addr >> 2) & 0x1Fu) * kOnes;
     const Lanes dbgRf1 = (c.ocd_rf_index_d & 0x1Fu) * kOnes;
     const unsigned dbgSelVec = c.ocd_bsel_rf;
     const Lanes dbgSel = fromBits(dbgSelVec);
-    const Lanes idx[4] = {load(c.rf32_idx_a_vec), load(c.rf32_idx_b_vec), load(c.rf64_idx_a_vec),
-                          load(c.rf64_idx_b_vec)};
+    const Lanes (&idx)[4] = t.idx;
     const Lanes dbg[4] = {pick(dbgSel, dbgRf1, idx[0]), pick(dbgSel, dbgRf2, idx[1]), pick(dbgSel, dbgRf1, idx[2]),
                           pick(dbgSel, dbgRf2, idx[3])};
     store(c.rf32_idx_a_dbg, dbg[0]);
@@ -205,8 +212,8 @@ void bankReadPorts(Vtestbench_processor_core& c) {
     for (int p = 0; p < 4; ++p) c.bank_rf_rd_index[p] = packFields5(dbg[p]);
 
     // Read enables and status vectors, four harts at once as bit vectors.
-    const unsigned idStep = toBits(on(c.id_step));
-    const unsigned memReq = toBits(on(c.mem_req));
+    const unsigned idStep = toBits(t.fetchAdvance);
+    const unsigned memReq = toBits(t.dataEn);
     const unsigned dataWay = toBits(nz(load(c.refill_data_way) & 0x03030303u));
     const unsigned tagWay = toBits(nz(load(c.refill_tag_way) & 0x03030303u));
     const unsigned fetchEn = (c.sys_fetch_req_a | c.sys_fetch_req_b | idStep) & 0xFu;
@@ -233,6 +240,5 @@ void bankReadPorts(Vtestbench_processor_core& c) {
 }  // namespace
 
 void hart_hazards_eval(Vtestbench_processor_core& c) {
-    hartHazards(c);
-    bankReadPorts(c);
+    bankReadPorts(c, hartHazards(c));
 }

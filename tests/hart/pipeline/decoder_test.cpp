@@ -267,6 +267,57 @@ TEST_F(Decoder, ControlWordOfEveryEncodingClass) {
     }
 }
 
+// The decoder's memo (beside the instances): a word decoded again takes the kept control word, a
+// changed word is decoded anew, a trap entry leaves the memo alone, and a model that runs every
+// block in full decodes every word. Every outcome equals the table's control word.
+TEST_F(Decoder, KeptControlWordOfTheLastWordEqualsAFreshDecode) {
+    const HartDecodeMemo& memo = syms_->decodeMemo[0];
+    auto expectRow = [&](const Row& r) {
+        EXPECT_EQ(flags(), r.flags) << names(flags());
+        EXPECT_EQ(c.id_alu_op[0], r.alu);
+        EXPECT_EQ(c.id_load_type[0], r.ld);
+        EXPECT_EQ(c.id_store_type[0], r.st);
+        EXPECT_EQ(c.id_amo_op[0], r.amo);
+        EXPECT_EQ(c.id_fpu_op[0], r.fpu_op);
+        EXPECT_EQ(c.id_fpu_rm[0], r.rm);
+        EXPECT_EQ(c.id_branch_cond[0], r.cond);
+    };
+    const Row* previous = nullptr;
+    for (const Row& r : rows()) {
+        SCOPED_TRACE(r.name);
+        const std::uint64_t hits = memo.hits;
+        decode(r.word);
+        EXPECT_EQ(memo.hits, previous && previous->word == r.word ? hits + 1 : hits);
+        expectRow(r);
+        decode(r.word);  // the same word again: from the memo
+        EXPECT_EQ(memo.hits, hits + (previous && previous->word == r.word ? 2 : 1));
+        expectRow(r);
+        previous = &r;
+    }
+
+    // A trap entry neither reads nor changes the kept word.
+    const Row& last = rows().back();
+    const std::uint64_t hits = memo.hits;
+    c.exc_entry_q[0] = 1;
+    decode(rows().front().word);
+    EXPECT_EQ(flags(), JMP);
+    c.exc_entry_q[0] = 0;
+    decode(last.word);
+    EXPECT_EQ(memo.hits, hits + 1);
+    expectRow(last);
+
+    // A model that runs every block in full decodes every word and keeps nothing.
+    syms_->runAllBlocks = true;
+    for (const Row& r : rows()) {
+        SCOPED_TRACE(r.name);
+        decode(r.word);
+        decode(r.word);
+        expectRow(r);
+    }
+    EXPECT_EQ(memo.hits, hits + 1);
+    EXPECT_EQ(memo.word, last.word);
+}
+
 TEST_F(Decoder, SecondWordOfThePairIsSelectedByTagHitBitOne) {
     c.if_word0[0] = 0x00000013;
     c.if_word1[0] = 0x00000073;
