@@ -38,8 +38,17 @@ inline Lanes pick(Lanes sel, Lanes a, Lanes b) {
     return (a & m) | (b & ~m);
 }
 // Bits 3:0 of a per-hart vector as lanes, and back.
-inline Lanes fromBits(unsigned v) { return (v & 1u) | ((v & 2u) << 7) | ((v & 4u) << 14) | ((v & 8u) << 21); }
-inline CData toBits(Lanes b) { return static_cast<CData>((b & 1u) | ((b >> 7) & 2u) | ((b >> 14) & 4u) | ((b >> 21) & 8u)); }
+constexpr Lanes spreadBits(unsigned v) { return (v & 1u) | ((v & 2u) << 7) | ((v & 4u) << 14) | ((v & 8u) << 21); }
+constexpr struct BitLanes {
+    Lanes of[16];
+    constexpr BitLanes() : of() {
+        for (unsigned v = 0; v < 16; ++v) of[v] = spreadBits(v);
+    }
+} kBitLanes;
+inline Lanes fromBits(unsigned v) { return kBitLanes.of[v & 0xFu]; }
+// Lanes of 0 and 1 (every term these rules form) gathered into bits 3:0: the multiply's partial
+// products land on distinct bits, lane k's at bit 24 + k.
+inline CData toBits(Lanes b) { return static_cast<CData>(((b * 0x01020408u) >> 24) & 0xFu); }
 inline CData withBits(CData v, Lanes b) { return static_cast<CData>((v & 0xF0u) | toBits(b)); }
 // The field at bit lo of each hart's word (a mask of at most eight bits), as lanes.
 inline Lanes fieldLanes(const IData (&w)[4], unsigned lo, IData mask) {
