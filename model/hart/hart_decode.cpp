@@ -266,6 +266,17 @@ Decoded decode_word(uint32_t w) {
     return d;
 }
 
+// Address bits that must be 0 for an access of each load and store type: double words 7, words 3,
+// halfwords 1 (the type codes of the memory stage); every other code checks none.
+constexpr struct AlignMasks {
+    uint8_t load[256], store[256];
+    constexpr AlignMasks() : load(), store() {
+        load[7] = store[7] = 7;
+        load[3] = store[3] = 3;
+        load[2] = load[6] = store[2] = 1;
+    }
+} kAlign;
+
 // The control word of a trap entry: it turns whatever decode holds into a forced jump.
 constexpr Decoded trapEntryWord() {
     Decoded t;
@@ -433,8 +444,8 @@ void hart_decode(Vtestbench__Syms* __restrict vlSymsp, int k) {
     // Memory-stage checks.
     const uint32_t a = c.mem_addr[k];
     const uint8_t lt = c.mem_load_type[k], st = c.mem_store_type[k];
-    c.mem_load_misaligned[k] = (lt == 7 && (a & 7)) || (lt == 3 && (a & 3)) || ((lt == 2 || lt == 6) && (a & 1));
-    c.mem_store_misaligned[k] = (st == 7 && (a & 7)) || (st == 3 && (a & 3)) || (st == 2 && (a & 1));
+    c.mem_load_misaligned[k] = (a & kAlign.load[lt]) != 0;
+    c.mem_store_misaligned[k] = (a & kAlign.store[st]) != 0;
     c.mem_bank_range_fault[k] = (c.mem_load_req[k] || c.mem_store_req[k]) && c.mem_bank[k] && (a & 0x2fff8000u) != 0;
     c.mem_illegal_access[k] = c.mem_bank_range_fault[k] || c.mem_local_width_fault[k];
     c.ex_fp_state_use[k] = c.ex_frd_write[k] || c.ex_fp_src[k];

@@ -6,6 +6,7 @@
 #include "replicas.h"
 #include "frame/bits.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -312,6 +313,7 @@ void hart_rf_write_debug_match(Vtestbench__Syms* __restrict vlSymsp) {
     const IData dbg_word = static_cast<IData>(c.ocd_data0);
     const CData breakValid = c.ocd_break_valid;  // no address register takes part: no hit to look for
     IData localAddr[4], localData[4];
+    std::uint64_t devLanes = 0;
     for (unsigned k = 0; k < 4; ++k) {
         // Register-file write port.
         const bool r = bit(c.ocd_rf_sel, k);
@@ -333,13 +335,11 @@ void hart_rf_write_debug_match(Vtestbench__Syms* __restrict vlSymsp) {
         localAddr[k] = a;
         localData[k] = s ? dbg_word : c.ldst_req_wdata[k];
         const IData id = (a >> 16) & 0xFFF;
-        dev1 |= static_cast<CData>((s && id == 1) << k);
-        dev2 |= static_cast<CData>((s && id == 2) << k);
-        dev3 |= static_cast<CData>((s && id == 3) << k);
-        dev4 |= static_cast<CData>((s && id == 4) << k);
-        dev7 |= static_cast<CData>((s && id == 7) << k);
-        c.hart_ocd_dev7_sel[k] = s && id == 7;
-        c.hart_ocd_dev8_sel[k] = s && id == 8;
+        // The debugger's device select as one bit (bit id of 16) in hart k's 16-bit lane.
+        const unsigned oneHot = (s && id < 16) ? (1u << id) : 0u;
+        devLanes |= static_cast<std::uint64_t>(oneHot) << (16 * k);
+        c.hart_ocd_dev7_sel[k] = (oneHot >> 7) & 1;
+        c.hart_ocd_dev8_sel[k] = (oneHot >> 8) & 1;
         dev4_hit |= static_cast<CData>(((a >> 28) == 0xF && id == 4) << k);
 
         // Instruction- and data-address match of a running hart.
@@ -356,6 +356,16 @@ void hart_rf_write_debug_match(Vtestbench__Syms* __restrict vlSymsp) {
         break_hit |= static_cast<CData>((run && brk) << k);
         watch_hit |= static_cast<CData>((run && bit(c.hart_mem_access_vec, k) && watch) << k);
     }
+    // Bit n of each hart's lane gathered into a 4-bit vector: the multiply's partial products land on
+    // distinct bits, hart k's at bit 48 + k.
+    const auto devVector = [devLanes](unsigned n) {
+        return static_cast<CData>(((((devLanes >> n) & 0x0001000100010001ull) * 0x0001000200040008ull) >> 48) & 0xFu);
+    };
+    dev1 = devVector(1);
+    dev2 = devVector(2);
+    dev3 = devVector(3);
+    dev4 = devVector(4);
+    dev7 = devVector(7);
     // The core-local request's address and data words, one copy per device port, as whole arrays.
     static_assert(sizeof localAddr == sizeof c.local_dev_addr, "four harts' words");
     for (IData* dst : {c.local_dev_addr, c.local_bus_addr, c.irq_bus_addr, c.timer_bus_addr, c.dev1_port_addr,
