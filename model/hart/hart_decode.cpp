@@ -356,19 +356,20 @@ void hart_decode(Vtestbench__Syms* __restrict vlSymsp, int k) {
         base = c.id_pc[k] << 1;
         offset = imm_j(w);
     } else {
-        HartDecodeMemo& memo = vlSymsp->decodeMemo[k];
         if (vlSymsp->runAllBlocks) {
             local = decode_word(w);
             dp = &local;
         } else {
-            if (!(memo.valid && memo.word == w)) {
-                memo.decoded = decode_word(w);
-                memo.word = w;
-                memo.valid = true;
+            HartDecodeMemo& memo = vlSymsp->decodeMemo;
+            HartDecodeMemo::Entry& e = memo.entries[HartDecodeMemo::slot(w)];
+            if (!(e.valid && e.word == w)) {
+                e.decoded = decode_word(w);
+                e.word = w;
+                e.valid = true;
             } else {
                 ++memo.hits;
             }
-            dp = &memo.decoded;
+            dp = &e.decoded;
         }
         if (opcode == 0x6f) {
             base = c.id_pc[k] << 1;

@@ -268,10 +268,10 @@ TEST_F(Decoder, ControlWordOfEveryEncodingClass) {
 }
 
 // The decoder's memo (beside the instances): a word decoded again takes the kept control word, a
-// changed word is decoded anew, a trap entry leaves the memo alone, and a model that runs every
-// block in full decodes every word. Every outcome equals the table's control word.
-TEST_F(Decoder, KeptControlWordOfTheLastWordEqualsAFreshDecode) {
-    const HartDecodeMemo& memo = syms_->decodeMemo[0];
+// word whose entry another word took is decoded anew, a trap entry leaves the memo alone, and a
+// model that runs every block in full decodes every word. Every outcome equals the table's.
+TEST_F(Decoder, KeptControlWordsEqualAFreshDecode) {
+    const HartDecodeMemo& memo = syms_->decodeMemo;
     auto expectRow = [&](const Row& r) {
         EXPECT_EQ(flags(), r.flags) << names(flags());
         EXPECT_EQ(c.id_alu_op[0], r.alu);
@@ -282,31 +282,43 @@ TEST_F(Decoder, KeptControlWordOfTheLastWordEqualsAFreshDecode) {
         EXPECT_EQ(c.id_fpu_rm[0], r.rm);
         EXPECT_EQ(c.id_branch_cond[0], r.cond);
     };
-    const Row* previous = nullptr;
     for (const Row& r : rows()) {
         SCOPED_TRACE(r.name);
-        const std::uint64_t hits = memo.hits;
         decode(r.word);
-        EXPECT_EQ(memo.hits, previous && previous->word == r.word ? hits + 1 : hits);
         expectRow(r);
+        const std::uint64_t hits = memo.hits;
         decode(r.word);  // the same word again: from the memo
-        EXPECT_EQ(memo.hits, hits + (previous && previous->word == r.word ? 2 : 1));
+        EXPECT_EQ(memo.hits, hits + 1);
         expectRow(r);
-        previous = &r;
     }
 
-    // A trap entry neither reads nor changes the kept word.
-    const Row& last = rows().back();
-    const std::uint64_t hits = memo.hits;
+    // Two words of one entry take it in turn: each decode of the other word is a fresh one.
+    const Row& add = rows().front();  // LUI: the upper bits are its immediate
+    Row other = add;
+    for (uint32_t i = 1; i < 0x10000; ++i) {
+        other.word = add.word ^ (i << 15);
+        if (HartDecodeMemo::slot(other.word) == HartDecodeMemo::slot(add.word)) break;
+    }
+    ASSERT_EQ(HartDecodeMemo::slot(other.word), HartDecodeMemo::slot(add.word));
+    ASSERT_NE(other.word, add.word);
+    std::uint64_t hits = memo.hits;
+    for (const Row* r : {&add, static_cast<const Row*>(&other), &add, static_cast<const Row*>(&other)}) {
+        decode(r->word);
+        expectRow(*r);
+    }
+    EXPECT_EQ(memo.hits, hits);
+
+    // A trap entry neither reads nor changes the kept words.
     c.exc_entry_q[0] = 1;
-    decode(rows().front().word);
+    decode(add.word);
     EXPECT_EQ(flags(), JMP);
     c.exc_entry_q[0] = 0;
-    decode(last.word);
+    decode(other.word);
     EXPECT_EQ(memo.hits, hits + 1);
-    expectRow(last);
+    expectRow(other);
 
     // A model that runs every block in full decodes every word and keeps nothing.
+    hits = memo.hits;
     syms_->runAllBlocks = true;
     for (const Row& r : rows()) {
         SCOPED_TRACE(r.name);
@@ -314,8 +326,7 @@ TEST_F(Decoder, KeptControlWordOfTheLastWordEqualsAFreshDecode) {
         decode(r.word);
         expectRow(r);
     }
-    EXPECT_EQ(memo.hits, hits + 1);
-    EXPECT_EQ(memo.word, last.word);
+    EXPECT_EQ(memo.hits, hits);
 }
 
 TEST_F(Decoder, SecondWordOfThePairIsSelectedByTagHitBitOne) {
