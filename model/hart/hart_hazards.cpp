@@ -74,12 +74,15 @@ PortTerms hartHazards(Vtestbench_processor_core& c) {
     // Rule 1: execute-stage advance (the operand interlock).
     // (A term that is 1 where any of several multi-bit bytes is not 0 tests their OR once.)
     const Lanes stallFree = no(nz((load(c.fpu_busy) & 0x03030303u) | load(c.fpu_state_q))
-                               | (on(c.mem_req_store_type) & flag(c.mem_local) & flag(c.mem_valid) & on(c.ex_load_type)));
+                               | (on(c.mem_req_store_type) & flag(c.mem_local) & flag(c.mem_valid)
+                                  & on(c.ex_load_type)));
     const Lanes opsReady = stallFree & no(flag(c.ex_fma_hold_q) | flag(c.ex_fma_hold)) & flag(c.ex_rs1_ready)
-                           & flag(c.ex_rs2_ready) & flag(c.ex_frs1_ready) & flag(c.ex_frs2_ready) & flag(c.ex_frs3_ready)
+                           & flag(c.ex_rs2_ready) & flag(c.ex_frs1_ready) & flag(c.ex_frs2_ready)
+                           & flag(c.ex_frs3_ready)
                            & no((flag(c.mem_fp_write) | flag(c.mem_bank_ok) | flag(c.fp_wr_en_q))
                                 & flag(c.ex_fp_state_use));
-    const Lanes advance = (opsReady | no(flag(c.commit_gate_q))) & no(flag(c.wb_zero_b) | flag(c.mem_fence_i) | sysHold);
+    const Lanes advance =
+        (opsReady | no(flag(c.commit_gate_q))) & no(flag(c.wb_zero_b) | flag(c.mem_fence_i) | sysHold);
     store(c.ex_advance, advance);
 
     // Rule 2: hand-over terms.
@@ -149,8 +152,8 @@ PortTerms hartHazards(Vtestbench_processor_core& c) {
     store(c.rf_wr_conflict, flag(c.rf_wr_en) & (eq(intRs1, wrIndex) | eq(intRs2, wrIndex)));
 
     // Rule 9: fetch terms.
-    const Lanes fetchTerm = ((flag(c.jalr_rs1_clear_q) & no(nz(load(c.adv_hist) & 0x03030303u))) | no(flag(c.id_jump_reg))
-                             | flag(c.ex_redirect) | correctGo | no(moveGo))
+    const Lanes fetchTerm = ((flag(c.jalr_rs1_clear_q) & no(nz(load(c.adv_hist) & 0x03030303u)))
+                             | no(flag(c.id_jump_reg)) | flag(c.ex_redirect) | correctGo | no(moveGo))
                             & flag(c.step_flag_q);
     const Lanes idValid = flag(c.id_valid_q);
     const Lanes fetchGo = idValid & fetchTerm;
