@@ -18,6 +18,7 @@
 #include "apb/apb_quiet.h"
 #include "control/pmp_table_record.h"
 #include "frame/edge_copies.h"
+#include "hart/decode_memo.h"
 #include "hart/pmp_memo.h"
 #include "gnss/engine_reset_hold.h"
 #include "gnss/unit_quiet.h"
@@ -48,6 +49,8 @@ public:
     ApbQuiet apbQuiet = {};
     // The harts' last PMP check results, per hart: fetch check, load/store check (see hart/pmp_memo.h).
     PmpMemo pmpMemo[4][2] = {};
+    // The harts' recently decoded instruction words and their control words (see hart/decode_memo.h).
+    HartDecodeMemo decodeMemo = {};
     // The descriptors of the register stage's last load of each hart's PMP tables (see control/pmp_table_record.h).
     PmpTableRecord pmpTables = {};
     // The harts' engines whose reset values are in place (not model state: see gnss/engine_reset_hold.h).

@@ -6,20 +6,7 @@
 
 namespace {
 
-// Control word of one instruction, as the decoder forms it before the trap and redirect rules.
-struct Decoded {
-    uint8_t alu_op = 0x1e;
-    uint8_t use_imm = 0, imm_s = 0, imm_u = 0, rd_write = 0;
-    uint8_t load_type = 0, store_type = 0;
-    uint8_t is_unsigned = 0, mul = 0, div = 0, muldiv_hi = 0, mul_su = 0, muldiv = 0;
-    uint8_t lr = 0, sc = 0, amo_op = 0;
-    uint8_t fpu = 0, fpu_op = 0, fpu_rm = 0, frd_write = 0, fp_src = 0, fp_rs3 = 0;
-    uint8_t fstore = 0, fstore_data = 0;
-    uint8_t branch = 0, branch_cond = 0, jump = 0, jump_reg = 0, link = 0, ctrl_xfer = 0;
-    uint8_t csr = 0, csr_set = 0, csr_clear = 0;
-    uint8_t ecall = 0, ebreak = 0, mret = 0, wfi = 0, fence = 0, fence_i = 0, custom = 0;
-    uint8_t illegal = 0;
-};
+using Decoded = HartDecoded;
 
 inline uint32_t bits(uint32_t w, int hi, int lo) { return (w >> lo) & ((1u << (hi - lo + 1)) - 1u); }
 
@@ -279,6 +266,25 @@ Decoded decode_word(uint32_t w) {
     return d;
 }
 
+// Address bits that must be 0 for an access of each load and store type: double words 7, words 3,
+// halfwords 1 (the type codes of the memory stage); every other code checks none.
+constexpr struct AlignMasks {
+    uint8_t load[256], store[256];
+    constexpr AlignMasks() : load(), store() {
+        load[7] = store[7] = 7;
+        load[3] = store[3] = 3;
+        load[2] = load[6] = store[2] = 1;
+    }
+} kAlign;
+
+// The control word of a trap entry: it turns whatever decode holds into a forced jump.
+constexpr Decoded trapEntryWord() {
+    Decoded t;
+    t.jump = 1;
+    return t;
+}
+constexpr Decoded kTrapEntry = trapEntryWord();
+
 void hart_decode(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
     const CData bit = static_cast<CData>(1u << k);
@@ -342,32 +348,48 @@ void hart_decode(Vtestbench__Syms* __restrict vlSymsp, int k) {
                                        || (c.mem_valid[k] && rs1 == c.alu_int_rd[k])
                                        || (c.wb_valid[k] && rs1 == c.wb_rd[k])));
 
-    Decoded d;
+    // The control word is read where it lies (the memo or a local word), not copied.
+    Decoded local;
+    const Decoded* dp = &kTrapEntry;
     uint32_t base = 0, offset = 0;
     if (trap) {
-        // A trap entry turns whatever decode holds into a forced jump.
-        d.jump = 1;
         base = c.id_pc[k] << 1;
         offset = imm_j(w);
     } else {
-        d = decode_word(w);
+        if (vlSymsp->runAllBlocks) {
+            local = decode_word(w);
+            dp = &local;
+        } else {
+            HartDecodeMemo& memo = vlSymsp->decodeMemo;
+            HartDecodeMemo::Entry& e = memo.entries[HartDecodeMemo::slot(w)];
+            if (!(e.valid && e.word == w)) {
+                e.decoded = decode_word(w);
+                e.word = w;
+                e.valid = true;
+            } else {
+                ++memo.hits;
+            }
+            dp = &e.decoded;
+        }
         if (opcode == 0x6f) {
             base = c.id_pc[k] << 1;
             offset = imm_j(w);
-        } else if (d.branch) {
+        } else if (dp->branch) {
             base = c.id_pc[k] << 1;
             offset = imm_b(w);
-        } else if (d.jump_reg) {
+        } else if (dp->jump_reg) {
             base = c.id_rs1_value[k];
             offset = imm_i(w);
         }
     }
+    const Decoded& d = *dp;
     uint8_t redirect = 0;
+    uint8_t branch = d.branch, jump = d.jump;
     if (!trap) {
         if (c.ex_redirect[k]) {
             // The redirect shadow: the instruction right behind a redirecting one does not redirect.
-            d.branch = 0;
-            d.jump = 0;
+            branch = 0;
+            jump = 0;
         } else {
             redirect = d.ctrl_xfer;
         }
@@ -398,9 +420,9 @@ void hart_decode(Vtestbench__Syms* __restrict vlSymsp, int k) {
     c.id_fma_hold[k] = d.fp_rs3 && !c.ex_fma_hold[k];
     c.id_fstore[k] = d.fstore;
     c.id_fstore_data[k] = d.fstore_data;
-    c.id_branch[k] = d.branch;
+    c.id_branch[k] = branch;
     c.id_branch_cond[k] = d.branch_cond;
-    c.id_jump[k] = d.jump;
+    c.id_jump[k] = jump;
     c.id_jump_reg[k] = d.jump_reg;
     c.id_link[k] = d.link;
     c.id_ctrl_xfer[k] = d.ctrl_xfer;
@@ -423,8 +445,8 @@ void hart_decode(Vtestbench__Syms* __restrict vlSymsp, int k) {
     // Memory-stage checks.
     const uint32_t a = c.mem_addr[k];
     const uint8_t lt = c.mem_load_type[k], st = c.mem_store_type[k];
-    c.mem_load_misaligned[k] = (lt == 7 && (a & 7)) || (lt == 3 && (a & 3)) || ((lt == 2 || lt == 6) && (a & 1));
-    c.mem_store_misaligned[k] = (st == 7 && (a & 7)) || (st == 3 && (a & 3)) || (st == 2 && (a & 1));
+    c.mem_load_misaligned[k] = (a & kAlign.load[lt]) != 0;
+    c.mem_store_misaligned[k] = (a & kAlign.store[st]) != 0;
     c.mem_bank_range_fault[k] = (c.mem_load_req[k] || c.mem_store_req[k]) && c.mem_bank[k] && (a & 0x2fff8000u) != 0;
     c.mem_illegal_access[k] = c.mem_bank_range_fault[k] || c.mem_local_width_fault[k];
     c.ex_fp_state_use[k] = c.ex_frd_write[k] || c.ex_fp_src[k];

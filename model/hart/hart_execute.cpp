@@ -6,6 +6,8 @@
 #include "Vtestbench__Syms.h"
 #include "replicas.h"
 
+#include <cstdint>
+
 namespace {
 
 constexpr QData kBoxHigh = 0xFFFFFFFF00000000ULL;
@@ -16,8 +18,7 @@ inline IData bitReverse32(IData v) {
     v = ((v >> 1) & 0x55555555u) | ((v & 0x55555555u) << 1);
     v = ((v >> 2) & 0x33333333u) | ((v & 0x33333333u) << 2);
     v = ((v >> 4) & 0x0F0F0F0Fu) | ((v & 0x0F0F0F0Fu) << 4);
-    v = ((v >> 8) & 0x00FF00FFu) | ((v & 0x00FF00FFu) << 8);
-    return (v >> 16) | (v << 16);
+    return __builtin_bswap32(v);  // each byte is reversed: the byte order reverses the rest
 }
 
 // First integer register-file word with the registered write port substituted.
@@ -160,12 +161,10 @@ void hartExecute(Vtestbench__Syms* __restrict vlSymsp, int k) {
     const IData aRev = bitReverse32(opA);
     c.ex_op_a_rev[k] = aRev;
     const QData fill = ((opA >> 31) & 1) && (shiftCtl & 1) ? kBoxHigh : 0;
-    QData sh = fill | ((shiftCtl & 2) ? opA : aRev);
-    if (shamt & 16) sh = (sh >> 16) | (fill & (~0ULL << 48));
-    if (shamt & 8) sh = (sh >> 8) | (fill & (~0ULL << 56));
-    if (shamt & 4) sh = (sh >> 4) | (fill & (~0ULL << 60));
-    if (shamt & 2) sh = (sh >> 2) | (fill & (~0ULL << 62));
-    if (shamt & 1) sh = (sh >> 1) | (fill & (~0ULL << 63));
+    // The 64-bit word shifts right by up to 31 places, its upper half (all fill) filling the top: an
+    // arithmetic shift (with no fill the top bit is 0).
+    const std::int64_t shIn = static_cast<std::int64_t>(fill | ((shiftCtl & 2) ? opA : aRev));
+    const QData sh = static_cast<QData>(shIn >> (shamt & 0x1F));
     c.ex_shift64[k] = sh;
     c.ex_shl_result[k] = bitReverse32(static_cast<IData>(sh));
 

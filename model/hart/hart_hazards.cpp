@@ -26,6 +26,10 @@ inline void store(CData (&a)[4], Lanes v) { std::memcpy(a, &v, sizeof v); }
 // 1 in each lane whose byte is not 0.
 inline Lanes nz(Lanes x) { return (((((x & 0x7F7F7F7Fu) + 0x7F7F7F7Fu) | x) >> 7) & kOnes); }
 inline Lanes on(const CData (&a)[4]) { return nz(load(a)); }
+// A single-bit flag of the four harts: every block that writes these arrays stores 0 or 1 (a
+// comparison or logic term, a lane word of these rules, or another such flag), so the bytes are
+// the lanes as they stand. Multi-bit fields go through `on`.
+inline Lanes flag(const CData (&a)[4]) { return load(a); }
 inline Lanes no(Lanes b) { return b ^ kOnes; }
 inline Lanes eq(Lanes a, Lanes b) { return no(nz(a ^ b)); }
 // Lane by lane: a where the selecting lane is 1, else b.
@@ -34,8 +38,17 @@ inline Lanes pick(Lanes sel, Lanes a, Lanes b) {
     return (a & m) | (b & ~m);
 }
 // Bits 3:0 of a per-hart vector as lanes, and back.
-inline Lanes fromBits(unsigned v) { return (v & 1u) | ((v & 2u) << 7) | ((v & 4u) << 14) | ((v & 8u) << 21); }
-inline CData toBits(Lanes b) { return static_cast<CData>((b & 1u) | ((b >> 7) & 2u) | ((b >> 14) & 4u) | ((b >> 21) & 8u)); }
+constexpr Lanes spreadBits(unsigned v) { return (v & 1u) | ((v & 2u) << 7) | ((v & 4u) << 14) | ((v & 8u) << 21); }
+constexpr struct BitLanes {
+    Lanes of[16];
+    constexpr BitLanes() : of() {
+        for (unsigned v = 0; v < 16; ++v) of[v] = spreadBits(v);
+    }
+} kBitLanes;
+inline Lanes fromBits(unsigned v) { return kBitLanes.of[v & 0xFu]; }
+// Lanes of 0 and 1 (every term these rules form) gathered into bits 3:0: the multiply's partial
+// products land on distinct bits, lane k's at bit 24 + k.
+inline CData toBits(Lanes b) { return static_cast<CData>(((b * 0x01020408u) >> 24) & 0xFu); }
 inline CData withBits(CData v, Lanes b) { return static_cast<CData>((v & 0xF0u) | toBits(b)); }
 // The field at bit lo of each hart's word (a mask of at most eight bits), as lanes.
 inline Lanes fieldLanes(const IData (&w)[4], unsigned lo, IData mask) {
@@ -43,8 +56,15 @@ inline Lanes fieldLanes(const IData (&w)[4], unsigned lo, IData mask) {
            | (((w[3] >> lo) & mask) << 24);
 }
 
+// Terms of the hazard rules that the bank read ports take on (as stored, lanes of 0 and 1).
+struct PortTerms {
+    Lanes fetchAdvance;  // id_step
+    Lanes dataEn;        // mem_req
+    Lanes idx[4];        // rf32_idx_a_vec, rf32_idx_b_vec, rf64_idx_a_vec, rf64_idx_b_vec
+};
+
 // Stage advance, hand-over terms, read indices and next values of the four harts.
-void hartHazards(Vtestbench_processor_core& c) {
+PortTerms hartHazards(Vtestbench_processor_core& c) {
     const Lanes halted = fromBits(c.hart_halted);  // 1: the hart may run
     const Lanes sysHold = fromBits(c.sys_hart_hold);
     const Lanes lsAccess = nz(load(c.ex_load_type) | load(c.ex_store_type));
@@ -52,27 +72,30 @@ void hartHazards(Vtestbench_processor_core& c) {
     const Lanes wordRs2 = fieldLanes(c.id_instr, 20, 0x1F);
 
     // Rule 1: execute-stage advance (the operand interlock).
-    // (A term that is 1 where any of several bytes is not 0 tests their OR once.)
+    // (A term that is 1 where any of several multi-bit bytes is not 0 tests their OR once.)
     const Lanes stallFree = no(nz((load(c.fpu_busy) & 0x03030303u) | load(c.fpu_state_q))
-                               | (on(c.mem_req_store_type) & on(c.mem_local) & on(c.mem_valid) & on(c.ex_load_type)));
-    const Lanes opsReady = stallFree & no(nz(load(c.ex_fma_hold_q) | load(c.ex_fma_hold))) & on(c.ex_rs1_ready)
-                           & on(c.ex_rs2_ready) & on(c.ex_frs1_ready) & on(c.ex_frs2_ready) & on(c.ex_frs3_ready)
-                           & no(nz(load(c.mem_fp_write) | load(c.mem_bank_ok) | load(c.fp_wr_en_q))
-                                & on(c.ex_fp_state_use));
-    const Lanes advance = (opsReady | no(on(c.commit_gate_q))) & no(nz(load(c.wb_zero_b) | load(c.mem_fence_i)) | sysHold);
+                               | (on(c.mem_req_store_type) & flag(c.mem_local) & flag(c.mem_valid)
+                                  & on(c.ex_load_type)));
+    const Lanes opsReady = stallFree & no(flag(c.ex_fma_hold_q) | flag(c.ex_fma_hold)) & flag(c.ex_rs1_ready)
+                           & flag(c.ex_rs2_ready) & flag(c.ex_frs1_ready) & flag(c.ex_frs2_ready)
+                           & flag(c.ex_frs3_ready)
+                           & no((flag(c.mem_fp_write) | flag(c.mem_bank_ok) | flag(c.fp_wr_en_q))
+                                & flag(c.ex_fp_state_use));
+    const Lanes advance =
+        (opsReady | no(flag(c.commit_gate_q))) & no(flag(c.wb_zero_b) | flag(c.mem_fence_i) | sysHold);
     store(c.ex_advance, advance);
 
     // Rule 2: hand-over terms.
-    const Lanes issueGo = on(c.commit_gate_q) & on(c.mem_stage_load) & advance;
-    const Lanes moveGo = on(c.mem_stage_load_b) & advance;
-    const Lanes correctGo = advance & on(c.branch_not_taken);
-    const Lanes noKill = no(on(c.mem_req_done) | correctGo);
-    const Lanes plainMove = moveGo & no(on(c.branch_not_taken)) & no(on(c.mem_req_done));
-    const Lanes newWordGo = plainMove & on(c.id_fp_src);
-    const Lanes intNewGo = plainMove & (no(on(c.id_fp_src)) | on(c.id_fstore));
-    const Lanes acceptA = no(nz(load(c.irq_accept) | load(c.trap_entry) | load(c.exc_valid) | load(c.mem_redirect)))
-                          & on(c.commit_gate_q) & (no(on(c.ise_permit) & on(c.multicycle_idle)) | advance);
-    const Lanes acceptB = on(c.multicycle_idle) & on(c.ise_permit) & on(c.run_permit) & advance;
+    const Lanes issueGo = flag(c.commit_gate_q) & flag(c.mem_stage_load) & advance;
+    const Lanes moveGo = flag(c.mem_stage_load_b) & advance;
+    const Lanes correctGo = advance & flag(c.branch_not_taken);
+    const Lanes noKill = no(flag(c.mem_req_done) | correctGo);
+    const Lanes plainMove = moveGo & no(flag(c.branch_not_taken)) & no(flag(c.mem_req_done));
+    const Lanes newWordGo = plainMove & flag(c.id_fp_src);
+    const Lanes intNewGo = plainMove & (no(flag(c.id_fp_src)) | flag(c.id_fstore));
+    const Lanes acceptA = no(flag(c.irq_accept) | flag(c.trap_entry) | flag(c.exc_valid) | flag(c.mem_redirect))
+                          & flag(c.commit_gate_q) & (no(flag(c.ise_permit) & flag(c.multicycle_idle)) | advance);
+    const Lanes acceptB = flag(c.multicycle_idle) & flag(c.ise_permit) & flag(c.run_permit) & advance;
     store(c.ex_to_mem, issueGo);
     store(c.ex_advance_c, moveGo);
     store(c.ex_advance_b, correctGo);
@@ -81,25 +104,25 @@ void hartHazards(Vtestbench_processor_core& c) {
     store(c.id_read_new, intNewGo);
     store(c.ex_to_mem_valid, acceptA);
     store(c.ex_advance_d, acceptB);
-    c.mem_issue_vec = withBits(c.mem_issue_vec, lsAccess & no(on(c.ex_csr)) & issueGo);
+    c.mem_issue_vec = withBits(c.mem_issue_vec, lsAccess & no(flag(c.ex_csr)) & issueGo);
     store(c.m_apb_en, no(fromBits(c.apb_req_ready)) | issueGo);
-    store(c.m_fp_en, nz(load(c.ex_frd_write) | load(c.ex_fp_src)) & issueGo);
-    store(c.m_aux_en, pick(on(c.mem_fence_i), fromBits(c.mem_ctl_flags) & no(sysHold), issueGo));
+    store(c.m_fp_en, (flag(c.ex_frd_write) | flag(c.ex_fp_src)) & issueGo);
+    store(c.m_aux_en, pick(flag(c.mem_fence_i), fromBits(c.mem_ctl_flags) & no(sysHold), issueGo));
     store(c.m_load_en,
-          (on(c.mem_req_done) & halted & fromBits(c.hart_flag_vec) & on(c.pipe_hold_q)) | issueGo);
-    const Lanes kill = on(c.trap_entry);
-    const Lanes permit = on(c.mem_permit);
-    const Lanes blocked = on(c.mem_redirect) | kill;
+          (flag(c.mem_req_done) & halted & fromBits(c.hart_flag_vec) & flag(c.pipe_hold_q)) | issueGo);
+    const Lanes kill = flag(c.trap_entry);
+    const Lanes permit = flag(c.mem_permit);
+    const Lanes blocked = flag(c.mem_redirect) | kill;
     const Lanes aluOp = load(c.ex_alu_op);
-    store(c.mul_pend_next, pick(permit, no(on(c.ctl_q_a) | blocked) & eq(aluOp, 9 * kOnes) & issueGo,
-                                on(c.ctl_q_a) & no(kill)));
-    store(c.div_pend_next, pick(permit, no(on(c.ctl_q_b) | blocked) & eq(aluOp, 10 * kOnes) & issueGo,
-                                on(c.ctl_q_b) & no(kill)));
-    store(c.ise_pend_next, pick(permit, no(on(c.ctl_q_c) | blocked) & on(c.ex_custom) & issueGo,
-                                on(c.ctl_q_c) & no(kill)));
+    store(c.mul_pend_next, pick(permit, no(flag(c.ctl_q_a) | blocked) & eq(aluOp, 9 * kOnes) & issueGo,
+                                flag(c.ctl_q_a) & no(kill)));
+    store(c.div_pend_next, pick(permit, no(flag(c.ctl_q_b) | blocked) & eq(aluOp, 10 * kOnes) & issueGo,
+                                flag(c.ctl_q_b) & no(kill)));
+    store(c.ise_pend_next, pick(permit, no(flag(c.ctl_q_c) | blocked) & flag(c.ex_custom) & issueGo,
+                                flag(c.ctl_q_c) & no(kill)));
 
     // Rule 3: decode read indices (floating-point sources of the arriving instruction).
-    const Lanes takeNew = no(on(c.fp_wr_en_q)) | newWordGo;
+    const Lanes takeNew = no(flag(c.fp_wr_en_q)) | newWordGo;
     const Lanes decRs1 = pick(takeNew, wordRs1, load(c.fp_rd_index_a_q));
     const Lanes decRs2 = pick(takeNew, wordRs2, load(c.fp_rd_index_b_q));
     store(c.rf_rd_idx_a, decRs1);
@@ -110,29 +133,29 @@ void hartHazards(Vtestbench_processor_core& c) {
     const Lanes intRs2 = pick(intNewGo, load(c.id_rs2_index) & 0x1F1F1F1Fu, load(c.rf_rd_index_b));
     store(c.rf32_port_a_idx, intRs1);
     store(c.rf32_port_b_idx, intRs2);
-    const Lanes fmaHoldQ = on(c.ex_fma_hold_q);
+    const Lanes fmaHoldQ = flag(c.ex_fma_hold_q);
     const Lanes fpRs1 = pick(fmaHoldQ, load(c.fp_rd_index_a_q), decRs1);
     const Lanes fpRs2 = pick(fmaHoldQ, load(c.fp_rd_index_b_q),
-                             pick(on(c.ex_fma_hold), (load(c.ex_funct7) >> 2) & 0x1F1F1F1Fu, decRs2));
+                             pick(flag(c.ex_fma_hold), (load(c.ex_funct7) >> 2) & 0x1F1F1F1Fu, decRs2));
     store(c.rf32_idx_a_vec, intRs1);
     store(c.rf32_idx_b_vec, intRs2);
     store(c.rf64_idx_a_vec, fpRs1);
     store(c.rf64_idx_b_vec, fpRs2);
 
     // Rule 5: local read enables.
-    c.rf_rd_en_vec = withBits(c.rf_rd_en_vec, on(c.rf_rw_clash_q) | intNewGo);
+    c.rf_rd_en_vec = withBits(c.rf_rd_en_vec, flag(c.rf_rw_clash_q) | intNewGo);
     c.rf_read_vec = withBits(c.rf_read_vec,
-                             nz(load(c.ex_fma_hold_q) | load(c.fp_wr_en_q) | load(c.ex_fma_hold)) | newWordGo);
+                             flag(c.ex_fma_hold_q) | flag(c.fp_wr_en_q) | flag(c.ex_fma_hold) | newWordGo);
 
     // Rule 6: the register-write stage writes a register that a port reads now.
     const Lanes wrIndex = load(c.rf_wr_index);
-    store(c.rf_wr_conflict, on(c.rf_wr_en) & (eq(intRs1, wrIndex) | eq(intRs2, wrIndex)));
+    store(c.rf_wr_conflict, flag(c.rf_wr_en) & (eq(intRs1, wrIndex) | eq(intRs2, wrIndex)));
 
     // Rule 9: fetch terms.
-    const Lanes fetchTerm = ((on(c.jalr_rs1_clear_q) & no(nz(load(c.adv_hist) & 0x03030303u))) | no(on(c.id_jump_reg))
-                             | on(c.ex_redirect) | correctGo | no(moveGo))
-                            & on(c.step_flag_q);
-    const Lanes idValid = on(c.id_valid_q);
+    const Lanes fetchTerm = ((flag(c.jalr_rs1_clear_q) & no(nz(load(c.adv_hist) & 0x03030303u)))
+                             | no(flag(c.id_jump_reg)) | flag(c.ex_redirect) | correctGo | no(moveGo))
+                            & flag(c.step_flag_q);
+    const Lanes idValid = flag(c.id_valid_q);
     const Lanes fetchGo = idValid & fetchTerm;
     const Lanes trapEnter = noKill & moveGo & fetchGo;
     const Lanes fetchAdvance = acceptB & halted & no(nz(load(c.startup_seq) & 0x07070707u)) & fetchTerm;
@@ -141,35 +164,36 @@ void hartHazards(Vtestbench_processor_core& c) {
     store(c.id_ready_b, fetchGo);
     store(c.id_to_ex_b, moveGo & fetchGo);
     store(c.id_to_ex, trapEnter);
-    store(c.id_busy, trapEnter | on(c.ex_fma_hold));
+    store(c.id_busy, trapEnter | flag(c.ex_fma_hold));
     store(c.id_step, fetchAdvance);
     store(c.id_step_b, fetchStart);
     c.id_step_vec = withBits(c.id_step_vec, fetchAdvance);
     store(c.fetch_hold,
-          (on(c.id_load_q) & fromBits(c.hart_start_vec) & no(on(c.trap_park_q))) | kill | fetchStart);
+          (flag(c.id_load_q) & fromBits(c.hart_start_vec) & no(flag(c.trap_park_q))) | kill | fetchStart);
 
     // Data-cache tag read of the hart (also the datapath's tag capture strobe).
-    const Lanes dataEn = on(c.mac_fill_done)
-                         | (issueGo & lsAccess & no(on(c.ex_csr)) & no(nz(load(c.mac_state) & 0x07070707u)));
+    const Lanes dataEn = flag(c.mac_fill_done)
+                         | (issueGo & lsAccess & no(flag(c.ex_csr)) & no(nz(load(c.mac_state) & 0x07070707u)));
     store(c.mem_req, dataEn);
     c.mem_req_vec = withBits(c.mem_req_vec, dataEn);
 
     // Rule 10: trap-pending and flag-pair next values.
-    store(c.fp_flag_next_a, pick(on(c.irq_commit), nz(load(c.irq_entry_q) | load(c.mem_stage_done)),
-                                 on(c.irq_entry_q) & no(trapEnter)));
-    store(c.fp_flag_next_b, pick(on(c.exc_commit), nz(load(c.exc_entry_q) | load(c.mem_stage_done)),
-                                 on(c.exc_entry_q) & no(trapEnter)));
+    store(c.fp_flag_next_a, pick(flag(c.irq_commit), flag(c.irq_entry_q) | flag(c.mem_stage_done),
+                                 flag(c.irq_entry_q) & no(trapEnter)));
+    store(c.fp_flag_next_b, pick(flag(c.exc_commit), flag(c.exc_entry_q) | flag(c.mem_stage_done),
+                                 flag(c.exc_entry_q) & no(trapEnter)));
     const Lanes apbSel = fromBits(c.apb_req_ready);
-    const Lanes holdQ = on(c.pipe_hold_q);
+    const Lanes holdQ = flag(c.pipe_hold_q);
     const Lanes idleHeld = no(nz((load(c.ex_load_type) & 0x03030303u) | load(c.ex_req_be)) & issueGo
-                              & on(c.ex_apb_req) & acceptA);
+                              & flag(c.ex_apb_req) & acceptA);
     const Lanes idleFree = apbSel
-                           & (nz(load(c.hold_flag_q) | load(c.irq_accept) | load(c.trap_entry)
-                                 | load(c.mem_load_misaligned) | load(c.mem_store_misaligned) | load(c.fault_kill)
-                                 | load(c.mem_zero_a))
+                           & ((flag(c.hold_flag_q) | flag(c.irq_accept) | flag(c.trap_entry)
+                                 | flag(c.mem_load_misaligned) | flag(c.mem_store_misaligned) | flag(c.fault_kill)
+                                 | flag(c.mem_zero_a))
                               | fromBits(c.user_mode));
     store(c.apb_idle_next, pick(holdQ, idleHeld, idleFree));
     store(c.apb_ack_next, pick(holdQ, 0, pick(apbSel, load(c.hold_flag_q), kOnes)));
+    return PortTerms{fetchAdvance, dataEn, {intRs1, intRs2, fpRs1, fpRs2}};
 }
 
 // Five-bit fields of the four lanes packed into one word, lane k at bits 5k+4:5k.
@@ -179,15 +203,14 @@ inline IData packFields5(Lanes f) {
 }
 
 // Bank read indices, read enables and the per-hart status vectors, from all four harts.
-void bankReadPorts(Vtestbench_processor_core& c) {
+void bankReadPorts(Vtestbench_processor_core& c, const PortTerms& t) {
     // Read indices of the four ports (integer A, integer B, floating-point A, floating-point B),
     // and the debugger's index where it takes a hart's register files.
     const Lanes dbgRf2 = ((c.ocd_port_addr >> 2) & 0x1Fu) * kOnes;
     const Lanes dbgRf1 = (c.ocd_rf_index_d & 0x1Fu) * kOnes;
     const unsigned dbgSelVec = c.ocd_bsel_rf;
     const Lanes dbgSel = fromBits(dbgSelVec);
-    const Lanes idx[4] = {load(c.rf32_idx_a_vec), load(c.rf32_idx_b_vec), load(c.rf64_idx_a_vec),
-                          load(c.rf64_idx_b_vec)};
+    const Lanes (&idx)[4] = t.idx;
     const Lanes dbg[4] = {pick(dbgSel, dbgRf1, idx[0]), pick(dbgSel, dbgRf2, idx[1]), pick(dbgSel, dbgRf1, idx[2]),
                           pick(dbgSel, dbgRf2, idx[3])};
     store(c.rf32_idx_a_dbg, dbg[0]);
@@ -205,8 +228,8 @@ void bankReadPorts(Vtestbench_processor_core& c) {
     for (int p = 0; p < 4; ++p) c.bank_rf_rd_index[p] = packFields5(dbg[p]);
 
     // Read enables and status vectors, four harts at once as bit vectors.
-    const unsigned idStep = toBits(on(c.id_step));
-    const unsigned memReq = toBits(on(c.mem_req));
+    const unsigned idStep = toBits(t.fetchAdvance);
+    const unsigned memReq = toBits(t.dataEn);
     const unsigned dataWay = toBits(nz(load(c.refill_data_way) & 0x03030303u));
     const unsigned tagWay = toBits(nz(load(c.refill_tag_way) & 0x03030303u));
     const unsigned fetchEn = (c.sys_fetch_req_a | c.sys_fetch_req_b | idStep) & 0xFu;
@@ -233,6 +256,5 @@ void bankReadPorts(Vtestbench_processor_core& c) {
 }  // namespace
 
 void hart_hazards_eval(Vtestbench_processor_core& c) {
-    hartHazards(c);
-    bankReadPorts(c);
+    bankReadPorts(c, hartHazards(c));
 }

@@ -9,6 +9,8 @@
 #include "replicas.h"
 #include "frame/bits.h"
 
+#include <cstring>
+
 namespace {
 
 constexpr CData kWayLfsrReset = 0x0E;
@@ -69,7 +71,7 @@ void stage_reset(MacStaging& s) {
 
 // Staging copies := current register values.
 void stage_load(const Vtestbench_processor_core& c, int k, MacStaging& s) {
-    for (int i = 0; i < 6; ++i) s.mem_access_queue[i] = c.mem_access_queue[k][i];
+    std::memcpy(s.mem_access_queue, c.mem_access_queue[k], sizeof s.mem_access_queue);  // padding included: it is 0
     s.queue_write = 0;
     s.mac_queue_valid = c.mac_queue_valid[k];
     s.mac_queue_sc = c.mac_queue_sc[k];

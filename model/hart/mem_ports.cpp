@@ -6,6 +6,9 @@
 #include "replicas.h"
 #include "frame/bits.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace {
 
 using Core = Vtestbench_processor_core;
@@ -309,6 +312,8 @@ void hart_rf_write_debug_match(Vtestbench__Syms* __restrict vlSymsp) {
     const IData dbg_addr = c.ocd_addr;
     const IData dbg_word = static_cast<IData>(c.ocd_data0);
     const CData breakValid = c.ocd_break_valid;  // no address register takes part: no hit to look for
+    IData localAddr[4], localData[4];
+    std::uint64_t devLanes = 0;
     for (unsigned k = 0; k < 4; ++k) {
         // Register-file write port.
         const bool r = bit(c.ocd_rf_sel, k);
@@ -324,41 +329,18 @@ void hart_rf_write_debug_match(Vtestbench__Syms* __restrict vlSymsp) {
         lmem_addr |= static_cast<QData>(((m ? dbg_addr : c.ldst_req_addr[k]) >> 2) & 0x1FFF) << (13 * k);
         c.bank_lmem_wdata_b[k] = m ? dbg_word : c.ldst_req_wdata[k];
 
-        // Core-local request.
+        // Core-local request (the word copies for the devices follow the loop).
         const bool s = bit(c.ocd_local_sel, k);
         const IData a = s ? dbg_addr : c.ldst_req_addr[k];
-        const IData d = s ? dbg_word : c.ldst_req_wdata[k];
-        c.local_dev_addr[k] = a;
-        c.local_dev_wdata[k] = d;
-        c.local_bus_addr[k] = a;
-        c.local_bus_wdata[k] = d;
-        c.irq_bus_addr[k] = a;
-        c.irq_bus_wdata[k] = d;
-        c.timer_bus_addr[k] = a;
-        c.timer_bus_wdata[k] = d;
-        c.dev1_port_addr[k] = a;
-        c.dev1_port_wdata[k] = d;
-        c.dev2_port_addr[k] = a;
-        c.dev2_port_wdata[k] = d;
-        c.dev4_bus_addr[k] = a;
-        c.dev4_bus_wdata[k] = d;
-        c.dev7_port_addr[k] = a;
-        c.dev7_port_wdata[k] = d;
-        c.csr_win_addr[k] = a;
-        c.csr_win_wdata[k] = d;
+        localAddr[k] = a;
+        localData[k] = s ? dbg_word : c.ldst_req_wdata[k];
         const IData id = (a >> 16) & 0xFFF;
-        dev1 |= static_cast<CData>((s && id == 1) << k);
-        dev2 |= static_cast<CData>((s && id == 2) << k);
-        dev3 |= static_cast<CData>((s && id == 3) << k);
-        dev4 |= static_cast<CData>((s && id == 4) << k);
-        dev7 |= static_cast<CData>((s && id == 7) << k);
-        c.hart_ocd_dev7_sel[k] = s && id == 7;
-        c.hart_ocd_dev8_sel[k] = s && id == 8;
+        // The debugger's device select as one bit (bit id of 16) in hart k's 16-bit lane.
+        const unsigned oneHot = (s && id < 16) ? (1u << id) : 0u;
+        devLanes |= static_cast<std::uint64_t>(oneHot) << (16 * k);
+        c.hart_ocd_dev7_sel[k] = (oneHot >> 7) & 1;
+        c.hart_ocd_dev8_sel[k] = (oneHot >> 8) & 1;
         dev4_hit |= static_cast<CData>(((a >> 28) == 0xF && id == 4) << k);
-
-        // Five-requester arrays: the harts keep their own requests.
-        c.soc_req_addr[k] = c.req_addr_packed[k];
-        c.soc_req_wdata[k] = c.req_wdata_packed[k];
 
         // Instruction- and data-address match of a running hart.
         const bool run = bit(c.hart_run, k);
@@ -374,6 +356,27 @@ void hart_rf_write_debug_match(Vtestbench__Syms* __restrict vlSymsp) {
         break_hit |= static_cast<CData>((run && brk) << k);
         watch_hit |= static_cast<CData>((run && bit(c.hart_mem_access_vec, k) && watch) << k);
     }
+    // Bit n of each hart's lane gathered into a 4-bit vector: the multiply's partial products land on
+    // distinct bits, hart k's at bit 48 + k.
+    const auto devVector = [devLanes](unsigned n) {
+        return static_cast<CData>(((((devLanes >> n) & 0x0001000100010001ull) * 0x0001000200040008ull) >> 48) & 0xFu);
+    };
+    dev1 = devVector(1);
+    dev2 = devVector(2);
+    dev3 = devVector(3);
+    dev4 = devVector(4);
+    dev7 = devVector(7);
+    // The core-local request's address and data words, one copy per device port, as whole arrays.
+    static_assert(sizeof localAddr == sizeof c.local_dev_addr, "four harts' words");
+    for (IData* dst : {c.local_dev_addr, c.local_bus_addr, c.irq_bus_addr, c.timer_bus_addr, c.dev1_port_addr,
+                       c.dev2_port_addr, c.dev4_bus_addr, c.dev7_port_addr, c.csr_win_addr})
+        std::memcpy(dst, localAddr, sizeof localAddr);
+    for (IData* dst : {c.local_dev_wdata, c.local_bus_wdata, c.irq_bus_wdata, c.timer_bus_wdata, c.dev1_port_wdata,
+                       c.dev2_port_wdata, c.dev4_bus_wdata, c.dev7_port_wdata, c.csr_win_wdata})
+        std::memcpy(dst, localData, sizeof localData);
+    // Five-requester arrays: the harts keep their own requests.
+    std::memcpy(c.soc_req_addr, c.req_addr_packed, sizeof c.req_addr_packed);
+    std::memcpy(c.soc_req_wdata, c.req_wdata_packed, sizeof c.req_wdata_packed);
     c.bank_rf32_wr_en = wr_en;
     c.bank_rf32_wr_index = wr_index;
     c.bank_lmem_addr_b = lmem_addr;

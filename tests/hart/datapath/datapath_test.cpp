@@ -248,4 +248,39 @@ TEST_F(PortTest, UnitStreamsReachUnitAAfterTwoEdgesAndUnitBAfterThree) {
     EXPECT_EQ(validB[0] + validB[1] + validB[3], 0);
 }
 
+// Every stream's delay line on its own bytes: after each edge unit A sees the byte that arrived one
+// edge before, unit B the byte of two edges before, and the valid pair the two valid bits the same
+// way; the three stages hold the bytes of this edge, of one and of two edges before.
+TEST_F(PortTest, EveryStreamDelaysItsOwnBytesAndValidBits) {
+    Core& c = core();
+    auto byteIn = [](int edge, int s) { return static_cast<CData>(0x10 * (edge + 1) + s); };
+    auto validIn = [](int edge, int s) { return ((0xA5u >> ((edge + s) & 7)) & 1u) != 0; };
+    for (int edge = 0; edge < 6; ++edge) {
+        SCOPED_TRACE(edge);
+        CData valid = 0;
+        for (int s = 0; s < 7; ++s) {
+            c.aux_chan_data[s] = byteIn(edge, s);
+            valid |= static_cast<CData>(validIn(edge, s) << s);
+        }
+        c.aux_chan_valid = valid;
+        c.play_sample = byteIn(edge, 7);
+        c.play_sample_valid = validIn(edge, 7);
+        Core::_sequent__core__hart2_datapath(syms());
+        Core::_sequent__core__hart2_unit_streams(syms());
+        for (int s = 0; s < 8; ++s) {
+            SCOPED_TRACE(s);
+            EXPECT_EQ(c.unit_sample_in[2][2 * s], edge >= 1 ? byteIn(edge - 1, s) : 0);
+            EXPECT_EQ(c.unit_sample_in[2][2 * s + 1], edge >= 2 ? byteIn(edge - 2, s) : 0);
+            EXPECT_EQ(c.unit_sample_dly[2][s][0], byteIn(edge, s));
+            EXPECT_EQ(c.unit_sample_dly[2][s][2], edge >= 2 ? byteIn(edge - 2, s) : 0);
+            const unsigned a = edge >= 1 && validIn(edge - 1, s);
+            const unsigned b = edge >= 2 && validIn(edge - 2, s);
+            EXPECT_EQ(c.unit_sample_valid[2][s], a | (b << 1));
+        }
+        // The other harts' delay lines do not move.
+        EXPECT_EQ(c.unit_sample_dly[1][0][0], 0);
+        EXPECT_EQ(c.unit_sample_dly[3][7][0], 0);
+    }
+}
+
 }  // namespace

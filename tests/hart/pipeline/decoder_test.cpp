@@ -267,6 +267,68 @@ TEST_F(Decoder, ControlWordOfEveryEncodingClass) {
     }
 }
 
+// The decoder's memo (beside the instances): a word decoded again takes the kept control word, a
+// word whose entry another word took is decoded anew, a trap entry leaves the memo alone, and a
+// model that runs every block in full decodes every word. Every outcome equals the table's.
+TEST_F(Decoder, KeptControlWordsEqualAFreshDecode) {
+    const HartDecodeMemo& memo = syms_->decodeMemo;
+    auto expectRow = [&](const Row& r) {
+        EXPECT_EQ(flags(), r.flags) << names(flags());
+        EXPECT_EQ(c.id_alu_op[0], r.alu);
+        EXPECT_EQ(c.id_load_type[0], r.ld);
+        EXPECT_EQ(c.id_store_type[0], r.st);
+        EXPECT_EQ(c.id_amo_op[0], r.amo);
+        EXPECT_EQ(c.id_fpu_op[0], r.fpu_op);
+        EXPECT_EQ(c.id_fpu_rm[0], r.rm);
+        EXPECT_EQ(c.id_branch_cond[0], r.cond);
+    };
+    for (const Row& r : rows()) {
+        SCOPED_TRACE(r.name);
+        decode(r.word);
+        expectRow(r);
+        const std::uint64_t hits = memo.hits;
+        decode(r.word);  // the same word again: from the memo
+        EXPECT_EQ(memo.hits, hits + 1);
+        expectRow(r);
+    }
+
+    // Two words of one entry take it in turn: each decode of the other word is a fresh one.
+    const Row& add = rows().front();  // LUI: the upper bits are its immediate
+    Row other = add;
+    for (uint32_t i = 1; i < 0x10000; ++i) {
+        other.word = add.word ^ (i << 15);
+        if (HartDecodeMemo::slot(other.word) == HartDecodeMemo::slot(add.word)) break;
+    }
+    ASSERT_EQ(HartDecodeMemo::slot(other.word), HartDecodeMemo::slot(add.word));
+    ASSERT_NE(other.word, add.word);
+    std::uint64_t hits = memo.hits;
+    for (const Row* r : {&add, static_cast<const Row*>(&other), &add, static_cast<const Row*>(&other)}) {
+        decode(r->word);
+        expectRow(*r);
+    }
+    EXPECT_EQ(memo.hits, hits);
+
+    // A trap entry neither reads nor changes the kept words.
+    c.exc_entry_q[0] = 1;
+    decode(add.word);
+    EXPECT_EQ(flags(), JMP);
+    c.exc_entry_q[0] = 0;
+    decode(other.word);
+    EXPECT_EQ(memo.hits, hits + 1);
+    expectRow(other);
+
+    // A model that runs every block in full decodes every word and keeps nothing.
+    hits = memo.hits;
+    syms_->runAllBlocks = true;
+    for (const Row& r : rows()) {
+        SCOPED_TRACE(r.name);
+        decode(r.word);
+        decode(r.word);
+        expectRow(r);
+    }
+    EXPECT_EQ(memo.hits, hits);
+}
+
 TEST_F(Decoder, SecondWordOfThePairIsSelectedByTagHitBitOne) {
     c.if_word0[0] = 0x00000013;
     c.if_word1[0] = 0x00000073;
