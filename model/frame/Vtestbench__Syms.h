@@ -21,6 +21,7 @@
 #include "hart/pmp_memo.h"
 #include "gnss/engine_reset_hold.h"
 #include "gnss/unit_quiet.h"
+#include "fpu/fpu_quiet.h"
 
 class alignas(128) Vtestbench__Syms final : public VerilatedSyms {
 public:
@@ -44,6 +45,8 @@ public:
 
     // The pass's record of quiet correlator units (not model state: see gnss/unit_quiet.h).
     UnitQuiet unitQuiet[8] = {};
+    // The pass's record of the FPUs with no operation (not model state: see fpu/fpu_quiet.h).
+    FpuQuiet fpuQuiet = {};
     // The pass's record of idle peripherals (not model state: see apb/apb_quiet.h).
     ApbQuiet apbQuiet = {};
     // The harts' last PMP check results, per hart: fetch check, load/store check (see hart/pmp_memo.h).
