@@ -84,10 +84,17 @@ struct UnitSkips {
     bool woke[8] = {};
 };
 
+// The same for the FPUs' cycles: skipped on some rising clock edge, and run again on a later one.
+struct FpuSkips {
+    std::uint64_t skipped = 0;  // rising clock edges whose cycle was skipped
+    bool woke = false;
+};
+
 // The host's sequence: first evaluation and 100 ticks with reset held, ROM image, then clock ticks
 // with the pad loop-backs until the run ends or the tick count is reached. Returns the ticks run
 // after reset; fails at the first tick after which the two states differ.
-std::uint64_t runBoth(ModelPair& pair, const FirmwareRun& run, UnitSkips* skips = nullptr) {
+std::uint64_t runBoth(ModelPair& pair, const FirmwareRun& run, UnitSkips* skips = nullptr,
+                      FpuSkips* fpuSkips = nullptr) {
     std::uint64_t tick = 0;
     Difference d;
     auto check = [&](const char* phase) {
@@ -111,11 +118,17 @@ std::uint64_t runBoth(ModelPair& pair, const FirmwareRun& run, UnitSkips* skips 
     loadRom(pair.fast(), run.image);
     loadRom(pair.reference(), run.image);
     const UnitQuiet* quiet = pair.fast().__VlSymsp->unitQuiet;
+    const FpuQuiet& fpuQuiet = pair.fast().__VlSymsp->fpuQuiet;
     for (tick = 1; tick <= run.ticks; ++tick) {
         std::uint64_t before[8];
         for (int u = 0; u < 8; ++u) before[u] = quiet[u].skipped;
+        const std::uint64_t fpuBefore = fpuQuiet.skipped;
         pair.tick([](Vtestbench& m) { m.clk = !m.clk; });
         if (!check("clock")) return tick;
+        if (fpuSkips && pair.fast().clk) {
+            if (fpuQuiet.skipped != fpuBefore) ++fpuSkips->skipped;
+            else if (fpuSkips->skipped) fpuSkips->woke = true;
+        }
         for (int u = 0; skips && pair.fast().clk && u < 8; ++u) {
             if (quiet[u].skipped != before[u]) skips->skipped[u] = true;
             else if (skips->skipped[u]) skips->woke[u] = true;
@@ -191,6 +204,24 @@ TEST(Differential, QuietUnitsAreSkippedAndWakeOnCommands) {
     EXPECT_TRUE(commanded.fast().sim_finish);
     EXPECT_TRUE(regs.skipped[0]);
     EXPECT_TRUE(regs.woke[0]);
+}
+
+// The FPUs' skip is taken: with no floating-point work (the benchmark's integer loops) nearly every
+// clock's cycle is skipped; the floating-point check runs operations between skipped stretches, so
+// the FPUs wake for them. The reference model never skips.
+TEST(Differential, QuietFpusAreSkippedAndWakeOnOperations) {
+    ModelPair pair;
+    FpuSkips busy;
+    const std::uint64_t ran = runBoth(pair, {std::string(FIRMWARE_DIR) + "/bench_busy4.srec", 4000}, nullptr, &busy);
+    EXPECT_GT(busy.skipped, ran / 2 - 50);
+    EXPECT_EQ(pair.reference().__VlSymsp->fpuQuiet.skipped, 0u);
+
+    ModelPair fp;
+    FpuSkips ops;
+    runBoth(fp, {std::string(FIRMWARE_DIR) + "/fp_check.srec", 20000}, nullptr, &ops);
+    EXPECT_TRUE(fp.fast().sim_finish);
+    EXPECT_GT(ops.skipped, 100u);
+    EXPECT_TRUE(ops.woke);
 }
 
 // The harts' engines held in reset keep their reset values without writing them again, and the
