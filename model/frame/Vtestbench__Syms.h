@@ -45,6 +45,7 @@ public:
 
     // The pass's record of quiet correlator units (not model state: see gnss/unit_quiet.h).
     UnitQuiet unitQuiet[8] = {};
+    UnitQuietShared unitQuietShared = {};
     // The pass's record of the FPUs with no operation (not model state: see fpu/fpu_quiet.h).
     FpuQuiet fpuQuiet = {};
     // The pass's record of idle peripherals (not model state: see apb/apb_quiet.h).
