@@ -123,7 +123,7 @@ constexpr std::size_t kSharedUsed =
 static_assert(kSharedUsed <= kUnitQuietSharedBytes, "the units' shared inputs must fit their copy");
 
 // Where unit 0's window opens: the shared copy of the inputs brought up to date.
-void refreshShared(UnitQuietShared& shared, const Core& c) {
+[[gnu::noinline]] void refreshShared(UnitQuietShared& shared, const Core& c) {
     SharedInputs now;
     gather(now, c);
     if (std::memcmp(now.bytes, shared.inputs, sizeof now.bytes) == 0) return;
@@ -159,33 +159,25 @@ namespace {
 
 }  // namespace
 
-bool vt_unit_quiet::open(Vtestbench__Syms* __restrict vlSymsp, int u, std::uint64_t rise, std::uint64_t fall) {
+namespace {
+
+// The open after the shared inputs' quick check: the field-by-field compare, or a run.
+[[gnu::noinline]] bool openChecked(Vtestbench__Syms* __restrict vlSymsp, int u, std::uint64_t rise,
+                                   std::uint64_t fall) {
     UnitQuiet& q = vlSymsp->unitQuiet[u];
     const Core& c = vlSymsp->core;
-    UnitQuietShared& shared = vlSymsp->unitQuietShared;
-    if (u == 0) refreshShared(shared, c);  // the pass opens unit 0's window first
-    q.tracking = false;
-    if (!(rise | fall)) return false;
     const bool timedUnit = timed(c.units[u]);
-    if (!fall && q.armed && rise == q.rise) {
-        // The inputs are those of the record if none moved since they were last found current
-        // (the time words count only for a timed unit, which compares its own).
-        if (!timedUnit && !q.inputs.timed && q.generation == shared.generation) {
-            ++q.skipped;
-            return true;
-        }
-        if (same(q.inputs, c, u, timedUnit)) {
-            q.generation = shared.generation;
-            ++q.skipped;
-            return true;
-        }
+    if (!fall && q.armed && rise == q.rise && same(q.inputs, c, u, timedUnit)) {
+        q.generation = vlSymsp->unitQuietShared.generation;
+        ++q.skipped;
+        return true;
     }
     return runUnit(vlSymsp, u, rise, fall, timedUnit);
 }
 
-void vt_unit_quiet::close(Vtestbench__Syms* __restrict vlSymsp, int u) {
+// After unit u's last block of a tracked pass.
+[[gnu::noinline]] void closeTracked(Vtestbench__Syms* __restrict vlSymsp, int u) {
     UnitQuiet& q = vlSymsp->unitQuiet[u];
-    if (!q.tracking) return;
     q.tracking = false;
     const Core& c = vlSymsp->core;
     const GnssUnitState& g = c.units[u];
@@ -195,6 +187,27 @@ void vt_unit_quiet::close(Vtestbench__Syms* __restrict vlSymsp, int u) {
               && q.ready == ((c.unit_cmd_ready[u >> 1] >> (u & 1)) & 1) && q.chanRstn == c.unit_chan_rstn[u]
               && std::memcmp(q.state, bytes, p.head) == 0
               && std::memcmp(q.state + p.head, bytes + p.tail, sizeof(GnssUnitState) - p.tail) == 0;
+}
+
+}  // namespace
+
+bool vt_unit_quiet::open(Vtestbench__Syms* __restrict vlSymsp, int u, std::uint64_t rise, std::uint64_t fall) {
+    if (u == 0) refreshShared(vlSymsp->unitQuietShared, vlSymsp->core);  // the pass opens unit 0's window first
+    UnitQuiet& q = vlSymsp->unitQuiet[u];
+    q.tracking = false;
+    if (!(rise | fall)) return false;
+    // The inputs are those of the record if none moved since they were last found current (the
+    // time words count only for a timed unit, which compares its own).
+    if (!fall && q.armed && rise == q.rise && q.generation == vlSymsp->unitQuietShared.generation
+        && !q.inputs.timed && !timed(vlSymsp->core.units[u])) {
+        ++q.skipped;
+        return true;
+    }
+    return openChecked(vlSymsp, u, rise, fall);
+}
+
+void vt_unit_quiet::close(Vtestbench__Syms* __restrict vlSymsp, int u) {
+    if (vlSymsp->unitQuiet[u].tracking) closeTracked(vlSymsp, u);
 }
 
 static_assert(sizeof(GnssUnitState) - sizeof(GnssUnitState::unit_mem_lane) <= kUnitQuietStateBytes,
