@@ -56,6 +56,8 @@ public:
     PmpTableRecord pmpTables = {};
     // The harts' engines whose reset values are in place (not model state: see gnss/engine_reset_hold.h).
     EngineResetHolds engineResetHolds = {};
+    // The FFT engines whose last edge changed nothing (see gnss/engine_reset_hold.h).
+    FftQuiet fftQuiet = {};
     // The sampled copies of computed clocks and resets as the last pass found them (see frame/edge_copies.h).
     EdgeCopies edgeCopies = {};
     // Set for a model that must run every block in full (the differential test's reference model):
