@@ -84,8 +84,9 @@ struct UnitSkips {
     bool woke[8] = {};
 };
 
-// The same for the FPUs' cycles: skipped on some rising clock edge, and run again on a later one.
-struct FpuSkips {
+// The same for a block skipped as a whole (the FPUs' cycles, hart 0's FFT engine): skipped on some rising
+// clock edge, and run again on a later one.
+struct CycleSkips {
     std::uint64_t skipped = 0;  // rising clock edges whose cycle was skipped
     bool woke = false;
 };
@@ -94,7 +95,7 @@ struct FpuSkips {
 // with the pad loop-backs until the run ends or the tick count is reached. Returns the ticks run
 // after reset; fails at the first tick after which the two states differ.
 std::uint64_t runBoth(ModelPair& pair, const FirmwareRun& run, UnitSkips* skips = nullptr,
-                      FpuSkips* fpuSkips = nullptr) {
+                      CycleSkips* fpuSkips = nullptr, CycleSkips* fftSkips = nullptr) {
     std::uint64_t tick = 0;
     Difference d;
     auto check = [&](const char* phase) {
@@ -123,11 +124,16 @@ std::uint64_t runBoth(ModelPair& pair, const FirmwareRun& run, UnitSkips* skips 
         std::uint64_t before[8];
         for (int u = 0; u < 8; ++u) before[u] = quiet[u].skipped;
         const std::uint64_t fpuBefore = fpuQuiet.skipped;
+        const std::uint64_t fftBefore = pair.fast().__VlSymsp->fftQuiet.skipped[0];
         pair.tick([](Vtestbench& m) { m.clk = !m.clk; });
         if (!check("clock")) return tick;
         if (fpuSkips && pair.fast().clk) {
             if (fpuQuiet.skipped != fpuBefore) ++fpuSkips->skipped;
             else if (fpuSkips->skipped) fpuSkips->woke = true;
+        }
+        if (fftSkips && pair.fast().clk) {
+            if (pair.fast().__VlSymsp->fftQuiet.skipped[0] != fftBefore) ++fftSkips->skipped;
+            else if (fftSkips->skipped) fftSkips->woke = true;
         }
         for (int u = 0; skips && pair.fast().clk && u < 8; ++u) {
             if (quiet[u].skipped != before[u]) skips->skipped[u] = true;
@@ -211,17 +217,36 @@ TEST(Differential, QuietUnitsAreSkippedAndWakeOnCommands) {
 // the FPUs wake for them. The reference model never skips.
 TEST(Differential, QuietFpusAreSkippedAndWakeOnOperations) {
     ModelPair pair;
-    FpuSkips busy;
+    CycleSkips busy;
     const std::uint64_t ran = runBoth(pair, {std::string(FIRMWARE_DIR) + "/bench_busy4.srec", 4000}, nullptr, &busy);
     EXPECT_GT(busy.skipped, ran / 2 - 50);
     EXPECT_EQ(pair.reference().__VlSymsp->fpuQuiet.skipped, 0u);
 
     ModelPair fp;
-    FpuSkips ops;
+    CycleSkips ops;
     runBoth(fp, {std::string(FIRMWARE_DIR) + "/fp_check.srec", 20000}, nullptr, &ops);
     EXPECT_TRUE(fp.fast().sim_finish);
     EXPECT_GT(ops.skipped, 100u);
     EXPECT_TRUE(ops.woke);
+}
+
+// Hart 0's FFT engine is skipped while it waits for a command (the idle firmware never gives one),
+// and the transform firmware wakes it with its register writes and runs its transfers and
+// transforms; the reference model never skips.
+TEST(Differential, IdleFftEngineIsSkippedAndWakesOnCommands) {
+    ModelPair idle;
+    CycleSkips waiting;
+    const std::uint64_t ran = runBoth(idle, {std::string(FIRMWARE_DIR) + "/bench_idle.srec", 3000}, nullptr, nullptr,
+                                      &waiting);
+    EXPECT_GT(waiting.skipped, ran / 2 - 100);
+    EXPECT_EQ(idle.reference().__VlSymsp->fftQuiet.skipped[0], 0u);
+
+    ModelPair fft;
+    CycleSkips commanded;
+    runBoth(fft, {std::string(FIRMWARE_DIR) + "/gnss_fft.srec", 50000}, nullptr, nullptr, &commanded);
+    EXPECT_TRUE(fft.fast().sim_finish);
+    EXPECT_GT(commanded.skipped, 100u);
+    EXPECT_TRUE(commanded.woke);
 }
 
 // The harts' engines held in reset keep their reset values without writing them again, and the
