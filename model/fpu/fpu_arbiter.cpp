@@ -9,6 +9,7 @@
 namespace {
 
 void fpu_arbiter(Vtestbench__Syms* __restrict vlSymsp, int j) {
+    if (vt_fpu_quiet::open(vlSymsp)) return;
     Vtestbench_processor_core& c = vlSymsp->core;
     if (!c.fpu_rstn[j]) {
         c.fpu_arb_state[j] = 0;
@@ -84,6 +85,7 @@ VT_CORE_PER_FPU(_sequent__core__fpu, _arbiter, fpu_arbiter)
 
 // Status unpack: the per-hart done pulses and flag fields.
 void Vtestbench_processor_core::_multiclk__core__fpu_status_unpack(Vtestbench__Syms* __restrict vlSymsp) {
+    if (vlSymsp->fpuQuiet.skip) return;
     Vtestbench_processor_core& c = vlSymsp->core;
     for (int k = 0; k < 4; ++k) c.fpu_hart_flags[k] = static_cast<CData>((c.fpu_flags >> (6 * k)) & 0x3F);
     c.fpu_done_vec = static_cast<CData>(((c.fpu_done[1] & 3) << 2) | (c.fpu_done[0] & 3));

@@ -6,7 +6,8 @@
 void Vtestbench_processor_core::_combo__core__fpu_datapath(Vtestbench__Syms* __restrict vlSymsp) {
     Vtestbench_processor_core& c = vlSymsp->core;
     amo_alu_eval(c);
-    fpu_datapath_eval(c);
+    if (!vlSymsp->fpuQuiet.skip) fpu_datapath_eval(c);
+    vt_fpu_quiet::passEnd(vlSymsp);
 }
 
 void fpu_time_zero_settle(Vtestbench__Syms* __restrict vlSymsp) {

@@ -139,6 +139,7 @@ void divsqrt_result_logic(Vtestbench_processor_core& c, int j, int f, bool is_sq
 
 // Register function of FPU j: every chain register and the division unit's registers.
 void fpu_op_queues(Vtestbench__Syms* __restrict vlSymsp, int j) {
+    if (vlSymsp->fpuQuiet.skip) return;  // no operation: nothing moves (fpu/fpu_quiet.h)
     Vtestbench_processor_core& c = vlSymsp->core;
     if (!c.fpu_rstn[j]) {
         for (int g = 0; g < 4; ++g) {
@@ -293,6 +294,7 @@ void fpu_op_queues(Vtestbench__Syms* __restrict vlSymsp, int j) {
 // Hold registers of the division result: loaded when the finished result could not enter the
 // output chain.
 void fpu_result_hold(Vtestbench__Syms* __restrict vlSymsp, int j) {
+    if (vlSymsp->fpuQuiet.skip) return;  // no operation: nothing moves (fpu/fpu_quiet.h)
     Vtestbench_processor_core& c = vlSymsp->core;
     if (c.divsqrt_hold_capture[j]) {
         c.divsqrt_result_hold[j] = c.divsqrt_out_data[j];
@@ -303,6 +305,7 @@ void fpu_result_hold(Vtestbench__Syms* __restrict vlSymsp, int j) {
 // Output stage of the division unit: the result and flags enter element 0 of the output chain in
 // the clock in which the unit finishes.
 void fpu_divsqrt_output(Vtestbench__Syms* __restrict vlSymsp, int j) {
+    if (vlSymsp->fpuQuiet.skip) return;  // no operation: nothing moves (fpu/fpu_quiet.h)
     Vtestbench_processor_core& c = vlSymsp->core;
     c.divsqrt_out_data[j] = c.divsqrt_result[j];
     c.divsqrt_out_flags[j] = c.divsqrt_flags[j] & 0x1F;
@@ -313,6 +316,7 @@ void fpu_divsqrt_output(Vtestbench__Syms* __restrict vlSymsp, int j) {
 
 // Exec function of FPU j: the head of the division input chain decides whether the unit iterates.
 void fpu_exec(Vtestbench__Syms* __restrict vlSymsp, int j) {
+    if (vlSymsp->fpuQuiet.skip) return;  // no operation: nothing moves (fpu/fpu_quiet.h)
     Vtestbench_processor_core& c = vlSymsp->core;
     const int head = kLastElement[FPGRP_DIVSQRT];
     const int fmt = c.fpu_chain_fmt[j][FPGRP_DIVSQRT][head] & 1;
@@ -381,6 +385,7 @@ VT_CORE_PER_FPU(_sequent__core__fpu, _flags, fpu_divsqrt_output)
 VT_CORE_PER_FPU(_multiclk__core__fpu, _exec, fpu_exec)
 
 void Vtestbench_processor_core::_combo__core__fpu_iter_stages(Vtestbench__Syms* __restrict vlSymsp) {
+    if (vlSymsp->fpuQuiet.skip) return;  // no operation: nothing moves (fpu/fpu_quiet.h)
     Vtestbench_processor_core& c = vlSymsp->core;
     fpu_iter_stage_eval(c, 0);
     fpu_iter_stage_eval(c, 1);
@@ -388,6 +393,7 @@ void Vtestbench_processor_core::_combo__core__fpu_iter_stages(Vtestbench__Syms* 
 
 // Intake of both FPUs, then the distribution of the arbiters' result registers over the harts.
 void Vtestbench_processor_core::_multiclk__core__fpu_dispatch(Vtestbench__Syms* __restrict vlSymsp) {
+    if (vlSymsp->fpuQuiet.skip) return;  // no operation: nothing moves (fpu/fpu_quiet.h)
     Vtestbench_processor_core& c = vlSymsp->core;
     fpu_intake(c, 0);
     fpu_intake(c, 1);

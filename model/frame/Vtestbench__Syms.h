@@ -22,6 +22,7 @@
 #include "hart/pmp_memo.h"
 #include "gnss/engine_reset_hold.h"
 #include "gnss/unit_quiet.h"
+#include "fpu/fpu_quiet.h"
 
 class alignas(128) Vtestbench__Syms final : public VerilatedSyms {
 public:
@@ -45,6 +46,9 @@ public:
 
     // The pass's record of quiet correlator units (not model state: see gnss/unit_quiet.h).
     UnitQuiet unitQuiet[8] = {};
+    UnitQuietShared unitQuietShared = {};
+    // The pass's record of the FPUs with no operation (not model state: see fpu/fpu_quiet.h).
+    FpuQuiet fpuQuiet = {};
     // The pass's record of idle peripherals (not model state: see apb/apb_quiet.h).
     ApbQuiet apbQuiet = {};
     // The harts' last PMP check results, per hart: fetch check, load/store check (see hart/pmp_memo.h).
@@ -55,6 +59,8 @@ public:
     PmpTableRecord pmpTables = {};
     // The harts' engines whose reset values are in place (not model state: see gnss/engine_reset_hold.h).
     EngineResetHolds engineResetHolds = {};
+    // The FFT engines whose last edge changed nothing (see gnss/engine_reset_hold.h).
+    FftQuiet fftQuiet = {};
     // The sampled copies of computed clocks and resets as the last pass found them (see frame/edge_copies.h).
     EdgeCopies edgeCopies = {};
     // Set for a model that must run every block in full (the differential test's reference model):

@@ -82,6 +82,55 @@ bool same(const UnitQuietInputs& in, const Core& c, int u, bool timedUnit) {
            && (!timedUnit || (in.streamWord == c.unit_stream_word[k][s] && in.wordOld == c.unit_word_old[k][s]));
 }
 
+// All units' inputs but the time words, gathered in a fixed order.
+struct SharedInputs {
+    alignas(16) unsigned char bytes[kUnitQuietSharedBytes];
+};
+
+template <typename T>
+unsigned char* put(unsigned char* at, const T& member) {
+    std::memcpy(at, &member, sizeof member);
+    return at + sizeof member;
+}
+
+void gather(SharedInputs& in, const Core& c) {
+    unsigned char* at = in.bytes;
+    at = put(at, c.ise_cmd_valid);
+    at = put(at, c.ise_cmd_word);
+    at = put(at, c.ise_cmd_op1);
+    at = put(at, c.ise_cmd_op2);
+    at = put(at, c.unit_sample_in);
+    at = put(at, c.unit_sample_valid);
+    at = put(at, c.unit_sample_old);
+    at = put(at, c.unit_rstn);
+    at = put(at, c.unit_chan_rstn);
+    at = put(at, c.ise_unit_en);
+    at = put(at, c.unit_cmd_valid);
+    at = put(at, c.ise_unit_evt_sel);
+    at = put(at, c.hart_unit_wr_alt_in);
+    at = put(at, c.hart_unit_rd_alt_in);
+    at = put(at, c.unit_stream_word_valid);
+    at = put(at, c.unit_word_vold);
+    std::memset(at, 0, static_cast<std::size_t>(in.bytes + sizeof in.bytes - at));
+}
+
+constexpr std::size_t kSharedUsed =
+    sizeof(Core::ise_cmd_valid) + sizeof(Core::ise_cmd_word) + sizeof(Core::ise_cmd_op1) + sizeof(Core::ise_cmd_op2)
+    + sizeof(Core::unit_sample_in) + sizeof(Core::unit_sample_valid) + sizeof(Core::unit_sample_old)
+    + sizeof(Core::unit_rstn) + sizeof(Core::unit_chan_rstn) + sizeof(Core::ise_unit_en) + sizeof(Core::unit_cmd_valid)
+    + sizeof(Core::ise_unit_evt_sel) + sizeof(Core::hart_unit_wr_alt_in) + sizeof(Core::hart_unit_rd_alt_in)
+    + sizeof(Core::unit_stream_word_valid) + sizeof(Core::unit_word_vold);
+static_assert(kSharedUsed <= kUnitQuietSharedBytes, "the units' shared inputs must fit their copy");
+
+// Where unit 0's window opens: the shared copy of the inputs brought up to date.
+[[gnu::noinline]] void refreshShared(UnitQuietShared& shared, const Core& c) {
+    SharedInputs now;
+    gather(now, c);
+    if (std::memcmp(now.bytes, shared.inputs, sizeof now.bytes) == 0) return;
+    std::memcpy(shared.inputs, now.bytes, sizeof now.bytes);
+    ++shared.generation;
+}
+
 }  // namespace
 
 namespace {
@@ -96,6 +145,7 @@ namespace {
     const GnssUnitState& g = c.units[u];
     q.tracking = true;
     q.rise = rise;
+    q.generation = vlSymsp->unitQuietShared.generation;
     take(q.inputs, c, u, timedUnit);
     const AroundMemory& p = layout(g);
     const auto* bytes = reinterpret_cast<const unsigned char*>(&g);
@@ -109,22 +159,25 @@ namespace {
 
 }  // namespace
 
-bool vt_unit_quiet::open(Vtestbench__Syms* __restrict vlSymsp, int u, std::uint64_t rise, std::uint64_t fall) {
+namespace {
+
+// The open after the shared inputs' quick check: the field-by-field compare, or a run.
+[[gnu::noinline]] bool openChecked(Vtestbench__Syms* __restrict vlSymsp, int u, std::uint64_t rise,
+                                   std::uint64_t fall) {
     UnitQuiet& q = vlSymsp->unitQuiet[u];
-    q.tracking = false;
-    if (!(rise | fall)) return false;
     const Core& c = vlSymsp->core;
     const bool timedUnit = timed(c.units[u]);
     if (!fall && q.armed && rise == q.rise && same(q.inputs, c, u, timedUnit)) {
+        q.generation = vlSymsp->unitQuietShared.generation;
         ++q.skipped;
         return true;
     }
     return runUnit(vlSymsp, u, rise, fall, timedUnit);
 }
 
-void vt_unit_quiet::close(Vtestbench__Syms* __restrict vlSymsp, int u) {
+// After unit u's last block of a tracked pass.
+[[gnu::noinline]] void closeTracked(Vtestbench__Syms* __restrict vlSymsp, int u) {
     UnitQuiet& q = vlSymsp->unitQuiet[u];
-    if (!q.tracking) return;
     q.tracking = false;
     const Core& c = vlSymsp->core;
     const GnssUnitState& g = c.units[u];
@@ -134,6 +187,27 @@ void vt_unit_quiet::close(Vtestbench__Syms* __restrict vlSymsp, int u) {
               && q.ready == ((c.unit_cmd_ready[u >> 1] >> (u & 1)) & 1) && q.chanRstn == c.unit_chan_rstn[u]
               && std::memcmp(q.state, bytes, p.head) == 0
               && std::memcmp(q.state + p.head, bytes + p.tail, sizeof(GnssUnitState) - p.tail) == 0;
+}
+
+}  // namespace
+
+bool vt_unit_quiet::open(Vtestbench__Syms* __restrict vlSymsp, int u, std::uint64_t rise, std::uint64_t fall) {
+    if (u == 0) refreshShared(vlSymsp->unitQuietShared, vlSymsp->core);  // the pass opens unit 0's window first
+    UnitQuiet& q = vlSymsp->unitQuiet[u];
+    q.tracking = false;
+    if (!(rise | fall)) return false;
+    // The inputs are those of the record if none moved since they were last found current (the
+    // time words count only for a timed unit, which compares its own).
+    if (!fall && q.armed && rise == q.rise && q.generation == vlSymsp->unitQuietShared.generation
+        && !q.inputs.timed && !timed(vlSymsp->core.units[u])) {
+        ++q.skipped;
+        return true;
+    }
+    return openChecked(vlSymsp, u, rise, fall);
+}
+
+void vt_unit_quiet::close(Vtestbench__Syms* __restrict vlSymsp, int u) {
+    if (vlSymsp->unitQuiet[u].tracking) closeTracked(vlSymsp, u);
 }
 
 static_assert(sizeof(GnssUnitState) - sizeof(GnssUnitState::unit_mem_lane) <= kUnitQuietStateBytes,

@@ -13,6 +13,11 @@
 // a unit only through the armed start and stop times and the channels' ready events, so it is an
 // input only while one of those is set.
 //
+// Most edges find every unit's inputs as the previous edge left them: the pass keeps one copy of
+// all units' inputs but the time words, taken where unit 0's window opens (the first window of the
+// pass), and a generation count that moves whenever the copy changes. A unit that took or checked
+// its inputs in the same generation has them still; only a timed unit compares its own.
+//
 // This bookkeeping lives beside the model instances, not in them: the model state is exactly the
 // state of a pass that runs every block.
 #pragma once
@@ -36,10 +41,19 @@ struct UnitQuietInputs {
     bool timed;
 };
 
+constexpr unsigned kUnitQuietSharedBytes = 264;  // all units' inputs but the time words (checked)
+
+// All units' inputs but the time words, as the last pass with an edge found them.
+struct UnitQuietShared {
+    std::uint64_t generation;  // moves whenever the inputs change
+    alignas(16) unsigned char inputs[kUnitQuietSharedBytes];
+};
+
 struct UnitQuiet {
     bool armed;     // the last tracked edge changed nothing
     bool tracking;  // this pass runs the unit's blocks and compares the state at the close
     std::uint64_t rise;  // the unit's clock edges of the armed pass
+    std::uint64_t generation;  // the shared inputs' generation in which `inputs` were last found current
     UnitQuietInputs inputs;
     unsigned char state[kUnitQuietStateBytes];  // the unit's state at the open of a tracked pass
     IData result;

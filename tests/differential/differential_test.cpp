@@ -84,10 +84,18 @@ struct UnitSkips {
     bool woke[8] = {};
 };
 
+// The same for a block skipped as a whole (the FPUs' cycles, hart 0's FFT engine): skipped on some rising
+// clock edge, and run again on a later one.
+struct CycleSkips {
+    std::uint64_t skipped = 0;  // rising clock edges whose cycle was skipped
+    bool woke = false;
+};
+
 // The host's sequence: first evaluation and 100 ticks with reset held, ROM image, then clock ticks
 // with the pad loop-backs until the run ends or the tick count is reached. Returns the ticks run
 // after reset; fails at the first tick after which the two states differ.
-std::uint64_t runBoth(ModelPair& pair, const FirmwareRun& run, UnitSkips* skips = nullptr) {
+std::uint64_t runBoth(ModelPair& pair, const FirmwareRun& run, UnitSkips* skips = nullptr,
+                      CycleSkips* fpuSkips = nullptr, CycleSkips* fftSkips = nullptr) {
     std::uint64_t tick = 0;
     Difference d;
     auto check = [&](const char* phase) {
@@ -111,11 +119,22 @@ std::uint64_t runBoth(ModelPair& pair, const FirmwareRun& run, UnitSkips* skips 
     loadRom(pair.fast(), run.image);
     loadRom(pair.reference(), run.image);
     const UnitQuiet* quiet = pair.fast().__VlSymsp->unitQuiet;
+    const FpuQuiet& fpuQuiet = pair.fast().__VlSymsp->fpuQuiet;
     for (tick = 1; tick <= run.ticks; ++tick) {
         std::uint64_t before[8];
         for (int u = 0; u < 8; ++u) before[u] = quiet[u].skipped;
+        const std::uint64_t fpuBefore = fpuQuiet.skipped;
+        const std::uint64_t fftBefore = pair.fast().__VlSymsp->fftQuiet.skipped[0];
         pair.tick([](Vtestbench& m) { m.clk = !m.clk; });
         if (!check("clock")) return tick;
+        if (fpuSkips && pair.fast().clk) {
+            if (fpuQuiet.skipped != fpuBefore) ++fpuSkips->skipped;
+            else if (fpuSkips->skipped) fpuSkips->woke = true;
+        }
+        if (fftSkips && pair.fast().clk) {
+            if (pair.fast().__VlSymsp->fftQuiet.skipped[0] != fftBefore) ++fftSkips->skipped;
+            else if (fftSkips->skipped) fftSkips->woke = true;
+        }
         for (int u = 0; skips && pair.fast().clk && u < 8; ++u) {
             if (quiet[u].skipped != before[u]) skips->skipped[u] = true;
             else if (skips->skipped[u]) skips->woke[u] = true;
@@ -191,6 +210,43 @@ TEST(Differential, QuietUnitsAreSkippedAndWakeOnCommands) {
     EXPECT_TRUE(commanded.fast().sim_finish);
     EXPECT_TRUE(regs.skipped[0]);
     EXPECT_TRUE(regs.woke[0]);
+}
+
+// The FPUs' skip is taken: with no floating-point work (the benchmark's integer loops) nearly every
+// clock's cycle is skipped; the floating-point check runs operations between skipped stretches, so
+// the FPUs wake for them. The reference model never skips.
+TEST(Differential, QuietFpusAreSkippedAndWakeOnOperations) {
+    ModelPair pair;
+    CycleSkips busy;
+    const std::uint64_t ran = runBoth(pair, {std::string(FIRMWARE_DIR) + "/bench_busy4.srec", 4000}, nullptr, &busy);
+    EXPECT_GT(busy.skipped, ran / 2 - 50);
+    EXPECT_EQ(pair.reference().__VlSymsp->fpuQuiet.skipped, 0u);
+
+    ModelPair fp;
+    CycleSkips ops;
+    runBoth(fp, {std::string(FIRMWARE_DIR) + "/fp_check.srec", 20000}, nullptr, &ops);
+    EXPECT_TRUE(fp.fast().sim_finish);
+    EXPECT_GT(ops.skipped, 100u);
+    EXPECT_TRUE(ops.woke);
+}
+
+// Hart 0's FFT engine is skipped while it waits for a command (the idle firmware never gives one),
+// and the transform firmware wakes it with its register writes and runs its transfers and
+// transforms; the reference model never skips.
+TEST(Differential, IdleFftEngineIsSkippedAndWakesOnCommands) {
+    ModelPair idle;
+    CycleSkips waiting;
+    const std::uint64_t ran = runBoth(idle, {std::string(FIRMWARE_DIR) + "/bench_idle.srec", 3000}, nullptr, nullptr,
+                                      &waiting);
+    EXPECT_GT(waiting.skipped, ran / 2 - 100);
+    EXPECT_EQ(idle.reference().__VlSymsp->fftQuiet.skipped[0], 0u);
+
+    ModelPair fft;
+    CycleSkips commanded;
+    runBoth(fft, {std::string(FIRMWARE_DIR) + "/gnss_fft.srec", 50000}, nullptr, nullptr, &commanded);
+    EXPECT_TRUE(fft.fast().sim_finish);
+    EXPECT_GT(commanded.skipped, 100u);
+    EXPECT_TRUE(commanded.woke);
 }
 
 // The harts' engines held in reset keep their reset values without writing them again, and the

@@ -1,0 +1,58 @@
+// Skipping the FPUs while they have no operation.
+//
+// The FPUs' blocks (arbiters, operation chains and division unit, result hold, iteration stages,
+// intake and result return, division output stage, exec functions, result selection, status
+// unpack) read and write only the FPUs' own state (`FpuState` without the atomic operations' ALU,
+// and the iteration chain's fed-back words `fpu_iter_in`), and read four kinds of inputs, all in
+// the arbiters: the FPU resets, the harts' request words (only a word with its valid bit counts),
+// and, while an arbiter latches an operation (state 1), its holder's operands and rounding mode.
+//
+// A cycle runs from one pass in which an arbiter runs (a rising clk edge or a falling FPU reset)
+// to the next. When a whole cycle, every pass of it including at least one pass without an
+// arbiter (the falling clock's), left the FPUs' state exactly as it found it, the next cycle with
+// the same inputs leaves it as it is again: every pass of it is skipped, until the inputs differ
+// at a cycle's start or a reset changes in between. The datapath block, which runs in every pass
+// after all the other FPU blocks but the status unpack, ends each pass's bookkeeping.
+//
+// This bookkeeping lives beside the model instances (Vtestbench__Syms::fpuQuiet), not in them: the
+// model state is exactly the state of a pass that runs every block; a model that runs every block
+// in full (Vtestbench__Syms::runAllBlocks) never skips.
+#pragma once
+
+#include <cstdint>
+
+#include "verilated.h"
+
+class Vtestbench__Syms;
+
+constexpr unsigned kFpuQuietStateBytes = 2048;  // the FPUs' state without the atomic ALU (checked)
+
+// The FPUs' inputs at a cycle's start, normalised: a request word without its valid bit as 0, the
+// operands and rounding mode as 0 unless the arbiter latches (state 1), then its holder's.
+struct FpuQuietInputs {
+    std::uint64_t small;     // resets, request words and rounding modes, one byte each
+    std::uint64_t rs[2][3];  // per FPU: the latched holder's three operands
+};
+
+struct FpuQuiet {
+    bool opened;    // this pass has opened its cycle (an arbiter ran)
+    bool skip;      // the current cycle's passes skip the FPU blocks
+    bool armed;     // the recorded cycle left the state as it found it
+    bool tracking;  // the current cycle runs and is compared against the recorded state
+    bool clean;     // every pass of the tracked cycle so far left the recorded state
+    bool sawPlainPass;  // the tracked cycle had a pass without an arbiter
+    FpuQuietInputs inputs;                      // the inputs of the recorded cycle
+    unsigned char state[kFpuQuietStateBytes];   // the state at the recorded cycle's start
+    std::uint64_t skipped;  // cycles skipped so far (for tests and measurements)
+};
+
+namespace vt_fpu_quiet {
+
+// At each arbiter's entry: opens the cycle in the first arbiter of a pass. True when the cycle's
+// passes skip the FPU blocks.
+bool open(Vtestbench__Syms* __restrict vlSymsp);
+
+// At the end of the datapath block, in every pass: records whether the pass kept the state.
+void passEnd(Vtestbench__Syms* __restrict vlSymsp);
+
+}  // namespace vt_fpu_quiet
