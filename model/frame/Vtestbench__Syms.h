@@ -18,6 +18,7 @@
 #include "apb/apb_quiet.h"
 #include "control/pmp_table_record.h"
 #include "frame/edge_copies.h"
+#include "hart/hart_quiet.h"
 #include "hart/pmp_memo.h"
 #include "gnss/engine_reset_hold.h"
 #include "gnss/unit_quiet.h"
@@ -44,6 +45,8 @@ public:
 
     // The pass's record of quiet correlator units (not model state: see gnss/unit_quiet.h).
     UnitQuiet unitQuiet[8] = {};
+    // The pass's record of the blocks of harts held in reset (not model state: see hart/hart_quiet.h).
+    HartQuiet hartQuiet = {};
     // The pass's record of idle peripherals (not model state: see apb/apb_quiet.h).
     ApbQuiet apbQuiet = {};
     // The harts' last PMP check results, per hart: fetch check, load/store check (see hart/pmp_memo.h).

@@ -35,6 +35,8 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
     std::uint64_t rise = 0;
     std::uint64_t fall = 0;
     bool skipUnit[8] = {};  // the unit is quiet: its blocks are skipped in this pass
+    bool skipHart_mem[4] = {};  // the hart is held in reset: the group's blocks are skipped
+    bool skipHart_pipeline[4] = {};  // the hart is held in reset: the group's blocks are skipped
     t->sim_finish = core.finish_flag;
     Vtestbench_processor_core::_combo__core__clock_fanout(vlSymsp);
     Vtestbench_amba_apb0_peripherals::_combo__apb0__peripheral_clocks(vlSymsp);
@@ -134,6 +136,8 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
         rise |= rose(t->__VinpClk__console_rx_clk[1], t->__Vclklast__console_rx_clk[1], 32);
         rise |= rose(t->__VinpClk__console_rx_clk[2], t->__Vclklast__console_rx_clk[2], 33);
     }
+    // Harts held in reset (hart/hart_quiet.h): only their blocks are checked for a skip.
+    const unsigned heldHarts = (rise | fall) ? vt_hart_quiet::open(vlSymsp) : 0u;
     if (rise | fall) {
         if (rise & 0x1ULL) {  // pos finish_flag
             Vtestbench_processor_core::_sequent__core__print_exit_code(vlSymsp);
@@ -234,7 +238,8 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_sequent__core__aux_chan6_fifo_wptr(vlSymsp);
         }
         if ((rise & 0x8ULL) || (fall & 0x40000ULL)) {  // pos hart_clk[0], neg hart_mem_rstn[0]
-            Vtestbench_processor_core::_sequent__core__hart0_mem_entry_select(vlSymsp);
+            skipHart_mem[0] = (heldHarts & 0x1u) && vt_hart_quiet::memHeld(vlSymsp, 0);
+            if (!skipHart_mem[0]) Vtestbench_processor_core::_sequent__core__hart0_mem_entry_select(vlSymsp);
         }
         if (rise & 0x8ULL) {  // pos hart_clk[0]
             Vtestbench_processor_core::_sequent__core__hart0_datapath(vlSymsp);
@@ -243,7 +248,8 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_sequent__core__hart0_fft(vlSymsp);
         }
         if ((rise & 0x8ULL) || (fall & 0x80ULL)) {  // pos hart_clk[0], neg hart_rstn[0]
-            Vtestbench_processor_core::_sequent__core__hart0_pipeline(vlSymsp);
+            skipHart_pipeline[0] = (heldHarts & 0x1u) && vt_hart_quiet::pipelineHeld(vlSymsp, 0);
+            if (!skipHart_pipeline[0]) Vtestbench_processor_core::_sequent__core__hart0_pipeline(vlSymsp);
         }
         if ((rise & 0x8ULL) || (fall & 0x100000ULL)) {  // pos hart_clk[0], neg hart_ise_rstn[0]
             Vtestbench_processor_core::_sequent__core__hart0_gnss_extension_control(vlSymsp);
@@ -252,7 +258,8 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_sequent__core__hart0_viterbi(vlSymsp);
         }
         if ((rise & 0x10ULL) || (fall & 0x400000ULL)) {  // pos hart_clk[1], neg hart_mem_rstn[1]
-            Vtestbench_processor_core::_sequent__core__hart1_mem_entry_select(vlSymsp);
+            skipHart_mem[1] = (heldHarts & 0x2u) && vt_hart_quiet::memHeld(vlSymsp, 1);
+            if (!skipHart_mem[1]) Vtestbench_processor_core::_sequent__core__hart1_mem_entry_select(vlSymsp);
         }
         if (rise & 0x10ULL) {  // pos hart_clk[1]
             Vtestbench_processor_core::_sequent__core__hart1_datapath(vlSymsp);
@@ -261,7 +268,8 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_sequent__core__hart1_fft(vlSymsp);
         }
         if ((rise & 0x10ULL) || (fall & 0x100ULL)) {  // pos hart_clk[1], neg hart_rstn[1]
-            Vtestbench_processor_core::_sequent__core__hart1_pipeline(vlSymsp);
+            skipHart_pipeline[1] = (heldHarts & 0x2u) && vt_hart_quiet::pipelineHeld(vlSymsp, 1);
+            if (!skipHart_pipeline[1]) Vtestbench_processor_core::_sequent__core__hart1_pipeline(vlSymsp);
         }
         if ((rise & 0x10ULL) || (fall & 0x1000000ULL)) {  // pos hart_clk[1], neg hart_ise_rstn[1]
             Vtestbench_processor_core::_sequent__core__hart1_gnss_extension_control(vlSymsp);
@@ -270,7 +278,8 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_sequent__core__hart1_viterbi(vlSymsp);
         }
         if ((rise & 0x20ULL) || (fall & 0x4000000ULL)) {  // pos hart_clk[2], neg hart_mem_rstn[2]
-            Vtestbench_processor_core::_sequent__core__hart2_mem_entry_select(vlSymsp);
+            skipHart_mem[2] = (heldHarts & 0x4u) && vt_hart_quiet::memHeld(vlSymsp, 2);
+            if (!skipHart_mem[2]) Vtestbench_processor_core::_sequent__core__hart2_mem_entry_select(vlSymsp);
         }
         if (rise & 0x20ULL) {  // pos hart_clk[2]
             Vtestbench_processor_core::_sequent__core__hart2_datapath(vlSymsp);
@@ -279,7 +288,8 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_sequent__core__hart2_fft(vlSymsp);
         }
         if ((rise & 0x20ULL) || (fall & 0x200ULL)) {  // pos hart_clk[2], neg hart_rstn[2]
-            Vtestbench_processor_core::_sequent__core__hart2_pipeline(vlSymsp);
+            skipHart_pipeline[2] = (heldHarts & 0x4u) && vt_hart_quiet::pipelineHeld(vlSymsp, 2);
+            if (!skipHart_pipeline[2]) Vtestbench_processor_core::_sequent__core__hart2_pipeline(vlSymsp);
         }
         if ((rise & 0x20ULL) || (fall & 0x10000000ULL)) {  // pos hart_clk[2], neg hart_ise_rstn[2]
             Vtestbench_processor_core::_sequent__core__hart2_gnss_extension_control(vlSymsp);
@@ -288,7 +298,8 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_sequent__core__hart2_viterbi(vlSymsp);
         }
         if ((rise & 0x40ULL) || (fall & 0x40000000ULL)) {  // pos hart_clk[3], neg hart_mem_rstn[3]
-            Vtestbench_processor_core::_sequent__core__hart3_mem_entry_select(vlSymsp);
+            skipHart_mem[3] = (heldHarts & 0x8u) && vt_hart_quiet::memHeld(vlSymsp, 3);
+            if (!skipHart_mem[3]) Vtestbench_processor_core::_sequent__core__hart3_mem_entry_select(vlSymsp);
         }
         if (rise & 0x40ULL) {  // pos hart_clk[3]
             Vtestbench_processor_core::_sequent__core__hart3_datapath(vlSymsp);
@@ -297,7 +308,8 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_sequent__core__hart3_fft(vlSymsp);
         }
         if ((rise & 0x40ULL) || (fall & 0x400ULL)) {  // pos hart_clk[3], neg hart_rstn[3]
-            Vtestbench_processor_core::_sequent__core__hart3_pipeline(vlSymsp);
+            skipHart_pipeline[3] = (heldHarts & 0x8u) && vt_hart_quiet::pipelineHeld(vlSymsp, 3);
+            if (!skipHart_pipeline[3]) Vtestbench_processor_core::_sequent__core__hart3_pipeline(vlSymsp);
         }
         if ((rise & 0x40ULL) || (fall & 0x100000000ULL)) {  // pos hart_clk[3], neg hart_ise_rstn[3]
             Vtestbench_processor_core::_sequent__core__hart3_gnss_extension_control(vlSymsp);
@@ -498,7 +510,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_sequent__core__aux_chan_reset_sync(vlSymsp);
         }
         if ((rise & 0x8ULL) || (fall & 0x40000ULL)) {  // pos hart_clk[0], neg hart_mem_rstn[0]
-            Vtestbench_processor_core::_sequent__core__hart0_mem_access(vlSymsp);
+            if (!skipHart_mem[0]) Vtestbench_processor_core::_sequent__core__hart0_mem_access(vlSymsp);
         }
         if (rise & 0x8ULL) {  // pos hart_clk[0]
             Vtestbench_processor_core::_sequent__core__hart0_datapath_post(vlSymsp);
@@ -513,7 +525,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_multiclk__core__hart0_ise_issue_select(vlSymsp);
         }
         if ((rise & 0x10ULL) || (fall & 0x400000ULL)) {  // pos hart_clk[1], neg hart_mem_rstn[1]
-            Vtestbench_processor_core::_sequent__core__hart1_mem_access(vlSymsp);
+            if (!skipHart_mem[1]) Vtestbench_processor_core::_sequent__core__hart1_mem_access(vlSymsp);
         }
         if (rise & 0x10ULL) {  // pos hart_clk[1]
             Vtestbench_processor_core::_sequent__core__hart1_datapath_post(vlSymsp);
@@ -528,7 +540,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_multiclk__core__hart1_ise_issue_select(vlSymsp);
         }
         if ((rise & 0x20ULL) || (fall & 0x4000000ULL)) {  // pos hart_clk[2], neg hart_mem_rstn[2]
-            Vtestbench_processor_core::_sequent__core__hart2_mem_access(vlSymsp);
+            if (!skipHart_mem[2]) Vtestbench_processor_core::_sequent__core__hart2_mem_access(vlSymsp);
         }
         if (rise & 0x20ULL) {  // pos hart_clk[2]
             Vtestbench_processor_core::_sequent__core__hart2_datapath_post(vlSymsp);
@@ -546,7 +558,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_multiclk__core__hart_mem_entry_pack(vlSymsp);
         }
         if ((rise & 0x40ULL) || (fall & 0x40000000ULL)) {  // pos hart_clk[3], neg hart_mem_rstn[3]
-            Vtestbench_processor_core::_sequent__core__hart3_mem_access(vlSymsp);
+            if (!skipHart_mem[3]) Vtestbench_processor_core::_sequent__core__hart3_mem_access(vlSymsp);
         }
         if ((rise & 0x8ULL) || (rise & 0x70ULL)) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3]
             Vtestbench_processor_core::_multiclk__core__fpu_operand_regs(vlSymsp);
