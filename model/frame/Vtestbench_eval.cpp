@@ -35,6 +35,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
     std::uint64_t rise = 0;
     std::uint64_t fall = 0;
     bool skipUnit[8] = {};  // the unit is quiet: its blocks are skipped in this pass
+    bool skipHart_decode[4] = {};  // the hart is held in reset: the group's blocks are skipped
     bool skipHart_mem[4] = {};  // the hart is held in reset: the group's blocks are skipped
     bool skipHart_pipeline[4] = {};  // the hart is held in reset: the group's blocks are skipped
     t->sim_finish = core.finish_flag;
@@ -519,7 +520,8 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_multiclk__core__hart0_pmp_fetch_check(vlSymsp);
         }
         if ((rise & 0x8ULL) || (fall & 0x80ULL)) {  // pos hart_clk[0], neg hart_rstn[0]
-            Vtestbench_processor_core::_sequent__core__hart0_decode(vlSymsp);
+            skipHart_decode[0] = (heldHarts & 0x1u) && vt_hart_quiet::decodeHeld(vlSymsp, 0);
+            if (!skipHart_decode[0]) Vtestbench_processor_core::_sequent__core__hart0_decode(vlSymsp);
         }
         if ((rise & 0x8ULL) || (fall & 0x100080ULL)) {  // pos hart_clk[0], neg hart_rstn[0], neg hart_ise_rstn[0]
             Vtestbench_processor_core::_multiclk__core__hart0_ise_issue_select(vlSymsp);
@@ -534,7 +536,8 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_multiclk__core__hart1_pmp_fetch_check(vlSymsp);
         }
         if ((rise & 0x10ULL) || (fall & 0x100ULL)) {  // pos hart_clk[1], neg hart_rstn[1]
-            Vtestbench_processor_core::_sequent__core__hart1_decode(vlSymsp);
+            skipHart_decode[1] = (heldHarts & 0x2u) && vt_hart_quiet::decodeHeld(vlSymsp, 1);
+            if (!skipHart_decode[1]) Vtestbench_processor_core::_sequent__core__hart1_decode(vlSymsp);
         }
         if ((rise & 0x10ULL) || (fall & 0x1000100ULL)) {  // pos hart_clk[1], neg hart_rstn[1], neg hart_ise_rstn[1]
             Vtestbench_processor_core::_multiclk__core__hart1_ise_issue_select(vlSymsp);
@@ -549,7 +552,8 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_multiclk__core__hart2_pmp_fetch_check(vlSymsp);
         }
         if ((rise & 0x20ULL) || (fall & 0x200ULL)) {  // pos hart_clk[2], neg hart_rstn[2]
-            Vtestbench_processor_core::_sequent__core__hart2_decode(vlSymsp);
+            skipHart_decode[2] = (heldHarts & 0x4u) && vt_hart_quiet::decodeHeld(vlSymsp, 2);
+            if (!skipHart_decode[2]) Vtestbench_processor_core::_sequent__core__hart2_decode(vlSymsp);
         }
         if ((rise & 0x20ULL) || (fall & 0x10000200ULL)) {  // pos hart_clk[2], neg hart_rstn[2], neg hart_ise_rstn[2]
             Vtestbench_processor_core::_multiclk__core__hart2_ise_issue_select(vlSymsp);
@@ -585,7 +589,8 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_amba_apb0_peripherals::_sequent__apb0__slave_psel(vlSymsp);
         }
         if ((rise & 0x40ULL) || (fall & 0x400ULL)) {  // pos hart_clk[3], neg hart_rstn[3]
-            Vtestbench_processor_core::_sequent__core__hart3_decode(vlSymsp);
+            skipHart_decode[3] = (heldHarts & 0x8u) && vt_hart_quiet::decodeHeld(vlSymsp, 3);
+            if (!skipHart_decode[3]) Vtestbench_processor_core::_sequent__core__hart3_decode(vlSymsp);
         }
         if ((rise & 0x40ULL) || (fall & 0x100000400ULL)) {  // pos hart_clk[3], neg hart_rstn[3], neg hart_ise_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart3_ise_issue_select(vlSymsp);

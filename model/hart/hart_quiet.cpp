@@ -33,6 +33,7 @@ unsigned vt_hart_quiet::open(Vtestbench__Syms* __restrict vlSymsp) {
         } else {
             q.mem[k].armed = false;
             q.pipeline[k].armed = false;
+            q.decode[k].armed = false;
         }
     }
     return mask;
@@ -51,5 +52,17 @@ bool vt_hart_quiet::pipelineHeld(Vtestbench__Syms* __restrict vlSymsp, int k) {
     if (held(q.pipeline[k], c.hart_rstn[k], same)) return true;
     q.pipelineLdBankLo[k] = ldBankLo;
     q.pipelineCmPcHalf[k] = cmPcHalf;
+    return false;
+}
+
+bool vt_hart_quiet::decodeHeld(Vtestbench__Syms* __restrict vlSymsp, int k) {
+    HartQuiet& q = vlSymsp->hartQuiet;
+    const Vtestbench_processor_core& c = vlSymsp->core;
+    const IData trapPc = c.pipe_trap_pc[k];
+    // The two resets it holds low are edge signals: they count among its inputs, as they must still
+    // hold the values its reset path writes.
+    const bool same = q.decodeTrapPc[k] == trapPc && !c.hart_mem_rstn[k] && !c.hart_ise_rstn[k];
+    if (held(q.decode[k], c.hart_rstn[k], same)) return true;
+    q.decodeTrapPc[k] = trapPc;
     return false;
 }

@@ -14,7 +14,13 @@
 //   only; the two halves run and skip together (same trigger; the entry select decides for both,
 //   as the memory access undoes the staging flags the entry select leaves in its reset path);
 // - pipeline registers (`pipeline`): its reset `hart_rstn[k]`, the datapath's `ld_bank_lo[k]`
-//   (the register-write stage's system read word) and `cm_pc_half[k]` (the trap PC).
+//   (the register-write stage's system read word) and `cm_pc_half[k]` (the trap PC);
+// - decode (`decode`): its reset `hart_rstn[k]` and the pipeline's `pipe_trap_pc[k]` (the trap value
+//   offered to the CSR file), and the two resets its reset path holds low (`hart_mem_rstn[k]`,
+//   `hart_ise_rstn[k]`: edge signals, which a test may drive; they must still be low); everything else it reads in reset is a reset value of the pipeline
+//   registers (the fetched pair, the stage and trap flags), which run in reset in the same pass
+//   before it (the same trigger, the same reset byte: nothing writes it in between), or one of its
+//   own.
 //
 // The pass first finds the harts whose reset is low (`open`, once per pass with an edge); only their
 // blocks are checked, and the records of the other harts are dropped, as their blocks run in full.
@@ -37,8 +43,10 @@ struct HartHeldBlock {
 struct HartQuiet {
     HartHeldBlock mem[4];        // memory-access controller (entry select and memory access)
     HartHeldBlock pipeline[4];   // pipeline registers
+    HartHeldBlock decode[4];     // decode
     IData pipelineLdBankLo[4];   // the pipeline's declared inputs as its last run in reset read them
     IData pipelineCmPcHalf[4];
+    IData decodeTrapPc[4];       // the decode's declared input as its last run in reset read it
 };
 
 namespace vt_hart_quiet {
@@ -49,5 +57,6 @@ unsigned open(Vtestbench__Syms* __restrict vlSymsp);
 // Where a block of held hart k is triggered: true when the pass may skip it (the records are kept).
 bool memHeld(Vtestbench__Syms* __restrict vlSymsp, int k);
 bool pipelineHeld(Vtestbench__Syms* __restrict vlSymsp, int k);
+bool decodeHeld(Vtestbench__Syms* __restrict vlSymsp, int k);
 
 }  // namespace vt_hart_quiet

@@ -314,6 +314,7 @@ HART_HELD = {
     'mem_entry_select': 'mem',
     'mem_access': 'mem',
     'pipeline': 'pipeline',
+    'decode': 'decode',
 }
 
 
