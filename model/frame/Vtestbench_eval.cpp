@@ -36,6 +36,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
     std::uint64_t fall = 0;
     bool skipUnit[8] = {};  // the unit is quiet: its blocks are skipped in this pass
     bool skipHart_decode[4] = {};  // the hart is held in reset: the group's blocks are skipped
+    bool skipHart_execute[4] = {};  // the hart is held in reset: the group's blocks are skipped
     bool skipHart_mem[4] = {};  // the hart is held in reset: the group's blocks are skipped
     bool skipHart_pipeline[4] = {};  // the hart is held in reset: the group's blocks are skipped
     t->sim_finish = core.finish_flag;
@@ -1476,16 +1477,20 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_tlproc_simulator_top::_multiclk__simtop__reset_request(vlSymsp);
         }
         if ((rise & 0x2ULL) || ((rise & 0x78000078ULL) | (fall & 0x445400e1ULL))) {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-            Vtestbench_processor_core::_multiclk__core__hart0_execute(vlSymsp);
+            skipHart_execute[0] = (heldHarts & 0x1u) && vt_hart_quiet::executeHeld(vlSymsp, 0);
+            if (!skipHart_execute[0]) Vtestbench_processor_core::_multiclk__core__hart0_execute(vlSymsp);
         }
         if ((rise & 0x2ULL) || ((rise & 0x78000078ULL) | (fall & 0x45440161ULL))) {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-            Vtestbench_processor_core::_multiclk__core__hart1_execute(vlSymsp);
+            skipHart_execute[1] = (heldHarts & 0x2u) && vt_hart_quiet::executeHeld(vlSymsp, 1);
+            if (!skipHart_execute[1]) Vtestbench_processor_core::_multiclk__core__hart1_execute(vlSymsp);
         }
         if ((rise & 0x2ULL) || ((rise & 0x78000078ULL) | (fall & 0x54440261ULL))) {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-            Vtestbench_processor_core::_multiclk__core__hart2_execute(vlSymsp);
+            skipHart_execute[2] = (heldHarts & 0x4u) && vt_hart_quiet::executeHeld(vlSymsp, 2);
+            if (!skipHart_execute[2]) Vtestbench_processor_core::_multiclk__core__hart2_execute(vlSymsp);
         }
         if ((rise & 0x2ULL) || ((rise & 0x78000078ULL) | (fall & 0x144440461ULL))) {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[3], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-            Vtestbench_processor_core::_multiclk__core__hart3_execute(vlSymsp);
+            skipHart_execute[3] = (heldHarts & 0x8u) && vt_hart_quiet::executeHeld(vlSymsp, 3);
+            if (!skipHart_execute[3]) Vtestbench_processor_core::_multiclk__core__hart3_execute(vlSymsp);
         }
     }
     Vtestbench_processor_core::_combo__core__hazards_bus_arbiter(vlSymsp);

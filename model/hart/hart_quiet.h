@@ -20,7 +20,15 @@
 //   `hart_ise_rstn[k]`: edge signals, which a test may drive; they must still be low); everything else it reads in reset is a reset value of the pipeline
 //   registers (the fetched pair, the stage and trap flags), which run in reset in the same pass
 //   before it (the same trigger, the same reset byte: nothing writes it in between), or one of its
-//   own.
+//   own;
+// - execute (`execute`, combinational, late in the pass): held while `hart_rstn[k]` is low and the
+//   pipeline registers and decode hold their reset values (their records are armed: their last runs
+//   were in reset); then every forwarding row, the stage's kind flags, store type, ALU operation and
+//   shift control are reset values, and it reads only the execute stage's operand words and fields
+//   (`ex_imm`, `ex_imm_op`, `ex_upper_imm`, `ex_rs2_idx`, `ex_unsigned`, `ex_unsigned_b`,
+//   `ex_branch_cond`), the register-file words (`rf_rs1_wt`, `core_bank_rf32_rdata_b`,
+//   `core_bank_rf64_rdata_a`) and the floating-point write port (`fp_wr_en`; its index, word and the
+//   compared source index only while it is enabled).
 //
 // The pass first finds the harts whose reset is low (`open`, once per pass with an edge); only their
 // blocks are checked, and the records of the other harts are dropped, as their blocks run in full.
@@ -40,13 +48,23 @@ struct HartHeldBlock {
     std::uint64_t skipped;   // edges skipped so far (for tests and measurements)
 };
 
+// The execute stage's declared inputs in reset (the write port's index and word, and the source index
+// compared with it, as 0 while the port is off).
+struct HartExecuteInputs {
+    QData rf64A, fpWrData;
+    IData imm, rf32B, rs1Wt;
+    CData immOp, upperImm, rs2Idx, isUnsigned, unsignedB, branchCond, fpWrEn, fpWrIndex, rs1PortIdx;
+};
+
 struct HartQuiet {
     HartHeldBlock mem[4];        // memory-access controller (entry select and memory access)
     HartHeldBlock pipeline[4];   // pipeline registers
     HartHeldBlock decode[4];     // decode
+    HartHeldBlock execute[4];    // execute
     IData pipelineLdBankLo[4];   // the pipeline's declared inputs as its last run in reset read them
     IData pipelineCmPcHalf[4];
     IData decodeTrapPc[4];       // the decode's declared input as its last run in reset read it
+    HartExecuteInputs executeInputs[4];  // the execute's declared inputs as its last run in reset read them
 };
 
 namespace vt_hart_quiet {
@@ -58,5 +76,6 @@ unsigned open(Vtestbench__Syms* __restrict vlSymsp);
 bool memHeld(Vtestbench__Syms* __restrict vlSymsp, int k);
 bool pipelineHeld(Vtestbench__Syms* __restrict vlSymsp, int k);
 bool decodeHeld(Vtestbench__Syms* __restrict vlSymsp, int k);
+bool executeHeld(Vtestbench__Syms* __restrict vlSymsp, int k);
 
 }  // namespace vt_hart_quiet

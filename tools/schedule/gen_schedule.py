@@ -315,6 +315,7 @@ HART_HELD = {
     'mem_access': 'mem',
     'pipeline': 'pipeline',
     'decode': 'decode',
+    'execute': 'execute',
 }
 
 
