@@ -37,8 +37,12 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
     bool skipUnit[8] = {};  // the unit is quiet: its blocks are skipped in this pass
     bool skipHart_decode[4] = {};  // the hart is held in reset: the group's blocks are skipped
     bool skipHart_execute[4] = {};  // the hart is held in reset: the group's blocks are skipped
+    bool skipHart_issueCtrl[4] = {};  // the hart is held in reset: the group's blocks are skipped
     bool skipHart_mem[4] = {};  // the hart is held in reset: the group's blocks are skipped
+    bool skipHart_memRequest[4] = {};  // the hart is held in reset: the group's blocks are skipped
+    bool skipHart_nextPc[4] = {};  // the hart is held in reset: the group's blocks are skipped
     bool skipHart_pipeline[4] = {};  // the hart is held in reset: the group's blocks are skipped
+    bool skipHart_requestExport[4] = {};  // the hart is held in reset: the group's blocks are skipped
     t->sim_finish = core.finish_flag;
     Vtestbench_processor_core::_combo__core__clock_fanout(vlSymsp);
     Vtestbench_amba_apb0_peripherals::_combo__apb0__peripheral_clocks(vlSymsp);
@@ -849,13 +853,16 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_multiclk__core__hart2_pmp_data_check(vlSymsp);
         }
         if ((rise & 0x8ULL) || (fall & 0x80ULL)) {  // pos hart_clk[0], neg hart_rstn[0]
-            Vtestbench_processor_core::_sequent__core__hart0_request_export(vlSymsp);
+            skipHart_requestExport[0] = (heldHarts & 0x1u) && vt_hart_quiet::requestExportHeld(vlSymsp, 0);
+            if (!skipHart_requestExport[0]) Vtestbench_processor_core::_sequent__core__hart0_request_export(vlSymsp);
         }
         if ((rise & 0x10ULL) || (fall & 0x100ULL)) {  // pos hart_clk[1], neg hart_rstn[1]
-            Vtestbench_processor_core::_sequent__core__hart1_request_export(vlSymsp);
+            skipHart_requestExport[1] = (heldHarts & 0x2u) && vt_hart_quiet::requestExportHeld(vlSymsp, 1);
+            if (!skipHart_requestExport[1]) Vtestbench_processor_core::_sequent__core__hart1_request_export(vlSymsp);
         }
         if ((rise & 0x20ULL) || (fall & 0x200ULL)) {  // pos hart_clk[2], neg hart_rstn[2]
-            Vtestbench_processor_core::_sequent__core__hart2_request_export(vlSymsp);
+            skipHart_requestExport[2] = (heldHarts & 0x4u) && vt_hart_quiet::requestExportHeld(vlSymsp, 2);
+            if (!skipHart_requestExport[2]) Vtestbench_processor_core::_sequent__core__hart2_request_export(vlSymsp);
         }
         if ((rise & 0x8ULL) || ((rise & 0x70ULL) | (fall & 0x44440000ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart_mem_status(vlSymsp);
@@ -971,22 +978,27 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_tlproc_simulator::_sequent__sim__bank_22b_and_1024w_wdata_unpack(vlSymsp);
         }
         if ((rise & 0x40ULL) || (fall & 0x400ULL)) {  // pos hart_clk[3], neg hart_rstn[3]
-            Vtestbench_processor_core::_sequent__core__hart3_request_export(vlSymsp);
+            skipHart_requestExport[3] = (heldHarts & 0x8u) && vt_hart_quiet::requestExportHeld(vlSymsp, 3);
+            if (!skipHart_requestExport[3]) Vtestbench_processor_core::_sequent__core__hart3_request_export(vlSymsp);
         }
         if ((rise & 0x2ULL) || (fall & 0x60ULL)) {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1]
             Vtestbench_processor_core::_multiclk__core__fpu_status_unpack(vlSymsp);
         }
         if ((rise & 0x2ULL) || ((rise & 0x8ULL) | (fall & 0x81ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[0], neg hart_rstn[0]
-            Vtestbench_processor_core::_multiclk__core__hart0_next_pc(vlSymsp);
+            skipHart_nextPc[0] = (heldHarts & 0x1u) && vt_hart_quiet::nextPcHeld(vlSymsp, 0);
+            if (!skipHart_nextPc[0]) Vtestbench_processor_core::_multiclk__core__hart0_next_pc(vlSymsp);
         }
         if ((rise & 0x2ULL) || ((rise & 0x10ULL) | (fall & 0x101ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[1], neg hart_rstn[1]
-            Vtestbench_processor_core::_multiclk__core__hart1_next_pc(vlSymsp);
+            skipHart_nextPc[1] = (heldHarts & 0x2u) && vt_hart_quiet::nextPcHeld(vlSymsp, 1);
+            if (!skipHart_nextPc[1]) Vtestbench_processor_core::_multiclk__core__hart1_next_pc(vlSymsp);
         }
         if ((rise & 0x2ULL) || ((rise & 0x20ULL) | (fall & 0x201ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[2], neg hart_rstn[2]
-            Vtestbench_processor_core::_multiclk__core__hart2_next_pc(vlSymsp);
+            skipHart_nextPc[2] = (heldHarts & 0x4u) && vt_hart_quiet::nextPcHeld(vlSymsp, 2);
+            if (!skipHart_nextPc[2]) Vtestbench_processor_core::_multiclk__core__hart2_next_pc(vlSymsp);
         }
         if ((rise & 0x2ULL) || ((rise & 0x40ULL) | (fall & 0x401ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[3], neg hart_rstn[3]
-            Vtestbench_processor_core::_multiclk__core__hart3_next_pc(vlSymsp);
+            skipHart_nextPc[3] = (heldHarts & 0x8u) && vt_hart_quiet::nextPcHeld(vlSymsp, 3);
+            if (!skipHart_nextPc[3]) Vtestbench_processor_core::_multiclk__core__hart3_next_pc(vlSymsp);
         }
         if ((rise & 0x2ULL) || (fall & 0x783ULL)) {  // pos clk, neg sys_rstn, neg ext_rstn, neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart_status_merge(vlSymsp);
@@ -1220,25 +1232,29 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_multiclk__core__hart_ram_index_pack(vlSymsp);
         }
         if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44440081ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-            Vtestbench_processor_core::_multiclk__core__hart0_issue_ctrl(vlSymsp);
+            skipHart_issueCtrl[0] = (heldHarts & 0x1u) && vt_hart_quiet::issueCtrlHeld(vlSymsp, 0);
+            if (!skipHart_issueCtrl[0]) Vtestbench_processor_core::_multiclk__core__hart0_issue_ctrl(vlSymsp);
         }
         if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44440083ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart0_stall_flags(vlSymsp);
         }
         if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44440101ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-            Vtestbench_processor_core::_multiclk__core__hart1_issue_ctrl(vlSymsp);
+            skipHart_issueCtrl[1] = (heldHarts & 0x2u) && vt_hart_quiet::issueCtrlHeld(vlSymsp, 1);
+            if (!skipHart_issueCtrl[1]) Vtestbench_processor_core::_multiclk__core__hart1_issue_ctrl(vlSymsp);
         }
         if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44440103ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart1_stall_flags(vlSymsp);
         }
         if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44440201ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-            Vtestbench_processor_core::_multiclk__core__hart2_issue_ctrl(vlSymsp);
+            skipHart_issueCtrl[2] = (heldHarts & 0x4u) && vt_hart_quiet::issueCtrlHeld(vlSymsp, 2);
+            if (!skipHart_issueCtrl[2]) Vtestbench_processor_core::_multiclk__core__hart2_issue_ctrl(vlSymsp);
         }
         if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44440203ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart2_stall_flags(vlSymsp);
         }
         if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44440401ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-            Vtestbench_processor_core::_multiclk__core__hart3_issue_ctrl(vlSymsp);
+            skipHart_issueCtrl[3] = (heldHarts & 0x8u) && vt_hart_quiet::issueCtrlHeld(vlSymsp, 3);
+            if (!skipHart_issueCtrl[3]) Vtestbench_processor_core::_multiclk__core__hart3_issue_ctrl(vlSymsp);
         }
         if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44440403ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart3_stall_flags(vlSymsp);
@@ -1444,7 +1460,8 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_multiclk__core__hart0_commit_ctrl(vlSymsp);
         }
         if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44540783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0]
-            Vtestbench_processor_core::_multiclk__core__hart0_mem_request(vlSymsp);
+            skipHart_memRequest[0] = (heldHarts & 0x1u) && vt_hart_quiet::memRequestHeld(vlSymsp, 0);
+            if (!skipHart_memRequest[0]) Vtestbench_processor_core::_multiclk__core__hart0_mem_request(vlSymsp);
         }
         if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x45440161ULL))) {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1]
             Vtestbench_processor_core::_multiclk__core__hart1_wb_select(vlSymsp);
@@ -1453,7 +1470,8 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_multiclk__core__hart1_commit_ctrl(vlSymsp);
         }
         if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x45440783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1]
-            Vtestbench_processor_core::_multiclk__core__hart1_mem_request(vlSymsp);
+            skipHart_memRequest[1] = (heldHarts & 0x2u) && vt_hart_quiet::memRequestHeld(vlSymsp, 1);
+            if (!skipHart_memRequest[1]) Vtestbench_processor_core::_multiclk__core__hart1_mem_request(vlSymsp);
         }
         if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x54440261ULL))) {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2]
             Vtestbench_processor_core::_multiclk__core__hart2_wb_select(vlSymsp);
@@ -1462,7 +1480,8 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_multiclk__core__hart2_commit_ctrl(vlSymsp);
         }
         if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x54440783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2]
-            Vtestbench_processor_core::_multiclk__core__hart2_mem_request(vlSymsp);
+            skipHart_memRequest[2] = (heldHarts & 0x4u) && vt_hart_quiet::memRequestHeld(vlSymsp, 2);
+            if (!skipHart_memRequest[2]) Vtestbench_processor_core::_multiclk__core__hart2_mem_request(vlSymsp);
         }
         if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x144440461ULL))) {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart3_wb_select(vlSymsp);
@@ -1471,7 +1490,8 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_multiclk__core__hart3_commit_ctrl(vlSymsp);
         }
         if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x144440783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[3]
-            Vtestbench_processor_core::_multiclk__core__hart3_mem_request(vlSymsp);
+            skipHart_memRequest[3] = (heldHarts & 0x8u) && vt_hart_quiet::memRequestHeld(vlSymsp, 3);
+            if (!skipHart_memRequest[3]) Vtestbench_processor_core::_multiclk__core__hart3_mem_request(vlSymsp);
         }
         if ((rise & 0x2ULL) || (fall & 0x12ULL)) {  // pos clk, neg ext_rstn, neg periph_rstn
             Vtestbench_tlproc_simulator_top::_multiclk__simtop__reset_request(vlSymsp);

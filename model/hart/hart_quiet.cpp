@@ -2,6 +2,7 @@
 #include "hart/hart_quiet.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "Vtestbench__Syms.h"
 
@@ -23,6 +24,27 @@ inline bool held(HartHeldBlock& q, CData rstn, bool sameInputs) {
     return false;
 }
 
+// The stages of hart k hold their reset values: its reset is low and the pipeline registers and
+// decode last ran in reset.
+inline bool stagesInReset(const HartQuiet& q, const Vtestbench_processor_core& c, int k) {
+    return !c.hart_rstn[k] && q.pipeline[k].armed && q.decode[k].armed;
+}
+
+// A block held while the stages are in reset, with its declared inputs packed in one word.
+inline bool heldWithStages(HartQuiet& q, HartHeldBlock& b, const Vtestbench_processor_core& c, int k,
+                           std::uint64_t inputs) {
+    if (held(b, !stagesInReset(q, c, k), b.inputs == inputs)) return true;
+    b.inputs = inputs;
+    return false;
+}
+
+// Bytes packed into one word, one byte each.
+inline std::uint64_t pack(std::initializer_list<CData> bytes) {
+    std::uint64_t w = 0;
+    for (CData b : bytes) w = (w << 8) | b;
+    return w;
+}
+
 }  // namespace
 
 unsigned vt_hart_quiet::open(Vtestbench__Syms* __restrict vlSymsp) {
@@ -37,6 +59,10 @@ unsigned vt_hart_quiet::open(Vtestbench__Syms* __restrict vlSymsp) {
             q.pipeline[k].armed = false;
             q.decode[k].armed = false;
             q.execute[k].armed = false;
+            q.memRequest[k].armed = false;
+            q.requestExport[k].armed = false;
+            q.nextPc[k].armed = false;
+            q.issueCtrl[k].armed = false;
         }
     }
     return mask;
@@ -97,4 +123,30 @@ bool vt_hart_quiet::executeHeld(Vtestbench__Syms* __restrict vlSymsp, int k) {
     if (held(q.execute[k], !inReset, same)) return true;
     std::memcpy(&q.executeInputs[k], &in, sizeof in);
     return false;
+}
+
+bool vt_hart_quiet::memRequestHeld(Vtestbench__Syms* __restrict vlSymsp, int k) {
+    const Vtestbench_processor_core& c = vlSymsp->core;
+    HartQuiet& q = vlSymsp->hartQuiet;
+    return heldWithStages(q, q.memRequest[k], c, k, pack({c.exc_valid[k], c.retire[k]}));
+}
+
+bool vt_hart_quiet::requestExportHeld(Vtestbench__Syms* __restrict vlSymsp, int k) {
+    HartQuiet& q = vlSymsp->hartQuiet;
+    return heldWithStages(q, q.requestExport[k], vlSymsp->core, k, 0);
+}
+
+bool vt_hart_quiet::nextPcHeld(Vtestbench__Syms* __restrict vlSymsp, int k) {
+    const Vtestbench_processor_core& c = vlSymsp->core;
+    HartQuiet& q = vlSymsp->hartQuiet;
+    const CData fault = ((c.user_mode >> k) & 1) ? c.pmp_data_fault[k] : c.pmp_data_lock_fault[k];
+    return heldWithStages(q, q.nextPc[k], c, k, fault);
+}
+
+bool vt_hart_quiet::issueCtrlHeld(Vtestbench__Syms* __restrict vlSymsp, int k) {
+    const Vtestbench_processor_core& c = vlSymsp->core;
+    HartQuiet& q = vlSymsp->hartQuiet;
+    return heldWithStages(q, q.issueCtrl[k], c, k,
+                          pack({c.fetch_access_fault[k], c.bus_access_error[k], c.fp_disabled_fault[k],
+                                c.irq_accept[k], c.data_access_fault[k], c.bound_fault[k], c.mem_permit[k]}));
 }

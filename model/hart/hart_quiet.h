@@ -28,7 +28,15 @@
 //   (`ex_imm`, `ex_imm_op`, `ex_upper_imm`, `ex_rs2_idx`, `ex_unsigned`, `ex_unsigned_b`,
 //   `ex_branch_cond`), the register-file words (`rf_rs1_wt`, `core_bank_rf32_rdata_b`,
 //   `core_bank_rf64_rdata_a`) and the floating-point write port (`fp_wr_en`; its index, word and the
-//   compared source index only while it is enabled).
+//   compared source index only while it is enabled);
+// - the combinational blocks of the memory stage, held like the execute stage (hart reset low,
+//   pipeline registers and decode in reset: no valid instruction in any stage, the start-up sequence
+//   at its start), each reading only the one-byte outputs listed here from outside those reset
+//   values: the memory request (`mem_request`: `exc_valid[k]`, `retire[k]`), the request export
+//   (`request_export`: none), the next PC with the privilege-filtered faults (`next_pc`: the data
+//   access fault it selects, `pmp_data_fault[k]` in user mode, `pmp_data_lock_fault[k]` otherwise)
+//   and the issue control (`issue_ctrl`: `fetch_access_fault`, `bus_access_error`,
+//   `fp_disabled_fault`, `irq_accept`, `data_access_fault`, `bound_fault`, `mem_permit`).
 //
 // The pass first finds the harts whose reset is low (`open`, once per pass with an edge); only their
 // blocks are checked, and the records of the other harts are dropped, as their blocks run in full.
@@ -45,6 +53,7 @@ class Vtestbench__Syms;
 
 struct HartHeldBlock {
     bool armed;              // the block's last run was in reset, with the inputs recorded below
+    std::uint64_t inputs;    // a short list of declared inputs, packed, as the last run in reset read them
     std::uint64_t skipped;   // edges skipped so far (for tests and measurements)
 };
 
@@ -61,6 +70,7 @@ struct HartQuiet {
     HartHeldBlock pipeline[4];   // pipeline registers
     HartHeldBlock decode[4];     // decode
     HartHeldBlock execute[4];    // execute
+    HartHeldBlock memRequest[4], requestExport[4], nextPc[4], issueCtrl[4];  // memory-stage blocks
     IData pipelineLdBankLo[4];   // the pipeline's declared inputs as its last run in reset read them
     IData pipelineCmPcHalf[4];
     IData decodeTrapPc[4];       // the decode's declared input as its last run in reset read it
@@ -77,5 +87,9 @@ bool memHeld(Vtestbench__Syms* __restrict vlSymsp, int k);
 bool pipelineHeld(Vtestbench__Syms* __restrict vlSymsp, int k);
 bool decodeHeld(Vtestbench__Syms* __restrict vlSymsp, int k);
 bool executeHeld(Vtestbench__Syms* __restrict vlSymsp, int k);
+bool memRequestHeld(Vtestbench__Syms* __restrict vlSymsp, int k);
+bool requestExportHeld(Vtestbench__Syms* __restrict vlSymsp, int k);
+bool nextPcHeld(Vtestbench__Syms* __restrict vlSymsp, int k);
+bool issueCtrlHeld(Vtestbench__Syms* __restrict vlSymsp, int k);
 
 }  // namespace vt_hart_quiet

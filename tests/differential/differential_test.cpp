@@ -85,7 +85,7 @@ struct UnitSkips {
 };
 
 // What the pass did with the blocks of each hart held in reset (memory-access controller, pipeline
-// registers, decode, execute): it skipped them on some clock edge after the reset ticks, and it ran them again on
+// registers, decode, execute and the memory stage's combinational blocks): it skipped them on some clock edge after the reset ticks, and it ran them again on
 // a later clock edge (the hart woke).
 struct HartSkips {
     bool skipped[4] = {};
@@ -93,7 +93,8 @@ struct HartSkips {
 };
 
 std::uint64_t hartSkipCount(const HartQuiet& q, int k) {
-    return q.mem[k].skipped + q.pipeline[k].skipped + q.decode[k].skipped + q.execute[k].skipped;
+    return q.mem[k].skipped + q.pipeline[k].skipped + q.decode[k].skipped + q.execute[k].skipped
+           + q.memRequest[k].skipped + q.requestExport[k].skipped + q.nextPc[k].skipped + q.issueCtrl[k].skipped;
 }
 
 // The host's sequence: first evaluation and 100 ticks with reset held, ROM image, then clock ticks
@@ -250,10 +251,10 @@ TEST(Differential, HartsHeldInResetAreSkippedAndWakeOnTheirStart) {
         EXPECT_TRUE(held.skipped[k]) << "hart " << k;
         EXPECT_FALSE(held.woke[k]) << "hart " << k;
         // 1500 rising edges after the reset ticks, and 50 in them: all but the first are skipped.
-        EXPECT_GE(idleQuiet.pipeline[k].skipped, 1500u) << "hart " << k;
-        EXPECT_GE(idleQuiet.mem[k].skipped, 1500u) << "hart " << k;
-        EXPECT_GE(idleQuiet.decode[k].skipped, 1500u) << "hart " << k;
-        EXPECT_GE(idleQuiet.execute[k].skipped, 1500u) << "hart " << k;
+        for (const HartHeldBlock* b : {&idleQuiet.mem[k], &idleQuiet.pipeline[k], &idleQuiet.decode[k],
+                                       &idleQuiet.execute[k], &idleQuiet.memRequest[k], &idleQuiet.requestExport[k],
+                                       &idleQuiet.nextPc[k], &idleQuiet.issueCtrl[k]})
+            EXPECT_GE(b->skipped, 1500u) << "hart " << k;
     }
     EXPECT_TRUE(held.woke[0]) << "hart 0 leaves reset when the chip starts";
     const HartQuiet& full = idle.reference().__VlSymsp->hartQuiet;

@@ -316,6 +316,10 @@ HART_HELD = {
     'pipeline': 'pipeline',
     'decode': 'decode',
     'execute': 'execute',
+    'mem_request': 'memRequest',
+    'request_export': 'requestExport',
+    'next_pc': 'nextPc',
+    'issue_ctrl': 'issueCtrl',
 }
 
 
