@@ -35,6 +35,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
     std::uint64_t rise = 0;
     std::uint64_t fall = 0;
     bool skipUnit[8] = {};  // the unit is quiet: its blocks are skipped in this pass
+    bool skipHart_commitCtrl[4] = {};  // the hart is held in reset: the group's blocks are skipped
     bool skipHart_decode[4] = {};  // the hart is held in reset: the group's blocks are skipped
     bool skipHart_execute[4] = {};  // the hart is held in reset: the group's blocks are skipped
     bool skipHart_issueCtrl[4] = {};  // the hart is held in reset: the group's blocks are skipped
@@ -1457,7 +1458,8 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_multiclk__core__hart0_wb_select(vlSymsp);
         }
         if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44540083ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0]
-            Vtestbench_processor_core::_multiclk__core__hart0_commit_ctrl(vlSymsp);
+            skipHart_commitCtrl[0] = (heldHarts & 0x1u) && vt_hart_quiet::commitCtrlHeld(vlSymsp, 0);
+            if (!skipHart_commitCtrl[0]) Vtestbench_processor_core::_multiclk__core__hart0_commit_ctrl(vlSymsp);
         }
         if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44540783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0]
             skipHart_memRequest[0] = (heldHarts & 0x1u) && vt_hart_quiet::memRequestHeld(vlSymsp, 0);
@@ -1467,7 +1469,8 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_multiclk__core__hart1_wb_select(vlSymsp);
         }
         if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x45440103ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1]
-            Vtestbench_processor_core::_multiclk__core__hart1_commit_ctrl(vlSymsp);
+            skipHart_commitCtrl[1] = (heldHarts & 0x2u) && vt_hart_quiet::commitCtrlHeld(vlSymsp, 1);
+            if (!skipHart_commitCtrl[1]) Vtestbench_processor_core::_multiclk__core__hart1_commit_ctrl(vlSymsp);
         }
         if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x45440783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1]
             skipHart_memRequest[1] = (heldHarts & 0x2u) && vt_hart_quiet::memRequestHeld(vlSymsp, 1);
@@ -1477,7 +1480,8 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_multiclk__core__hart2_wb_select(vlSymsp);
         }
         if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x54440203ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2]
-            Vtestbench_processor_core::_multiclk__core__hart2_commit_ctrl(vlSymsp);
+            skipHart_commitCtrl[2] = (heldHarts & 0x4u) && vt_hart_quiet::commitCtrlHeld(vlSymsp, 2);
+            if (!skipHart_commitCtrl[2]) Vtestbench_processor_core::_multiclk__core__hart2_commit_ctrl(vlSymsp);
         }
         if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x54440783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2]
             skipHart_memRequest[2] = (heldHarts & 0x4u) && vt_hart_quiet::memRequestHeld(vlSymsp, 2);
@@ -1487,7 +1491,8 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_multiclk__core__hart3_wb_select(vlSymsp);
         }
         if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x144440403ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[3]
-            Vtestbench_processor_core::_multiclk__core__hart3_commit_ctrl(vlSymsp);
+            skipHart_commitCtrl[3] = (heldHarts & 0x8u) && vt_hart_quiet::commitCtrlHeld(vlSymsp, 3);
+            if (!skipHart_commitCtrl[3]) Vtestbench_processor_core::_multiclk__core__hart3_commit_ctrl(vlSymsp);
         }
         if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x144440783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[3]
             skipHart_memRequest[3] = (heldHarts & 0x8u) && vt_hart_quiet::memRequestHeld(vlSymsp, 3);

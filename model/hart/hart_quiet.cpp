@@ -63,6 +63,7 @@ unsigned vt_hart_quiet::open(Vtestbench__Syms* __restrict vlSymsp) {
             q.requestExport[k].armed = false;
             q.nextPc[k].armed = false;
             q.issueCtrl[k].armed = false;
+            q.commitCtrl[k].armed = false;
         }
     }
     return mask;
@@ -149,4 +150,15 @@ bool vt_hart_quiet::issueCtrlHeld(Vtestbench__Syms* __restrict vlSymsp, int k) {
     return heldWithStages(q, q.issueCtrl[k], c, k,
                           pack({c.fetch_access_fault[k], c.bus_access_error[k], c.fp_disabled_fault[k],
                                 c.irq_accept[k], c.data_access_fault[k], c.bound_fault[k], c.mem_permit[k]}));
+}
+
+bool vt_hart_quiet::commitCtrlHeld(Vtestbench__Syms* __restrict vlSymsp, int k) {
+    const Vtestbench_processor_core& c = vlSymsp->core;
+    HartQuiet& q = vlSymsp->hartQuiet;
+    const CData halted = (c.hart_halted >> k) & 1;
+    const CData gate = (c.hart_gate_vec >> k) & 1;
+    const CData regReq = (c.ise_reg_req_vec >> k) & 1;
+    return heldWithStages(q, q.commitCtrl[k], c, k,
+                          pack({halted, gate, regReq, c.run_permit[k], c.multicycle_idle[k], c.ise_permit[k],
+                                c.mem_permit[k], c.resp_permit[k]}));
 }

@@ -36,7 +36,11 @@
 //   (`request_export`: none), the next PC with the privilege-filtered faults (`next_pc`: the data
 //   access fault it selects, `pmp_data_fault[k]` in user mode, `pmp_data_lock_fault[k]` otherwise)
 //   and the issue control (`issue_ctrl`: `fetch_access_fault`, `bus_access_error`,
-//   `fp_disabled_fault`, `irq_accept`, `data_access_fault`, `bound_fault`, `mem_permit`).
+//   `fp_disabled_fault`, `irq_accept`, `data_access_fault`, `bound_fault`, `mem_permit`) and the
+//   commit control (`commit_ctrl`: its run enable bit of `hart_halted`, its bit of `hart_gate_vec`
+//   and of `ise_reg_req_vec`, `run_permit`, `multicycle_idle`, `ise_permit`, `mem_permit`,
+//   `resp_permit`; with no valid instruction it retires nothing, so the bus error and the
+//   instruction's flags do not count).
 //
 // The pass first finds the harts whose reset is low (`open`, once per pass with an edge); only their
 // blocks are checked, and the records of the other harts are dropped, as their blocks run in full.
@@ -70,7 +74,7 @@ struct HartQuiet {
     HartHeldBlock pipeline[4];   // pipeline registers
     HartHeldBlock decode[4];     // decode
     HartHeldBlock execute[4];    // execute
-    HartHeldBlock memRequest[4], requestExport[4], nextPc[4], issueCtrl[4];  // memory-stage blocks
+    HartHeldBlock memRequest[4], requestExport[4], nextPc[4], issueCtrl[4], commitCtrl[4];  // memory stage
     IData pipelineLdBankLo[4];   // the pipeline's declared inputs as its last run in reset read them
     IData pipelineCmPcHalf[4];
     IData decodeTrapPc[4];       // the decode's declared input as its last run in reset read it
@@ -91,5 +95,6 @@ bool memRequestHeld(Vtestbench__Syms* __restrict vlSymsp, int k);
 bool requestExportHeld(Vtestbench__Syms* __restrict vlSymsp, int k);
 bool nextPcHeld(Vtestbench__Syms* __restrict vlSymsp, int k);
 bool issueCtrlHeld(Vtestbench__Syms* __restrict vlSymsp, int k);
+bool commitCtrlHeld(Vtestbench__Syms* __restrict vlSymsp, int k);
 
 }  // namespace vt_hart_quiet

@@ -320,6 +320,7 @@ HART_HELD = {
     'request_export': 'requestExport',
     'next_pc': 'nextPc',
     'issue_ctrl': 'issueCtrl',
+    'commit_ctrl': 'commitCtrl',
 }
 
 
