@@ -19,6 +19,7 @@
 #include "control/pmp_table_record.h"
 #include "frame/edge_copies.h"
 #include "hart/decode_memo.h"
+#include "hart/hart_quiet.h"
 #include "hart/pmp_memo.h"
 #include "gnss/engine_reset_hold.h"
 #include "gnss/unit_quiet.h"
@@ -49,6 +50,8 @@ public:
     UnitQuietShared unitQuietShared = {};
     // The pass's record of the FPUs with no operation (not model state: see fpu/fpu_quiet.h).
     FpuQuiet fpuQuiet = {};
+    // The pass's record of the blocks of harts held in reset (not model state: see hart/hart_quiet.h).
+    HartQuiet hartQuiet = {};
     // The pass's record of idle peripherals (not model state: see apb/apb_quiet.h).
     ApbQuiet apbQuiet = {};
     // The harts' last PMP check results, per hart: fetch check, load/store check (see hart/pmp_memo.h).

@@ -35,6 +35,15 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
     std::uint64_t rise = 0;
     std::uint64_t fall = 0;
     bool skipUnit[8] = {};  // the unit is quiet: its blocks are skipped in this pass
+    bool skipHart_commitCtrl[4] = {};  // the hart is held in reset: the group's blocks are skipped
+    bool skipHart_decode[4] = {};  // the hart is held in reset: the group's blocks are skipped
+    bool skipHart_execute[4] = {};  // the hart is held in reset: the group's blocks are skipped
+    bool skipHart_issueCtrl[4] = {};  // the hart is held in reset: the group's blocks are skipped
+    bool skipHart_mem[4] = {};  // the hart is held in reset: the group's blocks are skipped
+    bool skipHart_memRequest[4] = {};  // the hart is held in reset: the group's blocks are skipped
+    bool skipHart_nextPc[4] = {};  // the hart is held in reset: the group's blocks are skipped
+    bool skipHart_pipeline[4] = {};  // the hart is held in reset: the group's blocks are skipped
+    bool skipHart_requestExport[4] = {};  // the hart is held in reset: the group's blocks are skipped
     t->sim_finish = core.finish_flag;
     Vtestbench_processor_core::_combo__core__clock_fanout(vlSymsp);
     Vtestbench_amba_apb0_peripherals::_combo__apb0__peripheral_clocks(vlSymsp);
@@ -134,6 +143,8 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
         rise |= rose(t->__VinpClk__console_rx_clk[1], t->__Vclklast__console_rx_clk[1], 32);
         rise |= rose(t->__VinpClk__console_rx_clk[2], t->__Vclklast__console_rx_clk[2], 33);
     }
+    // Harts held in reset (hart/hart_quiet.h): only their blocks are checked for a skip.
+    const unsigned heldHarts = (rise | fall) ? vt_hart_quiet::open(vlSymsp) : 0u;
     if (rise | fall) {
         if (rise & 0x1ULL) {  // pos finish_flag
             Vtestbench_processor_core::_sequent__core__print_exit_code(vlSymsp);
@@ -234,7 +245,8 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_sequent__core__aux_chan6_fifo_wptr(vlSymsp);
         }
         if ((rise & 0x8ULL) || (fall & 0x40000ULL)) {  // pos hart_clk[0], neg hart_mem_rstn[0]
-            Vtestbench_processor_core::_sequent__core__hart0_mem_entry_select(vlSymsp);
+            skipHart_mem[0] = (heldHarts & 0x1u) && vt_hart_quiet::memHeld(vlSymsp, 0);
+            if (!skipHart_mem[0]) Vtestbench_processor_core::_sequent__core__hart0_mem_entry_select(vlSymsp);
         }
         if (rise & 0x8ULL) {  // pos hart_clk[0]
             Vtestbench_processor_core::_sequent__core__hart0_datapath(vlSymsp);
@@ -243,7 +255,8 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_sequent__core__hart0_fft(vlSymsp);
         }
         if ((rise & 0x8ULL) || (fall & 0x80ULL)) {  // pos hart_clk[0], neg hart_rstn[0]
-            Vtestbench_processor_core::_sequent__core__hart0_pipeline(vlSymsp);
+            skipHart_pipeline[0] = (heldHarts & 0x1u) && vt_hart_quiet::pipelineHeld(vlSymsp, 0);
+            if (!skipHart_pipeline[0]) Vtestbench_processor_core::_sequent__core__hart0_pipeline(vlSymsp);
         }
         if ((rise & 0x8ULL) || (fall & 0x100000ULL)) {  // pos hart_clk[0], neg hart_ise_rstn[0]
             Vtestbench_processor_core::_sequent__core__hart0_gnss_extension_control(vlSymsp);
@@ -252,7 +265,8 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_sequent__core__hart0_viterbi(vlSymsp);
         }
         if ((rise & 0x10ULL) || (fall & 0x400000ULL)) {  // pos hart_clk[1], neg hart_mem_rstn[1]
-            Vtestbench_processor_core::_sequent__core__hart1_mem_entry_select(vlSymsp);
+            skipHart_mem[1] = (heldHarts & 0x2u) && vt_hart_quiet::memHeld(vlSymsp, 1);
+            if (!skipHart_mem[1]) Vtestbench_processor_core::_sequent__core__hart1_mem_entry_select(vlSymsp);
         }
         if (rise & 0x10ULL) {  // pos hart_clk[1]
             Vtestbench_processor_core::_sequent__core__hart1_datapath(vlSymsp);
@@ -261,7 +275,8 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_sequent__core__hart1_fft(vlSymsp);
         }
         if ((rise & 0x10ULL) || (fall & 0x100ULL)) {  // pos hart_clk[1], neg hart_rstn[1]
-            Vtestbench_processor_core::_sequent__core__hart1_pipeline(vlSymsp);
+            skipHart_pipeline[1] = (heldHarts & 0x2u) && vt_hart_quiet::pipelineHeld(vlSymsp, 1);
+            if (!skipHart_pipeline[1]) Vtestbench_processor_core::_sequent__core__hart1_pipeline(vlSymsp);
         }
         if ((rise & 0x10ULL) || (fall & 0x1000000ULL)) {  // pos hart_clk[1], neg hart_ise_rstn[1]
             Vtestbench_processor_core::_sequent__core__hart1_gnss_extension_control(vlSymsp);
@@ -270,7 +285,8 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_sequent__core__hart1_viterbi(vlSymsp);
         }
         if ((rise & 0x20ULL) || (fall & 0x4000000ULL)) {  // pos hart_clk[2], neg hart_mem_rstn[2]
-            Vtestbench_processor_core::_sequent__core__hart2_mem_entry_select(vlSymsp);
+            skipHart_mem[2] = (heldHarts & 0x4u) && vt_hart_quiet::memHeld(vlSymsp, 2);
+            if (!skipHart_mem[2]) Vtestbench_processor_core::_sequent__core__hart2_mem_entry_select(vlSymsp);
         }
         if (rise & 0x20ULL) {  // pos hart_clk[2]
             Vtestbench_processor_core::_sequent__core__hart2_datapath(vlSymsp);
@@ -279,7 +295,8 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_sequent__core__hart2_fft(vlSymsp);
         }
         if ((rise & 0x20ULL) || (fall & 0x200ULL)) {  // pos hart_clk[2], neg hart_rstn[2]
-            Vtestbench_processor_core::_sequent__core__hart2_pipeline(vlSymsp);
+            skipHart_pipeline[2] = (heldHarts & 0x4u) && vt_hart_quiet::pipelineHeld(vlSymsp, 2);
+            if (!skipHart_pipeline[2]) Vtestbench_processor_core::_sequent__core__hart2_pipeline(vlSymsp);
         }
         if ((rise & 0x20ULL) || (fall & 0x10000000ULL)) {  // pos hart_clk[2], neg hart_ise_rstn[2]
             Vtestbench_processor_core::_sequent__core__hart2_gnss_extension_control(vlSymsp);
@@ -288,7 +305,8 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_sequent__core__hart2_viterbi(vlSymsp);
         }
         if ((rise & 0x40ULL) || (fall & 0x40000000ULL)) {  // pos hart_clk[3], neg hart_mem_rstn[3]
-            Vtestbench_processor_core::_sequent__core__hart3_mem_entry_select(vlSymsp);
+            skipHart_mem[3] = (heldHarts & 0x8u) && vt_hart_quiet::memHeld(vlSymsp, 3);
+            if (!skipHart_mem[3]) Vtestbench_processor_core::_sequent__core__hart3_mem_entry_select(vlSymsp);
         }
         if (rise & 0x40ULL) {  // pos hart_clk[3]
             Vtestbench_processor_core::_sequent__core__hart3_datapath(vlSymsp);
@@ -297,7 +315,8 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_sequent__core__hart3_fft(vlSymsp);
         }
         if ((rise & 0x40ULL) || (fall & 0x400ULL)) {  // pos hart_clk[3], neg hart_rstn[3]
-            Vtestbench_processor_core::_sequent__core__hart3_pipeline(vlSymsp);
+            skipHart_pipeline[3] = (heldHarts & 0x8u) && vt_hart_quiet::pipelineHeld(vlSymsp, 3);
+            if (!skipHart_pipeline[3]) Vtestbench_processor_core::_sequent__core__hart3_pipeline(vlSymsp);
         }
         if ((rise & 0x40ULL) || (fall & 0x100000000ULL)) {  // pos hart_clk[3], neg hart_ise_rstn[3]
             Vtestbench_processor_core::_sequent__core__hart3_gnss_extension_control(vlSymsp);
@@ -498,7 +517,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_sequent__core__aux_chan_reset_sync(vlSymsp);
         }
         if ((rise & 0x8ULL) || (fall & 0x40000ULL)) {  // pos hart_clk[0], neg hart_mem_rstn[0]
-            Vtestbench_processor_core::_sequent__core__hart0_mem_access(vlSymsp);
+            if (!skipHart_mem[0]) Vtestbench_processor_core::_sequent__core__hart0_mem_access(vlSymsp);
         }
         if (rise & 0x8ULL) {  // pos hart_clk[0]
             Vtestbench_processor_core::_sequent__core__hart0_datapath_post(vlSymsp);
@@ -507,13 +526,14 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_multiclk__core__hart0_pmp_fetch_check(vlSymsp);
         }
         if ((rise & 0x8ULL) || (fall & 0x80ULL)) {  // pos hart_clk[0], neg hart_rstn[0]
-            Vtestbench_processor_core::_sequent__core__hart0_decode(vlSymsp);
+            skipHart_decode[0] = (heldHarts & 0x1u) && vt_hart_quiet::decodeHeld(vlSymsp, 0);
+            if (!skipHart_decode[0]) Vtestbench_processor_core::_sequent__core__hart0_decode(vlSymsp);
         }
         if ((rise & 0x8ULL) || (fall & 0x100080ULL)) {  // pos hart_clk[0], neg hart_rstn[0], neg hart_ise_rstn[0]
             Vtestbench_processor_core::_multiclk__core__hart0_ise_issue_select(vlSymsp);
         }
         if ((rise & 0x10ULL) || (fall & 0x400000ULL)) {  // pos hart_clk[1], neg hart_mem_rstn[1]
-            Vtestbench_processor_core::_sequent__core__hart1_mem_access(vlSymsp);
+            if (!skipHart_mem[1]) Vtestbench_processor_core::_sequent__core__hart1_mem_access(vlSymsp);
         }
         if (rise & 0x10ULL) {  // pos hart_clk[1]
             Vtestbench_processor_core::_sequent__core__hart1_datapath_post(vlSymsp);
@@ -522,13 +542,14 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_multiclk__core__hart1_pmp_fetch_check(vlSymsp);
         }
         if ((rise & 0x10ULL) || (fall & 0x100ULL)) {  // pos hart_clk[1], neg hart_rstn[1]
-            Vtestbench_processor_core::_sequent__core__hart1_decode(vlSymsp);
+            skipHart_decode[1] = (heldHarts & 0x2u) && vt_hart_quiet::decodeHeld(vlSymsp, 1);
+            if (!skipHart_decode[1]) Vtestbench_processor_core::_sequent__core__hart1_decode(vlSymsp);
         }
         if ((rise & 0x10ULL) || (fall & 0x1000100ULL)) {  // pos hart_clk[1], neg hart_rstn[1], neg hart_ise_rstn[1]
             Vtestbench_processor_core::_multiclk__core__hart1_ise_issue_select(vlSymsp);
         }
         if ((rise & 0x20ULL) || (fall & 0x4000000ULL)) {  // pos hart_clk[2], neg hart_mem_rstn[2]
-            Vtestbench_processor_core::_sequent__core__hart2_mem_access(vlSymsp);
+            if (!skipHart_mem[2]) Vtestbench_processor_core::_sequent__core__hart2_mem_access(vlSymsp);
         }
         if (rise & 0x20ULL) {  // pos hart_clk[2]
             Vtestbench_processor_core::_sequent__core__hart2_datapath_post(vlSymsp);
@@ -537,7 +558,8 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_multiclk__core__hart2_pmp_fetch_check(vlSymsp);
         }
         if ((rise & 0x20ULL) || (fall & 0x200ULL)) {  // pos hart_clk[2], neg hart_rstn[2]
-            Vtestbench_processor_core::_sequent__core__hart2_decode(vlSymsp);
+            skipHart_decode[2] = (heldHarts & 0x4u) && vt_hart_quiet::decodeHeld(vlSymsp, 2);
+            if (!skipHart_decode[2]) Vtestbench_processor_core::_sequent__core__hart2_decode(vlSymsp);
         }
         if ((rise & 0x20ULL) || (fall & 0x10000200ULL)) {  // pos hart_clk[2], neg hart_rstn[2], neg hart_ise_rstn[2]
             Vtestbench_processor_core::_multiclk__core__hart2_ise_issue_select(vlSymsp);
@@ -546,7 +568,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_multiclk__core__hart_mem_entry_pack(vlSymsp);
         }
         if ((rise & 0x40ULL) || (fall & 0x40000000ULL)) {  // pos hart_clk[3], neg hart_mem_rstn[3]
-            Vtestbench_processor_core::_sequent__core__hart3_mem_access(vlSymsp);
+            if (!skipHart_mem[3]) Vtestbench_processor_core::_sequent__core__hart3_mem_access(vlSymsp);
         }
         if ((rise & 0x8ULL) || (rise & 0x70ULL)) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3]
             Vtestbench_processor_core::_multiclk__core__fpu_operand_regs(vlSymsp);
@@ -573,7 +595,8 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_amba_apb0_peripherals::_sequent__apb0__slave_psel(vlSymsp);
         }
         if ((rise & 0x40ULL) || (fall & 0x400ULL)) {  // pos hart_clk[3], neg hart_rstn[3]
-            Vtestbench_processor_core::_sequent__core__hart3_decode(vlSymsp);
+            skipHart_decode[3] = (heldHarts & 0x8u) && vt_hart_quiet::decodeHeld(vlSymsp, 3);
+            if (!skipHart_decode[3]) Vtestbench_processor_core::_sequent__core__hart3_decode(vlSymsp);
         }
         if ((rise & 0x40ULL) || (fall & 0x100000400ULL)) {  // pos hart_clk[3], neg hart_rstn[3], neg hart_ise_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart3_ise_issue_select(vlSymsp);
@@ -831,13 +854,16 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_multiclk__core__hart2_pmp_data_check(vlSymsp);
         }
         if ((rise & 0x8ULL) || (fall & 0x80ULL)) {  // pos hart_clk[0], neg hart_rstn[0]
-            Vtestbench_processor_core::_sequent__core__hart0_request_export(vlSymsp);
+            skipHart_requestExport[0] = (heldHarts & 0x1u) && vt_hart_quiet::requestExportHeld(vlSymsp, 0);
+            if (!skipHart_requestExport[0]) Vtestbench_processor_core::_sequent__core__hart0_request_export(vlSymsp);
         }
         if ((rise & 0x10ULL) || (fall & 0x100ULL)) {  // pos hart_clk[1], neg hart_rstn[1]
-            Vtestbench_processor_core::_sequent__core__hart1_request_export(vlSymsp);
+            skipHart_requestExport[1] = (heldHarts & 0x2u) && vt_hart_quiet::requestExportHeld(vlSymsp, 1);
+            if (!skipHart_requestExport[1]) Vtestbench_processor_core::_sequent__core__hart1_request_export(vlSymsp);
         }
         if ((rise & 0x20ULL) || (fall & 0x200ULL)) {  // pos hart_clk[2], neg hart_rstn[2]
-            Vtestbench_processor_core::_sequent__core__hart2_request_export(vlSymsp);
+            skipHart_requestExport[2] = (heldHarts & 0x4u) && vt_hart_quiet::requestExportHeld(vlSymsp, 2);
+            if (!skipHart_requestExport[2]) Vtestbench_processor_core::_sequent__core__hart2_request_export(vlSymsp);
         }
         if ((rise & 0x8ULL) || ((rise & 0x70ULL) | (fall & 0x44440000ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart_mem_status(vlSymsp);
@@ -953,22 +979,27 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_tlproc_simulator::_sequent__sim__bank_22b_and_1024w_wdata_unpack(vlSymsp);
         }
         if ((rise & 0x40ULL) || (fall & 0x400ULL)) {  // pos hart_clk[3], neg hart_rstn[3]
-            Vtestbench_processor_core::_sequent__core__hart3_request_export(vlSymsp);
+            skipHart_requestExport[3] = (heldHarts & 0x8u) && vt_hart_quiet::requestExportHeld(vlSymsp, 3);
+            if (!skipHart_requestExport[3]) Vtestbench_processor_core::_sequent__core__hart3_request_export(vlSymsp);
         }
         if ((rise & 0x2ULL) || (fall & 0x60ULL)) {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1]
             Vtestbench_processor_core::_multiclk__core__fpu_status_unpack(vlSymsp);
         }
         if ((rise & 0x2ULL) || ((rise & 0x8ULL) | (fall & 0x81ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[0], neg hart_rstn[0]
-            Vtestbench_processor_core::_multiclk__core__hart0_next_pc(vlSymsp);
+            skipHart_nextPc[0] = (heldHarts & 0x1u) && vt_hart_quiet::nextPcHeld(vlSymsp, 0);
+            if (!skipHart_nextPc[0]) Vtestbench_processor_core::_multiclk__core__hart0_next_pc(vlSymsp);
         }
         if ((rise & 0x2ULL) || ((rise & 0x10ULL) | (fall & 0x101ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[1], neg hart_rstn[1]
-            Vtestbench_processor_core::_multiclk__core__hart1_next_pc(vlSymsp);
+            skipHart_nextPc[1] = (heldHarts & 0x2u) && vt_hart_quiet::nextPcHeld(vlSymsp, 1);
+            if (!skipHart_nextPc[1]) Vtestbench_processor_core::_multiclk__core__hart1_next_pc(vlSymsp);
         }
         if ((rise & 0x2ULL) || ((rise & 0x20ULL) | (fall & 0x201ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[2], neg hart_rstn[2]
-            Vtestbench_processor_core::_multiclk__core__hart2_next_pc(vlSymsp);
+            skipHart_nextPc[2] = (heldHarts & 0x4u) && vt_hart_quiet::nextPcHeld(vlSymsp, 2);
+            if (!skipHart_nextPc[2]) Vtestbench_processor_core::_multiclk__core__hart2_next_pc(vlSymsp);
         }
         if ((rise & 0x2ULL) || ((rise & 0x40ULL) | (fall & 0x401ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[3], neg hart_rstn[3]
-            Vtestbench_processor_core::_multiclk__core__hart3_next_pc(vlSymsp);
+            skipHart_nextPc[3] = (heldHarts & 0x8u) && vt_hart_quiet::nextPcHeld(vlSymsp, 3);
+            if (!skipHart_nextPc[3]) Vtestbench_processor_core::_multiclk__core__hart3_next_pc(vlSymsp);
         }
         if ((rise & 0x2ULL) || (fall & 0x783ULL)) {  // pos clk, neg sys_rstn, neg ext_rstn, neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart_status_merge(vlSymsp);
@@ -1202,25 +1233,29 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_multiclk__core__hart_ram_index_pack(vlSymsp);
         }
         if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44440081ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-            Vtestbench_processor_core::_multiclk__core__hart0_issue_ctrl(vlSymsp);
+            skipHart_issueCtrl[0] = (heldHarts & 0x1u) && vt_hart_quiet::issueCtrlHeld(vlSymsp, 0);
+            if (!skipHart_issueCtrl[0]) Vtestbench_processor_core::_multiclk__core__hart0_issue_ctrl(vlSymsp);
         }
         if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44440083ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart0_stall_flags(vlSymsp);
         }
         if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44440101ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-            Vtestbench_processor_core::_multiclk__core__hart1_issue_ctrl(vlSymsp);
+            skipHart_issueCtrl[1] = (heldHarts & 0x2u) && vt_hart_quiet::issueCtrlHeld(vlSymsp, 1);
+            if (!skipHart_issueCtrl[1]) Vtestbench_processor_core::_multiclk__core__hart1_issue_ctrl(vlSymsp);
         }
         if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44440103ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart1_stall_flags(vlSymsp);
         }
         if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44440201ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-            Vtestbench_processor_core::_multiclk__core__hart2_issue_ctrl(vlSymsp);
+            skipHart_issueCtrl[2] = (heldHarts & 0x4u) && vt_hart_quiet::issueCtrlHeld(vlSymsp, 2);
+            if (!skipHart_issueCtrl[2]) Vtestbench_processor_core::_multiclk__core__hart2_issue_ctrl(vlSymsp);
         }
         if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44440203ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart2_stall_flags(vlSymsp);
         }
         if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44440401ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-            Vtestbench_processor_core::_multiclk__core__hart3_issue_ctrl(vlSymsp);
+            skipHart_issueCtrl[3] = (heldHarts & 0x8u) && vt_hart_quiet::issueCtrlHeld(vlSymsp, 3);
+            if (!skipHart_issueCtrl[3]) Vtestbench_processor_core::_multiclk__core__hart3_issue_ctrl(vlSymsp);
         }
         if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44440403ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart3_stall_flags(vlSymsp);
@@ -1423,52 +1458,64 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_multiclk__core__hart0_wb_select(vlSymsp);
         }
         if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44540083ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0]
-            Vtestbench_processor_core::_multiclk__core__hart0_commit_ctrl(vlSymsp);
+            skipHart_commitCtrl[0] = (heldHarts & 0x1u) && vt_hart_quiet::commitCtrlHeld(vlSymsp, 0);
+            if (!skipHart_commitCtrl[0]) Vtestbench_processor_core::_multiclk__core__hart0_commit_ctrl(vlSymsp);
         }
         if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44540783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0]
-            Vtestbench_processor_core::_multiclk__core__hart0_mem_request(vlSymsp);
+            skipHart_memRequest[0] = (heldHarts & 0x1u) && vt_hart_quiet::memRequestHeld(vlSymsp, 0);
+            if (!skipHart_memRequest[0]) Vtestbench_processor_core::_multiclk__core__hart0_mem_request(vlSymsp);
         }
         if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x45440161ULL))) {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1]
             Vtestbench_processor_core::_multiclk__core__hart1_wb_select(vlSymsp);
         }
         if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x45440103ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1]
-            Vtestbench_processor_core::_multiclk__core__hart1_commit_ctrl(vlSymsp);
+            skipHart_commitCtrl[1] = (heldHarts & 0x2u) && vt_hart_quiet::commitCtrlHeld(vlSymsp, 1);
+            if (!skipHart_commitCtrl[1]) Vtestbench_processor_core::_multiclk__core__hart1_commit_ctrl(vlSymsp);
         }
         if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x45440783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1]
-            Vtestbench_processor_core::_multiclk__core__hart1_mem_request(vlSymsp);
+            skipHart_memRequest[1] = (heldHarts & 0x2u) && vt_hart_quiet::memRequestHeld(vlSymsp, 1);
+            if (!skipHart_memRequest[1]) Vtestbench_processor_core::_multiclk__core__hart1_mem_request(vlSymsp);
         }
         if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x54440261ULL))) {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2]
             Vtestbench_processor_core::_multiclk__core__hart2_wb_select(vlSymsp);
         }
         if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x54440203ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2]
-            Vtestbench_processor_core::_multiclk__core__hart2_commit_ctrl(vlSymsp);
+            skipHart_commitCtrl[2] = (heldHarts & 0x4u) && vt_hart_quiet::commitCtrlHeld(vlSymsp, 2);
+            if (!skipHart_commitCtrl[2]) Vtestbench_processor_core::_multiclk__core__hart2_commit_ctrl(vlSymsp);
         }
         if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x54440783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2]
-            Vtestbench_processor_core::_multiclk__core__hart2_mem_request(vlSymsp);
+            skipHart_memRequest[2] = (heldHarts & 0x4u) && vt_hart_quiet::memRequestHeld(vlSymsp, 2);
+            if (!skipHart_memRequest[2]) Vtestbench_processor_core::_multiclk__core__hart2_mem_request(vlSymsp);
         }
         if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x144440461ULL))) {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart3_wb_select(vlSymsp);
         }
         if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x144440403ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[3]
-            Vtestbench_processor_core::_multiclk__core__hart3_commit_ctrl(vlSymsp);
+            skipHart_commitCtrl[3] = (heldHarts & 0x8u) && vt_hart_quiet::commitCtrlHeld(vlSymsp, 3);
+            if (!skipHart_commitCtrl[3]) Vtestbench_processor_core::_multiclk__core__hart3_commit_ctrl(vlSymsp);
         }
         if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x144440783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[3]
-            Vtestbench_processor_core::_multiclk__core__hart3_mem_request(vlSymsp);
+            skipHart_memRequest[3] = (heldHarts & 0x8u) && vt_hart_quiet::memRequestHeld(vlSymsp, 3);
+            if (!skipHart_memRequest[3]) Vtestbench_processor_core::_multiclk__core__hart3_mem_request(vlSymsp);
         }
         if ((rise & 0x2ULL) || (fall & 0x12ULL)) {  // pos clk, neg ext_rstn, neg periph_rstn
             Vtestbench_tlproc_simulator_top::_multiclk__simtop__reset_request(vlSymsp);
         }
         if ((rise & 0x2ULL) || ((rise & 0x78000078ULL) | (fall & 0x445400e1ULL))) {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-            Vtestbench_processor_core::_multiclk__core__hart0_execute(vlSymsp);
+            skipHart_execute[0] = (heldHarts & 0x1u) && vt_hart_quiet::executeHeld(vlSymsp, 0);
+            if (!skipHart_execute[0]) Vtestbench_processor_core::_multiclk__core__hart0_execute(vlSymsp);
         }
         if ((rise & 0x2ULL) || ((rise & 0x78000078ULL) | (fall & 0x45440161ULL))) {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-            Vtestbench_processor_core::_multiclk__core__hart1_execute(vlSymsp);
+            skipHart_execute[1] = (heldHarts & 0x2u) && vt_hart_quiet::executeHeld(vlSymsp, 1);
+            if (!skipHart_execute[1]) Vtestbench_processor_core::_multiclk__core__hart1_execute(vlSymsp);
         }
         if ((rise & 0x2ULL) || ((rise & 0x78000078ULL) | (fall & 0x54440261ULL))) {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-            Vtestbench_processor_core::_multiclk__core__hart2_execute(vlSymsp);
+            skipHart_execute[2] = (heldHarts & 0x4u) && vt_hart_quiet::executeHeld(vlSymsp, 2);
+            if (!skipHart_execute[2]) Vtestbench_processor_core::_multiclk__core__hart2_execute(vlSymsp);
         }
         if ((rise & 0x2ULL) || ((rise & 0x78000078ULL) | (fall & 0x144440461ULL))) {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[3], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-            Vtestbench_processor_core::_multiclk__core__hart3_execute(vlSymsp);
+            skipHart_execute[3] = (heldHarts & 0x8u) && vt_hart_quiet::executeHeld(vlSymsp, 3);
+            if (!skipHart_execute[3]) Vtestbench_processor_core::_multiclk__core__hart3_execute(vlSymsp);
         }
     }
     Vtestbench_processor_core::_combo__core__hazards_bus_arbiter(vlSymsp);

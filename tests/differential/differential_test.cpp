@@ -91,11 +91,26 @@ struct CycleSkips {
     bool woke = false;
 };
 
+// What the pass did with the blocks of each hart held in reset (memory-access controller, pipeline
+// registers, decode, execute and the memory stage's combinational blocks): it skipped them on some clock edge after the reset ticks, and it ran them again on
+// a later clock edge (the hart woke).
+struct HartSkips {
+    bool skipped[4] = {};
+    bool woke[4] = {};
+};
+
+std::uint64_t hartSkipCount(const HartQuiet& q, int k) {
+    return q.mem[k].skipped + q.pipeline[k].skipped + q.decode[k].skipped + q.execute[k].skipped
+           + q.memRequest[k].skipped + q.requestExport[k].skipped + q.nextPc[k].skipped + q.issueCtrl[k].skipped
+           + q.commitCtrl[k].skipped;
+}
+
 // The host's sequence: first evaluation and 100 ticks with reset held, ROM image, then clock ticks
 // with the pad loop-backs until the run ends or the tick count is reached. Returns the ticks run
 // after reset; fails at the first tick after which the two states differ.
 std::uint64_t runBoth(ModelPair& pair, const FirmwareRun& run, UnitSkips* skips = nullptr,
-                      CycleSkips* fpuSkips = nullptr, CycleSkips* fftSkips = nullptr) {
+                      CycleSkips* fpuSkips = nullptr, CycleSkips* fftSkips = nullptr,
+                      HartSkips* harts = nullptr) {
     std::uint64_t tick = 0;
     Difference d;
     auto check = [&](const char* phase) {
@@ -120,11 +135,14 @@ std::uint64_t runBoth(ModelPair& pair, const FirmwareRun& run, UnitSkips* skips 
     loadRom(pair.reference(), run.image);
     const UnitQuiet* quiet = pair.fast().__VlSymsp->unitQuiet;
     const FpuQuiet& fpuQuiet = pair.fast().__VlSymsp->fpuQuiet;
+    const HartQuiet& hartQuiet = pair.fast().__VlSymsp->hartQuiet;
     for (tick = 1; tick <= run.ticks; ++tick) {
         std::uint64_t before[8];
         for (int u = 0; u < 8; ++u) before[u] = quiet[u].skipped;
         const std::uint64_t fpuBefore = fpuQuiet.skipped;
         const std::uint64_t fftBefore = pair.fast().__VlSymsp->fftQuiet.skipped[0];
+        std::uint64_t hartBefore[4];
+        for (int k = 0; k < 4; ++k) hartBefore[k] = hartSkipCount(hartQuiet, k);
         pair.tick([](Vtestbench& m) { m.clk = !m.clk; });
         if (!check("clock")) return tick;
         if (fpuSkips && pair.fast().clk) {
@@ -138,6 +156,10 @@ std::uint64_t runBoth(ModelPair& pair, const FirmwareRun& run, UnitSkips* skips 
         for (int u = 0; skips && pair.fast().clk && u < 8; ++u) {
             if (quiet[u].skipped != before[u]) skips->skipped[u] = true;
             else if (skips->skipped[u]) skips->woke[u] = true;
+        }
+        for (int k = 0; harts && pair.fast().clk && k < 4; ++k) {
+            if (hartSkipCount(hartQuiet, k) != hartBefore[k]) harts->skipped[k] = true;
+            else if (harts->skipped[k]) harts->woke[k] = true;
         }
         loopbackGpio(pair.fast());
         loopbackPins(pair.fast());
@@ -270,6 +292,38 @@ TEST(Differential, EnginesHeldInResetKeepTheirValuesUntilReleased) {
             EXPECT_EQ(e.full.kept[k], 0u) << e.engine << " of hart " << k;
         }
         EXPECT_GT(e.fast.kept[1], e.fast.kept[0] + 500) << e.engine;
+    }
+}
+
+// The blocks of harts held in reset are skipped: on the idle firmware, harts 1-3 are never started and
+// their blocks are skipped on every clock edge but the first; on the firmware that starts them, they
+// are skipped until hart 0 starts them through device 1, and run from the edge of their start on. The
+// reference model runs them at every edge; both models' states stay equal every tick.
+TEST(Differential, HartsHeldInResetAreSkippedAndWakeOnTheirStart) {
+    ModelPair idle;
+    HartSkips held;
+    runBoth(idle, {std::string(FIRMWARE_DIR) + "/bench_idle.srec", 3000}, nullptr, nullptr, nullptr, &held);
+    const HartQuiet& idleQuiet = idle.fast().__VlSymsp->hartQuiet;
+    for (int k = 1; k < 4; ++k) {
+        EXPECT_TRUE(held.skipped[k]) << "hart " << k;
+        EXPECT_FALSE(held.woke[k]) << "hart " << k;
+        // 1500 rising edges after the reset ticks, and 50 in them: all but the first are skipped.
+        for (const HartHeldBlock* b : {&idleQuiet.mem[k], &idleQuiet.pipeline[k], &idleQuiet.decode[k],
+                                       &idleQuiet.execute[k], &idleQuiet.memRequest[k], &idleQuiet.requestExport[k],
+                                       &idleQuiet.nextPc[k], &idleQuiet.issueCtrl[k], &idleQuiet.commitCtrl[k]})
+            EXPECT_GE(b->skipped, 1500u) << "hart " << k;
+    }
+    EXPECT_TRUE(held.woke[0]) << "hart 0 leaves reset when the chip starts";
+    const HartQuiet& full = idle.reference().__VlSymsp->hartQuiet;
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(hartSkipCount(full, k), 0u) << "the reference runs every block";
+
+    ModelPair started;
+    HartSkips woken;
+    runBoth(started, {std::string(FIRMWARE_DIR) + "/multihart.srec", 12000}, nullptr, nullptr, nullptr, &woken);
+    for (int k = 1; k < 4; ++k) {
+        EXPECT_TRUE(woken.skipped[k]) << "hart " << k;
+        EXPECT_TRUE(woken.woke[k]) << "hart " << k;
+        EXPECT_TRUE(started.fast().__VlSymsp->core.hart_rstn[k]) << "hart " << k;
     }
 }
 

@@ -16,6 +16,11 @@ The blocks of a correlator unit (`_..._core__unit<N>_...`) form the unit's windo
 to its last. The pass opens the window with vt_unit_quiet::open, which may report the unit quiet (its
 last clock edge changed nothing and its inputs are the same): the window's blocks are then skipped. The
 window closes with vt_unit_quiet::close. The reference pass runs every block as triggered.
+
+The blocks of a hart named in HART_HELD (`_..._core__hart<K>_<name>`) are skipped while the hart is
+held in reset (model/hart/hart_quiet.h, which declares what each reads in reset): once per pass with
+an edge, vt_hart_quiet::open finds the harts whose reset is low; at the first block of a group, the
+group's check decides for the group's blocks in this pass (they share one trigger).
 """
 import os
 import re
@@ -300,6 +305,45 @@ def reference_pass(order, steps):
 
 UNIT_BLOCK = re.compile(r'_[a-z]+__core__unit(\d)_')
 
+HART_BLOCK = re.compile(r'_[a-z]+__core__hart(\d)_(\w+)$')
+
+# The hart blocks skipped while the hart is held in reset: block name after `hart<K>_` -> group. The
+# first block of a group in the list decides for the group (vt_hart_quiet::<group>Held), the others
+# take its decision; a group's blocks share one trigger.
+HART_HELD = {
+    'mem_entry_select': 'mem',
+    'mem_access': 'mem',
+    'pipeline': 'pipeline',
+    'decode': 'decode',
+    'execute': 'execute',
+    'mem_request': 'memRequest',
+    'request_export': 'requestExport',
+    'next_pc': 'nextPc',
+    'issue_ctrl': 'issueCtrl',
+    'commit_ctrl': 'commitCtrl',
+}
+
+
+def hart_groups(steps):
+    """Per step index of a held-hart block: (hart, group, deciding)."""
+    out = {}
+    first = {}
+    for i, s in enumerate(steps):
+        m = HART_BLOCK.match(s.block or '')
+        if not m or m.group(2) not in HART_HELD:
+            continue
+        k, group = int(m.group(1)), HART_HELD[m.group(2)]
+        if s.trigger is None or s.ports:
+            raise ListError('%s: a skipped hart block must be triggered and carry no port copies' % s.block)
+        if (k, group) in first:
+            if [e.member for e in steps[first[(k, group)]].trigger] != [e.member for e in s.trigger]:
+                raise ListError('%s: the blocks of a hart group must share one trigger' % s.block)
+            out[i] = (k, group, False)
+        else:
+            first[(k, group)] = i
+            out[i] = (k, group, True)
+    return out
+
 
 def unit_windows(steps):
     """Per unit number: index of its first and last step, and the union of its blocks' triggers."""
@@ -359,6 +403,11 @@ def fast_pass(order, steps):
     if windows:
         out.append('    bool skipUnit[%d] = {};  // the unit is quiet: its blocks are skipped in this pass'
                    % (max(windows) + 1))
+    held = hart_groups(steps)
+    groups = sorted(set(g for _, g, _ in held.values()))
+    for g in groups:
+        out.append('    bool skipHart_%s[4] = {};  // the hart is held in reset: the group\'s blocks are skipped'
+                   % g)
     in_run = False
     for i, s in enumerate(steps):
         triggered = s.kind in ('call', 'when') and s.trigger is not None
@@ -392,6 +441,9 @@ def fast_pass(order, steps):
                         fn = 'rose' if e.pol == 'pos' else 'fell'
                         out.append('        %s |= %s(%s, %s, %d);' % (e.word, fn, e.value, e.last, e.bit))
                 out.append('    }')
+                if held:
+                    out.append('    // Harts held in reset (hart/hart_quiet.h): only their blocks are checked for a skip.')
+                    out.append('    const unsigned heldHarts = (rise | fall) ? vt_hart_quiet::open(vlSymsp) : 0u;')
                 continue
             else:
                 out.append('    // Edges of the clocks computed just above.')
@@ -417,6 +469,15 @@ def fast_pass(order, steps):
         if i in unit_of:
             out.append('%sif ((%s) && !skipUnit[%d]) {  // %s'
                        % (ind, bit_test(s.trigger), unit_of[i], trigger_text(s.trigger)))
+        elif i in held:
+            k, g, deciding = held[i]
+            out.append('%sif (%s) {  // %s' % (ind, bit_test(s.trigger), trigger_text(s.trigger)))
+            if deciding:
+                out.append('%s    skipHart_%s[%d] = (heldHarts & 0x%xu) && vt_hart_quiet::%sHeld(vlSymsp, %d);'
+                           % (ind, g, k, 1 << k, g, k))
+            out.append('%s    if (!skipHart_%s[%d]) %s' % (ind, g, k, call(s.block)))
+            out.append(ind + '}')
+            continue
         else:
             out.append('%sif (%s) {  // %s' % (ind, bit_test(s.trigger), trigger_text(s.trigger)))
         if s.block:
