@@ -13,6 +13,7 @@
 // them: the model state is exactly the state of a pass that runs every block.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -24,12 +25,17 @@ constexpr unsigned kApbQuietBytes = 320;
 // place in the record is a constant and the test is a straight run of loads and compares.
 #define APB_QUIET_INLINE __attribute__((always_inline))
 
-struct ApbBlockQuiet {
+template <unsigned N>
+struct QuietRecord {
     bool armed;                          // the last run of the block left its set as it was
     unsigned bytes;                      // size of the recorded set
-    unsigned char set[kApbQuietBytes];   // the set as the last run left it
+    unsigned char set[N];                // the set as the last run left it
     std::uint64_t skipped;               // edges skipped so far (for tests and measurements)
 };
+using ApbBlockQuiet = QuietRecord<kApbQuietBytes>;
+
+// The sample capture unit's edge (device 4 of the core, beside the peripherals' DMA): a larger set.
+constexpr unsigned kSampleCaptureQuietBytes = 640;
 
 // The peripherals' records, one per block copy.
 struct ApbQuiet {
@@ -39,12 +45,19 @@ struct ApbQuiet {
     ApbBlockQuiet spi[2];
     ApbBlockQuiet i2c_master;
     ApbBlockQuiet i2c_slave;
+    ApbBlockQuiet gpio;             // GPIO registers and pin-cell flip-flops
+    ApbBlockQuiet counter;          // 24-bit counter
+    ApbBlockQuiet watchdog;
+    ApbBlockQuiet gpio_fields;      // the GPIO registers' per-pin fields and edge detectors
+    ApbBlockQuiet gpio_pin_cells;
+    QuietRecord<kSampleCaptureQuietBytes> sample_capture;
 };
 
 namespace apb_quiet {
 
-// Writes the visited values into a record, one after the other; gives up (size 0: never armed)
-// past its size.
+// Writes the visited values into a record of N bytes, one after the other; gives up (size 0:
+// never armed) past its size.
+template <unsigned N>
 class Store {
 public:
     explicit Store(unsigned char* set) : set_(set) {}
@@ -54,7 +67,7 @@ public:
     }
     // A stretch of state bytes taken as they lie (members declared side by side).
     APB_QUIET_INLINE void bytes(const unsigned char* p, unsigned n) {
-        if (n_ + n > kApbQuietBytes) {
+        if (n_ + n > N) {
             full_ = true;
             return;
         }
@@ -69,17 +82,31 @@ private:
     bool full_ = false;
 };
 
-// The bits in which two stretches of n bytes differ, folded into one word (0: equal). Short
-// stretches are compared word by word in registers; long ones by the library.
+// The bits in which two stretches of n bytes differ, folded into one word (0: equal), compared in
+// registers: 16 bytes at a time (the last 16 overlapping the ones before when n is not a
+// multiple), words for shorter stretches.
 APB_QUIET_INLINE inline std::uint64_t differing_bits(const unsigned char* a, const unsigned char* b, unsigned n) {
-    if (n >= 32) return std::memcmp(a, b, n) != 0;
+    if (n >= 16) {
+        typedef std::uint64_t Pair __attribute__((vector_size(16)));
+        Pair d = {0, 0};
+        const auto chunk = [&](unsigned i) APB_QUIET_INLINE {
+            Pair x, y;
+            std::memcpy(&x, a + i, 16);
+            std::memcpy(&y, b + i, 16);
+            d |= x ^ y;
+        };
+        for (unsigned i = 0; i + 16 <= n; i += 16) chunk(i);
+        if (n % 16 != 0) chunk(n - 16);
+        return d[0] | d[1];
+    }
     std::uint64_t d = 0;
     unsigned i = 0;
-    for (; i + 8 <= n; i += 8) {
+    if (n >= 8) {
         std::uint64_t x, y;
-        std::memcpy(&x, a + i, 8);
-        std::memcpy(&y, b + i, 8);
+        std::memcpy(&x, a, 8);
+        std::memcpy(&y, b, 8);
         d |= x ^ y;
+        i = 8;
     }
     if (i + 4 <= n) {
         std::uint32_t x, y;
@@ -99,7 +126,9 @@ APB_QUIET_INLINE inline std::uint64_t differing_bits(const unsigned char* a, con
     return d;
 }
 
-// Compares the visited values with a record in place (each value with the bytes at its place).
+// Compares the visited values with a record of N bytes in place (each value with the bytes at
+// its place).
+template <unsigned N>
 class Same {
 public:
     explicit Same(const unsigned char* set) : set_(set) {}
@@ -108,7 +137,7 @@ public:
         bytes(reinterpret_cast<const unsigned char*>(&v), sizeof v);
     }
     APB_QUIET_INLINE void bytes(const unsigned char* p, unsigned n) {
-        if (n_ + n > kApbQuietBytes) {
+        if (n_ + n > N) {
             differ_ = 1;
             return;
         }
@@ -123,30 +152,45 @@ private:
     std::uint64_t differ_ = 0;
 };
 
-// Runs the block unless its last run left the set unchanged and the set is still the same.
+// A stretch of members declared side by side in state struct S, from `first` to `last` (both
+// included), of the instance `obj`; its length is a constant.
+#define APB_QUIET_STRETCH(v, S, obj, first, last)                                                         \
+    (v).bytes(reinterpret_cast<const unsigned char*>(&(obj).first),                                      \
+              static_cast<unsigned>(offsetof(S, last) - offsetof(S, first) + sizeof(obj).last))
+
+// Runs the block unless its last run left the set unchanged and the set is still the same; a
+// skipped edge calls `skipped_edge` (a block whose set holds a value that the block provably
+// steps the same way at every such edge, passed normalised, applies that step there).
 // `all` (the model runs every block in full) runs it every time and keeps the record unarmed.
-template <typename Visit, typename Run>
-APB_QUIET_INLINE inline void run(ApbBlockQuiet& q, bool all, Visit&& visit, Run&& run_block) {
+template <unsigned N, typename Visit, typename Run, typename Skipped>
+APB_QUIET_INLINE inline void run(QuietRecord<N>& q, bool all, Visit&& visit, Run&& run_block,
+                                 Skipped&& skipped_edge) {
     if (all) {
         q.armed = false;
         run_block();
         return;
     }
     if (q.armed) {
-        Same now(q.set);
+        Same<N> now(q.set);
         visit(now);
         if (now.same(q.bytes)) {
             ++q.skipped;
+            skipped_edge();
             return;
         }
     }
-    Store before(q.set);
+    Store<N> before(q.set);
     visit(before);
     q.bytes = before.size();
     run_block();
-    Same after(q.set);
+    Same<N> after(q.set);
     visit(after);
     q.armed = q.bytes != 0 && after.same(q.bytes);
+}
+
+template <unsigned N, typename Visit, typename Run>
+APB_QUIET_INLINE inline void run(QuietRecord<N>& q, bool all, Visit&& visit, Run&& run_block) {
+    run(q, all, visit, run_block, [] {});
 }
 
 }  // namespace apb_quiet

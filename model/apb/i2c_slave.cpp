@@ -869,9 +869,7 @@ namespace {
 template <typename V>
 APB_QUIET_INLINE inline void i2c_slave_step_set(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     const Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
-    const auto* first = reinterpret_cast<const unsigned char*>(&a.i2c_slave_en);
-    const auto* last = reinterpret_cast<const unsigned char*>(&a.i2c_slave_dma_rx_active);
-    v.bytes(first, static_cast<unsigned>(last - first) + sizeof a.i2c_slave_dma_rx_active);
+    APB_QUIET_STRETCH(v, Apb0State, a, i2c_slave_en, i2c_slave_dma_rx_active);
     v(a.i2c_slave_prdata);
     v(a.i2c_slave_irq_mask);
     v(a.i2c_slave_irq);
