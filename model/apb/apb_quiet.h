@@ -31,6 +31,7 @@ struct QuietRecord {
     unsigned bytes;                      // size of the recorded set
     unsigned char set[N];                // the set as the last run left it
     std::uint64_t skipped;               // edges skipped so far (for tests and measurements)
+    std::uint64_t woke;                  // runs after a skipped edge (the set changed)
 };
 using ApbBlockQuiet = QuietRecord<kApbQuietBytes>;
 
@@ -178,6 +179,7 @@ APB_QUIET_INLINE inline void run(QuietRecord<N>& q, bool all, Visit&& visit, Run
             skipped_edge();
             return;
         }
+        ++q.woke;
     }
     Store<N> before(q.set);
     visit(before);
