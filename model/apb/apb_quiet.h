@@ -35,7 +35,9 @@ struct QuietRecord {
 };
 using ApbBlockQuiet = QuietRecord<kApbQuietBytes>;
 
-// The sample capture unit's edge (device 4 of the core, beside the peripherals' DMA): a larger set.
+// Larger sets: the DMA controller's register block and engine, and the sample capture unit's edge
+// (device 4 of the core, beside the peripherals' DMA).
+constexpr unsigned kDmaQuietBytes = 1024;
 constexpr unsigned kSampleCaptureQuietBytes = 640;
 
 // The peripherals' records, one per block copy.
@@ -51,6 +53,7 @@ struct ApbQuiet {
     ApbBlockQuiet watchdog;
     ApbBlockQuiet gpio_fields;      // the GPIO registers' per-pin fields and edge detectors
     ApbBlockQuiet gpio_pin_cells;
+    QuietRecord<kDmaQuietBytes> dma;
     QuietRecord<kSampleCaptureQuietBytes> sample_capture;
 };
 

@@ -238,4 +238,52 @@ TEST(IdleSkip, GpioCounterAndWatchdogWakeOnAccessesPinsAndReset) {
     EXPECT_EQ(p.fast.top.gpio_out, 0u);
 }
 
+// The DMA controller's register block and engine: skipped while idle, woken by its register
+// accesses (a read too: it clears sticky status bits) and by its reset, its whole state the same as
+// the full model's. Transfers with peripherals run in the differential test's DMA image.
+TEST(IdleSkip, DmaWakesOnRegisterAccessesAndReset) {
+    Pair p;
+    const auto& q = p.fast.s->apbQuiet.dma;
+    auto same = [&p](const char* when) {
+        const Apb0State& a = p.fast.apb0;
+        const Apb0State& r = p.full.apb0;
+        EXPECT_EQ(std::memcmp(&a, &r, sizeof(Apb0State)), 0) << when;
+    };
+    const std::uint64_t full_before = p.full.s->apbQuiet.dma.skipped;
+    p.edges(10);
+    EXPECT_GE(q.skipped, 5u);
+    EXPECT_EQ(p.full.s->apbQuiet.dma.skipped, full_before);
+    same("idle");
+    // A transmit half without a peripheral runs and stays inert; the status read and the stop act.
+    const std::uint64_t woke = q.woke;
+    p.both([](PeriphBus& b) {
+        b.write(kDmaBase + 4 * 0x00, 1);
+        b.write(kDmaBase + 4 * 0x0A, 7);
+        b.write(kDmaBase + 4 * 0x0B, 0x40000000);
+        b.write(kDmaBase + 4 * 0x0D, 4);
+        b.write(kDmaBase + 4 * 0x09, 0x09);
+    });
+    EXPECT_GT(q.woke, woke);
+    EXPECT_EQ(p.fast.read(kDmaBase + 4 * 0x08) & 1, 1u);
+    EXPECT_EQ(p.full.read(kDmaBase + 4 * 0x08) & 1, 1u);
+    same("running");
+    p.both([](PeriphBus& b) { b.write(kDmaBase + 4 * 0x09, 0x08); });
+    p.edges(10);
+    same("stopped");
+    EXPECT_EQ(p.fast.read(kDmaBase + 4 * 0x08), p.full.read(kDmaBase + 4 * 0x08));
+    // The DMA reset: the registers go back, the first edge after it runs the block.
+    p.both([](PeriphBus& b) {
+        b.apb0.dma_rstn = 0;
+        b.edge();
+        b.apb0.dma_rstn = 1;
+    });
+    const std::uint64_t skipped = q.skipped;
+    p.edges(1);
+    EXPECT_EQ(q.skipped, skipped);
+    p.edges(5);
+    EXPECT_GT(q.skipped, skipped);
+    same("reset");
+    EXPECT_EQ(p.fast.read(kDmaBase), 0u);
+}
+
 }  // namespace
