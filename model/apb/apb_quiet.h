@@ -53,6 +53,8 @@ struct ApbQuiet {
     ApbBlockQuiet watchdog;
     ApbBlockQuiet gpio_fields;      // the GPIO registers' per-pin fields and edge detectors
     ApbBlockQuiet gpio_pin_cells;
+    ApbBlockQuiet pin_mux_unpack;   // the alternate functions' enables and levels per pin
+    ApbBlockQuiet dma_master;       // the DMA's memory-bus master
     QuietRecord<kDmaQuietBytes> dma;
     QuietRecord<kSampleCaptureQuietBytes> sample_capture;
 };

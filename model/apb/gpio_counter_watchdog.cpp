@@ -587,7 +587,9 @@ void Vtestbench_amba_apb0_peripherals::_sequent__apb0__gpio_counter_watchdog_i2c
             q.watchdog, all, [&](auto& v) APB_QUIET_INLINE { watchdog_step_set(vlSymsp, v); },
             [&] { watchdog_step(vlSymsp); });
         i2c_slave_step(vlSymsp);
-        dma_master_step(vlSymsp);
+        apb_quiet::run(
+            q.dma_master, all, [&](auto& v) APB_QUIET_INLINE { dma_master_step_set(vlSymsp, v); },
+            [&] { dma_master_step(vlSymsp); });
         unsigned flags = 0;
         for (CData v : a.dma_flag_vec) flags |= v;
         a.dma_irq = (flags & 7) != 0;
@@ -604,7 +606,15 @@ void Vtestbench_amba_apb0_peripherals::_combo__apb0__pin_inputs(Vtestbench__Syms
 }
 
 void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__pin_mux_unpack(Vtestbench__Syms* __restrict vlSymsp) {
-    gpio_pin_mux_unpack(vlSymsp);
+    // Its set: the chip top's two 72-bit vectors and the per-pin fields unpacked from them.
+    apb_quiet::run(
+        vlSymsp->apbQuiet.pin_mux_unpack, vlSymsp->runAllBlocks,
+        [&](auto& v) APB_QUIET_INLINE {
+            v(vlSymsp->simtop.pin_alt_oe);
+            v(vlSymsp->simtop.pin_alt_out);
+            APB_QUIET_STRETCH(v, Apb0State, vlSymsp->apb0, pin_alt_en, pin_alt_data);
+        },
+        [&] { gpio_pin_mux_unpack(vlSymsp); });
 }
 
 void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__gpio_pin_cells(Vtestbench__Syms* __restrict vlSymsp) {

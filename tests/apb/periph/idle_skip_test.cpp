@@ -157,7 +157,8 @@ TEST(IdleSkip, GpioCounterAndWatchdogWakeOnAccessesPinsAndReset) {
     Pair p;
     p.both([](PeriphBus& b) { b.pad_loop = false; });
     const ApbQuiet& q = p.fast.s->apbQuiet;
-    const ApbBlockQuiet* records[] = {&q.gpio, &q.counter, &q.watchdog, &q.gpio_fields, &q.gpio_pin_cells};
+    const ApbBlockQuiet* records[] = {&q.gpio,        &q.counter,        &q.watchdog,  &q.gpio_fields,
+                                      &q.gpio_pin_cells, &q.pin_mux_unpack, &q.dma_master};
     auto skips = [&records] {
         std::vector<std::uint64_t> n;
         for (const ApbBlockQuiet* r : records) n.push_back(r->skipped);
@@ -170,7 +171,8 @@ TEST(IdleSkip, GpioCounterAndWatchdogWakeOnAccessesPinsAndReset) {
     };
     // (The full model's first evaluation, before it was marked, may have skipped.)
     const ApbQuiet& f = p.full.s->apbQuiet;
-    const ApbBlockQuiet* full_records[] = {&f.gpio, &f.counter, &f.watchdog, &f.gpio_fields, &f.gpio_pin_cells};
+    const ApbBlockQuiet* full_records[] = {&f.gpio,        &f.counter,        &f.watchdog,  &f.gpio_fields,
+                                           &f.gpio_pin_cells, &f.pin_mux_unpack, &f.dma_master};
     std::vector<std::uint64_t> full_before;
     for (const ApbBlockQuiet* r : full_records) full_before.push_back(r->skipped);
     p.edges(10);
@@ -197,6 +199,21 @@ TEST(IdleSkip, GpioCounterAndWatchdogWakeOnAccessesPinsAndReset) {
     EXPECT_EQ(p.fast.apb0.gpio_irq_flag0, 1);
     EXPECT_GT(q.gpio.skipped, before_pin[0]);  // and it is idle again
 
+    // An alternate function of pin 9 drives it: the pin-mux unpack and the pin cells wake.
+    p.both([](PeriphBus& b) { b.write(kGpioBase + 4 * 25, 1u << 2 * 9); });  // pin 9: function 1
+    const std::uint64_t unpack_woke = q.pin_mux_unpack.woke;
+    const std::uint64_t unpack_skipped = q.pin_mux_unpack.skipped;
+    p.both([](PeriphBus& b) {
+        b.s->simtop.pin_alt_oe[0] |= 1u << 3 * 9;
+        b.s->simtop.pin_alt_out[0] |= 1u << 3 * 9;
+    });
+    p.edges(1);
+    EXPECT_EQ(q.pin_mux_unpack.woke, unpack_woke + 1);  // the new vectors ran it
+    p.edges(5);
+    EXPECT_EQ((p.fast.top.gpio_out >> 9) & 1, 1u);
+    EXPECT_GT(q.pin_mux_unpack.skipped, unpack_skipped);
+    same("alternate function");
+
     // Counter and watchdog: counting wakes them at every edge; disabled, they are skipped again.
     p.both([](PeriphBus& b) {
         b.write(kCounterBase + 0x08, 0xFFFFFF);
@@ -222,7 +239,8 @@ TEST(IdleSkip, GpioCounterAndWatchdogWakeOnAccessesPinsAndReset) {
     same("stopped");
     EXPECT_EQ(p.fast.read(kWdtBase + 0x08), p.full.read(kWdtBase + 0x08));
 
-    // A peripheral reset puts every register back; the first edge after it runs every step.
+    // A peripheral reset puts every register back; the first edge after it runs every step whose
+    // registers it changed (the first five: the pin-mux vectors and the idle DMA master keep theirs).
     p.both([](PeriphBus& b) {
         b.s->periph.periph_rstn = 0;
         b.edge();
@@ -231,7 +249,7 @@ TEST(IdleSkip, GpioCounterAndWatchdogWakeOnAccessesPinsAndReset) {
     same("reset");
     const auto after_reset = skips();
     p.edges(1);
-    for (std::size_t i = 0; i < after_reset.size(); ++i) EXPECT_EQ(skips()[i], after_reset[i]) << "record " << i;
+    for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(skips()[i], after_reset[i]) << "record " << i;
     p.edges(10);
     for (std::size_t i = 0; i < after_reset.size(); ++i) EXPECT_GT(skips()[i], after_reset[i]) << "record " << i;
     same("after reset");
