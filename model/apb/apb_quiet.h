@@ -13,6 +13,7 @@
 // them: the model state is exactly the state of a pass that runs every block.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -20,12 +21,24 @@
 
 constexpr unsigned kApbQuietBytes = 320;
 
-struct ApbBlockQuiet {
+// A block's visit and the lambda that calls it are inlined into the skip test, so every value's
+// place in the record is a constant and the test is a straight run of loads and compares.
+#define APB_QUIET_INLINE __attribute__((always_inline))
+
+template <unsigned N>
+struct QuietRecord {
     bool armed;                          // the last run of the block left its set as it was
     unsigned bytes;                      // size of the recorded set
-    unsigned char set[kApbQuietBytes];   // the set as the last run left it
+    unsigned char set[N];                // the set as the last run left it
     std::uint64_t skipped;               // edges skipped so far (for tests and measurements)
+    std::uint64_t woke;                  // runs after a skipped edge (the set changed)
 };
+using ApbBlockQuiet = QuietRecord<kApbQuietBytes>;
+
+// Larger sets: the DMA controller's register block and engine, and the sample capture unit's edge
+// (device 4 of the core, beside the peripherals' DMA).
+constexpr unsigned kDmaQuietBytes = 1024;
+constexpr unsigned kSampleCaptureQuietBytes = 640;
 
 // The peripherals' records, one per block copy.
 struct ApbQuiet {
@@ -35,62 +48,156 @@ struct ApbQuiet {
     ApbBlockQuiet spi[2];
     ApbBlockQuiet i2c_master;
     ApbBlockQuiet i2c_slave;
+    ApbBlockQuiet gpio;             // GPIO registers and pin-cell flip-flops
+    ApbBlockQuiet counter;          // 24-bit counter
+    ApbBlockQuiet watchdog;
+    ApbBlockQuiet gpio_fields;      // the GPIO registers' per-pin fields and edge detectors
+    ApbBlockQuiet gpio_pin_cells;
+    ApbBlockQuiet pin_mux_unpack;   // the alternate functions' enables and levels per pin
+    ApbBlockQuiet dma_master;       // the DMA's memory-bus master
+    QuietRecord<kDmaQuietBytes> dma;
+    QuietRecord<kSampleCaptureQuietBytes> sample_capture;
 };
 
 namespace apb_quiet {
 
-// Gathers the visited values into one buffer; gives up (size 0: never armed) past its size.
-class Gather {
+// Writes the visited values into a record of N bytes, one after the other; gives up (size 0:
+// never armed) past its size.
+template <unsigned N>
+class Store {
 public:
+    explicit Store(unsigned char* set) : set_(set) {}
     template <typename T>
-    void operator()(const T& v) {
-        if (n_ + sizeof v > kApbQuietBytes) {
-            full_ = true;
-            return;
-        }
-        std::memcpy(buf_ + n_, &v, sizeof v);
-        n_ += sizeof v;
+    APB_QUIET_INLINE void operator()(const T& v) {
+        bytes(reinterpret_cast<const unsigned char*>(&v), sizeof v);
     }
     // A stretch of state bytes taken as they lie (members declared side by side).
-    void bytes(const unsigned char* p, unsigned n) {
-        if (n_ + n > kApbQuietBytes) {
+    APB_QUIET_INLINE void bytes(const unsigned char* p, unsigned n) {
+        if (n_ + n > N) {
             full_ = true;
             return;
         }
-        std::memcpy(buf_ + n_, p, n);
+        std::memcpy(set_ + n_, p, n);
         n_ += n;
     }
-    const unsigned char* data() const { return buf_; }
     unsigned size() const { return full_ ? 0 : n_; }
 
 private:
-    alignas(16) unsigned char buf_[kApbQuietBytes];
+    unsigned char* set_;
     unsigned n_ = 0;
     bool full_ = false;
 };
 
-// Runs the block unless its last run left the set unchanged and the set is still the same.
+// The bits in which two stretches of n bytes differ, folded into one word (0: equal), compared in
+// registers: 16 bytes at a time (the last 16 overlapping the ones before when n is not a
+// multiple), words for shorter stretches.
+APB_QUIET_INLINE inline std::uint64_t differing_bits(const unsigned char* a, const unsigned char* b, unsigned n) {
+    if (n >= 16) {
+        typedef std::uint64_t Pair __attribute__((vector_size(16)));
+        Pair d = {0, 0};
+        const auto chunk = [&](unsigned i) APB_QUIET_INLINE {
+            Pair x, y;
+            std::memcpy(&x, a + i, 16);
+            std::memcpy(&y, b + i, 16);
+            d |= x ^ y;
+        };
+        for (unsigned i = 0; i + 16 <= n; i += 16) chunk(i);
+        if (n % 16 != 0) chunk(n - 16);
+        return d[0] | d[1];
+    }
+    std::uint64_t d = 0;
+    unsigned i = 0;
+    if (n >= 8) {
+        std::uint64_t x, y;
+        std::memcpy(&x, a, 8);
+        std::memcpy(&y, b, 8);
+        d |= x ^ y;
+        i = 8;
+    }
+    if (i + 4 <= n) {
+        std::uint32_t x, y;
+        std::memcpy(&x, a + i, 4);
+        std::memcpy(&y, b + i, 4);
+        d |= x ^ y;
+        i += 4;
+    }
+    if (i + 2 <= n) {
+        std::uint16_t x, y;
+        std::memcpy(&x, a + i, 2);
+        std::memcpy(&y, b + i, 2);
+        d |= static_cast<std::uint16_t>(x ^ y);
+        i += 2;
+    }
+    if (i < n) d |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return d;
+}
+
+// Compares the visited values with a record of N bytes in place (each value with the bytes at
+// its place).
+template <unsigned N>
+class Same {
+public:
+    explicit Same(const unsigned char* set) : set_(set) {}
+    template <typename T>
+    APB_QUIET_INLINE void operator()(const T& v) {
+        bytes(reinterpret_cast<const unsigned char*>(&v), sizeof v);
+    }
+    APB_QUIET_INLINE void bytes(const unsigned char* p, unsigned n) {
+        if (n_ + n > N) {
+            differ_ = 1;
+            return;
+        }
+        differ_ |= differing_bits(set_ + n_, p, n);
+        n_ += n;
+    }
+    bool same(unsigned bytes) const { return differ_ == 0 && n_ == bytes; }
+
+private:
+    const unsigned char* set_;
+    unsigned n_ = 0;
+    std::uint64_t differ_ = 0;
+};
+
+// A stretch of members declared side by side in state struct S, from `first` to `last` (both
+// included), of the instance `obj`; its length is a constant.
+#define APB_QUIET_STRETCH(v, S, obj, first, last)                                                         \
+    (v).bytes(reinterpret_cast<const unsigned char*>(&(obj).first),                                      \
+              static_cast<unsigned>(offsetof(S, last) - offsetof(S, first) + sizeof(obj).last))
+
+// Runs the block unless its last run left the set unchanged and the set is still the same; a
+// skipped edge calls `skipped_edge` (a block whose set holds a value that the block provably
+// steps the same way at every such edge, passed normalised, applies that step there).
 // `all` (the model runs every block in full) runs it every time and keeps the record unarmed.
-template <typename Visit, typename Run>
-inline void run(ApbBlockQuiet& q, bool all, Visit&& visit, Run&& run_block) {
+template <unsigned N, typename Visit, typename Run, typename Skipped>
+APB_QUIET_INLINE inline void run(QuietRecord<N>& q, bool all, Visit&& visit, Run&& run_block,
+                                 Skipped&& skipped_edge) {
     if (all) {
         q.armed = false;
         run_block();
         return;
     }
-    Gather now;
-    visit(now);
-    const unsigned n = now.size();
-    if (q.armed && n == q.bytes && std::memcmp(now.data(), q.set, n) == 0) {
-        ++q.skipped;
-        return;
+    if (q.armed) {
+        Same<N> now(q.set);
+        visit(now);
+        if (now.same(q.bytes)) {
+            ++q.skipped;
+            skipped_edge();
+            return;
+        }
+        ++q.woke;
     }
-    std::memcpy(q.set, now.data(), n);
-    q.bytes = n;
+    Store<N> before(q.set);
+    visit(before);
+    q.bytes = before.size();
     run_block();
-    Gather after;
+    Same<N> after(q.set);
     visit(after);
-    q.armed = n != 0 && after.size() == n && std::memcmp(after.data(), q.set, n) == 0;
+    q.armed = q.bytes != 0 && after.same(q.bytes);
+}
+
+template <unsigned N, typename Visit, typename Run>
+APB_QUIET_INLINE inline void run(QuietRecord<N>& q, bool all, Visit&& visit, Run&& run_block) {
+    run(q, all, visit, run_block, [] {});
 }
 
 }  // namespace apb_quiet

@@ -199,6 +199,29 @@ void dma_reset(Vtestbench_amba_apb0_peripherals& a) {
     a.dma_mem_state = 0;
 }
 
+// Every byte the block reads or writes (see apb/apb_quiet.h): the register block, the channel
+// engines and every channel-side value from the global control bits to the memory-bus master's
+// read word (one stretch of the state), the grants and transmit words, the read registers and
+// word, the interrupt mask and read wait state, the register access (visible only while the strobe
+// is up) and the debugger's freeze.
+template <typename V>
+APB_QUIET_INLINE inline void dma_set(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    const Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
+    APB_QUIET_STRETCH(v, Apb0State, a, dma_tx_enable, dma_mm_rdata);
+    APB_QUIET_STRETCH(v, Apb0State, a, dma_rx_ack_next, dma_ch_twdata);
+    APB_QUIET_STRETCH(v, Apb0State, a, dma_prdata, dma_rd_rx);
+    v(a.dma_irq_mask);
+    v(a.dma_pready);
+    const bool s = a.dma_reg_strobe & 1;
+    v(a.dma_reg_strobe);
+    v(s ? a.apb_pwrite : CData{0});
+    v(s ? a.apb_paddr : IData{0});
+    v(s ? a.apb_pwdata : IData{0});
+    v(vlSymsp->core.ocd_freeze);
+}
+
+void dma_run(Vtestbench__Syms* __restrict vlSymsp);
+
 }  // namespace
 
 void Vtestbench_amba_apb0_peripherals::_sequent__apb0__dma(Vtestbench__Syms* __restrict vlSymsp) {
@@ -207,6 +230,15 @@ void Vtestbench_amba_apb0_peripherals::_sequent__apb0__dma(Vtestbench__Syms* __r
         dma_reset(a);
         return;
     }
+    apb_quiet::run(
+        vlSymsp->apbQuiet.dma, vlSymsp->runAllBlocks, [&](auto& v) APB_QUIET_INLINE { dma_set(vlSymsp, v); },
+        [&] { dma_run(vlSymsp); });
+}
+
+namespace {
+
+void dma_run(Vtestbench__Syms* __restrict vlSymsp) {
+    Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
     // Values before the edge (this block runs first in the pass).
     const bool tx_en = a.dma_tx_enable & 1;
     const bool rx_en = a.dma_rx_enable & 1;
@@ -530,3 +562,5 @@ void Vtestbench_amba_apb0_peripherals::_sequent__apb0__dma(Vtestbench__Syms* __r
         }
     }
 }
+
+}  // namespace

@@ -2,6 +2,7 @@
 // pin-cell flip-flops, the 24-bit counter, the watchdog, the I2C slave's register block, the DMA
 // memory-bus master, the DMA interrupt request and the interrupt-line register; and the GPIO pin cells and pin multiplexer that follow it in the pass.
 #include "Vtestbench__Syms.h"
+#include "apb/apb_quiet.h"
 #include "apb/dma.h"
 #include "apb/gpio_block.h"
 #include "apb/i2c_slave.h"
@@ -372,6 +373,87 @@ void watchdog_step(Vtestbench__Syms* __restrict vlSymsp) {
     }
 }
 
+// ---- Idle skips (see apb/apb_quiet.h) ----
+//
+// Every byte each step reads or writes. A slave's register access is visible to its step only
+// while its strobe is up: the bus direction, address and write word are passed as 0 otherwise.
+
+template <typename V>
+APB_QUIET_INLINE inline void access_set(const Vtestbench_amba_apb0_peripherals& a, CData strobe, V& v) {
+    const bool s = strobe & 1;
+    v(strobe);
+    v(s ? a.apb_pwrite : CData{0});
+    v(s ? a.apb_paddr : IData{0});
+    v(s ? a.apb_pwdata : IData{0});
+}
+
+// The GPIO step: its registers and pin-cell flip-flops (one stretch), read word, interrupt line
+// and mask, pad configuration flip-flops and alternate-input selects; the pin levels, events,
+// per-pin pad options, edge enables and pad decode of the pin cells, and the synchronised input
+// vector it reads back.
+template <typename V>
+APB_QUIET_INLINE inline void gpio_step_set(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    const Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
+    APB_QUIET_STRETCH(v, Apb0State, a, gpio_oe_reg, pin_fall_prev);
+    APB_QUIET_STRETCH(v, Apb0State, a, gpio_pad_cfg0, gpio_pad_cfg3);
+    v(a.pin_func_sel);
+    v(a.gpio_prdata);
+    v(a.gpio_irq);
+    v(a.gpio_irq_mask);
+    access_set(a, a.gpio_reg_strobe, v);
+    v(vlSymsp->TOPp->gpio_in);
+    v(a.gpio_pad_opt);
+    APB_QUIET_STRETCH(v, Apb0State, a, gpio_in_sync, pin_keep);
+    v(a.pin_alt_in_sel);
+}
+
+template <typename V>
+APB_QUIET_INLINE inline void counter_step_set(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    const Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
+    APB_QUIET_STRETCH(v, Apb0State, a, counter_en, counter_irq_pending);
+    v(a.counter_irq_mask);
+    v(a.counter_prdata);
+    v(a.counter_irq);
+    access_set(a, a.counter_reg_strobe, v);
+    v(vlSymsp->core.ocd_freeze);
+}
+
+template <typename V>
+APB_QUIET_INLINE inline void watchdog_step_set(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    const Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
+    APB_QUIET_STRETCH(v, Apb0State, a, wdt_wren, wdt_window_reached);
+    v(a.wdt_prdata);
+    v(a.wdt_reset_req);
+    access_set(a, a.wdt_reg_strobe, v);
+    v(vlSymsp->core.ocd_freeze);
+}
+
+// The per-pin fields read the GPIO registers and flip-flops and write the fields, the edge
+// enables and edges, the synchronised inputs and the register-15/16 port copies.
+template <typename V>
+APB_QUIET_INLINE inline void gpio_fields_set(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    const Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
+    APB_QUIET_STRETCH(v, Apb0State, a, gpio_oe_reg, pin_fall_prev);
+    APB_QUIET_STRETCH(v, Apb0State, a, gpio_irq_mode, pin_fall);
+    v(a.gpio_reg15_out);
+    v(a.gpio_reg16_out);
+}
+
+// The pin cells read the GPIO registers, the per-pin fields, the synchronised level and edges
+// and the alternate functions' enables and levels; they write the pad decode, the events, the
+// alternate-input selects and the pad outputs.
+template <typename V>
+APB_QUIET_INLINE inline void gpio_pin_cells_set(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    const Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
+    APB_QUIET_STRETCH(v, Apb0State, a, gpio_oe_reg, pin_fall_prev);
+    APB_QUIET_STRETCH(v, Apb0State, a, gpio_irq_mode, pin_alt_data);
+    v(a.gpio_out);
+    v(a.gpio_oe);
+}
+
+void gpio_fields_run(Vtestbench__Syms* __restrict vlSymsp);
+void gpio_pin_cells_run(Vtestbench__Syms* __restrict vlSymsp);
+
 }  // namespace
 
 void counter_watchdog_compares(Vtestbench__Syms* __restrict vlSymsp) {
@@ -382,6 +464,20 @@ void counter_watchdog_compares(Vtestbench__Syms* __restrict vlSymsp) {
 }
 
 void gpio_fields(Vtestbench__Syms* __restrict vlSymsp) {
+    apb_quiet::run(
+        vlSymsp->apbQuiet.gpio_fields, vlSymsp->runAllBlocks,
+        [&](auto& v) APB_QUIET_INLINE { gpio_fields_set(vlSymsp, v); }, [&] { gpio_fields_run(vlSymsp); });
+}
+
+void gpio_pin_cells(Vtestbench__Syms* __restrict vlSymsp) {
+    apb_quiet::run(
+        vlSymsp->apbQuiet.gpio_pin_cells, vlSymsp->runAllBlocks,
+        [&](auto& v) APB_QUIET_INLINE { gpio_pin_cells_set(vlSymsp, v); }, [&] { gpio_pin_cells_run(vlSymsp); });
+}
+
+namespace {
+
+void gpio_fields_run(Vtestbench__Syms* __restrict vlSymsp) {
     Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
     // Pins 0-15 from the low words, pins 16-23 from the high ones, eight pins per step.
     auto unpack = [](CData* fields, IData lo, IData hi) {
@@ -403,6 +499,8 @@ void gpio_fields(Vtestbench__Syms* __restrict vlSymsp) {
     a.gpio_reg15_out = a.gpio_reg15 & kPins;
     a.gpio_reg16_out = a.gpio_reg16 & kPins;
 }
+
+}  // namespace
 
 void gpio_pin_inputs(Vtestbench__Syms* __restrict vlSymsp) {
     Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
@@ -428,7 +526,9 @@ void gpio_pin_mux_unpack(Vtestbench__Syms* __restrict vlSymsp) {
 
 // The pin cells, as bit planes (bit p = pin p): each pin's function selects the GPIO registers
 // (function 0) or alternate function f's enable and data (bit f-1 of its alternate fields).
-void gpio_pin_cells(Vtestbench__Syms* __restrict vlSymsp) {
+namespace {
+
+void gpio_pin_cells_run(Vtestbench__Syms* __restrict vlSymsp) {
     using pin_fields::kByteLsb;
     Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
     const IData f0 = pin_fields::plane(a.gpio_func, 0), f1 = pin_fields::plane(a.gpio_func, 1);
@@ -462,6 +562,8 @@ void gpio_pin_cells(Vtestbench__Syms* __restrict vlSymsp) {
     a.gpio_out = (data ^ a.gpio_polarity) & kPins;
 }
 
+}  // namespace
+
 void Vtestbench_amba_apb0_peripherals::_sequent__apb0__gpio_counter_watchdog_i2c_slave(
     Vtestbench__Syms* __restrict vlSymsp) {
     Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
@@ -474,11 +576,20 @@ void Vtestbench_amba_apb0_peripherals::_sequent__apb0__gpio_counter_watchdog_i2c
         a.dma_irq = 0;
         a.irq_lines = 0;
     } else {
-        gpio_step(vlSymsp);
-        counter_step(vlSymsp);
-        watchdog_step(vlSymsp);
+        ApbQuiet& q = vlSymsp->apbQuiet;
+        const bool all = vlSymsp->runAllBlocks;
+        apb_quiet::run(
+            q.gpio, all, [&](auto& v) APB_QUIET_INLINE { gpio_step_set(vlSymsp, v); }, [&] { gpio_step(vlSymsp); });
+        apb_quiet::run(
+            q.counter, all, [&](auto& v) APB_QUIET_INLINE { counter_step_set(vlSymsp, v); },
+            [&] { counter_step(vlSymsp); });
+        apb_quiet::run(
+            q.watchdog, all, [&](auto& v) APB_QUIET_INLINE { watchdog_step_set(vlSymsp, v); },
+            [&] { watchdog_step(vlSymsp); });
         i2c_slave_step(vlSymsp);
-        dma_master_step(vlSymsp);
+        apb_quiet::run(
+            q.dma_master, all, [&](auto& v) APB_QUIET_INLINE { dma_master_step_set(vlSymsp, v); },
+            [&] { dma_master_step(vlSymsp); });
         unsigned flags = 0;
         for (CData v : a.dma_flag_vec) flags |= v;
         a.dma_irq = (flags & 7) != 0;
@@ -495,7 +606,15 @@ void Vtestbench_amba_apb0_peripherals::_combo__apb0__pin_inputs(Vtestbench__Syms
 }
 
 void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__pin_mux_unpack(Vtestbench__Syms* __restrict vlSymsp) {
-    gpio_pin_mux_unpack(vlSymsp);
+    // Its set: the chip top's two 72-bit vectors and the per-pin fields unpacked from them.
+    apb_quiet::run(
+        vlSymsp->apbQuiet.pin_mux_unpack, vlSymsp->runAllBlocks,
+        [&](auto& v) APB_QUIET_INLINE {
+            v(vlSymsp->simtop.pin_alt_oe);
+            v(vlSymsp->simtop.pin_alt_out);
+            APB_QUIET_STRETCH(v, Apb0State, vlSymsp->apb0, pin_alt_en, pin_alt_data);
+        },
+        [&] { gpio_pin_mux_unpack(vlSymsp); });
 }
 
 void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__gpio_pin_cells(Vtestbench__Syms* __restrict vlSymsp) {

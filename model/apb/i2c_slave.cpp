@@ -867,11 +867,9 @@ namespace {
 // read words, interrupt mask and line, pad outputs, and the bus and DMA bits it looks at, normalised
 // to what the step can see (the bus direction only while the read word is being taken).
 template <typename V>
-void i2c_slave_step_set(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+APB_QUIET_INLINE inline void i2c_slave_step_set(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     const Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
-    const auto* first = reinterpret_cast<const unsigned char*>(&a.i2c_slave_en);
-    const auto* last = reinterpret_cast<const unsigned char*>(&a.i2c_slave_dma_rx_active);
-    v.bytes(first, static_cast<unsigned>(last - first) + sizeof a.i2c_slave_dma_rx_active);
+    APB_QUIET_STRETCH(v, Apb0State, a, i2c_slave_en, i2c_slave_dma_rx_active);
     v(a.i2c_slave_prdata);
     v(a.i2c_slave_irq_mask);
     v(a.i2c_slave_irq);
@@ -891,7 +889,7 @@ void i2c_slave_step_run(Vtestbench__Syms* __restrict vlSymsp);
 
 void i2c_slave_step(Vtestbench__Syms* __restrict vlSymsp) {
     apb_quiet::run(
-        vlSymsp->apbQuiet.i2c_slave, vlSymsp->runAllBlocks, [&](auto& v) { i2c_slave_step_set(vlSymsp, v); },
+        vlSymsp->apbQuiet.i2c_slave, vlSymsp->runAllBlocks, [&](auto& v) APB_QUIET_INLINE { i2c_slave_step_set(vlSymsp, v); },
         [&] { i2c_slave_step_run(vlSymsp); });
 }
 

@@ -422,7 +422,7 @@ void timer_block_run(Vtestbench__Syms* __restrict vlSymsp, int k) {
 // Everything a timer's clocked block reads or writes (see apb/apb_quiet.h): the bus word, address
 // and direction count only under the timer's strobe.
 template <bool Wide, typename V>
-void timer_block_set(Vtestbench__Syms* __restrict vlSymsp, int k, V& v) {
+APB_QUIET_INLINE inline void timer_block_set(Vtestbench__Syms* __restrict vlSymsp, int k, V& v) {
     const Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
     const CData strobe = (Wide ? a.timer32_reg_strobe[k] : a.timer16_reg_strobe[k]) & 1;
     v(Wide ? a.timer32[k] : a.timer16[k]);
@@ -443,7 +443,7 @@ template <bool Wide>
 void timer_block(Vtestbench__Syms* __restrict vlSymsp, int k) {
     ApbBlockQuiet& q = Wide ? vlSymsp->apbQuiet.timer32[k] : vlSymsp->apbQuiet.timer16[k];
     apb_quiet::run(
-        q, vlSymsp->runAllBlocks, [&](auto& v) { timer_block_set<Wide>(vlSymsp, k, v); },
+        q, vlSymsp->runAllBlocks, [&](auto& v) APB_QUIET_INLINE { timer_block_set<Wide>(vlSymsp, k, v); },
         [&] { timer_block_run<Wide>(vlSymsp, k); });
 }
 

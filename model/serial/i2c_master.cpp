@@ -912,7 +912,7 @@ void i2c_master_clocked_run(Vtestbench__Syms* __restrict vlSymsp) {
 // Everything the I2C master's clocked block reads or writes (see apb/apb_quiet.h): the bus
 // direction and enable count only while the master is selected.
 template <typename V>
-void i2c_master_clocked_set(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+APB_QUIET_INLINE inline void i2c_master_clocked_set(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     const Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
     const CData psel = a.i2c_master_psel;
     v(a.i2cm);
@@ -940,7 +940,7 @@ void i2c_master_clocked_set(Vtestbench__Syms* __restrict vlSymsp, V& v) {
 
 void i2c_master_clocked(Vtestbench__Syms* __restrict vlSymsp) {
     apb_quiet::run(
-        vlSymsp->apbQuiet.i2c_master, vlSymsp->runAllBlocks, [&](auto& v) { i2c_master_clocked_set(vlSymsp, v); },
+        vlSymsp->apbQuiet.i2c_master, vlSymsp->runAllBlocks, [&](auto& v) APB_QUIET_INLINE { i2c_master_clocked_set(vlSymsp, v); },
         [&] { i2c_master_clocked_run(vlSymsp); });
 }
 

@@ -411,7 +411,7 @@ void spi_clocked_run(Vtestbench__Syms* __restrict vlSymsp, int k) {
 // Everything SPI k's clocked block reads or writes (see apb/apb_quiet.h): the bus direction and
 // enable count only while the SPI is selected.
 template <typename V>
-void spi_clocked_set(Vtestbench__Syms* __restrict vlSymsp, int k, V& v) {
+APB_QUIET_INLINE inline void spi_clocked_set(Vtestbench__Syms* __restrict vlSymsp, int k, V& v) {
     const Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
     const CData psel = a.spi_psel[k];
     v(a.spi[k]);
@@ -438,7 +438,7 @@ void spi_clocked_set(Vtestbench__Syms* __restrict vlSymsp, int k, V& v) {
 
 void spi_clocked(Vtestbench__Syms* __restrict vlSymsp, int k) {
     apb_quiet::run(
-        vlSymsp->apbQuiet.spi[k], vlSymsp->runAllBlocks, [&](auto& v) { spi_clocked_set(vlSymsp, k, v); },
+        vlSymsp->apbQuiet.spi[k], vlSymsp->runAllBlocks, [&](auto& v) APB_QUIET_INLINE { spi_clocked_set(vlSymsp, k, v); },
         [&] { spi_clocked_run(vlSymsp, k); });
 }
 

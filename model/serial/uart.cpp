@@ -741,7 +741,7 @@ void uart_clocked_run(Vtestbench__Syms* __restrict vlSymsp, int k) {
 // Everything UART k's clocked block reads or writes (see apb/apb_quiet.h): the bus direction and
 // enable count only while the UART is selected.
 template <typename V>
-void uart_clocked_set(Vtestbench__Syms* __restrict vlSymsp, int k, V& v) {
+APB_QUIET_INLINE inline void uart_clocked_set(Vtestbench__Syms* __restrict vlSymsp, int k, V& v) {
     const Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
     const CData psel = a.uart_psel[k];
     v(a.uart[k]);
@@ -767,7 +767,7 @@ void uart_clocked_set(Vtestbench__Syms* __restrict vlSymsp, int k, V& v) {
 
 void uart_clocked(Vtestbench__Syms* __restrict vlSymsp, int k) {
     apb_quiet::run(
-        vlSymsp->apbQuiet.uart[k], vlSymsp->runAllBlocks, [&](auto& v) { uart_clocked_set(vlSymsp, k, v); },
+        vlSymsp->apbQuiet.uart[k], vlSymsp->runAllBlocks, [&](auto& v) APB_QUIET_INLINE { uart_clocked_set(vlSymsp, k, v); },
         [&] { uart_clocked_run(vlSymsp, k); });
 }
 

@@ -730,7 +730,94 @@ void dev4_publish_read_words(Core& c) {
     }
 }
 
+namespace {
+
+// The idle transfer engine: nothing left to move in either component and no capture ending. Its
+// state then alternates between the two components' idle states (0 and 5) at every edge, and
+// does nothing else.
+bool transfer_idle(const Core& c) {
+    return c.cap_left0 == 0 && c.cap_left1 == 0 && (c.cap_xfer_state == 0 || c.cap_xfer_state == 5) &&
+           !bit(c.cap_run, 1);
+}
+
+// Every byte one edge of the unit reads or writes (see apb/apb_quiet.h): its registers, event
+// registers, capture path, FIFO counts and transfer engine (the stretches of its state; the
+// engine's state as one value while it idles, see transfer_idle), and the inputs as the edge can
+// see them: the time only while a time stamp is taken, the time base's
+// step only with a rate, hart k's unit events only while its events are enabled, the selected
+// sample channel and GPIO pin, the harts' bus writes only with their write strobes, master 4's
+// bus signals (bit 4), the RAM read words only after a read, and the packing words unless the
+// window writes.
+template <typename V>
+APB_QUIET_INLINE inline void dev4_edge_set(Vtestbench__Syms* vlSymsp, V& v) {
+    const Core& c = vlSymsp->core;
+    APB_QUIET_STRETCH(v, SystemBlockState, c, dev4_wr_req, play_req);
+    v(transfer_idle(c) ? CData{0xFF} : c.cap_xfer_state);
+    APB_QUIET_STRETCH(v, SystemBlockState, c, cap_waddr0, cap_first_seen);
+    APB_QUIET_STRETCH(v, SystemBlockState, c, cap_pack_valid, cap_ram1_wdata);
+    APB_QUIET_STRETCH(v, SystemBlockState, c, ise_reg_req_vec, play_sample_valid);
+    APB_QUIET_STRETCH(v, SystemBlockState, c, port4_owner, cap_rd_sel0);
+    APB_QUIET_STRETCH(v, SystemBlockState, c, sysblk_ram_rd_flag, cap_nco_step);
+    APB_QUIET_STRETCH(v, SystemBlockState, c, dev4_irq_lines, dev4_irq_copy);
+    v(c.dev4_ack);
+
+    const bool run0 = bit(c.cap_run, 0);
+    const bool stamp = (run0 && c.cap_sample_valid && !c.cap_first_seen) || c.cap_trig_d ||
+                       (c.cap_gpio_ts_en && c.cap_gpio_in_d && !c.cap_gpio_prev) ||
+                       (c.cap_win_open_d1 && !c.cap_win_open_d2);
+    v(stamp ? c.time_q_before : QData{0});
+    v(static_cast<CData>(c.cap_rate_inc != 0 && bit(c.timer_sync, 1)));
+    const unsigned gsel = c.cap_gpio_sel & 0x1F;
+    v(static_cast<CData>(gsel < 24 && bit(vlSymsp->TOPp->gpio_in, gsel)));
+    const int ch = source_channel(c.cap_src_sel & 0xF);
+    v(static_cast<CData>(ch >= 0 && bit(c.aux_chan_valid, static_cast<unsigned>(ch))));
+    v(ch >= 0 ? c.aux_chan_data[ch] : CData{0});
+    for (unsigned k = 0; k < 4; ++k) {
+        v(bit(c.evt_en, k) ? c.ise_unit_events[k] : SData{0});
+        v(bit(c.evt_aux_en, k) ? c.ise_unit_aux_events[k] : SData{0});
+        v(bit(c.dev4_wr_req, k) ? c.ise_unit_sel[k] : CData{0});
+        const bool wr = bit(c.dev4_bus_wr, k);
+        v(wr ? c.dev4_bus_addr[k] : IData{0});
+        v(wr ? c.dev4_bus_wdata[k] : IData{0});
+    }
+    v(static_cast<CData>(c.dev4_bus_wr & 0xF));
+    v(static_cast<CData>(c.dev4_win0_rd & 1));
+    v(static_cast<CData>(c.dev4_win1_rd & 1));
+    v(static_cast<CData>(c.dev4_req_new & 0xF));
+    // Master 4.
+    v(static_cast<CData>(c.fft_bus_grant == 0));
+    v(static_cast<CData>(c.fft_bus_ack & 1));
+    v(c.sys_bus_mst_state[4]);
+    v(static_cast<CData>((c.sys_bus_done >> 4) & 1));
+    v(static_cast<CData>((c.sys_bus_active >> 4) & 1));
+    v(static_cast<CData>((c.sys_bus_err >> 4) & 1));
+    const bool rvalid = bit(c.sys_bus_resp_valid, 4);
+    v(static_cast<CData>(rvalid));
+    v(rvalid ? c.sys_bus_rdata[4] : IData{0});
+    // Sample RAMs.
+    v(c.sysblk_ram_rd_flag[0] ? c.sysblk_ram0_rword : IData{0});
+    v(c.sysblk_ram_rd_flag[1] ? c.sysblk_ram1_rword : IData{0});
+    v(c.sysblk_ram_addr_take[0] ? IData{0} : c.nibble_pack_lo);
+    v(c.sysblk_ram_addr_take[1] ? IData{0} : c.nibble_pack_hi);
+}
+
+void dev4_edge_run(Vtestbench__Syms* vlSymsp);
+
+}  // namespace
+
 void dev4_edge(Vtestbench__Syms* vlSymsp) {
+    apb_quiet::run(
+        vlSymsp->apbQuiet.sample_capture, vlSymsp->runAllBlocks,
+        [&](auto& v) APB_QUIET_INLINE { dev4_edge_set(vlSymsp, v); }, [&] { dev4_edge_run(vlSymsp); },
+        [&] {
+            Core& c = vlSymsp->core;
+            if (transfer_idle(c)) c.cap_xfer_state = c.cap_xfer_state == 0 ? 5 : 0;
+        });
+}
+
+namespace {
+
+void dev4_edge_run(Vtestbench__Syms* vlSymsp) {
     Core& c = vlSymsp->core;
     // Values before the edge that later steps of this edge need.
     SData pend_old[4];
@@ -796,3 +883,5 @@ void dev4_edge(Vtestbench__Syms* vlSymsp) {
     sample_ram_ports(c);
     if (c.cap_wide_wr) c.cap_wide = c.cap_wide_next;
 }
+
+}  // namespace

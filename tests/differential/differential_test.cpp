@@ -183,6 +183,8 @@ const FirmwareRun kRuns[] = {
     {"gnss_angle.srec", 8000},    {"gnss_timed.srec", 10000},      {"gnss_fft.srec", 50000},
     {"gnss_viterbi.srec", 80000}, {"gpio_loop.srec", 12000},       {"timer_flag.srec", 12000},
     {"spi_loop.srec", 12000},     {"wdt_reset.srec", 12000},       {"apb_timer_irq.srec", 12000},
+    {"sample_status.srec", 11000}, {"sample_transfer.srec", 36000}, {"dma_uart.srec", 12000},
+    {"gnss_code.srec", 12000},
 };
 
 void PrintTo(const FirmwareRun& run, std::ostream* os) { *os << run.image << " (" << run.ticks << " ticks)"; }
@@ -269,6 +271,21 @@ TEST(Differential, IdleFftEngineIsSkippedAndWakesOnCommands) {
     EXPECT_TRUE(fft.fast().sim_finish);
     EXPECT_GT(commanded.skipped, 100u);
     EXPECT_TRUE(commanded.woke);
+}
+
+// The sample capture unit's edge is skipped while the unit idles and runs again when a hart
+// writes its registers: the status image programs it and starts and stops captures, the transfer
+// image moves samples through master 4. The reference model never skips it.
+TEST(Differential, IdleSampleCaptureIsSkippedAndWakesOnRegisterWrites) {
+    for (const char* image : {"sample_status.srec", "sample_transfer.srec"}) {
+        ModelPair pair;
+        runBoth(pair, {std::string(FIRMWARE_DIR) + "/" + image, 40000});
+        EXPECT_TRUE(pair.fast().sim_finish) << image;
+        const auto& fast = pair.fast().__VlSymsp->apbQuiet.sample_capture;
+        EXPECT_GT(fast.skipped, 1000u) << image;
+        EXPECT_GT(fast.woke, 0u) << image;
+        EXPECT_EQ(pair.reference().__VlSymsp->apbQuiet.sample_capture.skipped, 0u) << image;
+    }
 }
 
 // The harts' engines held in reset keep their reset values without writing them again, and the

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "periph_bus.h"
 
@@ -147,6 +148,160 @@ TEST(IdleSkip, I2cSlaveWakesOnRegisterWritesAndLineChanges) {
     same("stop");
     EXPECT_GT(q.skipped, before + 5);
     EXPECT_EQ(p.fast.read(kI2cSlaveBase), p.full.read(kI2cSlaveBase));
+}
+
+// The GPIO, counter and watchdog steps, the GPIO's per-pin fields and its pin cells: skipped while
+// idle, each woken by its own register accesses, the GPIO by a pin, all of them by a reset, and
+// the whole peripheral state the same as the full model's at every step.
+TEST(IdleSkip, GpioCounterAndWatchdogWakeOnAccessesPinsAndReset) {
+    Pair p;
+    p.both([](PeriphBus& b) { b.pad_loop = false; });
+    const ApbQuiet& q = p.fast.s->apbQuiet;
+    const ApbBlockQuiet* records[] = {&q.gpio,        &q.counter,        &q.watchdog,  &q.gpio_fields,
+                                      &q.gpio_pin_cells, &q.pin_mux_unpack, &q.dma_master};
+    auto skips = [&records] {
+        std::vector<std::uint64_t> n;
+        for (const ApbBlockQuiet* r : records) n.push_back(r->skipped);
+        return n;
+    };
+    auto same = [&p](const char* when) {
+        const Apb0State& a = p.fast.apb0;
+        const Apb0State& r = p.full.apb0;
+        EXPECT_EQ(std::memcmp(&a, &r, sizeof(Apb0State)), 0) << when;
+    };
+    // (The full model's first evaluation, before it was marked, may have skipped.)
+    const ApbQuiet& f = p.full.s->apbQuiet;
+    const ApbBlockQuiet* full_records[] = {&f.gpio,        &f.counter,        &f.watchdog,  &f.gpio_fields,
+                                           &f.gpio_pin_cells, &f.pin_mux_unpack, &f.dma_master};
+    std::vector<std::uint64_t> full_before;
+    for (const ApbBlockQuiet* r : full_records) full_before.push_back(r->skipped);
+    p.edges(10);
+    for (const ApbBlockQuiet* r : records) EXPECT_GE(r->skipped, 5u);
+    for (std::size_t i = 0; i < full_before.size(); ++i) EXPECT_EQ(full_records[i]->skipped, full_before[i]);
+    same("idle");
+
+    // GPIO: outputs driven, a pin as an input with a rising-edge interrupt.
+    p.both([](PeriphBus& b) {
+        b.write(kGpioBase + 4 * 4, 0x5);
+        b.write(kGpioBase + 4 * 0, 0xF);
+        b.write(kGpioBase + 4 * 17, 1u << 2 * 8);  // pin 8: rising edge
+        b.write(kGpioBase + 4 * 9, 1u << 8);
+    });
+    p.edges(5);
+    same("gpio written");
+    EXPECT_EQ(p.fast.top.gpio_out & 0xF, 0x5u);
+    const auto before_pin = skips();
+    p.both([](PeriphBus& b) { b.top.gpio_in |= 1u << 8; });
+    p.edges(1);
+    EXPECT_EQ(q.gpio.skipped, before_pin[0]);  // the pin ran the step
+    p.edges(6);
+    same("pin");
+    EXPECT_EQ(p.fast.apb0.gpio_irq_flag0, 1);
+    EXPECT_GT(q.gpio.skipped, before_pin[0]);  // and it is idle again
+
+    // An alternate function of pin 9 drives it: the pin-mux unpack and the pin cells wake.
+    p.both([](PeriphBus& b) { b.write(kGpioBase + 4 * 25, 1u << 2 * 9); });  // pin 9: function 1
+    const std::uint64_t unpack_woke = q.pin_mux_unpack.woke;
+    const std::uint64_t unpack_skipped = q.pin_mux_unpack.skipped;
+    p.both([](PeriphBus& b) {
+        b.s->simtop.pin_alt_oe[0] |= 1u << 3 * 9;
+        b.s->simtop.pin_alt_out[0] |= 1u << 3 * 9;
+    });
+    p.edges(1);
+    EXPECT_EQ(q.pin_mux_unpack.woke, unpack_woke + 1);  // the new vectors ran it
+    p.edges(5);
+    EXPECT_EQ((p.fast.top.gpio_out >> 9) & 1, 1u);
+    EXPECT_GT(q.pin_mux_unpack.skipped, unpack_skipped);
+    same("alternate function");
+
+    // Counter and watchdog: counting wakes them at every edge; disabled, they are skipped again.
+    p.both([](PeriphBus& b) {
+        b.write(kCounterBase + 0x08, 0xFFFFFF);
+        b.write(kCounterBase + 0x00, 1);
+        b.write(kWdtBase + 0x00, 0xF);
+        b.write(kWdtBase + 0x04, 1);
+    });
+    const auto counting = skips();
+    p.edges(20);
+    EXPECT_EQ(q.counter.skipped, counting[1]);
+    EXPECT_EQ(q.watchdog.skipped, counting[2]);
+    EXPECT_NE(p.fast.apb0.counter_count, 0u);
+    EXPECT_NE(p.fast.apb0.wdt_count, 0u);
+    same("counting");
+    p.both([](PeriphBus& b) {
+        b.write(kCounterBase + 0x00, 0);
+        b.write(kWdtBase + 0x00, 0xF);
+        b.write(kWdtBase + 0x04, 0);
+    });
+    p.edges(40);
+    EXPECT_GT(q.counter.skipped, counting[1] + 10);
+    EXPECT_GT(q.watchdog.skipped, counting[2] + 10);
+    same("stopped");
+    EXPECT_EQ(p.fast.read(kWdtBase + 0x08), p.full.read(kWdtBase + 0x08));
+
+    // A peripheral reset puts every register back; the first edge after it runs every step whose
+    // registers it changed (the first five: the pin-mux vectors and the idle DMA master keep theirs).
+    p.both([](PeriphBus& b) {
+        b.s->periph.periph_rstn = 0;
+        b.edge();
+        b.s->periph.periph_rstn = 1;
+    });
+    same("reset");
+    const auto after_reset = skips();
+    p.edges(1);
+    for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(skips()[i], after_reset[i]) << "record " << i;
+    p.edges(10);
+    for (std::size_t i = 0; i < after_reset.size(); ++i) EXPECT_GT(skips()[i], after_reset[i]) << "record " << i;
+    same("after reset");
+    EXPECT_EQ(p.fast.top.gpio_out, 0u);
+}
+
+// The DMA controller's register block and engine: skipped while idle, woken by its register
+// accesses (a read too: it clears sticky status bits) and by its reset, its whole state the same as
+// the full model's. Transfers with peripherals run in the differential test's DMA image.
+TEST(IdleSkip, DmaWakesOnRegisterAccessesAndReset) {
+    Pair p;
+    const auto& q = p.fast.s->apbQuiet.dma;
+    auto same = [&p](const char* when) {
+        const Apb0State& a = p.fast.apb0;
+        const Apb0State& r = p.full.apb0;
+        EXPECT_EQ(std::memcmp(&a, &r, sizeof(Apb0State)), 0) << when;
+    };
+    const std::uint64_t full_before = p.full.s->apbQuiet.dma.skipped;
+    p.edges(10);
+    EXPECT_GE(q.skipped, 5u);
+    EXPECT_EQ(p.full.s->apbQuiet.dma.skipped, full_before);
+    same("idle");
+    // A transmit half without a peripheral runs and stays inert; the status read and the stop act.
+    const std::uint64_t woke = q.woke;
+    p.both([](PeriphBus& b) {
+        b.write(kDmaBase + 4 * 0x00, 1);
+        b.write(kDmaBase + 4 * 0x0A, 7);
+        b.write(kDmaBase + 4 * 0x0B, 0x40000000);
+        b.write(kDmaBase + 4 * 0x0D, 4);
+        b.write(kDmaBase + 4 * 0x09, 0x09);
+    });
+    EXPECT_GT(q.woke, woke);
+    EXPECT_EQ(p.fast.read(kDmaBase + 4 * 0x08) & 1, 1u);
+    EXPECT_EQ(p.full.read(kDmaBase + 4 * 0x08) & 1, 1u);
+    same("running");
+    p.both([](PeriphBus& b) { b.write(kDmaBase + 4 * 0x09, 0x08); });
+    p.edges(10);
+    same("stopped");
+    EXPECT_EQ(p.fast.read(kDmaBase + 4 * 0x08), p.full.read(kDmaBase + 4 * 0x08));
+    // The DMA reset: the registers go back, the first edge after it runs the block.
+    p.both([](PeriphBus& b) {
+        b.apb0.dma_rstn = 0;
+        b.edge();
+        b.apb0.dma_rstn = 1;
+    });
+    const std::uint64_t skipped = q.skipped;
+    p.edges(1);
+    EXPECT_EQ(q.skipped, skipped);
+    p.edges(5);
+    EXPECT_GT(q.skipped, skipped);
+    same("reset");
+    EXPECT_EQ(p.fast.read(kDmaBase), 0u);
 }
 
 }  // namespace
