@@ -184,7 +184,12 @@ const FirmwareRun kRuns[] = {
     {"gnss_viterbi.srec", 80000}, {"gpio_loop.srec", 12000},       {"timer_flag.srec", 12000},
     {"spi_loop.srec", 12000},     {"wdt_reset.srec", 12000},       {"apb_timer_irq.srec", 12000},
     {"sample_status.srec", 11000}, {"sample_transfer.srec", 36000}, {"dma_uart.srec", 12000},
-    {"gnss_code.srec", 12000},
+    {"gnss_code.srec", 12000},    {"amo_lrsc.srec", 20000},        {"amo_lrsc_cached.srec", 20000},
+    {"back_to_back.srec", 37000}, {"bench_straight.srec", 12000},  {"bench_mixed1.srec", 12000},
+    {"bench_mixed4.srec", 12000}, {"csr_ids.srec", 2000},          {"fma_regfile.srec", 8000},
+    {"fp_div_flags.srec", 5000},  {"gnss_fft_bus.srec", 39000},    {"ocd_ebreak.srec", 12000},
+    {"ocd_hart_commands.srec", 12000}, {"ocd_held_start.srec", 12000}, {"ocd_stop_go.srec", 12000},
+    {"print_check.srec", 12000},
 };
 
 void PrintTo(const FirmwareRun& run, std::ostream* os) { *os << run.image << " (" << run.ticks << " ticks)"; }
