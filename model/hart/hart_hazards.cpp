@@ -6,25 +6,18 @@
 #include <cstring>
 
 #include "Vtestbench__Syms.h"
+#include "control/hart_lanes.h"
 
 namespace {
 
-// Four harts at once: a per-hart CData[4] array is read as one 32-bit word whose byte k belongs to
-// hart k. A term is a word of byte lanes each holding 0 or 1; the rules below are the per-hart rules
-// written on those words.
-using Lanes = std::uint32_t;
-static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "byte k of a lane word is element k of its array");
+// Four harts at once (control/hart_lanes.h): the rules below are the per-hart rules written on
+// lane words.
+using hart_lanes::kOnes;
+using hart_lanes::Lanes;
+using hart_lanes::load;
+using hart_lanes::nz;
+using hart_lanes::store;
 
-constexpr Lanes kOnes = 0x01010101u;
-
-inline Lanes load(const CData (&a)[4]) {
-    Lanes v;
-    std::memcpy(&v, a, sizeof v);
-    return v;
-}
-inline void store(CData (&a)[4], Lanes v) { std::memcpy(a, &v, sizeof v); }
-// 1 in each lane whose byte is not 0.
-inline Lanes nz(Lanes x) { return (((((x & 0x7F7F7F7Fu) + 0x7F7F7F7Fu) | x) >> 7) & kOnes); }
 inline Lanes on(const CData (&a)[4]) { return nz(load(a)); }
 // A single-bit flag of the four harts: every block that writes these arrays stores 0 or 1 (a
 // comparison or logic term, a lane word of these rules, or another such flag), so the bytes are
