@@ -200,4 +200,15 @@ APB_QUIET_INLINE inline void run(QuietRecord<N>& q, bool all, Visit&& visit, Run
     run(q, all, visit, run_block, [] {});
 }
 
+// A register access as a block sees it: its strobe, and the bus direction, address and word only
+// while the strobe is up (0 otherwise, so an access to another peripheral leaves the set as it was).
+template <typename Apb, typename V>
+APB_QUIET_INLINE inline void register_access(const Apb& a, CData strobe, V& v) {
+    const bool s = strobe & 1;
+    v(strobe);
+    v(s ? a.apb_pwrite : CData{0});
+    v(s ? a.apb_paddr : IData{0});
+    v(s ? a.apb_pwdata : IData{0});
+}
+
 }  // namespace apb_quiet

@@ -212,11 +212,7 @@ APB_QUIET_INLINE inline void dma_set(Vtestbench__Syms* __restrict vlSymsp, V& v)
     APB_QUIET_STRETCH(v, Apb0State, a, dma_prdata, dma_rd_rx);
     v(a.dma_irq_mask);
     v(a.dma_pready);
-    const bool s = a.dma_reg_strobe & 1;
-    v(a.dma_reg_strobe);
-    v(s ? a.apb_pwrite : CData{0});
-    v(s ? a.apb_paddr : IData{0});
-    v(s ? a.apb_pwdata : IData{0});
+    apb_quiet::register_access(a, a.dma_reg_strobe, v);
     v(vlSymsp->core.ocd_freeze);
 }
 

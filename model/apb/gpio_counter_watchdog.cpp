@@ -378,15 +378,6 @@ void watchdog_step(Vtestbench__Syms* __restrict vlSymsp) {
 // Every byte each step reads or writes. A slave's register access is visible to its step only
 // while its strobe is up: the bus direction, address and write word are passed as 0 otherwise.
 
-template <typename V>
-APB_QUIET_INLINE inline void access_set(const Vtestbench_amba_apb0_peripherals& a, CData strobe, V& v) {
-    const bool s = strobe & 1;
-    v(strobe);
-    v(s ? a.apb_pwrite : CData{0});
-    v(s ? a.apb_paddr : IData{0});
-    v(s ? a.apb_pwdata : IData{0});
-}
-
 // The GPIO step: its registers and pin-cell flip-flops (one stretch), read word, interrupt line
 // and mask, pad configuration flip-flops and alternate-input selects; the pin levels, events,
 // per-pin pad options, edge enables and pad decode of the pin cells, and the synchronised input
@@ -400,7 +391,7 @@ APB_QUIET_INLINE inline void gpio_step_set(Vtestbench__Syms* __restrict vlSymsp,
     v(a.gpio_prdata);
     v(a.gpio_irq);
     v(a.gpio_irq_mask);
-    access_set(a, a.gpio_reg_strobe, v);
+    apb_quiet::register_access(a, a.gpio_reg_strobe, v);
     v(vlSymsp->TOPp->gpio_in);
     v(a.gpio_pad_opt);
     APB_QUIET_STRETCH(v, Apb0State, a, gpio_in_sync, pin_keep);
@@ -414,7 +405,7 @@ APB_QUIET_INLINE inline void counter_step_set(Vtestbench__Syms* __restrict vlSym
     v(a.counter_irq_mask);
     v(a.counter_prdata);
     v(a.counter_irq);
-    access_set(a, a.counter_reg_strobe, v);
+    apb_quiet::register_access(a, a.counter_reg_strobe, v);
     v(vlSymsp->core.ocd_freeze);
 }
 
@@ -424,7 +415,7 @@ APB_QUIET_INLINE inline void watchdog_step_set(Vtestbench__Syms* __restrict vlSy
     APB_QUIET_STRETCH(v, Apb0State, a, wdt_wren, wdt_window_reached);
     v(a.wdt_prdata);
     v(a.wdt_reset_req);
-    access_set(a, a.wdt_reg_strobe, v);
+    apb_quiet::register_access(a, a.wdt_reg_strobe, v);
     v(vlSymsp->core.ocd_freeze);
 }
 

@@ -427,10 +427,7 @@ APB_QUIET_INLINE inline void timer_block_set(Vtestbench__Syms* __restrict vlSyms
     const CData strobe = (Wide ? a.timer32_reg_strobe[k] : a.timer16_reg_strobe[k]) & 1;
     v(Wide ? a.timer32[k] : a.timer16[k]);
     v(vlSymsp->periph.periph_rstn);
-    v(strobe);
-    v(strobe ? a.apb_pwrite : CData{0});
-    v(strobe ? a.apb_paddr : IData{0});
-    v(strobe ? a.apb_pwdata : IData{0});
+    apb_quiet::register_access(a, strobe, v);
     v(vlSymsp->core.ocd_freeze);
     v(Wide ? vlSymsp->simtop.timer32_capture_in : vlSymsp->simtop.timer16_capture_in);
     v(Wide ? a.timer32_irq_vec : a.timer16_irq_vec);
