@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "Vtestbench__Syms.h"
-#include "replicas.h"
 
 namespace {
 
@@ -38,13 +37,14 @@ inline void lanes_store(CData (&e)[N], W value, W mask) {
 }
 
 // Array reads see the contents from before the edge and writes land after them (read-first);
-// the register files show a write of the same edge at once (write-first). Inlined into each bank's
-// entry point, so every bank's field offsets are constants.
-__attribute__((always_inline)) inline void bank_edge(Vtestbench__Syms* __restrict vlSymsp, const unsigned k) {
+// the register files show a write of the same edge at once (write-first). One copy per bank, so
+// every bank's field offsets are constants.
+template <unsigned k>
+__attribute__((noinline)) void bank_edge_ports(Vtestbench__Syms* __restrict vlSymsp, IData rf32_oh, IData rf64_oh) {
     Vtestbench_tlproc_simulator& sim = vlSymsp->sim;
     const Vtestbench_processor_core& core = vlSymsp->core;
     const BankPortFields& p = sim.bank_port[k];
-    const unsigned bit = 1u << k;
+    constexpr unsigned bit = 1u << k;
 
     const bool rf32_rd = core.bank_rf_rd_en[0] & bit;
     const bool rf64_rd = core.bank_rf_rd_en[1] & bit;
@@ -98,8 +98,8 @@ __attribute__((always_inline)) inline void bank_edge(Vtestbench__Syms* __restric
     }
 
     // 3. Register-file writes through the one-hot selects.
-    for (IData oh = sim.bank_rf32_wr_onehot[k]; oh; oh &= oh - 1) sim.bank_rf32[k][__builtin_ctz(oh)] = p.rf32_wr_data;
-    for (IData oh = sim.bank_rf64_wr_onehot[k]; oh; oh &= oh - 1) sim.bank_rf64[k][__builtin_ctz(oh)] = p.rf64_wr_data;
+    for (IData oh = rf32_oh; oh; oh &= oh - 1) sim.bank_rf32[k][__builtin_ctz(oh)] = p.rf32_wr_data;
+    for (IData oh = rf64_oh; oh; oh &= oh - 1) sim.bank_rf64[k][__builtin_ctz(oh)] = p.rf64_wr_data;
     // 4. Registered read indices.
     if (rf32_rd) {
         sim.bank_rf32_rd_addr_a[k] = p.rf_rd_index[0] & 0x1F;
@@ -148,6 +148,37 @@ __attribute__((always_inline)) inline void bank_edge(Vtestbench__Syms* __restric
     if (lmem_b_be) lanes_store<IData>(sim.bank_lmem[k][ib], p.lmem_b_wdata, be_b);
 }
 
+// One edge of bank k; inlined into each bank's entry point.
+template <unsigned k>
+__attribute__((always_inline)) inline void bank_edge(Vtestbench__Syms* __restrict vlSymsp) {
+    Vtestbench_tlproc_simulator& sim = vlSymsp->sim;
+    const Vtestbench_processor_core& core = vlSymsp->core;
+    const BankPortFields& p = sim.bank_port[k];
+    constexpr unsigned bit = 1u << k;
+
+    // A clock in which no port of the bank reads or writes (every array write comes with its port's
+    // read) leaves the arrays and the read registers as they are: only the register files' read words
+    // are taken again. The test ORs every enable byte of the bank (other banks' bits masked).
+    const IData rf32_oh = sim.bank_rf32_wr_onehot[k];
+    const IData rf64_oh = sim.bank_rf64_wr_onehot[k];
+    const unsigned core_en = (core.bank_rf_rd_en[0] | core.bank_rf_rd_en[1] | core.bank_rf_rd_en[2] |
+                              core.bank_rf_rd_en[3] | core.bank_rf_rd_en[4] | core.bank_local_rd_en[0] |
+                              core.bank_local_rd_en[1] | core.bank_22b_a_ctrl[2] | core.bank_lmem_en) & bit;
+    const unsigned port_en = p.icache_data_ways | p.icache_tag_ways | p.dcache_lanes | p.dtag_a_ways |
+                             p.dtag_b_ways | p.lmem_a_be | p.lmem_b_be;
+    if ((core_en | port_en | rf32_oh | rf64_oh) == 0) {
+        sim.bank_rf32_rd_a[k] = sim.bank_rf32[k][sim.bank_rf32_rd_addr_a[k]];
+        sim.bank_rf32_rd_b[k] = sim.bank_rf32[k][sim.bank_rf32_rd_addr_b[k]];
+        sim.bank_rf64_rd_a[k] = sim.bank_rf64[k][sim.bank_rf64_rd_addr_a[k]];
+        sim.bank_rf64_rd_b[k] = sim.bank_rf64[k][sim.bank_rf64_rd_addr_b[k]];
+        return;
+    }
+    bank_edge_ports<k>(vlSymsp, rf32_oh, rf64_oh);
+}
+
 }  // namespace
 
-VT_PER_BANK(Vtestbench_tlproc_simulator, _sequent__sim__bank, , bank_edge)
+void Vtestbench_tlproc_simulator::_sequent__sim__bank0(Vtestbench__Syms* __restrict vlSymsp) { bank_edge<0>(vlSymsp); }
+void Vtestbench_tlproc_simulator::_sequent__sim__bank1(Vtestbench__Syms* __restrict vlSymsp) { bank_edge<1>(vlSymsp); }
+void Vtestbench_tlproc_simulator::_sequent__sim__bank2(Vtestbench__Syms* __restrict vlSymsp) { bank_edge<2>(vlSymsp); }
+void Vtestbench_tlproc_simulator::_sequent__sim__bank3(Vtestbench__Syms* __restrict vlSymsp) { bank_edge<3>(vlSymsp); }

@@ -4,6 +4,9 @@
 // drive the sources the inter-hart source select names. Registers on device 3: a hart's write is
 // latched at one edge and applied at the next, harts 0 to 3 in order; a read of the claim register
 // claims at the edge after the read is presented.
+#include <cstdint>
+#include <cstring>
+
 #include "frame/bits.h"
 #include "system/system_block_parts.h"
 
@@ -164,6 +167,30 @@ void ipi_edge(Core& c, const Writes& w) {
     c.ipi_ack_req = w.ack_req;
 }
 
+// The four contexts at an edge that moves none of them: no write latched, the candidate pipeline
+// and the claim registers empty, no hart claimed at the last edge, no external interrupt pending,
+// no source about to enter a pending set (every source up is pending or in service already), and
+// no pending source enabled. Each context's edge would then store the values it holds.
+bool contexts_quiet(const Core& c) {
+    const auto lanes16 = [](const SData (&v)[4]) {
+        std::uint64_t x;
+        std::memcpy(&x, v, sizeof x);
+        return x;
+    };
+    const auto lanes8 = [](const CData (&v)[4]) {
+        std::uint32_t x;
+        std::memcpy(&x, v, sizeof x);
+        return x;
+    };
+    if (((c.irq_wr_req | c.irq_claimed | c.ext_irq_pending) & 0xF) != 0) return false;
+    if ((lanes8(c.irq_claim_id) | lanes8(c.irq_cand) | lanes8(c.irq_cand_q1) | lanes8(c.irq_cand_q2)) != 0) return false;
+    constexpr std::uint64_t kSources = 0xFFFEFFFEFFFEFFFEULL;  // bit 0 of every lane is no source
+    const std::uint64_t pending = lanes16(c.irq_pending);
+    const std::uint64_t src = (c.core_irq_lines * 0x0001000100010001ULL) | lanes16(c.fft_irq_word) |
+                              lanes16(c.dev4_irq_src) | lanes16(c.ipi_irq_lines);
+    return (((src & ~lanes16(c.irq_in_service) & ~pending) | (lanes16(c.irq_enable) & pending)) & kSources) == 0;
+}
+
 }  // namespace
 
 void irq_ctrl_reset(Core& c) {
@@ -189,18 +216,21 @@ void irq_ctrl_reset(Core& c) {
 }
 
 void irq_ctrl_edge(Core& c) {
-    // Source vectors and claims from the values before the edge.
-    SData src[4];
-    bool claim[4];
-    for (unsigned k = 0; k < 4; ++k) {
-        src[k] = static_cast<SData>(c.core_irq_lines | c.fft_irq_word[k] | c.dev4_irq_src[k] | c.ipi_irq_lines[k]);
-        claim[k] = bit(c.sysreg_rd_sel, k) && (c.irq_bus_addr[k] & 0xFFFF) == kClaim && c.irq_claim_id[k] != 0;
-    }
-
     Writes w;
-    apply_writes(c, w);
+    if (contexts_quiet(c)) {
+        for (unsigned k = 0; k < 4; ++k) w.ack_mask[k] = c.ipi_ack_mask[k];
+    } else {
+        // Source vectors and claims from the values before the edge.
+        SData src[4];
+        bool claim[4];
+        for (unsigned k = 0; k < 4; ++k) {
+            src[k] = static_cast<SData>(c.core_irq_lines | c.fft_irq_word[k] | c.dev4_irq_src[k] | c.ipi_irq_lines[k]);
+            claim[k] = bit(c.sysreg_rd_sel, k) && (c.irq_bus_addr[k] & 0xFFFF) == kClaim && c.irq_claim_id[k] != 0;
+        }
+        apply_writes(c, w);
 #pragma GCC unroll 4
-    for (unsigned k = 0; k < 4; ++k) context_edge(c, k, w, src[k], claim[k]);
+        for (unsigned k = 0; k < 4; ++k) context_edge(c, k, w, src[k], claim[k]);
+    }
     ipi_edge(c, w);
 
     // The device-4 lines' copy is loaded by the post stage, where the lines are computed.
