@@ -218,7 +218,15 @@ void irq_ctrl_reset(Core& c) {
 void irq_ctrl_edge(Core& c) {
     Writes w;
     if (contexts_quiet(c)) {
-        for (unsigned k = 0; k < 4; ++k) w.ack_mask[k] = c.ipi_ack_mask[k];
+        // Without a write, the inter-hart interrupts move only with a send or an acknowledge
+        // latched at the last edge, or a send on its way to the senders' sets.
+        std::uint32_t fanout;
+        std::memcpy(&fanout, c.ipi_fanout, sizeof fanout);
+        const IData sent = c.ipi_send_data[0] | c.ipi_send_data[1] | c.ipi_send_data[2] | c.ipi_send_data[3];
+        if ((sent | fanout | c.ipi_ack_req) != 0) {
+            for (unsigned k = 0; k < 4; ++k) w.ack_mask[k] = c.ipi_ack_mask[k];
+            ipi_edge(c, w);
+        }
     } else {
         // Source vectors and claims from the values before the edge.
         SData src[4];
@@ -230,8 +238,8 @@ void irq_ctrl_edge(Core& c) {
         apply_writes(c, w);
 #pragma GCC unroll 4
         for (unsigned k = 0; k < 4; ++k) context_edge(c, k, w, src[k], claim[k]);
+        ipi_edge(c, w);
     }
-    ipi_edge(c, w);
 
     // The device-4 lines' copy is loaded by the post stage, where the lines are computed.
     for (unsigned k = 0; k < 4; ++k) c.dev4_irq_src[k] = static_cast<SData>((c.dev4_irq_copy[k] & 0x7FFF) << 1);

@@ -386,9 +386,11 @@ void fetch_seq_edge(Vtestbench_processor_core& c, CData done_before) {
             memo_clear(c, k);
             if (st == kSeqRun || st == kSeqCompare) st = kSeqReread;
         }
+        // The memo of a hart in the start state is empty (every way into it empties the memo, and
+        // only the compare state fills it): a hart held there needs no clearing.
         if (!running && st != kSeqFill) {
+            if (c.fetch_seq_state[k] != kSeqStart) memo_clear(c, k);
             st = kSeqStart;
-            memo_clear(c, k);
         }
         c.fetch_seq_state[k] = st;
     }
