@@ -4,6 +4,8 @@
 // pointer in two stages, pops one entry per clock and registers the outputs, gated by the enables
 // of the device-4 control register. The auxiliary clock is tied to 0 in this chip, so only the
 // write side's reset branches ever run and the outputs stay 0; the logic is complete all the same.
+#include <cstring>
+
 #include "frame/bits.h"
 #include "system/system_block_parts.h"
 #include "frame/replicas.h"
@@ -122,7 +124,9 @@ void aux_outputs_edge(Core& c) {
 
 void aux_pops_edge(Core& c) {
     CData valid = 0;
-    for (unsigned k = 0; k < kChannels; ++k) {
+    // Every read pointer at its channel's write pointer: nothing to pop.
+    const bool empty = std::memcmp(c.aux_chan_rptr, c.aux_chan_wbin, kChannels) == 0;
+    for (unsigned k = 0; k < kChannels && !empty; ++k) {
         const CData r = c.aux_chan_rptr[k] & 7;
         if (r != c.aux_chan_wbin[k]) {
             valid = with_bit(valid, k, true);

@@ -57,7 +57,9 @@ void core_timer_edge(Vtestbench_processor_core& c) {
         c.mtime_carry = lo == 0xFFFFFFFEU && !c.mtime_carry;
     }
 
-    // Writes latched at the previous edge, then this clock's writes into the latch.
+    // Writes latched at the previous edge, then this clock's writes into the latch. The compare
+    // copies follow the compare values, which change only with a write.
+    const bool written = (c.timer_wr_req & 0xF) != 0;
     for (unsigned k = 0; k < 4; ++k) {
         if (bit(c.timer_wr_req, k)) timer_write(c, c.timer_wr_addr[k] & 0xFFFF, c.timer_wr_data[k]);
     }
@@ -69,6 +71,7 @@ void core_timer_edge(Vtestbench_processor_core& c) {
     }
     c.timer_wr_req = c.timer_bus_wr & 0xF;
 
+    if (!written) return;
     for (unsigned j = 0; j < 4; ++j) {
         c.mtimecmp_q[j] = (static_cast<QData>(c.mtimecmp_hi[j] & 0x7FFFFFFFU) << 32) | c.mtimecmp_lo[j];
     }

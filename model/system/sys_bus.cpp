@@ -320,9 +320,19 @@ void sys_bus_response_stage(Vtestbench__Syms* vlSymsp) {
         CData mask = static_cast<CData>(old_ptr << 1);
         if (mask == 0) mask = 0x01;
         CData idx = (old_idx + 1) & 7;
-        for (int i = 1; i < 8 && (mask & wait) == 0; ++i) {
-            mask = mask == 0x80 ? 0x01 : static_cast<CData>(mask << 1);
-            idx = (idx + 1) & 7;
+        if ((mask & (mask - 1)) == 0) {
+            // The search steps at most seven times from master p (the mask's bit): bit j of the
+            // waiting vector rotated by p is master p + j.
+            const unsigned p = static_cast<unsigned>(__builtin_ctz(mask));
+            const unsigned rotated = ((static_cast<unsigned>(wait) >> p) | (static_cast<unsigned>(wait) << (8 - p))) & 0x7F;
+            const unsigned steps = rotated != 0 ? static_cast<unsigned>(__builtin_ctz(rotated)) : 7;
+            mask = static_cast<CData>(1U << ((p + steps) & 7));
+            idx = static_cast<CData>((idx + steps) & 7);
+        } else {
+            for (int i = 1; i < 8 && (mask & wait) == 0; ++i) {
+                mask = mask == 0x80 ? 0x01 : static_cast<CData>(mask << 1);
+                idx = (idx + 1) & 7;
+            }
         }
         if (debugger) {
             mask = 0x80;

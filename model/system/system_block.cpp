@@ -166,7 +166,7 @@ void refill_edge(Vtestbench_processor_core& c, CData rom_error) {
     switch (c.refill_state) {
     case 0: {
         c.sys_bus_start_en = 1;
-        for (unsigned i = 1; i <= 4; ++i) {
+        for (unsigned i = 1; i <= 4 && c.refill_req != 0; ++i) {
             const unsigned n = (c.refill_ptr + i) & 3;
             if (!bit(c.refill_req, n)) continue;
             c.refill_hart = static_cast<CData>(n);
@@ -322,8 +322,12 @@ void start_fill(Vtestbench_processor_core& c, int k) {
 // done_before: the engine's done vector before the edge. The caller publishes the outputs
 // (fetch_seq_outputs) after line_store_enable_edge.
 void fetch_seq_edge(Vtestbench_processor_core& c, CData done_before) {
-#pragma GCC unroll 4
-    for (int k = 0; k < 4; ++k) {
+    // A hart in reset that waits in the start state stays there with its memo empty (below): only
+    // the other harts step.
+    using namespace hart_lanes;
+    const Lanes parked = (nz(load(c.fetch_seq_state)) | nz(load(c.hart_rstn))) ^ kOnes;
+    for (unsigned rest = ~toBits(parked) & 0xFu; rest != 0; rest &= rest - 1) {
+        const int k = __builtin_ctz(rest);
         const bool running = c.hart_rstn[k];
         const bool cached = bit(c.icache_enable, k);
         CData st = c.fetch_seq_state[k];
@@ -485,6 +489,8 @@ void refill_hart_regs_edge(Vtestbench_processor_core& c, CData lfsr_step, CData 
 void hart_requests_edge(Vtestbench_processor_core& c) {
     c.hart_req_r0 = 1;
     c.hart_req_r0_enable = (c.hart_start_vec | c.ocd_hart_vec) & 0xF;
+    // Harts 1-3 move only with a stop or start pending, an exit armed or one just fired.
+    if (((c.hart_stop_pending | c.hart_exit_armed | c.hart_start_pending) & 0x7) == 0 && (c.exit_fired_mask & 0xE) == 0) return;
     for (unsigned k = 1; k < 4; ++k) {
         const unsigned j = k - 1;
         if (bit(c.hart_stop_pending, j) ||
@@ -520,8 +526,8 @@ void reset_syncs_edge(Vtestbench_processor_core& c) {
 
 // Device 1: decode of the stores latched at the previous edge, then the latch of this clock's.
 void dev1_edge(Vtestbench_processor_core& c) {
-    for (int k = 0; k < 4; ++k) {
-        if (!bit(c.dev1_wr_pending, k)) continue;
+    for (unsigned rest = c.dev1_wr_pending & 0xFu; rest != 0; rest &= rest - 1) {
+        const unsigned k = static_cast<unsigned>(__builtin_ctz(rest));
         const unsigned a = c.dev1_wr_addr[k] & 0xFFFF;
         const IData d = c.dev1_wr_data[k];
         switch (a) {
@@ -546,11 +552,10 @@ void dev1_edge(Vtestbench_processor_core& c) {
             break;
         }
     }
-    for (int k = 0; k < 4; ++k) {
-        if (bit(c.dev1_bus_wr, k)) {
-            c.dev1_wr_addr[k] = c.local_bus_addr[k];
-            c.dev1_wr_data[k] = c.local_bus_wdata[k];
-        }
+    for (unsigned rest = c.dev1_bus_wr & 0xFu; rest != 0; rest &= rest - 1) {
+        const unsigned k = static_cast<unsigned>(__builtin_ctz(rest));
+        c.dev1_wr_addr[k] = c.local_bus_addr[k];
+        c.dev1_wr_data[k] = c.local_bus_wdata[k];
     }
     c.dev1_wr_pending = c.dev1_bus_wr & 0xF;
 }
@@ -683,9 +688,11 @@ void Vtestbench_processor_core::_sequent__core__system_block(Vtestbench__Syms* _
     core_timer_edge(c);
     // The descriptors follow the PMP registers, which change only with a write of their hart.
     const CData pmp_written = c.pmp_csr_write & 0xF;
-    pmp_regs_edge(c);
-    for (unsigned k = 0; k < 4; ++k) {
-        if (bit(pmp_written, k)) pmp_expand(c, k);
+    if (pmp_written != 0) {
+        pmp_regs_edge(c);
+        for (unsigned k = 0; k < 4; ++k) {
+            if (bit(pmp_written, k)) pmp_expand(c, k);
+        }
     }
     irq_ctrl_edge(c);
     aux_sync_edge(c);
