@@ -1,5 +1,8 @@
 // Wiring between the core's packed bank port vectors and the four memory banks: bank clocks,
 // per-bank request fields, register-file write selects and the packed read outputs.
+#include <cstdint>
+#include <cstring>
+
 #include "Vtestbench__Syms.h"
 #include "memory/packed_bits.h"
 #include "memory/system_memory.h"
@@ -96,10 +99,15 @@ void split_dcache_wdata(Vtestbench__Syms* __restrict vlSymsp) {
 void split_rf_read_indices(Vtestbench__Syms* __restrict vlSymsp) {
     Vtestbench_tlproc_simulator& sim = vlSymsp->sim;
     const Vtestbench_processor_core& core = vlSymsp->core;
+    // A bank's four indices lie side by side: one word each, port p in byte p.
+    static_assert(sizeof sim.bank_port[0].rf_rd_index == 4 && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
+                  "four index bytes in one host word");
+    const IData* idx = core.bank_rf_rd_index;
     for (unsigned k = 0; k < 4; ++k) {
-        for (unsigned port = 0; port < 4; ++port) {
-            sim.bank_port[k].rf_rd_index[port] = static_cast<CData>(field(core.bank_rf_rd_index[port], k, 5));
-        }
+        const unsigned sh = 5 * k;
+        const std::uint32_t w = ((idx[0] >> sh) & 0x1F) | (((idx[1] >> sh) & 0x1F) << 8) |
+                                (((idx[2] >> sh) & 0x1F) << 16) | (((idx[3] >> sh) & 0x1F) << 24);
+        std::memcpy(sim.bank_port[k].rf_rd_index, &w, sizeof w);
     }
 }
 
