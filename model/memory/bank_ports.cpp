@@ -152,8 +152,10 @@ void pack_read_outputs(Vtestbench__Syms* __restrict vlSymsp) {
 
 void bank_clocks(Vtestbench__Syms* __restrict vlSymsp) {
     Vtestbench_tlproc_simulator& sim = vlSymsp->sim;
-    const CData vec = vlSymsp->core.bank_clk_vec;
-    for (unsigned k = 0; k < 4; ++k) sim.bank_clk[k] = (vec >> k) & 1;
+    // Bit k of the vector to byte k (the four shifted copies do not overlap).
+    static_assert(sizeof sim.bank_clk == 4, "one byte per bank");
+    const std::uint32_t clocks = ((vlSymsp->core.bank_clk_vec & 0xFu) * 0x00204081u) & 0x01010101u;
+    std::memcpy(sim.bank_clk, &clocks, sizeof clocks);
 }
 
 }  // namespace
