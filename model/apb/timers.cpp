@@ -425,7 +425,10 @@ template <bool Wide, typename V>
 APB_QUIET_INLINE inline void timer_block_set(Vtestbench__Syms* __restrict vlSymsp, int k, V& v) {
     const Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
     const CData strobe = (Wide ? a.timer32_reg_strobe[k] : a.timer16_reg_strobe[k]) & 1;
-    v(Wide ? a.timer32[k] : a.timer16[k]);
+    // The timer's registers; the channel status and read-data blocks write the last four fields.
+    const TimerRegs& t = Wide ? a.timer32[k] : a.timer16[k];
+    APB_QUIET_OWN_STRETCH(v, TimerRegs, t, en, ch_out);
+    APB_QUIET_STRETCH(v, TimerRegs, t, cap_event, ch_rdata);
     v(vlSymsp->periph.periph_rstn);
     apb_quiet::register_access(a, strobe, v);
     v(vlSymsp->core.ocd_freeze);

@@ -414,7 +414,13 @@ template <typename V>
 APB_QUIET_INLINE inline void spi_clocked_set(Vtestbench__Syms* __restrict vlSymsp, int k, V& v) {
     const Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
     const CData psel = a.spi_psel[k];
-    v(a.spi[k]);
+    // The SPI master's registers, but for the register port's fields (spi_register_port writes them).
+    const SpiRegs& u = a.spi[k];
+    APB_QUIET_OWN_STRETCH(v, SpiRegs, u, spi_enable, spi_read_replay);
+    APB_QUIET_STRETCH(v, SpiRegs, u, spi_reg_index, spi_reg_wdata);
+    APB_QUIET_OWN_STRETCH(v, SpiRegs, u, spi_reg_rdata, spi_dma_tx_word);
+    v(u.spi_dma_rx_word);
+    APB_QUIET_OWN_STRETCH(v, SpiRegs, u, spi_dma_rx_latch, spi_dma_rx_latch);
     v(vlSymsp->periph.periph_rstn);
     v(a.spi_sck);
     v(a.spi_mosi);

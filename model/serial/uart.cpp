@@ -744,7 +744,13 @@ template <typename V>
 APB_QUIET_INLINE inline void uart_clocked_set(Vtestbench__Syms* __restrict vlSymsp, int k, V& v) {
     const Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
     const CData psel = a.uart_psel[k];
-    v(a.uart[k]);
+    // The UART's registers, but for the register port's fields (uart_register_port writes them).
+    const UartRegs& u = a.uart[k];
+    APB_QUIET_OWN_STRETCH(v, UartRegs, u, uart_baud_div, uart_read_replay);
+    APB_QUIET_STRETCH(v, UartRegs, u, uart_reg_index, uart_reg_wdata);
+    APB_QUIET_OWN_STRETCH(v, UartRegs, u, uart_reg_rdata, uart_dma_rx_taken);
+    v(u.uart_dma_rx_word);
+    APB_QUIET_OWN_STRETCH(v, UartRegs, u, uart_dma_rx_latch, uart_dma_tx_word);
     v(vlSymsp->periph.periph_rstn);
     v(static_cast<CData>(bit(vlSymsp->tb.uart_rxd, k)));
     v(a.uart_flag_vec);
