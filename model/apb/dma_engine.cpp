@@ -225,6 +225,7 @@ void Vtestbench_amba_apb0_peripherals::_sequent__apb0__dma(Vtestbench__Syms* __r
     Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
     if (!(a.dma_rstn & 1)) {
         dma_reset(a);
+        vlSymsp->apbQuiet.dma.armed = false;  // the reset wrote the block's own registers
         return;
     }
     apb_quiet::run(

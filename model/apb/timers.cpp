@@ -433,10 +433,9 @@ APB_QUIET_INLINE inline void timer_block_set(Vtestbench__Syms* __restrict vlSyms
     apb_quiet::register_access(a, strobe, v);
     v(vlSymsp->core.ocd_freeze);
     v(Wide ? vlSymsp->simtop.timer32_capture_in : vlSymsp->simtop.timer16_capture_in);
-    v(Wide ? a.timer32_irq_vec : a.timer16_irq_vec);
-    v(Wide ? a.timer32_irq_or_vec : a.timer16_irq_or_vec);
-    v(Wide ? a.timer32_ch_oe : a.timer16_ch_oe);
-    v(Wide ? a.timer32_ch_out : a.timer16_ch_out);
+    if (Wide) APB_QUIET_STRETCH(v, Apb0State, a, timer32_irq_or_vec, timer32_irq_vec);
+    else APB_QUIET_STRETCH(v, Apb0State, a, timer16_irq_or_vec, timer16_irq_vec);
+    APB_QUIET_STRETCH(v, Apb0State, a, timer32_ch_out, timer16_ch_oe);  // both groups' channel pins
 }
 
 template <bool Wide>

@@ -424,22 +424,15 @@ APB_QUIET_INLINE inline void spi_clocked_set(Vtestbench__Syms* __restrict vlSyms
     v(vlSymsp->periph.periph_rstn);
     v(a.spi_sck);
     v(a.spi_mosi);
-    v(a.spi_irq_vec);
-    v(a.spi_irq_any);
     v(a.spi_miso_in[k]);
     v(psel);
     v(psel ? a.apb_pwrite : CData{0});
     v(psel ? a.apb_penable : CData{0});
-    v(a.spi_dma_rx_sel);
-    v(a.spi_dma_sel);
-    v(a.spi_dma_rx_ack);
-    v(a.spi_dma_rx_req);
-    v(a.spi_dma_rx_active);
-    v(a.spi_dma_tx_req);
-    v(a.spi_dma_tx_active);
-    v(a.spi_dma_tx_grant);
+    // The group's request and handshake vectors, the DMA's word and its selects, grants and
+    // acknowledges up to the SPI masters' (two stretches of side-by-side members).
+    APB_QUIET_STRETCH(v, Apb0State, a, spi_irq_any, spi_dma_rx_active);
+    APB_QUIET_STRETCH(v, Apb0State, a, dma_wdata, spi_dma_rx_ack);
     v(a.spi_dma_rdata[k]);
-    v(a.dma_wdata);
 }
 
 void spi_clocked(Vtestbench__Syms* __restrict vlSymsp, int k) {
