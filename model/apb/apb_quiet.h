@@ -61,6 +61,10 @@ struct ApbQuiet {
     ApbBlockQuiet gpio_pin_cells;
     ApbBlockQuiet pin_mux_unpack;   // the alternate functions' enables and levels per pin
     ApbBlockQuiet dma_master;       // the DMA's memory-bus master
+    ApbBlockQuiet dma_status;       // the DMA channel side's status block
+    ApbBlockQuiet slave_select;     // the address decoder's slave selects
+    ApbBlockQuiet dma_requests;     // the DMA channel side's request detection and candidates
+    ApbBlockQuiet dma_port_selects;  // the DMA's registered port selects
     QuietRecord<kDmaQuietBytes> dma;
     QuietRecord<kSampleCaptureQuietBytes> sample_capture;
 };
@@ -230,7 +234,8 @@ inline void disarm_all(ApbQuiet& q) {
     for (auto& r : q.uart) r.armed = false;
     for (auto& r : q.spi) r.armed = false;
     for (ApbBlockQuiet* r : {&q.i2c_master, &q.i2c_slave, &q.gpio, &q.counter, &q.watchdog, &q.gpio_fields,
-                             &q.gpio_pin_cells, &q.pin_mux_unpack, &q.dma_master})
+                             &q.gpio_pin_cells, &q.pin_mux_unpack, &q.dma_master, &q.dma_status,
+                             &q.slave_select, &q.dma_requests, &q.dma_port_selects})
         r->armed = false;
     q.dma.armed = false;
     q.sample_capture.armed = false;
