@@ -67,31 +67,30 @@ void rdata_mux(Vtestbench__Syms* __restrict vlSymsp) {
             err = 0;
         }
     }
-    // In the hardware's order; the windows are disjoint, so at most one applies.
-    const struct {
-        unsigned sel;
-        IData word;
-    } slaves[] = {
-        {d.dec_sel_timer32 & 1u, d.dec_timer32_rdata[0]},
-        {(d.dec_sel_timer32 >> 1) & 1u, d.dec_timer32_rdata[1]},
-        {d.dec_sel_timer16 & 1u, d.dec_timer16_rdata[0]},
-        {(d.dec_sel_timer16 >> 1) & 1u, d.dec_timer16_rdata[1]},
-        {d.dec_sel_uart & 1u, d.dec_uart_rdata[0]},
-        {(d.dec_sel_uart >> 1) & 1u, d.dec_uart_rdata[1]},
-        {(d.dec_sel_uart >> 2) & 1u, d.dec_uart_rdata[2]},
-        {d.dec_sel_spi & 1u, d.dec_spi_rdata[0]},
-        {(d.dec_sel_spi >> 1) & 1u, d.dec_spi_rdata[1]},
-        {d.dec_sel_i2c_master & 1u, d.dec_i2c_master_rdata[0]},
-        {d.dec_sel_i2c_slave & 1u, a.i2c_slave_prdata},
-        {d.dec_sel_gpio & 1u, a.gpio_prdata},
-        {d.dec_sel_dma & 1u, a.dma_prdata},
-        {d.dec_sel_wdt & 1u, a.wdt_prdata},
-        {d.dec_sel_counter & 1u, a.counter_prdata},
-    };
-    for (const auto& s : slaves) {
-        if (s.sel) {
-            rdata = s.word;
-            err = 0;
+    // The windows are disjoint, so at most one select is up; of several, the last in this order
+    // would win.
+    const unsigned sel = (d.dec_sel_timer32 & 3u) | (d.dec_sel_timer16 & 3u) << 2 | (d.dec_sel_uart & 7u) << 4 |
+                         (d.dec_sel_spi & 3u) << 7 | (d.dec_sel_i2c_master & 1u) << 9 |
+                         (d.dec_sel_i2c_slave & 1u) << 10 | (d.dec_sel_gpio & 1u) << 11 | (d.dec_sel_dma & 1u) << 12 |
+                         (d.dec_sel_wdt & 1u) << 13 | (d.dec_sel_counter & 1u) << 14;
+    if (sel != 0) {
+        err = 0;
+        switch (31 - __builtin_clz(sel)) {
+        case 0: rdata = d.dec_timer32_rdata[0]; break;
+        case 1: rdata = d.dec_timer32_rdata[1]; break;
+        case 2: rdata = d.dec_timer16_rdata[0]; break;
+        case 3: rdata = d.dec_timer16_rdata[1]; break;
+        case 4: rdata = d.dec_uart_rdata[0]; break;
+        case 5: rdata = d.dec_uart_rdata[1]; break;
+        case 6: rdata = d.dec_uart_rdata[2]; break;
+        case 7: rdata = d.dec_spi_rdata[0]; break;
+        case 8: rdata = d.dec_spi_rdata[1]; break;
+        case 9: rdata = d.dec_i2c_master_rdata[0]; break;
+        case 10: rdata = a.i2c_slave_prdata; break;
+        case 11: rdata = a.gpio_prdata; break;
+        case 12: rdata = a.dma_prdata; break;
+        case 13: rdata = a.wdt_prdata; break;
+        default: rdata = a.counter_prdata; break;
         }
     }
     d.dec_prdata = rdata;

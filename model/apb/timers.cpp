@@ -454,6 +454,12 @@ void timer16_block(Vtestbench__Syms* __restrict vlSymsp, int k) { timer_block<fa
 void timer_channel_status(TimerRegs& t, bool ocd_freeze) {
     const unsigned mode = t.mode & 3, trig = t.trig_mode & 3;
     const bool live = mode == 1 && (t.en & 1) && !((t.freeze_en & 1) && ocd_freeze);
+    if (!live) {  // no channel event, no trigger (a stopped or frozen timer, or another mode)
+        t.cap_event = 0;
+        t.trigger = 0;
+        t.overcapture_event = 0;
+        return;
+    }
     CData event = 0;
     for (unsigned c = 0; c < 4; ++c) {
         const unsigned r = (t.cap_rise >> c) & 1, f = (t.cap_fall >> c) & 1;
