@@ -301,11 +301,17 @@ TEST(IdleSkip, DmaWakesOnRegisterAccessesAndReset) {
         const Apb0State& r = p.full.apb0;
         EXPECT_EQ(std::memcmp(&a, &r, sizeof(Apb0State)), 0) << when;
     };
+    // The channel side's status, request detection and port selects, and the slave selects.
+    const ApbQuiet& fq = p.fast.s->apbQuiet;
+    const ApbBlockQuiet* side[] = {&fq.dma_status, &fq.dma_requests, &fq.dma_port_selects, &fq.slave_select};
     const std::uint64_t full_before = p.full.s->apbQuiet.dma.skipped;
     p.edges(10);
     EXPECT_GE(q.skipped, 5u);
+    for (const ApbBlockQuiet* r : side) EXPECT_GE(r->skipped, 5u);
     EXPECT_EQ(p.full.s->apbQuiet.dma.skipped, full_before);
     same("idle");
+    std::vector<std::uint64_t> side_woke;
+    for (const ApbBlockQuiet* r : side) side_woke.push_back(r->woke);
     // A transmit half without a peripheral runs and stays inert; the status read and the stop act.
     const std::uint64_t woke = q.woke;
     p.both([](PeriphBus& b) {
@@ -316,6 +322,7 @@ TEST(IdleSkip, DmaWakesOnRegisterAccessesAndReset) {
         b.write(kDmaBase + 4 * 0x09, 0x09);
     });
     EXPECT_GT(q.woke, woke);
+    for (std::size_t i = 0; i < side_woke.size(); ++i) EXPECT_GT(side[i]->woke, side_woke[i]) << "record " << i;
     EXPECT_EQ(p.fast.read(kDmaBase + 4 * 0x08) & 1, 1u);
     EXPECT_EQ(p.full.read(kDmaBase + 4 * 0x08) & 1, 1u);
     same("running");
