@@ -200,6 +200,7 @@ void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__irq_or(Vtestbench__Syms*
 
 void Vtestbench_amba_apb0_peripherals::_settle__apb0__peripheral_outputs(Vtestbench__Syms* __restrict vlSymsp) {
     Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
+    apb_quiet::disarm_all(vlSymsp->apbQuiet);
     // Spare positions of the group vectors, which no per-pass block writes: the ready bits are 1 so
     // that a transfer never waits on them (the timers' whole vectors: they never wait), the spare
     // read-data words and line slots are 0.

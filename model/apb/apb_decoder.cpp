@@ -2,6 +2,7 @@
 // the two information words, and the slave error for addresses no window contains.
 #include "Vtestbench__Syms.h"
 #include "apb/apb_bus.h"
+#include "apb/apb_quiet.h"
 
 namespace {
 
@@ -66,31 +67,30 @@ void rdata_mux(Vtestbench__Syms* __restrict vlSymsp) {
             err = 0;
         }
     }
-    // In the hardware's order; the windows are disjoint, so at most one applies.
-    const struct {
-        unsigned sel;
-        IData word;
-    } slaves[] = {
-        {d.dec_sel_timer32 & 1u, d.dec_timer32_rdata[0]},
-        {(d.dec_sel_timer32 >> 1) & 1u, d.dec_timer32_rdata[1]},
-        {d.dec_sel_timer16 & 1u, d.dec_timer16_rdata[0]},
-        {(d.dec_sel_timer16 >> 1) & 1u, d.dec_timer16_rdata[1]},
-        {d.dec_sel_uart & 1u, d.dec_uart_rdata[0]},
-        {(d.dec_sel_uart >> 1) & 1u, d.dec_uart_rdata[1]},
-        {(d.dec_sel_uart >> 2) & 1u, d.dec_uart_rdata[2]},
-        {d.dec_sel_spi & 1u, d.dec_spi_rdata[0]},
-        {(d.dec_sel_spi >> 1) & 1u, d.dec_spi_rdata[1]},
-        {d.dec_sel_i2c_master & 1u, d.dec_i2c_master_rdata[0]},
-        {d.dec_sel_i2c_slave & 1u, a.i2c_slave_prdata},
-        {d.dec_sel_gpio & 1u, a.gpio_prdata},
-        {d.dec_sel_dma & 1u, a.dma_prdata},
-        {d.dec_sel_wdt & 1u, a.wdt_prdata},
-        {d.dec_sel_counter & 1u, a.counter_prdata},
-    };
-    for (const auto& s : slaves) {
-        if (s.sel) {
-            rdata = s.word;
-            err = 0;
+    // The windows are disjoint, so at most one select is up; of several, the last in this order
+    // would win.
+    const unsigned sel = (d.dec_sel_timer32 & 3u) | (d.dec_sel_timer16 & 3u) << 2 | (d.dec_sel_uart & 7u) << 4 |
+                         (d.dec_sel_spi & 3u) << 7 | (d.dec_sel_i2c_master & 1u) << 9 |
+                         (d.dec_sel_i2c_slave & 1u) << 10 | (d.dec_sel_gpio & 1u) << 11 | (d.dec_sel_dma & 1u) << 12 |
+                         (d.dec_sel_wdt & 1u) << 13 | (d.dec_sel_counter & 1u) << 14;
+    if (sel != 0) {
+        err = 0;
+        switch (31 - __builtin_clz(sel)) {
+        case 0: rdata = d.dec_timer32_rdata[0]; break;
+        case 1: rdata = d.dec_timer32_rdata[1]; break;
+        case 2: rdata = d.dec_timer16_rdata[0]; break;
+        case 3: rdata = d.dec_timer16_rdata[1]; break;
+        case 4: rdata = d.dec_uart_rdata[0]; break;
+        case 5: rdata = d.dec_uart_rdata[1]; break;
+        case 6: rdata = d.dec_uart_rdata[2]; break;
+        case 7: rdata = d.dec_spi_rdata[0]; break;
+        case 8: rdata = d.dec_spi_rdata[1]; break;
+        case 9: rdata = d.dec_i2c_master_rdata[0]; break;
+        case 10: rdata = a.i2c_slave_prdata; break;
+        case 11: rdata = a.gpio_prdata; break;
+        case 12: rdata = a.dma_prdata; break;
+        case 13: rdata = a.wdt_prdata; break;
+        default: rdata = a.counter_prdata; break;
         }
     }
     d.dec_prdata = rdata;
@@ -121,8 +121,17 @@ void apb_decoder_copy_timer16_rdata(Vtestbench__Syms* __restrict vlSymsp) {
     for (unsigned k = 0; k < 3; ++k) vlSymsp->apb0dec.dec_timer16_rdata[k] = vlSymsp->apb0.timer16_prdata_vec[k];
 }
 
+// The selects are a function of the latched address alone, and only this block (and the time-zero
+// settle, which unarms the record) writes them: see apb/apb_quiet.h.
 void Vtestbench_amba_apb0_decoder::_sequent__apb0dec__slave_select(Vtestbench__Syms* __restrict vlSymsp) {
-    slave_selects(vlSymsp);
+    const Vtestbench_amba_apb0_decoder& d = vlSymsp->apb0dec;
+    apb_quiet::run(
+        vlSymsp->apbQuiet.slave_select, vlSymsp->runAllBlocks,
+        [&](auto& v) APB_QUIET_INLINE {
+            v(vlSymsp->apb0.apb_paddr);
+            APB_QUIET_OWN_STRETCH(v, Apb0DecoderState, d, dec_sel_uart, dec_sel_dma);
+        },
+        [&] { slave_selects(vlSymsp); });
 }
 
 void Vtestbench_amba_apb0_decoder::_multiclk__apb0dec__rdata_mux(Vtestbench__Syms* __restrict vlSymsp) {

@@ -7,6 +7,11 @@
 // set differs (a register access, a pin, a reset, another block writing a shared vector).
 //
 // Each block lists its set once, as a visit over the values (`visit(v)` calls v(x) for each);
+// the stretches of its own registers, which no other block writes (the time-zero settle runs
+// before any record is armed; the host and the debugger reach them only through the bus), it lists
+// with `v.own(x)` (or APB_QUIET_OWN_STRETCH): they are recorded and compared after each run like
+// the rest, but an armed record leaves them out of the skip test (only the block's own run can
+// have changed them since they were recorded, and it did not run);
 // values that matter only under a condition are passed normalised (the bus address as 0 while
 // the block's strobe is 0), which keeps the set the same whenever the block cannot see a change.
 // The record of the set lives beside the model instances (Vtestbench__Syms::apbQuiet), not in
@@ -16,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 
 #include "verilated.h"
 
@@ -55,6 +61,10 @@ struct ApbQuiet {
     ApbBlockQuiet gpio_pin_cells;
     ApbBlockQuiet pin_mux_unpack;   // the alternate functions' enables and levels per pin
     ApbBlockQuiet dma_master;       // the DMA's memory-bus master
+    ApbBlockQuiet dma_status;       // the DMA channel side's status block
+    ApbBlockQuiet slave_select;     // the address decoder's slave selects
+    ApbBlockQuiet dma_requests;     // the DMA channel side's request detection and candidates
+    ApbBlockQuiet dma_port_selects;  // the DMA's registered port selects
     QuietRecord<kDmaQuietBytes> dma;
     QuietRecord<kSampleCaptureQuietBytes> sample_capture;
 };
@@ -80,6 +90,11 @@ public:
         std::memcpy(set_ + n_, p, n);
         n_ += n;
     }
+    template <typename T>
+    APB_QUIET_INLINE void own(const T& v) {
+        bytes(reinterpret_cast<const unsigned char*>(&v), sizeof v);
+    }
+    APB_QUIET_INLINE void own_bytes(const unsigned char* p, unsigned n) { bytes(p, n); }
     unsigned size() const { return full_ ? 0 : n_; }
 
 private:
@@ -133,8 +148,8 @@ APB_QUIET_INLINE inline std::uint64_t differing_bits(const unsigned char* a, con
 }
 
 // Compares the visited values with a record of N bytes in place (each value with the bytes at
-// its place).
-template <unsigned N>
+// its place); with SkipOwn, the block's own stretches only keep their places.
+template <unsigned N, bool SkipOwn = false>
 class Same {
 public:
     explicit Same(const unsigned char* set) : set_(set) {}
@@ -150,6 +165,14 @@ public:
         differ_ |= differing_bits(set_ + n_, p, n);
         n_ += n;
     }
+    template <typename T>
+    APB_QUIET_INLINE void own(const T& v) {
+        own_bytes(reinterpret_cast<const unsigned char*>(&v), sizeof v);
+    }
+    APB_QUIET_INLINE void own_bytes(const unsigned char* p, unsigned n) {
+        if (SkipOwn && n_ + n <= N) n_ += n;
+        else bytes(p, n);
+    }
     bool same(unsigned bytes) const { return differ_ == 0 && n_ == bytes; }
 
 private:
@@ -163,6 +186,9 @@ private:
 #define APB_QUIET_STRETCH(v, S, obj, first, last)                                                         \
     (v).bytes(reinterpret_cast<const unsigned char*>(&(obj).first),                                      \
               static_cast<unsigned>(offsetof(S, last) - offsetof(S, first) + sizeof(obj).last))
+#define APB_QUIET_OWN_STRETCH(v, S, obj, first, last)                                                     \
+    (v).own_bytes(reinterpret_cast<const unsigned char*>(&(obj).first),                                  \
+                  static_cast<unsigned>(offsetof(S, last) - offsetof(S, first) + sizeof(obj).last))
 
 // Runs the block unless its last run left the set unchanged and the set is still the same; a
 // skipped edge calls `skipped_edge` (a block whose set holds a value that the block provably
@@ -177,7 +203,7 @@ APB_QUIET_INLINE inline void run(QuietRecord<N>& q, bool all, Visit&& visit, Run
         return;
     }
     if (q.armed) {
-        Same<N> now(q.set);
+        Same<N, true> now(q.set);
         visit(now);
         if (now.same(q.bytes)) {
             ++q.skipped;
@@ -198,6 +224,21 @@ APB_QUIET_INLINE inline void run(QuietRecord<N>& q, bool all, Visit&& visit, Run
 template <unsigned N, typename Visit, typename Run>
 APB_QUIET_INLINE inline void run(QuietRecord<N>& q, bool all, Visit&& visit, Run&& run_block) {
     run(q, all, visit, run_block, [] {});
+}
+
+// The time-zero settle writes registers the blocks own (between the start-up's passes): every
+// record is then unarmed, and each block's next edge runs it.
+inline void disarm_all(ApbQuiet& q) {
+    for (auto& r : q.timer32) r.armed = false;
+    for (auto& r : q.timer16) r.armed = false;
+    for (auto& r : q.uart) r.armed = false;
+    for (auto& r : q.spi) r.armed = false;
+    for (ApbBlockQuiet* r : {&q.i2c_master, &q.i2c_slave, &q.gpio, &q.counter, &q.watchdog, &q.gpio_fields,
+                             &q.gpio_pin_cells, &q.pin_mux_unpack, &q.dma_master, &q.dma_status,
+                             &q.slave_select, &q.dma_requests, &q.dma_port_selects})
+        r->armed = false;
+    q.dma.armed = false;
+    q.sample_capture.armed = false;
 }
 
 // A register access as a block sees it: its strobe, and the bus direction, address and word only

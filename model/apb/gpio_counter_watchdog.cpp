@@ -385,7 +385,7 @@ void watchdog_step(Vtestbench__Syms* __restrict vlSymsp) {
 template <typename V>
 APB_QUIET_INLINE inline void gpio_step_set(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     const Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
-    APB_QUIET_STRETCH(v, Apb0State, a, gpio_oe_reg, pin_fall_prev);
+    APB_QUIET_OWN_STRETCH(v, Apb0State, a, gpio_oe_reg, pin_fall_prev);  // written by this step alone
     APB_QUIET_STRETCH(v, Apb0State, a, gpio_pad_cfg0, gpio_pad_cfg3);
     v(a.pin_func_sel);
     v(a.gpio_prdata);
@@ -401,7 +401,8 @@ APB_QUIET_INLINE inline void gpio_step_set(Vtestbench__Syms* __restrict vlSymsp,
 template <typename V>
 APB_QUIET_INLINE inline void counter_step_set(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     const Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
-    APB_QUIET_STRETCH(v, Apb0State, a, counter_en, counter_irq_pending);
+    APB_QUIET_OWN_STRETCH(v, Apb0State, a, counter_en, counter_tick_d);  // written by this step alone
+    APB_QUIET_STRETCH(v, Apb0State, a, counter_match, counter_irq_pending);
     v(a.counter_irq_mask);
     v(a.counter_prdata);
     v(a.counter_irq);
@@ -412,7 +413,8 @@ APB_QUIET_INLINE inline void counter_step_set(Vtestbench__Syms* __restrict vlSym
 template <typename V>
 APB_QUIET_INLINE inline void watchdog_step_set(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     const Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
-    APB_QUIET_STRETCH(v, Apb0State, a, wdt_wren, wdt_window_reached);
+    APB_QUIET_OWN_STRETCH(v, Apb0State, a, wdt_wren, wdt_tick);  // written by this step alone
+    APB_QUIET_STRETCH(v, Apb0State, a, wdt_closed, wdt_window_reached);
     v(a.wdt_prdata);
     v(a.wdt_reset_req);
     apb_quiet::register_access(a, a.wdt_reg_strobe, v);
@@ -562,6 +564,8 @@ void Vtestbench_amba_apb0_peripherals::_sequent__apb0__gpio_counter_watchdog_i2c
         gpio_reset(a);
         counter_reset(a);
         watchdog_reset(a);
+        // The resets wrote the steps' own registers outside their runs.
+        vlSymsp->apbQuiet.gpio.armed = vlSymsp->apbQuiet.counter.armed = vlSymsp->apbQuiet.watchdog.armed = false;
         i2c_slave_reset(vlSymsp);
         dma_master_reset(vlSymsp);
         a.dma_irq = 0;

@@ -425,15 +425,17 @@ template <bool Wide, typename V>
 APB_QUIET_INLINE inline void timer_block_set(Vtestbench__Syms* __restrict vlSymsp, int k, V& v) {
     const Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
     const CData strobe = (Wide ? a.timer32_reg_strobe[k] : a.timer16_reg_strobe[k]) & 1;
-    v(Wide ? a.timer32[k] : a.timer16[k]);
+    // The timer's registers; the channel status and read-data blocks write the last four fields.
+    const TimerRegs& t = Wide ? a.timer32[k] : a.timer16[k];
+    APB_QUIET_OWN_STRETCH(v, TimerRegs, t, en, ch_out);
+    APB_QUIET_STRETCH(v, TimerRegs, t, cap_event, ch_rdata);
     v(vlSymsp->periph.periph_rstn);
     apb_quiet::register_access(a, strobe, v);
     v(vlSymsp->core.ocd_freeze);
     v(Wide ? vlSymsp->simtop.timer32_capture_in : vlSymsp->simtop.timer16_capture_in);
-    v(Wide ? a.timer32_irq_vec : a.timer16_irq_vec);
-    v(Wide ? a.timer32_irq_or_vec : a.timer16_irq_or_vec);
-    v(Wide ? a.timer32_ch_oe : a.timer16_ch_oe);
-    v(Wide ? a.timer32_ch_out : a.timer16_ch_out);
+    if (Wide) APB_QUIET_STRETCH(v, Apb0State, a, timer32_irq_or_vec, timer32_irq_vec);
+    else APB_QUIET_STRETCH(v, Apb0State, a, timer16_irq_or_vec, timer16_irq_vec);
+    APB_QUIET_STRETCH(v, Apb0State, a, timer32_ch_out, timer16_ch_oe);  // both groups' channel pins
 }
 
 template <bool Wide>
@@ -452,6 +454,12 @@ void timer16_block(Vtestbench__Syms* __restrict vlSymsp, int k) { timer_block<fa
 void timer_channel_status(TimerRegs& t, bool ocd_freeze) {
     const unsigned mode = t.mode & 3, trig = t.trig_mode & 3;
     const bool live = mode == 1 && (t.en & 1) && !((t.freeze_en & 1) && ocd_freeze);
+    if (!live) {  // no channel event, no trigger (a stopped or frozen timer, or another mode)
+        t.cap_event = 0;
+        t.trigger = 0;
+        t.overcapture_event = 0;
+        return;
+    }
     CData event = 0;
     for (unsigned c = 0; c < 4; ++c) {
         const unsigned r = (t.cap_rise >> c) & 1, f = (t.cap_fall >> c) & 1;

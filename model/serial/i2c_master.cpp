@@ -915,7 +915,15 @@ template <typename V>
 APB_QUIET_INLINE inline void i2c_master_clocked_set(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     const Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
     const CData psel = a.i2c_master_psel;
-    v(a.i2cm);
+    // The I2C master's registers, but for the register port's fields (i2c_master_register_port
+    // writes them).
+    const I2cMasterRegs& u = a.i2cm;
+    APB_QUIET_OWN_STRETCH(v, I2cMasterRegs, u, i2c_master_enable, i2c_master_read_replay);
+    APB_QUIET_STRETCH(v, I2cMasterRegs, u, i2c_master_reg_index, i2c_master_reg_wdata);
+    v.own(u.i2c_master_reg_rdata);
+    APB_QUIET_STRETCH(v, I2cMasterRegs, u, i2c_master_status_read, i2c_master_tx_write);
+    APB_QUIET_OWN_STRETCH(v, I2cMasterRegs, u, i2c_master_pready, i2c_master_dma_rd_strobe);
+    v(u.i2c_master_dma_rd_capture);
     v(vlSymsp->periph.periph_rstn);
     v(vlSymsp->TOPp->i2c_master_scl_in);
     v(vlSymsp->TOPp->i2c_master_sda_in);

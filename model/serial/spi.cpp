@@ -414,26 +414,25 @@ template <typename V>
 APB_QUIET_INLINE inline void spi_clocked_set(Vtestbench__Syms* __restrict vlSymsp, int k, V& v) {
     const Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
     const CData psel = a.spi_psel[k];
-    v(a.spi[k]);
+    // The SPI master's registers, but for the register port's fields (spi_register_port writes them).
+    const SpiRegs& u = a.spi[k];
+    APB_QUIET_OWN_STRETCH(v, SpiRegs, u, spi_enable, spi_read_replay);
+    APB_QUIET_STRETCH(v, SpiRegs, u, spi_reg_index, spi_reg_wdata);
+    APB_QUIET_OWN_STRETCH(v, SpiRegs, u, spi_reg_rdata, spi_dma_tx_word);
+    v(u.spi_dma_rx_word);
+    APB_QUIET_OWN_STRETCH(v, SpiRegs, u, spi_dma_rx_latch, spi_dma_rx_latch);
     v(vlSymsp->periph.periph_rstn);
     v(a.spi_sck);
     v(a.spi_mosi);
-    v(a.spi_irq_vec);
-    v(a.spi_irq_any);
     v(a.spi_miso_in[k]);
     v(psel);
     v(psel ? a.apb_pwrite : CData{0});
     v(psel ? a.apb_penable : CData{0});
-    v(a.spi_dma_rx_sel);
-    v(a.spi_dma_sel);
-    v(a.spi_dma_rx_ack);
-    v(a.spi_dma_rx_req);
-    v(a.spi_dma_rx_active);
-    v(a.spi_dma_tx_req);
-    v(a.spi_dma_tx_active);
-    v(a.spi_dma_tx_grant);
+    // The group's request and handshake vectors, the DMA's word and its selects, grants and
+    // acknowledges up to the SPI masters' (two stretches of side-by-side members).
+    APB_QUIET_STRETCH(v, Apb0State, a, spi_irq_any, spi_dma_rx_active);
+    APB_QUIET_STRETCH(v, Apb0State, a, dma_wdata, spi_dma_rx_ack);
     v(a.spi_dma_rdata[k]);
-    v(a.dma_wdata);
 }
 
 void spi_clocked(Vtestbench__Syms* __restrict vlSymsp, int k) {

@@ -744,25 +744,23 @@ template <typename V>
 APB_QUIET_INLINE inline void uart_clocked_set(Vtestbench__Syms* __restrict vlSymsp, int k, V& v) {
     const Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
     const CData psel = a.uart_psel[k];
-    v(a.uart[k]);
+    // The UART's registers, but for the register port's fields (uart_register_port writes them).
+    const UartRegs& u = a.uart[k];
+    APB_QUIET_OWN_STRETCH(v, UartRegs, u, uart_baud_div, uart_read_replay);
+    APB_QUIET_STRETCH(v, UartRegs, u, uart_reg_index, uart_reg_wdata);
+    APB_QUIET_OWN_STRETCH(v, UartRegs, u, uart_reg_rdata, uart_dma_rx_taken);
+    v(u.uart_dma_rx_word);
+    APB_QUIET_OWN_STRETCH(v, UartRegs, u, uart_dma_rx_latch, uart_dma_tx_word);
     v(vlSymsp->periph.periph_rstn);
     v(static_cast<CData>(bit(vlSymsp->tb.uart_rxd, k)));
-    v(a.uart_flag_vec);
-    v(a.uart_irq_vec);
-    v(a.uart_flag_any);
     v(psel);
     v(psel ? a.apb_pwrite : CData{0});
     v(psel ? a.apb_penable : CData{0});
-    v(a.uart_dma_rx_sel);
-    v(a.uart_dma_sel);
-    v(a.uart_dma_rx_ack);
-    v(a.uart_dma_rx_req);
-    v(a.uart_dma_rx_active);
-    v(a.uart_dma_tx_req);
-    v(a.uart_dma_tx_active);
-    v(a.uart_dma_tx_grant);
+    // The group's request, flag and handshake vectors, the DMA's word and the DMA's selects,
+    // grants and acknowledges of the UARTs (two stretches of side-by-side members).
+    APB_QUIET_STRETCH(v, Apb0State, a, uart_irq_vec, uart_dma_rx_active);
+    APB_QUIET_STRETCH(v, Apb0State, a, dma_wdata, uart_dma_rx_ack);
     v(a.uart_dma_rdata[k]);
-    v(a.dma_wdata);
 }
 
 void uart_clocked(Vtestbench__Syms* __restrict vlSymsp, int k) {

@@ -217,8 +217,9 @@ IData load_word(SerialBench& b, IData addr) {
 }
 
 // A DMA channel half as firmware leaves it running: word items, address increment, `count` items
-// between the data RAM at `addr` and peripheral `periph`.
-void dma_run(DmaHalf& h, unsigned periph, IData addr, unsigned count) {
+// between the data RAM at `addr` and peripheral `periph`. Written here, outside the DMA's block, the
+// registers reach the block only with the peripherals' idle records unarmed.
+void dma_run(SerialBench& b, DmaHalf& h, unsigned periph, IData addr, unsigned count) {
     h.periph = static_cast<CData>(periph);
     h.size = 0;
     h.inc = 1;
@@ -226,6 +227,7 @@ void dma_run(DmaHalf& h, unsigned periph, IData addr, unsigned count) {
     h.count = h.fetch_count = static_cast<SData>(count);
     h.run = 1;
     h.active = 1;
+    apb_quiet::disarm_all(b.s->apbQuiet);
 }
 
 TEST(Uart, DmaWordsGoThroughTheRegisterPortInBothDirections) {
@@ -242,7 +244,7 @@ TEST(Uart, DmaWordsGoThroughTheRegisterPortInBothDirections) {
         last_ready = b.s->console0.rx_ready;
     };
     b.apb.dma_tx_enable = 1;
-    dma_run(b.apb.dma_tx[0], 0, 0x40000400, 2);
+    dma_run(b, b.apb.dma_tx[0], 0, 0x40000400, 2);
     b.cycles(32 * 30);
     EXPECT_EQ(console, (std::vector<int>{0x4F, 0x4B}));
     EXPECT_EQ(b.apb.dma_tx[0].count, 0);
@@ -253,7 +255,7 @@ TEST(Uart, DmaWordsGoThroughTheRegisterPortInBothDirections) {
     b.uartWrite(1, kBitRate, 1 | (1 << 16));
     b.uartWrite(1, kControl, 2);
     b.apb.dma_rx_enable_next = 1;
-    dma_run(b.apb.dma_rx[1], 1, 0x40000800, 3);
+    dma_run(b, b.apb.dma_rx[1], 1, 0x40000800, 3);
     for (CData v : {0x61, 0x62, 0x63}) b.hostSend(1, v);
     b.cycles(17 * 12);
     EXPECT_EQ(load_word(b, 0x40000800), 0x61u);
@@ -273,7 +275,7 @@ TEST(Uart, ReadThatMeetsTheDmaOwningThePortIsHeldAndReplayed) {
     b.after_rise = [&] { held |= b.apb.uart[0].uart_read_held != 0; };
     store_words(b, 0x40000400, {0x42});
     b.apb.dma_tx_enable = 1;
-    dma_run(b.apb.dma_tx[0], 0, 0x40000400, 1);
+    dma_run(b, b.apb.dma_tx[0], 0, 0x40000400, 1);
     // Start the read in the clock in which the transmit handshake takes the port.
     for (int i = 0; i < 100 && !b.apb.uart[0].uart_dma_tx_want; ++i) b.cycle();
     ASSERT_TRUE(b.apb.uart[0].uart_dma_tx_want);

@@ -54,6 +54,12 @@ struct Pair {
 
 std::uint64_t skipped(const ApbBlockQuiet& q) { return q.skipped; }
 
+// One edge of one of the pair's models, serial blocks included.
+void one_edge(PeriphBus& b) {
+    b.edge();
+    Pair::serial_edge(b);
+}
+
 TEST(IdleSkip, IdleBlocksAreSkippedAndTheFullModelNeverSkips) {
     Pair p;
     p.edges(20);
@@ -102,6 +108,34 @@ TEST(IdleSkip, UartWakesWhenItsReceiveLineChanges) {
     p.edges(5);
     EXPECT_GT(q.skipped, before);  // and the block is idle again
     p.expect_same_state("receive line");
+}
+
+// An armed record tests only what other blocks can change: a register of the block's own that code
+// outside it writes (a fixture here) reaches the block once the records are unarmed, as the
+// time-zero settle does; until then the idle timer keeps being skipped.
+TEST(IdleSkip, OwnRegistersWrittenOutsideTheBlockReachItOnceTheRecordsAreUnarmed) {
+    Pair p;
+    p.edges(10);
+    const ApbBlockQuiet& q = p.fast.s->apbQuiet.timer32[0];
+    ASSERT_TRUE(q.armed);
+    // Period 5, prescale 1, enabled, written straight into the registers: the fast model's first,
+    // and an edge of each (the full model's an idle one) before the full model's.
+    auto write = [](PeriphBus& b) {
+        TimerRegs& t = b.apb0.timer32[0];
+        t.period = t.period_buf = 5;
+        t.prescale = t.prescale_buf = 1;
+        t.en = 1;
+    };
+    write(p.fast);
+    const std::uint64_t before = q.skipped;
+    one_edge(p.fast);
+    EXPECT_EQ(q.skipped, before + 1);  // not seen: the record left the timer's own bytes out
+    one_edge(p.full);
+    write(p.full);
+    apb_quiet::disarm_all(p.fast.s->apbQuiet);
+    p.edges(30);
+    EXPECT_NE(p.fast.apb0.timer32[0].count, 0u);
+    p.expect_same_state("registers written outside the block");
 }
 
 // The I2C slave's step: skipped while idle, woken by a register write and by its bus lines (an
@@ -267,11 +301,17 @@ TEST(IdleSkip, DmaWakesOnRegisterAccessesAndReset) {
         const Apb0State& r = p.full.apb0;
         EXPECT_EQ(std::memcmp(&a, &r, sizeof(Apb0State)), 0) << when;
     };
+    // The channel side's status, request detection and port selects, and the slave selects.
+    const ApbQuiet& fq = p.fast.s->apbQuiet;
+    const ApbBlockQuiet* side[] = {&fq.dma_status, &fq.dma_requests, &fq.dma_port_selects, &fq.slave_select};
     const std::uint64_t full_before = p.full.s->apbQuiet.dma.skipped;
     p.edges(10);
     EXPECT_GE(q.skipped, 5u);
+    for (const ApbBlockQuiet* r : side) EXPECT_GE(r->skipped, 5u);
     EXPECT_EQ(p.full.s->apbQuiet.dma.skipped, full_before);
     same("idle");
+    std::vector<std::uint64_t> side_woke;
+    for (const ApbBlockQuiet* r : side) side_woke.push_back(r->woke);
     // A transmit half without a peripheral runs and stays inert; the status read and the stop act.
     const std::uint64_t woke = q.woke;
     p.both([](PeriphBus& b) {
@@ -282,6 +322,7 @@ TEST(IdleSkip, DmaWakesOnRegisterAccessesAndReset) {
         b.write(kDmaBase + 4 * 0x09, 0x09);
     });
     EXPECT_GT(q.woke, woke);
+    for (std::size_t i = 0; i < side_woke.size(); ++i) EXPECT_GT(side[i]->woke, side_woke[i]) << "record " << i;
     EXPECT_EQ(p.fast.read(kDmaBase + 4 * 0x08) & 1, 1u);
     EXPECT_EQ(p.full.read(kDmaBase + 4 * 0x08) & 1, 1u);
     same("running");
