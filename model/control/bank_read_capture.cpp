@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "Vtestbench__Syms.h"
-#include "memory/packed_bits.h"
 
 namespace {
 
@@ -16,15 +15,25 @@ inline void copy_words(T (&to)[N], const T (&from)[N]) {
     std::memcpy(to, from, sizeof to);
 }
 
+// The W-bit field at bit L of a packed vector of N words, read as one 64-bit word from the word the
+// field starts in (a field of at most 32 bits lies in that word and the next).
+template <unsigned L, unsigned W, std::size_t N>
+inline IData field(const IData (&words)[N]) {
+    static_assert(W <= 32 && L / 32 + 1 < N, "the field and the word after its first lie in the vector");
+    QData v;
+    std::memcpy(&v, &words[L / 32], sizeof v);
+    return static_cast<IData>((v >> (L % 32)) & ((QData{1} << W) - 1));
+}
+
 // Bank K's tag words: two 22-bit words in its 44-bit fields, two 21-bit words in its 42-bit field.
 template <unsigned K>
 inline void split_tags(Vtestbench_processor_core& c, const Vtestbench_tlproc_simulator& sim) {
-    c.hart_tag_rdata_a0[K] = static_cast<IData>(packed::get(sim.bank_22b_rdata_a, 44 * K, 22));
-    c.hart_tag_rdata_a1[K] = static_cast<IData>(packed::get(sim.bank_22b_rdata_a, 44 * K + 22, 22));
-    c.hart_tag_rdata_b0[K] = static_cast<IData>(packed::get(sim.bank_22b_rdata_b, 44 * K, 22));
-    c.hart_tag_rdata_b1[K] = static_cast<IData>(packed::get(sim.bank_22b_rdata_b, 44 * K + 22, 22));
-    c.fetch_tag_rdata[K][0] = static_cast<IData>(packed::get(sim.bank_128w_rdata, 42 * K, 21));
-    c.fetch_tag_rdata[K][1] = static_cast<IData>(packed::get(sim.bank_128w_rdata, 42 * K + 21, 21));
+    c.hart_tag_rdata_a0[K] = field<44 * K, 22>(sim.bank_22b_rdata_a);
+    c.hart_tag_rdata_a1[K] = field<44 * K + 22, 22>(sim.bank_22b_rdata_a);
+    c.hart_tag_rdata_b0[K] = field<44 * K, 22>(sim.bank_22b_rdata_b);
+    c.hart_tag_rdata_b1[K] = field<44 * K + 22, 22>(sim.bank_22b_rdata_b);
+    c.fetch_tag_rdata[K][0] = field<42 * K, 21>(sim.bank_128w_rdata);
+    c.fetch_tag_rdata[K][1] = field<42 * K + 21, 21>(sim.bank_128w_rdata);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "Vtestbench__Syms.h"
 #include "frame/bits.h"
 #include "control/local_bus.h"
+#include "control/hart_lanes.h"
 #include "system/sys_bus.h"
 
 namespace {
@@ -137,34 +138,39 @@ void local_bus_select(Core& c) {
 }  // namespace
 
 void apb_request_codes(Core& c) {
-    CData load = 0;
-    for (unsigned k = 0; k < 4; ++k) {
-        c.apb_new_rsize[k] = c.hart_apb_ltype[k] & 7;
-        c.apb_new_wstrb[k] = c.hart_apb_be[k] & 0xF;
-    }
-    c.apb_new_rsize[4] = (c.ocd_apb_rd_req & 1) ? 3 : 0;
-    c.apb_new_wstrb[4] = (c.ocd_apb_wr_req & 1) ? 0xF : 0;
-    for (unsigned i = 0; i < 5; ++i) {
-        load |= static_cast<CData>((c.apb_new_rsize[i] != 0 || c.apb_new_wstrb[i] != 0) << i);
-    }
-    c.apb_rq_load = load;
+    using namespace hart_lanes;
+    // Requesters 0-3 (the harts) as lanes, the debugger's codes beside them.
+    const Lanes rsize = load(c.hart_apb_ltype) & 0x07070707u;
+    const Lanes wstrb = load(c.hart_apb_be) & 0x0F0F0F0Fu;
+    std::memcpy(c.apb_new_rsize, &rsize, sizeof rsize);
+    std::memcpy(c.apb_new_wstrb, &wstrb, sizeof wstrb);
+    const bool dbg_rd = c.ocd_apb_rd_req & 1;
+    const bool dbg_wr = c.ocd_apb_wr_req & 1;
+    c.apb_new_rsize[4] = dbg_rd ? 3 : 0;
+    c.apb_new_wstrb[4] = dbg_wr ? 0xF : 0;
+    c.apb_rq_load = static_cast<CData>(toBits(nz(rsize | wstrb)) | ((dbg_rd || dbg_wr) ? 0x10u : 0u));
 }
 
 namespace {
 
 // Pending codes: a requester's code is held until it owns the path while the bridge is busy.
+// The five requesters' codes as the bytes of one word (requester i in byte i).
+inline std::uint64_t codes5(const CData (&a)[5]) {
+    std::uint64_t v = 0;
+    std::memcpy(&v, a, sizeof a);
+    return v;
+}
+inline void store5(CData (&a)[5], std::uint64_t v) { std::memcpy(a, &v, sizeof a); }
+
 void apb_request_hold(Vtestbench__Syms* __restrict vlSymsp) {
     Core& c = vlSymsp->core;
-    const bool busy = vlSymsp->apb0.apb_busy & 1;
-    for (unsigned i = 0; i < 5; ++i) {
-        if (bit(c.apb_owner, i) && busy) {
-            c.apb_pend_rsize[i] = 0;
-            c.apb_pend_wstrb[i] = 0;
-        } else {
-            c.apb_pend_rsize[i] = (c.apb_new_rsize[i] | c.apb_rd_code[i]) & 7;
-            c.apb_pend_wstrb[i] = (c.apb_new_wstrb[i] | c.apb_wr_strobe[i]) & 0xF;
-        }
-    }
+    const unsigned held = (vlSymsp->apb0.apb_busy & 1) ? (c.apb_owner & 0x1Fu) : 0u;
+    // 0xFF in the byte of each requester whose code is held back.
+    const std::uint64_t drop = ((held & 1u) | ((held & 2u) << 7) | ((held & 4u) << 14) | ((held & 8u) << 21)
+                                | (static_cast<std::uint64_t>(held & 16u) << 28))
+                               * 0xFFu;
+    store5(c.apb_pend_rsize, (codes5(c.apb_new_rsize) | codes5(c.apb_rd_code)) & 0x0707070707ull & ~drop);
+    store5(c.apb_pend_wstrb, (codes5(c.apb_new_wstrb) | codes5(c.apb_wr_strobe)) & 0x0F0F0F0F0Full & ~drop);
 }
 
 // Per-hart APB enables: every bit is 1 after reset and the system block never clears one.

@@ -99,24 +99,42 @@ void device_requests(Core& c) {
 }
 
 // Per bank: the debugger's index while it holds the array, else the refill's while the system
-// block fills it, else the hart's fetch index.
+// block fills it, else the hart's fetch index. Without the debugger's hold and a fill, the fetch
+// indices are packed as they are.
 void bank_indices(Core& c) {
-    QData i1024 = 0;
-    IData i128 = 0;
+    using namespace hart_lanes;
     const IData dbg = c.ocd_port_addr >> 2;
-    for (unsigned k = 0; k < 4; ++k) {
-        IData w, l;
-        if (bit(c.ocd_bsel_w1024, k)) w = dbg & 0x3FF;
-        else if ((c.refill_data_way[k] & 3) != 0) w = c.bank_fill_index & 0x3FF;
-        else w = c.fetch_idx_w1024[k] & 0x3FF;
-        if (bit(c.ocd_bsel_w128, k)) l = dbg & 0x7F;
-        else if ((c.refill_tag_way[k] & 3) != 0) l = c.bank_fill_set & 0x7F;
-        else l = c.fetch_idx_w128[k] & 0x7F;
-        i1024 |= static_cast<QData>(w) << (10 * k);
-        i128 |= l << (7 * k);
+    const SData(&f1024)[4] = c.fetch_idx_w1024;
+    const CData(&f128)[4] = c.fetch_idx_w128;
+    if ((c.ocd_bsel_w1024 & 0xFu) == 0 && (load(c.refill_data_way) & 0x03030303u) == 0) {
+        c.bank_1024w_index = static_cast<QData>(f1024[0] & 0x3FFu) | (static_cast<QData>(f1024[1] & 0x3FFu) << 10)
+                             | (static_cast<QData>(f1024[2] & 0x3FFu) << 20)
+                             | (static_cast<QData>(f1024[3] & 0x3FFu) << 30);
+    } else {
+        QData i1024 = 0;
+        for (unsigned k = 0; k < 4; ++k) {
+            IData w;
+            if (bit(c.ocd_bsel_w1024, k)) w = dbg & 0x3FF;
+            else if ((c.refill_data_way[k] & 3) != 0) w = c.bank_fill_index & 0x3FF;
+            else w = f1024[k] & 0x3FF;
+            i1024 |= static_cast<QData>(w) << (10 * k);
+        }
+        c.bank_1024w_index = i1024;
     }
-    c.bank_1024w_index = i1024;
-    c.bank_128w_index = i128;
+    if ((c.ocd_bsel_w128 & 0xFu) == 0 && (load(c.refill_tag_way) & 0x03030303u) == 0) {
+        c.bank_128w_index = (f128[0] & 0x7Fu) | ((f128[1] & 0x7Fu) << 7) | ((f128[2] & 0x7Fu) << 14)
+                            | ((f128[3] & 0x7Fu) << 21);
+    } else {
+        IData i128 = 0;
+        for (unsigned k = 0; k < 4; ++k) {
+            IData l;
+            if (bit(c.ocd_bsel_w128, k)) l = dbg & 0x7F;
+            else if ((c.refill_tag_way[k] & 3) != 0) l = c.bank_fill_set & 0x7F;
+            else l = f128[k] & 0x7F;
+            i128 |= l << (7 * k);
+        }
+        c.bank_128w_index = i128;
+    }
 }
 
 }  // namespace

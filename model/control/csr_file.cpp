@@ -7,12 +7,15 @@
 // the registers it loads are read before the edge by the blocks that ran earlier. It also holds
 // the system bus's response stage and commits two vectors the system block computed at this
 // edge. The four harts' CSR sets are one design, indexed by hart.
+#include <cstring>
+
 #include "control/csr_map.h"
 
 #include "Vtestbench__Syms.h"
 #include "frame/bits.h"
 #include "system/guard.h"
 #include "system/sys_bus.h"
+#include "control/hart_lanes.h"
 
 namespace {
 
@@ -162,6 +165,10 @@ void csr_write(Core& c, unsigned k, unsigned n, IData d) {
 void reset_requests(Core& c) {
     c.core_reset_strobe = 0;
     c.full_reset_strobe = 0;
+    if (((c.rstreg_wr_pending | c.dev2_wr) & 0xFu) == 0) {
+        c.rstreg_wr_pending = 0;
+        return;
+    }
     for (unsigned k = 0; k < 4; ++k) {
         if (!bit(c.rstreg_wr_pending, k)) continue;
         const unsigned a = c.rstreg_wr_addr[k] & 0xFFFF;
@@ -254,19 +261,20 @@ void clock_edge(Core& c) {
 
 // Outputs that follow the registers at every run of the block.
 void derived_outputs(Core& c) {
-    CData fp = 0, sd = 0;
+    using namespace hart_lanes;
+    // The four harts' FS fields as lanes: not off, and dirty (the whole byte equal to 3).
+    const Lanes fs = load(c.mstatus_fs);
+    const Lanes fcsr = (load(c.csr_fflags) & 0x1F1F1F1Fu) | ((load(c.csr_frm) & 0x07070707u) << 5);
     for (unsigned k = 0; k < 4; ++k) {
-        fp = with_bit(fp, k, c.mstatus_fs[k] != 0);
-        sd = with_bit(sd, k, c.mstatus_fs[k] == 3);
-        c.csr_fcsr[k] = (c.csr_fflags[k] & 0x1Fu) | ((c.csr_frm[k] & 7u) << 5);
+        c.csr_fcsr[k] = (fcsr >> (8 * k)) & 0xFFu;
         c.csr_fcsr_out[k] = c.csr_fcsr[k];
-        c.csr_mtvec[k] = c.mtvec[k];
-        c.csr_mepc[k] = c.mepc[k];
-        c.csr_bound_lo[k] = c.bound_lo_reg[k];
-        c.csr_bound_hi[k] = c.bound_hi_reg[k];
     }
-    c.fp_enabled = fp;
-    c.mstatus_sd = sd;
+    std::memcpy(c.csr_mtvec, c.mtvec, sizeof c.csr_mtvec);
+    std::memcpy(c.csr_mepc, c.mepc, sizeof c.csr_mepc);
+    std::memcpy(c.csr_bound_lo, c.bound_lo_reg, sizeof c.csr_bound_lo);
+    std::memcpy(c.csr_bound_hi, c.bound_hi_reg, sizeof c.csr_bound_hi);
+    c.fp_enabled = static_cast<CData>(toBits(nz(fs)));
+    c.mstatus_sd = static_cast<CData>(toBits(nz(fs ^ 0x03030303u) ^ kOnes));
     // Each hart's store-conditional result, from the system bus.
     c.csr_sc_result = c.sc_fail & 0xF;
 }
@@ -276,7 +284,7 @@ void derived_outputs(Core& c) {
 void Vtestbench_processor_core::_sequent__core__csr_file(Vtestbench__Syms* __restrict vlSymsp) {
     Core& c = vlSymsp->core;
     // The harts' resets follow the system block's reset vector, in reset too.
-    for (unsigned k = 0; k < 4; ++k) c.hart_rstn[k] = bit(c.hart_reset_vec, k);
+    hart_lanes::store(c.hart_rstn, hart_lanes::fromBits(c.hart_reset_vec));
 
     if (!vlSymsp->simtop.sys_rstn) reset(c);
     else clock_edge(c);

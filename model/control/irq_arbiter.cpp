@@ -70,8 +70,10 @@ void Vtestbench_processor_core::_sequent__core__periph_irq_lines(Vtestbench__Sym
 void Vtestbench_processor_core::_multiclk__core__hart_irq_arbiter(Vtestbench__Syms* __restrict vlSymsp) {
     Core& c = vlSymsp->core;
     arbitrate(c);
+    // Without a fill that holds or feeds a hart, every hart fetches from its next PC.
+    const bool plain = !(c.refill_active && !bit(c.refill_state_hi, 1)) && (c.fill_hold_vec & 0xFu) == 0;
     for (unsigned k = 0; k < 4; ++k) {
-        const IData a = fetch_source(c, k);
+        const IData a = plain ? c.hart_next_pc[k] : fetch_source(c, k);
         c.fetch_idx_w1024[k] = static_cast<SData>((a >> 1) & 0x3FF);
         c.fetch_idx_w128[k] = static_cast<CData>((a >> 4) & 0x7F);
         c.fpu_req_rm[k] = static_cast<CData>((c.hart_fpu_rm_word[k] >> 5) & 7);

@@ -225,6 +225,38 @@ void core_local_decode(Core& c) {
     // Without an access no group is selected and no strobe raised; a held word is presented
     // again. The CSR write data is formed against a live value of 0.
     const auto clear = [](IData(&words)[4]) { std::memset(words, 0, sizeof words); };
+    const unsigned acks = c.csr_win_ack | c.dev3_ack | c.timer_ack | c.dev1_ack | c.dev2_ack | c.dev4_ack | c.dev7_ack;
+    const unsigned ocd_sels = c.ocd_dev3_sel | c.ocd_dev3_sel_b | c.ocd_dev3_sel_c | c.ocd_dev1_sel | c.ocd_dev2_sel
+                              | c.ocd_dev7_sel | c.ocd_dev4_sel;
+    if (((acc_v | wr_v) | ((acks | ocd_sels) & 0xFu)) == 0) {
+        // No access, no held word, no debugger request: every group reads 0 and raises nothing.
+        clear(c.csr_rword);
+        clear(c.sysreg_rword);
+        clear(c.timer_rword);
+        clear(c.dev1_rword);
+        clear(c.dev2_rword);
+        clear(c.dev4_rword);
+        clear(c.dev7_rword);
+        clear(c.dev11_rword);
+        for (unsigned k = 0; k < 4; ++k) {
+            switch (c.hart_csr_op[k] & 3) {
+            case 0: c.csr_req_wdata[k] = c.local_bus_wdata[k]; break;
+            case 2: c.csr_req_wdata[k] = 0; break;
+            default: c.csr_req_wdata[k] = c.hart_csr_wdata[k]; break;
+            }
+        }
+        c.local_wr_req = 0;
+        c.csr_rd_sel = c.sysreg_rd_sel = c.timer_rd_sel = c.dev1_rd_sel = c.dev2_rd_sel = c.dev4_rd_sel = 0;
+        c.dev7_rd_sel = c.dev11_rd_sel = 0;
+        c.csr_req_valid = c.irq_bus_wr = c.timer_bus_wr = c.dev1_bus_wr = c.dev2_wr = c.dev4_bus_wr = 0;
+        c.dev7_bus_wr = c.dev11_wr = 0;
+        c.csr_rword_load = c.sysreg_rword_load = c.timer_rword_load = c.dev1_rword_load = c.dev2_rword_load = 0;
+        c.dev4_rword_load = c.dev7_rword_load = 0;
+        c.csr_win_req_new = c.csr_win_req_busy = c.dev3_req_new = c.dev3_req_busy = 0;
+        c.timer_req_new = c.timer_req_busy = c.dev1_req_new = c.dev1_req_busy = 0;
+        c.dev2_req_new = c.dev2_req_busy = c.dev7_req_new = c.dev7_req_busy = c.dev4_req_new = 0;
+        return;
+    }
     clear(c.csr_rword);
     clear(c.sysreg_rword);
     clear(c.timer_rword);

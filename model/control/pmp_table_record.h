@@ -6,13 +6,14 @@
 // would write the values the tables already hold, so it is left out.
 //
 // This record lives beside the model instances, not in them; a model that runs every block in full
-// (Vtestbench__Syms::runAllBlocks) loads the tables at every clock.
+// (Vtestbench__Syms::runAllBlocks) loads the tables at every clock. While all four harts' tables hold
+// their loads, one compare of all the descriptors and wrap vectors covers the four.
 #pragma once
 
 #include "verilated.h"
 
 struct PmpTableRecord {
-    bool valid[4];           // the hart's tables hold the load of the descriptors below
-    IData regions[4][17];    // the packed descriptors of that load
-    CData wrap[4];           // and its wrap vector
+    IData regions[4][17];    // the packed descriptors of the hart's last load
+    CData wrap[4];           // and its wrap vector (right after the descriptors, as in the model's state)
+    bool valid[4];           // the hart's tables hold the load of the descriptors above
 };

@@ -9,6 +9,7 @@
 //   _sequent__core__soc_capture_post   after the system block's second half: the port write word,
 //                                      and the debugger's captures and snapshot indices
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -125,6 +126,18 @@ inline void pmp_table(const IData (&words)[17], IData (&table)[2][PMP_REGIONS][P
 void pmp_tables(Vtestbench__Syms* __restrict vlSymsp) {
     Core& c = vlSymsp->core;
     PmpTableRecord& r = vlSymsp->pmpTables;
+    // The descriptors and the wrap vectors lie side by side, in the model's state as in the record.
+    static_assert(offsetof(SystemBlockState, pmp_hi_wrap)
+                      == offsetof(SystemBlockState, pmp_regions) + sizeof(SystemBlockState::pmp_regions),
+                  "wrap vectors follow the descriptors");
+    static_assert(offsetof(PmpTableRecord, wrap) == offsetof(PmpTableRecord, regions) + sizeof(r.regions),
+                  "the record keeps the model's order");
+    constexpr std::size_t kSpan = sizeof(r.regions) + sizeof(r.wrap);
+    std::uint32_t all_valid;
+    static_assert(sizeof r.valid == sizeof all_valid && sizeof(bool) == 1, "four flags in one word");
+    std::memcpy(&all_valid, r.valid, sizeof all_valid);
+    if (!vlSymsp->runAllBlocks && all_valid == 0x01010101u && std::memcmp(r.regions, c.pmp_regions, kSpan) == 0)
+        return;
     for (unsigned h = 0; h < 4; ++h) {
         if (!vlSymsp->runAllBlocks && r.valid[h] && r.wrap[h] == c.pmp_hi_wrap[h] &&
             std::memcmp(r.regions[h], c.pmp_regions[h], sizeof r.regions[h]) == 0)
@@ -160,6 +173,15 @@ void read_word_group(IData (&q1)[4], IData (&q2)[4], const IData (&word)[4], CDa
 }
 
 void read_word_registers(Core& c) {
+    const unsigned moves = (c.csr_rword_load | c.ocd_dev3_sel | c.sysreg_rword_load | c.ocd_dev3_sel_b | c.timer_rword_load
+                            | c.ocd_dev3_sel_c | c.dev1_rword_load | c.ocd_dev1_sel | c.dev2_rword_load | c.ocd_dev2_sel
+                            | c.dev4_rword_load | c.ocd_dev4_sel | c.dev7_rword_load | c.ocd_dev7_sel | c.dev11_rd_sel)
+                           & 0xFu;
+    if (moves == 0) {
+        // No stage loads a word: device 3's merged word follows its three groups as they are.
+        for (unsigned k = 0; k < 4; ++k) c.dev3_rword_q1[k] = c.csr_rword_q1[k] | c.sysreg_rword_q1[k] | c.timer_rword_q1[k];
+        return;
+    }
     read_word_group(c.csr_rword_q1, c.csr_rword_q2, c.csr_rword, c.csr_rword_load, c.ocd_dev3_sel);
     read_word_group(c.sysreg_rword_q1, c.sysreg_rword_q2, c.sysreg_rword, c.sysreg_rword_load, c.ocd_dev3_sel_b);
     read_word_group(c.timer_rword_q1, c.timer_rword_q2, c.timer_rword, c.timer_rword_load, c.ocd_dev3_sel_c);
@@ -174,60 +196,99 @@ void read_word_registers(Core& c) {
 }
 
 // ---- The debugger's captures and snapshot indices: next values from the inputs before the edge ----
+//
+// Only the groups that load at this edge are computed and committed (control/register_stage_record.h).
+
+using ocd_capture::kBankRead;
+using ocd_capture::kFirstStrobe;
+using ocd_capture::kIndices;
+using ocd_capture::kSysbus;
+using ocd_capture::kWriteWord;
 
 template <typename T, std::size_t N>
 void copy(T (&dst)[N], const T (&src)[N]) {
     std::memcpy(dst, src, sizeof dst);
 }
 
-// The next values start as the current ones (registers hold unless loaded).
-void load_current(const Core& c, OcdCaptureNext& n) {
-    n.bank_cap = c.ocd_bank_cap;
-    copy(n.cap_local, c.ocd_cap_local);
-    copy(n.cap_lmem, c.ocd_cap_lmem);
-    copy(n.cap_rf32, c.ocd_cap_rf32);
-    copy(n.cap_rf64, c.ocd_cap_rf64);
-    copy(n.cap_w1024, c.ocd_cap_w1024);
-    copy(n.cap_w128, c.ocd_cap_w128);
-    copy(n.cap_w512, c.ocd_cap_w512);
-    copy(n.cap_w22, c.ocd_cap_w22);
-    n.cap_sysbus = c.ocd_cap_sysbus;
-    n.wword_cap = c.ocd_wword_cap;
-    copy(n.idx_lmem, c.ocd_idx_lmem);
-    copy(n.idx_w1024, c.ocd_idx_w1024);
-    copy(n.idx_w128, c.ocd_idx_w128);
-    copy(n.idx_w512, c.ocd_idx_w512);
-    copy(n.idx_w22, c.ocd_idx_w22);
-    copy(n.idx_rf32, c.ocd_idx_rf32);
-    copy(n.idx_rf64, c.ocd_idx_rf64);
+void regs_to_next(const Core& c, OcdCaptureNext& n, unsigned groups) {
+    if (groups & kFirstStrobe) {
+        n.bank_cap = c.ocd_bank_cap;
+        copy(n.cap_local, c.ocd_cap_local);
+    }
+    if (groups & kBankRead) {
+        copy(n.cap_lmem, c.ocd_cap_lmem);
+        copy(n.cap_rf32, c.ocd_cap_rf32);
+        copy(n.cap_rf64, c.ocd_cap_rf64);
+        copy(n.cap_w1024, c.ocd_cap_w1024);
+        copy(n.cap_w128, c.ocd_cap_w128);
+        copy(n.cap_w512, c.ocd_cap_w512);
+        copy(n.cap_w22, c.ocd_cap_w22);
+    }
+    if (groups & kSysbus) n.cap_sysbus = c.ocd_cap_sysbus;
+    if (groups & kWriteWord) n.wword_cap = c.ocd_wword_cap;
+    if (groups & kIndices) {
+        copy(n.idx_lmem, c.ocd_idx_lmem);
+        copy(n.idx_w1024, c.ocd_idx_w1024);
+        copy(n.idx_w128, c.ocd_idx_w128);
+        copy(n.idx_w512, c.ocd_idx_w512);
+        copy(n.idx_w22, c.ocd_idx_w22);
+        copy(n.idx_rf32, c.ocd_idx_rf32);
+        copy(n.idx_rf64, c.ocd_idx_rf64);
+    }
 }
 
-void commit(Core& c, const OcdCaptureNext& n) {
-    c.ocd_bank_cap = n.bank_cap;
-    copy(c.ocd_cap_local, n.cap_local);
-    copy(c.ocd_cap_lmem, n.cap_lmem);
-    copy(c.ocd_cap_rf32, n.cap_rf32);
-    copy(c.ocd_cap_rf64, n.cap_rf64);
-    copy(c.ocd_cap_w1024, n.cap_w1024);
-    copy(c.ocd_cap_w128, n.cap_w128);
-    copy(c.ocd_cap_w512, n.cap_w512);
-    copy(c.ocd_cap_w22, n.cap_w22);
-    c.ocd_cap_sysbus = n.cap_sysbus;
-    c.ocd_wword_cap = n.wword_cap;
-    copy(c.ocd_idx_lmem, n.idx_lmem);
-    copy(c.ocd_idx_w1024, n.idx_w1024);
-    copy(c.ocd_idx_w128, n.idx_w128);
-    copy(c.ocd_idx_w512, n.idx_w512);
-    copy(c.ocd_idx_w22, n.idx_w22);
-    copy(c.ocd_idx_rf32, n.idx_rf32);
-    copy(c.ocd_idx_rf64, n.idx_rf64);
+void next_to_regs(Core& c, const OcdCaptureNext& n, unsigned groups) {
+    if (groups & kFirstStrobe) {
+        c.ocd_bank_cap = n.bank_cap;
+        copy(c.ocd_cap_local, n.cap_local);
+    }
+    if (groups & kBankRead) {
+        copy(c.ocd_cap_lmem, n.cap_lmem);
+        copy(c.ocd_cap_rf32, n.cap_rf32);
+        copy(c.ocd_cap_rf64, n.cap_rf64);
+        copy(c.ocd_cap_w1024, n.cap_w1024);
+        copy(c.ocd_cap_w128, n.cap_w128);
+        copy(c.ocd_cap_w512, n.cap_w512);
+        copy(c.ocd_cap_w22, n.cap_w22);
+    }
+    if (groups & kSysbus) c.ocd_cap_sysbus = n.cap_sysbus;
+    if (groups & kWriteWord) c.ocd_wword_cap = n.wword_cap;
+    if (groups & kIndices) {
+        copy(c.ocd_idx_lmem, n.idx_lmem);
+        copy(c.ocd_idx_w1024, n.idx_w1024);
+        copy(c.ocd_idx_w128, n.idx_w128);
+        copy(c.ocd_idx_w512, n.idx_w512);
+        copy(c.ocd_idx_w22, n.idx_w22);
+        copy(c.ocd_idx_rf32, n.idx_rf32);
+        copy(c.ocd_idx_rf64, n.idx_rf64);
+    }
 }
 
-void debug_captures_next(Vtestbench__Syms* __restrict vlSymsp) {
+// Snapshot index `idx[k]` follows `src[k]` (masked) where bit k of `en` is set.
+template <typename T, typename S>
+inline void follow(T (&idx)[4], unsigned en, const S (&src)[4], unsigned shift, unsigned mask) {
+    for (unsigned rest = en & 0xFu; rest != 0; rest &= rest - 1) {
+        const unsigned k = static_cast<unsigned>(__builtin_ctz(rest));
+        idx[k] = static_cast<T>((src[k] >> shift) & mask);
+    }
+}
+
+// Returns the groups whose next values this edge computed.
+unsigned debug_captures_next(Vtestbench__Syms* __restrict vlSymsp) {
     Core& c = vlSymsp->core;
     const Vtestbench_tlproc_simulator& sim = vlSymsp->sim;
     OcdCaptureNext& n = c.ocd_cap_nx;
-    load_current(c, n);
+
+    const bool idle = c.ocd_enable && !c.ocd_soft_reset;
+    unsigned groups = (c.ocd_capture_req ? kFirstStrobe : 0u) | (c.ocd_bank_rd ? kBankRead : 0u)
+                      | ((c.ocd_bank_wr && c.ocd_rgn_regfile && c.ocd_addr_bit8) ? kWriteWord : 0u)
+                      | ((idle && bit(c.sys_bus_resp_valid, 7)) ? kSysbus : 0u)
+                      | ((idle && !c.ocd_read_req) ? kIndices : 0u);
+    // The next values start as the registers (registers hold unless loaded): every group for a
+    // model that runs every block; else only the snapshot indices, the one group whose load can
+    // leave some of its words as they are.
+    if (vlSymsp->runAllBlocks) groups = ocd_capture::kAll;
+    regs_to_next(c, n, groups & (vlSymsp->runAllBlocks ? ocd_capture::kAll : kIndices));
 
     if (c.ocd_capture_req) {
         OcdBankCapture& b = n.bank_cap;
@@ -257,21 +318,24 @@ void debug_captures_next(Vtestbench__Syms* __restrict vlSymsp) {
 
     if (c.ocd_bank_wr && c.ocd_rgn_regfile && c.ocd_addr_bit8) n.wword_cap = c.ocd_data_word;
 
-    if (!c.ocd_enable || c.ocd_soft_reset) return;
+    if (!idle) return groups;
     if (bit(c.sys_bus_resp_valid, 7)) n.cap_sysbus = c.sys_bus_rdata[7];
-    if (c.ocd_read_req) return;
+    if (c.ocd_read_req) return groups;
     // The snapshot indices follow the harts' accesses while the debugger is idle.
-    for (unsigned k = 0; k < 4; ++k) {
-        if (bit(c.bank_lmem_use, k)) n.idx_lmem[k] = static_cast<SData>((c.hart_ldst_addr_snap[k] >> 2) & 0x1FFF);
-        if (bit(c.bank_rf_rd_en[2], k)) n.idx_w1024[k] = c.fetch_idx_w1024[k] & 0x3FF;
-        if (bit(c.bank_rf_rd_en[3], k)) n.idx_w128[k] = c.fetch_idx_w128[k] & 0x7F;
-        if (bit(c.bank_w512_use, k)) n.idx_w512[k] = c.dcache_ridx_snap[k] & 0x1FF;
-        if (bit(c.hart_w22_index_en, k)) n.idx_w22[k] = c.hart_w22_index[k] & 0x1F;
-        for (unsigned p = 0; p < 2; ++p) {
-            if (bit(c.bank_rf_rd_en[0], k)) n.idx_rf32[p][k] = (c.bank_rf_rd_index[p] >> (5 * k)) & 0x1F;
-            if (bit(c.bank_rf_rd_en[1], k)) n.idx_rf64[p][k] = (c.bank_rf_rd_index[2 + p] >> (5 * k)) & 0x1F;
-        }
+    follow(n.idx_lmem, c.bank_lmem_use, c.hart_ldst_addr_snap, 2, 0x1FFF);
+    follow(n.idx_w1024, c.bank_rf_rd_en[2], c.fetch_idx_w1024, 0, 0x3FF);
+    follow(n.idx_w128, c.bank_rf_rd_en[3], c.fetch_idx_w128, 0, 0x7F);
+    follow(n.idx_w512, c.bank_w512_use, c.dcache_ridx_snap, 0, 0x1FF);
+    follow(n.idx_w22, c.hart_w22_index_en, c.hart_w22_index, 0, 0x1F);
+    for (unsigned rest = c.bank_rf_rd_en[0] & 0xFu; rest != 0; rest &= rest - 1) {
+        const unsigned k = static_cast<unsigned>(__builtin_ctz(rest));
+        for (unsigned p = 0; p < 2; ++p) n.idx_rf32[p][k] = (c.bank_rf_rd_index[p] >> (5 * k)) & 0x1F;
     }
+    for (unsigned rest = c.bank_rf_rd_en[1] & 0xFu; rest != 0; rest &= rest - 1) {
+        const unsigned k = static_cast<unsigned>(__builtin_ctz(rest));
+        for (unsigned p = 0; p < 2; ++p) n.idx_rf64[p][k] = (c.bank_rf_rd_index[2 + p] >> (5 * k)) & 0x1F;
+    }
+    return groups;
 }
 
 }  // namespace
@@ -279,7 +343,7 @@ void debug_captures_next(Vtestbench__Syms* __restrict vlSymsp) {
 void Vtestbench_processor_core::_sequent__core__soc_capture(Vtestbench__Syms* __restrict vlSymsp) {
     Core& c = vlSymsp->core;
     // Every register below samples its inputs as they were before the edge.
-    debug_captures_next(vlSymsp);
+    vlSymsp->ocdCaptureLoads.groups = debug_captures_next(vlSymsp);
     capture_bus_words(vlSymsp);
     capture_apb_requests(c);
     capture_system_block_words(c);
@@ -300,5 +364,5 @@ void Vtestbench_processor_core::_sequent__core__soc_capture_words(Vtestbench__Sy
 void Vtestbench_processor_core::_sequent__core__soc_capture_post(Vtestbench__Syms* __restrict vlSymsp) {
     Core& c = vlSymsp->core;
     sys_bus_write_word_stage(vlSymsp);
-    commit(c, c.ocd_cap_nx);
+    next_to_regs(c, c.ocd_cap_nx, vlSymsp->ocdCaptureLoads.groups);
 }

@@ -4,8 +4,11 @@
 //
 // Every block here is a continuous assignment: no register, no reset branch. Element k or bit k
 // belongs to hart k.
+#include <cstring>
+
 #include "Vtestbench__Syms.h"
 #include "frame/bits.h"
+#include "control/hart_lanes.h"
 
 namespace {
 
@@ -14,14 +17,10 @@ using Core = Vtestbench_processor_core;
 // FFT and Viterbi resets of each hart (0 holds the accelerator in reset), the fetch address,
 // the write-back word, the load/store activity and the stop vector.
 void accel_resets(Core& c) {
-    const CData fft = c.accel_rst_vec[0];
-    const CData viterbi = c.accel_rst_vec[1];
-    for (unsigned k = 0; k < 4; ++k) {
-        c.hart_fft_rstn[k] = bit(fft, k);
-        c.hart_viterbi_rstn[k] = bit(viterbi, k);
-        c.hart_pc_half[k] = c.fetch_pc_out[k] & 0x7FFFFFFFU;
-        c.ocd_wb_word[k] = c.wb_data[k];
-    }
+    hart_lanes::store(c.hart_fft_rstn, hart_lanes::fromBits(c.accel_rst_vec[0]));
+    hart_lanes::store(c.hart_viterbi_rstn, hart_lanes::fromBits(c.accel_rst_vec[1]));
+    for (unsigned k = 0; k < 4; ++k) c.hart_pc_half[k] = c.fetch_pc_out[k] & 0x7FFFFFFFU;
+    std::memcpy(c.ocd_wb_word, c.wb_data, sizeof c.ocd_wb_word);
     c.hart_mem_access_vec = static_cast<CData>((c.mem_load_vec | c.mem_be_vec) & 0xF);
     c.ocd_hart_stop = c.mem_ebreak_vec & 0xF;
 }
@@ -43,16 +42,13 @@ void hart_pc_pack(Core& c) {
 // Memory-access controller status for the hart's datapath and issue logic, and the tag index
 // with its load enable for the debugger's snapshot.
 void hart_mem_status(Core& c) {
-    CData index_en = 0;
-    for (unsigned k = 0; k < 4; ++k) {
-        c.mem_ctl_word[k] = c.mac_load_word_out[k];
-        c.hart_w22_index[k] = c.mac_tag_index_out[k] & 0x1F;
-        const CData ways = (c.mac_tag_fill_we_out[k] | c.mac_tag_inval_we_out[k]) & 3;
-        index_en |= static_cast<CData>((ways != 0 || bit(c.mac_tag_read_out, k)) << k);
-    }
+    using namespace hart_lanes;
+    std::memcpy(c.mem_ctl_word, c.mac_load_word_out, sizeof c.mem_ctl_word);
+    store(c.hart_w22_index, load(c.mac_tag_index_out) & 0x1F1F1F1Fu);
+    const Lanes ways = (load(c.mac_tag_fill_we_out) | load(c.mac_tag_inval_we_out)) & 0x03030303u;
+    c.hart_w22_index_en = static_cast<CData>(toBits(nz(ways)) | (c.mac_tag_read_out & 0xFu));
     c.mem_ctl_flags_or = static_cast<CData>((c.mac_error_out | c.mac_amo_error_out) & 0xF);
     c.mem_ctl_flags = c.mac_ready_out & 0xF;
-    c.hart_w22_index_en = index_en;
 }
 
 void hart_local_read_copy(Core& c) {

@@ -17,6 +17,7 @@
 #include "Vtestbench_tlproc_simulator_top.h"
 #include "apb/apb_quiet.h"
 #include "control/pmp_table_record.h"
+#include "control/register_stage_record.h"
 #include "frame/edge_copies.h"
 #include "hart/decode_memo.h"
 #include "hart/hart_quiet.h"
@@ -60,6 +61,8 @@ public:
     HartDecodeMemo decodeMemo = {};
     // The descriptors of the register stage's last load of each hart's PMP tables (see control/pmp_table_record.h).
     PmpTableRecord pmpTables = {};
+    // The groups of the debugger's captures the register stage loads at this edge (see control/register_stage_record.h).
+    OcdCaptureLoads ocdCaptureLoads = {};
     // The harts' engines whose reset values are in place (not model state: see gnss/engine_reset_hold.h).
     EngineResetHolds engineResetHolds = {};
     // The FFT engines whose last edge changed nothing (see gnss/engine_reset_hold.h).

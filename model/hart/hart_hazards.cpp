@@ -26,10 +26,7 @@ inline Lanes flag(const CData (&a)[4]) { return load(a); }
 inline Lanes no(Lanes b) { return b ^ kOnes; }
 inline Lanes eq(Lanes a, Lanes b) { return no(nz(a ^ b)); }
 // Lane by lane: a where the selecting lane is 1, else b.
-inline Lanes pick(Lanes sel, Lanes a, Lanes b) {
-    const Lanes m = sel * 0xFFu;
-    return (a & m) | (b & ~m);
-}
+inline Lanes pick(Lanes sel, Lanes a, Lanes b) { return b ^ ((a ^ b) & (sel * 0xFFu)); }
 // Bits 3:0 of a per-hart vector as lanes, and back.
 constexpr Lanes spreadBits(unsigned v) { return (v & 1u) | ((v & 2u) << 7) | ((v & 4u) << 14) | ((v & 8u) << 21); }
 constexpr struct BitLanes {
@@ -201,24 +198,34 @@ void bankReadPorts(Vtestbench_processor_core& c, const PortTerms& t) {
     // and the debugger's index where it takes a hart's register files.
     const Lanes dbgRf2 = ((c.ocd_port_addr >> 2) & 0x1Fu) * kOnes;
     const Lanes dbgRf1 = (c.ocd_rf_index_d & 0x1Fu) * kOnes;
-    const unsigned dbgSelVec = c.ocd_bsel_rf;
-    const Lanes dbgSel = fromBits(dbgSelVec);
+    const unsigned dbgSelVec = c.ocd_bsel_rf & 0xFu;
     const Lanes (&idx)[4] = t.idx;
-    const Lanes dbg[4] = {pick(dbgSel, dbgRf1, idx[0]), pick(dbgSel, dbgRf2, idx[1]), pick(dbgSel, dbgRf1, idx[2]),
-                          pick(dbgSel, dbgRf2, idx[3])};
-    store(c.rf32_idx_a_dbg, dbg[0]);
-    store(c.rf32_idx_b_dbg, dbg[1]);
-    store(c.rf64_idx_a_dbg, dbg[2]);
-    store(c.rf64_idx_b_dbg, dbg[3]);
     store(c.rf32_idx_a_snap, idx[0] & 0x1F1F1F1Fu);
     store(c.rf32_idx_b_snap, idx[1] & 0x1F1F1F1Fu);
     store(c.rf64_idx_a_snap, idx[2] & 0x1F1F1F1Fu);
     store(c.rf64_idx_b_snap, idx[3] & 0x1F1F1F1Fu);
-    c.rf32_idx_a_word = packFields5(idx[0]);
-    c.rf32_idx_b_word = packFields5(idx[1]);
-    c.rf64_idx_a_word = packFields5(idx[2]);
-    c.rf64_idx_b_word = packFields5(idx[3]);
-    for (int p = 0; p < 4; ++p) c.bank_rf_rd_index[p] = packFields5(dbg[p]);
+    const IData words[4] = {packFields5(idx[0]), packFields5(idx[1]), packFields5(idx[2]), packFields5(idx[3])};
+    c.rf32_idx_a_word = words[0];
+    c.rf32_idx_b_word = words[1];
+    c.rf64_idx_a_word = words[2];
+    c.rf64_idx_b_word = words[3];
+    if (dbgSelVec == 0) {
+        // The harts keep all their ports: the bank indices are the harts' own.
+        store(c.rf32_idx_a_dbg, idx[0]);
+        store(c.rf32_idx_b_dbg, idx[1]);
+        store(c.rf64_idx_a_dbg, idx[2]);
+        store(c.rf64_idx_b_dbg, idx[3]);
+        for (int p = 0; p < 4; ++p) c.bank_rf_rd_index[p] = words[p];
+    } else {
+        const Lanes dbgSel = fromBits(dbgSelVec);
+        const Lanes dbg[4] = {pick(dbgSel, dbgRf1, idx[0]), pick(dbgSel, dbgRf2, idx[1]),
+                              pick(dbgSel, dbgRf1, idx[2]), pick(dbgSel, dbgRf2, idx[3])};
+        store(c.rf32_idx_a_dbg, dbg[0]);
+        store(c.rf32_idx_b_dbg, dbg[1]);
+        store(c.rf64_idx_a_dbg, dbg[2]);
+        store(c.rf64_idx_b_dbg, dbg[3]);
+        for (int p = 0; p < 4; ++p) c.bank_rf_rd_index[p] = packFields5(dbg[p]);
+    }
 
     // Read enables and status vectors, four harts at once as bit vectors.
     const unsigned idStep = toBits(t.fetchAdvance);

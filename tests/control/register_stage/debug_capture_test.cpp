@@ -1,5 +1,8 @@
 // The debugger's capture registers and bank snapshot indices in the register stage: computed from
 // the inputs before the edge, visible to the debug engine after the stage's post block.
+#include <cstring>
+#include <memory>
+
 #include "fixture.h"
 #include "memory/packed_bits.h"
 
@@ -82,6 +85,75 @@ TEST_F(DebugCapture, BothStrobesInOneClockTakeTheArrayWordsOfThePreviousCapture)
     EXPECT_EQ(core.ocd_cap_w1024[2], 0x300020u);
     EXPECT_EQ(core.ocd_cap_w22[3], 0x3000C0u);
     EXPECT_EQ(core.ocd_cap_lmem[1], 0x400050u);
+}
+
+// Only the groups that load are computed and committed; the next values of the others must already
+// hold the registers' words. A run of edges with every kind of load, side by side with a model that
+// rebuilds and commits every group at every edge: after each edge both hold the same captures and
+// next values, and the next values equal the registers.
+TEST_F(DebugCapture, LoadingOnlyTheStrobedGroupsKeepsTheCapturesOfAFullReload) {
+    auto full_top = std::make_unique<Vtestbench>("TOP");
+    Vtestbench__Syms* full = full_top->__VlSymsp;
+    full->runAllBlocks = true;
+    struct Step {
+        CData first, second, bank_wr, enable, read_req, resp;
+        IData base;
+    };
+    const Step steps[] = {
+        {1, 0, 0, 0, 0, 0x00, 0x100000}, {0, 1, 0, 0, 0, 0x00, 0x200000}, {0, 0, 1, 1, 0, 0x80, 0x300000},
+        {0, 0, 0, 1, 1, 0x80, 0x400000}, {1, 1, 0, 1, 0, 0x00, 0x500000}, {0, 0, 0, 0, 0, 0x00, 0x600000},
+        {0, 0, 0, 1, 0, 0x80, 0x700000}, {0, 1, 1, 0, 0, 0x80, 0x800000},
+    };
+    auto drive = [&](Vtestbench__Syms* s, const Step& st) {
+        Vtestbench_processor_core& c = s->core;
+        Vtestbench_tlproc_simulator& m = s->sim;
+        for (unsigned k = 0; k < 4; ++k) {
+            m.bank_1024w_rdata[k] = (static_cast<QData>(st.base + k + 1) << 32) | (st.base + k);
+            m.bank_512e_rdata[k] = (static_cast<QData>(st.base + 0x20 + k) << 32) | (st.base + 0x30 + k);
+            m.bank_lmem_rdata_a[k] = st.base + 0x50 * k;
+            m.bank_rf32_rdata_b[k] = st.base + 0x60 * k;
+            c.ocd_local_rvec[k] = st.base + 0x80 * k;
+            c.hart_ldst_addr_snap[k] = st.base + (k << 4);
+            c.fetch_idx_w1024[k] = static_cast<SData>(st.base >> 20) + static_cast<SData>(k);
+        }
+        c.ocd_capture_req = st.first;
+        c.ocd_bank_rd = st.second;
+        c.ocd_bank_wr = st.bank_wr;
+        c.ocd_rgn_regfile = 1;
+        c.ocd_addr_bit8 = 1;
+        c.ocd_data_word = st.base | 0xD;
+        c.ocd_addr_word = st.base >> 8;
+        c.ocd_enable = st.enable;
+        c.ocd_soft_reset = 0;
+        c.ocd_read_req = st.read_req;
+        c.sys_bus_resp_valid = st.resp;
+        c.sys_bus_rdata[7] = st.base | 0x7;
+        c.bank_lmem_use = static_cast<CData>(st.base >> 20);
+        c.bank_rf_rd_en[2] = static_cast<CData>(~st.base >> 20);
+        register_stage_edge(s);
+    };
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.base);
+        drive(syms, st);
+        drive(full, st);
+        const Vtestbench_processor_core& f = full->core;
+        const OcdCaptureNext& n = core.ocd_cap_nx;
+        EXPECT_EQ(std::memcmp(&n, &f.ocd_cap_nx, sizeof n), 0);
+        EXPECT_EQ(std::memcmp(&n.bank_cap, &core.ocd_bank_cap, sizeof n.bank_cap), 0);
+        EXPECT_EQ(std::memcmp(n.cap_local, f.ocd_cap_local, sizeof n.cap_local), 0);
+        EXPECT_EQ(std::memcmp(n.cap_local, core.ocd_cap_local, sizeof n.cap_local), 0);
+        EXPECT_EQ(std::memcmp(n.cap_lmem, core.ocd_cap_lmem, sizeof n.cap_lmem), 0);
+        EXPECT_EQ(std::memcmp(n.cap_rf64, core.ocd_cap_rf64, sizeof n.cap_rf64), 0);
+        EXPECT_EQ(std::memcmp(n.cap_w22, core.ocd_cap_w22, sizeof n.cap_w22), 0);
+        EXPECT_EQ(n.cap_sysbus, core.ocd_cap_sysbus);
+        EXPECT_EQ(n.wword_cap, core.ocd_wword_cap);
+        EXPECT_EQ(std::memcmp(n.idx_lmem, core.ocd_idx_lmem, sizeof n.idx_lmem), 0);
+        EXPECT_EQ(std::memcmp(n.idx_w1024, core.ocd_idx_w1024, sizeof n.idx_w1024), 0);
+        EXPECT_EQ(core.ocd_cap_sysbus, f.ocd_cap_sysbus);
+        EXPECT_EQ(std::memcmp(core.ocd_idx_lmem, f.ocd_idx_lmem, sizeof core.ocd_idx_lmem), 0);
+    }
+    EXPECT_EQ(core.ocd_cap_sysbus, 0x700007u);  // the last bus word taken while enabled
+    EXPECT_EQ(core.ocd_wword_cap, 0x80000Du);
 }
 
 TEST_F(DebugCapture, TheDebugEngineSeesTheNewCapturesOnlyAfterThePostBlock) {
