@@ -5,6 +5,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -132,11 +133,13 @@ TEST(DebugQuiet, EdgesAtRestAreSkippedAndClientBytesWakeTheDebugger) {
         Bytes reply;  // empty: any reply of its length
         std::size_t length;
     };
+    const Bytes id = {static_cast<std::uint8_t>(kOcdIdentification >> 24),
+                      static_cast<std::uint8_t>(kOcdIdentification >> 16),
+                      static_cast<std::uint8_t>(kOcdIdentification >> 8),
+                      static_cast<std::uint8_t>(kOcdIdentification)};
     const Step steps[] = {
-        {{0x76},
-         {static_cast<std::uint8_t>(kOcdIdentification >> 24), static_cast<std::uint8_t>(kOcdIdentification >> 16),
-          static_cast<std::uint8_t>(kOcdIdentification >> 8), static_cast<std::uint8_t>(kOcdIdentification)},
-         4},
+        {{0x76}, id, 4},
+        {{0x76}, id, 4},  // the same byte again: only the channel's valid flag moves
         {word(0x61, 0xC0000010), kAck, 1},
         {word(0x77, 0x12345678), kAck, 1},
         {word(0x61, 0xC0000010), kAck, 1},
@@ -148,7 +151,7 @@ TEST(DebugQuiet, EdgesAtRestAreSkippedAndClientBytesWakeTheDebugger) {
         const Bytes reply = pair.transact(step.send);
         ASSERT_FALSE(pair.differs());
         if (!step.reply.empty()) EXPECT_EQ(reply, step.reply) << "after command 0x" << std::hex << int(step.send[0]);
-        else EXPECT_FALSE(reply.empty()) << "after command 0x" << std::hex << int(step.send[0]);
+        else EXPECT_GE(reply.size(), std::max<std::size_t>(step.length, 1)) << "after command 0x" << std::hex << int(step.send[0]);
         const std::uint64_t before = pair.skipped();
         pair.run(200);
         EXPECT_GT(pair.skipped() - before, 80u) << "at rest again after command 0x" << std::hex << int(step.send[0]);
