@@ -8,6 +8,9 @@
 // engine-reset request.
 #include "debug/ocd.h"
 
+#include <cstddef>
+#include <cstring>
+
 #include "Vtestbench__Syms.h"
 #include "frame/bits.h"
 #include "memory/packed_bits.h"
@@ -1010,6 +1013,108 @@ void reply_sequencer(Vtestbench__Syms* __restrict vlSymsp) {
     }
 }
 
+// ---------------------------------------------------------------------------------------------
+// The skip of the debugger's edges at rest (debug/ocd_quiet.h).
+
+// The stretches of the core's state that only the debugger's three blocks write: every register
+// they read back and every output they form, but the two bank write words that pass on the banks'
+// fill words (`bank_fill_words`). The read mux's words (`ocd_local_rvec`, inside the last stretch)
+// are written later in the pass and read by none of the three blocks.
+struct Stretch {
+    std::size_t offset, bytes;
+};
+
+#define OCD_STRETCH(first, last)                                                                      \
+    Stretch {                                                                                          \
+        offsetof(CoreControlState, first),                                                             \
+            offsetof(CoreControlState, last) + sizeof(CoreControlState::last) - offsetof(CoreControlState, first) \
+    }
+
+constexpr Stretch kRegisters[] = {
+    OCD_STRETCH(hart_halted, ocd_hart_vec),    OCD_STRETCH(ocd_addr, ocd_take_rf64_en),
+    OCD_STRETCH(bank_22b_b_wdata, bank_22b_b_wdata), OCD_STRETCH(ocd_bsel_rf, ocd_port_addr),
+    OCD_STRETCH(ocd_read_req, reset_cause),    OCD_STRETCH(ocd_capture_req, ocd_enable_sync),
+};
+
+#undef OCD_STRETCH
+
+constexpr std::size_t registerBytes() {
+    std::size_t n = 0;
+    for (const Stretch& r : kRegisters) n += r.bytes;
+    return n;
+}
+static_assert(registerBytes() <= kOcdQuietRegisterBytes, "the debugger's registers must fit their record");
+
+const unsigned char* control_bytes(const Core& c) {
+    return reinterpret_cast<const unsigned char*>(static_cast<const CoreControlState*>(&c));
+}
+
+void record_registers(OcdQuiet& q, const Core& c) {
+    const unsigned char* base = control_bytes(c);
+    unsigned char* at = q.registers;
+    for (const Stretch& r : kRegisters) {
+        std::memcpy(at, base + r.offset, r.bytes);
+        at += r.bytes;
+    }
+}
+
+bool same_registers(const OcdQuiet& q, const Core& c) {
+    const unsigned char* base = control_bytes(c);
+    const unsigned char* at = q.registers;
+    for (const Stretch& r : kRegisters) {
+        if (std::memcmp(at, base + r.offset, r.bytes) != 0) return false;
+        at += r.bytes;
+    }
+    return true;
+}
+
+// At rest: enabled and not resetting, no dump, the engine idle with no access step and no capture.
+// Then the blocks read no bus, bank, capture or hart-record word and none of the stop and settle
+// states' inputs: what they read besides their registers is the inputs declared below.
+bool at_rest(const Core& c) {
+    return c.ocd_enable && !c.ocd_soft_reset && !c.ocd_dump_on && c.ocd_state == kOcdIdle && c.ocd_acc_state == 0
+           && !c.ocd_capture;
+}
+
+// The inputs of the reset-cause block: the external reset and the two reset strobes.
+std::uint64_t link_inputs(const Vtestbench__Syms* __restrict vlSymsp) {
+    const Core& c = vlSymsp->core;
+    return vlSymsp->simtop.ext_rstn | (std::uint64_t{c.core_reset_strobe} << 8)
+           | (std::uint64_t{vlSymsp->apb0.wdt_reset_req} << 16);
+}
+
+// The inputs of the command engine: the external reset, the full-reset strobe, the harts' device-11
+// write strobes (their address and data words count only under a strobe: never tracked), the debug
+// channel's valid flag and byte, and the harts the stop rule stops (as the rule forms them).
+constexpr std::uint64_t kDevice11Writes = std::uint64_t{0xF} << 16;
+
+std::uint64_t command_inputs(const Vtestbench__Syms* __restrict vlSymsp) {
+    const Core& c = vlSymsp->core;
+    const bool stopping = c.ocd_state == kOcdStop;
+    unsigned stop = 0;
+    if (!c.ocd_debug_mode || stopping) {
+        const unsigned wanted = stopping ? 0xFu : (c.ocd_break_hit | c.ocd_watch_hit | c.ocd_hart_stop);
+        stop = c.retire_vec & c.hart_run & wanted & 0xFu;
+    }
+    return vlSymsp->simtop.ext_rstn | (std::uint64_t{c.full_reset_strobe} << 8)
+           | (std::uint64_t{c.dev11_wr & 0xFu} << 16) | (std::uint64_t{vlSymsp->tb.dbg_in_valid_n} << 24)
+           | (std::uint64_t{vlSymsp->tb.dbg_in_data} << 32) | (std::uint64_t{stop} << 40);
+}
+
+// The inputs of the bank-select block (its fill words aside): the external reset and the debug enable.
+std::uint64_t bank_inputs(const Vtestbench__Syms* __restrict vlSymsp) {
+    return vlSymsp->simtop.ext_rstn | (std::uint64_t{vlSymsp->tb.dbg_en} << 8);
+}
+
+// The bank write words that pass on the banks' fill words where the debugger does not select a bank.
+void bank_fill_words(Core& c) {
+    c.bank_ocd_sel = c.ocd_bsel_w128 ? (c.ocd_data_word & 0x1FFFFF) : (c.bank_fill_tag & 0x1FFFFF);
+    for (unsigned k = 0; k < 4; ++k) {
+        const QData w = bit(c.ocd_bsel_w1024, k) ? c.ocd_data_word : c.bank_fill_word;
+        c.bank_1024w_wdata[k] = w | (w << 32);
+    }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -1017,6 +1122,21 @@ void reply_sequencer(Vtestbench__Syms* __restrict vlSymsp) {
 
 void Vtestbench_processor_core::_sequent__core__reset_cause_ocd_link(Vtestbench__Syms* __restrict vlSymsp) {
     Core& c = vlSymsp->core;
+    OcdQuiet& q = vlSymsp->ocdQuiet;
+    if (!vlSymsp->runAllBlocks) {
+        const std::uint64_t in = link_inputs(vlSymsp);
+        q.tracking = false;
+        if (q.armed && in == q.link) {
+            q.linkSkipped = true;
+            return;
+        }
+        q.armed = q.linkSkipped = false;
+        if (at_rest(c)) {
+            q.tracking = true;
+            q.link = in;
+            record_registers(q, c);
+        }
+    }
 
     // The engine, later in this pass, sees the sequencer's flags as they were before the edge.
     c.ocd_out_pend_q = c.ocd_out_pend;
@@ -1047,6 +1167,18 @@ void Vtestbench_processor_core::_sequent__core__reset_cause_ocd_link(Vtestbench_
 
 void Vtestbench_processor_core::_sequent__core__ocd_commands(Vtestbench__Syms* __restrict vlSymsp) {
     Core& c = vlSymsp->core;
+    OcdQuiet& q = vlSymsp->ocdQuiet;
+    q.commandsSkipped = false;
+    if (q.linkSkipped) {
+        if (command_inputs(vlSymsp) == q.commands) {
+            q.commandsSkipped = true;
+            return;
+        }
+        q.armed = false;  // runs on registers that the skipped block left as they were; not tracked
+    } else if (q.tracking) {
+        q.commands = command_inputs(vlSymsp);
+        if (q.commands & kDevice11Writes) q.tracking = false;
+    }
     Before o = snapshot(c);
     o.apb_prdata = vlSymsp->apb0.apb_prdata;
     c.ocd_read_req_dly = c.ocd_read_req;
@@ -1109,7 +1241,35 @@ void Vtestbench_processor_core::_sequent__core__ocd_commands(Vtestbench__Syms* _
 // ---------------------------------------------------------------------------------------------
 // Bank selects and write words: last function of the domain.
 
+namespace {
+
+void bank_select(Vtestbench__Syms* __restrict vlSymsp);
+
+}  // namespace
+
 void Vtestbench_processor_core::_sequent__core__ocd_bank_select(Vtestbench__Syms* __restrict vlSymsp) {
+    Core& c = vlSymsp->core;
+    OcdQuiet& q = vlSymsp->ocdQuiet;
+    if (q.commandsSkipped) {
+        if (bank_inputs(vlSymsp) == q.bank) {
+            bank_fill_words(c);
+            ++q.skipped;
+            return;
+        }
+        q.armed = false;
+    } else if (q.tracking) {
+        q.bank = bank_inputs(vlSymsp);
+    }
+    bank_select(vlSymsp);
+    if (q.tracking) {
+        q.tracking = false;
+        q.armed = same_registers(q, c);
+    }
+}
+
+namespace {
+
+void bank_select(Vtestbench__Syms* __restrict vlSymsp) {
     Core& c = vlSymsp->core;
     const bool ext = vlSymsp->simtop.ext_rstn;
     c.ocd_soft_reset = c.ocd_soft_reset_dly;
@@ -1127,13 +1287,9 @@ void Vtestbench_processor_core::_sequent__core__ocd_bank_select(Vtestbench__Syms
     c.ocd_bsel_rf = c.ocd_rgn_regfile ? m : 0;
     c.ocd_bsel_rf64 = (c.ocd_addr_bit7 || (c.ocd_addr_bit8 && !c.ocd_bank_wr)) ? c.ocd_bsel_rf : 0;
 
-    c.bank_ocd_sel = c.ocd_bsel_w128 ? (c.ocd_data_word & 0x1FFFFF) : (c.bank_fill_tag & 0x1FFFFF);
+    bank_fill_words(c);
     QData tags[4];
-    for (unsigned k = 0; k < 4; ++k) {
-        const QData w = bit(c.ocd_bsel_w1024, k) ? c.ocd_data_word : c.bank_fill_word;
-        c.bank_1024w_wdata[k] = w | (w << 32);
-        tags[k] = bit(c.ocd_bsel_w22, k) ? (c.ocd_data_vec[k] & 0x3FFFFF) : 0;
-    }
+    for (unsigned k = 0; k < 4; ++k) tags[k] = bit(c.ocd_bsel_w22, k) ? (c.ocd_data_vec[k] & 0x3FFFFF) : 0;
     packed::set_fields<22>(c.bank_22b_b_wdata, tags);
 
     // The bank port groups of the harts' side take the debugger's access where it selects them.
@@ -1161,24 +1317,33 @@ void Vtestbench_processor_core::_sequent__core__ocd_bank_select(Vtestbench__Syms
     for (unsigned k = 0; k < 4; ++k) c.ocd_tag_word[k] = c.ocd_data_vec[k] & 0x3FFFFF;
 }
 
+}  // namespace
+
 // ---------------------------------------------------------------------------------------------
 // The harts' read words of the core-local device the debugger addresses.
 
+namespace {
+
+void copy_words(IData (&to)[4], const IData (&from)[4]) {
+    for (unsigned k = 0; k < 4; ++k) to[k] = from[k];
+}
+
+}  // namespace
+
 void Vtestbench_processor_core::_multiclk__core__ocd_read_mux(Vtestbench__Syms* __restrict vlSymsp) {
     Core& c = vlSymsp->core;
-    const unsigned id = (c.ocd_addr >> 16) & 0xFFF;
-    for (unsigned k = 0; k < 4; ++k) {
-        IData w = 0;
-        switch (id) {
-        case 1: w = c.dev1_rword_q1[k]; break;
-        case 2: w = c.dev2_rword_q1[k]; break;
-        case 3: w = c.dev3_rword_q1[k]; break;
-        case 4: w = c.dev4_ocd_rdata[k]; break;
-        case 7: w = c.dev7_rword_q1[k] | c.hart_ctrl_rdata_packed[k]; break;
-        case 8: w = c.fft_rdata_vec[k]; break;
-        case 10: w = c.vit_bus_rdata[k]; break;
-        default: break;
-        }
-        c.ocd_local_rvec[k] = w;
+    switch ((c.ocd_addr >> 16) & 0xFFF) {
+    case 1: copy_words(c.ocd_local_rvec, c.dev1_rword_q1); break;
+    case 2: copy_words(c.ocd_local_rvec, c.dev2_rword_q1); break;
+    case 3: copy_words(c.ocd_local_rvec, c.dev3_rword_q1); break;
+    case 4: copy_words(c.ocd_local_rvec, c.dev4_ocd_rdata); break;
+    case 7:
+        for (unsigned k = 0; k < 4; ++k) c.ocd_local_rvec[k] = c.dev7_rword_q1[k] | c.hart_ctrl_rdata_packed[k];
+        break;
+    case 8: copy_words(c.ocd_local_rvec, c.fft_rdata_vec); break;
+    case 10: copy_words(c.ocd_local_rvec, c.vit_bus_rdata); break;
+    default:
+        for (IData& w : c.ocd_local_rvec) w = 0;
+        break;
     }
 }

@@ -2,6 +2,9 @@
 // FPUs' combinational datapath function although they belong to the harts and the system bus.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
+
 #include "Vtestbench_processor_core.h"
 
 // Forms amo_result, the word an atomic operation writes back, from the old memory word
@@ -38,10 +41,16 @@ inline void amo_alu_eval(Vtestbench_processor_core& c) {
         c.amo_result = operand;
     }
 
-    // Memory flag of each hart: bit 0 stays 0 (set once by the time-zero settle), bit 1 follows it.
-    for (int k = 0; k < 4; ++k) {
-        const bool mem_op = c.ex_load_type[k] != 0 || c.ex_store_type[k] != 0;
-        const CData b0 = c.fpu_busy[k] & 1;
-        c.fpu_busy[k] = static_cast<CData>(b0 | ((b0 && mem_op) ? 2 : 0));
-    }
+    // Memory flag of each hart: bit 0 stays 0 (set once by the time-zero settle), bit 1 follows it
+    // and a load or store in execute. The four harts at once, one byte lane each.
+    static_assert(sizeof c.fpu_busy == 4 && sizeof c.ex_load_type == 4 && sizeof c.ex_store_type == 4);
+    uint32_t busy, load, store;
+    std::memcpy(&busy, c.fpu_busy, sizeof busy);
+    std::memcpy(&load, c.ex_load_type, sizeof load);
+    std::memcpy(&store, c.ex_store_type, sizeof store);
+    const uint32_t b0 = busy & 0x01010101u;
+    const uint32_t types = load | store;
+    const uint32_t mem_op = (((types & 0x7F7F7F7Fu) + 0x7F7F7F7Fu) | types) & 0x80808080u;  // bit 7: lane not 0
+    busy = b0 | ((mem_op >> 6) & (b0 << 1));
+    std::memcpy(c.fpu_busy, &busy, sizeof busy);
 }

@@ -39,30 +39,55 @@ void recordState(FpuQuiet& q, const Core& c) {
     std::memcpy(q.state + s.headBytes, s.iterIn, kIterInBytes);
 }
 
-// A request word as the arbiter captures it: only with its valid bit.
-std::uint64_t requestWord(CData word) { return (word & 1) ? (word & 0x7F) : 0; }
-
-FpuQuietInputs take(const Core& c) {
-    FpuQuietInputs in{};
-    std::uint64_t small = (c.fpu_rstn[0] & 1) | (std::uint64_t(c.fpu_rstn[1] & 1) << 8);
-    for (int j = 0; j < 2; ++j) {
-        small |= requestWord(c.fpu_req_op[j][0]) << (16 + 16 * j);
-        small |= requestWord(c.fpu_req_op[j][1]) << (24 + 16 * j);
-        if (c.fpu_arb_state[j] == 1) {
+// The resets, the request words as the arbiters capture them (only with their valid bit) and, for
+// an arbiter that latches (state 1), its holder's rounding mode with a flag: one byte each.
+std::uint64_t smallInputs(const Core& c) {
+    static_assert(sizeof c.fpu_rstn == 2 && sizeof c.fpu_req_op == 4 && sizeof c.fpu_arb_state == 2);
+    std::uint16_t rstn, state;
+    std::uint32_t ops;
+    std::memcpy(&rstn, c.fpu_rstn, sizeof rstn);
+    std::memcpy(&ops, c.fpu_req_op, sizeof ops);  // [0][0], [0][1], [1][0], [1][1]
+    std::memcpy(&state, c.fpu_arb_state, sizeof state);
+    const std::uint32_t requests = ops & ((ops & 0x01010101u) * 0x7Fu);  // a lane without its valid bit as 0
+    std::uint64_t small = (rstn & 0x0101u) | (std::uint64_t{requests} << 16);
+    if ((state & 0xFF) == 1 || (state >> 8) == 1) {
+        for (int j = 0; j < 2; ++j) {
+            if (c.fpu_arb_state[j] != 1) continue;
             const int holder = (c.fpu_arb_grant[j] >> 1) & 1;
             small |= std::uint64_t((c.fpu_req_rm[2 * j + holder] & 7) | 8) << (48 + 8 * j);
-            in.rs[j][0] = c.fpu_req_rs1[j][holder];
-            in.rs[j][1] = c.fpu_req_rs2[j][holder];
-            in.rs[j][2] = c.fpu_req_rs3[j][holder];
         }
     }
+    return small;
+}
+
+// An arbiter latches: its byte of the small inputs holds a flag.
+bool latching(std::uint64_t small, int j) { return ((small >> (48 + 8 * j)) & 0xFF) != 0; }
+
+FpuQuietInputs take(const Core& c, std::uint64_t small) {
+    FpuQuietInputs in{};
     in.small = small;
+    for (int j = 0; j < 2; ++j) {
+        if (!latching(small, j)) continue;
+        const int holder = (c.fpu_arb_grant[j] >> 1) & 1;
+        in.rs[j][0] = c.fpu_req_rs1[j][holder];
+        in.rs[j][1] = c.fpu_req_rs2[j][holder];
+        in.rs[j][2] = c.fpu_req_rs3[j][holder];
+    }
     return in;
 }
 
-bool same(const FpuQuietInputs& a, const FpuQuietInputs& b) {
-    return a.small == b.small && a.rs[0][0] == b.rs[0][0] && a.rs[0][1] == b.rs[0][1] && a.rs[0][2] == b.rs[0][2]
-           && a.rs[1][0] == b.rs[1][0] && a.rs[1][1] == b.rs[1][1] && a.rs[1][2] == b.rs[1][2];
+// The inputs now are those recorded: the same small inputs (so the same arbiters latch; the
+// operands of one that does not are 0 in both) and the latching holders' operands.
+bool sameInputs(const FpuQuietInputs& recorded, const Core& c, std::uint64_t small) {
+    if (small != recorded.small) return false;
+    for (int j = 0; j < 2; ++j) {
+        if (!latching(small, j)) continue;
+        const int holder = (c.fpu_arb_grant[j] >> 1) & 1;
+        if (recorded.rs[j][0] != c.fpu_req_rs1[j][holder] || recorded.rs[j][1] != c.fpu_req_rs2[j][holder]
+            || recorded.rs[j][2] != c.fpu_req_rs3[j][holder])
+            return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -76,13 +101,14 @@ bool vt_fpu_quiet::open(Vtestbench__Syms* __restrict vlSymsp) {
         return false;
     }
     const Core& c = vlSymsp->core;
-    const FpuQuietInputs now = take(c);
-    if (q.armed && same(now, q.inputs)) {  // the state is still the recorded one: nothing ran since
+    const std::uint64_t small = smallInputs(c);
+    const bool same = (q.armed || (q.tracking && q.clean && q.sawPlainPass)) && sameInputs(q.inputs, c, small);
+    if (q.armed && same) {  // the state is still the recorded one: nothing ran since
         q.skip = true;
         ++q.skipped;
         return true;
     }
-    if (q.tracking && q.clean && q.sawPlainPass && same(now, q.inputs) && sameState(q, c)) {
+    if (q.tracking && q.clean && q.sawPlainPass && same && sameState(q, c)) {
         q.armed = true;
         q.tracking = false;
         q.skip = true;
@@ -91,7 +117,7 @@ bool vt_fpu_quiet::open(Vtestbench__Syms* __restrict vlSymsp) {
     }
     // This cycle runs, compared against the state it starts from.
     if (!q.armed) recordState(q, c);  // an armed record already holds it
-    q.inputs = now;
+    q.inputs = take(c, small);
     q.armed = false;
     q.skip = false;
     q.tracking = true;

@@ -18,6 +18,7 @@
 #include "apb/apb_quiet.h"
 #include "control/pmp_table_record.h"
 #include "control/register_stage_record.h"
+#include "debug/ocd_quiet.h"
 #include "frame/edge_copies.h"
 #include "hart/decode_memo.h"
 #include "hart/hart_quiet.h"
@@ -67,6 +68,8 @@ public:
     EngineResetHolds engineResetHolds = {};
     // The FFT engines whose last edge changed nothing (see gnss/engine_reset_hold.h).
     FftQuiet fftQuiet = {};
+    // The debugger's edges at rest (not model state: see debug/ocd_quiet.h).
+    OcdQuiet ocdQuiet = {};
     // The sampled copies of computed clocks and resets as the last pass found them (see frame/edge_copies.h).
     EdgeCopies edgeCopies = {};
     // Set for a model that must run every block in full (the differential test's reference model):

@@ -151,6 +151,70 @@ void resetControl(Core& c, int k) {
     c.ise_unit_sel[k] = 0;
 }
 
+// Two per-node bytes ([hart][node]) as one word.
+unsigned nodePair(const CData (&v)[2]) { return v[0] | (static_cast<unsigned>(v[1]) << 8); }
+
+// An edge of a chain at rest: no request presented, no stage valid, neither node sending nor
+// repeating (its command strobe and its copy low, its repeat count 0), no response, wait or delay
+// step pending, the control ready and both units released. Such an edge moves the stages' fields
+// one stage on, takes the units' ready bits and results, the status lanes and the register-block
+// request, and latches the next request: the values the full edge below writes in that case, with
+// none of its tests. False (nothing written) when the chain is not at rest.
+bool restingEdge(Core& c, int k) {
+    if (c.ise_start[k] || c.ise_stage_valid[k] || !c.ise_ready[k] || c.ise_burst_push[k] || c.ise_wait_units[k]
+        || c.ise_ready_delay[k])
+        return false;
+    if ((nodePair(c.ise_cmd_valid[k]) | nodePair(c.ise_cmd_valid_q[k]) | nodePair(c.ise_repeat_count[k])) != 0
+        || nodePair(c.ise_unit_rst_sync[k]) != 0x0707)
+        return false;
+    const unsigned unitReady = c.unit_cmd_ready[k] & 3;  // bit n: unit 2k + n
+    const bool regReqIn = bit(c.ise_reg_req_vec, k);
+
+    // 1. Both units stay released.
+    c.ise_unit_en[k] = static_cast<CData>(c.ise_unit_en[k] | 3);
+
+    // 2, 3. Stage s + 1 takes stage s; a unit that turned ready gives its result.
+    c.ise_stage_op1[k][2] = c.ise_stage_op1[k][1];
+    c.ise_stage_op1[k][1] = c.ise_stage_op1[k][0];
+    c.ise_stage_op2[k][2] = c.ise_stage_op2[k][1];
+    c.ise_stage_op2[k][1] = c.ise_stage_op2[k][0];
+    c.ise_stage_opcode[k][2] = c.ise_stage_opcode[k][1];
+    c.ise_stage_opcode[k][1] = c.ise_stage_opcode[k][0];
+    const CData sel0 = c.ise_stage_sel[k][0];
+    c.ise_stage_sel[k][2] = c.ise_stage_sel[k][1];
+    c.ise_stage_sel[k][1] = sel0;
+    const CData bcast = c.ise_stage_bcast[k];
+    c.ise_stage_bcast[k] = static_cast<CData>((bcast & ~6u) | ((bcast << 1) & 6u));
+    const CData ready = c.ise_stage_ready[k];
+    c.ise_stage_ready[k] = static_cast<CData>((ready & ~6u) | ((ready << 1) & (unitReady << 1) & 6u));
+    const unsigned readyQ = nodePair(c.ise_unit_ready_q[k]);
+    const bool take0 = (unitReady & 1) && !(readyQ & 0xFF);
+    const bool take1 = (unitReady & 2) && !(readyQ >> 8);
+    const IData result2 = take1 ? c.unit_result[2 * k + 1] : c.ise_stage_result[k][1];
+    c.ise_stage_result[k][1] = take0 ? c.unit_result[2 * k] : c.ise_stage_result[k][0];
+    c.ise_stage_result[k][2] = result2;
+    c.ise_unit_ready_q[k][0] = static_cast<CData>(unitReady & 1);
+    c.ise_unit_ready_q[k][1] = static_cast<CData>(unitReady >> 1);
+    c.ise_unit_rsp_data[k] = result2;
+
+    // 4. Status lanes.
+    c.ise_unit_events[k] = c.hart_unit_events[k];
+    c.ise_unit_aux_events[k] = c.hart_unit_aux_events[k];
+    c.ise_unit_sel[k] = sel0;
+
+    // 5. Stage-0 operands.
+    c.ise_stage_op1[k][0] = c.ise_req_op1[k];
+    c.ise_stage_op2[k][0] = c.ise_req_op2[k];
+
+    // 7, 11. Status read bit and register-block request.
+    c.ise_status_rd[k] = c.ise_busy[k] || c.ise_status[k] || regReqIn || c.ise_reg_req[k];
+    c.ise_reg_req[k] = regReqIn;
+
+    // 14.
+    latchRequest(c, k);
+    return true;
+}
+
 [[noreturn]] void unknownOpcode(unsigned op9) {
     VL_WRITEF("GNSS_ERROR: Unknown RAZE-DAV opcode: %3#!\n\n", 9, op9);
     VL_STOP_MT("lib/GNSS/gnss_extension_control", 490, "");
@@ -166,6 +230,7 @@ void gnssExtensionControl(Vtestbench__Syms* __restrict vlSymsp, int k) {
         return;
     }
     hold.held[k] = false;
+    if (restingEdge(c, k)) return;
 
     // Values from before the edge.
     const Stage st0 = oldStage(c, k, 0);

@@ -122,14 +122,20 @@ constexpr std::size_t kSharedUsed =
     + sizeof(Core::unit_stream_word_valid) + sizeof(Core::unit_word_vold);
 static_assert(kSharedUsed <= kUnitQuietSharedBytes, "the units' shared inputs must fit their copy");
 
-// Where unit 0's window opens: the shared copy of the inputs brought up to date.
+// Where the first window with an edge opens: the shared copy of the inputs brought up to date.
 [[gnu::noinline]] void refreshShared(UnitQuietShared& shared, const Core& c) {
+    shared.current = true;
     SharedInputs now;
     gather(now, c);
     if (std::memcmp(now.bytes, shared.inputs, sizeof now.bytes) == 0) return;
     std::memcpy(shared.inputs, now.bytes, sizeof now.bytes);
     ++shared.generation;
 }
+
+// The quick test's edge word: the armed edges of a unit that is not timed, else none.
+constexpr std::uint64_t kNoQuickRise = ~std::uint64_t{0};
+
+void setQuick(UnitQuiet& q) { q.quickRise = (q.armed && !q.inputs.timed) ? q.rise : kNoQuickRise; }
 
 }  // namespace
 
@@ -140,6 +146,7 @@ namespace {
                                bool timedUnit) {
     UnitQuiet& q = vlSymsp->unitQuiet[u];
     q.armed = false;
+    q.quickRise = kNoQuickRise;
     if (fall) return false;  // a reset edge: the blocks run and nothing is assumed afterwards
     const Core& c = vlSymsp->core;
     const GnssUnitState& g = c.units[u];
@@ -187,19 +194,21 @@ namespace {
               && q.ready == ((c.unit_cmd_ready[u >> 1] >> (u & 1)) & 1) && q.chanRstn == c.unit_chan_rstn[u]
               && std::memcmp(q.state, bytes, p.head) == 0
               && std::memcmp(q.state + p.head, bytes + p.tail, sizeof(GnssUnitState) - p.tail) == 0;
+    setQuick(q);
 }
 
 }  // namespace
 
 bool vt_unit_quiet::open(Vtestbench__Syms* __restrict vlSymsp, int u, std::uint64_t rise, std::uint64_t fall) {
-    if (u == 0) refreshShared(vlSymsp->unitQuietShared, vlSymsp->core);  // the pass opens unit 0's window first
+    UnitQuietShared& shared = vlSymsp->unitQuietShared;
+    if (u == 0) shared.current = false;  // the pass opens unit 0's window first
     UnitQuiet& q = vlSymsp->unitQuiet[u];
     q.tracking = false;
     if (!(rise | fall)) return false;
+    if (!shared.current) refreshShared(shared, vlSymsp->core);
     // The inputs are those of the record if none moved since they were last found current (the
     // time words count only for a timed unit, which compares its own).
-    if (!fall && q.armed && rise == q.rise && q.generation == vlSymsp->unitQuietShared.generation
-        && !q.inputs.timed && !timed(vlSymsp->core.units[u])) {
+    if (!fall && rise == q.quickRise && q.generation == shared.generation) {
         ++q.skipped;
         return true;
     }

@@ -14,9 +14,12 @@
 // input only while one of those is set.
 //
 // Most edges find every unit's inputs as the previous edge left them: the pass keeps one copy of
-// all units' inputs but the time words, taken where unit 0's window opens (the first window of the
-// pass), and a generation count that moves whenever the copy changes. A unit that took or checked
-// its inputs in the same generation has them still; only a timed unit compares its own.
+// all units' inputs but the time words, taken where the first unit window with an edge opens (the
+// windows open one after the other, unit 0's first, and the unit blocks between the opens write no
+// input), and a generation count that moves whenever the copy changes. A unit that took or checked
+// its inputs in the same generation has them still; only a timed unit compares its own. Whether a
+// unit is timed follows from its own state, which an armed unit's skipped passes keep as its
+// tracked edge found it: the flag taken then still holds.
 //
 // This bookkeeping lives beside the model instances, not in them: the model state is exactly the
 // state of a pass that runs every block.
@@ -46,6 +49,7 @@ constexpr unsigned kUnitQuietSharedBytes = 264;  // all units' inputs but the ti
 // All units' inputs but the time words, as the last pass with an edge found them.
 struct UnitQuietShared {
     std::uint64_t generation;  // moves whenever the inputs change
+    bool current;              // this pass has brought the copy up to date
     alignas(16) unsigned char inputs[kUnitQuietSharedBytes];
 };
 
@@ -53,6 +57,9 @@ struct UnitQuiet {
     bool armed;     // the last tracked edge changed nothing
     bool tracking;  // this pass runs the unit's blocks and compares the state at the close
     std::uint64_t rise;  // the unit's clock edges of the armed pass
+    // `rise` while the skip is armed for a unit that is not timed, else a value no edge word takes:
+    // a pass with these edges and the shared inputs of `generation` skips in one test.
+    std::uint64_t quickRise;
     std::uint64_t generation;  // the shared inputs' generation in which `inputs` were last found current
     UnitQuietInputs inputs;
     unsigned char state[kUnitQuietStateBytes];  // the unit's state at the open of a tracked pass

@@ -307,10 +307,11 @@ void viterbiDecoder(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vit& n = c.vit[k];
     EngineResetHold& hold = vlSymsp->engineResetHolds.viterbi;
     if (!c.hart_viterbi_rstn[k]) {
-        if (!resetValuesInPlace(hold, k, vlSymsp->runAllBlocks)) {
-            holdReset(n);
-            std::memset(c.vit_surv[k], 0, sizeof c.vit_surv[k]);
-        }
+        // Reset values in place: the read word and the selection below read only registers the
+        // register logic leaves alone, so the last edge's values stand as well.
+        if (resetValuesInPlace(hold, k, vlSymsp->runAllBlocks)) return;
+        holdReset(n);
+        std::memset(c.vit_surv[k], 0, sizeof c.vit_surv[k]);
     } else {
         hold.held[k] = false;
         if (idleEdge(n)) idleStep(n);
