@@ -211,34 +211,22 @@ inline uint32_t spreadNibble(unsigned v) { return ((v & 0xFu) * 0x00204081u) & 0
 
 // Delay lines of the units' sample streams 1-8 and the time word. Streams 5-8 and every valid
 // pair are written here; the unit-stream function writes streams 1-4 and the time word from the
-// saved stage values. The eight streams' stage bytes (stream s at bytes 3s..3s+2) are worked on
-// as three 64-bit words, the valid shift registers (one per byte) as one.
-void stepUnitStreams(Vtestbench_processor_core& c, int k) {
+// saved stage values. Stream s's stages sit at bytes 3s..3s+2: its stage-1 and stage-2 bytes before
+// the edge (one 16-bit pair) are its output, and move one place up as stages 2 and 3, and stage 1
+// takes the source. The valid shift registers (one per byte) are worked on as one word.
+[[gnu::always_inline]] inline void stepUnitStreams(Vtestbench_processor_core& c, int k) {
     static_assert(sizeof(Vtestbench_processor_core::unit_sample_dly[0]) == 24, "eight streams of three stages");
-    uint64_t w[3];
-    std::memcpy(w, c.unit_sample_dly[k], sizeof w);
-    uint64_t src = 0;
-    std::memcpy(&src, c.aux_chan_data, 7);
-    src = (src & 0x00FFFFFFFFFFFFFFull) | (static_cast<uint64_t>(c.play_sample) << 56);
-
-    // Stages 1 and 2 of streams 1-4 (bytes 0,1 3,4 6,7 9,10) and of streams 5-8 (12,13 15,16 18,19 21,22).
-    const uint64_t old = (w[0] & 0xFFFFu) | (((w[0] >> 24) & 0xFFFFu) << 16) | (((w[0] >> 48) & 0xFFFFu) << 32)
-                         | (((w[1] >> 8) & 0xFFFFu) << 48);
-    const uint64_t late = ((w[1] >> 32) & 0xFFFFu) | ((w[1] >> 56) << 16) | ((w[2] & 0xFFu) << 24)
-                          | (((w[2] >> 16) & 0xFFFFu) << 32) | (((w[2] >> 40) & 0xFFFFu) << 48);
-    std::memcpy(&c.unit_sample_old[k][0][0], &old, sizeof old);
-    std::memcpy(&c.unit_sample_in[k][8], &late, sizeof late);
-
-    // Every byte moves one place up; the stage-1 bytes (3s) take the sources.
-    const uint64_t b = 0xFFu;
-    const uint64_t n0 = ((w[0] << 8) & ~((b << 0) | (b << 24) | (b << 48))) | (src & b) | (((src >> 8) & b) << 24)
-                        | (((src >> 16) & b) << 48);
-    const uint64_t n1 = (((w[1] << 8) | (w[0] >> 56)) & ~((b << 8) | (b << 32) | (b << 56)))
-                        | (((src >> 24) & b) << 8) | (((src >> 32) & b) << 32) | (((src >> 40) & b) << 56);
-    const uint64_t n2 = (((w[2] << 8) | (w[1] >> 56)) & ~((b << 16) | (b << 40))) | (((src >> 48) & b) << 16)
-                        | ((src >> 56) << 40);
-    const uint64_t n[3] = {n0, n1, n2};
-    std::memcpy(c.unit_sample_dly[k], n, sizeof n);
+    CData* const dly = &c.unit_sample_dly[k][0][0];
+    CData* const early = &c.unit_sample_old[k][0][0];  // streams 1-4, for the unit-stream function
+    CData* const late = &c.unit_sample_in[k][8];       // streams 5-8
+#pragma GCC unroll 8
+    for (int s = 0; s < 8; ++s) {
+        std::uint16_t pair;
+        std::memcpy(&pair, dly + 3 * s, sizeof pair);
+        std::memcpy(s < 4 ? early + 2 * s : late + 2 * (s - 4), &pair, sizeof pair);
+        std::memcpy(dly + 3 * s + 1, &pair, sizeof pair);
+        dly[3 * s] = s < 7 ? c.aux_chan_data[s] : c.play_sample;
+    }
 
     const unsigned validBits = (c.aux_chan_valid & 0x7Fu) | ((c.play_sample_valid & 1u) << 7);
     const uint64_t validIn = spreadNibble(validBits) | (static_cast<uint64_t>(spreadNibble(validBits >> 4)) << 32);
