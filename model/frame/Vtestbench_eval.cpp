@@ -36,6 +36,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
     std::uint64_t fall = 0;
     bool skipUnit[8] = {};  // the unit is quiet: its blocks are skipped in this pass
     bool skipHart_commitCtrl[4] = {};  // the hart is held in reset: the group's blocks are skipped
+    bool skipHart_datapath[4] = {};  // the hart is held in reset: the group's blocks are skipped
     bool skipHart_decode[4] = {};  // the hart is held in reset: the group's blocks are skipped
     bool skipHart_execute[4] = {};  // the hart is held in reset: the group's blocks are skipped
     bool skipHart_issueCtrl[4] = {};  // the hart is held in reset: the group's blocks are skipped
@@ -249,7 +250,9 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             if (!skipHart_mem[0]) Vtestbench_processor_core::_sequent__core__hart0_mem_entry_select(vlSymsp);
         }
         if (rise & 0x8ULL) {  // pos hart_clk[0]
-            Vtestbench_processor_core::_sequent__core__hart0_datapath(vlSymsp);
+            skipHart_datapath[0] = (heldHarts & 0x1u) && vt_hart_quiet::datapathHeld(vlSymsp, 0);
+            if (!skipHart_datapath[0]) Vtestbench_processor_core::_sequent__core__hart0_datapath(vlSymsp);
+            else hart_datapath_every_clock(vlSymsp, 0);
         }
         if ((rise & 0x8ULL) || (fall & 0x80000ULL)) {  // pos hart_clk[0], neg hart_fft_rstn[0]
             Vtestbench_processor_core::_sequent__core__hart0_fft(vlSymsp);
@@ -269,7 +272,9 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             if (!skipHart_mem[1]) Vtestbench_processor_core::_sequent__core__hart1_mem_entry_select(vlSymsp);
         }
         if (rise & 0x10ULL) {  // pos hart_clk[1]
-            Vtestbench_processor_core::_sequent__core__hart1_datapath(vlSymsp);
+            skipHart_datapath[1] = (heldHarts & 0x2u) && vt_hart_quiet::datapathHeld(vlSymsp, 1);
+            if (!skipHart_datapath[1]) Vtestbench_processor_core::_sequent__core__hart1_datapath(vlSymsp);
+            else hart_datapath_every_clock(vlSymsp, 1);
         }
         if ((rise & 0x10ULL) || (fall & 0x800000ULL)) {  // pos hart_clk[1], neg hart_fft_rstn[1]
             Vtestbench_processor_core::_sequent__core__hart1_fft(vlSymsp);
@@ -289,7 +294,9 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             if (!skipHart_mem[2]) Vtestbench_processor_core::_sequent__core__hart2_mem_entry_select(vlSymsp);
         }
         if (rise & 0x20ULL) {  // pos hart_clk[2]
-            Vtestbench_processor_core::_sequent__core__hart2_datapath(vlSymsp);
+            skipHart_datapath[2] = (heldHarts & 0x4u) && vt_hart_quiet::datapathHeld(vlSymsp, 2);
+            if (!skipHart_datapath[2]) Vtestbench_processor_core::_sequent__core__hart2_datapath(vlSymsp);
+            else hart_datapath_every_clock(vlSymsp, 2);
         }
         if ((rise & 0x20ULL) || (fall & 0x8000000ULL)) {  // pos hart_clk[2], neg hart_fft_rstn[2]
             Vtestbench_processor_core::_sequent__core__hart2_fft(vlSymsp);
@@ -309,7 +316,9 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             if (!skipHart_mem[3]) Vtestbench_processor_core::_sequent__core__hart3_mem_entry_select(vlSymsp);
         }
         if (rise & 0x40ULL) {  // pos hart_clk[3]
-            Vtestbench_processor_core::_sequent__core__hart3_datapath(vlSymsp);
+            skipHart_datapath[3] = (heldHarts & 0x8u) && vt_hart_quiet::datapathHeld(vlSymsp, 3);
+            if (!skipHart_datapath[3]) Vtestbench_processor_core::_sequent__core__hart3_datapath(vlSymsp);
+            else hart_datapath_every_clock(vlSymsp, 3);
         }
         if ((rise & 0x40ULL) || (fall & 0x80000000ULL)) {  // pos hart_clk[3], neg hart_fft_rstn[3]
             Vtestbench_processor_core::_sequent__core__hart3_fft(vlSymsp);
@@ -520,7 +529,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             if (!skipHart_mem[0]) Vtestbench_processor_core::_sequent__core__hart0_mem_access(vlSymsp);
         }
         if (rise & 0x8ULL) {  // pos hart_clk[0]
-            Vtestbench_processor_core::_sequent__core__hart0_datapath_post(vlSymsp);
+            if (!skipHart_datapath[0]) Vtestbench_processor_core::_sequent__core__hart0_datapath_post(vlSymsp);
         }
         if ((rise & 0x2ULL) || ((rise & 0x8ULL) | (fall & 0x80ULL))) {  // pos clk, pos hart_clk[0], neg hart_rstn[0]
             Vtestbench_processor_core::_multiclk__core__hart0_pmp_fetch_check(vlSymsp);
@@ -536,7 +545,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             if (!skipHart_mem[1]) Vtestbench_processor_core::_sequent__core__hart1_mem_access(vlSymsp);
         }
         if (rise & 0x10ULL) {  // pos hart_clk[1]
-            Vtestbench_processor_core::_sequent__core__hart1_datapath_post(vlSymsp);
+            if (!skipHart_datapath[1]) Vtestbench_processor_core::_sequent__core__hart1_datapath_post(vlSymsp);
         }
         if ((rise & 0x2ULL) || ((rise & 0x10ULL) | (fall & 0x100ULL))) {  // pos clk, pos hart_clk[1], neg hart_rstn[1]
             Vtestbench_processor_core::_multiclk__core__hart1_pmp_fetch_check(vlSymsp);
@@ -552,7 +561,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             if (!skipHart_mem[2]) Vtestbench_processor_core::_sequent__core__hart2_mem_access(vlSymsp);
         }
         if (rise & 0x20ULL) {  // pos hart_clk[2]
-            Vtestbench_processor_core::_sequent__core__hart2_datapath_post(vlSymsp);
+            if (!skipHart_datapath[2]) Vtestbench_processor_core::_sequent__core__hart2_datapath_post(vlSymsp);
         }
         if ((rise & 0x2ULL) || ((rise & 0x20ULL) | (fall & 0x200ULL))) {  // pos clk, pos hart_clk[2], neg hart_rstn[2]
             Vtestbench_processor_core::_multiclk__core__hart2_pmp_fetch_check(vlSymsp);
@@ -574,7 +583,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_multiclk__core__fpu_operand_regs(vlSymsp);
         }
         if (rise & 0x40ULL) {  // pos hart_clk[3]
-            Vtestbench_processor_core::_sequent__core__hart3_datapath_post(vlSymsp);
+            if (!skipHart_datapath[3]) Vtestbench_processor_core::_sequent__core__hart3_datapath_post(vlSymsp);
         }
         if ((rise & 0x8ULL) || ((rise & 0x70ULL) | (fall & 0x88880000ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_fft_rstn[0], neg hart_fft_rstn[1], neg hart_fft_rstn[2], neg hart_fft_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart_fft_bus_pack(vlSymsp);

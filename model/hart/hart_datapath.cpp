@@ -35,6 +35,23 @@ constexpr IData kNop = 0x00000013u;
 
 inline IData immHigh(IData ir) { return (ir & 0x80000000u) ? 0xFFFFF000u : 0u; }
 
+// The burst buffer takes a step at this edge.
+inline bool iseBurstStep(const Vtestbench_processor_core& c, int k) {
+    if (c.ise_burst_rx_count[k] != 0) return c.ise_burst_push[k];
+    if (c.ise_start[k] || (c.ise_burst_push[k] && !c.ise_ready[k])) return c.ise_burst_rd_count[k] != 0;
+    return false;
+}
+
+// The data cache's refill way after this edge.
+inline CData refillWay(const Vtestbench_processor_core& c, int k) {
+    if (c.mac_fill_done[k]) {
+        return ((c.mac_keep_way_sel[k] & 3) != 0 && c.mac_keep_way[k]) ? (c.mac_keep_way_sel[k] & 3)
+                                                                        : (c.mac_fill_way[k] & 3);
+    }
+    if ((c.mac_state[k] & 7) == 0 && (c.mem_tag_hit[k] & 3) != 0 && c.mac_cache_enable[k]) return c.mem_tag_hit[k] & 3;
+    return c.mem_refill_way[k];
+}
+
 // Execute-stage registers, loaded when the decoded instruction enters execute.
 void loadExecuteStage(Vtestbench_processor_core& c, int k) {
     const IData ir = c.id_instr[k];
@@ -148,13 +165,12 @@ void loadResponseStage(Vtestbench_processor_core& c, int k) {
 }
 
 // Load-data and memory-stage capture registers.
-void loadCaptures(Vtestbench_processor_core& c, const Vtestbench_amba_apb0_peripherals& apb0, int k) {
+void loadCaptures(Vtestbench_processor_core& c, int k) {
     const bool respLoad = c.wb_load_type[k] != 0;
     const unsigned cls = c.cm_addr[k] >> 28;
-    const IData apbRaw = c.ld_apb_raw[k];
     if (respLoad && cls == 0xF) c.ld_local_word[k] = c.hart_local_rdata[k];
-    if (!bit(c.apb_req_ready, k)) c.ld_apb_raw[k] = apb0.apb_prdata;
-    if (respLoad && cls == 0xE && !c.hold_flag_q[k]) c.ld_apb_word[k] = apbRaw;
+    // Reads the APB capture as it stood before the edge (stepEveryClock loads it after this).
+    if (respLoad && cls == 0xE && !c.hold_flag_q[k]) c.ld_apb_word[k] = c.ld_apb_raw[k];
     if (respLoad && cls == 0xD) c.ld_lmem_word[k] = c.core_bank_lmem_rdata[k];
     if (c.mem_dword_ld_hi[k]) c.ld_lmem_word2[k] = c.core_bank_lmem_rdata[k];
     if (bit(c.mem_entry_flag, k)) {
@@ -169,14 +185,7 @@ void loadCaptures(Vtestbench_processor_core& c, const Vtestbench_amba_apb0_perip
     }
     if (c.mem_req[k]) c.mem_tag_idx[k] = c.hart_dset[k] & 0x1F;
 
-    CData way = c.mem_refill_way[k];
-    if (c.mac_fill_done[k]) {
-        way = ((c.mac_keep_way_sel[k] & 3) != 0 && c.mac_keep_way[k]) ? (c.mac_keep_way_sel[k] & 3)
-                                                                        : (c.mac_fill_way[k] & 3);
-    } else if ((c.mac_state[k] & 7) == 0 && (c.mem_tag_hit[k] & 3) != 0 && c.mac_cache_enable[k]) {
-        way = c.mem_tag_hit[k] & 3;
-    }
-    c.dp_post_refill_way[k] = way;
+    c.dp_post_refill_way[k] = refillWay(c, k);
 }
 
 // Floating-point operand registers.
@@ -202,34 +211,22 @@ inline uint32_t spreadNibble(unsigned v) { return ((v & 0xFu) * 0x00204081u) & 0
 
 // Delay lines of the units' sample streams 1-8 and the time word. Streams 5-8 and every valid
 // pair are written here; the unit-stream function writes streams 1-4 and the time word from the
-// saved stage values. The eight streams' stage bytes (stream s at bytes 3s..3s+2) are worked on
-// as three 64-bit words, the valid shift registers (one per byte) as one.
-void stepUnitStreams(Vtestbench_processor_core& c, int k) {
+// saved stage values. Stream s's stages sit at bytes 3s..3s+2: its stage-1 and stage-2 bytes before
+// the edge (one 16-bit pair) are its output, and move one place up as stages 2 and 3, and stage 1
+// takes the source. The valid shift registers (one per byte) are worked on as one word.
+[[gnu::always_inline]] inline void stepUnitStreams(Vtestbench_processor_core& c, int k) {
     static_assert(sizeof(Vtestbench_processor_core::unit_sample_dly[0]) == 24, "eight streams of three stages");
-    uint64_t w[3];
-    std::memcpy(w, c.unit_sample_dly[k], sizeof w);
-    uint64_t src = 0;
-    std::memcpy(&src, c.aux_chan_data, 7);
-    src = (src & 0x00FFFFFFFFFFFFFFull) | (static_cast<uint64_t>(c.play_sample) << 56);
-
-    // Stages 1 and 2 of streams 1-4 (bytes 0,1 3,4 6,7 9,10) and of streams 5-8 (12,13 15,16 18,19 21,22).
-    const uint64_t old = (w[0] & 0xFFFFu) | (((w[0] >> 24) & 0xFFFFu) << 16) | (((w[0] >> 48) & 0xFFFFu) << 32)
-                         | (((w[1] >> 8) & 0xFFFFu) << 48);
-    const uint64_t late = ((w[1] >> 32) & 0xFFFFu) | ((w[1] >> 56) << 16) | ((w[2] & 0xFFu) << 24)
-                          | (((w[2] >> 16) & 0xFFFFu) << 32) | (((w[2] >> 40) & 0xFFFFu) << 48);
-    std::memcpy(&c.unit_sample_old[k][0][0], &old, sizeof old);
-    std::memcpy(&c.unit_sample_in[k][8], &late, sizeof late);
-
-    // Every byte moves one place up; the stage-1 bytes (3s) take the sources.
-    const uint64_t b = 0xFFu;
-    const uint64_t n0 = ((w[0] << 8) & ~((b << 0) | (b << 24) | (b << 48))) | (src & b) | (((src >> 8) & b) << 24)
-                        | (((src >> 16) & b) << 48);
-    const uint64_t n1 = (((w[1] << 8) | (w[0] >> 56)) & ~((b << 8) | (b << 32) | (b << 56)))
-                        | (((src >> 24) & b) << 8) | (((src >> 32) & b) << 32) | (((src >> 40) & b) << 56);
-    const uint64_t n2 = (((w[2] << 8) | (w[1] >> 56)) & ~((b << 16) | (b << 40))) | (((src >> 48) & b) << 16)
-                        | ((src >> 56) << 40);
-    const uint64_t n[3] = {n0, n1, n2};
-    std::memcpy(c.unit_sample_dly[k], n, sizeof n);
+    CData* const dly = &c.unit_sample_dly[k][0][0];
+    CData* const early = &c.unit_sample_old[k][0][0];  // streams 1-4, for the unit-stream function
+    CData* const late = &c.unit_sample_in[k][8];       // streams 5-8
+#pragma GCC unroll 8
+    for (int s = 0; s < 8; ++s) {
+        std::uint16_t pair;
+        std::memcpy(&pair, dly + 3 * s, sizeof pair);
+        std::memcpy(s < 4 ? early + 2 * s : late + 2 * (s - 4), &pair, sizeof pair);
+        std::memcpy(dly + 3 * s + 1, &pair, sizeof pair);
+        dly[3 * s] = s < 7 ? c.aux_chan_data[s] : c.play_sample;
+    }
 
     const unsigned validBits = (c.aux_chan_valid & 0x7Fu) | ((c.play_sample_valid & 1u) << 7);
     const uint64_t validIn = spreadNibble(validBits) | (static_cast<uint64_t>(spreadNibble(validBits >> 4)) << 32);
@@ -291,14 +288,7 @@ void stepIse(Vtestbench_processor_core& c, int k) {
     c.ise_reg_op1[k] = c.ise_cmd_regs[1];
     c.ise_reg_op2[k] = c.ise_cmd_regs[2];
 
-    bool step;
-    if (c.ise_burst_rx_count[k] != 0) {
-        step = c.ise_burst_push[k];
-    } else if (c.ise_start[k] || (c.ise_burst_push[k] && !c.ise_ready[k])) {
-        step = c.ise_burst_rd_count[k] != 0;
-    } else {
-        step = false;
-    }
+    const bool step = iseBurstStep(c, k);
     c.dp_post_ise_step[k] = step;
     if (step) {
         for (int i = 0; i < 9; ++i) c.dp_post_ise_shift[k][i] = c.ise_result_array[k][i + 1];
@@ -311,6 +301,14 @@ void stepIse(Vtestbench_processor_core& c, int k) {
     }
 }
 
+// The registers that follow their inputs at every clock whatever the hart does: the sample-stream
+// delay lines and the APB read capture. These run on their own while the rest of the datapath is
+// skipped (hart_quiet.h).
+[[gnu::always_inline]] inline void stepEveryClock(Vtestbench_processor_core& c, const Vtestbench_amba_apb0_peripherals& apb0, int k) {
+    if (!bit(c.apb_req_ready, k)) c.ld_apb_raw[k] = apb0.apb_prdata;
+    stepUnitStreams(c, k);
+}
+
 void hartDatapath(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
     const bool exAdvance = c.ex_to_mem[k];
@@ -321,10 +319,10 @@ void hartDatapath(Vtestbench__Syms* __restrict vlSymsp, int k) {
     if (exAdvance) loadMemoryStage(c, k);
     c.dp_post_ex_load[k] = c.id_to_ex[k];
     if (c.id_to_ex[k]) loadExecuteStage(c, k);
-    loadCaptures(c, vlSymsp->apb0, k);
+    loadCaptures(c, k);
     loadFpOperands(c, k);
-    stepUnitStreams(c, k);
     stepLocalRam(c, k);
+    stepEveryClock(c, vlSymsp->apb0, k);
 
     c.hart_export_csr_wdata[k] = c.alu_csr_wdata[k];
     c.hart_export_cm_data[k] = c.cm_data[k];
@@ -390,6 +388,55 @@ void hartUnitStreams(Vtestbench__Syms* __restrict vlSymsp, int k) {
 }
 
 }  // namespace
+
+// The skip of a held hart's datapath (hart/hart_quiet.h). An edge at which none of the datapath's
+// conditional loads fires writes only copies: of its own registers, which nothing but those loads
+// changes, and of the declared inputs below. A run at such an edge is recorded; a later edge with
+// no conditional load and the same declared inputs would write what is already there.
+bool vt_hart_quiet::datapathHeld(Vtestbench__Syms* __restrict vlSymsp, int k) {
+    const Vtestbench_processor_core& c = vlSymsp->core;
+    HartHeldBlock& b = vlSymsp->hartQuiet.datapath[k];
+    // Every conditional load of the blocks above, as its condition.
+    const unsigned loads =
+        c.ise_issue[k] | iseBurstStep(c, k) | c.retire[k] | ((c.mem_permit[k] == 0) & (c.wb_sc[k] != 0))
+        | c.ise_reg_req_pending[k] | c.ex_to_mem[k] | c.id_to_ex[k] | c.wb_load_type[k] | c.mem_dword_ld_hi[k]
+        | (c.mem_entry_flag >> k & 1) | c.ex_zero_c[k] | c.mem_req[k] | c.m_fp_en[k] | c.fp_wr_rs3_hit[k]
+        | c.ex_fma_hold_q[k] | c.fft_ram_we[k] | c.fft_twiddle_req[k] | ((c.fft_bus_grant & c.fft_bus_resp[2]) >> k & 1)
+        | ((c.fft_state[k] & 3) == 2) | (((c.fft_state[k] & 3) == 1) & (c.fft_bank_capture[k] != 0))
+        | c.fft_req_new_q[k] | c.fft_reg_req[k] | c.mac_dev7_pulse[k] | c.hart_ctrl_req[k];
+    if (loads) {
+        b.armed = false;
+        return false;
+    }
+    // The declared inputs: what the rest reads from outside its own registers.
+    HartDatapathInputs& r = vlSymsp->hartQuiet.datapathInputs[k];
+    const CData way = refillWay(c, k);
+    const IData differ = (r.iseCmd[0] ^ c.ise_cmd_regs[0]) | (r.iseCmd[1] ^ c.ise_cmd_regs[1])
+                         | (r.iseCmd[2] ^ c.ise_cmd_regs[2]) | (r.memAddr ^ c.mem_addr[k])
+                         | (r.fftRamWdata ^ c.fft_ram_wdata[k]) | (r.lramIndex ^ c.lram_index[k])
+                         | (r.lramRdEn ^ c.lram_rd_en[k]) | (r.dev7Sel ^ c.hart_ocd_dev7_sel[k])
+                         | (r.dev8Sel ^ c.hart_ocd_dev8_sel[k]) | (r.refillWay ^ way);
+    if (b.armed && differ == 0) {
+        ++b.skipped;
+        return true;
+    }
+    b.armed = true;
+    r.iseCmd[0] = c.ise_cmd_regs[0];
+    r.iseCmd[1] = c.ise_cmd_regs[1];
+    r.iseCmd[2] = c.ise_cmd_regs[2];
+    r.memAddr = c.mem_addr[k];
+    r.fftRamWdata = c.fft_ram_wdata[k];
+    r.lramIndex = c.lram_index[k];
+    r.lramRdEn = c.lram_rd_en[k];
+    r.dev7Sel = c.hart_ocd_dev7_sel[k];
+    r.dev8Sel = c.hart_ocd_dev8_sel[k];
+    r.refillWay = way;
+    return false;
+}
+
+void hart_datapath_every_clock(Vtestbench__Syms* __restrict vlSymsp, int k) {
+    stepEveryClock(vlSymsp->core, vlSymsp->apb0, k);
+}
 
 VT_CORE_PER_HART(_sequent__core__hart, _datapath, hartDatapath)
 VT_CORE_PER_HART(_sequent__core__hart, _datapath_post, hartDatapathPost)

@@ -5,3 +5,4 @@
 
 // Hart k's FFT twiddle value: the twiddle table's entry at the latched twiddle address.
 void hart_twiddle_lookup(Vtestbench_processor_core& c, int k);
+

@@ -66,29 +66,11 @@ void hartNextPc(Vtestbench__Syms* __restrict vlSymsp, int k) {
     c.fence_i_req = with_bit(c.fence_i_req, k, c.mem_fence_i[k] && !fetchFault);
 }
 
-// Data PMP check of hart 3, the same design as the other harts' copies: the memory-stage address
-// against the load/store copy of the region table.
-void hart3PmpDataCheck(Vtestbench__Syms* __restrict vlSymsp) {
-    constexpr int k = 3;
-    Vtestbench_processor_core& c = vlSymsp->core;
-    const PmpMatch m = pmp_region_match_memo(vlSymsp->pmpMemo[k][PMP_DATA_COPY], vlSymsp->runAllBlocks,
-                                             c.pmp_region[k][PMP_DATA_COPY], c.pmp_region_flags[k][PMP_DATA_COPY],
-                                             c.mem_addr[k]);
-    c.pmp_data_ge_high[k] = m.ge_high;
-    c.pmp_data_lt_high[k] = m.lt_high;
-    c.pmp_data_lt_low[k] = m.lt_low;
-    c.pmp_data_ge_low[k] = m.ge_low;
-    c.pmp_data_inside[k] = m.inside;
-    c.pmp_data_match[k] = m.match;
-    c.pmp_data_perm[k] = m.perm;
-    pmp_data_rule(m.perm, c.mem_sys_req[k] & 1, c.mem_sys_be_any[k] & 1, c.pmp_data_fault[k],
-                  c.pmp_data_lock_fault[k]);
-}
-
 }  // namespace
 
 VT_CORE_PER_HART(_multiclk__core__hart, _next_pc, hartNextPc)
 
+// Hart 3's data PMP check sits at its own place in the schedule; it is the other harts' design.
 void Vtestbench_processor_core::_multiclk__core__hart3_pmp_data_check(Vtestbench__Syms* __restrict vlSymsp) {
-    hart3PmpDataCheck(vlSymsp);
+    hart_pmp_data_check(vlSymsp, 3);
 }

@@ -64,6 +64,7 @@ unsigned vt_hart_quiet::open(Vtestbench__Syms* __restrict vlSymsp) {
             q.nextPc[k].armed = false;
             q.issueCtrl[k].armed = false;
             q.commitCtrl[k].armed = false;
+            q.datapath[k].armed = false;
         }
     }
     return mask;

@@ -40,7 +40,20 @@
 //   commit control (`commit_ctrl`: its run enable bit of `hart_halted`, its bit of `hart_gate_vec`
 //   and of `ise_reg_req_vec`, `run_permit`, `multicycle_idle`, `ise_permit`, `mem_permit`,
 //   `resp_permit`; with no valid instruction it retires nothing, so the bus error and the
-//   instruction's flags do not count).
+//   instruction's flags do not count);
+// - the datapath registers (`datapath`, no reset) and their post stage (`datapath_post`): an edge at
+//   which none of the datapath's conditional loads fires (no instruction moves or retires, no load
+//   data, refill, FP operand, RAZE-DAV or FFT traffic, no device-7/8 request: the conditions are
+//   listed beside the datapath, `vt_hart_quiet::datapathHeld` in hart_datapath.cpp) writes copies of
+//   its own registers, which only those loads change, and of a few declared inputs
+//   (`HartDatapathInputs`: the RAZE-DAV command words, the memory-stage address, the local RAM's
+//   index, write word and read enable, the debugger's device-7/8 selects, the refill way the edge
+//   computes). Such a run arms the record; the next edge with no conditional load and the same
+//   inputs is skipped, and so is the post stage in the same pass (it reads only the datapath's
+//   registers and its own). The delay lines of the sample streams and the APB read capture follow
+//   their inputs at every clock: they run in place of the skipped datapath
+//   (`hart_datapath_every_clock`). The check does not need the reset: it is made for held harts
+//   only as theirs is the one datapath that stays quiet.
 //
 // The pass first finds the harts whose reset is low (`open`, once per pass with an edge); only their
 // blocks are checked, and the records of the other harts are dropped, as their blocks run in full.
@@ -69,12 +82,30 @@ struct HartExecuteInputs {
     CData immOp, upperImm, rs2Idx, isUnsigned, unsignedB, branchCond, fpWrEn, fpWrIndex, rs1PortIdx;
 };
 
+// What the datapath reads from outside its own registers at an edge that loads none of its
+// conditional registers (the check beside the datapath, hart/hart_datapath.cpp).
+struct HartDatapathInputs {
+    IData iseCmd[3];         // the RAZE-DAV command registers (copied at every clock)
+    IData memAddr;           // the memory-stage address (the pending response-stage address)
+    IData fftRamWdata;       // the local RAM's write word and index (pending post values)
+    SData lramIndex;
+    CData lramRdEn;          // the local RAM's read enable
+    CData dev7Sel, dev8Sel;  // the debugger's device-7 and device-8 selects (read-word holds)
+    CData refillWay;         // the refill way this edge computes
+};
+
+// The part of hart k's datapath that runs at every clock: the sample-stream delay lines (the time
+// word's included) and the APB read capture (hart/hart_datapath.cpp).
+void hart_datapath_every_clock(Vtestbench__Syms* __restrict vlSymsp, int k);
+
 struct HartQuiet {
     HartHeldBlock mem[4];        // memory-access controller (entry select and memory access)
     HartHeldBlock pipeline[4];   // pipeline registers
     HartHeldBlock decode[4];     // decode
     HartHeldBlock execute[4];    // execute
     HartHeldBlock memRequest[4], requestExport[4], nextPc[4], issueCtrl[4], commitCtrl[4];  // memory stage
+    HartHeldBlock datapath[4];   // datapath registers but the every-clock part, and their post stage
+    HartDatapathInputs datapathInputs[4];  // the datapath's declared inputs as its last quiet run read them
     IData pipelineLdBankLo[4];   // the pipeline's declared inputs as its last run in reset read them
     IData pipelineCmPcHalf[4];
     IData decodeTrapPc[4];       // the decode's declared input as its last run in reset read it
@@ -96,5 +127,6 @@ bool requestExportHeld(Vtestbench__Syms* __restrict vlSymsp, int k);
 bool nextPcHeld(Vtestbench__Syms* __restrict vlSymsp, int k);
 bool issueCtrlHeld(Vtestbench__Syms* __restrict vlSymsp, int k);
 bool commitCtrlHeld(Vtestbench__Syms* __restrict vlSymsp, int k);
+bool datapathHeld(Vtestbench__Syms* __restrict vlSymsp, int k);
 
 }  // namespace vt_hart_quiet

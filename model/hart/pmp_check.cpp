@@ -20,27 +20,30 @@ inline void store_match(const PmpMatch& m, SData& ge_high, SData& lt_high, SData
 inline void hart_pmp_fetch_check(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
     const IData addr = (c.ex_pc[k] & 0x7FFFFFFFu) << 1;
-    const PmpMatch m = pmp_region_match_memo(vlSymsp->pmpMemo[k][PMP_FETCH_COPY], vlSymsp->runAllBlocks,
-                                             c.pmp_region[k][PMP_FETCH_COPY], c.pmp_region_flags[k][PMP_FETCH_COPY],
-                                             addr);
+    PmpMatch m;
+    if (pmp_check_memo(vlSymsp->pmpMemo[k][PMP_FETCH_COPY], vlSymsp->runAllBlocks, c.pmp_region[k][PMP_FETCH_COPY],
+                       c.pmp_region_flags[k][PMP_FETCH_COPY], addr, 0, m))
+        return;
     store_match(m, c.pmp_fetch_ge_high[k], c.pmp_fetch_lt_high[k], c.pmp_fetch_lt_low[k], c.pmp_fetch_ge_low[k],
                 c.pmp_fetch_inside[k], c.pmp_fetch_match[k], c.pmp_fetch_perm[k]);
     pmp_fetch_rule(m.perm, c.pmp_fetch_fault[k], c.pmp_fetch_lock_fault[k]);
 }
 
+}  // namespace
+
 // Data check of hart k: the memory-stage address (its first byte only) needs R to read, W to write.
-inline void hart_pmp_data_check(Vtestbench__Syms* __restrict vlSymsp, int k) {
+void hart_pmp_data_check(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
-    const PmpMatch m = pmp_region_match_memo(vlSymsp->pmpMemo[k][PMP_DATA_COPY], vlSymsp->runAllBlocks,
-                                             c.pmp_region[k][PMP_DATA_COPY], c.pmp_region_flags[k][PMP_DATA_COPY],
-                                             c.mem_addr[k]);
+    const CData rd = c.mem_sys_req[k] & 1;
+    const CData wr = c.mem_sys_be_any[k] & 1;
+    PmpMatch m;
+    if (pmp_check_memo(vlSymsp->pmpMemo[k][PMP_DATA_COPY], vlSymsp->runAllBlocks, c.pmp_region[k][PMP_DATA_COPY],
+                       c.pmp_region_flags[k][PMP_DATA_COPY], c.mem_addr[k], static_cast<CData>(rd | (wr << 1)), m))
+        return;
     store_match(m, c.pmp_data_ge_high[k], c.pmp_data_lt_high[k], c.pmp_data_lt_low[k], c.pmp_data_ge_low[k],
                 c.pmp_data_inside[k], c.pmp_data_match[k], c.pmp_data_perm[k]);
-    pmp_data_rule(m.perm, c.mem_sys_req[k] & 1, c.mem_sys_be_any[k] & 1, c.pmp_data_fault[k],
-                  c.pmp_data_lock_fault[k]);
+    pmp_data_rule(m.perm, rd, wr, c.pmp_data_fault[k], c.pmp_data_lock_fault[k]);
 }
-
-}  // namespace
 
 VT_CORE_PER_HART(_multiclk__core__hart, _pmp_fetch_check, hart_pmp_fetch_check)
 VT_CORE_PER_HART_0_2(_multiclk__core__hart, _pmp_data_check, hart_pmp_data_check)

@@ -6,6 +6,10 @@
 // word, that address range and the result of the last check; a check whose table and flag word are
 // equal to the kept ones and whose address lies in the kept range takes the kept result.
 //
+// The check's outputs are written by the check alone: a check whose table, flag word, address and
+// access bits (the data check's read and write requests) are those of the last check through the
+// same memo would write what they already hold, and is left out (`pmp_check_memo`).
+//
 // This bookkeeping lives beside the model instances, not in them (its values are a function of
 // the model state the checks read): the model state is exactly the state of a pass that computes
 // every check. A model that runs every block in full does not use it.
@@ -24,6 +28,10 @@ struct PmpMemo {
     IData first, last;  // the address range of the kept result, both ends included
     PmpMatch match;
     std::uint64_t hits;  // checks answered from the memo (for tests and measurements)
+    bool outputsKept;    // the outputs hold the last check: of the table above, at the address below
+    IData keptAddr;
+    CData keptAccess;
+    std::uint64_t unchanged;  // checks left out as their outputs held them already
 };
 
 // A check that does not take the kept result: the match in full, and the range it holds for.
@@ -52,11 +60,15 @@ struct PmpMemo {
     return memo.match;
 }
 
-// The region match of one check, through its memo; computed in full when runAll is set.
-static inline PmpMatch pmp_region_match_memo(PmpMemo& memo, bool runAll,
-                                             const IData (&table)[PMP_REGIONS][PMP_REGION_WORDS], SData flags,
-                                             IData addr) {
-    if (runAll) return pmp_region_match(table, flags, addr);
+// One check through its memo: false with the region match in `m` to store, or true when the
+// outputs already hold this check (the same table, flag word, address and access bits as the last
+// one). Computed in full, and never left out, when runAll is set.
+static inline bool pmp_check_memo(PmpMemo& memo, bool runAll, const IData (&table)[PMP_REGIONS][PMP_REGION_WORDS],
+                                  SData flags, IData addr, CData access, PmpMatch& m) {
+    if (runAll) {
+        m = pmp_region_match(table, flags, addr);
+        return false;
+    }
     // The table against the kept one, sixteen bytes at a time.
     using Lanes = std::uint64_t __attribute__((vector_size(16)));
     static_assert(sizeof memo.table % sizeof(Lanes) == 0, "the table is a whole number of lane words");
@@ -67,9 +79,24 @@ static inline PmpMatch pmp_region_match_memo(PmpMemo& memo, bool runAll,
         std::memcpy(&kept, reinterpret_cast<const char*>(memo.table) + at, sizeof kept);
         differ |= now ^ kept;
     }
-    if (memo.valid && (differ[0] | differ[1]) == 0 && addr - memo.first <= memo.last - memo.first) {
-        ++memo.hits;
-        return memo.match;
+    const bool sameTable = memo.valid && (differ[0] | differ[1]) == 0;
+    if (sameTable && memo.outputsKept && addr == memo.keptAddr && access == memo.keptAccess) {
+        ++memo.unchanged;
+        return true;
     }
-    return pmp_memo_refill(memo, table, flags, addr);
+    memo.outputsKept = true;
+    memo.keptAddr = addr;
+    memo.keptAccess = access;
+    if (sameTable && addr - memo.first <= memo.last - memo.first) {
+        ++memo.hits;
+        m = memo.match;
+        return false;
+    }
+    m = pmp_memo_refill(memo, table, flags, addr);
+    return false;
 }
+
+class Vtestbench__Syms;
+
+// The data check of hart k (hart/pmp_check.cpp; hart 3's entry point calls it from its own place).
+void hart_pmp_data_check(Vtestbench__Syms* __restrict vlSymsp, int k);

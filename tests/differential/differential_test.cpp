@@ -102,7 +102,7 @@ struct HartSkips {
 std::uint64_t hartSkipCount(const HartQuiet& q, int k) {
     return q.mem[k].skipped + q.pipeline[k].skipped + q.decode[k].skipped + q.execute[k].skipped
            + q.memRequest[k].skipped + q.requestExport[k].skipped + q.nextPc[k].skipped + q.issueCtrl[k].skipped
-           + q.commitCtrl[k].skipped;
+           + q.commitCtrl[k].skipped + q.datapath[k].skipped;
 }
 
 // The host's sequence: first evaluation and 100 ticks with reset held, ROM image, then clock ticks
@@ -332,7 +332,8 @@ TEST(Differential, HartsHeldInResetAreSkippedAndWakeOnTheirStart) {
         // 1500 rising edges after the reset ticks, and 50 in them: all but the first are skipped.
         for (const HartHeldBlock* b : {&idleQuiet.mem[k], &idleQuiet.pipeline[k], &idleQuiet.decode[k],
                                        &idleQuiet.execute[k], &idleQuiet.memRequest[k], &idleQuiet.requestExport[k],
-                                       &idleQuiet.nextPc[k], &idleQuiet.issueCtrl[k], &idleQuiet.commitCtrl[k]})
+                                       &idleQuiet.nextPc[k], &idleQuiet.issueCtrl[k], &idleQuiet.commitCtrl[k],
+                                       &idleQuiet.datapath[k]})
             EXPECT_GE(b->skipped, 1500u) << "hart " << k;
     }
     EXPECT_TRUE(held.woke[0]) << "hart 0 leaves reset when the chip starts";

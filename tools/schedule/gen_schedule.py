@@ -321,6 +321,12 @@ HART_HELD = {
     'next_pc': 'nextPc',
     'issue_ctrl': 'issueCtrl',
     'commit_ctrl': 'commitCtrl',
+    'datapath': 'datapath',
+    'datapath_post': 'datapath',
+}
+# Run in place of a skipped block of a held hart: the part of it that follows its inputs at every clock.
+HART_HELD_INSTEAD = {
+    'datapath': 'hart_datapath_every_clock',
 }
 
 
@@ -476,6 +482,9 @@ def fast_pass(order, steps):
                 out.append('%s    skipHart_%s[%d] = (heldHarts & 0x%xu) && vt_hart_quiet::%sHeld(vlSymsp, %d);'
                            % (ind, g, k, 1 << k, g, k))
             out.append('%s    if (!skipHart_%s[%d]) %s' % (ind, g, k, call(s.block)))
+            instead = HART_HELD_INSTEAD.get(HART_BLOCK.match(s.block).group(2))
+            if instead:
+                out.append('%s    else %s(vlSymsp, %d);' % (ind, instead, k))
             out.append(ind + '}')
             continue
         else:

@@ -219,6 +219,59 @@ TEST_F(PmpCheck, KeptResultIsTakenOnlyForTheSameTableAndRange) {
     EXPECT_GT(syms->pmpMemo[1][PMP_DATA_COPY].hits, 0u);
 }
 
+// A check whose table, flag word, address and access bits are those of the last check is left out
+// (its outputs hold that check already); a change of any of them computes it again.
+TEST_F(PmpCheck, CheckOfUnchangedInputsIsLeftOutAndAnyChangeComputesIt) {
+    load_table(1, kEntries);
+    const PmpMemo& memo = syms->pmpMemo[1][PMP_DATA_COPY];
+    const struct {
+        const char* change;
+        IData addr;
+        bool rd, wr;
+        void (*edit)(Core&);  // a change of the table or flag word before the check
+        bool leftOut;
+    } steps[] = {
+        {"first check", 0x40000000, true, false, nullptr, false},
+        {"nothing", 0x40000000, true, false, nullptr, true},
+        {"write bit", 0x40000000, true, true, nullptr, false},
+        {"nothing", 0x40000000, true, true, nullptr, true},
+        {"address in the same range", 0x40000002, true, true, nullptr, false},
+        {"nothing", 0x40000002, true, true, nullptr, true},
+        {"table word: entry 2 gains W", 0x40000002, true, true,
+         [](Core& c) { pmp_region_set(c.pmp_region[1][PMP_DATA_COPY][7 - 2], 0x40000000, 0x40000004, R | W); },
+         false},
+        {"nothing", 0x40000002, true, true, nullptr, true},
+        {"flag word: entry 2 reaches the top", 0x40000002, true, true,
+         [](Core& c) { c.pmp_region_flags[1][PMP_DATA_COPY] ^= 1u << (7 - 2); }, false},
+        {"read bit", 0x40000002, false, true, nullptr, false},
+    };
+    for (const auto& t : steps) {
+        SCOPED_TRACE(t.change);
+        if (t.edit) t.edit(c);
+        const std::uint64_t before = memo.unchanged;
+        data(1, t.addr, t.rd, t.wr);
+        EXPECT_EQ(memo.unchanged - before, t.leftOut ? 1u : 0u);
+        const PmpMatch m = pmp_region_match(c.pmp_region[1][PMP_DATA_COPY], c.pmp_region_flags[1][PMP_DATA_COPY],
+                                            t.addr);
+        CData fault = 0, lock = 0;
+        pmp_data_rule(m.perm, t.rd, t.wr, fault, lock);
+        EXPECT_EQ(c.pmp_data_fault[1], fault);
+        EXPECT_EQ(c.pmp_data_lock_fault[1], lock);
+        EXPECT_EQ(c.pmp_data_perm[1], m.perm);
+        EXPECT_EQ(c.pmp_data_inside[1], m.inside);
+    }
+    // The fetch check likewise.
+    const PmpMemo& fetchMemo = syms->pmpMemo[1][PMP_FETCH_COPY];
+    fetch(1, 0x00008000);
+    const std::uint64_t before = fetchMemo.unchanged;
+    fetch(1, 0x00008000);
+    EXPECT_EQ(fetchMemo.unchanged - before, 1u);
+    EXPECT_EQ(c.pmp_fetch_fault[1], 0);
+    fetch(1, 0x00009000);
+    EXPECT_EQ(fetchMemo.unchanged - before, 1u);
+    EXPECT_EQ(c.pmp_fetch_fault[1], 1);
+}
+
 // A model marked to run every block in full computes every check.
 TEST_F(PmpCheck, ModelRunningEveryBlockComputesEveryCheck) {
     syms->runAllBlocks = true;
@@ -232,6 +285,8 @@ TEST_F(PmpCheck, ModelRunningEveryBlockComputesEveryCheck) {
     }
     EXPECT_EQ(syms->pmpMemo[2][PMP_FETCH_COPY].hits, 0u);
     EXPECT_EQ(syms->pmpMemo[2][PMP_DATA_COPY].hits, 0u);
+    EXPECT_EQ(syms->pmpMemo[2][PMP_FETCH_COPY].unchanged, 0u);
+    EXPECT_EQ(syms->pmpMemo[2][PMP_DATA_COPY].unchanged, 0u);
 }
 
 }  // namespace
