@@ -64,6 +64,13 @@ public:
     CData __VinpClk__unit_rstn[8];
     CData __VinpClk__unit_chan_rstn[8];
     CData __VinpClk__console_rx_clk[3];
+    // Bytes of the sampled copies, which lie side by side from the first.
+    static constexpr unsigned kSampledCopyBytes =
+        sizeof __VinpClk__finish_flag + sizeof __VinpClk__sys_rstn + sizeof __VinpClk__ext_rstn
+        + sizeof __VinpClk__dma_rstn + sizeof __VinpClk__periph_rstn + sizeof __VinpClk__fpu_rstn
+        + sizeof __VinpClk__hart_rstn + sizeof __VinpClk__aux_chan_rstn + sizeof __VinpClk__hart_mem_rstn
+        + sizeof __VinpClk__hart_fft_rstn + sizeof __VinpClk__hart_ise_rstn + sizeof __VinpClk__hart_viterbi_rstn
+        + sizeof __VinpClk__unit_rstn + sizeof __VinpClk__unit_chan_rstn + sizeof __VinpClk__console_rx_clk;
 
     // Value of every edge signal at the end of the previous pass (all start at 1).
     CData __Vclklast__finish_flag;

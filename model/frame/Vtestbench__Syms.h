@@ -19,6 +19,7 @@
 #include "control/pmp_table_record.h"
 #include "control/register_stage_record.h"
 #include "debug/ocd_quiet.h"
+#include "frame/combo_quiet.h"
 #include "frame/edge_copies.h"
 #include "hart/decode_memo.h"
 #include "hart/hart_quiet.h"
@@ -72,6 +73,8 @@ public:
     OcdQuiet ocdQuiet = {};
     // The sampled copies of computed clocks and resets as the last pass found them (see frame/edge_copies.h).
     EdgeCopies edgeCopies = {};
+    // The combinational blocks a pass with no edge may skip (not model state: see frame/combo_quiet.h).
+    ComboQuiet comboQuiet = {};
     // Set for a model that must run every block in full (the differential test's reference model):
     // a block that skips work its last edge showed to be idle does the work anyway.
     bool runAllBlocks = false;

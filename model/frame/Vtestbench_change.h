@@ -7,67 +7,29 @@
 
 #include "Vtestbench.h"
 #include "Vtestbench__Syms.h"
+#include "frame/edge_copies.h"
 
-// The list's second part: variables that no sampled copy mirrors, compared one by one.
+// One watched array (or variable) against its copy: 1 when they differ; the copy takes its value.
+template <typename T>
+static inline __attribute__((always_inline)) QData vtestbench_change_copy(const T& value, T& copy) {
+    const unsigned char* const v = reinterpret_cast<const unsigned char*>(&value);
+    unsigned char* const c = reinterpret_cast<unsigned char*>(&copy);
+    const bool moved = bytesDiffer<sizeof(T)>(v, c);
+    std::memcpy(c, v, sizeof(T));
+    return moved;
+}
+
+// The list's second part: variables that no sampled copy mirrors, each array compared as a whole.
 static inline __attribute__((always_inline)) QData vtestbench_change_detect_settling(Vtestbench__Syms* __restrict vlSymsp) {
     Vtestbench* const __restrict t = vlSymsp->TOPp;
     Vtestbench_processor_core& core = vlSymsp->core;
     Vtestbench_amba_apb0_peripherals& apb0 = vlSymsp->apb0;
     QData __req = 0;
-    __req |= (apb0.dma_first_carry[0] ^ t->__Vchglast__dma_first_carry[0]);
-    t->__Vchglast__dma_first_carry[0] = apb0.dma_first_carry[0];
-    __req |= (apb0.dma_first_carry[1] ^ t->__Vchglast__dma_first_carry[1]);
-    t->__Vchglast__dma_first_carry[1] = apb0.dma_first_carry[1];
-    __req |= (apb0.dma_first_carry[2] ^ t->__Vchglast__dma_first_carry[2]);
-    t->__Vchglast__dma_first_carry[2] = apb0.dma_first_carry[2];
-    __req |= (apb0.dma_first_carry[3] ^ t->__Vchglast__dma_first_carry[3]);
-    t->__Vchglast__dma_first_carry[3] = apb0.dma_first_carry[3];
-    __req |= (apb0.dma_first_carry[4] ^ t->__Vchglast__dma_first_carry[4]);
-    t->__Vchglast__dma_first_carry[4] = apb0.dma_first_carry[4];
-    __req |= (apb0.dma_first_carry[5] ^ t->__Vchglast__dma_first_carry[5]);
-    t->__Vchglast__dma_first_carry[5] = apb0.dma_first_carry[5];
-    __req |= (apb0.dma_first_carry[6] ^ t->__Vchglast__dma_first_carry[6]);
-    t->__Vchglast__dma_first_carry[6] = apb0.dma_first_carry[6];
-    __req |= (apb0.dma_first_carry[7] ^ t->__Vchglast__dma_first_carry[7]);
-    t->__Vchglast__dma_first_carry[7] = apb0.dma_first_carry[7];
-    __req |= (core.amo_cmp_ext ^ t->__Vchglast__amo_cmp_ext);
-    t->__Vchglast__amo_cmp_ext = core.amo_cmp_ext;
-    __req |= (core.fpu_iter_stage[0][0] ^ t->__Vchglast__fpu_iter_stage[0][0]);
-    t->__Vchglast__fpu_iter_stage[0][0] = core.fpu_iter_stage[0][0];
-    __req |= (core.fpu_iter_stage[0][1] ^ t->__Vchglast__fpu_iter_stage[0][1]);
-    t->__Vchglast__fpu_iter_stage[0][1] = core.fpu_iter_stage[0][1];
-    __req |= (core.fpu_iter_stage[0][2] ^ t->__Vchglast__fpu_iter_stage[0][2]);
-    t->__Vchglast__fpu_iter_stage[0][2] = core.fpu_iter_stage[0][2];
-    __req |= (core.fpu_iter_stage[0][3] ^ t->__Vchglast__fpu_iter_stage[0][3]);
-    t->__Vchglast__fpu_iter_stage[0][3] = core.fpu_iter_stage[0][3];
-    __req |= (core.divsqrt_stage_carry[0][0] ^ t->__Vchglast__divsqrt_stage_carry[0][0]);
-    t->__Vchglast__divsqrt_stage_carry[0][0] = core.divsqrt_stage_carry[0][0];
-    __req |= (core.divsqrt_stage_carry[0][1] ^ t->__Vchglast__divsqrt_stage_carry[0][1]);
-    t->__Vchglast__divsqrt_stage_carry[0][1] = core.divsqrt_stage_carry[0][1];
-    __req |= (core.divsqrt_stage_carry[0][2] ^ t->__Vchglast__divsqrt_stage_carry[0][2]);
-    t->__Vchglast__divsqrt_stage_carry[0][2] = core.divsqrt_stage_carry[0][2];
-    __req |= (core.divsqrt_stage_carry[0][3] ^ t->__Vchglast__divsqrt_stage_carry[0][3]);
-    t->__Vchglast__divsqrt_stage_carry[0][3] = core.divsqrt_stage_carry[0][3];
-    __req |= (core.divsqrt_root_masked[0] ^ t->__Vchglast__divsqrt_root_masked[0]);
-    t->__Vchglast__divsqrt_root_masked[0] = core.divsqrt_root_masked[0];
-    __req |= (core.fpu_iter_stage[1][0] ^ t->__Vchglast__fpu_iter_stage[1][0]);
-    t->__Vchglast__fpu_iter_stage[1][0] = core.fpu_iter_stage[1][0];
-    __req |= (core.fpu_iter_stage[1][1] ^ t->__Vchglast__fpu_iter_stage[1][1]);
-    t->__Vchglast__fpu_iter_stage[1][1] = core.fpu_iter_stage[1][1];
-    __req |= (core.fpu_iter_stage[1][2] ^ t->__Vchglast__fpu_iter_stage[1][2]);
-    t->__Vchglast__fpu_iter_stage[1][2] = core.fpu_iter_stage[1][2];
-    __req |= (core.fpu_iter_stage[1][3] ^ t->__Vchglast__fpu_iter_stage[1][3]);
-    t->__Vchglast__fpu_iter_stage[1][3] = core.fpu_iter_stage[1][3];
-    __req |= (core.divsqrt_stage_carry[1][0] ^ t->__Vchglast__divsqrt_stage_carry[1][0]);
-    t->__Vchglast__divsqrt_stage_carry[1][0] = core.divsqrt_stage_carry[1][0];
-    __req |= (core.divsqrt_stage_carry[1][1] ^ t->__Vchglast__divsqrt_stage_carry[1][1]);
-    t->__Vchglast__divsqrt_stage_carry[1][1] = core.divsqrt_stage_carry[1][1];
-    __req |= (core.divsqrt_stage_carry[1][2] ^ t->__Vchglast__divsqrt_stage_carry[1][2]);
-    t->__Vchglast__divsqrt_stage_carry[1][2] = core.divsqrt_stage_carry[1][2];
-    __req |= (core.divsqrt_stage_carry[1][3] ^ t->__Vchglast__divsqrt_stage_carry[1][3]);
-    t->__Vchglast__divsqrt_stage_carry[1][3] = core.divsqrt_stage_carry[1][3];
-    __req |= (core.divsqrt_root_masked[1] ^ t->__Vchglast__divsqrt_root_masked[1]);
-    t->__Vchglast__divsqrt_root_masked[1] = core.divsqrt_root_masked[1];
+    __req |= vtestbench_change_copy(apb0.dma_first_carry, t->__Vchglast__dma_first_carry);
+    __req |= vtestbench_change_copy(core.amo_cmp_ext, t->__Vchglast__amo_cmp_ext);
+    __req |= vtestbench_change_copy(core.fpu_iter_stage, t->__Vchglast__fpu_iter_stage);
+    __req |= vtestbench_change_copy(core.divsqrt_stage_carry, t->__Vchglast__divsqrt_stage_carry);
+    __req |= vtestbench_change_copy(core.divsqrt_root_masked, t->__Vchglast__divsqrt_root_masked);
     return __req;
 }
 
@@ -204,8 +166,8 @@ static inline __attribute__((always_inline)) QData vtestbench_change_detect_afte
     {
         const unsigned char* const copies = &t->__VinpClk__finish_flag;
         unsigned char* const seen = &t->__Vchglast__finish_flag;
-        const std::size_t n = static_cast<std::size_t>(&t->__Vclklast__finish_flag - copies);
-        if (std::memcmp(copies, seen, n) != 0) {
+        constexpr std::size_t n = Vtestbench::kSampledCopyBytes;
+        if (bytesDiffer<n>(copies, seen)) {
             __req = 1;
             std::memcpy(seen, copies, n);
         }

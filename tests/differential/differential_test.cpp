@@ -15,6 +15,7 @@
 #include <malloc.h>
 
 #include <cctype>
+#include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <cstdlib>
@@ -211,6 +212,9 @@ TEST_P(DifferentialRun, PassAndReferencePassKeepEqualStatesEveryTick) {
     // The comparison covers the state, not the pointers: every instance holds its symbol-table
     // pointer, and the cell pointers of the instance tree are eleven more.
     EXPECT_EQ(pair.layout().pointerCount(), 12u + 11u);
+    // The pass compares the sampled copies as one block of this many bytes.
+    EXPECT_EQ(&pair.fast().__Vclklast__finish_flag - &pair.fast().__VinpClk__finish_flag,
+              static_cast<std::ptrdiff_t>(Vtestbench::kSampledCopyBytes));
     EXPECT_GT(pair.layout().bytes(), sizeof(Vtestbench__Syms) * 9 / 10);
     const std::uint64_t ran = runBoth(pair, run);
     EXPECT_EQ(pair.fast().sim_finish, pair.reference().sim_finish);
@@ -348,6 +352,40 @@ TEST(Differential, HartsHeldInResetAreSkippedAndWakeOnTheirStart) {
         EXPECT_TRUE(woken.woke[k]) << "hart " << k;
         EXPECT_TRUE(started.fast().__VlSymsp->core.hart_rstn[k]) << "hart " << k;
     }
+}
+
+// On a pass with no edge (the falling half of every clock) the harts' hazards block and the read-index
+// unpacking after it are skipped while the bytes that can move after their runs keep their values:
+// on the idle firmware nearly every falling pass skips them. A reset falling while clk is low is an
+// edge: that pass runs them. The instruction-set check's atomic minimum and maximum operations move
+// the atomic result word on falling passes (it follows the comparison bit of the pass before): those
+// passes run them too. The reference
+// model never skips; both models' states stay equal every tick.
+TEST(Differential, FallingPassesSkipTheHazardsBlockAndWakeOnEdgesAndMovedInputs) {
+    ModelPair idle;
+    const std::uint64_t ran = runBoth(idle, {std::string(FIRMWARE_DIR) + "/bench_idle.srec", 3000});
+    const ComboQuiet& quiet = idle.fast().__VlSymsp->comboQuiet;
+    EXPECT_GT(quiet.skipped, ran / 2 - 50);
+    EXPECT_EQ(idle.reference().__VlSymsp->comboQuiet.skipped, 0u);
+
+    // Bring clk low, then a pass with nothing changed (skipped), then the reset falling (run).
+    Difference d;
+    if (idle.fast().clk) idle.tick([](Vtestbench& m) { m.clk = 0; });
+    std::uint64_t before = quiet.skipped;
+    idle.tick([](Vtestbench&) {});
+    EXPECT_EQ(quiet.skipped, before + 1) << "a pass with no edge and nothing moved";
+    before = quiet.skipped;
+    const std::uint64_t wokenBefore = quiet.woken;
+    idle.tick([](Vtestbench& m) { m.rstn = 0; });
+    EXPECT_EQ(quiet.skipped, before) << "the reset's edge runs the block";
+    EXPECT_EQ(quiet.woken, wokenBefore) << "an edge runs every block without a check";
+    EXPECT_FALSE(idle.differ(d)) << d.where << " at byte offset " << d.offset;
+
+    ModelPair amo;
+    runBoth(amo, {std::string(FIRMWARE_DIR) + "/isa_check.srec", 20000});
+    EXPECT_TRUE(amo.fast().sim_finish);
+    EXPECT_GT(amo.fast().__VlSymsp->comboQuiet.skipped, 1000u);
+    EXPECT_GT(amo.fast().__VlSymsp->comboQuiet.woken, 0u);
 }
 
 // Every clock and reset of the schedule toggled at random (the same sequence in both models), so

@@ -7,8 +7,10 @@
 Both outputs are straight sequences of trigger tests and direct block calls in list order; they differ
 only in how a trigger is tested:
 - the pass (model/frame/Vtestbench_eval.cpp) computes every edge once, as a bit, at the list's `sample`
-  steps; a trigger test reads those bits, and a run of triggered steps is skipped in one test when the
-  pass has no edge at all;
+  steps (a signal array's edges, and a run of one-byte members side by side, a word at a time); a
+  trigger test reads those bits, a trigger with a clock of CLOCK_FAMILY fires on `clockPass` alone
+  (every clock of the family rose), and a run of triggered steps is skipped in one test when the pass
+  has no edge at all;
 - the reference pass (tests/differential/reference_pass.cpp) tests every term of every trigger on the
   signal bytes, as the pass did before; the differential test runs both and compares the model states.
 
@@ -21,6 +23,9 @@ The blocks of a hart named in HART_HELD (`_..._core__hart<K>_<name>`) are skippe
 held in reset (model/hart/hart_quiet.h, which declares what each reads in reset): once per pass with
 an edge, vt_hart_quiet::open finds the harts whose reset is low; at the first block of a group, the
 group's check decides for the group's blocks in this pass (they share one trigger).
+
+The always-run blocks named in QUIET_COMBOS are skipped on a pass with no edge (after the last sample)
+while their checks (model/frame/combo_quiet.h) find the bytes that can move after their runs unchanged.
 """
 import os
 import re
@@ -201,17 +206,156 @@ def bookkeeping(order, copies_guard=False):
         for e in order:
             out.append('    %s = %s;' % (e.last, e.value))
     else:
-        for e in order:
-            if not e.source:
-                out.append('    %s = %s;' % (e.last, e.value))
+        # Whole arrays at once: a signal array and its recorded values (or sampled copies) have the
+        # same shape.
+        direct = [e for e in order if not e.source]
+        singles = []
+        for d, sr, n, e in array_groups(direct, lambda e: e.last, lambda e: e.value):
+            if d is None:
+                singles.append(e)
+                continue
+            out += ['    ' + text for text in run_bookkeeping(singles)]
+            singles = []
+            out.append('    std::memcpy(%s, %s, %d);' % (d, sr, n))
+        out += ['    ' + text for text in run_bookkeeping(singles)]
         out.append('    if (copiesMoved) {  // else every recorded copy already equals its copy')
-        for e in order:
-            if e.source:
-                out.append('        %s = %s;' % (e.last, e.value))
+        for text in grouped(order, lambda e: e.source, lambda e: e.last, lambda e: e.value):
+            out.append('        ' + text)
         out.append('    }')
+        for text in grouped(order, lambda e: e.source, lambda e: 't->__VinpClk__' + e.member,
+                            lambda e: e.source):
+            out.append('    ' + text)
+        return out
     for e in order:
         if e.source:
             out.append('    t->__VinpClk__%s = %s;' % (e.member, e.source))
+    return out
+
+
+ELEMENT = re.compile(r'(.+)\[(\d+)\]$')
+
+
+def array_groups(edges, dest, src):
+    """The edges in runs of whole arrays: (base dest, base src, count) for an array whose elements
+    0..n-1 are all among the edges, with matching indices on both sides; None entries for the rest."""
+    by_base = {}
+    for e in edges:
+        md, ms = ELEMENT.match(dest(e)), ELEMENT.match(src(e))
+        if md and ms and md.group(2) == ms.group(2):
+            by_base.setdefault((md.group(1), ms.group(1)), []).append(int(md.group(2)))
+    whole = {k: len(v) for k, v in by_base.items() if sorted(v) == list(range(len(v))) and len(v) > 1}
+    out = []
+    done = set()
+    for e in edges:
+        md, ms = ELEMENT.match(dest(e)), ELEMENT.match(src(e))
+        key = (md.group(1), ms.group(1)) if md and ms else None
+        if key in whole:
+            if key not in done:
+                done.add(key)
+                out.append((key[0], key[1], whole[key], e))
+            continue
+        out.append((None, None, 0, e))
+    return out
+
+
+def grouped(order, keep, dest, src):
+    out = []
+    for d, sr, n, e in array_groups([e for e in order if keep(e)], dest, src):
+        if d is None:
+            out.append('%s = %s;' % (dest(e), src(e)))
+        else:
+            out.append('std::memcpy(%s, %s, %d);' % (d, sr, n))
+    return out
+
+
+MEMBER = re.compile(r'(\w+)\.(\w+)$')
+
+
+def member_runs(edges):
+    """Runs of three or more consecutive directly tested rising edges of separate one-byte members of
+    one instance with consecutive bits: lists of edges (one-edge lists for the rest)."""
+    out = []
+    for e in edges:
+        m = MEMBER.match(e.value) if e.pol == 'pos' and not e.source else None
+        prev = out[-1][-1] if out else None
+        pm = MEMBER.match(prev.value) if prev is not None and prev.pol == 'pos' and not prev.source else None
+        if m and pm and pm.group(1) == m.group(1) and e.bit == prev.bit + 1 and len(out[-1]) < 16:
+            out[-1].append(e)
+        else:
+            out.append([e])
+    runs = []
+    for r in out:
+        if len(r) >= 3:
+            runs.append(r)
+        else:
+            runs += [[e] for e in r]
+    return runs
+
+
+def side_by_side(run):
+    """The test, folded by the compiler, that a run's members and their recorded values each lie side
+    by side (else the per-member code runs)."""
+    n = len(run) - 1
+    return '&%s - &%s == %d && &%s - &%s == %d' % (run[-1].value, run[0].value, n, run[-1].last, run[0].last, n)
+
+
+def run_bookkeeping(edges):
+    out = []
+    for run in member_runs(edges):
+        if len(run) == 1:
+            out.append('%s = %s;' % (run[0].last, run[0].value))
+            continue
+        out.append('if (%s) {' % side_by_side(run))
+        out.append('    std::memcpy(&%s, &%s, %d);' % (run[0].last, run[0].value, len(run)))
+        out.append('} else {')
+        out += ['    %s = %s;' % (e.last, e.value) for e in run]
+        out.append('}')
+    return out
+
+
+def direct_edges(edges):
+    """Edge computations for directly tested signals, whole arrays at once where an array's elements
+    have consecutive bits of one word, and runs of members that lie side by side likewise."""
+    out = []
+    singles = []
+    for d, sr, n, e in array_groups(edges, lambda e: e.last, lambda e: e.value):
+        if d is None:
+            singles.append(e)
+            continue
+        out += flush_singles(singles)
+        singles = []
+        if d is not None:
+            members = [x for x in edges if ELEMENT.match(x.last) and ELEMENT.match(x.last).group(1) == d]
+            members.sort(key=lambda x: int(ELEMENT.match(x.last).group(2)))
+            if all(x.pol == e.pol for x in members) and \
+                    [x.bit for x in members] == list(range(members[0].bit, members[0].bit + n)):
+                fn = 'roseBytes' if e.pol == 'pos' else 'fellBytes'
+                out.append('%s |= %s<%d>(%s, %s) << %d;' % (e.word, fn, n, sr, d, members[0].bit))
+                continue
+            for x in members:
+                fn = 'rose' if x.pol == 'pos' else 'fell'
+                out.append('%s |= %s(%s, %s, %d);' % (x.word, fn, x.value, x.last, x.bit))
+            continue
+    out += flush_singles(singles)
+    return out
+
+
+def single_edge(e):
+    fn = 'rose' if e.pol == 'pos' else 'fell'
+    return '%s |= %s(%s, %s, %d);' % (e.word, fn, e.value, e.last, e.bit)
+
+
+def flush_singles(edges):
+    out = []
+    for run in member_runs(edges):
+        if len(run) == 1:
+            out.append(single_edge(run[0]))
+            continue
+        out.append('if (%s) {' % side_by_side(run))
+        out.append('    rise |= roseRun<%d>(&%s, &%s) << %d;' % (len(run), run[0].value, run[0].last, run[0].bit))
+        out.append('} else {')
+        out += ['    ' + single_edge(e) for e in run]
+        out.append('}')
     return out
 
 
@@ -224,10 +368,22 @@ def mask(edges, word):
     return bits
 
 
+# The main clock and the clocks the clock blocks copy from it: on a pass where all of them rose
+# (`clockPass`, every rising clk), a trigger with any of them fires without testing its terms. Only the
+# test's order rests on this list: any other pass tests the terms.
+CLOCK_FAMILY = ('clk', 'hart_clk', 'unit_clk', 'fpu_clk', 'bank_clk')
+
+
+def in_clock_family(e):
+    return e.pol == 'pos' and e.member.split('[')[0] in CLOCK_FAMILY and not e.source
+
+
 def bit_test(trigger):
-    """The trigger's test on the edge words. A trigger with a rising clock among several terms tests
-    that clock's bit first, on its own (clk's when present): on a clock pass it fires, and the test
-    ends there."""
+    """The trigger's test on the edge words. A trigger with a clock of the main clock's family tests
+    `clockPass` first: on a clock pass it fires, and the test ends there. Else a trigger with a rising
+    clock among several terms tests that clock's bit first, on its own."""
+    if any(in_clock_family(e) for e in trigger):
+        return 'clockPass || (%s)' % mask_test(trigger)
     rising = [e for e in trigger if e.pol == 'pos']
     if rising and len(trigger) > 1:
         first = next((e for e in rising if e.member == 'clk'), rising[0])
@@ -303,6 +459,14 @@ def reference_pass(order, steps):
     return '\n'.join(out) + '\n'
 
 
+# Always-run combinational blocks that a pass with no edge skips while the bytes that can move after
+# their last run keep its values (model/frame/combo_quiet.h declares them): block -> check, called as
+# vt_combo_quiet::<check>Held before the block and vt_combo_quiet::<check>Ran after each run.
+QUIET_COMBOS = {
+    '_combo__core__hazards_bus_arbiter': 'hazards',
+    '_combo__sim__bank_rf_index_unpack': 'bankRfIndexUnpack',
+}
+
 UNIT_BLOCK = re.compile(r'_[a-z]+__core__unit(\d)_')
 
 HART_BLOCK = re.compile(r'_[a-z]+__core__hart(\d)_(\w+)$')
@@ -366,6 +530,12 @@ def unit_windows(steps):
     return windows
 
 
+def quiet_pass_decl(out, steps):
+    if any(s.block in QUIET_COMBOS for s in steps):
+        out.append('    // A pass with no edge runs no triggered block (frame/combo_quiet.h).')
+        out.append('    const bool quietPass = !(rise | fall) && !vlSymsp->runAllBlocks;')
+
+
 def fast_pass(order, steps):
     out = [
         '// One evaluation pass of the whole model: the fixed block schedule.',
@@ -376,6 +546,7 @@ def fast_pass(order, steps):
         '// these bits; a run of triggered blocks is skipped in one test when the pass has no edge at all.',
         '#include <cstddef>',
         '#include <cstdint>',
+        '#include <cstring>',
         '',
         '#include "Vtestbench.h"',
         '#include "Vtestbench__Syms.h"',
@@ -388,6 +559,41 @@ def fast_pass(order, steps):
         '}',
         'inline std::uint64_t fell(CData value, CData last, unsigned bit) {',
         '    return static_cast<std::uint64_t>((~value & last) != 0) << bit;',
+        '}',
+        '',
+        '// The bytes of a word that are not 0, as bits 0..7: bit 7 of each byte is set where its low seven',
+        '// bits carry into it or it was set; the multiply gathers those bits.',
+        'inline std::uint64_t nonzeroBytes(std::uint64_t x) {',
+        '    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;',
+        '    const std::uint64_t top = (((x & kLow7) + kLow7) | x) & ~kLow7;',
+        '    return ((top >> 7) * 0x0102040810204080ULL) >> 56;',
+        '}',
+        'template <unsigned N>',
+        'inline std::uint64_t bytesOf(const CData (&a)[N]) {',
+        '    std::uint64_t v = 0;',
+        '    std::memcpy(&v, a, N);',
+        '    return v;',
+        '}',
+        '// The edges of a signal array, element k at bit k (at most eight elements).',
+        'template <unsigned N>',
+        'inline std::uint64_t roseBytes(const CData (&value)[N], const CData (&last)[N]) {',
+        '    static_assert(N <= 8, "one byte per bit of a word");',
+        '    return nonzeroBytes(bytesOf(value) & ~bytesOf(last));',
+        '}',
+        'template <unsigned N>',
+        'inline std::uint64_t fellBytes(const CData (&value)[N], const CData (&last)[N]) {',
+        '    static_assert(N <= 8, "one byte per bit of a word");',
+        '    return nonzeroBytes(~bytesOf(value) & bytesOf(last));',
+        '}',
+        '// The rising edges of N one-byte signals that lie side by side, signal k at bit k (at most 16).',
+        'template <unsigned N>',
+        'inline std::uint64_t roseRun(const CData* value, const CData* last) {',
+        '    static_assert(N <= 16, "two words at most");',
+        '    std::uint64_t v[2] = {0, 0};',
+        '    std::uint64_t l[2] = {0, 0};',
+        '    std::memcpy(v, value, N);',
+        '    std::memcpy(l, last, N);',
+        '    return nonzeroBytes(v[0] & ~l[0]) | (nonzeroBytes(v[1] & ~l[1]) << 8);',
         '}',
         '',
         '}  // namespace',
@@ -414,6 +620,20 @@ def fast_pass(order, steps):
     for g in groups:
         out.append('    bool skipHart_%s[4] = {};  // the hart is held in reset: the group\'s blocks are skipped'
                    % g)
+    last_sample = max(i for i, s in enumerate(steps) if s.kind == 'sample')
+    # A directly tested edge that a later sample recomputes before any trigger reads it is computed
+    # there only (edge -> index of that sample).
+    resampled = {}
+    first_sample = next(i for i, s in enumerate(steps) if s.kind == 'sample')
+    for i, s in enumerate(steps):
+        if s.kind == 'sample' and i != first_sample:
+            for e in s.sample:
+                read = any(t.trigger and e in t.trigger for t in steps[first_sample:i])
+                if not e.source and not read and e not in resampled:
+                    resampled[e] = i
+    for i, s in enumerate(steps):
+        if s.block in QUIET_COMBOS and (s.trigger is not None or i < last_sample):
+            raise ListError('%s: a skipped combinational block is always run, after the last sample' % s.block)
     in_run = False
     for i, s in enumerate(steps):
         triggered = s.kind in ('call', 'when') and s.trigger is not None
@@ -433,36 +653,46 @@ def fast_pass(order, steps):
                 out.append('    // Edges of this pass: the directly tested signals, then the sampled copies, unless')
                 out.append('    // none of these moved since the last pass (frame/edge_copies.h).')
                 out.append('    const unsigned char* const copies = &t->__VinpClk__%s;' % copied[0].member)
-                out.append('    const std::size_t copyBytes = static_cast<std::size_t>(&t->__Vclklast__%s - copies);'
-                           % order[0].member)
-                out.append('    const bool copiesMoved =')
-                out.append('        edgeCopiesMoved(vlSymsp->edgeCopies, copies, copyBytes, vlSymsp->runAllBlocks);')
-                for e in s.sample:
-                    if not e.source:
-                        fn = 'rose' if e.pol == 'pos' else 'fell'
-                        out.append('    %s |= %s(%s, %s, %d);' % (e.word, fn, e.value, e.last, e.bit))
+                out.append('    const bool copiesMoved = edgeCopiesMoved<Vtestbench::kSampledCopyBytes>(')
+                out.append('        vlSymsp->edgeCopies, copies, vlSymsp->runAllBlocks);')
+                for text in direct_edges([e for e in s.sample if not e.source and e not in resampled]):
+                    out.append('    ' + text)
                 out.append('    if (copiesMoved) {')
                 for e in s.sample:
                     if e.source:
                         fn = 'rose' if e.pol == 'pos' else 'fell'
                         out.append('        %s |= %s(%s, %s, %d);' % (e.word, fn, e.value, e.last, e.bit))
                 out.append('    }')
+                family = [e for e in order if in_clock_family(e)]
+                out.append('    // Every clock of the main clock\'s family rose: a trigger with one of them fires.')
+                out.append('    const bool clockPass = (rise & 0x%xULL) == 0x%xULL;'
+                           % (mask(family, 'rise'), mask(family, 'rise')))
                 if held:
                     out.append('    // Harts held in reset (hart/hart_quiet.h): only their blocks are checked for a skip.')
                     out.append('    const unsigned heldHarts = (rise | fall) ? vt_hart_quiet::open(vlSymsp) : 0u;')
+                if i == last_sample:
+                    quiet_pass_decl(out, steps)
                 continue
             else:
                 out.append('    // Edges of the clocks computed just above.')
                 for word in ('rise', 'fall'):
-                    m = mask(s.sample, word)
+                    m = mask([e for e in s.sample if e not in resampled or resampled[e] != i], word)
                     if m:
                         out.append('    %s &= ~0x%xULL;' % (word, m))
-            for e in s.sample:
-                fn = 'rose' if e.pol == 'pos' else 'fell'
-                out.append('    %s |= %s(%s, %s, %d);' % (e.word, fn, e.value, e.last, e.bit))
+            for text in direct_edges(s.sample):
+                out.append('    ' + text)
+            if i == last_sample:
+                quiet_pass_decl(out, steps)
             continue
         if s.kind == 'port':
             out.append('%st->%s = %s;' % (ind, s.port, s.expr))
+            continue
+        if s.trigger is None and s.block in QUIET_COMBOS:
+            check = 'vt_combo_quiet::' + QUIET_COMBOS[s.block]
+            out.append('%sif (!(quietPass && %sHeld(vlSymsp))) {' % (ind, check))
+            out.append('%s    %s' % (ind, call(s.block)))
+            out.append('%s    %sRan(vlSymsp);' % (ind, check))
+            out.append(ind + '}')
             continue
         if s.trigger is None:
             out.append(ind + call(s.block))
