@@ -38,7 +38,6 @@ public:
         both([&](Vtestbench& m) {
             m.rstn = 1;
             loadRom(m, image);
-            m.__VlSymsp->apb0.dma_idle = 1;
         });
         for (int i = 0; i < 20; ++i) half();
     }
