@@ -47,8 +47,7 @@
 //   listed beside the datapath, `vt_hart_quiet::datapathHeld` in hart_datapath.cpp) writes copies of
 //   its own registers, which only those loads change, and of a few declared inputs
 //   (`HartDatapathInputs`: the RAZE-DAV command words, the memory-stage address, the local RAM's
-//   index, write word and read enable, the debugger's device-7/8 selects, the refill way the edge
-//   computes). Such a run arms the record; the next edge with no conditional load and the same
+//   index, write word and read enable, the debugger's device-7/8 selects). Such a run arms the record; the next edge with no conditional load and the same
 //   inputs is skipped, and so is the post stage in the same pass (it reads only the datapath's
 //   registers and its own). The delay lines of the sample streams and the APB read capture follow
 //   their inputs at every clock: they run in place of the skipped datapath
@@ -91,7 +90,6 @@ struct HartDatapathInputs {
     SData lramIndex;
     CData lramRdEn;          // the local RAM's read enable
     CData dev7Sel, dev8Sel;  // the debugger's device-7 and device-8 selects (read-word holds)
-    CData refillWay;         // the refill way this edge computes
 };
 
 // The part of hart k's datapath that runs at every clock: the sample-stream delay lines (the time
