@@ -228,16 +228,16 @@ void core_local_decode(Core& c) {
     const unsigned acks = c.csr_win_ack | c.dev3_ack | c.timer_ack | c.dev1_ack | c.dev2_ack | c.dev4_ack | c.dev7_ack;
     const unsigned ocd_sels = c.ocd_dev3_sel | c.ocd_dev3_sel_b | c.ocd_dev3_sel_c | c.ocd_dev1_sel | c.ocd_dev2_sel
                               | c.ocd_dev7_sel | c.ocd_dev4_sel;
+    clear(c.csr_rword);
+    clear(c.sysreg_rword);
+    clear(c.timer_rword);
+    clear(c.dev1_rword);
+    clear(c.dev2_rword);
+    clear(c.dev4_rword);
+    clear(c.dev7_rword);
+    clear(c.dev11_rword);
     if (((acc_v | wr_v) | ((acks | ocd_sels) & 0xFu)) == 0) {
-        // No access, no held word, no debugger request: every group reads 0 and raises nothing.
-        clear(c.csr_rword);
-        clear(c.sysreg_rword);
-        clear(c.timer_rword);
-        clear(c.dev1_rword);
-        clear(c.dev2_rword);
-        clear(c.dev4_rword);
-        clear(c.dev7_rword);
-        clear(c.dev11_rword);
+        // No access, no held word, no debugger request: every group reads 0 (cleared above) and raises nothing.
         for (unsigned k = 0; k < 4; ++k) {
             switch (c.hart_csr_op[k] & 3) {
             case 0: c.csr_req_wdata[k] = c.local_bus_wdata[k]; break;
@@ -257,14 +257,6 @@ void core_local_decode(Core& c) {
         c.dev2_req_new = c.dev2_req_busy = c.dev7_req_new = c.dev7_req_busy = c.dev4_req_new = 0;
         return;
     }
-    clear(c.csr_rword);
-    clear(c.sysreg_rword);
-    clear(c.timer_rword);
-    clear(c.dev1_rword);
-    clear(c.dev2_rword);
-    clear(c.dev4_rword);
-    clear(c.dev7_rword);
-    clear(c.dev11_rword);
     held_words(c.csr_rword, c.csr_rword_q2, c.csr_win_ack);
     held_words(c.sysreg_rword, c.sysreg_rword_q2, c.dev3_ack);
     held_words(c.timer_rword, c.timer_rword_q2, c.timer_ack);

@@ -210,57 +210,39 @@ void copy(T (&dst)[N], const T (&src)[N]) {
     std::memcpy(dst, src, sizeof dst);
 }
 
-void regs_to_next(const Core& c, OcdCaptureNext& n, unsigned groups) {
+// Moves the selected groups of the debugger's captures between the registers and their next
+// values: into the next values (ToRegs false: registers hold unless loaded) or back into the
+// registers (ToRegs true: the clock edge).
+template <bool ToRegs>
+void move_groups(Core& c, OcdCaptureNext& n, unsigned groups) {
+    const auto mv = [](auto& reg, auto& next) {
+        static_assert(sizeof reg == sizeof next);
+        if constexpr (ToRegs) std::memcpy(&reg, &next, sizeof reg);
+        else std::memcpy(&next, &reg, sizeof reg);
+    };
     if (groups & kFirstStrobe) {
-        n.bank_cap = c.ocd_bank_cap;
-        copy(n.cap_local, c.ocd_cap_local);
+        mv(c.ocd_bank_cap, n.bank_cap);
+        mv(c.ocd_cap_local, n.cap_local);
     }
     if (groups & kBankRead) {
-        copy(n.cap_lmem, c.ocd_cap_lmem);
-        copy(n.cap_rf32, c.ocd_cap_rf32);
-        copy(n.cap_rf64, c.ocd_cap_rf64);
-        copy(n.cap_w1024, c.ocd_cap_w1024);
-        copy(n.cap_w128, c.ocd_cap_w128);
-        copy(n.cap_w512, c.ocd_cap_w512);
-        copy(n.cap_w22, c.ocd_cap_w22);
+        mv(c.ocd_cap_lmem, n.cap_lmem);
+        mv(c.ocd_cap_rf32, n.cap_rf32);
+        mv(c.ocd_cap_rf64, n.cap_rf64);
+        mv(c.ocd_cap_w1024, n.cap_w1024);
+        mv(c.ocd_cap_w128, n.cap_w128);
+        mv(c.ocd_cap_w512, n.cap_w512);
+        mv(c.ocd_cap_w22, n.cap_w22);
     }
-    if (groups & kSysbus) n.cap_sysbus = c.ocd_cap_sysbus;
-    if (groups & kWriteWord) n.wword_cap = c.ocd_wword_cap;
+    if (groups & kSysbus) mv(c.ocd_cap_sysbus, n.cap_sysbus);
+    if (groups & kWriteWord) mv(c.ocd_wword_cap, n.wword_cap);
     if (groups & kIndices) {
-        copy(n.idx_lmem, c.ocd_idx_lmem);
-        copy(n.idx_w1024, c.ocd_idx_w1024);
-        copy(n.idx_w128, c.ocd_idx_w128);
-        copy(n.idx_w512, c.ocd_idx_w512);
-        copy(n.idx_w22, c.ocd_idx_w22);
-        copy(n.idx_rf32, c.ocd_idx_rf32);
-        copy(n.idx_rf64, c.ocd_idx_rf64);
-    }
-}
-
-void next_to_regs(Core& c, const OcdCaptureNext& n, unsigned groups) {
-    if (groups & kFirstStrobe) {
-        c.ocd_bank_cap = n.bank_cap;
-        copy(c.ocd_cap_local, n.cap_local);
-    }
-    if (groups & kBankRead) {
-        copy(c.ocd_cap_lmem, n.cap_lmem);
-        copy(c.ocd_cap_rf32, n.cap_rf32);
-        copy(c.ocd_cap_rf64, n.cap_rf64);
-        copy(c.ocd_cap_w1024, n.cap_w1024);
-        copy(c.ocd_cap_w128, n.cap_w128);
-        copy(c.ocd_cap_w512, n.cap_w512);
-        copy(c.ocd_cap_w22, n.cap_w22);
-    }
-    if (groups & kSysbus) c.ocd_cap_sysbus = n.cap_sysbus;
-    if (groups & kWriteWord) c.ocd_wword_cap = n.wword_cap;
-    if (groups & kIndices) {
-        copy(c.ocd_idx_lmem, n.idx_lmem);
-        copy(c.ocd_idx_w1024, n.idx_w1024);
-        copy(c.ocd_idx_w128, n.idx_w128);
-        copy(c.ocd_idx_w512, n.idx_w512);
-        copy(c.ocd_idx_w22, n.idx_w22);
-        copy(c.ocd_idx_rf32, n.idx_rf32);
-        copy(c.ocd_idx_rf64, n.idx_rf64);
+        mv(c.ocd_idx_lmem, n.idx_lmem);
+        mv(c.ocd_idx_w1024, n.idx_w1024);
+        mv(c.ocd_idx_w128, n.idx_w128);
+        mv(c.ocd_idx_w512, n.idx_w512);
+        mv(c.ocd_idx_w22, n.idx_w22);
+        mv(c.ocd_idx_rf32, n.idx_rf32);
+        mv(c.ocd_idx_rf64, n.idx_rf64);
     }
 }
 
@@ -288,7 +270,7 @@ unsigned debug_captures_next(Vtestbench__Syms* __restrict vlSymsp) {
     // model that runs every block; else only the snapshot indices, the one group whose load can
     // leave some of its words as they are.
     if (vlSymsp->runAllBlocks) groups = ocd_capture::kAll;
-    regs_to_next(c, n, groups & (vlSymsp->runAllBlocks ? ocd_capture::kAll : kIndices));
+    move_groups<false>(c, n, groups & (vlSymsp->runAllBlocks ? ocd_capture::kAll : kIndices));
 
     if (c.ocd_capture_req) {
         OcdBankCapture& b = n.bank_cap;
@@ -364,5 +346,5 @@ void Vtestbench_processor_core::_sequent__core__soc_capture_words(Vtestbench__Sy
 void Vtestbench_processor_core::_sequent__core__soc_capture_post(Vtestbench__Syms* __restrict vlSymsp) {
     Core& c = vlSymsp->core;
     sys_bus_write_word_stage(vlSymsp);
-    next_to_regs(c, c.ocd_cap_nx, vlSymsp->ocdCaptureLoads.groups);
+    move_groups<true>(c, c.ocd_cap_nx, vlSymsp->ocdCaptureLoads.groups);
 }
