@@ -238,6 +238,18 @@ protected:
         }
         return m;
     }
+    // The control word of a table row: its flags, operation fields and condition.
+    void expectRow(const Row& r) {
+        const uint64_t got = flags();
+        EXPECT_EQ(got, r.flags) << "set: " << names(got) << "| expected: " << names(r.flags);
+        EXPECT_EQ(c.id_alu_op[0], r.alu);
+        EXPECT_EQ(c.id_load_type[0], r.ld);
+        EXPECT_EQ(c.id_store_type[0], r.st);
+        EXPECT_EQ(c.id_amo_op[0], r.amo);
+        EXPECT_EQ(c.id_fpu_op[0], r.fpu_op);
+        EXPECT_EQ(c.id_fpu_rm[0], r.rm);
+        EXPECT_EQ(c.id_branch_cond[0], r.cond);
+    }
     static std::string names(uint64_t m) {
         std::string s;
         for (unsigned i = 0; i < 36; ++i)
@@ -250,15 +262,7 @@ TEST_F(Decoder, ControlWordOfEveryEncodingClass) {
     for (const Row& r : rows()) {
         SCOPED_TRACE(r.name);
         decode(r.word);
-        const uint64_t got = flags();
-        EXPECT_EQ(got, r.flags) << "set: " << names(got) << "| expected: " << names(r.flags);
-        EXPECT_EQ(c.id_alu_op[0], r.alu);
-        EXPECT_EQ(c.id_load_type[0], r.ld);
-        EXPECT_EQ(c.id_store_type[0], r.st);
-        EXPECT_EQ(c.id_amo_op[0], r.amo);
-        EXPECT_EQ(c.id_fpu_op[0], r.fpu_op);
-        EXPECT_EQ(c.id_fpu_rm[0], r.rm);
-        EXPECT_EQ(c.id_branch_cond[0], r.cond);
+        expectRow(r);
         EXPECT_EQ(c.id_instr[0], r.word);
         EXPECT_EQ(c.id_rd[0], (r.word >> 7) & 0x1F);
         // The SYSTEM opcode reads its CSR write value through the second index.
@@ -272,16 +276,6 @@ TEST_F(Decoder, ControlWordOfEveryEncodingClass) {
 // model that runs every block in full decodes every word. Every outcome equals the table's.
 TEST_F(Decoder, KeptControlWordsEqualAFreshDecode) {
     const HartDecodeMemo& memo = syms_->decodeMemo;
-    auto expectRow = [&](const Row& r) {
-        EXPECT_EQ(flags(), r.flags) << names(flags());
-        EXPECT_EQ(c.id_alu_op[0], r.alu);
-        EXPECT_EQ(c.id_load_type[0], r.ld);
-        EXPECT_EQ(c.id_store_type[0], r.st);
-        EXPECT_EQ(c.id_amo_op[0], r.amo);
-        EXPECT_EQ(c.id_fpu_op[0], r.fpu_op);
-        EXPECT_EQ(c.id_fpu_rm[0], r.rm);
-        EXPECT_EQ(c.id_branch_cond[0], r.cond);
-    };
     for (const Row& r : rows()) {
         SCOPED_TRACE(r.name);
         decode(r.word);
