@@ -23,6 +23,7 @@
 #include "frame/edge_copies.h"
 #include "hart/decode_memo.h"
 #include "hart/hart_quiet.h"
+#include "hart/mac_stage_record.h"
 #include "hart/pmp_memo.h"
 #include "gnss/engine_reset_hold.h"
 #include "gnss/unit_quiet.h"
@@ -61,6 +62,8 @@ public:
     PmpMemo pmpMemo[4][2] = {};
     // The harts' recently decoded instruction words and their control words (see hart/decode_memo.h).
     HartDecodeMemo decodeMemo = {};
+    // The memory-access controllers whose staging copies hold their registers (see hart/mac_stage_record.h).
+    MacStageRecord macStage = {};
     // The descriptors of the register stage's last load of each hart's PMP tables (see control/pmp_table_record.h).
     PmpTableRecord pmpTables = {};
     // The groups of the debugger's captures the register stage loads at this edge (see control/register_stage_record.h).

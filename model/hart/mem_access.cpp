@@ -194,7 +194,9 @@ void hart_mem_entry_select(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
     MacStaging& s = c.mac_stage[k];
 
+    bool& stageCurrent = vlSymsp->macStage.current[k];
     if (!c.hart_mem_rstn[k]) {
+        stageCurrent = false;
         stage_reset(s);
         c.mac_head_taken[k] = 0;
         c.mac_write_pending[k] = 0;
@@ -237,7 +239,10 @@ void hart_mem_entry_select(Vtestbench__Syms* __restrict vlSymsp, int k) {
         return;
     }
 
-    stage_load(c, k, s);
+    // The copies already hold the registers when the memory-access block ran last (mac_stage_record.h).
+    if (stageCurrent && !vlSymsp->runAllBlocks) s.queue_write = 0;
+    else stage_load(c, k, s);
+    stageCurrent = false;
 
     // Inputs of this edge.
     const CData ready = bit(c.sys_bus_done, k);
@@ -493,6 +498,7 @@ void hart_mem_access(Vtestbench__Syms* __restrict vlSymsp, int k) {
         stage_reset(s);
         stage_commit(c, k, s);
         s.queue_write = 0;
+        vlSymsp->macStage.current[k] = true;
         publish_status(c, k);
         return;
     }
@@ -721,6 +727,7 @@ void hart_mem_access(Vtestbench__Syms* __restrict vlSymsp, int k) {
     c.mac_fill_way[k] = (c.mac_way_lfsr[k] & 1) ? 2 : 1;
 
     stage_commit(c, k, s);
+    vlSymsp->macStage.current[k] = true;
     publish_status(c, k);
 }
 
