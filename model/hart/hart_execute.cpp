@@ -54,8 +54,8 @@ void hartFpOperandBypass(Vtestbench__Syms* __restrict vlSymsp, int k) {
 }
 
 // Forwarded value of an integer source. `isSecond` selects the ready rules of the second source.
-IData intSourceForward(const Vtestbench_processor_core& c, int k, CData index, bool isSecond,
-                       IData fileWord, CData& ready) {
+[[gnu::always_inline]] inline IData intSourceForward(const Vtestbench_processor_core& c, int k, CData index,
+                                                     bool isSecond, IData fileWord, CData& ready) {
     ready = 1;
     // A plain load uses no second source, so it does not wait for one; an atomic operation does:
     // its second source is the word it writes.
@@ -166,7 +166,10 @@ void hartExecute(Vtestbench__Syms* __restrict vlSymsp, int k) {
     const std::int64_t shIn = static_cast<std::int64_t>(fill | ((shiftCtl & 2) ? opA : aRev));
     const QData sh = static_cast<QData>(shIn >> (shamt & 0x1F));
     c.ex_shift64[k] = sh;
-    c.ex_shl_result[k] = bitReverse32(static_cast<IData>(sh));
+    // The low word of sh, bit-reversed: the other order of opA shifted left, the fill entering at
+    // the bottom (the reverse of a right shift is a left shift of the reversed word).
+    const IData fillLow = fill ? ~(0xFFFFFFFFu << (shamt & 0x1F)) : 0u;
+    c.ex_shl_result[k] = (((shiftCtl & 2) ? aRev : opA) << (shamt & 0x1F)) | fillLow;
 
     // 10. Adder.
     const CData aSext = c.ex_unsigned[k] ? 0 : ((opA >> 31) & 1);
@@ -201,14 +204,18 @@ void hartExecute(Vtestbench__Syms* __restrict vlSymsp, int k) {
     const IData sum = opA + imm;
     c.ex_addr_sum[k] = sum;
     c.hart_addr_sum[k] = sum;
-    const unsigned n = sum >> 28;
     const bool csr = c.ex_csr[k];
-    c.ex_in_rom[k] = !csr && n <= 1;
-    c.ex_in_ram[k] = !csr && n >= 4 && n <= 7;
-    c.ex_in_bank[k] = !csr && n == 0xD;
-    c.ex_in_local[k] = csr || n == 0xF;
-    c.ex_in_apb[k] = !csr && n == 0xE;
-    c.ex_apb_req[k] = c.ex_in_apb[k] && !c.mem_redirect[k];
+    // One bit per region of the address's top four bits (rom, ram, bank, local, apb); a CSR access
+    // is local only.
+    static constexpr CData kRegionOf[16] = {1, 1, 0, 0, 2, 2, 2, 2, 0, 0, 0, 0, 0, 4, 16, 8};
+    const unsigned region = csr ? 8u : kRegionOf[sum >> 28];
+    c.ex_in_rom[k] = region & 1;
+    c.ex_in_ram[k] = (region >> 1) & 1;
+    c.ex_in_bank[k] = (region >> 2) & 1;
+    c.ex_in_local[k] = (region >> 3) & 1;
+    const CData apb = (region >> 4) & 1;
+    c.ex_in_apb[k] = apb;
+    c.ex_apb_req[k] = apb && !c.mem_redirect[k];
     c.ex_addr_low2[k] = sum & 3;
     c.ex_acc_store_type[k] = storeType;
 

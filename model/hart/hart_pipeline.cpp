@@ -21,15 +21,12 @@ constexpr uint32_t kNop = 0x00000013;    // addi x0, x0, 0
 constexpr IData kPcMask = 0x7FFFFFFFu;
 
 
-// Address region of the access in the execute stage.
-struct Region {
-    bool rom, ram, bank, apb, local;
-};
-inline Region region_of(IData addr, bool csr) {
-    if (csr) return {false, false, false, false, true};
-    const IData n = addr >> 28;
-    return {n < 2, n >= 4 && n <= 7, n == 0xD, n == 0xE, n == 0xF};
-}
+// Address region of the access in the execute stage, one bit per region, from the address's top
+// four bits (a CSR access is local whatever its address).
+constexpr CData kRegionRom = 1, kRegionRam = 2, kRegionBank = 4, kRegionApb = 8, kRegionLocal = 16;
+constexpr CData kRegionOf[16] = {kRegionRom, kRegionRom, 0, 0, kRegionRam, kRegionRam, kRegionRam, kRegionRam,
+                                 0, 0, 0, 0, 0, kRegionBank, kRegionApb, kRegionLocal};
+inline CData region_of(IData addr, bool csr) { return csr ? kRegionLocal : kRegionOf[addr >> 28]; }
 
 void reset_registers(Core& c, int k) {
     // Fetch, program counters, start-up and reset stretchers.
@@ -159,8 +156,6 @@ void clock_edge(Core& c, const Vtestbench_amba_apb0_peripherals& apb0, int k) {
     c.wb_ld_sys[k] = c.wb_load_type[k] != 0 && c.cm_rom_ram[k];
 
     // ---- Memory stage (reads the execute stage before it moves) ----
-    const Region r = region_of(c.ex_next_addr[k], c.ex_csr[k]);
-    const bool rom_or_ram = r.rom || r.ram;
     if (c.mem_stage_load[k]) c.mem_valid[k] = ex_valid;
     if (c.m_load_en[k]) {
         const bool no_req = c.mem_req_done[k] || !ex_valid;
@@ -185,6 +180,9 @@ void clock_edge(Core& c, const Vtestbench_amba_apb0_peripherals& apb0, int k) {
         c.fpu_req_pending[k] = (c.ex_fpu_op[k] & 1) && !c.mem_redirect[k] && !(trap || c.fpu_req_pending[k]);
     }
     if (m_load) {
+        const CData r = region_of(c.ex_next_addr[k], c.ex_csr[k]);
+        const bool rom_or_ram = (r & (kRegionRom | kRegionRam)) != 0;
+        const bool local = (r & kRegionLocal) != 0;
         const bool no_sys = c.ex_csr[k] || !ex_valid;
         const bool dropped = c.mem_redirect[k] || !ex_valid;
         c.mem_load_type[k] = c.ex_load_type[k];
@@ -203,12 +201,12 @@ void clock_edge(Core& c, const Vtestbench_amba_apb0_peripherals& apb0, int k) {
         c.mem_amo_op[k] = dropped ? 0 : c.ex_amo_op[k];
         if (c.ex_branch[k]) c.mem_branch_taken[k] = c.ex_branch_taken[k];
         c.mem_target_misaligned[k] = c.ex_target_misaligned[k] && !(c.ex_branch[k] && !c.ex_branch_taken[k]);
-        c.mem_addr_unmapped[k] = !(r.rom || r.ram || r.bank || r.apb || r.local);
+        c.mem_addr_unmapped[k] = r == 0;
         c.mem_fence[k] = c.ex_fence[k];
-        c.mem_local[k] = r.local;
+        c.mem_local[k] = local;
         const CData lt = c.ex_load_type[k], st = c.ex_store_type[k];
-        c.mem_local_width_fault[k] = r.local && ((lt != 0 && lt != 3) || (st != 0 && st != 3));
-        c.mem_bank[k] = r.bank;
+        c.mem_local_width_fault[k] = local && ((lt != 0 && lt != 3) || (st != 0 && st != 3));
+        c.mem_bank[k] = (r & kRegionBank) != 0;
         c.mem_fetch_fault[k] = c.ex_fetch_fault[k];
         c.mem_rs1_is_x2[k] = c.ex_rs1_idx[k] == 2;
         c.mem_pmp_fetch_fault[k] = c.pmp_fetch_fault[k];
