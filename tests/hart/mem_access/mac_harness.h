@@ -69,7 +69,12 @@ public:
         default: Core::_sequent__core__hart3_mem_access(s); break;
         }
     }
+    // The tests write the controller's registers by hand between edges, which no block of the model
+    // does, so each edge drops the record that the staging copies hold the registers
+    // (hart/mac_stage_record.h), unless a test that writes nothing by hand keeps it.
+    bool keep_stage_record = false;
     void eval_blocks() {
+        if (!keep_stage_record) syms->macStage.current[k] = false;
         entry_select(syms, k);
         mem_access(syms, k);
     }

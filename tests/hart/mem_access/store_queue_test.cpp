@@ -146,3 +146,44 @@ TEST(StoreQueue, FenceWaitsForTheStoresAndAStoreBesideItIsNotQueued) {
 }
 
 }  // namespace
+
+// After a memory-access run the staging copies equal the registers, and the next entry select
+// starts from them as they are (a copy written by hand here stays); a model that runs every block
+// loads them again.
+TEST(StagingRecord, EntrySelectAfterACommitStartsFromTheCopies) {
+    for (const bool runAll : {false, true}) {
+        MacHarness h(1);
+        Vtestbench_processor_core& c = h.c;
+        h.syms->runAllBlocks = runAll;
+        h.keep_stage_record = true;
+        h.edges(2);
+        ASSERT_TRUE(h.syms->macStage.current[1]);
+        c.mac_stage[1].mac_lr = 1;  // the register is 0
+        MacHarness::entry_select(h.syms, 1);
+        EXPECT_EQ(c.mac_stage[1].mac_lr, runAll ? 0 : 1) << "runAllBlocks " << runAll;
+        EXPECT_FALSE(h.syms->macStage.current[1]);
+    }
+}
+
+// An entry select uses the record up: its changes to the copies wait for the memory-access block's
+// commit, so an entry select with no memory-access run after it leaves the next one to load in full.
+// Here the first one records a bus error of a fill beat, and the second, with no beat, must start
+// again from the register's clear error flag.
+TEST(StagingRecord, EntrySelectWithoutCommitLeavesTheNextOneToLoad) {
+    MacHarness h(2);
+    Vtestbench_processor_core& c = h.c;
+    h.keep_stage_record = true;
+    h.present_load(0x40000100);  // the cache is off: a miss, waiting for its fill
+    h.edge();
+    ASSERT_EQ(c.mac_state[2], 2);
+    ASSERT_TRUE(h.syms->macStage.current[2]);
+    MacHarness::set(c.sys_bus_resp_valid, 2, true);
+    MacHarness::set(c.sys_bus_err, 2, true);
+    MacHarness::entry_select(h.syms, 2);
+    ASSERT_EQ(c.mac_stage[2].mac_fill_error, 1);
+    MacHarness::set(c.sys_bus_resp_valid, 2, false);
+    MacHarness::set(c.sys_bus_err, 2, false);
+    MacHarness::entry_select(h.syms, 2);
+    EXPECT_EQ(c.mac_fill_error[2], 0);
+    EXPECT_EQ(c.mac_stage[2].mac_fill_error, 0);
+}
