@@ -567,6 +567,7 @@ void Vtestbench_amba_apb0_peripherals::_sequent__apb0__gpio_counter_watchdog_i2c
         // The resets wrote the steps' own registers outside their runs.
         vlSymsp->apbQuiet.gpio.armed = vlSymsp->apbQuiet.counter.armed = vlSymsp->apbQuiet.watchdog.armed = false;
         i2c_slave_reset(vlSymsp);
+        vlSymsp->apbQuiet.i2c_slave.armed = false;
         dma_master_reset(vlSymsp);
         a.dma_irq = 0;
         a.irq_lines = 0;
