@@ -345,6 +345,35 @@ TEST(Differential, IdleSampleCaptureAndI2cSlaveWakeAfterAReset) {
     EXPECT_EQ(pair.reference().__VlSymsp->apbQuiet.i2c_slave.skipped, 0u);
 }
 
+// The run of the serial peripherals' and timers' clocked blocks skips as a whole while all of them
+// idle: on the idle firmware nearly every rising edge; the images that use a peripheral skip the run
+// between their accesses and run that peripheral's block again when one comes. The reference model
+// never skips; both models' states stay equal every tick.
+TEST(Differential, IdleSerialAndTimerRunIsSkippedAsOneAndWakesOnAccesses) {
+    ModelPair idle;
+    const std::uint64_t ran = runBoth(idle, {std::string(FIRMWARE_DIR) + "/bench_idle.srec", 3000});
+    EXPECT_GT(idle.fast().__VlSymsp->apbQuiet.run_gate.skipped, ran / 2 - 100);
+    EXPECT_EQ(idle.reference().__VlSymsp->apbQuiet.run_gate.skipped, 0u);
+
+    const struct {
+        const char* image;
+        std::uint64_t ticks;
+        const ApbBlockQuiet& (*block)(const ApbQuiet&);
+    } cases[] = {
+        {"spi_loop.srec", 12000, [](const ApbQuiet& q) -> const ApbBlockQuiet& { return q.spi[0]; }},
+        {"dma_uart.srec", 12000, [](const ApbQuiet& q) -> const ApbBlockQuiet& { return q.uart[0]; }},
+        {"apb_timer_irq.srec", 12000, [](const ApbQuiet& q) -> const ApbBlockQuiet& { return q.timer32[0]; }},
+    };
+    for (const auto& c : cases) {
+        ModelPair pair;
+        runBoth(pair, {std::string(FIRMWARE_DIR) + "/" + c.image, c.ticks});
+        const ApbQuiet& fast = pair.fast().__VlSymsp->apbQuiet;
+        EXPECT_GT(fast.run_gate.skipped, 100u) << c.image;
+        EXPECT_GT(c.block(fast).woke, 0u) << c.image;
+        EXPECT_EQ(pair.reference().__VlSymsp->apbQuiet.run_gate.skipped, 0u) << c.image;
+    }
+}
+
 // The harts' engines held in reset keep their reset values without writing them again, and the
 // first edge after the release ends the hold: on the benchmark, hart 0's engines leave reset when
 // the chip starts and the other harts' engines stay in reset. The reference model writes them at
