@@ -1,6 +1,9 @@
 // The APB bridge: one APB transfer per core request (setup, access with wait states, done), the
 // per-slave psels and access strobes, the peripheral clock copies and the interrupt-line OR; and
 // the peripheral set's first time-zero settle.
+#include <cstddef>
+#include <cstring>
+
 #include "Vtestbench__Syms.h"
 #include "apb/apb_bus.h"
 #include "apb/dma.h"
@@ -21,25 +24,24 @@ bool all_slaves_ready(const Vtestbench_amba_apb0_peripherals& a) {
            a.timer32_pready_vec == 7 && a.timer16_pready_vec == 7 && a.i2c_slave_pready && a.dma_pready;
 }
 
-// Ten copies of clk, gathered per group; the top bit of each group vector is never driven.
+// Ten copies of clk, gathered per group; the top bit of each group vector is never driven. Each
+// clock is its group vector's bit, which is clk: all are stored from the one value (the vectors'
+// spare bits read once, before any store).
 void peripheral_clocks(Vtestbench__Syms* __restrict vlSymsp) {
     Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
-    const bool c = vlSymsp->TOPp->clk & 1;
-    a.uart_pclk_vec = static_cast<CData>((a.uart_pclk_vec & 8) | (c ? 7 : 0));
-    a.spi_pclk_vec = static_cast<CData>((a.spi_pclk_vec & 4) | (c ? 3 : 0));
-    a.timer32_pclk_vec = static_cast<CData>((a.timer32_pclk_vec & 4) | (c ? 3 : 0));
-    a.timer16_pclk_vec = static_cast<CData>((a.timer16_pclk_vec & 4) | (c ? 3 : 0));
-    a.i2c_master_pclk_vec = static_cast<CData>((a.i2c_master_pclk_vec & 2) | (c ? 1 : 0));
-    a.uart0_pclk = a.uart_pclk_vec & 1;
-    a.uart1_pclk = (a.uart_pclk_vec >> 1) & 1;
-    a.uart2_pclk = (a.uart_pclk_vec >> 2) & 1;
-    a.spi0_pclk = a.spi_pclk_vec & 1;
-    a.spi1_pclk = (a.spi_pclk_vec >> 1) & 1;
-    a.timer32_0_pclk = a.timer32_pclk_vec & 1;
-    a.timer32_1_pclk = (a.timer32_pclk_vec >> 1) & 1;
-    a.timer16_0_pclk = a.timer16_pclk_vec & 1;
-    a.timer16_1_pclk = (a.timer16_pclk_vec >> 1) & 1;
-    a.i2c_master_pclk = a.i2c_master_pclk_vec & 1;
+    const CData c = vlSymsp->TOPp->clk & 1;
+    const CData ones = static_cast<CData>(-c);  // every bit c
+    const CData uart = a.uart_pclk_vec & 8, spi = a.spi_pclk_vec & 4, t32 = a.timer32_pclk_vec & 4,
+                t16 = a.timer16_pclk_vec & 4, i2c = a.i2c_master_pclk_vec & 2;
+    a.uart_pclk_vec = static_cast<CData>(uart | (ones & 7));
+    a.spi_pclk_vec = static_cast<CData>(spi | (ones & 3));
+    a.timer32_pclk_vec = static_cast<CData>(t32 | (ones & 3));
+    a.timer16_pclk_vec = static_cast<CData>(t16 | (ones & 3));
+    a.i2c_master_pclk_vec = static_cast<CData>(i2c | (ones & 1));
+    a.uart0_pclk = a.uart1_pclk = a.uart2_pclk = c;
+    a.spi0_pclk = a.spi1_pclk = c;
+    a.timer32_0_pclk = a.timer32_1_pclk = a.timer16_0_pclk = a.timer16_1_pclk = c;
+    a.i2c_master_pclk = c;
 }
 
 // Every contribution to the fifteen lines: the groups' line slots (mask while the member's request
@@ -61,10 +63,17 @@ void merge_irq_lines(Vtestbench__Syms* __restrict vlSymsp) {
 
 }  // namespace
 
+// The slave selects from uart_psel to wdt_psel lie side by side.
+static_assert(offsetof(Apb0State, wdt_psel) - offsetof(Apb0State, uart_psel) == 13);
+
 void apb_slave_selects(Vtestbench__Syms* __restrict vlSymsp) {
     Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
     const Vtestbench_amba_apb0_decoder& d = vlSymsp->apb0dec;
     const unsigned psel = a.apb_psel & 1;
+    if (!psel) {  // no transfer: every select is 0
+        std::memset(a.uart_psel, 0, offsetof(Apb0State, wdt_psel) - offsetof(Apb0State, uart_psel) + 1);
+        return;
+    }
     for (unsigned k = 0; k < 3; ++k) a.uart_psel[k] = psel & (d.dec_sel_uart >> k);
     for (unsigned k = 0; k < 2; ++k) {
         a.spi_psel[k] = psel & (d.dec_sel_spi >> k);

@@ -46,6 +46,32 @@ using ApbBlockQuiet = QuietRecord<kApbQuietBytes>;
 constexpr unsigned kDmaQuietBytes = 1024;
 constexpr unsigned kSampleCaptureQuietBytes = 640;
 
+// The run of the serial peripherals' and timers' clocked blocks (the I2C master, the SPI masters,
+// the UARTs and the four timers, side by side in the pass but for glue that writes none of their
+// inputs): when every one of them skipped its last edge, and the bytes that any of them compares
+// outside its own stretches (`RunGateInputs`, model/apb/run_gate.cpp, taken as they lie) are what
+// they were when the run's last edge opened, each block's own test would find its set as its record
+// again; the whole run then skips without them. Their triggers (a falling periph_rstn or their
+// clocks' rise, all ten clocks copied from clk before the pass takes its edges) fire together, and
+// the I2C master's block, the run's first, opens the run (`apb_run_gate::open`).
+constexpr unsigned kApbRunGateBytes = 384;
+enum ApbRunBlock : unsigned {
+    kRunI2cMaster = 0,
+    kRunSpi0 = 1,    // SPI k: kRunSpi0 + k
+    kRunUart0 = 3,   // UART k: kRunUart0 + k
+    kRunTimer32_0 = 6,
+    kRunTimer16_0 = 8,
+    kRunBlocks = 10,
+};
+struct ApbRunGate {
+    unsigned quiet;          // bit b: block b skips at this edge without its own test
+    unsigned skippedLast;    // bit b: block b skipped its last edge
+    bool armed;              // set holds the inputs as the run's last edge opened
+    unsigned bytes;
+    unsigned char set[kApbRunGateBytes];
+    std::uint64_t skipped;   // edges at which the whole run skipped
+};
+
 // The peripherals' records, one per block copy.
 struct ApbQuiet {
     ApbBlockQuiet timer32[2];
@@ -67,6 +93,7 @@ struct ApbQuiet {
     ApbBlockQuiet dma_port_selects;  // the DMA's registered port selects
     QuietRecord<kDmaQuietBytes> dma;
     QuietRecord<kSampleCaptureQuietBytes> sample_capture;
+    ApbRunGate run_gate;
 };
 
 namespace apb_quiet {
@@ -239,6 +266,32 @@ inline void disarm_all(ApbQuiet& q) {
         r->armed = false;
     q.dma.armed = false;
     q.sample_capture.armed = false;
+    q.run_gate.armed = false;
+    q.run_gate.quiet = 0;
+    q.run_gate.skippedLast = 0;
+}
+
+// Block b of the gated run: skipped when the run's gate says so (gate_skips, tested first, before
+// the block's own frame), else run behind its own test (run_gated); the gate notes whether this
+// edge skipped it.
+template <unsigned N>
+APB_QUIET_INLINE inline bool gate_skips(ApbRunGate& g, unsigned b, QuietRecord<N>& q) {
+    const unsigned bit = 1u << b;
+    if (!(g.quiet & bit)) return false;
+    g.quiet &= ~bit;
+    ++q.skipped;
+    return true;
+}
+
+template <unsigned N, typename Visit, typename Run>
+APB_QUIET_INLINE inline void run_gated(ApbRunGate& g, unsigned b, QuietRecord<N>& q, bool all, Visit&& visit,
+                                       Run&& run_block) {
+    const unsigned bit = 1u << b;
+    g.quiet &= ~bit;
+    const std::uint64_t before = q.skipped;
+    run(q, all, visit, run_block);
+    if (q.skipped != before) g.skippedLast |= bit;
+    else g.skippedLast &= ~bit;
 }
 
 // A register access as a block sees it: its strobe, and the bus direction, address and word only

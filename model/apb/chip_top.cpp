@@ -39,13 +39,13 @@ void timer16_0_pins(Vtestbench__Syms* __restrict vlSymsp) {
 CData capture_inputs(const Vtestbench_amba_apb0_peripherals& apb0, unsigned first_pin) {
     const unsigned lsb = 3 * first_pin;
     const unsigned w = lsb >> 5, sh = lsb & 31;
-    const QData fields = ((apb0.pin_func_sel[w] | static_cast<QData>(apb0.pin_func_sel[w + 1]) << 32) >> sh) & 0xFFF;
-    CData in = 0;
-    for (unsigned c = 0; c < 4; ++c) {
-        const bool selected = ((fields >> (3 * c)) & 7) == 2;
-        if (selected && ((apb0.gpio_pin_in >> (first_pin + c)) & 1)) in |= static_cast<CData>(1u << c);
-    }
-    return in;
+    const unsigned fields =
+        static_cast<unsigned>(((apb0.pin_func_sel[w] | static_cast<QData>(apb0.pin_func_sel[w + 1]) << 32) >> sh) & 0xFFF);
+    // Bit 3c: field c is 2 (its bits 0 and 2 clear, bit 1 set); then gathered into bit c.
+    const unsigned two = ~fields & (fields >> 1) & (~fields >> 2) & 0x249;
+    if (two == 0) return 0;
+    const unsigned selected = (two & 1) | ((two >> 2) & 2) | ((two >> 4) & 4) | ((two >> 6) & 8);
+    return static_cast<CData>(selected & (apb0.gpio_pin_in >> first_pin));
 }
 
 void timer_capture_inputs(Vtestbench__Syms* __restrict vlSymsp) {

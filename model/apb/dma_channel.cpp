@@ -2,6 +2,10 @@
 // request detection and candidates of the channel arbiters with their lowest-channel selections,
 // the status block, the read-slot and freeze gates, and the port selects that register the
 // vectors towards the peripherals and the DMA registers' ready.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
 #include "Vtestbench__Syms.h"
 #include "apb/apb_quiet.h"
 #include "apb/dma.h"
@@ -11,13 +15,6 @@ namespace {
 constexpr unsigned kNone = 7;  // a peripheral select that selects no peripheral
 
 unsigned bit_of(unsigned v, unsigned k) { return k < kNone ? (v >> k) & 1u : 0u; }
-
-// One step of a lowest-channel selection through its carry (bit c: no lower channel is a
-// candidate); settles within three steps.
-CData first_step(CData& carry, CData cand) {
-    carry = static_cast<CData>((((~cand & carry) << 1) & 6) | 1);
-    return static_cast<CData>(carry & cand & 7);
-}
 
 }  // namespace
 
@@ -85,20 +82,48 @@ void dma_channel_requests(Vtestbench__Syms* __restrict vlSymsp) {
     a.dma_fetch_cand_rr = fetch_cand & ~a.dma_fetch_served & 7;
 }
 
+// One step of a lowest-channel selection through its carry (bit c: no lower channel is a
+// candidate) settles within three steps. The six handshake selections (transmit, receive and
+// memory side, each lowest-first and round-robin) step as byte lanes of one word: carries 0-5 with
+// the six candidate members that lie side by side, their results into the six members after them;
+// the two fetch selections likewise with carries 6 and 7. No lane's shift reaches the next lane's
+// kept bits.
+static_assert(offsetof(Apb0State, dma_mem_cand_rr) - offsetof(Apb0State, dma_tx_cand) == 5);
+static_assert(offsetof(Apb0State, dma_tx_first) - offsetof(Apb0State, dma_tx_cand) == 6);
+static_assert(offsetof(Apb0State, dma_mem_first_rr) - offsetof(Apb0State, dma_tx_first) == 5);
+static_assert(offsetof(Apb0State, dma_fetch_cand_rr) - offsetof(Apb0State, dma_fetch_cand) == 1);
+static_assert(offsetof(Apb0State, dma_fetch_first_rr) - offsetof(Apb0State, dma_fetch_first) == 1);
+
+namespace {
+
+constexpr std::uint64_t kLanes = 0x0101010101010101ULL;
+
+// One step on every byte lane of the words.
+std::uint64_t first_steps(std::uint64_t& carry, std::uint64_t cand) {
+    carry = (((~cand & carry) << 1) & (kLanes * 6)) | kLanes;
+    return carry & cand & (kLanes * 7);
+}
+
+}  // namespace
+
 void dma_handshake_selects(Vtestbench__Syms* __restrict vlSymsp) {
     Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
-    a.dma_tx_first = first_step(a.dma_first_carry[0], a.dma_tx_cand);
-    a.dma_tx_first_rr = first_step(a.dma_first_carry[1], a.dma_tx_cand_rr);
-    a.dma_rx_first = first_step(a.dma_first_carry[2], a.dma_rx_cand);
-    a.dma_rx_first_rr = first_step(a.dma_first_carry[3], a.dma_rx_cand_rr);
-    a.dma_mem_first = first_step(a.dma_first_carry[4], a.dma_mem_cand);
-    a.dma_mem_first_rr = first_step(a.dma_first_carry[5], a.dma_mem_cand_rr);
+    std::uint64_t carry = 0, cand = 0;
+    std::memcpy(&carry, a.dma_first_carry, 6);
+    std::memcpy(&cand, &a.dma_tx_cand, 6);
+    const std::uint64_t first = first_steps(carry, cand);
+    std::memcpy(a.dma_first_carry, &carry, 6);
+    std::memcpy(&a.dma_tx_first, &first, 6);
 }
 
 void dma_fetch_selects(Vtestbench__Syms* __restrict vlSymsp) {
     Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
-    a.dma_fetch_first = first_step(a.dma_first_carry[6], a.dma_fetch_cand);
-    a.dma_fetch_first_rr = first_step(a.dma_first_carry[7], a.dma_fetch_cand_rr);
+    std::uint64_t carry = 0, cand = 0;
+    std::memcpy(&carry, a.dma_first_carry + 6, 2);
+    std::memcpy(&cand, &a.dma_fetch_cand, 2);
+    const std::uint64_t first = first_steps(carry, cand);
+    std::memcpy(a.dma_first_carry + 6, &carry, 2);
+    std::memcpy(&a.dma_fetch_first, &first, 2);
 }
 
 void dma_gates(Vtestbench__Syms* __restrict vlSymsp) {

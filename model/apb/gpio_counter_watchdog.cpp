@@ -422,26 +422,29 @@ APB_QUIET_INLINE inline void watchdog_step_set(Vtestbench__Syms* __restrict vlSy
 }
 
 // The per-pin fields read the GPIO registers and flip-flops and write the fields, the edge
-// enables and edges, the synchronised inputs and the register-15/16 port copies.
+// enables and edges, the synchronised inputs and the register-15/16 port copies (their own
+// bytes: no other code writes them).
 template <typename V>
 APB_QUIET_INLINE inline void gpio_fields_set(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     const Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
     APB_QUIET_STRETCH(v, Apb0State, a, gpio_oe_reg, pin_fall_prev);
-    APB_QUIET_STRETCH(v, Apb0State, a, gpio_irq_mode, pin_fall);
-    v(a.gpio_reg15_out);
-    v(a.gpio_reg16_out);
+    APB_QUIET_OWN_STRETCH(v, Apb0State, a, gpio_irq_mode, pin_fall);
+    v.own(a.gpio_reg15_out);
+    v.own(a.gpio_reg16_out);
 }
 
 // The pin cells read the GPIO registers, the per-pin fields, the synchronised level and edges
 // and the alternate functions' enables and levels; they write the pad decode, the events, the
-// alternate-input selects and the pad outputs.
+// alternate-input selects and the pad outputs (their own bytes: no other code writes them).
 template <typename V>
 APB_QUIET_INLINE inline void gpio_pin_cells_set(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     const Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
     APB_QUIET_STRETCH(v, Apb0State, a, gpio_oe_reg, pin_fall_prev);
-    APB_QUIET_STRETCH(v, Apb0State, a, gpio_irq_mode, pin_alt_data);
-    v(a.gpio_out);
-    v(a.gpio_oe);
+    APB_QUIET_STRETCH(v, Apb0State, a, gpio_irq_mode, pin_fall);
+    APB_QUIET_OWN_STRETCH(v, Apb0State, a, pin_oe, pin_alt_in_sel);
+    APB_QUIET_STRETCH(v, Apb0State, a, pin_alt_en, pin_alt_data);
+    v.own(a.gpio_out);
+    v.own(a.gpio_oe);
 }
 
 void gpio_fields_run(Vtestbench__Syms* __restrict vlSymsp);
@@ -567,6 +570,7 @@ void Vtestbench_amba_apb0_peripherals::_sequent__apb0__gpio_counter_watchdog_i2c
         // The resets wrote the steps' own registers outside their runs.
         vlSymsp->apbQuiet.gpio.armed = vlSymsp->apbQuiet.counter.armed = vlSymsp->apbQuiet.watchdog.armed = false;
         i2c_slave_reset(vlSymsp);
+        vlSymsp->apbQuiet.i2c_slave.armed = false;
         dma_master_reset(vlSymsp);
         a.dma_irq = 0;
         a.irq_lines = 0;

@@ -866,13 +866,18 @@ namespace {
 // and handshake words (one stretch of the state, from the enable bit to the last handshake flag), its
 // read words, interrupt mask and line, pad outputs, and the bus and DMA bits it looks at, normalised
 // to what the step can see (the bus direction only while the read word is being taken).
+// Its own bytes: the register block and byte engine (from the enable bit to the pad drivers), the
+// read word, interrupt mask and line, which only the step and the slave's reset (in the shared
+// block's reset path, which unarms the record) write; the register port and the handshakes are
+// written by the bridge's and the access strobes' blocks.
 template <typename V>
 APB_QUIET_INLINE inline void i2c_slave_step_set(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     const Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
-    APB_QUIET_STRETCH(v, Apb0State, a, i2c_slave_en, i2c_slave_dma_rx_active);
-    v(a.i2c_slave_prdata);
-    v(a.i2c_slave_irq_mask);
-    v(a.i2c_slave_irq);
+    APB_QUIET_OWN_STRETCH(v, Apb0State, a, i2c_slave_en, i2c_slave_scl_o);
+    APB_QUIET_STRETCH(v, Apb0State, a, i2c_slave_reg_index, i2c_slave_dma_rx_active);
+    v.own(a.i2c_slave_prdata);
+    v.own(a.i2c_slave_irq_mask);
+    v.own(a.i2c_slave_irq);
     v(a.i2c_slave_sda_out);
     v(a.i2c_slave_scl_out);
     const CData taking = (a.i2c_slave_psel & 1) && !(a.i2c_slave_pready & 1);

@@ -4,6 +4,7 @@
 #include "Vtestbench__Syms.h"
 #include "apb/apb_bus.h"
 #include "apb/apb_quiet.h"
+#include "apb/run_gate.h"
 #include "serial/serial_bits.h"
 
 namespace {
@@ -946,10 +947,16 @@ APB_QUIET_INLINE inline void i2c_master_clocked_set(Vtestbench__Syms* __restrict
     v(a.i2c_master_scl_out);
 }
 
-void i2c_master_clocked(Vtestbench__Syms* __restrict vlSymsp) {
-    apb_quiet::run(
-        vlSymsp->apbQuiet.i2c_master, vlSymsp->runAllBlocks, [&](auto& v) APB_QUIET_INLINE { i2c_master_clocked_set(vlSymsp, v); },
+__attribute__((noinline)) void i2c_master_clocked_checked(Vtestbench__Syms* __restrict vlSymsp) {
+    apb_quiet::run_gated(
+        vlSymsp->apbQuiet.run_gate, kRunI2cMaster, vlSymsp->apbQuiet.i2c_master, vlSymsp->runAllBlocks,
+        [&](auto& v) APB_QUIET_INLINE { i2c_master_clocked_set(vlSymsp, v); },
         [&] { i2c_master_clocked_run(vlSymsp); });
+}
+
+void i2c_master_clocked(Vtestbench__Syms* __restrict vlSymsp) {
+    if (!apb_quiet::gate_skips(vlSymsp->apbQuiet.run_gate, kRunI2cMaster, vlSymsp->apbQuiet.i2c_master))
+        i2c_master_clocked_checked(vlSymsp);
 }
 
 }  // namespace
@@ -996,6 +1003,7 @@ void serial::i2c_master_settle_outputs(Vtestbench__Syms* __restrict vlSymsp) {
 }
 
 void Vtestbench_amba_apb0_peripherals::_sequent__apb0__i2c_master(Vtestbench__Syms* __restrict vlSymsp) {
+    apb_run_gate::open(vlSymsp);  // the first block of the gated run
     i2c_master_clocked(vlSymsp);
 }
 

@@ -748,18 +748,27 @@ bool transfer_idle(const Core& c) {
 // sample channel and GPIO pin, the harts' bus writes only with their write strobes, master 4's
 // bus signals (bit 4), the RAM read words only after a read, and the packing words unless the
 // window writes.
+// Its own stretches: everything of the unit's state but master 4's owner bits (the hand-over in
+// the system block writes them) and the interrupt lines' copy (the interrupt controller writes
+// it too); besides this edge only the unit's reset writes them, in the system block's reset path,
+// which unarms the record. The hart read words and the hand-over's registers that lie between
+// them (dev4_read_word, fft_bus_last .. port4_pending) are neither read nor written by the edge.
 template <typename V>
 APB_QUIET_INLINE inline void dev4_edge_set(Vtestbench__Syms* vlSymsp, V& v) {
     const Core& c = vlSymsp->core;
-    APB_QUIET_STRETCH(v, SystemBlockState, c, dev4_wr_req, play_req);
-    v(transfer_idle(c) ? CData{0xFF} : c.cap_xfer_state);
-    APB_QUIET_STRETCH(v, SystemBlockState, c, cap_waddr0, cap_first_seen);
-    APB_QUIET_STRETCH(v, SystemBlockState, c, cap_pack_valid, cap_ram1_wdata);
-    APB_QUIET_STRETCH(v, SystemBlockState, c, ise_reg_req_vec, play_sample_valid);
-    APB_QUIET_STRETCH(v, SystemBlockState, c, port4_owner, cap_rd_sel0);
-    APB_QUIET_STRETCH(v, SystemBlockState, c, sysblk_ram_rd_flag, cap_nco_step);
-    APB_QUIET_STRETCH(v, SystemBlockState, c, dev4_irq_lines, dev4_irq_copy);
-    v(c.dev4_ack);
+    APB_QUIET_OWN_STRETCH(v, SystemBlockState, c, dev4_wr_req, dev4_wr_data);
+    APB_QUIET_OWN_STRETCH(v, SystemBlockState, c, play_run, cap_win_data);
+    APB_QUIET_OWN_STRETCH(v, SystemBlockState, c, cap_bus_req, play_req);
+    v.own(transfer_idle(c) ? CData{0xFF} : c.cap_xfer_state);
+    APB_QUIET_OWN_STRETCH(v, SystemBlockState, c, cap_waddr0, cap_first_seen);
+    APB_QUIET_OWN_STRETCH(v, SystemBlockState, c, cap_pack_valid, cap_ram1_wdata);
+    APB_QUIET_OWN_STRETCH(v, SystemBlockState, c, ise_reg_req_vec, play_sample_valid);
+    v(c.port4_owner);
+    APB_QUIET_OWN_STRETCH(v, SystemBlockState, c, play_rd, cap_rd_sel0);
+    APB_QUIET_OWN_STRETCH(v, SystemBlockState, c, sysblk_ram_rd_flag, cap_nco_step);
+    APB_QUIET_OWN_STRETCH(v, SystemBlockState, c, dev4_irq_lines, dev4_irq_lines);
+    v(c.dev4_irq_copy);
+    v.own(c.dev4_ack);
 
     const bool run0 = bit(c.cap_run, 0);
     const bool stamp = (run0 && c.cap_sample_valid && !c.cap_first_seen) || c.cap_trig_d ||

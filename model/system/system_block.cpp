@@ -786,6 +786,7 @@ void Vtestbench_processor_core::_sequent__core__system_block_post(Vtestbench__Sy
         c.port4_last = 1;
         c.port4_pending = 0;
         dev4_reset(c);
+        vlSymsp->apbQuiet.sample_capture.armed = false;  // the reset wrote the unit's own registers
         dev4_publish_read_words(c);
         return;
     }

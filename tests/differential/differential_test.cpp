@@ -297,6 +297,83 @@ TEST(Differential, IdleSampleCaptureIsSkippedAndWakesOnRegisterWrites) {
     }
 }
 
+// A reset that comes while the sample capture unit and the I2C slave idle (their records armed
+// and skipping) writes their registers outside their edges: the records must not skip the first
+// edges after it. GPIO pin 0 and the slave's lines are held high, so before the reset the unit's
+// GPIO synchroniser and the slave's line synchronisers hold 1s, which the reset clears while the
+// pins stay as they were; the edges after the release must load them again. The reference model
+// never skips; both models' states stay equal every tick.
+TEST(Differential, IdleSampleCaptureAndI2cSlaveWakeAfterAReset) {
+    ModelPair pair;
+    runBoth(pair, {std::string(FIRMWARE_DIR) + "/bench_idle.srec", 600});
+    const ApbQuiet& quiet = pair.fast().__VlSymsp->apbQuiet;
+    const Vtestbench_processor_core& core = pair.fast().__VlSymsp->core;
+    const Vtestbench_amba_apb0_peripherals& apb0 = pair.fast().__VlSymsp->apb0;
+    Difference d;
+    auto run = [&](unsigned ticks, CData rstn) {
+        for (unsigned t = 0; t < ticks; ++t) {
+            pair.tick([rstn](Vtestbench& m) {
+                m.clk = !m.clk;
+                m.rstn = rstn;
+                m.gpio_in |= 1;
+                m.i2c_slave_scl_in = 1;
+                m.i2c_slave_sda_in = 1;
+            });
+            if (pair.differ(d)) {
+                ADD_FAILURE() << "states differ in " << d.where << " at byte offset " << d.offset << d.part;
+                return false;
+            }
+        }
+        return true;
+    };
+    ASSERT_TRUE(run(200, 1));
+    EXPECT_EQ(core.cap_gpio_in, 1);
+    EXPECT_EQ(apb0.i2c_slave_scl_s2, 1);
+    const std::uint64_t captureSkipped = quiet.sample_capture.skipped;
+    const std::uint64_t slaveSkipped = quiet.i2c_slave.skipped;
+    ASSERT_TRUE(run(40, 1));
+    EXPECT_GE(quiet.sample_capture.skipped, captureSkipped + 19) << "the idle unit skips its edges";
+    EXPECT_GE(quiet.i2c_slave.skipped, slaveSkipped + 19) << "the idle slave skips its edges";
+
+    ASSERT_TRUE(run(20, 0));
+    EXPECT_EQ(core.cap_gpio_in, 0) << "the reset clears the synchroniser";
+    EXPECT_EQ(apb0.i2c_slave_scl_s2, 0) << "the reset clears the synchroniser";
+    ASSERT_TRUE(run(200, 1));
+    EXPECT_EQ(core.cap_gpio_in, 1) << "the unit's edges run again after the reset";
+    EXPECT_EQ(apb0.i2c_slave_scl_s2, 1) << "the slave's edges run again after the reset";
+    EXPECT_EQ(pair.reference().__VlSymsp->apbQuiet.sample_capture.skipped, 0u);
+    EXPECT_EQ(pair.reference().__VlSymsp->apbQuiet.i2c_slave.skipped, 0u);
+}
+
+// The run of the serial peripherals' and timers' clocked blocks skips as a whole while all of them
+// idle: on the idle firmware nearly every rising edge; the images that use a peripheral skip the run
+// between their accesses and run that peripheral's block again when one comes. The reference model
+// never skips; both models' states stay equal every tick.
+TEST(Differential, IdleSerialAndTimerRunIsSkippedAsOneAndWakesOnAccesses) {
+    ModelPair idle;
+    const std::uint64_t ran = runBoth(idle, {std::string(FIRMWARE_DIR) + "/bench_idle.srec", 3000});
+    EXPECT_GT(idle.fast().__VlSymsp->apbQuiet.run_gate.skipped, ran / 2 - 100);
+    EXPECT_EQ(idle.reference().__VlSymsp->apbQuiet.run_gate.skipped, 0u);
+
+    const struct {
+        const char* image;
+        std::uint64_t ticks;
+        const ApbBlockQuiet& (*block)(const ApbQuiet&);
+    } cases[] = {
+        {"spi_loop.srec", 12000, [](const ApbQuiet& q) -> const ApbBlockQuiet& { return q.spi[0]; }},
+        {"dma_uart.srec", 12000, [](const ApbQuiet& q) -> const ApbBlockQuiet& { return q.uart[0]; }},
+        {"apb_timer_irq.srec", 12000, [](const ApbQuiet& q) -> const ApbBlockQuiet& { return q.timer32[0]; }},
+    };
+    for (const auto& c : cases) {
+        ModelPair pair;
+        runBoth(pair, {std::string(FIRMWARE_DIR) + "/" + c.image, c.ticks});
+        const ApbQuiet& fast = pair.fast().__VlSymsp->apbQuiet;
+        EXPECT_GT(fast.run_gate.skipped, 100u) << c.image;
+        EXPECT_GT(c.block(fast).woke, 0u) << c.image;
+        EXPECT_EQ(pair.reference().__VlSymsp->apbQuiet.run_gate.skipped, 0u) << c.image;
+    }
+}
+
 // The harts' engines held in reset keep their reset values without writing them again, and the
 // first edge after the release ends the hold: on the benchmark, hart 0's engines leave reset when
 // the chip starts and the other harts' engines stay in reset. The reference model writes them at

@@ -58,6 +58,7 @@ TEST(TransferEngine, APlaybackOfFourWordsPerComponentReplaysThirtyTwoSamples) {
     m.c.cap_addr1 = 0x40002000;
     m.c.cap_dir = 1;
     m.c.play_run = 1;
+    apb_quiet::disarm_all(m.s->apbQuiet);  // the unit's registers were written by hand
     std::vector<int> samples;
     for (int i = 0; i < 400; ++i) {
         m.clock();
@@ -94,6 +95,7 @@ TEST(TransferEngine, ACaptureMovesWordsOnlyWhileMoreThanSixteenWaitInTheSampleRa
         m.c.cap_addr1 = 0x40004000;
         m.c.cap_done_ie = 0x1;
         m.c.cap_run = 1;
+        apb_quiet::disarm_all(m.s->apbQuiet);  // the unit's registers were written by hand
         for (int i = 0; i < 600; ++i) m.clock();
         EXPECT_EQ(!(m.c.cap_run & 1), t.ends) << t.in_ram;
         EXPECT_EQ(m.c.cap_done_flag, t.ends ? 1 : 0) << t.in_ram;
