@@ -181,10 +181,10 @@ void apb_request_select(Vtestbench__Syms* __restrict vlSymsp) {
     Core& c = vlSymsp->core;
     const bool busy = vlSymsp->apb0.apb_busy & 1;
     const CData owner = c.apb_owner & 0x1F;
-    CData rq = 0;
-    for (unsigned i = 0; i < 5; ++i) {
-        rq |= static_cast<CData>((c.apb_rd_code[i] != 0 || c.apb_wr_strobe[i] != 0) << i);
-    }
+    // Bit i: requester i presents a code (the five requesters' codes as the bytes of one word).
+    const std::uint64_t codes = codes5(c.apb_rd_code) | codes5(c.apb_wr_strobe);
+    const CData rq = static_cast<CData>(hart_lanes::toBits(hart_lanes::nz(static_cast<hart_lanes::Lanes>(codes)))
+                                        | (((codes >> 32) & 0xFFu) != 0 ? 0x10u : 0u));
 
     c.apb_req_ready = busy ? static_cast<CData>(~owner & 0x1F) : 0x1F;
 

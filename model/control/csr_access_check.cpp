@@ -46,6 +46,18 @@ void access_check(Core& c) {
     const auto is3 = [](Lanes types) { return nz((types & 0x07070707u) ^ 0x03030303u) ^ kOnes; };
     const unsigned rd = toBits(csr_flag & is3(load(c.mem_load_type)));
     const unsigned wr = toBits(csr_flag & is3(load(c.mem_store_type)));
+    const unsigned user = c.user_mode & 0xFu;
+    if ((rd | wr | user) == 0) {
+        // No CSR access and no hart in user mode: nothing is legal, nothing faults.
+        c.csr_wr_ok_m &= 0xF0u;
+        c.csr_wr_ok_u &= 0xF0u;
+        c.csr_rd_ok_m &= 0xF0u;
+        c.csr_rd_ok_u &= 0xF0u;
+        c.csr_access_fault &= 0xF0u;
+        store(c.csr_illegal, 0);
+        store(c.user_access_fault, 0);
+        return;
+    }
 
     unsigned wm = 0, wu = 0, rm = 0, ru = 0;
     for (unsigned rest = rd | wr; rest != 0; rest &= rest - 1) {
@@ -64,7 +76,6 @@ void access_check(Core& c) {
     c.csr_rd_ok_m = merge(c.csr_rd_ok_m, rm);
     c.csr_rd_ok_u = merge(c.csr_rd_ok_u, ru);
 
-    const unsigned user = c.user_mode & 0xFu;
     const unsigned fault = ((wr & ~((user & wu) | (~user & wm))) | (rd & ~((user & ru) | (~user & rm)))) & 0xFu;
     c.csr_access_fault = merge(c.csr_access_fault, fault);
     const Lanes fault_l = fromBits(fault);

@@ -210,6 +210,15 @@ inline void held_words(IData (&words)[4], const IData (&stage2)[4], CData ack) {
 }
 
 
+// The CSR write data of every hart against a live value of 0: write, clear (0) or set (the operand).
+inline void csr_write_words_at_zero(Core& c) {
+    for (unsigned k = 0; k < 4; ++k) {
+        const unsigned op = c.hart_csr_op[k] & 3;
+        const IData word = op == 0 ? c.local_bus_wdata[k] : c.hart_csr_wdata[k];
+        c.csr_req_wdata[k] = op == 2 ? 0 : word;
+    }
+}
+
 void core_local_decode(Core& c) {
     CData wr_req = 0;
     CData csr_sel = 0, sysreg_sel = 0, timer_sel = 0, dev1_sel = 0, dev2_sel = 0, dev4_sel = 0, dev7_sel = 0;
@@ -238,13 +247,7 @@ void core_local_decode(Core& c) {
     clear(c.dev11_rword);
     if (((acc_v | wr_v) | ((acks | ocd_sels) & 0xFu)) == 0) {
         // No access, no held word, no debugger request: every group reads 0 (cleared above) and raises nothing.
-        for (unsigned k = 0; k < 4; ++k) {
-            switch (c.hart_csr_op[k] & 3) {
-            case 0: c.csr_req_wdata[k] = c.local_bus_wdata[k]; break;
-            case 2: c.csr_req_wdata[k] = 0; break;
-            default: c.csr_req_wdata[k] = c.hart_csr_wdata[k]; break;
-            }
-        }
+        csr_write_words_at_zero(c);
         c.local_wr_req = 0;
         c.csr_rd_sel = c.sysreg_rd_sel = c.timer_rd_sel = c.dev1_rd_sel = c.dev2_rd_sel = c.dev4_rd_sel = 0;
         c.dev7_rd_sel = c.dev11_rd_sel = 0;
@@ -264,13 +267,7 @@ void core_local_decode(Core& c) {
     held_words(c.dev2_rword, c.dev2_rword_q2, c.dev2_ack);
     held_words(c.dev4_rword, c.dev4_rword_q2, c.dev4_ack);
     held_words(c.dev7_rword, c.dev7_rword_q2, c.dev7_ack);
-    for (unsigned k = 0; k < 4; ++k) {
-        switch (c.hart_csr_op[k] & 3) {
-        case 0: c.csr_req_wdata[k] = c.local_bus_wdata[k]; break;
-        case 2: c.csr_req_wdata[k] = 0; break;
-        default: c.csr_req_wdata[k] = c.hart_csr_wdata[k]; break;
-        }
-    }
+    csr_write_words_at_zero(c);
 
     for (unsigned rest = acc_v | wr_v; rest != 0; rest &= rest - 1) {
         const unsigned k = static_cast<unsigned>(__builtin_ctz(rest));

@@ -44,8 +44,8 @@ void capture_bus_words(Vtestbench__Syms* __restrict vlSymsp) {
 
 // The five APB requesters' address and write words, each loaded when it presents a new request.
 void capture_apb_requests(Core& c) {
-    for (unsigned i = 0; i < 5; ++i) {
-        if (!bit(c.apb_rq_load, i)) continue;
+    for (unsigned rest = c.apb_rq_load & 0x1Fu; rest != 0; rest &= rest - 1) {
+        const unsigned i = static_cast<unsigned>(__builtin_ctz(rest));
         c.apb_rq_addr[i] = c.soc_req_addr[i];
         c.apb_rq_wdata[i] = c.soc_req_wdata[i];
     }

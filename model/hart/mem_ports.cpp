@@ -5,6 +5,7 @@
 #include "memory/packed_bits.h"
 #include "replicas.h"
 #include "frame/bits.h"
+#include "control/hart_lanes.h"
 
 #include <cstdint>
 #include <cstring>
@@ -166,8 +167,25 @@ void form_bank_22b_b_index(Vtestbench__Syms* __restrict vlSymsp) {
 // ---------------------------------------------------------------------------------------------
 // The other bank ports of the core side.
 
+// Four harts' fields of a per-hart byte array as lanes (control/hart_lanes.h) packed into one word,
+// hart k's field of `width` bits at bit width * k.
+inline IData packLanes2(hart_lanes::Lanes f) {
+    f &= 0x03030303u;
+    return (f & 0x3u) | ((f >> 6) & 0xCu) | ((f >> 12) & 0x30u) | ((f >> 18) & 0xC0u);
+}
+inline IData packLanes5(hart_lanes::Lanes f) {
+    f &= 0x1F1F1F1Fu;
+    return (f & 0x1Fu) | ((f >> 3) & 0x3E0u) | ((f >> 6) & 0x7C00u) | ((f >> 9) & 0xF8000u);
+}
+
 void form_bank_ctrl(Vtestbench__Syms* __restrict vlSymsp) {
     Core& c = vlSymsp->core;
+    if (((c.ocd_take_icache_data | c.ocd_take_icache_tag) & 0xFu) == 0) {
+        // The debugger takes no instruction array: the refill's way enables as they are.
+        c.bank_ctrl[0] = static_cast<CData>(packLanes2(hart_lanes::load(c.refill_data_way)));
+        c.bank_ctrl[1] = static_cast<CData>(packLanes2(hart_lanes::load(c.refill_tag_way)));
+        return;
+    }
     CData data_ways = 0;
     CData tag_ways = 0;
     for (unsigned k = 0; k < 4; ++k) {
@@ -182,6 +200,16 @@ void form_bank_ctrl(Vtestbench__Syms* __restrict vlSymsp) {
 
 void form_bank_lmem_request(Vtestbench__Syms* __restrict vlSymsp) {
     Core& c = vlSymsp->core;
+    if ((c.ocd_take_lmem_b & 0xFu) == 0) {
+        // The debugger takes no port B: the FFT engines' requests as they are.
+        c.bank_lmem_en = c.fft_bank_req & 0xFu;
+        c.bank_lmem_addr = static_cast<QData>(c.fft_bank_addr[0] & 0x1FFFu) | (static_cast<QData>(c.fft_bank_addr[1] & 0x1FFFu) << 13)
+                           | (static_cast<QData>(c.fft_bank_addr[2] & 0x1FFFu) << 26)
+                           | (static_cast<QData>(c.fft_bank_addr[3] & 0x1FFFu) << 39);
+        const hart_lanes::Lanes be = hart_lanes::load(c.fft_bank_wbe) & 0x0F0F0F0Fu;
+        c.bank_lmem_be = static_cast<SData>((be & 0xFu) | ((be >> 4) & 0xF0u) | ((be >> 8) & 0xF00u) | ((be >> 12) & 0xF000u));
+        return;
+    }
     CData en = 0;
     QData addr = 0;
     SData be = 0;
@@ -208,6 +236,20 @@ void form_bank_lmem_wdata(Vtestbench__Syms* __restrict vlSymsp) {
 
 void form_bank_22b_a_request(Vtestbench__Syms* __restrict vlSymsp) {
     Core& c = vlSymsp->core;
+    if ((c.ocd_take_dcache_tag & 0xFu) == 0) {
+        // The debugger takes no tag array: the memory-access controllers' requests as they are.
+        using hart_lanes::load;
+        c.bank_22b_a_ctrl[0] = static_cast<CData>(packLanes2(load(c.mac_tag_fill_we_out)));
+        c.bank_22b_a_ctrl[1] = static_cast<CData>(packLanes2(load(c.mac_tag_inval_we_out)));
+        c.bank_22b_a_ctrl[2] = c.mac_tag_read_out & 0xFu;
+        c.bank_22b_a_index = packLanes5(load(c.mac_tag_index_out));
+        const IData (&w)[4] = c.mac_tag_wdata_out;
+        const IData w0 = w[0] & 0x3FFFFF, w1 = w[1] & 0x3FFFFF, w2 = w[2] & 0x3FFFFF, w3 = w[3] & 0x3FFFFF;
+        c.bank_22b_a_wdata[0] = w0 | (w1 << 22);
+        c.bank_22b_a_wdata[1] = (w1 >> 10) | (w2 << 12);
+        c.bank_22b_a_wdata[2] = (w2 >> 20) | (w3 << 2);
+        return;
+    }
     CData a_ways = 0;
     CData b_ways = 0;
     CData b_rd = 0;
@@ -235,6 +277,13 @@ void form_bank_22b_a_request(Vtestbench__Syms* __restrict vlSymsp) {
 
 void form_bank_rf64_write(Vtestbench__Syms* __restrict vlSymsp) {
     Core& c = vlSymsp->core;
+    if (((c.ocd_take_rf64_en | c.ocd_take_rf64_data) & 0xFu) == 0) {
+        // The debugger takes no FP register file: the harts' write ports as they are.
+        c.bank_rf64_wr_en = c.hart_rf64_wr_en & 0xFu;
+        c.bank_rf64_wr_index = packLanes5(hart_lanes::load(c.hart_rf64_wr_index));
+        std::memcpy(c.bank_rf64_wr_data, c.hart_rf64_wr_data, sizeof c.bank_rf64_wr_data);
+        return;
+    }
     CData en = 0;
     IData index = 0;
     for (unsigned k = 0; k < 4; ++k) {
@@ -302,16 +351,72 @@ void hart_block_match(Vtestbench__Syms* __restrict vlSymsp) {
 // ---------------------------------------------------------------------------------------------
 // Integer register-file write port, bank-memory port A, core-local request and address match.
 
-void hart_rf_write_debug_match(Vtestbench__Syms* __restrict vlSymsp) {
-    Core& c = vlSymsp->core;
+// The debugger's instruction- and data-address match of the running harts (break and watch hits).
+void address_match(Core& c, const CData breakValid) {
+    CData break_hit = 0, watch_hit = 0;
+    if (breakValid != 0) {  // no address register takes part: no hit to look for
+        for (unsigned k = 0; k < 4; ++k) {
+            const bool run = bit(c.hart_run, k);
+            bool brk = false;
+            bool watch = false;
+            if (breakValid & 0x0F) {
+                for (unsigned j = 0; j < 4; ++j) brk |= bit(breakValid, j) && c.ocd_break_addr[j] == c.dbg_alu_pc[k];
+            }
+            if (breakValid & 0xF0) {
+                for (unsigned j = 0; j < 4; ++j)
+                    watch |= bit(breakValid, 4 + j) && c.ocd_break_addr[4 + j] == c.req_addr_copy[k];
+            }
+            break_hit |= static_cast<CData>((run && brk) << k);
+            watch_hit |= static_cast<CData>((run && bit(c.hart_mem_access_vec, k) && watch) << k);
+        }
+    }
+    c.ocd_break_hit = break_hit;
+    c.ocd_watch_hit = watch_hit;
+}
+
+// The core-local request's address and data words, one copy per device port, as whole arrays.
+void local_request_copies(Core& c, const IData (&localAddr)[4], const IData (&localData)[4]) {
+    static_assert(sizeof localAddr == sizeof c.local_dev_addr, "four harts' words");
+    for (IData* dst : {c.local_dev_addr, c.local_bus_addr, c.irq_bus_addr, c.timer_bus_addr, c.dev1_port_addr,
+                       c.dev2_port_addr, c.dev4_bus_addr, c.dev7_port_addr, c.csr_win_addr})
+        std::memcpy(dst, localAddr, sizeof localAddr);
+    for (IData* dst : {c.local_dev_wdata, c.local_bus_wdata, c.irq_bus_wdata, c.timer_bus_wdata, c.dev1_port_wdata,
+                       c.dev2_port_wdata, c.dev4_bus_wdata, c.dev7_port_wdata, c.csr_win_wdata})
+        std::memcpy(dst, localData, sizeof localData);
+}
+
+// Without the debugger on any hart's register-file, bank-memory or core-local port, every port
+// carries the harts' own words: the same values as the per-hart selects below, without them.
+void hart_ports_own(Core& c) {
+    using namespace hart_lanes;
+    const Lanes index = load(c.hart_rf32_wr_index) & 0x1F1F1F1Fu;
+    c.bank_rf32_wr_index = (index & 0x1Fu) | ((index >> 3) & 0x3E0u) | ((index >> 6) & 0x7C00u) | ((index >> 9) & 0xF8000u);
+    std::memcpy(c.bank_rf32_wr_data, c.hart_rf32_wr_data, sizeof c.bank_rf32_wr_data);
+    c.bank_rf32_wr_en = c.hart_rf32_wr_en & 0xFu;
+    QData lmem_addr = 0;
+    CData dev4_hit = 0;
+    for (unsigned k = 0; k < 4; ++k) {
+        const IData a = c.ldst_req_addr[k];
+        lmem_addr |= static_cast<QData>((a >> 2) & 0x1FFF) << (13 * k);
+        dev4_hit |= static_cast<CData>(((a >> 16) == 0xF004u) << k);  // top nibble 0xF, device 4
+    }
+    c.bank_lmem_addr_b = lmem_addr;
+    std::memcpy(c.bank_lmem_wdata_b, c.ldst_req_wdata, sizeof c.bank_lmem_wdata_b);
+    store(c.hart_ocd_dev7_sel, 0);
+    store(c.hart_ocd_dev8_sel, 0);
+    c.local_dev4_hit = dev4_hit;
+    c.ocd_dev1_sel = c.ocd_dev2_sel = c.ocd_dev3_sel = c.ocd_dev3_sel_b = c.ocd_dev3_sel_c = 0;
+    c.ocd_dev4_sel = c.ocd_dev7_sel = 0;
+    local_request_copies(c, c.ldst_req_addr, c.ldst_req_wdata);
+}
+
+void hart_ports_with_debugger(Core& c) {
     CData wr_en = 0;
     IData wr_index = 0;
     QData lmem_addr = 0;
-    CData dev1 = 0, dev2 = 0, dev3 = 0, dev4 = 0, dev7 = 0, dev4_hit = 0;
-    CData break_hit = 0, watch_hit = 0;
+    CData dev4_hit = 0;
     const IData dbg_addr = c.ocd_addr;
     const IData dbg_word = static_cast<IData>(c.ocd_data0);
-    const CData breakValid = c.ocd_break_valid;  // no address register takes part: no hit to look for
     IData localAddr[4], localData[4];
     std::uint64_t devLanes = 0;
     for (unsigned k = 0; k < 4; ++k) {
@@ -341,57 +446,37 @@ void hart_rf_write_debug_match(Vtestbench__Syms* __restrict vlSymsp) {
         c.hart_ocd_dev7_sel[k] = (oneHot >> 7) & 1;
         c.hart_ocd_dev8_sel[k] = (oneHot >> 8) & 1;
         dev4_hit |= static_cast<CData>(((a >> 28) == 0xF && id == 4) << k);
-
-        // Instruction- and data-address match of a running hart.
-        const bool run = bit(c.hart_run, k);
-        bool brk = false;
-        bool watch = false;
-        if (breakValid & 0x0F) {
-            for (unsigned j = 0; j < 4; ++j) brk |= bit(breakValid, j) && c.ocd_break_addr[j] == c.dbg_alu_pc[k];
-        }
-        if (breakValid & 0xF0) {
-            for (unsigned j = 0; j < 4; ++j)
-                watch |= bit(breakValid, 4 + j) && c.ocd_break_addr[4 + j] == c.req_addr_copy[k];
-        }
-        break_hit |= static_cast<CData>((run && brk) << k);
-        watch_hit |= static_cast<CData>((run && bit(c.hart_mem_access_vec, k) && watch) << k);
     }
     // Bit n of each hart's lane gathered into a 4-bit vector: the multiply's partial products land on
     // distinct bits, hart k's at bit 48 + k.
     const auto devVector = [devLanes](unsigned n) {
         return static_cast<CData>(((((devLanes >> n) & 0x0001000100010001ull) * 0x0001000200040008ull) >> 48) & 0xFu);
     };
-    dev1 = devVector(1);
-    dev2 = devVector(2);
-    dev3 = devVector(3);
-    dev4 = devVector(4);
-    dev7 = devVector(7);
-    // The core-local request's address and data words, one copy per device port, as whole arrays.
-    static_assert(sizeof localAddr == sizeof c.local_dev_addr, "four harts' words");
-    for (IData* dst : {c.local_dev_addr, c.local_bus_addr, c.irq_bus_addr, c.timer_bus_addr, c.dev1_port_addr,
-                       c.dev2_port_addr, c.dev4_bus_addr, c.dev7_port_addr, c.csr_win_addr})
-        std::memcpy(dst, localAddr, sizeof localAddr);
-    for (IData* dst : {c.local_dev_wdata, c.local_bus_wdata, c.irq_bus_wdata, c.timer_bus_wdata, c.dev1_port_wdata,
-                       c.dev2_port_wdata, c.dev4_bus_wdata, c.dev7_port_wdata, c.csr_win_wdata})
-        std::memcpy(dst, localData, sizeof localData);
-    // Five-requester arrays: the harts keep their own requests.
-    std::memcpy(c.soc_req_addr, c.req_addr_packed, sizeof c.req_addr_packed);
-    std::memcpy(c.soc_req_wdata, c.req_wdata_packed, sizeof c.req_wdata_packed);
+    local_request_copies(c, localAddr, localData);
     c.bank_rf32_wr_en = wr_en;
     c.bank_rf32_wr_index = wr_index;
     c.bank_lmem_addr_b = lmem_addr;
-    c.ocd_dev1_sel = dev1;
-    c.ocd_dev2_sel = dev2;
+    c.ocd_dev1_sel = devVector(1);
+    c.ocd_dev2_sel = devVector(2);
+    const CData dev3 = devVector(3);
     c.ocd_dev3_sel = dev3;
     c.ocd_dev3_sel_b = dev3;
     c.ocd_dev3_sel_c = dev3;
-    c.ocd_dev4_sel = dev4;
-    c.ocd_dev7_sel = dev7;
+    c.ocd_dev4_sel = devVector(4);
+    c.ocd_dev7_sel = devVector(7);
     c.local_dev4_hit = dev4_hit;
-    c.soc_req_addr[4] = dbg_addr;
-    c.soc_req_wdata[4] = dbg_word;
-    c.ocd_break_hit = break_hit;
-    c.ocd_watch_hit = watch_hit;
+}
+
+void hart_rf_write_debug_match(Vtestbench__Syms* __restrict vlSymsp) {
+    Core& c = vlSymsp->core;
+    if (((c.ocd_rf_sel | c.ocd_lmem_sel | c.ocd_local_sel) & 0xFu) == 0) hart_ports_own(c);
+    else hart_ports_with_debugger(c);
+    // Five-requester arrays: the harts keep their own requests.
+    std::memcpy(c.soc_req_addr, c.req_addr_packed, sizeof c.req_addr_packed);
+    std::memcpy(c.soc_req_wdata, c.req_wdata_packed, sizeof c.req_wdata_packed);
+    c.soc_req_addr[4] = c.ocd_addr;
+    c.soc_req_wdata[4] = static_cast<IData>(c.ocd_data0);
+    address_match(c, c.ocd_break_valid);
 }
 
 void hart_status_merge(Vtestbench__Syms* __restrict vlSymsp) {

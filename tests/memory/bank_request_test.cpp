@@ -127,6 +127,65 @@ TEST_F(BankRequestTest, DebuggerTakesOverOnlyTheBanksOfItsMask) {
     EXPECT_EQ(core.bank_22b_a_ctrl[2], 1 << 1);
 }
 
+TEST_F(BankRequestTest, WithoutTakeOverEveryBankCarriesItsHartsRequest) {
+    // A take-over of every bank first, so that every word left from it must be replaced.
+    core.ocd_take_lmem_b = core.ocd_take_icache_data = core.ocd_take_icache_tag = 0xF;
+    core.ocd_take_dcache_tag = core.ocd_take_rf64_en = core.ocd_take_rf64_data = 0xF;
+    core.ocd_addr = 0x7C;
+    core.ocd_wdata = 0x7FFC;
+    core.ocd_icache_data_ways = core.ocd_icache_tag_ways = 3;
+    core.ocd_dtag_a_ways = core.ocd_dtag_b_ways = 3;
+    core.ocd_rf64_wr = 1;
+    const auto run = [this] {
+        Core::_multiclk__core__bank_lmem_request(syms);
+        Core::_multiclk__core__bank_ctrl(syms);
+        Core::_multiclk__core__bank_22b_a_request(syms);
+        Core::_multiclk__core__bank_rf64_write(syms);
+    };
+    run();
+    core.ocd_take_lmem_b = core.ocd_take_icache_data = core.ocd_take_icache_tag = 0;
+    core.ocd_take_dcache_tag = core.ocd_take_rf64_en = core.ocd_take_rf64_data = 0;
+
+    // Each hart's own fields, with bits above each field's width set where the storage has them.
+    for (unsigned k = 0; k < 4; ++k) {
+        core.fft_bank_addr[k] = static_cast<SData>(0xE000 | (0x1234 + k));
+        core.fft_bank_wbe[k] = static_cast<CData>(0xF0 | (1u << k));
+        core.refill_data_way[k] = static_cast<CData>(0xFC | (k & 3));
+        core.refill_tag_way[k] = static_cast<CData>(0xFC | (3 - (k & 3)));
+        core.mac_tag_fill_we_out[k] = static_cast<CData>(k == 2 ? 2 : 0);
+        core.mac_tag_inval_we_out[k] = static_cast<CData>(k == 3 ? 3 : 0);
+        core.mac_tag_index_out[k] = static_cast<CData>(0xE0 | (7 * k + 1));
+        core.mac_tag_wdata_out[k] = 0xFFC00000u | (0x2AAAAAu >> k);
+        core.hart_rf64_wr_index[k] = static_cast<CData>(0xE0 | (31 - k));
+        core.hart_rf64_wr_data[k] = 0x1111111100000000ull * (k + 1) + k;
+    }
+    core.fft_bank_req = 0xA5;
+    core.mac_tag_read_out = 0x96;
+    core.hart_rf64_wr_en = 0x3C;
+    run();
+
+    EXPECT_EQ(core.bank_lmem_en, 0x5);
+    EXPECT_EQ(core.bank_22b_a_ctrl[2], 0x6);
+    EXPECT_EQ(core.bank_rf64_wr_en, 0xC);
+    for (unsigned k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(packed::field(core.bank_lmem_addr, k, 13), (0x1234u + k) & 0x1FFF);
+        EXPECT_EQ(packed::field(core.bank_lmem_be, k, 4), 1u << k);
+        EXPECT_EQ(packed::field(core.bank_ctrl[0], k, 2), k & 3);
+        EXPECT_EQ(packed::field(core.bank_ctrl[1], k, 2), 3 - (k & 3));
+        EXPECT_EQ(packed::field(core.bank_22b_a_ctrl[0], k, 2), k == 2 ? 2u : 0u);
+        EXPECT_EQ(packed::field(core.bank_22b_a_ctrl[1], k, 2), k == 3 ? 3u : 0u);
+        EXPECT_EQ(packed::field(core.bank_22b_a_index, k, 5), 7 * k + 1);
+        EXPECT_EQ(packed::get(core.bank_22b_a_wdata, 22 * k, 22), 0x2AAAAAu >> k);
+        EXPECT_EQ(packed::field(core.bank_rf64_wr_index, k, 5), 31 - k);
+        EXPECT_EQ(core.bank_rf64_wr_data[k], core.hart_rf64_wr_data[k]);
+    }
+    EXPECT_EQ(core.bank_lmem_addr >> 52, 0u);
+    EXPECT_EQ(core.bank_22b_a_index >> 20, 0u);
+    EXPECT_EQ(core.bank_22b_a_wdata[2] >> 24, 0u);
+    EXPECT_EQ(core.bank_rf64_wr_index >> 20, 0u);
+}
+
 TEST_F(BankRequestTest, TagSetIndicesFollowLookupSelectRefillPhaseAndDebugger) {
     const unsigned k = 3;
     core.ldst_req_addr[k] = 5u << 6;

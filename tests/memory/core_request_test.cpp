@@ -224,6 +224,55 @@ TEST_F(CoreRequestTest, CoreLocalRequestAndDeviceSelects) {
     EXPECT_EQ(core.soc_req_wdata[4], 0x99u);
 }
 
+TEST_F(CoreRequestTest, WithoutTheDebuggerEveryPortCarriesItsHartsRequest) {
+    // A debugger selection first, so that every output left from it must be replaced.
+    core.ldst_req_addr[1] = 0x00080004;
+    core.ocd_local_sel = 1 << 1;
+    core.ocd_addr = 0x00080004;  // device 8 through hart 1's port
+    Core::_multiclk__core__hart_rf_write_debug_match(syms);
+    ASSERT_EQ(core.hart_ocd_dev8_sel[1], 1);
+    core.ocd_local_sel = 0;
+
+    struct Case {
+        IData addr;
+        bool dev4;
+    };
+    const Case cases[4] = {
+        {0xF0040010, true},   // device 4 in the core-local space
+        {0xF0050010, false},  // another device
+        {0x00040010, false},  // device 4's bits without the 0xF region
+        {0xF1040010, false},  // device 0x104
+    };
+    for (unsigned h = 0; h < 4; ++h) {
+        core.ldst_req_addr[h] = cases[h].addr;
+        core.ldst_req_wdata[h] = 0x300 + h;
+        core.hart_rf32_wr_index[h] = static_cast<CData>(0xE0 | (20 + h));  // bits above 4 are not the index
+    }
+    core.hart_rf32_wr_en = 0xF6;  // bits above 3 belong to no hart
+    Core::_multiclk__core__hart_rf_write_debug_match(syms);
+    EXPECT_EQ(core.bank_rf32_wr_en, 0x6);
+    for (unsigned h = 0; h < 4; ++h) {
+        SCOPED_TRACE(h);
+        EXPECT_EQ((core.bank_rf32_wr_index >> (5 * h)) & 31, 20 + h);
+        EXPECT_EQ((core.local_dev4_hit >> h) & 1, cases[h].dev4 ? 1 : 0);
+        EXPECT_EQ((core.bank_lmem_addr_b >> (13 * h)) & 0x1FFF, (cases[h].addr >> 2) & 0x1FFF);
+        EXPECT_EQ(core.hart_ocd_dev7_sel[h], 0);
+        EXPECT_EQ(core.hart_ocd_dev8_sel[h], 0);
+        for (const IData* addr : {core.local_dev_addr, core.local_bus_addr, core.irq_bus_addr, core.timer_bus_addr,
+                                  core.dev1_port_addr, core.dev2_port_addr, core.dev4_bus_addr, core.dev7_port_addr,
+                                  core.csr_win_addr})
+            EXPECT_EQ(addr[h], cases[h].addr);
+        for (const IData* data : {core.local_dev_wdata, core.local_bus_wdata, core.irq_bus_wdata, core.timer_bus_wdata,
+                                  core.dev1_port_wdata, core.dev2_port_wdata, core.dev4_bus_wdata, core.dev7_port_wdata,
+                                  core.csr_win_wdata})
+            EXPECT_EQ(data[h], 0x300 + h);
+    }
+    EXPECT_EQ(core.bank_rf32_wr_index >> 20, 0u);
+    EXPECT_EQ(core.ocd_dev1_sel | core.ocd_dev2_sel | core.ocd_dev3_sel | core.ocd_dev3_sel_b | core.ocd_dev3_sel_c
+                  | core.ocd_dev4_sel | core.ocd_dev7_sel,
+              0);
+}
+
 TEST_F(CoreRequestTest, BreakAndWatchMatchesOfRunningHarts) {
     core.hart_run = 0xF;
     core.hart_mem_access_vec = 0xF;
