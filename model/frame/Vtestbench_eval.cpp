@@ -58,6 +58,28 @@ inline std::uint64_t roseRun(const CData* value, const CData* last) {
 
 }  // namespace
 
+// The copies of a replicated design in one call (frame/replicas.h).
+namespace vt_each {
+void _multiclk__core__fpu_exec(Vtestbench__Syms* __restrict vlSymsp);
+void _multiclk__core__hart_enable_gate(Vtestbench__Syms* __restrict vlSymsp);
+void _multiclk__core__hart_fft_flag_pair(Vtestbench__Syms* __restrict vlSymsp);
+void _multiclk__core__hart_fp_operand_bypass(Vtestbench__Syms* __restrict vlSymsp);
+void _multiclk__core__hart_fpu_issue_ok(Vtestbench__Syms* __restrict vlSymsp);
+void _multiclk__core__hart_fpu_wb_bypass(Vtestbench__Syms* __restrict vlSymsp);
+void _multiclk__core__hart_issue_enable(Vtestbench__Syms* __restrict vlSymsp);
+void _multiclk__core__hart_local_ram_addr(Vtestbench__Syms* __restrict vlSymsp);
+void _multiclk__core__hart_local_ram_index(Vtestbench__Syms* __restrict vlSymsp);
+void _multiclk__core__hart_mem_block_tags(Vtestbench__Syms* __restrict vlSymsp);
+void _multiclk__core__hart_mem_flag_pair(Vtestbench__Syms* __restrict vlSymsp);
+void _multiclk__core__hart_mem_tag_hit(Vtestbench__Syms* __restrict vlSymsp);
+void _multiclk__core__hart_rs_bypass(Vtestbench__Syms* __restrict vlSymsp);
+void _multiclk__core__hart_viterbi_regs(Vtestbench__Syms* __restrict vlSymsp);
+void _sequent__core__fpu_arbiter(Vtestbench__Syms* __restrict vlSymsp);
+void _sequent__core__fpu_flags(Vtestbench__Syms* __restrict vlSymsp);
+void _sequent__core__hart_enable(Vtestbench__Syms* __restrict vlSymsp);
+void _sequent__core__hart_fft_read_mux(Vtestbench__Syms* __restrict vlSymsp);
+}  // namespace vt_each
+
 void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
     Vtestbench* const __restrict t = vlSymsp->TOPp;
     Vtestbench_processor_core& core = vlSymsp->core;
@@ -170,47 +192,48 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
     const bool clockPass = (rise & 0x7801fffaULL) == 0x7801fffaULL;
     // Harts held in reset (hart/hart_quiet.h): only their blocks are checked for a skip.
     const unsigned heldHarts = (rise | fall) ? vt_hart_quiet::open(vlSymsp) : 0u;
-    if (rise | fall) {
+    if (clockPass) {
+        // A clock pass: the triggers with a clock of the family fire without a test.
         if (rise & 0x1ULL) {  // pos finish_flag
             Vtestbench_processor_core::_sequent__core__print_exit_code(vlSymsp);
         }
-        if (clockPass || (rise & 0x2ULL)) {  // pos clk
+        {  // pos clk
             Vtestbench_processor_core::_sequent__core__soc_capture(vlSymsp);
         }
-        if (clockPass || (rise & 0x2ULL)) {  // pos clk
+        {  // pos clk
             Vtestbench_testbench::_sequent__tb__baud_dividers(vlSymsp);
         }
-        if (clockPass || (rise & 0x2ULL)) {  // pos clk
+        {  // pos clk
             Vtestbench_tlproc_simulator::_sequent__sim__data_ram_write_flags_clear(vlSymsp);
         }
-        if (clockPass || (rise & 0x2ULL)) {  // pos clk
+        {  // pos clk
             Vtestbench_rom_memory::_sequent__rom__port(vlSymsp);
         }
-        if (clockPass || ((rise & 0x2ULL) | (fall & 0x1ULL))) {  // pos clk, neg sys_rstn
+        {  // pos clk, neg sys_rstn
             Vtestbench_processor_core::_sequent__core__system_block(vlSymsp);
         }
-        if (clockPass || ((rise & 0x2ULL) | (fall & 0x1ULL))) {  // pos clk, neg sys_rstn
+        {  // pos clk, neg sys_rstn
             Vtestbench_amba_peripherals::_sequent__periph__reset_sync_copy(vlSymsp);
         }
-        if (clockPass || ((rise & 0x2ULL) | (fall & 0x2ULL))) {  // pos clk, neg ext_rstn
+        {  // pos clk, neg ext_rstn
             Vtestbench_processor_core::_sequent__core__reset_cause_ocd_link(vlSymsp);
         }
-        if (clockPass || ((rise & 0x2ULL) | (fall & 0x2ULL))) {  // pos clk, neg ext_rstn
+        {  // pos clk, neg ext_rstn
             Vtestbench_dbg_console::_sequent__dbgcon__rx_data(vlSymsp);
         }
-        if (clockPass || ((rise & 0x2ULL) | (fall & 0x4ULL))) {  // pos clk, neg rstn
+        {  // pos clk, neg rstn
             Vtestbench_tlproc_simulator_top::_sequent__simtop__ext_reset_sync(vlSymsp);
         }
-        if (clockPass || ((rise & 0x2ULL) | (fall & 0x8ULL))) {  // pos clk, neg dma_rstn
+        {  // pos clk, neg dma_rstn
             Vtestbench_amba_apb0_peripherals::_sequent__apb0__dma(vlSymsp);
         }
-        if (clockPass || ((rise & 0x2ULL) | (fall & 0x10ULL))) {  // pos clk, neg periph_rstn
+        {  // pos clk, neg periph_rstn
             Vtestbench_amba_apb0_peripherals::_sequent__apb0__gpio_counter_watchdog_i2c_slave(vlSymsp);
         }
-        if (clockPass || ((rise & 0x2ULL) | (fall & 0x10ULL))) {  // pos clk, neg periph_rstn
+        {  // pos clk, neg periph_rstn
             Vtestbench_processor_core::_sequent__core__periph_irq_lines(vlSymsp);
         }
-        if (clockPass || ((rise & 0x2ULL) | (fall & 0x10ULL))) {  // pos clk, neg periph_rstn
+        {  // pos clk, neg periph_rstn
             Vtestbench_tlproc_simulator::_sequent__sim__dma_memory_port(vlSymsp);
             t->gpio_pad_cfg3 = apb0.gpio_pad_cfg3;
             t->gpio_pad_cfg0 = apb0.gpio_pad_cfg0;
@@ -221,1391 +244,2652 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             t->i2c_slave_scl_out = apb0.i2c_slave_scl_out;
             t->i2c_slave_sda_out = apb0.i2c_slave_sda_out;
         }
-        if (clockPass || ((rise & 0x2ULL) | (fall & 0x10ULL))) {  // pos clk, neg periph_rstn
+        {  // pos clk, neg periph_rstn
             Vtestbench_processor_core::_sequent__core__dma_request_split(vlSymsp);
         }
-        if (clockPass || ((rise & 0x2ULL) | (fall & 0x20ULL))) {  // pos clk, neg fpu_rstn[0]
-            Vtestbench_processor_core::_sequent__core__fpu0_arbiter(vlSymsp);
+        vt_each::_sequent__core__fpu_arbiter(vlSymsp);  // copies 0-1
+        vt_each::_sequent__core__hart_enable(vlSymsp);  // copies 0-3
+        if ((rise & 0x4ULL) | (fall & 0x3f801ULL)) {  // any trigger of the 9 steps below
+            if (rise & 0x4ULL) {  // pos core_aux_clk
+                Vtestbench_processor_core::_sequent__core__aux_chan_fifo_write_index(vlSymsp);
+            }
+            if ((rise & 0x4ULL) || (fall & 0x1ULL)) {  // pos core_aux_clk, neg sys_rstn
+                Vtestbench_processor_core::_sequent__core__aux_chan_reset_sync_sample(vlSymsp);
+            }
+            if ((rise & 0x4ULL) || (fall & 0x800ULL)) {  // pos core_aux_clk, neg aux_chan_rstn[0]
+                Vtestbench_processor_core::_sequent__core__aux_chan0_fifo_wptr(vlSymsp);
+            }
+            if ((rise & 0x4ULL) || (fall & 0x1000ULL)) {  // pos core_aux_clk, neg aux_chan_rstn[1]
+                Vtestbench_processor_core::_sequent__core__aux_chan1_fifo_wptr(vlSymsp);
+            }
+            if ((rise & 0x4ULL) || (fall & 0x2000ULL)) {  // pos core_aux_clk, neg aux_chan_rstn[2]
+                Vtestbench_processor_core::_sequent__core__aux_chan2_fifo_wptr(vlSymsp);
+            }
+            if ((rise & 0x4ULL) || (fall & 0x4000ULL)) {  // pos core_aux_clk, neg aux_chan_rstn[3]
+                Vtestbench_processor_core::_sequent__core__aux_chan3_fifo_wptr(vlSymsp);
+            }
+            if ((rise & 0x4ULL) || (fall & 0x8000ULL)) {  // pos core_aux_clk, neg aux_chan_rstn[4]
+                Vtestbench_processor_core::_sequent__core__aux_chan4_fifo_wptr(vlSymsp);
+            }
+            if ((rise & 0x4ULL) || (fall & 0x10000ULL)) {  // pos core_aux_clk, neg aux_chan_rstn[5]
+                Vtestbench_processor_core::_sequent__core__aux_chan5_fifo_wptr(vlSymsp);
+            }
+            if ((rise & 0x4ULL) || (fall & 0x20000ULL)) {  // pos core_aux_clk, neg aux_chan_rstn[6]
+                Vtestbench_processor_core::_sequent__core__aux_chan6_fifo_wptr(vlSymsp);
+            }
         }
-        if (clockPass || ((rise & 0x2ULL) | (fall & 0x40ULL))) {  // pos clk, neg fpu_rstn[1]
-            Vtestbench_processor_core::_sequent__core__fpu1_arbiter(vlSymsp);
-        }
-        if (clockPass || ((rise & 0x2ULL) | (fall & 0x80ULL))) {  // pos clk, neg hart_rstn[0]
-            Vtestbench_processor_core::_sequent__core__hart0_enable(vlSymsp);
-        }
-        if (clockPass || ((rise & 0x2ULL) | (fall & 0x100ULL))) {  // pos clk, neg hart_rstn[1]
-            Vtestbench_processor_core::_sequent__core__hart1_enable(vlSymsp);
-        }
-        if (clockPass || ((rise & 0x2ULL) | (fall & 0x200ULL))) {  // pos clk, neg hart_rstn[2]
-            Vtestbench_processor_core::_sequent__core__hart2_enable(vlSymsp);
-        }
-        if (clockPass || ((rise & 0x2ULL) | (fall & 0x400ULL))) {  // pos clk, neg hart_rstn[3]
-            Vtestbench_processor_core::_sequent__core__hart3_enable(vlSymsp);
-        }
-        if (rise & 0x4ULL) {  // pos core_aux_clk
-            Vtestbench_processor_core::_sequent__core__aux_chan_fifo_write_index(vlSymsp);
-        }
-        if ((rise & 0x4ULL) || (fall & 0x1ULL)) {  // pos core_aux_clk, neg sys_rstn
-            Vtestbench_processor_core::_sequent__core__aux_chan_reset_sync_sample(vlSymsp);
-        }
-        if ((rise & 0x4ULL) || (fall & 0x800ULL)) {  // pos core_aux_clk, neg aux_chan_rstn[0]
-            Vtestbench_processor_core::_sequent__core__aux_chan0_fifo_wptr(vlSymsp);
-        }
-        if ((rise & 0x4ULL) || (fall & 0x1000ULL)) {  // pos core_aux_clk, neg aux_chan_rstn[1]
-            Vtestbench_processor_core::_sequent__core__aux_chan1_fifo_wptr(vlSymsp);
-        }
-        if ((rise & 0x4ULL) || (fall & 0x2000ULL)) {  // pos core_aux_clk, neg aux_chan_rstn[2]
-            Vtestbench_processor_core::_sequent__core__aux_chan2_fifo_wptr(vlSymsp);
-        }
-        if ((rise & 0x4ULL) || (fall & 0x4000ULL)) {  // pos core_aux_clk, neg aux_chan_rstn[3]
-            Vtestbench_processor_core::_sequent__core__aux_chan3_fifo_wptr(vlSymsp);
-        }
-        if ((rise & 0x4ULL) || (fall & 0x8000ULL)) {  // pos core_aux_clk, neg aux_chan_rstn[4]
-            Vtestbench_processor_core::_sequent__core__aux_chan4_fifo_wptr(vlSymsp);
-        }
-        if ((rise & 0x4ULL) || (fall & 0x10000ULL)) {  // pos core_aux_clk, neg aux_chan_rstn[5]
-            Vtestbench_processor_core::_sequent__core__aux_chan5_fifo_wptr(vlSymsp);
-        }
-        if ((rise & 0x4ULL) || (fall & 0x20000ULL)) {  // pos core_aux_clk, neg aux_chan_rstn[6]
-            Vtestbench_processor_core::_sequent__core__aux_chan6_fifo_wptr(vlSymsp);
-        }
-        if (clockPass || ((rise & 0x8ULL) | (fall & 0x40000ULL))) {  // pos hart_clk[0], neg hart_mem_rstn[0]
+        {  // pos hart_clk[0], neg hart_mem_rstn[0]
             skipHart_mem[0] = (heldHarts & 0x1u) && vt_hart_quiet::memHeld(vlSymsp, 0);
             if (!skipHart_mem[0]) Vtestbench_processor_core::_sequent__core__hart0_mem_entry_select(vlSymsp);
         }
-        if (clockPass || (rise & 0x8ULL)) {  // pos hart_clk[0]
+        {  // pos hart_clk[0]
             skipHart_datapath[0] = (heldHarts & 0x1u) && vt_hart_quiet::datapathHeld(vlSymsp, 0);
             if (!skipHart_datapath[0]) Vtestbench_processor_core::_sequent__core__hart0_datapath(vlSymsp);
             else hart_datapath_every_clock(vlSymsp, 0);
         }
-        if (clockPass || ((rise & 0x8ULL) | (fall & 0x80000ULL))) {  // pos hart_clk[0], neg hart_fft_rstn[0]
+        {  // pos hart_clk[0], neg hart_fft_rstn[0]
             Vtestbench_processor_core::_sequent__core__hart0_fft(vlSymsp);
         }
-        if (clockPass || ((rise & 0x8ULL) | (fall & 0x80ULL))) {  // pos hart_clk[0], neg hart_rstn[0]
+        {  // pos hart_clk[0], neg hart_rstn[0]
             skipHart_pipeline[0] = (heldHarts & 0x1u) && vt_hart_quiet::pipelineHeld(vlSymsp, 0);
             if (!skipHart_pipeline[0]) Vtestbench_processor_core::_sequent__core__hart0_pipeline(vlSymsp);
         }
-        if (clockPass || ((rise & 0x8ULL) | (fall & 0x100000ULL))) {  // pos hart_clk[0], neg hart_ise_rstn[0]
+        {  // pos hart_clk[0], neg hart_ise_rstn[0]
             Vtestbench_processor_core::_sequent__core__hart0_gnss_extension_control(vlSymsp);
         }
-        if (clockPass || ((rise & 0x8ULL) | (fall & 0x200000ULL))) {  // pos hart_clk[0], neg hart_viterbi_rstn[0]
+        {  // pos hart_clk[0], neg hart_viterbi_rstn[0]
             Vtestbench_processor_core::_sequent__core__hart0_viterbi(vlSymsp);
         }
-        if (clockPass || ((rise & 0x10ULL) | (fall & 0x400000ULL))) {  // pos hart_clk[1], neg hart_mem_rstn[1]
+        {  // pos hart_clk[1], neg hart_mem_rstn[1]
             skipHart_mem[1] = (heldHarts & 0x2u) && vt_hart_quiet::memHeld(vlSymsp, 1);
             if (!skipHart_mem[1]) Vtestbench_processor_core::_sequent__core__hart1_mem_entry_select(vlSymsp);
         }
-        if (clockPass || (rise & 0x10ULL)) {  // pos hart_clk[1]
+        {  // pos hart_clk[1]
             skipHart_datapath[1] = (heldHarts & 0x2u) && vt_hart_quiet::datapathHeld(vlSymsp, 1);
             if (!skipHart_datapath[1]) Vtestbench_processor_core::_sequent__core__hart1_datapath(vlSymsp);
             else hart_datapath_every_clock(vlSymsp, 1);
         }
-        if (clockPass || ((rise & 0x10ULL) | (fall & 0x800000ULL))) {  // pos hart_clk[1], neg hart_fft_rstn[1]
+        {  // pos hart_clk[1], neg hart_fft_rstn[1]
             Vtestbench_processor_core::_sequent__core__hart1_fft(vlSymsp);
         }
-        if (clockPass || ((rise & 0x10ULL) | (fall & 0x100ULL))) {  // pos hart_clk[1], neg hart_rstn[1]
+        {  // pos hart_clk[1], neg hart_rstn[1]
             skipHart_pipeline[1] = (heldHarts & 0x2u) && vt_hart_quiet::pipelineHeld(vlSymsp, 1);
             if (!skipHart_pipeline[1]) Vtestbench_processor_core::_sequent__core__hart1_pipeline(vlSymsp);
         }
-        if (clockPass || ((rise & 0x10ULL) | (fall & 0x1000000ULL))) {  // pos hart_clk[1], neg hart_ise_rstn[1]
+        {  // pos hart_clk[1], neg hart_ise_rstn[1]
             Vtestbench_processor_core::_sequent__core__hart1_gnss_extension_control(vlSymsp);
         }
-        if (clockPass || ((rise & 0x10ULL) | (fall & 0x2000000ULL))) {  // pos hart_clk[1], neg hart_viterbi_rstn[1]
+        {  // pos hart_clk[1], neg hart_viterbi_rstn[1]
             Vtestbench_processor_core::_sequent__core__hart1_viterbi(vlSymsp);
         }
-        if (clockPass || ((rise & 0x20ULL) | (fall & 0x4000000ULL))) {  // pos hart_clk[2], neg hart_mem_rstn[2]
+        {  // pos hart_clk[2], neg hart_mem_rstn[2]
             skipHart_mem[2] = (heldHarts & 0x4u) && vt_hart_quiet::memHeld(vlSymsp, 2);
             if (!skipHart_mem[2]) Vtestbench_processor_core::_sequent__core__hart2_mem_entry_select(vlSymsp);
         }
-        if (clockPass || (rise & 0x20ULL)) {  // pos hart_clk[2]
+        {  // pos hart_clk[2]
             skipHart_datapath[2] = (heldHarts & 0x4u) && vt_hart_quiet::datapathHeld(vlSymsp, 2);
             if (!skipHart_datapath[2]) Vtestbench_processor_core::_sequent__core__hart2_datapath(vlSymsp);
             else hart_datapath_every_clock(vlSymsp, 2);
         }
-        if (clockPass || ((rise & 0x20ULL) | (fall & 0x8000000ULL))) {  // pos hart_clk[2], neg hart_fft_rstn[2]
+        {  // pos hart_clk[2], neg hart_fft_rstn[2]
             Vtestbench_processor_core::_sequent__core__hart2_fft(vlSymsp);
         }
-        if (clockPass || ((rise & 0x20ULL) | (fall & 0x200ULL))) {  // pos hart_clk[2], neg hart_rstn[2]
+        {  // pos hart_clk[2], neg hart_rstn[2]
             skipHart_pipeline[2] = (heldHarts & 0x4u) && vt_hart_quiet::pipelineHeld(vlSymsp, 2);
             if (!skipHart_pipeline[2]) Vtestbench_processor_core::_sequent__core__hart2_pipeline(vlSymsp);
         }
-        if (clockPass || ((rise & 0x20ULL) | (fall & 0x10000000ULL))) {  // pos hart_clk[2], neg hart_ise_rstn[2]
+        {  // pos hart_clk[2], neg hart_ise_rstn[2]
             Vtestbench_processor_core::_sequent__core__hart2_gnss_extension_control(vlSymsp);
         }
-        if (clockPass || ((rise & 0x20ULL) | (fall & 0x20000000ULL))) {  // pos hart_clk[2], neg hart_viterbi_rstn[2]
+        {  // pos hart_clk[2], neg hart_viterbi_rstn[2]
             Vtestbench_processor_core::_sequent__core__hart2_viterbi(vlSymsp);
         }
-        if (clockPass || ((rise & 0x40ULL) | (fall & 0x40000000ULL))) {  // pos hart_clk[3], neg hart_mem_rstn[3]
+        {  // pos hart_clk[3], neg hart_mem_rstn[3]
             skipHart_mem[3] = (heldHarts & 0x8u) && vt_hart_quiet::memHeld(vlSymsp, 3);
             if (!skipHart_mem[3]) Vtestbench_processor_core::_sequent__core__hart3_mem_entry_select(vlSymsp);
         }
-        if (clockPass || (rise & 0x40ULL)) {  // pos hart_clk[3]
+        {  // pos hart_clk[3]
             skipHart_datapath[3] = (heldHarts & 0x8u) && vt_hart_quiet::datapathHeld(vlSymsp, 3);
             if (!skipHart_datapath[3]) Vtestbench_processor_core::_sequent__core__hart3_datapath(vlSymsp);
             else hart_datapath_every_clock(vlSymsp, 3);
         }
-        if (clockPass || ((rise & 0x40ULL) | (fall & 0x80000000ULL))) {  // pos hart_clk[3], neg hart_fft_rstn[3]
+        {  // pos hart_clk[3], neg hart_fft_rstn[3]
             Vtestbench_processor_core::_sequent__core__hart3_fft(vlSymsp);
         }
-        if (clockPass || ((rise & 0x40ULL) | (fall & 0x400ULL))) {  // pos hart_clk[3], neg hart_rstn[3]
+        {  // pos hart_clk[3], neg hart_rstn[3]
             skipHart_pipeline[3] = (heldHarts & 0x8u) && vt_hart_quiet::pipelineHeld(vlSymsp, 3);
             if (!skipHart_pipeline[3]) Vtestbench_processor_core::_sequent__core__hart3_pipeline(vlSymsp);
         }
-        if (clockPass || ((rise & 0x40ULL) | (fall & 0x100000000ULL))) {  // pos hart_clk[3], neg hart_ise_rstn[3]
+        {  // pos hart_clk[3], neg hart_ise_rstn[3]
             Vtestbench_processor_core::_sequent__core__hart3_gnss_extension_control(vlSymsp);
         }
-        if (clockPass || ((rise & 0x40ULL) | (fall & 0x200000000ULL))) {  // pos hart_clk[3], neg hart_viterbi_rstn[3]
+        {  // pos hart_clk[3], neg hart_viterbi_rstn[3]
             Vtestbench_processor_core::_sequent__core__hart3_viterbi(vlSymsp);
         }
-        if (clockPass || ((rise & 0x80ULL) | (fall & 0x20ULL))) {  // pos fpu_clk[0], neg fpu_rstn[0]
+        {  // pos fpu_clk[0], neg fpu_rstn[0]
             Vtestbench_processor_core::_sequent__core__fpu0_op_queues(vlSymsp);
         }
-        if (clockPass || (rise & 0x80ULL)) {  // pos fpu_clk[0]
+        {  // pos fpu_clk[0]
             Vtestbench_processor_core::_sequent__core__fpu0_result_hold(vlSymsp);
         }
-        if (clockPass || ((rise & 0x100ULL) | (fall & 0x40ULL))) {  // pos fpu_clk[1], neg fpu_rstn[1]
+        {  // pos fpu_clk[1], neg fpu_rstn[1]
             Vtestbench_processor_core::_sequent__core__fpu1_op_queues(vlSymsp);
         }
-        if (clockPass || (rise & 0x100ULL)) {  // pos fpu_clk[1]
+        {  // pos fpu_clk[1]
             Vtestbench_processor_core::_sequent__core__fpu1_result_hold(vlSymsp);
         }
         skipUnit[0] = vt_unit_quiet::open(vlSymsp, 0, rise & 0x208ULL, fall & 0xc00000000ULL);
-        if ((clockPass || ((rise & 0x200ULL) | (fall & 0x400000000ULL))) && !skipUnit[0]) {  // pos unit_clk[0], neg unit_rstn[0]
+        if (!skipUnit[0]) {  // pos unit_clk[0], neg unit_rstn[0]
             Vtestbench_processor_core::_sequent__core__unit0_arith(vlSymsp);
         }
-        if ((clockPass || (rise & 0x200ULL)) && !skipUnit[0]) {  // pos unit_clk[0]
+        if (!skipUnit[0]) {  // pos unit_clk[0]
             Vtestbench_processor_core::_sequent__core__unit0_accum_dump(vlSymsp);
         }
-        if ((clockPass || ((rise & 0x200ULL) | (fall & 0x800000000ULL))) && !skipUnit[0]) {  // pos unit_clk[0], neg unit_chan_rstn[0]
+        if (!skipUnit[0]) {  // pos unit_clk[0], neg unit_chan_rstn[0]
             Vtestbench_processor_core::_sequent__core__unit0_event_flags(vlSymsp);
         }
         skipUnit[1] = vt_unit_quiet::open(vlSymsp, 1, rise & 0x408ULL, fall & 0x3000000000ULL);
-        if ((clockPass || ((rise & 0x400ULL) | (fall & 0x1000000000ULL))) && !skipUnit[1]) {  // pos unit_clk[1], neg unit_rstn[1]
+        if (!skipUnit[1]) {  // pos unit_clk[1], neg unit_rstn[1]
             Vtestbench_processor_core::_sequent__core__unit1_arith(vlSymsp);
         }
-        if ((clockPass || (rise & 0x400ULL)) && !skipUnit[1]) {  // pos unit_clk[1]
+        if (!skipUnit[1]) {  // pos unit_clk[1]
             Vtestbench_processor_core::_sequent__core__unit1_accum_dump(vlSymsp);
         }
-        if ((clockPass || ((rise & 0x400ULL) | (fall & 0x2000000000ULL))) && !skipUnit[1]) {  // pos unit_clk[1], neg unit_chan_rstn[1]
+        if (!skipUnit[1]) {  // pos unit_clk[1], neg unit_chan_rstn[1]
             Vtestbench_processor_core::_sequent__core__unit1_event_flags(vlSymsp);
         }
         skipUnit[2] = vt_unit_quiet::open(vlSymsp, 2, rise & 0x810ULL, fall & 0xc000000000ULL);
-        if ((clockPass || ((rise & 0x800ULL) | (fall & 0x4000000000ULL))) && !skipUnit[2]) {  // pos unit_clk[2], neg unit_rstn[2]
+        if (!skipUnit[2]) {  // pos unit_clk[2], neg unit_rstn[2]
             Vtestbench_processor_core::_sequent__core__unit2_arith(vlSymsp);
         }
-        if ((clockPass || (rise & 0x800ULL)) && !skipUnit[2]) {  // pos unit_clk[2]
+        if (!skipUnit[2]) {  // pos unit_clk[2]
             Vtestbench_processor_core::_sequent__core__unit2_accum_dump(vlSymsp);
         }
-        if ((clockPass || ((rise & 0x800ULL) | (fall & 0x8000000000ULL))) && !skipUnit[2]) {  // pos unit_clk[2], neg unit_chan_rstn[2]
+        if (!skipUnit[2]) {  // pos unit_clk[2], neg unit_chan_rstn[2]
             Vtestbench_processor_core::_sequent__core__unit2_event_flags(vlSymsp);
         }
         skipUnit[3] = vt_unit_quiet::open(vlSymsp, 3, rise & 0x1010ULL, fall & 0x30000000000ULL);
-        if ((clockPass || ((rise & 0x1000ULL) | (fall & 0x10000000000ULL))) && !skipUnit[3]) {  // pos unit_clk[3], neg unit_rstn[3]
+        if (!skipUnit[3]) {  // pos unit_clk[3], neg unit_rstn[3]
             Vtestbench_processor_core::_sequent__core__unit3_arith(vlSymsp);
         }
-        if ((clockPass || (rise & 0x1000ULL)) && !skipUnit[3]) {  // pos unit_clk[3]
+        if (!skipUnit[3]) {  // pos unit_clk[3]
             Vtestbench_processor_core::_sequent__core__unit3_accum_dump(vlSymsp);
         }
-        if ((clockPass || ((rise & 0x1000ULL) | (fall & 0x20000000000ULL))) && !skipUnit[3]) {  // pos unit_clk[3], neg unit_chan_rstn[3]
+        if (!skipUnit[3]) {  // pos unit_clk[3], neg unit_chan_rstn[3]
             Vtestbench_processor_core::_sequent__core__unit3_event_flags(vlSymsp);
         }
         skipUnit[4] = vt_unit_quiet::open(vlSymsp, 4, rise & 0x2020ULL, fall & 0xc0000000000ULL);
-        if ((clockPass || ((rise & 0x2000ULL) | (fall & 0x40000000000ULL))) && !skipUnit[4]) {  // pos unit_clk[4], neg unit_rstn[4]
+        if (!skipUnit[4]) {  // pos unit_clk[4], neg unit_rstn[4]
             Vtestbench_processor_core::_sequent__core__unit4_arith(vlSymsp);
         }
-        if ((clockPass || (rise & 0x2000ULL)) && !skipUnit[4]) {  // pos unit_clk[4]
+        if (!skipUnit[4]) {  // pos unit_clk[4]
             Vtestbench_processor_core::_sequent__core__unit4_accum_dump(vlSymsp);
         }
-        if ((clockPass || ((rise & 0x2000ULL) | (fall & 0x80000000000ULL))) && !skipUnit[4]) {  // pos unit_clk[4], neg unit_chan_rstn[4]
+        if (!skipUnit[4]) {  // pos unit_clk[4], neg unit_chan_rstn[4]
             Vtestbench_processor_core::_sequent__core__unit4_event_flags(vlSymsp);
         }
         skipUnit[5] = vt_unit_quiet::open(vlSymsp, 5, rise & 0x4020ULL, fall & 0x300000000000ULL);
-        if ((clockPass || ((rise & 0x4000ULL) | (fall & 0x100000000000ULL))) && !skipUnit[5]) {  // pos unit_clk[5], neg unit_rstn[5]
+        if (!skipUnit[5]) {  // pos unit_clk[5], neg unit_rstn[5]
             Vtestbench_processor_core::_sequent__core__unit5_arith(vlSymsp);
         }
-        if ((clockPass || (rise & 0x4000ULL)) && !skipUnit[5]) {  // pos unit_clk[5]
+        if (!skipUnit[5]) {  // pos unit_clk[5]
             Vtestbench_processor_core::_sequent__core__unit5_accum_dump(vlSymsp);
         }
-        if ((clockPass || ((rise & 0x4000ULL) | (fall & 0x200000000000ULL))) && !skipUnit[5]) {  // pos unit_clk[5], neg unit_chan_rstn[5]
+        if (!skipUnit[5]) {  // pos unit_clk[5], neg unit_chan_rstn[5]
             Vtestbench_processor_core::_sequent__core__unit5_event_flags(vlSymsp);
         }
         skipUnit[6] = vt_unit_quiet::open(vlSymsp, 6, rise & 0x8040ULL, fall & 0xc00000000000ULL);
-        if ((clockPass || ((rise & 0x8000ULL) | (fall & 0x400000000000ULL))) && !skipUnit[6]) {  // pos unit_clk[6], neg unit_rstn[6]
+        if (!skipUnit[6]) {  // pos unit_clk[6], neg unit_rstn[6]
             Vtestbench_processor_core::_sequent__core__unit6_arith(vlSymsp);
         }
-        if ((clockPass || (rise & 0x8000ULL)) && !skipUnit[6]) {  // pos unit_clk[6]
+        if (!skipUnit[6]) {  // pos unit_clk[6]
             Vtestbench_processor_core::_sequent__core__unit6_accum_dump(vlSymsp);
         }
-        if ((clockPass || ((rise & 0x8000ULL) | (fall & 0x800000000000ULL))) && !skipUnit[6]) {  // pos unit_clk[6], neg unit_chan_rstn[6]
+        if (!skipUnit[6]) {  // pos unit_clk[6], neg unit_chan_rstn[6]
             Vtestbench_processor_core::_sequent__core__unit6_event_flags(vlSymsp);
         }
         skipUnit[7] = vt_unit_quiet::open(vlSymsp, 7, rise & 0x10040ULL, fall & 0x3000000000000ULL);
-        if ((clockPass || ((rise & 0x10000ULL) | (fall & 0x1000000000000ULL))) && !skipUnit[7]) {  // pos unit_clk[7], neg unit_rstn[7]
+        if (!skipUnit[7]) {  // pos unit_clk[7], neg unit_rstn[7]
             Vtestbench_processor_core::_sequent__core__unit7_arith(vlSymsp);
         }
-        if ((clockPass || (rise & 0x10000ULL)) && !skipUnit[7]) {  // pos unit_clk[7]
+        if (!skipUnit[7]) {  // pos unit_clk[7]
             Vtestbench_processor_core::_sequent__core__unit7_accum_dump(vlSymsp);
         }
-        if ((clockPass || ((rise & 0x10000ULL) | (fall & 0x2000000000000ULL))) && !skipUnit[7]) {  // pos unit_clk[7], neg unit_chan_rstn[7]
+        if (!skipUnit[7]) {  // pos unit_clk[7], neg unit_chan_rstn[7]
             Vtestbench_processor_core::_sequent__core__unit7_event_flags(vlSymsp);
         }
-        if ((rise & 0x20000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos i2c_master_pclk
-            Vtestbench_amba_apb0_peripherals::_sequent__apb0__i2c_master(vlSymsp);
+        if ((rise & 0x7fe0000ULL) | (fall & 0x10ULL)) {  // any trigger of the 13 steps below
+            if ((rise & 0x20000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos i2c_master_pclk
+                Vtestbench_amba_apb0_peripherals::_sequent__apb0__i2c_master(vlSymsp);
+            }
+            if ((rise & 0x20000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos i2c_master_pclk
+                Vtestbench_amba_apb0_peripherals::_sequent__apb0__i2c_master_rdata_to_decoder(vlSymsp);
+                t->i2c_master_sda_out = apb0.i2c_master_sda_out;
+                t->i2c_master_scl_out = apb0.i2c_master_scl_out;
+            }
+            if ((rise & 0x40000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos spi1_pclk
+                Vtestbench_amba_apb0_peripherals::_sequent__apb0__spi1(vlSymsp);
+            }
+            if ((rise & 0x80000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos spi0_pclk
+                Vtestbench_amba_apb0_peripherals::_sequent__apb0__spi0(vlSymsp);
+            }
+            if ((rise & 0x100000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos uart0_pclk
+                Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart0(vlSymsp);
+            }
+            if ((rise & 0x200000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos uart1_pclk
+                Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart1(vlSymsp);
+            }
+            if ((rise & 0x400000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos uart2_pclk
+                Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart2(vlSymsp);
+            }
+            if ((rise & 0x800000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos timer32_1_pclk
+                Vtestbench_amba_apb0_peripherals::_sequent__apb0__timer32_1(vlSymsp);
+            }
+            if ((rise & 0x1000000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos timer32_0_pclk
+                Vtestbench_amba_apb0_peripherals::_sequent__apb0__timer32_0(vlSymsp);
+            }
+            if ((rise & 0x1000000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos timer32_0_pclk
+                Vtestbench_tlproc_simulator_top::_sequent__simtop__timer32_0_pin_outputs(vlSymsp);
+            }
+            if ((rise & 0x2000000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos timer16_1_pclk
+                Vtestbench_amba_apb0_peripherals::_sequent__apb0__timer16_1(vlSymsp);
+            }
+            if ((rise & 0x4000000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos timer16_0_pclk
+                Vtestbench_amba_apb0_peripherals::_sequent__apb0__timer16_0(vlSymsp);
+            }
+            if ((rise & 0x4000000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos timer16_0_pclk
+                Vtestbench_tlproc_simulator_top::_sequent__simtop__timer16_0_pin_outputs(vlSymsp);
+            }
         }
-        if ((rise & 0x20000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos i2c_master_pclk
-            Vtestbench_amba_apb0_peripherals::_sequent__apb0__i2c_master_rdata_to_decoder(vlSymsp);
-            t->i2c_master_sda_out = apb0.i2c_master_sda_out;
-            t->i2c_master_scl_out = apb0.i2c_master_scl_out;
-        }
-        if ((rise & 0x40000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos spi1_pclk
-            Vtestbench_amba_apb0_peripherals::_sequent__apb0__spi1(vlSymsp);
-        }
-        if ((rise & 0x80000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos spi0_pclk
-            Vtestbench_amba_apb0_peripherals::_sequent__apb0__spi0(vlSymsp);
-        }
-        if ((rise & 0x100000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos uart0_pclk
-            Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart0(vlSymsp);
-        }
-        if ((rise & 0x200000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos uart1_pclk
-            Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart1(vlSymsp);
-        }
-        if ((rise & 0x400000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos uart2_pclk
-            Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart2(vlSymsp);
-        }
-        if ((rise & 0x800000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos timer32_1_pclk
-            Vtestbench_amba_apb0_peripherals::_sequent__apb0__timer32_1(vlSymsp);
-        }
-        if ((rise & 0x1000000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos timer32_0_pclk
-            Vtestbench_amba_apb0_peripherals::_sequent__apb0__timer32_0(vlSymsp);
-        }
-        if ((rise & 0x1000000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos timer32_0_pclk
-            Vtestbench_tlproc_simulator_top::_sequent__simtop__timer32_0_pin_outputs(vlSymsp);
-        }
-        if ((rise & 0x2000000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos timer16_1_pclk
-            Vtestbench_amba_apb0_peripherals::_sequent__apb0__timer16_1(vlSymsp);
-        }
-        if ((rise & 0x4000000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos timer16_0_pclk
-            Vtestbench_amba_apb0_peripherals::_sequent__apb0__timer16_0(vlSymsp);
-        }
-        if ((rise & 0x4000000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos timer16_0_pclk
-            Vtestbench_tlproc_simulator_top::_sequent__simtop__timer16_0_pin_outputs(vlSymsp);
-        }
-        if (clockPass || (rise & 0x8000000ULL)) {  // pos bank_clk[0]
+        {  // pos bank_clk[0]
             Vtestbench_tlproc_simulator::_sequent__sim__bank0(vlSymsp);
         }
-        if (clockPass || (rise & 0x10000000ULL)) {  // pos bank_clk[1]
+        {  // pos bank_clk[1]
             Vtestbench_tlproc_simulator::_sequent__sim__bank1(vlSymsp);
         }
-        if (clockPass || (rise & 0x20000000ULL)) {  // pos bank_clk[2]
+        {  // pos bank_clk[2]
             Vtestbench_tlproc_simulator::_sequent__sim__bank2(vlSymsp);
         }
-        if (clockPass || (rise & 0x40000000ULL)) {  // pos bank_clk[3]
+        {  // pos bank_clk[3]
             Vtestbench_tlproc_simulator::_sequent__sim__bank3(vlSymsp);
         }
-    }
-    Vtestbench_testbench::_combo__tb__tx_bit_clocks(vlSymsp);
-    // Edges of the clocks computed just above.
-    rise |= roseBytes<3>(tb.console_tx_clk, t->__Vclklast__console_tx_clk) << 34;
-    // A pass with no edge runs no triggered block (frame/combo_quiet.h).
-    const bool quietPass = !(rise | fall) && !vlSymsp->runAllBlocks;
-    Vtestbench_amba_apb0_peripherals::_combo__apb0__pin_inputs(vlSymsp);
-    Vtestbench_processor_core::_combo__core__fpu_iter_stages(vlSymsp);
-    Vtestbench_tlproc_simulator_top::_combo__simtop__timer_capture_inputs(vlSymsp);
-    if (rise | fall) {
-        if ((rise & 0x80000000ULL) || (fall & 0x4ULL)) {  // neg rstn, pos console_rx_clk[0]
-            Vtestbench_amba_ux_console::_sequent__console0__serial_rx(vlSymsp);
+        Vtestbench_testbench::_combo__tb__tx_bit_clocks(vlSymsp);
+        // Edges of the clocks computed just above.
+        rise |= roseBytes<3>(tb.console_tx_clk, t->__Vclklast__console_tx_clk) << 34;
+        Vtestbench_amba_apb0_peripherals::_combo__apb0__pin_inputs(vlSymsp);
+        Vtestbench_processor_core::_combo__core__fpu_iter_stages(vlSymsp);
+        Vtestbench_tlproc_simulator_top::_combo__simtop__timer_capture_inputs(vlSymsp);
+        if ((rise & 0x380000000ULL) | (fall & 0x4ULL)) {  // any trigger of the 3 steps below
+            if ((rise & 0x80000000ULL) || (fall & 0x4ULL)) {  // neg rstn, pos console_rx_clk[0]
+                Vtestbench_amba_ux_console::_sequent__console0__serial_rx(vlSymsp);
+            }
+            if ((rise & 0x100000000ULL) || (fall & 0x4ULL)) {  // neg rstn, pos console_rx_clk[1]
+                Vtestbench_amba_ux_console::_sequent__console1__serial_rx(vlSymsp);
+            }
+            if ((rise & 0x200000000ULL) || (fall & 0x4ULL)) {  // neg rstn, pos console_rx_clk[2]
+                Vtestbench_amba_ux_console::_sequent__console2__serial_rx(vlSymsp);
+            }
         }
-        if ((rise & 0x100000000ULL) || (fall & 0x4ULL)) {  // neg rstn, pos console_rx_clk[1]
-            Vtestbench_amba_ux_console::_sequent__console1__serial_rx(vlSymsp);
-        }
-        if ((rise & 0x200000000ULL) || (fall & 0x4ULL)) {  // neg rstn, pos console_rx_clk[2]
-            Vtestbench_amba_ux_console::_sequent__console2__serial_rx(vlSymsp);
-        }
-        if (clockPass || (rise & 0x2ULL)) {  // pos clk
+        {  // pos clk
             Vtestbench_tlproc_simulator::_sequent__sim__data_ram(vlSymsp);
         }
-        if (clockPass || (rise & 0x2ULL)) {  // pos clk
+        {  // pos clk
             Vtestbench_processor_core::_sequent__core__soc_capture_words(vlSymsp);
         }
-        if (clockPass || (rise & 0x2ULL)) {  // pos clk
+        {  // pos clk
             Vtestbench_rom_memory::_sequent__rom__error_flag(vlSymsp);
         }
-        if (clockPass || ((rise & 0x2ULL) | (fall & 0x1ULL))) {  // pos clk, neg sys_rstn
+        {  // pos clk, neg sys_rstn
             Vtestbench_processor_core::_sequent__core__system_block_post(vlSymsp);
         }
-        if (clockPass || ((rise & 0x2ULL) | (fall & 0x2ULL))) {  // pos clk, neg ext_rstn
+        {  // pos clk, neg ext_rstn
             Vtestbench_processor_core::_sequent__core__ocd_commands(vlSymsp);
         }
-        if (clockPass || ((rise & 0x2ULL) | (fall & 0x2ULL))) {  // pos clk, neg ext_rstn
+        {  // pos clk, neg ext_rstn
             Vtestbench_dbg_console::_sequent__dbgcon__rx_ready(vlSymsp);
         }
-        if (clockPass || ((rise & 0x2ULL) | (fall & 0x8ULL))) {  // pos clk, neg dma_rstn
+        {  // pos clk, neg dma_rstn
             Vtestbench_amba_apb0_peripherals::_sequent__apb0__dma_status(vlSymsp);
         }
-        if (clockPass || ((rise & 0x2ULL) | (fall & 0x60ULL))) {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1]
+        {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1]
             Vtestbench_processor_core::_multiclk__core__fpu_dispatch(vlSymsp);
         }
         if ((rise & 0x4ULL) || (fall & 0x1ULL)) {  // pos core_aux_clk, neg sys_rstn
             Vtestbench_processor_core::_sequent__core__aux_chan_reset_sync(vlSymsp);
         }
-        if (clockPass || ((rise & 0x8ULL) | (fall & 0x40000ULL))) {  // pos hart_clk[0], neg hart_mem_rstn[0]
+        {  // pos hart_clk[0], neg hart_mem_rstn[0]
             if (!skipHart_mem[0]) Vtestbench_processor_core::_sequent__core__hart0_mem_access(vlSymsp);
         }
-        if (clockPass || (rise & 0x8ULL)) {  // pos hart_clk[0]
+        {  // pos hart_clk[0]
             if (!skipHart_datapath[0]) Vtestbench_processor_core::_sequent__core__hart0_datapath_post(vlSymsp);
         }
-        if (clockPass || ((rise & 0xaULL) | (fall & 0x80ULL))) {  // pos clk, pos hart_clk[0], neg hart_rstn[0]
+        {  // pos clk, pos hart_clk[0], neg hart_rstn[0]
             Vtestbench_processor_core::_multiclk__core__hart0_pmp_fetch_check(vlSymsp);
         }
-        if (clockPass || ((rise & 0x8ULL) | (fall & 0x80ULL))) {  // pos hart_clk[0], neg hart_rstn[0]
+        {  // pos hart_clk[0], neg hart_rstn[0]
             skipHart_decode[0] = (heldHarts & 0x1u) && vt_hart_quiet::decodeHeld(vlSymsp, 0);
             if (!skipHart_decode[0]) Vtestbench_processor_core::_sequent__core__hart0_decode(vlSymsp);
         }
-        if (clockPass || ((rise & 0x8ULL) | (fall & 0x100080ULL))) {  // pos hart_clk[0], neg hart_rstn[0], neg hart_ise_rstn[0]
+        {  // pos hart_clk[0], neg hart_rstn[0], neg hart_ise_rstn[0]
             Vtestbench_processor_core::_multiclk__core__hart0_ise_issue_select(vlSymsp);
         }
-        if (clockPass || ((rise & 0x10ULL) | (fall & 0x400000ULL))) {  // pos hart_clk[1], neg hart_mem_rstn[1]
+        {  // pos hart_clk[1], neg hart_mem_rstn[1]
             if (!skipHart_mem[1]) Vtestbench_processor_core::_sequent__core__hart1_mem_access(vlSymsp);
         }
-        if (clockPass || (rise & 0x10ULL)) {  // pos hart_clk[1]
+        {  // pos hart_clk[1]
             if (!skipHart_datapath[1]) Vtestbench_processor_core::_sequent__core__hart1_datapath_post(vlSymsp);
         }
-        if (clockPass || ((rise & 0x12ULL) | (fall & 0x100ULL))) {  // pos clk, pos hart_clk[1], neg hart_rstn[1]
+        {  // pos clk, pos hart_clk[1], neg hart_rstn[1]
             Vtestbench_processor_core::_multiclk__core__hart1_pmp_fetch_check(vlSymsp);
         }
-        if (clockPass || ((rise & 0x10ULL) | (fall & 0x100ULL))) {  // pos hart_clk[1], neg hart_rstn[1]
+        {  // pos hart_clk[1], neg hart_rstn[1]
             skipHart_decode[1] = (heldHarts & 0x2u) && vt_hart_quiet::decodeHeld(vlSymsp, 1);
             if (!skipHart_decode[1]) Vtestbench_processor_core::_sequent__core__hart1_decode(vlSymsp);
         }
-        if (clockPass || ((rise & 0x10ULL) | (fall & 0x1000100ULL))) {  // pos hart_clk[1], neg hart_rstn[1], neg hart_ise_rstn[1]
+        {  // pos hart_clk[1], neg hart_rstn[1], neg hart_ise_rstn[1]
             Vtestbench_processor_core::_multiclk__core__hart1_ise_issue_select(vlSymsp);
         }
-        if (clockPass || ((rise & 0x20ULL) | (fall & 0x4000000ULL))) {  // pos hart_clk[2], neg hart_mem_rstn[2]
+        {  // pos hart_clk[2], neg hart_mem_rstn[2]
             if (!skipHart_mem[2]) Vtestbench_processor_core::_sequent__core__hart2_mem_access(vlSymsp);
         }
-        if (clockPass || (rise & 0x20ULL)) {  // pos hart_clk[2]
+        {  // pos hart_clk[2]
             if (!skipHart_datapath[2]) Vtestbench_processor_core::_sequent__core__hart2_datapath_post(vlSymsp);
         }
-        if (clockPass || ((rise & 0x22ULL) | (fall & 0x200ULL))) {  // pos clk, pos hart_clk[2], neg hart_rstn[2]
+        {  // pos clk, pos hart_clk[2], neg hart_rstn[2]
             Vtestbench_processor_core::_multiclk__core__hart2_pmp_fetch_check(vlSymsp);
         }
-        if (clockPass || ((rise & 0x20ULL) | (fall & 0x200ULL))) {  // pos hart_clk[2], neg hart_rstn[2]
+        {  // pos hart_clk[2], neg hart_rstn[2]
             skipHart_decode[2] = (heldHarts & 0x4u) && vt_hart_quiet::decodeHeld(vlSymsp, 2);
             if (!skipHart_decode[2]) Vtestbench_processor_core::_sequent__core__hart2_decode(vlSymsp);
         }
-        if (clockPass || ((rise & 0x20ULL) | (fall & 0x10000200ULL))) {  // pos hart_clk[2], neg hart_rstn[2], neg hart_ise_rstn[2]
+        {  // pos hart_clk[2], neg hart_rstn[2], neg hart_ise_rstn[2]
             Vtestbench_processor_core::_multiclk__core__hart2_ise_issue_select(vlSymsp);
         }
-        if (clockPass || ((rise & 0x78ULL) | (fall & 0x44440000ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
+        {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart_mem_entry_pack(vlSymsp);
         }
-        if (clockPass || ((rise & 0x40ULL) | (fall & 0x40000000ULL))) {  // pos hart_clk[3], neg hart_mem_rstn[3]
+        {  // pos hart_clk[3], neg hart_mem_rstn[3]
             if (!skipHart_mem[3]) Vtestbench_processor_core::_sequent__core__hart3_mem_access(vlSymsp);
         }
-        if (clockPass || (rise & 0x78ULL)) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3]
+        {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3]
             Vtestbench_processor_core::_multiclk__core__fpu_operand_regs(vlSymsp);
         }
-        if (clockPass || (rise & 0x40ULL)) {  // pos hart_clk[3]
+        {  // pos hart_clk[3]
             if (!skipHart_datapath[3]) Vtestbench_processor_core::_sequent__core__hart3_datapath_post(vlSymsp);
         }
-        if (clockPass || ((rise & 0x78ULL) | (fall & 0x88880000ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_fft_rstn[0], neg hart_fft_rstn[1], neg hart_fft_rstn[2], neg hart_fft_rstn[3]
+        {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_fft_rstn[0], neg hart_fft_rstn[1], neg hart_fft_rstn[2], neg hart_fft_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart_fft_bus_pack(vlSymsp);
         }
-        if (clockPass || ((rise & 0x42ULL) | (fall & 0x400ULL))) {  // pos clk, pos hart_clk[3], neg hart_rstn[3]
+        {  // pos clk, pos hart_clk[3], neg hart_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart3_pmp_fetch_check(vlSymsp);
         }
-        if (clockPass || ((rise & 0x78ULL) | (fall & 0x780ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3]
+        {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3]
             Vtestbench_processor_core::_multiclk__core__accel_resets(vlSymsp);
         }
-        if (clockPass || ((rise & 0x2ULL) | (fall & 0x10ULL))) {  // pos clk, neg periph_rstn
+        {  // pos clk, neg periph_rstn
             Vtestbench_amba_apb0_peripherals::_sequent__apb0__apb_bridge(vlSymsp);
         }
-        if (clockPass || ((rise & 0x2ULL) | (fall & 0x10ULL))) {  // pos clk, neg periph_rstn
+        {  // pos clk, neg periph_rstn
             Vtestbench_amba_apb0_decoder::_sequent__apb0dec__slave_select(vlSymsp);
         }
-        if (clockPass || ((rise & 0x2ULL) | (fall & 0x10ULL))) {  // pos clk, neg periph_rstn
+        {  // pos clk, neg periph_rstn
             Vtestbench_amba_apb0_peripherals::_sequent__apb0__slave_psel(vlSymsp);
         }
-        if (clockPass || ((rise & 0x40ULL) | (fall & 0x400ULL))) {  // pos hart_clk[3], neg hart_rstn[3]
+        {  // pos hart_clk[3], neg hart_rstn[3]
             skipHart_decode[3] = (heldHarts & 0x8u) && vt_hart_quiet::decodeHeld(vlSymsp, 3);
             if (!skipHart_decode[3]) Vtestbench_processor_core::_sequent__core__hart3_decode(vlSymsp);
         }
-        if (clockPass || ((rise & 0x40ULL) | (fall & 0x100000400ULL))) {  // pos hart_clk[3], neg hart_rstn[3], neg hart_ise_rstn[3]
+        {  // pos hart_clk[3], neg hart_rstn[3], neg hart_ise_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart3_ise_issue_select(vlSymsp);
         }
-        if (clockPass || ((rise & 0x78ULL) | (fall & 0x111100000ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
+        {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart_ise_status_pack(vlSymsp);
         }
-        if (clockPass || ((rise & 0x78ULL) | (fall & 0x222200000ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_viterbi_rstn[0], neg hart_viterbi_rstn[1], neg hart_viterbi_rstn[2], neg hart_viterbi_rstn[3]
+        {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_viterbi_rstn[0], neg hart_viterbi_rstn[1], neg hart_viterbi_rstn[2], neg hart_viterbi_rstn[3]
             Vtestbench_processor_core::_multiclk__core__viterbi_word_pack(vlSymsp);
         }
-        if (clockPass || ((rise & 0x80ULL) | (fall & 0x20ULL))) {  // pos fpu_clk[0], neg fpu_rstn[0]
-            Vtestbench_processor_core::_sequent__core__fpu0_flags(vlSymsp);
-        }
-        if (clockPass || ((rise & 0x100ULL) | (fall & 0x40ULL))) {  // pos fpu_clk[1], neg fpu_rstn[1]
-            Vtestbench_processor_core::_sequent__core__fpu1_flags(vlSymsp);
-        }
-        if ((clockPass || ((rise & 0x200ULL) | (fall & 0x400000000ULL))) && !skipUnit[0]) {  // pos unit_clk[0], neg unit_rstn[0]
+        vt_each::_sequent__core__fpu_flags(vlSymsp);  // copies 0-1
+        if (!skipUnit[0]) {  // pos unit_clk[0], neg unit_rstn[0]
             Vtestbench_processor_core::_sequent__core__unit0_result_commit(vlSymsp);
         }
-        if ((clockPass || (rise & 0x200ULL)) && !skipUnit[0]) {  // pos unit_clk[0]
+        if (!skipUnit[0]) {  // pos unit_clk[0]
             Vtestbench_processor_core::_sequent__core__unit0_code_fetch_select(vlSymsp);
         }
-        if ((clockPass || ((rise & 0x200ULL) | (fall & 0xc00000000ULL))) && !skipUnit[0]) {  // pos unit_clk[0], neg unit_rstn[0], neg unit_chan_rstn[0]
+        if (!skipUnit[0]) {  // pos unit_clk[0], neg unit_rstn[0], neg unit_chan_rstn[0]
             Vtestbench_processor_core::_multiclk__core__unit0_event_line_select(vlSymsp);
         }
-        if (clockPass || ((rise & 0x600ULL) | (fall & 0x1400000000ULL))) {  // pos unit_clk[0], neg unit_rstn[0], pos unit_clk[1], neg unit_rstn[1]
+        {  // pos unit_clk[0], neg unit_rstn[0], pos unit_clk[1], neg unit_rstn[1]
             Vtestbench_processor_core::_multiclk__core__hart0_unit_status_pack(vlSymsp);
         }
-        if ((clockPass || ((rise & 0x400ULL) | (fall & 0x1000000000ULL))) && !skipUnit[1]) {  // pos unit_clk[1], neg unit_rstn[1]
+        if (!skipUnit[1]) {  // pos unit_clk[1], neg unit_rstn[1]
             Vtestbench_processor_core::_sequent__core__unit1_result_commit(vlSymsp);
         }
-        if ((clockPass || (rise & 0x400ULL)) && !skipUnit[1]) {  // pos unit_clk[1]
+        if (!skipUnit[1]) {  // pos unit_clk[1]
             Vtestbench_processor_core::_sequent__core__unit1_code_fetch_select(vlSymsp);
         }
-        if ((clockPass || ((rise & 0x400ULL) | (fall & 0x3000000000ULL))) && !skipUnit[1]) {  // pos unit_clk[1], neg unit_rstn[1], neg unit_chan_rstn[1]
+        if (!skipUnit[1]) {  // pos unit_clk[1], neg unit_rstn[1], neg unit_chan_rstn[1]
             Vtestbench_processor_core::_multiclk__core__unit1_event_line_select(vlSymsp);
         }
-        if ((clockPass || ((rise & 0x800ULL) | (fall & 0x4000000000ULL))) && !skipUnit[2]) {  // pos unit_clk[2], neg unit_rstn[2]
+        if (!skipUnit[2]) {  // pos unit_clk[2], neg unit_rstn[2]
             Vtestbench_processor_core::_sequent__core__unit2_result_commit(vlSymsp);
         }
-        if ((clockPass || (rise & 0x800ULL)) && !skipUnit[2]) {  // pos unit_clk[2]
+        if (!skipUnit[2]) {  // pos unit_clk[2]
             Vtestbench_processor_core::_sequent__core__unit2_code_fetch_select(vlSymsp);
         }
-        if ((clockPass || ((rise & 0x800ULL) | (fall & 0xc000000000ULL))) && !skipUnit[2]) {  // pos unit_clk[2], neg unit_rstn[2], neg unit_chan_rstn[2]
+        if (!skipUnit[2]) {  // pos unit_clk[2], neg unit_rstn[2], neg unit_chan_rstn[2]
             Vtestbench_processor_core::_multiclk__core__unit2_event_line_select(vlSymsp);
         }
-        if (clockPass || ((rise & 0x1800ULL) | (fall & 0x14000000000ULL))) {  // pos unit_clk[2], neg unit_rstn[2], pos unit_clk[3], neg unit_rstn[3]
+        {  // pos unit_clk[2], neg unit_rstn[2], pos unit_clk[3], neg unit_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart1_unit_status_pack(vlSymsp);
         }
-        if ((clockPass || ((rise & 0x1000ULL) | (fall & 0x10000000000ULL))) && !skipUnit[3]) {  // pos unit_clk[3], neg unit_rstn[3]
+        if (!skipUnit[3]) {  // pos unit_clk[3], neg unit_rstn[3]
             Vtestbench_processor_core::_sequent__core__unit3_result_commit(vlSymsp);
         }
-        if ((clockPass || (rise & 0x1000ULL)) && !skipUnit[3]) {  // pos unit_clk[3]
+        if (!skipUnit[3]) {  // pos unit_clk[3]
             Vtestbench_processor_core::_sequent__core__unit3_code_fetch_select(vlSymsp);
         }
-        if ((clockPass || ((rise & 0x1000ULL) | (fall & 0x30000000000ULL))) && !skipUnit[3]) {  // pos unit_clk[3], neg unit_rstn[3], neg unit_chan_rstn[3]
+        if (!skipUnit[3]) {  // pos unit_clk[3], neg unit_rstn[3], neg unit_chan_rstn[3]
             Vtestbench_processor_core::_multiclk__core__unit3_event_line_select(vlSymsp);
         }
-        if ((clockPass || ((rise & 0x2000ULL) | (fall & 0x40000000000ULL))) && !skipUnit[4]) {  // pos unit_clk[4], neg unit_rstn[4]
+        if (!skipUnit[4]) {  // pos unit_clk[4], neg unit_rstn[4]
             Vtestbench_processor_core::_sequent__core__unit4_result_commit(vlSymsp);
         }
-        if ((clockPass || (rise & 0x2000ULL)) && !skipUnit[4]) {  // pos unit_clk[4]
+        if (!skipUnit[4]) {  // pos unit_clk[4]
             Vtestbench_processor_core::_sequent__core__unit4_code_fetch_select(vlSymsp);
         }
-        if ((clockPass || ((rise & 0x2000ULL) | (fall & 0xc0000000000ULL))) && !skipUnit[4]) {  // pos unit_clk[4], neg unit_rstn[4], neg unit_chan_rstn[4]
+        if (!skipUnit[4]) {  // pos unit_clk[4], neg unit_rstn[4], neg unit_chan_rstn[4]
             Vtestbench_processor_core::_multiclk__core__unit4_event_line_select(vlSymsp);
         }
-        if (clockPass || ((rise & 0x6000ULL) | (fall & 0x140000000000ULL))) {  // pos unit_clk[4], neg unit_rstn[4], pos unit_clk[5], neg unit_rstn[5]
+        {  // pos unit_clk[4], neg unit_rstn[4], pos unit_clk[5], neg unit_rstn[5]
             Vtestbench_processor_core::_multiclk__core__hart2_unit_status_pack(vlSymsp);
         }
-        if ((clockPass || ((rise & 0x4000ULL) | (fall & 0x100000000000ULL))) && !skipUnit[5]) {  // pos unit_clk[5], neg unit_rstn[5]
+        if (!skipUnit[5]) {  // pos unit_clk[5], neg unit_rstn[5]
             Vtestbench_processor_core::_sequent__core__unit5_result_commit(vlSymsp);
         }
-        if ((clockPass || (rise & 0x4000ULL)) && !skipUnit[5]) {  // pos unit_clk[5]
+        if (!skipUnit[5]) {  // pos unit_clk[5]
             Vtestbench_processor_core::_sequent__core__unit5_code_fetch_select(vlSymsp);
         }
-        if ((clockPass || ((rise & 0x4000ULL) | (fall & 0x300000000000ULL))) && !skipUnit[5]) {  // pos unit_clk[5], neg unit_rstn[5], neg unit_chan_rstn[5]
+        if (!skipUnit[5]) {  // pos unit_clk[5], neg unit_rstn[5], neg unit_chan_rstn[5]
             Vtestbench_processor_core::_multiclk__core__unit5_event_line_select(vlSymsp);
         }
-        if ((clockPass || ((rise & 0x8000ULL) | (fall & 0x400000000000ULL))) && !skipUnit[6]) {  // pos unit_clk[6], neg unit_rstn[6]
+        if (!skipUnit[6]) {  // pos unit_clk[6], neg unit_rstn[6]
             Vtestbench_processor_core::_sequent__core__unit6_result_commit(vlSymsp);
         }
-        if ((clockPass || (rise & 0x8000ULL)) && !skipUnit[6]) {  // pos unit_clk[6]
+        if (!skipUnit[6]) {  // pos unit_clk[6]
             Vtestbench_processor_core::_sequent__core__unit6_code_fetch_select(vlSymsp);
         }
-        if ((clockPass || ((rise & 0x8000ULL) | (fall & 0xc00000000000ULL))) && !skipUnit[6]) {  // pos unit_clk[6], neg unit_rstn[6], neg unit_chan_rstn[6]
+        if (!skipUnit[6]) {  // pos unit_clk[6], neg unit_rstn[6], neg unit_chan_rstn[6]
             Vtestbench_processor_core::_multiclk__core__unit6_event_line_select(vlSymsp);
         }
-        if (clockPass || ((rise & 0x18000ULL) | (fall & 0x1400000000000ULL))) {  // pos unit_clk[6], neg unit_rstn[6], pos unit_clk[7], neg unit_rstn[7]
+        {  // pos unit_clk[6], neg unit_rstn[6], pos unit_clk[7], neg unit_rstn[7]
             Vtestbench_processor_core::_multiclk__core__hart3_unit_status_pack(vlSymsp);
         }
-        if ((clockPass || ((rise & 0x10000ULL) | (fall & 0x1000000000000ULL))) && !skipUnit[7]) {  // pos unit_clk[7], neg unit_rstn[7]
+        if (!skipUnit[7]) {  // pos unit_clk[7], neg unit_rstn[7]
             Vtestbench_processor_core::_sequent__core__unit7_result_commit(vlSymsp);
         }
-        if ((clockPass || (rise & 0x10000ULL)) && !skipUnit[7]) {  // pos unit_clk[7]
+        if (!skipUnit[7]) {  // pos unit_clk[7]
             Vtestbench_processor_core::_sequent__core__unit7_code_fetch_select(vlSymsp);
         }
-        if ((clockPass || ((rise & 0x10000ULL) | (fall & 0x3000000000000ULL))) && !skipUnit[7]) {  // pos unit_clk[7], neg unit_rstn[7], neg unit_chan_rstn[7]
+        if (!skipUnit[7]) {  // pos unit_clk[7], neg unit_rstn[7], neg unit_chan_rstn[7]
             Vtestbench_processor_core::_multiclk__core__unit7_event_line_select(vlSymsp);
         }
-        if ((rise & 0x80000ULL) || ((rise & 0x40000ULL) | (fall & 0x10ULL))) {  // neg periph_rstn, pos spi0_pclk, pos spi1_pclk
-            t->spi_sck = apb0.spi_sck;
-            t->spi_mosi = apb0.spi_mosi;
+        if ((rise & 0xc0000ULL) | (fall & 0x10ULL)) {  // any trigger of the 3 steps below
+            if ((rise & 0x80000ULL) || ((rise & 0x40000ULL) | (fall & 0x10ULL))) {  // neg periph_rstn, pos spi0_pclk, pos spi1_pclk
+                t->spi_sck = apb0.spi_sck;
+                t->spi_mosi = apb0.spi_mosi;
+            }
+            if ((rise & 0x80000ULL) || ((rise & 0x40000ULL) | (fall & 0x10ULL))) {  // neg periph_rstn, pos spi0_pclk, pos spi1_pclk
+                Vtestbench_amba_apb0_peripherals::_multiclk__apb0__spi_group_outputs(vlSymsp);
+            }
+            if ((rise & 0x80000ULL) || ((rise & 0x40000ULL) | (fall & 0x10ULL))) {  // neg periph_rstn, pos spi0_pclk, pos spi1_pclk
+                Vtestbench_amba_apb0_peripherals::_multiclk__apb0__spi_rdata_to_decoder(vlSymsp);
+            }
         }
-        if ((rise & 0x80000ULL) || ((rise & 0x40000ULL) | (fall & 0x10ULL))) {  // neg periph_rstn, pos spi0_pclk, pos spi1_pclk
-            Vtestbench_amba_apb0_peripherals::_multiclk__apb0__spi_group_outputs(vlSymsp);
-        }
-        if ((rise & 0x80000ULL) || ((rise & 0x40000ULL) | (fall & 0x10ULL))) {  // neg periph_rstn, pos spi0_pclk, pos spi1_pclk
-            Vtestbench_amba_apb0_peripherals::_multiclk__apb0__spi_rdata_to_decoder(vlSymsp);
-        }
-        if (clockPass || ((rise & 0x100002ULL) | (fall & 0x10ULL))) {  // pos clk, neg periph_rstn, pos uart0_pclk
+        {  // pos clk, neg periph_rstn, pos uart0_pclk
             Vtestbench_testbench::_multiclk__tb__console0_frame_end(vlSymsp);
         }
-        if (clockPass || ((rise & 0x200002ULL) | (fall & 0x10ULL))) {  // pos clk, neg periph_rstn, pos uart1_pclk
+        {  // pos clk, neg periph_rstn, pos uart1_pclk
             Vtestbench_testbench::_multiclk__tb__console1_frame_end(vlSymsp);
         }
-        if (clockPass || ((rise & 0x7e0002ULL) | (fall & 0x10ULL))) {  // pos clk, neg periph_rstn, pos uart0_pclk, pos uart1_pclk, pos uart2_pclk, pos spi0_pclk, pos spi1_pclk, pos i2c_master_pclk
+        {  // pos clk, neg periph_rstn, pos uart0_pclk, pos uart1_pclk, pos uart2_pclk, pos spi0_pclk, pos spi1_pclk, pos i2c_master_pclk
             Vtestbench_amba_apb0_peripherals::_multiclk__apb0__dma_request_vectors(vlSymsp);
         }
-        if ((rise & 0x100000ULL) || ((rise & 0x600000ULL) | (fall & 0x10ULL))) {  // neg periph_rstn, pos uart0_pclk, pos uart1_pclk, pos uart2_pclk
-            Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart_group_outputs(vlSymsp);
+        if ((rise & 0x700000ULL) | (fall & 0x10ULL)) {  // any trigger of the 2 steps below
+            if ((rise & 0x100000ULL) || ((rise & 0x600000ULL) | (fall & 0x10ULL))) {  // neg periph_rstn, pos uart0_pclk, pos uart1_pclk, pos uart2_pclk
+                Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart_group_outputs(vlSymsp);
+            }
+            if ((rise & 0x100000ULL) || ((rise & 0x600000ULL) | (fall & 0x10ULL))) {  // neg periph_rstn, pos uart0_pclk, pos uart1_pclk, pos uart2_pclk
+                Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart_rdata_to_decoder(vlSymsp);
+            }
         }
-        if ((rise & 0x100000ULL) || ((rise & 0x600000ULL) | (fall & 0x10ULL))) {  // neg periph_rstn, pos uart0_pclk, pos uart1_pclk, pos uart2_pclk
-            Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart_rdata_to_decoder(vlSymsp);
-        }
-        if (clockPass || ((rise & 0x400002ULL) | (fall & 0x10ULL))) {  // pos clk, neg periph_rstn, pos uart2_pclk
+        {  // pos clk, neg periph_rstn, pos uart2_pclk
             Vtestbench_testbench::_multiclk__tb__console2_frame_end(vlSymsp);
         }
-        if ((rise & 0x1000000ULL) || ((rise & 0x800000ULL) | (fall & 0x10ULL))) {  // neg periph_rstn, pos timer32_0_pclk, pos timer32_1_pclk
-            Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer32_group_outputs(vlSymsp);
+        if ((rise & 0x7800000ULL) | (fall & 0x10ULL)) {  // any trigger of the 5 steps below
+            if ((rise & 0x1000000ULL) || ((rise & 0x800000ULL) | (fall & 0x10ULL))) {  // neg periph_rstn, pos timer32_0_pclk, pos timer32_1_pclk
+                Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer32_group_outputs(vlSymsp);
+            }
+            if ((rise & 0x1000000ULL) || ((rise & 0x800000ULL) | (fall & 0x10ULL))) {  // neg periph_rstn, pos timer32_0_pclk, pos timer32_1_pclk
+                Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer32_rdata_to_decoder(vlSymsp);
+            }
+            if ((rise & 0x4000000ULL) || ((rise & 0x2000000ULL) | (fall & 0x10ULL))) {  // neg periph_rstn, pos timer16_0_pclk, pos timer16_1_pclk
+                Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer16_group_outputs(vlSymsp);
+            }
+            if ((rise & 0x4000000ULL) || ((rise & 0x2000000ULL) | (fall & 0x10ULL))) {  // neg periph_rstn, pos timer16_0_pclk, pos timer16_1_pclk
+                Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer16_rdata_to_decoder(vlSymsp);
+            }
+            if ((rise & 0x1000000ULL) || ((rise & 0x4000000ULL) | (fall & 0x10ULL))) {  // neg periph_rstn, pos timer32_0_pclk, pos timer16_0_pclk
+                Vtestbench_amba_apb0_peripherals::_multiclk__apb0__pin_mux_unpack(vlSymsp);
+            }
         }
-        if ((rise & 0x1000000ULL) || ((rise & 0x800000ULL) | (fall & 0x10ULL))) {  // neg periph_rstn, pos timer32_0_pclk, pos timer32_1_pclk
-            Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer32_rdata_to_decoder(vlSymsp);
-        }
-        if ((rise & 0x4000000ULL) || ((rise & 0x2000000ULL) | (fall & 0x10ULL))) {  // neg periph_rstn, pos timer16_0_pclk, pos timer16_1_pclk
-            Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer16_group_outputs(vlSymsp);
-        }
-        if ((rise & 0x4000000ULL) || ((rise & 0x2000000ULL) | (fall & 0x10ULL))) {  // neg periph_rstn, pos timer16_0_pclk, pos timer16_1_pclk
-            Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer16_rdata_to_decoder(vlSymsp);
-        }
-        if ((rise & 0x1000000ULL) || ((rise & 0x4000000ULL) | (fall & 0x10ULL))) {  // neg periph_rstn, pos timer32_0_pclk, pos timer16_0_pclk
-            Vtestbench_amba_apb0_peripherals::_multiclk__apb0__pin_mux_unpack(vlSymsp);
-        }
-        if (clockPass || (rise & 0x78000000ULL)) {  // pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+        {  // pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
             Vtestbench_tlproc_simulator::_multiclk__sim__bank_read_outputs(vlSymsp);
         }
-        if (clockPass || (rise & 0x78000000ULL)) {  // pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+        {  // pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
             Vtestbench_processor_core::_multiclk__core__bank_read_capture(vlSymsp);
         }
-        if ((rise & 0x400000000ULL) || (fall & 0x4ULL)) {  // neg rstn, pos console_tx_clk[0]
-            Vtestbench_testbench::_sequent__tb__uart0_serial_tx(vlSymsp);
-            t->uart_tx_ack_0 = 1U & ~tb.tx_idle[0];
+        if ((rise & 0x1c00700000ULL) | (fall & 0x14ULL)) {  // any trigger of the 6 steps below
+            if ((rise & 0x400000000ULL) || (fall & 0x4ULL)) {  // neg rstn, pos console_tx_clk[0]
+                Vtestbench_testbench::_sequent__tb__uart0_serial_tx(vlSymsp);
+                t->uart_tx_ack_0 = 1U & ~tb.tx_idle[0];
+            }
+            if ((rise & 0x800000000ULL) || (fall & 0x4ULL)) {  // neg rstn, pos console_tx_clk[1]
+                Vtestbench_testbench::_sequent__tb__uart1_serial_tx(vlSymsp);
+                t->uart_tx_ack_1 = 1U & ~tb.tx_idle[1];
+            }
+            if ((rise & 0x1000000000ULL) || (fall & 0x4ULL)) {  // neg rstn, pos console_tx_clk[2]
+                Vtestbench_testbench::_sequent__tb__uart2_serial_tx(vlSymsp);
+                t->uart_tx_ack_2 = 1U & ~tb.tx_idle[2];
+            }
+            if ((rise & 0x100000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos uart0_pclk
+                Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart0_txd_ready(vlSymsp);
+            }
+            if ((rise & 0x200000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos uart1_pclk
+                Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart1_txd_ready(vlSymsp);
+            }
+            if ((rise & 0x400000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos uart2_pclk
+                Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart2_txd_ready(vlSymsp);
+            }
         }
-        if ((rise & 0x800000000ULL) || (fall & 0x4ULL)) {  // neg rstn, pos console_tx_clk[1]
-            Vtestbench_testbench::_sequent__tb__uart1_serial_tx(vlSymsp);
-            t->uart_tx_ack_1 = 1U & ~tb.tx_idle[1];
-        }
-        if ((rise & 0x1000000000ULL) || (fall & 0x4ULL)) {  // neg rstn, pos console_tx_clk[2]
-            Vtestbench_testbench::_sequent__tb__uart2_serial_tx(vlSymsp);
-            t->uart_tx_ack_2 = 1U & ~tb.tx_idle[2];
-        }
-        if ((rise & 0x100000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos uart0_pclk
-            Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart0_txd_ready(vlSymsp);
-        }
-        if ((rise & 0x200000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos uart1_pclk
-            Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart1_txd_ready(vlSymsp);
-        }
-        if ((rise & 0x400000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos uart2_pclk
-            Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart2_txd_ready(vlSymsp);
-        }
-        if (clockPass || ((rise & 0xaULL) | (fall & 0x81ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[0], neg hart_rstn[0]
-            Vtestbench_processor_core::_multiclk__core__hart0_enable_gate(vlSymsp);
-        }
-        if (clockPass || ((rise & 0x12ULL) | (fall & 0x101ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[1], neg hart_rstn[1]
-            Vtestbench_processor_core::_multiclk__core__hart1_enable_gate(vlSymsp);
-        }
-        if (clockPass || ((rise & 0x22ULL) | (fall & 0x201ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[2], neg hart_rstn[2]
-            Vtestbench_processor_core::_multiclk__core__hart2_enable_gate(vlSymsp);
-        }
-        if (clockPass || ((rise & 0x42ULL) | (fall & 0x401ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[3], neg hart_rstn[3]
-            Vtestbench_processor_core::_multiclk__core__hart3_enable_gate(vlSymsp);
-        }
-        if (clockPass || ((rise & 0x8ULL) | (fall & 0x80000ULL))) {  // pos hart_clk[0], neg hart_fft_rstn[0]
-            Vtestbench_processor_core::_sequent__core__hart0_fft_read_mux(vlSymsp);
-        }
-        if (clockPass || ((rise & 0x10ULL) | (fall & 0x800000ULL))) {  // pos hart_clk[1], neg hart_fft_rstn[1]
-            Vtestbench_processor_core::_sequent__core__hart1_fft_read_mux(vlSymsp);
-        }
-        if (clockPass || ((rise & 0x20ULL) | (fall & 0x8000000ULL))) {  // pos hart_clk[2], neg hart_fft_rstn[2]
-            Vtestbench_processor_core::_sequent__core__hart2_fft_read_mux(vlSymsp);
-        }
-        if (clockPass || ((rise & 0x40ULL) | (fall & 0x80000000ULL))) {  // pos hart_clk[3], neg hart_fft_rstn[3]
-            Vtestbench_processor_core::_sequent__core__hart3_fft_read_mux(vlSymsp);
-        }
-        if (clockPass || (rise & 0x2ULL)) {  // pos clk
+        vt_each::_multiclk__core__hart_enable_gate(vlSymsp);  // copies 0-3
+        vt_each::_sequent__core__hart_fft_read_mux(vlSymsp);  // copies 0-3
+        {  // pos clk
             Vtestbench_processor_core::_sequent__core__soc_capture_post(vlSymsp);
         }
-        if (clockPass || (rise & 0x2ULL)) {  // pos clk
+        {  // pos clk
             Vtestbench_testbench::_sequent__tb__debug_input(vlSymsp);
             t->dbg_tx_ack = tb.dbg_in_ack;
         }
         if (rise & 0x4ULL) {  // pos core_aux_clk
             Vtestbench_processor_core::_sequent__core__aux_chan_fifo_write(vlSymsp);
         }
-        if (clockPass || ((rise & 0x2ULL) | (fall & 0x1ULL))) {  // pos clk, neg sys_rstn
+        {  // pos clk, neg sys_rstn
             Vtestbench_processor_core::_sequent__core__csr_file(vlSymsp);
         }
-        if (clockPass || ((rise & 0x1000002ULL) | (fall & 0x12ULL))) {  // pos clk, neg ext_rstn, neg periph_rstn, pos timer32_0_pclk
+        {  // pos clk, neg ext_rstn, neg periph_rstn, pos timer32_0_pclk
             Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer32_0_channel_status(vlSymsp);
         }
-        if (clockPass || ((rise & 0x4000002ULL) | (fall & 0x12ULL))) {  // pos clk, neg ext_rstn, neg periph_rstn, pos timer16_0_pclk
+        {  // pos clk, neg ext_rstn, neg periph_rstn, pos timer16_0_pclk
             Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer16_0_channel_status(vlSymsp);
         }
-        if (clockPass || ((rise & 0x2ULL) | (fall & 0x3ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn
+        {  // pos clk, neg sys_rstn, neg ext_rstn
             Vtestbench_processor_core::_multiclk__core__sys_grant(vlSymsp);
         }
-        if (clockPass || ((rise & 0x2ULL) | (fall & 0x782ULL))) {  // pos clk, neg ext_rstn, neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3]
+        {  // pos clk, neg ext_rstn, neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart_status_vectors(vlSymsp);
         }
-        if (clockPass || ((rise & 0x2ULL) | (fall & 0x18ULL))) {  // pos clk, neg periph_rstn, neg dma_rstn
+        {  // pos clk, neg periph_rstn, neg dma_rstn
             Vtestbench_amba_apb0_peripherals::_multiclk__apb0__dma_trigger_gate(vlSymsp);
         }
-        if (clockPass || ((rise & 0x2ULL) | (fall & 0xaULL))) {  // pos clk, neg ext_rstn, neg dma_rstn
+        {  // pos clk, neg ext_rstn, neg dma_rstn
             Vtestbench_amba_apb0_peripherals::_multiclk__apb0__dma_freeze_gate(vlSymsp);
         }
-        if (clockPass || ((rise & 0xaULL) | (fall & 0xe0ULL))) {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], neg hart_rstn[0]
-            Vtestbench_processor_core::_multiclk__core__hart0_fpu_wb_bypass(vlSymsp);
-        }
-        if (clockPass || ((rise & 0x12ULL) | (fall & 0x160ULL))) {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[1], neg hart_rstn[1]
-            Vtestbench_processor_core::_multiclk__core__hart1_fpu_wb_bypass(vlSymsp);
-        }
-        if (clockPass || ((rise & 0x22ULL) | (fall & 0x260ULL))) {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[2], neg hart_rstn[2]
-            Vtestbench_processor_core::_multiclk__core__hart2_fpu_wb_bypass(vlSymsp);
-        }
-        if (clockPass || ((rise & 0x42ULL) | (fall & 0x460ULL))) {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[3], neg hart_rstn[3]
-            Vtestbench_processor_core::_multiclk__core__hart3_fpu_wb_bypass(vlSymsp);
-        }
-        if (clockPass || ((rise & 0x82ULL) | (fall & 0x60ULL))) {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos fpu_clk[0]
-            Vtestbench_processor_core::_multiclk__core__fpu0_exec(vlSymsp);
-        }
-        if (clockPass || ((rise & 0x102ULL) | (fall & 0x60ULL))) {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos fpu_clk[1]
-            Vtestbench_processor_core::_multiclk__core__fpu1_exec(vlSymsp);
-        }
-    }
-    Vtestbench_processor_core::_combo__core__fpu_datapath(vlSymsp);
-    Vtestbench_testbench::_combo__tb__tx_start(vlSymsp);
-    if (rise | fall) {
-        if (clockPass || ((rise & 0xaULL) | (fall & 0x80ULL))) {  // pos clk, pos hart_clk[0], neg hart_rstn[0]
+        vt_each::_multiclk__core__hart_fpu_wb_bypass(vlSymsp);  // copies 0-3
+        vt_each::_multiclk__core__fpu_exec(vlSymsp);  // copies 0-1
+        Vtestbench_processor_core::_combo__core__fpu_datapath(vlSymsp);
+        Vtestbench_testbench::_combo__tb__tx_start(vlSymsp);
+        {  // pos clk, pos hart_clk[0], neg hart_rstn[0]
             Vtestbench_processor_core::_multiclk__core__hart0_pmp_data_check(vlSymsp);
         }
-        if (clockPass || ((rise & 0x12ULL) | (fall & 0x100ULL))) {  // pos clk, pos hart_clk[1], neg hart_rstn[1]
+        {  // pos clk, pos hart_clk[1], neg hart_rstn[1]
             Vtestbench_processor_core::_multiclk__core__hart1_pmp_data_check(vlSymsp);
         }
-        if (clockPass || ((rise & 0x22ULL) | (fall & 0x200ULL))) {  // pos clk, pos hart_clk[2], neg hart_rstn[2]
+        {  // pos clk, pos hart_clk[2], neg hart_rstn[2]
             Vtestbench_processor_core::_multiclk__core__hart2_pmp_data_check(vlSymsp);
         }
-        if (clockPass || ((rise & 0x8ULL) | (fall & 0x80ULL))) {  // pos hart_clk[0], neg hart_rstn[0]
+        {  // pos hart_clk[0], neg hart_rstn[0]
             skipHart_requestExport[0] = (heldHarts & 0x1u) && vt_hart_quiet::requestExportHeld(vlSymsp, 0);
             if (!skipHart_requestExport[0]) Vtestbench_processor_core::_sequent__core__hart0_request_export(vlSymsp);
         }
-        if (clockPass || ((rise & 0x10ULL) | (fall & 0x100ULL))) {  // pos hart_clk[1], neg hart_rstn[1]
+        {  // pos hart_clk[1], neg hart_rstn[1]
             skipHart_requestExport[1] = (heldHarts & 0x2u) && vt_hart_quiet::requestExportHeld(vlSymsp, 1);
             if (!skipHart_requestExport[1]) Vtestbench_processor_core::_sequent__core__hart1_request_export(vlSymsp);
         }
-        if (clockPass || ((rise & 0x20ULL) | (fall & 0x200ULL))) {  // pos hart_clk[2], neg hart_rstn[2]
+        {  // pos hart_clk[2], neg hart_rstn[2]
             skipHart_requestExport[2] = (heldHarts & 0x4u) && vt_hart_quiet::requestExportHeld(vlSymsp, 2);
             if (!skipHart_requestExport[2]) Vtestbench_processor_core::_sequent__core__hart2_request_export(vlSymsp);
         }
-        if (clockPass || ((rise & 0x78ULL) | (fall & 0x44440000ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
+        {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart_mem_status(vlSymsp);
         }
-        if (clockPass || (rise & 0x78ULL)) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3]
+        {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3]
             Vtestbench_processor_core::_multiclk__core__hart_result_pack(vlSymsp);
         }
-        if (clockPass || ((rise & 0x7aULL) | (fall & 0x88880001ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_fft_rstn[0], neg hart_fft_rstn[1], neg hart_fft_rstn[2], neg hart_fft_rstn[3]
+        {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_fft_rstn[0], neg hart_fft_rstn[1], neg hart_fft_rstn[2], neg hart_fft_rstn[3]
             Vtestbench_processor_core::_multiclk__core__local_bus_select(vlSymsp);
         }
-        if ((rise & 0x20000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos i2c_master_pclk
-            Vtestbench_amba_apb0_peripherals::_sequent__apb0__i2c_master_ready(vlSymsp);
+        if ((rise & 0xe0000ULL) | (fall & 0x10ULL)) {  // any trigger of the 3 steps below
+            if ((rise & 0x20000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos i2c_master_pclk
+                Vtestbench_amba_apb0_peripherals::_sequent__apb0__i2c_master_ready(vlSymsp);
+            }
+            if ((rise & 0x80000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos spi0_pclk
+                Vtestbench_amba_apb0_peripherals::_sequent__apb0__spi0_ready(vlSymsp);
+            }
+            if ((rise & 0x40000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos spi1_pclk
+                Vtestbench_amba_apb0_peripherals::_sequent__apb0__spi1_ready(vlSymsp);
+            }
         }
-        if ((rise & 0x80000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos spi0_pclk
-            Vtestbench_amba_apb0_peripherals::_sequent__apb0__spi0_ready(vlSymsp);
-        }
-        if ((rise & 0x40000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos spi1_pclk
-            Vtestbench_amba_apb0_peripherals::_sequent__apb0__spi1_ready(vlSymsp);
-        }
-        if (clockPass || ((rise & 0x2ULL) | (fall & 0x8ULL))) {  // pos clk, neg dma_rstn
+        {  // pos clk, neg dma_rstn
             Vtestbench_amba_apb0_peripherals::_sequent__apb0__dma_port_selects(vlSymsp);
         }
-        if (clockPass || ((rise & 0x2ULL) | (fall & 0x11ULL))) {  // pos clk, neg sys_rstn, neg periph_rstn
+        {  // pos clk, neg sys_rstn, neg periph_rstn
             Vtestbench_processor_core::_multiclk__core__apb_request_select(vlSymsp);
         }
-        if (clockPass || ((rise & 0x1000002ULL) | (fall & 0x10ULL))) {  // pos clk, neg periph_rstn, pos timer32_0_pclk
+        {  // pos clk, neg periph_rstn, pos timer32_0_pclk
             Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer32_0_channel_rdata(vlSymsp);
         }
-        if (clockPass || ((rise & 0x4000002ULL) | (fall & 0x10ULL))) {  // pos clk, neg periph_rstn, pos timer16_0_pclk
+        {  // pos clk, neg periph_rstn, pos timer16_0_pclk
             Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer16_0_channel_rdata(vlSymsp);
         }
-        if (clockPass || ((rise & 0x78ULL) | (fall & 0x780ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3]
+        {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart_pc_pack(vlSymsp);
         }
-        if (clockPass || ((rise & 0x42ULL) | (fall & 0x400ULL))) {  // pos clk, pos hart_clk[3], neg hart_rstn[3]
+        {  // pos clk, pos hart_clk[3], neg hart_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart3_pmp_data_check(vlSymsp);
         }
-        if ((clockPass || ((rise & 0x200ULL) | (fall & 0x400000000ULL))) && !skipUnit[0]) {  // pos unit_clk[0], neg unit_rstn[0]
+        if (!skipUnit[0]) {  // pos unit_clk[0], neg unit_rstn[0]
             Vtestbench_processor_core::_sequent__core__unit0_cmd_regs(vlSymsp);
         }
-        if ((clockPass || ((rise & 0x400ULL) | (fall & 0x1000000000ULL))) && !skipUnit[1]) {  // pos unit_clk[1], neg unit_rstn[1]
+        if (!skipUnit[1]) {  // pos unit_clk[1], neg unit_rstn[1]
             Vtestbench_processor_core::_sequent__core__unit1_cmd_regs(vlSymsp);
         }
-        if ((clockPass || ((rise & 0x800ULL) | (fall & 0x4000000000ULL))) && !skipUnit[2]) {  // pos unit_clk[2], neg unit_rstn[2]
+        if (!skipUnit[2]) {  // pos unit_clk[2], neg unit_rstn[2]
             Vtestbench_processor_core::_sequent__core__unit2_cmd_regs(vlSymsp);
         }
-        if ((clockPass || ((rise & 0x1000ULL) | (fall & 0x10000000000ULL))) && !skipUnit[3]) {  // pos unit_clk[3], neg unit_rstn[3]
+        if (!skipUnit[3]) {  // pos unit_clk[3], neg unit_rstn[3]
             Vtestbench_processor_core::_sequent__core__unit3_cmd_regs(vlSymsp);
         }
-        if ((clockPass || ((rise & 0x2000ULL) | (fall & 0x40000000000ULL))) && !skipUnit[4]) {  // pos unit_clk[4], neg unit_rstn[4]
+        if (!skipUnit[4]) {  // pos unit_clk[4], neg unit_rstn[4]
             Vtestbench_processor_core::_sequent__core__unit4_cmd_regs(vlSymsp);
         }
-        if ((clockPass || ((rise & 0x4000ULL) | (fall & 0x100000000000ULL))) && !skipUnit[5]) {  // pos unit_clk[5], neg unit_rstn[5]
+        if (!skipUnit[5]) {  // pos unit_clk[5], neg unit_rstn[5]
             Vtestbench_processor_core::_sequent__core__unit5_cmd_regs(vlSymsp);
         }
-        if ((clockPass || ((rise & 0x8000ULL) | (fall & 0x400000000000ULL))) && !skipUnit[6]) {  // pos unit_clk[6], neg unit_rstn[6]
+        if (!skipUnit[6]) {  // pos unit_clk[6], neg unit_rstn[6]
             Vtestbench_processor_core::_sequent__core__unit6_cmd_regs(vlSymsp);
         }
-        if ((clockPass || ((rise & 0x10000ULL) | (fall & 0x1000000000000ULL))) && !skipUnit[7]) {  // pos unit_clk[7], neg unit_rstn[7]
+        if (!skipUnit[7]) {  // pos unit_clk[7], neg unit_rstn[7]
             Vtestbench_processor_core::_sequent__core__unit7_cmd_regs(vlSymsp);
         }
-        if (clockPass || ((rise & 0x7e0002ULL) | (fall & 0x18ULL))) {  // pos clk, neg periph_rstn, neg dma_rstn, pos uart0_pclk, pos uart1_pclk, pos uart2_pclk, pos spi0_pclk, pos spi1_pclk, pos i2c_master_pclk
+        {  // pos clk, neg periph_rstn, neg dma_rstn, pos uart0_pclk, pos uart1_pclk, pos uart2_pclk, pos spi0_pclk, pos spi1_pclk, pos i2c_master_pclk
             Vtestbench_amba_apb0_peripherals::_multiclk__apb0__dma_arbiter(vlSymsp);
         }
-        if (clockPass || ((rise & 0x7fe0002ULL) | (fall & 0x18ULL))) {  // pos clk, neg periph_rstn, neg dma_rstn, pos uart0_pclk, pos uart1_pclk, pos uart2_pclk, pos spi0_pclk, pos spi1_pclk, pos i2c_master_pclk, pos timer32_0_pclk, pos timer32_1_pclk, pos timer16_0_pclk, pos timer16_1_pclk
+        {  // pos clk, neg periph_rstn, neg dma_rstn, pos uart0_pclk, pos uart1_pclk, pos uart2_pclk, pos spi0_pclk, pos spi1_pclk, pos i2c_master_pclk, pos timer32_0_pclk, pos timer32_1_pclk, pos timer16_0_pclk, pos timer16_1_pclk
             Vtestbench_amba_apb0_peripherals::_multiclk__apb0__irq_or(vlSymsp);
         }
-        if (clockPass || ((rise & 0x7fe0002ULL) | (fall & 0x18ULL))) {  // pos clk, neg periph_rstn, neg dma_rstn, pos uart0_pclk, pos uart1_pclk, pos uart2_pclk, pos spi0_pclk, pos spi1_pclk, pos i2c_master_pclk, pos timer32_0_pclk, pos timer32_1_pclk, pos timer16_0_pclk, pos timer16_1_pclk
+        {  // pos clk, neg periph_rstn, neg dma_rstn, pos uart0_pclk, pos uart1_pclk, pos uart2_pclk, pos spi0_pclk, pos spi1_pclk, pos i2c_master_pclk, pos timer32_0_pclk, pos timer32_1_pclk, pos timer16_0_pclk, pos timer16_1_pclk
             Vtestbench_amba_apb0_decoder::_multiclk__apb0dec__rdata_mux(vlSymsp);
         }
-        if (clockPass || ((rise & 0x5000002ULL) | (fall & 0x10ULL))) {  // pos clk, neg periph_rstn, pos timer32_0_pclk, pos timer16_0_pclk
+        {  // pos clk, neg periph_rstn, pos timer32_0_pclk, pos timer16_0_pclk
             Vtestbench_amba_apb0_peripherals::_multiclk__apb0__gpio_pin_cells(vlSymsp);
             t->gpio_out = apb0.gpio_out;
             t->gpio_oe = apb0.gpio_oe;
         }
-        if (clockPass || ((rise & 0x78000008ULL) | (fall & 0x80ULL))) {  // pos hart_clk[0], neg hart_rstn[0], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-            Vtestbench_processor_core::_multiclk__core__hart0_rs_bypass(vlSymsp);
-        }
-        if (clockPass || ((rise & 0x78000010ULL) | (fall & 0x100ULL))) {  // pos hart_clk[1], neg hart_rstn[1], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-            Vtestbench_processor_core::_multiclk__core__hart1_rs_bypass(vlSymsp);
-        }
-        if (clockPass || ((rise & 0x78000020ULL) | (fall & 0x200ULL))) {  // pos hart_clk[2], neg hart_rstn[2], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-            Vtestbench_processor_core::_multiclk__core__hart2_rs_bypass(vlSymsp);
-        }
-        if (clockPass || ((rise & 0x78000040ULL) | (fall & 0x400ULL))) {  // pos hart_clk[3], neg hart_rstn[3], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-            Vtestbench_processor_core::_multiclk__core__hart3_rs_bypass(vlSymsp);
-        }
-        if (clockPass || ((rise & 0x7800007aULL) | (fall & 0x781ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+        vt_each::_multiclk__core__hart_rs_bypass(vlSymsp);  // copies 0-3
+        {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
             Vtestbench_processor_core::_multiclk__core__hart_block_match(vlSymsp);
         }
-        if (clockPass || ((rise & 0x78000008ULL) | (fall & 0x40000ULL))) {  // pos hart_clk[0], neg hart_mem_rstn[0], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-            Vtestbench_processor_core::_multiclk__core__hart0_mem_block_tags(vlSymsp);
-        }
-        if (clockPass || ((rise & 0x78000010ULL) | (fall & 0x400000ULL))) {  // pos hart_clk[1], neg hart_mem_rstn[1], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-            Vtestbench_processor_core::_multiclk__core__hart1_mem_block_tags(vlSymsp);
-        }
-        if (clockPass || ((rise & 0x78000020ULL) | (fall & 0x4000000ULL))) {  // pos hart_clk[2], neg hart_mem_rstn[2], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-            Vtestbench_processor_core::_multiclk__core__hart2_mem_block_tags(vlSymsp);
-        }
-        if (clockPass || ((rise & 0x78000040ULL) | (fall & 0x40000000ULL))) {  // pos hart_clk[3], neg hart_mem_rstn[3], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-            Vtestbench_processor_core::_multiclk__core__hart3_mem_block_tags(vlSymsp);
-        }
-        if (clockPass || ((rise & 0x78ULL) | (fall & 0x88880000ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_fft_rstn[0], neg hart_fft_rstn[1], neg hart_fft_rstn[2], neg hart_fft_rstn[3]
+        vt_each::_multiclk__core__hart_mem_block_tags(vlSymsp);  // copies 0-3
+        {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_fft_rstn[0], neg hart_fft_rstn[1], neg hart_fft_rstn[2], neg hart_fft_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart_local_read_copy(vlSymsp);
         }
-        if (clockPass || ((rise & 0x7aULL) | (fall & 0x2aaa80001ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_fft_rstn[0], neg hart_fft_rstn[1], neg hart_fft_rstn[2], neg hart_fft_rstn[3], neg hart_viterbi_rstn[0], neg hart_viterbi_rstn[1], neg hart_viterbi_rstn[2], neg hart_viterbi_rstn[3]
+        {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_fft_rstn[0], neg hart_fft_rstn[1], neg hart_fft_rstn[2], neg hart_fft_rstn[3], neg hart_viterbi_rstn[0], neg hart_viterbi_rstn[1], neg hart_viterbi_rstn[2], neg hart_viterbi_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart_local_read_mux(vlSymsp);
         }
-        if (clockPass || ((rise & 0x2ULL) | (fall & 0x2ULL))) {  // pos clk, neg ext_rstn
+        {  // pos clk, neg ext_rstn
             Vtestbench_processor_core::_sequent__core__ocd_bank_select(vlSymsp);
         }
-        if (clockPass || ((rise & 0x2ULL) | (fall & 0x2ULL))) {  // pos clk, neg ext_rstn
+        {  // pos clk, neg ext_rstn
             Vtestbench_tlproc_simulator::_sequent__sim__bank_22b_and_1024w_wdata_unpack(vlSymsp);
         }
-        if (clockPass || ((rise & 0x40ULL) | (fall & 0x400ULL))) {  // pos hart_clk[3], neg hart_rstn[3]
+        {  // pos hart_clk[3], neg hart_rstn[3]
             skipHart_requestExport[3] = (heldHarts & 0x8u) && vt_hart_quiet::requestExportHeld(vlSymsp, 3);
             if (!skipHart_requestExport[3]) Vtestbench_processor_core::_sequent__core__hart3_request_export(vlSymsp);
         }
-        if (clockPass || ((rise & 0x2ULL) | (fall & 0x60ULL))) {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1]
+        {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1]
             Vtestbench_processor_core::_multiclk__core__fpu_status_unpack(vlSymsp);
         }
-        if (clockPass || ((rise & 0xaULL) | (fall & 0x81ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[0], neg hart_rstn[0]
+        {  // pos clk, neg sys_rstn, pos hart_clk[0], neg hart_rstn[0]
             skipHart_nextPc[0] = (heldHarts & 0x1u) && vt_hart_quiet::nextPcHeld(vlSymsp, 0);
             if (!skipHart_nextPc[0]) Vtestbench_processor_core::_multiclk__core__hart0_next_pc(vlSymsp);
         }
-        if (clockPass || ((rise & 0x12ULL) | (fall & 0x101ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[1], neg hart_rstn[1]
+        {  // pos clk, neg sys_rstn, pos hart_clk[1], neg hart_rstn[1]
             skipHart_nextPc[1] = (heldHarts & 0x2u) && vt_hart_quiet::nextPcHeld(vlSymsp, 1);
             if (!skipHart_nextPc[1]) Vtestbench_processor_core::_multiclk__core__hart1_next_pc(vlSymsp);
         }
-        if (clockPass || ((rise & 0x22ULL) | (fall & 0x201ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[2], neg hart_rstn[2]
+        {  // pos clk, neg sys_rstn, pos hart_clk[2], neg hart_rstn[2]
             skipHart_nextPc[2] = (heldHarts & 0x4u) && vt_hart_quiet::nextPcHeld(vlSymsp, 2);
             if (!skipHart_nextPc[2]) Vtestbench_processor_core::_multiclk__core__hart2_next_pc(vlSymsp);
         }
-        if (clockPass || ((rise & 0x42ULL) | (fall & 0x401ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[3], neg hart_rstn[3]
+        {  // pos clk, neg sys_rstn, pos hart_clk[3], neg hart_rstn[3]
             skipHart_nextPc[3] = (heldHarts & 0x8u) && vt_hart_quiet::nextPcHeld(vlSymsp, 3);
             if (!skipHart_nextPc[3]) Vtestbench_processor_core::_multiclk__core__hart3_next_pc(vlSymsp);
         }
-        if (clockPass || ((rise & 0x2ULL) | (fall & 0x783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3]
+        {  // pos clk, neg sys_rstn, neg ext_rstn, neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart_status_merge(vlSymsp);
         }
-        if (clockPass || ((rise & 0x7aULL) | (fall & 0x782ULL))) {  // pos clk, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3]
+        {  // pos clk, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart_rf_write_debug_match(vlSymsp);
         }
-        if (clockPass || ((rise & 0x7aULL) | (fall & 0x782ULL))) {  // pos clk, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3]
+        {  // pos clk, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3]
             Vtestbench_tlproc_simulator::_multiclk__sim__bank_rf32_write_decode(vlSymsp);
         }
-        if (clockPass || ((rise & 0x7800000aULL) | (fall & 0xe0ULL))) {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], neg hart_rstn[0], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-            Vtestbench_processor_core::_multiclk__core__hart0_fp_operand_bypass(vlSymsp);
-        }
-        if (clockPass || ((rise & 0x78000012ULL) | (fall & 0x160ULL))) {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[1], neg hart_rstn[1], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-            Vtestbench_processor_core::_multiclk__core__hart1_fp_operand_bypass(vlSymsp);
-        }
-        if (clockPass || ((rise & 0x78000022ULL) | (fall & 0x260ULL))) {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[2], neg hart_rstn[2], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-            Vtestbench_processor_core::_multiclk__core__hart2_fp_operand_bypass(vlSymsp);
-        }
-        if (clockPass || ((rise & 0x78000042ULL) | (fall & 0x460ULL))) {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[3], neg hart_rstn[3], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-            Vtestbench_processor_core::_multiclk__core__hart3_fp_operand_bypass(vlSymsp);
-        }
-        if (clockPass || ((rise & 0x78ULL) | (fall & 0x40780ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0]
-            Vtestbench_processor_core::_multiclk__core__hart0_local_ram_index(vlSymsp);
-        }
-        if (clockPass || ((rise & 0x78ULL) | (fall & 0x400780ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[1]
-            Vtestbench_processor_core::_multiclk__core__hart1_local_ram_index(vlSymsp);
-        }
-        if (clockPass || ((rise & 0x78ULL) | (fall & 0x4000780ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[2]
-            Vtestbench_processor_core::_multiclk__core__hart2_local_ram_index(vlSymsp);
-        }
-        if (clockPass || ((rise & 0x78ULL) | (fall & 0x40000780ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[3]
-            Vtestbench_processor_core::_multiclk__core__hart3_local_ram_index(vlSymsp);
-        }
-        if (clockPass || ((rise & 0x78ULL) | (fall & 0x44440080ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-            Vtestbench_processor_core::_multiclk__core__hart0_issue_enable(vlSymsp);
-        }
-        if (clockPass || ((rise & 0x78ULL) | (fall & 0x44440100ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-            Vtestbench_processor_core::_multiclk__core__hart1_issue_enable(vlSymsp);
-        }
-        if (clockPass || ((rise & 0x78ULL) | (fall & 0x44440200ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-            Vtestbench_processor_core::_multiclk__core__hart2_issue_enable(vlSymsp);
-        }
-        if (clockPass || ((rise & 0x78ULL) | (fall & 0x44440400ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-            Vtestbench_processor_core::_multiclk__core__hart3_issue_enable(vlSymsp);
-        }
-        if (clockPass || ((rise & 0x7aULL) | (fall & 0xcccc0001ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[0], neg hart_fft_rstn[1], neg hart_fft_rstn[2], neg hart_fft_rstn[3]
+        vt_each::_multiclk__core__hart_fp_operand_bypass(vlSymsp);  // copies 0-3
+        vt_each::_multiclk__core__hart_local_ram_index(vlSymsp);  // copies 0-3
+        vt_each::_multiclk__core__hart_issue_enable(vlSymsp);  // copies 0-3
+        {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[0], neg hart_fft_rstn[1], neg hart_fft_rstn[2], neg hart_fft_rstn[3]
             Vtestbench_processor_core::_multiclk__core__sys_bus_req_fields(vlSymsp);
         }
-        if (clockPass || ((rise & 0x7aULL) | (fall & 0xcccc0013ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, neg periph_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[0], neg hart_fft_rstn[1], neg hart_fft_rstn[2], neg hart_fft_rstn[3]
+        {  // pos clk, neg sys_rstn, neg ext_rstn, neg periph_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[0], neg hart_fft_rstn[1], neg hart_fft_rstn[2], neg hart_fft_rstn[3]
             Vtestbench_processor_core::_multiclk__core__sys_bus_masters(vlSymsp);
         }
-        if (clockPass || ((rise & 0x2ULL) | (fall & 0x10ULL))) {  // pos clk, neg periph_rstn
+        {  // pos clk, neg periph_rstn
             Vtestbench_amba_apb0_peripherals::_sequent__apb0__access_strobes(vlSymsp);
         }
-        if ((clockPass || (rise & 0x200ULL)) && !skipUnit[0]) {  // pos unit_clk[0]
+        if (!skipUnit[0]) {  // pos unit_clk[0]
             Vtestbench_processor_core::_sequent__core__unit0_dump_publish(vlSymsp);
         }
-        if ((clockPass || ((rise & 0x200ULL) | (fall & 0x800000000ULL))) && !skipUnit[0]) {  // pos unit_clk[0], neg unit_chan_rstn[0]
+        if (!skipUnit[0]) {  // pos unit_clk[0], neg unit_chan_rstn[0]
             Vtestbench_processor_core::_sequent__core__unit0_chan_ready_mask(vlSymsp);
         }
-        if ((clockPass || (rise & 0x400ULL)) && !skipUnit[1]) {  // pos unit_clk[1]
+        if (!skipUnit[1]) {  // pos unit_clk[1]
             Vtestbench_processor_core::_sequent__core__unit1_dump_publish(vlSymsp);
         }
-        if (clockPass || (rise & 0x8ULL)) {  // pos hart_clk[0]
+        {  // pos hart_clk[0]
             Vtestbench_processor_core::_sequent__core__hart0_unit_streams(vlSymsp);
         }
-        if (clockPass || ((rise & 0x8ULL) | (fall & 0x100000ULL))) {  // pos hart_clk[0], neg hart_ise_rstn[0]
+        {  // pos hart_clk[0], neg hart_ise_rstn[0]
             Vtestbench_processor_core::_sequent__core__hart0_unit_cmd_latch(vlSymsp);
         }
-        if ((clockPass || ((rise & 0x400ULL) | (fall & 0x2000000000ULL))) && !skipUnit[1]) {  // pos unit_clk[1], neg unit_chan_rstn[1]
+        if (!skipUnit[1]) {  // pos unit_clk[1], neg unit_chan_rstn[1]
             Vtestbench_processor_core::_sequent__core__unit1_chan_ready_mask(vlSymsp);
         }
-        if ((clockPass || (rise & 0x800ULL)) && !skipUnit[2]) {  // pos unit_clk[2]
+        if (!skipUnit[2]) {  // pos unit_clk[2]
             Vtestbench_processor_core::_sequent__core__unit2_dump_publish(vlSymsp);
         }
-        if ((clockPass || ((rise & 0x800ULL) | (fall & 0x8000000000ULL))) && !skipUnit[2]) {  // pos unit_clk[2], neg unit_chan_rstn[2]
+        if (!skipUnit[2]) {  // pos unit_clk[2], neg unit_chan_rstn[2]
             Vtestbench_processor_core::_sequent__core__unit2_chan_ready_mask(vlSymsp);
         }
-        if ((clockPass || (rise & 0x1000ULL)) && !skipUnit[3]) {  // pos unit_clk[3]
+        if (!skipUnit[3]) {  // pos unit_clk[3]
             Vtestbench_processor_core::_sequent__core__unit3_dump_publish(vlSymsp);
         }
-        if (clockPass || (rise & 0x10ULL)) {  // pos hart_clk[1]
+        {  // pos hart_clk[1]
             Vtestbench_processor_core::_sequent__core__hart1_unit_streams(vlSymsp);
         }
-        if (clockPass || ((rise & 0x10ULL) | (fall & 0x1000000ULL))) {  // pos hart_clk[1], neg hart_ise_rstn[1]
+        {  // pos hart_clk[1], neg hart_ise_rstn[1]
             Vtestbench_processor_core::_sequent__core__hart1_unit_cmd_latch(vlSymsp);
         }
-        if ((clockPass || ((rise & 0x1000ULL) | (fall & 0x20000000000ULL))) && !skipUnit[3]) {  // pos unit_clk[3], neg unit_chan_rstn[3]
+        if (!skipUnit[3]) {  // pos unit_clk[3], neg unit_chan_rstn[3]
             Vtestbench_processor_core::_sequent__core__unit3_chan_ready_mask(vlSymsp);
         }
-        if ((clockPass || (rise & 0x2000ULL)) && !skipUnit[4]) {  // pos unit_clk[4]
+        if (!skipUnit[4]) {  // pos unit_clk[4]
             Vtestbench_processor_core::_sequent__core__unit4_dump_publish(vlSymsp);
         }
-        if ((clockPass || ((rise & 0x2000ULL) | (fall & 0x80000000000ULL))) && !skipUnit[4]) {  // pos unit_clk[4], neg unit_chan_rstn[4]
+        if (!skipUnit[4]) {  // pos unit_clk[4], neg unit_chan_rstn[4]
             Vtestbench_processor_core::_sequent__core__unit4_chan_ready_mask(vlSymsp);
         }
-        if ((clockPass || (rise & 0x4000ULL)) && !skipUnit[5]) {  // pos unit_clk[5]
+        if (!skipUnit[5]) {  // pos unit_clk[5]
             Vtestbench_processor_core::_sequent__core__unit5_dump_publish(vlSymsp);
         }
-        if (clockPass || (rise & 0x20ULL)) {  // pos hart_clk[2]
+        {  // pos hart_clk[2]
             Vtestbench_processor_core::_sequent__core__hart2_unit_streams(vlSymsp);
         }
-        if (clockPass || ((rise & 0x20ULL) | (fall & 0x10000000ULL))) {  // pos hart_clk[2], neg hart_ise_rstn[2]
+        {  // pos hart_clk[2], neg hart_ise_rstn[2]
             Vtestbench_processor_core::_sequent__core__hart2_unit_cmd_latch(vlSymsp);
         }
-        if ((clockPass || ((rise & 0x4000ULL) | (fall & 0x200000000000ULL))) && !skipUnit[5]) {  // pos unit_clk[5], neg unit_chan_rstn[5]
+        if (!skipUnit[5]) {  // pos unit_clk[5], neg unit_chan_rstn[5]
             Vtestbench_processor_core::_sequent__core__unit5_chan_ready_mask(vlSymsp);
         }
-        if ((clockPass || (rise & 0x8000ULL)) && !skipUnit[6]) {  // pos unit_clk[6]
+        if (!skipUnit[6]) {  // pos unit_clk[6]
             Vtestbench_processor_core::_sequent__core__unit6_dump_publish(vlSymsp);
         }
-        if ((clockPass || ((rise & 0x8000ULL) | (fall & 0x800000000000ULL))) && !skipUnit[6]) {  // pos unit_clk[6], neg unit_chan_rstn[6]
+        if (!skipUnit[6]) {  // pos unit_clk[6], neg unit_chan_rstn[6]
             Vtestbench_processor_core::_sequent__core__unit6_chan_ready_mask(vlSymsp);
         }
-        if ((clockPass || (rise & 0x10000ULL)) && !skipUnit[7]) {  // pos unit_clk[7]
+        if (!skipUnit[7]) {  // pos unit_clk[7]
             Vtestbench_processor_core::_sequent__core__unit7_dump_publish(vlSymsp);
         }
-        if (clockPass || (rise & 0x40ULL)) {  // pos hart_clk[3]
+        {  // pos hart_clk[3]
             Vtestbench_processor_core::_sequent__core__hart3_unit_streams(vlSymsp);
         }
-        if (clockPass || ((rise & 0x40ULL) | (fall & 0x100000000ULL))) {  // pos hart_clk[3], neg hart_ise_rstn[3]
+        {  // pos hart_clk[3], neg hart_ise_rstn[3]
             Vtestbench_processor_core::_sequent__core__hart3_unit_cmd_latch(vlSymsp);
         }
-        if ((clockPass || ((rise & 0x10000ULL) | (fall & 0x2000000000000ULL))) && !skipUnit[7]) {  // pos unit_clk[7], neg unit_chan_rstn[7]
+        if (!skipUnit[7]) {  // pos unit_clk[7], neg unit_chan_rstn[7]
             Vtestbench_processor_core::_sequent__core__unit7_chan_ready_mask(vlSymsp);
         }
-    }
-    Vtestbench_amba_apb0_peripherals::_combo__apb0__dma_handshake_sync(vlSymsp);
-    if (rise | fall) {
-        if (clockPass || ((rise & 0x78000078ULL) | (fall & 0x40780ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-            Vtestbench_processor_core::_multiclk__core__hart0_mem_tag_hit(vlSymsp);
-        }
-        if (clockPass || ((rise & 0x78000078ULL) | (fall & 0x400780ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[1], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-            Vtestbench_processor_core::_multiclk__core__hart1_mem_tag_hit(vlSymsp);
-        }
-        if (clockPass || ((rise & 0x78000078ULL) | (fall & 0x4000780ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[2], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-            Vtestbench_processor_core::_multiclk__core__hart2_mem_tag_hit(vlSymsp);
-        }
-        if (clockPass || ((rise & 0x78000078ULL) | (fall & 0x40000780ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[3], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-            Vtestbench_processor_core::_multiclk__core__hart3_mem_tag_hit(vlSymsp);
-        }
-        if (clockPass || ((rise & 0x7aULL) | (fall & 0x2aaa80003ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_fft_rstn[0], neg hart_fft_rstn[1], neg hart_fft_rstn[2], neg hart_fft_rstn[3], neg hart_viterbi_rstn[0], neg hart_viterbi_rstn[1], neg hart_viterbi_rstn[2], neg hart_viterbi_rstn[3]
+        Vtestbench_amba_apb0_peripherals::_combo__apb0__dma_handshake_sync(vlSymsp);
+        vt_each::_multiclk__core__hart_mem_tag_hit(vlSymsp);  // copies 0-3
+        {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_fft_rstn[0], neg hart_fft_rstn[1], neg hart_fft_rstn[2], neg hart_fft_rstn[3], neg hart_viterbi_rstn[0], neg hart_viterbi_rstn[1], neg hart_viterbi_rstn[2], neg hart_viterbi_rstn[3]
             Vtestbench_processor_core::_multiclk__core__ocd_read_mux(vlSymsp);
         }
-        if (clockPass || ((rise & 0x2ULL) | (fall & 0x3ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn
+        {  // pos clk, neg sys_rstn, neg ext_rstn
             Vtestbench_processor_core::_multiclk__core__bank_ctrl(vlSymsp);
         }
-        if (clockPass || ((rise & 0x2ULL) | (fall & 0x3ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn
+        {  // pos clk, neg sys_rstn, neg ext_rstn
             Vtestbench_tlproc_simulator::_multiclk__sim__bank_ctrl_unpack(vlSymsp);
         }
-        if (clockPass || ((rise & 0x7aULL) | (fall & 0x88880002ULL))) {  // pos clk, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_fft_rstn[0], neg hart_fft_rstn[1], neg hart_fft_rstn[2], neg hart_fft_rstn[3]
+        {  // pos clk, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_fft_rstn[0], neg hart_fft_rstn[1], neg hart_fft_rstn[2], neg hart_fft_rstn[3]
             Vtestbench_processor_core::_multiclk__core__bank_lmem_request(vlSymsp);
         }
-        if (clockPass || ((rise & 0x7aULL) | (fall & 0x88880002ULL))) {  // pos clk, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_fft_rstn[0], neg hart_fft_rstn[1], neg hart_fft_rstn[2], neg hart_fft_rstn[3]
+        {  // pos clk, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_fft_rstn[0], neg hart_fft_rstn[1], neg hart_fft_rstn[2], neg hart_fft_rstn[3]
             Vtestbench_tlproc_simulator::_multiclk__sim__bank_lmem_addr_be_unpack(vlSymsp);
         }
-        if (clockPass || ((rise & 0x7aULL) | (fall & 0x2ULL))) {  // pos clk, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3]
+        {  // pos clk, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3]
             Vtestbench_processor_core::_multiclk__core__bank_lmem_wdata(vlSymsp);
         }
-        if (clockPass || ((rise & 0x7aULL) | (fall & 0x2ULL))) {  // pos clk, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3]
+        {  // pos clk, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3]
             Vtestbench_tlproc_simulator::_multiclk__sim__bank_lmem_wdata_unpack(vlSymsp);
         }
-        if (clockPass || ((rise & 0x7aULL) | (fall & 0x44440002ULL))) {  // pos clk, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
+        {  // pos clk, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
             Vtestbench_processor_core::_multiclk__core__bank_22b_a_request(vlSymsp);
         }
-        if (clockPass || ((rise & 0x7aULL) | (fall & 0x44440002ULL))) {  // pos clk, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
+        {  // pos clk, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
             Vtestbench_tlproc_simulator::_multiclk__sim__bank_22b_index_data_unpack(vlSymsp);
         }
-        if (clockPass || ((rise & 0x7aULL) | (fall & 0x7e2ULL))) {  // pos clk, neg ext_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3]
+        {  // pos clk, neg ext_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3]
             Vtestbench_processor_core::_multiclk__core__bank_rf64_write(vlSymsp);
         }
-        if (clockPass || ((rise & 0x7aULL) | (fall & 0x7e2ULL))) {  // pos clk, neg ext_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3]
+        {  // pos clk, neg ext_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3]
             Vtestbench_tlproc_simulator::_multiclk__sim__bank_rf64_write_decode(vlSymsp);
         }
-        if (clockPass || ((rise & 0x2ULL) | (fall & 0x4ULL))) {  // pos clk, neg rstn
+        {  // pos clk, neg rstn
             Vtestbench_tlproc_simulator_top::_sequent__simtop__reset_b(vlSymsp);
         }
-        if (clockPass || ((rise & 0x7aULL) | (fall & 0x781ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3]
+        {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart_irq_arbiter(vlSymsp);
         }
-        if (clockPass || ((rise & 0xaULL) | (fall & 0xe0ULL))) {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], neg hart_rstn[0]
-            Vtestbench_processor_core::_multiclk__core__hart0_fpu_issue_ok(vlSymsp);
-        }
-        if (clockPass || ((rise & 0x12ULL) | (fall & 0x160ULL))) {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[1], neg hart_rstn[1]
-            Vtestbench_processor_core::_multiclk__core__hart1_fpu_issue_ok(vlSymsp);
-        }
-        if (clockPass || ((rise & 0x22ULL) | (fall & 0x260ULL))) {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[2], neg hart_rstn[2]
-            Vtestbench_processor_core::_multiclk__core__hart2_fpu_issue_ok(vlSymsp);
-        }
-        if (clockPass || ((rise & 0x42ULL) | (fall & 0x460ULL))) {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[3], neg hart_rstn[3]
-            Vtestbench_processor_core::_multiclk__core__hart3_fpu_issue_ok(vlSymsp);
-        }
-        if (clockPass || ((rise & 0x7aULL) | (fall & 0x40782ULL))) {  // pos clk, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0]
-            Vtestbench_processor_core::_multiclk__core__hart0_mem_flag_pair(vlSymsp);
-        }
-        if (clockPass || ((rise & 0x7aULL) | (fall & 0x400782ULL))) {  // pos clk, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[1]
-            Vtestbench_processor_core::_multiclk__core__hart1_mem_flag_pair(vlSymsp);
-        }
-        if (clockPass || ((rise & 0x7aULL) | (fall & 0x4000782ULL))) {  // pos clk, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[2]
-            Vtestbench_processor_core::_multiclk__core__hart2_mem_flag_pair(vlSymsp);
-        }
-        if (clockPass || ((rise & 0x7aULL) | (fall & 0x40000782ULL))) {  // pos clk, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[3]
-            Vtestbench_processor_core::_multiclk__core__hart3_mem_flag_pair(vlSymsp);
-        }
-        if (clockPass || ((rise & 0x7aULL) | (fall & 0x80782ULL))) {  // pos clk, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_fft_rstn[0]
-            Vtestbench_processor_core::_multiclk__core__hart0_fft_flag_pair(vlSymsp);
-        }
-        if (clockPass || ((rise & 0x7aULL) | (fall & 0x800782ULL))) {  // pos clk, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_fft_rstn[1]
-            Vtestbench_processor_core::_multiclk__core__hart1_fft_flag_pair(vlSymsp);
-        }
-        if (clockPass || ((rise & 0x7aULL) | (fall & 0x8000782ULL))) {  // pos clk, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_fft_rstn[2]
-            Vtestbench_processor_core::_multiclk__core__hart2_fft_flag_pair(vlSymsp);
-        }
-        if (clockPass || ((rise & 0x7aULL) | (fall & 0x80000782ULL))) {  // pos clk, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_fft_rstn[3]
-            Vtestbench_processor_core::_multiclk__core__hart3_fft_flag_pair(vlSymsp);
-        }
-        if (clockPass || ((rise & 0x7aULL) | (fall & 0x783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3]
+        vt_each::_multiclk__core__hart_fpu_issue_ok(vlSymsp);  // copies 0-3
+        vt_each::_multiclk__core__hart_mem_flag_pair(vlSymsp);  // copies 0-3
+        vt_each::_multiclk__core__hart_fft_flag_pair(vlSymsp);  // copies 0-3
+        {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3]
             Vtestbench_processor_core::_multiclk__core__csr_access_check(vlSymsp);
         }
-        if (clockPass || ((rise & 0x7aULL) | (fall & 0x783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3]
+        {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3]
             Vtestbench_tlproc_simulator::_multiclk__sim__bank_1024w_128w_addr_unpack(vlSymsp);
         }
-        if (clockPass || ((rise & 0x7aULL) | (fall & 0x44440782ULL))) {  // pos clk, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
+        {  // pos clk, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
             Vtestbench_processor_core::_multiclk__core__bank_512e_wdata(vlSymsp);
         }
-        if (clockPass || ((rise & 0x7aULL) | (fall & 0x44440782ULL))) {  // pos clk, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
+        {  // pos clk, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
             Vtestbench_tlproc_simulator::_multiclk__sim__bank_512e_wdata_unpack(vlSymsp);
         }
-        if (clockPass || ((rise & 0x78ULL) | (fall & 0x44440780ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
+        {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart_ram_index_pack(vlSymsp);
         }
-        if (clockPass || ((rise & 0x7aULL) | (fall & 0x44440081ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
+        {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
             skipHart_issueCtrl[0] = (heldHarts & 0x1u) && vt_hart_quiet::issueCtrlHeld(vlSymsp, 0);
             if (!skipHart_issueCtrl[0]) Vtestbench_processor_core::_multiclk__core__hart0_issue_ctrl(vlSymsp);
         }
-        if (clockPass || ((rise & 0x7aULL) | (fall & 0x44440083ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
+        {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart0_stall_flags(vlSymsp);
         }
-        if (clockPass || ((rise & 0x7aULL) | (fall & 0x44440101ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
+        {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
             skipHart_issueCtrl[1] = (heldHarts & 0x2u) && vt_hart_quiet::issueCtrlHeld(vlSymsp, 1);
             if (!skipHart_issueCtrl[1]) Vtestbench_processor_core::_multiclk__core__hart1_issue_ctrl(vlSymsp);
         }
-        if (clockPass || ((rise & 0x7aULL) | (fall & 0x44440103ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
+        {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart1_stall_flags(vlSymsp);
         }
-        if (clockPass || ((rise & 0x7aULL) | (fall & 0x44440201ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
+        {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
             skipHart_issueCtrl[2] = (heldHarts & 0x4u) && vt_hart_quiet::issueCtrlHeld(vlSymsp, 2);
             if (!skipHart_issueCtrl[2]) Vtestbench_processor_core::_multiclk__core__hart2_issue_ctrl(vlSymsp);
         }
-        if (clockPass || ((rise & 0x7aULL) | (fall & 0x44440203ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
+        {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart2_stall_flags(vlSymsp);
         }
-        if (clockPass || ((rise & 0x7aULL) | (fall & 0x44440401ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
+        {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
             skipHart_issueCtrl[3] = (heldHarts & 0x8u) && vt_hart_quiet::issueCtrlHeld(vlSymsp, 3);
             if (!skipHart_issueCtrl[3]) Vtestbench_processor_core::_multiclk__core__hart3_issue_ctrl(vlSymsp);
         }
-        if (clockPass || ((rise & 0x7aULL) | (fall & 0x44440403ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
+        {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart3_stall_flags(vlSymsp);
         }
-        if (clockPass || ((rise & 0x100002ULL) | (fall & 0x10ULL))) {  // pos clk, neg periph_rstn, pos uart0_pclk
+        {  // pos clk, neg periph_rstn, pos uart0_pclk
             Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart0_register_port(vlSymsp);
         }
-        if (clockPass || ((rise & 0x200002ULL) | (fall & 0x10ULL))) {  // pos clk, neg periph_rstn, pos uart1_pclk
+        {  // pos clk, neg periph_rstn, pos uart1_pclk
             Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart1_register_port(vlSymsp);
         }
-        if (clockPass || ((rise & 0x400002ULL) | (fall & 0x10ULL))) {  // pos clk, neg periph_rstn, pos uart2_pclk
+        {  // pos clk, neg periph_rstn, pos uart2_pclk
             Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart2_register_port(vlSymsp);
         }
-        if (clockPass || ((rise & 0x80002ULL) | (fall & 0x10ULL))) {  // pos clk, neg periph_rstn, pos spi0_pclk
+        {  // pos clk, neg periph_rstn, pos spi0_pclk
             Vtestbench_amba_apb0_peripherals::_multiclk__apb0__spi0_register_port(vlSymsp);
         }
-        if (clockPass || ((rise & 0x40002ULL) | (fall & 0x10ULL))) {  // pos clk, neg periph_rstn, pos spi1_pclk
+        {  // pos clk, neg periph_rstn, pos spi1_pclk
             Vtestbench_amba_apb0_peripherals::_multiclk__apb0__spi1_register_port(vlSymsp);
         }
-        if (clockPass || ((rise & 0x20002ULL) | (fall & 0x10ULL))) {  // pos clk, neg periph_rstn, pos i2c_master_pclk
+        {  // pos clk, neg periph_rstn, pos i2c_master_pclk
             Vtestbench_amba_apb0_peripherals::_multiclk__apb0__i2c_master_register_port(vlSymsp);
         }
-        if (clockPass || ((rise & 0x2ULL) | (fall & 0x1ULL))) {  // pos clk, neg sys_rstn
+        {  // pos clk, neg sys_rstn
             Vtestbench_amba_peripherals::_sequent__periph__reset_sync(vlSymsp);
         }
-        if ((clockPass || ((rise & 0x200ULL) | (fall & 0x400000000ULL))) && !skipUnit[0]) {  // pos unit_clk[0], neg unit_rstn[0]
+        if (!skipUnit[0]) {  // pos unit_clk[0], neg unit_rstn[0]
             Vtestbench_processor_core::_sequent__core__unit0_tap_products(vlSymsp);
         }
-        if ((clockPass || (rise & 0x200ULL)) && !skipUnit[0]) {  // pos unit_clk[0]
+        if (!skipUnit[0]) {  // pos unit_clk[0]
             Vtestbench_processor_core::_sequent__core__unit0_code_array_commit(vlSymsp);
         }
-        if ((clockPass || ((rise & 0x200ULL) | (fall & 0xc00000000ULL))) && !skipUnit[0]) {  // pos unit_clk[0], neg unit_rstn[0], neg unit_chan_rstn[0]
+        if (!skipUnit[0]) {  // pos unit_clk[0], neg unit_rstn[0], neg unit_chan_rstn[0]
             Vtestbench_processor_core::_multiclk__core__unit0_chan_mask_merge(vlSymsp);
         }
-        if ((clockPass || ((rise & 0x400ULL) | (fall & 0x1000000000ULL))) && !skipUnit[1]) {  // pos unit_clk[1], neg unit_rstn[1]
+        if (!skipUnit[1]) {  // pos unit_clk[1], neg unit_rstn[1]
             Vtestbench_processor_core::_sequent__core__unit1_tap_products(vlSymsp);
         }
-        if ((clockPass || ((rise & 0x208ULL) | (fall & 0x400000000ULL))) && !skipUnit[0]) {  // pos hart_clk[0], pos unit_clk[0], neg unit_rstn[0]
+        if (!skipUnit[0]) {  // pos hart_clk[0], pos unit_clk[0], neg unit_rstn[0]
             Vtestbench_processor_core::_multiclk__core__unit0_sample_select(vlSymsp);
         }
-        if ((clockPass || ((rise & 0x408ULL) | (fall & 0x1000000000ULL))) && !skipUnit[1]) {  // pos hart_clk[0], pos unit_clk[1], neg unit_rstn[1]
+        if (!skipUnit[1]) {  // pos hart_clk[0], pos unit_clk[1], neg unit_rstn[1]
             Vtestbench_processor_core::_multiclk__core__unit1_sample_select(vlSymsp);
         }
-        if ((clockPass || (rise & 0x400ULL)) && !skipUnit[1]) {  // pos unit_clk[1]
+        if (!skipUnit[1]) {  // pos unit_clk[1]
             Vtestbench_processor_core::_sequent__core__unit1_code_array_commit(vlSymsp);
         }
-        if ((clockPass || ((rise & 0x400ULL) | (fall & 0x3000000000ULL))) && !skipUnit[1]) {  // pos unit_clk[1], neg unit_rstn[1], neg unit_chan_rstn[1]
+        if (!skipUnit[1]) {  // pos unit_clk[1], neg unit_rstn[1], neg unit_chan_rstn[1]
             Vtestbench_processor_core::_multiclk__core__unit1_chan_mask_merge(vlSymsp);
         }
-        if ((clockPass || ((rise & 0x800ULL) | (fall & 0x4000000000ULL))) && !skipUnit[2]) {  // pos unit_clk[2], neg unit_rstn[2]
+        if (!skipUnit[2]) {  // pos unit_clk[2], neg unit_rstn[2]
             Vtestbench_processor_core::_sequent__core__unit2_tap_products(vlSymsp);
         }
-        if ((clockPass || (rise & 0x800ULL)) && !skipUnit[2]) {  // pos unit_clk[2]
+        if (!skipUnit[2]) {  // pos unit_clk[2]
             Vtestbench_processor_core::_sequent__core__unit2_code_array_commit(vlSymsp);
         }
-        if ((clockPass || ((rise & 0x800ULL) | (fall & 0xc000000000ULL))) && !skipUnit[2]) {  // pos unit_clk[2], neg unit_rstn[2], neg unit_chan_rstn[2]
+        if (!skipUnit[2]) {  // pos unit_clk[2], neg unit_rstn[2], neg unit_chan_rstn[2]
             Vtestbench_processor_core::_multiclk__core__unit2_chan_mask_merge(vlSymsp);
         }
-        if ((clockPass || ((rise & 0x1000ULL) | (fall & 0x10000000000ULL))) && !skipUnit[3]) {  // pos unit_clk[3], neg unit_rstn[3]
+        if (!skipUnit[3]) {  // pos unit_clk[3], neg unit_rstn[3]
             Vtestbench_processor_core::_sequent__core__unit3_tap_products(vlSymsp);
         }
-        if ((clockPass || ((rise & 0x810ULL) | (fall & 0x4000000000ULL))) && !skipUnit[2]) {  // pos hart_clk[1], pos unit_clk[2], neg unit_rstn[2]
+        if (!skipUnit[2]) {  // pos hart_clk[1], pos unit_clk[2], neg unit_rstn[2]
             Vtestbench_processor_core::_multiclk__core__unit2_sample_select(vlSymsp);
         }
-        if ((clockPass || ((rise & 0x1010ULL) | (fall & 0x10000000000ULL))) && !skipUnit[3]) {  // pos hart_clk[1], pos unit_clk[3], neg unit_rstn[3]
+        if (!skipUnit[3]) {  // pos hart_clk[1], pos unit_clk[3], neg unit_rstn[3]
             Vtestbench_processor_core::_multiclk__core__unit3_sample_select(vlSymsp);
         }
-        if ((clockPass || (rise & 0x1000ULL)) && !skipUnit[3]) {  // pos unit_clk[3]
+        if (!skipUnit[3]) {  // pos unit_clk[3]
             Vtestbench_processor_core::_sequent__core__unit3_code_array_commit(vlSymsp);
         }
-        if ((clockPass || ((rise & 0x1000ULL) | (fall & 0x30000000000ULL))) && !skipUnit[3]) {  // pos unit_clk[3], neg unit_rstn[3], neg unit_chan_rstn[3]
+        if (!skipUnit[3]) {  // pos unit_clk[3], neg unit_rstn[3], neg unit_chan_rstn[3]
             Vtestbench_processor_core::_multiclk__core__unit3_chan_mask_merge(vlSymsp);
         }
-        if ((clockPass || ((rise & 0x2000ULL) | (fall & 0x40000000000ULL))) && !skipUnit[4]) {  // pos unit_clk[4], neg unit_rstn[4]
+        if (!skipUnit[4]) {  // pos unit_clk[4], neg unit_rstn[4]
             Vtestbench_processor_core::_sequent__core__unit4_tap_products(vlSymsp);
         }
-        if ((clockPass || (rise & 0x2000ULL)) && !skipUnit[4]) {  // pos unit_clk[4]
+        if (!skipUnit[4]) {  // pos unit_clk[4]
             Vtestbench_processor_core::_sequent__core__unit4_code_array_commit(vlSymsp);
         }
-        if ((clockPass || ((rise & 0x2000ULL) | (fall & 0xc0000000000ULL))) && !skipUnit[4]) {  // pos unit_clk[4], neg unit_rstn[4], neg unit_chan_rstn[4]
+        if (!skipUnit[4]) {  // pos unit_clk[4], neg unit_rstn[4], neg unit_chan_rstn[4]
             Vtestbench_processor_core::_multiclk__core__unit4_chan_mask_merge(vlSymsp);
         }
-        if ((clockPass || ((rise & 0x4000ULL) | (fall & 0x100000000000ULL))) && !skipUnit[5]) {  // pos unit_clk[5], neg unit_rstn[5]
+        if (!skipUnit[5]) {  // pos unit_clk[5], neg unit_rstn[5]
             Vtestbench_processor_core::_sequent__core__unit5_tap_products(vlSymsp);
         }
-        if ((clockPass || ((rise & 0x2020ULL) | (fall & 0x40000000000ULL))) && !skipUnit[4]) {  // pos hart_clk[2], pos unit_clk[4], neg unit_rstn[4]
+        if (!skipUnit[4]) {  // pos hart_clk[2], pos unit_clk[4], neg unit_rstn[4]
             Vtestbench_processor_core::_multiclk__core__unit4_sample_select(vlSymsp);
         }
-        if ((clockPass || ((rise & 0x4020ULL) | (fall & 0x100000000000ULL))) && !skipUnit[5]) {  // pos hart_clk[2], pos unit_clk[5], neg unit_rstn[5]
+        if (!skipUnit[5]) {  // pos hart_clk[2], pos unit_clk[5], neg unit_rstn[5]
             Vtestbench_processor_core::_multiclk__core__unit5_sample_select(vlSymsp);
         }
-        if ((clockPass || (rise & 0x4000ULL)) && !skipUnit[5]) {  // pos unit_clk[5]
+        if (!skipUnit[5]) {  // pos unit_clk[5]
             Vtestbench_processor_core::_sequent__core__unit5_code_array_commit(vlSymsp);
         }
-        if ((clockPass || ((rise & 0x4000ULL) | (fall & 0x300000000000ULL))) && !skipUnit[5]) {  // pos unit_clk[5], neg unit_rstn[5], neg unit_chan_rstn[5]
+        if (!skipUnit[5]) {  // pos unit_clk[5], neg unit_rstn[5], neg unit_chan_rstn[5]
             Vtestbench_processor_core::_multiclk__core__unit5_chan_mask_merge(vlSymsp);
         }
-        if ((clockPass || ((rise & 0x8000ULL) | (fall & 0x400000000000ULL))) && !skipUnit[6]) {  // pos unit_clk[6], neg unit_rstn[6]
+        if (!skipUnit[6]) {  // pos unit_clk[6], neg unit_rstn[6]
             Vtestbench_processor_core::_sequent__core__unit6_tap_products(vlSymsp);
         }
-        if ((clockPass || (rise & 0x8000ULL)) && !skipUnit[6]) {  // pos unit_clk[6]
+        if (!skipUnit[6]) {  // pos unit_clk[6]
             Vtestbench_processor_core::_sequent__core__unit6_code_array_commit(vlSymsp);
         }
-        if ((clockPass || ((rise & 0x8000ULL) | (fall & 0xc00000000000ULL))) && !skipUnit[6]) {  // pos unit_clk[6], neg unit_rstn[6], neg unit_chan_rstn[6]
+        if (!skipUnit[6]) {  // pos unit_clk[6], neg unit_rstn[6], neg unit_chan_rstn[6]
             Vtestbench_processor_core::_multiclk__core__unit6_chan_mask_merge(vlSymsp);
         }
-        if ((clockPass || ((rise & 0x10000ULL) | (fall & 0x1000000000000ULL))) && !skipUnit[7]) {  // pos unit_clk[7], neg unit_rstn[7]
+        if (!skipUnit[7]) {  // pos unit_clk[7], neg unit_rstn[7]
             Vtestbench_processor_core::_sequent__core__unit7_tap_products(vlSymsp);
         }
-        if ((clockPass || ((rise & 0x8040ULL) | (fall & 0x400000000000ULL))) && !skipUnit[6]) {  // pos hart_clk[3], pos unit_clk[6], neg unit_rstn[6]
+        if (!skipUnit[6]) {  // pos hart_clk[3], pos unit_clk[6], neg unit_rstn[6]
             Vtestbench_processor_core::_multiclk__core__unit6_sample_select(vlSymsp);
         }
-        if ((clockPass || ((rise & 0x10040ULL) | (fall & 0x1000000000000ULL))) && !skipUnit[7]) {  // pos hart_clk[3], pos unit_clk[7], neg unit_rstn[7]
+        if (!skipUnit[7]) {  // pos hart_clk[3], pos unit_clk[7], neg unit_rstn[7]
             Vtestbench_processor_core::_multiclk__core__unit7_sample_select(vlSymsp);
         }
-        if ((clockPass || (rise & 0x10000ULL)) && !skipUnit[7]) {  // pos unit_clk[7]
+        if (!skipUnit[7]) {  // pos unit_clk[7]
             Vtestbench_processor_core::_sequent__core__unit7_code_array_commit(vlSymsp);
         }
-        if ((clockPass || ((rise & 0x10000ULL) | (fall & 0x3000000000000ULL))) && !skipUnit[7]) {  // pos unit_clk[7], neg unit_rstn[7], neg unit_chan_rstn[7]
+        if (!skipUnit[7]) {  // pos unit_clk[7], neg unit_rstn[7], neg unit_chan_rstn[7]
             Vtestbench_processor_core::_multiclk__core__unit7_chan_mask_merge(vlSymsp);
         }
-        if (clockPass || ((rise & 0x7aULL) | (fall & 0x44440783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
+        {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart_exception_flags(vlSymsp);
         }
-        if (clockPass || ((rise & 0x7aULL) | (fall & 0x444400e1ULL))) {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
+        {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart0_alu_result(vlSymsp);
         }
-        if (clockPass || ((rise & 0x7aULL) | (fall & 0x44540081ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0]
+        {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0]
             Vtestbench_processor_core::_multiclk__core__hart0_issue_valid(vlSymsp);
         }
-        if (clockPass || ((rise & 0x7aULL) | (fall & 0x44440161ULL))) {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
+        {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart1_alu_result(vlSymsp);
         }
-        if (clockPass || ((rise & 0x7aULL) | (fall & 0x45440101ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1]
+        {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1]
             Vtestbench_processor_core::_multiclk__core__hart1_issue_valid(vlSymsp);
         }
-        if (clockPass || ((rise & 0x7aULL) | (fall & 0x44440261ULL))) {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
+        {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart2_alu_result(vlSymsp);
         }
-        if (clockPass || ((rise & 0x7aULL) | (fall & 0x54440201ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2]
+        {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2]
             Vtestbench_processor_core::_multiclk__core__hart2_issue_valid(vlSymsp);
         }
-        if (clockPass || ((rise & 0x7aULL) | (fall & 0x44440461ULL))) {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
+        {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart3_alu_result(vlSymsp);
         }
-        if (clockPass || ((rise & 0x7aULL) | (fall & 0x44440781ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
+        {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
             Vtestbench_processor_core::_multiclk__core__fpu_op_pack(vlSymsp);
         }
-        if (clockPass || ((rise & 0x7aULL) | (fall & 0x144440401ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[3]
+        {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart3_issue_valid(vlSymsp);
         }
-        if (clockPass || ((rise & 0x2ULL) | (fall & 0x4ULL))) {  // pos clk, neg rstn
+        {  // pos clk, neg rstn
             Vtestbench_tlproc_simulator_top::_sequent__simtop__system_reset_sync(vlSymsp);
         }
-        if (clockPass || ((rise & 0x8ULL) | (fall & 0x100000ULL))) {  // pos hart_clk[0], neg hart_ise_rstn[0]
+        {  // pos hart_clk[0], neg hart_ise_rstn[0]
             Vtestbench_processor_core::_sequent__core__hart0_unit_resets(vlSymsp);
         }
-        if ((clockPass || ((rise & 0x200ULL) | (fall & 0x400000000ULL))) && !skipUnit[0]) {  // pos unit_clk[0], neg unit_rstn[0]
+        if (!skipUnit[0]) {  // pos unit_clk[0], neg unit_rstn[0]
             Vtestbench_processor_core::_sequent__core__unit0_code_gen(vlSymsp);
         }
         vt_unit_quiet::close(vlSymsp, 0);
-        if ((clockPass || ((rise & 0x400ULL) | (fall & 0x1000000000ULL))) && !skipUnit[1]) {  // pos unit_clk[1], neg unit_rstn[1]
+        if (!skipUnit[1]) {  // pos unit_clk[1], neg unit_rstn[1]
             Vtestbench_processor_core::_sequent__core__unit1_code_gen(vlSymsp);
         }
         vt_unit_quiet::close(vlSymsp, 1);
-        if (clockPass || ((rise & 0x10ULL) | (fall & 0x1000000ULL))) {  // pos hart_clk[1], neg hart_ise_rstn[1]
+        {  // pos hart_clk[1], neg hart_ise_rstn[1]
             Vtestbench_processor_core::_sequent__core__hart1_unit_resets(vlSymsp);
         }
-        if ((clockPass || ((rise & 0x800ULL) | (fall & 0x4000000000ULL))) && !skipUnit[2]) {  // pos unit_clk[2], neg unit_rstn[2]
+        if (!skipUnit[2]) {  // pos unit_clk[2], neg unit_rstn[2]
             Vtestbench_processor_core::_sequent__core__unit2_code_gen(vlSymsp);
         }
         vt_unit_quiet::close(vlSymsp, 2);
-        if ((clockPass || ((rise & 0x1000ULL) | (fall & 0x10000000000ULL))) && !skipUnit[3]) {  // pos unit_clk[3], neg unit_rstn[3]
+        if (!skipUnit[3]) {  // pos unit_clk[3], neg unit_rstn[3]
             Vtestbench_processor_core::_sequent__core__unit3_code_gen(vlSymsp);
         }
         vt_unit_quiet::close(vlSymsp, 3);
-        if (clockPass || ((rise & 0x20ULL) | (fall & 0x10000000ULL))) {  // pos hart_clk[2], neg hart_ise_rstn[2]
+        {  // pos hart_clk[2], neg hart_ise_rstn[2]
             Vtestbench_processor_core::_sequent__core__hart2_unit_resets(vlSymsp);
         }
-        if ((clockPass || ((rise & 0x2000ULL) | (fall & 0x40000000000ULL))) && !skipUnit[4]) {  // pos unit_clk[4], neg unit_rstn[4]
+        if (!skipUnit[4]) {  // pos unit_clk[4], neg unit_rstn[4]
             Vtestbench_processor_core::_sequent__core__unit4_code_gen(vlSymsp);
         }
         vt_unit_quiet::close(vlSymsp, 4);
-        if ((clockPass || ((rise & 0x4000ULL) | (fall & 0x100000000000ULL))) && !skipUnit[5]) {  // pos unit_clk[5], neg unit_rstn[5]
+        if (!skipUnit[5]) {  // pos unit_clk[5], neg unit_rstn[5]
             Vtestbench_processor_core::_sequent__core__unit5_code_gen(vlSymsp);
         }
         vt_unit_quiet::close(vlSymsp, 5);
-        if (clockPass || ((rise & 0x40ULL) | (fall & 0x100000000ULL))) {  // pos hart_clk[3], neg hart_ise_rstn[3]
+        {  // pos hart_clk[3], neg hart_ise_rstn[3]
             Vtestbench_processor_core::_sequent__core__hart3_unit_resets(vlSymsp);
         }
-        if ((clockPass || ((rise & 0x8000ULL) | (fall & 0x400000000000ULL))) && !skipUnit[6]) {  // pos unit_clk[6], neg unit_rstn[6]
+        if (!skipUnit[6]) {  // pos unit_clk[6], neg unit_rstn[6]
             Vtestbench_processor_core::_sequent__core__unit6_code_gen(vlSymsp);
         }
         vt_unit_quiet::close(vlSymsp, 6);
-        if ((clockPass || ((rise & 0x10000ULL) | (fall & 0x1000000000000ULL))) && !skipUnit[7]) {  // pos unit_clk[7], neg unit_rstn[7]
+        if (!skipUnit[7]) {  // pos unit_clk[7], neg unit_rstn[7]
             Vtestbench_processor_core::_sequent__core__unit7_code_gen(vlSymsp);
         }
         vt_unit_quiet::close(vlSymsp, 7);
-        if (clockPass || ((rise & 0x7aULL) | (fall & 0x445400e1ULL))) {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0]
+        {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0]
             Vtestbench_processor_core::_multiclk__core__hart0_wb_select(vlSymsp);
         }
-        if (clockPass || ((rise & 0x7aULL) | (fall & 0x44540083ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0]
+        {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0]
             skipHart_commitCtrl[0] = (heldHarts & 0x1u) && vt_hart_quiet::commitCtrlHeld(vlSymsp, 0);
             if (!skipHart_commitCtrl[0]) Vtestbench_processor_core::_multiclk__core__hart0_commit_ctrl(vlSymsp);
         }
-        if (clockPass || ((rise & 0x7aULL) | (fall & 0x44540783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0]
+        {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0]
             skipHart_memRequest[0] = (heldHarts & 0x1u) && vt_hart_quiet::memRequestHeld(vlSymsp, 0);
             if (!skipHart_memRequest[0]) Vtestbench_processor_core::_multiclk__core__hart0_mem_request(vlSymsp);
         }
-        if (clockPass || ((rise & 0x7aULL) | (fall & 0x45440161ULL))) {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1]
+        {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1]
             Vtestbench_processor_core::_multiclk__core__hart1_wb_select(vlSymsp);
         }
-        if (clockPass || ((rise & 0x7aULL) | (fall & 0x45440103ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1]
+        {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1]
             skipHart_commitCtrl[1] = (heldHarts & 0x2u) && vt_hart_quiet::commitCtrlHeld(vlSymsp, 1);
             if (!skipHart_commitCtrl[1]) Vtestbench_processor_core::_multiclk__core__hart1_commit_ctrl(vlSymsp);
         }
-        if (clockPass || ((rise & 0x7aULL) | (fall & 0x45440783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1]
+        {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1]
             skipHart_memRequest[1] = (heldHarts & 0x2u) && vt_hart_quiet::memRequestHeld(vlSymsp, 1);
             if (!skipHart_memRequest[1]) Vtestbench_processor_core::_multiclk__core__hart1_mem_request(vlSymsp);
         }
-        if (clockPass || ((rise & 0x7aULL) | (fall & 0x54440261ULL))) {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2]
+        {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2]
             Vtestbench_processor_core::_multiclk__core__hart2_wb_select(vlSymsp);
         }
-        if (clockPass || ((rise & 0x7aULL) | (fall & 0x54440203ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2]
+        {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2]
             skipHart_commitCtrl[2] = (heldHarts & 0x4u) && vt_hart_quiet::commitCtrlHeld(vlSymsp, 2);
             if (!skipHart_commitCtrl[2]) Vtestbench_processor_core::_multiclk__core__hart2_commit_ctrl(vlSymsp);
         }
-        if (clockPass || ((rise & 0x7aULL) | (fall & 0x54440783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2]
+        {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2]
             skipHart_memRequest[2] = (heldHarts & 0x4u) && vt_hart_quiet::memRequestHeld(vlSymsp, 2);
             if (!skipHart_memRequest[2]) Vtestbench_processor_core::_multiclk__core__hart2_mem_request(vlSymsp);
         }
-        if (clockPass || ((rise & 0x7aULL) | (fall & 0x144440461ULL))) {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[3]
+        {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart3_wb_select(vlSymsp);
         }
-        if (clockPass || ((rise & 0x7aULL) | (fall & 0x144440403ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[3]
+        {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[3]
             skipHart_commitCtrl[3] = (heldHarts & 0x8u) && vt_hart_quiet::commitCtrlHeld(vlSymsp, 3);
             if (!skipHart_commitCtrl[3]) Vtestbench_processor_core::_multiclk__core__hart3_commit_ctrl(vlSymsp);
         }
-        if (clockPass || ((rise & 0x7aULL) | (fall & 0x144440783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[3]
+        {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[3]
             skipHart_memRequest[3] = (heldHarts & 0x8u) && vt_hart_quiet::memRequestHeld(vlSymsp, 3);
             if (!skipHart_memRequest[3]) Vtestbench_processor_core::_multiclk__core__hart3_mem_request(vlSymsp);
         }
-        if (clockPass || ((rise & 0x2ULL) | (fall & 0x12ULL))) {  // pos clk, neg ext_rstn, neg periph_rstn
+        {  // pos clk, neg ext_rstn, neg periph_rstn
             Vtestbench_tlproc_simulator_top::_multiclk__simtop__reset_request(vlSymsp);
         }
-        if (clockPass || ((rise & 0x7800007aULL) | (fall & 0x445400e1ULL))) {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+        {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
             skipHart_execute[0] = (heldHarts & 0x1u) && vt_hart_quiet::executeHeld(vlSymsp, 0);
             if (!skipHart_execute[0]) Vtestbench_processor_core::_multiclk__core__hart0_execute(vlSymsp);
         }
-        if (clockPass || ((rise & 0x7800007aULL) | (fall & 0x45440161ULL))) {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+        {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
             skipHart_execute[1] = (heldHarts & 0x2u) && vt_hart_quiet::executeHeld(vlSymsp, 1);
             if (!skipHart_execute[1]) Vtestbench_processor_core::_multiclk__core__hart1_execute(vlSymsp);
         }
-        if (clockPass || ((rise & 0x7800007aULL) | (fall & 0x54440261ULL))) {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+        {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
             skipHart_execute[2] = (heldHarts & 0x4u) && vt_hart_quiet::executeHeld(vlSymsp, 2);
             if (!skipHart_execute[2]) Vtestbench_processor_core::_multiclk__core__hart2_execute(vlSymsp);
         }
-        if (clockPass || ((rise & 0x7800007aULL) | (fall & 0x144440461ULL))) {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[3], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+        {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[3], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
             skipHart_execute[3] = (heldHarts & 0x8u) && vt_hart_quiet::executeHeld(vlSymsp, 3);
             if (!skipHart_execute[3]) Vtestbench_processor_core::_multiclk__core__hart3_execute(vlSymsp);
         }
-    }
-    if (!(quietPass && vt_combo_quiet::hazardsHeld(vlSymsp))) {
         Vtestbench_processor_core::_combo__core__hazards_bus_arbiter(vlSymsp);
         vt_combo_quiet::hazardsRan(vlSymsp);
-    }
-    if (!(quietPass && vt_combo_quiet::bankRfIndexUnpackHeld(vlSymsp))) {
         Vtestbench_tlproc_simulator::_combo__sim__bank_rf_index_unpack(vlSymsp);
         vt_combo_quiet::bankRfIndexUnpackRan(vlSymsp);
-    }
-    if (rise | fall) {
-        if (clockPass || ((rise & 0x7aULL) | (fall & 0x155540783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
+        {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
             Vtestbench_processor_core::_multiclk__core__local_bus_read(vlSymsp);
         }
-        if (clockPass || ((rise & 0x7aULL) | (fall & 0x155540783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
+        {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
             Vtestbench_tlproc_simulator::_multiclk__sim__bank_enable_unpack(vlSymsp);
         }
-        if (clockPass || ((rise & 0x7800007aULL) | (fall & 0x1555407e1ULL))) {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+        {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
             Vtestbench_processor_core::_multiclk__core__bank_rf_index(vlSymsp);
         }
-        if (clockPass || ((rise & 0x7800007aULL) | (fall & 0x155540783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+        {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
             Vtestbench_processor_core::_multiclk__core__bank_512e_request(vlSymsp);
         }
-        if (clockPass || ((rise & 0x7800007aULL) | (fall & 0x155540783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+        {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
             Vtestbench_tlproc_simulator::_multiclk__sim__bank_512e_addr_be_unpack(vlSymsp);
         }
-        if (clockPass || ((rise & 0x7aULL) | (fall & 0x155740783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], neg hart_viterbi_rstn[0]
-            Vtestbench_processor_core::_multiclk__core__hart0_viterbi_regs(vlSymsp);
-        }
-        if (clockPass || ((rise & 0x7aULL) | (fall & 0x157540783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], neg hart_viterbi_rstn[1]
-            Vtestbench_processor_core::_multiclk__core__hart1_viterbi_regs(vlSymsp);
-        }
-        if (clockPass || ((rise & 0x7aULL) | (fall & 0x175540783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], neg hart_viterbi_rstn[2]
-            Vtestbench_processor_core::_multiclk__core__hart2_viterbi_regs(vlSymsp);
-        }
-        if (clockPass || ((rise & 0x7aULL) | (fall & 0x355540783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], neg hart_viterbi_rstn[3]
-            Vtestbench_processor_core::_multiclk__core__hart3_viterbi_regs(vlSymsp);
-        }
-        if (clockPass || ((rise & 0x7aULL) | (fall & 0x1555c0783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[0], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
-            Vtestbench_processor_core::_multiclk__core__hart0_local_ram_addr(vlSymsp);
-        }
-        if (clockPass || ((rise & 0x7aULL) | (fall & 0x155d40783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[1], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
-            Vtestbench_processor_core::_multiclk__core__hart1_local_ram_addr(vlSymsp);
-        }
-        if (clockPass || ((rise & 0x7aULL) | (fall & 0x15d540783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[2], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
-            Vtestbench_processor_core::_multiclk__core__hart2_local_ram_addr(vlSymsp);
-        }
-        if (clockPass || ((rise & 0x7aULL) | (fall & 0x1d5540783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
-            Vtestbench_processor_core::_multiclk__core__hart3_local_ram_addr(vlSymsp);
-        }
-        if (clockPass || ((rise & 0x7aULL) | (fall & 0x155540793ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, neg periph_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
+        vt_each::_multiclk__core__hart_viterbi_regs(vlSymsp);  // copies 0-3
+        vt_each::_multiclk__core__hart_local_ram_addr(vlSymsp);  // copies 0-3
+        {  // pos clk, neg sys_rstn, neg ext_rstn, neg periph_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
             Vtestbench_processor_core::_multiclk__core__periph_irq_merge(vlSymsp);
         }
-        if (clockPass || ((rise & 0x7800007aULL) | (fall & 0x1555407e3ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+        {  // pos clk, neg sys_rstn, neg ext_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
             Vtestbench_processor_core::_multiclk__core__bank_22b_b_index(vlSymsp);
         }
-        if (clockPass || ((rise & 0x7800007aULL) | (fall & 0x1555407e3ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+        {  // pos clk, neg sys_rstn, neg ext_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
             Vtestbench_tlproc_simulator::_multiclk__sim__bank_22b_index_unpack(vlSymsp);
+        }
+    } else {
+        if (rise | fall) {
+            if (rise & 0x1ULL) {  // pos finish_flag
+                Vtestbench_processor_core::_sequent__core__print_exit_code(vlSymsp);
+            }
+            if (rise & 0x2ULL) {  // pos clk
+                Vtestbench_processor_core::_sequent__core__soc_capture(vlSymsp);
+            }
+            if (rise & 0x2ULL) {  // pos clk
+                Vtestbench_testbench::_sequent__tb__baud_dividers(vlSymsp);
+            }
+            if (rise & 0x2ULL) {  // pos clk
+                Vtestbench_tlproc_simulator::_sequent__sim__data_ram_write_flags_clear(vlSymsp);
+            }
+            if (rise & 0x2ULL) {  // pos clk
+                Vtestbench_rom_memory::_sequent__rom__port(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || (fall & 0x1ULL)) {  // pos clk, neg sys_rstn
+                Vtestbench_processor_core::_sequent__core__system_block(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || (fall & 0x1ULL)) {  // pos clk, neg sys_rstn
+                Vtestbench_amba_peripherals::_sequent__periph__reset_sync_copy(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || (fall & 0x2ULL)) {  // pos clk, neg ext_rstn
+                Vtestbench_processor_core::_sequent__core__reset_cause_ocd_link(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || (fall & 0x2ULL)) {  // pos clk, neg ext_rstn
+                Vtestbench_dbg_console::_sequent__dbgcon__rx_data(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || (fall & 0x4ULL)) {  // pos clk, neg rstn
+                Vtestbench_tlproc_simulator_top::_sequent__simtop__ext_reset_sync(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || (fall & 0x8ULL)) {  // pos clk, neg dma_rstn
+                Vtestbench_amba_apb0_peripherals::_sequent__apb0__dma(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || (fall & 0x10ULL)) {  // pos clk, neg periph_rstn
+                Vtestbench_amba_apb0_peripherals::_sequent__apb0__gpio_counter_watchdog_i2c_slave(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || (fall & 0x10ULL)) {  // pos clk, neg periph_rstn
+                Vtestbench_processor_core::_sequent__core__periph_irq_lines(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || (fall & 0x10ULL)) {  // pos clk, neg periph_rstn
+                Vtestbench_tlproc_simulator::_sequent__sim__dma_memory_port(vlSymsp);
+                t->gpio_pad_cfg3 = apb0.gpio_pad_cfg3;
+                t->gpio_pad_cfg0 = apb0.gpio_pad_cfg0;
+                t->gpio_pad_cfg2 = apb0.gpio_pad_cfg2;
+                t->gpio_reg16_out = apb0.gpio_reg16_out;
+                t->gpio_pad_cfg1 = apb0.gpio_pad_cfg1;
+                t->gpio_reg15_out = apb0.gpio_reg15_out;
+                t->i2c_slave_scl_out = apb0.i2c_slave_scl_out;
+                t->i2c_slave_sda_out = apb0.i2c_slave_sda_out;
+            }
+            if ((rise & 0x2ULL) || (fall & 0x10ULL)) {  // pos clk, neg periph_rstn
+                Vtestbench_processor_core::_sequent__core__dma_request_split(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || (fall & 0x20ULL)) {  // pos clk, neg fpu_rstn[0]
+                Vtestbench_processor_core::_sequent__core__fpu0_arbiter(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || (fall & 0x40ULL)) {  // pos clk, neg fpu_rstn[1]
+                Vtestbench_processor_core::_sequent__core__fpu1_arbiter(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || (fall & 0x80ULL)) {  // pos clk, neg hart_rstn[0]
+                Vtestbench_processor_core::_sequent__core__hart0_enable(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || (fall & 0x100ULL)) {  // pos clk, neg hart_rstn[1]
+                Vtestbench_processor_core::_sequent__core__hart1_enable(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || (fall & 0x200ULL)) {  // pos clk, neg hart_rstn[2]
+                Vtestbench_processor_core::_sequent__core__hart2_enable(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || (fall & 0x400ULL)) {  // pos clk, neg hart_rstn[3]
+                Vtestbench_processor_core::_sequent__core__hart3_enable(vlSymsp);
+            }
+            if (rise & 0x4ULL) {  // pos core_aux_clk
+                Vtestbench_processor_core::_sequent__core__aux_chan_fifo_write_index(vlSymsp);
+            }
+            if ((rise & 0x4ULL) || (fall & 0x1ULL)) {  // pos core_aux_clk, neg sys_rstn
+                Vtestbench_processor_core::_sequent__core__aux_chan_reset_sync_sample(vlSymsp);
+            }
+            if ((rise & 0x4ULL) || (fall & 0x800ULL)) {  // pos core_aux_clk, neg aux_chan_rstn[0]
+                Vtestbench_processor_core::_sequent__core__aux_chan0_fifo_wptr(vlSymsp);
+            }
+            if ((rise & 0x4ULL) || (fall & 0x1000ULL)) {  // pos core_aux_clk, neg aux_chan_rstn[1]
+                Vtestbench_processor_core::_sequent__core__aux_chan1_fifo_wptr(vlSymsp);
+            }
+            if ((rise & 0x4ULL) || (fall & 0x2000ULL)) {  // pos core_aux_clk, neg aux_chan_rstn[2]
+                Vtestbench_processor_core::_sequent__core__aux_chan2_fifo_wptr(vlSymsp);
+            }
+            if ((rise & 0x4ULL) || (fall & 0x4000ULL)) {  // pos core_aux_clk, neg aux_chan_rstn[3]
+                Vtestbench_processor_core::_sequent__core__aux_chan3_fifo_wptr(vlSymsp);
+            }
+            if ((rise & 0x4ULL) || (fall & 0x8000ULL)) {  // pos core_aux_clk, neg aux_chan_rstn[4]
+                Vtestbench_processor_core::_sequent__core__aux_chan4_fifo_wptr(vlSymsp);
+            }
+            if ((rise & 0x4ULL) || (fall & 0x10000ULL)) {  // pos core_aux_clk, neg aux_chan_rstn[5]
+                Vtestbench_processor_core::_sequent__core__aux_chan5_fifo_wptr(vlSymsp);
+            }
+            if ((rise & 0x4ULL) || (fall & 0x20000ULL)) {  // pos core_aux_clk, neg aux_chan_rstn[6]
+                Vtestbench_processor_core::_sequent__core__aux_chan6_fifo_wptr(vlSymsp);
+            }
+            if ((rise & 0x8ULL) || (fall & 0x40000ULL)) {  // pos hart_clk[0], neg hart_mem_rstn[0]
+                skipHart_mem[0] = (heldHarts & 0x1u) && vt_hart_quiet::memHeld(vlSymsp, 0);
+                if (!skipHart_mem[0]) Vtestbench_processor_core::_sequent__core__hart0_mem_entry_select(vlSymsp);
+            }
+            if (rise & 0x8ULL) {  // pos hart_clk[0]
+                skipHart_datapath[0] = (heldHarts & 0x1u) && vt_hart_quiet::datapathHeld(vlSymsp, 0);
+                if (!skipHart_datapath[0]) Vtestbench_processor_core::_sequent__core__hart0_datapath(vlSymsp);
+                else hart_datapath_every_clock(vlSymsp, 0);
+            }
+            if ((rise & 0x8ULL) || (fall & 0x80000ULL)) {  // pos hart_clk[0], neg hart_fft_rstn[0]
+                Vtestbench_processor_core::_sequent__core__hart0_fft(vlSymsp);
+            }
+            if ((rise & 0x8ULL) || (fall & 0x80ULL)) {  // pos hart_clk[0], neg hart_rstn[0]
+                skipHart_pipeline[0] = (heldHarts & 0x1u) && vt_hart_quiet::pipelineHeld(vlSymsp, 0);
+                if (!skipHart_pipeline[0]) Vtestbench_processor_core::_sequent__core__hart0_pipeline(vlSymsp);
+            }
+            if ((rise & 0x8ULL) || (fall & 0x100000ULL)) {  // pos hart_clk[0], neg hart_ise_rstn[0]
+                Vtestbench_processor_core::_sequent__core__hart0_gnss_extension_control(vlSymsp);
+            }
+            if ((rise & 0x8ULL) || (fall & 0x200000ULL)) {  // pos hart_clk[0], neg hart_viterbi_rstn[0]
+                Vtestbench_processor_core::_sequent__core__hart0_viterbi(vlSymsp);
+            }
+            if ((rise & 0x10ULL) || (fall & 0x400000ULL)) {  // pos hart_clk[1], neg hart_mem_rstn[1]
+                skipHart_mem[1] = (heldHarts & 0x2u) && vt_hart_quiet::memHeld(vlSymsp, 1);
+                if (!skipHart_mem[1]) Vtestbench_processor_core::_sequent__core__hart1_mem_entry_select(vlSymsp);
+            }
+            if (rise & 0x10ULL) {  // pos hart_clk[1]
+                skipHart_datapath[1] = (heldHarts & 0x2u) && vt_hart_quiet::datapathHeld(vlSymsp, 1);
+                if (!skipHart_datapath[1]) Vtestbench_processor_core::_sequent__core__hart1_datapath(vlSymsp);
+                else hart_datapath_every_clock(vlSymsp, 1);
+            }
+            if ((rise & 0x10ULL) || (fall & 0x800000ULL)) {  // pos hart_clk[1], neg hart_fft_rstn[1]
+                Vtestbench_processor_core::_sequent__core__hart1_fft(vlSymsp);
+            }
+            if ((rise & 0x10ULL) || (fall & 0x100ULL)) {  // pos hart_clk[1], neg hart_rstn[1]
+                skipHart_pipeline[1] = (heldHarts & 0x2u) && vt_hart_quiet::pipelineHeld(vlSymsp, 1);
+                if (!skipHart_pipeline[1]) Vtestbench_processor_core::_sequent__core__hart1_pipeline(vlSymsp);
+            }
+            if ((rise & 0x10ULL) || (fall & 0x1000000ULL)) {  // pos hart_clk[1], neg hart_ise_rstn[1]
+                Vtestbench_processor_core::_sequent__core__hart1_gnss_extension_control(vlSymsp);
+            }
+            if ((rise & 0x10ULL) || (fall & 0x2000000ULL)) {  // pos hart_clk[1], neg hart_viterbi_rstn[1]
+                Vtestbench_processor_core::_sequent__core__hart1_viterbi(vlSymsp);
+            }
+            if ((rise & 0x20ULL) || (fall & 0x4000000ULL)) {  // pos hart_clk[2], neg hart_mem_rstn[2]
+                skipHart_mem[2] = (heldHarts & 0x4u) && vt_hart_quiet::memHeld(vlSymsp, 2);
+                if (!skipHart_mem[2]) Vtestbench_processor_core::_sequent__core__hart2_mem_entry_select(vlSymsp);
+            }
+            if (rise & 0x20ULL) {  // pos hart_clk[2]
+                skipHart_datapath[2] = (heldHarts & 0x4u) && vt_hart_quiet::datapathHeld(vlSymsp, 2);
+                if (!skipHart_datapath[2]) Vtestbench_processor_core::_sequent__core__hart2_datapath(vlSymsp);
+                else hart_datapath_every_clock(vlSymsp, 2);
+            }
+            if ((rise & 0x20ULL) || (fall & 0x8000000ULL)) {  // pos hart_clk[2], neg hart_fft_rstn[2]
+                Vtestbench_processor_core::_sequent__core__hart2_fft(vlSymsp);
+            }
+            if ((rise & 0x20ULL) || (fall & 0x200ULL)) {  // pos hart_clk[2], neg hart_rstn[2]
+                skipHart_pipeline[2] = (heldHarts & 0x4u) && vt_hart_quiet::pipelineHeld(vlSymsp, 2);
+                if (!skipHart_pipeline[2]) Vtestbench_processor_core::_sequent__core__hart2_pipeline(vlSymsp);
+            }
+            if ((rise & 0x20ULL) || (fall & 0x10000000ULL)) {  // pos hart_clk[2], neg hart_ise_rstn[2]
+                Vtestbench_processor_core::_sequent__core__hart2_gnss_extension_control(vlSymsp);
+            }
+            if ((rise & 0x20ULL) || (fall & 0x20000000ULL)) {  // pos hart_clk[2], neg hart_viterbi_rstn[2]
+                Vtestbench_processor_core::_sequent__core__hart2_viterbi(vlSymsp);
+            }
+            if ((rise & 0x40ULL) || (fall & 0x40000000ULL)) {  // pos hart_clk[3], neg hart_mem_rstn[3]
+                skipHart_mem[3] = (heldHarts & 0x8u) && vt_hart_quiet::memHeld(vlSymsp, 3);
+                if (!skipHart_mem[3]) Vtestbench_processor_core::_sequent__core__hart3_mem_entry_select(vlSymsp);
+            }
+            if (rise & 0x40ULL) {  // pos hart_clk[3]
+                skipHart_datapath[3] = (heldHarts & 0x8u) && vt_hart_quiet::datapathHeld(vlSymsp, 3);
+                if (!skipHart_datapath[3]) Vtestbench_processor_core::_sequent__core__hart3_datapath(vlSymsp);
+                else hart_datapath_every_clock(vlSymsp, 3);
+            }
+            if ((rise & 0x40ULL) || (fall & 0x80000000ULL)) {  // pos hart_clk[3], neg hart_fft_rstn[3]
+                Vtestbench_processor_core::_sequent__core__hart3_fft(vlSymsp);
+            }
+            if ((rise & 0x40ULL) || (fall & 0x400ULL)) {  // pos hart_clk[3], neg hart_rstn[3]
+                skipHart_pipeline[3] = (heldHarts & 0x8u) && vt_hart_quiet::pipelineHeld(vlSymsp, 3);
+                if (!skipHart_pipeline[3]) Vtestbench_processor_core::_sequent__core__hart3_pipeline(vlSymsp);
+            }
+            if ((rise & 0x40ULL) || (fall & 0x100000000ULL)) {  // pos hart_clk[3], neg hart_ise_rstn[3]
+                Vtestbench_processor_core::_sequent__core__hart3_gnss_extension_control(vlSymsp);
+            }
+            if ((rise & 0x40ULL) || (fall & 0x200000000ULL)) {  // pos hart_clk[3], neg hart_viterbi_rstn[3]
+                Vtestbench_processor_core::_sequent__core__hart3_viterbi(vlSymsp);
+            }
+            if ((rise & 0x80ULL) || (fall & 0x20ULL)) {  // pos fpu_clk[0], neg fpu_rstn[0]
+                Vtestbench_processor_core::_sequent__core__fpu0_op_queues(vlSymsp);
+            }
+            if (rise & 0x80ULL) {  // pos fpu_clk[0]
+                Vtestbench_processor_core::_sequent__core__fpu0_result_hold(vlSymsp);
+            }
+            if ((rise & 0x100ULL) || (fall & 0x40ULL)) {  // pos fpu_clk[1], neg fpu_rstn[1]
+                Vtestbench_processor_core::_sequent__core__fpu1_op_queues(vlSymsp);
+            }
+            if (rise & 0x100ULL) {  // pos fpu_clk[1]
+                Vtestbench_processor_core::_sequent__core__fpu1_result_hold(vlSymsp);
+            }
+            skipUnit[0] = vt_unit_quiet::open(vlSymsp, 0, rise & 0x208ULL, fall & 0xc00000000ULL);
+            if (((rise & 0x200ULL) || (fall & 0x400000000ULL)) && !skipUnit[0]) {  // pos unit_clk[0], neg unit_rstn[0]
+                Vtestbench_processor_core::_sequent__core__unit0_arith(vlSymsp);
+            }
+            if ((rise & 0x200ULL) && !skipUnit[0]) {  // pos unit_clk[0]
+                Vtestbench_processor_core::_sequent__core__unit0_accum_dump(vlSymsp);
+            }
+            if (((rise & 0x200ULL) || (fall & 0x800000000ULL)) && !skipUnit[0]) {  // pos unit_clk[0], neg unit_chan_rstn[0]
+                Vtestbench_processor_core::_sequent__core__unit0_event_flags(vlSymsp);
+            }
+            skipUnit[1] = vt_unit_quiet::open(vlSymsp, 1, rise & 0x408ULL, fall & 0x3000000000ULL);
+            if (((rise & 0x400ULL) || (fall & 0x1000000000ULL)) && !skipUnit[1]) {  // pos unit_clk[1], neg unit_rstn[1]
+                Vtestbench_processor_core::_sequent__core__unit1_arith(vlSymsp);
+            }
+            if ((rise & 0x400ULL) && !skipUnit[1]) {  // pos unit_clk[1]
+                Vtestbench_processor_core::_sequent__core__unit1_accum_dump(vlSymsp);
+            }
+            if (((rise & 0x400ULL) || (fall & 0x2000000000ULL)) && !skipUnit[1]) {  // pos unit_clk[1], neg unit_chan_rstn[1]
+                Vtestbench_processor_core::_sequent__core__unit1_event_flags(vlSymsp);
+            }
+            skipUnit[2] = vt_unit_quiet::open(vlSymsp, 2, rise & 0x810ULL, fall & 0xc000000000ULL);
+            if (((rise & 0x800ULL) || (fall & 0x4000000000ULL)) && !skipUnit[2]) {  // pos unit_clk[2], neg unit_rstn[2]
+                Vtestbench_processor_core::_sequent__core__unit2_arith(vlSymsp);
+            }
+            if ((rise & 0x800ULL) && !skipUnit[2]) {  // pos unit_clk[2]
+                Vtestbench_processor_core::_sequent__core__unit2_accum_dump(vlSymsp);
+            }
+            if (((rise & 0x800ULL) || (fall & 0x8000000000ULL)) && !skipUnit[2]) {  // pos unit_clk[2], neg unit_chan_rstn[2]
+                Vtestbench_processor_core::_sequent__core__unit2_event_flags(vlSymsp);
+            }
+            skipUnit[3] = vt_unit_quiet::open(vlSymsp, 3, rise & 0x1010ULL, fall & 0x30000000000ULL);
+            if (((rise & 0x1000ULL) || (fall & 0x10000000000ULL)) && !skipUnit[3]) {  // pos unit_clk[3], neg unit_rstn[3]
+                Vtestbench_processor_core::_sequent__core__unit3_arith(vlSymsp);
+            }
+            if ((rise & 0x1000ULL) && !skipUnit[3]) {  // pos unit_clk[3]
+                Vtestbench_processor_core::_sequent__core__unit3_accum_dump(vlSymsp);
+            }
+            if (((rise & 0x1000ULL) || (fall & 0x20000000000ULL)) && !skipUnit[3]) {  // pos unit_clk[3], neg unit_chan_rstn[3]
+                Vtestbench_processor_core::_sequent__core__unit3_event_flags(vlSymsp);
+            }
+            skipUnit[4] = vt_unit_quiet::open(vlSymsp, 4, rise & 0x2020ULL, fall & 0xc0000000000ULL);
+            if (((rise & 0x2000ULL) || (fall & 0x40000000000ULL)) && !skipUnit[4]) {  // pos unit_clk[4], neg unit_rstn[4]
+                Vtestbench_processor_core::_sequent__core__unit4_arith(vlSymsp);
+            }
+            if ((rise & 0x2000ULL) && !skipUnit[4]) {  // pos unit_clk[4]
+                Vtestbench_processor_core::_sequent__core__unit4_accum_dump(vlSymsp);
+            }
+            if (((rise & 0x2000ULL) || (fall & 0x80000000000ULL)) && !skipUnit[4]) {  // pos unit_clk[4], neg unit_chan_rstn[4]
+                Vtestbench_processor_core::_sequent__core__unit4_event_flags(vlSymsp);
+            }
+            skipUnit[5] = vt_unit_quiet::open(vlSymsp, 5, rise & 0x4020ULL, fall & 0x300000000000ULL);
+            if (((rise & 0x4000ULL) || (fall & 0x100000000000ULL)) && !skipUnit[5]) {  // pos unit_clk[5], neg unit_rstn[5]
+                Vtestbench_processor_core::_sequent__core__unit5_arith(vlSymsp);
+            }
+            if ((rise & 0x4000ULL) && !skipUnit[5]) {  // pos unit_clk[5]
+                Vtestbench_processor_core::_sequent__core__unit5_accum_dump(vlSymsp);
+            }
+            if (((rise & 0x4000ULL) || (fall & 0x200000000000ULL)) && !skipUnit[5]) {  // pos unit_clk[5], neg unit_chan_rstn[5]
+                Vtestbench_processor_core::_sequent__core__unit5_event_flags(vlSymsp);
+            }
+            skipUnit[6] = vt_unit_quiet::open(vlSymsp, 6, rise & 0x8040ULL, fall & 0xc00000000000ULL);
+            if (((rise & 0x8000ULL) || (fall & 0x400000000000ULL)) && !skipUnit[6]) {  // pos unit_clk[6], neg unit_rstn[6]
+                Vtestbench_processor_core::_sequent__core__unit6_arith(vlSymsp);
+            }
+            if ((rise & 0x8000ULL) && !skipUnit[6]) {  // pos unit_clk[6]
+                Vtestbench_processor_core::_sequent__core__unit6_accum_dump(vlSymsp);
+            }
+            if (((rise & 0x8000ULL) || (fall & 0x800000000000ULL)) && !skipUnit[6]) {  // pos unit_clk[6], neg unit_chan_rstn[6]
+                Vtestbench_processor_core::_sequent__core__unit6_event_flags(vlSymsp);
+            }
+            skipUnit[7] = vt_unit_quiet::open(vlSymsp, 7, rise & 0x10040ULL, fall & 0x3000000000000ULL);
+            if (((rise & 0x10000ULL) || (fall & 0x1000000000000ULL)) && !skipUnit[7]) {  // pos unit_clk[7], neg unit_rstn[7]
+                Vtestbench_processor_core::_sequent__core__unit7_arith(vlSymsp);
+            }
+            if ((rise & 0x10000ULL) && !skipUnit[7]) {  // pos unit_clk[7]
+                Vtestbench_processor_core::_sequent__core__unit7_accum_dump(vlSymsp);
+            }
+            if (((rise & 0x10000ULL) || (fall & 0x2000000000000ULL)) && !skipUnit[7]) {  // pos unit_clk[7], neg unit_chan_rstn[7]
+                Vtestbench_processor_core::_sequent__core__unit7_event_flags(vlSymsp);
+            }
+            if ((rise & 0x20000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos i2c_master_pclk
+                Vtestbench_amba_apb0_peripherals::_sequent__apb0__i2c_master(vlSymsp);
+            }
+            if ((rise & 0x20000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos i2c_master_pclk
+                Vtestbench_amba_apb0_peripherals::_sequent__apb0__i2c_master_rdata_to_decoder(vlSymsp);
+                t->i2c_master_sda_out = apb0.i2c_master_sda_out;
+                t->i2c_master_scl_out = apb0.i2c_master_scl_out;
+            }
+            if ((rise & 0x40000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos spi1_pclk
+                Vtestbench_amba_apb0_peripherals::_sequent__apb0__spi1(vlSymsp);
+            }
+            if ((rise & 0x80000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos spi0_pclk
+                Vtestbench_amba_apb0_peripherals::_sequent__apb0__spi0(vlSymsp);
+            }
+            if ((rise & 0x100000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos uart0_pclk
+                Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart0(vlSymsp);
+            }
+            if ((rise & 0x200000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos uart1_pclk
+                Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart1(vlSymsp);
+            }
+            if ((rise & 0x400000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos uart2_pclk
+                Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart2(vlSymsp);
+            }
+            if ((rise & 0x800000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos timer32_1_pclk
+                Vtestbench_amba_apb0_peripherals::_sequent__apb0__timer32_1(vlSymsp);
+            }
+            if ((rise & 0x1000000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos timer32_0_pclk
+                Vtestbench_amba_apb0_peripherals::_sequent__apb0__timer32_0(vlSymsp);
+            }
+            if ((rise & 0x1000000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos timer32_0_pclk
+                Vtestbench_tlproc_simulator_top::_sequent__simtop__timer32_0_pin_outputs(vlSymsp);
+            }
+            if ((rise & 0x2000000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos timer16_1_pclk
+                Vtestbench_amba_apb0_peripherals::_sequent__apb0__timer16_1(vlSymsp);
+            }
+            if ((rise & 0x4000000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos timer16_0_pclk
+                Vtestbench_amba_apb0_peripherals::_sequent__apb0__timer16_0(vlSymsp);
+            }
+            if ((rise & 0x4000000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos timer16_0_pclk
+                Vtestbench_tlproc_simulator_top::_sequent__simtop__timer16_0_pin_outputs(vlSymsp);
+            }
+            if (rise & 0x8000000ULL) {  // pos bank_clk[0]
+                Vtestbench_tlproc_simulator::_sequent__sim__bank0(vlSymsp);
+            }
+            if (rise & 0x10000000ULL) {  // pos bank_clk[1]
+                Vtestbench_tlproc_simulator::_sequent__sim__bank1(vlSymsp);
+            }
+            if (rise & 0x20000000ULL) {  // pos bank_clk[2]
+                Vtestbench_tlproc_simulator::_sequent__sim__bank2(vlSymsp);
+            }
+            if (rise & 0x40000000ULL) {  // pos bank_clk[3]
+                Vtestbench_tlproc_simulator::_sequent__sim__bank3(vlSymsp);
+            }
+        }
+        Vtestbench_testbench::_combo__tb__tx_bit_clocks(vlSymsp);
+        // Edges of the clocks computed just above.
+        rise |= roseBytes<3>(tb.console_tx_clk, t->__Vclklast__console_tx_clk) << 34;
+        // A pass with no edge runs no triggered block (frame/combo_quiet.h).
+        const bool quietPass = !(rise | fall) && !vlSymsp->runAllBlocks;
+        Vtestbench_amba_apb0_peripherals::_combo__apb0__pin_inputs(vlSymsp);
+        Vtestbench_processor_core::_combo__core__fpu_iter_stages(vlSymsp);
+        Vtestbench_tlproc_simulator_top::_combo__simtop__timer_capture_inputs(vlSymsp);
+        if (rise | fall) {
+            if ((rise & 0x80000000ULL) || (fall & 0x4ULL)) {  // neg rstn, pos console_rx_clk[0]
+                Vtestbench_amba_ux_console::_sequent__console0__serial_rx(vlSymsp);
+            }
+            if ((rise & 0x100000000ULL) || (fall & 0x4ULL)) {  // neg rstn, pos console_rx_clk[1]
+                Vtestbench_amba_ux_console::_sequent__console1__serial_rx(vlSymsp);
+            }
+            if ((rise & 0x200000000ULL) || (fall & 0x4ULL)) {  // neg rstn, pos console_rx_clk[2]
+                Vtestbench_amba_ux_console::_sequent__console2__serial_rx(vlSymsp);
+            }
+            if (rise & 0x2ULL) {  // pos clk
+                Vtestbench_tlproc_simulator::_sequent__sim__data_ram(vlSymsp);
+            }
+            if (rise & 0x2ULL) {  // pos clk
+                Vtestbench_processor_core::_sequent__core__soc_capture_words(vlSymsp);
+            }
+            if (rise & 0x2ULL) {  // pos clk
+                Vtestbench_rom_memory::_sequent__rom__error_flag(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || (fall & 0x1ULL)) {  // pos clk, neg sys_rstn
+                Vtestbench_processor_core::_sequent__core__system_block_post(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || (fall & 0x2ULL)) {  // pos clk, neg ext_rstn
+                Vtestbench_processor_core::_sequent__core__ocd_commands(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || (fall & 0x2ULL)) {  // pos clk, neg ext_rstn
+                Vtestbench_dbg_console::_sequent__dbgcon__rx_ready(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || (fall & 0x8ULL)) {  // pos clk, neg dma_rstn
+                Vtestbench_amba_apb0_peripherals::_sequent__apb0__dma_status(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || (fall & 0x60ULL)) {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1]
+                Vtestbench_processor_core::_multiclk__core__fpu_dispatch(vlSymsp);
+            }
+            if ((rise & 0x4ULL) || (fall & 0x1ULL)) {  // pos core_aux_clk, neg sys_rstn
+                Vtestbench_processor_core::_sequent__core__aux_chan_reset_sync(vlSymsp);
+            }
+            if ((rise & 0x8ULL) || (fall & 0x40000ULL)) {  // pos hart_clk[0], neg hart_mem_rstn[0]
+                if (!skipHart_mem[0]) Vtestbench_processor_core::_sequent__core__hart0_mem_access(vlSymsp);
+            }
+            if (rise & 0x8ULL) {  // pos hart_clk[0]
+                if (!skipHart_datapath[0]) Vtestbench_processor_core::_sequent__core__hart0_datapath_post(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x8ULL) | (fall & 0x80ULL))) {  // pos clk, pos hart_clk[0], neg hart_rstn[0]
+                Vtestbench_processor_core::_multiclk__core__hart0_pmp_fetch_check(vlSymsp);
+            }
+            if ((rise & 0x8ULL) || (fall & 0x80ULL)) {  // pos hart_clk[0], neg hart_rstn[0]
+                skipHart_decode[0] = (heldHarts & 0x1u) && vt_hart_quiet::decodeHeld(vlSymsp, 0);
+                if (!skipHart_decode[0]) Vtestbench_processor_core::_sequent__core__hart0_decode(vlSymsp);
+            }
+            if ((rise & 0x8ULL) || (fall & 0x100080ULL)) {  // pos hart_clk[0], neg hart_rstn[0], neg hart_ise_rstn[0]
+                Vtestbench_processor_core::_multiclk__core__hart0_ise_issue_select(vlSymsp);
+            }
+            if ((rise & 0x10ULL) || (fall & 0x400000ULL)) {  // pos hart_clk[1], neg hart_mem_rstn[1]
+                if (!skipHart_mem[1]) Vtestbench_processor_core::_sequent__core__hart1_mem_access(vlSymsp);
+            }
+            if (rise & 0x10ULL) {  // pos hart_clk[1]
+                if (!skipHart_datapath[1]) Vtestbench_processor_core::_sequent__core__hart1_datapath_post(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x10ULL) | (fall & 0x100ULL))) {  // pos clk, pos hart_clk[1], neg hart_rstn[1]
+                Vtestbench_processor_core::_multiclk__core__hart1_pmp_fetch_check(vlSymsp);
+            }
+            if ((rise & 0x10ULL) || (fall & 0x100ULL)) {  // pos hart_clk[1], neg hart_rstn[1]
+                skipHart_decode[1] = (heldHarts & 0x2u) && vt_hart_quiet::decodeHeld(vlSymsp, 1);
+                if (!skipHart_decode[1]) Vtestbench_processor_core::_sequent__core__hart1_decode(vlSymsp);
+            }
+            if ((rise & 0x10ULL) || (fall & 0x1000100ULL)) {  // pos hart_clk[1], neg hart_rstn[1], neg hart_ise_rstn[1]
+                Vtestbench_processor_core::_multiclk__core__hart1_ise_issue_select(vlSymsp);
+            }
+            if ((rise & 0x20ULL) || (fall & 0x4000000ULL)) {  // pos hart_clk[2], neg hart_mem_rstn[2]
+                if (!skipHart_mem[2]) Vtestbench_processor_core::_sequent__core__hart2_mem_access(vlSymsp);
+            }
+            if (rise & 0x20ULL) {  // pos hart_clk[2]
+                if (!skipHart_datapath[2]) Vtestbench_processor_core::_sequent__core__hart2_datapath_post(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x20ULL) | (fall & 0x200ULL))) {  // pos clk, pos hart_clk[2], neg hart_rstn[2]
+                Vtestbench_processor_core::_multiclk__core__hart2_pmp_fetch_check(vlSymsp);
+            }
+            if ((rise & 0x20ULL) || (fall & 0x200ULL)) {  // pos hart_clk[2], neg hart_rstn[2]
+                skipHart_decode[2] = (heldHarts & 0x4u) && vt_hart_quiet::decodeHeld(vlSymsp, 2);
+                if (!skipHart_decode[2]) Vtestbench_processor_core::_sequent__core__hart2_decode(vlSymsp);
+            }
+            if ((rise & 0x20ULL) || (fall & 0x10000200ULL)) {  // pos hart_clk[2], neg hart_rstn[2], neg hart_ise_rstn[2]
+                Vtestbench_processor_core::_multiclk__core__hart2_ise_issue_select(vlSymsp);
+            }
+            if ((rise & 0x8ULL) || ((rise & 0x70ULL) | (fall & 0x44440000ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
+                Vtestbench_processor_core::_multiclk__core__hart_mem_entry_pack(vlSymsp);
+            }
+            if ((rise & 0x40ULL) || (fall & 0x40000000ULL)) {  // pos hart_clk[3], neg hart_mem_rstn[3]
+                if (!skipHart_mem[3]) Vtestbench_processor_core::_sequent__core__hart3_mem_access(vlSymsp);
+            }
+            if ((rise & 0x8ULL) || (rise & 0x70ULL)) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3]
+                Vtestbench_processor_core::_multiclk__core__fpu_operand_regs(vlSymsp);
+            }
+            if (rise & 0x40ULL) {  // pos hart_clk[3]
+                if (!skipHart_datapath[3]) Vtestbench_processor_core::_sequent__core__hart3_datapath_post(vlSymsp);
+            }
+            if ((rise & 0x8ULL) || ((rise & 0x70ULL) | (fall & 0x88880000ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_fft_rstn[0], neg hart_fft_rstn[1], neg hart_fft_rstn[2], neg hart_fft_rstn[3]
+                Vtestbench_processor_core::_multiclk__core__hart_fft_bus_pack(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x40ULL) | (fall & 0x400ULL))) {  // pos clk, pos hart_clk[3], neg hart_rstn[3]
+                Vtestbench_processor_core::_multiclk__core__hart3_pmp_fetch_check(vlSymsp);
+            }
+            if ((rise & 0x8ULL) || ((rise & 0x70ULL) | (fall & 0x780ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3]
+                Vtestbench_processor_core::_multiclk__core__accel_resets(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || (fall & 0x10ULL)) {  // pos clk, neg periph_rstn
+                Vtestbench_amba_apb0_peripherals::_sequent__apb0__apb_bridge(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || (fall & 0x10ULL)) {  // pos clk, neg periph_rstn
+                Vtestbench_amba_apb0_decoder::_sequent__apb0dec__slave_select(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || (fall & 0x10ULL)) {  // pos clk, neg periph_rstn
+                Vtestbench_amba_apb0_peripherals::_sequent__apb0__slave_psel(vlSymsp);
+            }
+            if ((rise & 0x40ULL) || (fall & 0x400ULL)) {  // pos hart_clk[3], neg hart_rstn[3]
+                skipHart_decode[3] = (heldHarts & 0x8u) && vt_hart_quiet::decodeHeld(vlSymsp, 3);
+                if (!skipHart_decode[3]) Vtestbench_processor_core::_sequent__core__hart3_decode(vlSymsp);
+            }
+            if ((rise & 0x40ULL) || (fall & 0x100000400ULL)) {  // pos hart_clk[3], neg hart_rstn[3], neg hart_ise_rstn[3]
+                Vtestbench_processor_core::_multiclk__core__hart3_ise_issue_select(vlSymsp);
+            }
+            if ((rise & 0x8ULL) || ((rise & 0x70ULL) | (fall & 0x111100000ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
+                Vtestbench_processor_core::_multiclk__core__hart_ise_status_pack(vlSymsp);
+            }
+            if ((rise & 0x8ULL) || ((rise & 0x70ULL) | (fall & 0x222200000ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_viterbi_rstn[0], neg hart_viterbi_rstn[1], neg hart_viterbi_rstn[2], neg hart_viterbi_rstn[3]
+                Vtestbench_processor_core::_multiclk__core__viterbi_word_pack(vlSymsp);
+            }
+            if ((rise & 0x80ULL) || (fall & 0x20ULL)) {  // pos fpu_clk[0], neg fpu_rstn[0]
+                Vtestbench_processor_core::_sequent__core__fpu0_flags(vlSymsp);
+            }
+            if ((rise & 0x100ULL) || (fall & 0x40ULL)) {  // pos fpu_clk[1], neg fpu_rstn[1]
+                Vtestbench_processor_core::_sequent__core__fpu1_flags(vlSymsp);
+            }
+            if (((rise & 0x200ULL) || (fall & 0x400000000ULL)) && !skipUnit[0]) {  // pos unit_clk[0], neg unit_rstn[0]
+                Vtestbench_processor_core::_sequent__core__unit0_result_commit(vlSymsp);
+            }
+            if ((rise & 0x200ULL) && !skipUnit[0]) {  // pos unit_clk[0]
+                Vtestbench_processor_core::_sequent__core__unit0_code_fetch_select(vlSymsp);
+            }
+            if (((rise & 0x200ULL) || (fall & 0xc00000000ULL)) && !skipUnit[0]) {  // pos unit_clk[0], neg unit_rstn[0], neg unit_chan_rstn[0]
+                Vtestbench_processor_core::_multiclk__core__unit0_event_line_select(vlSymsp);
+            }
+            if ((rise & 0x200ULL) || ((rise & 0x400ULL) | (fall & 0x1400000000ULL))) {  // pos unit_clk[0], neg unit_rstn[0], pos unit_clk[1], neg unit_rstn[1]
+                Vtestbench_processor_core::_multiclk__core__hart0_unit_status_pack(vlSymsp);
+            }
+            if (((rise & 0x400ULL) || (fall & 0x1000000000ULL)) && !skipUnit[1]) {  // pos unit_clk[1], neg unit_rstn[1]
+                Vtestbench_processor_core::_sequent__core__unit1_result_commit(vlSymsp);
+            }
+            if ((rise & 0x400ULL) && !skipUnit[1]) {  // pos unit_clk[1]
+                Vtestbench_processor_core::_sequent__core__unit1_code_fetch_select(vlSymsp);
+            }
+            if (((rise & 0x400ULL) || (fall & 0x3000000000ULL)) && !skipUnit[1]) {  // pos unit_clk[1], neg unit_rstn[1], neg unit_chan_rstn[1]
+                Vtestbench_processor_core::_multiclk__core__unit1_event_line_select(vlSymsp);
+            }
+            if (((rise & 0x800ULL) || (fall & 0x4000000000ULL)) && !skipUnit[2]) {  // pos unit_clk[2], neg unit_rstn[2]
+                Vtestbench_processor_core::_sequent__core__unit2_result_commit(vlSymsp);
+            }
+            if ((rise & 0x800ULL) && !skipUnit[2]) {  // pos unit_clk[2]
+                Vtestbench_processor_core::_sequent__core__unit2_code_fetch_select(vlSymsp);
+            }
+            if (((rise & 0x800ULL) || (fall & 0xc000000000ULL)) && !skipUnit[2]) {  // pos unit_clk[2], neg unit_rstn[2], neg unit_chan_rstn[2]
+                Vtestbench_processor_core::_multiclk__core__unit2_event_line_select(vlSymsp);
+            }
+            if ((rise & 0x800ULL) || ((rise & 0x1000ULL) | (fall & 0x14000000000ULL))) {  // pos unit_clk[2], neg unit_rstn[2], pos unit_clk[3], neg unit_rstn[3]
+                Vtestbench_processor_core::_multiclk__core__hart1_unit_status_pack(vlSymsp);
+            }
+            if (((rise & 0x1000ULL) || (fall & 0x10000000000ULL)) && !skipUnit[3]) {  // pos unit_clk[3], neg unit_rstn[3]
+                Vtestbench_processor_core::_sequent__core__unit3_result_commit(vlSymsp);
+            }
+            if ((rise & 0x1000ULL) && !skipUnit[3]) {  // pos unit_clk[3]
+                Vtestbench_processor_core::_sequent__core__unit3_code_fetch_select(vlSymsp);
+            }
+            if (((rise & 0x1000ULL) || (fall & 0x30000000000ULL)) && !skipUnit[3]) {  // pos unit_clk[3], neg unit_rstn[3], neg unit_chan_rstn[3]
+                Vtestbench_processor_core::_multiclk__core__unit3_event_line_select(vlSymsp);
+            }
+            if (((rise & 0x2000ULL) || (fall & 0x40000000000ULL)) && !skipUnit[4]) {  // pos unit_clk[4], neg unit_rstn[4]
+                Vtestbench_processor_core::_sequent__core__unit4_result_commit(vlSymsp);
+            }
+            if ((rise & 0x2000ULL) && !skipUnit[4]) {  // pos unit_clk[4]
+                Vtestbench_processor_core::_sequent__core__unit4_code_fetch_select(vlSymsp);
+            }
+            if (((rise & 0x2000ULL) || (fall & 0xc0000000000ULL)) && !skipUnit[4]) {  // pos unit_clk[4], neg unit_rstn[4], neg unit_chan_rstn[4]
+                Vtestbench_processor_core::_multiclk__core__unit4_event_line_select(vlSymsp);
+            }
+            if ((rise & 0x2000ULL) || ((rise & 0x4000ULL) | (fall & 0x140000000000ULL))) {  // pos unit_clk[4], neg unit_rstn[4], pos unit_clk[5], neg unit_rstn[5]
+                Vtestbench_processor_core::_multiclk__core__hart2_unit_status_pack(vlSymsp);
+            }
+            if (((rise & 0x4000ULL) || (fall & 0x100000000000ULL)) && !skipUnit[5]) {  // pos unit_clk[5], neg unit_rstn[5]
+                Vtestbench_processor_core::_sequent__core__unit5_result_commit(vlSymsp);
+            }
+            if ((rise & 0x4000ULL) && !skipUnit[5]) {  // pos unit_clk[5]
+                Vtestbench_processor_core::_sequent__core__unit5_code_fetch_select(vlSymsp);
+            }
+            if (((rise & 0x4000ULL) || (fall & 0x300000000000ULL)) && !skipUnit[5]) {  // pos unit_clk[5], neg unit_rstn[5], neg unit_chan_rstn[5]
+                Vtestbench_processor_core::_multiclk__core__unit5_event_line_select(vlSymsp);
+            }
+            if (((rise & 0x8000ULL) || (fall & 0x400000000000ULL)) && !skipUnit[6]) {  // pos unit_clk[6], neg unit_rstn[6]
+                Vtestbench_processor_core::_sequent__core__unit6_result_commit(vlSymsp);
+            }
+            if ((rise & 0x8000ULL) && !skipUnit[6]) {  // pos unit_clk[6]
+                Vtestbench_processor_core::_sequent__core__unit6_code_fetch_select(vlSymsp);
+            }
+            if (((rise & 0x8000ULL) || (fall & 0xc00000000000ULL)) && !skipUnit[6]) {  // pos unit_clk[6], neg unit_rstn[6], neg unit_chan_rstn[6]
+                Vtestbench_processor_core::_multiclk__core__unit6_event_line_select(vlSymsp);
+            }
+            if ((rise & 0x8000ULL) || ((rise & 0x10000ULL) | (fall & 0x1400000000000ULL))) {  // pos unit_clk[6], neg unit_rstn[6], pos unit_clk[7], neg unit_rstn[7]
+                Vtestbench_processor_core::_multiclk__core__hart3_unit_status_pack(vlSymsp);
+            }
+            if (((rise & 0x10000ULL) || (fall & 0x1000000000000ULL)) && !skipUnit[7]) {  // pos unit_clk[7], neg unit_rstn[7]
+                Vtestbench_processor_core::_sequent__core__unit7_result_commit(vlSymsp);
+            }
+            if ((rise & 0x10000ULL) && !skipUnit[7]) {  // pos unit_clk[7]
+                Vtestbench_processor_core::_sequent__core__unit7_code_fetch_select(vlSymsp);
+            }
+            if (((rise & 0x10000ULL) || (fall & 0x3000000000000ULL)) && !skipUnit[7]) {  // pos unit_clk[7], neg unit_rstn[7], neg unit_chan_rstn[7]
+                Vtestbench_processor_core::_multiclk__core__unit7_event_line_select(vlSymsp);
+            }
+            if ((rise & 0x80000ULL) || ((rise & 0x40000ULL) | (fall & 0x10ULL))) {  // neg periph_rstn, pos spi0_pclk, pos spi1_pclk
+                t->spi_sck = apb0.spi_sck;
+                t->spi_mosi = apb0.spi_mosi;
+            }
+            if ((rise & 0x80000ULL) || ((rise & 0x40000ULL) | (fall & 0x10ULL))) {  // neg periph_rstn, pos spi0_pclk, pos spi1_pclk
+                Vtestbench_amba_apb0_peripherals::_multiclk__apb0__spi_group_outputs(vlSymsp);
+            }
+            if ((rise & 0x80000ULL) || ((rise & 0x40000ULL) | (fall & 0x10ULL))) {  // neg periph_rstn, pos spi0_pclk, pos spi1_pclk
+                Vtestbench_amba_apb0_peripherals::_multiclk__apb0__spi_rdata_to_decoder(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x100000ULL) | (fall & 0x10ULL))) {  // pos clk, neg periph_rstn, pos uart0_pclk
+                Vtestbench_testbench::_multiclk__tb__console0_frame_end(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x200000ULL) | (fall & 0x10ULL))) {  // pos clk, neg periph_rstn, pos uart1_pclk
+                Vtestbench_testbench::_multiclk__tb__console1_frame_end(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x7e0000ULL) | (fall & 0x10ULL))) {  // pos clk, neg periph_rstn, pos uart0_pclk, pos uart1_pclk, pos uart2_pclk, pos spi0_pclk, pos spi1_pclk, pos i2c_master_pclk
+                Vtestbench_amba_apb0_peripherals::_multiclk__apb0__dma_request_vectors(vlSymsp);
+            }
+            if ((rise & 0x100000ULL) || ((rise & 0x600000ULL) | (fall & 0x10ULL))) {  // neg periph_rstn, pos uart0_pclk, pos uart1_pclk, pos uart2_pclk
+                Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart_group_outputs(vlSymsp);
+            }
+            if ((rise & 0x100000ULL) || ((rise & 0x600000ULL) | (fall & 0x10ULL))) {  // neg periph_rstn, pos uart0_pclk, pos uart1_pclk, pos uart2_pclk
+                Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart_rdata_to_decoder(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x400000ULL) | (fall & 0x10ULL))) {  // pos clk, neg periph_rstn, pos uart2_pclk
+                Vtestbench_testbench::_multiclk__tb__console2_frame_end(vlSymsp);
+            }
+            if ((rise & 0x1000000ULL) || ((rise & 0x800000ULL) | (fall & 0x10ULL))) {  // neg periph_rstn, pos timer32_0_pclk, pos timer32_1_pclk
+                Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer32_group_outputs(vlSymsp);
+            }
+            if ((rise & 0x1000000ULL) || ((rise & 0x800000ULL) | (fall & 0x10ULL))) {  // neg periph_rstn, pos timer32_0_pclk, pos timer32_1_pclk
+                Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer32_rdata_to_decoder(vlSymsp);
+            }
+            if ((rise & 0x4000000ULL) || ((rise & 0x2000000ULL) | (fall & 0x10ULL))) {  // neg periph_rstn, pos timer16_0_pclk, pos timer16_1_pclk
+                Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer16_group_outputs(vlSymsp);
+            }
+            if ((rise & 0x4000000ULL) || ((rise & 0x2000000ULL) | (fall & 0x10ULL))) {  // neg periph_rstn, pos timer16_0_pclk, pos timer16_1_pclk
+                Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer16_rdata_to_decoder(vlSymsp);
+            }
+            if ((rise & 0x1000000ULL) || ((rise & 0x4000000ULL) | (fall & 0x10ULL))) {  // neg periph_rstn, pos timer32_0_pclk, pos timer16_0_pclk
+                Vtestbench_amba_apb0_peripherals::_multiclk__apb0__pin_mux_unpack(vlSymsp);
+            }
+            if ((rise & 0x8000000ULL) || (rise & 0x70000000ULL)) {  // pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+                Vtestbench_tlproc_simulator::_multiclk__sim__bank_read_outputs(vlSymsp);
+            }
+            if ((rise & 0x8000000ULL) || (rise & 0x70000000ULL)) {  // pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+                Vtestbench_processor_core::_multiclk__core__bank_read_capture(vlSymsp);
+            }
+            if ((rise & 0x400000000ULL) || (fall & 0x4ULL)) {  // neg rstn, pos console_tx_clk[0]
+                Vtestbench_testbench::_sequent__tb__uart0_serial_tx(vlSymsp);
+                t->uart_tx_ack_0 = 1U & ~tb.tx_idle[0];
+            }
+            if ((rise & 0x800000000ULL) || (fall & 0x4ULL)) {  // neg rstn, pos console_tx_clk[1]
+                Vtestbench_testbench::_sequent__tb__uart1_serial_tx(vlSymsp);
+                t->uart_tx_ack_1 = 1U & ~tb.tx_idle[1];
+            }
+            if ((rise & 0x1000000000ULL) || (fall & 0x4ULL)) {  // neg rstn, pos console_tx_clk[2]
+                Vtestbench_testbench::_sequent__tb__uart2_serial_tx(vlSymsp);
+                t->uart_tx_ack_2 = 1U & ~tb.tx_idle[2];
+            }
+            if ((rise & 0x100000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos uart0_pclk
+                Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart0_txd_ready(vlSymsp);
+            }
+            if ((rise & 0x200000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos uart1_pclk
+                Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart1_txd_ready(vlSymsp);
+            }
+            if ((rise & 0x400000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos uart2_pclk
+                Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart2_txd_ready(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x8ULL) | (fall & 0x81ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[0], neg hart_rstn[0]
+                Vtestbench_processor_core::_multiclk__core__hart0_enable_gate(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x10ULL) | (fall & 0x101ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[1], neg hart_rstn[1]
+                Vtestbench_processor_core::_multiclk__core__hart1_enable_gate(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x20ULL) | (fall & 0x201ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[2], neg hart_rstn[2]
+                Vtestbench_processor_core::_multiclk__core__hart2_enable_gate(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x40ULL) | (fall & 0x401ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[3], neg hart_rstn[3]
+                Vtestbench_processor_core::_multiclk__core__hart3_enable_gate(vlSymsp);
+            }
+            if ((rise & 0x8ULL) || (fall & 0x80000ULL)) {  // pos hart_clk[0], neg hart_fft_rstn[0]
+                Vtestbench_processor_core::_sequent__core__hart0_fft_read_mux(vlSymsp);
+            }
+            if ((rise & 0x10ULL) || (fall & 0x800000ULL)) {  // pos hart_clk[1], neg hart_fft_rstn[1]
+                Vtestbench_processor_core::_sequent__core__hart1_fft_read_mux(vlSymsp);
+            }
+            if ((rise & 0x20ULL) || (fall & 0x8000000ULL)) {  // pos hart_clk[2], neg hart_fft_rstn[2]
+                Vtestbench_processor_core::_sequent__core__hart2_fft_read_mux(vlSymsp);
+            }
+            if ((rise & 0x40ULL) || (fall & 0x80000000ULL)) {  // pos hart_clk[3], neg hart_fft_rstn[3]
+                Vtestbench_processor_core::_sequent__core__hart3_fft_read_mux(vlSymsp);
+            }
+            if (rise & 0x2ULL) {  // pos clk
+                Vtestbench_processor_core::_sequent__core__soc_capture_post(vlSymsp);
+            }
+            if (rise & 0x2ULL) {  // pos clk
+                Vtestbench_testbench::_sequent__tb__debug_input(vlSymsp);
+                t->dbg_tx_ack = tb.dbg_in_ack;
+            }
+            if (rise & 0x4ULL) {  // pos core_aux_clk
+                Vtestbench_processor_core::_sequent__core__aux_chan_fifo_write(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || (fall & 0x1ULL)) {  // pos clk, neg sys_rstn
+                Vtestbench_processor_core::_sequent__core__csr_file(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x1000000ULL) | (fall & 0x12ULL))) {  // pos clk, neg ext_rstn, neg periph_rstn, pos timer32_0_pclk
+                Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer32_0_channel_status(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x4000000ULL) | (fall & 0x12ULL))) {  // pos clk, neg ext_rstn, neg periph_rstn, pos timer16_0_pclk
+                Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer16_0_channel_status(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || (fall & 0x3ULL)) {  // pos clk, neg sys_rstn, neg ext_rstn
+                Vtestbench_processor_core::_multiclk__core__sys_grant(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || (fall & 0x782ULL)) {  // pos clk, neg ext_rstn, neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3]
+                Vtestbench_processor_core::_multiclk__core__hart_status_vectors(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || (fall & 0x18ULL)) {  // pos clk, neg periph_rstn, neg dma_rstn
+                Vtestbench_amba_apb0_peripherals::_multiclk__apb0__dma_trigger_gate(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || (fall & 0xaULL)) {  // pos clk, neg ext_rstn, neg dma_rstn
+                Vtestbench_amba_apb0_peripherals::_multiclk__apb0__dma_freeze_gate(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x8ULL) | (fall & 0xe0ULL))) {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], neg hart_rstn[0]
+                Vtestbench_processor_core::_multiclk__core__hart0_fpu_wb_bypass(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x10ULL) | (fall & 0x160ULL))) {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[1], neg hart_rstn[1]
+                Vtestbench_processor_core::_multiclk__core__hart1_fpu_wb_bypass(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x20ULL) | (fall & 0x260ULL))) {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[2], neg hart_rstn[2]
+                Vtestbench_processor_core::_multiclk__core__hart2_fpu_wb_bypass(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x40ULL) | (fall & 0x460ULL))) {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[3], neg hart_rstn[3]
+                Vtestbench_processor_core::_multiclk__core__hart3_fpu_wb_bypass(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x80ULL) | (fall & 0x60ULL))) {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos fpu_clk[0]
+                Vtestbench_processor_core::_multiclk__core__fpu0_exec(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x100ULL) | (fall & 0x60ULL))) {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos fpu_clk[1]
+                Vtestbench_processor_core::_multiclk__core__fpu1_exec(vlSymsp);
+            }
+        }
+        Vtestbench_processor_core::_combo__core__fpu_datapath(vlSymsp);
+        Vtestbench_testbench::_combo__tb__tx_start(vlSymsp);
+        if (rise | fall) {
+            if ((rise & 0x2ULL) || ((rise & 0x8ULL) | (fall & 0x80ULL))) {  // pos clk, pos hart_clk[0], neg hart_rstn[0]
+                Vtestbench_processor_core::_multiclk__core__hart0_pmp_data_check(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x10ULL) | (fall & 0x100ULL))) {  // pos clk, pos hart_clk[1], neg hart_rstn[1]
+                Vtestbench_processor_core::_multiclk__core__hart1_pmp_data_check(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x20ULL) | (fall & 0x200ULL))) {  // pos clk, pos hart_clk[2], neg hart_rstn[2]
+                Vtestbench_processor_core::_multiclk__core__hart2_pmp_data_check(vlSymsp);
+            }
+            if ((rise & 0x8ULL) || (fall & 0x80ULL)) {  // pos hart_clk[0], neg hart_rstn[0]
+                skipHart_requestExport[0] = (heldHarts & 0x1u) && vt_hart_quiet::requestExportHeld(vlSymsp, 0);
+                if (!skipHart_requestExport[0]) Vtestbench_processor_core::_sequent__core__hart0_request_export(vlSymsp);
+            }
+            if ((rise & 0x10ULL) || (fall & 0x100ULL)) {  // pos hart_clk[1], neg hart_rstn[1]
+                skipHart_requestExport[1] = (heldHarts & 0x2u) && vt_hart_quiet::requestExportHeld(vlSymsp, 1);
+                if (!skipHart_requestExport[1]) Vtestbench_processor_core::_sequent__core__hart1_request_export(vlSymsp);
+            }
+            if ((rise & 0x20ULL) || (fall & 0x200ULL)) {  // pos hart_clk[2], neg hart_rstn[2]
+                skipHart_requestExport[2] = (heldHarts & 0x4u) && vt_hart_quiet::requestExportHeld(vlSymsp, 2);
+                if (!skipHart_requestExport[2]) Vtestbench_processor_core::_sequent__core__hart2_request_export(vlSymsp);
+            }
+            if ((rise & 0x8ULL) || ((rise & 0x70ULL) | (fall & 0x44440000ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
+                Vtestbench_processor_core::_multiclk__core__hart_mem_status(vlSymsp);
+            }
+            if ((rise & 0x8ULL) || (rise & 0x70ULL)) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3]
+                Vtestbench_processor_core::_multiclk__core__hart_result_pack(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x88880001ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_fft_rstn[0], neg hart_fft_rstn[1], neg hart_fft_rstn[2], neg hart_fft_rstn[3]
+                Vtestbench_processor_core::_multiclk__core__local_bus_select(vlSymsp);
+            }
+            if ((rise & 0x20000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos i2c_master_pclk
+                Vtestbench_amba_apb0_peripherals::_sequent__apb0__i2c_master_ready(vlSymsp);
+            }
+            if ((rise & 0x80000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos spi0_pclk
+                Vtestbench_amba_apb0_peripherals::_sequent__apb0__spi0_ready(vlSymsp);
+            }
+            if ((rise & 0x40000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos spi1_pclk
+                Vtestbench_amba_apb0_peripherals::_sequent__apb0__spi1_ready(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || (fall & 0x8ULL)) {  // pos clk, neg dma_rstn
+                Vtestbench_amba_apb0_peripherals::_sequent__apb0__dma_port_selects(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || (fall & 0x11ULL)) {  // pos clk, neg sys_rstn, neg periph_rstn
+                Vtestbench_processor_core::_multiclk__core__apb_request_select(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x1000000ULL) | (fall & 0x10ULL))) {  // pos clk, neg periph_rstn, pos timer32_0_pclk
+                Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer32_0_channel_rdata(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x4000000ULL) | (fall & 0x10ULL))) {  // pos clk, neg periph_rstn, pos timer16_0_pclk
+                Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer16_0_channel_rdata(vlSymsp);
+            }
+            if ((rise & 0x8ULL) || ((rise & 0x70ULL) | (fall & 0x780ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3]
+                Vtestbench_processor_core::_multiclk__core__hart_pc_pack(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x40ULL) | (fall & 0x400ULL))) {  // pos clk, pos hart_clk[3], neg hart_rstn[3]
+                Vtestbench_processor_core::_multiclk__core__hart3_pmp_data_check(vlSymsp);
+            }
+            if (((rise & 0x200ULL) || (fall & 0x400000000ULL)) && !skipUnit[0]) {  // pos unit_clk[0], neg unit_rstn[0]
+                Vtestbench_processor_core::_sequent__core__unit0_cmd_regs(vlSymsp);
+            }
+            if (((rise & 0x400ULL) || (fall & 0x1000000000ULL)) && !skipUnit[1]) {  // pos unit_clk[1], neg unit_rstn[1]
+                Vtestbench_processor_core::_sequent__core__unit1_cmd_regs(vlSymsp);
+            }
+            if (((rise & 0x800ULL) || (fall & 0x4000000000ULL)) && !skipUnit[2]) {  // pos unit_clk[2], neg unit_rstn[2]
+                Vtestbench_processor_core::_sequent__core__unit2_cmd_regs(vlSymsp);
+            }
+            if (((rise & 0x1000ULL) || (fall & 0x10000000000ULL)) && !skipUnit[3]) {  // pos unit_clk[3], neg unit_rstn[3]
+                Vtestbench_processor_core::_sequent__core__unit3_cmd_regs(vlSymsp);
+            }
+            if (((rise & 0x2000ULL) || (fall & 0x40000000000ULL)) && !skipUnit[4]) {  // pos unit_clk[4], neg unit_rstn[4]
+                Vtestbench_processor_core::_sequent__core__unit4_cmd_regs(vlSymsp);
+            }
+            if (((rise & 0x4000ULL) || (fall & 0x100000000000ULL)) && !skipUnit[5]) {  // pos unit_clk[5], neg unit_rstn[5]
+                Vtestbench_processor_core::_sequent__core__unit5_cmd_regs(vlSymsp);
+            }
+            if (((rise & 0x8000ULL) || (fall & 0x400000000000ULL)) && !skipUnit[6]) {  // pos unit_clk[6], neg unit_rstn[6]
+                Vtestbench_processor_core::_sequent__core__unit6_cmd_regs(vlSymsp);
+            }
+            if (((rise & 0x10000ULL) || (fall & 0x1000000000000ULL)) && !skipUnit[7]) {  // pos unit_clk[7], neg unit_rstn[7]
+                Vtestbench_processor_core::_sequent__core__unit7_cmd_regs(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x7e0000ULL) | (fall & 0x18ULL))) {  // pos clk, neg periph_rstn, neg dma_rstn, pos uart0_pclk, pos uart1_pclk, pos uart2_pclk, pos spi0_pclk, pos spi1_pclk, pos i2c_master_pclk
+                Vtestbench_amba_apb0_peripherals::_multiclk__apb0__dma_arbiter(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x7fe0000ULL) | (fall & 0x18ULL))) {  // pos clk, neg periph_rstn, neg dma_rstn, pos uart0_pclk, pos uart1_pclk, pos uart2_pclk, pos spi0_pclk, pos spi1_pclk, pos i2c_master_pclk, pos timer32_0_pclk, pos timer32_1_pclk, pos timer16_0_pclk, pos timer16_1_pclk
+                Vtestbench_amba_apb0_peripherals::_multiclk__apb0__irq_or(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x7fe0000ULL) | (fall & 0x18ULL))) {  // pos clk, neg periph_rstn, neg dma_rstn, pos uart0_pclk, pos uart1_pclk, pos uart2_pclk, pos spi0_pclk, pos spi1_pclk, pos i2c_master_pclk, pos timer32_0_pclk, pos timer32_1_pclk, pos timer16_0_pclk, pos timer16_1_pclk
+                Vtestbench_amba_apb0_decoder::_multiclk__apb0dec__rdata_mux(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x5000000ULL) | (fall & 0x10ULL))) {  // pos clk, neg periph_rstn, pos timer32_0_pclk, pos timer16_0_pclk
+                Vtestbench_amba_apb0_peripherals::_multiclk__apb0__gpio_pin_cells(vlSymsp);
+                t->gpio_out = apb0.gpio_out;
+                t->gpio_oe = apb0.gpio_oe;
+            }
+            if ((rise & 0x8ULL) || ((rise & 0x78000000ULL) | (fall & 0x80ULL))) {  // pos hart_clk[0], neg hart_rstn[0], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+                Vtestbench_processor_core::_multiclk__core__hart0_rs_bypass(vlSymsp);
+            }
+            if ((rise & 0x10ULL) || ((rise & 0x78000000ULL) | (fall & 0x100ULL))) {  // pos hart_clk[1], neg hart_rstn[1], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+                Vtestbench_processor_core::_multiclk__core__hart1_rs_bypass(vlSymsp);
+            }
+            if ((rise & 0x20ULL) || ((rise & 0x78000000ULL) | (fall & 0x200ULL))) {  // pos hart_clk[2], neg hart_rstn[2], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+                Vtestbench_processor_core::_multiclk__core__hart2_rs_bypass(vlSymsp);
+            }
+            if ((rise & 0x40ULL) || ((rise & 0x78000000ULL) | (fall & 0x400ULL))) {  // pos hart_clk[3], neg hart_rstn[3], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+                Vtestbench_processor_core::_multiclk__core__hart3_rs_bypass(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x78000078ULL) | (fall & 0x781ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+                Vtestbench_processor_core::_multiclk__core__hart_block_match(vlSymsp);
+            }
+            if ((rise & 0x8ULL) || ((rise & 0x78000000ULL) | (fall & 0x40000ULL))) {  // pos hart_clk[0], neg hart_mem_rstn[0], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+                Vtestbench_processor_core::_multiclk__core__hart0_mem_block_tags(vlSymsp);
+            }
+            if ((rise & 0x10ULL) || ((rise & 0x78000000ULL) | (fall & 0x400000ULL))) {  // pos hart_clk[1], neg hart_mem_rstn[1], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+                Vtestbench_processor_core::_multiclk__core__hart1_mem_block_tags(vlSymsp);
+            }
+            if ((rise & 0x20ULL) || ((rise & 0x78000000ULL) | (fall & 0x4000000ULL))) {  // pos hart_clk[2], neg hart_mem_rstn[2], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+                Vtestbench_processor_core::_multiclk__core__hart2_mem_block_tags(vlSymsp);
+            }
+            if ((rise & 0x40ULL) || ((rise & 0x78000000ULL) | (fall & 0x40000000ULL))) {  // pos hart_clk[3], neg hart_mem_rstn[3], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+                Vtestbench_processor_core::_multiclk__core__hart3_mem_block_tags(vlSymsp);
+            }
+            if ((rise & 0x8ULL) || ((rise & 0x70ULL) | (fall & 0x88880000ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_fft_rstn[0], neg hart_fft_rstn[1], neg hart_fft_rstn[2], neg hart_fft_rstn[3]
+                Vtestbench_processor_core::_multiclk__core__hart_local_read_copy(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x2aaa80001ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_fft_rstn[0], neg hart_fft_rstn[1], neg hart_fft_rstn[2], neg hart_fft_rstn[3], neg hart_viterbi_rstn[0], neg hart_viterbi_rstn[1], neg hart_viterbi_rstn[2], neg hart_viterbi_rstn[3]
+                Vtestbench_processor_core::_multiclk__core__hart_local_read_mux(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || (fall & 0x2ULL)) {  // pos clk, neg ext_rstn
+                Vtestbench_processor_core::_sequent__core__ocd_bank_select(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || (fall & 0x2ULL)) {  // pos clk, neg ext_rstn
+                Vtestbench_tlproc_simulator::_sequent__sim__bank_22b_and_1024w_wdata_unpack(vlSymsp);
+            }
+            if ((rise & 0x40ULL) || (fall & 0x400ULL)) {  // pos hart_clk[3], neg hart_rstn[3]
+                skipHart_requestExport[3] = (heldHarts & 0x8u) && vt_hart_quiet::requestExportHeld(vlSymsp, 3);
+                if (!skipHart_requestExport[3]) Vtestbench_processor_core::_sequent__core__hart3_request_export(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || (fall & 0x60ULL)) {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1]
+                Vtestbench_processor_core::_multiclk__core__fpu_status_unpack(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x8ULL) | (fall & 0x81ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[0], neg hart_rstn[0]
+                skipHart_nextPc[0] = (heldHarts & 0x1u) && vt_hart_quiet::nextPcHeld(vlSymsp, 0);
+                if (!skipHart_nextPc[0]) Vtestbench_processor_core::_multiclk__core__hart0_next_pc(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x10ULL) | (fall & 0x101ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[1], neg hart_rstn[1]
+                skipHart_nextPc[1] = (heldHarts & 0x2u) && vt_hart_quiet::nextPcHeld(vlSymsp, 1);
+                if (!skipHart_nextPc[1]) Vtestbench_processor_core::_multiclk__core__hart1_next_pc(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x20ULL) | (fall & 0x201ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[2], neg hart_rstn[2]
+                skipHart_nextPc[2] = (heldHarts & 0x4u) && vt_hart_quiet::nextPcHeld(vlSymsp, 2);
+                if (!skipHart_nextPc[2]) Vtestbench_processor_core::_multiclk__core__hart2_next_pc(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x40ULL) | (fall & 0x401ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[3], neg hart_rstn[3]
+                skipHart_nextPc[3] = (heldHarts & 0x8u) && vt_hart_quiet::nextPcHeld(vlSymsp, 3);
+                if (!skipHart_nextPc[3]) Vtestbench_processor_core::_multiclk__core__hart3_next_pc(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || (fall & 0x783ULL)) {  // pos clk, neg sys_rstn, neg ext_rstn, neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3]
+                Vtestbench_processor_core::_multiclk__core__hart_status_merge(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x782ULL))) {  // pos clk, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3]
+                Vtestbench_processor_core::_multiclk__core__hart_rf_write_debug_match(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x782ULL))) {  // pos clk, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3]
+                Vtestbench_tlproc_simulator::_multiclk__sim__bank_rf32_write_decode(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x78000008ULL) | (fall & 0xe0ULL))) {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], neg hart_rstn[0], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+                Vtestbench_processor_core::_multiclk__core__hart0_fp_operand_bypass(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x78000010ULL) | (fall & 0x160ULL))) {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[1], neg hart_rstn[1], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+                Vtestbench_processor_core::_multiclk__core__hart1_fp_operand_bypass(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x78000020ULL) | (fall & 0x260ULL))) {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[2], neg hart_rstn[2], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+                Vtestbench_processor_core::_multiclk__core__hart2_fp_operand_bypass(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x78000040ULL) | (fall & 0x460ULL))) {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[3], neg hart_rstn[3], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+                Vtestbench_processor_core::_multiclk__core__hart3_fp_operand_bypass(vlSymsp);
+            }
+            if ((rise & 0x8ULL) || ((rise & 0x70ULL) | (fall & 0x40780ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0]
+                Vtestbench_processor_core::_multiclk__core__hart0_local_ram_index(vlSymsp);
+            }
+            if ((rise & 0x8ULL) || ((rise & 0x70ULL) | (fall & 0x400780ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[1]
+                Vtestbench_processor_core::_multiclk__core__hart1_local_ram_index(vlSymsp);
+            }
+            if ((rise & 0x8ULL) || ((rise & 0x70ULL) | (fall & 0x4000780ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[2]
+                Vtestbench_processor_core::_multiclk__core__hart2_local_ram_index(vlSymsp);
+            }
+            if ((rise & 0x8ULL) || ((rise & 0x70ULL) | (fall & 0x40000780ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[3]
+                Vtestbench_processor_core::_multiclk__core__hart3_local_ram_index(vlSymsp);
+            }
+            if ((rise & 0x8ULL) || ((rise & 0x70ULL) | (fall & 0x44440080ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
+                Vtestbench_processor_core::_multiclk__core__hart0_issue_enable(vlSymsp);
+            }
+            if ((rise & 0x8ULL) || ((rise & 0x70ULL) | (fall & 0x44440100ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
+                Vtestbench_processor_core::_multiclk__core__hart1_issue_enable(vlSymsp);
+            }
+            if ((rise & 0x8ULL) || ((rise & 0x70ULL) | (fall & 0x44440200ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
+                Vtestbench_processor_core::_multiclk__core__hart2_issue_enable(vlSymsp);
+            }
+            if ((rise & 0x8ULL) || ((rise & 0x70ULL) | (fall & 0x44440400ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
+                Vtestbench_processor_core::_multiclk__core__hart3_issue_enable(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0xcccc0001ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[0], neg hart_fft_rstn[1], neg hart_fft_rstn[2], neg hart_fft_rstn[3]
+                Vtestbench_processor_core::_multiclk__core__sys_bus_req_fields(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0xcccc0013ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, neg periph_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[0], neg hart_fft_rstn[1], neg hart_fft_rstn[2], neg hart_fft_rstn[3]
+                Vtestbench_processor_core::_multiclk__core__sys_bus_masters(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || (fall & 0x10ULL)) {  // pos clk, neg periph_rstn
+                Vtestbench_amba_apb0_peripherals::_sequent__apb0__access_strobes(vlSymsp);
+            }
+            if ((rise & 0x200ULL) && !skipUnit[0]) {  // pos unit_clk[0]
+                Vtestbench_processor_core::_sequent__core__unit0_dump_publish(vlSymsp);
+            }
+            if (((rise & 0x200ULL) || (fall & 0x800000000ULL)) && !skipUnit[0]) {  // pos unit_clk[0], neg unit_chan_rstn[0]
+                Vtestbench_processor_core::_sequent__core__unit0_chan_ready_mask(vlSymsp);
+            }
+            if ((rise & 0x400ULL) && !skipUnit[1]) {  // pos unit_clk[1]
+                Vtestbench_processor_core::_sequent__core__unit1_dump_publish(vlSymsp);
+            }
+            if (rise & 0x8ULL) {  // pos hart_clk[0]
+                Vtestbench_processor_core::_sequent__core__hart0_unit_streams(vlSymsp);
+            }
+            if ((rise & 0x8ULL) || (fall & 0x100000ULL)) {  // pos hart_clk[0], neg hart_ise_rstn[0]
+                Vtestbench_processor_core::_sequent__core__hart0_unit_cmd_latch(vlSymsp);
+            }
+            if (((rise & 0x400ULL) || (fall & 0x2000000000ULL)) && !skipUnit[1]) {  // pos unit_clk[1], neg unit_chan_rstn[1]
+                Vtestbench_processor_core::_sequent__core__unit1_chan_ready_mask(vlSymsp);
+            }
+            if ((rise & 0x800ULL) && !skipUnit[2]) {  // pos unit_clk[2]
+                Vtestbench_processor_core::_sequent__core__unit2_dump_publish(vlSymsp);
+            }
+            if (((rise & 0x800ULL) || (fall & 0x8000000000ULL)) && !skipUnit[2]) {  // pos unit_clk[2], neg unit_chan_rstn[2]
+                Vtestbench_processor_core::_sequent__core__unit2_chan_ready_mask(vlSymsp);
+            }
+            if ((rise & 0x1000ULL) && !skipUnit[3]) {  // pos unit_clk[3]
+                Vtestbench_processor_core::_sequent__core__unit3_dump_publish(vlSymsp);
+            }
+            if (rise & 0x10ULL) {  // pos hart_clk[1]
+                Vtestbench_processor_core::_sequent__core__hart1_unit_streams(vlSymsp);
+            }
+            if ((rise & 0x10ULL) || (fall & 0x1000000ULL)) {  // pos hart_clk[1], neg hart_ise_rstn[1]
+                Vtestbench_processor_core::_sequent__core__hart1_unit_cmd_latch(vlSymsp);
+            }
+            if (((rise & 0x1000ULL) || (fall & 0x20000000000ULL)) && !skipUnit[3]) {  // pos unit_clk[3], neg unit_chan_rstn[3]
+                Vtestbench_processor_core::_sequent__core__unit3_chan_ready_mask(vlSymsp);
+            }
+            if ((rise & 0x2000ULL) && !skipUnit[4]) {  // pos unit_clk[4]
+                Vtestbench_processor_core::_sequent__core__unit4_dump_publish(vlSymsp);
+            }
+            if (((rise & 0x2000ULL) || (fall & 0x80000000000ULL)) && !skipUnit[4]) {  // pos unit_clk[4], neg unit_chan_rstn[4]
+                Vtestbench_processor_core::_sequent__core__unit4_chan_ready_mask(vlSymsp);
+            }
+            if ((rise & 0x4000ULL) && !skipUnit[5]) {  // pos unit_clk[5]
+                Vtestbench_processor_core::_sequent__core__unit5_dump_publish(vlSymsp);
+            }
+            if (rise & 0x20ULL) {  // pos hart_clk[2]
+                Vtestbench_processor_core::_sequent__core__hart2_unit_streams(vlSymsp);
+            }
+            if ((rise & 0x20ULL) || (fall & 0x10000000ULL)) {  // pos hart_clk[2], neg hart_ise_rstn[2]
+                Vtestbench_processor_core::_sequent__core__hart2_unit_cmd_latch(vlSymsp);
+            }
+            if (((rise & 0x4000ULL) || (fall & 0x200000000000ULL)) && !skipUnit[5]) {  // pos unit_clk[5], neg unit_chan_rstn[5]
+                Vtestbench_processor_core::_sequent__core__unit5_chan_ready_mask(vlSymsp);
+            }
+            if ((rise & 0x8000ULL) && !skipUnit[6]) {  // pos unit_clk[6]
+                Vtestbench_processor_core::_sequent__core__unit6_dump_publish(vlSymsp);
+            }
+            if (((rise & 0x8000ULL) || (fall & 0x800000000000ULL)) && !skipUnit[6]) {  // pos unit_clk[6], neg unit_chan_rstn[6]
+                Vtestbench_processor_core::_sequent__core__unit6_chan_ready_mask(vlSymsp);
+            }
+            if ((rise & 0x10000ULL) && !skipUnit[7]) {  // pos unit_clk[7]
+                Vtestbench_processor_core::_sequent__core__unit7_dump_publish(vlSymsp);
+            }
+            if (rise & 0x40ULL) {  // pos hart_clk[3]
+                Vtestbench_processor_core::_sequent__core__hart3_unit_streams(vlSymsp);
+            }
+            if ((rise & 0x40ULL) || (fall & 0x100000000ULL)) {  // pos hart_clk[3], neg hart_ise_rstn[3]
+                Vtestbench_processor_core::_sequent__core__hart3_unit_cmd_latch(vlSymsp);
+            }
+            if (((rise & 0x10000ULL) || (fall & 0x2000000000000ULL)) && !skipUnit[7]) {  // pos unit_clk[7], neg unit_chan_rstn[7]
+                Vtestbench_processor_core::_sequent__core__unit7_chan_ready_mask(vlSymsp);
+            }
+        }
+        Vtestbench_amba_apb0_peripherals::_combo__apb0__dma_handshake_sync(vlSymsp);
+        if (rise | fall) {
+            if ((rise & 0x8ULL) || ((rise & 0x78000070ULL) | (fall & 0x40780ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+                Vtestbench_processor_core::_multiclk__core__hart0_mem_tag_hit(vlSymsp);
+            }
+            if ((rise & 0x8ULL) || ((rise & 0x78000070ULL) | (fall & 0x400780ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[1], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+                Vtestbench_processor_core::_multiclk__core__hart1_mem_tag_hit(vlSymsp);
+            }
+            if ((rise & 0x8ULL) || ((rise & 0x78000070ULL) | (fall & 0x4000780ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[2], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+                Vtestbench_processor_core::_multiclk__core__hart2_mem_tag_hit(vlSymsp);
+            }
+            if ((rise & 0x8ULL) || ((rise & 0x78000070ULL) | (fall & 0x40000780ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[3], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+                Vtestbench_processor_core::_multiclk__core__hart3_mem_tag_hit(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x2aaa80003ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_fft_rstn[0], neg hart_fft_rstn[1], neg hart_fft_rstn[2], neg hart_fft_rstn[3], neg hart_viterbi_rstn[0], neg hart_viterbi_rstn[1], neg hart_viterbi_rstn[2], neg hart_viterbi_rstn[3]
+                Vtestbench_processor_core::_multiclk__core__ocd_read_mux(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || (fall & 0x3ULL)) {  // pos clk, neg sys_rstn, neg ext_rstn
+                Vtestbench_processor_core::_multiclk__core__bank_ctrl(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || (fall & 0x3ULL)) {  // pos clk, neg sys_rstn, neg ext_rstn
+                Vtestbench_tlproc_simulator::_multiclk__sim__bank_ctrl_unpack(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x88880002ULL))) {  // pos clk, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_fft_rstn[0], neg hart_fft_rstn[1], neg hart_fft_rstn[2], neg hart_fft_rstn[3]
+                Vtestbench_processor_core::_multiclk__core__bank_lmem_request(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x88880002ULL))) {  // pos clk, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_fft_rstn[0], neg hart_fft_rstn[1], neg hart_fft_rstn[2], neg hart_fft_rstn[3]
+                Vtestbench_tlproc_simulator::_multiclk__sim__bank_lmem_addr_be_unpack(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x2ULL))) {  // pos clk, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3]
+                Vtestbench_processor_core::_multiclk__core__bank_lmem_wdata(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x2ULL))) {  // pos clk, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3]
+                Vtestbench_tlproc_simulator::_multiclk__sim__bank_lmem_wdata_unpack(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44440002ULL))) {  // pos clk, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
+                Vtestbench_processor_core::_multiclk__core__bank_22b_a_request(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44440002ULL))) {  // pos clk, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
+                Vtestbench_tlproc_simulator::_multiclk__sim__bank_22b_index_data_unpack(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x7e2ULL))) {  // pos clk, neg ext_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3]
+                Vtestbench_processor_core::_multiclk__core__bank_rf64_write(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x7e2ULL))) {  // pos clk, neg ext_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3]
+                Vtestbench_tlproc_simulator::_multiclk__sim__bank_rf64_write_decode(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || (fall & 0x4ULL)) {  // pos clk, neg rstn
+                Vtestbench_tlproc_simulator_top::_sequent__simtop__reset_b(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x781ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3]
+                Vtestbench_processor_core::_multiclk__core__hart_irq_arbiter(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x8ULL) | (fall & 0xe0ULL))) {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], neg hart_rstn[0]
+                Vtestbench_processor_core::_multiclk__core__hart0_fpu_issue_ok(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x10ULL) | (fall & 0x160ULL))) {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[1], neg hart_rstn[1]
+                Vtestbench_processor_core::_multiclk__core__hart1_fpu_issue_ok(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x20ULL) | (fall & 0x260ULL))) {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[2], neg hart_rstn[2]
+                Vtestbench_processor_core::_multiclk__core__hart2_fpu_issue_ok(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x40ULL) | (fall & 0x460ULL))) {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[3], neg hart_rstn[3]
+                Vtestbench_processor_core::_multiclk__core__hart3_fpu_issue_ok(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x40782ULL))) {  // pos clk, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0]
+                Vtestbench_processor_core::_multiclk__core__hart0_mem_flag_pair(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x400782ULL))) {  // pos clk, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[1]
+                Vtestbench_processor_core::_multiclk__core__hart1_mem_flag_pair(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x4000782ULL))) {  // pos clk, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[2]
+                Vtestbench_processor_core::_multiclk__core__hart2_mem_flag_pair(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x40000782ULL))) {  // pos clk, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[3]
+                Vtestbench_processor_core::_multiclk__core__hart3_mem_flag_pair(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x80782ULL))) {  // pos clk, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_fft_rstn[0]
+                Vtestbench_processor_core::_multiclk__core__hart0_fft_flag_pair(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x800782ULL))) {  // pos clk, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_fft_rstn[1]
+                Vtestbench_processor_core::_multiclk__core__hart1_fft_flag_pair(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x8000782ULL))) {  // pos clk, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_fft_rstn[2]
+                Vtestbench_processor_core::_multiclk__core__hart2_fft_flag_pair(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x80000782ULL))) {  // pos clk, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_fft_rstn[3]
+                Vtestbench_processor_core::_multiclk__core__hart3_fft_flag_pair(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3]
+                Vtestbench_processor_core::_multiclk__core__csr_access_check(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3]
+                Vtestbench_tlproc_simulator::_multiclk__sim__bank_1024w_128w_addr_unpack(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44440782ULL))) {  // pos clk, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
+                Vtestbench_processor_core::_multiclk__core__bank_512e_wdata(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44440782ULL))) {  // pos clk, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
+                Vtestbench_tlproc_simulator::_multiclk__sim__bank_512e_wdata_unpack(vlSymsp);
+            }
+            if ((rise & 0x8ULL) || ((rise & 0x70ULL) | (fall & 0x44440780ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
+                Vtestbench_processor_core::_multiclk__core__hart_ram_index_pack(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44440081ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
+                skipHart_issueCtrl[0] = (heldHarts & 0x1u) && vt_hart_quiet::issueCtrlHeld(vlSymsp, 0);
+                if (!skipHart_issueCtrl[0]) Vtestbench_processor_core::_multiclk__core__hart0_issue_ctrl(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44440083ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
+                Vtestbench_processor_core::_multiclk__core__hart0_stall_flags(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44440101ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
+                skipHart_issueCtrl[1] = (heldHarts & 0x2u) && vt_hart_quiet::issueCtrlHeld(vlSymsp, 1);
+                if (!skipHart_issueCtrl[1]) Vtestbench_processor_core::_multiclk__core__hart1_issue_ctrl(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44440103ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
+                Vtestbench_processor_core::_multiclk__core__hart1_stall_flags(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44440201ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
+                skipHart_issueCtrl[2] = (heldHarts & 0x4u) && vt_hart_quiet::issueCtrlHeld(vlSymsp, 2);
+                if (!skipHart_issueCtrl[2]) Vtestbench_processor_core::_multiclk__core__hart2_issue_ctrl(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44440203ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
+                Vtestbench_processor_core::_multiclk__core__hart2_stall_flags(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44440401ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
+                skipHart_issueCtrl[3] = (heldHarts & 0x8u) && vt_hart_quiet::issueCtrlHeld(vlSymsp, 3);
+                if (!skipHart_issueCtrl[3]) Vtestbench_processor_core::_multiclk__core__hart3_issue_ctrl(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44440403ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
+                Vtestbench_processor_core::_multiclk__core__hart3_stall_flags(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x100000ULL) | (fall & 0x10ULL))) {  // pos clk, neg periph_rstn, pos uart0_pclk
+                Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart0_register_port(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x200000ULL) | (fall & 0x10ULL))) {  // pos clk, neg periph_rstn, pos uart1_pclk
+                Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart1_register_port(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x400000ULL) | (fall & 0x10ULL))) {  // pos clk, neg periph_rstn, pos uart2_pclk
+                Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart2_register_port(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x80000ULL) | (fall & 0x10ULL))) {  // pos clk, neg periph_rstn, pos spi0_pclk
+                Vtestbench_amba_apb0_peripherals::_multiclk__apb0__spi0_register_port(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x40000ULL) | (fall & 0x10ULL))) {  // pos clk, neg periph_rstn, pos spi1_pclk
+                Vtestbench_amba_apb0_peripherals::_multiclk__apb0__spi1_register_port(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x20000ULL) | (fall & 0x10ULL))) {  // pos clk, neg periph_rstn, pos i2c_master_pclk
+                Vtestbench_amba_apb0_peripherals::_multiclk__apb0__i2c_master_register_port(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || (fall & 0x1ULL)) {  // pos clk, neg sys_rstn
+                Vtestbench_amba_peripherals::_sequent__periph__reset_sync(vlSymsp);
+            }
+            if (((rise & 0x200ULL) || (fall & 0x400000000ULL)) && !skipUnit[0]) {  // pos unit_clk[0], neg unit_rstn[0]
+                Vtestbench_processor_core::_sequent__core__unit0_tap_products(vlSymsp);
+            }
+            if ((rise & 0x200ULL) && !skipUnit[0]) {  // pos unit_clk[0]
+                Vtestbench_processor_core::_sequent__core__unit0_code_array_commit(vlSymsp);
+            }
+            if (((rise & 0x200ULL) || (fall & 0xc00000000ULL)) && !skipUnit[0]) {  // pos unit_clk[0], neg unit_rstn[0], neg unit_chan_rstn[0]
+                Vtestbench_processor_core::_multiclk__core__unit0_chan_mask_merge(vlSymsp);
+            }
+            if (((rise & 0x400ULL) || (fall & 0x1000000000ULL)) && !skipUnit[1]) {  // pos unit_clk[1], neg unit_rstn[1]
+                Vtestbench_processor_core::_sequent__core__unit1_tap_products(vlSymsp);
+            }
+            if (((rise & 0x8ULL) || ((rise & 0x200ULL) | (fall & 0x400000000ULL))) && !skipUnit[0]) {  // pos hart_clk[0], pos unit_clk[0], neg unit_rstn[0]
+                Vtestbench_processor_core::_multiclk__core__unit0_sample_select(vlSymsp);
+            }
+            if (((rise & 0x8ULL) || ((rise & 0x400ULL) | (fall & 0x1000000000ULL))) && !skipUnit[1]) {  // pos hart_clk[0], pos unit_clk[1], neg unit_rstn[1]
+                Vtestbench_processor_core::_multiclk__core__unit1_sample_select(vlSymsp);
+            }
+            if ((rise & 0x400ULL) && !skipUnit[1]) {  // pos unit_clk[1]
+                Vtestbench_processor_core::_sequent__core__unit1_code_array_commit(vlSymsp);
+            }
+            if (((rise & 0x400ULL) || (fall & 0x3000000000ULL)) && !skipUnit[1]) {  // pos unit_clk[1], neg unit_rstn[1], neg unit_chan_rstn[1]
+                Vtestbench_processor_core::_multiclk__core__unit1_chan_mask_merge(vlSymsp);
+            }
+            if (((rise & 0x800ULL) || (fall & 0x4000000000ULL)) && !skipUnit[2]) {  // pos unit_clk[2], neg unit_rstn[2]
+                Vtestbench_processor_core::_sequent__core__unit2_tap_products(vlSymsp);
+            }
+            if ((rise & 0x800ULL) && !skipUnit[2]) {  // pos unit_clk[2]
+                Vtestbench_processor_core::_sequent__core__unit2_code_array_commit(vlSymsp);
+            }
+            if (((rise & 0x800ULL) || (fall & 0xc000000000ULL)) && !skipUnit[2]) {  // pos unit_clk[2], neg unit_rstn[2], neg unit_chan_rstn[2]
+                Vtestbench_processor_core::_multiclk__core__unit2_chan_mask_merge(vlSymsp);
+            }
+            if (((rise & 0x1000ULL) || (fall & 0x10000000000ULL)) && !skipUnit[3]) {  // pos unit_clk[3], neg unit_rstn[3]
+                Vtestbench_processor_core::_sequent__core__unit3_tap_products(vlSymsp);
+            }
+            if (((rise & 0x10ULL) || ((rise & 0x800ULL) | (fall & 0x4000000000ULL))) && !skipUnit[2]) {  // pos hart_clk[1], pos unit_clk[2], neg unit_rstn[2]
+                Vtestbench_processor_core::_multiclk__core__unit2_sample_select(vlSymsp);
+            }
+            if (((rise & 0x10ULL) || ((rise & 0x1000ULL) | (fall & 0x10000000000ULL))) && !skipUnit[3]) {  // pos hart_clk[1], pos unit_clk[3], neg unit_rstn[3]
+                Vtestbench_processor_core::_multiclk__core__unit3_sample_select(vlSymsp);
+            }
+            if ((rise & 0x1000ULL) && !skipUnit[3]) {  // pos unit_clk[3]
+                Vtestbench_processor_core::_sequent__core__unit3_code_array_commit(vlSymsp);
+            }
+            if (((rise & 0x1000ULL) || (fall & 0x30000000000ULL)) && !skipUnit[3]) {  // pos unit_clk[3], neg unit_rstn[3], neg unit_chan_rstn[3]
+                Vtestbench_processor_core::_multiclk__core__unit3_chan_mask_merge(vlSymsp);
+            }
+            if (((rise & 0x2000ULL) || (fall & 0x40000000000ULL)) && !skipUnit[4]) {  // pos unit_clk[4], neg unit_rstn[4]
+                Vtestbench_processor_core::_sequent__core__unit4_tap_products(vlSymsp);
+            }
+            if ((rise & 0x2000ULL) && !skipUnit[4]) {  // pos unit_clk[4]
+                Vtestbench_processor_core::_sequent__core__unit4_code_array_commit(vlSymsp);
+            }
+            if (((rise & 0x2000ULL) || (fall & 0xc0000000000ULL)) && !skipUnit[4]) {  // pos unit_clk[4], neg unit_rstn[4], neg unit_chan_rstn[4]
+                Vtestbench_processor_core::_multiclk__core__unit4_chan_mask_merge(vlSymsp);
+            }
+            if (((rise & 0x4000ULL) || (fall & 0x100000000000ULL)) && !skipUnit[5]) {  // pos unit_clk[5], neg unit_rstn[5]
+                Vtestbench_processor_core::_sequent__core__unit5_tap_products(vlSymsp);
+            }
+            if (((rise & 0x20ULL) || ((rise & 0x2000ULL) | (fall & 0x40000000000ULL))) && !skipUnit[4]) {  // pos hart_clk[2], pos unit_clk[4], neg unit_rstn[4]
+                Vtestbench_processor_core::_multiclk__core__unit4_sample_select(vlSymsp);
+            }
+            if (((rise & 0x20ULL) || ((rise & 0x4000ULL) | (fall & 0x100000000000ULL))) && !skipUnit[5]) {  // pos hart_clk[2], pos unit_clk[5], neg unit_rstn[5]
+                Vtestbench_processor_core::_multiclk__core__unit5_sample_select(vlSymsp);
+            }
+            if ((rise & 0x4000ULL) && !skipUnit[5]) {  // pos unit_clk[5]
+                Vtestbench_processor_core::_sequent__core__unit5_code_array_commit(vlSymsp);
+            }
+            if (((rise & 0x4000ULL) || (fall & 0x300000000000ULL)) && !skipUnit[5]) {  // pos unit_clk[5], neg unit_rstn[5], neg unit_chan_rstn[5]
+                Vtestbench_processor_core::_multiclk__core__unit5_chan_mask_merge(vlSymsp);
+            }
+            if (((rise & 0x8000ULL) || (fall & 0x400000000000ULL)) && !skipUnit[6]) {  // pos unit_clk[6], neg unit_rstn[6]
+                Vtestbench_processor_core::_sequent__core__unit6_tap_products(vlSymsp);
+            }
+            if ((rise & 0x8000ULL) && !skipUnit[6]) {  // pos unit_clk[6]
+                Vtestbench_processor_core::_sequent__core__unit6_code_array_commit(vlSymsp);
+            }
+            if (((rise & 0x8000ULL) || (fall & 0xc00000000000ULL)) && !skipUnit[6]) {  // pos unit_clk[6], neg unit_rstn[6], neg unit_chan_rstn[6]
+                Vtestbench_processor_core::_multiclk__core__unit6_chan_mask_merge(vlSymsp);
+            }
+            if (((rise & 0x10000ULL) || (fall & 0x1000000000000ULL)) && !skipUnit[7]) {  // pos unit_clk[7], neg unit_rstn[7]
+                Vtestbench_processor_core::_sequent__core__unit7_tap_products(vlSymsp);
+            }
+            if (((rise & 0x40ULL) || ((rise & 0x8000ULL) | (fall & 0x400000000000ULL))) && !skipUnit[6]) {  // pos hart_clk[3], pos unit_clk[6], neg unit_rstn[6]
+                Vtestbench_processor_core::_multiclk__core__unit6_sample_select(vlSymsp);
+            }
+            if (((rise & 0x40ULL) || ((rise & 0x10000ULL) | (fall & 0x1000000000000ULL))) && !skipUnit[7]) {  // pos hart_clk[3], pos unit_clk[7], neg unit_rstn[7]
+                Vtestbench_processor_core::_multiclk__core__unit7_sample_select(vlSymsp);
+            }
+            if ((rise & 0x10000ULL) && !skipUnit[7]) {  // pos unit_clk[7]
+                Vtestbench_processor_core::_sequent__core__unit7_code_array_commit(vlSymsp);
+            }
+            if (((rise & 0x10000ULL) || (fall & 0x3000000000000ULL)) && !skipUnit[7]) {  // pos unit_clk[7], neg unit_rstn[7], neg unit_chan_rstn[7]
+                Vtestbench_processor_core::_multiclk__core__unit7_chan_mask_merge(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44440783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
+                Vtestbench_processor_core::_multiclk__core__hart_exception_flags(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x444400e1ULL))) {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
+                Vtestbench_processor_core::_multiclk__core__hart0_alu_result(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44540081ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0]
+                Vtestbench_processor_core::_multiclk__core__hart0_issue_valid(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44440161ULL))) {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
+                Vtestbench_processor_core::_multiclk__core__hart1_alu_result(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x45440101ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1]
+                Vtestbench_processor_core::_multiclk__core__hart1_issue_valid(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44440261ULL))) {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
+                Vtestbench_processor_core::_multiclk__core__hart2_alu_result(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x54440201ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2]
+                Vtestbench_processor_core::_multiclk__core__hart2_issue_valid(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44440461ULL))) {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
+                Vtestbench_processor_core::_multiclk__core__hart3_alu_result(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44440781ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
+                Vtestbench_processor_core::_multiclk__core__fpu_op_pack(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x144440401ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[3]
+                Vtestbench_processor_core::_multiclk__core__hart3_issue_valid(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || (fall & 0x4ULL)) {  // pos clk, neg rstn
+                Vtestbench_tlproc_simulator_top::_sequent__simtop__system_reset_sync(vlSymsp);
+            }
+            if ((rise & 0x8ULL) || (fall & 0x100000ULL)) {  // pos hart_clk[0], neg hart_ise_rstn[0]
+                Vtestbench_processor_core::_sequent__core__hart0_unit_resets(vlSymsp);
+            }
+            if (((rise & 0x200ULL) || (fall & 0x400000000ULL)) && !skipUnit[0]) {  // pos unit_clk[0], neg unit_rstn[0]
+                Vtestbench_processor_core::_sequent__core__unit0_code_gen(vlSymsp);
+            }
+            vt_unit_quiet::close(vlSymsp, 0);
+            if (((rise & 0x400ULL) || (fall & 0x1000000000ULL)) && !skipUnit[1]) {  // pos unit_clk[1], neg unit_rstn[1]
+                Vtestbench_processor_core::_sequent__core__unit1_code_gen(vlSymsp);
+            }
+            vt_unit_quiet::close(vlSymsp, 1);
+            if ((rise & 0x10ULL) || (fall & 0x1000000ULL)) {  // pos hart_clk[1], neg hart_ise_rstn[1]
+                Vtestbench_processor_core::_sequent__core__hart1_unit_resets(vlSymsp);
+            }
+            if (((rise & 0x800ULL) || (fall & 0x4000000000ULL)) && !skipUnit[2]) {  // pos unit_clk[2], neg unit_rstn[2]
+                Vtestbench_processor_core::_sequent__core__unit2_code_gen(vlSymsp);
+            }
+            vt_unit_quiet::close(vlSymsp, 2);
+            if (((rise & 0x1000ULL) || (fall & 0x10000000000ULL)) && !skipUnit[3]) {  // pos unit_clk[3], neg unit_rstn[3]
+                Vtestbench_processor_core::_sequent__core__unit3_code_gen(vlSymsp);
+            }
+            vt_unit_quiet::close(vlSymsp, 3);
+            if ((rise & 0x20ULL) || (fall & 0x10000000ULL)) {  // pos hart_clk[2], neg hart_ise_rstn[2]
+                Vtestbench_processor_core::_sequent__core__hart2_unit_resets(vlSymsp);
+            }
+            if (((rise & 0x2000ULL) || (fall & 0x40000000000ULL)) && !skipUnit[4]) {  // pos unit_clk[4], neg unit_rstn[4]
+                Vtestbench_processor_core::_sequent__core__unit4_code_gen(vlSymsp);
+            }
+            vt_unit_quiet::close(vlSymsp, 4);
+            if (((rise & 0x4000ULL) || (fall & 0x100000000000ULL)) && !skipUnit[5]) {  // pos unit_clk[5], neg unit_rstn[5]
+                Vtestbench_processor_core::_sequent__core__unit5_code_gen(vlSymsp);
+            }
+            vt_unit_quiet::close(vlSymsp, 5);
+            if ((rise & 0x40ULL) || (fall & 0x100000000ULL)) {  // pos hart_clk[3], neg hart_ise_rstn[3]
+                Vtestbench_processor_core::_sequent__core__hart3_unit_resets(vlSymsp);
+            }
+            if (((rise & 0x8000ULL) || (fall & 0x400000000000ULL)) && !skipUnit[6]) {  // pos unit_clk[6], neg unit_rstn[6]
+                Vtestbench_processor_core::_sequent__core__unit6_code_gen(vlSymsp);
+            }
+            vt_unit_quiet::close(vlSymsp, 6);
+            if (((rise & 0x10000ULL) || (fall & 0x1000000000000ULL)) && !skipUnit[7]) {  // pos unit_clk[7], neg unit_rstn[7]
+                Vtestbench_processor_core::_sequent__core__unit7_code_gen(vlSymsp);
+            }
+            vt_unit_quiet::close(vlSymsp, 7);
+            if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x445400e1ULL))) {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0]
+                Vtestbench_processor_core::_multiclk__core__hart0_wb_select(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44540083ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0]
+                skipHart_commitCtrl[0] = (heldHarts & 0x1u) && vt_hart_quiet::commitCtrlHeld(vlSymsp, 0);
+                if (!skipHart_commitCtrl[0]) Vtestbench_processor_core::_multiclk__core__hart0_commit_ctrl(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44540783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0]
+                skipHart_memRequest[0] = (heldHarts & 0x1u) && vt_hart_quiet::memRequestHeld(vlSymsp, 0);
+                if (!skipHart_memRequest[0]) Vtestbench_processor_core::_multiclk__core__hart0_mem_request(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x45440161ULL))) {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1]
+                Vtestbench_processor_core::_multiclk__core__hart1_wb_select(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x45440103ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1]
+                skipHart_commitCtrl[1] = (heldHarts & 0x2u) && vt_hart_quiet::commitCtrlHeld(vlSymsp, 1);
+                if (!skipHart_commitCtrl[1]) Vtestbench_processor_core::_multiclk__core__hart1_commit_ctrl(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x45440783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1]
+                skipHart_memRequest[1] = (heldHarts & 0x2u) && vt_hart_quiet::memRequestHeld(vlSymsp, 1);
+                if (!skipHart_memRequest[1]) Vtestbench_processor_core::_multiclk__core__hart1_mem_request(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x54440261ULL))) {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2]
+                Vtestbench_processor_core::_multiclk__core__hart2_wb_select(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x54440203ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2]
+                skipHart_commitCtrl[2] = (heldHarts & 0x4u) && vt_hart_quiet::commitCtrlHeld(vlSymsp, 2);
+                if (!skipHart_commitCtrl[2]) Vtestbench_processor_core::_multiclk__core__hart2_commit_ctrl(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x54440783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2]
+                skipHart_memRequest[2] = (heldHarts & 0x4u) && vt_hart_quiet::memRequestHeld(vlSymsp, 2);
+                if (!skipHart_memRequest[2]) Vtestbench_processor_core::_multiclk__core__hart2_mem_request(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x144440461ULL))) {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[3]
+                Vtestbench_processor_core::_multiclk__core__hart3_wb_select(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x144440403ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[3]
+                skipHart_commitCtrl[3] = (heldHarts & 0x8u) && vt_hart_quiet::commitCtrlHeld(vlSymsp, 3);
+                if (!skipHart_commitCtrl[3]) Vtestbench_processor_core::_multiclk__core__hart3_commit_ctrl(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x144440783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[3]
+                skipHart_memRequest[3] = (heldHarts & 0x8u) && vt_hart_quiet::memRequestHeld(vlSymsp, 3);
+                if (!skipHart_memRequest[3]) Vtestbench_processor_core::_multiclk__core__hart3_mem_request(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || (fall & 0x12ULL)) {  // pos clk, neg ext_rstn, neg periph_rstn
+                Vtestbench_tlproc_simulator_top::_multiclk__simtop__reset_request(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x78000078ULL) | (fall & 0x445400e1ULL))) {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+                skipHart_execute[0] = (heldHarts & 0x1u) && vt_hart_quiet::executeHeld(vlSymsp, 0);
+                if (!skipHart_execute[0]) Vtestbench_processor_core::_multiclk__core__hart0_execute(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x78000078ULL) | (fall & 0x45440161ULL))) {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+                skipHart_execute[1] = (heldHarts & 0x2u) && vt_hart_quiet::executeHeld(vlSymsp, 1);
+                if (!skipHart_execute[1]) Vtestbench_processor_core::_multiclk__core__hart1_execute(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x78000078ULL) | (fall & 0x54440261ULL))) {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+                skipHart_execute[2] = (heldHarts & 0x4u) && vt_hart_quiet::executeHeld(vlSymsp, 2);
+                if (!skipHart_execute[2]) Vtestbench_processor_core::_multiclk__core__hart2_execute(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x78000078ULL) | (fall & 0x144440461ULL))) {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[3], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+                skipHart_execute[3] = (heldHarts & 0x8u) && vt_hart_quiet::executeHeld(vlSymsp, 3);
+                if (!skipHart_execute[3]) Vtestbench_processor_core::_multiclk__core__hart3_execute(vlSymsp);
+            }
+        }
+        if (!(quietPass && vt_combo_quiet::hazardsHeld(vlSymsp))) {
+            Vtestbench_processor_core::_combo__core__hazards_bus_arbiter(vlSymsp);
+            vt_combo_quiet::hazardsRan(vlSymsp);
+        }
+        if (!(quietPass && vt_combo_quiet::bankRfIndexUnpackHeld(vlSymsp))) {
+            Vtestbench_tlproc_simulator::_combo__sim__bank_rf_index_unpack(vlSymsp);
+            vt_combo_quiet::bankRfIndexUnpackRan(vlSymsp);
+        }
+        if (rise | fall) {
+            if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x155540783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
+                Vtestbench_processor_core::_multiclk__core__local_bus_read(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x155540783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
+                Vtestbench_tlproc_simulator::_multiclk__sim__bank_enable_unpack(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x78000078ULL) | (fall & 0x1555407e1ULL))) {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+                Vtestbench_processor_core::_multiclk__core__bank_rf_index(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x78000078ULL) | (fall & 0x155540783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+                Vtestbench_processor_core::_multiclk__core__bank_512e_request(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x78000078ULL) | (fall & 0x155540783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+                Vtestbench_tlproc_simulator::_multiclk__sim__bank_512e_addr_be_unpack(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x155740783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], neg hart_viterbi_rstn[0]
+                Vtestbench_processor_core::_multiclk__core__hart0_viterbi_regs(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x157540783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], neg hart_viterbi_rstn[1]
+                Vtestbench_processor_core::_multiclk__core__hart1_viterbi_regs(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x175540783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], neg hart_viterbi_rstn[2]
+                Vtestbench_processor_core::_multiclk__core__hart2_viterbi_regs(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x355540783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], neg hart_viterbi_rstn[3]
+                Vtestbench_processor_core::_multiclk__core__hart3_viterbi_regs(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x1555c0783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[0], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
+                Vtestbench_processor_core::_multiclk__core__hart0_local_ram_addr(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x155d40783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[1], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
+                Vtestbench_processor_core::_multiclk__core__hart1_local_ram_addr(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x15d540783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[2], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
+                Vtestbench_processor_core::_multiclk__core__hart2_local_ram_addr(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x1d5540783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
+                Vtestbench_processor_core::_multiclk__core__hart3_local_ram_addr(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x155540793ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, neg periph_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
+                Vtestbench_processor_core::_multiclk__core__periph_irq_merge(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x78000078ULL) | (fall & 0x1555407e3ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+                Vtestbench_processor_core::_multiclk__core__bank_22b_b_index(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || ((rise & 0x78000078ULL) | (fall & 0x1555407e3ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+                Vtestbench_tlproc_simulator::_multiclk__sim__bank_22b_index_unpack(vlSymsp);
+            }
         }
     }
 

@@ -10,7 +10,10 @@ only in how a trigger is tested:
   steps (a signal array's edges, and a run of one-byte members side by side, a word at a time); a
   trigger test reads those bits, a trigger with a clock of CLOCK_FAMILY fires on `clockPass` alone
   (every clock of the family rose), and a run of triggered steps is skipped in one test when the pass
-  has no edge at all;
+  has no edge at all; after the first sample the steps are written twice, for a clock pass (those
+  triggers fire untested, a run of other triggered steps is skipped in one test of all their terms, and
+  the copies of a replicated design side by side run in one call, vt_each::<prefix><suffix> of
+  model/frame/replicas.h) and for any other pass;
 - the reference pass (tests/differential/reference_pass.cpp) tests every term of every trigger on the
   signal bytes, as the pass did before; the differential test runs both and compares the model states.
 
@@ -392,6 +395,29 @@ def bit_test(trigger):
     return mask_test(trigger)
 
 
+def trigger_test(trigger, variant):
+    """The trigger's test in one of the pass's two sequences: on a clock pass (`clock`) a trigger with a
+    clock of the family fires untested (None) and any other is tested on its terms; on any other pass
+    (`other`) clockPass is false, and the test is on the terms, a rising clock among several first."""
+    family = any(in_clock_family(e) for e in trigger)
+    if variant == 'clock' and family:
+        return None
+    if variant is None:
+        return bit_test(trigger)
+    rising = [e for e in trigger if e.pol == 'pos']
+    if rising and len(trigger) > 1:
+        first = next((e for e in rising if e.member == 'clk'), rising[0])
+        rest = [e for e in trigger if e is not first]
+        return '(rise & 0x%xULL) || (%s)' % (1 << first.bit, mask_test(rest))
+    return mask_test(trigger)
+
+
+def if_open(ind, test, trigger):
+    if test is None:
+        return '%s{  // %s' % (ind, trigger_text(trigger))
+    return '%sif (%s) {  // %s' % (ind, test, trigger_text(trigger))
+
+
 def mask_test(trigger):
     parts = []
     for word in ('rise', 'fall'):
@@ -494,6 +520,25 @@ HART_HELD_INSTEAD = {
 }
 
 
+COPY_BLOCK = re.compile(r'(_[a-z]+__core__(?:hart|fpu))(\d)(_\w+)$')
+COPY_MACROS = {'VT_CORE_PER_HART': 4, 'VT_CORE_PER_FPU': 2}
+
+
+def replicated_designs():
+    """(prefix, suffix) -> number of copies of each design whose entry points one macro of
+    frame/replicas.h defines (found in the model's sources); the macro defines the call of all copies,
+    vt_each::<prefix><suffix>, too."""
+    out = {}
+    use = re.compile(r'^(%s)\((\w+), (\w+),' % '|'.join(COPY_MACROS), re.M)
+    for folder, _, files in os.walk(os.path.join(ROOT, 'model')):
+        for name in sorted(files):
+            if name.endswith('.cpp'):
+                with open(os.path.join(folder, name)) as f:
+                    for m in use.finditer(f.read()):
+                        out[(m.group(2), m.group(3))] = COPY_MACROS[m.group(1)]
+    return out
+
+
 def hart_groups(steps):
     """Per step index of a held-hart block: (hart, group, deciding)."""
     out = {}
@@ -530,10 +575,10 @@ def unit_windows(steps):
     return windows
 
 
-def quiet_pass_decl(out, steps):
+def quiet_pass_decl(out, steps, base='    '):
     if any(s.block in QUIET_COMBOS for s in steps):
-        out.append('    // A pass with no edge runs no triggered block (frame/combo_quiet.h).')
-        out.append('    const bool quietPass = !(rise | fall) && !vlSymsp->runAllBlocks;')
+        out.append(base + '// A pass with no edge runs no triggered block (frame/combo_quiet.h).')
+        out.append(base + 'const bool quietPass = !(rise | fall) && !vlSymsp->runAllBlocks;')
 
 
 def fast_pass(order, steps):
@@ -598,6 +643,7 @@ def fast_pass(order, steps):
         '',
         '}  // namespace',
         '',
+        '@EACH@',
         'void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {',
     ]
     out += PREAMBLE
@@ -634,19 +680,20 @@ def fast_pass(order, steps):
     for i, s in enumerate(steps):
         if s.block in QUIET_COMBOS and (s.trigger is not None or i < last_sample):
             raise ListError('%s: a skipped combinational block is always run, after the last sample' % s.block)
-    in_run = False
-    for i, s in enumerate(steps):
+    def emit(i, s, variant, base, in_run):
+        """One step; returns whether a run of triggered steps is open after it."""
         triggered = s.kind in ('call', 'when') and s.trigger is not None
-        if triggered and not in_run:
-            # Open a run of triggered steps; a run of one step needs no extra test.
+        if triggered and not in_run and variant != 'clock':
+            # Open a run of triggered steps; a run of one step needs no extra test. (On a clock pass
+            # the pass has an edge: no run test.)
             nxt = steps[i + 1] if i + 1 < len(steps) else None
             if nxt is not None and nxt.kind in ('call', 'when') and nxt.trigger is not None:
-                out.append('    if (rise | fall) {')
+                out.append(base + 'if (rise | fall) {')
                 in_run = True
         if not triggered and in_run:
-            out.append('    }')
+            out.append(base + '}')
             in_run = False
-        ind = '        ' if in_run else '    '
+        ind = base + '    ' if in_run else base
         if s.kind == 'sample':
             if len(s.sample) == len(order):
                 copied = [e for e in order if e.source]
@@ -672,42 +719,47 @@ def fast_pass(order, steps):
                     out.append('    const unsigned heldHarts = (rise | fall) ? vt_hart_quiet::open(vlSymsp) : 0u;')
                 if i == last_sample:
                     quiet_pass_decl(out, steps)
-                continue
+                return in_run
             else:
-                out.append('    // Edges of the clocks computed just above.')
+                out.append(base + '// Edges of the clocks computed just above.')
                 for word in ('rise', 'fall'):
                     m = mask([e for e in s.sample if e not in resampled or resampled[e] != i], word)
                     if m:
-                        out.append('    %s &= ~0x%xULL;' % (word, m))
+                        out.append('%s%s &= ~0x%xULL;' % (base, word, m))
             for text in direct_edges(s.sample):
-                out.append('    ' + text)
-            if i == last_sample:
-                quiet_pass_decl(out, steps)
-            continue
+                out.append(base + text)
+            if i == last_sample and variant != 'clock':
+                quiet_pass_decl(out, steps, base)
+            return in_run
         if s.kind == 'port':
             out.append('%st->%s = %s;' % (ind, s.port, s.expr))
-            continue
+            return in_run
         if s.trigger is None and s.block in QUIET_COMBOS:
             check = 'vt_combo_quiet::' + QUIET_COMBOS[s.block]
+            if variant == 'clock':  # a clock pass has an edge: never a quiet pass
+                out.append(ind + call(s.block))
+                out.append('%s%sRan(vlSymsp);' % (ind, check))
+                return in_run
             out.append('%sif (!(quietPass && %sHeld(vlSymsp))) {' % (ind, check))
             out.append('%s    %s' % (ind, call(s.block)))
             out.append('%s    %sRan(vlSymsp);' % (ind, check))
             out.append(ind + '}')
-            continue
+            return in_run
         if s.trigger is None:
             out.append(ind + call(s.block))
-            continue
+            return in_run
+        test = trigger_test(s.trigger, variant)
         if i in opens:
             u = opens[i]
             trig = windows[u]['trigger']
             out.append('%sskipUnit[%d] = vt_unit_quiet::open(vlSymsp, %d, rise & 0x%xULL, fall & 0x%xULL);'
                        % (ind, u, u, mask(trig, 'rise'), mask(trig, 'fall')))
         if i in unit_of:
-            out.append('%sif ((%s) && !skipUnit[%d]) {  // %s'
-                       % (ind, bit_test(s.trigger), unit_of[i], trigger_text(s.trigger)))
+            out.append(if_open(ind, '!skipUnit[%d]' % unit_of[i] if test is None else
+                               '(%s) && !skipUnit[%d]' % (test, unit_of[i]), s.trigger))
         elif i in held:
             k, g, deciding = held[i]
-            out.append('%sif (%s) {  // %s' % (ind, bit_test(s.trigger), trigger_text(s.trigger)))
+            out.append(if_open(ind, test, s.trigger))
             if deciding:
                 out.append('%s    skipHart_%s[%d] = (heldHarts & 0x%xu) && vt_hart_quiet::%sHeld(vlSymsp, %d);'
                            % (ind, g, k, 1 << k, g, k))
@@ -716,9 +768,9 @@ def fast_pass(order, steps):
             if instead:
                 out.append('%s    else %s(vlSymsp, %d);' % (ind, instead, k))
             out.append(ind + '}')
-            continue
+            return in_run
         else:
-            out.append('%sif (%s) {  // %s' % (ind, bit_test(s.trigger), trigger_text(s.trigger)))
+            out.append(if_open(ind, test, s.trigger))
         if s.block:
             out.append('%s    %s' % (ind, call(s.block)))
         for port, expr in s.ports:
@@ -726,8 +778,75 @@ def fast_pass(order, steps):
         out.append(ind + '}')
         if i in closes:
             out.append('%svt_unit_quiet::close(vlSymsp, %d);' % (ind, closes[i]))
+        return in_run
+
+    each = set()
+    for i in range(first_sample + 1):
+        emit(i, steps[i], None, '    ', False)
+    # The rest of the schedule twice: for a clock pass, where every trigger with a clock of the main
+    # clock's family fires untested, and for any other pass.
+    out.append('    if (clockPass) {')
+    out.append('        // A clock pass: the triggers with a clock of the family fire without a test.')
+    def tested_on_clock_pass(k):
+        t = steps[k]
+        return t.kind in ('call', 'when') and t.trigger is not None and k not in unit_of and \
+            k not in held and trigger_test(t.trigger, 'clock') is not None
+
+    designs = replicated_designs()
+
+    def copies_at(k):
+        """The number of copies of a replicated design that start at step k and fire untested on a
+        clock pass, side by side in copy order (0 when there is no such run)."""
+        m = COPY_BLOCK.match(steps[k].block or '')
+        if not m or m.group(2) != '0' or (m.group(1), m.group(3)) not in designs:
+            return 0
+        n = designs[(m.group(1), m.group(3))]
+        for c in range(n):
+            t = steps[k + c] if k + c < len(steps) else None
+            if t is None or t.kind != 'call' or t.block != '%s%d%s' % (m.group(1), c, m.group(3)) or \
+                    t.trigger is None or t.ports or k + c in unit_of or k + c in held or \
+                    trigger_test(t.trigger, 'clock') is not None:
+                return 0
+        return n
+
+    i = first_sample + 1
+    while i < len(steps):
+        n = copies_at(i)
+        if n:
+            # Every copy fires: the design's copies in order, in one call.
+            m = COPY_BLOCK.match(steps[i].block)
+            out.append('        vt_each::%s%s(vlSymsp);  // copies 0-%d' % (m.group(1), m.group(3), n - 1))
+            each.add((m.group(1), m.group(3)))
+            i += n
+            continue
+        # A run of steps whose triggers have no clock of the family: one test of all their terms first.
+        j = i
+        while j < len(steps) and tested_on_clock_pass(j):
+            j += 1
+        if j - i < 2:
+            emit(i, steps[i], 'clock', '        ', False)
+            i += 1
+            continue
+        terms = []
+        for k in range(i, j):
+            terms += [e for e in steps[k].trigger if e not in terms]
+        out.append('        if (%s) {  // any trigger of the %d steps below' % (mask_test(terms), j - i))
+        for k in range(i, j):
+            emit(k, steps[k], 'clock', '            ', False)
+        out.append('        }')
+        i = j
+    out.append('    } else {')
+    in_run = False
+    for i in range(first_sample + 1, len(steps)):
+        in_run = emit(i, steps[i], 'other', '        ', in_run)
     if in_run:
-        out.append('    }')
+        out.append('        }')
+    out.append('    }')
+    decl = ['// The copies of a replicated design in one call (frame/replicas.h).', 'namespace vt_each {']
+    decl += ['void %s%s(Vtestbench__Syms* __restrict vlSymsp);' % d for d in sorted(each)]
+    decl += ['}  // namespace vt_each', '']
+    at = out.index('@EACH@')
+    out[at:at + 1] = decl if each else []
     out += bookkeeping(order, copies_guard=True)
     out.append('}')
     return '\n'.join(out) + '\n'
