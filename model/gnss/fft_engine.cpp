@@ -913,21 +913,24 @@ bool sameInputs(const FftQuietInputs& a, const FftQuietInputs& b) {
            && a.words[3] == b.words[3] && a.words[4] == b.words[4];
 }
 
+void engineEdge(Vtestbench__Syms* __restrict vlSymsp, int k, const FftQuietInputs& inputs);
+
+// A reset edge that writes the reset values.
+[[gnu::noinline]] void resetEdge(Core& c, int k) {
+    resetEngine(c.fft[k]);
+    engineOutputs(c, k);
+}
+
 void fftEngine(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Core& c = vlSymsp->core;
-    FftEngine& n = c.fft[k];
     EngineResetHold& hold = vlSymsp->engineResetHolds.fft;
     FftQuiet& quiet = vlSymsp->fftQuiet;
     if (!c.hart_fft_rstn[k]) {
         quiet.armed[k] = false;
         // With the reset values in place, the outputs taken from the registers alone are in place
         // too (only this block writes them); the RAM word follows the load's read words.
-        if (resetValuesInPlace(hold, k, vlSymsp->runAllBlocks)) {
-            ramWrite(c, k);
-        } else {
-            resetEngine(n);
-            engineOutputs(c, k);
-        }
+        if (resetValuesInPlace(hold, k, vlSymsp->runAllBlocks)) ramWrite(c, k);
+        else resetEdge(c, k);
         return;
     }
     hold.held[k] = false;
@@ -936,6 +939,15 @@ void fftEngine(Vtestbench__Syms* __restrict vlSymsp, int k) {
         ++quiet.skipped[k];
         return;
     }
+    engineEdge(vlSymsp, k, inputs);
+}
+
+// An edge of engine k out of reset that is not skipped (kept out of line: the held and skipped
+// edges above need none of its registers or stack).
+[[gnu::noinline]] void engineEdge(Vtestbench__Syms* __restrict vlSymsp, int k, const FftQuietInputs& inputs) {
+    Core& c = vlSymsp->core;
+    FftEngine& n = c.fft[k];
+    FftQuiet& quiet = vlSymsp->fftQuiet;
     FftEngine o;
     std::memcpy(&o, &n, sizeof o);
     const BusIn b{bit(c.fft_bus_grant, k), bit(c.fft_bus_ack, k), bit(c.fft_bus_resp[0], k),

@@ -221,17 +221,27 @@ bool restingEdge(Core& c, int k) {
     std::abort();  // the runtime's stop ends the run; never reached
 }
 
+void activeEdge(Core& c, int k);
+
+// A reset edge that writes the reset values.
+[[gnu::noinline]] void resetEdge(Core& c, int k) { resetControl(c, k); }
+
 void gnssExtensionControl(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Core& c = vlSymsp->core;
     EngineResetHold& hold = vlSymsp->engineResetHolds.ise;
     if (!c.hart_ise_rstn[k]) {
-        if (!resetValuesInPlace(hold, k, vlSymsp->runAllBlocks)) resetControl(c, k);
+        if (!resetValuesInPlace(hold, k, vlSymsp->runAllBlocks)) resetEdge(c, k);
         latchRequest(c, k);
         return;
     }
     hold.held[k] = false;
     if (restingEdge(c, k)) return;
+    activeEdge(c, k);
+}
 
+// An edge of a chain that is not at rest (kept out of line: the held and resting edges above need
+// none of its registers).
+[[gnu::noinline]] void activeEdge(Core& c, int k) {
     // Values from before the edge.
     const Stage st0 = oldStage(c, k, 0);
     const Stage st1 = oldStage(c, k, 1);

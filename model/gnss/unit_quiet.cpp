@@ -135,7 +135,9 @@ static_assert(kSharedUsed <= kUnitQuietSharedBytes, "the units' shared inputs mu
 // The quick test's edge word: the armed edges of a unit that is not timed, else none.
 constexpr std::uint64_t kNoQuickRise = ~std::uint64_t{0};
 
-void setQuick(UnitQuiet& q) { q.quickRise = (q.armed && !q.inputs.timed) ? q.rise : kNoQuickRise; }
+void setQuick(UnitQuietShared& shared, const UnitQuiet& q, int u) {
+    shared.quickRise[u] = (q.armed && !q.inputs.timed) ? q.rise : kNoQuickRise;
+}
 
 }  // namespace
 
@@ -145,14 +147,15 @@ namespace {
 [[gnu::noinline]] bool runUnit(Vtestbench__Syms* __restrict vlSymsp, int u, std::uint64_t rise, std::uint64_t fall,
                                bool timedUnit) {
     UnitQuiet& q = vlSymsp->unitQuiet[u];
+    UnitQuietShared& shared = vlSymsp->unitQuietShared;
     q.armed = false;
-    q.quickRise = kNoQuickRise;
+    shared.quickRise[u] = kNoQuickRise;
     if (fall) return false;  // a reset edge: the blocks run and nothing is assumed afterwards
     const Core& c = vlSymsp->core;
     const GnssUnitState& g = c.units[u];
-    q.tracking = true;
+    shared.tracking[u] = true;
     q.rise = rise;
-    q.generation = vlSymsp->unitQuietShared.generation;
+    shared.quickGeneration[u] = shared.generation;
     take(q.inputs, c, u, timedUnit);
     const AroundMemory& p = layout(g);
     const auto* bytes = reinterpret_cast<const unsigned char*>(&g);
@@ -168,24 +171,26 @@ namespace {
 
 namespace {
 
-// The open after the shared inputs' quick check: the field-by-field compare, or a run.
-[[gnu::noinline]] bool openChecked(Vtestbench__Syms* __restrict vlSymsp, int u, std::uint64_t rise,
-                                   std::uint64_t fall) {
+// The field-by-field compare, or a run.
+[[gnu::noinline]] bool openCompared(Vtestbench__Syms* __restrict vlSymsp, int u, std::uint64_t rise,
+                                    std::uint64_t fall) {
     UnitQuiet& q = vlSymsp->unitQuiet[u];
     const Core& c = vlSymsp->core;
     const bool timedUnit = timed(c.units[u]);
     if (!fall && q.armed && rise == q.rise && same(q.inputs, c, u, timedUnit)) {
-        q.generation = vlSymsp->unitQuietShared.generation;
+        vlSymsp->unitQuietShared.quickGeneration[u] = vlSymsp->unitQuietShared.generation;
         ++q.skipped;
         return true;
     }
     return runUnit(vlSymsp, u, rise, fall, timedUnit);
 }
 
-// After unit u's last block of a tracked pass.
-[[gnu::noinline]] void closeTracked(Vtestbench__Syms* __restrict vlSymsp, int u) {
+}  // namespace
+
+void vt_unit_quiet::closeTracked(Vtestbench__Syms* __restrict vlSymsp, int u) {
     UnitQuiet& q = vlSymsp->unitQuiet[u];
-    q.tracking = false;
+    UnitQuietShared& shared = vlSymsp->unitQuietShared;
+    shared.tracking[u] = false;
     const Core& c = vlSymsp->core;
     const GnssUnitState& g = c.units[u];
     const AroundMemory& p = layout(g);
@@ -194,29 +199,17 @@ namespace {
               && q.ready == ((c.unit_cmd_ready[u >> 1] >> (u & 1)) & 1) && q.chanRstn == c.unit_chan_rstn[u]
               && std::memcmp(q.state, bytes, p.head) == 0
               && std::memcmp(q.state + p.head, bytes + p.tail, sizeof(GnssUnitState) - p.tail) == 0;
-    setQuick(q);
+    setQuick(shared, q, u);
 }
 
-}  // namespace
-
-bool vt_unit_quiet::open(Vtestbench__Syms* __restrict vlSymsp, int u, std::uint64_t rise, std::uint64_t fall) {
+bool vt_unit_quiet::openChecked(Vtestbench__Syms* __restrict vlSymsp, int u, std::uint64_t rise, std::uint64_t fall) {
     UnitQuietShared& shared = vlSymsp->unitQuietShared;
-    if (u == 0) shared.current = false;  // the pass opens unit 0's window first
-    UnitQuiet& q = vlSymsp->unitQuiet[u];
-    q.tracking = false;
-    if (!(rise | fall)) return false;
     if (!shared.current) refreshShared(shared, vlSymsp->core);
-    // The inputs are those of the record if none moved since they were last found current (the
-    // time words count only for a timed unit, which compares its own).
-    if (!fall && rise == q.quickRise && q.generation == shared.generation) {
-        ++q.skipped;
+    if (!fall && rise == shared.quickRise[u] && shared.quickGeneration[u] == shared.generation) {
+        ++vlSymsp->unitQuiet[u].skipped;
         return true;
     }
-    return openChecked(vlSymsp, u, rise, fall);
-}
-
-void vt_unit_quiet::close(Vtestbench__Syms* __restrict vlSymsp, int u) {
-    if (vlSymsp->unitQuiet[u].tracking) closeTracked(vlSymsp, u);
+    return openCompared(vlSymsp, u, rise, fall);
 }
 
 static_assert(sizeof(GnssUnitState) - sizeof(GnssUnitState::unit_mem_lane) <= kUnitQuietStateBytes,

@@ -46,21 +46,23 @@ struct UnitQuietInputs {
 
 constexpr unsigned kUnitQuietSharedBytes = 264;  // all units' inputs but the time words (checked)
 
-// All units' inputs but the time words, as the last pass with an edge found them.
+// All units' inputs but the time words, as the last pass with an edge found them, and each unit's
+// quick test, side by side so that the eight opens and closes of a pass read one short record.
 struct UnitQuietShared {
     std::uint64_t generation;  // moves whenever the inputs change
     bool current;              // this pass has brought the copy up to date
+    bool tracking[8];          // this pass runs unit u's blocks and compares its state at the close
+    // `UnitQuiet::rise` while unit u's skip is armed and the unit is not timed, else a value no edge
+    // word takes: a pass with these edges and the shared inputs of `quickGeneration[u]` skips unit u
+    // in one test.
+    std::uint64_t quickRise[8];
+    std::uint64_t quickGeneration[8];  // the generation in which unit u's inputs were last found current
     alignas(16) unsigned char inputs[kUnitQuietSharedBytes];
 };
 
 struct UnitQuiet {
     bool armed;     // the last tracked edge changed nothing
-    bool tracking;  // this pass runs the unit's blocks and compares the state at the close
     std::uint64_t rise;  // the unit's clock edges of the armed pass
-    // `rise` while the skip is armed for a unit that is not timed, else a value no edge word takes:
-    // a pass with these edges and the shared inputs of `generation` skips in one test.
-    std::uint64_t quickRise;
-    std::uint64_t generation;  // the shared inputs' generation in which `inputs` were last found current
     UnitQuietInputs inputs;
     unsigned char state[kUnitQuietStateBytes];  // the unit's state at the open of a tracked pass
     IData result;
@@ -70,11 +72,34 @@ struct UnitQuiet {
 
 namespace vt_unit_quiet {
 
-// Where unit u's window opens: `rise` and `fall` are the pass's edges that trigger any of the
-// unit's blocks. True when the pass may skip all of them.
-bool open(Vtestbench__Syms* __restrict vlSymsp, int u, std::uint64_t rise, std::uint64_t fall);
+// The open past the quick test: the shared inputs brought up to date, the quick test, the
+// field-by-field compare or a run.
+bool openChecked(Vtestbench__Syms* __restrict vlSymsp, int u, std::uint64_t rise, std::uint64_t fall);
 
-// After unit u's last block: arms the skip when the tracked edge changed nothing.
-void close(Vtestbench__Syms* __restrict vlSymsp, int u);
+// After unit u's last block of a tracked pass: arms the skip when the edge changed nothing.
+void closeTracked(Vtestbench__Syms* __restrict vlSymsp, int u);
+
+// Where unit u's window opens: `rise` and `fall` are the pass's edges that trigger any of the
+// unit's blocks. True when the pass may skip all of them. The quick test is inlined into the pass
+// (a template so that the symbol table's type is complete where it is used).
+template <typename Syms>
+[[gnu::always_inline]] inline bool open(Syms* __restrict vlSymsp, int u, std::uint64_t rise, std::uint64_t fall) {
+    UnitQuietShared& shared = vlSymsp->unitQuietShared;
+    if (u == 0) shared.current = false;  // the pass opens unit 0's window first
+    if (!(rise | fall)) return false;
+    // The inputs are those of the record if none moved since they were last found current (the
+    // time words count only for a timed unit, which compares its own).
+    if (shared.current && !fall && rise == shared.quickRise[u] && shared.quickGeneration[u] == shared.generation) {
+        ++vlSymsp->unitQuiet[u].skipped;
+        return true;
+    }
+    return openChecked(vlSymsp, u, rise, fall);
+}
+
+// After unit u's last block.
+template <typename Syms>
+[[gnu::always_inline]] inline void close(Syms* __restrict vlSymsp, int u) {
+    if (vlSymsp->unitQuietShared.tracking[u]) closeTracked(vlSymsp, u);
+}
 
 }  // namespace vt_unit_quiet

@@ -280,8 +280,9 @@ void idleStep(Vit& n) {
     if (pairChanged) addCompareSelect(n);
 }
 
-// A clock edge out of reset: the registers from the values before the edge.
-void clockedStep(Vit& n, QData* surv) {
+// A clock edge out of reset: the registers from the values before the edge (kept out of line: the
+// held and idle edges need none of its registers or stack).
+[[gnu::noinline]] void clockedStep(Vit& n, QData* surv) {
     const Vit o = n;
     n.vit_busy = o.vit_busy_next;
     n.vit_cfg = o.vit_cfg_next;
@@ -302,6 +303,12 @@ void clockedStep(Vit& n, QData* surv) {
     if (n.vit_best_stage_valid) stageLevels(n);
 }
 
+// A reset edge that writes the reset values.
+[[gnu::noinline]] void resetEdge(Vit& n, QData (&surv)[64]) {
+    holdReset(n);
+    std::memset(surv, 0, sizeof surv);
+}
+
 void viterbiDecoder(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Core& c = vlSymsp->core;
     Vit& n = c.vit[k];
@@ -310,8 +317,7 @@ void viterbiDecoder(Vtestbench__Syms* __restrict vlSymsp, int k) {
         // Reset values in place: the read word and the selection below read only registers the
         // register logic leaves alone, so the last edge's values stand as well.
         if (resetValuesInPlace(hold, k, vlSymsp->runAllBlocks)) return;
-        holdReset(n);
-        std::memset(c.vit_surv[k], 0, sizeof c.vit_surv[k]);
+        resetEdge(n, c.vit_surv[k]);
     } else {
         hold.held[k] = false;
         if (idleEdge(n)) idleStep(n);

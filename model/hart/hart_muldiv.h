@@ -8,8 +8,25 @@ namespace hart_muldiv {
 // Reset values: both units idle, every other register and the result words 0.
 void reset(Vtestbench_processor_core& c, int k);
 
-// One rising hart clock edge out of reset: the step of each unit and the result registers.
-void edge(Vtestbench_processor_core& c, int k);
+// An edge with a unit busy or started (the full step).
+void busyEdge(Vtestbench_processor_core& c, int k);
+
+// One rising hart clock edge out of reset: the step of each unit and the result registers. Both
+// units idle and neither started: no unit register moves, no result loads (neither unit was busy)
+// and the output words take the result registers, the values the full step writes too. Inlined
+// into the pipeline registers' edge (a template so that the core's type is complete where it is
+// used).
+template <typename Core>
+inline void edge(Core& c, int k) {
+    if (c.mul_idle[k] && c.mul_state[k] == 0 && !c.mul_start[k] && c.div_idle[k] && !c.div_start[k]) {
+        c.mul_busy_q[k] = 0;
+        c.div_busy_q[k] = 0;
+        c.muldiv_out_hi[k] = c.muldiv_res_hi[k];
+        c.muldiv_out_lo[k] = c.muldiv_res_lo[k];
+        return;
+    }
+    busyEdge(c, k);
+}
 
 // Recomputes the registers that always follow the others (product, partial sum, trial difference).
 void settle(Vtestbench_processor_core& c, int k);
