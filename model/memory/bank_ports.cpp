@@ -135,19 +135,16 @@ void split_dtag_a_index(Vtestbench__Syms* __restrict vlSymsp) {
 // The banks' read registers packed into the vectors the core reads.
 void pack_read_outputs(Vtestbench__Syms* __restrict vlSymsp) {
     Vtestbench_tlproc_simulator& sim = vlSymsp->sim;
-    // Whole arrays at once (each pair has one element type).
-    const auto copy = [](auto& to, const auto& from) {
-        static_assert(sizeof to == sizeof from, "one element type");
-        std::memcpy(to, from, sizeof to);
-    };
-    copy(sim.bank_rf32_rdata_a, sim.bank_rf32_rd_a);
-    copy(sim.bank_rf32_rdata_b, sim.bank_rf32_rd_b);
-    copy(sim.bank_rf64_rdata_a, sim.bank_rf64_rd_a);
-    copy(sim.bank_rf64_rdata_b, sim.bank_rf64_rd_b);
-    copy(sim.bank_lmem_rdata_a, sim.bank_lmem_a_rd);
-    copy(sim.bank_lmem_rdata_b, sim.bank_lmem_b_rd);
-    copy(sim.bank_1024w_rdata, sim.bank_icache_data_rd);
-    copy(sim.bank_512e_rdata, sim.bank_dcache_data_rd);
+    for (unsigned k = 0; k < 4; ++k) {
+        sim.bank_rf32_rdata_a[k] = sim.bank_rf32_rd_a[k];
+        sim.bank_rf32_rdata_b[k] = sim.bank_rf32_rd_b[k];
+        sim.bank_rf64_rdata_a[k] = sim.bank_rf64_rd_a[k];
+        sim.bank_rf64_rdata_b[k] = sim.bank_rf64_rd_b[k];
+        sim.bank_lmem_rdata_a[k] = sim.bank_lmem_a_rd[k];
+        sim.bank_lmem_rdata_b[k] = sim.bank_lmem_b_rd[k];
+        sim.bank_1024w_rdata[k] = sim.bank_icache_data_rd[k];
+        sim.bank_512e_rdata[k] = sim.bank_dcache_data_rd[k];
+    }
     packed::set_fields<42>(sim.bank_128w_rdata, sim.bank_icache_tag_rd);
     packed::set_fields<44>(sim.bank_22b_rdata_a, sim.bank_dtag_a_rd);
     packed::set_fields<44>(sim.bank_22b_rdata_b, sim.bank_dtag_b_rd);

@@ -748,14 +748,13 @@ void Vtestbench_processor_core::_sequent__core__system_block_post(Vtestbench__Sy
     // Harts whose decode stage must not see V (see the fetch sequencer): those that run, those in
     // their launch clock, and those that took their start while held and wait for the run enable
     // (not the harts a system reset has just sent back to the start state).
-    {
-        using namespace hart_lanes;
-        const Lanes states = load(c.fetch_seq_state);
-        const auto in_state = [states](CData st) { return nz(states ^ (st * kOnes)) ^ kOnes; };
-        const Lanes held_start = in_reset ? 0 : (in_state(kSeqStart) & nz(load(c.hart_go_seen)));
-        const unsigned unchecked = toBits(in_state(kSeqRun) | in_state(kSeqLaunch) | held_start);
-        c.fetch_ctl_vec = c.hart_flag_vec & static_cast<CData>(~unchecked & 0xF);
+    CData unchecked = 0;
+    for (int k = 0; k < 4; ++k) {
+        const CData st = c.fetch_seq_state[k];
+        const bool held_start = st == kSeqStart && c.hart_go_seen[k] && !in_reset;
+        unchecked = with_bit(unchecked, k, st == kSeqRun || st == kSeqLaunch || held_start);
     }
+    c.fetch_ctl_vec = c.hart_flag_vec & static_cast<CData>(~unchecked & 0xF);
     for (int k = 0; k < 4; ++k) c.hart_start_pc[k] = c.hart_start_addr[k] & 0x7FFFFFFFU;
     c.fpu_rstn[0] = c.fpu_rstn_vec & 1;
     c.fpu_rstn[1] = (c.fpu_rstn_vec >> 1) & 1;
