@@ -4,6 +4,7 @@
 // pointer in two stages, pops one entry per clock and registers the outputs, gated by the enables
 // of the device-4 control register. The auxiliary clock is tied to 0 in this chip, so only the
 // write side's reset branches ever run and the outputs stay 0; the logic is complete all the same.
+#include <cstdint>
 #include <cstring>
 
 #include "frame/bits.h"
@@ -23,6 +24,15 @@ constexpr CData gray(CData b) { return static_cast<CData>((b ^ (b >> 1)) & 7); }
 constexpr CData kGrayCount[8] = {0, 1, 3, 2, 7, 6, 4, 5};
 static_assert(kGrayCount[gray(4)] == 4 && kGrayCount[gray(5)] == 5 && kGrayCount[gray(7)] == 7, "inverse of gray");
 inline CData gray_decode(CData g) { return kGrayCount[g & 7]; }
+
+// The seven bytes of a per-channel array as one word, channel k in bits 8k+7..8k.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "byte k of the word is channel k");
+inline std::uint64_t lanes7(const CData (&a)[kChannels]) {
+    std::uint64_t v = 0;
+    std::memcpy(&v, a, kChannels);
+    return v;
+}
+inline void store7(CData (&a)[kChannels], std::uint64_t v) { std::memcpy(a, &v, kChannels); }
 
 // Channel 0 by bit 4 of the device-4 control register, 1-2 by bit 5, 3-4 by bit 6; 5-6 always.
 bool output_enabled(const Core& c, unsigned k) {
@@ -102,13 +112,17 @@ void aux_read_reset(Core& c) {
 }
 
 void aux_sync_edge(Core& c) {
-    for (unsigned k = 0; k < kChannels; ++k) {
-        c.aux_chan_wsync2[k] = c.aux_chan_wsync1[k];
-        c.aux_chan_wsync1[k] = c.aux_chan_wptr[k] & 7;
-    }
+    store7(c.aux_chan_wsync2, lanes7(c.aux_chan_wsync1));
+    store7(c.aux_chan_wsync1, lanes7(c.aux_chan_wptr) & 0x0707070707070707ULL);
 }
 
 void aux_outputs_edge(Core& c) {
+    // Nothing popped and every output 0: each channel keeps its 0 (an enabled one holds it, a
+    // disabled one is cleared).
+    if (c.aux_chan_pop_valid == 0 && lanes7(c.aux_chan_data) == 0) {
+        c.aux_chan_valid = 0;
+        return;
+    }
     CData valid = 0;
     for (unsigned k = 0; k < kChannels; ++k) {
         if (!output_enabled(c, k)) {
@@ -125,7 +139,7 @@ void aux_outputs_edge(Core& c) {
 void aux_pops_edge(Core& c) {
     CData valid = 0;
     // Every read pointer at its channel's write pointer: nothing to pop.
-    const bool empty = std::memcmp(c.aux_chan_rptr, c.aux_chan_wbin, kChannels) == 0;
+    const bool empty = lanes7(c.aux_chan_rptr) == lanes7(c.aux_chan_wbin);
     for (unsigned k = 0; k < kChannels && !empty; ++k) {
         const CData r = c.aux_chan_rptr[k] & 7;
         if (r != c.aux_chan_wbin[k]) {
@@ -134,6 +148,12 @@ void aux_pops_edge(Core& c) {
             c.aux_chan_rptr[k] = (r + 1) & 7;
         }
     }
-    for (unsigned k = 0; k < kChannels; ++k) c.aux_chan_wbin[k] = gray_decode(c.aux_chan_wsync2[k]);
+    // The decoded pointers; every synchronised pointer at 0 decodes to 0 (the state the tied-off
+    // auxiliary clock leaves them in).
+    if (lanes7(c.aux_chan_wsync2) == 0) {
+        store7(c.aux_chan_wbin, 0);
+    } else {
+        for (unsigned k = 0; k < kChannels; ++k) c.aux_chan_wbin[k] = gray_decode(c.aux_chan_wsync2[k]);
+    }
     c.aux_chan_pop_valid = valid;
 }

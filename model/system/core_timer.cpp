@@ -60,14 +60,14 @@ void core_timer_edge(Vtestbench_processor_core& c) {
     // Writes latched at the previous edge, then this clock's writes into the latch. The compare
     // copies follow the compare values, which change only with a write.
     const bool written = (c.timer_wr_req & 0xF) != 0;
-    for (unsigned k = 0; k < 4; ++k) {
-        if (bit(c.timer_wr_req, k)) timer_write(c, c.timer_wr_addr[k] & 0xFFFF, c.timer_wr_data[k]);
+    for (unsigned rest = c.timer_wr_req & 0xFu; rest != 0; rest &= rest - 1) {
+        const unsigned k = static_cast<unsigned>(__builtin_ctz(rest));
+        timer_write(c, c.timer_wr_addr[k] & 0xFFFF, c.timer_wr_data[k]);
     }
-    for (unsigned k = 0; k < 4; ++k) {
-        if (bit(c.timer_bus_wr, k)) {
-            c.timer_wr_addr[k] = c.timer_bus_addr[k];
-            c.timer_wr_data[k] = c.timer_bus_wdata[k];
-        }
+    for (unsigned rest = c.timer_bus_wr & 0xFu; rest != 0; rest &= rest - 1) {
+        const unsigned k = static_cast<unsigned>(__builtin_ctz(rest));
+        c.timer_wr_addr[k] = c.timer_bus_addr[k];
+        c.timer_wr_data[k] = c.timer_bus_wdata[k];
     }
     c.timer_wr_req = c.timer_bus_wr & 0xF;
 

@@ -244,11 +244,10 @@ void irq_ctrl_edge(Core& c) {
     // The device-4 lines' copy is loaded by the post stage, where the lines are computed.
     for (unsigned k = 0; k < 4; ++k) c.dev4_irq_src[k] = static_cast<SData>((c.dev4_irq_copy[k] & 0x7FFF) << 1);
 
-    for (unsigned k = 0; k < 4; ++k) {
-        if (bit(c.irq_bus_wr, k)) {
-            c.irq_wr_addr[k] = c.irq_bus_addr[k];
-            c.irq_wr_data[k] = c.irq_bus_wdata[k];
-        }
+    for (unsigned rest = c.irq_bus_wr & 0xFu; rest != 0; rest &= rest - 1) {
+        const unsigned k = static_cast<unsigned>(__builtin_ctz(rest));
+        c.irq_wr_addr[k] = c.irq_bus_addr[k];
+        c.irq_wr_data[k] = c.irq_bus_wdata[k];
     }
     c.irq_wr_req = c.irq_bus_wr & 0xF;
     c.dev3_ack = ack_next(c.dev3_ack, c.dev3_req_new, c.dev3_req_busy);
