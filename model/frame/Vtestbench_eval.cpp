@@ -10,6 +10,7 @@
 
 #include "Vtestbench.h"
 #include "Vtestbench__Syms.h"
+#include "hart/hart_quiet_checks.h"
 
 namespace {
 

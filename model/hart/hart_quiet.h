@@ -44,7 +44,7 @@
 // - the datapath registers (`datapath`, no reset) and their post stage (`datapath_post`): an edge at
 //   which none of the datapath's conditional loads fires (no instruction moves or retires, no load
 //   data, refill, FP operand, RAZE-DAV or FFT traffic, no device-7/8 request: the conditions are
-//   listed beside the datapath, `vt_hart_quiet::datapathHeld` in hart_datapath.cpp) writes copies of
+//   listed beside its check, `vt_hart_quiet::datapathHeld` in hart_quiet_checks.h) writes copies of
 //   its own registers, which only those loads change, and of a few declared inputs
 //   (`HartDatapathInputs`: the RAZE-DAV command words, the memory-stage address, the local RAM's
 //   index, write word and read enable, the debugger's device-7/8 selects). Such a run arms the record; the next edge with no conditional load and the same
@@ -115,16 +115,7 @@ namespace vt_hart_quiet {
 // Once per pass with an edge: bit k set when hart k's reset is low; drops the records of the others.
 unsigned open(Vtestbench__Syms* __restrict vlSymsp);
 
-// Where a block of held hart k is triggered: true when the pass may skip it (the records are kept).
-bool memHeld(Vtestbench__Syms* __restrict vlSymsp, int k);
-bool pipelineHeld(Vtestbench__Syms* __restrict vlSymsp, int k);
-bool decodeHeld(Vtestbench__Syms* __restrict vlSymsp, int k);
-bool executeHeld(Vtestbench__Syms* __restrict vlSymsp, int k);
-bool memRequestHeld(Vtestbench__Syms* __restrict vlSymsp, int k);
-bool requestExportHeld(Vtestbench__Syms* __restrict vlSymsp, int k);
-bool nextPcHeld(Vtestbench__Syms* __restrict vlSymsp, int k);
-bool issueCtrlHeld(Vtestbench__Syms* __restrict vlSymsp, int k);
-bool commitCtrlHeld(Vtestbench__Syms* __restrict vlSymsp, int k);
-bool datapathHeld(Vtestbench__Syms* __restrict vlSymsp, int k);
+// Where a block of held hart k is triggered, the pass calls its check, `vt_hart_quiet::<group>Held`
+// (hart_quiet_checks.h, inline): true when the pass may skip it (the records are kept).
 
 }  // namespace vt_hart_quiet

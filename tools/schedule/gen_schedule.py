@@ -550,6 +550,7 @@ def fast_pass(order, steps):
         '',
         '#include "Vtestbench.h"',
         '#include "Vtestbench__Syms.h"',
+        '#include "hart/hart_quiet_checks.h"',
         '',
         'namespace {',
         '',
