@@ -22,7 +22,14 @@ unsigned vt_hart_quiet::open(Vtestbench__Syms* __restrict vlSymsp) {
             q.issueCtrl[k].armed = false;
             q.commitCtrl[k].armed = false;
             q.datapath[k].armed = false;
+            q.issueEnable[k].armed = false;
+            q.localRamIndex[k].armed = false;
+            q.aluResult[k].armed = false;
         }
     }
     return mask;
+}
+
+void vt_hart_quiet::settled(Vtestbench__Syms* __restrict vlSymsp) {
+    for (std::uint64_t& n : vlSymsp->hartQuiet.runs) ++n;
 }

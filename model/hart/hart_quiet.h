@@ -96,6 +96,15 @@ struct HartDatapathInputs {
 // word's included) and the APB read capture (hart/hart_datapath.cpp).
 void hart_datapath_every_clock(Vtestbench__Syms* __restrict vlSymsp, int k);
 
+// A combinational block of a held hart computed from the outputs of the blocks above (the held
+// blocks of the same hart) and a few declared bytes of its own (`HART_DERIVED`, hart_quiet_checks.h).
+struct HartDerivedBlock {
+    bool armed;              // the block ran with its hart held, after the producer runs recorded below
+    std::uint64_t runs;      // HartQuiet::runs[k] at that run
+    std::uint64_t inputs;    // its declared bytes from elsewhere, packed, as that run read them
+    std::uint64_t skipped;   // passes skipped so far (for tests and measurements)
+};
+
 struct HartQuiet {
     HartHeldBlock mem[4];        // memory-access controller (entry select and memory access)
     HartHeldBlock pipeline[4];   // pipeline registers
@@ -108,12 +117,20 @@ struct HartQuiet {
     IData pipelineCmPcHalf[4];
     IData decodeTrapPc[4];       // the decode's declared input as its last run in reset read it
     HartExecuteInputs executeInputs[4];  // the execute's declared inputs as its last run in reset read them
+    // Runs of the held blocks of hart k while it is held (every check above that lets its block run
+    // counts one), and settles of the whole model: the derived blocks below read what only those
+    // blocks write, so an unchanged count means unchanged inputs.
+    std::uint64_t runs[4];
+    HartDerivedBlock issueEnable[4], localRamIndex[4], aluResult[4];  // derived blocks (`HART_DERIVED`)
 };
 
 namespace vt_hart_quiet {
 
 // Once per pass with an edge: bit k set when hart k's reset is low; drops the records of the others.
 unsigned open(Vtestbench__Syms* __restrict vlSymsp);
+
+// The whole model was settled (every block run outside the pass): the derived blocks run again.
+void settled(Vtestbench__Syms* __restrict vlSymsp);
 
 // Where a block of held hart k is triggered, the pass calls its check, `vt_hart_quiet::<group>Held`
 // (hart_quiet_checks.h, inline): true when the pass may skip it (the records are kept).

@@ -10,9 +10,11 @@ namespace detail {
 // A block with reset byte `rstn` at its trigger: skipped when its last run was in reset and the
 // reset is still low (and its declared inputs, compared by the caller, are the same); otherwise it
 // runs, and a run in reset arms the record.
-[[gnu::always_inline]] inline bool held(HartHeldBlock& q, bool rstn, bool sameInputs) {
+// Every run it lets through counts in `runs` (HartQuiet::runs[k]: the derived blocks' inputs may move).
+[[gnu::always_inline]] inline bool held(HartHeldBlock& q, bool rstn, bool sameInputs, std::uint64_t& runs) {
     if (rstn) {
         q.armed = false;
+        ++runs;
         return false;
     }
     if (q.armed && sameInputs) {
@@ -20,6 +22,7 @@ namespace detail {
         return true;
     }
     q.armed = true;
+    ++runs;
     return false;
 }
 
@@ -32,7 +35,7 @@ namespace detail {
 // A block held while the stages are in reset, with its declared inputs packed in one word.
 [[gnu::always_inline]] inline bool heldWithStages(HartQuiet& q, HartHeldBlock& b, const Vtestbench_processor_core& c,
                                                   int k, std::uint64_t inputs) {
-    if (held(b, !stagesInReset(q, c, k), b.inputs == inputs)) return true;
+    if (held(b, !stagesInReset(q, c, k), b.inputs == inputs, q.runs[k])) return true;
     b.inputs = inputs;
     return false;
 }
@@ -43,7 +46,7 @@ namespace detail {
 }  // namespace detail
 
 [[gnu::always_inline]] inline bool memHeld(Vtestbench__Syms* __restrict vlSymsp, int k) {
-    return detail::held(vlSymsp->hartQuiet.mem[k], vlSymsp->core.hart_mem_rstn[k], true);
+    return detail::held(vlSymsp->hartQuiet.mem[k], vlSymsp->core.hart_mem_rstn[k], true, vlSymsp->hartQuiet.runs[k]);
 }
 
 [[gnu::always_inline]] inline bool pipelineHeld(Vtestbench__Syms* __restrict vlSymsp, int k) {
@@ -52,7 +55,7 @@ namespace detail {
     const IData ldBankLo = c.ld_bank_lo[k];
     const IData cmPcHalf = c.cm_pc_half[k];
     const bool same = ((q.pipelineLdBankLo[k] ^ ldBankLo) | (q.pipelineCmPcHalf[k] ^ cmPcHalf)) == 0;
-    if (detail::held(q.pipeline[k], c.hart_rstn[k], same)) return true;
+    if (detail::held(q.pipeline[k], c.hart_rstn[k], same, q.runs[k])) return true;
     q.pipelineLdBankLo[k] = ldBankLo;
     q.pipelineCmPcHalf[k] = cmPcHalf;
     return false;
@@ -65,7 +68,7 @@ namespace detail {
     // The two resets it holds low are edge signals: they count among its inputs, as they must still
     // hold the values its reset path writes.
     const bool same = q.decodeTrapPc[k] == trapPc && !(c.hart_mem_rstn[k] | c.hart_ise_rstn[k]);
-    if (detail::held(q.decode[k], c.hart_rstn[k], same)) return true;
+    if (detail::held(q.decode[k], c.hart_rstn[k], same, q.runs[k])) return true;
     q.decodeTrapPc[k] = trapPc;
     return false;
 }
@@ -87,7 +90,7 @@ namespace detail {
                          | (r.branchCond ^ c.ex_branch_cond[k]) | (r.fpWrEn ^ fpWrEn) | (r.fpWrIndex ^ fpWrIndex)
                          | (r.rs1PortIdx ^ rs1PortIdx);
     // In reset only while the pipeline registers and decode hold their reset values.
-    if (detail::held(q.execute[k], !detail::stagesInReset(q, c, k), differ == 0)) return true;
+    if (detail::held(q.execute[k], !detail::stagesInReset(q, c, k), differ == 0, q.runs[k])) return true;
     r.rf64A = c.core_bank_rf64_rdata_a[k];
     r.fpWrData = fpWrData;
     r.imm = c.ex_imm[k];
@@ -165,6 +168,7 @@ namespace detail {
         | c.fft_reg_req[k] | c.mac_dev7_pulse[k] | c.hart_ctrl_req[k] | c.mac_fill_done[k] | (c.mem_tag_hit[k] & 3);
     if (loads) {
         b.armed = false;
+        ++vlSymsp->hartQuiet.runs[k];
         return false;
     }
     // The declared inputs: what the rest reads from outside its own registers.
@@ -179,6 +183,7 @@ namespace detail {
         return true;
     }
     b.armed = true;
+    ++vlSymsp->hartQuiet.runs[k];
     r.iseCmd[0] = c.ise_cmd_regs[0];
     r.iseCmd[1] = c.ise_cmd_regs[1];
     r.iseCmd[2] = c.ise_cmd_regs[2];
@@ -189,6 +194,56 @@ namespace detail {
     r.dev7Sel = c.hart_ocd_dev7_sel[k];
     r.dev8Sel = c.hart_ocd_dev8_sel[k];
     return false;
+}
+
+// Derived blocks (`HART_DERIVED` in the generator): combinational blocks of hart k, each the only
+// writer of its outputs, whose inputs are outputs of the held blocks above (of hart k, counted in
+// HartQuiet::runs[k] whenever their checks let them run while the hart is held, and at every settle)
+// and a few declared bytes from elsewhere, compared here. Only called while hart k is held (the pass
+// finds it so at `open`, which drops the records of the others): a run arms the record; a later
+// pass with no run of those blocks since and the same declared bytes would write what is there.
+namespace detail {
+[[gnu::always_inline]] inline bool derivedHeld(HartDerivedBlock& b, std::uint64_t runs, std::uint64_t inputs) {
+    if (b.armed && b.runs == runs && b.inputs == inputs) {
+        ++b.skipped;
+        return true;
+    }
+    b.armed = true;
+    b.runs = runs;
+    b.inputs = inputs;
+    return false;
+}
+}  // namespace detail
+
+// The issue enable (hart/hart_issue.cpp) reads the memory-access controller's ready, load-done and
+// error bits of hart k (memory-access controller), the response stage's flags and the trap PC hold
+// (pipeline registers), the double-word halves (decode) and the response's memory class (datapath).
+// No declared bytes from elsewhere.
+[[gnu::always_inline]] inline bool issueEnableHeld(Vtestbench__Syms* __restrict vlSymsp, int k) {
+    HartQuiet& q = vlSymsp->hartQuiet;
+    return detail::derivedHeld(q.issueEnable[k], q.runs[k], 0);
+}
+
+// The local RAM's index (hart/hart_issue.cpp) reads the request's address and word (request export;
+// hart 3's: its decode) and the memory-access controller's refill and control-read words. No
+// declared bytes from elsewhere.
+[[gnu::always_inline]] inline bool localRamIndexHeld(Vtestbench__Syms* __restrict vlSymsp, int k) {
+    HartQuiet& q = vlSymsp->hartQuiet;
+    return detail::derivedHeld(q.localRamIndex[k], q.runs[k], 0);
+}
+
+// The ALU result (hart/hart_commit.cpp) reads the memory stage's operands, operation and FP operand
+// (datapath), the wait-for-FPU flag, the integer FPU request and the multiply/divide outputs
+// (pipeline registers), the store-conditional and trap-entry flags (decode), the kill and
+// multiply/divide start (issue control) and the interrupt accept (next PC); declared from elsewhere:
+// the FPU's done bit and result word of hart k.
+[[gnu::always_inline]] inline bool aluResultHeld(Vtestbench__Syms* __restrict vlSymsp, int k) {
+    HartQuiet& q = vlSymsp->hartQuiet;
+    const Vtestbench_processor_core& c = vlSymsp->core;
+    const bool done = (c.fpu_done_vec >> k) & 1;
+    // The done bit rides in the count's top bit, which a count never reaches.
+    const std::uint64_t runs = q.runs[k] | (std::uint64_t{done} << 63);
+    return detail::derivedHeld(q.aluResult[k], runs, c.fpu_wb_data[k]);
 }
 
 }  // namespace vt_hart_quiet

@@ -24,6 +24,9 @@ held in reset (model/hart/hart_quiet.h, which declares what each reads in reset)
 an edge, vt_hart_quiet::open finds the harts whose reset is low; at the first block of a group, the
 group's check decides for the group's blocks in this pass (they share one trigger).
 
+The blocks named in HART_DERIVED are skipped while their hart is held, its HART_HELD blocks have not run
+since their last run and their few declared bytes are the same (vt_hart_quiet::<check>Held).
+
 The always-run blocks named in QUIET_COMBOS are skipped on a pass with no edge (after the last sample)
 while their checks (model/frame/combo_quiet.h) find the bytes that can move after their runs unchanged.
 """
@@ -488,6 +491,14 @@ HART_HELD = {
     'datapath': 'datapath',
     'datapath_post': 'datapath',
 }
+# Combinational blocks of a hart computed from what only the HART_HELD blocks of the same hart write
+# (counted when they run) and a few declared bytes of their own: block name after `hart<K>_` -> check,
+# called as vt_hart_quiet::<check>Held while the hart is held (model/hart/hart_quiet_checks.h).
+HART_DERIVED = {
+    'issue_enable': 'issueEnable',
+    'local_ram_index': 'localRamIndex',
+    'alu_result': 'aluResult',
+}
 # Run in place of a skipped block of a held hart: the part of it that follows its inputs at every clock.
 HART_HELD_INSTEAD = {
     'datapath': 'hart_datapath_every_clock',
@@ -706,6 +717,16 @@ def fast_pass(order, steps):
         if i in unit_of:
             out.append('%sif ((%s) && !skipUnit[%d]) {  // %s'
                        % (ind, bit_test(s.trigger), unit_of[i], trigger_text(s.trigger)))
+        elif HART_BLOCK.match(s.block or '') and HART_BLOCK.match(s.block).group(2) in HART_DERIVED:
+            m = HART_BLOCK.match(s.block)
+            k, check = int(m.group(1)), HART_DERIVED[m.group(2)]
+            if s.ports:
+                raise ListError('%s: a derived hart block carries no port copies' % s.block)
+            out.append('%sif (%s) {  // %s' % (ind, bit_test(s.trigger), trigger_text(s.trigger)))
+            out.append('%s    if (!((heldHarts & 0x%xu) && vt_hart_quiet::%sHeld(vlSymsp, %d))) %s'
+                       % (ind, 1 << k, check, k, call(s.block)))
+            out.append(ind + '}')
+            continue
         elif i in held:
             k, g, deciding = held[i]
             out.append('%sif (%s) {  // %s' % (ind, bit_test(s.trigger), trigger_text(s.trigger)))
