@@ -54,6 +54,14 @@
 //   (`hart_datapath_every_clock`). The check does not need the reset: it is made for held harts
 //   only as theirs is the one datapath that stays quiet.
 //
+// - derived blocks (the generator's `HART_DERIVED`: issue enable, local RAM index, ALU result):
+//   combinational blocks of the hart, each the only writer of its outputs, that read only bytes
+//   written by the blocks above (of the same hart) and a few declared bytes from elsewhere (listed
+//   beside each check, hart_quiet_checks.h). Every run of a block above that its check lets through
+//   while the hart is held counts in `runs[k]`, and so does every settle of the whole model (which
+//   runs every block outside the pass); a derived block of a held hart whose last run saw the same
+//   count and the same declared bytes is skipped.
+//
 // The pass first finds the harts whose reset is low (`open`, once per pass with an edge); only their
 // blocks are checked, and the records of the other harts are dropped, as their blocks run in full.
 // This bookkeeping lives beside the model instances (Vtestbench__Syms::hartQuiet), not in them: the
