@@ -10,6 +10,7 @@
 
 #include "Vtestbench.h"
 #include "Vtestbench__Syms.h"
+#include "hart/hart_quiet_checks.h"
 
 namespace {
 
@@ -66,9 +67,7 @@ void _multiclk__core__hart_fft_flag_pair(Vtestbench__Syms* __restrict vlSymsp);
 void _multiclk__core__hart_fp_operand_bypass(Vtestbench__Syms* __restrict vlSymsp);
 void _multiclk__core__hart_fpu_issue_ok(Vtestbench__Syms* __restrict vlSymsp);
 void _multiclk__core__hart_fpu_wb_bypass(Vtestbench__Syms* __restrict vlSymsp);
-void _multiclk__core__hart_issue_enable(Vtestbench__Syms* __restrict vlSymsp);
 void _multiclk__core__hart_local_ram_addr(Vtestbench__Syms* __restrict vlSymsp);
-void _multiclk__core__hart_local_ram_index(Vtestbench__Syms* __restrict vlSymsp);
 void _multiclk__core__hart_mem_block_tags(Vtestbench__Syms* __restrict vlSymsp);
 void _multiclk__core__hart_mem_flag_pair(Vtestbench__Syms* __restrict vlSymsp);
 void _multiclk__core__hart_mem_tag_hit(Vtestbench__Syms* __restrict vlSymsp);
@@ -995,8 +994,30 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_tlproc_simulator::_multiclk__sim__bank_rf32_write_decode(vlSymsp);
         }
         vt_each::_multiclk__core__hart_fp_operand_bypass(vlSymsp);  // copies 0-3
-        vt_each::_multiclk__core__hart_local_ram_index(vlSymsp);  // copies 0-3
-        vt_each::_multiclk__core__hart_issue_enable(vlSymsp);  // copies 0-3
+        {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0]
+            if (!((heldHarts & 0x1u) && vt_hart_quiet::localRamIndexHeld(vlSymsp, 0))) Vtestbench_processor_core::_multiclk__core__hart0_local_ram_index(vlSymsp);
+        }
+        {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[1]
+            if (!((heldHarts & 0x2u) && vt_hart_quiet::localRamIndexHeld(vlSymsp, 1))) Vtestbench_processor_core::_multiclk__core__hart1_local_ram_index(vlSymsp);
+        }
+        {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[2]
+            if (!((heldHarts & 0x4u) && vt_hart_quiet::localRamIndexHeld(vlSymsp, 2))) Vtestbench_processor_core::_multiclk__core__hart2_local_ram_index(vlSymsp);
+        }
+        {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[3]
+            if (!((heldHarts & 0x8u) && vt_hart_quiet::localRamIndexHeld(vlSymsp, 3))) Vtestbench_processor_core::_multiclk__core__hart3_local_ram_index(vlSymsp);
+        }
+        {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
+            if (!((heldHarts & 0x1u) && vt_hart_quiet::issueEnableHeld(vlSymsp, 0))) Vtestbench_processor_core::_multiclk__core__hart0_issue_enable(vlSymsp);
+        }
+        {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
+            if (!((heldHarts & 0x2u) && vt_hart_quiet::issueEnableHeld(vlSymsp, 1))) Vtestbench_processor_core::_multiclk__core__hart1_issue_enable(vlSymsp);
+        }
+        {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
+            if (!((heldHarts & 0x4u) && vt_hart_quiet::issueEnableHeld(vlSymsp, 2))) Vtestbench_processor_core::_multiclk__core__hart2_issue_enable(vlSymsp);
+        }
+        {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
+            if (!((heldHarts & 0x8u) && vt_hart_quiet::issueEnableHeld(vlSymsp, 3))) Vtestbench_processor_core::_multiclk__core__hart3_issue_enable(vlSymsp);
+        }
         {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[0], neg hart_fft_rstn[1], neg hart_fft_rstn[2], neg hart_fft_rstn[3]
             Vtestbench_processor_core::_multiclk__core__sys_bus_req_fields(vlSymsp);
         }
@@ -1286,25 +1307,25 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_multiclk__core__hart_exception_flags(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-            Vtestbench_processor_core::_multiclk__core__hart0_alu_result(vlSymsp);
+            if (!((heldHarts & 0x1u) && vt_hart_quiet::aluResultHeld(vlSymsp, 0))) Vtestbench_processor_core::_multiclk__core__hart0_alu_result(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0]
             Vtestbench_processor_core::_multiclk__core__hart0_issue_valid(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-            Vtestbench_processor_core::_multiclk__core__hart1_alu_result(vlSymsp);
+            if (!((heldHarts & 0x2u) && vt_hart_quiet::aluResultHeld(vlSymsp, 1))) Vtestbench_processor_core::_multiclk__core__hart1_alu_result(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1]
             Vtestbench_processor_core::_multiclk__core__hart1_issue_valid(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-            Vtestbench_processor_core::_multiclk__core__hart2_alu_result(vlSymsp);
+            if (!((heldHarts & 0x4u) && vt_hart_quiet::aluResultHeld(vlSymsp, 2))) Vtestbench_processor_core::_multiclk__core__hart2_alu_result(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2]
             Vtestbench_processor_core::_multiclk__core__hart2_issue_valid(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-            Vtestbench_processor_core::_multiclk__core__hart3_alu_result(vlSymsp);
+            if (!((heldHarts & 0x8u) && vt_hart_quiet::aluResultHeld(vlSymsp, 3))) Vtestbench_processor_core::_multiclk__core__hart3_alu_result(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
             Vtestbench_processor_core::_multiclk__core__fpu_op_pack(vlSymsp);
@@ -2338,28 +2359,28 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_multiclk__core__hart3_fp_operand_bypass(vlSymsp);
             }
             if ((rise & 0x8ULL) || ((rise & 0x70ULL) | (fall & 0x40780ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0]
-                Vtestbench_processor_core::_multiclk__core__hart0_local_ram_index(vlSymsp);
+                if (!((heldHarts & 0x1u) && vt_hart_quiet::localRamIndexHeld(vlSymsp, 0))) Vtestbench_processor_core::_multiclk__core__hart0_local_ram_index(vlSymsp);
             }
             if ((rise & 0x8ULL) || ((rise & 0x70ULL) | (fall & 0x400780ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[1]
-                Vtestbench_processor_core::_multiclk__core__hart1_local_ram_index(vlSymsp);
+                if (!((heldHarts & 0x2u) && vt_hart_quiet::localRamIndexHeld(vlSymsp, 1))) Vtestbench_processor_core::_multiclk__core__hart1_local_ram_index(vlSymsp);
             }
             if ((rise & 0x8ULL) || ((rise & 0x70ULL) | (fall & 0x4000780ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[2]
-                Vtestbench_processor_core::_multiclk__core__hart2_local_ram_index(vlSymsp);
+                if (!((heldHarts & 0x4u) && vt_hart_quiet::localRamIndexHeld(vlSymsp, 2))) Vtestbench_processor_core::_multiclk__core__hart2_local_ram_index(vlSymsp);
             }
             if ((rise & 0x8ULL) || ((rise & 0x70ULL) | (fall & 0x40000780ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[3]
-                Vtestbench_processor_core::_multiclk__core__hart3_local_ram_index(vlSymsp);
+                if (!((heldHarts & 0x8u) && vt_hart_quiet::localRamIndexHeld(vlSymsp, 3))) Vtestbench_processor_core::_multiclk__core__hart3_local_ram_index(vlSymsp);
             }
             if ((rise & 0x8ULL) || ((rise & 0x70ULL) | (fall & 0x44440080ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-                Vtestbench_processor_core::_multiclk__core__hart0_issue_enable(vlSymsp);
+                if (!((heldHarts & 0x1u) && vt_hart_quiet::issueEnableHeld(vlSymsp, 0))) Vtestbench_processor_core::_multiclk__core__hart0_issue_enable(vlSymsp);
             }
             if ((rise & 0x8ULL) || ((rise & 0x70ULL) | (fall & 0x44440100ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-                Vtestbench_processor_core::_multiclk__core__hart1_issue_enable(vlSymsp);
+                if (!((heldHarts & 0x2u) && vt_hart_quiet::issueEnableHeld(vlSymsp, 1))) Vtestbench_processor_core::_multiclk__core__hart1_issue_enable(vlSymsp);
             }
             if ((rise & 0x8ULL) || ((rise & 0x70ULL) | (fall & 0x44440200ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-                Vtestbench_processor_core::_multiclk__core__hart2_issue_enable(vlSymsp);
+                if (!((heldHarts & 0x4u) && vt_hart_quiet::issueEnableHeld(vlSymsp, 2))) Vtestbench_processor_core::_multiclk__core__hart2_issue_enable(vlSymsp);
             }
             if ((rise & 0x8ULL) || ((rise & 0x70ULL) | (fall & 0x44440400ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-                Vtestbench_processor_core::_multiclk__core__hart3_issue_enable(vlSymsp);
+                if (!((heldHarts & 0x8u) && vt_hart_quiet::issueEnableHeld(vlSymsp, 3))) Vtestbench_processor_core::_multiclk__core__hart3_issue_enable(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0xcccc0001ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[0], neg hart_fft_rstn[1], neg hart_fft_rstn[2], neg hart_fft_rstn[3]
                 Vtestbench_processor_core::_multiclk__core__sys_bus_req_fields(vlSymsp);
@@ -2696,25 +2717,25 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_multiclk__core__hart_exception_flags(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x444400e1ULL))) {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-                Vtestbench_processor_core::_multiclk__core__hart0_alu_result(vlSymsp);
+                if (!((heldHarts & 0x1u) && vt_hart_quiet::aluResultHeld(vlSymsp, 0))) Vtestbench_processor_core::_multiclk__core__hart0_alu_result(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44540081ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0]
                 Vtestbench_processor_core::_multiclk__core__hart0_issue_valid(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44440161ULL))) {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-                Vtestbench_processor_core::_multiclk__core__hart1_alu_result(vlSymsp);
+                if (!((heldHarts & 0x2u) && vt_hart_quiet::aluResultHeld(vlSymsp, 1))) Vtestbench_processor_core::_multiclk__core__hart1_alu_result(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x45440101ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1]
                 Vtestbench_processor_core::_multiclk__core__hart1_issue_valid(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44440261ULL))) {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-                Vtestbench_processor_core::_multiclk__core__hart2_alu_result(vlSymsp);
+                if (!((heldHarts & 0x4u) && vt_hart_quiet::aluResultHeld(vlSymsp, 2))) Vtestbench_processor_core::_multiclk__core__hart2_alu_result(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x54440201ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2]
                 Vtestbench_processor_core::_multiclk__core__hart2_issue_valid(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44440461ULL))) {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-                Vtestbench_processor_core::_multiclk__core__hart3_alu_result(vlSymsp);
+                if (!((heldHarts & 0x8u) && vt_hart_quiet::aluResultHeld(vlSymsp, 3))) Vtestbench_processor_core::_multiclk__core__hart3_alu_result(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44440781ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
                 Vtestbench_processor_core::_multiclk__core__fpu_op_pack(vlSymsp);

@@ -44,7 +44,7 @@
 // - the datapath registers (`datapath`, no reset) and their post stage (`datapath_post`): an edge at
 //   which none of the datapath's conditional loads fires (no instruction moves or retires, no load
 //   data, refill, FP operand, RAZE-DAV or FFT traffic, no device-7/8 request: the conditions are
-//   listed beside the datapath, `vt_hart_quiet::datapathHeld` in hart_datapath.cpp) writes copies of
+//   listed beside its check, `vt_hart_quiet::datapathHeld` in hart_quiet_checks.h) writes copies of
 //   its own registers, which only those loads change, and of a few declared inputs
 //   (`HartDatapathInputs`: the RAZE-DAV command words, the memory-stage address, the local RAM's
 //   index, write word and read enable, the debugger's device-7/8 selects). Such a run arms the record; the next edge with no conditional load and the same
@@ -53,6 +53,14 @@
 //   their inputs at every clock: they run in place of the skipped datapath
 //   (`hart_datapath_every_clock`). The check does not need the reset: it is made for held harts
 //   only as theirs is the one datapath that stays quiet.
+//
+// - derived blocks (the generator's `HART_DERIVED`: issue enable, local RAM index, ALU result):
+//   combinational blocks of the hart, each the only writer of its outputs, that read only bytes
+//   written by the blocks above (of the same hart) and a few declared bytes from elsewhere (listed
+//   beside each check, hart_quiet_checks.h). Every run of a block above that its check lets through
+//   while the hart is held counts in `runs[k]`, and so does every settle of the whole model (which
+//   runs every block outside the pass); a derived block of a held hart whose last run saw the same
+//   count and the same declared bytes is skipped.
 //
 // The pass first finds the harts whose reset is low (`open`, once per pass with an edge); only their
 // blocks are checked, and the records of the other harts are dropped, as their blocks run in full.
@@ -96,6 +104,15 @@ struct HartDatapathInputs {
 // word's included) and the APB read capture (hart/hart_datapath.cpp).
 void hart_datapath_every_clock(Vtestbench__Syms* __restrict vlSymsp, int k);
 
+// A combinational block of a held hart computed from the outputs of the blocks above (the held
+// blocks of the same hart) and a few declared bytes of its own (`HART_DERIVED`, hart_quiet_checks.h).
+struct HartDerivedBlock {
+    bool armed;              // the block ran with its hart held, after the producer runs recorded below
+    std::uint64_t runs;      // HartQuiet::runs[k] at that run
+    std::uint64_t inputs;    // its declared bytes from elsewhere, packed, as that run read them
+    std::uint64_t skipped;   // passes skipped so far (for tests and measurements)
+};
+
 struct HartQuiet {
     HartHeldBlock mem[4];        // memory-access controller (entry select and memory access)
     HartHeldBlock pipeline[4];   // pipeline registers
@@ -108,6 +125,11 @@ struct HartQuiet {
     IData pipelineCmPcHalf[4];
     IData decodeTrapPc[4];       // the decode's declared input as its last run in reset read it
     HartExecuteInputs executeInputs[4];  // the execute's declared inputs as its last run in reset read them
+    // Runs of the held blocks of hart k while it is held (every check above that lets its block run
+    // counts one), and settles of the whole model: the derived blocks below read what only those
+    // blocks write, so an unchanged count means unchanged inputs.
+    std::uint64_t runs[4];
+    HartDerivedBlock issueEnable[4], localRamIndex[4], aluResult[4];  // derived blocks (`HART_DERIVED`)
 };
 
 namespace vt_hart_quiet {
@@ -115,16 +137,10 @@ namespace vt_hart_quiet {
 // Once per pass with an edge: bit k set when hart k's reset is low; drops the records of the others.
 unsigned open(Vtestbench__Syms* __restrict vlSymsp);
 
-// Where a block of held hart k is triggered: true when the pass may skip it (the records are kept).
-bool memHeld(Vtestbench__Syms* __restrict vlSymsp, int k);
-bool pipelineHeld(Vtestbench__Syms* __restrict vlSymsp, int k);
-bool decodeHeld(Vtestbench__Syms* __restrict vlSymsp, int k);
-bool executeHeld(Vtestbench__Syms* __restrict vlSymsp, int k);
-bool memRequestHeld(Vtestbench__Syms* __restrict vlSymsp, int k);
-bool requestExportHeld(Vtestbench__Syms* __restrict vlSymsp, int k);
-bool nextPcHeld(Vtestbench__Syms* __restrict vlSymsp, int k);
-bool issueCtrlHeld(Vtestbench__Syms* __restrict vlSymsp, int k);
-bool commitCtrlHeld(Vtestbench__Syms* __restrict vlSymsp, int k);
-bool datapathHeld(Vtestbench__Syms* __restrict vlSymsp, int k);
+// The whole model was settled (every block run outside the pass): the derived blocks run again.
+void settled(Vtestbench__Syms* __restrict vlSymsp);
+
+// Where a block of held hart k is triggered, the pass calls its check, `vt_hart_quiet::<group>Held`
+// (hart_quiet_checks.h, inline): true when the pass may skip it (the records are kept).
 
 }  // namespace vt_hart_quiet

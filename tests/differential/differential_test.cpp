@@ -103,7 +103,8 @@ struct HartSkips {
 std::uint64_t hartSkipCount(const HartQuiet& q, int k) {
     return q.mem[k].skipped + q.pipeline[k].skipped + q.decode[k].skipped + q.execute[k].skipped
            + q.memRequest[k].skipped + q.requestExport[k].skipped + q.nextPc[k].skipped + q.issueCtrl[k].skipped
-           + q.commitCtrl[k].skipped + q.datapath[k].skipped;
+           + q.commitCtrl[k].skipped + q.datapath[k].skipped + q.issueEnable[k].skipped + q.localRamIndex[k].skipped
+           + q.aluResult[k].skipped;
 }
 
 // The host's sequence: first evaluation and 100 ticks with reset held, ROM image, then clock ticks
@@ -415,6 +416,9 @@ TEST(Differential, HartsHeldInResetAreSkippedAndWakeOnTheirStart) {
                                        &idleQuiet.execute[k], &idleQuiet.memRequest[k], &idleQuiet.requestExport[k],
                                        &idleQuiet.nextPc[k], &idleQuiet.issueCtrl[k], &idleQuiet.commitCtrl[k],
                                        &idleQuiet.datapath[k]})
+            EXPECT_GE(b->skipped, 1500u) << "hart " << k;
+        // The derived blocks, once their inputs' blocks are skipped.
+        for (const HartDerivedBlock* b : {&idleQuiet.issueEnable[k], &idleQuiet.localRamIndex[k], &idleQuiet.aluResult[k]})
             EXPECT_GE(b->skipped, 1500u) << "hart " << k;
     }
     EXPECT_TRUE(held.woke[0]) << "hart 0 leaves reset when the chip starts";
