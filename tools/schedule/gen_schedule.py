@@ -390,6 +390,11 @@ def bit_test(trigger):
     clock among several terms tests that clock's bit first, on its own."""
     if any(in_clock_family(e) for e in trigger):
         return 'clockPass || (%s)' % mask_test(trigger)
+    return terms_test(trigger)
+
+
+def terms_test(trigger):
+    """The test on the trigger's terms alone: a rising clock among several terms first, on its own."""
     rising = [e for e in trigger if e.pol == 'pos']
     if rising and len(trigger) > 1:
         first = next((e for e in rising if e.member == 'clk'), rising[0])
@@ -407,12 +412,7 @@ def trigger_test(trigger, variant):
         return None
     if variant is None:
         return bit_test(trigger)
-    rising = [e for e in trigger if e.pol == 'pos']
-    if rising and len(trigger) > 1:
-        first = next((e for e in rising if e.member == 'clk'), rising[0])
-        rest = [e for e in trigger if e is not first]
-        return '(rise & 0x%xULL) || (%s)' % (1 << first.bit, mask_test(rest))
-    return mask_test(trigger)
+    return terms_test(trigger)
 
 
 def if_open(ind, test, trigger):
