@@ -294,6 +294,20 @@ APB_QUIET_INLINE inline void run_gated(ApbRunGate& g, unsigned b, QuietRecord<N>
     else g.skippedLast &= ~bit;
 }
 
+// Block b of the gated run in one call: the gate's test in line, before any frame of the block's own;
+// the block's own test and its run out of line (one copy per block).
+template <unsigned N, typename Visit, typename Run>
+__attribute__((noinline)) void run_gated_out_of_line(ApbRunGate& g, unsigned b, QuietRecord<N>& q, bool all,
+                                                     Visit visit, Run run_block) {
+    run_gated(g, b, q, all, visit, run_block);
+}
+
+template <unsigned N, typename Visit, typename Run>
+APB_QUIET_INLINE inline void gated_block(ApbRunGate& g, unsigned b, QuietRecord<N>& q, bool all, Visit visit,
+                                         Run run_block) {
+    if (!gate_skips(g, b, q)) run_gated_out_of_line(g, b, q, all, visit, run_block);
+}
+
 // A register access as a block sees it: its strobe, and the bus direction, address and word only
 // while the strobe is up (0 otherwise, so an access to another peripheral leaves the set as it was).
 template <typename Apb, typename V>

@@ -439,19 +439,12 @@ APB_QUIET_INLINE inline void timer_block_set(Vtestbench__Syms* __restrict vlSyms
 }
 
 template <bool Wide>
-__attribute__((noinline)) void timer_block_checked(Vtestbench__Syms* __restrict vlSymsp, int k) {
-    ApbBlockQuiet& q = Wide ? vlSymsp->apbQuiet.timer32[k] : vlSymsp->apbQuiet.timer16[k];
-    apb_quiet::run_gated(
-        vlSymsp->apbQuiet.run_gate, (Wide ? kRunTimer32_0 : kRunTimer16_0) + k, q, vlSymsp->runAllBlocks,
-        [&](auto& v) APB_QUIET_INLINE { timer_block_set<Wide>(vlSymsp, k, v); },
-        [&] { timer_block_run<Wide>(vlSymsp, k); });
-}
-
-template <bool Wide>
 void timer_block(Vtestbench__Syms* __restrict vlSymsp, int k) {
     ApbBlockQuiet& q = Wide ? vlSymsp->apbQuiet.timer32[k] : vlSymsp->apbQuiet.timer16[k];
-    if (!apb_quiet::gate_skips(vlSymsp->apbQuiet.run_gate, (Wide ? kRunTimer32_0 : kRunTimer16_0) + k, q))
-        timer_block_checked<Wide>(vlSymsp, k);
+    apb_quiet::gated_block(
+        vlSymsp->apbQuiet.run_gate, (Wide ? kRunTimer32_0 : kRunTimer16_0) + k, q, vlSymsp->runAllBlocks,
+        [vlSymsp, k](auto& v) APB_QUIET_INLINE { timer_block_set<Wide>(vlSymsp, k, v); },
+        [vlSymsp, k] { timer_block_run<Wide>(vlSymsp, k); });
 }
 
 void timer32_block(Vtestbench__Syms* __restrict vlSymsp, int k) { timer_block<true>(vlSymsp, k); }

@@ -947,16 +947,11 @@ APB_QUIET_INLINE inline void i2c_master_clocked_set(Vtestbench__Syms* __restrict
     v(a.i2c_master_scl_out);
 }
 
-__attribute__((noinline)) void i2c_master_clocked_checked(Vtestbench__Syms* __restrict vlSymsp) {
-    apb_quiet::run_gated(
-        vlSymsp->apbQuiet.run_gate, kRunI2cMaster, vlSymsp->apbQuiet.i2c_master, vlSymsp->runAllBlocks,
-        [&](auto& v) APB_QUIET_INLINE { i2c_master_clocked_set(vlSymsp, v); },
-        [&] { i2c_master_clocked_run(vlSymsp); });
-}
-
 void i2c_master_clocked(Vtestbench__Syms* __restrict vlSymsp) {
-    if (!apb_quiet::gate_skips(vlSymsp->apbQuiet.run_gate, kRunI2cMaster, vlSymsp->apbQuiet.i2c_master))
-        i2c_master_clocked_checked(vlSymsp);
+    apb_quiet::gated_block(
+        vlSymsp->apbQuiet.run_gate, kRunI2cMaster, vlSymsp->apbQuiet.i2c_master, vlSymsp->runAllBlocks,
+        [vlSymsp](auto& v) APB_QUIET_INLINE { i2c_master_clocked_set(vlSymsp, v); },
+        [vlSymsp] { i2c_master_clocked_run(vlSymsp); });
 }
 
 }  // namespace

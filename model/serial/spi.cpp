@@ -435,16 +435,11 @@ APB_QUIET_INLINE inline void spi_clocked_set(Vtestbench__Syms* __restrict vlSyms
     v(a.spi_dma_rdata[k]);
 }
 
-__attribute__((noinline)) void spi_clocked_checked(Vtestbench__Syms* __restrict vlSymsp, int k) {
-    apb_quiet::run_gated(
-        vlSymsp->apbQuiet.run_gate, kRunSpi0 + k, vlSymsp->apbQuiet.spi[k], vlSymsp->runAllBlocks,
-        [&](auto& v) APB_QUIET_INLINE { spi_clocked_set(vlSymsp, k, v); },
-        [&] { spi_clocked_run(vlSymsp, k); });
-}
-
 void spi_clocked(Vtestbench__Syms* __restrict vlSymsp, int k) {
-    if (!apb_quiet::gate_skips(vlSymsp->apbQuiet.run_gate, kRunSpi0 + k, vlSymsp->apbQuiet.spi[k]))
-        spi_clocked_checked(vlSymsp, k);
+    apb_quiet::gated_block(
+        vlSymsp->apbQuiet.run_gate, kRunSpi0 + k, vlSymsp->apbQuiet.spi[k], vlSymsp->runAllBlocks,
+        [vlSymsp, k](auto& v) APB_QUIET_INLINE { spi_clocked_set(vlSymsp, k, v); },
+        [vlSymsp, k] { spi_clocked_run(vlSymsp, k); });
 }
 
 void spi_ready(Vtestbench__Syms* __restrict vlSymsp, int k) {

@@ -763,16 +763,11 @@ APB_QUIET_INLINE inline void uart_clocked_set(Vtestbench__Syms* __restrict vlSym
     v(a.uart_dma_rdata[k]);
 }
 
-__attribute__((noinline)) void uart_clocked_checked(Vtestbench__Syms* __restrict vlSymsp, int k) {
-    apb_quiet::run_gated(
-        vlSymsp->apbQuiet.run_gate, kRunUart0 + k, vlSymsp->apbQuiet.uart[k], vlSymsp->runAllBlocks,
-        [&](auto& v) APB_QUIET_INLINE { uart_clocked_set(vlSymsp, k, v); },
-        [&] { uart_clocked_run(vlSymsp, k); });
-}
-
 void uart_clocked(Vtestbench__Syms* __restrict vlSymsp, int k) {
-    if (!apb_quiet::gate_skips(vlSymsp->apbQuiet.run_gate, kRunUart0 + k, vlSymsp->apbQuiet.uart[k]))
-        uart_clocked_checked(vlSymsp, k);
+    apb_quiet::gated_block(
+        vlSymsp->apbQuiet.run_gate, kRunUart0 + k, vlSymsp->apbQuiet.uart[k], vlSymsp->runAllBlocks,
+        [vlSymsp, k](auto& v) APB_QUIET_INLINE { uart_clocked_set(vlSymsp, k, v); },
+        [vlSymsp, k] { uart_clocked_run(vlSymsp, k); });
 }
 
 void uart_txd_ready(Vtestbench__Syms* __restrict vlSymsp, int k) {
