@@ -168,22 +168,22 @@ void form_bank_22b_b_index(Vtestbench__Syms* __restrict vlSymsp) {
 // The other bank ports of the core side.
 
 // Four harts' fields of a per-hart byte array as lanes (control/hart_lanes.h) packed into one word,
-// hart k's field of `width` bits at bit width * k.
-inline IData packLanes2(hart_lanes::Lanes f) {
-    f &= 0x03030303u;
-    return (f & 0x3u) | ((f >> 6) & 0xCu) | ((f >> 12) & 0x30u) | ((f >> 18) & 0xC0u);
-}
-inline IData packLanes5(hart_lanes::Lanes f) {
-    f &= 0x1F1F1F1Fu;
-    return (f & 0x1Fu) | ((f >> 3) & 0x3E0u) | ((f >> 6) & 0x7C00u) | ((f >> 9) & 0xF8000u);
+// hart k's field of `Width` bits at bit Width * k.
+template <unsigned Width>
+inline IData packLanes(hart_lanes::Lanes f) {
+    static_assert(Width >= 1 && Width <= 8, "a field within its byte");
+    constexpr IData m = (1u << Width) - 1u;
+    f &= m * 0x01010101u;
+    return (f & m) | ((f >> (8 - Width)) & (m << Width)) | ((f >> (16 - 2 * Width)) & (m << 2 * Width))
+           | ((f >> (24 - 3 * Width)) & (m << 3 * Width));
 }
 
 void form_bank_ctrl(Vtestbench__Syms* __restrict vlSymsp) {
     Core& c = vlSymsp->core;
     if (((c.ocd_take_icache_data | c.ocd_take_icache_tag) & 0xFu) == 0) {
         // The debugger takes no instruction array: the refill's way enables as they are.
-        c.bank_ctrl[0] = static_cast<CData>(packLanes2(hart_lanes::load(c.refill_data_way)));
-        c.bank_ctrl[1] = static_cast<CData>(packLanes2(hart_lanes::load(c.refill_tag_way)));
+        c.bank_ctrl[0] = static_cast<CData>(packLanes<2>(hart_lanes::load(c.refill_data_way)));
+        c.bank_ctrl[1] = static_cast<CData>(packLanes<2>(hart_lanes::load(c.refill_tag_way)));
         return;
     }
     CData data_ways = 0;
@@ -206,8 +206,7 @@ void form_bank_lmem_request(Vtestbench__Syms* __restrict vlSymsp) {
         c.bank_lmem_addr = static_cast<QData>(c.fft_bank_addr[0] & 0x1FFFu) | (static_cast<QData>(c.fft_bank_addr[1] & 0x1FFFu) << 13)
                            | (static_cast<QData>(c.fft_bank_addr[2] & 0x1FFFu) << 26)
                            | (static_cast<QData>(c.fft_bank_addr[3] & 0x1FFFu) << 39);
-        const hart_lanes::Lanes be = hart_lanes::load(c.fft_bank_wbe) & 0x0F0F0F0Fu;
-        c.bank_lmem_be = static_cast<SData>((be & 0xFu) | ((be >> 4) & 0xF0u) | ((be >> 8) & 0xF00u) | ((be >> 12) & 0xF000u));
+        c.bank_lmem_be = static_cast<SData>(packLanes<4>(hart_lanes::load(c.fft_bank_wbe)));
         return;
     }
     CData en = 0;
@@ -239,10 +238,10 @@ void form_bank_22b_a_request(Vtestbench__Syms* __restrict vlSymsp) {
     if ((c.ocd_take_dcache_tag & 0xFu) == 0) {
         // The debugger takes no tag array: the memory-access controllers' requests as they are.
         using hart_lanes::load;
-        c.bank_22b_a_ctrl[0] = static_cast<CData>(packLanes2(load(c.mac_tag_fill_we_out)));
-        c.bank_22b_a_ctrl[1] = static_cast<CData>(packLanes2(load(c.mac_tag_inval_we_out)));
+        c.bank_22b_a_ctrl[0] = static_cast<CData>(packLanes<2>(load(c.mac_tag_fill_we_out)));
+        c.bank_22b_a_ctrl[1] = static_cast<CData>(packLanes<2>(load(c.mac_tag_inval_we_out)));
         c.bank_22b_a_ctrl[2] = c.mac_tag_read_out & 0xFu;
-        c.bank_22b_a_index = packLanes5(load(c.mac_tag_index_out));
+        c.bank_22b_a_index = packLanes<5>(load(c.mac_tag_index_out));
         const IData (&w)[4] = c.mac_tag_wdata_out;
         const IData w0 = w[0] & 0x3FFFFF, w1 = w[1] & 0x3FFFFF, w2 = w[2] & 0x3FFFFF, w3 = w[3] & 0x3FFFFF;
         c.bank_22b_a_wdata[0] = w0 | (w1 << 22);
@@ -280,7 +279,7 @@ void form_bank_rf64_write(Vtestbench__Syms* __restrict vlSymsp) {
     if (((c.ocd_take_rf64_en | c.ocd_take_rf64_data) & 0xFu) == 0) {
         // The debugger takes no FP register file: the harts' write ports as they are.
         c.bank_rf64_wr_en = c.hart_rf64_wr_en & 0xFu;
-        c.bank_rf64_wr_index = packLanes5(hart_lanes::load(c.hart_rf64_wr_index));
+        c.bank_rf64_wr_index = packLanes<5>(hart_lanes::load(c.hart_rf64_wr_index));
         std::memcpy(c.bank_rf64_wr_data, c.hart_rf64_wr_data, sizeof c.bank_rf64_wr_data);
         return;
     }
