@@ -450,6 +450,80 @@ APB_QUIET_INLINE inline void gpio_pin_cells_set(Vtestbench__Syms* __restrict vlS
 void gpio_fields_run(Vtestbench__Syms* __restrict vlSymsp);
 void gpio_pin_cells_run(Vtestbench__Syms* __restrict vlSymsp);
 
+// The gate of the GPIO, counter, watchdog and I2C slave steps and the GPIO's per-pin fields (see
+// SharedStepsGate in apb/gpio_block.h): every byte that one of the five compares outside its own
+// stretches and that code outside the five writes, from the lists above and i2c_slave_step_set
+// (model/apb/i2c_slave.cpp). Left out as the five alone write them (their runs, and their resets in
+// this block's reset path, which closes the gate): the GPIO's registers, flip-flops, pad
+// configuration, alternate-input enables, read word, interrupt line and mask, its per-pin fields,
+// edges and synchronised inputs; the counter's and watchdog's read words, lines and masks; the I2C
+// slave's pad outputs. The bus is passed as 0 while none of the three strobes is up and the slave
+// takes no read word (each step's own set passes it normalised the same way).
+template <typename V>
+APB_QUIET_INLINE inline void shared_steps_inputs(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    const Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
+    const Vtestbench* t = vlSymsp->TOPp;
+    // The strobes (with the timers' between them), the slave's select and ready, and the bus.
+    APB_QUIET_STRETCH(v, Apb0State, a, gpio_reg_strobe, wdt_reg_strobe);
+    v(a.i2c_slave_psel);
+    v(a.i2c_slave_pready);
+    const bool strobe = (a.gpio_reg_strobe | a.counter_reg_strobe | a.wdt_reg_strobe) & 1;
+    const bool taking = (a.i2c_slave_psel & 1) && !(a.i2c_slave_pready & 1);
+    v(strobe || taking ? a.apb_pwrite : CData{0});
+    v(strobe ? a.apb_paddr : IData{0});
+    v(strobe ? a.apb_pwdata : IData{0});
+    // The pins, the debugger's freeze and the slave's DMA read acknowledge.
+    v(t->gpio_in);
+    v(t->i2c_slave_scl_in);
+    v(t->i2c_slave_sda_in);
+    v(vlSymsp->core.ocd_freeze);
+    v(static_cast<CData>((a.dma_rx_sel >> 6) & (a.dma_rx_ack >> 6) & 1));
+    // The slave's register port and handshakes (the bridge's and the access strobes' blocks).
+    APB_QUIET_STRETCH(v, Apb0State, a, i2c_slave_reg_index, i2c_slave_dma_rx_active);
+    // The counter's and watchdog's comparisons (rewritten after the steps).
+    APB_QUIET_STRETCH(v, Apb0State, a, counter_match, counter_irq_pending);
+    APB_QUIET_STRETCH(v, Apb0State, a, wdt_closed, wdt_window_reached);
+    // The pin cells' outputs (a later block of the pass).
+    APB_QUIET_STRETCH(v, Apb0State, a, pin_oe, pin_alt_in_sel);
+}
+
+// True when the five skip at this edge as one; else the inputs are recorded for the next edge.
+bool shared_steps_quiet(Vtestbench__Syms* __restrict vlSymsp) {
+    SharedStepsGate& g = vlSymsp->periphGlue.steps;
+    if (vlSymsp->runAllBlocks) {
+        g.armed = false;
+        return false;
+    }
+    const ApbQuiet& q = vlSymsp->apbQuiet;
+    if (g.armed && g.skippedLast && q.gpio.armed && q.counter.armed && q.watchdog.armed && q.i2c_slave.armed &&
+        q.gpio_fields.armed) {
+        apb_quiet::Same<kSharedStepsGateBytes> now(g.set);
+        shared_steps_inputs(vlSymsp, now);
+        if (now.same(g.bytes)) {
+            ++g.skipped;
+            return true;
+        }
+    }
+    apb_quiet::Store<kSharedStepsGateBytes> record(g.set);
+    shared_steps_inputs(vlSymsp, record);
+    g.bytes = record.size();
+    g.armed = g.bytes != 0;
+    return false;
+}
+
+// The DMA's memory-bus master, the DMA interrupt request and the interrupt-line register.
+void dma_master_and_lines(Vtestbench__Syms* __restrict vlSymsp) {
+    Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
+    apb_quiet::run(
+        vlSymsp->apbQuiet.dma_master, vlSymsp->runAllBlocks,
+        [&](auto& v) APB_QUIET_INLINE { dma_master_step_set(vlSymsp, v); }, [&] { dma_master_step(vlSymsp); });
+    unsigned flags = 0;
+    for (CData v : a.dma_flag_vec) flags |= v;
+    a.dma_irq = (flags & 7) != 0;
+    // The lines as the core receives them: irq_or of the previous pass, registered.
+    a.irq_lines = static_cast<SData>(a.irq_or & 0x7FFF);
+}
+
 }  // namespace
 
 void counter_watchdog_compares(Vtestbench__Syms* __restrict vlSymsp) {
@@ -563,20 +637,31 @@ void gpio_pin_cells_run(Vtestbench__Syms* __restrict vlSymsp) {
 void Vtestbench_amba_apb0_peripherals::_sequent__apb0__gpio_counter_watchdog_i2c_slave(
     Vtestbench__Syms* __restrict vlSymsp) {
     Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
+    ApbQuiet& q = vlSymsp->apbQuiet;
+    SharedStepsGate& g = vlSymsp->periphGlue.steps;
     if (!(vlSymsp->periph.periph_rstn & 1)) {
         gpio_reset(a);
         counter_reset(a);
         watchdog_reset(a);
         // The resets wrote the steps' own registers outside their runs.
-        vlSymsp->apbQuiet.gpio.armed = vlSymsp->apbQuiet.counter.armed = vlSymsp->apbQuiet.watchdog.armed = false;
+        q.gpio.armed = q.counter.armed = q.watchdog.armed = false;
         i2c_slave_reset(vlSymsp);
-        vlSymsp->apbQuiet.i2c_slave.armed = false;
+        q.i2c_slave.armed = false;
+        g.skippedLast = false;
         dma_master_reset(vlSymsp);
         a.dma_irq = 0;
         a.irq_lines = 0;
+    } else if (shared_steps_quiet(vlSymsp)) {
+        ++q.gpio.skipped;
+        ++q.counter.skipped;
+        ++q.watchdog.skipped;
+        ++q.i2c_slave.skipped;
+        ++q.gpio_fields.skipped;
+        dma_master_and_lines(vlSymsp);
+        return;
     } else {
-        ApbQuiet& q = vlSymsp->apbQuiet;
         const bool all = vlSymsp->runAllBlocks;
+        const std::uint64_t before = q.gpio.skipped + q.counter.skipped + q.watchdog.skipped + q.i2c_slave.skipped;
         apb_quiet::run(
             q.gpio, all, [&](auto& v) APB_QUIET_INLINE { gpio_step_set(vlSymsp, v); }, [&] { gpio_step(vlSymsp); });
         apb_quiet::run(
@@ -586,17 +671,14 @@ void Vtestbench_amba_apb0_peripherals::_sequent__apb0__gpio_counter_watchdog_i2c
             q.watchdog, all, [&](auto& v) APB_QUIET_INLINE { watchdog_step_set(vlSymsp, v); },
             [&] { watchdog_step(vlSymsp); });
         i2c_slave_step(vlSymsp);
-        apb_quiet::run(
-            q.dma_master, all, [&](auto& v) APB_QUIET_INLINE { dma_master_step_set(vlSymsp, v); },
-            [&] { dma_master_step(vlSymsp); });
-        unsigned flags = 0;
-        for (CData v : a.dma_flag_vec) flags |= v;
-        a.dma_irq = (flags & 7) != 0;
-        // The lines as the core receives them: irq_or of the previous pass, registered.
-        a.irq_lines = static_cast<SData>(a.irq_or & 0x7FFF);
+        g.skippedLast =
+            q.gpio.skipped + q.counter.skipped + q.watchdog.skipped + q.i2c_slave.skipped == before + 4;
+        dma_master_and_lines(vlSymsp);
     }
     counter_watchdog_compares(vlSymsp);
+    const std::uint64_t fields_before = q.gpio_fields.skipped;
     gpio_fields(vlSymsp);
+    g.skippedLast = g.skippedLast && q.gpio_fields.skipped != fields_before;
 }
 
 void Vtestbench_amba_apb0_peripherals::_combo__apb0__pin_inputs(Vtestbench__Syms* __restrict vlSymsp) {

@@ -16,6 +16,7 @@
 #include "Vtestbench_tlproc_simulator.h"
 #include "Vtestbench_tlproc_simulator_top.h"
 #include "apb/apb_quiet.h"
+#include "apb/gpio_block.h"
 #include "control/pmp_table_record.h"
 #include "control/register_stage_record.h"
 #include "debug/ocd_quiet.h"
@@ -58,6 +59,8 @@ public:
     HartQuiet hartQuiet = {};
     // The pass's record of idle peripherals (not model state: see apb/apb_quiet.h).
     ApbQuiet apbQuiet = {};
+    // The peripherals' glue skipped as a whole (not model state: see apb/gpio_block.h).
+    PeriphGlueRecords periphGlue = {};
     // The harts' last PMP check results, per hart: fetch check, load/store check (see hart/pmp_memo.h).
     PmpMemo pmpMemo[4][2] = {};
     // The harts' recently decoded instruction words and their control words (see hart/decode_memo.h).

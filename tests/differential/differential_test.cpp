@@ -375,6 +375,34 @@ TEST(Differential, IdleSerialAndTimerRunIsSkippedAsOneAndWakesOnAccesses) {
     }
 }
 
+// The GPIO, counter, watchdog and I2C slave steps and the GPIO's per-pin fields skip as one while all
+// of them idle: on the idle firmware nearly every rising edge; the GPIO loop-back and watchdog images
+// skip them between their accesses, and the step that an access or a pin reaches runs again. The
+// reference model never skips; both models' states stay equal every tick.
+TEST(Differential, IdleGpioCounterWatchdogAndI2cSlaveStepsSkipAsOneAndWakeOnAccesses) {
+    ModelPair idle;
+    const std::uint64_t ran = runBoth(idle, {std::string(FIRMWARE_DIR) + "/bench_idle.srec", 3000});
+    EXPECT_GT(idle.fast().__VlSymsp->periphGlue.steps.skipped, ran / 2 - 100);
+    EXPECT_EQ(idle.reference().__VlSymsp->periphGlue.steps.skipped, 0u);
+
+    const struct {
+        const char* image;
+        std::uint64_t ticks;
+        const ApbBlockQuiet& (*block)(const ApbQuiet&);
+    } cases[] = {
+        {"gpio_loop.srec", 12000, [](const ApbQuiet& q) -> const ApbBlockQuiet& { return q.gpio; }},
+        {"gpio_loop.srec", 12000, [](const ApbQuiet& q) -> const ApbBlockQuiet& { return q.gpio_fields; }},
+        {"wdt_reset.srec", 12000, [](const ApbQuiet& q) -> const ApbBlockQuiet& { return q.watchdog; }},
+    };
+    for (const auto& c : cases) {
+        ModelPair pair;
+        runBoth(pair, {std::string(FIRMWARE_DIR) + "/" + c.image, c.ticks});
+        EXPECT_GT(pair.fast().__VlSymsp->periphGlue.steps.skipped, 100u) << c.image;
+        EXPECT_GT(c.block(pair.fast().__VlSymsp->apbQuiet).woke, 0u) << c.image;
+        EXPECT_EQ(pair.reference().__VlSymsp->periphGlue.steps.skipped, 0u) << c.image;
+    }
+}
+
 // The harts' engines held in reset keep their reset values without writing them again, and the
 // first edge after the release ends the hold: on the benchmark, hart 0's engines leave reset when
 // the chip starts and the other harts' engines stay in reset. The reference model writes them at
