@@ -30,9 +30,18 @@ struct TimerPinRecord {
     unsigned char out, oe;   // channel levels and enables of the last run
     std::uint64_t skipped;
 };
+// The pin chain after them: the pin multiplexer's unpack reads only the chip top's two vectors and
+// the fields it writes, and the pin cells read only the GPIO's registers and per-pin fields and the
+// unpacked fields besides their own bytes. Each block of the chain runs in every pass that runs a
+// block before it (its triggers include theirs), and takes (clears) the flags they leave for it:
+// an armed unpack with no routing written since its last test, and armed pin cells after a
+// skipped unpack and skipped steps in the same pass, would find their sets as their records.
 struct PeriphGlueRecords {
     SharedStepsGate steps;
     TimerPinRecord timerPins[2];  // 0: 32-bit timer 0, 1: 16-bit timer 0
+    bool stepsQuiet;              // the shared block's steps and fields skipped as one in this pass
+    bool pinsRouted;              // a timer's pin routing wrote the vectors in this pass
+    bool unpackQuiet;             // the unpack skipped in this pass
 };
 
 // Per-pin fields unpacked from the GPIO registers, the synchronised input vector, the edge

@@ -639,6 +639,7 @@ void Vtestbench_amba_apb0_peripherals::_sequent__apb0__gpio_counter_watchdog_i2c
     Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
     ApbQuiet& q = vlSymsp->apbQuiet;
     SharedStepsGate& g = vlSymsp->periphGlue.steps;
+    vlSymsp->periphGlue.stepsQuiet = false;
     if (!(vlSymsp->periph.periph_rstn & 1)) {
         gpio_reset(a);
         counter_reset(a);
@@ -657,6 +658,7 @@ void Vtestbench_amba_apb0_peripherals::_sequent__apb0__gpio_counter_watchdog_i2c
         ++q.watchdog.skipped;
         ++q.i2c_slave.skipped;
         ++q.gpio_fields.skipped;
+        vlSymsp->periphGlue.stepsQuiet = true;
         dma_master_and_lines(vlSymsp);
         return;
     } else {
@@ -687,6 +689,17 @@ void Vtestbench_amba_apb0_peripherals::_combo__apb0__pin_inputs(Vtestbench__Syms
 }
 
 void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__pin_mux_unpack(Vtestbench__Syms* __restrict vlSymsp) {
+    // The pin chain's first test (see PeriphGlueRecords in apb/gpio_block.h).
+    PeriphGlueRecords& chain = vlSymsp->periphGlue;
+    ApbBlockQuiet& q = vlSymsp->apbQuiet.pin_mux_unpack;
+    const bool routed = chain.pinsRouted;
+    chain.pinsRouted = false;
+    if (q.armed && !routed && !vlSymsp->runAllBlocks) {
+        ++q.skipped;
+        chain.unpackQuiet = true;
+        return;
+    }
+    const std::uint64_t before = q.skipped;
     // Its set: the chip top's two 72-bit vectors and the per-pin fields unpacked from them.
     apb_quiet::run(
         vlSymsp->apbQuiet.pin_mux_unpack, vlSymsp->runAllBlocks,
@@ -696,8 +709,18 @@ void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__pin_mux_unpack(Vtestbenc
             APB_QUIET_STRETCH(v, Apb0State, vlSymsp->apb0, pin_alt_en, pin_alt_data);
         },
         [&] { gpio_pin_mux_unpack(vlSymsp); });
+    chain.unpackQuiet = q.skipped != before;
 }
 
 void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__gpio_pin_cells(Vtestbench__Syms* __restrict vlSymsp) {
+    // The pin chain's second test (see PeriphGlueRecords in apb/gpio_block.h).
+    PeriphGlueRecords& chain = vlSymsp->periphGlue;
+    const bool quiet = chain.stepsQuiet && chain.unpackQuiet;
+    chain.stepsQuiet = chain.unpackQuiet = false;
+    ApbBlockQuiet& q = vlSymsp->apbQuiet.gpio_pin_cells;
+    if (quiet && q.armed && !vlSymsp->runAllBlocks) {
+        ++q.skipped;
+        return;
+    }
     gpio_pin_cells(vlSymsp);
 }
