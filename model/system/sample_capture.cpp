@@ -740,6 +740,18 @@ bool transfer_idle(const Core& c) {
            !bit(c.cap_run, 1);
 }
 
+constexpr unsigned char kNoInputs[64] = {};
+
+// A value the edge sees only while `on` holds: passed as it is then, else as 0. `on` is a function
+// of the unit's own state (the same in an armed test as when the record was taken) or of a value
+// the set holds too, so that an armed test that finds it off finds 0 in the record or fails on that
+// value: the test leaves the 0 out (passes it as an own byte).
+template <typename V, typename T>
+APB_QUIET_INLINE inline void gated(V& v, bool on, const T& x) {
+    if (on) v(x);
+    else v.own_bytes(kNoInputs, sizeof(T));
+}
+
 // Every byte one edge of the unit reads or writes (see apb/apb_quiet.h): its registers, event
 // registers, capture path, FIFO counts and transfer engine (the stretches of its state; the
 // engine's state as one value while it idles, see transfer_idle), and the inputs as the edge can
@@ -774,22 +786,33 @@ APB_QUIET_INLINE inline void dev4_edge_set(Vtestbench__Syms* vlSymsp, V& v) {
     const bool stamp = (run0 && c.cap_sample_valid && !c.cap_first_seen) || c.cap_trig_d ||
                        (c.cap_gpio_ts_en && c.cap_gpio_in_d && !c.cap_gpio_prev) ||
                        (c.cap_win_open_d1 && !c.cap_win_open_d2);
-    v(stamp ? c.time_q_before : QData{0});
-    v(static_cast<CData>(c.cap_rate_inc != 0 && bit(c.timer_sync, 1)));
+    gated(v, stamp, c.time_q_before);
+    gated(v, c.cap_rate_inc != 0, static_cast<CData>(bit(c.timer_sync, 1)));
     const unsigned gsel = c.cap_gpio_sel & 0x1F;
-    v(static_cast<CData>(gsel < 24 && bit(vlSymsp->TOPp->gpio_in, gsel)));
+    gated(v, gsel < 24, static_cast<CData>(gsel < 24 && bit(vlSymsp->TOPp->gpio_in, gsel)));
     const int ch = source_channel(c.cap_src_sel & 0xF);
-    v(static_cast<CData>(ch >= 0 && bit(c.aux_chan_valid, static_cast<unsigned>(ch))));
-    v(ch >= 0 ? c.aux_chan_data[ch] : CData{0});
-    for (unsigned k = 0; k < 4; ++k) {
-        v(bit(c.evt_en, k) ? c.ise_unit_events[k] : SData{0});
-        v(bit(c.evt_aux_en, k) ? c.ise_unit_aux_events[k] : SData{0});
-        v(bit(c.dev4_wr_req, k) ? c.ise_unit_sel[k] : CData{0});
-        const bool wr = bit(c.dev4_bus_wr, k);
-        v(wr ? c.dev4_bus_addr[k] : IData{0});
-        v(wr ? c.dev4_bus_wdata[k] : IData{0});
+    if (ch >= 0) {
+        v(static_cast<CData>(bit(c.aux_chan_valid, static_cast<unsigned>(ch))));
+        v(c.aux_chan_data[ch]);
+    } else {
+        v.own_bytes(kNoInputs, 2);
     }
+    // The harts' events, unit selects and bus writes: none seen while no hart's events are enabled,
+    // no write is latched and no hart writes.
+    const CData per_hart = (c.evt_en | c.evt_aux_en | c.dev4_wr_req | c.dev4_bus_wr) & 0xF;
     v(static_cast<CData>(c.dev4_bus_wr & 0xF));
+    if (per_hart == 0) {
+        v.own_bytes(kNoInputs, 4 * (2 * sizeof(SData) + sizeof(CData) + 2 * sizeof(IData)));
+    } else {
+        for (unsigned k = 0; k < 4; ++k) {
+            gated(v, bit(c.evt_en, k), c.ise_unit_events[k]);
+            gated(v, bit(c.evt_aux_en, k), c.ise_unit_aux_events[k]);
+            gated(v, bit(c.dev4_wr_req, k), c.ise_unit_sel[k]);
+            const bool wr = bit(c.dev4_bus_wr, k);
+            gated(v, wr, c.dev4_bus_addr[k]);
+            gated(v, wr, c.dev4_bus_wdata[k]);
+        }
+    }
     v(static_cast<CData>(c.dev4_win0_rd & 1));
     v(static_cast<CData>(c.dev4_win1_rd & 1));
     v(static_cast<CData>(c.dev4_req_new & 0xF));
@@ -802,12 +825,12 @@ APB_QUIET_INLINE inline void dev4_edge_set(Vtestbench__Syms* vlSymsp, V& v) {
     v(static_cast<CData>((c.sys_bus_err >> 4) & 1));
     const bool rvalid = bit(c.sys_bus_resp_valid, 4);
     v(static_cast<CData>(rvalid));
-    v(rvalid ? c.sys_bus_rdata[4] : IData{0});
+    gated(v, rvalid, c.sys_bus_rdata[4]);
     // Sample RAMs.
-    v(c.sysblk_ram_rd_flag[0] ? c.sysblk_ram0_rword : IData{0});
-    v(c.sysblk_ram_rd_flag[1] ? c.sysblk_ram1_rword : IData{0});
-    v(c.sysblk_ram_addr_take[0] ? IData{0} : c.nibble_pack_lo);
-    v(c.sysblk_ram_addr_take[1] ? IData{0} : c.nibble_pack_hi);
+    gated(v, c.sysblk_ram_rd_flag[0], c.sysblk_ram0_rword);
+    gated(v, c.sysblk_ram_rd_flag[1], c.sysblk_ram1_rword);
+    gated(v, !c.sysblk_ram_addr_take[0], c.nibble_pack_lo);
+    gated(v, !c.sysblk_ram_addr_take[1], c.nibble_pack_hi);
 }
 
 void dev4_edge_run(Vtestbench__Syms* vlSymsp);
