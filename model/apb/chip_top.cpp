@@ -67,6 +67,15 @@ CData capture_inputs(const Vtestbench_amba_apb0_peripherals& apb0, unsigned firs
 }
 
 void timer_capture_inputs(Vtestbench__Syms* __restrict vlSymsp) {
+    // The eight pins' fields side by side first: pins 4-7 (bits 12-23 of the vector) in bits 0-11,
+    // pins 20-23 (bits 60-71) in bits 12-23; with no field 2 among them both inputs are 0.
+    const IData* f = vlSymsp->apb0.pin_func_sel;
+    const unsigned fields = ((f[0] >> 12) & 0xFFF) | (((f[1] >> 28) | (f[2] << 4)) & 0xFFF) << 12;
+    if ((~fields & (fields >> 1) & (~fields >> 2) & 0x249249) == 0) {
+        vlSymsp->simtop.timer32_capture_in = 0;
+        vlSymsp->simtop.timer16_capture_in = 0;
+        return;
+    }
     vlSymsp->simtop.timer32_capture_in = capture_inputs(vlSymsp->apb0, 4);
     vlSymsp->simtop.timer16_capture_in = capture_inputs(vlSymsp->apb0, 20);
 }
