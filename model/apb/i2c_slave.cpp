@@ -126,8 +126,42 @@ void tx_handshake(Vtestbench_amba_apb0_peripherals& a, bool grant) {
 
 }  // namespace
 
+namespace {
+
+// The bridge-side pieces with the slave not selected, neither handshake selected by the DMA, the
+// port owned by the APB and no read held: the port stays with the APB, ready, with no grant, held
+// read or replay; both handshakes rest (the values of their not-selected paths); only the
+// conditions follow the register block.
+void port_step_at_rest(Vtestbench_amba_apb0_peripherals& a) {
+    a.i2c_slave_dma_rx_state = 0;
+    a.i2c_slave_dma_rx_want = a.i2c_slave_dma_rd_strobe = a.i2c_slave_dma_rx_taken = 0;
+    a.i2c_slave_dma_rx_req = a.i2c_slave_dma_rx_active = 0;
+    a.i2c_slave_dma_rx_word = 0;
+    a.i2c_slave_dma_tx_state = 0;
+    a.i2c_slave_dma_tx_want = a.i2c_slave_dma_wr_strobe = a.i2c_slave_dma_tx_written = 0;
+    a.i2c_slave_dma_tx_req = a.i2c_slave_dma_tx_active = 0;
+    a.i2c_slave_dma_tx_word = 0;
+    const bool en = a.i2c_slave_en & 1;
+    a.i2c_slave_dma_rx_cond = en && (a.i2c_slave_dma_rx_ready & 1);
+    a.i2c_slave_dma_tx_cond = en && (a.i2c_slave_dma_tx_ready & 1);
+    a.i2c_slave_port_state = 0;
+    a.i2c_slave_port_apb = 1;
+    a.i2c_slave_port_rx_grant = 0;
+    a.i2c_slave_port_tx_grant = 0;
+    a.i2c_slave_read_held = 0;
+    a.i2c_slave_read_replay = 0;
+    a.i2c_slave_pready = 1;
+}
+
+}  // namespace
+
 void i2c_slave_port_step(Vtestbench__Syms* __restrict vlSymsp) {
     Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
+    if (!((a.i2c_slave_psel | a.i2c_slave_port_state | a.i2c_slave_read_held) & 1) &&
+        !(a.i2c_slave_port_state & 2) && !(((a.dma_rx_sel | a.dma_sel) >> kBit) & 1)) {
+        port_step_at_rest(a);
+        return;
+    }
     // The owner arbitration, held read, replay and ready of every register port, from the values
     // before the edge.
     const serial::PortAfter p = serial::port_arbitrate(
