@@ -30,12 +30,11 @@ struct TimerPinRecord {
     unsigned char out, oe;   // channel levels and enables of the last run
     std::uint64_t skipped;
 };
-// The pin chain after them: the pin multiplexer's unpack reads only the chip top's two vectors and
-// the fields it writes, and the pin cells read only the GPIO's registers and per-pin fields and the
-// unpacked fields besides their own bytes. Each block of the chain runs in every pass that runs a
-// block before it (its triggers include theirs), and takes (clears) the flags they leave for it:
-// an armed unpack with no routing written since its last test, and armed pin cells after a
-// skipped unpack and skipped steps in the same pass, would find their sets as their records.
+// The pin chain after them: the pin cells read only the GPIO's registers and per-pin fields and the
+// fields the pin multiplexer's unpack writes besides their own bytes. Each block of the chain runs
+// in every pass that runs a block before it (its triggers include theirs), and takes (clears) the
+// flags they leave for it: armed pin cells after skipped steps and a skipped unpack (its own test)
+// in the same pass would find their set as their record.
 struct PeriphGlueRecords {
     SharedStepsGate steps;
     TimerPinRecord timerPins[2];  // 0: 32-bit timer 0, 1: 16-bit timer 0

@@ -689,16 +689,10 @@ void Vtestbench_amba_apb0_peripherals::_combo__apb0__pin_inputs(Vtestbench__Syms
 }
 
 void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__pin_mux_unpack(Vtestbench__Syms* __restrict vlSymsp) {
-    // The pin chain's first test (see PeriphGlueRecords in apb/gpio_block.h).
+    // Its test tells the pin cells whether it skipped (see PeriphGlueRecords in apb/gpio_block.h).
     PeriphGlueRecords& chain = vlSymsp->periphGlue;
     ApbBlockQuiet& q = vlSymsp->apbQuiet.pin_mux_unpack;
-    const bool routed = chain.pinsRouted;
     chain.pinsRouted = false;
-    if (q.armed && !routed && !vlSymsp->runAllBlocks) {
-        ++q.skipped;
-        chain.unpackQuiet = true;
-        return;
-    }
     const std::uint64_t before = q.skipped;
     // Its set: the chip top's two 72-bit vectors and the per-pin fields unpacked from them.
     apb_quiet::run(

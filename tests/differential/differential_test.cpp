@@ -403,6 +403,48 @@ TEST(Differential, IdleGpioCounterWatchdogAndI2cSlaveStepsSkipAsOneAndWakeOnAcce
     }
 }
 
+// Timer 0's pin routing is left out while its channel bytes stay as at its last run, and runs when
+// they change: the timer image starts 32-bit timer 0, whose channel enables rise with its run bit
+// and fall when it stops; pins 4-7's alternate-function enables follow them at the same edge. The reference
+// model never leaves it out; both models' states stay equal every tick.
+TEST(Differential, TimerPinRoutingIsLeftOutWhileItsChannelsHoldAndFollowsThem) {
+    ModelPair pair;
+    runBoth(pair, {std::string(FIRMWARE_DIR) + "/apb_timer_irq.srec", 200});
+    const TimerPinRecord& rec = pair.fast().__VlSymsp->periphGlue.timerPins[0];
+    const Vtestbench_amba_apb0_peripherals& apb0 = pair.fast().__VlSymsp->apb0;
+    const Vtestbench_tlproc_simulator_top& top = pair.fast().__VlSymsp->simtop;
+    const std::uint64_t skippedAtBoot = rec.skipped;
+    EXPECT_GT(skippedAtBoot, 0u);
+    std::uint64_t skippedBeforeStart = 0, skippedWhileRunning = 0;
+    bool started = false, stopped = false;
+    Difference d;
+    for (int t = 0; t < 24000 && !pair.fast().sim_finish && !stopped; ++t) {
+        pair.tick([](Vtestbench& m) { m.clk = !m.clk; });
+        ASSERT_FALSE(pair.differ(d)) << "states differ in " << d.where << " at byte offset " << d.offset << d.part;
+        if (pair.fast().clk) {
+            // The pins follow the enables as the edge leaves them (all four or none).
+            const unsigned oe = apb0.timer32_ch_oe & 0xF;
+            const unsigned pins = (top.pin_alt_oe[0] >> 12) & 0xFFF;  // pins 4-7: function 1 in bits 0, 3, 6, 9
+            EXPECT_EQ(pins, oe == 0xF ? 0x249u : 0u) << "tick " << t;
+            if (!started && oe == 0xF) {
+                started = true;
+                skippedBeforeStart = rec.skipped;
+            } else if (started && oe == 0) {
+                stopped = true;
+                skippedWhileRunning = rec.skipped;
+            }
+        }
+        loopbackGpio(pair.fast());
+        loopbackPins(pair.fast());
+        loopbackGpio(pair.reference());
+        loopbackPins(pair.reference());
+    }
+    ASSERT_TRUE(started && stopped);
+    EXPECT_GT(skippedBeforeStart, skippedAtBoot) << "left out before the start";
+    EXPECT_GT(skippedWhileRunning, skippedBeforeStart + 10) << "left out while the timer runs";
+    EXPECT_EQ(pair.reference().__VlSymsp->periphGlue.timerPins[0].skipped, 0u);
+}
+
 // The harts' engines held in reset keep their reset values without writing them again, and the
 // first edge after the release ends the hold: on the benchmark, hart 0's engines leave reset when
 // the chip starts and the other harts' engines stay in reset. The reference model writes them at
