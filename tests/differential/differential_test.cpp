@@ -359,10 +359,14 @@ TEST(Differential, IdleSerialAndTimerRunIsSkippedAsOneAndWakesOnAccesses) {
     EXPECT_GT(idleQuiet.run_gate.skipped, ran / 2 - 100);
     EXPECT_GT(idleQuiet.run_gate.glueSkipped, 15 * (ran / 2 - 100)) << "fifteen glue blocks per rising edge";
     EXPECT_GT(idleQuiet.ports.skipped, ran / 2 - 100);
+    EXPECT_GT(idleQuiet.dma_request_vectors.skipped, ran / 2 - 100);
+    EXPECT_GT(idleQuiet.irq_or.skipped, ran / 2 - 100);
+    EXPECT_GT(idleQuiet.dma_status_followed, ran / 2 - 100);
     const ApbQuiet& idleFull = idle.reference().__VlSymsp->apbQuiet;
     EXPECT_EQ(idleFull.run_gate.skipped, 0u);
     EXPECT_EQ(idleFull.run_gate.glueSkipped, 0u);
     EXPECT_EQ(idleFull.ports.skipped, 0u);
+    EXPECT_EQ(idleFull.dma_request_vectors.skipped + idleFull.irq_or.skipped + idleFull.dma_status_followed, 0u);
 
     const struct {
         const char* image;
@@ -382,6 +386,7 @@ TEST(Differential, IdleSerialAndTimerRunIsSkippedAsOneAndWakesOnAccesses) {
         EXPECT_GT(fast.run_gate.glueSkipped, 100u) << c.image;
         EXPECT_GT(fast.ports.skipped, 100u) << c.image;
         EXPECT_GT(fast.ports.woke, 0u) << c.image;
+        EXPECT_GT(fast.irq_or.skipped, 100u) << c.image;
         EXPECT_EQ(pair.reference().__VlSymsp->apbQuiet.run_gate.skipped, 0u) << c.image;
         EXPECT_EQ(pair.reference().__VlSymsp->apbQuiet.run_gate.glueSkipped, 0u) << c.image;
         EXPECT_EQ(pair.reference().__VlSymsp->apbQuiet.ports.skipped, 0u) << c.image;
