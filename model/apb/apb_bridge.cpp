@@ -203,8 +203,14 @@ void Vtestbench_amba_apb0_peripherals::_sequent__apb0__access_strobes(Vtestbench
     i2c_slave_register_port(vlSymsp);
 }
 
+// The groups' line slots are written only by the run's blocks and the group outputs that skip with
+// them; the single peripherals' requests and masks lie side by side (apb_quiet::glue_run).
 void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__irq_or(Vtestbench__Syms* __restrict vlSymsp) {
-    merge_irq_lines(vlSymsp);
+    const Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
+    apb_quiet::glue_run(
+        vlSymsp->apbQuiet.irq_or, vlSymsp->apbQuiet.run_gate, vlSymsp->runAllBlocks, (1u << kRunBlocks) - 1,
+        [&](auto& v) APB_QUIET_INLINE { APB_QUIET_STRETCH(v, Apb0State, a, gpio_irq_mask, counter_irq); },
+        [&] { merge_irq_lines(vlSymsp); });
 }
 
 void Vtestbench_amba_apb0_peripherals::_settle__apb0__peripheral_outputs(Vtestbench__Syms* __restrict vlSymsp) {

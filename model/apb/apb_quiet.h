@@ -55,6 +55,7 @@ constexpr unsigned kSampleCaptureQuietBytes = 640;
 // clocks' rise, all ten clocks copied from clk before the pass takes its edges) fire together, and
 // the I2C master's block, the run's first, opens the run (`apb_run_gate::open`).
 constexpr unsigned kApbRunGateBytes = 384;
+constexpr unsigned kApbRunGatePortBytes = 96;
 enum ApbRunBlock : unsigned {
     kRunI2cMaster = 0,
     kRunSpi0 = 1,    // SPI k: kRunSpi0 + k
@@ -70,6 +71,49 @@ struct ApbRunGate {
     unsigned bytes;
     unsigned char set[kApbRunGateBytes];
     std::uint64_t skipped;   // edges at which the whole run skipped
+    std::uint64_t glueSkipped;  // glue blocks skipped because their writers in the run skipped
+    // The register ports' fields as the record was taken (compared only when the ports ran since).
+    bool portsRanSince;
+    unsigned portBytes;
+    unsigned char portSet[kApbRunGatePortBytes];
+};
+
+// The run's blocks of each group, as bits of ApbRunGate::skippedLast.
+constexpr unsigned kRunUarts = 7u << kRunUart0;
+constexpr unsigned kRunSpis = 3u << kRunSpi0;
+constexpr unsigned kRunTimer32s = 3u << kRunTimer32_0;
+constexpr unsigned kRunTimer16s = 3u << kRunTimer16_0;
+constexpr unsigned kRunPortBlocks = (1u << kRunI2cMaster) | kRunSpis | kRunUarts;
+
+// The register-port multiplexers of the UARTs, SPI masters and I2C master (six blocks side by side
+// in the pass, with the run's triggers): each is a function of its peripheral's registers, which
+// only that peripheral's clocked block in the run writes, and of the bus as it stands (`PortBus`,
+// model/apb/run_gate.cpp: direction, enable, address, word and the six slave selects), and each is
+// the only writer of its port fields. The first of them opens the six (`apb_run_gate::open_ports`):
+// when all six peripherals' blocks skipped this edge and the bus is as it was at the ports' last
+// run, all six skip (`quiet`).
+constexpr unsigned kApbPortBusBytes = 32;
+struct ApbPortGate {
+    bool quiet;              // the six ports skip at this edge
+    bool armed;              // bus holds the bus as the six ports' last run found it
+    unsigned bytes;
+    unsigned char bus[kApbPortBusBytes];
+    std::uint64_t skipped;   // edges at which the six skipped
+    std::uint64_t woke;      // runs after a skipped edge
+};
+
+// A combinational glue block (a function of what it reads, whose outputs it alone writes) that reads
+// bytes the run's blocks in `writers` write and a few other bytes (its `foreign` set, listed beside it
+// as a visit): the record holds the foreign set as the block's last run read it. While it is armed, an
+// edge at which the writers skipped (ApbRunGate::skippedLast; the block has all their triggers and
+// comes after them in the pass) and that finds the foreign set as recorded leaves the block's inputs
+// as its last run read them, and so its outputs as they are: it skips (apb_quiet::glue_run).
+constexpr unsigned kApbGlueBytes = 16;
+struct ApbGlueRecord {
+    bool armed;
+    unsigned bytes;
+    unsigned char set[kApbGlueBytes];
+    std::uint64_t skipped;
 };
 
 // The peripherals' records, one per block copy.
@@ -94,6 +138,11 @@ struct ApbQuiet {
     QuietRecord<kDmaQuietBytes> dma;
     QuietRecord<kSampleCaptureQuietBytes> sample_capture;
     ApbRunGate run_gate;
+    ApbPortGate ports;
+    ApbGlueRecord dma_request_vectors;  // the DMA's packed handshake vectors and read word
+    ApbGlueRecord irq_or;               // the interrupt lines' OR
+    bool dma_skipped_edge;              // the DMA controller's register block skipped its last edge
+    std::uint64_t dma_status_followed;  // edges the status block skipped on the register block's skip
 };
 
 namespace apb_quiet {
@@ -265,10 +314,26 @@ inline void disarm_all(ApbQuiet& q) {
                              &q.slave_select, &q.dma_requests, &q.dma_port_selects})
         r->armed = false;
     q.dma.armed = false;
+    q.dma_skipped_edge = false;
     q.sample_capture.armed = false;
     q.run_gate.armed = false;
     q.run_gate.quiet = 0;
     q.run_gate.skippedLast = 0;
+    q.ports.armed = false;
+    q.ports.quiet = false;
+    q.dma_request_vectors.armed = false;
+    q.irq_or.armed = false;
+}
+
+// A glue block after the run that reads only bytes which the run's blocks in `writers` write (and
+// its own outputs, which it alone writes), with the same triggers as those blocks: when every one
+// of them skipped this edge, nothing it reads has changed since its last run, which left its outputs
+// as they are; it then skips. Blocks that read another glue block's outputs name that block's
+// writers too (it runs before them in the pass, and skips with them).
+APB_QUIET_INLINE inline bool glue_skips(ApbRunGate& g, bool all, unsigned writers) {
+    if (all || (g.skippedLast & writers) != writers) return false;
+    ++g.glueSkipped;
+    return true;
 }
 
 // Block b of the gated run: skipped when the run's gate says so (gate_skips, tested first, before
@@ -306,6 +371,30 @@ template <unsigned N, typename Visit, typename Run>
 APB_QUIET_INLINE inline void gated_block(ApbRunGate& g, unsigned b, QuietRecord<N>& q, bool all, Visit visit,
                                          Run run_block) {
     if (!gate_skips(g, b, q)) run_gated_out_of_line(g, b, q, all, visit, run_block);
+}
+
+// Runs a glue block unless its record says its inputs are as its last run read them (ApbGlueRecord).
+template <typename Visit, typename Run>
+APB_QUIET_INLINE inline void glue_run(ApbGlueRecord& q, const ApbRunGate& g, bool all, unsigned writers,
+                                      Visit&& foreign, Run&& run_block) {
+    if (all) {
+        q.armed = false;
+        run_block();
+        return;
+    }
+    if (q.armed && (g.skippedLast & writers) == writers) {
+        Same<kApbGlueBytes> now(q.set);
+        foreign(now);
+        if (now.same(q.bytes)) {
+            ++q.skipped;
+            return;
+        }
+    }
+    Store<kApbGlueBytes> record(q.set);
+    foreign(record);
+    q.bytes = record.size();
+    q.armed = q.bytes != 0;
+    run_block();
 }
 
 // A register access as a block sees it: its strobe, and the bus direction, address and word only

@@ -137,8 +137,17 @@ void dma_gates(Vtestbench__Syms* __restrict vlSymsp) {
     a.dma_freeze_all = freeze && (a.dma_ch_mem_rest & 7) == 7;
 }
 
+// The packed vectors read the UARTs', SPI masters' and I2C master's handshake vectors and DMA read
+// words, which only their clocked blocks in the run write, and the I2C slave's (apb_quiet::glue_run).
 void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__dma_request_vectors(Vtestbench__Syms* __restrict vlSymsp) {
-    dma_request_vectors(vlSymsp);
+    const Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
+    apb_quiet::glue_run(
+        vlSymsp->apbQuiet.dma_request_vectors, vlSymsp->apbQuiet.run_gate, vlSymsp->runAllBlocks, kRunPortBlocks,
+        [&](auto& v) APB_QUIET_INLINE {
+            APB_QUIET_STRETCH(v, Apb0State, a, i2c_slave_dma_tx_req, i2c_slave_dma_rx_active);
+            v(a.i2c_slave_dma_rdata);
+        },
+        [&] { dma_request_vectors(vlSymsp); });
 }
 
 namespace {
@@ -207,8 +216,19 @@ void dma_status_run(Vtestbench__Syms* __restrict vlSymsp);
 
 }  // namespace
 
+// Its set but the DMA reset and its own stretches is written only by the register block, which
+// has the same triggers and comes first in the pass: an armed record whose register block skipped
+// this edge finds those stretches as its last test did, and the reset (the set's first byte) is
+// compared alone.
 void Vtestbench_amba_apb0_peripherals::_sequent__apb0__dma_status(Vtestbench__Syms* __restrict vlSymsp) {
     const Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
+    ApbQuiet& quiet = vlSymsp->apbQuiet;
+    if (quiet.dma_skipped_edge && quiet.dma_status.armed && !vlSymsp->runAllBlocks &&
+        quiet.dma_status.set[0] == a.dma_rstn) {
+        ++quiet.dma_status.skipped;
+        ++quiet.dma_status_followed;
+        return;
+    }
     apb_quiet::run(
         vlSymsp->apbQuiet.dma_status, vlSymsp->runAllBlocks,
         [&](auto& v) APB_QUIET_INLINE { dma_status_set(a, v); }, [&] { dma_status_run(vlSymsp); });

@@ -223,14 +223,18 @@ void dma_run(Vtestbench__Syms* __restrict vlSymsp);
 
 void Vtestbench_amba_apb0_peripherals::_sequent__apb0__dma(Vtestbench__Syms* __restrict vlSymsp) {
     Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
+    ApbQuiet& quiet = vlSymsp->apbQuiet;
+    quiet.dma_skipped_edge = false;
     if (!(a.dma_rstn & 1)) {
         dma_reset(a);
-        vlSymsp->apbQuiet.dma.armed = false;  // the reset wrote the block's own registers
+        quiet.dma.armed = false;  // the reset wrote the block's own registers
         return;
     }
+    const std::uint64_t skipped = quiet.dma.skipped;
     apb_quiet::run(
-        vlSymsp->apbQuiet.dma, vlSymsp->runAllBlocks, [&](auto& v) APB_QUIET_INLINE { dma_set(vlSymsp, v); },
+        quiet.dma, vlSymsp->runAllBlocks, [&](auto& v) APB_QUIET_INLINE { dma_set(vlSymsp, v); },
         [&] { dma_run(vlSymsp); });
+    quiet.dma_skipped_edge = quiet.dma.skipped != skipped;
 }
 
 namespace {

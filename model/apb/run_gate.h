@@ -10,4 +10,8 @@ namespace apb_run_gate {
 // last edge and the run's inputs are what they were when that edge opened it.
 void open(Vtestbench__Syms* __restrict vlSymsp);
 
+// Opens the six register ports at the first of them: they skip at this edge when their peripherals'
+// clocked blocks all skipped it and the bus is as they last found it (see ApbPortGate).
+void open_ports(Vtestbench__Syms* __restrict vlSymsp);
+
 }  // namespace apb_run_gate

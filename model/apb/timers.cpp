@@ -545,17 +545,24 @@ VT_ENTRY(Vtestbench_amba_apb0_peripherals, _sequent__apb0__timer32_, 1, , timer3
 VT_ENTRY(Vtestbench_amba_apb0_peripherals, _sequent__apb0__timer16_, 0, , timer16_block)
 VT_ENTRY(Vtestbench_amba_apb0_peripherals, _sequent__apb0__timer16_, 1, , timer16_block)
 
+// A group's outputs read only its two timers' registers and request vector, which only their clocked
+// blocks write; the read-word copies read the group outputs': both skip with the two timers
+// (apb_quiet::glue_skips).
 void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer32_group_outputs(Vtestbench__Syms* __restrict vlSymsp) {
-    timer_group_outputs(vlSymsp, true);
+    if (!apb_quiet::glue_skips(vlSymsp->apbQuiet.run_gate, vlSymsp->runAllBlocks, kRunTimer32s))
+        timer_group_outputs(vlSymsp, true);
 }
 void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer16_group_outputs(Vtestbench__Syms* __restrict vlSymsp) {
-    timer_group_outputs(vlSymsp, false);
+    if (!apb_quiet::glue_skips(vlSymsp->apbQuiet.run_gate, vlSymsp->runAllBlocks, kRunTimer16s))
+        timer_group_outputs(vlSymsp, false);
 }
 void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer32_rdata_to_decoder(Vtestbench__Syms* __restrict vlSymsp) {
-    apb_decoder_copy_timer32_rdata(vlSymsp);
+    if (!apb_quiet::glue_skips(vlSymsp->apbQuiet.run_gate, vlSymsp->runAllBlocks, kRunTimer32s))
+        apb_decoder_copy_timer32_rdata(vlSymsp);
 }
 void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer16_rdata_to_decoder(Vtestbench__Syms* __restrict vlSymsp) {
-    apb_decoder_copy_timer16_rdata(vlSymsp);
+    if (!apb_quiet::glue_skips(vlSymsp->apbQuiet.run_gate, vlSymsp->runAllBlocks, kRunTimer16s))
+        apb_decoder_copy_timer16_rdata(vlSymsp);
 }
 void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer32_0_channel_status(Vtestbench__Syms* __restrict vlSymsp) {
     timer_channel_status(vlSymsp->apb0.timer32[0], vlSymsp->core.ocd_freeze & 1);

@@ -993,8 +993,8 @@ void serial::i2c_master_register_port(Vtestbench__Syms* __restrict vlSymsp) {
 }
 
 void serial::i2c_master_settle_outputs(Vtestbench__Syms* __restrict vlSymsp) {
-    Vtestbench_amba_apb0_peripherals::_sequent__apb0__i2c_master_ready(vlSymsp);
-    Vtestbench_amba_apb0_peripherals::_sequent__apb0__i2c_master_rdata_to_decoder(vlSymsp);
+    put_bit(vlSymsp->apb0.i2c_master_pready_vec, 0, vlSymsp->apb0.i2cm.i2c_master_pready);
+    apb_decoder_copy_i2c_master_rdata(vlSymsp);
 }
 
 void Vtestbench_amba_apb0_peripherals::_sequent__apb0__i2c_master(Vtestbench__Syms* __restrict vlSymsp) {
@@ -1002,14 +1002,19 @@ void Vtestbench_amba_apb0_peripherals::_sequent__apb0__i2c_master(Vtestbench__Sy
     i2c_master_clocked(vlSymsp);
 }
 
+// The ready bit and the read-word copy read only what the I2C master's clocked block writes: skipped
+// with it (apb_quiet::glue_skips).
 void Vtestbench_amba_apb0_peripherals::_sequent__apb0__i2c_master_ready(Vtestbench__Syms* __restrict vlSymsp) {
-    put_bit(vlSymsp->apb0.i2c_master_pready_vec, 0, vlSymsp->apb0.i2cm.i2c_master_pready);
+    if (!apb_quiet::glue_skips(vlSymsp->apbQuiet.run_gate, vlSymsp->runAllBlocks, 1u << kRunI2cMaster))
+        put_bit(vlSymsp->apb0.i2c_master_pready_vec, 0, vlSymsp->apb0.i2cm.i2c_master_pready);
 }
 
 void Vtestbench_amba_apb0_peripherals::_sequent__apb0__i2c_master_rdata_to_decoder(Vtestbench__Syms* __restrict vlSymsp) {
-    apb_decoder_copy_i2c_master_rdata(vlSymsp);
+    if (!apb_quiet::glue_skips(vlSymsp->apbQuiet.run_gate, vlSymsp->runAllBlocks, 1u << kRunI2cMaster))
+        apb_decoder_copy_i2c_master_rdata(vlSymsp);
 }
 
+// The last of the six register ports (the UART ports before it open them).
 void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__i2c_master_register_port(Vtestbench__Syms* __restrict vlSymsp) {
-    serial::i2c_master_register_port(vlSymsp);
+    if (!vlSymsp->apbQuiet.ports.quiet) serial::i2c_master_register_port(vlSymsp);
 }

@@ -446,6 +446,31 @@ void spi_ready(Vtestbench__Syms* __restrict vlSymsp, int k) {
     put_bit(vlSymsp->apb0.spi_pready_vec, k, vlSymsp->apb0.spi[k].spi_pready);
 }
 
+// Reads SPI k's registers alone: skipped with SPI k's clocked block (apb_quiet::glue_skips).
+void spi_ready_step(Vtestbench__Syms* __restrict vlSymsp, int k) {
+    if (!apb_quiet::glue_skips(vlSymsp->apbQuiet.run_gate, vlSymsp->runAllBlocks, 1u << (kRunSpi0 + k)))
+        spi_ready(vlSymsp, k);
+}
+
+// Gathers the two SPI masters' read words, interrupt summaries and interrupt lines: a function of
+// their registers and request vector, which only their clocked blocks write.
+void spi_group_outputs(Vtestbench_amba_apb0_peripherals& a) {
+    CData any = a.spi_irq_any & 4;
+    for (int k = 0; k < 2; ++k) {
+        a.spi_prdata_vec[k] = a.spi[k].spi_prdata;
+        if (a.spi[k].spi_irq_src) any |= static_cast<CData>(1U << k);
+        a.spi_irq_lines[k] = bit(a.spi_irq_vec, k) ? a.spi[k].spi_irq_mask : 0;
+    }
+    a.spi_prdata_vec[2] = 0;
+    a.spi_irq_lines[2] = 0;
+    a.spi_irq_any = any;
+}
+
+// SPI k's register port in the pass (the UART ports before it open the six ports).
+void spi_register_port_step(Vtestbench__Syms* __restrict vlSymsp, int k) {
+    if (!vlSymsp->apbQuiet.ports.quiet) serial::spi_register_port(vlSymsp, k);
+}
+
 }  // namespace
 
 // Register-port multiplexer of SPI k.
@@ -481,32 +506,25 @@ void serial::spi_register_port(Vtestbench__Syms* __restrict vlSymsp, int k) {
 }
 
 void serial::spi_settle_outputs(Vtestbench__Syms* __restrict vlSymsp) {
-    Vtestbench_amba_apb0_peripherals::_multiclk__apb0__spi_group_outputs(vlSymsp);
+    spi_group_outputs(vlSymsp->apb0);
     for (int k = 0; k < 2; ++k) spi_ready(vlSymsp, k);
-    Vtestbench_amba_apb0_peripherals::_multiclk__apb0__spi_rdata_to_decoder(vlSymsp);
+    apb_decoder_copy_spi_rdata(vlSymsp);
 }
 
 VT_ENTRY(Vtestbench_amba_apb0_peripherals, _sequent__apb0__spi, 0, , spi_clocked)
 VT_ENTRY(Vtestbench_amba_apb0_peripherals, _sequent__apb0__spi, 1, , spi_clocked)
-VT_ENTRY(Vtestbench_amba_apb0_peripherals, _sequent__apb0__spi, 0, _ready, spi_ready)
-VT_ENTRY(Vtestbench_amba_apb0_peripherals, _sequent__apb0__spi, 1, _ready, spi_ready)
-VT_ENTRY(Vtestbench_amba_apb0_peripherals, _multiclk__apb0__spi, 0, _register_port, serial::spi_register_port)
-VT_ENTRY(Vtestbench_amba_apb0_peripherals, _multiclk__apb0__spi, 1, _register_port, serial::spi_register_port)
+VT_ENTRY(Vtestbench_amba_apb0_peripherals, _sequent__apb0__spi, 0, _ready, spi_ready_step)
+VT_ENTRY(Vtestbench_amba_apb0_peripherals, _sequent__apb0__spi, 1, _ready, spi_ready_step)
+VT_ENTRY(Vtestbench_amba_apb0_peripherals, _multiclk__apb0__spi, 0, _register_port, spi_register_port_step)
+VT_ENTRY(Vtestbench_amba_apb0_peripherals, _multiclk__apb0__spi, 1, _register_port, spi_register_port_step)
 
-// Gathers the two SPI masters' read words, interrupt summaries and interrupt lines.
 void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__spi_group_outputs(Vtestbench__Syms* __restrict vlSymsp) {
-    Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
-    CData any = a.spi_irq_any & 4;
-    for (int k = 0; k < 2; ++k) {
-        a.spi_prdata_vec[k] = a.spi[k].spi_prdata;
-        if (a.spi[k].spi_irq_src) any |= static_cast<CData>(1U << k);
-        a.spi_irq_lines[k] = bit(a.spi_irq_vec, k) ? a.spi[k].spi_irq_mask : 0;
-    }
-    a.spi_prdata_vec[2] = 0;
-    a.spi_irq_lines[2] = 0;
-    a.spi_irq_any = any;
+    if (!apb_quiet::glue_skips(vlSymsp->apbQuiet.run_gate, vlSymsp->runAllBlocks, kRunSpis))
+        spi_group_outputs(vlSymsp->apb0);
 }
 
+// A copy of the group outputs' read words: skipped with them.
 void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__spi_rdata_to_decoder(Vtestbench__Syms* __restrict vlSymsp) {
-    apb_decoder_copy_spi_rdata(vlSymsp);
+    if (!apb_quiet::glue_skips(vlSymsp->apbQuiet.run_gate, vlSymsp->runAllBlocks, kRunSpis))
+        apb_decoder_copy_spi_rdata(vlSymsp);
 }

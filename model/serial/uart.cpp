@@ -6,6 +6,7 @@
 #include "frame/replicas.h"
 #include "apb/apb_bus.h"
 #include "apb/apb_quiet.h"
+#include "apb/run_gate.h"
 #include "serial/serial_bits.h"
 
 namespace {
@@ -770,10 +771,30 @@ void uart_clocked(Vtestbench__Syms* __restrict vlSymsp, int k) {
         [vlSymsp, k] { uart_clocked_run(vlSymsp, k); });
 }
 
+// Reads UART k's registers alone: skipped with UART k's clocked block (apb_quiet::glue_skips).
 void uart_txd_ready(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
     put_bit(a.uart_txd_vec, k, a.uart[k].uart_txd);
     put_bit(a.uart_pready_vec, k, a.uart[k].uart_pready);
+}
+
+void uart_txd_ready_step(Vtestbench__Syms* __restrict vlSymsp, int k) {
+    if (!apb_quiet::glue_skips(vlSymsp->apbQuiet.run_gate, vlSymsp->runAllBlocks, 1u << (kRunUart0 + k)))
+        uart_txd_ready(vlSymsp, k);
+}
+
+// Gathers the three UARTs' read words, interrupt lines and flag summaries into shared vectors: a
+// function of the UARTs' registers and vectors, which only their clocked blocks write.
+void uart_group_outputs(Vtestbench_amba_apb0_peripherals& a) {
+    CData any = 0;
+    for (CData v : a.uart_flag_vec) any |= v;
+    for (int k = 0; k < 3; ++k) {
+        a.uart_prdata_vec[k] = a.uart[k].uart_prdata;
+        a.uart_irq_lines[k] = bit(a.uart_irq_vec, k) ? a.uart[k].uart_irq_mask : 0;
+    }
+    a.uart_prdata_vec[3] = 0;
+    a.uart_irq_lines[3] = 0;
+    a.uart_flag_any = (a.uart_flag_any & 8) | (any & 7);
 }
 
 }  // namespace
@@ -810,36 +831,35 @@ void serial::uart_register_port(Vtestbench__Syms* __restrict vlSymsp, int k) {
     }
 }
 
+// UART k's port in the pass; UART 0's, the first of the six register ports, opens them.
+static void uart_register_port_step(Vtestbench__Syms* __restrict vlSymsp, int k) {
+    if (k == 0) apb_run_gate::open_ports(vlSymsp);
+    if (!vlSymsp->apbQuiet.ports.quiet) serial::uart_register_port(vlSymsp, k);
+}
+
 void serial::uart_settle_outputs(Vtestbench__Syms* __restrict vlSymsp) {
-    Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart_group_outputs(vlSymsp);
+    uart_group_outputs(vlSymsp->apb0);
     for (int k = 0; k < 3; ++k) uart_txd_ready(vlSymsp, k);
-    Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart_rdata_to_decoder(vlSymsp);
+    apb_decoder_copy_uart_rdata(vlSymsp);
 }
 
 VT_ENTRY(Vtestbench_amba_apb0_peripherals, _sequent__apb0__uart, 0, , uart_clocked)
 VT_ENTRY(Vtestbench_amba_apb0_peripherals, _sequent__apb0__uart, 1, , uart_clocked)
 VT_ENTRY(Vtestbench_amba_apb0_peripherals, _sequent__apb0__uart, 2, , uart_clocked)
-VT_ENTRY(Vtestbench_amba_apb0_peripherals, _sequent__apb0__uart, 0, _txd_ready, uart_txd_ready)
-VT_ENTRY(Vtestbench_amba_apb0_peripherals, _sequent__apb0__uart, 1, _txd_ready, uart_txd_ready)
-VT_ENTRY(Vtestbench_amba_apb0_peripherals, _sequent__apb0__uart, 2, _txd_ready, uart_txd_ready)
-VT_ENTRY(Vtestbench_amba_apb0_peripherals, _multiclk__apb0__uart, 0, _register_port, serial::uart_register_port)
-VT_ENTRY(Vtestbench_amba_apb0_peripherals, _multiclk__apb0__uart, 1, _register_port, serial::uart_register_port)
-VT_ENTRY(Vtestbench_amba_apb0_peripherals, _multiclk__apb0__uart, 2, _register_port, serial::uart_register_port)
+VT_ENTRY(Vtestbench_amba_apb0_peripherals, _sequent__apb0__uart, 0, _txd_ready, uart_txd_ready_step)
+VT_ENTRY(Vtestbench_amba_apb0_peripherals, _sequent__apb0__uart, 1, _txd_ready, uart_txd_ready_step)
+VT_ENTRY(Vtestbench_amba_apb0_peripherals, _sequent__apb0__uart, 2, _txd_ready, uart_txd_ready_step)
+VT_ENTRY(Vtestbench_amba_apb0_peripherals, _multiclk__apb0__uart, 0, _register_port, uart_register_port_step)
+VT_ENTRY(Vtestbench_amba_apb0_peripherals, _multiclk__apb0__uart, 1, _register_port, uart_register_port_step)
+VT_ENTRY(Vtestbench_amba_apb0_peripherals, _multiclk__apb0__uart, 2, _register_port, uart_register_port_step)
 
-// Gathers the three UARTs' read words, interrupt lines and flag summaries into shared vectors.
 void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart_group_outputs(Vtestbench__Syms* __restrict vlSymsp) {
-    Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
-    CData any = 0;
-    for (CData v : a.uart_flag_vec) any |= v;
-    for (int k = 0; k < 3; ++k) {
-        a.uart_prdata_vec[k] = a.uart[k].uart_prdata;
-        a.uart_irq_lines[k] = bit(a.uart_irq_vec, k) ? a.uart[k].uart_irq_mask : 0;
-    }
-    a.uart_prdata_vec[3] = 0;
-    a.uart_irq_lines[3] = 0;
-    a.uart_flag_any = (a.uart_flag_any & 8) | (any & 7);
+    if (!apb_quiet::glue_skips(vlSymsp->apbQuiet.run_gate, vlSymsp->runAllBlocks, kRunUarts))
+        uart_group_outputs(vlSymsp->apb0);
 }
 
+// A copy of the group outputs' read words: skipped with them.
 void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart_rdata_to_decoder(Vtestbench__Syms* __restrict vlSymsp) {
-    apb_decoder_copy_uart_rdata(vlSymsp);
+    if (!apb_quiet::glue_skips(vlSymsp->apbQuiet.run_gate, vlSymsp->runAllBlocks, kRunUarts))
+        apb_decoder_copy_uart_rdata(vlSymsp);
 }

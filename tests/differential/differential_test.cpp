@@ -348,13 +348,25 @@ TEST(Differential, IdleSampleCaptureAndI2cSlaveWakeAfterAReset) {
 
 // The run of the serial peripherals' and timers' clocked blocks skips as a whole while all of them
 // idle: on the idle firmware nearly every rising edge; the images that use a peripheral skip the run
-// between their accesses and run that peripheral's block again when one comes. The reference model
-// never skips; both models' states stay equal every tick.
+// between their accesses and run that peripheral's block again when one comes. The glue after the
+// run (group outputs, read-word copies, ready bits) skips with the blocks it reads, and the six
+// register ports skip while their peripherals' blocks skip and the bus stays as it was; an access
+// wakes them. The reference model never skips; both models' states stay equal every tick.
 TEST(Differential, IdleSerialAndTimerRunIsSkippedAsOneAndWakesOnAccesses) {
     ModelPair idle;
     const std::uint64_t ran = runBoth(idle, {std::string(FIRMWARE_DIR) + "/bench_idle.srec", 3000});
-    EXPECT_GT(idle.fast().__VlSymsp->apbQuiet.run_gate.skipped, ran / 2 - 100);
-    EXPECT_EQ(idle.reference().__VlSymsp->apbQuiet.run_gate.skipped, 0u);
+    const ApbQuiet& idleQuiet = idle.fast().__VlSymsp->apbQuiet;
+    EXPECT_GT(idleQuiet.run_gate.skipped, ran / 2 - 100);
+    EXPECT_GT(idleQuiet.run_gate.glueSkipped, 15 * (ran / 2 - 100)) << "fifteen glue blocks per rising edge";
+    EXPECT_GT(idleQuiet.ports.skipped, ran / 2 - 100);
+    EXPECT_GT(idleQuiet.dma_request_vectors.skipped, ran / 2 - 100);
+    EXPECT_GT(idleQuiet.irq_or.skipped, ran / 2 - 100);
+    EXPECT_GT(idleQuiet.dma_status_followed, ran / 2 - 100);
+    const ApbQuiet& idleFull = idle.reference().__VlSymsp->apbQuiet;
+    EXPECT_EQ(idleFull.run_gate.skipped, 0u);
+    EXPECT_EQ(idleFull.run_gate.glueSkipped, 0u);
+    EXPECT_EQ(idleFull.ports.skipped, 0u);
+    EXPECT_EQ(idleFull.dma_request_vectors.skipped + idleFull.irq_or.skipped + idleFull.dma_status_followed, 0u);
 
     const struct {
         const char* image;
@@ -371,7 +383,13 @@ TEST(Differential, IdleSerialAndTimerRunIsSkippedAsOneAndWakesOnAccesses) {
         const ApbQuiet& fast = pair.fast().__VlSymsp->apbQuiet;
         EXPECT_GT(fast.run_gate.skipped, 100u) << c.image;
         EXPECT_GT(c.block(fast).woke, 0u) << c.image;
+        EXPECT_GT(fast.run_gate.glueSkipped, 100u) << c.image;
+        EXPECT_GT(fast.ports.skipped, 100u) << c.image;
+        EXPECT_GT(fast.ports.woke, 0u) << c.image;
+        EXPECT_GT(fast.irq_or.skipped, 100u) << c.image;
         EXPECT_EQ(pair.reference().__VlSymsp->apbQuiet.run_gate.skipped, 0u) << c.image;
+        EXPECT_EQ(pair.reference().__VlSymsp->apbQuiet.run_gate.glueSkipped, 0u) << c.image;
+        EXPECT_EQ(pair.reference().__VlSymsp->apbQuiet.ports.skipped, 0u) << c.image;
     }
 }
 
