@@ -1,5 +1,6 @@
 // The four memory banks (bank k serves hart k): register files, instruction-cache and data-cache
 // arrays and the bank memory, each behind synchronous ports.
+#include <cstdint>
 #include <cstring>
 
 #include "Vtestbench__Syms.h"
@@ -58,29 +59,34 @@ __attribute__((noinline)) void bank_edge_ports(Vtestbench__Syms* __restrict vlSy
     const bool lma_rd = (core.bank_local_rd_en[0] & bit) || lmem_a_be;
     const bool lmb_rd = (core.bank_lmem_en & bit) || lmem_b_be;
 
+    // Every read register's old value XORed with its new one: nonzero when any of them moved.
+    QData moved = 0;
+    const auto load = [&moved](auto& reg, auto value) {
+        moved |= reg ^ value;
+        reg = value;
+    };
+
     // 1. Array reads.
     if (icd_rd) {
         const unsigned i = p.icache_data_index & 0x3FF;
-        sim.bank_icache_data_rd[k] = static_cast<QData>(sim.bank_icache_data[k][0][i])
-                                     | (static_cast<QData>(sim.bank_icache_data[k][1][i]) << 32);
+        load(sim.bank_icache_data_rd[k], static_cast<QData>(sim.bank_icache_data[k][0][i])
+                                             | (static_cast<QData>(sim.bank_icache_data[k][1][i]) << 32));
     }
     if (ict_rd) {
         const unsigned i = p.icache_tag_index & 0x7F;
-        sim.bank_icache_tag_rd[k] = static_cast<QData>(sim.bank_icache_tag[k][0][i])
-                                    | (static_cast<QData>(sim.bank_icache_tag[k][1][i]) << 21);
+        load(sim.bank_icache_tag_rd[k], static_cast<QData>(sim.bank_icache_tag[k][0][i])
+                                            | (static_cast<QData>(sim.bank_icache_tag[k][1][i]) << 21));
     }
-    if (dcd_rd) {
-        sim.bank_dcache_data_rd[k] = lanes_load<QData>(sim.bank_dcache_data[k][p.dcache_index & 0x1FF]);
-    }
+    if (dcd_rd) load(sim.bank_dcache_data_rd[k], lanes_load<QData>(sim.bank_dcache_data[k][p.dcache_index & 0x1FF]));
     if (dta_rd) {
         const unsigned i = p.dtag_a_index & 0x1F;
-        sim.bank_dtag_a_rd[k] = static_cast<QData>(sim.bank_dcache_tag[k][0][i])
-                                | (static_cast<QData>(sim.bank_dcache_tag[k][1][i]) << 22);
+        load(sim.bank_dtag_a_rd[k], static_cast<QData>(sim.bank_dcache_tag[k][0][i])
+                                        | (static_cast<QData>(sim.bank_dcache_tag[k][1][i]) << 22));
     }
     if (dtb_rd) {
         const unsigned i = p.dtag_b_index & 0x1F;
-        sim.bank_dtag_b_rd[k] = static_cast<QData>(sim.bank_dcache_tag[k][0][i])
-                                | (static_cast<QData>(sim.bank_dcache_tag[k][1][i]) << 22);
+        load(sim.bank_dtag_b_rd[k], static_cast<QData>(sim.bank_dcache_tag[k][0][i])
+                                        | (static_cast<QData>(sim.bank_dcache_tag[k][1][i]) << 22));
     }
     // Bank memory, with the cross-port rule: a byte that the other port writes at the same index
     // in this edge reads as 0.
@@ -90,11 +96,11 @@ __attribute__((noinline)) void bank_edge_ports(Vtestbench__Syms* __restrict vlSy
     const IData be_b = kLaneMask[lmem_b_be];
     if (lma_rd) {
         const IData clash = (ia == ib) ? be_b : 0;
-        sim.bank_lmem_a_rd[k] = lanes_load<IData>(sim.bank_lmem[k][ia]) & ~clash;
+        load(sim.bank_lmem_a_rd[k], lanes_load<IData>(sim.bank_lmem[k][ia]) & ~clash);
     }
     if (lmb_rd) {
         const IData clash = (ia == ib) ? be_a : 0;
-        sim.bank_lmem_b_rd[k] = lanes_load<IData>(sim.bank_lmem[k][ib]) & ~clash;
+        load(sim.bank_lmem_b_rd[k], lanes_load<IData>(sim.bank_lmem[k][ib]) & ~clash);
     }
 
     // 3. Register-file writes through the one-hot selects.
@@ -110,10 +116,12 @@ __attribute__((noinline)) void bank_edge_ports(Vtestbench__Syms* __restrict vlSy
         sim.bank_rf64_rd_addr_b[k] = p.rf_rd_index[3] & 0x1F;
     }
     // 5. Register-file read words, after this edge's writes.
-    sim.bank_rf32_rd_a[k] = sim.bank_rf32[k][sim.bank_rf32_rd_addr_a[k]];
-    sim.bank_rf32_rd_b[k] = sim.bank_rf32[k][sim.bank_rf32_rd_addr_b[k]];
-    sim.bank_rf64_rd_a[k] = sim.bank_rf64[k][sim.bank_rf64_rd_addr_a[k]];
-    sim.bank_rf64_rd_b[k] = sim.bank_rf64[k][sim.bank_rf64_rd_addr_b[k]];
+    load(sim.bank_rf32_rd_a[k], sim.bank_rf32[k][sim.bank_rf32_rd_addr_a[k]]);
+    load(sim.bank_rf32_rd_b[k], sim.bank_rf32[k][sim.bank_rf32_rd_addr_b[k]]);
+    load(sim.bank_rf64_rd_a[k], sim.bank_rf64[k][sim.bank_rf64_rd_addr_a[k]]);
+    load(sim.bank_rf64_rd_b[k], sim.bank_rf64[k][sim.bank_rf64_rd_addr_b[k]]);
+    // The packing step repacks this bank's read words only when one of them moved.
+    if (moved) vlSymsp->bankRead.packClean &= static_cast<std::uint8_t>(~bit);
 
     // 6. Array writes; where both ports of an array write the same entry, port B's value stays.
     {
@@ -157,8 +165,10 @@ __attribute__((always_inline)) inline void bank_edge(Vtestbench__Syms* __restric
     constexpr unsigned bit = 1u << k;
 
     // A clock in which no port of the bank reads or writes (every array write comes with its port's
-    // read) leaves the arrays and the read registers as they are: only the register files' read words
-    // are taken again. The test ORs every enable byte of the bank (other banks' bits masked).
+    // read) leaves the arrays and the read registers as they are, the register files' read words too:
+    // they were taken after the files' last write and the last load of their indices (only the ported
+    // edge above and the settle write the files, the indices and the read words). The test ORs every
+    // enable byte of the bank (other banks' bits masked).
     const IData rf32_oh = sim.bank_rf32_wr_onehot[k];
     const IData rf64_oh = sim.bank_rf64_wr_onehot[k];
     const unsigned core_en = (core.bank_rf_rd_en[0] | core.bank_rf_rd_en[1] | core.bank_rf_rd_en[2] |
@@ -166,13 +176,7 @@ __attribute__((always_inline)) inline void bank_edge(Vtestbench__Syms* __restric
                               core.bank_local_rd_en[1] | core.bank_22b_a_ctrl[2] | core.bank_lmem_en) & bit;
     const unsigned port_en = p.icache_data_ways | p.icache_tag_ways | p.dcache_lanes | p.dtag_a_ways |
                              p.dtag_b_ways | p.lmem_a_be | p.lmem_b_be;
-    if ((core_en | port_en | rf32_oh | rf64_oh) == 0) {
-        sim.bank_rf32_rd_a[k] = sim.bank_rf32[k][sim.bank_rf32_rd_addr_a[k]];
-        sim.bank_rf32_rd_b[k] = sim.bank_rf32[k][sim.bank_rf32_rd_addr_b[k]];
-        sim.bank_rf64_rd_a[k] = sim.bank_rf64[k][sim.bank_rf64_rd_addr_a[k]];
-        sim.bank_rf64_rd_b[k] = sim.bank_rf64[k][sim.bank_rf64_rd_addr_b[k]];
-        return;
-    }
+    if ((core_en | port_en | rf32_oh | rf64_oh) == 0) return;
     bank_edge_ports<k>(vlSymsp, rf32_oh, rf64_oh);
 }
 
