@@ -198,7 +198,7 @@ void split_dtag_a_index(Vtestbench__Syms* __restrict vlSymsp) {
 void pack_read_outputs(Vtestbench__Syms* __restrict vlSymsp, unsigned banks = 0xFu) {
     Vtestbench_tlproc_simulator& sim = vlSymsp->sim;
     for (unsigned k = 0; k < 4; ++k) {
-        if (!((banks >> k) & 1)) continue;
+        if (banks != 0xFu && !((banks >> k) & 1)) continue;
         sim.bank_rf32_rdata_a[k] = sim.bank_rf32_rd_a[k];
         sim.bank_rf32_rdata_b[k] = sim.bank_rf32_rd_b[k];
         sim.bank_rf64_rdata_a[k] = sim.bank_rf64_rd_a[k];

@@ -63,7 +63,8 @@ struct BankUnpackRecord {
 // The banks' read registers as the steps after them last saw them (see memory/memory_bank.cpp): bit k
 // of each mask is set while bank k's words downstream are known to follow its read registers.
 // - `packClean`: the packed read outputs (`_multiclk__sim__bank_read_outputs`) hold bank k's read
-//   registers; a bank edge that moves any of them clears the bit, the packing step sets it.
+//   registers; a bank edge with a port at work (the only edge that may move them) clears the bit,
+//   the packing step sets it.
 // - `captureClean`: the core's copies (`_multiclk__core__bank_read_capture`) hold bank k's packed read
 //   outputs; the packing step clears the bits of the banks it packs, the capture sets them.
 // The read registers are written by the bank edges and the settle only, the packed outputs by the

@@ -59,34 +59,33 @@ __attribute__((noinline)) void bank_edge_ports(Vtestbench__Syms* __restrict vlSy
     const bool lma_rd = (core.bank_local_rd_en[0] & bit) || lmem_a_be;
     const bool lmb_rd = (core.bank_lmem_en & bit) || lmem_b_be;
 
-    // Every read register's old value XORed with its new one: nonzero when any of them moved.
-    QData moved = 0;
-    const auto load = [&moved](auto& reg, auto value) {
-        moved |= reg ^ value;
-        reg = value;
-    };
+    // The packing step repacks this bank's read words (memory/bank_unpack_record.h): a ported edge
+    // may move any of its read registers.
+    vlSymsp->bankRead.packClean &= static_cast<std::uint8_t>(~bit);
 
     // 1. Array reads.
     if (icd_rd) {
         const unsigned i = p.icache_data_index & 0x3FF;
-        load(sim.bank_icache_data_rd[k], static_cast<QData>(sim.bank_icache_data[k][0][i])
-                                             | (static_cast<QData>(sim.bank_icache_data[k][1][i]) << 32));
+        sim.bank_icache_data_rd[k] = static_cast<QData>(sim.bank_icache_data[k][0][i])
+                                     | (static_cast<QData>(sim.bank_icache_data[k][1][i]) << 32);
     }
     if (ict_rd) {
         const unsigned i = p.icache_tag_index & 0x7F;
-        load(sim.bank_icache_tag_rd[k], static_cast<QData>(sim.bank_icache_tag[k][0][i])
-                                            | (static_cast<QData>(sim.bank_icache_tag[k][1][i]) << 21));
+        sim.bank_icache_tag_rd[k] = static_cast<QData>(sim.bank_icache_tag[k][0][i])
+                                    | (static_cast<QData>(sim.bank_icache_tag[k][1][i]) << 21);
     }
-    if (dcd_rd) load(sim.bank_dcache_data_rd[k], lanes_load<QData>(sim.bank_dcache_data[k][p.dcache_index & 0x1FF]));
+    if (dcd_rd) {
+        sim.bank_dcache_data_rd[k] = lanes_load<QData>(sim.bank_dcache_data[k][p.dcache_index & 0x1FF]);
+    }
     if (dta_rd) {
         const unsigned i = p.dtag_a_index & 0x1F;
-        load(sim.bank_dtag_a_rd[k], static_cast<QData>(sim.bank_dcache_tag[k][0][i])
-                                        | (static_cast<QData>(sim.bank_dcache_tag[k][1][i]) << 22));
+        sim.bank_dtag_a_rd[k] = static_cast<QData>(sim.bank_dcache_tag[k][0][i])
+                                | (static_cast<QData>(sim.bank_dcache_tag[k][1][i]) << 22);
     }
     if (dtb_rd) {
         const unsigned i = p.dtag_b_index & 0x1F;
-        load(sim.bank_dtag_b_rd[k], static_cast<QData>(sim.bank_dcache_tag[k][0][i])
-                                        | (static_cast<QData>(sim.bank_dcache_tag[k][1][i]) << 22));
+        sim.bank_dtag_b_rd[k] = static_cast<QData>(sim.bank_dcache_tag[k][0][i])
+                                | (static_cast<QData>(sim.bank_dcache_tag[k][1][i]) << 22);
     }
     // Bank memory, with the cross-port rule: a byte that the other port writes at the same index
     // in this edge reads as 0.
@@ -96,11 +95,11 @@ __attribute__((noinline)) void bank_edge_ports(Vtestbench__Syms* __restrict vlSy
     const IData be_b = kLaneMask[lmem_b_be];
     if (lma_rd) {
         const IData clash = (ia == ib) ? be_b : 0;
-        load(sim.bank_lmem_a_rd[k], lanes_load<IData>(sim.bank_lmem[k][ia]) & ~clash);
+        sim.bank_lmem_a_rd[k] = lanes_load<IData>(sim.bank_lmem[k][ia]) & ~clash;
     }
     if (lmb_rd) {
         const IData clash = (ia == ib) ? be_a : 0;
-        load(sim.bank_lmem_b_rd[k], lanes_load<IData>(sim.bank_lmem[k][ib]) & ~clash);
+        sim.bank_lmem_b_rd[k] = lanes_load<IData>(sim.bank_lmem[k][ib]) & ~clash;
     }
 
     // 3. Register-file writes through the one-hot selects.
@@ -116,12 +115,10 @@ __attribute__((noinline)) void bank_edge_ports(Vtestbench__Syms* __restrict vlSy
         sim.bank_rf64_rd_addr_b[k] = p.rf_rd_index[3] & 0x1F;
     }
     // 5. Register-file read words, after this edge's writes.
-    load(sim.bank_rf32_rd_a[k], sim.bank_rf32[k][sim.bank_rf32_rd_addr_a[k]]);
-    load(sim.bank_rf32_rd_b[k], sim.bank_rf32[k][sim.bank_rf32_rd_addr_b[k]]);
-    load(sim.bank_rf64_rd_a[k], sim.bank_rf64[k][sim.bank_rf64_rd_addr_a[k]]);
-    load(sim.bank_rf64_rd_b[k], sim.bank_rf64[k][sim.bank_rf64_rd_addr_b[k]]);
-    // The packing step repacks this bank's read words only when one of them moved.
-    if (moved) vlSymsp->bankRead.packClean &= static_cast<std::uint8_t>(~bit);
+    sim.bank_rf32_rd_a[k] = sim.bank_rf32[k][sim.bank_rf32_rd_addr_a[k]];
+    sim.bank_rf32_rd_b[k] = sim.bank_rf32[k][sim.bank_rf32_rd_addr_b[k]];
+    sim.bank_rf64_rd_a[k] = sim.bank_rf64[k][sim.bank_rf64_rd_addr_a[k]];
+    sim.bank_rf64_rd_b[k] = sim.bank_rf64[k][sim.bank_rf64_rd_addr_b[k]];
 
     // 6. Array writes; where both ports of an array write the same entry, port B's value stays.
     {
