@@ -36,11 +36,42 @@ inline void split_tags(Vtestbench_processor_core& c, const Vtestbench_tlproc_sim
     c.fetch_tag_rdata[K][1] = field<42 * K + 21, 21>(sim.bank_128w_rdata);
 }
 
+// Bank K's words alone: the same values as the whole-array copies below give it.
+template <unsigned K>
+inline void capture_bank(Vtestbench_processor_core& c, const Vtestbench_tlproc_simulator& sim) {
+    c.core_bank_rf32_rdata_a[K] = sim.bank_rf32_rdata_a[K];
+    c.core_bank_rf32_rdata_b[K] = sim.bank_rf32_rdata_b[K];
+    c.core_bank_rf64_rdata_a[K] = sim.bank_rf64_rdata_a[K];
+    c.core_bank_rf64_rdata_b[K] = sim.bank_rf64_rdata_b[K];
+    c.ocd_bank_rf64_a[K] = sim.bank_rf64_rdata_a[K];
+    c.ocd_bank_rf64_b[K] = sim.bank_rf64_rdata_b[K];
+    c.core_bank_lmem_rdata[K] = sim.bank_lmem_rdata_a[K];
+    c.core_bank_lmem_rdata_b[K] = sim.bank_lmem_rdata_b[K];
+    c.core_bank_1024w_rdata[K] = sim.bank_1024w_rdata[K];
+    c.core_bank_512e_rdata[K] = sim.bank_512e_rdata[K];
+    c.hart_512e_rdata_lo[K] = static_cast<IData>(sim.bank_512e_rdata[K]);
+    c.hart_512e_rdata_hi[K] = static_cast<IData>(sim.bank_512e_rdata[K] >> 32);
+    split_tags<K>(c, sim);
+}
+
 }  // namespace
 
+// Only the banks whose packed read words moved since the last capture are copied (the packing step
+// marks them, memory/bank_unpack_record.h): this block alone writes the core's copies.
 void Vtestbench_processor_core::_multiclk__core__bank_read_capture(Vtestbench__Syms* __restrict vlSymsp) {
     Vtestbench_processor_core& c = vlSymsp->core;
     const Vtestbench_tlproc_simulator& sim = vlSymsp->sim;
+    BankReadRecord& r = vlSymsp->bankRead;
+    const unsigned banks = vlSymsp->runAllBlocks ? 0xFu : (~r.captureClean & 0xFu);
+    r.captureClean = 0xF;
+    if (banks != 0xFu) {
+        r.captureSkipped += 0x0112122312232334ull >> (4 * banks) & 0xF;  // nibble n: 4 - (bits set in n)
+        if (banks & 1) capture_bank<0>(c, sim);
+        if (banks & 2) capture_bank<1>(c, sim);
+        if (banks & 4) capture_bank<2>(c, sim);
+        if (banks & 8) capture_bank<3>(c, sim);
+        return;
+    }
     copy_words(c.core_bank_rf32_rdata_a, sim.bank_rf32_rdata_a);
     copy_words(c.core_bank_rf32_rdata_b, sim.bank_rf32_rdata_b);
     copy_words(c.core_bank_rf64_rdata_a, sim.bank_rf64_rdata_a);

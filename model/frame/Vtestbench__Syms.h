@@ -26,6 +26,7 @@
 #include "hart/hart_quiet.h"
 #include "hart/mac_stage_record.h"
 #include "hart/pmp_memo.h"
+#include "memory/bank_unpack_record.h"
 #include "gnss/engine_reset_hold.h"
 #include "gnss/unit_quiet.h"
 #include "fpu/fpu_quiet.h"
@@ -81,6 +82,10 @@ public:
     EdgeCopies edgeCopies = {};
     // The combinational blocks a pass with no edge may skip (not model state: see frame/combo_quiet.h).
     ComboQuiet comboQuiet = {};
+    // The bank ports' unpacking steps' last packed words (not model state: see memory/bank_unpack_record.h).
+    BankUnpackRecord bankUnpack = {};
+    // The banks whose read words downstream follow their read registers (see memory/bank_unpack_record.h).
+    BankReadRecord bankRead = {};
     // Set for a model that must run every block in full (the differential test's reference model):
     // a block that skips work its last edge showed to be idle does the work anyway.
     bool runAllBlocks = false;

@@ -1,5 +1,6 @@
 // The four memory banks (bank k serves hart k): register files, instruction-cache and data-cache
 // arrays and the bank memory, each behind synchronous ports.
+#include <cstdint>
 #include <cstring>
 
 #include "Vtestbench__Syms.h"
@@ -57,6 +58,10 @@ __attribute__((noinline)) void bank_edge_ports(Vtestbench__Syms* __restrict vlSy
     const CData lmem_b_be = p.lmem_b_be & 0xF;
     const bool lma_rd = (core.bank_local_rd_en[0] & bit) || lmem_a_be;
     const bool lmb_rd = (core.bank_lmem_en & bit) || lmem_b_be;
+
+    // The packing step repacks this bank's read words (memory/bank_unpack_record.h): a ported edge
+    // may move any of its read registers.
+    vlSymsp->bankRead.packClean &= static_cast<std::uint8_t>(~bit);
 
     // 1. Array reads.
     if (icd_rd) {
@@ -157,8 +162,10 @@ __attribute__((always_inline)) inline void bank_edge(Vtestbench__Syms* __restric
     constexpr unsigned bit = 1u << k;
 
     // A clock in which no port of the bank reads or writes (every array write comes with its port's
-    // read) leaves the arrays and the read registers as they are: only the register files' read words
-    // are taken again. The test ORs every enable byte of the bank (other banks' bits masked).
+    // read) leaves the arrays and the read registers as they are, the register files' read words too:
+    // they were taken after the files' last write and the last load of their indices (only the ported
+    // edge above and the settle write the files, the indices and the read words). The test ORs every
+    // enable byte of the bank (other banks' bits masked).
     const IData rf32_oh = sim.bank_rf32_wr_onehot[k];
     const IData rf64_oh = sim.bank_rf64_wr_onehot[k];
     const unsigned core_en = (core.bank_rf_rd_en[0] | core.bank_rf_rd_en[1] | core.bank_rf_rd_en[2] |
@@ -166,13 +173,7 @@ __attribute__((always_inline)) inline void bank_edge(Vtestbench__Syms* __restric
                               core.bank_local_rd_en[1] | core.bank_22b_a_ctrl[2] | core.bank_lmem_en) & bit;
     const unsigned port_en = p.icache_data_ways | p.icache_tag_ways | p.dcache_lanes | p.dtag_a_ways |
                              p.dtag_b_ways | p.lmem_a_be | p.lmem_b_be;
-    if ((core_en | port_en | rf32_oh | rf64_oh) == 0) {
-        sim.bank_rf32_rd_a[k] = sim.bank_rf32[k][sim.bank_rf32_rd_addr_a[k]];
-        sim.bank_rf32_rd_b[k] = sim.bank_rf32[k][sim.bank_rf32_rd_addr_b[k]];
-        sim.bank_rf64_rd_a[k] = sim.bank_rf64[k][sim.bank_rf64_rd_addr_a[k]];
-        sim.bank_rf64_rd_b[k] = sim.bank_rf64[k][sim.bank_rf64_rd_addr_b[k]];
-        return;
-    }
+    if ((core_en | port_en | rf32_oh | rf64_oh) == 0) return;
     bank_edge_ports<k>(vlSymsp, rf32_oh, rf64_oh);
 }
 

@@ -557,6 +557,32 @@ TEST(Differential, FallingPassesSkipTheHazardsBlockAndWakeOnEdgesAndMovedInputs)
     EXPECT_GT(amo.fast().__VlSymsp->comboQuiet.woken, 0u);
 }
 
+// The bank ports' unpacking steps are left out while the packed request words they read stay as
+// their last run took them, and the banks' read words are packed and captured only for the banks
+// whose read registers moved: on the idle firmware (hart 0 in a loop, the others held) nearly every
+// step and three banks of four are left out; the busy harts' fetches, loads and stores move the words
+// and wake the steps. The reference model never skips; both models' states stay equal every tick.
+TEST(Differential, BankPortStepsSkipUnmovedWordsAndWakeOnRequests) {
+    ModelPair idle;
+    const std::uint64_t ran = runBoth(idle, {std::string(FIRMWARE_DIR) + "/bench_idle.srec", 3000});
+    const BankUnpackRecord& unpack = idle.fast().__VlSymsp->bankUnpack;
+    const BankReadRecord& read = idle.fast().__VlSymsp->bankRead;
+    const std::uint64_t rising = ran / 2;
+    EXPECT_GT(unpack.skipped, 8 * rising);  // nine steps, all but the read-index one on edges only
+    EXPECT_GT(read.packSkipped, 3 * rising);
+    EXPECT_GT(read.captureSkipped, 3 * rising);
+    const Vtestbench__Syms& ref = *idle.reference().__VlSymsp;
+    EXPECT_EQ(ref.bankUnpack.skipped + ref.bankRead.packSkipped + ref.bankRead.captureSkipped, 0u);
+
+    ModelPair busy;
+    runBoth(busy, {std::string(FIRMWARE_DIR) + "/amo_lrsc_cached.srec", 20000});
+    EXPECT_TRUE(busy.fast().sim_finish);
+    const Vtestbench__Syms& fast = *busy.fast().__VlSymsp;
+    EXPECT_GT(fast.bankUnpack.skipped, 1000u);
+    EXPECT_GT(fast.bankUnpack.woken, 100u);
+    EXPECT_GT(fast.bankRead.packSkipped, 1000u);
+}
+
 // Every clock and reset of the schedule toggled at random (the same sequence in both models), so
 // that every trigger term and many combinations of them occur while the built blocks run: the
 // firmware runs alone reach only the edge combinations their own code produces.

@@ -7,7 +7,12 @@
 
 namespace {
 
-using BankReadCapture = RegisterStageTest;
+// The packed read vectors are written by hand here, which in the model only the packing step does
+// (it marks the banks it packs for the capture): the capture runs in full.
+class BankReadCapture : public RegisterStageTest {
+protected:
+    BankReadCapture() { syms->runAllBlocks = true; }
+};
 
 void capture(Vtestbench__Syms* s) { Vtestbench_processor_core::_multiclk__core__bank_read_capture(s); }
 
