@@ -231,11 +231,15 @@ void apb_request_select(Vtestbench__Syms* __restrict vlSymsp) {
 // Hart-local read select: the word of the hart-local device that the hart's access addresses,
 // by address bits 19:16; bits 27:20 must be 0.
 void hart_local_read_mux(Core& c) {
+    // The devices that have a word: 1, 2, 3, 4, 7, 8, 10 and 11.
+    constexpr unsigned kWithWord = (1u << 1) | (1u << 2) | (1u << 3) | (1u << 4) | (1u << 7) | (1u << 8) | (1u << 10)
+                                   | (1u << 11);
     for (unsigned k = 0; k < 4; ++k) {
         const IData x = c.local_dev_addr[k];
+        const unsigned dev = (x >> 16) & 0xFFF;
         IData w = 0;
-        if (((x >> 20) & 0xFF) == 0) {
-            switch ((x >> 16) & 0xF) {
+        if (dev < 16 && ((kWithWord >> dev) & 1u) != 0) {
+            switch (dev) {
             case 1: w = c.dev1_rword_q1[k]; break;
             case 2: w = c.dev2_rword_q1[k]; break;
             case 3: w = c.dev3_rword_q1[k]; break;
