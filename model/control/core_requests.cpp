@@ -95,8 +95,8 @@ void local_bus_select(Core& c) {
     c.fft_sel_addr = c.fft_bus_addr[0];
     c.fft_sel_wdata = c.fft_bus_wdata[0];
     c.fft_sel_code = c.fft_req_field[0] & 7;
-    for (unsigned k = 0; k < 4; ++k) {
-        if (!bit(c.fft_bus_grant, k)) continue;
+    for (unsigned rest = c.fft_bus_grant & 0xFu; rest != 0; rest &= rest - 1) {
+        const unsigned k = static_cast<unsigned>(__builtin_ctz(rest));
         c.fft_sel_req = bit(c.fft_bus_req, k);
         c.fft_sel_be = c.fft_bus_be[k] & 0xF;
         c.fft_sel_burst = bit(c.fft_bus_burst, k);
@@ -200,9 +200,11 @@ void apb_request_select(Vtestbench__Syms* __restrict vlSymsp) {
         c.apb_next_addr = c.apb_req_addr;
         c.apb_next_wdata = c.apb_req_wdata;
         c.apb_req_load = 0;
-        for (unsigned i = 0; i < 5; ++i) {
-            // The debugger's request needs no enable bit.
-            if (owner == (1U << i) && bit(rq, i) && (i == 4 || bit(kApbHartEnable, i))) {
+        // The owner (one requester) loads its request while it presents a code; the debugger's
+        // request needs no enable bit.
+        if ((rq & owner) != 0 && (owner & (owner - 1)) == 0) {
+            const unsigned i = static_cast<unsigned>(__builtin_ctz(owner));
+            if (i == 4 || bit(kApbHartEnable, i)) {
                 c.apb_next_rsize = c.apb_rd_code[i] & 7;
                 c.apb_next_wstrb = c.apb_wr_strobe[i] & 0xF;
                 c.apb_next_addr = c.apb_rq_addr[i];
@@ -229,11 +231,15 @@ void apb_request_select(Vtestbench__Syms* __restrict vlSymsp) {
 // Hart-local read select: the word of the hart-local device that the hart's access addresses,
 // by address bits 19:16; bits 27:20 must be 0.
 void hart_local_read_mux(Core& c) {
+    // The devices that have a word: 1, 2, 3, 4, 7, 8, 10 and 11.
+    constexpr unsigned kWithWord = (1u << 1) | (1u << 2) | (1u << 3) | (1u << 4) | (1u << 7) | (1u << 8) | (1u << 10)
+                                   | (1u << 11);
     for (unsigned k = 0; k < 4; ++k) {
         const IData x = c.local_dev_addr[k];
+        const unsigned dev = (x >> 16) & 0xFFF;
         IData w = 0;
-        if (((x >> 20) & 0xFF) == 0) {
-            switch ((x >> 16) & 0xF) {
+        if (dev < 16 && ((kWithWord >> dev) & 1u) != 0) {
+            switch (dev) {
             case 1: w = c.dev1_rword_q1[k]; break;
             case 2: w = c.dev2_rword_q1[k]; break;
             case 3: w = c.dev3_rword_q1[k]; break;

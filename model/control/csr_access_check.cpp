@@ -1,4 +1,4 @@
-// The CSR access check, the core-local device request vectors and the bank array index select:
+// The CSR access check, device 4's busy vector and the bank array index select:
 // combinational logic evaluated after every hart clock, clk and reset edge of the core.
 //
 // The access check decides, per hart, whether the CSR number of the hart's CSR instruction
@@ -88,26 +88,9 @@ void access_check(Core& c) {
     store(c.user_access_fault, fromBits(user) & (fault_l | (csr_flag ^ kOnes)) & (apb | local));
 }
 
-inline CData open_vec(CData req, CData busy) { return static_cast<CData>(req & ~busy & 0xF); }
-inline CData any_vec(CData req, CData busy) { return static_cast<CData>((req | busy) & 0xF); }
-
-void device_requests(Core& c) {
-    c.dev1_req_new = open_vec(c.dev1_req, c.dev1_ack);
-    c.dev1_req_busy = any_vec(c.dev1_req, c.dev1_ack);
-    c.dev2_req_new = open_vec(c.dev2_req, c.dev2_ack);
-    c.dev2_req_busy = any_vec(c.dev2_req, c.dev2_ack);
-    c.csr_win_req_new = open_vec(c.csr_win_req, c.csr_win_ack);
-    c.csr_win_req_busy = any_vec(c.csr_win_req, c.csr_win_ack);
-    // The system-register and timer ports of device 3 see the same request.
-    c.dev3_req_new = open_vec(c.dev3_req, c.dev3_ack);
-    c.dev3_req_busy = any_vec(c.dev3_req, c.dev3_ack);
-    c.timer_req_new = open_vec(c.dev3_req, c.timer_ack);
-    c.timer_req_busy = any_vec(c.dev3_req, c.timer_ack);
-    c.dev4_req_new = open_vec(c.dev4_req, c.dev4_ack);
-    c.dev4_req_busy = any_vec(c.dev4_req, c.dev4_ack);
-    c.dev7_req_new = open_vec(c.dev7_req, c.dev7_ack);
-    c.dev7_req_busy = any_vec(c.dev7_req, c.dev7_ack);
-}
+// The device handshake: the core-local read path, later in the same evaluation, forms every
+// request vector from the debugger's strobes but device 4's busy vector, which is formed here.
+void device_requests(Core& c) { c.dev4_req_busy = static_cast<CData>((c.dev4_req | c.dev4_ack) & 0xF); }
 
 // Per bank: the debugger's index while it holds the array, else the refill's while the system
 // block fills it, else the hart's fetch index. Without the debugger's hold and a fill, the fetch

@@ -186,7 +186,9 @@ void reset_requests(Core& c) {
 
 // One rising edge: per hart in order 0..3 the counters, return, trap entry, CSR write and flag
 // accrual, then the request edges and the interrupt decision, all from values before the edge.
-void clock_edge(Core& c) {
+// Returns false when no hart requested a return, trap, CSR write or FPU completion: then the edge
+// changed none of the registers the derived outputs follow (control/csr_file_record.h).
+bool clock_edge(Core& c) {
     const CData old_mie = c.mstatus_mie;
     const CData old_user = c.user_mode;
     const CData old_irq_ext = c.irq_ext_q, old_irq_sw = c.irq_sw_q, old_irq_timer = c.irq_timer_q;
@@ -257,9 +259,11 @@ void clock_edge(Core& c) {
     c.apb_req_wstrb = c.apb_next_wstrb & 0xF;
     c.apb_req_rsize = c.apb_next_rsize & 7;
     c.apb_req_loaded = c.apb_req_load & 1;
+    return ((mret_req | exc_req | dbg_req | c.csr_req_valid | fp_done) & 0xFu) != 0;
 }
 
-// Outputs that follow the registers at every run of the block.
+// Outputs that follow the registers, formed at a run that may have moved their sources (see
+// control/csr_file_record.h).
 void derived_outputs(Core& c) {
     using namespace hart_lanes;
     // The four harts' FS fields as lanes: not off, and dirty (the whole byte equal to 3).
@@ -275,8 +279,6 @@ void derived_outputs(Core& c) {
     std::memcpy(c.csr_bound_hi, c.bound_hi_reg, sizeof c.csr_bound_hi);
     c.fp_enabled = static_cast<CData>(toBits(nz(fs)));
     c.mstatus_sd = static_cast<CData>(toBits(nz(fs ^ 0x03030303u) ^ kOnes));
-    // Each hart's store-conditional result, from the system bus.
-    c.csr_sc_result = c.sc_fail & 0xF;
 }
 
 }  // namespace
@@ -286,8 +288,9 @@ void Vtestbench_processor_core::_sequent__core__csr_file(Vtestbench__Syms* __res
     // The harts' resets follow the system block's reset vector, in reset too.
     hart_lanes::store(c.hart_rstn, hart_lanes::fromBits(c.hart_reset_vec));
 
+    bool sources_moved = true;
     if (!vlSymsp->simtop.sys_rstn) reset(c);
-    else clock_edge(c);
+    else sources_moved = clock_edge(c);
 
     sys_bus_response_stage(vlSymsp);
 
@@ -295,5 +298,13 @@ void Vtestbench_processor_core::_sequent__core__csr_file(Vtestbench__Syms* __res
     c.icache_enable = c.line_store_en & 0xF;
     c.hart_fetch_error = c.refill_error & 0xF;
 
-    derived_outputs(c);
+    // Each hart's store-conditional result, from the system bus.
+    c.csr_sc_result = c.sc_fail & 0xF;
+    CsrDerivedRecord& r = vlSymsp->csrDerived;
+    if (sources_moved || !r.current || vlSymsp->runAllBlocks) {
+        derived_outputs(c);
+        r.current = true;
+    } else {
+        ++r.skipped;
+    }
 }

@@ -22,9 +22,12 @@ inline Lanes load(const CData (&a)[4]) {
 inline void store(CData (&a)[4], Lanes v) { std::memcpy(a, &v, sizeof v); }
 // 1 in each lane whose byte is not 0.
 inline Lanes nz(Lanes x) { return (((((x & 0x7F7F7F7Fu) + 0x7F7F7F7Fu) | x) >> 7) & kOnes); }
-// Bits 3:0 of a per-hart vector as lanes, and back.
-inline Lanes fromBits(unsigned v) { return (v & 1u) | ((v & 2u) << 7) | ((v & 4u) << 14) | ((v & 8u) << 21); }
-inline unsigned toBits(Lanes b) { return (b & 1u) | ((b >> 7) & 2u) | ((b >> 14) & 4u) | ((b >> 21) & 8u); }
+// Bits 3:0 of a per-hart vector as lanes, and back (bit 0 of each lane), each by one multiply:
+// bit k of v lands at bits k + 7j, which is lane k's bit 0 for j = k only; bit 0 of lane k lands
+// at bits 8k + 24 - 7j, which is bit 24 + k for j = k only (the other terms lie below bit 24 without
+// meeting, or above bit 31).
+inline Lanes fromBits(unsigned v) { return ((v & 0xFu) * 0x00204081u) & kOnes; }
+inline unsigned toBits(Lanes b) { return ((b & kOnes) * 0x01020408u) >> 24; }
 // Each lane of 0 or 1 spread to 0x00 or 0xFF.
 inline Lanes spread(Lanes b) { return b * 0xFFu; }
 

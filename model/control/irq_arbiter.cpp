@@ -6,6 +6,9 @@
 // chosen (whatever else becomes pending) until a trap entered on the pipeline's interrupt-side
 // request clears it. The registered cause flags are not cleared when MIE drops before the trap
 // is entered; they stay until the next such trap.
+#include <cstdint>
+#include <cstring>
+
 #include "Vtestbench__Syms.h"
 #include "frame/bits.h"
 
@@ -70,12 +73,24 @@ void Vtestbench_processor_core::_sequent__core__periph_irq_lines(Vtestbench__Sym
 void Vtestbench_processor_core::_multiclk__core__hart_irq_arbiter(Vtestbench__Syms* __restrict vlSymsp) {
     Core& c = vlSymsp->core;
     arbitrate(c);
-    // Without a fill that holds or feeds a hart, every hart fetches from its next PC.
+    // Without a fill that holds or feeds a hart, every hart fetches from its next PC. The four
+    // harts' indices and rounding modes are formed as the words their arrays make.
     const bool plain = !(c.refill_active && !bit(c.refill_state_hi, 1)) && (c.fill_hold_vec & 0xFu) == 0;
+    IData a[4];
+    if (plain) std::memcpy(a, c.hart_next_pc, sizeof a);
+    else for (unsigned k = 0; k < 4; ++k) a[k] = fetch_source(c, k);
+    std::uint64_t i1024 = 0;
+    std::uint32_t i128 = 0, rm = 0;
     for (unsigned k = 0; k < 4; ++k) {
-        const IData a = plain ? c.hart_next_pc[k] : fetch_source(c, k);
-        c.fetch_idx_w1024[k] = static_cast<SData>((a >> 1) & 0x3FF);
-        c.fetch_idx_w128[k] = static_cast<CData>((a >> 4) & 0x7F);
-        c.fpu_req_rm[k] = static_cast<CData>((c.hart_fpu_rm_word[k] >> 5) & 7);
+        i1024 |= static_cast<std::uint64_t>((a[k] >> 1) & 0x3FF) << (16 * k);
+        i128 |= ((a[k] >> 4) & 0x7Fu) << (8 * k);
+        rm |= ((c.hart_fpu_rm_word[k] >> 5) & 7u) << (8 * k);
     }
+    static_assert(sizeof c.fetch_idx_w1024 == sizeof i1024 && sizeof c.fetch_idx_w128 == sizeof i128
+                      && sizeof c.fpu_req_rm == sizeof rm,
+                  "four harts' elements in one word");
+    static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "element k at the word's k-th place");
+    std::memcpy(c.fetch_idx_w1024, &i1024, sizeof i1024);
+    std::memcpy(c.fetch_idx_w128, &i128, sizeof i128);
+    std::memcpy(c.fpu_req_rm, &rm, sizeof rm);
 }

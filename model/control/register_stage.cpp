@@ -246,12 +246,14 @@ void move_groups(Core& c, OcdCaptureNext& n, unsigned groups) {
     }
 }
 
-// Snapshot index `idx[k]` follows `src[k]` (masked) where bit k of `en` is set.
+// Snapshot index `idx[k]` and its next value follow `src[k]` (masked) where bit k of `en` is set.
 template <typename T, typename S>
-inline void follow(T (&idx)[4], unsigned en, const S (&src)[4], unsigned shift, unsigned mask) {
+inline void follow(T (&idx)[4], T (&next)[4], unsigned en, const S (&src)[4], unsigned shift, unsigned mask) {
     for (unsigned rest = en & 0xFu; rest != 0; rest &= rest - 1) {
         const unsigned k = static_cast<unsigned>(__builtin_ctz(rest));
-        idx[k] = static_cast<T>((src[k] >> shift) & mask);
+        const T v = static_cast<T>((src[k] >> shift) & mask);
+        idx[k] = v;
+        next[k] = v;
     }
 }
 
@@ -266,11 +268,13 @@ unsigned debug_captures_next(Vtestbench__Syms* __restrict vlSymsp) {
                       | ((c.ocd_bank_wr && c.ocd_rgn_regfile && c.ocd_addr_bit8) ? kWriteWord : 0u)
                       | ((idle && bit(c.sys_bus_resp_valid, 7)) ? kSysbus : 0u)
                       | ((idle && !c.ocd_read_req) ? kIndices : 0u);
-    // The next values start as the registers (registers hold unless loaded): every group for a
-    // model that runs every block; else only the snapshot indices, the one group whose load can
-    // leave some of its words as they are.
-    if (vlSymsp->runAllBlocks) groups = ocd_capture::kAll;
-    move_groups<false>(c, n, groups & (vlSymsp->runAllBlocks ? ocd_capture::kAll : kIndices));
+    // The next values start as the registers (registers hold unless loaded) for a model that runs
+    // every block. No block reads the snapshot indices, so this block loads them at once, registers
+    // and next values alike (the post block commits them only for a model that runs every block).
+    if (vlSymsp->runAllBlocks) {
+        groups = ocd_capture::kAll;
+        move_groups<false>(c, n, ocd_capture::kAll);
+    }
 
     if (c.ocd_capture_req) {
         OcdBankCapture& b = n.bank_cap;
@@ -300,22 +304,27 @@ unsigned debug_captures_next(Vtestbench__Syms* __restrict vlSymsp) {
 
     if (c.ocd_bank_wr && c.ocd_rgn_regfile && c.ocd_addr_bit8) n.wword_cap = c.ocd_data_word;
 
+    if (!vlSymsp->runAllBlocks) groups &= ~kIndices;
     if (!idle) return groups;
     if (bit(c.sys_bus_resp_valid, 7)) n.cap_sysbus = c.sys_bus_rdata[7];
     if (c.ocd_read_req) return groups;
     // The snapshot indices follow the harts' accesses while the debugger is idle.
-    follow(n.idx_lmem, c.bank_lmem_use, c.hart_ldst_addr_snap, 2, 0x1FFF);
-    follow(n.idx_w1024, c.bank_rf_rd_en[2], c.fetch_idx_w1024, 0, 0x3FF);
-    follow(n.idx_w128, c.bank_rf_rd_en[3], c.fetch_idx_w128, 0, 0x7F);
-    follow(n.idx_w512, c.bank_w512_use, c.dcache_ridx_snap, 0, 0x1FF);
-    follow(n.idx_w22, c.hart_w22_index_en, c.hart_w22_index, 0, 0x1F);
+    follow(c.ocd_idx_lmem, n.idx_lmem, c.bank_lmem_use, c.hart_ldst_addr_snap, 2, 0x1FFF);
+    follow(c.ocd_idx_w1024, n.idx_w1024, c.bank_rf_rd_en[2], c.fetch_idx_w1024, 0, 0x3FF);
+    follow(c.ocd_idx_w128, n.idx_w128, c.bank_rf_rd_en[3], c.fetch_idx_w128, 0, 0x7F);
+    follow(c.ocd_idx_w512, n.idx_w512, c.bank_w512_use, c.dcache_ridx_snap, 0, 0x1FF);
+    follow(c.ocd_idx_w22, n.idx_w22, c.hart_w22_index_en, c.hart_w22_index, 0, 0x1F);
     for (unsigned rest = c.bank_rf_rd_en[0] & 0xFu; rest != 0; rest &= rest - 1) {
         const unsigned k = static_cast<unsigned>(__builtin_ctz(rest));
-        for (unsigned p = 0; p < 2; ++p) n.idx_rf32[p][k] = (c.bank_rf_rd_index[p] >> (5 * k)) & 0x1F;
+        for (unsigned p = 0; p < 2; ++p) {
+            n.idx_rf32[p][k] = c.ocd_idx_rf32[p][k] = (c.bank_rf_rd_index[p] >> (5 * k)) & 0x1F;
+        }
     }
     for (unsigned rest = c.bank_rf_rd_en[1] & 0xFu; rest != 0; rest &= rest - 1) {
         const unsigned k = static_cast<unsigned>(__builtin_ctz(rest));
-        for (unsigned p = 0; p < 2; ++p) n.idx_rf64[p][k] = (c.bank_rf_rd_index[2 + p] >> (5 * k)) & 0x1F;
+        for (unsigned p = 0; p < 2; ++p) {
+            n.idx_rf64[p][k] = c.ocd_idx_rf64[p][k] = (c.bank_rf_rd_index[2 + p] >> (5 * k)) & 0x1F;
+        }
     }
     return groups;
 }

@@ -5,8 +5,9 @@
 // is the only writer of those registers, so after every edge the next values and the registers hold
 // the same words. A group that does not load at an edge therefore needs neither its next values
 // rebuilt from the registers nor its commit: the first block computes the groups that load, notes
-// them here, and the post block commits those. A model that runs every block in full
-// (Vtestbench__Syms::runAllBlocks) rebuilds and commits every group.
+// them here, and the post block commits those. The snapshot indices, which no block reads, are
+// loaded by the first block itself, registers and next values alike. A model that runs every block
+// in full (Vtestbench__Syms::runAllBlocks) rebuilds and commits every group.
 //
 // This record lives beside the model instances, not in them.
 #pragma once

@@ -1109,6 +1109,11 @@ std::uint64_t bank_inputs(const Vtestbench__Syms* __restrict vlSymsp) {
 // The bank write words that pass on the banks' fill words where the debugger does not select a bank.
 void bank_fill_words(Core& c) {
     c.bank_ocd_sel = c.ocd_bsel_w128 ? (c.ocd_data_word & 0x1FFFFF) : (c.bank_fill_tag & 0x1FFFFF);
+    if ((c.ocd_bsel_w1024 & 0xFu) == 0) {
+        const QData w = c.bank_fill_word;
+        for (QData& word : c.bank_1024w_wdata) word = w | (w << 32);
+        return;
+    }
     for (unsigned k = 0; k < 4; ++k) {
         const QData w = bit(c.ocd_bsel_w1024, k) ? c.ocd_data_word : c.bank_fill_word;
         c.bank_1024w_wdata[k] = w | (w << 32);

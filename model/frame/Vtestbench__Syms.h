@@ -17,6 +17,7 @@
 #include "Vtestbench_tlproc_simulator_top.h"
 #include "apb/apb_quiet.h"
 #include "apb/gpio_block.h"
+#include "control/csr_file_record.h"
 #include "control/pmp_table_record.h"
 #include "control/register_stage_record.h"
 #include "debug/ocd_quiet.h"
@@ -72,6 +73,8 @@ public:
     PmpTableRecord pmpTables = {};
     // The groups of the debugger's captures the register stage loads at this edge (see control/register_stage_record.h).
     OcdCaptureLoads ocdCaptureLoads = {};
+    // Whether the CSR file's register-following outputs are current (see control/csr_file_record.h).
+    CsrDerivedRecord csrDerived = {};
     // The harts' engines whose reset values are in place (not model state: see gnss/engine_reset_hold.h).
     EngineResetHolds engineResetHolds = {};
     // The FFT engines whose last edge changed nothing (see gnss/engine_reset_hold.h).

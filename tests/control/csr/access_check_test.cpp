@@ -117,17 +117,11 @@ TEST_F(Access, UserModeRequests) {
     }
 }
 
-TEST_F(Access, DeviceRequestVectors) {
-    c().dev1_req = 0b0011;
-    c().dev1_ack = 0b0110;
-    c().dev3_req = 0b1000;
-    c().timer_ack = 0b1000;
+TEST_F(Access, DeviceFourBusyVector) {
+    c().dev4_req = 0b0011;
+    c().dev4_ack = 0b0110;
     check();
-    EXPECT_EQ(c().dev1_req_new, 0b0001);
-    EXPECT_EQ(c().dev1_req_busy, 0b0111);
-    EXPECT_EQ(c().dev3_req_new, 0b1000);  // the two device-3 ports share the request
-    EXPECT_EQ(c().timer_req_new, 0);
-    EXPECT_EQ(c().timer_req_busy, 0b1000);
+    EXPECT_EQ(c().dev4_req_busy, 0b0111);
 }
 
 TEST_F(Access, BankIndices) {

@@ -1,6 +1,8 @@
 // The CSR file's reset values and write rules, read back as the harts see them.
 #include "fixture.h"
 
+#include <functional>
+
 #include "system/guard.h"
 
 namespace {
@@ -102,6 +104,49 @@ TEST_F(CsrFixture, FloatingPointOffFollowsFs) {
     write(kHart, kFrm, 3);  // the CSR file itself takes it; the access check is what refuses it
     EXPECT_EQ(c().fp_enabled, 0xF);
     EXPECT_EQ(c().csr_fcsr_out[kHart], 3u << 5);
+}
+
+// The outputs that follow the CSR file's own registers are formed only at a run that may move those
+// registers; a word put into one by hand shows whether a run formed them.
+TEST_F(CsrFixture, RegisterFollowingOutputsAreFormedOnlyWhenTheirSourcesMayMove) {
+    const CsrDerivedRecord& record = s_->csrDerived;
+    write(kHart, kMtvec, 0x400);
+    constexpr IData kByHand = 0xDEAD0000;
+    const auto run = [&](CData& request) {
+        request = static_cast<CData>(1u << kHart);
+        edge();
+        request = 0;
+    };
+    struct Row {
+        const char* what;
+        std::function<void()> raise;
+    };
+    const Row rows[] = {
+        {"CSR write", [&] { write(kHart, kMscratch, 1); }},
+        {"trap request", [&] { run(c().irq_trap_vec); }},
+        {"second trap request", [&] { run(c().hart_dbg_req); }},
+        {"trap return", [&] { run(c().mret_vec); }},
+        {"FPU completion", [&] { run(c().fpu_done_vec); }},
+        {"every block in full", [&] {
+             s_->runAllBlocks = true;
+             edge();
+             s_->runAllBlocks = false;
+         }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        edge();  // the requests of the row before have dropped
+        c().csr_mtvec[kHart] = kByHand;
+        const std::uint64_t skipped = record.skipped;
+        edge();
+        EXPECT_EQ(record.skipped, skipped + 1);
+        EXPECT_EQ(c().csr_mtvec[kHart], kByHand);
+        r.raise();
+        EXPECT_EQ(c().csr_mtvec[kHart], 0x400u);
+    }
+    c().csr_mtvec[kHart] = kByHand;
+    reset();
+    EXPECT_EQ(c().csr_mtvec[kHart], 0x104u);
 }
 
 TEST_F(CsrFixture, SharedRegistersTakeTheHighestHart) {
