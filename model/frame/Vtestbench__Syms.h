@@ -28,6 +28,7 @@
 #include "gnss/engine_reset_hold.h"
 #include "gnss/unit_quiet.h"
 #include "fpu/fpu_quiet.h"
+#include "system/sys_bus.h"
 
 class alignas(128) Vtestbench__Syms final : public VerilatedSyms {
 public:
@@ -78,6 +79,8 @@ public:
     EdgeCopies edgeCopies = {};
     // The combinational blocks a pass with no edge may skip (not model state: see frame/combo_quiet.h).
     ComboQuiet comboQuiet = {};
+    // The system bus at rest, its next values already in place (not model state: see system/sys_bus.h).
+    SysBusRest sysBusRest = {};
     // Set for a model that must run every block in full (the differential test's reference model):
     // a block that skips work its last edge showed to be idle does the work anyway.
     bool runAllBlocks = false;
