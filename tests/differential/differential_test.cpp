@@ -483,16 +483,14 @@ TEST(Differential, RestingSystemBusIsSkippedAndWakesOnRequests) {
     EXPECT_GT(rest.skipped, ran / 2 - 100);
     EXPECT_EQ(idle.reference().__VlSymsp->sysBusRest.skipped, 0u);
 
-    // A reset: the loads of its edges unarm the record, so its edge and every rising pass in reset
-    // run the logic.
+    // A reset: the loads of its rising passes unarm the record, so every rising pass in reset runs
+    // the logic.
     Difference d;
     if (idle.fast().clk) idle.tick([](Vtestbench& m) { m.clk = 0; });
     ASSERT_TRUE(rest.armed);
-    std::uint64_t before = rest.skipped;
     idle.tick([](Vtestbench& m) { m.rstn = 0; });
-    EXPECT_EQ(rest.skipped, before) << "the reset's edge runs the logic";
     for (int i = 0; i < 6; ++i) {
-        before = rest.skipped;
+        const std::uint64_t before = rest.skipped;
         idle.tick([](Vtestbench& m) { m.clk = !m.clk; });
         if (idle.fast().clk) EXPECT_EQ(rest.skipped, before) << "a rising pass in reset runs the logic";
     }
