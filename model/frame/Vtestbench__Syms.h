@@ -31,6 +31,7 @@
 #include "gnss/engine_reset_hold.h"
 #include "gnss/unit_quiet.h"
 #include "fpu/fpu_quiet.h"
+#include "system/sys_bus.h"
 
 class alignas(128) Vtestbench__Syms final : public VerilatedSyms {
 public:
@@ -89,6 +90,8 @@ public:
     BankUnpackRecord bankUnpack = {};
     // The banks whose read words downstream follow their read registers (see memory/bank_unpack_record.h).
     BankReadRecord bankRead = {};
+    // The system bus at rest, its next values already in place (not model state: see system/sys_bus.h).
+    SysBusRest sysBusRest = {};
     // Set for a model that must run every block in full (the differential test's reference model):
     // a block that skips work its last edge showed to be idle does the work anyway.
     bool runAllBlocks = false;

@@ -18,6 +18,12 @@ namespace {
 
 constexpr IData kLineMask = 0xFFFFFFC0U;  // reservations are 64-byte lines
 
+// Masters presenting a request: a read bit or nonzero byte enables.
+inline CData requests_present(const Vtestbench_processor_core& c) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    return c.sys_bus_req | sys_bus_nonzero_lanes(sys_bus_lanes(c.sys_bus_master_be) & (0xF * kOnes));
+}
+
 // The capture address lies in the system RAM: bits 31:28 in 4..7.
 inline bool in_ram(IData addr) { return ((addr >> 28) - 4U) < 4U; }
 
@@ -214,9 +220,10 @@ void master_step(const Vtestbench_processor_core& c, SysBusNext& n, int m, CData
     }
 }
 
-}  // namespace
-
-void sys_bus_next_state(Vtestbench_processor_core& c) {
+// The next values; true when the bus rests (sys_bus.h): no master in a transaction or requesting, no
+// capture, and next values that leave every register as it is (no master stepped, so the next values
+// are the registers' copies but for the bits tested here).
+bool next_values(Vtestbench_processor_core& c) {
     SysBusNext& n = c.sys_bus_nx;
     load_defaults(c, n);
 
@@ -231,7 +238,7 @@ void sys_bus_next_state(Vtestbench_processor_core& c) {
     // Requests: a read bit or nonzero byte enables. Masters 5-7 hold their request as a level
     // until they see the completion, so a hold-off keeps it from being taken twice.
     constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-    const CData present = c.sys_bus_req | sys_bus_nonzero_lanes(sys_bus_lanes(c.sys_bus_master_be) & (0xF * kOnes));
+    const CData present = requests_present(c);
     const CData held = c.sys_bus_req_hold & 0xE0;  // masters 5-7
     const CData req_eff = present & ~held;
     const CData hold_load = (present | held) & 0xE0;
@@ -252,6 +259,25 @@ void sys_bus_next_state(Vtestbench_processor_core& c) {
     const std::uint64_t states = sys_bus_lanes(n.mst_state);
     n.wait = static_cast<CData>(~sys_bus_nonzero_lanes(states ^ kOnes));
     n.busy = sys_bus_nonzero_lanes(states);
+    return (present | in_transaction | c.sys_bus_capture | c.sys_bus_active | c.sys_bus_wait | c.sys_bus_busy) == 0
+           && n.req_hold == c.sys_bus_req_hold && n.resv_valid == c.resv_valid;
+}
+
+}  // namespace
+
+void sys_bus_next_state(Vtestbench_processor_core& c) { next_values(c); }
+
+void sys_bus_next_state_gated(Vtestbench__Syms* vlSymsp) {
+    Vtestbench_processor_core& c = vlSymsp->core;
+    SysBusRest& rest = vlSymsp->sysBusRest;
+    if (rest.armed && !vlSymsp->runAllBlocks) {
+        if (requests_present(c) == 0 && (c.mret_vec & c.resv_valid & 0xF) == 0) {
+            ++rest.skipped;
+            return;
+        }
+        ++rest.woken;
+    }
+    rest.armed = next_values(c);
 }
 
 void sys_bus_capture_stage(Vtestbench__Syms* vlSymsp) {
@@ -273,6 +299,7 @@ void sys_bus_write_word_stage(Vtestbench__Syms* vlSymsp) {
 void sys_bus_response_stage(Vtestbench__Syms* vlSymsp) {
     Vtestbench_processor_core& c = vlSymsp->core;
     if (!vlSymsp->simtop.sys_rstn) {
+        vlSymsp->sysBusRest.armed = false;  // the reset loads registers from other values
         c.sys_bus_grant_ptr = 0x01;
         c.sys_bus_grant_ptr_idx = 0;
         c.sys_req_grant = 0x01;

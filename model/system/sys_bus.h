@@ -21,6 +21,25 @@ class Vtestbench_processor_core;
 // Next values of the bus registers (combinational; every pass).
 void sys_bus_next_state(Vtestbench_processor_core& core);
 
+// The bus at rest. Every register the next-state logic reads is loaded from its next values (at the
+// system block, its post stage, the register stage and the response stage), or by a reset. A run that
+// finds no master in a transaction, none requesting, no capture, and next values that leave the
+// active, waiting, busy, hold and reservation bits as they are, computes next values equal to the
+// registers: the loads that follow keep them, so while no request comes and no return from a trap
+// ends a reservation, a run would compute the same next values again. Declared reads at rest: the
+// request bits and byte enables of the eight masters (`sys_bus_req`, `sys_bus_master_be`), the
+// harts' trap returns (`mret_vec`, against `resv_valid`). Every reset branch of the loads, and the
+// time-zero settle, unarms the record. Not model state: it lives beside the instances
+// (Vtestbench__Syms::sysBusRest); a model that runs every block never skips.
+struct SysBusRest {
+    bool armed;              // the last run found the bus at rest, and no reset has come since
+    std::uint64_t skipped;   // runs left out
+    std::uint64_t woken;     // runs made while armed: a request or a trap return came
+};
+
+// The next-state logic at its place in the pass: left out while the bus rests (above).
+void sys_bus_next_state_gated(Vtestbench__Syms* vlSymsp);
+
 // Register stage at the top of a rising clk: rom_rdata_q, ram_rdata_q, sys_bus_word.
 void sys_bus_capture_stage(Vtestbench__Syms* vlSymsp);
 

@@ -638,6 +638,7 @@ void Vtestbench_processor_core::_sequent__core__system_block(Vtestbench__Syms* _
     c.hart_req_clear_all = 0;
 
     if (!vlSymsp->simtop.sys_rstn) {
+        vlSymsp->sysBusRest.armed = false;  // the reset loads the bus registers from other values
         sys_bus_reset(c);
         refill_reset(c);
         refill_hart_regs_reset(c);
@@ -762,6 +763,7 @@ void Vtestbench_processor_core::_sequent__core__system_block_post(Vtestbench__Sy
     dev4_read_word_hart0(c);
 
     if (in_reset) {
+        vlSymsp->sysBusRest.armed = false;  // the port registers below are not the bus's next values
         c.exit_pending = 0;
         c.exit_hart_mask = 0;
         c.exit_data = 0;
@@ -831,8 +833,9 @@ void Vtestbench_processor_core::_sequent__core__system_block_post(Vtestbench__Sy
 }
 
 // ---------------------------------------------------------------------------------------------
-// Combinational block after the harts: the system bus's next values, then the harts' hazards.
+// Combinational block after the harts: the system bus's next values (left out while the bus rests,
+// sys_bus.h), then the harts' hazards.
 void Vtestbench_processor_core::_combo__core__hazards_bus_arbiter(Vtestbench__Syms* __restrict vlSymsp) {
-    sys_bus_next_state(vlSymsp->core);
+    sys_bus_next_state_gated(vlSymsp);
     hart_hazards_eval(vlSymsp->core);
 }

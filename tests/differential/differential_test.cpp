@@ -586,6 +586,37 @@ TEST(Differential, BankPortStepsSkipUnmovedWordsAndWakeOnRequests) {
 // Every clock and reset of the schedule toggled at random (the same sequence in both models), so
 // that every trigger term and many combinations of them occur while the built blocks run: the
 // firmware runs alone reach only the edge combinations their own code produces.
+// The system bus's next-state logic is left out while the bus rests: on the idle firmware, whose hart
+// runs from its instruction store, nearly every rising pass leaves it out. The busy benchmark's
+// stores and loads go over the bus: a request wakes it, and it rests again between them. A reset
+// unarms the record: the first rising pass after it runs the logic. The reference model never skips.
+TEST(Differential, RestingSystemBusIsSkippedAndWakesOnRequests) {
+    ModelPair idle;
+    const std::uint64_t ran = runBoth(idle, {std::string(FIRMWARE_DIR) + "/bench_idle.srec", 3000});
+    const SysBusRest& rest = idle.fast().__VlSymsp->sysBusRest;
+    EXPECT_GT(rest.skipped, ran / 2 - 100);
+    EXPECT_EQ(idle.reference().__VlSymsp->sysBusRest.skipped, 0u);
+
+    // A reset: the loads of its rising passes unarm the record, so every rising pass in reset runs
+    // the logic.
+    Difference d;
+    if (idle.fast().clk) idle.tick([](Vtestbench& m) { m.clk = 0; });
+    ASSERT_TRUE(rest.armed);
+    idle.tick([](Vtestbench& m) { m.rstn = 0; });
+    for (int i = 0; i < 6; ++i) {
+        const std::uint64_t before = rest.skipped;
+        idle.tick([](Vtestbench& m) { m.clk = !m.clk; });
+        if (idle.fast().clk) EXPECT_EQ(rest.skipped, before) << "a rising pass in reset runs the logic";
+    }
+    EXPECT_FALSE(idle.differ(d)) << d.where << " at byte offset " << d.offset;
+
+    ModelPair busy;
+    runBoth(busy, {std::string(FIRMWARE_DIR) + "/bench_busy1.srec", 4000});
+    const SysBusRest& woken = busy.fast().__VlSymsp->sysBusRest;
+    EXPECT_GT(woken.skipped, 100u);
+    EXPECT_GT(woken.woken, 10u);
+}
+
 TEST(Differential, RandomEdgesOnEveryClockAndResetKeepEqualStates) {
     ModelPair pair;
     const unsigned n = vt_reference::edgeCount();
