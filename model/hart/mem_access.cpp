@@ -186,6 +186,38 @@ void publish_status(Vtestbench_processor_core& c, int k) {
     c.mac_tag_wdata_out[k] = ((c.mac_addr[k] >> 11) << 1) | (c.mac_tag_valid[k] & 1u);
 }
 
+// The registers of a controller at rest, after a memory-access run (mac_stage_record.h): nothing
+// in progress, and every register that an entry select and a memory-access run write when nothing
+// is in progress and their inputs are quiet already holds what they would write.
+bool mac_at_rest(const Vtestbench_processor_core& c, int k) {
+    return c.mac_state[k] == 0 && c.mac_queue_valid[k] == 0 && !c.mac_head_taken[k] && !c.mac_write_pending[k]
+           && !c.mac_fill_active[k] && !c.mac_addr_step[k] && !c.mac_bus_burst[k] && c.mac_bus_be[k] == 0
+           && !c.mac_fill_done[k] && !c.mac_fill_wvalid[k] && c.mac_fill_lanes[k] == 0
+           && c.mac_fill_tag_ways[k] == 0 && c.mac_fill_count[k] != 14 && !c.mac_load_done[k]
+           && c.mac_beat_count_next[k] == ((c.mac_beat_count[k] + 1) & 0x1F)
+           && c.mac_fill_count_next[k] == ((c.mac_fill_count[k] + 1) & 0x1F)
+           && (!c.mac_amo[k] || c.mac_bus_wdata[k] == c.mac_wdata[k])
+           && c.mac_cache_ready[k] && !c.mac_inval_done[k] && !c.mac_inval_request[k] && !c.mac_inval_start[k]
+           && c.mac_inval_ways[k] == 0 && !c.mac_cmp_valid[k] && !c.mac_snoop_pending[k] && !c.mac_snoop_lookup[k]
+           && c.mac_tag_index[k] == c.mac_snoop_read_set[k] && !c.mac_stores_pending[k]
+           && c.mac_store64_ways[k] == 0 && !c.mac_dev7_pulse[k] && c.mac_load_idle[k]
+           && c.mac_fill_way[k] == ((c.mac_way_lfsr[k] & 1) ? 2 : 1);
+}
+
+// The entry select's inputs that can move a controller at rest: a read response, a load, a RAM
+// write by another master (snooped).
+inline bool entry_inputs_quiet(const Vtestbench_processor_core& c, int k) {
+    return !bit(c.sys_bus_resp_valid, k) && c.hart_ctrl_sel[k] == 0
+           && !(c.ram_port_write && c.sys_req_grant != (1u << k));
+}
+
+// The memory-access run's inputs that can move a controller at rest: a read response, a load, a
+// store, a fence, a device-7 select, a core-local write.
+inline bool access_inputs_quiet(const Vtestbench_processor_core& c, int k) {
+    return !bit(c.sys_bus_resp_valid, k) && (c.hart_ctrl_sel[k] & 1) == 0 && (c.mem_req_code[k] & 0xF) == 0
+           && !bit(c.fence_vec, k) && !(c.hart_ocd_dev7_sel[k] & 1) && !bit(c.local_wr_req, k);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Entry select: store-queue advance, head hand-off, burst requester, way choice, fill
 // bookkeeping, invalidation sweep, snoop pipeline and tag forwarding.
@@ -194,8 +226,11 @@ void hart_mem_entry_select(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
     MacStaging& s = c.mac_stage[k];
 
-    bool& stageCurrent = vlSymsp->macStage.current[k];
+    MacStageRecord& record = vlSymsp->macStage;
+    bool& stageCurrent = record.current[k];
     if (!c.hart_mem_rstn[k]) {
+        record.rest[k] = false;
+        record.entrySkipped[k] = false;
         stageCurrent = false;
         stage_reset(s);
         c.mac_head_taken[k] = 0;
@@ -238,6 +273,15 @@ void hart_mem_entry_select(Vtestbench__Syms* __restrict vlSymsp, int k) {
         publish_bus_request(c, k);
         return;
     }
+
+    // A controller at rest with quiet inputs: the run would leave every register as it is.
+    if (record.rest[k] && stageCurrent && !vlSymsp->runAllBlocks && entry_inputs_quiet(c, k)) {
+        s.queue_write = 0;
+        stageCurrent = false;
+        record.entrySkipped[k] = true;
+        return;
+    }
+    record.entrySkipped[k] = false;
 
     // The copies already hold the registers when the memory-access block ran last (mac_stage_record.h).
     if (stageCurrent && !vlSymsp->runAllBlocks) s.queue_write = 0;
@@ -494,13 +538,26 @@ void hart_mem_access(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
     MacStaging& s = c.mac_stage[k];
 
+    MacStageRecord& record = vlSymsp->macStage;
     if (!c.hart_mem_rstn[k]) {
         stage_reset(s);
         stage_commit(c, k, s);
         s.queue_write = 0;
-        vlSymsp->macStage.current[k] = true;
+        record.current[k] = true;
+        record.rest[k] = false;
+        record.entrySkipped[k] = false;
         publish_status(c, k);
         return;
+    }
+    // The entry select of this edge found the controller at rest and skipped (so the copies still
+    // hold the registers); with quiet inputs here too, this run would change nothing either.
+    if (record.entrySkipped[k]) {
+        record.entrySkipped[k] = false;
+        if (access_inputs_quiet(c, k)) {
+            record.current[k] = true;
+            ++record.skips;
+            return;
+        }
     }
 
     // Inputs of this edge.
@@ -727,7 +784,8 @@ void hart_mem_access(Vtestbench__Syms* __restrict vlSymsp, int k) {
     c.mac_fill_way[k] = (c.mac_way_lfsr[k] & 1) ? 2 : 1;
 
     stage_commit(c, k, s);
-    vlSymsp->macStage.current[k] = true;
+    record.current[k] = true;
+    record.rest[k] = !vlSymsp->runAllBlocks && mac_at_rest(c, k);
     publish_status(c, k);
 }
 

@@ -1,4 +1,6 @@
 // Store queue, write hand-off and the ordering of writes before reads.
+#include <cstring>
+
 #include "mac_harness.h"
 
 namespace {
@@ -186,4 +188,72 @@ TEST(StagingRecord, EntrySelectWithoutCommitLeavesTheNextOneToLoad) {
     MacHarness::entry_select(h.syms, 2);
     EXPECT_EQ(c.mac_fill_error[2], 0);
     EXPECT_EQ(c.mac_stage[2].mac_fill_error, 0);
+}
+
+// A controller at rest skips its runs while its inputs are quiet, and any input that can move it
+// wakes it: two controllers, one skipping and one in a model that runs every block, see the same
+// inputs edge by edge (stores, loads with their fills, a fence, device-7 writes, a foreign RAM
+// write to snoop, a read response out of turn) and hold the same registers and copies after every
+// edge; the skipping one skips in the quiet stretches between them.
+TEST(StagingRecord, ControllerAtRestSkipsWhileItsInputsAreQuietAndWakesOnEachOfThem) {
+    MacHarness skip(0), full(0);
+    full.syms->runAllBlocks = true;
+    std::uint64_t quietEdges = 0;
+    for (MacHarness* h : {&skip, &full}) h->keep_stage_record = true;
+    const auto same = [&](const char* step) {
+        const auto* a = static_cast<const MemAccessState*>(&skip.c);
+        const auto* b = static_cast<const MemAccessState*>(&full.c);
+        EXPECT_EQ(std::memcmp(a, b, sizeof(MemAccessState)), 0) << step;
+    };
+    const auto both = [&](const char* step, auto&& f) {
+        for (MacHarness* h : {&skip, &full}) f(*h);
+        same(step);
+    };
+    const auto quiet = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            both("quiet edge", [](MacHarness& h) { h.idle(); h.edge(); });
+            ++quietEdges;
+        }
+    };
+    quiet(4);
+    EXPECT_GT(skip.syms->macStage.skips, 0u);
+    both("cache on", [](MacHarness& h) { h.dev7_write(0x2000, 1); });
+    quiet(3);
+    both("store", [](MacHarness& h) { h.present_store(0x40000200, 0x11223344); h.edge(); });
+    quiet(6);
+    both("load miss", [](MacHarness& h) { h.present_load(0x40000204); h.edge(); });
+    for (int i = 0; i < 40; ++i) both("fill", [](MacHarness& h) { h.idle(); h.edge(); });
+    both("load hit", [](MacHarness& h) { h.present_load(0x40000208); h.edge(); });
+    quiet(3);
+    both("fence", [](MacHarness& h) { h.idle(); MacHarness::set(h.c.fence_vec, 0, true); h.edge(); });
+    quiet(3);
+    both("foreign RAM write", [](MacHarness& h) {
+        h.idle();
+        h.c.ram_port_write = 1;
+        h.c.ram_addr = 0x40000200;
+        h.c.sys_req_grant = 1u << 2;
+        h.edge();
+        h.c.ram_port_write = 0;
+    });
+    quiet(4);
+    both("response out of turn", [](MacHarness& h) {
+        h.idle();
+        MacHarness::set(h.c.sys_bus_resp_valid, 0, true);
+        h.c.sys_bus_rdata[0] = 0x12345678;
+        h.eval_blocks();
+        MacHarness::set(h.c.sys_bus_resp_valid, 0, false);
+    });
+    quiet(3);
+    both("device-7 select", [](MacHarness& h) { h.idle(); h.c.hart_ocd_dev7_sel[0] = 1; h.edge(); h.c.hart_ocd_dev7_sel[0] = 0; });
+    quiet(3);
+    both("invalidate all", [](MacHarness& h) { h.dev7_write(0x2004, 1); });
+    quiet(50);
+    EXPECT_EQ(full.syms->macStage.skips, 0u);
+    EXPECT_GT(skip.syms->macStage.skips, quietEdges / 2);
+    EXPECT_LE(skip.syms->macStage.skips, quietEdges);
+
+    // A reset run ends the rest.
+    skip.c.hart_mem_rstn[0] = 0;
+    skip.eval_blocks();
+    EXPECT_FALSE(skip.syms->macStage.rest[0]);
 }
