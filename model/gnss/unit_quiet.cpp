@@ -269,7 +269,7 @@ bool vt_unit_quiet::allQuiet(Vtestbench__Syms* __restrict vlSymsp, std::uint64_t
                              const UnitWindowEdges& edges) {
     UnitQuietShared& shared = vlSymsp->unitQuietShared;
     refreshShared(shared, vlSymsp->core);
-    if (fall & edges.anyFall) return false;
+    if ((fall & edges.anyFall) || vlSymsp->runAllBlocks) return false;
     const std::uint64_t unitRise = rise & edges.anyRise;
     if (!(shared.allQuietValid && shared.allQuietEpoch == shared.quickEpoch
           && shared.allQuietGeneration == shared.generation && shared.allQuietRise == unitRise)) {
@@ -285,6 +285,7 @@ bool vt_unit_quiet::allQuiet(Vtestbench__Syms* __restrict vlSymsp, std::uint64_t
         shared.allQuietRise = unitRise;
     }
     for (UnitQuiet& q : vlSymsp->unitQuiet) ++q.skipped;
+    ++shared.allQuietPasses;
     return true;
 }
 

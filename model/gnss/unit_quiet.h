@@ -63,6 +63,7 @@ struct UnitQuietShared {
     // the same three and no unit's reset edge passes them all again.
     bool allQuietValid;
     std::uint64_t allQuietEpoch, allQuietGeneration, allQuietRise;
+    std::uint64_t allQuietPasses;  // clock passes that skipped every unit at once (for tests and measurements)
     alignas(16) unsigned char inputs[kUnitQuietSharedBytes];
 };
 

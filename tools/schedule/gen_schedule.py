@@ -20,7 +20,9 @@ only in how a trigger is tested:
 The blocks of a correlator unit (`_..._core__unit<N>_...`) form the unit's window, from its first block
 to its last. The pass opens the window with vt_unit_quiet::open, which may report the unit quiet (its
 last clock edge changed nothing and its inputs are the same): the window's blocks are then skipped. The
-window closes with vt_unit_quiet::close. The reference pass runs every block as triggered.
+window closes with vt_unit_quiet::close. On a clock pass vt_unit_quiet::allQuiet takes every unit's quick
+test where the first window opens: when all pass (`unitsQuiet`), each run of consecutive unit blocks, with
+the opens and closes among them, is skipped in one test. The reference pass runs every block as triggered.
 
 The blocks of a hart named in HART_HELD (`_..._core__hart<K>_<name>`) are skipped while the hart is
 held in reset (model/hart/hart_quiet.h, which declares what each reads in reset): once per pass with
