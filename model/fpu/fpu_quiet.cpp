@@ -92,10 +92,11 @@ bool sameInputs(const FpuQuietInputs& recorded, const Core& c, std::uint64_t sma
 
 }  // namespace
 
-bool vt_fpu_quiet::open(Vtestbench__Syms* __restrict vlSymsp) {
+namespace {
+
+// The cycle's open past an armed record's quick test.
+[[gnu::noinline]] bool openChecked(Vtestbench__Syms* __restrict vlSymsp) {
     FpuQuiet& q = vlSymsp->fpuQuiet;
-    if (q.opened) return q.skip;
-    q.opened = true;
     if (vlSymsp->runAllBlocks) {
         q.skip = q.armed = q.tracking = false;
         return false;
@@ -126,18 +127,35 @@ bool vt_fpu_quiet::open(Vtestbench__Syms* __restrict vlSymsp) {
     return false;
 }
 
-void vt_fpu_quiet::passEnd(Vtestbench__Syms* __restrict vlSymsp) {
+}  // namespace
+
+bool vt_fpu_quiet::openCycle(Vtestbench__Syms* __restrict vlSymsp) {
     FpuQuiet& q = vlSymsp->fpuQuiet;
-    const Core& c = vlSymsp->core;
-    if (q.skip) {
-        // A reset that moved between two cycle starts ends the skip; the cycle runs on unrecorded.
-        const std::uint64_t resets = (c.fpu_rstn[0] & 1) | (std::uint64_t(c.fpu_rstn[1] & 1) << 8);
-        if (resets != (q.inputs.small & 0xFFFF)) q.skip = q.armed = q.tracking = false;
-    } else if (q.tracking && q.clean) {
-        if (!q.opened) q.sawPlainPass = true;
-        q.clean = sameState(q, c);
+    q.opened = true;
+    // An armed record and the same small inputs with no arbiter latching (so no operands count): the
+    // state is still the recorded one, nothing ran since.
+    if (q.armed && !vlSymsp->runAllBlocks) {
+        const Core& c = vlSymsp->core;
+        std::uint16_t rstn, state;
+        std::uint32_t ops;
+        std::memcpy(&rstn, c.fpu_rstn, sizeof rstn);
+        std::memcpy(&ops, c.fpu_req_op, sizeof ops);
+        std::memcpy(&state, c.fpu_arb_state, sizeof state);
+        const std::uint32_t requests = ops & ((ops & 0x01010101u) * 0x7Fu);
+        const std::uint64_t small = (rstn & 0x0101u) | (std::uint64_t{requests} << 16);
+        if ((state & 0xFF) != 1 && (state >> 8) != 1 && small == q.inputs.small) {
+            q.skip = true;
+            ++q.skipped;
+            return true;
+        }
     }
-    q.opened = false;
+    return openChecked(vlSymsp);
+}
+
+void vt_fpu_quiet::passEndTracked(Vtestbench__Syms* __restrict vlSymsp) {
+    FpuQuiet& q = vlSymsp->fpuQuiet;
+    if (!q.opened) q.sawPlainPass = true;
+    q.clean = sameState(q, vlSymsp->core);
 }
 
 static_assert(sizeof(FpuState) + sizeof(Vtestbench_processor_core::fpu_iter_in) <= kFpuQuietStateBytes,

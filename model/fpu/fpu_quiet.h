@@ -48,11 +48,36 @@ struct FpuQuiet {
 
 namespace vt_fpu_quiet {
 
+// The first arbiter's entry in a pass: opens the cycle. True when the cycle's passes skip the FPU
+// blocks.
+bool openCycle(Vtestbench__Syms* __restrict vlSymsp);
+
+// A tracked cycle's pass ends: whether it kept the recorded state.
+void passEndTracked(Vtestbench__Syms* __restrict vlSymsp);
+
 // At each arbiter's entry: opens the cycle in the first arbiter of a pass. True when the cycle's
-// passes skip the FPU blocks.
-bool open(Vtestbench__Syms* __restrict vlSymsp);
+// passes skip the FPU blocks. (Templates, inlined into the blocks, so that the symbol table's type is
+// complete where they are used.)
+template <typename Syms>
+inline bool open(Syms* __restrict vlSymsp) {
+    const FpuQuiet& q = vlSymsp->fpuQuiet;
+    if (q.opened) return q.skip;
+    return openCycle(vlSymsp);
+}
 
 // At the end of the datapath block, in every pass: records whether the pass kept the state.
-void passEnd(Vtestbench__Syms* __restrict vlSymsp);
+template <typename Syms>
+inline void passEnd(Syms* __restrict vlSymsp) {
+    FpuQuiet& q = vlSymsp->fpuQuiet;
+    if (q.skip) {
+        // A reset that moved between two cycle starts ends the skip; the cycle runs on unrecorded.
+        const auto& c = vlSymsp->core;
+        const std::uint64_t resets = (c.fpu_rstn[0] & 1) | (std::uint64_t(c.fpu_rstn[1] & 1) << 8);
+        if (resets != (q.inputs.small & 0xFFFF)) q.skip = q.armed = q.tracking = false;
+    } else if (q.tracking && q.clean) {
+        passEndTracked(vlSymsp);
+    }
+    q.opened = false;
+}
 
 }  // namespace vt_fpu_quiet

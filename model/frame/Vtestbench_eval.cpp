@@ -91,7 +91,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
 
     std::uint64_t rise = 0;
     std::uint64_t fall = 0;
-    bool skipUnit[8] = {};  // the unit is quiet: its blocks are skipped in this pass
+    unsigned skipUnits = 0;  // bit u: unit u is quiet, its blocks are skipped in this pass
     bool skipHart_commitCtrl[4] = {};  // the hart is held in reset: the group's blocks are skipped
     bool skipHart_datapath[4] = {};  // the hart is held in reset: the group's blocks are skipped
     bool skipHart_decode[4] = {};  // the hart is held in reset: the group's blocks are skipped
@@ -188,7 +188,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
         rise |= rose(t->__VinpClk__console_rx_clk[2], t->__Vclklast__console_rx_clk[2], 33);
     }
     // Every clock of the main clock's family rose: a trigger with one of them fires.
-    const bool clockPass = (rise & 0x7801fffaULL) == 0x7801fffaULL;
+    const bool clockPass = (rise & 0x7ffffffaULL) == 0x7ffffffaULL;
     // Harts held in reset (hart/hart_quiet.h): only their blocks are checked for a skip.
     const unsigned heldHarts = (rise | fall) ? vt_hart_quiet::open(vlSymsp) : 0u;
     if (clockPass) {
@@ -377,128 +377,134 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
         {  // pos fpu_clk[1]
             Vtestbench_processor_core::_sequent__core__fpu1_result_hold(vlSymsp);
         }
-        skipUnit[0] = vt_unit_quiet::open(vlSymsp, 0, rise & 0x208ULL, fall & 0xc00000000ULL);
-        if (!skipUnit[0]) {  // pos unit_clk[0], neg unit_rstn[0]
-            Vtestbench_processor_core::_sequent__core__unit0_arith(vlSymsp);
-        }
-        if (!skipUnit[0]) {  // pos unit_clk[0]
-            Vtestbench_processor_core::_sequent__core__unit0_accum_dump(vlSymsp);
-        }
-        if (!skipUnit[0]) {  // pos unit_clk[0], neg unit_chan_rstn[0]
-            Vtestbench_processor_core::_sequent__core__unit0_event_flags(vlSymsp);
-        }
-        skipUnit[1] = vt_unit_quiet::open(vlSymsp, 1, rise & 0x408ULL, fall & 0x3000000000ULL);
-        if (!skipUnit[1]) {  // pos unit_clk[1], neg unit_rstn[1]
-            Vtestbench_processor_core::_sequent__core__unit1_arith(vlSymsp);
-        }
-        if (!skipUnit[1]) {  // pos unit_clk[1]
-            Vtestbench_processor_core::_sequent__core__unit1_accum_dump(vlSymsp);
-        }
-        if (!skipUnit[1]) {  // pos unit_clk[1], neg unit_chan_rstn[1]
-            Vtestbench_processor_core::_sequent__core__unit1_event_flags(vlSymsp);
-        }
-        skipUnit[2] = vt_unit_quiet::open(vlSymsp, 2, rise & 0x810ULL, fall & 0xc000000000ULL);
-        if (!skipUnit[2]) {  // pos unit_clk[2], neg unit_rstn[2]
-            Vtestbench_processor_core::_sequent__core__unit2_arith(vlSymsp);
-        }
-        if (!skipUnit[2]) {  // pos unit_clk[2]
-            Vtestbench_processor_core::_sequent__core__unit2_accum_dump(vlSymsp);
-        }
-        if (!skipUnit[2]) {  // pos unit_clk[2], neg unit_chan_rstn[2]
-            Vtestbench_processor_core::_sequent__core__unit2_event_flags(vlSymsp);
-        }
-        skipUnit[3] = vt_unit_quiet::open(vlSymsp, 3, rise & 0x1010ULL, fall & 0x30000000000ULL);
-        if (!skipUnit[3]) {  // pos unit_clk[3], neg unit_rstn[3]
-            Vtestbench_processor_core::_sequent__core__unit3_arith(vlSymsp);
-        }
-        if (!skipUnit[3]) {  // pos unit_clk[3]
-            Vtestbench_processor_core::_sequent__core__unit3_accum_dump(vlSymsp);
-        }
-        if (!skipUnit[3]) {  // pos unit_clk[3], neg unit_chan_rstn[3]
-            Vtestbench_processor_core::_sequent__core__unit3_event_flags(vlSymsp);
-        }
-        skipUnit[4] = vt_unit_quiet::open(vlSymsp, 4, rise & 0x2020ULL, fall & 0xc0000000000ULL);
-        if (!skipUnit[4]) {  // pos unit_clk[4], neg unit_rstn[4]
-            Vtestbench_processor_core::_sequent__core__unit4_arith(vlSymsp);
-        }
-        if (!skipUnit[4]) {  // pos unit_clk[4]
-            Vtestbench_processor_core::_sequent__core__unit4_accum_dump(vlSymsp);
-        }
-        if (!skipUnit[4]) {  // pos unit_clk[4], neg unit_chan_rstn[4]
-            Vtestbench_processor_core::_sequent__core__unit4_event_flags(vlSymsp);
-        }
-        skipUnit[5] = vt_unit_quiet::open(vlSymsp, 5, rise & 0x4020ULL, fall & 0x300000000000ULL);
-        if (!skipUnit[5]) {  // pos unit_clk[5], neg unit_rstn[5]
-            Vtestbench_processor_core::_sequent__core__unit5_arith(vlSymsp);
-        }
-        if (!skipUnit[5]) {  // pos unit_clk[5]
-            Vtestbench_processor_core::_sequent__core__unit5_accum_dump(vlSymsp);
-        }
-        if (!skipUnit[5]) {  // pos unit_clk[5], neg unit_chan_rstn[5]
-            Vtestbench_processor_core::_sequent__core__unit5_event_flags(vlSymsp);
-        }
-        skipUnit[6] = vt_unit_quiet::open(vlSymsp, 6, rise & 0x8040ULL, fall & 0xc00000000000ULL);
-        if (!skipUnit[6]) {  // pos unit_clk[6], neg unit_rstn[6]
-            Vtestbench_processor_core::_sequent__core__unit6_arith(vlSymsp);
-        }
-        if (!skipUnit[6]) {  // pos unit_clk[6]
-            Vtestbench_processor_core::_sequent__core__unit6_accum_dump(vlSymsp);
-        }
-        if (!skipUnit[6]) {  // pos unit_clk[6], neg unit_chan_rstn[6]
-            Vtestbench_processor_core::_sequent__core__unit6_event_flags(vlSymsp);
-        }
-        skipUnit[7] = vt_unit_quiet::open(vlSymsp, 7, rise & 0x10040ULL, fall & 0x3000000000000ULL);
-        if (!skipUnit[7]) {  // pos unit_clk[7], neg unit_rstn[7]
-            Vtestbench_processor_core::_sequent__core__unit7_arith(vlSymsp);
-        }
-        if (!skipUnit[7]) {  // pos unit_clk[7]
-            Vtestbench_processor_core::_sequent__core__unit7_accum_dump(vlSymsp);
-        }
-        if (!skipUnit[7]) {  // pos unit_clk[7], neg unit_chan_rstn[7]
-            Vtestbench_processor_core::_sequent__core__unit7_event_flags(vlSymsp);
-        }
-        if ((rise & 0x7fe0000ULL) | (fall & 0x10ULL)) {  // any trigger of the 13 steps below
-            if ((rise & 0x20000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos i2c_master_pclk
-                Vtestbench_amba_apb0_peripherals::_sequent__apb0__i2c_master(vlSymsp);
+        // The edges of each unit's window, whose quick tests are taken at once.
+        static constexpr UnitWindowEdges kUnitEdges = {
+            {0x208ULL, 0x408ULL, 0x810ULL, 0x1010ULL, 0x2020ULL, 0x4020ULL, 0x8040ULL, 0x10040ULL},
+            {0xc00000000ULL, 0x3000000000ULL, 0xc000000000ULL, 0x30000000000ULL, 0xc0000000000ULL, 0x300000000000ULL, 0xc00000000000ULL, 0x3000000000000ULL},
+            0x1fe78ULL, 0x3fffc00000000ULL};
+        const bool unitsQuiet = vt_unit_quiet::allQuiet(vlSymsp, rise, fall, kUnitEdges);
+        if (!unitsQuiet) {  // unit blocks: 24 steps
+            if (vt_unit_quiet::open(vlSymsp, 0, rise & 0x208ULL, fall & 0xc00000000ULL)) skipUnits |= 0x1u;
+            if (!(skipUnits & 0x1u)) {  // pos unit_clk[0], neg unit_rstn[0]
+                Vtestbench_processor_core::_sequent__core__unit0_arith(vlSymsp);
             }
-            if ((rise & 0x20000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos i2c_master_pclk
-                Vtestbench_amba_apb0_peripherals::_sequent__apb0__i2c_master_rdata_to_decoder(vlSymsp);
-                t->i2c_master_sda_out = apb0.i2c_master_sda_out;
-                t->i2c_master_scl_out = apb0.i2c_master_scl_out;
+            if (!(skipUnits & 0x1u)) {  // pos unit_clk[0]
+                Vtestbench_processor_core::_sequent__core__unit0_accum_dump(vlSymsp);
             }
-            if ((rise & 0x40000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos spi1_pclk
-                Vtestbench_amba_apb0_peripherals::_sequent__apb0__spi1(vlSymsp);
+            if (!(skipUnits & 0x1u)) {  // pos unit_clk[0], neg unit_chan_rstn[0]
+                Vtestbench_processor_core::_sequent__core__unit0_event_flags(vlSymsp);
             }
-            if ((rise & 0x80000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos spi0_pclk
-                Vtestbench_amba_apb0_peripherals::_sequent__apb0__spi0(vlSymsp);
+            if (vt_unit_quiet::open(vlSymsp, 1, rise & 0x408ULL, fall & 0x3000000000ULL)) skipUnits |= 0x2u;
+            if (!(skipUnits & 0x2u)) {  // pos unit_clk[1], neg unit_rstn[1]
+                Vtestbench_processor_core::_sequent__core__unit1_arith(vlSymsp);
             }
-            if ((rise & 0x100000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos uart0_pclk
-                Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart0(vlSymsp);
+            if (!(skipUnits & 0x2u)) {  // pos unit_clk[1]
+                Vtestbench_processor_core::_sequent__core__unit1_accum_dump(vlSymsp);
             }
-            if ((rise & 0x200000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos uart1_pclk
-                Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart1(vlSymsp);
+            if (!(skipUnits & 0x2u)) {  // pos unit_clk[1], neg unit_chan_rstn[1]
+                Vtestbench_processor_core::_sequent__core__unit1_event_flags(vlSymsp);
             }
-            if ((rise & 0x400000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos uart2_pclk
-                Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart2(vlSymsp);
+            if (vt_unit_quiet::open(vlSymsp, 2, rise & 0x810ULL, fall & 0xc000000000ULL)) skipUnits |= 0x4u;
+            if (!(skipUnits & 0x4u)) {  // pos unit_clk[2], neg unit_rstn[2]
+                Vtestbench_processor_core::_sequent__core__unit2_arith(vlSymsp);
             }
-            if ((rise & 0x800000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos timer32_1_pclk
-                Vtestbench_amba_apb0_peripherals::_sequent__apb0__timer32_1(vlSymsp);
+            if (!(skipUnits & 0x4u)) {  // pos unit_clk[2]
+                Vtestbench_processor_core::_sequent__core__unit2_accum_dump(vlSymsp);
             }
-            if ((rise & 0x1000000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos timer32_0_pclk
-                Vtestbench_amba_apb0_peripherals::_sequent__apb0__timer32_0(vlSymsp);
+            if (!(skipUnits & 0x4u)) {  // pos unit_clk[2], neg unit_chan_rstn[2]
+                Vtestbench_processor_core::_sequent__core__unit2_event_flags(vlSymsp);
             }
-            if ((rise & 0x1000000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos timer32_0_pclk
-                Vtestbench_tlproc_simulator_top::_sequent__simtop__timer32_0_pin_outputs(vlSymsp);
+            if (vt_unit_quiet::open(vlSymsp, 3, rise & 0x1010ULL, fall & 0x30000000000ULL)) skipUnits |= 0x8u;
+            if (!(skipUnits & 0x8u)) {  // pos unit_clk[3], neg unit_rstn[3]
+                Vtestbench_processor_core::_sequent__core__unit3_arith(vlSymsp);
             }
-            if ((rise & 0x2000000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos timer16_1_pclk
-                Vtestbench_amba_apb0_peripherals::_sequent__apb0__timer16_1(vlSymsp);
+            if (!(skipUnits & 0x8u)) {  // pos unit_clk[3]
+                Vtestbench_processor_core::_sequent__core__unit3_accum_dump(vlSymsp);
             }
-            if ((rise & 0x4000000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos timer16_0_pclk
-                Vtestbench_amba_apb0_peripherals::_sequent__apb0__timer16_0(vlSymsp);
+            if (!(skipUnits & 0x8u)) {  // pos unit_clk[3], neg unit_chan_rstn[3]
+                Vtestbench_processor_core::_sequent__core__unit3_event_flags(vlSymsp);
             }
-            if ((rise & 0x4000000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos timer16_0_pclk
-                Vtestbench_tlproc_simulator_top::_sequent__simtop__timer16_0_pin_outputs(vlSymsp);
+            if (vt_unit_quiet::open(vlSymsp, 4, rise & 0x2020ULL, fall & 0xc0000000000ULL)) skipUnits |= 0x10u;
+            if (!(skipUnits & 0x10u)) {  // pos unit_clk[4], neg unit_rstn[4]
+                Vtestbench_processor_core::_sequent__core__unit4_arith(vlSymsp);
             }
+            if (!(skipUnits & 0x10u)) {  // pos unit_clk[4]
+                Vtestbench_processor_core::_sequent__core__unit4_accum_dump(vlSymsp);
+            }
+            if (!(skipUnits & 0x10u)) {  // pos unit_clk[4], neg unit_chan_rstn[4]
+                Vtestbench_processor_core::_sequent__core__unit4_event_flags(vlSymsp);
+            }
+            if (vt_unit_quiet::open(vlSymsp, 5, rise & 0x4020ULL, fall & 0x300000000000ULL)) skipUnits |= 0x20u;
+            if (!(skipUnits & 0x20u)) {  // pos unit_clk[5], neg unit_rstn[5]
+                Vtestbench_processor_core::_sequent__core__unit5_arith(vlSymsp);
+            }
+            if (!(skipUnits & 0x20u)) {  // pos unit_clk[5]
+                Vtestbench_processor_core::_sequent__core__unit5_accum_dump(vlSymsp);
+            }
+            if (!(skipUnits & 0x20u)) {  // pos unit_clk[5], neg unit_chan_rstn[5]
+                Vtestbench_processor_core::_sequent__core__unit5_event_flags(vlSymsp);
+            }
+            if (vt_unit_quiet::open(vlSymsp, 6, rise & 0x8040ULL, fall & 0xc00000000000ULL)) skipUnits |= 0x40u;
+            if (!(skipUnits & 0x40u)) {  // pos unit_clk[6], neg unit_rstn[6]
+                Vtestbench_processor_core::_sequent__core__unit6_arith(vlSymsp);
+            }
+            if (!(skipUnits & 0x40u)) {  // pos unit_clk[6]
+                Vtestbench_processor_core::_sequent__core__unit6_accum_dump(vlSymsp);
+            }
+            if (!(skipUnits & 0x40u)) {  // pos unit_clk[6], neg unit_chan_rstn[6]
+                Vtestbench_processor_core::_sequent__core__unit6_event_flags(vlSymsp);
+            }
+            if (vt_unit_quiet::open(vlSymsp, 7, rise & 0x10040ULL, fall & 0x3000000000000ULL)) skipUnits |= 0x80u;
+            if (!(skipUnits & 0x80u)) {  // pos unit_clk[7], neg unit_rstn[7]
+                Vtestbench_processor_core::_sequent__core__unit7_arith(vlSymsp);
+            }
+            if (!(skipUnits & 0x80u)) {  // pos unit_clk[7]
+                Vtestbench_processor_core::_sequent__core__unit7_accum_dump(vlSymsp);
+            }
+            if (!(skipUnits & 0x80u)) {  // pos unit_clk[7], neg unit_chan_rstn[7]
+                Vtestbench_processor_core::_sequent__core__unit7_event_flags(vlSymsp);
+            }
+        }
+        {  // neg periph_rstn, pos i2c_master_pclk
+            Vtestbench_amba_apb0_peripherals::_sequent__apb0__i2c_master(vlSymsp);
+        }
+        {  // neg periph_rstn, pos i2c_master_pclk
+            Vtestbench_amba_apb0_peripherals::_sequent__apb0__i2c_master_rdata_to_decoder(vlSymsp);
+            t->i2c_master_sda_out = apb0.i2c_master_sda_out;
+            t->i2c_master_scl_out = apb0.i2c_master_scl_out;
+        }
+        {  // neg periph_rstn, pos spi1_pclk
+            Vtestbench_amba_apb0_peripherals::_sequent__apb0__spi1(vlSymsp);
+        }
+        {  // neg periph_rstn, pos spi0_pclk
+            Vtestbench_amba_apb0_peripherals::_sequent__apb0__spi0(vlSymsp);
+        }
+        {  // neg periph_rstn, pos uart0_pclk
+            Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart0(vlSymsp);
+        }
+        {  // neg periph_rstn, pos uart1_pclk
+            Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart1(vlSymsp);
+        }
+        {  // neg periph_rstn, pos uart2_pclk
+            Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart2(vlSymsp);
+        }
+        {  // neg periph_rstn, pos timer32_1_pclk
+            Vtestbench_amba_apb0_peripherals::_sequent__apb0__timer32_1(vlSymsp);
+        }
+        {  // neg periph_rstn, pos timer32_0_pclk
+            Vtestbench_amba_apb0_peripherals::_sequent__apb0__timer32_0(vlSymsp);
+        }
+        {  // neg periph_rstn, pos timer32_0_pclk
+            Vtestbench_tlproc_simulator_top::_sequent__simtop__timer32_0_pin_outputs(vlSymsp);
+        }
+        {  // neg periph_rstn, pos timer16_1_pclk
+            Vtestbench_amba_apb0_peripherals::_sequent__apb0__timer16_1(vlSymsp);
+        }
+        {  // neg periph_rstn, pos timer16_0_pclk
+            Vtestbench_amba_apb0_peripherals::_sequent__apb0__timer16_0(vlSymsp);
+        }
+        {  // neg periph_rstn, pos timer16_0_pclk
+            Vtestbench_tlproc_simulator_top::_sequent__simtop__timer16_0_pin_outputs(vlSymsp);
         }
         {  // pos bank_clk[0]
             Vtestbench_tlproc_simulator::_sequent__sim__bank0(vlSymsp);
@@ -648,101 +654,109 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_multiclk__core__viterbi_word_pack(vlSymsp);
         }
         vt_each::_sequent__core__fpu_flags(vlSymsp);  // copies 0-1
-        if (!skipUnit[0]) {  // pos unit_clk[0], neg unit_rstn[0]
-            Vtestbench_processor_core::_sequent__core__unit0_result_commit(vlSymsp);
-        }
-        if (!skipUnit[0]) {  // pos unit_clk[0]
-            Vtestbench_processor_core::_sequent__core__unit0_code_fetch_select(vlSymsp);
-        }
-        if (!skipUnit[0]) {  // pos unit_clk[0], neg unit_rstn[0], neg unit_chan_rstn[0]
-            Vtestbench_processor_core::_multiclk__core__unit0_event_line_select(vlSymsp);
+        if (!unitsQuiet) {  // unit blocks: 3 steps
+            if (!(skipUnits & 0x1u)) {  // pos unit_clk[0], neg unit_rstn[0]
+                Vtestbench_processor_core::_sequent__core__unit0_result_commit(vlSymsp);
+            }
+            if (!(skipUnits & 0x1u)) {  // pos unit_clk[0]
+                Vtestbench_processor_core::_sequent__core__unit0_code_fetch_select(vlSymsp);
+            }
+            if (!(skipUnits & 0x1u)) {  // pos unit_clk[0], neg unit_rstn[0], neg unit_chan_rstn[0]
+                Vtestbench_processor_core::_multiclk__core__unit0_event_line_select(vlSymsp);
+            }
         }
         {  // pos unit_clk[0], neg unit_rstn[0], pos unit_clk[1], neg unit_rstn[1]
             Vtestbench_processor_core::_multiclk__core__hart0_unit_status_pack(vlSymsp);
         }
-        if (!skipUnit[1]) {  // pos unit_clk[1], neg unit_rstn[1]
-            Vtestbench_processor_core::_sequent__core__unit1_result_commit(vlSymsp);
-        }
-        if (!skipUnit[1]) {  // pos unit_clk[1]
-            Vtestbench_processor_core::_sequent__core__unit1_code_fetch_select(vlSymsp);
-        }
-        if (!skipUnit[1]) {  // pos unit_clk[1], neg unit_rstn[1], neg unit_chan_rstn[1]
-            Vtestbench_processor_core::_multiclk__core__unit1_event_line_select(vlSymsp);
-        }
-        if (!skipUnit[2]) {  // pos unit_clk[2], neg unit_rstn[2]
-            Vtestbench_processor_core::_sequent__core__unit2_result_commit(vlSymsp);
-        }
-        if (!skipUnit[2]) {  // pos unit_clk[2]
-            Vtestbench_processor_core::_sequent__core__unit2_code_fetch_select(vlSymsp);
-        }
-        if (!skipUnit[2]) {  // pos unit_clk[2], neg unit_rstn[2], neg unit_chan_rstn[2]
-            Vtestbench_processor_core::_multiclk__core__unit2_event_line_select(vlSymsp);
+        if (!unitsQuiet) {  // unit blocks: 6 steps
+            if (!(skipUnits & 0x2u)) {  // pos unit_clk[1], neg unit_rstn[1]
+                Vtestbench_processor_core::_sequent__core__unit1_result_commit(vlSymsp);
+            }
+            if (!(skipUnits & 0x2u)) {  // pos unit_clk[1]
+                Vtestbench_processor_core::_sequent__core__unit1_code_fetch_select(vlSymsp);
+            }
+            if (!(skipUnits & 0x2u)) {  // pos unit_clk[1], neg unit_rstn[1], neg unit_chan_rstn[1]
+                Vtestbench_processor_core::_multiclk__core__unit1_event_line_select(vlSymsp);
+            }
+            if (!(skipUnits & 0x4u)) {  // pos unit_clk[2], neg unit_rstn[2]
+                Vtestbench_processor_core::_sequent__core__unit2_result_commit(vlSymsp);
+            }
+            if (!(skipUnits & 0x4u)) {  // pos unit_clk[2]
+                Vtestbench_processor_core::_sequent__core__unit2_code_fetch_select(vlSymsp);
+            }
+            if (!(skipUnits & 0x4u)) {  // pos unit_clk[2], neg unit_rstn[2], neg unit_chan_rstn[2]
+                Vtestbench_processor_core::_multiclk__core__unit2_event_line_select(vlSymsp);
+            }
         }
         {  // pos unit_clk[2], neg unit_rstn[2], pos unit_clk[3], neg unit_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart1_unit_status_pack(vlSymsp);
         }
-        if (!skipUnit[3]) {  // pos unit_clk[3], neg unit_rstn[3]
-            Vtestbench_processor_core::_sequent__core__unit3_result_commit(vlSymsp);
-        }
-        if (!skipUnit[3]) {  // pos unit_clk[3]
-            Vtestbench_processor_core::_sequent__core__unit3_code_fetch_select(vlSymsp);
-        }
-        if (!skipUnit[3]) {  // pos unit_clk[3], neg unit_rstn[3], neg unit_chan_rstn[3]
-            Vtestbench_processor_core::_multiclk__core__unit3_event_line_select(vlSymsp);
-        }
-        if (!skipUnit[4]) {  // pos unit_clk[4], neg unit_rstn[4]
-            Vtestbench_processor_core::_sequent__core__unit4_result_commit(vlSymsp);
-        }
-        if (!skipUnit[4]) {  // pos unit_clk[4]
-            Vtestbench_processor_core::_sequent__core__unit4_code_fetch_select(vlSymsp);
-        }
-        if (!skipUnit[4]) {  // pos unit_clk[4], neg unit_rstn[4], neg unit_chan_rstn[4]
-            Vtestbench_processor_core::_multiclk__core__unit4_event_line_select(vlSymsp);
+        if (!unitsQuiet) {  // unit blocks: 6 steps
+            if (!(skipUnits & 0x8u)) {  // pos unit_clk[3], neg unit_rstn[3]
+                Vtestbench_processor_core::_sequent__core__unit3_result_commit(vlSymsp);
+            }
+            if (!(skipUnits & 0x8u)) {  // pos unit_clk[3]
+                Vtestbench_processor_core::_sequent__core__unit3_code_fetch_select(vlSymsp);
+            }
+            if (!(skipUnits & 0x8u)) {  // pos unit_clk[3], neg unit_rstn[3], neg unit_chan_rstn[3]
+                Vtestbench_processor_core::_multiclk__core__unit3_event_line_select(vlSymsp);
+            }
+            if (!(skipUnits & 0x10u)) {  // pos unit_clk[4], neg unit_rstn[4]
+                Vtestbench_processor_core::_sequent__core__unit4_result_commit(vlSymsp);
+            }
+            if (!(skipUnits & 0x10u)) {  // pos unit_clk[4]
+                Vtestbench_processor_core::_sequent__core__unit4_code_fetch_select(vlSymsp);
+            }
+            if (!(skipUnits & 0x10u)) {  // pos unit_clk[4], neg unit_rstn[4], neg unit_chan_rstn[4]
+                Vtestbench_processor_core::_multiclk__core__unit4_event_line_select(vlSymsp);
+            }
         }
         {  // pos unit_clk[4], neg unit_rstn[4], pos unit_clk[5], neg unit_rstn[5]
             Vtestbench_processor_core::_multiclk__core__hart2_unit_status_pack(vlSymsp);
         }
-        if (!skipUnit[5]) {  // pos unit_clk[5], neg unit_rstn[5]
-            Vtestbench_processor_core::_sequent__core__unit5_result_commit(vlSymsp);
-        }
-        if (!skipUnit[5]) {  // pos unit_clk[5]
-            Vtestbench_processor_core::_sequent__core__unit5_code_fetch_select(vlSymsp);
-        }
-        if (!skipUnit[5]) {  // pos unit_clk[5], neg unit_rstn[5], neg unit_chan_rstn[5]
-            Vtestbench_processor_core::_multiclk__core__unit5_event_line_select(vlSymsp);
-        }
-        if (!skipUnit[6]) {  // pos unit_clk[6], neg unit_rstn[6]
-            Vtestbench_processor_core::_sequent__core__unit6_result_commit(vlSymsp);
-        }
-        if (!skipUnit[6]) {  // pos unit_clk[6]
-            Vtestbench_processor_core::_sequent__core__unit6_code_fetch_select(vlSymsp);
-        }
-        if (!skipUnit[6]) {  // pos unit_clk[6], neg unit_rstn[6], neg unit_chan_rstn[6]
-            Vtestbench_processor_core::_multiclk__core__unit6_event_line_select(vlSymsp);
+        if (!unitsQuiet) {  // unit blocks: 6 steps
+            if (!(skipUnits & 0x20u)) {  // pos unit_clk[5], neg unit_rstn[5]
+                Vtestbench_processor_core::_sequent__core__unit5_result_commit(vlSymsp);
+            }
+            if (!(skipUnits & 0x20u)) {  // pos unit_clk[5]
+                Vtestbench_processor_core::_sequent__core__unit5_code_fetch_select(vlSymsp);
+            }
+            if (!(skipUnits & 0x20u)) {  // pos unit_clk[5], neg unit_rstn[5], neg unit_chan_rstn[5]
+                Vtestbench_processor_core::_multiclk__core__unit5_event_line_select(vlSymsp);
+            }
+            if (!(skipUnits & 0x40u)) {  // pos unit_clk[6], neg unit_rstn[6]
+                Vtestbench_processor_core::_sequent__core__unit6_result_commit(vlSymsp);
+            }
+            if (!(skipUnits & 0x40u)) {  // pos unit_clk[6]
+                Vtestbench_processor_core::_sequent__core__unit6_code_fetch_select(vlSymsp);
+            }
+            if (!(skipUnits & 0x40u)) {  // pos unit_clk[6], neg unit_rstn[6], neg unit_chan_rstn[6]
+                Vtestbench_processor_core::_multiclk__core__unit6_event_line_select(vlSymsp);
+            }
         }
         {  // pos unit_clk[6], neg unit_rstn[6], pos unit_clk[7], neg unit_rstn[7]
             Vtestbench_processor_core::_multiclk__core__hart3_unit_status_pack(vlSymsp);
         }
-        if (!skipUnit[7]) {  // pos unit_clk[7], neg unit_rstn[7]
-            Vtestbench_processor_core::_sequent__core__unit7_result_commit(vlSymsp);
-        }
-        if (!skipUnit[7]) {  // pos unit_clk[7]
-            Vtestbench_processor_core::_sequent__core__unit7_code_fetch_select(vlSymsp);
-        }
-        if (!skipUnit[7]) {  // pos unit_clk[7], neg unit_rstn[7], neg unit_chan_rstn[7]
-            Vtestbench_processor_core::_multiclk__core__unit7_event_line_select(vlSymsp);
-        }
-        if ((rise & 0xc0000ULL) | (fall & 0x10ULL)) {  // any trigger of the 3 steps below
-            if ((rise & 0x80000ULL) || ((rise & 0x40000ULL) | (fall & 0x10ULL))) {  // neg periph_rstn, pos spi0_pclk, pos spi1_pclk
-                t->spi_sck = apb0.spi_sck;
-                t->spi_mosi = apb0.spi_mosi;
+        if (!unitsQuiet) {  // unit blocks: 3 steps
+            if (!(skipUnits & 0x80u)) {  // pos unit_clk[7], neg unit_rstn[7]
+                Vtestbench_processor_core::_sequent__core__unit7_result_commit(vlSymsp);
             }
-            if ((rise & 0x80000ULL) || ((rise & 0x40000ULL) | (fall & 0x10ULL))) {  // neg periph_rstn, pos spi0_pclk, pos spi1_pclk
-                Vtestbench_amba_apb0_peripherals::_multiclk__apb0__spi_group_outputs(vlSymsp);
+            if (!(skipUnits & 0x80u)) {  // pos unit_clk[7]
+                Vtestbench_processor_core::_sequent__core__unit7_code_fetch_select(vlSymsp);
             }
-            if ((rise & 0x80000ULL) || ((rise & 0x40000ULL) | (fall & 0x10ULL))) {  // neg periph_rstn, pos spi0_pclk, pos spi1_pclk
-                Vtestbench_amba_apb0_peripherals::_multiclk__apb0__spi_rdata_to_decoder(vlSymsp);
+            if (!(skipUnits & 0x80u)) {  // pos unit_clk[7], neg unit_rstn[7], neg unit_chan_rstn[7]
+                Vtestbench_processor_core::_multiclk__core__unit7_event_line_select(vlSymsp);
             }
+        }
+        {  // neg periph_rstn, pos spi0_pclk, pos spi1_pclk
+            t->spi_sck = apb0.spi_sck;
+            t->spi_mosi = apb0.spi_mosi;
+        }
+        {  // neg periph_rstn, pos spi0_pclk, pos spi1_pclk
+            Vtestbench_amba_apb0_peripherals::_multiclk__apb0__spi_group_outputs(vlSymsp);
+        }
+        {  // neg periph_rstn, pos spi0_pclk, pos spi1_pclk
+            Vtestbench_amba_apb0_peripherals::_multiclk__apb0__spi_rdata_to_decoder(vlSymsp);
         }
         {  // pos clk, neg periph_rstn, pos uart0_pclk
             Vtestbench_testbench::_multiclk__tb__console0_frame_end(vlSymsp);
@@ -753,33 +767,29 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
         {  // pos clk, neg periph_rstn, pos uart0_pclk, pos uart1_pclk, pos uart2_pclk, pos spi0_pclk, pos spi1_pclk, pos i2c_master_pclk
             Vtestbench_amba_apb0_peripherals::_multiclk__apb0__dma_request_vectors(vlSymsp);
         }
-        if ((rise & 0x700000ULL) | (fall & 0x10ULL)) {  // any trigger of the 2 steps below
-            if ((rise & 0x100000ULL) || ((rise & 0x600000ULL) | (fall & 0x10ULL))) {  // neg periph_rstn, pos uart0_pclk, pos uart1_pclk, pos uart2_pclk
-                Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart_group_outputs(vlSymsp);
-            }
-            if ((rise & 0x100000ULL) || ((rise & 0x600000ULL) | (fall & 0x10ULL))) {  // neg periph_rstn, pos uart0_pclk, pos uart1_pclk, pos uart2_pclk
-                Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart_rdata_to_decoder(vlSymsp);
-            }
+        {  // neg periph_rstn, pos uart0_pclk, pos uart1_pclk, pos uart2_pclk
+            Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart_group_outputs(vlSymsp);
+        }
+        {  // neg periph_rstn, pos uart0_pclk, pos uart1_pclk, pos uart2_pclk
+            Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart_rdata_to_decoder(vlSymsp);
         }
         {  // pos clk, neg periph_rstn, pos uart2_pclk
             Vtestbench_testbench::_multiclk__tb__console2_frame_end(vlSymsp);
         }
-        if ((rise & 0x7800000ULL) | (fall & 0x10ULL)) {  // any trigger of the 5 steps below
-            if ((rise & 0x1000000ULL) || ((rise & 0x800000ULL) | (fall & 0x10ULL))) {  // neg periph_rstn, pos timer32_0_pclk, pos timer32_1_pclk
-                Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer32_group_outputs(vlSymsp);
-            }
-            if ((rise & 0x1000000ULL) || ((rise & 0x800000ULL) | (fall & 0x10ULL))) {  // neg periph_rstn, pos timer32_0_pclk, pos timer32_1_pclk
-                Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer32_rdata_to_decoder(vlSymsp);
-            }
-            if ((rise & 0x4000000ULL) || ((rise & 0x2000000ULL) | (fall & 0x10ULL))) {  // neg periph_rstn, pos timer16_0_pclk, pos timer16_1_pclk
-                Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer16_group_outputs(vlSymsp);
-            }
-            if ((rise & 0x4000000ULL) || ((rise & 0x2000000ULL) | (fall & 0x10ULL))) {  // neg periph_rstn, pos timer16_0_pclk, pos timer16_1_pclk
-                Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer16_rdata_to_decoder(vlSymsp);
-            }
-            if ((rise & 0x1000000ULL) || ((rise & 0x4000000ULL) | (fall & 0x10ULL))) {  // neg periph_rstn, pos timer32_0_pclk, pos timer16_0_pclk
-                Vtestbench_amba_apb0_peripherals::_multiclk__apb0__pin_mux_unpack(vlSymsp);
-            }
+        {  // neg periph_rstn, pos timer32_0_pclk, pos timer32_1_pclk
+            Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer32_group_outputs(vlSymsp);
+        }
+        {  // neg periph_rstn, pos timer32_0_pclk, pos timer32_1_pclk
+            Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer32_rdata_to_decoder(vlSymsp);
+        }
+        {  // neg periph_rstn, pos timer16_0_pclk, pos timer16_1_pclk
+            Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer16_group_outputs(vlSymsp);
+        }
+        {  // neg periph_rstn, pos timer16_0_pclk, pos timer16_1_pclk
+            Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer16_rdata_to_decoder(vlSymsp);
+        }
+        {  // neg periph_rstn, pos timer32_0_pclk, pos timer16_0_pclk
+            Vtestbench_amba_apb0_peripherals::_multiclk__apb0__pin_mux_unpack(vlSymsp);
         }
         {  // pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
             Vtestbench_tlproc_simulator::_multiclk__sim__bank_read_outputs(vlSymsp);
@@ -787,7 +797,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
         {  // pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
             Vtestbench_processor_core::_multiclk__core__bank_read_capture(vlSymsp);
         }
-        if ((rise & 0x1c00700000ULL) | (fall & 0x14ULL)) {  // any trigger of the 6 steps below
+        if ((rise & 0x1c00000000ULL) | (fall & 0x4ULL)) {  // any trigger of the 3 steps below
             if ((rise & 0x400000000ULL) || (fall & 0x4ULL)) {  // neg rstn, pos console_tx_clk[0]
                 Vtestbench_testbench::_sequent__tb__uart0_serial_tx(vlSymsp);
                 t->uart_tx_ack_0 = 1U & ~tb.tx_idle[0];
@@ -800,15 +810,15 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_testbench::_sequent__tb__uart2_serial_tx(vlSymsp);
                 t->uart_tx_ack_2 = 1U & ~tb.tx_idle[2];
             }
-            if ((rise & 0x100000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos uart0_pclk
-                Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart0_txd_ready(vlSymsp);
-            }
-            if ((rise & 0x200000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos uart1_pclk
-                Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart1_txd_ready(vlSymsp);
-            }
-            if ((rise & 0x400000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos uart2_pclk
-                Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart2_txd_ready(vlSymsp);
-            }
+        }
+        {  // neg periph_rstn, pos uart0_pclk
+            Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart0_txd_ready(vlSymsp);
+        }
+        {  // neg periph_rstn, pos uart1_pclk
+            Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart1_txd_ready(vlSymsp);
+        }
+        {  // neg periph_rstn, pos uart2_pclk
+            Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart2_txd_ready(vlSymsp);
         }
         vt_each::_multiclk__core__hart_enable_gate(vlSymsp);  // copies 0-3
         vt_each::_sequent__core__hart_fft_read_mux(vlSymsp);  // copies 0-3
@@ -877,16 +887,14 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
         {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_fft_rstn[0], neg hart_fft_rstn[1], neg hart_fft_rstn[2], neg hart_fft_rstn[3]
             Vtestbench_processor_core::_multiclk__core__local_bus_select(vlSymsp);
         }
-        if ((rise & 0xe0000ULL) | (fall & 0x10ULL)) {  // any trigger of the 3 steps below
-            if ((rise & 0x20000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos i2c_master_pclk
-                Vtestbench_amba_apb0_peripherals::_sequent__apb0__i2c_master_ready(vlSymsp);
-            }
-            if ((rise & 0x80000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos spi0_pclk
-                Vtestbench_amba_apb0_peripherals::_sequent__apb0__spi0_ready(vlSymsp);
-            }
-            if ((rise & 0x40000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos spi1_pclk
-                Vtestbench_amba_apb0_peripherals::_sequent__apb0__spi1_ready(vlSymsp);
-            }
+        {  // neg periph_rstn, pos i2c_master_pclk
+            Vtestbench_amba_apb0_peripherals::_sequent__apb0__i2c_master_ready(vlSymsp);
+        }
+        {  // neg periph_rstn, pos spi0_pclk
+            Vtestbench_amba_apb0_peripherals::_sequent__apb0__spi0_ready(vlSymsp);
+        }
+        {  // neg periph_rstn, pos spi1_pclk
+            Vtestbench_amba_apb0_peripherals::_sequent__apb0__spi1_ready(vlSymsp);
         }
         {  // pos clk, neg dma_rstn
             Vtestbench_amba_apb0_peripherals::_sequent__apb0__dma_port_selects(vlSymsp);
@@ -906,29 +914,31 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
         {  // pos clk, pos hart_clk[3], neg hart_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart3_pmp_data_check(vlSymsp);
         }
-        if (!skipUnit[0]) {  // pos unit_clk[0], neg unit_rstn[0]
-            Vtestbench_processor_core::_sequent__core__unit0_cmd_regs(vlSymsp);
-        }
-        if (!skipUnit[1]) {  // pos unit_clk[1], neg unit_rstn[1]
-            Vtestbench_processor_core::_sequent__core__unit1_cmd_regs(vlSymsp);
-        }
-        if (!skipUnit[2]) {  // pos unit_clk[2], neg unit_rstn[2]
-            Vtestbench_processor_core::_sequent__core__unit2_cmd_regs(vlSymsp);
-        }
-        if (!skipUnit[3]) {  // pos unit_clk[3], neg unit_rstn[3]
-            Vtestbench_processor_core::_sequent__core__unit3_cmd_regs(vlSymsp);
-        }
-        if (!skipUnit[4]) {  // pos unit_clk[4], neg unit_rstn[4]
-            Vtestbench_processor_core::_sequent__core__unit4_cmd_regs(vlSymsp);
-        }
-        if (!skipUnit[5]) {  // pos unit_clk[5], neg unit_rstn[5]
-            Vtestbench_processor_core::_sequent__core__unit5_cmd_regs(vlSymsp);
-        }
-        if (!skipUnit[6]) {  // pos unit_clk[6], neg unit_rstn[6]
-            Vtestbench_processor_core::_sequent__core__unit6_cmd_regs(vlSymsp);
-        }
-        if (!skipUnit[7]) {  // pos unit_clk[7], neg unit_rstn[7]
-            Vtestbench_processor_core::_sequent__core__unit7_cmd_regs(vlSymsp);
+        if (!unitsQuiet) {  // unit blocks: 8 steps
+            if (!(skipUnits & 0x1u)) {  // pos unit_clk[0], neg unit_rstn[0]
+                Vtestbench_processor_core::_sequent__core__unit0_cmd_regs(vlSymsp);
+            }
+            if (!(skipUnits & 0x2u)) {  // pos unit_clk[1], neg unit_rstn[1]
+                Vtestbench_processor_core::_sequent__core__unit1_cmd_regs(vlSymsp);
+            }
+            if (!(skipUnits & 0x4u)) {  // pos unit_clk[2], neg unit_rstn[2]
+                Vtestbench_processor_core::_sequent__core__unit2_cmd_regs(vlSymsp);
+            }
+            if (!(skipUnits & 0x8u)) {  // pos unit_clk[3], neg unit_rstn[3]
+                Vtestbench_processor_core::_sequent__core__unit3_cmd_regs(vlSymsp);
+            }
+            if (!(skipUnits & 0x10u)) {  // pos unit_clk[4], neg unit_rstn[4]
+                Vtestbench_processor_core::_sequent__core__unit4_cmd_regs(vlSymsp);
+            }
+            if (!(skipUnits & 0x20u)) {  // pos unit_clk[5], neg unit_rstn[5]
+                Vtestbench_processor_core::_sequent__core__unit5_cmd_regs(vlSymsp);
+            }
+            if (!(skipUnits & 0x40u)) {  // pos unit_clk[6], neg unit_rstn[6]
+                Vtestbench_processor_core::_sequent__core__unit6_cmd_regs(vlSymsp);
+            }
+            if (!(skipUnits & 0x80u)) {  // pos unit_clk[7], neg unit_rstn[7]
+                Vtestbench_processor_core::_sequent__core__unit7_cmd_regs(vlSymsp);
+            }
         }
         {  // pos clk, neg periph_rstn, neg dma_rstn, pos uart0_pclk, pos uart1_pclk, pos uart2_pclk, pos spi0_pclk, pos spi1_pclk, pos i2c_master_pclk
             Vtestbench_amba_apb0_peripherals::_multiclk__apb0__dma_arbiter(vlSymsp);
@@ -1027,14 +1037,16 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
         {  // pos clk, neg periph_rstn
             Vtestbench_amba_apb0_peripherals::_sequent__apb0__access_strobes(vlSymsp);
         }
-        if (!skipUnit[0]) {  // pos unit_clk[0]
-            Vtestbench_processor_core::_sequent__core__unit0_dump_publish(vlSymsp);
-        }
-        if (!skipUnit[0]) {  // pos unit_clk[0], neg unit_chan_rstn[0]
-            Vtestbench_processor_core::_sequent__core__unit0_chan_ready_mask(vlSymsp);
-        }
-        if (!skipUnit[1]) {  // pos unit_clk[1]
-            Vtestbench_processor_core::_sequent__core__unit1_dump_publish(vlSymsp);
+        if (!unitsQuiet) {  // unit blocks: 3 steps
+            if (!(skipUnits & 0x1u)) {  // pos unit_clk[0]
+                Vtestbench_processor_core::_sequent__core__unit0_dump_publish(vlSymsp);
+            }
+            if (!(skipUnits & 0x1u)) {  // pos unit_clk[0], neg unit_chan_rstn[0]
+                Vtestbench_processor_core::_sequent__core__unit0_chan_ready_mask(vlSymsp);
+            }
+            if (!(skipUnits & 0x2u)) {  // pos unit_clk[1]
+                Vtestbench_processor_core::_sequent__core__unit1_dump_publish(vlSymsp);
+            }
         }
         {  // pos hart_clk[0]
             Vtestbench_processor_core::_sequent__core__hart0_unit_streams(vlSymsp);
@@ -1042,17 +1054,19 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
         {  // pos hart_clk[0], neg hart_ise_rstn[0]
             Vtestbench_processor_core::_sequent__core__hart0_unit_cmd_latch(vlSymsp);
         }
-        if (!skipUnit[1]) {  // pos unit_clk[1], neg unit_chan_rstn[1]
-            Vtestbench_processor_core::_sequent__core__unit1_chan_ready_mask(vlSymsp);
-        }
-        if (!skipUnit[2]) {  // pos unit_clk[2]
-            Vtestbench_processor_core::_sequent__core__unit2_dump_publish(vlSymsp);
-        }
-        if (!skipUnit[2]) {  // pos unit_clk[2], neg unit_chan_rstn[2]
-            Vtestbench_processor_core::_sequent__core__unit2_chan_ready_mask(vlSymsp);
-        }
-        if (!skipUnit[3]) {  // pos unit_clk[3]
-            Vtestbench_processor_core::_sequent__core__unit3_dump_publish(vlSymsp);
+        if (!unitsQuiet) {  // unit blocks: 4 steps
+            if (!(skipUnits & 0x2u)) {  // pos unit_clk[1], neg unit_chan_rstn[1]
+                Vtestbench_processor_core::_sequent__core__unit1_chan_ready_mask(vlSymsp);
+            }
+            if (!(skipUnits & 0x4u)) {  // pos unit_clk[2]
+                Vtestbench_processor_core::_sequent__core__unit2_dump_publish(vlSymsp);
+            }
+            if (!(skipUnits & 0x4u)) {  // pos unit_clk[2], neg unit_chan_rstn[2]
+                Vtestbench_processor_core::_sequent__core__unit2_chan_ready_mask(vlSymsp);
+            }
+            if (!(skipUnits & 0x8u)) {  // pos unit_clk[3]
+                Vtestbench_processor_core::_sequent__core__unit3_dump_publish(vlSymsp);
+            }
         }
         {  // pos hart_clk[1]
             Vtestbench_processor_core::_sequent__core__hart1_unit_streams(vlSymsp);
@@ -1060,17 +1074,19 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
         {  // pos hart_clk[1], neg hart_ise_rstn[1]
             Vtestbench_processor_core::_sequent__core__hart1_unit_cmd_latch(vlSymsp);
         }
-        if (!skipUnit[3]) {  // pos unit_clk[3], neg unit_chan_rstn[3]
-            Vtestbench_processor_core::_sequent__core__unit3_chan_ready_mask(vlSymsp);
-        }
-        if (!skipUnit[4]) {  // pos unit_clk[4]
-            Vtestbench_processor_core::_sequent__core__unit4_dump_publish(vlSymsp);
-        }
-        if (!skipUnit[4]) {  // pos unit_clk[4], neg unit_chan_rstn[4]
-            Vtestbench_processor_core::_sequent__core__unit4_chan_ready_mask(vlSymsp);
-        }
-        if (!skipUnit[5]) {  // pos unit_clk[5]
-            Vtestbench_processor_core::_sequent__core__unit5_dump_publish(vlSymsp);
+        if (!unitsQuiet) {  // unit blocks: 4 steps
+            if (!(skipUnits & 0x8u)) {  // pos unit_clk[3], neg unit_chan_rstn[3]
+                Vtestbench_processor_core::_sequent__core__unit3_chan_ready_mask(vlSymsp);
+            }
+            if (!(skipUnits & 0x10u)) {  // pos unit_clk[4]
+                Vtestbench_processor_core::_sequent__core__unit4_dump_publish(vlSymsp);
+            }
+            if (!(skipUnits & 0x10u)) {  // pos unit_clk[4], neg unit_chan_rstn[4]
+                Vtestbench_processor_core::_sequent__core__unit4_chan_ready_mask(vlSymsp);
+            }
+            if (!(skipUnits & 0x20u)) {  // pos unit_clk[5]
+                Vtestbench_processor_core::_sequent__core__unit5_dump_publish(vlSymsp);
+            }
         }
         {  // pos hart_clk[2]
             Vtestbench_processor_core::_sequent__core__hart2_unit_streams(vlSymsp);
@@ -1078,17 +1094,19 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
         {  // pos hart_clk[2], neg hart_ise_rstn[2]
             Vtestbench_processor_core::_sequent__core__hart2_unit_cmd_latch(vlSymsp);
         }
-        if (!skipUnit[5]) {  // pos unit_clk[5], neg unit_chan_rstn[5]
-            Vtestbench_processor_core::_sequent__core__unit5_chan_ready_mask(vlSymsp);
-        }
-        if (!skipUnit[6]) {  // pos unit_clk[6]
-            Vtestbench_processor_core::_sequent__core__unit6_dump_publish(vlSymsp);
-        }
-        if (!skipUnit[6]) {  // pos unit_clk[6], neg unit_chan_rstn[6]
-            Vtestbench_processor_core::_sequent__core__unit6_chan_ready_mask(vlSymsp);
-        }
-        if (!skipUnit[7]) {  // pos unit_clk[7]
-            Vtestbench_processor_core::_sequent__core__unit7_dump_publish(vlSymsp);
+        if (!unitsQuiet) {  // unit blocks: 4 steps
+            if (!(skipUnits & 0x20u)) {  // pos unit_clk[5], neg unit_chan_rstn[5]
+                Vtestbench_processor_core::_sequent__core__unit5_chan_ready_mask(vlSymsp);
+            }
+            if (!(skipUnits & 0x40u)) {  // pos unit_clk[6]
+                Vtestbench_processor_core::_sequent__core__unit6_dump_publish(vlSymsp);
+            }
+            if (!(skipUnits & 0x40u)) {  // pos unit_clk[6], neg unit_chan_rstn[6]
+                Vtestbench_processor_core::_sequent__core__unit6_chan_ready_mask(vlSymsp);
+            }
+            if (!(skipUnits & 0x80u)) {  // pos unit_clk[7]
+                Vtestbench_processor_core::_sequent__core__unit7_dump_publish(vlSymsp);
+            }
         }
         {  // pos hart_clk[3]
             Vtestbench_processor_core::_sequent__core__hart3_unit_streams(vlSymsp);
@@ -1096,8 +1114,10 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
         {  // pos hart_clk[3], neg hart_ise_rstn[3]
             Vtestbench_processor_core::_sequent__core__hart3_unit_cmd_latch(vlSymsp);
         }
-        if (!skipUnit[7]) {  // pos unit_clk[7], neg unit_chan_rstn[7]
-            Vtestbench_processor_core::_sequent__core__unit7_chan_ready_mask(vlSymsp);
+        if (!unitsQuiet) {  // unit blocks: 1 step
+            if (!(skipUnits & 0x80u)) {  // pos unit_clk[7], neg unit_chan_rstn[7]
+                Vtestbench_processor_core::_sequent__core__unit7_chan_ready_mask(vlSymsp);
+            }
         }
         Vtestbench_amba_apb0_peripherals::_combo__apb0__dma_handshake_sync(vlSymsp);
         vt_each::_multiclk__core__hart_mem_tag_hit(vlSymsp);  // copies 0-3
@@ -1207,101 +1227,103 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
         {  // pos clk, neg sys_rstn
             Vtestbench_amba_peripherals::_sequent__periph__reset_sync(vlSymsp);
         }
-        if (!skipUnit[0]) {  // pos unit_clk[0], neg unit_rstn[0]
-            Vtestbench_processor_core::_sequent__core__unit0_tap_products(vlSymsp);
-        }
-        if (!skipUnit[0]) {  // pos unit_clk[0]
-            Vtestbench_processor_core::_sequent__core__unit0_code_array_commit(vlSymsp);
-        }
-        if (!skipUnit[0]) {  // pos unit_clk[0], neg unit_rstn[0], neg unit_chan_rstn[0]
-            Vtestbench_processor_core::_multiclk__core__unit0_chan_mask_merge(vlSymsp);
-        }
-        if (!skipUnit[1]) {  // pos unit_clk[1], neg unit_rstn[1]
-            Vtestbench_processor_core::_sequent__core__unit1_tap_products(vlSymsp);
-        }
-        if (!skipUnit[0]) {  // pos hart_clk[0], pos unit_clk[0], neg unit_rstn[0]
-            Vtestbench_processor_core::_multiclk__core__unit0_sample_select(vlSymsp);
-        }
-        if (!skipUnit[1]) {  // pos hart_clk[0], pos unit_clk[1], neg unit_rstn[1]
-            Vtestbench_processor_core::_multiclk__core__unit1_sample_select(vlSymsp);
-        }
-        if (!skipUnit[1]) {  // pos unit_clk[1]
-            Vtestbench_processor_core::_sequent__core__unit1_code_array_commit(vlSymsp);
-        }
-        if (!skipUnit[1]) {  // pos unit_clk[1], neg unit_rstn[1], neg unit_chan_rstn[1]
-            Vtestbench_processor_core::_multiclk__core__unit1_chan_mask_merge(vlSymsp);
-        }
-        if (!skipUnit[2]) {  // pos unit_clk[2], neg unit_rstn[2]
-            Vtestbench_processor_core::_sequent__core__unit2_tap_products(vlSymsp);
-        }
-        if (!skipUnit[2]) {  // pos unit_clk[2]
-            Vtestbench_processor_core::_sequent__core__unit2_code_array_commit(vlSymsp);
-        }
-        if (!skipUnit[2]) {  // pos unit_clk[2], neg unit_rstn[2], neg unit_chan_rstn[2]
-            Vtestbench_processor_core::_multiclk__core__unit2_chan_mask_merge(vlSymsp);
-        }
-        if (!skipUnit[3]) {  // pos unit_clk[3], neg unit_rstn[3]
-            Vtestbench_processor_core::_sequent__core__unit3_tap_products(vlSymsp);
-        }
-        if (!skipUnit[2]) {  // pos hart_clk[1], pos unit_clk[2], neg unit_rstn[2]
-            Vtestbench_processor_core::_multiclk__core__unit2_sample_select(vlSymsp);
-        }
-        if (!skipUnit[3]) {  // pos hart_clk[1], pos unit_clk[3], neg unit_rstn[3]
-            Vtestbench_processor_core::_multiclk__core__unit3_sample_select(vlSymsp);
-        }
-        if (!skipUnit[3]) {  // pos unit_clk[3]
-            Vtestbench_processor_core::_sequent__core__unit3_code_array_commit(vlSymsp);
-        }
-        if (!skipUnit[3]) {  // pos unit_clk[3], neg unit_rstn[3], neg unit_chan_rstn[3]
-            Vtestbench_processor_core::_multiclk__core__unit3_chan_mask_merge(vlSymsp);
-        }
-        if (!skipUnit[4]) {  // pos unit_clk[4], neg unit_rstn[4]
-            Vtestbench_processor_core::_sequent__core__unit4_tap_products(vlSymsp);
-        }
-        if (!skipUnit[4]) {  // pos unit_clk[4]
-            Vtestbench_processor_core::_sequent__core__unit4_code_array_commit(vlSymsp);
-        }
-        if (!skipUnit[4]) {  // pos unit_clk[4], neg unit_rstn[4], neg unit_chan_rstn[4]
-            Vtestbench_processor_core::_multiclk__core__unit4_chan_mask_merge(vlSymsp);
-        }
-        if (!skipUnit[5]) {  // pos unit_clk[5], neg unit_rstn[5]
-            Vtestbench_processor_core::_sequent__core__unit5_tap_products(vlSymsp);
-        }
-        if (!skipUnit[4]) {  // pos hart_clk[2], pos unit_clk[4], neg unit_rstn[4]
-            Vtestbench_processor_core::_multiclk__core__unit4_sample_select(vlSymsp);
-        }
-        if (!skipUnit[5]) {  // pos hart_clk[2], pos unit_clk[5], neg unit_rstn[5]
-            Vtestbench_processor_core::_multiclk__core__unit5_sample_select(vlSymsp);
-        }
-        if (!skipUnit[5]) {  // pos unit_clk[5]
-            Vtestbench_processor_core::_sequent__core__unit5_code_array_commit(vlSymsp);
-        }
-        if (!skipUnit[5]) {  // pos unit_clk[5], neg unit_rstn[5], neg unit_chan_rstn[5]
-            Vtestbench_processor_core::_multiclk__core__unit5_chan_mask_merge(vlSymsp);
-        }
-        if (!skipUnit[6]) {  // pos unit_clk[6], neg unit_rstn[6]
-            Vtestbench_processor_core::_sequent__core__unit6_tap_products(vlSymsp);
-        }
-        if (!skipUnit[6]) {  // pos unit_clk[6]
-            Vtestbench_processor_core::_sequent__core__unit6_code_array_commit(vlSymsp);
-        }
-        if (!skipUnit[6]) {  // pos unit_clk[6], neg unit_rstn[6], neg unit_chan_rstn[6]
-            Vtestbench_processor_core::_multiclk__core__unit6_chan_mask_merge(vlSymsp);
-        }
-        if (!skipUnit[7]) {  // pos unit_clk[7], neg unit_rstn[7]
-            Vtestbench_processor_core::_sequent__core__unit7_tap_products(vlSymsp);
-        }
-        if (!skipUnit[6]) {  // pos hart_clk[3], pos unit_clk[6], neg unit_rstn[6]
-            Vtestbench_processor_core::_multiclk__core__unit6_sample_select(vlSymsp);
-        }
-        if (!skipUnit[7]) {  // pos hart_clk[3], pos unit_clk[7], neg unit_rstn[7]
-            Vtestbench_processor_core::_multiclk__core__unit7_sample_select(vlSymsp);
-        }
-        if (!skipUnit[7]) {  // pos unit_clk[7]
-            Vtestbench_processor_core::_sequent__core__unit7_code_array_commit(vlSymsp);
-        }
-        if (!skipUnit[7]) {  // pos unit_clk[7], neg unit_rstn[7], neg unit_chan_rstn[7]
-            Vtestbench_processor_core::_multiclk__core__unit7_chan_mask_merge(vlSymsp);
+        if (!unitsQuiet) {  // unit blocks: 32 steps
+            if (!(skipUnits & 0x1u)) {  // pos unit_clk[0], neg unit_rstn[0]
+                Vtestbench_processor_core::_sequent__core__unit0_tap_products(vlSymsp);
+            }
+            if (!(skipUnits & 0x1u)) {  // pos unit_clk[0]
+                Vtestbench_processor_core::_sequent__core__unit0_code_array_commit(vlSymsp);
+            }
+            if (!(skipUnits & 0x1u)) {  // pos unit_clk[0], neg unit_rstn[0], neg unit_chan_rstn[0]
+                Vtestbench_processor_core::_multiclk__core__unit0_chan_mask_merge(vlSymsp);
+            }
+            if (!(skipUnits & 0x2u)) {  // pos unit_clk[1], neg unit_rstn[1]
+                Vtestbench_processor_core::_sequent__core__unit1_tap_products(vlSymsp);
+            }
+            if (!(skipUnits & 0x1u)) {  // pos hart_clk[0], pos unit_clk[0], neg unit_rstn[0]
+                Vtestbench_processor_core::_multiclk__core__unit0_sample_select(vlSymsp);
+            }
+            if (!(skipUnits & 0x2u)) {  // pos hart_clk[0], pos unit_clk[1], neg unit_rstn[1]
+                Vtestbench_processor_core::_multiclk__core__unit1_sample_select(vlSymsp);
+            }
+            if (!(skipUnits & 0x2u)) {  // pos unit_clk[1]
+                Vtestbench_processor_core::_sequent__core__unit1_code_array_commit(vlSymsp);
+            }
+            if (!(skipUnits & 0x2u)) {  // pos unit_clk[1], neg unit_rstn[1], neg unit_chan_rstn[1]
+                Vtestbench_processor_core::_multiclk__core__unit1_chan_mask_merge(vlSymsp);
+            }
+            if (!(skipUnits & 0x4u)) {  // pos unit_clk[2], neg unit_rstn[2]
+                Vtestbench_processor_core::_sequent__core__unit2_tap_products(vlSymsp);
+            }
+            if (!(skipUnits & 0x4u)) {  // pos unit_clk[2]
+                Vtestbench_processor_core::_sequent__core__unit2_code_array_commit(vlSymsp);
+            }
+            if (!(skipUnits & 0x4u)) {  // pos unit_clk[2], neg unit_rstn[2], neg unit_chan_rstn[2]
+                Vtestbench_processor_core::_multiclk__core__unit2_chan_mask_merge(vlSymsp);
+            }
+            if (!(skipUnits & 0x8u)) {  // pos unit_clk[3], neg unit_rstn[3]
+                Vtestbench_processor_core::_sequent__core__unit3_tap_products(vlSymsp);
+            }
+            if (!(skipUnits & 0x4u)) {  // pos hart_clk[1], pos unit_clk[2], neg unit_rstn[2]
+                Vtestbench_processor_core::_multiclk__core__unit2_sample_select(vlSymsp);
+            }
+            if (!(skipUnits & 0x8u)) {  // pos hart_clk[1], pos unit_clk[3], neg unit_rstn[3]
+                Vtestbench_processor_core::_multiclk__core__unit3_sample_select(vlSymsp);
+            }
+            if (!(skipUnits & 0x8u)) {  // pos unit_clk[3]
+                Vtestbench_processor_core::_sequent__core__unit3_code_array_commit(vlSymsp);
+            }
+            if (!(skipUnits & 0x8u)) {  // pos unit_clk[3], neg unit_rstn[3], neg unit_chan_rstn[3]
+                Vtestbench_processor_core::_multiclk__core__unit3_chan_mask_merge(vlSymsp);
+            }
+            if (!(skipUnits & 0x10u)) {  // pos unit_clk[4], neg unit_rstn[4]
+                Vtestbench_processor_core::_sequent__core__unit4_tap_products(vlSymsp);
+            }
+            if (!(skipUnits & 0x10u)) {  // pos unit_clk[4]
+                Vtestbench_processor_core::_sequent__core__unit4_code_array_commit(vlSymsp);
+            }
+            if (!(skipUnits & 0x10u)) {  // pos unit_clk[4], neg unit_rstn[4], neg unit_chan_rstn[4]
+                Vtestbench_processor_core::_multiclk__core__unit4_chan_mask_merge(vlSymsp);
+            }
+            if (!(skipUnits & 0x20u)) {  // pos unit_clk[5], neg unit_rstn[5]
+                Vtestbench_processor_core::_sequent__core__unit5_tap_products(vlSymsp);
+            }
+            if (!(skipUnits & 0x10u)) {  // pos hart_clk[2], pos unit_clk[4], neg unit_rstn[4]
+                Vtestbench_processor_core::_multiclk__core__unit4_sample_select(vlSymsp);
+            }
+            if (!(skipUnits & 0x20u)) {  // pos hart_clk[2], pos unit_clk[5], neg unit_rstn[5]
+                Vtestbench_processor_core::_multiclk__core__unit5_sample_select(vlSymsp);
+            }
+            if (!(skipUnits & 0x20u)) {  // pos unit_clk[5]
+                Vtestbench_processor_core::_sequent__core__unit5_code_array_commit(vlSymsp);
+            }
+            if (!(skipUnits & 0x20u)) {  // pos unit_clk[5], neg unit_rstn[5], neg unit_chan_rstn[5]
+                Vtestbench_processor_core::_multiclk__core__unit5_chan_mask_merge(vlSymsp);
+            }
+            if (!(skipUnits & 0x40u)) {  // pos unit_clk[6], neg unit_rstn[6]
+                Vtestbench_processor_core::_sequent__core__unit6_tap_products(vlSymsp);
+            }
+            if (!(skipUnits & 0x40u)) {  // pos unit_clk[6]
+                Vtestbench_processor_core::_sequent__core__unit6_code_array_commit(vlSymsp);
+            }
+            if (!(skipUnits & 0x40u)) {  // pos unit_clk[6], neg unit_rstn[6], neg unit_chan_rstn[6]
+                Vtestbench_processor_core::_multiclk__core__unit6_chan_mask_merge(vlSymsp);
+            }
+            if (!(skipUnits & 0x80u)) {  // pos unit_clk[7], neg unit_rstn[7]
+                Vtestbench_processor_core::_sequent__core__unit7_tap_products(vlSymsp);
+            }
+            if (!(skipUnits & 0x40u)) {  // pos hart_clk[3], pos unit_clk[6], neg unit_rstn[6]
+                Vtestbench_processor_core::_multiclk__core__unit6_sample_select(vlSymsp);
+            }
+            if (!(skipUnits & 0x80u)) {  // pos hart_clk[3], pos unit_clk[7], neg unit_rstn[7]
+                Vtestbench_processor_core::_multiclk__core__unit7_sample_select(vlSymsp);
+            }
+            if (!(skipUnits & 0x80u)) {  // pos unit_clk[7]
+                Vtestbench_processor_core::_sequent__core__unit7_code_array_commit(vlSymsp);
+            }
+            if (!(skipUnits & 0x80u)) {  // pos unit_clk[7], neg unit_rstn[7], neg unit_chan_rstn[7]
+                Vtestbench_processor_core::_multiclk__core__unit7_chan_mask_merge(vlSymsp);
+            }
         }
         {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart_exception_flags(vlSymsp);
@@ -1339,47 +1361,55 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
         {  // pos hart_clk[0], neg hart_ise_rstn[0]
             Vtestbench_processor_core::_sequent__core__hart0_unit_resets(vlSymsp);
         }
-        if (!skipUnit[0]) {  // pos unit_clk[0], neg unit_rstn[0]
-            Vtestbench_processor_core::_sequent__core__unit0_code_gen(vlSymsp);
+        if (!unitsQuiet) {  // unit blocks: 2 steps
+            if (!(skipUnits & 0x1u)) {  // pos unit_clk[0], neg unit_rstn[0]
+                Vtestbench_processor_core::_sequent__core__unit0_code_gen(vlSymsp);
+            }
+            vt_unit_quiet::close(vlSymsp, 0);
+            if (!(skipUnits & 0x2u)) {  // pos unit_clk[1], neg unit_rstn[1]
+                Vtestbench_processor_core::_sequent__core__unit1_code_gen(vlSymsp);
+            }
+            vt_unit_quiet::close(vlSymsp, 1);
         }
-        vt_unit_quiet::close(vlSymsp, 0);
-        if (!skipUnit[1]) {  // pos unit_clk[1], neg unit_rstn[1]
-            Vtestbench_processor_core::_sequent__core__unit1_code_gen(vlSymsp);
-        }
-        vt_unit_quiet::close(vlSymsp, 1);
         {  // pos hart_clk[1], neg hart_ise_rstn[1]
             Vtestbench_processor_core::_sequent__core__hart1_unit_resets(vlSymsp);
         }
-        if (!skipUnit[2]) {  // pos unit_clk[2], neg unit_rstn[2]
-            Vtestbench_processor_core::_sequent__core__unit2_code_gen(vlSymsp);
+        if (!unitsQuiet) {  // unit blocks: 2 steps
+            if (!(skipUnits & 0x4u)) {  // pos unit_clk[2], neg unit_rstn[2]
+                Vtestbench_processor_core::_sequent__core__unit2_code_gen(vlSymsp);
+            }
+            vt_unit_quiet::close(vlSymsp, 2);
+            if (!(skipUnits & 0x8u)) {  // pos unit_clk[3], neg unit_rstn[3]
+                Vtestbench_processor_core::_sequent__core__unit3_code_gen(vlSymsp);
+            }
+            vt_unit_quiet::close(vlSymsp, 3);
         }
-        vt_unit_quiet::close(vlSymsp, 2);
-        if (!skipUnit[3]) {  // pos unit_clk[3], neg unit_rstn[3]
-            Vtestbench_processor_core::_sequent__core__unit3_code_gen(vlSymsp);
-        }
-        vt_unit_quiet::close(vlSymsp, 3);
         {  // pos hart_clk[2], neg hart_ise_rstn[2]
             Vtestbench_processor_core::_sequent__core__hart2_unit_resets(vlSymsp);
         }
-        if (!skipUnit[4]) {  // pos unit_clk[4], neg unit_rstn[4]
-            Vtestbench_processor_core::_sequent__core__unit4_code_gen(vlSymsp);
+        if (!unitsQuiet) {  // unit blocks: 2 steps
+            if (!(skipUnits & 0x10u)) {  // pos unit_clk[4], neg unit_rstn[4]
+                Vtestbench_processor_core::_sequent__core__unit4_code_gen(vlSymsp);
+            }
+            vt_unit_quiet::close(vlSymsp, 4);
+            if (!(skipUnits & 0x20u)) {  // pos unit_clk[5], neg unit_rstn[5]
+                Vtestbench_processor_core::_sequent__core__unit5_code_gen(vlSymsp);
+            }
+            vt_unit_quiet::close(vlSymsp, 5);
         }
-        vt_unit_quiet::close(vlSymsp, 4);
-        if (!skipUnit[5]) {  // pos unit_clk[5], neg unit_rstn[5]
-            Vtestbench_processor_core::_sequent__core__unit5_code_gen(vlSymsp);
-        }
-        vt_unit_quiet::close(vlSymsp, 5);
         {  // pos hart_clk[3], neg hart_ise_rstn[3]
             Vtestbench_processor_core::_sequent__core__hart3_unit_resets(vlSymsp);
         }
-        if (!skipUnit[6]) {  // pos unit_clk[6], neg unit_rstn[6]
-            Vtestbench_processor_core::_sequent__core__unit6_code_gen(vlSymsp);
+        if (!unitsQuiet) {  // unit blocks: 2 steps
+            if (!(skipUnits & 0x40u)) {  // pos unit_clk[6], neg unit_rstn[6]
+                Vtestbench_processor_core::_sequent__core__unit6_code_gen(vlSymsp);
+            }
+            vt_unit_quiet::close(vlSymsp, 6);
+            if (!(skipUnits & 0x80u)) {  // pos unit_clk[7], neg unit_rstn[7]
+                Vtestbench_processor_core::_sequent__core__unit7_code_gen(vlSymsp);
+            }
+            vt_unit_quiet::close(vlSymsp, 7);
         }
-        vt_unit_quiet::close(vlSymsp, 6);
-        if (!skipUnit[7]) {  // pos unit_clk[7], neg unit_rstn[7]
-            Vtestbench_processor_core::_sequent__core__unit7_code_gen(vlSymsp);
-        }
-        vt_unit_quiet::close(vlSymsp, 7);
         {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0]
             Vtestbench_processor_core::_multiclk__core__hart0_wb_select(vlSymsp);
         }
@@ -1673,84 +1703,85 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             if (rise & 0x100ULL) {  // pos fpu_clk[1]
                 Vtestbench_processor_core::_sequent__core__fpu1_result_hold(vlSymsp);
             }
-            skipUnit[0] = vt_unit_quiet::open(vlSymsp, 0, rise & 0x208ULL, fall & 0xc00000000ULL);
-            if (((rise & 0x200ULL) || (fall & 0x400000000ULL)) && !skipUnit[0]) {  // pos unit_clk[0], neg unit_rstn[0]
+            vt_unit_quiet::newPass(vlSymsp);
+            if (vt_unit_quiet::open(vlSymsp, 0, rise & 0x208ULL, fall & 0xc00000000ULL)) skipUnits |= 0x1u;
+            if (((rise & 0x200ULL) || (fall & 0x400000000ULL)) && !(skipUnits & 0x1u)) {  // pos unit_clk[0], neg unit_rstn[0]
                 Vtestbench_processor_core::_sequent__core__unit0_arith(vlSymsp);
             }
-            if ((rise & 0x200ULL) && !skipUnit[0]) {  // pos unit_clk[0]
+            if ((rise & 0x200ULL) && !(skipUnits & 0x1u)) {  // pos unit_clk[0]
                 Vtestbench_processor_core::_sequent__core__unit0_accum_dump(vlSymsp);
             }
-            if (((rise & 0x200ULL) || (fall & 0x800000000ULL)) && !skipUnit[0]) {  // pos unit_clk[0], neg unit_chan_rstn[0]
+            if (((rise & 0x200ULL) || (fall & 0x800000000ULL)) && !(skipUnits & 0x1u)) {  // pos unit_clk[0], neg unit_chan_rstn[0]
                 Vtestbench_processor_core::_sequent__core__unit0_event_flags(vlSymsp);
             }
-            skipUnit[1] = vt_unit_quiet::open(vlSymsp, 1, rise & 0x408ULL, fall & 0x3000000000ULL);
-            if (((rise & 0x400ULL) || (fall & 0x1000000000ULL)) && !skipUnit[1]) {  // pos unit_clk[1], neg unit_rstn[1]
+            if (vt_unit_quiet::open(vlSymsp, 1, rise & 0x408ULL, fall & 0x3000000000ULL)) skipUnits |= 0x2u;
+            if (((rise & 0x400ULL) || (fall & 0x1000000000ULL)) && !(skipUnits & 0x2u)) {  // pos unit_clk[1], neg unit_rstn[1]
                 Vtestbench_processor_core::_sequent__core__unit1_arith(vlSymsp);
             }
-            if ((rise & 0x400ULL) && !skipUnit[1]) {  // pos unit_clk[1]
+            if ((rise & 0x400ULL) && !(skipUnits & 0x2u)) {  // pos unit_clk[1]
                 Vtestbench_processor_core::_sequent__core__unit1_accum_dump(vlSymsp);
             }
-            if (((rise & 0x400ULL) || (fall & 0x2000000000ULL)) && !skipUnit[1]) {  // pos unit_clk[1], neg unit_chan_rstn[1]
+            if (((rise & 0x400ULL) || (fall & 0x2000000000ULL)) && !(skipUnits & 0x2u)) {  // pos unit_clk[1], neg unit_chan_rstn[1]
                 Vtestbench_processor_core::_sequent__core__unit1_event_flags(vlSymsp);
             }
-            skipUnit[2] = vt_unit_quiet::open(vlSymsp, 2, rise & 0x810ULL, fall & 0xc000000000ULL);
-            if (((rise & 0x800ULL) || (fall & 0x4000000000ULL)) && !skipUnit[2]) {  // pos unit_clk[2], neg unit_rstn[2]
+            if (vt_unit_quiet::open(vlSymsp, 2, rise & 0x810ULL, fall & 0xc000000000ULL)) skipUnits |= 0x4u;
+            if (((rise & 0x800ULL) || (fall & 0x4000000000ULL)) && !(skipUnits & 0x4u)) {  // pos unit_clk[2], neg unit_rstn[2]
                 Vtestbench_processor_core::_sequent__core__unit2_arith(vlSymsp);
             }
-            if ((rise & 0x800ULL) && !skipUnit[2]) {  // pos unit_clk[2]
+            if ((rise & 0x800ULL) && !(skipUnits & 0x4u)) {  // pos unit_clk[2]
                 Vtestbench_processor_core::_sequent__core__unit2_accum_dump(vlSymsp);
             }
-            if (((rise & 0x800ULL) || (fall & 0x8000000000ULL)) && !skipUnit[2]) {  // pos unit_clk[2], neg unit_chan_rstn[2]
+            if (((rise & 0x800ULL) || (fall & 0x8000000000ULL)) && !(skipUnits & 0x4u)) {  // pos unit_clk[2], neg unit_chan_rstn[2]
                 Vtestbench_processor_core::_sequent__core__unit2_event_flags(vlSymsp);
             }
-            skipUnit[3] = vt_unit_quiet::open(vlSymsp, 3, rise & 0x1010ULL, fall & 0x30000000000ULL);
-            if (((rise & 0x1000ULL) || (fall & 0x10000000000ULL)) && !skipUnit[3]) {  // pos unit_clk[3], neg unit_rstn[3]
+            if (vt_unit_quiet::open(vlSymsp, 3, rise & 0x1010ULL, fall & 0x30000000000ULL)) skipUnits |= 0x8u;
+            if (((rise & 0x1000ULL) || (fall & 0x10000000000ULL)) && !(skipUnits & 0x8u)) {  // pos unit_clk[3], neg unit_rstn[3]
                 Vtestbench_processor_core::_sequent__core__unit3_arith(vlSymsp);
             }
-            if ((rise & 0x1000ULL) && !skipUnit[3]) {  // pos unit_clk[3]
+            if ((rise & 0x1000ULL) && !(skipUnits & 0x8u)) {  // pos unit_clk[3]
                 Vtestbench_processor_core::_sequent__core__unit3_accum_dump(vlSymsp);
             }
-            if (((rise & 0x1000ULL) || (fall & 0x20000000000ULL)) && !skipUnit[3]) {  // pos unit_clk[3], neg unit_chan_rstn[3]
+            if (((rise & 0x1000ULL) || (fall & 0x20000000000ULL)) && !(skipUnits & 0x8u)) {  // pos unit_clk[3], neg unit_chan_rstn[3]
                 Vtestbench_processor_core::_sequent__core__unit3_event_flags(vlSymsp);
             }
-            skipUnit[4] = vt_unit_quiet::open(vlSymsp, 4, rise & 0x2020ULL, fall & 0xc0000000000ULL);
-            if (((rise & 0x2000ULL) || (fall & 0x40000000000ULL)) && !skipUnit[4]) {  // pos unit_clk[4], neg unit_rstn[4]
+            if (vt_unit_quiet::open(vlSymsp, 4, rise & 0x2020ULL, fall & 0xc0000000000ULL)) skipUnits |= 0x10u;
+            if (((rise & 0x2000ULL) || (fall & 0x40000000000ULL)) && !(skipUnits & 0x10u)) {  // pos unit_clk[4], neg unit_rstn[4]
                 Vtestbench_processor_core::_sequent__core__unit4_arith(vlSymsp);
             }
-            if ((rise & 0x2000ULL) && !skipUnit[4]) {  // pos unit_clk[4]
+            if ((rise & 0x2000ULL) && !(skipUnits & 0x10u)) {  // pos unit_clk[4]
                 Vtestbench_processor_core::_sequent__core__unit4_accum_dump(vlSymsp);
             }
-            if (((rise & 0x2000ULL) || (fall & 0x80000000000ULL)) && !skipUnit[4]) {  // pos unit_clk[4], neg unit_chan_rstn[4]
+            if (((rise & 0x2000ULL) || (fall & 0x80000000000ULL)) && !(skipUnits & 0x10u)) {  // pos unit_clk[4], neg unit_chan_rstn[4]
                 Vtestbench_processor_core::_sequent__core__unit4_event_flags(vlSymsp);
             }
-            skipUnit[5] = vt_unit_quiet::open(vlSymsp, 5, rise & 0x4020ULL, fall & 0x300000000000ULL);
-            if (((rise & 0x4000ULL) || (fall & 0x100000000000ULL)) && !skipUnit[5]) {  // pos unit_clk[5], neg unit_rstn[5]
+            if (vt_unit_quiet::open(vlSymsp, 5, rise & 0x4020ULL, fall & 0x300000000000ULL)) skipUnits |= 0x20u;
+            if (((rise & 0x4000ULL) || (fall & 0x100000000000ULL)) && !(skipUnits & 0x20u)) {  // pos unit_clk[5], neg unit_rstn[5]
                 Vtestbench_processor_core::_sequent__core__unit5_arith(vlSymsp);
             }
-            if ((rise & 0x4000ULL) && !skipUnit[5]) {  // pos unit_clk[5]
+            if ((rise & 0x4000ULL) && !(skipUnits & 0x20u)) {  // pos unit_clk[5]
                 Vtestbench_processor_core::_sequent__core__unit5_accum_dump(vlSymsp);
             }
-            if (((rise & 0x4000ULL) || (fall & 0x200000000000ULL)) && !skipUnit[5]) {  // pos unit_clk[5], neg unit_chan_rstn[5]
+            if (((rise & 0x4000ULL) || (fall & 0x200000000000ULL)) && !(skipUnits & 0x20u)) {  // pos unit_clk[5], neg unit_chan_rstn[5]
                 Vtestbench_processor_core::_sequent__core__unit5_event_flags(vlSymsp);
             }
-            skipUnit[6] = vt_unit_quiet::open(vlSymsp, 6, rise & 0x8040ULL, fall & 0xc00000000000ULL);
-            if (((rise & 0x8000ULL) || (fall & 0x400000000000ULL)) && !skipUnit[6]) {  // pos unit_clk[6], neg unit_rstn[6]
+            if (vt_unit_quiet::open(vlSymsp, 6, rise & 0x8040ULL, fall & 0xc00000000000ULL)) skipUnits |= 0x40u;
+            if (((rise & 0x8000ULL) || (fall & 0x400000000000ULL)) && !(skipUnits & 0x40u)) {  // pos unit_clk[6], neg unit_rstn[6]
                 Vtestbench_processor_core::_sequent__core__unit6_arith(vlSymsp);
             }
-            if ((rise & 0x8000ULL) && !skipUnit[6]) {  // pos unit_clk[6]
+            if ((rise & 0x8000ULL) && !(skipUnits & 0x40u)) {  // pos unit_clk[6]
                 Vtestbench_processor_core::_sequent__core__unit6_accum_dump(vlSymsp);
             }
-            if (((rise & 0x8000ULL) || (fall & 0x800000000000ULL)) && !skipUnit[6]) {  // pos unit_clk[6], neg unit_chan_rstn[6]
+            if (((rise & 0x8000ULL) || (fall & 0x800000000000ULL)) && !(skipUnits & 0x40u)) {  // pos unit_clk[6], neg unit_chan_rstn[6]
                 Vtestbench_processor_core::_sequent__core__unit6_event_flags(vlSymsp);
             }
-            skipUnit[7] = vt_unit_quiet::open(vlSymsp, 7, rise & 0x10040ULL, fall & 0x3000000000000ULL);
-            if (((rise & 0x10000ULL) || (fall & 0x1000000000000ULL)) && !skipUnit[7]) {  // pos unit_clk[7], neg unit_rstn[7]
+            if (vt_unit_quiet::open(vlSymsp, 7, rise & 0x10040ULL, fall & 0x3000000000000ULL)) skipUnits |= 0x80u;
+            if (((rise & 0x10000ULL) || (fall & 0x1000000000000ULL)) && !(skipUnits & 0x80u)) {  // pos unit_clk[7], neg unit_rstn[7]
                 Vtestbench_processor_core::_sequent__core__unit7_arith(vlSymsp);
             }
-            if ((rise & 0x10000ULL) && !skipUnit[7]) {  // pos unit_clk[7]
+            if ((rise & 0x10000ULL) && !(skipUnits & 0x80u)) {  // pos unit_clk[7]
                 Vtestbench_processor_core::_sequent__core__unit7_accum_dump(vlSymsp);
             }
-            if (((rise & 0x10000ULL) || (fall & 0x2000000000000ULL)) && !skipUnit[7]) {  // pos unit_clk[7], neg unit_chan_rstn[7]
+            if (((rise & 0x10000ULL) || (fall & 0x2000000000000ULL)) && !(skipUnits & 0x80u)) {  // pos unit_clk[7], neg unit_chan_rstn[7]
                 Vtestbench_processor_core::_sequent__core__unit7_event_flags(vlSymsp);
             }
             if ((rise & 0x20000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos i2c_master_pclk
@@ -1949,88 +1980,88 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             if ((rise & 0x100ULL) || (fall & 0x40ULL)) {  // pos fpu_clk[1], neg fpu_rstn[1]
                 Vtestbench_processor_core::_sequent__core__fpu1_flags(vlSymsp);
             }
-            if (((rise & 0x200ULL) || (fall & 0x400000000ULL)) && !skipUnit[0]) {  // pos unit_clk[0], neg unit_rstn[0]
+            if (((rise & 0x200ULL) || (fall & 0x400000000ULL)) && !(skipUnits & 0x1u)) {  // pos unit_clk[0], neg unit_rstn[0]
                 Vtestbench_processor_core::_sequent__core__unit0_result_commit(vlSymsp);
             }
-            if ((rise & 0x200ULL) && !skipUnit[0]) {  // pos unit_clk[0]
+            if ((rise & 0x200ULL) && !(skipUnits & 0x1u)) {  // pos unit_clk[0]
                 Vtestbench_processor_core::_sequent__core__unit0_code_fetch_select(vlSymsp);
             }
-            if (((rise & 0x200ULL) || (fall & 0xc00000000ULL)) && !skipUnit[0]) {  // pos unit_clk[0], neg unit_rstn[0], neg unit_chan_rstn[0]
+            if (((rise & 0x200ULL) || (fall & 0xc00000000ULL)) && !(skipUnits & 0x1u)) {  // pos unit_clk[0], neg unit_rstn[0], neg unit_chan_rstn[0]
                 Vtestbench_processor_core::_multiclk__core__unit0_event_line_select(vlSymsp);
             }
             if ((rise & 0x200ULL) || ((rise & 0x400ULL) | (fall & 0x1400000000ULL))) {  // pos unit_clk[0], neg unit_rstn[0], pos unit_clk[1], neg unit_rstn[1]
                 Vtestbench_processor_core::_multiclk__core__hart0_unit_status_pack(vlSymsp);
             }
-            if (((rise & 0x400ULL) || (fall & 0x1000000000ULL)) && !skipUnit[1]) {  // pos unit_clk[1], neg unit_rstn[1]
+            if (((rise & 0x400ULL) || (fall & 0x1000000000ULL)) && !(skipUnits & 0x2u)) {  // pos unit_clk[1], neg unit_rstn[1]
                 Vtestbench_processor_core::_sequent__core__unit1_result_commit(vlSymsp);
             }
-            if ((rise & 0x400ULL) && !skipUnit[1]) {  // pos unit_clk[1]
+            if ((rise & 0x400ULL) && !(skipUnits & 0x2u)) {  // pos unit_clk[1]
                 Vtestbench_processor_core::_sequent__core__unit1_code_fetch_select(vlSymsp);
             }
-            if (((rise & 0x400ULL) || (fall & 0x3000000000ULL)) && !skipUnit[1]) {  // pos unit_clk[1], neg unit_rstn[1], neg unit_chan_rstn[1]
+            if (((rise & 0x400ULL) || (fall & 0x3000000000ULL)) && !(skipUnits & 0x2u)) {  // pos unit_clk[1], neg unit_rstn[1], neg unit_chan_rstn[1]
                 Vtestbench_processor_core::_multiclk__core__unit1_event_line_select(vlSymsp);
             }
-            if (((rise & 0x800ULL) || (fall & 0x4000000000ULL)) && !skipUnit[2]) {  // pos unit_clk[2], neg unit_rstn[2]
+            if (((rise & 0x800ULL) || (fall & 0x4000000000ULL)) && !(skipUnits & 0x4u)) {  // pos unit_clk[2], neg unit_rstn[2]
                 Vtestbench_processor_core::_sequent__core__unit2_result_commit(vlSymsp);
             }
-            if ((rise & 0x800ULL) && !skipUnit[2]) {  // pos unit_clk[2]
+            if ((rise & 0x800ULL) && !(skipUnits & 0x4u)) {  // pos unit_clk[2]
                 Vtestbench_processor_core::_sequent__core__unit2_code_fetch_select(vlSymsp);
             }
-            if (((rise & 0x800ULL) || (fall & 0xc000000000ULL)) && !skipUnit[2]) {  // pos unit_clk[2], neg unit_rstn[2], neg unit_chan_rstn[2]
+            if (((rise & 0x800ULL) || (fall & 0xc000000000ULL)) && !(skipUnits & 0x4u)) {  // pos unit_clk[2], neg unit_rstn[2], neg unit_chan_rstn[2]
                 Vtestbench_processor_core::_multiclk__core__unit2_event_line_select(vlSymsp);
             }
             if ((rise & 0x800ULL) || ((rise & 0x1000ULL) | (fall & 0x14000000000ULL))) {  // pos unit_clk[2], neg unit_rstn[2], pos unit_clk[3], neg unit_rstn[3]
                 Vtestbench_processor_core::_multiclk__core__hart1_unit_status_pack(vlSymsp);
             }
-            if (((rise & 0x1000ULL) || (fall & 0x10000000000ULL)) && !skipUnit[3]) {  // pos unit_clk[3], neg unit_rstn[3]
+            if (((rise & 0x1000ULL) || (fall & 0x10000000000ULL)) && !(skipUnits & 0x8u)) {  // pos unit_clk[3], neg unit_rstn[3]
                 Vtestbench_processor_core::_sequent__core__unit3_result_commit(vlSymsp);
             }
-            if ((rise & 0x1000ULL) && !skipUnit[3]) {  // pos unit_clk[3]
+            if ((rise & 0x1000ULL) && !(skipUnits & 0x8u)) {  // pos unit_clk[3]
                 Vtestbench_processor_core::_sequent__core__unit3_code_fetch_select(vlSymsp);
             }
-            if (((rise & 0x1000ULL) || (fall & 0x30000000000ULL)) && !skipUnit[3]) {  // pos unit_clk[3], neg unit_rstn[3], neg unit_chan_rstn[3]
+            if (((rise & 0x1000ULL) || (fall & 0x30000000000ULL)) && !(skipUnits & 0x8u)) {  // pos unit_clk[3], neg unit_rstn[3], neg unit_chan_rstn[3]
                 Vtestbench_processor_core::_multiclk__core__unit3_event_line_select(vlSymsp);
             }
-            if (((rise & 0x2000ULL) || (fall & 0x40000000000ULL)) && !skipUnit[4]) {  // pos unit_clk[4], neg unit_rstn[4]
+            if (((rise & 0x2000ULL) || (fall & 0x40000000000ULL)) && !(skipUnits & 0x10u)) {  // pos unit_clk[4], neg unit_rstn[4]
                 Vtestbench_processor_core::_sequent__core__unit4_result_commit(vlSymsp);
             }
-            if ((rise & 0x2000ULL) && !skipUnit[4]) {  // pos unit_clk[4]
+            if ((rise & 0x2000ULL) && !(skipUnits & 0x10u)) {  // pos unit_clk[4]
                 Vtestbench_processor_core::_sequent__core__unit4_code_fetch_select(vlSymsp);
             }
-            if (((rise & 0x2000ULL) || (fall & 0xc0000000000ULL)) && !skipUnit[4]) {  // pos unit_clk[4], neg unit_rstn[4], neg unit_chan_rstn[4]
+            if (((rise & 0x2000ULL) || (fall & 0xc0000000000ULL)) && !(skipUnits & 0x10u)) {  // pos unit_clk[4], neg unit_rstn[4], neg unit_chan_rstn[4]
                 Vtestbench_processor_core::_multiclk__core__unit4_event_line_select(vlSymsp);
             }
             if ((rise & 0x2000ULL) || ((rise & 0x4000ULL) | (fall & 0x140000000000ULL))) {  // pos unit_clk[4], neg unit_rstn[4], pos unit_clk[5], neg unit_rstn[5]
                 Vtestbench_processor_core::_multiclk__core__hart2_unit_status_pack(vlSymsp);
             }
-            if (((rise & 0x4000ULL) || (fall & 0x100000000000ULL)) && !skipUnit[5]) {  // pos unit_clk[5], neg unit_rstn[5]
+            if (((rise & 0x4000ULL) || (fall & 0x100000000000ULL)) && !(skipUnits & 0x20u)) {  // pos unit_clk[5], neg unit_rstn[5]
                 Vtestbench_processor_core::_sequent__core__unit5_result_commit(vlSymsp);
             }
-            if ((rise & 0x4000ULL) && !skipUnit[5]) {  // pos unit_clk[5]
+            if ((rise & 0x4000ULL) && !(skipUnits & 0x20u)) {  // pos unit_clk[5]
                 Vtestbench_processor_core::_sequent__core__unit5_code_fetch_select(vlSymsp);
             }
-            if (((rise & 0x4000ULL) || (fall & 0x300000000000ULL)) && !skipUnit[5]) {  // pos unit_clk[5], neg unit_rstn[5], neg unit_chan_rstn[5]
+            if (((rise & 0x4000ULL) || (fall & 0x300000000000ULL)) && !(skipUnits & 0x20u)) {  // pos unit_clk[5], neg unit_rstn[5], neg unit_chan_rstn[5]
                 Vtestbench_processor_core::_multiclk__core__unit5_event_line_select(vlSymsp);
             }
-            if (((rise & 0x8000ULL) || (fall & 0x400000000000ULL)) && !skipUnit[6]) {  // pos unit_clk[6], neg unit_rstn[6]
+            if (((rise & 0x8000ULL) || (fall & 0x400000000000ULL)) && !(skipUnits & 0x40u)) {  // pos unit_clk[6], neg unit_rstn[6]
                 Vtestbench_processor_core::_sequent__core__unit6_result_commit(vlSymsp);
             }
-            if ((rise & 0x8000ULL) && !skipUnit[6]) {  // pos unit_clk[6]
+            if ((rise & 0x8000ULL) && !(skipUnits & 0x40u)) {  // pos unit_clk[6]
                 Vtestbench_processor_core::_sequent__core__unit6_code_fetch_select(vlSymsp);
             }
-            if (((rise & 0x8000ULL) || (fall & 0xc00000000000ULL)) && !skipUnit[6]) {  // pos unit_clk[6], neg unit_rstn[6], neg unit_chan_rstn[6]
+            if (((rise & 0x8000ULL) || (fall & 0xc00000000000ULL)) && !(skipUnits & 0x40u)) {  // pos unit_clk[6], neg unit_rstn[6], neg unit_chan_rstn[6]
                 Vtestbench_processor_core::_multiclk__core__unit6_event_line_select(vlSymsp);
             }
             if ((rise & 0x8000ULL) || ((rise & 0x10000ULL) | (fall & 0x1400000000000ULL))) {  // pos unit_clk[6], neg unit_rstn[6], pos unit_clk[7], neg unit_rstn[7]
                 Vtestbench_processor_core::_multiclk__core__hart3_unit_status_pack(vlSymsp);
             }
-            if (((rise & 0x10000ULL) || (fall & 0x1000000000000ULL)) && !skipUnit[7]) {  // pos unit_clk[7], neg unit_rstn[7]
+            if (((rise & 0x10000ULL) || (fall & 0x1000000000000ULL)) && !(skipUnits & 0x80u)) {  // pos unit_clk[7], neg unit_rstn[7]
                 Vtestbench_processor_core::_sequent__core__unit7_result_commit(vlSymsp);
             }
-            if ((rise & 0x10000ULL) && !skipUnit[7]) {  // pos unit_clk[7]
+            if ((rise & 0x10000ULL) && !(skipUnits & 0x80u)) {  // pos unit_clk[7]
                 Vtestbench_processor_core::_sequent__core__unit7_code_fetch_select(vlSymsp);
             }
-            if (((rise & 0x10000ULL) || (fall & 0x3000000000000ULL)) && !skipUnit[7]) {  // pos unit_clk[7], neg unit_rstn[7], neg unit_chan_rstn[7]
+            if (((rise & 0x10000ULL) || (fall & 0x3000000000000ULL)) && !(skipUnits & 0x80u)) {  // pos unit_clk[7], neg unit_rstn[7], neg unit_chan_rstn[7]
                 Vtestbench_processor_core::_multiclk__core__unit7_event_line_select(vlSymsp);
             }
             if ((rise & 0x80000ULL) || ((rise & 0x40000ULL) | (fall & 0x10ULL))) {  // neg periph_rstn, pos spi0_pclk, pos spi1_pclk
@@ -2237,28 +2268,28 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             if ((rise & 0x2ULL) || ((rise & 0x40ULL) | (fall & 0x400ULL))) {  // pos clk, pos hart_clk[3], neg hart_rstn[3]
                 Vtestbench_processor_core::_multiclk__core__hart3_pmp_data_check(vlSymsp);
             }
-            if (((rise & 0x200ULL) || (fall & 0x400000000ULL)) && !skipUnit[0]) {  // pos unit_clk[0], neg unit_rstn[0]
+            if (((rise & 0x200ULL) || (fall & 0x400000000ULL)) && !(skipUnits & 0x1u)) {  // pos unit_clk[0], neg unit_rstn[0]
                 Vtestbench_processor_core::_sequent__core__unit0_cmd_regs(vlSymsp);
             }
-            if (((rise & 0x400ULL) || (fall & 0x1000000000ULL)) && !skipUnit[1]) {  // pos unit_clk[1], neg unit_rstn[1]
+            if (((rise & 0x400ULL) || (fall & 0x1000000000ULL)) && !(skipUnits & 0x2u)) {  // pos unit_clk[1], neg unit_rstn[1]
                 Vtestbench_processor_core::_sequent__core__unit1_cmd_regs(vlSymsp);
             }
-            if (((rise & 0x800ULL) || (fall & 0x4000000000ULL)) && !skipUnit[2]) {  // pos unit_clk[2], neg unit_rstn[2]
+            if (((rise & 0x800ULL) || (fall & 0x4000000000ULL)) && !(skipUnits & 0x4u)) {  // pos unit_clk[2], neg unit_rstn[2]
                 Vtestbench_processor_core::_sequent__core__unit2_cmd_regs(vlSymsp);
             }
-            if (((rise & 0x1000ULL) || (fall & 0x10000000000ULL)) && !skipUnit[3]) {  // pos unit_clk[3], neg unit_rstn[3]
+            if (((rise & 0x1000ULL) || (fall & 0x10000000000ULL)) && !(skipUnits & 0x8u)) {  // pos unit_clk[3], neg unit_rstn[3]
                 Vtestbench_processor_core::_sequent__core__unit3_cmd_regs(vlSymsp);
             }
-            if (((rise & 0x2000ULL) || (fall & 0x40000000000ULL)) && !skipUnit[4]) {  // pos unit_clk[4], neg unit_rstn[4]
+            if (((rise & 0x2000ULL) || (fall & 0x40000000000ULL)) && !(skipUnits & 0x10u)) {  // pos unit_clk[4], neg unit_rstn[4]
                 Vtestbench_processor_core::_sequent__core__unit4_cmd_regs(vlSymsp);
             }
-            if (((rise & 0x4000ULL) || (fall & 0x100000000000ULL)) && !skipUnit[5]) {  // pos unit_clk[5], neg unit_rstn[5]
+            if (((rise & 0x4000ULL) || (fall & 0x100000000000ULL)) && !(skipUnits & 0x20u)) {  // pos unit_clk[5], neg unit_rstn[5]
                 Vtestbench_processor_core::_sequent__core__unit5_cmd_regs(vlSymsp);
             }
-            if (((rise & 0x8000ULL) || (fall & 0x400000000000ULL)) && !skipUnit[6]) {  // pos unit_clk[6], neg unit_rstn[6]
+            if (((rise & 0x8000ULL) || (fall & 0x400000000000ULL)) && !(skipUnits & 0x40u)) {  // pos unit_clk[6], neg unit_rstn[6]
                 Vtestbench_processor_core::_sequent__core__unit6_cmd_regs(vlSymsp);
             }
-            if (((rise & 0x10000ULL) || (fall & 0x1000000000000ULL)) && !skipUnit[7]) {  // pos unit_clk[7], neg unit_rstn[7]
+            if (((rise & 0x10000ULL) || (fall & 0x1000000000000ULL)) && !(skipUnits & 0x80u)) {  // pos unit_clk[7], neg unit_rstn[7]
                 Vtestbench_processor_core::_sequent__core__unit7_cmd_regs(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x7e0000ULL) | (fall & 0x18ULL))) {  // pos clk, neg periph_rstn, neg dma_rstn, pos uart0_pclk, pos uart1_pclk, pos uart2_pclk, pos spi0_pclk, pos spi1_pclk, pos i2c_master_pclk
@@ -2391,13 +2422,13 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             if ((rise & 0x2ULL) || (fall & 0x10ULL)) {  // pos clk, neg periph_rstn
                 Vtestbench_amba_apb0_peripherals::_sequent__apb0__access_strobes(vlSymsp);
             }
-            if ((rise & 0x200ULL) && !skipUnit[0]) {  // pos unit_clk[0]
+            if ((rise & 0x200ULL) && !(skipUnits & 0x1u)) {  // pos unit_clk[0]
                 Vtestbench_processor_core::_sequent__core__unit0_dump_publish(vlSymsp);
             }
-            if (((rise & 0x200ULL) || (fall & 0x800000000ULL)) && !skipUnit[0]) {  // pos unit_clk[0], neg unit_chan_rstn[0]
+            if (((rise & 0x200ULL) || (fall & 0x800000000ULL)) && !(skipUnits & 0x1u)) {  // pos unit_clk[0], neg unit_chan_rstn[0]
                 Vtestbench_processor_core::_sequent__core__unit0_chan_ready_mask(vlSymsp);
             }
-            if ((rise & 0x400ULL) && !skipUnit[1]) {  // pos unit_clk[1]
+            if ((rise & 0x400ULL) && !(skipUnits & 0x2u)) {  // pos unit_clk[1]
                 Vtestbench_processor_core::_sequent__core__unit1_dump_publish(vlSymsp);
             }
             if (rise & 0x8ULL) {  // pos hart_clk[0]
@@ -2406,16 +2437,16 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             if ((rise & 0x8ULL) || (fall & 0x100000ULL)) {  // pos hart_clk[0], neg hart_ise_rstn[0]
                 Vtestbench_processor_core::_sequent__core__hart0_unit_cmd_latch(vlSymsp);
             }
-            if (((rise & 0x400ULL) || (fall & 0x2000000000ULL)) && !skipUnit[1]) {  // pos unit_clk[1], neg unit_chan_rstn[1]
+            if (((rise & 0x400ULL) || (fall & 0x2000000000ULL)) && !(skipUnits & 0x2u)) {  // pos unit_clk[1], neg unit_chan_rstn[1]
                 Vtestbench_processor_core::_sequent__core__unit1_chan_ready_mask(vlSymsp);
             }
-            if ((rise & 0x800ULL) && !skipUnit[2]) {  // pos unit_clk[2]
+            if ((rise & 0x800ULL) && !(skipUnits & 0x4u)) {  // pos unit_clk[2]
                 Vtestbench_processor_core::_sequent__core__unit2_dump_publish(vlSymsp);
             }
-            if (((rise & 0x800ULL) || (fall & 0x8000000000ULL)) && !skipUnit[2]) {  // pos unit_clk[2], neg unit_chan_rstn[2]
+            if (((rise & 0x800ULL) || (fall & 0x8000000000ULL)) && !(skipUnits & 0x4u)) {  // pos unit_clk[2], neg unit_chan_rstn[2]
                 Vtestbench_processor_core::_sequent__core__unit2_chan_ready_mask(vlSymsp);
             }
-            if ((rise & 0x1000ULL) && !skipUnit[3]) {  // pos unit_clk[3]
+            if ((rise & 0x1000ULL) && !(skipUnits & 0x8u)) {  // pos unit_clk[3]
                 Vtestbench_processor_core::_sequent__core__unit3_dump_publish(vlSymsp);
             }
             if (rise & 0x10ULL) {  // pos hart_clk[1]
@@ -2424,16 +2455,16 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             if ((rise & 0x10ULL) || (fall & 0x1000000ULL)) {  // pos hart_clk[1], neg hart_ise_rstn[1]
                 Vtestbench_processor_core::_sequent__core__hart1_unit_cmd_latch(vlSymsp);
             }
-            if (((rise & 0x1000ULL) || (fall & 0x20000000000ULL)) && !skipUnit[3]) {  // pos unit_clk[3], neg unit_chan_rstn[3]
+            if (((rise & 0x1000ULL) || (fall & 0x20000000000ULL)) && !(skipUnits & 0x8u)) {  // pos unit_clk[3], neg unit_chan_rstn[3]
                 Vtestbench_processor_core::_sequent__core__unit3_chan_ready_mask(vlSymsp);
             }
-            if ((rise & 0x2000ULL) && !skipUnit[4]) {  // pos unit_clk[4]
+            if ((rise & 0x2000ULL) && !(skipUnits & 0x10u)) {  // pos unit_clk[4]
                 Vtestbench_processor_core::_sequent__core__unit4_dump_publish(vlSymsp);
             }
-            if (((rise & 0x2000ULL) || (fall & 0x80000000000ULL)) && !skipUnit[4]) {  // pos unit_clk[4], neg unit_chan_rstn[4]
+            if (((rise & 0x2000ULL) || (fall & 0x80000000000ULL)) && !(skipUnits & 0x10u)) {  // pos unit_clk[4], neg unit_chan_rstn[4]
                 Vtestbench_processor_core::_sequent__core__unit4_chan_ready_mask(vlSymsp);
             }
-            if ((rise & 0x4000ULL) && !skipUnit[5]) {  // pos unit_clk[5]
+            if ((rise & 0x4000ULL) && !(skipUnits & 0x20u)) {  // pos unit_clk[5]
                 Vtestbench_processor_core::_sequent__core__unit5_dump_publish(vlSymsp);
             }
             if (rise & 0x20ULL) {  // pos hart_clk[2]
@@ -2442,16 +2473,16 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             if ((rise & 0x20ULL) || (fall & 0x10000000ULL)) {  // pos hart_clk[2], neg hart_ise_rstn[2]
                 Vtestbench_processor_core::_sequent__core__hart2_unit_cmd_latch(vlSymsp);
             }
-            if (((rise & 0x4000ULL) || (fall & 0x200000000000ULL)) && !skipUnit[5]) {  // pos unit_clk[5], neg unit_chan_rstn[5]
+            if (((rise & 0x4000ULL) || (fall & 0x200000000000ULL)) && !(skipUnits & 0x20u)) {  // pos unit_clk[5], neg unit_chan_rstn[5]
                 Vtestbench_processor_core::_sequent__core__unit5_chan_ready_mask(vlSymsp);
             }
-            if ((rise & 0x8000ULL) && !skipUnit[6]) {  // pos unit_clk[6]
+            if ((rise & 0x8000ULL) && !(skipUnits & 0x40u)) {  // pos unit_clk[6]
                 Vtestbench_processor_core::_sequent__core__unit6_dump_publish(vlSymsp);
             }
-            if (((rise & 0x8000ULL) || (fall & 0x800000000000ULL)) && !skipUnit[6]) {  // pos unit_clk[6], neg unit_chan_rstn[6]
+            if (((rise & 0x8000ULL) || (fall & 0x800000000000ULL)) && !(skipUnits & 0x40u)) {  // pos unit_clk[6], neg unit_chan_rstn[6]
                 Vtestbench_processor_core::_sequent__core__unit6_chan_ready_mask(vlSymsp);
             }
-            if ((rise & 0x10000ULL) && !skipUnit[7]) {  // pos unit_clk[7]
+            if ((rise & 0x10000ULL) && !(skipUnits & 0x80u)) {  // pos unit_clk[7]
                 Vtestbench_processor_core::_sequent__core__unit7_dump_publish(vlSymsp);
             }
             if (rise & 0x40ULL) {  // pos hart_clk[3]
@@ -2460,7 +2491,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             if ((rise & 0x40ULL) || (fall & 0x100000000ULL)) {  // pos hart_clk[3], neg hart_ise_rstn[3]
                 Vtestbench_processor_core::_sequent__core__hart3_unit_cmd_latch(vlSymsp);
             }
-            if (((rise & 0x10000ULL) || (fall & 0x2000000000000ULL)) && !skipUnit[7]) {  // pos unit_clk[7], neg unit_chan_rstn[7]
+            if (((rise & 0x10000ULL) || (fall & 0x2000000000000ULL)) && !(skipUnits & 0x80u)) {  // pos unit_clk[7], neg unit_chan_rstn[7]
                 Vtestbench_processor_core::_sequent__core__unit7_chan_ready_mask(vlSymsp);
             }
         }
@@ -2617,100 +2648,100 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             if ((rise & 0x2ULL) || (fall & 0x1ULL)) {  // pos clk, neg sys_rstn
                 Vtestbench_amba_peripherals::_sequent__periph__reset_sync(vlSymsp);
             }
-            if (((rise & 0x200ULL) || (fall & 0x400000000ULL)) && !skipUnit[0]) {  // pos unit_clk[0], neg unit_rstn[0]
+            if (((rise & 0x200ULL) || (fall & 0x400000000ULL)) && !(skipUnits & 0x1u)) {  // pos unit_clk[0], neg unit_rstn[0]
                 Vtestbench_processor_core::_sequent__core__unit0_tap_products(vlSymsp);
             }
-            if ((rise & 0x200ULL) && !skipUnit[0]) {  // pos unit_clk[0]
+            if ((rise & 0x200ULL) && !(skipUnits & 0x1u)) {  // pos unit_clk[0]
                 Vtestbench_processor_core::_sequent__core__unit0_code_array_commit(vlSymsp);
             }
-            if (((rise & 0x200ULL) || (fall & 0xc00000000ULL)) && !skipUnit[0]) {  // pos unit_clk[0], neg unit_rstn[0], neg unit_chan_rstn[0]
+            if (((rise & 0x200ULL) || (fall & 0xc00000000ULL)) && !(skipUnits & 0x1u)) {  // pos unit_clk[0], neg unit_rstn[0], neg unit_chan_rstn[0]
                 Vtestbench_processor_core::_multiclk__core__unit0_chan_mask_merge(vlSymsp);
             }
-            if (((rise & 0x400ULL) || (fall & 0x1000000000ULL)) && !skipUnit[1]) {  // pos unit_clk[1], neg unit_rstn[1]
+            if (((rise & 0x400ULL) || (fall & 0x1000000000ULL)) && !(skipUnits & 0x2u)) {  // pos unit_clk[1], neg unit_rstn[1]
                 Vtestbench_processor_core::_sequent__core__unit1_tap_products(vlSymsp);
             }
-            if (((rise & 0x8ULL) || ((rise & 0x200ULL) | (fall & 0x400000000ULL))) && !skipUnit[0]) {  // pos hart_clk[0], pos unit_clk[0], neg unit_rstn[0]
+            if (((rise & 0x8ULL) || ((rise & 0x200ULL) | (fall & 0x400000000ULL))) && !(skipUnits & 0x1u)) {  // pos hart_clk[0], pos unit_clk[0], neg unit_rstn[0]
                 Vtestbench_processor_core::_multiclk__core__unit0_sample_select(vlSymsp);
             }
-            if (((rise & 0x8ULL) || ((rise & 0x400ULL) | (fall & 0x1000000000ULL))) && !skipUnit[1]) {  // pos hart_clk[0], pos unit_clk[1], neg unit_rstn[1]
+            if (((rise & 0x8ULL) || ((rise & 0x400ULL) | (fall & 0x1000000000ULL))) && !(skipUnits & 0x2u)) {  // pos hart_clk[0], pos unit_clk[1], neg unit_rstn[1]
                 Vtestbench_processor_core::_multiclk__core__unit1_sample_select(vlSymsp);
             }
-            if ((rise & 0x400ULL) && !skipUnit[1]) {  // pos unit_clk[1]
+            if ((rise & 0x400ULL) && !(skipUnits & 0x2u)) {  // pos unit_clk[1]
                 Vtestbench_processor_core::_sequent__core__unit1_code_array_commit(vlSymsp);
             }
-            if (((rise & 0x400ULL) || (fall & 0x3000000000ULL)) && !skipUnit[1]) {  // pos unit_clk[1], neg unit_rstn[1], neg unit_chan_rstn[1]
+            if (((rise & 0x400ULL) || (fall & 0x3000000000ULL)) && !(skipUnits & 0x2u)) {  // pos unit_clk[1], neg unit_rstn[1], neg unit_chan_rstn[1]
                 Vtestbench_processor_core::_multiclk__core__unit1_chan_mask_merge(vlSymsp);
             }
-            if (((rise & 0x800ULL) || (fall & 0x4000000000ULL)) && !skipUnit[2]) {  // pos unit_clk[2], neg unit_rstn[2]
+            if (((rise & 0x800ULL) || (fall & 0x4000000000ULL)) && !(skipUnits & 0x4u)) {  // pos unit_clk[2], neg unit_rstn[2]
                 Vtestbench_processor_core::_sequent__core__unit2_tap_products(vlSymsp);
             }
-            if ((rise & 0x800ULL) && !skipUnit[2]) {  // pos unit_clk[2]
+            if ((rise & 0x800ULL) && !(skipUnits & 0x4u)) {  // pos unit_clk[2]
                 Vtestbench_processor_core::_sequent__core__unit2_code_array_commit(vlSymsp);
             }
-            if (((rise & 0x800ULL) || (fall & 0xc000000000ULL)) && !skipUnit[2]) {  // pos unit_clk[2], neg unit_rstn[2], neg unit_chan_rstn[2]
+            if (((rise & 0x800ULL) || (fall & 0xc000000000ULL)) && !(skipUnits & 0x4u)) {  // pos unit_clk[2], neg unit_rstn[2], neg unit_chan_rstn[2]
                 Vtestbench_processor_core::_multiclk__core__unit2_chan_mask_merge(vlSymsp);
             }
-            if (((rise & 0x1000ULL) || (fall & 0x10000000000ULL)) && !skipUnit[3]) {  // pos unit_clk[3], neg unit_rstn[3]
+            if (((rise & 0x1000ULL) || (fall & 0x10000000000ULL)) && !(skipUnits & 0x8u)) {  // pos unit_clk[3], neg unit_rstn[3]
                 Vtestbench_processor_core::_sequent__core__unit3_tap_products(vlSymsp);
             }
-            if (((rise & 0x10ULL) || ((rise & 0x800ULL) | (fall & 0x4000000000ULL))) && !skipUnit[2]) {  // pos hart_clk[1], pos unit_clk[2], neg unit_rstn[2]
+            if (((rise & 0x10ULL) || ((rise & 0x800ULL) | (fall & 0x4000000000ULL))) && !(skipUnits & 0x4u)) {  // pos hart_clk[1], pos unit_clk[2], neg unit_rstn[2]
                 Vtestbench_processor_core::_multiclk__core__unit2_sample_select(vlSymsp);
             }
-            if (((rise & 0x10ULL) || ((rise & 0x1000ULL) | (fall & 0x10000000000ULL))) && !skipUnit[3]) {  // pos hart_clk[1], pos unit_clk[3], neg unit_rstn[3]
+            if (((rise & 0x10ULL) || ((rise & 0x1000ULL) | (fall & 0x10000000000ULL))) && !(skipUnits & 0x8u)) {  // pos hart_clk[1], pos unit_clk[3], neg unit_rstn[3]
                 Vtestbench_processor_core::_multiclk__core__unit3_sample_select(vlSymsp);
             }
-            if ((rise & 0x1000ULL) && !skipUnit[3]) {  // pos unit_clk[3]
+            if ((rise & 0x1000ULL) && !(skipUnits & 0x8u)) {  // pos unit_clk[3]
                 Vtestbench_processor_core::_sequent__core__unit3_code_array_commit(vlSymsp);
             }
-            if (((rise & 0x1000ULL) || (fall & 0x30000000000ULL)) && !skipUnit[3]) {  // pos unit_clk[3], neg unit_rstn[3], neg unit_chan_rstn[3]
+            if (((rise & 0x1000ULL) || (fall & 0x30000000000ULL)) && !(skipUnits & 0x8u)) {  // pos unit_clk[3], neg unit_rstn[3], neg unit_chan_rstn[3]
                 Vtestbench_processor_core::_multiclk__core__unit3_chan_mask_merge(vlSymsp);
             }
-            if (((rise & 0x2000ULL) || (fall & 0x40000000000ULL)) && !skipUnit[4]) {  // pos unit_clk[4], neg unit_rstn[4]
+            if (((rise & 0x2000ULL) || (fall & 0x40000000000ULL)) && !(skipUnits & 0x10u)) {  // pos unit_clk[4], neg unit_rstn[4]
                 Vtestbench_processor_core::_sequent__core__unit4_tap_products(vlSymsp);
             }
-            if ((rise & 0x2000ULL) && !skipUnit[4]) {  // pos unit_clk[4]
+            if ((rise & 0x2000ULL) && !(skipUnits & 0x10u)) {  // pos unit_clk[4]
                 Vtestbench_processor_core::_sequent__core__unit4_code_array_commit(vlSymsp);
             }
-            if (((rise & 0x2000ULL) || (fall & 0xc0000000000ULL)) && !skipUnit[4]) {  // pos unit_clk[4], neg unit_rstn[4], neg unit_chan_rstn[4]
+            if (((rise & 0x2000ULL) || (fall & 0xc0000000000ULL)) && !(skipUnits & 0x10u)) {  // pos unit_clk[4], neg unit_rstn[4], neg unit_chan_rstn[4]
                 Vtestbench_processor_core::_multiclk__core__unit4_chan_mask_merge(vlSymsp);
             }
-            if (((rise & 0x4000ULL) || (fall & 0x100000000000ULL)) && !skipUnit[5]) {  // pos unit_clk[5], neg unit_rstn[5]
+            if (((rise & 0x4000ULL) || (fall & 0x100000000000ULL)) && !(skipUnits & 0x20u)) {  // pos unit_clk[5], neg unit_rstn[5]
                 Vtestbench_processor_core::_sequent__core__unit5_tap_products(vlSymsp);
             }
-            if (((rise & 0x20ULL) || ((rise & 0x2000ULL) | (fall & 0x40000000000ULL))) && !skipUnit[4]) {  // pos hart_clk[2], pos unit_clk[4], neg unit_rstn[4]
+            if (((rise & 0x20ULL) || ((rise & 0x2000ULL) | (fall & 0x40000000000ULL))) && !(skipUnits & 0x10u)) {  // pos hart_clk[2], pos unit_clk[4], neg unit_rstn[4]
                 Vtestbench_processor_core::_multiclk__core__unit4_sample_select(vlSymsp);
             }
-            if (((rise & 0x20ULL) || ((rise & 0x4000ULL) | (fall & 0x100000000000ULL))) && !skipUnit[5]) {  // pos hart_clk[2], pos unit_clk[5], neg unit_rstn[5]
+            if (((rise & 0x20ULL) || ((rise & 0x4000ULL) | (fall & 0x100000000000ULL))) && !(skipUnits & 0x20u)) {  // pos hart_clk[2], pos unit_clk[5], neg unit_rstn[5]
                 Vtestbench_processor_core::_multiclk__core__unit5_sample_select(vlSymsp);
             }
-            if ((rise & 0x4000ULL) && !skipUnit[5]) {  // pos unit_clk[5]
+            if ((rise & 0x4000ULL) && !(skipUnits & 0x20u)) {  // pos unit_clk[5]
                 Vtestbench_processor_core::_sequent__core__unit5_code_array_commit(vlSymsp);
             }
-            if (((rise & 0x4000ULL) || (fall & 0x300000000000ULL)) && !skipUnit[5]) {  // pos unit_clk[5], neg unit_rstn[5], neg unit_chan_rstn[5]
+            if (((rise & 0x4000ULL) || (fall & 0x300000000000ULL)) && !(skipUnits & 0x20u)) {  // pos unit_clk[5], neg unit_rstn[5], neg unit_chan_rstn[5]
                 Vtestbench_processor_core::_multiclk__core__unit5_chan_mask_merge(vlSymsp);
             }
-            if (((rise & 0x8000ULL) || (fall & 0x400000000000ULL)) && !skipUnit[6]) {  // pos unit_clk[6], neg unit_rstn[6]
+            if (((rise & 0x8000ULL) || (fall & 0x400000000000ULL)) && !(skipUnits & 0x40u)) {  // pos unit_clk[6], neg unit_rstn[6]
                 Vtestbench_processor_core::_sequent__core__unit6_tap_products(vlSymsp);
             }
-            if ((rise & 0x8000ULL) && !skipUnit[6]) {  // pos unit_clk[6]
+            if ((rise & 0x8000ULL) && !(skipUnits & 0x40u)) {  // pos unit_clk[6]
                 Vtestbench_processor_core::_sequent__core__unit6_code_array_commit(vlSymsp);
             }
-            if (((rise & 0x8000ULL) || (fall & 0xc00000000000ULL)) && !skipUnit[6]) {  // pos unit_clk[6], neg unit_rstn[6], neg unit_chan_rstn[6]
+            if (((rise & 0x8000ULL) || (fall & 0xc00000000000ULL)) && !(skipUnits & 0x40u)) {  // pos unit_clk[6], neg unit_rstn[6], neg unit_chan_rstn[6]
                 Vtestbench_processor_core::_multiclk__core__unit6_chan_mask_merge(vlSymsp);
             }
-            if (((rise & 0x10000ULL) || (fall & 0x1000000000000ULL)) && !skipUnit[7]) {  // pos unit_clk[7], neg unit_rstn[7]
+            if (((rise & 0x10000ULL) || (fall & 0x1000000000000ULL)) && !(skipUnits & 0x80u)) {  // pos unit_clk[7], neg unit_rstn[7]
                 Vtestbench_processor_core::_sequent__core__unit7_tap_products(vlSymsp);
             }
-            if (((rise & 0x40ULL) || ((rise & 0x8000ULL) | (fall & 0x400000000000ULL))) && !skipUnit[6]) {  // pos hart_clk[3], pos unit_clk[6], neg unit_rstn[6]
+            if (((rise & 0x40ULL) || ((rise & 0x8000ULL) | (fall & 0x400000000000ULL))) && !(skipUnits & 0x40u)) {  // pos hart_clk[3], pos unit_clk[6], neg unit_rstn[6]
                 Vtestbench_processor_core::_multiclk__core__unit6_sample_select(vlSymsp);
             }
-            if (((rise & 0x40ULL) || ((rise & 0x10000ULL) | (fall & 0x1000000000000ULL))) && !skipUnit[7]) {  // pos hart_clk[3], pos unit_clk[7], neg unit_rstn[7]
+            if (((rise & 0x40ULL) || ((rise & 0x10000ULL) | (fall & 0x1000000000000ULL))) && !(skipUnits & 0x80u)) {  // pos hart_clk[3], pos unit_clk[7], neg unit_rstn[7]
                 Vtestbench_processor_core::_multiclk__core__unit7_sample_select(vlSymsp);
             }
-            if ((rise & 0x10000ULL) && !skipUnit[7]) {  // pos unit_clk[7]
+            if ((rise & 0x10000ULL) && !(skipUnits & 0x80u)) {  // pos unit_clk[7]
                 Vtestbench_processor_core::_sequent__core__unit7_code_array_commit(vlSymsp);
             }
-            if (((rise & 0x10000ULL) || (fall & 0x3000000000000ULL)) && !skipUnit[7]) {  // pos unit_clk[7], neg unit_rstn[7], neg unit_chan_rstn[7]
+            if (((rise & 0x10000ULL) || (fall & 0x3000000000000ULL)) && !(skipUnits & 0x80u)) {  // pos unit_clk[7], neg unit_rstn[7], neg unit_chan_rstn[7]
                 Vtestbench_processor_core::_multiclk__core__unit7_chan_mask_merge(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44440783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
@@ -2749,44 +2780,44 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             if ((rise & 0x8ULL) || (fall & 0x100000ULL)) {  // pos hart_clk[0], neg hart_ise_rstn[0]
                 Vtestbench_processor_core::_sequent__core__hart0_unit_resets(vlSymsp);
             }
-            if (((rise & 0x200ULL) || (fall & 0x400000000ULL)) && !skipUnit[0]) {  // pos unit_clk[0], neg unit_rstn[0]
+            if (((rise & 0x200ULL) || (fall & 0x400000000ULL)) && !(skipUnits & 0x1u)) {  // pos unit_clk[0], neg unit_rstn[0]
                 Vtestbench_processor_core::_sequent__core__unit0_code_gen(vlSymsp);
             }
             vt_unit_quiet::close(vlSymsp, 0);
-            if (((rise & 0x400ULL) || (fall & 0x1000000000ULL)) && !skipUnit[1]) {  // pos unit_clk[1], neg unit_rstn[1]
+            if (((rise & 0x400ULL) || (fall & 0x1000000000ULL)) && !(skipUnits & 0x2u)) {  // pos unit_clk[1], neg unit_rstn[1]
                 Vtestbench_processor_core::_sequent__core__unit1_code_gen(vlSymsp);
             }
             vt_unit_quiet::close(vlSymsp, 1);
             if ((rise & 0x10ULL) || (fall & 0x1000000ULL)) {  // pos hart_clk[1], neg hart_ise_rstn[1]
                 Vtestbench_processor_core::_sequent__core__hart1_unit_resets(vlSymsp);
             }
-            if (((rise & 0x800ULL) || (fall & 0x4000000000ULL)) && !skipUnit[2]) {  // pos unit_clk[2], neg unit_rstn[2]
+            if (((rise & 0x800ULL) || (fall & 0x4000000000ULL)) && !(skipUnits & 0x4u)) {  // pos unit_clk[2], neg unit_rstn[2]
                 Vtestbench_processor_core::_sequent__core__unit2_code_gen(vlSymsp);
             }
             vt_unit_quiet::close(vlSymsp, 2);
-            if (((rise & 0x1000ULL) || (fall & 0x10000000000ULL)) && !skipUnit[3]) {  // pos unit_clk[3], neg unit_rstn[3]
+            if (((rise & 0x1000ULL) || (fall & 0x10000000000ULL)) && !(skipUnits & 0x8u)) {  // pos unit_clk[3], neg unit_rstn[3]
                 Vtestbench_processor_core::_sequent__core__unit3_code_gen(vlSymsp);
             }
             vt_unit_quiet::close(vlSymsp, 3);
             if ((rise & 0x20ULL) || (fall & 0x10000000ULL)) {  // pos hart_clk[2], neg hart_ise_rstn[2]
                 Vtestbench_processor_core::_sequent__core__hart2_unit_resets(vlSymsp);
             }
-            if (((rise & 0x2000ULL) || (fall & 0x40000000000ULL)) && !skipUnit[4]) {  // pos unit_clk[4], neg unit_rstn[4]
+            if (((rise & 0x2000ULL) || (fall & 0x40000000000ULL)) && !(skipUnits & 0x10u)) {  // pos unit_clk[4], neg unit_rstn[4]
                 Vtestbench_processor_core::_sequent__core__unit4_code_gen(vlSymsp);
             }
             vt_unit_quiet::close(vlSymsp, 4);
-            if (((rise & 0x4000ULL) || (fall & 0x100000000000ULL)) && !skipUnit[5]) {  // pos unit_clk[5], neg unit_rstn[5]
+            if (((rise & 0x4000ULL) || (fall & 0x100000000000ULL)) && !(skipUnits & 0x20u)) {  // pos unit_clk[5], neg unit_rstn[5]
                 Vtestbench_processor_core::_sequent__core__unit5_code_gen(vlSymsp);
             }
             vt_unit_quiet::close(vlSymsp, 5);
             if ((rise & 0x40ULL) || (fall & 0x100000000ULL)) {  // pos hart_clk[3], neg hart_ise_rstn[3]
                 Vtestbench_processor_core::_sequent__core__hart3_unit_resets(vlSymsp);
             }
-            if (((rise & 0x8000ULL) || (fall & 0x400000000000ULL)) && !skipUnit[6]) {  // pos unit_clk[6], neg unit_rstn[6]
+            if (((rise & 0x8000ULL) || (fall & 0x400000000000ULL)) && !(skipUnits & 0x40u)) {  // pos unit_clk[6], neg unit_rstn[6]
                 Vtestbench_processor_core::_sequent__core__unit6_code_gen(vlSymsp);
             }
             vt_unit_quiet::close(vlSymsp, 6);
-            if (((rise & 0x10000ULL) || (fall & 0x1000000000000ULL)) && !skipUnit[7]) {  // pos unit_clk[7], neg unit_rstn[7]
+            if (((rise & 0x10000ULL) || (fall & 0x1000000000000ULL)) && !(skipUnits & 0x80u)) {  // pos unit_clk[7], neg unit_rstn[7]
                 Vtestbench_processor_core::_sequent__core__unit7_code_gen(vlSymsp);
             }
             vt_unit_quiet::close(vlSymsp, 7);

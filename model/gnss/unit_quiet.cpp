@@ -122,12 +122,72 @@ constexpr std::size_t kSharedUsed =
     + sizeof(Core::unit_stream_word_valid) + sizeof(Core::unit_word_vold);
 static_assert(kSharedUsed <= kUnitQuietSharedBytes, "the units' shared inputs must fit their copy");
 
-// Where the first window with an edge opens: the shared copy of the inputs brought up to date.
+// The members against their bytes in the copy (in the order of `gather`), every difference gathered
+// into one accumulator: sixteen bytes at a time for the arrays of such pieces, a word for the others.
+class Differences {
+public:
+    explicit Differences(const unsigned char* copy) : at_(copy) {}
+
+    template <typename T>
+    void add(const T& member) {
+        const auto* m = reinterpret_cast<const unsigned char*>(&member);
+        if constexpr (sizeof(T) % 16 == 0) {
+            for (std::size_t i = 0; i < sizeof(T); i += 16) {
+                Piece x, y;
+                std::memcpy(&x, m + i, 16);
+                std::memcpy(&y, at_ + i, 16);
+                wide_ |= x ^ y;
+            }
+        } else if constexpr (sizeof(T) == 8) {
+            narrow_ |= load<std::uint64_t>(m) ^ load<std::uint64_t>(at_);
+        } else {
+            static_assert(sizeof(T) == 4, "pieces of sixteen bytes, a word or half a word");
+            narrow_ |= load<std::uint32_t>(m) ^ load<std::uint32_t>(at_);
+        }
+        at_ += sizeof(T);
+    }
+
+    bool any() const { return (wide_[0] | wide_[1] | narrow_) != 0; }
+
+private:
+    typedef unsigned long long Piece __attribute__((vector_size(16)));
+
+    template <typename W>
+    static W load(const unsigned char* p) {
+        W w;
+        std::memcpy(&w, p, sizeof w);
+        return w;
+    }
+
+    const unsigned char* at_;
+    Piece wide_ = {0, 0};
+    std::uint64_t narrow_ = 0;
+};
+
+// Where the first window with an edge opens: the shared copy of the inputs brought up to date. The
+// members are compared where they lie; only a change gathers them.
 [[gnu::noinline]] void refreshShared(UnitQuietShared& shared, const Core& c) {
     shared.current = true;
+    Differences d(shared.inputs);
+    d.add(c.ise_cmd_valid);
+    d.add(c.ise_cmd_word);
+    d.add(c.ise_cmd_op1);
+    d.add(c.ise_cmd_op2);
+    d.add(c.unit_sample_in);
+    d.add(c.unit_sample_valid);
+    d.add(c.unit_sample_old);
+    d.add(c.unit_rstn);
+    d.add(c.unit_chan_rstn);
+    d.add(c.ise_unit_en);
+    d.add(c.unit_cmd_valid);
+    d.add(c.ise_unit_evt_sel);
+    d.add(c.hart_unit_wr_alt_in);
+    d.add(c.hart_unit_rd_alt_in);
+    d.add(c.unit_stream_word_valid);
+    d.add(c.unit_word_vold);
+    if (!d.any()) return;
     SharedInputs now;
     gather(now, c);
-    if (std::memcmp(now.bytes, shared.inputs, sizeof now.bytes) == 0) return;
     std::memcpy(shared.inputs, now.bytes, sizeof now.bytes);
     ++shared.generation;
 }
@@ -137,6 +197,7 @@ constexpr std::uint64_t kNoQuickRise = ~std::uint64_t{0};
 
 void setQuick(UnitQuietShared& shared, const UnitQuiet& q, int u) {
     shared.quickRise[u] = (q.armed && !q.inputs.timed) ? q.rise : kNoQuickRise;
+    ++shared.quickEpoch;
 }
 
 }  // namespace
@@ -150,6 +211,7 @@ namespace {
     UnitQuietShared& shared = vlSymsp->unitQuietShared;
     q.armed = false;
     shared.quickRise[u] = kNoQuickRise;
+    ++shared.quickEpoch;
     if (fall) return false;  // a reset edge: the blocks run and nothing is assumed afterwards
     const Core& c = vlSymsp->core;
     const GnssUnitState& g = c.units[u];
@@ -179,6 +241,7 @@ namespace {
     const bool timedUnit = timed(c.units[u]);
     if (!fall && q.armed && rise == q.rise && same(q.inputs, c, u, timedUnit)) {
         vlSymsp->unitQuietShared.quickGeneration[u] = vlSymsp->unitQuietShared.generation;
+        ++vlSymsp->unitQuietShared.quickEpoch;
         ++q.skipped;
         return true;
     }
@@ -200,6 +263,30 @@ void vt_unit_quiet::closeTracked(Vtestbench__Syms* __restrict vlSymsp, int u) {
               && std::memcmp(q.state, bytes, p.head) == 0
               && std::memcmp(q.state + p.head, bytes + p.tail, sizeof(GnssUnitState) - p.tail) == 0;
     setQuick(shared, q, u);
+}
+
+bool vt_unit_quiet::allQuiet(Vtestbench__Syms* __restrict vlSymsp, std::uint64_t rise, std::uint64_t fall,
+                             const UnitWindowEdges& edges) {
+    UnitQuietShared& shared = vlSymsp->unitQuietShared;
+    refreshShared(shared, vlSymsp->core);
+    if ((fall & edges.anyFall) || vlSymsp->runAllBlocks) return false;
+    const std::uint64_t unitRise = rise & edges.anyRise;
+    if (!(shared.allQuietValid && shared.allQuietEpoch == shared.quickEpoch
+          && shared.allQuietGeneration == shared.generation && shared.allQuietRise == unitRise)) {
+        // Each unit's quick test as its open takes it: the armed edges and the shared inputs of the
+        // generation in which its own were found current (an unarmed or timed unit never matches).
+        for (int u = 0; u < 8; ++u) {
+            if ((rise & edges.rise[u]) != shared.quickRise[u] || shared.quickGeneration[u] != shared.generation)
+                return false;
+        }
+        shared.allQuietValid = true;
+        shared.allQuietEpoch = shared.quickEpoch;
+        shared.allQuietGeneration = shared.generation;
+        shared.allQuietRise = unitRise;
+    }
+    for (UnitQuiet& q : vlSymsp->unitQuiet) ++q.skipped;
+    ++shared.allQuietPasses;
+    return true;
 }
 
 bool vt_unit_quiet::openChecked(Vtestbench__Syms* __restrict vlSymsp, int u, std::uint64_t rise, std::uint64_t fall) {

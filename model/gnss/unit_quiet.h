@@ -57,6 +57,13 @@ struct UnitQuietShared {
     // in one test.
     std::uint64_t quickRise[8];
     std::uint64_t quickGeneration[8];  // the generation in which unit u's inputs were last found current
+    std::uint64_t quickEpoch;  // moves whenever a unit's quick test changes (its edge word or generation)
+    // The last clock pass on which every unit passed its quick test: the quick tests' epoch, the
+    // generation and the units' rising edges then (`allQuietValid` while there is one). Another pass with
+    // the same three and no unit's reset edge passes them all again.
+    bool allQuietValid;
+    std::uint64_t allQuietEpoch, allQuietGeneration, allQuietRise;
+    std::uint64_t allQuietPasses;  // clock passes that skipped every unit at once (for tests and measurements)
     alignas(16) unsigned char inputs[kUnitQuietSharedBytes];
 };
 
@@ -70,6 +77,12 @@ struct UnitQuiet {
     std::uint64_t skipped;  // passes skipped so far (for tests and measurements)
 };
 
+// The edges that trigger any of a unit's blocks, per unit and for any unit.
+struct UnitWindowEdges {
+    std::uint64_t rise[8], fall[8];
+    std::uint64_t anyRise, anyFall;
+};
+
 namespace vt_unit_quiet {
 
 // The open past the quick test: the shared inputs brought up to date, the quick test, the
@@ -79,13 +92,25 @@ bool openChecked(Vtestbench__Syms* __restrict vlSymsp, int u, std::uint64_t rise
 // After unit u's last block of a tracked pass: arms the skip when the edge changed nothing.
 void closeTracked(Vtestbench__Syms* __restrict vlSymsp, int u);
 
+// On a clock pass, where the first unit window opens (unit 0's): the shared inputs brought up to date
+// and every unit's quick test taken at once. True when every unit passes it: the pass skips all the
+// units' blocks, and their windows' opens and closes, in a few tests (each skipped unit counts as by
+// its own open); else each window opens as on any other pass.
+bool allQuiet(Vtestbench__Syms* __restrict vlSymsp, std::uint64_t rise, std::uint64_t fall,
+              const UnitWindowEdges& edges);
+
+// On any other pass, where the first unit window opens: the shared inputs are not yet current.
+template <typename Syms>
+[[gnu::always_inline]] inline void newPass(Syms* __restrict vlSymsp) {
+    vlSymsp->unitQuietShared.current = false;
+}
+
 // Where unit u's window opens: `rise` and `fall` are the pass's edges that trigger any of the
 // unit's blocks. True when the pass may skip all of them. The quick test is inlined into the pass
 // (a template so that the symbol table's type is complete where it is used).
 template <typename Syms>
 [[gnu::always_inline]] inline bool open(Syms* __restrict vlSymsp, int u, std::uint64_t rise, std::uint64_t fall) {
     UnitQuietShared& shared = vlSymsp->unitQuietShared;
-    if (u == 0) shared.current = false;  // the pass opens unit 0's window first
     if (!(rise | fall)) return false;
     // The inputs are those of the record if none moved since they were last found current (the
     // time words count only for a timed unit, which compares its own).

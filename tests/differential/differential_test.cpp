@@ -230,13 +230,15 @@ INSTANTIATE_TEST_SUITE_P(Firmware, DifferentialRun, ::testing::ValuesIn(runs()),
                              return info.index == std::size(kRuns) ? "environment_" + name : name;
                          });
 
-// The skip of quiet correlator units is taken: units that no firmware touches are skipped, and a
-// unit that gets commands is skipped between them and runs again when one arrives.
+// The skip of quiet correlator units is taken: units that no firmware touches are skipped, all eight
+// at once on nearly every clock edge, and a unit that gets commands is skipped between them and runs
+// again when one arrives.
 TEST(Differential, QuietUnitsAreSkippedAndWakeOnCommands) {
     ModelPair pair;
     UnitSkips busy;
-    runBoth(pair, {std::string(FIRMWARE_DIR) + "/bench_busy4.srec", 4000}, &busy);
+    const std::uint64_t ran = runBoth(pair, {std::string(FIRMWARE_DIR) + "/bench_busy4.srec", 4000}, &busy);
     for (int u = 0; u < 8; ++u) EXPECT_TRUE(busy.skipped[u]) << "unit " << u;
+    EXPECT_GT(pair.fast().__VlSymsp->unitQuietShared.allQuietPasses, ran / 2 - 50);
 
     ModelPair commanded;
     UnitSkips regs;
@@ -244,6 +246,7 @@ TEST(Differential, QuietUnitsAreSkippedAndWakeOnCommands) {
     EXPECT_TRUE(commanded.fast().sim_finish);
     EXPECT_TRUE(regs.skipped[0]);
     EXPECT_TRUE(regs.woke[0]);
+    EXPECT_GT(commanded.fast().__VlSymsp->unitQuietShared.allQuietPasses, 0u);
 }
 
 // The FPUs' skip is taken: with no floating-point work (the benchmark's integer loops) nearly every

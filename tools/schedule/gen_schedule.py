@@ -20,7 +20,9 @@ only in how a trigger is tested:
 The blocks of a correlator unit (`_..._core__unit<N>_...`) form the unit's window, from its first block
 to its last. The pass opens the window with vt_unit_quiet::open, which may report the unit quiet (its
 last clock edge changed nothing and its inputs are the same): the window's blocks are then skipped. The
-window closes with vt_unit_quiet::close. The reference pass runs every block as triggered.
+window closes with vt_unit_quiet::close. On a clock pass vt_unit_quiet::allQuiet takes every unit's quick
+test where the first window opens: when all pass (`unitsQuiet`), each run of consecutive unit blocks, with
+the opens and closes among them, is skipped in one test. The reference pass runs every block as triggered.
 
 The blocks of a hart named in HART_HELD (`_..._core__hart<K>_<name>`) are skipped while the hart is
 held in reset (model/hart/hart_quiet.h, which declares what each reads in reset): once per pass with
@@ -374,10 +376,13 @@ def mask(edges, word):
     return bits
 
 
-# The main clock and the clocks the clock blocks copy from it: on a pass where all of them rose
-# (`clockPass`, every rising clk), a trigger with any of them fires without testing its terms. Only the
-# test's order rests on this list: any other pass tests the terms.
-CLOCK_FAMILY = ('clk', 'hart_clk', 'unit_clk', 'fpu_clk', 'bank_clk')
+# The main clock and the clocks the clock blocks copy from it (the harts', units', FPUs' and banks'
+# clocks and the ten peripheral clocks): on a pass where all of them rose (`clockPass`, every rising
+# clk), a trigger with any of them fires without testing its terms. Only the test's order rests on this
+# list: any other pass tests the terms.
+CLOCK_FAMILY = ('clk', 'hart_clk', 'unit_clk', 'fpu_clk', 'bank_clk', 'i2c_master_pclk', 'spi0_pclk', 'spi1_pclk',
+                'uart0_pclk', 'uart1_pclk', 'uart2_pclk', 'timer32_0_pclk', 'timer32_1_pclk', 'timer16_0_pclk',
+                'timer16_1_pclk')
 
 
 def in_clock_family(e):
@@ -497,6 +502,7 @@ QUIET_COMBOS = {
 }
 
 UNIT_BLOCK = re.compile(r'_[a-z]+__core__unit(\d)_')
+UNITS = 8  # the correlator units: unit blocks of units 0 to 7
 
 HART_BLOCK = re.compile(r'_[a-z]+__core__hart(\d)_(\w+)$')
 
@@ -679,8 +685,10 @@ def fast_pass(order, steps):
             if m and int(m.group(1)) == u:
                 unit_of[i] = u
     if windows:
-        out.append('    bool skipUnit[%d] = {};  // the unit is quiet: its blocks are skipped in this pass'
-                   % (max(windows) + 1))
+        if sorted(windows) != list(range(UNITS)):
+            raise ListError('the unit windows must be those of units 0 to %d' % (UNITS - 1))
+        out.append('    unsigned skipUnits = 0;  // bit u: unit u is quiet, its blocks are skipped in this pass')
+    first_open = min(opens) if opens else None
     held = hart_groups(steps)
     groups = sorted(set(g for _, g, _ in held.values()))
     for g in groups:
@@ -772,11 +780,14 @@ def fast_pass(order, steps):
         if i in opens:
             u = opens[i]
             trig = windows[u]['trigger']
-            out.append('%sskipUnit[%d] = vt_unit_quiet::open(vlSymsp, %d, rise & 0x%xULL, fall & 0x%xULL);'
-                       % (ind, u, u, mask(trig, 'rise'), mask(trig, 'fall')))
+            if i == first_open and variant != 'clock':  # on a clock pass vt_unit_quiet::allQuiet starts it
+                out.append('%svt_unit_quiet::newPass(vlSymsp);' % ind)
+            out.append('%sif (vt_unit_quiet::open(vlSymsp, %d, rise & 0x%xULL, fall & 0x%xULL)) skipUnits |= 0x%xu;'
+                       % (ind, u, mask(trig, 'rise'), mask(trig, 'fall'), 1 << u))
         if i in unit_of:
-            out.append(if_open(ind, '!skipUnit[%d]' % unit_of[i] if test is None else
-                               '(%s) && !skipUnit[%d]' % (test, unit_of[i]), s.trigger))
+            bit = 1 << unit_of[i]
+            out.append(if_open(ind, '!(skipUnits & 0x%xu)' % bit if test is None else
+                               '(%s) && !(skipUnits & 0x%xu)' % (test, bit), s.trigger))
         elif derived_block(s):
             m = HART_BLOCK.match(s.block)
             k, check = int(m.group(1)), HART_DERIVED[m.group(2)]
@@ -841,6 +852,30 @@ def fast_pass(order, steps):
 
     i = first_sample + 1
     while i < len(steps):
+        if i in unit_of:
+            # A run of unit blocks: skipped in one test when every unit is quiet (vt_unit_quiet::allQuiet,
+            # where the first window opens; the windows' opens and closes are then left out too).
+            if i == first_open:
+                rises = [mask(windows[u]['trigger'], 'rise') for u in range(UNITS)]
+                falls = [mask(windows[u]['trigger'], 'fall') for u in range(UNITS)]
+                anyRise = anyFall = 0
+                for r, f in zip(rises, falls):
+                    anyRise, anyFall = anyRise | r, anyFall | f
+                out.append('        // The edges of each unit\'s window, whose quick tests are taken at once.')
+                out.append('        static constexpr UnitWindowEdges kUnitEdges = {')
+                out.append('            {%s},' % ', '.join('0x%xULL' % r for r in rises))
+                out.append('            {%s},' % ', '.join('0x%xULL' % f for f in falls))
+                out.append('            0x%xULL, 0x%xULL};' % (anyRise, anyFall))
+                out.append('        const bool unitsQuiet = vt_unit_quiet::allQuiet(vlSymsp, rise, fall, kUnitEdges);')
+            j = i
+            while j < len(steps) and j in unit_of:
+                j += 1
+            out.append('        if (!unitsQuiet) {  // unit blocks: %d step%s' % (j - i, 's' if j - i > 1 else ''))
+            for k in range(i, j):
+                emit(k, steps[k], 'clock', '            ', False)
+            out.append('        }')
+            i = j
+            continue
         n = copies_at(i)
         if n:
             # Every copy fires: the design's copies in order, in one call.
