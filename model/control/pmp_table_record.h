@@ -10,10 +10,13 @@
 // their loads, one compare of all the descriptors and wrap vectors covers the four.
 #pragma once
 
+#include <cstdint>
+
 #include "verilated.h"
 
 struct PmpTableRecord {
     IData regions[4][17];    // the packed descriptors of the hart's last load
     CData wrap[4];           // and its wrap vector (right after the descriptors, as in the model's state)
     bool valid[4];           // the hart's tables hold the load of the descriptors above
+    std::uint64_t loads[4];  // loads of the hart's tables so far (the PMP checks' memos compare it, hart/pmp_memo.h)
 };

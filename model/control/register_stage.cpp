@@ -145,6 +145,7 @@ void pmp_tables(Vtestbench__Syms* __restrict vlSymsp) {
         std::memcpy(r.regions[h], c.pmp_regions[h], sizeof r.regions[h]);
         r.wrap[h] = c.pmp_hi_wrap[h];
         r.valid[h] = true;
+        ++r.loads[h];  // the PMP checks' memos see the new tables (hart/pmp_memo.h)
         pmp_table(c.pmp_regions[h], c.pmp_region[h], std::make_integer_sequence<unsigned, PMP_REGIONS>{});
         // Bit j of the wrap vector to bit 7 - j.
         unsigned f = c.pmp_hi_wrap[h] & 0xFF;

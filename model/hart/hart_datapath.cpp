@@ -209,12 +209,12 @@ void loadFpOperands(Vtestbench_processor_core& c, int k) {
 // multiply land on distinct bits, so no carry crosses a lane.
 inline uint32_t spreadNibble(unsigned v) { return ((v & 0xFu) * 0x00204081u) & 0x01010101u; }
 
-// Delay lines of the units' sample streams 1-8 and the time word. Streams 5-8 and every valid
-// pair are written here; the unit-stream function writes streams 1-4 and the time word from the
-// saved stage values. Stream s's stages sit at bytes 3s..3s+2: its stage-1 and stage-2 bytes before
-// the edge (one 16-bit pair) are its output, and move one place up as stages 2 and 3, and stage 1
-// takes the source. The valid shift registers (one per byte) are worked on as one word.
-[[gnu::always_inline]] inline void stepUnitStreams(Vtestbench_processor_core& c, int k) {
+// Delay lines of the units' sample streams 1-8 (bytes and valid bits). Streams 5-8 and every valid
+// pair are written here; the unit-stream function writes streams 1-4 from the saved stage values.
+// Stream s's stages sit at bytes 3s..3s+2: its stage-1 and stage-2 bytes before the edge (one 16-bit
+// pair) are its output, and move one place up as stages 2 and 3, and stage 1 takes the source. The
+// valid shift registers (one per byte) are worked on as one word.
+[[gnu::always_inline]] inline void stepSampleStreams(Vtestbench_processor_core& c, int k) {
     static_assert(sizeof(Vtestbench_processor_core::unit_sample_dly[0]) == 24, "eight streams of three stages");
     CData* const dly = &c.unit_sample_dly[k][0][0];
     CData* const early = &c.unit_sample_old[k][0][0];  // streams 1-4, for the unit-stream function
@@ -236,7 +236,10 @@ inline uint32_t spreadNibble(unsigned v) { return ((v & 0xFu) * 0x00204081u) & 0
     std::memcpy(c.unit_sample_valid[k], &valid, sizeof valid);
     v = ((v << 1) & 0x0606060606060606ull) | validIn;
     std::memcpy(c.unit_sample_vdly[k], &v, sizeof v);
+}
 
+// Delay line of the time word; the unit-stream function writes the time word from the saved stages.
+[[gnu::always_inline]] inline void stepTimeWord(Vtestbench_processor_core& c, int k) {
     c.unit_word_old[k][0] = c.unit_word_dly[k][0];
     c.unit_word_old[k][1] = c.unit_word_dly[k][1];
     c.unit_word_vold[k] = c.unit_word_vdly[k];
@@ -244,6 +247,12 @@ inline uint32_t spreadNibble(unsigned v) { return ((v & 0xFu) * 0x00204081u) & 0
     c.unit_word_dly[k][1] = c.unit_word_dly[k][0];
     c.unit_word_dly[k][0] = c.time_q;
     c.unit_word_vdly[k] = static_cast<CData>(((c.unit_word_vdly[k] << 1) | (c.time_q_strobe & 1)) & 7);
+}
+
+// Delay lines of the units' sample streams 1-8 and the time word.
+[[gnu::always_inline]] inline void stepUnitStreams(Vtestbench_processor_core& c, int k) {
+    stepSampleStreams(c, k);
+    stepTimeWord(c, k);
 }
 
 // Local RAM port, twiddle lookup and the FFT and device-7 read words.
@@ -390,9 +399,39 @@ void hartUnitStreams(Vtestbench__Syms* __restrict vlSymsp, int k) {
 }  // namespace
 
 // Runs in place of a held hart's skipped datapath (its check, `vt_hart_quiet::datapathHeld` in
-// hart/hart_quiet_checks.h, lists the datapath's conditional loads and declared inputs).
+// hart/hart_quiet_checks.h, lists the datapath's conditional loads and declared inputs): the APB read
+// capture and the delay lines. The sample streams' lines are left out while their last step left them
+// as they were and their sources are the same (`HartStreamLines`, hart/hart_quiet.h).
 void hart_datapath_every_clock(Vtestbench__Syms* __restrict vlSymsp, int k) {
-    stepEveryClock(vlSymsp->core, vlSymsp->apb0, k);
+    Vtestbench_processor_core& c = vlSymsp->core;
+    if (!bit(c.apb_req_ready, k)) c.ld_apb_raw[k] = vlSymsp->apb0.apb_prdata;
+    HartStreamLines& r = vlSymsp->hartQuiet.streams[k];
+    // The sources: the seven auxiliary channel bytes and their valid bits, the playback sample and its
+    // valid bit.
+    std::uint64_t aux = 0;
+    std::memcpy(&aux, c.aux_chan_data, sizeof c.aux_chan_data);
+    static_assert(sizeof c.aux_chan_data == 7, "seven channel bytes and the valid byte in one word");
+    aux |= std::uint64_t{c.aux_chan_valid} << 56;
+    const std::uint32_t play = c.play_sample | (std::uint32_t{c.play_sample_valid} << 8);
+    if (r.armed && r.aux == aux && r.play == play) {
+        ++r.skipped;
+    } else {
+        // The lines' registers before and after the step (the stage bytes and the valid shift registers;
+        // the outputs are copies of the stages before the edge).
+        static_assert(sizeof c.unit_sample_dly[k] == 24 && sizeof c.unit_sample_vdly[k] == 8, "four words");
+        std::uint64_t before[4], after[4];
+        std::memcpy(before, c.unit_sample_dly[k], 24);
+        std::memcpy(before + 3, c.unit_sample_vdly[k], 8);
+        stepSampleStreams(c, k);
+        std::memcpy(after, c.unit_sample_dly[k], 24);
+        std::memcpy(after + 3, c.unit_sample_vdly[k], 8);
+        const std::uint64_t moved = (before[0] ^ after[0]) | (before[1] ^ after[1]) | (before[2] ^ after[2])
+                                    | (before[3] ^ after[3]);
+        r.armed = moved == 0 && !vlSymsp->runAllBlocks;
+        r.aux = aux;
+        r.play = play;
+    }
+    stepTimeWord(c, k);
 }
 
 VT_CORE_PER_HART(_sequent__core__hart, _datapath, hartDatapath)

@@ -22,6 +22,7 @@ unsigned vt_hart_quiet::open(Vtestbench__Syms* __restrict vlSymsp) {
             q.issueCtrl[k].armed = false;
             q.commitCtrl[k].armed = false;
             q.datapath[k].armed = false;
+            q.streams[k].armed = false;
             q.issueEnable[k].armed = false;
             q.localRamIndex[k].armed = false;
             q.aluResult[k].armed = false;
@@ -32,4 +33,5 @@ unsigned vt_hart_quiet::open(Vtestbench__Syms* __restrict vlSymsp) {
 
 void vt_hart_quiet::settled(Vtestbench__Syms* __restrict vlSymsp) {
     for (std::uint64_t& n : vlSymsp->hartQuiet.runs) ++n;
+    for (HartStreamLines& r : vlSymsp->hartQuiet.streams) r.armed = false;
 }

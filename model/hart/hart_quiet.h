@@ -53,6 +53,14 @@
 //   their inputs at every clock: they run in place of the skipped datapath
 //   (`hart_datapath_every_clock`). The check does not need the reset: it is made for held harts
 //   only as theirs is the one datapath that stays quiet.
+// - the sample streams' delay lines in that every-clock part (`HartStreamLines`): their step reads
+//   only its own registers (the stage bytes and valid shift registers) and its sources (the auxiliary
+//   channels' bytes and valid bits, the playback sample and its valid bit), and it and the full
+//   datapath are the only writers of those registers and of the lines' outputs. A step that left the
+//   registers as they were is recorded with its sources; the next every-clock run that finds the same
+//   sources would write what is there, and leaves the lines out (the time word's line still moves).
+//   Any run of the full datapath (the datapath's check lets it through, the hart is not held, a
+//   settle) drops the record.
 //
 // - derived blocks (the generator's `HART_DERIVED`: issue enable, local RAM index, ALU result):
 //   combinational blocks of the hart, each the only writer of its outputs, that read only bytes
@@ -104,6 +112,14 @@ struct HartDatapathInputs {
 // word's included) and the APB read capture (hart/hart_datapath.cpp).
 void hart_datapath_every_clock(Vtestbench__Syms* __restrict vlSymsp, int k);
 
+// The sample streams' delay lines of a held hart, as its every-clock part last stepped them.
+struct HartStreamLines {
+    bool armed;              // that step left the lines' registers as they were, with the sources below
+    std::uint64_t aux;       // the auxiliary channels' seven bytes (bytes 0-6) and valid bits (byte 7)
+    std::uint32_t play;      // the playback sample (bits 7:0) and its valid bit (bits 15:8)
+    std::uint64_t skipped;   // steps left out so far (for tests and measurements)
+};
+
 // A combinational block of a held hart computed from the outputs of the blocks above (the held
 // blocks of the same hart) and a few declared bytes of its own (`HART_DERIVED`, hart_quiet_checks.h).
 struct HartDerivedBlock {
@@ -121,6 +137,7 @@ struct HartQuiet {
     HartHeldBlock memRequest[4], requestExport[4], nextPc[4], issueCtrl[4], commitCtrl[4];  // memory stage
     HartHeldBlock datapath[4];   // datapath registers but the every-clock part, and their post stage
     HartDatapathInputs datapathInputs[4];  // the datapath's declared inputs as its last quiet run read them
+    HartStreamLines streams[4];  // the sample streams' delay lines in the datapath's every-clock part
     IData pipelineLdBankLo[4];   // the pipeline's declared inputs as its last run in reset read them
     IData pipelineCmPcHalf[4];
     IData decodeTrapPc[4];       // the decode's declared input as its last run in reset read it
@@ -137,7 +154,8 @@ namespace vt_hart_quiet {
 // Once per pass with an edge: bit k set when hart k's reset is low; drops the records of the others.
 unsigned open(Vtestbench__Syms* __restrict vlSymsp);
 
-// The whole model was settled (every block run outside the pass): the derived blocks run again.
+// The whole model was settled (every block run outside the pass): the derived blocks run again, and
+// the held harts' sample-stream lines step again.
 void settled(Vtestbench__Syms* __restrict vlSymsp);
 
 // Where a block of held hart k is triggered, the pass calls its check, `vt_hart_quiet::<group>Held`

@@ -166,8 +166,10 @@ namespace detail {
         | c.m_fp_en[k] | c.fp_wr_rs3_hit[k] | c.ex_fma_hold_q[k] | c.fft_ram_we[k] | c.fft_twiddle_req[k]
         | ((c.fft_bus_grant & c.fft_bus_resp[2]) >> k & 1) | (c.fft_state[k] & 3) | c.fft_req_new_q[k]
         | c.fft_reg_req[k] | c.mac_dev7_pulse[k] | c.hart_ctrl_req[k] | c.mac_fill_done[k] | (c.mem_tag_hit[k] & 3);
+    HartStreamLines& lines = vlSymsp->hartQuiet.streams[k];
     if (loads) {
         b.armed = false;
+        lines.armed = false;  // the full datapath steps the sample streams' lines too
         ++vlSymsp->hartQuiet.runs[k];
         return false;
     }
@@ -183,6 +185,7 @@ namespace detail {
         return true;
     }
     b.armed = true;
+    lines.armed = false;
     ++vlSymsp->hartQuiet.runs[k];
     r.iseCmd[0] = c.ise_cmd_regs[0];
     r.iseCmd[1] = c.ise_cmd_regs[1];

@@ -21,7 +21,8 @@ inline void hart_pmp_fetch_check(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
     const IData addr = (c.ex_pc[k] & 0x7FFFFFFFu) << 1;
     PmpMatch m;
-    if (pmp_check_memo(vlSymsp->pmpMemo[k][PMP_FETCH_COPY], vlSymsp->runAllBlocks, c.pmp_region[k][PMP_FETCH_COPY],
+    if (pmp_check_memo(vlSymsp->pmpMemo[k][PMP_FETCH_COPY], vlSymsp->runAllBlocks, vlSymsp->pmpTables.loads[k],
+                       c.pmp_region[k][PMP_FETCH_COPY],
                        c.pmp_region_flags[k][PMP_FETCH_COPY], addr, 0, m))
         return;
     store_match(m, c.pmp_fetch_ge_high[k], c.pmp_fetch_lt_high[k], c.pmp_fetch_lt_low[k], c.pmp_fetch_ge_low[k],
@@ -37,7 +38,8 @@ void hart_pmp_data_check(Vtestbench__Syms* __restrict vlSymsp, int k) {
     const CData rd = c.mem_sys_req[k] & 1;
     const CData wr = c.mem_sys_be_any[k] & 1;
     PmpMatch m;
-    if (pmp_check_memo(vlSymsp->pmpMemo[k][PMP_DATA_COPY], vlSymsp->runAllBlocks, c.pmp_region[k][PMP_DATA_COPY],
+    if (pmp_check_memo(vlSymsp->pmpMemo[k][PMP_DATA_COPY], vlSymsp->runAllBlocks, vlSymsp->pmpTables.loads[k],
+                       c.pmp_region[k][PMP_DATA_COPY],
                        c.pmp_region_flags[k][PMP_DATA_COPY], c.mem_addr[k], static_cast<CData>(rd | (wr << 1)), m))
         return;
     store_match(m, c.pmp_data_ge_high[k], c.pmp_data_lt_high[k], c.pmp_data_lt_low[k], c.pmp_data_ge_low[k],

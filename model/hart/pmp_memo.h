@@ -2,13 +2,16 @@
 //
 // A check's result is a function of its region table, its flag word and the address alone. For one
 // table the result is the same over a whole range of addresses: the range between the region
-// bounds that lie nearest to the address below and above it. The memo keeps the table, the flag
-// word, that address range and the result of the last check; a check whose table and flag word are
-// equal to the kept ones and whose address lies in the kept range takes the kept result.
+// bounds that lie nearest to the address below and above it. The memo keeps the count of the
+// table's loads at its last check, that address range and the result; a check that finds the
+// count unchanged and its address in the kept range takes the kept result. The register stage is
+// the one writer of a hart's tables and flag words (control/pmp_table_record.h) and counts every
+// load of them (`PmpTableRecord::loads`): an unchanged count means the table and the flag word the
+// memo saw, which the check then need not compare.
 //
-// The check's outputs are written by the check alone: a check whose table, flag word, address and
-// access bits (the data check's read and write requests) are those of the last check through the
-// same memo would write what they already hold, and is left out (`pmp_check_memo`).
+// The check's outputs are written by the check alone: a check whose table (load count), address
+// and access bits (the data check's read and write requests) are those of the last check through
+// the same memo would write what they already hold, and is left out (`pmp_check_memo`).
 //
 // This bookkeeping lives beside the model instances, not in them (its values are a function of
 // the model state the checks read): the model state is exactly the state of a pass that computes
@@ -23,8 +26,7 @@
 
 struct PmpMemo {
     bool valid;
-    SData flags;
-    IData table[PMP_REGIONS][PMP_REGION_WORDS];
+    std::uint64_t loads;  // the table's load count (PmpTableRecord::loads) at the kept result
     IData first, last;  // the address range of the kept result, both ends included
     PmpMatch match;
     std::uint64_t hits;  // checks answered from the memo (for tests and measurements)
@@ -37,7 +39,7 @@ struct PmpMemo {
 // A check that does not take the kept result: the match in full, and the range it holds for.
 [[gnu::noinline]] static PmpMatch pmp_memo_refill(PmpMemo& memo,
                                                   const IData (&table)[PMP_REGIONS][PMP_REGION_WORDS],
-                                                  SData flags, IData addr) {
+                                                  SData flags, IData addr, std::uint64_t loads) {
     // Every bound: a comparison with it changes its outcome only where the address crosses it.
     IData first = 0;
     IData last = 0xFFFFFFFFu;
@@ -51,8 +53,7 @@ struct PmpMemo {
             }
         }
     }
-    std::memcpy(memo.table, table, sizeof memo.table);
-    memo.flags = flags;
+    memo.loads = loads;
     memo.first = first;
     memo.last = last;
     memo.match = pmp_region_match(table, flags, addr);
@@ -61,25 +62,17 @@ struct PmpMemo {
 }
 
 // One check through its memo: false with the region match in `m` to store, or true when the
-// outputs already hold this check (the same table, flag word, address and access bits as the last
-// one). Computed in full, and never left out, when runAll is set.
-static inline bool pmp_check_memo(PmpMemo& memo, bool runAll, const IData (&table)[PMP_REGIONS][PMP_REGION_WORDS],
-                                  SData flags, IData addr, CData access, PmpMatch& m) {
+// outputs already hold this check (no load of the table since the last check, the same address and
+// access bits). `loads` is the table's load count. Computed in full, and never left out, when
+// runAll is set.
+static inline bool pmp_check_memo(PmpMemo& memo, bool runAll, std::uint64_t loads,
+                                  const IData (&table)[PMP_REGIONS][PMP_REGION_WORDS], SData flags, IData addr,
+                                  CData access, PmpMatch& m) {
     if (runAll) {
         m = pmp_region_match(table, flags, addr);
         return false;
     }
-    // The table against the kept one, sixteen bytes at a time.
-    using Lanes = std::uint64_t __attribute__((vector_size(16)));
-    static_assert(sizeof memo.table % sizeof(Lanes) == 0, "the table is a whole number of lane words");
-    Lanes differ = {static_cast<std::uint64_t>(flags ^ memo.flags), 0};
-    for (std::size_t at = 0; at < sizeof memo.table; at += sizeof(Lanes)) {
-        Lanes now, kept;
-        std::memcpy(&now, reinterpret_cast<const char*>(table) + at, sizeof now);
-        std::memcpy(&kept, reinterpret_cast<const char*>(memo.table) + at, sizeof kept);
-        differ |= now ^ kept;
-    }
-    const bool sameTable = memo.valid && (differ[0] | differ[1]) == 0;
+    const bool sameTable = memo.valid && memo.loads == loads;
     if (sameTable && memo.outputsKept && addr == memo.keptAddr && access == memo.keptAccess) {
         ++memo.unchanged;
         return true;
@@ -92,7 +85,7 @@ static inline bool pmp_check_memo(PmpMemo& memo, bool runAll, const IData (&tabl
         m = memo.match;
         return false;
     }
-    m = pmp_memo_refill(memo, table, flags, addr);
+    m = pmp_memo_refill(memo, table, flags, addr, loads);
     return false;
 }
 

@@ -104,7 +104,7 @@ std::uint64_t hartSkipCount(const HartQuiet& q, int k) {
     return q.mem[k].skipped + q.pipeline[k].skipped + q.decode[k].skipped + q.execute[k].skipped
            + q.memRequest[k].skipped + q.requestExport[k].skipped + q.nextPc[k].skipped + q.issueCtrl[k].skipped
            + q.commitCtrl[k].skipped + q.datapath[k].skipped + q.issueEnable[k].skipped + q.localRamIndex[k].skipped
-           + q.aluResult[k].skipped;
+           + q.aluResult[k].skipped + q.streams[k].skipped;
 }
 
 // The host's sequence: first evaluation and 100 ticks with reset held, ROM image, then clock ticks
@@ -511,6 +511,9 @@ TEST(Differential, HartsHeldInResetAreSkippedAndWakeOnTheirStart) {
         // The derived blocks, once their inputs' blocks are skipped.
         for (const HartDerivedBlock* b : {&idleQuiet.issueEnable[k], &idleQuiet.localRamIndex[k], &idleQuiet.aluResult[k]})
             EXPECT_GE(b->skipped, 1500u) << "hart " << k;
+        // The sample streams' delay lines, once they hold their sources (the auxiliary channels and
+        // the playback sample stay at 0 on this firmware).
+        EXPECT_GE(idleQuiet.streams[k].skipped, 1500u) << "hart " << k;
     }
     EXPECT_TRUE(held.woke[0]) << "hart 0 leaves reset when the chip starts";
     const HartQuiet& full = idle.reference().__VlSymsp->hartQuiet;
@@ -523,6 +526,46 @@ TEST(Differential, HartsHeldInResetAreSkippedAndWakeOnTheirStart) {
         EXPECT_TRUE(woken.skipped[k]) << "hart " << k;
         EXPECT_TRUE(woken.woke[k]) << "hart " << k;
         EXPECT_TRUE(started.fast().__VlSymsp->core.hart_rstn[k]) << "hart " << k;
+    }
+}
+
+// The sample streams' delay lines of a held hart are left out while their last step left them as they
+// were and their sources keep their values; a source that moves (an auxiliary channel's byte or valid
+// bit, the playback sample, set alike in both models as a channel's or the playback's own edge would)
+// steps them again from the next edge, until they hold the new values. The states stay equal every
+// tick. (The playback's valid bit is left alone here: the idle capture unit's own skip keeps it.)
+TEST(Differential, HeldHartsSampleLinesWakeWhenASourceMoves) {
+    ModelPair pair;
+    runBoth(pair, {std::string(FIRMWARE_DIR) + "/bench_idle.srec", 400});
+    const HartQuiet& quiet = pair.fast().__VlSymsp->hartQuiet;
+    const struct {
+        const char* source;
+        void (*set)(Vtestbench_processor_core&);
+    } moves[] = {
+        {"channel 3's byte", [](Vtestbench_processor_core& c) { c.aux_chan_data[3] = 0x5A; }},
+        {"channel 6's valid bit", [](Vtestbench_processor_core& c) { c.aux_chan_valid |= 1u << 6; }},
+        {"playback sample", [](Vtestbench_processor_core& c) { c.play_sample = 0xC3; }},
+    };
+    Difference d;
+    for (const auto& m : moves) {
+        SCOPED_TRACE(m.source);
+        for (int k = 1; k < 4; ++k) ASSERT_TRUE(quiet.streams[k].armed) << "hart " << k;
+        m.set(pair.fast().__VlSymsp->core);
+        m.set(pair.reference().__VlSymsp->core);
+        std::uint64_t before[4];
+        for (int k = 1; k < 4; ++k) before[k] = quiet.streams[k].skipped;
+        // Two ticks: the next rising edge steps the lines.
+        for (int t = 0; t < 2; ++t) {
+            pair.tick([](Vtestbench& top) { top.clk = !top.clk; });
+            ASSERT_FALSE(pair.differ(d)) << d.where << " at byte offset " << d.offset;
+        }
+        for (int k = 1; k < 4; ++k) EXPECT_EQ(quiet.streams[k].skipped, before[k]) << "hart " << k;
+        // Three more edges fill the lines with the new values; the next ones leave them out again.
+        for (int t = 0; t < 12; ++t) {
+            pair.tick([](Vtestbench& top) { top.clk = !top.clk; });
+            ASSERT_FALSE(pair.differ(d)) << d.where << " at byte offset " << d.offset;
+        }
+        for (int k = 1; k < 4; ++k) EXPECT_GT(quiet.streams[k].skipped, before[k]) << "hart " << k;
     }
 }
 

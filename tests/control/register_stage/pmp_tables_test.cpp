@@ -58,12 +58,17 @@ TEST_F(PmpTables, EntriesAreReversedIntoBothCopiesOneEdgeLater) {
 }
 
 // The tables are left as they are while their descriptors stay the same (the load is skipped), and
-// follow every change of an entry or of the wrap vector at the next edge.
+// follow every change of an entry or of the wrap vector at the next edge. Each load of a hart's tables
+// counts (the PMP checks' memos compare the count), a skipped one does not.
 TEST_F(PmpTables, TablesFollowEveryDescriptorChange) {
+    const PmpTableRecord& record = syms->pmpTables;
     for (int h = 0; h < 4; ++h)
         for (int j = 0; j < 8; ++j) set_entry(core.pmp_regions[h], j, kEntries[j]);
     register_stage_edge(syms);
+    std::uint64_t loads[4];
+    for (int h = 0; h < 4; ++h) loads[h] = record.loads[h];
     register_stage_edge(syms);
+    for (int h = 0; h < 4; ++h) EXPECT_EQ(record.loads[h], loads[h]) << "skipped load, hart " << h;
     auto expect_entry = [&](int h, int i, const Entry& e, const char* when) {
         for (int copy = 0; copy < 2; ++copy) {
             const auto& el = core.pmp_region[h][copy][i];
@@ -78,11 +83,14 @@ TEST_F(PmpTables, TablesFollowEveryDescriptorChange) {
     register_stage_edge(syms);
     expect_entry(2, 2, kEntries[7], "changed");
     expect_entry(1, 2, kEntries[5], "other hart");
+    EXPECT_EQ(record.loads[2], loads[2] + 1);
+    EXPECT_EQ(record.loads[1], loads[1]);
     EXPECT_EQ(core.pmp_region_flags[2][PMP_DATA_COPY], 0x80u);
     set_entry(core.pmp_regions[2], 5, kEntries[5]);
     core.pmp_hi_wrap[2] = 0;
     register_stage_edge(syms);
     expect_entry(2, 2, kEntries[5], "back");
+    EXPECT_EQ(record.loads[2], loads[2] + 2);
     EXPECT_EQ(core.pmp_region_flags[2][PMP_FETCH_COPY], 0u);
 }
 

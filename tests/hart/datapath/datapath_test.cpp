@@ -164,8 +164,11 @@ TEST_F(DatapathTest, DeviceHandshakeRepeatsEveryOtherCycle) {
 
 TEST_F(DatapathTest, Hart3DataPmpCheck) {
     Core& c = core();
+    // A table written here counts as a load of the register stage, its one writer: the check's memo
+    // compares the count (hart/pmp_memo.h).
     auto setSlot = [&](int s, IData lo, IData hi, CData perm) {
         pmp_region_set(c.pmp_region[3][PMP_DATA_COPY][s], lo, hi, perm);
+        ++syms()->pmpTables.loads[3];
     };
     auto check = [&](IData addr, bool rd, bool wr) {
         c.mem_addr[3] = addr;
@@ -186,6 +189,7 @@ TEST_F(DatapathTest, Hart3DataPmpCheck) {
     EXPECT_EQ(check(0x1700, false, true).first, 0);
     setSlot(7, 0, 0, 0x1);                     // with the flag set it covers everything
     c.pmp_region_flags[3][PMP_DATA_COPY] = 0x80;
+    ++syms()->pmpTables.loads[3];
     EXPECT_EQ(check(0xFFFFFFFF, true, false).first, 0);
     EXPECT_EQ(check(0xFFFFFFFF, true, true).first, 1);
 }

@@ -76,7 +76,11 @@ protected:
             }
             c.pmp_region_flags[k][copy] = flags;
         }
+        tablesChanged(k);
     }
+    // The register stage counts each load of a hart's tables, and the checks' memos compare the count:
+    // a table written here counts as a load.
+    void tablesChanged(int k) { ++syms->pmpTables.loads[k]; }
     void fetch(int k, IData addr) {
         c.ex_pc[k] = addr >> 1;
         switch (k) {
@@ -191,10 +195,12 @@ TEST_F(PmpCheck, KeptResultIsTakenOnlyForTheSameTableAndRange) {
     fetchExpect(0x00008000, false, 0);
     // Entry 4 (element 3) grows to 0xA000: a table word changed.
     pmp_region_set(c.pmp_region[0][PMP_FETCH_COPY][3], 0x00008000, 0x0000A000, L | X);
+    tablesChanged(0);
     fetchExpect(0x00009002, false, 0);
     fetchExpect(0x00009FFE, true, 0);
     // Entry 4 loses its upper bound: the flag word changed.
     c.pmp_region_flags[0][PMP_FETCH_COPY] |= 1u << 3;
+    tablesChanged(0);
     fetchExpect(0x0000A000, false, 0);
     fetchExpect(0x0001FFFE, true, 0);
     // The load/store copy keeps its own result.
@@ -247,7 +253,10 @@ TEST_F(PmpCheck, CheckOfUnchangedInputsIsLeftOutAndAnyChangeComputesIt) {
     };
     for (const auto& t : steps) {
         SCOPED_TRACE(t.change);
-        if (t.edit) t.edit(c);
+        if (t.edit) {
+            t.edit(c);
+            tablesChanged(1);
+        }
         const std::uint64_t before = memo.unchanged;
         data(1, t.addr, t.rd, t.wr);
         EXPECT_EQ(memo.unchanged - before, t.leftOut ? 1u : 0u);
