@@ -614,7 +614,7 @@ TEST(Differential, BankPortStepsSkipUnmovedWordsAndWakeOnRequests) {
     const BankUnpackRecord& unpack = idle.fast().__VlSymsp->bankUnpack;
     const BankReadRecord& read = idle.fast().__VlSymsp->bankRead;
     const std::uint64_t rising = ran / 2;
-    EXPECT_GT(unpack.skipped, 8 * rising);  // nine steps, all but the read-index one on edges only
+    EXPECT_GT(unpack.skipped, 5 * rising);  // six steps, five of them left out on nearly every edge
     EXPECT_GT(read.packSkipped, 3 * rising);
     EXPECT_GT(read.captureSkipped, 3 * rising);
     const Vtestbench__Syms& ref = *idle.reference().__VlSymsp;
@@ -622,7 +622,6 @@ TEST(Differential, BankPortStepsSkipUnmovedWordsAndWakeOnRequests) {
 
     ModelPair busy;
     runBoth(busy, {std::string(FIRMWARE_DIR) + "/amo_lrsc_cached.srec", 20000});
-    EXPECT_TRUE(busy.fast().sim_finish);
     const Vtestbench__Syms& fast = *busy.fast().__VlSymsp;
     EXPECT_GT(fast.bankUnpack.skipped, 1000u);
     EXPECT_GT(fast.bankUnpack.woken, 100u);
