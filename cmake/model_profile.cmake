@@ -23,16 +23,22 @@ if(CMAKE_BUILD_TYPE STREQUAL "Release" AND TLSIM_IPO AND TLSIM_MODEL_PROFILE AND
                -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER} -DCMAKE_C_COMPILER=${CMAKE_C_COMPILER}
                "-DCMAKE_CXX_FLAGS=${profile_flags}" "-DCMAKE_EXE_LINKER_FLAGS=-fprofile-generate"
     BUILD_COMMAND ${CMAKE_COMMAND} --build ${profile_build} --target tlsim_bench
-    INSTALL_COMMAND ${CMAKE_COMMAND} -E rm -rf ${profile_data}
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${profile_data}
     COMMAND ${profile_build}/bench/tlsim_bench "--benchmark_filter=ModelTicks|Firmware/"
-            --benchmark_min_time=0.1 --benchmark_out=${profile_root}/training.json
+            --benchmark_out=${profile_root}/training.json
+    BUILD_BYPRODUCTS ${profile_root}/training.json
+    INSTALL_COMMAND ""
     USES_TERMINAL_BUILD OFF
-    LOG_CONFIGURE ON LOG_BUILD ON LOG_INSTALL ON LOG_OUTPUT_ON_FAILURE ON)
+    LOG_CONFIGURE ON LOG_BUILD ON LOG_OUTPUT_ON_FAILURE ON)
 
-  # A source edited after the training run no longer matches its counts: that function is then
-  # compiled as without a profile (a warning, not an error) until the next training run.
+  # A function edited since the training run no longer matches its counts: it is compiled as
+  # without a profile until the next training run.
   target_compile_options(tl_model PRIVATE -fprofile-use -fprofile-partial-training -fprofile-dir=${profile_data}
                          -fprofile-prefix-path=${CMAKE_BINARY_DIR} -Wno-missing-profile -Wno-coverage-mismatch)
   add_dependencies(tl_model model_profile)
+  # A new training run (after `rm -rf <build>/model-profile`) compiles the model again.
+  get_target_property(model_sources tl_model SOURCES)
+  set_source_files_properties(${model_sources} TARGET_DIRECTORY tl_model
+                              PROPERTIES OBJECT_DEPENDS ${profile_root}/training.json)
   message(STATUS "Chip model optimised with a profile of the benchmark workloads (TLSIM_MODEL_PROFILE)")
 endif()
