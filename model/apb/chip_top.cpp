@@ -36,7 +36,6 @@ void route_recorded(Vtestbench__Syms* __restrict vlSymsp, TimerPinRecord& r, uns
         return;
     }
     route_timer_channels(vlSymsp->simtop, first_pin, ch_out, ch_oe);
-    vlSymsp->periphGlue.pinsRouted = true;
     r.out = ch_out;
     r.oe = ch_oe;
     r.armed = !vlSymsp->runAllBlocks;

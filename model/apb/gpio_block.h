@@ -39,7 +39,6 @@ struct PeriphGlueRecords {
     SharedStepsGate steps;
     TimerPinRecord timerPins[2];  // 0: 32-bit timer 0, 1: 16-bit timer 0
     bool stepsQuiet;              // the shared block's steps and fields skipped as one in this pass
-    bool pinsRouted;              // a timer's pin routing wrote the vectors in this pass
     bool unpackQuiet;             // the unpack skipped in this pass
 };
 

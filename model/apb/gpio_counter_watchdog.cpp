@@ -692,7 +692,6 @@ void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__pin_mux_unpack(Vtestbenc
     // Its test tells the pin cells whether it skipped (see PeriphGlueRecords in apb/gpio_block.h).
     PeriphGlueRecords& chain = vlSymsp->periphGlue;
     ApbBlockQuiet& q = vlSymsp->apbQuiet.pin_mux_unpack;
-    chain.pinsRouted = false;
     const std::uint64_t before = q.skipped;
     // Its set: the chip top's two 72-bit vectors and the per-pin fields unpacked from them.
     apb_quiet::run(

@@ -8,10 +8,21 @@
 
 namespace {
 constexpr unsigned kBit = 6;  // the I2C slave's bit in the DMA peripheral vectors
-}  // namespace
 
-void i2c_slave_port_reset(Vtestbench__Syms* __restrict vlSymsp) {
-    Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
+// Both DMA handshakes at rest: the values of their not-selected paths.
+void handshakes_rest(Vtestbench_amba_apb0_peripherals& a) {
+    a.i2c_slave_dma_rx_state = 0;
+    a.i2c_slave_dma_rx_want = a.i2c_slave_dma_rd_strobe = a.i2c_slave_dma_rx_taken = 0;
+    a.i2c_slave_dma_rx_req = a.i2c_slave_dma_rx_active = 0;
+    a.i2c_slave_dma_rx_word = 0;
+    a.i2c_slave_dma_tx_state = 0;
+    a.i2c_slave_dma_tx_want = a.i2c_slave_dma_wr_strobe = a.i2c_slave_dma_tx_written = 0;
+    a.i2c_slave_dma_tx_req = a.i2c_slave_dma_tx_active = 0;
+    a.i2c_slave_dma_tx_word = 0;
+}
+
+// The register port with the APB, ready, with no grant, held read or replay.
+void port_with_apb(Vtestbench_amba_apb0_peripherals& a) {
     a.i2c_slave_port_state = 0;
     a.i2c_slave_port_apb = 1;
     a.i2c_slave_port_rx_grant = 0;
@@ -19,12 +30,15 @@ void i2c_slave_port_reset(Vtestbench__Syms* __restrict vlSymsp) {
     a.i2c_slave_read_held = 0;
     a.i2c_slave_read_replay = 0;
     a.i2c_slave_pready = 1;
+}
+
+}  // namespace
+
+void i2c_slave_port_reset(Vtestbench__Syms* __restrict vlSymsp) {
+    Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
+    handshakes_rest(a);
     a.i2c_slave_dma_rx_cond = a.i2c_slave_dma_tx_cond = 0;
-    a.i2c_slave_dma_rx_state = a.i2c_slave_dma_rx_want = a.i2c_slave_dma_rd_strobe = a.i2c_slave_dma_rx_taken = 0;
-    a.i2c_slave_dma_rx_word = 0;
-    a.i2c_slave_dma_tx_state = a.i2c_slave_dma_tx_want = a.i2c_slave_dma_wr_strobe = a.i2c_slave_dma_tx_written = 0;
-    a.i2c_slave_dma_tx_word = 0;
-    a.i2c_slave_dma_tx_req = a.i2c_slave_dma_tx_active = a.i2c_slave_dma_rx_req = a.i2c_slave_dma_rx_active = 0;
+    port_with_apb(a);
 }
 
 namespace {
@@ -133,24 +147,11 @@ namespace {
 // read or replay; both handshakes rest (the values of their not-selected paths); only the
 // conditions follow the register block.
 void port_step_at_rest(Vtestbench_amba_apb0_peripherals& a) {
-    a.i2c_slave_dma_rx_state = 0;
-    a.i2c_slave_dma_rx_want = a.i2c_slave_dma_rd_strobe = a.i2c_slave_dma_rx_taken = 0;
-    a.i2c_slave_dma_rx_req = a.i2c_slave_dma_rx_active = 0;
-    a.i2c_slave_dma_rx_word = 0;
-    a.i2c_slave_dma_tx_state = 0;
-    a.i2c_slave_dma_tx_want = a.i2c_slave_dma_wr_strobe = a.i2c_slave_dma_tx_written = 0;
-    a.i2c_slave_dma_tx_req = a.i2c_slave_dma_tx_active = 0;
-    a.i2c_slave_dma_tx_word = 0;
+    handshakes_rest(a);
     const bool en = a.i2c_slave_en & 1;
     a.i2c_slave_dma_rx_cond = en && (a.i2c_slave_dma_rx_ready & 1);
     a.i2c_slave_dma_tx_cond = en && (a.i2c_slave_dma_tx_ready & 1);
-    a.i2c_slave_port_state = 0;
-    a.i2c_slave_port_apb = 1;
-    a.i2c_slave_port_rx_grant = 0;
-    a.i2c_slave_port_tx_grant = 0;
-    a.i2c_slave_read_held = 0;
-    a.i2c_slave_read_replay = 0;
-    a.i2c_slave_pready = 1;
+    port_with_apb(a);
 }
 
 }  // namespace

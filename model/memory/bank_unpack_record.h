@@ -16,9 +16,8 @@
 // - `kRfRdIdx`   bank_rf_rd_index -> rf_rd_index
 // - `kDcacheReq` bank_512e_req -> dcache_lanes, dcache_index
 // The other steps always run: the four smallest copy one word per bank, about what a compare costs,
-// and the register-file write selects (`kRf32`, `kRf64`) and the instruction-array indices
-// (`kIcacheIdx`) move on nearly every clock of a running hart, where the compare cost more than it
-// saved (their records are unused).
+// and the register-file write selects and the instruction-array indices move on nearly every clock
+// of a running hart, where the compare cost more than it saved.
 //
 // The time-zero settle unpacks every word outside these steps: it drops the records. This
 // bookkeeping lives beside the model instances (Vtestbench__Syms::bankUnpack), not in them; a model
@@ -30,29 +29,19 @@
 #include "verilated.h"
 
 struct BankUnpackRecord {
-    enum Step : unsigned { kWdata, kRf32, kCtrl, kLmemB, kDtagA, kRf64, kIcacheIdx, kRfRdIdx, kDcacheReq };
+    enum Step : unsigned { kWdata, kCtrl, kLmemB, kDtagA, kRfRdIdx, kDcacheReq };
 
     std::uint32_t valid;  // bit s: step s ran since the last settle and took the words below
 
     // The words each step last unpacked (the same types as the core's members).
     QData wdata1024[4];
     IData wdata22b[3];
-    IData rf32Index;
-    CData rf32En;
-    IData rf32Data[4];
-    QData lmemAddrA;
-    IData lmemWdataA[4];
     CData ctrl[2];
     QData lmemAddrB;
     SData lmemBeB;
     CData dtagCtrl[2];
     IData dtagIndex;
     IData dtagWdata[3];
-    IData rf64Index;
-    CData rf64En;
-    QData rf64Data[4];
-    QData icacheDataIdx;
-    IData icacheTagIdx;
     IData rfRdIdx[4];
     QData dcacheReq[2];
 
