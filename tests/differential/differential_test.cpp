@@ -628,9 +628,6 @@ TEST(Differential, BankPortStepsSkipUnmovedWordsAndWakeOnRequests) {
     EXPECT_GT(fast.bankRead.packSkipped, 1000u);
 }
 
-// Every clock and reset of the schedule toggled at random (the same sequence in both models), so
-// that every trigger term and many combinations of them occur while the built blocks run: the
-// firmware runs alone reach only the edge combinations their own code produces.
 // The system bus's next-state logic is left out while the bus rests: on the idle firmware, whose hart
 // runs from its instruction store, nearly every rising pass leaves it out. The busy benchmark's
 // stores and loads go over the bus: a request wakes it, and it rests again between them. A reset
@@ -662,6 +659,9 @@ TEST(Differential, RestingSystemBusIsSkippedAndWakesOnRequests) {
     EXPECT_GT(woken.woken, 10u);
 }
 
+// Every clock and reset of the schedule toggled at random (the same sequence in both models), so
+// that every trigger term and many combinations of them occur while the built blocks run: the
+// firmware runs alone reach only the edge combinations their own code produces.
 TEST(Differential, RandomEdgesOnEveryClockAndResetKeepEqualStates) {
     ModelPair pair;
     const unsigned n = vt_reference::edgeCount();
