@@ -313,8 +313,12 @@ void stepIse(Vtestbench_processor_core& c, int k) {
 // The registers that follow their inputs at every clock whatever the hart does: the sample-stream
 // delay lines and the APB read capture. These run on their own while the rest of the datapath is
 // skipped (hart_quiet.h).
-[[gnu::always_inline]] inline void stepEveryClock(Vtestbench_processor_core& c, const Vtestbench_amba_apb0_peripherals& apb0, int k) {
+[[gnu::always_inline]] inline void loadApbCapture(Vtestbench_processor_core& c, const Vtestbench_amba_apb0_peripherals& apb0, int k) {
     if (!bit(c.apb_req_ready, k)) c.ld_apb_raw[k] = apb0.apb_prdata;
+}
+
+[[gnu::always_inline]] inline void stepEveryClock(Vtestbench_processor_core& c, const Vtestbench_amba_apb0_peripherals& apb0, int k) {
+    loadApbCapture(c, apb0, k);
     stepUnitStreams(c, k);
 }
 
@@ -404,7 +408,7 @@ void hartUnitStreams(Vtestbench__Syms* __restrict vlSymsp, int k) {
 // as they were and their sources are the same (`HartStreamLines`, hart/hart_quiet.h).
 void hart_datapath_every_clock(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
-    if (!bit(c.apb_req_ready, k)) c.ld_apb_raw[k] = vlSymsp->apb0.apb_prdata;
+    loadApbCapture(c, vlSymsp->apb0, k);
     HartStreamLines& r = vlSymsp->hartQuiet.streams[k];
     // The sources: the seven auxiliary channel bytes and their valid bits, the playback sample and its
     // valid bit.
