@@ -19,29 +19,42 @@ namespace {
 struct Workload {
     const char* name;
     const char* image;  // ROM image under the firmware directory; none for an empty ROM
+    long warmup;        // ticks run before the measurement (the firmware's set-up)
 };
 
 // Idle: the firmware's hart 0 waits in a jump-to-itself loop, the other harts are never started.
 // No image: an empty ROM, so hart 0 takes an illegal-instruction trap every few clocks. One and four
 // busy harts: the benchmark firmware that keeps that many harts in a loop of arithmetic, loads and
-// stores.
+// stores. Units at work: hart 0 plays a code back into every correlator unit's sample inputs, over
+// and over, while one channel correlates it (all eight units active).
 const Workload kWorkloads[] = {
-    {"idle", "bench_idle.srec"},
-    {"no_image", nullptr},
-    {"one_busy_hart", "bench_busy1.srec"},
-    {"four_busy_harts", "bench_busy4.srec"},
+    {"idle", "bench_idle.srec", 0},
+    {"no_image", nullptr, 0},
+    {"one_busy_hart", "bench_busy1.srec", 0},
+    {"four_busy_harts", "bench_busy4.srec", 0},
+    {"units_active", "bench_gnss.srec", 100000},
 };
+
+// One tick of the measurement (out of line: `scripts/host-instructions` counts the host instructions
+// inside it).
+[[gnu::noinline]] void measuredTick(Vtestbench& top) {
+    top.clk ^= 1;
+    top.eval();
+    loopbackGpio(top);
+    loopbackPins(top);
+}
 
 void modelTicks(benchmark::State& state, const Workload& workload) {
     auto top = modelOutOfReset();
     if (workload.image) loadRom(*top, std::string(FIRMWARE_DIR) + "/" + workload.image);
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
+    for (long i = 0; i < workload.warmup; ++i) {
         top->clk ^= 1;
         top->eval();
         loopbackGpio(*top);
         loopbackPins(*top);
     }
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) measuredTick(*top);
     const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
     state.counters["ticks_per_second"] = static_cast<double>(state.iterations()) / wall.count();
 }

@@ -645,25 +645,37 @@ void accumDump(Vtestbench__Syms* __restrict vlSymsp, int u) {
 
 void unit_accum_dump_outputs(Core& c, int u) {
     Unit& g = c.units[u];
-    for (int ch = 0; ch < 8; ++ch) {
-        // Running sums and their overflow bits.
-        unsigned ovf = 0;
-        for (int k = 0; k < 10; ++k) {
-            const IData r = k < 5 ? g.chan_acc_reg_i[ch][k] : g.chan_acc_reg_q[ch][k - 5];
-            const CData p = k < 5 ? g.chan_tap_prod_reg_i[ch][k] : g.chan_tap_prod_reg_q[ch][k - 5];
-            const IData s = static_cast<IData>((r + unit_sext(p, 6)) & 0xFFFFF);
-            (k < 5 ? g.chan_acc_i[ch][k] : g.chan_acc_q[ch][k - 5]) = s;
-            const unsigned rs = (r >> 19) & 1, ps = (p >> 5) & 1, ss = (s >> 19) & 1;
-            ovf |= static_cast<unsigned>(rs == ps && ss != rs) << k;
+    // Running sums, all channels and taps at once: the 20-bit registers plus the sign-extended 6-bit
+    // products, and per sum its overflow (the operands' signs equal, the sum's differs).
+    constexpr int kSums = 8 * 5;
+    CData ovf_i[kSums], ovf_q[kSums];
+    {
+        const IData* ri = &g.chan_acc_reg_i[0][0];
+        const IData* rq = &g.chan_acc_reg_q[0][0];
+        const CData* pi = &g.chan_tap_prod_reg_i[0][0];
+        const CData* pq = &g.chan_tap_prod_reg_q[0][0];
+        IData* si = &g.chan_acc_i[0][0];
+        IData* sq = &g.chan_acc_q[0][0];
+        for (int n = 0; n < kSums; ++n) {
+            const IData xi = ((pi[n] & 0x3FU) ^ 0x20U) - 0x20U, xq = ((pq[n] & 0x3FU) ^ 0x20U) - 0x20U;
+            const IData yi = (ri[n] + xi) & 0xFFFFF, yq = (rq[n] + xq) & 0xFFFFF;
+            si[n] = yi;
+            sq[n] = yq;
+            ovf_i[n] = static_cast<CData>((~(ri[n] ^ xi) & (ri[n] ^ yi)) >> 19 & 1);
+            ovf_q[n] = static_cast<CData>((~(rq[n] ^ xq) & (rq[n] ^ yq)) >> 19 & 1);
         }
-        g.chan_acc_ovf_bits[ch] = static_cast<SData>(ovf);
+    }
+    for (int ch = 0; ch < 8; ++ch) {
+        const CData* fi = &ovf_i[5 * ch];
+        const CData* fq = &ovf_q[5 * ch];
+        g.chan_acc_ovf_bits[ch] = static_cast<SData>(fi[0] | fi[1] << 1 | fi[2] << 2 | fi[3] << 3 | fi[4] << 4
+                                                     | fq[0] << 5 | fq[1] << 6 | fq[2] << 7 | fq[3] << 8
+                                                     | fq[4] << 9);
         g.chan_lock_level[ch] = (g.chan_lock_opnd_a[ch] + g.chan_lock_opnd_b[ch]) & kMask36;
         for (int k = 0; k < 5; ++k) {
             g.acc_dump_i[k][ch] = g.chan_dump_i[ch][k];
             g.acc_dump_q[k][ch] = g.chan_dump_q[ch][k];
         }
-        unit_pack_put(g.acc_dump_i2_pack, 20 * ch, 20, g.chan_dump_i[ch][2]);
-        unit_pack_put(g.acc_dump_q2_pack, 20 * ch, 20, g.chan_dump_q[ch][2]);
         // Code NCO sums, counter increments and read-back packs.
         const uint64_t sum = static_cast<uint64_t>(g.code_nco_phase[ch]) + g.code_nco_incr[ch];
         g.code_nco_sum[ch] = static_cast<IData>(sum);
@@ -675,7 +687,6 @@ void unit_accum_dump_outputs(Core& c, int u) {
         }
         g.code_nco_incr_pack[ch] = g.code_nco_incr[ch];
         g.code_nco_latch_pack[ch] = g.code_nco_latch[ch];
-        unit_pack_put(g.code_tap_word_pack, 10 * ch, 10, g.code_tap_word_reg[ch]);
         // Code position.
         g.code_bit_idx_inc[ch] = static_cast<CData>((g.code_bit_idx[ch] + 1) & 31);
         g.code_word_idx_inc[ch] = static_cast<SData>((g.code_word_idx[ch] + 1) & 0x1FF);
@@ -685,9 +696,32 @@ void unit_accum_dump_outputs(Core& c, int u) {
         g.sec_chip_idx_inc[ch] = static_cast<CData>((g.sec_chip_idx[ch] + 1) & 127);
         g.epoch_en_cnt_inc[ch] = static_cast<CData>((g.epoch_en_cnt[ch] + 1) & 31);
     }
-    for (int ch = 0; ch < 8; ++ch) {
-        g.seq_prompt_i[ch] = unit_pack_get(g.acc_dump_i2_pack, 20 * ch, 20);
-        g.seq_prompt_q[ch] = unit_pack_get(g.acc_dump_q2_pack, 20 * ch, 20);
+    // The prompt dumps (tap 2) as 160-bit packs, and the code fields as an 80-bit one; the sequencers
+    // read the prompt dumps back from their packs.
+    {
+        IData pi[8], pq[8];
+        uint64_t taps_lo = 0, taps_hi = 0;
+        for (int ch = 0; ch < 8; ++ch) {
+            pi[ch] = g.chan_dump_i[ch][2] & 0xFFFFF;
+            pq[ch] = g.chan_dump_q[ch][2] & 0xFFFFF;
+            g.seq_prompt_i[ch] = pi[ch];
+            g.seq_prompt_q[ch] = pq[ch];
+        }
+        for (int ch = 0; ch < 6; ++ch) taps_lo |= static_cast<uint64_t>(g.code_tap_word_reg[ch] & 0x3FF) << (10 * ch);
+        taps_hi = static_cast<uint64_t>(g.code_tap_word_reg[6] & 0x3FF) | static_cast<uint64_t>(g.code_tap_word_reg[7] & 0x3FF) << 10;
+        const auto pack20 = [](const IData* d, IData* w) {
+            w[0] = d[0] | d[1] << 20;
+            w[1] = d[1] >> 12 | d[2] << 8 | d[3] << 28;
+            w[2] = d[3] >> 4 | d[4] << 16;
+            w[3] = d[4] >> 16 | d[5] << 4 | d[6] << 24;
+            w[4] = d[6] >> 8 | d[7] << 12;
+        };
+        pack20(pi, g.acc_dump_i2_pack);
+        pack20(pq, g.acc_dump_q2_pack);
+        taps_lo |= taps_hi << 60;
+        g.code_tap_word_pack[0] = static_cast<IData>(taps_lo);
+        g.code_tap_word_pack[1] = static_cast<IData>(taps_lo >> 32);
+        g.code_tap_word_pack[2] = static_cast<IData>(taps_hi >> 4) | (g.code_tap_word_pack[2] & 0xFFFF0000U);
     }
     g.code_rate_sum = g.code_rate_word + g.code_rate_offset[g.code_rate_chan & 7];
     // Memory ports: the staged registers, or the alternate registers when the unit's select is set.

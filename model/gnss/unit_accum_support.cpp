@@ -54,19 +54,40 @@ void codeFetchSelect(Vtestbench__Syms* __restrict vlSymsp, int u) {
 
 // ---- Dump publication and read-back words ---------------------------------------------------------
 
+namespace {
+
+// The 24-bit dumps of the eight channels as one 192-bit pack (channel 0 in the low bits).
+inline void pack24(const IData* d, IData* w) {
+    w[0] = d[0] | d[1] << 24;
+    w[1] = d[1] >> 8 | d[2] << 16;
+    w[2] = d[2] >> 16 | d[3] << 8;
+    w[3] = d[4] | d[5] << 24;
+    w[4] = d[5] >> 8 | d[6] << 16;
+    w[5] = d[6] >> 16 | d[7] << 8;
+}
+
+}  // namespace
+
 void unit_dump_publish_outputs(Core& c, int u) {
     Unit& g = c.units[u];
+    // The dumps widened to 24 bits, all taps and channels at once; the sequencers read them back
+    // from the packs unchanged.
+    constexpr int kDumps = 5 * 8;
+    const IData* ai = &g.acc_dump_i[0][0];
+    const IData* aq = &g.acc_dump_q[0][0];
+    IData* di = &g.dump_i[0][0];
+    IData* dq = &g.dump_q[0][0];
+    IData* si = &g.seq_dump_i[0][0];
+    IData* sq = &g.seq_dump_q[0][0];
+    for (int n = 0; n < kDumps; ++n) {
+        const IData wi = (((ai[n] & 0xFFFFF) ^ 0x80000U) - 0x80000U) & 0xFFFFFF;
+        const IData wq = (((aq[n] & 0xFFFFF) ^ 0x80000U) - 0x80000U) & 0xFFFFFF;
+        di[n] = si[n] = wi;
+        dq[n] = sq[n] = wq;
+    }
     for (int k = 0; k < 5; ++k) {
-        for (int ch = 0; ch < 8; ++ch) {
-            g.dump_i[k][ch] = static_cast<IData>(unit_sext_to(g.acc_dump_i[k][ch], 20, 24));
-            g.dump_q[k][ch] = static_cast<IData>(unit_sext_to(g.acc_dump_q[k][ch], 20, 24));
-            unit_pack_put(g.dump_i_pack[k], 24 * ch, 24, g.dump_i[k][ch]);
-            unit_pack_put(g.dump_q_pack[k], 24 * ch, 24, g.dump_q[k][ch]);
-        }
-        for (int ch = 0; ch < 8; ++ch) {
-            g.seq_dump_i[k][ch] = unit_pack_get(g.dump_i_pack[k], 24 * ch, 24);
-            g.seq_dump_q[k][ch] = unit_pack_get(g.dump_q_pack[k], 24 * ch, 24);
-        }
+        pack24(g.dump_i[k], g.dump_i_pack[k]);
+        pack24(g.dump_q[k], g.dump_q_pack[k]);
     }
     unsigned ovf = 0, opt = 0, pess = 0;
     for (int ch = 0; ch < 8; ++ch) {
@@ -79,8 +100,12 @@ void unit_dump_publish_outputs(Core& c, int u) {
     g.lock_pess_vec = static_cast<CData>(pess);
     g.mem_rdata = static_cast<IData>(g.mem_rdata_lane[3]) << 24 | static_cast<IData>(g.mem_rdata_lane[2]) << 16
                   | static_cast<IData>(g.mem_rdata_lane[1]) << 8 | g.mem_rdata_lane[0];
+    const uint64_t taps_lo = g.code_tap_word_pack[0] | static_cast<uint64_t>(g.code_tap_word_pack[1]) << 32;
+    const uint64_t taps_hi = g.code_tap_word_pack[1] >> 28 | static_cast<uint64_t>(g.code_tap_word_pack[2] & 0xFFFF) << 4;
+    for (int ch = 0; ch < 6; ++ch) g.code_tap_word[ch] = static_cast<SData>((taps_lo >> (10 * ch)) & 0x3FF);
+    g.code_tap_word[6] = static_cast<SData>(taps_hi & 0x3FF);
+    g.code_tap_word[7] = static_cast<SData>((taps_hi >> 10) & 0x3FF);
     for (int ch = 0; ch < 8; ++ch) {
-        g.code_tap_word[ch] = static_cast<SData>(unit_pack_get(g.code_tap_word_pack, 10 * ch, 10));
         g.code_nco_latch_rd[ch] = g.code_nco_latch_pack[ch];
         g.code_nco_incr_rd[ch] = g.code_nco_incr_pack[ch];
         g.code_pos_rd[ch] = g.code_pos_pack[ch];

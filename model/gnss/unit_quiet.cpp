@@ -262,6 +262,13 @@ void vt_unit_quiet::closeTracked(Vtestbench__Syms* __restrict vlSymsp, int u) {
               && q.ready == ((c.unit_cmd_ready[u >> 1] >> (u & 1)) & 1) && q.chanRstn == c.unit_chan_rstn[u]
               && std::memcmp(q.state, bytes, p.head) == 0
               && std::memcmp(q.state + p.head, bytes + p.tail, sizeof(GnssUnitState) - p.tail) == 0;
+    if (q.armed) {
+        q.streak = 1;
+    } else {
+        const std::uint32_t n = q.streak ? q.streak : 1;
+        q.untracked = n;
+        q.streak = n >= kUnitActiveStreakMax / 2 ? kUnitActiveStreakMax : n * 2;
+    }
     setQuick(shared, q, u);
 }
 

@@ -67,8 +67,17 @@ struct UnitQuietShared {
     alignas(16) unsigned char inputs[kUnitQuietSharedBytes];
 };
 
+// A unit whose tracked edge changed its state is at work, and most such units stay at work for
+// many edges (a running code, a sample stream): the next edges run its blocks without taking or
+// comparing its state, a streak that doubles with every tracked edge that finds the unit still at
+// work, up to `kUnitActiveStreakMax` edges, and starts again from one edge when a tracked edge
+// finds it quiet. A unit that goes quiet is thus found so at most that many edges late.
+constexpr std::uint32_t kUnitActiveStreakMax = 64;
+
 struct UnitQuiet {
     bool armed;     // the last tracked edge changed nothing
+    std::uint32_t untracked;  // clock edges still to run without tracking (the active streak)
+    std::uint32_t streak;     // the length of the next streak
     std::uint64_t rise;  // the unit's clock edges of the armed pass
     UnitQuietInputs inputs;
     unsigned char state[kUnitQuietStateBytes];  // the unit's state at the open of a tracked pass
@@ -112,6 +121,15 @@ template <typename Syms>
 [[gnu::always_inline]] inline bool open(Syms* __restrict vlSymsp, int u, std::uint64_t rise, std::uint64_t fall) {
     UnitQuietShared& shared = vlSymsp->unitQuietShared;
     if (!(rise | fall)) return false;
+    // A unit at work runs its blocks, untracked, for the rest of its streak (a reset edge ends it).
+    UnitQuiet& q = vlSymsp->unitQuiet[u];
+    if (q.untracked) {
+        if (!fall) {
+            --q.untracked;
+            return false;
+        }
+        q.untracked = 0;
+    }
     // The inputs are those of the record if none moved since they were last found current (the
     // time words count only for a timed unit, which compares its own).
     if (shared.current && !fall && rise == shared.quickRise[u] && shared.quickGeneration[u] == shared.generation) {
