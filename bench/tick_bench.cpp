@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -35,13 +36,17 @@ const Workload kWorkloads[] = {
     {"units_active", "bench_gnss.srec", 100000},
 };
 
-// One tick of the measurement (out of line: `scripts/host-instructions` counts the host instructions
-// inside it).
+// One tick of the measurement, and the measurement's ticks (out of line: `scripts/host-instructions`
+// counts the host instructions inside the latter and the calls of the former).
 [[gnu::noinline]] void measuredTick(Vtestbench& top) {
     top.clk ^= 1;
     top.eval();
     loopbackGpio(top);
     loopbackPins(top);
+}
+
+[[gnu::noinline]] void measuredTicks(benchmark::State& state, Vtestbench& top) {
+    for (auto _ : state) measuredTick(top);
 }
 
 void modelTicks(benchmark::State& state, const Workload& workload) {
@@ -54,16 +59,24 @@ void modelTicks(benchmark::State& state, const Workload& workload) {
         loopbackPins(*top);
     }
     const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) measuredTick(*top);
+    measuredTicks(state, *top);
     const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
     state.counters["ticks_per_second"] = static_cast<double>(state.iterations()) / wall.count();
 }
 
+// TLSIM_BENCH_TICKS=n: every workload runs exactly n ticks after its warm-up (a fixed window for
+// `scripts/host-instructions`), instead of for a second.
 const bool kRegistered = [] {
-    for (const Workload& w : kWorkloads)
-        benchmark::RegisterBenchmark((std::string("ModelTicks/") + w.name).c_str(), modelTicks, w)
-            ->MinTime(1.0)
-            ->UseRealTime();
+    const char* ticks = std::getenv("TLSIM_BENCH_TICKS");
+    const long fixed = ticks ? std::atol(ticks) : 0;
+    for (const Workload& w : kWorkloads) {
+        auto* b = benchmark::RegisterBenchmark((std::string("ModelTicks/") + w.name).c_str(), modelTicks, w);
+        if (fixed > 0)
+            b->Iterations(fixed);
+        else
+            b->MinTime(1.0);
+        b->UseRealTime();
+    }
     return true;
 }();
 

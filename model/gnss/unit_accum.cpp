@@ -8,6 +8,8 @@
 // epoch flags and enables, tap-0 limit, code length, code state) are read here as they stood
 // before the edge; their next values and write requests are left in the `_nxt` and `_req`
 // members.
+#include <cstring>
+
 #include "gnss/unit_accum.h"
 #include "gnss/unit_blocks.h"
 
@@ -29,6 +31,26 @@ inline uint64_t mag36(IData p) {
     return (p >> 19) & 1 ? not36(v) : v;
 }
 inline bool taps_in(bool wide, int k) { return wide || (k >= 1 && k <= 3); }
+
+// n running sums (n a multiple of four), four at a time: each 20-bit register plus its 6-bit
+// product sign-extended, and a flag byte, 1 where the sum overflowed.
+typedef uint32_t Sums4 __attribute__((vector_size(16)));
+typedef uint8_t Bytes4 __attribute__((vector_size(4)));
+
+inline void sums(const IData* reg, const CData* prod, IData* sum, CData* ovf, int n) {
+    for (int i = 0; i < n; i += 4) {
+        Sums4 r;
+        Bytes4 pb;
+        std::memcpy(&r, reg + i, sizeof r);
+        std::memcpy(&pb, prod + i, sizeof pb);
+        const Sums4 x = ((__builtin_convertvector(pb, Sums4) & 0x3F) ^ 0x20) - 0x20;
+        const Sums4 y = (r + x) & 0xFFFFF;
+        const Sums4 f = ((~(r ^ x) & (r ^ y)) >> 19) & 1;
+        std::memcpy(sum + i, &y, sizeof y);
+        const Bytes4 fb = __builtin_convertvector(f, Bytes4);
+        std::memcpy(ovf + i, &fb, sizeof fb);
+    }
+}
 
 // The operation of the edge: the first of the five strobes, `cmd_op_alt` selecting the second
 // variant of the first three.
@@ -645,54 +667,46 @@ void accumDump(Vtestbench__Syms* __restrict vlSymsp, int u) {
 
 void unit_accum_dump_outputs(Core& c, int u) {
     Unit& g = c.units[u];
-    // Running sums, all channels and taps at once: the 20-bit registers plus the sign-extended 6-bit
-    // products, and per sum its overflow (the operands' signs equal, the sum's differs).
+    // Running sums, all channels and taps at once, four at a time: the 20-bit registers plus the
+    // sign-extended 6-bit products, and per sum its overflow flag (the operands' signs equal, the
+    // sum's differs).
     constexpr int kSums = 8 * 5;
-    CData ovf_i[kSums], ovf_q[kSums];
-    {
-        const IData* ri = &g.chan_acc_reg_i[0][0];
-        const IData* rq = &g.chan_acc_reg_q[0][0];
-        const CData* pi = &g.chan_tap_prod_reg_i[0][0];
-        const CData* pq = &g.chan_tap_prod_reg_q[0][0];
-        IData* si = &g.chan_acc_i[0][0];
-        IData* sq = &g.chan_acc_q[0][0];
-        for (int n = 0; n < kSums; ++n) {
-            const IData xi = ((pi[n] & 0x3FU) ^ 0x20U) - 0x20U, xq = ((pq[n] & 0x3FU) ^ 0x20U) - 0x20U;
-            const IData yi = (ri[n] + xi) & 0xFFFFF, yq = (rq[n] + xq) & 0xFFFFF;
-            si[n] = yi;
-            sq[n] = yq;
-            ovf_i[n] = static_cast<CData>((~(ri[n] ^ xi) & (ri[n] ^ yi)) >> 19 & 1);
-            ovf_q[n] = static_cast<CData>((~(rq[n] ^ xq) & (rq[n] ^ yq)) >> 19 & 1);
-        }
-    }
+    CData ovf_i[kSums + 8] = {}, ovf_q[kSums + 8] = {};
+    sums(&g.chan_acc_reg_i[0][0], &g.chan_tap_prod_reg_i[0][0], &g.chan_acc_i[0][0], ovf_i, kSums);
+    sums(&g.chan_acc_reg_q[0][0], &g.chan_tap_prod_reg_q[0][0], &g.chan_acc_q[0][0], ovf_q, kSums);
     for (int ch = 0; ch < 8; ++ch) {
-        const CData* fi = &ovf_i[5 * ch];
-        const CData* fq = &ovf_q[5 * ch];
-        g.chan_acc_ovf_bits[ch] = static_cast<SData>(fi[0] | fi[1] << 1 | fi[2] << 2 | fi[3] << 3 | fi[4] << 4
-                                                     | fq[0] << 5 | fq[1] << 6 | fq[2] << 7 | fq[3] << 8
-                                                     | fq[4] << 9);
+        // The five flags of a channel's I and Q sums, one byte each, gathered into bits 0..4 and 5..9.
+        uint64_t fi, fq;
+        std::memcpy(&fi, &ovf_i[5 * ch], sizeof fi);
+        std::memcpy(&fq, &ovf_q[5 * ch], sizeof fq);
+        constexpr uint64_t kFive = 0xFFFFFFFFFFULL, kGather = 0x10204081ULL;
+        g.chan_acc_ovf_bits[ch] = static_cast<SData>((((fi & kFive) * kGather) >> 28 & 0x1F)
+                                                     | (((fq & kFive) * kGather) >> 28 & 0x1F) << 5);
         g.chan_lock_level[ch] = (g.chan_lock_opnd_a[ch] + g.chan_lock_opnd_b[ch]) & kMask36;
         for (int k = 0; k < 5; ++k) {
             g.acc_dump_i[k][ch] = g.chan_dump_i[ch][k];
             g.acc_dump_q[k][ch] = g.chan_dump_q[ch][k];
         }
-        // Code NCO sums, counter increments and read-back packs.
+        // Code NCO sums and read-back packs.
         const uint64_t sum = static_cast<uint64_t>(g.code_nco_phase[ch]) + g.code_nco_incr[ch];
         g.code_nco_sum[ch] = static_cast<IData>(sum);
         g.code_nco_carry = static_cast<CData>((g.code_nco_carry & ~(1U << ch)) | ((sum >> 32) << ch));
-        for (int k = 1; k < 5; ++k) g.tap_cnt_inc[k][ch] = static_cast<CData>((g.tap_cnt[k][ch] + 1) & 0xF);
-        for (int k = 0; k < 5; ++k) {
-            g.toggle_a_cnt_inc[k][ch] = static_cast<CData>((g.toggle_a_cnt[k][ch] + 1) & 0xF);
-            g.toggle_b_cnt_inc[k][ch] = static_cast<CData>((g.toggle_b_cnt[k][ch] + 1) & 0xF);
-        }
         g.code_nco_incr_pack[ch] = g.code_nco_incr[ch];
         g.code_nco_latch_pack[ch] = g.code_nco_latch[ch];
         // Code position.
-        g.code_bit_idx_inc[ch] = static_cast<CData>((g.code_bit_idx[ch] + 1) & 31);
-        g.code_word_idx_inc[ch] = static_cast<SData>((g.code_word_idx[ch] + 1) & 0x1FF);
         g.code_pos[ch] = static_cast<IData>(g.tap_cnt[0][ch] & 0xF) << 24
                          | static_cast<IData>(g.toggle_a_cnt[0][ch] & 0xF) << 16 | g.code_chip_idx[ch];
         g.code_pos_pack[ch] = g.code_pos[ch];
+    }
+    // Counter increments, every channel (and stage) at once.
+    for (int n = 0; n < 4 * 8; ++n) (&g.tap_cnt_inc[1][0])[n] = static_cast<CData>(((&g.tap_cnt[1][0])[n] + 1) & 0xF);
+    for (int n = 0; n < 5 * 8; ++n) {
+        (&g.toggle_a_cnt_inc[0][0])[n] = static_cast<CData>(((&g.toggle_a_cnt[0][0])[n] + 1) & 0xF);
+        (&g.toggle_b_cnt_inc[0][0])[n] = static_cast<CData>(((&g.toggle_b_cnt[0][0])[n] + 1) & 0xF);
+    }
+    for (int ch = 0; ch < 8; ++ch) {
+        g.code_bit_idx_inc[ch] = static_cast<CData>((g.code_bit_idx[ch] + 1) & 31);
+        g.code_word_idx_inc[ch] = static_cast<SData>((g.code_word_idx[ch] + 1) & 0x1FF);
         g.sec_chip_idx_inc[ch] = static_cast<CData>((g.sec_chip_idx[ch] + 1) & 127);
         g.epoch_en_cnt_inc[ch] = static_cast<CData>((g.epoch_en_cnt[ch] + 1) & 31);
     }

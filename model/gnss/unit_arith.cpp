@@ -20,12 +20,30 @@ namespace {
 constexpr CData kSin[8] = {1, 2, 2, 1, 7, 6, 6, 7};
 constexpr CData kCos[8] = {2, 1, 7, 6, 6, 7, 1, 2};
 
-inline int sx(unsigned v, unsigned w) { return static_cast<int>(Wide::sext(v, w)); }
 inline CData six(int v) { return static_cast<CData>(v & 0x3F); }
 
 struct Wipe {
     CData sin, cos, icos, qcos, qsin, isin, sum_i, sum_q;
 };
+
+// A 4-bit sample times the cosine and the sine code of an octant, for every octant and sample.
+struct SampleProducts {
+    signed char cos[8][16], sin[8][16];
+};
+
+constexpr SampleProducts sampleProducts() {
+    SampleProducts t{};
+    for (int oct = 0; oct < 8; ++oct) {
+        for (int v = 0; v < 16; ++v) {
+            const int x = static_cast<int>(Wide::sext(static_cast<unsigned>(v), 4));
+            t.cos[oct][v] = static_cast<signed char>(x * static_cast<int>(Wide::sext(kCos[oct], 3)));
+            t.sin[oct][v] = static_cast<signed char>(x * static_cast<int>(Wide::sext(kSin[oct], 3)));
+        }
+    }
+    return t;
+}
+
+constexpr SampleProducts kProducts = sampleProducts();
 
 // The codes, products and mixed pair that follow from a channel's registers.
 Wipe wipe(IData phase, CData mode, CData sample_i, CData sample_q) {
@@ -33,8 +51,8 @@ Wipe wipe(IData phase, CData mode, CData sample_i, CData sample_q) {
     const unsigned oct = phase >> 29;
     w.sin = kSin[oct];
     w.cos = kCos[oct];
-    const int i = sx(sample_i, 4), q = sx(sample_q, 4), s = sx(w.sin, 3), co = sx(w.cos, 3);
-    const int icos = i * co, qcos = q * co, qsin = q * s, isin = i * s;
+    const int icos = kProducts.cos[oct][sample_i & 15], qcos = kProducts.cos[oct][sample_q & 15];
+    const int qsin = kProducts.sin[oct][sample_q & 15], isin = kProducts.sin[oct][sample_i & 15];
     w.icos = six(icos);
     w.qcos = six(qcos);
     w.qsin = six(qsin);

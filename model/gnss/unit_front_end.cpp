@@ -3,6 +3,8 @@
 // channel start and stop, the tap products with the step strobe and the channel reset
 // synchroniser, the two smoothing multiply-add sequencers with the engine result commit, and the
 // spreading-code generator's next tap state.
+#include <cstring>
+
 #include "gnss/unit_blocks.h"
 
 using Core = Vtestbench_processor_core;
@@ -170,25 +172,53 @@ void smoothStep(const SmoothRegs& r, bool go, bool mul_done, QData scaled) {
     }
 }
 
+
+// The five taps' choices for each 10-bit word of codes, one byte per tap (tap t in byte t): the
+// taps that take a value (code 1 or 3), and of those the ones that take its negation (code 3).
+struct TapChoice {
+    uint64_t on, neg;
+};
+
+struct TapChoices {
+    TapChoice of[1024];
+};
+
+constexpr TapChoices tapChoices() {
+    TapChoices t{};
+    for (unsigned codes = 0; codes < 1024; ++codes) {
+        for (int tap = 0; tap < 5; ++tap) {
+            const unsigned code = (codes >> (2 * kFieldOfTap[tap])) & 3;
+            if (code & 1) t.of[codes].on |= 0xFFULL << (8 * tap);
+            if (code == 3) t.of[codes].neg |= 0xFFULL << (8 * tap);
+        }
+    }
+    return t;
+}
+
+constexpr TapChoices kTapChoices = tapChoices();
+
+// The five tap products of a 6-bit value under a choice, one byte per tap.
+inline uint64_t tapProducts(const TapChoice& t, unsigned v) {
+    constexpr uint64_t kBytes = 0x0101010101ULL;
+    const uint64_t pos = (v & 0x3F) * kBytes, neg = ((64 - v) & 0x3F) * kBytes;
+    return (pos & t.on & ~t.neg) | (neg & t.neg);
+}
+
 }  // namespace
 
 void unit_tap_products_outputs(Core& c, int u) {
     GnssUnitState& g = c.units[u];
+    // A disabled channel takes its codes from the command's second operand.
+    const IData p = g.cmd_param2;
+    const SData param_codes = static_cast<SData>((p & 3) | ((p >> 4) & 3) << 2 | ((p >> 8) & 3) << 4
+                                                 | ((p >> 12) & 3) << 6 | ((p >> 16) & 3) << 8);
     for (int ch = 0; ch < 8; ++ch) {
-        SData codes;
-        if ((g.chan_enable >> ch) & 1) {
-            codes = static_cast<SData>(g.code_tap_word[ch] & 0x3FF);
-        } else {
-            const IData p = g.cmd_param2;
-            codes = static_cast<SData>((p & 3) | ((p >> 4) & 3) << 2 | ((p >> 8) & 3) << 4 | ((p >> 12) & 3) << 6
-                                       | ((p >> 16) & 3) << 8);
-        }
+        const SData codes = ((g.chan_enable >> ch) & 1) ? static_cast<SData>(g.code_tap_word[ch] & 0x3FF) : param_codes;
         g.chan_tap_codes[ch] = codes;
-        for (int tap = 0; tap < 5; ++tap) {
-            const unsigned code = codes >> (2 * kFieldOfTap[tap]);
-            g.chan_tap_prod_i[ch][tap] = unit_tap_product(code, g.chan_iq_i[ch]);
-            g.chan_tap_prod_q[ch][tap] = unit_tap_product(code, g.chan_iq_q[ch]);
-        }
+        const TapChoice& t = kTapChoices.of[codes];
+        const uint64_t pi = tapProducts(t, g.chan_iq_i[ch]), pq = tapProducts(t, g.chan_iq_q[ch]);
+        std::memcpy(g.chan_tap_prod_i[ch], &pi, sizeof g.chan_tap_prod_i[ch]);
+        std::memcpy(g.chan_tap_prod_q[ch], &pq, sizeof g.chan_tap_prod_q[ch]);
     }
     if (g.all_chan_idle) {
         g.chan_step = g.chan_single_step;
