@@ -20,50 +20,52 @@ namespace {
 constexpr CData kSin[8] = {1, 2, 2, 1, 7, 6, 6, 7};
 constexpr CData kCos[8] = {2, 1, 7, 6, 6, 7, 1, 2};
 
-inline CData six(int v) { return static_cast<CData>(v & 0x3F); }
+constexpr CData six(int v) { return static_cast<CData>(v & 0x3F); }
 
 struct Wipe {
     CData sin, cos, icos, qcos, qsin, isin, sum_i, sum_q;
 };
 
-// A 4-bit sample times the cosine and the sine code of an octant, for every octant and sample.
-struct SampleProducts {
-    signed char cos[8][16], sin[8][16];
+// The codes, products and mixed pair of every octant, mixing mode and sample pair.
+struct Wipes {
+    Wipe of[4][8][16][16];  // mode, octant, I sample, Q sample
 };
 
-constexpr SampleProducts sampleProducts() {
-    SampleProducts t{};
-    for (int oct = 0; oct < 8; ++oct) {
-        for (int v = 0; v < 16; ++v) {
-            const int x = static_cast<int>(Wide::sext(static_cast<unsigned>(v), 4));
-            t.cos[oct][v] = static_cast<signed char>(x * static_cast<int>(Wide::sext(kCos[oct], 3)));
-            t.sin[oct][v] = static_cast<signed char>(x * static_cast<int>(Wide::sext(kSin[oct], 3)));
+constexpr Wipes wipes() {
+    Wipes t{};
+    for (int mode = 0; mode < 4; ++mode) {
+        for (int oct = 0; oct < 8; ++oct) {
+            for (int si = 0; si < 16; ++si) {
+                for (int sq = 0; sq < 16; ++sq) {
+                    Wipe& w = t.of[mode][oct][si][sq];
+                    w.sin = kSin[oct];
+                    w.cos = kCos[oct];
+                    const int i = static_cast<int>(Wide::sext(static_cast<unsigned>(si), 4));
+                    const int q = static_cast<int>(Wide::sext(static_cast<unsigned>(sq), 4));
+                    const int s = static_cast<int>(Wide::sext(w.sin, 3)), co = static_cast<int>(Wide::sext(w.cos, 3));
+                    const int icos = i * co, qcos = q * co, qsin = q * s, isin = i * s;
+                    w.icos = six(icos);
+                    w.qcos = six(qcos);
+                    w.qsin = six(qsin);
+                    w.isin = six(isin);
+                    switch (mode) {
+                    case 0: w.sum_i = six(icos - qsin); w.sum_q = six(qcos + isin); break;
+                    case 1: w.sum_i = six(icos + qsin); w.sum_q = six(qcos - isin); break;
+                    case 2: w.sum_i = six(icos + qsin); w.sum_q = six(isin - qcos); break;
+                    default: w.sum_i = six(icos - qsin); w.sum_q = six(-(qcos + isin)); break;
+                    }
+                }
+            }
         }
     }
     return t;
 }
 
-constexpr SampleProducts kProducts = sampleProducts();
+constexpr Wipes kWipes = wipes();
 
 // The codes, products and mixed pair that follow from a channel's registers.
-Wipe wipe(IData phase, CData mode, CData sample_i, CData sample_q) {
-    Wipe w{};
-    const unsigned oct = phase >> 29;
-    w.sin = kSin[oct];
-    w.cos = kCos[oct];
-    const int icos = kProducts.cos[oct][sample_i & 15], qcos = kProducts.cos[oct][sample_q & 15];
-    const int qsin = kProducts.sin[oct][sample_q & 15], isin = kProducts.sin[oct][sample_i & 15];
-    w.icos = six(icos);
-    w.qcos = six(qcos);
-    w.qsin = six(qsin);
-    w.isin = six(isin);
-    switch (mode & 3) {
-    case 0: w.sum_i = six(icos - qsin); w.sum_q = six(qcos + isin); break;
-    case 1: w.sum_i = six(icos + qsin); w.sum_q = six(qcos - isin); break;
-    case 2: w.sum_i = six(icos + qsin); w.sum_q = six(isin - qcos); break;
-    default: w.sum_i = six(icos - qsin); w.sum_q = six(-(qcos + isin)); break;
-    }
-    return w;
+inline const Wipe& wipe(IData phase, CData mode, CData sample_i, CData sample_q) {
+    return kWipes.of[mode & 3][phase >> 29][sample_i & 15][sample_q & 15];
 }
 
 }  // namespace
