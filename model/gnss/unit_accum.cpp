@@ -35,20 +35,31 @@ inline bool taps_in(bool wide, int k) { return wide || (k >= 1 && k <= 3); }
 // n running sums (n a multiple of four), four at a time: each 20-bit register plus its 6-bit
 // product sign-extended, and a flag byte, 1 where the sum overflowed.
 typedef uint32_t Sums4 __attribute__((vector_size(16)));
-typedef uint8_t Bytes4 __attribute__((vector_size(4)));
+typedef int32_t Signed4 __attribute__((vector_size(16)));
+typedef uint16_t Halves8 __attribute__((vector_size(16)));
+typedef uint8_t Bytes16 __attribute__((vector_size(16)));
+typedef uint64_t Pairs2 __attribute__((vector_size(16)));
 
 inline void sums(const IData* reg, const CData* prod, IData* sum, CData* ovf, int n) {
     for (int i = 0; i < n; i += 4) {
         Sums4 r;
-        Bytes4 pb;
         std::memcpy(&r, reg + i, sizeof r);
-        std::memcpy(&pb, prod + i, sizeof pb);
-        const Sums4 x = ((__builtin_convertvector(pb, Sums4) & 0x3F) ^ 0x20) - 0x20;
+        // The four product bytes widened to words (interleaved with zeros twice).
+        Bytes16 b = {};
+        std::memcpy(&b, prod + i, 4);
+        const Bytes16 zb = {};
+        const Halves8 zh = {};
+        const Halves8 h = reinterpret_cast<Halves8>(
+            __builtin_shufflevector(b, zb, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23));
+        const Sums4 p = reinterpret_cast<Sums4>(__builtin_shufflevector(h, zh, 0, 8, 1, 9, 2, 10, 3, 11));
+        const Sums4 x = reinterpret_cast<Sums4>(reinterpret_cast<Signed4>(p << 26) >> 26);
         const Sums4 y = (r + x) & 0xFFFFF;
         const Sums4 f = ((~(r ^ x) & (r ^ y)) >> 19) & 1;
         std::memcpy(sum + i, &y, sizeof y);
-        const Bytes4 fb = __builtin_convertvector(f, Bytes4);
-        std::memcpy(ovf + i, &fb, sizeof fb);
+        // The four flags as bytes: each pair of words folded into the low half of its 64 bits.
+        const Pairs2 q = reinterpret_cast<Pairs2>(f) | (reinterpret_cast<Pairs2>(f) >> 24);
+        const uint32_t flags = static_cast<uint32_t>(q[0] & 0xFFFF) | static_cast<uint32_t>(q[1] & 0xFFFF) << 16;
+        std::memcpy(ovf + i, &flags, sizeof flags);
     }
 }
 

@@ -174,13 +174,14 @@ void smoothStep(const SmoothRegs& r, bool go, bool mul_done, QData scaled) {
 
 
 // The five taps' choices for each 10-bit word of codes, one byte per tap (tap t in byte t): the
-// taps that take a value (code 1 or 3), and of those the ones that take its negation (code 3).
+// taps that take the value (code 1) and those that take its negation (code 3).
 struct TapChoice {
-    uint64_t on, neg;
+    uint64_t plus, minus;
 };
 
 struct TapChoices {
     TapChoice of[1024];
+    uint64_t value[64], negated[64];  // a 6-bit value and its negation in each of five bytes
 };
 
 constexpr TapChoices tapChoices() {
@@ -188,9 +189,13 @@ constexpr TapChoices tapChoices() {
     for (unsigned codes = 0; codes < 1024; ++codes) {
         for (int tap = 0; tap < 5; ++tap) {
             const unsigned code = (codes >> (2 * kFieldOfTap[tap])) & 3;
-            if (code & 1) t.of[codes].on |= 0xFFULL << (8 * tap);
-            if (code == 3) t.of[codes].neg |= 0xFFULL << (8 * tap);
+            if (code == 1) t.of[codes].plus |= 0xFFULL << (8 * tap);
+            if (code == 3) t.of[codes].minus |= 0xFFULL << (8 * tap);
         }
+    }
+    for (unsigned v = 0; v < 64; ++v) {
+        t.value[v] = v * 0x0101010101ULL;
+        t.negated[v] = ((64 - v) & 0x3F) * 0x0101010101ULL;
     }
     return t;
 }
@@ -199,9 +204,7 @@ constexpr TapChoices kTapChoices = tapChoices();
 
 // The five tap products of a 6-bit value under a choice, one byte per tap.
 inline uint64_t tapProducts(const TapChoice& t, unsigned v) {
-    constexpr uint64_t kBytes = 0x0101010101ULL;
-    const uint64_t pos = (v & 0x3F) * kBytes, neg = ((64 - v) & 0x3F) * kBytes;
-    return (pos & t.on & ~t.neg) | (neg & t.neg);
+    return (kTapChoices.value[v & 0x3F] & t.plus) | (kTapChoices.negated[v & 0x3F] & t.minus);
 }
 
 }  // namespace
@@ -212,8 +215,9 @@ void unit_tap_products_outputs(Core& c, int u) {
     const IData p = g.cmd_param2;
     const SData param_codes = static_cast<SData>((p & 3) | ((p >> 4) & 3) << 2 | ((p >> 8) & 3) << 4
                                                  | ((p >> 12) & 3) << 6 | ((p >> 16) & 3) << 8);
+    const unsigned enable = g.chan_enable;
     for (int ch = 0; ch < 8; ++ch) {
-        const SData codes = ((g.chan_enable >> ch) & 1) ? static_cast<SData>(g.code_tap_word[ch] & 0x3FF) : param_codes;
+        const SData codes = ((enable >> ch) & 1) ? static_cast<SData>(g.code_tap_word[ch] & 0x3FF) : param_codes;
         g.chan_tap_codes[ch] = codes;
         const TapChoice& t = kTapChoices.of[codes];
         const uint64_t pi = tapProducts(t, g.chan_iq_i[ch]), pq = tapProducts(t, g.chan_iq_q[ch]);
