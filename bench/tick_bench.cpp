@@ -27,7 +27,8 @@ struct Workload {
 // No image: an empty ROM, so hart 0 takes an illegal-instruction trap every few clocks. One and four
 // busy harts: the benchmark firmware that keeps that many harts in a loop of arithmetic, loads and
 // stores. Units at work: hart 0 plays a code back into every correlator unit's sample inputs, over
-// and over, while one channel correlates it (all eight units active).
+// and over, while one of its channels correlates it; the samples move at every clock, so none of the
+// eight units rests (the other harts' units are held in reset, their blocks run all the same).
 const Workload kWorkloads[] = {
     {"idle", "bench_idle.srec", 0},
     {"no_image", nullptr, 0},
