@@ -47,7 +47,15 @@ void hartNextPc(Vtestbench__Syms* __restrict vlSymsp, int k) {
     // 5. Privilege filtering.
     const bool fetchFault = user ? (c.mem_pmp_fetch_fault[k] || c.mem_mret[k]) : c.mem_pmp_fetch_lock_fault[k];
     c.fetch_access_fault[k] = fetchFault;
-    c.data_access_fault[k] = user ? c.pmp_data_fault[k] : c.pmp_data_lock_fault[k];
+    // A store to the ROM's or the RAM's address range beyond the memory's 4 MiB reaches no memory: a
+    // store access fault, taken here, as the store leaves (the bus reports its write's error only
+    // after the store queue has let the store retire). A ROM store inside the ROM that is not
+    // allowed is dropped without one.
+    const IData a = c.mem_addr[k];
+    const unsigned top = a >> 28;
+    const bool beyond = top <= 1 ? (a & 0xFFC00000u) != 0 : (top - 4u < 4u && (a & 0xBFC00000u) != 0);
+    const bool storeBeyond = c.mem_store_type[k] != 0 && beyond;
+    c.data_access_fault[k] = (user ? c.pmp_data_fault[k] : c.pmp_data_lock_fault[k]) || storeBeyond;
     c.wfi_user_fault[k] = c.mem_wfi[k] && user;
 
     // 6. Floating point while the unit is off.

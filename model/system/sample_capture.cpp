@@ -356,7 +356,8 @@ IData page_next(const Core& c, IData a) {
 }
 
 struct Master4 {
-    bool done;    // master 4's last transaction has completed and the port is free for the engine
+    bool idle;    // master 4's last transaction has completed and none runs, whoever owns the port
+    bool done;    // the same, and the port presents this engine
     bool taken;   // the bus has captured the request presented
     bool ack;     // a burst beat presented before the last edge was taken
     bool active;  // master 4 is in its data phase after this edge
@@ -368,7 +369,8 @@ struct Master4 {
 Master4 master4(const Core& c) {
     Master4 m;
     const bool own = bit(c.port4_owner, 0) && c.fft_bus_grant == 0;
-    m.done = own && bit(c.sys_bus_done, 4) && c.sys_bus_mst_state[4] == 0 && !bit(c.sys_bus_active, 4);
+    m.idle = bit(c.sys_bus_done, 4) && c.sys_bus_mst_state[4] == 0 && !bit(c.sys_bus_active, 4);
+    m.done = own && m.idle;
     m.taken = c.sys_bus_mst_state[4] != 0;
     m.ack = own && (c.fft_bus_ack & 1);  // written at the end of the post stage: before the edge
     m.active = own && bit(c.sys_bus_active, 4);
@@ -425,7 +427,9 @@ void capture_engine(Core& c, const Master4& m, CData run_old) {
         if (left == 0) {
             c.cap_xfer_state = n ? 0 : 5;
             c.cap_bus_req = 0;
-        } else if (m.done && c.cap_ram_count[n] > 16) {
+        } else if (m.idle && c.cap_ram_count[n] > 16) {
+            // The request is raised whoever holds master 4's port: it is what hands the port
+            // back from the FFT engines. The write itself waits for the port (state 1).
             c.cap_bus_req = 1;
             sel = 1;
             rd = 1;

@@ -51,14 +51,26 @@ void sys_bus_load(Vtestbench__Syms* vlSymsp, Vtestbench_processor_core& c) {
     const CData rom_error = vlSymsp->rom.rom_error & 1;
     const CData ram_error = vlSymsp->sim.ram_error & 1;
     // Per master: a grant clears both flags; else a clear flag samples its port's error while
-    // its port has a read pending or the master's transaction is atomic.
+    // its port has a read pending or the master's transaction is atomic. A write sets the flag of
+    // its port at the edge that ends its beat when the beat's address lies outside that memory
+    // (port_wr_err): with the transaction's completion, as a read's error comes with its word, so
+    // a master that writes past the RAM or the ROM sees the error when it sees the write done. A
+    // ROM write that is not allowed but lies inside the ROM is dropped without error.
     {
         const CData granted = n.grant_now;
         const CData amo = sys_bus_nonzero_bytes(c.sys_bus_mst_amo);
+        CData writing = 0;
+        if (c.port_wr_err) {
+            for (int m = 0; m < 8; ++m) writing |= static_cast<CData>((c.sys_bus_mst_state[m] == 4) << m);
+        }
+        const CData rom_wr = c.sys_bus_ram_sel ? 0 : writing;
+        const CData ram_wr = c.sys_bus_ram_sel ? writing : 0;
         const CData rom_take = ~granted & ~c.sys_bus_rom_err & (c.rom_rd_pending ? 0xFF : amo);
         const CData ram_take = ~granted & ~c.sys_bus_ram_err & (c.ram_rd_pending ? 0xFF : amo);
-        c.sys_bus_rom_err = static_cast<CData>((c.sys_bus_rom_err & ~granted) | (rom_error ? rom_take : 0));
-        c.sys_bus_ram_err = static_cast<CData>((c.sys_bus_ram_err & ~granted) | (ram_error ? ram_take : 0));
+        c.sys_bus_rom_err = static_cast<CData>((c.sys_bus_rom_err & ~granted) | (rom_error ? rom_take : 0) |
+                                               (rom_wr & ~granted));
+        c.sys_bus_ram_err = static_cast<CData>((c.sys_bus_ram_err & ~granted) | (ram_error ? ram_take : 0) |
+                                               (ram_wr & ~granted));
     }
     c.rom_rd_pending = c.rom_rd_req;
     c.ram_rd_pending = c.ram_rd_req;
@@ -148,7 +160,12 @@ void refill_edge(Vtestbench_processor_core& c, CData rom_error) {
 
     c.refill_port_busy = port_busy;
     c.refill_rd_q = c.rom_rd_req_b;
-    if (word_arrives && rom_error) c.refill_error = with_bit(c.refill_error, h, true);
+    // A line read with an error is written invalid: its words are not the line's, so a later fetch
+    // from it fills it again (and finds the error again) instead of running them.
+    if (word_arrives && rom_error) {
+        c.refill_error = with_bit(c.refill_error, h, true);
+        c.refill_tag &= ~1U;
+    }
 
     // The fetch sequencer's request vector names the harts waiting for a line; a miss loads the
     // hart's fetch address at the edge the sequencer raises the request, so the address is in
@@ -355,12 +372,22 @@ void fetch_seq_edge(Vtestbench_processor_core& c, CData done_before) {
             // Cache enabled: the tag compare's miss. Disabled: the fetch reads way 0, so the line is
             // there when way 0's tag matches.
             const bool need_line = cached ? bit(c.ifetch_miss, k) : !bit(c.icache_tag_match[k], 0);
-            if (need_line) {
+            const bool fetch_error = bit(c.refill_error, k);
+            if (need_line && fetch_error) {
+                // The line just filled read with an error and was left invalid: the fetch goes
+                // on with its words, marked faulty by the error (an instruction access fault),
+                // and the line stays out of the memo, so the next fetch from it fills it again.
+                c.fetch_way_sel[k] = c.refill_last_way[k] & 3;
+                st = kSeqRun;
+            } else if (need_line) {
                 st = kSeqFill;
                 start_fill(c, k);
             } else if (!bit(c.ifetch_ready, k)) {
                 st = kSeqReread;
             } else {
+                // A line found: fetches from it are sound, whatever an earlier fill of another
+                // line read.
+                if (fetch_error) c.refill_error = with_bit(c.refill_error, k, false);
                 c.fetch_way_sel[k] = c.ifetch_way[k] & 3;
                 const IData pc = c.hart_pc_half[k];
                 c.fetch_line_memo[k][memo_slot(pc)] = memo_key(pc);
@@ -773,6 +800,7 @@ void Vtestbench_processor_core::_sequent__core__system_block_post(Vtestbench__Sy
         c.finish_flag = 0;
         c.rom_rd_req = 0;
         c.rom_wr_be = 0;
+        c.port_wr_err = 0;
         c.rom_addr = 0;
         c.ram_rd_req = 0;
         c.ram_wr_be = 0;
@@ -812,6 +840,9 @@ void Vtestbench_processor_core::_sequent__core__system_block_post(Vtestbench__Sy
     c.rom_rd_req = n.rd && !n.ram_sel;
     const bool rom_writable = bit(c.sys_req_grant, 7) || (c.csr_cache_bypass && !n.ram_sel);
     c.rom_wr_be = rom_writable ? (n.be & 0xF) : 0;
+    // The memory the write goes to finds its address out of range: the RAM outside bits 31 and
+    // 29..22, the ROM outside its 4 MiB (whether or not the write is allowed to reach it).
+    c.port_wr_err = (n.be & 0xF) != 0 && (n.ram_addr & (n.ram_sel ? 0xBFC00000U : 0xFFC00000U)) != 0;
 
     dev4_publish_read_words(c);
 

@@ -99,6 +99,7 @@ struct SystemBlockState {
     // ---- Memory ports ----
     CData rom_rd_req;
     CData rom_wr_be;
+    CData port_wr_err;          // the write now at the port lies outside its memory's 4 MiB
     IData rom_addr;
     CData rom_rd_req_b;         // refill engine's read line
     CData ram_rd_req;

@@ -174,7 +174,8 @@ std::uint64_t runBoth(ModelPair& pair, const FirmwareRun& run, UnitSkips* skips 
 
 // Every firmware image the project builds, each run until it ends or for its tick count: the images
 // that exit do so well inside their counts; the benchmark, example and GNSS images run long enough
-// to reach their steady loops. Intel HEX is the same model run from the other loader.
+// to reach their steady loops, the capture-and-FFT image to its
+// first capture after an FFT load. Intel HEX is the same model run from the other loader.
 const FirmwareRun kRuns[] = {
     {"example.srec", 4000},       {"example.ihex", 600},           {"echo0.srec", 4000},
     {"echo1.srec", 4000},         {"cdata.srec", 6000},            {"isa_check.srec", 20000},
@@ -191,7 +192,8 @@ const FirmwareRun kRuns[] = {
     {"bench_mixed4.srec", 12000}, {"csr_ids.srec", 2000},          {"fma_regfile.srec", 8000},
     {"fp_div_flags.srec", 5000},  {"gnss_fft_bus.srec", 39000},    {"ocd_ebreak.srec", 12000},
     {"ocd_hart_commands.srec", 12000}, {"ocd_held_start.srec", 12000}, {"ocd_stop_go.srec", 12000},
-    {"print_check.srec", 12000},  {"bench_gnss.srec", 30000},
+    {"print_check.srec", 12000},  {"bench_gnss.srec", 30000},      {"fetch_fault.srec", 9000},
+    {"write_errors.srec", 19000}, {"capture_fft.srec", 24000},
 };
 
 void PrintTo(const FirmwareRun& run, std::ostream* os) { *os << run.image << " (" << run.ticks << " ticks)"; }

@@ -23,3 +23,12 @@ TEST(SampleCaptureFirmware, TransfersInBurstsAndSingleWords)
     const std::string out = runImage("sample_transfer");
     EXPECT_NE(std::string::npos, out.find(exitLine(0))) << out;
 }
+
+// A capture after an FFT load over the system bus, and a capture waiting for words while an FFT load
+// and store over the bus starts and ends: master 4's port goes back to the capture, which writes
+// exactly the pushed words and ends without error; the engine's transfers complete.
+TEST(SampleCaptureFirmware, CaptureAndFftEngineShareTheBusMaster)
+{
+    const std::string out = runImage("capture_fft");
+    EXPECT_NE(std::string::npos, out.find(exitLine(0))) << out;
+}

@@ -1,0 +1,27 @@
+// Accesses that no memory answers, through the real simulator binary: each image exits with the
+// number of its first failing check (0: all pass).
+#include <gtest/gtest.h>
+
+#include "FirmwareImages.h"
+
+using namespace firmwaretest;
+
+// Calls to just past the ROM and just past the data RAM, twice each, with the instruction cache on
+// and off: each takes one instruction access fault (cause 1 at the target) into a handler whose
+// lines were fetched before, which returns to the caller; the code after the fault runs unmarked.
+TEST(BusErrorFirmware, FetchFromNowhereTrapsOnceAndReturns)
+{
+    const std::string out = runImage("fetch_fault");
+    EXPECT_NE(std::string::npos, out.find(exitLine(0))) << out;
+}
+
+// Hart stores past the data RAM and past the ROM (word, byte, halfword, store-conditional, double)
+// take a store access fault at the store and write nothing; a ROM store with ROM writes off is
+// dropped without a trap; an AMO past the data RAM takes a load access fault; captures into buffers
+// past the data RAM (single words, bursts, either component) end with the error bit, and a capture
+// into memory after them without it.
+TEST(BusErrorFirmware, WritesToNowhereReportErrors)
+{
+    const std::string out = runImage("write_errors");
+    EXPECT_NE(std::string::npos, out.find(exitLine(0))) << out;
+}
