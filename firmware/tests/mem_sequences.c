@@ -31,11 +31,12 @@ void __attribute__((interrupt("machine"))) trap_entry(void)
 
 static int first_failure;
 
-/* A failing check is reported on UART 0 ("check N failed"); the sequences go on. */
+/* A failing check is reported on UART 0 ("check N failed", with the last trap); the sequences go on. */
 static void failed(int n)
 {
     if (!first_failure) first_failure = n;
-    uart_printf(0, "check %d failed\n", n);
+    uart_printf(0, "check %d failed (traps %u, last: mcause %x mepc %x mtval %x)\n", n, trap_count, last_trap.cause,
+                last_trap.epc, last_trap.tval);
 }
 
 #define CHECK(cond) do { ++n; if (!(cond)) failed(n); } while (0)
@@ -148,25 +149,30 @@ static void after_sc_and_amo(void)
     int n = 100;
     uint32_t a, b, c;
 
-    /* A succeeding SC, then at once a store to a cached word: the next load sees the store. */
-    fill();
-    __asm__ volatile("lr.w %0, (%3)\n\tsc.w %1, %5, (%3)\n\tsw %5, 4(%4)\n\tlw %2, 4(%4)"
-                     : "=&r"(a), "=&r"(b), "=&r"(c) : "r"(&ram[0]), "r"(&ram[16]), "r"(0x6161u) : "memory");
-    CHECK(b == 0 && ram[0] == 0x6161u && c == 0x6161u && ram[17] == 0x6161u);   /* 101 */
-    /* The same to the SC's own line. */
-    fill();
-    __asm__ volatile("lr.w %0, (%3)\n\tsc.w %1, %4, (%3)\n\tsw %4, 4(%3)\n\tlw %2, 4(%3)"
-                     : "=&r"(a), "=&r"(b), "=&r"(c) : "r"(&ram[0]), "r"(0x6262u) : "memory");
-    CHECK(b == 0 && c == 0x6262u && ram[1] == 0x6262u);
-    /* A failing SC (no reservation), then at once a store: the SC writes nothing, the store its word. */
-    fill();
-    __asm__ volatile("sc.w %0, %3, (%2)\n\tsw %3, 8(%2)\n\tlw %1, 8(%2)"
-                     : "=&r"(b), "=&r"(c) : "r"(&ram[32]), "r"(0x6363u) : "memory");
-    CHECK(b != 0 && ram[32] == 0x1020u && c == 0x6363u && ram[34] == 0x6363u);
-    fill();
-    __asm__ volatile("sc.w %0, %3, (%2)\n\tsw %4, 4(%5)\n\tlw %1, 4(%5)"
-                     : "=&r"(b), "=&r"(c) : "r"(&ram[32]), "r"(0x6464u), "r"(0x6565u), "r"(&ram[16]) : "memory");
-    CHECK(b != 0 && ram[32] == 0x1020u && c == 0x6565u && ram[17] == 0x6565u);   /* 104 */
+    /* An SC (succeeding, failing), then at once a store to a cached word of the SC's line or of another
+       line: the SC's word keeps the SC's outcome, and the next load sees the store. Each at the eight
+       places of a fetch line (the outcome depends on where the SC sits in its line). */
+#define PLACE(p) ".balign 32\n\t.rept " #p "\n\tnop\n\t.endr\n\t"
+#define SC_THEN_STORE(p)                                                                                           \
+    fill();                                                                                                        \
+    __asm__ volatile(PLACE(p) "lr.w %0, (%3)\n\tsc.w %1, %5, (%3)\n\tsw %5, 4(%4)\n\tlw %2, 4(%4)"                  \
+                     : "=&r"(a), "=&r"(b), "=&r"(c) : "r"(&ram[0]), "r"(&ram[16]), "r"(0x6161u) : "memory");         \
+    CHECK(b == 0 && ram[0] == 0x6161u && c == 0x6161u && ram[17] == 0x6161u);                                      \
+    fill();                                                                                                        \
+    __asm__ volatile(PLACE(p) "lr.w %0, (%3)\n\tsc.w %1, %4, (%3)\n\tsw %4, 4(%3)\n\tlw %2, 4(%3)"                  \
+                     : "=&r"(a), "=&r"(b), "=&r"(c) : "r"(&ram[0]), "r"(0x6262u) : "memory");                        \
+    CHECK(b == 0 && c == 0x6262u && ram[1] == 0x6262u);                                                            \
+    fill();                                                                                                        \
+    __asm__ volatile(PLACE(p) "sc.w %0, %3, (%2)\n\tsw %3, 8(%2)\n\tlw %1, 8(%2)"                                   \
+                     : "=&r"(b), "=&r"(c) : "r"(&ram[32]), "r"(0x6363u) : "memory");                                 \
+    CHECK(b != 0 && ram[32] == 0x1020u && c == 0x6363u && ram[34] == 0x6363u);                                     \
+    fill();                                                                                                        \
+    __asm__ volatile(PLACE(p) "sc.w %0, %3, (%2)\n\tsw %4, 4(%5)\n\tlw %1, 4(%5)"                                   \
+                     : "=&r"(b), "=&r"(c) : "r"(&ram[32]), "r"(0x6464u), "r"(0x6565u), "r"(&ram[16]) : "memory");    \
+    CHECK(b != 0 && ram[32] == 0x1020u && c == 0x6565u && ram[17] == 0x6565u);
+    SC_THEN_STORE(0) SC_THEN_STORE(1) SC_THEN_STORE(2) SC_THEN_STORE(3)     /* 101-116 */
+    SC_THEN_STORE(4) SC_THEN_STORE(5) SC_THEN_STORE(6) SC_THEN_STORE(7)     /* 117-132 */
+    n = 140;
 
     /* Loads right after an SC. */
     fill();
@@ -190,7 +196,7 @@ static void after_sc_and_amo(void)
     fill();
     __asm__ volatile("amoor.w %0, zero, (%3)\n\tlw %1, 0(%3)\n\tsltu %2, %1, %0\n\tamoor.w %2, %5, (%4)"
                      : "=&r"(a), "=&r"(b), "=&r"(c) : "r"(&ram[32]), "r"(&ram[47]), "r"(0x40000u) : "memory");
-    CHECK(a == 0x1020u && b == 0x1020u && c == 0x102Fu && ram[47] == 0x4102Fu && ram[32] == 0x1020u);   /* 109 */
+    CHECK(a == 0x1020u && b == 0x1020u && c == 0x102Fu && ram[47] == 0x4102Fu && ram[32] == 0x1020u);   /* 145 */
     fill();
     __asm__ volatile("amoadd.w %0, %4, (%2)\n\tamoadd.w %1, %4, (%3)"
                      : "=&r"(a), "=&r"(b) : "r"(&ram[48]), "r"(&ram[49]), "r"(1u) : "memory");
@@ -214,10 +220,55 @@ static void after_sc_and_amo(void)
                      : "=&r"(a) : "r"(&ram[20]), "r"(1u) : "memory");
     CHECK(trap_count == traps0 + 2 && last_trap.cause == 6 && last_trap.epc == (uint32_t)mis_st_after_amo
           && last_trap.tval == (uint32_t)&ram[20] + 2);
-    CHECK(ram[20] == 0x1015u);   /* 115 */
+    CHECK(ram[20] == 0x1015u);   /* 151 */
 }
 
-/* AMOs and LR/SC on the bank memory. */
+/* Accesses right after doubleword accesses, LR, line fills and CSR accesses in the RAM. An AMO
+   leaves its line out of the data cache, so the next access to that line is a fill. */
+static void after_ram_accesses(void)
+{
+    int n = 300;
+    uint32_t a, b, c;
+    double d;
+
+    fill();
+    __asm__ volatile("fld %1, 0(%2)\n\tlw %0, 8(%2)" : "=&r"(a), "=&f"(d) : "r"(&ram[24]) : "memory");
+    union { double d; uint32_t w[2]; } u = {.d = d};
+    CHECK(a == 0x101Au && u.w[0] == 0x1018u && u.w[1] == 0x1019u);   /* 301 */
+    fill();
+    __asm__ volatile("fsd %3, 0(%2)\n\tsw %4, 12(%2)\n\tlw %0, 4(%2)\n\tlw %1, 12(%2)" : "=&r"(a), "=&r"(b)
+                     : "r"(&ram[24]), "f"(kPair.d), "r"(0x3131u) : "memory");
+    CHECK(a == 0x22222222u && b == 0x3131u && ram[24] == 0x11111111u && ram[25] == 0x22222222u && ram[27] == 0x3131u);
+    fill();
+    __asm__ volatile("lr.w %0, (%3)\n\tlw %1, 4(%3)\n\tsc.w %2, %4, (%3)" : "=&r"(a), "=&r"(b), "=&r"(c)
+                     : "r"(&ram[36]), "r"(0x3232u) : "memory");
+    CHECK(a == 0x1024u && b == 0x1025u && c == 0 && ram[36] == 0x3232u);
+    /* A fill (the line left out by an AMO) with a store to the line right behind it, and a load of
+       another line. */
+    fill();
+    __asm__ volatile("amoadd.w zero, zero, (%3)\n\tlw %0, 4(%3)\n\tsw %4, 8(%3)\n\tlw %1, 8(%3)\n\tlw %2, 0(%5)"
+                     : "=&r"(a), "=&r"(b), "=&r"(c) : "r"(&ram[16]), "r"(0x3333u), "r"(&ram[48]) : "memory");
+    CHECK(a == 0x1011u && b == 0x3333u && ram[18] == 0x3333u && c == 0x1030u);
+    fill();
+    __asm__ volatile("amoadd.w zero, zero, (%2)\n\tlw %0, 4(%2)\n\tsb %3, 5(%2)\n\tlw %1, 4(%2)"
+                     : "=&r"(a), "=&r"(b) : "r"(&ram[16]), "r"(0x34u) : "memory");
+    CHECK(a == 0x1011u && b == 0x3411u && ram[17] == 0x3411u);   /* 305 */
+    /* Store then load of the same word, and of its bytes. */
+    fill();
+    __asm__ volatile("sw %3, 0(%2)\n\tlw %0, 0(%2)\n\tsb %4, 1(%2)\n\tlbu %1, 1(%2)" : "=&r"(a), "=&r"(b)
+                     : "r"(&ram[40]), "r"(0x3535u), "r"(0x77u) : "memory");
+    CHECK(a == 0x3535u && b == 0x77u && ram[40] == 0x7735u);
+    /* CSR accesses between memory accesses. */
+    fill();
+    __asm__ volatile("csrw mscratch, %3\n\tlw %0, 0(%2)\n\tcsrr %1, mscratch\n\tsw %1, 4(%2)"
+                     : "=&r"(a), "=&r"(b) : "r"(&ram[41]), "r"(0x3636u) : "memory");
+    CHECK(a == 0x1029u && b == 0x3636u && ram[42] == 0x3636u);
+}
+
+/* AMOs on the bank memory (read and write back, the result used at once); LR/SC there trap: the bank
+   memory holds no reservation. */
+extern char lr_on_bank[], sc_on_bank[];
+
 static void bank_atomics(void)
 {
     int n = 200;
@@ -235,11 +286,33 @@ static void bank_atomics(void)
                      "r"((uint32_t)-1) : "memory");
     CHECK(a == 0x3000u && bank[6] == 0xFFFFFFFFu);
     fill();
-    __asm__ volatile("lr.w %0, (%2)\n\tsc.w %1, %3, (%2)" : "=&r"(a), "=&r"(b) : "r"(&bank[7]), "r"(0x77u) : "memory");
-    CHECK(a == 0x2007u && b == 0 && bank[7] == 0x77u);
+    __asm__ volatile("amoadd.w %0, %3, (%2)\n\tamoadd.w %1, %3, (%2)" : "=&r"(a), "=&r"(b) : "r"(&bank[7]), "r"(5u)
+                     : "memory");
+    CHECK(a == 0x2007u && b == 0x200Cu && bank[7] == 0x2011u);
     fill();
-    __asm__ volatile("sc.w %0, %2, (%1)" : "=&r"(b) : "r"(&bank[8]), "r"(0x88u) : "memory");
-    CHECK(b != 0 && bank[8] == 0x2008u);   /* 205 */
+    __asm__ volatile("amoand.w %0, %3, (%2)\n\tsw %3, 0(%4)\n\tamoxor.w %1, %3, (%5)" : "=&r"(a), "=&r"(b)
+                     : "r"(&bank[8]), "r"(0xF0Fu), "r"(&ram[4]), "r"(&ram[5]) : "memory");
+    CHECK(a == 0x2008u && bank[8] == 0x0008u && ram[4] == 0xF0Fu && b == 0x1005u && ram[5] == 0x1F0Au);   /* 205 */
+    fill();
+    double d;
+    __asm__ volatile("amomax.w %0, %3, (%2)\n\tfld %1, 0(%4)" : "=&r"(a), "=&f"(d)
+                     : "r"(&bank[9]), "r"(0x8000u), "r"(&bank[10]) : "memory");
+    union { double d; uint32_t w[2]; } u = {.d = d};
+    CHECK(a == 0x2009u && bank[9] == 0x8000u && u.w[0] == 0x200Au && u.w[1] == 0x200Bu);
+    fill();
+    __asm__ volatile("amominu.w %0, %2, (%1)\n\tlw %0, 4(%1)" : "=&r"(a) : "r"(&bank[9]), "r"(3u) : "memory");
+    CHECK(a == 0x200Au && bank[9] == 3u);
+
+    const uint32_t traps0 = trap_count;
+    fill();
+    a = 0x55;
+    __asm__ volatile(".globl lr_on_bank\nlr_on_bank:\n\tlr.w %0, (%1)" : "+r"(a) : "r"(&bank[11]) : "memory");
+    CHECK(trap_count == traps0 + 1 && last_trap.cause == 5 && last_trap.epc == (uint32_t)lr_on_bank && a == 0x55);
+    b = 0x66;
+    __asm__ volatile(".globl sc_on_bank\nsc_on_bank:\n\tsc.w %0, %2, (%1)" : "+r"(b) : "r"(&bank[12]), "r"(0x77u)
+                     : "memory");
+    CHECK(trap_count == traps0 + 2 && last_trap.cause == 7 && last_trap.epc == (uint32_t)sc_on_bank && b == 0x66
+          && bank[12] == 0x200Cu);   /* 209 */
 }
 
 int main(void)
@@ -250,7 +323,8 @@ int main(void)
     uart_init(0, 4);
     after_bank_doubleword();
     after_sc_and_amo();
+    after_ram_accesses();
     bank_atomics();
-    uart_flush(0);
+    if (first_failure) uart_flush(0);   /* "transmit done" comes only after a frame was sent */
     return first_failure;
 }

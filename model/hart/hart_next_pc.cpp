@@ -47,7 +47,10 @@ void hartNextPc(Vtestbench__Syms* __restrict vlSymsp, int k) {
     // 5. Privilege filtering.
     const bool fetchFault = user ? (c.mem_pmp_fetch_fault[k] || c.mem_mret[k]) : c.mem_pmp_fetch_lock_fault[k];
     c.fetch_access_fault[k] = fetchFault;
-    c.data_access_fault[k] = user ? c.pmp_data_fault[k] : c.pmp_data_lock_fault[k];
+    // The bank memory holds no reservation: a load-reserved or store-conditional there is an
+    // access fault (a load fault for the load-reserved, a store fault for the store-conditional).
+    const bool bankReserved = c.mem_bank[k] && (c.mem_lr[k] || c.mem_sc[k]);
+    c.data_access_fault[k] = (user ? c.pmp_data_fault[k] : c.pmp_data_lock_fault[k]) || bankReserved;
     c.wfi_user_fault[k] = c.mem_wfi[k] && user;
 
     // 6. Floating point while the unit is off.
