@@ -191,7 +191,7 @@ const FirmwareRun kRuns[] = {
     {"bench_mixed4.srec", 12000}, {"csr_ids.srec", 2000},          {"fma_regfile.srec", 8000},
     {"fp_div_flags.srec", 5000},  {"gnss_fft_bus.srec", 39000},    {"ocd_ebreak.srec", 12000},
     {"ocd_hart_commands.srec", 12000}, {"ocd_held_start.srec", 12000}, {"ocd_stop_go.srec", 12000},
-    {"print_check.srec", 12000},
+    {"print_check.srec", 12000},  {"mem_sequences.srec", 95000},  {"mem_sequences_uncached.srec", 216000},
 };
 
 void PrintTo(const FirmwareRun& run, std::ostream* os) { *os << run.image << " (" << run.ticks << " ticks)"; }
