@@ -1,11 +1,11 @@
 /* Instructions back to back at the full fetch pace (caches on, as the start-up code leaves them):
    traps right after a taken branch, a load, an FP load, a store, a call and a CSR write, each with
-   its mcause, mepc and mtval; CSR writes read back at once; minstret over straight code and a loop;
-   timer interrupts landing at every place of a run of additions (none lost, none repeated); WFI with
-   an interrupt already pending; FP loads and stores, atomics and LR/SC back to back; FENCE between a
-   store and a load; hart 1 stopped through device 1 and started again; code stored to the ROM before
-   its line is fetched. Exit code 0 when every check holds, else the number of the first failing
-   check. */
+   its mcause, mepc and mtval (a misaligned access's address); CSR writes read back at once;
+   minstret over straight code and a loop; timer interrupts landing at every place of a run of
+   additions (none lost, none repeated); WFI with an interrupt already pending; FP loads and stores,
+   atomics and LR/SC back to back; FENCE between a store and a load; hart 1 stopped through device 1
+   and started again; code stored to the ROM before its line is fetched. Exit code 0 when every
+   check holds, else the number of the first failing check. */
 #include <stdint.h>
 
 #define TIMER(off) (*(volatile uint32_t *)(0xF0030000u + (off)))
@@ -73,12 +73,12 @@ static int traps(void)
     CHECK(LAST.cause == 2 && LAST.epc == (uint32_t)after_fp_load && LAST.tval == 0xFFFFFFFF);
     /* A misaligned load right after a load, and a misaligned store right after a store. */
     uint32_t a;
-    __asm__ volatile("lw %0, 8(%1)\n.globl after_load2\nafter_load2:\n\tlw t0, 9(%1)" : "=r"(a) : "r"(w) : "t0", "memory");
+    __asm__ volatile("lw %0, 8(%1)\n.globl after_load2\nafter_load2:\n\tlw t0, 9(%1)" : "=&r"(a) : "r"(w) : "t0", "memory");
     CHECK(trap_count == 4 && a == 33);
-    CHECK(LAST.cause == 4 && LAST.epc == (uint32_t)after_load2);
+    CHECK(LAST.cause == 4 && LAST.epc == (uint32_t)after_load2 && LAST.tval == (uint32_t)w + 9);
     __asm__ volatile("sw %0, 12(%1)\n.globl after_store\nafter_store:\n\tsw %0, 14(%1)" :: "r"(a), "r"(w) : "memory");
     CHECK(trap_count == 5 && w[3] == 33);
-    CHECK(LAST.cause == 6 && LAST.epc == (uint32_t)after_store);
+    CHECK(LAST.cause == 6 && LAST.epc == (uint32_t)after_store && LAST.tval == (uint32_t)w + 14);
     /* The first instruction of a called function. */
     illegal_first();
     CHECK(trap_count == 6 && LAST.cause == 2 && LAST.epc == (uint32_t)first_of_call);

@@ -179,7 +179,10 @@ void loadCaptures(Vtestbench_processor_core& c, int k) {
     }
     c.ld_bank_lo[k] = static_cast<IData>(c.ld_bank_pair[k]);
     c.ld_bank_hi[k] = static_cast<IData>(c.ld_bank_pair[k] >> 32);
-    if (c.ex_zero_c[k]) {
+    // The access that enters the memory stage while a doubleword access to the bank memory issues
+    // its first word: the second word takes the memory-stage address and store data in the next
+    // clock, and these copies give them back to the waiting access.
+    if (c.ex_to_mem[k] && c.mem_bank_dword[k]) {
         c.ls_addr[k] = c.ex_mem_addr[k];
         c.ls_store_data[k] = c.ex_store_data[k];
     }

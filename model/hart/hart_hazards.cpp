@@ -63,9 +63,16 @@ PortTerms hartHazards(Vtestbench_processor_core& c) {
 
     // Rule 1: execute-stage advance (the operand interlock).
     // (A term that is 1 where any of several multi-bit bytes is not 0 tests their OR once.)
+    // A load or store does not enter the memory stage in the clock a store-conditional issues: the
+    // store-conditional leaves its line invalid a few clocks later, and the access must read the
+    // line's tags after that, not before. No instruction enters it in the clock an atomic to the
+    // bank memory reads its word: the memory stage keeps the atomic's request for its write in the
+    // next clock.
     const Lanes stallFree = no(nz((load(c.fpu_busy) & 0x03030303u) | load(c.fpu_state_q))
                                | (on(c.mem_req_store_type) & flag(c.mem_local) & flag(c.mem_valid)
-                                  & on(c.ex_load_type)));
+                                  & on(c.ex_load_type))
+                               | (flag(c.mem_sc) & flag(c.mem_valid) & lsAccess)
+                               | (on(c.mem_amo_op) & flag(c.mem_bank) & flag(c.mem_valid)));
     const Lanes opsReady = stallFree & no(flag(c.ex_fma_hold_q) | flag(c.ex_fma_hold)) & flag(c.ex_rs1_ready)
                            & flag(c.ex_rs2_ready) & flag(c.ex_frs1_ready) & flag(c.ex_frs2_ready)
                            & flag(c.ex_frs3_ready)

@@ -55,7 +55,11 @@ void hartNextPc(Vtestbench__Syms* __restrict vlSymsp, int k) {
     const unsigned top = a >> 28;
     const bool beyond = top <= 1 ? (a & 0xFFC00000u) != 0 : (top - 4u < 4u && (a & 0xBFC00000u) != 0);
     const bool storeBeyond = c.mem_store_type[k] != 0 && beyond;
-    c.data_access_fault[k] = (user ? c.pmp_data_fault[k] : c.pmp_data_lock_fault[k]) || storeBeyond;
+    // The bank memory holds no reservation: a load-reserved or store-conditional there is an
+    // access fault (a load fault for the load-reserved, a store fault for the store-conditional).
+    const bool bankReserved = c.mem_bank[k] && (c.mem_lr[k] || c.mem_sc[k]);
+    c.data_access_fault[k] = (user ? c.pmp_data_fault[k] : c.pmp_data_lock_fault[k]) || storeBeyond ||
+                             bankReserved;
     c.wfi_user_fault[k] = c.mem_wfi[k] && user;
 
     // 6. Floating point while the unit is off.

@@ -180,7 +180,9 @@ void clock_edge(Core& c, const Vtestbench_amba_apb0_peripherals& apb0, int k) {
         c.fpu_req_pending[k] = (c.ex_fpu_op[k] & 1) && !c.mem_redirect[k] && !(trap || c.fpu_req_pending[k]);
     }
     if (m_load) {
-        const CData r = region_of(c.ex_next_addr[k], c.ex_csr[k]);
+        // The class of the entering access's own address (the next request address is the second
+        // word's while a doubleword access to the bank memory issues its first).
+        const CData r = region_of(c.ex_mem_addr[k], c.ex_csr[k]);
         const bool rom_or_ram = (r & (kRegionRom | kRegionRam)) != 0;
         const bool local = (r & kRegionLocal) != 0;
         const bool no_sys = c.ex_csr[k] || !ex_valid;

@@ -17,6 +17,39 @@ using Core = Vtestbench_processor_core;
 
 
 // ---------------------------------------------------------------------------------------------
+// Atomics to the bank memory: the word is read as by a load in the atomic's issue clock and the
+// result written back in the next clock, the clock after the atomic retired, while the memory stage
+// still holds its request (no instruction enters behind it) and the bank's read word is the old value.
+
+inline bool bank_atomic_write(const Core& c, const unsigned k) {
+    return c.dp_post_cm_addr_load[k] && c.wb_valid[k] && c.wb_amo[k] && c.wb_ld_bank[k] && !c.wb_fault[k];
+}
+
+// The word an atomic writes, by its operation code (1 swap, 2 add, 3 and, 4 or, 5 xor, 6 max,
+// 7 min, 8 max unsigned, 9 min unsigned).
+inline IData atomic_result(CData code, IData old, IData operand) {
+    const int32_t so = static_cast<int32_t>(old), sp = static_cast<int32_t>(operand);
+    switch (code & 0xF) {
+    case 1: return operand;
+    case 2: return old + operand;
+    case 3: return old & operand;
+    case 4: return old | operand;
+    case 5: return old ^ operand;
+    case 6: return so > sp ? old : operand;
+    case 7: return so < sp ? old : operand;
+    case 8: return old > operand ? old : operand;
+    case 9: return old < operand ? old : operand;
+    default: return old;
+    }
+}
+
+// The bank port's write word of hart k when its atomic writes back.
+inline void bank_atomic_wdata(Core& c, const unsigned k) {
+    if (bank_atomic_write(c, k))
+        c.bank_lmem_wdata_b[k] = atomic_result(c.ldst_req_be[k], c.core_bank_lmem_rdata[k], c.ldst_req_wdata[k]);
+}
+
+// ---------------------------------------------------------------------------------------------
 // Memory request: hands the memory-stage access of hart k to its target.
 
 void hart_mem_request(Vtestbench__Syms* __restrict vlSymsp, const unsigned k) {
@@ -59,7 +92,7 @@ void hart_mem_request(Vtestbench__Syms* __restrict vlSymsp, const unsigned k) {
     const bool local_access = permit && c.mem_local[k] && local_ok && issue;
     c.hart_local_wr = with_bit(c.hart_local_wr, k, ((c.mem_req_be[k] & 0xF) == 0xF) && local_access);
 
-    const CData hi_mask = st_hi ? 0xF : 0;
+    const CData hi_mask = (st_hi || bank_atomic_write(c, k)) ? 0xF : 0;
     c.hart_bank_be[k] = bank_ok ? static_cast<CData>((c.mem_req_be[k] & 0xF) | hi_mask) : hi_mask;
 
     c.hart_local_rd = with_bit(c.hart_local_rd, k, ((c.mem_req_load_type[k] & 7) == 3) && local_access);
@@ -407,6 +440,7 @@ void hart_ports_own(Core& c) {
     c.ocd_dev1_sel = c.ocd_dev2_sel = c.ocd_dev3_sel = c.ocd_dev3_sel_b = c.ocd_dev3_sel_c = 0;
     c.ocd_dev4_sel = c.ocd_dev7_sel = 0;
     local_request_copies(c, c.ldst_req_addr, c.ldst_req_wdata);
+    for (unsigned k = 0; k < 4; ++k) bank_atomic_wdata(c, k);
 }
 
 void hart_ports_with_debugger(Core& c) {
@@ -432,6 +466,7 @@ void hart_ports_with_debugger(Core& c) {
         const bool m = bit(c.ocd_lmem_sel, k);
         lmem_addr |= static_cast<QData>(((m ? dbg_addr : c.ldst_req_addr[k]) >> 2) & 0x1FFF) << (13 * k);
         c.bank_lmem_wdata_b[k] = m ? dbg_word : c.ldst_req_wdata[k];
+        if (!m) bank_atomic_wdata(c, k);
 
         // Core-local request (the word copies for the devices follow the loop).
         const bool s = bit(c.ocd_local_sel, k);

@@ -194,7 +194,9 @@ void master_step(const Vtestbench_processor_core& c, SysBusNext& n, int m, CData
     case 6:  // atomic write-back
         if (c.sys_bus_be == 0) {
             n.amo_wr = 1;
-            if (c.sys_bus_amo_wr) {
+            // The result is formed from the captured word: the write waits until the selected beat
+            // has been captured (the line's last word arrives with the last beat).
+            if (c.sys_bus_amo_wr && c.sys_bus_beat_cnt > c.sys_bus_beat_sel) {
                 n.amo_wr = 0;
                 n.be = 0xF;
                 n.ram_addr = c.sys_bus_mst_addr[m];

@@ -194,6 +194,7 @@ const FirmwareRun kRuns[] = {
     {"ocd_hart_commands.srec", 12000}, {"ocd_held_start.srec", 12000}, {"ocd_stop_go.srec", 12000},
     {"print_check.srec", 12000},  {"bench_gnss.srec", 30000},      {"fetch_fault.srec", 9000},
     {"write_errors.srec", 19000}, {"capture_fft.srec", 24000},
+    {"mem_sequences.srec", 95000},  {"mem_sequences_uncached.srec", 216000},
 };
 
 void PrintTo(const FirmwareRun& run, std::ostream* os) { *os << run.image << " (" << run.ticks << " ticks)"; }

@@ -354,7 +354,10 @@ TEST_F(StageRegisters, MemoryStageAddressClass) {
         SCOPED_TRACE(::testing::Message() << std::hex << t.addr << " csr " << int(t.csr));
         reset_hart0();
         past_startup();
-        c.ex_next_addr[0] = t.addr;
+        // The class is that of the entering access's own address, not of the next request address
+        // (the second word's while a doubleword access to the bank memory issues its first word).
+        c.ex_mem_addr[0] = t.addr;
+        c.ex_next_addr[0] = 0xD0000104;
         c.ex_csr[0] = t.csr;
         c.ex_load_type[0] = t.lt;
         c.ex_store_type[0] = t.st;
