@@ -37,12 +37,12 @@ static inline void uart_flush(unsigned n)
     const uint32_t bit_clocks = 16u * ((UART_REG(n, UART_BAUD) & 0xFFFFu) + 1u);
     const uint32_t limit = 30u * bit_clocks;
     uint32_t start;
-    __asm__ volatile("csrr %0, mcycle" : "=r"(start));
+    __asm__ volatile("csrr %0, mcycle" : "=r"(start) :: "memory");
     for (;;) {
         if (UART_REG(n, UART_STATUS) & UART_STATUS_TX_DONE)
             return;
         uint32_t now;
-        __asm__ volatile("csrr %0, mcycle" : "=r"(now));
+        __asm__ volatile("csrr %0, mcycle" : "=r"(now) :: "memory");
         if (now - start > limit)
             return;
     }

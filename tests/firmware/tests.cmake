@@ -8,3 +8,5 @@ add_dependencies(firmware_tests firmware_fetch_lines firmware_fetch_lines_cached
                  firmware_dma_uart firmware_sample_transfer firmware_gnss_code)
 add_dependencies(firmware_tests firmware_fma_regfile firmware_fp_div_flags firmware_amo_lrsc firmware_amo_lrsc_cached
                  firmware_csr_ids)
+add_dependencies(firmware_tests firmware_mem_check firmware_fft_tone firmware_viterbi_block firmware_gnss_insn
+                 firmware_capture_push_abort firmware_dma_receive firmware_uart_rx_irq firmware_flush_idle)
