@@ -35,7 +35,7 @@ if(CMAKE_BUILD_TYPE STREQUAL "Release" AND TLSIM_IPO AND TLSIM_MODEL_PROFILE AND
                "-DCMAKE_CXX_FLAGS=${profile_flags}" "-DCMAKE_EXE_LINKER_FLAGS=-fprofile-generate"
     BUILD_COMMAND ${profile_build_command}
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${profile_data}
-    COMMAND ${profile_build}/bench/tlsim_bench "--benchmark_filter=ModelTicks/|Firmware/(straight_line|mixed_loop_one_hart)$"
+    COMMAND ${profile_build}/bench/tlsim_bench "--benchmark_filter=ModelTicks/|Firmware/(straight_line|mixed_loop_one_hart)/"
             --benchmark_out=${profile_root}/training.json
     BUILD_BYPRODUCTS ${profile_root}/training.json
     INSTALL_COMMAND ""
