@@ -1,11 +1,15 @@
-# Release builds with link-time optimisation also optimise the chip model with a profile of its own
-# evaluation pass: a first, instrumented copy of the project is built under <build>/model-profile,
-# its benchmark workloads (bench/) run briefly, and the model library is then compiled with the
-# counts they left. The pass runs a few hundred blocks per clock, more code than the processor's
-# first-level instruction cache holds; the profile lets the compiler lay out the code the pass
-# actually runs and keep the rest out of its way. Code the workloads never reach is optimised as
-# without a profile. TLSIM_MODEL_PROFILE=OFF builds without it.
-option(TLSIM_MODEL_PROFILE "Optimise the chip model with a profile of the benchmark workloads (Release, LTO, GCC)" ON)
+# A Release build with link-time optimisation can also optimise the chip model with a profile of its
+# own evaluation pass (TLSIM_MODEL_PROFILE=ON, off by default; `scripts/bench` turns it on): a first,
+# instrumented copy of the project is built under <build>/model-profile, some of its benchmark
+# workloads (bench/) run briefly, and the model library is then compiled with the counts they left.
+# The pass runs a few hundred blocks per clock, more code than the processor's first-level
+# instruction cache holds; the profile lets the compiler lay out the code the pass actually runs and
+# keep the rest out of its way. Code the workloads never reach is optimised as without a profile.
+# The training leaves out the four-hart mixed loop (Firmware/mixed_loop_four_harts), so the
+# benchmark reports at least one workload the profile has not seen. The instrumented copy costs a
+# second build of the project and a benchmark run: worth it for measured builds, not for a first
+# build or the test suite.
+option(TLSIM_MODEL_PROFILE "Optimise the chip model with a profile of the benchmark workloads (Release, LTO, GCC)" OFF)
 
 if(CMAKE_BUILD_TYPE STREQUAL "Release" AND TLSIM_IPO AND TLSIM_MODEL_PROFILE AND NOT TLSIM_SANITIZE
    AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12)
@@ -14,6 +18,13 @@ if(CMAKE_BUILD_TYPE STREQUAL "Release" AND TLSIM_IPO AND TLSIM_MODEL_PROFILE AND
   set(profile_build ${profile_root}/build)
   set(profile_data ${profile_root}/data)
   set(profile_flags "-fprofile-generate -fprofile-update=single -fprofile-dir=${profile_data} -fprofile-prefix-path=${profile_build}")
+  # Under make, the instrumented copy is built by a sub-make that shares the jobs of the outer build
+  # (`cmake --build -j N`); other generators build it with their own default parallelism.
+  if(CMAKE_GENERATOR MATCHES "Make")
+    set(profile_build_command $(MAKE) tlsim_bench)
+  else()
+    set(profile_build_command ${CMAKE_COMMAND} --build ${profile_build} --target tlsim_bench)
+  endif()
   ExternalProject_Add(model_profile
     SOURCE_DIR ${PROJECT_SOURCE_DIR}
     BINARY_DIR ${profile_build}
@@ -22,9 +33,9 @@ if(CMAKE_BUILD_TYPE STREQUAL "Release" AND TLSIM_IPO AND TLSIM_MODEL_PROFILE AND
     CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DTLSIM_LTO=OFF -DTLSIM_MODEL_PROFILE=OFF
                -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER} -DCMAKE_C_COMPILER=${CMAKE_C_COMPILER}
                "-DCMAKE_CXX_FLAGS=${profile_flags}" "-DCMAKE_EXE_LINKER_FLAGS=-fprofile-generate"
-    BUILD_COMMAND ${CMAKE_COMMAND} --build ${profile_build} --target tlsim_bench
+    BUILD_COMMAND ${profile_build_command}
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${profile_data}
-    COMMAND ${profile_build}/bench/tlsim_bench "--benchmark_filter=ModelTicks|Firmware/"
+    COMMAND ${profile_build}/bench/tlsim_bench "--benchmark_filter=ModelTicks/|Firmware/(straight_line|mixed_loop_one_hart)/"
             --benchmark_out=${profile_root}/training.json
     BUILD_BYPRODUCTS ${profile_root}/training.json
     INSTALL_COMMAND ""

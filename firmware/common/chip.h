@@ -43,7 +43,19 @@
 #define UART_STATUS_RX_BREAK (1u << 6)
 #define UART_CTRL_TX_EN (1u << 0)
 #define UART_CTRL_RX_EN (1u << 1)
+#define UART_CTRL_TX_GAPS (1u << 2)
+#define UART_CTRL_SEND_BREAK (1u << 4)
 #define UART_CTRL_LOOPBACK (1u << 5)
+/* Interrupt flags (UART_IRQ_FLAGS) and their enables (UART_IRQ_ENABLE): bit i enables flag i. While
+   an enable is 0 its flag stays 0; a set flag raises the UART's interrupt lines until it is cleared. */
+#define UART_IRQ_RX (1u << 0)          /* a byte reached the receive register */
+#define UART_IRQ_TX_DONE (1u << 1)     /* "transmit done" rose */
+#define UART_IRQ_TX_EMPTY (1u << 2)    /* the holding register is empty (a level: set again each clock) */
+#define UART_IRQ_RX_PARITY (1u << 3)   /* a byte with a parity error arrived */
+#define UART_IRQ_RX_FRAME (1u << 4)    /* a byte with a framing error arrived */
+#define UART_IRQ_RX_OVERRUN (1u << 5)  /* a byte was lost */
+#define UART_IRQ_BREAK (1u << 6)       /* a break reached the receive register */
+#define UART_IRQ_BREAK_END (1u << 7)   /* the break ended */
 
 /* SPI masters 0 and 1 */
 #define SPI_BASE(n) (APB_BASE + 0x0A00u + 0x100u * (n))
@@ -180,6 +192,33 @@
 #define DMA_COUNT 0x14
 #define DMA_NEXT_COUNT 0x18
 #define DMA_IRQ_ENABLE 0x1C
+#define DMA_REG(off) REG32(DMA_BASE + (off))     /* DMA_REG(DMA_RX(2) + DMA_COUNT) */
+#define DMA_CTRL_TX_EN (1u << 0)      /* DMA_CTRL: the transmit halves may run */
+#define DMA_CTRL_TX_ROUND (1u << 1)   /* transmit side serves the channels in turn (0: lowest first) */
+#define DMA_CTRL_RX_EN (1u << 2)      /* the receive halves may run */
+#define DMA_CTRL_RX_ROUND (1u << 3)
+#define DMA_CTRL_FREEZE_EN (1u << 31)
+#define DMA_STATUS_ACTIVE (1u << 0)     /* DMA_STATUS of a half; a read clears bits 3 and 4 */
+#define DMA_STATUS_COUNT_ZERO (1u << 1)
+#define DMA_STATUS_NEXT_ZERO (1u << 2)
+#define DMA_STATUS_SWITCHED (1u << 3)   /* went on with the next buffer */
+#define DMA_STATUS_MEM_ERROR (1u << 4)  /* a memory access failed; the half stopped */
+#define DMA_RUN (1u << 0)               /* DMA_CONTROL of a half */
+#define DMA_REPEAT (1u << 1)            /* keep the next buffer at every switch: never ends */
+#define DMA_ADDR_DEC (1u << 2)
+#define DMA_ADDR_INC (1u << 3)
+#define DMA_SIZE_WORD (0u << 4)
+#define DMA_SIZE_BYTE (1u << 4)
+#define DMA_SIZE_HALF (2u << 4)
+#define DMA_PERIPH_UART(n) (n)          /* DMA_PERIPH values */
+#define DMA_PERIPH_SPI(n) (3u + (n))
+#define DMA_PERIPH_I2C_MASTER 5u
+#define DMA_PERIPH_I2C_SLAVE 6u
+#define DMA_PERIPH_NONE 7u
+#define DMA_IRQ_COUNT_ZERO (1u << 0)    /* DMA_IRQ_ENABLE of a half */
+#define DMA_IRQ_NEXT_ZERO (1u << 1)
+#define DMA_IRQ_SWITCHED (1u << 2)
+#define DMA_IRQ_MEM_ERROR (1u << 3)
 
 /* ---- Core-local devices -------------------------------------------------------------------- */
 
@@ -244,14 +283,42 @@
 #define CAP_LEFT1 0x14
 #define CAP_EVT_ENABLE 0x18
 #define CAP_EVT_PENDING 0x1C
+#define CAP_EVT_OVERRUN 0x20
+#define CAP_EVT_AUX 0x24
 #define CAP_IRQ_SEL 0x28
+#define CAP_FILL_SET 0x2C     /* both sample-RAM fill counts := bits 7:0 */
+#define CAP_PUSH 0x30         /* a word written here enters both sample RAMs */
+#define CAP_TS_FIRST_LO 0x34
+#define CAP_TS_FIRST_HI 0x38
+#define CAP_SAMPLE 0x3C       /* the selected source's current sample, both components sign-extended */
+#define CAP_RATE 0x40
+#define CAP_TRIG_PERIOD 0x44
+#define CAP_TS_TRIG_LO 0x4C
+#define CAP_TS_TRIG_HI 0x50
 #define CAP_STATUS_CLEAR 0x54
-#define CAP_CMD_OPCODE 0x88
+#define CAP_GPIO_SEL 0x58
+#define CAP_WIN_START 0x5C
+#define CAP_WIN_STOP 0x60
+#define CAP_TRIG_LIMIT 0x64
+#define CAP_TS_GPIO_LO 0x68
+#define CAP_TS_GPIO_HI 0x6C
+#define CAP_TS_WIN_LO 0x70
+#define CAP_TS_WIN_HI 0x74
+#define CAP_NCO_CTRL 0x78     /* bit 0 enable, bits 3:2 mixing mode */
+#define CAP_NCO_STEP 0x7C
+#define CAP_CMD_OPCODE 0x88   /* GNSS command mailbox: write the operands first, the opcode last */
 #define CAP_CMD_OP1 0x8C
 #define CAP_CMD_OP2 0x90
-#define CAP_RESULT 0x94
+#define CAP_RESULT 0x94       /* the result word of the instruction the hart commits, not the command's */
 #define CAP_RAM0_WINDOW 0x6000  /* hart 0 only */
 #define CAP_RAM1_WINDOW 0x6400
+#define CAP_REG(off) REG32(CAPTURE_BASE + (off))
+#define CAP_CTRL_AUX0_EN (1u << 4)
+#define CAP_CTRL_AUX12_EN (1u << 5)
+#define CAP_CTRL_AUX34_EN (1u << 6)
+#define CAP_CTRL_SRC(s) ((uint32_t)(s) << 8)    /* sample source, bits 11:8 */
+#define CAP_SRC_NONE 0u            /* no channel: only words written to CAP_PUSH enter the RAMs */
+#define CAP_SRC_AUX(k) ((k) < 5 ? (k) + 1u : (k) + 5u)  /* auxiliary channel k = 0..6; 1 after reset */
 #define CAP_CTRL_WIDE (1u << 12)
 #define CAP_CTRL_PLAY (1u << 13)   /* direction: 1 playback, 0 capture */
 #define CAP_CTRL_BUSY (1u << 14)
@@ -259,6 +326,12 @@
 #define CAP_CTRL_ERROR (1u << 16)
 #define CAP_CTRL_FULL0 (1u << 17)
 #define CAP_CTRL_FULL1 (1u << 18)
+#define CAP_CTRL_DONE_IE (1u << 20)
+#define CAP_CTRL_DONE (1u << 21)    /* write 1 to clear */
+#define CAP_CTRL_TRIG_IE (1u << 22)
+#define CAP_CTRL_TRIG (1u << 23)    /* write 1 to clear */
+#define CAP_CTRL_ACC_LEN(l) ((uint32_t)(l) << 24)  /* 0-7: sum 2^l samples per stored sample */
+#define CAP_CTRL_GAIN(g) ((uint32_t)(g) << 28)
 
 /* Device 7: the hart's caches (each hart sees its own) */
 #define HART_CTRL_BASE LOCAL_DEV(7)
@@ -268,10 +341,52 @@
 #define DCACHE_INVALIDATE 0x2004
 #define DCACHE_ID 0x2008      /* reads 0x060A965A */
 
-/* Device 8: FFT engine; device 10: Viterbi decoder (each hart has its own) */
+/* Device 8: FFT engine (each hart has its own). Its RAM holds 256 complex samples as 32-bit
+   integers: word i the real part of sample i, word 256 + i its imaginary part. */
 #define FFT_BASE LOCAL_DEV(8)
-#define FFT_RAM_WINDOW 0x8000 /* 0x8000-0xBFFF */
+#define FFT_REG(off) REG32(FFT_BASE + (off))
+#define FFT_RAM_WINDOW 0x8000 /* 0x8000-0xBFFF: the 512 words, repeated */
+#define FFT_RAM ((volatile int32_t *)(FFT_BASE + FFT_RAM_WINDOW))
+#define FFT_CTRL 0x00
+#define FFT_LOAD_RE 0x04      /* memory the load phase reads into words 0-255 */
+#define FFT_LOAD_IM 0x08      /* ... into words 256-511 */
+#define FFT_STORE_RE 0x0C     /* memory the store phase writes words 0-255 to */
+#define FFT_STORE_IM 0x10     /* ... words 256-511 to */
+#define FFT_STATUS 0x14       /* write 1 to clear */
+#define FFT_IRQ_MASK 0x18     /* interrupt lines, bits 15:1 (line 4 after reset) */
+#define FFT_STAGES 0x1C       /* 1-8: 2^n-point transforms (8 after reset) */
+#define FFT_CTRL_BUSY (1u << 0)         /* read */
+#define FFT_CTRL_START (1u << 1)
+#define FFT_CTRL_FFT (1u << 2)          /* the phases, run in this order: load, FFT, power, conjugate, store */
+#define FFT_CTRL_INVERSE (1u << 3)
+#define FFT_CTRL_LOAD (1u << 4)
+#define FFT_CTRL_LOAD_BITREV (1u << 5)  /* the load puts word i at the bit-reversed index of i */
+#define FFT_CTRL_LOAD_SHIFT8 (1u << 6)  /* the load shifts each word right by 8 (arithmetic) */
+#define FFT_CTRL_STORE (1u << 7)
+#define FFT_CTRL_STORE_BITREV (1u << 8)
+#define FFT_CTRL_STORE_SHIFT8 (1u << 9)
+#define FFT_CTRL_POWER (1u << 10)
+#define FFT_CTRL_CONJ (1u << 11)
+#define FFT_CTRL_STATUS_EN (1u << 12)   /* completion and errors set FFT_STATUS (and the interrupt) */
+#define FFT_CTRL_ERROR (1u << 13)       /* a bus error abandoned a command; stays until 0x00 is written */
+#define FFT_CTRL_PHASE(ctrl) (((ctrl) >> 16) & 7u) /* running phase: 1 load, 2 store, 3 FFT, 4 power, 5 conjugate */
+#define FFT_STATUS_DONE (1u << 0)
+#define FFT_STATUS_ERROR (1u << 1)
+
+/* Device 10: Viterbi decoder (each hart has its own): rate 1/2, constraint length 7, hard decisions */
 #define VITERBI_BASE LOCAL_DEV(10)
+#define VIT_REG(off) REG32(VITERBI_BASE + (off))
+#define VIT_STATUS 0x0        /* 0x012C0002, bit 0 busy */
+#define VIT_CONFIG 0x4
+#define VIT_INPUT 0x8         /* one word of 16 symbols */
+#define VIT_OUTPUT 0xC        /* a read takes one word of decoded bits (0 while busy) */
+#define VIT_STATUS_BUSY (1u << 0)
+#define VIT_CFG_START (1u << 31)
+#define VIT_CFG_LOAD (1u << 19)         /* take the end state, inversion, start state and length */
+#define VIT_CFG_END_STATE(s) ((uint32_t)(s) << 20)
+#define VIT_CFG_INVERT_ODD (1u << 18)   /* invert the second code bit of every symbol */
+#define VIT_CFG_START_STATE(s) ((uint32_t)(s) << 12)
+#define VIT_CFG_LENGTH(n) ((uint32_t)(n))  /* 1-300 symbols */
 
 /* Device 11: hart-side debug registers */
 #define DEBUG_REGS_BASE LOCAL_DEV(11)
