@@ -97,15 +97,14 @@ void raiseStop()
 
 void raiseInterrupt()
 {
-    StopPipe& p = stopPipe();
-    {
-        std::lock_guard<std::mutex> lock(p.mutex);
-        if (!p.interrupted) {
-            p.interrupted = true;
-            wake(p.interruptFds[1]);
-        }
-    }
+    // The stop first: whatever the interrupt wakes finds the run stopped.
     raiseStop();
+    StopPipe& p = stopPipe();
+    std::lock_guard<std::mutex> lock(p.mutex);
+    if (!p.interrupted) {
+        p.interrupted = true;
+        wake(p.interruptFds[1]);
+    }
 }
 
 bool interruptRaised()

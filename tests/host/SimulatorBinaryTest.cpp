@@ -808,9 +808,13 @@ TEST(SimulatorBinary, StopEndsARunWhoseStandardOutputIsFull)
                 seen.append(buffer, static_cast<std::size_t>(n));
             return seen.find("Starting simulator...\n..") != std::string::npos;
         })) << seen;
-        ASSERT_EQ(0, ::fcntl(fds[1], F_SETFL, O_NONBLOCK));
-        while (::write(fds[1], "F", 1) == 1) {
+        // Filled through an open file of the test's own: the run's standard
+        // output stays a blocking one, as a shell's pipe is.
+        const int filler = ::open(("/proc/self/fd/" + std::to_string(fds[1])).c_str(), O_WRONLY | O_NONBLOCK);
+        ASSERT_GE(filler, 0);
+        while (::write(filler, "F", 1) == 1) {
         }
+        ::close(filler);
         std::this_thread::sleep_for(std::chrono::milliseconds(50)); // the chip's next byte finds it full
         const auto start = std::chrono::steady_clock::now();
         simulator.signal(event);
