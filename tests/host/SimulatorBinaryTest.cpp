@@ -243,6 +243,8 @@ TEST(SimulatorBinary, RefusalsLeaveEveryFileAsItWas)
              ::mkfifo((d / "dbg.in").c_str(), 0600);
          },
          {"-d", "dbg"}, "Fatal error: invalid IHEX record header in line 1\n"},
+        {"debug FIFO that cannot be made", "rom.ihex", writeRom("rom.ihex", goodRom), {"-d", "no-such-dir/dbg"},
+         "Fatal error: CreateNamedPipeA failed (2): no-such-dir/dbg.in: No such file or directory\n"},
         {"input that cannot be opened", "rom.ihex", writeRom("rom.ihex", goodRom), {"-u", "no-such-dir/in"},
          "Fatal error: cannot open input file no-such-dir/in: No such file or directory: iostream error\n"},
         {"output that cannot be opened", "rom.ihex", writeRom("rom.ihex", goodRom),
