@@ -333,6 +333,7 @@ TEST(SimulatorBinary, CtrlCEndsAWaitForAnOutputFifosReader)
     ASSERT_EQ(0, ::mkfifo((dir / "pipe").c_str(), 0600));
     const std::string rom = writeEndlessRom(dir);
     Simulator simulator(dir, {"--uart-input", "in.txt", "--uart-output", "pipe", rom});
+    ASSERT_TRUE(simulator.waitForOutput("Loading " + rom + "...\n")) << simulator.err();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ("Loading " + rom + "...\n", simulator.out()); // loaded, still waiting in the open
     simulator.signal(SIGINT);
