@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <fcntl.h>
@@ -153,6 +154,49 @@ long writeConsole(Handle handle, const void* buffer, std::size_t size)
             continue;
         return -1;
     }
+}
+
+namespace {
+
+// The C library's standard output, written through writeConsole: what cannot
+// be written once a console event has come is dropped.
+ssize_t writeStandardOutputStream(void* cookie, const char* buffer, size_t size)
+{
+    const Handle handle = static_cast<Handle>(reinterpret_cast<std::intptr_t>(cookie));
+    std::size_t done = 0;
+    while (done < size) {
+        const long n = writeConsole(handle, buffer + done, size - done);
+        if (n <= 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    return static_cast<ssize_t>(size);
+}
+
+int closeStandardOutputStream(void* cookie)
+{
+    close(static_cast<Handle>(reinterpret_cast<std::intptr_t>(cookie)));
+    return 0;
+}
+
+} // namespace
+
+void routeStandardOutput()
+{
+    const Handle handle = duplicateStandardOutput();
+    if (handle == kInvalidHandle)
+        return;
+    cookie_io_functions_t io{};
+    io.write = writeStandardOutputStream;
+    io.close = closeStandardOutputStream;
+    FILE* stream = ::fopencookie(reinterpret_cast<void*>(static_cast<std::intptr_t>(handle)), "w", io);
+    if (stream == nullptr) {
+        close(handle);
+        return;
+    }
+    ::setvbuf(stream, nullptr, isTerminal(handle) ? _IOLBF : _IOFBF, BUFSIZ);
+    std::fflush(stdout);
+    stdout = stream;
 }
 
 void writeStandardOutput(const std::string& text)

@@ -44,6 +44,11 @@ long writeConsole(Handle handle, const void* buffer, std::size_t size);
 // standard output, as writeConsole does; what cannot be written is dropped.
 void writeStandardOutput(const std::string& text);
 
+// Points the C library's stdout (what the model prints) at the standard
+// output through writeConsole, so that no print can hold the program in a
+// full pipe past a console event. Call once, first thing in the program.
+void routeStandardOutput();
+
 void close(Handle handle);
 
 // True for a handle that reads and writes at positions of the caller's (a

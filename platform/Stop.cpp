@@ -97,8 +97,6 @@ void raiseStop()
 
 void raiseInterrupt()
 {
-    // The stop first: whatever the interrupt wakes finds the run stopped.
-    raiseStop();
     StopPipe& p = stopPipe();
     std::lock_guard<std::mutex> lock(p.mutex);
     if (!p.interrupted) {

@@ -791,43 +791,69 @@ TEST(SimulatorBinary, IdleUartInputDoesNotHoldTheChip)
     }
 }
 
+// Fills a pipe through an open file of the test's own: the run's standard
+// output stays a blocking one, as a shell's pipe is.
+void fillPipe(int writeEnd)
+{
+    const int filler = ::open(("/proc/self/fd/" + std::to_string(writeEnd)).c_str(), O_WRONLY | O_NONBLOCK);
+    ASSERT_GE(filler, 0);
+    while (::write(filler, "F", 1) == 1) {
+    }
+    ::close(filler);
+}
+
+// Threads of a process.
+std::size_t threadCount(pid_t pid)
+{
+    std::error_code ignored;
+    std::size_t count = 0;
+    for (auto it = std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ignored);
+         it != std::filesystem::directory_iterator(); ++it)
+        ++count;
+    return count;
+}
+
 // A console event ends a run whose standard output is a pipe that its living
-// reader has stopped reading, however full: within a second, status 0.
+// reader has stopped reading, however full: within a second, status 0. The
+// pipe fills while the chip prints, or is full from the start, so that the
+// program's own first line waits.
 TEST(SimulatorBinary, StopEndsARunWhoseStandardOutputIsFull)
 {
     for (const int event : {SIGINT, SIGTERM}) {
-        TempDir dir;
-        int fds[2];
-        ASSERT_EQ(0, ::pipe2(fds, O_CLOEXEC));
-        const int size = ::fcntl(fds[1], F_SETPIPE_SZ, 4096);
-        ASSERT_GT(size, 0);
-        Simulator simulator(dir, {chatterImage()}, "", -1, false, false, fds[1]);
-        // Read until the chip prints, then read no more and fill the pipe.
-        std::string seen;
-        ASSERT_TRUE(waitFor([&] {
-            char buffer[256];
-            const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
-            if (n > 0)
-                seen.append(buffer, static_cast<std::size_t>(n));
-            return seen.find("Starting simulator...\n..") != std::string::npos;
-        })) << seen;
-        // Filled through an open file of the test's own: the run's standard
-        // output stays a blocking one, as a shell's pipe is.
-        const int filler = ::open(("/proc/self/fd/" + std::to_string(fds[1])).c_str(), O_WRONLY | O_NONBLOCK);
-        ASSERT_GE(filler, 0);
-        while (::write(filler, "F", 1) == 1) {
+        for (const bool fullAtStart : {false, true}) {
+            TempDir dir;
+            int fds[2];
+            ASSERT_EQ(0, ::pipe2(fds, O_CLOEXEC));
+            ASSERT_GT(::fcntl(fds[1], F_SETPIPE_SZ, 4096), 0);
+            if (fullAtStart)
+                fillPipe(fds[1]);
+            Simulator simulator(dir, {chatterImage()}, "", -1, false, false, fds[1]);
+            if (fullAtStart) {
+                // Console events are handled once the handler's thread is there.
+                ASSERT_TRUE(waitFor([&] { return threadCount(simulator.pid) >= 2; }));
+            } else {
+                // Read until the chip prints, then read no more and fill the pipe.
+                std::string seen;
+                ASSERT_TRUE(waitFor([&] {
+                    char buffer[256];
+                    const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+                    if (n > 0)
+                        seen.append(buffer, static_cast<std::size_t>(n));
+                    return seen.find("Starting simulator...\n..") != std::string::npos;
+                })) << seen;
+                fillPipe(fds[1]);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50)); // the next write finds it full
+            const auto start = std::chrono::steady_clock::now();
+            simulator.signal(event);
+            const int status = simulator.wait(std::chrono::seconds(10));
+            const auto took = std::chrono::steady_clock::now() - start;
+            EXPECT_TRUE(exitedWith(status, 0)) << event << " " << fullAtStart << " " << status << simulator.err();
+            EXPECT_LT(took, std::chrono::seconds(1)) << event << " " << fullAtStart;
+            EXPECT_EQ("", simulator.err());
+            ::close(fds[0]);
+            ::close(fds[1]);
         }
-        ::close(filler);
-        std::this_thread::sleep_for(std::chrono::milliseconds(50)); // the chip's next byte finds it full
-        const auto start = std::chrono::steady_clock::now();
-        simulator.signal(event);
-        const int status = simulator.wait(std::chrono::seconds(10));
-        const auto took = std::chrono::steady_clock::now() - start;
-        EXPECT_TRUE(exitedWith(status, 0)) << event << " " << status << simulator.err();
-        EXPECT_LT(took, std::chrono::seconds(1)) << event;
-        EXPECT_EQ("", simulator.err());
-        ::close(fds[0]);
-        ::close(fds[1]);
     }
 }
 

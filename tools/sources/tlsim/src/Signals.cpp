@@ -48,7 +48,8 @@ bool consoleCtrlHandler(int event)
     case platform::kLogoffEvent:
     case platform::kShutdownEvent:
         // Every wait for the standard output ends first, so that an output
-        // that nobody reads holds neither the notice nor the run.
+        // that nobody reads holds neither the notice nor the run; the run
+        // stops once the notice is out.
         platform::raiseInterrupt();
         platform::writeStandardOutput("\nuser interrupt, cleaning up\n\n");
         stopRunning(metadata__);

@@ -162,8 +162,9 @@ void Handle::serviceRx()
         errno = 0;
         forwarded = output_.write(byte) == 1;
         // A byte the output did not take is lost: that ends the run, unless
-        // the run is ending anyway (a full FIFO whose wait a stop cut short).
-        if (!forwarded && !platform::stopRaised())
+        // the run is ending anyway (a full FIFO whose wait a stop cut short,
+        // a full standard output whose wait a console event cut short).
+        if (!forwarded && !platform::stopRaised() && !platform::interruptRaised())
             throw std::ios_base::failure("cannot write output file " + output_.path() + ": " +
                                          std::strerror(errno != 0 ? errno : EIO));
     }

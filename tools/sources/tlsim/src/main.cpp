@@ -198,6 +198,7 @@ int main(int argc, char** argv)
 {
     platform::reserveStandardStreams();
     platform::ignoreBrokenPipe();
+    platform::routeStandardOutput();
 
     // The whole line is checked before any file is opened or created.
     TLSim::CommandLine options;
