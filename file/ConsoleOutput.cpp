@@ -16,7 +16,7 @@ std::uint32_t ConsoleOutput::write(Handle handle, const std::string& data)
 {
     std::uint64_t total = 0;
     while (total < data.size()) {
-        const long n = platform::writeStream(handle, data.data() + total, data.size() - total);
+        const long n = platform::writeConsole(handle, data.data() + total, data.size() - total);
         if (n <= 0)
             break;
         total += static_cast<std::uint64_t>(n);

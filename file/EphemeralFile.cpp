@@ -70,8 +70,13 @@ EphemeralFile::EphemeralFile()
     // A file system without unnamed files: make it under a fresh name and
     // drop the name at once (the descriptor keeps the file).
     descriptor = makeEphemeralName(name);
-    if (descriptor == -1)
-        throw std::runtime_error("cannot create ephemeral file");
+    if (descriptor == -1) {
+        // Where and why, for the user: the file goes in the current directory.
+        const std::string reason = std::strerror(errno);
+        char here[4096];
+        const std::string directory = ::getcwd(here, sizeof here) != nullptr ? here : ".";
+        throw std::runtime_error("cannot create ephemeral file in " + directory + ": " + reason);
+    }
     fd = descriptor;
     path_ = name;
     ::unlink(name);

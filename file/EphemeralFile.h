@@ -10,6 +10,7 @@
 // (Stream::openDescriptor). The file is gone once the last one is closed.
 class EphemeralFile {
 public:
+    // Throws std::runtime_error "cannot create ephemeral file in DIR: REASON".
     EphemeralFile();
     EphemeralFile(EphemeralFile&& other) noexcept;
     EphemeralFile(const EphemeralFile&) = delete;

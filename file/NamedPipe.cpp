@@ -1,6 +1,7 @@
 #include "file/NamedPipe.h"
 
 #include <cerrno>
+#include <cstring>
 
 #include "file/Error.h"
 #include "platform/Fifo.h"
@@ -16,7 +17,8 @@ NamedPipe::NamedPipe(const char* name, bool outbound)
         throw Error("Cannot create named pipe %s: the FIFO there belongs to another user or is open to others",
                     path_.c_str());
     if (error != 0)
-        throw Error("CreateNamedPipeA failed (%lu)", static_cast<unsigned long>(error));
+        throw Error("CreateNamedPipeA failed (%lu): %s: %s", static_cast<unsigned long>(error), path_.c_str(),
+                    std::strerror(error));
     if (outbound)
         return;
     claim = platform::claimFifo(path_, fifo);
@@ -27,7 +29,8 @@ NamedPipe::NamedPipe(const char* name, bool outbound)
         platform::releaseFifo(fifo);
         if (claimError == EBUSY)
             throw Error("Cannot create named pipe %s: the name is in use by another run", path_.c_str());
-        throw Error("CreateNamedPipeA failed (%lu)", static_cast<unsigned long>(claimError));
+        throw Error("CreateNamedPipeA failed (%lu): %s: %s", static_cast<unsigned long>(claimError), path_.c_str(),
+                    std::strerror(claimError));
     }
 }
 

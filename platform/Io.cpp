@@ -2,8 +2,12 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
+#include <cstdio>
 #include <ctime>
 #include <fcntl.h>
+#include <filesystem>
+#include <linux/falloc.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,14 +26,15 @@ Handle duplicateDescriptor(int fd)
     return ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
 }
 
-// Waits until fd is ready for the given events, or the run is stopped.
-// Returns true when fd is ready and the run is not stopped: a stop wins over
-// a descriptor that is always ready (a regular file, /dev/zero), so that a
-// loop of reads ends at the stop.
-bool waitReady(int fd, short events, int timeout)
+// Waits until fd is ready for the given events, or the run is stopped (or,
+// with the interrupt's descriptor as wake, interrupted). Returns true when fd
+// is ready and the run is not stopped: a stop wins over a descriptor that is
+// always ready (a regular file, /dev/zero), so that a loop of reads ends at
+// the stop.
+bool waitReady(int fd, short events, int timeout, int wake = stopDescriptor())
 {
     for (;;) {
-        pollfd fds[2] = {{fd, events, 0}, {stopDescriptor(), POLLIN, 0}};
+        pollfd fds[2] = {{fd, events, 0}, {wake, POLLIN, 0}};
         const int result = ::poll(fds, 2, timeout);
         if (result < 0) {
             if (errno == EINTR)
@@ -109,7 +114,105 @@ Handle duplicateStandardInput()
 
 Handle duplicateStandardOutput()
 {
-    return g_missing[STDOUT_FILENO] ? kInvalidHandle : duplicateDescriptor(STDOUT_FILENO);
+    if (g_missing[STDOUT_FILENO])
+        return kInvalidHandle;
+    // A pipe, FIFO or terminal is opened anew, as an open file of this
+    // process alone that may be made non-blocking: a full pipe then keeps a
+    // write waiting in a poll that a console event ends, never in the system
+    // call. A file keeps the shared open file (and with it the position and
+    // appending of the user's redirection).
+    struct stat st;
+    if (::fstat(STDOUT_FILENO, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode))) {
+        int fd;
+        do {
+            fd = ::open("/proc/self/fd/1", O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+        } while (fd < 0 && errno == EINTR);
+        if (fd >= 0) {
+            struct stat reopened;
+            if (::fstat(fd, &reopened) == 0 && reopened.st_dev == st.st_dev && reopened.st_ino == st.st_ino)
+                return fd;
+            ::close(fd);
+        }
+    }
+    return duplicateDescriptor(STDOUT_FILENO);
+}
+
+long writeConsole(Handle handle, const void* buffer, std::size_t size)
+{
+    for (;;) {
+        // A shared blocking open file is written only once it takes data.
+        const int status = ::fcntl(handle, F_GETFL);
+        if (status >= 0 && (status & O_NONBLOCK) == 0 && !isPositioned(handle) &&
+            !waitReady(handle, POLLOUT, -1, interruptDescriptor()))
+            return -1;
+        const ssize_t n = ::write(handle, buffer, size);
+        if (n >= 0)
+            return n;
+        if (errno == EINTR)
+            continue;
+        if ((errno == EAGAIN || errno == EWOULDBLOCK) && waitReady(handle, POLLOUT, -1, interruptDescriptor()))
+            continue;
+        return -1;
+    }
+}
+
+namespace {
+
+// The C library's standard output, written through writeConsole: what cannot
+// be written once a console event has come is dropped.
+ssize_t writeStandardOutputStream(void* cookie, const char* buffer, size_t size)
+{
+    const Handle handle = static_cast<Handle>(reinterpret_cast<std::intptr_t>(cookie));
+    std::size_t done = 0;
+    while (done < size) {
+        const long n = writeConsole(handle, buffer + done, size - done);
+        if (n <= 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    return static_cast<ssize_t>(size);
+}
+
+int closeStandardOutputStream(void* cookie)
+{
+    close(static_cast<Handle>(reinterpret_cast<std::intptr_t>(cookie)));
+    return 0;
+}
+
+} // namespace
+
+void routeStandardOutput()
+{
+    const Handle handle = duplicateStandardOutput();
+    if (handle == kInvalidHandle)
+        return;
+    cookie_io_functions_t io{};
+    io.write = writeStandardOutputStream;
+    io.close = closeStandardOutputStream;
+    FILE* stream = ::fopencookie(reinterpret_cast<void*>(static_cast<std::intptr_t>(handle)), "w", io);
+    if (stream == nullptr) {
+        close(handle);
+        return;
+    }
+    ::setvbuf(stream, nullptr, isTerminal(handle) ? _IOLBF : _IOFBF, BUFSIZ);
+    std::fflush(stdout);
+    stdout = stream;
+}
+
+void writeStandardOutput(const std::string& text)
+{
+    // The host's own lines, after what the model has printed through the C
+    // library.
+    std::fflush(stdout);
+    const Handle output = duplicateStandardOutput();
+    std::size_t done = 0;
+    while (output != kInvalidHandle && done < text.size()) {
+        const long n = writeConsole(output, text.data() + done, text.size() - done);
+        if (n <= 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    close(output);
 }
 
 void close(Handle handle)
@@ -224,6 +327,49 @@ bool pathExists(const std::string& path)
 {
     struct stat st;
     return ::lstat(path.c_str(), &st) == 0;
+}
+
+FileKey fileKey(const std::string& path)
+{
+    FileKey key;
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0) {
+        key.found = true;
+        key.regular = S_ISREG(st.st_mode);
+        key.device = st.st_dev;
+        key.inode = st.st_ino;
+        return key;
+    }
+    std::error_code error;
+    key.fullPath = std::filesystem::weakly_canonical(std::filesystem::absolute(path, error), error).string();
+    if (error)
+        key.fullPath = path;
+    return key;
+}
+
+bool sameFile(const FileKey& a, const FileKey& b)
+{
+    if (a.found != b.found)
+        return false;
+    if (a.found)
+        return a.device == b.device && a.inode == b.inode;
+    return a.fullPath == b.fullPath;
+}
+
+bool standardInputMissing()
+{
+    return g_missing[STDIN_FILENO];
+}
+
+bool standardOutputMissing()
+{
+    return g_missing[STDOUT_FILENO];
+}
+
+void releaseFileStart(Handle handle, std::uint64_t length)
+{
+    if (length > 0)
+        ::fallocate(handle, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(length));
 }
 
 void removeFile(const std::string& path)

@@ -30,9 +30,24 @@ Handle duplicate(Handle handle);
 void reserveStandardStreams();
 
 // Descriptors for the process's standard input and output, or kInvalidHandle
-// when the process has none.
+// when the process has none. A standard output that is a pipe, FIFO or
+// terminal is opened anew and is non-blocking (writeConsole waits for it).
 Handle duplicateStandardInput();
 Handle duplicateStandardOutput();
+
+// Writes to a standard output descriptor: waits while it is full (a reader
+// that is slow), until a console event (Stop.h, interrupt). Returns the count
+// written or -1 (an error, or interrupted while full).
+long writeConsole(Handle handle, const void* buffer, std::size_t size);
+
+// Writes the host's own lines (start-up, notices, the end of the run) to the
+// standard output, as writeConsole does; what cannot be written is dropped.
+void writeStandardOutput(const std::string& text);
+
+// Points the C library's stdout (what the model prints) at the standard
+// output through writeConsole, so that no print can hold the program in a
+// full pipe past a console event. Call once, first thing in the program.
+void routeStandardOutput();
 
 void close(Handle handle);
 
@@ -78,6 +93,27 @@ Handle createNew(const std::string& path);
 
 // True when something (of any kind, a dangling symbolic link included) is at path.
 bool pathExists(const std::string& path);
+
+// What a path names, for telling whether two paths name one file: the file
+// that it names, links followed (device and inode), or, when there is none,
+// the full path it would be created at.
+struct FileKey {
+    bool found = false;
+    bool regular = false; // a regular file
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::string fullPath; // when not found
+};
+FileKey fileKey(const std::string& path);
+bool sameFile(const FileKey& a, const FileKey& b);
+
+// True when the process was started without standard input (output).
+bool standardInputMissing();
+bool standardOutputMissing();
+
+// Gives the disk space of the first length bytes of a file back to the file
+// system (they read as zeros afterwards); errors are ignored.
+void releaseFileStart(Handle handle, std::uint64_t length);
 
 // Removes the file at path; errors are ignored.
 void removeFile(const std::string& path);

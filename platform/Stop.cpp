@@ -13,10 +13,12 @@ namespace platform {
 
 namespace {
 
-// A pipe that holds one byte while the event is raised.
+// Pipes that hold one byte while the event (and the interrupt) is raised.
 struct StopPipe {
     int fds[2] = {-1, -1};
+    int interruptFds[2] = {-1, -1};
     std::atomic<bool> raised{false};
+    std::atomic<bool> interrupted{false};
     std::mutex mutex;
 
     StopPipe() { open(); }
@@ -25,8 +27,24 @@ struct StopPipe {
     {
         if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0)
             fds[0] = fds[1] = -1;
+        if (::pipe2(interruptFds, O_CLOEXEC | O_NONBLOCK) != 0)
+            interruptFds[0] = interruptFds[1] = -1;
     }
 };
+
+void drain(int fd)
+{
+    char buffer[16];
+    while (::read(fd, buffer, sizeof buffer) > 0) {
+    }
+}
+
+void wake(int fd)
+{
+    const char byte = 1;
+    while (::write(fd, &byte, 1) < 0 && errno == EINTR) {
+    }
+}
 
 StopPipe* g_pipe = nullptr;
 
@@ -36,8 +54,11 @@ void renewInChild()
 {
     ::close(g_pipe->fds[0]);
     ::close(g_pipe->fds[1]);
+    ::close(g_pipe->interruptFds[0]);
+    ::close(g_pipe->interruptFds[1]);
     g_pipe->open();
     g_pipe->raised = false;
+    g_pipe->interrupted = false;
     new (&g_pipe->mutex) std::mutex; // no thread of the parent holds it here
 
 }
@@ -58,10 +79,10 @@ void clearStop()
 {
     StopPipe& p = stopPipe();
     std::lock_guard<std::mutex> lock(p.mutex);
-    char buffer[16];
-    while (::read(p.fds[0], buffer, sizeof buffer) > 0) {
-    }
+    drain(p.fds[0]);
+    drain(p.interruptFds[0]);
     p.raised = false;
+    p.interrupted = false;
 }
 
 void raiseStop()
@@ -71,9 +92,27 @@ void raiseStop()
     if (p.raised)
         return;
     p.raised = true;
-    const char byte = 1;
-    while (::write(p.fds[1], &byte, 1) < 0 && errno == EINTR) {
+    wake(p.fds[1]);
+}
+
+void raiseInterrupt()
+{
+    StopPipe& p = stopPipe();
+    std::lock_guard<std::mutex> lock(p.mutex);
+    if (!p.interrupted) {
+        p.interrupted = true;
+        wake(p.interruptFds[1]);
     }
+}
+
+bool interruptRaised()
+{
+    return stopPipe().interrupted;
+}
+
+int interruptDescriptor()
+{
+    return stopPipe().interruptFds[0];
 }
 
 bool stopRaised()

@@ -23,4 +23,13 @@ bool waitForStop(int milliseconds);
 // A descriptor that polls readable while the event is raised.
 int stopDescriptor();
 
+// The interrupt: a console event asking the run to end, raised before its
+// notice is written and the stop raised. The standard output's waits end only
+// at it: a run that ends by itself still waits for a slow reader of its
+// output, while a console event ends every wait, even on an output whose
+// reader never reads again.
+void raiseInterrupt();
+bool interruptRaised();
+int interruptDescriptor();
+
 } // namespace platform

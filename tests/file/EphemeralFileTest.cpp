@@ -172,7 +172,8 @@ TEST_F(EphemeralFileTest, FailureToCreateIsReported)
         EphemeralFile file;
         ADD_FAILURE() << "created " << file.path();
     } catch (const std::runtime_error& e) {
-        EXPECT_STREQ("cannot create ephemeral file", e.what());
+        // getcwd fails too in a removed directory: the message names ".".
+        EXPECT_STREQ("cannot create ephemeral file in .: No such file or directory", e.what());
     }
 }
 

@@ -195,10 +195,15 @@ TEST_F(RomLoaderTest, FormatErrorsKeepTheirText)
     EXPECT_EQ("invalid IHEX record length in line 1", load("ihex", ":\n"));
 }
 
+// An image without its end record (or an empty one) is refused with the file
+// and what is wrong; anything after the end record is never read.
 TEST_F(RomLoaderTest, MissingEndRecordIsRefused)
 {
-    EXPECT_EQ("basic_ios::clear: iostream error", load("srec", "S10400205A81\n"));
-    EXPECT_EQ("basic_ios::clear: iostream error", load("ihex", ":0400100001020304E2\n"));
+    const std::string path = dir + "/image.";
+    EXPECT_EQ(path + "srec: the image ends without an end record", load("srec", "S10400205A81\n"));
+    EXPECT_EQ(path + "ihex: the image ends without an end record", load("ihex", ":0400100001020304E2"));
+    EXPECT_EQ(path + "ihex: the image ends without an end record", load("ihex", ":0400100001020304E2\n\n"));
+    EXPECT_EQ(path + "ihex: the image is empty: it has no end record", load("ihex", ""));
     EXPECT_EQ("", load("ihex", ":0400100001020304E2\n:00000001FF\nanything"));
 }
 
@@ -223,7 +228,8 @@ TEST_F(RomLoaderTest, MissingFile)
         loadRomImage(rom.data(), rom.size(), path);
         ADD_FAILURE() << "loaded " << path;
     } catch (const std::ios_base::failure& e) {
-        EXPECT_STREQ("Cannot open input file: iostream error", e.what());
+        EXPECT_EQ("Cannot open input file " + path + ": No such file or directory: iostream error",
+                  std::string(e.what()));
     }
     testing::internal::GetCapturedStdout();
 }

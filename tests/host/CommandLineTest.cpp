@@ -82,9 +82,9 @@ TEST(CommandLine, Table)
         {{"--uart-input", "a"}, 1, "Required argument missing: ROM"},
         {{"--version"}, 0, ""},
         {{"-h"}, 0, ""},
-        {{"-u", "missing-dir/x", "rom.ihex"}, 2, "exception: cannot open input file: iostream error"},
+        {{"-u", "missing-dir/x", "rom.ihex"}, 2, "exception: cannot open input file missing-dir/x: No such file or directory: iostream error"},
         {{"--uart-input", "a", "--uart-output", "missing-dir/x", "rom.ihex"}, 2,
-         "exception: cannot open output file: iostream error"},
+         "exception: cannot open output file missing-dir/x: No such file or directory: iostream error"},
     };
     for (const Case& c : cases) {
         TempDir dir;

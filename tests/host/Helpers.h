@@ -105,14 +105,19 @@ inline std::string writeEndlessRom(const TempDir& dir)
 class Simulator {
 public:
     static constexpr const char* kNoStandardInput = "(none)";
+    // stdoutFd: no standard output at all.
+    static constexpr int kNoStandardOutput = -2;
 
     // stdinPath: a file to read standard input from ("" for /dev/null,
     // kNoStandardInput for none at all); or give stdinFd to use a descriptor
     // of the test.
     // appendOutput: standard output appends to stdout.txt instead of replacing it.
     // ownProcessGroup: the run leads a process group of its own, as a shell's job does.
+    // stdoutFd: a descriptor of the test for standard output (or kNoStandardOutput).
+    // workDir: the run's working directory, when not dir.
     Simulator(const TempDir& dir, const std::vector<std::string>& args, const std::string& stdinPath = "",
-              int stdinFd = -1, bool appendOutput = false, bool ownProcessGroup = false)
+              int stdinFd = -1, bool appendOutput = false, bool ownProcessGroup = false, int stdoutFd = -1,
+              const std::string& workDir = "")
         : outPath(dir / "stdout.txt"), errPath(dir / "stderr.txt")
     {
         std::vector<std::string> argv = {TLSIM_BINARY};
@@ -124,7 +129,7 @@ public:
 
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addchdir_np(&actions, dir.path().c_str());
+        posix_spawn_file_actions_addchdir_np(&actions, workDir.empty() ? dir.path().c_str() : workDir.c_str());
         if (stdinFd >= 0)
             posix_spawn_file_actions_adddup2(&actions, stdinFd, 0);
         else if (stdinPath == kNoStandardInput)
@@ -132,8 +137,13 @@ public:
         else
             posix_spawn_file_actions_addopen(&actions, 0, stdinPath.empty() ? "/dev/null" : stdinPath.c_str(),
                                              O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(),
-                                         O_WRONLY | O_CREAT | (appendOutput ? O_APPEND : O_TRUNC), 0644);
+        if (stdoutFd >= 0)
+            posix_spawn_file_actions_adddup2(&actions, stdoutFd, 1);
+        else if (stdoutFd == kNoStandardOutput)
+            posix_spawn_file_actions_addclose(&actions, 1);
+        else
+            posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(),
+                                             O_WRONLY | O_CREAT | (appendOutput ? O_APPEND : O_TRUNC), 0644);
         posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
 
         posix_spawnattr_t attributes;

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <poll.h>
 #include <pty.h>
+#include <termios.h>
 #include <regex>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -95,7 +97,8 @@ TEST(SimulatorBinary, MissingRomIsAFatalError)
     Simulator simulator(dir, {"missing.ihex"});
     EXPECT_TRUE(exitedWith(simulator.wait(), 1));
     EXPECT_EQ("Loading missing.ihex...\n", simulator.out());
-    EXPECT_EQ("Fatal error: Cannot open input file: iostream error\n", simulator.err());
+    EXPECT_EQ("Fatal error: Cannot open input file missing.ihex: No such file or directory: iostream error\n",
+              simulator.err());
     EXPECT_TRUE(dir.ephemeralFiles().empty());
 }
 
@@ -151,7 +154,9 @@ TEST(SimulatorBinary, BadOptionsAreParseErrors)
 // Every refusal after the command line, whatever its point in the start-up,
 // leaves every file as it was: the output file keeps its data, a missing input
 // is not created, and a FIFO found at a debug path stays (one the run made
-// goes).
+// goes). Endpoints that would destroy a file or hang the run (the image, a
+// file of two outputs or of an output and an input, a debug FIFO) are among
+// them.
 TEST(SimulatorBinary, RefusalsLeaveEveryFileAsItWas)
 {
     const std::string goodRom = ":040000006F0000008D\n:00000001FF\n";
@@ -170,16 +175,42 @@ TEST(SimulatorBinary, RefusalsLeaveEveryFileAsItWas)
         {"unknown extension", "rom.bin", writeRom("rom.bin", goodRom), {},
          "Fatal error: unknown file extension 'bin'\n"},
         {"missing image", "rom.ihex", [](const TempDir&) {}, {},
-         "Fatal error: Cannot open input file: iostream error\n"},
+         "Fatal error: Cannot open input file rom.ihex: No such file or directory: iostream error\n"},
         {"directory as the image", "rom.ihex", [](const TempDir& d) { ::mkdir((d / "rom.ihex").c_str(), 0700); }, {},
-         "Fatal error: Cannot open input file: iostream error\n"},
+         "Fatal error: Cannot open input file rom.ihex: Is a directory: iostream error\n"},
         {"image that cannot be read", "rom.ihex",
          [](const TempDir& d) { ::symlink("/proc/self/mem", (d / "rom.ihex").c_str()); }, {},
-         "Fatal error: Cannot read input file: iostream error\n"},
+         "Fatal error: Cannot read input file rom.ihex: Input/output error: iostream error\n"},
         {"malformed image", "rom.ihex", writeRom("rom.ihex", ":040000006F0000008D\nhello\n"), {},
          "Fatal error: invalid IHEX record header in line 2\n"},
         {"image without its end record", "rom.srec", writeRom("rom.srec", "S10700006F00000089\n"), {},
-         "Fatal error: basic_ios::clear: iostream error\n"},
+         "Fatal error: rom.srec: the image ends without an end record\n"},
+        {"empty image", "rom.ihex", writeRom("rom.ihex", ""), {},
+         "Fatal error: rom.ihex: the image is empty: it has no end record\n"},
+        {"image as a UART output", "rom.ihex", writeRom("rom.ihex", goodRom),
+         {"--uart-input", "in3.txt", "--uart-output", "./rom.ihex"},
+         "Fatal error: cannot open output file ./rom.ihex: it is the ROM image: iostream error\n"},
+        {"two outputs to one file", "rom.ihex", writeRom("rom.ihex", goodRom),
+         {"--uart-input", "in3.txt", "--uart-output", "keep.log"},
+         "Fatal error: cannot open output file keep.log: it is the output of another UART channel too: iostream "
+         "error\n"},
+        {"two outputs to one new file", "rom.ihex", writeRom("rom.ihex", goodRom),
+         {"--uart-input", "in3.txt", "--uart-output", "new.log", "--uart-input", "in4.txt", "--uart-output",
+          "./new.log"},
+         "Fatal error: cannot open output file ./new.log: it is the output of another UART channel too: iostream "
+         "error\n"},
+        {"an input as an output", "rom.ihex",
+         [&](const TempDir& d) {
+             writeFile(d / "rom.ihex", goodRom);
+             writeFile(d / "in.txt", "typed");
+         },
+         {"-u", "in.txt", "--uart-input", "in3.txt", "--uart-output", "in.txt"},
+         "Fatal error: cannot open output file in.txt: it is the input of a UART channel too: iostream error\n"},
+        {"debug FIFO as a UART output", "rom.ihex", writeRom("rom.ihex", goodRom),
+         {"-d", "same", "--uart-input", "in3.txt", "--uart-output", "same.out"},
+         "Fatal error: cannot open output file same.out: it is a FIFO of the debug link: iostream error\n"},
+        {"debug FIFO as a UART input", "rom.ihex", writeRom("rom.ihex", goodRom), {"-d", "same", "-u", "same.in"},
+         "Fatal error: cannot open input file same.in: it is a FIFO of the debug link: iostream error\n"},
         {"image beyond the ROM", "rom.ihex",
          writeRom("rom.ihex", ":020000040040BA\n:0400000000000000FC\n:00000001FF\n"), {},
          "Fatal error: ROM is too small: iostream error\n"},
@@ -212,11 +243,13 @@ TEST(SimulatorBinary, RefusalsLeaveEveryFileAsItWas)
              ::mkfifo((d / "dbg.in").c_str(), 0600);
          },
          {"-d", "dbg"}, "Fatal error: invalid IHEX record header in line 1\n"},
+        {"debug FIFO that cannot be made", "rom.ihex", writeRom("rom.ihex", goodRom), {"-d", "no-such-dir/dbg"},
+         "Fatal error: CreateNamedPipeA failed (2): no-such-dir/dbg.in: No such file or directory\n"},
         {"input that cannot be opened", "rom.ihex", writeRom("rom.ihex", goodRom), {"-u", "no-such-dir/in"},
-         "Fatal error: cannot open input file: iostream error\n"},
+         "Fatal error: cannot open input file no-such-dir/in: No such file or directory: iostream error\n"},
         {"output that cannot be opened", "rom.ihex", writeRom("rom.ihex", goodRom),
          {"--uart-input", "in2.txt", "--uart-output", "no-such-dir/out"},
-         "Fatal error: cannot open output file: iostream error\n"},
+         "Fatal error: cannot open output file no-such-dir/out: No such file or directory: iostream error\n"},
     };
     if (::geteuid() != 0) // the permission bits bind everyone but root
         cases.push_back({"image without read permission", "rom.ihex",
@@ -224,12 +257,13 @@ TEST(SimulatorBinary, RefusalsLeaveEveryFileAsItWas)
                              writeFile(d / "rom.ihex", goodRom);
                              ::chmod((d / "rom.ihex").c_str(), 0200);
                          },
-                         {}, "Fatal error: Cannot open input file: iostream error\n"});
+                         {}, "Fatal error: Cannot open input file rom.ihex: Permission denied: iostream error\n"});
     for (const Case& c : cases) {
         TempDir dir;
         writeFile(dir / "keep.log", "precious\n");
         c.prepare(dir);
         const auto before = filesLeft(dir);
+        const std::string image = readFile(dir / c.image);
         std::vector<std::string> args = {"--uart-input", "new.txt", "--uart-output", "keep.log"};
         args.insert(args.end(), c.extra.begin(), c.extra.end());
         args.push_back(c.image);
@@ -238,6 +272,9 @@ TEST(SimulatorBinary, RefusalsLeaveEveryFileAsItWas)
         EXPECT_EQ(c.message, simulator.err()) << c.name;
         EXPECT_EQ("Loading " + c.image + "...\n", simulator.out()) << c.name;
         EXPECT_EQ("precious\n", readFile(dir / "keep.log")) << c.name;
+        EXPECT_EQ(image, readFile(dir / c.image)) << c.name;
+        if (std::filesystem::exists(dir / "in.txt"))
+            EXPECT_EQ("typed", readFile(dir / "in.txt")) << c.name;
         EXPECT_EQ(before, filesLeft(dir)) << c.name;
         if (heldClaim >= 0) {
             ::close(heldClaim);
@@ -296,6 +333,7 @@ TEST(SimulatorBinary, CtrlCEndsAWaitForAnOutputFifosReader)
     ASSERT_EQ(0, ::mkfifo((dir / "pipe").c_str(), 0600));
     const std::string rom = writeEndlessRom(dir);
     Simulator simulator(dir, {"--uart-input", "in.txt", "--uart-output", "pipe", rom});
+    ASSERT_TRUE(simulator.waitForOutput("Loading " + rom + "...\n")) << simulator.err();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ("Loading " + rom + "...\n", simulator.out()); // loaded, still waiting in the open
     simulator.signal(SIGINT);
@@ -307,14 +345,31 @@ TEST(SimulatorBinary, CtrlCEndsAWaitForAnOutputFifosReader)
 // after exec, ends the run in order and leaves nothing behind. A signal that
 // comes while the program is still being loaded, before any of its code runs,
 // ends it by the signal; it has made nothing by then.
+// True once the process holds SIGINT back, the first thing the program does:
+// the sign that its code runs (however long an instrumented build takes to
+// get there).
+bool holdsInterrupts(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("SigBlk:", 0) == 0)
+            return (std::stoull(line.substr(7), nullptr, 16) & (1ull << (SIGINT - 1))) != 0;
+    return false;
+}
+
 TEST(SimulatorBinary, ConsoleEventAtStartUpLeavesNothing)
 {
     int handled = 0;
-    for (int delayMicroseconds : {0, 0, 100, 300, 1000, 2000, 3000, 5000, 8000, 12000, 20000, 30000, 50000}) {
+    // A negative delay: at once, without waiting for the program's code.
+    for (int delayMicroseconds : {-1, -1, 0, 100, 300, 1000, 2000, 3000, 5000, 8000, 12000, 20000, 30000, 50000}) {
         TempDir dir;
         const std::string rom = writeEndlessRom(dir);
         Simulator simulator(dir, {"-d", "dbg", rom});
-        std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds));
+        if (delayMicroseconds >= 0) {
+            ASSERT_TRUE(waitFor([&] { return holdsInterrupts(simulator.pid); }));
+            std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds));
+        }
         simulator.signal(SIGINT);
         const int status = simulator.wait(std::chrono::seconds(10));
         if (WIFSIGNALED(status)) {
@@ -442,16 +497,56 @@ TEST(SimulatorBinary, KilledRunLeavesNoTemporaryFile)
     }
 }
 
-// Started without standard input, the run fails in its stdin-broadcast
-// thread and ends in order.
-TEST(SimulatorBinary, MissingStandardInputEndsTheRunWithAFatalError)
+// Started without standard input or output, or in a directory where no file
+// can be made, a run whose endpoints are files runs as any other: a closed
+// standard input gives the channels that read it nothing, a closed standard
+// output takes what they send, and only console input needs a file in the
+// working directory.
+TEST(SimulatorBinary, ClosedStandardStreamsAndAnUnwritableDirectoryRunNormally)
+{
+    struct Case {
+        const char* name;
+        bool closedInput;
+        bool closedOutput;
+        bool unwritableDirectory;
+    };
+    for (const Case& c : {Case{"closed standard input", true, false, false},
+                          Case{"closed standard output", false, true, false},
+                          Case{"unwritable directory", false, false, true},
+                          Case{"all three", true, true, true}}) {
+        TempDir dir;
+        // Nobody but the kernel makes files in /proc, not even root.
+        const std::string workDir = c.unwritableDirectory ? "/proc" : dir.path();
+        const std::string in = dir / "in.txt";
+        const std::string out = dir / "out.txt";
+        writeFile(in, "");
+        std::vector<std::string> args = {"--uart-input", in, "--uart-output", out};
+        if (c.unwritableDirectory) // the other channels take no console input
+            args.insert(args.end(), {"-u", "/dev/null", "-u", "/dev/null"});
+        args.push_back(std::string(FIRMWARE_DIR) + "/chatter.ihex");
+        Simulator simulator(dir, args, c.closedInput ? Simulator::kNoStandardInput : "", -1, false, false,
+                            c.closedOutput ? Simulator::kNoStandardOutput : -1, workDir);
+        ASSERT_TRUE(waitFor([&] { return readFile(out).find("...") != std::string::npos; })) << c.name
+                                                                                             << simulator.err();
+        std::ofstream(in, std::ios::app) << "x";
+        EXPECT_TRUE(waitFor([&] { return readFile(out).find("<x>") != std::string::npos; })) << c.name;
+        simulator.signal(SIGINT);
+        EXPECT_TRUE(exitedWith(simulator.wait(), 0)) << c.name << simulator.err();
+        EXPECT_EQ("", simulator.err()) << c.name;
+        if (!c.closedOutput)
+            EXPECT_GT(endedTicks(simulator.out()), 0) << c.name << simulator.out();
+    }
+}
+
+// A channel that needs console input in a directory where no file can be
+// made is refused, naming the directory and the reason.
+TEST(SimulatorBinary, ConsoleInputInAnUnwritableDirectoryIsRefused)
 {
     TempDir dir;
-    Simulator simulator(dir, {writeEndlessRom(dir)}, Simulator::kNoStandardInput);
+    Simulator simulator(dir, {std::string(FIRMWARE_DIR) + "/chatter.ihex"}, "", -1, false, false, -1, "/proc");
     EXPECT_TRUE(exitedWith(simulator.wait(), 1));
-    EXPECT_EQ("Fatal error: Cannot open stdin for reading: iostream error\n", simulator.err());
-    EXPECT_GE(endedTicks(simulator.out()), 0) << simulator.out();
-    EXPECT_TRUE(dir.ephemeralFiles().empty());
+    EXPECT_EQ(0u, simulator.err().find("Fatal error: cannot create ephemeral file in /proc: ")) << simulator.err();
+    EXPECT_EQ(std::string::npos, simulator.out().find("Starting simulator")) << simulator.out();
 }
 
 // The standard output belongs to the user: a file it was redirected to keeps
@@ -650,6 +745,209 @@ TEST(SimulatorBinary, DebugPipeReplacedDuringTheRunIsNotUsedOrRemoved)
     ::close(client);
     EXPECT_TRUE(std::filesystem::exists(dir / "dbg.out"));
     EXPECT_FALSE(std::filesystem::exists(dir / "dbg.in"));
+}
+
+// The firmware that prints dots without end and echoes each byte as "<c>".
+std::string chatterImage()
+{
+    return std::string(FIRMWARE_DIR) + "/chatter.ihex";
+}
+
+// A UART input held open with no byte ready (a FIFO with a writer that is
+// silent, a terminal nobody types at) never holds the chip: its output keeps
+// growing, and a byte that comes later is sent to the chip then.
+TEST(SimulatorBinary, IdleUartInputDoesNotHoldTheChip)
+{
+    for (const bool terminal : {false, true}) {
+        TempDir dir;
+        std::string input = dir / "in0";
+        int writer = -1;
+        int slave = -1;
+        if (terminal) {
+            char name[256];
+            ASSERT_EQ(0, ::openpty(&writer, &slave, name, nullptr, nullptr));
+            termios raw;
+            ASSERT_EQ(0, ::tcgetattr(slave, &raw));
+            ::cfmakeraw(&raw);
+            ASSERT_EQ(0, ::tcsetattr(slave, TCSANOW, &raw));
+            input = name;
+        } else {
+            ASSERT_EQ(0, ::mkfifo(input.c_str(), 0600));
+            writer = ::open(input.c_str(), O_RDWR); // held open, as `exec 3<>in0` does
+            ASSERT_GE(writer, 0);
+        }
+        const std::string out = dir / "out0";
+        Simulator simulator(dir, {"--uart-input", input, "--uart-output", out, chatterImage()});
+        ASSERT_TRUE(waitFor([&] { return readFile(out).size() >= 10; })) << terminal << simulator.err();
+        const std::size_t before = readFile(out).size();
+        EXPECT_TRUE(waitFor([&] { return readFile(out).size() > before + 10; })) << terminal;
+        ASSERT_EQ(1, ::write(writer, "x", 1));
+        EXPECT_TRUE(waitFor([&] { return readFile(out).find("<x>") != std::string::npos; })) << terminal;
+        simulator.signal(SIGINT);
+        EXPECT_TRUE(exitedWith(simulator.wait(), 0)) << terminal << simulator.err();
+        ::close(writer);
+        if (slave >= 0)
+            ::close(slave);
+    }
+}
+
+// Fills a pipe through an open file of the test's own: the run's standard
+// output stays a blocking one, as a shell's pipe is.
+void fillPipe(int writeEnd)
+{
+    const int filler = ::open(("/proc/self/fd/" + std::to_string(writeEnd)).c_str(), O_WRONLY | O_NONBLOCK);
+    ASSERT_GE(filler, 0);
+    while (::write(filler, "F", 1) == 1) {
+    }
+    ::close(filler);
+}
+
+// Threads of a process.
+std::size_t threadCount(pid_t pid)
+{
+    std::error_code ignored;
+    std::size_t count = 0;
+    for (auto it = std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ignored);
+         it != std::filesystem::directory_iterator(); ++it)
+        ++count;
+    return count;
+}
+
+// A console event ends a run whose standard output is a pipe that its living
+// reader has stopped reading, however full: within a second, status 0. The
+// pipe fills while the chip prints, or is full from the start, so that the
+// program's own first line waits.
+TEST(SimulatorBinary, StopEndsARunWhoseStandardOutputIsFull)
+{
+    for (const int event : {SIGINT, SIGTERM}) {
+        for (const bool fullAtStart : {false, true}) {
+            TempDir dir;
+            int fds[2];
+            ASSERT_EQ(0, ::pipe2(fds, O_CLOEXEC));
+            ASSERT_GT(::fcntl(fds[1], F_SETPIPE_SZ, 4096), 0);
+            if (fullAtStart)
+                fillPipe(fds[1]);
+            Simulator simulator(dir, {chatterImage()}, "", -1, false, false, fds[1]);
+            if (fullAtStart) {
+                // Console events are handled once the handler's thread is there.
+                ASSERT_TRUE(waitFor([&] { return threadCount(simulator.pid) >= 2; }));
+            } else {
+                // Read until the chip prints, then read no more and fill the pipe.
+                std::string seen;
+                ASSERT_TRUE(waitFor([&] {
+                    char buffer[256];
+                    const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+                    if (n > 0)
+                        seen.append(buffer, static_cast<std::size_t>(n));
+                    return seen.find("Starting simulator...\n..") != std::string::npos;
+                })) << seen;
+                fillPipe(fds[1]);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50)); // the next write finds it full
+            const auto start = std::chrono::steady_clock::now();
+            simulator.signal(event);
+            const int status = simulator.wait(std::chrono::seconds(10));
+            const auto took = std::chrono::steady_clock::now() - start;
+            EXPECT_TRUE(exitedWith(status, 0)) << event << " " << fullAtStart << " " << status << simulator.err();
+            EXPECT_LT(took, std::chrono::seconds(1)) << event << " " << fullAtStart;
+            EXPECT_EQ("", simulator.err());
+            ::close(fds[0]);
+            ::close(fds[1]);
+        }
+    }
+}
+
+// A debug client that writes its first command as soon as the FIFOs are
+// there, while the chip is just out of reset, is answered every time.
+TEST(SimulatorBinary, DebugClientsFirstCommandAtOnceIsAnswered)
+{
+    for (int run = 0; run < 100; ++run) {
+        TempDir dir;
+        Simulator simulator(dir, {"-d", "dbg", writeEndlessRom(dir)});
+        ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(dir / "dbg.out"); })) << simulator.err();
+        const int toSimulator = ::open((dir / "dbg.in").c_str(), O_WRONLY);
+        ASSERT_GE(toSimulator, 0);
+        ASSERT_EQ(1, ::write(toSimulator, "B", 1)); // in run mode, answered by 0x06
+        const int fromSimulator = ::open((dir / "dbg.out").c_str(), O_RDONLY);
+        ASSERT_GE(fromSimulator, 0);
+        pollfd fd{fromSimulator, POLLIN, 0};
+        unsigned char reply = 0;
+        EXPECT_TRUE(::poll(&fd, 1, 30000) == 1 && ::read(fromSimulator, &reply, 1) == 1) << "run " << run;
+        EXPECT_EQ(0x06, reply) << "run " << run;
+        simulator.signal(SIGINT);
+        EXPECT_TRUE(exitedWith(simulator.wait(), 0)) << run;
+        ::close(toSimulator);
+        ::close(fromSimulator);
+        if (HasFailure())
+            break;
+    }
+}
+
+// Disk space of the nameless console files the process holds open in dir.
+std::vector<long long> openEphemeralBytes(pid_t pid, const TempDir& dir)
+{
+    const std::string prefix = std::filesystem::canonical(dir.path()).string() + "/";
+    std::vector<long long> sizes;
+    const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+    std::error_code ignored;
+    std::vector<ino_t> seen;
+    for (const auto& entry : std::filesystem::directory_iterator(fds, ignored)) {
+        const std::string target = std::filesystem::read_symlink(entry.path(), ignored).string();
+        struct stat st;
+        if (target.rfind(prefix, 0) != 0 || target.find("(deleted)") == std::string::npos ||
+            ::stat(entry.path().c_str(), &st) != 0 || std::find(seen.begin(), seen.end(), st.st_ino) != seen.end())
+            continue;
+        seen.push_back(st.st_ino);
+        sizes.push_back(static_cast<long long>(st.st_blocks) * 512);
+    }
+    return sizes;
+}
+
+// Console input that streams without end (`yes |`): no channel reading it,
+// it is left unread and takes no disk; channels that read it while the chip
+// takes nothing keep a bounded backlog.
+TEST(SimulatorBinary, ConsoleInputUsesNoGrowingDisk)
+{
+    for (const bool read : {false, true}) {
+        TempDir dir;
+        int fds[2];
+        ASSERT_EQ(0, ::pipe2(fds, O_CLOEXEC));
+        std::vector<std::string> args;
+        if (!read)
+            args = {"-u", "/dev/null", "-u", "/dev/null", "-u", "/dev/null"};
+        args.push_back(writeEndlessRom(dir)); // reads no UART
+        Simulator simulator(dir, args, "", fds[0]);
+        ::close(fds[0]);
+        ASSERT_TRUE(simulator.waitForOutput("Starting simulator...\n")) << simulator.err();
+        // `yes`: write until the pipe stays full, a megabyte at most.
+        ASSERT_EQ(0, ::fcntl(fds[1], F_SETFL, O_NONBLOCK));
+        const std::string line(4096, 'y');
+        long long written = 0;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        int fullFor = 0;
+        while (written < (1 << 20) && fullFor < 50 && std::chrono::steady_clock::now() < end) {
+            const ssize_t n = ::write(fds[1], line.data(), line.size());
+            if (n > 0) {
+                written += n;
+                fullFor = 0;
+            } else {
+                ++fullFor;
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        }
+        const auto sizes = openEphemeralBytes(simulator.pid, dir);
+        if (!read) {
+            EXPECT_TRUE(sizes.empty()) << sizes.size();
+            EXPECT_LT(written, 1 << 20) << "the console input was read";
+        } else {
+            EXPECT_EQ(3u, sizes.size());
+            for (long long bytes : sizes)
+                EXPECT_LE(bytes, 2 * 65536 + 8192) << "written " << written; // the backlog and a step
+        }
+        simulator.signal(SIGINT);
+        EXPECT_TRUE(exitedWith(simulator.wait(), 0)) << read << simulator.err();
+        ::close(fds[1]);
+    }
 }
 
 } // namespace

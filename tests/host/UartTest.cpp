@@ -108,33 +108,25 @@ TEST_F(UartChannel, BytesFromAPseudoTerminalDevice)
 
     Handle channel(0, name, "out.txt");
     connect(channel, ports);
+    // The terminal hands written bytes over a moment later.
+    const auto receive = [&](std::size_t count) {
+        std::string got;
+        waitFor([&] {
+            got += transmit(channel, ports, count - got.size(), 2 * Handle::kIdlePollTicks);
+            return got.size() == count;
+        });
+        return got;
+    };
     ASSERT_EQ(3, ::write(master, "xyz", 3));
-    EXPECT_EQ("xyz", transmit(channel, ports, 3));
+    EXPECT_EQ("xyz", receive(3));
     channel.serviceTx(); // the last byte's request drops
     ports.tx_ack = 0;
 
-    // A device without data holds the service until a byte comes...
-    std::thread typist([master] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        EXPECT_EQ(1, ::write(master, "q", 1));
-    });
-    channel.serviceTx();
-    typist.join();
-    EXPECT_EQ('q', ports.tx_data);
-    EXPECT_EQ(1, ports.tx_request);
-
-    // ...or until the run is stopped.
-    ports.tx_ack = 1;
-    channel.serviceTx();
-    ports.tx_ack = 0;
-    std::thread stopper([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        platform::raiseStop();
-    });
-    channel.serviceTx();
-    stopper.join();
-    platform::clearStop();
-    EXPECT_EQ(0, ports.tx_request);
+    // A device without data does not hold the service: nothing is offered,
+    // and a byte that comes later is offered within the idle polling step.
+    EXPECT_EQ("", transmit(channel, ports, 1, 10));
+    ASSERT_EQ(1, ::write(master, "q", 1));
+    EXPECT_EQ("q", receive(1));
 
     ::close(master);
     ::close(slave);
@@ -155,6 +147,7 @@ TEST_F(UartChannel, BytesFromAPseudoTerminalDevice)
     ::close(fds[1]);
 
     UARTS.create();
+    TLSim::UART::openEndpoints(UARTS, {});
     SignalData sigdata;
     initSignalData(&sigdata);
     std::thread broadcaster(TLSim::UART::stdinThread, &sigdata);
@@ -244,7 +237,12 @@ TEST_F(UartChannel, BytesFromAFifoArriveCompleteAndInOrder)
     });
     Handle channel(0, "fifo", "out.txt");
     connect(channel, ports);
-    const std::string received = transmit(channel, ports, sent.size(), 100000);
+    // The channel never waits for the FIFO: it takes the bytes as they come.
+    std::string received;
+    waitFor([&] {
+        received += transmit(channel, ports, sent.size() - received.size(), 2 * Handle::kIdlePollTicks);
+        return received.size() == sent.size();
+    });
     writer.join();
     EXPECT_EQ(sent.size(), received.size());
     EXPECT_EQ(sent, received);
@@ -328,7 +326,7 @@ TEST_F(UartChannel, ConsoleInputComesThroughANamelessEphemeralFile)
     connect(channel, ports);
     EXPECT_EQ(channel.ephemeralPath(), channel.input().path());
     EXPECT_TRUE(dir.ephemeralFiles().empty());
-    ASSERT_EQ(2, ::pwrite(channel.ephemeralFile().descriptor(), "ok", 2, 0));
+    ASSERT_EQ(2, ::pwrite(channel.ephemeralFile()->descriptor(), "ok", 2, 0));
     EXPECT_EQ("ok", transmit(channel, ports, 2));
 }
 

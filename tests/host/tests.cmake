@@ -1,2 +1,3 @@
-# The binary tests run the example firmware, whose output shows a failed UART write.
-add_dependencies(host_tests firmware_example)
+# The binary tests run firmware images: the example, whose output shows a failed UART write, and
+# one that prints without end and echoes its input.
+add_dependencies(host_tests firmware_example firmware_chatter)

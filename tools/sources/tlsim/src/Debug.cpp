@@ -16,6 +16,10 @@ std::int32_t g_dbgHoldoff = 0;
 // Ticks after a byte sent to the client before the next client byte is presented to the chip.
 constexpr std::int32_t kDebugReplyHoldoff = 64;
 
+// The first tick at which a client byte is presented: the chip's reset synchronisers hold the
+// debugger in reset for a few clocks after the reset ends, and a byte presented then is lost.
+constexpr std::uint64_t kDebugFirstOfferTick = 64;
+
 void ByteQueue::init()
 {
     std::lock_guard<std::mutex> lock(mutex);
@@ -113,7 +117,7 @@ int debugThread(SignalData* sigdata)
 void serviceDebugInput(std::uint8_t& request, std::uint8_t& data, std::uint8_t ack)
 {
     if (request == 0 && g_dbgHoldoff == 0) {
-        if (g_ticks % 32 == 0 && receiveDebugByte(data))
+        if (g_ticks % 32 == 0 && g_ticks >= kDebugFirstOfferTick && receiveDebugByte(data))
             request = 1;
         return;
     }

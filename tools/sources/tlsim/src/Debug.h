@@ -53,7 +53,8 @@ bool receiveDebugByte(std::uint8_t& byte);
 int debugThread(SignalData* sigdata);
 
 // Client to chip, once per tick: offers a queued byte on the debug input ports
-// on ticks whose count is a multiple of 32, and withdraws it when acknowledged.
+// on ticks whose count is a multiple of 32, from tick 64 on (once the chip's
+// debugger is out of reset), and withdraws it when acknowledged.
 void serviceDebugInput(std::uint8_t& request, std::uint8_t& data, std::uint8_t ack);
 
 // Ends the link at the end of the run, after the run flag is cleared: wakes

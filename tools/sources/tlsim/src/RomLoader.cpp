@@ -1,8 +1,11 @@
 #include "RomLoader.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ios>
 #include <istream>
+#include <stdexcept>
 #include <streambuf>
 
 #include "file/FileParser.h"
@@ -15,30 +18,52 @@
 // short, and stops reads of a file that always has data: the stream then ends.
 class RomImage::File : public std::streambuf {
 public:
-    explicit File(const std::string& path) : handle(platform::openExisting(path)) {}
+    explicit File(const std::string& path) : path(path)
+    {
+        errno = 0;
+        handle = platform::openExisting(path);
+        openError = errno;
+    }
     ~File() override { platform::close(handle); }
     File(const File&) = delete;
     File& operator=(const File&) = delete;
 
-    // Open for reading and not a directory (which opens, but reads nothing).
-    bool isReadable() const { return handle != platform::kInvalidHandle && !platform::isDirectory(handle); }
+    // Throws "Cannot open input file PATH: REASON" unless the file is open for
+    // reading and not a directory (which opens, but reads nothing).
+    void checkReadable() const
+    {
+        if (handle == platform::kInvalidHandle)
+            throw std::ios_base::failure("Cannot open input file " + path + ": " +
+                                         std::strerror(openError != 0 ? openError : EIO));
+        if (platform::isDirectory(handle))
+            throw std::ios_base::failure("Cannot open input file " + path + ": " + std::strerror(EISDIR));
+    }
+
+    // Bytes read so far.
+    std::uint64_t bytesRead() const { return total; }
 
 protected:
     int_type underflow() override
     {
         if (gptr() < egptr())
             return traits_type::to_int_type(*gptr());
+        errno = 0;
         const long got = platform::readStream(handle, buffer, sizeof buffer, true);
         if (got < 0 && !platform::stopRaised())
-            throw std::ios_base::failure("Cannot read input file");
+            throw std::ios_base::failure("Cannot read input file " + path + ": " +
+                                         std::strerror(errno != 0 ? errno : EIO));
         if (got <= 0)
             return traits_type::eof();
+        total += static_cast<std::uint64_t>(got);
         setg(buffer, buffer, buffer + got);
         return traits_type::to_int_type(*gptr());
     }
 
 private:
-    platform::Handle handle;
+    std::string path;
+    platform::Handle handle = platform::kInvalidHandle;
+    int openError = 0;
+    std::uint64_t total = 0;
     char buffer[65536];
 };
 
@@ -55,14 +80,13 @@ public:
 
 RomImage::RomImage(const std::string& path)
 {
-    std::printf("Loading %s...\n", path.c_str());
-    std::fflush(stdout);
+    platform::writeStandardOutput("Loading " + path + "...\n");
 
     // The parser is chosen by extension before the file is opened.
     parser = FileParser::create(path);
     file = std::make_unique<File>(path);
-    if (!file->isReadable())
-        throw std::ios_base::failure("Cannot open input file");
+    file->checkReadable();
+    this->path = path;
 }
 
 RomImage::~RomImage() = default;
@@ -84,6 +108,11 @@ bool RomImage::load(std::uint32_t* mem, std::size_t words)
     } catch (const std::ios_base::failure&) {
         if (rom.stopped())
             return false; // a read cut short by the end of the run
+        // The line read that met the end of the file: the image has no end
+        // record (both formats require one).
+        if (in.eof())
+            throw std::runtime_error(path + (reading->bytesRead() == 0 ? ": the image is empty: it has no end record"
+                                                                       : ": the image ends without an end record"));
         throw;
     }
     return !rom.stopped();

@@ -20,8 +20,9 @@ class RomImage {
 public:
     // Prints the loading line, chooses the parser and opens the file. Throws
     // the parsers' Error for an extension other than "srec" or "ihex" (before
-    // the file is opened) and std::ios_base::failure "Cannot open input file"
-    // for a path that cannot be opened for reading or is a directory.
+    // the file is opened) and std::ios_base::failure "Cannot open input file
+    // PATH: REASON" for a path that cannot be opened for reading or is a
+    // directory.
     explicit RomImage(const std::string& path);
     ~RomImage();
     RomImage(const RomImage&) = delete;
@@ -30,15 +31,17 @@ public:
     // Parses the image into mem, an array of words 32-bit words. Returns false
     // when the run is stopped during the load (the array then holds part of
     // the image). Throws std::ios_base::failure for a file that cannot be
-    // read ("Cannot read input file") or a record that does not fit ("ROM is
-    // too small", as soon as it is read), and the parsers' Error for a
-    // malformed one. Loads once.
+    // read ("Cannot read input file PATH: REASON") or a record that does not
+    // fit ("ROM is too small", as soon as it is read), the parsers' Error for
+    // a malformed one, and Error "PATH: the image ends without an end record"
+    // (or "PATH: the image is empty: it has no end record"). Loads once.
     bool load(std::uint32_t* mem, std::size_t words);
 
 private:
     class File;
     std::unique_ptr<FileParser> parser;
     std::unique_ptr<File> file;
+    std::string path;
 };
 
 // Opens the image at path and loads it into mem; false when stopped.

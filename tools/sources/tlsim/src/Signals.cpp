@@ -2,10 +2,10 @@
 
 #include <cassert>
 #include <ios>
-#include <iostream>
 #include <mutex>
 
 #include "platform/ConsoleEvents.h"
+#include "platform/Io.h"
 #include "platform/Stop.h"
 
 SignalData* metadata__ = nullptr;
@@ -47,7 +47,11 @@ bool consoleCtrlHandler(int event)
     case platform::kCloseEvent:
     case platform::kLogoffEvent:
     case platform::kShutdownEvent:
-        std::cout << std::endl << "user interrupt, cleaning up" << std::endl << std::endl;
+        // Every wait for the standard output ends first, so that an output
+        // that nobody reads holds neither the notice nor the run; the run
+        // stops once the notice is out.
+        platform::raiseInterrupt();
+        platform::writeStandardOutput("\nuser interrupt, cleaning up\n\n");
         stopRunning(metadata__);
         return true;
     default:

@@ -1,5 +1,6 @@
 #include "UART.h"
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <cerrno>
@@ -19,42 +20,86 @@ TLSim::UART::Channels UARTS;
 namespace TLSim {
 namespace UART {
 
-Handle::Handle(int index, const std::string& inputPath, const std::string& outputPath)
+namespace {
+
+const std::string kStdin = "stdin";
+const std::string kStdout = "stdout";
+
+// The reason an open failed, from errno.
+std::string reason()
+{
+    return std::strerror(errno != 0 ? errno : EIO);
+}
+
+} // namespace
+
+Handle::Handle(int index)
     : index(index), rxData(nullptr), rxReady(nullptr), forwarded(false), txData(nullptr), txRequest(nullptr),
       txAck(nullptr)
+{
+}
+
+Handle::Handle(int index, const std::string& inputPath, const std::string& outputPath) : Handle(index)
 {
     openInput(inputPath);
     openOutput(outputPath);
 }
 
+const std::string& Handle::ephemeralPath() const
+{
+    static const std::string kNone;
+    return ephemeral ? ephemeral->path() : kNone;
+}
+
 void Handle::openInput(const std::string& path)
 {
-    static const std::string kStdin = "stdin";
     pending.clear();
     pendingAt = 0;
     idleTicks = 0;
     if (path == kStdin) {
+        // A process started without standard input has no console input:
+        // the channel sends nothing.
+        if (platform::standardInputMissing()) {
+            input_.close();
+            inputCreated = false;
+            return;
+        }
+        // Made only for a channel that reads the console: a run without one
+        // needs no file in the working directory.
+        if (!ephemeral)
+            ephemeral = std::make_unique<EphemeralFile>();
         // The ephemeral file has no name any more: the input is a new
         // descriptor of it, reading from its start.
-        if (!input_.openDescriptor(ephemeral.descriptor(), ephemeral.path(), true, false))
-            throw std::ios_base::failure("cannot open input file");
+        errno = 0;
+        if (!input_.openDescriptor(ephemeral->descriptor(), ephemeral->path(), true, false))
+            throw std::ios_base::failure("cannot open input file " + ephemeral->path() + ": " + reason());
+        consoleTaken.store(0, std::memory_order_release);
         inputCreated = false;
         return;
     }
     const bool existed = platform::pathExists(path);
+    errno = 0;
     if (!input_.openForReading(path))
-        throw std::ios_base::failure("cannot open input file");
+        throw std::ios_base::failure("cannot open input file " + path + ": " + reason());
     inputCreated = !existed;
 }
 
 void Handle::openOutput(const std::string& path)
 {
-    static const std::string kStdout = "stdout";
+    // A process started without standard output drops what the chip sends
+    // there, as its own lines go nowhere.
+    discardOutput = path == kStdout && platform::standardOutputMissing();
+    if (discardOutput) {
+        output_.close();
+        outputCreated = false;
+        return;
+    }
     const bool existed = path == kStdout || platform::pathExists(path);
+    errno = 0;
     if (!output_.openForWriting(path)) {
         if (platform::stopRaised())
             return; // stopped while waiting for a FIFO's reader
-        throw std::ios_base::failure("cannot open output file");
+        throw std::ios_base::failure("cannot open output file " + path + ": " + reason());
     }
     outputCreated = !existed;
 }
@@ -109,12 +154,17 @@ void Handle::serviceRx()
         return;
     }
     if (*rxReady == 1) {
+        if (discardOutput) {
+            forwarded = true;
+            return;
+        }
         const std::string byte(1, static_cast<char>(*rxData));
         errno = 0;
         forwarded = output_.write(byte) == 1;
         // A byte the output did not take is lost: that ends the run, unless
-        // the run is ending anyway (a full FIFO whose wait a stop cut short).
-        if (!forwarded && !platform::stopRaised())
+        // the run is ending anyway (a full FIFO whose wait a stop cut short,
+        // a full standard output whose wait a console event cut short).
+        if (!forwarded && !platform::stopRaised() && !platform::interruptRaised())
             throw std::ios_base::failure("cannot write output file " + output_.path() + ": " +
                                          std::strerror(errno != 0 ? errno : EIO));
     }
@@ -132,13 +182,16 @@ void Handle::serviceTx()
             }
             pending.clear();
             pendingAt = 0;
-            // The first byte as the input gives it (a device waits for it),
-            // then whatever more is there at once.
-            if (input_.read(1, pending) != 1) {
+            // Whatever the input has at once: a terminal or FIFO without a
+            // byte ready never holds the clock, and a byte that comes later
+            // is sent then.
+            const std::uint32_t got = input_.read(kReadPiece, pending, false);
+            if (got == 0) {
                 idleTicks = kIdlePollTicks;
                 return;
             }
-            input_.read(kReadPiece - 1, pending, false);
+            if (ephemeral)
+                consoleTaken.fetch_add(got, std::memory_order_acq_rel);
         }
         *txData = static_cast<std::uint8_t>(pending[pendingAt++]);
         *txRequest = 1;
@@ -154,7 +207,7 @@ Channels::~Channels()
 void Channels::create()
 {
     for (std::size_t k = 0; k < kChannels; ++k)
-        records[k] = std::make_unique<Handle>(static_cast<int>(k), "stdin", "stdout");
+        records[k] = std::make_unique<Handle>(static_cast<int>(k));
 }
 
 bool InputCounter::add(const std::string& path)
@@ -182,6 +235,61 @@ int Counters::compare() const
     return 0;
 }
 
+void vetEndpoints(const Descriptions& descriptions, const std::string& romPath,
+                  const std::vector<std::string>& debugPipes)
+{
+    struct Endpoint {
+        std::string path;
+        platform::FileKey key;
+    };
+    const auto endpoints = [](const std::vector<std::string>& paths, const std::string& console) {
+        std::vector<Endpoint> list;
+        for (const std::string& path : paths)
+            if (path != console)
+                list.push_back({path, platform::fileKey(path)});
+        return list;
+    };
+    const std::vector<Endpoint> inputs = endpoints(descriptions.inputs, kStdin);
+    const std::vector<Endpoint> outputs = endpoints(descriptions.outputs, kStdout);
+    std::vector<platform::FileKey> pipes;
+    for (const std::string& path : debugPipes)
+        pipes.push_back(platform::fileKey(path));
+    const platform::FileKey rom = platform::fileKey(romPath);
+
+    const auto refuse = [](const char* kind, const std::string& path, const std::string& why) {
+        throw std::ios_base::failure(std::string("cannot open ") + kind + " file " + path + ": " + why);
+    };
+    const auto isDebugPipe = [&pipes](const platform::FileKey& key) {
+        for (const auto& pipe : pipes)
+            if (platform::sameFile(key, pipe))
+                return true;
+        return false;
+    };
+    // A file that another endpoint also names: devices, FIFOs and terminals
+    // may carry several channels and both directions, a file holds one
+    // stream of bytes.
+    const auto plainFile = [](const platform::FileKey& key) { return !key.found || key.regular; };
+
+    for (const Endpoint& input : inputs)
+        if (isDebugPipe(input.key))
+            refuse("input", input.path, "it is a FIFO of the debug link");
+    for (std::size_t k = 0; k < outputs.size(); ++k) {
+        const Endpoint& output = outputs[k];
+        if (platform::sameFile(output.key, rom))
+            refuse("output", output.path, "it is the ROM image");
+        if (isDebugPipe(output.key))
+            refuse("output", output.path, "it is a FIFO of the debug link");
+        if (!plainFile(output.key))
+            continue;
+        for (std::size_t j = 0; j < k; ++j)
+            if (platform::sameFile(output.key, outputs[j].key))
+                refuse("output", output.path, "it is the output of another UART channel too");
+        for (const Endpoint& input : inputs)
+            if (platform::sameFile(output.key, input.key))
+                refuse("output", output.path, "it is the input of a UART channel too");
+    }
+}
+
 bool openEndpoints(Channels& uarts, const Descriptions& descriptions)
 {
     const auto removeCreated = [&uarts] {
@@ -190,10 +298,8 @@ bool openEndpoints(Channels& uarts, const Descriptions& descriptions)
     };
     try {
         for (std::size_t k = 0; k < uarts.size(); ++k) {
-            if (k < descriptions.inputs.size())
-                uarts[k].openInput(descriptions.inputs[k]);
-            if (k < descriptions.outputs.size())
-                uarts[k].openOutput(descriptions.outputs[k]);
+            uarts[k].openInput(k < descriptions.inputs.size() ? descriptions.inputs[k] : kStdin);
+            uarts[k].openOutput(k < descriptions.outputs.size() ? descriptions.outputs[k] : kStdout);
             if (platform::stopRaised()) {
                 removeCreated();
                 return false;
@@ -203,6 +309,12 @@ bool openEndpoints(Channels& uarts, const Descriptions& descriptions)
         removeCreated();
         throw;
     }
+    // The console is read only for channels that take its input.
+    bool console = false;
+    for (std::size_t k = 0; k < uarts.size(); ++k)
+        console = console || uarts[k].readsConsole();
+    if (console && !uarts.console().isOpen())
+        uarts.console().openForReading(kStdin);
     for (std::size_t k = 0; k < uarts.size(); ++k)
         uarts[k].startOutput();
     return true;
@@ -234,28 +346,55 @@ int stdinThread(SignalData* sigdata)
 {
     assert(NULL != sigdata);
     try {
-        std::vector<Tesseline::File::Stream> stdins(UARTS.size());
-        assert(stdins.size() == UARTS.size());
+        // The channels that read the console, each with its own writer of its
+        // ephemeral file and the count written to it.
+        struct Reader {
+            Handle* channel;
+            Tesseline::File::Stream stream;
+            std::uint64_t written = 0;
+            std::uint64_t released = 0; // start of the file given back to the file system
+        };
+        std::vector<Reader> readers;
+        readers.reserve(UARTS.size());
         for (std::size_t k = 0; k < UARTS.size(); ++k) {
-            const EphemeralFile& file = UARTS[k].ephemeralFile();
-            if (!stdins[UARTS[k].id()].openDescriptor(file.descriptor(), file.path(), false, true))
+            const EphemeralFile* file = UARTS[k].ephemeralFile();
+            if (file == nullptr)
+                continue;
+            readers.push_back({&UARTS[k], {}, 0, 0});
+            if (!readers.back().stream.openDescriptor(file->descriptor(), file->path(), false, true))
                 throw std::ios_base::failure("Cannot open the console input's ephemeral file");
         }
+        if (readers.empty())
+            return 0; // console input that no channel reads is left unread
 
-        Tesseline::File::Stream console;
-        if (!console.openForReading("stdin"))
+        Tesseline::File::Stream& console = UARTS.console();
+        if (!console.isOpen())
             throw std::ios_base::failure("Cannot open stdin for reading");
 
         std::string buffer;
         bool running = true;
         while (running) {
             running = isRunning(sigdata);
-            if (console.read(1, buffer, false) == 1) {
-                for (auto& stream : stdins) {
+            // Read no more than every reader has room for.
+            std::uint64_t room = kConsoleBacklog;
+            for (const Reader& reader : readers) {
+                const std::uint64_t waiting = reader.written - reader.channel->consoleBytesTaken();
+                room = std::min(room, waiting >= kConsoleBacklog ? 0 : kConsoleBacklog - waiting);
+            }
+            if (room > 0 && console.read(static_cast<std::uint32_t>(std::min<std::uint64_t>(room, 4096)), buffer,
+                                         false) > 0) {
+                for (Reader& reader : readers) {
                     errno = 0;
-                    if (stream.write(buffer) != buffer.size())
+                    if (reader.stream.write(buffer) != buffer.size())
                         throw std::ios_base::failure(std::string("cannot keep console input in ephemeral file: ") +
                                                      std::strerror(errno != 0 ? errno : EIO));
+                    reader.written += buffer.size();
+                    // What the channel has taken needs no disk space any more.
+                    const std::uint64_t taken = reader.channel->consoleBytesTaken();
+                    if (taken - reader.released >= kConsoleBacklog) {
+                        reader.released = taken & ~std::uint64_t{4095};
+                        platform::releaseFileStart(reader.stream.handle(), reader.released);
+                    }
                 }
                 buffer.clear();
             } else {

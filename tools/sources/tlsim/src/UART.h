@@ -6,6 +6,7 @@
 // which receives the bytes the chip sends. An endpoint is a file or device
 // path; "stdin" and "stdout" stand for the console.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -25,7 +26,9 @@ constexpr std::size_t kChannels = 3;
 
 class Handle {
 public:
-    // Creates the channel's ephemeral file, then opens input and output.
+    // A channel with no endpoint open yet.
+    explicit Handle(int index);
+    // Opens input and output.
     Handle(int index, const std::string& inputPath, const std::string& outputPath);
     Handle(const Handle&) = delete;
     Handle& operator=(const Handle&) = delete;
@@ -33,15 +36,16 @@ public:
     unsigned id() const { return static_cast<unsigned>(index); }
 
     // Opens path as the channel's input; "stdin" reads the channel's ephemeral
-    // file (through a descriptor: the file has no name), which the
-    // stdin-broadcast thread fills from the console. A missing file is created
-    // empty. Throws std::ios_base::failure "cannot open input file".
+    // file (through a descriptor: the file has no name), which is made then
+    // and which the stdin-broadcast thread fills from the console. A missing
+    // file is created empty. Throws std::ios_base::failure "cannot open input
+    // file PATH: REASON" (or the ephemeral file's failure).
     void openInput(const std::string& path);
 
     // Opens path as the channel's output; "stdout" writes the standard output.
     // A FIFO waits for its reader, or until the run is stopped (the channel
     // then keeps its output). Throws std::ios_base::failure "cannot open
-    // output file".
+    // output file PATH: REASON".
     void openOutput(const std::string& path);
 
     // Empties the output when it is a regular file; a device, FIFO or the
@@ -62,9 +66,9 @@ public:
     void serviceRx();
     // Host to chip: drops the request when acknowledged; offers the next input
     // byte when request and acknowledge are both low. The input is read a
-    // piece at a time (a device waits for its first byte, then gives what it
-    // has); an input that had nothing is asked again only every
-    // kIdlePollTicks calls, so an idle channel costs no read per tick.
+    // piece at a time, never waiting (a device or FIFO gives what it has); an
+    // input that had nothing is asked again only every kIdlePollTicks calls,
+    // so an idle channel costs no read per tick.
     void serviceTx();
 
     static constexpr std::uint32_t kReadPiece = 256;
@@ -72,8 +76,15 @@ public:
 
     const Tesseline::File::Stream& input() const { return input_; }
     const Tesseline::File::Stream& output() const { return output_; }
-    const std::string& ephemeralPath() const { return ephemeral.path(); }
-    const EphemeralFile& ephemeralFile() const { return ephemeral; }
+    // The ephemeral file's name (empty while the channel does not read the
+    // console) and the file itself (null then).
+    const std::string& ephemeralPath() const;
+    const EphemeralFile* ephemeralFile() const { return readsConsole() ? ephemeral.get() : nullptr; }
+    bool readsConsole() const { return ephemeral != nullptr && input_.isOpen() && input_.path() == ephemeral->path(); }
+    // Bytes the channel has read from its ephemeral file so far (read by the
+    // stdin-broadcast thread, which keeps at most kConsoleBacklog bytes
+    // ahead of it).
+    std::uint64_t consoleBytesTaken() const { return consoleTaken.load(std::memory_order_acquire); }
 
 private:
     int index;
@@ -90,13 +101,20 @@ private:
     int idleTicks = 0;          // calls left before an empty input is read again
     bool inputCreated = false;  // the input's open made a new file
     bool outputCreated = false; // the output's open made a new file
-    EphemeralFile ephemeral; // destroyed first: the file goes before the streams close
+    bool discardOutput = false; // "stdout" of a process without standard output
+    std::atomic<std::uint64_t> consoleTaken{0};
+    std::unique_ptr<EphemeralFile> ephemeral; // made for a console input; destroyed first
 };
 
+// Console input that the chip has not taken yet, per channel: the
+// stdin-broadcast thread reads no more from the console while a channel has
+// this much waiting.
+constexpr std::uint64_t kConsoleBacklog = 65536;
+
 // The channel records of the run, channel k at index k. They are made once the
-// command line is accepted and console events are handled, with input "stdin"
-// and output "stdout" (openEndpoints then opens the described ones), and destroyed,
-// in reverse order, when the program exits.
+// command line is accepted and console events are handled, with no endpoint
+// open (openEndpoints then opens the described ones, and "stdin" and "stdout"
+// for the others), and destroyed, in reverse order, when the program exits.
 class Channels {
 public:
     Channels() = default;
@@ -110,8 +128,13 @@ public:
     std::size_t size() const { return kChannels; }
     Handle& operator[](std::size_t k) { return *records[k]; }
 
+    // The console input, open while a channel reads it (openEndpoints opens
+    // it); read by the stdin-broadcast thread alone.
+    Tesseline::File::Stream& console() { return console_; }
+
 private:
     std::unique_ptr<Handle> records[kChannels];
+    Tesseline::File::Stream console_;
 };
 
 // The UART endpoints that the command line describes, in the order they come:
@@ -159,19 +182,34 @@ public:
     OutputCounter output;
 };
 
-// Opens the described endpoints in the channels, channel by channel (input,
-// then output), once the whole command line has been accepted. Output files
-// are emptied only once every endpoint is open. Returns false when the run is
-// stopped while an open waits (a FIFO that nobody reads yet); on false, and
-// on an endpoint that cannot be opened (std::ios_base::failure), the files
-// this run created for endpoints are removed again.
+// Refuses endpoints that would destroy a file or hang the run, before anything
+// is opened: an output that is the ROM image, an output regular file that is
+// another channel's output or any channel's input, and an endpoint that is
+// one of the debug link's FIFOs (debugPipes; they exist by then). Files are
+// compared as what their paths name (links followed), missing ones by their
+// full path. Throws std::ios_base::failure "cannot open output file PATH:
+// REASON" (or input).
+void vetEndpoints(const Descriptions& descriptions, const std::string& romPath,
+                  const std::vector<std::string>& debugPipes);
+
+// Opens the endpoints in the channels, channel by channel (input, then
+// output), once the whole command line has been accepted: the described ones,
+// "stdin" and "stdout" for the others, and the console input when a channel
+// reads it. A process without standard input or output gives its channels no
+// console input and drops their console output. Output files are emptied only once every endpoint is open. Returns false
+// when the run is stopped while an open waits (a FIFO that nobody reads yet);
+// on false, and on an endpoint that cannot be opened
+// (std::ios_base::failure), the files this run created for endpoints are
+// removed again.
 bool openEndpoints(Channels& uarts, const Descriptions& descriptions);
 
 // Wires the channel record to the model's ports and console variables.
 void connectUart(Vtestbench& model, Handle& handle);
 
 // Body of the stdin-broadcast thread: copies every byte of the console input
-// to the ephemeral files of all channels until the run ends.
+// to the ephemeral files of the channels that read it, until the run ends,
+// keeping at most kConsoleBacklog bytes ahead of each; with no such channel
+// it reads nothing.
 int stdinThread(SignalData* sigdata);
 
 } // namespace UART

@@ -9,6 +9,7 @@
 #include <iostream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <tclap/ArgException.h>
 
@@ -86,8 +87,8 @@ struct Workers {
             stopRunning(&sigdata);
     }
 
-    // After stop: the debug link closes once its reader is done with it, the
-    // other threads are joined, and the console handler goes.
+    // After stop: the debug link closes once its reader is done with it and
+    // the other threads are joined.
     void finish()
     {
         closeDebugLink(debugReader);
@@ -95,12 +96,26 @@ struct Workers {
             stdinReader.join();
         if (noop.joinable())
             noop.join();
+    }
+
+    // Last: the console handler goes (until then a console event still ends
+    // a wait for the standard output).
+    void release()
+    {
         if (signalsReady) {
             signalsReady = false;
             destroySignalData(&sigdata);
         }
     }
 };
+
+// The debug link's FIFOs of a debug identifier; none without one.
+std::vector<std::string> debugPipePaths(const std::string& debugIdentifier)
+{
+    if (debugIdentifier.empty())
+        return {};
+    return {debugIdentifier + ".in", debugIdentifier + ".out"};
+}
 
 // Builds the model, holds it in reset, wires it, loads the ROM, opens the UART
 // endpoints and clocks the model until the firmware, the model's runtime or
@@ -143,8 +158,7 @@ void simulate(int argc, char** argv, const TLSim::CommandLine& options, RomImage
         return; // stopped while an endpoint waited
     workers.start();
     workers.started = true;
-    std::printf("Starting simulator...\n");
-    std::fflush(stdout);
+    platform::writeStandardOutput("Starting simulator...\n");
 
     Vtestbench_dbg_console& debugConsole = *model.testbench->dbg_u_console;
     bool debugOutputHigh = false;
@@ -184,6 +198,7 @@ int main(int argc, char** argv)
 {
     platform::reserveStandardStreams();
     platform::ignoreBrokenPipe();
+    platform::routeStandardOutput();
 
     // The whole line is checked before any file is opened or created.
     TLSim::CommandLine options;
@@ -198,24 +213,27 @@ int main(int argc, char** argv)
     }
 
     // Everything that can refuse the run is checked before any file is
-    // changed: the image opens, the debug name is free, the endpoints open;
+    // changed: the image opens, the debug name is free, no endpoint is the
+    // image, a debug FIFO or another endpoint's file, the endpoints open;
     // output files are emptied once the image has loaded.
     Workers workers;
     try {
         workers.watchConsole();
         RomImage image(options.romPath);
         workers.openDebugLink(options.debugIdentifier);
+        TLSim::UART::vetEndpoints(options.uart, options.romPath, debugPipePaths(options.debugIdentifier));
         UARTS.create();
         simulate(argc, argv, options, image, workers);
         workers.stop();
         workers.finish();
-        std::printf("\n Simulation ended (%" PRIu64 " ticks)\n", g_ticks);
-        std::fflush(stdout);
+        platform::writeStandardOutput("\n Simulation ended (" + std::to_string(g_ticks) + " ticks)\n");
+        workers.release();
     } catch (const std::exception& e) {
         workers.refused();
         workers.stop();
         try {
             workers.finish();
+            workers.release();
         } catch (const std::exception&) {
         }
         std::cerr << "Fatal error: " << e.what() << std::endl;
