@@ -108,7 +108,7 @@ def common_text(gen, body):
                 '1:  mul t2, t2, t3', '    add t2, t2, t4', '    sw t2, 0(t0)', '    addi t0, t0, 4',
                 '    bltu t0, t1, 1b']
     out += ['    csrw fcsr, zero', '    csrw mepc, zero', '    csrw mtval, zero',
-            '    addi x%d, x%d, 0' % (G.APTR, G.RAM)]
+            '    addi x%d, x%d, 0' % (G.APTR, G.RAM), '    li x%d, 0' % G.ACC]
     for r, (t, idx) in sorted(gen.init_f.items()):
         off = (G.C_SINGLE + 4 * idx) if t == 's' else (G.C_DOUBLE + 8 * idx)
         out.append('    %s f%d, %d(x%d)' % ('flw' if t == 's' else 'fld', r, off, G.ROM))
@@ -119,7 +119,7 @@ def common_text(gen, body):
     s = SIG_OFF
     out += ['    csrrw a0, mscratch, a0']
     for r in range(1, 32):
-        if r in G.RESERVED or r == 10:
+        if (r in G.RESERVED and r != G.ACC) or r == 10:
             out.append('    sw zero, %d(a0)' % (s + 4 * r))
         else:
             out.append('    sw x%d, %d(a0)' % (r, s + 4 * r))
@@ -267,43 +267,37 @@ class Case:
         qemu = run_qemu(sides['qemu'], self.args.timeout)
         return first_difference(chip, qemu), chip, qemu
 
-    def shrink(self, work, first):
-        """The shortest window of items that still differs, then single items dropped from it."""
+    def shrink(self, work, hang=False):
+        """Items dropped, in chunks and then one by one, while the program still differs (or, for a
+        chip that does not end, still hangs)."""
         items = self.items
         budget = time.time() + self.args.shrink_seconds
 
         def fails(cand):
             try:
-                return self.run(cand, work)[0] is not None
-            except SideError:
-                return False
+                return not hang and self.run(cand, work)[0] is not None
+            except SideError as e:
+                return hang and str(e).startswith('chip: no end')
 
+        # Delete chunks while the difference stays: halves first, then ever smaller pieces.
+        window = items
         lo, hi = 0, len(items)
-        # Shortest failing prefix, then the latest start that still fails.
-        a, b = 0, hi
-        while a < b and time.time() < budget:
-            mid = (a + b) // 2
-            if fails(items[:mid]):
-                b = mid
+        n = 2
+        while len(window) >= 2 and time.time() < budget:
+            chunk = -(-len(window) // n)
+            for start in range(0, len(window), chunk):
+                cand = window[:start] + window[start + chunk:]
+                if time.time() < budget and fails(cand):
+                    if start == 0:
+                        lo += chunk
+                    window = cand
+                    n = max(n - 1, 2)
+                    break
             else:
-                a = mid + 1
-        hi = b if fails(items[:b]) else hi
-        a, b = 0, hi
-        while a < b and time.time() < budget:
-            mid = (a + b + 1) // 2
-            if fails(items[mid:hi]):
-                a = mid
-            else:
-                b = mid - 1
-        lo = a
-        window = items[lo:hi]
-        i = 0
-        while i < len(window) and time.time() < budget:
-            cand = window[:i] + window[i + 1:]
-            if fails(cand):
-                window = cand
-            else:
-                i += 1
+                if n >= len(window):
+                    break
+                n = min(len(window), n * 2)
+        hi = lo + len(window)
         return lo, hi, window
 
 
@@ -320,7 +314,12 @@ def run_seed(args, seed):
     try:
         idx, chip, qemu = case.run(case.items, work)
     except (SideError, subprocess.CalledProcessError) as e:
-        return seed, 'error', str(e) + (getattr(e, 'stderr', '') or ''), len(case.items), 0
+        text = 'seed %d: %s' % (seed, str(e) + (getattr(e, 'stderr', '') or ''))
+        if str(e).startswith('chip: no end') and args.shrink_seconds > 0:
+            lo, hi, window = case.shrink(work, hang=True)
+            text += '\n  shortest program that still hangs (%d of %d items kept):\n' % (len(window), len(case.items))
+            text += '\n'.join('    ' + l for l in G.Renderer(case.gen).render(window))
+        return seed, 'error', text, len(case.items), 0
     ninstr = sum(1 for l in G.Renderer(case.gen).render(case.items) if not l.endswith(':'))
     if idx is None:
         if not args.keep:
@@ -340,8 +339,8 @@ def run_seed(args, seed):
             sidx = None
         if sidx is not None:
             body = G.Renderer(case.gen).render(window)
-            report.append('  minimal reproduction (items %d..%d of %d, %d kept): %s'
-                          % (lo, hi, len(case.items), len(window), describe(sidx, schip, sqemu)))
+            report.append('  minimal reproduction (%d of %d items kept): %s'
+                          % (len(window), len(case.items), describe(sidx, schip, sqemu)))
             report.append('  body:')
             report += ['    ' + l for l in body]
             src, _ = program(case.gen, window, 'chip')
@@ -359,7 +358,7 @@ def main(argv=None):
     ap.add_argument('--seed-list', help='comma-separated seeds instead of --seeds/--start')
     ap.add_argument('-j', '--jobs', type=int, default=1)
     ap.add_argument('--length', type=int, default=150, help='items per program')
-    ap.add_argument('--timeout', type=int, default=120, help='seconds per side and run')
+    ap.add_argument('--timeout', type=int, default=30, help='seconds per side and run')
     ap.add_argument('--shrink-seconds', type=int, default=120, help='time to shrink each difference (0: none)')
     ap.add_argument('--shrink-count', type=int, default=1 << 30, help='shrink at most this many differences')
     ap.add_argument('--keep', help='keep the work directories under this directory')

@@ -15,9 +15,11 @@ body's start at once.
 import random
 import struct
 
-# Registers the body never writes: region bases, the atomic pointer and the body's start.
-RAM, BANK, ROM, APTR, BODY = 8, 9, 18, 19, 22
-RESERVED = {0, RAM, BANK, ROM, APTR, BODY}
+# Registers the body never writes: region bases, the atomic pointer and the body's start; and the
+# accumulator that every integer result is added into soon after it is made, so that a wrong result
+# shows in the signature even when its register is written again later.
+RAM, BANK, ROM, APTR, BODY, ACC = 8, 9, 18, 19, 22, 23
+RESERVED = {0, RAM, BANK, ROM, APTR, BODY, ACC}
 FREE = [r for r in range(32) if r not in RESERVED]
 BASE_REG = {'ram': RAM, 'bank': BANK, 'rom': ROM}
 REGION_BYTES = 2048     # data RAM and bank regions compared at the end
@@ -45,6 +47,8 @@ FENCES = ['fence', 'fence rw, rw', 'fence r, r', 'fence w, w', 'fence.i']
 # out: the chip's GNSS extension lives there.
 ILLEGAL_WORDS = [0x00000000, 0xFFFFFFFF]
 
+# Classes and their weights: the memory side (where multi-cycle accesses meet) is drawn more often.
+WEIGHTS = {'load': 3, 'store': 3, 'fload': 3, 'fstore': 3, 'amo': 2, 'lr': 2, 'sc': 2, 'csr_m': 2, 'csr_f': 2}
 CLASSES = ['alu', 'alui', 'lui', 'mul', 'div', 'load', 'store', 'fload', 'fstore', 'amo', 'lr', 'sc',
            'aptr', 'csr_m', 'csr_f', 'branch', 'jal', 'jalr', 'fence', 'ecall', 'illegal',
            'fparith', 'fpdiv', 'fpmisc', 'fpcvt']
@@ -290,26 +294,45 @@ class Generator:
     def filler(self, n):
         return [self.make(self.rng.choice(['alu', 'alui', 'lui', 'mul'])).f['text'] for _ in range(n)]
 
+    def pick(self):
+        return self.rng.choices(CLASSES, [WEIGHTS.get(c, 1) for c in CLASSES])[0]
+
     def items(self):
         rng = self.rng
         out = []
         while len(out) < self.length:
-            first, second = rng.choice(CLASSES), rng.choice(CLASSES)
-            for cls in [first] + [rng.choice(CLASSES) for _ in range(rng.randint(0, 3))] + [second]:
+            first, second = self.pick(), self.pick()
+            group = []
+            for cls in [first] + [self.pick() for _ in range(rng.randint(0, 3))] + [second]:
                 if cls in ('ecall', 'illegal'):
                     if self.traps >= MAX_TRAPS - 2:
                         cls = 'alu'
                     else:
                         self.traps += 1
                 if cls == 'sc' and rng.random() < 0.6:
-                    out.append(self.make('lr'))     # most SCs follow their LR, some none
-                out.append(self.make(cls))
+                    group.append(self.make('lr'))     # most SCs follow their LR, some none
+                group.append(self.make(cls))
+            out += group
+            for it in group:
+                out.append(Item('fold', of=it))
         return out
 
 
 # ---- rendering ----------------------------------------------------------------------------------
 def fp_value_const(consts, t, idx):
     return consts.singles[idx] if t == 's' else consts.doubles[idx]
+
+
+NO_RD = set(BRANCHES) | {'sb', 'sh', 'sw'}
+
+
+def written_x(line):
+    """The integer register an instruction line writes, if any (x0 and reserved ones excluded)."""
+    parts = line.split()
+    if len(parts) < 2 or parts[0] in NO_RD or not parts[1].startswith('x'):
+        return None
+    r = int(parts[1].rstrip(',')[1:])
+    return None if r in RESERVED else r
 
 
 class Renderer:
@@ -372,9 +395,21 @@ class Renderer:
 
     def render(self, items):
         for it in items:
+            start = len(self.lines)
             getattr(self, 'r_' + it.kind)(it)
+            it.wrote = None
+            for line in self.lines[start:]:
+                r = written_x(line)
+                if r is not None:
+                    it.wrote = r
         self.sync_flags()
         return self.lines
+
+    def r_fold(self, it):
+        """Adds the integer register its item wrote last into the accumulator."""
+        r = getattr(it.f['of'], 'wrote', None)
+        if r is not None:
+            self.emit('add x%d, x%d, x%d' % (ACC, ACC, r))
 
     # plain instructions
     def r_raw(self, it):
