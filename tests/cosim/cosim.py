@@ -332,7 +332,7 @@ def run_seed(args, seed):
         shrink = args.shrink_count > 0
         args.shrink_count -= 1
     if shrink and args.shrink_seconds > 0:
-        lo, hi, window = case.shrink(work, idx)
+        lo, hi, window = case.shrink(work)
         try:
             sidx, schip, sqemu = case.run(window, work)
         except SideError:
