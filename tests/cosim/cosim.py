@@ -114,7 +114,9 @@ def common_text(gen, body):
         out.append('    %s f%d, %d(x%d)' % ('flw' if t == 's' else 'fld', r, off, G.ROM))
     for r, v in sorted(gen.init_x.items()):
         out.append('    li x%d, 0x%x' % (r, v))
-    out += ['    .balign 64', 'body_start:'] + body + ['body_end:']
+    # A few instructions without memory or CSR accesses between the body and the signature, so
+    # that the body's last instruction meets no access of the harness's own.
+    out += ['    .balign 64', 'body_start:'] + body + ['body_end:'] + ['    addi x0, x0, 0'] * 4
     # Signature.
     s = SIG_OFF
     out += ['    csrrw a0, mscratch, a0']
