@@ -328,10 +328,10 @@ NO_RD = set(BRANCHES) | {'sb', 'sh', 'sw'}
 
 def written_x(line):
     """The integer register an instruction line writes, if any (x0 and reserved ones excluded)."""
-    parts = line.split()
+    parts = line.replace(',', ' ').split()
     if len(parts) < 2 or parts[0] in NO_RD or not parts[1].startswith('x'):
         return None
-    r = int(parts[1].rstrip(',')[1:])
+    r = int(parts[1][1:])
     return None if r in RESERVED else r
 
 
