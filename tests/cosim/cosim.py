@@ -281,7 +281,7 @@ class Case:
             except SideError as e:
                 return hang and str(e).startswith('chip: no end')
 
-        # Delete chunks while the difference stays: halves first, then ever smaller pieces.
+        # Delete chunks while the difference stays: halves first, then ever smaller chunks.
         window = items
         lo, hi = 0, len(items)
         n = 2

@@ -133,7 +133,7 @@ class Generator:
         self.recent = []        # recent (region, offset) of memory accesses, reused to meet again
         self.traps = 0
 
-    # ---- random pieces -------------------------------------------------------------------------
+    # ---- random choices -------------------------------------------------------------------------
     def _rand_int(self):
         rng = self.rng
         return rng.choice([
