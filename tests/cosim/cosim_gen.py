@@ -65,7 +65,11 @@ CLASSES = ['alu', 'alui', 'lui', 'mul', 'div', 'load', 'store', 'fload', 'fstore
 #  - a read or write of fflags/fcsr does not wait for an operation in flight: every access to an
 #    FP CSR follows an instruction that uses the last flag-raising result;
 #  - misaligned data accesses and stores to the ROM are not generated; mepc is written only with
-#    word-aligned values.
+#    word-aligned values;
+#  - mcause is read-only on the chip (a write takes the illegal-instruction trap; the emulator
+#    writes it): it is only read;
+#  - LR/SC: the chip's reservation covers a 64-byte line and ends at a store to it, the
+#    emulator's is one word compared by value: an SC is generated only where both must agree.
 FORBIDDEN_RM = {'div': {4}, 'mul': {2}}
 
 
