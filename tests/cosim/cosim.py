@@ -281,9 +281,19 @@ class Case:
             except SideError as e:
                 return hang and str(e).startswith('chip: no end')
 
-        # Delete chunks while the difference stays: halves first, then ever smaller chunks.
         window = items
         lo, hi = 0, len(items)
+        if hang:
+            # A hang stays in every longer prefix: the shortest hanging prefix first.
+            a, b = 0, len(items)
+            while a + 1 < b and time.time() < budget:
+                mid = (a + b) // 2
+                if fails(items[:mid]):
+                    b = mid
+                else:
+                    a = mid
+            window = items[:b]
+        # Delete chunks while the difference stays: halves first, then ever smaller chunks.
         n = 2
         while len(window) >= 2 and time.time() < budget:
             chunk = -(-len(window) // n)
