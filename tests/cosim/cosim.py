@@ -6,8 +6,9 @@ of every 64-byte line of the data RAM and bank regions the program touched.
     cosim.py --tlsim BUILD/tlsim [--seeds N] [--start S] [-j J] [--length L] [--keep DIR]
     cosim.py --tlsim BUILD/tlsim --seed-list 3,17,...
 
-A difference is reported with the seed, the first differing signature word and the shortest
-failing window of the program (its items shrunk while the difference stays), as assembly.
+A difference is reported with the seed, the first differing signature word and the program shrunk
+to the fewest items that still differ, as assembly (a chip that does not end: its shortest hanging
+prefix, then shrunk the same way); the work directory with both sides' sources is kept.
 Exit status: 0 when every program agrees, 1 when one differs, 2 when a side could not run.
 """
 import argparse
@@ -368,7 +369,7 @@ def main(argv=None):
     ap.add_argument('--seeds', type=int, default=10, help='number of seeds to run')
     ap.add_argument('--start', type=int, default=1, help='first seed')
     ap.add_argument('--seed-list', help='comma-separated seeds instead of --seeds/--start')
-    ap.add_argument('-j', '--jobs', type=int, default=1)
+    ap.add_argument('-j', '--jobs', type=int, default=1, help='programs run at once')
     ap.add_argument('--length', type=int, default=150, help='items per program')
     ap.add_argument('--timeout', type=int, default=30, help='seconds per side and run')
     ap.add_argument('--shrink-seconds', type=int, default=120, help='time to shrink each difference (0: none)')
