@@ -7,7 +7,7 @@ find_package(Python3 COMPONENTS Interpreter)
 if(COSIM_QEMU AND Python3_FOUND)
   add_test(NAME cosim_fixed_seeds
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/cosim.py --tlsim $<TARGET_FILE:tlsim>
-      --seed-list 16,83,36,43,44,47,55,60,61,65,103 -j 3 --shrink-seconds 60 --shrink-count 2)
+      --seed-list 16,83,36,43,44,47,55,60,61,65,103 -j 3 --shrink-seconds 90 --shrink-count 2)
   set_tests_properties(cosim_fixed_seeds PROPERTIES TIMEOUT 600 PROCESSORS 3)
 else()
   message(STATUS "qemu-system-riscv32 or python3 not found: cosim_fixed_seeds not registered")
