@@ -1,0 +1,405 @@
+#!/usr/bin/env python3
+"""Runs seeded random programs on the chip (through the tlsim binary) and on QEMU's RISC-V `virt`
+machine, and compares the signatures they print: x1-x31, f0-f31, fcsr, the trap log and a checksum
+of every 64-byte line of the data RAM and bank regions the program touched.
+
+    cosim.py --tlsim BUILD/tlsim [--seeds N] [--start S] [-j J] [--length L] [--keep DIR]
+    cosim.py --tlsim BUILD/tlsim --seed-list 3,17,...
+
+A difference is reported with the seed, the first differing signature word and the program shrunk
+to the fewest items that still differ, as assembly (a chip that does not end: its shortest hanging
+prefix, then shrunk the same way); the work directory with both sides' sources is kept.
+Exit status: 0 when every program agrees, 1 when one differs, 2 when a side could not run.
+"""
+import argparse
+import concurrent.futures
+import os
+import re
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import cosim_gen as G  # noqa: E402
+
+# Where each platform keeps the compared regions, the trap save area and the signature buffer.
+PLATFORMS = {
+    'chip': dict(text=0x100, ram=0x40000800, bank=0xD0000000, save=0x40004000),
+    'qemu': dict(text=0x80000000, ram=0x80100000, bank=0x80200000, save=0x80300000),
+}
+SIG_OFF = 0x400          # signature buffer, from the save area
+CHIP_UART = 0xE0000100
+CHIP_EXIT = 0x40000000
+QEMU_UART = 0x10000000
+QEMU_FINISHER = 0x100000
+
+
+def sig_names():
+    names = ['x%d' % i for i in range(32)]
+    for i in range(32):
+        names += ['f%d.lo' % i, 'f%d.hi' % i]
+    names += ['fcsr', 'trap count']
+    for i in range(G.MAX_TRAPS):
+        names += ['trap %d mcause' % i, 'trap %d mepc offset' % i, 'trap %d mtval' % i]
+    for region in ('ram', 'bank'):
+        for line in range(G.REGION_BYTES // G.LINE):
+            names.append('%s line 0x%03x checksum' % (region, line * G.LINE))
+    assert len(names) == G.SIG_WORDS
+    return names
+
+
+NAMES = sig_names()
+
+
+def platform_head(name, gen):
+    p = PLATFORMS[name]
+    out = ['    .section .text.start, "ax"', '    .globl _start', '_start:']
+    if name == 'chip':
+        out += [
+            '    j 1f',
+            '    j trap_entry',
+            '1:  li t0, 0xF0070000', '    li t1, 1', '    sw t1, 0(t0)',             # instruction cache on
+            '    li t0, 0xF0072000', '    li t1, %d' % int(gen.dcache), '    sw t1, 0(t0)',  # data cache
+            '    li t0, 0x%x' % CHIP_UART, '    li t1, 2', '    sw t1, 4(t0)',        # UART 0: divisor 2, 8N1
+            '    sw zero, 12(t0)', '    li t1, 3', '    sw t1, 8(t0)',
+        ]
+    out += [
+        '    li x%d, 0x%x' % (G.RAM, p['ram']),
+        '    li x%d, 0x%x' % (G.BANK, p['bank']),
+        '    li t0, 0x%x' % p['save'],
+        '    csrw mscratch, t0',
+        '    j common_start',
+        'putc:',
+    ]
+    if name == 'chip':
+        out += ['    li t0, 0x%x' % CHIP_UART,
+                '1:  lw t1, 0(t0)', '    andi t1, t1, 4', '    beqz t1, 1b',
+                '    sw a0, 16(t0)', '    ret',
+                'finish:',
+                '    li t0, 0x%x' % CHIP_UART,
+                '1:  lw t1, 0(t0)', '    andi t1, t1, 4', '    beqz t1, 1b',
+                '2:  lw t1, 0(t0)', '    andi t1, t1, 2', '    beqz t1, 2b',
+                '    li t0, 0x%x' % CHIP_EXIT, '    sw zero, 0(t0)', '3:  j 3b']
+    else:
+        out += ['    li t0, 0x%x' % QEMU_UART,
+                '1:  lbu t1, 5(t0)', '    andi t1, t1, 0x20', '    beqz t1, 1b',
+                '    sb a0, 0(t0)', '    ret',
+                'finish:',
+                '    li t0, 0x%x' % QEMU_FINISHER, '    li t1, 0x5555', '    sw t1, 0(t0)', '3:  j 3b']
+    return out
+
+
+def common_text(gen, body):
+    rng_a, rng_b = gen.mem_seed
+    out = ['common_start:',
+           '    la t0, trap_entry', '    csrw mtvec, t0',
+           '    li t0, 0x6000', '    csrs mstatus, t0',
+           '    la x%d, consts' % G.ROM,
+           '    la x%d, body_start' % G.BODY,
+           '    csrr t0, mscratch', '    addi t1, t0, %d' % (32 + 16 * G.MAX_TRAPS),
+           '1:  sw zero, 0(t0)', '    addi t0, t0, 4', '    bltu t0, t1, 1b']
+    # Both regions filled from a linear congruential sequence.
+    for base, seed in ((G.RAM, rng_a), (G.BANK, rng_b)):
+        out += ['    mv t0, x%d' % base, '    addi t1, t0, %d' % (G.REGION_BYTES - 1), '    addi t1, t1, 1',
+                '    li t2, 0x%x' % seed, '    li t3, 1664525', '    li t4, 1013904223',
+                '1:  mul t2, t2, t3', '    add t2, t2, t4', '    sw t2, 0(t0)', '    addi t0, t0, 4',
+                '    bltu t0, t1, 1b']
+    out += ['    csrw fcsr, zero', '    csrw mepc, zero', '    csrw mtval, zero',
+            '    addi x%d, x%d, 0' % (G.APTR, G.RAM), '    li x%d, 0' % G.ACC]
+    for r, (t, idx) in sorted(gen.init_f.items()):
+        off = (G.C_SINGLE + 4 * idx) if t == 's' else (G.C_DOUBLE + 8 * idx)
+        out.append('    %s f%d, %d(x%d)' % ('flw' if t == 's' else 'fld', r, off, G.ROM))
+    for r, v in sorted(gen.init_x.items()):
+        out.append('    li x%d, 0x%x' % (r, v))
+    # A few instructions without memory or CSR accesses between the body and the signature, so
+    # that the body's last instruction meets no access of the harness's own.
+    out += ['    .balign 64', 'body_start:'] + body + ['body_end:'] + ['    addi x0, x0, 0'] * 4
+    # Signature.
+    s = SIG_OFF
+    out += ['    csrrw a0, mscratch, a0']
+    for r in range(1, 32):
+        if (r in G.RESERVED and r != G.ACC) or r == 10:
+            out.append('    sw zero, %d(a0)' % (s + 4 * r))
+        else:
+            out.append('    sw x%d, %d(a0)' % (r, s + 4 * r))
+    out += ['    csrr t0, mscratch', '    sw t0, %d(a0)' % (s + 40)]
+    for r in range(32):
+        out.append('    fsd f%d, %d(a0)' % (r, s + 128 + 8 * r))
+    out += ['    csrr t0, fcsr', '    sw t0, %d(a0)' % (s + 4 * 96),
+            '    lw t0, 16(a0)', '    sw t0, %d(a0)' % (s + 4 * 97)]
+    for i in range(G.MAX_TRAPS):
+        for w in range(3):
+            out += ['    lw t0, %d(a0)' % (32 + 16 * i + 4 * w), '    sw t0, %d(a0)' % (s + 4 * (98 + 3 * i + w))]
+    cs = s + 4 * (98 + 3 * G.MAX_TRAPS)
+    for k, base in enumerate((G.RAM, G.BANK)):
+        out += ['    mv t0, x%d' % base, '    addi t1, a0, %d' % (cs + 4 * k * (G.REGION_BYTES // G.LINE)),
+                '    li t2, %d' % (G.REGION_BYTES // G.LINE),
+                '2:  li t3, 0', '    li t4, %d' % (G.LINE // 4),
+                '3:  lw t5, 0(t0)', '    slli t6, t3, 5', '    srli t3, t3, 27', '    or t3, t3, t6',
+                '    xor t3, t3, t5', '    addi t0, t0, 4', '    addi t4, t4, -1', '    bnez t4, 3b',
+                '    sw t3, 0(t1)', '    addi t1, t1, 4', '    addi t2, t2, -1', '    bnez t2, 2b']
+    # Print: "SIG", the words as raw little-endian bytes, "END".
+    out += ['    addi a1, a0, %d' % s, '    li a2, %d' % G.SIG_WORDS]
+    for ch in 'SIG\n':
+        out += ['    li a0, %d' % ord(ch), '    call putc']
+    out += ['4:  lw a3, 0(a1)', '    li a4, 4',
+            '5:  andi a0, a3, 255', '    call putc', '    srli a3, a3, 8', '    addi a4, a4, -1', '    bnez a4, 5b',
+            '    addi a1, a1, 4', '    addi a2, a2, -1', '    bnez a2, 4b']
+    for ch in 'END\n':
+        out += ['    li a0, %d' % ord(ch), '    call putc']
+    out += ['    j finish']
+    # Trap handler: log (mcause, mepc from the body's start, mtval) and return past the instruction.
+    out += ['    .balign 4', 'trap_entry:',
+            '    csrrw a0, mscratch, a0',
+            '    sw t1, 0(a0)', '    sw t2, 4(a0)', '    sw t3, 8(a0)',
+            '    lw t1, 16(a0)', '    li t2, %d' % G.MAX_TRAPS, '    bgeu t1, t2, 1f',
+            '    slli t2, t1, 4', '    add t2, t2, a0',
+            '    csrr t3, mcause', '    sw t3, 32(t2)',
+            '    csrr t3, mepc', '    sub t3, t3, x%d' % G.BODY, '    sw t3, 36(t2)',
+            '    csrr t3, mtval', '    sw t3, 40(t2)',
+            '1:  addi t1, t1, 1', '    sw t1, 16(a0)',
+            '    csrr t3, mepc', '    addi t3, t3, 4', '    csrw mepc, t3',
+            '    lw t1, 0(a0)', '    lw t2, 4(a0)', '    lw t3, 8(a0)',
+            '    csrrw a0, mscratch, a0', '    mret']
+    out += ['    .section .rodata', '    .balign 8', 'consts:']
+    out += ['    .word 0x%08x' % w for w in gen.consts.words()]
+    return out
+
+
+def program(gen, items, platform):
+    body = G.Renderer(gen).render(items)
+    return '\n'.join(['# seed %d, %s' % (gen.seed, platform), '    .option norelax']
+                     + platform_head(platform, gen) + common_text(gen, body)) + '\n', body
+
+
+LINKER = """OUTPUT_ARCH(riscv)
+ENTRY(_start)
+SECTIONS {
+  .text 0x%x : { *(.text.start) *(.text .text.*) *(.rodata .rodata.*) }
+  /DISCARD/ : { *(.comment) *(.riscv.attributes) }
+}
+"""
+
+
+def build(src, platform, out_dir, name):
+    asm = os.path.join(out_dir, name + '.S')
+    ld = os.path.join(out_dir, platform + '.ld')
+    elf = os.path.join(out_dir, name + '.elf')
+    with open(asm, 'w') as f:
+        f.write(src)
+    with open(ld, 'w') as f:
+        f.write(LINKER % PLATFORMS[platform]['text'])
+    subprocess.run(['clang', '--target=riscv32-unknown-elf', '-march=rv32imafd', '-mabi=ilp32d', '-mno-relax',
+                    '-nostdlib', '-fuse-ld=lld', '-T', ld, asm, '-o', elf],
+                   check=True, capture_output=True, text=True)
+    if platform == 'chip':
+        hexf = os.path.join(out_dir, name + '.ihex')
+        subprocess.run(['llvm-objcopy', '-O', 'ihex', elf, hexf], check=True, capture_output=True)
+        return hexf
+    return elf
+
+
+def parse_sig(data):
+    start = data.find(b'SIG\n')
+    if start < 0:
+        return None
+    body = data[start + 4:start + 4 + 4 * G.SIG_WORDS]
+    if data[start + 4 + 4 * G.SIG_WORDS:start + 8 + 4 * G.SIG_WORDS] != b'END\n':
+        return None
+    return list(struct.unpack('<%dI' % G.SIG_WORDS, body))
+
+
+class SideError(Exception):
+    pass
+
+
+def run_chip(tlsim, image, work, timeout):
+    inp = os.path.join(work, 'uart_in')
+    out = os.path.join(work, 'uart_out')
+    open(inp, 'w').close()
+    try:
+        r = subprocess.run([tlsim, '--uart-input', inp, '--uart-output', out, image],
+                           capture_output=True, text=True, timeout=timeout)
+    except subprocess.TimeoutExpired:
+        raise SideError('chip: no end within %d s' % timeout)
+    data = open(out, 'rb').read() if os.path.exists(out) else b''
+    sig = parse_sig(data)
+    if sig is None:
+        raise SideError('chip: no signature (status %d)\n%s%s' % (r.returncode, r.stdout[-2000:], r.stderr[-2000:]))
+    return sig
+
+
+def run_qemu(elf, timeout):
+    try:
+        r = subprocess.run(['qemu-system-riscv32', '-machine', 'virt', '-cpu', 'rv32,c=false', '-bios', 'none',
+                            '-nographic', '-monitor', 'none', '-serial', 'stdio', '-kernel', elf],
+                           capture_output=True, timeout=timeout, stdin=subprocess.DEVNULL)
+    except subprocess.TimeoutExpired:
+        raise SideError('qemu: no end within %d s' % timeout)
+    sig = parse_sig(r.stdout)
+    if sig is None:
+        raise SideError('qemu: no signature (status %d)\n%r\n%s' % (r.returncode, r.stdout[-200:], r.stderr[-2000:].decode(errors='replace')))
+    return sig
+
+
+def first_difference(a, b):
+    for i, (x, y) in enumerate(zip(a, b)):
+        if x != y:
+            return i
+    return None
+
+
+class Case:
+    def __init__(self, args, seed):
+        self.args = args
+        self.seed = seed
+        self.gen = G.Generator(seed, args.length)
+        self.items = self.gen.items()
+
+    def run(self, items, work):
+        """Returns (index of the first differing word or None, chip signature, qemu signature)."""
+        sides = {}
+        for platform in ('chip', 'qemu'):
+            src, _ = program(self.gen, items, platform)
+            sides[platform] = build(src, platform, work, '%s_%d' % (platform, self.seed))
+        chip = run_chip(self.args.tlsim, sides['chip'], work, self.args.timeout)
+        qemu = run_qemu(sides['qemu'], self.args.timeout)
+        return first_difference(chip, qemu), chip, qemu
+
+    def shrink(self, work, hang=False):
+        """Items dropped, in chunks and then one by one, while the program still differs (or, for a
+        chip that does not end, still hangs)."""
+        items = self.items
+        budget = time.time() + self.args.shrink_seconds
+
+        def fails(cand):
+            try:
+                return not hang and self.run(cand, work)[0] is not None
+            except SideError as e:
+                return hang and str(e).startswith('chip: no end')
+
+        window = items
+        lo, hi = 0, len(items)
+        if hang:
+            # A hang stays in every longer prefix: the shortest hanging prefix first.
+            a, b = 0, len(items)
+            while a + 1 < b and time.time() < budget:
+                mid = (a + b) // 2
+                if fails(items[:mid]):
+                    b = mid
+                else:
+                    a = mid
+            window = items[:b]
+        # Delete chunks while the difference stays: halves first, then ever smaller chunks.
+        n = 2
+        while len(window) >= 2 and time.time() < budget:
+            chunk = -(-len(window) // n)
+            for start in range(0, len(window), chunk):
+                cand = window[:start] + window[start + chunk:]
+                if time.time() < budget and fails(cand):
+                    if start == 0:
+                        lo += chunk
+                    window = cand
+                    n = max(n - 1, 2)
+                    break
+            else:
+                if n >= len(window):
+                    break
+                n = min(len(window), n * 2)
+        hi = lo + len(window)
+        return lo, hi, window
+
+
+def describe(idx, chip, qemu):
+    return 'first differing signature word %d (%s): chip 0x%08x, qemu 0x%08x' % (idx, NAMES[idx], chip[idx], qemu[idx])
+
+
+SHRINK_LOCK = threading.Lock()
+
+
+def run_seed(args, seed):
+    work = tempfile.mkdtemp(prefix='cosim_%d_' % seed, dir=args.keep)
+    case = Case(args, seed)
+    try:
+        idx, chip, qemu = case.run(case.items, work)
+    except (SideError, subprocess.CalledProcessError) as e:
+        text = 'seed %d: %s' % (seed, str(e) + (getattr(e, 'stderr', '') or ''))
+        if str(e).startswith('chip: no end') and args.shrink_seconds > 0:
+            lo, hi, window = case.shrink(work, hang=True)
+            text += '\n  shortest program that still hangs (%d of %d items kept):\n' % (len(window), len(case.items))
+            text += '\n'.join('    ' + l for l in G.Renderer(case.gen).render(window))
+        return seed, 'error', text, len(case.items), 0
+    ninstr = sum(1 for l in G.Renderer(case.gen).render(case.items) if not l.endswith(':'))
+    if idx is None:
+        if not args.keep:
+            shutil.rmtree(work, ignore_errors=True)
+        return seed, 'pass', '', len(case.items), ninstr
+    report = ['seed %d (data cache %s): %s' % (seed, 'on' if case.gen.dcache else 'off', describe(idx, chip, qemu))]
+    diffs = [i for i in range(len(chip)) if chip[i] != qemu[i]]
+    report.append('  all differing words: ' + ', '.join(NAMES[i] for i in diffs[:20]) + (' ...' if len(diffs) > 20 else ''))
+    with SHRINK_LOCK:
+        shrink = args.shrink_count > 0
+        args.shrink_count -= 1
+    if shrink and args.shrink_seconds > 0:
+        lo, hi, window = case.shrink(work)
+        try:
+            sidx, schip, sqemu = case.run(window, work)
+        except SideError:
+            sidx = None
+        if sidx is not None:
+            body = G.Renderer(case.gen).render(window)
+            report.append('  minimal reproduction (%d of %d items kept): %s'
+                          % (len(window), len(case.items), describe(sidx, schip, sqemu)))
+            report.append('  body:')
+            report += ['    ' + l for l in body]
+            src, _ = program(case.gen, window, 'chip')
+            with open(os.path.join(work, 'minimal_chip.S'), 'w') as f:
+                f.write(src)
+            report.append('  full sources: %s (minimal_chip.S; chip_%d.S / qemu_%d.S of the last run)' % (work, seed, seed))
+    return seed, 'differ', '\n'.join(report), len(case.items), ninstr
+
+
+def main(argv=None):
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument('--tlsim', required=True, help='the simulator binary')
+    ap.add_argument('--seeds', type=int, default=10, help='number of seeds to run')
+    ap.add_argument('--start', type=int, default=1, help='first seed')
+    ap.add_argument('--seed-list', help='comma-separated seeds instead of --seeds/--start')
+    ap.add_argument('-j', '--jobs', type=int, default=1, help='programs run at once')
+    ap.add_argument('--length', type=int, default=150, help='items per program')
+    ap.add_argument('--timeout', type=int, default=30, help='seconds per side and run')
+    ap.add_argument('--shrink-seconds', type=int, default=120, help='time to shrink each difference (0: none)')
+    ap.add_argument('--shrink-count', type=int, default=1 << 30, help='shrink at most this many differences')
+    ap.add_argument('--keep', help='keep the work directories under this directory')
+    ap.add_argument('--print-program', type=int, metavar='SEED', help='print the chip program of a seed and stop')
+    args = ap.parse_args(argv)
+    if args.print_program is not None:
+        case = Case(args, args.print_program)
+        sys.stdout.write(program(case.gen, case.items, 'chip')[0])
+        return 0
+    if args.keep:
+        os.makedirs(args.keep, exist_ok=True)
+    seeds = [int(s) for s in args.seed_list.split(',')] if args.seed_list else \
+        list(range(args.start, args.start + args.seeds))
+    results = []
+    with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
+        for seed, status, text, nitems, ninstr in pool.map(lambda s: run_seed(args, s), seeds):
+            results.append((seed, status, nitems, ninstr))
+            if status != 'pass':
+                print(text, flush=True)
+            else:
+                print('seed %d: same' % seed, flush=True)
+    passed = sum(1 for r in results if r[1] == 'pass')
+    differ = [r[0] for r in results if r[1] == 'differ']
+    errors = [r[0] for r in results if r[1] == 'error']
+    print('%d programs, %d body instructions: %d same, %d differ %s, %d could not run %s'
+          % (len(results), sum(r[3] for r in results), passed, len(differ), differ, len(errors), errors))
+    return 2 if errors else (1 if differ else 0)
+
+
+if __name__ == '__main__':
+    sys.exit(main())

@@ -1,0 +1,14 @@
+# Random programs compared with QEMU's RISC-V virt machine (tests/cosim/cosim.py): a fixed set of
+# seeds through the tlsim binary; a difference fails with the seed, the first differing signature
+# word and the shrunk program. Seed 16 meets an access right after an FSD to the bank memory, seed
+# 83 a store right after a store-conditional with its line in the data cache; the others run clean.
+find_program(COSIM_QEMU qemu-system-riscv32)
+find_package(Python3 COMPONENTS Interpreter)
+if(COSIM_QEMU AND Python3_FOUND)
+  add_test(NAME cosim_fixed_seeds
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/cosim.py --tlsim $<TARGET_FILE:tlsim>
+      --seed-list 16,83,36,43,44,47,55,60,61,65,103 -j 3 --shrink-seconds 90 --shrink-count 2)
+  set_tests_properties(cosim_fixed_seeds PROPERTIES TIMEOUT 600 PROCESSORS 3)
+else()
+  message(STATUS "qemu-system-riscv32 or python3 not found: cosim_fixed_seeds not registered")
+endif()
