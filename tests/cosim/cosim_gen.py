@@ -70,6 +70,9 @@ CLASSES = ['alu', 'alui', 'lui', 'mul', 'div', 'load', 'store', 'fload', 'fstore
 #    writes it): it is only read;
 #  - LR/SC: the chip's reservation covers a 64-byte line and ends at a store to it, the
 #    emulator's is one word compared by value: an SC is generated only where both must agree.
+#  - the bank memory holds no reservation on the chip: LR.W and SC.W there take an access fault
+#    (the emulator's bank is plain RAM): LR and SC are generated only while the atomic pointer
+#    points into the data RAM (AMOs go to both).
 FORBIDDEN_RM = {'div': {4}, 'mul': {2}}
 
 
@@ -453,12 +456,16 @@ class Renderer:
         self.emit('addi x%d, x%d, %d' % (APTR, BASE_REG[it.f['region']], it.f['off']))
 
     def r_lr(self, it):
+        if self.aptr[0] == 'bank':
+            return
         self.emit('lr.w x%d, (x%d)' % (it.f['rd'], APTR))
         self.resv = ('held', self.aptr)
 
     def r_sc(self, it):
         # Only where both sides must agree: right after an LR of the same word with no store,
         # atomic or trap between (succeeds), or with no reservation at all (fails).
+        if self.aptr[0] == 'bank':
+            return
         if self.resv == 'none' or self.resv == ('held', self.aptr):
             self.emit('sc.w x%d, x%d, (x%d)' % (it.f['rd'], it.f['rs2'], APTR))
             self.resv = 'none'
