@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Vtestbench__Syms.h"
+#include "gnss/unit_blocks.h"
 
 namespace {
 
@@ -27,6 +28,16 @@ AroundMemory aroundMemory(const GnssUnitState& g) {
 const AroundMemory& layout(const GnssUnitState& g) {
     static const AroundMemory p = aroundMemory(g);
     return p;
+}
+
+// Copies the sample selection's copy of the samples (`chan_sample`, `chan_sample_valid`) of the unit
+// into a snapshot of its state.
+void copySamples(unsigned char* snapshot, const GnssUnitState& g) {
+    const auto* base = reinterpret_cast<const unsigned char*>(&g);
+    const auto* sample = reinterpret_cast<const unsigned char*>(&g.chan_sample[0]);
+    const auto* valid = reinterpret_cast<const unsigned char*>(&g.chan_sample_valid);
+    std::memcpy(snapshot + (sample - base), sample, sizeof g.chan_sample);
+    std::memcpy(snapshot + (valid - base), valid, sizeof g.chan_sample_valid);
 }
 
 // Eight bytes of a byte array as one word.
@@ -68,17 +79,38 @@ void take(UnitQuietInputs& in, const Core& c, int u, bool timedUnit) {
     in.wordOld = timedUnit ? c.unit_word_old[k][s] : 0;
 }
 
-// The inputs compared where they stand, field by field.
-bool same(const UnitQuietInputs& in, const Core& c, int u, bool timedUnit) {
+// Held in reset through the window: the reset low and the hart's enable bit for the unit clear (the
+// window's unit resets then keep it low).
+bool held(const Core& c, int u) {
+    return !c.unit_rstn[u] && !((c.ise_unit_en[u >> 1] >> (u & 1)) & 1);
+}
+
+// Every channel of the unit selects one of the streams 5 to 8, which the hart writes before the
+// window opens (streams 1 to 4 reach the unit through a copy inside the window).
+bool selectsLateStreams(const GnssUnitState& g) {
+    // Select codes of streams 1 to 4: 1, 2, 3, 4 and 5.
+    for (int ch = 0; ch < 8; ++ch) {
+        const unsigned code = g.chan_src_sel[ch] & 0xF;
+        if (code >= 1 && code <= 5) return false;
+    }
+    return true;
+}
+
+// The sample inputs compared where they stand.
+bool samplesSame(const UnitQuietInputs& in, const Core& c, int k) {
+    return in.sampleIn[0] == word(&c.unit_sample_in[k][0]) && in.sampleIn[1] == word(&c.unit_sample_in[k][8])
+           && in.sampleValid == word(c.unit_sample_valid[k]) && in.sampleOld == word(&c.unit_sample_old[k][0][0]);
+}
+
+// The inputs compared where they stand, field by field (the samples unless `withSamples` is clear).
+bool same(const UnitQuietInputs& in, const Core& c, int u, bool timedUnit, bool withSamples = true) {
     const int k = u >> 1, s = u & 1;
     return in.timed == timedUnit && in.evtSel == c.ise_unit_evt_sel[k] && in.wrAlt == c.hart_unit_wr_alt_in[k]
            && in.rdAlt == c.hart_unit_rd_alt_in[k] && in.rstn == c.unit_rstn[u] && in.unitEn == c.ise_unit_en[k]
            && in.chanRstn == c.unit_chan_rstn[u] && in.unitCmdValid == c.unit_cmd_valid[k]
            && in.cmdValid == c.ise_cmd_valid[k][s] && in.word == c.ise_cmd_word[k][s]
            && in.op1 == c.ise_cmd_op1[k][s] && in.op2 == c.ise_cmd_op2[k][s]
-           && in.sampleIn[0] == word(&c.unit_sample_in[k][0]) && in.sampleIn[1] == word(&c.unit_sample_in[k][8])
-           && in.sampleValid == word(c.unit_sample_valid[k]) && in.sampleOld == word(&c.unit_sample_old[k][0][0])
-           && in.streamValid == c.unit_stream_word_valid[k] && in.wordVold == c.unit_word_vold[k]
+           && (!withSamples || samplesSame(in, c, k)) && in.streamValid == c.unit_stream_word_valid[k] && in.wordVold == c.unit_word_vold[k]
            && (!timedUnit || (in.streamWord == c.unit_stream_word[k][s] && in.wordOld == c.unit_word_old[k][s]));
 }
 
@@ -196,7 +228,7 @@ private:
 constexpr std::uint64_t kNoQuickRise = ~std::uint64_t{0};
 
 void setQuick(UnitQuietShared& shared, const UnitQuiet& q, int u) {
-    shared.quickRise[u] = (q.armed && !q.inputs.timed) ? q.rise : kNoQuickRise;
+    shared.quickRise[u] = (q.armed && !q.heldSamples && !q.inputs.timed) ? q.rise : kNoQuickRise;
     ++shared.quickEpoch;
 }
 
@@ -210,6 +242,7 @@ namespace {
     UnitQuiet& q = vlSymsp->unitQuiet[u];
     UnitQuietShared& shared = vlSymsp->unitQuietShared;
     q.armed = false;
+    q.heldSamples = false;
     shared.quickRise[u] = kNoQuickRise;
     ++shared.quickEpoch;
     if (fall) return false;  // a reset edge: the blocks run and nothing is assumed afterwards
@@ -239,7 +272,14 @@ namespace {
     UnitQuiet& q = vlSymsp->unitQuiet[u];
     const Core& c = vlSymsp->core;
     const bool timedUnit = timed(c.units[u]);
-    if (!fall && q.armed && rise == q.rise && same(q.inputs, c, u, timedUnit)) {
+    if (!fall && q.armed && q.heldSamples && rise == q.rise && same(q.inputs, c, u, timedUnit, false)
+        && held(c, u) && selectsLateStreams(c.units[u])) {
+        // Every edge of the unit's blocks runs its sample selection; it is the only one that moves.
+        unit_sample_select_eval(vlSymsp->core, u);
+        ++q.skipped;
+        return true;
+    }
+    if (!fall && q.armed && !q.heldSamples && rise == q.rise && same(q.inputs, c, u, timedUnit)) {
         vlSymsp->unitQuietShared.quickGeneration[u] = vlSymsp->unitQuietShared.generation;
         ++vlSymsp->unitQuietShared.quickEpoch;
         ++q.skipped;
@@ -258,10 +298,17 @@ void vt_unit_quiet::closeTracked(Vtestbench__Syms* __restrict vlSymsp, int u) {
     const GnssUnitState& g = c.units[u];
     const AroundMemory& p = layout(g);
     const auto* bytes = reinterpret_cast<const unsigned char*>(&g);
-    q.armed = !(g.mem_wr_line & 1) && q.result == c.unit_result[u]
-              && q.ready == ((c.unit_cmd_ready[u >> 1] >> (u & 1)) & 1) && q.chanRstn == c.unit_chan_rstn[u]
-              && std::memcmp(q.state, bytes, p.head) == 0
-              && std::memcmp(q.state + p.head, bytes + p.tail, sizeof(GnssUnitState) - p.tail) == 0;
+    const bool outputsSame = !(g.mem_wr_line & 1) && q.result == c.unit_result[u]
+                             && q.ready == ((c.unit_cmd_ready[u >> 1] >> (u & 1)) & 1)
+                             && q.chanRstn == c.unit_chan_rstn[u]
+                             && std::memcmp(q.state + p.head, bytes + p.tail, sizeof(GnssUnitState) - p.tail) == 0;
+    q.armed = outputsSame && std::memcmp(q.state, bytes, p.head) == 0;
+    q.heldSamples = false;
+    if (outputsSame && !q.armed && !q.inputs.rstn && !((q.inputs.unitEn >> (u & 1)) & 1) && !c.unit_rstn[u]) {
+        // Held in reset: nothing but the sample copy may have moved.
+        copySamples(q.state, g);
+        q.armed = q.heldSamples = std::memcmp(q.state, bytes, p.head) == 0;
+    }
     if (q.armed) {
         q.streak = 1;
     } else {

@@ -74,8 +74,16 @@ struct UnitQuietShared {
 // finds it quiet. A unit that goes quiet is thus found so at most that many edges late.
 constexpr std::uint32_t kUnitActiveStreakMax = 64;
 
+// A unit held in reset (its reset low and its hart's enable bit for it clear) runs its reset path,
+// and its sample selection copies the bytes and valid bits of the streams its channels select into
+// `chan_sample` and `chan_sample_valid` at every edge; in reset no other block reads them (nor the
+// selection's next values). When such a unit's tracked edge changed nothing else, its next edges
+// with the same inputs but the samples, the same edges and every channel on a stream the hart
+// writes before the window opens (5 to 8; the reset selection takes stream 8) run its sample
+// selection alone where its window opens and skip its other blocks.
 struct UnitQuiet {
-    bool armed;     // the last tracked edge changed nothing
+    bool armed;     // the last tracked edge changed nothing (with `heldSamples`: nothing but the samples)
+    bool heldSamples;  // armed as a unit held in reset whose sample copy moved
     std::uint32_t untracked;  // clock edges still to run without tracking (the active streak)
     std::uint32_t streak;     // the length of the next streak
     std::uint64_t rise;  // the unit's clock edges of the armed pass

@@ -83,6 +83,7 @@ struct FirmwareRun {
 struct UnitSkips {
     bool skipped[8] = {};
     bool woke[8] = {};
+    std::uint64_t edges[8] = {};  // rising clock edges on which the unit was skipped
 };
 
 // The same for a block skipped as a whole (the FPUs' cycles, hart 0's FFT engine): skipped on some rising
@@ -156,8 +157,10 @@ std::uint64_t runBoth(ModelPair& pair, const FirmwareRun& run, UnitSkips* skips 
             else if (fftSkips->skipped) fftSkips->woke = true;
         }
         for (int u = 0; skips && pair.fast().clk && u < 8; ++u) {
-            if (quiet[u].skipped != before[u]) skips->skipped[u] = true;
-            else if (skips->skipped[u]) skips->woke[u] = true;
+            if (quiet[u].skipped != before[u]) {
+                skips->skipped[u] = true;
+                ++skips->edges[u];
+            } else if (skips->skipped[u]) skips->woke[u] = true;
         }
         for (int k = 0; harts && pair.fast().clk && k < 4; ++k) {
             if (hartSkipCount(hartQuiet, k) != hartBefore[k]) harts->skipped[k] = true;
@@ -195,6 +198,7 @@ const FirmwareRun kRuns[] = {
     {"print_check.srec", 12000},  {"bench_gnss.srec", 30000},      {"fetch_fault.srec", 9000},
     {"write_errors.srec", 19000}, {"capture_fft.srec", 24000},
     {"mem_sequences.srec", 95000},  {"mem_sequences_uncached.srec", 216000},
+    {"held_units.srec", 12000},
 };
 
 void PrintTo(const FirmwareRun& run, std::ostream* os) { *os << run.image << " (" << run.ticks << " ticks)"; }
@@ -250,6 +254,16 @@ TEST(Differential, QuietUnitsAreSkippedAndWakeOnCommands) {
     EXPECT_TRUE(regs.skipped[0]);
     EXPECT_TRUE(regs.woke[0]);
     EXPECT_GT(commanded.fast().__VlSymsp->unitQuietShared.allQuietPasses, 0u);
+}
+
+// Units held in reset are skipped while their samples move: the playback moves every unit's streams
+// on nearly every clock, and the units of the harts that never start copy their stream into their
+// sample registers, which nothing reads in reset; their other blocks are left out.
+TEST(Differential, UnitsHeldInResetAreSkippedWhileTheirSamplesMove) {
+    ModelPair pair;
+    UnitSkips skips;
+    const std::uint64_t ran = runBoth(pair, {std::string(FIRMWARE_DIR) + "/held_units.srec", 12000}, &skips);
+    for (int u = 2; u < 8; ++u) EXPECT_GT(skips.edges[u], ran / 2 - 50) << "unit " << u;
 }
 
 // The FPUs' skip is taken: with no floating-point work (the benchmark's integer loops) nearly every
