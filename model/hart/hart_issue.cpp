@@ -65,8 +65,14 @@ void hartIssueValid(Vtestbench__Syms* __restrict vlSymsp, int k) {
 
 void hartFpuIssueOk(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
-    const bool keep = c.ex_fpu[k] ? !c.mem_redirect[k] : c.mem_fp_write[k];
-    c.fpu_pending_next[k] = !(bit(c.fpu_done_vec, k) || c.trap_entry[k]) && keep;
+    // A trap squashes an FPU operation that has not left the execute stage, but one already sent to
+    // the FPU belongs to an instruction that has retired (or will run again after the handler): its
+    // result and flags still arrive, so the flag stays set until the FPU answers. Dropping it let the
+    // next FP instruction take the destination register and send a second request while the FPU
+    // was still busy with the first, and the first result landed in the wrong register.
+    const bool issued = c.mem_fp_write[k];
+    const bool entering = c.ex_fpu[k] && !c.mem_redirect[k] && !c.trap_entry[k];
+    c.fpu_pending_next[k] = !bit(c.fpu_done_vec, k) && (issued || entering);
 }
 
 void hartMemFlagPair(Vtestbench__Syms* __restrict vlSymsp, int k) {
