@@ -65,14 +65,17 @@ void hartIssueValid(Vtestbench__Syms* __restrict vlSymsp, int k) {
 
 void hartFpuIssueOk(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
-    // A trap squashes an FPU operation that has not left the execute stage, but one already sent to
-    // the FPU belongs to an instruction that has retired (or will run again after the handler): its
-    // result and flags still arrive, so the flag stays set until the FPU answers. Dropping it let the
-    // next FP instruction take the destination register and send a second request while the FPU
-    // was still busy with the first, and the first result landed in the wrong register.
-    const bool issued = c.mem_fp_write[k];
-    const bool entering = c.ex_fpu[k] && !c.mem_redirect[k] && !c.trap_entry[k];
-    c.fpu_pending_next[k] = !bit(c.fpu_done_vec, k) && (issued || entering);
+    // A trap squashes an FPU operation whose request has not reached the FPU (the request of the
+    // trap's own clock is masked, and so is one a fault or an interrupt killed earlier). An operation
+    // the FPU has taken belongs to an instruction that retired (or runs again after the handler): its
+    // result and flags still come back, so the flag stays set until they do. Dropping it let the
+    // next FP instruction after the handler take the destination register and send its request
+    // while the FPU was still busy: the first result landed in the wrong register.
+    const bool taken = c.fpu_arb_req_op[k >> 1][k & 1] & 1;
+    bool pending;
+    if (c.trap_entry[k]) pending = c.mem_fp_write[k] && taken;
+    else pending = c.ex_fpu[k] ? !c.mem_redirect[k] : c.mem_fp_write[k];
+    c.fpu_pending_next[k] = !bit(c.fpu_done_vec, k) && pending;
 }
 
 void hartMemFlagPair(Vtestbench__Syms* __restrict vlSymsp, int k) {
