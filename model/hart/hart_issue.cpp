@@ -65,8 +65,17 @@ void hartIssueValid(Vtestbench__Syms* __restrict vlSymsp, int k) {
 
 void hartFpuIssueOk(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
-    const bool keep = c.ex_fpu[k] ? !c.mem_redirect[k] : c.mem_fp_write[k];
-    c.fpu_pending_next[k] = !(bit(c.fpu_done_vec, k) || c.trap_entry[k]) && keep;
+    // A trap squashes an FPU operation whose request has not reached the FPU (the request of the
+    // trap's own clock is masked, and so is one a fault or an interrupt killed earlier). An operation
+    // the FPU has taken belongs to an instruction that retired (or runs again after the handler): its
+    // result and flags still come back, so the flag stays set until they do. Dropping it let the
+    // next FP instruction after the handler take the destination register and send its request
+    // while the FPU was still busy: the first result landed in the wrong register.
+    const bool taken = c.fpu_arb_req_op[k >> 1][k & 1] & 1;
+    bool pending;
+    if (c.trap_entry[k]) pending = c.mem_fp_write[k] && taken;
+    else pending = c.ex_fpu[k] ? !c.mem_redirect[k] : c.mem_fp_write[k];
+    c.fpu_pending_next[k] = !bit(c.fpu_done_vec, k) && pending;
 }
 
 void hartMemFlagPair(Vtestbench__Syms* __restrict vlSymsp, int k) {

@@ -168,7 +168,11 @@ void clock_edge(Core& c, const Vtestbench_amba_apb0_peripherals& apb0, int k) {
         c.mem_apb_load_type[k] = no_apb ? 0 : c.ex_load_type[k];
         c.mem_apb_be[k] = no_apb ? 0 : c.ex_req_be[k];
     }
-    if (c.m_aux_en[k]) c.mem_fence_i[k] = c.ex_fence_i[k];
+    // The FENCE.I step: set when a FENCE.I enters the memory stage, cleared when the memory-access
+    // controller answers. The execute stage has not moved in that clock, so its flag is not taken
+    // then: a second FENCE.I waiting there would take the step again at every answer and never
+    // enter itself.
+    if (c.m_aux_en[k]) c.mem_fence_i[k] = !c.mem_fence_i[k] && c.ex_fence_i[k];
     if (c.m_fp_en[k]) c.mem_fpu_rm[k] = c.ex_fp_rm[k];
     if (m_load || trap || bit(c.fpu_done_vec, k)) c.mem_fp_write[k] = c.fpu_pending_next[k];
     if (m_load || c.run_permit[k]) c.mem_bank_ok[k] = c.fp_mem_first_next[k];
