@@ -1,4 +1,5 @@
-/* A floating-point result in flight when a trap is taken, and FENCE.I right after FENCE.I.
+/* A floating-point result in flight when a trap is taken, FENCE.I right after FENCE.I, and an FP
+   store right after the FMV.W.X that writes its data.
    An FP operation sent to the FPU belongs to an instruction that has retired: an ECALL or an
    illegal instruction right behind it, with FP instructions after the handler's MRET, must leave
    its result in its destination and its flags (and no others) in fflags. Then two and three
@@ -173,6 +174,21 @@ static void fence_i_runs(void)
     CHECK_EQ(a, 2);
 }
 
+/* An FP store right after the FMV.W.X that writes its data register: the store waits for the
+   moved word (single and double stores; the double's high word is the boxing's all ones). */
+static void store_after_move(void)
+{
+    int n = 300;
+    const uint32_t word = 0x3F800001u;
+    __asm__ volatile("fmv.w.x f7, zero\n\tfsd f7, 0(%0)\n\tfsw f7, 8(%0)\n\t.rept 4\n\tnop\n\t.endr\n\t"
+                     "fmv.w.x f7, %1\n\tfsd f7, 0(%0)\n\t"
+                     "fmv.w.x f8, %1\n\tfsw f8, 8(%0)"
+                     :: "r"(out), "r"(word) : "f7", "f8", "memory");
+    CHECK_EQ(out[0], word);          /* 301 */
+    CHECK_EQ(out[1], 0xFFFFFFFFu);
+    CHECK_EQ(out[2], word);
+}
+
 int main(void)
 {
 #ifdef DCACHE_OFF
@@ -183,6 +199,7 @@ int main(void)
     fp_result_across_trap();
     sign_injections_across_traps();
     fence_i_runs();
+    store_after_move();
     if (first_failure) uart_flush(0);   /* "transmit done" comes only after a frame was sent */
     return first_failure;
 }

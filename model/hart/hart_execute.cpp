@@ -32,10 +32,12 @@ void hartRsBypass(Vtestbench__Syms* __restrict vlSymsp, int k) {
 }
 
 // One floating-point source: starts from the register-file word, then the first matching row.
-// Returns the ready flag.
-CData fpSourceForward(const Vtestbench_processor_core& c, int k, CData index, QData& value) {
+// Returns the ready flag. `waits` says whether the execute-stage instruction waits for a
+// floating-point result still in the memory stage: an FPU operation does, and so does the data of
+// an FP store (an FMV.W.X right before it has its result in no forwarding row yet).
+CData fpSourceForward(const Vtestbench_processor_core& c, int k, CData index, bool waits, QData& value) {
     CData ready = 1;
-    if (c.alu_fp_rd[k] == index && c.ex_fpu[k] && c.mem_fp_wr[k]) {
+    if (c.alu_fp_rd[k] == index && waits && c.mem_fp_wr[k]) {
         ready = 0;  // the value is still in the floating-point unit
     } else if (c.fp_wr_en[k] && c.fp_wr_index[k] == index) {
         value = c.fp_wr_data[k];
@@ -49,7 +51,7 @@ CData fpSourceForward(const Vtestbench_processor_core& c, int k, CData index, QD
 void hartFpOperandBypass(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
     QData value = c.core_bank_rf64_rdata_b[k];
-    c.ex_frs2_ready[k] = fpSourceForward(c, k, c.ex_rs2_port_idx[k], value);
+    c.ex_frs2_ready[k] = fpSourceForward(c, k, c.ex_rs2_port_idx[k], c.ex_fpu[k] || c.ex_fstore_data[k], value);
     c.ex_frs2_value[k] = value;
 }
 
@@ -142,7 +144,7 @@ void hartExecute(Vtestbench__Syms* __restrict vlSymsp, int k) {
 
     // 7. First floating-point operand.
     QData frs1 = c.core_bank_rf64_rdata_a[k];
-    c.ex_frs1_ready[k] = fpSourceForward(c, k, c.ex_rs1_port_idx[k], frs1);
+    c.ex_frs1_ready[k] = fpSourceForward(c, k, c.ex_rs1_port_idx[k], c.ex_fpu[k], frs1);
     const CData fpuNum = (c.ex_fpu_op[k] >> 2) & 0x1F;
     if (fpuNum == 14 || fpuNum == 15) frs1 = box32(opA);
     c.ex_frs1_value[k] = frs1;
