@@ -1,5 +1,5 @@
 /* A floating-point result in flight when a trap is taken, FENCE.I right after FENCE.I, and an FP
-   store right after the FMV.W.X that writes its data.
+   store or FMV.X.W right after the FMV.W.X that writes its source.
    An FP operation sent to the FPU belongs to an instruction that has retired: an ECALL or an
    illegal instruction right behind it, with FP instructions after the handler's MRET, must leave
    its result in its destination and its flags (and no others) in fflags. Then two and three
@@ -174,8 +174,9 @@ static void fence_i_runs(void)
     CHECK_EQ(a, 2);
 }
 
-/* An FP store right after the FMV.W.X that writes its data register: the store waits for the
-   moved word (single and double stores; the double's high word is the boxing's all ones). */
+/* An FP store, and an FMV.X.W, right after the FMV.W.X that writes their source register: each
+   waits for the moved word (single and double stores; the double's high word is the boxing's all
+   ones). */
 static void store_after_move(void)
 {
     int n = 300;
@@ -187,6 +188,10 @@ static void store_after_move(void)
     CHECK_EQ(out[0], word);          /* 301 */
     CHECK_EQ(out[1], 0xFFFFFFFFu);
     CHECK_EQ(out[2], word);
+    uint32_t back;
+    __asm__ volatile("fmv.w.x f9, zero\n\t.rept 4\n\tnop\n\t.endr\n\tfmv.w.x f9, %1\n\tfmv.x.w %0, f9"
+                     : "=r"(back) : "r"(word) : "f9");
+    CHECK_EQ(back, word);            /* 304: FMV.X.W right after the FMV.W.X */
 }
 
 int main(void)

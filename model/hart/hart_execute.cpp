@@ -33,8 +33,9 @@ void hartRsBypass(Vtestbench__Syms* __restrict vlSymsp, int k) {
 
 // One floating-point source: starts from the register-file word, then the first matching row.
 // Returns the ready flag. `waits` says whether the execute-stage instruction waits for a
-// floating-point result still in the memory stage: an FPU operation does, and so does the data of
-// an FP store (an FMV.W.X right before it has its result in no forwarding row yet).
+// floating-point result still in the memory stage: an FPU operation does, and so do the FP
+// instructions that take a source past the FPU, the data of an FP store and FMV.X.W (an FMV.W.X
+// right before them has its result in no forwarding row yet).
 CData fpSourceForward(const Vtestbench_processor_core& c, int k, CData index, bool waits, QData& value) {
     CData ready = 1;
     if (c.alu_fp_rd[k] == index && waits && c.mem_fp_wr[k]) {
@@ -144,7 +145,8 @@ void hartExecute(Vtestbench__Syms* __restrict vlSymsp, int k) {
 
     // 7. First floating-point operand.
     QData frs1 = c.core_bank_rf64_rdata_a[k];
-    c.ex_frs1_ready[k] = fpSourceForward(c, k, c.ex_rs1_port_idx[k], c.ex_fpu[k], frs1);
+    c.ex_frs1_ready[k] = fpSourceForward(c, k, c.ex_rs1_port_idx[k],
+                                         c.ex_fpu[k] || (c.ex_fp_src[k] && !c.ex_fstore_data[k]), frs1);
     const CData fpuNum = (c.ex_fpu_op[k] >> 2) & 0x1F;
     if (fpuNum == 14 || fpuNum == 15) frs1 = box32(opA);
     c.ex_frs1_value[k] = frs1;
