@@ -1,0 +1,43 @@
+// Pipeline sequences through the real simulator binary, each image built twice: with the data cache
+// on (as the start-up code leaves it) and off. The images check every sequence from inside; the exit
+// code is the number of the first failing check (0: all hold), every failing check is named on
+// UART 0, and a hang shows as the run limit passing.
+//  - mem_sequences: every access kind right after an FLD/FSD to the bank memory, a
+//    store-conditional, an AMO, an LR, a line fill and a CSR access; AMOs on the bank memory and
+//    the traps of LR/SC there.
+//  - fp_trap_fence: an FP operation with a trap at once (or two instructions later) and FP
+//    instructions after the handler's return; runs of sign injections over the whole register file
+//    with a trap after each; two and three FENCE.I in a row; an FP store and an FMV.X.W right after
+//    the FMV.W.X that writes their source.
+#include <gtest/gtest.h>
+
+#include "FirmwareImages.h"
+
+using namespace hosttest;
+using namespace firmwaretest;
+
+namespace {
+
+void expectAllChecksHold(std::initializer_list<const char*> names)
+{
+    for (const char* name : names) {
+        TempDir dir;
+        Simulator simulator(dir, {"--uart-input", dir / "in", "--uart-output", "stdout", image(name)});
+        const int status = simulator.wait(kRunLimit);
+        EXPECT_TRUE(exitedWith(status, 0)) << name << " status " << status << "\n" << simulator.err();
+        const std::string out = simulator.out();
+        EXPECT_NE(std::string::npos, out.find(exitLine(0))) << name << "\n" << out;
+    }
+}
+
+}  // namespace
+
+TEST(FirmwareMemory, AccessesRightBehindMultiCycleAccesses)
+{
+    expectAllChecksHold({"mem_sequences", "mem_sequences_uncached"});
+}
+
+TEST(FirmwareFp, ResultInFlightAtATrapAndFenceIPairs)
+{
+    expectAllChecksHold({"fp_trap_fence", "fp_trap_fence_uncached"});
+}
