@@ -738,15 +738,19 @@ void Vtestbench_processor_core::_sequent__core__system_block_post(Vtestbench__Sy
     Vtestbench_processor_core& c = vlSymsp->core;
     const bool in_reset = !vlSymsp->simtop.sys_rstn;
 
-    // DMA slots: ready and error bits, from the bus vectors before the edge.
+    // DMA slots: ready and error bits, from the bus vectors before the edge. The slot's byte
+    // enables too are those before the edge: the bus's copy of them, taken later in the pass (the
+    // split fields dma_be_lo/hi already hold this edge's). A write strobe is up for one clock and
+    // the bus's done falls only at the next edge, when its master takes the request; with this
+    // edge's enables the slot would read ready in that clock, on the previous transaction's done,
+    // and the DMA would count its write finished (and its error bit clear) before the bus wrote.
     if (in_reset) {
         c.dma_mem_grant = 0x3;
         c.dma_mem_ack = 0;
     } else {
-        const CData dma_be[2] = {static_cast<CData>(c.dma_be_lo & 0xF), static_cast<CData>(c.dma_be_hi & 0xF)};
         CData grant = 0, ack = 0;
         for (unsigned s = 0; s < 2; ++s) {
-            const bool requesting = bit(c.sys_bus_req, 5 + s) || dma_be[s] != 0;
+            const bool requesting = bit(c.sys_bus_req, 5 + s) || (c.sys_bus_master_be[5 + s] & 0xF) != 0;
             grant = with_bit(grant, s, bit(c.sys_bus_done, 5 + s) && !requesting);
             ack = with_bit(ack, s, bit(c.sys_bus_err, 5 + s));
         }

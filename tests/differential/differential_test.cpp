@@ -196,7 +196,7 @@ const FirmwareRun kRuns[] = {
     {"fp_div_flags.srec", 5000},  {"gnss_fft_bus.srec", 39000},    {"ocd_ebreak.srec", 12000},
     {"ocd_hart_commands.srec", 12000}, {"ocd_held_start.srec", 12000}, {"ocd_stop_go.srec", 12000},
     {"print_check.srec", 12000},  {"bench_gnss.srec", 30000},      {"fetch_fault.srec", 9000},
-    {"write_errors.srec", 19000}, {"capture_fft.srec", 24000},
+    {"write_errors.srec", 19000}, {"dma_errors.srec", 41000},  {"capture_fft.srec", 24000},
     {"mem_sequences.srec", 95000},  {"mem_sequences_uncached.srec", 216000},
     {"held_units.srec", 12000},
 };

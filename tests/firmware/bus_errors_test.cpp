@@ -25,3 +25,14 @@ TEST(BusErrorFirmware, WritesToNowhereReportErrors)
     const std::string out = runImage("write_errors");
     EXPECT_NE(std::string::npos, out.find(exitLine(0))) << out;
 }
+
+// The DMA with UART 1 looped back: receive writes past the data RAM, past the ROM and at the top of
+// the address space raise the memory-error interrupt and leave the half active with status 0x15 and
+// its count; a transmit read past the data RAM stops the half with status 0x14. Good round trips
+// (transmit half out, receive half back into memory, words and bytes) right after each error
+// complete with the right data, no error and no interrupt.
+TEST(BusErrorFirmware, DmaReportsFailedWritesAndReads)
+{
+    const std::string out = runImage("dma_errors");
+    EXPECT_NE(std::string::npos, out.find(exitLine(0))) << out;
+}

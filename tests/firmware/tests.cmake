@@ -7,7 +7,7 @@ add_dependencies(firmware_tests firmware_fetch_lines firmware_fetch_lines_cached
                  firmware_gnss_fft_bus firmware_sample_status
                  firmware_dma_uart firmware_sample_transfer firmware_gnss_code)
 add_dependencies(firmware_tests firmware_fma_regfile firmware_fp_div_flags firmware_amo_lrsc firmware_amo_lrsc_cached
-                 firmware_csr_ids firmware_fetch_fault firmware_write_errors firmware_capture_fft
+                 firmware_csr_ids firmware_fetch_fault firmware_write_errors firmware_dma_errors firmware_capture_fft
                  firmware_mem_sequences firmware_mem_sequences_uncached
                  firmware_fp_trap_fence firmware_fp_trap_fence_uncached)
 add_dependencies(firmware_tests firmware_mem_check firmware_fft_tone firmware_viterbi_block firmware_gnss_insn
