@@ -64,6 +64,13 @@ CLASSES = ['alu', 'alui', 'lui', 'mul', 'div', 'load', 'store', 'fload', 'fstore
 #    kept to normal numbers of magnitude 2^-20..2^20 (or zero);
 #  - a read or write of fflags/fcsr does not wait for an operation in flight: every access to an
 #    FP CSR follows an instruction that uses the last flag-raising result;
+#  - a write of fflags or fcsr in the very clock an FP operation's result comes back is lost:
+#    fflags then holds its old value ORed with that operation's flags (the frm part of an fcsr
+#    write stands). Every operation of the FP unit reports at its end, also those that raise no
+#    flag (sign injection, min/max, compares, class, conversions), so the instruction that waits
+#    for a result (an FSGNJ of it) is itself still in flight. FP loads, stores and FMV are no
+#    operations of the unit and wait for the one in flight: a write of the flags follows one of
+#    them (`fmv.x.w x0, f0` where none came since the last operation);
 #  - misaligned data accesses and stores to the ROM are not generated; mepc is written only with
 #    word-aligned values;
 #  - mcause is read-only on the chip (a write takes the illegal-instruction trap; the emulator
@@ -331,6 +338,9 @@ def fp_value_const(consts, t, idx):
 
 
 NO_RD = set(BRANCHES) | {'sb', 'sh', 'sw'}
+# Instructions with an f-register operand that the FP unit does not run: they wait for its
+# operation in flight. Every other mnemonic starting with 'f' (FENCE aside) is one of its operations.
+FP_NOT_UNIT = {'flw', 'fld', 'fsw', 'fsd', 'fmv.x.w', 'fmv.w.x'}
 
 
 def written_x(line):
@@ -352,6 +362,7 @@ class Renderer:
         self.fv = {r: (t, fp_value_const(self.consts, t, i)) for r, (t, i) in gen.init_f.items()}
         self.frm = 0
         self.pending = None     # destination of the last flag-raising FP operation: ('f'|'x', reg)
+        self.unit_busy = False  # an FP-unit operation may still be in flight
         self.resv = 'none'      # 'none' (no reservation held), ('held', addr) or 'unknown'
         self.aptr = ('ram', 0)
         self.mepc_code = False  # mepc holds a code address (after a trap), read relative to the body
@@ -360,7 +371,17 @@ class Renderer:
         self.traps = 0
 
     def emit(self, text):
+        op = text.split()[0]
+        if op in FP_NOT_UNIT:
+            self.unit_busy = False
+        elif op.startswith('f') and not op.startswith('fence'):
+            self.unit_busy = True
         self.lines.append('    ' + text)
+
+    def wait_unit(self):
+        """Before a write of the flags: waits for any FP-unit operation still in flight."""
+        if self.unit_busy:
+            self.emit('fmv.x.w x0, f0')
 
     def new_label(self):
         self.label += 1
@@ -491,11 +512,22 @@ class Renderer:
             self.emit('sub x%d, x%d, x%d' % (f['rd'], f['rd'], BODY))
 
     def r_fcsr(self, it):
-        self.sync_flags()
+        if not it.f['text'].startswith('csrr '):
+            # A write: one FMV of the last flag-raising result both uses it and waits for the unit.
+            if self.pending is not None and self.pending[0] == 'f':
+                self.emit('fmv.x.w x0, f%d' % self.pending[1])
+                self.pending = None
+            self.sync_flags()
+            self.wait_unit()
+        else:
+            self.sync_flags()
         self.emit(it.f['text'])
 
     def r_setfrm(self, it):
         f = it.f
+        if f['how'] == 'fcsr' and self.pending is not None and self.pending[0] == 'f':
+            self.emit('fmv.x.w x0, f%d' % self.pending[1])
+            self.pending = None
         self.sync_flags()
         if f['how'] == 'imm':
             self.emit('csrrwi x%d, frm, %d' % (f['rd'], f['frm']))
@@ -504,6 +536,7 @@ class Renderer:
             self.emit('csrrw x%d, frm, x%d' % (f['rd'], f['tmp']))
         else:
             self.emit('li x%d, %d' % (f['tmp'], (f['frm'] << 5) | f['flags']))
+            self.wait_unit()
             self.emit('csrrw x%d, fcsr, x%d' % (f['rd'], f['tmp']))
         self.frm = f['frm']
 
