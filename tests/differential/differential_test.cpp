@@ -4,9 +4,10 @@
 // Keep this check for every change made for speed.
 //
 // The pass also skips the blocks of a correlator unit that its last clock edge left unchanged, and
-// blocks may skip work their last edge showed to be idle; the reference model runs every block in
-// full (its pass calls every triggered block, and it is marked to run all blocks), so the firmware
-// runs below check those skips as well.
+// blocks may skip work their last edge showed to be idle or take a short path at rest; the reference
+// model runs every block in full (its pass calls every triggered block, and it is marked to run all
+// blocks), so the firmware runs below check those skips and short paths as well. Some runs give both
+// models the host's bytes (UART input, a debug client's commands), which wake the paths they reach.
 //
 // Runs: every firmware image the project builds (one test each), plus one given by the environment:
 //   TLSIM_DIFF_IMAGE=<S-record or Intel HEX image> TLSIM_DIFF_TICKS=<ticks after reset>
