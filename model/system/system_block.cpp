@@ -720,7 +720,8 @@ void Vtestbench_processor_core::_sequent__core__system_block(Vtestbench__Syms* _
     c.dev7_ack = ack_next(c.dev7_ack, c.dev7_req_new, c.dev7_req_busy);
     c.csr_win_ack = ack_next(c.csr_win_ack, c.csr_win_req_new, c.csr_win_req_busy);
     core_timer_edge(c, full);
-    // The descriptors follow the PMP registers, which change only with a write of their hart.
+    // The descriptors follow the PMP registers, which change only with a write of their hart (every
+    // hart steps in a model that runs every block in full).
     const CData pmp_written = full ? 0xF : c.pmp_csr_write & 0xF;
     if (pmp_written != 0) {
         pmp_regs_edge(c);

@@ -306,7 +306,11 @@ const FirmwareRun kRuns[] = {
     {"print_check.srec", 12000},  {"bench_gnss.srec", 30000},      {"fetch_fault.srec", 9000},
     {"write_errors.srec", 19000}, {"capture_fft.srec", 24000},
     {"mem_sequences.srec", 95000},  {"mem_sequences_uncached.srec", 216000},
-    {"held_units.srec", 12000},   {"uart_rx_wfi.srec", 8000},
+    {"held_units.srec", 12000},   {"uart_rx_wfi.srec", 8000},      {"uart_rx_irq.srec", 8000},
+    {"capture_push_abort.srec", 30000}, {"chatter.srec", 20000},  {"dma_receive.srec", 20000},
+    {"fft_tone.srec", 30000},     {"flush_idle.srec", 30000},      {"fp_trap_fence.srec", 30000},
+    {"fp_trap_fence_uncached.srec", 30000}, {"gnss_insn.srec", 30000}, {"mem_check.srec", 30000},
+    {"viterbi_block.srec", 30000},
 };
 
 void PrintTo(const FirmwareRun& run, std::ostream* os) { *os << run.image << " (" << run.ticks << " ticks)"; }
