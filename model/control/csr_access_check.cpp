@@ -38,8 +38,8 @@ Legal legal(const Core& c, unsigned k, unsigned n, bool write) {
 }
 
 // The four harts at once: the CSR map is looked up only for a hart whose memory stage holds a CSR
-// read or write.
-void access_check(Core& c) {
+// read or write. `full`: no short path with no access (a model that runs every block in full).
+void access_check(Core& c, bool full) {
     using namespace hart_lanes;
     // The memory-stage CSR instruction reads its CSR as a word load and writes it as a word store.
     const Lanes csr_flag = nz(load(c.mem_csr));
@@ -47,7 +47,7 @@ void access_check(Core& c) {
     const unsigned rd = toBits(csr_flag & is3(load(c.mem_load_type)));
     const unsigned wr = toBits(csr_flag & is3(load(c.mem_store_type)));
     const unsigned user = c.user_mode & 0xFu;
-    if ((rd | wr | user) == 0) {
+    if ((rd | wr | user) == 0 && !full) {
         // No CSR access and no hart in user mode: nothing is legal, nothing faults.
         c.csr_wr_ok_m &= 0xF0u;
         c.csr_wr_ok_u &= 0xF0u;
@@ -94,13 +94,13 @@ void device_requests(Core& c) { c.dev4_req_busy = static_cast<CData>((c.dev4_req
 
 // Per bank: the debugger's index while it holds the array, else the refill's while the system
 // block fills it, else the hart's fetch index. Without the debugger's hold and a fill, the fetch
-// indices are packed as they are.
-void bank_indices(Core& c) {
+// indices are packed as they are (not with `full`: a model that runs every block in full).
+void bank_indices(Core& c, bool full) {
     using namespace hart_lanes;
     const IData dbg = c.ocd_port_addr >> 2;
     const SData(&f1024)[4] = c.fetch_idx_w1024;
     const CData(&f128)[4] = c.fetch_idx_w128;
-    if ((c.ocd_bsel_w1024 & 0xFu) == 0 && (load(c.refill_data_way) & 0x03030303u) == 0) {
+    if (!full && (c.ocd_bsel_w1024 & 0xFu) == 0 && (load(c.refill_data_way) & 0x03030303u) == 0) {
         c.bank_1024w_index = static_cast<QData>(f1024[0] & 0x3FFu) | (static_cast<QData>(f1024[1] & 0x3FFu) << 10)
                              | (static_cast<QData>(f1024[2] & 0x3FFu) << 20)
                              | (static_cast<QData>(f1024[3] & 0x3FFu) << 30);
@@ -115,7 +115,7 @@ void bank_indices(Core& c) {
         }
         c.bank_1024w_index = i1024;
     }
-    if ((c.ocd_bsel_w128 & 0xFu) == 0 && (load(c.refill_tag_way) & 0x03030303u) == 0) {
+    if (!full && (c.ocd_bsel_w128 & 0xFu) == 0 && (load(c.refill_tag_way) & 0x03030303u) == 0) {
         c.bank_128w_index = (f128[0] & 0x7Fu) | ((f128[1] & 0x7Fu) << 7) | ((f128[2] & 0x7Fu) << 14)
                             | ((f128[3] & 0x7Fu) << 21);
     } else {
@@ -135,7 +135,7 @@ void bank_indices(Core& c) {
 
 void Vtestbench_processor_core::_multiclk__core__csr_access_check(Vtestbench__Syms* __restrict vlSymsp) {
     Core& c = vlSymsp->core;
-    access_check(c);
+    access_check(c, vlSymsp->runAllBlocks);
     device_requests(c);
-    bank_indices(c);
+    bank_indices(c, vlSymsp->runAllBlocks);
 }

@@ -162,10 +162,11 @@ void csr_write(Core& c, unsigned k, unsigned n, IData d) {
 
 // Guarded reset requests through core-local device 2: a write latched at one edge acts at the
 // next (offset 8: core reset, offset 0xC: full reset; the data's low byte must be the guard).
-void reset_requests(Core& c) {
+// With no write latched or presented a short path (not in a model that runs every block in full).
+void reset_requests(Core& c, bool full) {
     c.core_reset_strobe = 0;
     c.full_reset_strobe = 0;
-    if (((c.rstreg_wr_pending | c.dev2_wr) & 0xFu) == 0) {
+    if (((c.rstreg_wr_pending | c.dev2_wr) & 0xFu) == 0 && !full) {
         c.rstreg_wr_pending = 0;
         return;
     }
@@ -187,8 +188,9 @@ void reset_requests(Core& c) {
 // One rising edge: per hart in order 0..3 the counters, return, trap entry, CSR write and flag
 // accrual, then the request edges and the interrupt decision, all from values before the edge.
 // Returns false when no hart requested a return, trap, CSR write or FPU completion: then the edge
-// changed none of the registers the derived outputs follow (control/csr_file_record.h).
-bool clock_edge(Core& c) {
+// changed none of the registers the derived outputs follow (control/csr_file_record.h). `full`: a
+// model that runs every block in full.
+bool clock_edge(Core& c, bool full) {
     const CData old_mie = c.mstatus_mie;
     const CData old_user = c.user_mode;
     const CData old_irq_ext = c.irq_ext_q, old_irq_sw = c.irq_sw_q, old_irq_timer = c.irq_timer_q;
@@ -252,7 +254,7 @@ bool clock_edge(Core& c) {
     c.irq_timer_q = c.irq_cause_timer & 0xF;
     c.dbg_take_q = c.dbg_take & 0xF;
 
-    reset_requests(c);
+    reset_requests(c, full);
 
     c.apb_req_addr = c.apb_next_addr;
     c.apb_req_wdata = c.apb_next_wdata;
@@ -290,7 +292,7 @@ void Vtestbench_processor_core::_sequent__core__csr_file(Vtestbench__Syms* __res
 
     bool sources_moved = true;
     if (!vlSymsp->simtop.sys_rstn) reset(c);
-    else sources_moved = clock_edge(c);
+    else sources_moved = clock_edge(c, vlSymsp->runAllBlocks);
 
     sys_bus_response_stage(vlSymsp);
 

@@ -219,7 +219,7 @@ inline void csr_write_words_at_zero(Core& c) {
     }
 }
 
-void core_local_decode(Core& c) {
+void core_local_decode(Core& c, bool full) {
     CData wr_req = 0;
     CData csr_sel = 0, sysreg_sel = 0, timer_sel = 0, dev1_sel = 0, dev2_sel = 0, dev4_sel = 0, dev7_sel = 0;
     CData dev11_sel = 0;
@@ -245,8 +245,9 @@ void core_local_decode(Core& c) {
     clear(c.dev4_rword);
     clear(c.dev7_rword);
     clear(c.dev11_rword);
-    if (((acc_v | wr_v) | ((acks | ocd_sels) & 0xFu)) == 0) {
-        // No access, no held word, no debugger request: every group reads 0 (cleared above) and raises nothing.
+    if (((acc_v | wr_v) | ((acks | ocd_sels) & 0xFu)) == 0 && !full) {
+        // No access, no held word, no debugger request: every group reads 0 (cleared above) and raises nothing
+        // (`full`, a model that runs every block in full, takes the decode below all the same).
         csr_write_words_at_zero(c);
         c.local_wr_req = 0;
         c.csr_rd_sel = c.sysreg_rd_sel = c.timer_rd_sel = c.dev1_rd_sel = c.dev2_rd_sel = c.dev4_rd_sel = 0;
@@ -495,7 +496,7 @@ void sample_memory_windows(Core& c) {
 
 void Vtestbench_processor_core::_multiclk__core__local_bus_read(Vtestbench__Syms* __restrict vlSymsp) {
     Core& c = vlSymsp->core;
-    core_local_decode(c);
+    core_local_decode(c, vlSymsp->runAllBlocks);
     apb_request_codes(c);
     hart_local_selects(c);
     sample_memory_windows(c);

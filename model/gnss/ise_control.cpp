@@ -235,7 +235,7 @@ void gnssExtensionControl(Vtestbench__Syms* __restrict vlSymsp, int k) {
         return;
     }
     hold.held[k] = false;
-    if (restingEdge(c, k)) return;
+    if (!vlSymsp->runAllBlocks && restingEdge(c, k)) return;  // a model run in full takes the full edge
     activeEdge(c, k);
 }
 

@@ -281,8 +281,9 @@ void idleStep(Vit& n) {
 }
 
 // A clock edge out of reset: the registers from the values before the edge (kept out of line: the
-// held and idle edges need none of its registers or stack).
-[[gnu::noinline]] void clockedStep(Vit& n, QData* surv) {
+// held and idle edges need none of its registers or stack). `full` (a model that runs every block
+// in full) recomputes the combinational values whether or not their registers changed.
+[[gnu::noinline]] void clockedStep(Vit& n, QData* surv, bool full) {
     const Vit o = n;
     n.vit_busy = o.vit_busy_next;
     n.vit_cfg = o.vit_cfg_next;
@@ -298,8 +299,8 @@ void idleStep(Vit& n) {
     trellis(n, o, surv);
     // The combinational values are recomputed where their registers changed at this edge.
     const bool metrics = o.vit_metric_init || o.vit_acs_step;
-    if (metrics || n.vit_sym0 != o.vit_sym0 || n.vit_sym1 != o.vit_sym1) addCompareSelect(n);
-    if (metrics || n.vit_search_en != o.vit_search_en) searchLevels(n);
+    if (full || metrics || n.vit_sym0 != o.vit_sym0 || n.vit_sym1 != o.vit_sym1) addCompareSelect(n);
+    if (full || metrics || n.vit_search_en != o.vit_search_en) searchLevels(n);
     if (n.vit_best_stage_valid) stageLevels(n);
 }
 
@@ -320,8 +321,10 @@ void viterbiDecoder(Vtestbench__Syms* __restrict vlSymsp, int k) {
         resetEdge(n, c.vit_surv[k]);
     } else {
         hold.held[k] = false;
-        if (idleEdge(n)) idleStep(n);
-        else clockedStep(n, c.vit_surv[k]);
+        // The idle edge's short path is not taken in a model that runs every block in full.
+        const bool full = vlSymsp->runAllBlocks;
+        if (!full && idleEdge(n)) idleStep(n);
+        else clockedStep(n, c.vit_surv[k], full);
     }
     c.vit_bus_rdata[k] = n.vit_rdata;
     selection(n, c.vit_surv[k]);

@@ -13,12 +13,12 @@ void busyEdge(Vtestbench_processor_core& c, int k);
 
 // One rising hart clock edge out of reset: the step of each unit and the result registers. Both
 // units idle and neither started: no unit register moves, no result loads (neither unit was busy)
-// and the output words take the result registers, the values the full step writes too. Inlined
-// into the pipeline registers' edge (a template so that the core's type is complete where it is
-// used).
+// and the output words take the result registers, the values the full step writes too; `full` (a
+// model that runs every block in full) takes the full step then as well. Inlined into the pipeline
+// registers' edge (a template so that the core's type is complete where it is used).
 template <typename Core>
-inline void edge(Core& c, int k) {
-    if (c.mul_idle[k] && c.mul_state[k] == 0 && !c.mul_start[k] && c.div_idle[k] && !c.div_start[k]) {
+inline void edge(Core& c, int k, bool full) {
+    if (!full && c.mul_idle[k] && c.mul_state[k] == 0 && !c.mul_start[k] && c.div_idle[k] && !c.div_start[k]) {
         c.mul_busy_q[k] = 0;
         c.div_busy_q[k] = 0;
         c.muldiv_out_hi[k] = c.muldiv_res_hi[k];

@@ -91,7 +91,7 @@ IData trap_code(const Core& c, int k) {
     return 0;
 }
 
-void clock_edge(Core& c, const Vtestbench_amba_apb0_peripherals& apb0, int k) {
+void clock_edge(Core& c, const Vtestbench_amba_apb0_peripherals& apb0, int k, bool full) {
     const bool trap = c.trap_entry[k];
     const bool e_load = c.id_to_ex[k];
     const bool m_load = c.ex_to_mem[k];
@@ -325,7 +325,7 @@ void clock_edge(Core& c, const Vtestbench_amba_apb0_peripherals& apb0, int k) {
     c.ctl_q_c[k] = c.ise_pend_next[k];
     c.alu_flag_q[k] = c.fpu_wait_next[k];
 
-    hart_muldiv::edge(c, k);
+    hart_muldiv::edge(c, k, full);
 }
 
 // Write word of the register-write stage, with load alignment, extension and NaN-boxing.
@@ -405,7 +405,7 @@ void update_outputs(Core& c, int k) {
 void hart_pipeline(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Core& c = vlSymsp->core;
     if (!c.hart_rstn[k]) reset_registers(c, k);
-    else clock_edge(c, vlSymsp->apb0, k);
+    else clock_edge(c, vlSymsp->apb0, k, vlSymsp->runAllBlocks);
     update_outputs(c, k);
 }
 

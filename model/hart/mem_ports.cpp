@@ -213,8 +213,9 @@ inline IData packLanes(hart_lanes::Lanes f) {
 
 void form_bank_ctrl(Vtestbench__Syms* __restrict vlSymsp) {
     Core& c = vlSymsp->core;
-    if (((c.ocd_take_icache_data | c.ocd_take_icache_tag) & 0xFu) == 0) {
-        // The debugger takes no instruction array: the refill's way enables as they are.
+    if (((c.ocd_take_icache_data | c.ocd_take_icache_tag) & 0xFu) == 0 && !vlSymsp->runAllBlocks) {
+        // The debugger takes no instruction array: the refill's way enables as they are (not in a
+        // model that runs every block in full, which takes the per-hart selects below).
         c.bank_ctrl[0] = static_cast<CData>(packLanes<2>(hart_lanes::load(c.refill_data_way)));
         c.bank_ctrl[1] = static_cast<CData>(packLanes<2>(hart_lanes::load(c.refill_tag_way)));
         return;
@@ -233,7 +234,7 @@ void form_bank_ctrl(Vtestbench__Syms* __restrict vlSymsp) {
 
 void form_bank_lmem_request(Vtestbench__Syms* __restrict vlSymsp) {
     Core& c = vlSymsp->core;
-    if ((c.ocd_take_lmem_b & 0xFu) == 0) {
+    if ((c.ocd_take_lmem_b & 0xFu) == 0 && !vlSymsp->runAllBlocks) {
         // The debugger takes no port B: the FFT engines' requests as they are.
         c.bank_lmem_en = c.fft_bank_req & 0xFu;
         c.bank_lmem_addr = static_cast<QData>(c.fft_bank_addr[0] & 0x1FFFu) | (static_cast<QData>(c.fft_bank_addr[1] & 0x1FFFu) << 13)
@@ -268,7 +269,7 @@ void form_bank_lmem_wdata(Vtestbench__Syms* __restrict vlSymsp) {
 
 void form_bank_22b_a_request(Vtestbench__Syms* __restrict vlSymsp) {
     Core& c = vlSymsp->core;
-    if ((c.ocd_take_dcache_tag & 0xFu) == 0) {
+    if ((c.ocd_take_dcache_tag & 0xFu) == 0 && !vlSymsp->runAllBlocks) {
         // The debugger takes no tag array: the memory-access controllers' requests as they are.
         using hart_lanes::load;
         c.bank_22b_a_ctrl[0] = static_cast<CData>(packLanes<2>(load(c.mac_tag_fill_we_out)));
@@ -309,7 +310,7 @@ void form_bank_22b_a_request(Vtestbench__Syms* __restrict vlSymsp) {
 
 void form_bank_rf64_write(Vtestbench__Syms* __restrict vlSymsp) {
     Core& c = vlSymsp->core;
-    if (((c.ocd_take_rf64_en | c.ocd_take_rf64_data) & 0xFu) == 0) {
+    if (((c.ocd_take_rf64_en | c.ocd_take_rf64_data) & 0xFu) == 0 && !vlSymsp->runAllBlocks) {
         // The debugger takes no FP register file: the harts' write ports as they are.
         c.bank_rf64_wr_en = c.hart_rf64_wr_en & 0xFu;
         c.bank_rf64_wr_index = packLanes<5>(hart_lanes::load(c.hart_rf64_wr_index));
@@ -418,7 +419,8 @@ void local_request_copies(Core& c, const IData (&localAddr)[4], const IData (&lo
 }
 
 // Without the debugger on any hart's register-file, bank-memory or core-local port, every port
-// carries the harts' own words: the same values as the per-hart selects below, without them.
+// carries the harts' own words: the same values as the per-hart selects below, without them (which
+// a model that runs every block in full takes).
 void hart_ports_own(Core& c) {
     using namespace hart_lanes;
     const Lanes index = load(c.hart_rf32_wr_index) & 0x1F1F1F1Fu;
@@ -503,7 +505,7 @@ void hart_ports_with_debugger(Core& c) {
 
 void hart_rf_write_debug_match(Vtestbench__Syms* __restrict vlSymsp) {
     Core& c = vlSymsp->core;
-    if (((c.ocd_rf_sel | c.ocd_lmem_sel | c.ocd_local_sel) & 0xFu) == 0) hart_ports_own(c);
+    if (((c.ocd_rf_sel | c.ocd_lmem_sel | c.ocd_local_sel) & 0xFu) == 0 && !vlSymsp->runAllBlocks) hart_ports_own(c);
     else hart_ports_with_debugger(c);
     // Five-requester arrays: the harts keep their own requests.
     std::memcpy(c.soc_req_addr, c.req_addr_packed, sizeof c.req_addr_packed);

@@ -165,7 +165,8 @@ __attribute__((always_inline)) inline void bank_edge(Vtestbench__Syms* __restric
     // read) leaves the arrays and the read registers as they are, the register files' read words too:
     // they were taken after the files' last write and the last load of their indices (only the ported
     // edge above and the settle write the files, the indices and the read words). The test ORs every
-    // enable byte of the bank (other banks' bits masked).
+    // enable byte of the bank (other banks' bits masked). A model that runs every block in full
+    // takes the ported edge at every clock.
     const IData rf32_oh = sim.bank_rf32_wr_onehot[k];
     const IData rf64_oh = sim.bank_rf64_wr_onehot[k];
     const unsigned core_en = (core.bank_rf_rd_en[0] | core.bank_rf_rd_en[1] | core.bank_rf_rd_en[2] |
@@ -173,7 +174,7 @@ __attribute__((always_inline)) inline void bank_edge(Vtestbench__Syms* __restric
                               core.bank_local_rd_en[1] | core.bank_22b_a_ctrl[2] | core.bank_lmem_en) & bit;
     const unsigned port_en = p.icache_data_ways | p.icache_tag_ways | p.dcache_lanes | p.dtag_a_ways |
                              p.dtag_b_ways | p.lmem_a_be | p.lmem_b_be;
-    if ((core_en | port_en | rf32_oh | rf64_oh) == 0) return;
+    if ((core_en | port_en | rf32_oh | rf64_oh) == 0 && !vlSymsp->runAllBlocks) return;
     bank_edge_ports<k>(vlSymsp, rf32_oh, rf64_oh);
 }
 

@@ -116,10 +116,10 @@ void aux_sync_edge(Core& c) {
     store7(c.aux_chan_wsync1, lanes7(c.aux_chan_wptr) & 0x0707070707070707ULL);
 }
 
-void aux_outputs_edge(Core& c) {
+void aux_outputs_edge(Core& c, bool full) {
     // Nothing popped and every output 0: each channel keeps its 0 (an enabled one holds it, a
     // disabled one is cleared).
-    if (c.aux_chan_pop_valid == 0 && lanes7(c.aux_chan_data) == 0) {
+    if (!full && c.aux_chan_pop_valid == 0 && lanes7(c.aux_chan_data) == 0) {
         c.aux_chan_valid = 0;
         return;
     }
@@ -136,10 +136,10 @@ void aux_outputs_edge(Core& c) {
     c.aux_chan_valid = valid;
 }
 
-void aux_pops_edge(Core& c) {
+void aux_pops_edge(Core& c, bool full) {
     CData valid = 0;
     // Every read pointer at its channel's write pointer: nothing to pop.
-    const bool empty = lanes7(c.aux_chan_rptr) == lanes7(c.aux_chan_wbin);
+    const bool empty = !full && lanes7(c.aux_chan_rptr) == lanes7(c.aux_chan_wbin);
     for (unsigned k = 0; k < kChannels && !empty; ++k) {
         const CData r = c.aux_chan_rptr[k] & 7;
         if (r != c.aux_chan_wbin[k]) {
@@ -150,7 +150,7 @@ void aux_pops_edge(Core& c) {
     }
     // The decoded pointers; every synchronised pointer at 0 decodes to 0 (the state the tied-off
     // auxiliary clock leaves them in).
-    if (lanes7(c.aux_chan_wsync2) == 0) {
+    if (!full && lanes7(c.aux_chan_wsync2) == 0) {
         store7(c.aux_chan_wbin, 0);
     } else {
         for (unsigned k = 0; k < kChannels; ++k) c.aux_chan_wbin[k] = gray_decode(c.aux_chan_wsync2[k]);

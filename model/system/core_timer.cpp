@@ -38,7 +38,7 @@ void core_timer_reset(Vtestbench_processor_core& c) {
 
 // One rising clk edge; every right-hand value is the one before the edge except the compare
 // copies, which take the compare values this edge writes.
-void core_timer_edge(Vtestbench_processor_core& c) {
+void core_timer_edge(Vtestbench_processor_core& c, bool full) {
     c.timer_ack = ack_next(c.timer_ack, c.timer_req_new, c.timer_req_busy);
     c.dev2_ack = ack_next(c.dev2_ack, c.dev2_req_new, c.dev2_req_busy);
 
@@ -71,7 +71,7 @@ void core_timer_edge(Vtestbench_processor_core& c) {
     }
     c.timer_wr_req = c.timer_bus_wr & 0xF;
 
-    if (!written) return;
+    if (!written && !full) return;
     for (unsigned j = 0; j < 4; ++j) {
         c.mtimecmp_q[j] = (static_cast<QData>(c.mtimecmp_hi[j] & 0x7FFFFFFFU) << 32) | c.mtimecmp_lo[j];
     }

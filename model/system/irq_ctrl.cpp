@@ -171,6 +171,7 @@ void ipi_edge(Core& c, const Writes& w) {
 // and the claim registers empty, no hart claimed at the last edge, no external interrupt pending,
 // no source about to enter a pending set (every source up is pending or in service already), and
 // no pending source enabled. Each context's edge would then store the values it holds.
+// A model that runs every block in full (Vtestbench__Syms::runAllBlocks) takes the full edge.
 bool contexts_quiet(const Core& c) {
     const auto lanes16 = [](const SData (&v)[4]) {
         std::uint64_t x;
@@ -215,9 +216,9 @@ void irq_ctrl_reset(Core& c) {
     c.ipi_ack_req = 0;
 }
 
-void irq_ctrl_edge(Core& c) {
+void irq_ctrl_edge(Core& c, bool full) {
     Writes w;
-    if (contexts_quiet(c)) {
+    if (!full && contexts_quiet(c)) {
         // Without a write, the inter-hart interrupts move only with a send or an acknowledge
         // latched at the last edge, or a send on its way to the senders' sets.
         std::uint32_t fanout;

@@ -224,8 +224,9 @@ void master_step(const Vtestbench_processor_core& c, SysBusNext& n, int m, CData
 
 // The next values; true when the bus rests (sys_bus.h): no master in a transaction or requesting, no
 // capture, and next values that leave every register as it is (no master stepped, so the next values
-// are the registers' copies but for the bits tested here).
-bool next_values(Vtestbench_processor_core& c) {
+// are the registers' copies but for the bits tested here). `full`: a model that runs every block in
+// full.
+bool next_values(Vtestbench_processor_core& c, bool full) {
     SysBusNext& n = c.sys_bus_nx;
     load_defaults(c, n);
 
@@ -249,8 +250,9 @@ bool next_values(Vtestbench_processor_core& c) {
     const CData in_transaction = sys_bus_nonzero_bytes(c.sys_bus_mst_state);
     n.busy_flag = in_transaction != 0;
 
-    // An idle master without a request only leaves the active vector; the others step in order.
-    const CData stepping = in_transaction | req_eff;
+    // An idle master without a request only leaves the active vector; the others step in order (all
+    // of them in a model that runs every block in full).
+    const CData stepping = full ? 0xFF : in_transaction | req_eff;
     n.active &= stepping;
     for (unsigned rest = stepping; rest != 0; rest &= rest - 1) {
         master_step(c, n, __builtin_ctz(rest), req_eff);
@@ -267,7 +269,7 @@ bool next_values(Vtestbench_processor_core& c) {
 
 }  // namespace
 
-void sys_bus_next_state(Vtestbench_processor_core& c) { next_values(c); }
+void sys_bus_next_state(Vtestbench_processor_core& c, bool full) { next_values(c, full); }
 
 void sys_bus_next_state_gated(Vtestbench__Syms* vlSymsp) {
     Vtestbench_processor_core& c = vlSymsp->core;
@@ -279,7 +281,7 @@ void sys_bus_next_state_gated(Vtestbench__Syms* vlSymsp) {
         }
         ++rest.woken;
     }
-    rest.armed = next_values(c);
+    rest.armed = next_values(c, vlSymsp->runAllBlocks);
 }
 
 void sys_bus_capture_stage(Vtestbench__Syms* vlSymsp) {

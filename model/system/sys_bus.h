@@ -18,8 +18,9 @@
 class Vtestbench__Syms;
 class Vtestbench_processor_core;
 
-// Next values of the bus registers (combinational; every pass).
-void sys_bus_next_state(Vtestbench_processor_core& core);
+// Next values of the bus registers (combinational; every pass). `full` (a model that runs every block
+// in full) steps every master, idle or not.
+void sys_bus_next_state(Vtestbench_processor_core& core, bool full);
 
 // The bus at rest. Every register the next-state logic reads is loaded from its next values (at the
 // system block, its post stage, the register stage and the response stage), or by a reset. A run that

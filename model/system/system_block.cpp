@@ -337,12 +337,13 @@ void start_fill(Vtestbench_processor_core& c, int k) {
 }
 
 // done_before: the engine's done vector before the edge. The caller publishes the outputs
-// (fetch_seq_outputs) after line_store_enable_edge.
-void fetch_seq_edge(Vtestbench_processor_core& c, CData done_before) {
+// (fetch_seq_outputs) after line_store_enable_edge. `full`: every hart steps (a model that runs
+// every block in full).
+void fetch_seq_edge(Vtestbench_processor_core& c, CData done_before, bool full) {
     // A hart in reset that waits in the start state stays there with its memo empty (below): only
     // the other harts step.
     using namespace hart_lanes;
-    const Lanes parked = (nz(load(c.fetch_seq_state)) | nz(load(c.hart_rstn))) ^ kOnes;
+    const Lanes parked = full ? 0 : (nz(load(c.fetch_seq_state)) | nz(load(c.hart_rstn))) ^ kOnes;
     for (unsigned rest = ~toBits(parked) & 0xFu; rest != 0; rest &= rest - 1) {
         const int k = __builtin_ctz(rest);
         const bool running = c.hart_rstn[k];
@@ -420,7 +421,7 @@ void fetch_seq_edge(Vtestbench_processor_core& c, CData done_before) {
         // The memo of a hart in the start state is empty (every way into it empties the memo, and
         // only the compare state fills it): a hart held there needs no clearing.
         if (!running && st != kSeqFill) {
-            if (c.fetch_seq_state[k] != kSeqStart) memo_clear(c, k);
+            if (c.fetch_seq_state[k] != kSeqStart || full) memo_clear(c, k);
             st = kSeqStart;
         }
         c.fetch_seq_state[k] = st;
@@ -513,11 +514,14 @@ void refill_hart_regs_edge(Vtestbench_processor_core& c, CData lfsr_step, CData 
 // ---------------------------------------------------------------------------------------------
 // Hart start and stop: requests of this edge, consumed device-1 requests, reset synchronisers.
 
-void hart_requests_edge(Vtestbench_processor_core& c) {
+void hart_requests_edge(Vtestbench_processor_core& c, bool full) {
     c.hart_req_r0 = 1;
     c.hart_req_r0_enable = (c.hart_start_vec | c.ocd_hart_vec) & 0xF;
-    // Harts 1-3 move only with a stop or start pending, an exit armed or one just fired.
-    if (((c.hart_stop_pending | c.hart_exit_armed | c.hart_start_pending) & 0x7) == 0 && (c.exit_fired_mask & 0xE) == 0) return;
+    // Harts 1-3 move only with a stop or start pending, an exit armed or one just fired (`full`: a
+    // model that runs every block in full steps them all the same).
+    if (!full && ((c.hart_stop_pending | c.hart_exit_armed | c.hart_start_pending) & 0x7) == 0
+        && (c.exit_fired_mask & 0xE) == 0)
+        return;
     for (unsigned k = 1; k < 4; ++k) {
         const unsigned j = k - 1;
         if (bit(c.hart_stop_pending, j) ||
@@ -695,8 +699,10 @@ void Vtestbench_processor_core::_sequent__core__system_block(Vtestbench__Syms* _
         return;
     }
 
+    // A model that runs every block in full takes none of the shortcuts below.
+    const bool full = vlSymsp->runAllBlocks;
     // Start and stop requests consume earlier device-1 requests before this edge's decode.
-    hart_requests_edge(c);
+    hart_requests_edge(c, full);
     dev1_edge(c);
     reset_syncs_edge(c);
 
@@ -705,7 +711,7 @@ void Vtestbench_processor_core::_sequent__core__system_block(Vtestbench__Syms* _
     const CData filling_before = c.fetch_filling;
     refill_edge(c, vlSymsp->rom.rom_error & 1);
     refill_hart_regs_edge(c, lfsr_step_before, filling_before, 0xF);
-    fetch_seq_edge(c, done_before);
+    fetch_seq_edge(c, done_before, full);
     line_store_enable_edge(c);
 
     sys_bus_load(vlSymsp, c);
@@ -713,16 +719,17 @@ void Vtestbench_processor_core::_sequent__core__system_block(Vtestbench__Syms* _
     c.dev1_ack = ack_next(c.dev1_ack, c.dev1_req_new, c.dev1_req_busy);
     c.dev7_ack = ack_next(c.dev7_ack, c.dev7_req_new, c.dev7_req_busy);
     c.csr_win_ack = ack_next(c.csr_win_ack, c.csr_win_req_new, c.csr_win_req_busy);
-    core_timer_edge(c);
-    // The descriptors follow the PMP registers, which change only with a write of their hart.
-    const CData pmp_written = c.pmp_csr_write & 0xF;
+    core_timer_edge(c, full);
+    // The descriptors follow the PMP registers, which change only with a write of their hart (every
+    // hart steps in a model that runs every block in full).
+    const CData pmp_written = full ? 0xF : c.pmp_csr_write & 0xF;
     if (pmp_written != 0) {
         pmp_regs_edge(c);
         for (unsigned k = 0; k < 4; ++k) {
             if (bit(pmp_written, k)) pmp_expand(c, k);
         }
     }
-    irq_ctrl_edge(c);
+    irq_ctrl_edge(c, full);
     aux_sync_edge(c);
 
     c.apb_owner = c.apb_owner_next & 0x1F;
@@ -825,7 +832,7 @@ void Vtestbench_processor_core::_sequent__core__system_block_post(Vtestbench__Sy
         return;
     }
 
-    aux_outputs_edge(c);
+    aux_outputs_edge(c, vlSymsp->runAllBlocks);
     master4_handover(c);
 
     // Exit logic: reads the port request of the clock before the edge (the port registers are
@@ -856,7 +863,7 @@ void Vtestbench_processor_core::_sequent__core__system_block_post(Vtestbench__Sy
     c.exit_data_valid = data_valid;
     c.exit_fired_mask = fired_mask;
 
-    aux_pops_edge(c);
+    aux_pops_edge(c, vlSymsp->runAllBlocks);
     dev4_edge(vlSymsp);
 
     c.ram_addr = n.ram_addr;

@@ -11,8 +11,9 @@ inline CData ack_next(CData ack, CData req_new, CData busy) {
 }
 
 // Core-local timer and software interrupts (device 3, 0xC000-0xC188), with the device-2 acknowledge.
+// `full` (a model that runs every block in full) loads the compare copies at every edge.
 void core_timer_reset(Vtestbench_processor_core& c);
-void core_timer_edge(Vtestbench_processor_core& c);
+void core_timer_edge(Vtestbench_processor_core& c, bool full);
 void core_timer_post_time(Vtestbench_processor_core& c);   // time_q, after the edge
 void core_timer_post_tick(Vtestbench_processor_core& c);   // timer_tick, after the edge
 
@@ -24,16 +25,19 @@ void pmp_regs_edge(Vtestbench_processor_core& c);
 void pmp_expand(Vtestbench_processor_core& c, unsigned k);
 
 // Interrupt controller with its device-3 registers (0x8000-0x808C) and the inter-hart interrupts
-// (0x8200-0x8208), with the device-3 acknowledge.
+// (0x8200-0x8208), with the device-3 acknowledge. `full` (a model that runs every block in full)
+// takes the full edge where the contexts would keep their values.
 void irq_ctrl_reset(Vtestbench_processor_core& c);
-void irq_ctrl_edge(Vtestbench_processor_core& c);
+void irq_ctrl_edge(Vtestbench_processor_core& c, bool full);
 
 // Auxiliary input channels: the read side in the system clock domain (the write side runs on the
 // auxiliary clock, in aux_channels.cpp's own blocks).
 void aux_read_reset(Vtestbench_processor_core& c);
 void aux_sync_edge(Vtestbench_processor_core& c);      // first function: pointer synchronisers
-void aux_outputs_edge(Vtestbench_processor_core& c);   // post stage: outputs from the last pops
-void aux_pops_edge(Vtestbench_processor_core& c);      // post stage: pops and the decoded pointer
+// post stage: outputs from the last pops; then pops and the decoded pointer. `full` (a model that runs
+// every block in full) steps every channel where the outputs and pointers would keep their zeros.
+void aux_outputs_edge(Vtestbench_processor_core& c, bool full);
+void aux_pops_edge(Vtestbench_processor_core& c, bool full);
 
 // Sample capture unit (device 4): register block with the command mailbox and hart 0's sample-RAM
 // windows, per-hart event registers and interrupt lines, capture path, transfer engine. All in the

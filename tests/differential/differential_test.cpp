@@ -4,9 +4,10 @@
 // Keep this check for every change made for speed.
 //
 // The pass also skips the blocks of a correlator unit that its last clock edge left unchanged, and
-// blocks may skip work their last edge showed to be idle; the reference model runs every block in
-// full (its pass calls every triggered block, and it is marked to run all blocks), so the firmware
-// runs below check those skips as well.
+// blocks may skip work their last edge showed to be idle or take a short path at rest; the reference
+// model runs every block in full (its pass calls every triggered block, and it is marked to run all
+// blocks), so the firmware runs below check those skips and short paths as well. Some runs give both
+// models the host's bytes (UART input, a debug client's commands), which wake the paths they reach.
 //
 // Runs: every firmware image the project builds (one test each), plus one given by the environment:
 //   TLSIM_DIFF_IMAGE=<S-record or Intel HEX image> TLSIM_DIFF_TICKS=<ticks after reset>
@@ -101,6 +102,112 @@ struct HartSkips {
     bool woke[4] = {};
 };
 
+// The host's inputs, given to both models alike after every tick in the order of the simulator's
+// clock loop: bytes for the UART channels' receive lines (a channel's bytes from its start tick on,
+// one per request and acknowledge, as UART::Handle::serviceTx offers them), then a debug client's
+// commands on the debug channel (one byte at most every 32 ticks from tick 64, the request held until
+// the acknowledge, as serviceDebugInput offers them; a command goes once the reply to the one before
+// it is complete, as a client that waits for its answers sends them). Every decision is taken on
+// the pass model's ports and stored into both models' ports, so both get the same bytes at the same
+// ticks. What the chip sends back (UART output and debug replies) is collected from the pass model.
+struct HostInputs {
+    struct Uart {
+        std::string bytes;       // to send, in order
+        std::uint64_t from = 0;  // first tick (of the clock loop) at which a byte is offered
+        std::size_t sent = 0;
+        std::string received;    // what the chip sent on the channel
+        bool high = false;
+    };
+    struct Command {
+        std::vector<std::uint8_t> bytes;
+        std::size_t reply = 0;  // reply bytes the debugger answers it with
+    };
+    Uart uart[3];
+    std::vector<Command> commands;
+    std::size_t command = 0, commandSent = 0, replyNeeded = 0;
+    std::vector<std::uint8_t> replies;
+    bool replyHigh = false;
+    int holdoff = 0;
+    std::uint64_t replyDoneAt = 0;  // tick at which the last command's reply was complete
+    static constexpr std::uint64_t kReplyQuiet = 400;
+
+    // The host's service after the clock loop's tick `loopTick` (0 for its first tick).
+    void service(Vtestbench& fast, Vtestbench& reference, std::uint64_t loopTick) {
+        Vtestbench* const models[2] = {&fast, &reference};
+        const Vtestbench__Syms& s = *fast.__VlSymsp;
+        const Vtestbench_amba_ux_console* consoles[3] = {&s.console0, &s.console1, &s.console2};
+        for (int k = 0; k < 3; ++k) {
+            Uart& u = uart[k];
+            if (consoles[k]->rx_ready && !u.high) u.received.push_back(static_cast<char>(consoles[k]->rx_data));
+            u.high = consoles[k]->rx_ready;
+        }
+        for (int k = 0; k < 3; ++k) {
+            Uart& u = uart[k];
+            const bool request = *txRequest(fast, k), ack = *txAck(fast, k);
+            if (request && ack) {
+                for (Vtestbench* m : models) *txRequest(*m, k) = 0;
+            } else if (!request && !ack && loopTick >= u.from && u.sent < u.bytes.size()) {
+                const CData byte = static_cast<CData>(u.bytes[u.sent++]);
+                for (Vtestbench* m : models) {
+                    *txData(*m, k) = byte;
+                    *txRequest(*m, k) = 1;
+                }
+            }
+        }
+        if (s.dbgcon.rx_ready && !replyHigh) replies.push_back(s.dbgcon.rx_data);
+        replyHigh = s.dbgcon.rx_ready;
+        if (!fast.dbg_tx_request && holdoff == 0) {
+            if (loopTick % 32 == 0 && loopTick >= 64 && nextDebugByte(loopTick)) {
+                const CData byte = commands[command].bytes[commandSent++];
+                for (Vtestbench* m : models) {
+                    m->dbg_tx_data = byte;
+                    m->dbg_tx_request = 1;
+                }
+            }
+            return;
+        }
+        if (!fast.dbg_tx_request) --holdoff;
+        if (fast.dbg_tx_ack) {
+            for (Vtestbench* m : models) m->dbg_tx_request = 0;
+            holdoff = 1;
+        }
+    }
+
+    // Whether the client has a byte to send now: the rest of its command, or the next command once
+    // the last one's reply is complete and the link has been quiet for a while (as a client that
+    // reads the reply before it writes again: a byte offered while the debugger still sends is not
+    // taken).
+    bool nextDebugByte(std::uint64_t loopTick) {
+        if (command < commands.size() && commandSent == commands[command].bytes.size()) {
+            if (replies.size() < replyNeeded) return false;
+            if (replyDoneAt == 0) replyDoneAt = loopTick;
+            if (loopTick < replyDoneAt + kReplyQuiet) return false;
+            replyDoneAt = 0;
+            ++command;
+            commandSent = 0;
+        }
+        if (command >= commands.size()) return false;
+        if (commandSent == 0) replyNeeded += commands[command].reply;
+        return true;
+    }
+
+    bool commandsDone() const {
+        const bool sent = command >= commands.size()
+                          || (command + 1 == commands.size() && commandSent == commands[command].bytes.size());
+        return sent && replies.size() >= replyNeeded;
+    }
+
+    static CData* txRequest(Vtestbench& m, int k) {
+        return k == 0 ? &m.uart_tx_request_0 : k == 1 ? &m.uart_tx_request_1 : &m.uart_tx_request_2;
+    }
+    static CData* txData(Vtestbench& m, int k) {
+        return k == 0 ? &m.uart_tx_data_0 : k == 1 ? &m.uart_tx_data_1 : &m.uart_tx_data_2;
+    }
+    static const CData* txAck(const Vtestbench& m, int k) {
+        return k == 0 ? &m.uart_tx_ack_0 : k == 1 ? &m.uart_tx_ack_1 : &m.uart_tx_ack_2;
+    }
+};
+
 std::uint64_t hartSkipCount(const HartQuiet& q, int k) {
     return q.mem[k].skipped + q.pipeline[k].skipped + q.decode[k].skipped + q.execute[k].skipped
            + q.memRequest[k].skipped + q.requestExport[k].skipped + q.nextPc[k].skipped + q.issueCtrl[k].skipped
@@ -113,7 +220,7 @@ std::uint64_t hartSkipCount(const HartQuiet& q, int k) {
 // after reset; fails at the first tick after which the two states differ.
 std::uint64_t runBoth(ModelPair& pair, const FirmwareRun& run, UnitSkips* skips = nullptr,
                       CycleSkips* fpuSkips = nullptr, CycleSkips* fftSkips = nullptr,
-                      HartSkips* harts = nullptr) {
+                      HartSkips* harts = nullptr, HostInputs* host = nullptr) {
     std::uint64_t tick = 0;
     Difference d;
     auto check = [&](const char* phase) {
@@ -166,6 +273,7 @@ std::uint64_t runBoth(ModelPair& pair, const FirmwareRun& run, UnitSkips* skips 
             if (hartSkipCount(hartQuiet, k) != hartBefore[k]) harts->skipped[k] = true;
             else if (harts->skipped[k]) harts->woke[k] = true;
         }
+        if (host) host->service(pair.fast(), pair.reference(), tick - 1);
         loopbackGpio(pair.fast());
         loopbackPins(pair.fast());
         loopbackGpio(pair.reference());
@@ -198,7 +306,11 @@ const FirmwareRun kRuns[] = {
     {"print_check.srec", 12000},  {"bench_gnss.srec", 30000},      {"fetch_fault.srec", 9000},
     {"write_errors.srec", 19000}, {"dma_errors.srec", 41000},  {"capture_fft.srec", 24000},
     {"mem_sequences.srec", 95000},  {"mem_sequences_uncached.srec", 216000},
-    {"held_units.srec", 12000},
+    {"held_units.srec", 12000},   {"uart_rx_wfi.srec", 8000},      {"uart_rx_irq.srec", 8000},
+    {"capture_push_abort.srec", 30000}, {"chatter.srec", 20000},  {"dma_receive.srec", 20000},
+    {"fft_tone.srec", 30000},     {"flush_idle.srec", 30000},      {"fp_trap_fence.srec", 30000},
+    {"fp_trap_fence_uncached.srec", 30000}, {"gnss_insn.srec", 30000}, {"mem_check.srec", 30000},
+    {"viterbi_block.srec", 30000},
 };
 
 void PrintTo(const FirmwareRun& run, std::ostream* os) { *os << run.image << " (" << run.ticks << " ticks)"; }
@@ -674,6 +786,64 @@ TEST(Differential, RestingSystemBusIsSkippedAndWakesOnRequests) {
     const SysBusRest& woken = busy.fast().__VlSymsp->sysBusRest;
     EXPECT_GT(woken.skipped, 100u);
     EXPECT_GT(woken.woken, 10u);
+}
+
+// Bytes from the host on every UART channel's receive line (through the testbench's serial
+// transmitters, as the simulator sends a channel's input file): the README's receive-by-interrupt
+// example, a polled echo, and a firmware that sleeps in WFI until a receive interrupt brings a byte.
+// Both models get the same bytes at the same ticks and keep equal states every tick; each firmware
+// echoes what it received and ends with the count, so the bytes did arrive.
+TEST(Differential, UartBytesFromTheHostKeepEqualStates) {
+    const struct {
+        const char* image;
+        int channel;
+        std::uint64_t from;  // tick of the first byte: the firmware has set its UART up by then
+        std::string bytes;
+        std::string echo;  // what the firmware sends back
+        std::uint64_t ticks;
+    } cases[] = {
+        {"uart_rx_irq.srec", 0, 6000, "differential#", "differential#", 60000},
+        {"echo1.srec", 1, 2000, "echo#", "hello\necho#", 40000},
+        {"uart_rx_wfi.srec", 2, 2000, "wfi wakes#", "wfi wakes#", 40000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.image);
+        ModelPair pair;
+        HostInputs host;
+        host.uart[c.channel].bytes = c.bytes;
+        host.uart[c.channel].from = c.from;
+        runBoth(pair, {std::string(FIRMWARE_DIR) + "/" + c.image, c.ticks}, nullptr, nullptr, nullptr, nullptr, &host);
+        EXPECT_TRUE(pair.fast().sim_finish && pair.reference().sim_finish) << "the run did not end";
+        EXPECT_EQ(host.uart[c.channel].sent, c.bytes.size());
+        EXPECT_EQ(pair.fast().__VlSymsp->core.exit_code, c.bytes.size());
+        EXPECT_EQ(host.uart[c.channel].received, c.echo);
+    }
+}
+
+// A debug client's command sequence on the debug channel while the firmware runs (the mailbox
+// image waits for a word in RAM): identification, stop with its status dump, a ROM word read, the
+// mailbox word written, go; the firmware then ends with the word the debugger wrote. Both models get
+// the same bytes at the same ticks and keep equal states every tick.
+TEST(Differential, DebugClientBytesKeepEqualStates) {
+    using Bytes = std::vector<std::uint8_t>;
+    const auto word = [](std::uint8_t command, std::uint32_t w) {
+        return Bytes{command, static_cast<std::uint8_t>(w >> 24), static_cast<std::uint8_t>(w >> 16),
+                     static_cast<std::uint8_t>(w >> 8), static_cast<std::uint8_t>(w)};
+    };
+    ModelPair pair;
+    HostInputs host;
+    host.commands = {{{0x76}, 4},  {{0x62}, 32},   {word(0x61, 0x00000100), 1}, {{0x6D}, 4},
+                     {word(0x61, 0x40000100), 1}, {word(0x77, 42), 1}, {{0x66}, 1}};
+    runBoth(pair, {std::string(FIRMWARE_DIR) + "/ocd_mailbox.srec", 60000}, nullptr, nullptr, nullptr, nullptr, &host);
+    EXPECT_TRUE(host.commandsDone());
+    EXPECT_TRUE(pair.fast().sim_finish && pair.reference().sim_finish) << "the run did not end";
+    EXPECT_EQ(pair.fast().__VlSymsp->core.exit_code, 42u);
+    ASSERT_EQ(host.replies.size(), 4u + 32u + 1u + 4u + 1u + 1u + 1u);
+    EXPECT_EQ(Bytes(host.replies.begin(), host.replies.begin() + 4), Bytes({0x0C, 0xD0, 0xB0, 0x01}));
+    EXPECT_EQ(host.replies[4], 0x7E);  // hart 0's record of the dump
+    // The start-up code's jump over the trap vector (j +8), then four acknowledges.
+    EXPECT_EQ(Bytes(host.replies.begin() + 37, host.replies.begin() + 41), Bytes({0x00, 0x80, 0x00, 0x6F}));
+    for (std::size_t i : {36u, 41u, 42u, 43u}) EXPECT_EQ(host.replies[i], 0x06) << "reply byte " << i;
 }
 
 // Every clock and reset of the schedule toggled at random (the same sequence in both models), so
