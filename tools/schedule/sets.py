@@ -410,16 +410,15 @@ def read_designs(root, resolver):
                     members += expand_braces(p)
                 groups.append(Group(parts[1], members, where))
                 continue
-            m = re.fullmatch(r'design (\S+) copies (\d+)(?: where (\w+) (.+))?', head)
-            m1 = re.fullmatch(r'design (\S+)', head)
-            if not m and not m1:
+            m = re.fullmatch(r'design (\S+)(?: copies (\d+))?(?: where (\w+) (.+))?', head)
+            if not m:
                 raise SetsError('%s: cannot read "%s"' % (where, head))
-            copies = int(m.group(2)) if m else None
+            copies = int(m.group(2)) if m.group(2) else None
             values = [(None, None)]
-            if m and m.group(3):
+            if m.group(3):
                 values = [(m.group(3), v) for v in m.group(4).split()]
             for param, value in values:
-                design = (m or m1).group(1)
+                design = m.group(1)
                 sub = (lambda t: t.replace('{%s}' % param, value)) if param else (lambda t: t)
                 for k in (range(copies) if copies is not None else [None]):
                     steps += design_steps(sub(design), k, [(n, sub(t)) for n, t in body], name, resolver)
