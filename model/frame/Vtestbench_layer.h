@@ -31,6 +31,7 @@ struct VtLayer {
     std::uint64_t multiclk__apb0__timer32_rdata_to_decoder_skipped;  // timer32_group
     std::uint64_t multiclk__apb0__timer16_group_outputs_skipped;  // timer16_group
     std::uint64_t multiclk__apb0__timer16_rdata_to_decoder_skipped;  // timer16_group
+    vt_layer_rt::IdleRecord<72> multiclk__apb0__pin_mux_unpack;  // gpio_pins
     std::uint64_t sequent__apb0__uart0_txd_ready_skipped;  // uart
     std::uint64_t sequent__apb0__uart1_txd_ready_skipped;  // uart
     std::uint64_t sequent__apb0__uart2_txd_ready_skipped;  // uart
@@ -70,19 +71,20 @@ constexpr std::uint64_t kBit_multiclk__apb0__timer32_group_outputs = 1ULL << 15;
 constexpr std::uint64_t kBit_multiclk__apb0__timer32_rdata_to_decoder = 1ULL << 16;
 constexpr std::uint64_t kBit_multiclk__apb0__timer16_group_outputs = 1ULL << 17;
 constexpr std::uint64_t kBit_multiclk__apb0__timer16_rdata_to_decoder = 1ULL << 18;
-constexpr std::uint64_t kBit_sequent__apb0__uart0_txd_ready = 1ULL << 19;
-constexpr std::uint64_t kBit_sequent__apb0__uart1_txd_ready = 1ULL << 20;
-constexpr std::uint64_t kBit_sequent__apb0__uart2_txd_ready = 1ULL << 21;
-constexpr std::uint64_t kBit_sequent__apb0__i2c_master_ready = 1ULL << 22;
-constexpr std::uint64_t kBit_sequent__apb0__spi0_ready = 1ULL << 23;
-constexpr std::uint64_t kBit_sequent__apb0__spi1_ready = 1ULL << 24;
-constexpr std::uint64_t kBit_multiclk__apb0__irq_or = 1ULL << 25;
-constexpr std::uint64_t kBit_multiclk__apb0__uart0_register_port = 1ULL << 26;
-constexpr std::uint64_t kBit_multiclk__apb0__uart1_register_port = 1ULL << 27;
-constexpr std::uint64_t kBit_multiclk__apb0__uart2_register_port = 1ULL << 28;
-constexpr std::uint64_t kBit_multiclk__apb0__spi0_register_port = 1ULL << 29;
-constexpr std::uint64_t kBit_multiclk__apb0__spi1_register_port = 1ULL << 30;
-constexpr std::uint64_t kBit_multiclk__apb0__i2c_master_register_port = 1ULL << 31;
+constexpr std::uint64_t kBit_multiclk__apb0__pin_mux_unpack = 1ULL << 19;
+constexpr std::uint64_t kBit_sequent__apb0__uart0_txd_ready = 1ULL << 20;
+constexpr std::uint64_t kBit_sequent__apb0__uart1_txd_ready = 1ULL << 21;
+constexpr std::uint64_t kBit_sequent__apb0__uart2_txd_ready = 1ULL << 22;
+constexpr std::uint64_t kBit_sequent__apb0__i2c_master_ready = 1ULL << 23;
+constexpr std::uint64_t kBit_sequent__apb0__spi0_ready = 1ULL << 24;
+constexpr std::uint64_t kBit_sequent__apb0__spi1_ready = 1ULL << 25;
+constexpr std::uint64_t kBit_multiclk__apb0__irq_or = 1ULL << 26;
+constexpr std::uint64_t kBit_multiclk__apb0__uart0_register_port = 1ULL << 27;
+constexpr std::uint64_t kBit_multiclk__apb0__uart1_register_port = 1ULL << 28;
+constexpr std::uint64_t kBit_multiclk__apb0__uart2_register_port = 1ULL << 29;
+constexpr std::uint64_t kBit_multiclk__apb0__spi0_register_port = 1ULL << 30;
+constexpr std::uint64_t kBit_multiclk__apb0__spi1_register_port = 1ULL << 31;
+constexpr std::uint64_t kBit_multiclk__apb0__i2c_master_register_port = 1ULL << 32;
 
 // Every record unarmed: the next call of each step runs it (the settle, and any test while the model
 // runs every block).
@@ -101,6 +103,7 @@ void _sequent__apb0__timer32_1(Vtestbench__Syms* __restrict vlSymsp);  // test, 
 void _sequent__apb0__timer32_0(Vtestbench__Syms* __restrict vlSymsp);  // test, run, record
 void _sequent__apb0__timer16_1(Vtestbench__Syms* __restrict vlSymsp);  // test, run, record
 void _sequent__apb0__timer16_0(Vtestbench__Syms* __restrict vlSymsp);  // test, run, record
+void _multiclk__apb0__pin_mux_unpack(Vtestbench__Syms* __restrict vlSymsp);  // test, run, record
 bool _multiclk__apb0__irq_or_skips(Vtestbench__Syms* __restrict vlSymsp);
 void open_apb_run(Vtestbench__Syms* __restrict vlSymsp);
 void open_apb_ports(Vtestbench__Syms* __restrict vlSymsp);
