@@ -23,14 +23,15 @@ struct Pair {
         f(fast);
         f(full);
     }
-    // The serial peripherals' clocked blocks, which the fixture's edge does not call.
+    // The serial peripherals' clocked blocks behind their idle tests, which the fixture's edge does
+    // not call.
     static void serial_edge(PeriphBus& b) {
-        P::_sequent__apb0__i2c_master(b.s);
-        P::_sequent__apb0__spi1(b.s);
-        P::_sequent__apb0__spi0(b.s);
-        P::_sequent__apb0__uart0(b.s);
-        P::_sequent__apb0__uart1(b.s);
-        P::_sequent__apb0__uart2(b.s);
+        vt_layer::_sequent__apb0__i2c_master(b.s);
+        vt_layer::_sequent__apb0__spi1(b.s);
+        vt_layer::_sequent__apb0__spi0(b.s);
+        vt_layer::_sequent__apb0__uart0(b.s);
+        vt_layer::_sequent__apb0__uart1(b.s);
+        vt_layer::_sequent__apb0__uart2(b.s);
     }
     void edges(int n) {
         for (int i = 0; i < n; ++i) both([](PeriphBus& b) {
@@ -52,7 +53,10 @@ struct Pair {
     }
 };
 
-std::uint64_t skipped(const ApbBlockQuiet& q) { return q.skipped; }
+template <typename Record>
+std::uint64_t skipped(const Record& q) {
+    return q.skipped;
+}
 
 // One edge of one of the pair's models, serial blocks included.
 void one_edge(PeriphBus& b) {
@@ -63,21 +67,25 @@ void one_edge(PeriphBus& b) {
 TEST(IdleSkip, IdleBlocksAreSkippedAndTheFullModelNeverSkips) {
     Pair p;
     p.edges(20);
-    const ApbQuiet& q = p.fast.s->apbQuiet;
-    const ApbBlockQuiet* records[] = {&q.timer32[0], &q.timer32[1], &q.timer16[0], &q.timer16[1],
-                                      &q.uart[0],    &q.uart[1],    &q.uart[2],    &q.spi[0], &q.spi[1],
-                                      &q.i2c_master};
-    for (const ApbBlockQuiet* r : records) EXPECT_GE(skipped(*r), 15u);
-    const ApbQuiet& f = p.full.s->apbQuiet;
-    const ApbBlockQuiet* full_records[] = {&f.timer32[0], &f.timer16[1], &f.uart[2], &f.spi[0]};
-    for (const ApbBlockQuiet* r : full_records) EXPECT_EQ(skipped(*r), 0u);
+    const VtLayer& q = p.fast.s->layer;
+    const std::uint64_t counts[] = {
+        skipped(q.sequent__apb0__timer32_0), skipped(q.sequent__apb0__timer32_1),
+        skipped(q.sequent__apb0__timer16_0), skipped(q.sequent__apb0__timer16_1),
+        skipped(q.sequent__apb0__uart0),     skipped(q.sequent__apb0__uart1),
+        skipped(q.sequent__apb0__uart2),     skipped(q.sequent__apb0__spi0),
+        skipped(q.sequent__apb0__spi1),      skipped(q.sequent__apb0__i2c_master)};
+    for (std::uint64_t n : counts) EXPECT_GE(n, 15u);
+    const VtLayer& f = p.full.s->layer;
+    const std::uint64_t full_counts[] = {skipped(f.sequent__apb0__timer32_0), skipped(f.sequent__apb0__timer16_1),
+                                         skipped(f.sequent__apb0__uart2), skipped(f.sequent__apb0__spi0)};
+    for (std::uint64_t n : full_counts) EXPECT_EQ(n, 0u);
     p.expect_same_state("idle");
 }
 
 TEST(IdleSkip, TimerWakesOnItsRegisterWritesAndStaysAwakeWhileCounting) {
     Pair p;
     p.edges(10);
-    const ApbBlockQuiet& q = p.fast.s->apbQuiet.timer32[0];
+    const auto& q = p.fast.s->layer.sequent__apb0__timer32_0;
     // Period 5, prescale 1, enabled: the count steps every second edge.
     p.both([](PeriphBus& b) {
         b.write(kTimer32Base[0] + 0x04, 5);
@@ -100,7 +108,7 @@ TEST(IdleSkip, TimerWakesOnItsRegisterWritesAndStaysAwakeWhileCounting) {
 TEST(IdleSkip, UartWakesWhenItsReceiveLineChanges) {
     Pair p;
     p.edges(10);
-    const ApbBlockQuiet& q = p.fast.s->apbQuiet.uart[1];
+    const auto& q = p.fast.s->layer.sequent__apb0__uart1;
     const std::uint64_t before = q.skipped;
     p.both([](PeriphBus& b) { b.s->tb.uart_rxd ^= 2; });
     p.both([](PeriphBus& b) { Pair::serial_edge(b); });
@@ -116,7 +124,7 @@ TEST(IdleSkip, UartWakesWhenItsReceiveLineChanges) {
 TEST(IdleSkip, OwnRegistersWrittenOutsideTheBlockReachItOnceTheRecordsAreUnarmed) {
     Pair p;
     p.edges(10);
-    const ApbBlockQuiet& q = p.fast.s->apbQuiet.timer32[0];
+    const auto& q = p.fast.s->layer.sequent__apb0__timer32_0;
     ASSERT_TRUE(q.armed);
     // Period 5, prescale 1, enabled, written straight into the registers: the fast model's first,
     // and an edge of each (the full model's an idle one) before the full model's.
@@ -132,7 +140,7 @@ TEST(IdleSkip, OwnRegistersWrittenOutsideTheBlockReachItOnceTheRecordsAreUnarmed
     EXPECT_EQ(q.skipped, before + 1);  // not seen: the record left the timer's own bytes out
     one_edge(p.full);
     write(p.full);
-    apb_quiet::disarm_all(p.fast.s->apbQuiet);
+    vt_layer::invalidate(p.fast.s->layer);
     p.edges(30);
     EXPECT_NE(p.fast.apb0.timer32[0].count, 0u);
     p.expect_same_state("registers written outside the block");
@@ -191,8 +199,9 @@ TEST(IdleSkip, GpioCounterAndWatchdogWakeOnAccessesPinsAndReset) {
     Pair p;
     p.both([](PeriphBus& b) { b.pad_loop = false; });
     const ApbQuiet& q = p.fast.s->apbQuiet;
-    const ApbBlockQuiet* records[] = {&q.gpio,        &q.counter,        &q.watchdog,  &q.gpio_fields,
-                                      &q.gpio_pin_cells, &q.pin_mux_unpack, &q.dma_master};
+    const ApbBlockQuiet* records[] = {&q.gpio, &q.counter, &q.watchdog, &q.gpio_fields, &q.gpio_pin_cells,
+                                      &q.dma_master};
+    const auto& unpack = p.fast.s->layer.multiclk__apb0__pin_mux_unpack;
     auto skips = [&records] {
         std::vector<std::uint64_t> n;
         for (const ApbBlockQuiet* r : records) n.push_back(r->skipped);
@@ -205,13 +214,16 @@ TEST(IdleSkip, GpioCounterAndWatchdogWakeOnAccessesPinsAndReset) {
     };
     // (The full model's first evaluation, before it was marked, may have skipped.)
     const ApbQuiet& f = p.full.s->apbQuiet;
-    const ApbBlockQuiet* full_records[] = {&f.gpio,        &f.counter,        &f.watchdog,  &f.gpio_fields,
-                                           &f.gpio_pin_cells, &f.pin_mux_unpack, &f.dma_master};
+    const ApbBlockQuiet* full_records[] = {&f.gpio, &f.counter, &f.watchdog, &f.gpio_fields, &f.gpio_pin_cells,
+                                           &f.dma_master};
     std::vector<std::uint64_t> full_before;
     for (const ApbBlockQuiet* r : full_records) full_before.push_back(r->skipped);
+    const std::uint64_t full_unpack_before = p.full.s->layer.multiclk__apb0__pin_mux_unpack.skipped;
     p.edges(10);
     for (const ApbBlockQuiet* r : records) EXPECT_GE(r->skipped, 5u);
+    EXPECT_GE(unpack.skipped, 5u);
     for (std::size_t i = 0; i < full_before.size(); ++i) EXPECT_EQ(full_records[i]->skipped, full_before[i]);
+    EXPECT_EQ(p.full.s->layer.multiclk__apb0__pin_mux_unpack.skipped, full_unpack_before);
     same("idle");
 
     // GPIO: outputs driven, a pin as an input with a rising-edge interrupt.
@@ -235,17 +247,17 @@ TEST(IdleSkip, GpioCounterAndWatchdogWakeOnAccessesPinsAndReset) {
 
     // An alternate function of pin 9 drives it: the pin-mux unpack and the pin cells wake.
     p.both([](PeriphBus& b) { b.write(kGpioBase + 4 * 25, 1u << 2 * 9); });  // pin 9: function 1
-    const std::uint64_t unpack_woke = q.pin_mux_unpack.woke;
-    const std::uint64_t unpack_skipped = q.pin_mux_unpack.skipped;
+    const std::uint64_t unpack_woke = unpack.woke;
+    const std::uint64_t unpack_skipped = unpack.skipped;
     p.both([](PeriphBus& b) {
         b.s->simtop.pin_alt_oe[0] |= 1u << 3 * 9;
         b.s->simtop.pin_alt_out[0] |= 1u << 3 * 9;
     });
     p.edges(1);
-    EXPECT_EQ(q.pin_mux_unpack.woke, unpack_woke + 1);  // the new vectors ran it
+    EXPECT_EQ(unpack.woke, unpack_woke + 1);  // the new vectors ran it
     p.edges(5);
     EXPECT_EQ((p.fast.top.gpio_out >> 9) & 1, 1u);
-    EXPECT_GT(q.pin_mux_unpack.skipped, unpack_skipped);
+    EXPECT_GT(unpack.skipped, unpack_skipped);
     same("alternate function");
 
     // Counter and watchdog: counting wakes them at every edge; disabled, they are skipped again.

@@ -32,11 +32,11 @@ struct PeriphBus {
     void edge() {
         P::_sequent__apb0__dma(s);
         P::_sequent__apb0__gpio_counter_watchdog_i2c_slave(s);
-        P::_sequent__apb0__timer32_1(s);
-        P::_sequent__apb0__timer32_0(s);
+        vt_layer::_sequent__apb0__timer32_1(s);  // behind its idle test, as the pass calls it
+        vt_layer::_sequent__apb0__timer32_0(s);  // behind its idle test, as the pass calls it
         Vtestbench_tlproc_simulator_top::_sequent__simtop__timer32_0_pin_outputs(s);
-        P::_sequent__apb0__timer16_1(s);
-        P::_sequent__apb0__timer16_0(s);
+        vt_layer::_sequent__apb0__timer16_1(s);  // behind its idle test, as the pass calls it
+        vt_layer::_sequent__apb0__timer16_0(s);  // behind its idle test, as the pass calls it
         Vtestbench_tlproc_simulator_top::_sequent__simtop__timer16_0_pin_outputs(s);
         P::_combo__apb0__pin_inputs(s);
         Vtestbench_tlproc_simulator_top::_combo__simtop__timer_capture_inputs(s);
@@ -49,7 +49,7 @@ struct PeriphBus {
         P::_multiclk__apb0__timer32_rdata_to_decoder(s);
         P::_multiclk__apb0__timer16_group_outputs(s);
         P::_multiclk__apb0__timer16_rdata_to_decoder(s);
-        P::_multiclk__apb0__pin_mux_unpack(s);
+        vt_layer::_multiclk__apb0__pin_mux_unpack(s);  // behind its idle test, as the pass calls it
         P::_multiclk__apb0__timer32_0_channel_status(s);
         P::_multiclk__apb0__timer16_0_channel_status(s);
         P::_multiclk__apb0__dma_trigger_gate(s);
