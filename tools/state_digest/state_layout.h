@@ -72,6 +72,9 @@ public:
 
     std::size_t pointerCount() const { return pointers_; }
 
+    // The byte ranges of the state (offsets from the symbol table, or from the top object).
+    const std::vector<Range>& ranges() const { return ranges_; }
+
     std::size_t bytes() const {
         std::size_t n = 0;
         for (const Range& r : ranges_) n += r.end - r.begin;
