@@ -19,6 +19,7 @@
 #include <sstream>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -41,15 +42,19 @@ using vt_state::MemberTable;
 struct Snapshot {
     const char* image;
     std::uint64_t ticks;
-    int uart;  // the UART the host sends bytes to, -1 for none
+    int uart;   // the UART the host sends bytes to, -1 for none
+    bool pins;  // the timers' capture pins (4-7, 20-23) driven with a changing pattern
 };
 
 // UART 0 receiving (the DMA image, its line high at the first tick, low at the second), UART 1
-// receiving (the echo image, the same), SPI master 0 in loop-back, 32-bit timer 0 running.
+// receiving (the echo image, the same), SPI master 0 in loop-back, 32-bit timer 0 running, both
+// timer 0s capturing from their pins.
 const Snapshot kSnapshots[] = {
-    {"dma_uart.srec", 3000, 0}, {"dma_uart.srec", 4500, 0},  {"echo1.srec", 5000, 1},
-    {"echo1.srec", 6000, 1},    {"spi_loop.srec", 700, -1},  {"spi_loop.srec", 1100, -1},
-    {"apb_timer_irq.srec", 2500, -1}, {"timer_flag.srec", 600, -1},
+    {"dma_uart.srec", 3000, 0, false},        {"dma_uart.srec", 4500, 0, false},
+    {"echo1.srec", 5000, 1, false},           {"echo1.srec", 6000, 1, false},
+    {"spi_loop.srec", 700, -1, false},        {"spi_loop.srec", 1100, -1, false},
+    {"apb_timer_irq.srec", 2500, -1, false},  {"timer_flag.srec", 600, -1, false},
+    {"timer_capture.srec", 1500, -1, true},   {"timer_capture.srec", 2100, -1, true},
 };
 
 void feedUart(Vtestbench& m, int uart, std::uint64_t tick) {
@@ -82,6 +87,8 @@ std::unique_ptr<Vtestbench> runTo(const Snapshot& s) {
         m->eval();
         loopbackGpio(*m);
         loopbackPins(*m);
+        if (s.pins)
+            m->gpio_in = (m->gpio_in & ~0xF000F0u) | (((t / 40) & 0xF) << 4) | (((t / 60) & 0xF) << 20);
     }
     return m;
 }
@@ -136,6 +143,15 @@ protected:
         probe_ = std::make_unique<Vtestbench>("PROBE");
         for (Vtestbench* m : {work_.get(), perturbed_.get(), probe_.get()}) m->__VlSymsp->runAllBlocks = true;
         layout_ = std::make_unique<vt_state::StateLayout>(*work_, *perturbed_);
+        // The members that differ between each ordered pair of states.
+        const std::size_t n = snapshots_.size();
+        differing_.assign(n * n, {});
+        for (std::size_t si = 0; si < n; ++si)
+            for (std::size_t ti = 0; ti < n; ++ti)
+                for (const MemberTable::Entry& e : vt_state::memberTable().entries())
+                    if (ti != si && std::memcmp(base(*snapshots_[si], e.top) + e.begin,
+                                                base(*snapshots_[ti], e.top) + e.begin, e.end - e.begin) != 0)
+                        differing_[si * n + ti].push_back(&e);
     }
     static void TearDownTestSuite() {
         snapshots_.clear();
@@ -143,6 +159,7 @@ protected:
         perturbed_.reset();
         probe_.reset();
         layout_.reset();
+        differing_.clear();
     }
 
     static void copyState(Vtestbench& to, Vtestbench& from) {
@@ -152,10 +169,11 @@ protected:
 
     // S with the bytes of `take` (member table entries) from T, but the bits `keep` holds.
     static void mix(Vtestbench& to, Vtestbench& s, Vtestbench& t, const Masks& keep,
+                    const std::unordered_set<const MemberTable::Entry*>& kept,
                     const std::vector<const MemberTable::Entry*>& take) {
         copyState(to, s);
         for (const MemberTable::Entry* e : take) {
-            if (!touches(keep, *e)) {
+            if (!kept.count(e)) {
                 std::memcpy(base(to, e->top) + e->begin, base(t, e->top) + e->begin, e->end - e->begin);
                 continue;
             }
@@ -168,19 +186,12 @@ protected:
         }
     }
 
-    // Whether a set of masks holds a bit of a member.
-    static bool touches(const Masks& masks, const MemberTable::Entry& e) {
-        if (e.end - e.begin > masks.size()) {
-            for (const auto& [k, mask] : masks) {
-                const bool top = k >> 63;
-                const std::size_t i = k & ~(1ull << 63);
-                if (top == e.top && i >= e.begin && i < e.end) return true;
-            }
-            return false;
-        }
-        for (std::size_t i = e.begin; i < e.end; ++i)
-            if (masks.count(key(e.top, i))) return true;
-        return false;
+    // The members a set of masks holds bits of.
+    static std::unordered_set<const MemberTable::Entry*> touched(const Masks& masks) {
+        std::unordered_set<const MemberTable::Entry*> out;
+        for (const auto& [k, mask] : masks)
+            if (const MemberTable::Entry* e = vt_state::memberTable().find(k >> 63, k & ~(1ull << 63))) out.insert(e);
+        return out;
     }
 
     // The first output bits that differ between two runs, named; empty when none.
@@ -224,6 +235,7 @@ protected:
     static std::unique_ptr<Vtestbench> perturbed_;
     static std::unique_ptr<Vtestbench> probe_;
     static std::unique_ptr<vt_state::StateLayout> layout_;
+    static std::vector<std::vector<const MemberTable::Entry*>> differing_;
 };
 
 std::vector<std::unique_ptr<Vtestbench>> Perturbation::snapshots_;
@@ -231,9 +243,9 @@ std::unique_ptr<Vtestbench> Perturbation::work_;
 std::unique_ptr<Vtestbench> Perturbation::perturbed_;
 std::unique_ptr<Vtestbench> Perturbation::probe_;
 std::unique_ptr<vt_state::StateLayout> Perturbation::layout_;
+std::vector<std::vector<const MemberTable::Entry*>> Perturbation::differing_;
 
 TEST_F(Perturbation, EveryDeclaredStepWritesTheSameOutputsWhateverLiesOutsideItsSets) {
-    const MemberTable& table = vt_state::memberTable();
     const std::size_t n = snapshots_.size();
     ASSERT_GT(std::size(vt_perturbation::kSteps), 0u);
     for (const DeclaredStep& step : vt_perturbation::kSteps) {
@@ -264,10 +276,11 @@ TEST_F(Perturbation, EveryDeclaredStepWritesTheSameOutputsWhateverLiesOutsideIts
                 for (const DeclaredMember* m : conditional)
                     if (conditionHolds(s, m->cond, m->condBit)) addMember(keep, m->path, m->bit);
                 // The members whose bytes S' takes from T (those that differ and are not all kept).
+                const std::unordered_set<const MemberTable::Entry*> kept = touched(keep);
                 std::vector<const MemberTable::Entry*> take;
-                for (const MemberTable::Entry& e : table.entries()) {
-                    if (std::memcmp(base(s, e.top) + e.begin, base(t, e.top) + e.begin, e.end - e.begin) == 0) continue;
-                    if (!touches(keep, e)) {
+                for (const MemberTable::Entry* pe : differing_[si * n + ti]) {
+                    const MemberTable::Entry& e = *pe;
+                    if (!kept.count(&e)) {
                         take.push_back(&e);
                         continue;
                     }
@@ -280,7 +293,7 @@ TEST_F(Perturbation, EveryDeclaredStepWritesTheSameOutputsWhateverLiesOutsideIts
                     if (moved) take.push_back(&e);
                 }
                 copyState(*work_, s);
-                mix(*perturbed_, s, t, keep, take);
+                mix(*perturbed_, s, t, keep, kept, take);
                 copyState(*probe_, *perturbed_);
                 step.run(work_->__VlSymsp);
                 step.run(perturbed_->__VlSymsp);
@@ -299,7 +312,7 @@ TEST_F(Perturbation, EveryDeclaredStepWritesTheSameOutputsWhateverLiesOutsideIts
                 // Halve the taken members until one alone moves the outputs.
                 std::vector<const MemberTable::Entry*> suspects = take;
                 auto moves = [&](const std::vector<const MemberTable::Entry*>& subset) {
-                    mix(*probe_, s, t, keep, subset);
+                    mix(*probe_, s, t, keep, kept, subset);
                     step.run(probe_->__VlSymsp);
                     return !outputDifference(*work_, *probe_, outputs).empty();
                 };
