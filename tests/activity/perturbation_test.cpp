@@ -2,7 +2,8 @@
 // declared step's block, run in full (runAllBlocks) on a real state S taken from a firmware run and on
 // S' = S with every byte outside the step's declared sets (reads, own, writes; bit selects to the bit;
 // a conditional read while its condition is 0 left out) taken from another real state T, must write
-// the same bytes to its own and writes in both, and nothing outside them. A failure names the block,
+// the same bytes to its own and writes in both, and nothing outside them; the block runs up to
+// kEdges times in a row on both (its inputs held), its outputs compared after each run. A failure names the block,
 // the states, the output that differs and the member outside the sets that made it differ (found by
 // halving the perturbed members), or the member written outside the sets.
 //
@@ -43,18 +44,19 @@ struct Snapshot {
     const char* image;
     std::uint64_t ticks;
     int uart;   // the UART the host sends bytes to, -1 for none
-    bool pins;  // the timers' capture pins (4-7, 20-23) driven with a changing pattern
+    bool pins;  // the timers' capture pins (4-7, 20-23) and the I2C master's lines driven with changing patterns
 };
 
 // UART 0 receiving (the DMA image, its line high at the first tick, low at the second), UART 1
-// receiving (the echo image, the same), SPI master 0 in loop-back, 32-bit timer 0 running, both
-// timer 0s capturing from their pins.
+// receiving (the echo image, the same), SPI master 0 in loop-back in mid-transfer (its input high,
+// then low), 32-bit timer 0 running, both
+// timer 0s capturing from their pins and the I2C master watching its lines.
 const Snapshot kSnapshots[] = {
     {"dma_uart.srec", 3000, 0, false},        {"dma_uart.srec", 4500, 0, false},
     {"echo1.srec", 5000, 1, false},           {"echo1.srec", 6000, 1, false},
-    {"spi_loop.srec", 700, -1, false},        {"spi_loop.srec", 1100, -1, false},
+    {"spi_loop.srec", 750, -1, false},        {"spi_loop.srec", 1050, -1, false},
     {"apb_timer_irq.srec", 2500, -1, false},  {"timer_flag.srec", 600, -1, false},
-    {"timer_capture.srec", 1500, -1, true},   {"timer_capture.srec", 2100, -1, true},
+    {"pin_inputs.srec", 1500, -1, true},      {"pin_inputs.srec", 2130, -1, true},
 };
 
 void feedUart(Vtestbench& m, int uart, std::uint64_t tick) {
@@ -87,11 +89,17 @@ std::unique_ptr<Vtestbench> runTo(const Snapshot& s) {
         m->eval();
         loopbackGpio(*m);
         loopbackPins(*m);
-        if (s.pins)
+        if (s.pins) {
             m->gpio_in = (m->gpio_in & ~0xF000F0u) | (((t / 40) & 0xF) << 4) | (((t / 60) & 0xF) << 20);
+            m->i2c_master_scl_in = (t / 30) & 1;
+            m->i2c_master_sda_in = (t / 45) & 1;
+        }
     }
     return m;
 }
+
+// Runs of a block in a row on each pair of states.
+constexpr int kEdges = 64;
 
 std::string label(const Snapshot& s) { return std::string(s.image) + "@" + std::to_string(s.ticks); }
 
@@ -295,8 +303,16 @@ TEST_F(Perturbation, EveryDeclaredStepWritesTheSameOutputsWhateverLiesOutsideIts
                 copyState(*work_, s);
                 mix(*perturbed_, s, t, keep, kept, take);
                 copyState(*probe_, *perturbed_);
-                step.run(work_->__VlSymsp);
-                step.run(perturbed_->__VlSymsp);
+                // The block's edges one after another, its inputs held: an input it samples only at
+                // some edges of its own sequence (a bit-rate tick, a shift edge) is reached too.
+                std::string differs;
+                int edges = 0;
+                while (differs.empty() && edges < kEdges) {
+                    step.run(work_->__VlSymsp);
+                    step.run(perturbed_->__VlSymsp);
+                    ++edges;
+                    differs = outputDifference(*work_, *perturbed_, outputs);
+                }
 
                 std::string outside = writtenOutside(*work_, s, outputs);
                 if (outside.empty()) outside = writtenOutside(*perturbed_, *probe_, outputs);
@@ -306,14 +322,13 @@ TEST_F(Perturbation, EveryDeclaredStepWritesTheSameOutputsWhateverLiesOutsideIts
                     ++failures;
                     continue;
                 }
-                const std::string differs = outputDifference(*work_, *perturbed_, outputs);
                 if (differs.empty()) continue;
                 ++failures;
                 // Halve the taken members until one alone moves the outputs.
                 std::vector<const MemberTable::Entry*> suspects = take;
                 auto moves = [&](const std::vector<const MemberTable::Entry*>& subset) {
                     mix(*probe_, s, t, keep, kept, subset);
-                    step.run(probe_->__VlSymsp);
+                    for (int e = 0; e < edges; ++e) step.run(probe_->__VlSymsp);
                     return !outputDifference(*work_, *probe_, outputs).empty();
                 };
                 while (suspects.size() > 1) {
@@ -332,7 +347,7 @@ TEST_F(Perturbation, EveryDeclaredStepWritesTheSameOutputsWhateverLiesOutsideIts
                     if (culprit.size() > 400) break;
                 }
                 ADD_FAILURE() << step.block << " on " << states << ": its output " << differs
-                              << " differs; the block reads " << culprit
+                              << " differs after " << edges << (edges == 1 ? " run" : " runs") << "; the block reads " << culprit
                               << ", which its declared sets leave out";
             }
         }

@@ -14,6 +14,6 @@ set_tests_properties(perturbation_steps_current PROPERTIES LABELS activity)
 
 target_include_directories(activity_tests PRIVATE ${PROJECT_SOURCE_DIR}/tools/state_digest)
 target_link_libraries(activity_tests PRIVATE tlsim_member_table)
-foreach(image dma_uart spi_loop apb_timer_irq timer_flag echo1 timer_capture)
+foreach(image dma_uart spi_loop apb_timer_irq timer_flag echo1 pin_inputs)
   add_dependencies(activity_tests firmware_${image})
 endforeach()

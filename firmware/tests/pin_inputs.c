@@ -1,6 +1,7 @@
-/* The capture channels of both timer 0s on their pins (alternate function 2: pins 4-7 for the 32-bit
-   timer, pins 20-23 for the 16-bit one): the firmware arms the four channels of each and lets the
-   timers run; whoever drives the pins makes the captures. Runs until stopped. */
+/* Peripherals that watch their pins, armed: the capture channels of both timer 0s (alternate function
+   2: pins 4-7 for the 32-bit timer, pins 20-23 for the 16-bit one) with the timers running, and the
+   I2C master enabled with its line filters on. Whoever drives the pins and the I2C master's lines
+   moves them. Runs until stopped. */
 #include "chip.h"
 
 #define TIMER32(i) REG32(TIMER32_BASE(0) + 4u * (i))
@@ -18,6 +19,9 @@ int main(void)
     TIMER16(1) = 3000;
     TIMER32(0) = 1;
     TIMER16(0) = 1;
+    REG32(I2C_MASTER_BASE + I2C_MASTER_PRESCALE) = 4;
+    REG32(I2C_MASTER_BASE + I2C_MASTER_FILTER) = 1;
+    REG32(I2C_MASTER_BASE + I2C_MASTER_CTRL) = 1;
     for (;;) {
     }
 }
