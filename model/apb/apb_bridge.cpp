@@ -203,19 +203,15 @@ void Vtestbench_amba_apb0_peripherals::_sequent__apb0__access_strobes(Vtestbench
     i2c_slave_register_port(vlSymsp);
 }
 
-// The groups' line slots are written only by the run's blocks and the group outputs that skip with
-// them; the single peripherals' requests and masks lie side by side (apb_quiet::glue_run).
+// The activity layer (tools/schedule/designs/apb_run.sets) skips it with the groups' glue.
 void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__irq_or(Vtestbench__Syms* __restrict vlSymsp) {
-    const Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
-    apb_quiet::glue_run(
-        vlSymsp->apbQuiet.irq_or, vlSymsp->apbQuiet.run_gate, vlSymsp->runAllBlocks, (1u << kRunBlocks) - 1,
-        [&](auto& v) APB_QUIET_INLINE { APB_QUIET_STRETCH(v, Apb0State, a, gpio_irq_mask, counter_irq); },
-        [&] { merge_irq_lines(vlSymsp); });
+    merge_irq_lines(vlSymsp);
 }
 
 void Vtestbench_amba_apb0_peripherals::_settle__apb0__peripheral_outputs(Vtestbench__Syms* __restrict vlSymsp) {
     Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
     apb_quiet::disarm_all(vlSymsp->apbQuiet);
+    vt_layer::invalidate(vlSymsp->layer);
     // Spare positions of the group vectors, which no per-pass block writes: the ready bits are 1 so
     // that a transfer never waits on them (the timers' whole vectors: they never wait), the spare
     // read-data words and line slots are 0.

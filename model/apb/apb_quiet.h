@@ -24,6 +24,7 @@
 #include <initializer_list>
 
 #include "verilated.h"
+#include "frame/layer_runtime.h"
 
 constexpr unsigned kApbQuietBytes = 320;
 
@@ -46,68 +47,13 @@ using ApbBlockQuiet = QuietRecord<kApbQuietBytes>;
 constexpr unsigned kDmaQuietBytes = 1024;
 constexpr unsigned kSampleCaptureQuietBytes = 640;
 
-// The run of the serial peripherals' and timers' clocked blocks (the I2C master, the SPI masters,
-// the UARTs and the four timers, side by side in the pass but for glue that writes none of their
-// inputs): when every one of them skipped its last edge, and the bytes that any of them compares
-// outside its own stretches (`RunGateInputs`, model/apb/run_gate.cpp, taken as they lie) are what
-// they were when the run's last edge opened, each block's own test would find its set as its record
-// again; the whole run then skips without them. Their triggers (a falling periph_rstn or their
-// clocks' rise, all ten clocks copied from clk before the pass takes its edges) fire together, and
-// the I2C master's block, the run's first, opens the run (`apb_run_gate::open`).
-constexpr unsigned kApbRunGateBytes = 384;
-constexpr unsigned kApbRunGatePortBytes = 96;
-enum ApbRunBlock : unsigned {
-    kRunI2cMaster = 0,
-    kRunSpi0 = 1,    // SPI k: kRunSpi0 + k
-    kRunUart0 = 3,   // UART k: kRunUart0 + k
-    kRunTimer32_0 = 6,
-    kRunTimer16_0 = 8,
-    kRunBlocks = 10,
-};
-struct ApbRunGate {
-    unsigned quiet;          // bit b: block b skips at this edge without its own test
-    unsigned skippedLast;    // bit b: block b skipped its last edge
-    bool armed;              // set holds the inputs as the run's last edge opened
-    unsigned bytes;
-    unsigned char set[kApbRunGateBytes];
-    std::uint64_t skipped;   // edges at which the whole run skipped
-    std::uint64_t glueSkipped;  // glue blocks skipped because their writers in the run skipped
-    // The register ports' fields as the record was taken (compared only when the ports ran since).
-    bool portsRanSince;
-    unsigned portBytes;
-    unsigned char portSet[kApbRunGatePortBytes];
-};
-
-// The run's blocks of each group, as bits of ApbRunGate::skippedLast.
-constexpr unsigned kRunUarts = 7u << kRunUart0;
-constexpr unsigned kRunSpis = 3u << kRunSpi0;
-constexpr unsigned kRunTimer32s = 3u << kRunTimer32_0;
-constexpr unsigned kRunTimer16s = 3u << kRunTimer16_0;
-constexpr unsigned kRunPortBlocks = (1u << kRunI2cMaster) | kRunSpis | kRunUarts;
-
-// The register-port multiplexers of the UARTs, SPI masters and I2C master (six blocks side by side
-// in the pass, with the run's triggers): each is a function of its peripheral's registers, which
-// only that peripheral's clocked block in the run writes, and of the bus as it stands (`PortBus`,
-// model/apb/run_gate.cpp: direction, enable, address, word and the six slave selects), and each is
-// the only writer of its port fields. The first of them opens the six (`apb_run_gate::open_ports`):
-// when all six peripherals' blocks skipped this edge and the bus is as it was at the ports' last
-// run, all six skip (`quiet`).
-constexpr unsigned kApbPortBusBytes = 32;
-struct ApbPortGate {
-    bool quiet;              // the six ports skip at this edge
-    bool armed;              // bus holds the bus as the six ports' last run found it
-    unsigned bytes;
-    unsigned char bus[kApbPortBusBytes];
-    std::uint64_t skipped;   // edges at which the six skipped
-    std::uint64_t woke;      // runs after a skipped edge
-};
-
 // A combinational glue block (a function of what it reads, whose outputs it alone writes) that reads
-// bytes the run's blocks in `writers` write and a few other bytes (its `foreign` set, listed beside it
-// as a visit): the record holds the foreign set as the block's last run read it. While it is armed, an
-// edge at which the writers skipped (ApbRunGate::skippedLast; the block has all their triggers and
-// comes after them in the pass) and that finds the foreign set as recorded leaves the block's inputs
-// as its last run read them, and so its outputs as they are: it skips (apb_quiet::glue_run).
+// bytes which steps of the activity layer write (its writers) and a few other bytes (its `foreign`
+// set, listed beside it as a visit): the record holds the foreign set as the block's last run read
+// it. While it is armed, an edge at which the writers skipped (vt_layer::skipped; the block has all
+// their triggers and comes after them in the pass) and that finds the foreign set as recorded leaves
+// the block's inputs as its last run read them, and so its outputs as they are: it skips
+// (apb_quiet::glue_run).
 constexpr unsigned kApbGlueBytes = 16;
 struct ApbGlueRecord {
     bool armed;
@@ -116,13 +62,9 @@ struct ApbGlueRecord {
     std::uint64_t skipped;
 };
 
-// The peripherals' records, one per block copy.
+// The peripherals' records, one per block copy (the serial peripherals and timers are in the activity
+// layer, frame/Vtestbench_layer.h).
 struct ApbQuiet {
-    ApbBlockQuiet timer32[2];
-    ApbBlockQuiet timer16[2];
-    ApbBlockQuiet uart[3];
-    ApbBlockQuiet spi[2];
-    ApbBlockQuiet i2c_master;
     ApbBlockQuiet i2c_slave;
     ApbBlockQuiet gpio;             // GPIO registers and pin-cell flip-flops
     ApbBlockQuiet counter;          // 24-bit counter
@@ -137,10 +79,7 @@ struct ApbQuiet {
     ApbBlockQuiet dma_port_selects;  // the DMA's registered port selects
     QuietRecord<kDmaQuietBytes> dma;
     QuietRecord<kSampleCaptureQuietBytes> sample_capture;
-    ApbRunGate run_gate;
-    ApbPortGate ports;
     ApbGlueRecord dma_request_vectors;  // the DMA's packed handshake vectors and read word
-    ApbGlueRecord irq_or;               // the interrupt lines' OR
     bool dma_skipped_edge;              // the DMA controller's register block skipped its last edge
     std::uint64_t dma_status_followed;  // edges the status block skipped on the register block's skip
 };
@@ -179,49 +118,7 @@ private:
     bool full_ = false;
 };
 
-// The bits in which two stretches of n bytes differ, folded into one word (0: equal), compared in
-// registers: 16 bytes at a time (the last 16 overlapping the ones before when n is not a
-// multiple), words for shorter stretches.
-APB_QUIET_INLINE inline std::uint64_t differing_bits(const unsigned char* a, const unsigned char* b, unsigned n) {
-    if (n >= 16) {
-        typedef std::uint64_t Pair __attribute__((vector_size(16)));
-        Pair d = {0, 0};
-        const auto chunk = [&](unsigned i) APB_QUIET_INLINE {
-            Pair x, y;
-            std::memcpy(&x, a + i, 16);
-            std::memcpy(&y, b + i, 16);
-            d |= x ^ y;
-        };
-        for (unsigned i = 0; i + 16 <= n; i += 16) chunk(i);
-        if (n % 16 != 0) chunk(n - 16);
-        return d[0] | d[1];
-    }
-    std::uint64_t d = 0;
-    unsigned i = 0;
-    if (n >= 8) {
-        std::uint64_t x, y;
-        std::memcpy(&x, a, 8);
-        std::memcpy(&y, b, 8);
-        d |= x ^ y;
-        i = 8;
-    }
-    if (i + 4 <= n) {
-        std::uint32_t x, y;
-        std::memcpy(&x, a + i, 4);
-        std::memcpy(&y, b + i, 4);
-        d |= x ^ y;
-        i += 4;
-    }
-    if (i + 2 <= n) {
-        std::uint16_t x, y;
-        std::memcpy(&x, a + i, 2);
-        std::memcpy(&y, b + i, 2);
-        d |= static_cast<std::uint16_t>(x ^ y);
-        i += 2;
-    }
-    if (i < n) d |= static_cast<unsigned char>(a[i] ^ b[i]);
-    return d;
-}
+using vt_layer_rt::differing_bits;
 
 // Compares the visited values with a record of N bytes in place (each value with the bytes at
 // its place); with SkipOwn, the block's own stretches only keep their places.
@@ -305,84 +202,26 @@ APB_QUIET_INLINE inline void run(QuietRecord<N>& q, bool all, Visit&& visit, Run
 // The time-zero settle writes registers the blocks own (between the start-up's passes): every
 // record is then unarmed, and each block's next edge runs it.
 inline void disarm_all(ApbQuiet& q) {
-    for (auto& r : q.timer32) r.armed = false;
-    for (auto& r : q.timer16) r.armed = false;
-    for (auto& r : q.uart) r.armed = false;
-    for (auto& r : q.spi) r.armed = false;
-    for (ApbBlockQuiet* r : {&q.i2c_master, &q.i2c_slave, &q.gpio, &q.counter, &q.watchdog, &q.gpio_fields,
+    for (ApbBlockQuiet* r : {&q.i2c_slave, &q.gpio, &q.counter, &q.watchdog, &q.gpio_fields,
                              &q.gpio_pin_cells, &q.pin_mux_unpack, &q.dma_master, &q.dma_status,
                              &q.slave_select, &q.dma_requests, &q.dma_port_selects})
         r->armed = false;
     q.dma.armed = false;
     q.dma_skipped_edge = false;
     q.sample_capture.armed = false;
-    q.run_gate.armed = false;
-    q.run_gate.quiet = 0;
-    q.run_gate.skippedLast = 0;
-    q.ports.armed = false;
-    q.ports.quiet = false;
     q.dma_request_vectors.armed = false;
-    q.irq_or.armed = false;
-}
-
-// A glue block after the run that reads only bytes which the run's blocks in `writers` write (and
-// its own outputs, which it alone writes), with the same triggers as those blocks: when every one
-// of them skipped this edge, nothing it reads has changed since its last run, which left its outputs
-// as they are; it then skips. Blocks that read another glue block's outputs name that block's
-// writers too (it runs before them in the pass, and skips with them).
-APB_QUIET_INLINE inline bool glue_skips(ApbRunGate& g, bool all, unsigned writers) {
-    if (all || (g.skippedLast & writers) != writers) return false;
-    ++g.glueSkipped;
-    return true;
-}
-
-// Block b of the gated run: skipped when the run's gate says so (gate_skips, tested first, before
-// the block's own frame), else run behind its own test (run_gated); the gate notes whether this
-// edge skipped it.
-template <unsigned N>
-APB_QUIET_INLINE inline bool gate_skips(ApbRunGate& g, unsigned b, QuietRecord<N>& q) {
-    const unsigned bit = 1u << b;
-    if (!(g.quiet & bit)) return false;
-    g.quiet &= ~bit;
-    ++q.skipped;
-    return true;
-}
-
-template <unsigned N, typename Visit, typename Run>
-APB_QUIET_INLINE inline void run_gated(ApbRunGate& g, unsigned b, QuietRecord<N>& q, bool all, Visit&& visit,
-                                       Run&& run_block) {
-    const unsigned bit = 1u << b;
-    g.quiet &= ~bit;
-    const std::uint64_t before = q.skipped;
-    run(q, all, visit, run_block);
-    if (q.skipped != before) g.skippedLast |= bit;
-    else g.skippedLast &= ~bit;
-}
-
-// Block b of the gated run in one call: the gate's test in line, before any frame of the block's own;
-// the block's own test and its run out of line (one copy per block).
-template <unsigned N, typename Visit, typename Run>
-__attribute__((noinline)) void run_gated_out_of_line(ApbRunGate& g, unsigned b, QuietRecord<N>& q, bool all,
-                                                     Visit visit, Run run_block) {
-    run_gated(g, b, q, all, visit, run_block);
-}
-
-template <unsigned N, typename Visit, typename Run>
-APB_QUIET_INLINE inline void gated_block(ApbRunGate& g, unsigned b, QuietRecord<N>& q, bool all, Visit visit,
-                                         Run run_block) {
-    if (!gate_skips(g, b, q)) run_gated_out_of_line(g, b, q, all, visit, run_block);
 }
 
 // Runs a glue block unless its record says its inputs are as its last run read them (ApbGlueRecord).
 template <typename Visit, typename Run>
-APB_QUIET_INLINE inline void glue_run(ApbGlueRecord& q, const ApbRunGate& g, bool all, unsigned writers,
-                                      Visit&& foreign, Run&& run_block) {
+APB_QUIET_INLINE inline void glue_run(ApbGlueRecord& q, bool all, bool writers_skipped, Visit&& foreign,
+                                      Run&& run_block) {
     if (all) {
         q.armed = false;
         run_block();
         return;
     }
-    if (q.armed && (g.skippedLast & writers) == writers) {
+    if (q.armed && writers_skipped) {
         Same<kApbGlueBytes> now(q.set);
         foreign(now);
         if (now.same(q.bytes)) {

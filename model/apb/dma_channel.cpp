@@ -138,11 +138,15 @@ void dma_gates(Vtestbench__Syms* __restrict vlSymsp) {
 }
 
 // The packed vectors read the UARTs', SPI masters' and I2C master's handshake vectors and DMA read
-// words, which only their clocked blocks in the run write, and the I2C slave's (apb_quiet::glue_run).
+// words, which only their clocked blocks write, and the I2C slave's (apb_quiet::glue_run).
 void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__dma_request_vectors(Vtestbench__Syms* __restrict vlSymsp) {
     const Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
+    using namespace vt_layer;
+    constexpr std::uint64_t kSerialBlocks = kBit_sequent__apb0__i2c_master | kBit_sequent__apb0__spi0 |
+                                            kBit_sequent__apb0__spi1 | kBit_sequent__apb0__uart0 |
+                                            kBit_sequent__apb0__uart1 | kBit_sequent__apb0__uart2;
     apb_quiet::glue_run(
-        vlSymsp->apbQuiet.dma_request_vectors, vlSymsp->apbQuiet.run_gate, vlSymsp->runAllBlocks, kRunPortBlocks,
+        vlSymsp->apbQuiet.dma_request_vectors, vlSymsp->runAllBlocks, skipped(vlSymsp->layer, kSerialBlocks),
         [&](auto& v) APB_QUIET_INLINE {
             APB_QUIET_STRETCH(v, Apb0State, a, i2c_slave_dma_tx_req, i2c_slave_dma_rx_active);
             v(a.i2c_slave_dma_rdata);

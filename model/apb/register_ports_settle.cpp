@@ -3,16 +3,13 @@
 // APB, no strobe).
 #include "Vtestbench__Syms.h"
 #include "apb/apb_bus.h"
-#include "apb/apb_quiet.h"
 #include "apb/gpio_block.h"
 #include "apb/i2c_slave.h"
 #include "serial/serial_bits.h"
 
 void Vtestbench_amba_apb0_peripherals::_settle__apb0__register_ports(Vtestbench__Syms* __restrict vlSymsp) {
-    // The ports' values come from the bus as it stands here, not as the ports' record holds it; the
-    // run's gate compares their fields again.
-    vlSymsp->apbQuiet.ports.armed = false;
-    vlSymsp->apbQuiet.run_gate.portsRanSince = true;
+    // The ports' values come from the bus as it stands here, not as the activity layer's records hold it.
+    vt_layer::invalidate(vlSymsp->layer);
     apb_slave_selects(vlSymsp);
     apb_access_strobes(vlSymsp);
     for (int k = 0; k < 2; ++k) serial::spi_register_port(vlSymsp, k);

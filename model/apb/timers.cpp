@@ -419,36 +419,8 @@ void timer_block_run(Vtestbench__Syms* __restrict vlSymsp, int k) {
     }
 }
 
-// Everything a timer's clocked block reads or writes (see apb/apb_quiet.h): the bus word, address
-// and direction count only under the timer's strobe.
-template <bool Wide, typename V>
-APB_QUIET_INLINE inline void timer_block_set(Vtestbench__Syms* __restrict vlSymsp, int k, V& v) {
-    const Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
-    const CData strobe = (Wide ? a.timer32_reg_strobe[k] : a.timer16_reg_strobe[k]) & 1;
-    // The timer's registers; the channel status and read-data blocks write the last four fields.
-    const TimerRegs& t = Wide ? a.timer32[k] : a.timer16[k];
-    APB_QUIET_OWN_STRETCH(v, TimerRegs, t, en, ch_out);
-    APB_QUIET_STRETCH(v, TimerRegs, t, cap_event, ch_rdata);
-    v(vlSymsp->periph.periph_rstn);
-    apb_quiet::register_access(a, strobe, v);
-    v(vlSymsp->core.ocd_freeze);
-    v(Wide ? vlSymsp->simtop.timer32_capture_in : vlSymsp->simtop.timer16_capture_in);
-    if (Wide) APB_QUIET_STRETCH(v, Apb0State, a, timer32_irq_or_vec, timer32_irq_vec);
-    else APB_QUIET_STRETCH(v, Apb0State, a, timer16_irq_or_vec, timer16_irq_vec);
-    APB_QUIET_STRETCH(v, Apb0State, a, timer32_ch_out, timer16_ch_oe);  // both groups' channel pins
-}
-
-template <bool Wide>
-void timer_block(Vtestbench__Syms* __restrict vlSymsp, int k) {
-    ApbBlockQuiet& q = Wide ? vlSymsp->apbQuiet.timer32[k] : vlSymsp->apbQuiet.timer16[k];
-    apb_quiet::gated_block(
-        vlSymsp->apbQuiet.run_gate, (Wide ? kRunTimer32_0 : kRunTimer16_0) + k, q, vlSymsp->runAllBlocks,
-        [vlSymsp, k](auto& v) APB_QUIET_INLINE { timer_block_set<Wide>(vlSymsp, k, v); },
-        [vlSymsp, k] { timer_block_run<Wide>(vlSymsp, k); });
-}
-
-void timer32_block(Vtestbench__Syms* __restrict vlSymsp, int k) { timer_block<true>(vlSymsp, k); }
-void timer16_block(Vtestbench__Syms* __restrict vlSymsp, int k) { timer_block<false>(vlSymsp, k); }
+void timer32_block(Vtestbench__Syms* __restrict vlSymsp, int k) { timer_block_run<true>(vlSymsp, k); }
+void timer16_block(Vtestbench__Syms* __restrict vlSymsp, int k) { timer_block_run<false>(vlSymsp, k); }
 
 }  // namespace
 
@@ -545,24 +517,19 @@ VT_ENTRY(Vtestbench_amba_apb0_peripherals, _sequent__apb0__timer32_, 1, , timer3
 VT_ENTRY(Vtestbench_amba_apb0_peripherals, _sequent__apb0__timer16_, 0, , timer16_block)
 VT_ENTRY(Vtestbench_amba_apb0_peripherals, _sequent__apb0__timer16_, 1, , timer16_block)
 
-// A group's outputs read only its two timers' registers and request vector, which only their clocked
-// blocks write; the read-word copies read the group outputs': both skip with the two timers
-// (apb_quiet::glue_skips).
+// The group outputs and their read-word copies (the activity layer, tools/schedule/designs/timer.sets,
+// skips them with the two timers).
 void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer32_group_outputs(Vtestbench__Syms* __restrict vlSymsp) {
-    if (!apb_quiet::glue_skips(vlSymsp->apbQuiet.run_gate, vlSymsp->runAllBlocks, kRunTimer32s))
-        timer_group_outputs(vlSymsp, true);
+    timer_group_outputs(vlSymsp, true);
 }
 void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer16_group_outputs(Vtestbench__Syms* __restrict vlSymsp) {
-    if (!apb_quiet::glue_skips(vlSymsp->apbQuiet.run_gate, vlSymsp->runAllBlocks, kRunTimer16s))
-        timer_group_outputs(vlSymsp, false);
+    timer_group_outputs(vlSymsp, false);
 }
 void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer32_rdata_to_decoder(Vtestbench__Syms* __restrict vlSymsp) {
-    if (!apb_quiet::glue_skips(vlSymsp->apbQuiet.run_gate, vlSymsp->runAllBlocks, kRunTimer32s))
-        apb_decoder_copy_timer32_rdata(vlSymsp);
+    apb_decoder_copy_timer32_rdata(vlSymsp);
 }
 void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer16_rdata_to_decoder(Vtestbench__Syms* __restrict vlSymsp) {
-    if (!apb_quiet::glue_skips(vlSymsp->apbQuiet.run_gate, vlSymsp->runAllBlocks, kRunTimer16s))
-        apb_decoder_copy_timer16_rdata(vlSymsp);
+    apb_decoder_copy_timer16_rdata(vlSymsp);
 }
 void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer32_0_channel_status(Vtestbench__Syms* __restrict vlSymsp) {
     timer_channel_status(vlSymsp->apb0.timer32[0], vlSymsp->core.ocd_freeze & 1);

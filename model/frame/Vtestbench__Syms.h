@@ -15,6 +15,7 @@
 #include "Vtestbench_testbench.h"
 #include "Vtestbench_tlproc_simulator.h"
 #include "Vtestbench_tlproc_simulator_top.h"
+#include "Vtestbench_layer.h"
 #include "apb/apb_quiet.h"
 #include "apb/gpio_block.h"
 #include "control/csr_file_record.h"
@@ -60,6 +61,8 @@ public:
     FpuQuiet fpuQuiet = {};
     // The pass's record of the blocks of harts held in reset (not model state: see hart/hart_quiet.h).
     HartQuiet hartQuiet = {};
+    // The activity layer's records of the declared steps (not model state: see frame/Vtestbench_layer.h).
+    VtLayer layer = {};
     // The pass's record of idle peripherals (not model state: see apb/apb_quiet.h).
     ApbQuiet apbQuiet = {};
     // The peripherals' glue skipped as a whole (not model state: see apb/gpio_block.h).

@@ -11,6 +11,7 @@
 #include "Vtestbench.h"
 #include "Vtestbench__Syms.h"
 #include "hart/hart_quiet_checks.h"
+#include "Vtestbench_layer.h"
 
 namespace {
 
@@ -466,42 +467,43 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             }
         }
         {  // neg periph_rstn, pos i2c_master_pclk
-            Vtestbench_amba_apb0_peripherals::_sequent__apb0__i2c_master(vlSymsp);
+            vt_layer::open_apb_run(vlSymsp);
+            if (!vt_layer_rt::quietSkip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__i2c_master, vlSymsp->layer.sequent__apb0__i2c_master.skipped)) vt_layer::_sequent__apb0__i2c_master(vlSymsp);
         }
         {  // neg periph_rstn, pos i2c_master_pclk
-            Vtestbench_amba_apb0_peripherals::_sequent__apb0__i2c_master_rdata_to_decoder(vlSymsp);
+            if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__i2c_master, vt_layer::kBit_sequent__apb0__i2c_master_rdata_to_decoder, vlSymsp->runAllBlocks, vlSymsp->layer.sequent__apb0__i2c_master_rdata_to_decoder_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__i2c_master_rdata_to_decoder(vlSymsp);
             t->i2c_master_sda_out = apb0.i2c_master_sda_out;
             t->i2c_master_scl_out = apb0.i2c_master_scl_out;
         }
         {  // neg periph_rstn, pos spi1_pclk
-            Vtestbench_amba_apb0_peripherals::_sequent__apb0__spi1(vlSymsp);
+            if (!vt_layer_rt::quietSkip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__spi1, vlSymsp->layer.sequent__apb0__spi1.skipped)) vt_layer::_sequent__apb0__spi1(vlSymsp);
         }
         {  // neg periph_rstn, pos spi0_pclk
-            Vtestbench_amba_apb0_peripherals::_sequent__apb0__spi0(vlSymsp);
+            if (!vt_layer_rt::quietSkip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__spi0, vlSymsp->layer.sequent__apb0__spi0.skipped)) vt_layer::_sequent__apb0__spi0(vlSymsp);
         }
         {  // neg periph_rstn, pos uart0_pclk
-            Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart0(vlSymsp);
+            if (!vt_layer_rt::quietSkip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__uart0, vlSymsp->layer.sequent__apb0__uart0.skipped)) vt_layer::_sequent__apb0__uart0(vlSymsp);
         }
         {  // neg periph_rstn, pos uart1_pclk
-            Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart1(vlSymsp);
+            if (!vt_layer_rt::quietSkip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__uart1, vlSymsp->layer.sequent__apb0__uart1.skipped)) vt_layer::_sequent__apb0__uart1(vlSymsp);
         }
         {  // neg periph_rstn, pos uart2_pclk
-            Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart2(vlSymsp);
+            if (!vt_layer_rt::quietSkip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__uart2, vlSymsp->layer.sequent__apb0__uart2.skipped)) vt_layer::_sequent__apb0__uart2(vlSymsp);
         }
         {  // neg periph_rstn, pos timer32_1_pclk
-            Vtestbench_amba_apb0_peripherals::_sequent__apb0__timer32_1(vlSymsp);
+            if (!vt_layer_rt::quietSkip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__timer32_1, vlSymsp->layer.sequent__apb0__timer32_1.skipped)) vt_layer::_sequent__apb0__timer32_1(vlSymsp);
         }
         {  // neg periph_rstn, pos timer32_0_pclk
-            Vtestbench_amba_apb0_peripherals::_sequent__apb0__timer32_0(vlSymsp);
+            if (!vt_layer_rt::quietSkip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__timer32_0, vlSymsp->layer.sequent__apb0__timer32_0.skipped)) vt_layer::_sequent__apb0__timer32_0(vlSymsp);
         }
         {  // neg periph_rstn, pos timer32_0_pclk
             Vtestbench_tlproc_simulator_top::_sequent__simtop__timer32_0_pin_outputs(vlSymsp);
         }
         {  // neg periph_rstn, pos timer16_1_pclk
-            Vtestbench_amba_apb0_peripherals::_sequent__apb0__timer16_1(vlSymsp);
+            if (!vt_layer_rt::quietSkip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__timer16_1, vlSymsp->layer.sequent__apb0__timer16_1.skipped)) vt_layer::_sequent__apb0__timer16_1(vlSymsp);
         }
         {  // neg periph_rstn, pos timer16_0_pclk
-            Vtestbench_amba_apb0_peripherals::_sequent__apb0__timer16_0(vlSymsp);
+            if (!vt_layer_rt::quietSkip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__timer16_0, vlSymsp->layer.sequent__apb0__timer16_0.skipped)) vt_layer::_sequent__apb0__timer16_0(vlSymsp);
         }
         {  // neg periph_rstn, pos timer16_0_pclk
             Vtestbench_tlproc_simulator_top::_sequent__simtop__timer16_0_pin_outputs(vlSymsp);
@@ -753,10 +755,10 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             t->spi_mosi = apb0.spi_mosi;
         }
         {  // neg periph_rstn, pos spi0_pclk, pos spi1_pclk
-            Vtestbench_amba_apb0_peripherals::_multiclk__apb0__spi_group_outputs(vlSymsp);
+            if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__spi0 | vt_layer::kBit_sequent__apb0__spi1, vt_layer::kBit_multiclk__apb0__spi_group_outputs, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__apb0__spi_group_outputs_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__spi_group_outputs(vlSymsp);
         }
         {  // neg periph_rstn, pos spi0_pclk, pos spi1_pclk
-            Vtestbench_amba_apb0_peripherals::_multiclk__apb0__spi_rdata_to_decoder(vlSymsp);
+            if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, vt_layer::kBit_multiclk__apb0__spi_group_outputs, vt_layer::kBit_multiclk__apb0__spi_rdata_to_decoder, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__apb0__spi_rdata_to_decoder_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__spi_rdata_to_decoder(vlSymsp);
         }
         {  // pos clk, neg periph_rstn, pos uart0_pclk
             Vtestbench_testbench::_multiclk__tb__console0_frame_end(vlSymsp);
@@ -768,25 +770,25 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_amba_apb0_peripherals::_multiclk__apb0__dma_request_vectors(vlSymsp);
         }
         {  // neg periph_rstn, pos uart0_pclk, pos uart1_pclk, pos uart2_pclk
-            Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart_group_outputs(vlSymsp);
+            if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__uart0 | vt_layer::kBit_sequent__apb0__uart1 | vt_layer::kBit_sequent__apb0__uart2, vt_layer::kBit_multiclk__apb0__uart_group_outputs, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__apb0__uart_group_outputs_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart_group_outputs(vlSymsp);
         }
         {  // neg periph_rstn, pos uart0_pclk, pos uart1_pclk, pos uart2_pclk
-            Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart_rdata_to_decoder(vlSymsp);
+            if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, vt_layer::kBit_multiclk__apb0__uart_group_outputs, vt_layer::kBit_multiclk__apb0__uart_rdata_to_decoder, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__apb0__uart_rdata_to_decoder_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart_rdata_to_decoder(vlSymsp);
         }
         {  // pos clk, neg periph_rstn, pos uart2_pclk
             Vtestbench_testbench::_multiclk__tb__console2_frame_end(vlSymsp);
         }
         {  // neg periph_rstn, pos timer32_0_pclk, pos timer32_1_pclk
-            Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer32_group_outputs(vlSymsp);
+            if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__timer32_0 | vt_layer::kBit_sequent__apb0__timer32_1, vt_layer::kBit_multiclk__apb0__timer32_group_outputs, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__apb0__timer32_group_outputs_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer32_group_outputs(vlSymsp);
         }
         {  // neg periph_rstn, pos timer32_0_pclk, pos timer32_1_pclk
-            Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer32_rdata_to_decoder(vlSymsp);
+            if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, vt_layer::kBit_multiclk__apb0__timer32_group_outputs, vt_layer::kBit_multiclk__apb0__timer32_rdata_to_decoder, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__apb0__timer32_rdata_to_decoder_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer32_rdata_to_decoder(vlSymsp);
         }
         {  // neg periph_rstn, pos timer16_0_pclk, pos timer16_1_pclk
-            Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer16_group_outputs(vlSymsp);
+            if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__timer16_0 | vt_layer::kBit_sequent__apb0__timer16_1, vt_layer::kBit_multiclk__apb0__timer16_group_outputs, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__apb0__timer16_group_outputs_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer16_group_outputs(vlSymsp);
         }
         {  // neg periph_rstn, pos timer16_0_pclk, pos timer16_1_pclk
-            Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer16_rdata_to_decoder(vlSymsp);
+            if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, vt_layer::kBit_multiclk__apb0__timer16_group_outputs, vt_layer::kBit_multiclk__apb0__timer16_rdata_to_decoder, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__apb0__timer16_rdata_to_decoder_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer16_rdata_to_decoder(vlSymsp);
         }
         {  // neg periph_rstn, pos timer32_0_pclk, pos timer16_0_pclk
             Vtestbench_amba_apb0_peripherals::_multiclk__apb0__pin_mux_unpack(vlSymsp);
@@ -812,13 +814,13 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             }
         }
         {  // neg periph_rstn, pos uart0_pclk
-            Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart0_txd_ready(vlSymsp);
+            if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__uart0, vt_layer::kBit_sequent__apb0__uart0_txd_ready, vlSymsp->runAllBlocks, vlSymsp->layer.sequent__apb0__uart0_txd_ready_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart0_txd_ready(vlSymsp);
         }
         {  // neg periph_rstn, pos uart1_pclk
-            Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart1_txd_ready(vlSymsp);
+            if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__uart1, vt_layer::kBit_sequent__apb0__uart1_txd_ready, vlSymsp->runAllBlocks, vlSymsp->layer.sequent__apb0__uart1_txd_ready_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart1_txd_ready(vlSymsp);
         }
         {  // neg periph_rstn, pos uart2_pclk
-            Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart2_txd_ready(vlSymsp);
+            if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__uart2, vt_layer::kBit_sequent__apb0__uart2_txd_ready, vlSymsp->runAllBlocks, vlSymsp->layer.sequent__apb0__uart2_txd_ready_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart2_txd_ready(vlSymsp);
         }
         vt_each::_multiclk__core__hart_enable_gate(vlSymsp);  // copies 0-3
         vt_each::_sequent__core__hart_fft_read_mux(vlSymsp);  // copies 0-3
@@ -888,13 +890,13 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_multiclk__core__local_bus_select(vlSymsp);
         }
         {  // neg periph_rstn, pos i2c_master_pclk
-            Vtestbench_amba_apb0_peripherals::_sequent__apb0__i2c_master_ready(vlSymsp);
+            if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__i2c_master, vt_layer::kBit_sequent__apb0__i2c_master_ready, vlSymsp->runAllBlocks, vlSymsp->layer.sequent__apb0__i2c_master_ready_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__i2c_master_ready(vlSymsp);
         }
         {  // neg periph_rstn, pos spi0_pclk
-            Vtestbench_amba_apb0_peripherals::_sequent__apb0__spi0_ready(vlSymsp);
+            if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__spi0, vt_layer::kBit_sequent__apb0__spi0_ready, vlSymsp->runAllBlocks, vlSymsp->layer.sequent__apb0__spi0_ready_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__spi0_ready(vlSymsp);
         }
         {  // neg periph_rstn, pos spi1_pclk
-            Vtestbench_amba_apb0_peripherals::_sequent__apb0__spi1_ready(vlSymsp);
+            if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__spi1, vt_layer::kBit_sequent__apb0__spi1_ready, vlSymsp->runAllBlocks, vlSymsp->layer.sequent__apb0__spi1_ready_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__spi1_ready(vlSymsp);
         }
         {  // pos clk, neg dma_rstn
             Vtestbench_amba_apb0_peripherals::_sequent__apb0__dma_port_selects(vlSymsp);
@@ -944,7 +946,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_amba_apb0_peripherals::_multiclk__apb0__dma_arbiter(vlSymsp);
         }
         {  // pos clk, neg periph_rstn, neg dma_rstn, pos uart0_pclk, pos uart1_pclk, pos uart2_pclk, pos spi0_pclk, pos spi1_pclk, pos i2c_master_pclk, pos timer32_0_pclk, pos timer32_1_pclk, pos timer16_0_pclk, pos timer16_1_pclk
-            Vtestbench_amba_apb0_peripherals::_multiclk__apb0__irq_or(vlSymsp);
+            if (!vt_layer::_multiclk__apb0__irq_or_skips(vlSymsp)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__irq_or(vlSymsp);
         }
         {  // pos clk, neg periph_rstn, neg dma_rstn, pos uart0_pclk, pos uart1_pclk, pos uart2_pclk, pos spi0_pclk, pos spi1_pclk, pos i2c_master_pclk, pos timer32_0_pclk, pos timer32_1_pclk, pos timer16_0_pclk, pos timer16_1_pclk
             Vtestbench_amba_apb0_decoder::_multiclk__apb0dec__rdata_mux(vlSymsp);
@@ -1207,22 +1209,23 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_multiclk__core__hart3_stall_flags(vlSymsp);
         }
         {  // pos clk, neg periph_rstn, pos uart0_pclk
-            Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart0_register_port(vlSymsp);
+            vt_layer::open_apb_ports(vlSymsp);
+            if (!vlSymsp->layer.apb_ports.quiet) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart0_register_port(vlSymsp);
         }
         {  // pos clk, neg periph_rstn, pos uart1_pclk
-            Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart1_register_port(vlSymsp);
+            if (!vlSymsp->layer.apb_ports.quiet) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart1_register_port(vlSymsp);
         }
         {  // pos clk, neg periph_rstn, pos uart2_pclk
-            Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart2_register_port(vlSymsp);
+            if (!vlSymsp->layer.apb_ports.quiet) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart2_register_port(vlSymsp);
         }
         {  // pos clk, neg periph_rstn, pos spi0_pclk
-            Vtestbench_amba_apb0_peripherals::_multiclk__apb0__spi0_register_port(vlSymsp);
+            if (!vlSymsp->layer.apb_ports.quiet) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__spi0_register_port(vlSymsp);
         }
         {  // pos clk, neg periph_rstn, pos spi1_pclk
-            Vtestbench_amba_apb0_peripherals::_multiclk__apb0__spi1_register_port(vlSymsp);
+            if (!vlSymsp->layer.apb_ports.quiet) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__spi1_register_port(vlSymsp);
         }
         {  // pos clk, neg periph_rstn, pos i2c_master_pclk
-            Vtestbench_amba_apb0_peripherals::_multiclk__apb0__i2c_master_register_port(vlSymsp);
+            if (!vlSymsp->layer.apb_ports.quiet) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__i2c_master_register_port(vlSymsp);
         }
         {  // pos clk, neg sys_rstn
             Vtestbench_amba_peripherals::_sequent__periph__reset_sync(vlSymsp);
@@ -1785,42 +1788,43 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_sequent__core__unit7_event_flags(vlSymsp);
             }
             if ((rise & 0x20000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos i2c_master_pclk
-                Vtestbench_amba_apb0_peripherals::_sequent__apb0__i2c_master(vlSymsp);
+                vt_layer::open_apb_run(vlSymsp);
+                if (!vt_layer_rt::quietSkip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__i2c_master, vlSymsp->layer.sequent__apb0__i2c_master.skipped)) vt_layer::_sequent__apb0__i2c_master(vlSymsp);
             }
             if ((rise & 0x20000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos i2c_master_pclk
-                Vtestbench_amba_apb0_peripherals::_sequent__apb0__i2c_master_rdata_to_decoder(vlSymsp);
+                if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__i2c_master, vt_layer::kBit_sequent__apb0__i2c_master_rdata_to_decoder, vlSymsp->runAllBlocks, vlSymsp->layer.sequent__apb0__i2c_master_rdata_to_decoder_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__i2c_master_rdata_to_decoder(vlSymsp);
                 t->i2c_master_sda_out = apb0.i2c_master_sda_out;
                 t->i2c_master_scl_out = apb0.i2c_master_scl_out;
             }
             if ((rise & 0x40000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos spi1_pclk
-                Vtestbench_amba_apb0_peripherals::_sequent__apb0__spi1(vlSymsp);
+                if (!vt_layer_rt::quietSkip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__spi1, vlSymsp->layer.sequent__apb0__spi1.skipped)) vt_layer::_sequent__apb0__spi1(vlSymsp);
             }
             if ((rise & 0x80000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos spi0_pclk
-                Vtestbench_amba_apb0_peripherals::_sequent__apb0__spi0(vlSymsp);
+                if (!vt_layer_rt::quietSkip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__spi0, vlSymsp->layer.sequent__apb0__spi0.skipped)) vt_layer::_sequent__apb0__spi0(vlSymsp);
             }
             if ((rise & 0x100000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos uart0_pclk
-                Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart0(vlSymsp);
+                if (!vt_layer_rt::quietSkip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__uart0, vlSymsp->layer.sequent__apb0__uart0.skipped)) vt_layer::_sequent__apb0__uart0(vlSymsp);
             }
             if ((rise & 0x200000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos uart1_pclk
-                Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart1(vlSymsp);
+                if (!vt_layer_rt::quietSkip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__uart1, vlSymsp->layer.sequent__apb0__uart1.skipped)) vt_layer::_sequent__apb0__uart1(vlSymsp);
             }
             if ((rise & 0x400000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos uart2_pclk
-                Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart2(vlSymsp);
+                if (!vt_layer_rt::quietSkip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__uart2, vlSymsp->layer.sequent__apb0__uart2.skipped)) vt_layer::_sequent__apb0__uart2(vlSymsp);
             }
             if ((rise & 0x800000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos timer32_1_pclk
-                Vtestbench_amba_apb0_peripherals::_sequent__apb0__timer32_1(vlSymsp);
+                if (!vt_layer_rt::quietSkip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__timer32_1, vlSymsp->layer.sequent__apb0__timer32_1.skipped)) vt_layer::_sequent__apb0__timer32_1(vlSymsp);
             }
             if ((rise & 0x1000000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos timer32_0_pclk
-                Vtestbench_amba_apb0_peripherals::_sequent__apb0__timer32_0(vlSymsp);
+                if (!vt_layer_rt::quietSkip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__timer32_0, vlSymsp->layer.sequent__apb0__timer32_0.skipped)) vt_layer::_sequent__apb0__timer32_0(vlSymsp);
             }
             if ((rise & 0x1000000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos timer32_0_pclk
                 Vtestbench_tlproc_simulator_top::_sequent__simtop__timer32_0_pin_outputs(vlSymsp);
             }
             if ((rise & 0x2000000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos timer16_1_pclk
-                Vtestbench_amba_apb0_peripherals::_sequent__apb0__timer16_1(vlSymsp);
+                if (!vt_layer_rt::quietSkip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__timer16_1, vlSymsp->layer.sequent__apb0__timer16_1.skipped)) vt_layer::_sequent__apb0__timer16_1(vlSymsp);
             }
             if ((rise & 0x4000000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos timer16_0_pclk
-                Vtestbench_amba_apb0_peripherals::_sequent__apb0__timer16_0(vlSymsp);
+                if (!vt_layer_rt::quietSkip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__timer16_0, vlSymsp->layer.sequent__apb0__timer16_0.skipped)) vt_layer::_sequent__apb0__timer16_0(vlSymsp);
             }
             if ((rise & 0x4000000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos timer16_0_pclk
                 Vtestbench_tlproc_simulator_top::_sequent__simtop__timer16_0_pin_outputs(vlSymsp);
@@ -2069,10 +2073,10 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 t->spi_mosi = apb0.spi_mosi;
             }
             if ((rise & 0x80000ULL) || ((rise & 0x40000ULL) | (fall & 0x10ULL))) {  // neg periph_rstn, pos spi0_pclk, pos spi1_pclk
-                Vtestbench_amba_apb0_peripherals::_multiclk__apb0__spi_group_outputs(vlSymsp);
+                if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__spi0 | vt_layer::kBit_sequent__apb0__spi1, vt_layer::kBit_multiclk__apb0__spi_group_outputs, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__apb0__spi_group_outputs_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__spi_group_outputs(vlSymsp);
             }
             if ((rise & 0x80000ULL) || ((rise & 0x40000ULL) | (fall & 0x10ULL))) {  // neg periph_rstn, pos spi0_pclk, pos spi1_pclk
-                Vtestbench_amba_apb0_peripherals::_multiclk__apb0__spi_rdata_to_decoder(vlSymsp);
+                if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, vt_layer::kBit_multiclk__apb0__spi_group_outputs, vt_layer::kBit_multiclk__apb0__spi_rdata_to_decoder, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__apb0__spi_rdata_to_decoder_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__spi_rdata_to_decoder(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x100000ULL) | (fall & 0x10ULL))) {  // pos clk, neg periph_rstn, pos uart0_pclk
                 Vtestbench_testbench::_multiclk__tb__console0_frame_end(vlSymsp);
@@ -2084,25 +2088,25 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_amba_apb0_peripherals::_multiclk__apb0__dma_request_vectors(vlSymsp);
             }
             if ((rise & 0x100000ULL) || ((rise & 0x600000ULL) | (fall & 0x10ULL))) {  // neg periph_rstn, pos uart0_pclk, pos uart1_pclk, pos uart2_pclk
-                Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart_group_outputs(vlSymsp);
+                if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__uart0 | vt_layer::kBit_sequent__apb0__uart1 | vt_layer::kBit_sequent__apb0__uart2, vt_layer::kBit_multiclk__apb0__uart_group_outputs, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__apb0__uart_group_outputs_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart_group_outputs(vlSymsp);
             }
             if ((rise & 0x100000ULL) || ((rise & 0x600000ULL) | (fall & 0x10ULL))) {  // neg periph_rstn, pos uart0_pclk, pos uart1_pclk, pos uart2_pclk
-                Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart_rdata_to_decoder(vlSymsp);
+                if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, vt_layer::kBit_multiclk__apb0__uart_group_outputs, vt_layer::kBit_multiclk__apb0__uart_rdata_to_decoder, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__apb0__uart_rdata_to_decoder_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart_rdata_to_decoder(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x400000ULL) | (fall & 0x10ULL))) {  // pos clk, neg periph_rstn, pos uart2_pclk
                 Vtestbench_testbench::_multiclk__tb__console2_frame_end(vlSymsp);
             }
             if ((rise & 0x1000000ULL) || ((rise & 0x800000ULL) | (fall & 0x10ULL))) {  // neg periph_rstn, pos timer32_0_pclk, pos timer32_1_pclk
-                Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer32_group_outputs(vlSymsp);
+                if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__timer32_0 | vt_layer::kBit_sequent__apb0__timer32_1, vt_layer::kBit_multiclk__apb0__timer32_group_outputs, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__apb0__timer32_group_outputs_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer32_group_outputs(vlSymsp);
             }
             if ((rise & 0x1000000ULL) || ((rise & 0x800000ULL) | (fall & 0x10ULL))) {  // neg periph_rstn, pos timer32_0_pclk, pos timer32_1_pclk
-                Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer32_rdata_to_decoder(vlSymsp);
+                if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, vt_layer::kBit_multiclk__apb0__timer32_group_outputs, vt_layer::kBit_multiclk__apb0__timer32_rdata_to_decoder, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__apb0__timer32_rdata_to_decoder_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer32_rdata_to_decoder(vlSymsp);
             }
             if ((rise & 0x4000000ULL) || ((rise & 0x2000000ULL) | (fall & 0x10ULL))) {  // neg periph_rstn, pos timer16_0_pclk, pos timer16_1_pclk
-                Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer16_group_outputs(vlSymsp);
+                if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__timer16_0 | vt_layer::kBit_sequent__apb0__timer16_1, vt_layer::kBit_multiclk__apb0__timer16_group_outputs, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__apb0__timer16_group_outputs_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer16_group_outputs(vlSymsp);
             }
             if ((rise & 0x4000000ULL) || ((rise & 0x2000000ULL) | (fall & 0x10ULL))) {  // neg periph_rstn, pos timer16_0_pclk, pos timer16_1_pclk
-                Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer16_rdata_to_decoder(vlSymsp);
+                if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, vt_layer::kBit_multiclk__apb0__timer16_group_outputs, vt_layer::kBit_multiclk__apb0__timer16_rdata_to_decoder, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__apb0__timer16_rdata_to_decoder_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer16_rdata_to_decoder(vlSymsp);
             }
             if ((rise & 0x1000000ULL) || ((rise & 0x4000000ULL) | (fall & 0x10ULL))) {  // neg periph_rstn, pos timer32_0_pclk, pos timer16_0_pclk
                 Vtestbench_amba_apb0_peripherals::_multiclk__apb0__pin_mux_unpack(vlSymsp);
@@ -2126,13 +2130,13 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 t->uart_tx_ack_2 = 1U & ~tb.tx_idle[2];
             }
             if ((rise & 0x100000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos uart0_pclk
-                Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart0_txd_ready(vlSymsp);
+                if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__uart0, vt_layer::kBit_sequent__apb0__uart0_txd_ready, vlSymsp->runAllBlocks, vlSymsp->layer.sequent__apb0__uart0_txd_ready_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart0_txd_ready(vlSymsp);
             }
             if ((rise & 0x200000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos uart1_pclk
-                Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart1_txd_ready(vlSymsp);
+                if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__uart1, vt_layer::kBit_sequent__apb0__uart1_txd_ready, vlSymsp->runAllBlocks, vlSymsp->layer.sequent__apb0__uart1_txd_ready_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart1_txd_ready(vlSymsp);
             }
             if ((rise & 0x400000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos uart2_pclk
-                Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart2_txd_ready(vlSymsp);
+                if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__uart2, vt_layer::kBit_sequent__apb0__uart2_txd_ready, vlSymsp->runAllBlocks, vlSymsp->layer.sequent__apb0__uart2_txd_ready_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart2_txd_ready(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x8ULL) | (fall & 0x81ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[0], neg hart_rstn[0]
                 Vtestbench_processor_core::_multiclk__core__hart0_enable_gate(vlSymsp);
@@ -2242,13 +2246,13 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_multiclk__core__local_bus_select(vlSymsp);
             }
             if ((rise & 0x20000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos i2c_master_pclk
-                Vtestbench_amba_apb0_peripherals::_sequent__apb0__i2c_master_ready(vlSymsp);
+                if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__i2c_master, vt_layer::kBit_sequent__apb0__i2c_master_ready, vlSymsp->runAllBlocks, vlSymsp->layer.sequent__apb0__i2c_master_ready_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__i2c_master_ready(vlSymsp);
             }
             if ((rise & 0x80000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos spi0_pclk
-                Vtestbench_amba_apb0_peripherals::_sequent__apb0__spi0_ready(vlSymsp);
+                if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__spi0, vt_layer::kBit_sequent__apb0__spi0_ready, vlSymsp->runAllBlocks, vlSymsp->layer.sequent__apb0__spi0_ready_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__spi0_ready(vlSymsp);
             }
             if ((rise & 0x40000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos spi1_pclk
-                Vtestbench_amba_apb0_peripherals::_sequent__apb0__spi1_ready(vlSymsp);
+                if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__spi1, vt_layer::kBit_sequent__apb0__spi1_ready, vlSymsp->runAllBlocks, vlSymsp->layer.sequent__apb0__spi1_ready_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__spi1_ready(vlSymsp);
             }
             if ((rise & 0x2ULL) || (fall & 0x8ULL)) {  // pos clk, neg dma_rstn
                 Vtestbench_amba_apb0_peripherals::_sequent__apb0__dma_port_selects(vlSymsp);
@@ -2296,7 +2300,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_amba_apb0_peripherals::_multiclk__apb0__dma_arbiter(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x7fe0000ULL) | (fall & 0x18ULL))) {  // pos clk, neg periph_rstn, neg dma_rstn, pos uart0_pclk, pos uart1_pclk, pos uart2_pclk, pos spi0_pclk, pos spi1_pclk, pos i2c_master_pclk, pos timer32_0_pclk, pos timer32_1_pclk, pos timer16_0_pclk, pos timer16_1_pclk
-                Vtestbench_amba_apb0_peripherals::_multiclk__apb0__irq_or(vlSymsp);
+                if (!vt_layer::_multiclk__apb0__irq_or_skips(vlSymsp)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__irq_or(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x7fe0000ULL) | (fall & 0x18ULL))) {  // pos clk, neg periph_rstn, neg dma_rstn, pos uart0_pclk, pos uart1_pclk, pos uart2_pclk, pos spi0_pclk, pos spi1_pclk, pos i2c_master_pclk, pos timer32_0_pclk, pos timer32_1_pclk, pos timer16_0_pclk, pos timer16_1_pclk
                 Vtestbench_amba_apb0_decoder::_multiclk__apb0dec__rdata_mux(vlSymsp);
@@ -2628,22 +2632,23 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_multiclk__core__hart3_stall_flags(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x100000ULL) | (fall & 0x10ULL))) {  // pos clk, neg periph_rstn, pos uart0_pclk
-                Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart0_register_port(vlSymsp);
+                vt_layer::open_apb_ports(vlSymsp);
+                if (!vlSymsp->layer.apb_ports.quiet) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart0_register_port(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x200000ULL) | (fall & 0x10ULL))) {  // pos clk, neg periph_rstn, pos uart1_pclk
-                Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart1_register_port(vlSymsp);
+                if (!vlSymsp->layer.apb_ports.quiet) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart1_register_port(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x400000ULL) | (fall & 0x10ULL))) {  // pos clk, neg periph_rstn, pos uart2_pclk
-                Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart2_register_port(vlSymsp);
+                if (!vlSymsp->layer.apb_ports.quiet) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart2_register_port(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x80000ULL) | (fall & 0x10ULL))) {  // pos clk, neg periph_rstn, pos spi0_pclk
-                Vtestbench_amba_apb0_peripherals::_multiclk__apb0__spi0_register_port(vlSymsp);
+                if (!vlSymsp->layer.apb_ports.quiet) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__spi0_register_port(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x40000ULL) | (fall & 0x10ULL))) {  // pos clk, neg periph_rstn, pos spi1_pclk
-                Vtestbench_amba_apb0_peripherals::_multiclk__apb0__spi1_register_port(vlSymsp);
+                if (!vlSymsp->layer.apb_ports.quiet) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__spi1_register_port(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x20000ULL) | (fall & 0x10ULL))) {  // pos clk, neg periph_rstn, pos i2c_master_pclk
-                Vtestbench_amba_apb0_peripherals::_multiclk__apb0__i2c_master_register_port(vlSymsp);
+                if (!vlSymsp->layer.apb_ports.quiet) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__i2c_master_register_port(vlSymsp);
             }
             if ((rise & 0x2ULL) || (fall & 0x1ULL)) {  // pos clk, neg sys_rstn
                 Vtestbench_amba_peripherals::_sequent__periph__reset_sync(vlSymsp);

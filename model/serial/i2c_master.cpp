@@ -3,8 +3,6 @@
 // two DMA handshakes. One clocked block updates everything from the values before the edge.
 #include "Vtestbench__Syms.h"
 #include "apb/apb_bus.h"
-#include "apb/apb_quiet.h"
-#include "apb/run_gate.h"
 #include "serial/serial_bits.h"
 
 namespace {
@@ -910,50 +908,6 @@ void i2c_master_clocked_run(Vtestbench__Syms* __restrict vlSymsp) {
     a.i2c_master_scl_out = n.i2c_master_scl_o;
 }
 
-// Everything the I2C master's clocked block reads or writes (see apb/apb_quiet.h): the bus
-// direction and enable count only while the master is selected.
-template <typename V>
-APB_QUIET_INLINE inline void i2c_master_clocked_set(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    const Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
-    const CData psel = a.i2c_master_psel;
-    // The I2C master's registers, but for the register port's fields (i2c_master_register_port
-    // writes them).
-    const I2cMasterRegs& u = a.i2cm;
-    APB_QUIET_OWN_STRETCH(v, I2cMasterRegs, u, i2c_master_enable, i2c_master_read_replay);
-    APB_QUIET_STRETCH(v, I2cMasterRegs, u, i2c_master_reg_index, i2c_master_reg_wdata);
-    v.own(u.i2c_master_reg_rdata);
-    APB_QUIET_STRETCH(v, I2cMasterRegs, u, i2c_master_status_read, i2c_master_tx_write);
-    APB_QUIET_OWN_STRETCH(v, I2cMasterRegs, u, i2c_master_pready, i2c_master_dma_rd_strobe);
-    v(u.i2c_master_dma_rd_capture);
-    v(vlSymsp->periph.periph_rstn);
-    v(vlSymsp->TOPp->i2c_master_scl_in);
-    v(vlSymsp->TOPp->i2c_master_sda_in);
-    v(psel);
-    v(psel ? a.apb_pwrite : CData{0});
-    v(psel ? a.apb_penable : CData{0});
-    v(a.i2c_master_dma_rx_sel);
-    v(a.i2c_master_dma_sel);
-    v(a.i2c_master_dma_rx_ack);
-    v(a.i2c_master_dma_rx_req);
-    v(a.i2c_master_dma_rx_active);
-    v(a.i2c_master_dma_tx_req);
-    v(a.i2c_master_dma_tx_active);
-    v(a.i2c_master_dma_tx_grant);
-    v(a.i2c_master_dma_rdata);
-    v(a.dma_wdata);
-    v(a.i2c_master_irq_lines[0]);
-    v(a.i2c_master_prdata_vec);
-    v(a.i2c_master_sda_out);
-    v(a.i2c_master_scl_out);
-}
-
-void i2c_master_clocked(Vtestbench__Syms* __restrict vlSymsp) {
-    apb_quiet::gated_block(
-        vlSymsp->apbQuiet.run_gate, kRunI2cMaster, vlSymsp->apbQuiet.i2c_master, vlSymsp->runAllBlocks,
-        [vlSymsp](auto& v) APB_QUIET_INLINE { i2c_master_clocked_set(vlSymsp, v); },
-        [vlSymsp] { i2c_master_clocked_run(vlSymsp); });
-}
-
 }  // namespace
 
 // Register-port multiplexer of the I2C master, with its three decoded strobes.
@@ -997,24 +951,19 @@ void serial::i2c_master_settle_outputs(Vtestbench__Syms* __restrict vlSymsp) {
     apb_decoder_copy_i2c_master_rdata(vlSymsp);
 }
 
+// The blocks in the pass; the activity layer (tools/schedule/designs/i2c_master.sets) skips them.
 void Vtestbench_amba_apb0_peripherals::_sequent__apb0__i2c_master(Vtestbench__Syms* __restrict vlSymsp) {
-    apb_run_gate::open(vlSymsp);  // the first block of the gated run
-    i2c_master_clocked(vlSymsp);
+    i2c_master_clocked_run(vlSymsp);
 }
 
-// The ready bit and the read-word copy read only what the I2C master's clocked block writes: skipped
-// with it (apb_quiet::glue_skips).
 void Vtestbench_amba_apb0_peripherals::_sequent__apb0__i2c_master_ready(Vtestbench__Syms* __restrict vlSymsp) {
-    if (!apb_quiet::glue_skips(vlSymsp->apbQuiet.run_gate, vlSymsp->runAllBlocks, 1u << kRunI2cMaster))
-        put_bit(vlSymsp->apb0.i2c_master_pready_vec, 0, vlSymsp->apb0.i2cm.i2c_master_pready);
+    put_bit(vlSymsp->apb0.i2c_master_pready_vec, 0, vlSymsp->apb0.i2cm.i2c_master_pready);
 }
 
 void Vtestbench_amba_apb0_peripherals::_sequent__apb0__i2c_master_rdata_to_decoder(Vtestbench__Syms* __restrict vlSymsp) {
-    if (!apb_quiet::glue_skips(vlSymsp->apbQuiet.run_gate, vlSymsp->runAllBlocks, 1u << kRunI2cMaster))
-        apb_decoder_copy_i2c_master_rdata(vlSymsp);
+    apb_decoder_copy_i2c_master_rdata(vlSymsp);
 }
 
-// The last of the six register ports (the UART ports before it open them).
 void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__i2c_master_register_port(Vtestbench__Syms* __restrict vlSymsp) {
-    if (!vlSymsp->apbQuiet.ports.quiet) serial::i2c_master_register_port(vlSymsp);
+    serial::i2c_master_register_port(vlSymsp);
 }

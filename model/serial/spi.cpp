@@ -3,7 +3,6 @@
 #include "Vtestbench__Syms.h"
 #include "frame/replicas.h"
 #include "apb/apb_bus.h"
-#include "apb/apb_quiet.h"
 #include "serial/serial_bits.h"
 
 namespace {
@@ -408,48 +407,8 @@ void spi_clocked_run(Vtestbench__Syms* __restrict vlSymsp, int k) {
     a.spi_dma_rdata[k] = (rx_sel && bit(a.spi_dma_rx_ack, k)) ? n.spi_dma_rx_latch : 0;
 }
 
-// Everything SPI k's clocked block reads or writes (see apb/apb_quiet.h): the bus direction and
-// enable count only while the SPI is selected.
-template <typename V>
-APB_QUIET_INLINE inline void spi_clocked_set(Vtestbench__Syms* __restrict vlSymsp, int k, V& v) {
-    const Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
-    const CData psel = a.spi_psel[k];
-    // The SPI master's registers, but for the register port's fields (spi_register_port writes them).
-    const SpiRegs& u = a.spi[k];
-    APB_QUIET_OWN_STRETCH(v, SpiRegs, u, spi_enable, spi_read_replay);
-    APB_QUIET_STRETCH(v, SpiRegs, u, spi_reg_index, spi_reg_wdata);
-    APB_QUIET_OWN_STRETCH(v, SpiRegs, u, spi_reg_rdata, spi_dma_tx_word);
-    v(u.spi_dma_rx_word);
-    APB_QUIET_OWN_STRETCH(v, SpiRegs, u, spi_dma_rx_latch, spi_dma_rx_latch);
-    v(vlSymsp->periph.periph_rstn);
-    v(a.spi_sck);
-    v(a.spi_mosi);
-    v(a.spi_miso_in[k]);
-    v(psel);
-    v(psel ? a.apb_pwrite : CData{0});
-    v(psel ? a.apb_penable : CData{0});
-    // The group's request and handshake vectors, the DMA's word and its selects, grants and
-    // acknowledges up to the SPI masters' (two stretches of side-by-side members).
-    APB_QUIET_STRETCH(v, Apb0State, a, spi_irq_any, spi_dma_rx_active);
-    APB_QUIET_STRETCH(v, Apb0State, a, dma_wdata, spi_dma_rx_ack);
-    v(a.spi_dma_rdata[k]);
-}
-
-void spi_clocked(Vtestbench__Syms* __restrict vlSymsp, int k) {
-    apb_quiet::gated_block(
-        vlSymsp->apbQuiet.run_gate, kRunSpi0 + k, vlSymsp->apbQuiet.spi[k], vlSymsp->runAllBlocks,
-        [vlSymsp, k](auto& v) APB_QUIET_INLINE { spi_clocked_set(vlSymsp, k, v); },
-        [vlSymsp, k] { spi_clocked_run(vlSymsp, k); });
-}
-
 void spi_ready(Vtestbench__Syms* __restrict vlSymsp, int k) {
     put_bit(vlSymsp->apb0.spi_pready_vec, k, vlSymsp->apb0.spi[k].spi_pready);
-}
-
-// Reads SPI k's registers alone: skipped with SPI k's clocked block (apb_quiet::glue_skips).
-void spi_ready_step(Vtestbench__Syms* __restrict vlSymsp, int k) {
-    if (!apb_quiet::glue_skips(vlSymsp->apbQuiet.run_gate, vlSymsp->runAllBlocks, 1u << (kRunSpi0 + k)))
-        spi_ready(vlSymsp, k);
 }
 
 // Gathers the two SPI masters' read words, interrupt summaries and interrupt lines: a function of
@@ -464,11 +423,6 @@ void spi_group_outputs(Vtestbench_amba_apb0_peripherals& a) {
     a.spi_prdata_vec[2] = 0;
     a.spi_irq_lines[2] = 0;
     a.spi_irq_any = any;
-}
-
-// SPI k's register port in the pass (the UART ports before it open the six ports).
-void spi_register_port_step(Vtestbench__Syms* __restrict vlSymsp, int k) {
-    if (!vlSymsp->apbQuiet.ports.quiet) serial::spi_register_port(vlSymsp, k);
 }
 
 }  // namespace
@@ -511,20 +465,19 @@ void serial::spi_settle_outputs(Vtestbench__Syms* __restrict vlSymsp) {
     apb_decoder_copy_spi_rdata(vlSymsp);
 }
 
-VT_ENTRY(Vtestbench_amba_apb0_peripherals, _sequent__apb0__spi, 0, , spi_clocked)
-VT_ENTRY(Vtestbench_amba_apb0_peripherals, _sequent__apb0__spi, 1, , spi_clocked)
-VT_ENTRY(Vtestbench_amba_apb0_peripherals, _sequent__apb0__spi, 0, _ready, spi_ready_step)
-VT_ENTRY(Vtestbench_amba_apb0_peripherals, _sequent__apb0__spi, 1, _ready, spi_ready_step)
-VT_ENTRY(Vtestbench_amba_apb0_peripherals, _multiclk__apb0__spi, 0, _register_port, spi_register_port_step)
-VT_ENTRY(Vtestbench_amba_apb0_peripherals, _multiclk__apb0__spi, 1, _register_port, spi_register_port_step)
+// The blocks in the pass; the activity layer (tools/schedule/designs/spi.sets) skips them.
+VT_ENTRY(Vtestbench_amba_apb0_peripherals, _sequent__apb0__spi, 0, , spi_clocked_run)
+VT_ENTRY(Vtestbench_amba_apb0_peripherals, _sequent__apb0__spi, 1, , spi_clocked_run)
+VT_ENTRY(Vtestbench_amba_apb0_peripherals, _sequent__apb0__spi, 0, _ready, spi_ready)
+VT_ENTRY(Vtestbench_amba_apb0_peripherals, _sequent__apb0__spi, 1, _ready, spi_ready)
+VT_ENTRY(Vtestbench_amba_apb0_peripherals, _multiclk__apb0__spi, 0, _register_port, serial::spi_register_port)
+VT_ENTRY(Vtestbench_amba_apb0_peripherals, _multiclk__apb0__spi, 1, _register_port, serial::spi_register_port)
 
 void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__spi_group_outputs(Vtestbench__Syms* __restrict vlSymsp) {
-    if (!apb_quiet::glue_skips(vlSymsp->apbQuiet.run_gate, vlSymsp->runAllBlocks, kRunSpis))
-        spi_group_outputs(vlSymsp->apb0);
+    spi_group_outputs(vlSymsp->apb0);
 }
 
-// A copy of the group outputs' read words: skipped with them.
+// A copy of the group outputs' read words.
 void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__spi_rdata_to_decoder(Vtestbench__Syms* __restrict vlSymsp) {
-    if (!apb_quiet::glue_skips(vlSymsp->apbQuiet.run_gate, vlSymsp->runAllBlocks, kRunSpis))
-        apb_decoder_copy_spi_rdata(vlSymsp);
+    apb_decoder_copy_spi_rdata(vlSymsp);
 }

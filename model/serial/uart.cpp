@@ -5,8 +5,6 @@
 #include "Vtestbench__Syms.h"
 #include "frame/replicas.h"
 #include "apb/apb_bus.h"
-#include "apb/apb_quiet.h"
-#include "apb/run_gate.h"
 #include "serial/serial_bits.h"
 
 namespace {
@@ -739,48 +737,11 @@ void uart_clocked_run(Vtestbench__Syms* __restrict vlSymsp, int k) {
     }
 }
 
-// Everything UART k's clocked block reads or writes (see apb/apb_quiet.h): the bus direction and
-// enable count only while the UART is selected.
-template <typename V>
-APB_QUIET_INLINE inline void uart_clocked_set(Vtestbench__Syms* __restrict vlSymsp, int k, V& v) {
-    const Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
-    const CData psel = a.uart_psel[k];
-    // The UART's registers, but for the register port's fields (uart_register_port writes them).
-    const UartRegs& u = a.uart[k];
-    APB_QUIET_OWN_STRETCH(v, UartRegs, u, uart_baud_div, uart_read_replay);
-    APB_QUIET_STRETCH(v, UartRegs, u, uart_reg_index, uart_reg_wdata);
-    APB_QUIET_OWN_STRETCH(v, UartRegs, u, uart_reg_rdata, uart_dma_rx_taken);
-    v(u.uart_dma_rx_word);
-    APB_QUIET_OWN_STRETCH(v, UartRegs, u, uart_dma_rx_latch, uart_dma_tx_word);
-    v(vlSymsp->periph.periph_rstn);
-    v(static_cast<CData>(bit(vlSymsp->tb.uart_rxd, k)));
-    v(psel);
-    v(psel ? a.apb_pwrite : CData{0});
-    v(psel ? a.apb_penable : CData{0});
-    // The group's request, flag and handshake vectors, the DMA's word and the DMA's selects,
-    // grants and acknowledges of the UARTs (two stretches of side-by-side members).
-    APB_QUIET_STRETCH(v, Apb0State, a, uart_irq_vec, uart_dma_rx_active);
-    APB_QUIET_STRETCH(v, Apb0State, a, dma_wdata, uart_dma_rx_ack);
-    v(a.uart_dma_rdata[k]);
-}
-
-void uart_clocked(Vtestbench__Syms* __restrict vlSymsp, int k) {
-    apb_quiet::gated_block(
-        vlSymsp->apbQuiet.run_gate, kRunUart0 + k, vlSymsp->apbQuiet.uart[k], vlSymsp->runAllBlocks,
-        [vlSymsp, k](auto& v) APB_QUIET_INLINE { uart_clocked_set(vlSymsp, k, v); },
-        [vlSymsp, k] { uart_clocked_run(vlSymsp, k); });
-}
-
-// Reads UART k's registers alone: skipped with UART k's clocked block (apb_quiet::glue_skips).
+// The serial line and ready bit, from UART k's registers.
 void uart_txd_ready(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
     put_bit(a.uart_txd_vec, k, a.uart[k].uart_txd);
     put_bit(a.uart_pready_vec, k, a.uart[k].uart_pready);
-}
-
-void uart_txd_ready_step(Vtestbench__Syms* __restrict vlSymsp, int k) {
-    if (!apb_quiet::glue_skips(vlSymsp->apbQuiet.run_gate, vlSymsp->runAllBlocks, 1u << (kRunUart0 + k)))
-        uart_txd_ready(vlSymsp, k);
 }
 
 // Gathers the three UARTs' read words, interrupt lines and flag summaries into shared vectors: a
@@ -831,35 +792,28 @@ void serial::uart_register_port(Vtestbench__Syms* __restrict vlSymsp, int k) {
     }
 }
 
-// UART k's port in the pass; UART 0's, the first of the six register ports, opens them.
-static void uart_register_port_step(Vtestbench__Syms* __restrict vlSymsp, int k) {
-    if (k == 0) apb_run_gate::open_ports(vlSymsp);
-    if (!vlSymsp->apbQuiet.ports.quiet) serial::uart_register_port(vlSymsp, k);
-}
-
 void serial::uart_settle_outputs(Vtestbench__Syms* __restrict vlSymsp) {
     uart_group_outputs(vlSymsp->apb0);
     for (int k = 0; k < 3; ++k) uart_txd_ready(vlSymsp, k);
     apb_decoder_copy_uart_rdata(vlSymsp);
 }
 
-VT_ENTRY(Vtestbench_amba_apb0_peripherals, _sequent__apb0__uart, 0, , uart_clocked)
-VT_ENTRY(Vtestbench_amba_apb0_peripherals, _sequent__apb0__uart, 1, , uart_clocked)
-VT_ENTRY(Vtestbench_amba_apb0_peripherals, _sequent__apb0__uart, 2, , uart_clocked)
-VT_ENTRY(Vtestbench_amba_apb0_peripherals, _sequent__apb0__uart, 0, _txd_ready, uart_txd_ready_step)
-VT_ENTRY(Vtestbench_amba_apb0_peripherals, _sequent__apb0__uart, 1, _txd_ready, uart_txd_ready_step)
-VT_ENTRY(Vtestbench_amba_apb0_peripherals, _sequent__apb0__uart, 2, _txd_ready, uart_txd_ready_step)
-VT_ENTRY(Vtestbench_amba_apb0_peripherals, _multiclk__apb0__uart, 0, _register_port, uart_register_port_step)
-VT_ENTRY(Vtestbench_amba_apb0_peripherals, _multiclk__apb0__uart, 1, _register_port, uart_register_port_step)
-VT_ENTRY(Vtestbench_amba_apb0_peripherals, _multiclk__apb0__uart, 2, _register_port, uart_register_port_step)
+// The blocks in the pass; the activity layer (tools/schedule/designs/uart.sets) skips them.
+VT_ENTRY(Vtestbench_amba_apb0_peripherals, _sequent__apb0__uart, 0, , uart_clocked_run)
+VT_ENTRY(Vtestbench_amba_apb0_peripherals, _sequent__apb0__uart, 1, , uart_clocked_run)
+VT_ENTRY(Vtestbench_amba_apb0_peripherals, _sequent__apb0__uart, 2, , uart_clocked_run)
+VT_ENTRY(Vtestbench_amba_apb0_peripherals, _sequent__apb0__uart, 0, _txd_ready, uart_txd_ready)
+VT_ENTRY(Vtestbench_amba_apb0_peripherals, _sequent__apb0__uart, 1, _txd_ready, uart_txd_ready)
+VT_ENTRY(Vtestbench_amba_apb0_peripherals, _sequent__apb0__uart, 2, _txd_ready, uart_txd_ready)
+VT_ENTRY(Vtestbench_amba_apb0_peripherals, _multiclk__apb0__uart, 0, _register_port, serial::uart_register_port)
+VT_ENTRY(Vtestbench_amba_apb0_peripherals, _multiclk__apb0__uart, 1, _register_port, serial::uart_register_port)
+VT_ENTRY(Vtestbench_amba_apb0_peripherals, _multiclk__apb0__uart, 2, _register_port, serial::uart_register_port)
 
 void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart_group_outputs(Vtestbench__Syms* __restrict vlSymsp) {
-    if (!apb_quiet::glue_skips(vlSymsp->apbQuiet.run_gate, vlSymsp->runAllBlocks, kRunUarts))
-        uart_group_outputs(vlSymsp->apb0);
+    uart_group_outputs(vlSymsp->apb0);
 }
 
-// A copy of the group outputs' read words: skipped with them.
+// A copy of the group outputs' read words.
 void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart_rdata_to_decoder(Vtestbench__Syms* __restrict vlSymsp) {
-    if (!apb_quiet::glue_skips(vlSymsp->apbQuiet.run_gate, vlSymsp->runAllBlocks, kRunUarts))
-        apb_decoder_copy_uart_rdata(vlSymsp);
+    apb_decoder_copy_uart_rdata(vlSymsp);
 }

@@ -421,43 +421,59 @@ TEST(Differential, IdleSampleCaptureAndI2cSlaveWakeAfterAReset) {
 // register ports skip while their peripherals' blocks skip and the bus stays as it was; an access
 // wakes them. The reference model never skips; both models' states stay equal every tick.
 TEST(Differential, IdleSerialAndTimerRunIsSkippedAsOneAndWakesOnAccesses) {
+    // The fifteen glue steps that follow the run's blocks with no reads of their own.
+    const auto glueSkipped = [](const VtLayer& l) {
+        return l.sequent__apb0__i2c_master_rdata_to_decoder_skipped + l.sequent__apb0__i2c_master_ready_skipped +
+               l.sequent__apb0__uart0_txd_ready_skipped + l.sequent__apb0__uart1_txd_ready_skipped +
+               l.sequent__apb0__uart2_txd_ready_skipped + l.sequent__apb0__spi0_ready_skipped +
+               l.sequent__apb0__spi1_ready_skipped + l.multiclk__apb0__uart_group_outputs_skipped +
+               l.multiclk__apb0__uart_rdata_to_decoder_skipped + l.multiclk__apb0__spi_group_outputs_skipped +
+               l.multiclk__apb0__spi_rdata_to_decoder_skipped + l.multiclk__apb0__timer32_group_outputs_skipped +
+               l.multiclk__apb0__timer32_rdata_to_decoder_skipped + l.multiclk__apb0__timer16_group_outputs_skipped +
+               l.multiclk__apb0__timer16_rdata_to_decoder_skipped;
+    };
     ModelPair idle;
     const std::uint64_t ran = runBoth(idle, {std::string(FIRMWARE_DIR) + "/bench_idle.srec", 3000});
+    const VtLayer& idleLayer = idle.fast().__VlSymsp->layer;
     const ApbQuiet& idleQuiet = idle.fast().__VlSymsp->apbQuiet;
-    EXPECT_GT(idleQuiet.run_gate.skipped, ran / 2 - 100);
-    EXPECT_GT(idleQuiet.run_gate.glueSkipped, 15 * (ran / 2 - 100)) << "fifteen glue blocks per rising edge";
-    EXPECT_GT(idleQuiet.ports.skipped, ran / 2 - 100);
+    EXPECT_GT(idleLayer.apb_run.skipped, ran / 2 - 100);
+    EXPECT_GT(glueSkipped(idleLayer), 15 * (ran / 2 - 100)) << "fifteen glue blocks per rising edge";
+    EXPECT_GT(idleLayer.apb_ports.skipped, ran / 2 - 100);
     EXPECT_GT(idleQuiet.dma_request_vectors.skipped, ran / 2 - 100);
-    EXPECT_GT(idleQuiet.irq_or.skipped, ran / 2 - 100);
+    EXPECT_GT(idleLayer.multiclk__apb0__irq_or.skipped, ran / 2 - 100);
     EXPECT_GT(idleQuiet.dma_status_followed, ran / 2 - 100);
-    const ApbQuiet& idleFull = idle.reference().__VlSymsp->apbQuiet;
-    EXPECT_EQ(idleFull.run_gate.skipped, 0u);
-    EXPECT_EQ(idleFull.run_gate.glueSkipped, 0u);
-    EXPECT_EQ(idleFull.ports.skipped, 0u);
-    EXPECT_EQ(idleFull.dma_request_vectors.skipped + idleFull.irq_or.skipped + idleFull.dma_status_followed, 0u);
+    const VtLayer& idleFull = idle.reference().__VlSymsp->layer;
+    EXPECT_EQ(idleFull.apb_run.skipped, 0u);
+    EXPECT_EQ(glueSkipped(idleFull), 0u);
+    EXPECT_EQ(idleFull.apb_ports.skipped, 0u);
+    const ApbQuiet& idleFullQuiet = idle.reference().__VlSymsp->apbQuiet;
+    EXPECT_EQ(idleFullQuiet.dma_request_vectors.skipped + idleFull.multiclk__apb0__irq_or.skipped +
+                  idleFullQuiet.dma_status_followed,
+              0u);
 
     const struct {
         const char* image;
         std::uint64_t ticks;
-        const ApbBlockQuiet& (*block)(const ApbQuiet&);
+        std::uint64_t (*woke)(const VtLayer&);
     } cases[] = {
-        {"spi_loop.srec", 12000, [](const ApbQuiet& q) -> const ApbBlockQuiet& { return q.spi[0]; }},
-        {"dma_uart.srec", 12000, [](const ApbQuiet& q) -> const ApbBlockQuiet& { return q.uart[0]; }},
-        {"apb_timer_irq.srec", 12000, [](const ApbQuiet& q) -> const ApbBlockQuiet& { return q.timer32[0]; }},
+        {"spi_loop.srec", 12000, [](const VtLayer& l) { return l.sequent__apb0__spi0.woke; }},
+        {"dma_uart.srec", 12000, [](const VtLayer& l) { return l.sequent__apb0__uart0.woke; }},
+        {"apb_timer_irq.srec", 12000, [](const VtLayer& l) { return l.sequent__apb0__timer32_0.woke; }},
     };
     for (const auto& c : cases) {
         ModelPair pair;
         runBoth(pair, {std::string(FIRMWARE_DIR) + "/" + c.image, c.ticks});
-        const ApbQuiet& fast = pair.fast().__VlSymsp->apbQuiet;
-        EXPECT_GT(fast.run_gate.skipped, 100u) << c.image;
-        EXPECT_GT(c.block(fast).woke, 0u) << c.image;
-        EXPECT_GT(fast.run_gate.glueSkipped, 100u) << c.image;
-        EXPECT_GT(fast.ports.skipped, 100u) << c.image;
-        EXPECT_GT(fast.ports.woke, 0u) << c.image;
-        EXPECT_GT(fast.irq_or.skipped, 100u) << c.image;
-        EXPECT_EQ(pair.reference().__VlSymsp->apbQuiet.run_gate.skipped, 0u) << c.image;
-        EXPECT_EQ(pair.reference().__VlSymsp->apbQuiet.run_gate.glueSkipped, 0u) << c.image;
-        EXPECT_EQ(pair.reference().__VlSymsp->apbQuiet.ports.skipped, 0u) << c.image;
+        const VtLayer& fast = pair.fast().__VlSymsp->layer;
+        EXPECT_GT(fast.apb_run.skipped, 100u) << c.image;
+        EXPECT_GT(c.woke(fast), 0u) << c.image;
+        EXPECT_GT(glueSkipped(fast), 100u) << c.image;
+        EXPECT_GT(fast.apb_ports.skipped, 100u) << c.image;
+        EXPECT_GT(fast.apb_ports.woke, 0u) << c.image;
+        EXPECT_GT(fast.multiclk__apb0__irq_or.skipped, 100u) << c.image;
+        const VtLayer& full = pair.reference().__VlSymsp->layer;
+        EXPECT_EQ(full.apb_run.skipped, 0u) << c.image;
+        EXPECT_EQ(glueSkipped(full), 0u) << c.image;
+        EXPECT_EQ(full.apb_ports.skipped, 0u) << c.image;
     }
 }
 

@@ -228,6 +228,7 @@ void dma_run(SerialBench& b, DmaHalf& h, unsigned periph, IData addr, unsigned c
     h.run = 1;
     h.active = 1;
     apb_quiet::disarm_all(b.s->apbQuiet);
+    vt_layer::invalidate(b.s->layer);
 }
 
 TEST(Uart, DmaWordsGoThroughTheRegisterPortInBothDirections) {

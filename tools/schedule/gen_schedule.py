@@ -39,6 +39,10 @@ import os
 import re
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import layer as layermod  # noqa: E402
+import sets as setsmod  # noqa: E402
+
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..'))
 LIST = 'model/frame/Vtestbench_schedule.txt'
 PASS = 'model/frame/Vtestbench_eval.cpp'
@@ -203,9 +207,16 @@ def terms_of_members(spec, edges, lineno):
     return out
 
 
+def class_of(block):
+    return CLASSES[re.match(r'_[a-z]+__(\w+?)__', block).group(1)]
+
+
 def call(block):
-    tag = re.match(r'_[a-z]+__(\w+?)__', block).group(1)
-    return '%s::%s(vlSymsp);' % (CLASSES[tag], block)
+    return '%s::%s(vlSymsp);' % (class_of(block), block)
+
+
+# The activity layer of the declared steps (tools/schedule/layer.py), once the list is read.
+LAYER = None
 
 
 def bookkeeping(order, copies_guard=False):
@@ -621,6 +632,7 @@ def fast_pass(order, steps):
         '#include "Vtestbench.h"',
         '#include "Vtestbench__Syms.h"',
         '#include "hart/hart_quiet_checks.h"',
+        '#include "Vtestbench_layer.h"',
         '',
         'namespace {',
         '',
@@ -812,7 +824,10 @@ def fast_pass(order, steps):
             return in_run
         else:
             out.append(if_open(ind, test, s.trigger))
-        if s.block:
+        if s.block and LAYER is not None and LAYER.wraps(s.block):
+            for text in LAYER.call_lines(s.block, call(s.block)):
+                out.append('%s    %s' % (ind, text))
+        elif s.block:
             out.append('%s    %s' % (ind, call(s.block)))
         for port, expr in s.ports:
             out.append('%s    t->%s = %s;' % (ind, port, expr))
@@ -928,8 +943,21 @@ def main(argv):
         except ListError as e:
             print('%s: %s' % (LIST, e))
             return 1
+    global LAYER
+    try:
+        LAYER = layermod.Layer(ROOT, steps, {s.block: s.trigger for s in steps if s.kind == 'call'})
+    except (setsmod.SetsError, layermod.LayerError) as e:
+        print(e)
+        return 1
+    for s in steps:
+        if LAYER.wraps(s.block or '') and (s.trigger is None or UNIT_BLOCK.match(s.block) or
+                                           HART_BLOCK.match(s.block)):
+            print('%s: a declared step is a triggered step of neither a unit nor a hart' % s.block)
+            return 1
     stale = []
-    for path, text in ((PASS, fast_pass(order, steps)), (REFERENCE, reference_pass(order, steps))):
+    outputs = ((PASS, fast_pass(order, steps)), (REFERENCE, reference_pass(order, steps)),
+               (layermod.HEADER, LAYER.header()), (layermod.SOURCE, LAYER.source(class_of)))
+    for path, text in outputs:
         full = os.path.join(ROOT, path)
         current = open(full).read() if os.path.exists(full) else None
         if current == text:

@@ -23,14 +23,15 @@ struct Pair {
         f(fast);
         f(full);
     }
-    // The serial peripherals' clocked blocks, which the fixture's edge does not call.
+    // The serial peripherals' clocked blocks behind their idle tests, which the fixture's edge does
+    // not call.
     static void serial_edge(PeriphBus& b) {
-        P::_sequent__apb0__i2c_master(b.s);
-        P::_sequent__apb0__spi1(b.s);
-        P::_sequent__apb0__spi0(b.s);
-        P::_sequent__apb0__uart0(b.s);
-        P::_sequent__apb0__uart1(b.s);
-        P::_sequent__apb0__uart2(b.s);
+        vt_layer::_sequent__apb0__i2c_master(b.s);
+        vt_layer::_sequent__apb0__spi1(b.s);
+        vt_layer::_sequent__apb0__spi0(b.s);
+        vt_layer::_sequent__apb0__uart0(b.s);
+        vt_layer::_sequent__apb0__uart1(b.s);
+        vt_layer::_sequent__apb0__uart2(b.s);
     }
     void edges(int n) {
         for (int i = 0; i < n; ++i) both([](PeriphBus& b) {
@@ -52,7 +53,10 @@ struct Pair {
     }
 };
 
-std::uint64_t skipped(const ApbBlockQuiet& q) { return q.skipped; }
+template <typename Record>
+std::uint64_t skipped(const Record& q) {
+    return q.skipped;
+}
 
 // One edge of one of the pair's models, serial blocks included.
 void one_edge(PeriphBus& b) {
@@ -63,21 +67,25 @@ void one_edge(PeriphBus& b) {
 TEST(IdleSkip, IdleBlocksAreSkippedAndTheFullModelNeverSkips) {
     Pair p;
     p.edges(20);
-    const ApbQuiet& q = p.fast.s->apbQuiet;
-    const ApbBlockQuiet* records[] = {&q.timer32[0], &q.timer32[1], &q.timer16[0], &q.timer16[1],
-                                      &q.uart[0],    &q.uart[1],    &q.uart[2],    &q.spi[0], &q.spi[1],
-                                      &q.i2c_master};
-    for (const ApbBlockQuiet* r : records) EXPECT_GE(skipped(*r), 15u);
-    const ApbQuiet& f = p.full.s->apbQuiet;
-    const ApbBlockQuiet* full_records[] = {&f.timer32[0], &f.timer16[1], &f.uart[2], &f.spi[0]};
-    for (const ApbBlockQuiet* r : full_records) EXPECT_EQ(skipped(*r), 0u);
+    const VtLayer& q = p.fast.s->layer;
+    const std::uint64_t counts[] = {
+        skipped(q.sequent__apb0__timer32_0), skipped(q.sequent__apb0__timer32_1),
+        skipped(q.sequent__apb0__timer16_0), skipped(q.sequent__apb0__timer16_1),
+        skipped(q.sequent__apb0__uart0),     skipped(q.sequent__apb0__uart1),
+        skipped(q.sequent__apb0__uart2),     skipped(q.sequent__apb0__spi0),
+        skipped(q.sequent__apb0__spi1),      skipped(q.sequent__apb0__i2c_master)};
+    for (std::uint64_t n : counts) EXPECT_GE(n, 15u);
+    const VtLayer& f = p.full.s->layer;
+    const std::uint64_t full_counts[] = {skipped(f.sequent__apb0__timer32_0), skipped(f.sequent__apb0__timer16_1),
+                                         skipped(f.sequent__apb0__uart2), skipped(f.sequent__apb0__spi0)};
+    for (std::uint64_t n : full_counts) EXPECT_EQ(n, 0u);
     p.expect_same_state("idle");
 }
 
 TEST(IdleSkip, TimerWakesOnItsRegisterWritesAndStaysAwakeWhileCounting) {
     Pair p;
     p.edges(10);
-    const ApbBlockQuiet& q = p.fast.s->apbQuiet.timer32[0];
+    const auto& q = p.fast.s->layer.sequent__apb0__timer32_0;
     // Period 5, prescale 1, enabled: the count steps every second edge.
     p.both([](PeriphBus& b) {
         b.write(kTimer32Base[0] + 0x04, 5);
@@ -100,7 +108,7 @@ TEST(IdleSkip, TimerWakesOnItsRegisterWritesAndStaysAwakeWhileCounting) {
 TEST(IdleSkip, UartWakesWhenItsReceiveLineChanges) {
     Pair p;
     p.edges(10);
-    const ApbBlockQuiet& q = p.fast.s->apbQuiet.uart[1];
+    const auto& q = p.fast.s->layer.sequent__apb0__uart1;
     const std::uint64_t before = q.skipped;
     p.both([](PeriphBus& b) { b.s->tb.uart_rxd ^= 2; });
     p.both([](PeriphBus& b) { Pair::serial_edge(b); });
@@ -116,7 +124,7 @@ TEST(IdleSkip, UartWakesWhenItsReceiveLineChanges) {
 TEST(IdleSkip, OwnRegistersWrittenOutsideTheBlockReachItOnceTheRecordsAreUnarmed) {
     Pair p;
     p.edges(10);
-    const ApbBlockQuiet& q = p.fast.s->apbQuiet.timer32[0];
+    const auto& q = p.fast.s->layer.sequent__apb0__timer32_0;
     ASSERT_TRUE(q.armed);
     // Period 5, prescale 1, enabled, written straight into the registers: the fast model's first,
     // and an edge of each (the full model's an idle one) before the full model's.
@@ -132,7 +140,7 @@ TEST(IdleSkip, OwnRegistersWrittenOutsideTheBlockReachItOnceTheRecordsAreUnarmed
     EXPECT_EQ(q.skipped, before + 1);  // not seen: the record left the timer's own bytes out
     one_edge(p.full);
     write(p.full);
-    apb_quiet::disarm_all(p.fast.s->apbQuiet);
+    vt_layer::invalidate(p.fast.s->layer);
     p.edges(30);
     EXPECT_NE(p.fast.apb0.timer32[0].count, 0u);
     p.expect_same_state("registers written outside the block");

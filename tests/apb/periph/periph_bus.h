@@ -32,11 +32,11 @@ struct PeriphBus {
     void edge() {
         P::_sequent__apb0__dma(s);
         P::_sequent__apb0__gpio_counter_watchdog_i2c_slave(s);
-        P::_sequent__apb0__timer32_1(s);
-        P::_sequent__apb0__timer32_0(s);
+        vt_layer::_sequent__apb0__timer32_1(s);  // behind its idle test, as the pass calls it
+        vt_layer::_sequent__apb0__timer32_0(s);  // behind its idle test, as the pass calls it
         Vtestbench_tlproc_simulator_top::_sequent__simtop__timer32_0_pin_outputs(s);
-        P::_sequent__apb0__timer16_1(s);
-        P::_sequent__apb0__timer16_0(s);
+        vt_layer::_sequent__apb0__timer16_1(s);  // behind its idle test, as the pass calls it
+        vt_layer::_sequent__apb0__timer16_0(s);  // behind its idle test, as the pass calls it
         Vtestbench_tlproc_simulator_top::_sequent__simtop__timer16_0_pin_outputs(s);
         P::_combo__apb0__pin_inputs(s);
         Vtestbench_tlproc_simulator_top::_combo__simtop__timer_capture_inputs(s);

@@ -1,0 +1,160 @@
+// The pieces of the activity layer that the generated records and tests (frame/Vtestbench_layer.h,
+// written from tools/schedule/designs/*.sets) are made of: the records, and the store and compare of
+// a step's set in a record, each value at a place fixed when the test is compiled.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+// A step's visit is inlined into its test, so every value's place in the record is a constant and
+// the test is a straight run of loads and compares.
+#define VT_LAYER_INLINE __attribute__((always_inline))
+
+namespace vt_layer_rt {
+
+// The bits in which two stretches of n bytes differ, folded into one word (0: equal), compared in
+// registers: 16 bytes at a time (the last 16 overlapping the ones before when n is not a multiple),
+// words for shorter stretches.
+VT_LAYER_INLINE inline std::uint64_t differing_bits(const unsigned char* a, const unsigned char* b, unsigned n) {
+    if (n >= 16) {
+        typedef std::uint64_t Pair __attribute__((vector_size(16)));
+        Pair d = {0, 0};
+        const auto chunk = [&](unsigned i) VT_LAYER_INLINE {
+            Pair x, y;
+            std::memcpy(&x, a + i, 16);
+            std::memcpy(&y, b + i, 16);
+            d |= x ^ y;
+        };
+        for (unsigned i = 0; i + 16 <= n; i += 16) chunk(i);
+        if (n % 16 != 0) chunk(n - 16);
+        return d[0] | d[1];
+    }
+    std::uint64_t d = 0;
+    unsigned i = 0;
+    if (n >= 8) {
+        std::uint64_t x, y;
+        std::memcpy(&x, a, 8);
+        std::memcpy(&y, b, 8);
+        d |= x ^ y;
+        i = 8;
+    }
+    if (i + 4 <= n) {
+        std::uint32_t x, y;
+        std::memcpy(&x, a + i, 4);
+        std::memcpy(&y, b + i, 4);
+        d |= x ^ y;
+        i += 4;
+    }
+    if (i + 2 <= n) {
+        std::uint16_t x, y;
+        std::memcpy(&x, a + i, 2);
+        std::memcpy(&y, b + i, 2);
+        d |= static_cast<std::uint16_t>(x ^ y);
+        i += 2;
+    }
+    if (i < n) d |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return d;
+}
+
+// Writes the visited values into a record, one after the other.
+class Store {
+public:
+    explicit Store(unsigned char* set) : p_(set) {}
+    template <typename T>
+    VT_LAYER_INLINE void operator()(const T& v) {
+        bytes(reinterpret_cast<const unsigned char*>(&v), sizeof v);
+    }
+    VT_LAYER_INLINE void bytes(const unsigned char* p, unsigned n) {
+        std::memcpy(p_, p, n);
+        p_ += n;
+    }
+
+private:
+    unsigned char* p_;
+};
+
+// Compares the visited values with a record in place.
+class Same {
+public:
+    explicit Same(const unsigned char* set) : p_(set) {}
+    template <typename T>
+    VT_LAYER_INLINE void operator()(const T& v) {
+        bytes(reinterpret_cast<const unsigned char*>(&v), sizeof v);
+    }
+    VT_LAYER_INLINE void bytes(const unsigned char* p, unsigned n) {
+        d_ |= differing_bits(p_, p, n);
+        p_ += n;
+    }
+    bool same() const { return d_ == 0; }
+
+private:
+    const unsigned char* p_;
+    std::uint64_t d_ = 0;
+};
+
+constexpr unsigned room(unsigned n) { return n ? n : 1; }
+
+// An idle step: its set (reads first) as its last run left it; armed when that run changed none of it.
+template <unsigned N>
+struct IdleRecord {
+    bool armed;
+    unsigned char set[room(N)];
+    std::uint64_t skipped;  // calls skipped (on its own test or its group's)
+    std::uint64_t woke;     // runs of an armed record (a read changed)
+};
+
+// A follow step with reads of its own: those reads as its last run found them.
+template <unsigned N>
+struct FollowRecord {
+    bool armed;
+    unsigned char set[room(N)];
+    std::uint64_t skipped;
+};
+
+// A group of idle steps: the union of the members' reads as the group's last test found it.
+template <unsigned N>
+struct GroupRecord {
+    bool armed;
+    unsigned char set[room(N)];
+    std::uint64_t skipped;  // edges at which all members skipped on the group's test
+};
+
+// What a group's members read of a follow group's outputs: compared only when that group ran since
+// the record was taken.
+template <unsigned N>
+struct Dependent {
+    bool ranSince;
+    unsigned char set[room(N)];
+};
+
+// A group of follow steps: the union of their own reads as their last run found them.
+template <unsigned N>
+struct FollowGroupRecord {
+    bool armed;
+    bool quiet;  // the members skip at this edge
+    unsigned char set[room(N)];
+    std::uint64_t skipped;
+    std::uint64_t woke;
+};
+
+// A member of a group of idle steps at an edge where the group's test passed: it skips.
+VT_LAYER_INLINE inline bool quietSkip(std::uint64_t& quiet, std::uint64_t bit, std::uint64_t& skipped) {
+    if (!(quiet & bit)) return false;
+    quiet &= ~bit;
+    ++skipped;
+    return true;
+}
+
+// A follow step without reads of its own: it skips when every step it follows skipped its latest call.
+VT_LAYER_INLINE inline bool followSkip(std::uint64_t& skippedLast, std::uint64_t follows, std::uint64_t bit, bool all,
+                                       std::uint64_t& skipped) {
+    if (!all && (skippedLast & follows) == follows) {
+        skippedLast |= bit;
+        ++skipped;
+        return true;
+    }
+    skippedLast &= ~bit;
+    return false;
+}
+
+}  // namespace vt_layer_rt

@@ -1,0 +1,646 @@
+"""The activity layer: the records, tests and invalidation of the declared steps (tools/schedule/sets.py),
+written by gen_schedule.py into model/frame/Vtestbench_layer.h and Vtestbench_layer.cpp, and the checks
+that wrap the declared steps' calls in the pass.
+
+What each mode becomes (VtLayer, beside the instances in Vtestbench__Syms::layer):
+- idle: a record of the step's reads (normalised: a bit select as a byte, a read under a condition as 0
+  while the condition is 0) followed by its own and written members. Its call tests the record's reads
+  when armed (same: the step skips); else it stores the whole set, runs the block and arms the record
+  when the run left the set as it was. Bit s of `skippedLast` tells whether step s skipped its latest call.
+- follow: skips when every step it follows skipped its latest call (it fires whenever they do, after
+  them) and, for a step with reads that those steps neither own nor write, those reads are as its last
+  run found them.
+- group of idle steps: opened at its first member in the pass; when every member skipped its latest
+  call and the union of the members' reads is as the group's record holds it, every member skips at this
+  edge without its own test (`quiet`). Left out of the union: what only members and the steps following
+  them without reads of their own write (none of them ran since the record); members written by a group
+  of follow steps with reads (a follow group) are compared only when that group ran since the record.
+- group of follow steps (a follow group): opened at its first member; all skip when all the steps they
+  follow skipped and the union of their own reads is as the group's last run found it.
+- the invalidation, vt_layer::invalidate, unarms every record: the settle calls it, and every test calls it
+  when the model runs every block (Vtestbench__Syms::runAllBlocks).
+"""
+import os
+import re
+
+import sets as setsmod
+
+HEADER = 'model/frame/Vtestbench_layer.h'
+SOURCE = 'model/frame/Vtestbench_layer.cpp'
+
+# Storage types of a normalised value.
+BIT_TYPE = 'CData'
+
+
+class LayerError(Exception):
+    pass
+
+
+def scalar_size(ctype):
+    if ctype in setsmod.SCALARS:
+        return setsmod.SCALARS[ctype]
+    w = setsmod.wide_words(ctype)
+    if w:
+        return 4 * w
+    return None
+
+
+def member_size(res, mem):
+    if mem.size is not None:
+        return mem.size
+    s = scalar_size(mem.ctype)
+    if s is None:
+        t = setsmod.layout(res.structs, mem.ctype)
+        if t is None:
+            raise LayerError('%r: the size of %s is not known' % (mem, mem.ctype))
+        s = t[0]
+    for d in mem.dims:
+        s *= d
+    return s
+
+
+def elements(mem):
+    """The element paths of a whole array member (one level), or [path]."""
+    if not mem.dims:
+        return [mem.path]
+    if len(mem.dims) > 1:
+        raise LayerError('%r: a bit of an array of arrays' % mem)
+    return ['%s[%d]' % (mem.path, i) for i in range(mem.dims[0])]
+
+
+def ref(instance, path):
+    return '%s.%s' % (setsmod.instance_expr(instance), path)
+
+
+def cond_expr(c):
+    e = ref(c.instance, c.path)
+    if c.bit is not None:
+        return '((%s >> %d) & 1)' % (e, c.bit)
+    return e
+
+
+class Value:
+    """One value of a visit: a stretch of members side by side, or one normalised value."""
+
+    def __init__(self, text, size, members):
+        self.text = text
+        self.size = size
+        self.members = members
+
+
+def stretch(res, run):
+    first, last = run[0], run[-1]
+    length = last.offset + member_size(res, last) - first.offset
+    where = ref(first.instance, first.path)
+    if len(run) == 1 and not first.dims:
+        return Value('v(%s);' % where, length, run)
+    v = Value('v.bytes(reinterpret_cast<const unsigned char*>(&%s), %d);' % (where, length), length, run)
+    v.check = None
+    if first.index is None and last.index is None:
+        v.check = 'static_assert(offsetof(%s, %s) + sizeof(%s::%s) - offsetof(%s, %s) == %d, "%s .. %s");' % (
+            last.struct, last.field, last.struct, last.field, first.struct, first.field, length,
+            first.field, last.field)
+    return v
+
+
+def normalised(res, mem):
+    """A value that is not taken as it lies: a bit select or a read under a condition."""
+    out = []
+    for path in elements(mem) if mem.bit is not None else [mem.path]:
+        e = ref(mem.instance, path)
+        if mem.bit is not None:
+            e = 'static_cast<CData>((%s >> %d) & 1)' % (e, mem.bit)
+            t, size = BIT_TYPE, 1
+        else:
+            t, size = None, member_size(res, mem)
+        if mem.cond is not None:
+            if t is None:
+                if mem.dims:
+                    raise LayerError('%r: a whole array under a condition' % mem)
+                t = mem.ctype
+            e = '(%s ? %s : %s{0})' % (cond_expr(mem.cond), e, t)
+        out.append(Value('v(%s);' % e, size, [mem]))
+    return out
+
+
+def adjacent(res, a, b, filler):
+    """Whether b follows a in one struct instance with nothing between them but padding (or members
+    that `filler` accepts)."""
+    if a.offset is None or b.offset is None or a.instance != b.instance or a.prefix != b.prefix:
+        return False
+    if a.struct != b.struct or a.index is not None or b.index is not None:
+        return False
+    end = a.offset + member_size(res, a)
+    if b.offset < end:
+        return False
+    if b.offset == end:
+        return True
+    s = res.structs[a.struct]
+    between = [f for f in s.fields if f.offset is not None and end <= f.offset < b.offset]
+    return all(filler(f.name) for f in between)
+
+
+def values(res, members, filler=lambda name: False, keep_order=True):
+    """The visit of a list of members: runs of plain members side by side as stretches."""
+    out = []
+    run = []
+    items = members if keep_order else sorted(
+        members, key=lambda m: (m.instance, m.prefix, m.offset if m.offset is not None else -1, m.path))
+    for mem in items:
+        plain = mem.bit is None and mem.cond is None and mem.offset is not None
+        if plain and run and adjacent(res, run[-1], mem, filler):
+            run.append(mem)
+            continue
+        if run:
+            out.append(stretch(res, run))
+            run = []
+        if plain:
+            run = [mem]
+        elif mem.bit is None and mem.cond is None:
+            out.append(Value('v(%s);' % ref(mem.instance, mem.path), member_size(res, mem), [mem]))
+        else:
+            out += normalised(res, mem)
+    if run:
+        out.append(stretch(res, run))
+    return out
+
+
+def same_place(a, b):
+    return a.instance == b.instance and a.path == b.path
+
+
+def covers(writer, mem):
+    """Whether a written member covers the read member (whole, or the same bit)."""
+    if writer.instance != mem.instance:
+        return False
+    if writer.path == mem.path:
+        return writer.bit is None or writer.bit == mem.bit
+    # A whole struct element or array written covers its members.
+    return mem.path.startswith(writer.path + '.') or mem.path.startswith(writer.path + '[')
+
+
+def raw(mem):
+    """The member as it lies (no bit, no condition), and its condition's member."""
+    out = [setsmod.Member(mem.instance, mem.path, mem.struct, mem.field, ctype=mem.ctype, dims=mem.dims,
+                          index=mem.index)]
+    out[0].prefix, out[0].offset, out[0].size = mem.prefix, mem.offset, mem.size
+    if mem.cond is not None:
+        c = mem.cond
+        m = setsmod.Member(c.instance, c.path, c.struct, c.field, ctype=c.ctype, dims=c.dims, index=c.index)
+        m.prefix, m.offset, m.size = c.prefix, c.offset, c.size
+        out.append(m)
+    return out
+
+
+def unique(members):
+    out = []
+    for m in members:
+        if not any(same_place(m, x) and m.bit == x.bit and (m.cond is None) == (x.cond is None) for x in out):
+            out.append(m)
+    return out
+
+
+class Layer:
+    def __init__(self, root, schedule_steps, trigger_of):
+        self.res = setsmod.resolver(root)
+        self.steps = setsmod.load(root)
+        self.groups = setsmod.load_groups(root)
+        self.by_block = {s.block: s for s in self.steps}
+        order = [s.block for s in schedule_steps if s.kind == 'call']
+        self.position = {b: i for i, b in enumerate(order)}
+        for s in self.steps:
+            if s.block not in self.position:
+                raise LayerError('%s: %s is not a step of the schedule' % (s.where, s.block))
+            if s.mode not in ('idle', 'follow'):
+                raise LayerError('%s: the generator does not write %s steps yet' % (s.where, s.mode))
+        # Bits of skippedLast, in schedule order.
+        self.ordered = sorted(self.steps, key=lambda s: self.position[s.block])
+        if len(self.ordered) > 64:
+            raise LayerError('more than 64 declared steps')
+        self.bit = {s.block: i for i, s in enumerate(self.ordered)}
+        self.group_of = {}
+        for g in self.groups:
+            kinds = set(self.by_block[b].mode for b in g.members)
+            if len(kinds) != 1:
+                raise LayerError('%s: a group of idle steps or of follow steps, not both' % g.where)
+            g.mode = kinds.pop()
+            for b in g.members:
+                if b in self.group_of:
+                    raise LayerError('%s: %s is in two groups' % (g.where, b))
+                self.group_of[b] = g
+            g.first = min(g.members, key=lambda b: self.position[b])
+            shapes = set(tuple(sorted(family(e) for e in trigger_of[b])) for b in g.members)
+            if len(shapes) != 1:
+                raise LayerError('%s: the members of group %s must fire together' % (g.where, g.name))
+        for s in self.steps:
+            for f in s.follows:
+                if self.position[f] > self.position[s.block]:
+                    raise LayerError('%s: %s comes before %s, which it follows' % (s.where, s.block, f))
+                if not set(t.member for t in trigger_of[f]) <= set(t.member for t in trigger_of[s.block]):
+                    raise LayerError('%s: %s does not fire whenever %s does' % (s.where, s.block, f))
+                fg = self.group_of.get(f)
+                if fg is not None and fg.mode == 'follow':
+                    raise LayerError('%s: %s follows a member of a follow group' % (s.where, s.block))
+        for s in self.steps:
+            s.foreign = self.foreign_reads(s) if s.mode == 'follow' else []
+        for g in self.groups:
+            if g.mode == 'follow':
+                g.followed = []
+                for b in g.members:
+                    g.followed += [f for f in self.by_block[b].follows if f not in g.followed]
+                g.reads = unique([r for b in g.members for m in self.by_block[b].foreign for r in raw(m)])
+            else:
+                self.idle_group(g)
+
+    # -- sets --
+
+    def written_by(self, s):
+        return s.own + s.writes
+
+    def foreign_reads(self, s):
+        """The reads of a follow step that neither the steps it follows nor it itself own or write."""
+        writers = [m for f in s.follows for m in self.written_by(self.by_block[f])] + s.own + s.writes
+        return [m for m in s.reads if not any(covers(w, m) for w in writers)]
+
+    def pure_followers(self, blocks):
+        """The follow steps without foreign reads that follow only the given steps (and such followers)."""
+        out = set()
+        changed = True
+        while changed:
+            changed = False
+            for s in self.steps:
+                if s.mode == 'follow' and s.block not in out and not s.foreign and \
+                        all(f in blocks or f in out for f in s.follows):
+                    out.add(s.block)
+                    changed = True
+        return out
+
+    def idle_group(self, g):
+        members = set(g.members)
+        quiet_with = members | self.pure_followers(members)
+        follow_groups = [h for h in self.groups if h.mode == 'follow' and
+                         all(f in members for b in h.members for f in self.by_block[b].follows)]
+        union = unique([r for b in g.members for m in self.by_block[b].reads for r in raw(m)])
+        g.own_names = set()
+        g.reads, g.dependent = [], {}
+        for mem in union:
+            writers = [s for s in self.steps if any(covers(w, mem) or covers(mem, w) for w in self.written_by(s))]
+            names = set(s.block for s in writers)
+            if writers and names <= quiet_with:
+                continue
+            fgs = [h for h in follow_groups if names & set(h.members)]
+            if writers and fgs and names <= quiet_with | set(b for h in fgs for b in h.members):
+                if len(fgs) != 1:
+                    raise LayerError('%s: %r is written by two follow groups' % (g.where, mem))
+                g.dependent.setdefault(fgs[0].name, []).append(mem)
+                continue
+            g.reads.append(mem)
+        # Members between the group's members in the pass must not write what the group compares.
+        lo, hi = self.position[g.first], max(self.position[b] for b in g.members)
+        for s in self.steps:
+            if lo < self.position[s.block] < hi and s.block not in members:
+                for mem in g.reads:
+                    if any(covers(w, mem) or covers(mem, w) for w in self.written_by(s)):
+                        raise LayerError('%s: %s, between the members of %s, writes %r' % (
+                            s.where, s.block, g.name, mem))
+        g.followers = sorted(quiet_with - members)
+        # Filler for stretches: members that only the group's steps write.
+        own = set()
+        for b in quiet_with:
+            for m in self.by_block[b].own:
+                own.add((m.struct, m.field))
+        g.filler = own
+
+    # -- C++ --
+
+    def rec(self, block):
+        return block.lstrip('_')
+
+    def step_values(self, s):
+        reads = values(self.res, s.reads)
+        rest_members = s.own + [m for m in s.writes if not any(same_place(m, r) and m.bit == r.bit for r in s.reads)]
+        rest = values(self.res, rest_members)
+        return reads, rest
+
+    def visit(self, name, vals):
+        out = ['template <typename V>',
+               'VT_LAYER_INLINE inline void %s(Vtestbench__Syms* __restrict vlSymsp, V& v) {' % name]
+        out += ['    ' + v.text for v in vals]
+        out += ['    (void)vlSymsp;', '}']
+        return out
+
+    def checks(self, vals):
+        return [v.check for v in vals if getattr(v, 'check', None)]
+
+    def header(self):
+        out = [
+            '// The activity layer: records and tests of the steps declared in tools/schedule/designs/*.sets.',
+            '// Generated by tools/schedule/gen_schedule.py: edit the declarations, not this file.',
+            '#pragma once',
+            '',
+            '#include <cstdint>',
+            '',
+            '#include "frame/layer_runtime.h"',
+            '',
+            'class Vtestbench__Syms;',
+            '',
+            '// The records (beside the instances: the model state is the state of a pass that runs every block).',
+            'struct VtLayer {',
+            '    std::uint64_t skippedLast;  // bit s: declared step s skipped its latest call (vt_layer::kBit*)',
+            '    std::uint64_t quiet;        // bit s: step s skips at this edge on its group\'s test',
+        ]
+        for s in self.ordered:
+            if s.mode == 'idle':
+                r, rest = self.step_values(s)
+                n = sum(v.size for v in r + rest)
+                out.append('    vt_layer_rt::IdleRecord<%d> %s;  // %s' % (n, self.rec(s.block), s.where))
+            elif s.foreign and s.block not in self.group_of:
+                n = sum(v.size for v in values(self.res, s.foreign))
+                out.append('    vt_layer_rt::FollowRecord<%d> %s;  // %s' % (n, self.rec(s.block), s.where))
+            else:
+                out.append('    std::uint64_t %s_skipped;  // %s' % (self.rec(s.block), s.where))
+        for g in self.groups:
+            if g.mode == 'idle':
+                n = sum(v.size for v in values(self.res, g.reads, self.filler(g), False))
+                out.append('    vt_layer_rt::GroupRecord<%d> %s;  // %s' % (n, g.name, g.where))
+                for h, mems in sorted(g.dependent.items()):
+                    n = sum(v.size for v in values(self.res, mems, self.filler(g), False))
+                    out.append('    vt_layer_rt::Dependent<%d> %s_%s;  // compared when %s ran since the record'
+                               % (n, g.name, h, h))
+            else:
+                n = sum(v.size for v in values(self.res, g.reads, keep_order=False))
+                out.append('    vt_layer_rt::FollowGroupRecord<%d> %s;  // %s' % (n, g.name, g.where))
+        out += ['};', '', 'namespace vt_layer {', '']
+        for s in self.ordered:
+            out.append('constexpr std::uint64_t kBit%s = 1ULL << %d;' % (s.block, self.bit[s.block]))
+        out += [
+            '',
+            '// Every record unarmed: the next call of each step runs it (the settle, and any test while the model',
+            '// runs every block).',
+            'void invalidate(VtLayer& l);',
+            '',
+            '// Whether every step of the mask skipped its latest call.',
+            'inline bool skipped(const VtLayer& l, std::uint64_t mask) { return (l.skippedLast & mask) == mask; }',
+            '',
+        ]
+        for s in self.ordered:
+            if s.mode == 'idle':
+                out.append('void %s(Vtestbench__Syms* __restrict vlSymsp);  // test, run, record' % s.block)
+            elif s.foreign and s.block not in self.group_of:
+                out.append('bool %s_skips(Vtestbench__Syms* __restrict vlSymsp);' % s.block)
+        for g in self.groups:
+            out.append('void open_%s(Vtestbench__Syms* __restrict vlSymsp);' % g.name)
+        out += ['', '}  // namespace vt_layer', '']
+        return '\n'.join(out)
+
+    def filler(self, g):
+        return lambda name: any(f == name for _, f in g.filler)
+
+    def source(self, class_of):
+        out = [
+            '// The activity layer\'s tests (see Vtestbench_layer.h).',
+            '// Generated by tools/schedule/gen_schedule.py: edit the declarations, not this file.',
+            '#include "Vtestbench_layer.h"',
+            '',
+            '#include <cstddef>',
+            '',
+            '#include "Vtestbench__Syms.h"',
+            '',
+            'namespace {',
+            '',
+        ]
+        checks = []
+        for s in self.ordered:
+            name = self.rec(s.block)
+            if s.mode == 'idle':
+                r, rest = self.step_values(s)
+                checks += self.checks(r + rest)
+                out += ['// %s (%s): its reads, then what it owns and writes.' % (s.block, s.where)]
+                out += self.visit('reads_' + name, r)
+                out += self.visit('rest_' + name, rest)
+                out.append('constexpr unsigned kReads_%s = %d;' % (name, sum(v.size for v in r)))
+                out.append('')
+            elif s.foreign:
+                vals = values(self.res, s.foreign)
+                checks += self.checks(vals)
+                out += ['// %s (%s): its reads but what the steps it follows write.' % (s.block, s.where)]
+                out += self.visit('foreign_' + name, vals)
+                out.append('')
+        for g in self.groups:
+            if g.mode == 'idle':
+                vals = values(self.res, g.reads, self.filler(g), False)
+                checks += self.checks(vals)
+                out += ['// Group %s (%s): the members\' reads but what only they and the steps following' % (
+                    g.name, g.where), '// them write.']
+                out += self.visit('union_' + g.name, vals)
+                for h, mems in sorted(g.dependent.items()):
+                    vals = values(self.res, mems, self.filler(g), False)
+                    checks += self.checks(vals)
+                    out += ['// What the members read of what group %s writes.' % h]
+                    out += self.visit('union_%s_%s' % (g.name, h), vals)
+            else:
+                vals = values(self.res, g.reads, keep_order=False)
+                checks += self.checks(vals)
+                out += ['// Group %s (%s): the members\' reads but what the steps they follow write.' % (
+                    g.name, g.where)]
+                out += self.visit('union_' + g.name, vals)
+            out.append('')
+        out += ['// The stretches\' lengths as the declarations\' expansion found them.']
+        out += sorted(set(checks))
+        out += ['', '}  // namespace', '']
+        out += ['void vt_layer::invalidate(VtLayer& l) {', '    l.skippedLast = 0;', '    l.quiet = 0;']
+        for s in self.ordered:
+            if s.mode == 'idle' or (s.foreign and s.block not in self.group_of):
+                out.append('    l.%s.armed = false;' % self.rec(s.block))
+        for g in self.groups:
+            out.append('    l.%s.armed = false;' % g.name)
+            if g.mode == 'follow':
+                out.append('    l.%s.quiet = false;' % g.name)
+        out += ['}', '']
+        dependents = {}
+        for g in self.groups:
+            if g.mode == 'idle':
+                for h in g.dependent:
+                    dependents.setdefault(h, []).append(g.name)
+        for s in self.ordered:
+            name = self.rec(s.block)
+            bit = 'kBit' + s.block
+            call = '%s::%s(vlSymsp);' % (class_of(s.block), s.block)
+            if s.mode == 'idle':
+                out += [
+                    'void vt_layer::%s(Vtestbench__Syms* __restrict vlSymsp) {' % s.block,
+                    '    VtLayer& l = vlSymsp->layer;',
+                    '    auto& q = l.%s;' % name,
+                    '    if (vlSymsp->runAllBlocks) {',
+                    '        invalidate(l);',
+                    '        %s' % call,
+                    '        return;',
+                    '    }',
+                    '    if (q.armed) {',
+                    '        vt_layer_rt::Same now(q.set);',
+                    '        reads_%s(vlSymsp, now);' % name,
+                    '        if (now.same()) {',
+                    '            ++q.skipped;',
+                    '            l.skippedLast |= %s;' % bit,
+                    '            return;',
+                    '        }',
+                    '        ++q.woke;',
+                    '    }',
+                    '    l.skippedLast &= ~%s;' % bit,
+                    '    vt_layer_rt::Store before(q.set);',
+                    '    reads_%s(vlSymsp, before);' % name,
+                    '    rest_%s(vlSymsp, before);' % name,
+                    '    %s' % call,
+                    '    vt_layer_rt::Same after(q.set);',
+                    '    reads_%s(vlSymsp, after);' % name,
+                    '    rest_%s(vlSymsp, after);' % name,
+                    '    q.armed = after.same();',
+                    '}',
+                    '',
+                ]
+            elif s.foreign and s.block not in self.group_of:
+                mask = ' | '.join('kBit' + f for f in s.follows)
+                out += [
+                    'bool vt_layer::%s_skips(Vtestbench__Syms* __restrict vlSymsp) {' % s.block,
+                    '    VtLayer& l = vlSymsp->layer;',
+                    '    auto& q = l.%s;' % name,
+                    '    if (vlSymsp->runAllBlocks) {',
+                    '        invalidate(l);',
+                    '        return false;',
+                    '    }',
+                    '    if (q.armed && skipped(l, %s)) {' % mask,
+                    '        vt_layer_rt::Same now(q.set);',
+                    '        foreign_%s(vlSymsp, now);' % name,
+                    '        if (now.same()) {',
+                    '            ++q.skipped;',
+                    '            l.skippedLast |= %s;' % bit,
+                    '            return true;',
+                    '        }',
+                    '    }',
+                    '    l.skippedLast &= ~%s;' % bit,
+                    '    vt_layer_rt::Store record(q.set);',
+                    '    foreign_%s(vlSymsp, record);' % name,
+                    '    q.armed = true;',
+                    '    return false;',
+                    '}',
+                    '',
+                ]
+        for g in self.groups:
+            if g.mode == 'idle':
+                mask = ' | '.join('kBit' + b for b in g.members)
+                out += [
+                    'void vt_layer::open_%s(Vtestbench__Syms* __restrict vlSymsp) {' % g.name,
+                    '    VtLayer& l = vlSymsp->layer;',
+                    '    auto& g = l.%s;' % g.name,
+                    '    constexpr std::uint64_t kMembers = %s;' % mask,
+                    '    l.quiet &= ~kMembers;',
+                    '    if (vlSymsp->runAllBlocks) {',
+                    '        invalidate(l);',
+                    '        return;',
+                    '    }',
+                    '    if (g.armed && skipped(l, kMembers)) {',
+                    '        vt_layer_rt::Same now(g.set);',
+                    '        union_%s(vlSymsp, now);' % g.name,
+                    '        bool same = now.same();',
+                ]
+                for h in sorted(g.dependent):
+                    d = '%s_%s' % (g.name, h)
+                    out += [
+                        '        if (same && l.%s.ranSince) {' % d,
+                        '            vt_layer_rt::Same dep(l.%s.set);' % d,
+                        '            union_%s(vlSymsp, dep);' % d,
+                        '            same = dep.same();',
+                        '        }',
+                    ]
+                out += [
+                    '        if (same) {',
+                    '            l.quiet |= kMembers;',
+                    '            ++g.skipped;',
+                    '            return;',
+                    '        }',
+                    '    }',
+                    '    vt_layer_rt::Store record(g.set);',
+                    '    union_%s(vlSymsp, record);' % g.name,
+                ]
+                for h in sorted(g.dependent):
+                    d = '%s_%s' % (g.name, h)
+                    out += [
+                        '    vt_layer_rt::Store dep_%s(l.%s.set);' % (h, d),
+                        '    union_%s(vlSymsp, dep_%s);' % (d, h),
+                        '    l.%s.ranSince = false;' % d,
+                    ]
+                out += ['    g.armed = true;', '}', '']
+            else:
+                mask = ' | '.join('kBit' + f for f in g.followed)
+                out += [
+                    'void vt_layer::open_%s(Vtestbench__Syms* __restrict vlSymsp) {' % g.name,
+                    '    VtLayer& l = vlSymsp->layer;',
+                    '    auto& g = l.%s;' % g.name,
+                    '    g.quiet = false;',
+                    '    if (vlSymsp->runAllBlocks) {',
+                    '        invalidate(l);',
+                    '        return;',
+                    '    }',
+                    '    if (g.armed) {',
+                    '        if (skipped(l, %s)) {' % mask,
+                    '            vt_layer_rt::Same now(g.set);',
+                    '            union_%s(vlSymsp, now);' % g.name,
+                    '            if (now.same()) {',
+                    '                g.quiet = true;',
+                    '                ++g.skipped;',
+                    '                return;',
+                    '            }',
+                    '        }',
+                    '        ++g.woke;',
+                    '    }',
+                ]
+                for d in dependents.get(g.name, []):
+                    out.append('    l.%s_%s.ranSince = true;' % (d, g.name))
+                out += [
+                    '    vt_layer_rt::Store record(g.set);',
+                    '    union_%s(vlSymsp, record);' % g.name,
+                    '    g.armed = true;',
+                    '}',
+                    '',
+                ]
+        return '\n'.join(out)
+
+    # -- the pass --
+
+    def wraps(self, block):
+        return block in self.by_block
+
+    def call_lines(self, block, plain_call):
+        """The lines of the pass that call a declared step: its group's open first, then its test."""
+        s = self.by_block[block]
+        g = self.group_of.get(block)
+        out = []
+        if g is not None and g.first == block:
+            out.append('vt_layer::open_%s(vlSymsp);' % g.name)
+        bit = 'vt_layer::kBit' + block
+        if s.mode == 'idle':
+            if g is not None:
+                out.append('if (!vt_layer_rt::quietSkip(vlSymsp->layer.quiet, %s, vlSymsp->layer.%s.skipped)) '
+                           'vt_layer::%s(vlSymsp);' % (bit, self.rec(block), block))
+            else:
+                out.append('vt_layer::%s(vlSymsp);' % block)
+        elif g is not None:
+            out.append('if (!vlSymsp->layer.%s.quiet) %s' % (g.name, plain_call))
+        elif s.foreign:
+            out.append('if (!vt_layer::%s_skips(vlSymsp)) %s' % (block, plain_call))
+        else:
+            mask = ' | '.join('vt_layer::kBit' + f for f in s.follows)
+            out.append('if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, %s, %s, vlSymsp->runAllBlocks, '
+                       'vlSymsp->layer.%s_skipped)) %s' % (mask, bit, self.rec(block), plain_call))
+        return out
+
+
+CLOCK_FAMILY_RE = re.compile(r'^(clk|\w+_pclk)$')
+
+
+def family(edge):
+    """A trigger term with the peripheral clocks (copies of clk, taken in one store) as clk."""
+    name = edge.member.split('[')[0]
+    if edge.pol == 'pos' and CLOCK_FAMILY_RE.match(name):
+        return 'pos clk'
+    return '%s %s' % (edge.pol, edge.member)
