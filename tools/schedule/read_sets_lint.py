@@ -269,7 +269,10 @@ def value_of(node):
         return ['const', int(m.group(1))] if m else None
     if k == 'DeclRefExpr':
         m = re.search(r"ParmVar 0x[0-9a-f]+ '(\w+)'", node.text)
-        return ['param', m.group(1)] if m else None
+        if m:
+            return ['param', m.group(1)]
+        m = re.search(r" Var (0x[0-9a-f]+) '", node.text)
+        return loop_range(node, m.group(1)) if m else None
     if k == 'UnaryOperator' and "'!'" in node.text and node.children:
         e = value_of(node.children[0])
         return ['not', e] if e else None
@@ -280,12 +283,33 @@ def value_of(node):
     return None
 
 
+def loop_range(node, var):
+    """['range', lo, hi] for the variable of an enclosing `for (T v = lo; v < hi; ++v)`, else None."""
+    p = node.parent
+    while p is not None:
+        if p.kind == 'ForStmt' and len(p.children) >= 5:
+            init, _, cond, inc, _ = p.children[:5]
+            decl = init.children[0] if init.kind == 'DeclStmt' and init.children else None
+            if decl is not None and decl.kind == 'VarDecl' and decl.addr == var:
+                lo = value_of(decl.children[0]) if decl.children else None
+                hi = value_of(cond.children[1]) if cond.kind == 'BinaryOperator' and "'<'" in cond.text and \
+                    len(cond.children) == 2 else None
+                if lo and hi and lo[0] == 'const' and hi[0] == 'const' and inc.kind == 'UnaryOperator' and \
+                        "'++'" in inc.text:
+                    return ['range', lo[1], hi[1]]
+                return None
+        p = p.parent
+    return None
+
+
 def evaluate(e, ctx):
     """The value of such an expression with the known parameters of a copy; None when unknown."""
     if e is None:
         return None
     if e[0] == 'const':
         return e[1]
+    if e[0] == 'range':
+        return None
     if e[0] == 'param':
         return ctx.get(e[1])
     if e[0] == 'not':
@@ -354,6 +378,52 @@ class Unit:
         self.state = set()
 
 
+def subscripts(node, bindings):
+    """The indices on the way to a member: [[index...] of the records around it (outer first), the
+    element's index or None]; each index an expression for value_of/evaluate, or None (unknown)."""
+    rec = []
+    cur = node.children[0] if node.children else None
+    while cur is not None:
+        c = strip(cur) if cur.kind in ('ImplicitCastExpr', 'ParenExpr') else cur
+        if c is None:
+            break
+        if c.kind == 'ArraySubscriptExpr' and len(c.children) == 2:
+            rec.insert(0, value_of(c.children[1]))
+            cur = c.children[0]
+            c2 = strip(cur)
+            if c2 is not None and c2.kind == 'MemberExpr':
+                cur = c2.children[0] if c2.children else None
+            elif c2 is not None and c2.kind == 'DeclRefExpr':
+                # A pointer to an array of records: the subscript picks the record.
+                m = re.search(r" Var (0x[0-9a-f]+) '", c2.text)
+                outer = bindings.get(m.group(1)) if m else None
+                if outer and outer[1] is None:
+                    rec = outer[0] + rec
+                break
+            else:
+                break
+            continue
+        if c.kind == 'MemberExpr':
+            cur = c.children[0] if c.children else None
+            continue
+        if c.kind == 'DeclRefExpr':
+            m = re.search(r" Var (0x[0-9a-f]+) '", c.text)
+            outer = bindings.get(m.group(1)) if m else None
+            if outer:
+                rec = outer[0] + ([outer[1]] if outer[1] is not None else []) + rec
+            break
+        break
+    # The element of an array member: the member decayed and subscripted.
+    elem = None
+    p = node.parent
+    if p is not None and p.kind == 'ImplicitCastExpr' and '<ArrayToPointerDecay>' in p.text and \
+            p.parent is not None and p.parent.kind == 'ArraySubscriptExpr' and p.parent.children[0] is p:
+        elem = value_of(p.parent.children[1])
+        if elem is None:
+            elem = ['unknown']
+    return [rec, elem]
+
+
 def whole_use(node):
     """How a whole record (a member or a variable of record type) is used: 'r' copied from, 'w'
     assigned to, None when only reached through (its members are the accesses)."""
@@ -419,9 +489,22 @@ def analyse(text):
         f['skip'] = bool(BOOKKEEPING_FILES.search(root.file or '') or BOOKKEEPING_NAMES.search(name))
         acc = []
         calls = []
+        bindings = {}
+        # Reference and pointer variables bound to a member: the indices on the way to it.
+        for n in preorder(root):
+            if n.kind == 'VarDecl' and n.children and ('&' in n.text or '*' in n.text):
+                init = strip(n.children[0])
+                if init is not None and init.kind == 'ArraySubscriptExpr' and len(init.children) == 2:
+                    base_ = strip(init.children[0])
+                    if base_ is not None and base_.kind == 'MemberExpr':
+                        inner = subscripts(base_, bindings)
+                        bindings[n.addr] = [inner[0] + [value_of(init.children[1])], None]
+                elif init is not None and init.kind == 'MemberExpr':
+                    bindings[n.addr] = subscripts(init, bindings)
 
         def add(s_, fl, kind, n):
-            acc.append([s_, fl, kind, n.file, n.line, guards(n, root)])
+            idx = subscripts(n, bindings) if n.kind == 'MemberExpr' else [[], None]
+            acc.append([s_, fl, kind, n.file, n.line, guards(n, root), idx])
 
         todo = [root]
         while todo:
@@ -450,7 +533,8 @@ def analyse(text):
                         continue
                     bound = ref_binding(n)
                     if bound:
-                        acc.append([rec, m.group(1), bound, n.file, n.line, guards(n, root)])
+                        acc.append([rec, m.group(1), bound, n.file, n.line, guards(n, root),
+                                    subscripts(n, bindings)])
                         continue
                     kind = access_kind(n)
                     if kind:
@@ -488,6 +572,16 @@ def analyse(text):
         f['calls'] = calls
         u['functions'][root.addr] = f
     return u
+
+
+def preorder(node):
+    out = []
+    todo = [node]
+    while todo:
+        n = todo.pop()
+        out.append(n)
+        todo.extend(reversed(n.children))
+    return out
 
 
 def descendants_first(node):
@@ -550,7 +644,7 @@ def entry_points(root):
     """{block name: source file} from the per-copy entry macros and the definitions in model/."""
     out = {}
     macro = re.compile(r'\b(VT_\w+)\s*\(([^;{}]*?)\)\s*$', re.M)
-    define = re.compile(r'\bvoid\s+\w+::(_\w+)\s*\(\s*Vtestbench__Syms\b')
+    define = re.compile(r'\bvoid\s+(\w+)::(_\w+)\s*\(\s*Vtestbench__Syms\b')
     counts = {'VT_CORE_PER_HART': 4, 'VT_CORE_PER_HART_0_2': 3, 'VT_CORE_PER_FPU': 2, 'VT_PER_BANK': 4,
               'VT_CORE_PER_AUX_CHAN': 7, 'VT_CORE_PER_UNIT': 8}
     for dirpath, _, files in os.walk(os.path.join(root, 'model')):
@@ -561,7 +655,10 @@ def entry_points(root):
             with open(path) as f:
                 text = f.read()
             for m in define.finditer(text):
-                out.setdefault(m.group(1), path)
+                # A block is a member of its instance's module class (not the layer's wrapper of it).
+                parts = m.group(2).split('__')
+                if len(parts) > 2 and sets.CLASSES.get(parts[1]) == m.group(1):
+                    out.setdefault(m.group(2), path)
             for m in macro.finditer(text):
                 name, args = m.group(1), [a.strip() for a in m.group(2).split(',')]
                 if name == 'VT_ENTRY' and len(args) == 5:
@@ -620,6 +717,7 @@ def trace(program, tu, block):
     todo = [(k, ()) for k in start]
     reads = {}
     writes = {}
+    indexed = {}
     unresolved = set()
     while todo:
         key, ctx_items = todo.pop()
@@ -631,7 +729,7 @@ def trace(program, tu, block):
         if f['skip'] and key not in start:
             continue
         ctx = dict(ctx_items)
-        for s_, fl, kind, file, line, gs in f['accesses']:
+        for s_, fl, kind, file, line, gs, idx in f['accesses']:
             if not taken(gs, ctx):
                 continue
             where = f'{file}:{line}'
@@ -648,6 +746,8 @@ def trace(program, tu, block):
                     kind = ''.join(sorted({c for k2, g2 in uses if taken(g2, cctx) for c in k2}))
             if 'r' in kind:
                 reads.setdefault((s_, fl), where)
+                for concrete in concrete_indices(idx, ctx):
+                    indexed.setdefault((s_, fl, concrete), where)
             if 'w' in kind:
                 writes.setdefault((s_, fl), where)
         for addr, name, ftype, call_args, gs in f['calls']:
@@ -660,7 +760,48 @@ def trace(program, tu, block):
                 continue
             callee = program.units[t[0]][t[1]]
             todo.append((t, tuple(sorted(callee_context(callee, call_args, ctx).items()))))
-    return reads, writes, unresolved, {k for k, _ in seen}
+    return reads, writes, unresolved, {k for k, _ in seen}, indexed
+
+
+def concrete_indices(idx, ctx):
+    """The index tuples an access reaches: ((record indices, outer first), element index), each an
+    int or '*' (unknown); a loop's range gives one tuple per value."""
+    rec, elem = idx
+
+    def values(e):
+        if e is None or e == ['unknown']:
+            return ['*']
+        if e[0] == 'range':
+            return list(range(e[1], e[2])) if 0 <= e[2] - e[1] <= 64 else ['*']
+        v = evaluate(e, ctx)
+        return ['*'] if v is None else [v]
+    out = [((), None if elem is None else '*')]
+    combos = [()]
+    for e in rec:
+        combos = [c + (v,) for c in combos for v in values(e)][:256]
+    elems = [None] if elem is None else values(elem)
+    out = [(c, v) for c in combos for v in elems][:512]
+    return out
+
+
+def declared_indices(m):
+    """A declared member's record indices (outer first) and element indices."""
+    parts = m.path.split('.')
+    rec = tuple(int(x) for p in parts[:-1] for x in re.findall(r'\[(\d+)\]', p))
+    elem = tuple(int(x) for x in re.findall(r'\[(\d+)\]', parts[-1]))
+    return rec, elem or None
+
+
+def covered(rec, elem, declared):
+    """Whether a declared member of the same field holds the access's indices (aligned from the
+    innermost record; an unknown index or a whole declared array holds any)."""
+    for d_rec, d_elem in declared:
+        if not all(a == '*' or a == d for a, d in zip(reversed(rec), reversed(d_rec))):
+            continue
+        if elem not in (None, '*') and d_elem is not None and d_elem[0] != elem:
+            continue
+        return True
+    return False
 
 
 def definers(root, names):
@@ -746,7 +887,7 @@ def main():
         if not any(f['name'] == step.block for f in program.units[tu].values()):
             failures.append(f'{step.block}: its definition was not found in {os.path.relpath(tu, args.root)}')
             continue
-        reads, writes, unresolved, seen = trace(program, tu, step.block)
+        reads, writes, unresolved, seen, indexed = trace(program, tu, step.block)
         reads = {k: rel(v, args.root) for k, v in reads.items()}
         writes = {k: rel(v, args.root) for k, v in writes.items()}
         declared_reads = {(m.struct, m.field) for m in step.reads}
@@ -758,6 +899,18 @@ def main():
             if key not in anything:
                 failures.append(f'{step.block} reads {key[0]}.{key[1]} ({where}), which its step does not declare '
                                 f'(reads, own or writes)')
+        # The copy or element it reads, where the indices are known.
+        by_field = {}
+        for m in step.reads + step.own + step.writes + [m.cond for m in step.reads + step.own + step.writes if m.cond]:
+            by_field.setdefault((m.struct, m.field), []).append(declared_indices(m))
+        reported = set()
+        for (st, fl, (rec, elem)), where in sorted(indexed.items(), key=lambda x: str(x)):
+            if (st, fl) not in anything or (st, fl) in reported or covered(rec, elem, by_field[(st, fl)]):
+                continue
+            reported.add((st, fl))
+            at = ''.join(f'[{i}]' for i in rec) + ('' if elem is None else f' element [{elem}]')
+            failures.append(f'{step.block} reads {st}.{fl} of {at or "its copy"} ({rel(where, args.root)}), '
+                            f'which its step does not declare (reads, own or writes)')
         for key, where in sorted(writes.items()):
             if key not in declared_own | declared_writes:
                 warnings.append(f'{step.block} writes {key[0]}.{key[1]} ({where}), which is in neither its own nor '
