@@ -816,6 +816,19 @@ TEST(Differential, ComparisonSeesAOneByteDifferenceAnywhereAndNamesItsMember) {
     }
 }
 
+// A failure names the skips taken in its tick: the skip counters of the records that moved. On the
+// idle firmware a rising edge skips the idle peripherals' run and the resting units; the reference
+// model skips nothing.
+TEST(Differential, SkipsOfATickAreNamed) {
+    ModelPair pair;
+    runBoth(pair, {std::string(FIRMWARE_DIR) + "/bench_idle.srec", 600});
+    if (pair.fast().clk) pair.tick([](Vtestbench& m) { m.clk = 0; });
+    pair.tick([](Vtestbench& m) { m.clk = 1; });
+    const std::string skipped = pair.skipsInLastTick();
+    EXPECT_NE(skipped.find("layer.multiclk__apb0__uart_group_outputs_skipped"), std::string::npos) << skipped;
+    EXPECT_NE(skipped.find("unitQuietShared.allQuietPasses"), std::string::npos) << skipped;
+}
+
 // The member table names every byte of an instance's members, in order and without overlaps, and
 // finds a member's bytes from its path.
 TEST(Differential, MemberTableCoversTheStateAndFindsPaths) {
