@@ -71,7 +71,6 @@ struct ApbQuiet {
     ApbBlockQuiet watchdog;
     ApbBlockQuiet gpio_fields;      // the GPIO registers' per-pin fields and edge detectors
     ApbBlockQuiet gpio_pin_cells;
-    ApbBlockQuiet pin_mux_unpack;   // the alternate functions' enables and levels per pin
     ApbBlockQuiet dma_master;       // the DMA's memory-bus master
     ApbBlockQuiet dma_status;       // the DMA channel side's status block
     ApbBlockQuiet slave_select;     // the address decoder's slave selects
@@ -203,7 +202,7 @@ APB_QUIET_INLINE inline void run(QuietRecord<N>& q, bool all, Visit&& visit, Run
 // record is then unarmed, and each block's next edge runs it.
 inline void disarm_all(ApbQuiet& q) {
     for (ApbBlockQuiet* r : {&q.i2c_slave, &q.gpio, &q.counter, &q.watchdog, &q.gpio_fields,
-                             &q.gpio_pin_cells, &q.pin_mux_unpack, &q.dma_master, &q.dma_status,
+                             &q.gpio_pin_cells, &q.dma_master, &q.dma_status,
                              &q.slave_select, &q.dma_requests, &q.dma_port_selects})
         r->armed = false;
     q.dma.armed = false;

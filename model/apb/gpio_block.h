@@ -31,15 +31,14 @@ struct TimerPinRecord {
     std::uint64_t skipped;
 };
 // The pin chain after them: the pin cells read only the GPIO's registers and per-pin fields and the
-// fields the pin multiplexer's unpack writes besides their own bytes. Each block of the chain runs
-// in every pass that runs a block before it (its triggers include theirs), and takes (clears) the
-// flags they leave for it: armed pin cells after skipped steps and a skipped unpack (its own test)
-// in the same pass would find their set as their record.
+// fields the pin multiplexer's unpack writes besides their own bytes. They run in every pass that
+// runs the steps or the unpack (their triggers include theirs), and take (clear) the flag the steps
+// leave for them: armed pin cells after skipped steps and an unpack that skipped its latest call
+// (vt_layer::skipped) would find their set as their record.
 struct PeriphGlueRecords {
     SharedStepsGate steps;
     TimerPinRecord timerPins[2];  // 0: 32-bit timer 0, 1: 16-bit timer 0
     bool stepsQuiet;              // the shared block's steps and fields skipped as one in this pass
-    bool unpackQuiet;             // the unpack skipped in this pass
 };
 
 // Per-pin fields unpacked from the GPIO registers, the synchronised input vector, the edge

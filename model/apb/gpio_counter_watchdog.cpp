@@ -688,28 +688,17 @@ void Vtestbench_amba_apb0_peripherals::_combo__apb0__pin_inputs(Vtestbench__Syms
     dma_fetch_selects(vlSymsp);
 }
 
+// The activity layer (tools/schedule/designs/gpio.sets) skips it while its vectors stay.
 void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__pin_mux_unpack(Vtestbench__Syms* __restrict vlSymsp) {
-    // Its test tells the pin cells whether it skipped (see PeriphGlueRecords in apb/gpio_block.h).
-    PeriphGlueRecords& chain = vlSymsp->periphGlue;
-    ApbBlockQuiet& q = vlSymsp->apbQuiet.pin_mux_unpack;
-    const std::uint64_t before = q.skipped;
-    // Its set: the chip top's two 72-bit vectors and the per-pin fields unpacked from them.
-    apb_quiet::run(
-        vlSymsp->apbQuiet.pin_mux_unpack, vlSymsp->runAllBlocks,
-        [&](auto& v) APB_QUIET_INLINE {
-            v(vlSymsp->simtop.pin_alt_oe);
-            v(vlSymsp->simtop.pin_alt_out);
-            APB_QUIET_STRETCH(v, Apb0State, vlSymsp->apb0, pin_alt_en, pin_alt_data);
-        },
-        [&] { gpio_pin_mux_unpack(vlSymsp); });
-    chain.unpackQuiet = q.skipped != before;
+    gpio_pin_mux_unpack(vlSymsp);
 }
 
 void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__gpio_pin_cells(Vtestbench__Syms* __restrict vlSymsp) {
     // The pin chain's second test (see PeriphGlueRecords in apb/gpio_block.h).
     PeriphGlueRecords& chain = vlSymsp->periphGlue;
-    const bool quiet = chain.stepsQuiet && chain.unpackQuiet;
-    chain.stepsQuiet = chain.unpackQuiet = false;
+    const bool quiet =
+        chain.stepsQuiet && vt_layer::skipped(vlSymsp->layer, vt_layer::kBit_multiclk__apb0__pin_mux_unpack);
+    chain.stepsQuiet = false;
     ApbBlockQuiet& q = vlSymsp->apbQuiet.gpio_pin_cells;
     if (quiet && q.armed && !vlSymsp->runAllBlocks) {
         ++q.skipped;

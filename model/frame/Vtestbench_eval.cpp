@@ -791,7 +791,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, vt_layer::kBit_multiclk__apb0__timer16_group_outputs, vt_layer::kBit_multiclk__apb0__timer16_rdata_to_decoder, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__apb0__timer16_rdata_to_decoder_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer16_rdata_to_decoder(vlSymsp);
         }
         {  // neg periph_rstn, pos timer32_0_pclk, pos timer16_0_pclk
-            Vtestbench_amba_apb0_peripherals::_multiclk__apb0__pin_mux_unpack(vlSymsp);
+            vt_layer::_multiclk__apb0__pin_mux_unpack(vlSymsp);
         }
         {  // pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
             Vtestbench_tlproc_simulator::_multiclk__sim__bank_read_outputs(vlSymsp);
@@ -2109,7 +2109,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, vt_layer::kBit_multiclk__apb0__timer16_group_outputs, vt_layer::kBit_multiclk__apb0__timer16_rdata_to_decoder, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__apb0__timer16_rdata_to_decoder_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer16_rdata_to_decoder(vlSymsp);
             }
             if ((rise & 0x1000000ULL) || ((rise & 0x4000000ULL) | (fall & 0x10ULL))) {  // neg periph_rstn, pos timer32_0_pclk, pos timer16_0_pclk
-                Vtestbench_amba_apb0_peripherals::_multiclk__apb0__pin_mux_unpack(vlSymsp);
+                vt_layer::_multiclk__apb0__pin_mux_unpack(vlSymsp);
             }
             if ((rise & 0x8000000ULL) || (rise & 0x70000000ULL)) {  // pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
                 Vtestbench_tlproc_simulator::_multiclk__sim__bank_read_outputs(vlSymsp);

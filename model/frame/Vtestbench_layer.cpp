@@ -330,6 +330,20 @@ VT_LAYER_INLINE inline void rest_sequent__apb0__timer16_0(Vtestbench__Syms* __re
 }
 constexpr unsigned kReads_sequent__apb0__timer16_0 = 21;
 
+// _multiclk__apb0__pin_mux_unpack (gpio.sets:5): its reads, then what it owns and writes.
+template <typename V>
+VT_LAYER_INLINE inline void reads_multiclk__apb0__pin_mux_unpack(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->simtop.pin_alt_oe), 12);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->simtop.pin_alt_out), 12);
+    (void)vlSymsp;
+}
+template <typename V>
+VT_LAYER_INLINE inline void rest_multiclk__apb0__pin_mux_unpack(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.pin_alt_en), 48);
+    (void)vlSymsp;
+}
+constexpr unsigned kReads_multiclk__apb0__pin_mux_unpack = 24;
+
 // _multiclk__apb0__irq_or (apb_run.sets:9): its reads but what the steps it follows write.
 template <typename V>
 VT_LAYER_INLINE inline void foreign_multiclk__apb0__irq_or(Vtestbench__Syms* __restrict vlSymsp, V& v) {
@@ -460,11 +474,14 @@ static_assert(offsetof(Apb0State, counter_irq) + sizeof(Apb0State::counter_irq) 
 static_assert(offsetof(Apb0State, i2c_master_dma_rx_ack) + sizeof(Apb0State::i2c_master_dma_rx_ack) - offsetof(Apb0State, dma_wdata) == 16, "dma_wdata .. i2c_master_dma_rx_ack");
 static_assert(offsetof(Apb0State, i2c_master_irq_lines) + sizeof(Apb0State::i2c_master_irq_lines) - offsetof(Apb0State, i2c_master_irq_lines) == 4, "i2c_master_irq_lines .. i2c_master_irq_lines");
 static_assert(offsetof(Apb0State, i2c_master_scl_out) + sizeof(Apb0State::i2c_master_scl_out) - offsetof(Apb0State, i2c_master_sda_out) == 2, "i2c_master_sda_out .. i2c_master_scl_out");
+static_assert(offsetof(Apb0State, pin_alt_data) + sizeof(Apb0State::pin_alt_data) - offsetof(Apb0State, pin_alt_en) == 48, "pin_alt_en .. pin_alt_data");
 static_assert(offsetof(I2cMasterRegs, i2c_master_dma_rd_capture) + sizeof(I2cMasterRegs::i2c_master_dma_rd_capture) - offsetof(I2cMasterRegs, i2c_master_reg_index) == 40, "i2c_master_reg_index .. i2c_master_dma_rd_capture");
 static_assert(offsetof(I2cMasterRegs, i2c_master_dma_rd_strobe) + sizeof(I2cMasterRegs::i2c_master_dma_rd_strobe) - offsetof(I2cMasterRegs, i2c_master_pready) == 19, "i2c_master_pready .. i2c_master_dma_rd_strobe");
 static_assert(offsetof(I2cMasterRegs, i2c_master_read_replay) + sizeof(I2cMasterRegs::i2c_master_read_replay) - offsetof(I2cMasterRegs, i2c_master_enable) == 108, "i2c_master_enable .. i2c_master_read_replay");
 static_assert(offsetof(I2cMasterRegs, i2c_master_reg_wdata) + sizeof(I2cMasterRegs::i2c_master_reg_wdata) - offsetof(I2cMasterRegs, i2c_master_reg_index) == 8, "i2c_master_reg_index .. i2c_master_reg_wdata");
 static_assert(offsetof(I2cMasterRegs, i2c_master_tx_write) + sizeof(I2cMasterRegs::i2c_master_tx_write) - offsetof(I2cMasterRegs, i2c_master_status_read) == 3, "i2c_master_status_read .. i2c_master_tx_write");
+static_assert(offsetof(SimTopState, pin_alt_oe) + sizeof(SimTopState::pin_alt_oe) - offsetof(SimTopState, pin_alt_oe) == 12, "pin_alt_oe .. pin_alt_oe");
+static_assert(offsetof(SimTopState, pin_alt_out) + sizeof(SimTopState::pin_alt_out) - offsetof(SimTopState, pin_alt_out) == 12, "pin_alt_out .. pin_alt_out");
 static_assert(offsetof(SimTopState, timer16_capture_in) + sizeof(SimTopState::timer16_capture_in) - offsetof(SimTopState, timer32_capture_in) == 2, "timer32_capture_in .. timer16_capture_in");
 static_assert(offsetof(SpiRegs, spi_dma_rx_word) + sizeof(SpiRegs::spi_dma_rx_word) - offsetof(SpiRegs, spi_reg_index) == 37, "spi_reg_index .. spi_dma_rx_word");
 static_assert(offsetof(SpiRegs, spi_dma_tx_word) + sizeof(SpiRegs::spi_dma_tx_word) - offsetof(SpiRegs, spi_reg_rdata) == 24, "spi_reg_rdata .. spi_dma_tx_word");
@@ -494,6 +511,7 @@ void vt_layer::invalidate(VtLayer& l) {
     l.sequent__apb0__timer32_0.armed = false;
     l.sequent__apb0__timer16_1.armed = false;
     l.sequent__apb0__timer16_0.armed = false;
+    l.multiclk__apb0__pin_mux_unpack.armed = false;
     l.multiclk__apb0__irq_or.armed = false;
     l.apb_run.armed = false;
     l.apb_ports.armed = false;
@@ -787,6 +805,35 @@ void vt_layer::_sequent__apb0__timer16_0(Vtestbench__Syms* __restrict vlSymsp) {
     vt_layer_rt::Same after(q.set);
     reads_sequent__apb0__timer16_0(vlSymsp, after);
     rest_sequent__apb0__timer16_0(vlSymsp, after);
+    q.armed = after.same();
+}
+
+void vt_layer::_multiclk__apb0__pin_mux_unpack(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__apb0__pin_mux_unpack;
+    if (vlSymsp->runAllBlocks) {
+        invalidate(l);
+        Vtestbench_amba_apb0_peripherals::_multiclk__apb0__pin_mux_unpack(vlSymsp);
+        return;
+    }
+    if (q.armed) {
+        vt_layer_rt::Same now(q.set);
+        reads_multiclk__apb0__pin_mux_unpack(vlSymsp, now);
+        if (now.same()) {
+            ++q.skipped;
+            l.skippedLast |= kBit_multiclk__apb0__pin_mux_unpack;
+            return;
+        }
+        ++q.woke;
+    }
+    l.skippedLast &= ~kBit_multiclk__apb0__pin_mux_unpack;
+    vt_layer_rt::Store before(q.set);
+    reads_multiclk__apb0__pin_mux_unpack(vlSymsp, before);
+    rest_multiclk__apb0__pin_mux_unpack(vlSymsp, before);
+    Vtestbench_amba_apb0_peripherals::_multiclk__apb0__pin_mux_unpack(vlSymsp);
+    vt_layer_rt::Same after(q.set);
+    reads_multiclk__apb0__pin_mux_unpack(vlSymsp, after);
+    rest_multiclk__apb0__pin_mux_unpack(vlSymsp, after);
     q.armed = after.same();
 }
 

@@ -12,41 +12,42 @@ class Vtestbench__Syms;
 struct VtLayer {
     std::uint64_t skippedLast;  // bit s: declared step s skipped its latest call (vt_layer::kBit*)
     std::uint64_t quiet;        // bit s: step s skips at this edge on its group's test
-    vt_layer_rt::IdleRecord<180> sequent__apb0__i2c_master;  // i2c_master.sets:5
-    std::uint64_t sequent__apb0__i2c_master_rdata_to_decoder_skipped;  // i2c_master.sets:38
-    vt_layer_rt::IdleRecord<133> sequent__apb0__spi1;  // spi.sets:5
-    vt_layer_rt::IdleRecord<133> sequent__apb0__spi0;  // spi.sets:5
-    vt_layer_rt::IdleRecord<186> sequent__apb0__uart0;  // uart.sets:5
-    vt_layer_rt::IdleRecord<186> sequent__apb0__uart1;  // uart.sets:5
-    vt_layer_rt::IdleRecord<186> sequent__apb0__uart2;  // uart.sets:5
-    vt_layer_rt::IdleRecord<151> sequent__apb0__timer32_1;  // timer.sets:5
-    vt_layer_rt::IdleRecord<153> sequent__apb0__timer32_0;  // timer.sets:5
-    vt_layer_rt::IdleRecord<151> sequent__apb0__timer16_1;  // timer.sets:5
-    vt_layer_rt::IdleRecord<153> sequent__apb0__timer16_0;  // timer.sets:5
-    std::uint64_t multiclk__apb0__spi_group_outputs_skipped;  // spi.sets:57
-    std::uint64_t multiclk__apb0__spi_rdata_to_decoder_skipped;  // spi.sets:71
-    std::uint64_t multiclk__apb0__uart_group_outputs_skipped;  // uart.sets:60
-    std::uint64_t multiclk__apb0__uart_rdata_to_decoder_skipped;  // uart.sets:78
-    std::uint64_t multiclk__apb0__timer32_group_outputs_skipped;  // timer.sets:23
-    std::uint64_t multiclk__apb0__timer32_rdata_to_decoder_skipped;  // timer.sets:41
-    std::uint64_t multiclk__apb0__timer16_group_outputs_skipped;  // timer.sets:23
-    std::uint64_t multiclk__apb0__timer16_rdata_to_decoder_skipped;  // timer.sets:41
-    std::uint64_t sequent__apb0__uart0_txd_ready_skipped;  // uart.sets:36
-    std::uint64_t sequent__apb0__uart1_txd_ready_skipped;  // uart.sets:36
-    std::uint64_t sequent__apb0__uart2_txd_ready_skipped;  // uart.sets:36
-    std::uint64_t sequent__apb0__i2c_master_ready_skipped;  // i2c_master.sets:42
-    std::uint64_t sequent__apb0__spi0_ready_skipped;  // spi.sets:36
-    std::uint64_t sequent__apb0__spi1_ready_skipped;  // spi.sets:36
-    vt_layer_rt::FollowRecord<16> multiclk__apb0__irq_or;  // apb_run.sets:9
-    std::uint64_t multiclk__apb0__uart0_register_port_skipped;  // uart.sets:43
-    std::uint64_t multiclk__apb0__uart1_register_port_skipped;  // uart.sets:43
-    std::uint64_t multiclk__apb0__uart2_register_port_skipped;  // uart.sets:43
-    std::uint64_t multiclk__apb0__spi0_register_port_skipped;  // spi.sets:40
-    std::uint64_t multiclk__apb0__spi1_register_port_skipped;  // spi.sets:40
-    std::uint64_t multiclk__apb0__i2c_master_register_port_skipped;  // i2c_master.sets:46
-    vt_layer_rt::GroupRecord<59> apb_run;  // apb_run.sets:4
+    vt_layer_rt::IdleRecord<180> sequent__apb0__i2c_master;  // i2c_master
+    std::uint64_t sequent__apb0__i2c_master_rdata_to_decoder_skipped;  // i2c_master
+    vt_layer_rt::IdleRecord<133> sequent__apb0__spi1;  // spi
+    vt_layer_rt::IdleRecord<133> sequent__apb0__spi0;  // spi
+    vt_layer_rt::IdleRecord<186> sequent__apb0__uart0;  // uart
+    vt_layer_rt::IdleRecord<186> sequent__apb0__uart1;  // uart
+    vt_layer_rt::IdleRecord<186> sequent__apb0__uart2;  // uart
+    vt_layer_rt::IdleRecord<151> sequent__apb0__timer32_1;  // timer32
+    vt_layer_rt::IdleRecord<153> sequent__apb0__timer32_0;  // timer32
+    vt_layer_rt::IdleRecord<151> sequent__apb0__timer16_1;  // timer16
+    vt_layer_rt::IdleRecord<153> sequent__apb0__timer16_0;  // timer16
+    std::uint64_t multiclk__apb0__spi_group_outputs_skipped;  // spi_group
+    std::uint64_t multiclk__apb0__spi_rdata_to_decoder_skipped;  // spi_group
+    std::uint64_t multiclk__apb0__uart_group_outputs_skipped;  // uart_group
+    std::uint64_t multiclk__apb0__uart_rdata_to_decoder_skipped;  // uart_group
+    std::uint64_t multiclk__apb0__timer32_group_outputs_skipped;  // timer32_group
+    std::uint64_t multiclk__apb0__timer32_rdata_to_decoder_skipped;  // timer32_group
+    std::uint64_t multiclk__apb0__timer16_group_outputs_skipped;  // timer16_group
+    std::uint64_t multiclk__apb0__timer16_rdata_to_decoder_skipped;  // timer16_group
+    vt_layer_rt::IdleRecord<72> multiclk__apb0__pin_mux_unpack;  // gpio_pins
+    std::uint64_t sequent__apb0__uart0_txd_ready_skipped;  // uart
+    std::uint64_t sequent__apb0__uart1_txd_ready_skipped;  // uart
+    std::uint64_t sequent__apb0__uart2_txd_ready_skipped;  // uart
+    std::uint64_t sequent__apb0__i2c_master_ready_skipped;  // i2c_master
+    std::uint64_t sequent__apb0__spi0_ready_skipped;  // spi
+    std::uint64_t sequent__apb0__spi1_ready_skipped;  // spi
+    vt_layer_rt::FollowRecord<16> multiclk__apb0__irq_or;  // irq_or
+    std::uint64_t multiclk__apb0__uart0_register_port_skipped;  // uart
+    std::uint64_t multiclk__apb0__uart1_register_port_skipped;  // uart
+    std::uint64_t multiclk__apb0__uart2_register_port_skipped;  // uart
+    std::uint64_t multiclk__apb0__spi0_register_port_skipped;  // spi
+    std::uint64_t multiclk__apb0__spi1_register_port_skipped;  // spi
+    std::uint64_t multiclk__apb0__i2c_master_register_port_skipped;  // i2c_master
+    vt_layer_rt::GroupRecord<59> apb_run;  // group
     vt_layer_rt::Dependent<198> apb_run_apb_ports;  // compared when apb_ports ran since the record
-    vt_layer_rt::FollowGroupRecord<16> apb_ports;  // apb_run.sets:5
+    vt_layer_rt::FollowGroupRecord<16> apb_ports;  // group of follow steps
 };
 
 namespace vt_layer {
@@ -70,19 +71,20 @@ constexpr std::uint64_t kBit_multiclk__apb0__timer32_group_outputs = 1ULL << 15;
 constexpr std::uint64_t kBit_multiclk__apb0__timer32_rdata_to_decoder = 1ULL << 16;
 constexpr std::uint64_t kBit_multiclk__apb0__timer16_group_outputs = 1ULL << 17;
 constexpr std::uint64_t kBit_multiclk__apb0__timer16_rdata_to_decoder = 1ULL << 18;
-constexpr std::uint64_t kBit_sequent__apb0__uart0_txd_ready = 1ULL << 19;
-constexpr std::uint64_t kBit_sequent__apb0__uart1_txd_ready = 1ULL << 20;
-constexpr std::uint64_t kBit_sequent__apb0__uart2_txd_ready = 1ULL << 21;
-constexpr std::uint64_t kBit_sequent__apb0__i2c_master_ready = 1ULL << 22;
-constexpr std::uint64_t kBit_sequent__apb0__spi0_ready = 1ULL << 23;
-constexpr std::uint64_t kBit_sequent__apb0__spi1_ready = 1ULL << 24;
-constexpr std::uint64_t kBit_multiclk__apb0__irq_or = 1ULL << 25;
-constexpr std::uint64_t kBit_multiclk__apb0__uart0_register_port = 1ULL << 26;
-constexpr std::uint64_t kBit_multiclk__apb0__uart1_register_port = 1ULL << 27;
-constexpr std::uint64_t kBit_multiclk__apb0__uart2_register_port = 1ULL << 28;
-constexpr std::uint64_t kBit_multiclk__apb0__spi0_register_port = 1ULL << 29;
-constexpr std::uint64_t kBit_multiclk__apb0__spi1_register_port = 1ULL << 30;
-constexpr std::uint64_t kBit_multiclk__apb0__i2c_master_register_port = 1ULL << 31;
+constexpr std::uint64_t kBit_multiclk__apb0__pin_mux_unpack = 1ULL << 19;
+constexpr std::uint64_t kBit_sequent__apb0__uart0_txd_ready = 1ULL << 20;
+constexpr std::uint64_t kBit_sequent__apb0__uart1_txd_ready = 1ULL << 21;
+constexpr std::uint64_t kBit_sequent__apb0__uart2_txd_ready = 1ULL << 22;
+constexpr std::uint64_t kBit_sequent__apb0__i2c_master_ready = 1ULL << 23;
+constexpr std::uint64_t kBit_sequent__apb0__spi0_ready = 1ULL << 24;
+constexpr std::uint64_t kBit_sequent__apb0__spi1_ready = 1ULL << 25;
+constexpr std::uint64_t kBit_multiclk__apb0__irq_or = 1ULL << 26;
+constexpr std::uint64_t kBit_multiclk__apb0__uart0_register_port = 1ULL << 27;
+constexpr std::uint64_t kBit_multiclk__apb0__uart1_register_port = 1ULL << 28;
+constexpr std::uint64_t kBit_multiclk__apb0__uart2_register_port = 1ULL << 29;
+constexpr std::uint64_t kBit_multiclk__apb0__spi0_register_port = 1ULL << 30;
+constexpr std::uint64_t kBit_multiclk__apb0__spi1_register_port = 1ULL << 31;
+constexpr std::uint64_t kBit_multiclk__apb0__i2c_master_register_port = 1ULL << 32;
 
 // Every record unarmed: the next call of each step runs it (the settle, and any test while the model
 // runs every block).
@@ -101,6 +103,7 @@ void _sequent__apb0__timer32_1(Vtestbench__Syms* __restrict vlSymsp);  // test, 
 void _sequent__apb0__timer32_0(Vtestbench__Syms* __restrict vlSymsp);  // test, run, record
 void _sequent__apb0__timer16_1(Vtestbench__Syms* __restrict vlSymsp);  // test, run, record
 void _sequent__apb0__timer16_0(Vtestbench__Syms* __restrict vlSymsp);  // test, run, record
+void _multiclk__apb0__pin_mux_unpack(Vtestbench__Syms* __restrict vlSymsp);  // test, run, record
 bool _multiclk__apb0__irq_or_skips(Vtestbench__Syms* __restrict vlSymsp);
 void open_apb_run(Vtestbench__Syms* __restrict vlSymsp);
 void open_apb_ports(Vtestbench__Syms* __restrict vlSymsp);

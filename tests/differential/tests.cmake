@@ -2,6 +2,9 @@
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 add_test(NAME schedule_generated_files_current
          COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/schedule/gen_schedule.py --check)
+# The activity sets' reader and the layer's refusals, on a small header and schedule of their own.
+add_test(NAME activity_sets
+         COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/schedule/test_sets.py)
 
 # The state layout is shared with the state digest tool.
 target_include_directories(differential_tests PRIVATE ${PROJECT_SOURCE_DIR}/tools/state_digest)

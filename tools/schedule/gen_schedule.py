@@ -32,6 +32,10 @@ group's check decides for the group's blocks in this pass (they share one trigge
 The blocks named in HART_DERIVED are skipped while their hart is held, its HART_HELD blocks have not run
 since their last run and their few declared bytes are the same (vt_hart_quiet::<check>Held).
 
+The steps declared in tools/schedule/designs/*.sets (tools/schedule/sets.py) are wrapped in the tests of
+the activity layer (tools/schedule/layer.py), which also writes the layer's records and tests into
+model/frame/Vtestbench_layer.h and Vtestbench_layer.cpp; the reference pass calls the plain blocks.
+
 The always-run blocks named in QUIET_COMBOS are skipped on a pass with no edge (after the last sample)
 while their checks (model/frame/combo_quiet.h) find the bytes that can move after their runs unchanged.
 """

@@ -353,23 +353,23 @@ class Layer:
             if s.mode == 'idle':
                 r, rest = self.step_values(s)
                 n = sum(v.size for v in r + rest)
-                out.append('    vt_layer_rt::IdleRecord<%d> %s;  // %s' % (n, self.rec(s.block), s.where))
+                out.append('    vt_layer_rt::IdleRecord<%d> %s;  // %s' % (n, self.rec(s.block), s.design))
             elif s.foreign and s.block not in self.group_of:
                 n = sum(v.size for v in values(self.res, s.foreign))
-                out.append('    vt_layer_rt::FollowRecord<%d> %s;  // %s' % (n, self.rec(s.block), s.where))
+                out.append('    vt_layer_rt::FollowRecord<%d> %s;  // %s' % (n, self.rec(s.block), s.design))
             else:
-                out.append('    std::uint64_t %s_skipped;  // %s' % (self.rec(s.block), s.where))
+                out.append('    std::uint64_t %s_skipped;  // %s' % (self.rec(s.block), s.design))
         for g in self.groups:
             if g.mode == 'idle':
                 n = sum(v.size for v in values(self.res, g.reads, self.filler(g), False))
-                out.append('    vt_layer_rt::GroupRecord<%d> %s;  // %s' % (n, g.name, g.where))
+                out.append('    vt_layer_rt::GroupRecord<%d> %s;  // group' % (n, g.name))
                 for h, mems in sorted(g.dependent.items()):
                     n = sum(v.size for v in values(self.res, mems, self.filler(g), False))
                     out.append('    vt_layer_rt::Dependent<%d> %s_%s;  // compared when %s ran since the record'
                                % (n, g.name, h, h))
             else:
                 n = sum(v.size for v in values(self.res, g.reads, keep_order=False))
-                out.append('    vt_layer_rt::FollowGroupRecord<%d> %s;  // %s' % (n, g.name, g.where))
+                out.append('    vt_layer_rt::FollowGroupRecord<%d> %s;  // group of follow steps' % (n, g.name))
         out += ['};', '', 'namespace vt_layer {', '']
         for s in self.ordered:
             out.append('constexpr std::uint64_t kBit%s = 1ULL << %d;' % (s.block, self.bit[s.block]))

@@ -25,7 +25,10 @@ or one element); `a .. b` is every member the struct declares from a to b. `read
 inputs; `own` the registers only it writes (no other step, the host or the debugger but through the
 bus; the settle invalidates every record); `writes` the outputs only it writes (a bit select: only it
 writes that bit); a member among both its reads and its writes is one it reads and may write, which
-others write too (a reset value it stores). A condition member must be among the step's reads.
+others write too (a reset value it stores). The declared writers of a member are all its writers in the
+pass (the generator leaves out of a group's test what only the group's steps write); code outside the
+pass that writes a declared member (a settle, a test's fixture) calls vt_layer::invalidate. A condition
+member must be among the step's reads.
 
 Modes:
   idle          skipped while its reads are what they were after a run that changed none of its sets

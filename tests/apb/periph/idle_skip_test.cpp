@@ -199,8 +199,9 @@ TEST(IdleSkip, GpioCounterAndWatchdogWakeOnAccessesPinsAndReset) {
     Pair p;
     p.both([](PeriphBus& b) { b.pad_loop = false; });
     const ApbQuiet& q = p.fast.s->apbQuiet;
-    const ApbBlockQuiet* records[] = {&q.gpio,        &q.counter,        &q.watchdog,  &q.gpio_fields,
-                                      &q.gpio_pin_cells, &q.pin_mux_unpack, &q.dma_master};
+    const ApbBlockQuiet* records[] = {&q.gpio, &q.counter, &q.watchdog, &q.gpio_fields, &q.gpio_pin_cells,
+                                      &q.dma_master};
+    const auto& unpack = p.fast.s->layer.multiclk__apb0__pin_mux_unpack;
     auto skips = [&records] {
         std::vector<std::uint64_t> n;
         for (const ApbBlockQuiet* r : records) n.push_back(r->skipped);
@@ -213,13 +214,16 @@ TEST(IdleSkip, GpioCounterAndWatchdogWakeOnAccessesPinsAndReset) {
     };
     // (The full model's first evaluation, before it was marked, may have skipped.)
     const ApbQuiet& f = p.full.s->apbQuiet;
-    const ApbBlockQuiet* full_records[] = {&f.gpio,        &f.counter,        &f.watchdog,  &f.gpio_fields,
-                                           &f.gpio_pin_cells, &f.pin_mux_unpack, &f.dma_master};
+    const ApbBlockQuiet* full_records[] = {&f.gpio, &f.counter, &f.watchdog, &f.gpio_fields, &f.gpio_pin_cells,
+                                           &f.dma_master};
     std::vector<std::uint64_t> full_before;
     for (const ApbBlockQuiet* r : full_records) full_before.push_back(r->skipped);
+    const std::uint64_t full_unpack_before = p.full.s->layer.multiclk__apb0__pin_mux_unpack.skipped;
     p.edges(10);
     for (const ApbBlockQuiet* r : records) EXPECT_GE(r->skipped, 5u);
+    EXPECT_GE(unpack.skipped, 5u);
     for (std::size_t i = 0; i < full_before.size(); ++i) EXPECT_EQ(full_records[i]->skipped, full_before[i]);
+    EXPECT_EQ(p.full.s->layer.multiclk__apb0__pin_mux_unpack.skipped, full_unpack_before);
     same("idle");
 
     // GPIO: outputs driven, a pin as an input with a rising-edge interrupt.
@@ -243,17 +247,17 @@ TEST(IdleSkip, GpioCounterAndWatchdogWakeOnAccessesPinsAndReset) {
 
     // An alternate function of pin 9 drives it: the pin-mux unpack and the pin cells wake.
     p.both([](PeriphBus& b) { b.write(kGpioBase + 4 * 25, 1u << 2 * 9); });  // pin 9: function 1
-    const std::uint64_t unpack_woke = q.pin_mux_unpack.woke;
-    const std::uint64_t unpack_skipped = q.pin_mux_unpack.skipped;
+    const std::uint64_t unpack_woke = unpack.woke;
+    const std::uint64_t unpack_skipped = unpack.skipped;
     p.both([](PeriphBus& b) {
         b.s->simtop.pin_alt_oe[0] |= 1u << 3 * 9;
         b.s->simtop.pin_alt_out[0] |= 1u << 3 * 9;
     });
     p.edges(1);
-    EXPECT_EQ(q.pin_mux_unpack.woke, unpack_woke + 1);  // the new vectors ran it
+    EXPECT_EQ(unpack.woke, unpack_woke + 1);  // the new vectors ran it
     p.edges(5);
     EXPECT_EQ((p.fast.top.gpio_out >> 9) & 1, 1u);
-    EXPECT_GT(q.pin_mux_unpack.skipped, unpack_skipped);
+    EXPECT_GT(unpack.skipped, unpack_skipped);
     same("alternate function");
 
     // Counter and watchdog: counting wakes them at every edge; disabled, they are skipped again.

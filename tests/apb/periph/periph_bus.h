@@ -49,7 +49,7 @@ struct PeriphBus {
         P::_multiclk__apb0__timer32_rdata_to_decoder(s);
         P::_multiclk__apb0__timer16_group_outputs(s);
         P::_multiclk__apb0__timer16_rdata_to_decoder(s);
-        P::_multiclk__apb0__pin_mux_unpack(s);
+        vt_layer::_multiclk__apb0__pin_mux_unpack(s);  // behind its idle test, as the pass calls it
         P::_multiclk__apb0__timer32_0_channel_status(s);
         P::_multiclk__apb0__timer16_0_channel_status(s);
         P::_multiclk__apb0__dma_trigger_gate(s);

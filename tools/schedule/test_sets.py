@@ -1,0 +1,170 @@
+#!/usr/bin/env python3
+"""Checks of the declarations' reader (sets.py) and of what the activity layer (layer.py) refuses, on a
+small state header and schedule of their own (run by CTest as activity_sets)."""
+import os
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import gen_schedule  # noqa: E402
+import layer  # noqa: E402
+import sets  # noqa: E402
+
+HEADER = """
+struct PartRegs {
+    CData a_en;
+    SData a_count;
+    CData a_flag;
+    IData a_word;
+    CData a_port;
+};
+struct Apb0State {
+    CData sel[2];
+    CData vec;
+    IData bus;
+    PartRegs part[2];
+    CData group_out;
+};
+class alignas(128) Vtestbench_amba_apb0_peripherals final : public VerilatedModule, public Apb0State {
+public:
+    CData pclk;
+};
+class alignas(128) Vtestbench_amba_peripherals final : public VerilatedModule {
+public:
+    CData periph_rstn;
+};
+"""
+
+SCHEDULE = """edge pos clk                      clk
+edge neg periph_rstn              periph.periph_rstn
+sample
+_sequent__apb0__part0     neg periph_rstn, pos clk
+_sequent__apb0__part1     neg periph_rstn, pos clk
+_multiclk__apb0__group    neg periph_rstn, pos clk
+"""
+
+PART = """design part copies 2
+step _sequent__apb0__part{k} idle
+  own    apb0.part[k].a_en .. a_word
+  reads  apb0.part[k].a_port
+  reads  periph.periph_rstn
+  reads  apb0.bus if apb0.sel[k]
+  reads  apb0.sel[k]
+  writes apb0.vec bit k
+"""
+
+GROUP = """design group
+step _multiclk__apb0__group follow _sequent__apb0__part0 _sequent__apb0__part1
+  reads  apb0.vec bit 0
+  reads  apb0.vec bit 1
+  reads  apb0.part[0].a_flag
+  reads  apb0.part[1].a_flag
+  reads  apb0.bus
+  writes apb0.group_out
+"""
+
+
+class Root:
+    """A temporary tree with the header, the designs and the schedule."""
+
+    def __init__(self, test, designs, schedule=SCHEDULE, update=True):
+        self.dir = tempfile.TemporaryDirectory()
+        test.addCleanup(self.dir.cleanup)
+        self.root = self.dir.name
+        os.makedirs(os.path.join(self.root, 'model', 'apb'))
+        os.makedirs(os.path.join(self.root, sets.DESIGNS))
+        self.header(HEADER)
+        for name, text in designs.items():
+            with open(os.path.join(self.root, sets.DESIGNS, name), 'w') as f:
+                f.write(text)
+        self.schedule = schedule
+        if update:
+            steps, groups, res = sets._load(self.root, check_ranges=False)
+            with open(os.path.join(self.root, sets.EXPANDED), 'w') as f:
+                f.write(sets.expanded_text(res.ranges))
+        sets._cache.clear()
+
+    def header(self, text):
+        with open(os.path.join(self.root, 'model', 'apb', 'state.h'), 'w') as f:
+            f.write(text)
+        sets._cache.clear()
+
+    def layer(self):
+        order, steps = gen_schedule.parse(self.schedule)
+        return layer.Layer(self.root, steps, {s.block: s.trigger for s in steps if s.kind == 'call'})
+
+
+class Reading(unittest.TestCase):
+    def test_copies_ranges_bits_and_conditions(self):
+        r = Root(self, {'part.sets': PART})
+        steps = sets.load(r.root)
+        self.assertEqual([s.block for s in steps], ['_sequent__apb0__part0', '_sequent__apb0__part1'])
+        s = steps[1]
+        self.assertEqual(s.copy, 1)
+        self.assertEqual([m.path for m in s.own],
+                         ['part[1].a_en', 'part[1].a_count', 'part[1].a_flag', 'part[1].a_word'])
+        self.assertEqual(s.own[0].struct, 'PartRegs')
+        bus = next(m for m in s.reads if m.field == 'bus')
+        self.assertEqual((bus.cond.path, bus.cond.bit), ('sel[1]', None))
+        self.assertEqual((s.writes[0].path, s.writes[0].bit), ('vec', 1))
+        rstn = next(m for m in s.reads if m.field == 'periph_rstn')
+        self.assertEqual((rstn.instance, rstn.struct), ('periph', 'Vtestbench_amba_peripherals'))
+        # Layout: a_word after a_flag and padding.
+        self.assertEqual(s.own[3].offset - s.own[0].offset, 8)
+
+    def test_declaration_faults_are_named(self):
+        cases = [
+            ('step _sequent__apb0__part{k} idle\n  reads apb0.part[k].nothing\n', 'no member "nothing"'),
+            ('step _sequent__apb0__part{k} idle\n  own apb0.part[k].a_word .. a_en\n', 'comes before'),
+            ('step _sequent__apb0__part{k} idle\n  reads apb0.bus if apb0.sel[k]\n', 'not among its reads'),
+            ('step _sequent__apb0__part{k} idle\n  reads apb0.vec\n  own apb0.vec\n', 'also among'),
+            ('step _sequent__apb0__part{k} sleepy\n', 'a step is'),
+        ]
+        for body, message in cases:
+            with self.subTest(message=message):
+                with self.assertRaises(sets.SetsError) as e:
+                    Root(self, {'part.sets': 'design part copies 2\n' + body})
+                self.assertIn(message, str(e.exception))
+
+    def test_a_range_that_changed_is_reported_with_its_members(self):
+        r = Root(self, {'part.sets': PART})
+        r.header(HEADER.replace('    IData a_word;\n', '    CData a_new;\n    IData a_word;\n'))
+        with self.assertRaises(sets.SetsError) as e:
+            sets.load(r.root)
+        self.assertIn('range PartRegs.a_en .. a_word changed: added a_new, removed -', str(e.exception))
+
+
+class Generating(unittest.TestCase):
+    def test_group_leaves_out_what_only_its_steps_write(self):
+        r = Root(self, {'part.sets': PART, 'group.sets': GROUP + 'group parts _sequent__apb0__part{0,1}\n'})
+        lay = r.layer()
+        g = lay.groups[0]
+        paths = [m.path for m in g.reads]
+        self.assertNotIn('vec', paths)  # written by the parts alone
+        self.assertIn('bus', paths)
+        self.assertIn('periph_rstn', paths)
+        follow = lay.by_block['_multiclk__apb0__group']
+        self.assertEqual([m.path for m in follow.foreign], ['bus'])
+        self.assertIn('vt_layer::open_parts(vlSymsp);', lay.call_lines('_sequent__apb0__part0', 'x;'))
+
+    def test_refusals(self):
+        late = SCHEDULE.replace('_multiclk__apb0__group    neg periph_rstn, pos clk\n', '')
+        late = late.replace('_sequent__apb0__part0', '_multiclk__apb0__group    neg periph_rstn, pos clk\n'
+                            '_sequent__apb0__part0', 1)
+        fewer = SCHEDULE.replace('_multiclk__apb0__group    neg periph_rstn, pos clk',
+                                 '_multiclk__apb0__group    pos clk')
+        cases = [
+            (late, 'comes before'),
+            (fewer, 'does not fire whenever'),
+        ]
+        for schedule, message in cases:
+            with self.subTest(message=message):
+                r = Root(self, {'part.sets': PART, 'group.sets': GROUP}, schedule=schedule)
+                with self.assertRaises(layer.LayerError) as e:
+                    r.layer()
+                self.assertIn(message, str(e.exception))
+
+
+if __name__ == '__main__':
+    unittest.main()
