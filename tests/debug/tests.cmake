@@ -6,3 +6,6 @@ target_sources(debug_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/differential/refe
 target_include_directories(debug_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/differential
                            ${PROJECT_SOURCE_DIR}/tools/state_digest)
 add_dependencies(debug_tests firmware_bench_idle)
+
+# The state layout names a difference by its member (the generated member table).
+target_link_libraries(debug_tests PRIVATE tlsim_member_table)

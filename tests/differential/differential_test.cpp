@@ -23,6 +23,7 @@
 #include <cstring>
 #include <memory>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -32,6 +33,7 @@
 #include "Vtestbench.h"
 #include "Vtestbench__Syms.h"
 #include "Vtestbench_eval_loops.h"
+#include "member_table.h"
 #include "reference_pass.h"
 #include "state_layout.h"
 
@@ -39,6 +41,23 @@ namespace {
 
 using vt_state::Difference;
 using vt_state::StateLayout;
+
+// A difference as a failure message names it: the member, where it lies, both values.
+std::string describe(const Difference& d) {
+    std::ostringstream os;
+    os << d.member << " (" << d.where << " + " << d.offset << d.part << "): pass 0x" << std::hex << d.fast
+       << ", reference 0x" << d.reference;
+    return os.str();
+}
+
+// The skip counters of the symbol table's records (edges, passes or runs a block was left out),
+// so that a failure can name the skips taken in the tick that made the states differ.
+bool isSkipCounter(const std::string& name) {
+    const std::string last = name.substr(name.rfind('.') == std::string::npos ? 0 : name.rfind('.') + 1);
+    for (const char* word : {"skip", "Skip", "kept", "followed", "unchanged", "Passes"})
+        if (last.find(word) != std::string::npos) return true;
+    return false;
+}
 
 // Two models driven alike: one evaluates with the pass, the other with the reference pass.
 class ModelPair {
@@ -51,6 +70,9 @@ public:
         reference_ = std::make_unique<Vtestbench>("REFERENCE");
         reference_->__VlSymsp->runAllBlocks = true;
         layout_ = std::make_unique<StateLayout>(*fast_, *reference_);
+        for (const vt_state::MemberTable::Entry& e : vt_state::memberTable().bookkeeping())
+            if (isSkipCounter(e.name)) counters_.push_back(&e);
+        countersBefore_.resize(counters_.size());
     }
 
     Vtestbench& fast() { return *fast_; }
@@ -60,6 +82,9 @@ public:
     // Inputs as the host sets them (both models alike), then one evaluation of each.
     template <typename SetInputs>
     void tick(SetInputs&& set) {
+        const auto* syms = reinterpret_cast<const unsigned char*>(fast_->__VlSymsp);
+        for (std::size_t i = 0; i < counters_.size(); ++i)
+            std::memcpy(countersBefore_[i].bytes, syms + counters_[i]->begin, bytesOf(*counters_[i]));
         set(*fast_);
         set(*reference_);
         fast_->eval();
@@ -68,10 +93,33 @@ public:
 
     bool differ(Difference& d) const { return layout_->firstDifference(*fast_, *reference_, d); }
 
+    // The fast model's skip counters that moved in the last tick: the blocks it left out there.
+    std::string skipsInLastTick() const {
+        std::string out;
+        const auto* syms = reinterpret_cast<const unsigned char*>(fast_->__VlSymsp);
+        for (std::size_t i = 0; i < counters_.size(); ++i) {
+            const vt_state::MemberTable::Entry& e = *counters_[i];
+            for (std::size_t at = 0; at + e.element <= bytesOf(e); at += e.element)
+                if (std::memcmp(syms + e.begin + at, countersBefore_[i].bytes + at, e.element) != 0) {
+                    std::string name = vt_state::memberTable().name(false, e.begin + at);
+                    out += (out.empty() ? "" : ", ") + name.substr(0, name.find(" (byte"));
+                }
+        }
+        return out.empty() ? "none" : out;
+    }
+
 private:
     std::unique_ptr<Vtestbench> fast_;
     std::unique_ptr<Vtestbench> reference_;
     std::unique_ptr<StateLayout> layout_;
+    static std::size_t bytesOf(const vt_state::MemberTable::Entry& e) {
+        return e.end - e.begin < sizeof(Counter::bytes) ? e.end - e.begin : sizeof(Counter::bytes);
+    }
+    struct Counter {
+        unsigned char bytes[64];
+    };
+    std::vector<const vt_state::MemberTable::Entry*> counters_;
+    std::vector<Counter> countersBefore_;
 };
 
 struct FirmwareRun {
@@ -225,9 +273,8 @@ std::uint64_t runBoth(ModelPair& pair, const FirmwareRun& run, UnitSkips* skips 
     Difference d;
     auto check = [&](const char* phase) {
         if (!pair.differ(d)) return true;
-        ADD_FAILURE() << run.image << ": states differ after " << phase << " tick " << tick << " in " << d.where
-                      << " at byte offset " << d.offset << d.part << ": pass 0x" << std::hex << d.fast
-                      << ", reference 0x" << d.reference;
+        ADD_FAILURE() << run.image << ": states differ after " << phase << " tick " << tick << " in "
+                      << describe(d) << "; skipped in that tick: " << pair.skipsInLastTick();
         return false;
     };
     pair.tick([](Vtestbench& m) {
@@ -453,7 +500,8 @@ TEST(Differential, IdleSampleCaptureAndI2cSlaveWakeAfterAReset) {
                 m.i2c_slave_sda_in = 1;
             });
             if (pair.differ(d)) {
-                ADD_FAILURE() << "states differ in " << d.where << " at byte offset " << d.offset << d.part;
+                ADD_FAILURE() << "states differ in " << describe(d) << "; skipped in that tick: "
+                              << pair.skipsInLastTick();
                 return false;
             }
         }
@@ -586,7 +634,8 @@ TEST(Differential, TimerPinRoutingIsLeftOutWhileItsChannelsHoldAndFollowsThem) {
     Difference d;
     for (int t = 0; t < 24000 && !pair.fast().sim_finish && !stopped; ++t) {
         pair.tick([](Vtestbench& m) { m.clk = !m.clk; });
-        ASSERT_FALSE(pair.differ(d)) << "states differ in " << d.where << " at byte offset " << d.offset << d.part;
+        ASSERT_FALSE(pair.differ(d)) << "states differ in " << describe(d) << "; skipped in that tick: "
+                                     << pair.skipsInLastTick();
         if (pair.fast().clk) {
             // The pins follow the enables as the edge leaves them (all four or none).
             const unsigned oe = apb0.timer32_ch_oe & 0xF;
@@ -702,13 +751,13 @@ TEST(Differential, HeldHartsSampleLinesWakeWhenASourceMoves) {
         // Two ticks: the next rising edge steps the lines.
         for (int t = 0; t < 2; ++t) {
             pair.tick([](Vtestbench& top) { top.clk = !top.clk; });
-            ASSERT_FALSE(pair.differ(d)) << d.where << " at byte offset " << d.offset;
+            ASSERT_FALSE(pair.differ(d)) << describe(d) << "; skipped in that tick: " << pair.skipsInLastTick();
         }
         for (int k = 1; k < 4; ++k) EXPECT_EQ(quiet.streams[k].skipped, before[k]) << "hart " << k;
         // Three more edges fill the lines with the new values; the next ones leave them out again.
         for (int t = 0; t < 12; ++t) {
             pair.tick([](Vtestbench& top) { top.clk = !top.clk; });
-            ASSERT_FALSE(pair.differ(d)) << d.where << " at byte offset " << d.offset;
+            ASSERT_FALSE(pair.differ(d)) << describe(d) << "; skipped in that tick: " << pair.skipsInLastTick();
         }
         for (int k = 1; k < 4; ++k) EXPECT_GT(quiet.streams[k].skipped, before[k]) << "hart " << k;
     }
@@ -739,7 +788,7 @@ TEST(Differential, FallingPassesSkipTheHazardsBlockAndWakeOnEdgesAndMovedInputs)
     idle.tick([](Vtestbench& m) { m.rstn = 0; });
     EXPECT_EQ(quiet.skipped, before) << "the reset's edge runs the block";
     EXPECT_EQ(quiet.woken, wokenBefore) << "an edge runs every block without a check";
-    EXPECT_FALSE(idle.differ(d)) << d.where << " at byte offset " << d.offset;
+    EXPECT_FALSE(idle.differ(d)) << describe(d);
 
     ModelPair amo;
     runBoth(amo, {std::string(FIRMWARE_DIR) + "/isa_check.srec", 20000});
@@ -795,7 +844,7 @@ TEST(Differential, RestingSystemBusIsSkippedAndWakesOnRequests) {
         idle.tick([](Vtestbench& m) { m.clk = !m.clk; });
         if (idle.fast().clk) EXPECT_EQ(rest.skipped, before) << "a rising pass in reset runs the logic";
     }
-    EXPECT_FALSE(idle.differ(d)) << d.where << " at byte offset " << d.offset;
+    EXPECT_FALSE(idle.differ(d)) << describe(d);
 
     ModelPair busy;
     runBoth(busy, {std::string(FIRMWARE_DIR) + "/bench_busy1.srec", 4000});
@@ -888,28 +937,35 @@ TEST(Differential, RandomEdgesOnEveryClockAndResetKeepEqualStates) {
             if ((next() & 7) == 0 && i != finish) values[i] ^= 1;
         pair.tick([&](Vtestbench& m) { vt_reference::setEdgeSignals(m.__VlSymsp, values.data()); });
         if (pair.differ(d)) {
-            ADD_FAILURE() << "states differ after tick " << tick << " in " << d.where << " at byte offset "
-                          << d.offset << d.part << ": pass 0x" << std::hex << d.fast << ", reference 0x" << d.reference;
+            ADD_FAILURE() << "states differ after tick " << tick << " in " << describe(d)
+                          << "; skipped in that tick: " << pair.skipsInLastTick();
             return;
         }
     }
 }
 
-// The comparison sees a one-byte difference wherever it is in the state.
-TEST(Differential, ComparisonSeesAOneByteDifferenceAnywhere) {
+// The comparison sees a one-byte difference wherever it is in the state, and names its member.
+TEST(Differential, ComparisonSeesAOneByteDifferenceAnywhereAndNamesItsMember) {
     using Byte = unsigned char* (*)(Vtestbench&);
     struct Case {
         const char* where;
+        std::string member;
         Byte byte;
     };
     const Case cases[] = {
-        {"top", [](Vtestbench& m) { return &m.__Vclklast__console_tx_clk[2]; }},
-        {"top", [](Vtestbench& m) { return &m.rstn; }},
-        {"core", [](Vtestbench& m) { return reinterpret_cast<unsigned char*>(&m.__VlSymsp->core.refill_state); }},
-        {"sim", [](Vtestbench& m) { return &m.__VlSymsp->sim.bank_clk[3]; }},
-        {"rom", [](Vtestbench& m) { return reinterpret_cast<unsigned char*>(&m.__VlSymsp->rom.mem[kRomWords - 1]) + 3; }},
-        {"dbgcon", [](Vtestbench& m) { return &m.__VlSymsp->dbgcon.rx_data; }},
-        {"symbol table", [](Vtestbench& m) { return reinterpret_cast<unsigned char*>(&m.__VlSymsp->__Vm_didInit); }},
+        {"top", "top.__Vclklast__console_tx_clk[2]", [](Vtestbench& m) { return &m.__Vclklast__console_tx_clk[2]; }},
+        {"top", "top.rstn", [](Vtestbench& m) { return &m.rstn; }},
+        {"core", "core.refill_state", [](Vtestbench& m) { return reinterpret_cast<unsigned char*>(&m.__VlSymsp->core.refill_state); }},
+        {"sim", "sim.bank_clk[3]", [](Vtestbench& m) { return &m.__VlSymsp->sim.bank_clk[3]; }},
+        {"rom", "rom.mem[" + std::to_string(kRomWords - 1) + "] (byte 3 of 4)",
+         [](Vtestbench& m) { return reinterpret_cast<unsigned char*>(&m.__VlSymsp->rom.mem[kRomWords - 1]) + 3; }},
+        {"apb0", "apb0.uart[1].uart_baud_div (byte 1 of 2)",
+         [](Vtestbench& m) { return reinterpret_cast<unsigned char*>(&m.__VlSymsp->apb0.uart[1].uart_baud_div) + 1; }},
+        {"apb0", "apb0.timer16[1].count (byte 2 of 4)",
+         [](Vtestbench& m) { return reinterpret_cast<unsigned char*>(&m.__VlSymsp->apb0.timer16[1].count) + 2; }},
+        {"core", "core.hart_clk[2]", [](Vtestbench& m) { return &m.__VlSymsp->core.hart_clk[2]; }},
+        {"dbgcon", "dbgcon.rx_data", [](Vtestbench& m) { return &m.__VlSymsp->dbgcon.rx_data; }},
+        {"symbol table", "__Vm_didInit", [](Vtestbench& m) { return reinterpret_cast<unsigned char*>(&m.__VlSymsp->__Vm_didInit); }},
     };
     ModelPair pair;
     pair.tick([](Vtestbench& m) {
@@ -917,16 +973,59 @@ TEST(Differential, ComparisonSeesAOneByteDifferenceAnywhere) {
         m.clk = 0;
     });
     Difference d;
-    ASSERT_FALSE(pair.differ(d)) << d.where << " " << d.offset;
+    ASSERT_FALSE(pair.differ(d)) << describe(d);
     for (const Case& c : cases) {
         unsigned char* b = c.byte(pair.reference());
         *b ^= 0x10;
         EXPECT_TRUE(pair.differ(d)) << c.where;
         EXPECT_EQ(d.where, c.where);
+        EXPECT_EQ(d.member, c.member);
         EXPECT_EQ(d.fast ^ d.reference, 0x10u) << c.where;
         *b ^= 0x10;
         EXPECT_FALSE(pair.differ(d)) << c.where;
     }
+}
+
+// A failure names the skips taken in its tick: the skip counters of the records that moved. On the
+// idle firmware a rising edge skips the idle peripherals' run and the resting units; the reference
+// model skips nothing.
+TEST(Differential, SkipsOfATickAreNamed) {
+    ModelPair pair;
+    runBoth(pair, {std::string(FIRMWARE_DIR) + "/bench_idle.srec", 600});
+    if (pair.fast().clk) pair.tick([](Vtestbench& m) { m.clk = 0; });
+    pair.tick([](Vtestbench& m) { m.clk = 1; });
+    const std::string skipped = pair.skipsInLastTick();
+    EXPECT_NE(skipped.find("layer.multiclk__apb0__uart_group_outputs_skipped"), std::string::npos) << skipped;
+    EXPECT_NE(skipped.find("unitQuietShared.allQuietPasses"), std::string::npos) << skipped;
+}
+
+// The member table names every byte of an instance's members, in order and without overlaps, and
+// finds a member's bytes from its path.
+TEST(Differential, MemberTableCoversTheStateAndFindsPaths) {
+    const vt_state::MemberTable& table = vt_state::memberTable();
+    const auto& entries = table.entries();
+    ASSERT_GT(entries.size(), 1000u);
+    for (std::size_t i = 1; i < entries.size(); ++i)
+        if (entries[i].top == entries[i - 1].top)
+            EXPECT_LE(entries[i - 1].end, entries[i].begin) << entries[i - 1].name << " and " << entries[i].name;
+    ModelPair pair;
+    const Vtestbench__Syms& syms = *pair.fast().__VlSymsp;
+    const auto at = [&syms](const void* p) {
+        return static_cast<std::size_t>(static_cast<const char*>(p) - reinterpret_cast<const char*>(&syms));
+    };
+    std::vector<std::pair<std::size_t, std::size_t>> r;
+    ASSERT_TRUE(table.ranges("apb0.uart[2].uart_baud_div", r));
+    EXPECT_EQ(r.back(), std::make_pair(at(&syms.apb0.uart[2].uart_baud_div), at(&syms.apb0.uart[2].uart_baud_div) + 2));
+    ASSERT_TRUE(table.ranges("apb0.uart_psel[1]", r));
+    EXPECT_EQ(r.back(), std::make_pair(at(&syms.apb0.uart_psel[1]), at(&syms.apb0.uart_psel[1]) + 1));
+    r.clear();
+    ASSERT_TRUE(table.ranges("apb0.uart[1]", r));
+    std::size_t bytes = 0;
+    for (const auto& x : r) bytes += x.second - x.first;
+    EXPECT_GT(bytes, sizeof(UartRegs) * 9 / 10);
+    EXPECT_LE(bytes, sizeof(UartRegs));
+    EXPECT_FALSE(table.ranges("apb0.no_such_member", r));
+    EXPECT_FALSE(table.ranges("apb0.uart_psel[9]", r));
 }
 
 }  // namespace

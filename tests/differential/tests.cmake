@@ -17,3 +17,6 @@ foreach(image example echo0 echo1 cdata isa_check multihart traps bench_idle ben
         mem_check viterbi_block)
   add_dependencies(differential_tests firmware_${image})
 endforeach()
+
+# A difference is named by its member (the generated member table).
+target_link_libraries(differential_tests PRIVATE tlsim_member_table)

@@ -1,29 +1,85 @@
 // Prints a digest of the whole model state after every tick of a firmware run, run as the host
 // runs it (first evaluation and 100 ticks with reset held, the ROM image, then clock ticks with the
 // pad loop-backs) until the firmware ends or the tick count is reached:
-//   tlsim_state_digest <S-record or Intel HEX image> <ticks>
+//   tlsim_state_digest <S-record or Intel HEX image> <ticks> [--dump <phase> <tick> <file>]
 // One line per tick: "<phase> <tick> <digest>". Two builds whose outputs are equal kept the same
-// state tick by tick (scripts/compare-state runs it for a set of firmware images).
+// state tick by tick (scripts/compare-state runs it for a set of firmware images). With --dump, the
+// state's bytes after that tick ("reset" or "clock") are written to the file;
+//   tlsim_state_digest --members <file> <file>
+// names the members whose bytes differ between two such files (scripts/compare-state uses it at the
+// first tick whose digests differ).
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "Driver.h"
 #include "RomLoader.h"
 #include "Vtestbench.h"
+#include "member_table.h"
 #include "state_layout.h"
 
+namespace {
+
+void dump(const vt_state::StateLayout& layout, const Vtestbench& model, const char* path) {
+    std::ofstream out(path, std::ios::binary);
+    for (const vt_state::Range& r : layout.ranges()) {
+        const char* base = r.top ? reinterpret_cast<const char*>(&model) : reinterpret_cast<const char*>(model.__VlSymsp);
+        out.write(base + r.begin, static_cast<std::streamsize>(r.end - r.begin));
+    }
+}
+
+int members(const char* a, const char* b) {
+    auto read = [](const char* path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const std::vector<char> x = read(a);
+    const std::vector<char> y = read(b);
+    auto model = std::make_unique<Vtestbench>("TOP");
+    const vt_state::StateLayout layout(*model, *model);
+    if (x.size() != layout.bytes() || y.size() != layout.bytes()) {
+        std::fprintf(stderr, "state dumps of another layout (%zu and %zu bytes, this build's state has %zu)\n", x.size(),
+                     y.size(), layout.bytes());
+        return 2;
+    }
+    std::set<std::string> named;
+    std::size_t at = 0;
+    for (const vt_state::Range& r : layout.ranges()) {
+        for (std::size_t i = r.begin; i < r.end; ++i, ++at) {
+            if (x[at] == y[at]) continue;
+            std::string name = vt_state::memberTable().name(r.top, i);
+            name = name.substr(0, name.find(" (byte"));
+            if (named.insert(name).second && named.size() <= 20) std::printf("%s\n", name.c_str());
+        }
+    }
+    if (named.size() > 20) std::printf("... and %zu more members\n", named.size() - 20);
+    return 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s <image> <ticks>\n", argv[0]);
+    if (argc == 4 && std::strcmp(argv[1], "--members") == 0) return members(argv[2], argv[3]);
+    if (argc != 3 && !(argc == 7 && std::strcmp(argv[3], "--dump") == 0)) {
+        std::fprintf(stderr, "usage: %s <image> <ticks> [--dump <phase> <tick> <file>]\n       %s --members <file> <file>\n",
+                     argv[0], argv[0]);
         return 2;
     }
     const unsigned long long ticks = std::strtoull(argv[2], nullptr, 10);
+    const char* dumpPhase = argc == 7 ? argv[4] : "";
+    const unsigned long long dumpTick = argc == 7 ? std::strtoull(argv[5], nullptr, 10) : 0;
     auto model = std::make_unique<Vtestbench>("TOP");
     const vt_state::StateLayout layout(*model, *model);  // taken while the state is all zero
     auto print = [&](const char* phase, unsigned long long tick) {
         std::printf("%s %llu %016" PRIx64 "\n", phase, tick, layout.digest(*model));
+        if (tick == dumpTick && std::strcmp(phase, dumpPhase) == 0) dump(layout, *model, argv[6]);
     };
     model->rstn = 0;
     model->clk = 0;

@@ -12,6 +12,7 @@
 
 #include "Vtestbench.h"
 #include "Vtestbench__Syms.h"
+#include "member_table.h"
 
 namespace vt_state {
 
@@ -28,6 +29,7 @@ struct Difference {
     std::string where;
     std::size_t offset = 0;  // from the start of the instance (or the top object)
     std::string part;        // the core's state struct holding the byte, and the offset in it
+    std::string member;      // the member holding the byte, with its instance and indices
     unsigned fast = 0;
     unsigned reference = 0;
 };
@@ -70,6 +72,9 @@ public:
 
     std::size_t pointerCount() const { return pointers_; }
 
+    // The byte ranges of the state (offsets from the symbol table, or from the top object).
+    const std::vector<Range>& ranges() const { return ranges_; }
+
     std::size_t bytes() const {
         std::size_t n = 0;
         for (const Range& r : ranges_) n += r.end - r.begin;
@@ -111,6 +116,7 @@ public:
                 for (const Part& p : parts_)
                     if (!r.top && i >= p.begin && i < p.end)
                         d.part = " (" + p.name + " + " + std::to_string(i - p.begin) + ")";
+                d.member = memberTable().name(r.top, i);
                 return true;
             }
         }

@@ -1,0 +1,357 @@
+// The perturbation test of the declared activity sets (tools/schedule/designs/*.sets): every
+// declared step's block, run in full (runAllBlocks) on a real state S taken from a firmware run and on
+// S' = S with every byte outside the step's declared sets (reads, own, writes; bit selects to the bit;
+// a conditional read while its condition is 0 left out) taken from another real state T, must write
+// the same bytes to its own and writes in both, and nothing outside them; the block runs up to
+// kEdges times in a row on both (its inputs held), its outputs compared after each run. A failure names the block,
+// the states, the output that differs and the member outside the sets that made it differ (found by
+// halving the perturbed members), or the member written outside the sets.
+//
+// The table of steps is generated from the declarations (tools/schedule/gen_perturbation.py; CTest
+// perturbation_steps_current checks it is current).
+#include <gtest/gtest.h>
+
+#include <malloc.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "Driver.h"
+#include "RomLoader.h"
+#include "Vtestbench.h"
+#include "Vtestbench__Syms.h"
+#include "member_table.h"
+#include "perturbation_steps.h"
+#include "state_layout.h"
+
+namespace {
+
+using vt_perturbation::DeclaredMember;
+using vt_perturbation::DeclaredStep;
+using vt_state::MemberTable;
+
+// Real states: firmware runs as the host runs them (reset ticks, image, clock ticks with the pad
+// loop-backs), a byte stream sent into one UART from the host side, stopped at a tick.
+struct Snapshot {
+    const char* image;
+    std::uint64_t ticks;
+    int uart;   // the UART the host sends bytes to, -1 for none
+    bool pins;  // the timers' capture pins (4-7, 20-23) and the I2C master's lines driven with changing patterns
+};
+
+// UART 0 receiving (the DMA image, its line high at the first tick, low at the second), UART 1
+// receiving (the echo image, the same), SPI master 0 in loop-back in mid-transfer (its input high,
+// then low), 32-bit timer 0 running, both
+// timer 0s capturing from their pins and the I2C master watching its lines.
+const Snapshot kSnapshots[] = {
+    {"dma_uart.srec", 3000, 0, false},        {"dma_uart.srec", 4500, 0, false},
+    {"echo1.srec", 5000, 1, false},           {"echo1.srec", 6000, 1, false},
+    {"spi_loop.srec", 750, -1, false},        {"spi_loop.srec", 1050, -1, false},
+    {"apb_timer_irq.srec", 2500, -1, false},  {"timer_flag.srec", 600, -1, false},
+    {"pin_inputs.srec", 1500, -1, true},      {"pin_inputs.srec", 2130, -1, true},
+};
+
+void feedUart(Vtestbench& m, int uart, std::uint64_t tick) {
+    CData* data[3] = {&m.uart_tx_data_0, &m.uart_tx_data_1, &m.uart_tx_data_2};
+    CData* request[3] = {&m.uart_tx_request_0, &m.uart_tx_request_1, &m.uart_tx_request_2};
+    CData* ack[3] = {&m.uart_tx_ack_0, &m.uart_tx_ack_1, &m.uart_tx_ack_2};
+    static const char kText[] = "perturb the sets: 0123456789 #";
+    if (*request[uart] && *ack[uart]) {
+        *request[uart] = 0;
+    } else if (!*request[uart] && !*ack[uart]) {
+        *data[uart] = static_cast<CData>(kText[(tick / 7) % (sizeof kText - 2)]);
+        *request[uart] = 1;
+    }
+}
+
+std::unique_ptr<Vtestbench> runTo(const Snapshot& s) {
+    auto m = std::make_unique<Vtestbench>("SNAPSHOT");
+    m->rstn = 0;
+    m->clk = 0;
+    m->eval();
+    for (int t = 1; t <= 100; ++t) {
+        m->clk = !m->clk;
+        m->eval();
+    }
+    m->rstn = 1;
+    loadRom(*m, std::string(FIRMWARE_DIR) + "/" + s.image);
+    for (std::uint64_t t = 1; t <= s.ticks && !m->sim_finish; ++t) {
+        m->clk = !m->clk;
+        if (s.uart >= 0) feedUart(*m, s.uart, t);
+        m->eval();
+        loopbackGpio(*m);
+        loopbackPins(*m);
+        if (s.pins) {
+            m->gpio_in = (m->gpio_in & ~0xF000F0u) | (((t / 40) & 0xF) << 4) | (((t / 60) & 0xF) << 20);
+            m->i2c_master_scl_in = (t / 30) & 1;
+            m->i2c_master_sda_in = (t / 45) & 1;
+        }
+    }
+    return m;
+}
+
+// Runs of a block in a row on each pair of states.
+constexpr int kEdges = 64;
+
+std::string label(const Snapshot& s) { return std::string(s.image) + "@" + std::to_string(s.ticks); }
+
+// A byte of the state: its offset, and whether it lies in the top object.
+std::uint64_t key(bool top, std::size_t offset) { return (static_cast<std::uint64_t>(top) << 63) | offset; }
+
+unsigned char* base(Vtestbench& m, bool top) {
+    return top ? reinterpret_cast<unsigned char*>(&m) : reinterpret_cast<unsigned char*>(m.__VlSymsp);
+}
+
+// Byte masks of a set of members: the bits of each byte that the set holds.
+using Masks = std::unordered_map<std::uint64_t, unsigned char>;
+
+void addMember(Masks& masks, const char* path, int bit) {
+    const MemberTable& table = vt_state::memberTable();
+    const bool top = std::strncmp(path, "top.", 4) == 0;
+    std::vector<std::pair<std::size_t, std::size_t>> r;
+    ASSERT_TRUE(table.ranges(path, r)) << "no member " << path << " in the state";
+    for (const auto& [b, e] : r) {
+        if (bit < 0) {
+            for (std::size_t i = b; i < e; ++i) masks[key(top, i)] = 0xFF;
+            continue;
+        }
+        // A bit select: that bit of every element.
+        const MemberTable::Entry* entry = table.find(top, b);
+        ASSERT_NE(entry, nullptr) << path;
+        for (std::size_t at = b; at < e; at += entry->element)
+            masks[key(top, at + static_cast<std::size_t>(bit) / 8)] |= static_cast<unsigned char>(1u << (bit % 8));
+    }
+}
+
+bool conditionHolds(Vtestbench& s, const char* path, int bit) {
+    Masks m;
+    addMember(m, path, bit);
+    for (const auto& [k, mask] : m) {
+        const bool top = k >> 63;
+        if (base(s, top)[k & ~(1ull << 63)] & mask) return true;
+    }
+    return false;
+}
+
+class Perturbation : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+        for (const Snapshot& s : kSnapshots) snapshots_.push_back(runTo(s));
+        work_ = std::make_unique<Vtestbench>("WORK");
+        perturbed_ = std::make_unique<Vtestbench>("PERTURBED");
+        probe_ = std::make_unique<Vtestbench>("PROBE");
+        for (Vtestbench* m : {work_.get(), perturbed_.get(), probe_.get()}) m->__VlSymsp->runAllBlocks = true;
+        layout_ = std::make_unique<vt_state::StateLayout>(*work_, *perturbed_);
+        // The members that differ between each ordered pair of states.
+        const std::size_t n = snapshots_.size();
+        differing_.assign(n * n, {});
+        for (std::size_t si = 0; si < n; ++si)
+            for (std::size_t ti = 0; ti < n; ++ti)
+                for (const MemberTable::Entry& e : vt_state::memberTable().entries())
+                    if (ti != si && std::memcmp(base(*snapshots_[si], e.top) + e.begin,
+                                                base(*snapshots_[ti], e.top) + e.begin, e.end - e.begin) != 0)
+                        differing_[si * n + ti].push_back(&e);
+    }
+    static void TearDownTestSuite() {
+        snapshots_.clear();
+        work_.reset();
+        perturbed_.reset();
+        probe_.reset();
+        layout_.reset();
+        differing_.clear();
+    }
+
+    static void copyState(Vtestbench& to, Vtestbench& from) {
+        for (const vt_state::Range& r : layout_->ranges())
+            std::memcpy(base(to, r.top) + r.begin, base(from, r.top) + r.begin, r.end - r.begin);
+    }
+
+    // S with the bytes of `take` (member table entries) from T, but the bits `keep` holds.
+    static void mix(Vtestbench& to, Vtestbench& s, Vtestbench& t, const Masks& keep,
+                    const std::unordered_set<const MemberTable::Entry*>& kept,
+                    const std::vector<const MemberTable::Entry*>& take) {
+        copyState(to, s);
+        for (const MemberTable::Entry* e : take) {
+            if (!kept.count(e)) {
+                std::memcpy(base(to, e->top) + e->begin, base(t, e->top) + e->begin, e->end - e->begin);
+                continue;
+            }
+            for (std::size_t i = e->begin; i < e->end; ++i) {
+                const auto k = keep.find(key(e->top, i));
+                const unsigned char mask = k == keep.end() ? 0 : k->second;
+                unsigned char& b = base(to, e->top)[i];
+                b = static_cast<unsigned char>((b & mask) | (base(t, e->top)[i] & ~mask));
+            }
+        }
+    }
+
+    // The members a set of masks holds bits of.
+    static std::unordered_set<const MemberTable::Entry*> touched(const Masks& masks) {
+        std::unordered_set<const MemberTable::Entry*> out;
+        for (const auto& [k, mask] : masks)
+            if (const MemberTable::Entry* e = vt_state::memberTable().find(k >> 63, k & ~(1ull << 63))) out.insert(e);
+        return out;
+    }
+
+    // The first output bits that differ between two runs, named; empty when none.
+    static std::string outputDifference(Vtestbench& a, Vtestbench& b, const Masks& outputs) {
+        for (const auto& [k, mask] : outputs) {
+            const bool top = k >> 63;
+            const std::size_t i = k & ~(1ull << 63);
+            const unsigned diff = (base(a, top)[i] ^ base(b, top)[i]) & mask;
+            if (diff) {
+                std::ostringstream os;
+                os << vt_state::memberTable().name(top, i) << " (0x" << std::hex << unsigned(base(a, top)[i]) << " and 0x"
+                   << unsigned(base(b, top)[i]) << ")";
+                return os.str();
+            }
+        }
+        return {};
+    }
+
+    // A byte the block changed outside its own and writes, named; empty when none.
+    static std::string writtenOutside(Vtestbench& after, Vtestbench& before, const Masks& outputs) {
+        constexpr std::size_t kChunk = 256;
+        for (const vt_state::Range& r : layout_->ranges()) {
+            const unsigned char* a = base(after, r.top);
+            const unsigned char* b = base(before, r.top);
+            for (std::size_t c = r.begin; c < r.end; c += kChunk) {
+                const std::size_t end = c + kChunk < r.end ? c + kChunk : r.end;
+                if (std::memcmp(a + c, b + c, end - c) == 0) continue;
+                for (std::size_t i = c; i < end; ++i) {
+                    if (a[i] == b[i]) continue;
+                    const auto k = outputs.find(key(r.top, i));
+                    const unsigned char mask = k == outputs.end() ? 0 : k->second;
+                    if ((a[i] ^ b[i]) & ~mask) return vt_state::memberTable().name(r.top, i);
+                }
+            }
+        }
+        return {};
+    }
+
+    static std::vector<std::unique_ptr<Vtestbench>> snapshots_;
+    static std::unique_ptr<Vtestbench> work_;
+    static std::unique_ptr<Vtestbench> perturbed_;
+    static std::unique_ptr<Vtestbench> probe_;
+    static std::unique_ptr<vt_state::StateLayout> layout_;
+    static std::vector<std::vector<const MemberTable::Entry*>> differing_;
+};
+
+std::vector<std::unique_ptr<Vtestbench>> Perturbation::snapshots_;
+std::unique_ptr<Vtestbench> Perturbation::work_;
+std::unique_ptr<Vtestbench> Perturbation::perturbed_;
+std::unique_ptr<Vtestbench> Perturbation::probe_;
+std::unique_ptr<vt_state::StateLayout> Perturbation::layout_;
+std::vector<std::vector<const MemberTable::Entry*>> Perturbation::differing_;
+
+TEST_F(Perturbation, EveryDeclaredStepWritesTheSameOutputsWhateverLiesOutsideItsSets) {
+    const std::size_t n = snapshots_.size();
+    ASSERT_GT(std::size(vt_perturbation::kSteps), 0u);
+    for (const DeclaredStep& step : vt_perturbation::kSteps) {
+        SCOPED_TRACE(step.block);
+        Masks outputs;
+        Masks fixed;  // every declared bit but the conditional reads
+        std::vector<const DeclaredMember*> conditional;
+        for (unsigned i = step.first; i < step.first + step.count; ++i) {
+            const DeclaredMember& m = vt_perturbation::kMembers[i];
+            if (m.kind != vt_perturbation::kRead) addMember(outputs, m.path, m.bit);
+            if (m.cond) {
+                conditional.push_back(&m);
+                addMember(fixed, m.cond, m.condBit);
+            } else {
+                addMember(fixed, m.path, m.bit);
+            }
+        }
+        int failures = 0;
+        // Every ordered pair of real states.
+        for (std::size_t si = 0; si < n && failures < 3; ++si) {
+            for (std::size_t ti = 0; ti < n && failures < 3; ++ti) {
+                if (ti == si) continue;
+                Vtestbench& s = *snapshots_[si];
+                Vtestbench& t = *snapshots_[ti];
+                const std::string states = label(kSnapshots[si]) + " with the other bytes of " + label(kSnapshots[ti]);
+                // The bits S' keeps: the declared ones, a conditional read while its condition holds in S.
+                Masks keep = fixed;
+                for (const DeclaredMember* m : conditional)
+                    if (conditionHolds(s, m->cond, m->condBit)) addMember(keep, m->path, m->bit);
+                // The members whose bytes S' takes from T (those that differ and are not all kept).
+                const std::unordered_set<const MemberTable::Entry*> kept = touched(keep);
+                std::vector<const MemberTable::Entry*> take;
+                for (const MemberTable::Entry* pe : differing_[si * n + ti]) {
+                    const MemberTable::Entry& e = *pe;
+                    if (!kept.count(&e)) {
+                        take.push_back(&e);
+                        continue;
+                    }
+                    bool moved = false;
+                    for (std::size_t i = e.begin; i < e.end && !moved; ++i) {
+                        const auto k = keep.find(key(e.top, i));
+                        const unsigned char mask = k == keep.end() ? 0 : k->second;
+                        moved = ((base(s, e.top)[i] ^ base(t, e.top)[i]) & ~mask) != 0;
+                    }
+                    if (moved) take.push_back(&e);
+                }
+                copyState(*work_, s);
+                mix(*perturbed_, s, t, keep, kept, take);
+                copyState(*probe_, *perturbed_);
+                // The block's edges one after another, its inputs held: an input it samples only at
+                // some edges of its own sequence (a bit-rate tick, a shift edge) is reached too.
+                std::string differs;
+                int edges = 0;
+                while (differs.empty() && edges < kEdges) {
+                    step.run(work_->__VlSymsp);
+                    step.run(perturbed_->__VlSymsp);
+                    ++edges;
+                    differs = outputDifference(*work_, *perturbed_, outputs);
+                }
+
+                std::string outside = writtenOutside(*work_, s, outputs);
+                if (outside.empty()) outside = writtenOutside(*perturbed_, *probe_, outputs);
+                if (!outside.empty()) {
+                    ADD_FAILURE() << step.block << " on " << states << " writes " << outside
+                                  << ", which is in neither its own nor its writes";
+                    ++failures;
+                    continue;
+                }
+                if (differs.empty()) continue;
+                ++failures;
+                // Halve the taken members until one alone moves the outputs.
+                std::vector<const MemberTable::Entry*> suspects = take;
+                auto moves = [&](const std::vector<const MemberTable::Entry*>& subset) {
+                    mix(*probe_, s, t, keep, kept, subset);
+                    for (int e = 0; e < edges; ++e) step.run(probe_->__VlSymsp);
+                    return !outputDifference(*work_, *probe_, outputs).empty();
+                };
+                while (suspects.size() > 1) {
+                    const std::vector<const MemberTable::Entry*> low(suspects.begin(),
+                                                                      suspects.begin() + suspects.size() / 2);
+                    const std::vector<const MemberTable::Entry*> high(suspects.begin() + suspects.size() / 2,
+                                                                       suspects.end());
+                    if (moves(low)) suspects = low;
+                    else if (moves(high)) suspects = high;
+                    else break;  // only members of both halves together move them
+                }
+                std::string culprit;
+                for (const MemberTable::Entry* e : suspects) {
+                    if (!culprit.empty()) culprit += ", ";
+                    culprit += e->name;
+                    if (culprit.size() > 400) break;
+                }
+                ADD_FAILURE() << step.block << " on " << states << ": its output " << differs
+                              << " differs after " << edges << (edges == 1 ? " run" : " runs") << "; the block reads " << culprit
+                              << ", which its declared sets leave out";
+            }
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,19 @@
+# The checks that keep the declared activity sets (tools/schedule/designs/*.sets) true.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+
+# The read-set lint: each declared step's block, from clang's AST, reads nothing its sets leave out.
+add_test(NAME read_sets_lint
+         COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/schedule/read_sets_lint.py
+                 --build ${CMAKE_BINARY_DIR} --clang-query ${CLANG_QUERY})
+set_tests_properties(read_sets_lint PROPERTIES TIMEOUT 120 LABELS activity)
+
+# The perturbation test's table of steps is generated from the declarations: it must be current.
+add_test(NAME perturbation_steps_current
+         COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/schedule/gen_perturbation.py --check)
+set_tests_properties(perturbation_steps_current PROPERTIES LABELS activity)
+
+target_include_directories(activity_tests PRIVATE ${PROJECT_SOURCE_DIR}/tools/state_digest)
+target_link_libraries(activity_tests PRIVATE tlsim_member_table)
+foreach(image dma_uart spi_loop apb_timer_irq timer_flag echo1 pin_inputs)
+  add_dependencies(activity_tests firmware_${image})
+endforeach()

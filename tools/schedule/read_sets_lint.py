@@ -1,0 +1,934 @@
+#!/usr/bin/env python3
+"""The read-set lint: what each declared step's block reads and writes, from clang's AST, against its sets.
+
+  read_sets_lint.py --build BUILD_DIR [--verbose] [--step NAME]...
+
+For every step of tools/schedule/designs/*.sets (sets.py), the lint finds the translation unit that
+defines the block (its per-copy entry macro or its definition), parses it with clang-query using the
+flags of BUILD_DIR/compile_commands.json, and follows the block's calls through every function that
+unit defines (its own and those of the model's headers), the bookkeeping of the skips excepted
+(BOOKKEEPING below: the records' tests and their input visits, which the generated layer replaces).
+Lambdas in a followed function are part of it.
+
+Every use of a member of a state struct (a struct or module class whose members are model state) is
+a read, a write or both, from where it stands: an rvalue is a read, the left side of `=` a write, a
+compound assignment or increment both, a member bound to a non-const reference or whose address is
+taken a read (and perhaps a write), a whole struct copied a read of all its members (assigned: a
+write of all of them). Members are keyed by (struct, field), whatever instance or copy the path
+reaches.
+
+  FAIL  a member the block reads that is in none of its step's reads, own or writes
+  FAIL  a member the block writes that is in neither its own nor its writes
+  warn  a member among its reads that the block never reads
+
+Results are cached per translation unit (BUILD_DIR/read_sets_lint/), keyed by the unit's text, every
+model header, the flags and this script: a run after a change parses only what the change touches.
+"""
+import argparse
+import concurrent.futures
+import hashlib
+import json
+import os
+import re
+import shlex
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import sets  # noqa: E402
+
+ROOT = sets.ROOT if hasattr(sets, 'ROOT') else os.path.normpath(
+    os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..'))
+
+# The skips' own bookkeeping, not followed: functions defined in these files or with these names.
+# (A lambda handed to one of them is still part of the function that writes it.)
+BOOKKEEPING_FILES = re.compile(r'(_quiet\.h|_quiet\.cpp|_quiet_checks\.h|run_gate\.h|run_gate\.cpp|_record\.h|'
+                               r'_memo\.h|edge_copies\.h|layer_runtime\.h|Vtestbench_layer\.cpp)$')
+BOOKKEEPING_NAMES = re.compile(r'(_set$|^gated_block$|^glue_skips$|_inputs_visit$|^visit_)')
+
+NODE = re.compile(r'^([|` -]*?)([A-Za-z<][^ ]*)(?: (0x[0-9a-f]+))?(.*)$')
+RANGE = re.compile(r'<([^>]*)>')
+QUOTED = re.compile(r"'([^']*)'")
+
+
+class Node:
+    __slots__ = ('kind', 'addr', 'text', 'children', 'parent', 'file', 'line')
+
+    def __init__(self, kind, addr, text, file, line):
+        self.kind = kind
+        self.addr = addr
+        self.text = text
+        self.children = []
+        self.parent = None
+        self.file = file
+        self.line = line
+
+
+def parse_dump(text):
+    """clang-query's dump -> list of root nodes (one per match), locations tracked in print order."""
+    roots = []
+    stack = []
+    cur_file = ''
+    cur_line = 0
+    for raw in text.split('\n'):
+        if not raw or raw.startswith('Match #') or raw.startswith('Binding for') or raw.endswith(' matches.') \
+                or raw.endswith(' match.'):
+            continue
+        m = NODE.match(raw)
+        if not m:
+            continue
+        prefix, kind, addr, rest = m.groups()
+        depth = len(prefix) // 2
+        r = RANGE.search(rest)
+        if r:
+            loc = r.group(1).split(',')[0].strip()
+            if loc.startswith('col:'):
+                pass
+            elif loc.startswith('line:'):
+                try:
+                    cur_line = int(loc.split(':')[1])
+                except ValueError:
+                    pass
+            elif ':' in loc and not loc.startswith('<'):
+                parts = loc.rsplit(':', 2)
+                if len(parts) == 3 and parts[1].isdigit():
+                    cur_file, cur_line = parts[0], int(parts[1])
+        node = Node(kind, addr, rest, cur_file, cur_line)
+        if depth == 0:
+            roots.append(node)
+            stack = [node]
+            continue
+        while len(stack) > depth:
+            stack.pop()
+        if not stack:
+            continue
+        node.parent = stack[-1]
+        stack[-1].children.append(node)
+        stack.append(node)
+    return roots
+
+
+def decl_name(node):
+    """Name and type of a FunctionDecl / CXXMethodDecl line."""
+    rest = node.text
+    # Skip 'parent 0x.. prev 0x..' and the source range.
+    i = rest.find('>')
+    tail = rest[i + 1:] if i >= 0 else rest
+    m = re.search(r"(\S+) '([^']*)'", tail)
+    if not m:
+        return None, None
+    return m.group(1), m.group(2)
+
+
+def records_of(roots):
+    """{record: (bases, [(field, type, addr)])} and {field addr: record} from the record matches."""
+    recs = {}
+    owner = {}
+    for root in roots:
+        if root.kind != 'CXXRecordDecl' or ' definition' not in root.text:
+            continue
+        m = re.search(r'(?:struct|class) (\w+) definition', root.text)
+        if not m:
+            continue
+        name = m.group(1)
+        bases = []
+        fields = []
+        for c in root.children:
+            if c.kind in ('public', 'private', 'protected'):
+                q = QUOTED.search(c.text)
+                if q:
+                    bases.append(q.group(1))
+            elif c.kind == 'FieldDecl':
+                q = re.search(r"(\w+) '([^']*)'", c.text[c.text.find('>') + 1:])
+                if q:
+                    fields.append((q.group(1), q.group(2), c.addr))
+                    owner[c.addr] = name
+        recs[name] = (bases, fields)
+    return recs, owner
+
+
+def base_type(t):
+    """The record or scalar type of a declared type, without qualifiers, references or array bounds
+    ('' for a pointer: what it points to is not its own)."""
+    t = t.split("':'")[0].strip("'")
+    if '*' in t:
+        return ''
+    t = re.sub(r'\b(const|volatile|struct|class)\b', '', t)
+    t = re.sub(r'\[\d+\]', '', t).replace('&', '').replace('*', '').strip()
+    return t
+
+
+def state_records(recs):
+    """Records whose members are model state: the module classes, their bases and member types."""
+    out = set()
+
+    def reach(n):
+        if n in out or n not in recs:
+            return
+        out.add(n)
+        bases, fields = recs[n]
+        for b in bases:
+            reach(b)
+        for _, t, _ in fields:
+            reach(base_type(t))
+    for cls in set(sets.CLASSES.values()):
+        reach(cls)
+    return out
+
+
+_ALL_FIELDS = {}
+
+
+def all_fields(recs, name):
+    """Every (struct, field) a whole record holds (bases and nested records included)."""
+    if name in _ALL_FIELDS:
+        return _ALL_FIELDS[name]
+    _ALL_FIELDS[name] = []
+    out = []
+    bases, fields = recs.get(name, ([], []))
+    for b in bases:
+        out += all_fields(recs, b)
+    for f, t, _ in fields:
+        bt = base_type(t)
+        if bt in recs:
+            out += all_fields(recs, bt)
+        elif bt:
+            out.append((name, f))
+    _ALL_FIELDS[name] = out
+    return out
+
+
+TRANSPARENT = ('ImplicitCastExpr', 'ParenExpr', 'ArraySubscriptExpr', 'MaterializeTemporaryExpr',
+               'CXXFunctionalCastExpr', 'CStyleCastExpr', 'CXXStaticCastExpr')
+
+
+def access_kind(node):
+    """How the expression `node` is used: 'r', 'w', 'rw' or None (navigation to a deeper member)."""
+    child = node
+    p = node.parent
+    while p is not None:
+        k = p.kind
+        if k == 'MemberExpr':
+            return None  # the base of a deeper member: that member is the access
+        if k == 'ArraySubscriptExpr':
+            if p.children and p.children[0] is not child:
+                return 'r'  # used as an index
+            child, p = p, p.parent
+            continue
+        if k == 'ImplicitCastExpr':
+            if '<LValueToRValue>' in p.text:
+                return 'r'
+            if '<ArrayToPointerDecay>' in p.text and (p.parent is None or p.parent.kind != 'ArraySubscriptExpr'):
+                return 'r'  # an array handed on as a pointer: read through it (a write through it is not seen)
+            child, p = p, p.parent
+            continue
+        if k in ('ParenExpr', 'MaterializeTemporaryExpr'):
+            child, p = p, p.parent
+            continue
+        if k == 'BinaryOperator':
+            if "'='" in p.text and p.children and p.children[0] is child:
+                return 'w'
+            return 'r'
+        if k == 'CompoundAssignOperator':
+            return 'rw' if p.children and p.children[0] is child else 'r'
+        if k == 'UnaryOperator':
+            if "'++'" in p.text or "'--'" in p.text:
+                return 'rw'
+            return 'r'  # '&' too: a pointer to it is read through (a write through it is not seen)
+        if k == 'CXXOperatorCallExpr' and "'='" in p.text:
+            return 'w' if len(p.children) > 1 and p.children[1] is child else 'r'
+        if k == 'VarDecl' and re.search(r"'[^']*&'", p.text) and '&&' not in p.text:
+            return None  # a reference: its uses are the accesses
+        return 'r'
+    return 'r'
+
+
+
+def strip(node):
+    while node is not None and node.kind in ('ImplicitCastExpr', 'ParenExpr', 'ExprWithCleanups',
+                                             'ConstantExpr', 'MaterializeTemporaryExpr'):
+        if not node.children:
+            return None
+        node = node.children[0]
+    return node
+
+
+def value_of(node):
+    """A small expression a copy's constant decides: ['const', v], ['param', name], ['not', e],
+    ['eq', a, b], ['ne', a, b]; None for anything else."""
+    node = strip(node)
+    if node is None:
+        return None
+    k = node.kind
+    if k == 'SubstNonTypeTemplateParmExpr':
+        return value_of(node.children[-1]) if node.children else None
+    if k == 'CXXBoolLiteralExpr':
+        return ['const', 1 if node.text.rstrip().endswith('true') else 0]
+    if k == 'IntegerLiteral':
+        m = re.search(r"(-?\d+)\s*$", node.text)
+        return ['const', int(m.group(1))] if m else None
+    if k == 'DeclRefExpr':
+        m = re.search(r"ParmVar 0x[0-9a-f]+ '(\w+)'", node.text)
+        if m:
+            return ['param', m.group(1)]
+        m = re.search(r" Var (0x[0-9a-f]+) '", node.text)
+        return loop_range(node, m.group(1)) if m else None
+    if k == 'UnaryOperator' and "'!'" in node.text and node.children:
+        e = value_of(node.children[0])
+        return ['not', e] if e else None
+    if k == 'BinaryOperator' and len(node.children) == 2 and ("'=='" in node.text or "'!='" in node.text):
+        a, b = value_of(node.children[0]), value_of(node.children[1])
+        if a and b:
+            return ['eq' if "'=='" in node.text else 'ne', a, b]
+    return None
+
+
+def loop_range(node, var):
+    """['range', lo, hi] for the variable of an enclosing `for (T v = lo; v < hi; ++v)`, else None."""
+    p = node.parent
+    while p is not None:
+        if p.kind == 'ForStmt' and len(p.children) >= 5:
+            init, _, cond, inc, _ = p.children[:5]
+            decl = init.children[0] if init.kind == 'DeclStmt' and init.children else None
+            if decl is not None and decl.kind == 'VarDecl' and decl.addr == var:
+                lo = value_of(decl.children[0]) if decl.children else None
+                hi = value_of(cond.children[1]) if cond.kind == 'BinaryOperator' and "'<'" in cond.text and \
+                    len(cond.children) == 2 else None
+                if lo and hi and lo[0] == 'const' and hi[0] == 'const' and inc.kind == 'UnaryOperator' and \
+                        "'++'" in inc.text:
+                    return ['range', lo[1], hi[1]]
+                return None
+        p = p.parent
+    return None
+
+
+def evaluate(e, ctx):
+    """The value of such an expression with the known parameters of a copy; None when unknown."""
+    if e is None:
+        return None
+    if e[0] == 'const':
+        return e[1]
+    if e[0] == 'range':
+        return None
+    if e[0] == 'param':
+        return ctx.get(e[1])
+    if e[0] == 'not':
+        v = evaluate(e[1], ctx)
+        return None if v is None else int(not v)
+    a, b = evaluate(e[1], ctx), evaluate(e[2], ctx)
+    if a is None or b is None:
+        return None
+    return int(a == b) if e[0] == 'eq' else int(a != b)
+
+
+def guards(node, root):
+    """The branches that lead to a node: [[condition, taken]] for the conditions a copy may decide."""
+    out = []
+    child = node
+    p = node.parent
+    while p is not None and p is not root:
+        if p.kind in ('IfStmt', 'ConditionalOperator') and child in p.children:
+            kids = p.children
+            if p.kind == 'IfStmt':
+                skip = ('has_init' in p.text) + ('has_var' in p.text)
+                kids = kids[skip:]
+            i = kids.index(child) if child in kids else -1
+            if i in (1, 2) and kids:
+                cond = value_of(kids[0])
+                if cond:
+                    out.append([cond, 1 if i == 1 else 0])
+        child, p = p, p.parent
+    return out
+
+
+def params_of(root):
+    out = []
+    for c in root.children:
+        if c.kind == 'ParmVarDecl':
+            m = re.search(r"(\w+) '[^']*'(?: cinit)?\s*$", c.text)
+            out.append(m.group(1) if m else '')
+    return out
+
+
+def callee_context(callee, call_args, ctx):
+    """The parameters of a callee that the call's arguments fix, with the caller's known values."""
+    out = {}
+    for pname, arg in zip(callee['params'], call_args):
+        v = evaluate(arg, ctx)
+        if pname and v is not None:
+            out[pname] = v
+    return out
+
+
+def taken(gs, ctx):
+    for cond, want in gs:
+        v = evaluate(cond, ctx)
+        if v is not None and bool(v) != bool(want):
+            return False
+    return True
+
+class Unit:
+    """What one translation unit's functions do: accesses and calls per function definition."""
+
+    def __init__(self):
+        self.functions = {}  # addr -> {name, type, file, line, accesses, calls, skip}
+        self.alias = {}      # declaration addr -> definition addr
+        self.by_name = {}    # (name, type) -> definition addr
+        self.recs = {}
+        self.state = set()
+
+
+def subscripts(node, bindings):
+    """The indices on the way to a member: [[index...] of the records around it (outer first), the
+    element's index or None]; each index an expression for value_of/evaluate, or None (unknown)."""
+    rec = []
+    cur = node.children[0] if node.children else None
+    while cur is not None:
+        c = strip(cur) if cur.kind in ('ImplicitCastExpr', 'ParenExpr') else cur
+        if c is None:
+            break
+        if c.kind == 'ArraySubscriptExpr' and len(c.children) == 2:
+            rec.insert(0, value_of(c.children[1]))
+            cur = c.children[0]
+            c2 = strip(cur)
+            if c2 is not None and c2.kind == 'MemberExpr':
+                cur = c2.children[0] if c2.children else None
+            elif c2 is not None and c2.kind == 'DeclRefExpr':
+                # A pointer to an array of records: the subscript picks the record.
+                m = re.search(r" Var (0x[0-9a-f]+) '", c2.text)
+                outer = bindings.get(m.group(1)) if m else None
+                if outer and outer[1] is None:
+                    rec = outer[0] + rec
+                break
+            else:
+                break
+            continue
+        if c.kind == 'MemberExpr':
+            cur = c.children[0] if c.children else None
+            continue
+        if c.kind == 'DeclRefExpr':
+            m = re.search(r" Var (0x[0-9a-f]+) '", c.text)
+            outer = bindings.get(m.group(1)) if m else None
+            if outer:
+                rec = outer[0] + ([outer[1]] if outer[1] is not None else []) + rec
+            break
+        break
+    # The element of an array member: the member decayed and subscripted.
+    elem = None
+    p = node.parent
+    if p is not None and p.kind == 'ImplicitCastExpr' and '<ArrayToPointerDecay>' in p.text and \
+            p.parent is not None and p.parent.kind == 'ArraySubscriptExpr' and p.parent.children[0] is p:
+        elem = value_of(p.parent.children[1])
+        if elem is None:
+            elem = ['unknown']
+    return [rec, elem]
+
+
+def whole_use(node):
+    """How a whole record (a member or a variable of record type) is used: 'r' copied from, 'w'
+    assigned to, None when only reached through (its members are the accesses)."""
+    child = node
+    p = node.parent
+    while p is not None and p.kind in ('ImplicitCastExpr', 'ParenExpr', 'MaterializeTemporaryExpr') and \
+            '<LValueToRValue>' not in p.text:
+        child, p = p, p.parent
+    if p is None:
+        return None
+    if p.kind == 'CXXConstructExpr':
+        return 'r'
+    if p.kind == 'CXXOperatorCallExpr' and "'='" in p.text:
+        return 'w' if len(p.children) > 1 and p.children[1] is child else 'r'
+    return None
+
+
+def ref_binding(node):
+    """A member handed to a call by reference: ['ref', callee addr, name, type, argument index,
+    the call's arguments], else None."""
+    top = node
+    p = node.parent
+    while p is not None:
+        if p.kind == 'ArraySubscriptExpr' and p.children and p.children[0] is top:
+            top, p = p, p.parent
+            continue
+        if p.kind == 'ImplicitCastExpr' and ('<ArrayToPointerDecay>' in p.text or '<NoOp>' in p.text):
+            if '<ArrayToPointerDecay>' in p.text and (p.parent is None or p.parent.kind != 'ArraySubscriptExpr'):
+                return None
+            top, p = p, p.parent
+            continue
+        if p.kind == 'ParenExpr':
+            top, p = p, p.parent
+            continue
+        break
+    if p is None or p.kind not in ('CallExpr', 'CXXMemberCallExpr') or top not in p.children[1:]:
+        return None
+    callee = strip(p.children[0])
+    if callee is None or callee.kind != 'DeclRefExpr':
+        return None
+    m = re.search(r"(Function|CXXMethod) (0x[0-9a-f]+) '([^']*)' '([^']*)'", callee.text)
+    if not m:
+        return None
+    return ['ref', m.group(2), m.group(3), m.group(4), p.children.index(top) - 1,
+            [value_of(a) for a in p.children[1:]]]
+
+
+def analyse(text):
+    roots = parse_dump(text)
+    recs, owner = records_of([r for r in roots if r.kind == 'CXXRecordDecl'])
+    state = state_records(recs)
+    u = {'functions': {}, 'records': {n: [list(b), [[f, t] for f, t, _ in fl]] for n, (b, fl) in recs.items()},
+         'state': sorted(state)}
+    for root in roots:
+        if root.kind not in ('FunctionDecl', 'CXXMethodDecl', 'CXXConstructorDecl', 'CXXConversionDecl'):
+            continue
+        name, ftype = decl_name(root)
+        if not name:
+            continue
+        prev = re.search(r'prev (0x[0-9a-f]+)', root.text)
+        f = {'name': name, 'type': ftype, 'file': root.file, 'line': root.line, 'params': params_of(root),
+             'prev': prev.group(1) if prev else None}
+        f['skip'] = bool(BOOKKEEPING_FILES.search(root.file or '') or BOOKKEEPING_NAMES.search(name))
+        acc = []
+        calls = []
+        bindings = {}
+        # Reference and pointer variables bound to a member: the indices on the way to it.
+        for n in preorder(root):
+            if n.kind == 'VarDecl' and n.children and ('&' in n.text or '*' in n.text):
+                init = strip(n.children[0])
+                if init is not None and init.kind == 'ArraySubscriptExpr' and len(init.children) == 2:
+                    base_ = strip(init.children[0])
+                    if base_ is not None and base_.kind == 'MemberExpr':
+                        inner = subscripts(base_, bindings)
+                        bindings[n.addr] = [inner[0] + [value_of(init.children[1])], None]
+                elif init is not None and init.kind == 'MemberExpr':
+                    bindings[n.addr] = subscripts(init, bindings)
+
+        def add(s_, fl, kind, n):
+            idx = subscripts(n, bindings) if n.kind == 'MemberExpr' else [[], None]
+            acc.append([s_, fl, kind, n.file, n.line, guards(n, root), idx])
+
+        todo = [root]
+        while todo:
+            n = todo.pop()
+            todo.extend(n.children)
+            if n.kind == 'MemberExpr':
+                m = re.search(r'(?:\.|->)(\w+) (0x[0-9a-f]+)\s*$', n.text)
+                if not m:
+                    continue
+                if m.group(2) in owner and owner[m.group(2)] in state:
+                    rec = owner[m.group(2)]
+                    q = QUOTED.search(n.text)
+                    t = base_type(q.group(1)) if q else ''
+                    if t in recs and t in state:
+                        # A record-typed member (or an element of one): whole when copied or assigned.
+                        top = n
+                        while top.parent is not None and (top.parent.kind == 'ArraySubscriptExpr' or (
+                                top.parent.kind == 'ImplicitCastExpr' and '<ArrayToPointerDecay>' in top.parent.text)):
+                            if top.parent.kind == 'ArraySubscriptExpr' and top.parent.children[0] is not top:
+                                break
+                            top = top.parent
+                        kind = whole_use(top)
+                        if kind:
+                            for s_, fl in all_fields(recs, t):
+                                add(s_, fl, kind, n)
+                        continue
+                    bound = ref_binding(n)
+                    if bound:
+                        acc.append([rec, m.group(1), bound, n.file, n.line, guards(n, root),
+                                    subscripts(n, bindings)])
+                        continue
+                    kind = access_kind(n)
+                    if kind:
+                        add(rec, m.group(1), kind, n)
+                elif n.parent is not None and n.parent.kind == 'CXXMemberCallExpr' and m.group(1) != 'operator()':
+                    calls.append([m.group(2), m.group(1), '', [], guards(n, root)])
+            elif n.kind == 'DeclRefExpr':
+                m = re.search(r"(Function|CXXMethod) (0x[0-9a-f]+) '([^']*)' '([^']*)'", n.text)
+                if m:
+                    if m.group(3) == 'operator()':
+                        continue  # a lambda: its body is part of the function that writes it
+                    # The call's arguments, as far as a copy's constants decide them.
+                    call = n.parent
+                    while call is not None and call.kind == 'ImplicitCastExpr':
+                        call = call.parent
+                    args = []
+                    if call is not None and call.kind in ('CallExpr', 'CXXMemberCallExpr'):
+                        args = [value_of(a) for a in call.children[1:]]
+                    calls.append([m.group(2), m.group(3), m.group(4), args, guards(n, root)])
+                else:
+                    pm = re.search(r"ParmVar 0x[0-9a-f]+ '(\w+)'", n.text)
+                    if pm and pm.group(1) in f['params']:
+                        kind = access_kind(n)
+                        if kind:
+                            f.setdefault('param_uses', {}).setdefault(pm.group(1), []).append(
+                                [kind, guards(n, root)])
+                    q = QUOTED.search(n.text)
+                    t = base_type(q.group(1)) if q else ''
+                    if t in recs and t in state:
+                        kind = whole_use(n)
+                        if kind:
+                            for s_, fl in all_fields(recs, t):
+                                add(s_, fl, kind, n)
+        f['accesses'] = acc
+        f['calls'] = calls
+        u['functions'][root.addr] = f
+    return u
+
+
+def preorder(node):
+    out = []
+    todo = [node]
+    while todo:
+        n = todo.pop()
+        out.append(n)
+        todo.extend(reversed(n.children))
+    return out
+
+
+def descendants_first(node):
+    out = []
+    todo = [node]
+    while todo:
+        n = todo.pop()
+        out.append(n)
+        todo.extend(n.children)
+    return out
+
+
+def compile_flags(entry):
+    """The include paths, definitions and standard of a compile command."""
+    args = entry.get('arguments') or shlex.split(entry['command'])
+    out = []
+    i = 1
+    while i < len(args):
+        a = args[i]
+        if a in ('-isystem', '-I', '-D', '-include') and i + 1 < len(args):
+            out += [a, args[i + 1]]
+            i += 2
+            continue
+        if a.startswith(('-I', '-D', '-std=')):
+            out.append(a)
+        i += 1
+    if not any(a.startswith('-std=') for a in out):
+        out.append('-std=c++17')
+    return out
+
+
+def extract(source, flags, clang_query, cache_dir, key_extra):
+    with open(source, 'rb') as f:
+        h = hashlib.sha256(f.read())
+    h.update(key_extra)
+    h.update(' '.join(flags).encode())
+    key = h.hexdigest()[:24]
+    path = os.path.join(cache_dir, os.path.basename(source) + '.' + key + '.json')
+    if os.path.exists(path):
+        with open(path) as f:
+            return json.load(f)
+    cmd = [clang_query, '-c', 'set output dump',
+           '-c', 'match cxxRecordDecl(isDefinition(), isExpansionInFileMatching("model/"), unless(isImplicit()))',
+           '-c', 'match functionDecl(isDefinition(), isExpansionInFileMatching("model/"))',
+           source, '--'] + flags
+    r = subprocess.run(cmd, capture_output=True, text=True)
+    if r.returncode != 0 or 'Match #' not in r.stdout:
+        raise RuntimeError(f'clang-query failed on {source}:\n{r.stderr[-3000:]}')
+    u = analyse(r.stdout)
+    for old in os.listdir(cache_dir):
+        if old.startswith(os.path.basename(source) + '.') and old.endswith('.json'):
+            os.remove(os.path.join(cache_dir, old))
+    with open(path + '.tmp', 'w') as f:
+        json.dump(u, f)
+    os.replace(path + '.tmp', path)
+    return u
+
+
+def entry_points(root):
+    """{block name: source file} from the per-copy entry macros and the definitions in model/."""
+    out = {}
+    macro = re.compile(r'\b(VT_\w+)\s*\(([^;{}]*?)\)\s*$', re.M)
+    define = re.compile(r'\bvoid\s+(\w+)::(_\w+)\s*\(\s*Vtestbench__Syms\b')
+    counts = {'VT_CORE_PER_HART': 4, 'VT_CORE_PER_HART_0_2': 3, 'VT_CORE_PER_FPU': 2, 'VT_PER_BANK': 4,
+              'VT_CORE_PER_AUX_CHAN': 7, 'VT_CORE_PER_UNIT': 8}
+    for dirpath, _, files in os.walk(os.path.join(root, 'model')):
+        for fn in files:
+            if not fn.endswith('.cpp'):
+                continue
+            path = os.path.join(dirpath, fn)
+            with open(path) as f:
+                text = f.read()
+            for m in define.finditer(text):
+                # A block is a member of its instance's module class (not the layer's wrapper of it).
+                parts = m.group(2).split('__')
+                if len(parts) > 2 and sets.CLASSES.get(parts[1]) == m.group(1):
+                    out.setdefault(m.group(2), path)
+            for m in macro.finditer(text):
+                name, args = m.group(1), [a.strip() for a in m.group(2).split(',')]
+                if name == 'VT_ENTRY' and len(args) == 5:
+                    out.setdefault(args[1] + args[2] + args[3], path)
+                elif name in counts and len(args) == 3:
+                    for n in range(counts[name]):
+                        out.setdefault(args[0] + str(n) + args[1], path)
+                elif name == 'VT_PER_BANK' and len(args) == 4:
+                    for n in range(4):
+                        out.setdefault(args[1] + str(n) + args[2], path)
+    return out
+
+
+
+class Program:
+    """The functions of the units parsed so far, by unit and address, and by name."""
+
+    def __init__(self):
+        self.units = {}    # unit -> {addr: function}
+        self.by_addr = {}  # unit -> {declaration addr: definition addr}
+        self.by_name = {}  # unit -> {(name, type): addr}
+        self.anywhere = {}  # (name, type) -> (unit, addr), for calls into another unit
+
+    def add(self, tu, u):
+        funcs = u['functions']
+        self.units[tu] = funcs
+        ba = self.by_addr.setdefault(tu, {})
+        bn = self.by_name.setdefault(tu, {})
+        for addr, f in funcs.items():
+            ba[addr] = addr
+            if f['prev']:
+                ba.setdefault(f['prev'], addr)
+            bn.setdefault((f['name'], f['type']), addr)
+            bn.setdefault((f['name'], ''), addr)
+            self.anywhere.setdefault((f['name'], f['type']), (tu, addr))
+            self.anywhere.setdefault((f['name'], ''), (tu, addr))
+
+    def resolve(self, tu, addr, name, ftype):
+        a = self.by_addr[tu].get(addr) or self.by_name[tu].get((name, ftype))
+        if a:
+            return tu, a
+        return self.anywhere.get((name, ftype)) or self.anywhere.get((name, ''))
+
+
+def rel(where, root):
+    file, _, line = where.rpartition(':')
+    return f'{os.path.relpath(file, root) if file.startswith("/") else file}:{line}'
+
+
+def trace(program, tu, block):
+    """The members a block reads and writes: {(struct, field): where}, both, the names of the calls
+    no parsed unit defines, and the functions followed."""
+    funcs = program.units[tu]
+    start = [(tu, a) for a, f in funcs.items() if f['name'] == block]
+    seen = set()
+    todo = [(k, ()) for k in start]
+    reads = {}
+    writes = {}
+    indexed = {}
+    unresolved = set()
+    while todo:
+        key, ctx_items = todo.pop()
+        if (key, ctx_items) in seen:
+            continue
+        seen.add((key, ctx_items))
+        utu, a = key
+        f = program.units[utu][a]
+        if f['skip'] and key not in start:
+            continue
+        ctx = dict(ctx_items)
+        for s_, fl, kind, file, line, gs, idx in f['accesses']:
+            if not taken(gs, ctx):
+                continue
+            where = f'{file}:{line}'
+            if isinstance(kind, list):
+                # Bound to a reference parameter: as the callee uses the parameter.
+                _, addr, name, ftype, index, call_args = kind
+                t = program.resolve(utu, addr, name, ftype)
+                callee = program.units[t[0]][t[1]] if t else None
+                if not callee or callee['skip'] or index >= len(callee['params']):
+                    kind = 'rw'
+                else:
+                    cctx = callee_context(callee, call_args, ctx)
+                    uses = callee.get('param_uses', {}).get(callee['params'][index], [])
+                    kind = ''.join(sorted({c for k2, g2 in uses if taken(g2, cctx) for c in k2}))
+            if 'r' in kind:
+                reads.setdefault((s_, fl), where)
+                for concrete in concrete_indices(idx, ctx):
+                    indexed.setdefault((s_, fl, concrete), where)
+            if 'w' in kind:
+                writes.setdefault((s_, fl), where)
+        for addr, name, ftype, call_args, gs in f['calls']:
+            if not taken(gs, ctx):
+                continue
+            t = program.resolve(utu, addr, name, ftype)
+            if not t:
+                if not name.startswith('__builtin'):
+                    unresolved.add(name)
+                continue
+            callee = program.units[t[0]][t[1]]
+            todo.append((t, tuple(sorted(callee_context(callee, call_args, ctx).items()))))
+    return reads, writes, unresolved, {k for k, _ in seen}, indexed
+
+
+def concrete_indices(idx, ctx):
+    """The index tuples an access reaches: ((record indices, outer first), element index), each an
+    int or '*' (unknown); a loop's range gives one tuple per value."""
+    rec, elem = idx
+
+    def values(e):
+        if e is None or e == ['unknown']:
+            return ['*']
+        if e[0] == 'range':
+            return list(range(e[1], e[2])) if 0 <= e[2] - e[1] <= 64 else ['*']
+        v = evaluate(e, ctx)
+        return ['*'] if v is None else [v]
+    out = [((), None if elem is None else '*')]
+    combos = [()]
+    for e in rec:
+        combos = [c + (v,) for c in combos for v in values(e)][:256]
+    elems = [None] if elem is None else values(elem)
+    out = [(c, v) for c in combos for v in elems][:512]
+    return out
+
+
+def declared_indices(m):
+    """A declared member's record indices (outer first) and element indices."""
+    parts = m.path.split('.')
+    rec = tuple(int(x) for p in parts[:-1] for x in re.findall(r'\[(\d+)\]', p))
+    elem = tuple(int(x) for x in re.findall(r'\[(\d+)\]', parts[-1]))
+    return rec, elem or None
+
+
+def covered(rec, elem, declared):
+    """Whether a declared member of the same field holds the access's indices (aligned from the
+    innermost record; an unknown index or a whole declared array holds any)."""
+    for d_rec, d_elem in declared:
+        if not all(a == '*' or a == d for a, d in zip(reversed(rec), reversed(d_rec))):
+            continue
+        if elem not in (None, '*') and d_elem is not None and d_elem[0] != elem:
+            continue
+        return True
+    return False
+
+
+def definers(root, names):
+    """The model's source files that seem to define functions of these names (a line that starts
+    with a declaration of the name and does not end with ';')."""
+    out = set()
+    if not names:
+        return out
+    pattern = re.compile(r'^(?![\s#/])(?!.*;\s*$)[^(]*\b(' + '|'.join(re.escape(n) for n in sorted(names)) +
+                         r')\s*\(', re.M)
+    for dirpath, _, files in os.walk(os.path.join(root, 'model')):
+        for fn in files:
+            if fn.endswith('.cpp'):
+                path = os.path.join(dirpath, fn)
+                with open(path) as f:
+                    if pattern.search(f.read()):
+                        out.add(os.path.realpath(path))
+    return out
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument('--build', required=True)
+    p.add_argument('--root', default=ROOT)
+    p.add_argument('--clang-query', default='clang-query')
+    p.add_argument('--verbose', action='store_true')
+    p.add_argument('--step', action='append', default=[])
+    p.add_argument('--jobs', type=int, default=3)
+    args = p.parse_args()
+
+    steps = sets.load(args.root)
+    if args.step:
+        steps = [s for s in steps if s.block in args.step]
+    entries = entry_points(args.root)
+    with open(os.path.join(args.build, 'compile_commands.json')) as f:
+        commands = {os.path.realpath(e['file']): e for e in json.load(f)}
+    cache = os.path.join(args.build, 'read_sets_lint')
+    os.makedirs(cache, exist_ok=True)
+    h = hashlib.sha256()
+    with open(os.path.abspath(__file__), 'rb') as f:
+        h.update(f.read())
+    for dirpath, _, files in sorted(os.walk(os.path.join(args.root, 'model'))):
+        for fn in sorted(files):
+            if fn.endswith('.h'):
+                with open(os.path.join(dirpath, fn), 'rb') as f:
+                    h.update(fn.encode() + f.read())
+    key_extra = h.digest()
+
+    missing = [s.block for s in steps if s.block not in entries]
+    program = Program()
+
+    def load(paths):
+        with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
+            futures = {}
+            for src in paths:
+                if src not in commands:
+                    raise SystemExit(f'read_sets_lint: {os.path.relpath(src, args.root)} is not in compile_commands.json')
+                futures[src] = pool.submit(extract, src, compile_flags(commands[src]), args.clang_query, cache,
+                                           key_extra)
+            for src, fut in futures.items():
+                program.add(src, fut.result())
+
+    load(sorted({os.path.realpath(entries[s.block]) for s in steps if s.block in entries}))
+    # Calls into functions another unit defines: load the units that define them, until none is left.
+    for _ in range(4):
+        names = set()
+        for step in steps:
+            if step.block in entries:
+                names |= trace(program, os.path.realpath(entries[step.block]), step.block)[2]
+        more = definers(args.root, names) - set(program.units)
+        if not more:
+            break
+        load(sorted(more))
+
+    failures = []
+    warnings = []
+    for block in missing:
+        failures.append(f'{block}: no definition found in model/ (declared in tools/schedule/designs)')
+    for step in steps:
+        if step.block not in entries:
+            continue
+        tu = os.path.realpath(entries[step.block])
+        if not any(f['name'] == step.block for f in program.units[tu].values()):
+            failures.append(f'{step.block}: its definition was not found in {os.path.relpath(tu, args.root)}')
+            continue
+        reads, writes, unresolved, seen, indexed = trace(program, tu, step.block)
+        reads = {k: rel(v, args.root) for k, v in reads.items()}
+        writes = {k: rel(v, args.root) for k, v in writes.items()}
+        declared_reads = {(m.struct, m.field) for m in step.reads}
+        declared_own = {(m.struct, m.field) for m in step.own}
+        declared_writes = {(m.struct, m.field) for m in step.writes}
+        conds = {(m.cond.struct, m.cond.field) for m in step.reads + step.own + step.writes if m.cond}
+        anything = declared_reads | declared_own | declared_writes | conds
+        for key, where in sorted(reads.items()):
+            if key not in anything:
+                failures.append(f'{step.block} reads {key[0]}.{key[1]} ({where}), which its step does not declare '
+                                f'(reads, own or writes)')
+        # The copy or element it reads, where the indices are known.
+        by_field = {}
+        for m in step.reads + step.own + step.writes + [m.cond for m in step.reads + step.own + step.writes if m.cond]:
+            by_field.setdefault((m.struct, m.field), []).append(declared_indices(m))
+        reported = set()
+        for (st, fl, (rec, elem)), where in sorted(indexed.items(), key=lambda x: str(x)):
+            if (st, fl) not in anything or (st, fl) in reported or covered(rec, elem, by_field[(st, fl)]):
+                continue
+            reported.add((st, fl))
+            at = ''.join(f'[{i}]' for i in rec) + ('' if elem is None else f' element [{elem}]')
+            failures.append(f'{step.block} reads {st}.{fl} of {at or "its copy"} ({rel(where, args.root)}), '
+                            f'which its step does not declare (reads, own or writes)')
+        for key, where in sorted(writes.items()):
+            if key not in declared_own | declared_writes:
+                warnings.append(f'{step.block} writes {key[0]}.{key[1]} ({where}), which is in neither its own nor '
+                                f'its writes')
+        for m in step.reads:
+            if (m.struct, m.field) not in reads:
+                warnings.append(f'{step.block}: declared read {m.instance}.{m.path} is never read by the block')
+        if args.verbose:
+            print(f'{step.block}: {len(seen)} functions, {len(reads)} members read, {len(writes)} written'
+                  + (f'; calls not followed (defined elsewhere): {", ".join(sorted(unresolved))}' if unresolved else ''))
+    for w in warnings:
+        print('warning: ' + w)
+    for fl in failures:
+        print('FAIL: ' + fl)
+    print(f'read_sets_lint: {len(steps)} steps in {len(program.units)} translation units, '
+          f'{len(failures)} failures, {len(warnings)} warnings')
+    return 1 if failures else 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
