@@ -7,6 +7,8 @@
 //
 // Every right-hand side reads the registers as they stood before the edge (the copy `o`); all
 // registers take their new values together when the block returns.
+#include <cstring>
+
 #include "gnss/unit_blocks.h"
 
 using Core = Vtestbench_processor_core;
@@ -16,6 +18,26 @@ using Regs = GnssUnitCmdRegs;
 namespace {
 
 inline unsigned bitOf(unsigned v, unsigned k) { return (v >> k) & 1U; }
+
+// Eight per-channel bytes as one word (channel c in byte c), and back.
+inline uint64_t row8(const CData (&v)[8]) {
+    uint64_t w;
+    std::memcpy(&w, v, sizeof w);
+    return w;
+}
+inline void putRow8(CData (&v)[8], uint64_t w) { std::memcpy(v, &w, sizeof w); }
+// Bit 0 of each byte of a row, gathered into bits 0..7.
+inline CData lowBits8(uint64_t row) {
+    return static_cast<CData>(((row & 0x0101010101010101ULL) * 0x0102040810204080ULL) >> 56);
+}
+// The eight low nibbles of v spread over the bytes of a row (nibble c in byte c).
+inline uint64_t nibbles8(uint64_t v) {
+    uint64_t x = v & 0xFFFFFFFFULL;
+    x = (x | x << 16) & 0x0000FFFF0000FFFFULL;
+    x = (x | x << 8) & 0x00FF00FF00FF00FFULL;
+    x = (x | x << 4) & 0x0F0F0F0F0F0F0F0FULL;
+    return x;
+}
 
 inline IData sext(IData v, unsigned width) {
     const unsigned sh = 32 - width;
@@ -950,27 +972,31 @@ void unit_cmd_regs_outputs(Core& c, int u) {
     const int k = u >> 1;
     const int s = u & 1;
 
-    unsigned aux = 0, event = 0;
+    // The per-channel bytes and words as whole rows (eight bytes in one word, words in vector lanes).
+    const uint64_t aux = row8(g.chan_aux_enable), event = row8(g.chan_event_enable);
+    g.chan_aux_enable_mask = lowBits8(aux);
+    g.chan_event_enable_mask = lowBits8(event);
+    putRow8(g.chan_src_sel, nibbles8(g.reg64_val));
+    putRow8(g.chan_word_97, nibbles8(g.chan_nibble_word));
+    putRow8(g.chan_mix_i, row8(g.chan_wipe_i) & 0x3F3F3F3F3F3F3F3FULL);
+    putRow8(g.chan_mix_q, row8(g.chan_wipe_q) & 0x3F3F3F3F3F3F3F3FULL);
+    // Loop mode 1 or 2: class 1; 3 or 4: class 2; else 0 (one nibble of a table per mode).
+    {
+        const uint64_t mode = row8(g.chan_loop_mode) & 0x0707070707070707ULL;
+        uint64_t cls = 0;
+        for (int ch = 0; ch < 8; ++ch) cls |= static_cast<uint64_t>((0x00022110U >> (4 * ((mode >> (8 * ch)) & 7))) & 3) << (8 * ch);
+        putRow8(g.chan_code_class, cls);
+    }
+    for (int ch = 0; ch < 8; ++ch) g.chan_rec_w3[ch] = g.chan_carrier_cycles[ch] & 0xFFFFFFF;
+    std::memcpy(g.chan_phase_copy, g.chan_carrier_phase, sizeof g.chan_phase_copy);
+    std::memcpy(g.chan_wide_a_copy, g.chan_wide_a, sizeof g.chan_wide_a_copy);
+    std::memcpy(g.chan_wide_b_copy, g.chan_wide_b, sizeof g.chan_wide_b_copy);
+    std::memcpy(g.chan_seq_param, g.chan_param_word, sizeof g.chan_seq_param);
     for (int ch = 0; ch < 8; ++ch) {
-        aux |= (g.chan_aux_enable[ch] & 1U) << ch;
-        event |= (g.chan_event_enable[ch] & 1U) << ch;
-        g.chan_src_sel[ch] = static_cast<CData>((g.reg64_val >> (4 * ch)) & 0xF);
-        g.chan_mix_i[ch] = g.chan_wipe_i[ch] & 0x3F;
-        g.chan_mix_q[ch] = g.chan_wipe_q[ch] & 0x3F;
-        g.chan_rec_w3[ch] = g.chan_carrier_cycles[ch] & 0xFFFFFFF;
-        g.chan_word_97[ch] = static_cast<CData>((g.chan_nibble_word >> (4 * ch)) & 0xF);
-        g.chan_phase_copy[ch] = g.chan_carrier_phase[ch];
-        g.chan_wide_a_copy[ch] = g.chan_wide_a[ch];
-        g.chan_wide_b_copy[ch] = g.chan_wide_b[ch];
-        g.chan_seq_param[ch] = g.chan_param_word[ch];
-        const unsigned mode = g.chan_loop_mode[ch] & 7;
-        g.chan_code_class[ch] = (mode == 1 || mode == 2) ? 1 : (mode == 3 || mode == 4) ? 2 : 0;
         // The lock level shifted right arithmetically, kept to 36 bits.
         const int64_t level = static_cast<int64_t>(g.chan_lock_level[ch] << 28) >> 28;
         g.chan_scaled_level[ch] = static_cast<QData>(level >> (g.chan_scale_shift[ch] & 0xF)) & 0xFFFFFFFFFULL;
     }
-    g.chan_aux_enable_mask = static_cast<CData>(aux);
-    g.chan_event_enable_mask = static_cast<CData>(event);
 
     // Sample path: enabled channels take their delayed bytes (the test sample while it is
     // injected), disabled channels always the test sample.

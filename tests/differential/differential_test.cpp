@@ -198,7 +198,7 @@ const FirmwareRun kRuns[] = {
     {"print_check.srec", 12000},  {"bench_gnss.srec", 30000},      {"fetch_fault.srec", 9000},
     {"write_errors.srec", 19000}, {"capture_fft.srec", 24000},
     {"mem_sequences.srec", 95000},  {"mem_sequences_uncached.srec", 216000},
-    {"held_units.srec", 12000},
+    {"held_units.srec", 12000},   {"bench_gnss_all.srec", 100000},
 };
 
 void PrintTo(const FirmwareRun& run, std::ostream* os) { *os << run.image << " (" << run.ticks << " ticks)"; }
