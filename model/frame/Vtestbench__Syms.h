@@ -30,6 +30,7 @@
 #include "hart/pmp_memo.h"
 #include "memory/bank_unpack_record.h"
 #include "gnss/engine_reset_hold.h"
+#include "gnss/unit_dump_record.h"
 #include "gnss/unit_quiet.h"
 #include "fpu/fpu_quiet.h"
 #include "system/sys_bus.h"
@@ -57,6 +58,8 @@ public:
     // The pass's record of quiet correlator units (not model state: see gnss/unit_quiet.h).
     UnitQuiet unitQuiet[8] = {};
     UnitQuietShared unitQuietShared = {};
+    // The correlator units' channels whose published dumps are current (see gnss/unit_dump_record.h).
+    UnitDumpRecord unitDumps = {};
     // The pass's record of the FPUs with no operation (not model state: see fpu/fpu_quiet.h).
     FpuQuiet fpuQuiet = {};
     // The pass's record of the blocks of harts held in reset (not model state: see hart/hart_quiet.h).

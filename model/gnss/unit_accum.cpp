@@ -31,6 +31,19 @@ inline uint64_t mag36(IData p) {
     return (p >> 19) & 1 ? not36(v) : v;
 }
 inline bool taps_in(bool wide, int k) { return wide || (k >= 1 && k <= 3); }
+// Bit 0 of eight per-channel bytes, gathered into bits 0..7 (channel 0 in bit 0).
+inline unsigned lowBits8(const CData (&v)[8]) {
+    uint64_t w;
+    std::memcpy(&w, v, sizeof w);
+    return static_cast<unsigned>(((w & 0x0101010101010101ULL) * 0x0102040810204080ULL) >> 56);
+}
+// The channels whose byte has any of the bits of `field` (at most 0x7F) set.
+inline unsigned anyBits8(const CData (&v)[8], unsigned field) {
+    uint64_t w;
+    std::memcpy(&w, v, sizeof w);
+    w = ((w & (field * 0x0101010101010101ULL)) + 0x7F7F7F7F7F7F7F7FULL) >> 7;
+    return static_cast<unsigned>(((w & 0x0101010101010101ULL) * 0x0102040810204080ULL) >> 56);
+}
 
 // n running sums (n a multiple of four), four at a time: each 20-bit register plus its 6-bit
 // product sign-extended, and a flag byte, 1 where the sum overflowed.
@@ -79,8 +92,17 @@ Op decodeOp(const Unit& g) {
 
 // ---- Correlator accumulators and dumps ---------------------------------------------------------------
 
-void correlators(Unit& g) {
+// Returns the channels whose registers the edge may change (the others only keep their overflow
+// flag and their empty pending bit).
+unsigned correlators(Unit& g) {
+    const unsigned busy = lowBits8(g.chan_slot_step) | lowBits8(g.chan_slot_wrap) | lowBits8(g.chan_clear)
+                          | lowBits8(g.chan_acc_pending) | g.chan_active | g.chan_sample_strobe;
     for (int ch = 0; ch < 8; ++ch) {
+        if (!bit(busy, ch)) {
+            g.chan_acc_ovf[ch] = g.chan_acc_ovf_bits[ch] != 0;
+            g.chan_acc_pending[ch] = 0;
+            continue;
+        }
         const bool wide = bit(g.chan_mode_mask, ch);
         // Prompt-sign history (also during a clear); the sign of the prompt I dump before the edge.
         const IData sr_old = g.chan_prompt_sign_sr[ch];
@@ -127,12 +149,17 @@ void correlators(Unit& g) {
         }
         g.chan_acc_pending[ch] = strobe;
     }
+    return busy & 0xFF;
 }
 
 // ---- Lock detector -----------------------------------------------------------------------------------
 
-void lockDetector(Unit& g) {
-    for (int ch = 0; ch < 8; ++ch) {
+// Returns the channels whose detector the edge may change (those at rest in state 0 keep it).
+unsigned lockDetector(Unit& g) {
+    unsigned touched =
+        (anyBits8(g.chan_lock_state, 7) | lowBits8(g.chan_clear) | g.chan_op09_strobe | g.chan_active) & 0xFF;
+    for (unsigned left = touched; left; left &= left - 1) {
+        const int ch = __builtin_ctz(left);
         if ((g.chan_clear[ch] & 1) || bit(g.chan_op09_strobe, ch)) {
             g.chan_lock_state[ch] = 0;
             g.chan_lock_i_avg[ch] = g.chan_lock_i_ref[ch] = g.chan_lock_q_avg[ch] = 0;
@@ -148,7 +175,7 @@ void lockDetector(Unit& g) {
         const uint64_t level = g.chan_lock_level[ch] & kMask36;
         const uint64_t scaled = g.chan_scaled_level[ch] & kMask36;
         switch (g.chan_lock_state[ch] & 7) {
-        case 0: continue;
+        case 0: touched &= ~(1U << ch); continue;
         case 1:
             g.chan_lock_opnd_a[ch] = mag36(g.chan_dump_i[ch][2]);
             g.chan_lock_opnd_b[ch] = not36(g.chan_lock_i_avg[ch]);
@@ -210,6 +237,7 @@ void lockDetector(Unit& g) {
         }
         g.chan_lock_state[ch] = static_cast<CData>((g.chan_lock_state[ch] + 1) & 7);
     }
+    return touched;
 }
 
 // ---- Tap code formation ------------------------------------------------------------------------------
@@ -273,11 +301,13 @@ void codeNcoReset(Unit& g) {
     g.code_rate_word = 0;
 }
 
-void codeNco(Unit& g, Op op) {
+// Returns the channels whose oscillator, counters or rate the edge may change.
+unsigned codeNco(Unit& g, Op op) {
     if (g.chan_rst_active & 1) {
         codeNcoReset(g);
-        return;
+        return 0xFF;
     }
+    const bool rateWrite = g.code_rate_pending & 1;
     const int och = g.chan_idx & 7;
     const IData p1 = g.cmd_param1, p2 = g.cmd_param2;
 
@@ -306,8 +336,11 @@ void codeNco(Unit& g, Op op) {
     CData chip[5], phase[5];
     for (int k = 0; k < 5; ++k) chip[k] = g.tap_chip[k], phase[k] = g.tap_phase[k];
 
+    // Only a channel that steps, runs or is the command's channel changes here.
+    const unsigned visit = (g.chan_step | g.code_run_mask | (1U << och)) & 0xFF;
     for (int ch = 0; ch < 8; ++ch) {
         const unsigned m = 1U << ch;
+        if (!(visit & m)) continue;
         // Values before the edge.
         const IData phase_old = g.code_nco_phase[ch], sum_old = g.code_nco_sum[ch];
         unsigned inc[5], lim[5], ainc[5], binc[5];
@@ -386,12 +419,15 @@ void codeNco(Unit& g, Op op) {
     }
     for (int k = 0; k < 5; ++k) g.tap_chip[k] = chip[k], g.tap_phase[k] = phase[k];
     g.code_run_mask_nxt = run_nxt;
+    return rateWrite ? 0xFF : visit;
 }
 
 // ---- Code sequence, code-word fetch and the staged memory writes -----------------------------------
 
-// Returns the channels that had a code epoch at this edge.
-unsigned codeSequence(Unit& g, Op op) {
+// Returns the channels that had a code epoch at this edge; `touched` receives the channels whose
+// code positions the edge may change.
+unsigned codeSequence(Unit& g, Op op, unsigned& touched) {
+    touched = 0xFF;
     if (g.chan_rst_active & 1) {
         for (int ch = 0; ch < 8; ++ch) {
             g.code_chip_idx[ch] = 0;
@@ -409,6 +445,7 @@ unsigned codeSequence(Unit& g, Op op) {
     }
     const int och = g.chan_idx & 7;
     const IData p1 = g.cmd_param1;
+    touched = (g.chan_step | ((op == kStart || op == kWordLoad) ? 1U << och : 0)) & 0xFF;
     unsigned req_set = 0;
     CData evt = g.epoch_evt, primed = g.code_prefetch_primed;
 
@@ -434,7 +471,13 @@ unsigned codeSequence(Unit& g, Op op) {
     }
 
     unsigned epochs = 0, move = 0, clr1 = 0;
-    for (int ch = 0; ch < 8; ++ch) {
+    // A channel changes here only with a code state, a step or a loaded word; the preload mask is
+    // the loaded words' mask.
+    const unsigned loaded = g.code_word_loaded;
+    const unsigned visit = (anyBits8(g.chan_code_state, 3) | g.chan_step | loaded) & 0xFF;
+    g.code_preload_mask = static_cast<CData>(loaded);
+    for (unsigned left = visit; left; left &= left - 1) {
+        const int ch = __builtin_ctz(left);
         const unsigned m = 1U << ch;
         const unsigned state = g.chan_code_state[ch] & 3;
         const bool step = g.chan_step & m, running = g.code_run_mask & m;
@@ -473,19 +516,14 @@ unsigned codeSequence(Unit& g, Op op) {
             g.code_word[ch] = word_next_old;
             clr1 |= m;
         }
-        if (g.code_word_loaded & m) {
-            g.code_word_next[ch] = g.mem_rdata;
-            g.code_preload_mask |= static_cast<CData>(m);
-        } else {
-            g.code_preload_mask &= static_cast<CData>(~m);
-        }
+        if (loaded & m) g.code_word_next[ch] = g.mem_rdata;
     }
     g.code_state_move = static_cast<CData>(move);
     g.code_state_clr1 = static_cast<CData>(clr1);
     g.code_prefetch_primed = primed;
     g.epoch_evt_nxt = evt;
 
-    const unsigned req = g.code_fetch_req, done = g.code_fetch_done, loaded = g.code_word_loaded;
+    const unsigned req = g.code_fetch_req, done = g.code_fetch_done;
     g.code_word_loaded_nxt = static_cast<CData>(done & ~loaded & (1U << (g.mem_rdata_chan & 7)));
     g.code_fetch_req_nxt = static_cast<CData>((req | req_set) & ~done);
     if (req) {
@@ -505,7 +543,8 @@ unsigned codeSequence(Unit& g, Op op) {
 
 // ---- Secondary code overlay --------------------------------------------------------------------------
 
-void secondaryCode(Unit& g, Op op, unsigned epochs) {
+// Returns the channels whose chip index the edge may change.
+unsigned secondaryCode(Unit& g, Op op, unsigned epochs) {
     if (g.chan_rst_active & 1) {
         for (int ch = 0; ch < 8; ++ch) {
             for (int w = 0; w < 4; ++w) g.sec_code_table[ch][w] = g.sec_code_table_q[ch][w] = 0xFFFFFFFF;
@@ -513,15 +552,16 @@ void secondaryCode(Unit& g, Op op, unsigned epochs) {
         }
         g.sec_code_en = g.sec_chip = g.sec_chip_next = g.sec_chip_reload = g.sec_chip_last = 0;
         g.epoch_latch_nxt = 0;
-        return;
+        return 0xFF;
     }
     const int och = g.chan_idx & 7;
     const IData p1 = g.cmd_param1;
     const CData reload_old = g.sec_chip_reload, next_old = g.sec_chip_next, last_old = g.sec_chip_last,
                 en_old = g.sec_code_en;
     CData latch = g.epoch_latch, reload = 0, next = g.sec_chip_next;
-    for (int ch = 0; ch < 8; ++ch) {
-        if (bit(reload_old, ch)) {
+    for (unsigned left = reload_old & 0xFF; left; left &= left - 1) {
+        const int ch = __builtin_ctz(left);
+        {
             const unsigned i = g.sec_chip_idx[ch] & 127;
             next = static_cast<CData>((next & ~(1U << ch)) | (bit(g.sec_code_table_q[ch][i >> 5], i & 31) << ch));
         }
@@ -544,9 +584,9 @@ void secondaryCode(Unit& g, Op op, unsigned epochs) {
         reload |= static_cast<CData>(m);
         latch = static_cast<CData>((latch & ~m) | (n == sec_len_och ? m : 0));
     }
-    for (int ch = 0; ch < 8; ++ch) {
+    for (unsigned left = epochs & en_old & 0xFF; left; left &= left - 1) {
+        const int ch = __builtin_ctz(left);
         const unsigned m = 1U << ch;
-        if (!(epochs & m) || !(en_old & m)) continue;
         const bool wrap = (g.sec_chip_idx_inc[ch] & 127) == len_old[ch];
         g.sec_chip = static_cast<CData>((g.sec_chip & ~m) | (next_old & m));
         latch = static_cast<CData>((latch & ~m) | (last_old & m));
@@ -557,17 +597,20 @@ void secondaryCode(Unit& g, Op op, unsigned epochs) {
     g.sec_chip_next = next;
     g.sec_chip_reload = reload;
     g.epoch_latch_nxt = latch;
-    for (int ch = 0; ch < 8; ++ch)
-        for (int w = 0; w < 4; ++w) g.sec_code_table_q[ch][w] = g.sec_code_table[ch][w];
+    std::memcpy(g.sec_code_table_q, g.sec_code_table, sizeof g.sec_code_table_q);
+    return (epochs | ((op == kSecLoad || op == kSecStart) ? 1U << och : 0)) & 0xFF;
 }
 
 // ---- Epoch enable counter ----------------------------------------------------------------------------
 
-void epochEnable(Unit& g, Op op) {
+// Returns the channels whose count the edge changed.
+unsigned epochEnable(Unit& g, Op op) {
+    uint64_t before, after;
+    std::memcpy(&before, g.epoch_en_cnt, sizeof before);
     if (g.chan_rst_active & 1) {
         for (int ch = 0; ch < 8; ++ch) g.epoch_en_cnt[ch] = g.epoch_en_lim[ch] = 0;
         g.epoch_evt_en_nxt = 0;
-        return;
+        return 0xFF;
     }
     unsigned en = 0;
     for (int ch = 0; ch < 8; ++ch) {
@@ -584,6 +627,12 @@ void epochEnable(Unit& g, Op op) {
         g.epoch_en_lim[och] = (g.cmd_param2 >> 16) & 31;
     }
     g.epoch_evt_en_nxt = static_cast<CData>(en);
+    std::memcpy(&after, g.epoch_en_cnt, sizeof after);
+    uint64_t moved = before ^ after;
+    moved = (moved | moved >> 4) & 0x0F0F0F0F0F0F0F0FULL;
+    moved = (moved | moved >> 2) & 0x0303030303030303ULL;
+    moved = (moved | moved >> 1) & 0x0101010101010101ULL;
+    return static_cast<unsigned>((moved * 0x0102040810204080ULL) >> 56);
 }
 
 // ---- Unit memory -------------------------------------------------------------------------------------
@@ -646,6 +695,8 @@ void multiplierOperands(Unit& g) {
               g.seq_angle_mul_b);
 }
 
+void accumOutputs(Core& c, int u, unsigned chans);
+
 void accumDump(Vtestbench__Syms* __restrict vlSymsp, int u) {
     Core& c = vlSymsp->core;
     Unit& g = c.units[u];
@@ -654,45 +705,82 @@ void accumDump(Vtestbench__Syms* __restrict vlSymsp, int u) {
     g.tap_lim0_wr = g.code_len_wr = g.code_state_set0 = 0;
     g.code_state_move = g.code_state_clr1 = 0;
 
+    // Each step returns the channels whose registers it may have changed: the values recomputed
+    // after the registers change only for those.
     const Op op = (g.chan_rst_active & 1) ? kNone : decodeOp(g);
-    correlators(g);
-    lockDetector(g);
+    const unsigned dumps = correlators(g);
+    unsigned moved = dumps | lockDetector(g);
     tapCodes(g, op);
-    codeNco(g, op);
-    const unsigned epochs = codeSequence(g, op);
+    moved |= codeNco(g, op);
+    unsigned positions;
+    const unsigned epochs = codeSequence(g, op, positions);
+    moved |= positions;
     if (op == kLength) {
         g.code_len_wr = 1;
         g.code_len_wr_chan = g.chan_idx & 7;
         g.code_len_wr_val = static_cast<SData>(g.cmd_param1 & 0xFFFF);
     }
-    secondaryCode(g, op, epochs);
-    epochEnable(g, op);
+    moved |= secondaryCode(g, op, epochs);
+    moved |= epochEnable(g, op);
     unitMemory(c, g, u);
     multiplierOperands(g);
-    unit_accum_dump_outputs(c, u);
+    if (vlSymsp->runAllBlocks) moved = 0xFF;
+    vlSymsp->unitDumps.current[u] &= static_cast<CData>(~dumps);
+    accumOutputs(c, u, moved);
 }
 
 }  // namespace
 
 // ---- Values recomputed after the registers (also the time-zero values) ------------------------------
 
-void unit_accum_dump_outputs(Core& c, int u) {
+void unit_accum_dump_outputs(Core& c, int u) { accumOutputs(c, u, 0xFF); }
+
+namespace {
+
+// One channel's five running sums and their overflow flags (bits 0..4).
+inline unsigned channelSums(const IData* reg, const CData* prod, IData* sum) {
+    unsigned flags = 0;
+    for (int k = 0; k < 5; ++k) {
+        const IData r = reg[k];
+        const IData x = static_cast<IData>(static_cast<int32_t>(static_cast<IData>(prod[k]) << 26) >> 26);
+        const IData y = (r + x) & 0xFFFFF;
+        sum[k] = y;
+        flags |= ((~(r ^ x) & (r ^ y)) >> 19 & 1) << k;
+    }
+    return flags;
+}
+
+// The values recomputed after the registers: the per-channel ones for the channels in `chans`
+// (the others' registers are as they were when the values were last formed), the rest in full.
+void accumOutputs(Core& c, int u, unsigned chans) {
     Unit& g = c.units[u];
-    // Running sums, all channels and taps at once, four at a time: the 20-bit registers plus the
-    // sign-extended 6-bit products, and per sum its overflow flag (the operands' signs equal, the
-    // sum's differs).
-    constexpr int kSums = 8 * 5;
-    CData ovf_i[kSums + 8] = {}, ovf_q[kSums + 8] = {};
-    sums(&g.chan_acc_reg_i[0][0], &g.chan_tap_prod_reg_i[0][0], &g.chan_acc_i[0][0], ovf_i, kSums);
-    sums(&g.chan_acc_reg_q[0][0], &g.chan_tap_prod_reg_q[0][0], &g.chan_acc_q[0][0], ovf_q, kSums);
-    for (int ch = 0; ch < 8; ++ch) {
-        // The five flags of a channel's I and Q sums, one byte each, gathered into bits 0..4 and 5..9.
-        uint64_t fi, fq;
-        std::memcpy(&fi, &ovf_i[5 * ch], sizeof fi);
-        std::memcpy(&fq, &ovf_q[5 * ch], sizeof fq);
-        constexpr uint64_t kFive = 0xFFFFFFFFFFULL, kGather = 0x10204081ULL;
-        g.chan_acc_ovf_bits[ch] = static_cast<SData>((((fi & kFive) * kGather) >> 28 & 0x1F)
-                                                     | (((fq & kFive) * kGather) >> 28 & 0x1F) << 5);
+    if (chans == 0xFF) {
+        // Running sums, all channels and taps at once, four at a time: the 20-bit registers plus the
+        // sign-extended 6-bit products, and per sum its overflow flag (the operands' signs equal, the
+        // sum's differs).
+        constexpr int kSums = 8 * 5;
+        CData ovf_i[kSums + 8] = {}, ovf_q[kSums + 8] = {};
+        sums(&g.chan_acc_reg_i[0][0], &g.chan_tap_prod_reg_i[0][0], &g.chan_acc_i[0][0], ovf_i, kSums);
+        sums(&g.chan_acc_reg_q[0][0], &g.chan_tap_prod_reg_q[0][0], &g.chan_acc_q[0][0], ovf_q, kSums);
+        for (int ch = 0; ch < 8; ++ch) {
+            // The five flags of a channel's I and Q sums, one byte each, gathered into bits 0..4 and 5..9.
+            uint64_t fi, fq;
+            std::memcpy(&fi, &ovf_i[5 * ch], sizeof fi);
+            std::memcpy(&fq, &ovf_q[5 * ch], sizeof fq);
+            constexpr uint64_t kFive = 0xFFFFFFFFFFULL, kGather = 0x10204081ULL;
+            g.chan_acc_ovf_bits[ch] = static_cast<SData>((((fi & kFive) * kGather) >> 28 & 0x1F)
+                                                         | (((fq & kFive) * kGather) >> 28 & 0x1F) << 5);
+        }
+    } else {
+        for (unsigned left = chans; left; left &= left - 1) {
+            const int ch = __builtin_ctz(left);
+            const unsigned fi = channelSums(g.chan_acc_reg_i[ch], g.chan_tap_prod_reg_i[ch], g.chan_acc_i[ch]);
+            const unsigned fq = channelSums(g.chan_acc_reg_q[ch], g.chan_tap_prod_reg_q[ch], g.chan_acc_q[ch]);
+            g.chan_acc_ovf_bits[ch] = static_cast<SData>(fi | fq << 5);
+        }
+    }
+    for (unsigned left = chans; left; left &= left - 1) {
+        const int ch = __builtin_ctz(left);
         g.chan_lock_level[ch] = (g.chan_lock_opnd_a[ch] + g.chan_lock_opnd_b[ch]) & kMask36;
         for (int k = 0; k < 5; ++k) {
             g.acc_dump_i[k][ch] = g.chan_dump_i[ch][k];
@@ -715,7 +803,8 @@ void unit_accum_dump_outputs(Core& c, int u) {
         (&g.toggle_a_cnt_inc[0][0])[n] = static_cast<CData>(((&g.toggle_a_cnt[0][0])[n] + 1) & 0xF);
         (&g.toggle_b_cnt_inc[0][0])[n] = static_cast<CData>(((&g.toggle_b_cnt[0][0])[n] + 1) & 0xF);
     }
-    for (int ch = 0; ch < 8; ++ch) {
+    for (unsigned left = chans; left; left &= left - 1) {
+        const int ch = __builtin_ctz(left);
         g.code_bit_idx_inc[ch] = static_cast<CData>((g.code_bit_idx[ch] + 1) & 31);
         g.code_word_idx_inc[ch] = static_cast<SData>((g.code_word_idx[ch] + 1) & 0x1FF);
         g.sec_chip_idx_inc[ch] = static_cast<CData>((g.sec_chip_idx[ch] + 1) & 127);
@@ -760,5 +849,7 @@ void unit_accum_dump_outputs(Core& c, int u) {
         g.mem_port_raddr = static_cast<SData>((g.mem_raddr_word & 0x1FF) << 3 | (g.mem_raddr_chan & 7));
     }
 }
+
+}  // namespace
 
 VT_CORE_PER_UNIT(_sequent__core__unit, _accum_dump, accumDump)

@@ -68,26 +68,43 @@ inline void pack24(const IData* d, IData* w) {
 
 }  // namespace
 
-void unit_dump_publish_outputs(Core& c, int u) {
+namespace {
+
+inline IData widen24(IData v) { return (((v & 0xFFFFF) ^ 0x80000U) - 0x80000U) & 0xFFFFFF; }
+
+// The publication, its dumps for the channels in `chans` (the others' dump registers are as they
+// were when their dumps were last published).
+void publishOutputs(Core& c, int u, unsigned chans) {
     Unit& g = c.units[u];
-    // The dumps widened to 24 bits, all taps and channels at once; the sequencers read them back
-    // from the packs unchanged.
-    constexpr int kDumps = 5 * 8;
-    const IData* ai = &g.acc_dump_i[0][0];
-    const IData* aq = &g.acc_dump_q[0][0];
-    IData* di = &g.dump_i[0][0];
-    IData* dq = &g.dump_q[0][0];
-    IData* si = &g.seq_dump_i[0][0];
-    IData* sq = &g.seq_dump_q[0][0];
-    for (int n = 0; n < kDumps; ++n) {
-        const IData wi = (((ai[n] & 0xFFFFF) ^ 0x80000U) - 0x80000U) & 0xFFFFFF;
-        const IData wq = (((aq[n] & 0xFFFFF) ^ 0x80000U) - 0x80000U) & 0xFFFFFF;
-        di[n] = si[n] = wi;
-        dq[n] = sq[n] = wq;
+    // The dumps widened to 24 bits; the sequencers read them back from the packs unchanged.
+    if (chans == 0xFF) {  // all taps and channels at once
+        constexpr int kDumps = 5 * 8;
+        const IData* ai = &g.acc_dump_i[0][0];
+        const IData* aq = &g.acc_dump_q[0][0];
+        IData* di = &g.dump_i[0][0];
+        IData* dq = &g.dump_q[0][0];
+        IData* si = &g.seq_dump_i[0][0];
+        IData* sq = &g.seq_dump_q[0][0];
+        for (int n = 0; n < kDumps; ++n) {
+            const IData wi = widen24(ai[n]);
+            const IData wq = widen24(aq[n]);
+            di[n] = si[n] = wi;
+            dq[n] = sq[n] = wq;
+        }
+    } else {
+        for (unsigned left = chans; left; left &= left - 1) {
+            const int ch = __builtin_ctz(left);
+            for (int k = 0; k < 5; ++k) {
+                g.dump_i[k][ch] = g.seq_dump_i[k][ch] = widen24(g.acc_dump_i[k][ch]);
+                g.dump_q[k][ch] = g.seq_dump_q[k][ch] = widen24(g.acc_dump_q[k][ch]);
+            }
+        }
     }
-    for (int k = 0; k < 5; ++k) {
-        pack24(g.dump_i[k], g.dump_i_pack[k]);
-        pack24(g.dump_q[k], g.dump_q_pack[k]);
+    if (chans) {
+        for (int k = 0; k < 5; ++k) {
+            pack24(g.dump_i[k], g.dump_i_pack[k]);
+            pack24(g.dump_q[k], g.dump_q_pack[k]);
+        }
     }
     unsigned ovf = 0, opt = 0, pess = 0;
     for (int ch = 0; ch < 8; ++ch) {
@@ -112,6 +129,10 @@ void unit_dump_publish_outputs(Core& c, int u) {
         g.prompt_sign_word[ch] = g.chan_prompt_sign_word[ch];
     }
 }
+
+}  // namespace
+
+void unit_dump_publish_outputs(Core& c, int u) { publishOutputs(c, u, 0xFF); }
 
 namespace {
 
@@ -142,7 +163,11 @@ void dumpPublish(Vtestbench__Syms* __restrict vlSymsp, int u) {
     loadPostOperands(g.seq_mac_post_ok, g.seq_mac_post_state, g.seq_mac_result_valid, g.seq_mac_post_arm,
                      g.seq_mac_smooth_idle, g.seq_mac_delta, g.seq_mac_result, g.seq_mac_chan_ref,
                      g.seq_mac_mul32_in_a, g.seq_mac_mul32_in_b);
-    unit_dump_publish_outputs(c, u);
+    // Only the channels whose dumps the accumulate-and-dump block may have changed since.
+    CData& current = vlSymsp->unitDumps.current[u];
+    const unsigned stale = vlSymsp->runAllBlocks ? 0xFF : ~current & 0xFF;
+    current = 0xFF;
+    publishOutputs(c, u, stale);
 }
 
 }  // namespace

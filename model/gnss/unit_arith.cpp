@@ -112,8 +112,9 @@ void carrier_step(Unit& g) {
     }
 }
 
-void carrier_outputs(Unit& g) {
-    for (int ch = 0; ch < 8; ++ch) {
+void carrier_outputs(Unit& g, unsigned chans) {
+    for (unsigned left = chans & 0xFF; left; left &= left - 1) {
+        const int ch = __builtin_ctz(left);
         const Wipe w = wipe(g.chan_carrier_phase[ch], g.chan_mix_mode[ch], g.chan_wipe_sample_i[ch],
                             g.chan_wipe_sample_q[ch]);
         g.chan_carrier_sin[ch] = w.sin;
@@ -184,6 +185,7 @@ void arith(Vtestbench__Syms* __restrict vlSymsp, int u) {
     Unit& g = c.units[u];
     preload(g);
     g.unit_aux_event_reg = 0;
+    unsigned carriers = 0xFF;  // the channels whose carrier values this edge may change
     if (!c.unit_rstn[u]) {
         shared_reset(g);
         carrier_reset(g);
@@ -200,6 +202,8 @@ void arith(Vtestbench__Syms* __restrict vlSymsp, int u) {
         const CData scale_sq_done = g.seq_scale_sq_done;
         const IData scale_sq_prod = g.seq_scale_sq.prod_lo;
         const GnssSeqMul wa_mul = g.seq_wa_mul, wb_mul = g.seq_wb_mul;
+        // Only a channel that steps or loads its phase moves its carrier.
+        if (!vlSymsp->runAllBlocks) carriers = (g.chan_step_mask | g.chan_phase_load) & 0xFF;
         shared_step(c, g, u);
         bank_step(g);
         carrier_step(g);
@@ -208,17 +212,17 @@ void arith(Vtestbench__Syms* __restrict vlSymsp, int u) {
         words_step(g, wa_mul, wb_mul);
         scale_step(g, scale_sq_done, scale_sq_prod);
     }
-    unit_arith_outputs(c, u);
+    outputs(g, carriers);
 }
 
 }  // namespace
 
 }  // namespace unit_arith
 
-void unit_arith_outputs(Vtestbench_processor_core& c, int u) {
-    using namespace unit_arith;
-    Unit& g = c.units[u];
-    carrier_outputs(g);
+void unit_arith_outputs(Vtestbench_processor_core& c, int u) { unit_arith::outputs(c.units[u], 0xFF); }
+
+void unit_arith::outputs(Unit& g, unsigned carriers) {
+    carrier_outputs(g, carriers);
     angle_outputs(g);
     ratio_outputs(g);
     words_outputs(g);

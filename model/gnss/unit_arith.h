@@ -38,7 +38,9 @@ inline unsigned bitOf(unsigned v, unsigned k) { return (v >> k) & 1U; }
 // ---- Sections of the arithmetic block --------------------------------------------------------------
 void carrier_reset(Unit& g);
 void carrier_step(Unit& g);
-void carrier_outputs(Unit& g);
+void carrier_outputs(Unit& g, unsigned chans);  // only the channels in `chans`
+// The block's combinational values, the carrier values only for the channels in `carriers`.
+void outputs(Unit& g, unsigned carriers);
 
 void angle_reset(Unit& g);
 void angle_step(Unit& g);

@@ -68,6 +68,14 @@ void divide(Unit& g) {
 void seq_mul_reset(GnssSeqMul& m) { m = GnssSeqMul{}; }
 
 void seq_mul_step(GnssSeqMul& m, bool done_before, bool start, QData in_a, QData in_b, CData& done_out) {
+    if (m.state == 0 && !start) {  // idle: only the partial product follows the operands
+        if (!done_before) {
+            const uint64_t xy = smallProduct(m.x, m.y);
+            m.pp = static_cast<IData>(xy);
+            m.pp_sign = static_cast<CData>((xy >> 32) & 1);
+        }
+        return;
+    }
     const GnssSeqMul o = m;
     const uint64_t xy = smallProduct(o.x, o.y);
     const uint64_t sum = mulSum(o);

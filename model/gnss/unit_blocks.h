@@ -40,16 +40,6 @@ void unit_fetch_select_outputs(Vtestbench_processor_core& c, int u);  // fetch c
 void unit_dump_publish_outputs(Vtestbench_processor_core& c, int u);  // dumps, vectors, read-back words
 void unit_array_commit_outputs(Vtestbench_processor_core& c, int u);  // tap_cnt_inc0, code_chip_idx_inc
 
-// Tap product of a 6-bit value by a 2-bit code: 1 = +v, 3 = -v (6-bit), 0 and 2 = off.
-inline CData unit_tap_product(unsigned code, unsigned v) {
-    v &= 0x3F;
-    switch (code & 3) {
-    case 1: return static_cast<CData>(v);
-    case 3: return static_cast<CData>((64 - v) & 0x3F);
-    default: return 0;
-    }
-}
-
 // Arithmetic block and its companions: the combinational values recomputed after the registers
 // (the same functions give the time-zero values).
 void unit_arith_outputs(Vtestbench_processor_core& c, int u);

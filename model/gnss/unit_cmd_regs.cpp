@@ -7,6 +7,8 @@
 //
 // Every right-hand side reads the registers as they stood before the edge (the copy `o`); all
 // registers take their new values together when the block returns.
+#include <cstring>
+
 #include "gnss/unit_blocks.h"
 
 using Core = Vtestbench_processor_core;
@@ -16,6 +18,33 @@ using Regs = GnssUnitCmdRegs;
 namespace {
 
 inline unsigned bitOf(unsigned v, unsigned k) { return (v >> k) & 1U; }
+
+// Eight per-channel bytes as one word (channel c in byte c), and back.
+inline uint64_t row8(const CData (&v)[8]) {
+    uint64_t w;
+    std::memcpy(&w, v, sizeof w);
+    return w;
+}
+inline void putRow8(CData (&v)[8], uint64_t w) { std::memcpy(v, &w, sizeof w); }
+// Bit 0 of each byte of a row, gathered into bits 0..7.
+inline CData lowBits8(uint64_t row) {
+    return static_cast<CData>(((row & 0x0101010101010101ULL) * 0x0102040810204080ULL) >> 56);
+}
+constexpr uint64_t kOnes8 = 0x0101010101010101ULL;
+// A channel mask as a row of bytes: 0xFF for the channels in it, 0 for the others.
+inline uint64_t byteMask8(unsigned mask) {
+    const uint64_t x = (mask & 0xFF) * kOnes8 & 0x8040201008040201ULL;
+    const uint64_t hi = ((x + 0x7F7F7F7F7F7F7F7FULL) | x) & 0x8080808080808080ULL;
+    return (hi >> 7) * 0xFF;
+}
+// The eight low nibbles of v spread over the bytes of a row (nibble c in byte c).
+inline uint64_t nibbles8(uint64_t v) {
+    uint64_t x = v & 0xFFFFFFFFULL;
+    x = (x | x << 16) & 0x0000FFFF0000FFFFULL;
+    x = (x | x << 8) & 0x00FF00FF00FF00FFULL;
+    x = (x | x << 4) & 0x0F0F0F0F0F0F0F0FULL;
+    return x;
+}
 
 inline IData sext(IData v, unsigned width) {
     const unsigned sh = 32 - width;
@@ -774,7 +803,9 @@ void clockedEdge(Core& c, Unit& g, const Regs& o, int u) {
             if (cfg == 0xF) m[0] = m[1] = m[2] = m[3] = 2;
         }
     }
-    for (int ch = 0; ch < 8; ++ch) {
+    const unsigned strobes = (o.chan_op1a_strobe | o.chan_op1b_strobe | o.chan_aux_strobe | o.chan_op09_strobe) & 0xFF;
+    for (unsigned left = strobes; left; left &= left - 1) {
+        const unsigned ch = __builtin_ctz(left);
         if (bitOf(o.chan_op1a_strobe, ch)) {
             g.chan_angle_weight[ch] = o.chan_op1x_param1;
             g.chan_angle_ref[ch] = o.chan_op1x_param2;
@@ -828,18 +859,17 @@ void clockedEdge(Core& c, Unit& g, const Regs& o, int u) {
         g.chan_carrier_rate[o.chan_wr_idx & 7] = o.chan_carrier_rate_base[o.chan_wr_idx & 7] + o.chan_adj_data;
     }
     // Snapshots of the carrier and code state, and the stream word at each channel's ready event.
-    for (int ch = 0; ch < 8; ++ch) {
-        if (o.chan_snapshot_req) {
-            g.chan_word_82[ch] = o.chan_phase_copy[ch];
-            g.chan_word_8b[ch] = g.code_nco_latch_rd[ch];
-            g.chan_rec_w0[ch] = g.code_pos_rd[ch];
-        }
-        if (o.chan_status_snapshot_req) g.chan_word_8b[ch] = g.code_nco_latch_rd[ch];
-        if (bitOf(g.chan_ready_evt & o.chan_event_enable_mask, ch)) {
-            const QData w = c.unit_stream_word[k][s];
-            g.chan_rec_w1[ch] = static_cast<IData>(w);
-            g.chan_rec_w2[ch] = static_cast<IData>(w >> 32) & 0x7FFFFFFF;
-        }
+    if (o.chan_snapshot_req) {
+        std::memcpy(g.chan_word_82, o.chan_phase_copy, sizeof g.chan_word_82);
+        std::memcpy(g.chan_word_8b, g.code_nco_latch_rd, sizeof g.chan_word_8b);
+        std::memcpy(g.chan_rec_w0, g.code_pos_rd, sizeof g.chan_rec_w0);
+    }
+    if (o.chan_status_snapshot_req) std::memcpy(g.chan_word_8b, g.code_nco_latch_rd, sizeof g.chan_word_8b);
+    for (unsigned left = g.chan_ready_evt & o.chan_event_enable_mask & 0xFF; left; left &= left - 1) {
+        const unsigned ch = __builtin_ctz(left);
+        const QData w = c.unit_stream_word[k][s];
+        g.chan_rec_w1[ch] = static_cast<IData>(w);
+        g.chan_rec_w2[ch] = static_cast<IData>(w >> 32) & 0x7FFFFFFF;
     }
     g.chan_snapshot_req = (g.chan_ready_evt & o.rd_chan_mask & o.chan_enable) != 0
                           || bitOf(c.unit_stream_word_valid[k], s);
@@ -847,16 +877,18 @@ void clockedEdge(Core& c, Unit& g, const Regs& o, int u) {
     g.chan_sample_valid_d1 = g.chan_sample_valid;
     g.chan_sample_valid_d2 = o.chan_sample_valid_d1;
     g.chan_sample_valid_d3 = o.chan_sample_valid_d2;
-    for (int ch = 0; ch < 8; ++ch) {
-        g.chan_sample_d1[ch] = g.chan_sample[ch];
-        g.chan_sample_d2[ch] = o.chan_sample_d1[ch];
-        g.chan_sample_d3[ch] = o.chan_sample_d2[ch];
-    }
+    std::memcpy(g.chan_sample_d1, g.chan_sample, sizeof g.chan_sample_d1);
+    std::memcpy(g.chan_sample_d2, o.chan_sample_d1, sizeof g.chan_sample_d2);
+    std::memcpy(g.chan_sample_d3, o.chan_sample_d2, sizeof g.chan_sample_d3);
     g.chan_force_mask = 0;
     // Words of the channels outside a side's scan mask are cleared at every edge.
-    for (int ch = 0; ch < 8; ++ch) {
-        if (!bitOf(o.seq_a_auto_mask, ch)) g.chan_angle_prev[ch] = g.chan_angle_prev2[ch] = 0;
-        if (!bitOf(o.seq_b_auto_mask, ch)) g.chan_mac_prev[ch] = g.chan_mac_prev2[ch] = 0;
+    for (unsigned left = ~o.seq_a_auto_mask & 0xFF; left; left &= left - 1) {
+        const unsigned ch = __builtin_ctz(left);
+        g.chan_angle_prev[ch] = g.chan_angle_prev2[ch] = 0;
+    }
+    for (unsigned left = ~o.seq_b_auto_mask & 0xFF; left; left &= left - 1) {
+        const unsigned ch = __builtin_ctz(left);
+        g.chan_mac_prev[ch] = g.chan_mac_prev2[ch] = 0;
     }
 
     // 3. Read and sequencer commands; 4. write and start commands.
@@ -918,7 +950,7 @@ void clockedEdge(Core& c, Unit& g, const Regs& o, int u) {
         }
     }
 
-    for (int ch = 0; ch < 8; ++ch) g.chan_active_gated[ch] = bitOf(g.chan_active, ch);
+    putRow8(g.chan_active_gated, byteMask8(g.chan_active) & kOnes8);
 }
 
 void cmdRegs(Vtestbench__Syms* __restrict vlSymsp, int u) {
@@ -950,52 +982,53 @@ void unit_cmd_regs_outputs(Core& c, int u) {
     const int k = u >> 1;
     const int s = u & 1;
 
-    unsigned aux = 0, event = 0;
+    // The per-channel bytes and words as whole rows (eight bytes in one word, words in vector lanes).
+    const uint64_t aux = row8(g.chan_aux_enable), event = row8(g.chan_event_enable);
+    g.chan_aux_enable_mask = lowBits8(aux);
+    g.chan_event_enable_mask = lowBits8(event);
+    putRow8(g.chan_src_sel, nibbles8(g.reg64_val));
+    putRow8(g.chan_word_97, nibbles8(g.chan_nibble_word));
+    putRow8(g.chan_mix_i, row8(g.chan_wipe_i) & 0x3F3F3F3F3F3F3F3FULL);
+    putRow8(g.chan_mix_q, row8(g.chan_wipe_q) & 0x3F3F3F3F3F3F3F3FULL);
+    // Loop mode 1 or 2: class 1; 3 or 4: class 2; else 0.
+    static constexpr CData kClassOfMode[8] = {0, 1, 1, 2, 2, 0, 0, 0};
+    for (int ch = 0; ch < 8; ++ch) g.chan_code_class[ch] = kClassOfMode[g.chan_loop_mode[ch] & 7];
+    for (int ch = 0; ch < 8; ++ch) g.chan_rec_w3[ch] = g.chan_carrier_cycles[ch] & 0xFFFFFFF;
+    std::memcpy(g.chan_phase_copy, g.chan_carrier_phase, sizeof g.chan_phase_copy);
+    std::memcpy(g.chan_wide_a_copy, g.chan_wide_a, sizeof g.chan_wide_a_copy);
+    std::memcpy(g.chan_wide_b_copy, g.chan_wide_b, sizeof g.chan_wide_b_copy);
+    std::memcpy(g.chan_seq_param, g.chan_param_word, sizeof g.chan_seq_param);
     for (int ch = 0; ch < 8; ++ch) {
-        aux |= (g.chan_aux_enable[ch] & 1U) << ch;
-        event |= (g.chan_event_enable[ch] & 1U) << ch;
-        g.chan_src_sel[ch] = static_cast<CData>((g.reg64_val >> (4 * ch)) & 0xF);
-        g.chan_mix_i[ch] = g.chan_wipe_i[ch] & 0x3F;
-        g.chan_mix_q[ch] = g.chan_wipe_q[ch] & 0x3F;
-        g.chan_rec_w3[ch] = g.chan_carrier_cycles[ch] & 0xFFFFFFF;
-        g.chan_word_97[ch] = static_cast<CData>((g.chan_nibble_word >> (4 * ch)) & 0xF);
-        g.chan_phase_copy[ch] = g.chan_carrier_phase[ch];
-        g.chan_wide_a_copy[ch] = g.chan_wide_a[ch];
-        g.chan_wide_b_copy[ch] = g.chan_wide_b[ch];
-        g.chan_seq_param[ch] = g.chan_param_word[ch];
-        const unsigned mode = g.chan_loop_mode[ch] & 7;
-        g.chan_code_class[ch] = (mode == 1 || mode == 2) ? 1 : (mode == 3 || mode == 4) ? 2 : 0;
         // The lock level shifted right arithmetically, kept to 36 bits.
         const int64_t level = static_cast<int64_t>(g.chan_lock_level[ch] << 28) >> 28;
         g.chan_scaled_level[ch] = static_cast<QData>(level >> (g.chan_scale_shift[ch] & 0xF)) & 0xFFFFFFFFFULL;
     }
-    g.chan_aux_enable_mask = static_cast<CData>(aux);
-    g.chan_event_enable_mask = static_cast<CData>(event);
 
     // Sample path: enabled channels take their delayed bytes (the test sample while it is
     // injected), disabled channels always the test sample.
-    unsigned strobe = 0, step = 0, fwd = 0, back = 0;
+    // (Rows of the eight channels' bytes, byte masks from the channel masks.)
+    const unsigned enabled = g.chan_enable;
+    const bool test = g.test_sample_strobe & 1;
+    const uint64_t sample = test ? 0 : byteMask8(enabled);  // the channels that take their delayed byte
+    const uint64_t bytes = (row8(g.chan_sample_d3) & sample) | (g.test_sample * kOnes8 & ~sample);
+    putRow8(g.chan_sample_i, bytes & 0x0F0F0F0F0F0F0F0FULL);
+    putRow8(g.chan_sample_q, (bytes >> 4) & 0x0F0F0F0F0F0F0F0FULL);
+    const unsigned run = test ? 0xFF : g.chan_sample_valid_d3;
+    const unsigned strobe = ((enabled & run) | (~enabled & g.chan_sel_mask_04)) & 0xFF;
+    const unsigned step = ((enabled & run) | (~enabled & g.test_sample_chan)) & 0xFF;
+    const uint64_t mixed = byteMask8(enabled);
+    putRow8(g.chan_iq_i, (row8(g.chan_mix_i) & mixed) | ((g.cmd_param1 & 0x3F) * kOnes8 & ~mixed));
+    putRow8(g.chan_iq_q, (row8(g.chan_mix_q) & mixed) | (((g.cmd_param1 >> 16) & 0x3F) * kOnes8 & ~mixed));
+    unsigned carries = 0;
     for (int ch = 0; ch < 8; ++ch) {
-        const bool enabled = bitOf(g.chan_enable, ch);
-        const CData byte = (enabled && !g.test_sample_strobe) ? g.chan_sample_d3[ch] : g.test_sample;
-        g.chan_sample_i[ch] = byte & 0xF;
-        g.chan_sample_q[ch] = (byte >> 4) & 0xF;
-        const unsigned run = bitOf(g.chan_sample_valid_d3, ch) | (g.test_sample_strobe & 1U);
-        strobe |= (enabled ? run : bitOf(g.chan_sel_mask_04, ch)) << ch;
-        step |= (enabled ? run : bitOf(g.test_sample_chan, ch)) << ch;
-        g.chan_iq_i[ch] = enabled ? g.chan_mix_i[ch] : static_cast<CData>(g.cmd_param1 & 0x3F);
-        g.chan_iq_q[ch] = enabled ? g.chan_mix_q[ch] : static_cast<CData>((g.cmd_param1 >> 16) & 0x3F);
         const QData sum = static_cast<QData>(g.chan_carrier_phase[ch]) + g.chan_carrier_rate[ch];
         g.chan_carrier_phase_next[ch] = static_cast<IData>(sum);
-        const unsigned carry = static_cast<unsigned>(sum >> 32) & 1;
-        const unsigned stepping = (step >> ch) & 1;
-        fwd |= (stepping & carry) << ch;
-        back |= (stepping & (carry ^ 1)) << ch;
+        carries |= static_cast<unsigned>(sum >> 32) << ch;
     }
     g.chan_sample_strobe = static_cast<CData>(strobe);
     g.chan_step_mask = static_cast<CData>(step);
-    g.chan_wrap_fwd = static_cast<CData>(fwd);
-    g.chan_wrap_back = static_cast<CData>(back);
+    g.chan_wrap_fwd = static_cast<CData>(step & carries);
+    g.chan_wrap_back = static_cast<CData>(step & ~carries);
 
     // Engine starts and selections: the software commands' or the scans', by the side's mode.
     g.seq_angle_go_100 = g.seq_a_sw_mode ? g.seq_angle_sw_go : g.seq_a_auto_angle_go;

@@ -300,10 +300,20 @@ void unit_code_gen_eval(Core& c, int u) {
         chip_nxt[k] = g.tap_chip[k];
         phase_nxt[k] = g.tap_phase[k];
     }
+    // A channel with no start pending that does not step while running keeps its toggles.
+    uint64_t pending;
+    std::memcpy(&pending, g.chan_code_state, sizeof pending);
+    pending &= 0x0101010101010101ULL;
+    const unsigned visit = static_cast<unsigned>((pending * 0x0102040810204080ULL) >> 56) | (g.chan_step & g.code_run_mask);
     for (int ch = 0; ch < 8; ++ch) {
         const unsigned m = 1U << ch;
         unsigned ta = g.tap_toggle_a_reg[ch] & 0x1F;
         unsigned tb = g.tap_toggle_b_reg[ch] & 0x1F;
+        if (!(visit & m)) {
+            g.tap_toggle_a[ch] = static_cast<CData>(ta);
+            g.tap_toggle_b[ch] = static_cast<CData>(tb);
+            continue;
+        }
         const auto put = [&](CData* v, int k, unsigned b) {
             v[k] = static_cast<CData>((v[k] & ~m) | ((b & 1U) << ch));
         };

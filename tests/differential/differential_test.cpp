@@ -358,6 +358,7 @@ const FirmwareRun kRuns[] = {
     {"fft_tone.srec", 30000},     {"flush_idle.srec", 30000},      {"fp_trap_fence.srec", 30000},
     {"fp_trap_fence_uncached.srec", 30000}, {"gnss_insn.srec", 30000}, {"mem_check.srec", 30000},
     {"viterbi_block.srec", 30000},
+    {"bench_gnss_all.srec", 100000},
 };
 
 void PrintTo(const FirmwareRun& run, std::ostream* os) { *os << run.image << " (" << run.ticks << " ticks)"; }

@@ -14,7 +14,7 @@ foreach(image example echo0 echo1 cdata isa_check multihart traps bench_idle ben
         bench_gnss fetch_fault write_errors dma_errors capture_fft
         mem_sequences mem_sequences_uncached held_units uart_rx_irq uart_rx_wfi
         capture_push_abort chatter dma_receive fft_tone flush_idle fp_trap_fence fp_trap_fence_uncached gnss_insn
-        mem_check viterbi_block)
+        mem_check viterbi_block bench_gnss_all)
   add_dependencies(differential_tests firmware_${image})
 endforeach()
 

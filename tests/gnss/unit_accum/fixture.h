@@ -19,6 +19,10 @@ protected:
     Vtestbench__Syms* syms = top->__VlSymsp;
     Core& c = syms->core;
 
+    // The blocks' own registers are set by hand between edges too, so every edge runs in full (no
+    // block relies on its record of the channels its last edges changed).
+    UnitAccum() { syms->runAllBlocks = true; }
+
     static constexpr Block kFetchSelect[8] = {
         Core::_sequent__core__unit0_code_fetch_select, Core::_sequent__core__unit1_code_fetch_select,
         Core::_sequent__core__unit2_code_fetch_select, Core::_sequent__core__unit3_code_fetch_select,

@@ -21,6 +21,10 @@ protected:
     Vtestbench__Syms* syms = top->__VlSymsp;
     Core& c = syms->core;
 
+    // The blocks' own registers are set by hand between edges too, so every edge runs in full (no
+    // block relies on its record of the channels its last edges changed).
+    UnitArith() { syms->runAllBlocks = true; }
+
     static constexpr Block kArith[8] = {
         Core::_sequent__core__unit0_arith, Core::_sequent__core__unit1_arith, Core::_sequent__core__unit2_arith,
         Core::_sequent__core__unit3_arith, Core::_sequent__core__unit4_arith, Core::_sequent__core__unit5_arith,
