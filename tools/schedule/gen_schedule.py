@@ -53,20 +53,7 @@ PASS = 'model/frame/Vtestbench_eval.cpp'
 REFERENCE = 'tests/differential/reference_pass.cpp'
 
 # Module class of each instance tag (the tag is the second field of a block name).
-CLASSES = {
-    'tb': 'Vtestbench_testbench',
-    'console0': 'Vtestbench_amba_ux_console',
-    'console1': 'Vtestbench_amba_ux_console',
-    'console2': 'Vtestbench_amba_ux_console',
-    'simtop': 'Vtestbench_tlproc_simulator_top',
-    'sim': 'Vtestbench_tlproc_simulator',
-    'periph': 'Vtestbench_amba_peripherals',
-    'apb0': 'Vtestbench_amba_apb0_peripherals',
-    'apb0dec': 'Vtestbench_amba_apb0_decoder',
-    'core': 'Vtestbench_processor_core',
-    'rom': 'Vtestbench_rom_memory',
-    'dbgcon': 'Vtestbench_dbg_console',
-}
+CLASSES = setsmod.CLASSES
 
 PREAMBLE = [
     '    Vtestbench* const __restrict t = vlSymsp->TOPp;',
