@@ -57,7 +57,7 @@ inline void capture_bank(Vtestbench_processor_core& c, const Vtestbench_tlproc_s
 }  // namespace
 
 // Only the banks whose packed read words moved since the last capture are copied (the packing step
-// marks them, memory/bank_unpack_record.h): this block alone writes the core's copies.
+// marks them, memory/bank_read_record.h): this block alone writes the core's copies.
 void Vtestbench_processor_core::_multiclk__core__bank_read_capture(Vtestbench__Syms* __restrict vlSymsp) {
     Vtestbench_processor_core& c = vlSymsp->core;
     const Vtestbench_tlproc_simulator& sim = vlSymsp->sim;

@@ -22,13 +22,12 @@
 #include "control/pmp_table_record.h"
 #include "control/register_stage_record.h"
 #include "debug/ocd_quiet.h"
-#include "frame/combo_quiet.h"
 #include "frame/edge_copies.h"
 #include "hart/decode_memo.h"
 #include "hart/hart_quiet.h"
 #include "hart/mac_stage_record.h"
 #include "hart/pmp_memo.h"
-#include "memory/bank_unpack_record.h"
+#include "memory/bank_read_record.h"
 #include "gnss/engine_reset_hold.h"
 #include "gnss/unit_dump_record.h"
 #include "gnss/unit_quiet.h"
@@ -90,11 +89,7 @@ public:
     OcdQuiet ocdQuiet = {};
     // The sampled copies of computed clocks and resets as the last pass found them (see frame/edge_copies.h).
     EdgeCopies edgeCopies = {};
-    // The combinational blocks a pass with no edge may skip (not model state: see frame/combo_quiet.h).
-    ComboQuiet comboQuiet = {};
-    // The bank ports' unpacking steps' last packed words (not model state: see memory/bank_unpack_record.h).
-    BankUnpackRecord bankUnpack = {};
-    // The banks whose read words downstream follow their read registers (see memory/bank_unpack_record.h).
+    // The banks whose read words downstream follow their read registers (see memory/bank_read_record.h).
     BankReadRecord bankRead = {};
     // The system bus at rest, its next values already in place (not model state: see system/sys_bus.h).
     SysBusRest sysBusRest = {};

@@ -971,7 +971,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_sequent__core__ocd_bank_select(vlSymsp);
         }
         {  // pos clk, neg ext_rstn
-            Vtestbench_tlproc_simulator::_sequent__sim__bank_22b_and_1024w_wdata_unpack(vlSymsp);
+            vt_layer::_sequent__sim__bank_22b_and_1024w_wdata_unpack(vlSymsp);
         }
         {  // pos hart_clk[3], neg hart_rstn[3]
             skipHart_requestExport[3] = (heldHarts & 0x8u) && vt_hart_quiet::requestExportHeld(vlSymsp, 3);
@@ -1130,13 +1130,13 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_multiclk__core__bank_ctrl(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg ext_rstn
-            Vtestbench_tlproc_simulator::_multiclk__sim__bank_ctrl_unpack(vlSymsp);
+            vt_layer::_multiclk__sim__bank_ctrl_unpack(vlSymsp);
         }
         {  // pos clk, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_fft_rstn[0], neg hart_fft_rstn[1], neg hart_fft_rstn[2], neg hart_fft_rstn[3]
             Vtestbench_processor_core::_multiclk__core__bank_lmem_request(vlSymsp);
         }
         {  // pos clk, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_fft_rstn[0], neg hart_fft_rstn[1], neg hart_fft_rstn[2], neg hart_fft_rstn[3]
-            Vtestbench_tlproc_simulator::_multiclk__sim__bank_lmem_addr_be_unpack(vlSymsp);
+            vt_layer::_multiclk__sim__bank_lmem_addr_be_unpack(vlSymsp);
         }
         {  // pos clk, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3]
             Vtestbench_processor_core::_multiclk__core__bank_lmem_wdata(vlSymsp);
@@ -1148,7 +1148,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_multiclk__core__bank_22b_a_request(vlSymsp);
         }
         {  // pos clk, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-            Vtestbench_tlproc_simulator::_multiclk__sim__bank_22b_index_data_unpack(vlSymsp);
+            vt_layer::_multiclk__sim__bank_22b_index_data_unpack(vlSymsp);
         }
         {  // pos clk, neg ext_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3]
             Vtestbench_processor_core::_multiclk__core__bank_rf64_write(vlSymsp);
@@ -1477,9 +1477,8 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             if (!skipHart_execute[3]) Vtestbench_processor_core::_multiclk__core__hart3_execute(vlSymsp);
         }
         Vtestbench_processor_core::_combo__core__hazards_bus_arbiter(vlSymsp);
-        vt_combo_quiet::hazardsRan(vlSymsp);
-        Vtestbench_tlproc_simulator::_combo__sim__bank_rf_index_unpack(vlSymsp);
-        vt_combo_quiet::bankRfIndexUnpackRan(vlSymsp);
+        vt_layer::_combo__core__hazards_bus_arbiterRan(vlSymsp);
+        vt_layer::_combo__sim__bank_rf_index_unpack(vlSymsp);
         {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
             Vtestbench_processor_core::_multiclk__core__local_bus_read(vlSymsp);
         }
@@ -1493,7 +1492,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_multiclk__core__bank_512e_request(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-            Vtestbench_tlproc_simulator::_multiclk__sim__bank_512e_addr_be_unpack(vlSymsp);
+            vt_layer::_multiclk__sim__bank_512e_addr_be_unpack(vlSymsp);
         }
         vt_each::_multiclk__core__hart_viterbi_regs(vlSymsp);  // copies 0-3
         vt_each::_multiclk__core__hart_local_ram_addr(vlSymsp);  // copies 0-3
@@ -1845,7 +1844,8 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
         Vtestbench_testbench::_combo__tb__tx_bit_clocks(vlSymsp);
         // Edges of the clocks computed just above.
         rise |= roseBytes<3>(tb.console_tx_clk, t->__Vclklast__console_tx_clk) << 34;
-        // A pass with no edge runs no triggered block (frame/combo_quiet.h).
+        // A pass with no edge runs no triggered block: the always-run memo steps compare only
+        // what such a pass may move.
         const bool quietPass = !(rise | fall) && !vlSymsp->runAllBlocks;
         Vtestbench_amba_apb0_peripherals::_combo__apb0__pin_inputs(vlSymsp);
         Vtestbench_processor_core::_combo__core__fpu_iter_stages(vlSymsp);
@@ -2347,7 +2347,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_sequent__core__ocd_bank_select(vlSymsp);
             }
             if ((rise & 0x2ULL) || (fall & 0x2ULL)) {  // pos clk, neg ext_rstn
-                Vtestbench_tlproc_simulator::_sequent__sim__bank_22b_and_1024w_wdata_unpack(vlSymsp);
+                vt_layer::_sequent__sim__bank_22b_and_1024w_wdata_unpack(vlSymsp);
             }
             if ((rise & 0x40ULL) || (fall & 0x400ULL)) {  // pos hart_clk[3], neg hart_rstn[3]
                 skipHart_requestExport[3] = (heldHarts & 0x8u) && vt_hart_quiet::requestExportHeld(vlSymsp, 3);
@@ -2520,13 +2520,13 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_multiclk__core__bank_ctrl(vlSymsp);
             }
             if ((rise & 0x2ULL) || (fall & 0x3ULL)) {  // pos clk, neg sys_rstn, neg ext_rstn
-                Vtestbench_tlproc_simulator::_multiclk__sim__bank_ctrl_unpack(vlSymsp);
+                vt_layer::_multiclk__sim__bank_ctrl_unpack(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x88880002ULL))) {  // pos clk, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_fft_rstn[0], neg hart_fft_rstn[1], neg hart_fft_rstn[2], neg hart_fft_rstn[3]
                 Vtestbench_processor_core::_multiclk__core__bank_lmem_request(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x88880002ULL))) {  // pos clk, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_fft_rstn[0], neg hart_fft_rstn[1], neg hart_fft_rstn[2], neg hart_fft_rstn[3]
-                Vtestbench_tlproc_simulator::_multiclk__sim__bank_lmem_addr_be_unpack(vlSymsp);
+                vt_layer::_multiclk__sim__bank_lmem_addr_be_unpack(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x2ULL))) {  // pos clk, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3]
                 Vtestbench_processor_core::_multiclk__core__bank_lmem_wdata(vlSymsp);
@@ -2538,7 +2538,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_multiclk__core__bank_22b_a_request(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44440002ULL))) {  // pos clk, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-                Vtestbench_tlproc_simulator::_multiclk__sim__bank_22b_index_data_unpack(vlSymsp);
+                vt_layer::_multiclk__sim__bank_22b_index_data_unpack(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x7e2ULL))) {  // pos clk, neg ext_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3]
                 Vtestbench_processor_core::_multiclk__core__bank_rf64_write(vlSymsp);
@@ -2890,14 +2890,11 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (!skipHart_execute[3]) Vtestbench_processor_core::_multiclk__core__hart3_execute(vlSymsp);
             }
         }
-        if (!(quietPass && vt_combo_quiet::hazardsHeld(vlSymsp))) {
+        if (!(quietPass && vt_layer::_combo__core__hazards_bus_arbiterHeld(vlSymsp))) {
             Vtestbench_processor_core::_combo__core__hazards_bus_arbiter(vlSymsp);
-            vt_combo_quiet::hazardsRan(vlSymsp);
+            vt_layer::_combo__core__hazards_bus_arbiterRan(vlSymsp);
         }
-        if (!(quietPass && vt_combo_quiet::bankRfIndexUnpackHeld(vlSymsp))) {
-            Vtestbench_tlproc_simulator::_combo__sim__bank_rf_index_unpack(vlSymsp);
-            vt_combo_quiet::bankRfIndexUnpackRan(vlSymsp);
-        }
+        vt_layer::_combo__sim__bank_rf_index_unpack(vlSymsp);
         if (rise | fall) {
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x155540783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
                 Vtestbench_processor_core::_multiclk__core__local_bus_read(vlSymsp);
@@ -2912,7 +2909,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_multiclk__core__bank_512e_request(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78000078ULL) | (fall & 0x155540783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-                Vtestbench_tlproc_simulator::_multiclk__sim__bank_512e_addr_be_unpack(vlSymsp);
+                vt_layer::_multiclk__sim__bank_512e_addr_be_unpack(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x155740783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], neg hart_viterbi_rstn[0]
                 Vtestbench_processor_core::_multiclk__core__hart0_viterbi_regs(vlSymsp);

@@ -467,6 +467,59 @@ VT_LAYER_INLINE inline void union_apb_ports(Vtestbench__Syms* __restrict vlSymsp
     (void)vlSymsp;
 }
 
+// _sequent__sim__bank_22b_and_1024w_wdata_unpack (bank_unpack.sets:8, memo): its reads.
+template <typename V>
+VT_LAYER_INLINE inline void memo_sequent__sim__bank_22b_and_1024w_wdata_unpack(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.bank_1024w_wdata);
+    v(vlSymsp->core.bank_22b_b_wdata);
+    (void)vlSymsp;
+}
+
+// _multiclk__sim__bank_ctrl_unpack (bank_unpack.sets:21, memo): its reads.
+template <typename V>
+VT_LAYER_INLINE inline void memo_multiclk__sim__bank_ctrl_unpack(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.bank_ctrl), 2);
+    (void)vlSymsp;
+}
+
+// _multiclk__sim__bank_lmem_addr_be_unpack (bank_unpack.sets:33, memo): its reads.
+template <typename V>
+VT_LAYER_INLINE inline void memo_multiclk__sim__bank_lmem_addr_be_unpack(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.bank_lmem_addr), 10);
+    (void)vlSymsp;
+}
+
+// _multiclk__sim__bank_22b_index_data_unpack (bank_unpack.sets:47, memo): its reads.
+template <typename V>
+VT_LAYER_INLINE inline void memo_multiclk__sim__bank_22b_index_data_unpack(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.bank_22b_a_ctrl[0]);
+    v(vlSymsp->core.bank_22b_a_ctrl[1]);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.bank_22b_a_index), 16);
+    (void)vlSymsp;
+}
+
+// _combo__core__hazards_bus_arbiter (hazards.sets:9, memo): its reads that a pass with no edge may move.
+template <typename V>
+VT_LAYER_INLINE inline void memo_combo__core__hazards_bus_arbiter(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.amo_result);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.fpu_busy), 4);
+    (void)vlSymsp;
+}
+
+// _combo__sim__bank_rf_index_unpack (bank_unpack.sets:72, memo): its reads.
+template <typename V>
+VT_LAYER_INLINE inline void memo_combo__sim__bank_rf_index_unpack(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.bank_rf_rd_index), 16);
+    (void)vlSymsp;
+}
+
+// _multiclk__sim__bank_512e_addr_be_unpack (bank_unpack.sets:80, memo): its reads.
+template <typename V>
+VT_LAYER_INLINE inline void memo_multiclk__sim__bank_512e_addr_be_unpack(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.bank_512e_req), 16);
+    (void)vlSymsp;
+}
+
 // The stretches' lengths as the declarations' expansion found them.
 static_assert(offsetof(Apb0State, apb_pwdata) + sizeof(Apb0State::apb_pwdata) - offsetof(Apb0State, apb_paddr) == 8, "apb_paddr .. apb_pwdata");
 static_assert(offsetof(Apb0State, apb_pwrite) + sizeof(Apb0State::apb_pwrite) - offsetof(Apb0State, apb_penable) == 2, "apb_penable .. apb_pwrite");
@@ -475,6 +528,12 @@ static_assert(offsetof(Apb0State, i2c_master_dma_rx_ack) + sizeof(Apb0State::i2c
 static_assert(offsetof(Apb0State, i2c_master_irq_lines) + sizeof(Apb0State::i2c_master_irq_lines) - offsetof(Apb0State, i2c_master_irq_lines) == 4, "i2c_master_irq_lines .. i2c_master_irq_lines");
 static_assert(offsetof(Apb0State, i2c_master_scl_out) + sizeof(Apb0State::i2c_master_scl_out) - offsetof(Apb0State, i2c_master_sda_out) == 2, "i2c_master_sda_out .. i2c_master_scl_out");
 static_assert(offsetof(Apb0State, pin_alt_data) + sizeof(Apb0State::pin_alt_data) - offsetof(Apb0State, pin_alt_en) == 48, "pin_alt_en .. pin_alt_data");
+static_assert(offsetof(CoreMemPortState, bank_22b_a_wdata) + sizeof(CoreMemPortState::bank_22b_a_wdata) - offsetof(CoreMemPortState, bank_22b_a_index) == 16, "bank_22b_a_index .. bank_22b_a_wdata");
+static_assert(offsetof(CoreMemPortState, bank_512e_req) + sizeof(CoreMemPortState::bank_512e_req) - offsetof(CoreMemPortState, bank_512e_req) == 16, "bank_512e_req .. bank_512e_req");
+static_assert(offsetof(CoreMemPortState, bank_ctrl) + sizeof(CoreMemPortState::bank_ctrl) - offsetof(CoreMemPortState, bank_ctrl) == 2, "bank_ctrl .. bank_ctrl");
+static_assert(offsetof(CoreMemPortState, bank_lmem_be) + sizeof(CoreMemPortState::bank_lmem_be) - offsetof(CoreMemPortState, bank_lmem_addr) == 10, "bank_lmem_addr .. bank_lmem_be");
+static_assert(offsetof(FpuState, fpu_busy) + sizeof(FpuState::fpu_busy) - offsetof(FpuState, fpu_busy) == 4, "fpu_busy .. fpu_busy");
+static_assert(offsetof(HartDatapathState, bank_rf_rd_index) + sizeof(HartDatapathState::bank_rf_rd_index) - offsetof(HartDatapathState, bank_rf_rd_index) == 16, "bank_rf_rd_index .. bank_rf_rd_index");
 static_assert(offsetof(I2cMasterRegs, i2c_master_dma_rd_capture) + sizeof(I2cMasterRegs::i2c_master_dma_rd_capture) - offsetof(I2cMasterRegs, i2c_master_reg_index) == 40, "i2c_master_reg_index .. i2c_master_dma_rd_capture");
 static_assert(offsetof(I2cMasterRegs, i2c_master_dma_rd_strobe) + sizeof(I2cMasterRegs::i2c_master_dma_rd_strobe) - offsetof(I2cMasterRegs, i2c_master_pready) == 19, "i2c_master_pready .. i2c_master_dma_rd_strobe");
 static_assert(offsetof(I2cMasterRegs, i2c_master_read_replay) + sizeof(I2cMasterRegs::i2c_master_read_replay) - offsetof(I2cMasterRegs, i2c_master_enable) == 108, "i2c_master_enable .. i2c_master_read_replay");
@@ -516,6 +575,13 @@ void vt_layer::invalidate(VtLayer& l) {
     l.apb_run.armed = false;
     l.apb_ports.armed = false;
     l.apb_ports.quiet = false;
+    l.sequent__sim__bank_22b_and_1024w_wdata_unpack.armed = false;
+    l.multiclk__sim__bank_ctrl_unpack.armed = false;
+    l.multiclk__sim__bank_lmem_addr_be_unpack.armed = false;
+    l.multiclk__sim__bank_22b_index_data_unpack.armed = false;
+    l.combo__core__hazards_bus_arbiter.armed = false;
+    l.combo__sim__bank_rf_index_unpack.armed = false;
+    l.multiclk__sim__bank_512e_addr_be_unpack.armed = false;
 }
 
 void vt_layer::_sequent__apb0__i2c_master(Vtestbench__Syms* __restrict vlSymsp) {
@@ -916,4 +982,138 @@ void vt_layer::open_apb_ports(Vtestbench__Syms* __restrict vlSymsp) {
     vt_layer_rt::Store record(g.set);
     union_apb_ports(vlSymsp, record);
     g.armed = true;
+}
+
+void vt_layer::_sequent__sim__bank_22b_and_1024w_wdata_unpack(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.sequent__sim__bank_22b_and_1024w_wdata_unpack;
+    if (vlSymsp->runAllBlocks) {
+        invalidate(l);
+        Vtestbench_tlproc_simulator::_sequent__sim__bank_22b_and_1024w_wdata_unpack(vlSymsp);
+        return;
+    }
+    vt_layer_rt::Update now(q.set);
+    memo_sequent__sim__bank_22b_and_1024w_wdata_unpack(vlSymsp, now);
+    if (q.armed && now.same()) {
+        ++q.skipped;
+        return;
+    }
+    q.woke += q.armed;
+    q.armed = true;
+    Vtestbench_tlproc_simulator::_sequent__sim__bank_22b_and_1024w_wdata_unpack(vlSymsp);
+}
+
+void vt_layer::_multiclk__sim__bank_ctrl_unpack(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__sim__bank_ctrl_unpack;
+    if (vlSymsp->runAllBlocks) {
+        invalidate(l);
+        Vtestbench_tlproc_simulator::_multiclk__sim__bank_ctrl_unpack(vlSymsp);
+        return;
+    }
+    vt_layer_rt::Update now(q.set);
+    memo_multiclk__sim__bank_ctrl_unpack(vlSymsp, now);
+    if (q.armed && now.same()) {
+        ++q.skipped;
+        return;
+    }
+    q.woke += q.armed;
+    q.armed = true;
+    Vtestbench_tlproc_simulator::_multiclk__sim__bank_ctrl_unpack(vlSymsp);
+}
+
+void vt_layer::_multiclk__sim__bank_lmem_addr_be_unpack(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__sim__bank_lmem_addr_be_unpack;
+    if (vlSymsp->runAllBlocks) {
+        invalidate(l);
+        Vtestbench_tlproc_simulator::_multiclk__sim__bank_lmem_addr_be_unpack(vlSymsp);
+        return;
+    }
+    vt_layer_rt::Update now(q.set);
+    memo_multiclk__sim__bank_lmem_addr_be_unpack(vlSymsp, now);
+    if (q.armed && now.same()) {
+        ++q.skipped;
+        return;
+    }
+    q.woke += q.armed;
+    q.armed = true;
+    Vtestbench_tlproc_simulator::_multiclk__sim__bank_lmem_addr_be_unpack(vlSymsp);
+}
+
+void vt_layer::_multiclk__sim__bank_22b_index_data_unpack(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__sim__bank_22b_index_data_unpack;
+    if (vlSymsp->runAllBlocks) {
+        invalidate(l);
+        Vtestbench_tlproc_simulator::_multiclk__sim__bank_22b_index_data_unpack(vlSymsp);
+        return;
+    }
+    vt_layer_rt::Update now(q.set);
+    memo_multiclk__sim__bank_22b_index_data_unpack(vlSymsp, now);
+    if (q.armed && now.same()) {
+        ++q.skipped;
+        return;
+    }
+    q.woke += q.armed;
+    q.armed = true;
+    Vtestbench_tlproc_simulator::_multiclk__sim__bank_22b_index_data_unpack(vlSymsp);
+}
+
+bool vt_layer::_combo__core__hazards_bus_arbiterHeld(Vtestbench__Syms* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.combo__core__hazards_bus_arbiter;
+    if (!q.armed) return false;
+    vt_layer_rt::Same now(q.set);
+    memo_combo__core__hazards_bus_arbiter(vlSymsp, now);
+    if (now.same()) {
+        ++q.skipped;
+        return true;
+    }
+    ++q.woke;
+    return false;
+}
+
+void vt_layer::_combo__core__hazards_bus_arbiterRan(Vtestbench__Syms* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.combo__core__hazards_bus_arbiter;
+    vt_layer_rt::Store record(q.set);
+    memo_combo__core__hazards_bus_arbiter(vlSymsp, record);
+    q.armed = true;
+}
+
+void vt_layer::_combo__sim__bank_rf_index_unpack(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.combo__sim__bank_rf_index_unpack;
+    if (vlSymsp->runAllBlocks) {
+        invalidate(l);
+        Vtestbench_tlproc_simulator::_combo__sim__bank_rf_index_unpack(vlSymsp);
+        return;
+    }
+    vt_layer_rt::Update now(q.set);
+    memo_combo__sim__bank_rf_index_unpack(vlSymsp, now);
+    if (q.armed && now.same()) {
+        ++q.skipped;
+        return;
+    }
+    q.woke += q.armed;
+    q.armed = true;
+    Vtestbench_tlproc_simulator::_combo__sim__bank_rf_index_unpack(vlSymsp);
+}
+
+void vt_layer::_multiclk__sim__bank_512e_addr_be_unpack(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__sim__bank_512e_addr_be_unpack;
+    if (vlSymsp->runAllBlocks) {
+        invalidate(l);
+        Vtestbench_tlproc_simulator::_multiclk__sim__bank_512e_addr_be_unpack(vlSymsp);
+        return;
+    }
+    vt_layer_rt::Update now(q.set);
+    memo_multiclk__sim__bank_512e_addr_be_unpack(vlSymsp, now);
+    if (q.armed && now.same()) {
+        ++q.skipped;
+        return;
+    }
+    q.woke += q.armed;
+    q.armed = true;
+    Vtestbench_tlproc_simulator::_multiclk__sim__bank_512e_addr_be_unpack(vlSymsp);
 }

@@ -48,6 +48,13 @@ struct VtLayer {
     vt_layer_rt::GroupRecord<59> apb_run;  // group
     vt_layer_rt::Dependent<198> apb_run_apb_ports;  // compared when apb_ports ran since the record
     vt_layer_rt::FollowGroupRecord<16> apb_ports;  // group of follow steps
+    vt_layer_rt::MemoRecord<44> sequent__sim__bank_22b_and_1024w_wdata_unpack;  // bank_22b_and_1024w_wdata_unpack (memo)
+    vt_layer_rt::MemoRecord<2> multiclk__sim__bank_ctrl_unpack;  // bank_ctrl_unpack (memo)
+    vt_layer_rt::MemoRecord<10> multiclk__sim__bank_lmem_addr_be_unpack;  // bank_lmem_addr_be_unpack (memo)
+    vt_layer_rt::MemoRecord<18> multiclk__sim__bank_22b_index_data_unpack;  // bank_22b_index_data_unpack (memo)
+    vt_layer_rt::MemoRecord<8> combo__core__hazards_bus_arbiter;  // hazards_bus_arbiter (memo)
+    vt_layer_rt::MemoRecord<16> combo__sim__bank_rf_index_unpack;  // bank_rf_index_unpack (memo)
+    vt_layer_rt::MemoRecord<16> multiclk__sim__bank_512e_addr_be_unpack;  // bank_512e_addr_be_unpack (memo)
 };
 
 namespace vt_layer {
@@ -107,5 +114,13 @@ void _multiclk__apb0__pin_mux_unpack(Vtestbench__Syms* __restrict vlSymsp);  // 
 bool _multiclk__apb0__irq_or_skips(Vtestbench__Syms* __restrict vlSymsp);
 void open_apb_run(Vtestbench__Syms* __restrict vlSymsp);
 void open_apb_ports(Vtestbench__Syms* __restrict vlSymsp);
+void _sequent__sim__bank_22b_and_1024w_wdata_unpack(Vtestbench__Syms* __restrict vlSymsp);  // compare, run
+void _multiclk__sim__bank_ctrl_unpack(Vtestbench__Syms* __restrict vlSymsp);  // compare, run
+void _multiclk__sim__bank_lmem_addr_be_unpack(Vtestbench__Syms* __restrict vlSymsp);  // compare, run
+void _multiclk__sim__bank_22b_index_data_unpack(Vtestbench__Syms* __restrict vlSymsp);  // compare, run
+bool _combo__core__hazards_bus_arbiterHeld(Vtestbench__Syms* __restrict vlSymsp);  // a pass with no edge: skip
+void _combo__core__hazards_bus_arbiterRan(Vtestbench__Syms* __restrict vlSymsp);  // after each run
+void _combo__sim__bank_rf_index_unpack(Vtestbench__Syms* __restrict vlSymsp);  // compare, run
+void _multiclk__sim__bank_512e_addr_be_unpack(Vtestbench__Syms* __restrict vlSymsp);  // compare, run
 
 }  // namespace vt_layer

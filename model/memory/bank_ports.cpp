@@ -5,72 +5,13 @@
 #include <cstring>
 
 #include "Vtestbench__Syms.h"
-#include "memory/bank_unpack_record.h"
+#include "memory/bank_read_record.h"
 #include "memory/packed_bits.h"
 #include "memory/system_memory.h"
-
-namespace bank_unpack {
-
-// The bytes of two objects of one type XORed and folded into one word: zero when they are equal.
-template <typename T>
-inline std::uint64_t differ(const T& a, const T& b) {
-    constexpr std::size_t n = sizeof(T);
-    const auto* pa = reinterpret_cast<const unsigned char*>(&a);
-    const auto* pb = reinterpret_cast<const unsigned char*>(&b);
-    std::uint64_t d = 0;
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t x, y;
-        std::memcpy(&x, pa + i, 8);
-        std::memcpy(&y, pb + i, 8);
-        d |= x ^ y;
-    }
-    if (n - i >= 4) {
-        std::uint32_t x, y;
-        std::memcpy(&x, pa + i, 4);
-        std::memcpy(&y, pb + i, 4);
-        d |= x ^ y;
-        i += 4;
-    }
-    if (n - i >= 2) {
-        std::uint16_t x, y;
-        std::memcpy(&x, pa + i, 2);
-        std::memcpy(&y, pb + i, 2);
-        d |= static_cast<std::uint16_t>(x ^ y);
-        i += 2;
-    }
-    if (n - i >= 1) d |= static_cast<unsigned char>(pa[i] ^ pb[i]);
-    return d;
-}
-
-template <typename T>
-inline void take(T& record, const T& now) {
-    std::memcpy(&record, &now, sizeof record);
-}
-
-// True when step s may be left out: its record is valid and `diff` (the XOR of its words with the
-// record) is zero. Otherwise the step runs and its caller takes the words: the record becomes valid.
-inline bool held(BankUnpackRecord& r, unsigned s, std::uint64_t diff, bool runAll) {
-    const std::uint32_t bit = std::uint32_t{1} << s;
-    if (r.valid & bit) {
-        if (diff == 0 && !runAll) {
-            ++r.skipped;
-            return true;
-        }
-        r.woken += diff != 0;
-    }
-    r.valid |= bit;
-    return false;
-}
-
-}  // namespace bank_unpack
 
 namespace {
 
 using packed::field;
-using bank_unpack::differ;
-using bank_unpack::held;
-using bank_unpack::take;
 
 void split_icache_wdata_and_dtag_b_wdata(Vtestbench__Syms* __restrict vlSymsp) {
     Vtestbench_tlproc_simulator& sim = vlSymsp->sim;
@@ -226,7 +167,7 @@ void bank_clocks(Vtestbench__Syms* __restrict vlSymsp) {
 void Vtestbench_tlproc_simulator::_combo__sim__bank_clocks(Vtestbench__Syms* __restrict vlSymsp) { bank_clocks(vlSymsp); }
 
 // Only the banks whose read registers moved since they were last packed (memory_bank.cpp marks
-// them, memory/bank_unpack_record.h); the core's capture takes those banks next.
+// them, memory/bank_read_record.h); the core's capture takes those banks next.
 void Vtestbench_tlproc_simulator::_multiclk__sim__bank_read_outputs(Vtestbench__Syms* __restrict vlSymsp) {
     BankReadRecord& r = vlSymsp->bankRead;
     const unsigned banks = vlSymsp->runAllBlocks ? 0xFu : (~r.packClean & 0xFu);
@@ -237,13 +178,6 @@ void Vtestbench_tlproc_simulator::_multiclk__sim__bank_read_outputs(Vtestbench__
 }
 
 void Vtestbench_tlproc_simulator::_sequent__sim__bank_22b_and_1024w_wdata_unpack(Vtestbench__Syms* __restrict vlSymsp) {
-    BankUnpackRecord& r = vlSymsp->bankUnpack;
-    const Vtestbench_processor_core& c = vlSymsp->core;
-    if (held(r, BankUnpackRecord::kWdata,
-             differ(r.wdata1024, c.bank_1024w_wdata) | differ(r.wdata22b, c.bank_22b_b_wdata), vlSymsp->runAllBlocks))
-        return;
-    take(r.wdata1024, c.bank_1024w_wdata);
-    take(r.wdata22b, c.bank_22b_b_wdata);
     split_icache_wdata_and_dtag_b_wdata(vlSymsp);
 }
 
@@ -252,21 +186,10 @@ void Vtestbench_tlproc_simulator::_multiclk__sim__bank_rf32_write_decode(Vtestbe
 }
 
 void Vtestbench_tlproc_simulator::_multiclk__sim__bank_ctrl_unpack(Vtestbench__Syms* __restrict vlSymsp) {
-    BankUnpackRecord& r = vlSymsp->bankUnpack;
-    const Vtestbench_processor_core& c = vlSymsp->core;
-    if (held(r, BankUnpackRecord::kCtrl, differ(r.ctrl, c.bank_ctrl), vlSymsp->runAllBlocks)) return;
-    take(r.ctrl, c.bank_ctrl);
     split_ctrl(vlSymsp);
 }
 
 void Vtestbench_tlproc_simulator::_multiclk__sim__bank_lmem_addr_be_unpack(Vtestbench__Syms* __restrict vlSymsp) {
-    BankUnpackRecord& r = vlSymsp->bankUnpack;
-    const Vtestbench_processor_core& c = vlSymsp->core;
-    if (held(r, BankUnpackRecord::kLmemB, differ(r.lmemAddrB, c.bank_lmem_addr) | differ(r.lmemBeB, c.bank_lmem_be),
-             vlSymsp->runAllBlocks))
-        return;
-    take(r.lmemAddrB, c.bank_lmem_addr);
-    take(r.lmemBeB, c.bank_lmem_be);
     split_lmem_addr_be(vlSymsp);
 }
 
@@ -275,19 +198,6 @@ void Vtestbench_tlproc_simulator::_multiclk__sim__bank_lmem_wdata_unpack(Vtestbe
 }
 
 void Vtestbench_tlproc_simulator::_multiclk__sim__bank_22b_index_data_unpack(Vtestbench__Syms* __restrict vlSymsp) {
-    BankUnpackRecord& r = vlSymsp->bankUnpack;
-    const Vtestbench_processor_core& c = vlSymsp->core;
-    // The two way-enable bytes only: the third (port B's read enable) goes to the banks directly.
-    CData ways[2];
-    std::memcpy(ways, c.bank_22b_a_ctrl, sizeof ways);
-    if (held(r, BankUnpackRecord::kDtagA,
-             differ(r.dtagCtrl, ways) | differ(r.dtagIndex, c.bank_22b_a_index)
-                 | differ(r.dtagWdata, c.bank_22b_a_wdata),
-             vlSymsp->runAllBlocks))
-        return;
-    take(r.dtagCtrl, ways);
-    take(r.dtagIndex, c.bank_22b_a_index);
-    take(r.dtagWdata, c.bank_22b_a_wdata);
     split_dtag_requests(vlSymsp);
 }
 
@@ -304,10 +214,6 @@ void Vtestbench_tlproc_simulator::_multiclk__sim__bank_512e_wdata_unpack(Vtestbe
 }
 
 void Vtestbench_tlproc_simulator::_combo__sim__bank_rf_index_unpack(Vtestbench__Syms* __restrict vlSymsp) {
-    BankUnpackRecord& r = vlSymsp->bankUnpack;
-    const Vtestbench_processor_core& c = vlSymsp->core;
-    if (held(r, BankUnpackRecord::kRfRdIdx, differ(r.rfRdIdx, c.bank_rf_rd_index), vlSymsp->runAllBlocks)) return;
-    take(r.rfRdIdx, c.bank_rf_rd_index);
     split_rf_read_indices(vlSymsp);
 }
 
@@ -316,10 +222,6 @@ void Vtestbench_tlproc_simulator::_multiclk__sim__bank_enable_unpack(Vtestbench_
 }
 
 void Vtestbench_tlproc_simulator::_multiclk__sim__bank_512e_addr_be_unpack(Vtestbench__Syms* __restrict vlSymsp) {
-    BankUnpackRecord& r = vlSymsp->bankUnpack;
-    const Vtestbench_processor_core& c = vlSymsp->core;
-    if (held(r, BankUnpackRecord::kDcacheReq, differ(r.dcacheReq, c.bank_512e_req), vlSymsp->runAllBlocks)) return;
-    take(r.dcacheReq, c.bank_512e_req);
     split_dcache_request(vlSymsp);
 }
 
@@ -331,7 +233,6 @@ void Vtestbench_tlproc_simulator::_multiclk__sim__bank_22b_index_unpack(Vtestben
 // level, from the vectors the core's first settle has computed.
 void Vtestbench_tlproc_simulator::_settle__sim__bank_clocks_and_ports(Vtestbench__Syms* __restrict vlSymsp) {
     Vtestbench_tlproc_simulator& sim = vlSymsp->sim;
-    vlSymsp->bankUnpack.valid = 0;  // the unpacking below is outside the steps' records
     vlSymsp->core.core_aux_clk = 0;
     bank_clocks(vlSymsp);
     vtestbench_sim_dma_bus_from_master(vlSymsp);
@@ -365,7 +266,6 @@ void Vtestbench_tlproc_simulator::_settle__sim__bank_clocks_and_ports(Vtestbench
 
 // Time-zero settle, second part: the vectors the core's second settle recomputes.
 void Vtestbench_tlproc_simulator::_settle__sim__bank_index_unpack(Vtestbench__Syms* __restrict vlSymsp) {
-    vlSymsp->bankUnpack.valid = 0;
     split_dcache_request(vlSymsp);
     split_dtag_a_index(vlSymsp);
     split_rf_read_indices(vlSymsp);

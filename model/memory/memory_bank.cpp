@@ -59,7 +59,7 @@ __attribute__((noinline)) void bank_edge_ports(Vtestbench__Syms* __restrict vlSy
     const bool lma_rd = (core.bank_local_rd_en[0] & bit) || lmem_a_be;
     const bool lmb_rd = (core.bank_lmem_en & bit) || lmem_b_be;
 
-    // The packing step repacks this bank's read words (memory/bank_unpack_record.h): a ported edge
+    // The packing step repacks this bank's read words (memory/bank_read_record.h): a ported edge
     // may move any of its read registers.
     vlSymsp->bankRead.packClean &= static_cast<std::uint8_t>(~bit);
 

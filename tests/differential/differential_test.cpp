@@ -26,6 +26,7 @@
 #include <sstream>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "Driver.h"
@@ -774,9 +775,9 @@ TEST(Differential, HeldHartsSampleLinesWakeWhenASourceMoves) {
 TEST(Differential, FallingPassesSkipTheHazardsBlockAndWakeOnEdgesAndMovedInputs) {
     ModelPair idle;
     const std::uint64_t ran = runBoth(idle, {std::string(FIRMWARE_DIR) + "/bench_idle.srec", 3000});
-    const ComboQuiet& quiet = idle.fast().__VlSymsp->comboQuiet;
+    const auto& quiet = idle.fast().__VlSymsp->layer.combo__core__hazards_bus_arbiter;
     EXPECT_GT(quiet.skipped, ran / 2 - 50);
-    EXPECT_EQ(idle.reference().__VlSymsp->comboQuiet.skipped, 0u);
+    EXPECT_EQ(idle.reference().__VlSymsp->layer.combo__core__hazards_bus_arbiter.skipped, 0u);
 
     // Bring clk low, then a pass with nothing changed (skipped), then the reset falling (run).
     Difference d;
@@ -785,17 +786,17 @@ TEST(Differential, FallingPassesSkipTheHazardsBlockAndWakeOnEdgesAndMovedInputs)
     idle.tick([](Vtestbench&) {});
     EXPECT_EQ(quiet.skipped, before + 1) << "a pass with no edge and nothing moved";
     before = quiet.skipped;
-    const std::uint64_t wokenBefore = quiet.woken;
+    const std::uint64_t wokenBefore = quiet.woke;
     idle.tick([](Vtestbench& m) { m.rstn = 0; });
     EXPECT_EQ(quiet.skipped, before) << "the reset's edge runs the block";
-    EXPECT_EQ(quiet.woken, wokenBefore) << "an edge runs every block without a check";
+    EXPECT_EQ(quiet.woke, wokenBefore) << "an edge runs the block without a check";
     EXPECT_FALSE(idle.differ(d)) << describe(d);
 
     ModelPair amo;
     runBoth(amo, {std::string(FIRMWARE_DIR) + "/isa_check.srec", 20000});
     EXPECT_TRUE(amo.fast().sim_finish);
-    EXPECT_GT(amo.fast().__VlSymsp->comboQuiet.skipped, 1000u);
-    EXPECT_GT(amo.fast().__VlSymsp->comboQuiet.woken, 0u);
+    EXPECT_GT(amo.fast().__VlSymsp->layer.combo__core__hazards_bus_arbiter.skipped, 1000u);
+    EXPECT_GT(amo.fast().__VlSymsp->layer.combo__core__hazards_bus_arbiter.woke, 0u);
 }
 
 // The bank ports' unpacking steps are left out while the packed request words they read stay as
@@ -803,23 +804,40 @@ TEST(Differential, FallingPassesSkipTheHazardsBlockAndWakeOnEdgesAndMovedInputs)
 // whose read registers moved: on the idle firmware (hart 0 in a loop, the others held) nearly every
 // step and three banks of four are left out; the busy harts' fetches, loads and stores move the words
 // and wake the steps. The reference model never skips; both models' states stay equal every tick.
+// The six unpacking steps' memo records (the activity layer's), summed: calls skipped and calls run with
+// a moved word.
+std::pair<std::uint64_t, std::uint64_t> bankUnpackSkips(const Vtestbench__Syms& s) {
+    const VtLayer& l = s.layer;
+    std::pair<std::uint64_t, std::uint64_t> out{0, 0};
+    const auto add = [&out](const auto& record) {
+        out.first += record.skipped;
+        out.second += record.woke;
+    };
+    add(l.sequent__sim__bank_22b_and_1024w_wdata_unpack);
+    add(l.multiclk__sim__bank_ctrl_unpack);
+    add(l.multiclk__sim__bank_lmem_addr_be_unpack);
+    add(l.multiclk__sim__bank_22b_index_data_unpack);
+    add(l.combo__sim__bank_rf_index_unpack);
+    add(l.multiclk__sim__bank_512e_addr_be_unpack);
+    return out;
+}
+
 TEST(Differential, BankPortStepsSkipUnmovedWordsAndWakeOnRequests) {
     ModelPair idle;
     const std::uint64_t ran = runBoth(idle, {std::string(FIRMWARE_DIR) + "/bench_idle.srec", 3000});
-    const BankUnpackRecord& unpack = idle.fast().__VlSymsp->bankUnpack;
     const BankReadRecord& read = idle.fast().__VlSymsp->bankRead;
     const std::uint64_t rising = ran / 2;
-    EXPECT_GT(unpack.skipped, 5 * rising);  // six steps, five of them left out on nearly every edge
+    EXPECT_GT(bankUnpackSkips(*idle.fast().__VlSymsp).first, 5 * rising);  // five of six on nearly every edge
     EXPECT_GT(read.packSkipped, 3 * rising);
     EXPECT_GT(read.captureSkipped, 3 * rising);
     const Vtestbench__Syms& ref = *idle.reference().__VlSymsp;
-    EXPECT_EQ(ref.bankUnpack.skipped + ref.bankRead.packSkipped + ref.bankRead.captureSkipped, 0u);
+    EXPECT_EQ(bankUnpackSkips(ref).first + ref.bankRead.packSkipped + ref.bankRead.captureSkipped, 0u);
 
     ModelPair busy;
     runBoth(busy, {std::string(FIRMWARE_DIR) + "/amo_lrsc_cached.srec", 20000});
     const Vtestbench__Syms& fast = *busy.fast().__VlSymsp;
-    EXPECT_GT(fast.bankUnpack.skipped, 1000u);
-    EXPECT_GT(fast.bankUnpack.woken, 100u);
+    EXPECT_GT(bankUnpackSkips(fast).first, 1000u);
+    EXPECT_GT(bankUnpackSkips(fast).second, 100u);
     EXPECT_GT(fast.bankRead.packSkipped, 1000u);
 }
 

@@ -36,8 +36,9 @@ The steps declared in tools/schedule/designs/*.sets (tools/schedule/sets.py) are
 the activity layer (tools/schedule/layer.py), which also writes the layer's records and tests into
 model/frame/Vtestbench_layer.h and Vtestbench_layer.cpp; the reference pass calls the plain blocks.
 
-The always-run blocks named in QUIET_COMBOS are skipped on a pass with no edge (after the last sample)
-while their checks (model/frame/combo_quiet.h) find the bytes that can move after their runs unchanged.
+A declared `memo` step that is always run (tools/schedule/memo.py) and has reads that only an edge moves
+runs in every pass with an edge and records after each run what a pass with no edge may move; a pass with
+no edge (`quietPass`, after the last sample) skips it while those are as recorded.
 """
 import os
 import re
@@ -45,6 +46,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import layer as layermod  # noqa: E402
+import memo as memomod  # noqa: E402
 import sets as setsmod  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..'))
@@ -495,14 +497,6 @@ def reference_pass(order, steps):
     return '\n'.join(out) + '\n'
 
 
-# Always-run combinational blocks that a pass with no edge skips while the bytes that can move after
-# their last run keep its values (model/frame/combo_quiet.h declares them): block -> check, called as
-# vt_combo_quiet::<check>Held before the block and vt_combo_quiet::<check>Ran after each run.
-QUIET_COMBOS = {
-    '_combo__core__hazards_bus_arbiter': 'hazards',
-    '_combo__sim__bank_rf_index_unpack': 'bankRfIndexUnpack',
-}
-
 UNIT_BLOCK = re.compile(r'_[a-z]+__core__unit(\d)_')
 UNITS = 8  # the correlator units: unit blocks of units 0 to 7
 
@@ -602,9 +596,16 @@ def unit_windows(steps):
     return windows
 
 
+def quiet_memo(step):
+    """Whether a step is an always-run memo step that skips only on a pass with no edge."""
+    return step.kind == 'call' and step.trigger is None and LAYER is not None and LAYER.wraps(step.block) and \
+        LAYER.by_block[step.block].at_edges
+
+
 def quiet_pass_decl(out, steps, base='    '):
-    if any(s.block in QUIET_COMBOS for s in steps):
-        out.append(base + '// A pass with no edge runs no triggered block (frame/combo_quiet.h).')
+    if any(quiet_memo(s) for s in steps):
+        out.append(base + '// A pass with no edge runs no triggered block: the always-run memo steps compare only')
+        out.append(base + '// what such a pass may move.')
         out.append(base + 'const bool quietPass = !(rise | fall) && !vlSymsp->runAllBlocks;')
 
 
@@ -709,8 +710,9 @@ def fast_pass(order, steps):
                 if not e.source and not read and e not in resampled:
                     resampled[e] = i
     for i, s in enumerate(steps):
-        if s.block in QUIET_COMBOS and (s.trigger is not None or i < last_sample):
-            raise ListError('%s: a skipped combinational block is always run, after the last sample' % s.block)
+        if quiet_memo(s) and i < last_sample:
+            raise ListError('%s: an always-run memo step that skips on a pass with no edge comes after the '
+                            'last sample' % s.block)
     def emit(i, s, variant, base, in_run):
         """One step; returns whether a run of triggered steps is open after it."""
         triggered = s.kind in ('call', 'when') and s.trigger is not None
@@ -765,16 +767,9 @@ def fast_pass(order, steps):
         if s.kind == 'port':
             out.append('%st->%s = %s;' % (ind, s.port, s.expr))
             return in_run
-        if s.trigger is None and s.block in QUIET_COMBOS:
-            check = 'vt_combo_quiet::' + QUIET_COMBOS[s.block]
-            if variant == 'clock':  # a clock pass has an edge: never a quiet pass
-                out.append(ind + call(s.block))
-                out.append('%s%sRan(vlSymsp);' % (ind, check))
-                return in_run
-            out.append('%sif (!(quietPass && %sHeld(vlSymsp))) {' % (ind, check))
-            out.append('%s    %s' % (ind, call(s.block)))
-            out.append('%s    %sRan(vlSymsp);' % (ind, check))
-            out.append(ind + '}')
+        if s.trigger is None and LAYER is not None and LAYER.wraps(s.block):
+            for text in memomod.always_lines(LAYER, s.block, call(s.block), variant):
+                out.append(ind + text)
             return in_run
         if s.trigger is None:
             out.append(ind + call(s.block))
@@ -941,9 +936,12 @@ def main(argv):
         print(e)
         return 1
     for s in steps:
-        if LAYER.wraps(s.block or '') and (s.trigger is None or UNIT_BLOCK.match(s.block) or
-                                           HART_BLOCK.match(s.block)):
-            print('%s: a declared step is a triggered step of neither a unit nor a hart' % s.block)
+        if not LAYER.wraps(s.block or ''):
+            continue
+        if UNIT_BLOCK.match(s.block) or HART_BLOCK.match(s.block) or \
+                (s.trigger is None and LAYER.by_block[s.block].mode != 'memo'):
+            print('%s: a declared step is a step of neither a unit nor a hart, triggered unless a memo step'
+                  % s.block)
             return 1
     stale = []
     outputs = ((PASS, fast_pass(order, steps)), (REFERENCE, reference_pass(order, steps)),

@@ -17,12 +17,16 @@ What each mode becomes (VtLayer, beside the instances in Vtestbench__Syms::layer
   of follow steps with reads (a follow group) are compared only when that group ran since the record.
 - group of follow steps (a follow group): opened at its first member; all skip when all the steps they
   follow skipped and the union of their own reads is as the group's last run found it.
+- memo: a record of the reads its test compares (tools/schedule/memo.py): a triggered step's are all its
+  reads, compared and taken in one walk at each call; an always-run step with reads that only an edge
+  moves runs at every pass with an edge and records after each run what a pass with no edge may move.
 - the invalidation, vt_layer::invalidate, unarms every record: the settle calls it, and every test calls it
   when the model runs every block (Vtestbench__Syms::runAllBlocks).
 """
 import os
 import re
 
+import memo as memomod
 import sets as setsmod
 
 HEADER = 'model/frame/Vtestbench_layer.h'
@@ -211,10 +215,10 @@ class Layer:
         for s in self.steps:
             if s.block not in self.position:
                 raise LayerError('%s: %s is not a step of the schedule' % (s.where, s.block))
-            if s.mode not in ('idle', 'follow'):
+            if s.mode not in ('idle', 'follow', 'memo'):
                 raise LayerError('%s: the generator does not write %s steps yet' % (s.where, s.mode))
         # Bits of skippedLast, in schedule order.
-        self.ordered = sorted(self.steps, key=lambda s: self.position[s.block])
+        self.ordered = sorted([s for s in self.steps if s.mode != 'memo'], key=lambda s: self.position[s.block])
         if len(self.ordered) > 64:
             raise LayerError('more than 64 declared steps')
         self.bit = {s.block: i for i, s in enumerate(self.ordered)}
@@ -232,6 +236,10 @@ class Layer:
             shapes = set(tuple(sorted(family(e) for e in trigger_of[b])) for b in g.members)
             if len(shapes) != 1:
                 raise LayerError('%s: the members of group %s must fire together' % (g.where, g.name))
+        try:
+            memomod.prepare(self, trigger_of)
+        except memomod.MemoError as e:
+            raise LayerError(str(e))
         for s in self.steps:
             for f in s.follows:
                 if self.position[f] > self.position[s.block]:
@@ -370,6 +378,7 @@ class Layer:
             else:
                 n = sum(v.size for v in values(self.res, g.reads, keep_order=False))
                 out.append('    vt_layer_rt::FollowGroupRecord<%d> %s;  // group of follow steps' % (n, g.name))
+        out += memomod.header_records(self, values)
         out += ['};', '', 'namespace vt_layer {', '']
         for s in self.ordered:
             out.append('constexpr std::uint64_t kBit%s = 1ULL << %d;' % (s.block, self.bit[s.block]))
@@ -390,6 +399,7 @@ class Layer:
                 out.append('bool %s_skips(Vtestbench__Syms* __restrict vlSymsp);' % s.block)
         for g in self.groups:
             out.append('void open_%s(Vtestbench__Syms* __restrict vlSymsp);' % g.name)
+        out += memomod.header_functions(self)
         out += ['', '}  // namespace vt_layer', '']
         return '\n'.join(out)
 
@@ -445,6 +455,9 @@ class Layer:
                     g.name, g.where)]
                 out += self.visit('union_' + g.name, vals)
             out.append('')
+        memo_visits, memo_checks = memomod.source_visits(self, values)
+        out += memo_visits
+        checks += memo_checks
         out += ['// The stretches\' lengths as the declarations\' expansion found them.']
         out += sorted(set(checks))
         out += ['', '}  // namespace', '']
@@ -456,6 +469,7 @@ class Layer:
             out.append('    l.%s.armed = false;' % g.name)
             if g.mode == 'follow':
                 out.append('    l.%s.quiet = false;' % g.name)
+        out += memomod.invalidate_lines(self)
         out += ['}', '']
         dependents = {}
         for g in self.groups:
@@ -603,6 +617,7 @@ class Layer:
                     '}',
                     '',
                 ]
+        out += memomod.source_functions(self, class_of)
         return '\n'.join(out)
 
     # -- the pass --
@@ -613,6 +628,8 @@ class Layer:
     def call_lines(self, block, plain_call):
         """The lines of the pass that call a declared step: its group's open first, then its test."""
         s = self.by_block[block]
+        if s.mode == 'memo':
+            return memomod.call_lines(self, block)
         g = self.group_of.get(block)
         out = []
         if g is not None and g.first == block:

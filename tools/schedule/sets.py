@@ -14,6 +14,7 @@ Declarations: one file per design in tools/schedule/designs/ (`*.sets`); `#` sta
     reads  apb0.uart[k].uart_reg_index .. uart_reg_wdata
     reads  tb.uart_rxd bit k            a bit select (of every element, for an array)
     reads  apb0.apb_pwrite if apb0.uart_psel[k]   read under a condition (0 while it is 0)
+    reads  core.amo_result moves        a memo step's read that a pass with no edge may move
     writes apb0.uart_irq_vec bit k
     writes apb0.timer{w}_ch_oe copy 0   a line for one copy only
   step _sequent__apb0__uart{k}_txd_ready follow _sequent__apb0__uart{k}
@@ -34,7 +35,13 @@ Modes:
   idle          skipped while its reads are what they were after a run that changed none of its sets
   follow S...   skipped when the named steps all skipped at this edge (it reads only what they write,
                 and what it reads itself: its `reads`, compared with its last run)
-  held, memo    declared for the lint; not generated yet
+  memo          a combinational step skipped while its reads are as its last run found them (its
+                outputs, only it writes them, are then what they are): a triggered step compares all its
+                reads at each call; an always-run step (after the last sample) compares on a pass with no
+                edge only its reads marked `moves` (written by an always-run step, by a step after it in
+                the pass or by the host: the others can move only at an edge) and, when it has reads not
+                so marked, runs at every pass with an edge; a memo step owns nothing
+  held          declared for the lint; not generated yet
 A group names idle steps (or follow steps with reads, all following steps of one group): at its first
 member it tests all members at once (every one skipped its last edge and the union of their reads, but
 what only members and the steps following them without reads write, is as the group's last test found it).
@@ -233,6 +240,7 @@ class Member:
         self.prefix = path[:-len(field) - (0 if index is None else len('[%d]' % index))]  # path to the struct
         self.offset = None        # of the field in its struct (None when not laid out)
         self.size = None          # bytes of what the path names
+        self.moves = False        # a memo step's read that a pass with no edge may move
 
     def expr(self):
         return '%s.%s' % (instance_expr(self.instance), self.path)
@@ -368,7 +376,7 @@ class Resolver:
 
 
 LINE = re.compile(r'(own|reads|writes)\s+(\S+)(?:\s+\.\.\s+(\w+))?(?:\s+bit\s+(\w+))?'
-                  r'(?:\s+if\s+(\S+)(?:\s+bit\s+(\w+))?)?(?:\s+copy\s+(\d+))?$')
+                  r'(?:\s+if\s+(\S+)(?:\s+bit\s+(\w+))?)?(?:\s+copy\s+(\d+))?(\s+moves)?$')
 
 
 def number(text, copy, where):
@@ -451,7 +459,9 @@ def design_steps(design, k, body, filename, resolver):
         m = LINE.fullmatch(text.strip())
         if not m:
             raise SetsError('%s: cannot read "%s"' % (where, text.strip()))
-        kind, first, last, bit, cond, cond_bit, only = m.groups()
+        kind, first, last, bit, cond, cond_bit, only, moves = m.groups()
+        if moves and (kind != 'reads' or step.mode != 'memo'):
+            raise SetsError('%s: "moves" marks a read of a memo step' % where)
         if only is not None and int(only) != k:
             continue
         members = resolver.expand(first, last, k, where) if last else [resolver.resolve(first, k)]
@@ -464,6 +474,7 @@ def design_steps(design, k, body, filename, resolver):
             if bit is not None:
                 mem.bit = number(bit, k, where)
             mem.cond = c
+            mem.moves = bool(moves)
         getattr(step, kind).extend(members)
     for s in out:
         check_step(s)

@@ -9,6 +9,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import gen_schedule  # noqa: E402
 import layer  # noqa: E402
+import memo  # noqa: E402
 import sets  # noqa: E402
 
 HEADER = """
@@ -164,6 +165,66 @@ class Generating(unittest.TestCase):
                 with self.assertRaises(layer.LayerError) as e:
                     r.layer()
                 self.assertIn(message, str(e.exception))
+
+
+MEMO_SCHEDULE = SCHEDULE + """_combo__apb0__glue        always
+"""
+
+MEMO = """design glue
+step _combo__apb0__glue memo
+  reads  apb0.bus moves
+  reads  apb0.part[0].a_flag
+  writes apb0.group_out
+design group
+step _multiclk__apb0__group memo
+  reads  apb0.vec
+  reads  apb0.sel
+  writes apb0.part[1].a_port
+"""
+
+
+class Memo(unittest.TestCase):
+    def test_what_each_memo_step_compares_and_where_it_is_called(self):
+        r = Root(self, {'memo.sets': MEMO}, schedule=MEMO_SCHEDULE)
+        lay = r.layer()
+        glue, group = lay.by_block['_combo__apb0__glue'], lay.by_block['_multiclk__apb0__group']
+        # Always run with a read that only an edge moves: a pass with an edge runs it and records what a
+        # pass with no edge may move; such a pass compares that alone.
+        self.assertTrue(glue.at_edges)
+        self.assertEqual([m.path for m in glue.compared], ['bus'])
+        plain = 'Vtestbench_amba_apb0_peripherals::_combo__apb0__glue(vlSymsp);'
+        self.assertEqual(memo.always_lines(lay, glue.block, plain, 'clock'),
+                         [plain, 'vt_layer::_combo__apb0__glueRan(vlSymsp);'])
+        self.assertIn('quietPass', memo.always_lines(lay, glue.block, plain, 'other')[0])
+        # Triggered: every read compared at each call.
+        self.assertFalse(group.at_edges)
+        self.assertEqual([m.path for m in group.compared], ['vec', 'sel'])
+        self.assertEqual(lay.call_lines(group.block, 'x;'), ['vt_layer::_multiclk__apb0__group(vlSymsp);'])
+        # No skip bit: nothing follows a memo step.
+        self.assertNotIn(group.block, lay.bit)
+        source = lay.source(gen_schedule.class_of)
+        self.assertIn('l.multiclk__apb0__group.armed = false;', source)
+        self.assertIn('vt_layer_rt::Update now(q.set);', source)
+
+    def test_refusals(self):
+        follower = MEMO + """design part
+step _sequent__apb0__part0 follow _multiclk__apb0__group
+  reads  apb0.vec
+"""
+        cases = [
+            ({'memo.sets': MEMO.replace('  writes apb0.group_out', '  own    apb0.group_out')}, 'owns nothing'),
+            ({'memo.sets': follower}, 'follows a memo step'),
+            ({'memo.sets': MEMO.replace('  reads  apb0.vec', '  reads  apb0.vec moves')}, 'always-run memo'),
+        ]
+        for designs, message in cases:
+            with self.subTest(message=message):
+                r = Root(self, designs, schedule=MEMO_SCHEDULE)
+                with self.assertRaises(layer.LayerError) as e:
+                    r.layer()
+                self.assertIn(message, str(e.exception))
+        with self.assertRaises(sets.SetsError) as e:
+            Root(self, {'part.sets': PART.replace('  reads  apb0.part[k].a_port', '  reads  apb0.part[k].a_port moves')})
+        self.assertIn('marks a read of a memo step', str(e.exception))
 
 
 if __name__ == '__main__':

@@ -1,0 +1,154 @@
+"""The `memo` steps of the activity layer (tools/schedule/layer.py writes them with this module's help).
+
+A memo step is a combinational step whose outputs (its `writes`, which only it writes) follow its reads:
+a run that finds its reads as its last run found them would write what is already there, so it skips.
+- A triggered memo step compares all its reads at each call, taking them into its record in the same walk
+  (vt_layer::<block>, called in place of the block).
+- An always-run memo step (after the schedule's last sample): the reads it compares are those marked
+  `moves`, the ones a pass with no edge can move (written by an always-run step, by a step after it in
+  the pass, or by the host); every other read is written only by triggered steps before it, which run
+  only in a pass with an edge. When all its reads are so marked it is a triggered step's memo, called in
+  every pass. Otherwise it runs in every pass with an edge and records the marked reads after each run
+  (vt_layer::<block>Ran), and a pass with no edge (`quietPass`) skips it while they are as recorded
+  (vt_layer::<block>Held).
+A memo step owns no registers and takes no bit of `skippedLast` (no step follows it). Its record is
+unarmed by vt_layer::invalidate (the settle, and a model that runs every block), as every record is.
+"""
+
+
+class MemoError(Exception):
+    pass
+
+
+def prepare(layer, trigger_of):
+    """Checks the memo steps and sets, per step: .always, .compared (the reads its test compares) and
+    .at_edges (an always-run step that runs at every pass with an edge)."""
+    layer.memo = sorted([s for s in layer.steps if s.mode == 'memo'], key=lambda s: layer.position[s.block])
+    names = set(s.block for s in layer.memo)
+    for s in layer.memo:
+        if s.own:
+            raise MemoError('%s: a memo step owns nothing (its outputs are its writes)' % s.where)
+        if not s.reads:
+            raise MemoError('%s: a memo step reads something' % s.where)
+        if s.block in layer.group_of:
+            raise MemoError('%s: a memo step is in no group' % s.where)
+        s.always = trigger_of[s.block] is None
+        marked = [m for m in s.reads if m.moves]
+        if not s.always and marked:
+            raise MemoError('%s: "moves" marks the reads of an always-run memo step' % s.where)
+        s.at_edges = s.always and len(marked) < len(s.reads)
+        s.compared = marked if s.at_edges else s.reads
+    for s in layer.steps:
+        for f in s.follows:
+            if f in names:
+                raise MemoError('%s: %s follows a memo step' % (s.where, s.block))
+
+
+def rec(s):
+    return s.block.lstrip('_')
+
+
+def header_records(layer, values):
+    out = []
+    for s in layer.memo:
+        n = sum(v.size for v in values(layer.res, s.compared))
+        out.append('    vt_layer_rt::MemoRecord<%d> %s;  // %s (memo)' % (n, rec(s), s.design))
+    return out
+
+
+def header_functions(layer):
+    out = []
+    for s in layer.memo:
+        if s.at_edges:
+            out.append('bool %sHeld(Vtestbench__Syms* __restrict vlSymsp);  // a pass with no edge: skip' % s.block)
+            out.append('void %sRan(Vtestbench__Syms* __restrict vlSymsp);  // after each run' % s.block)
+        else:
+            out.append('void %s(Vtestbench__Syms* __restrict vlSymsp);  // compare, run' % s.block)
+    return out
+
+
+def source_visits(layer, values):
+    """The visits of the compared reads, and their stretches' checks."""
+    out, checks = [], []
+    for s in layer.memo:
+        vals = values(layer.res, s.compared)
+        checks += layer.checks(vals)
+        what = 'its reads that a pass with no edge may move' if s.at_edges else 'its reads'
+        out += ['// %s (%s, memo): %s.' % (s.block, s.where, what)]
+        out += layer.visit('memo_' + rec(s), vals)
+        out.append('')
+    return out, checks
+
+
+def invalidate_lines(layer):
+    return ['    l.%s.armed = false;' % rec(s) for s in layer.memo]
+
+
+def source_functions(layer, class_of):
+    out = []
+    for s in layer.memo:
+        name = rec(s)
+        call = '%s::%s(vlSymsp);' % (class_of(s.block), s.block)
+        if s.at_edges:
+            out += [
+                'bool vt_layer::%sHeld(Vtestbench__Syms* __restrict vlSymsp) {' % s.block,
+                '    auto& q = vlSymsp->layer.%s;' % name,
+                '    if (!q.armed) return false;',
+                '    vt_layer_rt::Same now(q.set);',
+                '    memo_%s(vlSymsp, now);' % name,
+                '    if (now.same()) {',
+                '        ++q.skipped;',
+                '        return true;',
+                '    }',
+                '    ++q.woke;',
+                '    return false;',
+                '}',
+                '',
+                'void vt_layer::%sRan(Vtestbench__Syms* __restrict vlSymsp) {' % s.block,
+                '    auto& q = vlSymsp->layer.%s;' % name,
+                '    vt_layer_rt::Store record(q.set);',
+                '    memo_%s(vlSymsp, record);' % name,
+                '    q.armed = true;',
+                '}',
+                '',
+            ]
+            continue
+        out += [
+            'void vt_layer::%s(Vtestbench__Syms* __restrict vlSymsp) {' % s.block,
+            '    VtLayer& l = vlSymsp->layer;',
+            '    auto& q = l.%s;' % name,
+            '    if (vlSymsp->runAllBlocks) {',
+            '        invalidate(l);',
+            '        %s' % call,
+            '        return;',
+            '    }',
+            '    vt_layer_rt::Update now(q.set);',
+            '    memo_%s(vlSymsp, now);' % name,
+            '    if (q.armed && now.same()) {',
+            '        ++q.skipped;',
+            '        return;',
+            '    }',
+            '    q.woke += q.armed;',
+            '    q.armed = true;',
+            '    %s' % call,
+            '}',
+            '',
+        ]
+    return out
+
+
+def call_lines(layer, block):
+    """The pass's call of a memo step that compares at every call."""
+    return ['vt_layer::%s(vlSymsp);' % block]
+
+
+def always_lines(layer, block, plain_call, variant):
+    """The pass's lines for an always-run memo step: `clock` is a clock pass (it has an edge); any other
+    pass tests `quietPass` (no edge, after the last sample)."""
+    s = layer.by_block[block]
+    if not s.at_edges:
+        return call_lines(layer, block)
+    ran = 'vt_layer::%sRan(vlSymsp);' % block
+    if variant == 'clock':
+        return [plain_call, ran]
+    return ['if (!(quietPass && vt_layer::%sHeld(vlSymsp))) {' % block, '    ' + plain_call, '    ' + ran, '}']
