@@ -3,6 +3,7 @@
 #include "Vtestbench__Syms.h"
 #include "replicas.h"
 #include "frame/bits.h"
+#include "control/hart_lanes.h"
 
 namespace {
 
@@ -87,27 +88,25 @@ void hartCommitCtrl(Vtestbench__Syms* __restrict vlSymsp, int k) {
                              && !(busError || bit(c.user_mode, k)) && retire);
 }
 
-// Exception flags of the four harts, each from its own conditions only.
-void hartExceptionFlags(Vtestbench_processor_core& c, int k) {
-    const bool busError = c.bus_access_error[k];
-    const bool accessFault = (c.mem_store_type[k] != 0 && c.data_access_fault[k])
-                             || (busError && c.wb_store[k])
-                             || (busError && c.wb_load_type[k] != 0)
-                             || (c.mem_load_type[k] != 0 && c.data_access_fault[k]);
-    bool pending;
-    if (accessFault) {
-        pending = true;
-    } else if (c.irq_accept[k]) {
-        pending = false;  // an accepted interrupt takes precedence
-    } else {
-        pending = c.mem_target_misaligned[k] || c.mem_fetch_fault[k] || c.fetch_access_fault[k]
-                  || c.wb_bus_error[k] || c.mem_illegal_access[k] || c.bound_fault[k] || c.alu_illegal[k]
-                  || c.mem_unmapped_access[k] || c.csr_illegal[k] || c.user_access_fault[k]
-                  || c.wfi_user_fault[k] || c.fp_disabled_fault[k] || c.mem_ebreak[k]
-                  || c.mem_load_misaligned[k] || c.mem_store_misaligned[k] || c.mem_ecall[k];
-    }
-    c.exc_pending[k] = pending;
-    c.exc_valid[k] = pending && c.mem_valid[k];
+// Exception flags of the four harts, each from its own conditions only, computed for the four at
+// once on lane words (control/hart_lanes.h: byte k is hart k's; every term is tested for not 0).
+void hartExceptionFlags(Vtestbench_processor_core& c) {
+    using hart_lanes::load;
+    using hart_lanes::nz;
+    const hart_lanes::Lanes busError = nz(load(c.bus_access_error));
+    const hart_lanes::Lanes accessFault =
+        (nz(load(c.data_access_fault)) & nz(load(c.mem_store_type) | load(c.mem_load_type)))
+        | (busError & nz(load(c.wb_store) | load(c.wb_load_type)));
+    // Every other cause, unless an accepted interrupt takes precedence.
+    const hart_lanes::Lanes other =
+        nz(load(c.mem_target_misaligned) | load(c.mem_fetch_fault) | load(c.fetch_access_fault)
+           | load(c.wb_bus_error) | load(c.mem_illegal_access) | load(c.bound_fault) | load(c.alu_illegal)
+           | load(c.mem_unmapped_access) | load(c.csr_illegal) | load(c.user_access_fault)
+           | load(c.wfi_user_fault) | load(c.fp_disabled_fault) | load(c.mem_ebreak)
+           | load(c.mem_load_misaligned) | load(c.mem_store_misaligned) | load(c.mem_ecall));
+    const hart_lanes::Lanes pending = accessFault | (other & ~nz(load(c.irq_accept)) & hart_lanes::kOnes);
+    hart_lanes::store(c.exc_pending, pending);
+    hart_lanes::store(c.exc_valid, pending & nz(load(c.mem_valid)));
 }
 
 }  // namespace
@@ -117,6 +116,5 @@ VT_CORE_PER_HART(_multiclk__core__hart, _wb_select, hartWbSelect)
 VT_CORE_PER_HART(_multiclk__core__hart, _commit_ctrl, hartCommitCtrl)
 
 void Vtestbench_processor_core::_multiclk__core__hart_exception_flags(Vtestbench__Syms* __restrict vlSymsp) {
-    Vtestbench_processor_core& c = vlSymsp->core;
-    for (int k = 0; k < 4; ++k) hartExceptionFlags(c, k);
+    hartExceptionFlags(vlSymsp->core);
 }

@@ -131,33 +131,29 @@ void hart_mem_block_tags(Vtestbench__Syms* __restrict vlSymsp, const unsigned k)
     c.mem_block_tag1[k] = (same_set && bit(c.mac_tag_fwd_ways[k], 1)) ? fwd : (c.hart_tag_rdata_a1[k] & 0x3FFFFF);
 }
 
-inline bool data_tag_hits(IData tag, IData addr) { return (tag & 1) && ((tag >> 1) & 0x1FFFFF) == (addr >> 11); }
+// A tag word hits when its valid bit (bit 0) is set and its tag (bits 21:1) equals the address's
+// bits 31:11: one compare of the word's low 22 bits against `key` = (addr >> 11 << 1) | 1.
+inline unsigned data_tag_hits(IData tag, IData key) { return (tag & 0x3FFFFFu) == key; }
 
 void hart_mem_tag_hit(Vtestbench__Syms* __restrict vlSymsp, const unsigned k) {
     Core& c = vlSymsp->core;
-    const IData addr = c.ldst_req_addr[k];
-    c.mem_tag_hit[k] = static_cast<CData>(data_tag_hits(c.mem_block_tag0[k], addr)
-                                          | (data_tag_hits(c.mem_block_tag1[k], addr) << 1));
+    const IData key = ((c.ldst_req_addr[k] >> 11) << 1) | 1u;
+    c.mem_tag_hit[k] = static_cast<CData>(data_tag_hits(c.mem_block_tag0[k], key)
+                                          | (data_tag_hits(c.mem_block_tag1[k], key) << 1));
 }
 
 // ---------------------------------------------------------------------------------------------
 // Data-cache lanes, word index and tag set indices (hart side, then the debugger's take-over).
 
 CData hart_dcache_lanes(const Core& c, const unsigned k) {
-    CData lanes = 0;
+    // The byte lanes of ways 0 and 1 (bits 3:0 and 7:4) selected by a two-bit way mask.
+    static constexpr CData kWayLanes[4] = {0x00, 0x0F, 0xF0, 0xFF};
     const bool cacheable = c.ldst_req_addr[k] > 0x1FFFFFFFu || (c.csr_cache_bypass & 1);
-    const CData hit = c.mem_tag_hit[k] & 3;
-    if (hit && (c.mac_state[k] & 7) == 0 && c.mac_cache_enable[k] && cacheable && (c.mem_req_code[k] & 0xF)) {
-        const CData be = c.hart_mem_be[k] & 0xF;
-        if (hit & 1) lanes = static_cast<CData>((lanes & 0xF0) | be);
-        if (hit & 2) lanes = static_cast<CData>((lanes & 0x0F) | (be << 4));
-    }
-    const CData refill = c.mac_store64_ways[k] & 3;
-    if (refill && cacheable) {
-        if (refill & 1) lanes |= 0x0F;
-        if (refill & 2) lanes |= 0xF0;
-    }
-    return lanes;
+    const unsigned hit = c.mem_tag_hit[k] & 3;
+    const bool store = (c.mac_state[k] & 7) == 0 && c.mac_cache_enable[k] && cacheable && (c.mem_req_code[k] & 0xF);
+    const unsigned be = (c.hart_mem_be[k] & 0xFu) * 0x11u;  // the byte enables in both ways' lanes
+    const unsigned lanes = (store ? be & kWayLanes[hit] : 0u) | (cacheable ? kWayLanes[c.mac_store64_ways[k] & 3] : 0u);
+    return static_cast<CData>(lanes);
 }
 
 void form_bank_512e_request(Vtestbench__Syms* __restrict vlSymsp) {
@@ -352,33 +348,33 @@ void hart_ram_index_pack(Vtestbench__Syms* __restrict vlSymsp) {
 
 void hart_block_match(Vtestbench__Syms* __restrict vlSymsp) {
     Core& c = vlSymsp->core;
-    CData ready = 0;
-    CData miss = 0;
-    CData way_word = 0;
+    const unsigned v = c.hart_flag_vec;
+    const unsigned look = c.ifetch_req_flags & ~c.ifetch_skip_flags;
+    const unsigned e = c.icache_enable;
+    unsigned hitVec = 0;
+    unsigned way_word = 0;
     for (unsigned k = 0; k < 4; ++k) {
-        const bool v = bit(c.hart_flag_vec, k);
-        const IData pc_tag = (c.hart_pc_half[k] >> 11) & 0xFFFFF;  // byte address bits 31:12
-        CData match = 0;
-        for (unsigned w = 0; w < 2; ++w) {
-            const IData t = c.fetch_tag_rdata[k][w];
-            if ((t & 1) && ((t >> 1) & 0xFFFFF) == pc_tag) match |= static_cast<CData>(1u << w);
-        }
-        c.icache_tag_match[k] = v ? match : static_cast<CData>(c.refill_field_vec[k] & 3);
-        const bool n = bit(c.ifetch_req_flags, k);
-        const bool q = bit(c.ifetch_skip_flags, k);
-        const bool b = bit(c.ifetch_force_ready, k);
-        c.icache_way_hit[k] = (n && !q) ? c.icache_tag_match[k] : 0;
-        const bool e = bit(c.icache_enable, k);
-        const bool r = e ? (b || (v && c.icache_way_hit[k] != 0)) : (b || !n);
-        ready = with_bit(ready, k, r);
-        miss = with_bit(miss, k, v && !r);
-        c.ifetch_way[k] = e ? c.icache_way_hit[k] : 1;
-        c.ifetch_way_copy[k] = c.ifetch_way[k];
-        way_word |= static_cast<CData>(c.ifetch_way[k] << (2 * k));
+        // A way matches when its valid bit is set and its tag (bits 20:1) equals the PC's byte
+        // address bits 31:12: one compare of the tag word's low 21 bits against (tag << 1) | 1.
+        const IData key = ((c.hart_pc_half[k] >> 10) & 0x1FFFFEu) | 1u;
+        const unsigned match = static_cast<unsigned>((c.fetch_tag_rdata[k][0] & 0x1FFFFFu) == key)
+                               | (static_cast<unsigned>((c.fetch_tag_rdata[k][1] & 0x1FFFFFu) == key) << 1);
+        const CData tagMatch = static_cast<CData>(bit(v, k) ? match : (c.refill_field_vec[k] & 3u));
+        c.icache_tag_match[k] = tagMatch;
+        const CData hit = bit(look, k) ? tagMatch : CData{0};
+        c.icache_way_hit[k] = hit;
+        hitVec |= static_cast<unsigned>(hit != 0) << k;
+        const CData way = bit(e, k) ? hit : CData{1};
+        c.ifetch_way[k] = way;
+        c.ifetch_way_copy[k] = way;
+        way_word |= static_cast<unsigned>(way) << (2 * k);
     }
-    c.ifetch_ready = ready;
-    c.ifetch_miss = miss;
-    c.ifetch_way_packed = way_word;
+    const unsigned b = c.ifetch_force_ready;
+    const unsigned n = c.ifetch_req_flags;
+    const unsigned ready = ((e & (b | (v & hitVec))) | (~e & (b | ~n))) & 0xFu;
+    c.ifetch_ready = static_cast<CData>(ready);
+    c.ifetch_miss = static_cast<CData>(v & ~ready & 0xFu);
+    c.ifetch_way_packed = static_cast<CData>(way_word);
 }
 
 // ---------------------------------------------------------------------------------------------

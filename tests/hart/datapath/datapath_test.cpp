@@ -1,6 +1,8 @@
 // Datapath registers, commit control, exception flags, issue control and hart 3's PMP check.
 #include "fixture.h"
 
+#include <vector>
+
 #include "hart/pmp.h"
 
 namespace {
@@ -120,6 +122,76 @@ TEST_F(DatapathTest, CommitAndExceptionFlags) {
     c.user_mode = 0x2;
     Core::_multiclk__core__hart1_commit_ctrl(syms());
     EXPECT_EQ(c.mret_vec, 0);
+}
+
+// Each hart's exception flags follow its own causes only: a case is set on one hart while the
+// others hold a case of the opposite outcome.
+TEST_F(DatapathTest, ExceptionFlagsCausesAndPrecedencePerHart) {
+    using Field = CData (Core::*)[4];
+    struct Cause {
+        Field field;
+        CData value;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Cause> causes;
+        bool memValid;
+        bool pending;
+    };
+    const Field cleared[] = {&Core::bus_access_error, &Core::data_access_fault, &Core::mem_store_type,
+                             &Core::mem_load_type, &Core::wb_store, &Core::wb_load_type, &Core::irq_accept,
+                             &Core::mem_target_misaligned, &Core::mem_fetch_fault, &Core::fetch_access_fault,
+                             &Core::wb_bus_error, &Core::mem_illegal_access, &Core::bound_fault, &Core::alu_illegal,
+                             &Core::mem_unmapped_access, &Core::csr_illegal, &Core::user_access_fault,
+                             &Core::wfi_user_fault, &Core::fp_disabled_fault, &Core::mem_ebreak,
+                             &Core::mem_load_misaligned, &Core::mem_store_misaligned, &Core::mem_ecall,
+                             &Core::mem_valid};
+    const Case cases[] = {
+        {"no cause", {}, true, false},
+        {"ecall", {{&Core::mem_ecall, 1}}, true, true},
+        {"ecall, stage empty", {{&Core::mem_ecall, 1}}, false, true},
+        {"misaligned store", {{&Core::mem_store_misaligned, 1}}, true, true},
+        {"FP disabled", {{&Core::fp_disabled_fault, 1}}, true, true},
+        {"CSR illegal", {{&Core::csr_illegal, 1}}, true, true},
+        {"illegal access under an interrupt", {{&Core::mem_illegal_access, 1}, {&Core::irq_accept, 1}}, true, false},
+        {"user WFI under an interrupt", {{&Core::wfi_user_fault, 1}, {&Core::irq_accept, 1}}, true, false},
+        {"data fault, no access", {{&Core::data_access_fault, 1}}, true, false},
+        {"data fault on a halfword load", {{&Core::data_access_fault, 1}, {&Core::mem_load_type, 2}}, true, true},
+        {"data fault on a store under an interrupt",
+         {{&Core::data_access_fault, 1}, {&Core::mem_store_type, 3}, {&Core::irq_accept, 1}},
+         true,
+         true},
+        {"bus error, no response", {{&Core::bus_access_error, 1}}, true, false},
+        {"bus error on a byte load under an interrupt",
+         {{&Core::bus_access_error, 1}, {&Core::wb_load_type, 5}, {&Core::irq_accept, 1}},
+         true,
+         true},
+        {"bus error on a store", {{&Core::bus_access_error, 1}, {&Core::wb_store, 1}}, true, true},
+    };
+    Core& c = core();
+    for (const Case& t : cases) {
+        for (int k = 0; k < 4; ++k) {
+            for (Field f : cleared)
+                for (int h = 0; h < 4; ++h) (c.*f)[h] = 0;
+            for (int h = 0; h < 4; ++h) {
+                if (h == k) {
+                    for (const Cause& x : t.causes) (c.*x.field)[h] = x.value;
+                    c.mem_valid[h] = t.memValid;
+                } else {
+                    // The opposite outcome: a misaligned load where the case raises nothing, else none.
+                    c.mem_load_misaligned[h] = !t.pending;
+                    c.mem_valid[h] = 1;
+                }
+            }
+            Core::_multiclk__core__hart_exception_flags(syms());
+            for (int h = 0; h < 4; ++h) {
+                const bool pending = h == k ? t.pending : !t.pending;
+                const bool valid = pending && (h == k ? t.memValid : true);
+                EXPECT_EQ(c.exc_pending[h], pending) << t.what << ", case on hart " << k << ", hart " << h;
+                EXPECT_EQ(c.exc_valid[h], valid) << t.what << ", case on hart " << k << ", hart " << h;
+            }
+        }
+    }
 }
 
 TEST_F(DatapathTest, IssueControlCancelsAndPacks) {
