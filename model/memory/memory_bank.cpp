@@ -169,13 +169,9 @@ __attribute__((always_inline)) inline void bank_edge(Vtestbench__Syms* __restric
     // takes the ported edge at every clock.
     const IData rf32_oh = sim.bank_rf32_wr_onehot[k];
     const IData rf64_oh = sim.bank_rf64_wr_onehot[k];
-    std::uint32_t rf_en;  // the first four read enables, one per byte
-    std::memcpy(&rf_en, core.bank_rf_rd_en, sizeof rf_en);
-    rf_en |= rf_en >> 16;
-    std::uint16_t local_en;
-    std::memcpy(&local_en, core.bank_local_rd_en, sizeof local_en);
-    const unsigned core_en = (rf_en | (rf_en >> 8) | local_en | (local_en >> 8) | core.bank_rf_rd_en[4] |
-                              core.bank_22b_a_ctrl[2] | core.bank_lmem_en) & bit;
+    const unsigned core_en = (core.bank_rf_rd_en[0] | core.bank_rf_rd_en[1] | core.bank_rf_rd_en[2] |
+                              core.bank_rf_rd_en[3] | core.bank_rf_rd_en[4] | core.bank_local_rd_en[0] |
+                              core.bank_local_rd_en[1] | core.bank_22b_a_ctrl[2] | core.bank_lmem_en) & bit;
     const unsigned port_en = p.icache_data_ways | p.icache_tag_ways | p.dcache_lanes | p.dtag_a_ways |
                              p.dtag_b_ways | p.lmem_a_be | p.lmem_b_be;
     if ((core_en | port_en | rf32_oh | rf64_oh) == 0 && !vlSymsp->runAllBlocks) return;

@@ -301,10 +301,10 @@ void memo_clear(Vtestbench_processor_core& c, int k) {
 }
 
 void fetch_seq_outputs(Vtestbench_processor_core& c) {
-    // Bit k: hart k's sequencer is in state st (states 0-7), the four harts at once.
-    using namespace hart_lanes;
-    const Lanes states = load(c.fetch_seq_state) & 0x07070707u;
-    const auto vec = [states](unsigned st) { return toBits(nz(states ^ (st * kOnes)) ^ kOnes); };
+    // Bit 4s+k: hart k's sequencer is in state s (states 0-7).
+    unsigned in_state = 0;
+    for (int k = 0; k < 4; ++k) in_state |= (1u << k) << (4 * (c.fetch_seq_state[k] & 7));
+    const auto vec = [in_state](unsigned st) { return (in_state >> (4 * st)) & 0xFu; };
     const unsigned start = vec(kSeqStart), reread = vec(kSeqReread), compare = vec(kSeqCompare);
     const unsigned run = vec(kSeqRun), launch = vec(kSeqLaunch);
     c.ifetch_req_flags = static_cast<CData>((~compare | c.icache_enable) & 0xFu);
@@ -787,14 +787,13 @@ void Vtestbench_processor_core::_sequent__core__system_block_post(Vtestbench__Sy
     // Harts whose decode stage must not see V (see the fetch sequencer): those that run, those in
     // their launch clock, and those that took their start while held and wait for the run enable
     // (not the harts a system reset has just sent back to the start state).
-    {
-        using namespace hart_lanes;
-        const Lanes states = load(c.fetch_seq_state);
-        const auto in = [states](CData st) { return nz(states ^ (st * kOnes)) ^ kOnes; };
-        const Lanes held_start = in_reset ? 0 : in(kSeqStart) & nz(load(c.hart_go_seen));
-        const unsigned unchecked = toBits(in(kSeqRun) | in(kSeqLaunch) | held_start);
-        c.fetch_ctl_vec = c.hart_flag_vec & static_cast<CData>(~unchecked & 0xF);
+    CData unchecked = 0;
+    for (int k = 0; k < 4; ++k) {
+        const CData st = c.fetch_seq_state[k];
+        const bool held_start = st == kSeqStart && c.hart_go_seen[k] && !in_reset;
+        unchecked = with_bit(unchecked, k, st == kSeqRun || st == kSeqLaunch || held_start);
     }
+    c.fetch_ctl_vec = c.hart_flag_vec & static_cast<CData>(~unchecked & 0xF);
     for (int k = 0; k < 4; ++k) c.hart_start_pc[k] = c.hart_start_addr[k] & 0x7FFFFFFFU;
     c.fpu_rstn[0] = c.fpu_rstn_vec & 1;
     c.fpu_rstn[1] = (c.fpu_rstn_vec >> 1) & 1;
