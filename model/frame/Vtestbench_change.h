@@ -9,14 +9,15 @@
 #include "Vtestbench__Syms.h"
 #include "frame/edge_copies.h"
 
-// One watched array (or variable) against its copy: 1 when they differ; the copy takes its value.
+// One watched array (or variable) against its copy: 1 when they differ; the copy takes its value
+// (an equal copy already holds it).
 template <typename T>
 static inline __attribute__((always_inline)) QData vtestbench_change_copy(const T& value, T& copy) {
     const unsigned char* const v = reinterpret_cast<const unsigned char*>(&value);
     unsigned char* const c = reinterpret_cast<unsigned char*>(&copy);
-    const bool moved = bytesDiffer<sizeof(T)>(v, c);
+    if (!bytesDiffer<sizeof(T)>(v, c)) return 0;
     std::memcpy(c, v, sizeof(T));
-    return moved;
+    return 1;
 }
 
 // The list's second part: variables that no sampled copy mirrors, each array compared as a whole.
