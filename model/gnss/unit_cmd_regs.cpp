@@ -5,8 +5,12 @@
 // adders, post-processes the scan results, and answers through its unit_result word and its bit of the
 // hart's unit_cmd_ready.
 //
-// Every right-hand side reads the registers as they stood before the edge (the copy `o`); all
-// registers take their new values together when the block returns.
+// Every right-hand side reads the registers as they stood before the edge (`o`); all registers
+// take their new values together when the block returns. `o` is a copy of the registers taken
+// before the edge, except at an edge at rest (`atRest`: no command, no scan, adder or
+// post-processing step at work, none of the strobes that the edge reads raised), where it is the
+// registers themselves: such an edge reads each register before it writes it, or reads it
+// through a value taken before the write.
 #include <cstring>
 
 #include "gnss/unit_blocks.h"
@@ -752,6 +756,47 @@ void writeOrStart(Unit& g, const Regs& o, unsigned code) {
 
 // ---- The clocked edge ---------------------------------------------------------------------------
 
+// Both words of the channels outside `mask` cleared (all sixteen, as whole rows, when the mask is 0).
+inline void clearOutsideMask(IData (&a)[8], IData (&b)[8], unsigned mask) {
+    if ((mask & 0xFF) == 0) {
+        std::memset(a, 0, sizeof a);
+        std::memset(b, 0, sizeof b);
+        return;
+    }
+    for (unsigned left = ~mask & 0xFF; left; left &= left - 1) {
+        const unsigned ch = __builtin_ctz(left);
+        a[ch] = b[ch] = 0;
+    }
+}
+
+// A post-processing machine with nothing to do and its multiply idle: its step writes nothing.
+inline bool postIdle(CData post_ok, CData post_state, CData result_valid, CData mul_state,
+                     CData strobe, CData post_arm) {
+    const bool machine = post_ok && ((post_state & 7) != 0 || result_valid);
+    return !machine && (mul_state & 7) == 0 && !strobe && post_arm;
+}
+
+// An edge at rest: no command for the unit, both scans at state 0 with no channel pending, both
+// adders and the side-B word post-processing idle, both post-processing machines idle, and none of
+// the one-clock strobes that the edge reads raised. Such an edge writes each register it reads
+// only after reading it (the per-clock updates that read their own registers go oldest first),
+// so it needs no copy of the registers.
+bool atRest(const Core& c, const Unit& g, int u) {
+    if ((c.unit_cmd_valid[u >> 1] >> (u & 1)) & 1) return false;
+    const unsigned strobes = g.chan_group_load | g.chan_op1a_strobe | g.chan_op1b_strobe | g.chan_aux_strobe
+                             | g.chan_op09_strobe | g.cmd_op_0c | g.cmd_op_18 | g.chan_wb_factor_wr
+                             | g.result_fifo_start | g.chan_wr_req | g.seq_a_rate_wr | g.chan_adj_req
+                             | g.chan_status_snapshot_req | g.chan_idx_load | g.seq_a_sum_go | g.seq_b_sum_go
+                             | g.seq_wb_post_go;
+    const unsigned scans = g.seq_a_scan_state | g.seq_a_pending | g.seq_b_scan_state | g.seq_b_pending;
+    if (strobes | scans) return false;
+    if (!g.seq_a_sum_idle || !g.seq_b_sum_idle || !g.seq_wb_post_idle) return false;
+    return postIdle(g.seq_angle_post_ok, g.seq_angle_post_state, g.seq_angle_result_valid,
+                    g.seq_angle_mul32_state, g.seq_angle_post_strobe, g.seq_angle_post_arm)
+           && postIdle(g.seq_mac_post_ok, g.seq_mac_post_state, g.seq_mac_result_valid, g.seq_mac_mul32_state,
+                       g.seq_mac_post_strobe, g.seq_mac_post_arm);
+}
+
 void clockedEdge(Core& c, Unit& g, const Regs& o, int u) {
     const int k = u >> 1;
     const int s = u & 1;
@@ -785,6 +830,7 @@ void clockedEdge(Core& c, Unit& g, const Regs& o, int u) {
 
     // 2. Per-clock updates: the sample-select block's next values, the second steps of two-step
     //    commands, the per-channel registers.
+    const unsigned enable_before = o.chan_enable;
     g.chan_enable = g.chan_enable_next;
     g.all_chan_idle = g.chan_enable_next == 0;
     g.chan_start_armed = g.chan_start_armed_next;
@@ -871,25 +917,19 @@ void clockedEdge(Core& c, Unit& g, const Regs& o, int u) {
         g.chan_rec_w1[ch] = static_cast<IData>(w);
         g.chan_rec_w2[ch] = static_cast<IData>(w >> 32) & 0x7FFFFFFF;
     }
-    g.chan_snapshot_req = (g.chan_ready_evt & o.rd_chan_mask & o.chan_enable) != 0
+    g.chan_snapshot_req = (g.chan_ready_evt & o.rd_chan_mask & enable_before) != 0
                           || bitOf(c.unit_stream_word_valid[k], s);
     // Sample delay line.
-    g.chan_sample_valid_d1 = g.chan_sample_valid;
-    g.chan_sample_valid_d2 = o.chan_sample_valid_d1;
     g.chan_sample_valid_d3 = o.chan_sample_valid_d2;
-    std::memcpy(g.chan_sample_d1, g.chan_sample, sizeof g.chan_sample_d1);
-    std::memcpy(g.chan_sample_d2, o.chan_sample_d1, sizeof g.chan_sample_d2);
-    std::memcpy(g.chan_sample_d3, o.chan_sample_d2, sizeof g.chan_sample_d3);
+    g.chan_sample_valid_d2 = o.chan_sample_valid_d1;
+    g.chan_sample_valid_d1 = g.chan_sample_valid;
+    putRow8(g.chan_sample_d3, row8(o.chan_sample_d2));
+    putRow8(g.chan_sample_d2, row8(o.chan_sample_d1));
+    putRow8(g.chan_sample_d1, row8(g.chan_sample));
     g.chan_force_mask = 0;
     // Words of the channels outside a side's scan mask are cleared at every edge.
-    for (unsigned left = ~o.seq_a_auto_mask & 0xFF; left; left &= left - 1) {
-        const unsigned ch = __builtin_ctz(left);
-        g.chan_angle_prev[ch] = g.chan_angle_prev2[ch] = 0;
-    }
-    for (unsigned left = ~o.seq_b_auto_mask & 0xFF; left; left &= left - 1) {
-        const unsigned ch = __builtin_ctz(left);
-        g.chan_mac_prev[ch] = g.chan_mac_prev2[ch] = 0;
-    }
+    clearOutsideMask(g.chan_angle_prev, g.chan_angle_prev2, o.seq_a_auto_mask);
+    clearOutsideMask(g.chan_mac_prev, g.chan_mac_prev2, o.seq_b_auto_mask);
 
     // 3. Read and sequencer commands; 4. write and start commands.
     if (valid) {
@@ -901,18 +941,32 @@ void clockedEdge(Core& c, Unit& g, const Regs& o, int u) {
 
     // The automatic scans (after the commands: the side-B word write wins over 0x08b), their
     // group adders, and the post-processing of their results.
-    const ScanSide na = sideA(g), nb = sideB(g);
-    const ScanSide oa = sideA(const_cast<Regs&>(o)), ob = sideB(const_cast<Regs&>(o));
-    scanStep(g, o, na, oa, o.seq_a_auto_mask);
-    scanStep(g, o, nb, ob, o.seq_b_auto_mask);
-    adderStep(adderA(g), adderA(o));
-    adderStep(adderB(g), adderB(o));
-    postStep(anglePost(g), anglePost(o), g.seq_angle_post_ok, g.seq_angle_result_valid, g.seq_angle_post_state,
-             g.seq_angle_smooth_idle, g.seq_angle_post_arm, g.seq_angle_smooth_sum, g.seq_angle_result,
-             o.seq_angle_prev, o.seq_angle_prev2, g.seq_angle_mul32_in_a, g.seq_angle_mul32_in_b);
-    postStep(macPost(g), macPost(o), g.seq_mac_post_ok, g.seq_mac_result_valid, g.seq_mac_post_state,
-             g.seq_mac_smooth_idle, g.seq_mac_post_arm, g.seq_mac_smooth_sum, g.seq_mac_result, o.seq_mac_prev,
-             o.seq_mac_prev2, g.seq_mac_mul32_in_a, g.seq_mac_mul32_in_b);
+    // A scan at rest (no channel pending) only takes the new ready events of its mask; an idle
+    // adder and post-processing machine write nothing.
+    if (o.seq_a_scan_state == 0 && o.seq_a_pending == 0) {
+        g.seq_a_pending = static_cast<CData>(g.chan_ready_evt & o.seq_a_auto_mask);
+    } else {
+        scanStep(g, o, sideA(g), sideA(const_cast<Regs&>(o)), o.seq_a_auto_mask);
+    }
+    if (o.seq_b_scan_state == 0 && o.seq_b_pending == 0) {
+        g.seq_b_pending = static_cast<CData>(g.chan_ready_evt & o.seq_b_auto_mask);
+    } else {
+        scanStep(g, o, sideB(g), sideB(const_cast<Regs&>(o)), o.seq_b_auto_mask);
+    }
+    if (!o.seq_a_sum_idle || o.seq_a_sum_go) adderStep(adderA(g), adderA(o));
+    if (!o.seq_b_sum_idle || o.seq_b_sum_go) adderStep(adderB(g), adderB(o));
+    if (!postIdle(g.seq_angle_post_ok, g.seq_angle_post_state, g.seq_angle_result_valid, o.seq_angle_mul32_state,
+                  o.seq_angle_post_strobe, g.seq_angle_post_arm)) {
+        postStep(anglePost(g), anglePost(o), g.seq_angle_post_ok, g.seq_angle_result_valid, g.seq_angle_post_state,
+                 g.seq_angle_smooth_idle, g.seq_angle_post_arm, g.seq_angle_smooth_sum, g.seq_angle_result,
+                 o.seq_angle_prev, o.seq_angle_prev2, g.seq_angle_mul32_in_a, g.seq_angle_mul32_in_b);
+    }
+    if (!postIdle(g.seq_mac_post_ok, g.seq_mac_post_state, g.seq_mac_result_valid, o.seq_mac_mul32_state,
+                  o.seq_mac_post_strobe, g.seq_mac_post_arm)) {
+        postStep(macPost(g), macPost(o), g.seq_mac_post_ok, g.seq_mac_result_valid, g.seq_mac_post_state,
+                 g.seq_mac_smooth_idle, g.seq_mac_post_arm, g.seq_mac_smooth_sum, g.seq_mac_result, o.seq_mac_prev,
+                 o.seq_mac_prev2, g.seq_mac_mul32_in_a, g.seq_mac_mul32_in_b);
+    }
     wordPostStep(g, o);
 
     // 5. Completions of software-mode engine runs; the last one supplies the result. Any run of a
@@ -940,9 +994,10 @@ void clockedEdge(Core& c, Unit& g, const Regs& o, int u) {
 
     // 7. Unit-memory read wait: the word is taken at count 3 and returned at count 4.
     if (o.mem_rd_wait != 0) {
+        const IData word_before = o.mem_rd_word;
         g.mem_rd_word = g.mem_rdata;
         if (o.mem_rd_wait == 4) {
-            g.unit_result_reg = o.mem_rd_word;
+            g.unit_result_reg = word_before;
             g.unit_ready_reg = 1;
             g.mem_rd_wait = 0;
         } else {
@@ -958,6 +1013,8 @@ void cmdRegs(Vtestbench__Syms* __restrict vlSymsp, int u) {
     Unit& g = c.units[u];
     if (!c.unit_rstn[u]) {
         resetRegisters(g);
+    } else if (!vlSymsp->runAllBlocks && atRest(c, g, u)) {  // a model run in full takes the copy
+        clockedEdge(c, g, g, u);
     } else {
         const Regs o = g;
         clockedEdge(c, g, o, u);
