@@ -154,6 +154,46 @@ TEST_F(Units, SampleValidBitsStepRunningChannelsThreeClocksLater) {
     EXPECT_EQ(g.chan_step, 0);
 }
 
+// The block's edge alone (no front end), at edges without a command: a ready event of a channel
+// in the read mask asks for a snapshot when the channel was enabled before the edge, whatever
+// enable the edge loads.
+TEST_F(Units, ReadyEventAsksForASnapshotByTheEnableBeforeTheEdge) {
+    struct Row {
+        CData before, next;
+        CData request;
+    };
+    const Row rows[] = {{1, 0, 1}, {0, 1, 0}, {1, 1, 1}, {0, 0, 0}};
+    GnssUnitState& g = unit(2);  // hart 1, side a
+    for (const Row& r : rows) {
+        g.rd_chan_mask = 0x01;
+        g.chan_ready_evt = 0x01;
+        g.chan_enable = r.before;
+        g.chan_enable_next = r.next;
+        kCmdRegs[2](syms);
+        EXPECT_EQ(g.chan_snapshot_req, r.request) << int(r.before) << int(r.next);
+        EXPECT_EQ(g.chan_enable, r.next);
+    }
+}
+
+// A unit-memory read (0x102) returns the word that the memory port held at the third edge of its
+// wait, though the port moves on at the fourth.
+TEST_F(Units, MemoryReadReturnsTheWordOfTheThirdWaitEdge) {
+    GnssUnitState& g = unit(5);  // hart 2, side b
+    present(5, 0x102, 0x123);
+    edge();  // latched
+    withdraw(5);
+    kCmdRegs[5](syms);  // executed
+    c.unit_cmd_valid[2] = 0;
+    EXPECT_FALSE(ready(5));
+    for (IData word = 1; word <= 4; ++word) {
+        g.mem_rdata = 0xA0000000U + word;
+        kCmdRegs[5](syms);
+    }
+    EXPECT_TRUE(ready(5));
+    EXPECT_EQ(c.unit_result[5], 0xA0000003U);
+    EXPECT_EQ(g.mem_rd_wait, 0);
+}
+
 TEST_F(Units, ChannelResetRisesOnTheFourthClockAfterTheUnitReset) {
     edges(4);
     c.ise_unit_en[3] = 1;  // unit 7 back into reset
