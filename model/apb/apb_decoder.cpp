@@ -2,7 +2,6 @@
 // the two information words, and the slave error for addresses no window contains.
 #include "Vtestbench__Syms.h"
 #include "apb/apb_bus.h"
-#include "apb/apb_quiet.h"
 
 namespace {
 
@@ -121,17 +120,10 @@ void apb_decoder_copy_timer16_rdata(Vtestbench__Syms* __restrict vlSymsp) {
     for (unsigned k = 0; k < 3; ++k) vlSymsp->apb0dec.dec_timer16_rdata[k] = vlSymsp->apb0.timer16_prdata_vec[k];
 }
 
-// The selects are a function of the latched address alone, and only this block (and the time-zero
-// settle, which unarms the record) writes them: see apb/apb_quiet.h.
+// The selects are a function of the latched address alone; the activity layer
+// (tools/schedule/designs/dma.sets) skips the block while it stays.
 void Vtestbench_amba_apb0_decoder::_sequent__apb0dec__slave_select(Vtestbench__Syms* __restrict vlSymsp) {
-    const Vtestbench_amba_apb0_decoder& d = vlSymsp->apb0dec;
-    apb_quiet::run(
-        vlSymsp->apbQuiet.slave_select, vlSymsp->runAllBlocks,
-        [&](auto& v) APB_QUIET_INLINE {
-            v(vlSymsp->apb0.apb_paddr);
-            APB_QUIET_OWN_STRETCH(v, Apb0DecoderState, d, dec_sel_uart, dec_sel_dma);
-        },
-        [&] { slave_selects(vlSymsp); });
+    slave_selects(vlSymsp);
 }
 
 void Vtestbench_amba_apb0_decoder::_multiclk__apb0dec__rdata_mux(Vtestbench__Syms* __restrict vlSymsp) {

@@ -1,32 +1,29 @@
-// Skipping an idle peripheral's clocked block.
+// Skipping the sample capture unit's idle edge (device 4 of the core, beside the peripherals' DMA).
 //
-// A peripheral's clocked block is a function of a known set of bytes (its registers, the shared
-// vectors it updates, and the bus and pin signals it reads), and it writes only bytes of that
-// set. When one edge of the block left the whole set as it was, the next edge that finds the set
-// still the same would leave it as it is again: the block is then skipped, until any byte of the
-// set differs (a register access, a pin, a reset, another block writing a shared vector).
+// The unit's edge is a function of a known set of bytes (its registers, the shared vectors it updates,
+// and the bus and pin signals it reads), and it writes only bytes of that set. When one edge left the
+// whole set as it was, the next edge that finds the set still the same would leave it as it is again:
+// the edge is then skipped, until any byte of the set differs. Two shapes keep this record out of the
+// generated activity layer: the idle transfer engine alternates between two idle states, which the set
+// holds as one value and a skipped edge steps; and inputs that the edge sees only under a condition of
+// the unit's own state are left out of the armed test while that condition is off.
 //
-// Each block lists its set once, as a visit over the values (`visit(v)` calls v(x) for each);
-// the stretches of its own registers, which no other block writes (the time-zero settle runs
-// before any record is armed; the host and the debugger reach them only through the bus), it lists
-// with `v.own(x)` (or APB_QUIET_OWN_STRETCH): they are recorded and compared after each run like
-// the rest, but an armed record leaves them out of the skip test (only the block's own run can
-// have changed them since they were recorded, and it did not run);
-// values that matter only under a condition are passed normalised (the bus address as 0 while
-// the block's strobe is 0), which keeps the set the same whenever the block cannot see a change.
-// The record of the set lives beside the model instances (Vtestbench__Syms::apbQuiet), not in
-// them: the model state is exactly the state of a pass that runs every block.
+// The unit lists its set once, as a visit over the values (`visit(v)` calls v(x) for each); the
+// stretches of its own registers, which no other block writes (the time-zero settle runs before any
+// record is armed; the host and the debugger reach them only through the bus), it lists with `v.own(x)`
+// (or APB_QUIET_OWN_STRETCH): they are recorded and compared after each run like the rest, but an armed
+// record leaves them out of the skip test (only the unit's own run can have changed them since they
+// were recorded, and it did not run). The record lives beside the model instances
+// (Vtestbench__Syms::apbQuiet), not in them: the model state is exactly the state of a pass that runs
+// every block.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <initializer_list>
 
 #include "verilated.h"
 #include "frame/layer_runtime.h"
-
-constexpr unsigned kApbQuietBytes = 320;
 
 // A block's visit and the lambda that calls it are inlined into the skip test, so every value's
 // place in the record is a constant and the test is a straight run of loads and compares.
@@ -40,47 +37,12 @@ struct QuietRecord {
     std::uint64_t skipped;               // edges skipped so far (for tests and measurements)
     std::uint64_t woke;                  // runs after a skipped edge (the set changed)
 };
-using ApbBlockQuiet = QuietRecord<kApbQuietBytes>;
 
-// Larger sets: the DMA controller's register block and engine, and the sample capture unit's edge
-// (device 4 of the core, beside the peripherals' DMA).
-constexpr unsigned kDmaQuietBytes = 1024;
 constexpr unsigned kSampleCaptureQuietBytes = 640;
 
-// A combinational glue block (a function of what it reads, whose outputs it alone writes) that reads
-// bytes which steps of the activity layer write (its writers) and a few other bytes (its `foreign`
-// set, listed beside it as a visit): the record holds the foreign set as the block's last run read
-// it. While it is armed, an edge at which the writers skipped (vt_layer::skipped; the block has all
-// their triggers and comes after them in the pass) and that finds the foreign set as recorded leaves
-// the block's inputs as its last run read them, and so its outputs as they are: it skips
-// (apb_quiet::glue_run).
-constexpr unsigned kApbGlueBytes = 16;
-struct ApbGlueRecord {
-    bool armed;
-    unsigned bytes;
-    unsigned char set[kApbGlueBytes];
-    std::uint64_t skipped;
-};
-
-// The peripherals' records, one per block copy (the serial peripherals and timers are in the activity
-// layer, frame/Vtestbench_layer.h).
+// The record of the sample capture unit's edge.
 struct ApbQuiet {
-    ApbBlockQuiet i2c_slave;
-    ApbBlockQuiet gpio;             // GPIO registers and pin-cell flip-flops
-    ApbBlockQuiet counter;          // 24-bit counter
-    ApbBlockQuiet watchdog;
-    ApbBlockQuiet gpio_fields;      // the GPIO registers' per-pin fields and edge detectors
-    ApbBlockQuiet gpio_pin_cells;
-    ApbBlockQuiet dma_master;       // the DMA's memory-bus master
-    ApbBlockQuiet dma_status;       // the DMA channel side's status block
-    ApbBlockQuiet slave_select;     // the address decoder's slave selects
-    ApbBlockQuiet dma_requests;     // the DMA channel side's request detection and candidates
-    ApbBlockQuiet dma_port_selects;  // the DMA's registered port selects
-    QuietRecord<kDmaQuietBytes> dma;
     QuietRecord<kSampleCaptureQuietBytes> sample_capture;
-    ApbGlueRecord dma_request_vectors;  // the DMA's packed handshake vectors and read word
-    bool dma_skipped_edge;              // the DMA controller's register block skipped its last edge
-    std::uint64_t dma_status_followed;  // edges the status block skipped on the register block's skip
 };
 
 namespace apb_quiet {
@@ -198,52 +160,8 @@ APB_QUIET_INLINE inline void run(QuietRecord<N>& q, bool all, Visit&& visit, Run
     run(q, all, visit, run_block, [] {});
 }
 
-// The time-zero settle writes registers the blocks own (between the start-up's passes): every
-// record is then unarmed, and each block's next edge runs it.
-inline void disarm_all(ApbQuiet& q) {
-    for (ApbBlockQuiet* r : {&q.i2c_slave, &q.gpio, &q.counter, &q.watchdog, &q.gpio_fields,
-                             &q.gpio_pin_cells, &q.dma_master, &q.dma_status,
-                             &q.slave_select, &q.dma_requests, &q.dma_port_selects})
-        r->armed = false;
-    q.dma.armed = false;
-    q.dma_skipped_edge = false;
-    q.sample_capture.armed = false;
-    q.dma_request_vectors.armed = false;
-}
-
-// Runs a glue block unless its record says its inputs are as its last run read them (ApbGlueRecord).
-template <typename Visit, typename Run>
-APB_QUIET_INLINE inline void glue_run(ApbGlueRecord& q, bool all, bool writers_skipped, Visit&& foreign,
-                                      Run&& run_block) {
-    if (all) {
-        q.armed = false;
-        run_block();
-        return;
-    }
-    if (q.armed && writers_skipped) {
-        Same<kApbGlueBytes> now(q.set);
-        foreign(now);
-        if (now.same(q.bytes)) {
-            ++q.skipped;
-            return;
-        }
-    }
-    Store<kApbGlueBytes> record(q.set);
-    foreign(record);
-    q.bytes = record.size();
-    q.armed = q.bytes != 0;
-    run_block();
-}
-
-// A register access as a block sees it: its strobe, and the bus direction, address and word only
-// while the strobe is up (0 otherwise, so an access to another peripheral leaves the set as it was).
-template <typename Apb, typename V>
-APB_QUIET_INLINE inline void register_access(const Apb& a, CData strobe, V& v) {
-    const bool s = strobe & 1;
-    v(strobe);
-    v(s ? a.apb_pwrite : CData{0});
-    v(s ? a.apb_paddr : IData{0});
-    v(s ? a.apb_pwdata : IData{0});
-}
+// The time-zero settle writes registers the unit owns (between the start-up's passes): the record is
+// then unarmed, and the unit's next edge runs it.
+inline void disarm_all(ApbQuiet& q) { q.sample_capture.armed = false; }
 
 }  // namespace apb_quiet

@@ -26,29 +26,12 @@ void route_timer_channels(Vtestbench_tlproc_simulator_top& top, unsigned first_p
     set_pin_fields(top.pin_alt_oe, first_pin, channel_fields(ch_oe));
 }
 
-// The block reads the two channel bytes and writes its pins' bits of the two vectors, which no other
-// code writes: with the bytes of its last run (TimerPinRecord, apb/gpio_block.h) they already hold
-// what it would write, and it is left out.
-void route_recorded(Vtestbench__Syms* __restrict vlSymsp, TimerPinRecord& r, unsigned first_pin, CData ch_out,
-                    CData ch_oe) {
-    if (r.armed && r.out == ch_out && r.oe == ch_oe) {
-        ++r.skipped;
-        return;
-    }
-    route_timer_channels(vlSymsp->simtop, first_pin, ch_out, ch_oe);
-    r.out = ch_out;
-    r.oe = ch_oe;
-    r.armed = !vlSymsp->runAllBlocks;
-}
-
 void timer32_0_pins(Vtestbench__Syms* __restrict vlSymsp) {
-    route_recorded(vlSymsp, vlSymsp->periphGlue.timerPins[0], 4, vlSymsp->apb0.timer32_ch_out,
-                   vlSymsp->apb0.timer32_ch_oe);
+    route_timer_channels(vlSymsp->simtop, 4, vlSymsp->apb0.timer32_ch_out, vlSymsp->apb0.timer32_ch_oe);
 }
 
 void timer16_0_pins(Vtestbench__Syms* __restrict vlSymsp) {
-    route_recorded(vlSymsp, vlSymsp->periphGlue.timerPins[1], 20, vlSymsp->apb0.timer16_ch_out,
-                   vlSymsp->apb0.timer16_ch_oe);
+    route_timer_channels(vlSymsp->simtop, 20, vlSymsp->apb0.timer16_ch_out, vlSymsp->apb0.timer16_ch_oe);
 }
 
 // Capture input c follows pad first_pin + c while that pin's whole alternate-input field is 2

@@ -6,21 +6,6 @@
 
 void dma_master_reset(Vtestbench__Syms* __restrict vlSymsp);
 void dma_master_step(Vtestbench__Syms* __restrict vlSymsp);
-// Every byte the master's step reads or writes (see apb/apb_quiet.h): its entries and state, the
-// engine's requests to it, its port to the system memory, the slot grants and errors, and the read
-// word while it takes one.
-template <typename V>
-APB_QUIET_INLINE inline void dma_master_step_set(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    const Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
-    APB_QUIET_STRETCH(v, Apb0State, a, dma_mm_state, dma_mm_rdata);
-    APB_QUIET_STRETCH(v, Apb0State, a, dma_mm_rd_addr, dma_mm_wr_be);
-    APB_QUIET_STRETCH(v, Apb0State, a, dma_mem_req, dma_mem_wdata);
-    v(a.dma_rd_pending);
-    v(static_cast<CData>(vlSymsp->core.dma_mem_grant & 1));
-    v(static_cast<CData>(vlSymsp->core.dma_mem_ack & 1));
-    const bool taking = a.dma_mm_state == 2 && (a.dma_mm_is_read & 1) && (vlSymsp->core.dma_mem_grant & 1);
-    v(taking ? vlSymsp->sim.dma_bus_rdata[0] : IData{0});
-}
 // The master's choices and read word from its registers as they stand.
 void dma_master_comb(Vtestbench__Syms* __restrict vlSymsp);
 

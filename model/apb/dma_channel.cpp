@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "Vtestbench__Syms.h"
-#include "apb/apb_quiet.h"
 #include "apb/dma.h"
 
 namespace {
@@ -137,56 +136,13 @@ void dma_gates(Vtestbench__Syms* __restrict vlSymsp) {
     a.dma_freeze_all = freeze && (a.dma_ch_mem_rest & 7) == 7;
 }
 
-// The packed vectors read the UARTs', SPI masters' and I2C master's handshake vectors and DMA read
-// words, which only their clocked blocks write, and the I2C slave's (apb_quiet::glue_run).
+// The activity layer (tools/schedule/designs/dma.sets) skips these while what they read stays.
 void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__dma_request_vectors(Vtestbench__Syms* __restrict vlSymsp) {
-    const Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
-    using namespace vt_layer;
-    constexpr std::uint64_t kSerialBlocks = kBit_sequent__apb0__i2c_master | kBit_sequent__apb0__spi0 |
-                                            kBit_sequent__apb0__spi1 | kBit_sequent__apb0__uart0 |
-                                            kBit_sequent__apb0__uart1 | kBit_sequent__apb0__uart2;
-    apb_quiet::glue_run(
-        vlSymsp->apbQuiet.dma_request_vectors, vlSymsp->runAllBlocks, skipped(vlSymsp->layer, kSerialBlocks),
-        [&](auto& v) APB_QUIET_INLINE {
-            APB_QUIET_STRETCH(v, Apb0State, a, i2c_slave_dma_tx_req, i2c_slave_dma_rx_active);
-            v(a.i2c_slave_dma_rdata);
-        },
-        [&] { dma_request_vectors(vlSymsp); });
+    dma_request_vectors(vlSymsp);
 }
-
-namespace {
-
-// Everything the request detection reads or writes (see apb/apb_quiet.h): the global enables, the
-// register block's channel outputs, channel states and served masks, the peripherals' request
-// vectors and receive selects, each transmit half's fetch state; and its own candidates, next
-// selects and ready and status vectors.
-template <typename V>
-APB_QUIET_INLINE inline void dma_requests_set(const Vtestbench_amba_apb0_peripherals& a, V& v) {
-    v(a.dma_tx_enable);
-    v(a.dma_rx_enable);
-    APB_QUIET_STRETCH(v, Apb0State, a, dma_ch_tx_periph, dma_ch_mem_mask);
-    v(a.dma_ch_st_a);
-    APB_QUIET_STRETCH(v, Apb0State, a, dma_tx_arb_grant, dma_fetch_served);
-    APB_QUIET_STRETCH(v, Apb0State, a, dma_tx_req, dma_rx_active);
-    v(a.dma_rx_sel);
-    for (const DmaHalf& t : a.dma_tx) {
-        v(t.active);
-        v(t.fetch_count);
-        v(t.buf_items);
-    }
-    APB_QUIET_OWN_STRETCH(v, Apb0State, a, dma_tx_cand, dma_mem_cand_rr);
-    APB_QUIET_OWN_STRETCH(v, Apb0State, a, dma_fetch_cand, dma_fetch_cand_rr);
-    APB_QUIET_OWN_STRETCH(v, Apb0State, a, dma_ch_rx_ready, dma_ch_mem_ready);
-    APB_QUIET_OWN_STRETCH(v, Apb0State, a, dma_sel_next, dma_rx_sel_next);
-}
-
-}  // namespace
 
 void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__dma_arbiter(Vtestbench__Syms* __restrict vlSymsp) {
-    const Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
-    apb_quiet::run(
-        vlSymsp->apbQuiet.dma_requests, vlSymsp->runAllBlocks,
-        [&](auto& v) APB_QUIET_INLINE { dma_requests_set(a, v); }, [&] { dma_channel_requests(vlSymsp); });
+    dma_channel_requests(vlSymsp);
 }
 
 void Vtestbench_amba_apb0_peripherals::_combo__apb0__dma_handshake_sync(Vtestbench__Syms* __restrict vlSymsp) {
@@ -203,39 +159,12 @@ void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__dma_freeze_gate(Vtestben
 
 namespace {
 
-// Everything the status block reads or writes (see apb/apb_quiet.h): the DMA reset, the register
-// block's global control bits and its channel states, event flags, read requests and addresses and
-// write word (written by the DMA's clocked block), and the status values (its own, from the
-// interrupt-flag vectors to the memory-bus master's write lanes) with the rest summary.
-template <typename V>
-APB_QUIET_INLINE inline void dma_status_set(const Vtestbench_amba_apb0_peripherals& a, V& v) {
-    v(a.dma_rstn);
-    APB_QUIET_STRETCH(v, Apb0State, a, dma_tx_enable, dma_freeze_enable_next);
-    APB_QUIET_STRETCH(v, Apb0State, a, dma_ch_mem_state, dma_rx_seq_state);
-    APB_QUIET_OWN_STRETCH(v, Apb0State, a, dma_flag_vec, dma_mm_wr_be);
-    v.own(a.dma_idle);
-}
-
 void dma_status_run(Vtestbench__Syms* __restrict vlSymsp);
 
 }  // namespace
 
-// Its set but the DMA reset and its own stretches is written only by the register block, which
-// has the same triggers and comes first in the pass: an armed record whose register block skipped
-// this edge finds those stretches as its last test did, and the reset (the set's first byte) is
-// compared alone.
 void Vtestbench_amba_apb0_peripherals::_sequent__apb0__dma_status(Vtestbench__Syms* __restrict vlSymsp) {
-    const Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
-    ApbQuiet& quiet = vlSymsp->apbQuiet;
-    if (quiet.dma_skipped_edge && quiet.dma_status.armed && !vlSymsp->runAllBlocks &&
-        quiet.dma_status.set[0] == a.dma_rstn) {
-        ++quiet.dma_status.skipped;
-        ++quiet.dma_status_followed;
-        return;
-    }
-    apb_quiet::run(
-        vlSymsp->apbQuiet.dma_status, vlSymsp->runAllBlocks,
-        [&](auto& v) APB_QUIET_INLINE { dma_status_set(a, v); }, [&] { dma_status_run(vlSymsp); });
+    dma_status_run(vlSymsp);
 }
 
 namespace {
@@ -294,30 +223,10 @@ namespace {
 
 void dma_port_selects_run(Vtestbench__Syms* __restrict vlSymsp);
 
-// Everything the port selects read or write (see apb/apb_quiet.h): the DMA reset, its register
-// select with the bus phase (only while selected), the channel side's next selects, the register
-// block's acknowledges, grants and words; and its own registered vectors, their group copies and
-// the read wait state.
-template <typename V>
-APB_QUIET_INLINE inline void dma_port_selects_set(const Vtestbench_amba_apb0_peripherals& a, V& v) {
-    const bool s = a.dma_psel & 1;
-    v(a.dma_rstn);
-    v(a.dma_psel);
-    v(s ? a.apb_penable : CData{0});
-    v(s ? a.apb_pwrite : CData{0});
-    APB_QUIET_STRETCH(v, Apb0State, a, dma_sel_next, dma_ch_twdata);
-    APB_QUIET_OWN_STRETCH(v, Apb0State, a, dma_sel, dma_twdata_or);
-    APB_QUIET_OWN_STRETCH(v, Apb0State, a, dma_wdata, i2c_master_dma_rx_ack);
-    v.own(a.dma_pready);
-}
-
 }  // namespace
 
 void Vtestbench_amba_apb0_peripherals::_sequent__apb0__dma_port_selects(Vtestbench__Syms* __restrict vlSymsp) {
-    const Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
-    apb_quiet::run(
-        vlSymsp->apbQuiet.dma_port_selects, vlSymsp->runAllBlocks,
-        [&](auto& v) APB_QUIET_INLINE { dma_port_selects_set(a, v); }, [&] { dma_port_selects_run(vlSymsp); });
+    dma_port_selects_run(vlSymsp);
 }
 
 namespace {

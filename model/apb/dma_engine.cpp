@@ -199,42 +199,18 @@ void dma_reset(Vtestbench_amba_apb0_peripherals& a) {
     a.dma_mem_state = 0;
 }
 
-// Every byte the block reads or writes (see apb/apb_quiet.h): the register block and the channel
-// engines (its own), every channel-side value from the global control bits to the memory-bus master's
-// read word (one stretch of the state), the grants and transmit words, the read registers and
-// word, the interrupt mask and read wait state, the register access (visible only while the strobe
-// is up) and the debugger's freeze.
-template <typename V>
-APB_QUIET_INLINE inline void dma_set(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    const Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
-    APB_QUIET_OWN_STRETCH(v, Apb0State, a, dma_tx_enable, dma_mem_state);  // written by this block alone
-    APB_QUIET_STRETCH(v, Apb0State, a, dma_tx_req, dma_mm_rdata);
-    APB_QUIET_STRETCH(v, Apb0State, a, dma_rx_ack_next, dma_ch_twdata);
-    APB_QUIET_STRETCH(v, Apb0State, a, dma_prdata, dma_rd_rx);
-    v(a.dma_irq_mask);
-    v(a.dma_pready);
-    apb_quiet::register_access(a, a.dma_reg_strobe, v);
-    v(vlSymsp->core.ocd_freeze);
-}
-
 void dma_run(Vtestbench__Syms* __restrict vlSymsp);
 
 }  // namespace
 
+// The activity layer (tools/schedule/designs/dma.sets) skips it while idle.
 void Vtestbench_amba_apb0_peripherals::_sequent__apb0__dma(Vtestbench__Syms* __restrict vlSymsp) {
     Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
-    ApbQuiet& quiet = vlSymsp->apbQuiet;
-    quiet.dma_skipped_edge = false;
     if (!(a.dma_rstn & 1)) {
         dma_reset(a);
-        quiet.dma.armed = false;  // the reset wrote the block's own registers
         return;
     }
-    const std::uint64_t skipped = quiet.dma.skipped;
-    apb_quiet::run(
-        quiet.dma, vlSymsp->runAllBlocks, [&](auto& v) APB_QUIET_INLINE { dma_set(vlSymsp, v); },
-        [&] { dma_run(vlSymsp); });
-    quiet.dma_skipped_edge = quiet.dma.skipped != skipped;
+    dma_run(vlSymsp);
 }
 
 namespace {

@@ -1,8 +1,9 @@
-// The peripherals' shared clocked block (rising clk, falling periph_rstn): the GPIO registers and
+// The peripherals' shared steps at the clock (rising clk, falling periph_rstn): the GPIO registers and
 // pin-cell flip-flops, the 24-bit counter, the watchdog, the I2C slave's register block, the DMA
-// memory-bus master, the DMA interrupt request and the interrupt-line register; and the GPIO pin cells and pin multiplexer that follow it in the pass.
+// memory-bus master, the DMA interrupt request and the interrupt-line register; and the glue after
+// them: the counter's and watchdog's comparisons, the GPIO's per-pin fields, pin cells and pin
+// multiplexer.
 #include "Vtestbench__Syms.h"
-#include "apb/apb_quiet.h"
 #include "apb/dma.h"
 #include "apb/gpio_block.h"
 #include "apb/i2c_slave.h"
@@ -373,150 +374,10 @@ void watchdog_step(Vtestbench__Syms* __restrict vlSymsp) {
     }
 }
 
-// ---- Idle skips (see apb/apb_quiet.h) ----
-//
-// Every byte each step reads or writes. A slave's register access is visible to its step only
-// while its strobe is up: the bus direction, address and write word are passed as 0 otherwise.
-
-// The GPIO step: its registers and pin-cell flip-flops (one stretch), read word, interrupt line
-// and mask, pad configuration flip-flops and alternate-input selects; the pin levels, events,
-// per-pin pad options, edge enables and pad decode of the pin cells, and the synchronised input
-// vector it reads back.
-template <typename V>
-APB_QUIET_INLINE inline void gpio_step_set(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    const Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
-    APB_QUIET_OWN_STRETCH(v, Apb0State, a, gpio_oe_reg, pin_fall_prev);  // written by this step alone
-    APB_QUIET_STRETCH(v, Apb0State, a, gpio_pad_cfg0, gpio_pad_cfg3);
-    v(a.pin_func_sel);
-    v(a.gpio_prdata);
-    v(a.gpio_irq);
-    v(a.gpio_irq_mask);
-    apb_quiet::register_access(a, a.gpio_reg_strobe, v);
-    v(vlSymsp->TOPp->gpio_in);
-    v(a.gpio_pad_opt);
-    APB_QUIET_STRETCH(v, Apb0State, a, gpio_in_sync, pin_keep);
-    v(a.pin_alt_in_sel);
-}
-
-template <typename V>
-APB_QUIET_INLINE inline void counter_step_set(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    const Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
-    APB_QUIET_OWN_STRETCH(v, Apb0State, a, counter_en, counter_tick_d);  // written by this step alone
-    APB_QUIET_STRETCH(v, Apb0State, a, counter_match, counter_irq_pending);
-    v(a.counter_irq_mask);
-    v(a.counter_prdata);
-    v(a.counter_irq);
-    apb_quiet::register_access(a, a.counter_reg_strobe, v);
-    v(vlSymsp->core.ocd_freeze);
-}
-
-template <typename V>
-APB_QUIET_INLINE inline void watchdog_step_set(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    const Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
-    APB_QUIET_OWN_STRETCH(v, Apb0State, a, wdt_wren, wdt_tick);  // written by this step alone
-    APB_QUIET_STRETCH(v, Apb0State, a, wdt_closed, wdt_window_reached);
-    v(a.wdt_prdata);
-    v(a.wdt_reset_req);
-    apb_quiet::register_access(a, a.wdt_reg_strobe, v);
-    v(vlSymsp->core.ocd_freeze);
-}
-
-// The per-pin fields read the GPIO registers and flip-flops and write the fields, the edge
-// enables and edges, the synchronised inputs and the register-15/16 port copies (their own
-// bytes: no other code writes them).
-template <typename V>
-APB_QUIET_INLINE inline void gpio_fields_set(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    const Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
-    APB_QUIET_STRETCH(v, Apb0State, a, gpio_oe_reg, pin_fall_prev);
-    APB_QUIET_OWN_STRETCH(v, Apb0State, a, gpio_irq_mode, pin_fall);
-    v.own(a.gpio_reg15_out);
-    v.own(a.gpio_reg16_out);
-}
-
-// The pin cells read the GPIO registers, the per-pin fields, the synchronised level and edges
-// and the alternate functions' enables and levels; they write the pad decode, the events, the
-// alternate-input selects and the pad outputs (their own bytes: no other code writes them).
-template <typename V>
-APB_QUIET_INLINE inline void gpio_pin_cells_set(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    const Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
-    APB_QUIET_STRETCH(v, Apb0State, a, gpio_oe_reg, pin_fall_prev);
-    APB_QUIET_STRETCH(v, Apb0State, a, gpio_irq_mode, pin_fall);
-    APB_QUIET_OWN_STRETCH(v, Apb0State, a, pin_oe, pin_alt_in_sel);
-    APB_QUIET_STRETCH(v, Apb0State, a, pin_alt_en, pin_alt_data);
-    v.own(a.gpio_out);
-    v.own(a.gpio_oe);
-}
-
-void gpio_fields_run(Vtestbench__Syms* __restrict vlSymsp);
-void gpio_pin_cells_run(Vtestbench__Syms* __restrict vlSymsp);
-
-// The gate of the GPIO, counter, watchdog and I2C slave steps and the GPIO's per-pin fields (see
-// SharedStepsGate in apb/gpio_block.h): every byte that one of the five compares outside its own
-// stretches and that code outside the five writes, from the lists above and i2c_slave_step_set
-// (model/apb/i2c_slave.cpp). Left out as the five alone write them (their runs, and their resets in
-// this block's reset path, which closes the gate): the GPIO's registers, flip-flops, pad
-// configuration, alternate-input enables, read word, interrupt line and mask, its per-pin fields,
-// edges and synchronised inputs; the counter's and watchdog's read words, lines and masks; the I2C
-// slave's pad outputs. The bus is passed as 0 while none of the three strobes is up and the slave
-// takes no read word (each step's own set passes it normalised the same way).
-template <typename V>
-APB_QUIET_INLINE inline void shared_steps_inputs(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    const Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
-    const Vtestbench* t = vlSymsp->TOPp;
-    // The strobes (with the timers' between them), the slave's select and ready, and the bus.
-    APB_QUIET_STRETCH(v, Apb0State, a, gpio_reg_strobe, wdt_reg_strobe);
-    v(a.i2c_slave_psel);
-    v(a.i2c_slave_pready);
-    const bool strobe = (a.gpio_reg_strobe | a.counter_reg_strobe | a.wdt_reg_strobe) & 1;
-    const bool taking = (a.i2c_slave_psel & 1) && !(a.i2c_slave_pready & 1);
-    v(strobe || taking ? a.apb_pwrite : CData{0});
-    v(strobe ? a.apb_paddr : IData{0});
-    v(strobe ? a.apb_pwdata : IData{0});
-    // The pins, the debugger's freeze and the slave's DMA read acknowledge.
-    v(t->gpio_in);
-    v(t->i2c_slave_scl_in);
-    v(t->i2c_slave_sda_in);
-    v(vlSymsp->core.ocd_freeze);
-    v(static_cast<CData>((a.dma_rx_sel >> 6) & (a.dma_rx_ack >> 6) & 1));
-    // The slave's register port and handshakes (the bridge's and the access strobes' blocks).
-    APB_QUIET_STRETCH(v, Apb0State, a, i2c_slave_reg_index, i2c_slave_dma_rx_active);
-    // The counter's and watchdog's comparisons (rewritten after the steps).
-    APB_QUIET_STRETCH(v, Apb0State, a, counter_match, counter_irq_pending);
-    APB_QUIET_STRETCH(v, Apb0State, a, wdt_closed, wdt_window_reached);
-    // The pin cells' outputs (a later block of the pass).
-    APB_QUIET_STRETCH(v, Apb0State, a, pin_oe, pin_alt_in_sel);
-}
-
-// True when the five skip at this edge as one; else the inputs are recorded for the next edge.
-bool shared_steps_quiet(Vtestbench__Syms* __restrict vlSymsp) {
-    SharedStepsGate& g = vlSymsp->periphGlue.steps;
-    if (vlSymsp->runAllBlocks) {
-        g.armed = false;
-        return false;
-    }
-    const ApbQuiet& q = vlSymsp->apbQuiet;
-    if (g.armed && g.skippedLast && q.gpio.armed && q.counter.armed && q.watchdog.armed && q.i2c_slave.armed &&
-        q.gpio_fields.armed) {
-        apb_quiet::Same<kSharedStepsGateBytes> now(g.set);
-        shared_steps_inputs(vlSymsp, now);
-        if (now.same(g.bytes)) {
-            ++g.skipped;
-            return true;
-        }
-    }
-    apb_quiet::Store<kSharedStepsGateBytes> record(g.set);
-    shared_steps_inputs(vlSymsp, record);
-    g.bytes = record.size();
-    g.armed = g.bytes != 0;
-    return false;
-}
-
 // The DMA's memory-bus master, the DMA interrupt request and the interrupt-line register.
 void dma_master_and_lines(Vtestbench__Syms* __restrict vlSymsp) {
     Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
-    apb_quiet::run(
-        vlSymsp->apbQuiet.dma_master, vlSymsp->runAllBlocks,
-        [&](auto& v) APB_QUIET_INLINE { dma_master_step_set(vlSymsp, v); }, [&] { dma_master_step(vlSymsp); });
+    dma_master_step(vlSymsp);
     unsigned flags = 0;
     for (CData v : a.dma_flag_vec) flags |= v;
     a.dma_irq = (flags & 7) != 0;
@@ -534,20 +395,6 @@ void counter_watchdog_compares(Vtestbench__Syms* __restrict vlSymsp) {
 }
 
 void gpio_fields(Vtestbench__Syms* __restrict vlSymsp) {
-    apb_quiet::run(
-        vlSymsp->apbQuiet.gpio_fields, vlSymsp->runAllBlocks,
-        [&](auto& v) APB_QUIET_INLINE { gpio_fields_set(vlSymsp, v); }, [&] { gpio_fields_run(vlSymsp); });
-}
-
-void gpio_pin_cells(Vtestbench__Syms* __restrict vlSymsp) {
-    apb_quiet::run(
-        vlSymsp->apbQuiet.gpio_pin_cells, vlSymsp->runAllBlocks,
-        [&](auto& v) APB_QUIET_INLINE { gpio_pin_cells_set(vlSymsp, v); }, [&] { gpio_pin_cells_run(vlSymsp); });
-}
-
-namespace {
-
-void gpio_fields_run(Vtestbench__Syms* __restrict vlSymsp) {
     Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
     // Pins 0-15 from the low words, pins 16-23 from the high ones, eight pins per step.
     auto unpack = [](CData* fields, IData lo, IData hi) {
@@ -569,8 +416,6 @@ void gpio_fields_run(Vtestbench__Syms* __restrict vlSymsp) {
     a.gpio_reg15_out = a.gpio_reg15 & kPins;
     a.gpio_reg16_out = a.gpio_reg16 & kPins;
 }
-
-}  // namespace
 
 void gpio_pin_inputs(Vtestbench__Syms* __restrict vlSymsp) {
     Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
@@ -596,9 +441,7 @@ void gpio_pin_mux_unpack(Vtestbench__Syms* __restrict vlSymsp) {
 
 // The pin cells, as bit planes (bit p = pin p): each pin's function selects the GPIO registers
 // (function 0) or alternate function f's enable and data (bit f-1 of its alternate fields).
-namespace {
-
-void gpio_pin_cells_run(Vtestbench__Syms* __restrict vlSymsp) {
+void gpio_pin_cells(Vtestbench__Syms* __restrict vlSymsp) {
     using pin_fields::kByteLsb;
     Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
     const IData f0 = pin_fields::plane(a.gpio_func, 0), f1 = pin_fields::plane(a.gpio_func, 1);
@@ -632,55 +475,45 @@ void gpio_pin_cells_run(Vtestbench__Syms* __restrict vlSymsp) {
     a.gpio_out = (data ^ a.gpio_polarity) & kPins;
 }
 
-}  // namespace
+// The shared block's steps, each its own step of the pass (pos clk, neg periph_rstn), in the order
+// the shared block ran them; the activity layer (tools/schedule/designs/periph.sets) skips them.
+void Vtestbench_amba_apb0_peripherals::_sequent__apb0__gpio(Vtestbench__Syms* __restrict vlSymsp) {
+    if (!(vlSymsp->periph.periph_rstn & 1)) gpio_reset(vlSymsp->apb0);
+    else gpio_step(vlSymsp);
+}
 
-void Vtestbench_amba_apb0_peripherals::_sequent__apb0__gpio_counter_watchdog_i2c_slave(
-    Vtestbench__Syms* __restrict vlSymsp) {
+void Vtestbench_amba_apb0_peripherals::_sequent__apb0__counter(Vtestbench__Syms* __restrict vlSymsp) {
+    if (!(vlSymsp->periph.periph_rstn & 1)) counter_reset(vlSymsp->apb0);
+    else counter_step(vlSymsp);
+}
+
+void Vtestbench_amba_apb0_peripherals::_sequent__apb0__watchdog(Vtestbench__Syms* __restrict vlSymsp) {
+    if (!(vlSymsp->periph.periph_rstn & 1)) watchdog_reset(vlSymsp->apb0);
+    else watchdog_step(vlSymsp);
+}
+
+void Vtestbench_amba_apb0_peripherals::_sequent__apb0__i2c_slave(Vtestbench__Syms* __restrict vlSymsp) {
+    if (!(vlSymsp->periph.periph_rstn & 1)) i2c_slave_reset(vlSymsp);
+    else i2c_slave_step(vlSymsp);
+}
+
+void Vtestbench_amba_apb0_peripherals::_sequent__apb0__dma_master_lines(Vtestbench__Syms* __restrict vlSymsp) {
     Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
-    ApbQuiet& q = vlSymsp->apbQuiet;
-    SharedStepsGate& g = vlSymsp->periphGlue.steps;
-    vlSymsp->periphGlue.stepsQuiet = false;
     if (!(vlSymsp->periph.periph_rstn & 1)) {
-        gpio_reset(a);
-        counter_reset(a);
-        watchdog_reset(a);
-        // The resets wrote the steps' own registers outside their runs.
-        q.gpio.armed = q.counter.armed = q.watchdog.armed = false;
-        i2c_slave_reset(vlSymsp);
-        q.i2c_slave.armed = false;
-        g.skippedLast = false;
         dma_master_reset(vlSymsp);
         a.dma_irq = 0;
         a.irq_lines = 0;
-    } else if (shared_steps_quiet(vlSymsp)) {
-        ++q.gpio.skipped;
-        ++q.counter.skipped;
-        ++q.watchdog.skipped;
-        ++q.i2c_slave.skipped;
-        ++q.gpio_fields.skipped;
-        vlSymsp->periphGlue.stepsQuiet = true;
-        dma_master_and_lines(vlSymsp);
-        return;
     } else {
-        const bool all = vlSymsp->runAllBlocks;
-        const std::uint64_t before = q.gpio.skipped + q.counter.skipped + q.watchdog.skipped + q.i2c_slave.skipped;
-        apb_quiet::run(
-            q.gpio, all, [&](auto& v) APB_QUIET_INLINE { gpio_step_set(vlSymsp, v); }, [&] { gpio_step(vlSymsp); });
-        apb_quiet::run(
-            q.counter, all, [&](auto& v) APB_QUIET_INLINE { counter_step_set(vlSymsp, v); },
-            [&] { counter_step(vlSymsp); });
-        apb_quiet::run(
-            q.watchdog, all, [&](auto& v) APB_QUIET_INLINE { watchdog_step_set(vlSymsp, v); },
-            [&] { watchdog_step(vlSymsp); });
-        i2c_slave_step(vlSymsp);
-        g.skippedLast =
-            q.gpio.skipped + q.counter.skipped + q.watchdog.skipped + q.i2c_slave.skipped == before + 4;
         dma_master_and_lines(vlSymsp);
     }
+}
+
+void Vtestbench_amba_apb0_peripherals::_sequent__apb0__counter_watchdog_compares(Vtestbench__Syms* __restrict vlSymsp) {
     counter_watchdog_compares(vlSymsp);
-    const std::uint64_t fields_before = q.gpio_fields.skipped;
+}
+
+void Vtestbench_amba_apb0_peripherals::_sequent__apb0__gpio_fields(Vtestbench__Syms* __restrict vlSymsp) {
     gpio_fields(vlSymsp);
-    g.skippedLast = g.skippedLast && q.gpio_fields.skipped != fields_before;
 }
 
 void Vtestbench_amba_apb0_peripherals::_combo__apb0__pin_inputs(Vtestbench__Syms* __restrict vlSymsp) {
@@ -694,15 +527,5 @@ void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__pin_mux_unpack(Vtestbenc
 }
 
 void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__gpio_pin_cells(Vtestbench__Syms* __restrict vlSymsp) {
-    // The pin chain's second test (see PeriphGlueRecords in apb/gpio_block.h).
-    PeriphGlueRecords& chain = vlSymsp->periphGlue;
-    const bool quiet =
-        chain.stepsQuiet && vt_layer::skipped(vlSymsp->layer, vt_layer::kBit_multiclk__apb0__pin_mux_unpack);
-    chain.stepsQuiet = false;
-    ApbBlockQuiet& q = vlSymsp->apbQuiet.gpio_pin_cells;
-    if (quiet && q.armed && !vlSymsp->runAllBlocks) {
-        ++q.skipped;
-        return;
-    }
     gpio_pin_cells(vlSymsp);
 }

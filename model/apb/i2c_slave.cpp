@@ -896,47 +896,7 @@ void i2c_slave_reset(Vtestbench__Syms* __restrict vlSymsp) {
     a.i2c_slave_scl_out = a.i2c_slave_scl_o;
 }
 
-namespace {
-
-// Every byte the slave's clocked step reads or writes: its register block, byte engine, register port
-// and handshake words (one stretch of the state, from the enable bit to the last handshake flag), its
-// read words, interrupt mask and line, pad outputs, and the bus and DMA bits it looks at, normalised
-// to what the step can see (the bus direction only while the read word is being taken).
-// Its own bytes: the register block and byte engine (from the enable bit to the pad drivers), the
-// read word, interrupt mask and line, which only the step and the slave's reset (in the shared
-// block's reset path, which unarms the record) write; the register port and the handshakes are
-// written by the bridge's and the access strobes' blocks.
-template <typename V>
-APB_QUIET_INLINE inline void i2c_slave_step_set(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    const Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
-    APB_QUIET_OWN_STRETCH(v, Apb0State, a, i2c_slave_en, i2c_slave_scl_o);
-    APB_QUIET_STRETCH(v, Apb0State, a, i2c_slave_reg_index, i2c_slave_dma_rx_active);
-    v.own(a.i2c_slave_prdata);
-    v.own(a.i2c_slave_irq_mask);
-    v.own(a.i2c_slave_irq);
-    v(a.i2c_slave_sda_out);
-    v(a.i2c_slave_scl_out);
-    const CData taking = (a.i2c_slave_psel & 1) && !(a.i2c_slave_pready & 1);
-    v(taking);
-    v(taking ? static_cast<CData>(a.apb_pwrite & 1) : CData{0});
-    v(static_cast<CData>((a.dma_rx_sel >> 6) & (a.dma_rx_ack >> 6) & 1));
-    v(vlSymsp->TOPp->i2c_slave_scl_in);
-    v(vlSymsp->TOPp->i2c_slave_sda_in);
-}
-
-void i2c_slave_step_run(Vtestbench__Syms* __restrict vlSymsp);
-
-}  // namespace
-
 void i2c_slave_step(Vtestbench__Syms* __restrict vlSymsp) {
-    apb_quiet::run(
-        vlSymsp->apbQuiet.i2c_slave, vlSymsp->runAllBlocks, [&](auto& v) APB_QUIET_INLINE { i2c_slave_step_set(vlSymsp, v); },
-        [&] { i2c_slave_step_run(vlSymsp); });
-}
-
-namespace {
-
-void i2c_slave_step_run(Vtestbench__Syms* __restrict vlSymsp) {
     Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
     const Vtestbench* t = vlSymsp->TOPp;
     // Values before the edge.
@@ -1100,5 +1060,3 @@ void i2c_slave_step_run(Vtestbench__Syms* __restrict vlSymsp) {
     a.i2c_slave_sda_out = a.i2c_slave_sda_o;
     a.i2c_slave_scl_out = a.i2c_slave_scl_o;
 }
-
-}  // namespace

@@ -17,7 +17,6 @@
 #include "Vtestbench_tlproc_simulator_top.h"
 #include "Vtestbench_layer.h"
 #include "apb/apb_quiet.h"
-#include "apb/gpio_block.h"
 #include "control/csr_file_record.h"
 #include "control/pmp_table_record.h"
 #include "control/register_stage_record.h"
@@ -65,10 +64,8 @@ public:
     HartQuiet hartQuiet = {};
     // The activity layer's records of the declared steps (not model state: see frame/Vtestbench_layer.h).
     VtLayer layer = {};
-    // The pass's record of idle peripherals (not model state: see apb/apb_quiet.h).
+    // The pass's record of the sample capture unit's idle edge (not model state: see apb/apb_quiet.h).
     ApbQuiet apbQuiet = {};
-    // The peripherals' glue skipped as a whole (not model state: see apb/gpio_block.h).
-    PeriphGlueRecords periphGlue = {};
     // The harts' last PMP check results, per hart: fetch check, load/store check (see hart/pmp_memo.h).
     PmpMemo pmpMemo[4][2] = {};
     // The harts' recently decoded instruction words and their control words (see hart/decode_memo.h).

@@ -37,7 +37,13 @@ public:
     // Evaluation blocks (each takes the symbol table).
     static void _combo__apb0__peripheral_clocks(Vtestbench__Syms* __restrict vlSymsp);
     static void _sequent__apb0__dma(Vtestbench__Syms* __restrict vlSymsp);
-    static void _sequent__apb0__gpio_counter_watchdog_i2c_slave(Vtestbench__Syms* __restrict vlSymsp);
+    static void _sequent__apb0__gpio(Vtestbench__Syms* __restrict vlSymsp);
+    static void _sequent__apb0__counter(Vtestbench__Syms* __restrict vlSymsp);
+    static void _sequent__apb0__watchdog(Vtestbench__Syms* __restrict vlSymsp);
+    static void _sequent__apb0__i2c_slave(Vtestbench__Syms* __restrict vlSymsp);
+    static void _sequent__apb0__dma_master_lines(Vtestbench__Syms* __restrict vlSymsp);
+    static void _sequent__apb0__counter_watchdog_compares(Vtestbench__Syms* __restrict vlSymsp);
+    static void _sequent__apb0__gpio_fields(Vtestbench__Syms* __restrict vlSymsp);
     static void _sequent__apb0__i2c_master(Vtestbench__Syms* __restrict vlSymsp);
     static void _sequent__apb0__i2c_master_rdata_to_decoder(Vtestbench__Syms* __restrict vlSymsp);
     static void _sequent__apb0__spi1(Vtestbench__Syms* __restrict vlSymsp);

@@ -225,10 +225,29 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_tlproc_simulator_top::_sequent__simtop__ext_reset_sync(vlSymsp);
         }
         {  // pos clk, neg dma_rstn
-            Vtestbench_amba_apb0_peripherals::_sequent__apb0__dma(vlSymsp);
+            vt_layer::_sequent__apb0__dma(vlSymsp);
         }
         {  // pos clk, neg periph_rstn
-            Vtestbench_amba_apb0_peripherals::_sequent__apb0__gpio_counter_watchdog_i2c_slave(vlSymsp);
+            vt_layer::open_periph_steps(vlSymsp);
+            if (!vt_layer_rt::quietSkip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__gpio, vlSymsp->layer.sequent__apb0__gpio.skipped)) vt_layer::_sequent__apb0__gpio(vlSymsp);
+        }
+        {  // pos clk, neg periph_rstn
+            if (!vt_layer_rt::quietSkip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__counter, vlSymsp->layer.sequent__apb0__counter.skipped)) vt_layer::_sequent__apb0__counter(vlSymsp);
+        }
+        {  // pos clk, neg periph_rstn
+            if (!vt_layer_rt::quietSkip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__watchdog, vlSymsp->layer.sequent__apb0__watchdog.skipped)) vt_layer::_sequent__apb0__watchdog(vlSymsp);
+        }
+        {  // pos clk, neg periph_rstn
+            if (!vt_layer_rt::quietSkip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__i2c_slave, vlSymsp->layer.sequent__apb0__i2c_slave.skipped)) vt_layer::_sequent__apb0__i2c_slave(vlSymsp);
+        }
+        {  // pos clk, neg periph_rstn
+            if (!vt_layer_rt::quietSkip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__dma_master_lines, vlSymsp->layer.sequent__apb0__dma_master_lines.skipped)) vt_layer::_sequent__apb0__dma_master_lines(vlSymsp);
+        }
+        {  // pos clk, neg periph_rstn
+            if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__counter | vt_layer::kBit_sequent__apb0__watchdog, vt_layer::kBit_sequent__apb0__counter_watchdog_compares, vlSymsp->runAllBlocks, vlSymsp->layer.sequent__apb0__counter_watchdog_compares_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__counter_watchdog_compares(vlSymsp);
+        }
+        {  // pos clk, neg periph_rstn
+            if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__gpio, vt_layer::kBit_sequent__apb0__gpio_fields, vlSymsp->runAllBlocks, vlSymsp->layer.sequent__apb0__gpio_fields_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__gpio_fields(vlSymsp);
         }
         {  // pos clk, neg periph_rstn
             Vtestbench_processor_core::_sequent__core__periph_irq_lines(vlSymsp);
@@ -497,7 +516,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             if (!vt_layer_rt::quietSkip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__timer32_0, vlSymsp->layer.sequent__apb0__timer32_0.skipped)) vt_layer::_sequent__apb0__timer32_0(vlSymsp);
         }
         {  // neg periph_rstn, pos timer32_0_pclk
-            Vtestbench_tlproc_simulator_top::_sequent__simtop__timer32_0_pin_outputs(vlSymsp);
+            if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__timer32_0, vt_layer::kBit_sequent__simtop__timer32_0_pin_outputs, vlSymsp->runAllBlocks, vlSymsp->layer.sequent__simtop__timer32_0_pin_outputs_skipped)) Vtestbench_tlproc_simulator_top::_sequent__simtop__timer32_0_pin_outputs(vlSymsp);
         }
         {  // neg periph_rstn, pos timer16_1_pclk
             if (!vt_layer_rt::quietSkip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__timer16_1, vlSymsp->layer.sequent__apb0__timer16_1.skipped)) vt_layer::_sequent__apb0__timer16_1(vlSymsp);
@@ -506,7 +525,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             if (!vt_layer_rt::quietSkip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__timer16_0, vlSymsp->layer.sequent__apb0__timer16_0.skipped)) vt_layer::_sequent__apb0__timer16_0(vlSymsp);
         }
         {  // neg periph_rstn, pos timer16_0_pclk
-            Vtestbench_tlproc_simulator_top::_sequent__simtop__timer16_0_pin_outputs(vlSymsp);
+            if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__timer16_0, vt_layer::kBit_sequent__simtop__timer16_0_pin_outputs, vlSymsp->runAllBlocks, vlSymsp->layer.sequent__simtop__timer16_0_pin_outputs_skipped)) Vtestbench_tlproc_simulator_top::_sequent__simtop__timer16_0_pin_outputs(vlSymsp);
         }
         {  // pos bank_clk[0]
             Vtestbench_tlproc_simulator::_sequent__sim__bank0(vlSymsp);
@@ -556,7 +575,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_dbg_console::_sequent__dbgcon__rx_ready(vlSymsp);
         }
         {  // pos clk, neg dma_rstn
-            Vtestbench_amba_apb0_peripherals::_sequent__apb0__dma_status(vlSymsp);
+            vt_layer::_sequent__apb0__dma_status(vlSymsp);
         }
         {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1]
             Vtestbench_processor_core::_multiclk__core__fpu_dispatch(vlSymsp);
@@ -637,7 +656,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_amba_apb0_peripherals::_sequent__apb0__apb_bridge(vlSymsp);
         }
         {  // pos clk, neg periph_rstn
-            Vtestbench_amba_apb0_decoder::_sequent__apb0dec__slave_select(vlSymsp);
+            vt_layer::_sequent__apb0dec__slave_select(vlSymsp);
         }
         {  // pos clk, neg periph_rstn
             Vtestbench_amba_apb0_peripherals::_sequent__apb0__slave_psel(vlSymsp);
@@ -767,7 +786,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_testbench::_multiclk__tb__console1_frame_end(vlSymsp);
         }
         {  // pos clk, neg periph_rstn, pos uart0_pclk, pos uart1_pclk, pos uart2_pclk, pos spi0_pclk, pos spi1_pclk, pos i2c_master_pclk
-            Vtestbench_amba_apb0_peripherals::_multiclk__apb0__dma_request_vectors(vlSymsp);
+            if (!vt_layer::_multiclk__apb0__dma_request_vectors_skips(vlSymsp)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__dma_request_vectors(vlSymsp);
         }
         {  // neg periph_rstn, pos uart0_pclk, pos uart1_pclk, pos uart2_pclk
             if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__uart0 | vt_layer::kBit_sequent__apb0__uart1 | vt_layer::kBit_sequent__apb0__uart2, vt_layer::kBit_multiclk__apb0__uart_group_outputs, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__apb0__uart_group_outputs_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart_group_outputs(vlSymsp);
@@ -899,7 +918,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__spi1, vt_layer::kBit_sequent__apb0__spi1_ready, vlSymsp->runAllBlocks, vlSymsp->layer.sequent__apb0__spi1_ready_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__spi1_ready(vlSymsp);
         }
         {  // pos clk, neg dma_rstn
-            Vtestbench_amba_apb0_peripherals::_sequent__apb0__dma_port_selects(vlSymsp);
+            vt_layer::_sequent__apb0__dma_port_selects(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg periph_rstn
             Vtestbench_processor_core::_multiclk__core__apb_request_select(vlSymsp);
@@ -943,7 +962,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             }
         }
         {  // pos clk, neg periph_rstn, neg dma_rstn, pos uart0_pclk, pos uart1_pclk, pos uart2_pclk, pos spi0_pclk, pos spi1_pclk, pos i2c_master_pclk
-            Vtestbench_amba_apb0_peripherals::_multiclk__apb0__dma_arbiter(vlSymsp);
+            vt_layer::_multiclk__apb0__dma_arbiter(vlSymsp);
         }
         {  // pos clk, neg periph_rstn, neg dma_rstn, pos uart0_pclk, pos uart1_pclk, pos uart2_pclk, pos spi0_pclk, pos spi1_pclk, pos i2c_master_pclk, pos timer32_0_pclk, pos timer32_1_pclk, pos timer16_0_pclk, pos timer16_1_pclk
             if (!vt_layer::_multiclk__apb0__irq_or_skips(vlSymsp)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__irq_or(vlSymsp);
@@ -952,7 +971,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_amba_apb0_decoder::_multiclk__apb0dec__rdata_mux(vlSymsp);
         }
         {  // pos clk, neg periph_rstn, pos timer32_0_pclk, pos timer16_0_pclk
-            Vtestbench_amba_apb0_peripherals::_multiclk__apb0__gpio_pin_cells(vlSymsp);
+            if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__gpio | vt_layer::kBit_sequent__apb0__gpio_fields | vt_layer::kBit_multiclk__apb0__pin_mux_unpack, vt_layer::kBit_multiclk__apb0__gpio_pin_cells, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__apb0__gpio_pin_cells_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__gpio_pin_cells(vlSymsp);
             t->gpio_out = apb0.gpio_out;
             t->gpio_oe = apb0.gpio_oe;
         }
@@ -1538,10 +1557,29 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_tlproc_simulator_top::_sequent__simtop__ext_reset_sync(vlSymsp);
             }
             if ((rise & 0x2ULL) || (fall & 0x8ULL)) {  // pos clk, neg dma_rstn
-                Vtestbench_amba_apb0_peripherals::_sequent__apb0__dma(vlSymsp);
+                vt_layer::_sequent__apb0__dma(vlSymsp);
             }
             if ((rise & 0x2ULL) || (fall & 0x10ULL)) {  // pos clk, neg periph_rstn
-                Vtestbench_amba_apb0_peripherals::_sequent__apb0__gpio_counter_watchdog_i2c_slave(vlSymsp);
+                vt_layer::open_periph_steps(vlSymsp);
+                if (!vt_layer_rt::quietSkip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__gpio, vlSymsp->layer.sequent__apb0__gpio.skipped)) vt_layer::_sequent__apb0__gpio(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || (fall & 0x10ULL)) {  // pos clk, neg periph_rstn
+                if (!vt_layer_rt::quietSkip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__counter, vlSymsp->layer.sequent__apb0__counter.skipped)) vt_layer::_sequent__apb0__counter(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || (fall & 0x10ULL)) {  // pos clk, neg periph_rstn
+                if (!vt_layer_rt::quietSkip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__watchdog, vlSymsp->layer.sequent__apb0__watchdog.skipped)) vt_layer::_sequent__apb0__watchdog(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || (fall & 0x10ULL)) {  // pos clk, neg periph_rstn
+                if (!vt_layer_rt::quietSkip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__i2c_slave, vlSymsp->layer.sequent__apb0__i2c_slave.skipped)) vt_layer::_sequent__apb0__i2c_slave(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || (fall & 0x10ULL)) {  // pos clk, neg periph_rstn
+                if (!vt_layer_rt::quietSkip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__dma_master_lines, vlSymsp->layer.sequent__apb0__dma_master_lines.skipped)) vt_layer::_sequent__apb0__dma_master_lines(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || (fall & 0x10ULL)) {  // pos clk, neg periph_rstn
+                if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__counter | vt_layer::kBit_sequent__apb0__watchdog, vt_layer::kBit_sequent__apb0__counter_watchdog_compares, vlSymsp->runAllBlocks, vlSymsp->layer.sequent__apb0__counter_watchdog_compares_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__counter_watchdog_compares(vlSymsp);
+            }
+            if ((rise & 0x2ULL) || (fall & 0x10ULL)) {  // pos clk, neg periph_rstn
+                if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__gpio, vt_layer::kBit_sequent__apb0__gpio_fields, vlSymsp->runAllBlocks, vlSymsp->layer.sequent__apb0__gpio_fields_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__gpio_fields(vlSymsp);
             }
             if ((rise & 0x2ULL) || (fall & 0x10ULL)) {  // pos clk, neg periph_rstn
                 Vtestbench_processor_core::_sequent__core__periph_irq_lines(vlSymsp);
@@ -1817,7 +1855,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (!vt_layer_rt::quietSkip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__timer32_0, vlSymsp->layer.sequent__apb0__timer32_0.skipped)) vt_layer::_sequent__apb0__timer32_0(vlSymsp);
             }
             if ((rise & 0x1000000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos timer32_0_pclk
-                Vtestbench_tlproc_simulator_top::_sequent__simtop__timer32_0_pin_outputs(vlSymsp);
+                if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__timer32_0, vt_layer::kBit_sequent__simtop__timer32_0_pin_outputs, vlSymsp->runAllBlocks, vlSymsp->layer.sequent__simtop__timer32_0_pin_outputs_skipped)) Vtestbench_tlproc_simulator_top::_sequent__simtop__timer32_0_pin_outputs(vlSymsp);
             }
             if ((rise & 0x2000000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos timer16_1_pclk
                 if (!vt_layer_rt::quietSkip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__timer16_1, vlSymsp->layer.sequent__apb0__timer16_1.skipped)) vt_layer::_sequent__apb0__timer16_1(vlSymsp);
@@ -1826,7 +1864,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (!vt_layer_rt::quietSkip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__timer16_0, vlSymsp->layer.sequent__apb0__timer16_0.skipped)) vt_layer::_sequent__apb0__timer16_0(vlSymsp);
             }
             if ((rise & 0x4000000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos timer16_0_pclk
-                Vtestbench_tlproc_simulator_top::_sequent__simtop__timer16_0_pin_outputs(vlSymsp);
+                if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__timer16_0, vt_layer::kBit_sequent__simtop__timer16_0_pin_outputs, vlSymsp->runAllBlocks, vlSymsp->layer.sequent__simtop__timer16_0_pin_outputs_skipped)) Vtestbench_tlproc_simulator_top::_sequent__simtop__timer16_0_pin_outputs(vlSymsp);
             }
             if (rise & 0x8000000ULL) {  // pos bank_clk[0]
                 Vtestbench_tlproc_simulator::_sequent__sim__bank0(vlSymsp);
@@ -1879,7 +1917,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_dbg_console::_sequent__dbgcon__rx_ready(vlSymsp);
             }
             if ((rise & 0x2ULL) || (fall & 0x8ULL)) {  // pos clk, neg dma_rstn
-                Vtestbench_amba_apb0_peripherals::_sequent__apb0__dma_status(vlSymsp);
+                vt_layer::_sequent__apb0__dma_status(vlSymsp);
             }
             if ((rise & 0x2ULL) || (fall & 0x60ULL)) {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1]
                 Vtestbench_processor_core::_multiclk__core__fpu_dispatch(vlSymsp);
@@ -1960,7 +1998,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_amba_apb0_peripherals::_sequent__apb0__apb_bridge(vlSymsp);
             }
             if ((rise & 0x2ULL) || (fall & 0x10ULL)) {  // pos clk, neg periph_rstn
-                Vtestbench_amba_apb0_decoder::_sequent__apb0dec__slave_select(vlSymsp);
+                vt_layer::_sequent__apb0dec__slave_select(vlSymsp);
             }
             if ((rise & 0x2ULL) || (fall & 0x10ULL)) {  // pos clk, neg periph_rstn
                 Vtestbench_amba_apb0_peripherals::_sequent__apb0__slave_psel(vlSymsp);
@@ -2085,7 +2123,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_testbench::_multiclk__tb__console1_frame_end(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x7e0000ULL) | (fall & 0x10ULL))) {  // pos clk, neg periph_rstn, pos uart0_pclk, pos uart1_pclk, pos uart2_pclk, pos spi0_pclk, pos spi1_pclk, pos i2c_master_pclk
-                Vtestbench_amba_apb0_peripherals::_multiclk__apb0__dma_request_vectors(vlSymsp);
+                if (!vt_layer::_multiclk__apb0__dma_request_vectors_skips(vlSymsp)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__dma_request_vectors(vlSymsp);
             }
             if ((rise & 0x100000ULL) || ((rise & 0x600000ULL) | (fall & 0x10ULL))) {  // neg periph_rstn, pos uart0_pclk, pos uart1_pclk, pos uart2_pclk
                 if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__uart0 | vt_layer::kBit_sequent__apb0__uart1 | vt_layer::kBit_sequent__apb0__uart2, vt_layer::kBit_multiclk__apb0__uart_group_outputs, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__apb0__uart_group_outputs_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart_group_outputs(vlSymsp);
@@ -2255,7 +2293,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__spi1, vt_layer::kBit_sequent__apb0__spi1_ready, vlSymsp->runAllBlocks, vlSymsp->layer.sequent__apb0__spi1_ready_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__spi1_ready(vlSymsp);
             }
             if ((rise & 0x2ULL) || (fall & 0x8ULL)) {  // pos clk, neg dma_rstn
-                Vtestbench_amba_apb0_peripherals::_sequent__apb0__dma_port_selects(vlSymsp);
+                vt_layer::_sequent__apb0__dma_port_selects(vlSymsp);
             }
             if ((rise & 0x2ULL) || (fall & 0x11ULL)) {  // pos clk, neg sys_rstn, neg periph_rstn
                 Vtestbench_processor_core::_multiclk__core__apb_request_select(vlSymsp);
@@ -2297,7 +2335,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_sequent__core__unit7_cmd_regs(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x7e0000ULL) | (fall & 0x18ULL))) {  // pos clk, neg periph_rstn, neg dma_rstn, pos uart0_pclk, pos uart1_pclk, pos uart2_pclk, pos spi0_pclk, pos spi1_pclk, pos i2c_master_pclk
-                Vtestbench_amba_apb0_peripherals::_multiclk__apb0__dma_arbiter(vlSymsp);
+                vt_layer::_multiclk__apb0__dma_arbiter(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x7fe0000ULL) | (fall & 0x18ULL))) {  // pos clk, neg periph_rstn, neg dma_rstn, pos uart0_pclk, pos uart1_pclk, pos uart2_pclk, pos spi0_pclk, pos spi1_pclk, pos i2c_master_pclk, pos timer32_0_pclk, pos timer32_1_pclk, pos timer16_0_pclk, pos timer16_1_pclk
                 if (!vt_layer::_multiclk__apb0__irq_or_skips(vlSymsp)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__irq_or(vlSymsp);
@@ -2306,7 +2344,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_amba_apb0_decoder::_multiclk__apb0dec__rdata_mux(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x5000000ULL) | (fall & 0x10ULL))) {  // pos clk, neg periph_rstn, pos timer32_0_pclk, pos timer16_0_pclk
-                Vtestbench_amba_apb0_peripherals::_multiclk__apb0__gpio_pin_cells(vlSymsp);
+                if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__gpio | vt_layer::kBit_sequent__apb0__gpio_fields | vt_layer::kBit_multiclk__apb0__pin_mux_unpack, vt_layer::kBit_multiclk__apb0__gpio_pin_cells, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__apb0__gpio_pin_cells_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__gpio_pin_cells(vlSymsp);
                 t->gpio_out = apb0.gpio_out;
                 t->gpio_oe = apb0.gpio_oe;
             }

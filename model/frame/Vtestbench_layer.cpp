@@ -8,6 +8,167 @@
 
 namespace {
 
+// _sequent__apb0__dma (dma.sets:6): its reads, then what it owns and writes.
+template <typename V>
+VT_LAYER_INLINE inline void reads_sequent__apb0__dma(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->apb0.dma_rstn);
+    v(static_cast<CData>((vlSymsp->apb0.dma_reg_strobe >> 0) & 1));
+    v((((vlSymsp->apb0.dma_reg_strobe >> 0) & 1) ? vlSymsp->apb0.apb_pwrite : CData{0}));
+    v((((vlSymsp->apb0.dma_reg_strobe >> 0) & 1) ? vlSymsp->apb0.apb_paddr : IData{0}));
+    v((((vlSymsp->apb0.dma_reg_strobe >> 0) & 1) ? vlSymsp->apb0.apb_pwdata : IData{0}));
+    v(vlSymsp->apb0.dma_pready);
+    v(vlSymsp->core.ocd_freeze);
+    v(vlSymsp->apb0.dma_tx_req);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_rdata), 5);
+    v(vlSymsp->apb0.dma_rx_cand);
+    v(vlSymsp->apb0.dma_mem_cand);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_tx_first), 7);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_fetch_first), 2);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_rx_enable), 2);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_ch_rd_free), 3);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_mm_ack), 2);
+    v(vlSymsp->apb0.dma_mm_rdata);
+    (void)vlSymsp;
+}
+template <typename V>
+VT_LAYER_INLINE inline void rest_sequent__apb0__dma(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_tx_enable), 5);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_tx[0].run), 65);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_tx[1].run), 65);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_tx[2].run), 65);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_rx[0].run), 65);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_rx[1].run), 65);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_rx[2].run), 65);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_ch_tx_periph), 128);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_rx_ack_next), 18);
+    v(vlSymsp->apb0.dma_irq_mask);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_prdata), 16);
+    (void)vlSymsp;
+}
+constexpr unsigned kReads_sequent__apb0__dma = 45;
+
+// _sequent__apb0__gpio (periph.sets:9): its reads, then what it owns and writes.
+template <typename V>
+VT_LAYER_INLINE inline void reads_sequent__apb0__gpio(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->periph.periph_rstn);
+    v(static_cast<CData>((vlSymsp->apb0.gpio_reg_strobe >> 0) & 1));
+    v((((vlSymsp->apb0.gpio_reg_strobe >> 0) & 1) ? vlSymsp->apb0.apb_pwrite : CData{0}));
+    v((((vlSymsp->apb0.gpio_reg_strobe >> 0) & 1) ? vlSymsp->apb0.apb_paddr : IData{0}));
+    v((((vlSymsp->apb0.gpio_reg_strobe >> 0) & 1) ? vlSymsp->apb0.apb_pwdata : IData{0}));
+    v((*vlSymsp->TOPp).gpio_in);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.gpio_pad_opt), 24);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.gpio_in_sync), 12);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.gpio_event), 40);
+    (void)vlSymsp;
+}
+template <typename V>
+VT_LAYER_INLINE inline void rest_sequent__apb0__gpio(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.gpio_oe_reg), 80);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.gpio_pad_cfg0), 16);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.pin_func_sel), 12);
+    v(vlSymsp->apb0.gpio_prdata);
+    v(vlSymsp->apb0.gpio_irq);
+    v(vlSymsp->apb0.gpio_irq_mask);
+    (void)vlSymsp;
+}
+constexpr unsigned kReads_sequent__apb0__gpio = 91;
+
+// _sequent__apb0__counter (periph.sets:34): its reads, then what it owns and writes.
+template <typename V>
+VT_LAYER_INLINE inline void reads_sequent__apb0__counter(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->apb0.counter_match);
+    v(vlSymsp->periph.periph_rstn);
+    v(static_cast<CData>((vlSymsp->apb0.counter_reg_strobe >> 0) & 1));
+    v((((vlSymsp->apb0.counter_reg_strobe >> 0) & 1) ? vlSymsp->apb0.apb_pwrite : CData{0}));
+    v((((vlSymsp->apb0.counter_reg_strobe >> 0) & 1) ? vlSymsp->apb0.apb_paddr : IData{0}));
+    v((((vlSymsp->apb0.counter_reg_strobe >> 0) & 1) ? vlSymsp->apb0.apb_pwdata : IData{0}));
+    v(vlSymsp->core.ocd_freeze);
+    (void)vlSymsp;
+}
+template <typename V>
+VT_LAYER_INLINE inline void rest_sequent__apb0__counter(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.counter_en), 20);
+    v(vlSymsp->apb0.counter_irq_pending);
+    v(vlSymsp->apb0.counter_irq_mask);
+    v(vlSymsp->apb0.counter_prdata);
+    v(vlSymsp->apb0.counter_irq);
+    (void)vlSymsp;
+}
+constexpr unsigned kReads_sequent__apb0__counter = 13;
+
+// _sequent__apb0__watchdog (periph.sets:51): its reads, then what it owns and writes.
+template <typename V>
+VT_LAYER_INLINE inline void reads_sequent__apb0__watchdog(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.wdt_timeout_reached), 2);
+    v(vlSymsp->periph.periph_rstn);
+    v(static_cast<CData>((vlSymsp->apb0.wdt_reg_strobe >> 0) & 1));
+    v((((vlSymsp->apb0.wdt_reg_strobe >> 0) & 1) ? vlSymsp->apb0.apb_pwrite : CData{0}));
+    v((((vlSymsp->apb0.wdt_reg_strobe >> 0) & 1) ? vlSymsp->apb0.apb_paddr : IData{0}));
+    v((((vlSymsp->apb0.wdt_reg_strobe >> 0) & 1) ? vlSymsp->apb0.apb_pwdata : IData{0}));
+    v(vlSymsp->core.ocd_freeze);
+    (void)vlSymsp;
+}
+template <typename V>
+VT_LAYER_INLINE inline void rest_sequent__apb0__watchdog(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.wdt_wren), 26);
+    v(vlSymsp->apb0.wdt_prdata);
+    v(vlSymsp->apb0.wdt_reset_req);
+    (void)vlSymsp;
+}
+constexpr unsigned kReads_sequent__apb0__watchdog = 14;
+
+// _sequent__apb0__i2c_slave (periph.sets:68): its reads, then what it owns and writes.
+template <typename V>
+VT_LAYER_INLINE inline void reads_sequent__apb0__i2c_slave(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.i2c_slave_reg_index), 10);
+    v(vlSymsp->apb0.i2c_slave_dma_rx_word);
+    v(vlSymsp->apb0.i2c_slave_dma_tx_active);
+    v(vlSymsp->apb0.i2c_slave_dma_rx_active);
+    v(vlSymsp->periph.periph_rstn);
+    v(vlSymsp->apb0.i2c_slave_psel);
+    v(vlSymsp->apb0.i2c_slave_pready);
+    v((vlSymsp->apb0.i2c_slave_psel ? vlSymsp->apb0.apb_pwrite : CData{0}));
+    v(static_cast<CData>((vlSymsp->apb0.dma_rx_sel >> 6) & 1));
+    v(static_cast<CData>((vlSymsp->apb0.dma_rx_ack >> 6) & 1));
+    v((*vlSymsp->TOPp).i2c_slave_scl_in);
+    v((*vlSymsp->TOPp).i2c_slave_sda_in);
+    (void)vlSymsp;
+}
+template <typename V>
+VT_LAYER_INLINE inline void rest_sequent__apb0__i2c_slave(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.i2c_slave_en), 107);
+    v(vlSymsp->apb0.i2c_slave_prdata);
+    v(vlSymsp->apb0.i2c_slave_irq_mask);
+    v(vlSymsp->apb0.i2c_slave_irq);
+    v(vlSymsp->apb0.i2c_slave_sda_out);
+    v(vlSymsp->apb0.i2c_slave_scl_out);
+    (void)vlSymsp;
+}
+constexpr unsigned kReads_sequent__apb0__i2c_slave = 24;
+
+// _sequent__apb0__dma_master_lines (periph.sets:90): its reads, then what it owns and writes.
+template <typename V>
+VT_LAYER_INLINE inline void reads_sequent__apb0__dma_master_lines(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->periph.periph_rstn);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_mm_rd_addr), 13);
+    v(vlSymsp->apb0.dma_rd_pending);
+    v(static_cast<CData>((vlSymsp->core.dma_mem_grant >> 0) & 1));
+    v(static_cast<CData>((vlSymsp->core.dma_mem_ack >> 0) & 1));
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->sim.dma_bus_rdata), 8);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_flag_vec), 8);
+    v(vlSymsp->apb0.irq_or);
+    (void)vlSymsp;
+}
+template <typename V>
+VT_LAYER_INLINE inline void rest_sequent__apb0__dma_master_lines(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_mm_state), 56);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_mem_req), 10);
+    v(vlSymsp->apb0.dma_irq);
+    v(vlSymsp->apb0.irq_lines);
+    (void)vlSymsp;
+}
+constexpr unsigned kReads_sequent__apb0__dma_master_lines = 35;
+
 // _sequent__apb0__i2c_master (i2c_master.sets:5): its reads, then what it owns and writes.
 template <typename V>
 VT_LAYER_INLINE inline void reads_sequent__apb0__i2c_master(Vtestbench__Syms* __restrict vlSymsp, V& v) {
@@ -330,6 +491,45 @@ VT_LAYER_INLINE inline void rest_sequent__apb0__timer16_0(Vtestbench__Syms* __re
 }
 constexpr unsigned kReads_sequent__apb0__timer16_0 = 21;
 
+// _sequent__apb0__dma_status (dma.sets:39): its reads, then what it owns and writes.
+template <typename V>
+VT_LAYER_INLINE inline void reads_sequent__apb0__dma_status(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->apb0.dma_rstn);
+    v(vlSymsp->apb0.dma_tx_enable);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_rx_enable_next), 2);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_ch_mem_state), 3);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_ch_flag), 35);
+    (void)vlSymsp;
+}
+template <typename V>
+VT_LAYER_INLINE inline void rest_sequent__apb0__dma_status(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_flag_vec), 40);
+    v(vlSymsp->apb0.dma_idle);
+    (void)vlSymsp;
+}
+constexpr unsigned kReads_sequent__apb0__dma_status = 42;
+
+// _sequent__apb0dec__slave_select (dma.sets:125): its reads, then what it owns and writes.
+template <typename V>
+VT_LAYER_INLINE inline void reads_sequent__apb0dec__slave_select(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->apb0.apb_paddr);
+    (void)vlSymsp;
+}
+template <typename V>
+VT_LAYER_INLINE inline void rest_sequent__apb0dec__slave_select(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0dec.dec_sel_uart), 10);
+    (void)vlSymsp;
+}
+constexpr unsigned kReads_sequent__apb0dec__slave_select = 4;
+
+// _multiclk__apb0__dma_request_vectors (dma.sets:88): its reads but what the steps it follows write.
+template <typename V>
+VT_LAYER_INLINE inline void foreign_multiclk__apb0__dma_request_vectors(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.i2c_slave_dma_tx_req), 4);
+    v(vlSymsp->apb0.i2c_slave_dma_rdata);
+    (void)vlSymsp;
+}
+
 // _multiclk__apb0__pin_mux_unpack (gpio.sets:5): its reads, then what it owns and writes.
 template <typename V>
 VT_LAYER_INLINE inline void reads_multiclk__apb0__pin_mux_unpack(Vtestbench__Syms* __restrict vlSymsp, V& v) {
@@ -343,6 +543,59 @@ VT_LAYER_INLINE inline void rest_multiclk__apb0__pin_mux_unpack(Vtestbench__Syms
     (void)vlSymsp;
 }
 constexpr unsigned kReads_multiclk__apb0__pin_mux_unpack = 24;
+
+// _sequent__apb0__dma_port_selects (dma.sets:75): its reads, then what it owns and writes.
+template <typename V>
+VT_LAYER_INLINE inline void reads_sequent__apb0__dma_port_selects(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->apb0.dma_rstn);
+    v(vlSymsp->apb0.dma_psel);
+    v((vlSymsp->apb0.dma_psel ? vlSymsp->apb0.apb_penable : CData{0}));
+    v((vlSymsp->apb0.dma_psel ? vlSymsp->apb0.apb_pwrite : CData{0}));
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_sel_next), 20);
+    (void)vlSymsp;
+}
+template <typename V>
+VT_LAYER_INLINE inline void rest_sequent__apb0__dma_port_selects(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_sel), 10);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_wdata), 16);
+    v(vlSymsp->apb0.dma_pready);
+    (void)vlSymsp;
+}
+constexpr unsigned kReads_sequent__apb0__dma_port_selects = 24;
+
+// _multiclk__apb0__dma_arbiter (dma.sets:49): its reads, then what it owns and writes.
+template <typename V>
+VT_LAYER_INLINE inline void reads_multiclk__apb0__dma_arbiter(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->apb0.dma_tx_enable);
+    v(vlSymsp->apb0.dma_rx_enable);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_ch_tx_periph), 30);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_ch_st_a), 3);
+    v(vlSymsp->apb0.dma_tx_served);
+    v(vlSymsp->apb0.dma_rx_served);
+    v(vlSymsp->apb0.dma_mem_served);
+    v(vlSymsp->apb0.dma_fetch_served);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_tx_req), 4);
+    v(vlSymsp->apb0.dma_rx_sel);
+    v(vlSymsp->apb0.dma_tx[0].active);
+    v(vlSymsp->apb0.dma_tx[0].fetch_count);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_tx[0].buf_items), 2);
+    v(vlSymsp->apb0.dma_tx[1].active);
+    v(vlSymsp->apb0.dma_tx[1].fetch_count);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_tx[1].buf_items), 2);
+    v(vlSymsp->apb0.dma_tx[2].active);
+    v(vlSymsp->apb0.dma_tx[2].fetch_count);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_tx[2].buf_items), 2);
+    (void)vlSymsp;
+}
+template <typename V>
+VT_LAYER_INLINE inline void rest_multiclk__apb0__dma_arbiter(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_tx_cand), 6);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_fetch_cand), 2);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_ch_rx_ready), 5);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_sel_next), 2);
+    (void)vlSymsp;
+}
+constexpr unsigned kReads_multiclk__apb0__dma_arbiter = 59;
 
 // _multiclk__apb0__irq_or (apb_run.sets:9): its reads but what the steps it follows write.
 template <typename V>
@@ -467,6 +720,36 @@ VT_LAYER_INLINE inline void union_apb_ports(Vtestbench__Syms* __restrict vlSymsp
     (void)vlSymsp;
 }
 
+// Group periph_steps (periph.sets:6): the members' reads but what only they and the steps following
+// them write.
+template <typename V>
+VT_LAYER_INLINE inline void union_periph_steps(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->apb0.apb_pwrite);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.apb_paddr), 8);
+    v(vlSymsp->apb0.i2c_slave_psel);
+    v(vlSymsp->apb0.gpio_reg_strobe);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.counter_reg_strobe), 2);
+    v(vlSymsp->apb0.irq_or);
+    v(vlSymsp->apb0.i2c_slave_pready);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_rx_sel), 2);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.gpio_event), 40);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.i2c_slave_reg_index), 10);
+    v(vlSymsp->apb0.i2c_slave_dma_rx_word);
+    v(vlSymsp->apb0.i2c_slave_dma_tx_active);
+    v(vlSymsp->apb0.i2c_slave_dma_rx_active);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_flag_vec), 8);
+    v(vlSymsp->apb0.dma_rd_pending);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_mm_rd_addr), 13);
+    v(vlSymsp->core.ocd_freeze);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.dma_mem_grant), 2);
+    v(vlSymsp->periph.periph_rstn);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->sim.dma_bus_rdata), 8);
+    v((*vlSymsp->TOPp).gpio_in);
+    v((*vlSymsp->TOPp).i2c_slave_scl_in);
+    v((*vlSymsp->TOPp).i2c_slave_sda_in);
+    (void)vlSymsp;
+}
+
 // _sequent__sim__bank_22b_and_1024w_wdata_unpack (bank_unpack.sets:8, memo): its reads.
 template <typename V>
 VT_LAYER_INLINE inline void memo_sequent__sim__bank_22b_and_1024w_wdata_unpack(Vtestbench__Syms* __restrict vlSymsp, V& v) {
@@ -521,17 +804,61 @@ VT_LAYER_INLINE inline void memo_multiclk__sim__bank_512e_addr_be_unpack(Vtestbe
 }
 
 // The stretches' lengths as the declarations' expansion found them.
+static_assert(offsetof(Apb0DecoderState, dec_sel_dma) + sizeof(Apb0DecoderState::dec_sel_dma) - offsetof(Apb0DecoderState, dec_sel_uart) == 10, "dec_sel_uart .. dec_sel_dma");
 static_assert(offsetof(Apb0State, apb_pwdata) + sizeof(Apb0State::apb_pwdata) - offsetof(Apb0State, apb_paddr) == 8, "apb_paddr .. apb_pwdata");
 static_assert(offsetof(Apb0State, apb_pwrite) + sizeof(Apb0State::apb_pwrite) - offsetof(Apb0State, apb_penable) == 2, "apb_penable .. apb_pwrite");
 static_assert(offsetof(Apb0State, counter_irq) + sizeof(Apb0State::counter_irq) - offsetof(Apb0State, gpio_irq_mask) == 12, "gpio_irq_mask .. counter_irq");
+static_assert(offsetof(Apb0State, counter_tick_d) + sizeof(Apb0State::counter_tick_d) - offsetof(Apb0State, counter_en) == 20, "counter_en .. counter_tick_d");
+static_assert(offsetof(Apb0State, dma_ch_mem_mask) + sizeof(Apb0State::dma_ch_mem_mask) - offsetof(Apb0State, dma_ch_tx_periph) == 30, "dma_ch_tx_periph .. dma_ch_mem_mask");
+static_assert(offsetof(Apb0State, dma_ch_mem_ready) + sizeof(Apb0State::dma_ch_mem_ready) - offsetof(Apb0State, dma_ch_rx_ready) == 5, "dma_ch_rx_ready .. dma_ch_mem_ready");
+static_assert(offsetof(Apb0State, dma_ch_mem_state) + sizeof(Apb0State::dma_ch_mem_state) - offsetof(Apb0State, dma_ch_mem_state) == 3, "dma_ch_mem_state .. dma_ch_mem_state");
+static_assert(offsetof(Apb0State, dma_ch_rd_free) + sizeof(Apb0State::dma_ch_rd_free) - offsetof(Apb0State, dma_ch_rd_free) == 3, "dma_ch_rd_free .. dma_ch_rd_free");
+static_assert(offsetof(Apb0State, dma_ch_st_a) + sizeof(Apb0State::dma_ch_st_a) - offsetof(Apb0State, dma_ch_st_a) == 3, "dma_ch_st_a .. dma_ch_st_a");
+static_assert(offsetof(Apb0State, dma_ch_twdata) + sizeof(Apb0State::dma_ch_twdata) - offsetof(Apb0State, dma_rx_ack_next) == 18, "dma_rx_ack_next .. dma_ch_twdata");
+static_assert(offsetof(Apb0State, dma_ch_twdata) + sizeof(Apb0State::dma_ch_twdata) - offsetof(Apb0State, dma_sel_next) == 20, "dma_sel_next .. dma_ch_twdata");
+static_assert(offsetof(Apb0State, dma_fetch_cand) + sizeof(Apb0State::dma_fetch_cand) - offsetof(Apb0State, dma_tx_first) == 7, "dma_tx_first .. dma_fetch_cand");
+static_assert(offsetof(Apb0State, dma_fetch_cand_rr) + sizeof(Apb0State::dma_fetch_cand_rr) - offsetof(Apb0State, dma_fetch_cand) == 2, "dma_fetch_cand .. dma_fetch_cand_rr");
+static_assert(offsetof(Apb0State, dma_fetch_first_rr) + sizeof(Apb0State::dma_fetch_first_rr) - offsetof(Apb0State, dma_fetch_first) == 2, "dma_fetch_first .. dma_fetch_first_rr");
+static_assert(offsetof(Apb0State, dma_flag_vec) + sizeof(Apb0State::dma_flag_vec) - offsetof(Apb0State, dma_flag_vec) == 8, "dma_flag_vec .. dma_flag_vec");
+static_assert(offsetof(Apb0State, dma_freeze_enable) + sizeof(Apb0State::dma_freeze_enable) - offsetof(Apb0State, dma_rx_enable) == 2, "dma_rx_enable .. dma_freeze_enable");
+static_assert(offsetof(Apb0State, dma_freeze_enable_next) + sizeof(Apb0State::dma_freeze_enable_next) - offsetof(Apb0State, dma_rx_enable_next) == 2, "dma_rx_enable_next .. dma_freeze_enable_next");
+static_assert(offsetof(Apb0State, dma_freeze_enable_next) + sizeof(Apb0State::dma_freeze_enable_next) - offsetof(Apb0State, dma_tx_enable) == 5, "dma_tx_enable .. dma_freeze_enable_next");
+static_assert(offsetof(Apb0State, dma_mem_cand_rr) + sizeof(Apb0State::dma_mem_cand_rr) - offsetof(Apb0State, dma_tx_cand) == 6, "dma_tx_cand .. dma_mem_cand_rr");
+static_assert(offsetof(Apb0State, dma_mem_state) + sizeof(Apb0State::dma_mem_state) - offsetof(Apb0State, dma_ch_tx_periph) == 128, "dma_ch_tx_periph .. dma_mem_state");
+static_assert(offsetof(Apb0State, dma_mem_wdata) + sizeof(Apb0State::dma_mem_wdata) - offsetof(Apb0State, dma_mem_req) == 10, "dma_mem_req .. dma_mem_wdata");
+static_assert(offsetof(Apb0State, dma_mm_free) + sizeof(Apb0State::dma_mm_free) - offsetof(Apb0State, dma_mm_ack) == 2, "dma_mm_ack .. dma_mm_free");
+static_assert(offsetof(Apb0State, dma_mm_rdata) + sizeof(Apb0State::dma_mm_rdata) - offsetof(Apb0State, dma_mm_state) == 56, "dma_mm_state .. dma_mm_rdata");
+static_assert(offsetof(Apb0State, dma_mm_wr_be) + sizeof(Apb0State::dma_mm_wr_be) - offsetof(Apb0State, dma_flag_vec) == 40, "dma_flag_vec .. dma_mm_wr_be");
+static_assert(offsetof(Apb0State, dma_mm_wr_be) + sizeof(Apb0State::dma_mm_wr_be) - offsetof(Apb0State, dma_mm_rd_addr) == 13, "dma_mm_rd_addr .. dma_mm_wr_be");
+static_assert(offsetof(Apb0State, dma_rd_rx) + sizeof(Apb0State::dma_rd_rx) - offsetof(Apb0State, dma_prdata) == 16, "dma_prdata .. dma_rd_rx");
+static_assert(offsetof(Apb0State, dma_rx_ack) + sizeof(Apb0State::dma_rx_ack) - offsetof(Apb0State, dma_rx_sel) == 2, "dma_rx_sel .. dma_rx_ack");
+static_assert(offsetof(Apb0State, dma_rx_active) + sizeof(Apb0State::dma_rx_active) - offsetof(Apb0State, dma_tx_req) == 4, "dma_tx_req .. dma_rx_active");
+static_assert(offsetof(Apb0State, dma_rx_sel_next) + sizeof(Apb0State::dma_rx_sel_next) - offsetof(Apb0State, dma_sel_next) == 2, "dma_sel_next .. dma_rx_sel_next");
+static_assert(offsetof(Apb0State, dma_rx_seq_state) + sizeof(Apb0State::dma_rx_seq_state) - offsetof(Apb0State, dma_ch_flag) == 35, "dma_ch_flag .. dma_rx_seq_state");
+static_assert(offsetof(Apb0State, dma_twdata_or) + sizeof(Apb0State::dma_twdata_or) - offsetof(Apb0State, dma_sel) == 10, "dma_sel .. dma_twdata_or");
+static_assert(offsetof(Apb0State, dma_tx_cand) + sizeof(Apb0State::dma_tx_cand) - offsetof(Apb0State, dma_rdata) == 5, "dma_rdata .. dma_tx_cand");
+static_assert(offsetof(Apb0State, gpio_pad_cfg3) + sizeof(Apb0State::gpio_pad_cfg3) - offsetof(Apb0State, gpio_pad_cfg0) == 16, "gpio_pad_cfg0 .. gpio_pad_cfg3");
+static_assert(offsetof(Apb0State, gpio_pad_opt) + sizeof(Apb0State::gpio_pad_opt) - offsetof(Apb0State, gpio_pad_opt) == 24, "gpio_pad_opt .. gpio_pad_opt");
 static_assert(offsetof(Apb0State, i2c_master_dma_rx_ack) + sizeof(Apb0State::i2c_master_dma_rx_ack) - offsetof(Apb0State, dma_wdata) == 16, "dma_wdata .. i2c_master_dma_rx_ack");
 static_assert(offsetof(Apb0State, i2c_master_irq_lines) + sizeof(Apb0State::i2c_master_irq_lines) - offsetof(Apb0State, i2c_master_irq_lines) == 4, "i2c_master_irq_lines .. i2c_master_irq_lines");
 static_assert(offsetof(Apb0State, i2c_master_scl_out) + sizeof(Apb0State::i2c_master_scl_out) - offsetof(Apb0State, i2c_master_sda_out) == 2, "i2c_master_sda_out .. i2c_master_scl_out");
+static_assert(offsetof(Apb0State, i2c_slave_dma_rx_active) + sizeof(Apb0State::i2c_slave_dma_rx_active) - offsetof(Apb0State, i2c_slave_dma_tx_req) == 4, "i2c_slave_dma_tx_req .. i2c_slave_dma_rx_active");
+static_assert(offsetof(Apb0State, i2c_slave_scl_o) + sizeof(Apb0State::i2c_slave_scl_o) - offsetof(Apb0State, i2c_slave_en) == 107, "i2c_slave_en .. i2c_slave_scl_o");
+static_assert(offsetof(Apb0State, i2c_slave_tx_wr) + sizeof(Apb0State::i2c_slave_tx_wr) - offsetof(Apb0State, i2c_slave_reg_index) == 10, "i2c_slave_reg_index .. i2c_slave_tx_wr");
 static_assert(offsetof(Apb0State, pin_alt_data) + sizeof(Apb0State::pin_alt_data) - offsetof(Apb0State, pin_alt_en) == 48, "pin_alt_en .. pin_alt_data");
+static_assert(offsetof(Apb0State, pin_alt_in_sel) + sizeof(Apb0State::pin_alt_in_sel) - offsetof(Apb0State, gpio_event) == 40, "gpio_event .. pin_alt_in_sel");
+static_assert(offsetof(Apb0State, pin_fall_en) + sizeof(Apb0State::pin_fall_en) - offsetof(Apb0State, gpio_in_sync) == 12, "gpio_in_sync .. pin_fall_en");
+static_assert(offsetof(Apb0State, pin_fall_prev) + sizeof(Apb0State::pin_fall_prev) - offsetof(Apb0State, gpio_oe_reg) == 80, "gpio_oe_reg .. pin_fall_prev");
+static_assert(offsetof(Apb0State, pin_func_sel) + sizeof(Apb0State::pin_func_sel) - offsetof(Apb0State, pin_func_sel) == 12, "pin_func_sel .. pin_func_sel");
+static_assert(offsetof(Apb0State, wdt_closed) + sizeof(Apb0State::wdt_closed) - offsetof(Apb0State, wdt_wren) == 26, "wdt_wren .. wdt_closed");
+static_assert(offsetof(Apb0State, wdt_reg_strobe) + sizeof(Apb0State::wdt_reg_strobe) - offsetof(Apb0State, counter_reg_strobe) == 2, "counter_reg_strobe .. wdt_reg_strobe");
+static_assert(offsetof(Apb0State, wdt_window_reached) + sizeof(Apb0State::wdt_window_reached) - offsetof(Apb0State, wdt_timeout_reached) == 2, "wdt_timeout_reached .. wdt_window_reached");
 static_assert(offsetof(CoreMemPortState, bank_22b_a_wdata) + sizeof(CoreMemPortState::bank_22b_a_wdata) - offsetof(CoreMemPortState, bank_22b_a_index) == 16, "bank_22b_a_index .. bank_22b_a_wdata");
 static_assert(offsetof(CoreMemPortState, bank_512e_req) + sizeof(CoreMemPortState::bank_512e_req) - offsetof(CoreMemPortState, bank_512e_req) == 16, "bank_512e_req .. bank_512e_req");
 static_assert(offsetof(CoreMemPortState, bank_ctrl) + sizeof(CoreMemPortState::bank_ctrl) - offsetof(CoreMemPortState, bank_ctrl) == 2, "bank_ctrl .. bank_ctrl");
 static_assert(offsetof(CoreMemPortState, bank_lmem_be) + sizeof(CoreMemPortState::bank_lmem_be) - offsetof(CoreMemPortState, bank_lmem_addr) == 10, "bank_lmem_addr .. bank_lmem_be");
+static_assert(offsetof(DmaHalf, buf_items) + sizeof(DmaHalf::buf_items) - offsetof(DmaHalf, buf_items) == 2, "buf_items .. buf_items");
+static_assert(offsetof(DmaHalf, pack_items) + sizeof(DmaHalf::pack_items) - offsetof(DmaHalf, run) == 65, "run .. pack_items");
 static_assert(offsetof(FpuState, fpu_busy) + sizeof(FpuState::fpu_busy) - offsetof(FpuState, fpu_busy) == 4, "fpu_busy .. fpu_busy");
 static_assert(offsetof(HartDatapathState, bank_rf_rd_index) + sizeof(HartDatapathState::bank_rf_rd_index) - offsetof(HartDatapathState, bank_rf_rd_index) == 16, "bank_rf_rd_index .. bank_rf_rd_index");
 static_assert(offsetof(I2cMasterRegs, i2c_master_dma_rd_capture) + sizeof(I2cMasterRegs::i2c_master_dma_rd_capture) - offsetof(I2cMasterRegs, i2c_master_reg_index) == 40, "i2c_master_reg_index .. i2c_master_dma_rd_capture");
@@ -546,6 +873,8 @@ static_assert(offsetof(SpiRegs, spi_dma_rx_word) + sizeof(SpiRegs::spi_dma_rx_wo
 static_assert(offsetof(SpiRegs, spi_dma_tx_word) + sizeof(SpiRegs::spi_dma_tx_word) - offsetof(SpiRegs, spi_reg_rdata) == 24, "spi_reg_rdata .. spi_dma_tx_word");
 static_assert(offsetof(SpiRegs, spi_read_replay) + sizeof(SpiRegs::spi_read_replay) - offsetof(SpiRegs, spi_enable) == 67, "spi_enable .. spi_read_replay");
 static_assert(offsetof(SpiRegs, spi_reg_wdata) + sizeof(SpiRegs::spi_reg_wdata) - offsetof(SpiRegs, spi_reg_index) == 9, "spi_reg_index .. spi_reg_wdata");
+static_assert(offsetof(SystemBlockState, dma_mem_ack) + sizeof(SystemBlockState::dma_mem_ack) - offsetof(SystemBlockState, dma_mem_grant) == 2, "dma_mem_grant .. dma_mem_ack");
+static_assert(offsetof(SystemMemoryState, dma_bus_rdata) + sizeof(SystemMemoryState::dma_bus_rdata) - offsetof(SystemMemoryState, dma_bus_rdata) == 8, "dma_bus_rdata .. dma_bus_rdata");
 static_assert(offsetof(TimerRegs, ch_out) + sizeof(TimerRegs::ch_out) - offsetof(TimerRegs, en) == 129, "en .. ch_out");
 static_assert(offsetof(TimerRegs, ch_rdata) + sizeof(TimerRegs::ch_rdata) - offsetof(TimerRegs, cap_event) == 7, "cap_event .. ch_rdata");
 static_assert(offsetof(TimerRegs, ch_rdata) + sizeof(TimerRegs::ch_rdata) - offsetof(TimerRegs, en) == 136, "en .. ch_rdata");
@@ -560,6 +889,12 @@ static_assert(offsetof(UartRegs, uart_reg_wdata) + sizeof(UartRegs::uart_reg_wda
 void vt_layer::invalidate(VtLayer& l) {
     l.skippedLast = 0;
     l.quiet = 0;
+    l.sequent__apb0__dma.armed = false;
+    l.sequent__apb0__gpio.armed = false;
+    l.sequent__apb0__counter.armed = false;
+    l.sequent__apb0__watchdog.armed = false;
+    l.sequent__apb0__i2c_slave.armed = false;
+    l.sequent__apb0__dma_master_lines.armed = false;
     l.sequent__apb0__i2c_master.armed = false;
     l.sequent__apb0__spi1.armed = false;
     l.sequent__apb0__spi0.armed = false;
@@ -570,11 +905,17 @@ void vt_layer::invalidate(VtLayer& l) {
     l.sequent__apb0__timer32_0.armed = false;
     l.sequent__apb0__timer16_1.armed = false;
     l.sequent__apb0__timer16_0.armed = false;
+    l.sequent__apb0__dma_status.armed = false;
+    l.sequent__apb0dec__slave_select.armed = false;
+    l.multiclk__apb0__dma_request_vectors.armed = false;
     l.multiclk__apb0__pin_mux_unpack.armed = false;
+    l.sequent__apb0__dma_port_selects.armed = false;
+    l.multiclk__apb0__dma_arbiter.armed = false;
     l.multiclk__apb0__irq_or.armed = false;
     l.apb_run.armed = false;
     l.apb_ports.armed = false;
     l.apb_ports.quiet = false;
+    l.periph_steps.armed = false;
     l.sequent__sim__bank_22b_and_1024w_wdata_unpack.armed = false;
     l.multiclk__sim__bank_ctrl_unpack.armed = false;
     l.multiclk__sim__bank_lmem_addr_be_unpack.armed = false;
@@ -582,6 +923,180 @@ void vt_layer::invalidate(VtLayer& l) {
     l.combo__core__hazards_bus_arbiter.armed = false;
     l.combo__sim__bank_rf_index_unpack.armed = false;
     l.multiclk__sim__bank_512e_addr_be_unpack.armed = false;
+}
+
+void vt_layer::_sequent__apb0__dma(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.sequent__apb0__dma;
+    if (vlSymsp->runAllBlocks) {
+        invalidate(l);
+        Vtestbench_amba_apb0_peripherals::_sequent__apb0__dma(vlSymsp);
+        return;
+    }
+    if (q.armed) {
+        vt_layer_rt::Same now(q.set);
+        reads_sequent__apb0__dma(vlSymsp, now);
+        if (now.same()) {
+            ++q.skipped;
+            l.skippedLast |= kBit_sequent__apb0__dma;
+            return;
+        }
+        ++q.woke;
+    }
+    l.skippedLast &= ~kBit_sequent__apb0__dma;
+    vt_layer_rt::Store before(q.set);
+    reads_sequent__apb0__dma(vlSymsp, before);
+    rest_sequent__apb0__dma(vlSymsp, before);
+    Vtestbench_amba_apb0_peripherals::_sequent__apb0__dma(vlSymsp);
+    vt_layer_rt::Same after(q.set);
+    reads_sequent__apb0__dma(vlSymsp, after);
+    rest_sequent__apb0__dma(vlSymsp, after);
+    q.armed = after.same();
+}
+
+void vt_layer::_sequent__apb0__gpio(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.sequent__apb0__gpio;
+    if (vlSymsp->runAllBlocks) {
+        invalidate(l);
+        Vtestbench_amba_apb0_peripherals::_sequent__apb0__gpio(vlSymsp);
+        return;
+    }
+    if (q.armed) {
+        vt_layer_rt::Same now(q.set);
+        reads_sequent__apb0__gpio(vlSymsp, now);
+        if (now.same()) {
+            ++q.skipped;
+            l.skippedLast |= kBit_sequent__apb0__gpio;
+            return;
+        }
+        ++q.woke;
+    }
+    l.skippedLast &= ~kBit_sequent__apb0__gpio;
+    vt_layer_rt::Store before(q.set);
+    reads_sequent__apb0__gpio(vlSymsp, before);
+    rest_sequent__apb0__gpio(vlSymsp, before);
+    Vtestbench_amba_apb0_peripherals::_sequent__apb0__gpio(vlSymsp);
+    vt_layer_rt::Same after(q.set);
+    reads_sequent__apb0__gpio(vlSymsp, after);
+    rest_sequent__apb0__gpio(vlSymsp, after);
+    q.armed = after.same();
+}
+
+void vt_layer::_sequent__apb0__counter(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.sequent__apb0__counter;
+    if (vlSymsp->runAllBlocks) {
+        invalidate(l);
+        Vtestbench_amba_apb0_peripherals::_sequent__apb0__counter(vlSymsp);
+        return;
+    }
+    if (q.armed) {
+        vt_layer_rt::Same now(q.set);
+        reads_sequent__apb0__counter(vlSymsp, now);
+        if (now.same()) {
+            ++q.skipped;
+            l.skippedLast |= kBit_sequent__apb0__counter;
+            return;
+        }
+        ++q.woke;
+    }
+    l.skippedLast &= ~kBit_sequent__apb0__counter;
+    vt_layer_rt::Store before(q.set);
+    reads_sequent__apb0__counter(vlSymsp, before);
+    rest_sequent__apb0__counter(vlSymsp, before);
+    Vtestbench_amba_apb0_peripherals::_sequent__apb0__counter(vlSymsp);
+    vt_layer_rt::Same after(q.set);
+    reads_sequent__apb0__counter(vlSymsp, after);
+    rest_sequent__apb0__counter(vlSymsp, after);
+    q.armed = after.same();
+}
+
+void vt_layer::_sequent__apb0__watchdog(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.sequent__apb0__watchdog;
+    if (vlSymsp->runAllBlocks) {
+        invalidate(l);
+        Vtestbench_amba_apb0_peripherals::_sequent__apb0__watchdog(vlSymsp);
+        return;
+    }
+    if (q.armed) {
+        vt_layer_rt::Same now(q.set);
+        reads_sequent__apb0__watchdog(vlSymsp, now);
+        if (now.same()) {
+            ++q.skipped;
+            l.skippedLast |= kBit_sequent__apb0__watchdog;
+            return;
+        }
+        ++q.woke;
+    }
+    l.skippedLast &= ~kBit_sequent__apb0__watchdog;
+    vt_layer_rt::Store before(q.set);
+    reads_sequent__apb0__watchdog(vlSymsp, before);
+    rest_sequent__apb0__watchdog(vlSymsp, before);
+    Vtestbench_amba_apb0_peripherals::_sequent__apb0__watchdog(vlSymsp);
+    vt_layer_rt::Same after(q.set);
+    reads_sequent__apb0__watchdog(vlSymsp, after);
+    rest_sequent__apb0__watchdog(vlSymsp, after);
+    q.armed = after.same();
+}
+
+void vt_layer::_sequent__apb0__i2c_slave(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.sequent__apb0__i2c_slave;
+    if (vlSymsp->runAllBlocks) {
+        invalidate(l);
+        Vtestbench_amba_apb0_peripherals::_sequent__apb0__i2c_slave(vlSymsp);
+        return;
+    }
+    if (q.armed) {
+        vt_layer_rt::Same now(q.set);
+        reads_sequent__apb0__i2c_slave(vlSymsp, now);
+        if (now.same()) {
+            ++q.skipped;
+            l.skippedLast |= kBit_sequent__apb0__i2c_slave;
+            return;
+        }
+        ++q.woke;
+    }
+    l.skippedLast &= ~kBit_sequent__apb0__i2c_slave;
+    vt_layer_rt::Store before(q.set);
+    reads_sequent__apb0__i2c_slave(vlSymsp, before);
+    rest_sequent__apb0__i2c_slave(vlSymsp, before);
+    Vtestbench_amba_apb0_peripherals::_sequent__apb0__i2c_slave(vlSymsp);
+    vt_layer_rt::Same after(q.set);
+    reads_sequent__apb0__i2c_slave(vlSymsp, after);
+    rest_sequent__apb0__i2c_slave(vlSymsp, after);
+    q.armed = after.same();
+}
+
+void vt_layer::_sequent__apb0__dma_master_lines(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.sequent__apb0__dma_master_lines;
+    if (vlSymsp->runAllBlocks) {
+        invalidate(l);
+        Vtestbench_amba_apb0_peripherals::_sequent__apb0__dma_master_lines(vlSymsp);
+        return;
+    }
+    if (q.armed) {
+        vt_layer_rt::Same now(q.set);
+        reads_sequent__apb0__dma_master_lines(vlSymsp, now);
+        if (now.same()) {
+            ++q.skipped;
+            l.skippedLast |= kBit_sequent__apb0__dma_master_lines;
+            return;
+        }
+        ++q.woke;
+    }
+    l.skippedLast &= ~kBit_sequent__apb0__dma_master_lines;
+    vt_layer_rt::Store before(q.set);
+    reads_sequent__apb0__dma_master_lines(vlSymsp, before);
+    rest_sequent__apb0__dma_master_lines(vlSymsp, before);
+    Vtestbench_amba_apb0_peripherals::_sequent__apb0__dma_master_lines(vlSymsp);
+    vt_layer_rt::Same after(q.set);
+    reads_sequent__apb0__dma_master_lines(vlSymsp, after);
+    rest_sequent__apb0__dma_master_lines(vlSymsp, after);
+    q.armed = after.same();
 }
 
 void vt_layer::_sequent__apb0__i2c_master(Vtestbench__Syms* __restrict vlSymsp) {
@@ -874,6 +1389,87 @@ void vt_layer::_sequent__apb0__timer16_0(Vtestbench__Syms* __restrict vlSymsp) {
     q.armed = after.same();
 }
 
+void vt_layer::_sequent__apb0__dma_status(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.sequent__apb0__dma_status;
+    if (vlSymsp->runAllBlocks) {
+        invalidate(l);
+        Vtestbench_amba_apb0_peripherals::_sequent__apb0__dma_status(vlSymsp);
+        return;
+    }
+    if (q.armed) {
+        vt_layer_rt::Same now(q.set);
+        reads_sequent__apb0__dma_status(vlSymsp, now);
+        if (now.same()) {
+            ++q.skipped;
+            l.skippedLast |= kBit_sequent__apb0__dma_status;
+            return;
+        }
+        ++q.woke;
+    }
+    l.skippedLast &= ~kBit_sequent__apb0__dma_status;
+    vt_layer_rt::Store before(q.set);
+    reads_sequent__apb0__dma_status(vlSymsp, before);
+    rest_sequent__apb0__dma_status(vlSymsp, before);
+    Vtestbench_amba_apb0_peripherals::_sequent__apb0__dma_status(vlSymsp);
+    vt_layer_rt::Same after(q.set);
+    reads_sequent__apb0__dma_status(vlSymsp, after);
+    rest_sequent__apb0__dma_status(vlSymsp, after);
+    q.armed = after.same();
+}
+
+void vt_layer::_sequent__apb0dec__slave_select(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.sequent__apb0dec__slave_select;
+    if (vlSymsp->runAllBlocks) {
+        invalidate(l);
+        Vtestbench_amba_apb0_decoder::_sequent__apb0dec__slave_select(vlSymsp);
+        return;
+    }
+    if (q.armed) {
+        vt_layer_rt::Same now(q.set);
+        reads_sequent__apb0dec__slave_select(vlSymsp, now);
+        if (now.same()) {
+            ++q.skipped;
+            l.skippedLast |= kBit_sequent__apb0dec__slave_select;
+            return;
+        }
+        ++q.woke;
+    }
+    l.skippedLast &= ~kBit_sequent__apb0dec__slave_select;
+    vt_layer_rt::Store before(q.set);
+    reads_sequent__apb0dec__slave_select(vlSymsp, before);
+    rest_sequent__apb0dec__slave_select(vlSymsp, before);
+    Vtestbench_amba_apb0_decoder::_sequent__apb0dec__slave_select(vlSymsp);
+    vt_layer_rt::Same after(q.set);
+    reads_sequent__apb0dec__slave_select(vlSymsp, after);
+    rest_sequent__apb0dec__slave_select(vlSymsp, after);
+    q.armed = after.same();
+}
+
+bool vt_layer::_multiclk__apb0__dma_request_vectors_skips(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__apb0__dma_request_vectors;
+    if (vlSymsp->runAllBlocks) {
+        invalidate(l);
+        return false;
+    }
+    if (q.armed && skipped(l, kBit_sequent__apb0__i2c_master | kBit_sequent__apb0__spi0 | kBit_sequent__apb0__spi1 | kBit_sequent__apb0__uart0 | kBit_sequent__apb0__uart1 | kBit_sequent__apb0__uart2)) {
+        vt_layer_rt::Same now(q.set);
+        foreign_multiclk__apb0__dma_request_vectors(vlSymsp, now);
+        if (now.same()) {
+            ++q.skipped;
+            l.skippedLast |= kBit_multiclk__apb0__dma_request_vectors;
+            return true;
+        }
+    }
+    l.skippedLast &= ~kBit_multiclk__apb0__dma_request_vectors;
+    vt_layer_rt::Store record(q.set);
+    foreign_multiclk__apb0__dma_request_vectors(vlSymsp, record);
+    q.armed = true;
+    return false;
+}
+
 void vt_layer::_multiclk__apb0__pin_mux_unpack(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
     auto& q = l.multiclk__apb0__pin_mux_unpack;
@@ -900,6 +1496,64 @@ void vt_layer::_multiclk__apb0__pin_mux_unpack(Vtestbench__Syms* __restrict vlSy
     vt_layer_rt::Same after(q.set);
     reads_multiclk__apb0__pin_mux_unpack(vlSymsp, after);
     rest_multiclk__apb0__pin_mux_unpack(vlSymsp, after);
+    q.armed = after.same();
+}
+
+void vt_layer::_sequent__apb0__dma_port_selects(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.sequent__apb0__dma_port_selects;
+    if (vlSymsp->runAllBlocks) {
+        invalidate(l);
+        Vtestbench_amba_apb0_peripherals::_sequent__apb0__dma_port_selects(vlSymsp);
+        return;
+    }
+    if (q.armed) {
+        vt_layer_rt::Same now(q.set);
+        reads_sequent__apb0__dma_port_selects(vlSymsp, now);
+        if (now.same()) {
+            ++q.skipped;
+            l.skippedLast |= kBit_sequent__apb0__dma_port_selects;
+            return;
+        }
+        ++q.woke;
+    }
+    l.skippedLast &= ~kBit_sequent__apb0__dma_port_selects;
+    vt_layer_rt::Store before(q.set);
+    reads_sequent__apb0__dma_port_selects(vlSymsp, before);
+    rest_sequent__apb0__dma_port_selects(vlSymsp, before);
+    Vtestbench_amba_apb0_peripherals::_sequent__apb0__dma_port_selects(vlSymsp);
+    vt_layer_rt::Same after(q.set);
+    reads_sequent__apb0__dma_port_selects(vlSymsp, after);
+    rest_sequent__apb0__dma_port_selects(vlSymsp, after);
+    q.armed = after.same();
+}
+
+void vt_layer::_multiclk__apb0__dma_arbiter(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__apb0__dma_arbiter;
+    if (vlSymsp->runAllBlocks) {
+        invalidate(l);
+        Vtestbench_amba_apb0_peripherals::_multiclk__apb0__dma_arbiter(vlSymsp);
+        return;
+    }
+    if (q.armed) {
+        vt_layer_rt::Same now(q.set);
+        reads_multiclk__apb0__dma_arbiter(vlSymsp, now);
+        if (now.same()) {
+            ++q.skipped;
+            l.skippedLast |= kBit_multiclk__apb0__dma_arbiter;
+            return;
+        }
+        ++q.woke;
+    }
+    l.skippedLast &= ~kBit_multiclk__apb0__dma_arbiter;
+    vt_layer_rt::Store before(q.set);
+    reads_multiclk__apb0__dma_arbiter(vlSymsp, before);
+    rest_multiclk__apb0__dma_arbiter(vlSymsp, before);
+    Vtestbench_amba_apb0_peripherals::_multiclk__apb0__dma_arbiter(vlSymsp);
+    vt_layer_rt::Same after(q.set);
+    reads_multiclk__apb0__dma_arbiter(vlSymsp, after);
+    rest_multiclk__apb0__dma_arbiter(vlSymsp, after);
     q.armed = after.same();
 }
 
@@ -981,6 +1635,30 @@ void vt_layer::open_apb_ports(Vtestbench__Syms* __restrict vlSymsp) {
     l.apb_run_apb_ports.ranSince = true;
     vt_layer_rt::Store record(g.set);
     union_apb_ports(vlSymsp, record);
+    g.armed = true;
+}
+
+void vt_layer::open_periph_steps(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& g = l.periph_steps;
+    constexpr std::uint64_t kMembers = kBit_sequent__apb0__gpio | kBit_sequent__apb0__counter | kBit_sequent__apb0__watchdog | kBit_sequent__apb0__i2c_slave | kBit_sequent__apb0__dma_master_lines;
+    l.quiet &= ~kMembers;
+    if (vlSymsp->runAllBlocks) {
+        invalidate(l);
+        return;
+    }
+    if (g.armed && skipped(l, kMembers)) {
+        vt_layer_rt::Same now(g.set);
+        union_periph_steps(vlSymsp, now);
+        bool same = now.same();
+        if (same) {
+            l.quiet |= kMembers;
+            ++g.skipped;
+            return;
+        }
+    }
+    vt_layer_rt::Store record(g.set);
+    union_periph_steps(vlSymsp, record);
     g.armed = true;
 }
 

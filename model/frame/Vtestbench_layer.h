@@ -12,6 +12,14 @@ class Vtestbench__Syms;
 struct VtLayer {
     std::uint64_t skippedLast;  // bit s: declared step s skipped its latest call (vt_layer::kBit*)
     std::uint64_t quiet;        // bit s: step s skips at this edge on its group's test
+    vt_layer_rt::IdleRecord<604> sequent__apb0__dma;  // dma
+    vt_layer_rt::IdleRecord<206> sequent__apb0__gpio;  // gpio
+    vt_layer_rt::IdleRecord<41> sequent__apb0__counter;  // counter
+    vt_layer_rt::IdleRecord<45> sequent__apb0__watchdog;  // watchdog
+    vt_layer_rt::IdleRecord<140> sequent__apb0__i2c_slave;  // i2c_slave
+    vt_layer_rt::IdleRecord<104> sequent__apb0__dma_master_lines;  // dma_master
+    std::uint64_t sequent__apb0__counter_watchdog_compares_skipped;  // counter_watchdog_compares
+    std::uint64_t sequent__apb0__gpio_fields_skipped;  // gpio_fields
     vt_layer_rt::IdleRecord<180> sequent__apb0__i2c_master;  // i2c_master
     std::uint64_t sequent__apb0__i2c_master_rdata_to_decoder_skipped;  // i2c_master
     vt_layer_rt::IdleRecord<133> sequent__apb0__spi1;  // spi
@@ -21,10 +29,15 @@ struct VtLayer {
     vt_layer_rt::IdleRecord<186> sequent__apb0__uart2;  // uart
     vt_layer_rt::IdleRecord<151> sequent__apb0__timer32_1;  // timer32
     vt_layer_rt::IdleRecord<153> sequent__apb0__timer32_0;  // timer32
+    std::uint64_t sequent__simtop__timer32_0_pin_outputs_skipped;  // timer32_pins
     vt_layer_rt::IdleRecord<151> sequent__apb0__timer16_1;  // timer16
     vt_layer_rt::IdleRecord<153> sequent__apb0__timer16_0;  // timer16
+    std::uint64_t sequent__simtop__timer16_0_pin_outputs_skipped;  // timer16_pins
+    vt_layer_rt::IdleRecord<83> sequent__apb0__dma_status;  // dma_status
+    vt_layer_rt::IdleRecord<14> sequent__apb0dec__slave_select;  // slave_select
     std::uint64_t multiclk__apb0__spi_group_outputs_skipped;  // spi_group
     std::uint64_t multiclk__apb0__spi_rdata_to_decoder_skipped;  // spi_group
+    vt_layer_rt::FollowRecord<8> multiclk__apb0__dma_request_vectors;  // dma_request_vectors
     std::uint64_t multiclk__apb0__uart_group_outputs_skipped;  // uart_group
     std::uint64_t multiclk__apb0__uart_rdata_to_decoder_skipped;  // uart_group
     std::uint64_t multiclk__apb0__timer32_group_outputs_skipped;  // timer32_group
@@ -38,7 +51,10 @@ struct VtLayer {
     std::uint64_t sequent__apb0__i2c_master_ready_skipped;  // i2c_master
     std::uint64_t sequent__apb0__spi0_ready_skipped;  // spi
     std::uint64_t sequent__apb0__spi1_ready_skipped;  // spi
+    vt_layer_rt::IdleRecord<51> sequent__apb0__dma_port_selects;  // dma_port_selects
+    vt_layer_rt::IdleRecord<74> multiclk__apb0__dma_arbiter;  // dma_requests
     vt_layer_rt::FollowRecord<16> multiclk__apb0__irq_or;  // irq_or
+    std::uint64_t multiclk__apb0__gpio_pin_cells_skipped;  // gpio_pin_cells
     std::uint64_t multiclk__apb0__uart0_register_port_skipped;  // uart
     std::uint64_t multiclk__apb0__uart1_register_port_skipped;  // uart
     std::uint64_t multiclk__apb0__uart2_register_port_skipped;  // uart
@@ -48,6 +64,7 @@ struct VtLayer {
     vt_layer_rt::GroupRecord<59> apb_run;  // group
     vt_layer_rt::Dependent<198> apb_run_apb_ports;  // compared when apb_ports ran since the record
     vt_layer_rt::FollowGroupRecord<16> apb_ports;  // group of follow steps
+    vt_layer_rt::GroupRecord<114> periph_steps;  // group
     vt_layer_rt::MemoRecord<44> sequent__sim__bank_22b_and_1024w_wdata_unpack;  // bank_22b_and_1024w_wdata_unpack (memo)
     vt_layer_rt::MemoRecord<2> multiclk__sim__bank_ctrl_unpack;  // bank_ctrl_unpack (memo)
     vt_layer_rt::MemoRecord<10> multiclk__sim__bank_lmem_addr_be_unpack;  // bank_lmem_addr_be_unpack (memo)
@@ -59,39 +76,55 @@ struct VtLayer {
 
 namespace vt_layer {
 
-constexpr std::uint64_t kBit_sequent__apb0__i2c_master = 1ULL << 0;
-constexpr std::uint64_t kBit_sequent__apb0__i2c_master_rdata_to_decoder = 1ULL << 1;
-constexpr std::uint64_t kBit_sequent__apb0__spi1 = 1ULL << 2;
-constexpr std::uint64_t kBit_sequent__apb0__spi0 = 1ULL << 3;
-constexpr std::uint64_t kBit_sequent__apb0__uart0 = 1ULL << 4;
-constexpr std::uint64_t kBit_sequent__apb0__uart1 = 1ULL << 5;
-constexpr std::uint64_t kBit_sequent__apb0__uart2 = 1ULL << 6;
-constexpr std::uint64_t kBit_sequent__apb0__timer32_1 = 1ULL << 7;
-constexpr std::uint64_t kBit_sequent__apb0__timer32_0 = 1ULL << 8;
-constexpr std::uint64_t kBit_sequent__apb0__timer16_1 = 1ULL << 9;
-constexpr std::uint64_t kBit_sequent__apb0__timer16_0 = 1ULL << 10;
-constexpr std::uint64_t kBit_multiclk__apb0__spi_group_outputs = 1ULL << 11;
-constexpr std::uint64_t kBit_multiclk__apb0__spi_rdata_to_decoder = 1ULL << 12;
-constexpr std::uint64_t kBit_multiclk__apb0__uart_group_outputs = 1ULL << 13;
-constexpr std::uint64_t kBit_multiclk__apb0__uart_rdata_to_decoder = 1ULL << 14;
-constexpr std::uint64_t kBit_multiclk__apb0__timer32_group_outputs = 1ULL << 15;
-constexpr std::uint64_t kBit_multiclk__apb0__timer32_rdata_to_decoder = 1ULL << 16;
-constexpr std::uint64_t kBit_multiclk__apb0__timer16_group_outputs = 1ULL << 17;
-constexpr std::uint64_t kBit_multiclk__apb0__timer16_rdata_to_decoder = 1ULL << 18;
-constexpr std::uint64_t kBit_multiclk__apb0__pin_mux_unpack = 1ULL << 19;
-constexpr std::uint64_t kBit_sequent__apb0__uart0_txd_ready = 1ULL << 20;
-constexpr std::uint64_t kBit_sequent__apb0__uart1_txd_ready = 1ULL << 21;
-constexpr std::uint64_t kBit_sequent__apb0__uart2_txd_ready = 1ULL << 22;
-constexpr std::uint64_t kBit_sequent__apb0__i2c_master_ready = 1ULL << 23;
-constexpr std::uint64_t kBit_sequent__apb0__spi0_ready = 1ULL << 24;
-constexpr std::uint64_t kBit_sequent__apb0__spi1_ready = 1ULL << 25;
-constexpr std::uint64_t kBit_multiclk__apb0__irq_or = 1ULL << 26;
-constexpr std::uint64_t kBit_multiclk__apb0__uart0_register_port = 1ULL << 27;
-constexpr std::uint64_t kBit_multiclk__apb0__uart1_register_port = 1ULL << 28;
-constexpr std::uint64_t kBit_multiclk__apb0__uart2_register_port = 1ULL << 29;
-constexpr std::uint64_t kBit_multiclk__apb0__spi0_register_port = 1ULL << 30;
-constexpr std::uint64_t kBit_multiclk__apb0__spi1_register_port = 1ULL << 31;
-constexpr std::uint64_t kBit_multiclk__apb0__i2c_master_register_port = 1ULL << 32;
+constexpr std::uint64_t kBit_sequent__apb0__dma = 1ULL << 0;
+constexpr std::uint64_t kBit_sequent__apb0__gpio = 1ULL << 1;
+constexpr std::uint64_t kBit_sequent__apb0__counter = 1ULL << 2;
+constexpr std::uint64_t kBit_sequent__apb0__watchdog = 1ULL << 3;
+constexpr std::uint64_t kBit_sequent__apb0__i2c_slave = 1ULL << 4;
+constexpr std::uint64_t kBit_sequent__apb0__dma_master_lines = 1ULL << 5;
+constexpr std::uint64_t kBit_sequent__apb0__counter_watchdog_compares = 1ULL << 6;
+constexpr std::uint64_t kBit_sequent__apb0__gpio_fields = 1ULL << 7;
+constexpr std::uint64_t kBit_sequent__apb0__i2c_master = 1ULL << 8;
+constexpr std::uint64_t kBit_sequent__apb0__i2c_master_rdata_to_decoder = 1ULL << 9;
+constexpr std::uint64_t kBit_sequent__apb0__spi1 = 1ULL << 10;
+constexpr std::uint64_t kBit_sequent__apb0__spi0 = 1ULL << 11;
+constexpr std::uint64_t kBit_sequent__apb0__uart0 = 1ULL << 12;
+constexpr std::uint64_t kBit_sequent__apb0__uart1 = 1ULL << 13;
+constexpr std::uint64_t kBit_sequent__apb0__uart2 = 1ULL << 14;
+constexpr std::uint64_t kBit_sequent__apb0__timer32_1 = 1ULL << 15;
+constexpr std::uint64_t kBit_sequent__apb0__timer32_0 = 1ULL << 16;
+constexpr std::uint64_t kBit_sequent__simtop__timer32_0_pin_outputs = 1ULL << 17;
+constexpr std::uint64_t kBit_sequent__apb0__timer16_1 = 1ULL << 18;
+constexpr std::uint64_t kBit_sequent__apb0__timer16_0 = 1ULL << 19;
+constexpr std::uint64_t kBit_sequent__simtop__timer16_0_pin_outputs = 1ULL << 20;
+constexpr std::uint64_t kBit_sequent__apb0__dma_status = 1ULL << 21;
+constexpr std::uint64_t kBit_sequent__apb0dec__slave_select = 1ULL << 22;
+constexpr std::uint64_t kBit_multiclk__apb0__spi_group_outputs = 1ULL << 23;
+constexpr std::uint64_t kBit_multiclk__apb0__spi_rdata_to_decoder = 1ULL << 24;
+constexpr std::uint64_t kBit_multiclk__apb0__dma_request_vectors = 1ULL << 25;
+constexpr std::uint64_t kBit_multiclk__apb0__uart_group_outputs = 1ULL << 26;
+constexpr std::uint64_t kBit_multiclk__apb0__uart_rdata_to_decoder = 1ULL << 27;
+constexpr std::uint64_t kBit_multiclk__apb0__timer32_group_outputs = 1ULL << 28;
+constexpr std::uint64_t kBit_multiclk__apb0__timer32_rdata_to_decoder = 1ULL << 29;
+constexpr std::uint64_t kBit_multiclk__apb0__timer16_group_outputs = 1ULL << 30;
+constexpr std::uint64_t kBit_multiclk__apb0__timer16_rdata_to_decoder = 1ULL << 31;
+constexpr std::uint64_t kBit_multiclk__apb0__pin_mux_unpack = 1ULL << 32;
+constexpr std::uint64_t kBit_sequent__apb0__uart0_txd_ready = 1ULL << 33;
+constexpr std::uint64_t kBit_sequent__apb0__uart1_txd_ready = 1ULL << 34;
+constexpr std::uint64_t kBit_sequent__apb0__uart2_txd_ready = 1ULL << 35;
+constexpr std::uint64_t kBit_sequent__apb0__i2c_master_ready = 1ULL << 36;
+constexpr std::uint64_t kBit_sequent__apb0__spi0_ready = 1ULL << 37;
+constexpr std::uint64_t kBit_sequent__apb0__spi1_ready = 1ULL << 38;
+constexpr std::uint64_t kBit_sequent__apb0__dma_port_selects = 1ULL << 39;
+constexpr std::uint64_t kBit_multiclk__apb0__dma_arbiter = 1ULL << 40;
+constexpr std::uint64_t kBit_multiclk__apb0__irq_or = 1ULL << 41;
+constexpr std::uint64_t kBit_multiclk__apb0__gpio_pin_cells = 1ULL << 42;
+constexpr std::uint64_t kBit_multiclk__apb0__uart0_register_port = 1ULL << 43;
+constexpr std::uint64_t kBit_multiclk__apb0__uart1_register_port = 1ULL << 44;
+constexpr std::uint64_t kBit_multiclk__apb0__uart2_register_port = 1ULL << 45;
+constexpr std::uint64_t kBit_multiclk__apb0__spi0_register_port = 1ULL << 46;
+constexpr std::uint64_t kBit_multiclk__apb0__spi1_register_port = 1ULL << 47;
+constexpr std::uint64_t kBit_multiclk__apb0__i2c_master_register_port = 1ULL << 48;
 
 // Every record unarmed: the next call of each step runs it (the settle, and any test while the model
 // runs every block).
@@ -100,6 +133,12 @@ void invalidate(VtLayer& l);
 // Whether every step of the mask skipped its latest call.
 inline bool skipped(const VtLayer& l, std::uint64_t mask) { return (l.skippedLast & mask) == mask; }
 
+void _sequent__apb0__dma(Vtestbench__Syms* __restrict vlSymsp);  // test, run, record
+void _sequent__apb0__gpio(Vtestbench__Syms* __restrict vlSymsp);  // test, run, record
+void _sequent__apb0__counter(Vtestbench__Syms* __restrict vlSymsp);  // test, run, record
+void _sequent__apb0__watchdog(Vtestbench__Syms* __restrict vlSymsp);  // test, run, record
+void _sequent__apb0__i2c_slave(Vtestbench__Syms* __restrict vlSymsp);  // test, run, record
+void _sequent__apb0__dma_master_lines(Vtestbench__Syms* __restrict vlSymsp);  // test, run, record
 void _sequent__apb0__i2c_master(Vtestbench__Syms* __restrict vlSymsp);  // test, run, record
 void _sequent__apb0__spi1(Vtestbench__Syms* __restrict vlSymsp);  // test, run, record
 void _sequent__apb0__spi0(Vtestbench__Syms* __restrict vlSymsp);  // test, run, record
@@ -110,10 +149,16 @@ void _sequent__apb0__timer32_1(Vtestbench__Syms* __restrict vlSymsp);  // test, 
 void _sequent__apb0__timer32_0(Vtestbench__Syms* __restrict vlSymsp);  // test, run, record
 void _sequent__apb0__timer16_1(Vtestbench__Syms* __restrict vlSymsp);  // test, run, record
 void _sequent__apb0__timer16_0(Vtestbench__Syms* __restrict vlSymsp);  // test, run, record
+void _sequent__apb0__dma_status(Vtestbench__Syms* __restrict vlSymsp);  // test, run, record
+void _sequent__apb0dec__slave_select(Vtestbench__Syms* __restrict vlSymsp);  // test, run, record
+bool _multiclk__apb0__dma_request_vectors_skips(Vtestbench__Syms* __restrict vlSymsp);
 void _multiclk__apb0__pin_mux_unpack(Vtestbench__Syms* __restrict vlSymsp);  // test, run, record
+void _sequent__apb0__dma_port_selects(Vtestbench__Syms* __restrict vlSymsp);  // test, run, record
+void _multiclk__apb0__dma_arbiter(Vtestbench__Syms* __restrict vlSymsp);  // test, run, record
 bool _multiclk__apb0__irq_or_skips(Vtestbench__Syms* __restrict vlSymsp);
 void open_apb_run(Vtestbench__Syms* __restrict vlSymsp);
 void open_apb_ports(Vtestbench__Syms* __restrict vlSymsp);
+void open_periph_steps(Vtestbench__Syms* __restrict vlSymsp);
 void _sequent__sim__bank_22b_and_1024w_wdata_unpack(Vtestbench__Syms* __restrict vlSymsp);  // compare, run
 void _multiclk__sim__bank_ctrl_unpack(Vtestbench__Syms* __restrict vlSymsp);  // compare, run
 void _multiclk__sim__bank_lmem_addr_be_unpack(Vtestbench__Syms* __restrict vlSymsp);  // compare, run

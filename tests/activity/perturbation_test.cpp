@@ -44,13 +44,15 @@ struct Snapshot {
     const char* image;
     std::uint64_t ticks;
     int uart;   // the UART the host sends bytes to, -1 for none
-    bool pins;  // the timers' capture pins (4-7, 20-23) and the I2C master's lines driven with changing patterns
+    bool pins;  // the timers' capture pins (4-7, 20-23), GPIO pins 8-11 and both I2C peripherals' lines driven
+                // with changing patterns
 };
 
 // UART 0 receiving (the DMA image, its line high at the first tick, low at the second), UART 1
 // receiving (the echo image, the same), SPI master 0 in loop-back in mid-transfer (its input high,
 // then low), 32-bit timer 0 running, both
-// timer 0s capturing from their pins and the I2C master watching its lines.
+// timer 0s capturing from their pins, GPIO inputs with edge interrupts, the I2C master and slave watching
+// their lines, the counter and watchdog counting.
 const Snapshot kSnapshots[] = {
     {"dma_uart.srec", 3000, 0, false},        {"dma_uart.srec", 4500, 0, false},
     {"echo1.srec", 5000, 1, false},           {"echo1.srec", 6000, 1, false},
@@ -90,9 +92,12 @@ std::unique_ptr<Vtestbench> runTo(const Snapshot& s) {
         loopbackGpio(*m);
         loopbackPins(*m);
         if (s.pins) {
-            m->gpio_in = (m->gpio_in & ~0xF000F0u) | (((t / 40) & 0xF) << 4) | (((t / 60) & 0xF) << 20);
+            m->gpio_in = (m->gpio_in & ~0xF00FF0u) | (((t / 40) & 0xF) << 4) | (((t / 60) & 0xF) << 20) |
+                         (((t / 50) & 0xF) << 8);
             m->i2c_master_scl_in = (t / 30) & 1;
             m->i2c_master_sda_in = (t / 45) & 1;
+            m->i2c_slave_scl_in = (t / 20) & 1;
+            m->i2c_slave_sda_in = (t / 70) & 1;
         }
     }
     return m;

@@ -513,10 +513,11 @@ TEST(Differential, IdleSampleCaptureAndI2cSlaveWakeAfterAReset) {
     EXPECT_EQ(core.cap_gpio_in, 1);
     EXPECT_EQ(apb0.i2c_slave_scl_s2, 1);
     const std::uint64_t captureSkipped = quiet.sample_capture.skipped;
-    const std::uint64_t slaveSkipped = quiet.i2c_slave.skipped;
+    const std::uint64_t slaveSkipped = pair.fast().__VlSymsp->layer.sequent__apb0__i2c_slave.skipped;
     ASSERT_TRUE(run(40, 1));
     EXPECT_GE(quiet.sample_capture.skipped, captureSkipped + 19) << "the idle unit skips its edges";
-    EXPECT_GE(quiet.i2c_slave.skipped, slaveSkipped + 19) << "the idle slave skips its edges";
+    EXPECT_GE(pair.fast().__VlSymsp->layer.sequent__apb0__i2c_slave.skipped, slaveSkipped + 19)
+        << "the idle slave skips its edges";
 
     ASSERT_TRUE(run(20, 0));
     EXPECT_EQ(core.cap_gpio_in, 0) << "the reset clears the synchroniser";
@@ -525,7 +526,7 @@ TEST(Differential, IdleSampleCaptureAndI2cSlaveWakeAfterAReset) {
     EXPECT_EQ(core.cap_gpio_in, 1) << "the unit's edges run again after the reset";
     EXPECT_EQ(apb0.i2c_slave_scl_s2, 1) << "the slave's edges run again after the reset";
     EXPECT_EQ(pair.reference().__VlSymsp->apbQuiet.sample_capture.skipped, 0u);
-    EXPECT_EQ(pair.reference().__VlSymsp->apbQuiet.i2c_slave.skipped, 0u);
+    EXPECT_EQ(pair.reference().__VlSymsp->layer.sequent__apb0__i2c_slave.skipped, 0u);
 }
 
 // The run of the serial peripherals' and timers' clocked blocks skips as a whole while all of them
@@ -549,20 +550,18 @@ TEST(Differential, IdleSerialAndTimerRunIsSkippedAsOneAndWakesOnAccesses) {
     ModelPair idle;
     const std::uint64_t ran = runBoth(idle, {std::string(FIRMWARE_DIR) + "/bench_idle.srec", 3000});
     const VtLayer& idleLayer = idle.fast().__VlSymsp->layer;
-    const ApbQuiet& idleQuiet = idle.fast().__VlSymsp->apbQuiet;
     EXPECT_GT(idleLayer.apb_run.skipped, ran / 2 - 100);
     EXPECT_GT(glueSkipped(idleLayer), 15 * (ran / 2 - 100)) << "fifteen glue blocks per rising edge";
     EXPECT_GT(idleLayer.apb_ports.skipped, ran / 2 - 100);
-    EXPECT_GT(idleQuiet.dma_request_vectors.skipped, ran / 2 - 100);
+    EXPECT_GT(idleLayer.multiclk__apb0__dma_request_vectors.skipped, ran / 2 - 100);
     EXPECT_GT(idleLayer.multiclk__apb0__irq_or.skipped, ran / 2 - 100);
-    EXPECT_GT(idleQuiet.dma_status_followed, ran / 2 - 100);
+    EXPECT_GT(idleLayer.sequent__apb0__dma_status.skipped, ran / 2 - 100);
     const VtLayer& idleFull = idle.reference().__VlSymsp->layer;
     EXPECT_EQ(idleFull.apb_run.skipped, 0u);
     EXPECT_EQ(glueSkipped(idleFull), 0u);
     EXPECT_EQ(idleFull.apb_ports.skipped, 0u);
-    const ApbQuiet& idleFullQuiet = idle.reference().__VlSymsp->apbQuiet;
-    EXPECT_EQ(idleFullQuiet.dma_request_vectors.skipped + idleFull.multiclk__apb0__irq_or.skipped +
-                  idleFullQuiet.dma_status_followed,
+    EXPECT_EQ(idleFull.multiclk__apb0__dma_request_vectors.skipped + idleFull.multiclk__apb0__irq_or.skipped +
+                  idleFull.sequent__apb0__dma_status.skipped,
               0u);
 
     const struct {
@@ -591,50 +590,62 @@ TEST(Differential, IdleSerialAndTimerRunIsSkippedAsOneAndWakesOnAccesses) {
     }
 }
 
-// The GPIO, counter, watchdog and I2C slave steps and the GPIO's per-pin fields skip as one while all
-// of them idle: on the idle firmware nearly every rising edge; the GPIO loop-back and watchdog images
-// skip them between their accesses, and the step that an access or a pin reaches runs again. The
-// reference model never skips; both models' states stay equal every tick.
+// The GPIO, counter, watchdog, I2C slave and DMA master steps skip as one while all of them idle,
+// and the comparisons, per-pin fields and pin cells after them with them: on the idle firmware nearly
+// every rising edge; the GPIO loop-back and watchdog images skip them between their accesses, and the
+// step that an access or a pin reaches runs again. The reference model never skips; both models'
+// states stay equal every tick.
 TEST(Differential, IdleGpioCounterWatchdogAndI2cSlaveStepsSkipAsOneAndWakeOnAccesses) {
+    const auto glueSkipped = [](const VtLayer& l) {
+        return l.sequent__apb0__counter_watchdog_compares_skipped + l.sequent__apb0__gpio_fields_skipped +
+               l.multiclk__apb0__gpio_pin_cells_skipped;
+    };
     ModelPair idle;
     const std::uint64_t ran = runBoth(idle, {std::string(FIRMWARE_DIR) + "/bench_idle.srec", 3000});
-    EXPECT_GT(idle.fast().__VlSymsp->periphGlue.steps.skipped, ran / 2 - 100);
-    EXPECT_EQ(idle.reference().__VlSymsp->periphGlue.steps.skipped, 0u);
+    EXPECT_GT(idle.fast().__VlSymsp->layer.periph_steps.skipped, ran / 2 - 100);
+    EXPECT_GT(glueSkipped(idle.fast().__VlSymsp->layer), 3 * (ran / 2 - 100)) << "three glue steps per rising edge";
+    EXPECT_EQ(idle.reference().__VlSymsp->layer.periph_steps.skipped, 0u);
+    EXPECT_EQ(glueSkipped(idle.reference().__VlSymsp->layer), 0u);
 
     const struct {
         const char* image;
         std::uint64_t ticks;
-        const ApbBlockQuiet& (*block)(const ApbQuiet&);
+        std::uint64_t (*woke)(const VtLayer&);
     } cases[] = {
-        {"gpio_loop.srec", 12000, [](const ApbQuiet& q) -> const ApbBlockQuiet& { return q.gpio; }},
-        {"gpio_loop.srec", 12000, [](const ApbQuiet& q) -> const ApbBlockQuiet& { return q.gpio_fields; }},
-        {"wdt_reset.srec", 12000, [](const ApbQuiet& q) -> const ApbBlockQuiet& { return q.watchdog; }},
+        {"gpio_loop.srec", 12000, [](const VtLayer& l) { return l.sequent__apb0__gpio.woke; }},
+        {"wdt_reset.srec", 12000, [](const VtLayer& l) { return l.sequent__apb0__watchdog.woke; }},
     };
     for (const auto& c : cases) {
         ModelPair pair;
         runBoth(pair, {std::string(FIRMWARE_DIR) + "/" + c.image, c.ticks});
-        EXPECT_GT(pair.fast().__VlSymsp->periphGlue.steps.skipped, 100u) << c.image;
-        EXPECT_GT(c.block(pair.fast().__VlSymsp->apbQuiet).woke, 0u) << c.image;
-        EXPECT_EQ(pair.reference().__VlSymsp->periphGlue.steps.skipped, 0u) << c.image;
+        const VtLayer& fast = pair.fast().__VlSymsp->layer;
+        EXPECT_GT(fast.periph_steps.skipped, 100u) << c.image;
+        EXPECT_GT(c.woke(fast), 0u) << c.image;
+        EXPECT_GT(fast.sequent__apb0__gpio_fields_skipped, 100u) << c.image;
+        EXPECT_EQ(pair.reference().__VlSymsp->layer.periph_steps.skipped, 0u) << c.image;
     }
 }
 
-// Timer 0's pin routing is left out while its channel bytes stay as at its last run, and runs when
-// they change: the timer image starts 32-bit timer 0, whose channel enables rise with its run bit
-// and fall when it stops; pins 4-7's alternate-function enables follow them at the same edge. The reference
-// model never leaves it out; both models' states stay equal every tick.
+// Timer 0's pin routing follows the timer's clocked block: it is left out at the edges the block skips
+// and runs at the edges it runs: the timer image starts 32-bit timer 0, whose channel enables rise with
+// its run bit and fall when it stops; pins 4-7's alternate-function enables follow them at the same edge,
+// and once the stopped timer rests the routing is left out again. The reference model never leaves it
+// out; both models' states stay equal every tick.
 TEST(Differential, TimerPinRoutingIsLeftOutWhileItsChannelsHoldAndFollowsThem) {
     ModelPair pair;
     runBoth(pair, {std::string(FIRMWARE_DIR) + "/apb_timer_irq.srec", 200});
-    const TimerPinRecord& rec = pair.fast().__VlSymsp->periphGlue.timerPins[0];
+    const std::uint64_t& skipped = pair.fast().__VlSymsp->layer.sequent__simtop__timer32_0_pin_outputs_skipped;
+    const std::uint64_t& timerSkipped = pair.fast().__VlSymsp->layer.sequent__apb0__timer32_0.skipped;
     const Vtestbench_amba_apb0_peripherals& apb0 = pair.fast().__VlSymsp->apb0;
     const Vtestbench_tlproc_simulator_top& top = pair.fast().__VlSymsp->simtop;
-    const std::uint64_t skippedAtBoot = rec.skipped;
+    const std::uint64_t skippedAtBoot = skipped;
     EXPECT_GT(skippedAtBoot, 0u);
-    std::uint64_t skippedBeforeStart = 0, skippedWhileRunning = 0;
+    std::uint64_t skippedBeforeStart = 0, skippedAtStop = 0;
     bool started = false, stopped = false;
+    int afterStop = 0;
     Difference d;
-    for (int t = 0; t < 24000 && !pair.fast().sim_finish && !stopped; ++t) {
+    for (int t = 0; t < 24000 && !pair.fast().sim_finish && afterStop < 400; ++t) {
+        const std::uint64_t timerBefore = timerSkipped, routingBefore = skipped;
         pair.tick([](Vtestbench& m) { m.clk = !m.clk; });
         ASSERT_FALSE(pair.differ(d)) << "states differ in " << describe(d) << "; skipped in that tick: "
                                      << pair.skipsInLastTick();
@@ -643,14 +654,17 @@ TEST(Differential, TimerPinRoutingIsLeftOutWhileItsChannelsHoldAndFollowsThem) {
             const unsigned oe = apb0.timer32_ch_oe & 0xF;
             const unsigned pins = (top.pin_alt_oe[0] >> 12) & 0xFFF;  // pins 4-7: function 1 in bits 0, 3, 6, 9
             EXPECT_EQ(pins, oe == 0xF ? 0x249u : 0u) << "tick " << t;
+            // Left out exactly when the timer's block is.
+            EXPECT_EQ(skipped - routingBefore, timerSkipped - timerBefore) << "tick " << t;
             if (!started && oe == 0xF) {
                 started = true;
-                skippedBeforeStart = rec.skipped;
-            } else if (started && oe == 0) {
+                skippedBeforeStart = skipped;
+            } else if (started && !stopped && oe == 0) {
                 stopped = true;
-                skippedWhileRunning = rec.skipped;
+                skippedAtStop = skipped;
             }
         }
+        if (stopped) ++afterStop;
         loopbackGpio(pair.fast());
         loopbackPins(pair.fast());
         loopbackGpio(pair.reference());
@@ -658,8 +672,8 @@ TEST(Differential, TimerPinRoutingIsLeftOutWhileItsChannelsHoldAndFollowsThem) {
     }
     ASSERT_TRUE(started && stopped);
     EXPECT_GT(skippedBeforeStart, skippedAtBoot) << "left out before the start";
-    EXPECT_GT(skippedWhileRunning, skippedBeforeStart + 10) << "left out while the timer runs";
-    EXPECT_EQ(pair.reference().__VlSymsp->periphGlue.timerPins[0].skipped, 0u);
+    EXPECT_GT(skipped, skippedAtStop + 50) << "left out again once the stopped timer rests";
+    EXPECT_EQ(pair.reference().__VlSymsp->layer.sequent__simtop__timer32_0_pin_outputs_skipped, 0u);
 }
 
 // The harts' engines held in reset keep their reset values without writing them again, and the

@@ -54,7 +54,25 @@ void vt_reference::pass(Vtestbench__Syms* __restrict vlSymsp) {
         Vtestbench_amba_apb0_peripherals::_sequent__apb0__dma(vlSymsp);
     }
     if ((t->clk & ~t->__Vclklast__clk) | (~t->__VinpClk__periph_rstn & t->__Vclklast__periph_rstn)) {
-        Vtestbench_amba_apb0_peripherals::_sequent__apb0__gpio_counter_watchdog_i2c_slave(vlSymsp);
+        Vtestbench_amba_apb0_peripherals::_sequent__apb0__gpio(vlSymsp);
+    }
+    if ((t->clk & ~t->__Vclklast__clk) | (~t->__VinpClk__periph_rstn & t->__Vclklast__periph_rstn)) {
+        Vtestbench_amba_apb0_peripherals::_sequent__apb0__counter(vlSymsp);
+    }
+    if ((t->clk & ~t->__Vclklast__clk) | (~t->__VinpClk__periph_rstn & t->__Vclklast__periph_rstn)) {
+        Vtestbench_amba_apb0_peripherals::_sequent__apb0__watchdog(vlSymsp);
+    }
+    if ((t->clk & ~t->__Vclklast__clk) | (~t->__VinpClk__periph_rstn & t->__Vclklast__periph_rstn)) {
+        Vtestbench_amba_apb0_peripherals::_sequent__apb0__i2c_slave(vlSymsp);
+    }
+    if ((t->clk & ~t->__Vclklast__clk) | (~t->__VinpClk__periph_rstn & t->__Vclklast__periph_rstn)) {
+        Vtestbench_amba_apb0_peripherals::_sequent__apb0__dma_master_lines(vlSymsp);
+    }
+    if ((t->clk & ~t->__Vclklast__clk) | (~t->__VinpClk__periph_rstn & t->__Vclklast__periph_rstn)) {
+        Vtestbench_amba_apb0_peripherals::_sequent__apb0__counter_watchdog_compares(vlSymsp);
+    }
+    if ((t->clk & ~t->__Vclklast__clk) | (~t->__VinpClk__periph_rstn & t->__Vclklast__periph_rstn)) {
+        Vtestbench_amba_apb0_peripherals::_sequent__apb0__gpio_fields(vlSymsp);
     }
     if ((t->clk & ~t->__Vclklast__clk) | (~t->__VinpClk__periph_rstn & t->__Vclklast__periph_rstn)) {
         Vtestbench_processor_core::_sequent__core__periph_irq_lines(vlSymsp);

@@ -114,7 +114,7 @@ TEST(Watchdog, ExpiryResetsTheChip) {
     // The watchdog as firmware would leave it: enabled, timeout 3, no prescaler.
     m.apb0.wdt_timeout = 3;
     m.apb0.wdt_en = 1;
-    apb_quiet::disarm_all(m.s->apbQuiet);  // written outside the watchdog's step
+    vt_layer::invalidate(m.s->layer);  // written outside the watchdog's step
     bool requested = false, sys_reset = false, periph_reset = false;
     for (int e = 0; e < 20; ++e) {
         m.edge();

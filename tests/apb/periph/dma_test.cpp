@@ -93,7 +93,7 @@ TEST(DmaMemoryMaster, ReadThenWriteLoadedTogether) {
     a.dma_mm_wr_data = 0x12345678;
     std::vector<int> reads, writes;
     for (int e = 0; e < 12; ++e) {
-        Vtestbench_amba_apb0_peripherals::_sequent__apb0__gpio_counter_watchdog_i2c_slave(b.s);
+        Vtestbench_amba_apb0_peripherals::_sequent__apb0__dma_master_lines(b.s);
         a.dma_rd_pending = 0;
         a.dma_mm_wr_be = 0;
         if (a.dma_mem_req) reads.push_back(e);

@@ -151,7 +151,7 @@ TEST(IdleSkip, OwnRegistersWrittenOutsideTheBlockReachItOnceTheRecordsAreUnarmed
 // the full model's all along.
 TEST(IdleSkip, I2cSlaveWakesOnRegisterWritesAndLineChanges) {
     Pair p;
-    const ApbBlockQuiet& q = p.fast.s->apbQuiet.i2c_slave;
+    const auto& q = p.fast.s->layer.sequent__apb0__i2c_slave;
     auto same = [&p](const char* when) {
         const P& a = p.fast.apb0;
         const P& r = p.full.apb0;
@@ -165,7 +165,7 @@ TEST(IdleSkip, I2cSlaveWakesOnRegisterWritesAndLineChanges) {
     };
     p.edges(10);
     EXPECT_GE(q.skipped, 5u);
-    EXPECT_EQ(p.full.s->apbQuiet.i2c_slave.skipped, 0u);
+    EXPECT_EQ(p.full.s->layer.sequent__apb0__i2c_slave.skipped, 0u);
     // Enabled with the transmit-empty interrupt: the flag and line come up as in the full model.
     p.both([](PeriphBus& b) {
         b.top.i2c_slave_scl_in = 1;
@@ -192,37 +192,31 @@ TEST(IdleSkip, I2cSlaveWakesOnRegisterWritesAndLineChanges) {
     EXPECT_EQ(p.fast.read(kI2cSlaveBase), p.full.read(kI2cSlaveBase));
 }
 
-// The GPIO, counter and watchdog steps, the GPIO's per-pin fields and its pin cells: skipped while
-// idle, each woken by its own register accesses, the GPIO by a pin, all of them by a reset, and
-// the whole peripheral state the same as the full model's at every step.
+// The GPIO, counter and watchdog steps and the DMA's memory-bus master: skipped while idle, each
+// woken by its own register accesses, the GPIO by a pin, all of them by a reset, and the whole
+// peripheral state the same as the full model's at every step.
 TEST(IdleSkip, GpioCounterAndWatchdogWakeOnAccessesPinsAndReset) {
     Pair p;
     p.both([](PeriphBus& b) { b.pad_loop = false; });
-    const ApbQuiet& q = p.fast.s->apbQuiet;
-    const ApbBlockQuiet* records[] = {&q.gpio, &q.counter, &q.watchdog, &q.gpio_fields, &q.gpio_pin_cells,
-                                      &q.dma_master};
-    const auto& unpack = p.fast.s->layer.multiclk__apb0__pin_mux_unpack;
-    auto skips = [&records] {
-        std::vector<std::uint64_t> n;
-        for (const ApbBlockQuiet* r : records) n.push_back(r->skipped);
-        return n;
+    const VtLayer& q = p.fast.s->layer;
+    const auto records = [](const VtLayer& l) {
+        return std::vector<std::uint64_t>{l.sequent__apb0__gpio.skipped, l.sequent__apb0__counter.skipped,
+                                          l.sequent__apb0__watchdog.skipped, l.sequent__apb0__dma_master_lines.skipped};
     };
+    const auto& unpack = p.fast.s->layer.multiclk__apb0__pin_mux_unpack;
+    auto skips = [&] { return records(q); };
     auto same = [&p](const char* when) {
         const Apb0State& a = p.fast.apb0;
         const Apb0State& r = p.full.apb0;
         EXPECT_EQ(std::memcmp(&a, &r, sizeof(Apb0State)), 0) << when;
     };
     // (The full model's first evaluation, before it was marked, may have skipped.)
-    const ApbQuiet& f = p.full.s->apbQuiet;
-    const ApbBlockQuiet* full_records[] = {&f.gpio, &f.counter, &f.watchdog, &f.gpio_fields, &f.gpio_pin_cells,
-                                           &f.dma_master};
-    std::vector<std::uint64_t> full_before;
-    for (const ApbBlockQuiet* r : full_records) full_before.push_back(r->skipped);
+    const std::vector<std::uint64_t> full_before = records(p.full.s->layer);
     const std::uint64_t full_unpack_before = p.full.s->layer.multiclk__apb0__pin_mux_unpack.skipped;
     p.edges(10);
-    for (const ApbBlockQuiet* r : records) EXPECT_GE(r->skipped, 5u);
+    for (std::uint64_t n : skips()) EXPECT_GE(n, 5u);
     EXPECT_GE(unpack.skipped, 5u);
-    for (std::size_t i = 0; i < full_before.size(); ++i) EXPECT_EQ(full_records[i]->skipped, full_before[i]);
+    EXPECT_EQ(records(p.full.s->layer), full_before);
     EXPECT_EQ(p.full.s->layer.multiclk__apb0__pin_mux_unpack.skipped, full_unpack_before);
     same("idle");
 
@@ -239,11 +233,11 @@ TEST(IdleSkip, GpioCounterAndWatchdogWakeOnAccessesPinsAndReset) {
     const auto before_pin = skips();
     p.both([](PeriphBus& b) { b.top.gpio_in |= 1u << 8; });
     p.edges(1);
-    EXPECT_EQ(q.gpio.skipped, before_pin[0]);  // the pin ran the step
+    EXPECT_EQ(q.sequent__apb0__gpio.skipped, before_pin[0]);  // the pin ran the step
     p.edges(6);
     same("pin");
     EXPECT_EQ(p.fast.apb0.gpio_irq_flag0, 1);
-    EXPECT_GT(q.gpio.skipped, before_pin[0]);  // and it is idle again
+    EXPECT_GT(q.sequent__apb0__gpio.skipped, before_pin[0]);  // and it is idle again
 
     // An alternate function of pin 9 drives it: the pin-mux unpack and the pin cells wake.
     p.both([](PeriphBus& b) { b.write(kGpioBase + 4 * 25, 1u << 2 * 9); });  // pin 9: function 1
@@ -269,8 +263,8 @@ TEST(IdleSkip, GpioCounterAndWatchdogWakeOnAccessesPinsAndReset) {
     });
     const auto counting = skips();
     p.edges(20);
-    EXPECT_EQ(q.counter.skipped, counting[1]);
-    EXPECT_EQ(q.watchdog.skipped, counting[2]);
+    EXPECT_EQ(q.sequent__apb0__counter.skipped, counting[1]);
+    EXPECT_EQ(q.sequent__apb0__watchdog.skipped, counting[2]);
     EXPECT_NE(p.fast.apb0.counter_count, 0u);
     EXPECT_NE(p.fast.apb0.wdt_count, 0u);
     same("counting");
@@ -280,13 +274,13 @@ TEST(IdleSkip, GpioCounterAndWatchdogWakeOnAccessesPinsAndReset) {
         b.write(kWdtBase + 0x04, 0);
     });
     p.edges(40);
-    EXPECT_GT(q.counter.skipped, counting[1] + 10);
-    EXPECT_GT(q.watchdog.skipped, counting[2] + 10);
+    EXPECT_GT(q.sequent__apb0__counter.skipped, counting[1] + 10);
+    EXPECT_GT(q.sequent__apb0__watchdog.skipped, counting[2] + 10);
     same("stopped");
     EXPECT_EQ(p.fast.read(kWdtBase + 0x08), p.full.read(kWdtBase + 0x08));
 
     // A peripheral reset puts every register back; the first edge after it runs every step whose
-    // registers it changed (the first five: the pin-mux vectors and the idle DMA master keep theirs).
+    // registers it changed or that reads the reset (all four here).
     p.both([](PeriphBus& b) {
         b.s->periph.periph_rstn = 0;
         b.edge();
@@ -295,7 +289,7 @@ TEST(IdleSkip, GpioCounterAndWatchdogWakeOnAccessesPinsAndReset) {
     same("reset");
     const auto after_reset = skips();
     p.edges(1);
-    for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(skips()[i], after_reset[i]) << "record " << i;
+    for (std::size_t i = 0; i < after_reset.size(); ++i) EXPECT_EQ(skips()[i], after_reset[i]) << "record " << i;
     p.edges(10);
     for (std::size_t i = 0; i < after_reset.size(); ++i) EXPECT_GT(skips()[i], after_reset[i]) << "record " << i;
     same("after reset");
@@ -307,23 +301,30 @@ TEST(IdleSkip, GpioCounterAndWatchdogWakeOnAccessesPinsAndReset) {
 // the full model's. Transfers with peripherals run in the differential test's DMA image.
 TEST(IdleSkip, DmaWakesOnRegisterAccessesAndReset) {
     Pair p;
-    const auto& q = p.fast.s->apbQuiet.dma;
+    const auto& q = p.fast.s->layer.sequent__apb0__dma;
     auto same = [&p](const char* when) {
         const Apb0State& a = p.fast.apb0;
         const Apb0State& r = p.full.apb0;
         EXPECT_EQ(std::memcmp(&a, &r, sizeof(Apb0State)), 0) << when;
     };
     // The channel side's status, request detection and port selects, and the slave selects.
-    const ApbQuiet& fq = p.fast.s->apbQuiet;
-    const ApbBlockQuiet* side[] = {&fq.dma_status, &fq.dma_requests, &fq.dma_port_selects, &fq.slave_select};
-    const std::uint64_t full_before = p.full.s->apbQuiet.dma.skipped;
+    const VtLayer& fq = p.fast.s->layer;
+    const auto side_skipped = [&fq] {
+        return std::vector<std::uint64_t>{fq.sequent__apb0__dma_status.skipped, fq.multiclk__apb0__dma_arbiter.skipped,
+                                          fq.sequent__apb0__dma_port_selects.skipped,
+                                          fq.sequent__apb0dec__slave_select.skipped};
+    };
+    const auto side_woken = [&fq] {
+        return std::vector<std::uint64_t>{fq.sequent__apb0__dma_status.woke, fq.multiclk__apb0__dma_arbiter.woke,
+                                          fq.sequent__apb0__dma_port_selects.woke, fq.sequent__apb0dec__slave_select.woke};
+    };
+    const std::uint64_t full_before = p.full.s->layer.sequent__apb0__dma.skipped;
     p.edges(10);
     EXPECT_GE(q.skipped, 5u);
-    for (const ApbBlockQuiet* r : side) EXPECT_GE(r->skipped, 5u);
-    EXPECT_EQ(p.full.s->apbQuiet.dma.skipped, full_before);
+    for (std::uint64_t n : side_skipped()) EXPECT_GE(n, 5u);
+    EXPECT_EQ(p.full.s->layer.sequent__apb0__dma.skipped, full_before);
     same("idle");
-    std::vector<std::uint64_t> side_woke;
-    for (const ApbBlockQuiet* r : side) side_woke.push_back(r->woke);
+    const std::vector<std::uint64_t> side_woke = side_woken();
     // A transmit half without a peripheral runs and stays inert; the status read and the stop act.
     const std::uint64_t woke = q.woke;
     p.both([](PeriphBus& b) {
@@ -334,7 +335,7 @@ TEST(IdleSkip, DmaWakesOnRegisterAccessesAndReset) {
         b.write(kDmaBase + 4 * 0x09, 0x09);
     });
     EXPECT_GT(q.woke, woke);
-    for (std::size_t i = 0; i < side_woke.size(); ++i) EXPECT_GT(side[i]->woke, side_woke[i]) << "record " << i;
+    for (std::size_t i = 0; i < side_woke.size(); ++i) EXPECT_GT(side_woken()[i], side_woke[i]) << "record " << i;
     EXPECT_EQ(p.fast.read(kDmaBase + 4 * 0x08) & 1, 1u);
     EXPECT_EQ(p.full.read(kDmaBase + 4 * 0x08) & 1, 1u);
     same("running");

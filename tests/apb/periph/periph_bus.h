@@ -30,8 +30,14 @@ struct PeriphBus {
 
     // One rising edge of clk.
     void edge() {
-        P::_sequent__apb0__dma(s);
-        P::_sequent__apb0__gpio_counter_watchdog_i2c_slave(s);
+        vt_layer::_sequent__apb0__dma(s);  // behind its idle test, as the pass calls it
+        vt_layer::_sequent__apb0__gpio(s);  // behind their idle tests, as the pass calls them
+        vt_layer::_sequent__apb0__counter(s);
+        vt_layer::_sequent__apb0__watchdog(s);
+        vt_layer::_sequent__apb0__i2c_slave(s);
+        vt_layer::_sequent__apb0__dma_master_lines(s);
+        P::_sequent__apb0__counter_watchdog_compares(s);
+        P::_sequent__apb0__gpio_fields(s);
         vt_layer::_sequent__apb0__timer32_1(s);  // behind its idle test, as the pass calls it
         vt_layer::_sequent__apb0__timer32_0(s);  // behind its idle test, as the pass calls it
         Vtestbench_tlproc_simulator_top::_sequent__simtop__timer32_0_pin_outputs(s);
@@ -40,9 +46,9 @@ struct PeriphBus {
         Vtestbench_tlproc_simulator_top::_sequent__simtop__timer16_0_pin_outputs(s);
         P::_combo__apb0__pin_inputs(s);
         Vtestbench_tlproc_simulator_top::_combo__simtop__timer_capture_inputs(s);
-        P::_sequent__apb0__dma_status(s);
+        vt_layer::_sequent__apb0__dma_status(s);  // behind their idle tests, as the pass calls them
         P::_sequent__apb0__apb_bridge(s);
-        Vtestbench_amba_apb0_decoder::_sequent__apb0dec__slave_select(s);
+        vt_layer::_sequent__apb0dec__slave_select(s);
         P::_sequent__apb0__slave_psel(s);
         P::_multiclk__apb0__dma_request_vectors(s);
         P::_multiclk__apb0__timer32_group_outputs(s);
@@ -54,10 +60,10 @@ struct PeriphBus {
         P::_multiclk__apb0__timer16_0_channel_status(s);
         P::_multiclk__apb0__dma_trigger_gate(s);
         P::_multiclk__apb0__dma_freeze_gate(s);
-        P::_sequent__apb0__dma_port_selects(s);
+        vt_layer::_sequent__apb0__dma_port_selects(s);  // behind its idle test, as the pass calls it
         P::_multiclk__apb0__timer32_0_channel_rdata(s);
         P::_multiclk__apb0__timer16_0_channel_rdata(s);
-        P::_multiclk__apb0__dma_arbiter(s);
+        vt_layer::_multiclk__apb0__dma_arbiter(s);  // behind its idle test, as the pass calls it
         P::_multiclk__apb0__irq_or(s);
         Vtestbench_amba_apb0_decoder::_multiclk__apb0dec__rdata_mux(s);
         P::_multiclk__apb0__gpio_pin_cells(s);

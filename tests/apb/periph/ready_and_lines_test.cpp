@@ -58,10 +58,10 @@ TEST(SlaveReady, ReadyWhileTheirResetsAreLow) {
 TEST(IrqLines, RegistersTheOrAndIsZeroInReset) {
     Bus b;
     b.apb0.irq_or = 0x4081;
-    Vtestbench_amba_apb0_peripherals::_sequent__apb0__gpio_counter_watchdog_i2c_slave(b.s);
+    Vtestbench_amba_apb0_peripherals::_sequent__apb0__dma_master_lines(b.s);
     EXPECT_EQ(b.apb0.irq_lines, 0x4081);
     b.s->periph.periph_rstn = 0;
-    Vtestbench_amba_apb0_peripherals::_sequent__apb0__gpio_counter_watchdog_i2c_slave(b.s);
+    Vtestbench_amba_apb0_peripherals::_sequent__apb0__dma_master_lines(b.s);
     EXPECT_EQ(b.apb0.irq_lines, 0);
 }
 
