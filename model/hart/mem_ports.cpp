@@ -131,15 +131,13 @@ void hart_mem_block_tags(Vtestbench__Syms* __restrict vlSymsp, const unsigned k)
     c.mem_block_tag1[k] = (same_set && bit(c.mac_tag_fwd_ways[k], 1)) ? fwd : (c.hart_tag_rdata_a1[k] & 0x3FFFFF);
 }
 
-// A tag word hits when its valid bit (bit 0) is set and its tag (bits 21:1) equals the address's
-// bits 31:11: one compare of the word's low 22 bits against `key` = (addr >> 11 << 1) | 1.
-inline unsigned data_tag_hits(IData tag, IData key) { return (tag & 0x3FFFFFu) == key; }
+inline bool data_tag_hits(IData tag, IData addr) { return (tag & 1) && ((tag >> 1) & 0x1FFFFF) == (addr >> 11); }
 
 void hart_mem_tag_hit(Vtestbench__Syms* __restrict vlSymsp, const unsigned k) {
     Core& c = vlSymsp->core;
-    const IData key = ((c.ldst_req_addr[k] >> 11) << 1) | 1u;
-    c.mem_tag_hit[k] = static_cast<CData>(data_tag_hits(c.mem_block_tag0[k], key)
-                                          | (data_tag_hits(c.mem_block_tag1[k], key) << 1));
+    const IData addr = c.ldst_req_addr[k];
+    c.mem_tag_hit[k] = static_cast<CData>(data_tag_hits(c.mem_block_tag0[k], addr)
+                                          | (data_tag_hits(c.mem_block_tag1[k], addr) << 1));
 }
 
 // ---------------------------------------------------------------------------------------------
