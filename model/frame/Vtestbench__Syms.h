@@ -29,6 +29,7 @@
 #include "memory/bank_read_record.h"
 #include "gnss/engine_reset_hold.h"
 #include "gnss/unit_dump_record.h"
+#include "gnss/unit_tap_record.h"
 #include "gnss/unit_quiet.h"
 #include "fpu/fpu_quiet.h"
 #include "system/sys_bus.h"
@@ -58,6 +59,8 @@ public:
     UnitQuietShared unitQuietShared = {};
     // The correlator units' channels whose published dumps are current (see gnss/unit_dump_record.h).
     UnitDumpRecord unitDumps = {};
+    // The values from which the correlator units' tap products were last formed (see gnss/unit_tap_record.h).
+    UnitTapRecord unitTaps = {};
     // The pass's record of the FPUs with no operation (not model state: see fpu/fpu_quiet.h).
     FpuQuiet fpuQuiet = {};
     // The pass's record of the blocks of harts held in reset (not model state: see hart/hart_quiet.h).

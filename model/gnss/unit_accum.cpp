@@ -12,6 +12,7 @@
 
 #include "gnss/unit_accum.h"
 #include "gnss/unit_blocks.h"
+#include "gnss/unit_rows.h"
 
 using Core = Vtestbench_processor_core;
 using Unit = GnssUnitState;
@@ -93,16 +94,17 @@ Op decodeOp(const Unit& g) {
 // ---- Correlator accumulators and dumps ---------------------------------------------------------------
 
 // Returns the channels whose registers the edge may change (the others only keep their overflow
-// flag and their empty pending bit).
-unsigned correlators(Unit& g) {
+// flag and their empty pending bit); `dumped` receives those whose dump registers it may change
+// (cleared or dumped).
+unsigned correlators(Unit& g, unsigned& dumped) {
     const unsigned busy = lowBits8(g.chan_slot_step) | lowBits8(g.chan_slot_wrap) | lowBits8(g.chan_clear)
                           | lowBits8(g.chan_acc_pending) | g.chan_active | g.chan_sample_strobe;
-    for (int ch = 0; ch < 8; ++ch) {
-        if (!bit(busy, ch)) {
-            g.chan_acc_ovf[ch] = g.chan_acc_ovf_bits[ch] != 0;
-            g.chan_acc_pending[ch] = 0;
-            continue;
-        }
+    dumped = (lowBits8(g.chan_clear) | g.chan_active) & busy & 0xFF;
+    // A channel that is not busy keeps its overflow flag and has no pending sum.
+    for (int ch = 0; ch < 8; ++ch) g.chan_acc_ovf[ch] = g.chan_acc_ovf_bits[ch] != 0;
+    unit_rows::putRow(g.chan_acc_pending, unit_rows::row(g.chan_acc_pending) & unit_rows::bytes(busy));
+    for (unsigned left = busy & 0xFF; left; left &= left - 1) {
+        const int ch = __builtin_ctz(left);
         const bool wide = bit(g.chan_mode_mask, ch);
         // Prompt-sign history (also during a clear); the sign of the prompt I dump before the edge.
         const IData sr_old = g.chan_prompt_sign_sr[ch];
@@ -255,8 +257,8 @@ void tapCodes(Unit& g, Op op) {
             g.toggle_mode_cfg[g.chan_idx & 7] = static_cast<CData>((g.cmd_param2 >> 5) & 3);
     }
     CData val[5] = {g.tap_chip_val[0], g.tap_chip_val[1], g.tap_chip_val[2], g.tap_chip_val[3], g.tap_chip_val[4]};
-    for (int ch = 0; ch < 8; ++ch) {
-        if (!bit(g.chan_step, ch)) continue;
+    for (unsigned left = g.chan_step & 0xFFU; left; left &= left - 1) {
+        const int ch = __builtin_ctz(left);
         const unsigned off_old = g.tap_off_mask[ch];
         unsigned word = 0;
         for (int j = 0; j < 5; ++j) {
@@ -332,92 +334,106 @@ unsigned codeNco(Unit& g, Op op) {
         g.code_rate_group = (g.seq_b_sw_mode & 1) ? 0 : g.chan_group_mode[g.seq_b_auto_chan & 7] & 3;
     }
 
-    CData run_nxt = g.code_run_mask;
-    CData chip[5], phase[5];
-    for (int k = 0; k < 5; ++k) chip[k] = g.tap_chip[k], phase[k] = g.tap_phase[k];
-
-    // Only a channel that steps, runs or is the command's channel changes here.
+    // Only a channel that steps, runs or is the command's channel changes here. The channels' counters
+    // and limits are taken as rows (channel c in byte c) before the command writes its channel's.
+    using namespace unit_rows;
+    constexpr uint64_t k15 = 0x0F0F0F0F0F0F0F0FULL, k31 = 0x1F1F1F1F1F1F1F1FULL;
     const unsigned visit = (g.chan_step | g.code_run_mask | (1U << och)) & 0xFF;
-    for (int ch = 0; ch < 8; ++ch) {
-        const unsigned m = 1U << ch;
-        if (!(visit & m)) continue;
-        // Values before the edge.
-        const IData phase_old = g.code_nco_phase[ch], sum_old = g.code_nco_sum[ch];
-        unsigned inc[5], lim[5], ainc[5], binc[5];
+    const unsigned step = g.chan_step & 0xFF, running = g.code_run_mask & 0xFF;
+    const unsigned stepping = step & ~lowBits(row(g.chan_code_state));  // no start pending
+    const unsigned counting = stepping & running;
+    uint64_t inc[5], lim[5], alim = 0, blim = 0;
+    CData phase_moved[5];
+    if (counting) {
         for (int k = 0; k < 5; ++k) {
-            inc[k] = g.tap_cnt_inc[k][ch] & 0xF;
-            lim[k] = g.tap_lim[k][ch] & 0xF;
-            ainc[k] = g.toggle_a_cnt_inc[k][ch] & 0xF;
-            binc[k] = g.toggle_b_cnt_inc[k][ch] & 0xF;
+            inc[k] = row(g.tap_cnt_inc[k]) & k15;
+            lim[k] = row(g.tap_lim[k]) & k15;
+            phase_moved[k] = static_cast<CData>(g.tap_phase[k] ^ g.tap_phase_nxt[k]);
         }
-        const unsigned alim = g.toggle_a_lim[ch] & 0xF, blim = g.toggle_b_lim[ch] & 0xF;
-        const bool step = g.chan_step & m;
-        const bool running = g.code_run_mask & m;
-        const bool start = op == kStart && och == ch;
-
-        if (ch == och) {
-            if (op == kStart) {
-                g.code_nco_phase[ch] = g.code_nco_latch[ch] = p2;
-                g.tap_cnt[0][ch] = (p1 >> 24) & 0xF;
-                for (int k = 1; k < 5; ++k) g.tap_cnt[k][ch] = 0;
-                g.toggle_a_cnt[0][ch] = (p1 >> 16) & 0xF;
-                g.toggle_b_cnt[0][ch] = (p1 >> 17) & 0x7;
-            } else if (op == kRate) {
-                g.code_nco_incr[ch] = p1;
-                g.code_rate_offset[ch] = p1;
-                g.toggle_a_lim[ch] = p2 & 0xF;
-                g.toggle_a_en = static_cast<CData>((g.toggle_a_en & ~m) | ((p2 & 0xF) ? m : 0));
-                if (bit(p2, 4)) {
-                    g.toggle_b_en |= m;
-                    g.toggle_b_lim[ch] = (p2 >> 1) & 7;
-                } else {
-                    g.toggle_b_en &= static_cast<CData>(~m);
-                }
-            } else if (op == kTapLimits) {
-                const unsigned low = p1 & 0xF;
-                g.tap_lim[1][ch] = static_cast<CData>(low);
-                for (int k = 2; k < 5; ++k) {
-                    const unsigned f = (p1 >> (8 * (k - 1))) & 0xF;
-                    g.tap_lim[k][ch] = static_cast<CData>(f ? f : low);
-                }
-                g.tap_lim0_wr = 1;
-                g.tap_lim0_wr_chan = static_cast<CData>(ch);
-                g.tap_lim0_wr_val = p2 & 0xF;
-            }
-        }
-
-        if (step && !(g.chan_code_state[ch] & 1)) {
-            g.code_nco_latch[ch] = phase_old;
-            g.code_nco_phase[ch] = sum_old;
-            if (running) {
-                const bool b = inc[0] >= lim[0];
-                g.tap_cnt[0][ch] = static_cast<CData>(b ? 0 : inc[0]);
-                g.tap_cnt[1][ch] = static_cast<CData>(b ? 0 : inc[1]);
-                for (int k = 2; k < 5; ++k) {
-                    if (inc[k - 1] == lim[k - 1]) g.tap_cnt[k][ch] = 0;
-                    else if (inc[k - 1] > lim[k - 1]) g.tap_cnt[k][ch] = static_cast<CData>(inc[k]);
-                }
-                for (int k = 0; k < 5; ++k) {
-                    const bool r = k == 0 ? b : inc[k] == lim[k] && bit(g.tap_phase[k] ^ g.tap_phase_nxt[k], ch);
-                    g.toggle_a_cnt[k][ch] = static_cast<CData>(ainc[k] >= alim || r ? 0 : ainc[k]);
-                    g.toggle_b_cnt[k][ch] = static_cast<CData>(binc[k] >= blim || r ? 0 : binc[k]);
-                }
-            }
-        }
-        if (step) run_nxt = static_cast<CData>((run_nxt & ~m) | (g.code_nco_carry & m));
-        if (start) run_nxt &= static_cast<CData>(~m);
-
-        if (running) {
-            for (int k = 0; k < 5; ++k) {
-                chip[k] = static_cast<CData>((chip[k] & ~m) | (g.tap_chip_nxt[k] & m));
-                phase[k] = static_cast<CData>((phase[k] & ~m) | (g.tap_phase_nxt[k] & m));
-            }
-            g.tap_toggle_a_reg[ch] = g.tap_toggle_a[ch] & 0x1F;
-            g.tap_toggle_b_reg[ch] = g.tap_toggle_b[ch] & 0x1F;
-        }
-        if (start) g.tap_toggle_a_reg[ch] = g.tap_toggle_b_reg[ch] = 0;
+        alim = row(g.toggle_a_lim) & k15;
+        blim = row(g.toggle_b_lim) & k15;
     }
-    for (int k = 0; k < 5; ++k) g.tap_chip[k] = chip[k], g.tap_phase[k] = phase[k];
+    IData phase_old[8], sum_old[8];
+    std::memcpy(phase_old, g.code_nco_phase, sizeof phase_old);
+    std::memcpy(sum_old, g.code_nco_sum, sizeof sum_old);
+
+    // The command's channel.
+    const unsigned m = 1U << och;
+    if (op == kStart) {
+        g.code_nco_phase[och] = g.code_nco_latch[och] = p2;
+        g.tap_cnt[0][och] = (p1 >> 24) & 0xF;
+        for (int k = 1; k < 5; ++k) g.tap_cnt[k][och] = 0;
+        g.toggle_a_cnt[0][och] = (p1 >> 16) & 0xF;
+        g.toggle_b_cnt[0][och] = (p1 >> 17) & 0x7;
+    } else if (op == kRate) {
+        g.code_nco_incr[och] = p1;
+        g.code_rate_offset[och] = p1;
+        g.toggle_a_lim[och] = p2 & 0xF;
+        g.toggle_a_en = static_cast<CData>((g.toggle_a_en & ~m) | ((p2 & 0xF) ? m : 0));
+        if (bit(p2, 4)) {
+            g.toggle_b_en |= m;
+            g.toggle_b_lim[och] = (p2 >> 1) & 7;
+        } else {
+            g.toggle_b_en &= static_cast<CData>(~m);
+        }
+    } else if (op == kTapLimits) {
+        const unsigned low = p1 & 0xF;
+        g.tap_lim[1][och] = static_cast<CData>(low);
+        for (int k = 2; k < 5; ++k) {
+            const unsigned f = (p1 >> (8 * (k - 1))) & 0xF;
+            g.tap_lim[k][och] = static_cast<CData>(f ? f : low);
+        }
+        g.tap_lim0_wr = 1;
+        g.tap_lim0_wr_chan = static_cast<CData>(och);
+        g.tap_lim0_wr_val = p2 & 0xF;
+    }
+
+    // A stepping channel's oscillator moves on; while it runs, its counters count.
+    for (unsigned left = stepping; left; left &= left - 1) {
+        const int ch = __builtin_ctz(left);
+        g.code_nco_latch[ch] = phase_old[ch];
+        g.code_nco_phase[ch] = sum_old[ch];
+    }
+    if (counting) {
+        const uint64_t on = bytes(counting);
+        const auto merge = [](CData (&reg)[8], uint64_t v, uint64_t where) {
+            putRow(reg, (row(reg) & ~where) | (v & where));
+        };
+        const uint64_t wrap = atLeast(inc[0], lim[0], 4);
+        merge(g.tap_cnt[0], inc[0] & ~wrap, on);
+        merge(g.tap_cnt[1], inc[1] & ~wrap, on);
+        for (int k = 2; k < 5; ++k) {
+            const uint64_t eq = equal(inc[k - 1], lim[k - 1]);
+            const uint64_t past = atLeast(inc[k - 1], lim[k - 1], 4) & ~eq;
+            merge(g.tap_cnt[k], inc[k] & past, on & (eq | past));  // 0 at the limit, on past it
+        }
+        // A toggle counter returns to 0 at its limit (at once under a limit of 0) or where its tap
+        // restarts.
+        const uint64_t on_a = on & ~equal(alim, 0), on_b = on & ~equal(blim, 0);
+        for (int k = 0; k < 5; ++k) {
+            merge(g.toggle_a_cnt[k], 0, on & ~on_a);
+            merge(g.toggle_b_cnt[k], 0, on & ~on_b);
+            if (!(on_a | on_b)) continue;
+            const uint64_t restart = k == 0 ? wrap : equal(inc[k], lim[k]) & bytes(phase_moved[k]);
+            const uint64_t ainc = row(g.toggle_a_cnt_inc[k]) & k15, binc = row(g.toggle_b_cnt_inc[k]) & k15;
+            merge(g.toggle_a_cnt[k], ainc & ~(atLeast(ainc, alim, 4) | restart), on_a);
+            merge(g.toggle_b_cnt[k], binc & ~(atLeast(binc, blim, 4) | restart), on_b);
+        }
+    }
+    CData run_nxt = static_cast<CData>((g.code_run_mask & ~step) | (g.code_nco_carry & step));
+    if (op == kStart) run_nxt &= static_cast<CData>(~m);
+
+    // A running channel takes the code generator's next tap state and toggles.
+    for (int k = 0; k < 5; ++k) {
+        g.tap_chip[k] = static_cast<CData>((g.tap_chip[k] & ~running) | (g.tap_chip_nxt[k] & running));
+        g.tap_phase[k] = static_cast<CData>((g.tap_phase[k] & ~running) | (g.tap_phase_nxt[k] & running));
+    }
+    if (running) {
+        const uint64_t on = bytes(running);
+        putRow(g.tap_toggle_a_reg, (row(g.tap_toggle_a_reg) & ~on) | (row(g.tap_toggle_a) & k31 & on));
+        putRow(g.tap_toggle_b_reg, (row(g.tap_toggle_b_reg) & ~on) | (row(g.tap_toggle_b) & k31 & on));
+    }
+    if (op == kStart) g.tap_toggle_a_reg[och] = g.tap_toggle_b_reg[och] = 0;
     g.code_run_mask_nxt = run_nxt;
     return rateWrite ? 0xFF : visit;
 }
@@ -612,13 +628,15 @@ unsigned epochEnable(Unit& g, Op op) {
         g.epoch_evt_en_nxt = 0;
         return 0xFF;
     }
-    unsigned en = 0;
-    for (int ch = 0; ch < 8; ++ch) {
-        const unsigned cnt = g.epoch_en_cnt[ch] & 31, lim = g.epoch_en_lim[ch] & 31;
-        en |= static_cast<unsigned>(cnt == 0) << ch;
-        if (lim < 2 || cnt >= lim) g.epoch_en_cnt[ch] = 0;
-        else if (bit(g.chan_ready_q, ch)) g.epoch_en_cnt[ch] = g.epoch_en_cnt_inc[ch] & 31;
-    }
+    // All channels at once: a count at or past its limit (or under a limit below 2) returns to 0,
+    // a ready channel's count moves on.
+    using namespace unit_rows;
+    constexpr uint64_t k31 = 0x1F1F1F1F1F1F1F1FULL;
+    const uint64_t cnt = before & k31, lim = row(g.epoch_en_lim) & k31;
+    const unsigned en = ~nonzero(cnt) & 0xFF;
+    const uint64_t clear = bytes(~nonzero(lim & 0x1E1E1E1E1E1E1E1EULL)) | atLeast(cnt, lim, 5);
+    const uint64_t ready = bytes(g.chan_ready_q) & ~clear;
+    putRow(g.epoch_en_cnt, (before & ~clear & ~ready) | (row(g.epoch_en_cnt_inc) & k31 & ready));
     const int och = g.chan_idx & 7;
     if (op == kStart) {
         g.epoch_en_cnt[och] = 1;
@@ -695,7 +713,7 @@ void multiplierOperands(Unit& g) {
               g.seq_angle_mul_b);
 }
 
-void accumOutputs(Core& c, int u, unsigned chans);
+void accumOutputs(Core& c, int u, unsigned chans, unsigned dumped);
 
 void accumDump(Vtestbench__Syms* __restrict vlSymsp, int u) {
     Core& c = vlSymsp->core;
@@ -708,8 +726,9 @@ void accumDump(Vtestbench__Syms* __restrict vlSymsp, int u) {
     // Each step returns the channels whose registers it may have changed: the values recomputed
     // after the registers change only for those.
     const Op op = (g.chan_rst_active & 1) ? kNone : decodeOp(g);
-    const unsigned dumps = correlators(g);
-    unsigned moved = dumps | lockDetector(g);
+    unsigned dumped;
+    unsigned moved = correlators(g, dumped);
+    moved |= lockDetector(g);
     tapCodes(g, op);
     moved |= codeNco(g, op);
     unsigned positions;
@@ -724,16 +743,16 @@ void accumDump(Vtestbench__Syms* __restrict vlSymsp, int u) {
     moved |= epochEnable(g, op);
     unitMemory(c, g, u);
     multiplierOperands(g);
-    if (vlSymsp->runAllBlocks) moved = 0xFF;
-    vlSymsp->unitDumps.current[u] &= static_cast<CData>(~dumps);
-    accumOutputs(c, u, moved);
+    if (vlSymsp->runAllBlocks) moved = dumped = 0xFF;
+    vlSymsp->unitDumps.current[u] &= static_cast<CData>(~dumped);
+    accumOutputs(c, u, moved, dumped);
 }
 
 }  // namespace
 
 // ---- Values recomputed after the registers (also the time-zero values) ------------------------------
 
-void unit_accum_dump_outputs(Core& c, int u) { accumOutputs(c, u, 0xFF); }
+void unit_accum_dump_outputs(Core& c, int u) { accumOutputs(c, u, 0xFF, 0xFF); }
 
 namespace {
 
@@ -751,8 +770,9 @@ inline unsigned channelSums(const IData* reg, const CData* prod, IData* sum) {
 }
 
 // The values recomputed after the registers: the per-channel ones for the channels in `chans`
-// (the others' registers are as they were when the values were last formed), the rest in full.
-void accumOutputs(Core& c, int u, unsigned chans) {
+// (the others' registers are as they were when the values were last formed), the prompt dump packs
+// when a channel in `dumped` may have new dumps, the rest in full.
+void accumOutputs(Core& c, int u, unsigned chans, unsigned dumped) {
     Unit& g = c.units[u];
     if (chans == 0xFF) {
         // Running sums, all channels and taps at once, four at a time: the 20-bit registers plus the
@@ -782,10 +802,6 @@ void accumOutputs(Core& c, int u, unsigned chans) {
     for (unsigned left = chans; left; left &= left - 1) {
         const int ch = __builtin_ctz(left);
         g.chan_lock_level[ch] = (g.chan_lock_opnd_a[ch] + g.chan_lock_opnd_b[ch]) & kMask36;
-        for (int k = 0; k < 5; ++k) {
-            g.acc_dump_i[k][ch] = g.chan_dump_i[ch][k];
-            g.acc_dump_q[k][ch] = g.chan_dump_q[ch][k];
-        }
         // Code NCO sums and read-back packs.
         const uint64_t sum = static_cast<uint64_t>(g.code_nco_phase[ch]) + g.code_nco_incr[ch];
         g.code_nco_sum[ch] = static_cast<IData>(sum);
@@ -797,11 +813,24 @@ void accumOutputs(Core& c, int u, unsigned chans) {
                          | static_cast<IData>(g.toggle_a_cnt[0][ch] & 0xF) << 16 | g.code_chip_idx[ch];
         g.code_pos_pack[ch] = g.code_pos[ch];
     }
+    for (unsigned left = dumped; left; left &= left - 1) {
+        const int ch = __builtin_ctz(left);
+        for (int k = 0; k < 5; ++k) {
+            g.acc_dump_i[k][ch] = g.chan_dump_i[ch][k];
+            g.acc_dump_q[k][ch] = g.chan_dump_q[ch][k];
+        }
+    }
     // Counter increments, every channel (and stage) at once.
-    for (int n = 0; n < 4 * 8; ++n) (&g.tap_cnt_inc[1][0])[n] = static_cast<CData>(((&g.tap_cnt[1][0])[n] + 1) & 0xF);
-    for (int n = 0; n < 5 * 8; ++n) {
-        (&g.toggle_a_cnt_inc[0][0])[n] = static_cast<CData>(((&g.toggle_a_cnt[0][0])[n] + 1) & 0xF);
-        (&g.toggle_b_cnt_inc[0][0])[n] = static_cast<CData>(((&g.toggle_b_cnt[0][0])[n] + 1) & 0xF);
+    {
+        using namespace unit_rows;
+        // Four-bit counters plus one, eight to a word (no carry leaves a byte).
+        constexpr uint64_t k15 = 0x0F0F0F0F0F0F0F0FULL;
+        const auto plusOne = [](const CData (&cnt)[8], CData (&inc)[8]) { putRow(inc, ((row(cnt) & k15) + kOnes) & k15); };
+        for (int k = 1; k < 5; ++k) plusOne(g.tap_cnt[k], g.tap_cnt_inc[k]);
+        for (int k = 0; k < 5; ++k) {
+            plusOne(g.toggle_a_cnt[k], g.toggle_a_cnt_inc[k]);
+            plusOne(g.toggle_b_cnt[k], g.toggle_b_cnt_inc[k]);
+        }
     }
     for (unsigned left = chans; left; left &= left - 1) {
         const int ch = __builtin_ctz(left);
@@ -812,17 +841,14 @@ void accumOutputs(Core& c, int u, unsigned chans) {
     }
     // The prompt dumps (tap 2) as 160-bit packs, and the code fields as an 80-bit one; the sequencers
     // read the prompt dumps back from their packs.
-    {
+    if (dumped) {
         IData pi[8], pq[8];
-        uint64_t taps_lo = 0, taps_hi = 0;
         for (int ch = 0; ch < 8; ++ch) {
             pi[ch] = g.chan_dump_i[ch][2] & 0xFFFFF;
             pq[ch] = g.chan_dump_q[ch][2] & 0xFFFFF;
-            g.seq_prompt_i[ch] = pi[ch];
-            g.seq_prompt_q[ch] = pq[ch];
         }
-        for (int ch = 0; ch < 6; ++ch) taps_lo |= static_cast<uint64_t>(g.code_tap_word_reg[ch] & 0x3FF) << (10 * ch);
-        taps_hi = static_cast<uint64_t>(g.code_tap_word_reg[6] & 0x3FF) | static_cast<uint64_t>(g.code_tap_word_reg[7] & 0x3FF) << 10;
+        std::memcpy(g.seq_prompt_i, pi, sizeof pi);
+        std::memcpy(g.seq_prompt_q, pq, sizeof pq);
         const auto pack20 = [](const IData* d, IData* w) {
             w[0] = d[0] | d[1] << 20;
             w[1] = d[1] >> 12 | d[2] << 8 | d[3] << 28;
@@ -832,6 +858,12 @@ void accumOutputs(Core& c, int u, unsigned chans) {
         };
         pack20(pi, g.acc_dump_i2_pack);
         pack20(pq, g.acc_dump_q2_pack);
+    }
+    {
+        uint64_t taps_lo = 0;
+        for (int ch = 0; ch < 6; ++ch) taps_lo |= static_cast<uint64_t>(g.code_tap_word_reg[ch] & 0x3FF) << (10 * ch);
+        const uint64_t taps_hi = static_cast<uint64_t>(g.code_tap_word_reg[6] & 0x3FF)
+                                 | static_cast<uint64_t>(g.code_tap_word_reg[7] & 0x3FF) << 10;
         taps_lo |= taps_hi << 60;
         g.code_tap_word_pack[0] = static_cast<IData>(taps_lo);
         g.code_tap_word_pack[1] = static_cast<IData>(taps_lo >> 32);

@@ -2,6 +2,8 @@
 // the code-word fetch select with the per-channel epoch counters, the dump publication (dumps,
 // status vectors, memory read word, read-back words, epoch flag commit and the post-processing
 // multiplier operands), and the commit of the code generator's delayed array writes.
+#include <cstring>
+
 #include "gnss/unit_accum.h"
 #include "gnss/unit_blocks.h"
 
@@ -70,6 +72,13 @@ inline void pack24(const IData* d, IData* w) {
 
 namespace {
 
+// Bit 0 of eight per-channel bytes, gathered into bits 0..7 (channel 0 in bit 0).
+inline CData lowBits8(const CData (&v)[8]) {
+    uint64_t w;
+    std::memcpy(&w, v, sizeof w);
+    return static_cast<CData>(((w & 0x0101010101010101ULL) * 0x0102040810204080ULL) >> 56);
+}
+
 inline IData widen24(IData v) { return (((v & 0xFFFFF) ^ 0x80000U) - 0x80000U) & 0xFFFFFF; }
 
 // The publication, its dumps for the channels in `chans` (the others' dump registers are as they
@@ -106,15 +115,9 @@ void publishOutputs(Core& c, int u, unsigned chans) {
             pack24(g.dump_q[k], g.dump_q_pack[k]);
         }
     }
-    unsigned ovf = 0, opt = 0, pess = 0;
-    for (int ch = 0; ch < 8; ++ch) {
-        ovf |= (g.chan_acc_ovf[ch] & 1U) << ch;
-        opt |= (g.chan_lock_opt[ch] & 1U) << ch;
-        pess |= (g.chan_lock_pess[ch] & 1U) << ch;
-    }
-    g.acc_ovf_vec = static_cast<CData>(ovf);
-    g.lock_opt_vec = static_cast<CData>(opt);
-    g.lock_pess_vec = static_cast<CData>(pess);
+    g.acc_ovf_vec = lowBits8(g.chan_acc_ovf);
+    g.lock_opt_vec = lowBits8(g.chan_lock_opt);
+    g.lock_pess_vec = lowBits8(g.chan_lock_pess);
     g.mem_rdata = static_cast<IData>(g.mem_rdata_lane[3]) << 24 | static_cast<IData>(g.mem_rdata_lane[2]) << 16
                   | static_cast<IData>(g.mem_rdata_lane[1]) << 8 | g.mem_rdata_lane[0];
     const uint64_t taps_lo = g.code_tap_word_pack[0] | static_cast<uint64_t>(g.code_tap_word_pack[1]) << 32;
@@ -122,12 +125,10 @@ void publishOutputs(Core& c, int u, unsigned chans) {
     for (int ch = 0; ch < 6; ++ch) g.code_tap_word[ch] = static_cast<SData>((taps_lo >> (10 * ch)) & 0x3FF);
     g.code_tap_word[6] = static_cast<SData>(taps_hi & 0x3FF);
     g.code_tap_word[7] = static_cast<SData>((taps_hi >> 10) & 0x3FF);
-    for (int ch = 0; ch < 8; ++ch) {
-        g.code_nco_latch_rd[ch] = g.code_nco_latch_pack[ch];
-        g.code_nco_incr_rd[ch] = g.code_nco_incr_pack[ch];
-        g.code_pos_rd[ch] = g.code_pos_pack[ch];
-        g.prompt_sign_word[ch] = g.chan_prompt_sign_word[ch];
-    }
+    std::memcpy(g.code_nco_latch_rd, g.code_nco_latch_pack, sizeof g.code_nco_latch_rd);
+    std::memcpy(g.code_nco_incr_rd, g.code_nco_incr_pack, sizeof g.code_nco_incr_rd);
+    std::memcpy(g.code_pos_rd, g.code_pos_pack, sizeof g.code_pos_rd);
+    std::memcpy(g.prompt_sign_word, g.chan_prompt_sign_word, sizeof g.prompt_sign_word);
 }
 
 }  // namespace

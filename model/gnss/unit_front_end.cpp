@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "gnss/unit_blocks.h"
+#include "gnss/unit_rows.h"
 
 using Core = Vtestbench_processor_core;
 
@@ -45,12 +46,17 @@ void chanReadyMask(Vtestbench__Syms* __restrict vlSymsp, int u) {
         g.chan_ready_evt = 0;
         return;
     }
+    // The channels that step while running with no start pending, at the last chip of their code.
+    using namespace unit_rows;
+    constexpr uint64_t k15 = 0x0F0F0F0F0F0F0F0FULL;
+    const unsigned stepping = g.chan_step & g.code_run_mask & ~lowBits(row(g.chan_code_state)) & 0xFF;
     unsigned ready = 0;
-    for (int ch = 0; ch < 8; ++ch) {
-        const bool r = !(g.chan_code_state[ch] & 1) && ((g.chan_step >> ch) & 1) && ((g.code_run_mask >> ch) & 1)
-                       && (g.tap_cnt_inc[0][ch] & 0xF) >= (g.tap_lim[0][ch] & 0xF)
-                       && g.code_chip_idx_inc[ch] == g.code_len[ch];
-        ready |= static_cast<unsigned>(r) << ch;
+    if (stepping) {
+        const unsigned last = stepping & atLeastMask(row(g.tap_cnt_inc[0]) & k15, row(g.tap_lim[0]) & k15, 4);
+        for (unsigned left = last; left; left &= left - 1) {
+            const int ch = __builtin_ctz(left);
+            if (g.code_chip_idx_inc[ch] == g.code_len[ch]) ready |= 1U << ch;
+        }
     }
     g.chan_ready_q = g.chan_ready;
     g.chan_ready = static_cast<CData>(ready);
@@ -74,13 +80,29 @@ void unit_sample_select_eval(Core& c, int u) {
     GnssUnitState& g = c.units[u];
     const int k = u >> 1;
     const int s = u & 1;
-    const IData t = static_cast<IData>(c.unit_stream_word[k][s] & 0xFFFFFF);
-    unsigned valid = 0, enable = 0, start_armed = 0, stop_armed = 0;
+    // The side's valid bit of each stream (bit n - 1: stream n).
+    uint64_t valid_row;
+    std::memcpy(&valid_row, c.unit_sample_valid[k], sizeof valid_row);
+    valid_row = (valid_row >> s) & 0x0101010101010101ULL;
+    const unsigned stream_valid = static_cast<unsigned>((valid_row * 0x0102040810204080ULL) >> 56);
+    unsigned valid = 0;
     for (int ch = 0; ch < 8; ++ch) {
         const unsigned n = kStreamOfCode[g.chan_src_sel[ch] & 0xF];
         g.chan_sample[ch] = c.unit_sample_in[k][2 * (n - 1) + s];
-        valid |= ((c.unit_sample_valid[k][n - 1] >> s) & 1U) << ch;
-
+        valid |= ((stream_valid >> (n - 1)) & 1U) << ch;
+    }
+    g.chan_sample_valid = static_cast<CData>(valid);
+    if (!((g.chan_start_armed | g.chan_stop_armed) & 0xFF)) {  // no timed start or stop
+        std::memcpy(g.chan_start_time_next, g.chan_start_time, sizeof g.chan_start_time_next);
+        std::memcpy(g.chan_stop_time_next, g.chan_stop_time, sizeof g.chan_stop_time_next);
+        g.chan_enable_next = g.chan_enable;
+        g.chan_start_armed_next = 0;
+        g.chan_stop_armed_next = 0;
+        return;
+    }
+    const IData t = static_cast<IData>(c.unit_stream_word[k][s] & 0xFFFFFF);
+    unsigned enable = 0, start_armed = 0, stop_armed = 0;
+    for (int ch = 0; ch < 8; ++ch) {
         IData start_time = g.chan_start_time[ch];
         IData stop_time = g.chan_stop_time[ch];
         unsigned start_arm = (g.chan_start_armed >> ch) & 1;
@@ -103,7 +125,6 @@ void unit_sample_select_eval(Core& c, int u) {
         stop_armed |= stop_arm << ch;
         enable |= e << ch;
     }
-    g.chan_sample_valid = static_cast<CData>(valid);
     g.chan_enable_next = static_cast<CData>(enable);
     g.chan_start_armed_next = static_cast<CData>(start_armed);
     g.chan_stop_armed_next = static_cast<CData>(stop_armed);
@@ -207,23 +228,33 @@ inline uint64_t tapProducts(const TapChoice& t, unsigned v) {
     return (kTapChoices.value[v & 0x3F] & t.plus) | (kTapChoices.negated[v & 0x3F] & t.minus);
 }
 
-}  // namespace
-
-void unit_tap_products_outputs(Core& c, int u) {
-    GnssUnitState& g = c.units[u];
-    // A disabled channel takes its codes from the command's second operand.
+// The codes of each channel's taps: an enabled channel's own, a disabled channel's from the
+// command's second operand.
+inline void tapCodesRow(const GnssUnitState& g, SData (&codes)[8]) {
     const IData p = g.cmd_param2;
     const SData param_codes = static_cast<SData>((p & 3) | ((p >> 4) & 3) << 2 | ((p >> 8) & 3) << 4
                                                  | ((p >> 12) & 3) << 6 | ((p >> 16) & 3) << 8);
-    const unsigned enable = g.chan_enable;
-    for (int ch = 0; ch < 8; ++ch) {
-        const SData codes = ((enable >> ch) & 1) ? static_cast<SData>(g.code_tap_word[ch] & 0x3FF) : param_codes;
-        g.chan_tap_codes[ch] = codes;
-        const TapChoice& t = kTapChoices.of[codes];
-        const uint64_t pi = tapProducts(t, g.chan_iq_i[ch]), pq = tapProducts(t, g.chan_iq_q[ch]);
-        std::memcpy(g.chan_tap_prod_i[ch], &pi, sizeof g.chan_tap_prod_i[ch]);
-        std::memcpy(g.chan_tap_prod_q[ch], &pq, sizeof g.chan_tap_prod_q[ch]);
-    }
+    // All eight channels at once (channel c in lane c).
+    typedef uint16_t Lanes __attribute__((vector_size(16)));
+    const Lanes chan_bit = {1, 2, 4, 8, 16, 32, 64, 128}, zero = {};
+    const Lanes enabled = reinterpret_cast<Lanes>((chan_bit & g.chan_enable) != zero);
+    Lanes own;
+    std::memcpy(&own, g.code_tap_word, sizeof own);
+    const Lanes row = (own & 0x3FF & enabled) | (param_codes & ~enabled);
+    std::memcpy(codes, &row, sizeof row);
+}
+
+// Channel ch's tap codes and products.
+inline void formTaps(GnssUnitState& g, int ch, SData codes, unsigned vi, unsigned vq) {
+    g.chan_tap_codes[ch] = codes;
+    const TapChoice& t = kTapChoices.of[codes];
+    const uint64_t pi = tapProducts(t, vi), pq = tapProducts(t, vq);
+    std::memcpy(g.chan_tap_prod_i[ch], &pi, sizeof g.chan_tap_prod_i[ch]);
+    std::memcpy(g.chan_tap_prod_q[ch], &pq, sizeof g.chan_tap_prod_q[ch]);
+}
+
+// The step strobe and the sequencers' combinational values.
+void stepAndSequencerOutputs(GnssUnitState& g) {
     if (g.all_chan_idle) {
         g.chan_step = g.chan_single_step;
     } else {
@@ -238,6 +269,69 @@ void unit_tap_products_outputs(Core& c, int u) {
     g.seq_angle_smooth_busy = static_cast<CData>(g.seq_angle_smooth_go || !g.seq_angle_smooth_idle);
     g.seq_mac_smooth_busy = static_cast<CData>(g.seq_mac_smooth_go || !g.seq_mac_smooth_idle);
 }
+
+// The channels whose 16-bit lanes of x are not zero (lane n: bit n).
+inline unsigned nonzeroLanes16(uint64_t x) {
+    x = ((x & 0x7FFF7FFF7FFF7FFFULL) + 0x7FFF7FFF7FFF7FFFULL) | x;
+    x = (x >> 15) & 0x0001000100010001ULL;
+    return static_cast<unsigned>((x * 0x0001000200040008ULL) >> 48) & 0xF;
+}
+
+// The channels whose bytes of x are not zero (byte n: bit n).
+inline unsigned nonzeroBytes(uint64_t x) {
+    x = ((x & 0x7F7F7F7F7F7F7F7FULL) + 0x7F7F7F7F7F7F7F7FULL) | x;
+    x = (x >> 7) & 0x0101010101010101ULL;
+    return static_cast<unsigned>((x * 0x0102040810204080ULL) >> 56);
+}
+
+}  // namespace
+
+void unit_tap_products_outputs(Core& c, int u) {
+    GnssUnitState& g = c.units[u];
+    SData codes[8];
+    tapCodesRow(g, codes);
+    for (int ch = 0; ch < 8; ++ch) formTaps(g, ch, codes[ch], g.chan_iq_i[ch] & 0x3F, g.chan_iq_q[ch] & 0x3F);
+    stepAndSequencerOutputs(g);
+}
+
+namespace {
+
+// The tap products of the channels whose codes or sample values differ from those they were last
+// formed from (every channel without a record), then the rest as above.
+void tapProductsOutputs(Vtestbench__Syms* __restrict vlSymsp, int u) {
+    GnssUnitState& g = vlSymsp->core.units[u];
+    UnitTapRecord::Values& r = vlSymsp->unitTaps.unit[u];
+    UnitTapRecord::Values now;
+    tapCodesRow(g, now.codes);
+    uint64_t vi, vq;
+    std::memcpy(&vi, g.chan_iq_i, sizeof vi);
+    std::memcpy(&vq, g.chan_iq_q, sizeof vq);
+    vi &= 0x3F3F3F3F3F3F3F3FULL;
+    vq &= 0x3F3F3F3F3F3F3F3FULL;
+    std::memcpy(now.i, &vi, sizeof vi);
+    std::memcpy(now.q, &vq, sizeof vq);
+    uint64_t c0, c1, ri, rq, r0, r1;
+    std::memcpy(&c0, now.codes, sizeof c0);
+    std::memcpy(&c1, now.codes + 4, sizeof c1);
+    std::memcpy(&r0, r.codes, sizeof r0);
+    std::memcpy(&r1, r.codes + 4, sizeof r1);
+    std::memcpy(&ri, r.i, sizeof ri);
+    std::memcpy(&rq, r.q, sizeof rq);
+    unsigned form = nonzeroLanes16(c0 ^ r0) | nonzeroLanes16(c1 ^ r1) << 4 | nonzeroBytes((vi ^ ri) | (vq ^ rq));
+    const unsigned bit = 1U << u;
+    if (!(vlSymsp->unitTaps.formed & bit) || vlSymsp->runAllBlocks) form = 0xFF;
+    if (form) {
+        for (unsigned left = form; left; left &= left - 1) {
+            const int ch = __builtin_ctz(left);
+            formTaps(g, ch, now.codes[ch], now.i[ch], now.q[ch]);
+        }
+        r = now;
+        vlSymsp->unitTaps.formed |= static_cast<CData>(bit);
+    }
+    stepAndSequencerOutputs(g);
+}
+
+}  // namespace
 
 namespace {
 
@@ -286,7 +380,7 @@ void tapProducts(Vtestbench__Syms* __restrict vlSymsp, int u) {
         smoothStep(angle, angle_go, angle_done, g.seq_angle_smooth_scaled);
         smoothStep(mac, mac_go, mac_done, g.seq_mac_smooth_scaled);
     }
-    unit_tap_products_outputs(c, u);
+    tapProductsOutputs(vlSymsp, u);
 }
 
 }  // namespace
@@ -294,55 +388,55 @@ void tapProducts(Vtestbench__Syms* __restrict vlSymsp, int u) {
 // ---- Spreading-code generator: next tap state ------------------------------------------------------
 
 void unit_code_gen_eval(Core& c, int u) {
+    using namespace unit_rows;
+    constexpr uint64_t k15 = 0x0F0F0F0F0F0F0F0FULL, k31 = 0x1F1F1F1F1F1F1F1FULL;
     GnssUnitState& g = c.units[u];
     CData chip_nxt[5], phase_nxt[5];
     for (int k = 0; k < 5; ++k) {
         chip_nxt[k] = g.tap_chip[k];
         phase_nxt[k] = g.tap_phase[k];
     }
-    // A channel with no start pending that does not step while running keeps its toggles.
-    uint64_t pending;
-    std::memcpy(&pending, g.chan_code_state, sizeof pending);
-    pending &= 0x0101010101010101ULL;
-    const unsigned visit = static_cast<unsigned>((pending * 0x0102040810204080ULL) >> 56) | (g.chan_step & g.code_run_mask);
-    for (int ch = 0; ch < 8; ++ch) {
-        const unsigned m = 1U << ch;
-        unsigned ta = g.tap_toggle_a_reg[ch] & 0x1F;
-        unsigned tb = g.tap_toggle_b_reg[ch] & 0x1F;
-        if (!(visit & m)) {
-            g.tap_toggle_a[ch] = static_cast<CData>(ta);
-            g.tap_toggle_b[ch] = static_cast<CData>(tb);
-            continue;
+    // The toggles of every channel as rows (bit k of byte c: tap k of channel c); a channel with no
+    // start pending that does not step while running keeps its toggles.
+    uint64_t ta = row(g.tap_toggle_a_reg) & k31, tb = row(g.tap_toggle_b_reg) & k31;
+    const unsigned pending = lowBits(row(g.chan_code_state));
+    const auto firstTap = [&](unsigned ch, unsigned chip) {
+        chip_nxt[0] = static_cast<CData>((chip_nxt[0] & ~(1U << ch)) | ((chip & 1U) << ch));
+    };
+    // Start pending: only the preload of tap 0 from the current code position.
+    const unsigned preload = pending & g.code_preload_mask & 0xFF;
+    if (preload) {
+        for (unsigned left = preload; left; left &= left - 1) {
+            const int ch = __builtin_ctz(left);
+            unsigned chip = (g.code_word[ch] >> (g.code_bit_idx[ch] & 31)) & 1;
+            if (((g.sec_code_en >> ch) & 1) && !((g.sec_chip >> ch) & 1)) chip ^= 1;
+            firstTap(ch, chip);
         }
-        const auto put = [&](CData* v, int k, unsigned b) {
-            v[k] = static_cast<CData>((v[k] & ~m) | ((b & 1U) << ch));
-        };
-        if (g.chan_code_state[ch] & 1) {
-            // Start pending: only the preload of tap 0 from the current code position.
-            if (g.code_preload_mask & m) {
-                unsigned chip = (g.code_word[ch] >> (g.code_bit_idx[ch] & 31)) & 1;
-                if ((g.sec_code_en & m) && !(g.sec_chip & m)) chip ^= 1;
-                put(chip_nxt, 0, chip);
-                put(phase_nxt, 0, 0);
-                ta &= ~1U;
-                tb &= ~1U;
-            }
-        } else if ((g.chan_step & m) && (g.code_run_mask & m)) {
-            for (int k = 1; k < 5; ++k) {
-                if ((g.tap_cnt_inc[k][ch] & 0xF) >= (g.tap_lim[k][ch] & 0xF)) {
-                    const unsigned ph = (g.tap_phase[k - 1] >> ch) & 1;
-                    put(chip_nxt, k, g.tap_chip[k - 1] >> ch);
-                    put(phase_nxt, k, ph);
-                    if (ph != ((g.tap_phase[k] >> ch) & 1)) {
-                        ta &= ~(1U << k);
-                        tb &= ~(1U << k);
-                    }
-                }
-            }
-            if ((g.tap_cnt_inc[0][ch] & 0xF) >= (g.tap_lim[0][ch] & 0xF)) {
-                put(phase_nxt, 0, ~(g.tap_phase[0] >> ch));
-                ta &= ~1U;
-                tb &= ~1U;
+        phase_nxt[0] &= static_cast<CData>(~preload);
+        const uint64_t first = bytes(preload) & kOnes;
+        ta &= ~first;
+        tb &= ~first;
+    }
+    // Stepping while running: the delay line moves on where its counters reach their limits.
+    const unsigned run = g.chan_step & g.code_run_mask & ~pending & 0xFF;
+    if (run) {
+        for (int k = 1; k < 5; ++k) {
+            const unsigned adv = run & atLeastMask(row(g.tap_cnt_inc[k]) & k15, row(g.tap_lim[k]) & k15, 4);
+            if (!adv) continue;
+            chip_nxt[k] = static_cast<CData>((chip_nxt[k] & ~adv) | (g.tap_chip[k - 1] & adv));
+            phase_nxt[k] = static_cast<CData>((phase_nxt[k] & ~adv) | (g.tap_phase[k - 1] & adv));
+            const uint64_t moved = bytes(adv & (g.tap_phase[k - 1] ^ g.tap_phase[k])) & (kOnes << k);
+            ta &= ~moved;
+            tb &= ~moved;
+        }
+        const unsigned adv0 = run & atLeastMask(row(g.tap_cnt_inc[0]) & k15, row(g.tap_lim[0]) & k15, 4);
+        if (adv0) {
+            phase_nxt[0] = static_cast<CData>((phase_nxt[0] & ~adv0) | (~g.tap_phase[0] & adv0));
+            const uint64_t first = bytes(adv0) & kOnes;
+            ta &= ~first;
+            tb &= ~first;
+            for (unsigned left = adv0; left; left &= left - 1) {
+                const int ch = __builtin_ctz(left);
                 unsigned chip, sec;
                 if (g.code_chip_idx_inc[ch] == g.code_len[ch]) {  // code epoch
                     chip = (g.code_bit_idx_inc[ch] & 31) ? g.code_word_next[ch] & 1 : g.code_word[ch] & 1;
@@ -351,21 +445,24 @@ void unit_code_gen_eval(Core& c, int u) {
                     chip = (g.code_word[ch] >> (g.code_bit_idx_inc[ch] & 31)) & 1;
                     sec = (g.sec_chip >> ch) & 1;
                 }
-                if ((g.sec_code_en & m) && !sec) chip ^= 1;
-                put(chip_nxt, 0, chip);
-            }
-            if (g.toggle_a_en & m) {
-                for (int k = 0; k < 5; ++k)
-                    if ((g.toggle_a_cnt_inc[k][ch] & 0xF) >= (g.toggle_a_lim[ch] & 0xF)) ta ^= 1U << k;
-            }
-            if (g.toggle_b_en & m) {
-                for (int k = 0; k < 5; ++k)
-                    if ((g.toggle_b_cnt_inc[k][ch] & 0xF) >= (g.toggle_b_lim[ch] & 0xF)) tb ^= 1U << k;
+                if (((g.sec_code_en >> ch) & 1) && !sec) chip ^= 1;
+                firstTap(ch, chip);
             }
         }
-        g.tap_toggle_a[ch] = static_cast<CData>(ta);
-        g.tap_toggle_b[ch] = static_cast<CData>(tb);
+        // The toggles flip where their counters reach their limits.
+        if (const unsigned on = run & g.toggle_a_en) {
+            const uint64_t lim = row(g.toggle_a_lim) & k15, chans = bytes(on);
+            for (int k = 0; k < 5; ++k)
+                ta ^= bytes(atLeastMask(row(g.toggle_a_cnt_inc[k]) & k15, lim, 4)) & chans & (kOnes << k);
+        }
+        if (const unsigned on = run & g.toggle_b_en) {
+            const uint64_t lim = row(g.toggle_b_lim) & k15, chans = bytes(on);
+            for (int k = 0; k < 5; ++k)
+                tb ^= bytes(atLeastMask(row(g.toggle_b_cnt_inc[k]) & k15, lim, 4)) & chans & (kOnes << k);
+        }
     }
+    putRow(g.tap_toggle_a, ta);
+    putRow(g.tap_toggle_b, tb);
     for (int k = 0; k < 5; ++k) {
         g.tap_chip_nxt[k] = chip_nxt[k];
         g.tap_phase_nxt[k] = phase_nxt[k];

@@ -6,6 +6,8 @@
 //   registered channel reset for the accumulate-and-dump block;
 // - the event-line select: the unit memory's lines from the unit's strobes or the alternate pair;
 // - the hart status pack: the event bytes of the hart's two units in one 16-bit word.
+#include <cstring>
+
 #include "gnss/unit_arith.h"
 
 namespace {
@@ -16,9 +18,20 @@ using Unit = GnssUnitState;
 
 void applyWords(IData (&words)[8], CData wr, CData idx, IData val, CData clr_mask) {
     if (wr) words[idx & 7] = val;
+    if (!clr_mask) return;
     for (int ch = 0; ch < 8; ++ch)
         if (bitOf(clr_mask, ch)) words[ch] = 0;
 }
+
+// Eight per-channel bytes as one vector (channel c in lane c); comparisons give 0xFF or 0 per lane.
+typedef uint8_t Lanes8 __attribute__((vector_size(8)));
+
+inline Lanes8 lanes(const CData (&v)[8]) {
+    Lanes8 r;
+    std::memcpy(&r, v, sizeof r);
+    return r;
+}
+inline void putLanes(CData (&v)[8], Lanes8 r) { std::memcpy(v, &r, sizeof r); }
 
 void resultCommit(Vtestbench__Syms* __restrict vlSymsp, int u) {
     Core& c = vlSymsp->core;
@@ -45,21 +58,24 @@ void resultCommit(Vtestbench__Syms* __restrict vlSymsp, int u) {
     g.seq_wa_opnd = g.seq_wa_opnd_nxt;
     g.seq_wa_chan = g.seq_wa_chan_nxt & 7;
 
-    for (int ch = 0; ch < 8; ++ch) g.chan_clear[ch] = !rstn;
+    std::memset(g.chan_clear, !rstn, sizeof g.chan_clear);
 
-    // Slot counters: one step per completed group of active events, a wrap every 32nd step.
-    for (int ch = 0; ch < 8; ++ch) {
-        if (!rstn) {
-            g.chan_slot_cnt[ch] = 0;
-            g.chan_slot_step[ch] = 0;
-            g.chan_slot_wrap[ch] = 0;
-            continue;
-        }
-        const bool step = g.chan_slot_step[ch];
-        g.chan_slot_wrap[ch] = step && g.chan_slot_cnt[ch] == 31;
-        if (step) g.chan_slot_cnt[ch] = g.chan_slot_cnt_inc[ch] == 32 ? 0 : g.chan_slot_cnt_inc[ch];
-        g.chan_slot_step[ch] = g.chan_aux_enable[ch] && g.chan_active_gated[ch] &&
-                               g.chan_epoch_lim[ch] <= static_cast<CData>(g.chan_epoch_cnt[ch] + 1);
+    // Slot counters: one step per completed group of active events, a wrap every 32nd step (all
+    // channels at once).
+    if (!rstn) {
+        std::memset(g.chan_slot_cnt, 0, sizeof g.chan_slot_cnt);
+        std::memset(g.chan_slot_step, 0, sizeof g.chan_slot_step);
+        std::memset(g.chan_slot_wrap, 0, sizeof g.chan_slot_wrap);
+    } else {
+        const Lanes8 zero = {};
+        const Lanes8 cnt = lanes(g.chan_slot_cnt), inc = lanes(g.chan_slot_cnt_inc);
+        const Lanes8 step = reinterpret_cast<Lanes8>(lanes(g.chan_slot_step) != zero);
+        putLanes(g.chan_slot_wrap, step & reinterpret_cast<Lanes8>(cnt == 31) & 1);
+        putLanes(g.chan_slot_cnt, (cnt & ~step) | (inc & step & ~reinterpret_cast<Lanes8>(inc == 32)));
+        const Lanes8 lim = lanes(g.chan_epoch_lim), next = lanes(g.chan_epoch_cnt) + 1;
+        putLanes(g.chan_slot_step, reinterpret_cast<Lanes8>(lanes(g.chan_aux_enable) != zero)
+                                       & reinterpret_cast<Lanes8>(lanes(g.chan_active_gated) != zero)
+                                       & reinterpret_cast<Lanes8>(lim <= next) & 1);
     }
     unit_result_commit_outputs(c, u);
 }

@@ -132,6 +132,42 @@ TEST_F(Units, TapProductsOfARunningChannelUseItsCodeWordAndWipedSamples) {
     }
 }
 
+TEST_F(Units, TapProductsFollowEachChangeOfTheirCodesOrSampleValues) {
+    // Each step changes one input of a running channel (5) or the stopped channels' operands; the
+    // products follow at the next edge, also when the inputs return to earlier values.
+    GnssUnitState& g = unit(6);
+    command(6, 0x012, 0x20);  // channel 5 runs, the others are stopped
+    struct Step {
+        SData codes;     // channel 5's code word
+        CData i, q;      // channel 5's wiped sample values
+        IData op1, op2;  // the stopped channels' operands
+        CData run_i[5], run_q[5], stopped_i[5], stopped_q[5];
+    };
+    const Step steps[] = {
+        {0x0C0, 5, 7, 0, 0, {59, 0, 0, 0, 0}, {57, 0, 0, 0, 0}, {}, {}},
+        {0x0C0, 5, 1, 0, 0, {59, 0, 0, 0, 0}, {63, 0, 0, 0, 0}, {}, {}},  // Q only
+        {0x001, 5, 1, 0, 0, {0, 0, 5, 0, 0}, {0, 0, 1, 0, 0}, {}, {}},    // codes only
+        {0x0C0, 5, 7, 0, 0, {59, 0, 0, 0, 0}, {57, 0, 0, 0, 0}, {}, {}},  // back to the first
+        {0x0C0, 5, 7, 0x20005, 0x10000, {59, 0, 0, 0, 0}, {57, 0, 0, 0, 0}, {0, 0, 0, 0, 5}, {0, 0, 0, 0, 2}},
+        {0x0C0, 5, 7, 0x20005, 0x30000, {59, 0, 0, 0, 0}, {57, 0, 0, 0, 0}, {0, 0, 0, 0, 59}, {0, 0, 0, 0, 62}},
+    };
+    for (const Step& st : steps) {
+        command(6, 0x003, st.op1, st.op2);
+        g.code_tap_word[5] = st.codes;
+        g.chan_wipe_i[5] = st.i;
+        g.chan_wipe_q[5] = st.q;
+        edges(2);
+        for (int tap = 0; tap < 5; ++tap) {
+            EXPECT_EQ(g.chan_tap_prod_i[5][tap], st.run_i[tap]) << std::hex << st.codes << " tap " << tap;
+            EXPECT_EQ(g.chan_tap_prod_q[5][tap], st.run_q[tap]) << std::hex << st.codes << " tap " << tap;
+            for (int ch : {0, 4, 7}) {
+                EXPECT_EQ(g.chan_tap_prod_i[ch][tap], st.stopped_i[tap]) << std::hex << st.op2 << " channel " << ch;
+                EXPECT_EQ(g.chan_tap_prod_q[ch][tap], st.stopped_q[tap]) << std::hex << st.op2 << " channel " << ch;
+            }
+        }
+    }
+}
+
 TEST_F(Units, SampleValidBitsStepRunningChannelsThreeClocksLater) {
     GnssUnitState& g = unit(2);  // hart 1, side a
     command(2, 0x014, 0x00000002);  // channel 0 from stream 4, the others from stream 8

@@ -1,0 +1,50 @@
+// Per-channel values of a correlator unit as rows: the eight channels' bytes in one 64-bit word
+// (channel c in byte c), and channel masks (channel c in bit c). The front end and the
+// accumulate-and-dump blocks work on whole rows where their arithmetic allows.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "verilated.h"
+
+namespace unit_rows {
+
+constexpr uint64_t kOnes = 0x0101010101010101ULL;
+constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+
+inline uint64_t row(const CData (&v)[8]) {
+    uint64_t w;
+    std::memcpy(&w, v, sizeof w);
+    return w;
+}
+inline void putRow(CData (&v)[8], uint64_t w) { std::memcpy(v, &w, sizeof w); }
+
+// Bit 0 of each byte gathered into a channel mask.
+inline unsigned lowBits(uint64_t r) { return static_cast<unsigned>(((r & kOnes) * 0x0102040810204080ULL) >> 56); }
+
+// The channels whose bytes are not zero.
+inline unsigned nonzero(uint64_t r) { return lowBits((((r & kLow7) + kLow7) | r) >> 7); }
+
+// A channel mask as a row of bytes: 0xFF for the channels in it, 0 for the others.
+inline uint64_t bytes(unsigned mask) {
+    const uint64_t x = (mask & 0xFF) * kOnes & 0x8040201008040201ULL;
+    return (((x + kLow7) | x) >> 7 & kOnes) * 0xFF;
+}
+
+// Bytes of a and b below 2^n (n at most 7): 0xFF where a >= b, else 0.
+inline uint64_t atLeast(uint64_t a, uint64_t b, unsigned n) {
+    const uint64_t top = kOnes << n;
+    return (((a | top) - b) >> n & kOnes) * 0xFF;
+}
+
+// The channels whose bytes of a are at least those of b (both below 2^n, n at most 7).
+inline unsigned atLeastMask(uint64_t a, uint64_t b, unsigned n) { return lowBits(((a | kOnes << n) - b) >> n); }
+
+// Bytes of a and b: 0xFF where they are equal, else 0.
+inline uint64_t equal(uint64_t a, uint64_t b) {
+    const uint64_t x = a ^ b;
+    return ~(((((x & kLow7) + kLow7) | x) >> 7 & kOnes) * 0xFF);
+}
+
+}  // namespace unit_rows
