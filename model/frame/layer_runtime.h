@@ -158,3 +158,21 @@ VT_LAYER_INLINE inline bool followSkip(std::uint64_t& skippedLast, std::uint64_t
 }
 
 }  // namespace vt_layer_rt
+
+namespace vt_layer_rt {
+
+// A held step (or a group of held steps): its reads as its last run in reset found them (the change
+// counts of the held steps that alone write some of them among them), and its own and written members
+// as that run found them, to tell whether the run changed any.
+template <unsigned R, unsigned O>
+struct HeldRecord {
+    bool armed;             // its last run was in reset, with the reads below, and changed nothing
+    bool quiet;             // a group: its members skip at this edge
+    bool tracked;           // a group: its members run in reset at this edge (the outputs are compared after)
+    unsigned char set[room(R)];
+    unsigned char out[room(O)];
+    std::uint64_t changes;  // runs that may have changed its own or written members (its readers follow it)
+    std::uint64_t skipped;  // calls skipped
+};
+
+}  // namespace vt_layer_rt

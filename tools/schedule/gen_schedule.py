@@ -512,27 +512,13 @@ HART_BLOCK = re.compile(r'_[a-z]+__core__hart(\d)_(\w+)$')
 # first block of a group in the list decides for the group (vt_hart_quiet::<group>Held), the others
 # take its decision; a group's blocks share one trigger.
 HART_HELD = {
-    'mem_entry_select': 'mem',
-    'mem_access': 'mem',
-    'pipeline': 'pipeline',
-    'decode': 'decode',
-    'execute': 'execute',
-    'mem_request': 'memRequest',
-    'request_export': 'requestExport',
-    'next_pc': 'nextPc',
-    'issue_ctrl': 'issueCtrl',
-    'commit_ctrl': 'commitCtrl',
     'datapath': 'datapath',
     'datapath_post': 'datapath',
 }
 # Combinational blocks of a hart computed from what only the HART_HELD blocks of the same hart write
 # (counted when they run) and a few declared bytes of their own: block name after `hart<K>_` -> check,
 # called as vt_hart_quiet::<check>Held while the hart is held (model/hart/hart_quiet_checks.h).
-HART_DERIVED = {
-    'issue_enable': 'issueEnable',
-    'local_ram_index': 'localRamIndex',
-    'alu_result': 'aluResult',
-}
+HART_DERIVED = {}
 
 
 def derived_block(step):
@@ -852,7 +838,7 @@ def fast_pass(order, steps):
             t = steps[k + c] if k + c < len(steps) else None
             if t is None or t.kind != 'call' or t.block != '%s%d%s' % (m.group(1), c, m.group(3)) or \
                     t.trigger is None or t.ports or k + c in unit_of or k + c in held or derived_block(t) or \
-                    trigger_test(t.trigger, 'clock') is not None:
+                    LAYER.wraps(t.block) or trigger_test(t.trigger, 'clock') is not None:
                 return 0
         return n
 
@@ -942,7 +928,7 @@ def main(argv):
         return 1
     for s in steps:
         if LAYER.wraps(s.block or '') and (s.trigger is None or UNIT_BLOCK.match(s.block) or
-                                           HART_BLOCK.match(s.block)):
+                                           (HART_BLOCK.match(s.block) and LAYER.by_block[s.block].mode != 'held')):
             print('%s: a declared step is a triggered step of neither a unit nor a hart' % s.block)
             return 1
     stale = []

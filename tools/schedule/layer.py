@@ -17,12 +17,16 @@ What each mode becomes (VtLayer, beside the instances in Vtestbench__Syms::layer
   of follow steps with reads (a follow group) are compared only when that group ran since the record.
 - group of follow steps (a follow group): opened at its first member; all skip when all the steps they
   follow skipped and the union of their own reads is as the group's last run found it.
+- held (tools/schedule/held.py): skipped while its reset stays low and its reads (those that count in
+  reset; the change counts of the held steps that alone write some of them) are as at its last run in
+  reset, which changed none of its own and written members; a group of held steps runs or skips as one.
 - the invalidation, vt_layer::invalidate, unarms every record: the settle calls it, and every test calls it
   when the model runs every block (Vtestbench__Syms::runAllBlocks).
 """
 import os
 import re
 
+import held as heldmod
 import sets as setsmod
 
 HEADER = 'model/frame/Vtestbench_layer.h'
@@ -211,10 +215,10 @@ class Layer:
         for s in self.steps:
             if s.block not in self.position:
                 raise LayerError('%s: %s is not a step of the schedule' % (s.where, s.block))
-            if s.mode not in ('idle', 'follow'):
+            if s.mode not in ('idle', 'follow', 'held'):
                 raise LayerError('%s: the generator does not write %s steps yet' % (s.where, s.mode))
         # Bits of skippedLast, in schedule order.
-        self.ordered = sorted(self.steps, key=lambda s: self.position[s.block])
+        self.ordered = sorted((s for s in self.steps if s.mode != 'held'), key=lambda s: self.position[s.block])
         if len(self.ordered) > 64:
             raise LayerError('more than 64 declared steps')
         self.bit = {s.block: i for i, s in enumerate(self.ordered)}
@@ -241,6 +245,8 @@ class Layer:
                 fg = self.group_of.get(f)
                 if fg is not None and fg.mode == 'follow':
                     raise LayerError('%s: %s follows a member of a follow group' % (s.where, s.block))
+        self.held_groups = [g for g in self.groups if g.mode == 'held']
+        self.groups = [g for g in self.groups if g.mode != 'held']
         for s in self.steps:
             s.foreign = self.foreign_reads(s) if s.mode == 'follow' else []
         for g in self.groups:
@@ -251,6 +257,7 @@ class Layer:
                 g.reads = unique([r for b in g.members for m in self.by_block[b].foreign for r in raw(m)])
             else:
                 self.idle_group(g)
+        heldmod.prepare(self)
 
     # -- sets --
 
@@ -370,6 +377,7 @@ class Layer:
             else:
                 n = sum(v.size for v in values(self.res, g.reads, keep_order=False))
                 out.append('    vt_layer_rt::FollowGroupRecord<%d> %s;  // group of follow steps' % (n, g.name))
+        out += heldmod.header_records(self)
         out += ['};', '', 'namespace vt_layer {', '']
         for s in self.ordered:
             out.append('constexpr std::uint64_t kBit%s = 1ULL << %d;' % (s.block, self.bit[s.block]))
@@ -390,6 +398,7 @@ class Layer:
                 out.append('bool %s_skips(Vtestbench__Syms* __restrict vlSymsp);' % s.block)
         for g in self.groups:
             out.append('void open_%s(Vtestbench__Syms* __restrict vlSymsp);' % g.name)
+        out += heldmod.header_functions(self)
         out += ['', '}  // namespace vt_layer', '']
         return '\n'.join(out)
 
@@ -445,6 +454,9 @@ class Layer:
                     g.name, g.where)]
                 out += self.visit('union_' + g.name, vals)
             out.append('')
+        held_visits, held_checks = heldmod.visits(self)
+        out += held_visits
+        checks += held_checks
         out += ['// The stretches\' lengths as the declarations\' expansion found them.']
         out += sorted(set(checks))
         out += ['', '}  // namespace', '']
@@ -456,6 +468,7 @@ class Layer:
             out.append('    l.%s.armed = false;' % g.name)
             if g.mode == 'follow':
                 out.append('    l.%s.quiet = false;' % g.name)
+        out += heldmod.invalidate_lines(self)
         out += ['}', '']
         dependents = {}
         for g in self.groups:
@@ -603,6 +616,7 @@ class Layer:
                     '}',
                     '',
                 ]
+        out += heldmod.functions(self, class_of)
         return '\n'.join(out)
 
     # -- the pass --
@@ -613,6 +627,8 @@ class Layer:
     def call_lines(self, block, plain_call):
         """The lines of the pass that call a declared step: its group's open first, then its test."""
         s = self.by_block[block]
+        if s.mode == 'held':
+            return heldmod.call_lines(self, block, plain_call)
         g = self.group_of.get(block)
         out = []
         if g is not None and g.first == block:
