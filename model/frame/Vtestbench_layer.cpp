@@ -1162,7 +1162,7 @@ template <typename V>
 VT_LAYER_INLINE inline void held_sequent__core__hart0_decode(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_ise_rstn[0]);
     v(vlSymsp->core.hart_mem_rstn[0]);
-    v(vlSymsp->layer.sequent__core__hart0_pipeline.changes);
+    v(vlSymsp->layer.held_changes_sequent__core__hart0_pipeline);
     (void)vlSymsp;
 }
 template <typename V>
@@ -1271,8 +1271,7 @@ VT_LAYER_INLINE inline void held_multiclk__core__hart0_execute(Vtestbench__Syms*
     v(vlSymsp->core.fp_wr_en[0]);
     v((vlSymsp->core.fp_wr_en[0] ? vlSymsp->core.fp_wr_index[0] : CData{0}));
     v((vlSymsp->core.fp_wr_en[0] ? vlSymsp->core.fp_wr_data[0] : QData{0}));
-    v(vlSymsp->layer.sequent__core__hart0_decode.changes);
-    v(vlSymsp->layer.sequent__core__hart0_pipeline.changes);
+    v(vlSymsp->layer.held_changes_sequent__core__hart0_pipeline);
     (void)vlSymsp;
 }
 template <typename V>
@@ -1320,12 +1319,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart0_execute(Vtestbench__Syms* 
 template <typename V>
 VT_LAYER_INLINE inline void held_multiclk__core__hart0_mem_request(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.exc_valid[0]);
-    v(vlSymsp->layer.multiclk__core__hart0_next_pc.changes);
-    v(vlSymsp->layer.multiclk__core__hart0_issue_ctrl.changes);
-    v(vlSymsp->layer.multiclk__core__hart0_issue_enable.changes);
-    v(vlSymsp->layer.multiclk__core__hart0_commit_ctrl.changes);
-    v(vlSymsp->layer.sequent__core__hart0_pipeline.changes);
-    v(vlSymsp->layer.sequent__core__hart0_decode.changes);
+    v(vlSymsp->layer.held_changes_sequent__core__hart0_pipeline);
     (void)vlSymsp;
 }
 template <typename V>
@@ -1353,8 +1347,7 @@ VT_LAYER_INLINE inline void held_multiclk__core__hart0_next_pc(Vtestbench__Syms*
     v(static_cast<CData>((vlSymsp->core.user_mode >> 0) & 1));
     v(vlSymsp->core.pmp_data_fault[0]);
     v(vlSymsp->core.pmp_data_lock_fault[0]);
-    v(vlSymsp->layer.sequent__core__hart0_decode.changes);
-    v(vlSymsp->layer.sequent__core__hart0_pipeline.changes);
+    v(vlSymsp->layer.held_changes_sequent__core__hart0_pipeline);
     (void)vlSymsp;
 }
 template <typename V>
@@ -1378,10 +1371,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart0_next_pc(Vtestbench__Syms* 
 // and written members.
 template <typename V>
 VT_LAYER_INLINE inline void held_multiclk__core__hart0_issue_ctrl(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->layer.multiclk__core__hart0_next_pc.changes);
-    v(vlSymsp->layer.multiclk__core__hart0_issue_enable.changes);
-    v(vlSymsp->layer.sequent__core__hart0_pipeline.changes);
-    v(vlSymsp->layer.sequent__core__hart0_decode.changes);
+    v(vlSymsp->layer.held_changes_sequent__core__hart0_pipeline);
     (void)vlSymsp;
 }
 template <typename V>
@@ -1407,11 +1397,7 @@ VT_LAYER_INLINE inline void held_multiclk__core__hart0_commit_ctrl(Vtestbench__S
     v(vlSymsp->core.run_permit[0]);
     v(vlSymsp->core.ise_permit[0]);
     v(vlSymsp->core.resp_permit[0]);
-    v(vlSymsp->layer.multiclk__core__hart0_issue_enable.changes);
-    v(vlSymsp->layer.multiclk__core__hart0_next_pc.changes);
-    v(vlSymsp->layer.multiclk__core__hart0_issue_ctrl.changes);
-    v(vlSymsp->layer.sequent__core__hart0_pipeline.changes);
-    v(vlSymsp->layer.sequent__core__hart0_decode.changes);
+    v(vlSymsp->layer.held_changes_sequent__core__hart0_pipeline);
     (void)vlSymsp;
 }
 template <typename V>
@@ -1435,8 +1421,7 @@ template <typename V>
 VT_LAYER_INLINE inline void held_multiclk__core__hart0_issue_enable(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_load_done_out), 3);
     v(vlSymsp->core.cm_rom_ram[0]);
-    v(vlSymsp->layer.sequent__core__hart0_pipeline.changes);
-    v(vlSymsp->layer.sequent__core__hart0_decode.changes);
+    v(vlSymsp->layer.held_changes_sequent__core__hart0_pipeline);
     (void)vlSymsp;
 }
 template <typename V>
@@ -1451,8 +1436,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart0_issue_enable(Vtestbench__S
 // and written members.
 template <typename V>
 VT_LAYER_INLINE inline void held_multiclk__core__hart0_local_ram_index(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->layer.sequent__core__hart0_request_export.changes);
-    v(vlSymsp->layer.hart0_mem.changes);
+    v(vlSymsp->layer.held_changes_sequent__core__hart0_pipeline);
     (void)vlSymsp;
 }
 template <typename V>
@@ -1476,10 +1460,7 @@ VT_LAYER_INLINE inline void held_multiclk__core__hart0_alu_result(Vtestbench__Sy
     v(vlSymsp->core.alu_unsigned[0]);
     v(vlSymsp->core.alu_sum[0]);
     v(vlSymsp->core.fp_rs1_value[0]);
-    v(vlSymsp->layer.multiclk__core__hart0_issue_ctrl.changes);
-    v(vlSymsp->layer.multiclk__core__hart0_next_pc.changes);
-    v(vlSymsp->layer.sequent__core__hart0_pipeline.changes);
-    v(vlSymsp->layer.sequent__core__hart0_decode.changes);
+    v(vlSymsp->layer.held_changes_sequent__core__hart0_pipeline);
     (void)vlSymsp;
 }
 template <typename V>
@@ -1710,7 +1691,7 @@ template <typename V>
 VT_LAYER_INLINE inline void held_sequent__core__hart1_decode(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_ise_rstn[1]);
     v(vlSymsp->core.hart_mem_rstn[1]);
-    v(vlSymsp->layer.sequent__core__hart1_pipeline.changes);
+    v(vlSymsp->layer.held_changes_sequent__core__hart1_pipeline);
     (void)vlSymsp;
 }
 template <typename V>
@@ -1819,8 +1800,7 @@ VT_LAYER_INLINE inline void held_multiclk__core__hart1_execute(Vtestbench__Syms*
     v(vlSymsp->core.fp_wr_en[1]);
     v((vlSymsp->core.fp_wr_en[1] ? vlSymsp->core.fp_wr_index[1] : CData{0}));
     v((vlSymsp->core.fp_wr_en[1] ? vlSymsp->core.fp_wr_data[1] : QData{0}));
-    v(vlSymsp->layer.sequent__core__hart1_decode.changes);
-    v(vlSymsp->layer.sequent__core__hart1_pipeline.changes);
+    v(vlSymsp->layer.held_changes_sequent__core__hart1_pipeline);
     (void)vlSymsp;
 }
 template <typename V>
@@ -1868,12 +1848,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart1_execute(Vtestbench__Syms* 
 template <typename V>
 VT_LAYER_INLINE inline void held_multiclk__core__hart1_mem_request(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.exc_valid[1]);
-    v(vlSymsp->layer.multiclk__core__hart1_next_pc.changes);
-    v(vlSymsp->layer.multiclk__core__hart1_issue_ctrl.changes);
-    v(vlSymsp->layer.multiclk__core__hart1_issue_enable.changes);
-    v(vlSymsp->layer.multiclk__core__hart1_commit_ctrl.changes);
-    v(vlSymsp->layer.sequent__core__hart1_pipeline.changes);
-    v(vlSymsp->layer.sequent__core__hart1_decode.changes);
+    v(vlSymsp->layer.held_changes_sequent__core__hart1_pipeline);
     (void)vlSymsp;
 }
 template <typename V>
@@ -1901,8 +1876,7 @@ VT_LAYER_INLINE inline void held_multiclk__core__hart1_next_pc(Vtestbench__Syms*
     v(static_cast<CData>((vlSymsp->core.user_mode >> 1) & 1));
     v(vlSymsp->core.pmp_data_fault[1]);
     v(vlSymsp->core.pmp_data_lock_fault[1]);
-    v(vlSymsp->layer.sequent__core__hart1_decode.changes);
-    v(vlSymsp->layer.sequent__core__hart1_pipeline.changes);
+    v(vlSymsp->layer.held_changes_sequent__core__hart1_pipeline);
     (void)vlSymsp;
 }
 template <typename V>
@@ -1926,10 +1900,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart1_next_pc(Vtestbench__Syms* 
 // and written members.
 template <typename V>
 VT_LAYER_INLINE inline void held_multiclk__core__hart1_issue_ctrl(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->layer.multiclk__core__hart1_next_pc.changes);
-    v(vlSymsp->layer.multiclk__core__hart1_issue_enable.changes);
-    v(vlSymsp->layer.sequent__core__hart1_pipeline.changes);
-    v(vlSymsp->layer.sequent__core__hart1_decode.changes);
+    v(vlSymsp->layer.held_changes_sequent__core__hart1_pipeline);
     (void)vlSymsp;
 }
 template <typename V>
@@ -1955,11 +1926,7 @@ VT_LAYER_INLINE inline void held_multiclk__core__hart1_commit_ctrl(Vtestbench__S
     v(vlSymsp->core.run_permit[1]);
     v(vlSymsp->core.ise_permit[1]);
     v(vlSymsp->core.resp_permit[1]);
-    v(vlSymsp->layer.multiclk__core__hart1_issue_enable.changes);
-    v(vlSymsp->layer.multiclk__core__hart1_next_pc.changes);
-    v(vlSymsp->layer.multiclk__core__hart1_issue_ctrl.changes);
-    v(vlSymsp->layer.sequent__core__hart1_pipeline.changes);
-    v(vlSymsp->layer.sequent__core__hart1_decode.changes);
+    v(vlSymsp->layer.held_changes_sequent__core__hart1_pipeline);
     (void)vlSymsp;
 }
 template <typename V>
@@ -1983,8 +1950,7 @@ template <typename V>
 VT_LAYER_INLINE inline void held_multiclk__core__hart1_issue_enable(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_load_done_out), 3);
     v(vlSymsp->core.cm_rom_ram[1]);
-    v(vlSymsp->layer.sequent__core__hart1_pipeline.changes);
-    v(vlSymsp->layer.sequent__core__hart1_decode.changes);
+    v(vlSymsp->layer.held_changes_sequent__core__hart1_pipeline);
     (void)vlSymsp;
 }
 template <typename V>
@@ -1999,8 +1965,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart1_issue_enable(Vtestbench__S
 // and written members.
 template <typename V>
 VT_LAYER_INLINE inline void held_multiclk__core__hart1_local_ram_index(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->layer.sequent__core__hart1_request_export.changes);
-    v(vlSymsp->layer.hart1_mem.changes);
+    v(vlSymsp->layer.held_changes_sequent__core__hart1_pipeline);
     (void)vlSymsp;
 }
 template <typename V>
@@ -2024,10 +1989,7 @@ VT_LAYER_INLINE inline void held_multiclk__core__hart1_alu_result(Vtestbench__Sy
     v(vlSymsp->core.alu_unsigned[1]);
     v(vlSymsp->core.alu_sum[1]);
     v(vlSymsp->core.fp_rs1_value[1]);
-    v(vlSymsp->layer.multiclk__core__hart1_issue_ctrl.changes);
-    v(vlSymsp->layer.multiclk__core__hart1_next_pc.changes);
-    v(vlSymsp->layer.sequent__core__hart1_pipeline.changes);
-    v(vlSymsp->layer.sequent__core__hart1_decode.changes);
+    v(vlSymsp->layer.held_changes_sequent__core__hart1_pipeline);
     (void)vlSymsp;
 }
 template <typename V>
@@ -2258,7 +2220,7 @@ template <typename V>
 VT_LAYER_INLINE inline void held_sequent__core__hart2_decode(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_ise_rstn[2]);
     v(vlSymsp->core.hart_mem_rstn[2]);
-    v(vlSymsp->layer.sequent__core__hart2_pipeline.changes);
+    v(vlSymsp->layer.held_changes_sequent__core__hart2_pipeline);
     (void)vlSymsp;
 }
 template <typename V>
@@ -2367,8 +2329,7 @@ VT_LAYER_INLINE inline void held_multiclk__core__hart2_execute(Vtestbench__Syms*
     v(vlSymsp->core.fp_wr_en[2]);
     v((vlSymsp->core.fp_wr_en[2] ? vlSymsp->core.fp_wr_index[2] : CData{0}));
     v((vlSymsp->core.fp_wr_en[2] ? vlSymsp->core.fp_wr_data[2] : QData{0}));
-    v(vlSymsp->layer.sequent__core__hart2_decode.changes);
-    v(vlSymsp->layer.sequent__core__hart2_pipeline.changes);
+    v(vlSymsp->layer.held_changes_sequent__core__hart2_pipeline);
     (void)vlSymsp;
 }
 template <typename V>
@@ -2416,12 +2377,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart2_execute(Vtestbench__Syms* 
 template <typename V>
 VT_LAYER_INLINE inline void held_multiclk__core__hart2_mem_request(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.exc_valid[2]);
-    v(vlSymsp->layer.multiclk__core__hart2_next_pc.changes);
-    v(vlSymsp->layer.multiclk__core__hart2_issue_ctrl.changes);
-    v(vlSymsp->layer.multiclk__core__hart2_issue_enable.changes);
-    v(vlSymsp->layer.multiclk__core__hart2_commit_ctrl.changes);
-    v(vlSymsp->layer.sequent__core__hart2_pipeline.changes);
-    v(vlSymsp->layer.sequent__core__hart2_decode.changes);
+    v(vlSymsp->layer.held_changes_sequent__core__hart2_pipeline);
     (void)vlSymsp;
 }
 template <typename V>
@@ -2449,8 +2405,7 @@ VT_LAYER_INLINE inline void held_multiclk__core__hart2_next_pc(Vtestbench__Syms*
     v(static_cast<CData>((vlSymsp->core.user_mode >> 2) & 1));
     v(vlSymsp->core.pmp_data_fault[2]);
     v(vlSymsp->core.pmp_data_lock_fault[2]);
-    v(vlSymsp->layer.sequent__core__hart2_decode.changes);
-    v(vlSymsp->layer.sequent__core__hart2_pipeline.changes);
+    v(vlSymsp->layer.held_changes_sequent__core__hart2_pipeline);
     (void)vlSymsp;
 }
 template <typename V>
@@ -2474,10 +2429,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart2_next_pc(Vtestbench__Syms* 
 // and written members.
 template <typename V>
 VT_LAYER_INLINE inline void held_multiclk__core__hart2_issue_ctrl(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->layer.multiclk__core__hart2_next_pc.changes);
-    v(vlSymsp->layer.multiclk__core__hart2_issue_enable.changes);
-    v(vlSymsp->layer.sequent__core__hart2_pipeline.changes);
-    v(vlSymsp->layer.sequent__core__hart2_decode.changes);
+    v(vlSymsp->layer.held_changes_sequent__core__hart2_pipeline);
     (void)vlSymsp;
 }
 template <typename V>
@@ -2503,11 +2455,7 @@ VT_LAYER_INLINE inline void held_multiclk__core__hart2_commit_ctrl(Vtestbench__S
     v(vlSymsp->core.run_permit[2]);
     v(vlSymsp->core.ise_permit[2]);
     v(vlSymsp->core.resp_permit[2]);
-    v(vlSymsp->layer.multiclk__core__hart2_issue_enable.changes);
-    v(vlSymsp->layer.multiclk__core__hart2_next_pc.changes);
-    v(vlSymsp->layer.multiclk__core__hart2_issue_ctrl.changes);
-    v(vlSymsp->layer.sequent__core__hart2_pipeline.changes);
-    v(vlSymsp->layer.sequent__core__hart2_decode.changes);
+    v(vlSymsp->layer.held_changes_sequent__core__hart2_pipeline);
     (void)vlSymsp;
 }
 template <typename V>
@@ -2531,8 +2479,7 @@ template <typename V>
 VT_LAYER_INLINE inline void held_multiclk__core__hart2_issue_enable(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_load_done_out), 3);
     v(vlSymsp->core.cm_rom_ram[2]);
-    v(vlSymsp->layer.sequent__core__hart2_pipeline.changes);
-    v(vlSymsp->layer.sequent__core__hart2_decode.changes);
+    v(vlSymsp->layer.held_changes_sequent__core__hart2_pipeline);
     (void)vlSymsp;
 }
 template <typename V>
@@ -2547,8 +2494,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart2_issue_enable(Vtestbench__S
 // and written members.
 template <typename V>
 VT_LAYER_INLINE inline void held_multiclk__core__hart2_local_ram_index(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->layer.sequent__core__hart2_request_export.changes);
-    v(vlSymsp->layer.hart2_mem.changes);
+    v(vlSymsp->layer.held_changes_sequent__core__hart2_pipeline);
     (void)vlSymsp;
 }
 template <typename V>
@@ -2572,10 +2518,7 @@ VT_LAYER_INLINE inline void held_multiclk__core__hart2_alu_result(Vtestbench__Sy
     v(vlSymsp->core.alu_unsigned[2]);
     v(vlSymsp->core.alu_sum[2]);
     v(vlSymsp->core.fp_rs1_value[2]);
-    v(vlSymsp->layer.multiclk__core__hart2_issue_ctrl.changes);
-    v(vlSymsp->layer.multiclk__core__hart2_next_pc.changes);
-    v(vlSymsp->layer.sequent__core__hart2_pipeline.changes);
-    v(vlSymsp->layer.sequent__core__hart2_decode.changes);
+    v(vlSymsp->layer.held_changes_sequent__core__hart2_pipeline);
     (void)vlSymsp;
 }
 template <typename V>
@@ -2806,7 +2749,7 @@ template <typename V>
 VT_LAYER_INLINE inline void held_sequent__core__hart3_decode(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_ise_rstn[3]);
     v(vlSymsp->core.hart_mem_rstn[3]);
-    v(vlSymsp->layer.sequent__core__hart3_pipeline.changes);
+    v(vlSymsp->layer.held_changes_hart3_mem);
     (void)vlSymsp;
 }
 template <typename V>
@@ -2922,8 +2865,7 @@ VT_LAYER_INLINE inline void held_multiclk__core__hart3_execute(Vtestbench__Syms*
     v(vlSymsp->core.fp_wr_en[3]);
     v((vlSymsp->core.fp_wr_en[3] ? vlSymsp->core.fp_wr_index[3] : CData{0}));
     v((vlSymsp->core.fp_wr_en[3] ? vlSymsp->core.fp_wr_data[3] : QData{0}));
-    v(vlSymsp->layer.sequent__core__hart3_decode.changes);
-    v(vlSymsp->layer.sequent__core__hart3_pipeline.changes);
+    v(vlSymsp->layer.held_changes_hart3_mem);
     (void)vlSymsp;
 }
 template <typename V>
@@ -2971,12 +2913,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart3_execute(Vtestbench__Syms* 
 template <typename V>
 VT_LAYER_INLINE inline void held_multiclk__core__hart3_mem_request(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.exc_valid[3]);
-    v(vlSymsp->layer.multiclk__core__hart3_next_pc.changes);
-    v(vlSymsp->layer.multiclk__core__hart3_issue_ctrl.changes);
-    v(vlSymsp->layer.multiclk__core__hart3_issue_enable.changes);
-    v(vlSymsp->layer.multiclk__core__hart3_commit_ctrl.changes);
-    v(vlSymsp->layer.sequent__core__hart3_pipeline.changes);
-    v(vlSymsp->layer.sequent__core__hart3_decode.changes);
+    v(vlSymsp->layer.held_changes_hart3_mem);
     (void)vlSymsp;
 }
 template <typename V>
@@ -3004,8 +2941,7 @@ VT_LAYER_INLINE inline void held_multiclk__core__hart3_next_pc(Vtestbench__Syms*
     v(static_cast<CData>((vlSymsp->core.user_mode >> 3) & 1));
     v(vlSymsp->core.pmp_data_fault[3]);
     v(vlSymsp->core.pmp_data_lock_fault[3]);
-    v(vlSymsp->layer.sequent__core__hart3_decode.changes);
-    v(vlSymsp->layer.sequent__core__hart3_pipeline.changes);
+    v(vlSymsp->layer.held_changes_hart3_mem);
     (void)vlSymsp;
 }
 template <typename V>
@@ -3029,10 +2965,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart3_next_pc(Vtestbench__Syms* 
 // and written members.
 template <typename V>
 VT_LAYER_INLINE inline void held_multiclk__core__hart3_issue_ctrl(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->layer.multiclk__core__hart3_next_pc.changes);
-    v(vlSymsp->layer.multiclk__core__hart3_issue_enable.changes);
-    v(vlSymsp->layer.sequent__core__hart3_pipeline.changes);
-    v(vlSymsp->layer.sequent__core__hart3_decode.changes);
+    v(vlSymsp->layer.held_changes_hart3_mem);
     (void)vlSymsp;
 }
 template <typename V>
@@ -3058,11 +2991,7 @@ VT_LAYER_INLINE inline void held_multiclk__core__hart3_commit_ctrl(Vtestbench__S
     v(vlSymsp->core.run_permit[3]);
     v(vlSymsp->core.ise_permit[3]);
     v(vlSymsp->core.resp_permit[3]);
-    v(vlSymsp->layer.multiclk__core__hart3_issue_enable.changes);
-    v(vlSymsp->layer.multiclk__core__hart3_next_pc.changes);
-    v(vlSymsp->layer.multiclk__core__hart3_issue_ctrl.changes);
-    v(vlSymsp->layer.sequent__core__hart3_pipeline.changes);
-    v(vlSymsp->layer.sequent__core__hart3_decode.changes);
+    v(vlSymsp->layer.held_changes_hart3_mem);
     (void)vlSymsp;
 }
 template <typename V>
@@ -3086,8 +3015,7 @@ template <typename V>
 VT_LAYER_INLINE inline void held_multiclk__core__hart3_issue_enable(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_load_done_out), 3);
     v(vlSymsp->core.cm_rom_ram[3]);
-    v(vlSymsp->layer.sequent__core__hart3_pipeline.changes);
-    v(vlSymsp->layer.sequent__core__hart3_decode.changes);
+    v(vlSymsp->layer.held_changes_hart3_mem);
     (void)vlSymsp;
 }
 template <typename V>
@@ -3102,8 +3030,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart3_issue_enable(Vtestbench__S
 // and written members.
 template <typename V>
 VT_LAYER_INLINE inline void held_multiclk__core__hart3_local_ram_index(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->layer.sequent__core__hart3_decode.changes);
-    v(vlSymsp->layer.hart3_mem.changes);
+    v(vlSymsp->layer.held_changes_hart3_mem);
     (void)vlSymsp;
 }
 template <typename V>
@@ -3127,10 +3054,7 @@ VT_LAYER_INLINE inline void held_multiclk__core__hart3_alu_result(Vtestbench__Sy
     v(vlSymsp->core.alu_unsigned[3]);
     v(vlSymsp->core.alu_sum[3]);
     v(vlSymsp->core.fp_rs1_value[3]);
-    v(vlSymsp->layer.multiclk__core__hart3_issue_ctrl.changes);
-    v(vlSymsp->layer.multiclk__core__hart3_next_pc.changes);
-    v(vlSymsp->layer.sequent__core__hart3_pipeline.changes);
-    v(vlSymsp->layer.sequent__core__hart3_decode.changes);
+    v(vlSymsp->layer.held_changes_hart3_mem);
     (void)vlSymsp;
 }
 template <typename V>
@@ -3146,8 +3070,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart3_alu_result(Vtestbench__Sym
 // and written members.
 template <typename V>
 VT_LAYER_INLINE inline void held_sequent__core__hart0_request_export(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->layer.sequent__core__hart0_pipeline.changes);
-    v(vlSymsp->layer.sequent__core__hart0_decode.changes);
+    v(vlSymsp->layer.held_changes_sequent__core__hart0_pipeline);
     (void)vlSymsp;
 }
 template <typename V>
@@ -3168,8 +3091,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart0_request_export(Vtestbench__
 // and written members.
 template <typename V>
 VT_LAYER_INLINE inline void held_sequent__core__hart1_request_export(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->layer.sequent__core__hart1_pipeline.changes);
-    v(vlSymsp->layer.sequent__core__hart1_decode.changes);
+    v(vlSymsp->layer.held_changes_sequent__core__hart1_pipeline);
     (void)vlSymsp;
 }
 template <typename V>
@@ -3190,8 +3112,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart1_request_export(Vtestbench__
 // and written members.
 template <typename V>
 VT_LAYER_INLINE inline void held_sequent__core__hart2_request_export(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->layer.sequent__core__hart2_pipeline.changes);
-    v(vlSymsp->layer.sequent__core__hart2_decode.changes);
+    v(vlSymsp->layer.held_changes_sequent__core__hart2_pipeline);
     (void)vlSymsp;
 }
 template <typename V>
@@ -3718,7 +3639,7 @@ bool vt_layer::open_hart0_mem(Vtestbench__Syms* __restrict vlSymsp) {
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_mem_rstn[0]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++q.changes;
+        ++l.held_changes_sequent__core__hart0_pipeline;
         return false;
     }
     if (q.armed) {
@@ -3746,7 +3667,7 @@ void vt_layer::close_hart0_mem(Vtestbench__Syms* __restrict vlSymsp) {
     vt_layer_rt::Same after(q.out);
     out_hart0_mem(vlSymsp, after);
     q.armed = after.same();
-    q.changes += !q.armed;
+    l.held_changes_sequent__core__hart0_pipeline += !q.armed;
 }
 
 bool vt_layer::open_hart1_mem(Vtestbench__Syms* __restrict vlSymsp) {
@@ -3757,7 +3678,7 @@ bool vt_layer::open_hart1_mem(Vtestbench__Syms* __restrict vlSymsp) {
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_mem_rstn[1]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++q.changes;
+        ++l.held_changes_sequent__core__hart1_pipeline;
         return false;
     }
     if (q.armed) {
@@ -3785,7 +3706,7 @@ void vt_layer::close_hart1_mem(Vtestbench__Syms* __restrict vlSymsp) {
     vt_layer_rt::Same after(q.out);
     out_hart1_mem(vlSymsp, after);
     q.armed = after.same();
-    q.changes += !q.armed;
+    l.held_changes_sequent__core__hart1_pipeline += !q.armed;
 }
 
 bool vt_layer::open_hart2_mem(Vtestbench__Syms* __restrict vlSymsp) {
@@ -3796,7 +3717,7 @@ bool vt_layer::open_hart2_mem(Vtestbench__Syms* __restrict vlSymsp) {
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_mem_rstn[2]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++q.changes;
+        ++l.held_changes_sequent__core__hart2_pipeline;
         return false;
     }
     if (q.armed) {
@@ -3824,7 +3745,7 @@ void vt_layer::close_hart2_mem(Vtestbench__Syms* __restrict vlSymsp) {
     vt_layer_rt::Same after(q.out);
     out_hart2_mem(vlSymsp, after);
     q.armed = after.same();
-    q.changes += !q.armed;
+    l.held_changes_sequent__core__hart2_pipeline += !q.armed;
 }
 
 bool vt_layer::open_hart3_mem(Vtestbench__Syms* __restrict vlSymsp) {
@@ -3835,7 +3756,7 @@ bool vt_layer::open_hart3_mem(Vtestbench__Syms* __restrict vlSymsp) {
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_mem_rstn[3]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++q.changes;
+        ++l.held_changes_hart3_mem;
         return false;
     }
     if (q.armed) {
@@ -3863,7 +3784,7 @@ void vt_layer::close_hart3_mem(Vtestbench__Syms* __restrict vlSymsp) {
     vt_layer_rt::Same after(q.out);
     out_hart3_mem(vlSymsp, after);
     q.armed = after.same();
-    q.changes += !q.armed;
+    l.held_changes_hart3_mem += !q.armed;
 }
 
 void vt_layer::_sequent__core__hart0_pipeline(Vtestbench__Syms* __restrict vlSymsp) {
@@ -3872,7 +3793,7 @@ void vt_layer::_sequent__core__hart0_pipeline(Vtestbench__Syms* __restrict vlSym
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[0]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++q.changes;
+        ++l.held_changes_sequent__core__hart0_pipeline;
         Vtestbench_processor_core::_sequent__core__hart0_pipeline(vlSymsp);
         return;
     }
@@ -3892,7 +3813,7 @@ void vt_layer::_sequent__core__hart0_pipeline(Vtestbench__Syms* __restrict vlSym
     vt_layer_rt::Same after(q.out);
     out_sequent__core__hart0_pipeline(vlSymsp, after);
     q.armed = after.same();
-    q.changes += !q.armed;
+    l.held_changes_sequent__core__hart0_pipeline += !q.armed;
 }
 
 void vt_layer::_sequent__core__hart0_decode(Vtestbench__Syms* __restrict vlSymsp) {
@@ -3901,7 +3822,7 @@ void vt_layer::_sequent__core__hart0_decode(Vtestbench__Syms* __restrict vlSymsp
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[0]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++q.changes;
+        ++l.held_changes_sequent__core__hart0_pipeline;
         Vtestbench_processor_core::_sequent__core__hart0_decode(vlSymsp);
         return;
     }
@@ -3921,7 +3842,7 @@ void vt_layer::_sequent__core__hart0_decode(Vtestbench__Syms* __restrict vlSymsp
     vt_layer_rt::Same after(q.out);
     out_sequent__core__hart0_decode(vlSymsp, after);
     q.armed = after.same();
-    q.changes += !q.armed;
+    l.held_changes_sequent__core__hart0_pipeline += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart0_execute(Vtestbench__Syms* __restrict vlSymsp) {
@@ -3930,7 +3851,7 @@ void vt_layer::_multiclk__core__hart0_execute(Vtestbench__Syms* __restrict vlSym
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[0]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++q.changes;
+        ++l.held_changes_sequent__core__hart0_pipeline;
         Vtestbench_processor_core::_multiclk__core__hart0_execute(vlSymsp);
         return;
     }
@@ -3950,7 +3871,7 @@ void vt_layer::_multiclk__core__hart0_execute(Vtestbench__Syms* __restrict vlSym
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart0_execute(vlSymsp, after);
     q.armed = after.same();
-    q.changes += !q.armed;
+    l.held_changes_sequent__core__hart0_pipeline += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart0_mem_request(Vtestbench__Syms* __restrict vlSymsp) {
@@ -3959,7 +3880,7 @@ void vt_layer::_multiclk__core__hart0_mem_request(Vtestbench__Syms* __restrict v
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[0]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++q.changes;
+        ++l.held_changes_sequent__core__hart0_pipeline;
         Vtestbench_processor_core::_multiclk__core__hart0_mem_request(vlSymsp);
         return;
     }
@@ -3979,7 +3900,7 @@ void vt_layer::_multiclk__core__hart0_mem_request(Vtestbench__Syms* __restrict v
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart0_mem_request(vlSymsp, after);
     q.armed = after.same();
-    q.changes += !q.armed;
+    l.held_changes_sequent__core__hart0_pipeline += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart0_next_pc(Vtestbench__Syms* __restrict vlSymsp) {
@@ -3988,7 +3909,7 @@ void vt_layer::_multiclk__core__hart0_next_pc(Vtestbench__Syms* __restrict vlSym
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[0]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++q.changes;
+        ++l.held_changes_sequent__core__hart0_pipeline;
         Vtestbench_processor_core::_multiclk__core__hart0_next_pc(vlSymsp);
         return;
     }
@@ -4008,7 +3929,7 @@ void vt_layer::_multiclk__core__hart0_next_pc(Vtestbench__Syms* __restrict vlSym
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart0_next_pc(vlSymsp, after);
     q.armed = after.same();
-    q.changes += !q.armed;
+    l.held_changes_sequent__core__hart0_pipeline += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart0_issue_ctrl(Vtestbench__Syms* __restrict vlSymsp) {
@@ -4017,7 +3938,7 @@ void vt_layer::_multiclk__core__hart0_issue_ctrl(Vtestbench__Syms* __restrict vl
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[0]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++q.changes;
+        ++l.held_changes_sequent__core__hart0_pipeline;
         Vtestbench_processor_core::_multiclk__core__hart0_issue_ctrl(vlSymsp);
         return;
     }
@@ -4037,7 +3958,7 @@ void vt_layer::_multiclk__core__hart0_issue_ctrl(Vtestbench__Syms* __restrict vl
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart0_issue_ctrl(vlSymsp, after);
     q.armed = after.same();
-    q.changes += !q.armed;
+    l.held_changes_sequent__core__hart0_pipeline += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart0_commit_ctrl(Vtestbench__Syms* __restrict vlSymsp) {
@@ -4046,7 +3967,7 @@ void vt_layer::_multiclk__core__hart0_commit_ctrl(Vtestbench__Syms* __restrict v
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[0]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++q.changes;
+        ++l.held_changes_sequent__core__hart0_pipeline;
         Vtestbench_processor_core::_multiclk__core__hart0_commit_ctrl(vlSymsp);
         return;
     }
@@ -4066,7 +3987,7 @@ void vt_layer::_multiclk__core__hart0_commit_ctrl(Vtestbench__Syms* __restrict v
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart0_commit_ctrl(vlSymsp, after);
     q.armed = after.same();
-    q.changes += !q.armed;
+    l.held_changes_sequent__core__hart0_pipeline += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart0_issue_enable(Vtestbench__Syms* __restrict vlSymsp) {
@@ -4075,7 +3996,7 @@ void vt_layer::_multiclk__core__hart0_issue_enable(Vtestbench__Syms* __restrict 
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[0]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++q.changes;
+        ++l.held_changes_sequent__core__hart0_pipeline;
         Vtestbench_processor_core::_multiclk__core__hart0_issue_enable(vlSymsp);
         return;
     }
@@ -4095,7 +4016,7 @@ void vt_layer::_multiclk__core__hart0_issue_enable(Vtestbench__Syms* __restrict 
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart0_issue_enable(vlSymsp, after);
     q.armed = after.same();
-    q.changes += !q.armed;
+    l.held_changes_sequent__core__hart0_pipeline += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart0_local_ram_index(Vtestbench__Syms* __restrict vlSymsp) {
@@ -4104,7 +4025,7 @@ void vt_layer::_multiclk__core__hart0_local_ram_index(Vtestbench__Syms* __restri
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[0]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++q.changes;
+        ++l.held_changes_sequent__core__hart0_pipeline;
         Vtestbench_processor_core::_multiclk__core__hart0_local_ram_index(vlSymsp);
         return;
     }
@@ -4124,7 +4045,7 @@ void vt_layer::_multiclk__core__hart0_local_ram_index(Vtestbench__Syms* __restri
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart0_local_ram_index(vlSymsp, after);
     q.armed = after.same();
-    q.changes += !q.armed;
+    l.held_changes_sequent__core__hart0_pipeline += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart0_alu_result(Vtestbench__Syms* __restrict vlSymsp) {
@@ -4133,7 +4054,7 @@ void vt_layer::_multiclk__core__hart0_alu_result(Vtestbench__Syms* __restrict vl
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[0]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++q.changes;
+        ++l.held_changes_sequent__core__hart0_pipeline;
         Vtestbench_processor_core::_multiclk__core__hart0_alu_result(vlSymsp);
         return;
     }
@@ -4153,7 +4074,7 @@ void vt_layer::_multiclk__core__hart0_alu_result(Vtestbench__Syms* __restrict vl
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart0_alu_result(vlSymsp, after);
     q.armed = after.same();
-    q.changes += !q.armed;
+    l.held_changes_sequent__core__hart0_pipeline += !q.armed;
 }
 
 void vt_layer::_sequent__core__hart1_pipeline(Vtestbench__Syms* __restrict vlSymsp) {
@@ -4162,7 +4083,7 @@ void vt_layer::_sequent__core__hart1_pipeline(Vtestbench__Syms* __restrict vlSym
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[1]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++q.changes;
+        ++l.held_changes_sequent__core__hart1_pipeline;
         Vtestbench_processor_core::_sequent__core__hart1_pipeline(vlSymsp);
         return;
     }
@@ -4182,7 +4103,7 @@ void vt_layer::_sequent__core__hart1_pipeline(Vtestbench__Syms* __restrict vlSym
     vt_layer_rt::Same after(q.out);
     out_sequent__core__hart1_pipeline(vlSymsp, after);
     q.armed = after.same();
-    q.changes += !q.armed;
+    l.held_changes_sequent__core__hart1_pipeline += !q.armed;
 }
 
 void vt_layer::_sequent__core__hart1_decode(Vtestbench__Syms* __restrict vlSymsp) {
@@ -4191,7 +4112,7 @@ void vt_layer::_sequent__core__hart1_decode(Vtestbench__Syms* __restrict vlSymsp
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[1]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++q.changes;
+        ++l.held_changes_sequent__core__hart1_pipeline;
         Vtestbench_processor_core::_sequent__core__hart1_decode(vlSymsp);
         return;
     }
@@ -4211,7 +4132,7 @@ void vt_layer::_sequent__core__hart1_decode(Vtestbench__Syms* __restrict vlSymsp
     vt_layer_rt::Same after(q.out);
     out_sequent__core__hart1_decode(vlSymsp, after);
     q.armed = after.same();
-    q.changes += !q.armed;
+    l.held_changes_sequent__core__hart1_pipeline += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart1_execute(Vtestbench__Syms* __restrict vlSymsp) {
@@ -4220,7 +4141,7 @@ void vt_layer::_multiclk__core__hart1_execute(Vtestbench__Syms* __restrict vlSym
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[1]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++q.changes;
+        ++l.held_changes_sequent__core__hart1_pipeline;
         Vtestbench_processor_core::_multiclk__core__hart1_execute(vlSymsp);
         return;
     }
@@ -4240,7 +4161,7 @@ void vt_layer::_multiclk__core__hart1_execute(Vtestbench__Syms* __restrict vlSym
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart1_execute(vlSymsp, after);
     q.armed = after.same();
-    q.changes += !q.armed;
+    l.held_changes_sequent__core__hart1_pipeline += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart1_mem_request(Vtestbench__Syms* __restrict vlSymsp) {
@@ -4249,7 +4170,7 @@ void vt_layer::_multiclk__core__hart1_mem_request(Vtestbench__Syms* __restrict v
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[1]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++q.changes;
+        ++l.held_changes_sequent__core__hart1_pipeline;
         Vtestbench_processor_core::_multiclk__core__hart1_mem_request(vlSymsp);
         return;
     }
@@ -4269,7 +4190,7 @@ void vt_layer::_multiclk__core__hart1_mem_request(Vtestbench__Syms* __restrict v
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart1_mem_request(vlSymsp, after);
     q.armed = after.same();
-    q.changes += !q.armed;
+    l.held_changes_sequent__core__hart1_pipeline += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart1_next_pc(Vtestbench__Syms* __restrict vlSymsp) {
@@ -4278,7 +4199,7 @@ void vt_layer::_multiclk__core__hart1_next_pc(Vtestbench__Syms* __restrict vlSym
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[1]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++q.changes;
+        ++l.held_changes_sequent__core__hart1_pipeline;
         Vtestbench_processor_core::_multiclk__core__hart1_next_pc(vlSymsp);
         return;
     }
@@ -4298,7 +4219,7 @@ void vt_layer::_multiclk__core__hart1_next_pc(Vtestbench__Syms* __restrict vlSym
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart1_next_pc(vlSymsp, after);
     q.armed = after.same();
-    q.changes += !q.armed;
+    l.held_changes_sequent__core__hart1_pipeline += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart1_issue_ctrl(Vtestbench__Syms* __restrict vlSymsp) {
@@ -4307,7 +4228,7 @@ void vt_layer::_multiclk__core__hart1_issue_ctrl(Vtestbench__Syms* __restrict vl
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[1]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++q.changes;
+        ++l.held_changes_sequent__core__hart1_pipeline;
         Vtestbench_processor_core::_multiclk__core__hart1_issue_ctrl(vlSymsp);
         return;
     }
@@ -4327,7 +4248,7 @@ void vt_layer::_multiclk__core__hart1_issue_ctrl(Vtestbench__Syms* __restrict vl
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart1_issue_ctrl(vlSymsp, after);
     q.armed = after.same();
-    q.changes += !q.armed;
+    l.held_changes_sequent__core__hart1_pipeline += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart1_commit_ctrl(Vtestbench__Syms* __restrict vlSymsp) {
@@ -4336,7 +4257,7 @@ void vt_layer::_multiclk__core__hart1_commit_ctrl(Vtestbench__Syms* __restrict v
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[1]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++q.changes;
+        ++l.held_changes_sequent__core__hart1_pipeline;
         Vtestbench_processor_core::_multiclk__core__hart1_commit_ctrl(vlSymsp);
         return;
     }
@@ -4356,7 +4277,7 @@ void vt_layer::_multiclk__core__hart1_commit_ctrl(Vtestbench__Syms* __restrict v
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart1_commit_ctrl(vlSymsp, after);
     q.armed = after.same();
-    q.changes += !q.armed;
+    l.held_changes_sequent__core__hart1_pipeline += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart1_issue_enable(Vtestbench__Syms* __restrict vlSymsp) {
@@ -4365,7 +4286,7 @@ void vt_layer::_multiclk__core__hart1_issue_enable(Vtestbench__Syms* __restrict 
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[1]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++q.changes;
+        ++l.held_changes_sequent__core__hart1_pipeline;
         Vtestbench_processor_core::_multiclk__core__hart1_issue_enable(vlSymsp);
         return;
     }
@@ -4385,7 +4306,7 @@ void vt_layer::_multiclk__core__hart1_issue_enable(Vtestbench__Syms* __restrict 
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart1_issue_enable(vlSymsp, after);
     q.armed = after.same();
-    q.changes += !q.armed;
+    l.held_changes_sequent__core__hart1_pipeline += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart1_local_ram_index(Vtestbench__Syms* __restrict vlSymsp) {
@@ -4394,7 +4315,7 @@ void vt_layer::_multiclk__core__hart1_local_ram_index(Vtestbench__Syms* __restri
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[1]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++q.changes;
+        ++l.held_changes_sequent__core__hart1_pipeline;
         Vtestbench_processor_core::_multiclk__core__hart1_local_ram_index(vlSymsp);
         return;
     }
@@ -4414,7 +4335,7 @@ void vt_layer::_multiclk__core__hart1_local_ram_index(Vtestbench__Syms* __restri
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart1_local_ram_index(vlSymsp, after);
     q.armed = after.same();
-    q.changes += !q.armed;
+    l.held_changes_sequent__core__hart1_pipeline += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart1_alu_result(Vtestbench__Syms* __restrict vlSymsp) {
@@ -4423,7 +4344,7 @@ void vt_layer::_multiclk__core__hart1_alu_result(Vtestbench__Syms* __restrict vl
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[1]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++q.changes;
+        ++l.held_changes_sequent__core__hart1_pipeline;
         Vtestbench_processor_core::_multiclk__core__hart1_alu_result(vlSymsp);
         return;
     }
@@ -4443,7 +4364,7 @@ void vt_layer::_multiclk__core__hart1_alu_result(Vtestbench__Syms* __restrict vl
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart1_alu_result(vlSymsp, after);
     q.armed = after.same();
-    q.changes += !q.armed;
+    l.held_changes_sequent__core__hart1_pipeline += !q.armed;
 }
 
 void vt_layer::_sequent__core__hart2_pipeline(Vtestbench__Syms* __restrict vlSymsp) {
@@ -4452,7 +4373,7 @@ void vt_layer::_sequent__core__hart2_pipeline(Vtestbench__Syms* __restrict vlSym
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[2]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++q.changes;
+        ++l.held_changes_sequent__core__hart2_pipeline;
         Vtestbench_processor_core::_sequent__core__hart2_pipeline(vlSymsp);
         return;
     }
@@ -4472,7 +4393,7 @@ void vt_layer::_sequent__core__hart2_pipeline(Vtestbench__Syms* __restrict vlSym
     vt_layer_rt::Same after(q.out);
     out_sequent__core__hart2_pipeline(vlSymsp, after);
     q.armed = after.same();
-    q.changes += !q.armed;
+    l.held_changes_sequent__core__hart2_pipeline += !q.armed;
 }
 
 void vt_layer::_sequent__core__hart2_decode(Vtestbench__Syms* __restrict vlSymsp) {
@@ -4481,7 +4402,7 @@ void vt_layer::_sequent__core__hart2_decode(Vtestbench__Syms* __restrict vlSymsp
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[2]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++q.changes;
+        ++l.held_changes_sequent__core__hart2_pipeline;
         Vtestbench_processor_core::_sequent__core__hart2_decode(vlSymsp);
         return;
     }
@@ -4501,7 +4422,7 @@ void vt_layer::_sequent__core__hart2_decode(Vtestbench__Syms* __restrict vlSymsp
     vt_layer_rt::Same after(q.out);
     out_sequent__core__hart2_decode(vlSymsp, after);
     q.armed = after.same();
-    q.changes += !q.armed;
+    l.held_changes_sequent__core__hart2_pipeline += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart2_execute(Vtestbench__Syms* __restrict vlSymsp) {
@@ -4510,7 +4431,7 @@ void vt_layer::_multiclk__core__hart2_execute(Vtestbench__Syms* __restrict vlSym
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[2]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++q.changes;
+        ++l.held_changes_sequent__core__hart2_pipeline;
         Vtestbench_processor_core::_multiclk__core__hart2_execute(vlSymsp);
         return;
     }
@@ -4530,7 +4451,7 @@ void vt_layer::_multiclk__core__hart2_execute(Vtestbench__Syms* __restrict vlSym
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart2_execute(vlSymsp, after);
     q.armed = after.same();
-    q.changes += !q.armed;
+    l.held_changes_sequent__core__hart2_pipeline += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart2_mem_request(Vtestbench__Syms* __restrict vlSymsp) {
@@ -4539,7 +4460,7 @@ void vt_layer::_multiclk__core__hart2_mem_request(Vtestbench__Syms* __restrict v
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[2]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++q.changes;
+        ++l.held_changes_sequent__core__hart2_pipeline;
         Vtestbench_processor_core::_multiclk__core__hart2_mem_request(vlSymsp);
         return;
     }
@@ -4559,7 +4480,7 @@ void vt_layer::_multiclk__core__hart2_mem_request(Vtestbench__Syms* __restrict v
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart2_mem_request(vlSymsp, after);
     q.armed = after.same();
-    q.changes += !q.armed;
+    l.held_changes_sequent__core__hart2_pipeline += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart2_next_pc(Vtestbench__Syms* __restrict vlSymsp) {
@@ -4568,7 +4489,7 @@ void vt_layer::_multiclk__core__hart2_next_pc(Vtestbench__Syms* __restrict vlSym
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[2]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++q.changes;
+        ++l.held_changes_sequent__core__hart2_pipeline;
         Vtestbench_processor_core::_multiclk__core__hart2_next_pc(vlSymsp);
         return;
     }
@@ -4588,7 +4509,7 @@ void vt_layer::_multiclk__core__hart2_next_pc(Vtestbench__Syms* __restrict vlSym
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart2_next_pc(vlSymsp, after);
     q.armed = after.same();
-    q.changes += !q.armed;
+    l.held_changes_sequent__core__hart2_pipeline += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart2_issue_ctrl(Vtestbench__Syms* __restrict vlSymsp) {
@@ -4597,7 +4518,7 @@ void vt_layer::_multiclk__core__hart2_issue_ctrl(Vtestbench__Syms* __restrict vl
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[2]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++q.changes;
+        ++l.held_changes_sequent__core__hart2_pipeline;
         Vtestbench_processor_core::_multiclk__core__hart2_issue_ctrl(vlSymsp);
         return;
     }
@@ -4617,7 +4538,7 @@ void vt_layer::_multiclk__core__hart2_issue_ctrl(Vtestbench__Syms* __restrict vl
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart2_issue_ctrl(vlSymsp, after);
     q.armed = after.same();
-    q.changes += !q.armed;
+    l.held_changes_sequent__core__hart2_pipeline += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart2_commit_ctrl(Vtestbench__Syms* __restrict vlSymsp) {
@@ -4626,7 +4547,7 @@ void vt_layer::_multiclk__core__hart2_commit_ctrl(Vtestbench__Syms* __restrict v
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[2]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++q.changes;
+        ++l.held_changes_sequent__core__hart2_pipeline;
         Vtestbench_processor_core::_multiclk__core__hart2_commit_ctrl(vlSymsp);
         return;
     }
@@ -4646,7 +4567,7 @@ void vt_layer::_multiclk__core__hart2_commit_ctrl(Vtestbench__Syms* __restrict v
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart2_commit_ctrl(vlSymsp, after);
     q.armed = after.same();
-    q.changes += !q.armed;
+    l.held_changes_sequent__core__hart2_pipeline += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart2_issue_enable(Vtestbench__Syms* __restrict vlSymsp) {
@@ -4655,7 +4576,7 @@ void vt_layer::_multiclk__core__hart2_issue_enable(Vtestbench__Syms* __restrict 
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[2]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++q.changes;
+        ++l.held_changes_sequent__core__hart2_pipeline;
         Vtestbench_processor_core::_multiclk__core__hart2_issue_enable(vlSymsp);
         return;
     }
@@ -4675,7 +4596,7 @@ void vt_layer::_multiclk__core__hart2_issue_enable(Vtestbench__Syms* __restrict 
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart2_issue_enable(vlSymsp, after);
     q.armed = after.same();
-    q.changes += !q.armed;
+    l.held_changes_sequent__core__hart2_pipeline += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart2_local_ram_index(Vtestbench__Syms* __restrict vlSymsp) {
@@ -4684,7 +4605,7 @@ void vt_layer::_multiclk__core__hart2_local_ram_index(Vtestbench__Syms* __restri
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[2]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++q.changes;
+        ++l.held_changes_sequent__core__hart2_pipeline;
         Vtestbench_processor_core::_multiclk__core__hart2_local_ram_index(vlSymsp);
         return;
     }
@@ -4704,7 +4625,7 @@ void vt_layer::_multiclk__core__hart2_local_ram_index(Vtestbench__Syms* __restri
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart2_local_ram_index(vlSymsp, after);
     q.armed = after.same();
-    q.changes += !q.armed;
+    l.held_changes_sequent__core__hart2_pipeline += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart2_alu_result(Vtestbench__Syms* __restrict vlSymsp) {
@@ -4713,7 +4634,7 @@ void vt_layer::_multiclk__core__hart2_alu_result(Vtestbench__Syms* __restrict vl
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[2]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++q.changes;
+        ++l.held_changes_sequent__core__hart2_pipeline;
         Vtestbench_processor_core::_multiclk__core__hart2_alu_result(vlSymsp);
         return;
     }
@@ -4733,7 +4654,7 @@ void vt_layer::_multiclk__core__hart2_alu_result(Vtestbench__Syms* __restrict vl
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart2_alu_result(vlSymsp, after);
     q.armed = after.same();
-    q.changes += !q.armed;
+    l.held_changes_sequent__core__hart2_pipeline += !q.armed;
 }
 
 void vt_layer::_sequent__core__hart3_pipeline(Vtestbench__Syms* __restrict vlSymsp) {
@@ -4742,7 +4663,7 @@ void vt_layer::_sequent__core__hart3_pipeline(Vtestbench__Syms* __restrict vlSym
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[3]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++q.changes;
+        ++l.held_changes_hart3_mem;
         Vtestbench_processor_core::_sequent__core__hart3_pipeline(vlSymsp);
         return;
     }
@@ -4762,7 +4683,7 @@ void vt_layer::_sequent__core__hart3_pipeline(Vtestbench__Syms* __restrict vlSym
     vt_layer_rt::Same after(q.out);
     out_sequent__core__hart3_pipeline(vlSymsp, after);
     q.armed = after.same();
-    q.changes += !q.armed;
+    l.held_changes_hart3_mem += !q.armed;
 }
 
 void vt_layer::_sequent__core__hart3_decode(Vtestbench__Syms* __restrict vlSymsp) {
@@ -4771,7 +4692,7 @@ void vt_layer::_sequent__core__hart3_decode(Vtestbench__Syms* __restrict vlSymsp
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[3]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++q.changes;
+        ++l.held_changes_hart3_mem;
         Vtestbench_processor_core::_sequent__core__hart3_decode(vlSymsp);
         return;
     }
@@ -4791,7 +4712,7 @@ void vt_layer::_sequent__core__hart3_decode(Vtestbench__Syms* __restrict vlSymsp
     vt_layer_rt::Same after(q.out);
     out_sequent__core__hart3_decode(vlSymsp, after);
     q.armed = after.same();
-    q.changes += !q.armed;
+    l.held_changes_hart3_mem += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart3_execute(Vtestbench__Syms* __restrict vlSymsp) {
@@ -4800,7 +4721,7 @@ void vt_layer::_multiclk__core__hart3_execute(Vtestbench__Syms* __restrict vlSym
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[3]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++q.changes;
+        ++l.held_changes_hart3_mem;
         Vtestbench_processor_core::_multiclk__core__hart3_execute(vlSymsp);
         return;
     }
@@ -4820,7 +4741,7 @@ void vt_layer::_multiclk__core__hart3_execute(Vtestbench__Syms* __restrict vlSym
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart3_execute(vlSymsp, after);
     q.armed = after.same();
-    q.changes += !q.armed;
+    l.held_changes_hart3_mem += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart3_mem_request(Vtestbench__Syms* __restrict vlSymsp) {
@@ -4829,7 +4750,7 @@ void vt_layer::_multiclk__core__hart3_mem_request(Vtestbench__Syms* __restrict v
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[3]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++q.changes;
+        ++l.held_changes_hart3_mem;
         Vtestbench_processor_core::_multiclk__core__hart3_mem_request(vlSymsp);
         return;
     }
@@ -4849,7 +4770,7 @@ void vt_layer::_multiclk__core__hart3_mem_request(Vtestbench__Syms* __restrict v
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart3_mem_request(vlSymsp, after);
     q.armed = after.same();
-    q.changes += !q.armed;
+    l.held_changes_hart3_mem += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart3_next_pc(Vtestbench__Syms* __restrict vlSymsp) {
@@ -4858,7 +4779,7 @@ void vt_layer::_multiclk__core__hart3_next_pc(Vtestbench__Syms* __restrict vlSym
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[3]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++q.changes;
+        ++l.held_changes_hart3_mem;
         Vtestbench_processor_core::_multiclk__core__hart3_next_pc(vlSymsp);
         return;
     }
@@ -4878,7 +4799,7 @@ void vt_layer::_multiclk__core__hart3_next_pc(Vtestbench__Syms* __restrict vlSym
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart3_next_pc(vlSymsp, after);
     q.armed = after.same();
-    q.changes += !q.armed;
+    l.held_changes_hart3_mem += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart3_issue_ctrl(Vtestbench__Syms* __restrict vlSymsp) {
@@ -4887,7 +4808,7 @@ void vt_layer::_multiclk__core__hart3_issue_ctrl(Vtestbench__Syms* __restrict vl
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[3]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++q.changes;
+        ++l.held_changes_hart3_mem;
         Vtestbench_processor_core::_multiclk__core__hart3_issue_ctrl(vlSymsp);
         return;
     }
@@ -4907,7 +4828,7 @@ void vt_layer::_multiclk__core__hart3_issue_ctrl(Vtestbench__Syms* __restrict vl
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart3_issue_ctrl(vlSymsp, after);
     q.armed = after.same();
-    q.changes += !q.armed;
+    l.held_changes_hart3_mem += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart3_commit_ctrl(Vtestbench__Syms* __restrict vlSymsp) {
@@ -4916,7 +4837,7 @@ void vt_layer::_multiclk__core__hart3_commit_ctrl(Vtestbench__Syms* __restrict v
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[3]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++q.changes;
+        ++l.held_changes_hart3_mem;
         Vtestbench_processor_core::_multiclk__core__hart3_commit_ctrl(vlSymsp);
         return;
     }
@@ -4936,7 +4857,7 @@ void vt_layer::_multiclk__core__hart3_commit_ctrl(Vtestbench__Syms* __restrict v
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart3_commit_ctrl(vlSymsp, after);
     q.armed = after.same();
-    q.changes += !q.armed;
+    l.held_changes_hart3_mem += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart3_issue_enable(Vtestbench__Syms* __restrict vlSymsp) {
@@ -4945,7 +4866,7 @@ void vt_layer::_multiclk__core__hart3_issue_enable(Vtestbench__Syms* __restrict 
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[3]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++q.changes;
+        ++l.held_changes_hart3_mem;
         Vtestbench_processor_core::_multiclk__core__hart3_issue_enable(vlSymsp);
         return;
     }
@@ -4965,7 +4886,7 @@ void vt_layer::_multiclk__core__hart3_issue_enable(Vtestbench__Syms* __restrict 
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart3_issue_enable(vlSymsp, after);
     q.armed = after.same();
-    q.changes += !q.armed;
+    l.held_changes_hart3_mem += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart3_local_ram_index(Vtestbench__Syms* __restrict vlSymsp) {
@@ -4974,7 +4895,7 @@ void vt_layer::_multiclk__core__hart3_local_ram_index(Vtestbench__Syms* __restri
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[3]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++q.changes;
+        ++l.held_changes_hart3_mem;
         Vtestbench_processor_core::_multiclk__core__hart3_local_ram_index(vlSymsp);
         return;
     }
@@ -4994,7 +4915,7 @@ void vt_layer::_multiclk__core__hart3_local_ram_index(Vtestbench__Syms* __restri
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart3_local_ram_index(vlSymsp, after);
     q.armed = after.same();
-    q.changes += !q.armed;
+    l.held_changes_hart3_mem += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart3_alu_result(Vtestbench__Syms* __restrict vlSymsp) {
@@ -5003,7 +4924,7 @@ void vt_layer::_multiclk__core__hart3_alu_result(Vtestbench__Syms* __restrict vl
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[3]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++q.changes;
+        ++l.held_changes_hart3_mem;
         Vtestbench_processor_core::_multiclk__core__hart3_alu_result(vlSymsp);
         return;
     }
@@ -5023,7 +4944,7 @@ void vt_layer::_multiclk__core__hart3_alu_result(Vtestbench__Syms* __restrict vl
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart3_alu_result(vlSymsp, after);
     q.armed = after.same();
-    q.changes += !q.armed;
+    l.held_changes_hart3_mem += !q.armed;
 }
 
 void vt_layer::_sequent__core__hart0_request_export(Vtestbench__Syms* __restrict vlSymsp) {
@@ -5032,7 +4953,7 @@ void vt_layer::_sequent__core__hart0_request_export(Vtestbench__Syms* __restrict
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[0]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++q.changes;
+        ++l.held_changes_sequent__core__hart0_pipeline;
         Vtestbench_processor_core::_sequent__core__hart0_request_export(vlSymsp);
         return;
     }
@@ -5052,7 +4973,7 @@ void vt_layer::_sequent__core__hart0_request_export(Vtestbench__Syms* __restrict
     vt_layer_rt::Same after(q.out);
     out_sequent__core__hart0_request_export(vlSymsp, after);
     q.armed = after.same();
-    q.changes += !q.armed;
+    l.held_changes_sequent__core__hart0_pipeline += !q.armed;
 }
 
 void vt_layer::_sequent__core__hart1_request_export(Vtestbench__Syms* __restrict vlSymsp) {
@@ -5061,7 +4982,7 @@ void vt_layer::_sequent__core__hart1_request_export(Vtestbench__Syms* __restrict
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[1]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++q.changes;
+        ++l.held_changes_sequent__core__hart1_pipeline;
         Vtestbench_processor_core::_sequent__core__hart1_request_export(vlSymsp);
         return;
     }
@@ -5081,7 +5002,7 @@ void vt_layer::_sequent__core__hart1_request_export(Vtestbench__Syms* __restrict
     vt_layer_rt::Same after(q.out);
     out_sequent__core__hart1_request_export(vlSymsp, after);
     q.armed = after.same();
-    q.changes += !q.armed;
+    l.held_changes_sequent__core__hart1_pipeline += !q.armed;
 }
 
 void vt_layer::_sequent__core__hart2_request_export(Vtestbench__Syms* __restrict vlSymsp) {
@@ -5090,7 +5011,7 @@ void vt_layer::_sequent__core__hart2_request_export(Vtestbench__Syms* __restrict
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[2]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++q.changes;
+        ++l.held_changes_sequent__core__hart2_pipeline;
         Vtestbench_processor_core::_sequent__core__hart2_request_export(vlSymsp);
         return;
     }
@@ -5110,5 +5031,5 @@ void vt_layer::_sequent__core__hart2_request_export(Vtestbench__Syms* __restrict
     vt_layer_rt::Same after(q.out);
     out_sequent__core__hart2_request_export(vlSymsp, after);
     q.armed = after.same();
-    q.changes += !q.armed;
+    l.held_changes_sequent__core__hart2_pipeline += !q.armed;
 }

@@ -48,53 +48,61 @@ struct VtLayer {
     vt_layer_rt::GroupRecord<59> apb_run;  // group
     vt_layer_rt::Dependent<198> apb_run_apb_ports;  // compared when apb_ports ran since the record
     vt_layer_rt::FollowGroupRecord<16> apb_ports;  // group of follow steps
+    std::uint64_t held_changes_hart3_mem;  // runs of these held steps that may have changed what they write:
+    //   hart3_mem sequent__core__hart3_pipeline sequent__core__hart3_decode multiclk__core__hart3_execute multiclk__core__hart3_mem_request multiclk__core__hart3_next_pc multiclk__core__hart3_issue_ctrl multiclk__core__hart3_commit_ctrl multiclk__core__hart3_issue_enable multiclk__core__hart3_local_ram_index multiclk__core__hart3_alu_result
+    std::uint64_t held_changes_sequent__core__hart0_pipeline;  // runs of these held steps that may have changed what they write:
+    //   hart0_mem sequent__core__hart0_pipeline sequent__core__hart0_decode multiclk__core__hart0_execute multiclk__core__hart0_mem_request multiclk__core__hart0_next_pc multiclk__core__hart0_issue_ctrl multiclk__core__hart0_commit_ctrl multiclk__core__hart0_issue_enable multiclk__core__hart0_local_ram_index multiclk__core__hart0_alu_result sequent__core__hart0_request_export
+    std::uint64_t held_changes_sequent__core__hart1_pipeline;  // runs of these held steps that may have changed what they write:
+    //   hart1_mem sequent__core__hart1_pipeline sequent__core__hart1_decode multiclk__core__hart1_execute multiclk__core__hart1_mem_request multiclk__core__hart1_next_pc multiclk__core__hart1_issue_ctrl multiclk__core__hart1_commit_ctrl multiclk__core__hart1_issue_enable multiclk__core__hart1_local_ram_index multiclk__core__hart1_alu_result sequent__core__hart1_request_export
+    std::uint64_t held_changes_sequent__core__hart2_pipeline;  // runs of these held steps that may have changed what they write:
+    //   hart2_mem sequent__core__hart2_pipeline sequent__core__hart2_decode multiclk__core__hart2_execute multiclk__core__hart2_mem_request multiclk__core__hart2_next_pc multiclk__core__hart2_issue_ctrl multiclk__core__hart2_commit_ctrl multiclk__core__hart2_issue_enable multiclk__core__hart2_local_ram_index multiclk__core__hart2_alu_result sequent__core__hart2_request_export
     vt_layer_rt::HeldRecord<0, 339> hart0_mem;  // held: _sequent__core__hart0_mem_entry_select _sequent__core__hart0_mem_access
     vt_layer_rt::HeldRecord<0, 339> hart1_mem;  // held: _sequent__core__hart1_mem_entry_select _sequent__core__hart1_mem_access
     vt_layer_rt::HeldRecord<0, 339> hart2_mem;  // held: _sequent__core__hart2_mem_entry_select _sequent__core__hart2_mem_access
     vt_layer_rt::HeldRecord<0, 339> hart3_mem;  // held: _sequent__core__hart3_mem_entry_select _sequent__core__hart3_mem_access
     vt_layer_rt::HeldRecord<8, 363> sequent__core__hart0_pipeline;  // held: _sequent__core__hart0_pipeline
     vt_layer_rt::HeldRecord<10, 101> sequent__core__hart0_decode;  // held: _sequent__core__hart0_decode
-    vt_layer_rt::HeldRecord<53, 103> multiclk__core__hart0_execute;  // held: _multiclk__core__hart0_execute
-    vt_layer_rt::HeldRecord<49, 13> multiclk__core__hart0_mem_request;  // held: _multiclk__core__hart0_mem_request
-    vt_layer_rt::HeldRecord<19, 24> multiclk__core__hart0_next_pc;  // held: _multiclk__core__hart0_next_pc
-    vt_layer_rt::HeldRecord<32, 8> multiclk__core__hart0_issue_ctrl;  // held: _multiclk__core__hart0_issue_ctrl
-    vt_layer_rt::HeldRecord<46, 10> multiclk__core__hart0_commit_ctrl;  // held: _multiclk__core__hart0_commit_ctrl
-    vt_layer_rt::HeldRecord<20, 3> multiclk__core__hart0_issue_enable;  // held: _multiclk__core__hart0_issue_enable
-    vt_layer_rt::HeldRecord<16, 8> multiclk__core__hart0_local_ram_index;  // held: _multiclk__core__hart0_local_ram_index
-    vt_layer_rt::HeldRecord<68, 7> multiclk__core__hart0_alu_result;  // held: _multiclk__core__hart0_alu_result
+    vt_layer_rt::HeldRecord<45, 103> multiclk__core__hart0_execute;  // held: _multiclk__core__hart0_execute
+    vt_layer_rt::HeldRecord<9, 13> multiclk__core__hart0_mem_request;  // held: _multiclk__core__hart0_mem_request
+    vt_layer_rt::HeldRecord<11, 24> multiclk__core__hart0_next_pc;  // held: _multiclk__core__hart0_next_pc
+    vt_layer_rt::HeldRecord<8, 8> multiclk__core__hart0_issue_ctrl;  // held: _multiclk__core__hart0_issue_ctrl
+    vt_layer_rt::HeldRecord<14, 10> multiclk__core__hart0_commit_ctrl;  // held: _multiclk__core__hart0_commit_ctrl
+    vt_layer_rt::HeldRecord<12, 3> multiclk__core__hart0_issue_enable;  // held: _multiclk__core__hart0_issue_enable
+    vt_layer_rt::HeldRecord<8, 8> multiclk__core__hart0_local_ram_index;  // held: _multiclk__core__hart0_local_ram_index
+    vt_layer_rt::HeldRecord<44, 7> multiclk__core__hart0_alu_result;  // held: _multiclk__core__hart0_alu_result
     vt_layer_rt::HeldRecord<8, 363> sequent__core__hart1_pipeline;  // held: _sequent__core__hart1_pipeline
     vt_layer_rt::HeldRecord<10, 101> sequent__core__hart1_decode;  // held: _sequent__core__hart1_decode
-    vt_layer_rt::HeldRecord<53, 103> multiclk__core__hart1_execute;  // held: _multiclk__core__hart1_execute
-    vt_layer_rt::HeldRecord<49, 13> multiclk__core__hart1_mem_request;  // held: _multiclk__core__hart1_mem_request
-    vt_layer_rt::HeldRecord<19, 24> multiclk__core__hart1_next_pc;  // held: _multiclk__core__hart1_next_pc
-    vt_layer_rt::HeldRecord<32, 8> multiclk__core__hart1_issue_ctrl;  // held: _multiclk__core__hart1_issue_ctrl
-    vt_layer_rt::HeldRecord<46, 10> multiclk__core__hart1_commit_ctrl;  // held: _multiclk__core__hart1_commit_ctrl
-    vt_layer_rt::HeldRecord<20, 3> multiclk__core__hart1_issue_enable;  // held: _multiclk__core__hart1_issue_enable
-    vt_layer_rt::HeldRecord<16, 8> multiclk__core__hart1_local_ram_index;  // held: _multiclk__core__hart1_local_ram_index
-    vt_layer_rt::HeldRecord<68, 7> multiclk__core__hart1_alu_result;  // held: _multiclk__core__hart1_alu_result
+    vt_layer_rt::HeldRecord<45, 103> multiclk__core__hart1_execute;  // held: _multiclk__core__hart1_execute
+    vt_layer_rt::HeldRecord<9, 13> multiclk__core__hart1_mem_request;  // held: _multiclk__core__hart1_mem_request
+    vt_layer_rt::HeldRecord<11, 24> multiclk__core__hart1_next_pc;  // held: _multiclk__core__hart1_next_pc
+    vt_layer_rt::HeldRecord<8, 8> multiclk__core__hart1_issue_ctrl;  // held: _multiclk__core__hart1_issue_ctrl
+    vt_layer_rt::HeldRecord<14, 10> multiclk__core__hart1_commit_ctrl;  // held: _multiclk__core__hart1_commit_ctrl
+    vt_layer_rt::HeldRecord<12, 3> multiclk__core__hart1_issue_enable;  // held: _multiclk__core__hart1_issue_enable
+    vt_layer_rt::HeldRecord<8, 8> multiclk__core__hart1_local_ram_index;  // held: _multiclk__core__hart1_local_ram_index
+    vt_layer_rt::HeldRecord<44, 7> multiclk__core__hart1_alu_result;  // held: _multiclk__core__hart1_alu_result
     vt_layer_rt::HeldRecord<8, 363> sequent__core__hart2_pipeline;  // held: _sequent__core__hart2_pipeline
     vt_layer_rt::HeldRecord<10, 101> sequent__core__hart2_decode;  // held: _sequent__core__hart2_decode
-    vt_layer_rt::HeldRecord<53, 103> multiclk__core__hart2_execute;  // held: _multiclk__core__hart2_execute
-    vt_layer_rt::HeldRecord<49, 13> multiclk__core__hart2_mem_request;  // held: _multiclk__core__hart2_mem_request
-    vt_layer_rt::HeldRecord<19, 24> multiclk__core__hart2_next_pc;  // held: _multiclk__core__hart2_next_pc
-    vt_layer_rt::HeldRecord<32, 8> multiclk__core__hart2_issue_ctrl;  // held: _multiclk__core__hart2_issue_ctrl
-    vt_layer_rt::HeldRecord<46, 10> multiclk__core__hart2_commit_ctrl;  // held: _multiclk__core__hart2_commit_ctrl
-    vt_layer_rt::HeldRecord<20, 3> multiclk__core__hart2_issue_enable;  // held: _multiclk__core__hart2_issue_enable
-    vt_layer_rt::HeldRecord<16, 8> multiclk__core__hart2_local_ram_index;  // held: _multiclk__core__hart2_local_ram_index
-    vt_layer_rt::HeldRecord<68, 7> multiclk__core__hart2_alu_result;  // held: _multiclk__core__hart2_alu_result
+    vt_layer_rt::HeldRecord<45, 103> multiclk__core__hart2_execute;  // held: _multiclk__core__hart2_execute
+    vt_layer_rt::HeldRecord<9, 13> multiclk__core__hart2_mem_request;  // held: _multiclk__core__hart2_mem_request
+    vt_layer_rt::HeldRecord<11, 24> multiclk__core__hart2_next_pc;  // held: _multiclk__core__hart2_next_pc
+    vt_layer_rt::HeldRecord<8, 8> multiclk__core__hart2_issue_ctrl;  // held: _multiclk__core__hart2_issue_ctrl
+    vt_layer_rt::HeldRecord<14, 10> multiclk__core__hart2_commit_ctrl;  // held: _multiclk__core__hart2_commit_ctrl
+    vt_layer_rt::HeldRecord<12, 3> multiclk__core__hart2_issue_enable;  // held: _multiclk__core__hart2_issue_enable
+    vt_layer_rt::HeldRecord<8, 8> multiclk__core__hart2_local_ram_index;  // held: _multiclk__core__hart2_local_ram_index
+    vt_layer_rt::HeldRecord<44, 7> multiclk__core__hart2_alu_result;  // held: _multiclk__core__hart2_alu_result
     vt_layer_rt::HeldRecord<8, 363> sequent__core__hart3_pipeline;  // held: _sequent__core__hart3_pipeline
     vt_layer_rt::HeldRecord<10, 117> sequent__core__hart3_decode;  // held: _sequent__core__hart3_decode
-    vt_layer_rt::HeldRecord<53, 103> multiclk__core__hart3_execute;  // held: _multiclk__core__hart3_execute
-    vt_layer_rt::HeldRecord<49, 13> multiclk__core__hart3_mem_request;  // held: _multiclk__core__hart3_mem_request
-    vt_layer_rt::HeldRecord<19, 24> multiclk__core__hart3_next_pc;  // held: _multiclk__core__hart3_next_pc
-    vt_layer_rt::HeldRecord<32, 8> multiclk__core__hart3_issue_ctrl;  // held: _multiclk__core__hart3_issue_ctrl
-    vt_layer_rt::HeldRecord<46, 10> multiclk__core__hart3_commit_ctrl;  // held: _multiclk__core__hart3_commit_ctrl
-    vt_layer_rt::HeldRecord<20, 3> multiclk__core__hart3_issue_enable;  // held: _multiclk__core__hart3_issue_enable
-    vt_layer_rt::HeldRecord<16, 8> multiclk__core__hart3_local_ram_index;  // held: _multiclk__core__hart3_local_ram_index
-    vt_layer_rt::HeldRecord<68, 7> multiclk__core__hart3_alu_result;  // held: _multiclk__core__hart3_alu_result
-    vt_layer_rt::HeldRecord<16, 18> sequent__core__hart0_request_export;  // held: _sequent__core__hart0_request_export
-    vt_layer_rt::HeldRecord<16, 18> sequent__core__hart1_request_export;  // held: _sequent__core__hart1_request_export
-    vt_layer_rt::HeldRecord<16, 18> sequent__core__hart2_request_export;  // held: _sequent__core__hart2_request_export
+    vt_layer_rt::HeldRecord<45, 103> multiclk__core__hart3_execute;  // held: _multiclk__core__hart3_execute
+    vt_layer_rt::HeldRecord<9, 13> multiclk__core__hart3_mem_request;  // held: _multiclk__core__hart3_mem_request
+    vt_layer_rt::HeldRecord<11, 24> multiclk__core__hart3_next_pc;  // held: _multiclk__core__hart3_next_pc
+    vt_layer_rt::HeldRecord<8, 8> multiclk__core__hart3_issue_ctrl;  // held: _multiclk__core__hart3_issue_ctrl
+    vt_layer_rt::HeldRecord<14, 10> multiclk__core__hart3_commit_ctrl;  // held: _multiclk__core__hart3_commit_ctrl
+    vt_layer_rt::HeldRecord<12, 3> multiclk__core__hart3_issue_enable;  // held: _multiclk__core__hart3_issue_enable
+    vt_layer_rt::HeldRecord<8, 8> multiclk__core__hart3_local_ram_index;  // held: _multiclk__core__hart3_local_ram_index
+    vt_layer_rt::HeldRecord<44, 7> multiclk__core__hart3_alu_result;  // held: _multiclk__core__hart3_alu_result
+    vt_layer_rt::HeldRecord<8, 18> sequent__core__hart0_request_export;  // held: _sequent__core__hart0_request_export
+    vt_layer_rt::HeldRecord<8, 18> sequent__core__hart1_request_export;  // held: _sequent__core__hart1_request_export
+    vt_layer_rt::HeldRecord<8, 18> sequent__core__hart2_request_export;  // held: _sequent__core__hart2_request_export
 };
 
 namespace vt_layer {

@@ -89,12 +89,24 @@ def prepare(layer):
                     continue
                 u.reads.append(r)
         u.reads = layermod.unique(u.reads)
+    # Families: the units linked by what they follow share one change count.
+    parent = {u.name: u.name for u in layer.held_units}
+
+    def find(x):
+        while parent[x] != x:
+            x = parent[x]
+        return x
+    for u in layer.held_units:
+        for v in u.producers:
+            parent[find(u.name)] = find(v.name)
+    for u in layer.held_units:
+        u.family = 'held_changes_' + find(u.name)
 
 
 def read_values(layer, u):
     vals = layermod.values(layer.res, u.reads, keep_order=False)
-    for v in u.producers:
-        vals.append(layermod.Value('v(vlSymsp->layer.%s.changes);' % v.name, 8, []))
+    if u.producers:
+        vals.append(layermod.Value('v(vlSymsp->layer.%s);' % u.family, 8, []))
     return vals
 
 
@@ -104,6 +116,9 @@ def out_values(layer, u):
 
 def header_records(layer):
     out = []
+    for f in sorted(set(u.family for u in layer.held_units)):
+        out.append('    std::uint64_t %s;  // runs of these held steps that may have changed what they write:' % f)
+        out.append('    //   %s' % ' '.join(u.name for u in layer.held_units if u.family == f))
     for u in layer.held_units:
         r = sum(v.size for v in read_values(layer, u))
         o = sum(v.size for v in out_values(layer, u))
@@ -155,7 +170,7 @@ def functions(layer, class_of):
             '    if (vlSymsp->runAllBlocks || %s) {' % reset,
             '        if (vlSymsp->runAllBlocks) invalidate(l);',
             '        q.armed = false;',
-            '        ++q.changes;',
+            '        ++l.%s;' % u.family,
         ]
         test = [
             '    if (q.armed) {',
@@ -174,7 +189,7 @@ def functions(layer, class_of):
             '    vt_layer_rt::Same after(q.out);',
             '    out_%s(vlSymsp, after);' % u.name,
             '    q.armed = after.same();',
-            '    q.changes += !q.armed;',
+            '    l.%s += !q.armed;' % u.family,
         ]
         if len(u.members) == 1:
             s = u.members[0]
@@ -195,12 +210,15 @@ def functions(layer, class_of):
 
 
 def call_lines(layer, block, plain_call):
+    """The reset high is tested in place (a running hart's blocks pay no call); else the test."""
     u = layer.held_unit_of[block]
+    released = 'vt_layer_rt::heldReleased(vlSymsp->layer.%s, vlSymsp->layer.%s, %s, vlSymsp->runAllBlocks)' % (
+        u.name, u.family, layermod.ref(u.reset.instance, u.reset.path))
     if len(u.members) == 1:
-        return ['vt_layer::%s(vlSymsp);' % block]
+        return ['if (%s) %s' % (released, plain_call), 'else vt_layer::%s(vlSymsp);' % block]
     names = [s.block for s in u.members]
     if block == names[0]:
-        return ['if (!vt_layer::open_%s(vlSymsp)) %s' % (u.name, plain_call)]
+        return ['if (%s || !vt_layer::open_%s(vlSymsp)) %s' % (released, u.name, plain_call)]
     if block == names[-1]:
         return ['if (!vlSymsp->layer.%s.quiet) {' % u.name, '    %s' % plain_call,
                 '    vt_layer::close_%s(vlSymsp);' % u.name, '}']
