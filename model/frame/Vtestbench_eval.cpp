@@ -93,16 +93,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
     std::uint64_t rise = 0;
     std::uint64_t fall = 0;
     unsigned skipUnits = 0;  // bit u: unit u is quiet, its blocks are skipped in this pass
-    bool skipHart_commitCtrl[4] = {};  // the hart is held in reset: the group's blocks are skipped
     bool skipHart_datapath[4] = {};  // the hart is held in reset: the group's blocks are skipped
-    bool skipHart_decode[4] = {};  // the hart is held in reset: the group's blocks are skipped
-    bool skipHart_execute[4] = {};  // the hart is held in reset: the group's blocks are skipped
-    bool skipHart_issueCtrl[4] = {};  // the hart is held in reset: the group's blocks are skipped
-    bool skipHart_mem[4] = {};  // the hart is held in reset: the group's blocks are skipped
-    bool skipHart_memRequest[4] = {};  // the hart is held in reset: the group's blocks are skipped
-    bool skipHart_nextPc[4] = {};  // the hart is held in reset: the group's blocks are skipped
-    bool skipHart_pipeline[4] = {};  // the hart is held in reset: the group's blocks are skipped
-    bool skipHart_requestExport[4] = {};  // the hart is held in reset: the group's blocks are skipped
     t->sim_finish = core.finish_flag;
     Vtestbench_processor_core::_combo__core__clock_fanout(vlSymsp);
     Vtestbench_amba_apb0_peripherals::_combo__apb0__peripheral_clocks(vlSymsp);
@@ -298,8 +289,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             }
         }
         {  // pos hart_clk[0], neg hart_mem_rstn[0]
-            skipHart_mem[0] = (heldHarts & 0x1u) && vt_hart_quiet::memHeld(vlSymsp, 0);
-            if (!skipHart_mem[0]) Vtestbench_processor_core::_sequent__core__hart0_mem_entry_select(vlSymsp);
+            if (vt_layer_rt::heldReleased(vlSymsp->layer.hart0_mem, vlSymsp->layer.held_changes_sequent__core__hart0_pipeline, vlSymsp->core.hart_mem_rstn[0], vlSymsp->runAllBlocks) || !vt_layer::open_hart0_mem(vlSymsp)) Vtestbench_processor_core::_sequent__core__hart0_mem_entry_select(vlSymsp);
         }
         {  // pos hart_clk[0]
             skipHart_datapath[0] = (heldHarts & 0x1u) && vt_hart_quiet::datapathHeld(vlSymsp, 0);
@@ -310,8 +300,8 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_sequent__core__hart0_fft(vlSymsp);
         }
         {  // pos hart_clk[0], neg hart_rstn[0]
-            skipHart_pipeline[0] = (heldHarts & 0x1u) && vt_hart_quiet::pipelineHeld(vlSymsp, 0);
-            if (!skipHart_pipeline[0]) Vtestbench_processor_core::_sequent__core__hart0_pipeline(vlSymsp);
+            if (vt_layer_rt::heldReleased(vlSymsp->layer.sequent__core__hart0_pipeline, vlSymsp->layer.held_changes_sequent__core__hart0_pipeline, vlSymsp->core.hart_rstn[0], vlSymsp->runAllBlocks)) Vtestbench_processor_core::_sequent__core__hart0_pipeline(vlSymsp);
+            else vt_layer::_sequent__core__hart0_pipeline(vlSymsp);
         }
         {  // pos hart_clk[0], neg hart_ise_rstn[0]
             Vtestbench_processor_core::_sequent__core__hart0_gnss_extension_control(vlSymsp);
@@ -320,8 +310,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_sequent__core__hart0_viterbi(vlSymsp);
         }
         {  // pos hart_clk[1], neg hart_mem_rstn[1]
-            skipHart_mem[1] = (heldHarts & 0x2u) && vt_hart_quiet::memHeld(vlSymsp, 1);
-            if (!skipHart_mem[1]) Vtestbench_processor_core::_sequent__core__hart1_mem_entry_select(vlSymsp);
+            if (vt_layer_rt::heldReleased(vlSymsp->layer.hart1_mem, vlSymsp->layer.held_changes_sequent__core__hart1_pipeline, vlSymsp->core.hart_mem_rstn[1], vlSymsp->runAllBlocks) || !vt_layer::open_hart1_mem(vlSymsp)) Vtestbench_processor_core::_sequent__core__hart1_mem_entry_select(vlSymsp);
         }
         {  // pos hart_clk[1]
             skipHart_datapath[1] = (heldHarts & 0x2u) && vt_hart_quiet::datapathHeld(vlSymsp, 1);
@@ -332,8 +321,8 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_sequent__core__hart1_fft(vlSymsp);
         }
         {  // pos hart_clk[1], neg hart_rstn[1]
-            skipHart_pipeline[1] = (heldHarts & 0x2u) && vt_hart_quiet::pipelineHeld(vlSymsp, 1);
-            if (!skipHart_pipeline[1]) Vtestbench_processor_core::_sequent__core__hart1_pipeline(vlSymsp);
+            if (vt_layer_rt::heldReleased(vlSymsp->layer.sequent__core__hart1_pipeline, vlSymsp->layer.held_changes_sequent__core__hart1_pipeline, vlSymsp->core.hart_rstn[1], vlSymsp->runAllBlocks)) Vtestbench_processor_core::_sequent__core__hart1_pipeline(vlSymsp);
+            else vt_layer::_sequent__core__hart1_pipeline(vlSymsp);
         }
         {  // pos hart_clk[1], neg hart_ise_rstn[1]
             Vtestbench_processor_core::_sequent__core__hart1_gnss_extension_control(vlSymsp);
@@ -342,8 +331,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_sequent__core__hart1_viterbi(vlSymsp);
         }
         {  // pos hart_clk[2], neg hart_mem_rstn[2]
-            skipHart_mem[2] = (heldHarts & 0x4u) && vt_hart_quiet::memHeld(vlSymsp, 2);
-            if (!skipHart_mem[2]) Vtestbench_processor_core::_sequent__core__hart2_mem_entry_select(vlSymsp);
+            if (vt_layer_rt::heldReleased(vlSymsp->layer.hart2_mem, vlSymsp->layer.held_changes_sequent__core__hart2_pipeline, vlSymsp->core.hart_mem_rstn[2], vlSymsp->runAllBlocks) || !vt_layer::open_hart2_mem(vlSymsp)) Vtestbench_processor_core::_sequent__core__hart2_mem_entry_select(vlSymsp);
         }
         {  // pos hart_clk[2]
             skipHart_datapath[2] = (heldHarts & 0x4u) && vt_hart_quiet::datapathHeld(vlSymsp, 2);
@@ -354,8 +342,8 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_sequent__core__hart2_fft(vlSymsp);
         }
         {  // pos hart_clk[2], neg hart_rstn[2]
-            skipHart_pipeline[2] = (heldHarts & 0x4u) && vt_hart_quiet::pipelineHeld(vlSymsp, 2);
-            if (!skipHart_pipeline[2]) Vtestbench_processor_core::_sequent__core__hart2_pipeline(vlSymsp);
+            if (vt_layer_rt::heldReleased(vlSymsp->layer.sequent__core__hart2_pipeline, vlSymsp->layer.held_changes_sequent__core__hart2_pipeline, vlSymsp->core.hart_rstn[2], vlSymsp->runAllBlocks)) Vtestbench_processor_core::_sequent__core__hart2_pipeline(vlSymsp);
+            else vt_layer::_sequent__core__hart2_pipeline(vlSymsp);
         }
         {  // pos hart_clk[2], neg hart_ise_rstn[2]
             Vtestbench_processor_core::_sequent__core__hart2_gnss_extension_control(vlSymsp);
@@ -364,8 +352,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_sequent__core__hart2_viterbi(vlSymsp);
         }
         {  // pos hart_clk[3], neg hart_mem_rstn[3]
-            skipHart_mem[3] = (heldHarts & 0x8u) && vt_hart_quiet::memHeld(vlSymsp, 3);
-            if (!skipHart_mem[3]) Vtestbench_processor_core::_sequent__core__hart3_mem_entry_select(vlSymsp);
+            if (vt_layer_rt::heldReleased(vlSymsp->layer.hart3_mem, vlSymsp->layer.held_changes_hart3_mem, vlSymsp->core.hart_mem_rstn[3], vlSymsp->runAllBlocks) || !vt_layer::open_hart3_mem(vlSymsp)) Vtestbench_processor_core::_sequent__core__hart3_mem_entry_select(vlSymsp);
         }
         {  // pos hart_clk[3]
             skipHart_datapath[3] = (heldHarts & 0x8u) && vt_hart_quiet::datapathHeld(vlSymsp, 3);
@@ -376,8 +363,8 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_sequent__core__hart3_fft(vlSymsp);
         }
         {  // pos hart_clk[3], neg hart_rstn[3]
-            skipHart_pipeline[3] = (heldHarts & 0x8u) && vt_hart_quiet::pipelineHeld(vlSymsp, 3);
-            if (!skipHart_pipeline[3]) Vtestbench_processor_core::_sequent__core__hart3_pipeline(vlSymsp);
+            if (vt_layer_rt::heldReleased(vlSymsp->layer.sequent__core__hart3_pipeline, vlSymsp->layer.held_changes_hart3_mem, vlSymsp->core.hart_rstn[3], vlSymsp->runAllBlocks)) Vtestbench_processor_core::_sequent__core__hart3_pipeline(vlSymsp);
+            else vt_layer::_sequent__core__hart3_pipeline(vlSymsp);
         }
         {  // pos hart_clk[3], neg hart_ise_rstn[3]
             Vtestbench_processor_core::_sequent__core__hart3_gnss_extension_control(vlSymsp);
@@ -584,7 +571,10 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_sequent__core__aux_chan_reset_sync(vlSymsp);
         }
         {  // pos hart_clk[0], neg hart_mem_rstn[0]
-            if (!skipHart_mem[0]) Vtestbench_processor_core::_sequent__core__hart0_mem_access(vlSymsp);
+            if (!vlSymsp->layer.hart0_mem.quiet) {
+                Vtestbench_processor_core::_sequent__core__hart0_mem_access(vlSymsp);
+                vt_layer::close_hart0_mem(vlSymsp);
+            }
         }
         {  // pos hart_clk[0]
             if (!skipHart_datapath[0]) Vtestbench_processor_core::_sequent__core__hart0_datapath_post(vlSymsp);
@@ -593,14 +583,17 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_multiclk__core__hart0_pmp_fetch_check(vlSymsp);
         }
         {  // pos hart_clk[0], neg hart_rstn[0]
-            skipHart_decode[0] = (heldHarts & 0x1u) && vt_hart_quiet::decodeHeld(vlSymsp, 0);
-            if (!skipHart_decode[0]) Vtestbench_processor_core::_sequent__core__hart0_decode(vlSymsp);
+            if (vt_layer_rt::heldReleased(vlSymsp->layer.sequent__core__hart0_decode, vlSymsp->layer.held_changes_sequent__core__hart0_pipeline, vlSymsp->core.hart_rstn[0], vlSymsp->runAllBlocks)) Vtestbench_processor_core::_sequent__core__hart0_decode(vlSymsp);
+            else vt_layer::_sequent__core__hart0_decode(vlSymsp);
         }
         {  // pos hart_clk[0], neg hart_rstn[0], neg hart_ise_rstn[0]
             Vtestbench_processor_core::_multiclk__core__hart0_ise_issue_select(vlSymsp);
         }
         {  // pos hart_clk[1], neg hart_mem_rstn[1]
-            if (!skipHart_mem[1]) Vtestbench_processor_core::_sequent__core__hart1_mem_access(vlSymsp);
+            if (!vlSymsp->layer.hart1_mem.quiet) {
+                Vtestbench_processor_core::_sequent__core__hart1_mem_access(vlSymsp);
+                vt_layer::close_hart1_mem(vlSymsp);
+            }
         }
         {  // pos hart_clk[1]
             if (!skipHart_datapath[1]) Vtestbench_processor_core::_sequent__core__hart1_datapath_post(vlSymsp);
@@ -609,14 +602,17 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_multiclk__core__hart1_pmp_fetch_check(vlSymsp);
         }
         {  // pos hart_clk[1], neg hart_rstn[1]
-            skipHart_decode[1] = (heldHarts & 0x2u) && vt_hart_quiet::decodeHeld(vlSymsp, 1);
-            if (!skipHart_decode[1]) Vtestbench_processor_core::_sequent__core__hart1_decode(vlSymsp);
+            if (vt_layer_rt::heldReleased(vlSymsp->layer.sequent__core__hart1_decode, vlSymsp->layer.held_changes_sequent__core__hart1_pipeline, vlSymsp->core.hart_rstn[1], vlSymsp->runAllBlocks)) Vtestbench_processor_core::_sequent__core__hart1_decode(vlSymsp);
+            else vt_layer::_sequent__core__hart1_decode(vlSymsp);
         }
         {  // pos hart_clk[1], neg hart_rstn[1], neg hart_ise_rstn[1]
             Vtestbench_processor_core::_multiclk__core__hart1_ise_issue_select(vlSymsp);
         }
         {  // pos hart_clk[2], neg hart_mem_rstn[2]
-            if (!skipHart_mem[2]) Vtestbench_processor_core::_sequent__core__hart2_mem_access(vlSymsp);
+            if (!vlSymsp->layer.hart2_mem.quiet) {
+                Vtestbench_processor_core::_sequent__core__hart2_mem_access(vlSymsp);
+                vt_layer::close_hart2_mem(vlSymsp);
+            }
         }
         {  // pos hart_clk[2]
             if (!skipHart_datapath[2]) Vtestbench_processor_core::_sequent__core__hart2_datapath_post(vlSymsp);
@@ -625,8 +621,8 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_multiclk__core__hart2_pmp_fetch_check(vlSymsp);
         }
         {  // pos hart_clk[2], neg hart_rstn[2]
-            skipHart_decode[2] = (heldHarts & 0x4u) && vt_hart_quiet::decodeHeld(vlSymsp, 2);
-            if (!skipHart_decode[2]) Vtestbench_processor_core::_sequent__core__hart2_decode(vlSymsp);
+            if (vt_layer_rt::heldReleased(vlSymsp->layer.sequent__core__hart2_decode, vlSymsp->layer.held_changes_sequent__core__hart2_pipeline, vlSymsp->core.hart_rstn[2], vlSymsp->runAllBlocks)) Vtestbench_processor_core::_sequent__core__hart2_decode(vlSymsp);
+            else vt_layer::_sequent__core__hart2_decode(vlSymsp);
         }
         {  // pos hart_clk[2], neg hart_rstn[2], neg hart_ise_rstn[2]
             Vtestbench_processor_core::_multiclk__core__hart2_ise_issue_select(vlSymsp);
@@ -635,7 +631,10 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_multiclk__core__hart_mem_entry_pack(vlSymsp);
         }
         {  // pos hart_clk[3], neg hart_mem_rstn[3]
-            if (!skipHart_mem[3]) Vtestbench_processor_core::_sequent__core__hart3_mem_access(vlSymsp);
+            if (!vlSymsp->layer.hart3_mem.quiet) {
+                Vtestbench_processor_core::_sequent__core__hart3_mem_access(vlSymsp);
+                vt_layer::close_hart3_mem(vlSymsp);
+            }
         }
         {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3]
             Vtestbench_processor_core::_multiclk__core__fpu_operand_regs(vlSymsp);
@@ -662,8 +661,8 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_amba_apb0_peripherals::_sequent__apb0__slave_psel(vlSymsp);
         }
         {  // pos hart_clk[3], neg hart_rstn[3]
-            skipHart_decode[3] = (heldHarts & 0x8u) && vt_hart_quiet::decodeHeld(vlSymsp, 3);
-            if (!skipHart_decode[3]) Vtestbench_processor_core::_sequent__core__hart3_decode(vlSymsp);
+            if (vt_layer_rt::heldReleased(vlSymsp->layer.sequent__core__hart3_decode, vlSymsp->layer.held_changes_hart3_mem, vlSymsp->core.hart_rstn[3], vlSymsp->runAllBlocks)) Vtestbench_processor_core::_sequent__core__hart3_decode(vlSymsp);
+            else vt_layer::_sequent__core__hart3_decode(vlSymsp);
         }
         {  // pos hart_clk[3], neg hart_rstn[3], neg hart_ise_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart3_ise_issue_select(vlSymsp);
@@ -888,16 +887,16 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_multiclk__core__hart2_pmp_data_check(vlSymsp);
         }
         {  // pos hart_clk[0], neg hart_rstn[0]
-            skipHart_requestExport[0] = (heldHarts & 0x1u) && vt_hart_quiet::requestExportHeld(vlSymsp, 0);
-            if (!skipHart_requestExport[0]) Vtestbench_processor_core::_sequent__core__hart0_request_export(vlSymsp);
+            if (vt_layer_rt::heldReleased(vlSymsp->layer.sequent__core__hart0_request_export, vlSymsp->layer.held_changes_sequent__core__hart0_pipeline, vlSymsp->core.hart_rstn[0], vlSymsp->runAllBlocks)) Vtestbench_processor_core::_sequent__core__hart0_request_export(vlSymsp);
+            else vt_layer::_sequent__core__hart0_request_export(vlSymsp);
         }
         {  // pos hart_clk[1], neg hart_rstn[1]
-            skipHart_requestExport[1] = (heldHarts & 0x2u) && vt_hart_quiet::requestExportHeld(vlSymsp, 1);
-            if (!skipHart_requestExport[1]) Vtestbench_processor_core::_sequent__core__hart1_request_export(vlSymsp);
+            if (vt_layer_rt::heldReleased(vlSymsp->layer.sequent__core__hart1_request_export, vlSymsp->layer.held_changes_sequent__core__hart1_pipeline, vlSymsp->core.hart_rstn[1], vlSymsp->runAllBlocks)) Vtestbench_processor_core::_sequent__core__hart1_request_export(vlSymsp);
+            else vt_layer::_sequent__core__hart1_request_export(vlSymsp);
         }
         {  // pos hart_clk[2], neg hart_rstn[2]
-            skipHart_requestExport[2] = (heldHarts & 0x4u) && vt_hart_quiet::requestExportHeld(vlSymsp, 2);
-            if (!skipHart_requestExport[2]) Vtestbench_processor_core::_sequent__core__hart2_request_export(vlSymsp);
+            if (vt_layer_rt::heldReleased(vlSymsp->layer.sequent__core__hart2_request_export, vlSymsp->layer.held_changes_sequent__core__hart2_pipeline, vlSymsp->core.hart_rstn[2], vlSymsp->runAllBlocks)) Vtestbench_processor_core::_sequent__core__hart2_request_export(vlSymsp);
+            else vt_layer::_sequent__core__hart2_request_export(vlSymsp);
         }
         {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart_mem_status(vlSymsp);
@@ -993,27 +992,26 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             vt_layer::_sequent__sim__bank_22b_and_1024w_wdata_unpack(vlSymsp);
         }
         {  // pos hart_clk[3], neg hart_rstn[3]
-            skipHart_requestExport[3] = (heldHarts & 0x8u) && vt_hart_quiet::requestExportHeld(vlSymsp, 3);
-            if (!skipHart_requestExport[3]) Vtestbench_processor_core::_sequent__core__hart3_request_export(vlSymsp);
+            Vtestbench_processor_core::_sequent__core__hart3_request_export(vlSymsp);
         }
         {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1]
             Vtestbench_processor_core::_multiclk__core__fpu_status_unpack(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, pos hart_clk[0], neg hart_rstn[0]
-            skipHart_nextPc[0] = (heldHarts & 0x1u) && vt_hart_quiet::nextPcHeld(vlSymsp, 0);
-            if (!skipHart_nextPc[0]) Vtestbench_processor_core::_multiclk__core__hart0_next_pc(vlSymsp);
+            if (vt_layer_rt::heldReleased(vlSymsp->layer.multiclk__core__hart0_next_pc, vlSymsp->layer.held_changes_sequent__core__hart0_pipeline, vlSymsp->core.hart_rstn[0], vlSymsp->runAllBlocks)) Vtestbench_processor_core::_multiclk__core__hart0_next_pc(vlSymsp);
+            else vt_layer::_multiclk__core__hart0_next_pc(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, pos hart_clk[1], neg hart_rstn[1]
-            skipHart_nextPc[1] = (heldHarts & 0x2u) && vt_hart_quiet::nextPcHeld(vlSymsp, 1);
-            if (!skipHart_nextPc[1]) Vtestbench_processor_core::_multiclk__core__hart1_next_pc(vlSymsp);
+            if (vt_layer_rt::heldReleased(vlSymsp->layer.multiclk__core__hart1_next_pc, vlSymsp->layer.held_changes_sequent__core__hart1_pipeline, vlSymsp->core.hart_rstn[1], vlSymsp->runAllBlocks)) Vtestbench_processor_core::_multiclk__core__hart1_next_pc(vlSymsp);
+            else vt_layer::_multiclk__core__hart1_next_pc(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, pos hart_clk[2], neg hart_rstn[2]
-            skipHart_nextPc[2] = (heldHarts & 0x4u) && vt_hart_quiet::nextPcHeld(vlSymsp, 2);
-            if (!skipHart_nextPc[2]) Vtestbench_processor_core::_multiclk__core__hart2_next_pc(vlSymsp);
+            if (vt_layer_rt::heldReleased(vlSymsp->layer.multiclk__core__hart2_next_pc, vlSymsp->layer.held_changes_sequent__core__hart2_pipeline, vlSymsp->core.hart_rstn[2], vlSymsp->runAllBlocks)) Vtestbench_processor_core::_multiclk__core__hart2_next_pc(vlSymsp);
+            else vt_layer::_multiclk__core__hart2_next_pc(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, pos hart_clk[3], neg hart_rstn[3]
-            skipHart_nextPc[3] = (heldHarts & 0x8u) && vt_hart_quiet::nextPcHeld(vlSymsp, 3);
-            if (!skipHart_nextPc[3]) Vtestbench_processor_core::_multiclk__core__hart3_next_pc(vlSymsp);
+            if (vt_layer_rt::heldReleased(vlSymsp->layer.multiclk__core__hart3_next_pc, vlSymsp->layer.held_changes_hart3_mem, vlSymsp->core.hart_rstn[3], vlSymsp->runAllBlocks)) Vtestbench_processor_core::_multiclk__core__hart3_next_pc(vlSymsp);
+            else vt_layer::_multiclk__core__hart3_next_pc(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg ext_rstn, neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart_status_merge(vlSymsp);
@@ -1026,28 +1024,36 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
         }
         vt_each::_multiclk__core__hart_fp_operand_bypass(vlSymsp);  // copies 0-3
         {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0]
-            if (!((heldHarts & 0x1u) && vt_hart_quiet::localRamIndexHeld(vlSymsp, 0))) Vtestbench_processor_core::_multiclk__core__hart0_local_ram_index(vlSymsp);
+            if (vt_layer_rt::heldReleased(vlSymsp->layer.multiclk__core__hart0_local_ram_index, vlSymsp->layer.held_changes_sequent__core__hart0_pipeline, vlSymsp->core.hart_rstn[0], vlSymsp->runAllBlocks)) Vtestbench_processor_core::_multiclk__core__hart0_local_ram_index(vlSymsp);
+            else vt_layer::_multiclk__core__hart0_local_ram_index(vlSymsp);
         }
         {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[1]
-            if (!((heldHarts & 0x2u) && vt_hart_quiet::localRamIndexHeld(vlSymsp, 1))) Vtestbench_processor_core::_multiclk__core__hart1_local_ram_index(vlSymsp);
+            if (vt_layer_rt::heldReleased(vlSymsp->layer.multiclk__core__hart1_local_ram_index, vlSymsp->layer.held_changes_sequent__core__hart1_pipeline, vlSymsp->core.hart_rstn[1], vlSymsp->runAllBlocks)) Vtestbench_processor_core::_multiclk__core__hart1_local_ram_index(vlSymsp);
+            else vt_layer::_multiclk__core__hart1_local_ram_index(vlSymsp);
         }
         {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[2]
-            if (!((heldHarts & 0x4u) && vt_hart_quiet::localRamIndexHeld(vlSymsp, 2))) Vtestbench_processor_core::_multiclk__core__hart2_local_ram_index(vlSymsp);
+            if (vt_layer_rt::heldReleased(vlSymsp->layer.multiclk__core__hart2_local_ram_index, vlSymsp->layer.held_changes_sequent__core__hart2_pipeline, vlSymsp->core.hart_rstn[2], vlSymsp->runAllBlocks)) Vtestbench_processor_core::_multiclk__core__hart2_local_ram_index(vlSymsp);
+            else vt_layer::_multiclk__core__hart2_local_ram_index(vlSymsp);
         }
         {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[3]
-            if (!((heldHarts & 0x8u) && vt_hart_quiet::localRamIndexHeld(vlSymsp, 3))) Vtestbench_processor_core::_multiclk__core__hart3_local_ram_index(vlSymsp);
+            if (vt_layer_rt::heldReleased(vlSymsp->layer.multiclk__core__hart3_local_ram_index, vlSymsp->layer.held_changes_hart3_mem, vlSymsp->core.hart_rstn[3], vlSymsp->runAllBlocks)) Vtestbench_processor_core::_multiclk__core__hart3_local_ram_index(vlSymsp);
+            else vt_layer::_multiclk__core__hart3_local_ram_index(vlSymsp);
         }
         {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-            if (!((heldHarts & 0x1u) && vt_hart_quiet::issueEnableHeld(vlSymsp, 0))) Vtestbench_processor_core::_multiclk__core__hart0_issue_enable(vlSymsp);
+            if (vt_layer_rt::heldReleased(vlSymsp->layer.multiclk__core__hart0_issue_enable, vlSymsp->layer.held_changes_sequent__core__hart0_pipeline, vlSymsp->core.hart_rstn[0], vlSymsp->runAllBlocks)) Vtestbench_processor_core::_multiclk__core__hart0_issue_enable(vlSymsp);
+            else vt_layer::_multiclk__core__hart0_issue_enable(vlSymsp);
         }
         {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-            if (!((heldHarts & 0x2u) && vt_hart_quiet::issueEnableHeld(vlSymsp, 1))) Vtestbench_processor_core::_multiclk__core__hart1_issue_enable(vlSymsp);
+            if (vt_layer_rt::heldReleased(vlSymsp->layer.multiclk__core__hart1_issue_enable, vlSymsp->layer.held_changes_sequent__core__hart1_pipeline, vlSymsp->core.hart_rstn[1], vlSymsp->runAllBlocks)) Vtestbench_processor_core::_multiclk__core__hart1_issue_enable(vlSymsp);
+            else vt_layer::_multiclk__core__hart1_issue_enable(vlSymsp);
         }
         {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-            if (!((heldHarts & 0x4u) && vt_hart_quiet::issueEnableHeld(vlSymsp, 2))) Vtestbench_processor_core::_multiclk__core__hart2_issue_enable(vlSymsp);
+            if (vt_layer_rt::heldReleased(vlSymsp->layer.multiclk__core__hart2_issue_enable, vlSymsp->layer.held_changes_sequent__core__hart2_pipeline, vlSymsp->core.hart_rstn[2], vlSymsp->runAllBlocks)) Vtestbench_processor_core::_multiclk__core__hart2_issue_enable(vlSymsp);
+            else vt_layer::_multiclk__core__hart2_issue_enable(vlSymsp);
         }
         {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-            if (!((heldHarts & 0x8u) && vt_hart_quiet::issueEnableHeld(vlSymsp, 3))) Vtestbench_processor_core::_multiclk__core__hart3_issue_enable(vlSymsp);
+            if (vt_layer_rt::heldReleased(vlSymsp->layer.multiclk__core__hart3_issue_enable, vlSymsp->layer.held_changes_hart3_mem, vlSymsp->core.hart_rstn[3], vlSymsp->runAllBlocks)) Vtestbench_processor_core::_multiclk__core__hart3_issue_enable(vlSymsp);
+            else vt_layer::_multiclk__core__hart3_issue_enable(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[0], neg hart_fft_rstn[1], neg hart_fft_rstn[2], neg hart_fft_rstn[3]
             Vtestbench_processor_core::_multiclk__core__sys_bus_req_fields(vlSymsp);
@@ -1200,29 +1206,29 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_multiclk__core__hart_ram_index_pack(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-            skipHart_issueCtrl[0] = (heldHarts & 0x1u) && vt_hart_quiet::issueCtrlHeld(vlSymsp, 0);
-            if (!skipHart_issueCtrl[0]) Vtestbench_processor_core::_multiclk__core__hart0_issue_ctrl(vlSymsp);
+            if (vt_layer_rt::heldReleased(vlSymsp->layer.multiclk__core__hart0_issue_ctrl, vlSymsp->layer.held_changes_sequent__core__hart0_pipeline, vlSymsp->core.hart_rstn[0], vlSymsp->runAllBlocks)) Vtestbench_processor_core::_multiclk__core__hart0_issue_ctrl(vlSymsp);
+            else vt_layer::_multiclk__core__hart0_issue_ctrl(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart0_stall_flags(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-            skipHart_issueCtrl[1] = (heldHarts & 0x2u) && vt_hart_quiet::issueCtrlHeld(vlSymsp, 1);
-            if (!skipHart_issueCtrl[1]) Vtestbench_processor_core::_multiclk__core__hart1_issue_ctrl(vlSymsp);
+            if (vt_layer_rt::heldReleased(vlSymsp->layer.multiclk__core__hart1_issue_ctrl, vlSymsp->layer.held_changes_sequent__core__hart1_pipeline, vlSymsp->core.hart_rstn[1], vlSymsp->runAllBlocks)) Vtestbench_processor_core::_multiclk__core__hart1_issue_ctrl(vlSymsp);
+            else vt_layer::_multiclk__core__hart1_issue_ctrl(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart1_stall_flags(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-            skipHart_issueCtrl[2] = (heldHarts & 0x4u) && vt_hart_quiet::issueCtrlHeld(vlSymsp, 2);
-            if (!skipHart_issueCtrl[2]) Vtestbench_processor_core::_multiclk__core__hart2_issue_ctrl(vlSymsp);
+            if (vt_layer_rt::heldReleased(vlSymsp->layer.multiclk__core__hart2_issue_ctrl, vlSymsp->layer.held_changes_sequent__core__hart2_pipeline, vlSymsp->core.hart_rstn[2], vlSymsp->runAllBlocks)) Vtestbench_processor_core::_multiclk__core__hart2_issue_ctrl(vlSymsp);
+            else vt_layer::_multiclk__core__hart2_issue_ctrl(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart2_stall_flags(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-            skipHart_issueCtrl[3] = (heldHarts & 0x8u) && vt_hart_quiet::issueCtrlHeld(vlSymsp, 3);
-            if (!skipHart_issueCtrl[3]) Vtestbench_processor_core::_multiclk__core__hart3_issue_ctrl(vlSymsp);
+            if (vt_layer_rt::heldReleased(vlSymsp->layer.multiclk__core__hart3_issue_ctrl, vlSymsp->layer.held_changes_hart3_mem, vlSymsp->core.hart_rstn[3], vlSymsp->runAllBlocks)) Vtestbench_processor_core::_multiclk__core__hart3_issue_ctrl(vlSymsp);
+            else vt_layer::_multiclk__core__hart3_issue_ctrl(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart3_stall_flags(vlSymsp);
@@ -1351,25 +1357,29 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_multiclk__core__hart_exception_flags(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-            if (!((heldHarts & 0x1u) && vt_hart_quiet::aluResultHeld(vlSymsp, 0))) Vtestbench_processor_core::_multiclk__core__hart0_alu_result(vlSymsp);
+            if (vt_layer_rt::heldReleased(vlSymsp->layer.multiclk__core__hart0_alu_result, vlSymsp->layer.held_changes_sequent__core__hart0_pipeline, vlSymsp->core.hart_rstn[0], vlSymsp->runAllBlocks)) Vtestbench_processor_core::_multiclk__core__hart0_alu_result(vlSymsp);
+            else vt_layer::_multiclk__core__hart0_alu_result(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0]
             Vtestbench_processor_core::_multiclk__core__hart0_issue_valid(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-            if (!((heldHarts & 0x2u) && vt_hart_quiet::aluResultHeld(vlSymsp, 1))) Vtestbench_processor_core::_multiclk__core__hart1_alu_result(vlSymsp);
+            if (vt_layer_rt::heldReleased(vlSymsp->layer.multiclk__core__hart1_alu_result, vlSymsp->layer.held_changes_sequent__core__hart1_pipeline, vlSymsp->core.hart_rstn[1], vlSymsp->runAllBlocks)) Vtestbench_processor_core::_multiclk__core__hart1_alu_result(vlSymsp);
+            else vt_layer::_multiclk__core__hart1_alu_result(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1]
             Vtestbench_processor_core::_multiclk__core__hart1_issue_valid(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-            if (!((heldHarts & 0x4u) && vt_hart_quiet::aluResultHeld(vlSymsp, 2))) Vtestbench_processor_core::_multiclk__core__hart2_alu_result(vlSymsp);
+            if (vt_layer_rt::heldReleased(vlSymsp->layer.multiclk__core__hart2_alu_result, vlSymsp->layer.held_changes_sequent__core__hart2_pipeline, vlSymsp->core.hart_rstn[2], vlSymsp->runAllBlocks)) Vtestbench_processor_core::_multiclk__core__hart2_alu_result(vlSymsp);
+            else vt_layer::_multiclk__core__hart2_alu_result(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2]
             Vtestbench_processor_core::_multiclk__core__hart2_issue_valid(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-            if (!((heldHarts & 0x8u) && vt_hart_quiet::aluResultHeld(vlSymsp, 3))) Vtestbench_processor_core::_multiclk__core__hart3_alu_result(vlSymsp);
+            if (vt_layer_rt::heldReleased(vlSymsp->layer.multiclk__core__hart3_alu_result, vlSymsp->layer.held_changes_hart3_mem, vlSymsp->core.hart_rstn[3], vlSymsp->runAllBlocks)) Vtestbench_processor_core::_multiclk__core__hart3_alu_result(vlSymsp);
+            else vt_layer::_multiclk__core__hart3_alu_result(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
             Vtestbench_processor_core::_multiclk__core__fpu_op_pack(vlSymsp);
@@ -1436,64 +1446,64 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_multiclk__core__hart0_wb_select(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0]
-            skipHart_commitCtrl[0] = (heldHarts & 0x1u) && vt_hart_quiet::commitCtrlHeld(vlSymsp, 0);
-            if (!skipHart_commitCtrl[0]) Vtestbench_processor_core::_multiclk__core__hart0_commit_ctrl(vlSymsp);
+            if (vt_layer_rt::heldReleased(vlSymsp->layer.multiclk__core__hart0_commit_ctrl, vlSymsp->layer.held_changes_sequent__core__hart0_pipeline, vlSymsp->core.hart_rstn[0], vlSymsp->runAllBlocks)) Vtestbench_processor_core::_multiclk__core__hart0_commit_ctrl(vlSymsp);
+            else vt_layer::_multiclk__core__hart0_commit_ctrl(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0]
-            skipHart_memRequest[0] = (heldHarts & 0x1u) && vt_hart_quiet::memRequestHeld(vlSymsp, 0);
-            if (!skipHart_memRequest[0]) Vtestbench_processor_core::_multiclk__core__hart0_mem_request(vlSymsp);
+            if (vt_layer_rt::heldReleased(vlSymsp->layer.multiclk__core__hart0_mem_request, vlSymsp->layer.held_changes_sequent__core__hart0_pipeline, vlSymsp->core.hart_rstn[0], vlSymsp->runAllBlocks)) Vtestbench_processor_core::_multiclk__core__hart0_mem_request(vlSymsp);
+            else vt_layer::_multiclk__core__hart0_mem_request(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1]
             Vtestbench_processor_core::_multiclk__core__hart1_wb_select(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1]
-            skipHart_commitCtrl[1] = (heldHarts & 0x2u) && vt_hart_quiet::commitCtrlHeld(vlSymsp, 1);
-            if (!skipHart_commitCtrl[1]) Vtestbench_processor_core::_multiclk__core__hart1_commit_ctrl(vlSymsp);
+            if (vt_layer_rt::heldReleased(vlSymsp->layer.multiclk__core__hart1_commit_ctrl, vlSymsp->layer.held_changes_sequent__core__hart1_pipeline, vlSymsp->core.hart_rstn[1], vlSymsp->runAllBlocks)) Vtestbench_processor_core::_multiclk__core__hart1_commit_ctrl(vlSymsp);
+            else vt_layer::_multiclk__core__hart1_commit_ctrl(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1]
-            skipHart_memRequest[1] = (heldHarts & 0x2u) && vt_hart_quiet::memRequestHeld(vlSymsp, 1);
-            if (!skipHart_memRequest[1]) Vtestbench_processor_core::_multiclk__core__hart1_mem_request(vlSymsp);
+            if (vt_layer_rt::heldReleased(vlSymsp->layer.multiclk__core__hart1_mem_request, vlSymsp->layer.held_changes_sequent__core__hart1_pipeline, vlSymsp->core.hart_rstn[1], vlSymsp->runAllBlocks)) Vtestbench_processor_core::_multiclk__core__hart1_mem_request(vlSymsp);
+            else vt_layer::_multiclk__core__hart1_mem_request(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2]
             Vtestbench_processor_core::_multiclk__core__hart2_wb_select(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2]
-            skipHart_commitCtrl[2] = (heldHarts & 0x4u) && vt_hart_quiet::commitCtrlHeld(vlSymsp, 2);
-            if (!skipHart_commitCtrl[2]) Vtestbench_processor_core::_multiclk__core__hart2_commit_ctrl(vlSymsp);
+            if (vt_layer_rt::heldReleased(vlSymsp->layer.multiclk__core__hart2_commit_ctrl, vlSymsp->layer.held_changes_sequent__core__hart2_pipeline, vlSymsp->core.hart_rstn[2], vlSymsp->runAllBlocks)) Vtestbench_processor_core::_multiclk__core__hart2_commit_ctrl(vlSymsp);
+            else vt_layer::_multiclk__core__hart2_commit_ctrl(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2]
-            skipHart_memRequest[2] = (heldHarts & 0x4u) && vt_hart_quiet::memRequestHeld(vlSymsp, 2);
-            if (!skipHart_memRequest[2]) Vtestbench_processor_core::_multiclk__core__hart2_mem_request(vlSymsp);
+            if (vt_layer_rt::heldReleased(vlSymsp->layer.multiclk__core__hart2_mem_request, vlSymsp->layer.held_changes_sequent__core__hart2_pipeline, vlSymsp->core.hart_rstn[2], vlSymsp->runAllBlocks)) Vtestbench_processor_core::_multiclk__core__hart2_mem_request(vlSymsp);
+            else vt_layer::_multiclk__core__hart2_mem_request(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart3_wb_select(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[3]
-            skipHart_commitCtrl[3] = (heldHarts & 0x8u) && vt_hart_quiet::commitCtrlHeld(vlSymsp, 3);
-            if (!skipHart_commitCtrl[3]) Vtestbench_processor_core::_multiclk__core__hart3_commit_ctrl(vlSymsp);
+            if (vt_layer_rt::heldReleased(vlSymsp->layer.multiclk__core__hart3_commit_ctrl, vlSymsp->layer.held_changes_hart3_mem, vlSymsp->core.hart_rstn[3], vlSymsp->runAllBlocks)) Vtestbench_processor_core::_multiclk__core__hart3_commit_ctrl(vlSymsp);
+            else vt_layer::_multiclk__core__hart3_commit_ctrl(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[3]
-            skipHart_memRequest[3] = (heldHarts & 0x8u) && vt_hart_quiet::memRequestHeld(vlSymsp, 3);
-            if (!skipHart_memRequest[3]) Vtestbench_processor_core::_multiclk__core__hart3_mem_request(vlSymsp);
+            if (vt_layer_rt::heldReleased(vlSymsp->layer.multiclk__core__hart3_mem_request, vlSymsp->layer.held_changes_hart3_mem, vlSymsp->core.hart_rstn[3], vlSymsp->runAllBlocks)) Vtestbench_processor_core::_multiclk__core__hart3_mem_request(vlSymsp);
+            else vt_layer::_multiclk__core__hart3_mem_request(vlSymsp);
         }
         {  // pos clk, neg ext_rstn, neg periph_rstn
             Vtestbench_tlproc_simulator_top::_multiclk__simtop__reset_request(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-            skipHart_execute[0] = (heldHarts & 0x1u) && vt_hart_quiet::executeHeld(vlSymsp, 0);
-            if (!skipHart_execute[0]) Vtestbench_processor_core::_multiclk__core__hart0_execute(vlSymsp);
+            if (vt_layer_rt::heldReleased(vlSymsp->layer.multiclk__core__hart0_execute, vlSymsp->layer.held_changes_sequent__core__hart0_pipeline, vlSymsp->core.hart_rstn[0], vlSymsp->runAllBlocks)) Vtestbench_processor_core::_multiclk__core__hart0_execute(vlSymsp);
+            else vt_layer::_multiclk__core__hart0_execute(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-            skipHart_execute[1] = (heldHarts & 0x2u) && vt_hart_quiet::executeHeld(vlSymsp, 1);
-            if (!skipHart_execute[1]) Vtestbench_processor_core::_multiclk__core__hart1_execute(vlSymsp);
+            if (vt_layer_rt::heldReleased(vlSymsp->layer.multiclk__core__hart1_execute, vlSymsp->layer.held_changes_sequent__core__hart1_pipeline, vlSymsp->core.hart_rstn[1], vlSymsp->runAllBlocks)) Vtestbench_processor_core::_multiclk__core__hart1_execute(vlSymsp);
+            else vt_layer::_multiclk__core__hart1_execute(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-            skipHart_execute[2] = (heldHarts & 0x4u) && vt_hart_quiet::executeHeld(vlSymsp, 2);
-            if (!skipHart_execute[2]) Vtestbench_processor_core::_multiclk__core__hart2_execute(vlSymsp);
+            if (vt_layer_rt::heldReleased(vlSymsp->layer.multiclk__core__hart2_execute, vlSymsp->layer.held_changes_sequent__core__hart2_pipeline, vlSymsp->core.hart_rstn[2], vlSymsp->runAllBlocks)) Vtestbench_processor_core::_multiclk__core__hart2_execute(vlSymsp);
+            else vt_layer::_multiclk__core__hart2_execute(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[3], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-            skipHart_execute[3] = (heldHarts & 0x8u) && vt_hart_quiet::executeHeld(vlSymsp, 3);
-            if (!skipHart_execute[3]) Vtestbench_processor_core::_multiclk__core__hart3_execute(vlSymsp);
+            if (vt_layer_rt::heldReleased(vlSymsp->layer.multiclk__core__hart3_execute, vlSymsp->layer.held_changes_hart3_mem, vlSymsp->core.hart_rstn[3], vlSymsp->runAllBlocks)) Vtestbench_processor_core::_multiclk__core__hart3_execute(vlSymsp);
+            else vt_layer::_multiclk__core__hart3_execute(vlSymsp);
         }
         Vtestbench_processor_core::_combo__core__hazards_bus_arbiter(vlSymsp);
         vt_layer::_combo__core__hazards_bus_arbiterRan(vlSymsp);
@@ -1644,8 +1654,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_sequent__core__aux_chan6_fifo_wptr(vlSymsp);
             }
             if ((rise & 0x8ULL) || (fall & 0x40000ULL)) {  // pos hart_clk[0], neg hart_mem_rstn[0]
-                skipHart_mem[0] = (heldHarts & 0x1u) && vt_hart_quiet::memHeld(vlSymsp, 0);
-                if (!skipHart_mem[0]) Vtestbench_processor_core::_sequent__core__hart0_mem_entry_select(vlSymsp);
+                if (vt_layer_rt::heldReleased(vlSymsp->layer.hart0_mem, vlSymsp->layer.held_changes_sequent__core__hart0_pipeline, vlSymsp->core.hart_mem_rstn[0], vlSymsp->runAllBlocks) || !vt_layer::open_hart0_mem(vlSymsp)) Vtestbench_processor_core::_sequent__core__hart0_mem_entry_select(vlSymsp);
             }
             if (rise & 0x8ULL) {  // pos hart_clk[0]
                 skipHart_datapath[0] = (heldHarts & 0x1u) && vt_hart_quiet::datapathHeld(vlSymsp, 0);
@@ -1656,8 +1665,8 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_sequent__core__hart0_fft(vlSymsp);
             }
             if ((rise & 0x8ULL) || (fall & 0x80ULL)) {  // pos hart_clk[0], neg hart_rstn[0]
-                skipHart_pipeline[0] = (heldHarts & 0x1u) && vt_hart_quiet::pipelineHeld(vlSymsp, 0);
-                if (!skipHart_pipeline[0]) Vtestbench_processor_core::_sequent__core__hart0_pipeline(vlSymsp);
+                if (vt_layer_rt::heldReleased(vlSymsp->layer.sequent__core__hart0_pipeline, vlSymsp->layer.held_changes_sequent__core__hart0_pipeline, vlSymsp->core.hart_rstn[0], vlSymsp->runAllBlocks)) Vtestbench_processor_core::_sequent__core__hart0_pipeline(vlSymsp);
+                else vt_layer::_sequent__core__hart0_pipeline(vlSymsp);
             }
             if ((rise & 0x8ULL) || (fall & 0x100000ULL)) {  // pos hart_clk[0], neg hart_ise_rstn[0]
                 Vtestbench_processor_core::_sequent__core__hart0_gnss_extension_control(vlSymsp);
@@ -1666,8 +1675,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_sequent__core__hart0_viterbi(vlSymsp);
             }
             if ((rise & 0x10ULL) || (fall & 0x400000ULL)) {  // pos hart_clk[1], neg hart_mem_rstn[1]
-                skipHart_mem[1] = (heldHarts & 0x2u) && vt_hart_quiet::memHeld(vlSymsp, 1);
-                if (!skipHart_mem[1]) Vtestbench_processor_core::_sequent__core__hart1_mem_entry_select(vlSymsp);
+                if (vt_layer_rt::heldReleased(vlSymsp->layer.hart1_mem, vlSymsp->layer.held_changes_sequent__core__hart1_pipeline, vlSymsp->core.hart_mem_rstn[1], vlSymsp->runAllBlocks) || !vt_layer::open_hart1_mem(vlSymsp)) Vtestbench_processor_core::_sequent__core__hart1_mem_entry_select(vlSymsp);
             }
             if (rise & 0x10ULL) {  // pos hart_clk[1]
                 skipHart_datapath[1] = (heldHarts & 0x2u) && vt_hart_quiet::datapathHeld(vlSymsp, 1);
@@ -1678,8 +1686,8 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_sequent__core__hart1_fft(vlSymsp);
             }
             if ((rise & 0x10ULL) || (fall & 0x100ULL)) {  // pos hart_clk[1], neg hart_rstn[1]
-                skipHart_pipeline[1] = (heldHarts & 0x2u) && vt_hart_quiet::pipelineHeld(vlSymsp, 1);
-                if (!skipHart_pipeline[1]) Vtestbench_processor_core::_sequent__core__hart1_pipeline(vlSymsp);
+                if (vt_layer_rt::heldReleased(vlSymsp->layer.sequent__core__hart1_pipeline, vlSymsp->layer.held_changes_sequent__core__hart1_pipeline, vlSymsp->core.hart_rstn[1], vlSymsp->runAllBlocks)) Vtestbench_processor_core::_sequent__core__hart1_pipeline(vlSymsp);
+                else vt_layer::_sequent__core__hart1_pipeline(vlSymsp);
             }
             if ((rise & 0x10ULL) || (fall & 0x1000000ULL)) {  // pos hart_clk[1], neg hart_ise_rstn[1]
                 Vtestbench_processor_core::_sequent__core__hart1_gnss_extension_control(vlSymsp);
@@ -1688,8 +1696,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_sequent__core__hart1_viterbi(vlSymsp);
             }
             if ((rise & 0x20ULL) || (fall & 0x4000000ULL)) {  // pos hart_clk[2], neg hart_mem_rstn[2]
-                skipHart_mem[2] = (heldHarts & 0x4u) && vt_hart_quiet::memHeld(vlSymsp, 2);
-                if (!skipHart_mem[2]) Vtestbench_processor_core::_sequent__core__hart2_mem_entry_select(vlSymsp);
+                if (vt_layer_rt::heldReleased(vlSymsp->layer.hart2_mem, vlSymsp->layer.held_changes_sequent__core__hart2_pipeline, vlSymsp->core.hart_mem_rstn[2], vlSymsp->runAllBlocks) || !vt_layer::open_hart2_mem(vlSymsp)) Vtestbench_processor_core::_sequent__core__hart2_mem_entry_select(vlSymsp);
             }
             if (rise & 0x20ULL) {  // pos hart_clk[2]
                 skipHart_datapath[2] = (heldHarts & 0x4u) && vt_hart_quiet::datapathHeld(vlSymsp, 2);
@@ -1700,8 +1707,8 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_sequent__core__hart2_fft(vlSymsp);
             }
             if ((rise & 0x20ULL) || (fall & 0x200ULL)) {  // pos hart_clk[2], neg hart_rstn[2]
-                skipHart_pipeline[2] = (heldHarts & 0x4u) && vt_hart_quiet::pipelineHeld(vlSymsp, 2);
-                if (!skipHart_pipeline[2]) Vtestbench_processor_core::_sequent__core__hart2_pipeline(vlSymsp);
+                if (vt_layer_rt::heldReleased(vlSymsp->layer.sequent__core__hart2_pipeline, vlSymsp->layer.held_changes_sequent__core__hart2_pipeline, vlSymsp->core.hart_rstn[2], vlSymsp->runAllBlocks)) Vtestbench_processor_core::_sequent__core__hart2_pipeline(vlSymsp);
+                else vt_layer::_sequent__core__hart2_pipeline(vlSymsp);
             }
             if ((rise & 0x20ULL) || (fall & 0x10000000ULL)) {  // pos hart_clk[2], neg hart_ise_rstn[2]
                 Vtestbench_processor_core::_sequent__core__hart2_gnss_extension_control(vlSymsp);
@@ -1710,8 +1717,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_sequent__core__hart2_viterbi(vlSymsp);
             }
             if ((rise & 0x40ULL) || (fall & 0x40000000ULL)) {  // pos hart_clk[3], neg hart_mem_rstn[3]
-                skipHart_mem[3] = (heldHarts & 0x8u) && vt_hart_quiet::memHeld(vlSymsp, 3);
-                if (!skipHart_mem[3]) Vtestbench_processor_core::_sequent__core__hart3_mem_entry_select(vlSymsp);
+                if (vt_layer_rt::heldReleased(vlSymsp->layer.hart3_mem, vlSymsp->layer.held_changes_hart3_mem, vlSymsp->core.hart_mem_rstn[3], vlSymsp->runAllBlocks) || !vt_layer::open_hart3_mem(vlSymsp)) Vtestbench_processor_core::_sequent__core__hart3_mem_entry_select(vlSymsp);
             }
             if (rise & 0x40ULL) {  // pos hart_clk[3]
                 skipHart_datapath[3] = (heldHarts & 0x8u) && vt_hart_quiet::datapathHeld(vlSymsp, 3);
@@ -1722,8 +1728,8 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_sequent__core__hart3_fft(vlSymsp);
             }
             if ((rise & 0x40ULL) || (fall & 0x400ULL)) {  // pos hart_clk[3], neg hart_rstn[3]
-                skipHart_pipeline[3] = (heldHarts & 0x8u) && vt_hart_quiet::pipelineHeld(vlSymsp, 3);
-                if (!skipHart_pipeline[3]) Vtestbench_processor_core::_sequent__core__hart3_pipeline(vlSymsp);
+                if (vt_layer_rt::heldReleased(vlSymsp->layer.sequent__core__hart3_pipeline, vlSymsp->layer.held_changes_hart3_mem, vlSymsp->core.hart_rstn[3], vlSymsp->runAllBlocks)) Vtestbench_processor_core::_sequent__core__hart3_pipeline(vlSymsp);
+                else vt_layer::_sequent__core__hart3_pipeline(vlSymsp);
             }
             if ((rise & 0x40ULL) || (fall & 0x100000000ULL)) {  // pos hart_clk[3], neg hart_ise_rstn[3]
                 Vtestbench_processor_core::_sequent__core__hart3_gnss_extension_control(vlSymsp);
@@ -1926,7 +1932,10 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_sequent__core__aux_chan_reset_sync(vlSymsp);
             }
             if ((rise & 0x8ULL) || (fall & 0x40000ULL)) {  // pos hart_clk[0], neg hart_mem_rstn[0]
-                if (!skipHart_mem[0]) Vtestbench_processor_core::_sequent__core__hart0_mem_access(vlSymsp);
+                if (!vlSymsp->layer.hart0_mem.quiet) {
+                    Vtestbench_processor_core::_sequent__core__hart0_mem_access(vlSymsp);
+                    vt_layer::close_hart0_mem(vlSymsp);
+                }
             }
             if (rise & 0x8ULL) {  // pos hart_clk[0]
                 if (!skipHart_datapath[0]) Vtestbench_processor_core::_sequent__core__hart0_datapath_post(vlSymsp);
@@ -1935,14 +1944,17 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_multiclk__core__hart0_pmp_fetch_check(vlSymsp);
             }
             if ((rise & 0x8ULL) || (fall & 0x80ULL)) {  // pos hart_clk[0], neg hart_rstn[0]
-                skipHart_decode[0] = (heldHarts & 0x1u) && vt_hart_quiet::decodeHeld(vlSymsp, 0);
-                if (!skipHart_decode[0]) Vtestbench_processor_core::_sequent__core__hart0_decode(vlSymsp);
+                if (vt_layer_rt::heldReleased(vlSymsp->layer.sequent__core__hart0_decode, vlSymsp->layer.held_changes_sequent__core__hart0_pipeline, vlSymsp->core.hart_rstn[0], vlSymsp->runAllBlocks)) Vtestbench_processor_core::_sequent__core__hart0_decode(vlSymsp);
+                else vt_layer::_sequent__core__hart0_decode(vlSymsp);
             }
             if ((rise & 0x8ULL) || (fall & 0x100080ULL)) {  // pos hart_clk[0], neg hart_rstn[0], neg hart_ise_rstn[0]
                 Vtestbench_processor_core::_multiclk__core__hart0_ise_issue_select(vlSymsp);
             }
             if ((rise & 0x10ULL) || (fall & 0x400000ULL)) {  // pos hart_clk[1], neg hart_mem_rstn[1]
-                if (!skipHart_mem[1]) Vtestbench_processor_core::_sequent__core__hart1_mem_access(vlSymsp);
+                if (!vlSymsp->layer.hart1_mem.quiet) {
+                    Vtestbench_processor_core::_sequent__core__hart1_mem_access(vlSymsp);
+                    vt_layer::close_hart1_mem(vlSymsp);
+                }
             }
             if (rise & 0x10ULL) {  // pos hart_clk[1]
                 if (!skipHart_datapath[1]) Vtestbench_processor_core::_sequent__core__hart1_datapath_post(vlSymsp);
@@ -1951,14 +1963,17 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_multiclk__core__hart1_pmp_fetch_check(vlSymsp);
             }
             if ((rise & 0x10ULL) || (fall & 0x100ULL)) {  // pos hart_clk[1], neg hart_rstn[1]
-                skipHart_decode[1] = (heldHarts & 0x2u) && vt_hart_quiet::decodeHeld(vlSymsp, 1);
-                if (!skipHart_decode[1]) Vtestbench_processor_core::_sequent__core__hart1_decode(vlSymsp);
+                if (vt_layer_rt::heldReleased(vlSymsp->layer.sequent__core__hart1_decode, vlSymsp->layer.held_changes_sequent__core__hart1_pipeline, vlSymsp->core.hart_rstn[1], vlSymsp->runAllBlocks)) Vtestbench_processor_core::_sequent__core__hart1_decode(vlSymsp);
+                else vt_layer::_sequent__core__hart1_decode(vlSymsp);
             }
             if ((rise & 0x10ULL) || (fall & 0x1000100ULL)) {  // pos hart_clk[1], neg hart_rstn[1], neg hart_ise_rstn[1]
                 Vtestbench_processor_core::_multiclk__core__hart1_ise_issue_select(vlSymsp);
             }
             if ((rise & 0x20ULL) || (fall & 0x4000000ULL)) {  // pos hart_clk[2], neg hart_mem_rstn[2]
-                if (!skipHart_mem[2]) Vtestbench_processor_core::_sequent__core__hart2_mem_access(vlSymsp);
+                if (!vlSymsp->layer.hart2_mem.quiet) {
+                    Vtestbench_processor_core::_sequent__core__hart2_mem_access(vlSymsp);
+                    vt_layer::close_hart2_mem(vlSymsp);
+                }
             }
             if (rise & 0x20ULL) {  // pos hart_clk[2]
                 if (!skipHart_datapath[2]) Vtestbench_processor_core::_sequent__core__hart2_datapath_post(vlSymsp);
@@ -1967,8 +1982,8 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_multiclk__core__hart2_pmp_fetch_check(vlSymsp);
             }
             if ((rise & 0x20ULL) || (fall & 0x200ULL)) {  // pos hart_clk[2], neg hart_rstn[2]
-                skipHart_decode[2] = (heldHarts & 0x4u) && vt_hart_quiet::decodeHeld(vlSymsp, 2);
-                if (!skipHart_decode[2]) Vtestbench_processor_core::_sequent__core__hart2_decode(vlSymsp);
+                if (vt_layer_rt::heldReleased(vlSymsp->layer.sequent__core__hart2_decode, vlSymsp->layer.held_changes_sequent__core__hart2_pipeline, vlSymsp->core.hart_rstn[2], vlSymsp->runAllBlocks)) Vtestbench_processor_core::_sequent__core__hart2_decode(vlSymsp);
+                else vt_layer::_sequent__core__hart2_decode(vlSymsp);
             }
             if ((rise & 0x20ULL) || (fall & 0x10000200ULL)) {  // pos hart_clk[2], neg hart_rstn[2], neg hart_ise_rstn[2]
                 Vtestbench_processor_core::_multiclk__core__hart2_ise_issue_select(vlSymsp);
@@ -1977,7 +1992,10 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_multiclk__core__hart_mem_entry_pack(vlSymsp);
             }
             if ((rise & 0x40ULL) || (fall & 0x40000000ULL)) {  // pos hart_clk[3], neg hart_mem_rstn[3]
-                if (!skipHart_mem[3]) Vtestbench_processor_core::_sequent__core__hart3_mem_access(vlSymsp);
+                if (!vlSymsp->layer.hart3_mem.quiet) {
+                    Vtestbench_processor_core::_sequent__core__hart3_mem_access(vlSymsp);
+                    vt_layer::close_hart3_mem(vlSymsp);
+                }
             }
             if ((rise & 0x8ULL) || (rise & 0x70ULL)) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3]
                 Vtestbench_processor_core::_multiclk__core__fpu_operand_regs(vlSymsp);
@@ -2004,8 +2022,8 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_amba_apb0_peripherals::_sequent__apb0__slave_psel(vlSymsp);
             }
             if ((rise & 0x40ULL) || (fall & 0x400ULL)) {  // pos hart_clk[3], neg hart_rstn[3]
-                skipHart_decode[3] = (heldHarts & 0x8u) && vt_hart_quiet::decodeHeld(vlSymsp, 3);
-                if (!skipHart_decode[3]) Vtestbench_processor_core::_sequent__core__hart3_decode(vlSymsp);
+                if (vt_layer_rt::heldReleased(vlSymsp->layer.sequent__core__hart3_decode, vlSymsp->layer.held_changes_hart3_mem, vlSymsp->core.hart_rstn[3], vlSymsp->runAllBlocks)) Vtestbench_processor_core::_sequent__core__hart3_decode(vlSymsp);
+                else vt_layer::_sequent__core__hart3_decode(vlSymsp);
             }
             if ((rise & 0x40ULL) || (fall & 0x100000400ULL)) {  // pos hart_clk[3], neg hart_rstn[3], neg hart_ise_rstn[3]
                 Vtestbench_processor_core::_multiclk__core__hart3_ise_issue_select(vlSymsp);
@@ -2263,16 +2281,16 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_multiclk__core__hart2_pmp_data_check(vlSymsp);
             }
             if ((rise & 0x8ULL) || (fall & 0x80ULL)) {  // pos hart_clk[0], neg hart_rstn[0]
-                skipHart_requestExport[0] = (heldHarts & 0x1u) && vt_hart_quiet::requestExportHeld(vlSymsp, 0);
-                if (!skipHart_requestExport[0]) Vtestbench_processor_core::_sequent__core__hart0_request_export(vlSymsp);
+                if (vt_layer_rt::heldReleased(vlSymsp->layer.sequent__core__hart0_request_export, vlSymsp->layer.held_changes_sequent__core__hart0_pipeline, vlSymsp->core.hart_rstn[0], vlSymsp->runAllBlocks)) Vtestbench_processor_core::_sequent__core__hart0_request_export(vlSymsp);
+                else vt_layer::_sequent__core__hart0_request_export(vlSymsp);
             }
             if ((rise & 0x10ULL) || (fall & 0x100ULL)) {  // pos hart_clk[1], neg hart_rstn[1]
-                skipHart_requestExport[1] = (heldHarts & 0x2u) && vt_hart_quiet::requestExportHeld(vlSymsp, 1);
-                if (!skipHart_requestExport[1]) Vtestbench_processor_core::_sequent__core__hart1_request_export(vlSymsp);
+                if (vt_layer_rt::heldReleased(vlSymsp->layer.sequent__core__hart1_request_export, vlSymsp->layer.held_changes_sequent__core__hart1_pipeline, vlSymsp->core.hart_rstn[1], vlSymsp->runAllBlocks)) Vtestbench_processor_core::_sequent__core__hart1_request_export(vlSymsp);
+                else vt_layer::_sequent__core__hart1_request_export(vlSymsp);
             }
             if ((rise & 0x20ULL) || (fall & 0x200ULL)) {  // pos hart_clk[2], neg hart_rstn[2]
-                skipHart_requestExport[2] = (heldHarts & 0x4u) && vt_hart_quiet::requestExportHeld(vlSymsp, 2);
-                if (!skipHart_requestExport[2]) Vtestbench_processor_core::_sequent__core__hart2_request_export(vlSymsp);
+                if (vt_layer_rt::heldReleased(vlSymsp->layer.sequent__core__hart2_request_export, vlSymsp->layer.held_changes_sequent__core__hart2_pipeline, vlSymsp->core.hart_rstn[2], vlSymsp->runAllBlocks)) Vtestbench_processor_core::_sequent__core__hart2_request_export(vlSymsp);
+                else vt_layer::_sequent__core__hart2_request_export(vlSymsp);
             }
             if ((rise & 0x8ULL) || ((rise & 0x70ULL) | (fall & 0x44440000ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
                 Vtestbench_processor_core::_multiclk__core__hart_mem_status(vlSymsp);
@@ -2388,27 +2406,26 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 vt_layer::_sequent__sim__bank_22b_and_1024w_wdata_unpack(vlSymsp);
             }
             if ((rise & 0x40ULL) || (fall & 0x400ULL)) {  // pos hart_clk[3], neg hart_rstn[3]
-                skipHart_requestExport[3] = (heldHarts & 0x8u) && vt_hart_quiet::requestExportHeld(vlSymsp, 3);
-                if (!skipHart_requestExport[3]) Vtestbench_processor_core::_sequent__core__hart3_request_export(vlSymsp);
+                Vtestbench_processor_core::_sequent__core__hart3_request_export(vlSymsp);
             }
             if ((rise & 0x2ULL) || (fall & 0x60ULL)) {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1]
                 Vtestbench_processor_core::_multiclk__core__fpu_status_unpack(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x8ULL) | (fall & 0x81ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[0], neg hart_rstn[0]
-                skipHart_nextPc[0] = (heldHarts & 0x1u) && vt_hart_quiet::nextPcHeld(vlSymsp, 0);
-                if (!skipHart_nextPc[0]) Vtestbench_processor_core::_multiclk__core__hart0_next_pc(vlSymsp);
+                if (vt_layer_rt::heldReleased(vlSymsp->layer.multiclk__core__hart0_next_pc, vlSymsp->layer.held_changes_sequent__core__hart0_pipeline, vlSymsp->core.hart_rstn[0], vlSymsp->runAllBlocks)) Vtestbench_processor_core::_multiclk__core__hart0_next_pc(vlSymsp);
+                else vt_layer::_multiclk__core__hart0_next_pc(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x10ULL) | (fall & 0x101ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[1], neg hart_rstn[1]
-                skipHart_nextPc[1] = (heldHarts & 0x2u) && vt_hart_quiet::nextPcHeld(vlSymsp, 1);
-                if (!skipHart_nextPc[1]) Vtestbench_processor_core::_multiclk__core__hart1_next_pc(vlSymsp);
+                if (vt_layer_rt::heldReleased(vlSymsp->layer.multiclk__core__hart1_next_pc, vlSymsp->layer.held_changes_sequent__core__hart1_pipeline, vlSymsp->core.hart_rstn[1], vlSymsp->runAllBlocks)) Vtestbench_processor_core::_multiclk__core__hart1_next_pc(vlSymsp);
+                else vt_layer::_multiclk__core__hart1_next_pc(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x20ULL) | (fall & 0x201ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[2], neg hart_rstn[2]
-                skipHart_nextPc[2] = (heldHarts & 0x4u) && vt_hart_quiet::nextPcHeld(vlSymsp, 2);
-                if (!skipHart_nextPc[2]) Vtestbench_processor_core::_multiclk__core__hart2_next_pc(vlSymsp);
+                if (vt_layer_rt::heldReleased(vlSymsp->layer.multiclk__core__hart2_next_pc, vlSymsp->layer.held_changes_sequent__core__hart2_pipeline, vlSymsp->core.hart_rstn[2], vlSymsp->runAllBlocks)) Vtestbench_processor_core::_multiclk__core__hart2_next_pc(vlSymsp);
+                else vt_layer::_multiclk__core__hart2_next_pc(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x40ULL) | (fall & 0x401ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[3], neg hart_rstn[3]
-                skipHart_nextPc[3] = (heldHarts & 0x8u) && vt_hart_quiet::nextPcHeld(vlSymsp, 3);
-                if (!skipHart_nextPc[3]) Vtestbench_processor_core::_multiclk__core__hart3_next_pc(vlSymsp);
+                if (vt_layer_rt::heldReleased(vlSymsp->layer.multiclk__core__hart3_next_pc, vlSymsp->layer.held_changes_hart3_mem, vlSymsp->core.hart_rstn[3], vlSymsp->runAllBlocks)) Vtestbench_processor_core::_multiclk__core__hart3_next_pc(vlSymsp);
+                else vt_layer::_multiclk__core__hart3_next_pc(vlSymsp);
             }
             if ((rise & 0x2ULL) || (fall & 0x783ULL)) {  // pos clk, neg sys_rstn, neg ext_rstn, neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3]
                 Vtestbench_processor_core::_multiclk__core__hart_status_merge(vlSymsp);
@@ -2432,28 +2449,36 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_multiclk__core__hart3_fp_operand_bypass(vlSymsp);
             }
             if ((rise & 0x8ULL) || ((rise & 0x70ULL) | (fall & 0x40780ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0]
-                if (!((heldHarts & 0x1u) && vt_hart_quiet::localRamIndexHeld(vlSymsp, 0))) Vtestbench_processor_core::_multiclk__core__hart0_local_ram_index(vlSymsp);
+                if (vt_layer_rt::heldReleased(vlSymsp->layer.multiclk__core__hart0_local_ram_index, vlSymsp->layer.held_changes_sequent__core__hart0_pipeline, vlSymsp->core.hart_rstn[0], vlSymsp->runAllBlocks)) Vtestbench_processor_core::_multiclk__core__hart0_local_ram_index(vlSymsp);
+                else vt_layer::_multiclk__core__hart0_local_ram_index(vlSymsp);
             }
             if ((rise & 0x8ULL) || ((rise & 0x70ULL) | (fall & 0x400780ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[1]
-                if (!((heldHarts & 0x2u) && vt_hart_quiet::localRamIndexHeld(vlSymsp, 1))) Vtestbench_processor_core::_multiclk__core__hart1_local_ram_index(vlSymsp);
+                if (vt_layer_rt::heldReleased(vlSymsp->layer.multiclk__core__hart1_local_ram_index, vlSymsp->layer.held_changes_sequent__core__hart1_pipeline, vlSymsp->core.hart_rstn[1], vlSymsp->runAllBlocks)) Vtestbench_processor_core::_multiclk__core__hart1_local_ram_index(vlSymsp);
+                else vt_layer::_multiclk__core__hart1_local_ram_index(vlSymsp);
             }
             if ((rise & 0x8ULL) || ((rise & 0x70ULL) | (fall & 0x4000780ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[2]
-                if (!((heldHarts & 0x4u) && vt_hart_quiet::localRamIndexHeld(vlSymsp, 2))) Vtestbench_processor_core::_multiclk__core__hart2_local_ram_index(vlSymsp);
+                if (vt_layer_rt::heldReleased(vlSymsp->layer.multiclk__core__hart2_local_ram_index, vlSymsp->layer.held_changes_sequent__core__hart2_pipeline, vlSymsp->core.hart_rstn[2], vlSymsp->runAllBlocks)) Vtestbench_processor_core::_multiclk__core__hart2_local_ram_index(vlSymsp);
+                else vt_layer::_multiclk__core__hart2_local_ram_index(vlSymsp);
             }
             if ((rise & 0x8ULL) || ((rise & 0x70ULL) | (fall & 0x40000780ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[3]
-                if (!((heldHarts & 0x8u) && vt_hart_quiet::localRamIndexHeld(vlSymsp, 3))) Vtestbench_processor_core::_multiclk__core__hart3_local_ram_index(vlSymsp);
+                if (vt_layer_rt::heldReleased(vlSymsp->layer.multiclk__core__hart3_local_ram_index, vlSymsp->layer.held_changes_hart3_mem, vlSymsp->core.hart_rstn[3], vlSymsp->runAllBlocks)) Vtestbench_processor_core::_multiclk__core__hart3_local_ram_index(vlSymsp);
+                else vt_layer::_multiclk__core__hart3_local_ram_index(vlSymsp);
             }
             if ((rise & 0x8ULL) || ((rise & 0x70ULL) | (fall & 0x44440080ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-                if (!((heldHarts & 0x1u) && vt_hart_quiet::issueEnableHeld(vlSymsp, 0))) Vtestbench_processor_core::_multiclk__core__hart0_issue_enable(vlSymsp);
+                if (vt_layer_rt::heldReleased(vlSymsp->layer.multiclk__core__hart0_issue_enable, vlSymsp->layer.held_changes_sequent__core__hart0_pipeline, vlSymsp->core.hart_rstn[0], vlSymsp->runAllBlocks)) Vtestbench_processor_core::_multiclk__core__hart0_issue_enable(vlSymsp);
+                else vt_layer::_multiclk__core__hart0_issue_enable(vlSymsp);
             }
             if ((rise & 0x8ULL) || ((rise & 0x70ULL) | (fall & 0x44440100ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-                if (!((heldHarts & 0x2u) && vt_hart_quiet::issueEnableHeld(vlSymsp, 1))) Vtestbench_processor_core::_multiclk__core__hart1_issue_enable(vlSymsp);
+                if (vt_layer_rt::heldReleased(vlSymsp->layer.multiclk__core__hart1_issue_enable, vlSymsp->layer.held_changes_sequent__core__hart1_pipeline, vlSymsp->core.hart_rstn[1], vlSymsp->runAllBlocks)) Vtestbench_processor_core::_multiclk__core__hart1_issue_enable(vlSymsp);
+                else vt_layer::_multiclk__core__hart1_issue_enable(vlSymsp);
             }
             if ((rise & 0x8ULL) || ((rise & 0x70ULL) | (fall & 0x44440200ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-                if (!((heldHarts & 0x4u) && vt_hart_quiet::issueEnableHeld(vlSymsp, 2))) Vtestbench_processor_core::_multiclk__core__hart2_issue_enable(vlSymsp);
+                if (vt_layer_rt::heldReleased(vlSymsp->layer.multiclk__core__hart2_issue_enable, vlSymsp->layer.held_changes_sequent__core__hart2_pipeline, vlSymsp->core.hart_rstn[2], vlSymsp->runAllBlocks)) Vtestbench_processor_core::_multiclk__core__hart2_issue_enable(vlSymsp);
+                else vt_layer::_multiclk__core__hart2_issue_enable(vlSymsp);
             }
             if ((rise & 0x8ULL) || ((rise & 0x70ULL) | (fall & 0x44440400ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-                if (!((heldHarts & 0x8u) && vt_hart_quiet::issueEnableHeld(vlSymsp, 3))) Vtestbench_processor_core::_multiclk__core__hart3_issue_enable(vlSymsp);
+                if (vt_layer_rt::heldReleased(vlSymsp->layer.multiclk__core__hart3_issue_enable, vlSymsp->layer.held_changes_hart3_mem, vlSymsp->core.hart_rstn[3], vlSymsp->runAllBlocks)) Vtestbench_processor_core::_multiclk__core__hart3_issue_enable(vlSymsp);
+                else vt_layer::_multiclk__core__hart3_issue_enable(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0xcccc0001ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[0], neg hart_fft_rstn[1], neg hart_fft_rstn[2], neg hart_fft_rstn[3]
                 Vtestbench_processor_core::_multiclk__core__sys_bus_req_fields(vlSymsp);
@@ -2642,29 +2667,29 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_multiclk__core__hart_ram_index_pack(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44440081ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-                skipHart_issueCtrl[0] = (heldHarts & 0x1u) && vt_hart_quiet::issueCtrlHeld(vlSymsp, 0);
-                if (!skipHart_issueCtrl[0]) Vtestbench_processor_core::_multiclk__core__hart0_issue_ctrl(vlSymsp);
+                if (vt_layer_rt::heldReleased(vlSymsp->layer.multiclk__core__hart0_issue_ctrl, vlSymsp->layer.held_changes_sequent__core__hart0_pipeline, vlSymsp->core.hart_rstn[0], vlSymsp->runAllBlocks)) Vtestbench_processor_core::_multiclk__core__hart0_issue_ctrl(vlSymsp);
+                else vt_layer::_multiclk__core__hart0_issue_ctrl(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44440083ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
                 Vtestbench_processor_core::_multiclk__core__hart0_stall_flags(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44440101ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-                skipHart_issueCtrl[1] = (heldHarts & 0x2u) && vt_hart_quiet::issueCtrlHeld(vlSymsp, 1);
-                if (!skipHart_issueCtrl[1]) Vtestbench_processor_core::_multiclk__core__hart1_issue_ctrl(vlSymsp);
+                if (vt_layer_rt::heldReleased(vlSymsp->layer.multiclk__core__hart1_issue_ctrl, vlSymsp->layer.held_changes_sequent__core__hart1_pipeline, vlSymsp->core.hart_rstn[1], vlSymsp->runAllBlocks)) Vtestbench_processor_core::_multiclk__core__hart1_issue_ctrl(vlSymsp);
+                else vt_layer::_multiclk__core__hart1_issue_ctrl(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44440103ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
                 Vtestbench_processor_core::_multiclk__core__hart1_stall_flags(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44440201ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-                skipHart_issueCtrl[2] = (heldHarts & 0x4u) && vt_hart_quiet::issueCtrlHeld(vlSymsp, 2);
-                if (!skipHart_issueCtrl[2]) Vtestbench_processor_core::_multiclk__core__hart2_issue_ctrl(vlSymsp);
+                if (vt_layer_rt::heldReleased(vlSymsp->layer.multiclk__core__hart2_issue_ctrl, vlSymsp->layer.held_changes_sequent__core__hart2_pipeline, vlSymsp->core.hart_rstn[2], vlSymsp->runAllBlocks)) Vtestbench_processor_core::_multiclk__core__hart2_issue_ctrl(vlSymsp);
+                else vt_layer::_multiclk__core__hart2_issue_ctrl(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44440203ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
                 Vtestbench_processor_core::_multiclk__core__hart2_stall_flags(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44440401ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-                skipHart_issueCtrl[3] = (heldHarts & 0x8u) && vt_hart_quiet::issueCtrlHeld(vlSymsp, 3);
-                if (!skipHart_issueCtrl[3]) Vtestbench_processor_core::_multiclk__core__hart3_issue_ctrl(vlSymsp);
+                if (vt_layer_rt::heldReleased(vlSymsp->layer.multiclk__core__hart3_issue_ctrl, vlSymsp->layer.held_changes_hart3_mem, vlSymsp->core.hart_rstn[3], vlSymsp->runAllBlocks)) Vtestbench_processor_core::_multiclk__core__hart3_issue_ctrl(vlSymsp);
+                else vt_layer::_multiclk__core__hart3_issue_ctrl(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44440403ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
                 Vtestbench_processor_core::_multiclk__core__hart3_stall_flags(vlSymsp);
@@ -2791,25 +2816,29 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_multiclk__core__hart_exception_flags(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x444400e1ULL))) {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-                if (!((heldHarts & 0x1u) && vt_hart_quiet::aluResultHeld(vlSymsp, 0))) Vtestbench_processor_core::_multiclk__core__hart0_alu_result(vlSymsp);
+                if (vt_layer_rt::heldReleased(vlSymsp->layer.multiclk__core__hart0_alu_result, vlSymsp->layer.held_changes_sequent__core__hart0_pipeline, vlSymsp->core.hart_rstn[0], vlSymsp->runAllBlocks)) Vtestbench_processor_core::_multiclk__core__hart0_alu_result(vlSymsp);
+                else vt_layer::_multiclk__core__hart0_alu_result(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44540081ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0]
                 Vtestbench_processor_core::_multiclk__core__hart0_issue_valid(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44440161ULL))) {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-                if (!((heldHarts & 0x2u) && vt_hart_quiet::aluResultHeld(vlSymsp, 1))) Vtestbench_processor_core::_multiclk__core__hart1_alu_result(vlSymsp);
+                if (vt_layer_rt::heldReleased(vlSymsp->layer.multiclk__core__hart1_alu_result, vlSymsp->layer.held_changes_sequent__core__hart1_pipeline, vlSymsp->core.hart_rstn[1], vlSymsp->runAllBlocks)) Vtestbench_processor_core::_multiclk__core__hart1_alu_result(vlSymsp);
+                else vt_layer::_multiclk__core__hart1_alu_result(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x45440101ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1]
                 Vtestbench_processor_core::_multiclk__core__hart1_issue_valid(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44440261ULL))) {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-                if (!((heldHarts & 0x4u) && vt_hart_quiet::aluResultHeld(vlSymsp, 2))) Vtestbench_processor_core::_multiclk__core__hart2_alu_result(vlSymsp);
+                if (vt_layer_rt::heldReleased(vlSymsp->layer.multiclk__core__hart2_alu_result, vlSymsp->layer.held_changes_sequent__core__hart2_pipeline, vlSymsp->core.hart_rstn[2], vlSymsp->runAllBlocks)) Vtestbench_processor_core::_multiclk__core__hart2_alu_result(vlSymsp);
+                else vt_layer::_multiclk__core__hart2_alu_result(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x54440201ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2]
                 Vtestbench_processor_core::_multiclk__core__hart2_issue_valid(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44440461ULL))) {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-                if (!((heldHarts & 0x8u) && vt_hart_quiet::aluResultHeld(vlSymsp, 3))) Vtestbench_processor_core::_multiclk__core__hart3_alu_result(vlSymsp);
+                if (vt_layer_rt::heldReleased(vlSymsp->layer.multiclk__core__hart3_alu_result, vlSymsp->layer.held_changes_hart3_mem, vlSymsp->core.hart_rstn[3], vlSymsp->runAllBlocks)) Vtestbench_processor_core::_multiclk__core__hart3_alu_result(vlSymsp);
+                else vt_layer::_multiclk__core__hart3_alu_result(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44440781ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
                 Vtestbench_processor_core::_multiclk__core__fpu_op_pack(vlSymsp);
@@ -2868,64 +2897,64 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_multiclk__core__hart0_wb_select(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44540083ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0]
-                skipHart_commitCtrl[0] = (heldHarts & 0x1u) && vt_hart_quiet::commitCtrlHeld(vlSymsp, 0);
-                if (!skipHart_commitCtrl[0]) Vtestbench_processor_core::_multiclk__core__hart0_commit_ctrl(vlSymsp);
+                if (vt_layer_rt::heldReleased(vlSymsp->layer.multiclk__core__hart0_commit_ctrl, vlSymsp->layer.held_changes_sequent__core__hart0_pipeline, vlSymsp->core.hart_rstn[0], vlSymsp->runAllBlocks)) Vtestbench_processor_core::_multiclk__core__hart0_commit_ctrl(vlSymsp);
+                else vt_layer::_multiclk__core__hart0_commit_ctrl(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44540783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0]
-                skipHart_memRequest[0] = (heldHarts & 0x1u) && vt_hart_quiet::memRequestHeld(vlSymsp, 0);
-                if (!skipHart_memRequest[0]) Vtestbench_processor_core::_multiclk__core__hart0_mem_request(vlSymsp);
+                if (vt_layer_rt::heldReleased(vlSymsp->layer.multiclk__core__hart0_mem_request, vlSymsp->layer.held_changes_sequent__core__hart0_pipeline, vlSymsp->core.hart_rstn[0], vlSymsp->runAllBlocks)) Vtestbench_processor_core::_multiclk__core__hart0_mem_request(vlSymsp);
+                else vt_layer::_multiclk__core__hart0_mem_request(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x45440161ULL))) {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1]
                 Vtestbench_processor_core::_multiclk__core__hart1_wb_select(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x45440103ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1]
-                skipHart_commitCtrl[1] = (heldHarts & 0x2u) && vt_hart_quiet::commitCtrlHeld(vlSymsp, 1);
-                if (!skipHart_commitCtrl[1]) Vtestbench_processor_core::_multiclk__core__hart1_commit_ctrl(vlSymsp);
+                if (vt_layer_rt::heldReleased(vlSymsp->layer.multiclk__core__hart1_commit_ctrl, vlSymsp->layer.held_changes_sequent__core__hart1_pipeline, vlSymsp->core.hart_rstn[1], vlSymsp->runAllBlocks)) Vtestbench_processor_core::_multiclk__core__hart1_commit_ctrl(vlSymsp);
+                else vt_layer::_multiclk__core__hart1_commit_ctrl(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x45440783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1]
-                skipHart_memRequest[1] = (heldHarts & 0x2u) && vt_hart_quiet::memRequestHeld(vlSymsp, 1);
-                if (!skipHart_memRequest[1]) Vtestbench_processor_core::_multiclk__core__hart1_mem_request(vlSymsp);
+                if (vt_layer_rt::heldReleased(vlSymsp->layer.multiclk__core__hart1_mem_request, vlSymsp->layer.held_changes_sequent__core__hart1_pipeline, vlSymsp->core.hart_rstn[1], vlSymsp->runAllBlocks)) Vtestbench_processor_core::_multiclk__core__hart1_mem_request(vlSymsp);
+                else vt_layer::_multiclk__core__hart1_mem_request(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x54440261ULL))) {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2]
                 Vtestbench_processor_core::_multiclk__core__hart2_wb_select(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x54440203ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2]
-                skipHart_commitCtrl[2] = (heldHarts & 0x4u) && vt_hart_quiet::commitCtrlHeld(vlSymsp, 2);
-                if (!skipHart_commitCtrl[2]) Vtestbench_processor_core::_multiclk__core__hart2_commit_ctrl(vlSymsp);
+                if (vt_layer_rt::heldReleased(vlSymsp->layer.multiclk__core__hart2_commit_ctrl, vlSymsp->layer.held_changes_sequent__core__hart2_pipeline, vlSymsp->core.hart_rstn[2], vlSymsp->runAllBlocks)) Vtestbench_processor_core::_multiclk__core__hart2_commit_ctrl(vlSymsp);
+                else vt_layer::_multiclk__core__hart2_commit_ctrl(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x54440783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2]
-                skipHart_memRequest[2] = (heldHarts & 0x4u) && vt_hart_quiet::memRequestHeld(vlSymsp, 2);
-                if (!skipHart_memRequest[2]) Vtestbench_processor_core::_multiclk__core__hart2_mem_request(vlSymsp);
+                if (vt_layer_rt::heldReleased(vlSymsp->layer.multiclk__core__hart2_mem_request, vlSymsp->layer.held_changes_sequent__core__hart2_pipeline, vlSymsp->core.hart_rstn[2], vlSymsp->runAllBlocks)) Vtestbench_processor_core::_multiclk__core__hart2_mem_request(vlSymsp);
+                else vt_layer::_multiclk__core__hart2_mem_request(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x144440461ULL))) {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[3]
                 Vtestbench_processor_core::_multiclk__core__hart3_wb_select(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x144440403ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[3]
-                skipHart_commitCtrl[3] = (heldHarts & 0x8u) && vt_hart_quiet::commitCtrlHeld(vlSymsp, 3);
-                if (!skipHart_commitCtrl[3]) Vtestbench_processor_core::_multiclk__core__hart3_commit_ctrl(vlSymsp);
+                if (vt_layer_rt::heldReleased(vlSymsp->layer.multiclk__core__hart3_commit_ctrl, vlSymsp->layer.held_changes_hart3_mem, vlSymsp->core.hart_rstn[3], vlSymsp->runAllBlocks)) Vtestbench_processor_core::_multiclk__core__hart3_commit_ctrl(vlSymsp);
+                else vt_layer::_multiclk__core__hart3_commit_ctrl(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x144440783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[3]
-                skipHart_memRequest[3] = (heldHarts & 0x8u) && vt_hart_quiet::memRequestHeld(vlSymsp, 3);
-                if (!skipHart_memRequest[3]) Vtestbench_processor_core::_multiclk__core__hart3_mem_request(vlSymsp);
+                if (vt_layer_rt::heldReleased(vlSymsp->layer.multiclk__core__hart3_mem_request, vlSymsp->layer.held_changes_hart3_mem, vlSymsp->core.hart_rstn[3], vlSymsp->runAllBlocks)) Vtestbench_processor_core::_multiclk__core__hart3_mem_request(vlSymsp);
+                else vt_layer::_multiclk__core__hart3_mem_request(vlSymsp);
             }
             if ((rise & 0x2ULL) || (fall & 0x12ULL)) {  // pos clk, neg ext_rstn, neg periph_rstn
                 Vtestbench_tlproc_simulator_top::_multiclk__simtop__reset_request(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78000078ULL) | (fall & 0x445400e1ULL))) {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-                skipHart_execute[0] = (heldHarts & 0x1u) && vt_hart_quiet::executeHeld(vlSymsp, 0);
-                if (!skipHart_execute[0]) Vtestbench_processor_core::_multiclk__core__hart0_execute(vlSymsp);
+                if (vt_layer_rt::heldReleased(vlSymsp->layer.multiclk__core__hart0_execute, vlSymsp->layer.held_changes_sequent__core__hart0_pipeline, vlSymsp->core.hart_rstn[0], vlSymsp->runAllBlocks)) Vtestbench_processor_core::_multiclk__core__hart0_execute(vlSymsp);
+                else vt_layer::_multiclk__core__hart0_execute(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78000078ULL) | (fall & 0x45440161ULL))) {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-                skipHart_execute[1] = (heldHarts & 0x2u) && vt_hart_quiet::executeHeld(vlSymsp, 1);
-                if (!skipHart_execute[1]) Vtestbench_processor_core::_multiclk__core__hart1_execute(vlSymsp);
+                if (vt_layer_rt::heldReleased(vlSymsp->layer.multiclk__core__hart1_execute, vlSymsp->layer.held_changes_sequent__core__hart1_pipeline, vlSymsp->core.hart_rstn[1], vlSymsp->runAllBlocks)) Vtestbench_processor_core::_multiclk__core__hart1_execute(vlSymsp);
+                else vt_layer::_multiclk__core__hart1_execute(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78000078ULL) | (fall & 0x54440261ULL))) {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-                skipHart_execute[2] = (heldHarts & 0x4u) && vt_hart_quiet::executeHeld(vlSymsp, 2);
-                if (!skipHart_execute[2]) Vtestbench_processor_core::_multiclk__core__hart2_execute(vlSymsp);
+                if (vt_layer_rt::heldReleased(vlSymsp->layer.multiclk__core__hart2_execute, vlSymsp->layer.held_changes_sequent__core__hart2_pipeline, vlSymsp->core.hart_rstn[2], vlSymsp->runAllBlocks)) Vtestbench_processor_core::_multiclk__core__hart2_execute(vlSymsp);
+                else vt_layer::_multiclk__core__hart2_execute(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78000078ULL) | (fall & 0x144440461ULL))) {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[3], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-                skipHart_execute[3] = (heldHarts & 0x8u) && vt_hart_quiet::executeHeld(vlSymsp, 3);
-                if (!skipHart_execute[3]) Vtestbench_processor_core::_multiclk__core__hart3_execute(vlSymsp);
+                if (vt_layer_rt::heldReleased(vlSymsp->layer.multiclk__core__hart3_execute, vlSymsp->layer.held_changes_hart3_mem, vlSymsp->core.hart_rstn[3], vlSymsp->runAllBlocks)) Vtestbench_processor_core::_multiclk__core__hart3_execute(vlSymsp);
+                else vt_layer::_multiclk__core__hart3_execute(vlSymsp);
             }
         }
         if (!(quietPass && vt_layer::_combo__core__hazards_bus_arbiterHeld(vlSymsp))) {

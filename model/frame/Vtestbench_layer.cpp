@@ -803,6 +803,2668 @@ VT_LAYER_INLINE inline void memo_multiclk__sim__bank_512e_addr_be_unpack(Vtestbe
     (void)vlSymsp;
 }
 
+// Held hart0_mem (hart.sets:1105): its reads in reset (and the change counts of what it follows), then its own
+// and written members.
+template <typename V>
+VT_LAYER_INLINE inline void held_hart0_mem(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    (void)vlSymsp;
+}
+template <typename V>
+VT_LAYER_INLINE inline void out_hart0_mem(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.mac_queue_valid[0]);
+    v(vlSymsp->core.mac_queue_sc[0]);
+    v(vlSymsp->core.mac_head_taken[0]);
+    v(vlSymsp->core.mac_write_pending[0]);
+    v(vlSymsp->core.mac_stores_pending[0]);
+    v(vlSymsp->core.mac_bus_req[0]);
+    v(vlSymsp->core.mac_bus_burst[0]);
+    v(vlSymsp->core.mac_bus_type[0]);
+    v(vlSymsp->core.mac_bus_addr[0]);
+    v(vlSymsp->core.mac_bus_wdata[0]);
+    v(vlSymsp->core.mac_bus_be[0]);
+    v(vlSymsp->core.mac_bus_word[0]);
+    v(vlSymsp->core.mac_bus_amo[0]);
+    v(vlSymsp->core.mac_bus_lr[0]);
+    v(vlSymsp->core.mac_bus_sc[0]);
+    v(vlSymsp->core.mac_fill_active[0]);
+    v(vlSymsp->core.mac_beat_count[0]);
+    v(vlSymsp->core.mac_beat_count_next[0]);
+    v(vlSymsp->core.mac_addr_step[0]);
+    v(vlSymsp->core.mac_state[0]);
+    v(vlSymsp->core.mac_addr[0]);
+    v(vlSymsp->core.mac_wdata[0]);
+    v(vlSymsp->core.mac_amo[0]);
+    v(vlSymsp->core.mac_lr[0]);
+    v(vlSymsp->core.mac_be[0]);
+    v(vlSymsp->core.mac_sc[0]);
+    v(vlSymsp->core.mac_dbl[0]);
+    v(vlSymsp->core.mac_data_word[0]);
+    v(vlSymsp->core.mac_data_index[0]);
+    v(vlSymsp->core.mac_fill_count[0]);
+    v(vlSymsp->core.mac_fill_count_next[0]);
+    v(vlSymsp->core.mac_fill_wvalid[0]);
+    v(vlSymsp->core.mac_fill_done[0]);
+    v(vlSymsp->core.mac_fill_lanes[0]);
+    v(vlSymsp->core.mac_fill_error[0]);
+    v(vlSymsp->core.mac_way_lfsr[0]);
+    v(vlSymsp->core.mac_fill_way[0]);
+    v(vlSymsp->core.mac_keep_way[0]);
+    v(vlSymsp->core.mac_keep_way_sel[0]);
+    v(vlSymsp->core.mac_tag_valid[0]);
+    v(vlSymsp->core.mac_fill_tag_ways[0]);
+    v(vlSymsp->core.mac_load_done[0]);
+    v(vlSymsp->core.mac_load64_hi[0]);
+    v(vlSymsp->core.mac_load_word[0]);
+    v(vlSymsp->core.mac_store64_ways[0]);
+    v(vlSymsp->core.mac_load_idle[0]);
+    v(vlSymsp->core.mac_store_idle[0]);
+    v(vlSymsp->core.mac_store_done[0]);
+    v(vlSymsp->core.mac_amo_idle[0]);
+    v(vlSymsp->core.mac_fence_idle[0]);
+    v(vlSymsp->core.mac_error[0]);
+    v(vlSymsp->core.mac_amo_error[0]);
+    v(vlSymsp->core.mac_dev7_pulse[0]);
+    v(vlSymsp->core.mac_cache_enable[0]);
+    v(vlSymsp->core.mac_cache_ready[0]);
+    v(vlSymsp->core.mac_inval_request[0]);
+    v(vlSymsp->core.mac_inval_start[0]);
+    v(vlSymsp->core.mac_inval_done[0]);
+    v(vlSymsp->core.mac_inval_count[0]);
+    v(vlSymsp->core.mac_inval_ways[0]);
+    v(vlSymsp->core.mac_inval_set[0]);
+    v(vlSymsp->core.mac_snoop_addr[0]);
+    v(vlSymsp->core.mac_snoop_pending[0]);
+    v(vlSymsp->core.mac_snoop_tag[0]);
+    v(vlSymsp->core.mac_snoop_set[0]);
+    v(vlSymsp->core.mac_snoop_read_set[0]);
+    v(vlSymsp->core.mac_snoop_lookup[0]);
+    v(vlSymsp->core.mac_cmp_valid[0]);
+    v(vlSymsp->core.mac_cmp_tag[0]);
+    v(vlSymsp->core.mac_cmp_set[0]);
+    v(vlSymsp->core.mac_tag_index[0]);
+    v(vlSymsp->core.mac_tag_fwd_ways[0]);
+    v(vlSymsp->core.mac_tag_fwd_set[0]);
+    v(vlSymsp->core.mac_tag_fwd_data[0]);
+    v(static_cast<CData>((vlSymsp->core.mac_bus_req_out >> 0) & 1));
+    v(static_cast<CData>((vlSymsp->core.mac_bus_burst_out >> 0) & 1));
+    v(static_cast<CData>((vlSymsp->core.mac_bus_lr_out >> 0) & 1));
+    v(static_cast<CData>((vlSymsp->core.mac_bus_sc_out >> 0) & 1));
+    v(vlSymsp->core.mac_bus_addr_out[0]);
+    v(vlSymsp->core.mac_bus_wdata_out[0]);
+    v(vlSymsp->core.mac_bus_be_out[0]);
+    v(vlSymsp->core.mac_bus_type_out[0]);
+    v(vlSymsp->core.mac_bus_amo_out[0]);
+    v(vlSymsp->core.mac_bus_word_out[0]);
+    v(static_cast<CData>((vlSymsp->core.mac_load_done_out >> 0) & 1));
+    v(static_cast<CData>((vlSymsp->core.mac_ready_out >> 0) & 1));
+    v(static_cast<CData>((vlSymsp->core.mac_error_out >> 0) & 1));
+    v(static_cast<CData>((vlSymsp->core.mac_amo_error_out >> 0) & 1));
+    v(static_cast<CData>((vlSymsp->core.mac_stores_pending_out >> 0) & 1));
+    v(vlSymsp->core.mac_load_word_out[0]);
+    v(static_cast<CData>((vlSymsp->core.mac_tag_read_out >> 0) & 1));
+    v(vlSymsp->core.mac_tag_index_out[0]);
+    v(vlSymsp->core.mac_tag_fill_we_out[0]);
+    v(vlSymsp->core.mac_tag_inval_we_out[0]);
+    v(vlSymsp->core.mac_tag_wdata_out[0]);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_stage[0].queue_write), 57);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_stage[0].mem_access_queue[0].addr), 12);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_stage[0].mem_access_queue[1].addr), 12);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_stage[0].mem_access_queue[2].addr), 12);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_stage[0].mem_access_queue[3].addr), 12);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_stage[0].mem_access_queue[4].addr), 12);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_stage[0].mem_access_queue[5].addr), 12);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mem_access_queue[0][0].addr), 12);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mem_access_queue[0][1].addr), 12);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mem_access_queue[0][2].addr), 12);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mem_access_queue[0][3].addr), 12);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mem_access_queue[0][4].addr), 12);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mem_access_queue[0][5].addr), 12);
+    (void)vlSymsp;
+}
+
+// Held hart1_mem (hart.sets:1106): its reads in reset (and the change counts of what it follows), then its own
+// and written members.
+template <typename V>
+VT_LAYER_INLINE inline void held_hart1_mem(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    (void)vlSymsp;
+}
+template <typename V>
+VT_LAYER_INLINE inline void out_hart1_mem(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.mac_queue_valid[1]);
+    v(vlSymsp->core.mac_queue_sc[1]);
+    v(vlSymsp->core.mac_head_taken[1]);
+    v(vlSymsp->core.mac_write_pending[1]);
+    v(vlSymsp->core.mac_stores_pending[1]);
+    v(vlSymsp->core.mac_bus_req[1]);
+    v(vlSymsp->core.mac_bus_burst[1]);
+    v(vlSymsp->core.mac_bus_type[1]);
+    v(vlSymsp->core.mac_bus_addr[1]);
+    v(vlSymsp->core.mac_bus_wdata[1]);
+    v(vlSymsp->core.mac_bus_be[1]);
+    v(vlSymsp->core.mac_bus_word[1]);
+    v(vlSymsp->core.mac_bus_amo[1]);
+    v(vlSymsp->core.mac_bus_lr[1]);
+    v(vlSymsp->core.mac_bus_sc[1]);
+    v(vlSymsp->core.mac_fill_active[1]);
+    v(vlSymsp->core.mac_beat_count[1]);
+    v(vlSymsp->core.mac_beat_count_next[1]);
+    v(vlSymsp->core.mac_addr_step[1]);
+    v(vlSymsp->core.mac_state[1]);
+    v(vlSymsp->core.mac_addr[1]);
+    v(vlSymsp->core.mac_wdata[1]);
+    v(vlSymsp->core.mac_amo[1]);
+    v(vlSymsp->core.mac_lr[1]);
+    v(vlSymsp->core.mac_be[1]);
+    v(vlSymsp->core.mac_sc[1]);
+    v(vlSymsp->core.mac_dbl[1]);
+    v(vlSymsp->core.mac_data_word[1]);
+    v(vlSymsp->core.mac_data_index[1]);
+    v(vlSymsp->core.mac_fill_count[1]);
+    v(vlSymsp->core.mac_fill_count_next[1]);
+    v(vlSymsp->core.mac_fill_wvalid[1]);
+    v(vlSymsp->core.mac_fill_done[1]);
+    v(vlSymsp->core.mac_fill_lanes[1]);
+    v(vlSymsp->core.mac_fill_error[1]);
+    v(vlSymsp->core.mac_way_lfsr[1]);
+    v(vlSymsp->core.mac_fill_way[1]);
+    v(vlSymsp->core.mac_keep_way[1]);
+    v(vlSymsp->core.mac_keep_way_sel[1]);
+    v(vlSymsp->core.mac_tag_valid[1]);
+    v(vlSymsp->core.mac_fill_tag_ways[1]);
+    v(vlSymsp->core.mac_load_done[1]);
+    v(vlSymsp->core.mac_load64_hi[1]);
+    v(vlSymsp->core.mac_load_word[1]);
+    v(vlSymsp->core.mac_store64_ways[1]);
+    v(vlSymsp->core.mac_load_idle[1]);
+    v(vlSymsp->core.mac_store_idle[1]);
+    v(vlSymsp->core.mac_store_done[1]);
+    v(vlSymsp->core.mac_amo_idle[1]);
+    v(vlSymsp->core.mac_fence_idle[1]);
+    v(vlSymsp->core.mac_error[1]);
+    v(vlSymsp->core.mac_amo_error[1]);
+    v(vlSymsp->core.mac_dev7_pulse[1]);
+    v(vlSymsp->core.mac_cache_enable[1]);
+    v(vlSymsp->core.mac_cache_ready[1]);
+    v(vlSymsp->core.mac_inval_request[1]);
+    v(vlSymsp->core.mac_inval_start[1]);
+    v(vlSymsp->core.mac_inval_done[1]);
+    v(vlSymsp->core.mac_inval_count[1]);
+    v(vlSymsp->core.mac_inval_ways[1]);
+    v(vlSymsp->core.mac_inval_set[1]);
+    v(vlSymsp->core.mac_snoop_addr[1]);
+    v(vlSymsp->core.mac_snoop_pending[1]);
+    v(vlSymsp->core.mac_snoop_tag[1]);
+    v(vlSymsp->core.mac_snoop_set[1]);
+    v(vlSymsp->core.mac_snoop_read_set[1]);
+    v(vlSymsp->core.mac_snoop_lookup[1]);
+    v(vlSymsp->core.mac_cmp_valid[1]);
+    v(vlSymsp->core.mac_cmp_tag[1]);
+    v(vlSymsp->core.mac_cmp_set[1]);
+    v(vlSymsp->core.mac_tag_index[1]);
+    v(vlSymsp->core.mac_tag_fwd_ways[1]);
+    v(vlSymsp->core.mac_tag_fwd_set[1]);
+    v(vlSymsp->core.mac_tag_fwd_data[1]);
+    v(static_cast<CData>((vlSymsp->core.mac_bus_req_out >> 1) & 1));
+    v(static_cast<CData>((vlSymsp->core.mac_bus_burst_out >> 1) & 1));
+    v(static_cast<CData>((vlSymsp->core.mac_bus_lr_out >> 1) & 1));
+    v(static_cast<CData>((vlSymsp->core.mac_bus_sc_out >> 1) & 1));
+    v(vlSymsp->core.mac_bus_addr_out[1]);
+    v(vlSymsp->core.mac_bus_wdata_out[1]);
+    v(vlSymsp->core.mac_bus_be_out[1]);
+    v(vlSymsp->core.mac_bus_type_out[1]);
+    v(vlSymsp->core.mac_bus_amo_out[1]);
+    v(vlSymsp->core.mac_bus_word_out[1]);
+    v(static_cast<CData>((vlSymsp->core.mac_load_done_out >> 1) & 1));
+    v(static_cast<CData>((vlSymsp->core.mac_ready_out >> 1) & 1));
+    v(static_cast<CData>((vlSymsp->core.mac_error_out >> 1) & 1));
+    v(static_cast<CData>((vlSymsp->core.mac_amo_error_out >> 1) & 1));
+    v(static_cast<CData>((vlSymsp->core.mac_stores_pending_out >> 1) & 1));
+    v(vlSymsp->core.mac_load_word_out[1]);
+    v(static_cast<CData>((vlSymsp->core.mac_tag_read_out >> 1) & 1));
+    v(vlSymsp->core.mac_tag_index_out[1]);
+    v(vlSymsp->core.mac_tag_fill_we_out[1]);
+    v(vlSymsp->core.mac_tag_inval_we_out[1]);
+    v(vlSymsp->core.mac_tag_wdata_out[1]);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_stage[1].queue_write), 57);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_stage[1].mem_access_queue[0].addr), 12);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_stage[1].mem_access_queue[1].addr), 12);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_stage[1].mem_access_queue[2].addr), 12);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_stage[1].mem_access_queue[3].addr), 12);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_stage[1].mem_access_queue[4].addr), 12);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_stage[1].mem_access_queue[5].addr), 12);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mem_access_queue[1][0].addr), 12);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mem_access_queue[1][1].addr), 12);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mem_access_queue[1][2].addr), 12);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mem_access_queue[1][3].addr), 12);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mem_access_queue[1][4].addr), 12);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mem_access_queue[1][5].addr), 12);
+    (void)vlSymsp;
+}
+
+// Held hart2_mem (hart.sets:1107): its reads in reset (and the change counts of what it follows), then its own
+// and written members.
+template <typename V>
+VT_LAYER_INLINE inline void held_hart2_mem(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    (void)vlSymsp;
+}
+template <typename V>
+VT_LAYER_INLINE inline void out_hart2_mem(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.mac_queue_valid[2]);
+    v(vlSymsp->core.mac_queue_sc[2]);
+    v(vlSymsp->core.mac_head_taken[2]);
+    v(vlSymsp->core.mac_write_pending[2]);
+    v(vlSymsp->core.mac_stores_pending[2]);
+    v(vlSymsp->core.mac_bus_req[2]);
+    v(vlSymsp->core.mac_bus_burst[2]);
+    v(vlSymsp->core.mac_bus_type[2]);
+    v(vlSymsp->core.mac_bus_addr[2]);
+    v(vlSymsp->core.mac_bus_wdata[2]);
+    v(vlSymsp->core.mac_bus_be[2]);
+    v(vlSymsp->core.mac_bus_word[2]);
+    v(vlSymsp->core.mac_bus_amo[2]);
+    v(vlSymsp->core.mac_bus_lr[2]);
+    v(vlSymsp->core.mac_bus_sc[2]);
+    v(vlSymsp->core.mac_fill_active[2]);
+    v(vlSymsp->core.mac_beat_count[2]);
+    v(vlSymsp->core.mac_beat_count_next[2]);
+    v(vlSymsp->core.mac_addr_step[2]);
+    v(vlSymsp->core.mac_state[2]);
+    v(vlSymsp->core.mac_addr[2]);
+    v(vlSymsp->core.mac_wdata[2]);
+    v(vlSymsp->core.mac_amo[2]);
+    v(vlSymsp->core.mac_lr[2]);
+    v(vlSymsp->core.mac_be[2]);
+    v(vlSymsp->core.mac_sc[2]);
+    v(vlSymsp->core.mac_dbl[2]);
+    v(vlSymsp->core.mac_data_word[2]);
+    v(vlSymsp->core.mac_data_index[2]);
+    v(vlSymsp->core.mac_fill_count[2]);
+    v(vlSymsp->core.mac_fill_count_next[2]);
+    v(vlSymsp->core.mac_fill_wvalid[2]);
+    v(vlSymsp->core.mac_fill_done[2]);
+    v(vlSymsp->core.mac_fill_lanes[2]);
+    v(vlSymsp->core.mac_fill_error[2]);
+    v(vlSymsp->core.mac_way_lfsr[2]);
+    v(vlSymsp->core.mac_fill_way[2]);
+    v(vlSymsp->core.mac_keep_way[2]);
+    v(vlSymsp->core.mac_keep_way_sel[2]);
+    v(vlSymsp->core.mac_tag_valid[2]);
+    v(vlSymsp->core.mac_fill_tag_ways[2]);
+    v(vlSymsp->core.mac_load_done[2]);
+    v(vlSymsp->core.mac_load64_hi[2]);
+    v(vlSymsp->core.mac_load_word[2]);
+    v(vlSymsp->core.mac_store64_ways[2]);
+    v(vlSymsp->core.mac_load_idle[2]);
+    v(vlSymsp->core.mac_store_idle[2]);
+    v(vlSymsp->core.mac_store_done[2]);
+    v(vlSymsp->core.mac_amo_idle[2]);
+    v(vlSymsp->core.mac_fence_idle[2]);
+    v(vlSymsp->core.mac_error[2]);
+    v(vlSymsp->core.mac_amo_error[2]);
+    v(vlSymsp->core.mac_dev7_pulse[2]);
+    v(vlSymsp->core.mac_cache_enable[2]);
+    v(vlSymsp->core.mac_cache_ready[2]);
+    v(vlSymsp->core.mac_inval_request[2]);
+    v(vlSymsp->core.mac_inval_start[2]);
+    v(vlSymsp->core.mac_inval_done[2]);
+    v(vlSymsp->core.mac_inval_count[2]);
+    v(vlSymsp->core.mac_inval_ways[2]);
+    v(vlSymsp->core.mac_inval_set[2]);
+    v(vlSymsp->core.mac_snoop_addr[2]);
+    v(vlSymsp->core.mac_snoop_pending[2]);
+    v(vlSymsp->core.mac_snoop_tag[2]);
+    v(vlSymsp->core.mac_snoop_set[2]);
+    v(vlSymsp->core.mac_snoop_read_set[2]);
+    v(vlSymsp->core.mac_snoop_lookup[2]);
+    v(vlSymsp->core.mac_cmp_valid[2]);
+    v(vlSymsp->core.mac_cmp_tag[2]);
+    v(vlSymsp->core.mac_cmp_set[2]);
+    v(vlSymsp->core.mac_tag_index[2]);
+    v(vlSymsp->core.mac_tag_fwd_ways[2]);
+    v(vlSymsp->core.mac_tag_fwd_set[2]);
+    v(vlSymsp->core.mac_tag_fwd_data[2]);
+    v(static_cast<CData>((vlSymsp->core.mac_bus_req_out >> 2) & 1));
+    v(static_cast<CData>((vlSymsp->core.mac_bus_burst_out >> 2) & 1));
+    v(static_cast<CData>((vlSymsp->core.mac_bus_lr_out >> 2) & 1));
+    v(static_cast<CData>((vlSymsp->core.mac_bus_sc_out >> 2) & 1));
+    v(vlSymsp->core.mac_bus_addr_out[2]);
+    v(vlSymsp->core.mac_bus_wdata_out[2]);
+    v(vlSymsp->core.mac_bus_be_out[2]);
+    v(vlSymsp->core.mac_bus_type_out[2]);
+    v(vlSymsp->core.mac_bus_amo_out[2]);
+    v(vlSymsp->core.mac_bus_word_out[2]);
+    v(static_cast<CData>((vlSymsp->core.mac_load_done_out >> 2) & 1));
+    v(static_cast<CData>((vlSymsp->core.mac_ready_out >> 2) & 1));
+    v(static_cast<CData>((vlSymsp->core.mac_error_out >> 2) & 1));
+    v(static_cast<CData>((vlSymsp->core.mac_amo_error_out >> 2) & 1));
+    v(static_cast<CData>((vlSymsp->core.mac_stores_pending_out >> 2) & 1));
+    v(vlSymsp->core.mac_load_word_out[2]);
+    v(static_cast<CData>((vlSymsp->core.mac_tag_read_out >> 2) & 1));
+    v(vlSymsp->core.mac_tag_index_out[2]);
+    v(vlSymsp->core.mac_tag_fill_we_out[2]);
+    v(vlSymsp->core.mac_tag_inval_we_out[2]);
+    v(vlSymsp->core.mac_tag_wdata_out[2]);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_stage[2].queue_write), 57);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_stage[2].mem_access_queue[0].addr), 12);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_stage[2].mem_access_queue[1].addr), 12);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_stage[2].mem_access_queue[2].addr), 12);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_stage[2].mem_access_queue[3].addr), 12);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_stage[2].mem_access_queue[4].addr), 12);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_stage[2].mem_access_queue[5].addr), 12);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mem_access_queue[2][0].addr), 12);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mem_access_queue[2][1].addr), 12);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mem_access_queue[2][2].addr), 12);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mem_access_queue[2][3].addr), 12);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mem_access_queue[2][4].addr), 12);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mem_access_queue[2][5].addr), 12);
+    (void)vlSymsp;
+}
+
+// Held hart3_mem (hart.sets:1108): its reads in reset (and the change counts of what it follows), then its own
+// and written members.
+template <typename V>
+VT_LAYER_INLINE inline void held_hart3_mem(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    (void)vlSymsp;
+}
+template <typename V>
+VT_LAYER_INLINE inline void out_hart3_mem(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.mac_queue_valid[3]);
+    v(vlSymsp->core.mac_queue_sc[3]);
+    v(vlSymsp->core.mac_head_taken[3]);
+    v(vlSymsp->core.mac_write_pending[3]);
+    v(vlSymsp->core.mac_stores_pending[3]);
+    v(vlSymsp->core.mac_bus_req[3]);
+    v(vlSymsp->core.mac_bus_burst[3]);
+    v(vlSymsp->core.mac_bus_type[3]);
+    v(vlSymsp->core.mac_bus_addr[3]);
+    v(vlSymsp->core.mac_bus_wdata[3]);
+    v(vlSymsp->core.mac_bus_be[3]);
+    v(vlSymsp->core.mac_bus_word[3]);
+    v(vlSymsp->core.mac_bus_amo[3]);
+    v(vlSymsp->core.mac_bus_lr[3]);
+    v(vlSymsp->core.mac_bus_sc[3]);
+    v(vlSymsp->core.mac_fill_active[3]);
+    v(vlSymsp->core.mac_beat_count[3]);
+    v(vlSymsp->core.mac_beat_count_next[3]);
+    v(vlSymsp->core.mac_addr_step[3]);
+    v(vlSymsp->core.mac_state[3]);
+    v(vlSymsp->core.mac_addr[3]);
+    v(vlSymsp->core.mac_wdata[3]);
+    v(vlSymsp->core.mac_amo[3]);
+    v(vlSymsp->core.mac_lr[3]);
+    v(vlSymsp->core.mac_be[3]);
+    v(vlSymsp->core.mac_sc[3]);
+    v(vlSymsp->core.mac_dbl[3]);
+    v(vlSymsp->core.mac_data_word[3]);
+    v(vlSymsp->core.mac_data_index[3]);
+    v(vlSymsp->core.mac_fill_count[3]);
+    v(vlSymsp->core.mac_fill_count_next[3]);
+    v(vlSymsp->core.mac_fill_wvalid[3]);
+    v(vlSymsp->core.mac_fill_done[3]);
+    v(vlSymsp->core.mac_fill_lanes[3]);
+    v(vlSymsp->core.mac_fill_error[3]);
+    v(vlSymsp->core.mac_way_lfsr[3]);
+    v(vlSymsp->core.mac_fill_way[3]);
+    v(vlSymsp->core.mac_keep_way[3]);
+    v(vlSymsp->core.mac_keep_way_sel[3]);
+    v(vlSymsp->core.mac_tag_valid[3]);
+    v(vlSymsp->core.mac_fill_tag_ways[3]);
+    v(vlSymsp->core.mac_load_done[3]);
+    v(vlSymsp->core.mac_load64_hi[3]);
+    v(vlSymsp->core.mac_load_word[3]);
+    v(vlSymsp->core.mac_store64_ways[3]);
+    v(vlSymsp->core.mac_load_idle[3]);
+    v(vlSymsp->core.mac_store_idle[3]);
+    v(vlSymsp->core.mac_store_done[3]);
+    v(vlSymsp->core.mac_amo_idle[3]);
+    v(vlSymsp->core.mac_fence_idle[3]);
+    v(vlSymsp->core.mac_error[3]);
+    v(vlSymsp->core.mac_amo_error[3]);
+    v(vlSymsp->core.mac_dev7_pulse[3]);
+    v(vlSymsp->core.mac_cache_enable[3]);
+    v(vlSymsp->core.mac_cache_ready[3]);
+    v(vlSymsp->core.mac_inval_request[3]);
+    v(vlSymsp->core.mac_inval_start[3]);
+    v(vlSymsp->core.mac_inval_done[3]);
+    v(vlSymsp->core.mac_inval_count[3]);
+    v(vlSymsp->core.mac_inval_ways[3]);
+    v(vlSymsp->core.mac_inval_set[3]);
+    v(vlSymsp->core.mac_snoop_addr[3]);
+    v(vlSymsp->core.mac_snoop_pending[3]);
+    v(vlSymsp->core.mac_snoop_tag[3]);
+    v(vlSymsp->core.mac_snoop_set[3]);
+    v(vlSymsp->core.mac_snoop_read_set[3]);
+    v(vlSymsp->core.mac_snoop_lookup[3]);
+    v(vlSymsp->core.mac_cmp_valid[3]);
+    v(vlSymsp->core.mac_cmp_tag[3]);
+    v(vlSymsp->core.mac_cmp_set[3]);
+    v(vlSymsp->core.mac_tag_index[3]);
+    v(vlSymsp->core.mac_tag_fwd_ways[3]);
+    v(vlSymsp->core.mac_tag_fwd_set[3]);
+    v(vlSymsp->core.mac_tag_fwd_data[3]);
+    v(static_cast<CData>((vlSymsp->core.mac_bus_req_out >> 3) & 1));
+    v(static_cast<CData>((vlSymsp->core.mac_bus_burst_out >> 3) & 1));
+    v(static_cast<CData>((vlSymsp->core.mac_bus_lr_out >> 3) & 1));
+    v(static_cast<CData>((vlSymsp->core.mac_bus_sc_out >> 3) & 1));
+    v(vlSymsp->core.mac_bus_addr_out[3]);
+    v(vlSymsp->core.mac_bus_wdata_out[3]);
+    v(vlSymsp->core.mac_bus_be_out[3]);
+    v(vlSymsp->core.mac_bus_type_out[3]);
+    v(vlSymsp->core.mac_bus_amo_out[3]);
+    v(vlSymsp->core.mac_bus_word_out[3]);
+    v(static_cast<CData>((vlSymsp->core.mac_load_done_out >> 3) & 1));
+    v(static_cast<CData>((vlSymsp->core.mac_ready_out >> 3) & 1));
+    v(static_cast<CData>((vlSymsp->core.mac_error_out >> 3) & 1));
+    v(static_cast<CData>((vlSymsp->core.mac_amo_error_out >> 3) & 1));
+    v(static_cast<CData>((vlSymsp->core.mac_stores_pending_out >> 3) & 1));
+    v(vlSymsp->core.mac_load_word_out[3]);
+    v(static_cast<CData>((vlSymsp->core.mac_tag_read_out >> 3) & 1));
+    v(vlSymsp->core.mac_tag_index_out[3]);
+    v(vlSymsp->core.mac_tag_fill_we_out[3]);
+    v(vlSymsp->core.mac_tag_inval_we_out[3]);
+    v(vlSymsp->core.mac_tag_wdata_out[3]);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_stage[3].queue_write), 57);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_stage[3].mem_access_queue[0].addr), 12);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_stage[3].mem_access_queue[1].addr), 12);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_stage[3].mem_access_queue[2].addr), 12);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_stage[3].mem_access_queue[3].addr), 12);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_stage[3].mem_access_queue[4].addr), 12);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_stage[3].mem_access_queue[5].addr), 12);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mem_access_queue[3][0].addr), 12);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mem_access_queue[3][1].addr), 12);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mem_access_queue[3][2].addr), 12);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mem_access_queue[3][3].addr), 12);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mem_access_queue[3][4].addr), 12);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mem_access_queue[3][5].addr), 12);
+    (void)vlSymsp;
+}
+
+// Held sequent__core__hart0_pipeline (hart.sets:258): its reads in reset (and the change counts of what it follows), then its own
+// and written members.
+template <typename V>
+VT_LAYER_INLINE inline void held_sequent__core__hart0_pipeline(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.cm_pc_half[0]);
+    v(vlSymsp->core.ld_bank_lo[0]);
+    (void)vlSymsp;
+}
+template <typename V>
+VT_LAYER_INLINE inline void out_sequent__core__hart0_pipeline(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.if_pc[0]);
+    v(vlSymsp->core.id_pc[0]);
+    v(vlSymsp->core.ex_pc[0]);
+    v(vlSymsp->core.if_words[0]);
+    v(vlSymsp->core.if_word0[0]);
+    v(vlSymsp->core.if_word1[0]);
+    v(vlSymsp->core.if_tag_hit[0]);
+    v(vlSymsp->core.fetch_pc_out[0]);
+    v(vlSymsp->core.id_rs1_value[0]);
+    v(vlSymsp->core.startup_stage0[0]);
+    v(vlSymsp->core.startup_stage1[0]);
+    v(vlSymsp->core.startup_stage2[0]);
+    v(vlSymsp->core.startup_seq[0]);
+    v(vlSymsp->core.startup_rf_init[0]);
+    v(vlSymsp->core.fft_rst_sync[0]);
+    v(vlSymsp->core.fft_rst_done[0]);
+    v(vlSymsp->core.viterbi_rst_sync[0]);
+    v(vlSymsp->core.viterbi_rst_done[0]);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.accel_rst_vec), 2);
+    v(vlSymsp->core.mul_idle[0]);
+    v(vlSymsp->core.mul_state[0]);
+    v(vlSymsp->core.mul_short[0]);
+    v(vlSymsp->core.mul_op_a[0]);
+    v(vlSymsp->core.mul_op_b[0]);
+    v(vlSymsp->core.mul_half_a[0]);
+    v(vlSymsp->core.mul_half_b[0]);
+    v(vlSymsp->core.mul_prod[0]);
+    v(vlSymsp->core.mul_acc_a[0]);
+    v(vlSymsp->core.mul_acc_b[0]);
+    v(vlSymsp->core.mul_sum[0]);
+    v(vlSymsp->core.mul_cross_neg_a[0]);
+    v(vlSymsp->core.mul_cross_neg_b[0]);
+    v(vlSymsp->core.mul_res_lo[0]);
+    v(vlSymsp->core.mul_res_hi[0]);
+    v(vlSymsp->core.mul_short_res[0]);
+    v(vlSymsp->core.mul_short_sign[0]);
+    v(vlSymsp->core.mul_busy_q[0]);
+    v(vlSymsp->core.div_idle[0]);
+    v(vlSymsp->core.div_run[0]);
+    v(vlSymsp->core.div_zero[0]);
+    v(vlSymsp->core.div_count[0]);
+    v(vlSymsp->core.div_neg_quot[0]);
+    v(vlSymsp->core.div_neg_rem[0]);
+    v(vlSymsp->core.div_quot[0]);
+    v(vlSymsp->core.div_divisor[0]);
+    v(vlSymsp->core.div_rem[0]);
+    v(vlSymsp->core.div_trial[0]);
+    v(vlSymsp->core.div_quot_out[0]);
+    v(vlSymsp->core.div_busy_q[0]);
+    v(vlSymsp->core.muldiv_res_hi[0]);
+    v(vlSymsp->core.muldiv_res_lo[0]);
+    v(vlSymsp->core.muldiv_out_hi[0]);
+    v(vlSymsp->core.muldiv_out_lo[0]);
+    v(vlSymsp->core.ex_link[0]);
+    v(vlSymsp->core.ex_mul[0]);
+    v(vlSymsp->core.ex_div[0]);
+    v(vlSymsp->core.ex_muldiv[0]);
+    v(vlSymsp->core.ex_branch[0]);
+    v(vlSymsp->core.ex_fence[0]);
+    v(vlSymsp->core.ex_fence_i[0]);
+    v(vlSymsp->core.ex_instr_bits[0]);
+    v(vlSymsp->core.ex_csr[0]);
+    v(vlSymsp->core.ex_custom[0]);
+    v(vlSymsp->core.ex_mret[0]);
+    v(vlSymsp->core.ex_wfi[0]);
+    v(vlSymsp->core.ex_amo_op[0]);
+    v(vlSymsp->core.ex_fetch_fault[0]);
+    v(vlSymsp->core.ex_jump_reg[0]);
+    v(vlSymsp->core.ex_fstore_data[0]);
+    v(vlSymsp->core.ex_fp_src[0]);
+    v(vlSymsp->core.ex_fpu_op[0]);
+    v(vlSymsp->core.ex_fpu[0]);
+    v(vlSymsp->core.ex_fma_hold[0]);
+    v(vlSymsp->core.ex_zero_a[0]);
+    v(vlSymsp->core.ex_zero_b[0]);
+    v(vlSymsp->core.ex_zero_c[0]);
+    v(vlSymsp->core.rf_rd_index_a[0]);
+    v(vlSymsp->core.rf_rd_index_b[0]);
+    v(vlSymsp->core.fp_rd_index_a_q[0]);
+    v(vlSymsp->core.fp_rd_index_b_q[0]);
+    v(vlSymsp->core.mem_valid[0]);
+    v(vlSymsp->core.mem_load_type[0]);
+    v(vlSymsp->core.mem_store_type[0]);
+    v(vlSymsp->core.mem_req_load_type[0]);
+    v(vlSymsp->core.mem_req_store_type[0]);
+    v(vlSymsp->core.mem_req_be[0]);
+    v(vlSymsp->core.mem_sys_load[0]);
+    v(vlSymsp->core.mem_sys_be[0]);
+    v(vlSymsp->core.mem_apb_load_type[0]);
+    v(vlSymsp->core.mem_apb_be[0]);
+    v(vlSymsp->core.mem_ecall[0]);
+    v(vlSymsp->core.mem_ebreak[0]);
+    v(vlSymsp->core.mem_csr[0]);
+    v(vlSymsp->core.mem_custom[0]);
+    v(vlSymsp->core.mem_mret[0]);
+    v(vlSymsp->core.mem_wfi[0]);
+    v(vlSymsp->core.mem_plain[0]);
+    v(vlSymsp->core.mem_lr[0]);
+    v(vlSymsp->core.mem_amo_op[0]);
+    v(vlSymsp->core.mem_branch_taken[0]);
+    v(vlSymsp->core.mem_target_misaligned[0]);
+    v(vlSymsp->core.mem_addr_unmapped[0]);
+    v(vlSymsp->core.mem_fence[0]);
+    v(vlSymsp->core.mem_fence_i[0]);
+    v(vlSymsp->core.mem_local[0]);
+    v(vlSymsp->core.mem_local_width_fault[0]);
+    v(vlSymsp->core.mem_bank[0]);
+    v(vlSymsp->core.mem_fetch_fault[0]);
+    v(vlSymsp->core.mem_rs1_is_x2[0]);
+    v(vlSymsp->core.mem_pmp_fetch_fault[0]);
+    v(vlSymsp->core.mem_pmp_fetch_lock_fault[0]);
+    v(vlSymsp->core.mem_fpu_int_op[0]);
+    v(vlSymsp->core.mem_fp_load_write[0]);
+    v(vlSymsp->core.mem_fpu_op[0]);
+    v(vlSymsp->core.mem_fpu_rm[0]);
+    v(vlSymsp->core.mem_fp_state_use[0]);
+    v(vlSymsp->core.mem_fp_write[0]);
+    v(vlSymsp->core.mem_bank_ok[0]);
+    v(vlSymsp->core.mem_store_data[0]);
+    v(vlSymsp->core.mem_branch_resolved[0]);
+    v(vlSymsp->core.mem_zero_a[0]);
+    v(vlSymsp->core.mem_zero_b[0]);
+    v(vlSymsp->core.fpu_req_pending[0]);
+    v(vlSymsp->core.mem_fpu_req_word[0]);
+    v(vlSymsp->core.wb_valid[0]);
+    v(vlSymsp->core.wb_rd[0]);
+    v(vlSymsp->core.wb_load[0]);
+    v(vlSymsp->core.wb_load_type[0]);
+    v(vlSymsp->core.wb_amo[0]);
+    v(vlSymsp->core.wb_store[0]);
+    v(vlSymsp->core.wb_fault[0]);
+    v(vlSymsp->core.wb_fp_write[0]);
+    v(vlSymsp->core.wb_zero_a[0]);
+    v(vlSymsp->core.wb_zero_b[0]);
+    v(vlSymsp->core.wb_zero_c[0]);
+    v(vlSymsp->core.wb_bus_error[0]);
+    v(vlSymsp->core.hart_go_seen[0]);
+    v(vlSymsp->core.id_load_q[0]);
+    v(vlSymsp->core.trap_park_q[0]);
+    v(vlSymsp->core.adv_hist0[0]);
+    v(vlSymsp->core.adv_hist1[0]);
+    v(vlSymsp->core.adv_hist[0]);
+    v(vlSymsp->core.step_flag_q[0]);
+    v(vlSymsp->core.commit_gate_q[0]);
+    v(vlSymsp->core.mem_req_done[0]);
+    v(vlSymsp->core.jalr_rs1_clear_q[0]);
+    v(vlSymsp->core.irq_entry_q[0]);
+    v(vlSymsp->core.exc_entry_q[0]);
+    v(vlSymsp->core.pipe_hold_q[0]);
+    v(vlSymsp->core.id_valid_q[0]);
+    v(vlSymsp->core.rf_rw_clash_q[0]);
+    v(vlSymsp->core.fp_wr_en_q[0]);
+    v(vlSymsp->core.fp_rs3_hit_q[0]);
+    v(vlSymsp->core.ex_fma_hold_q[0]);
+    v(vlSymsp->core.fpu_state_q[0]);
+    v(vlSymsp->core.ctl_q_a[0]);
+    v(vlSymsp->core.ctl_q_b[0]);
+    v(vlSymsp->core.ctl_q_c[0]);
+    v(vlSymsp->core.alu_flag_q[0]);
+    v(vlSymsp->core.hold_flag_q[0]);
+    v(vlSymsp->core.valid_flag_q[0]);
+    v(vlSymsp->core.mem_load_req[0]);
+    v(vlSymsp->core.mem_store_req[0]);
+    v(vlSymsp->core.mem_sys_req[0]);
+    v(vlSymsp->core.mem_sys_be_any[0]);
+    v(vlSymsp->core.mem_bank_dword[0]);
+    v(vlSymsp->core.mem_unmapped_access[0]);
+    v(vlSymsp->core.mem_fpu_int_req[0]);
+    v(vlSymsp->core.mem_fp_wr[0]);
+    v(vlSymsp->core.wb_fp_wr[0]);
+    v(static_cast<CData>((vlSymsp->core.mem_ebreak_vec >> 0) & 1));
+    v(static_cast<CData>((vlSymsp->core.mem_be_vec >> 0) & 1));
+    v(static_cast<CData>((vlSymsp->core.mem_load_vec >> 0) & 1));
+    v(vlSymsp->core.rf_wr_index[0]);
+    v(vlSymsp->core.rf_wr_en[0]);
+    v(vlSymsp->core.rf_commit[0]);
+    v(vlSymsp->core.rf_wr_data[0]);
+    v(vlSymsp->core.rf_wr_en_q[0]);
+    v(vlSymsp->core.rf_wr_index_q[0]);
+    v(vlSymsp->core.rf_wr_data_q[0]);
+    v(vlSymsp->core.wb_result_q[0]);
+    v(vlSymsp->core.rf_ld_type[0]);
+    v(vlSymsp->core.rf_ld_addr[0]);
+    v(vlSymsp->core.wb_ld_sys[0]);
+    v(vlSymsp->core.rf_ld_sys[0]);
+    v(vlSymsp->core.rf_ld_bank[0]);
+    v(vlSymsp->core.rf_ld_local[0]);
+    v(vlSymsp->core.rf_ld_apb[0]);
+    v(vlSymsp->core.sys_rdata_sel[0]);
+    v(vlSymsp->core.sys_rdata[0]);
+    v(vlSymsp->core.fp_wb_index[0]);
+    v(vlSymsp->core.fp_wb_en[0]);
+    v(vlSymsp->core.trap_cause[0]);
+    v(vlSymsp->core.trap_pc_hold[0]);
+    v(vlSymsp->core.pipe_trap_pc[0]);
+    v(static_cast<CData>((vlSymsp->core.hart_rf32_wr_en >> 0) & 1));
+    v(vlSymsp->core.hart_rf32_wr_index[0]);
+    v(vlSymsp->core.hart_rf32_wr_data[0]);
+    v(vlSymsp->core.hart_trap_cause[0]);
+    v(vlSymsp->core.hart_trap_pc[0]);
+    (void)vlSymsp;
+}
+
+// Held sequent__core__hart0_decode (hart.sets:607): its reads in reset (and the change counts of what it follows), then its own
+// and written members.
+template <typename V>
+VT_LAYER_INLINE inline void held_sequent__core__hart0_decode(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.hart_ise_rstn[0]);
+    v(vlSymsp->core.hart_mem_rstn[0]);
+    v(vlSymsp->layer.held_changes_sequent__core__hart0_pipeline);
+    (void)vlSymsp;
+}
+template <typename V>
+VT_LAYER_INLINE inline void out_sequent__core__hart0_decode(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.hart_ise_rstn[0]);
+    v(vlSymsp->core.hart_mem_rstn[0]);
+    v(vlSymsp->core.ex_alu_op[0]);
+    v(vlSymsp->core.ex_store_type[0]);
+    v(vlSymsp->core.ex_load_type[0]);
+    v(vlSymsp->core.ex_frd_write[0]);
+    v(vlSymsp->core.ex_lr[0]);
+    v(vlSymsp->core.ex_sc[0]);
+    v(vlSymsp->core.ex_target_misaligned[0]);
+    v(vlSymsp->core.ex_redirect[0]);
+    v(vlSymsp->core.mem_redirect[0]);
+    v(vlSymsp->core.mem_sc[0]);
+    v(vlSymsp->core.wb_sc[0]);
+    v(vlSymsp->core.mem_addr[0]);
+    v(vlSymsp->core.mem_dword_ld_hi[0]);
+    v(vlSymsp->core.mem_dword_st_hi[0]);
+    v(vlSymsp->core.trap_entry_q[0]);
+    v(vlSymsp->core.id_fetch_fault[0]);
+    v(vlSymsp->core.ise_reg_req_pending[0]);
+    v(vlSymsp->core.ise_rst_sync[0]);
+    v(vlSymsp->core.mem_rst_sync[0]);
+    v(vlSymsp->core.id_instr[0]);
+    v(vlSymsp->core.id_rd[0]);
+    v(vlSymsp->core.id_rs2_index[0]);
+    v(vlSymsp->core.id_rs1_clear[0]);
+    v(vlSymsp->core.id_alu_op[0]);
+    v(vlSymsp->core.id_use_imm[0]);
+    v(vlSymsp->core.id_imm_s[0]);
+    v(vlSymsp->core.id_imm_u[0]);
+    v(vlSymsp->core.id_rd_write[0]);
+    v(vlSymsp->core.id_load_type[0]);
+    v(vlSymsp->core.id_store_type[0]);
+    v(vlSymsp->core.id_unsigned[0]);
+    v(vlSymsp->core.id_mul[0]);
+    v(vlSymsp->core.id_div[0]);
+    v(vlSymsp->core.id_muldiv_hi[0]);
+    v(vlSymsp->core.id_mul_su[0]);
+    v(vlSymsp->core.id_muldiv[0]);
+    v(vlSymsp->core.id_lr[0]);
+    v(vlSymsp->core.id_sc[0]);
+    v(vlSymsp->core.id_amo_op[0]);
+    v(vlSymsp->core.id_fpu[0]);
+    v(vlSymsp->core.id_fpu_op[0]);
+    v(vlSymsp->core.id_fpu_rm[0]);
+    v(vlSymsp->core.id_frd_write[0]);
+    v(vlSymsp->core.id_fp_src[0]);
+    v(vlSymsp->core.id_fp_rs3[0]);
+    v(vlSymsp->core.id_fma_hold[0]);
+    v(vlSymsp->core.id_fstore[0]);
+    v(vlSymsp->core.id_fstore_data[0]);
+    v(vlSymsp->core.id_branch[0]);
+    v(vlSymsp->core.id_branch_cond[0]);
+    v(vlSymsp->core.id_jump[0]);
+    v(vlSymsp->core.id_jump_reg[0]);
+    v(vlSymsp->core.id_link[0]);
+    v(vlSymsp->core.id_ctrl_xfer[0]);
+    v(vlSymsp->core.id_redirect[0]);
+    v(vlSymsp->core.id_target[0]);
+    v(vlSymsp->core.id_target_base[0]);
+    v(vlSymsp->core.id_target_offset[0]);
+    v(vlSymsp->core.id_csr[0]);
+    v(vlSymsp->core.id_csr_set[0]);
+    v(vlSymsp->core.id_csr_clear[0]);
+    v(vlSymsp->core.id_ecall[0]);
+    v(vlSymsp->core.id_ebreak[0]);
+    v(vlSymsp->core.id_mret[0]);
+    v(vlSymsp->core.id_wfi[0]);
+    v(vlSymsp->core.id_fence[0]);
+    v(vlSymsp->core.id_fence_i[0]);
+    v(vlSymsp->core.id_custom[0]);
+    v(vlSymsp->core.id_illegal[0]);
+    v(vlSymsp->core.trap_entry[0]);
+    v(vlSymsp->core.branch_not_taken[0]);
+    v(vlSymsp->core.ex_fp_state_use[0]);
+    v(vlSymsp->core.mem_load_misaligned[0]);
+    v(vlSymsp->core.mem_store_misaligned[0]);
+    v(vlSymsp->core.mem_bank_range_fault[0]);
+    v(vlSymsp->core.mem_illegal_access[0]);
+    v(vlSymsp->core.wb_ld_bank[0]);
+    v(vlSymsp->core.wb_ld_apb[0]);
+    v(vlSymsp->core.wb_ld_local[0]);
+    v(vlSymsp->core.hart_trap_value[0]);
+    v(static_cast<CData>((vlSymsp->core.hart_debug_mode >> 0) & 1));
+    (void)vlSymsp;
+}
+
+// Held multiclk__core__hart0_execute (hart.sets:749): its reads in reset (and the change counts of what it follows), then its own
+// and written members.
+template <typename V>
+VT_LAYER_INLINE inline void held_multiclk__core__hart0_execute(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.core_bank_rf32_rdata_b[0]);
+    v(vlSymsp->core.core_bank_rf64_rdata_a[0]);
+    v(vlSymsp->core.rf_rs1_wt[0]);
+    v(vlSymsp->core.ex_imm[0]);
+    v(vlSymsp->core.ex_rs2_idx[0]);
+    v((vlSymsp->core.fp_wr_en[0] ? vlSymsp->core.ex_rs1_port_idx[0] : CData{0}));
+    v(vlSymsp->core.ex_branch_cond[0]);
+    v(vlSymsp->core.ex_upper_imm[0]);
+    v(vlSymsp->core.ex_imm_op[0]);
+    v(vlSymsp->core.ex_unsigned[0]);
+    v(vlSymsp->core.ex_unsigned_b[0]);
+    v(vlSymsp->core.fp_wr_en[0]);
+    v((vlSymsp->core.fp_wr_en[0] ? vlSymsp->core.fp_wr_index[0] : CData{0}));
+    v((vlSymsp->core.fp_wr_en[0] ? vlSymsp->core.fp_wr_data[0] : QData{0}));
+    v(vlSymsp->layer.held_changes_sequent__core__hart0_pipeline);
+    (void)vlSymsp;
+}
+template <typename V>
+VT_LAYER_INLINE inline void out_multiclk__core__hart0_execute(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.ex_rs1_fwd[0]);
+    v(vlSymsp->core.ex_rs2_fwd[0]);
+    v(vlSymsp->core.ex_op_a[0]);
+    v(vlSymsp->core.ex_op_b[0]);
+    v(vlSymsp->core.ex_op_b_inv[0]);
+    v(vlSymsp->core.ex_op_a_rev[0]);
+    v(vlSymsp->core.ex_shl_result[0]);
+    v(vlSymsp->core.ex_addr_sum[0]);
+    v(vlSymsp->core.ex_mem_addr[0]);
+    v(vlSymsp->core.ex_next_addr[0]);
+    v(vlSymsp->core.hart_addr_sum[0]);
+    v(vlSymsp->core.ex_sum33[0]);
+    v(vlSymsp->core.ex_shift64[0]);
+    v(vlSymsp->core.ex_frs1_value[0]);
+    v(vlSymsp->core.ex_store_data[0]);
+    v(vlSymsp->core.ex_req_wdata[0]);
+    v(vlSymsp->core.ex_rs1_ready[0]);
+    v(vlSymsp->core.ex_rs2_ready[0]);
+    v(vlSymsp->core.ex_frs1_ready[0]);
+    v(vlSymsp->core.ex_a_sext[0]);
+    v(vlSymsp->core.ex_b_sext[0]);
+    v(vlSymsp->core.ex_eq[0]);
+    v(vlSymsp->core.ex_range16[0]);
+    v(vlSymsp->core.ex_shamt[0]);
+    v(vlSymsp->core.ex_branch_taken[0]);
+    v(vlSymsp->core.ex_in_rom[0]);
+    v(vlSymsp->core.ex_in_ram[0]);
+    v(vlSymsp->core.ex_in_bank[0]);
+    v(vlSymsp->core.ex_in_apb[0]);
+    v(vlSymsp->core.ex_in_local[0]);
+    v(vlSymsp->core.ex_apb_req[0]);
+    v(vlSymsp->core.ex_addr_low2[0]);
+    v(vlSymsp->core.ex_acc_store_type[0]);
+    v(vlSymsp->core.ex_store_be[0]);
+    v(vlSymsp->core.ex_req_be[0]);
+    (void)vlSymsp;
+}
+
+// Held multiclk__core__hart0_mem_request (hart.sets:846): its reads in reset (and the change counts of what it follows), then its own
+// and written members.
+template <typename V>
+VT_LAYER_INLINE inline void held_multiclk__core__hart0_mem_request(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.exc_valid[0]);
+    v(vlSymsp->layer.held_changes_sequent__core__hart0_pipeline);
+    (void)vlSymsp;
+}
+template <typename V>
+VT_LAYER_INLINE inline void out_multiclk__core__hart0_mem_request(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.exc_commit[0]);
+    v(vlSymsp->core.ldst_issue[0]);
+    v(static_cast<CData>((vlSymsp->core.hart_mem_rd >> 0) & 1));
+    v(vlSymsp->core.hart_mem_be[0]);
+    v(static_cast<CData>((vlSymsp->core.hart_bank_rd >> 0) & 1));
+    v(vlSymsp->core.hart_bank_be[0]);
+    v(vlSymsp->core.hart_apb_ltype[0]);
+    v(vlSymsp->core.hart_apb_be[0]);
+    v(static_cast<CData>((vlSymsp->core.hart_local_rd >> 0) & 1));
+    v(static_cast<CData>((vlSymsp->core.hart_local_wr >> 0) & 1));
+    v(static_cast<CData>((vlSymsp->core.fence_vec >> 0) & 1));
+    v(vlSymsp->core.bank_ld64_next[0]);
+    v(vlSymsp->core.bank_st64_next[0]);
+    (void)vlSymsp;
+}
+
+// Held multiclk__core__hart0_next_pc (hart.sets:905): its reads in reset (and the change counts of what it follows), then its own
+// and written members.
+template <typename V>
+VT_LAYER_INLINE inline void held_multiclk__core__hart0_next_pc(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(static_cast<CData>((vlSymsp->core.user_mode >> 0) & 1));
+    v(vlSymsp->core.pmp_data_fault[0]);
+    v(vlSymsp->core.pmp_data_lock_fault[0]);
+    v(vlSymsp->layer.held_changes_sequent__core__hart0_pipeline);
+    (void)vlSymsp;
+}
+template <typename V>
+VT_LAYER_INLINE inline void out_multiclk__core__hart0_next_pc(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.next_pc[0]);
+    v(vlSymsp->core.hart_next_pc[0]);
+    v(vlSymsp->core.fpu_rm_word[0]);
+    v(vlSymsp->core.hart_fpu_rm_word[0]);
+    v(vlSymsp->core.target_misaligned[0]);
+    v(vlSymsp->core.fetch_access_fault[0]);
+    v(vlSymsp->core.data_access_fault[0]);
+    v(vlSymsp->core.wfi_user_fault[0]);
+    v(vlSymsp->core.fp_disabled_fault[0]);
+    v(vlSymsp->core.irq_accept[0]);
+    v(vlSymsp->core.bound_fault[0]);
+    v(static_cast<CData>((vlSymsp->core.fence_i_req >> 0) & 1));
+    (void)vlSymsp;
+}
+
+// Held multiclk__core__hart0_issue_ctrl (hart.sets:956): its reads in reset (and the change counts of what it follows), then its own
+// and written members.
+template <typename V>
+VT_LAYER_INLINE inline void held_multiclk__core__hart0_issue_ctrl(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->layer.held_changes_sequent__core__hart0_pipeline);
+    (void)vlSymsp;
+}
+template <typename V>
+VT_LAYER_INLINE inline void out_multiclk__core__hart0_issue_ctrl(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.fault_kill[0]);
+    v(static_cast<CData>((vlSymsp->core.mem_ld_cancel >> 0) & 1));
+    v(static_cast<CData>((vlSymsp->core.mem_st_cancel >> 0) & 1));
+    v(vlSymsp->core.hart_fpu_op[0]);
+    v(vlSymsp->core.fetch_started_next[0]);
+    v(vlSymsp->core.ise_issue[0]);
+    v(vlSymsp->core.muldiv_go[0]);
+    v(vlSymsp->core.multicycle_idle[0]);
+    (void)vlSymsp;
+}
+
+// Held multiclk__core__hart0_commit_ctrl (hart.sets:995): its reads in reset (and the change counts of what it follows), then its own
+// and written members.
+template <typename V>
+VT_LAYER_INLINE inline void held_multiclk__core__hart0_commit_ctrl(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(static_cast<CData>((vlSymsp->core.hart_gate_vec >> 0) & 1));
+    v(static_cast<CData>((vlSymsp->core.ise_reg_req_vec >> 0) & 1));
+    v(static_cast<CData>((vlSymsp->core.hart_halted >> 0) & 1));
+    v(vlSymsp->core.run_permit[0]);
+    v(vlSymsp->core.ise_permit[0]);
+    v(vlSymsp->core.resp_permit[0]);
+    v(vlSymsp->layer.held_changes_sequent__core__hart0_pipeline);
+    (void)vlSymsp;
+}
+template <typename V>
+VT_LAYER_INLINE inline void out_multiclk__core__hart0_commit_ctrl(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.mem_stage_done[0]);
+    v(vlSymsp->core.retire[0]);
+    v(vlSymsp->core.mem_stage_load[0]);
+    v(vlSymsp->core.mem_stage_load_b[0]);
+    v(vlSymsp->core.resp_stage_load[0]);
+    v(vlSymsp->core.fp_load_wb[0]);
+    v(vlSymsp->core.ise_reg_pending_next[0]);
+    v(vlSymsp->core.irq_commit[0]);
+    v(static_cast<CData>((vlSymsp->core.retire_vec >> 0) & 1));
+    v(static_cast<CData>((vlSymsp->core.mret_vec >> 0) & 1));
+    (void)vlSymsp;
+}
+
+// Held multiclk__core__hart0_issue_enable (hart.sets:1026): its reads in reset (and the change counts of what it follows), then its own
+// and written members.
+template <typename V>
+VT_LAYER_INLINE inline void held_multiclk__core__hart0_issue_enable(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_load_done_out), 3);
+    v(vlSymsp->core.cm_rom_ram[0]);
+    v(vlSymsp->layer.held_changes_sequent__core__hart0_pipeline);
+    (void)vlSymsp;
+}
+template <typename V>
+VT_LAYER_INLINE inline void out_multiclk__core__hart0_issue_enable(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.mem_permit[0]);
+    v(vlSymsp->core.bus_access_error[0]);
+    v(vlSymsp->core.bus_error_next[0]);
+    (void)vlSymsp;
+}
+
+// Held multiclk__core__hart0_local_ram_index (hart.sets:1042): its reads in reset (and the change counts of what it follows), then its own
+// and written members.
+template <typename V>
+VT_LAYER_INLINE inline void held_multiclk__core__hart0_local_ram_index(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->layer.held_changes_sequent__core__hart0_pipeline);
+    (void)vlSymsp;
+}
+template <typename V>
+VT_LAYER_INLINE inline void out_multiclk__core__hart0_local_ram_index(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.hart_dcache_wdata[0]);
+    v(vlSymsp->core.hart_dcache_widx[0]);
+    v(vlSymsp->core.hart_dcache_ridx[0]);
+    (void)vlSymsp;
+}
+
+// Held multiclk__core__hart0_alu_result (hart.sets:1056): its reads in reset (and the change counts of what it follows), then its own
+// and written members.
+template <typename V>
+VT_LAYER_INLINE inline void held_multiclk__core__hart0_alu_result(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.fpu_wb_data[0]);
+    v(static_cast<CData>((vlSymsp->core.fpu_done_vec >> 0) & 1));
+    v(vlSymsp->core.alu_a[0]);
+    v(vlSymsp->core.alu_b[0]);
+    v(vlSymsp->core.alu_op[0]);
+    v(vlSymsp->core.muldiv_hi_sel[0]);
+    v(vlSymsp->core.alu_unsigned[0]);
+    v(vlSymsp->core.alu_sum[0]);
+    v(vlSymsp->core.fp_rs1_value[0]);
+    v(vlSymsp->layer.held_changes_sequent__core__hart0_pipeline);
+    (void)vlSymsp;
+}
+template <typename V>
+VT_LAYER_INLINE inline void out_multiclk__core__hart0_alu_result(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.alu_result[0]);
+    v(vlSymsp->core.mul_start[0]);
+    v(vlSymsp->core.div_start[0]);
+    v(vlSymsp->core.fpu_wait_next[0]);
+    (void)vlSymsp;
+}
+
+// Held sequent__core__hart1_pipeline (hart.sets:258): its reads in reset (and the change counts of what it follows), then its own
+// and written members.
+template <typename V>
+VT_LAYER_INLINE inline void held_sequent__core__hart1_pipeline(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.cm_pc_half[1]);
+    v(vlSymsp->core.ld_bank_lo[1]);
+    (void)vlSymsp;
+}
+template <typename V>
+VT_LAYER_INLINE inline void out_sequent__core__hart1_pipeline(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.if_pc[1]);
+    v(vlSymsp->core.id_pc[1]);
+    v(vlSymsp->core.ex_pc[1]);
+    v(vlSymsp->core.if_words[1]);
+    v(vlSymsp->core.if_word0[1]);
+    v(vlSymsp->core.if_word1[1]);
+    v(vlSymsp->core.if_tag_hit[1]);
+    v(vlSymsp->core.fetch_pc_out[1]);
+    v(vlSymsp->core.id_rs1_value[1]);
+    v(vlSymsp->core.startup_stage0[1]);
+    v(vlSymsp->core.startup_stage1[1]);
+    v(vlSymsp->core.startup_stage2[1]);
+    v(vlSymsp->core.startup_seq[1]);
+    v(vlSymsp->core.startup_rf_init[1]);
+    v(vlSymsp->core.fft_rst_sync[1]);
+    v(vlSymsp->core.fft_rst_done[1]);
+    v(vlSymsp->core.viterbi_rst_sync[1]);
+    v(vlSymsp->core.viterbi_rst_done[1]);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.accel_rst_vec), 2);
+    v(vlSymsp->core.mul_idle[1]);
+    v(vlSymsp->core.mul_state[1]);
+    v(vlSymsp->core.mul_short[1]);
+    v(vlSymsp->core.mul_op_a[1]);
+    v(vlSymsp->core.mul_op_b[1]);
+    v(vlSymsp->core.mul_half_a[1]);
+    v(vlSymsp->core.mul_half_b[1]);
+    v(vlSymsp->core.mul_prod[1]);
+    v(vlSymsp->core.mul_acc_a[1]);
+    v(vlSymsp->core.mul_acc_b[1]);
+    v(vlSymsp->core.mul_sum[1]);
+    v(vlSymsp->core.mul_cross_neg_a[1]);
+    v(vlSymsp->core.mul_cross_neg_b[1]);
+    v(vlSymsp->core.mul_res_lo[1]);
+    v(vlSymsp->core.mul_res_hi[1]);
+    v(vlSymsp->core.mul_short_res[1]);
+    v(vlSymsp->core.mul_short_sign[1]);
+    v(vlSymsp->core.mul_busy_q[1]);
+    v(vlSymsp->core.div_idle[1]);
+    v(vlSymsp->core.div_run[1]);
+    v(vlSymsp->core.div_zero[1]);
+    v(vlSymsp->core.div_count[1]);
+    v(vlSymsp->core.div_neg_quot[1]);
+    v(vlSymsp->core.div_neg_rem[1]);
+    v(vlSymsp->core.div_quot[1]);
+    v(vlSymsp->core.div_divisor[1]);
+    v(vlSymsp->core.div_rem[1]);
+    v(vlSymsp->core.div_trial[1]);
+    v(vlSymsp->core.div_quot_out[1]);
+    v(vlSymsp->core.div_busy_q[1]);
+    v(vlSymsp->core.muldiv_res_hi[1]);
+    v(vlSymsp->core.muldiv_res_lo[1]);
+    v(vlSymsp->core.muldiv_out_hi[1]);
+    v(vlSymsp->core.muldiv_out_lo[1]);
+    v(vlSymsp->core.ex_link[1]);
+    v(vlSymsp->core.ex_mul[1]);
+    v(vlSymsp->core.ex_div[1]);
+    v(vlSymsp->core.ex_muldiv[1]);
+    v(vlSymsp->core.ex_branch[1]);
+    v(vlSymsp->core.ex_fence[1]);
+    v(vlSymsp->core.ex_fence_i[1]);
+    v(vlSymsp->core.ex_instr_bits[1]);
+    v(vlSymsp->core.ex_csr[1]);
+    v(vlSymsp->core.ex_custom[1]);
+    v(vlSymsp->core.ex_mret[1]);
+    v(vlSymsp->core.ex_wfi[1]);
+    v(vlSymsp->core.ex_amo_op[1]);
+    v(vlSymsp->core.ex_fetch_fault[1]);
+    v(vlSymsp->core.ex_jump_reg[1]);
+    v(vlSymsp->core.ex_fstore_data[1]);
+    v(vlSymsp->core.ex_fp_src[1]);
+    v(vlSymsp->core.ex_fpu_op[1]);
+    v(vlSymsp->core.ex_fpu[1]);
+    v(vlSymsp->core.ex_fma_hold[1]);
+    v(vlSymsp->core.ex_zero_a[1]);
+    v(vlSymsp->core.ex_zero_b[1]);
+    v(vlSymsp->core.ex_zero_c[1]);
+    v(vlSymsp->core.rf_rd_index_a[1]);
+    v(vlSymsp->core.rf_rd_index_b[1]);
+    v(vlSymsp->core.fp_rd_index_a_q[1]);
+    v(vlSymsp->core.fp_rd_index_b_q[1]);
+    v(vlSymsp->core.mem_valid[1]);
+    v(vlSymsp->core.mem_load_type[1]);
+    v(vlSymsp->core.mem_store_type[1]);
+    v(vlSymsp->core.mem_req_load_type[1]);
+    v(vlSymsp->core.mem_req_store_type[1]);
+    v(vlSymsp->core.mem_req_be[1]);
+    v(vlSymsp->core.mem_sys_load[1]);
+    v(vlSymsp->core.mem_sys_be[1]);
+    v(vlSymsp->core.mem_apb_load_type[1]);
+    v(vlSymsp->core.mem_apb_be[1]);
+    v(vlSymsp->core.mem_ecall[1]);
+    v(vlSymsp->core.mem_ebreak[1]);
+    v(vlSymsp->core.mem_csr[1]);
+    v(vlSymsp->core.mem_custom[1]);
+    v(vlSymsp->core.mem_mret[1]);
+    v(vlSymsp->core.mem_wfi[1]);
+    v(vlSymsp->core.mem_plain[1]);
+    v(vlSymsp->core.mem_lr[1]);
+    v(vlSymsp->core.mem_amo_op[1]);
+    v(vlSymsp->core.mem_branch_taken[1]);
+    v(vlSymsp->core.mem_target_misaligned[1]);
+    v(vlSymsp->core.mem_addr_unmapped[1]);
+    v(vlSymsp->core.mem_fence[1]);
+    v(vlSymsp->core.mem_fence_i[1]);
+    v(vlSymsp->core.mem_local[1]);
+    v(vlSymsp->core.mem_local_width_fault[1]);
+    v(vlSymsp->core.mem_bank[1]);
+    v(vlSymsp->core.mem_fetch_fault[1]);
+    v(vlSymsp->core.mem_rs1_is_x2[1]);
+    v(vlSymsp->core.mem_pmp_fetch_fault[1]);
+    v(vlSymsp->core.mem_pmp_fetch_lock_fault[1]);
+    v(vlSymsp->core.mem_fpu_int_op[1]);
+    v(vlSymsp->core.mem_fp_load_write[1]);
+    v(vlSymsp->core.mem_fpu_op[1]);
+    v(vlSymsp->core.mem_fpu_rm[1]);
+    v(vlSymsp->core.mem_fp_state_use[1]);
+    v(vlSymsp->core.mem_fp_write[1]);
+    v(vlSymsp->core.mem_bank_ok[1]);
+    v(vlSymsp->core.mem_store_data[1]);
+    v(vlSymsp->core.mem_branch_resolved[1]);
+    v(vlSymsp->core.mem_zero_a[1]);
+    v(vlSymsp->core.mem_zero_b[1]);
+    v(vlSymsp->core.fpu_req_pending[1]);
+    v(vlSymsp->core.mem_fpu_req_word[1]);
+    v(vlSymsp->core.wb_valid[1]);
+    v(vlSymsp->core.wb_rd[1]);
+    v(vlSymsp->core.wb_load[1]);
+    v(vlSymsp->core.wb_load_type[1]);
+    v(vlSymsp->core.wb_amo[1]);
+    v(vlSymsp->core.wb_store[1]);
+    v(vlSymsp->core.wb_fault[1]);
+    v(vlSymsp->core.wb_fp_write[1]);
+    v(vlSymsp->core.wb_zero_a[1]);
+    v(vlSymsp->core.wb_zero_b[1]);
+    v(vlSymsp->core.wb_zero_c[1]);
+    v(vlSymsp->core.wb_bus_error[1]);
+    v(vlSymsp->core.hart_go_seen[1]);
+    v(vlSymsp->core.id_load_q[1]);
+    v(vlSymsp->core.trap_park_q[1]);
+    v(vlSymsp->core.adv_hist0[1]);
+    v(vlSymsp->core.adv_hist1[1]);
+    v(vlSymsp->core.adv_hist[1]);
+    v(vlSymsp->core.step_flag_q[1]);
+    v(vlSymsp->core.commit_gate_q[1]);
+    v(vlSymsp->core.mem_req_done[1]);
+    v(vlSymsp->core.jalr_rs1_clear_q[1]);
+    v(vlSymsp->core.irq_entry_q[1]);
+    v(vlSymsp->core.exc_entry_q[1]);
+    v(vlSymsp->core.pipe_hold_q[1]);
+    v(vlSymsp->core.id_valid_q[1]);
+    v(vlSymsp->core.rf_rw_clash_q[1]);
+    v(vlSymsp->core.fp_wr_en_q[1]);
+    v(vlSymsp->core.fp_rs3_hit_q[1]);
+    v(vlSymsp->core.ex_fma_hold_q[1]);
+    v(vlSymsp->core.fpu_state_q[1]);
+    v(vlSymsp->core.ctl_q_a[1]);
+    v(vlSymsp->core.ctl_q_b[1]);
+    v(vlSymsp->core.ctl_q_c[1]);
+    v(vlSymsp->core.alu_flag_q[1]);
+    v(vlSymsp->core.hold_flag_q[1]);
+    v(vlSymsp->core.valid_flag_q[1]);
+    v(vlSymsp->core.mem_load_req[1]);
+    v(vlSymsp->core.mem_store_req[1]);
+    v(vlSymsp->core.mem_sys_req[1]);
+    v(vlSymsp->core.mem_sys_be_any[1]);
+    v(vlSymsp->core.mem_bank_dword[1]);
+    v(vlSymsp->core.mem_unmapped_access[1]);
+    v(vlSymsp->core.mem_fpu_int_req[1]);
+    v(vlSymsp->core.mem_fp_wr[1]);
+    v(vlSymsp->core.wb_fp_wr[1]);
+    v(static_cast<CData>((vlSymsp->core.mem_ebreak_vec >> 1) & 1));
+    v(static_cast<CData>((vlSymsp->core.mem_be_vec >> 1) & 1));
+    v(static_cast<CData>((vlSymsp->core.mem_load_vec >> 1) & 1));
+    v(vlSymsp->core.rf_wr_index[1]);
+    v(vlSymsp->core.rf_wr_en[1]);
+    v(vlSymsp->core.rf_commit[1]);
+    v(vlSymsp->core.rf_wr_data[1]);
+    v(vlSymsp->core.rf_wr_en_q[1]);
+    v(vlSymsp->core.rf_wr_index_q[1]);
+    v(vlSymsp->core.rf_wr_data_q[1]);
+    v(vlSymsp->core.wb_result_q[1]);
+    v(vlSymsp->core.rf_ld_type[1]);
+    v(vlSymsp->core.rf_ld_addr[1]);
+    v(vlSymsp->core.wb_ld_sys[1]);
+    v(vlSymsp->core.rf_ld_sys[1]);
+    v(vlSymsp->core.rf_ld_bank[1]);
+    v(vlSymsp->core.rf_ld_local[1]);
+    v(vlSymsp->core.rf_ld_apb[1]);
+    v(vlSymsp->core.sys_rdata_sel[1]);
+    v(vlSymsp->core.sys_rdata[1]);
+    v(vlSymsp->core.fp_wb_index[1]);
+    v(vlSymsp->core.fp_wb_en[1]);
+    v(vlSymsp->core.trap_cause[1]);
+    v(vlSymsp->core.trap_pc_hold[1]);
+    v(vlSymsp->core.pipe_trap_pc[1]);
+    v(static_cast<CData>((vlSymsp->core.hart_rf32_wr_en >> 1) & 1));
+    v(vlSymsp->core.hart_rf32_wr_index[1]);
+    v(vlSymsp->core.hart_rf32_wr_data[1]);
+    v(vlSymsp->core.hart_trap_cause[1]);
+    v(vlSymsp->core.hart_trap_pc[1]);
+    (void)vlSymsp;
+}
+
+// Held sequent__core__hart1_decode (hart.sets:607): its reads in reset (and the change counts of what it follows), then its own
+// and written members.
+template <typename V>
+VT_LAYER_INLINE inline void held_sequent__core__hart1_decode(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.hart_ise_rstn[1]);
+    v(vlSymsp->core.hart_mem_rstn[1]);
+    v(vlSymsp->layer.held_changes_sequent__core__hart1_pipeline);
+    (void)vlSymsp;
+}
+template <typename V>
+VT_LAYER_INLINE inline void out_sequent__core__hart1_decode(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.hart_ise_rstn[1]);
+    v(vlSymsp->core.hart_mem_rstn[1]);
+    v(vlSymsp->core.ex_alu_op[1]);
+    v(vlSymsp->core.ex_store_type[1]);
+    v(vlSymsp->core.ex_load_type[1]);
+    v(vlSymsp->core.ex_frd_write[1]);
+    v(vlSymsp->core.ex_lr[1]);
+    v(vlSymsp->core.ex_sc[1]);
+    v(vlSymsp->core.ex_target_misaligned[1]);
+    v(vlSymsp->core.ex_redirect[1]);
+    v(vlSymsp->core.mem_redirect[1]);
+    v(vlSymsp->core.mem_sc[1]);
+    v(vlSymsp->core.wb_sc[1]);
+    v(vlSymsp->core.mem_addr[1]);
+    v(vlSymsp->core.mem_dword_ld_hi[1]);
+    v(vlSymsp->core.mem_dword_st_hi[1]);
+    v(vlSymsp->core.trap_entry_q[1]);
+    v(vlSymsp->core.id_fetch_fault[1]);
+    v(vlSymsp->core.ise_reg_req_pending[1]);
+    v(vlSymsp->core.ise_rst_sync[1]);
+    v(vlSymsp->core.mem_rst_sync[1]);
+    v(vlSymsp->core.id_instr[1]);
+    v(vlSymsp->core.id_rd[1]);
+    v(vlSymsp->core.id_rs2_index[1]);
+    v(vlSymsp->core.id_rs1_clear[1]);
+    v(vlSymsp->core.id_alu_op[1]);
+    v(vlSymsp->core.id_use_imm[1]);
+    v(vlSymsp->core.id_imm_s[1]);
+    v(vlSymsp->core.id_imm_u[1]);
+    v(vlSymsp->core.id_rd_write[1]);
+    v(vlSymsp->core.id_load_type[1]);
+    v(vlSymsp->core.id_store_type[1]);
+    v(vlSymsp->core.id_unsigned[1]);
+    v(vlSymsp->core.id_mul[1]);
+    v(vlSymsp->core.id_div[1]);
+    v(vlSymsp->core.id_muldiv_hi[1]);
+    v(vlSymsp->core.id_mul_su[1]);
+    v(vlSymsp->core.id_muldiv[1]);
+    v(vlSymsp->core.id_lr[1]);
+    v(vlSymsp->core.id_sc[1]);
+    v(vlSymsp->core.id_amo_op[1]);
+    v(vlSymsp->core.id_fpu[1]);
+    v(vlSymsp->core.id_fpu_op[1]);
+    v(vlSymsp->core.id_fpu_rm[1]);
+    v(vlSymsp->core.id_frd_write[1]);
+    v(vlSymsp->core.id_fp_src[1]);
+    v(vlSymsp->core.id_fp_rs3[1]);
+    v(vlSymsp->core.id_fma_hold[1]);
+    v(vlSymsp->core.id_fstore[1]);
+    v(vlSymsp->core.id_fstore_data[1]);
+    v(vlSymsp->core.id_branch[1]);
+    v(vlSymsp->core.id_branch_cond[1]);
+    v(vlSymsp->core.id_jump[1]);
+    v(vlSymsp->core.id_jump_reg[1]);
+    v(vlSymsp->core.id_link[1]);
+    v(vlSymsp->core.id_ctrl_xfer[1]);
+    v(vlSymsp->core.id_redirect[1]);
+    v(vlSymsp->core.id_target[1]);
+    v(vlSymsp->core.id_target_base[1]);
+    v(vlSymsp->core.id_target_offset[1]);
+    v(vlSymsp->core.id_csr[1]);
+    v(vlSymsp->core.id_csr_set[1]);
+    v(vlSymsp->core.id_csr_clear[1]);
+    v(vlSymsp->core.id_ecall[1]);
+    v(vlSymsp->core.id_ebreak[1]);
+    v(vlSymsp->core.id_mret[1]);
+    v(vlSymsp->core.id_wfi[1]);
+    v(vlSymsp->core.id_fence[1]);
+    v(vlSymsp->core.id_fence_i[1]);
+    v(vlSymsp->core.id_custom[1]);
+    v(vlSymsp->core.id_illegal[1]);
+    v(vlSymsp->core.trap_entry[1]);
+    v(vlSymsp->core.branch_not_taken[1]);
+    v(vlSymsp->core.ex_fp_state_use[1]);
+    v(vlSymsp->core.mem_load_misaligned[1]);
+    v(vlSymsp->core.mem_store_misaligned[1]);
+    v(vlSymsp->core.mem_bank_range_fault[1]);
+    v(vlSymsp->core.mem_illegal_access[1]);
+    v(vlSymsp->core.wb_ld_bank[1]);
+    v(vlSymsp->core.wb_ld_apb[1]);
+    v(vlSymsp->core.wb_ld_local[1]);
+    v(vlSymsp->core.hart_trap_value[1]);
+    v(static_cast<CData>((vlSymsp->core.hart_debug_mode >> 1) & 1));
+    (void)vlSymsp;
+}
+
+// Held multiclk__core__hart1_execute (hart.sets:749): its reads in reset (and the change counts of what it follows), then its own
+// and written members.
+template <typename V>
+VT_LAYER_INLINE inline void held_multiclk__core__hart1_execute(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.core_bank_rf32_rdata_b[1]);
+    v(vlSymsp->core.core_bank_rf64_rdata_a[1]);
+    v(vlSymsp->core.rf_rs1_wt[1]);
+    v(vlSymsp->core.ex_imm[1]);
+    v(vlSymsp->core.ex_rs2_idx[1]);
+    v((vlSymsp->core.fp_wr_en[1] ? vlSymsp->core.ex_rs1_port_idx[1] : CData{0}));
+    v(vlSymsp->core.ex_branch_cond[1]);
+    v(vlSymsp->core.ex_upper_imm[1]);
+    v(vlSymsp->core.ex_imm_op[1]);
+    v(vlSymsp->core.ex_unsigned[1]);
+    v(vlSymsp->core.ex_unsigned_b[1]);
+    v(vlSymsp->core.fp_wr_en[1]);
+    v((vlSymsp->core.fp_wr_en[1] ? vlSymsp->core.fp_wr_index[1] : CData{0}));
+    v((vlSymsp->core.fp_wr_en[1] ? vlSymsp->core.fp_wr_data[1] : QData{0}));
+    v(vlSymsp->layer.held_changes_sequent__core__hart1_pipeline);
+    (void)vlSymsp;
+}
+template <typename V>
+VT_LAYER_INLINE inline void out_multiclk__core__hart1_execute(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.ex_rs1_fwd[1]);
+    v(vlSymsp->core.ex_rs2_fwd[1]);
+    v(vlSymsp->core.ex_op_a[1]);
+    v(vlSymsp->core.ex_op_b[1]);
+    v(vlSymsp->core.ex_op_b_inv[1]);
+    v(vlSymsp->core.ex_op_a_rev[1]);
+    v(vlSymsp->core.ex_shl_result[1]);
+    v(vlSymsp->core.ex_addr_sum[1]);
+    v(vlSymsp->core.ex_mem_addr[1]);
+    v(vlSymsp->core.ex_next_addr[1]);
+    v(vlSymsp->core.hart_addr_sum[1]);
+    v(vlSymsp->core.ex_sum33[1]);
+    v(vlSymsp->core.ex_shift64[1]);
+    v(vlSymsp->core.ex_frs1_value[1]);
+    v(vlSymsp->core.ex_store_data[1]);
+    v(vlSymsp->core.ex_req_wdata[1]);
+    v(vlSymsp->core.ex_rs1_ready[1]);
+    v(vlSymsp->core.ex_rs2_ready[1]);
+    v(vlSymsp->core.ex_frs1_ready[1]);
+    v(vlSymsp->core.ex_a_sext[1]);
+    v(vlSymsp->core.ex_b_sext[1]);
+    v(vlSymsp->core.ex_eq[1]);
+    v(vlSymsp->core.ex_range16[1]);
+    v(vlSymsp->core.ex_shamt[1]);
+    v(vlSymsp->core.ex_branch_taken[1]);
+    v(vlSymsp->core.ex_in_rom[1]);
+    v(vlSymsp->core.ex_in_ram[1]);
+    v(vlSymsp->core.ex_in_bank[1]);
+    v(vlSymsp->core.ex_in_apb[1]);
+    v(vlSymsp->core.ex_in_local[1]);
+    v(vlSymsp->core.ex_apb_req[1]);
+    v(vlSymsp->core.ex_addr_low2[1]);
+    v(vlSymsp->core.ex_acc_store_type[1]);
+    v(vlSymsp->core.ex_store_be[1]);
+    v(vlSymsp->core.ex_req_be[1]);
+    (void)vlSymsp;
+}
+
+// Held multiclk__core__hart1_mem_request (hart.sets:846): its reads in reset (and the change counts of what it follows), then its own
+// and written members.
+template <typename V>
+VT_LAYER_INLINE inline void held_multiclk__core__hart1_mem_request(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.exc_valid[1]);
+    v(vlSymsp->layer.held_changes_sequent__core__hart1_pipeline);
+    (void)vlSymsp;
+}
+template <typename V>
+VT_LAYER_INLINE inline void out_multiclk__core__hart1_mem_request(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.exc_commit[1]);
+    v(vlSymsp->core.ldst_issue[1]);
+    v(static_cast<CData>((vlSymsp->core.hart_mem_rd >> 1) & 1));
+    v(vlSymsp->core.hart_mem_be[1]);
+    v(static_cast<CData>((vlSymsp->core.hart_bank_rd >> 1) & 1));
+    v(vlSymsp->core.hart_bank_be[1]);
+    v(vlSymsp->core.hart_apb_ltype[1]);
+    v(vlSymsp->core.hart_apb_be[1]);
+    v(static_cast<CData>((vlSymsp->core.hart_local_rd >> 1) & 1));
+    v(static_cast<CData>((vlSymsp->core.hart_local_wr >> 1) & 1));
+    v(static_cast<CData>((vlSymsp->core.fence_vec >> 1) & 1));
+    v(vlSymsp->core.bank_ld64_next[1]);
+    v(vlSymsp->core.bank_st64_next[1]);
+    (void)vlSymsp;
+}
+
+// Held multiclk__core__hart1_next_pc (hart.sets:905): its reads in reset (and the change counts of what it follows), then its own
+// and written members.
+template <typename V>
+VT_LAYER_INLINE inline void held_multiclk__core__hart1_next_pc(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(static_cast<CData>((vlSymsp->core.user_mode >> 1) & 1));
+    v(vlSymsp->core.pmp_data_fault[1]);
+    v(vlSymsp->core.pmp_data_lock_fault[1]);
+    v(vlSymsp->layer.held_changes_sequent__core__hart1_pipeline);
+    (void)vlSymsp;
+}
+template <typename V>
+VT_LAYER_INLINE inline void out_multiclk__core__hart1_next_pc(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.next_pc[1]);
+    v(vlSymsp->core.hart_next_pc[1]);
+    v(vlSymsp->core.fpu_rm_word[1]);
+    v(vlSymsp->core.hart_fpu_rm_word[1]);
+    v(vlSymsp->core.target_misaligned[1]);
+    v(vlSymsp->core.fetch_access_fault[1]);
+    v(vlSymsp->core.data_access_fault[1]);
+    v(vlSymsp->core.wfi_user_fault[1]);
+    v(vlSymsp->core.fp_disabled_fault[1]);
+    v(vlSymsp->core.irq_accept[1]);
+    v(vlSymsp->core.bound_fault[1]);
+    v(static_cast<CData>((vlSymsp->core.fence_i_req >> 1) & 1));
+    (void)vlSymsp;
+}
+
+// Held multiclk__core__hart1_issue_ctrl (hart.sets:956): its reads in reset (and the change counts of what it follows), then its own
+// and written members.
+template <typename V>
+VT_LAYER_INLINE inline void held_multiclk__core__hart1_issue_ctrl(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->layer.held_changes_sequent__core__hart1_pipeline);
+    (void)vlSymsp;
+}
+template <typename V>
+VT_LAYER_INLINE inline void out_multiclk__core__hart1_issue_ctrl(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.fault_kill[1]);
+    v(static_cast<CData>((vlSymsp->core.mem_ld_cancel >> 1) & 1));
+    v(static_cast<CData>((vlSymsp->core.mem_st_cancel >> 1) & 1));
+    v(vlSymsp->core.hart_fpu_op[1]);
+    v(vlSymsp->core.fetch_started_next[1]);
+    v(vlSymsp->core.ise_issue[1]);
+    v(vlSymsp->core.muldiv_go[1]);
+    v(vlSymsp->core.multicycle_idle[1]);
+    (void)vlSymsp;
+}
+
+// Held multiclk__core__hart1_commit_ctrl (hart.sets:995): its reads in reset (and the change counts of what it follows), then its own
+// and written members.
+template <typename V>
+VT_LAYER_INLINE inline void held_multiclk__core__hart1_commit_ctrl(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(static_cast<CData>((vlSymsp->core.hart_gate_vec >> 1) & 1));
+    v(static_cast<CData>((vlSymsp->core.ise_reg_req_vec >> 1) & 1));
+    v(static_cast<CData>((vlSymsp->core.hart_halted >> 1) & 1));
+    v(vlSymsp->core.run_permit[1]);
+    v(vlSymsp->core.ise_permit[1]);
+    v(vlSymsp->core.resp_permit[1]);
+    v(vlSymsp->layer.held_changes_sequent__core__hart1_pipeline);
+    (void)vlSymsp;
+}
+template <typename V>
+VT_LAYER_INLINE inline void out_multiclk__core__hart1_commit_ctrl(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.mem_stage_done[1]);
+    v(vlSymsp->core.retire[1]);
+    v(vlSymsp->core.mem_stage_load[1]);
+    v(vlSymsp->core.mem_stage_load_b[1]);
+    v(vlSymsp->core.resp_stage_load[1]);
+    v(vlSymsp->core.fp_load_wb[1]);
+    v(vlSymsp->core.ise_reg_pending_next[1]);
+    v(vlSymsp->core.irq_commit[1]);
+    v(static_cast<CData>((vlSymsp->core.retire_vec >> 1) & 1));
+    v(static_cast<CData>((vlSymsp->core.mret_vec >> 1) & 1));
+    (void)vlSymsp;
+}
+
+// Held multiclk__core__hart1_issue_enable (hart.sets:1026): its reads in reset (and the change counts of what it follows), then its own
+// and written members.
+template <typename V>
+VT_LAYER_INLINE inline void held_multiclk__core__hart1_issue_enable(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_load_done_out), 3);
+    v(vlSymsp->core.cm_rom_ram[1]);
+    v(vlSymsp->layer.held_changes_sequent__core__hart1_pipeline);
+    (void)vlSymsp;
+}
+template <typename V>
+VT_LAYER_INLINE inline void out_multiclk__core__hart1_issue_enable(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.mem_permit[1]);
+    v(vlSymsp->core.bus_access_error[1]);
+    v(vlSymsp->core.bus_error_next[1]);
+    (void)vlSymsp;
+}
+
+// Held multiclk__core__hart1_local_ram_index (hart.sets:1042): its reads in reset (and the change counts of what it follows), then its own
+// and written members.
+template <typename V>
+VT_LAYER_INLINE inline void held_multiclk__core__hart1_local_ram_index(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->layer.held_changes_sequent__core__hart1_pipeline);
+    (void)vlSymsp;
+}
+template <typename V>
+VT_LAYER_INLINE inline void out_multiclk__core__hart1_local_ram_index(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.hart_dcache_wdata[1]);
+    v(vlSymsp->core.hart_dcache_widx[1]);
+    v(vlSymsp->core.hart_dcache_ridx[1]);
+    (void)vlSymsp;
+}
+
+// Held multiclk__core__hart1_alu_result (hart.sets:1056): its reads in reset (and the change counts of what it follows), then its own
+// and written members.
+template <typename V>
+VT_LAYER_INLINE inline void held_multiclk__core__hart1_alu_result(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.fpu_wb_data[1]);
+    v(static_cast<CData>((vlSymsp->core.fpu_done_vec >> 1) & 1));
+    v(vlSymsp->core.alu_a[1]);
+    v(vlSymsp->core.alu_b[1]);
+    v(vlSymsp->core.alu_op[1]);
+    v(vlSymsp->core.muldiv_hi_sel[1]);
+    v(vlSymsp->core.alu_unsigned[1]);
+    v(vlSymsp->core.alu_sum[1]);
+    v(vlSymsp->core.fp_rs1_value[1]);
+    v(vlSymsp->layer.held_changes_sequent__core__hart1_pipeline);
+    (void)vlSymsp;
+}
+template <typename V>
+VT_LAYER_INLINE inline void out_multiclk__core__hart1_alu_result(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.alu_result[1]);
+    v(vlSymsp->core.mul_start[1]);
+    v(vlSymsp->core.div_start[1]);
+    v(vlSymsp->core.fpu_wait_next[1]);
+    (void)vlSymsp;
+}
+
+// Held sequent__core__hart2_pipeline (hart.sets:258): its reads in reset (and the change counts of what it follows), then its own
+// and written members.
+template <typename V>
+VT_LAYER_INLINE inline void held_sequent__core__hart2_pipeline(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.cm_pc_half[2]);
+    v(vlSymsp->core.ld_bank_lo[2]);
+    (void)vlSymsp;
+}
+template <typename V>
+VT_LAYER_INLINE inline void out_sequent__core__hart2_pipeline(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.if_pc[2]);
+    v(vlSymsp->core.id_pc[2]);
+    v(vlSymsp->core.ex_pc[2]);
+    v(vlSymsp->core.if_words[2]);
+    v(vlSymsp->core.if_word0[2]);
+    v(vlSymsp->core.if_word1[2]);
+    v(vlSymsp->core.if_tag_hit[2]);
+    v(vlSymsp->core.fetch_pc_out[2]);
+    v(vlSymsp->core.id_rs1_value[2]);
+    v(vlSymsp->core.startup_stage0[2]);
+    v(vlSymsp->core.startup_stage1[2]);
+    v(vlSymsp->core.startup_stage2[2]);
+    v(vlSymsp->core.startup_seq[2]);
+    v(vlSymsp->core.startup_rf_init[2]);
+    v(vlSymsp->core.fft_rst_sync[2]);
+    v(vlSymsp->core.fft_rst_done[2]);
+    v(vlSymsp->core.viterbi_rst_sync[2]);
+    v(vlSymsp->core.viterbi_rst_done[2]);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.accel_rst_vec), 2);
+    v(vlSymsp->core.mul_idle[2]);
+    v(vlSymsp->core.mul_state[2]);
+    v(vlSymsp->core.mul_short[2]);
+    v(vlSymsp->core.mul_op_a[2]);
+    v(vlSymsp->core.mul_op_b[2]);
+    v(vlSymsp->core.mul_half_a[2]);
+    v(vlSymsp->core.mul_half_b[2]);
+    v(vlSymsp->core.mul_prod[2]);
+    v(vlSymsp->core.mul_acc_a[2]);
+    v(vlSymsp->core.mul_acc_b[2]);
+    v(vlSymsp->core.mul_sum[2]);
+    v(vlSymsp->core.mul_cross_neg_a[2]);
+    v(vlSymsp->core.mul_cross_neg_b[2]);
+    v(vlSymsp->core.mul_res_lo[2]);
+    v(vlSymsp->core.mul_res_hi[2]);
+    v(vlSymsp->core.mul_short_res[2]);
+    v(vlSymsp->core.mul_short_sign[2]);
+    v(vlSymsp->core.mul_busy_q[2]);
+    v(vlSymsp->core.div_idle[2]);
+    v(vlSymsp->core.div_run[2]);
+    v(vlSymsp->core.div_zero[2]);
+    v(vlSymsp->core.div_count[2]);
+    v(vlSymsp->core.div_neg_quot[2]);
+    v(vlSymsp->core.div_neg_rem[2]);
+    v(vlSymsp->core.div_quot[2]);
+    v(vlSymsp->core.div_divisor[2]);
+    v(vlSymsp->core.div_rem[2]);
+    v(vlSymsp->core.div_trial[2]);
+    v(vlSymsp->core.div_quot_out[2]);
+    v(vlSymsp->core.div_busy_q[2]);
+    v(vlSymsp->core.muldiv_res_hi[2]);
+    v(vlSymsp->core.muldiv_res_lo[2]);
+    v(vlSymsp->core.muldiv_out_hi[2]);
+    v(vlSymsp->core.muldiv_out_lo[2]);
+    v(vlSymsp->core.ex_link[2]);
+    v(vlSymsp->core.ex_mul[2]);
+    v(vlSymsp->core.ex_div[2]);
+    v(vlSymsp->core.ex_muldiv[2]);
+    v(vlSymsp->core.ex_branch[2]);
+    v(vlSymsp->core.ex_fence[2]);
+    v(vlSymsp->core.ex_fence_i[2]);
+    v(vlSymsp->core.ex_instr_bits[2]);
+    v(vlSymsp->core.ex_csr[2]);
+    v(vlSymsp->core.ex_custom[2]);
+    v(vlSymsp->core.ex_mret[2]);
+    v(vlSymsp->core.ex_wfi[2]);
+    v(vlSymsp->core.ex_amo_op[2]);
+    v(vlSymsp->core.ex_fetch_fault[2]);
+    v(vlSymsp->core.ex_jump_reg[2]);
+    v(vlSymsp->core.ex_fstore_data[2]);
+    v(vlSymsp->core.ex_fp_src[2]);
+    v(vlSymsp->core.ex_fpu_op[2]);
+    v(vlSymsp->core.ex_fpu[2]);
+    v(vlSymsp->core.ex_fma_hold[2]);
+    v(vlSymsp->core.ex_zero_a[2]);
+    v(vlSymsp->core.ex_zero_b[2]);
+    v(vlSymsp->core.ex_zero_c[2]);
+    v(vlSymsp->core.rf_rd_index_a[2]);
+    v(vlSymsp->core.rf_rd_index_b[2]);
+    v(vlSymsp->core.fp_rd_index_a_q[2]);
+    v(vlSymsp->core.fp_rd_index_b_q[2]);
+    v(vlSymsp->core.mem_valid[2]);
+    v(vlSymsp->core.mem_load_type[2]);
+    v(vlSymsp->core.mem_store_type[2]);
+    v(vlSymsp->core.mem_req_load_type[2]);
+    v(vlSymsp->core.mem_req_store_type[2]);
+    v(vlSymsp->core.mem_req_be[2]);
+    v(vlSymsp->core.mem_sys_load[2]);
+    v(vlSymsp->core.mem_sys_be[2]);
+    v(vlSymsp->core.mem_apb_load_type[2]);
+    v(vlSymsp->core.mem_apb_be[2]);
+    v(vlSymsp->core.mem_ecall[2]);
+    v(vlSymsp->core.mem_ebreak[2]);
+    v(vlSymsp->core.mem_csr[2]);
+    v(vlSymsp->core.mem_custom[2]);
+    v(vlSymsp->core.mem_mret[2]);
+    v(vlSymsp->core.mem_wfi[2]);
+    v(vlSymsp->core.mem_plain[2]);
+    v(vlSymsp->core.mem_lr[2]);
+    v(vlSymsp->core.mem_amo_op[2]);
+    v(vlSymsp->core.mem_branch_taken[2]);
+    v(vlSymsp->core.mem_target_misaligned[2]);
+    v(vlSymsp->core.mem_addr_unmapped[2]);
+    v(vlSymsp->core.mem_fence[2]);
+    v(vlSymsp->core.mem_fence_i[2]);
+    v(vlSymsp->core.mem_local[2]);
+    v(vlSymsp->core.mem_local_width_fault[2]);
+    v(vlSymsp->core.mem_bank[2]);
+    v(vlSymsp->core.mem_fetch_fault[2]);
+    v(vlSymsp->core.mem_rs1_is_x2[2]);
+    v(vlSymsp->core.mem_pmp_fetch_fault[2]);
+    v(vlSymsp->core.mem_pmp_fetch_lock_fault[2]);
+    v(vlSymsp->core.mem_fpu_int_op[2]);
+    v(vlSymsp->core.mem_fp_load_write[2]);
+    v(vlSymsp->core.mem_fpu_op[2]);
+    v(vlSymsp->core.mem_fpu_rm[2]);
+    v(vlSymsp->core.mem_fp_state_use[2]);
+    v(vlSymsp->core.mem_fp_write[2]);
+    v(vlSymsp->core.mem_bank_ok[2]);
+    v(vlSymsp->core.mem_store_data[2]);
+    v(vlSymsp->core.mem_branch_resolved[2]);
+    v(vlSymsp->core.mem_zero_a[2]);
+    v(vlSymsp->core.mem_zero_b[2]);
+    v(vlSymsp->core.fpu_req_pending[2]);
+    v(vlSymsp->core.mem_fpu_req_word[2]);
+    v(vlSymsp->core.wb_valid[2]);
+    v(vlSymsp->core.wb_rd[2]);
+    v(vlSymsp->core.wb_load[2]);
+    v(vlSymsp->core.wb_load_type[2]);
+    v(vlSymsp->core.wb_amo[2]);
+    v(vlSymsp->core.wb_store[2]);
+    v(vlSymsp->core.wb_fault[2]);
+    v(vlSymsp->core.wb_fp_write[2]);
+    v(vlSymsp->core.wb_zero_a[2]);
+    v(vlSymsp->core.wb_zero_b[2]);
+    v(vlSymsp->core.wb_zero_c[2]);
+    v(vlSymsp->core.wb_bus_error[2]);
+    v(vlSymsp->core.hart_go_seen[2]);
+    v(vlSymsp->core.id_load_q[2]);
+    v(vlSymsp->core.trap_park_q[2]);
+    v(vlSymsp->core.adv_hist0[2]);
+    v(vlSymsp->core.adv_hist1[2]);
+    v(vlSymsp->core.adv_hist[2]);
+    v(vlSymsp->core.step_flag_q[2]);
+    v(vlSymsp->core.commit_gate_q[2]);
+    v(vlSymsp->core.mem_req_done[2]);
+    v(vlSymsp->core.jalr_rs1_clear_q[2]);
+    v(vlSymsp->core.irq_entry_q[2]);
+    v(vlSymsp->core.exc_entry_q[2]);
+    v(vlSymsp->core.pipe_hold_q[2]);
+    v(vlSymsp->core.id_valid_q[2]);
+    v(vlSymsp->core.rf_rw_clash_q[2]);
+    v(vlSymsp->core.fp_wr_en_q[2]);
+    v(vlSymsp->core.fp_rs3_hit_q[2]);
+    v(vlSymsp->core.ex_fma_hold_q[2]);
+    v(vlSymsp->core.fpu_state_q[2]);
+    v(vlSymsp->core.ctl_q_a[2]);
+    v(vlSymsp->core.ctl_q_b[2]);
+    v(vlSymsp->core.ctl_q_c[2]);
+    v(vlSymsp->core.alu_flag_q[2]);
+    v(vlSymsp->core.hold_flag_q[2]);
+    v(vlSymsp->core.valid_flag_q[2]);
+    v(vlSymsp->core.mem_load_req[2]);
+    v(vlSymsp->core.mem_store_req[2]);
+    v(vlSymsp->core.mem_sys_req[2]);
+    v(vlSymsp->core.mem_sys_be_any[2]);
+    v(vlSymsp->core.mem_bank_dword[2]);
+    v(vlSymsp->core.mem_unmapped_access[2]);
+    v(vlSymsp->core.mem_fpu_int_req[2]);
+    v(vlSymsp->core.mem_fp_wr[2]);
+    v(vlSymsp->core.wb_fp_wr[2]);
+    v(static_cast<CData>((vlSymsp->core.mem_ebreak_vec >> 2) & 1));
+    v(static_cast<CData>((vlSymsp->core.mem_be_vec >> 2) & 1));
+    v(static_cast<CData>((vlSymsp->core.mem_load_vec >> 2) & 1));
+    v(vlSymsp->core.rf_wr_index[2]);
+    v(vlSymsp->core.rf_wr_en[2]);
+    v(vlSymsp->core.rf_commit[2]);
+    v(vlSymsp->core.rf_wr_data[2]);
+    v(vlSymsp->core.rf_wr_en_q[2]);
+    v(vlSymsp->core.rf_wr_index_q[2]);
+    v(vlSymsp->core.rf_wr_data_q[2]);
+    v(vlSymsp->core.wb_result_q[2]);
+    v(vlSymsp->core.rf_ld_type[2]);
+    v(vlSymsp->core.rf_ld_addr[2]);
+    v(vlSymsp->core.wb_ld_sys[2]);
+    v(vlSymsp->core.rf_ld_sys[2]);
+    v(vlSymsp->core.rf_ld_bank[2]);
+    v(vlSymsp->core.rf_ld_local[2]);
+    v(vlSymsp->core.rf_ld_apb[2]);
+    v(vlSymsp->core.sys_rdata_sel[2]);
+    v(vlSymsp->core.sys_rdata[2]);
+    v(vlSymsp->core.fp_wb_index[2]);
+    v(vlSymsp->core.fp_wb_en[2]);
+    v(vlSymsp->core.trap_cause[2]);
+    v(vlSymsp->core.trap_pc_hold[2]);
+    v(vlSymsp->core.pipe_trap_pc[2]);
+    v(static_cast<CData>((vlSymsp->core.hart_rf32_wr_en >> 2) & 1));
+    v(vlSymsp->core.hart_rf32_wr_index[2]);
+    v(vlSymsp->core.hart_rf32_wr_data[2]);
+    v(vlSymsp->core.hart_trap_cause[2]);
+    v(vlSymsp->core.hart_trap_pc[2]);
+    (void)vlSymsp;
+}
+
+// Held sequent__core__hart2_decode (hart.sets:607): its reads in reset (and the change counts of what it follows), then its own
+// and written members.
+template <typename V>
+VT_LAYER_INLINE inline void held_sequent__core__hart2_decode(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.hart_ise_rstn[2]);
+    v(vlSymsp->core.hart_mem_rstn[2]);
+    v(vlSymsp->layer.held_changes_sequent__core__hart2_pipeline);
+    (void)vlSymsp;
+}
+template <typename V>
+VT_LAYER_INLINE inline void out_sequent__core__hart2_decode(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.hart_ise_rstn[2]);
+    v(vlSymsp->core.hart_mem_rstn[2]);
+    v(vlSymsp->core.ex_alu_op[2]);
+    v(vlSymsp->core.ex_store_type[2]);
+    v(vlSymsp->core.ex_load_type[2]);
+    v(vlSymsp->core.ex_frd_write[2]);
+    v(vlSymsp->core.ex_lr[2]);
+    v(vlSymsp->core.ex_sc[2]);
+    v(vlSymsp->core.ex_target_misaligned[2]);
+    v(vlSymsp->core.ex_redirect[2]);
+    v(vlSymsp->core.mem_redirect[2]);
+    v(vlSymsp->core.mem_sc[2]);
+    v(vlSymsp->core.wb_sc[2]);
+    v(vlSymsp->core.mem_addr[2]);
+    v(vlSymsp->core.mem_dword_ld_hi[2]);
+    v(vlSymsp->core.mem_dword_st_hi[2]);
+    v(vlSymsp->core.trap_entry_q[2]);
+    v(vlSymsp->core.id_fetch_fault[2]);
+    v(vlSymsp->core.ise_reg_req_pending[2]);
+    v(vlSymsp->core.ise_rst_sync[2]);
+    v(vlSymsp->core.mem_rst_sync[2]);
+    v(vlSymsp->core.id_instr[2]);
+    v(vlSymsp->core.id_rd[2]);
+    v(vlSymsp->core.id_rs2_index[2]);
+    v(vlSymsp->core.id_rs1_clear[2]);
+    v(vlSymsp->core.id_alu_op[2]);
+    v(vlSymsp->core.id_use_imm[2]);
+    v(vlSymsp->core.id_imm_s[2]);
+    v(vlSymsp->core.id_imm_u[2]);
+    v(vlSymsp->core.id_rd_write[2]);
+    v(vlSymsp->core.id_load_type[2]);
+    v(vlSymsp->core.id_store_type[2]);
+    v(vlSymsp->core.id_unsigned[2]);
+    v(vlSymsp->core.id_mul[2]);
+    v(vlSymsp->core.id_div[2]);
+    v(vlSymsp->core.id_muldiv_hi[2]);
+    v(vlSymsp->core.id_mul_su[2]);
+    v(vlSymsp->core.id_muldiv[2]);
+    v(vlSymsp->core.id_lr[2]);
+    v(vlSymsp->core.id_sc[2]);
+    v(vlSymsp->core.id_amo_op[2]);
+    v(vlSymsp->core.id_fpu[2]);
+    v(vlSymsp->core.id_fpu_op[2]);
+    v(vlSymsp->core.id_fpu_rm[2]);
+    v(vlSymsp->core.id_frd_write[2]);
+    v(vlSymsp->core.id_fp_src[2]);
+    v(vlSymsp->core.id_fp_rs3[2]);
+    v(vlSymsp->core.id_fma_hold[2]);
+    v(vlSymsp->core.id_fstore[2]);
+    v(vlSymsp->core.id_fstore_data[2]);
+    v(vlSymsp->core.id_branch[2]);
+    v(vlSymsp->core.id_branch_cond[2]);
+    v(vlSymsp->core.id_jump[2]);
+    v(vlSymsp->core.id_jump_reg[2]);
+    v(vlSymsp->core.id_link[2]);
+    v(vlSymsp->core.id_ctrl_xfer[2]);
+    v(vlSymsp->core.id_redirect[2]);
+    v(vlSymsp->core.id_target[2]);
+    v(vlSymsp->core.id_target_base[2]);
+    v(vlSymsp->core.id_target_offset[2]);
+    v(vlSymsp->core.id_csr[2]);
+    v(vlSymsp->core.id_csr_set[2]);
+    v(vlSymsp->core.id_csr_clear[2]);
+    v(vlSymsp->core.id_ecall[2]);
+    v(vlSymsp->core.id_ebreak[2]);
+    v(vlSymsp->core.id_mret[2]);
+    v(vlSymsp->core.id_wfi[2]);
+    v(vlSymsp->core.id_fence[2]);
+    v(vlSymsp->core.id_fence_i[2]);
+    v(vlSymsp->core.id_custom[2]);
+    v(vlSymsp->core.id_illegal[2]);
+    v(vlSymsp->core.trap_entry[2]);
+    v(vlSymsp->core.branch_not_taken[2]);
+    v(vlSymsp->core.ex_fp_state_use[2]);
+    v(vlSymsp->core.mem_load_misaligned[2]);
+    v(vlSymsp->core.mem_store_misaligned[2]);
+    v(vlSymsp->core.mem_bank_range_fault[2]);
+    v(vlSymsp->core.mem_illegal_access[2]);
+    v(vlSymsp->core.wb_ld_bank[2]);
+    v(vlSymsp->core.wb_ld_apb[2]);
+    v(vlSymsp->core.wb_ld_local[2]);
+    v(vlSymsp->core.hart_trap_value[2]);
+    v(static_cast<CData>((vlSymsp->core.hart_debug_mode >> 2) & 1));
+    (void)vlSymsp;
+}
+
+// Held multiclk__core__hart2_execute (hart.sets:749): its reads in reset (and the change counts of what it follows), then its own
+// and written members.
+template <typename V>
+VT_LAYER_INLINE inline void held_multiclk__core__hart2_execute(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.core_bank_rf32_rdata_b[2]);
+    v(vlSymsp->core.core_bank_rf64_rdata_a[2]);
+    v(vlSymsp->core.rf_rs1_wt[2]);
+    v(vlSymsp->core.ex_imm[2]);
+    v(vlSymsp->core.ex_rs2_idx[2]);
+    v((vlSymsp->core.fp_wr_en[2] ? vlSymsp->core.ex_rs1_port_idx[2] : CData{0}));
+    v(vlSymsp->core.ex_branch_cond[2]);
+    v(vlSymsp->core.ex_upper_imm[2]);
+    v(vlSymsp->core.ex_imm_op[2]);
+    v(vlSymsp->core.ex_unsigned[2]);
+    v(vlSymsp->core.ex_unsigned_b[2]);
+    v(vlSymsp->core.fp_wr_en[2]);
+    v((vlSymsp->core.fp_wr_en[2] ? vlSymsp->core.fp_wr_index[2] : CData{0}));
+    v((vlSymsp->core.fp_wr_en[2] ? vlSymsp->core.fp_wr_data[2] : QData{0}));
+    v(vlSymsp->layer.held_changes_sequent__core__hart2_pipeline);
+    (void)vlSymsp;
+}
+template <typename V>
+VT_LAYER_INLINE inline void out_multiclk__core__hart2_execute(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.ex_rs1_fwd[2]);
+    v(vlSymsp->core.ex_rs2_fwd[2]);
+    v(vlSymsp->core.ex_op_a[2]);
+    v(vlSymsp->core.ex_op_b[2]);
+    v(vlSymsp->core.ex_op_b_inv[2]);
+    v(vlSymsp->core.ex_op_a_rev[2]);
+    v(vlSymsp->core.ex_shl_result[2]);
+    v(vlSymsp->core.ex_addr_sum[2]);
+    v(vlSymsp->core.ex_mem_addr[2]);
+    v(vlSymsp->core.ex_next_addr[2]);
+    v(vlSymsp->core.hart_addr_sum[2]);
+    v(vlSymsp->core.ex_sum33[2]);
+    v(vlSymsp->core.ex_shift64[2]);
+    v(vlSymsp->core.ex_frs1_value[2]);
+    v(vlSymsp->core.ex_store_data[2]);
+    v(vlSymsp->core.ex_req_wdata[2]);
+    v(vlSymsp->core.ex_rs1_ready[2]);
+    v(vlSymsp->core.ex_rs2_ready[2]);
+    v(vlSymsp->core.ex_frs1_ready[2]);
+    v(vlSymsp->core.ex_a_sext[2]);
+    v(vlSymsp->core.ex_b_sext[2]);
+    v(vlSymsp->core.ex_eq[2]);
+    v(vlSymsp->core.ex_range16[2]);
+    v(vlSymsp->core.ex_shamt[2]);
+    v(vlSymsp->core.ex_branch_taken[2]);
+    v(vlSymsp->core.ex_in_rom[2]);
+    v(vlSymsp->core.ex_in_ram[2]);
+    v(vlSymsp->core.ex_in_bank[2]);
+    v(vlSymsp->core.ex_in_apb[2]);
+    v(vlSymsp->core.ex_in_local[2]);
+    v(vlSymsp->core.ex_apb_req[2]);
+    v(vlSymsp->core.ex_addr_low2[2]);
+    v(vlSymsp->core.ex_acc_store_type[2]);
+    v(vlSymsp->core.ex_store_be[2]);
+    v(vlSymsp->core.ex_req_be[2]);
+    (void)vlSymsp;
+}
+
+// Held multiclk__core__hart2_mem_request (hart.sets:846): its reads in reset (and the change counts of what it follows), then its own
+// and written members.
+template <typename V>
+VT_LAYER_INLINE inline void held_multiclk__core__hart2_mem_request(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.exc_valid[2]);
+    v(vlSymsp->layer.held_changes_sequent__core__hart2_pipeline);
+    (void)vlSymsp;
+}
+template <typename V>
+VT_LAYER_INLINE inline void out_multiclk__core__hart2_mem_request(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.exc_commit[2]);
+    v(vlSymsp->core.ldst_issue[2]);
+    v(static_cast<CData>((vlSymsp->core.hart_mem_rd >> 2) & 1));
+    v(vlSymsp->core.hart_mem_be[2]);
+    v(static_cast<CData>((vlSymsp->core.hart_bank_rd >> 2) & 1));
+    v(vlSymsp->core.hart_bank_be[2]);
+    v(vlSymsp->core.hart_apb_ltype[2]);
+    v(vlSymsp->core.hart_apb_be[2]);
+    v(static_cast<CData>((vlSymsp->core.hart_local_rd >> 2) & 1));
+    v(static_cast<CData>((vlSymsp->core.hart_local_wr >> 2) & 1));
+    v(static_cast<CData>((vlSymsp->core.fence_vec >> 2) & 1));
+    v(vlSymsp->core.bank_ld64_next[2]);
+    v(vlSymsp->core.bank_st64_next[2]);
+    (void)vlSymsp;
+}
+
+// Held multiclk__core__hart2_next_pc (hart.sets:905): its reads in reset (and the change counts of what it follows), then its own
+// and written members.
+template <typename V>
+VT_LAYER_INLINE inline void held_multiclk__core__hart2_next_pc(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(static_cast<CData>((vlSymsp->core.user_mode >> 2) & 1));
+    v(vlSymsp->core.pmp_data_fault[2]);
+    v(vlSymsp->core.pmp_data_lock_fault[2]);
+    v(vlSymsp->layer.held_changes_sequent__core__hart2_pipeline);
+    (void)vlSymsp;
+}
+template <typename V>
+VT_LAYER_INLINE inline void out_multiclk__core__hart2_next_pc(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.next_pc[2]);
+    v(vlSymsp->core.hart_next_pc[2]);
+    v(vlSymsp->core.fpu_rm_word[2]);
+    v(vlSymsp->core.hart_fpu_rm_word[2]);
+    v(vlSymsp->core.target_misaligned[2]);
+    v(vlSymsp->core.fetch_access_fault[2]);
+    v(vlSymsp->core.data_access_fault[2]);
+    v(vlSymsp->core.wfi_user_fault[2]);
+    v(vlSymsp->core.fp_disabled_fault[2]);
+    v(vlSymsp->core.irq_accept[2]);
+    v(vlSymsp->core.bound_fault[2]);
+    v(static_cast<CData>((vlSymsp->core.fence_i_req >> 2) & 1));
+    (void)vlSymsp;
+}
+
+// Held multiclk__core__hart2_issue_ctrl (hart.sets:956): its reads in reset (and the change counts of what it follows), then its own
+// and written members.
+template <typename V>
+VT_LAYER_INLINE inline void held_multiclk__core__hart2_issue_ctrl(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->layer.held_changes_sequent__core__hart2_pipeline);
+    (void)vlSymsp;
+}
+template <typename V>
+VT_LAYER_INLINE inline void out_multiclk__core__hart2_issue_ctrl(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.fault_kill[2]);
+    v(static_cast<CData>((vlSymsp->core.mem_ld_cancel >> 2) & 1));
+    v(static_cast<CData>((vlSymsp->core.mem_st_cancel >> 2) & 1));
+    v(vlSymsp->core.hart_fpu_op[2]);
+    v(vlSymsp->core.fetch_started_next[2]);
+    v(vlSymsp->core.ise_issue[2]);
+    v(vlSymsp->core.muldiv_go[2]);
+    v(vlSymsp->core.multicycle_idle[2]);
+    (void)vlSymsp;
+}
+
+// Held multiclk__core__hart2_commit_ctrl (hart.sets:995): its reads in reset (and the change counts of what it follows), then its own
+// and written members.
+template <typename V>
+VT_LAYER_INLINE inline void held_multiclk__core__hart2_commit_ctrl(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(static_cast<CData>((vlSymsp->core.hart_gate_vec >> 2) & 1));
+    v(static_cast<CData>((vlSymsp->core.ise_reg_req_vec >> 2) & 1));
+    v(static_cast<CData>((vlSymsp->core.hart_halted >> 2) & 1));
+    v(vlSymsp->core.run_permit[2]);
+    v(vlSymsp->core.ise_permit[2]);
+    v(vlSymsp->core.resp_permit[2]);
+    v(vlSymsp->layer.held_changes_sequent__core__hart2_pipeline);
+    (void)vlSymsp;
+}
+template <typename V>
+VT_LAYER_INLINE inline void out_multiclk__core__hart2_commit_ctrl(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.mem_stage_done[2]);
+    v(vlSymsp->core.retire[2]);
+    v(vlSymsp->core.mem_stage_load[2]);
+    v(vlSymsp->core.mem_stage_load_b[2]);
+    v(vlSymsp->core.resp_stage_load[2]);
+    v(vlSymsp->core.fp_load_wb[2]);
+    v(vlSymsp->core.ise_reg_pending_next[2]);
+    v(vlSymsp->core.irq_commit[2]);
+    v(static_cast<CData>((vlSymsp->core.retire_vec >> 2) & 1));
+    v(static_cast<CData>((vlSymsp->core.mret_vec >> 2) & 1));
+    (void)vlSymsp;
+}
+
+// Held multiclk__core__hart2_issue_enable (hart.sets:1026): its reads in reset (and the change counts of what it follows), then its own
+// and written members.
+template <typename V>
+VT_LAYER_INLINE inline void held_multiclk__core__hart2_issue_enable(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_load_done_out), 3);
+    v(vlSymsp->core.cm_rom_ram[2]);
+    v(vlSymsp->layer.held_changes_sequent__core__hart2_pipeline);
+    (void)vlSymsp;
+}
+template <typename V>
+VT_LAYER_INLINE inline void out_multiclk__core__hart2_issue_enable(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.mem_permit[2]);
+    v(vlSymsp->core.bus_access_error[2]);
+    v(vlSymsp->core.bus_error_next[2]);
+    (void)vlSymsp;
+}
+
+// Held multiclk__core__hart2_local_ram_index (hart.sets:1042): its reads in reset (and the change counts of what it follows), then its own
+// and written members.
+template <typename V>
+VT_LAYER_INLINE inline void held_multiclk__core__hart2_local_ram_index(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->layer.held_changes_sequent__core__hart2_pipeline);
+    (void)vlSymsp;
+}
+template <typename V>
+VT_LAYER_INLINE inline void out_multiclk__core__hart2_local_ram_index(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.hart_dcache_wdata[2]);
+    v(vlSymsp->core.hart_dcache_widx[2]);
+    v(vlSymsp->core.hart_dcache_ridx[2]);
+    (void)vlSymsp;
+}
+
+// Held multiclk__core__hart2_alu_result (hart.sets:1056): its reads in reset (and the change counts of what it follows), then its own
+// and written members.
+template <typename V>
+VT_LAYER_INLINE inline void held_multiclk__core__hart2_alu_result(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.fpu_wb_data[2]);
+    v(static_cast<CData>((vlSymsp->core.fpu_done_vec >> 2) & 1));
+    v(vlSymsp->core.alu_a[2]);
+    v(vlSymsp->core.alu_b[2]);
+    v(vlSymsp->core.alu_op[2]);
+    v(vlSymsp->core.muldiv_hi_sel[2]);
+    v(vlSymsp->core.alu_unsigned[2]);
+    v(vlSymsp->core.alu_sum[2]);
+    v(vlSymsp->core.fp_rs1_value[2]);
+    v(vlSymsp->layer.held_changes_sequent__core__hart2_pipeline);
+    (void)vlSymsp;
+}
+template <typename V>
+VT_LAYER_INLINE inline void out_multiclk__core__hart2_alu_result(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.alu_result[2]);
+    v(vlSymsp->core.mul_start[2]);
+    v(vlSymsp->core.div_start[2]);
+    v(vlSymsp->core.fpu_wait_next[2]);
+    (void)vlSymsp;
+}
+
+// Held sequent__core__hart3_pipeline (hart.sets:258): its reads in reset (and the change counts of what it follows), then its own
+// and written members.
+template <typename V>
+VT_LAYER_INLINE inline void held_sequent__core__hart3_pipeline(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.cm_pc_half[3]);
+    v(vlSymsp->core.ld_bank_lo[3]);
+    (void)vlSymsp;
+}
+template <typename V>
+VT_LAYER_INLINE inline void out_sequent__core__hart3_pipeline(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.if_pc[3]);
+    v(vlSymsp->core.id_pc[3]);
+    v(vlSymsp->core.ex_pc[3]);
+    v(vlSymsp->core.if_words[3]);
+    v(vlSymsp->core.if_word0[3]);
+    v(vlSymsp->core.if_word1[3]);
+    v(vlSymsp->core.if_tag_hit[3]);
+    v(vlSymsp->core.fetch_pc_out[3]);
+    v(vlSymsp->core.id_rs1_value[3]);
+    v(vlSymsp->core.startup_stage0[3]);
+    v(vlSymsp->core.startup_stage1[3]);
+    v(vlSymsp->core.startup_stage2[3]);
+    v(vlSymsp->core.startup_seq[3]);
+    v(vlSymsp->core.startup_rf_init[3]);
+    v(vlSymsp->core.fft_rst_sync[3]);
+    v(vlSymsp->core.fft_rst_done[3]);
+    v(vlSymsp->core.viterbi_rst_sync[3]);
+    v(vlSymsp->core.viterbi_rst_done[3]);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.accel_rst_vec), 2);
+    v(vlSymsp->core.mul_idle[3]);
+    v(vlSymsp->core.mul_state[3]);
+    v(vlSymsp->core.mul_short[3]);
+    v(vlSymsp->core.mul_op_a[3]);
+    v(vlSymsp->core.mul_op_b[3]);
+    v(vlSymsp->core.mul_half_a[3]);
+    v(vlSymsp->core.mul_half_b[3]);
+    v(vlSymsp->core.mul_prod[3]);
+    v(vlSymsp->core.mul_acc_a[3]);
+    v(vlSymsp->core.mul_acc_b[3]);
+    v(vlSymsp->core.mul_sum[3]);
+    v(vlSymsp->core.mul_cross_neg_a[3]);
+    v(vlSymsp->core.mul_cross_neg_b[3]);
+    v(vlSymsp->core.mul_res_lo[3]);
+    v(vlSymsp->core.mul_res_hi[3]);
+    v(vlSymsp->core.mul_short_res[3]);
+    v(vlSymsp->core.mul_short_sign[3]);
+    v(vlSymsp->core.mul_busy_q[3]);
+    v(vlSymsp->core.div_idle[3]);
+    v(vlSymsp->core.div_run[3]);
+    v(vlSymsp->core.div_zero[3]);
+    v(vlSymsp->core.div_count[3]);
+    v(vlSymsp->core.div_neg_quot[3]);
+    v(vlSymsp->core.div_neg_rem[3]);
+    v(vlSymsp->core.div_quot[3]);
+    v(vlSymsp->core.div_divisor[3]);
+    v(vlSymsp->core.div_rem[3]);
+    v(vlSymsp->core.div_trial[3]);
+    v(vlSymsp->core.div_quot_out[3]);
+    v(vlSymsp->core.div_busy_q[3]);
+    v(vlSymsp->core.muldiv_res_hi[3]);
+    v(vlSymsp->core.muldiv_res_lo[3]);
+    v(vlSymsp->core.muldiv_out_hi[3]);
+    v(vlSymsp->core.muldiv_out_lo[3]);
+    v(vlSymsp->core.ex_link[3]);
+    v(vlSymsp->core.ex_mul[3]);
+    v(vlSymsp->core.ex_div[3]);
+    v(vlSymsp->core.ex_muldiv[3]);
+    v(vlSymsp->core.ex_branch[3]);
+    v(vlSymsp->core.ex_fence[3]);
+    v(vlSymsp->core.ex_fence_i[3]);
+    v(vlSymsp->core.ex_instr_bits[3]);
+    v(vlSymsp->core.ex_csr[3]);
+    v(vlSymsp->core.ex_custom[3]);
+    v(vlSymsp->core.ex_mret[3]);
+    v(vlSymsp->core.ex_wfi[3]);
+    v(vlSymsp->core.ex_amo_op[3]);
+    v(vlSymsp->core.ex_fetch_fault[3]);
+    v(vlSymsp->core.ex_jump_reg[3]);
+    v(vlSymsp->core.ex_fstore_data[3]);
+    v(vlSymsp->core.ex_fp_src[3]);
+    v(vlSymsp->core.ex_fpu_op[3]);
+    v(vlSymsp->core.ex_fpu[3]);
+    v(vlSymsp->core.ex_fma_hold[3]);
+    v(vlSymsp->core.ex_zero_a[3]);
+    v(vlSymsp->core.ex_zero_b[3]);
+    v(vlSymsp->core.ex_zero_c[3]);
+    v(vlSymsp->core.rf_rd_index_a[3]);
+    v(vlSymsp->core.rf_rd_index_b[3]);
+    v(vlSymsp->core.fp_rd_index_a_q[3]);
+    v(vlSymsp->core.fp_rd_index_b_q[3]);
+    v(vlSymsp->core.mem_valid[3]);
+    v(vlSymsp->core.mem_load_type[3]);
+    v(vlSymsp->core.mem_store_type[3]);
+    v(vlSymsp->core.mem_req_load_type[3]);
+    v(vlSymsp->core.mem_req_store_type[3]);
+    v(vlSymsp->core.mem_req_be[3]);
+    v(vlSymsp->core.mem_sys_load[3]);
+    v(vlSymsp->core.mem_sys_be[3]);
+    v(vlSymsp->core.mem_apb_load_type[3]);
+    v(vlSymsp->core.mem_apb_be[3]);
+    v(vlSymsp->core.mem_ecall[3]);
+    v(vlSymsp->core.mem_ebreak[3]);
+    v(vlSymsp->core.mem_csr[3]);
+    v(vlSymsp->core.mem_custom[3]);
+    v(vlSymsp->core.mem_mret[3]);
+    v(vlSymsp->core.mem_wfi[3]);
+    v(vlSymsp->core.mem_plain[3]);
+    v(vlSymsp->core.mem_lr[3]);
+    v(vlSymsp->core.mem_amo_op[3]);
+    v(vlSymsp->core.mem_branch_taken[3]);
+    v(vlSymsp->core.mem_target_misaligned[3]);
+    v(vlSymsp->core.mem_addr_unmapped[3]);
+    v(vlSymsp->core.mem_fence[3]);
+    v(vlSymsp->core.mem_fence_i[3]);
+    v(vlSymsp->core.mem_local[3]);
+    v(vlSymsp->core.mem_local_width_fault[3]);
+    v(vlSymsp->core.mem_bank[3]);
+    v(vlSymsp->core.mem_fetch_fault[3]);
+    v(vlSymsp->core.mem_rs1_is_x2[3]);
+    v(vlSymsp->core.mem_pmp_fetch_fault[3]);
+    v(vlSymsp->core.mem_pmp_fetch_lock_fault[3]);
+    v(vlSymsp->core.mem_fpu_int_op[3]);
+    v(vlSymsp->core.mem_fp_load_write[3]);
+    v(vlSymsp->core.mem_fpu_op[3]);
+    v(vlSymsp->core.mem_fpu_rm[3]);
+    v(vlSymsp->core.mem_fp_state_use[3]);
+    v(vlSymsp->core.mem_fp_write[3]);
+    v(vlSymsp->core.mem_bank_ok[3]);
+    v(vlSymsp->core.mem_store_data[3]);
+    v(vlSymsp->core.mem_branch_resolved[3]);
+    v(vlSymsp->core.mem_zero_a[3]);
+    v(vlSymsp->core.mem_zero_b[3]);
+    v(vlSymsp->core.fpu_req_pending[3]);
+    v(vlSymsp->core.mem_fpu_req_word[3]);
+    v(vlSymsp->core.wb_valid[3]);
+    v(vlSymsp->core.wb_rd[3]);
+    v(vlSymsp->core.wb_load[3]);
+    v(vlSymsp->core.wb_load_type[3]);
+    v(vlSymsp->core.wb_amo[3]);
+    v(vlSymsp->core.wb_store[3]);
+    v(vlSymsp->core.wb_fault[3]);
+    v(vlSymsp->core.wb_fp_write[3]);
+    v(vlSymsp->core.wb_zero_a[3]);
+    v(vlSymsp->core.wb_zero_b[3]);
+    v(vlSymsp->core.wb_zero_c[3]);
+    v(vlSymsp->core.wb_bus_error[3]);
+    v(vlSymsp->core.hart_go_seen[3]);
+    v(vlSymsp->core.id_load_q[3]);
+    v(vlSymsp->core.trap_park_q[3]);
+    v(vlSymsp->core.adv_hist0[3]);
+    v(vlSymsp->core.adv_hist1[3]);
+    v(vlSymsp->core.adv_hist[3]);
+    v(vlSymsp->core.step_flag_q[3]);
+    v(vlSymsp->core.commit_gate_q[3]);
+    v(vlSymsp->core.mem_req_done[3]);
+    v(vlSymsp->core.jalr_rs1_clear_q[3]);
+    v(vlSymsp->core.irq_entry_q[3]);
+    v(vlSymsp->core.exc_entry_q[3]);
+    v(vlSymsp->core.pipe_hold_q[3]);
+    v(vlSymsp->core.id_valid_q[3]);
+    v(vlSymsp->core.rf_rw_clash_q[3]);
+    v(vlSymsp->core.fp_wr_en_q[3]);
+    v(vlSymsp->core.fp_rs3_hit_q[3]);
+    v(vlSymsp->core.ex_fma_hold_q[3]);
+    v(vlSymsp->core.fpu_state_q[3]);
+    v(vlSymsp->core.ctl_q_a[3]);
+    v(vlSymsp->core.ctl_q_b[3]);
+    v(vlSymsp->core.ctl_q_c[3]);
+    v(vlSymsp->core.alu_flag_q[3]);
+    v(vlSymsp->core.hold_flag_q[3]);
+    v(vlSymsp->core.valid_flag_q[3]);
+    v(vlSymsp->core.mem_load_req[3]);
+    v(vlSymsp->core.mem_store_req[3]);
+    v(vlSymsp->core.mem_sys_req[3]);
+    v(vlSymsp->core.mem_sys_be_any[3]);
+    v(vlSymsp->core.mem_bank_dword[3]);
+    v(vlSymsp->core.mem_unmapped_access[3]);
+    v(vlSymsp->core.mem_fpu_int_req[3]);
+    v(vlSymsp->core.mem_fp_wr[3]);
+    v(vlSymsp->core.wb_fp_wr[3]);
+    v(static_cast<CData>((vlSymsp->core.mem_ebreak_vec >> 3) & 1));
+    v(static_cast<CData>((vlSymsp->core.mem_be_vec >> 3) & 1));
+    v(static_cast<CData>((vlSymsp->core.mem_load_vec >> 3) & 1));
+    v(vlSymsp->core.rf_wr_index[3]);
+    v(vlSymsp->core.rf_wr_en[3]);
+    v(vlSymsp->core.rf_commit[3]);
+    v(vlSymsp->core.rf_wr_data[3]);
+    v(vlSymsp->core.rf_wr_en_q[3]);
+    v(vlSymsp->core.rf_wr_index_q[3]);
+    v(vlSymsp->core.rf_wr_data_q[3]);
+    v(vlSymsp->core.wb_result_q[3]);
+    v(vlSymsp->core.rf_ld_type[3]);
+    v(vlSymsp->core.rf_ld_addr[3]);
+    v(vlSymsp->core.wb_ld_sys[3]);
+    v(vlSymsp->core.rf_ld_sys[3]);
+    v(vlSymsp->core.rf_ld_bank[3]);
+    v(vlSymsp->core.rf_ld_local[3]);
+    v(vlSymsp->core.rf_ld_apb[3]);
+    v(vlSymsp->core.sys_rdata_sel[3]);
+    v(vlSymsp->core.sys_rdata[3]);
+    v(vlSymsp->core.fp_wb_index[3]);
+    v(vlSymsp->core.fp_wb_en[3]);
+    v(vlSymsp->core.trap_cause[3]);
+    v(vlSymsp->core.trap_pc_hold[3]);
+    v(vlSymsp->core.pipe_trap_pc[3]);
+    v(static_cast<CData>((vlSymsp->core.hart_rf32_wr_en >> 3) & 1));
+    v(vlSymsp->core.hart_rf32_wr_index[3]);
+    v(vlSymsp->core.hart_rf32_wr_data[3]);
+    v(vlSymsp->core.hart_trap_cause[3]);
+    v(vlSymsp->core.hart_trap_pc[3]);
+    (void)vlSymsp;
+}
+
+// Held sequent__core__hart3_decode (hart.sets:607): its reads in reset (and the change counts of what it follows), then its own
+// and written members.
+template <typename V>
+VT_LAYER_INLINE inline void held_sequent__core__hart3_decode(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.hart_ise_rstn[3]);
+    v(vlSymsp->core.hart_mem_rstn[3]);
+    v(vlSymsp->layer.held_changes_hart3_mem);
+    (void)vlSymsp;
+}
+template <typename V>
+VT_LAYER_INLINE inline void out_sequent__core__hart3_decode(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.hart_ise_rstn[3]);
+    v(vlSymsp->core.hart_mem_rstn[3]);
+    v(vlSymsp->core.ex_alu_op[3]);
+    v(vlSymsp->core.ex_store_type[3]);
+    v(vlSymsp->core.ex_load_type[3]);
+    v(vlSymsp->core.ex_frd_write[3]);
+    v(vlSymsp->core.ex_lr[3]);
+    v(vlSymsp->core.ex_sc[3]);
+    v(vlSymsp->core.ex_target_misaligned[3]);
+    v(vlSymsp->core.ex_redirect[3]);
+    v(vlSymsp->core.mem_redirect[3]);
+    v(vlSymsp->core.mem_sc[3]);
+    v(vlSymsp->core.ldst_req_addr[3]);
+    v(vlSymsp->core.wb_sc[3]);
+    v(vlSymsp->core.ldst_req_wdata[3]);
+    v(vlSymsp->core.mem_addr[3]);
+    v(vlSymsp->core.mem_dword_ld_hi[3]);
+    v(vlSymsp->core.mem_dword_st_hi[3]);
+    v(vlSymsp->core.trap_entry_q[3]);
+    v(vlSymsp->core.ldst_req_wdata_hi[3]);
+    v(vlSymsp->core.id_fetch_fault[3]);
+    v(vlSymsp->core.ise_reg_req_pending[3]);
+    v(vlSymsp->core.ldst_req_be[3]);
+    v(static_cast<CData>((vlSymsp->core.ldst_req_lr >> 3) & 1));
+    v(static_cast<CData>((vlSymsp->core.ldst_req_sc >> 3) & 1));
+    v(static_cast<CData>((vlSymsp->core.ldst_req_dword >> 3) & 1));
+    v(vlSymsp->core.ise_rst_sync[3]);
+    v(vlSymsp->core.mem_rst_sync[3]);
+    v(vlSymsp->core.id_instr[3]);
+    v(vlSymsp->core.id_rd[3]);
+    v(vlSymsp->core.id_rs2_index[3]);
+    v(vlSymsp->core.id_rs1_clear[3]);
+    v(vlSymsp->core.id_alu_op[3]);
+    v(vlSymsp->core.id_use_imm[3]);
+    v(vlSymsp->core.id_imm_s[3]);
+    v(vlSymsp->core.id_imm_u[3]);
+    v(vlSymsp->core.id_rd_write[3]);
+    v(vlSymsp->core.id_load_type[3]);
+    v(vlSymsp->core.id_store_type[3]);
+    v(vlSymsp->core.id_unsigned[3]);
+    v(vlSymsp->core.id_mul[3]);
+    v(vlSymsp->core.id_div[3]);
+    v(vlSymsp->core.id_muldiv_hi[3]);
+    v(vlSymsp->core.id_mul_su[3]);
+    v(vlSymsp->core.id_muldiv[3]);
+    v(vlSymsp->core.id_lr[3]);
+    v(vlSymsp->core.id_sc[3]);
+    v(vlSymsp->core.id_amo_op[3]);
+    v(vlSymsp->core.id_fpu[3]);
+    v(vlSymsp->core.id_fpu_op[3]);
+    v(vlSymsp->core.id_fpu_rm[3]);
+    v(vlSymsp->core.id_frd_write[3]);
+    v(vlSymsp->core.id_fp_src[3]);
+    v(vlSymsp->core.id_fp_rs3[3]);
+    v(vlSymsp->core.id_fma_hold[3]);
+    v(vlSymsp->core.id_fstore[3]);
+    v(vlSymsp->core.id_fstore_data[3]);
+    v(vlSymsp->core.id_branch[3]);
+    v(vlSymsp->core.id_branch_cond[3]);
+    v(vlSymsp->core.id_jump[3]);
+    v(vlSymsp->core.id_jump_reg[3]);
+    v(vlSymsp->core.id_link[3]);
+    v(vlSymsp->core.id_ctrl_xfer[3]);
+    v(vlSymsp->core.id_redirect[3]);
+    v(vlSymsp->core.id_target[3]);
+    v(vlSymsp->core.id_target_base[3]);
+    v(vlSymsp->core.id_target_offset[3]);
+    v(vlSymsp->core.id_csr[3]);
+    v(vlSymsp->core.id_csr_set[3]);
+    v(vlSymsp->core.id_csr_clear[3]);
+    v(vlSymsp->core.id_ecall[3]);
+    v(vlSymsp->core.id_ebreak[3]);
+    v(vlSymsp->core.id_mret[3]);
+    v(vlSymsp->core.id_wfi[3]);
+    v(vlSymsp->core.id_fence[3]);
+    v(vlSymsp->core.id_fence_i[3]);
+    v(vlSymsp->core.id_custom[3]);
+    v(vlSymsp->core.id_illegal[3]);
+    v(vlSymsp->core.trap_entry[3]);
+    v(vlSymsp->core.branch_not_taken[3]);
+    v(vlSymsp->core.ex_fp_state_use[3]);
+    v(vlSymsp->core.mem_load_misaligned[3]);
+    v(vlSymsp->core.mem_store_misaligned[3]);
+    v(vlSymsp->core.mem_bank_range_fault[3]);
+    v(vlSymsp->core.mem_illegal_access[3]);
+    v(vlSymsp->core.wb_ld_bank[3]);
+    v(vlSymsp->core.wb_ld_apb[3]);
+    v(vlSymsp->core.wb_ld_local[3]);
+    v(vlSymsp->core.hart_trap_value[3]);
+    v(static_cast<CData>((vlSymsp->core.hart_debug_mode >> 3) & 1));
+    (void)vlSymsp;
+}
+
+// Held multiclk__core__hart3_execute (hart.sets:749): its reads in reset (and the change counts of what it follows), then its own
+// and written members.
+template <typename V>
+VT_LAYER_INLINE inline void held_multiclk__core__hart3_execute(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.core_bank_rf32_rdata_b[3]);
+    v(vlSymsp->core.core_bank_rf64_rdata_a[3]);
+    v(vlSymsp->core.rf_rs1_wt[3]);
+    v(vlSymsp->core.ex_imm[3]);
+    v(vlSymsp->core.ex_rs2_idx[3]);
+    v((vlSymsp->core.fp_wr_en[3] ? vlSymsp->core.ex_rs1_port_idx[3] : CData{0}));
+    v(vlSymsp->core.ex_branch_cond[3]);
+    v(vlSymsp->core.ex_upper_imm[3]);
+    v(vlSymsp->core.ex_imm_op[3]);
+    v(vlSymsp->core.ex_unsigned[3]);
+    v(vlSymsp->core.ex_unsigned_b[3]);
+    v(vlSymsp->core.fp_wr_en[3]);
+    v((vlSymsp->core.fp_wr_en[3] ? vlSymsp->core.fp_wr_index[3] : CData{0}));
+    v((vlSymsp->core.fp_wr_en[3] ? vlSymsp->core.fp_wr_data[3] : QData{0}));
+    v(vlSymsp->layer.held_changes_hart3_mem);
+    (void)vlSymsp;
+}
+template <typename V>
+VT_LAYER_INLINE inline void out_multiclk__core__hart3_execute(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.ex_rs1_fwd[3]);
+    v(vlSymsp->core.ex_rs2_fwd[3]);
+    v(vlSymsp->core.ex_op_a[3]);
+    v(vlSymsp->core.ex_op_b[3]);
+    v(vlSymsp->core.ex_op_b_inv[3]);
+    v(vlSymsp->core.ex_op_a_rev[3]);
+    v(vlSymsp->core.ex_shl_result[3]);
+    v(vlSymsp->core.ex_addr_sum[3]);
+    v(vlSymsp->core.ex_mem_addr[3]);
+    v(vlSymsp->core.ex_next_addr[3]);
+    v(vlSymsp->core.hart_addr_sum[3]);
+    v(vlSymsp->core.ex_sum33[3]);
+    v(vlSymsp->core.ex_shift64[3]);
+    v(vlSymsp->core.ex_frs1_value[3]);
+    v(vlSymsp->core.ex_store_data[3]);
+    v(vlSymsp->core.ex_req_wdata[3]);
+    v(vlSymsp->core.ex_rs1_ready[3]);
+    v(vlSymsp->core.ex_rs2_ready[3]);
+    v(vlSymsp->core.ex_frs1_ready[3]);
+    v(vlSymsp->core.ex_a_sext[3]);
+    v(vlSymsp->core.ex_b_sext[3]);
+    v(vlSymsp->core.ex_eq[3]);
+    v(vlSymsp->core.ex_range16[3]);
+    v(vlSymsp->core.ex_shamt[3]);
+    v(vlSymsp->core.ex_branch_taken[3]);
+    v(vlSymsp->core.ex_in_rom[3]);
+    v(vlSymsp->core.ex_in_ram[3]);
+    v(vlSymsp->core.ex_in_bank[3]);
+    v(vlSymsp->core.ex_in_apb[3]);
+    v(vlSymsp->core.ex_in_local[3]);
+    v(vlSymsp->core.ex_apb_req[3]);
+    v(vlSymsp->core.ex_addr_low2[3]);
+    v(vlSymsp->core.ex_acc_store_type[3]);
+    v(vlSymsp->core.ex_store_be[3]);
+    v(vlSymsp->core.ex_req_be[3]);
+    (void)vlSymsp;
+}
+
+// Held multiclk__core__hart3_mem_request (hart.sets:846): its reads in reset (and the change counts of what it follows), then its own
+// and written members.
+template <typename V>
+VT_LAYER_INLINE inline void held_multiclk__core__hart3_mem_request(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.exc_valid[3]);
+    v(vlSymsp->layer.held_changes_hart3_mem);
+    (void)vlSymsp;
+}
+template <typename V>
+VT_LAYER_INLINE inline void out_multiclk__core__hart3_mem_request(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.exc_commit[3]);
+    v(vlSymsp->core.ldst_issue[3]);
+    v(static_cast<CData>((vlSymsp->core.hart_mem_rd >> 3) & 1));
+    v(vlSymsp->core.hart_mem_be[3]);
+    v(static_cast<CData>((vlSymsp->core.hart_bank_rd >> 3) & 1));
+    v(vlSymsp->core.hart_bank_be[3]);
+    v(vlSymsp->core.hart_apb_ltype[3]);
+    v(vlSymsp->core.hart_apb_be[3]);
+    v(static_cast<CData>((vlSymsp->core.hart_local_rd >> 3) & 1));
+    v(static_cast<CData>((vlSymsp->core.hart_local_wr >> 3) & 1));
+    v(static_cast<CData>((vlSymsp->core.fence_vec >> 3) & 1));
+    v(vlSymsp->core.bank_ld64_next[3]);
+    v(vlSymsp->core.bank_st64_next[3]);
+    (void)vlSymsp;
+}
+
+// Held multiclk__core__hart3_next_pc (hart.sets:905): its reads in reset (and the change counts of what it follows), then its own
+// and written members.
+template <typename V>
+VT_LAYER_INLINE inline void held_multiclk__core__hart3_next_pc(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(static_cast<CData>((vlSymsp->core.user_mode >> 3) & 1));
+    v(vlSymsp->core.pmp_data_fault[3]);
+    v(vlSymsp->core.pmp_data_lock_fault[3]);
+    v(vlSymsp->layer.held_changes_hart3_mem);
+    (void)vlSymsp;
+}
+template <typename V>
+VT_LAYER_INLINE inline void out_multiclk__core__hart3_next_pc(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.next_pc[3]);
+    v(vlSymsp->core.hart_next_pc[3]);
+    v(vlSymsp->core.fpu_rm_word[3]);
+    v(vlSymsp->core.hart_fpu_rm_word[3]);
+    v(vlSymsp->core.target_misaligned[3]);
+    v(vlSymsp->core.fetch_access_fault[3]);
+    v(vlSymsp->core.data_access_fault[3]);
+    v(vlSymsp->core.wfi_user_fault[3]);
+    v(vlSymsp->core.fp_disabled_fault[3]);
+    v(vlSymsp->core.irq_accept[3]);
+    v(vlSymsp->core.bound_fault[3]);
+    v(static_cast<CData>((vlSymsp->core.fence_i_req >> 3) & 1));
+    (void)vlSymsp;
+}
+
+// Held multiclk__core__hart3_issue_ctrl (hart.sets:956): its reads in reset (and the change counts of what it follows), then its own
+// and written members.
+template <typename V>
+VT_LAYER_INLINE inline void held_multiclk__core__hart3_issue_ctrl(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->layer.held_changes_hart3_mem);
+    (void)vlSymsp;
+}
+template <typename V>
+VT_LAYER_INLINE inline void out_multiclk__core__hart3_issue_ctrl(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.fault_kill[3]);
+    v(static_cast<CData>((vlSymsp->core.mem_ld_cancel >> 3) & 1));
+    v(static_cast<CData>((vlSymsp->core.mem_st_cancel >> 3) & 1));
+    v(vlSymsp->core.hart_fpu_op[3]);
+    v(vlSymsp->core.fetch_started_next[3]);
+    v(vlSymsp->core.ise_issue[3]);
+    v(vlSymsp->core.muldiv_go[3]);
+    v(vlSymsp->core.multicycle_idle[3]);
+    (void)vlSymsp;
+}
+
+// Held multiclk__core__hart3_commit_ctrl (hart.sets:995): its reads in reset (and the change counts of what it follows), then its own
+// and written members.
+template <typename V>
+VT_LAYER_INLINE inline void held_multiclk__core__hart3_commit_ctrl(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(static_cast<CData>((vlSymsp->core.hart_gate_vec >> 3) & 1));
+    v(static_cast<CData>((vlSymsp->core.ise_reg_req_vec >> 3) & 1));
+    v(static_cast<CData>((vlSymsp->core.hart_halted >> 3) & 1));
+    v(vlSymsp->core.run_permit[3]);
+    v(vlSymsp->core.ise_permit[3]);
+    v(vlSymsp->core.resp_permit[3]);
+    v(vlSymsp->layer.held_changes_hart3_mem);
+    (void)vlSymsp;
+}
+template <typename V>
+VT_LAYER_INLINE inline void out_multiclk__core__hart3_commit_ctrl(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.mem_stage_done[3]);
+    v(vlSymsp->core.retire[3]);
+    v(vlSymsp->core.mem_stage_load[3]);
+    v(vlSymsp->core.mem_stage_load_b[3]);
+    v(vlSymsp->core.resp_stage_load[3]);
+    v(vlSymsp->core.fp_load_wb[3]);
+    v(vlSymsp->core.ise_reg_pending_next[3]);
+    v(vlSymsp->core.irq_commit[3]);
+    v(static_cast<CData>((vlSymsp->core.retire_vec >> 3) & 1));
+    v(static_cast<CData>((vlSymsp->core.mret_vec >> 3) & 1));
+    (void)vlSymsp;
+}
+
+// Held multiclk__core__hart3_issue_enable (hart.sets:1026): its reads in reset (and the change counts of what it follows), then its own
+// and written members.
+template <typename V>
+VT_LAYER_INLINE inline void held_multiclk__core__hart3_issue_enable(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_load_done_out), 3);
+    v(vlSymsp->core.cm_rom_ram[3]);
+    v(vlSymsp->layer.held_changes_hart3_mem);
+    (void)vlSymsp;
+}
+template <typename V>
+VT_LAYER_INLINE inline void out_multiclk__core__hart3_issue_enable(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.mem_permit[3]);
+    v(vlSymsp->core.bus_access_error[3]);
+    v(vlSymsp->core.bus_error_next[3]);
+    (void)vlSymsp;
+}
+
+// Held multiclk__core__hart3_local_ram_index (hart.sets:1042): its reads in reset (and the change counts of what it follows), then its own
+// and written members.
+template <typename V>
+VT_LAYER_INLINE inline void held_multiclk__core__hart3_local_ram_index(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->layer.held_changes_hart3_mem);
+    (void)vlSymsp;
+}
+template <typename V>
+VT_LAYER_INLINE inline void out_multiclk__core__hart3_local_ram_index(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.hart_dcache_wdata[3]);
+    v(vlSymsp->core.hart_dcache_widx[3]);
+    v(vlSymsp->core.hart_dcache_ridx[3]);
+    (void)vlSymsp;
+}
+
+// Held multiclk__core__hart3_alu_result (hart.sets:1056): its reads in reset (and the change counts of what it follows), then its own
+// and written members.
+template <typename V>
+VT_LAYER_INLINE inline void held_multiclk__core__hart3_alu_result(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.fpu_wb_data[3]);
+    v(static_cast<CData>((vlSymsp->core.fpu_done_vec >> 3) & 1));
+    v(vlSymsp->core.alu_a[3]);
+    v(vlSymsp->core.alu_b[3]);
+    v(vlSymsp->core.alu_op[3]);
+    v(vlSymsp->core.muldiv_hi_sel[3]);
+    v(vlSymsp->core.alu_unsigned[3]);
+    v(vlSymsp->core.alu_sum[3]);
+    v(vlSymsp->core.fp_rs1_value[3]);
+    v(vlSymsp->layer.held_changes_hart3_mem);
+    (void)vlSymsp;
+}
+template <typename V>
+VT_LAYER_INLINE inline void out_multiclk__core__hart3_alu_result(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.alu_result[3]);
+    v(vlSymsp->core.mul_start[3]);
+    v(vlSymsp->core.div_start[3]);
+    v(vlSymsp->core.fpu_wait_next[3]);
+    (void)vlSymsp;
+}
+
+// Held sequent__core__hart0_request_export (hart.sets:1083): its reads in reset (and the change counts of what it follows), then its own
+// and written members.
+template <typename V>
+VT_LAYER_INLINE inline void held_sequent__core__hart0_request_export(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->layer.held_changes_sequent__core__hart0_pipeline);
+    (void)vlSymsp;
+}
+template <typename V>
+VT_LAYER_INLINE inline void out_sequent__core__hart0_request_export(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.ldst_req_addr[0]);
+    v(vlSymsp->core.ldst_req_wdata[0]);
+    v(vlSymsp->core.ldst_req_wdata_hi[0]);
+    v(vlSymsp->core.ldst_req_be[0]);
+    v(static_cast<CData>((vlSymsp->core.ldst_req_lr >> 0) & 1));
+    v(static_cast<CData>((vlSymsp->core.ldst_req_sc >> 0) & 1));
+    v(static_cast<CData>((vlSymsp->core.ldst_req_dword >> 0) & 1));
+    v(static_cast<CData>((vlSymsp->core.hart_dbg_req >> 0) & 1));
+    v(static_cast<CData>((vlSymsp->core.irq_trap_vec >> 0) & 1));
+    (void)vlSymsp;
+}
+
+// Held sequent__core__hart1_request_export (hart.sets:1083): its reads in reset (and the change counts of what it follows), then its own
+// and written members.
+template <typename V>
+VT_LAYER_INLINE inline void held_sequent__core__hart1_request_export(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->layer.held_changes_sequent__core__hart1_pipeline);
+    (void)vlSymsp;
+}
+template <typename V>
+VT_LAYER_INLINE inline void out_sequent__core__hart1_request_export(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.ldst_req_addr[1]);
+    v(vlSymsp->core.ldst_req_wdata[1]);
+    v(vlSymsp->core.ldst_req_wdata_hi[1]);
+    v(vlSymsp->core.ldst_req_be[1]);
+    v(static_cast<CData>((vlSymsp->core.ldst_req_lr >> 1) & 1));
+    v(static_cast<CData>((vlSymsp->core.ldst_req_sc >> 1) & 1));
+    v(static_cast<CData>((vlSymsp->core.ldst_req_dword >> 1) & 1));
+    v(static_cast<CData>((vlSymsp->core.hart_dbg_req >> 1) & 1));
+    v(static_cast<CData>((vlSymsp->core.irq_trap_vec >> 1) & 1));
+    (void)vlSymsp;
+}
+
+// Held sequent__core__hart2_request_export (hart.sets:1083): its reads in reset (and the change counts of what it follows), then its own
+// and written members.
+template <typename V>
+VT_LAYER_INLINE inline void held_sequent__core__hart2_request_export(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->layer.held_changes_sequent__core__hart2_pipeline);
+    (void)vlSymsp;
+}
+template <typename V>
+VT_LAYER_INLINE inline void out_sequent__core__hart2_request_export(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.ldst_req_addr[2]);
+    v(vlSymsp->core.ldst_req_wdata[2]);
+    v(vlSymsp->core.ldst_req_wdata_hi[2]);
+    v(vlSymsp->core.ldst_req_be[2]);
+    v(static_cast<CData>((vlSymsp->core.ldst_req_lr >> 2) & 1));
+    v(static_cast<CData>((vlSymsp->core.ldst_req_sc >> 2) & 1));
+    v(static_cast<CData>((vlSymsp->core.ldst_req_dword >> 2) & 1));
+    v(static_cast<CData>((vlSymsp->core.hart_dbg_req >> 2) & 1));
+    v(static_cast<CData>((vlSymsp->core.irq_trap_vec >> 2) & 1));
+    (void)vlSymsp;
+}
+
 // The stretches' lengths as the declarations' expansion found them.
 static_assert(offsetof(Apb0DecoderState, dec_sel_dma) + sizeof(Apb0DecoderState::dec_sel_dma) - offsetof(Apb0DecoderState, dec_sel_uart) == 10, "dec_sel_uart .. dec_sel_dma");
 static_assert(offsetof(Apb0State, apb_pwdata) + sizeof(Apb0State::apb_pwdata) - offsetof(Apb0State, apb_paddr) == 8, "apb_paddr .. apb_pwdata");
@@ -861,11 +3523,15 @@ static_assert(offsetof(DmaHalf, buf_items) + sizeof(DmaHalf::buf_items) - offset
 static_assert(offsetof(DmaHalf, pack_items) + sizeof(DmaHalf::pack_items) - offsetof(DmaHalf, run) == 65, "run .. pack_items");
 static_assert(offsetof(FpuState, fpu_busy) + sizeof(FpuState::fpu_busy) - offsetof(FpuState, fpu_busy) == 4, "fpu_busy .. fpu_busy");
 static_assert(offsetof(HartDatapathState, bank_rf_rd_index) + sizeof(HartDatapathState::bank_rf_rd_index) - offsetof(HartDatapathState, bank_rf_rd_index) == 16, "bank_rf_rd_index .. bank_rf_rd_index");
+static_assert(offsetof(HartPipelineState, accel_rst_vec) + sizeof(HartPipelineState::accel_rst_vec) - offsetof(HartPipelineState, accel_rst_vec) == 2, "accel_rst_vec .. accel_rst_vec");
 static_assert(offsetof(I2cMasterRegs, i2c_master_dma_rd_capture) + sizeof(I2cMasterRegs::i2c_master_dma_rd_capture) - offsetof(I2cMasterRegs, i2c_master_reg_index) == 40, "i2c_master_reg_index .. i2c_master_dma_rd_capture");
 static_assert(offsetof(I2cMasterRegs, i2c_master_dma_rd_strobe) + sizeof(I2cMasterRegs::i2c_master_dma_rd_strobe) - offsetof(I2cMasterRegs, i2c_master_pready) == 19, "i2c_master_pready .. i2c_master_dma_rd_strobe");
 static_assert(offsetof(I2cMasterRegs, i2c_master_read_replay) + sizeof(I2cMasterRegs::i2c_master_read_replay) - offsetof(I2cMasterRegs, i2c_master_enable) == 108, "i2c_master_enable .. i2c_master_read_replay");
 static_assert(offsetof(I2cMasterRegs, i2c_master_reg_wdata) + sizeof(I2cMasterRegs::i2c_master_reg_wdata) - offsetof(I2cMasterRegs, i2c_master_reg_index) == 8, "i2c_master_reg_index .. i2c_master_reg_wdata");
 static_assert(offsetof(I2cMasterRegs, i2c_master_tx_write) + sizeof(I2cMasterRegs::i2c_master_tx_write) - offsetof(I2cMasterRegs, i2c_master_status_read) == 3, "i2c_master_status_read .. i2c_master_tx_write");
+static_assert(offsetof(MacQueueEntry, zero) + sizeof(MacQueueEntry::zero) - offsetof(MacQueueEntry, addr) == 12, "addr .. zero");
+static_assert(offsetof(MacStaging, mac_inval_start) + sizeof(MacStaging::mac_inval_start) - offsetof(MacStaging, queue_write) == 57, "queue_write .. mac_inval_start");
+static_assert(offsetof(MemAccessState, mac_error_out) + sizeof(MemAccessState::mac_error_out) - offsetof(MemAccessState, mac_load_done_out) == 3, "mac_load_done_out .. mac_error_out");
 static_assert(offsetof(SimTopState, pin_alt_oe) + sizeof(SimTopState::pin_alt_oe) - offsetof(SimTopState, pin_alt_oe) == 12, "pin_alt_oe .. pin_alt_oe");
 static_assert(offsetof(SimTopState, pin_alt_out) + sizeof(SimTopState::pin_alt_out) - offsetof(SimTopState, pin_alt_out) == 12, "pin_alt_out .. pin_alt_out");
 static_assert(offsetof(SimTopState, timer16_capture_in) + sizeof(SimTopState::timer16_capture_in) - offsetof(SimTopState, timer32_capture_in) == 2, "timer32_capture_in .. timer16_capture_in");
@@ -923,6 +3589,53 @@ void vt_layer::invalidate(VtLayer& l) {
     l.combo__core__hazards_bus_arbiter.armed = false;
     l.combo__sim__bank_rf_index_unpack.armed = false;
     l.multiclk__sim__bank_512e_addr_be_unpack.armed = false;
+    l.hart0_mem.armed = false;
+    l.hart1_mem.armed = false;
+    l.hart2_mem.armed = false;
+    l.hart3_mem.armed = false;
+    l.sequent__core__hart0_pipeline.armed = false;
+    l.sequent__core__hart0_decode.armed = false;
+    l.multiclk__core__hart0_execute.armed = false;
+    l.multiclk__core__hart0_mem_request.armed = false;
+    l.multiclk__core__hart0_next_pc.armed = false;
+    l.multiclk__core__hart0_issue_ctrl.armed = false;
+    l.multiclk__core__hart0_commit_ctrl.armed = false;
+    l.multiclk__core__hart0_issue_enable.armed = false;
+    l.multiclk__core__hart0_local_ram_index.armed = false;
+    l.multiclk__core__hart0_alu_result.armed = false;
+    l.sequent__core__hart1_pipeline.armed = false;
+    l.sequent__core__hart1_decode.armed = false;
+    l.multiclk__core__hart1_execute.armed = false;
+    l.multiclk__core__hart1_mem_request.armed = false;
+    l.multiclk__core__hart1_next_pc.armed = false;
+    l.multiclk__core__hart1_issue_ctrl.armed = false;
+    l.multiclk__core__hart1_commit_ctrl.armed = false;
+    l.multiclk__core__hart1_issue_enable.armed = false;
+    l.multiclk__core__hart1_local_ram_index.armed = false;
+    l.multiclk__core__hart1_alu_result.armed = false;
+    l.sequent__core__hart2_pipeline.armed = false;
+    l.sequent__core__hart2_decode.armed = false;
+    l.multiclk__core__hart2_execute.armed = false;
+    l.multiclk__core__hart2_mem_request.armed = false;
+    l.multiclk__core__hart2_next_pc.armed = false;
+    l.multiclk__core__hart2_issue_ctrl.armed = false;
+    l.multiclk__core__hart2_commit_ctrl.armed = false;
+    l.multiclk__core__hart2_issue_enable.armed = false;
+    l.multiclk__core__hart2_local_ram_index.armed = false;
+    l.multiclk__core__hart2_alu_result.armed = false;
+    l.sequent__core__hart3_pipeline.armed = false;
+    l.sequent__core__hart3_decode.armed = false;
+    l.multiclk__core__hart3_execute.armed = false;
+    l.multiclk__core__hart3_mem_request.armed = false;
+    l.multiclk__core__hart3_next_pc.armed = false;
+    l.multiclk__core__hart3_issue_ctrl.armed = false;
+    l.multiclk__core__hart3_commit_ctrl.armed = false;
+    l.multiclk__core__hart3_issue_enable.armed = false;
+    l.multiclk__core__hart3_local_ram_index.armed = false;
+    l.multiclk__core__hart3_alu_result.armed = false;
+    l.sequent__core__hart0_request_export.armed = false;
+    l.sequent__core__hart1_request_export.armed = false;
+    l.sequent__core__hart2_request_export.armed = false;
 }
 
 void vt_layer::_sequent__apb0__dma(Vtestbench__Syms* __restrict vlSymsp) {
@@ -1794,4 +4507,1407 @@ void vt_layer::_multiclk__sim__bank_512e_addr_be_unpack(Vtestbench__Syms* __rest
     q.woke += q.armed;
     q.armed = true;
     Vtestbench_tlproc_simulator::_multiclk__sim__bank_512e_addr_be_unpack(vlSymsp);
+}
+
+bool vt_layer::open_hart0_mem(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.hart0_mem;
+    q.quiet = false;
+    q.tracked = false;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_mem_rstn[0]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_sequent__core__hart0_pipeline;
+        return false;
+    }
+    if (q.armed) {
+        vt_layer_rt::Same now(q.set);
+        held_hart0_mem(vlSymsp, now);
+        if (now.same()) {
+            ++q.skipped;
+            q.quiet = true;
+            return true;
+        }
+    }
+    vt_layer_rt::Store record(q.set);
+    held_hart0_mem(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_hart0_mem(vlSymsp, before);
+    q.tracked = true;
+    return false;
+}
+
+void vt_layer::close_hart0_mem(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.hart0_mem;
+    if (!q.tracked) return;
+    q.tracked = false;
+    vt_layer_rt::Same after(q.out);
+    out_hart0_mem(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_sequent__core__hart0_pipeline += !q.armed;
+}
+
+bool vt_layer::open_hart1_mem(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.hart1_mem;
+    q.quiet = false;
+    q.tracked = false;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_mem_rstn[1]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_sequent__core__hart1_pipeline;
+        return false;
+    }
+    if (q.armed) {
+        vt_layer_rt::Same now(q.set);
+        held_hart1_mem(vlSymsp, now);
+        if (now.same()) {
+            ++q.skipped;
+            q.quiet = true;
+            return true;
+        }
+    }
+    vt_layer_rt::Store record(q.set);
+    held_hart1_mem(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_hart1_mem(vlSymsp, before);
+    q.tracked = true;
+    return false;
+}
+
+void vt_layer::close_hart1_mem(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.hart1_mem;
+    if (!q.tracked) return;
+    q.tracked = false;
+    vt_layer_rt::Same after(q.out);
+    out_hart1_mem(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_sequent__core__hart1_pipeline += !q.armed;
+}
+
+bool vt_layer::open_hart2_mem(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.hart2_mem;
+    q.quiet = false;
+    q.tracked = false;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_mem_rstn[2]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_sequent__core__hart2_pipeline;
+        return false;
+    }
+    if (q.armed) {
+        vt_layer_rt::Same now(q.set);
+        held_hart2_mem(vlSymsp, now);
+        if (now.same()) {
+            ++q.skipped;
+            q.quiet = true;
+            return true;
+        }
+    }
+    vt_layer_rt::Store record(q.set);
+    held_hart2_mem(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_hart2_mem(vlSymsp, before);
+    q.tracked = true;
+    return false;
+}
+
+void vt_layer::close_hart2_mem(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.hart2_mem;
+    if (!q.tracked) return;
+    q.tracked = false;
+    vt_layer_rt::Same after(q.out);
+    out_hart2_mem(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_sequent__core__hart2_pipeline += !q.armed;
+}
+
+bool vt_layer::open_hart3_mem(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.hart3_mem;
+    q.quiet = false;
+    q.tracked = false;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_mem_rstn[3]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_hart3_mem;
+        return false;
+    }
+    if (q.armed) {
+        vt_layer_rt::Same now(q.set);
+        held_hart3_mem(vlSymsp, now);
+        if (now.same()) {
+            ++q.skipped;
+            q.quiet = true;
+            return true;
+        }
+    }
+    vt_layer_rt::Store record(q.set);
+    held_hart3_mem(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_hart3_mem(vlSymsp, before);
+    q.tracked = true;
+    return false;
+}
+
+void vt_layer::close_hart3_mem(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.hart3_mem;
+    if (!q.tracked) return;
+    q.tracked = false;
+    vt_layer_rt::Same after(q.out);
+    out_hart3_mem(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_hart3_mem += !q.armed;
+}
+
+void vt_layer::_sequent__core__hart0_pipeline(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.sequent__core__hart0_pipeline;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[0]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_sequent__core__hart0_pipeline;
+        Vtestbench_processor_core::_sequent__core__hart0_pipeline(vlSymsp);
+        return;
+    }
+    if (q.armed) {
+        vt_layer_rt::Same now(q.set);
+        held_sequent__core__hart0_pipeline(vlSymsp, now);
+        if (now.same()) {
+            ++q.skipped;
+            return;
+        }
+    }
+    vt_layer_rt::Store record(q.set);
+    held_sequent__core__hart0_pipeline(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_sequent__core__hart0_pipeline(vlSymsp, before);
+    Vtestbench_processor_core::_sequent__core__hart0_pipeline(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_sequent__core__hart0_pipeline(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_sequent__core__hart0_pipeline += !q.armed;
+}
+
+void vt_layer::_sequent__core__hart0_decode(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.sequent__core__hart0_decode;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[0]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_sequent__core__hart0_pipeline;
+        Vtestbench_processor_core::_sequent__core__hart0_decode(vlSymsp);
+        return;
+    }
+    if (q.armed) {
+        vt_layer_rt::Same now(q.set);
+        held_sequent__core__hart0_decode(vlSymsp, now);
+        if (now.same()) {
+            ++q.skipped;
+            return;
+        }
+    }
+    vt_layer_rt::Store record(q.set);
+    held_sequent__core__hart0_decode(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_sequent__core__hart0_decode(vlSymsp, before);
+    Vtestbench_processor_core::_sequent__core__hart0_decode(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_sequent__core__hart0_decode(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_sequent__core__hart0_pipeline += !q.armed;
+}
+
+void vt_layer::_multiclk__core__hart0_execute(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__core__hart0_execute;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[0]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_sequent__core__hart0_pipeline;
+        Vtestbench_processor_core::_multiclk__core__hart0_execute(vlSymsp);
+        return;
+    }
+    if (q.armed) {
+        vt_layer_rt::Same now(q.set);
+        held_multiclk__core__hart0_execute(vlSymsp, now);
+        if (now.same()) {
+            ++q.skipped;
+            return;
+        }
+    }
+    vt_layer_rt::Store record(q.set);
+    held_multiclk__core__hart0_execute(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_multiclk__core__hart0_execute(vlSymsp, before);
+    Vtestbench_processor_core::_multiclk__core__hart0_execute(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_multiclk__core__hart0_execute(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_sequent__core__hart0_pipeline += !q.armed;
+}
+
+void vt_layer::_multiclk__core__hart0_mem_request(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__core__hart0_mem_request;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[0]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_sequent__core__hart0_pipeline;
+        Vtestbench_processor_core::_multiclk__core__hart0_mem_request(vlSymsp);
+        return;
+    }
+    if (q.armed) {
+        vt_layer_rt::Same now(q.set);
+        held_multiclk__core__hart0_mem_request(vlSymsp, now);
+        if (now.same()) {
+            ++q.skipped;
+            return;
+        }
+    }
+    vt_layer_rt::Store record(q.set);
+    held_multiclk__core__hart0_mem_request(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_multiclk__core__hart0_mem_request(vlSymsp, before);
+    Vtestbench_processor_core::_multiclk__core__hart0_mem_request(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_multiclk__core__hart0_mem_request(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_sequent__core__hart0_pipeline += !q.armed;
+}
+
+void vt_layer::_multiclk__core__hart0_next_pc(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__core__hart0_next_pc;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[0]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_sequent__core__hart0_pipeline;
+        Vtestbench_processor_core::_multiclk__core__hart0_next_pc(vlSymsp);
+        return;
+    }
+    if (q.armed) {
+        vt_layer_rt::Same now(q.set);
+        held_multiclk__core__hart0_next_pc(vlSymsp, now);
+        if (now.same()) {
+            ++q.skipped;
+            return;
+        }
+    }
+    vt_layer_rt::Store record(q.set);
+    held_multiclk__core__hart0_next_pc(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_multiclk__core__hart0_next_pc(vlSymsp, before);
+    Vtestbench_processor_core::_multiclk__core__hart0_next_pc(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_multiclk__core__hart0_next_pc(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_sequent__core__hart0_pipeline += !q.armed;
+}
+
+void vt_layer::_multiclk__core__hart0_issue_ctrl(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__core__hart0_issue_ctrl;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[0]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_sequent__core__hart0_pipeline;
+        Vtestbench_processor_core::_multiclk__core__hart0_issue_ctrl(vlSymsp);
+        return;
+    }
+    if (q.armed) {
+        vt_layer_rt::Same now(q.set);
+        held_multiclk__core__hart0_issue_ctrl(vlSymsp, now);
+        if (now.same()) {
+            ++q.skipped;
+            return;
+        }
+    }
+    vt_layer_rt::Store record(q.set);
+    held_multiclk__core__hart0_issue_ctrl(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_multiclk__core__hart0_issue_ctrl(vlSymsp, before);
+    Vtestbench_processor_core::_multiclk__core__hart0_issue_ctrl(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_multiclk__core__hart0_issue_ctrl(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_sequent__core__hart0_pipeline += !q.armed;
+}
+
+void vt_layer::_multiclk__core__hart0_commit_ctrl(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__core__hart0_commit_ctrl;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[0]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_sequent__core__hart0_pipeline;
+        Vtestbench_processor_core::_multiclk__core__hart0_commit_ctrl(vlSymsp);
+        return;
+    }
+    if (q.armed) {
+        vt_layer_rt::Same now(q.set);
+        held_multiclk__core__hart0_commit_ctrl(vlSymsp, now);
+        if (now.same()) {
+            ++q.skipped;
+            return;
+        }
+    }
+    vt_layer_rt::Store record(q.set);
+    held_multiclk__core__hart0_commit_ctrl(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_multiclk__core__hart0_commit_ctrl(vlSymsp, before);
+    Vtestbench_processor_core::_multiclk__core__hart0_commit_ctrl(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_multiclk__core__hart0_commit_ctrl(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_sequent__core__hart0_pipeline += !q.armed;
+}
+
+void vt_layer::_multiclk__core__hart0_issue_enable(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__core__hart0_issue_enable;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[0]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_sequent__core__hart0_pipeline;
+        Vtestbench_processor_core::_multiclk__core__hart0_issue_enable(vlSymsp);
+        return;
+    }
+    if (q.armed) {
+        vt_layer_rt::Same now(q.set);
+        held_multiclk__core__hart0_issue_enable(vlSymsp, now);
+        if (now.same()) {
+            ++q.skipped;
+            return;
+        }
+    }
+    vt_layer_rt::Store record(q.set);
+    held_multiclk__core__hart0_issue_enable(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_multiclk__core__hart0_issue_enable(vlSymsp, before);
+    Vtestbench_processor_core::_multiclk__core__hart0_issue_enable(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_multiclk__core__hart0_issue_enable(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_sequent__core__hart0_pipeline += !q.armed;
+}
+
+void vt_layer::_multiclk__core__hart0_local_ram_index(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__core__hart0_local_ram_index;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[0]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_sequent__core__hart0_pipeline;
+        Vtestbench_processor_core::_multiclk__core__hart0_local_ram_index(vlSymsp);
+        return;
+    }
+    if (q.armed) {
+        vt_layer_rt::Same now(q.set);
+        held_multiclk__core__hart0_local_ram_index(vlSymsp, now);
+        if (now.same()) {
+            ++q.skipped;
+            return;
+        }
+    }
+    vt_layer_rt::Store record(q.set);
+    held_multiclk__core__hart0_local_ram_index(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_multiclk__core__hart0_local_ram_index(vlSymsp, before);
+    Vtestbench_processor_core::_multiclk__core__hart0_local_ram_index(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_multiclk__core__hart0_local_ram_index(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_sequent__core__hart0_pipeline += !q.armed;
+}
+
+void vt_layer::_multiclk__core__hart0_alu_result(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__core__hart0_alu_result;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[0]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_sequent__core__hart0_pipeline;
+        Vtestbench_processor_core::_multiclk__core__hart0_alu_result(vlSymsp);
+        return;
+    }
+    if (q.armed) {
+        vt_layer_rt::Same now(q.set);
+        held_multiclk__core__hart0_alu_result(vlSymsp, now);
+        if (now.same()) {
+            ++q.skipped;
+            return;
+        }
+    }
+    vt_layer_rt::Store record(q.set);
+    held_multiclk__core__hart0_alu_result(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_multiclk__core__hart0_alu_result(vlSymsp, before);
+    Vtestbench_processor_core::_multiclk__core__hart0_alu_result(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_multiclk__core__hart0_alu_result(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_sequent__core__hart0_pipeline += !q.armed;
+}
+
+void vt_layer::_sequent__core__hart1_pipeline(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.sequent__core__hart1_pipeline;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[1]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_sequent__core__hart1_pipeline;
+        Vtestbench_processor_core::_sequent__core__hart1_pipeline(vlSymsp);
+        return;
+    }
+    if (q.armed) {
+        vt_layer_rt::Same now(q.set);
+        held_sequent__core__hart1_pipeline(vlSymsp, now);
+        if (now.same()) {
+            ++q.skipped;
+            return;
+        }
+    }
+    vt_layer_rt::Store record(q.set);
+    held_sequent__core__hart1_pipeline(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_sequent__core__hart1_pipeline(vlSymsp, before);
+    Vtestbench_processor_core::_sequent__core__hart1_pipeline(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_sequent__core__hart1_pipeline(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_sequent__core__hart1_pipeline += !q.armed;
+}
+
+void vt_layer::_sequent__core__hart1_decode(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.sequent__core__hart1_decode;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[1]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_sequent__core__hart1_pipeline;
+        Vtestbench_processor_core::_sequent__core__hart1_decode(vlSymsp);
+        return;
+    }
+    if (q.armed) {
+        vt_layer_rt::Same now(q.set);
+        held_sequent__core__hart1_decode(vlSymsp, now);
+        if (now.same()) {
+            ++q.skipped;
+            return;
+        }
+    }
+    vt_layer_rt::Store record(q.set);
+    held_sequent__core__hart1_decode(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_sequent__core__hart1_decode(vlSymsp, before);
+    Vtestbench_processor_core::_sequent__core__hart1_decode(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_sequent__core__hart1_decode(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_sequent__core__hart1_pipeline += !q.armed;
+}
+
+void vt_layer::_multiclk__core__hart1_execute(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__core__hart1_execute;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[1]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_sequent__core__hart1_pipeline;
+        Vtestbench_processor_core::_multiclk__core__hart1_execute(vlSymsp);
+        return;
+    }
+    if (q.armed) {
+        vt_layer_rt::Same now(q.set);
+        held_multiclk__core__hart1_execute(vlSymsp, now);
+        if (now.same()) {
+            ++q.skipped;
+            return;
+        }
+    }
+    vt_layer_rt::Store record(q.set);
+    held_multiclk__core__hart1_execute(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_multiclk__core__hart1_execute(vlSymsp, before);
+    Vtestbench_processor_core::_multiclk__core__hart1_execute(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_multiclk__core__hart1_execute(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_sequent__core__hart1_pipeline += !q.armed;
+}
+
+void vt_layer::_multiclk__core__hart1_mem_request(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__core__hart1_mem_request;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[1]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_sequent__core__hart1_pipeline;
+        Vtestbench_processor_core::_multiclk__core__hart1_mem_request(vlSymsp);
+        return;
+    }
+    if (q.armed) {
+        vt_layer_rt::Same now(q.set);
+        held_multiclk__core__hart1_mem_request(vlSymsp, now);
+        if (now.same()) {
+            ++q.skipped;
+            return;
+        }
+    }
+    vt_layer_rt::Store record(q.set);
+    held_multiclk__core__hart1_mem_request(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_multiclk__core__hart1_mem_request(vlSymsp, before);
+    Vtestbench_processor_core::_multiclk__core__hart1_mem_request(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_multiclk__core__hart1_mem_request(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_sequent__core__hart1_pipeline += !q.armed;
+}
+
+void vt_layer::_multiclk__core__hart1_next_pc(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__core__hart1_next_pc;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[1]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_sequent__core__hart1_pipeline;
+        Vtestbench_processor_core::_multiclk__core__hart1_next_pc(vlSymsp);
+        return;
+    }
+    if (q.armed) {
+        vt_layer_rt::Same now(q.set);
+        held_multiclk__core__hart1_next_pc(vlSymsp, now);
+        if (now.same()) {
+            ++q.skipped;
+            return;
+        }
+    }
+    vt_layer_rt::Store record(q.set);
+    held_multiclk__core__hart1_next_pc(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_multiclk__core__hart1_next_pc(vlSymsp, before);
+    Vtestbench_processor_core::_multiclk__core__hart1_next_pc(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_multiclk__core__hart1_next_pc(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_sequent__core__hart1_pipeline += !q.armed;
+}
+
+void vt_layer::_multiclk__core__hart1_issue_ctrl(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__core__hart1_issue_ctrl;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[1]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_sequent__core__hart1_pipeline;
+        Vtestbench_processor_core::_multiclk__core__hart1_issue_ctrl(vlSymsp);
+        return;
+    }
+    if (q.armed) {
+        vt_layer_rt::Same now(q.set);
+        held_multiclk__core__hart1_issue_ctrl(vlSymsp, now);
+        if (now.same()) {
+            ++q.skipped;
+            return;
+        }
+    }
+    vt_layer_rt::Store record(q.set);
+    held_multiclk__core__hart1_issue_ctrl(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_multiclk__core__hart1_issue_ctrl(vlSymsp, before);
+    Vtestbench_processor_core::_multiclk__core__hart1_issue_ctrl(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_multiclk__core__hart1_issue_ctrl(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_sequent__core__hart1_pipeline += !q.armed;
+}
+
+void vt_layer::_multiclk__core__hart1_commit_ctrl(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__core__hart1_commit_ctrl;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[1]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_sequent__core__hart1_pipeline;
+        Vtestbench_processor_core::_multiclk__core__hart1_commit_ctrl(vlSymsp);
+        return;
+    }
+    if (q.armed) {
+        vt_layer_rt::Same now(q.set);
+        held_multiclk__core__hart1_commit_ctrl(vlSymsp, now);
+        if (now.same()) {
+            ++q.skipped;
+            return;
+        }
+    }
+    vt_layer_rt::Store record(q.set);
+    held_multiclk__core__hart1_commit_ctrl(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_multiclk__core__hart1_commit_ctrl(vlSymsp, before);
+    Vtestbench_processor_core::_multiclk__core__hart1_commit_ctrl(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_multiclk__core__hart1_commit_ctrl(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_sequent__core__hart1_pipeline += !q.armed;
+}
+
+void vt_layer::_multiclk__core__hart1_issue_enable(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__core__hart1_issue_enable;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[1]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_sequent__core__hart1_pipeline;
+        Vtestbench_processor_core::_multiclk__core__hart1_issue_enable(vlSymsp);
+        return;
+    }
+    if (q.armed) {
+        vt_layer_rt::Same now(q.set);
+        held_multiclk__core__hart1_issue_enable(vlSymsp, now);
+        if (now.same()) {
+            ++q.skipped;
+            return;
+        }
+    }
+    vt_layer_rt::Store record(q.set);
+    held_multiclk__core__hart1_issue_enable(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_multiclk__core__hart1_issue_enable(vlSymsp, before);
+    Vtestbench_processor_core::_multiclk__core__hart1_issue_enable(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_multiclk__core__hart1_issue_enable(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_sequent__core__hart1_pipeline += !q.armed;
+}
+
+void vt_layer::_multiclk__core__hart1_local_ram_index(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__core__hart1_local_ram_index;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[1]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_sequent__core__hart1_pipeline;
+        Vtestbench_processor_core::_multiclk__core__hart1_local_ram_index(vlSymsp);
+        return;
+    }
+    if (q.armed) {
+        vt_layer_rt::Same now(q.set);
+        held_multiclk__core__hart1_local_ram_index(vlSymsp, now);
+        if (now.same()) {
+            ++q.skipped;
+            return;
+        }
+    }
+    vt_layer_rt::Store record(q.set);
+    held_multiclk__core__hart1_local_ram_index(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_multiclk__core__hart1_local_ram_index(vlSymsp, before);
+    Vtestbench_processor_core::_multiclk__core__hart1_local_ram_index(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_multiclk__core__hart1_local_ram_index(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_sequent__core__hart1_pipeline += !q.armed;
+}
+
+void vt_layer::_multiclk__core__hart1_alu_result(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__core__hart1_alu_result;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[1]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_sequent__core__hart1_pipeline;
+        Vtestbench_processor_core::_multiclk__core__hart1_alu_result(vlSymsp);
+        return;
+    }
+    if (q.armed) {
+        vt_layer_rt::Same now(q.set);
+        held_multiclk__core__hart1_alu_result(vlSymsp, now);
+        if (now.same()) {
+            ++q.skipped;
+            return;
+        }
+    }
+    vt_layer_rt::Store record(q.set);
+    held_multiclk__core__hart1_alu_result(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_multiclk__core__hart1_alu_result(vlSymsp, before);
+    Vtestbench_processor_core::_multiclk__core__hart1_alu_result(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_multiclk__core__hart1_alu_result(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_sequent__core__hart1_pipeline += !q.armed;
+}
+
+void vt_layer::_sequent__core__hart2_pipeline(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.sequent__core__hart2_pipeline;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[2]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_sequent__core__hart2_pipeline;
+        Vtestbench_processor_core::_sequent__core__hart2_pipeline(vlSymsp);
+        return;
+    }
+    if (q.armed) {
+        vt_layer_rt::Same now(q.set);
+        held_sequent__core__hart2_pipeline(vlSymsp, now);
+        if (now.same()) {
+            ++q.skipped;
+            return;
+        }
+    }
+    vt_layer_rt::Store record(q.set);
+    held_sequent__core__hart2_pipeline(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_sequent__core__hart2_pipeline(vlSymsp, before);
+    Vtestbench_processor_core::_sequent__core__hart2_pipeline(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_sequent__core__hart2_pipeline(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_sequent__core__hart2_pipeline += !q.armed;
+}
+
+void vt_layer::_sequent__core__hart2_decode(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.sequent__core__hart2_decode;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[2]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_sequent__core__hart2_pipeline;
+        Vtestbench_processor_core::_sequent__core__hart2_decode(vlSymsp);
+        return;
+    }
+    if (q.armed) {
+        vt_layer_rt::Same now(q.set);
+        held_sequent__core__hart2_decode(vlSymsp, now);
+        if (now.same()) {
+            ++q.skipped;
+            return;
+        }
+    }
+    vt_layer_rt::Store record(q.set);
+    held_sequent__core__hart2_decode(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_sequent__core__hart2_decode(vlSymsp, before);
+    Vtestbench_processor_core::_sequent__core__hart2_decode(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_sequent__core__hart2_decode(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_sequent__core__hart2_pipeline += !q.armed;
+}
+
+void vt_layer::_multiclk__core__hart2_execute(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__core__hart2_execute;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[2]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_sequent__core__hart2_pipeline;
+        Vtestbench_processor_core::_multiclk__core__hart2_execute(vlSymsp);
+        return;
+    }
+    if (q.armed) {
+        vt_layer_rt::Same now(q.set);
+        held_multiclk__core__hart2_execute(vlSymsp, now);
+        if (now.same()) {
+            ++q.skipped;
+            return;
+        }
+    }
+    vt_layer_rt::Store record(q.set);
+    held_multiclk__core__hart2_execute(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_multiclk__core__hart2_execute(vlSymsp, before);
+    Vtestbench_processor_core::_multiclk__core__hart2_execute(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_multiclk__core__hart2_execute(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_sequent__core__hart2_pipeline += !q.armed;
+}
+
+void vt_layer::_multiclk__core__hart2_mem_request(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__core__hart2_mem_request;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[2]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_sequent__core__hart2_pipeline;
+        Vtestbench_processor_core::_multiclk__core__hart2_mem_request(vlSymsp);
+        return;
+    }
+    if (q.armed) {
+        vt_layer_rt::Same now(q.set);
+        held_multiclk__core__hart2_mem_request(vlSymsp, now);
+        if (now.same()) {
+            ++q.skipped;
+            return;
+        }
+    }
+    vt_layer_rt::Store record(q.set);
+    held_multiclk__core__hart2_mem_request(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_multiclk__core__hart2_mem_request(vlSymsp, before);
+    Vtestbench_processor_core::_multiclk__core__hart2_mem_request(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_multiclk__core__hart2_mem_request(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_sequent__core__hart2_pipeline += !q.armed;
+}
+
+void vt_layer::_multiclk__core__hart2_next_pc(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__core__hart2_next_pc;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[2]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_sequent__core__hart2_pipeline;
+        Vtestbench_processor_core::_multiclk__core__hart2_next_pc(vlSymsp);
+        return;
+    }
+    if (q.armed) {
+        vt_layer_rt::Same now(q.set);
+        held_multiclk__core__hart2_next_pc(vlSymsp, now);
+        if (now.same()) {
+            ++q.skipped;
+            return;
+        }
+    }
+    vt_layer_rt::Store record(q.set);
+    held_multiclk__core__hart2_next_pc(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_multiclk__core__hart2_next_pc(vlSymsp, before);
+    Vtestbench_processor_core::_multiclk__core__hart2_next_pc(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_multiclk__core__hart2_next_pc(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_sequent__core__hart2_pipeline += !q.armed;
+}
+
+void vt_layer::_multiclk__core__hart2_issue_ctrl(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__core__hart2_issue_ctrl;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[2]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_sequent__core__hart2_pipeline;
+        Vtestbench_processor_core::_multiclk__core__hart2_issue_ctrl(vlSymsp);
+        return;
+    }
+    if (q.armed) {
+        vt_layer_rt::Same now(q.set);
+        held_multiclk__core__hart2_issue_ctrl(vlSymsp, now);
+        if (now.same()) {
+            ++q.skipped;
+            return;
+        }
+    }
+    vt_layer_rt::Store record(q.set);
+    held_multiclk__core__hart2_issue_ctrl(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_multiclk__core__hart2_issue_ctrl(vlSymsp, before);
+    Vtestbench_processor_core::_multiclk__core__hart2_issue_ctrl(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_multiclk__core__hart2_issue_ctrl(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_sequent__core__hart2_pipeline += !q.armed;
+}
+
+void vt_layer::_multiclk__core__hart2_commit_ctrl(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__core__hart2_commit_ctrl;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[2]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_sequent__core__hart2_pipeline;
+        Vtestbench_processor_core::_multiclk__core__hart2_commit_ctrl(vlSymsp);
+        return;
+    }
+    if (q.armed) {
+        vt_layer_rt::Same now(q.set);
+        held_multiclk__core__hart2_commit_ctrl(vlSymsp, now);
+        if (now.same()) {
+            ++q.skipped;
+            return;
+        }
+    }
+    vt_layer_rt::Store record(q.set);
+    held_multiclk__core__hart2_commit_ctrl(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_multiclk__core__hart2_commit_ctrl(vlSymsp, before);
+    Vtestbench_processor_core::_multiclk__core__hart2_commit_ctrl(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_multiclk__core__hart2_commit_ctrl(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_sequent__core__hart2_pipeline += !q.armed;
+}
+
+void vt_layer::_multiclk__core__hart2_issue_enable(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__core__hart2_issue_enable;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[2]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_sequent__core__hart2_pipeline;
+        Vtestbench_processor_core::_multiclk__core__hart2_issue_enable(vlSymsp);
+        return;
+    }
+    if (q.armed) {
+        vt_layer_rt::Same now(q.set);
+        held_multiclk__core__hart2_issue_enable(vlSymsp, now);
+        if (now.same()) {
+            ++q.skipped;
+            return;
+        }
+    }
+    vt_layer_rt::Store record(q.set);
+    held_multiclk__core__hart2_issue_enable(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_multiclk__core__hart2_issue_enable(vlSymsp, before);
+    Vtestbench_processor_core::_multiclk__core__hart2_issue_enable(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_multiclk__core__hart2_issue_enable(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_sequent__core__hart2_pipeline += !q.armed;
+}
+
+void vt_layer::_multiclk__core__hart2_local_ram_index(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__core__hart2_local_ram_index;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[2]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_sequent__core__hart2_pipeline;
+        Vtestbench_processor_core::_multiclk__core__hart2_local_ram_index(vlSymsp);
+        return;
+    }
+    if (q.armed) {
+        vt_layer_rt::Same now(q.set);
+        held_multiclk__core__hart2_local_ram_index(vlSymsp, now);
+        if (now.same()) {
+            ++q.skipped;
+            return;
+        }
+    }
+    vt_layer_rt::Store record(q.set);
+    held_multiclk__core__hart2_local_ram_index(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_multiclk__core__hart2_local_ram_index(vlSymsp, before);
+    Vtestbench_processor_core::_multiclk__core__hart2_local_ram_index(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_multiclk__core__hart2_local_ram_index(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_sequent__core__hart2_pipeline += !q.armed;
+}
+
+void vt_layer::_multiclk__core__hart2_alu_result(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__core__hart2_alu_result;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[2]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_sequent__core__hart2_pipeline;
+        Vtestbench_processor_core::_multiclk__core__hart2_alu_result(vlSymsp);
+        return;
+    }
+    if (q.armed) {
+        vt_layer_rt::Same now(q.set);
+        held_multiclk__core__hart2_alu_result(vlSymsp, now);
+        if (now.same()) {
+            ++q.skipped;
+            return;
+        }
+    }
+    vt_layer_rt::Store record(q.set);
+    held_multiclk__core__hart2_alu_result(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_multiclk__core__hart2_alu_result(vlSymsp, before);
+    Vtestbench_processor_core::_multiclk__core__hart2_alu_result(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_multiclk__core__hart2_alu_result(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_sequent__core__hart2_pipeline += !q.armed;
+}
+
+void vt_layer::_sequent__core__hart3_pipeline(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.sequent__core__hart3_pipeline;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[3]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_hart3_mem;
+        Vtestbench_processor_core::_sequent__core__hart3_pipeline(vlSymsp);
+        return;
+    }
+    if (q.armed) {
+        vt_layer_rt::Same now(q.set);
+        held_sequent__core__hart3_pipeline(vlSymsp, now);
+        if (now.same()) {
+            ++q.skipped;
+            return;
+        }
+    }
+    vt_layer_rt::Store record(q.set);
+    held_sequent__core__hart3_pipeline(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_sequent__core__hart3_pipeline(vlSymsp, before);
+    Vtestbench_processor_core::_sequent__core__hart3_pipeline(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_sequent__core__hart3_pipeline(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_hart3_mem += !q.armed;
+}
+
+void vt_layer::_sequent__core__hart3_decode(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.sequent__core__hart3_decode;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[3]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_hart3_mem;
+        Vtestbench_processor_core::_sequent__core__hart3_decode(vlSymsp);
+        return;
+    }
+    if (q.armed) {
+        vt_layer_rt::Same now(q.set);
+        held_sequent__core__hart3_decode(vlSymsp, now);
+        if (now.same()) {
+            ++q.skipped;
+            return;
+        }
+    }
+    vt_layer_rt::Store record(q.set);
+    held_sequent__core__hart3_decode(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_sequent__core__hart3_decode(vlSymsp, before);
+    Vtestbench_processor_core::_sequent__core__hart3_decode(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_sequent__core__hart3_decode(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_hart3_mem += !q.armed;
+}
+
+void vt_layer::_multiclk__core__hart3_execute(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__core__hart3_execute;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[3]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_hart3_mem;
+        Vtestbench_processor_core::_multiclk__core__hart3_execute(vlSymsp);
+        return;
+    }
+    if (q.armed) {
+        vt_layer_rt::Same now(q.set);
+        held_multiclk__core__hart3_execute(vlSymsp, now);
+        if (now.same()) {
+            ++q.skipped;
+            return;
+        }
+    }
+    vt_layer_rt::Store record(q.set);
+    held_multiclk__core__hart3_execute(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_multiclk__core__hart3_execute(vlSymsp, before);
+    Vtestbench_processor_core::_multiclk__core__hart3_execute(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_multiclk__core__hart3_execute(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_hart3_mem += !q.armed;
+}
+
+void vt_layer::_multiclk__core__hart3_mem_request(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__core__hart3_mem_request;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[3]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_hart3_mem;
+        Vtestbench_processor_core::_multiclk__core__hart3_mem_request(vlSymsp);
+        return;
+    }
+    if (q.armed) {
+        vt_layer_rt::Same now(q.set);
+        held_multiclk__core__hart3_mem_request(vlSymsp, now);
+        if (now.same()) {
+            ++q.skipped;
+            return;
+        }
+    }
+    vt_layer_rt::Store record(q.set);
+    held_multiclk__core__hart3_mem_request(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_multiclk__core__hart3_mem_request(vlSymsp, before);
+    Vtestbench_processor_core::_multiclk__core__hart3_mem_request(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_multiclk__core__hart3_mem_request(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_hart3_mem += !q.armed;
+}
+
+void vt_layer::_multiclk__core__hart3_next_pc(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__core__hart3_next_pc;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[3]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_hart3_mem;
+        Vtestbench_processor_core::_multiclk__core__hart3_next_pc(vlSymsp);
+        return;
+    }
+    if (q.armed) {
+        vt_layer_rt::Same now(q.set);
+        held_multiclk__core__hart3_next_pc(vlSymsp, now);
+        if (now.same()) {
+            ++q.skipped;
+            return;
+        }
+    }
+    vt_layer_rt::Store record(q.set);
+    held_multiclk__core__hart3_next_pc(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_multiclk__core__hart3_next_pc(vlSymsp, before);
+    Vtestbench_processor_core::_multiclk__core__hart3_next_pc(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_multiclk__core__hart3_next_pc(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_hart3_mem += !q.armed;
+}
+
+void vt_layer::_multiclk__core__hart3_issue_ctrl(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__core__hart3_issue_ctrl;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[3]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_hart3_mem;
+        Vtestbench_processor_core::_multiclk__core__hart3_issue_ctrl(vlSymsp);
+        return;
+    }
+    if (q.armed) {
+        vt_layer_rt::Same now(q.set);
+        held_multiclk__core__hart3_issue_ctrl(vlSymsp, now);
+        if (now.same()) {
+            ++q.skipped;
+            return;
+        }
+    }
+    vt_layer_rt::Store record(q.set);
+    held_multiclk__core__hart3_issue_ctrl(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_multiclk__core__hart3_issue_ctrl(vlSymsp, before);
+    Vtestbench_processor_core::_multiclk__core__hart3_issue_ctrl(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_multiclk__core__hart3_issue_ctrl(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_hart3_mem += !q.armed;
+}
+
+void vt_layer::_multiclk__core__hart3_commit_ctrl(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__core__hart3_commit_ctrl;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[3]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_hart3_mem;
+        Vtestbench_processor_core::_multiclk__core__hart3_commit_ctrl(vlSymsp);
+        return;
+    }
+    if (q.armed) {
+        vt_layer_rt::Same now(q.set);
+        held_multiclk__core__hart3_commit_ctrl(vlSymsp, now);
+        if (now.same()) {
+            ++q.skipped;
+            return;
+        }
+    }
+    vt_layer_rt::Store record(q.set);
+    held_multiclk__core__hart3_commit_ctrl(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_multiclk__core__hart3_commit_ctrl(vlSymsp, before);
+    Vtestbench_processor_core::_multiclk__core__hart3_commit_ctrl(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_multiclk__core__hart3_commit_ctrl(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_hart3_mem += !q.armed;
+}
+
+void vt_layer::_multiclk__core__hart3_issue_enable(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__core__hart3_issue_enable;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[3]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_hart3_mem;
+        Vtestbench_processor_core::_multiclk__core__hart3_issue_enable(vlSymsp);
+        return;
+    }
+    if (q.armed) {
+        vt_layer_rt::Same now(q.set);
+        held_multiclk__core__hart3_issue_enable(vlSymsp, now);
+        if (now.same()) {
+            ++q.skipped;
+            return;
+        }
+    }
+    vt_layer_rt::Store record(q.set);
+    held_multiclk__core__hart3_issue_enable(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_multiclk__core__hart3_issue_enable(vlSymsp, before);
+    Vtestbench_processor_core::_multiclk__core__hart3_issue_enable(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_multiclk__core__hart3_issue_enable(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_hart3_mem += !q.armed;
+}
+
+void vt_layer::_multiclk__core__hart3_local_ram_index(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__core__hart3_local_ram_index;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[3]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_hart3_mem;
+        Vtestbench_processor_core::_multiclk__core__hart3_local_ram_index(vlSymsp);
+        return;
+    }
+    if (q.armed) {
+        vt_layer_rt::Same now(q.set);
+        held_multiclk__core__hart3_local_ram_index(vlSymsp, now);
+        if (now.same()) {
+            ++q.skipped;
+            return;
+        }
+    }
+    vt_layer_rt::Store record(q.set);
+    held_multiclk__core__hart3_local_ram_index(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_multiclk__core__hart3_local_ram_index(vlSymsp, before);
+    Vtestbench_processor_core::_multiclk__core__hart3_local_ram_index(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_multiclk__core__hart3_local_ram_index(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_hart3_mem += !q.armed;
+}
+
+void vt_layer::_multiclk__core__hart3_alu_result(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__core__hart3_alu_result;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[3]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_hart3_mem;
+        Vtestbench_processor_core::_multiclk__core__hart3_alu_result(vlSymsp);
+        return;
+    }
+    if (q.armed) {
+        vt_layer_rt::Same now(q.set);
+        held_multiclk__core__hart3_alu_result(vlSymsp, now);
+        if (now.same()) {
+            ++q.skipped;
+            return;
+        }
+    }
+    vt_layer_rt::Store record(q.set);
+    held_multiclk__core__hart3_alu_result(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_multiclk__core__hart3_alu_result(vlSymsp, before);
+    Vtestbench_processor_core::_multiclk__core__hart3_alu_result(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_multiclk__core__hart3_alu_result(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_hart3_mem += !q.armed;
+}
+
+void vt_layer::_sequent__core__hart0_request_export(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.sequent__core__hart0_request_export;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[0]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_sequent__core__hart0_pipeline;
+        Vtestbench_processor_core::_sequent__core__hart0_request_export(vlSymsp);
+        return;
+    }
+    if (q.armed) {
+        vt_layer_rt::Same now(q.set);
+        held_sequent__core__hart0_request_export(vlSymsp, now);
+        if (now.same()) {
+            ++q.skipped;
+            return;
+        }
+    }
+    vt_layer_rt::Store record(q.set);
+    held_sequent__core__hart0_request_export(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_sequent__core__hart0_request_export(vlSymsp, before);
+    Vtestbench_processor_core::_sequent__core__hart0_request_export(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_sequent__core__hart0_request_export(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_sequent__core__hart0_pipeline += !q.armed;
+}
+
+void vt_layer::_sequent__core__hart1_request_export(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.sequent__core__hart1_request_export;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[1]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_sequent__core__hart1_pipeline;
+        Vtestbench_processor_core::_sequent__core__hart1_request_export(vlSymsp);
+        return;
+    }
+    if (q.armed) {
+        vt_layer_rt::Same now(q.set);
+        held_sequent__core__hart1_request_export(vlSymsp, now);
+        if (now.same()) {
+            ++q.skipped;
+            return;
+        }
+    }
+    vt_layer_rt::Store record(q.set);
+    held_sequent__core__hart1_request_export(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_sequent__core__hart1_request_export(vlSymsp, before);
+    Vtestbench_processor_core::_sequent__core__hart1_request_export(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_sequent__core__hart1_request_export(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_sequent__core__hart1_pipeline += !q.armed;
+}
+
+void vt_layer::_sequent__core__hart2_request_export(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.sequent__core__hart2_request_export;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[2]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_sequent__core__hart2_pipeline;
+        Vtestbench_processor_core::_sequent__core__hart2_request_export(vlSymsp);
+        return;
+    }
+    if (q.armed) {
+        vt_layer_rt::Same now(q.set);
+        held_sequent__core__hart2_request_export(vlSymsp, now);
+        if (now.same()) {
+            ++q.skipped;
+            return;
+        }
+    }
+    vt_layer_rt::Store record(q.set);
+    held_sequent__core__hart2_request_export(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_sequent__core__hart2_request_export(vlSymsp, before);
+    Vtestbench_processor_core::_sequent__core__hart2_request_export(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_sequent__core__hart2_request_export(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_sequent__core__hart2_pipeline += !q.armed;
 }

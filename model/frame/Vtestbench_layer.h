@@ -72,6 +72,61 @@ struct VtLayer {
     vt_layer_rt::MemoRecord<8> combo__core__hazards_bus_arbiter;  // hazards_bus_arbiter (memo)
     vt_layer_rt::MemoRecord<16> combo__sim__bank_rf_index_unpack;  // bank_rf_index_unpack (memo)
     vt_layer_rt::MemoRecord<16> multiclk__sim__bank_512e_addr_be_unpack;  // bank_512e_addr_be_unpack (memo)
+    std::uint64_t held_changes_hart3_mem;  // runs of these held steps that may have changed what they write:
+    //   hart3_mem sequent__core__hart3_pipeline sequent__core__hart3_decode multiclk__core__hart3_execute multiclk__core__hart3_mem_request multiclk__core__hart3_next_pc multiclk__core__hart3_issue_ctrl multiclk__core__hart3_commit_ctrl multiclk__core__hart3_issue_enable multiclk__core__hart3_local_ram_index multiclk__core__hart3_alu_result
+    std::uint64_t held_changes_sequent__core__hart0_pipeline;  // runs of these held steps that may have changed what they write:
+    //   hart0_mem sequent__core__hart0_pipeline sequent__core__hart0_decode multiclk__core__hart0_execute multiclk__core__hart0_mem_request multiclk__core__hart0_next_pc multiclk__core__hart0_issue_ctrl multiclk__core__hart0_commit_ctrl multiclk__core__hart0_issue_enable multiclk__core__hart0_local_ram_index multiclk__core__hart0_alu_result sequent__core__hart0_request_export
+    std::uint64_t held_changes_sequent__core__hart1_pipeline;  // runs of these held steps that may have changed what they write:
+    //   hart1_mem sequent__core__hart1_pipeline sequent__core__hart1_decode multiclk__core__hart1_execute multiclk__core__hart1_mem_request multiclk__core__hart1_next_pc multiclk__core__hart1_issue_ctrl multiclk__core__hart1_commit_ctrl multiclk__core__hart1_issue_enable multiclk__core__hart1_local_ram_index multiclk__core__hart1_alu_result sequent__core__hart1_request_export
+    std::uint64_t held_changes_sequent__core__hart2_pipeline;  // runs of these held steps that may have changed what they write:
+    //   hart2_mem sequent__core__hart2_pipeline sequent__core__hart2_decode multiclk__core__hart2_execute multiclk__core__hart2_mem_request multiclk__core__hart2_next_pc multiclk__core__hart2_issue_ctrl multiclk__core__hart2_commit_ctrl multiclk__core__hart2_issue_enable multiclk__core__hart2_local_ram_index multiclk__core__hart2_alu_result sequent__core__hart2_request_export
+    vt_layer_rt::HeldRecord<0, 339> hart0_mem;  // held: _sequent__core__hart0_mem_entry_select _sequent__core__hart0_mem_access
+    vt_layer_rt::HeldRecord<0, 339> hart1_mem;  // held: _sequent__core__hart1_mem_entry_select _sequent__core__hart1_mem_access
+    vt_layer_rt::HeldRecord<0, 339> hart2_mem;  // held: _sequent__core__hart2_mem_entry_select _sequent__core__hart2_mem_access
+    vt_layer_rt::HeldRecord<0, 339> hart3_mem;  // held: _sequent__core__hart3_mem_entry_select _sequent__core__hart3_mem_access
+    vt_layer_rt::HeldRecord<8, 363> sequent__core__hart0_pipeline;  // held: _sequent__core__hart0_pipeline
+    vt_layer_rt::HeldRecord<10, 101> sequent__core__hart0_decode;  // held: _sequent__core__hart0_decode
+    vt_layer_rt::HeldRecord<45, 103> multiclk__core__hart0_execute;  // held: _multiclk__core__hart0_execute
+    vt_layer_rt::HeldRecord<9, 13> multiclk__core__hart0_mem_request;  // held: _multiclk__core__hart0_mem_request
+    vt_layer_rt::HeldRecord<11, 24> multiclk__core__hart0_next_pc;  // held: _multiclk__core__hart0_next_pc
+    vt_layer_rt::HeldRecord<8, 8> multiclk__core__hart0_issue_ctrl;  // held: _multiclk__core__hart0_issue_ctrl
+    vt_layer_rt::HeldRecord<14, 10> multiclk__core__hart0_commit_ctrl;  // held: _multiclk__core__hart0_commit_ctrl
+    vt_layer_rt::HeldRecord<12, 3> multiclk__core__hart0_issue_enable;  // held: _multiclk__core__hart0_issue_enable
+    vt_layer_rt::HeldRecord<8, 8> multiclk__core__hart0_local_ram_index;  // held: _multiclk__core__hart0_local_ram_index
+    vt_layer_rt::HeldRecord<44, 7> multiclk__core__hart0_alu_result;  // held: _multiclk__core__hart0_alu_result
+    vt_layer_rt::HeldRecord<8, 363> sequent__core__hart1_pipeline;  // held: _sequent__core__hart1_pipeline
+    vt_layer_rt::HeldRecord<10, 101> sequent__core__hart1_decode;  // held: _sequent__core__hart1_decode
+    vt_layer_rt::HeldRecord<45, 103> multiclk__core__hart1_execute;  // held: _multiclk__core__hart1_execute
+    vt_layer_rt::HeldRecord<9, 13> multiclk__core__hart1_mem_request;  // held: _multiclk__core__hart1_mem_request
+    vt_layer_rt::HeldRecord<11, 24> multiclk__core__hart1_next_pc;  // held: _multiclk__core__hart1_next_pc
+    vt_layer_rt::HeldRecord<8, 8> multiclk__core__hart1_issue_ctrl;  // held: _multiclk__core__hart1_issue_ctrl
+    vt_layer_rt::HeldRecord<14, 10> multiclk__core__hart1_commit_ctrl;  // held: _multiclk__core__hart1_commit_ctrl
+    vt_layer_rt::HeldRecord<12, 3> multiclk__core__hart1_issue_enable;  // held: _multiclk__core__hart1_issue_enable
+    vt_layer_rt::HeldRecord<8, 8> multiclk__core__hart1_local_ram_index;  // held: _multiclk__core__hart1_local_ram_index
+    vt_layer_rt::HeldRecord<44, 7> multiclk__core__hart1_alu_result;  // held: _multiclk__core__hart1_alu_result
+    vt_layer_rt::HeldRecord<8, 363> sequent__core__hart2_pipeline;  // held: _sequent__core__hart2_pipeline
+    vt_layer_rt::HeldRecord<10, 101> sequent__core__hart2_decode;  // held: _sequent__core__hart2_decode
+    vt_layer_rt::HeldRecord<45, 103> multiclk__core__hart2_execute;  // held: _multiclk__core__hart2_execute
+    vt_layer_rt::HeldRecord<9, 13> multiclk__core__hart2_mem_request;  // held: _multiclk__core__hart2_mem_request
+    vt_layer_rt::HeldRecord<11, 24> multiclk__core__hart2_next_pc;  // held: _multiclk__core__hart2_next_pc
+    vt_layer_rt::HeldRecord<8, 8> multiclk__core__hart2_issue_ctrl;  // held: _multiclk__core__hart2_issue_ctrl
+    vt_layer_rt::HeldRecord<14, 10> multiclk__core__hart2_commit_ctrl;  // held: _multiclk__core__hart2_commit_ctrl
+    vt_layer_rt::HeldRecord<12, 3> multiclk__core__hart2_issue_enable;  // held: _multiclk__core__hart2_issue_enable
+    vt_layer_rt::HeldRecord<8, 8> multiclk__core__hart2_local_ram_index;  // held: _multiclk__core__hart2_local_ram_index
+    vt_layer_rt::HeldRecord<44, 7> multiclk__core__hart2_alu_result;  // held: _multiclk__core__hart2_alu_result
+    vt_layer_rt::HeldRecord<8, 363> sequent__core__hart3_pipeline;  // held: _sequent__core__hart3_pipeline
+    vt_layer_rt::HeldRecord<10, 117> sequent__core__hart3_decode;  // held: _sequent__core__hart3_decode
+    vt_layer_rt::HeldRecord<45, 103> multiclk__core__hart3_execute;  // held: _multiclk__core__hart3_execute
+    vt_layer_rt::HeldRecord<9, 13> multiclk__core__hart3_mem_request;  // held: _multiclk__core__hart3_mem_request
+    vt_layer_rt::HeldRecord<11, 24> multiclk__core__hart3_next_pc;  // held: _multiclk__core__hart3_next_pc
+    vt_layer_rt::HeldRecord<8, 8> multiclk__core__hart3_issue_ctrl;  // held: _multiclk__core__hart3_issue_ctrl
+    vt_layer_rt::HeldRecord<14, 10> multiclk__core__hart3_commit_ctrl;  // held: _multiclk__core__hart3_commit_ctrl
+    vt_layer_rt::HeldRecord<12, 3> multiclk__core__hart3_issue_enable;  // held: _multiclk__core__hart3_issue_enable
+    vt_layer_rt::HeldRecord<8, 8> multiclk__core__hart3_local_ram_index;  // held: _multiclk__core__hart3_local_ram_index
+    vt_layer_rt::HeldRecord<44, 7> multiclk__core__hart3_alu_result;  // held: _multiclk__core__hart3_alu_result
+    vt_layer_rt::HeldRecord<8, 18> sequent__core__hart0_request_export;  // held: _sequent__core__hart0_request_export
+    vt_layer_rt::HeldRecord<8, 18> sequent__core__hart1_request_export;  // held: _sequent__core__hart1_request_export
+    vt_layer_rt::HeldRecord<8, 18> sequent__core__hart2_request_export;  // held: _sequent__core__hart2_request_export
 };
 
 namespace vt_layer {
@@ -167,5 +222,56 @@ bool _combo__core__hazards_bus_arbiterHeld(Vtestbench__Syms* __restrict vlSymsp)
 void _combo__core__hazards_bus_arbiterRan(Vtestbench__Syms* __restrict vlSymsp);  // after each run
 void _combo__sim__bank_rf_index_unpack(Vtestbench__Syms* __restrict vlSymsp);  // compare, run
 void _multiclk__sim__bank_512e_addr_be_unpack(Vtestbench__Syms* __restrict vlSymsp);  // compare, run
+bool open_hart0_mem(Vtestbench__Syms* __restrict vlSymsp);  // held group: true when it skips
+void close_hart0_mem(Vtestbench__Syms* __restrict vlSymsp);
+bool open_hart1_mem(Vtestbench__Syms* __restrict vlSymsp);  // held group: true when it skips
+void close_hart1_mem(Vtestbench__Syms* __restrict vlSymsp);
+bool open_hart2_mem(Vtestbench__Syms* __restrict vlSymsp);  // held group: true when it skips
+void close_hart2_mem(Vtestbench__Syms* __restrict vlSymsp);
+bool open_hart3_mem(Vtestbench__Syms* __restrict vlSymsp);  // held group: true when it skips
+void close_hart3_mem(Vtestbench__Syms* __restrict vlSymsp);
+void _sequent__core__hart0_pipeline(Vtestbench__Syms* __restrict vlSymsp);  // held: test, run, record
+void _sequent__core__hart0_decode(Vtestbench__Syms* __restrict vlSymsp);  // held: test, run, record
+void _multiclk__core__hart0_execute(Vtestbench__Syms* __restrict vlSymsp);  // held: test, run, record
+void _multiclk__core__hart0_mem_request(Vtestbench__Syms* __restrict vlSymsp);  // held: test, run, record
+void _multiclk__core__hart0_next_pc(Vtestbench__Syms* __restrict vlSymsp);  // held: test, run, record
+void _multiclk__core__hart0_issue_ctrl(Vtestbench__Syms* __restrict vlSymsp);  // held: test, run, record
+void _multiclk__core__hart0_commit_ctrl(Vtestbench__Syms* __restrict vlSymsp);  // held: test, run, record
+void _multiclk__core__hart0_issue_enable(Vtestbench__Syms* __restrict vlSymsp);  // held: test, run, record
+void _multiclk__core__hart0_local_ram_index(Vtestbench__Syms* __restrict vlSymsp);  // held: test, run, record
+void _multiclk__core__hart0_alu_result(Vtestbench__Syms* __restrict vlSymsp);  // held: test, run, record
+void _sequent__core__hart1_pipeline(Vtestbench__Syms* __restrict vlSymsp);  // held: test, run, record
+void _sequent__core__hart1_decode(Vtestbench__Syms* __restrict vlSymsp);  // held: test, run, record
+void _multiclk__core__hart1_execute(Vtestbench__Syms* __restrict vlSymsp);  // held: test, run, record
+void _multiclk__core__hart1_mem_request(Vtestbench__Syms* __restrict vlSymsp);  // held: test, run, record
+void _multiclk__core__hart1_next_pc(Vtestbench__Syms* __restrict vlSymsp);  // held: test, run, record
+void _multiclk__core__hart1_issue_ctrl(Vtestbench__Syms* __restrict vlSymsp);  // held: test, run, record
+void _multiclk__core__hart1_commit_ctrl(Vtestbench__Syms* __restrict vlSymsp);  // held: test, run, record
+void _multiclk__core__hart1_issue_enable(Vtestbench__Syms* __restrict vlSymsp);  // held: test, run, record
+void _multiclk__core__hart1_local_ram_index(Vtestbench__Syms* __restrict vlSymsp);  // held: test, run, record
+void _multiclk__core__hart1_alu_result(Vtestbench__Syms* __restrict vlSymsp);  // held: test, run, record
+void _sequent__core__hart2_pipeline(Vtestbench__Syms* __restrict vlSymsp);  // held: test, run, record
+void _sequent__core__hart2_decode(Vtestbench__Syms* __restrict vlSymsp);  // held: test, run, record
+void _multiclk__core__hart2_execute(Vtestbench__Syms* __restrict vlSymsp);  // held: test, run, record
+void _multiclk__core__hart2_mem_request(Vtestbench__Syms* __restrict vlSymsp);  // held: test, run, record
+void _multiclk__core__hart2_next_pc(Vtestbench__Syms* __restrict vlSymsp);  // held: test, run, record
+void _multiclk__core__hart2_issue_ctrl(Vtestbench__Syms* __restrict vlSymsp);  // held: test, run, record
+void _multiclk__core__hart2_commit_ctrl(Vtestbench__Syms* __restrict vlSymsp);  // held: test, run, record
+void _multiclk__core__hart2_issue_enable(Vtestbench__Syms* __restrict vlSymsp);  // held: test, run, record
+void _multiclk__core__hart2_local_ram_index(Vtestbench__Syms* __restrict vlSymsp);  // held: test, run, record
+void _multiclk__core__hart2_alu_result(Vtestbench__Syms* __restrict vlSymsp);  // held: test, run, record
+void _sequent__core__hart3_pipeline(Vtestbench__Syms* __restrict vlSymsp);  // held: test, run, record
+void _sequent__core__hart3_decode(Vtestbench__Syms* __restrict vlSymsp);  // held: test, run, record
+void _multiclk__core__hart3_execute(Vtestbench__Syms* __restrict vlSymsp);  // held: test, run, record
+void _multiclk__core__hart3_mem_request(Vtestbench__Syms* __restrict vlSymsp);  // held: test, run, record
+void _multiclk__core__hart3_next_pc(Vtestbench__Syms* __restrict vlSymsp);  // held: test, run, record
+void _multiclk__core__hart3_issue_ctrl(Vtestbench__Syms* __restrict vlSymsp);  // held: test, run, record
+void _multiclk__core__hart3_commit_ctrl(Vtestbench__Syms* __restrict vlSymsp);  // held: test, run, record
+void _multiclk__core__hart3_issue_enable(Vtestbench__Syms* __restrict vlSymsp);  // held: test, run, record
+void _multiclk__core__hart3_local_ram_index(Vtestbench__Syms* __restrict vlSymsp);  // held: test, run, record
+void _multiclk__core__hart3_alu_result(Vtestbench__Syms* __restrict vlSymsp);  // held: test, run, record
+void _sequent__core__hart0_request_export(Vtestbench__Syms* __restrict vlSymsp);  // held: test, run, record
+void _sequent__core__hart1_request_export(Vtestbench__Syms* __restrict vlSymsp);  // held: test, run, record
+void _sequent__core__hart2_request_export(Vtestbench__Syms* __restrict vlSymsp);  // held: test, run, record
 
 }  // namespace vt_layer

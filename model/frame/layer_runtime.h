@@ -187,3 +187,36 @@ VT_LAYER_INLINE inline bool followSkip(std::uint64_t& skippedLast, std::uint64_t
 }
 
 }  // namespace vt_layer_rt
+
+namespace vt_layer_rt {
+
+// A held step (or a group of held steps): its reads as its last run in reset found them (its family's
+// change count among them, when it follows held steps that alone write some of them), and its own and written members
+// as that run found them, to tell whether the run changed any.
+template <unsigned R, unsigned O>
+struct HeldRecord {
+    bool armed;             // its last run was in reset, with the reads below, and changed nothing
+    bool quiet;             // a group: its members skip at this edge
+    bool tracked;           // a group: its members run in reset at this edge (the outputs are compared after)
+    unsigned char set[room(R)];
+    unsigned char out[room(O)];
+    std::uint64_t skipped;  // calls skipped
+};
+
+}  // namespace vt_layer_rt
+
+namespace vt_layer_rt {
+
+// A held step (or group) whose reset is high, in a model that skips: it runs, unarmed, and its
+// family's change count moves (the test the pass takes in place, before the step's own).
+template <typename R>
+VT_LAYER_INLINE inline bool heldReleased(R& q, std::uint64_t& changes, bool resetHigh, bool all) {
+    if (!resetHigh || all) return false;
+    q.armed = false;
+    q.quiet = false;
+    q.tracked = false;
+    ++changes;
+    return true;
+}
+
+}  // namespace vt_layer_rt

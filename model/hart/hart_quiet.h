@@ -1,46 +1,12 @@
-// Skipping the blocks of a hart held in reset.
+// Skipping the datapath of a hart held in reset.
 //
 // A hart that is held in reset (never started, or stopped by a reset request) runs its reset paths at
-// every clock edge, writing the same values again. The blocks below are skipped while their reset is
-// held: each one's reset path writes only bytes that no other block writes, as a function of its
-// reset input and of a short list of bytes it reads from outside its own reset values (declared per
-// block below, beside its check). Once the block has run with its reset low, a later edge that finds
-// the reset still low and the declared bytes as that run read them would write what is already there:
-// the block is skipped. A run with the reset high (or any pass in which the hart's reset is high)
-// ends the skip; the next run in reset starts it again.
+// every clock edge, writing the same values again. Its memory-access controller, pipeline registers,
+// decode, execute stage, the memory stage's combinational blocks and the blocks computed from them
+// (issue enable, local RAM index, ALU result) are `held` steps of the activity layer
+// (tools/schedule/designs/hart.sets): skipped while their reset stays low and what they read in reset
+// is unchanged. The datapath has no reset; its skip is kept here:
 //
-// Per block, what its reset path reads (everything else it reads is one of its own reset values):
-// - memory-access controller (`mem_entry_select`, `mem_access`): its reset `hart_mem_rstn[k]`
-//   only; the two halves run and skip together (same trigger; the entry select decides for both,
-//   as the memory access undoes the staging flags the entry select leaves in its reset path);
-// - pipeline registers (`pipeline`): its reset `hart_rstn[k]`, the datapath's `ld_bank_lo[k]`
-//   (the register-write stage's system read word) and `cm_pc_half[k]` (the trap PC);
-// - decode (`decode`): its reset `hart_rstn[k]` and the pipeline's `pipe_trap_pc[k]` (the trap value
-//   offered to the CSR file), and the two resets its reset path holds low (`hart_mem_rstn[k]`,
-//   `hart_ise_rstn[k]`: edge signals, which a test may drive; they must still be low); everything else it reads in reset is a reset value of the pipeline
-//   registers (the fetched pair, the stage and trap flags), which run in reset in the same pass
-//   before it (the same trigger, the same reset byte: nothing writes it in between), or one of its
-//   own;
-// - execute (`execute`, combinational, late in the pass): held while `hart_rstn[k]` is low and the
-//   pipeline registers and decode hold their reset values (their records are armed: their last runs
-//   were in reset); then every forwarding row, the stage's kind flags, store type, ALU operation and
-//   shift control are reset values, and it reads only the execute stage's operand words and fields
-//   (`ex_imm`, `ex_imm_op`, `ex_upper_imm`, `ex_rs2_idx`, `ex_unsigned`, `ex_unsigned_b`,
-//   `ex_branch_cond`), the register-file words (`rf_rs1_wt`, `core_bank_rf32_rdata_b`,
-//   `core_bank_rf64_rdata_a`) and the floating-point write port (`fp_wr_en`; its index, word and the
-//   compared source index only while it is enabled);
-// - the combinational blocks of the memory stage, held like the execute stage (hart reset low,
-//   pipeline registers and decode in reset: no valid instruction in any stage, the start-up sequence
-//   at its start), each reading only the one-byte outputs listed here from outside those reset
-//   values: the memory request (`mem_request`: `exc_valid[k]`, `retire[k]`), the request export
-//   (`request_export`: none), the next PC with the privilege-filtered faults (`next_pc`: the data
-//   access fault it selects, `pmp_data_fault[k]` in user mode, `pmp_data_lock_fault[k]` otherwise)
-//   and the issue control (`issue_ctrl`: `fetch_access_fault`, `bus_access_error`,
-//   `fp_disabled_fault`, `irq_accept`, `data_access_fault`, `bound_fault`, `mem_permit`) and the
-//   commit control (`commit_ctrl`: its run enable bit of `hart_halted`, its bit of `hart_gate_vec`
-//   and of `ise_reg_req_vec`, `run_permit`, `multicycle_idle`, `ise_permit`, `mem_permit`,
-//   `resp_permit`; with no valid instruction it retires nothing, so the bus error and the
-//   instruction's flags do not count);
 // - the datapath registers (`datapath`, no reset) and their post stage (`datapath_post`): an edge at
 //   which none of the datapath's conditional loads fires (no instruction moves or retires, no load
 //   data, refill, FP operand, RAZE-DAV or FFT traffic, no device-7/8 request: the conditions are
@@ -62,16 +28,8 @@
 //   Any run of the full datapath (the datapath's check lets it through, the hart is not held, a
 //   settle) drops the record.
 //
-// - derived blocks (the generator's `HART_DERIVED`: issue enable, local RAM index, ALU result):
-//   combinational blocks of the hart, each the only writer of its outputs, that read only bytes
-//   written by the blocks above (of the same hart) and a few declared bytes from elsewhere (listed
-//   beside each check, hart_quiet_checks.h). Every run of a block above that its check lets through
-//   while the hart is held counts in `runs[k]`, and so does every settle of the whole model (which
-//   runs every block outside the pass); a derived block of a held hart whose last run saw the same
-//   count and the same declared bytes is skipped.
-//
 // The pass first finds the harts whose reset is low (`open`, once per pass with an edge); only their
-// blocks are checked, and the records of the other harts are dropped, as their blocks run in full.
+// datapaths are checked, and the records of the other harts are dropped, as their datapaths run in full.
 // This bookkeeping lives beside the model instances (Vtestbench__Syms::hartQuiet), not in them: the
 // model state is exactly the state of a pass that runs every block. A model that runs every block in
 // full (Vtestbench__Syms::runAllBlocks) never skips.
@@ -87,14 +45,6 @@ struct HartHeldBlock {
     bool armed;              // the block's last run was in reset, with the inputs recorded below
     std::uint64_t inputs;    // a short list of declared inputs, packed, as the last run in reset read them
     std::uint64_t skipped;   // edges skipped so far (for tests and measurements)
-};
-
-// The execute stage's declared inputs in reset (the write port's index and word, and the source index
-// compared with it, as 0 while the port is off).
-struct HartExecuteInputs {
-    QData rf64A, fpWrData;
-    IData imm, rf32B, rs1Wt;
-    CData immOp, upperImm, rs2Idx, isUnsigned, unsignedB, branchCond, fpWrEn, fpWrIndex, rs1PortIdx;
 };
 
 // What the datapath reads from outside its own registers at an edge that loads none of its
@@ -120,33 +70,10 @@ struct HartStreamLines {
     std::uint64_t skipped;   // steps left out so far (for tests and measurements)
 };
 
-// A combinational block of a held hart computed from the outputs of the blocks above (the held
-// blocks of the same hart) and a few declared bytes of its own (`HART_DERIVED`, hart_quiet_checks.h).
-struct HartDerivedBlock {
-    bool armed;              // the block ran with its hart held, after the producer runs recorded below
-    std::uint64_t runs;      // HartQuiet::runs[k] at that run
-    std::uint64_t inputs;    // its declared bytes from elsewhere, packed, as that run read them
-    std::uint64_t skipped;   // passes skipped so far (for tests and measurements)
-};
-
 struct HartQuiet {
-    HartHeldBlock mem[4];        // memory-access controller (entry select and memory access)
-    HartHeldBlock pipeline[4];   // pipeline registers
-    HartHeldBlock decode[4];     // decode
-    HartHeldBlock execute[4];    // execute
-    HartHeldBlock memRequest[4], requestExport[4], nextPc[4], issueCtrl[4], commitCtrl[4];  // memory stage
     HartHeldBlock datapath[4];   // datapath registers but the every-clock part, and their post stage
     HartDatapathInputs datapathInputs[4];  // the datapath's declared inputs as its last quiet run read them
     HartStreamLines streams[4];  // the sample streams' delay lines in the datapath's every-clock part
-    IData pipelineLdBankLo[4];   // the pipeline's declared inputs as its last run in reset read them
-    IData pipelineCmPcHalf[4];
-    IData decodeTrapPc[4];       // the decode's declared input as its last run in reset read it
-    HartExecuteInputs executeInputs[4];  // the execute's declared inputs as its last run in reset read them
-    // Runs of the held blocks of hart k while it is held (every check above that lets its block run
-    // counts one), and settles of the whole model: the derived blocks below read what only those
-    // blocks write, so an unchanged count means unchanged inputs.
-    std::uint64_t runs[4];
-    HartDerivedBlock issueEnable[4], localRamIndex[4], aluResult[4];  // derived blocks (`HART_DERIVED`)
 };
 
 namespace vt_hart_quiet {
@@ -154,11 +81,11 @@ namespace vt_hart_quiet {
 // Once per pass with an edge: bit k set when hart k's reset is low; drops the records of the others.
 unsigned open(Vtestbench__Syms* __restrict vlSymsp);
 
-// The whole model was settled (every block run outside the pass): the derived blocks run again, and
-// the held harts' sample-stream lines step again.
+// The whole model was settled (every block run outside the pass): the held harts' sample-stream lines
+// step again.
 void settled(Vtestbench__Syms* __restrict vlSymsp);
 
-// Where a block of held hart k is triggered, the pass calls its check, `vt_hart_quiet::<group>Held`
+// Where the datapath of held hart k is triggered, the pass calls its check, `vt_hart_quiet::datapathHeld`
 // (hart_quiet_checks.h, inline): true when the pass may skip it (the records are kept).
 
 }  // namespace vt_hart_quiet

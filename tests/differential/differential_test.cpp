@@ -257,11 +257,37 @@ struct HostInputs {
     }
 };
 
-std::uint64_t hartSkipCount(const HartQuiet& q, int k) {
-    return q.mem[k].skipped + q.pipeline[k].skipped + q.decode[k].skipped + q.execute[k].skipped
-           + q.memRequest[k].skipped + q.requestExport[k].skipped + q.nextPc[k].skipped + q.issueCtrl[k].skipped
-           + q.commitCtrl[k].skipped + q.datapath[k].skipped + q.issueEnable[k].skipped + q.localRamIndex[k].skipped
-           + q.aluResult[k].skipped + q.streams[k].skipped;
+// The records of hart k's held blocks among the activity layer's (found by their names,
+// "layer.<block>" and "layer.hart<k>_mem", the family change counts apart): each a
+// vt_layer_rt::HeldRecord, whose skip count is its last word.
+const std::vector<const vt_state::MemberTable::Entry*>& heldHartRecords(int k) {
+    static std::vector<const vt_state::MemberTable::Entry*> found[4];
+    static bool searched[4] = {};
+    std::vector<const vt_state::MemberTable::Entry*>& out = found[k];
+    if (searched[k]) return out;
+    searched[k] = true;
+    const std::string copy = "hart" + std::to_string(k) + "_";
+    for (const vt_state::MemberTable::Entry& e : vt_state::memberTable().bookkeeping())
+        if (e.name.rfind("layer.", 0) == 0 && e.name.rfind("layer.held_changes_", 0) != 0 &&
+            e.name.find(copy) != std::string::npos)
+            out.push_back(&e);
+    return out;
+}
+
+using AnyHeldRecord = vt_layer_rt::HeldRecord<1, 1>;
+static_assert(offsetof(AnyHeldRecord, skipped) + sizeof(std::uint64_t) == sizeof(AnyHeldRecord),
+              "a held record's skip count is its last word");
+
+std::uint64_t heldSkips(const Vtestbench& m, const vt_state::MemberTable::Entry& e) {
+    std::uint64_t v = 0;
+    std::memcpy(&v, reinterpret_cast<const unsigned char*>(m.__VlSymsp) + e.end - sizeof v, sizeof v);
+    return v;
+}
+
+std::uint64_t hartSkipCount(const Vtestbench& m, int k) {
+    std::uint64_t n = m.__VlSymsp->hartQuiet.datapath[k].skipped + m.__VlSymsp->hartQuiet.streams[k].skipped;
+    for (const vt_state::MemberTable::Entry* e : heldHartRecords(k)) n += heldSkips(m, *e);
+    return n;
 }
 
 // The host's sequence: first evaluation and 100 ticks with reset held, ROM image, then clock ticks
@@ -293,14 +319,13 @@ std::uint64_t runBoth(ModelPair& pair, const FirmwareRun& run, UnitSkips* skips 
     loadRom(pair.reference(), run.image);
     const UnitQuiet* quiet = pair.fast().__VlSymsp->unitQuiet;
     const FpuQuiet& fpuQuiet = pair.fast().__VlSymsp->fpuQuiet;
-    const HartQuiet& hartQuiet = pair.fast().__VlSymsp->hartQuiet;
     for (tick = 1; tick <= run.ticks; ++tick) {
         std::uint64_t before[8];
         for (int u = 0; u < 8; ++u) before[u] = quiet[u].skipped;
         const std::uint64_t fpuBefore = fpuQuiet.skipped;
         const std::uint64_t fftBefore = pair.fast().__VlSymsp->fftQuiet.skipped[0];
         std::uint64_t hartBefore[4];
-        for (int k = 0; k < 4; ++k) hartBefore[k] = hartSkipCount(hartQuiet, k);
+        for (int k = 0; harts && k < 4; ++k) hartBefore[k] = hartSkipCount(pair.fast(), k);
         pair.tick([](Vtestbench& m) { m.clk = !m.clk; });
         if (!check("clock")) return tick;
         if (fpuSkips && pair.fast().clk) {
@@ -318,7 +343,7 @@ std::uint64_t runBoth(ModelPair& pair, const FirmwareRun& run, UnitSkips* skips 
             } else if (skips->skipped[u]) skips->woke[u] = true;
         }
         for (int k = 0; harts && pair.fast().clk && k < 4; ++k) {
-            if (hartSkipCount(hartQuiet, k) != hartBefore[k]) harts->skipped[k] = true;
+            if (hartSkipCount(pair.fast(), k) != hartBefore[k]) harts->skipped[k] = true;
             else if (harts->skipped[k]) harts->woke[k] = true;
         }
         if (host) host->service(pair.fast(), pair.reference(), tick - 1);
@@ -712,22 +737,19 @@ TEST(Differential, HartsHeldInResetAreSkippedAndWakeOnTheirStart) {
     for (int k = 1; k < 4; ++k) {
         EXPECT_TRUE(held.skipped[k]) << "hart " << k;
         EXPECT_FALSE(held.woke[k]) << "hart " << k;
-        // 1500 rising edges after the reset ticks, and 50 in them: all but the first are skipped.
-        for (const HartHeldBlock* b : {&idleQuiet.mem[k], &idleQuiet.pipeline[k], &idleQuiet.decode[k],
-                                       &idleQuiet.execute[k], &idleQuiet.memRequest[k], &idleQuiet.requestExport[k],
-                                       &idleQuiet.nextPc[k], &idleQuiet.issueCtrl[k], &idleQuiet.commitCtrl[k],
-                                       &idleQuiet.datapath[k]})
-            EXPECT_GE(b->skipped, 1500u) << "hart " << k;
-        // The derived blocks, once their inputs' blocks are skipped.
-        for (const HartDerivedBlock* b : {&idleQuiet.issueEnable[k], &idleQuiet.localRamIndex[k], &idleQuiet.aluResult[k]})
-            EXPECT_GE(b->skipped, 1500u) << "hart " << k;
+        // 1500 rising edges after the reset ticks, and 50 in them: all but the first few are skipped
+        // (a held step arms after a run in reset that changed nothing; the steps reading what another
+        // writes follow its change count).
+        const std::vector<const vt_state::MemberTable::Entry*>& records = heldHartRecords(k);
+        EXPECT_GE(records.size(), k == 3 ? 11u : 12u) << "hart " << k << ": the layer's held steps (hart 3 has no request export)";
+        for (const vt_state::MemberTable::Entry* e : records) EXPECT_GE(heldSkips(idle.fast(), *e), 1500u) << e->name;
+        EXPECT_GE(idleQuiet.datapath[k].skipped, 1500u) << "hart " << k;
         // The sample streams' delay lines, once they hold their sources (the auxiliary channels and
         // the playback sample stay at 0 on this firmware).
         EXPECT_GE(idleQuiet.streams[k].skipped, 1500u) << "hart " << k;
     }
     EXPECT_TRUE(held.woke[0]) << "hart 0 leaves reset when the chip starts";
-    const HartQuiet& full = idle.reference().__VlSymsp->hartQuiet;
-    for (int k = 0; k < 4; ++k) EXPECT_EQ(hartSkipCount(full, k), 0u) << "the reference runs every block";
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(hartSkipCount(idle.reference(), k), 0u) << "the reference runs every block";
 
     ModelPair started;
     HartSkips woken;

@@ -24,13 +24,11 @@ window closes with vt_unit_quiet::close. On a clock pass vt_unit_quiet::allQuiet
 test where the first window opens: when all pass (`unitsQuiet`), each run of consecutive unit blocks, with
 the opens and closes among them, is skipped in one test. The reference pass runs every block as triggered.
 
-The blocks of a hart named in HART_HELD (`_..._core__hart<K>_<name>`) are skipped while the hart is
-held in reset (model/hart/hart_quiet.h, which declares what each reads in reset): once per pass with
-an edge, vt_hart_quiet::open finds the harts whose reset is low; at the first block of a group, the
-group's check decides for the group's blocks in this pass (they share one trigger).
-
-The blocks named in HART_DERIVED are skipped while their hart is held, its HART_HELD blocks have not run
-since their last run and their few declared bytes are the same (vt_hart_quiet::<check>Held).
+The blocks of a hart named in HART_HELD (`_..._core__hart<K>_<name>`: the datapath and its post stage)
+are skipped while the hart is held in reset (model/hart/hart_quiet.h): once per pass with an edge,
+vt_hart_quiet::open finds the harts whose reset is low; at the first block of a group, the group's
+check decides for the group's blocks in this pass (they share one trigger). The hart's other blocks
+held in reset are `held` steps of the activity layer (tools/schedule/designs/hart.sets).
 
 The steps declared in tools/schedule/designs/*.sets (tools/schedule/sets.py) are wrapped in the tests of
 the activity layer (tools/schedule/layer.py), which also writes the layer's records and tests into
@@ -506,35 +504,9 @@ HART_BLOCK = re.compile(r'_[a-z]+__core__hart(\d)_(\w+)$')
 # first block of a group in the list decides for the group (vt_hart_quiet::<group>Held), the others
 # take its decision; a group's blocks share one trigger.
 HART_HELD = {
-    'mem_entry_select': 'mem',
-    'mem_access': 'mem',
-    'pipeline': 'pipeline',
-    'decode': 'decode',
-    'execute': 'execute',
-    'mem_request': 'memRequest',
-    'request_export': 'requestExport',
-    'next_pc': 'nextPc',
-    'issue_ctrl': 'issueCtrl',
-    'commit_ctrl': 'commitCtrl',
     'datapath': 'datapath',
     'datapath_post': 'datapath',
 }
-# Combinational blocks of a hart computed from what only the HART_HELD blocks of the same hart write
-# (counted when they run) and a few declared bytes of their own: block name after `hart<K>_` -> check,
-# called as vt_hart_quiet::<check>Held while the hart is held (model/hart/hart_quiet_checks.h).
-HART_DERIVED = {
-    'issue_enable': 'issueEnable',
-    'local_ram_index': 'localRamIndex',
-    'alu_result': 'aluResult',
-}
-
-
-def derived_block(step):
-    """Whether a step calls one of the HART_DERIVED blocks (each keeps its own check on every pass)."""
-    m = HART_BLOCK.match(step.block or '')
-    return bool(m) and m.group(2) in HART_DERIVED
-
-
 # Run in place of a skipped block of a held hart: the part of it that follows its inputs at every clock.
 HART_HELD_INSTEAD = {
     'datapath': 'hart_datapath_every_clock',
@@ -786,16 +758,6 @@ def fast_pass(order, steps):
             bit = 1 << unit_of[i]
             out.append(if_open(ind, '!(skipUnits & 0x%xu)' % bit if test is None else
                                '(%s) && !(skipUnits & 0x%xu)' % (test, bit), s.trigger))
-        elif derived_block(s):
-            m = HART_BLOCK.match(s.block)
-            k, check = int(m.group(1)), HART_DERIVED[m.group(2)]
-            if s.ports:
-                raise ListError('%s: a derived hart block carries no port copies' % s.block)
-            out.append(if_open(ind, test, s.trigger))
-            out.append('%s    if (!((heldHarts & 0x%xu) && vt_hart_quiet::%sHeld(vlSymsp, %d))) %s'
-                       % (ind, 1 << k, check, k, call(s.block)))
-            out.append(ind + '}')
-            return in_run
         elif i in held:
             k, g, deciding = held[i]
             out.append(if_open(ind, test, s.trigger))
@@ -832,7 +794,7 @@ def fast_pass(order, steps):
     def tested_on_clock_pass(k):
         t = steps[k]
         return t.kind in ('call', 'when') and t.trigger is not None and k not in unit_of and \
-            k not in held and not derived_block(t) and trigger_test(t.trigger, 'clock') is not None
+            k not in held and trigger_test(t.trigger, 'clock') is not None
 
     designs = replicated_designs()
 
@@ -846,8 +808,8 @@ def fast_pass(order, steps):
         for c in range(n):
             t = steps[k + c] if k + c < len(steps) else None
             if t is None or t.kind != 'call' or t.block != '%s%d%s' % (m.group(1), c, m.group(3)) or \
-                    t.trigger is None or t.ports or k + c in unit_of or k + c in held or derived_block(t) or \
-                    trigger_test(t.trigger, 'clock') is not None:
+                    t.trigger is None or t.ports or k + c in unit_of or k + c in held or \
+                    LAYER.wraps(t.block) or trigger_test(t.trigger, 'clock') is not None:
                 return 0
         return n
 
@@ -938,10 +900,11 @@ def main(argv):
     for s in steps:
         if not LAYER.wraps(s.block or ''):
             continue
-        if UNIT_BLOCK.match(s.block) or HART_BLOCK.match(s.block) or \
-                (s.trigger is None and LAYER.by_block[s.block].mode != 'memo'):
-            print('%s: a declared step is a step of neither a unit nor a hart, triggered unless a memo step'
-                  % s.block)
+        mode = LAYER.by_block[s.block].mode
+        if UNIT_BLOCK.match(s.block) or (HART_BLOCK.match(s.block) and mode != 'held') or \
+                (s.trigger is None and mode != 'memo'):
+            print('%s: a declared step is a step of neither a unit nor a hart (a hart\'s only if held), '
+                  'triggered unless a memo step' % s.block)
             return 1
     stale = []
     outputs = ((PASS, fast_pass(order, steps)), (REFERENCE, reference_pass(order, steps)),

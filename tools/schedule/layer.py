@@ -20,6 +20,9 @@ What each mode becomes (VtLayer, beside the instances in Vtestbench__Syms::layer
 - memo: a record of the reads its test compares (tools/schedule/memo.py): a triggered step's are all its
   reads, compared and taken in one walk at each call; an always-run step with reads that only an edge
   moves runs at every pass with an edge and records after each run what a pass with no edge may move.
+- held (tools/schedule/held.py): skipped while its reset stays low and its reads (those that count in
+  reset; the change counts of the held steps that alone write some of them) are as at its last run in
+  reset, which changed none of its own and written members; a group of held steps runs or skips as one.
 - the invalidation, vt_layer::invalidate, unarms every record: the settle calls it, and every test calls it
   when the model runs every block (Vtestbench__Syms::runAllBlocks).
 """
@@ -27,6 +30,7 @@ import os
 import re
 
 import memo as memomod
+import held as heldmod
 import sets as setsmod
 
 HEADER = 'model/frame/Vtestbench_layer.h'
@@ -215,10 +219,11 @@ class Layer:
         for s in self.steps:
             if s.block not in self.position:
                 raise LayerError('%s: %s is not a step of the schedule' % (s.where, s.block))
-            if s.mode not in ('idle', 'follow', 'memo'):
+            if s.mode not in ('idle', 'follow', 'memo', 'held'):
                 raise LayerError('%s: the generator does not write %s steps yet' % (s.where, s.mode))
         # Bits of skippedLast, in schedule order.
-        self.ordered = sorted([s for s in self.steps if s.mode != 'memo'], key=lambda s: self.position[s.block])
+        self.ordered = sorted((s for s in self.steps if s.mode not in ('memo', 'held')),
+                              key=lambda s: self.position[s.block])
         if len(self.ordered) > 64:
             raise LayerError('more than 64 declared steps')
         self.bit = {s.block: i for i, s in enumerate(self.ordered)}
@@ -249,6 +254,8 @@ class Layer:
                 fg = self.group_of.get(f)
                 if fg is not None and fg.mode == 'follow':
                     raise LayerError('%s: %s follows a member of a follow group' % (s.where, s.block))
+        self.held_groups = [g for g in self.groups if g.mode == 'held']
+        self.groups = [g for g in self.groups if g.mode != 'held']
         for s in self.steps:
             s.foreign = self.foreign_reads(s) if s.mode == 'follow' else []
         for g in self.groups:
@@ -259,6 +266,7 @@ class Layer:
                 g.reads = unique([r for b in g.members for m in self.by_block[b].foreign for r in raw(m)])
             else:
                 self.idle_group(g)
+        heldmod.prepare(self)
 
     # -- sets --
 
@@ -379,6 +387,7 @@ class Layer:
                 n = sum(v.size for v in values(self.res, g.reads, keep_order=False))
                 out.append('    vt_layer_rt::FollowGroupRecord<%d> %s;  // group of follow steps' % (n, g.name))
         out += memomod.header_records(self, values)
+        out += heldmod.header_records(self)
         out += ['};', '', 'namespace vt_layer {', '']
         for s in self.ordered:
             out.append('constexpr std::uint64_t kBit%s = 1ULL << %d;' % (s.block, self.bit[s.block]))
@@ -400,6 +409,7 @@ class Layer:
         for g in self.groups:
             out.append('void open_%s(Vtestbench__Syms* __restrict vlSymsp);' % g.name)
         out += memomod.header_functions(self)
+        out += heldmod.header_functions(self)
         out += ['', '}  // namespace vt_layer', '']
         return '\n'.join(out)
 
@@ -458,6 +468,9 @@ class Layer:
         memo_visits, memo_checks = memomod.source_visits(self, values)
         out += memo_visits
         checks += memo_checks
+        held_visits, held_checks = heldmod.visits(self)
+        out += held_visits
+        checks += held_checks
         out += ['// The stretches\' lengths as the declarations\' expansion found them.']
         out += sorted(set(checks))
         out += ['', '}  // namespace', '']
@@ -470,6 +483,7 @@ class Layer:
             if g.mode == 'follow':
                 out.append('    l.%s.quiet = false;' % g.name)
         out += memomod.invalidate_lines(self)
+        out += heldmod.invalidate_lines(self)
         out += ['}', '']
         dependents = {}
         for g in self.groups:
@@ -618,6 +632,7 @@ class Layer:
                     '',
                 ]
         out += memomod.source_functions(self, class_of)
+        out += heldmod.functions(self, class_of)
         return '\n'.join(out)
 
     # -- the pass --
@@ -630,6 +645,8 @@ class Layer:
         s = self.by_block[block]
         if s.mode == 'memo':
             return memomod.call_lines(self, block)
+        if s.mode == 'held':
+            return heldmod.call_lines(self, block, plain_call)
         g = self.group_of.get(block)
         out = []
         if g is not None and g.first == block:

@@ -29,7 +29,7 @@ writes that bit); a member among both its reads and its writes is one it reads a
 others write too (a reset value it stores). The declared writers of a member are all its writers in the
 pass (the generator leaves out of a group's test what only the group's steps write); code outside the
 pass that writes a declared member (a settle, a test's fixture) calls vt_layer::invalidate. A condition
-member must be among the step's reads.
+member must be among the step's reads (or be a held step's reset).
 
 Modes:
   idle          skipped while its reads are what they were after a run that changed none of its sets
@@ -41,7 +41,11 @@ Modes:
                 edge only its reads marked `moves` (written by an always-run step, by a step after it in
                 the pass or by the host: the others can move only at an edge) and, when it has reads not
                 so marked, runs at every pass with an edge; a memo step owns nothing
-  held          declared for the lint; not generated yet
+  held RESET    skipped while RESET (a member, active low) stays 0 and its reads are what they were at a
+                run in reset that changed none of its own and writes: a read `if RESET` counts only
+                out of reset (left out), and a read that held steps alone write is followed by their
+                change counts (tools/schedule/held.py)
+A group of held steps (one reset, one trigger) runs or skips as one: its first member decides.
 A group names idle steps (or follow steps with reads, all following steps of one group): at its first
 member it tests all members at once (every one skipped its last edge and the union of their reads, but
 what only members and the steps following them without reads write, is as the group's last test found it).
@@ -49,7 +53,7 @@ what only members and the steps following them without reads write, is as the gr
 Python API (used by gen_schedule.py and the read-set lint):
   load(root) -> [Step]        one Step per block copy, in file order
   load_groups(root) -> [Group]
-  Step: .block .design .copy .mode .follows .reads .own .writes
+  Step: .block .design .copy .mode .follows .reads .own .writes .reset
   Member: .instance .path .struct .field .bit .cond (+ .ctype .dims .index, the declared C++ type)
   instance_class(tag), instance_expr(tag)
 """
@@ -268,6 +272,7 @@ class Step:
         self.own = []
         self.writes = []
         self.where = None  # file:line of the declaration
+        self.reset = None  # held: the member that holds it in reset while it is 0
 
     def __repr__(self):
         return 'Step(%s %s)' % (self.block, self.mode)
@@ -448,10 +453,15 @@ def design_steps(design, k, body, filename, resolver):
             if not m or m.group(2) not in MODES:
                 raise SetsError('%s: a step is "step BLOCK MODE" (modes: %s)' % (where, ', '.join(MODES)))
             follows = m.group(3).split()
+            reset = None
+            if m.group(2) == 'held':
+                reset = held_reset(follows, resolver, k, where)
+                follows = []
             if (m.group(2) == 'follow') != bool(follows):
                 raise SetsError('%s: "follow" names the steps it follows, and only it' % where)
             step = Step(m.group(1), design, k, m.group(2), follows)
             step.where = where
+            step.reset = reset
             out.append(step)
             continue
         if step is None:
@@ -481,6 +491,16 @@ def design_steps(design, k, body, filename, resolver):
     return out
 
 
+def held_reset(args, resolver, k, where):
+    """`held RESET`: the step's reset, a member that holds it while it is 0."""
+    if len(args) != 1:
+        raise SetsError('%s: a held step names its reset: "step BLOCK held instance.member"' % where)
+    reset = resolver.resolve(args[0], k)
+    if reset.dims:
+        raise SetsError('%s: the reset %r is an array: name one element' % (where, reset))
+    return reset
+
+
 def check_step(s):
     seen = {}
     for kind in ('reads', 'own', 'writes'):
@@ -491,7 +511,7 @@ def check_step(s):
             seen[key] = kind
     for mem in s.reads + s.own + s.writes:
         if mem.cond is not None and not any(r.instance == mem.cond.instance and r.path == mem.cond.path
-                                            for r in s.reads):
+                                            for r in s.reads + ([s.reset] if s.reset else [])):
             raise SetsError('%s: the condition %r of %r is not among its reads' % (s.where, mem.cond, mem))
 
 
