@@ -18,7 +18,7 @@ What each mode becomes (VtLayer, beside the instances in Vtestbench__Syms::layer
 - group of follow steps (a follow group): opened at its first member; all skip when all the steps they
   follow skipped and the union of their own reads is as the group's last run found it.
 - memo: a record of the reads its test compares (tools/schedule/memo.py): a triggered step's are all its
-  reads, compared and taken in one walk at each call; an always-run step with reads that only an edge
+  reads, compared at each call and taken when they moved; an always-run step with reads that only an edge
   moves runs at every pass with an edge and records after each run what a pass with no edge may move.
 - the invalidation, vt_layer::invalidate, unarms every record: the settle calls it, and every test calls it
   when the model runs every block (Vtestbench__Syms::runAllBlocks).
@@ -399,8 +399,9 @@ class Layer:
                 out.append('bool %s_skips(Vtestbench__Syms* __restrict vlSymsp);' % s.block)
         for g in self.groups:
             out.append('void open_%s(Vtestbench__Syms* __restrict vlSymsp);' % g.name)
-        out += memomod.header_functions(self)
-        out += ['', '}  // namespace vt_layer', '']
+        out += ['']
+        out += memomod.header_functions(self, values)
+        out += ['}  // namespace vt_layer', '']
         return '\n'.join(out)
 
     def filler(self, g):
@@ -455,9 +456,7 @@ class Layer:
                     g.name, g.where)]
                 out += self.visit('union_' + g.name, vals)
             out.append('')
-        memo_visits, memo_checks = memomod.source_visits(self, values)
-        out += memo_visits
-        checks += memo_checks
+        checks += memomod.source_checks(self, values)
         out += ['// The stretches\' lengths as the declarations\' expansion found them.']
         out += sorted(set(checks))
         out += ['', '}  // namespace', '']
@@ -617,7 +616,6 @@ class Layer:
                     '}',
                     '',
                 ]
-        out += memomod.source_functions(self, class_of)
         return '\n'.join(out)
 
     # -- the pass --
