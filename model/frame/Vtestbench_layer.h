@@ -214,14 +214,6 @@ bool _multiclk__apb0__irq_or_skips(Vtestbench__Syms* __restrict vlSymsp);
 void open_apb_run(Vtestbench__Syms* __restrict vlSymsp);
 void open_apb_ports(Vtestbench__Syms* __restrict vlSymsp);
 void open_periph_steps(Vtestbench__Syms* __restrict vlSymsp);
-void _sequent__sim__bank_22b_and_1024w_wdata_unpack(Vtestbench__Syms* __restrict vlSymsp);  // compare, run
-void _multiclk__sim__bank_ctrl_unpack(Vtestbench__Syms* __restrict vlSymsp);  // compare, run
-void _multiclk__sim__bank_lmem_addr_be_unpack(Vtestbench__Syms* __restrict vlSymsp);  // compare, run
-void _multiclk__sim__bank_22b_index_data_unpack(Vtestbench__Syms* __restrict vlSymsp);  // compare, run
-bool _combo__core__hazards_bus_arbiterHeld(Vtestbench__Syms* __restrict vlSymsp);  // a pass with no edge: skip
-void _combo__core__hazards_bus_arbiterRan(Vtestbench__Syms* __restrict vlSymsp);  // after each run
-void _combo__sim__bank_rf_index_unpack(Vtestbench__Syms* __restrict vlSymsp);  // compare, run
-void _multiclk__sim__bank_512e_addr_be_unpack(Vtestbench__Syms* __restrict vlSymsp);  // compare, run
 bool open_hart0_mem(Vtestbench__Syms* __restrict vlSymsp);  // held group: true when it skips
 void close_hart0_mem(Vtestbench__Syms* __restrict vlSymsp);
 bool open_hart1_mem(Vtestbench__Syms* __restrict vlSymsp);  // held group: true when it skips
@@ -273,5 +265,213 @@ void _multiclk__core__hart3_alu_result(Vtestbench__Syms* __restrict vlSymsp);  /
 void _sequent__core__hart0_request_export(Vtestbench__Syms* __restrict vlSymsp);  // held: test, run, record
 void _sequent__core__hart1_request_export(Vtestbench__Syms* __restrict vlSymsp);  // held: test, run, record
 void _sequent__core__hart2_request_export(Vtestbench__Syms* __restrict vlSymsp);  // held: test, run, record
+
+// _sequent__sim__bank_22b_and_1024w_wdata_unpack (bank_unpack.sets:8, memo): its reads.
+template <typename S, typename V>
+VT_LAYER_INLINE inline void memo_sequent__sim__bank_22b_and_1024w_wdata_unpack(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.bank_1024w_wdata);
+    v(vlSymsp->core.bank_22b_b_wdata);
+}
+
+// Compare, run and record.
+template <typename S>
+inline void _sequent__sim__bank_22b_and_1024w_wdata_unpack(S* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.sequent__sim__bank_22b_and_1024w_wdata_unpack;
+    if (vlSymsp->runAllBlocks) {
+        invalidate(l);
+        decltype(vlSymsp->sim)::_sequent__sim__bank_22b_and_1024w_wdata_unpack(vlSymsp);
+        return;
+    }
+    vt_layer_rt::Same now(q.set);
+    memo_sequent__sim__bank_22b_and_1024w_wdata_unpack(vlSymsp, now);
+    if (q.armed && now.same()) {
+        ++q.skipped;
+        return;
+    }
+    q.woke += q.armed;
+    q.armed = true;
+    vt_layer_rt::Store record(q.set);
+    memo_sequent__sim__bank_22b_and_1024w_wdata_unpack(vlSymsp, record);
+    decltype(vlSymsp->sim)::_sequent__sim__bank_22b_and_1024w_wdata_unpack(vlSymsp);
+}
+
+// _multiclk__sim__bank_ctrl_unpack (bank_unpack.sets:21, memo): its reads.
+template <typename S, typename V>
+VT_LAYER_INLINE inline void memo_multiclk__sim__bank_ctrl_unpack(S* __restrict vlSymsp, V& v) {
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.bank_ctrl), 2);
+}
+
+// Compare, run and record.
+template <typename S>
+inline void _multiclk__sim__bank_ctrl_unpack(S* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__sim__bank_ctrl_unpack;
+    if (vlSymsp->runAllBlocks) {
+        invalidate(l);
+        decltype(vlSymsp->sim)::_multiclk__sim__bank_ctrl_unpack(vlSymsp);
+        return;
+    }
+    vt_layer_rt::Same now(q.set);
+    memo_multiclk__sim__bank_ctrl_unpack(vlSymsp, now);
+    if (q.armed && now.same()) {
+        ++q.skipped;
+        return;
+    }
+    q.woke += q.armed;
+    q.armed = true;
+    vt_layer_rt::Store record(q.set);
+    memo_multiclk__sim__bank_ctrl_unpack(vlSymsp, record);
+    decltype(vlSymsp->sim)::_multiclk__sim__bank_ctrl_unpack(vlSymsp);
+}
+
+// _multiclk__sim__bank_lmem_addr_be_unpack (bank_unpack.sets:33, memo): its reads.
+template <typename S, typename V>
+VT_LAYER_INLINE inline void memo_multiclk__sim__bank_lmem_addr_be_unpack(S* __restrict vlSymsp, V& v) {
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.bank_lmem_addr), 10);
+}
+
+// Compare, run and record.
+template <typename S>
+inline void _multiclk__sim__bank_lmem_addr_be_unpack(S* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__sim__bank_lmem_addr_be_unpack;
+    if (vlSymsp->runAllBlocks) {
+        invalidate(l);
+        decltype(vlSymsp->sim)::_multiclk__sim__bank_lmem_addr_be_unpack(vlSymsp);
+        return;
+    }
+    vt_layer_rt::Same now(q.set);
+    memo_multiclk__sim__bank_lmem_addr_be_unpack(vlSymsp, now);
+    if (q.armed && now.same()) {
+        ++q.skipped;
+        return;
+    }
+    q.woke += q.armed;
+    q.armed = true;
+    vt_layer_rt::Store record(q.set);
+    memo_multiclk__sim__bank_lmem_addr_be_unpack(vlSymsp, record);
+    decltype(vlSymsp->sim)::_multiclk__sim__bank_lmem_addr_be_unpack(vlSymsp);
+}
+
+// _multiclk__sim__bank_22b_index_data_unpack (bank_unpack.sets:47, memo): its reads.
+template <typename S, typename V>
+VT_LAYER_INLINE inline void memo_multiclk__sim__bank_22b_index_data_unpack(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.bank_22b_a_ctrl[0]);
+    v(vlSymsp->core.bank_22b_a_ctrl[1]);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.bank_22b_a_index), 16);
+}
+
+// Compare, run and record.
+template <typename S>
+inline void _multiclk__sim__bank_22b_index_data_unpack(S* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__sim__bank_22b_index_data_unpack;
+    if (vlSymsp->runAllBlocks) {
+        invalidate(l);
+        decltype(vlSymsp->sim)::_multiclk__sim__bank_22b_index_data_unpack(vlSymsp);
+        return;
+    }
+    vt_layer_rt::Same now(q.set);
+    memo_multiclk__sim__bank_22b_index_data_unpack(vlSymsp, now);
+    if (q.armed && now.same()) {
+        ++q.skipped;
+        return;
+    }
+    q.woke += q.armed;
+    q.armed = true;
+    vt_layer_rt::Store record(q.set);
+    memo_multiclk__sim__bank_22b_index_data_unpack(vlSymsp, record);
+    decltype(vlSymsp->sim)::_multiclk__sim__bank_22b_index_data_unpack(vlSymsp);
+}
+
+// _combo__core__hazards_bus_arbiter (hazards.sets:9, memo): its reads that a pass with no edge may move.
+template <typename S, typename V>
+VT_LAYER_INLINE inline void memo_combo__core__hazards_bus_arbiter(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.amo_result);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.fpu_busy), 4);
+}
+
+// A pass with no edge: whether the step may be left out.
+template <typename S>
+inline bool _combo__core__hazards_bus_arbiterHeld(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.combo__core__hazards_bus_arbiter;
+    if (!q.armed) return false;
+    vt_layer_rt::Same now(q.set);
+    memo_combo__core__hazards_bus_arbiter(vlSymsp, now);
+    if (now.same()) {
+        ++q.skipped;
+        return true;
+    }
+    ++q.woke;
+    return false;
+}
+
+// After each run of the step.
+template <typename S>
+inline void _combo__core__hazards_bus_arbiterRan(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.combo__core__hazards_bus_arbiter;
+    vt_layer_rt::Store record(q.set);
+    memo_combo__core__hazards_bus_arbiter(vlSymsp, record);
+    q.armed = true;
+}
+
+// _combo__sim__bank_rf_index_unpack (bank_unpack.sets:72, memo): its reads.
+template <typename S, typename V>
+VT_LAYER_INLINE inline void memo_combo__sim__bank_rf_index_unpack(S* __restrict vlSymsp, V& v) {
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.bank_rf_rd_index), 16);
+}
+
+// Compare, run and record.
+template <typename S>
+inline void _combo__sim__bank_rf_index_unpack(S* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.combo__sim__bank_rf_index_unpack;
+    if (vlSymsp->runAllBlocks) {
+        invalidate(l);
+        decltype(vlSymsp->sim)::_combo__sim__bank_rf_index_unpack(vlSymsp);
+        return;
+    }
+    vt_layer_rt::Same now(q.set);
+    memo_combo__sim__bank_rf_index_unpack(vlSymsp, now);
+    if (q.armed && now.same()) {
+        ++q.skipped;
+        return;
+    }
+    q.woke += q.armed;
+    q.armed = true;
+    vt_layer_rt::Store record(q.set);
+    memo_combo__sim__bank_rf_index_unpack(vlSymsp, record);
+    decltype(vlSymsp->sim)::_combo__sim__bank_rf_index_unpack(vlSymsp);
+}
+
+// _multiclk__sim__bank_512e_addr_be_unpack (bank_unpack.sets:80, memo): its reads.
+template <typename S, typename V>
+VT_LAYER_INLINE inline void memo_multiclk__sim__bank_512e_addr_be_unpack(S* __restrict vlSymsp, V& v) {
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.bank_512e_req), 16);
+}
+
+// Compare, run and record.
+template <typename S>
+inline void _multiclk__sim__bank_512e_addr_be_unpack(S* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__sim__bank_512e_addr_be_unpack;
+    if (vlSymsp->runAllBlocks) {
+        invalidate(l);
+        decltype(vlSymsp->sim)::_multiclk__sim__bank_512e_addr_be_unpack(vlSymsp);
+        return;
+    }
+    vt_layer_rt::Same now(q.set);
+    memo_multiclk__sim__bank_512e_addr_be_unpack(vlSymsp, now);
+    if (q.armed && now.same()) {
+        ++q.skipped;
+        return;
+    }
+    q.woke += q.armed;
+    q.armed = true;
+    vt_layer_rt::Store record(q.set);
+    memo_multiclk__sim__bank_512e_addr_be_unpack(vlSymsp, record);
+    decltype(vlSymsp->sim)::_multiclk__sim__bank_512e_addr_be_unpack(vlSymsp);
+}
 
 }  // namespace vt_layer

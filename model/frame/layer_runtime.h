@@ -92,26 +92,6 @@ private:
     std::uint64_t d_ = 0;
 };
 
-// Compares the visited values with a record and takes them into it, in one walk.
-class Update {
-public:
-    explicit Update(unsigned char* set) : p_(set) {}
-    template <typename T>
-    VT_LAYER_INLINE void operator()(const T& v) {
-        bytes(reinterpret_cast<const unsigned char*>(&v), sizeof v);
-    }
-    VT_LAYER_INLINE void bytes(const unsigned char* p, unsigned n) {
-        d_ |= differing_bits(p_, p, n);
-        std::memcpy(p_, p, n);
-        p_ += n;
-    }
-    bool same() const { return d_ == 0; }
-
-private:
-    unsigned char* p_;
-    std::uint64_t d_ = 0;
-};
-
 constexpr unsigned room(unsigned n) { return n ? n : 1; }
 
 // A memo step: the reads it compares, as its last run found them; armed once it has run.

@@ -18,7 +18,7 @@ What each mode becomes (VtLayer, beside the instances in Vtestbench__Syms::layer
 - group of follow steps (a follow group): opened at its first member; all skip when all the steps they
   follow skipped and the union of their own reads is as the group's last run found it.
 - memo: a record of the reads its test compares (tools/schedule/memo.py): a triggered step's are all its
-  reads, compared and taken in one walk at each call; an always-run step with reads that only an edge
+  reads, compared at each call and taken when they moved; an always-run step with reads that only an edge
   moves runs at every pass with an edge and records after each run what a pass with no edge may move.
 - held (tools/schedule/held.py): skipped while its reset stays low and its reads (those that count in
   reset; the change counts of the held steps that alone write some of them) are as at its last run in
@@ -408,9 +408,10 @@ class Layer:
                 out.append('bool %s_skips(Vtestbench__Syms* __restrict vlSymsp);' % s.block)
         for g in self.groups:
             out.append('void open_%s(Vtestbench__Syms* __restrict vlSymsp);' % g.name)
-        out += memomod.header_functions(self)
         out += heldmod.header_functions(self)
-        out += ['', '}  // namespace vt_layer', '']
+        out += ['']
+        out += memomod.header_functions(self, values)
+        out += ['}  // namespace vt_layer', '']
         return '\n'.join(out)
 
     def filler(self, g):
@@ -465,9 +466,7 @@ class Layer:
                     g.name, g.where)]
                 out += self.visit('union_' + g.name, vals)
             out.append('')
-        memo_visits, memo_checks = memomod.source_visits(self, values)
-        out += memo_visits
-        checks += memo_checks
+        checks += memomod.source_checks(self, values)
         held_visits, held_checks = heldmod.visits(self)
         out += held_visits
         checks += held_checks
@@ -631,7 +630,6 @@ class Layer:
                     '}',
                     '',
                 ]
-        out += memomod.source_functions(self, class_of)
         out += heldmod.functions(self, class_of)
         return '\n'.join(out)
 

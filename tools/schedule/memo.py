@@ -2,8 +2,8 @@
 
 A memo step is a combinational step whose outputs (its `writes`, which only it writes) follow its reads:
 a run that finds its reads as its last run found them would write what is already there, so it skips.
-- A triggered memo step compares all its reads at each call, taking them into its record in the same walk
-  (vt_layer::<block>, called in place of the block).
+- A triggered memo step compares all its reads at each call and takes them into its record when they
+  moved (vt_layer::<block>, called in place of the block).
 - An always-run memo step (after the schedule's last sample): the reads it compares are those marked
   `moves`, the ones a pass with no edge can move (written by an always-run step, by a step after it in
   the pass, or by the host); every other read is written only by triggered steps before it, which run
@@ -13,6 +13,8 @@ a run that finds its reads as its last run found them would write what is alread
   (vt_layer::<block>Held).
 A memo step owns no registers and takes no bit of `skippedLast` (no step follows it). Its record is
 unarmed by vt_layer::invalidate (the settle, and a model that runs every block), as every record is.
+The tests are inline templates in Vtestbench_layer.h, instantiated by the pass: a compare of a few words
+costs less than a call.
 """
 
 
@@ -32,6 +34,8 @@ def prepare(layer, trigger_of):
             raise MemoError('%s: a memo step reads something' % s.where)
         if s.block in layer.group_of:
             raise MemoError('%s: a memo step is in no group' % s.where)
+        if s.block.split('__')[1] == 'top':
+            raise MemoError('%s: a memo step is a block of a module instance' % s.where)
         s.always = trigger_of[s.block] is None
         marked = [m for m in s.reads if m.moves]
         if not s.always and marked:
@@ -56,42 +60,27 @@ def header_records(layer, values):
     return out
 
 
-def header_functions(layer):
-    out = []
-    for s in layer.memo:
-        if s.at_edges:
-            out.append('bool %sHeld(Vtestbench__Syms* __restrict vlSymsp);  // a pass with no edge: skip' % s.block)
-            out.append('void %sRan(Vtestbench__Syms* __restrict vlSymsp);  // after each run' % s.block)
-        else:
-            out.append('void %s(Vtestbench__Syms* __restrict vlSymsp);  // compare, run' % s.block)
-    return out
-
-
-def source_visits(layer, values):
-    """The visits of the compared reads, and their stretches' checks."""
-    out, checks = [], []
-    for s in layer.memo:
-        vals = values(layer.res, s.compared)
-        checks += layer.checks(vals)
-        what = 'its reads that a pass with no edge may move' if s.at_edges else 'its reads'
-        out += ['// %s (%s, memo): %s.' % (s.block, s.where, what)]
-        out += layer.visit('memo_' + rec(s), vals)
-        out.append('')
-    return out, checks
-
-
-def invalidate_lines(layer):
-    return ['    l.%s.armed = false;' % rec(s) for s in layer.memo]
-
-
-def source_functions(layer, class_of):
+def header_functions(layer, values):
+    """The memo steps' visits and tests, inline templates over the symbol table's type (the pass, where
+    it is complete, instantiates them): the compare of a few words costs less than a call."""
     out = []
     for s in layer.memo:
         name = rec(s)
-        call = '%s::%s(vlSymsp);' % (class_of(s.block), s.block)
+        vals = values(layer.res, s.compared)
+        what = 'its reads that a pass with no edge may move' if s.at_edges else 'its reads'
+        out += ['// %s (%s, memo): %s.' % (s.block, s.where, what),
+                'template <typename S, typename V>',
+                'VT_LAYER_INLINE inline void memo_%s(S* __restrict vlSymsp, V& v) {' % name]
+        out += ['    ' + v.text for v in vals]
+        out += ['}', '']
+        # The module class as the symbol table's member has it (a name that depends on S: the class
+        # need not be complete where this header is read).
+        call = 'decltype(vlSymsp->%s)::%s(vlSymsp);' % (s.block.split('__')[1], s.block)
         if s.at_edges:
             out += [
-                'bool vt_layer::%sHeld(Vtestbench__Syms* __restrict vlSymsp) {' % s.block,
+                '// A pass with no edge: whether the step may be left out.',
+                'template <typename S>',
+                'inline bool %sHeld(S* __restrict vlSymsp) {' % s.block,
                 '    auto& q = vlSymsp->layer.%s;' % name,
                 '    if (!q.armed) return false;',
                 '    vt_layer_rt::Same now(q.set);',
@@ -104,7 +93,9 @@ def source_functions(layer, class_of):
                 '    return false;',
                 '}',
                 '',
-                'void vt_layer::%sRan(Vtestbench__Syms* __restrict vlSymsp) {' % s.block,
+                '// After each run of the step.',
+                'template <typename S>',
+                'inline void %sRan(S* __restrict vlSymsp) {' % s.block,
                 '    auto& q = vlSymsp->layer.%s;' % name,
                 '    vt_layer_rt::Store record(q.set);',
                 '    memo_%s(vlSymsp, record);' % name,
@@ -114,7 +105,9 @@ def source_functions(layer, class_of):
             ]
             continue
         out += [
-            'void vt_layer::%s(Vtestbench__Syms* __restrict vlSymsp) {' % s.block,
+            '// Compare, run and record.',
+            'template <typename S>',
+            'inline void %s(S* __restrict vlSymsp) {' % s.block,
             '    VtLayer& l = vlSymsp->layer;',
             '    auto& q = l.%s;' % name,
             '    if (vlSymsp->runAllBlocks) {',
@@ -122,7 +115,7 @@ def source_functions(layer, class_of):
             '        %s' % call,
             '        return;',
             '    }',
-            '    vt_layer_rt::Update now(q.set);',
+            '    vt_layer_rt::Same now(q.set);',
             '    memo_%s(vlSymsp, now);' % name,
             '    if (q.armed && now.same()) {',
             '        ++q.skipped;',
@@ -130,10 +123,24 @@ def source_functions(layer, class_of):
             '    }',
             '    q.woke += q.armed;',
             '    q.armed = true;',
+            '    vt_layer_rt::Store record(q.set);',
+            '    memo_%s(vlSymsp, record);' % name,
             '    %s' % call,
             '}',
             '',
         ]
+    return out
+
+
+def invalidate_lines(layer):
+    return ['    l.%s.armed = false;' % rec(s) for s in layer.memo]
+
+
+def source_checks(layer, values):
+    """The stretches' checks of the memo steps' visits."""
+    out = []
+    for s in layer.memo:
+        out += layer.checks(values(layer.res, s.compared))
     return out
 
 

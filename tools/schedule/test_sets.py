@@ -202,9 +202,10 @@ class Memo(unittest.TestCase):
         self.assertEqual(lay.call_lines(group.block, 'x;'), ['vt_layer::_multiclk__apb0__group(vlSymsp);'])
         # No skip bit: nothing follows a memo step.
         self.assertNotIn(group.block, lay.bit)
-        source = lay.source(gen_schedule.class_of)
-        self.assertIn('l.multiclk__apb0__group.armed = false;', source)
-        self.assertIn('vt_layer_rt::Update now(q.set);', source)
+        self.assertIn('l.multiclk__apb0__group.armed = false;', lay.source(gen_schedule.class_of))
+        header = lay.header()
+        self.assertIn('inline void _multiclk__apb0__group(S* __restrict vlSymsp) {', header)
+        self.assertIn('inline bool _combo__apb0__glueHeld(S* __restrict vlSymsp) {', header)
 
     def test_refusals(self):
         follower = MEMO + """design part
