@@ -457,7 +457,7 @@ void gpio_pin_cells(Vtestbench__Syms* __restrict vlSymsp) {
         const std::uint64_t f = pin_fields::load8(a.gpio_func + 8 * g);
         const std::uint64_t b0 = f & kByteLsb, b1 = (f >> 1) & kByteLsb;
         const std::uint64_t onehot = (b0 & ~b1) | ((b1 & ~b0) << 1) | ((b0 & b1) << 2);
-        pin_fields::store8(a.pin_alt_in_sel + 8 * g, onehot & ~pin_fields::load8(a.pin_alt_en + 8 * g));
+        pin_fields::store8(&a.pin_alt_in_sel[8 * g], onehot & ~pin_fields::load8(a.pin_alt_en + 8 * g));
     }
     // Events by interrupt mode: 0 level low, 1 rising, 2 falling, 3 both edges.
     const IData m0 = pin_fields::plane(a.gpio_irq_mode, 0), m1 = pin_fields::plane(a.gpio_irq_mode, 1);
