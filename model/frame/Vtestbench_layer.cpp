@@ -467,12 +467,7 @@ VT_LAYER_INLINE inline void union_apb_ports(Vtestbench__Syms* __restrict vlSymsp
     (void)vlSymsp;
 }
 
-// Held hart0_mem (hart.sets:1105): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_hart0_mem(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    (void)vlSymsp;
-}
+// Held hart0_mem (hart.sets:1105): its own and written members (its reads: vt_layer::heldReads_hart0_mem).
 template <typename V>
 VT_LAYER_INLINE inline void out_hart0_mem(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.mac_queue_valid[0]);
@@ -586,12 +581,7 @@ VT_LAYER_INLINE inline void out_hart0_mem(Vtestbench__Syms* __restrict vlSymsp, 
     (void)vlSymsp;
 }
 
-// Held hart1_mem (hart.sets:1106): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_hart1_mem(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    (void)vlSymsp;
-}
+// Held hart1_mem (hart.sets:1106): its own and written members (its reads: vt_layer::heldReads_hart1_mem).
 template <typename V>
 VT_LAYER_INLINE inline void out_hart1_mem(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.mac_queue_valid[1]);
@@ -705,12 +695,7 @@ VT_LAYER_INLINE inline void out_hart1_mem(Vtestbench__Syms* __restrict vlSymsp, 
     (void)vlSymsp;
 }
 
-// Held hart2_mem (hart.sets:1107): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_hart2_mem(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    (void)vlSymsp;
-}
+// Held hart2_mem (hart.sets:1107): its own and written members (its reads: vt_layer::heldReads_hart2_mem).
 template <typename V>
 VT_LAYER_INLINE inline void out_hart2_mem(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.mac_queue_valid[2]);
@@ -824,12 +809,7 @@ VT_LAYER_INLINE inline void out_hart2_mem(Vtestbench__Syms* __restrict vlSymsp, 
     (void)vlSymsp;
 }
 
-// Held hart3_mem (hart.sets:1108): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_hart3_mem(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    (void)vlSymsp;
-}
+// Held hart3_mem (hart.sets:1108): its own and written members (its reads: vt_layer::heldReads_hart3_mem).
 template <typename V>
 VT_LAYER_INLINE inline void out_hart3_mem(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.mac_queue_valid[3]);
@@ -943,14 +923,7 @@ VT_LAYER_INLINE inline void out_hart3_mem(Vtestbench__Syms* __restrict vlSymsp, 
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart0_pipeline (hart.sets:258): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_sequent__core__hart0_pipeline(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.cm_pc_half[0]);
-    v(vlSymsp->core.ld_bank_lo[0]);
-    (void)vlSymsp;
-}
+// Held sequent__core__hart0_pipeline (hart.sets:258): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart0_pipeline).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart0_pipeline(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.if_pc[0]);
@@ -1156,15 +1129,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart0_pipeline(Vtestbench__Syms* 
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart0_decode (hart.sets:607): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_sequent__core__hart0_decode(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.hart_ise_rstn[0]);
-    v(vlSymsp->core.hart_mem_rstn[0]);
-    v(vlSymsp->layer.held_changes_sequent__core__hart0_pipeline);
-    (void)vlSymsp;
-}
+// Held sequent__core__hart0_decode (hart.sets:607): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart0_decode).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart0_decode(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_ise_rstn[0]);
@@ -1253,27 +1218,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart0_decode(Vtestbench__Syms* __
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart0_execute (hart.sets:749): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_multiclk__core__hart0_execute(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.core_bank_rf32_rdata_b[0]);
-    v(vlSymsp->core.core_bank_rf64_rdata_a[0]);
-    v(vlSymsp->core.rf_rs1_wt[0]);
-    v(vlSymsp->core.ex_imm[0]);
-    v(vlSymsp->core.ex_rs2_idx[0]);
-    v((vlSymsp->core.fp_wr_en[0] ? vlSymsp->core.ex_rs1_port_idx[0] : CData{0}));
-    v(vlSymsp->core.ex_branch_cond[0]);
-    v(vlSymsp->core.ex_upper_imm[0]);
-    v(vlSymsp->core.ex_imm_op[0]);
-    v(vlSymsp->core.ex_unsigned[0]);
-    v(vlSymsp->core.ex_unsigned_b[0]);
-    v(vlSymsp->core.fp_wr_en[0]);
-    v((vlSymsp->core.fp_wr_en[0] ? vlSymsp->core.fp_wr_index[0] : CData{0}));
-    v((vlSymsp->core.fp_wr_en[0] ? vlSymsp->core.fp_wr_data[0] : QData{0}));
-    v(vlSymsp->layer.held_changes_sequent__core__hart0_pipeline);
-    (void)vlSymsp;
-}
+// Held multiclk__core__hart0_execute (hart.sets:749): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart0_execute).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart0_execute(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ex_rs1_fwd[0]);
@@ -1314,14 +1259,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart0_execute(Vtestbench__Syms* 
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart0_mem_request (hart.sets:846): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_multiclk__core__hart0_mem_request(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.exc_valid[0]);
-    v(vlSymsp->layer.held_changes_sequent__core__hart0_pipeline);
-    (void)vlSymsp;
-}
+// Held multiclk__core__hart0_mem_request (hart.sets:846): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart0_mem_request).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart0_mem_request(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.exc_commit[0]);
@@ -1340,16 +1278,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart0_mem_request(Vtestbench__Sy
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart0_next_pc (hart.sets:905): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_multiclk__core__hart0_next_pc(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(static_cast<CData>((vlSymsp->core.user_mode >> 0) & 1));
-    v(vlSymsp->core.pmp_data_fault[0]);
-    v(vlSymsp->core.pmp_data_lock_fault[0]);
-    v(vlSymsp->layer.held_changes_sequent__core__hart0_pipeline);
-    (void)vlSymsp;
-}
+// Held multiclk__core__hart0_next_pc (hart.sets:905): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart0_next_pc).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart0_next_pc(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.next_pc[0]);
@@ -1367,13 +1296,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart0_next_pc(Vtestbench__Syms* 
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart0_issue_ctrl (hart.sets:956): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_multiclk__core__hart0_issue_ctrl(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->layer.held_changes_sequent__core__hart0_pipeline);
-    (void)vlSymsp;
-}
+// Held multiclk__core__hart0_issue_ctrl (hart.sets:956): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart0_issue_ctrl).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart0_issue_ctrl(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.fault_kill[0]);
@@ -1387,19 +1310,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart0_issue_ctrl(Vtestbench__Sym
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart0_commit_ctrl (hart.sets:995): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_multiclk__core__hart0_commit_ctrl(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(static_cast<CData>((vlSymsp->core.hart_gate_vec >> 0) & 1));
-    v(static_cast<CData>((vlSymsp->core.ise_reg_req_vec >> 0) & 1));
-    v(static_cast<CData>((vlSymsp->core.hart_halted >> 0) & 1));
-    v(vlSymsp->core.run_permit[0]);
-    v(vlSymsp->core.ise_permit[0]);
-    v(vlSymsp->core.resp_permit[0]);
-    v(vlSymsp->layer.held_changes_sequent__core__hart0_pipeline);
-    (void)vlSymsp;
-}
+// Held multiclk__core__hart0_commit_ctrl (hart.sets:995): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart0_commit_ctrl).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart0_commit_ctrl(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.mem_stage_done[0]);
@@ -1415,15 +1326,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart0_commit_ctrl(Vtestbench__Sy
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart0_issue_enable (hart.sets:1026): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_multiclk__core__hart0_issue_enable(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_load_done_out), 3);
-    v(vlSymsp->core.cm_rom_ram[0]);
-    v(vlSymsp->layer.held_changes_sequent__core__hart0_pipeline);
-    (void)vlSymsp;
-}
+// Held multiclk__core__hart0_issue_enable (hart.sets:1026): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart0_issue_enable).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart0_issue_enable(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.mem_permit[0]);
@@ -1432,13 +1335,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart0_issue_enable(Vtestbench__S
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart0_local_ram_index (hart.sets:1042): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_multiclk__core__hart0_local_ram_index(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->layer.held_changes_sequent__core__hart0_pipeline);
-    (void)vlSymsp;
-}
+// Held multiclk__core__hart0_local_ram_index (hart.sets:1042): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart0_local_ram_index).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart0_local_ram_index(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_dcache_wdata[0]);
@@ -1447,22 +1344,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart0_local_ram_index(Vtestbench
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart0_alu_result (hart.sets:1056): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_multiclk__core__hart0_alu_result(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.fpu_wb_data[0]);
-    v(static_cast<CData>((vlSymsp->core.fpu_done_vec >> 0) & 1));
-    v(vlSymsp->core.alu_a[0]);
-    v(vlSymsp->core.alu_b[0]);
-    v(vlSymsp->core.alu_op[0]);
-    v(vlSymsp->core.muldiv_hi_sel[0]);
-    v(vlSymsp->core.alu_unsigned[0]);
-    v(vlSymsp->core.alu_sum[0]);
-    v(vlSymsp->core.fp_rs1_value[0]);
-    v(vlSymsp->layer.held_changes_sequent__core__hart0_pipeline);
-    (void)vlSymsp;
-}
+// Held multiclk__core__hart0_alu_result (hart.sets:1056): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart0_alu_result).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart0_alu_result(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.alu_result[0]);
@@ -1472,14 +1354,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart0_alu_result(Vtestbench__Sym
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart1_pipeline (hart.sets:258): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_sequent__core__hart1_pipeline(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.cm_pc_half[1]);
-    v(vlSymsp->core.ld_bank_lo[1]);
-    (void)vlSymsp;
-}
+// Held sequent__core__hart1_pipeline (hart.sets:258): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart1_pipeline).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart1_pipeline(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.if_pc[1]);
@@ -1685,15 +1560,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart1_pipeline(Vtestbench__Syms* 
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart1_decode (hart.sets:607): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_sequent__core__hart1_decode(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.hart_ise_rstn[1]);
-    v(vlSymsp->core.hart_mem_rstn[1]);
-    v(vlSymsp->layer.held_changes_sequent__core__hart1_pipeline);
-    (void)vlSymsp;
-}
+// Held sequent__core__hart1_decode (hart.sets:607): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart1_decode).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart1_decode(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_ise_rstn[1]);
@@ -1782,27 +1649,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart1_decode(Vtestbench__Syms* __
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart1_execute (hart.sets:749): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_multiclk__core__hart1_execute(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.core_bank_rf32_rdata_b[1]);
-    v(vlSymsp->core.core_bank_rf64_rdata_a[1]);
-    v(vlSymsp->core.rf_rs1_wt[1]);
-    v(vlSymsp->core.ex_imm[1]);
-    v(vlSymsp->core.ex_rs2_idx[1]);
-    v((vlSymsp->core.fp_wr_en[1] ? vlSymsp->core.ex_rs1_port_idx[1] : CData{0}));
-    v(vlSymsp->core.ex_branch_cond[1]);
-    v(vlSymsp->core.ex_upper_imm[1]);
-    v(vlSymsp->core.ex_imm_op[1]);
-    v(vlSymsp->core.ex_unsigned[1]);
-    v(vlSymsp->core.ex_unsigned_b[1]);
-    v(vlSymsp->core.fp_wr_en[1]);
-    v((vlSymsp->core.fp_wr_en[1] ? vlSymsp->core.fp_wr_index[1] : CData{0}));
-    v((vlSymsp->core.fp_wr_en[1] ? vlSymsp->core.fp_wr_data[1] : QData{0}));
-    v(vlSymsp->layer.held_changes_sequent__core__hart1_pipeline);
-    (void)vlSymsp;
-}
+// Held multiclk__core__hart1_execute (hart.sets:749): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_execute).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart1_execute(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ex_rs1_fwd[1]);
@@ -1843,14 +1690,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart1_execute(Vtestbench__Syms* 
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart1_mem_request (hart.sets:846): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_multiclk__core__hart1_mem_request(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.exc_valid[1]);
-    v(vlSymsp->layer.held_changes_sequent__core__hart1_pipeline);
-    (void)vlSymsp;
-}
+// Held multiclk__core__hart1_mem_request (hart.sets:846): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_mem_request).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart1_mem_request(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.exc_commit[1]);
@@ -1869,16 +1709,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart1_mem_request(Vtestbench__Sy
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart1_next_pc (hart.sets:905): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_multiclk__core__hart1_next_pc(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(static_cast<CData>((vlSymsp->core.user_mode >> 1) & 1));
-    v(vlSymsp->core.pmp_data_fault[1]);
-    v(vlSymsp->core.pmp_data_lock_fault[1]);
-    v(vlSymsp->layer.held_changes_sequent__core__hart1_pipeline);
-    (void)vlSymsp;
-}
+// Held multiclk__core__hart1_next_pc (hart.sets:905): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_next_pc).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart1_next_pc(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.next_pc[1]);
@@ -1896,13 +1727,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart1_next_pc(Vtestbench__Syms* 
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart1_issue_ctrl (hart.sets:956): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_multiclk__core__hart1_issue_ctrl(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->layer.held_changes_sequent__core__hart1_pipeline);
-    (void)vlSymsp;
-}
+// Held multiclk__core__hart1_issue_ctrl (hart.sets:956): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_issue_ctrl).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart1_issue_ctrl(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.fault_kill[1]);
@@ -1916,19 +1741,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart1_issue_ctrl(Vtestbench__Sym
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart1_commit_ctrl (hart.sets:995): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_multiclk__core__hart1_commit_ctrl(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(static_cast<CData>((vlSymsp->core.hart_gate_vec >> 1) & 1));
-    v(static_cast<CData>((vlSymsp->core.ise_reg_req_vec >> 1) & 1));
-    v(static_cast<CData>((vlSymsp->core.hart_halted >> 1) & 1));
-    v(vlSymsp->core.run_permit[1]);
-    v(vlSymsp->core.ise_permit[1]);
-    v(vlSymsp->core.resp_permit[1]);
-    v(vlSymsp->layer.held_changes_sequent__core__hart1_pipeline);
-    (void)vlSymsp;
-}
+// Held multiclk__core__hart1_commit_ctrl (hart.sets:995): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_commit_ctrl).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart1_commit_ctrl(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.mem_stage_done[1]);
@@ -1944,15 +1757,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart1_commit_ctrl(Vtestbench__Sy
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart1_issue_enable (hart.sets:1026): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_multiclk__core__hart1_issue_enable(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_load_done_out), 3);
-    v(vlSymsp->core.cm_rom_ram[1]);
-    v(vlSymsp->layer.held_changes_sequent__core__hart1_pipeline);
-    (void)vlSymsp;
-}
+// Held multiclk__core__hart1_issue_enable (hart.sets:1026): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_issue_enable).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart1_issue_enable(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.mem_permit[1]);
@@ -1961,13 +1766,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart1_issue_enable(Vtestbench__S
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart1_local_ram_index (hart.sets:1042): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_multiclk__core__hart1_local_ram_index(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->layer.held_changes_sequent__core__hart1_pipeline);
-    (void)vlSymsp;
-}
+// Held multiclk__core__hart1_local_ram_index (hart.sets:1042): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_local_ram_index).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart1_local_ram_index(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_dcache_wdata[1]);
@@ -1976,22 +1775,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart1_local_ram_index(Vtestbench
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart1_alu_result (hart.sets:1056): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_multiclk__core__hart1_alu_result(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.fpu_wb_data[1]);
-    v(static_cast<CData>((vlSymsp->core.fpu_done_vec >> 1) & 1));
-    v(vlSymsp->core.alu_a[1]);
-    v(vlSymsp->core.alu_b[1]);
-    v(vlSymsp->core.alu_op[1]);
-    v(vlSymsp->core.muldiv_hi_sel[1]);
-    v(vlSymsp->core.alu_unsigned[1]);
-    v(vlSymsp->core.alu_sum[1]);
-    v(vlSymsp->core.fp_rs1_value[1]);
-    v(vlSymsp->layer.held_changes_sequent__core__hart1_pipeline);
-    (void)vlSymsp;
-}
+// Held multiclk__core__hart1_alu_result (hart.sets:1056): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_alu_result).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart1_alu_result(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.alu_result[1]);
@@ -2001,14 +1785,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart1_alu_result(Vtestbench__Sym
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart2_pipeline (hart.sets:258): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_sequent__core__hart2_pipeline(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.cm_pc_half[2]);
-    v(vlSymsp->core.ld_bank_lo[2]);
-    (void)vlSymsp;
-}
+// Held sequent__core__hart2_pipeline (hart.sets:258): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart2_pipeline).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart2_pipeline(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.if_pc[2]);
@@ -2214,15 +1991,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart2_pipeline(Vtestbench__Syms* 
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart2_decode (hart.sets:607): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_sequent__core__hart2_decode(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.hart_ise_rstn[2]);
-    v(vlSymsp->core.hart_mem_rstn[2]);
-    v(vlSymsp->layer.held_changes_sequent__core__hart2_pipeline);
-    (void)vlSymsp;
-}
+// Held sequent__core__hart2_decode (hart.sets:607): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart2_decode).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart2_decode(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_ise_rstn[2]);
@@ -2311,27 +2080,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart2_decode(Vtestbench__Syms* __
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart2_execute (hart.sets:749): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_multiclk__core__hart2_execute(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.core_bank_rf32_rdata_b[2]);
-    v(vlSymsp->core.core_bank_rf64_rdata_a[2]);
-    v(vlSymsp->core.rf_rs1_wt[2]);
-    v(vlSymsp->core.ex_imm[2]);
-    v(vlSymsp->core.ex_rs2_idx[2]);
-    v((vlSymsp->core.fp_wr_en[2] ? vlSymsp->core.ex_rs1_port_idx[2] : CData{0}));
-    v(vlSymsp->core.ex_branch_cond[2]);
-    v(vlSymsp->core.ex_upper_imm[2]);
-    v(vlSymsp->core.ex_imm_op[2]);
-    v(vlSymsp->core.ex_unsigned[2]);
-    v(vlSymsp->core.ex_unsigned_b[2]);
-    v(vlSymsp->core.fp_wr_en[2]);
-    v((vlSymsp->core.fp_wr_en[2] ? vlSymsp->core.fp_wr_index[2] : CData{0}));
-    v((vlSymsp->core.fp_wr_en[2] ? vlSymsp->core.fp_wr_data[2] : QData{0}));
-    v(vlSymsp->layer.held_changes_sequent__core__hart2_pipeline);
-    (void)vlSymsp;
-}
+// Held multiclk__core__hart2_execute (hart.sets:749): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_execute).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart2_execute(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ex_rs1_fwd[2]);
@@ -2372,14 +2121,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart2_execute(Vtestbench__Syms* 
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart2_mem_request (hart.sets:846): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_multiclk__core__hart2_mem_request(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.exc_valid[2]);
-    v(vlSymsp->layer.held_changes_sequent__core__hart2_pipeline);
-    (void)vlSymsp;
-}
+// Held multiclk__core__hart2_mem_request (hart.sets:846): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_mem_request).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart2_mem_request(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.exc_commit[2]);
@@ -2398,16 +2140,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart2_mem_request(Vtestbench__Sy
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart2_next_pc (hart.sets:905): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_multiclk__core__hart2_next_pc(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(static_cast<CData>((vlSymsp->core.user_mode >> 2) & 1));
-    v(vlSymsp->core.pmp_data_fault[2]);
-    v(vlSymsp->core.pmp_data_lock_fault[2]);
-    v(vlSymsp->layer.held_changes_sequent__core__hart2_pipeline);
-    (void)vlSymsp;
-}
+// Held multiclk__core__hart2_next_pc (hart.sets:905): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_next_pc).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart2_next_pc(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.next_pc[2]);
@@ -2425,13 +2158,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart2_next_pc(Vtestbench__Syms* 
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart2_issue_ctrl (hart.sets:956): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_multiclk__core__hart2_issue_ctrl(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->layer.held_changes_sequent__core__hart2_pipeline);
-    (void)vlSymsp;
-}
+// Held multiclk__core__hart2_issue_ctrl (hart.sets:956): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_issue_ctrl).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart2_issue_ctrl(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.fault_kill[2]);
@@ -2445,19 +2172,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart2_issue_ctrl(Vtestbench__Sym
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart2_commit_ctrl (hart.sets:995): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_multiclk__core__hart2_commit_ctrl(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(static_cast<CData>((vlSymsp->core.hart_gate_vec >> 2) & 1));
-    v(static_cast<CData>((vlSymsp->core.ise_reg_req_vec >> 2) & 1));
-    v(static_cast<CData>((vlSymsp->core.hart_halted >> 2) & 1));
-    v(vlSymsp->core.run_permit[2]);
-    v(vlSymsp->core.ise_permit[2]);
-    v(vlSymsp->core.resp_permit[2]);
-    v(vlSymsp->layer.held_changes_sequent__core__hart2_pipeline);
-    (void)vlSymsp;
-}
+// Held multiclk__core__hart2_commit_ctrl (hart.sets:995): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_commit_ctrl).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart2_commit_ctrl(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.mem_stage_done[2]);
@@ -2473,15 +2188,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart2_commit_ctrl(Vtestbench__Sy
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart2_issue_enable (hart.sets:1026): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_multiclk__core__hart2_issue_enable(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_load_done_out), 3);
-    v(vlSymsp->core.cm_rom_ram[2]);
-    v(vlSymsp->layer.held_changes_sequent__core__hart2_pipeline);
-    (void)vlSymsp;
-}
+// Held multiclk__core__hart2_issue_enable (hart.sets:1026): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_issue_enable).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart2_issue_enable(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.mem_permit[2]);
@@ -2490,13 +2197,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart2_issue_enable(Vtestbench__S
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart2_local_ram_index (hart.sets:1042): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_multiclk__core__hart2_local_ram_index(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->layer.held_changes_sequent__core__hart2_pipeline);
-    (void)vlSymsp;
-}
+// Held multiclk__core__hart2_local_ram_index (hart.sets:1042): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_local_ram_index).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart2_local_ram_index(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_dcache_wdata[2]);
@@ -2505,22 +2206,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart2_local_ram_index(Vtestbench
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart2_alu_result (hart.sets:1056): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_multiclk__core__hart2_alu_result(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.fpu_wb_data[2]);
-    v(static_cast<CData>((vlSymsp->core.fpu_done_vec >> 2) & 1));
-    v(vlSymsp->core.alu_a[2]);
-    v(vlSymsp->core.alu_b[2]);
-    v(vlSymsp->core.alu_op[2]);
-    v(vlSymsp->core.muldiv_hi_sel[2]);
-    v(vlSymsp->core.alu_unsigned[2]);
-    v(vlSymsp->core.alu_sum[2]);
-    v(vlSymsp->core.fp_rs1_value[2]);
-    v(vlSymsp->layer.held_changes_sequent__core__hart2_pipeline);
-    (void)vlSymsp;
-}
+// Held multiclk__core__hart2_alu_result (hart.sets:1056): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_alu_result).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart2_alu_result(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.alu_result[2]);
@@ -2530,14 +2216,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart2_alu_result(Vtestbench__Sym
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart3_pipeline (hart.sets:258): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_sequent__core__hart3_pipeline(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.cm_pc_half[3]);
-    v(vlSymsp->core.ld_bank_lo[3]);
-    (void)vlSymsp;
-}
+// Held sequent__core__hart3_pipeline (hart.sets:258): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart3_pipeline).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart3_pipeline(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.if_pc[3]);
@@ -2743,15 +2422,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart3_pipeline(Vtestbench__Syms* 
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart3_decode (hart.sets:607): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_sequent__core__hart3_decode(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.hart_ise_rstn[3]);
-    v(vlSymsp->core.hart_mem_rstn[3]);
-    v(vlSymsp->layer.held_changes_hart3_mem);
-    (void)vlSymsp;
-}
+// Held sequent__core__hart3_decode (hart.sets:607): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart3_decode).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart3_decode(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_ise_rstn[3]);
@@ -2847,27 +2518,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart3_decode(Vtestbench__Syms* __
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart3_execute (hart.sets:749): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_multiclk__core__hart3_execute(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.core_bank_rf32_rdata_b[3]);
-    v(vlSymsp->core.core_bank_rf64_rdata_a[3]);
-    v(vlSymsp->core.rf_rs1_wt[3]);
-    v(vlSymsp->core.ex_imm[3]);
-    v(vlSymsp->core.ex_rs2_idx[3]);
-    v((vlSymsp->core.fp_wr_en[3] ? vlSymsp->core.ex_rs1_port_idx[3] : CData{0}));
-    v(vlSymsp->core.ex_branch_cond[3]);
-    v(vlSymsp->core.ex_upper_imm[3]);
-    v(vlSymsp->core.ex_imm_op[3]);
-    v(vlSymsp->core.ex_unsigned[3]);
-    v(vlSymsp->core.ex_unsigned_b[3]);
-    v(vlSymsp->core.fp_wr_en[3]);
-    v((vlSymsp->core.fp_wr_en[3] ? vlSymsp->core.fp_wr_index[3] : CData{0}));
-    v((vlSymsp->core.fp_wr_en[3] ? vlSymsp->core.fp_wr_data[3] : QData{0}));
-    v(vlSymsp->layer.held_changes_hart3_mem);
-    (void)vlSymsp;
-}
+// Held multiclk__core__hart3_execute (hart.sets:749): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_execute).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart3_execute(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ex_rs1_fwd[3]);
@@ -2908,14 +2559,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart3_execute(Vtestbench__Syms* 
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart3_mem_request (hart.sets:846): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_multiclk__core__hart3_mem_request(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.exc_valid[3]);
-    v(vlSymsp->layer.held_changes_hart3_mem);
-    (void)vlSymsp;
-}
+// Held multiclk__core__hart3_mem_request (hart.sets:846): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_mem_request).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart3_mem_request(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.exc_commit[3]);
@@ -2934,16 +2578,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart3_mem_request(Vtestbench__Sy
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart3_next_pc (hart.sets:905): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_multiclk__core__hart3_next_pc(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(static_cast<CData>((vlSymsp->core.user_mode >> 3) & 1));
-    v(vlSymsp->core.pmp_data_fault[3]);
-    v(vlSymsp->core.pmp_data_lock_fault[3]);
-    v(vlSymsp->layer.held_changes_hart3_mem);
-    (void)vlSymsp;
-}
+// Held multiclk__core__hart3_next_pc (hart.sets:905): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_next_pc).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart3_next_pc(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.next_pc[3]);
@@ -2961,13 +2596,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart3_next_pc(Vtestbench__Syms* 
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart3_issue_ctrl (hart.sets:956): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_multiclk__core__hart3_issue_ctrl(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->layer.held_changes_hart3_mem);
-    (void)vlSymsp;
-}
+// Held multiclk__core__hart3_issue_ctrl (hart.sets:956): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_issue_ctrl).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart3_issue_ctrl(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.fault_kill[3]);
@@ -2981,19 +2610,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart3_issue_ctrl(Vtestbench__Sym
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart3_commit_ctrl (hart.sets:995): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_multiclk__core__hart3_commit_ctrl(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(static_cast<CData>((vlSymsp->core.hart_gate_vec >> 3) & 1));
-    v(static_cast<CData>((vlSymsp->core.ise_reg_req_vec >> 3) & 1));
-    v(static_cast<CData>((vlSymsp->core.hart_halted >> 3) & 1));
-    v(vlSymsp->core.run_permit[3]);
-    v(vlSymsp->core.ise_permit[3]);
-    v(vlSymsp->core.resp_permit[3]);
-    v(vlSymsp->layer.held_changes_hart3_mem);
-    (void)vlSymsp;
-}
+// Held multiclk__core__hart3_commit_ctrl (hart.sets:995): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_commit_ctrl).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart3_commit_ctrl(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.mem_stage_done[3]);
@@ -3009,15 +2626,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart3_commit_ctrl(Vtestbench__Sy
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart3_issue_enable (hart.sets:1026): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_multiclk__core__hart3_issue_enable(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_load_done_out), 3);
-    v(vlSymsp->core.cm_rom_ram[3]);
-    v(vlSymsp->layer.held_changes_hart3_mem);
-    (void)vlSymsp;
-}
+// Held multiclk__core__hart3_issue_enable (hart.sets:1026): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_issue_enable).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart3_issue_enable(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.mem_permit[3]);
@@ -3026,13 +2635,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart3_issue_enable(Vtestbench__S
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart3_local_ram_index (hart.sets:1042): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_multiclk__core__hart3_local_ram_index(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->layer.held_changes_hart3_mem);
-    (void)vlSymsp;
-}
+// Held multiclk__core__hart3_local_ram_index (hart.sets:1042): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_local_ram_index).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart3_local_ram_index(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_dcache_wdata[3]);
@@ -3041,22 +2644,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart3_local_ram_index(Vtestbench
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart3_alu_result (hart.sets:1056): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_multiclk__core__hart3_alu_result(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.fpu_wb_data[3]);
-    v(static_cast<CData>((vlSymsp->core.fpu_done_vec >> 3) & 1));
-    v(vlSymsp->core.alu_a[3]);
-    v(vlSymsp->core.alu_b[3]);
-    v(vlSymsp->core.alu_op[3]);
-    v(vlSymsp->core.muldiv_hi_sel[3]);
-    v(vlSymsp->core.alu_unsigned[3]);
-    v(vlSymsp->core.alu_sum[3]);
-    v(vlSymsp->core.fp_rs1_value[3]);
-    v(vlSymsp->layer.held_changes_hart3_mem);
-    (void)vlSymsp;
-}
+// Held multiclk__core__hart3_alu_result (hart.sets:1056): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_alu_result).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart3_alu_result(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.alu_result[3]);
@@ -3066,13 +2654,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart3_alu_result(Vtestbench__Sym
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart0_request_export (hart.sets:1083): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_sequent__core__hart0_request_export(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->layer.held_changes_sequent__core__hart0_pipeline);
-    (void)vlSymsp;
-}
+// Held sequent__core__hart0_request_export (hart.sets:1083): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart0_request_export).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart0_request_export(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ldst_req_addr[0]);
@@ -3087,13 +2669,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart0_request_export(Vtestbench__
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart1_request_export (hart.sets:1083): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_sequent__core__hart1_request_export(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->layer.held_changes_sequent__core__hart1_pipeline);
-    (void)vlSymsp;
-}
+// Held sequent__core__hart1_request_export (hart.sets:1083): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart1_request_export).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart1_request_export(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ldst_req_addr[1]);
@@ -3108,13 +2684,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart1_request_export(Vtestbench__
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart2_request_export (hart.sets:1083): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_sequent__core__hart2_request_export(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->layer.held_changes_sequent__core__hart2_pipeline);
-    (void)vlSymsp;
-}
+// Held sequent__core__hart2_request_export (hart.sets:1083): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart2_request_export).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart2_request_export(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ldst_req_addr[2]);
@@ -3640,23 +3210,14 @@ bool vt_layer::open_hart0_mem(Vtestbench__Syms* __restrict vlSymsp) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
         ++l.held_changes_sequent__core__hart0_pipeline;
-        return false;
-    }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_hart0_mem(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            q.quiet = true;
-            return true;
-        }
+        return true;
     }
     vt_layer_rt::Store record(q.set);
-    held_hart0_mem(vlSymsp, record);
+    heldReads_hart0_mem(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_hart0_mem(vlSymsp, before);
     q.tracked = true;
-    return false;
+    return true;
 }
 
 void vt_layer::close_hart0_mem(Vtestbench__Syms* __restrict vlSymsp) {
@@ -3679,23 +3240,14 @@ bool vt_layer::open_hart1_mem(Vtestbench__Syms* __restrict vlSymsp) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
         ++l.held_changes_sequent__core__hart1_pipeline;
-        return false;
-    }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_hart1_mem(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            q.quiet = true;
-            return true;
-        }
+        return true;
     }
     vt_layer_rt::Store record(q.set);
-    held_hart1_mem(vlSymsp, record);
+    heldReads_hart1_mem(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_hart1_mem(vlSymsp, before);
     q.tracked = true;
-    return false;
+    return true;
 }
 
 void vt_layer::close_hart1_mem(Vtestbench__Syms* __restrict vlSymsp) {
@@ -3718,23 +3270,14 @@ bool vt_layer::open_hart2_mem(Vtestbench__Syms* __restrict vlSymsp) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
         ++l.held_changes_sequent__core__hart2_pipeline;
-        return false;
-    }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_hart2_mem(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            q.quiet = true;
-            return true;
-        }
+        return true;
     }
     vt_layer_rt::Store record(q.set);
-    held_hart2_mem(vlSymsp, record);
+    heldReads_hart2_mem(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_hart2_mem(vlSymsp, before);
     q.tracked = true;
-    return false;
+    return true;
 }
 
 void vt_layer::close_hart2_mem(Vtestbench__Syms* __restrict vlSymsp) {
@@ -3757,23 +3300,14 @@ bool vt_layer::open_hart3_mem(Vtestbench__Syms* __restrict vlSymsp) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
         ++l.held_changes_hart3_mem;
-        return false;
-    }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_hart3_mem(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            q.quiet = true;
-            return true;
-        }
+        return true;
     }
     vt_layer_rt::Store record(q.set);
-    held_hart3_mem(vlSymsp, record);
+    heldReads_hart3_mem(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_hart3_mem(vlSymsp, before);
     q.tracked = true;
-    return false;
+    return true;
 }
 
 void vt_layer::close_hart3_mem(Vtestbench__Syms* __restrict vlSymsp) {
@@ -3797,16 +3331,8 @@ void vt_layer::_sequent__core__hart0_pipeline(Vtestbench__Syms* __restrict vlSym
         Vtestbench_processor_core::_sequent__core__hart0_pipeline(vlSymsp);
         return;
     }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_sequent__core__hart0_pipeline(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            return;
-        }
-    }
     vt_layer_rt::Store record(q.set);
-    held_sequent__core__hart0_pipeline(vlSymsp, record);
+    heldReads_sequent__core__hart0_pipeline(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_sequent__core__hart0_pipeline(vlSymsp, before);
     Vtestbench_processor_core::_sequent__core__hart0_pipeline(vlSymsp);
@@ -3826,16 +3352,8 @@ void vt_layer::_sequent__core__hart0_decode(Vtestbench__Syms* __restrict vlSymsp
         Vtestbench_processor_core::_sequent__core__hart0_decode(vlSymsp);
         return;
     }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_sequent__core__hart0_decode(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            return;
-        }
-    }
     vt_layer_rt::Store record(q.set);
-    held_sequent__core__hart0_decode(vlSymsp, record);
+    heldReads_sequent__core__hart0_decode(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_sequent__core__hart0_decode(vlSymsp, before);
     Vtestbench_processor_core::_sequent__core__hart0_decode(vlSymsp);
@@ -3855,16 +3373,8 @@ void vt_layer::_multiclk__core__hart0_execute(Vtestbench__Syms* __restrict vlSym
         Vtestbench_processor_core::_multiclk__core__hart0_execute(vlSymsp);
         return;
     }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_multiclk__core__hart0_execute(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            return;
-        }
-    }
     vt_layer_rt::Store record(q.set);
-    held_multiclk__core__hart0_execute(vlSymsp, record);
+    heldReads_multiclk__core__hart0_execute(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_multiclk__core__hart0_execute(vlSymsp, before);
     Vtestbench_processor_core::_multiclk__core__hart0_execute(vlSymsp);
@@ -3884,16 +3394,8 @@ void vt_layer::_multiclk__core__hart0_mem_request(Vtestbench__Syms* __restrict v
         Vtestbench_processor_core::_multiclk__core__hart0_mem_request(vlSymsp);
         return;
     }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_multiclk__core__hart0_mem_request(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            return;
-        }
-    }
     vt_layer_rt::Store record(q.set);
-    held_multiclk__core__hart0_mem_request(vlSymsp, record);
+    heldReads_multiclk__core__hart0_mem_request(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_multiclk__core__hart0_mem_request(vlSymsp, before);
     Vtestbench_processor_core::_multiclk__core__hart0_mem_request(vlSymsp);
@@ -3913,16 +3415,8 @@ void vt_layer::_multiclk__core__hart0_next_pc(Vtestbench__Syms* __restrict vlSym
         Vtestbench_processor_core::_multiclk__core__hart0_next_pc(vlSymsp);
         return;
     }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_multiclk__core__hart0_next_pc(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            return;
-        }
-    }
     vt_layer_rt::Store record(q.set);
-    held_multiclk__core__hart0_next_pc(vlSymsp, record);
+    heldReads_multiclk__core__hart0_next_pc(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_multiclk__core__hart0_next_pc(vlSymsp, before);
     Vtestbench_processor_core::_multiclk__core__hart0_next_pc(vlSymsp);
@@ -3942,16 +3436,8 @@ void vt_layer::_multiclk__core__hart0_issue_ctrl(Vtestbench__Syms* __restrict vl
         Vtestbench_processor_core::_multiclk__core__hart0_issue_ctrl(vlSymsp);
         return;
     }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_multiclk__core__hart0_issue_ctrl(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            return;
-        }
-    }
     vt_layer_rt::Store record(q.set);
-    held_multiclk__core__hart0_issue_ctrl(vlSymsp, record);
+    heldReads_multiclk__core__hart0_issue_ctrl(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_multiclk__core__hart0_issue_ctrl(vlSymsp, before);
     Vtestbench_processor_core::_multiclk__core__hart0_issue_ctrl(vlSymsp);
@@ -3971,16 +3457,8 @@ void vt_layer::_multiclk__core__hart0_commit_ctrl(Vtestbench__Syms* __restrict v
         Vtestbench_processor_core::_multiclk__core__hart0_commit_ctrl(vlSymsp);
         return;
     }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_multiclk__core__hart0_commit_ctrl(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            return;
-        }
-    }
     vt_layer_rt::Store record(q.set);
-    held_multiclk__core__hart0_commit_ctrl(vlSymsp, record);
+    heldReads_multiclk__core__hart0_commit_ctrl(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_multiclk__core__hart0_commit_ctrl(vlSymsp, before);
     Vtestbench_processor_core::_multiclk__core__hart0_commit_ctrl(vlSymsp);
@@ -4000,16 +3478,8 @@ void vt_layer::_multiclk__core__hart0_issue_enable(Vtestbench__Syms* __restrict 
         Vtestbench_processor_core::_multiclk__core__hart0_issue_enable(vlSymsp);
         return;
     }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_multiclk__core__hart0_issue_enable(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            return;
-        }
-    }
     vt_layer_rt::Store record(q.set);
-    held_multiclk__core__hart0_issue_enable(vlSymsp, record);
+    heldReads_multiclk__core__hart0_issue_enable(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_multiclk__core__hart0_issue_enable(vlSymsp, before);
     Vtestbench_processor_core::_multiclk__core__hart0_issue_enable(vlSymsp);
@@ -4029,16 +3499,8 @@ void vt_layer::_multiclk__core__hart0_local_ram_index(Vtestbench__Syms* __restri
         Vtestbench_processor_core::_multiclk__core__hart0_local_ram_index(vlSymsp);
         return;
     }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_multiclk__core__hart0_local_ram_index(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            return;
-        }
-    }
     vt_layer_rt::Store record(q.set);
-    held_multiclk__core__hart0_local_ram_index(vlSymsp, record);
+    heldReads_multiclk__core__hart0_local_ram_index(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_multiclk__core__hart0_local_ram_index(vlSymsp, before);
     Vtestbench_processor_core::_multiclk__core__hart0_local_ram_index(vlSymsp);
@@ -4058,16 +3520,8 @@ void vt_layer::_multiclk__core__hart0_alu_result(Vtestbench__Syms* __restrict vl
         Vtestbench_processor_core::_multiclk__core__hart0_alu_result(vlSymsp);
         return;
     }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_multiclk__core__hart0_alu_result(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            return;
-        }
-    }
     vt_layer_rt::Store record(q.set);
-    held_multiclk__core__hart0_alu_result(vlSymsp, record);
+    heldReads_multiclk__core__hart0_alu_result(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_multiclk__core__hart0_alu_result(vlSymsp, before);
     Vtestbench_processor_core::_multiclk__core__hart0_alu_result(vlSymsp);
@@ -4087,16 +3541,8 @@ void vt_layer::_sequent__core__hart1_pipeline(Vtestbench__Syms* __restrict vlSym
         Vtestbench_processor_core::_sequent__core__hart1_pipeline(vlSymsp);
         return;
     }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_sequent__core__hart1_pipeline(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            return;
-        }
-    }
     vt_layer_rt::Store record(q.set);
-    held_sequent__core__hart1_pipeline(vlSymsp, record);
+    heldReads_sequent__core__hart1_pipeline(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_sequent__core__hart1_pipeline(vlSymsp, before);
     Vtestbench_processor_core::_sequent__core__hart1_pipeline(vlSymsp);
@@ -4116,16 +3562,8 @@ void vt_layer::_sequent__core__hart1_decode(Vtestbench__Syms* __restrict vlSymsp
         Vtestbench_processor_core::_sequent__core__hart1_decode(vlSymsp);
         return;
     }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_sequent__core__hart1_decode(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            return;
-        }
-    }
     vt_layer_rt::Store record(q.set);
-    held_sequent__core__hart1_decode(vlSymsp, record);
+    heldReads_sequent__core__hart1_decode(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_sequent__core__hart1_decode(vlSymsp, before);
     Vtestbench_processor_core::_sequent__core__hart1_decode(vlSymsp);
@@ -4145,16 +3583,8 @@ void vt_layer::_multiclk__core__hart1_execute(Vtestbench__Syms* __restrict vlSym
         Vtestbench_processor_core::_multiclk__core__hart1_execute(vlSymsp);
         return;
     }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_multiclk__core__hart1_execute(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            return;
-        }
-    }
     vt_layer_rt::Store record(q.set);
-    held_multiclk__core__hart1_execute(vlSymsp, record);
+    heldReads_multiclk__core__hart1_execute(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_multiclk__core__hart1_execute(vlSymsp, before);
     Vtestbench_processor_core::_multiclk__core__hart1_execute(vlSymsp);
@@ -4174,16 +3604,8 @@ void vt_layer::_multiclk__core__hart1_mem_request(Vtestbench__Syms* __restrict v
         Vtestbench_processor_core::_multiclk__core__hart1_mem_request(vlSymsp);
         return;
     }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_multiclk__core__hart1_mem_request(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            return;
-        }
-    }
     vt_layer_rt::Store record(q.set);
-    held_multiclk__core__hart1_mem_request(vlSymsp, record);
+    heldReads_multiclk__core__hart1_mem_request(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_multiclk__core__hart1_mem_request(vlSymsp, before);
     Vtestbench_processor_core::_multiclk__core__hart1_mem_request(vlSymsp);
@@ -4203,16 +3625,8 @@ void vt_layer::_multiclk__core__hart1_next_pc(Vtestbench__Syms* __restrict vlSym
         Vtestbench_processor_core::_multiclk__core__hart1_next_pc(vlSymsp);
         return;
     }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_multiclk__core__hart1_next_pc(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            return;
-        }
-    }
     vt_layer_rt::Store record(q.set);
-    held_multiclk__core__hart1_next_pc(vlSymsp, record);
+    heldReads_multiclk__core__hart1_next_pc(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_multiclk__core__hart1_next_pc(vlSymsp, before);
     Vtestbench_processor_core::_multiclk__core__hart1_next_pc(vlSymsp);
@@ -4232,16 +3646,8 @@ void vt_layer::_multiclk__core__hart1_issue_ctrl(Vtestbench__Syms* __restrict vl
         Vtestbench_processor_core::_multiclk__core__hart1_issue_ctrl(vlSymsp);
         return;
     }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_multiclk__core__hart1_issue_ctrl(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            return;
-        }
-    }
     vt_layer_rt::Store record(q.set);
-    held_multiclk__core__hart1_issue_ctrl(vlSymsp, record);
+    heldReads_multiclk__core__hart1_issue_ctrl(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_multiclk__core__hart1_issue_ctrl(vlSymsp, before);
     Vtestbench_processor_core::_multiclk__core__hart1_issue_ctrl(vlSymsp);
@@ -4261,16 +3667,8 @@ void vt_layer::_multiclk__core__hart1_commit_ctrl(Vtestbench__Syms* __restrict v
         Vtestbench_processor_core::_multiclk__core__hart1_commit_ctrl(vlSymsp);
         return;
     }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_multiclk__core__hart1_commit_ctrl(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            return;
-        }
-    }
     vt_layer_rt::Store record(q.set);
-    held_multiclk__core__hart1_commit_ctrl(vlSymsp, record);
+    heldReads_multiclk__core__hart1_commit_ctrl(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_multiclk__core__hart1_commit_ctrl(vlSymsp, before);
     Vtestbench_processor_core::_multiclk__core__hart1_commit_ctrl(vlSymsp);
@@ -4290,16 +3688,8 @@ void vt_layer::_multiclk__core__hart1_issue_enable(Vtestbench__Syms* __restrict 
         Vtestbench_processor_core::_multiclk__core__hart1_issue_enable(vlSymsp);
         return;
     }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_multiclk__core__hart1_issue_enable(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            return;
-        }
-    }
     vt_layer_rt::Store record(q.set);
-    held_multiclk__core__hart1_issue_enable(vlSymsp, record);
+    heldReads_multiclk__core__hart1_issue_enable(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_multiclk__core__hart1_issue_enable(vlSymsp, before);
     Vtestbench_processor_core::_multiclk__core__hart1_issue_enable(vlSymsp);
@@ -4319,16 +3709,8 @@ void vt_layer::_multiclk__core__hart1_local_ram_index(Vtestbench__Syms* __restri
         Vtestbench_processor_core::_multiclk__core__hart1_local_ram_index(vlSymsp);
         return;
     }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_multiclk__core__hart1_local_ram_index(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            return;
-        }
-    }
     vt_layer_rt::Store record(q.set);
-    held_multiclk__core__hart1_local_ram_index(vlSymsp, record);
+    heldReads_multiclk__core__hart1_local_ram_index(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_multiclk__core__hart1_local_ram_index(vlSymsp, before);
     Vtestbench_processor_core::_multiclk__core__hart1_local_ram_index(vlSymsp);
@@ -4348,16 +3730,8 @@ void vt_layer::_multiclk__core__hart1_alu_result(Vtestbench__Syms* __restrict vl
         Vtestbench_processor_core::_multiclk__core__hart1_alu_result(vlSymsp);
         return;
     }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_multiclk__core__hart1_alu_result(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            return;
-        }
-    }
     vt_layer_rt::Store record(q.set);
-    held_multiclk__core__hart1_alu_result(vlSymsp, record);
+    heldReads_multiclk__core__hart1_alu_result(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_multiclk__core__hart1_alu_result(vlSymsp, before);
     Vtestbench_processor_core::_multiclk__core__hart1_alu_result(vlSymsp);
@@ -4377,16 +3751,8 @@ void vt_layer::_sequent__core__hart2_pipeline(Vtestbench__Syms* __restrict vlSym
         Vtestbench_processor_core::_sequent__core__hart2_pipeline(vlSymsp);
         return;
     }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_sequent__core__hart2_pipeline(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            return;
-        }
-    }
     vt_layer_rt::Store record(q.set);
-    held_sequent__core__hart2_pipeline(vlSymsp, record);
+    heldReads_sequent__core__hart2_pipeline(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_sequent__core__hart2_pipeline(vlSymsp, before);
     Vtestbench_processor_core::_sequent__core__hart2_pipeline(vlSymsp);
@@ -4406,16 +3772,8 @@ void vt_layer::_sequent__core__hart2_decode(Vtestbench__Syms* __restrict vlSymsp
         Vtestbench_processor_core::_sequent__core__hart2_decode(vlSymsp);
         return;
     }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_sequent__core__hart2_decode(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            return;
-        }
-    }
     vt_layer_rt::Store record(q.set);
-    held_sequent__core__hart2_decode(vlSymsp, record);
+    heldReads_sequent__core__hart2_decode(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_sequent__core__hart2_decode(vlSymsp, before);
     Vtestbench_processor_core::_sequent__core__hart2_decode(vlSymsp);
@@ -4435,16 +3793,8 @@ void vt_layer::_multiclk__core__hart2_execute(Vtestbench__Syms* __restrict vlSym
         Vtestbench_processor_core::_multiclk__core__hart2_execute(vlSymsp);
         return;
     }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_multiclk__core__hart2_execute(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            return;
-        }
-    }
     vt_layer_rt::Store record(q.set);
-    held_multiclk__core__hart2_execute(vlSymsp, record);
+    heldReads_multiclk__core__hart2_execute(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_multiclk__core__hart2_execute(vlSymsp, before);
     Vtestbench_processor_core::_multiclk__core__hart2_execute(vlSymsp);
@@ -4464,16 +3814,8 @@ void vt_layer::_multiclk__core__hart2_mem_request(Vtestbench__Syms* __restrict v
         Vtestbench_processor_core::_multiclk__core__hart2_mem_request(vlSymsp);
         return;
     }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_multiclk__core__hart2_mem_request(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            return;
-        }
-    }
     vt_layer_rt::Store record(q.set);
-    held_multiclk__core__hart2_mem_request(vlSymsp, record);
+    heldReads_multiclk__core__hart2_mem_request(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_multiclk__core__hart2_mem_request(vlSymsp, before);
     Vtestbench_processor_core::_multiclk__core__hart2_mem_request(vlSymsp);
@@ -4493,16 +3835,8 @@ void vt_layer::_multiclk__core__hart2_next_pc(Vtestbench__Syms* __restrict vlSym
         Vtestbench_processor_core::_multiclk__core__hart2_next_pc(vlSymsp);
         return;
     }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_multiclk__core__hart2_next_pc(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            return;
-        }
-    }
     vt_layer_rt::Store record(q.set);
-    held_multiclk__core__hart2_next_pc(vlSymsp, record);
+    heldReads_multiclk__core__hart2_next_pc(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_multiclk__core__hart2_next_pc(vlSymsp, before);
     Vtestbench_processor_core::_multiclk__core__hart2_next_pc(vlSymsp);
@@ -4522,16 +3856,8 @@ void vt_layer::_multiclk__core__hart2_issue_ctrl(Vtestbench__Syms* __restrict vl
         Vtestbench_processor_core::_multiclk__core__hart2_issue_ctrl(vlSymsp);
         return;
     }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_multiclk__core__hart2_issue_ctrl(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            return;
-        }
-    }
     vt_layer_rt::Store record(q.set);
-    held_multiclk__core__hart2_issue_ctrl(vlSymsp, record);
+    heldReads_multiclk__core__hart2_issue_ctrl(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_multiclk__core__hart2_issue_ctrl(vlSymsp, before);
     Vtestbench_processor_core::_multiclk__core__hart2_issue_ctrl(vlSymsp);
@@ -4551,16 +3877,8 @@ void vt_layer::_multiclk__core__hart2_commit_ctrl(Vtestbench__Syms* __restrict v
         Vtestbench_processor_core::_multiclk__core__hart2_commit_ctrl(vlSymsp);
         return;
     }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_multiclk__core__hart2_commit_ctrl(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            return;
-        }
-    }
     vt_layer_rt::Store record(q.set);
-    held_multiclk__core__hart2_commit_ctrl(vlSymsp, record);
+    heldReads_multiclk__core__hart2_commit_ctrl(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_multiclk__core__hart2_commit_ctrl(vlSymsp, before);
     Vtestbench_processor_core::_multiclk__core__hart2_commit_ctrl(vlSymsp);
@@ -4580,16 +3898,8 @@ void vt_layer::_multiclk__core__hart2_issue_enable(Vtestbench__Syms* __restrict 
         Vtestbench_processor_core::_multiclk__core__hart2_issue_enable(vlSymsp);
         return;
     }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_multiclk__core__hart2_issue_enable(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            return;
-        }
-    }
     vt_layer_rt::Store record(q.set);
-    held_multiclk__core__hart2_issue_enable(vlSymsp, record);
+    heldReads_multiclk__core__hart2_issue_enable(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_multiclk__core__hart2_issue_enable(vlSymsp, before);
     Vtestbench_processor_core::_multiclk__core__hart2_issue_enable(vlSymsp);
@@ -4609,16 +3919,8 @@ void vt_layer::_multiclk__core__hart2_local_ram_index(Vtestbench__Syms* __restri
         Vtestbench_processor_core::_multiclk__core__hart2_local_ram_index(vlSymsp);
         return;
     }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_multiclk__core__hart2_local_ram_index(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            return;
-        }
-    }
     vt_layer_rt::Store record(q.set);
-    held_multiclk__core__hart2_local_ram_index(vlSymsp, record);
+    heldReads_multiclk__core__hart2_local_ram_index(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_multiclk__core__hart2_local_ram_index(vlSymsp, before);
     Vtestbench_processor_core::_multiclk__core__hart2_local_ram_index(vlSymsp);
@@ -4638,16 +3940,8 @@ void vt_layer::_multiclk__core__hart2_alu_result(Vtestbench__Syms* __restrict vl
         Vtestbench_processor_core::_multiclk__core__hart2_alu_result(vlSymsp);
         return;
     }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_multiclk__core__hart2_alu_result(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            return;
-        }
-    }
     vt_layer_rt::Store record(q.set);
-    held_multiclk__core__hart2_alu_result(vlSymsp, record);
+    heldReads_multiclk__core__hart2_alu_result(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_multiclk__core__hart2_alu_result(vlSymsp, before);
     Vtestbench_processor_core::_multiclk__core__hart2_alu_result(vlSymsp);
@@ -4667,16 +3961,8 @@ void vt_layer::_sequent__core__hart3_pipeline(Vtestbench__Syms* __restrict vlSym
         Vtestbench_processor_core::_sequent__core__hart3_pipeline(vlSymsp);
         return;
     }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_sequent__core__hart3_pipeline(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            return;
-        }
-    }
     vt_layer_rt::Store record(q.set);
-    held_sequent__core__hart3_pipeline(vlSymsp, record);
+    heldReads_sequent__core__hart3_pipeline(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_sequent__core__hart3_pipeline(vlSymsp, before);
     Vtestbench_processor_core::_sequent__core__hart3_pipeline(vlSymsp);
@@ -4696,16 +3982,8 @@ void vt_layer::_sequent__core__hart3_decode(Vtestbench__Syms* __restrict vlSymsp
         Vtestbench_processor_core::_sequent__core__hart3_decode(vlSymsp);
         return;
     }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_sequent__core__hart3_decode(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            return;
-        }
-    }
     vt_layer_rt::Store record(q.set);
-    held_sequent__core__hart3_decode(vlSymsp, record);
+    heldReads_sequent__core__hart3_decode(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_sequent__core__hart3_decode(vlSymsp, before);
     Vtestbench_processor_core::_sequent__core__hart3_decode(vlSymsp);
@@ -4725,16 +4003,8 @@ void vt_layer::_multiclk__core__hart3_execute(Vtestbench__Syms* __restrict vlSym
         Vtestbench_processor_core::_multiclk__core__hart3_execute(vlSymsp);
         return;
     }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_multiclk__core__hart3_execute(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            return;
-        }
-    }
     vt_layer_rt::Store record(q.set);
-    held_multiclk__core__hart3_execute(vlSymsp, record);
+    heldReads_multiclk__core__hart3_execute(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_multiclk__core__hart3_execute(vlSymsp, before);
     Vtestbench_processor_core::_multiclk__core__hart3_execute(vlSymsp);
@@ -4754,16 +4024,8 @@ void vt_layer::_multiclk__core__hart3_mem_request(Vtestbench__Syms* __restrict v
         Vtestbench_processor_core::_multiclk__core__hart3_mem_request(vlSymsp);
         return;
     }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_multiclk__core__hart3_mem_request(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            return;
-        }
-    }
     vt_layer_rt::Store record(q.set);
-    held_multiclk__core__hart3_mem_request(vlSymsp, record);
+    heldReads_multiclk__core__hart3_mem_request(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_multiclk__core__hart3_mem_request(vlSymsp, before);
     Vtestbench_processor_core::_multiclk__core__hart3_mem_request(vlSymsp);
@@ -4783,16 +4045,8 @@ void vt_layer::_multiclk__core__hart3_next_pc(Vtestbench__Syms* __restrict vlSym
         Vtestbench_processor_core::_multiclk__core__hart3_next_pc(vlSymsp);
         return;
     }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_multiclk__core__hart3_next_pc(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            return;
-        }
-    }
     vt_layer_rt::Store record(q.set);
-    held_multiclk__core__hart3_next_pc(vlSymsp, record);
+    heldReads_multiclk__core__hart3_next_pc(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_multiclk__core__hart3_next_pc(vlSymsp, before);
     Vtestbench_processor_core::_multiclk__core__hart3_next_pc(vlSymsp);
@@ -4812,16 +4066,8 @@ void vt_layer::_multiclk__core__hart3_issue_ctrl(Vtestbench__Syms* __restrict vl
         Vtestbench_processor_core::_multiclk__core__hart3_issue_ctrl(vlSymsp);
         return;
     }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_multiclk__core__hart3_issue_ctrl(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            return;
-        }
-    }
     vt_layer_rt::Store record(q.set);
-    held_multiclk__core__hart3_issue_ctrl(vlSymsp, record);
+    heldReads_multiclk__core__hart3_issue_ctrl(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_multiclk__core__hart3_issue_ctrl(vlSymsp, before);
     Vtestbench_processor_core::_multiclk__core__hart3_issue_ctrl(vlSymsp);
@@ -4841,16 +4087,8 @@ void vt_layer::_multiclk__core__hart3_commit_ctrl(Vtestbench__Syms* __restrict v
         Vtestbench_processor_core::_multiclk__core__hart3_commit_ctrl(vlSymsp);
         return;
     }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_multiclk__core__hart3_commit_ctrl(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            return;
-        }
-    }
     vt_layer_rt::Store record(q.set);
-    held_multiclk__core__hart3_commit_ctrl(vlSymsp, record);
+    heldReads_multiclk__core__hart3_commit_ctrl(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_multiclk__core__hart3_commit_ctrl(vlSymsp, before);
     Vtestbench_processor_core::_multiclk__core__hart3_commit_ctrl(vlSymsp);
@@ -4870,16 +4108,8 @@ void vt_layer::_multiclk__core__hart3_issue_enable(Vtestbench__Syms* __restrict 
         Vtestbench_processor_core::_multiclk__core__hart3_issue_enable(vlSymsp);
         return;
     }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_multiclk__core__hart3_issue_enable(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            return;
-        }
-    }
     vt_layer_rt::Store record(q.set);
-    held_multiclk__core__hart3_issue_enable(vlSymsp, record);
+    heldReads_multiclk__core__hart3_issue_enable(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_multiclk__core__hart3_issue_enable(vlSymsp, before);
     Vtestbench_processor_core::_multiclk__core__hart3_issue_enable(vlSymsp);
@@ -4899,16 +4129,8 @@ void vt_layer::_multiclk__core__hart3_local_ram_index(Vtestbench__Syms* __restri
         Vtestbench_processor_core::_multiclk__core__hart3_local_ram_index(vlSymsp);
         return;
     }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_multiclk__core__hart3_local_ram_index(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            return;
-        }
-    }
     vt_layer_rt::Store record(q.set);
-    held_multiclk__core__hart3_local_ram_index(vlSymsp, record);
+    heldReads_multiclk__core__hart3_local_ram_index(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_multiclk__core__hart3_local_ram_index(vlSymsp, before);
     Vtestbench_processor_core::_multiclk__core__hart3_local_ram_index(vlSymsp);
@@ -4928,16 +4150,8 @@ void vt_layer::_multiclk__core__hart3_alu_result(Vtestbench__Syms* __restrict vl
         Vtestbench_processor_core::_multiclk__core__hart3_alu_result(vlSymsp);
         return;
     }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_multiclk__core__hart3_alu_result(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            return;
-        }
-    }
     vt_layer_rt::Store record(q.set);
-    held_multiclk__core__hart3_alu_result(vlSymsp, record);
+    heldReads_multiclk__core__hart3_alu_result(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_multiclk__core__hart3_alu_result(vlSymsp, before);
     Vtestbench_processor_core::_multiclk__core__hart3_alu_result(vlSymsp);
@@ -4957,16 +4171,8 @@ void vt_layer::_sequent__core__hart0_request_export(Vtestbench__Syms* __restrict
         Vtestbench_processor_core::_sequent__core__hart0_request_export(vlSymsp);
         return;
     }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_sequent__core__hart0_request_export(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            return;
-        }
-    }
     vt_layer_rt::Store record(q.set);
-    held_sequent__core__hart0_request_export(vlSymsp, record);
+    heldReads_sequent__core__hart0_request_export(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_sequent__core__hart0_request_export(vlSymsp, before);
     Vtestbench_processor_core::_sequent__core__hart0_request_export(vlSymsp);
@@ -4986,16 +4192,8 @@ void vt_layer::_sequent__core__hart1_request_export(Vtestbench__Syms* __restrict
         Vtestbench_processor_core::_sequent__core__hart1_request_export(vlSymsp);
         return;
     }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_sequent__core__hart1_request_export(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            return;
-        }
-    }
     vt_layer_rt::Store record(q.set);
-    held_sequent__core__hart1_request_export(vlSymsp, record);
+    heldReads_sequent__core__hart1_request_export(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_sequent__core__hart1_request_export(vlSymsp, before);
     Vtestbench_processor_core::_sequent__core__hart1_request_export(vlSymsp);
@@ -5015,16 +4213,8 @@ void vt_layer::_sequent__core__hart2_request_export(Vtestbench__Syms* __restrict
         Vtestbench_processor_core::_sequent__core__hart2_request_export(vlSymsp);
         return;
     }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_sequent__core__hart2_request_export(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            return;
-        }
-    }
     vt_layer_rt::Store record(q.set);
-    held_sequent__core__hart2_request_export(vlSymsp, record);
+    heldReads_sequent__core__hart2_request_export(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_sequent__core__hart2_request_export(vlSymsp, before);
     Vtestbench_processor_core::_sequent__core__hart2_request_export(vlSymsp);
