@@ -973,7 +973,8 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_tlproc_simulator::_sequent__sim__bank_22b_and_1024w_wdata_unpack(vlSymsp);
         }
         {  // pos hart_clk[3], neg hart_rstn[3]
-            Vtestbench_processor_core::_sequent__core__hart3_request_export(vlSymsp);
+            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart3_request_export, vlSymsp->layer.held_changes_hart3_mem, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_request_export(vlSymsp);
+            else if (!vt_layer::heldSkips_sequent__core__hart3_request_export(vlSymsp)) vt_layer::_sequent__core__hart3_request_export(vlSymsp);
         }
         {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1]
             Vtestbench_processor_core::_multiclk__core__fpu_status_unpack(vlSymsp);
@@ -2368,7 +2369,8 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_tlproc_simulator::_sequent__sim__bank_22b_and_1024w_wdata_unpack(vlSymsp);
             }
             if ((rise & 0x40ULL) || (fall & 0x400ULL)) {  // pos hart_clk[3], neg hart_rstn[3]
-                Vtestbench_processor_core::_sequent__core__hart3_request_export(vlSymsp);
+                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart3_request_export, vlSymsp->layer.held_changes_hart3_mem, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_request_export(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart3_request_export(vlSymsp)) vt_layer::_sequent__core__hart3_request_export(vlSymsp);
             }
             if ((rise & 0x2ULL) || (fall & 0x60ULL)) {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1]
                 Vtestbench_processor_core::_multiclk__core__fpu_status_unpack(vlSymsp);

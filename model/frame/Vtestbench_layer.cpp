@@ -467,7 +467,7 @@ VT_LAYER_INLINE inline void union_apb_ports(Vtestbench__Syms* __restrict vlSymsp
     (void)vlSymsp;
 }
 
-// Held hart0_mem (hart.sets:1105): its own and written members (its reads: vt_layer::heldReads_hart0_mem).
+// Held hart0_mem (hart.sets:1114): its own and written members (its reads: vt_layer::heldReads_hart0_mem).
 template <typename V>
 VT_LAYER_INLINE inline void out_hart0_mem(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.mac_queue_valid[0]);
@@ -581,7 +581,7 @@ VT_LAYER_INLINE inline void out_hart0_mem(Vtestbench__Syms* __restrict vlSymsp, 
     (void)vlSymsp;
 }
 
-// Held hart1_mem (hart.sets:1106): its own and written members (its reads: vt_layer::heldReads_hart1_mem).
+// Held hart1_mem (hart.sets:1115): its own and written members (its reads: vt_layer::heldReads_hart1_mem).
 template <typename V>
 VT_LAYER_INLINE inline void out_hart1_mem(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.mac_queue_valid[1]);
@@ -695,7 +695,7 @@ VT_LAYER_INLINE inline void out_hart1_mem(Vtestbench__Syms* __restrict vlSymsp, 
     (void)vlSymsp;
 }
 
-// Held hart2_mem (hart.sets:1107): its own and written members (its reads: vt_layer::heldReads_hart2_mem).
+// Held hart2_mem (hart.sets:1116): its own and written members (its reads: vt_layer::heldReads_hart2_mem).
 template <typename V>
 VT_LAYER_INLINE inline void out_hart2_mem(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.mac_queue_valid[2]);
@@ -809,7 +809,7 @@ VT_LAYER_INLINE inline void out_hart2_mem(Vtestbench__Syms* __restrict vlSymsp, 
     (void)vlSymsp;
 }
 
-// Held hart3_mem (hart.sets:1108): its own and written members (its reads: vt_layer::heldReads_hart3_mem).
+// Held hart3_mem (hart.sets:1117): its own and written members (its reads: vt_layer::heldReads_hart3_mem).
 template <typename V>
 VT_LAYER_INLINE inline void out_hart3_mem(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.mac_queue_valid[3]);
@@ -2699,6 +2699,14 @@ VT_LAYER_INLINE inline void out_sequent__core__hart2_request_export(Vtestbench__
     (void)vlSymsp;
 }
 
+// Held sequent__core__hart3_request_export (hart.sets:1106): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart3_request_export).
+template <typename V>
+VT_LAYER_INLINE inline void out_sequent__core__hart3_request_export(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(static_cast<CData>((vlSymsp->core.hart_dbg_req >> 3) & 1));
+    v(static_cast<CData>((vlSymsp->core.irq_trap_vec >> 3) & 1));
+    (void)vlSymsp;
+}
+
 // The stretches' lengths as the declarations' expansion found them.
 static_assert(offsetof(Apb0State, apb_pwdata) + sizeof(Apb0State::apb_pwdata) - offsetof(Apb0State, apb_paddr) == 8, "apb_paddr .. apb_pwdata");
 static_assert(offsetof(Apb0State, apb_pwrite) + sizeof(Apb0State::apb_pwrite) - offsetof(Apb0State, apb_penable) == 2, "apb_penable .. apb_pwrite");
@@ -2799,6 +2807,7 @@ void vt_layer::invalidate(VtLayer& l) {
     l.sequent__core__hart0_request_export.armed = false;
     l.sequent__core__hart1_request_export.armed = false;
     l.sequent__core__hart2_request_export.armed = false;
+    l.sequent__core__hart3_request_export.armed = false;
 }
 
 void vt_layer::_sequent__apb0__i2c_master(Vtestbench__Syms* __restrict vlSymsp) {
@@ -4222,4 +4231,25 @@ void vt_layer::_sequent__core__hart2_request_export(Vtestbench__Syms* __restrict
     out_sequent__core__hart2_request_export(vlSymsp, after);
     q.armed = after.same();
     l.held_changes_sequent__core__hart2_pipeline += !q.armed;
+}
+
+void vt_layer::_sequent__core__hart3_request_export(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.sequent__core__hart3_request_export;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[3]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_hart3_mem;
+        Vtestbench_processor_core::_sequent__core__hart3_request_export(vlSymsp);
+        return;
+    }
+    vt_layer_rt::Store record(q.set);
+    heldReads_sequent__core__hart3_request_export(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_sequent__core__hart3_request_export(vlSymsp, before);
+    Vtestbench_processor_core::_sequent__core__hart3_request_export(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_sequent__core__hart3_request_export(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_hart3_mem += !q.armed;
 }

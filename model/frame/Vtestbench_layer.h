@@ -49,7 +49,7 @@ struct VtLayer {
     vt_layer_rt::Dependent<198> apb_run_apb_ports;  // compared when apb_ports ran since the record
     vt_layer_rt::FollowGroupRecord<16> apb_ports;  // group of follow steps
     std::uint64_t held_changes_hart3_mem;  // runs of these held steps that may have changed what they write:
-    //   hart3_mem sequent__core__hart3_pipeline sequent__core__hart3_decode multiclk__core__hart3_execute multiclk__core__hart3_mem_request multiclk__core__hart3_next_pc multiclk__core__hart3_issue_ctrl multiclk__core__hart3_commit_ctrl multiclk__core__hart3_issue_enable multiclk__core__hart3_local_ram_index multiclk__core__hart3_alu_result
+    //   hart3_mem sequent__core__hart3_pipeline sequent__core__hart3_decode multiclk__core__hart3_execute multiclk__core__hart3_mem_request multiclk__core__hart3_next_pc multiclk__core__hart3_issue_ctrl multiclk__core__hart3_commit_ctrl multiclk__core__hart3_issue_enable multiclk__core__hart3_local_ram_index multiclk__core__hart3_alu_result sequent__core__hart3_request_export
     std::uint64_t held_changes_sequent__core__hart0_pipeline;  // runs of these held steps that may have changed what they write:
     //   hart0_mem sequent__core__hart0_pipeline sequent__core__hart0_decode multiclk__core__hart0_execute multiclk__core__hart0_mem_request multiclk__core__hart0_next_pc multiclk__core__hart0_issue_ctrl multiclk__core__hart0_commit_ctrl multiclk__core__hart0_issue_enable multiclk__core__hart0_local_ram_index multiclk__core__hart0_alu_result sequent__core__hart0_request_export
     std::uint64_t held_changes_sequent__core__hart1_pipeline;  // runs of these held steps that may have changed what they write:
@@ -103,6 +103,7 @@ struct VtLayer {
     vt_layer_rt::HeldRecord<8, 18> sequent__core__hart0_request_export;  // held: _sequent__core__hart0_request_export
     vt_layer_rt::HeldRecord<8, 18> sequent__core__hart1_request_export;  // held: _sequent__core__hart1_request_export
     vt_layer_rt::HeldRecord<8, 18> sequent__core__hart2_request_export;  // held: _sequent__core__hart2_request_export
+    vt_layer_rt::HeldRecord<8, 2> sequent__core__hart3_request_export;  // held: _sequent__core__hart3_request_export
 };
 
 namespace vt_layer {
@@ -213,8 +214,9 @@ void _multiclk__core__hart3_alu_result(Vtestbench__Syms* __restrict vlSymsp);  /
 void _sequent__core__hart0_request_export(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 void _sequent__core__hart1_request_export(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 void _sequent__core__hart2_request_export(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
+void _sequent__core__hart3_request_export(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 
-// Held hart0_mem (hart.sets:1105): its reads in reset (and the change counts of what it follows).
+// Held hart0_mem (hart.sets:1114): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_hart0_mem(S* __restrict vlSymsp, V& v) {
     (void)vlSymsp;
@@ -234,7 +236,7 @@ VT_LAYER_INLINE inline bool heldSkips_hart0_mem(S* __restrict vlSymsp) {
     return true;
 }
 
-// Held hart1_mem (hart.sets:1106): its reads in reset (and the change counts of what it follows).
+// Held hart1_mem (hart.sets:1115): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_hart1_mem(S* __restrict vlSymsp, V& v) {
     (void)vlSymsp;
@@ -254,7 +256,7 @@ VT_LAYER_INLINE inline bool heldSkips_hart1_mem(S* __restrict vlSymsp) {
     return true;
 }
 
-// Held hart2_mem (hart.sets:1107): its reads in reset (and the change counts of what it follows).
+// Held hart2_mem (hart.sets:1116): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_hart2_mem(S* __restrict vlSymsp, V& v) {
     (void)vlSymsp;
@@ -274,7 +276,7 @@ VT_LAYER_INLINE inline bool heldSkips_hart2_mem(S* __restrict vlSymsp) {
     return true;
 }
 
-// Held hart3_mem (hart.sets:1108): its reads in reset (and the change counts of what it follows).
+// Held hart3_mem (hart.sets:1117): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_hart3_mem(S* __restrict vlSymsp, V& v) {
     (void)vlSymsp;
@@ -1258,6 +1260,25 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart2_request_export(S* __r
     if (!q.armed || vlSymsp->runAllBlocks) return false;
     vt_layer_rt::Same now(q.set);
     heldReads_sequent__core__hart2_request_export(vlSymsp, now);
+    if (!now.same()) return false;
+    ++q.skipped;
+    return true;
+}
+
+// Held sequent__core__hart3_request_export (hart.sets:1106): its reads in reset (and the change counts of what it follows).
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldReads_sequent__core__hart3_request_export(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->layer.held_changes_hart3_mem);
+    (void)vlSymsp;
+}
+
+// Its reset low: whether it skips (armed, and its reads as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart3_request_export(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.sequent__core__hart3_request_export;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(q.set);
+    heldReads_sequent__core__hart3_request_export(vlSymsp, now);
     if (!now.same()) return false;
     ++q.skipped;
     return true;
