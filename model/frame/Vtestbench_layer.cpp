@@ -750,12 +750,7 @@ VT_LAYER_INLINE inline void union_periph_steps(Vtestbench__Syms* __restrict vlSy
     (void)vlSymsp;
 }
 
-// Held hart0_mem (hart.sets:1105): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_hart0_mem(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    (void)vlSymsp;
-}
+// Held hart0_mem (hart.sets:1114): its own and written members (its reads: vt_layer::heldReads_hart0_mem).
 template <typename V>
 VT_LAYER_INLINE inline void out_hart0_mem(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.mac_queue_valid[0]);
@@ -869,12 +864,7 @@ VT_LAYER_INLINE inline void out_hart0_mem(Vtestbench__Syms* __restrict vlSymsp, 
     (void)vlSymsp;
 }
 
-// Held hart1_mem (hart.sets:1106): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_hart1_mem(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    (void)vlSymsp;
-}
+// Held hart1_mem (hart.sets:1115): its own and written members (its reads: vt_layer::heldReads_hart1_mem).
 template <typename V>
 VT_LAYER_INLINE inline void out_hart1_mem(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.mac_queue_valid[1]);
@@ -988,12 +978,7 @@ VT_LAYER_INLINE inline void out_hart1_mem(Vtestbench__Syms* __restrict vlSymsp, 
     (void)vlSymsp;
 }
 
-// Held hart2_mem (hart.sets:1107): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_hart2_mem(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    (void)vlSymsp;
-}
+// Held hart2_mem (hart.sets:1116): its own and written members (its reads: vt_layer::heldReads_hart2_mem).
 template <typename V>
 VT_LAYER_INLINE inline void out_hart2_mem(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.mac_queue_valid[2]);
@@ -1107,12 +1092,7 @@ VT_LAYER_INLINE inline void out_hart2_mem(Vtestbench__Syms* __restrict vlSymsp, 
     (void)vlSymsp;
 }
 
-// Held hart3_mem (hart.sets:1108): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_hart3_mem(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    (void)vlSymsp;
-}
+// Held hart3_mem (hart.sets:1117): its own and written members (its reads: vt_layer::heldReads_hart3_mem).
 template <typename V>
 VT_LAYER_INLINE inline void out_hart3_mem(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.mac_queue_valid[3]);
@@ -1226,14 +1206,7 @@ VT_LAYER_INLINE inline void out_hart3_mem(Vtestbench__Syms* __restrict vlSymsp, 
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart0_pipeline (hart.sets:258): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_sequent__core__hart0_pipeline(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.cm_pc_half[0]);
-    v(vlSymsp->core.ld_bank_lo[0]);
-    (void)vlSymsp;
-}
+// Held sequent__core__hart0_pipeline (hart.sets:258): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart0_pipeline).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart0_pipeline(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.if_pc[0]);
@@ -1439,15 +1412,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart0_pipeline(Vtestbench__Syms* 
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart0_decode (hart.sets:607): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_sequent__core__hart0_decode(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.hart_ise_rstn[0]);
-    v(vlSymsp->core.hart_mem_rstn[0]);
-    v(vlSymsp->layer.held_changes_sequent__core__hart0_pipeline);
-    (void)vlSymsp;
-}
+// Held sequent__core__hart0_decode (hart.sets:607): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart0_decode).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart0_decode(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_ise_rstn[0]);
@@ -1536,27 +1501,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart0_decode(Vtestbench__Syms* __
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart0_execute (hart.sets:749): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_multiclk__core__hart0_execute(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.core_bank_rf32_rdata_b[0]);
-    v(vlSymsp->core.core_bank_rf64_rdata_a[0]);
-    v(vlSymsp->core.rf_rs1_wt[0]);
-    v(vlSymsp->core.ex_imm[0]);
-    v(vlSymsp->core.ex_rs2_idx[0]);
-    v((vlSymsp->core.fp_wr_en[0] ? vlSymsp->core.ex_rs1_port_idx[0] : CData{0}));
-    v(vlSymsp->core.ex_branch_cond[0]);
-    v(vlSymsp->core.ex_upper_imm[0]);
-    v(vlSymsp->core.ex_imm_op[0]);
-    v(vlSymsp->core.ex_unsigned[0]);
-    v(vlSymsp->core.ex_unsigned_b[0]);
-    v(vlSymsp->core.fp_wr_en[0]);
-    v((vlSymsp->core.fp_wr_en[0] ? vlSymsp->core.fp_wr_index[0] : CData{0}));
-    v((vlSymsp->core.fp_wr_en[0] ? vlSymsp->core.fp_wr_data[0] : QData{0}));
-    v(vlSymsp->layer.held_changes_sequent__core__hart0_pipeline);
-    (void)vlSymsp;
-}
+// Held multiclk__core__hart0_execute (hart.sets:749): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart0_execute).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart0_execute(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ex_rs1_fwd[0]);
@@ -1597,14 +1542,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart0_execute(Vtestbench__Syms* 
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart0_mem_request (hart.sets:846): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_multiclk__core__hart0_mem_request(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.exc_valid[0]);
-    v(vlSymsp->layer.held_changes_sequent__core__hart0_pipeline);
-    (void)vlSymsp;
-}
+// Held multiclk__core__hart0_mem_request (hart.sets:846): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart0_mem_request).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart0_mem_request(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.exc_commit[0]);
@@ -1623,16 +1561,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart0_mem_request(Vtestbench__Sy
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart0_next_pc (hart.sets:905): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_multiclk__core__hart0_next_pc(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(static_cast<CData>((vlSymsp->core.user_mode >> 0) & 1));
-    v(vlSymsp->core.pmp_data_fault[0]);
-    v(vlSymsp->core.pmp_data_lock_fault[0]);
-    v(vlSymsp->layer.held_changes_sequent__core__hart0_pipeline);
-    (void)vlSymsp;
-}
+// Held multiclk__core__hart0_next_pc (hart.sets:905): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart0_next_pc).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart0_next_pc(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.next_pc[0]);
@@ -1650,13 +1579,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart0_next_pc(Vtestbench__Syms* 
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart0_issue_ctrl (hart.sets:956): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_multiclk__core__hart0_issue_ctrl(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->layer.held_changes_sequent__core__hart0_pipeline);
-    (void)vlSymsp;
-}
+// Held multiclk__core__hart0_issue_ctrl (hart.sets:956): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart0_issue_ctrl).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart0_issue_ctrl(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.fault_kill[0]);
@@ -1670,19 +1593,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart0_issue_ctrl(Vtestbench__Sym
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart0_commit_ctrl (hart.sets:995): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_multiclk__core__hart0_commit_ctrl(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(static_cast<CData>((vlSymsp->core.hart_gate_vec >> 0) & 1));
-    v(static_cast<CData>((vlSymsp->core.ise_reg_req_vec >> 0) & 1));
-    v(static_cast<CData>((vlSymsp->core.hart_halted >> 0) & 1));
-    v(vlSymsp->core.run_permit[0]);
-    v(vlSymsp->core.ise_permit[0]);
-    v(vlSymsp->core.resp_permit[0]);
-    v(vlSymsp->layer.held_changes_sequent__core__hart0_pipeline);
-    (void)vlSymsp;
-}
+// Held multiclk__core__hart0_commit_ctrl (hart.sets:995): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart0_commit_ctrl).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart0_commit_ctrl(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.mem_stage_done[0]);
@@ -1698,15 +1609,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart0_commit_ctrl(Vtestbench__Sy
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart0_issue_enable (hart.sets:1026): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_multiclk__core__hart0_issue_enable(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_load_done_out), 3);
-    v(vlSymsp->core.cm_rom_ram[0]);
-    v(vlSymsp->layer.held_changes_sequent__core__hart0_pipeline);
-    (void)vlSymsp;
-}
+// Held multiclk__core__hart0_issue_enable (hart.sets:1026): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart0_issue_enable).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart0_issue_enable(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.mem_permit[0]);
@@ -1715,13 +1618,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart0_issue_enable(Vtestbench__S
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart0_local_ram_index (hart.sets:1042): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_multiclk__core__hart0_local_ram_index(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->layer.held_changes_sequent__core__hart0_pipeline);
-    (void)vlSymsp;
-}
+// Held multiclk__core__hart0_local_ram_index (hart.sets:1042): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart0_local_ram_index).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart0_local_ram_index(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_dcache_wdata[0]);
@@ -1730,22 +1627,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart0_local_ram_index(Vtestbench
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart0_alu_result (hart.sets:1056): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_multiclk__core__hart0_alu_result(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.fpu_wb_data[0]);
-    v(static_cast<CData>((vlSymsp->core.fpu_done_vec >> 0) & 1));
-    v(vlSymsp->core.alu_a[0]);
-    v(vlSymsp->core.alu_b[0]);
-    v(vlSymsp->core.alu_op[0]);
-    v(vlSymsp->core.muldiv_hi_sel[0]);
-    v(vlSymsp->core.alu_unsigned[0]);
-    v(vlSymsp->core.alu_sum[0]);
-    v(vlSymsp->core.fp_rs1_value[0]);
-    v(vlSymsp->layer.held_changes_sequent__core__hart0_pipeline);
-    (void)vlSymsp;
-}
+// Held multiclk__core__hart0_alu_result (hart.sets:1056): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart0_alu_result).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart0_alu_result(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.alu_result[0]);
@@ -1755,14 +1637,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart0_alu_result(Vtestbench__Sym
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart1_pipeline (hart.sets:258): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_sequent__core__hart1_pipeline(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.cm_pc_half[1]);
-    v(vlSymsp->core.ld_bank_lo[1]);
-    (void)vlSymsp;
-}
+// Held sequent__core__hart1_pipeline (hart.sets:258): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart1_pipeline).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart1_pipeline(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.if_pc[1]);
@@ -1968,15 +1843,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart1_pipeline(Vtestbench__Syms* 
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart1_decode (hart.sets:607): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_sequent__core__hart1_decode(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.hart_ise_rstn[1]);
-    v(vlSymsp->core.hart_mem_rstn[1]);
-    v(vlSymsp->layer.held_changes_sequent__core__hart1_pipeline);
-    (void)vlSymsp;
-}
+// Held sequent__core__hart1_decode (hart.sets:607): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart1_decode).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart1_decode(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_ise_rstn[1]);
@@ -2065,27 +1932,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart1_decode(Vtestbench__Syms* __
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart1_execute (hart.sets:749): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_multiclk__core__hart1_execute(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.core_bank_rf32_rdata_b[1]);
-    v(vlSymsp->core.core_bank_rf64_rdata_a[1]);
-    v(vlSymsp->core.rf_rs1_wt[1]);
-    v(vlSymsp->core.ex_imm[1]);
-    v(vlSymsp->core.ex_rs2_idx[1]);
-    v((vlSymsp->core.fp_wr_en[1] ? vlSymsp->core.ex_rs1_port_idx[1] : CData{0}));
-    v(vlSymsp->core.ex_branch_cond[1]);
-    v(vlSymsp->core.ex_upper_imm[1]);
-    v(vlSymsp->core.ex_imm_op[1]);
-    v(vlSymsp->core.ex_unsigned[1]);
-    v(vlSymsp->core.ex_unsigned_b[1]);
-    v(vlSymsp->core.fp_wr_en[1]);
-    v((vlSymsp->core.fp_wr_en[1] ? vlSymsp->core.fp_wr_index[1] : CData{0}));
-    v((vlSymsp->core.fp_wr_en[1] ? vlSymsp->core.fp_wr_data[1] : QData{0}));
-    v(vlSymsp->layer.held_changes_sequent__core__hart1_pipeline);
-    (void)vlSymsp;
-}
+// Held multiclk__core__hart1_execute (hart.sets:749): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_execute).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart1_execute(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ex_rs1_fwd[1]);
@@ -2126,14 +1973,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart1_execute(Vtestbench__Syms* 
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart1_mem_request (hart.sets:846): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_multiclk__core__hart1_mem_request(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.exc_valid[1]);
-    v(vlSymsp->layer.held_changes_sequent__core__hart1_pipeline);
-    (void)vlSymsp;
-}
+// Held multiclk__core__hart1_mem_request (hart.sets:846): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_mem_request).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart1_mem_request(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.exc_commit[1]);
@@ -2152,16 +1992,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart1_mem_request(Vtestbench__Sy
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart1_next_pc (hart.sets:905): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_multiclk__core__hart1_next_pc(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(static_cast<CData>((vlSymsp->core.user_mode >> 1) & 1));
-    v(vlSymsp->core.pmp_data_fault[1]);
-    v(vlSymsp->core.pmp_data_lock_fault[1]);
-    v(vlSymsp->layer.held_changes_sequent__core__hart1_pipeline);
-    (void)vlSymsp;
-}
+// Held multiclk__core__hart1_next_pc (hart.sets:905): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_next_pc).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart1_next_pc(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.next_pc[1]);
@@ -2179,13 +2010,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart1_next_pc(Vtestbench__Syms* 
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart1_issue_ctrl (hart.sets:956): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_multiclk__core__hart1_issue_ctrl(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->layer.held_changes_sequent__core__hart1_pipeline);
-    (void)vlSymsp;
-}
+// Held multiclk__core__hart1_issue_ctrl (hart.sets:956): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_issue_ctrl).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart1_issue_ctrl(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.fault_kill[1]);
@@ -2199,19 +2024,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart1_issue_ctrl(Vtestbench__Sym
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart1_commit_ctrl (hart.sets:995): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_multiclk__core__hart1_commit_ctrl(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(static_cast<CData>((vlSymsp->core.hart_gate_vec >> 1) & 1));
-    v(static_cast<CData>((vlSymsp->core.ise_reg_req_vec >> 1) & 1));
-    v(static_cast<CData>((vlSymsp->core.hart_halted >> 1) & 1));
-    v(vlSymsp->core.run_permit[1]);
-    v(vlSymsp->core.ise_permit[1]);
-    v(vlSymsp->core.resp_permit[1]);
-    v(vlSymsp->layer.held_changes_sequent__core__hart1_pipeline);
-    (void)vlSymsp;
-}
+// Held multiclk__core__hart1_commit_ctrl (hart.sets:995): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_commit_ctrl).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart1_commit_ctrl(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.mem_stage_done[1]);
@@ -2227,15 +2040,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart1_commit_ctrl(Vtestbench__Sy
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart1_issue_enable (hart.sets:1026): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_multiclk__core__hart1_issue_enable(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_load_done_out), 3);
-    v(vlSymsp->core.cm_rom_ram[1]);
-    v(vlSymsp->layer.held_changes_sequent__core__hart1_pipeline);
-    (void)vlSymsp;
-}
+// Held multiclk__core__hart1_issue_enable (hart.sets:1026): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_issue_enable).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart1_issue_enable(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.mem_permit[1]);
@@ -2244,13 +2049,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart1_issue_enable(Vtestbench__S
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart1_local_ram_index (hart.sets:1042): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_multiclk__core__hart1_local_ram_index(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->layer.held_changes_sequent__core__hart1_pipeline);
-    (void)vlSymsp;
-}
+// Held multiclk__core__hart1_local_ram_index (hart.sets:1042): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_local_ram_index).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart1_local_ram_index(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_dcache_wdata[1]);
@@ -2259,22 +2058,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart1_local_ram_index(Vtestbench
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart1_alu_result (hart.sets:1056): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_multiclk__core__hart1_alu_result(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.fpu_wb_data[1]);
-    v(static_cast<CData>((vlSymsp->core.fpu_done_vec >> 1) & 1));
-    v(vlSymsp->core.alu_a[1]);
-    v(vlSymsp->core.alu_b[1]);
-    v(vlSymsp->core.alu_op[1]);
-    v(vlSymsp->core.muldiv_hi_sel[1]);
-    v(vlSymsp->core.alu_unsigned[1]);
-    v(vlSymsp->core.alu_sum[1]);
-    v(vlSymsp->core.fp_rs1_value[1]);
-    v(vlSymsp->layer.held_changes_sequent__core__hart1_pipeline);
-    (void)vlSymsp;
-}
+// Held multiclk__core__hart1_alu_result (hart.sets:1056): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_alu_result).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart1_alu_result(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.alu_result[1]);
@@ -2284,14 +2068,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart1_alu_result(Vtestbench__Sym
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart2_pipeline (hart.sets:258): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_sequent__core__hart2_pipeline(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.cm_pc_half[2]);
-    v(vlSymsp->core.ld_bank_lo[2]);
-    (void)vlSymsp;
-}
+// Held sequent__core__hart2_pipeline (hart.sets:258): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart2_pipeline).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart2_pipeline(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.if_pc[2]);
@@ -2497,15 +2274,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart2_pipeline(Vtestbench__Syms* 
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart2_decode (hart.sets:607): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_sequent__core__hart2_decode(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.hart_ise_rstn[2]);
-    v(vlSymsp->core.hart_mem_rstn[2]);
-    v(vlSymsp->layer.held_changes_sequent__core__hart2_pipeline);
-    (void)vlSymsp;
-}
+// Held sequent__core__hart2_decode (hart.sets:607): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart2_decode).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart2_decode(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_ise_rstn[2]);
@@ -2594,27 +2363,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart2_decode(Vtestbench__Syms* __
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart2_execute (hart.sets:749): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_multiclk__core__hart2_execute(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.core_bank_rf32_rdata_b[2]);
-    v(vlSymsp->core.core_bank_rf64_rdata_a[2]);
-    v(vlSymsp->core.rf_rs1_wt[2]);
-    v(vlSymsp->core.ex_imm[2]);
-    v(vlSymsp->core.ex_rs2_idx[2]);
-    v((vlSymsp->core.fp_wr_en[2] ? vlSymsp->core.ex_rs1_port_idx[2] : CData{0}));
-    v(vlSymsp->core.ex_branch_cond[2]);
-    v(vlSymsp->core.ex_upper_imm[2]);
-    v(vlSymsp->core.ex_imm_op[2]);
-    v(vlSymsp->core.ex_unsigned[2]);
-    v(vlSymsp->core.ex_unsigned_b[2]);
-    v(vlSymsp->core.fp_wr_en[2]);
-    v((vlSymsp->core.fp_wr_en[2] ? vlSymsp->core.fp_wr_index[2] : CData{0}));
-    v((vlSymsp->core.fp_wr_en[2] ? vlSymsp->core.fp_wr_data[2] : QData{0}));
-    v(vlSymsp->layer.held_changes_sequent__core__hart2_pipeline);
-    (void)vlSymsp;
-}
+// Held multiclk__core__hart2_execute (hart.sets:749): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_execute).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart2_execute(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ex_rs1_fwd[2]);
@@ -2655,14 +2404,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart2_execute(Vtestbench__Syms* 
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart2_mem_request (hart.sets:846): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_multiclk__core__hart2_mem_request(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.exc_valid[2]);
-    v(vlSymsp->layer.held_changes_sequent__core__hart2_pipeline);
-    (void)vlSymsp;
-}
+// Held multiclk__core__hart2_mem_request (hart.sets:846): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_mem_request).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart2_mem_request(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.exc_commit[2]);
@@ -2681,16 +2423,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart2_mem_request(Vtestbench__Sy
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart2_next_pc (hart.sets:905): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_multiclk__core__hart2_next_pc(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(static_cast<CData>((vlSymsp->core.user_mode >> 2) & 1));
-    v(vlSymsp->core.pmp_data_fault[2]);
-    v(vlSymsp->core.pmp_data_lock_fault[2]);
-    v(vlSymsp->layer.held_changes_sequent__core__hart2_pipeline);
-    (void)vlSymsp;
-}
+// Held multiclk__core__hart2_next_pc (hart.sets:905): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_next_pc).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart2_next_pc(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.next_pc[2]);
@@ -2708,13 +2441,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart2_next_pc(Vtestbench__Syms* 
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart2_issue_ctrl (hart.sets:956): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_multiclk__core__hart2_issue_ctrl(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->layer.held_changes_sequent__core__hart2_pipeline);
-    (void)vlSymsp;
-}
+// Held multiclk__core__hart2_issue_ctrl (hart.sets:956): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_issue_ctrl).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart2_issue_ctrl(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.fault_kill[2]);
@@ -2728,19 +2455,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart2_issue_ctrl(Vtestbench__Sym
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart2_commit_ctrl (hart.sets:995): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_multiclk__core__hart2_commit_ctrl(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(static_cast<CData>((vlSymsp->core.hart_gate_vec >> 2) & 1));
-    v(static_cast<CData>((vlSymsp->core.ise_reg_req_vec >> 2) & 1));
-    v(static_cast<CData>((vlSymsp->core.hart_halted >> 2) & 1));
-    v(vlSymsp->core.run_permit[2]);
-    v(vlSymsp->core.ise_permit[2]);
-    v(vlSymsp->core.resp_permit[2]);
-    v(vlSymsp->layer.held_changes_sequent__core__hart2_pipeline);
-    (void)vlSymsp;
-}
+// Held multiclk__core__hart2_commit_ctrl (hart.sets:995): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_commit_ctrl).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart2_commit_ctrl(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.mem_stage_done[2]);
@@ -2756,15 +2471,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart2_commit_ctrl(Vtestbench__Sy
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart2_issue_enable (hart.sets:1026): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_multiclk__core__hart2_issue_enable(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_load_done_out), 3);
-    v(vlSymsp->core.cm_rom_ram[2]);
-    v(vlSymsp->layer.held_changes_sequent__core__hart2_pipeline);
-    (void)vlSymsp;
-}
+// Held multiclk__core__hart2_issue_enable (hart.sets:1026): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_issue_enable).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart2_issue_enable(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.mem_permit[2]);
@@ -2773,13 +2480,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart2_issue_enable(Vtestbench__S
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart2_local_ram_index (hart.sets:1042): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_multiclk__core__hart2_local_ram_index(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->layer.held_changes_sequent__core__hart2_pipeline);
-    (void)vlSymsp;
-}
+// Held multiclk__core__hart2_local_ram_index (hart.sets:1042): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_local_ram_index).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart2_local_ram_index(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_dcache_wdata[2]);
@@ -2788,22 +2489,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart2_local_ram_index(Vtestbench
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart2_alu_result (hart.sets:1056): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_multiclk__core__hart2_alu_result(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.fpu_wb_data[2]);
-    v(static_cast<CData>((vlSymsp->core.fpu_done_vec >> 2) & 1));
-    v(vlSymsp->core.alu_a[2]);
-    v(vlSymsp->core.alu_b[2]);
-    v(vlSymsp->core.alu_op[2]);
-    v(vlSymsp->core.muldiv_hi_sel[2]);
-    v(vlSymsp->core.alu_unsigned[2]);
-    v(vlSymsp->core.alu_sum[2]);
-    v(vlSymsp->core.fp_rs1_value[2]);
-    v(vlSymsp->layer.held_changes_sequent__core__hart2_pipeline);
-    (void)vlSymsp;
-}
+// Held multiclk__core__hart2_alu_result (hart.sets:1056): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_alu_result).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart2_alu_result(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.alu_result[2]);
@@ -2813,14 +2499,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart2_alu_result(Vtestbench__Sym
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart3_pipeline (hart.sets:258): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_sequent__core__hart3_pipeline(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.cm_pc_half[3]);
-    v(vlSymsp->core.ld_bank_lo[3]);
-    (void)vlSymsp;
-}
+// Held sequent__core__hart3_pipeline (hart.sets:258): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart3_pipeline).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart3_pipeline(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.if_pc[3]);
@@ -3026,15 +2705,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart3_pipeline(Vtestbench__Syms* 
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart3_decode (hart.sets:607): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_sequent__core__hart3_decode(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.hart_ise_rstn[3]);
-    v(vlSymsp->core.hart_mem_rstn[3]);
-    v(vlSymsp->layer.held_changes_hart3_mem);
-    (void)vlSymsp;
-}
+// Held sequent__core__hart3_decode (hart.sets:607): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart3_decode).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart3_decode(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_ise_rstn[3]);
@@ -3130,27 +2801,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart3_decode(Vtestbench__Syms* __
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart3_execute (hart.sets:749): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_multiclk__core__hart3_execute(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.core_bank_rf32_rdata_b[3]);
-    v(vlSymsp->core.core_bank_rf64_rdata_a[3]);
-    v(vlSymsp->core.rf_rs1_wt[3]);
-    v(vlSymsp->core.ex_imm[3]);
-    v(vlSymsp->core.ex_rs2_idx[3]);
-    v((vlSymsp->core.fp_wr_en[3] ? vlSymsp->core.ex_rs1_port_idx[3] : CData{0}));
-    v(vlSymsp->core.ex_branch_cond[3]);
-    v(vlSymsp->core.ex_upper_imm[3]);
-    v(vlSymsp->core.ex_imm_op[3]);
-    v(vlSymsp->core.ex_unsigned[3]);
-    v(vlSymsp->core.ex_unsigned_b[3]);
-    v(vlSymsp->core.fp_wr_en[3]);
-    v((vlSymsp->core.fp_wr_en[3] ? vlSymsp->core.fp_wr_index[3] : CData{0}));
-    v((vlSymsp->core.fp_wr_en[3] ? vlSymsp->core.fp_wr_data[3] : QData{0}));
-    v(vlSymsp->layer.held_changes_hart3_mem);
-    (void)vlSymsp;
-}
+// Held multiclk__core__hart3_execute (hart.sets:749): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_execute).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart3_execute(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ex_rs1_fwd[3]);
@@ -3191,14 +2842,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart3_execute(Vtestbench__Syms* 
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart3_mem_request (hart.sets:846): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_multiclk__core__hart3_mem_request(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.exc_valid[3]);
-    v(vlSymsp->layer.held_changes_hart3_mem);
-    (void)vlSymsp;
-}
+// Held multiclk__core__hart3_mem_request (hart.sets:846): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_mem_request).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart3_mem_request(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.exc_commit[3]);
@@ -3217,16 +2861,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart3_mem_request(Vtestbench__Sy
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart3_next_pc (hart.sets:905): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_multiclk__core__hart3_next_pc(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(static_cast<CData>((vlSymsp->core.user_mode >> 3) & 1));
-    v(vlSymsp->core.pmp_data_fault[3]);
-    v(vlSymsp->core.pmp_data_lock_fault[3]);
-    v(vlSymsp->layer.held_changes_hart3_mem);
-    (void)vlSymsp;
-}
+// Held multiclk__core__hart3_next_pc (hart.sets:905): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_next_pc).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart3_next_pc(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.next_pc[3]);
@@ -3244,13 +2879,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart3_next_pc(Vtestbench__Syms* 
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart3_issue_ctrl (hart.sets:956): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_multiclk__core__hart3_issue_ctrl(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->layer.held_changes_hart3_mem);
-    (void)vlSymsp;
-}
+// Held multiclk__core__hart3_issue_ctrl (hart.sets:956): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_issue_ctrl).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart3_issue_ctrl(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.fault_kill[3]);
@@ -3264,19 +2893,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart3_issue_ctrl(Vtestbench__Sym
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart3_commit_ctrl (hart.sets:995): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_multiclk__core__hart3_commit_ctrl(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(static_cast<CData>((vlSymsp->core.hart_gate_vec >> 3) & 1));
-    v(static_cast<CData>((vlSymsp->core.ise_reg_req_vec >> 3) & 1));
-    v(static_cast<CData>((vlSymsp->core.hart_halted >> 3) & 1));
-    v(vlSymsp->core.run_permit[3]);
-    v(vlSymsp->core.ise_permit[3]);
-    v(vlSymsp->core.resp_permit[3]);
-    v(vlSymsp->layer.held_changes_hart3_mem);
-    (void)vlSymsp;
-}
+// Held multiclk__core__hart3_commit_ctrl (hart.sets:995): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_commit_ctrl).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart3_commit_ctrl(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.mem_stage_done[3]);
@@ -3292,15 +2909,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart3_commit_ctrl(Vtestbench__Sy
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart3_issue_enable (hart.sets:1026): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_multiclk__core__hart3_issue_enable(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_load_done_out), 3);
-    v(vlSymsp->core.cm_rom_ram[3]);
-    v(vlSymsp->layer.held_changes_hart3_mem);
-    (void)vlSymsp;
-}
+// Held multiclk__core__hart3_issue_enable (hart.sets:1026): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_issue_enable).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart3_issue_enable(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.mem_permit[3]);
@@ -3309,13 +2918,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart3_issue_enable(Vtestbench__S
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart3_local_ram_index (hart.sets:1042): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_multiclk__core__hart3_local_ram_index(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->layer.held_changes_hart3_mem);
-    (void)vlSymsp;
-}
+// Held multiclk__core__hart3_local_ram_index (hart.sets:1042): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_local_ram_index).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart3_local_ram_index(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_dcache_wdata[3]);
@@ -3324,22 +2927,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart3_local_ram_index(Vtestbench
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart3_alu_result (hart.sets:1056): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_multiclk__core__hart3_alu_result(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.fpu_wb_data[3]);
-    v(static_cast<CData>((vlSymsp->core.fpu_done_vec >> 3) & 1));
-    v(vlSymsp->core.alu_a[3]);
-    v(vlSymsp->core.alu_b[3]);
-    v(vlSymsp->core.alu_op[3]);
-    v(vlSymsp->core.muldiv_hi_sel[3]);
-    v(vlSymsp->core.alu_unsigned[3]);
-    v(vlSymsp->core.alu_sum[3]);
-    v(vlSymsp->core.fp_rs1_value[3]);
-    v(vlSymsp->layer.held_changes_hart3_mem);
-    (void)vlSymsp;
-}
+// Held multiclk__core__hart3_alu_result (hart.sets:1056): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_alu_result).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart3_alu_result(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.alu_result[3]);
@@ -3349,13 +2937,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart3_alu_result(Vtestbench__Sym
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart0_request_export (hart.sets:1083): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_sequent__core__hart0_request_export(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->layer.held_changes_sequent__core__hart0_pipeline);
-    (void)vlSymsp;
-}
+// Held sequent__core__hart0_request_export (hart.sets:1083): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart0_request_export).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart0_request_export(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ldst_req_addr[0]);
@@ -3370,13 +2952,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart0_request_export(Vtestbench__
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart1_request_export (hart.sets:1083): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_sequent__core__hart1_request_export(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->layer.held_changes_sequent__core__hart1_pipeline);
-    (void)vlSymsp;
-}
+// Held sequent__core__hart1_request_export (hart.sets:1083): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart1_request_export).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart1_request_export(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ldst_req_addr[1]);
@@ -3391,13 +2967,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart1_request_export(Vtestbench__
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart2_request_export (hart.sets:1083): its reads in reset (and the change counts of what it follows), then its own
-// and written members.
-template <typename V>
-VT_LAYER_INLINE inline void held_sequent__core__hart2_request_export(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->layer.held_changes_sequent__core__hart2_pipeline);
-    (void)vlSymsp;
-}
+// Held sequent__core__hart2_request_export (hart.sets:1083): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart2_request_export).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart2_request_export(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ldst_req_addr[2]);
@@ -3409,6 +2979,14 @@ VT_LAYER_INLINE inline void out_sequent__core__hart2_request_export(Vtestbench__
     v(static_cast<CData>((vlSymsp->core.ldst_req_dword >> 2) & 1));
     v(static_cast<CData>((vlSymsp->core.hart_dbg_req >> 2) & 1));
     v(static_cast<CData>((vlSymsp->core.irq_trap_vec >> 2) & 1));
+    (void)vlSymsp;
+}
+
+// Held sequent__core__hart3_request_export (hart.sets:1106): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart3_request_export).
+template <typename V>
+VT_LAYER_INLINE inline void out_sequent__core__hart3_request_export(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(static_cast<CData>((vlSymsp->core.hart_dbg_req >> 3) & 1));
+    v(static_cast<CData>((vlSymsp->core.irq_trap_vec >> 3) & 1));
     (void)vlSymsp;
 }
 
@@ -3583,6 +3161,7 @@ void vt_layer::invalidate(VtLayer& l) {
     l.sequent__core__hart0_request_export.armed = false;
     l.sequent__core__hart1_request_export.armed = false;
     l.sequent__core__hart2_request_export.armed = false;
+    l.sequent__core__hart3_request_export.armed = false;
 }
 
 void vt_layer::_sequent__apb0__dma(Vtestbench__Syms* __restrict vlSymsp) {
@@ -4331,23 +3910,14 @@ bool vt_layer::open_hart0_mem(Vtestbench__Syms* __restrict vlSymsp) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
         ++l.held_changes_sequent__core__hart0_pipeline;
-        return false;
-    }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_hart0_mem(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            q.quiet = true;
-            return true;
-        }
+        return true;
     }
     vt_layer_rt::Store record(q.set);
-    held_hart0_mem(vlSymsp, record);
+    heldReads_hart0_mem(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_hart0_mem(vlSymsp, before);
     q.tracked = true;
-    return false;
+    return true;
 }
 
 void vt_layer::close_hart0_mem(Vtestbench__Syms* __restrict vlSymsp) {
@@ -4370,23 +3940,14 @@ bool vt_layer::open_hart1_mem(Vtestbench__Syms* __restrict vlSymsp) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
         ++l.held_changes_sequent__core__hart1_pipeline;
-        return false;
-    }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_hart1_mem(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            q.quiet = true;
-            return true;
-        }
+        return true;
     }
     vt_layer_rt::Store record(q.set);
-    held_hart1_mem(vlSymsp, record);
+    heldReads_hart1_mem(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_hart1_mem(vlSymsp, before);
     q.tracked = true;
-    return false;
+    return true;
 }
 
 void vt_layer::close_hart1_mem(Vtestbench__Syms* __restrict vlSymsp) {
@@ -4409,23 +3970,14 @@ bool vt_layer::open_hart2_mem(Vtestbench__Syms* __restrict vlSymsp) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
         ++l.held_changes_sequent__core__hart2_pipeline;
-        return false;
-    }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_hart2_mem(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            q.quiet = true;
-            return true;
-        }
+        return true;
     }
     vt_layer_rt::Store record(q.set);
-    held_hart2_mem(vlSymsp, record);
+    heldReads_hart2_mem(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_hart2_mem(vlSymsp, before);
     q.tracked = true;
-    return false;
+    return true;
 }
 
 void vt_layer::close_hart2_mem(Vtestbench__Syms* __restrict vlSymsp) {
@@ -4448,23 +4000,14 @@ bool vt_layer::open_hart3_mem(Vtestbench__Syms* __restrict vlSymsp) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
         ++l.held_changes_hart3_mem;
-        return false;
-    }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_hart3_mem(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            q.quiet = true;
-            return true;
-        }
+        return true;
     }
     vt_layer_rt::Store record(q.set);
-    held_hart3_mem(vlSymsp, record);
+    heldReads_hart3_mem(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_hart3_mem(vlSymsp, before);
     q.tracked = true;
-    return false;
+    return true;
 }
 
 void vt_layer::close_hart3_mem(Vtestbench__Syms* __restrict vlSymsp) {
@@ -4488,16 +4031,8 @@ void vt_layer::_sequent__core__hart0_pipeline(Vtestbench__Syms* __restrict vlSym
         Vtestbench_processor_core::_sequent__core__hart0_pipeline(vlSymsp);
         return;
     }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_sequent__core__hart0_pipeline(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            return;
-        }
-    }
     vt_layer_rt::Store record(q.set);
-    held_sequent__core__hart0_pipeline(vlSymsp, record);
+    heldReads_sequent__core__hart0_pipeline(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_sequent__core__hart0_pipeline(vlSymsp, before);
     Vtestbench_processor_core::_sequent__core__hart0_pipeline(vlSymsp);
@@ -4517,16 +4052,8 @@ void vt_layer::_sequent__core__hart0_decode(Vtestbench__Syms* __restrict vlSymsp
         Vtestbench_processor_core::_sequent__core__hart0_decode(vlSymsp);
         return;
     }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_sequent__core__hart0_decode(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            return;
-        }
-    }
     vt_layer_rt::Store record(q.set);
-    held_sequent__core__hart0_decode(vlSymsp, record);
+    heldReads_sequent__core__hart0_decode(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_sequent__core__hart0_decode(vlSymsp, before);
     Vtestbench_processor_core::_sequent__core__hart0_decode(vlSymsp);
@@ -4546,16 +4073,8 @@ void vt_layer::_multiclk__core__hart0_execute(Vtestbench__Syms* __restrict vlSym
         Vtestbench_processor_core::_multiclk__core__hart0_execute(vlSymsp);
         return;
     }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_multiclk__core__hart0_execute(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            return;
-        }
-    }
     vt_layer_rt::Store record(q.set);
-    held_multiclk__core__hart0_execute(vlSymsp, record);
+    heldReads_multiclk__core__hart0_execute(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_multiclk__core__hart0_execute(vlSymsp, before);
     Vtestbench_processor_core::_multiclk__core__hart0_execute(vlSymsp);
@@ -4575,16 +4094,8 @@ void vt_layer::_multiclk__core__hart0_mem_request(Vtestbench__Syms* __restrict v
         Vtestbench_processor_core::_multiclk__core__hart0_mem_request(vlSymsp);
         return;
     }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_multiclk__core__hart0_mem_request(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            return;
-        }
-    }
     vt_layer_rt::Store record(q.set);
-    held_multiclk__core__hart0_mem_request(vlSymsp, record);
+    heldReads_multiclk__core__hart0_mem_request(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_multiclk__core__hart0_mem_request(vlSymsp, before);
     Vtestbench_processor_core::_multiclk__core__hart0_mem_request(vlSymsp);
@@ -4604,16 +4115,8 @@ void vt_layer::_multiclk__core__hart0_next_pc(Vtestbench__Syms* __restrict vlSym
         Vtestbench_processor_core::_multiclk__core__hart0_next_pc(vlSymsp);
         return;
     }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_multiclk__core__hart0_next_pc(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            return;
-        }
-    }
     vt_layer_rt::Store record(q.set);
-    held_multiclk__core__hart0_next_pc(vlSymsp, record);
+    heldReads_multiclk__core__hart0_next_pc(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_multiclk__core__hart0_next_pc(vlSymsp, before);
     Vtestbench_processor_core::_multiclk__core__hart0_next_pc(vlSymsp);
@@ -4633,16 +4136,8 @@ void vt_layer::_multiclk__core__hart0_issue_ctrl(Vtestbench__Syms* __restrict vl
         Vtestbench_processor_core::_multiclk__core__hart0_issue_ctrl(vlSymsp);
         return;
     }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_multiclk__core__hart0_issue_ctrl(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            return;
-        }
-    }
     vt_layer_rt::Store record(q.set);
-    held_multiclk__core__hart0_issue_ctrl(vlSymsp, record);
+    heldReads_multiclk__core__hart0_issue_ctrl(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_multiclk__core__hart0_issue_ctrl(vlSymsp, before);
     Vtestbench_processor_core::_multiclk__core__hart0_issue_ctrl(vlSymsp);
@@ -4662,16 +4157,8 @@ void vt_layer::_multiclk__core__hart0_commit_ctrl(Vtestbench__Syms* __restrict v
         Vtestbench_processor_core::_multiclk__core__hart0_commit_ctrl(vlSymsp);
         return;
     }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_multiclk__core__hart0_commit_ctrl(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            return;
-        }
-    }
     vt_layer_rt::Store record(q.set);
-    held_multiclk__core__hart0_commit_ctrl(vlSymsp, record);
+    heldReads_multiclk__core__hart0_commit_ctrl(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_multiclk__core__hart0_commit_ctrl(vlSymsp, before);
     Vtestbench_processor_core::_multiclk__core__hart0_commit_ctrl(vlSymsp);
@@ -4691,16 +4178,8 @@ void vt_layer::_multiclk__core__hart0_issue_enable(Vtestbench__Syms* __restrict 
         Vtestbench_processor_core::_multiclk__core__hart0_issue_enable(vlSymsp);
         return;
     }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_multiclk__core__hart0_issue_enable(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            return;
-        }
-    }
     vt_layer_rt::Store record(q.set);
-    held_multiclk__core__hart0_issue_enable(vlSymsp, record);
+    heldReads_multiclk__core__hart0_issue_enable(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_multiclk__core__hart0_issue_enable(vlSymsp, before);
     Vtestbench_processor_core::_multiclk__core__hart0_issue_enable(vlSymsp);
@@ -4720,16 +4199,8 @@ void vt_layer::_multiclk__core__hart0_local_ram_index(Vtestbench__Syms* __restri
         Vtestbench_processor_core::_multiclk__core__hart0_local_ram_index(vlSymsp);
         return;
     }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_multiclk__core__hart0_local_ram_index(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            return;
-        }
-    }
     vt_layer_rt::Store record(q.set);
-    held_multiclk__core__hart0_local_ram_index(vlSymsp, record);
+    heldReads_multiclk__core__hart0_local_ram_index(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_multiclk__core__hart0_local_ram_index(vlSymsp, before);
     Vtestbench_processor_core::_multiclk__core__hart0_local_ram_index(vlSymsp);
@@ -4749,16 +4220,8 @@ void vt_layer::_multiclk__core__hart0_alu_result(Vtestbench__Syms* __restrict vl
         Vtestbench_processor_core::_multiclk__core__hart0_alu_result(vlSymsp);
         return;
     }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_multiclk__core__hart0_alu_result(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            return;
-        }
-    }
     vt_layer_rt::Store record(q.set);
-    held_multiclk__core__hart0_alu_result(vlSymsp, record);
+    heldReads_multiclk__core__hart0_alu_result(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_multiclk__core__hart0_alu_result(vlSymsp, before);
     Vtestbench_processor_core::_multiclk__core__hart0_alu_result(vlSymsp);
@@ -4778,16 +4241,8 @@ void vt_layer::_sequent__core__hart1_pipeline(Vtestbench__Syms* __restrict vlSym
         Vtestbench_processor_core::_sequent__core__hart1_pipeline(vlSymsp);
         return;
     }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_sequent__core__hart1_pipeline(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            return;
-        }
-    }
     vt_layer_rt::Store record(q.set);
-    held_sequent__core__hart1_pipeline(vlSymsp, record);
+    heldReads_sequent__core__hart1_pipeline(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_sequent__core__hart1_pipeline(vlSymsp, before);
     Vtestbench_processor_core::_sequent__core__hart1_pipeline(vlSymsp);
@@ -4807,16 +4262,8 @@ void vt_layer::_sequent__core__hart1_decode(Vtestbench__Syms* __restrict vlSymsp
         Vtestbench_processor_core::_sequent__core__hart1_decode(vlSymsp);
         return;
     }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_sequent__core__hart1_decode(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            return;
-        }
-    }
     vt_layer_rt::Store record(q.set);
-    held_sequent__core__hart1_decode(vlSymsp, record);
+    heldReads_sequent__core__hart1_decode(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_sequent__core__hart1_decode(vlSymsp, before);
     Vtestbench_processor_core::_sequent__core__hart1_decode(vlSymsp);
@@ -4836,16 +4283,8 @@ void vt_layer::_multiclk__core__hart1_execute(Vtestbench__Syms* __restrict vlSym
         Vtestbench_processor_core::_multiclk__core__hart1_execute(vlSymsp);
         return;
     }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_multiclk__core__hart1_execute(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            return;
-        }
-    }
     vt_layer_rt::Store record(q.set);
-    held_multiclk__core__hart1_execute(vlSymsp, record);
+    heldReads_multiclk__core__hart1_execute(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_multiclk__core__hart1_execute(vlSymsp, before);
     Vtestbench_processor_core::_multiclk__core__hart1_execute(vlSymsp);
@@ -4865,16 +4304,8 @@ void vt_layer::_multiclk__core__hart1_mem_request(Vtestbench__Syms* __restrict v
         Vtestbench_processor_core::_multiclk__core__hart1_mem_request(vlSymsp);
         return;
     }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_multiclk__core__hart1_mem_request(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            return;
-        }
-    }
     vt_layer_rt::Store record(q.set);
-    held_multiclk__core__hart1_mem_request(vlSymsp, record);
+    heldReads_multiclk__core__hart1_mem_request(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_multiclk__core__hart1_mem_request(vlSymsp, before);
     Vtestbench_processor_core::_multiclk__core__hart1_mem_request(vlSymsp);
@@ -4894,16 +4325,8 @@ void vt_layer::_multiclk__core__hart1_next_pc(Vtestbench__Syms* __restrict vlSym
         Vtestbench_processor_core::_multiclk__core__hart1_next_pc(vlSymsp);
         return;
     }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_multiclk__core__hart1_next_pc(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            return;
-        }
-    }
     vt_layer_rt::Store record(q.set);
-    held_multiclk__core__hart1_next_pc(vlSymsp, record);
+    heldReads_multiclk__core__hart1_next_pc(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_multiclk__core__hart1_next_pc(vlSymsp, before);
     Vtestbench_processor_core::_multiclk__core__hart1_next_pc(vlSymsp);
@@ -4923,16 +4346,8 @@ void vt_layer::_multiclk__core__hart1_issue_ctrl(Vtestbench__Syms* __restrict vl
         Vtestbench_processor_core::_multiclk__core__hart1_issue_ctrl(vlSymsp);
         return;
     }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_multiclk__core__hart1_issue_ctrl(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            return;
-        }
-    }
     vt_layer_rt::Store record(q.set);
-    held_multiclk__core__hart1_issue_ctrl(vlSymsp, record);
+    heldReads_multiclk__core__hart1_issue_ctrl(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_multiclk__core__hart1_issue_ctrl(vlSymsp, before);
     Vtestbench_processor_core::_multiclk__core__hart1_issue_ctrl(vlSymsp);
@@ -4952,16 +4367,8 @@ void vt_layer::_multiclk__core__hart1_commit_ctrl(Vtestbench__Syms* __restrict v
         Vtestbench_processor_core::_multiclk__core__hart1_commit_ctrl(vlSymsp);
         return;
     }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_multiclk__core__hart1_commit_ctrl(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            return;
-        }
-    }
     vt_layer_rt::Store record(q.set);
-    held_multiclk__core__hart1_commit_ctrl(vlSymsp, record);
+    heldReads_multiclk__core__hart1_commit_ctrl(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_multiclk__core__hart1_commit_ctrl(vlSymsp, before);
     Vtestbench_processor_core::_multiclk__core__hart1_commit_ctrl(vlSymsp);
@@ -4981,16 +4388,8 @@ void vt_layer::_multiclk__core__hart1_issue_enable(Vtestbench__Syms* __restrict 
         Vtestbench_processor_core::_multiclk__core__hart1_issue_enable(vlSymsp);
         return;
     }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_multiclk__core__hart1_issue_enable(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            return;
-        }
-    }
     vt_layer_rt::Store record(q.set);
-    held_multiclk__core__hart1_issue_enable(vlSymsp, record);
+    heldReads_multiclk__core__hart1_issue_enable(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_multiclk__core__hart1_issue_enable(vlSymsp, before);
     Vtestbench_processor_core::_multiclk__core__hart1_issue_enable(vlSymsp);
@@ -5010,16 +4409,8 @@ void vt_layer::_multiclk__core__hart1_local_ram_index(Vtestbench__Syms* __restri
         Vtestbench_processor_core::_multiclk__core__hart1_local_ram_index(vlSymsp);
         return;
     }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_multiclk__core__hart1_local_ram_index(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            return;
-        }
-    }
     vt_layer_rt::Store record(q.set);
-    held_multiclk__core__hart1_local_ram_index(vlSymsp, record);
+    heldReads_multiclk__core__hart1_local_ram_index(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_multiclk__core__hart1_local_ram_index(vlSymsp, before);
     Vtestbench_processor_core::_multiclk__core__hart1_local_ram_index(vlSymsp);
@@ -5039,16 +4430,8 @@ void vt_layer::_multiclk__core__hart1_alu_result(Vtestbench__Syms* __restrict vl
         Vtestbench_processor_core::_multiclk__core__hart1_alu_result(vlSymsp);
         return;
     }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_multiclk__core__hart1_alu_result(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            return;
-        }
-    }
     vt_layer_rt::Store record(q.set);
-    held_multiclk__core__hart1_alu_result(vlSymsp, record);
+    heldReads_multiclk__core__hart1_alu_result(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_multiclk__core__hart1_alu_result(vlSymsp, before);
     Vtestbench_processor_core::_multiclk__core__hart1_alu_result(vlSymsp);
@@ -5068,16 +4451,8 @@ void vt_layer::_sequent__core__hart2_pipeline(Vtestbench__Syms* __restrict vlSym
         Vtestbench_processor_core::_sequent__core__hart2_pipeline(vlSymsp);
         return;
     }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_sequent__core__hart2_pipeline(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            return;
-        }
-    }
     vt_layer_rt::Store record(q.set);
-    held_sequent__core__hart2_pipeline(vlSymsp, record);
+    heldReads_sequent__core__hart2_pipeline(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_sequent__core__hart2_pipeline(vlSymsp, before);
     Vtestbench_processor_core::_sequent__core__hart2_pipeline(vlSymsp);
@@ -5097,16 +4472,8 @@ void vt_layer::_sequent__core__hart2_decode(Vtestbench__Syms* __restrict vlSymsp
         Vtestbench_processor_core::_sequent__core__hart2_decode(vlSymsp);
         return;
     }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_sequent__core__hart2_decode(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            return;
-        }
-    }
     vt_layer_rt::Store record(q.set);
-    held_sequent__core__hart2_decode(vlSymsp, record);
+    heldReads_sequent__core__hart2_decode(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_sequent__core__hart2_decode(vlSymsp, before);
     Vtestbench_processor_core::_sequent__core__hart2_decode(vlSymsp);
@@ -5126,16 +4493,8 @@ void vt_layer::_multiclk__core__hart2_execute(Vtestbench__Syms* __restrict vlSym
         Vtestbench_processor_core::_multiclk__core__hart2_execute(vlSymsp);
         return;
     }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_multiclk__core__hart2_execute(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            return;
-        }
-    }
     vt_layer_rt::Store record(q.set);
-    held_multiclk__core__hart2_execute(vlSymsp, record);
+    heldReads_multiclk__core__hart2_execute(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_multiclk__core__hart2_execute(vlSymsp, before);
     Vtestbench_processor_core::_multiclk__core__hart2_execute(vlSymsp);
@@ -5155,16 +4514,8 @@ void vt_layer::_multiclk__core__hart2_mem_request(Vtestbench__Syms* __restrict v
         Vtestbench_processor_core::_multiclk__core__hart2_mem_request(vlSymsp);
         return;
     }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_multiclk__core__hart2_mem_request(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            return;
-        }
-    }
     vt_layer_rt::Store record(q.set);
-    held_multiclk__core__hart2_mem_request(vlSymsp, record);
+    heldReads_multiclk__core__hart2_mem_request(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_multiclk__core__hart2_mem_request(vlSymsp, before);
     Vtestbench_processor_core::_multiclk__core__hart2_mem_request(vlSymsp);
@@ -5184,16 +4535,8 @@ void vt_layer::_multiclk__core__hart2_next_pc(Vtestbench__Syms* __restrict vlSym
         Vtestbench_processor_core::_multiclk__core__hart2_next_pc(vlSymsp);
         return;
     }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_multiclk__core__hart2_next_pc(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            return;
-        }
-    }
     vt_layer_rt::Store record(q.set);
-    held_multiclk__core__hart2_next_pc(vlSymsp, record);
+    heldReads_multiclk__core__hart2_next_pc(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_multiclk__core__hart2_next_pc(vlSymsp, before);
     Vtestbench_processor_core::_multiclk__core__hart2_next_pc(vlSymsp);
@@ -5213,16 +4556,8 @@ void vt_layer::_multiclk__core__hart2_issue_ctrl(Vtestbench__Syms* __restrict vl
         Vtestbench_processor_core::_multiclk__core__hart2_issue_ctrl(vlSymsp);
         return;
     }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_multiclk__core__hart2_issue_ctrl(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            return;
-        }
-    }
     vt_layer_rt::Store record(q.set);
-    held_multiclk__core__hart2_issue_ctrl(vlSymsp, record);
+    heldReads_multiclk__core__hart2_issue_ctrl(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_multiclk__core__hart2_issue_ctrl(vlSymsp, before);
     Vtestbench_processor_core::_multiclk__core__hart2_issue_ctrl(vlSymsp);
@@ -5242,16 +4577,8 @@ void vt_layer::_multiclk__core__hart2_commit_ctrl(Vtestbench__Syms* __restrict v
         Vtestbench_processor_core::_multiclk__core__hart2_commit_ctrl(vlSymsp);
         return;
     }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_multiclk__core__hart2_commit_ctrl(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            return;
-        }
-    }
     vt_layer_rt::Store record(q.set);
-    held_multiclk__core__hart2_commit_ctrl(vlSymsp, record);
+    heldReads_multiclk__core__hart2_commit_ctrl(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_multiclk__core__hart2_commit_ctrl(vlSymsp, before);
     Vtestbench_processor_core::_multiclk__core__hart2_commit_ctrl(vlSymsp);
@@ -5271,16 +4598,8 @@ void vt_layer::_multiclk__core__hart2_issue_enable(Vtestbench__Syms* __restrict 
         Vtestbench_processor_core::_multiclk__core__hart2_issue_enable(vlSymsp);
         return;
     }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_multiclk__core__hart2_issue_enable(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            return;
-        }
-    }
     vt_layer_rt::Store record(q.set);
-    held_multiclk__core__hart2_issue_enable(vlSymsp, record);
+    heldReads_multiclk__core__hart2_issue_enable(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_multiclk__core__hart2_issue_enable(vlSymsp, before);
     Vtestbench_processor_core::_multiclk__core__hart2_issue_enable(vlSymsp);
@@ -5300,16 +4619,8 @@ void vt_layer::_multiclk__core__hart2_local_ram_index(Vtestbench__Syms* __restri
         Vtestbench_processor_core::_multiclk__core__hart2_local_ram_index(vlSymsp);
         return;
     }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_multiclk__core__hart2_local_ram_index(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            return;
-        }
-    }
     vt_layer_rt::Store record(q.set);
-    held_multiclk__core__hart2_local_ram_index(vlSymsp, record);
+    heldReads_multiclk__core__hart2_local_ram_index(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_multiclk__core__hart2_local_ram_index(vlSymsp, before);
     Vtestbench_processor_core::_multiclk__core__hart2_local_ram_index(vlSymsp);
@@ -5329,16 +4640,8 @@ void vt_layer::_multiclk__core__hart2_alu_result(Vtestbench__Syms* __restrict vl
         Vtestbench_processor_core::_multiclk__core__hart2_alu_result(vlSymsp);
         return;
     }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_multiclk__core__hart2_alu_result(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            return;
-        }
-    }
     vt_layer_rt::Store record(q.set);
-    held_multiclk__core__hart2_alu_result(vlSymsp, record);
+    heldReads_multiclk__core__hart2_alu_result(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_multiclk__core__hart2_alu_result(vlSymsp, before);
     Vtestbench_processor_core::_multiclk__core__hart2_alu_result(vlSymsp);
@@ -5358,16 +4661,8 @@ void vt_layer::_sequent__core__hart3_pipeline(Vtestbench__Syms* __restrict vlSym
         Vtestbench_processor_core::_sequent__core__hart3_pipeline(vlSymsp);
         return;
     }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_sequent__core__hart3_pipeline(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            return;
-        }
-    }
     vt_layer_rt::Store record(q.set);
-    held_sequent__core__hart3_pipeline(vlSymsp, record);
+    heldReads_sequent__core__hart3_pipeline(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_sequent__core__hart3_pipeline(vlSymsp, before);
     Vtestbench_processor_core::_sequent__core__hart3_pipeline(vlSymsp);
@@ -5387,16 +4682,8 @@ void vt_layer::_sequent__core__hart3_decode(Vtestbench__Syms* __restrict vlSymsp
         Vtestbench_processor_core::_sequent__core__hart3_decode(vlSymsp);
         return;
     }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_sequent__core__hart3_decode(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            return;
-        }
-    }
     vt_layer_rt::Store record(q.set);
-    held_sequent__core__hart3_decode(vlSymsp, record);
+    heldReads_sequent__core__hart3_decode(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_sequent__core__hart3_decode(vlSymsp, before);
     Vtestbench_processor_core::_sequent__core__hart3_decode(vlSymsp);
@@ -5416,16 +4703,8 @@ void vt_layer::_multiclk__core__hart3_execute(Vtestbench__Syms* __restrict vlSym
         Vtestbench_processor_core::_multiclk__core__hart3_execute(vlSymsp);
         return;
     }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_multiclk__core__hart3_execute(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            return;
-        }
-    }
     vt_layer_rt::Store record(q.set);
-    held_multiclk__core__hart3_execute(vlSymsp, record);
+    heldReads_multiclk__core__hart3_execute(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_multiclk__core__hart3_execute(vlSymsp, before);
     Vtestbench_processor_core::_multiclk__core__hart3_execute(vlSymsp);
@@ -5445,16 +4724,8 @@ void vt_layer::_multiclk__core__hart3_mem_request(Vtestbench__Syms* __restrict v
         Vtestbench_processor_core::_multiclk__core__hart3_mem_request(vlSymsp);
         return;
     }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_multiclk__core__hart3_mem_request(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            return;
-        }
-    }
     vt_layer_rt::Store record(q.set);
-    held_multiclk__core__hart3_mem_request(vlSymsp, record);
+    heldReads_multiclk__core__hart3_mem_request(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_multiclk__core__hart3_mem_request(vlSymsp, before);
     Vtestbench_processor_core::_multiclk__core__hart3_mem_request(vlSymsp);
@@ -5474,16 +4745,8 @@ void vt_layer::_multiclk__core__hart3_next_pc(Vtestbench__Syms* __restrict vlSym
         Vtestbench_processor_core::_multiclk__core__hart3_next_pc(vlSymsp);
         return;
     }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_multiclk__core__hart3_next_pc(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            return;
-        }
-    }
     vt_layer_rt::Store record(q.set);
-    held_multiclk__core__hart3_next_pc(vlSymsp, record);
+    heldReads_multiclk__core__hart3_next_pc(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_multiclk__core__hart3_next_pc(vlSymsp, before);
     Vtestbench_processor_core::_multiclk__core__hart3_next_pc(vlSymsp);
@@ -5503,16 +4766,8 @@ void vt_layer::_multiclk__core__hart3_issue_ctrl(Vtestbench__Syms* __restrict vl
         Vtestbench_processor_core::_multiclk__core__hart3_issue_ctrl(vlSymsp);
         return;
     }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_multiclk__core__hart3_issue_ctrl(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            return;
-        }
-    }
     vt_layer_rt::Store record(q.set);
-    held_multiclk__core__hart3_issue_ctrl(vlSymsp, record);
+    heldReads_multiclk__core__hart3_issue_ctrl(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_multiclk__core__hart3_issue_ctrl(vlSymsp, before);
     Vtestbench_processor_core::_multiclk__core__hart3_issue_ctrl(vlSymsp);
@@ -5532,16 +4787,8 @@ void vt_layer::_multiclk__core__hart3_commit_ctrl(Vtestbench__Syms* __restrict v
         Vtestbench_processor_core::_multiclk__core__hart3_commit_ctrl(vlSymsp);
         return;
     }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_multiclk__core__hart3_commit_ctrl(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            return;
-        }
-    }
     vt_layer_rt::Store record(q.set);
-    held_multiclk__core__hart3_commit_ctrl(vlSymsp, record);
+    heldReads_multiclk__core__hart3_commit_ctrl(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_multiclk__core__hart3_commit_ctrl(vlSymsp, before);
     Vtestbench_processor_core::_multiclk__core__hart3_commit_ctrl(vlSymsp);
@@ -5561,16 +4808,8 @@ void vt_layer::_multiclk__core__hart3_issue_enable(Vtestbench__Syms* __restrict 
         Vtestbench_processor_core::_multiclk__core__hart3_issue_enable(vlSymsp);
         return;
     }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_multiclk__core__hart3_issue_enable(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            return;
-        }
-    }
     vt_layer_rt::Store record(q.set);
-    held_multiclk__core__hart3_issue_enable(vlSymsp, record);
+    heldReads_multiclk__core__hart3_issue_enable(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_multiclk__core__hart3_issue_enable(vlSymsp, before);
     Vtestbench_processor_core::_multiclk__core__hart3_issue_enable(vlSymsp);
@@ -5590,16 +4829,8 @@ void vt_layer::_multiclk__core__hart3_local_ram_index(Vtestbench__Syms* __restri
         Vtestbench_processor_core::_multiclk__core__hart3_local_ram_index(vlSymsp);
         return;
     }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_multiclk__core__hart3_local_ram_index(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            return;
-        }
-    }
     vt_layer_rt::Store record(q.set);
-    held_multiclk__core__hart3_local_ram_index(vlSymsp, record);
+    heldReads_multiclk__core__hart3_local_ram_index(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_multiclk__core__hart3_local_ram_index(vlSymsp, before);
     Vtestbench_processor_core::_multiclk__core__hart3_local_ram_index(vlSymsp);
@@ -5619,16 +4850,8 @@ void vt_layer::_multiclk__core__hart3_alu_result(Vtestbench__Syms* __restrict vl
         Vtestbench_processor_core::_multiclk__core__hart3_alu_result(vlSymsp);
         return;
     }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_multiclk__core__hart3_alu_result(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            return;
-        }
-    }
     vt_layer_rt::Store record(q.set);
-    held_multiclk__core__hart3_alu_result(vlSymsp, record);
+    heldReads_multiclk__core__hart3_alu_result(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_multiclk__core__hart3_alu_result(vlSymsp, before);
     Vtestbench_processor_core::_multiclk__core__hart3_alu_result(vlSymsp);
@@ -5648,16 +4871,8 @@ void vt_layer::_sequent__core__hart0_request_export(Vtestbench__Syms* __restrict
         Vtestbench_processor_core::_sequent__core__hart0_request_export(vlSymsp);
         return;
     }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_sequent__core__hart0_request_export(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            return;
-        }
-    }
     vt_layer_rt::Store record(q.set);
-    held_sequent__core__hart0_request_export(vlSymsp, record);
+    heldReads_sequent__core__hart0_request_export(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_sequent__core__hart0_request_export(vlSymsp, before);
     Vtestbench_processor_core::_sequent__core__hart0_request_export(vlSymsp);
@@ -5677,16 +4892,8 @@ void vt_layer::_sequent__core__hart1_request_export(Vtestbench__Syms* __restrict
         Vtestbench_processor_core::_sequent__core__hart1_request_export(vlSymsp);
         return;
     }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_sequent__core__hart1_request_export(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            return;
-        }
-    }
     vt_layer_rt::Store record(q.set);
-    held_sequent__core__hart1_request_export(vlSymsp, record);
+    heldReads_sequent__core__hart1_request_export(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_sequent__core__hart1_request_export(vlSymsp, before);
     Vtestbench_processor_core::_sequent__core__hart1_request_export(vlSymsp);
@@ -5706,16 +4913,8 @@ void vt_layer::_sequent__core__hart2_request_export(Vtestbench__Syms* __restrict
         Vtestbench_processor_core::_sequent__core__hart2_request_export(vlSymsp);
         return;
     }
-    if (q.armed) {
-        vt_layer_rt::Same now(q.set);
-        held_sequent__core__hart2_request_export(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            return;
-        }
-    }
     vt_layer_rt::Store record(q.set);
-    held_sequent__core__hart2_request_export(vlSymsp, record);
+    heldReads_sequent__core__hart2_request_export(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
     out_sequent__core__hart2_request_export(vlSymsp, before);
     Vtestbench_processor_core::_sequent__core__hart2_request_export(vlSymsp);
@@ -5723,4 +4922,25 @@ void vt_layer::_sequent__core__hart2_request_export(Vtestbench__Syms* __restrict
     out_sequent__core__hart2_request_export(vlSymsp, after);
     q.armed = after.same();
     l.held_changes_sequent__core__hart2_pipeline += !q.armed;
+}
+
+void vt_layer::_sequent__core__hart3_request_export(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.sequent__core__hart3_request_export;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[3]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_hart3_mem;
+        Vtestbench_processor_core::_sequent__core__hart3_request_export(vlSymsp);
+        return;
+    }
+    vt_layer_rt::Store record(q.set);
+    heldReads_sequent__core__hart3_request_export(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_sequent__core__hart3_request_export(vlSymsp, before);
+    Vtestbench_processor_core::_sequent__core__hart3_request_export(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_sequent__core__hart3_request_export(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_hart3_mem += !q.armed;
 }

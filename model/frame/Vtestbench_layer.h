@@ -73,7 +73,7 @@ struct VtLayer {
     vt_layer_rt::MemoRecord<16> combo__sim__bank_rf_index_unpack;  // bank_rf_index_unpack (memo)
     vt_layer_rt::MemoRecord<16> multiclk__sim__bank_512e_addr_be_unpack;  // bank_512e_addr_be_unpack (memo)
     std::uint64_t held_changes_hart3_mem;  // runs of these held steps that may have changed what they write:
-    //   hart3_mem sequent__core__hart3_pipeline sequent__core__hart3_decode multiclk__core__hart3_execute multiclk__core__hart3_mem_request multiclk__core__hart3_next_pc multiclk__core__hart3_issue_ctrl multiclk__core__hart3_commit_ctrl multiclk__core__hart3_issue_enable multiclk__core__hart3_local_ram_index multiclk__core__hart3_alu_result
+    //   hart3_mem sequent__core__hart3_pipeline sequent__core__hart3_decode multiclk__core__hart3_execute multiclk__core__hart3_mem_request multiclk__core__hart3_next_pc multiclk__core__hart3_issue_ctrl multiclk__core__hart3_commit_ctrl multiclk__core__hart3_issue_enable multiclk__core__hart3_local_ram_index multiclk__core__hart3_alu_result sequent__core__hart3_request_export
     std::uint64_t held_changes_sequent__core__hart0_pipeline;  // runs of these held steps that may have changed what they write:
     //   hart0_mem sequent__core__hart0_pipeline sequent__core__hart0_decode multiclk__core__hart0_execute multiclk__core__hart0_mem_request multiclk__core__hart0_next_pc multiclk__core__hart0_issue_ctrl multiclk__core__hart0_commit_ctrl multiclk__core__hart0_issue_enable multiclk__core__hart0_local_ram_index multiclk__core__hart0_alu_result sequent__core__hart0_request_export
     std::uint64_t held_changes_sequent__core__hart1_pipeline;  // runs of these held steps that may have changed what they write:
@@ -127,6 +127,7 @@ struct VtLayer {
     vt_layer_rt::HeldRecord<8, 18> sequent__core__hart0_request_export;  // held: _sequent__core__hart0_request_export
     vt_layer_rt::HeldRecord<8, 18> sequent__core__hart1_request_export;  // held: _sequent__core__hart1_request_export
     vt_layer_rt::HeldRecord<8, 18> sequent__core__hart2_request_export;  // held: _sequent__core__hart2_request_export
+    vt_layer_rt::HeldRecord<8, 2> sequent__core__hart3_request_export;  // held: _sequent__core__hart3_request_export
 };
 
 namespace vt_layer {
@@ -214,57 +215,1127 @@ bool _multiclk__apb0__irq_or_skips(Vtestbench__Syms* __restrict vlSymsp);
 void open_apb_run(Vtestbench__Syms* __restrict vlSymsp);
 void open_apb_ports(Vtestbench__Syms* __restrict vlSymsp);
 void open_periph_steps(Vtestbench__Syms* __restrict vlSymsp);
-bool open_hart0_mem(Vtestbench__Syms* __restrict vlSymsp);  // held group: true when it skips
+bool open_hart0_mem(Vtestbench__Syms* __restrict vlSymsp);  // held group: record; true (its members run)
 void close_hart0_mem(Vtestbench__Syms* __restrict vlSymsp);
-bool open_hart1_mem(Vtestbench__Syms* __restrict vlSymsp);  // held group: true when it skips
+bool open_hart1_mem(Vtestbench__Syms* __restrict vlSymsp);  // held group: record; true (its members run)
 void close_hart1_mem(Vtestbench__Syms* __restrict vlSymsp);
-bool open_hart2_mem(Vtestbench__Syms* __restrict vlSymsp);  // held group: true when it skips
+bool open_hart2_mem(Vtestbench__Syms* __restrict vlSymsp);  // held group: record; true (its members run)
 void close_hart2_mem(Vtestbench__Syms* __restrict vlSymsp);
-bool open_hart3_mem(Vtestbench__Syms* __restrict vlSymsp);  // held group: true when it skips
+bool open_hart3_mem(Vtestbench__Syms* __restrict vlSymsp);  // held group: record; true (its members run)
 void close_hart3_mem(Vtestbench__Syms* __restrict vlSymsp);
-void _sequent__core__hart0_pipeline(Vtestbench__Syms* __restrict vlSymsp);  // held: test, run, record
-void _sequent__core__hart0_decode(Vtestbench__Syms* __restrict vlSymsp);  // held: test, run, record
-void _multiclk__core__hart0_execute(Vtestbench__Syms* __restrict vlSymsp);  // held: test, run, record
-void _multiclk__core__hart0_mem_request(Vtestbench__Syms* __restrict vlSymsp);  // held: test, run, record
-void _multiclk__core__hart0_next_pc(Vtestbench__Syms* __restrict vlSymsp);  // held: test, run, record
-void _multiclk__core__hart0_issue_ctrl(Vtestbench__Syms* __restrict vlSymsp);  // held: test, run, record
-void _multiclk__core__hart0_commit_ctrl(Vtestbench__Syms* __restrict vlSymsp);  // held: test, run, record
-void _multiclk__core__hart0_issue_enable(Vtestbench__Syms* __restrict vlSymsp);  // held: test, run, record
-void _multiclk__core__hart0_local_ram_index(Vtestbench__Syms* __restrict vlSymsp);  // held: test, run, record
-void _multiclk__core__hart0_alu_result(Vtestbench__Syms* __restrict vlSymsp);  // held: test, run, record
-void _sequent__core__hart1_pipeline(Vtestbench__Syms* __restrict vlSymsp);  // held: test, run, record
-void _sequent__core__hart1_decode(Vtestbench__Syms* __restrict vlSymsp);  // held: test, run, record
-void _multiclk__core__hart1_execute(Vtestbench__Syms* __restrict vlSymsp);  // held: test, run, record
-void _multiclk__core__hart1_mem_request(Vtestbench__Syms* __restrict vlSymsp);  // held: test, run, record
-void _multiclk__core__hart1_next_pc(Vtestbench__Syms* __restrict vlSymsp);  // held: test, run, record
-void _multiclk__core__hart1_issue_ctrl(Vtestbench__Syms* __restrict vlSymsp);  // held: test, run, record
-void _multiclk__core__hart1_commit_ctrl(Vtestbench__Syms* __restrict vlSymsp);  // held: test, run, record
-void _multiclk__core__hart1_issue_enable(Vtestbench__Syms* __restrict vlSymsp);  // held: test, run, record
-void _multiclk__core__hart1_local_ram_index(Vtestbench__Syms* __restrict vlSymsp);  // held: test, run, record
-void _multiclk__core__hart1_alu_result(Vtestbench__Syms* __restrict vlSymsp);  // held: test, run, record
-void _sequent__core__hart2_pipeline(Vtestbench__Syms* __restrict vlSymsp);  // held: test, run, record
-void _sequent__core__hart2_decode(Vtestbench__Syms* __restrict vlSymsp);  // held: test, run, record
-void _multiclk__core__hart2_execute(Vtestbench__Syms* __restrict vlSymsp);  // held: test, run, record
-void _multiclk__core__hart2_mem_request(Vtestbench__Syms* __restrict vlSymsp);  // held: test, run, record
-void _multiclk__core__hart2_next_pc(Vtestbench__Syms* __restrict vlSymsp);  // held: test, run, record
-void _multiclk__core__hart2_issue_ctrl(Vtestbench__Syms* __restrict vlSymsp);  // held: test, run, record
-void _multiclk__core__hart2_commit_ctrl(Vtestbench__Syms* __restrict vlSymsp);  // held: test, run, record
-void _multiclk__core__hart2_issue_enable(Vtestbench__Syms* __restrict vlSymsp);  // held: test, run, record
-void _multiclk__core__hart2_local_ram_index(Vtestbench__Syms* __restrict vlSymsp);  // held: test, run, record
-void _multiclk__core__hart2_alu_result(Vtestbench__Syms* __restrict vlSymsp);  // held: test, run, record
-void _sequent__core__hart3_pipeline(Vtestbench__Syms* __restrict vlSymsp);  // held: test, run, record
-void _sequent__core__hart3_decode(Vtestbench__Syms* __restrict vlSymsp);  // held: test, run, record
-void _multiclk__core__hart3_execute(Vtestbench__Syms* __restrict vlSymsp);  // held: test, run, record
-void _multiclk__core__hart3_mem_request(Vtestbench__Syms* __restrict vlSymsp);  // held: test, run, record
-void _multiclk__core__hart3_next_pc(Vtestbench__Syms* __restrict vlSymsp);  // held: test, run, record
-void _multiclk__core__hart3_issue_ctrl(Vtestbench__Syms* __restrict vlSymsp);  // held: test, run, record
-void _multiclk__core__hart3_commit_ctrl(Vtestbench__Syms* __restrict vlSymsp);  // held: test, run, record
-void _multiclk__core__hart3_issue_enable(Vtestbench__Syms* __restrict vlSymsp);  // held: test, run, record
-void _multiclk__core__hart3_local_ram_index(Vtestbench__Syms* __restrict vlSymsp);  // held: test, run, record
-void _multiclk__core__hart3_alu_result(Vtestbench__Syms* __restrict vlSymsp);  // held: test, run, record
-void _sequent__core__hart0_request_export(Vtestbench__Syms* __restrict vlSymsp);  // held: test, run, record
-void _sequent__core__hart1_request_export(Vtestbench__Syms* __restrict vlSymsp);  // held: test, run, record
-void _sequent__core__hart2_request_export(Vtestbench__Syms* __restrict vlSymsp);  // held: test, run, record
+void _sequent__core__hart0_pipeline(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
+void _sequent__core__hart0_decode(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
+void _multiclk__core__hart0_execute(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
+void _multiclk__core__hart0_mem_request(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
+void _multiclk__core__hart0_next_pc(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
+void _multiclk__core__hart0_issue_ctrl(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
+void _multiclk__core__hart0_commit_ctrl(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
+void _multiclk__core__hart0_issue_enable(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
+void _multiclk__core__hart0_local_ram_index(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
+void _multiclk__core__hart0_alu_result(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
+void _sequent__core__hart1_pipeline(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
+void _sequent__core__hart1_decode(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
+void _multiclk__core__hart1_execute(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
+void _multiclk__core__hart1_mem_request(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
+void _multiclk__core__hart1_next_pc(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
+void _multiclk__core__hart1_issue_ctrl(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
+void _multiclk__core__hart1_commit_ctrl(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
+void _multiclk__core__hart1_issue_enable(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
+void _multiclk__core__hart1_local_ram_index(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
+void _multiclk__core__hart1_alu_result(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
+void _sequent__core__hart2_pipeline(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
+void _sequent__core__hart2_decode(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
+void _multiclk__core__hart2_execute(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
+void _multiclk__core__hart2_mem_request(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
+void _multiclk__core__hart2_next_pc(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
+void _multiclk__core__hart2_issue_ctrl(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
+void _multiclk__core__hart2_commit_ctrl(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
+void _multiclk__core__hart2_issue_enable(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
+void _multiclk__core__hart2_local_ram_index(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
+void _multiclk__core__hart2_alu_result(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
+void _sequent__core__hart3_pipeline(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
+void _sequent__core__hart3_decode(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
+void _multiclk__core__hart3_execute(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
+void _multiclk__core__hart3_mem_request(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
+void _multiclk__core__hart3_next_pc(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
+void _multiclk__core__hart3_issue_ctrl(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
+void _multiclk__core__hart3_commit_ctrl(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
+void _multiclk__core__hart3_issue_enable(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
+void _multiclk__core__hart3_local_ram_index(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
+void _multiclk__core__hart3_alu_result(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
+void _sequent__core__hart0_request_export(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
+void _sequent__core__hart1_request_export(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
+void _sequent__core__hart2_request_export(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
+void _sequent__core__hart3_request_export(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
+
+// Held hart0_mem (hart.sets:1114): its reads in reset (and the change counts of what it follows).
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldReads_hart0_mem(S* __restrict vlSymsp, V& v) {
+    (void)vlSymsp;
+}
+
+// Its reset low: whether it skips (armed, and its reads as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldSkips_hart0_mem(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.hart0_mem;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(q.set);
+    heldReads_hart0_mem(vlSymsp, now);
+    if (!now.same()) return false;
+    q.quiet = true;
+    q.tracked = false;
+    ++q.skipped;
+    return true;
+}
+
+// Held hart1_mem (hart.sets:1115): its reads in reset (and the change counts of what it follows).
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldReads_hart1_mem(S* __restrict vlSymsp, V& v) {
+    (void)vlSymsp;
+}
+
+// Its reset low: whether it skips (armed, and its reads as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldSkips_hart1_mem(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.hart1_mem;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(q.set);
+    heldReads_hart1_mem(vlSymsp, now);
+    if (!now.same()) return false;
+    q.quiet = true;
+    q.tracked = false;
+    ++q.skipped;
+    return true;
+}
+
+// Held hart2_mem (hart.sets:1116): its reads in reset (and the change counts of what it follows).
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldReads_hart2_mem(S* __restrict vlSymsp, V& v) {
+    (void)vlSymsp;
+}
+
+// Its reset low: whether it skips (armed, and its reads as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldSkips_hart2_mem(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.hart2_mem;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(q.set);
+    heldReads_hart2_mem(vlSymsp, now);
+    if (!now.same()) return false;
+    q.quiet = true;
+    q.tracked = false;
+    ++q.skipped;
+    return true;
+}
+
+// Held hart3_mem (hart.sets:1117): its reads in reset (and the change counts of what it follows).
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldReads_hart3_mem(S* __restrict vlSymsp, V& v) {
+    (void)vlSymsp;
+}
+
+// Its reset low: whether it skips (armed, and its reads as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldSkips_hart3_mem(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.hart3_mem;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(q.set);
+    heldReads_hart3_mem(vlSymsp, now);
+    if (!now.same()) return false;
+    q.quiet = true;
+    q.tracked = false;
+    ++q.skipped;
+    return true;
+}
+
+// Held sequent__core__hart0_pipeline (hart.sets:258): its reads in reset (and the change counts of what it follows).
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldReads_sequent__core__hart0_pipeline(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.cm_pc_half[0]);
+    v(vlSymsp->core.ld_bank_lo[0]);
+    (void)vlSymsp;
+}
+
+// Its reset low: whether it skips (armed, and its reads as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart0_pipeline(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.sequent__core__hart0_pipeline;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(q.set);
+    heldReads_sequent__core__hart0_pipeline(vlSymsp, now);
+    if (!now.same()) return false;
+    ++q.skipped;
+    return true;
+}
+
+// Held sequent__core__hart0_decode (hart.sets:607): its reads in reset (and the change counts of what it follows).
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldReads_sequent__core__hart0_decode(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.hart_ise_rstn[0]);
+    v(vlSymsp->core.hart_mem_rstn[0]);
+    v(vlSymsp->layer.held_changes_sequent__core__hart0_pipeline);
+    (void)vlSymsp;
+}
+
+// Its reset low: whether it skips (armed, and its reads as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart0_decode(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.sequent__core__hart0_decode;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(q.set);
+    heldReads_sequent__core__hart0_decode(vlSymsp, now);
+    if (!now.same()) return false;
+    ++q.skipped;
+    return true;
+}
+
+// Held multiclk__core__hart0_execute (hart.sets:749): its reads in reset (and the change counts of what it follows).
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldReads_multiclk__core__hart0_execute(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.core_bank_rf32_rdata_b[0]);
+    v(vlSymsp->core.core_bank_rf64_rdata_a[0]);
+    v(vlSymsp->core.rf_rs1_wt[0]);
+    v(vlSymsp->core.ex_imm[0]);
+    v(vlSymsp->core.ex_rs2_idx[0]);
+    v((vlSymsp->core.fp_wr_en[0] ? vlSymsp->core.ex_rs1_port_idx[0] : std::uint8_t{0}));
+    v(vlSymsp->core.ex_branch_cond[0]);
+    v(vlSymsp->core.ex_upper_imm[0]);
+    v(vlSymsp->core.ex_imm_op[0]);
+    v(vlSymsp->core.ex_unsigned[0]);
+    v(vlSymsp->core.ex_unsigned_b[0]);
+    v(vlSymsp->core.fp_wr_en[0]);
+    v((vlSymsp->core.fp_wr_en[0] ? vlSymsp->core.fp_wr_index[0] : std::uint8_t{0}));
+    v((vlSymsp->core.fp_wr_en[0] ? vlSymsp->core.fp_wr_data[0] : std::uint64_t{0}));
+    v(vlSymsp->layer.held_changes_sequent__core__hart0_pipeline);
+    (void)vlSymsp;
+}
+
+// Its reset low: whether it skips (armed, and its reads as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart0_execute(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.multiclk__core__hart0_execute;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(q.set);
+    heldReads_multiclk__core__hart0_execute(vlSymsp, now);
+    if (!now.same()) return false;
+    ++q.skipped;
+    return true;
+}
+
+// Held multiclk__core__hart0_mem_request (hart.sets:846): its reads in reset (and the change counts of what it follows).
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldReads_multiclk__core__hart0_mem_request(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.exc_valid[0]);
+    v(vlSymsp->layer.held_changes_sequent__core__hart0_pipeline);
+    (void)vlSymsp;
+}
+
+// Its reset low: whether it skips (armed, and its reads as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart0_mem_request(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.multiclk__core__hart0_mem_request;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(q.set);
+    heldReads_multiclk__core__hart0_mem_request(vlSymsp, now);
+    if (!now.same()) return false;
+    ++q.skipped;
+    return true;
+}
+
+// Held multiclk__core__hart0_next_pc (hart.sets:905): its reads in reset (and the change counts of what it follows).
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldReads_multiclk__core__hart0_next_pc(S* __restrict vlSymsp, V& v) {
+    v(static_cast<std::uint8_t>((vlSymsp->core.user_mode >> 0) & 1));
+    v(vlSymsp->core.pmp_data_fault[0]);
+    v(vlSymsp->core.pmp_data_lock_fault[0]);
+    v(vlSymsp->layer.held_changes_sequent__core__hart0_pipeline);
+    (void)vlSymsp;
+}
+
+// Its reset low: whether it skips (armed, and its reads as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart0_next_pc(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.multiclk__core__hart0_next_pc;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(q.set);
+    heldReads_multiclk__core__hart0_next_pc(vlSymsp, now);
+    if (!now.same()) return false;
+    ++q.skipped;
+    return true;
+}
+
+// Held multiclk__core__hart0_issue_ctrl (hart.sets:956): its reads in reset (and the change counts of what it follows).
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldReads_multiclk__core__hart0_issue_ctrl(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->layer.held_changes_sequent__core__hart0_pipeline);
+    (void)vlSymsp;
+}
+
+// Its reset low: whether it skips (armed, and its reads as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart0_issue_ctrl(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.multiclk__core__hart0_issue_ctrl;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(q.set);
+    heldReads_multiclk__core__hart0_issue_ctrl(vlSymsp, now);
+    if (!now.same()) return false;
+    ++q.skipped;
+    return true;
+}
+
+// Held multiclk__core__hart0_commit_ctrl (hart.sets:995): its reads in reset (and the change counts of what it follows).
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldReads_multiclk__core__hart0_commit_ctrl(S* __restrict vlSymsp, V& v) {
+    v(static_cast<std::uint8_t>((vlSymsp->core.hart_gate_vec >> 0) & 1));
+    v(static_cast<std::uint8_t>((vlSymsp->core.ise_reg_req_vec >> 0) & 1));
+    v(static_cast<std::uint8_t>((vlSymsp->core.hart_halted >> 0) & 1));
+    v(vlSymsp->core.run_permit[0]);
+    v(vlSymsp->core.ise_permit[0]);
+    v(vlSymsp->core.resp_permit[0]);
+    v(vlSymsp->layer.held_changes_sequent__core__hart0_pipeline);
+    (void)vlSymsp;
+}
+
+// Its reset low: whether it skips (armed, and its reads as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart0_commit_ctrl(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.multiclk__core__hart0_commit_ctrl;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(q.set);
+    heldReads_multiclk__core__hart0_commit_ctrl(vlSymsp, now);
+    if (!now.same()) return false;
+    ++q.skipped;
+    return true;
+}
+
+// Held multiclk__core__hart0_issue_enable (hart.sets:1026): its reads in reset (and the change counts of what it follows).
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldReads_multiclk__core__hart0_issue_enable(S* __restrict vlSymsp, V& v) {
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_load_done_out), 3);
+    v(vlSymsp->core.cm_rom_ram[0]);
+    v(vlSymsp->layer.held_changes_sequent__core__hart0_pipeline);
+    (void)vlSymsp;
+}
+
+// Its reset low: whether it skips (armed, and its reads as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart0_issue_enable(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.multiclk__core__hart0_issue_enable;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(q.set);
+    heldReads_multiclk__core__hart0_issue_enable(vlSymsp, now);
+    if (!now.same()) return false;
+    ++q.skipped;
+    return true;
+}
+
+// Held multiclk__core__hart0_local_ram_index (hart.sets:1042): its reads in reset (and the change counts of what it follows).
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldReads_multiclk__core__hart0_local_ram_index(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->layer.held_changes_sequent__core__hart0_pipeline);
+    (void)vlSymsp;
+}
+
+// Its reset low: whether it skips (armed, and its reads as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart0_local_ram_index(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.multiclk__core__hart0_local_ram_index;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(q.set);
+    heldReads_multiclk__core__hart0_local_ram_index(vlSymsp, now);
+    if (!now.same()) return false;
+    ++q.skipped;
+    return true;
+}
+
+// Held multiclk__core__hart0_alu_result (hart.sets:1056): its reads in reset (and the change counts of what it follows).
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldReads_multiclk__core__hart0_alu_result(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.fpu_wb_data[0]);
+    v(static_cast<std::uint8_t>((vlSymsp->core.fpu_done_vec >> 0) & 1));
+    v(vlSymsp->core.alu_a[0]);
+    v(vlSymsp->core.alu_b[0]);
+    v(vlSymsp->core.alu_op[0]);
+    v(vlSymsp->core.muldiv_hi_sel[0]);
+    v(vlSymsp->core.alu_unsigned[0]);
+    v(vlSymsp->core.alu_sum[0]);
+    v(vlSymsp->core.fp_rs1_value[0]);
+    v(vlSymsp->layer.held_changes_sequent__core__hart0_pipeline);
+    (void)vlSymsp;
+}
+
+// Its reset low: whether it skips (armed, and its reads as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart0_alu_result(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.multiclk__core__hart0_alu_result;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(q.set);
+    heldReads_multiclk__core__hart0_alu_result(vlSymsp, now);
+    if (!now.same()) return false;
+    ++q.skipped;
+    return true;
+}
+
+// Held sequent__core__hart1_pipeline (hart.sets:258): its reads in reset (and the change counts of what it follows).
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldReads_sequent__core__hart1_pipeline(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.cm_pc_half[1]);
+    v(vlSymsp->core.ld_bank_lo[1]);
+    (void)vlSymsp;
+}
+
+// Its reset low: whether it skips (armed, and its reads as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart1_pipeline(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.sequent__core__hart1_pipeline;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(q.set);
+    heldReads_sequent__core__hart1_pipeline(vlSymsp, now);
+    if (!now.same()) return false;
+    ++q.skipped;
+    return true;
+}
+
+// Held sequent__core__hart1_decode (hart.sets:607): its reads in reset (and the change counts of what it follows).
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldReads_sequent__core__hart1_decode(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.hart_ise_rstn[1]);
+    v(vlSymsp->core.hart_mem_rstn[1]);
+    v(vlSymsp->layer.held_changes_sequent__core__hart1_pipeline);
+    (void)vlSymsp;
+}
+
+// Its reset low: whether it skips (armed, and its reads as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart1_decode(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.sequent__core__hart1_decode;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(q.set);
+    heldReads_sequent__core__hart1_decode(vlSymsp, now);
+    if (!now.same()) return false;
+    ++q.skipped;
+    return true;
+}
+
+// Held multiclk__core__hart1_execute (hart.sets:749): its reads in reset (and the change counts of what it follows).
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_execute(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.core_bank_rf32_rdata_b[1]);
+    v(vlSymsp->core.core_bank_rf64_rdata_a[1]);
+    v(vlSymsp->core.rf_rs1_wt[1]);
+    v(vlSymsp->core.ex_imm[1]);
+    v(vlSymsp->core.ex_rs2_idx[1]);
+    v((vlSymsp->core.fp_wr_en[1] ? vlSymsp->core.ex_rs1_port_idx[1] : std::uint8_t{0}));
+    v(vlSymsp->core.ex_branch_cond[1]);
+    v(vlSymsp->core.ex_upper_imm[1]);
+    v(vlSymsp->core.ex_imm_op[1]);
+    v(vlSymsp->core.ex_unsigned[1]);
+    v(vlSymsp->core.ex_unsigned_b[1]);
+    v(vlSymsp->core.fp_wr_en[1]);
+    v((vlSymsp->core.fp_wr_en[1] ? vlSymsp->core.fp_wr_index[1] : std::uint8_t{0}));
+    v((vlSymsp->core.fp_wr_en[1] ? vlSymsp->core.fp_wr_data[1] : std::uint64_t{0}));
+    v(vlSymsp->layer.held_changes_sequent__core__hart1_pipeline);
+    (void)vlSymsp;
+}
+
+// Its reset low: whether it skips (armed, and its reads as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_execute(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.multiclk__core__hart1_execute;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(q.set);
+    heldReads_multiclk__core__hart1_execute(vlSymsp, now);
+    if (!now.same()) return false;
+    ++q.skipped;
+    return true;
+}
+
+// Held multiclk__core__hart1_mem_request (hart.sets:846): its reads in reset (and the change counts of what it follows).
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_mem_request(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.exc_valid[1]);
+    v(vlSymsp->layer.held_changes_sequent__core__hart1_pipeline);
+    (void)vlSymsp;
+}
+
+// Its reset low: whether it skips (armed, and its reads as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_mem_request(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.multiclk__core__hart1_mem_request;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(q.set);
+    heldReads_multiclk__core__hart1_mem_request(vlSymsp, now);
+    if (!now.same()) return false;
+    ++q.skipped;
+    return true;
+}
+
+// Held multiclk__core__hart1_next_pc (hart.sets:905): its reads in reset (and the change counts of what it follows).
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_next_pc(S* __restrict vlSymsp, V& v) {
+    v(static_cast<std::uint8_t>((vlSymsp->core.user_mode >> 1) & 1));
+    v(vlSymsp->core.pmp_data_fault[1]);
+    v(vlSymsp->core.pmp_data_lock_fault[1]);
+    v(vlSymsp->layer.held_changes_sequent__core__hart1_pipeline);
+    (void)vlSymsp;
+}
+
+// Its reset low: whether it skips (armed, and its reads as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_next_pc(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.multiclk__core__hart1_next_pc;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(q.set);
+    heldReads_multiclk__core__hart1_next_pc(vlSymsp, now);
+    if (!now.same()) return false;
+    ++q.skipped;
+    return true;
+}
+
+// Held multiclk__core__hart1_issue_ctrl (hart.sets:956): its reads in reset (and the change counts of what it follows).
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_issue_ctrl(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->layer.held_changes_sequent__core__hart1_pipeline);
+    (void)vlSymsp;
+}
+
+// Its reset low: whether it skips (armed, and its reads as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_issue_ctrl(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.multiclk__core__hart1_issue_ctrl;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(q.set);
+    heldReads_multiclk__core__hart1_issue_ctrl(vlSymsp, now);
+    if (!now.same()) return false;
+    ++q.skipped;
+    return true;
+}
+
+// Held multiclk__core__hart1_commit_ctrl (hart.sets:995): its reads in reset (and the change counts of what it follows).
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_commit_ctrl(S* __restrict vlSymsp, V& v) {
+    v(static_cast<std::uint8_t>((vlSymsp->core.hart_gate_vec >> 1) & 1));
+    v(static_cast<std::uint8_t>((vlSymsp->core.ise_reg_req_vec >> 1) & 1));
+    v(static_cast<std::uint8_t>((vlSymsp->core.hart_halted >> 1) & 1));
+    v(vlSymsp->core.run_permit[1]);
+    v(vlSymsp->core.ise_permit[1]);
+    v(vlSymsp->core.resp_permit[1]);
+    v(vlSymsp->layer.held_changes_sequent__core__hart1_pipeline);
+    (void)vlSymsp;
+}
+
+// Its reset low: whether it skips (armed, and its reads as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_commit_ctrl(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.multiclk__core__hart1_commit_ctrl;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(q.set);
+    heldReads_multiclk__core__hart1_commit_ctrl(vlSymsp, now);
+    if (!now.same()) return false;
+    ++q.skipped;
+    return true;
+}
+
+// Held multiclk__core__hart1_issue_enable (hart.sets:1026): its reads in reset (and the change counts of what it follows).
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_issue_enable(S* __restrict vlSymsp, V& v) {
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_load_done_out), 3);
+    v(vlSymsp->core.cm_rom_ram[1]);
+    v(vlSymsp->layer.held_changes_sequent__core__hart1_pipeline);
+    (void)vlSymsp;
+}
+
+// Its reset low: whether it skips (armed, and its reads as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_issue_enable(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.multiclk__core__hart1_issue_enable;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(q.set);
+    heldReads_multiclk__core__hart1_issue_enable(vlSymsp, now);
+    if (!now.same()) return false;
+    ++q.skipped;
+    return true;
+}
+
+// Held multiclk__core__hart1_local_ram_index (hart.sets:1042): its reads in reset (and the change counts of what it follows).
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_local_ram_index(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->layer.held_changes_sequent__core__hart1_pipeline);
+    (void)vlSymsp;
+}
+
+// Its reset low: whether it skips (armed, and its reads as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_local_ram_index(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.multiclk__core__hart1_local_ram_index;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(q.set);
+    heldReads_multiclk__core__hart1_local_ram_index(vlSymsp, now);
+    if (!now.same()) return false;
+    ++q.skipped;
+    return true;
+}
+
+// Held multiclk__core__hart1_alu_result (hart.sets:1056): its reads in reset (and the change counts of what it follows).
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_alu_result(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.fpu_wb_data[1]);
+    v(static_cast<std::uint8_t>((vlSymsp->core.fpu_done_vec >> 1) & 1));
+    v(vlSymsp->core.alu_a[1]);
+    v(vlSymsp->core.alu_b[1]);
+    v(vlSymsp->core.alu_op[1]);
+    v(vlSymsp->core.muldiv_hi_sel[1]);
+    v(vlSymsp->core.alu_unsigned[1]);
+    v(vlSymsp->core.alu_sum[1]);
+    v(vlSymsp->core.fp_rs1_value[1]);
+    v(vlSymsp->layer.held_changes_sequent__core__hart1_pipeline);
+    (void)vlSymsp;
+}
+
+// Its reset low: whether it skips (armed, and its reads as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_alu_result(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.multiclk__core__hart1_alu_result;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(q.set);
+    heldReads_multiclk__core__hart1_alu_result(vlSymsp, now);
+    if (!now.same()) return false;
+    ++q.skipped;
+    return true;
+}
+
+// Held sequent__core__hart2_pipeline (hart.sets:258): its reads in reset (and the change counts of what it follows).
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldReads_sequent__core__hart2_pipeline(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.cm_pc_half[2]);
+    v(vlSymsp->core.ld_bank_lo[2]);
+    (void)vlSymsp;
+}
+
+// Its reset low: whether it skips (armed, and its reads as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart2_pipeline(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.sequent__core__hart2_pipeline;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(q.set);
+    heldReads_sequent__core__hart2_pipeline(vlSymsp, now);
+    if (!now.same()) return false;
+    ++q.skipped;
+    return true;
+}
+
+// Held sequent__core__hart2_decode (hart.sets:607): its reads in reset (and the change counts of what it follows).
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldReads_sequent__core__hart2_decode(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.hart_ise_rstn[2]);
+    v(vlSymsp->core.hart_mem_rstn[2]);
+    v(vlSymsp->layer.held_changes_sequent__core__hart2_pipeline);
+    (void)vlSymsp;
+}
+
+// Its reset low: whether it skips (armed, and its reads as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart2_decode(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.sequent__core__hart2_decode;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(q.set);
+    heldReads_sequent__core__hart2_decode(vlSymsp, now);
+    if (!now.same()) return false;
+    ++q.skipped;
+    return true;
+}
+
+// Held multiclk__core__hart2_execute (hart.sets:749): its reads in reset (and the change counts of what it follows).
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_execute(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.core_bank_rf32_rdata_b[2]);
+    v(vlSymsp->core.core_bank_rf64_rdata_a[2]);
+    v(vlSymsp->core.rf_rs1_wt[2]);
+    v(vlSymsp->core.ex_imm[2]);
+    v(vlSymsp->core.ex_rs2_idx[2]);
+    v((vlSymsp->core.fp_wr_en[2] ? vlSymsp->core.ex_rs1_port_idx[2] : std::uint8_t{0}));
+    v(vlSymsp->core.ex_branch_cond[2]);
+    v(vlSymsp->core.ex_upper_imm[2]);
+    v(vlSymsp->core.ex_imm_op[2]);
+    v(vlSymsp->core.ex_unsigned[2]);
+    v(vlSymsp->core.ex_unsigned_b[2]);
+    v(vlSymsp->core.fp_wr_en[2]);
+    v((vlSymsp->core.fp_wr_en[2] ? vlSymsp->core.fp_wr_index[2] : std::uint8_t{0}));
+    v((vlSymsp->core.fp_wr_en[2] ? vlSymsp->core.fp_wr_data[2] : std::uint64_t{0}));
+    v(vlSymsp->layer.held_changes_sequent__core__hart2_pipeline);
+    (void)vlSymsp;
+}
+
+// Its reset low: whether it skips (armed, and its reads as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_execute(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.multiclk__core__hart2_execute;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(q.set);
+    heldReads_multiclk__core__hart2_execute(vlSymsp, now);
+    if (!now.same()) return false;
+    ++q.skipped;
+    return true;
+}
+
+// Held multiclk__core__hart2_mem_request (hart.sets:846): its reads in reset (and the change counts of what it follows).
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_mem_request(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.exc_valid[2]);
+    v(vlSymsp->layer.held_changes_sequent__core__hart2_pipeline);
+    (void)vlSymsp;
+}
+
+// Its reset low: whether it skips (armed, and its reads as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_mem_request(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.multiclk__core__hart2_mem_request;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(q.set);
+    heldReads_multiclk__core__hart2_mem_request(vlSymsp, now);
+    if (!now.same()) return false;
+    ++q.skipped;
+    return true;
+}
+
+// Held multiclk__core__hart2_next_pc (hart.sets:905): its reads in reset (and the change counts of what it follows).
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_next_pc(S* __restrict vlSymsp, V& v) {
+    v(static_cast<std::uint8_t>((vlSymsp->core.user_mode >> 2) & 1));
+    v(vlSymsp->core.pmp_data_fault[2]);
+    v(vlSymsp->core.pmp_data_lock_fault[2]);
+    v(vlSymsp->layer.held_changes_sequent__core__hart2_pipeline);
+    (void)vlSymsp;
+}
+
+// Its reset low: whether it skips (armed, and its reads as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_next_pc(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.multiclk__core__hart2_next_pc;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(q.set);
+    heldReads_multiclk__core__hart2_next_pc(vlSymsp, now);
+    if (!now.same()) return false;
+    ++q.skipped;
+    return true;
+}
+
+// Held multiclk__core__hart2_issue_ctrl (hart.sets:956): its reads in reset (and the change counts of what it follows).
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_issue_ctrl(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->layer.held_changes_sequent__core__hart2_pipeline);
+    (void)vlSymsp;
+}
+
+// Its reset low: whether it skips (armed, and its reads as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_issue_ctrl(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.multiclk__core__hart2_issue_ctrl;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(q.set);
+    heldReads_multiclk__core__hart2_issue_ctrl(vlSymsp, now);
+    if (!now.same()) return false;
+    ++q.skipped;
+    return true;
+}
+
+// Held multiclk__core__hart2_commit_ctrl (hart.sets:995): its reads in reset (and the change counts of what it follows).
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_commit_ctrl(S* __restrict vlSymsp, V& v) {
+    v(static_cast<std::uint8_t>((vlSymsp->core.hart_gate_vec >> 2) & 1));
+    v(static_cast<std::uint8_t>((vlSymsp->core.ise_reg_req_vec >> 2) & 1));
+    v(static_cast<std::uint8_t>((vlSymsp->core.hart_halted >> 2) & 1));
+    v(vlSymsp->core.run_permit[2]);
+    v(vlSymsp->core.ise_permit[2]);
+    v(vlSymsp->core.resp_permit[2]);
+    v(vlSymsp->layer.held_changes_sequent__core__hart2_pipeline);
+    (void)vlSymsp;
+}
+
+// Its reset low: whether it skips (armed, and its reads as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_commit_ctrl(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.multiclk__core__hart2_commit_ctrl;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(q.set);
+    heldReads_multiclk__core__hart2_commit_ctrl(vlSymsp, now);
+    if (!now.same()) return false;
+    ++q.skipped;
+    return true;
+}
+
+// Held multiclk__core__hart2_issue_enable (hart.sets:1026): its reads in reset (and the change counts of what it follows).
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_issue_enable(S* __restrict vlSymsp, V& v) {
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_load_done_out), 3);
+    v(vlSymsp->core.cm_rom_ram[2]);
+    v(vlSymsp->layer.held_changes_sequent__core__hart2_pipeline);
+    (void)vlSymsp;
+}
+
+// Its reset low: whether it skips (armed, and its reads as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_issue_enable(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.multiclk__core__hart2_issue_enable;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(q.set);
+    heldReads_multiclk__core__hart2_issue_enable(vlSymsp, now);
+    if (!now.same()) return false;
+    ++q.skipped;
+    return true;
+}
+
+// Held multiclk__core__hart2_local_ram_index (hart.sets:1042): its reads in reset (and the change counts of what it follows).
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_local_ram_index(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->layer.held_changes_sequent__core__hart2_pipeline);
+    (void)vlSymsp;
+}
+
+// Its reset low: whether it skips (armed, and its reads as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_local_ram_index(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.multiclk__core__hart2_local_ram_index;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(q.set);
+    heldReads_multiclk__core__hart2_local_ram_index(vlSymsp, now);
+    if (!now.same()) return false;
+    ++q.skipped;
+    return true;
+}
+
+// Held multiclk__core__hart2_alu_result (hart.sets:1056): its reads in reset (and the change counts of what it follows).
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_alu_result(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.fpu_wb_data[2]);
+    v(static_cast<std::uint8_t>((vlSymsp->core.fpu_done_vec >> 2) & 1));
+    v(vlSymsp->core.alu_a[2]);
+    v(vlSymsp->core.alu_b[2]);
+    v(vlSymsp->core.alu_op[2]);
+    v(vlSymsp->core.muldiv_hi_sel[2]);
+    v(vlSymsp->core.alu_unsigned[2]);
+    v(vlSymsp->core.alu_sum[2]);
+    v(vlSymsp->core.fp_rs1_value[2]);
+    v(vlSymsp->layer.held_changes_sequent__core__hart2_pipeline);
+    (void)vlSymsp;
+}
+
+// Its reset low: whether it skips (armed, and its reads as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_alu_result(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.multiclk__core__hart2_alu_result;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(q.set);
+    heldReads_multiclk__core__hart2_alu_result(vlSymsp, now);
+    if (!now.same()) return false;
+    ++q.skipped;
+    return true;
+}
+
+// Held sequent__core__hart3_pipeline (hart.sets:258): its reads in reset (and the change counts of what it follows).
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldReads_sequent__core__hart3_pipeline(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.cm_pc_half[3]);
+    v(vlSymsp->core.ld_bank_lo[3]);
+    (void)vlSymsp;
+}
+
+// Its reset low: whether it skips (armed, and its reads as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart3_pipeline(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.sequent__core__hart3_pipeline;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(q.set);
+    heldReads_sequent__core__hart3_pipeline(vlSymsp, now);
+    if (!now.same()) return false;
+    ++q.skipped;
+    return true;
+}
+
+// Held sequent__core__hart3_decode (hart.sets:607): its reads in reset (and the change counts of what it follows).
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldReads_sequent__core__hart3_decode(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.hart_ise_rstn[3]);
+    v(vlSymsp->core.hart_mem_rstn[3]);
+    v(vlSymsp->layer.held_changes_hart3_mem);
+    (void)vlSymsp;
+}
+
+// Its reset low: whether it skips (armed, and its reads as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart3_decode(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.sequent__core__hart3_decode;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(q.set);
+    heldReads_sequent__core__hart3_decode(vlSymsp, now);
+    if (!now.same()) return false;
+    ++q.skipped;
+    return true;
+}
+
+// Held multiclk__core__hart3_execute (hart.sets:749): its reads in reset (and the change counts of what it follows).
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_execute(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.core_bank_rf32_rdata_b[3]);
+    v(vlSymsp->core.core_bank_rf64_rdata_a[3]);
+    v(vlSymsp->core.rf_rs1_wt[3]);
+    v(vlSymsp->core.ex_imm[3]);
+    v(vlSymsp->core.ex_rs2_idx[3]);
+    v((vlSymsp->core.fp_wr_en[3] ? vlSymsp->core.ex_rs1_port_idx[3] : std::uint8_t{0}));
+    v(vlSymsp->core.ex_branch_cond[3]);
+    v(vlSymsp->core.ex_upper_imm[3]);
+    v(vlSymsp->core.ex_imm_op[3]);
+    v(vlSymsp->core.ex_unsigned[3]);
+    v(vlSymsp->core.ex_unsigned_b[3]);
+    v(vlSymsp->core.fp_wr_en[3]);
+    v((vlSymsp->core.fp_wr_en[3] ? vlSymsp->core.fp_wr_index[3] : std::uint8_t{0}));
+    v((vlSymsp->core.fp_wr_en[3] ? vlSymsp->core.fp_wr_data[3] : std::uint64_t{0}));
+    v(vlSymsp->layer.held_changes_hart3_mem);
+    (void)vlSymsp;
+}
+
+// Its reset low: whether it skips (armed, and its reads as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_execute(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.multiclk__core__hart3_execute;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(q.set);
+    heldReads_multiclk__core__hart3_execute(vlSymsp, now);
+    if (!now.same()) return false;
+    ++q.skipped;
+    return true;
+}
+
+// Held multiclk__core__hart3_mem_request (hart.sets:846): its reads in reset (and the change counts of what it follows).
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_mem_request(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.exc_valid[3]);
+    v(vlSymsp->layer.held_changes_hart3_mem);
+    (void)vlSymsp;
+}
+
+// Its reset low: whether it skips (armed, and its reads as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_mem_request(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.multiclk__core__hart3_mem_request;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(q.set);
+    heldReads_multiclk__core__hart3_mem_request(vlSymsp, now);
+    if (!now.same()) return false;
+    ++q.skipped;
+    return true;
+}
+
+// Held multiclk__core__hart3_next_pc (hart.sets:905): its reads in reset (and the change counts of what it follows).
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_next_pc(S* __restrict vlSymsp, V& v) {
+    v(static_cast<std::uint8_t>((vlSymsp->core.user_mode >> 3) & 1));
+    v(vlSymsp->core.pmp_data_fault[3]);
+    v(vlSymsp->core.pmp_data_lock_fault[3]);
+    v(vlSymsp->layer.held_changes_hart3_mem);
+    (void)vlSymsp;
+}
+
+// Its reset low: whether it skips (armed, and its reads as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_next_pc(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.multiclk__core__hart3_next_pc;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(q.set);
+    heldReads_multiclk__core__hart3_next_pc(vlSymsp, now);
+    if (!now.same()) return false;
+    ++q.skipped;
+    return true;
+}
+
+// Held multiclk__core__hart3_issue_ctrl (hart.sets:956): its reads in reset (and the change counts of what it follows).
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_issue_ctrl(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->layer.held_changes_hart3_mem);
+    (void)vlSymsp;
+}
+
+// Its reset low: whether it skips (armed, and its reads as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_issue_ctrl(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.multiclk__core__hart3_issue_ctrl;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(q.set);
+    heldReads_multiclk__core__hart3_issue_ctrl(vlSymsp, now);
+    if (!now.same()) return false;
+    ++q.skipped;
+    return true;
+}
+
+// Held multiclk__core__hart3_commit_ctrl (hart.sets:995): its reads in reset (and the change counts of what it follows).
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_commit_ctrl(S* __restrict vlSymsp, V& v) {
+    v(static_cast<std::uint8_t>((vlSymsp->core.hart_gate_vec >> 3) & 1));
+    v(static_cast<std::uint8_t>((vlSymsp->core.ise_reg_req_vec >> 3) & 1));
+    v(static_cast<std::uint8_t>((vlSymsp->core.hart_halted >> 3) & 1));
+    v(vlSymsp->core.run_permit[3]);
+    v(vlSymsp->core.ise_permit[3]);
+    v(vlSymsp->core.resp_permit[3]);
+    v(vlSymsp->layer.held_changes_hart3_mem);
+    (void)vlSymsp;
+}
+
+// Its reset low: whether it skips (armed, and its reads as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_commit_ctrl(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.multiclk__core__hart3_commit_ctrl;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(q.set);
+    heldReads_multiclk__core__hart3_commit_ctrl(vlSymsp, now);
+    if (!now.same()) return false;
+    ++q.skipped;
+    return true;
+}
+
+// Held multiclk__core__hart3_issue_enable (hart.sets:1026): its reads in reset (and the change counts of what it follows).
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_issue_enable(S* __restrict vlSymsp, V& v) {
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_load_done_out), 3);
+    v(vlSymsp->core.cm_rom_ram[3]);
+    v(vlSymsp->layer.held_changes_hart3_mem);
+    (void)vlSymsp;
+}
+
+// Its reset low: whether it skips (armed, and its reads as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_issue_enable(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.multiclk__core__hart3_issue_enable;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(q.set);
+    heldReads_multiclk__core__hart3_issue_enable(vlSymsp, now);
+    if (!now.same()) return false;
+    ++q.skipped;
+    return true;
+}
+
+// Held multiclk__core__hart3_local_ram_index (hart.sets:1042): its reads in reset (and the change counts of what it follows).
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_local_ram_index(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->layer.held_changes_hart3_mem);
+    (void)vlSymsp;
+}
+
+// Its reset low: whether it skips (armed, and its reads as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_local_ram_index(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.multiclk__core__hart3_local_ram_index;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(q.set);
+    heldReads_multiclk__core__hart3_local_ram_index(vlSymsp, now);
+    if (!now.same()) return false;
+    ++q.skipped;
+    return true;
+}
+
+// Held multiclk__core__hart3_alu_result (hart.sets:1056): its reads in reset (and the change counts of what it follows).
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_alu_result(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.fpu_wb_data[3]);
+    v(static_cast<std::uint8_t>((vlSymsp->core.fpu_done_vec >> 3) & 1));
+    v(vlSymsp->core.alu_a[3]);
+    v(vlSymsp->core.alu_b[3]);
+    v(vlSymsp->core.alu_op[3]);
+    v(vlSymsp->core.muldiv_hi_sel[3]);
+    v(vlSymsp->core.alu_unsigned[3]);
+    v(vlSymsp->core.alu_sum[3]);
+    v(vlSymsp->core.fp_rs1_value[3]);
+    v(vlSymsp->layer.held_changes_hart3_mem);
+    (void)vlSymsp;
+}
+
+// Its reset low: whether it skips (armed, and its reads as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_alu_result(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.multiclk__core__hart3_alu_result;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(q.set);
+    heldReads_multiclk__core__hart3_alu_result(vlSymsp, now);
+    if (!now.same()) return false;
+    ++q.skipped;
+    return true;
+}
+
+// Held sequent__core__hart0_request_export (hart.sets:1083): its reads in reset (and the change counts of what it follows).
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldReads_sequent__core__hart0_request_export(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->layer.held_changes_sequent__core__hart0_pipeline);
+    (void)vlSymsp;
+}
+
+// Its reset low: whether it skips (armed, and its reads as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart0_request_export(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.sequent__core__hart0_request_export;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(q.set);
+    heldReads_sequent__core__hart0_request_export(vlSymsp, now);
+    if (!now.same()) return false;
+    ++q.skipped;
+    return true;
+}
+
+// Held sequent__core__hart1_request_export (hart.sets:1083): its reads in reset (and the change counts of what it follows).
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldReads_sequent__core__hart1_request_export(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->layer.held_changes_sequent__core__hart1_pipeline);
+    (void)vlSymsp;
+}
+
+// Its reset low: whether it skips (armed, and its reads as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart1_request_export(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.sequent__core__hart1_request_export;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(q.set);
+    heldReads_sequent__core__hart1_request_export(vlSymsp, now);
+    if (!now.same()) return false;
+    ++q.skipped;
+    return true;
+}
+
+// Held sequent__core__hart2_request_export (hart.sets:1083): its reads in reset (and the change counts of what it follows).
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldReads_sequent__core__hart2_request_export(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->layer.held_changes_sequent__core__hart2_pipeline);
+    (void)vlSymsp;
+}
+
+// Its reset low: whether it skips (armed, and its reads as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart2_request_export(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.sequent__core__hart2_request_export;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(q.set);
+    heldReads_sequent__core__hart2_request_export(vlSymsp, now);
+    if (!now.same()) return false;
+    ++q.skipped;
+    return true;
+}
+
+// Held sequent__core__hart3_request_export (hart.sets:1106): its reads in reset (and the change counts of what it follows).
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldReads_sequent__core__hart3_request_export(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->layer.held_changes_hart3_mem);
+    (void)vlSymsp;
+}
+
+// Its reset low: whether it skips (armed, and its reads as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart3_request_export(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.sequent__core__hart3_request_export;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(q.set);
+    heldReads_sequent__core__hart3_request_export(vlSymsp, now);
+    if (!now.same()) return false;
+    ++q.skipped;
+    return true;
+}
+
 
 // _sequent__sim__bank_22b_and_1024w_wdata_unpack (bank_unpack.sets:8, memo): its reads.
 template <typename S, typename V>

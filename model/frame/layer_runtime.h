@@ -187,14 +187,24 @@ struct HeldRecord {
 
 namespace vt_layer_rt {
 
-// A held step (or group) whose reset is high, in a model that skips: it runs, unarmed, and its
-// family's change count moves (the test the pass takes in place, before the step's own).
+// A held step (or group) whose reset is high: it runs, unarmed, and its family's change count moves
+// (the test the pass takes in place, before the step's own). A model that runs every block takes it
+// too: the record is left unarmed, and every other record's test unarms all at its own call.
 template <typename R>
-VT_LAYER_INLINE inline bool heldReleased(R& q, std::uint64_t& changes, bool resetHigh, bool all) {
-    if (!resetHigh || all) return false;
+VT_LAYER_INLINE inline bool heldReleased(R& q, std::uint64_t& changes, bool resetHigh) {
+    if (!resetHigh) return false;
     q.armed = false;
     q.quiet = false;
     q.tracked = false;
+    ++changes;
+    return true;
+}
+
+// The same for a held step outside a group (no group flags to clear).
+template <typename R>
+VT_LAYER_INLINE inline bool heldStepReleased(R& q, std::uint64_t& changes, bool resetHigh) {
+    if (!resetHigh) return false;
+    q.armed = false;
     ++changes;
     return true;
 }

@@ -10,7 +10,12 @@ Its reads, as the record holds them: the reset itself, and a read under the cond
 (`if RESET`: it counts only out of reset), are left out; a read that only the members themselves write is left out; a read that
 another held unit alone writes is followed by that unit's change count (a run that changed nothing
 leaves it, a skipped run too); any other read is compared (normalised, as for an idle step).
+The pass tests the reset high in place (vt_layer_rt::heldReleased), then the compare, an inline template
+in the layer header (vt_layer::heldSkips_<unit>): a skip costs a few compares and no call; only a run
+(in reset, recording; or in a model that runs every block) calls out, to vt_layer::<block> or open_<unit>.
 """
+import re
+
 import layer as layermod
 
 
@@ -127,16 +132,44 @@ def header_records(layer):
     return out
 
 
+TYPES = {'CData': 'std::uint8_t', 'SData': 'std::uint16_t', 'IData': 'std::uint32_t', 'QData': 'std::uint64_t'}
+
+
+def header_text(text):
+    """A visit's line for the header, where the model's types are not declared (the same types)."""
+    return re.sub(r'\b[CSIQ]Data\b', lambda m: TYPES[m.group(0)], text)
+
+
 def header_functions(layer):
+    """The out-of-line runs in reset, then each unit's test as inline templates over the symbol table's
+    type (the pass, where it is complete, instantiates them): a skip costs a compare, not a call."""
     out = []
     for u in layer.held_units:
         if len(u.members) == 1:
-            out.append('void %s(Vtestbench__Syms* __restrict vlSymsp);  // held: test, run, record'
+            out.append('void %s(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)'
                        % u.members[0].block)
         else:
-            out.append('bool open_%s(Vtestbench__Syms* __restrict vlSymsp);  // held group: true when it skips'
+            out.append('bool open_%s(Vtestbench__Syms* __restrict vlSymsp);  // held group: record; true (its members run)'
                        % u.name)
             out.append('void close_%s(Vtestbench__Syms* __restrict vlSymsp);' % u.name)
+    out.append('')
+    for u in layer.held_units:
+        out += ['// Held %s (%s): its reads in reset (and the change counts of what it follows).' % (u.name, u.where),
+                'template <typename S, typename V>',
+                'VT_LAYER_INLINE inline void heldReads_%s(S* __restrict vlSymsp, V& v) {' % u.name]
+        out += ['    ' + header_text(v.text) for v in read_values(layer, u)]
+        out += ['    (void)vlSymsp;', '}', '',
+                '// Its reset low: whether it skips (armed, and its reads as recorded).',
+                'template <typename S>',
+                'VT_LAYER_INLINE inline bool heldSkips_%s(S* __restrict vlSymsp) {' % u.name,
+                '    auto& q = vlSymsp->layer.%s;' % u.name,
+                '    if (!q.armed || vlSymsp->runAllBlocks) return false;',
+                '    vt_layer_rt::Same now(q.set);',
+                '    heldReads_%s(vlSymsp, now);' % u.name,
+                '    if (!now.same()) return false;']
+        if len(u.members) > 1:
+            out += ['    q.quiet = true;', '    q.tracked = false;']
+        out += ['    ++q.skipped;', '    return true;', '}', '']
     return out
 
 
@@ -146,9 +179,8 @@ def visits(layer):
     for u in layer.held_units:
         rv, ov = read_values(layer, u), out_values(layer, u)
         checks += layer.checks(rv + ov)
-        out += ['// Held %s (%s): its reads in reset (and the change counts of what it follows), then its own'
-                % (u.name, u.where), '// and written members.']
-        out += layer.visit('held_' + u.name, rv)
+        out += ['// Held %s (%s): its own and written members (its reads: vt_layer::heldReads_%s).'
+                % (u.name, u.where, u.name)]
         out += layer.visit('out_' + u.name, ov)
         out.append('')
     return out, checks
@@ -159,6 +191,8 @@ def invalidate_lines(layer):
 
 
 def functions(layer, class_of):
+    """The runs that the inline test (heldSkips_*) did not skip: in a model that runs every block, or in
+    reset, recording the reads and comparing the own and written members around the run."""
     out = []
     for u in layer.held_units:
         reset = layermod.ref(u.reset.instance, u.reset.path)
@@ -172,16 +206,9 @@ def functions(layer, class_of):
             '        q.armed = false;',
             '        ++l.%s;' % u.family,
         ]
-        test = [
-            '    if (q.armed) {',
-            '        vt_layer_rt::Same now(q.set);',
-            '        held_%s(vlSymsp, now);' % u.name,
-            '        if (now.same()) {',
-            '            ++q.skipped;',
-        ]
         record = [
             '    vt_layer_rt::Store record(q.set);',
-            '    held_%s(vlSymsp, record);' % u.name,
+            '    heldReads_%s(vlSymsp, record);' % u.name,
             '    vt_layer_rt::Store before(q.out);',
             '    out_%s(vlSymsp, before);' % u.name,
         ]
@@ -196,29 +223,31 @@ def functions(layer, class_of):
             call = '%s::%s(vlSymsp);' % (class_of(s.block), s.block)
             out.append('void vt_layer::%s(Vtestbench__Syms* __restrict vlSymsp) {' % s.block)
             out += head + released + ['        %s' % call, '        return;', '    }']
-            out += test + ['            return;', '        }', '    }']
             out += record + ['    %s' % call] + compare + ['}', '']
         else:
             out.append('bool vt_layer::open_%s(Vtestbench__Syms* __restrict vlSymsp) {' % u.name)
             out += head + ['    q.quiet = false;', '    q.tracked = false;']
-            out += released + ['        return false;', '    }']
-            out += test + ['            q.quiet = true;', '            return true;', '        }', '    }']
-            out += record + ['    q.tracked = true;', '    return false;', '}', '']
+            out += released + ['        return true;', '    }']
+            out += record + ['    q.tracked = true;', '    return true;', '}', '']
             out.append('void vt_layer::close_%s(Vtestbench__Syms* __restrict vlSymsp) {' % u.name)
             out += head + ['    if (!q.tracked) return;', '    q.tracked = false;'] + compare + ['}', '']
     return out
 
 
 def call_lines(layer, block, plain_call):
-    """The reset high is tested in place (a running hart's blocks pay no call); else the test."""
+    """The reset high is tested in place (a running hart's blocks pay no call), then the inline test;
+    the out-of-line run (and record) only when it does not skip."""
     u = layer.held_unit_of[block]
-    released = 'vt_layer_rt::heldReleased(vlSymsp->layer.%s, vlSymsp->layer.%s, %s, vlSymsp->runAllBlocks)' % (
-        u.name, u.family, layermod.ref(u.reset.instance, u.reset.path))
+    released = 'vt_layer_rt::%s(vlSymsp->layer.%s, vlSymsp->layer.%s, %s)' % (
+        'heldStepReleased' if len(u.members) == 1 else 'heldReleased', u.name, u.family,
+        layermod.ref(u.reset.instance, u.reset.path))
     if len(u.members) == 1:
-        return ['if (%s) %s' % (released, plain_call), 'else vt_layer::%s(vlSymsp);' % block]
+        return ['if (%s) %s' % (released, plain_call),
+                'else if (!vt_layer::heldSkips_%s(vlSymsp)) vt_layer::%s(vlSymsp);' % (u.name, block)]
     names = [s.block for s in u.members]
     if block == names[0]:
-        return ['if (%s || !vt_layer::open_%s(vlSymsp)) %s' % (released, u.name, plain_call)]
+        return ['if (%s || (!vt_layer::heldSkips_%s(vlSymsp) && vt_layer::open_%s(vlSymsp))) %s'
+                % (released, u.name, u.name, plain_call)]
     if block == names[-1]:
         return ['if (!vlSymsp->layer.%s.quiet) {' % u.name, '    %s' % plain_call,
                 '    vt_layer::close_%s(vlSymsp);' % u.name, '}']
