@@ -530,11 +530,12 @@ def range_changes(root, ranges):
     path = os.path.join(root, EXPANDED)
     known = {}
     if os.path.exists(path):
-        for line in open(path):
-            if line.startswith('#') or ':' not in line:
-                continue
-            key, names = line.split(':', 1)
-            known[key.strip()] = names.split()
+        with open(path) as f:
+            for line in f:
+                if line.startswith('#') or ':' not in line:
+                    continue
+                key, names = line.split(':', 1)
+                known[key.strip()] = names.split()
     out = []
     for key in sorted(set(ranges) | set(known)):
         now, then = ranges.get(key), known.get(key)
