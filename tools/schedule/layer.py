@@ -40,6 +40,7 @@ SOURCE = 'model/frame/Vtestbench_layer.cpp'
 BIT_TYPE = 'CData'
 
 
+
 class LayerError(Exception):
     pass
 
@@ -209,6 +210,13 @@ def unique(members):
 
 
 class Layer:
+    @staticmethod
+    def run_all_lines(*actions):
+        """The lines a generated test starts with: a model that runs every block unarms every record and
+        does `actions` (runs the block and returns, or returns what says "not skipped")."""
+        return (['    if (vlSymsp->runAllBlocks) {', '        invalidate(l);'] +
+                ['        %s' % a for a in actions] + ['    }'])
+
     def __init__(self, root, schedule_steps, trigger_of):
         self.res = setsmod.resolver(root)
         self.steps = setsmod.load(root)
@@ -498,11 +506,7 @@ class Layer:
                     'void vt_layer::%s(Vtestbench__Syms* __restrict vlSymsp) {' % s.block,
                     '    VtLayer& l = vlSymsp->layer;',
                     '    auto& q = l.%s;' % name,
-                    '    if (vlSymsp->runAllBlocks) {',
-                    '        invalidate(l);',
-                    '        %s' % call,
-                    '        return;',
-                    '    }',
+                ] + self.run_all_lines(call, 'return;') + [
                     '    if (q.armed) {',
                     '        vt_layer_rt::Same now(q.set);',
                     '        reads_%s(vlSymsp, now);' % name,
@@ -531,10 +535,7 @@ class Layer:
                     'bool vt_layer::%s_skips(Vtestbench__Syms* __restrict vlSymsp) {' % s.block,
                     '    VtLayer& l = vlSymsp->layer;',
                     '    auto& q = l.%s;' % name,
-                    '    if (vlSymsp->runAllBlocks) {',
-                    '        invalidate(l);',
-                    '        return false;',
-                    '    }',
+                ] + self.run_all_lines('return false;') + [
                     '    if (q.armed && skipped(l, %s)) {' % mask,
                     '        vt_layer_rt::Same now(q.set);',
                     '        foreign_%s(vlSymsp, now);' % name,
@@ -561,10 +562,7 @@ class Layer:
                     '    auto& g = l.%s;' % g.name,
                     '    constexpr std::uint64_t kMembers = %s;' % mask,
                     '    l.quiet &= ~kMembers;',
-                    '    if (vlSymsp->runAllBlocks) {',
-                    '        invalidate(l);',
-                    '        return;',
-                    '    }',
+                ] + self.run_all_lines('return;') + [
                     '    if (g.armed && skipped(l, kMembers)) {',
                     '        vt_layer_rt::Same now(g.set);',
                     '        union_%s(vlSymsp, now);' % g.name,
@@ -604,10 +602,7 @@ class Layer:
                     '    VtLayer& l = vlSymsp->layer;',
                     '    auto& g = l.%s;' % g.name,
                     '    g.quiet = false;',
-                    '    if (vlSymsp->runAllBlocks) {',
-                    '        invalidate(l);',
-                    '        return;',
-                    '    }',
+                ] + self.run_all_lines('return;') + [
                     '    if (g.armed) {',
                     '        if (skipped(l, %s)) {' % mask,
                     '            vt_layer_rt::Same now(g.set);',

@@ -110,11 +110,7 @@ def header_functions(layer, values):
             'inline void %s(S* __restrict vlSymsp) {' % s.block,
             '    VtLayer& l = vlSymsp->layer;',
             '    auto& q = l.%s;' % name,
-            '    if (vlSymsp->runAllBlocks) {',
-            '        invalidate(l);',
-            '        %s' % call,
-            '        return;',
-            '    }',
+        ] + layer.run_all_lines(call, 'return;') + [
             '    vt_layer_rt::Same now(q.set);',
             '    memo_%s(vlSymsp, now);' % name,
             '    if (q.armed && now.same()) {',
