@@ -10,6 +10,8 @@
 // The carrier oscillators and the shared state live here; the engines in unit_arith_*.cpp.
 #include "gnss/unit_arith.h"
 
+#include <cstring>
+
 namespace unit_arith {
 
 // ---- Carrier oscillators and wipe-off --------------------------------------------------------------
@@ -81,28 +83,35 @@ void carrier_reset(Unit& g) {
 }
 
 void carrier_step(Unit& g) {
-    for (int ch = 0; ch < 8; ++ch) {
-        // Cycle count: a wrap forward counts +1 with a non-negative rate, a wrap back -1 with a
-        // negative one; a snapshot latches the count before this edge's contribution.
+    // Cycle count: a wrap forward counts +1 with a non-negative rate, a wrap back -1 with a
+    // negative one; a snapshot latches the count before this edge's contribution. Without a
+    // snapshot only a channel that wrapped can count.
+    const bool snapshot = g.chan_snapshot_req;
+    for (unsigned left = snapshot ? 0xFFU : (g.chan_wrap_fwd | g.chan_wrap_back) & 0xFFU; left; left &= left - 1) {
+        const int ch = __builtin_ctz(left);
         IData contrib = 0;
         if (bitOf(g.chan_carrier_rate[ch], 31)) {
             if (bitOf(g.chan_wrap_back, ch)) contrib = 0xFFFFFFF;
         } else if (bitOf(g.chan_wrap_fwd, ch)) {
             contrib = 1;
         }
-        if (g.chan_snapshot_req) {
+        if (snapshot) {
             g.chan_carrier_cycles[ch] = g.chan_carrier_cycle_acc[ch];
             g.chan_carrier_cycle_acc[ch] = contrib;
         } else {
             g.chan_carrier_cycle_acc[ch] = (g.chan_carrier_cycle_acc[ch] + contrib) & 0xFFFFFFF;
         }
+    }
 
+    // Only a channel that loads its phase or steps moves its oscillator and wipe-off.
+    for (unsigned left = (g.chan_phase_load | g.chan_step_mask) & 0xFFU; left; left &= left - 1) {
+        const int ch = __builtin_ctz(left);
         if (bitOf(g.chan_phase_load, ch)) {
             g.chan_carrier_phase[ch] = g.cmd_param1;
             g.chan_mix_mode[ch] = static_cast<CData>(g.cmd_param2 & 3);
-        } else if (bitOf(g.chan_step_mask, ch)) {
-            const Wipe w = wipe(g.chan_carrier_phase[ch], g.chan_mix_mode[ch], g.chan_wipe_sample_i[ch],
-                                g.chan_wipe_sample_q[ch]);
+        } else {
+            const Wipe& w = wipe(g.chan_carrier_phase[ch], g.chan_mix_mode[ch], g.chan_wipe_sample_i[ch],
+                                 g.chan_wipe_sample_q[ch]);
             g.chan_wipe_i[ch] = w.sum_i;
             g.chan_wipe_q[ch] = w.sum_q;
             g.chan_carrier_phase[ch] = g.chan_carrier_phase_next[ch];
@@ -115,8 +124,8 @@ void carrier_step(Unit& g) {
 void carrier_outputs(Unit& g, unsigned chans) {
     for (unsigned left = chans & 0xFF; left; left &= left - 1) {
         const int ch = __builtin_ctz(left);
-        const Wipe w = wipe(g.chan_carrier_phase[ch], g.chan_mix_mode[ch], g.chan_wipe_sample_i[ch],
-                            g.chan_wipe_sample_q[ch]);
+        const Wipe& w = wipe(g.chan_carrier_phase[ch], g.chan_mix_mode[ch], g.chan_wipe_sample_i[ch],
+                             g.chan_wipe_sample_q[ch]);
         g.chan_carrier_sin[ch] = w.sin;
         g.chan_carrier_cos[ch] = w.cos;
         g.chan_wipe_prod_icos[ch] = w.icos;
@@ -138,12 +147,22 @@ void shared_reset(Unit& g) {
     g.mem_wr_line_alt = g.mem_rd_line_alt = 0;
 }
 
+// The eight channels' bytes side by side.
+typedef uint8_t Lanes8 __attribute__((vector_size(8)));
+
+Lanes8 lanes(const CData (&v)[8]) {
+    Lanes8 r;
+    std::memcpy(&r, v, sizeof r);
+    return r;
+}
+
 void shared_step(Core& c, Unit& g, int u) {
-    for (int ch = 0; ch < 8; ++ch) {
-        const bool last_slot = g.chan_slot_cnt[ch] == 31 &&
-                                g.chan_epoch_lim[ch] <= static_cast<CData>(g.chan_epoch_cnt[ch] + 1);
-        g.chan_event_enable[ch] = !g.chan_aux_enable[ch] || last_slot;
-    }
+    // Per channel: no auxiliary enable, or the last slot of the last epoch.
+    const Lanes8 slot = lanes(g.chan_slot_cnt), lim = lanes(g.chan_epoch_lim);
+    const Lanes8 cnt_next = lanes(g.chan_epoch_cnt) + 1;
+    const Lanes8 last_slot = reinterpret_cast<Lanes8>(slot == 31) & reinterpret_cast<Lanes8>(lim <= cnt_next);
+    const Lanes8 enable = (reinterpret_cast<Lanes8>(lanes(g.chan_aux_enable) == 0) | last_slot) & 1;
+    std::memcpy(g.chan_event_enable, &enable, sizeof enable);
     g.unit_chan_event_reg = g.chan_event_enable_mask & g.chan_ready_evt;
     const int k = u / 2, s = u % 2;
     if (bitOf(c.ise_unit_evt_sel[k], s)) {
@@ -185,7 +204,6 @@ void arith(Vtestbench__Syms* __restrict vlSymsp, int u) {
     Unit& g = c.units[u];
     preload(g);
     g.unit_aux_event_reg = 0;
-    unsigned carriers = 0xFF;  // the channels whose carrier values this edge may change
     if (!c.unit_rstn[u]) {
         shared_reset(g);
         carrier_reset(g);
@@ -194,25 +212,41 @@ void arith(Vtestbench__Syms* __restrict vlSymsp, int u) {
         words_reset(g);
         scale_reset(g);
         bank_reset(g);
-    } else {
-        // The engines read the products and done flags of their directly written multiplier
-        // copies as they stood before the edge; the bank steps first.
-        const CData mac_sq_done = g.seq_mac_sq_done;
-        const QData mac_sq_prod55 = g.seq_mac_sq_prod55;
-        const CData scale_sq_done = g.seq_scale_sq_done;
-        const IData scale_sq_prod = g.seq_scale_sq.prod_lo;
-        const GnssSeqMul wa_mul = g.seq_wa_mul, wb_mul = g.seq_wb_mul;
-        // Only a channel that steps or loads its phase moves its carrier.
-        if (!vlSymsp->runAllBlocks) carriers = (g.chan_step_mask | g.chan_phase_load) & 0xFF;
-        shared_step(c, g, u);
-        bank_step(g);
-        carrier_step(g);
-        angle_step(g);
-        ratio_step(g, mac_sq_done, mac_sq_prod55);
-        words_step(g, wa_mul, wb_mul);
-        scale_step(g, scale_sq_done, scale_sq_prod);
+        outputs(g, 0xFF);
+        return;
     }
-    outputs(g, carriers);
+    // The engines read the products and done flags of their directly written multiplier copies
+    // as they stood before the edge; the bank steps first.
+    const CData mac_sq_done = g.seq_mac_sq_done;
+    const QData mac_sq_prod55 = g.seq_mac_sq_prod55;
+    const CData scale_sq_done = g.seq_scale_sq_done;
+    const IData scale_sq_prod = g.seq_scale_sq.prod_lo;
+    const Product wa_mul{g.seq_wa_mul.prod_lo, g.seq_wa_mul.prod_hi};
+    const Product wb_mul{g.seq_wb_mul.prod_lo, g.seq_wb_mul.prod_hi};
+    // Only a channel that steps or loads its phase moves its carrier.
+    const unsigned carriers = (g.chan_step_mask | g.chan_phase_load) & 0xFF;
+    shared_step(c, g, u);
+    const unsigned copies = bank_step(g);
+    carrier_step(g);
+    const bool angle = angle_step(g);
+    const bool ratio = ratio_step(g, mac_sq_done, mac_sq_prod55);
+    const unsigned sides = words_step(g, wa_mul, wb_mul);
+    const bool scale = scale_step(g, scale_sq_done, scale_sq_prod);
+
+    // The combinational values of what this edge may have changed (all of them when every block
+    // runs in full).
+    if (vlSymsp->runAllBlocks) {
+        outputs(g, 0xFF);
+        return;
+    }
+    carrier_outputs(g, carriers);
+    if (angle) angle_outputs(g);
+    if (ratio || (copies & kMacSq)) ratio_outputs(g);
+    if (sides) words_outputs(g, sides);
+    if (copies) bank_outputs(g, copies);
+    if (scale) scale_outputs(g);
+    g.unit_chan_event = g.unit_chan_event_reg;
+    g.unit_aux_event = g.unit_aux_event_reg;
 }
 
 }  // namespace

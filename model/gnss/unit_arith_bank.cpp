@@ -154,36 +154,75 @@ void bank_reset(Unit& g) {
     g.seq_wb_post_mul_prod_nxt = 0;
 }
 
-void bank_step(Unit& g) {
+unsigned bank_step(Unit& g) {
     // Operands as the users hold them before the edge; the two squaring copies take their user's
-    // operand registers sign-extended.
-    seq_mul_step(g.seq_angle_mul, g.seq_angle_mul_done, g.seq_angle_mul_start, g.seq_angle_mul_a,
-                 g.seq_angle_mul_b, g.seq_angle_mul_done_nxt);
-    seq_mul_step(g.seq_mac_mul, g.seq_mac_mul_done, g.seq_mac_mul_start, g.seq_mac_mul_a, g.seq_mac_mul_b,
-                 g.seq_mac_mul_done_nxt);
-    seq_mul_step(g.seq_mac_sq, g.seq_mac_sq_done, g.seq_mac_sq_start, Wide::sext(g.seq_mac_sq_opnd_a, 24),
-                 Wide::sext(g.seq_mac_sq_opnd_b, 24), g.seq_mac_sq_done);
-    seq_mul_step(g.seq_wa_mul, g.seq_wa_opnd_req, g.seq_wa_mul_start, g.seq_wa_mul_a, g.seq_wa_mul_b,
-                 g.seq_wa_opnd_req_nxt);
-    seq_mul_step(g.seq_wb_mul, g.seq_wb_opnd_req, g.seq_wb_mul_start, g.seq_wb_mul_a, g.seq_wb_mul_b,
-                 g.seq_wb_opnd_req_nxt);
-    seq_mul_step(g.seq_scale_sq, g.seq_scale_sq_done, g.seq_scale_sq_start, Wide::sext(g.seq_scale_opnd_a, 32),
-                 Wide::sext(g.seq_scale_opnd_b, 32), g.seq_scale_sq_done);
-    divide(g);
+    // operand registers sign-extended. A copy idle without a start whose done flag is set keeps
+    // every register, and so does the divider while done without a start.
+    // The usual edge: every copy and the divider at rest, tested at once.
+    const unsigned busy = g.seq_angle_mul.state | g.seq_mac_mul.state | g.seq_mac_sq.state | g.seq_wa_mul.state |
+                          g.seq_wb_mul.state | g.seq_scale_sq.state | g.seq_angle_mul_start | g.seq_mac_mul_start |
+                          g.seq_mac_sq_start | g.seq_wa_mul_start | g.seq_wb_mul_start | g.seq_scale_sq_start |
+                          g.seq_wb_post_mul_start;
+    const unsigned done = g.seq_angle_mul_done & g.seq_mac_mul_done & g.seq_mac_sq_done & g.seq_wa_opnd_req &
+                          g.seq_wb_opnd_req & g.seq_scale_sq_done & g.seq_wb_post_mul_done;
+    if (busy == 0 && done != 0) return 0;
+    const auto moves = [](const GnssSeqMul& m, bool done_before, bool start) {
+        return m.state != 0 || start || !done_before;
+    };
+    unsigned stepped = 0;
+    if (moves(g.seq_angle_mul, g.seq_angle_mul_done, g.seq_angle_mul_start)) {
+        seq_mul_step(g.seq_angle_mul, g.seq_angle_mul_done, g.seq_angle_mul_start, g.seq_angle_mul_a,
+                     g.seq_angle_mul_b, g.seq_angle_mul_done_nxt);
+        stepped |= kAngleMul;
+    }
+    if (moves(g.seq_mac_mul, g.seq_mac_mul_done, g.seq_mac_mul_start)) {
+        seq_mul_step(g.seq_mac_mul, g.seq_mac_mul_done, g.seq_mac_mul_start, g.seq_mac_mul_a, g.seq_mac_mul_b,
+                     g.seq_mac_mul_done_nxt);
+        stepped |= kMacMul;
+    }
+    if (moves(g.seq_mac_sq, g.seq_mac_sq_done, g.seq_mac_sq_start)) {
+        seq_mul_step(g.seq_mac_sq, g.seq_mac_sq_done, g.seq_mac_sq_start, Wide::sext(g.seq_mac_sq_opnd_a, 24),
+                     Wide::sext(g.seq_mac_sq_opnd_b, 24), g.seq_mac_sq_done);
+        stepped |= kMacSq;
+    }
+    if (moves(g.seq_wa_mul, g.seq_wa_opnd_req, g.seq_wa_mul_start)) {
+        seq_mul_step(g.seq_wa_mul, g.seq_wa_opnd_req, g.seq_wa_mul_start, g.seq_wa_mul_a, g.seq_wa_mul_b,
+                     g.seq_wa_opnd_req_nxt);
+        stepped |= kWaMul;
+    }
+    if (moves(g.seq_wb_mul, g.seq_wb_opnd_req, g.seq_wb_mul_start)) {
+        seq_mul_step(g.seq_wb_mul, g.seq_wb_opnd_req, g.seq_wb_mul_start, g.seq_wb_mul_a, g.seq_wb_mul_b,
+                     g.seq_wb_opnd_req_nxt);
+        stepped |= kWbMul;
+    }
+    if (moves(g.seq_scale_sq, g.seq_scale_sq_done, g.seq_scale_sq_start)) {
+        seq_mul_step(g.seq_scale_sq, g.seq_scale_sq_done, g.seq_scale_sq_start, Wide::sext(g.seq_scale_opnd_a, 32),
+                     Wide::sext(g.seq_scale_opnd_b, 32), g.seq_scale_sq_done);
+        stepped |= kScaleSq;
+    }
+    if (!g.seq_wb_post_mul_done || g.seq_wb_post_mul_start) {
+        divide(g);
+        stepped |= kPostDiv;
+    }
+    return stepped;
 }
 
-void bank_outputs(Unit& g) {
-    seq_mul_outputs(g.seq_angle_mul);
-    seq_mul_outputs(g.seq_mac_mul);
-    seq_mul_outputs(g.seq_mac_sq);
-    seq_mul_outputs(g.seq_wa_mul);
-    seq_mul_outputs(g.seq_wb_mul);
-    seq_mul_outputs(g.seq_scale_sq);
-    g.seq_angle_mul_prod_lo = g.seq_angle_mul.prod_lo;
-    g.seq_angle_mul_prod_hi = g.seq_angle_mul.prod_hi;
-    g.seq_mac_mul_prod_lo = g.seq_mac_mul.prod_lo;
-    g.seq_mac_mul_prod_hi = g.seq_mac_mul.prod_hi;
-    g.seq_wb_post_div_trial = divTrial(g);
+void bank_outputs(Unit& g, unsigned copies) {
+    if (copies & kAngleMul) {
+        seq_mul_outputs(g.seq_angle_mul);
+        g.seq_angle_mul_prod_lo = g.seq_angle_mul.prod_lo;
+        g.seq_angle_mul_prod_hi = g.seq_angle_mul.prod_hi;
+    }
+    if (copies & kMacMul) {
+        seq_mul_outputs(g.seq_mac_mul);
+        g.seq_mac_mul_prod_lo = g.seq_mac_mul.prod_lo;
+        g.seq_mac_mul_prod_hi = g.seq_mac_mul.prod_hi;
+    }
+    if (copies & kMacSq) seq_mul_outputs(g.seq_mac_sq);
+    if (copies & kWaMul) seq_mul_outputs(g.seq_wa_mul);
+    if (copies & kWbMul) seq_mul_outputs(g.seq_wb_mul);
+    if (copies & kScaleSq) seq_mul_outputs(g.seq_scale_sq);
+    if (copies & kPostDiv) g.seq_wb_post_div_trial = divTrial(g);
 }
 
 }  // namespace unit_arith

@@ -123,7 +123,17 @@ void scale_reset(Unit& g) {
     g.seq_scale_sq_start = 0;
 }
 
-void scale_step(Unit& g, CData sq_done_before, IData sq_prod_lo_before) {
+bool scale_step(Unit& g, CData sq_done_before, IData sq_prod_lo_before) {
+    // The computation idle and not started, the scan at rest with nothing pending and no scale
+    // reset: only the events are collected and the pulses end.
+    if (g.seq_scale_calc_idle && !g.seq_scale_go && g.seq_scale_state == 0 && g.seq_scale_pending == 0 &&
+        g.chan_op09_strobe == 0) {
+        g.seq_scale_sq_start = 0;
+        g.seq_scale_calc_done = 0;
+        g.seq_scale_pending = g.chan_ready_evt & g.chan_aux_enable_mask;
+        g.seq_scale_dump_req |= g.chan_ready_evt & g.chan_event_enable_mask;
+        return false;
+    }
     // Values before the edge that the scan reads and the computation changes.
     const bool calc_done = g.seq_scale_calc_done;
     const IData pw = g.seq_scale_pow_out, p2 = g.seq_scale_pow2_out;
@@ -141,8 +151,8 @@ void scale_step(Unit& g, CData sq_done_before, IData sq_prod_lo_before) {
     g.seq_scale_dump_req = dump_req | (g.chan_ready_evt & g.chan_event_enable_mask);
 
     // Command 0x009 resets the scale; an adaptation at the same edge wins (below).
-    for (int c = 0; c < 8; ++c)
-        if (bitOf(g.chan_op09_strobe, c)) g.chan_prompt_scale[c] = kResetScale;
+    for (unsigned left = g.chan_op09_strobe & 0xFFU; left; left &= left - 1)
+        g.chan_prompt_scale[__builtin_ctz(left)] = kResetScale;
 
     g.seq_scale_go = 0;
     switch (g.seq_scale_state) {
@@ -196,6 +206,7 @@ void scale_step(Unit& g, CData sq_done_before, IData sq_prod_lo_before) {
         g.seq_scale_state = 0;
         break;
     }
+    return true;
 }
 
 void scale_outputs(Unit& g) {

@@ -108,7 +108,7 @@ void sideBPortRegisters(Unit& g) {
 
 // ---- Side A ------------------------------------------------------------------------------------------
 
-void sideASteps(Unit& g, const Adder& o, QData acc, QData acc2, IData ofs, const GnssSeqMul& mul) {
+void sideASteps(Unit& g, const Adder& o, QData acc, QData acc2, IData ofs, Product mul) {
     const CData c = g.seq_wa_chan & 7;
     const bool z = bitOf(g.seq_wa_w0_zero, c);
     const bool ready = g.seq_wa_opnd_req;
@@ -126,7 +126,7 @@ void sideASteps(Unit& g, const Adder& o, QData acc, QData acc2, IData ofs, const
     case 2: next(3); break;
     case 3:
         if (!ready) break;
-        g.seq_wa_hi_hold = mul.prod_hi; g.seq_wa_add_a = mul.prod_lo;
+        g.seq_wa_hi_hold = mul.hi; g.seq_wa_add_a = mul.lo;
         g.seq_wa_add_b = static_cast<IData>(acc); g.seq_wa_add_cin = 0;
         g.seq_wa_mul_start = 1;
         next(4);
@@ -139,7 +139,7 @@ void sideASteps(Unit& g, const Adder& o, QData acc, QData acc2, IData ofs, const
     case 5:
         if (!ready) break;
         g.seq_wa_sum = withHi(o.sum, o.slo());
-        g.seq_wa_hi_hold = mul.prod_hi; g.seq_wa_add_a = mul.prod_lo;
+        g.seq_wa_hi_hold = mul.hi; g.seq_wa_add_a = mul.lo;
         g.seq_wa_add_b = o.sumLo(); g.seq_wa_add_cin = 0;
         g.seq_wa_mul_start = z ? 0 : 1;
         next(6);
@@ -177,7 +177,7 @@ void sideASteps(Unit& g, const Adder& o, QData acc, QData acc2, IData ofs, const
         } else {
             g.seq_wa_sum = withHi(o.sum, o.slo()); g.seq_wa_add_b = o.sumLo();
         }
-        g.seq_wa_hi_hold = mul.prod_hi; g.seq_wa_add_a = mul.prod_lo; g.seq_wa_add_cin = 0;
+        g.seq_wa_hi_hold = mul.hi; g.seq_wa_add_a = mul.lo; g.seq_wa_add_cin = 0;
         next(10);
         break;
     case 10:
@@ -204,7 +204,7 @@ void sideASteps(Unit& g, const Adder& o, QData acc, QData acc2, IData ofs, const
 
 // ---- Side B ------------------------------------------------------------------------------------------
 
-void sideBSteps(Unit& g, const Adder& o, QData acc, const GnssSeqMul& mul) {
+void sideBSteps(Unit& g, const Adder& o, QData acc, Product mul) {
     const CData c = g.seq_wb_chan & 7;
     const bool ready = g.seq_wb_opnd_req;
     const bool ovf_neg = g.seq_wb_ovf_neg, ovf_pos = g.seq_wb_ovf_pos;
@@ -221,7 +221,7 @@ void sideBSteps(Unit& g, const Adder& o, QData acc, const GnssSeqMul& mul) {
     case 2: next(3); break;
     case 3:
         if (!ready) break;
-        g.seq_wb_hi_hold = mul.prod_hi; g.seq_wb_add_a = mul.prod_lo;
+        g.seq_wb_hi_hold = mul.hi; g.seq_wb_add_a = mul.lo;
         g.seq_wb_add_b = static_cast<IData>(acc); g.seq_wb_add_cin = 0;
         g.seq_wb_mul_start = 1;
         next(4);
@@ -234,7 +234,7 @@ void sideBSteps(Unit& g, const Adder& o, QData acc, const GnssSeqMul& mul) {
     case 5:
         if (!ready) break;
         g.seq_wb_sum = withHi(o.sum, o.slo());
-        g.seq_wb_hi_hold = mul.prod_hi; g.seq_wb_add_a = mul.prod_lo;
+        g.seq_wb_hi_hold = mul.hi; g.seq_wb_add_a = mul.lo;
         g.seq_wb_add_b = o.sumLo(); g.seq_wb_add_cin = 0;
         next(6);
         break;
@@ -284,7 +284,17 @@ void words_reset(Unit& g) {
     g.seq_wb_chan_w_clr = 1;
 }
 
-void words_step(Unit& g, const GnssSeqMul& wa_mul_before, const GnssSeqMul& wb_mul_before) {
+unsigned words_step(Unit& g, Product wa_before, Product wb_before) {
+    g.seq_wa_done_nxt = 0;
+    g.seq_wb_done_nxt = 0;
+    g.seq_wa_mul_start = 0;
+    g.seq_wb_mul_start = 0;
+    // No port request registered, no port command at this edge and neither side busy: nothing moves.
+    if (!(g.seq_wa_cmd_w01 | g.seq_wa_cmd_w2 | g.seq_wa_cmd_ofs | g.seq_wa_cmd_clr | g.seq_wb_cmd_w01 |
+          g.seq_wb_cmd_clr | g.cmd_op_15 | g.cmd_op_16 | g.cmd_op_17 | g.cmd_op_07 | g.cmd_op_08 | g.cmd_op_09 |
+          g.seq_wa_busy | g.seq_wb_busy))
+        return 0;
+
     // Values before the edge: the adders, the running sums and the accumulators of the runs'
     // channels (a port clear at this edge must not change what a step reads).
     const Adder oa = snapshot(g.seq_wa_add_a, g.seq_wa_add_b, g.seq_wa_add_cin, g.seq_wa_sum, g.seq_wa_hi_hold);
@@ -294,30 +304,36 @@ void words_step(Unit& g, const GnssSeqMul& wa_mul_before, const GnssSeqMul& wb_m
     const QData acc_b = g.seq_wb_acc[g.seq_wb_chan & 7];
     const CData w0_zero = g.seq_wa_w0_zero;
 
-    g.seq_wa_done_nxt = 0;
-    g.seq_wb_done_nxt = 0;
-    g.seq_wa_mul_start = 0;
-    g.seq_wb_mul_start = 0;
+    unsigned stepped = 0;
     sideAPorts(g);
     sideBPorts(g);
     if (g.seq_wa_busy) {
         const CData new_zero = g.seq_wa_w0_zero;
         g.seq_wa_w0_zero = w0_zero;  // the step reads the zero flag before the edge
-        sideASteps(g, oa, acc_a, acc2_a, ofs_a, wa_mul_before);
+        sideASteps(g, oa, acc_a, acc2_a, ofs_a, wa_before);
         g.seq_wa_w0_zero = new_zero;
+        stepped |= kSideA;
     }
-    if (g.seq_wb_busy) sideBSteps(g, ob, acc_b, wb_mul_before);
+    if (g.seq_wb_busy) {
+        sideBSteps(g, ob, acc_b, wb_before);
+        stepped |= kSideB;
+    }
     sideAPortRegisters(g);
     sideBPortRegisters(g);
+    return stepped;
 }
 
-void words_outputs(Unit& g) {
-    g.seq_wa_add_sum = add33(g.seq_wa_add_a, g.seq_wa_add_b, g.seq_wa_add_cin);
-    g.seq_wa_add_ovf_neg = addOvfNeg(g.seq_wa_add_a, g.seq_wa_add_b, g.seq_wa_add_sum);
-    g.seq_wa_add_ovf_pos = addOvfPos(g.seq_wa_add_a, g.seq_wa_add_b, g.seq_wa_add_sum);
-    g.seq_wb_add_sum = add33(g.seq_wb_add_a, g.seq_wb_add_b, g.seq_wb_add_cin);
-    g.seq_wb_add_ovf_neg = addOvfNeg(g.seq_wb_add_a, g.seq_wb_add_b, g.seq_wb_add_sum);
-    g.seq_wb_add_ovf_pos = addOvfPos(g.seq_wb_add_a, g.seq_wb_add_b, g.seq_wb_add_sum);
+void words_outputs(Unit& g, unsigned sides) {
+    if (sides & kSideA) {
+        g.seq_wa_add_sum = add33(g.seq_wa_add_a, g.seq_wa_add_b, g.seq_wa_add_cin);
+        g.seq_wa_add_ovf_neg = addOvfNeg(g.seq_wa_add_a, g.seq_wa_add_b, g.seq_wa_add_sum);
+        g.seq_wa_add_ovf_pos = addOvfPos(g.seq_wa_add_a, g.seq_wa_add_b, g.seq_wa_add_sum);
+    }
+    if (sides & kSideB) {
+        g.seq_wb_add_sum = add33(g.seq_wb_add_a, g.seq_wb_add_b, g.seq_wb_add_cin);
+        g.seq_wb_add_ovf_neg = addOvfNeg(g.seq_wb_add_a, g.seq_wb_add_b, g.seq_wb_add_sum);
+        g.seq_wb_add_ovf_pos = addOvfPos(g.seq_wb_add_a, g.seq_wb_add_b, g.seq_wb_add_sum);
+    }
 }
 
 }  // namespace unit_arith

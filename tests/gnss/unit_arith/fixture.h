@@ -3,14 +3,23 @@
 // accumulate-and-dump block's multiplier operand loads of the word engines, the command block's
 // and the tap-products block's commits of the next values, and the command block's conditioning
 // and run enables (the start strobes and operands themselves are set by each test).
+//
+// Every edge of the arithmetic block is also taken by a second model marked to take the block's
+// short paths (the registers an edge at rest keeps, the combinational values it need not
+// recompute): it starts each edge from a copy of the unit, its combinational values recomputed
+// from the copied registers (a test sets some registers by hand), and must end the edge byte for
+// byte equal.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstring>
 #include <memory>
 
 #include "Vtestbench.h"
 #include "Vtestbench__Syms.h"
+#include "gnss/unit_blocks.h"
 
 using Core = Vtestbench_processor_core;
 using Block = void (*)(Vtestbench__Syms*);
@@ -23,7 +32,11 @@ protected:
 
     // The blocks' own registers are set by hand between edges too, so every edge runs in full (no
     // block relies on its record of the channels its last edges changed).
-    UnitArith() { syms->runAllBlocks = true; }
+    std::unique_ptr<Vtestbench> shortTop = std::make_unique<Vtestbench>("SHORT");
+    UnitArith() {
+        syms->runAllBlocks = true;
+        shortTop->__VlSymsp->runAllBlocks = false;
+    }
 
     static constexpr Block kArith[8] = {
         Core::_sequent__core__unit0_arith, Core::_sequent__core__unit1_arith, Core::_sequent__core__unit2_arith,
@@ -59,7 +72,7 @@ protected:
     // One rising edge of every unit clock (the units' blocks in pass order).
     void edge() {
         for (int u = 0; u < 8; ++u) {
-            kArith[u](syms);
+            arith(u);
             accumDumpLoads(u);
             kEventFlags[u](syms);
         }
@@ -85,6 +98,30 @@ protected:
     }
 
 private:
+    // The arithmetic block's edge in full and, from the same unit and inputs, with its short paths.
+    void arith(int u) {
+        Vtestbench__Syms* short_syms = shortTop->__VlSymsp;
+        Core& s = short_syms->core;
+        std::memcpy(&s.units[u], &c.units[u], sizeof c.units[u]);
+        unit_arith_outputs(s, u);
+        s.unit_rstn[u] = c.unit_rstn[u];
+        std::memcpy(s.ise_unit_evt_sel, c.ise_unit_evt_sel, sizeof s.ise_unit_evt_sel);
+        std::memcpy(s.hart_unit_wr_alt_in, c.hart_unit_wr_alt_in, sizeof s.hart_unit_wr_alt_in);
+        std::memcpy(s.hart_unit_rd_alt_in, c.hart_unit_rd_alt_in, sizeof s.hart_unit_rd_alt_in);
+        kArith[u](syms);
+        kArith[u](short_syms);
+        const auto* full = reinterpret_cast<const unsigned char*>(&c.units[u]);
+        const auto* taken = reinterpret_cast<const unsigned char*>(&s.units[u]);
+        for (std::size_t i = 0; i < sizeof c.units[u]; ++i) {
+            if (full[i] != taken[i]) {
+                ADD_FAILURE() << "unit " << u << ": the short paths leave byte " << i
+                              << " of the unit state at 0x" << std::hex << unsigned{taken[i]} << ", in full 0x"
+                              << unsigned{full[i]};
+                break;
+            }
+        }
+    }
+
     static QData sext33(IData v) { return (v & 0x80000000U) ? (0x100000000ULL | v) : v; }
 
     // The accumulate-and-dump block's operand loads of the word engines' multipliers (from the
