@@ -168,12 +168,10 @@ void angle_reset(Unit& g) {
     g.seq_angle_result_nxt = 0;
 }
 
-bool angle_step(Unit& g) {
-    // Without valid inputs and with the divider idle and not started, only the done pulse ends.
-    if (!g.seq_angle_in_valid && g.seq_angle_div_idle && !g.seq_angle_div_start) {
-        g.seq_angle_done_nxt = 0;
-        return false;
-    }
+namespace {
+
+// The step of an engine not at rest.
+__attribute__((noinline)) void angle_run(Unit& g) {
     // The sequencer reads the divider's idle flag and quotient, the adder's sum and its own flags
     // as they stood before the edge.
     const bool div_idle = g.seq_angle_div_idle;
@@ -184,7 +182,7 @@ bool angle_step(Unit& g) {
     g.seq_angle_done_nxt = 0;
     divide(g);
 
-    if (!g.seq_angle_in_valid) return true;
+    if (!g.seq_angle_in_valid) return;
     if (g.seq_angle_idle && g.seq_angle_go_100) {
         const bool sw = g.seq_a_sw_mode;
         g.seq_angle_in0 = (sw ? g.cmd_param1 : g.seq_angle_auto_in0) & k24;
@@ -203,6 +201,17 @@ bool angle_step(Unit& g) {
     } else {
         sequence(g, sum, q, div_idle);
     }
+}
+
+}  // namespace
+
+bool angle_step(Unit& g) {
+    // Without valid inputs and with the divider idle and not started, only the done pulse ends.
+    if (!g.seq_angle_in_valid && g.seq_angle_div_idle && !g.seq_angle_div_start) {
+        g.seq_angle_done_nxt = 0;
+        return false;
+    }
+    angle_run(g);
     return true;
 }
 

@@ -154,18 +154,12 @@ void bank_reset(Unit& g) {
     g.seq_wb_post_mul_prod_nxt = 0;
 }
 
-unsigned bank_step(Unit& g) {
-    // Operands as the users hold them before the edge; the two squaring copies take their user's
-    // operand registers sign-extended. A copy idle without a start whose done flag is set keeps
-    // every register, and so does the divider while done without a start.
-    // The usual edge: every copy and the divider at rest, tested at once.
-    const unsigned busy = g.seq_angle_mul.state | g.seq_mac_mul.state | g.seq_mac_sq.state | g.seq_wa_mul.state |
-                          g.seq_wb_mul.state | g.seq_scale_sq.state | g.seq_angle_mul_start | g.seq_mac_mul_start |
-                          g.seq_mac_sq_start | g.seq_wa_mul_start | g.seq_wb_mul_start | g.seq_scale_sq_start |
-                          g.seq_wb_post_mul_start;
-    const unsigned done = g.seq_angle_mul_done & g.seq_mac_mul_done & g.seq_mac_sq_done & g.seq_wa_opnd_req &
-                          g.seq_wb_opnd_req & g.seq_scale_sq_done & g.seq_wb_post_mul_done;
-    if (busy == 0 && done != 0) return 0;
+namespace {
+
+// Operands as the users hold them before the edge; the two squaring copies take their user's
+// operand registers sign-extended. A copy idle without a start whose done flag is set keeps
+// every register, and so does the divider while done without a start.
+__attribute__((noinline)) unsigned bank_run(Unit& g) {
     const auto moves = [](const GnssSeqMul& m, bool done_before, bool start) {
         return m.state != 0 || start || !done_before;
     };
@@ -205,6 +199,20 @@ unsigned bank_step(Unit& g) {
         stepped |= kPostDiv;
     }
     return stepped;
+}
+
+}  // namespace
+
+unsigned bank_step(Unit& g) {
+    // The usual edge: every copy and the divider at rest, tested at once.
+    const unsigned busy = g.seq_angle_mul.state | g.seq_mac_mul.state | g.seq_mac_sq.state | g.seq_wa_mul.state |
+                          g.seq_wb_mul.state | g.seq_scale_sq.state | g.seq_angle_mul_start | g.seq_mac_mul_start |
+                          g.seq_mac_sq_start | g.seq_wa_mul_start | g.seq_wb_mul_start | g.seq_scale_sq_start |
+                          g.seq_wb_post_mul_start;
+    const unsigned done = g.seq_angle_mul_done & g.seq_mac_mul_done & g.seq_mac_sq_done & g.seq_wa_opnd_req &
+                          g.seq_wb_opnd_req & g.seq_scale_sq_done & g.seq_wb_post_mul_done;
+    if (busy == 0 && done != 0) return 0;
+    return bank_run(g);
 }
 
 void bank_outputs(Unit& g, unsigned copies) {

@@ -79,13 +79,10 @@ void ratio_reset(Unit& g) {
     g.seq_mac_result_nxt = 0;
 }
 
-bool ratio_step(Unit& g, CData sq_done_before, QData sq_prod55_before) {
-    // Not running, the divider done and not started: only the start and done pulses end.
-    if (!g.seq_mac_go && g.seq_mac_div_done && !g.seq_mac_div_start) {
-        g.seq_mac_sq_start = 0;
-        g.seq_mac_done_nxt = 0;
-        return false;
-    }
+namespace {
+
+// The step of an engine not at rest.
+__attribute__((noinline)) void ratio_run(Unit& g, CData sq_done_before, QData sq_prod55_before) {
     // Everything below reads the values before the edge: the adder's sum, the divider's done flag
     // and result, and the squarer's product and done flag (passed in, the bank has stepped).
     const uint64_t sum = addSum(g);
@@ -99,7 +96,7 @@ bool ratio_step(Unit& g, CData sq_done_before, QData sq_prod55_before) {
     g.seq_mac_sq_start = 0;
     g.seq_mac_div_start = 0;
     g.seq_mac_done_nxt = 0;
-    if (!g.seq_mac_go) return true;
+    if (!g.seq_mac_go) return;
 
     auto& a = g.seq_mac_add_a;
     auto& b = g.seq_mac_add_b;
@@ -207,6 +204,18 @@ bool ratio_step(Unit& g, CData sq_done_before, QData sq_prod55_before) {
     default:  // 21 to 31 do not occur
         break;
     }
+}
+
+}  // namespace
+
+bool ratio_step(Unit& g, CData sq_done_before, QData sq_prod55_before) {
+    // Not running, the divider done and not started: only the start and done pulses end.
+    if (!g.seq_mac_go && g.seq_mac_div_done && !g.seq_mac_div_start) {
+        g.seq_mac_sq_start = 0;
+        g.seq_mac_done_nxt = 0;
+        return false;
+    }
+    ratio_run(g, sq_done_before, sq_prod55_before);
     return true;
 }
 

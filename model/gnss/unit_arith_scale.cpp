@@ -123,17 +123,10 @@ void scale_reset(Unit& g) {
     g.seq_scale_sq_start = 0;
 }
 
-bool scale_step(Unit& g, CData sq_done_before, IData sq_prod_lo_before) {
-    // The computation idle and not started, the scan at rest with nothing pending and no scale
-    // reset: only the events are collected and the pulses end.
-    if (g.seq_scale_calc_idle && !g.seq_scale_go && g.seq_scale_state == 0 && g.seq_scale_pending == 0 &&
-        g.chan_op09_strobe == 0) {
-        g.seq_scale_sq_start = 0;
-        g.seq_scale_calc_done = 0;
-        g.seq_scale_pending = g.chan_ready_evt & g.chan_aux_enable_mask;
-        g.seq_scale_dump_req |= g.chan_ready_evt & g.chan_event_enable_mask;
-        return false;
-    }
+namespace {
+
+// The step of an engine not at rest.
+__attribute__((noinline)) void scale_run(Unit& g, CData sq_done_before, IData sq_prod_lo_before) {
     // Values before the edge that the scan reads and the computation changes.
     const bool calc_done = g.seq_scale_calc_done;
     const IData pw = g.seq_scale_pow_out, p2 = g.seq_scale_pow2_out;
@@ -206,6 +199,22 @@ bool scale_step(Unit& g, CData sq_done_before, IData sq_prod_lo_before) {
         g.seq_scale_state = 0;
         break;
     }
+}
+
+}  // namespace
+
+bool scale_step(Unit& g, CData sq_done_before, IData sq_prod_lo_before) {
+    // The computation idle and not started, the scan at rest with nothing pending and no scale
+    // reset: only the events are collected and the pulses end.
+    if (g.seq_scale_calc_idle && !g.seq_scale_go && g.seq_scale_state == 0 && g.seq_scale_pending == 0 &&
+        g.chan_op09_strobe == 0) {
+        g.seq_scale_sq_start = 0;
+        g.seq_scale_calc_done = 0;
+        g.seq_scale_pending = g.chan_ready_evt & g.chan_aux_enable_mask;
+        g.seq_scale_dump_req |= g.chan_ready_evt & g.chan_event_enable_mask;
+        return false;
+    }
+    scale_run(g, sq_done_before, sq_prod_lo_before);
     return true;
 }
 

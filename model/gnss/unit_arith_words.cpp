@@ -284,17 +284,10 @@ void words_reset(Unit& g) {
     g.seq_wb_chan_w_clr = 1;
 }
 
-unsigned words_step(Unit& g, Product wa_before, Product wb_before) {
-    g.seq_wa_done_nxt = 0;
-    g.seq_wb_done_nxt = 0;
-    g.seq_wa_mul_start = 0;
-    g.seq_wb_mul_start = 0;
-    // No port request registered, no port command at this edge and neither side busy: nothing moves.
-    if (!(g.seq_wa_cmd_w01 | g.seq_wa_cmd_w2 | g.seq_wa_cmd_ofs | g.seq_wa_cmd_clr | g.seq_wb_cmd_w01 |
-          g.seq_wb_cmd_clr | g.cmd_op_15 | g.cmd_op_16 | g.cmd_op_17 | g.cmd_op_07 | g.cmd_op_08 | g.cmd_op_09 |
-          g.seq_wa_busy | g.seq_wb_busy))
-        return 0;
+namespace {
 
+// An edge with a port request, a port command or a busy side.
+__attribute__((noinline)) unsigned words_run(Unit& g, Product wa_before, Product wb_before) {
     // Values before the edge: the adders, the running sums and the accumulators of the runs'
     // channels (a port clear at this edge must not change what a step reads).
     const Adder oa = snapshot(g.seq_wa_add_a, g.seq_wa_add_b, g.seq_wa_add_cin, g.seq_wa_sum, g.seq_wa_hi_hold);
@@ -321,6 +314,21 @@ unsigned words_step(Unit& g, Product wa_before, Product wb_before) {
     sideAPortRegisters(g);
     sideBPortRegisters(g);
     return stepped;
+}
+
+}  // namespace
+
+unsigned words_step(Unit& g, Product wa_before, Product wb_before) {
+    g.seq_wa_done_nxt = 0;
+    g.seq_wb_done_nxt = 0;
+    g.seq_wa_mul_start = 0;
+    g.seq_wb_mul_start = 0;
+    // No port request registered, no port command at this edge and neither side busy: nothing moves.
+    if (!(g.seq_wa_cmd_w01 | g.seq_wa_cmd_w2 | g.seq_wa_cmd_ofs | g.seq_wa_cmd_clr | g.seq_wb_cmd_w01 |
+          g.seq_wb_cmd_clr | g.cmd_op_15 | g.cmd_op_16 | g.cmd_op_17 | g.cmd_op_07 | g.cmd_op_08 | g.cmd_op_09 |
+          g.seq_wa_busy | g.seq_wb_busy))
+        return 0;
+    return words_run(g, wa_before, wb_before);
 }
 
 void words_outputs(Unit& g, unsigned sides) {
