@@ -82,12 +82,13 @@ void carrier_reset(Unit& g) {
     }
 }
 
-void carrier_step(Unit& g) {
+void carrier_step(Unit& g, bool full) {
     // Cycle count: a wrap forward counts +1 with a non-negative rate, a wrap back -1 with a
     // negative one; a snapshot latches the count before this edge's contribution. Without a
     // snapshot only a channel that wrapped can count.
     const bool snapshot = g.chan_snapshot_req;
-    for (unsigned left = snapshot ? 0xFFU : (g.chan_wrap_fwd | g.chan_wrap_back) & 0xFFU; left; left &= left - 1) {
+    const unsigned every = full ? 0xFFU : 0U;
+    for (unsigned left = (snapshot ? 0xFFU : (g.chan_wrap_fwd | g.chan_wrap_back) & 0xFFU) | every; left; left &= left - 1) {
         const int ch = __builtin_ctz(left);
         IData contrib = 0;
         if (bitOf(g.chan_carrier_rate[ch], 31)) {
@@ -104,12 +105,12 @@ void carrier_step(Unit& g) {
     }
 
     // Only a channel that loads its phase or steps moves its oscillator and wipe-off.
-    for (unsigned left = (g.chan_phase_load | g.chan_step_mask) & 0xFFU; left; left &= left - 1) {
+    for (unsigned left = ((g.chan_phase_load | g.chan_step_mask) & 0xFFU) | every; left; left &= left - 1) {
         const int ch = __builtin_ctz(left);
         if (bitOf(g.chan_phase_load, ch)) {
             g.chan_carrier_phase[ch] = g.cmd_param1;
             g.chan_mix_mode[ch] = static_cast<CData>(g.cmd_param2 & 3);
-        } else {
+        } else if (bitOf(g.chan_step_mask, ch)) {
             const Wipe& w = wipe(g.chan_carrier_phase[ch], g.chan_mix_mode[ch], g.chan_wipe_sample_i[ch],
                                  g.chan_wipe_sample_q[ch]);
             g.chan_wipe_i[ch] = w.sum_i;
@@ -199,7 +200,7 @@ void preload(Unit& g) {
     g.seq_wb_chan_w_clr = 0;
 }
 
-void arith(Vtestbench__Syms* __restrict vlSymsp, int u) {
+__attribute__((always_inline)) inline void arith(Vtestbench__Syms* __restrict vlSymsp, int u) {
     Core& c = vlSymsp->core;
     Unit& g = c.units[u];
     preload(g);
@@ -225,17 +226,18 @@ void arith(Vtestbench__Syms* __restrict vlSymsp, int u) {
     const Product wb_mul{g.seq_wb_mul.prod_lo, g.seq_wb_mul.prod_hi};
     // Only a channel that steps or loads its phase moves its carrier.
     const unsigned carriers = (g.chan_step_mask | g.chan_phase_load) & 0xFF;
+    const bool full = vlSymsp->runAllBlocks;
     shared_step(c, g, u);
-    const unsigned copies = bank_step(g);
-    carrier_step(g);
-    const bool angle = angle_step(g);
-    const bool ratio = ratio_step(g, mac_sq_done, mac_sq_prod55);
-    const unsigned sides = words_step(g, wa_mul, wb_mul);
-    const bool scale = scale_step(g, scale_sq_done, scale_sq_prod);
+    const unsigned copies = bank_step(g, full);
+    carrier_step(g, full);
+    const bool angle = angle_step(g, full);
+    const bool ratio = ratio_step(g, mac_sq_done, mac_sq_prod55, full);
+    const unsigned sides = words_step(g, wa_mul, wb_mul, full);
+    const bool scale = scale_step(g, scale_sq_done, scale_sq_prod, full);
 
     // The combinational values of what this edge may have changed (all of them when every block
     // runs in full).
-    if (vlSymsp->runAllBlocks) {
+    if (full) {
         outputs(g, 0xFF);
         return;
     }

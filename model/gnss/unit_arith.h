@@ -37,19 +37,20 @@ inline unsigned bitOf(unsigned v, unsigned k) { return (v >> k) & 1U; }
 
 // ---- Sections of the arithmetic block --------------------------------------------------------------
 // A clocked step reports what it may have changed, so that an edge at rest recomputes no
-// combinational value whose registers kept their values (a step at rest writes only its pulses).
+// combinational value whose registers kept their values; a step at rest writes only its pulses
+// unless `full` is set (the model runs every block in full).
 void carrier_reset(Unit& g);
-void carrier_step(Unit& g);
+void carrier_step(Unit& g, bool full);
 void carrier_outputs(Unit& g, unsigned chans);  // only the channels in `chans`
 // The block's combinational values, the carrier values only for the channels in `carriers`.
 void outputs(Unit& g, unsigned carriers);
 
 void angle_reset(Unit& g);
-bool angle_step(Unit& g);  // false: the engine's registers kept their values
+bool angle_step(Unit& g, bool full);  // false: the engine's registers kept their values
 void angle_outputs(Unit& g);
 
 void ratio_reset(Unit& g);
-bool ratio_step(Unit& g, CData sq_done_before, QData sq_prod55_before);  // as angle_step
+bool ratio_step(Unit& g, CData sq_done_before, QData sq_prod55_before, bool full);  // as angle_step
 void ratio_outputs(Unit& g);
 
 void words_reset(Unit& g);
@@ -59,18 +60,18 @@ struct Product {
 };
 // Word engines' sides whose adder registers a step may change.
 constexpr unsigned kSideA = 1, kSideB = 2;
-unsigned words_step(Unit& g, Product wa_before, Product wb_before);  // the sides that stepped
+unsigned words_step(Unit& g, Product wa_before, Product wb_before, bool full);  // the sides that stepped
 void words_outputs(Unit& g, unsigned sides = kSideA | kSideB);
 
 void scale_reset(Unit& g);
-bool scale_step(Unit& g, CData sq_done_before, IData sq_prod_lo_before);  // as angle_step
+bool scale_step(Unit& g, CData sq_done_before, IData sq_prod_lo_before, bool full);  // as angle_step
 void scale_outputs(Unit& g);
 
 // Multiplier bank: the six copies and the side-B post-processing divider.
 constexpr unsigned kAngleMul = 1, kMacMul = 2, kMacSq = 4, kWaMul = 8, kWbMul = 16, kScaleSq = 32, kPostDiv = 64;
 constexpr unsigned kWholeBank = 127;
 void bank_reset(Unit& g);
-unsigned bank_step(Unit& g);  // the copies (and the divider) that stepped
+unsigned bank_step(Unit& g, bool full);  // the copies (and the divider) that stepped
 void bank_outputs(Unit& g, unsigned copies = kWholeBank);
 
 // One copy of the sequential multiplier at a rising edge. done_before is the copy's done flag as

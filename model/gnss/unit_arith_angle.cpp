@@ -205,9 +205,9 @@ __attribute__((noinline)) void angle_run(Unit& g) {
 
 }  // namespace
 
-bool angle_step(Unit& g) {
+bool angle_step(Unit& g, bool full) {
     // Without valid inputs and with the divider idle and not started, only the done pulse ends.
-    if (!g.seq_angle_in_valid && g.seq_angle_div_idle && !g.seq_angle_div_start) {
+    if (!full && !g.seq_angle_in_valid && g.seq_angle_div_idle && !g.seq_angle_div_start) {
         g.seq_angle_done_nxt = 0;
         return false;
     }

@@ -159,9 +159,9 @@ namespace {
 // Operands as the users hold them before the edge; the two squaring copies take their user's
 // operand registers sign-extended. A copy idle without a start whose done flag is set keeps
 // every register, and so does the divider while done without a start.
-__attribute__((noinline)) unsigned bank_run(Unit& g) {
-    const auto moves = [](const GnssSeqMul& m, bool done_before, bool start) {
-        return m.state != 0 || start || !done_before;
+__attribute__((noinline)) unsigned bank_run(Unit& g, bool full) {
+    const auto moves = [full](const GnssSeqMul& m, bool done_before, bool start) {
+        return full || m.state != 0 || start || !done_before;
     };
     unsigned stepped = 0;
     if (moves(g.seq_angle_mul, g.seq_angle_mul_done, g.seq_angle_mul_start)) {
@@ -194,7 +194,7 @@ __attribute__((noinline)) unsigned bank_run(Unit& g) {
                      Wide::sext(g.seq_scale_opnd_b, 32), g.seq_scale_sq_done);
         stepped |= kScaleSq;
     }
-    if (!g.seq_wb_post_mul_done || g.seq_wb_post_mul_start) {
+    if (full || !g.seq_wb_post_mul_done || g.seq_wb_post_mul_start) {
         divide(g);
         stepped |= kPostDiv;
     }
@@ -203,7 +203,7 @@ __attribute__((noinline)) unsigned bank_run(Unit& g) {
 
 }  // namespace
 
-unsigned bank_step(Unit& g) {
+unsigned bank_step(Unit& g, bool full) {
     // The usual edge: every copy and the divider at rest, tested at once.
     const unsigned busy = g.seq_angle_mul.state | g.seq_mac_mul.state | g.seq_mac_sq.state | g.seq_wa_mul.state |
                           g.seq_wb_mul.state | g.seq_scale_sq.state | g.seq_angle_mul_start | g.seq_mac_mul_start |
@@ -211,8 +211,8 @@ unsigned bank_step(Unit& g) {
                           g.seq_wb_post_mul_start;
     const unsigned done = g.seq_angle_mul_done & g.seq_mac_mul_done & g.seq_mac_sq_done & g.seq_wa_opnd_req &
                           g.seq_wb_opnd_req & g.seq_scale_sq_done & g.seq_wb_post_mul_done;
-    if (busy == 0 && done != 0) return 0;
-    return bank_run(g);
+    if (!full && busy == 0 && done != 0) return 0;
+    return bank_run(g, full);
 }
 
 void bank_outputs(Unit& g, unsigned copies) {

@@ -208,9 +208,9 @@ __attribute__((noinline)) void ratio_run(Unit& g, CData sq_done_before, QData sq
 
 }  // namespace
 
-bool ratio_step(Unit& g, CData sq_done_before, QData sq_prod55_before) {
+bool ratio_step(Unit& g, CData sq_done_before, QData sq_prod55_before, bool full) {
     // Not running, the divider done and not started: only the start and done pulses end.
-    if (!g.seq_mac_go && g.seq_mac_div_done && !g.seq_mac_div_start) {
+    if (!full && !g.seq_mac_go && g.seq_mac_div_done && !g.seq_mac_div_start) {
         g.seq_mac_sq_start = 0;
         g.seq_mac_done_nxt = 0;
         return false;

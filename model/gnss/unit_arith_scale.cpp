@@ -203,10 +203,10 @@ __attribute__((noinline)) void scale_run(Unit& g, CData sq_done_before, IData sq
 
 }  // namespace
 
-bool scale_step(Unit& g, CData sq_done_before, IData sq_prod_lo_before) {
+bool scale_step(Unit& g, CData sq_done_before, IData sq_prod_lo_before, bool full) {
     // The computation idle and not started, the scan at rest with nothing pending and no scale
     // reset: only the events are collected and the pulses end.
-    if (g.seq_scale_calc_idle && !g.seq_scale_go && g.seq_scale_state == 0 && g.seq_scale_pending == 0 &&
+    if (!full && g.seq_scale_calc_idle && !g.seq_scale_go && g.seq_scale_state == 0 && g.seq_scale_pending == 0 &&
         g.chan_op09_strobe == 0) {
         g.seq_scale_sq_start = 0;
         g.seq_scale_calc_done = 0;

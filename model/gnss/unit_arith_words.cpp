@@ -318,13 +318,13 @@ __attribute__((noinline)) unsigned words_run(Unit& g, Product wa_before, Product
 
 }  // namespace
 
-unsigned words_step(Unit& g, Product wa_before, Product wb_before) {
+unsigned words_step(Unit& g, Product wa_before, Product wb_before, bool full) {
     g.seq_wa_done_nxt = 0;
     g.seq_wb_done_nxt = 0;
     g.seq_wa_mul_start = 0;
     g.seq_wb_mul_start = 0;
     // No port request registered, no port command at this edge and neither side busy: nothing moves.
-    if (!(g.seq_wa_cmd_w01 | g.seq_wa_cmd_w2 | g.seq_wa_cmd_ofs | g.seq_wa_cmd_clr | g.seq_wb_cmd_w01 |
+    if (!full && !(g.seq_wa_cmd_w01 | g.seq_wa_cmd_w2 | g.seq_wa_cmd_ofs | g.seq_wa_cmd_clr | g.seq_wb_cmd_w01 |
           g.seq_wb_cmd_clr | g.cmd_op_15 | g.cmd_op_16 | g.cmd_op_17 | g.cmd_op_07 | g.cmd_op_08 | g.cmd_op_09 |
           g.seq_wa_busy | g.seq_wb_busy))
         return 0;
