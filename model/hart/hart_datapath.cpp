@@ -325,7 +325,7 @@ void stepIse(Vtestbench_processor_core& c, int k) {
     stepUnitStreams(c, k);
 }
 
-void hartDatapath(Vtestbench__Syms* __restrict vlSymsp, int k) {
+[[gnu::always_inline]] inline void hartDatapath(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
     const bool exAdvance = c.ex_to_mem[k];
     // Later stages first: each reads the stage registers in front of it as they stood before the edge.
