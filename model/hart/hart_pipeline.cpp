@@ -330,7 +330,7 @@ IData trap_code(const Core& c, int k) {
 }
 
 // Write word of the register-write stage, with load alignment, extension and NaN-boxing.
-QData write_word(const Core& c, int k) {
+[[gnu::always_inline]] inline QData write_word(const Core& c, int k) {
     IData src, second;
     bool formatted = true;
     if (c.rf_ld_sys[k]) {
