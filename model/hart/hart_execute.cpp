@@ -36,7 +36,7 @@ void hartRsBypass(Vtestbench__Syms* __restrict vlSymsp, int k) {
 // floating-point result still in the memory stage: an FPU operation does, and so do the FP
 // instructions that take a source past the FPU, the data of an FP store and FMV.X.W (an FMV.W.X
 // right before them has its result in no forwarding row yet).
-CData fpSourceForward(const Vtestbench_processor_core& c, int k, CData index, bool waits, QData& value) {
+[[gnu::always_inline]] inline CData fpSourceForward(const Vtestbench_processor_core& c, int k, CData index, bool waits, QData& value) {
     CData ready = 1;
     if (c.alu_fp_rd[k] == index && waits && c.mem_fp_wr[k]) {
         ready = 0;  // the value is still in the floating-point unit
@@ -82,7 +82,7 @@ void hartFpOperandBypass(Vtestbench__Syms* __restrict vlSymsp, int k) {
     return fileWord;
 }
 
-void hartExecute(Vtestbench__Syms* __restrict vlSymsp, int k) {
+[[gnu::always_inline]] inline void hartExecute(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
     const CData aluOp = c.ex_alu_op[k];
     const CData shiftCtl = c.ex_instr_bits[k];

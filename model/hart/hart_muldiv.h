@@ -15,20 +15,24 @@ void busyEdge(Vtestbench_processor_core& c, int k);
 // units idle and neither started: no unit register moves, no result loads (neither unit was busy)
 // and the output words take the result registers, the values the full step writes too; `full` (a
 // model that runs every block in full) takes the full step then as well. Inlined into the pipeline
-// registers' edge (a template so that the core's type is complete where it is used).
+// registers' edge (a template so that the core's type is complete where it is used). Returns false
+// for the idle edge: no register that `settle` reads has moved.
 template <typename Core>
-inline void edge(Core& c, int k, bool full) {
+inline bool edge(Core& c, int k, bool full) {
     if (!full && c.mul_idle[k] && c.mul_state[k] == 0 && !c.mul_start[k] && c.div_idle[k] && !c.div_start[k]) {
         c.mul_busy_q[k] = 0;
         c.div_busy_q[k] = 0;
         c.muldiv_out_hi[k] = c.muldiv_res_hi[k];
         c.muldiv_out_lo[k] = c.muldiv_res_lo[k];
-        return;
+        return false;
     }
     busyEdge(c, k);
+    return true;
 }
 
 // Recomputes the registers that always follow the others (product, partial sum, trial difference).
+// Their sources move only at a reset or a full step, each followed by this, so after an idle edge
+// they already hold these values.
 void settle(Vtestbench_processor_core& c, int k);
 
 }  // namespace hart_muldiv

@@ -91,7 +91,8 @@ IData trap_code(const Core& c, int k) {
     return 0;
 }
 
-void clock_edge(Core& c, const Vtestbench_amba_apb0_peripherals& apb0, int k, bool full) {
+// One rising edge out of reset; false when the multiply and divide units took their idle edge.
+[[gnu::always_inline]] inline bool clock_edge(Core& c, const Vtestbench_amba_apb0_peripherals& apb0, int k, bool full) {
     const bool trap = c.trap_entry[k];
     const bool e_load = c.id_to_ex[k];
     const bool m_load = c.ex_to_mem[k];
@@ -325,11 +326,11 @@ void clock_edge(Core& c, const Vtestbench_amba_apb0_peripherals& apb0, int k, bo
     c.ctl_q_c[k] = c.ise_pend_next[k];
     c.alu_flag_q[k] = c.fpu_wait_next[k];
 
-    hart_muldiv::edge(c, k, full);
+    return hart_muldiv::edge(c, k, full);
 }
 
 // Write word of the register-write stage, with load alignment, extension and NaN-boxing.
-QData write_word(const Core& c, int k) {
+[[gnu::always_inline]] inline QData write_word(const Core& c, int k) {
     IData src, second;
     bool formatted = true;
     if (c.rf_ld_sys[k]) {
@@ -358,7 +359,7 @@ QData write_word(const Core& c, int k) {
     }
 }
 
-void update_outputs(Core& c, int k) {
+[[gnu::always_inline]] inline void update_outputs(Core& c, int k, bool muldiv_moved) {
     // Fetch, start-up and reset stretchers.
     c.if_word0[k] = static_cast<IData>(c.if_words[k]);
     c.if_word1[k] = static_cast<IData>(c.if_words[k] >> 32);
@@ -399,14 +400,15 @@ void update_outputs(Core& c, int k) {
     c.hart_trap_cause[k] = c.trap_cause[k];
     c.hart_trap_pc[k] = c.pipe_trap_pc[k];
 
-    hart_muldiv::settle(c, k);
+    if (muldiv_moved) hart_muldiv::settle(c, k);
 }
 
-void hart_pipeline(Vtestbench__Syms* __restrict vlSymsp, int k) {
+[[gnu::always_inline]] inline void hart_pipeline(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Core& c = vlSymsp->core;
+    bool muldiv_moved = true;
     if (!c.hart_rstn[k]) reset_registers(c, k);
-    else clock_edge(c, vlSymsp->apb0, k, vlSymsp->runAllBlocks);
-    update_outputs(c, k);
+    else muldiv_moved = clock_edge(c, vlSymsp->apb0, k, vlSymsp->runAllBlocks);
+    update_outputs(c, k, muldiv_moved);
 }
 
 }  // namespace
