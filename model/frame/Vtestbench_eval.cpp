@@ -970,7 +970,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_amba_apb0_decoder::_multiclk__apb0dec__rdata_mux(vlSymsp);
         }
         {  // pos clk, neg periph_rstn, pos timer32_0_pclk, pos timer16_0_pclk
-            if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__gpio | vt_layer::kBit_sequent__apb0__gpio_fields | vt_layer::kBit_multiclk__apb0__pin_mux_unpack, vt_layer::kBit_multiclk__apb0__gpio_pin_cells, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__apb0__gpio_pin_cells_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__gpio_pin_cells(vlSymsp);
+            if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__gpio | vt_layer::kBit_sequent__apb0__gpio_fields | vt_layer::kBit_multiclk__apb0__pin_mux_unpack, vt_layer::kBit_multiclk__apb0__gpio_pin_cells, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__apb0__gpio_pin_cells_skipped)) { vlSymsp->layer.marks |= 0x20ULL; Vtestbench_amba_apb0_peripherals::_multiclk__apb0__gpio_pin_cells(vlSymsp); }
             t->gpio_out = apb0.gpio_out;
             t->gpio_oe = apb0.gpio_oe;
         }
@@ -2363,7 +2363,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_amba_apb0_decoder::_multiclk__apb0dec__rdata_mux(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x5000000ULL) | (fall & 0x10ULL))) {  // pos clk, neg periph_rstn, pos timer32_0_pclk, pos timer16_0_pclk
-                if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__gpio | vt_layer::kBit_sequent__apb0__gpio_fields | vt_layer::kBit_multiclk__apb0__pin_mux_unpack, vt_layer::kBit_multiclk__apb0__gpio_pin_cells, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__apb0__gpio_pin_cells_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__gpio_pin_cells(vlSymsp);
+                if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__gpio | vt_layer::kBit_sequent__apb0__gpio_fields | vt_layer::kBit_multiclk__apb0__pin_mux_unpack, vt_layer::kBit_multiclk__apb0__gpio_pin_cells, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__apb0__gpio_pin_cells_skipped)) { vlSymsp->layer.marks |= 0x20ULL; Vtestbench_amba_apb0_peripherals::_multiclk__apb0__gpio_pin_cells(vlSymsp); }
                 t->gpio_out = apb0.gpio_out;
                 t->gpio_oe = apb0.gpio_oe;
             }

@@ -16,16 +16,21 @@ VT_LAYER_INLINE inline void reads_sequent__apb0__dma(Vtestbench__Syms* __restric
     v((((vlSymsp->apb0.dma_reg_strobe >> 0) & 1) ? vlSymsp->apb0.apb_pwrite : CData{0}));
     v((((vlSymsp->apb0.dma_reg_strobe >> 0) & 1) ? vlSymsp->apb0.apb_paddr : IData{0}));
     v((((vlSymsp->apb0.dma_reg_strobe >> 0) & 1) ? vlSymsp->apb0.apb_pwdata : IData{0}));
-    v(vlSymsp->apb0.dma_pready);
     v(vlSymsp->core.ocd_freeze);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_tx_first), 6);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_fetch_first), 2);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_ch_rd_free), 3);
+    (void)vlSymsp;
+}
+template <typename V>
+VT_LAYER_INLINE inline void marked_sequent__apb0__dma(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->apb0.dma_pready);
     v(vlSymsp->apb0.dma_tx_req);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_rdata), 5);
     v(vlSymsp->apb0.dma_rx_cand);
     v(vlSymsp->apb0.dma_mem_cand);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_tx_first), 7);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_fetch_first), 2);
+    v(vlSymsp->apb0.dma_fetch_cand);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_rx_enable), 2);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_ch_rd_free), 3);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_mm_ack), 2);
     v(vlSymsp->apb0.dma_mm_rdata);
     (void)vlSymsp;
@@ -495,6 +500,10 @@ constexpr unsigned kReads_sequent__apb0__timer16_0 = 21;
 template <typename V>
 VT_LAYER_INLINE inline void reads_sequent__apb0__dma_status(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->apb0.dma_rstn);
+    (void)vlSymsp;
+}
+template <typename V>
+VT_LAYER_INLINE inline void marked_sequent__apb0__dma_status(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->apb0.dma_tx_enable);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_rx_enable_next), 2);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_ch_mem_state), 3);
@@ -551,6 +560,10 @@ VT_LAYER_INLINE inline void reads_sequent__apb0__dma_port_selects(Vtestbench__Sy
     v(vlSymsp->apb0.dma_psel);
     v((vlSymsp->apb0.dma_psel ? vlSymsp->apb0.apb_penable : CData{0}));
     v((vlSymsp->apb0.dma_psel ? vlSymsp->apb0.apb_pwrite : CData{0}));
+    (void)vlSymsp;
+}
+template <typename V>
+VT_LAYER_INLINE inline void marked_sequent__apb0__dma_port_selects(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_sel_next), 20);
     (void)vlSymsp;
 }
@@ -566,6 +579,10 @@ constexpr unsigned kReads_sequent__apb0__dma_port_selects = 24;
 // _multiclk__apb0__dma_arbiter (dma.sets:49): its reads, then what it owns and writes.
 template <typename V>
 VT_LAYER_INLINE inline void reads_multiclk__apb0__dma_arbiter(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    (void)vlSymsp;
+}
+template <typename V>
+VT_LAYER_INLINE inline void marked_multiclk__apb0__dma_arbiter(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->apb0.dma_tx_enable);
     v(vlSymsp->apb0.dma_rx_enable);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_ch_tx_periph), 30);
@@ -681,7 +698,6 @@ VT_LAYER_INLINE inline void union_apb_run(Vtestbench__Syms* __restrict vlSymsp, 
     v(vlSymsp->apb0.timer32_reg_strobe[1]);
     v(vlSymsp->apb0.timer16_reg_strobe[0]);
     v(vlSymsp->apb0.timer16_reg_strobe[1]);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_wdata), 16);
     v(vlSymsp->apb0.spi_miso_in[0]);
     v(vlSymsp->apb0.spi_miso_in[1]);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.timer16[0].cap_event), 7);
@@ -692,6 +708,11 @@ VT_LAYER_INLINE inline void union_apb_run(Vtestbench__Syms* __restrict vlSymsp, 
     v(vlSymsp->tb.uart_rxd);
     v((*vlSymsp->TOPp).i2c_master_scl_in);
     v((*vlSymsp->TOPp).i2c_master_sda_in);
+    (void)vlSymsp;
+}
+template <typename V>
+VT_LAYER_INLINE inline void union_marked_apb_run(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_wdata), 16);
     (void)vlSymsp;
 }
 // What the members read of what group apb_ports writes.
@@ -729,17 +750,11 @@ VT_LAYER_INLINE inline void union_periph_steps(Vtestbench__Syms* __restrict vlSy
     v(vlSymsp->apb0.i2c_slave_psel);
     v(vlSymsp->apb0.gpio_reg_strobe);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.counter_reg_strobe), 2);
-    v(vlSymsp->apb0.irq_or);
     v(vlSymsp->apb0.i2c_slave_pready);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_rx_sel), 2);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.gpio_event), 40);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.i2c_slave_reg_index), 10);
     v(vlSymsp->apb0.i2c_slave_dma_rx_word);
     v(vlSymsp->apb0.i2c_slave_dma_tx_active);
     v(vlSymsp->apb0.i2c_slave_dma_rx_active);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_flag_vec), 8);
-    v(vlSymsp->apb0.dma_rd_pending);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_mm_rd_addr), 13);
     v(vlSymsp->core.ocd_freeze);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.dma_mem_grant), 2);
     v(vlSymsp->periph.periph_rstn);
@@ -747,6 +762,16 @@ VT_LAYER_INLINE inline void union_periph_steps(Vtestbench__Syms* __restrict vlSy
     v((*vlSymsp->TOPp).gpio_in);
     v((*vlSymsp->TOPp).i2c_slave_scl_in);
     v((*vlSymsp->TOPp).i2c_slave_sda_in);
+    (void)vlSymsp;
+}
+template <typename V>
+VT_LAYER_INLINE inline void union_marked_periph_steps(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->apb0.irq_or);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_rx_sel), 2);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.gpio_event), 40);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_flag_vec), 8);
+    v(vlSymsp->apb0.dma_rd_pending);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_mm_rd_addr), 13);
     (void)vlSymsp;
 }
 
@@ -3003,7 +3028,6 @@ static_assert(offsetof(Apb0State, dma_ch_rd_free) + sizeof(Apb0State::dma_ch_rd_
 static_assert(offsetof(Apb0State, dma_ch_st_a) + sizeof(Apb0State::dma_ch_st_a) - offsetof(Apb0State, dma_ch_st_a) == 3, "dma_ch_st_a .. dma_ch_st_a");
 static_assert(offsetof(Apb0State, dma_ch_twdata) + sizeof(Apb0State::dma_ch_twdata) - offsetof(Apb0State, dma_rx_ack_next) == 18, "dma_rx_ack_next .. dma_ch_twdata");
 static_assert(offsetof(Apb0State, dma_ch_twdata) + sizeof(Apb0State::dma_ch_twdata) - offsetof(Apb0State, dma_sel_next) == 20, "dma_sel_next .. dma_ch_twdata");
-static_assert(offsetof(Apb0State, dma_fetch_cand) + sizeof(Apb0State::dma_fetch_cand) - offsetof(Apb0State, dma_tx_first) == 7, "dma_tx_first .. dma_fetch_cand");
 static_assert(offsetof(Apb0State, dma_fetch_cand_rr) + sizeof(Apb0State::dma_fetch_cand_rr) - offsetof(Apb0State, dma_fetch_cand) == 2, "dma_fetch_cand .. dma_fetch_cand_rr");
 static_assert(offsetof(Apb0State, dma_fetch_first_rr) + sizeof(Apb0State::dma_fetch_first_rr) - offsetof(Apb0State, dma_fetch_first) == 2, "dma_fetch_first .. dma_fetch_first_rr");
 static_assert(offsetof(Apb0State, dma_flag_vec) + sizeof(Apb0State::dma_flag_vec) - offsetof(Apb0State, dma_flag_vec) == 8, "dma_flag_vec .. dma_flag_vec");
@@ -3011,6 +3035,7 @@ static_assert(offsetof(Apb0State, dma_freeze_enable) + sizeof(Apb0State::dma_fre
 static_assert(offsetof(Apb0State, dma_freeze_enable_next) + sizeof(Apb0State::dma_freeze_enable_next) - offsetof(Apb0State, dma_rx_enable_next) == 2, "dma_rx_enable_next .. dma_freeze_enable_next");
 static_assert(offsetof(Apb0State, dma_freeze_enable_next) + sizeof(Apb0State::dma_freeze_enable_next) - offsetof(Apb0State, dma_tx_enable) == 5, "dma_tx_enable .. dma_freeze_enable_next");
 static_assert(offsetof(Apb0State, dma_mem_cand_rr) + sizeof(Apb0State::dma_mem_cand_rr) - offsetof(Apb0State, dma_tx_cand) == 6, "dma_tx_cand .. dma_mem_cand_rr");
+static_assert(offsetof(Apb0State, dma_mem_first_rr) + sizeof(Apb0State::dma_mem_first_rr) - offsetof(Apb0State, dma_tx_first) == 6, "dma_tx_first .. dma_mem_first_rr");
 static_assert(offsetof(Apb0State, dma_mem_state) + sizeof(Apb0State::dma_mem_state) - offsetof(Apb0State, dma_ch_tx_periph) == 128, "dma_ch_tx_periph .. dma_mem_state");
 static_assert(offsetof(Apb0State, dma_mem_wdata) + sizeof(Apb0State::dma_mem_wdata) - offsetof(Apb0State, dma_mem_req) == 10, "dma_mem_req .. dma_mem_wdata");
 static_assert(offsetof(Apb0State, dma_mm_free) + sizeof(Apb0State::dma_mm_free) - offsetof(Apb0State, dma_mm_ack) == 2, "dma_mm_ack .. dma_mm_free");
@@ -3162,6 +3187,7 @@ void vt_layer::invalidate(VtLayer& l) {
     l.sequent__core__hart1_request_export.armed = false;
     l.sequent__core__hart2_request_export.armed = false;
     l.sequent__core__hart3_request_export.armed = false;
+    l.marks = ~std::uint64_t{0};
 }
 
 void vt_layer::_sequent__apb0__dma(Vtestbench__Syms* __restrict vlSymsp) {
@@ -3172,9 +3198,12 @@ void vt_layer::_sequent__apb0__dma(Vtestbench__Syms* __restrict vlSymsp) {
         Vtestbench_amba_apb0_peripherals::_sequent__apb0__dma(vlSymsp);
         return;
     }
+    const bool marked = (l.marks >> 0) & 1;
+    l.marks &= ~(std::uint64_t{1} << 0);
     if (q.armed) {
         vt_layer_rt::Same now(q.set);
         reads_sequent__apb0__dma(vlSymsp, now);
+        if (marked) marked_sequent__apb0__dma(vlSymsp, now);
         if (now.same()) {
             ++q.skipped;
             l.skippedLast |= kBit_sequent__apb0__dma;
@@ -3183,12 +3212,15 @@ void vt_layer::_sequent__apb0__dma(Vtestbench__Syms* __restrict vlSymsp) {
         ++q.woke;
     }
     l.skippedLast &= ~kBit_sequent__apb0__dma;
+    l.marks |= 0xeULL;
     vt_layer_rt::Store before(q.set);
     reads_sequent__apb0__dma(vlSymsp, before);
+    marked_sequent__apb0__dma(vlSymsp, before);
     rest_sequent__apb0__dma(vlSymsp, before);
     Vtestbench_amba_apb0_peripherals::_sequent__apb0__dma(vlSymsp);
     vt_layer_rt::Same after(q.set);
     reads_sequent__apb0__dma(vlSymsp, after);
+    marked_sequent__apb0__dma(vlSymsp, after);
     rest_sequent__apb0__dma(vlSymsp, after);
     q.armed = after.same();
 }
@@ -3328,6 +3360,7 @@ void vt_layer::_sequent__apb0__dma_master_lines(Vtestbench__Syms* __restrict vlS
         ++q.woke;
     }
     l.skippedLast &= ~kBit_sequent__apb0__dma_master_lines;
+    l.marks |= 0x1ULL;
     vt_layer_rt::Store before(q.set);
     reads_sequent__apb0__dma_master_lines(vlSymsp, before);
     rest_sequent__apb0__dma_master_lines(vlSymsp, before);
@@ -3636,9 +3669,12 @@ void vt_layer::_sequent__apb0__dma_status(Vtestbench__Syms* __restrict vlSymsp) 
         Vtestbench_amba_apb0_peripherals::_sequent__apb0__dma_status(vlSymsp);
         return;
     }
+    const bool marked = (l.marks >> 1) & 1;
+    l.marks &= ~(std::uint64_t{1} << 1);
     if (q.armed) {
         vt_layer_rt::Same now(q.set);
         reads_sequent__apb0__dma_status(vlSymsp, now);
+        if (marked) marked_sequent__apb0__dma_status(vlSymsp, now);
         if (now.same()) {
             ++q.skipped;
             l.skippedLast |= kBit_sequent__apb0__dma_status;
@@ -3647,12 +3683,15 @@ void vt_layer::_sequent__apb0__dma_status(Vtestbench__Syms* __restrict vlSymsp) 
         ++q.woke;
     }
     l.skippedLast &= ~kBit_sequent__apb0__dma_status;
+    l.marks |= 0x25ULL;
     vt_layer_rt::Store before(q.set);
     reads_sequent__apb0__dma_status(vlSymsp, before);
+    marked_sequent__apb0__dma_status(vlSymsp, before);
     rest_sequent__apb0__dma_status(vlSymsp, before);
     Vtestbench_amba_apb0_peripherals::_sequent__apb0__dma_status(vlSymsp);
     vt_layer_rt::Same after(q.set);
     reads_sequent__apb0__dma_status(vlSymsp, after);
+    marked_sequent__apb0__dma_status(vlSymsp, after);
     rest_sequent__apb0__dma_status(vlSymsp, after);
     q.armed = after.same();
 }
@@ -3703,6 +3742,7 @@ bool vt_layer::_multiclk__apb0__dma_request_vectors_skips(Vtestbench__Syms* __re
         }
     }
     l.skippedLast &= ~kBit_multiclk__apb0__dma_request_vectors;
+    l.marks |= 0x5ULL;
     vt_layer_rt::Store record(q.set);
     foreign_multiclk__apb0__dma_request_vectors(vlSymsp, record);
     q.armed = true;
@@ -3746,9 +3786,12 @@ void vt_layer::_sequent__apb0__dma_port_selects(Vtestbench__Syms* __restrict vlS
         Vtestbench_amba_apb0_peripherals::_sequent__apb0__dma_port_selects(vlSymsp);
         return;
     }
+    const bool marked = (l.marks >> 3) & 1;
+    l.marks &= ~(std::uint64_t{1} << 3);
     if (q.armed) {
         vt_layer_rt::Same now(q.set);
         reads_sequent__apb0__dma_port_selects(vlSymsp, now);
+        if (marked) marked_sequent__apb0__dma_port_selects(vlSymsp, now);
         if (now.same()) {
             ++q.skipped;
             l.skippedLast |= kBit_sequent__apb0__dma_port_selects;
@@ -3757,12 +3800,15 @@ void vt_layer::_sequent__apb0__dma_port_selects(Vtestbench__Syms* __restrict vlS
         ++q.woke;
     }
     l.skippedLast &= ~kBit_sequent__apb0__dma_port_selects;
+    l.marks |= 0x35ULL;
     vt_layer_rt::Store before(q.set);
     reads_sequent__apb0__dma_port_selects(vlSymsp, before);
+    marked_sequent__apb0__dma_port_selects(vlSymsp, before);
     rest_sequent__apb0__dma_port_selects(vlSymsp, before);
     Vtestbench_amba_apb0_peripherals::_sequent__apb0__dma_port_selects(vlSymsp);
     vt_layer_rt::Same after(q.set);
     reads_sequent__apb0__dma_port_selects(vlSymsp, after);
+    marked_sequent__apb0__dma_port_selects(vlSymsp, after);
     rest_sequent__apb0__dma_port_selects(vlSymsp, after);
     q.armed = after.same();
 }
@@ -3775,9 +3821,12 @@ void vt_layer::_multiclk__apb0__dma_arbiter(Vtestbench__Syms* __restrict vlSymsp
         Vtestbench_amba_apb0_peripherals::_multiclk__apb0__dma_arbiter(vlSymsp);
         return;
     }
+    const bool marked = (l.marks >> 2) & 1;
+    l.marks &= ~(std::uint64_t{1} << 2);
     if (q.armed) {
         vt_layer_rt::Same now(q.set);
         reads_multiclk__apb0__dma_arbiter(vlSymsp, now);
+        if (marked) marked_multiclk__apb0__dma_arbiter(vlSymsp, now);
         if (now.same()) {
             ++q.skipped;
             l.skippedLast |= kBit_multiclk__apb0__dma_arbiter;
@@ -3786,12 +3835,15 @@ void vt_layer::_multiclk__apb0__dma_arbiter(Vtestbench__Syms* __restrict vlSymsp
         ++q.woke;
     }
     l.skippedLast &= ~kBit_multiclk__apb0__dma_arbiter;
+    l.marks |= 0x9ULL;
     vt_layer_rt::Store before(q.set);
     reads_multiclk__apb0__dma_arbiter(vlSymsp, before);
+    marked_multiclk__apb0__dma_arbiter(vlSymsp, before);
     rest_multiclk__apb0__dma_arbiter(vlSymsp, before);
     Vtestbench_amba_apb0_peripherals::_multiclk__apb0__dma_arbiter(vlSymsp);
     vt_layer_rt::Same after(q.set);
     reads_multiclk__apb0__dma_arbiter(vlSymsp, after);
+    marked_multiclk__apb0__dma_arbiter(vlSymsp, after);
     rest_multiclk__apb0__dma_arbiter(vlSymsp, after);
     q.armed = after.same();
 }
@@ -3813,6 +3865,7 @@ bool vt_layer::_multiclk__apb0__irq_or_skips(Vtestbench__Syms* __restrict vlSyms
         }
     }
     l.skippedLast &= ~kBit_multiclk__apb0__irq_or;
+    l.marks |= 0x20ULL;
     vt_layer_rt::Store record(q.set);
     foreign_multiclk__apb0__irq_or(vlSymsp, record);
     q.armed = true;
@@ -3828,9 +3881,12 @@ void vt_layer::open_apb_run(Vtestbench__Syms* __restrict vlSymsp) {
         invalidate(l);
         return;
     }
+    const bool marked = (l.marks >> 4) & 1;
+    l.marks &= ~(std::uint64_t{1} << 4);
     if (g.armed && skipped(l, kMembers)) {
         vt_layer_rt::Same now(g.set);
         union_apb_run(vlSymsp, now);
+        if (marked) union_marked_apb_run(vlSymsp, now);
         bool same = now.same();
         if (same && l.apb_run_apb_ports.ranSince) {
             vt_layer_rt::Same dep(l.apb_run_apb_ports.set);
@@ -3845,6 +3901,7 @@ void vt_layer::open_apb_run(Vtestbench__Syms* __restrict vlSymsp) {
     }
     vt_layer_rt::Store record(g.set);
     union_apb_run(vlSymsp, record);
+    union_marked_apb_run(vlSymsp, record);
     vt_layer_rt::Store dep_apb_ports(l.apb_run_apb_ports.set);
     union_apb_run_apb_ports(vlSymsp, dep_apb_ports);
     l.apb_run_apb_ports.ranSince = false;
@@ -3886,9 +3943,12 @@ void vt_layer::open_periph_steps(Vtestbench__Syms* __restrict vlSymsp) {
         invalidate(l);
         return;
     }
+    const bool marked = (l.marks >> 5) & 1;
+    l.marks &= ~(std::uint64_t{1} << 5);
     if (g.armed && skipped(l, kMembers)) {
         vt_layer_rt::Same now(g.set);
         union_periph_steps(vlSymsp, now);
+        if (marked) union_marked_periph_steps(vlSymsp, now);
         bool same = now.same();
         if (same) {
             l.quiet |= kMembers;
@@ -3898,6 +3958,7 @@ void vt_layer::open_periph_steps(Vtestbench__Syms* __restrict vlSymsp) {
     }
     vt_layer_rt::Store record(g.set);
     union_periph_steps(vlSymsp, record);
+    union_marked_periph_steps(vlSymsp, record);
     g.armed = true;
 }
 

@@ -12,6 +12,7 @@ class Vtestbench__Syms;
 struct VtLayer {
     std::uint64_t skippedLast;  // bit s: declared step s skipped its latest call (vt_layer::kBit*)
     std::uint64_t quiet;        // bit s: step s skips at this edge on its group's test
+    std::uint64_t marks;        // bit r: a writer of reader r's marked reads ran since its last test
     vt_layer_rt::IdleRecord<604> sequent__apb0__dma;  // dma
     vt_layer_rt::IdleRecord<206> sequent__apb0__gpio;  // gpio
     vt_layer_rt::IdleRecord<41> sequent__apb0__counter;  // counter

@@ -7,6 +7,8 @@ What each mode becomes (VtLayer, beside the instances in Vtestbench__Syms::layer
   while the condition is 0) followed by its own and written members. Its call tests the record's reads
   when armed (same: the step skips); else it stores the whole set, runs the block and arms the record
   when the run left the set as it was. Bit s of `skippedLast` tells whether step s skipped its latest call.
+  Reads that only declared steps write are compared only when a writer ran since the last test (the
+  writers' marks, tools/schedule/marks.py); likewise in a group's union.
 - follow: skips when every step it follows skipped its latest call (it fires whenever they do, after
   them) and, for a step with reads that those steps neither own nor write, those reads are as its last
   run found them.
@@ -31,6 +33,7 @@ import re
 
 import memo as memomod
 import held as heldmod
+import marks as marksmod
 import sets as setsmod
 
 HEADER = 'model/frame/Vtestbench_layer.h'
@@ -275,6 +278,7 @@ class Layer:
             else:
                 self.idle_group(g)
         heldmod.prepare(self)
+        marksmod.prepare(self, trigger_of)
 
     # -- sets --
 
@@ -341,7 +345,7 @@ class Layer:
         return block.lstrip('_')
 
     def step_values(self, s):
-        reads = values(self.res, s.reads)
+        reads = marksmod.split_values(self, s, values)
         rest_members = s.own + [m for m in s.writes if not any(same_place(m, r) and m.bit == r.bit for r in s.reads)]
         rest = values(self.res, rest_members)
         return reads, rest
@@ -372,7 +376,7 @@ class Layer:
             'struct VtLayer {',
             '    std::uint64_t skippedLast;  // bit s: declared step s skipped its latest call (vt_layer::kBit*)',
             '    std::uint64_t quiet;        // bit s: step s skips at this edge on its group\'s test',
-        ]
+        ] + marksmod.header_fields()
         for s in self.ordered:
             if s.mode == 'idle':
                 r, rest = self.step_values(s)
@@ -386,6 +390,7 @@ class Layer:
         for g in self.groups:
             if g.mode == 'idle':
                 n = sum(v.size for v in values(self.res, g.reads, self.filler(g), False))
+                n += sum(v.size for v in marksmod.group_values(self, g, values))
                 out.append('    vt_layer_rt::GroupRecord<%d> %s;  // group' % (n, g.name))
                 for h, mems in sorted(g.dependent.items()):
                     n = sum(v.size for v in values(self.res, mems, self.filler(g), False))
@@ -445,7 +450,9 @@ class Layer:
                 r, rest = self.step_values(s)
                 checks += self.checks(r + rest)
                 out += ['// %s (%s): its reads, then what it owns and writes.' % (s.block, s.where)]
-                out += self.visit('reads_' + name, r)
+                out += self.visit('reads_' + name, r[:len(r) - s.marked_values])
+                if s.marked_values:
+                    out += self.visit('marked_' + name, r[len(r) - s.marked_values:])
                 out += self.visit('rest_' + name, rest)
                 out.append('constexpr unsigned kReads_%s = %d;' % (name, sum(v.size for v in r)))
                 out.append('')
@@ -462,6 +469,10 @@ class Layer:
                 out += ['// Group %s (%s): the members\' reads but what only they and the steps following' % (
                     g.name, g.where), '// them write.']
                 out += self.visit('union_' + g.name, vals)
+                marked = marksmod.group_values(self, g, values)
+                if marked:
+                    checks += self.checks(marked)
+                    out += self.visit('union_marked_' + g.name, marked)
                 for h, mems in sorted(g.dependent.items()):
                     vals = values(self.res, mems, self.filler(g), False)
                     checks += self.checks(vals)
@@ -491,6 +502,7 @@ class Layer:
                 out.append('    l.%s.quiet = false;' % g.name)
         out += memomod.invalidate_lines(self)
         out += heldmod.invalidate_lines(self)
+        out += marksmod.invalidate_lines()
         out += ['}', '']
         dependents = {}
         for g in self.groups:
@@ -506,10 +518,10 @@ class Layer:
                     'void vt_layer::%s(Vtestbench__Syms* __restrict vlSymsp) {' % s.block,
                     '    VtLayer& l = vlSymsp->layer;',
                     '    auto& q = l.%s;' % name,
-                ] + self.run_all_lines(call, 'return;') + [
+                ] + self.run_all_lines(call, 'return;') + marksmod.take_lines(s) + [
                     '    if (q.armed) {',
                     '        vt_layer_rt::Same now(q.set);',
-                    '        reads_%s(vlSymsp, now);' % name,
+                ] + marksmod.test_lines(s, name) + [
                     '        if (now.same()) {',
                     '            ++q.skipped;',
                     '            l.skippedLast |= %s;' % bit,
@@ -518,12 +530,13 @@ class Layer:
                     '        ++q.woke;',
                     '    }',
                     '    l.skippedLast &= ~%s;' % bit,
+                ] + ['    ' + x for x in marksmod.run_mark(self, s.block)] + [
                     '    vt_layer_rt::Store before(q.set);',
-                    '    reads_%s(vlSymsp, before);' % name,
+                ] + marksmod.record_lines(s, name, 'before') + [
                     '    rest_%s(vlSymsp, before);' % name,
                     '    %s' % call,
                     '    vt_layer_rt::Same after(q.set);',
-                    '    reads_%s(vlSymsp, after);' % name,
+                ] + marksmod.record_lines(s, name, 'after') + [
                     '    rest_%s(vlSymsp, after);' % name,
                     '    q.armed = after.same();',
                     '}',
@@ -546,6 +559,7 @@ class Layer:
                     '        }',
                     '    }',
                     '    l.skippedLast &= ~%s;' % bit,
+                ] + ['    ' + x for x in marksmod.run_mark(self, s.block)] + [
                     '    vt_layer_rt::Store record(q.set);',
                     '    foreign_%s(vlSymsp, record);' % name,
                     '    q.armed = true;',
@@ -562,10 +576,11 @@ class Layer:
                     '    auto& g = l.%s;' % g.name,
                     '    constexpr std::uint64_t kMembers = %s;' % mask,
                     '    l.quiet &= ~kMembers;',
-                ] + self.run_all_lines('return;') + [
+                ] + self.run_all_lines('return;') + marksmod.take_lines(g) + [
                     '    if (g.armed && skipped(l, kMembers)) {',
                     '        vt_layer_rt::Same now(g.set);',
                     '        union_%s(vlSymsp, now);' % g.name,
+                ] + marksmod.group_test_lines(g) + [
                     '        bool same = now.same();',
                 ]
                 for h in sorted(g.dependent):
@@ -586,7 +601,7 @@ class Layer:
                     '    }',
                     '    vt_layer_rt::Store record(g.set);',
                     '    union_%s(vlSymsp, record);' % g.name,
-                ]
+                ] + marksmod.group_record_lines(g)
                 for h in sorted(g.dependent):
                     d = '%s_%s' % (g.name, h)
                     out += [
@@ -657,8 +672,11 @@ class Layer:
             out.append('if (!vt_layer::%s_skips(vlSymsp)) %s' % (block, plain_call))
         else:
             mask = ' | '.join('vt_layer::kBit' + f for f in s.follows)
+            run = ' '.join(marksmod.run_mark(self, block, 'vlSymsp->layer') + [plain_call])
+            if run != plain_call:
+                run = '{ %s }' % run
             out.append('if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, %s, %s, vlSymsp->runAllBlocks, '
-                       'vlSymsp->layer.%s_skipped)) %s' % (mask, bit, self.rec(block), plain_call))
+                       'vlSymsp->layer.%s_skipped)) %s' % (mask, bit, self.rec(block), run))
         return out
 
 

@@ -228,5 +228,44 @@ step _sequent__apb0__part0 follow _multiclk__apb0__group
         self.assertIn('marks a read of a memo step', str(e.exception))
 
 
+MARKS_SCHEDULE = SCHEDULE + """_multiclk__apb0__reader   neg periph_rstn, pos clk
+_combo__apb0__glue        always
+"""
+
+MARKS = """design reader
+step _multiclk__apb0__reader idle
+  reads  apb0.vec bit 0
+  reads  apb0.part[1].a_flag
+  reads  apb0.bus
+  reads  apb0.group_out
+  reads  apb0.sel[0]
+  writes apb0.sel[0]
+design glue
+step _combo__apb0__glue memo
+  reads  apb0.bus moves
+  writes apb0.group_out
+"""
+
+
+class Marks(unittest.TestCase):
+    def test_reads_only_declared_steps_write_are_compared_when_a_writer_ran(self):
+        r = Root(self, {'part.sets': PART, 'marks.sets': MARKS}, schedule=MARKS_SCHEDULE)
+        lay = r.layer()
+        reader = lay.by_block['_multiclk__apb0__reader']
+        # Written by the parts' idle steps: marked. No declared writer, a memo step's output, and what
+        # the reader itself writes: compared at every test.
+        self.assertEqual([m.path for m in reader.marked], ['vec', 'part[1].a_flag'])
+        self.assertEqual([m.path for m in reader.unmarked], ['bus', 'group_out', 'sel[0]'])
+        self.assertEqual(lay.marks_of, {'_sequent__apb0__part0': 1, '_sequent__apb0__part1': 1})
+        source = lay.source(gen_schedule.class_of)
+        part0 = source[source.index('void vt_layer::_sequent__apb0__part0('):]
+        part0 = part0[:part0.index('\n}\n')]
+        run = part0.index('l.skippedLast &= ~kBit_sequent__apb0__part0;')
+        self.assertGreater(part0.index('l.marks |= 0x1ULL;'), run)  # on the run path only
+        test = source[source.index('void vt_layer::_multiclk__apb0__reader('):]
+        self.assertIn('if (marked) marked_multiclk__apb0__reader(vlSymsp, now);', test)
+        self.assertIn('l.marks = ~std::uint64_t{0};', source)  # the invalidation marks every reader
+
+
 if __name__ == '__main__':
     unittest.main()
