@@ -387,7 +387,18 @@ unsigned codeNco(Unit& g, Op op, bool& counted) {
     counted = counting || op == kStart;
     uint64_t inc[5], lim[5], alim = 0, blim = 0;
     const uint64_t phase = row5(g.tap_phase), phase_nxt = row5(g.tap_phase_nxt);
-    if (counting) {
+    // One counting channel (the common case) takes its own bytes, several take rows.
+    const bool single = counting && !(counting & (counting - 1));
+    const int one = __builtin_ctz(counting | 0x100);
+    unsigned in[5], li[5], al = 0, bl = 0;
+    if (single) {
+        for (int k = 0; k < 5; ++k) {
+            in[k] = g.tap_cnt_inc[k][one] & 0xFU;
+            li[k] = g.tap_lim[k][one] & 0xFU;
+        }
+        al = g.toggle_a_lim[one] & 0xFU;
+        bl = g.toggle_b_lim[one] & 0xFU;
+    } else if (counting) {
         for (int k = 0; k < 5; ++k) {
             inc[k] = row(g.tap_cnt_inc[k]) & k15;
             lim[k] = row(g.tap_lim[k]) & k15;
@@ -434,20 +445,13 @@ unsigned codeNco(Unit& g, Op op, bool& counted) {
         g.code_nco_latch[ch] = ch == och ? phase_och : g.code_nco_phase[ch];
         g.code_nco_phase[ch] = g.code_nco_sum[ch];
     }
-    if (counting && !(counting & (counting - 1))) {
-        // One channel counts: its bytes of the rows taken before the command.
-        const int ch = __builtin_ctz(counting), sh = 8 * ch;
-        unsigned in[5], li[5];
-        for (int k = 0; k < 5; ++k) {
-            in[k] = static_cast<unsigned>(inc[k] >> sh) & 0xF;
-            li[k] = static_cast<unsigned>(lim[k] >> sh) & 0xF;
-        }
+    if (single) {
+        const int ch = one;
         const bool wrap = in[0] >= li[0];
         g.tap_cnt[0][ch] = static_cast<CData>(wrap ? 0 : in[0]);
         g.tap_cnt[1][ch] = static_cast<CData>(wrap ? 0 : in[1]);
         for (int k = 2; k < 5; ++k)
             if (in[k - 1] >= li[k - 1]) g.tap_cnt[k][ch] = static_cast<CData>(in[k - 1] == li[k - 1] ? 0 : in[k]);
-        const unsigned al = static_cast<unsigned>(alim >> sh) & 0xF, bl = static_cast<unsigned>(blim >> sh) & 0xF;
         const unsigned moved = lowBits5((phase ^ phase_nxt) >> ch);
         for (int k = 0; k < 5; ++k) {
             const bool restart = k == 0 ? wrap : in[k] == li[k] && ((moved >> k) & 1);
@@ -694,6 +698,11 @@ unsigned epochEnable(Unit& g, Op op) {
         for (int ch = 0; ch < 8; ++ch) g.epoch_en_cnt[ch] = g.epoch_en_lim[ch] = 0;
         g.epoch_evt_en_nxt = 0;
         return 0xFF;
+    }
+    // Counts at 0 with no channel ready and no command stay.
+    if (before == 0 && !(g.chan_ready_q & 0xFF) && op != kStart && op != kLength) {
+        g.epoch_evt_en_nxt = 0xFF;
+        return 0;
     }
     // All channels at once: a count at or past its limit (or under a limit below 2) returns to 0,
     // a ready channel's count moves on.
@@ -942,7 +951,13 @@ void accumOutputs(Core& c, int u, unsigned chans, unsigned dumped, unsigned summ
         pack20(pi, g.acc_dump_i2_pack);
         pack20(pq, g.acc_dump_q2_pack);
     }
-    {
+    // The tap words only of the channels whose words the edge formed (the stepping ones).
+    if (chans != 0xFF) {
+        for (unsigned left = g.chan_step & chans & 0xFFU; left; left &= left - 1) {
+            const int ch = __builtin_ctz(left);
+            unit_pack_put(g.code_tap_word_pack, 10 * ch, 10, g.code_tap_word_reg[ch] & 0x3FFU);
+        }
+    } else {
         uint64_t taps_lo = 0;
         for (int ch = 0; ch < 6; ++ch) taps_lo |= static_cast<uint64_t>(g.code_tap_word_reg[ch] & 0x3FF) << (10 * ch);
         const uint64_t taps_hi = static_cast<uint64_t>(g.code_tap_word_reg[6] & 0x3FF)
