@@ -46,6 +46,22 @@ inline unsigned anyBits8(const CData (&v)[8], unsigned field) {
     return static_cast<unsigned>(((w & 0x0101010101010101ULL) * 0x0102040810204080ULL) >> 56);
 }
 
+// Five per-tap bytes (tap k in byte k) as one word, and back.
+inline uint64_t row5(const CData* v) {
+    uint32_t lo;
+    std::memcpy(&lo, v, sizeof lo);
+    return lo | static_cast<uint64_t>(v[4]) << 32;
+}
+inline void putRow5(CData* v, uint64_t w) {
+    const uint32_t lo = static_cast<uint32_t>(w);
+    std::memcpy(v, &lo, sizeof lo);
+    v[4] = static_cast<CData>(w >> 32);
+}
+// Bit 0 of bytes 0..4 gathered into bits 0..4.
+inline unsigned lowBits5(uint64_t w) {
+    return static_cast<unsigned>(((w & 0x0101010101ULL) * 0x0102040810204080ULL) >> 56);
+}
+
 // n running sums (n a multiple of four), four at a time: each 20-bit register plus its 6-bit
 // product sign-extended, and a flag byte, 1 where the sum overflowed.
 typedef uint32_t Sums4 __attribute__((vector_size(16)));
@@ -138,16 +154,22 @@ unsigned correlators(Unit& g, unsigned& dumped) {
         }
         const bool commit = (g.chan_acc_pending[ch] & 1) && !ovf_old;
         const bool strobe = bit(g.chan_sample_strobe, ch);
-        for (int k = 0; k < 5; ++k) {
-            if (!taps_in(wide, k)) continue;
-            if (commit) {
-                g.chan_acc_reg_i[ch][k] = g.chan_acc_i[ch][k];
-                g.chan_acc_reg_q[ch][k] = g.chan_acc_q[ch][k];
-            }
-            if (strobe) {
-                g.chan_tap_prod_reg_i[ch][k] = g.chan_tap_prod_i[ch][k] & 0x3F;
-                g.chan_tap_prod_reg_q[ch][k] = g.chan_tap_prod_q[ch][k] & 0x3F;
-            }
+        // Taps 0 to 4 of a wide channel, 1 to 3 of a narrow one.
+        if (commit) {
+            IData* ri = g.chan_acc_reg_i[ch];
+            IData* rq = g.chan_acc_reg_q[ch];
+            const IData* si = g.chan_acc_i[ch];
+            const IData* sq = g.chan_acc_q[ch];
+            for (int k = 1; k < 4; ++k) ri[k] = si[k], rq[k] = sq[k];
+            if (wide) ri[0] = si[0], rq[0] = sq[0], ri[4] = si[4], rq[4] = sq[4];
+        }
+        if (strobe) {
+            const uint64_t taps = wide ? 0x3F3F3F3F3FULL : 0x3F3F3F00ULL;
+            const uint64_t keep = wide ? 0 : 0xFF000000FFULL;
+            CData* ri = g.chan_tap_prod_reg_i[ch];
+            CData* rq = g.chan_tap_prod_reg_q[ch];
+            putRow5(ri, (row5(ri) & keep) | (row5(g.chan_tap_prod_i[ch]) & taps));
+            putRow5(rq, (row5(rq) & keep) | (row5(g.chan_tap_prod_q[ch]) & taps));
         }
         g.chan_acc_pending[ch] = strobe;
     }
@@ -246,43 +268,61 @@ unsigned lockDetector(Unit& g) {
 
 constexpr int kFieldStage[5] = {2, 1, 3, 0, 4};
 
+// Bits 0..4 of x (stage s in bit s) spread to the tap word's fields: field j, at bits 2j, takes
+// stage kFieldStage[j].
+struct FieldSpread {
+    SData v[32];
+    constexpr FieldSpread() : v() {
+        for (unsigned x = 0; x < 32; ++x)
+            for (int j = 0; j < 5; ++j) v[x] = static_cast<SData>(v[x] | ((x >> kFieldStage[j]) & 1U) << (2 * j));
+    }
+};
+constexpr FieldSpread kFieldSpread;
+
+// Bits 0..4 of x spread to bit 0 of bytes 0..4.
+struct TapBytes {
+    uint64_t v[32];
+    constexpr TapBytes() : v() {
+        for (unsigned x = 0; x < 32; ++x)
+            for (int k = 0; k < 5; ++k) v[x] |= static_cast<uint64_t>((x >> k) & 1U) << (8 * k);
+    }
+};
+constexpr TapBytes kTapBytes;
+
 void tapCodes(Unit& g, Op op) {
-    const CData mode_old[8] = {g.toggle_mode[0], g.toggle_mode[1], g.toggle_mode[2], g.toggle_mode[3],
-                               g.toggle_mode[4], g.toggle_mode[5], g.toggle_mode[6], g.toggle_mode[7]};
+    using namespace unit_rows;
+    const uint64_t mode_old = row(g.toggle_mode);
     if (g.chan_rst_active & 1) {
-        for (int ch = 0; ch < 8; ++ch) g.toggle_mode_cfg[ch] = g.toggle_mode[ch] = 0;
+        putRow(g.toggle_mode_cfg, 0);
+        putRow(g.toggle_mode, 0);
     } else {
-        for (int ch = 0; ch < 8; ++ch) g.toggle_mode[ch] = g.toggle_mode_cfg[ch];
+        putRow(g.toggle_mode, row(g.toggle_mode_cfg));
         if (op == kRate && !bit(g.cmd_param2, 4))
             g.toggle_mode_cfg[g.chan_idx & 7] = static_cast<CData>((g.cmd_param2 >> 5) & 3);
     }
-    CData val[5] = {g.tap_chip_val[0], g.tap_chip_val[1], g.tap_chip_val[2], g.tap_chip_val[3], g.tap_chip_val[4]};
-    for (unsigned left = g.chan_step & 0xFFU; left; left &= left - 1) {
+    const unsigned step = g.chan_step & 0xFFU;
+    if (!step) return;
+    // A stepping channel's five stages at once: its bit of each tap's byte gathered into bits 0..4.
+    uint64_t val = row5(g.tap_chip_val);
+    const uint64_t chips = row5(g.tap_chip);
+    for (unsigned left = step; left; left &= left - 1) {
         const int ch = __builtin_ctz(left);
-        const unsigned off_old = g.tap_off_mask[ch];
-        unsigned word = 0;
-        for (int j = 0; j < 5; ++j) {
-            const int s = kFieldStage[j];
-            const unsigned code = bit(off_old, s) ? 0 : bit(g.tap_chip_val[s], ch) ? 1 : 3;
-            word |= code << (2 * j);
+        // Field code: 0 for a stage switched off, else 1 for chip 1 and 3 for chip 0.
+        const unsigned on = ~g.tap_off_mask[ch] & 31U;
+        const unsigned chip_val = lowBits5(val >> ch);
+        g.code_tap_word_reg[ch] = static_cast<SData>(kFieldSpread.v[on] | kFieldSpread.v[on & ~chip_val] << 1);
+        const unsigned chip = lowBits5(chips >> ch);
+        const unsigned a = g.tap_toggle_a_reg[ch] & 31U, b = g.tap_toggle_b_reg[ch] & 31U;
+        unsigned v = chip, off;
+        switch ((mode_old >> (8 * ch)) & 3) {
+        case 0: v = chip ^ a ^ b; off = 0; break;
+        case 2: off = ~a & 31U; break;
+        default: off = a; break;
         }
-        g.code_tap_word_reg[ch] = static_cast<SData>(word);
-        unsigned off = 0;
-        for (int k = 0; k < 5; ++k) {
-            const unsigned chip = bit(g.tap_chip[k], ch);
-            const unsigned a = bit(g.tap_toggle_a_reg[ch], k), b = bit(g.tap_toggle_b_reg[ch], k);
-            unsigned v = chip, o;
-            switch (mode_old[ch] & 3) {
-            case 0: v = chip ^ a ^ b; o = 0; break;
-            case 2: o = a ^ 1; break;
-            default: o = a; break;
-            }
-            val[k] = static_cast<CData>((val[k] & ~(1U << ch)) | (v << ch));
-            off |= o << k;
-        }
+        val = (val & ~(0x0101010101ULL << ch)) | kTapBytes.v[v] << ch;
         g.tap_off_mask[ch] = static_cast<CData>(off);
     }
-    for (int k = 0; k < 5; ++k) g.tap_chip_val[k] = val[k];
+    putRow5(g.tap_chip_val, val);
 }
 
 // ---- Code NCO, tap timing and the rate loader --------------------------------------------------------
@@ -303,10 +343,12 @@ void codeNcoReset(Unit& g) {
     g.code_rate_word = 0;
 }
 
-// Returns the channels whose oscillator, counters or rate the edge may change.
-unsigned codeNco(Unit& g, Op op) {
+// Returns the channels whose oscillator, counters or rate the edge may change; `counted` is set
+// when a tap or toggle counter may have changed.
+unsigned codeNco(Unit& g, Op op, bool& counted) {
     if (g.chan_rst_active & 1) {
         codeNcoReset(g);
+        counted = true;
         return 0xFF;
     }
     const bool rateWrite = g.code_rate_pending & 1;
@@ -342,20 +384,29 @@ unsigned codeNco(Unit& g, Op op) {
     const unsigned step = g.chan_step & 0xFF, running = g.code_run_mask & 0xFF;
     const unsigned stepping = step & ~lowBits(row(g.chan_code_state));  // no start pending
     const unsigned counting = stepping & running;
+    counted = counting || op == kStart;
     uint64_t inc[5], lim[5], alim = 0, blim = 0;
-    CData phase_moved[5];
-    if (counting) {
+    const uint64_t phase = row5(g.tap_phase), phase_nxt = row5(g.tap_phase_nxt);
+    // One counting channel (the common case) takes its own bytes, several take rows.
+    const bool single = counting && !(counting & (counting - 1));
+    const int one = __builtin_ctz(counting | 0x100);
+    unsigned in[5], li[5], al = 0, bl = 0;
+    if (single) {
+        for (int k = 0; k < 5; ++k) {
+            in[k] = g.tap_cnt_inc[k][one] & 0xFU;
+            li[k] = g.tap_lim[k][one] & 0xFU;
+        }
+        al = g.toggle_a_lim[one] & 0xFU;
+        bl = g.toggle_b_lim[one] & 0xFU;
+    } else if (counting) {
         for (int k = 0; k < 5; ++k) {
             inc[k] = row(g.tap_cnt_inc[k]) & k15;
             lim[k] = row(g.tap_lim[k]) & k15;
-            phase_moved[k] = static_cast<CData>(g.tap_phase[k] ^ g.tap_phase_nxt[k]);
         }
         alim = row(g.toggle_a_lim) & k15;
         blim = row(g.toggle_b_lim) & k15;
     }
-    IData phase_old[8], sum_old[8];
-    std::memcpy(phase_old, g.code_nco_phase, sizeof phase_old);
-    std::memcpy(sum_old, g.code_nco_sum, sizeof sum_old);
+    const IData phase_och = g.code_nco_phase[och];  // as before the command
 
     // The command's channel.
     const unsigned m = 1U << och;
@@ -391,10 +442,24 @@ unsigned codeNco(Unit& g, Op op) {
     // A stepping channel's oscillator moves on; while it runs, its counters count.
     for (unsigned left = stepping; left; left &= left - 1) {
         const int ch = __builtin_ctz(left);
-        g.code_nco_latch[ch] = phase_old[ch];
-        g.code_nco_phase[ch] = sum_old[ch];
+        g.code_nco_latch[ch] = ch == och ? phase_och : g.code_nco_phase[ch];
+        g.code_nco_phase[ch] = g.code_nco_sum[ch];
     }
-    if (counting) {
+    if (single) {
+        const int ch = one;
+        const bool wrap = in[0] >= li[0];
+        g.tap_cnt[0][ch] = static_cast<CData>(wrap ? 0 : in[0]);
+        g.tap_cnt[1][ch] = static_cast<CData>(wrap ? 0 : in[1]);
+        for (int k = 2; k < 5; ++k)
+            if (in[k - 1] >= li[k - 1]) g.tap_cnt[k][ch] = static_cast<CData>(in[k - 1] == li[k - 1] ? 0 : in[k]);
+        const unsigned moved = lowBits5((phase ^ phase_nxt) >> ch);
+        for (int k = 0; k < 5; ++k) {
+            const bool restart = k == 0 ? wrap : in[k] == li[k] && ((moved >> k) & 1);
+            const unsigned ai = g.toggle_a_cnt_inc[k][ch] & 0xF, bi = g.toggle_b_cnt_inc[k][ch] & 0xF;
+            g.toggle_a_cnt[k][ch] = static_cast<CData>(al == 0 || ai >= al || restart ? 0 : ai);
+            g.toggle_b_cnt[k][ch] = static_cast<CData>(bl == 0 || bi >= bl || restart ? 0 : bi);
+        }
+    } else if (counting) {
         const uint64_t on = bytes(counting);
         const auto merge = [](CData (&reg)[8], uint64_t v, uint64_t where) {
             putRow(reg, (row(reg) & ~where) | (v & where));
@@ -414,7 +479,8 @@ unsigned codeNco(Unit& g, Op op) {
             merge(g.toggle_a_cnt[k], 0, on & ~on_a);
             merge(g.toggle_b_cnt[k], 0, on & ~on_b);
             if (!(on_a | on_b)) continue;
-            const uint64_t restart = k == 0 ? wrap : equal(inc[k], lim[k]) & bytes(phase_moved[k]);
+            const uint64_t restart =
+                k == 0 ? wrap : equal(inc[k], lim[k]) & bytes(static_cast<unsigned>((phase ^ phase_nxt) >> (8 * k)));
             const uint64_t ainc = row(g.toggle_a_cnt_inc[k]) & k15, binc = row(g.toggle_b_cnt_inc[k]) & k15;
             merge(g.toggle_a_cnt[k], ainc & ~(atLeast(ainc, alim, 4) | restart), on_a);
             merge(g.toggle_b_cnt[k], binc & ~(atLeast(binc, blim, 4) | restart), on_b);
@@ -424,11 +490,10 @@ unsigned codeNco(Unit& g, Op op) {
     if (op == kStart) run_nxt &= static_cast<CData>(~m);
 
     // A running channel takes the code generator's next tap state and toggles.
-    for (int k = 0; k < 5; ++k) {
-        g.tap_chip[k] = static_cast<CData>((g.tap_chip[k] & ~running) | (g.tap_chip_nxt[k] & running));
-        g.tap_phase[k] = static_cast<CData>((g.tap_phase[k] & ~running) | (g.tap_phase_nxt[k] & running));
-    }
     if (running) {
+        const uint64_t on5 = running * 0x0101010101ULL;
+        putRow5(g.tap_chip, (row5(g.tap_chip) & ~on5) | (row5(g.tap_chip_nxt) & on5));
+        putRow5(g.tap_phase, (phase & ~on5) | (phase_nxt & on5));
         const uint64_t on = bytes(running);
         putRow(g.tap_toggle_a_reg, (row(g.tap_toggle_a_reg) & ~on) | (row(g.tap_toggle_a) & k31 & on));
         putRow(g.tap_toggle_b_reg, (row(g.tap_toggle_b_reg) & ~on) | (row(g.tap_toggle_b) & k31 & on));
@@ -498,7 +563,10 @@ unsigned codeSequence(Unit& g, Op op, unsigned& touched) {
         const unsigned state = g.chan_code_state[ch] & 3;
         const bool step = g.chan_step & m, running = g.code_run_mask & m;
         const unsigned len = g.code_len[ch];
-        const unsigned next_word = (g.code_word_idx_inc[ch] & 0x1FFU) * 32 >= (len & 0x3FFF) ? 0 : g.code_word_idx_inc[ch] & 0x1FF;
+        const auto next_word = [&g, ch, len] {
+            const unsigned inc = g.code_word_idx_inc[ch] & 0x1FFU;
+            return inc * 32 >= (len & 0x3FFF) ? 0 : inc;
+        };
         const IData word_next_old = g.code_word_next[ch];
         if (state & 1) {
             if (g.code_word_loaded & m) move |= m;
@@ -520,13 +588,13 @@ unsigned codeSequence(Unit& g, Op op, unsigned& touched) {
                 if ((g.code_bit_idx_inc[ch] & 31) == 31) {
                     g.code_word[ch] = word_next_old;
                     req_set |= m;
-                    g.code_word_idx[ch] = static_cast<SData>(next_word);
+                    g.code_word_idx[ch] = static_cast<SData>(next_word());
                 }
             }
         } else if (step && !running && !(g.code_prefetch_primed & m)) {
             req_set |= m;
             primed |= static_cast<CData>(m);
-            g.code_word_idx[ch] = static_cast<SData>(next_word);
+            g.code_word_idx[ch] = static_cast<SData>(next_word());
         }
         if (state & 2) {
             g.code_word[ch] = word_next_old;
@@ -560,7 +628,7 @@ unsigned codeSequence(Unit& g, Op op, unsigned& touched) {
 // ---- Secondary code overlay --------------------------------------------------------------------------
 
 // Returns the channels whose chip index the edge may change.
-unsigned secondaryCode(Unit& g, Op op, unsigned epochs) {
+unsigned secondaryCode(Unit& g, Op op, unsigned epochs, bool all) {
     if (g.chan_rst_active & 1) {
         for (int ch = 0; ch < 8; ++ch) {
             for (int w = 0; w < 4; ++w) g.sec_code_table[ch][w] = g.sec_code_table_q[ch][w] = 0xFFFFFFFF;
@@ -591,6 +659,7 @@ unsigned secondaryCode(Unit& g, Op op, unsigned epochs) {
     } else if (op == kSecLoad) {
         const unsigned idx = g.sec_chip_idx[och] & 127;
         g.sec_code_table[och][idx >> 5] = p1;
+        g.sec_code_table_q[och][idx >> 5] = p1;
         g.sec_chip_idx[och] = static_cast<CData>((idx + 32) & 127);
     } else if (op == kSecStart) {
         const unsigned k = p1 & 127, n = (k + 1) & 127;
@@ -613,7 +682,9 @@ unsigned secondaryCode(Unit& g, Op op, unsigned epochs) {
     g.sec_chip_next = next;
     g.sec_chip_reload = reload;
     g.epoch_latch_nxt = latch;
-    std::memcpy(g.sec_code_table_q, g.sec_code_table, sizeof g.sec_code_table_q);
+    // The tables' copy follows the load above; in full it is taken only when every block runs (the
+    // tables may have been written from outside then).
+    if (all) std::memcpy(g.sec_code_table_q, g.sec_code_table, sizeof g.sec_code_table_q);
     return (epochs | ((op == kSecLoad || op == kSecStart) ? 1U << och : 0)) & 0xFF;
 }
 
@@ -627,6 +698,11 @@ unsigned epochEnable(Unit& g, Op op) {
         for (int ch = 0; ch < 8; ++ch) g.epoch_en_cnt[ch] = g.epoch_en_lim[ch] = 0;
         g.epoch_evt_en_nxt = 0;
         return 0xFF;
+    }
+    // Counts at 0 with no channel ready and no command stay.
+    if (before == 0 && !(g.chan_ready_q & 0xFF) && op != kStart && op != kLength) {
+        g.epoch_evt_en_nxt = 0xFF;
+        return 0;
     }
     // All channels at once: a count at or past its limit (or under a limit below 2) returns to 0,
     // a ready channel's count moves on.
@@ -646,11 +722,7 @@ unsigned epochEnable(Unit& g, Op op) {
     }
     g.epoch_evt_en_nxt = static_cast<CData>(en);
     std::memcpy(&after, g.epoch_en_cnt, sizeof after);
-    uint64_t moved = before ^ after;
-    moved = (moved | moved >> 4) & 0x0F0F0F0F0F0F0F0FULL;
-    moved = (moved | moved >> 2) & 0x0303030303030303ULL;
-    moved = (moved | moved >> 1) & 0x0101010101010101ULL;
-    return static_cast<unsigned>((moved * 0x0102040810204080ULL) >> 56);
+    return nonzero(before ^ after);
 }
 
 // ---- Unit memory -------------------------------------------------------------------------------------
@@ -713,7 +785,7 @@ void multiplierOperands(Unit& g) {
               g.seq_angle_mul_b);
 }
 
-void accumOutputs(Core& c, int u, unsigned chans, unsigned dumped);
+void accumOutputs(Core& c, int u, unsigned chans, unsigned dumped, unsigned summed, bool counted);
 
 void accumDump(Vtestbench__Syms* __restrict vlSymsp, int u) {
     Core& c = vlSymsp->core;
@@ -726,11 +798,13 @@ void accumDump(Vtestbench__Syms* __restrict vlSymsp, int u) {
     // Each step returns the channels whose registers it may have changed: the values recomputed
     // after the registers change only for those.
     const Op op = (g.chan_rst_active & 1) ? kNone : decodeOp(g);
+    const bool all = vlSymsp->runAllBlocks;
     unsigned dumped;
-    unsigned moved = correlators(g, dumped);
-    moved |= lockDetector(g);
+    const unsigned summed = correlators(g, dumped);
+    unsigned moved = summed | lockDetector(g);
     tapCodes(g, op);
-    moved |= codeNco(g, op);
+    bool counted;
+    moved |= codeNco(g, op, counted);
     unsigned positions;
     const unsigned epochs = codeSequence(g, op, positions);
     moved |= positions;
@@ -739,42 +813,60 @@ void accumDump(Vtestbench__Syms* __restrict vlSymsp, int u) {
         g.code_len_wr_chan = g.chan_idx & 7;
         g.code_len_wr_val = static_cast<SData>(g.cmd_param1 & 0xFFFF);
     }
-    moved |= secondaryCode(g, op, epochs);
+    moved |= secondaryCode(g, op, epochs, all);
     moved |= epochEnable(g, op);
     unitMemory(c, g, u);
     multiplierOperands(g);
-    if (vlSymsp->runAllBlocks) moved = dumped = 0xFF;
-    vlSymsp->unitDumps.current[u] &= static_cast<CData>(~dumped);
-    accumOutputs(c, u, moved, dumped);
+    vlSymsp->unitDumps.current[u] &= static_cast<CData>(all ? 0 : ~dumped);
+    if (all)
+        accumOutputs(c, u, 0xFF, 0xFF, 0xFF, true);
+    else
+        accumOutputs(c, u, moved, dumped, summed, counted);
 }
 
 }  // namespace
 
 // ---- Values recomputed after the registers (also the time-zero values) ------------------------------
 
-void unit_accum_dump_outputs(Core& c, int u) { accumOutputs(c, u, 0xFF, 0xFF); }
+void unit_accum_dump_outputs(Core& c, int u) { accumOutputs(c, u, 0xFF, 0xFF, 0xFF, true); }
 
 namespace {
 
-// One channel's five running sums and their overflow flags (bits 0..4).
+// Four running sums of a channel: the registers reg[0..3] plus the sign-extended products
+// prod[0..3], and their overflow flags in bits 0..3.
+inline unsigned sums4(const IData* reg, const CData* prod, IData* sum) {
+    Sums4 r;
+    std::memcpy(&r, reg, sizeof r);
+    Bytes16 b = {};
+    std::memcpy(&b, prod, 4);
+    const Bytes16 zb = {};
+    const Halves8 zh = {};
+    const Halves8 h = reinterpret_cast<Halves8>(
+        __builtin_shufflevector(b, zb, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23));
+    const Sums4 p = reinterpret_cast<Sums4>(__builtin_shufflevector(h, zh, 0, 8, 1, 9, 2, 10, 3, 11));
+    const Sums4 x = reinterpret_cast<Sums4>(reinterpret_cast<Signed4>(p << 26) >> 26);
+    const Sums4 y = (r + x) & 0xFFFFF;
+    const Sums4 f = ((~(r ^ x) & (r ^ y)) >> 19) & 1;
+    std::memcpy(sum, &y, sizeof y);
+    // Each pair of flags folded into bits 0..1 of its 64 bits.
+    const Pairs2 q = reinterpret_cast<Pairs2>(f) | (reinterpret_cast<Pairs2>(f) >> 31);
+    return static_cast<unsigned>((q[0] & 3) | (q[1] & 3) << 2);
+}
+
+// One channel's five running sums and their overflow flags (bits 0..4): sums 0..3 and 1..4 (the
+// three between formed twice, alike).
 inline unsigned channelSums(const IData* reg, const CData* prod, IData* sum) {
-    unsigned flags = 0;
-    for (int k = 0; k < 5; ++k) {
-        const IData r = reg[k];
-        const IData x = static_cast<IData>(static_cast<int32_t>(static_cast<IData>(prod[k]) << 26) >> 26);
-        const IData y = (r + x) & 0xFFFFF;
-        sum[k] = y;
-        flags |= ((~(r ^ x) & (r ^ y)) >> 19 & 1) << k;
-    }
-    return flags;
+    return sums4(reg, prod, sum) | sums4(reg + 1, prod + 1, sum + 1) << 1;
 }
 
 // The values recomputed after the registers: the per-channel ones for the channels in `chans`
-// (the others' registers are as they were when the values were last formed), the prompt dump packs
-// when a channel in `dumped` may have new dumps, the rest in full.
-void accumOutputs(Core& c, int u, unsigned chans, unsigned dumped) {
+// (the others' registers are as they were when the values were last formed), the running sums for
+// the channels in `summed` (the others' accumulators and products stayed), the prompt dump packs
+// when a channel in `dumped` may have new dumps, the counter increments when `counted` (a counter
+// may have moved), the rest in full.
+void accumOutputs(Core& c, int u, unsigned chans, unsigned dumped, unsigned summed, bool counted) {
     Unit& g = c.units[u];
-    if (chans == 0xFF) {
+    if (summed == 0xFF) {
         // Running sums, all channels and taps at once, four at a time: the 20-bit registers plus the
         // sign-extended 6-bit products, and per sum its overflow flag (the operands' signs equal, the
         // sum's differs).
@@ -792,7 +884,7 @@ void accumOutputs(Core& c, int u, unsigned chans, unsigned dumped) {
                                                          | (((fq & kFive) * kGather) >> 28 & 0x1F) << 5);
         }
     } else {
-        for (unsigned left = chans; left; left &= left - 1) {
+        for (unsigned left = summed; left; left &= left - 1) {
             const int ch = __builtin_ctz(left);
             const unsigned fi = channelSums(g.chan_acc_reg_i[ch], g.chan_tap_prod_reg_i[ch], g.chan_acc_i[ch]);
             const unsigned fq = channelSums(g.chan_acc_reg_q[ch], g.chan_tap_prod_reg_q[ch], g.chan_acc_q[ch]);
@@ -820,8 +912,8 @@ void accumOutputs(Core& c, int u, unsigned chans, unsigned dumped) {
             g.acc_dump_q[k][ch] = g.chan_dump_q[ch][k];
         }
     }
-    // Counter increments, every channel (and stage) at once.
-    {
+    // Counter increments, every channel (and stage) at once, after a counter may have moved.
+    if (counted) {
         using namespace unit_rows;
         // Four-bit counters plus one, eight to a word (no carry leaves a byte).
         constexpr uint64_t k15 = 0x0F0F0F0F0F0F0F0FULL;
@@ -859,7 +951,13 @@ void accumOutputs(Core& c, int u, unsigned chans, unsigned dumped) {
         pack20(pi, g.acc_dump_i2_pack);
         pack20(pq, g.acc_dump_q2_pack);
     }
-    {
+    // The tap words only of the channels whose words the edge formed (the stepping ones).
+    if (chans != 0xFF) {
+        for (unsigned left = g.chan_step & chans & 0xFFU; left; left &= left - 1) {
+            const int ch = __builtin_ctz(left);
+            unit_pack_put(g.code_tap_word_pack, 10 * ch, 10, g.code_tap_word_reg[ch] & 0x3FFU);
+        }
+    } else {
         uint64_t taps_lo = 0;
         for (int ch = 0; ch < 6; ++ch) taps_lo |= static_cast<uint64_t>(g.code_tap_word_reg[ch] & 0x3FF) << (10 * ch);
         const uint64_t taps_hi = static_cast<uint64_t>(g.code_tap_word_reg[6] & 0x3FF)

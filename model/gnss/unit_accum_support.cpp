@@ -6,6 +6,7 @@
 
 #include "gnss/unit_accum.h"
 #include "gnss/unit_blocks.h"
+#include "gnss/unit_rows.h"
 
 using Core = Vtestbench_processor_core;
 using Unit = GnssUnitState;
@@ -28,7 +29,9 @@ void unit_fetch_select_outputs(Core& c, int u) {
         g.fetch_word_idx = g.code_word_idx[ch] & 0x1FF;
         g.code_fetch_done_next = static_cast<CData>(g.code_fetch_done | (1U << ch));
     }
-    for (int ch = 0; ch < 8; ++ch) g.chan_epoch_cnt_inc[ch] = static_cast<CData>(g.chan_epoch_cnt[ch] + 1);
+    // Each count plus one, modulo 256 within its byte.
+    const uint64_t cnt = unit_rows::row(g.chan_epoch_cnt);
+    unit_rows::putRow(g.chan_epoch_cnt_inc, ((cnt & unit_rows::kLow7) + unit_rows::kOnes) ^ (cnt & ~unit_rows::kLow7));
 }
 
 namespace {
@@ -40,15 +43,17 @@ void codeFetchSelect(Vtestbench__Syms* __restrict vlSymsp, int u) {
     g.code_fetch_req = g.code_fetch_req_nxt;
     g.code_fetch_done = g.code_fetch_done_nxt;
     const unsigned lim_load = g.cmd_param1 & 0xFF;
-    for (int ch = 0; ch < 8; ++ch) {
-        if (!(g.chan_aux_enable[ch] & 1)) {
-            g.chan_epoch_cnt[ch] = 0;
-        } else if (g.chan_active_gated[ch] & 1) {
-            const unsigned v = g.chan_epoch_cnt_inc[ch];
-            g.chan_epoch_cnt[ch] = static_cast<CData>(v < g.chan_epoch_lim[ch] ? v : 0);
-        }
-        if (((g.chan_aux_strobe >> ch) & 1) && lim_load) g.chan_epoch_lim[ch] = static_cast<CData>(lim_load);
+    // A disabled channel's count returns to 0; an enabled one counts its active edges.
+    const unsigned enabled = unit_rows::lowBits(unit_rows::row(g.chan_aux_enable));
+    unit_rows::putRow(g.chan_epoch_cnt, unit_rows::row(g.chan_epoch_cnt) & unit_rows::bytes(enabled));
+    for (unsigned left = enabled & unit_rows::lowBits(unit_rows::row(g.chan_active_gated)); left; left &= left - 1) {
+        const int ch = __builtin_ctz(left);
+        const unsigned v = g.chan_epoch_cnt_inc[ch];
+        g.chan_epoch_cnt[ch] = static_cast<CData>(v < g.chan_epoch_lim[ch] ? v : 0);
     }
+    if (lim_load)
+        for (unsigned left = g.chan_aux_strobe & 0xFFU; left; left &= left - 1)
+            g.chan_epoch_lim[__builtin_ctz(left)] = static_cast<CData>(lim_load);
     unit_fetch_select_outputs(c, u);
 }
 
@@ -177,10 +182,9 @@ void dumpPublish(Vtestbench__Syms* __restrict vlSymsp, int u) {
 
 void unit_array_commit_outputs(Core& c, int u) {
     Unit& g = c.units[u];
-    for (int ch = 0; ch < 8; ++ch) {
-        g.tap_cnt_inc[0][ch] = static_cast<CData>((g.tap_cnt[0][ch] + 1) & 0xF);
-        g.code_chip_idx_inc[ch] = static_cast<SData>(g.code_chip_idx[ch] + 1);
-    }
+    constexpr uint64_t k15 = 0x0F0F0F0F0F0F0F0FULL;
+    unit_rows::putRow(g.tap_cnt_inc[0], ((unit_rows::row(g.tap_cnt[0]) & k15) + unit_rows::kOnes) & k15);
+    for (int ch = 0; ch < 8; ++ch) g.code_chip_idx_inc[ch] = static_cast<SData>(g.code_chip_idx[ch] + 1);
 }
 
 namespace {
@@ -190,19 +194,20 @@ void codeArrayCommit(Vtestbench__Syms* __restrict vlSymsp, int u) {
     Unit& g = c.units[u];
     g.code_run_mask = g.code_run_mask_nxt;
     g.epoch_evt_en = g.epoch_evt_en_nxt;
-    for (int ch = 0; ch < 8; ++ch) {
-        if ((g.code_clear_req >> ch) & 1) {
-            g.tap_lim[0][ch] = 0;
-            g.code_len[ch] = 0;
-            g.chan_code_state[ch] = 0;
-        }
+    for (unsigned left = g.code_clear_req & 0xFFU; left; left &= left - 1) {
+        const int ch = __builtin_ctz(left);
+        g.tap_lim[0][ch] = 0;
+        g.code_len[ch] = 0;
+        g.chan_code_state[ch] = 0;
     }
     if (g.tap_lim0_wr & 1) g.tap_lim[0][g.tap_lim0_wr_chan & 7] = g.tap_lim0_wr_val & 0xF;
     if (g.code_len_wr & 1) g.code_len[g.code_len_wr_chan & 7] = g.code_len_wr_val;
     if (g.code_state_set0 & 1) g.chan_code_state[g.code_state_set0_chan & 7] |= 1;
-    for (int ch = 0; ch < 8; ++ch) {
-        if ((g.code_state_move >> ch) & 1) g.chan_code_state[ch] = static_cast<CData>((g.chan_code_state[ch] & ~1U) | 2U);
-        if ((g.code_state_clr1 >> ch) & 1) g.chan_code_state[ch] &= static_cast<CData>(~2U);
+    if (g.code_state_move | g.code_state_clr1) {
+        for (int ch = 0; ch < 8; ++ch) {
+            if ((g.code_state_move >> ch) & 1) g.chan_code_state[ch] = static_cast<CData>((g.chan_code_state[ch] & ~1U) | 2U);
+            if ((g.code_state_clr1 >> ch) & 1) g.chan_code_state[ch] &= static_cast<CData>(~2U);
+        }
     }
     unit_array_commit_outputs(c, u);
 }
