@@ -28,6 +28,7 @@
 #include "hart/pmp_memo.h"
 #include "memory/bank_read_record.h"
 #include "gnss/engine_reset_hold.h"
+#include "gnss/unit_cmd_record.h"
 #include "gnss/unit_dump_record.h"
 #include "gnss/unit_tap_record.h"
 #include "gnss/unit_quiet.h"
@@ -61,6 +62,8 @@ public:
     UnitDumpRecord unitDumps = {};
     // The values from which the correlator units' tap products were last formed (see gnss/unit_tap_record.h).
     UnitTapRecord unitTaps = {};
+    // The values from which the correlator units' scaled lock levels were last formed (see gnss/unit_cmd_record.h).
+    UnitCmdRecord unitCmds = {};
     // The pass's record of the FPUs with no operation (not model state: see fpu/fpu_quiet.h).
     FpuQuiet fpuQuiet = {};
     // The pass's record of the blocks of harts held in reset (not model state: see hart/hart_quiet.h).

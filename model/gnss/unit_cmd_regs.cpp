@@ -797,6 +797,9 @@ bool atRest(const Core& c, const Unit& g, int u) {
                        g.seq_mac_post_strobe, g.seq_mac_post_arm);
 }
 
+// `kRest`: an edge at rest (see atRest), whose strobes, command, scans, adders and post-processing
+// machines are known idle and take no look.
+template <bool kRest>
 void clockedEdge(Core& c, Unit& g, const Regs& o, int u) {
     const int k = u >> 1;
     const int s = u & 1;
@@ -839,7 +842,7 @@ void clockedEdge(Core& c, Unit& g, const Regs& o, int u) {
         g.chan_start_time[ch] = g.chan_start_time_next[ch] & 0xFFFFFF;
         g.chan_stop_time[ch] = g.chan_stop_time_next[ch] & 0xFFFFFF;
     }
-    if (o.chan_group_load) {
+    if (!kRest && o.chan_group_load) {
         for (int half = 0; half < 2; ++half) {
             const unsigned cfg = (o.chan_group_cfg >> (4 * half)) & 0xF;
             CData* m = &g.chan_group_mode[4 * half];
@@ -849,7 +852,8 @@ void clockedEdge(Core& c, Unit& g, const Regs& o, int u) {
             if (cfg == 0xF) m[0] = m[1] = m[2] = m[3] = 2;
         }
     }
-    const unsigned strobes = (o.chan_op1a_strobe | o.chan_op1b_strobe | o.chan_aux_strobe | o.chan_op09_strobe) & 0xFF;
+    const unsigned strobes =
+        kRest ? 0 : (o.chan_op1a_strobe | o.chan_op1b_strobe | o.chan_aux_strobe | o.chan_op09_strobe) & 0xFF;
     for (unsigned left = strobes; left; left &= left - 1) {
         const unsigned ch = __builtin_ctz(left);
         if (bitOf(o.chan_op1a_strobe, ch)) {
@@ -866,17 +870,17 @@ void clockedEdge(Core& c, Unit& g, const Regs& o, int u) {
             g.chan_aux_enable[ch] = 0;
         }
     }
-    if (o.cmd_op_0c && !o.cmd_op_alt && (o.cmd_param2 & 0x7F)) {
+    if (!kRest && o.cmd_op_0c && !o.cmd_op_alt && (o.cmd_param2 & 0x7F)) {
         g.chan_scale_shift[o.chan_idx & 7] = o.cmd_param2 & 0xF;
         g.chan_loop_mode[o.chan_idx & 7] = (o.cmd_param2 >> 4) & 7;
     }
-    if (o.cmd_op_18) {
+    if (!kRest && o.cmd_op_18) {
         g.chan_wb_factor_wr = 1;
         g.chan_wb_factor_idx = o.chan_idx & 7;
         g.chan_wb_factor_data = o.cmd_param1;
     }
-    if (o.chan_wb_factor_wr) g.chan_wb_factor[o.chan_wb_factor_idx & 7] = o.chan_wb_factor_data;
-    if (o.result_fifo_start) {  // the prompt tap first, then its neighbours, then the outer taps
+    if (!kRest && o.chan_wb_factor_wr) g.chan_wb_factor[o.chan_wb_factor_idx & 7] = o.chan_wb_factor_data;
+    if (!kRest && o.result_fifo_start) {  // the prompt tap first, then its neighbours, then the outer taps
         const unsigned ch = o.chan_idx & 7;
         static constexpr int kTapOrder[5] = {2, 1, 3, 0, 4};
         for (int i = 0; i < 5; ++i) {
@@ -886,11 +890,11 @@ void clockedEdge(Core& c, Unit& g, const Regs& o, int u) {
     }
     // Carrier-rate writers, the later one winning: the 0x087 write, the side-A group write, the
     // 0x082 adjustment.
-    if (o.chan_wr_req) {
+    if (!kRest && o.chan_wr_req) {
         g.chan_carrier_rate[o.chan_wr_idx & 7] = o.chan_wr_data;
         g.chan_carrier_rate_base[o.chan_wr_idx & 7] = o.chan_wr_data;
     }
-    if (o.seq_a_rate_wr) {
+    if (!kRest && o.seq_a_rate_wr) {
         const unsigned p = o.seq_a_auto_chan & 7;
         switch (o.chan_group_mode[p] & 3) {
         case 0: g.chan_carrier_rate[p] = o.seq_a_rate_val; break;
@@ -901,7 +905,7 @@ void clockedEdge(Core& c, Unit& g, const Regs& o, int u) {
         default: break;
         }
     }
-    if (o.chan_adj_req) {
+    if (!kRest && o.chan_adj_req) {
         g.chan_carrier_rate[o.chan_wr_idx & 7] = o.chan_carrier_rate_base[o.chan_wr_idx & 7] + o.chan_adj_data;
     }
     // Snapshots of the carrier and code state, and the stream word at each channel's ready event.
@@ -910,7 +914,7 @@ void clockedEdge(Core& c, Unit& g, const Regs& o, int u) {
         std::memcpy(g.chan_word_8b, g.code_nco_latch_rd, sizeof g.chan_word_8b);
         std::memcpy(g.chan_rec_w0, g.code_pos_rd, sizeof g.chan_rec_w0);
     }
-    if (o.chan_status_snapshot_req) std::memcpy(g.chan_word_8b, g.code_nco_latch_rd, sizeof g.chan_word_8b);
+    if (!kRest && o.chan_status_snapshot_req) std::memcpy(g.chan_word_8b, g.code_nco_latch_rd, sizeof g.chan_word_8b);
     for (unsigned left = g.chan_ready_evt & o.chan_event_enable_mask & 0xFF; left; left &= left - 1) {
         const unsigned ch = __builtin_ctz(left);
         const QData w = c.unit_stream_word[k][s];
@@ -932,7 +936,7 @@ void clockedEdge(Core& c, Unit& g, const Regs& o, int u) {
     clearOutsideMask(g.chan_mac_prev, g.chan_mac_prev2, o.seq_b_auto_mask);
 
     // 3. Read and sequencer commands; 4. write and start commands.
-    if (valid) {
+    if (!kRest && valid) {
         const bool read_class = (code & 0x1E0) == 0x080;
         const bool seq_class = (code & 0x1F0) == 0x100;
         if (read_class || seq_class) readOrSequencer(c, g, o, k, s, code);
@@ -943,31 +947,31 @@ void clockedEdge(Core& c, Unit& g, const Regs& o, int u) {
     // group adders, and the post-processing of their results.
     // A scan at rest (no channel pending) only takes the new ready events of its mask; an idle
     // adder and post-processing machine write nothing.
-    if (o.seq_a_scan_state == 0 && o.seq_a_pending == 0) {
+    if (kRest || (o.seq_a_scan_state == 0 && o.seq_a_pending == 0)) {
         g.seq_a_pending = static_cast<CData>(g.chan_ready_evt & o.seq_a_auto_mask);
     } else {
         scanStep(g, o, sideA(g), sideA(const_cast<Regs&>(o)), o.seq_a_auto_mask);
     }
-    if (o.seq_b_scan_state == 0 && o.seq_b_pending == 0) {
+    if (kRest || (o.seq_b_scan_state == 0 && o.seq_b_pending == 0)) {
         g.seq_b_pending = static_cast<CData>(g.chan_ready_evt & o.seq_b_auto_mask);
     } else {
         scanStep(g, o, sideB(g), sideB(const_cast<Regs&>(o)), o.seq_b_auto_mask);
     }
-    if (!o.seq_a_sum_idle || o.seq_a_sum_go) adderStep(adderA(g), adderA(o));
-    if (!o.seq_b_sum_idle || o.seq_b_sum_go) adderStep(adderB(g), adderB(o));
-    if (!postIdle(g.seq_angle_post_ok, g.seq_angle_post_state, g.seq_angle_result_valid, o.seq_angle_mul32_state,
+    if (!kRest && (!o.seq_a_sum_idle || o.seq_a_sum_go)) adderStep(adderA(g), adderA(o));
+    if (!kRest && (!o.seq_b_sum_idle || o.seq_b_sum_go)) adderStep(adderB(g), adderB(o));
+    if (!kRest && !postIdle(g.seq_angle_post_ok, g.seq_angle_post_state, g.seq_angle_result_valid, o.seq_angle_mul32_state,
                   o.seq_angle_post_strobe, g.seq_angle_post_arm)) {
         postStep(anglePost(g), anglePost(o), g.seq_angle_post_ok, g.seq_angle_result_valid, g.seq_angle_post_state,
                  g.seq_angle_smooth_idle, g.seq_angle_post_arm, g.seq_angle_smooth_sum, g.seq_angle_result,
                  o.seq_angle_prev, o.seq_angle_prev2, g.seq_angle_mul32_in_a, g.seq_angle_mul32_in_b);
     }
-    if (!postIdle(g.seq_mac_post_ok, g.seq_mac_post_state, g.seq_mac_result_valid, o.seq_mac_mul32_state,
+    if (!kRest && !postIdle(g.seq_mac_post_ok, g.seq_mac_post_state, g.seq_mac_result_valid, o.seq_mac_mul32_state,
                   o.seq_mac_post_strobe, g.seq_mac_post_arm)) {
         postStep(macPost(g), macPost(o), g.seq_mac_post_ok, g.seq_mac_result_valid, g.seq_mac_post_state,
                  g.seq_mac_smooth_idle, g.seq_mac_post_arm, g.seq_mac_smooth_sum, g.seq_mac_result, o.seq_mac_prev,
                  o.seq_mac_prev2, g.seq_mac_mul32_in_a, g.seq_mac_mul32_in_b);
     }
-    wordPostStep(g, o);
+    if (!kRest) wordPostStep(g, o);
 
     // 5. Completions of software-mode engine runs; the last one supplies the result. Any run of a
     //    software-mode side completes here, whoever started it.
@@ -984,7 +988,7 @@ void clockedEdge(Core& c, Unit& g, const Regs& o, int u) {
     complete(o.seq_wb_done && o.seq_b_sw_mode, o.seq_wb_result);
 
     // 6. Channel index: a pending load, else the post-increment of bit 9.
-    if (o.chan_idx_load) {
+    if (!kRest && o.chan_idx_load) {
         g.chan_idx = o.chan_idx_next & 7;
     } else if (bitOf(word, 9) && bitOf(word, 7) && valid) {
         g.chan_idx = (o.chan_idx + 1) & 7;
@@ -1008,16 +1012,19 @@ void clockedEdge(Core& c, Unit& g, const Regs& o, int u) {
     putRow8(g.chan_active_gated, byteMask8(g.chan_active) & kOnes8);
 }
 
+void cmdOutputs(Vtestbench__Syms* __restrict vlSymsp, int u);
+
 void cmdRegs(Vtestbench__Syms* __restrict vlSymsp, int u) {
     Core& c = vlSymsp->core;
     Unit& g = c.units[u];
     if (!c.unit_rstn[u]) {
         resetRegisters(g);
+        vlSymsp->unitCmds.formed &= static_cast<CData>(~(1U << u));  // the scaled levels cleared
     } else if (!vlSymsp->runAllBlocks && atRest(c, g, u)) {  // a model run in full takes the copy
-        clockedEdge(c, g, g, u);
+        clockedEdge<true>(c, g, g, u);
     } else {
         const Regs o = g;
-        clockedEdge(c, g, o, u);
+        clockedEdge<false>(c, g, o, u);
     }
     // The engine done pulses and results of this edge, from the arithmetic block's next values.
     g.seq_angle_done = g.seq_angle_done_nxt;
@@ -1027,14 +1034,54 @@ void cmdRegs(Vtestbench__Syms* __restrict vlSymsp, int u) {
     g.seq_wa_result = g.seq_wa_result_nxt;
     g.seq_wb_post_mul_done = g.seq_wb_post_mul_done_nxt;
     g.seq_wb_post_mul_prod = g.seq_wb_post_mul_prod_nxt;
-    unit_cmd_regs_outputs(c, u);
+    cmdOutputs(vlSymsp, u);
 }
 
 }  // namespace
 
 // ---- Signals recomputed after the registers (also the time-zero values) -------------------------
 
-void unit_cmd_regs_outputs(Core& c, int u) {
+namespace {
+
+// Eight per-channel words as one vector (channel c in lane c).
+typedef uint32_t Words8 __attribute__((vector_size(32)));
+
+// The scaled lock levels of the channels in `chans`: the lock level shifted right arithmetically,
+// kept to 36 bits.
+inline void scaleLevels(Unit& g, unsigned chans) {
+    for (unsigned left = chans & 0xFF; left; left &= left - 1) {
+        const unsigned ch = __builtin_ctz(left);
+        const int64_t level = static_cast<int64_t>(g.chan_lock_level[ch] << 28) >> 28;
+        g.chan_scaled_level[ch] = static_cast<QData>(level >> (g.chan_scale_shift[ch] & 0xF)) & 0xFFFFFFFFFULL;
+    }
+}
+
+// The channels whose lock level or scale shift differs from those of the record (a record that
+// is not yet formed: all eight), and the record brought up to date.
+inline unsigned levelsToScale(const Unit& g, UnitCmdRecord& record, int u) {
+    UnitCmdRecord::Values& r = record.unit[u];
+    const uint64_t shifts = row8(g.chan_scale_shift);
+    QData moved = shifts ^ r.shift;
+    for (int ch = 0; ch < 8; ++ch) moved |= g.chan_lock_level[ch] ^ r.level[ch];
+    const unsigned bit = 1U << u;
+    if (!moved && (record.formed & bit)) return 0;
+    unsigned chans = 0xFF;
+    if (record.formed & bit) {
+        chans = 0;
+        const uint64_t x = shifts ^ r.shift;
+        const unsigned shift_moved =
+            lowBits8((((x & 0x7F7F7F7F7F7F7F7FULL) + 0x7F7F7F7F7F7F7F7FULL) | x) >> 7);
+        for (int ch = 0; ch < 8; ++ch) chans |= static_cast<unsigned>(g.chan_lock_level[ch] != r.level[ch]) << ch;
+        chans |= shift_moved;
+    }
+    std::memcpy(r.level, g.chan_lock_level, sizeof r.level);
+    r.shift = shifts;
+    record.formed |= static_cast<CData>(bit);
+    return chans;
+}
+
+// The computed values; the scaled lock levels only of the channels in `scale`.
+inline void outputs(Core& c, int u, unsigned scale) {
     Unit& g = c.units[u];
     const int k = u >> 1;
     const int s = u & 1;
@@ -1047,19 +1094,23 @@ void unit_cmd_regs_outputs(Core& c, int u) {
     putRow8(g.chan_word_97, nibbles8(g.chan_nibble_word));
     putRow8(g.chan_mix_i, row8(g.chan_wipe_i) & 0x3F3F3F3F3F3F3F3FULL);
     putRow8(g.chan_mix_q, row8(g.chan_wipe_q) & 0x3F3F3F3F3F3F3F3FULL);
-    // Loop mode 1 or 2: class 1; 3 or 4: class 2; else 0.
-    static constexpr CData kClassOfMode[8] = {0, 1, 1, 2, 2, 0, 0, 0};
-    for (int ch = 0; ch < 8; ++ch) g.chan_code_class[ch] = kClassOfMode[g.chan_loop_mode[ch] & 7];
-    for (int ch = 0; ch < 8; ++ch) g.chan_rec_w3[ch] = g.chan_carrier_cycles[ch] & 0xFFFFFFF;
+    // Loop mode 1 or 2: class 1; 3 or 4: class 2; else 0 (that is (mode + 1) / 2 for modes 1 to 4).
+    {
+        const uint64_t mode = row8(g.chan_loop_mode) & 0x0707070707070707ULL;
+        const uint64_t top = 0x0808080808080808ULL;
+        const uint64_t from1 = (((mode | top) - kOnes8) >> 3) & kOnes8;    // mode >= 1
+        const uint64_t from5 = (((mode | top) - 5 * kOnes8) >> 3) & kOnes8;  // mode >= 5
+        putRow8(g.chan_code_class, (((mode + kOnes8) >> 1) & 0x0303030303030303ULL) & ((from1 & ~from5) * 0xFF));
+    }
+    Words8 cycles;
+    std::memcpy(&cycles, g.chan_carrier_cycles, sizeof cycles);
+    cycles &= 0xFFFFFFF;
+    std::memcpy(g.chan_rec_w3, &cycles, sizeof g.chan_rec_w3);
     std::memcpy(g.chan_phase_copy, g.chan_carrier_phase, sizeof g.chan_phase_copy);
     std::memcpy(g.chan_wide_a_copy, g.chan_wide_a, sizeof g.chan_wide_a_copy);
     std::memcpy(g.chan_wide_b_copy, g.chan_wide_b, sizeof g.chan_wide_b_copy);
     std::memcpy(g.chan_seq_param, g.chan_param_word, sizeof g.chan_seq_param);
-    for (int ch = 0; ch < 8; ++ch) {
-        // The lock level shifted right arithmetically, kept to 36 bits.
-        const int64_t level = static_cast<int64_t>(g.chan_lock_level[ch] << 28) >> 28;
-        g.chan_scaled_level[ch] = static_cast<QData>(level >> (g.chan_scale_shift[ch] & 0xF)) & 0xFFFFFFFFFULL;
-    }
+    if (scale) scaleLevels(g, scale);
 
     // Sample path: enabled channels take their delayed bytes (the test sample while it is
     // injected), disabled channels always the test sample.
@@ -1076,12 +1127,20 @@ void unit_cmd_regs_outputs(Core& c, int u) {
     const uint64_t mixed = byteMask8(enabled);
     putRow8(g.chan_iq_i, (row8(g.chan_mix_i) & mixed) | ((g.cmd_param1 & 0x3F) * kOnes8 & ~mixed));
     putRow8(g.chan_iq_q, (row8(g.chan_mix_q) & mixed) | (((g.cmd_param1 >> 16) & 0x3F) * kOnes8 & ~mixed));
-    unsigned carries = 0;
-    for (int ch = 0; ch < 8; ++ch) {
-        const QData sum = static_cast<QData>(g.chan_carrier_phase[ch]) + g.chan_carrier_rate[ch];
-        g.chan_carrier_phase_next[ch] = static_cast<IData>(sum);
-        carries |= static_cast<unsigned>(sum >> 32) << ch;
-    }
+    // The carrier phase sums of all eight channels at once, with their carries.
+    Words8 phase, rate;
+    std::memcpy(&phase, g.chan_carrier_phase, sizeof phase);
+    std::memcpy(&rate, g.chan_carrier_rate, sizeof rate);
+    const Words8 sum = phase + rate;
+    std::memcpy(g.chan_carrier_phase_next, &sum, sizeof sum);
+    const Words8 weights = {1, 2, 4, 8, 16, 32, 64, 128};
+    // The carry out of each lane's sum, from the top bits of the addends and the sum.
+    typedef int32_t SignedWords8 __attribute__((vector_size(32)));
+    const Words8 out = (phase & rate) | ((phase | rate) & ~sum);
+    const Words8 carry = reinterpret_cast<Words8>(reinterpret_cast<SignedWords8>(out) >> 31) & weights;
+    const Words8 carry4 = __builtin_shufflevector(carry, carry, 0, 1, 2, 3, 0, 1, 2, 3)
+                          | __builtin_shufflevector(carry, carry, 4, 5, 6, 7, 4, 5, 6, 7);
+    const unsigned carries = carry4[0] | carry4[1] | carry4[2] | carry4[3];
     g.chan_sample_strobe = static_cast<CData>(strobe);
     g.chan_step_mask = static_cast<CData>(step);
     g.chan_wrap_fwd = static_cast<CData>(step & carries);
@@ -1128,5 +1187,21 @@ void unit_cmd_regs_outputs(Core& c, int u) {
     c.unit_result[u] = g.unit_result_reg;
     c.unit_cmd_ready[k] = static_cast<CData>((c.unit_cmd_ready[k] & ~(1U << s)) | ((g.unit_ready_reg & 1U) << s));
 }
+
+}  // namespace
+
+void unit_cmd_regs_outputs(Core& c, int u) { outputs(c, u, 0xFF); }
+
+namespace {
+
+// The computed values after an edge; the scaled lock levels only of the channels whose level or
+// shift moved since they were last scaled (every channel in a model run in full).
+void cmdOutputs(Vtestbench__Syms* __restrict vlSymsp, int u) {
+    Core& c = vlSymsp->core;
+    if (vlSymsp->runAllBlocks) vlSymsp->unitCmds.formed &= static_cast<CData>(~(1U << u));
+    outputs(c, u, levelsToScale(c.units[u], vlSymsp->unitCmds, u));
+}
+
+}  // namespace
 
 VT_CORE_PER_UNIT(_sequent__core__unit, _cmd_regs, cmdRegs)

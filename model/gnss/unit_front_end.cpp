@@ -76,22 +76,10 @@ constexpr unsigned kStreamOfCode[16] = {8, 1, 4, 5, 2, 3, 8, 8, 8, 8, 6, 7, 8, 8
 
 }  // namespace
 
-void unit_sample_select_eval(Core& c, int u) {
-    GnssUnitState& g = c.units[u];
-    const int k = u >> 1;
-    const int s = u & 1;
-    // The side's valid bit of each stream (bit n - 1: stream n).
-    uint64_t valid_row;
-    std::memcpy(&valid_row, c.unit_sample_valid[k], sizeof valid_row);
-    valid_row = (valid_row >> s) & 0x0101010101010101ULL;
-    const unsigned stream_valid = static_cast<unsigned>((valid_row * 0x0102040810204080ULL) >> 56);
-    unsigned valid = 0;
-    for (int ch = 0; ch < 8; ++ch) {
-        const unsigned n = kStreamOfCode[g.chan_src_sel[ch] & 0xF];
-        g.chan_sample[ch] = c.unit_sample_in[k][2 * (n - 1) + s];
-        valid |= ((stream_valid >> (n - 1)) & 1U) << ch;
-    }
-    g.chan_sample_valid = static_cast<CData>(valid);
+namespace {
+
+// The timed channel start and stop (the sample-selection block's next values).
+inline void timedStartStop(Core& c, GnssUnitState& g, int k, int s) {
     if (!((g.chan_start_armed | g.chan_stop_armed) & 0xFF)) {  // no timed start or stop
         std::memcpy(g.chan_start_time_next, g.chan_start_time, sizeof g.chan_start_time_next);
         std::memcpy(g.chan_stop_time_next, g.chan_stop_time, sizeof g.chan_stop_time_next);
@@ -130,9 +118,65 @@ void unit_sample_select_eval(Core& c, int u) {
     g.chan_stop_armed_next = static_cast<CData>(stop_armed);
 }
 
+// The side's valid bit of each stream as a row (byte n - 1: stream n, 1 or 0).
+inline uint64_t streamValidRow(const Core& c, int k, int s) {
+    uint64_t valid_row;
+    std::memcpy(&valid_row, c.unit_sample_valid[k], sizeof valid_row);
+    return (valid_row >> s) & 0x0101010101010101ULL;
+}
+
+}  // namespace
+
+void unit_sample_select_eval(Core& c, int u) {
+    GnssUnitState& g = c.units[u];
+    const int k = u >> 1;
+    const int s = u & 1;
+    const uint64_t valid_row = streamValidRow(c, k, s);
+    const unsigned stream_valid = static_cast<unsigned>((valid_row * 0x0102040810204080ULL) >> 56);
+    unsigned valid = 0;
+    for (int ch = 0; ch < 8; ++ch) {
+        const unsigned n = kStreamOfCode[g.chan_src_sel[ch] & 0xF];
+        g.chan_sample[ch] = c.unit_sample_in[k][2 * (n - 1) + s];
+        valid |= ((stream_valid >> (n - 1)) & 1U) << ch;
+    }
+    g.chan_sample_valid = static_cast<CData>(valid);
+    timedStartStop(c, g, k, s);
+}
+
 namespace {
 
-void sampleSelect(Vtestbench__Syms* __restrict vlSymsp, int u) { unit_sample_select_eval(vlSymsp->core, u); }
+// The selection through the unit's routing, rebuilt when a channel's select code moved (a model
+// run in full selects as above).
+void sampleSelect(Vtestbench__Syms* __restrict vlSymsp, int u) {
+    if (vlSymsp->runAllBlocks) return unit_sample_select_eval(vlSymsp->core, u);
+    Core& c = vlSymsp->core;
+    GnssUnitState& g = c.units[u];
+    const int k = u >> 1;
+    const int s = u & 1;
+    UnitCmdRecord& record = vlSymsp->unitCmds;
+    UnitCmdRecord::Route& route = record.route[u];
+    const uint64_t codes = unit_rows::row(g.chan_src_sel);
+    const unsigned bit = 1U << u;
+    if (!(record.routed & bit) || codes != route.src_sel) {
+        route.src_sel = codes;
+        route.channels = 0;
+        for (int ch = 0; ch < 8; ++ch) {
+            const unsigned n = kStreamOfCode[g.chan_src_sel[ch] & 0xF];
+            route.input[ch] = static_cast<CData>(2 * (n - 1) + s);
+            route.channels |= static_cast<uint64_t>(1U << ch) << (8 * (n - 1));
+        }
+        record.routed |= static_cast<CData>(bit);
+    }
+    const CData* in = c.unit_sample_in[k];
+    for (int ch = 0; ch < 8; ++ch) g.chan_sample[ch] = in[route.input[ch]];
+    // The channels of the valid streams: each valid stream's byte of channels, all bytes merged.
+    uint64_t valid = (streamValidRow(c, k, s) * 0xFF) & route.channels;
+    valid |= valid >> 32;
+    valid |= valid >> 16;
+    valid |= valid >> 8;
+    g.chan_sample_valid = static_cast<CData>(valid);
+    timedStartStop(c, g, k, s);
+}
 
 }  // namespace
 
@@ -377,8 +421,17 @@ void tapProducts(Vtestbench__Syms* __restrict vlSymsp, int u) {
     } else {
         c.unit_chan_rstn[u] = g.chan_rst_sync == 7;
         g.chan_rst_sync = static_cast<CData>(((g.chan_rst_sync << 1) & 6) | 1);
-        smoothStep(angle, angle_go, angle_done, g.seq_angle_smooth_scaled);
-        smoothStep(mac, mac_go, mac_done, g.seq_mac_smooth_scaled);
+        // A sequencer at state 0 with no start only drops its multiplier start.
+        if ((g.seq_angle_smooth_state & 7) || angle_go) {
+            smoothStep(angle, angle_go, angle_done, g.seq_angle_smooth_scaled);
+        } else {
+            g.seq_angle_mul_start = 0;
+        }
+        if ((g.seq_mac_smooth_state & 7) || mac_go) {
+            smoothStep(mac, mac_go, mac_done, g.seq_mac_smooth_scaled);
+        } else {
+            g.seq_mac_mul_start = 0;
+        }
     }
     tapProductsOutputs(vlSymsp, u);
 }
@@ -386,6 +439,25 @@ void tapProducts(Vtestbench__Syms* __restrict vlSymsp, int u) {
 }  // namespace
 
 // ---- Spreading-code generator: next tap state ------------------------------------------------------
+
+namespace {
+
+// Each channel mask as a row of bytes: 0xFF for the channels in it, 0 for the others.
+struct ByteRows {
+    uint64_t of[256];
+};
+
+constexpr ByteRows byteRows() {
+    ByteRows t{};
+    for (unsigned mask = 0; mask < 256; ++mask)
+        for (int ch = 0; ch < 8; ++ch)
+            if ((mask >> ch) & 1) t.of[mask] |= 0xFFULL << (8 * ch);
+    return t;
+}
+
+constexpr ByteRows kByteRows = byteRows();
+
+}  // namespace
 
 void unit_code_gen_eval(Core& c, int u) {
     using namespace unit_rows;
@@ -413,7 +485,7 @@ void unit_code_gen_eval(Core& c, int u) {
             firstTap(ch, chip);
         }
         phase_nxt[0] &= static_cast<CData>(~preload);
-        const uint64_t first = bytes(preload) & kOnes;
+        const uint64_t first = kByteRows.of[preload] & kOnes;
         ta &= ~first;
         tb &= ~first;
     }
@@ -425,14 +497,14 @@ void unit_code_gen_eval(Core& c, int u) {
             if (!adv) continue;
             chip_nxt[k] = static_cast<CData>((chip_nxt[k] & ~adv) | (g.tap_chip[k - 1] & adv));
             phase_nxt[k] = static_cast<CData>((phase_nxt[k] & ~adv) | (g.tap_phase[k - 1] & adv));
-            const uint64_t moved = bytes(adv & (g.tap_phase[k - 1] ^ g.tap_phase[k])) & (kOnes << k);
+            const uint64_t moved = kByteRows.of[adv & (g.tap_phase[k - 1] ^ g.tap_phase[k]) & 0xFF] & (kOnes << k);
             ta &= ~moved;
             tb &= ~moved;
         }
         const unsigned adv0 = run & atLeastMask(row(g.tap_cnt_inc[0]) & k15, row(g.tap_lim[0]) & k15, 4);
         if (adv0) {
             phase_nxt[0] = static_cast<CData>((phase_nxt[0] & ~adv0) | (~g.tap_phase[0] & adv0));
-            const uint64_t first = bytes(adv0) & kOnes;
+            const uint64_t first = kByteRows.of[adv0] & kOnes;
             ta &= ~first;
             tb &= ~first;
             for (unsigned left = adv0; left; left &= left - 1) {
@@ -451,14 +523,12 @@ void unit_code_gen_eval(Core& c, int u) {
         }
         // The toggles flip where their counters reach their limits.
         if (const unsigned on = run & g.toggle_a_en) {
-            const uint64_t lim = row(g.toggle_a_lim) & k15, chans = bytes(on);
-            for (int k = 0; k < 5; ++k)
-                ta ^= bytes(atLeastMask(row(g.toggle_a_cnt_inc[k]) & k15, lim, 4)) & chans & (kOnes << k);
+            const uint64_t lim = row(g.toggle_a_lim) & k15, chans = kByteRows.of[on];
+            for (int k = 0; k < 5; ++k) ta ^= atLeast(row(g.toggle_a_cnt_inc[k]) & k15, lim, 4) & chans & (kOnes << k);
         }
         if (const unsigned on = run & g.toggle_b_en) {
-            const uint64_t lim = row(g.toggle_b_lim) & k15, chans = bytes(on);
-            for (int k = 0; k < 5; ++k)
-                tb ^= bytes(atLeastMask(row(g.toggle_b_cnt_inc[k]) & k15, lim, 4)) & chans & (kOnes << k);
+            const uint64_t lim = row(g.toggle_b_lim) & k15, chans = kByteRows.of[on];
+            for (int k = 0; k < 5; ++k) tb ^= atLeast(row(g.toggle_b_cnt_inc[k]) & k15, lim, 4) & chans & (kOnes << k);
         }
     }
     putRow(g.tap_toggle_a, ta);

@@ -190,6 +190,73 @@ TEST_F(Units, SampleValidBitsStepRunningChannelsThreeClocksLater) {
     EXPECT_EQ(g.chan_step, 0);
 }
 
+TEST_F(Units, SamplesFollowEachChangeOfTheSelectCodes) {
+    // Unit 3 (hart 1, side b): stream n carries 0x10 * n + 1 on side b; streams 1, 5 and 7 are
+    // valid on side b, stream 4 only on side a. Codes 1, 4, 2, 3, 10 and 11 name streams 1 to 7 in
+    // that order; every other code names stream 8.
+    GnssUnitState& g = unit(3);
+    for (int n = 1; n <= 8; ++n) {
+        c.unit_sample_in[1][2 * (n - 1)] = static_cast<CData>(0xE0 + n);
+        c.unit_sample_in[1][2 * (n - 1) + 1] = static_cast<CData>(0x10 * n + 1);
+        c.unit_sample_valid[1][n - 1] = (n == 1 || n == 5 || n == 7) ? 2 : n == 4 ? 1 : 0;
+    }
+    struct Step {
+        IData codes;         // the 0x014 word: nibble c = channel c's code
+        int stream[8];       // the stream of each channel
+        CData valid;
+    };
+    const Step steps[] = {
+        {0x76543210, {8, 1, 4, 5, 2, 3, 8, 8}, 0x0A},
+        {0xBA000001, {1, 8, 8, 8, 8, 8, 6, 7}, 0x81},
+        {0x76543210, {8, 1, 4, 5, 2, 3, 8, 8}, 0x0A},  // back to the first codes
+        {0x33333333, {5, 5, 5, 5, 5, 5, 5, 5}, 0xFF},
+        {0x00000000, {8, 8, 8, 8, 8, 8, 8, 8}, 0x00},
+    };
+    for (const Step& st : steps) {
+        command(3, 0x014, st.codes, 0xFFFFFFFF);
+        for (int ch = 0; ch < 8; ++ch)
+            EXPECT_EQ(g.chan_sample[ch], 0x10 * st.stream[ch] + 1) << std::hex << st.codes << " channel " << ch;
+        EXPECT_EQ(g.chan_sample_valid, st.valid) << std::hex << st.codes;
+    }
+}
+
+TEST_F(Units, ScaledLockLevelFollowsEachChangeOfTheLevelOrTheShiftAndAReset) {
+    // Channel 3 of unit 5 (hart 2, side b); channel 0 keeps a level of 0 throughout.
+    GnssUnitState& g = unit(5);
+    struct Step {
+        QData level;  // 36 bits
+        CData shift;
+        bool reset;   // the unit held in reset for one edge (its shifts return to 10)
+        QData scaled;
+    };
+    const Step steps[] = {
+        {0x123456789, 4, false, 0x12345678},
+        {0x800000000, 4, false, 0xF80000000},  // negative: shifted in with ones
+        {0x800000000, 10, false, 0xFFE000000},  // the shift only
+        {0x123456789, 10, false, 0x48D159},     // the level only
+        {0x123456789, 4, false, 0x12345678},    // back to the first values
+        {0x123456789, 10, false, 0x48D159},
+        {0x123456789, 10, true, 0x48D159},      // the reset clears the register and forms it again
+    };
+    for (const Step& st : steps) {
+        g.chan_lock_level[3] = st.level;
+        g.chan_scale_shift[3] = st.shift;
+        if (st.reset) {
+            c.ise_unit_en[2] = 1;
+            edge();  // the reset rises at the end of this edge
+        }
+        edge();
+        EXPECT_EQ(g.chan_scaled_level[3], st.scaled) << std::hex << st.level << " >> " << int{st.shift};
+        EXPECT_EQ(g.chan_scaled_level[0], 0u);
+        if (st.reset) {
+            EXPECT_EQ(g.chan_scale_shift[3], 10);
+            c.ise_unit_en[2] = 3;
+            edges(2);
+            EXPECT_EQ(g.chan_scaled_level[3], st.scaled);
+        }
+    }
+}
+
 // The block's edge alone (no front end), at edges without a command: a ready event of a channel
 // in the read mask asks for a snapshot when the channel was enabled before the edge, whatever
 // enable the edge loads.

@@ -1,0 +1,35 @@
+// Tables the correlator units' blocks build from their command-written registers, kept beside the
+// model instances (not in them) and rebuilt only when those registers move.
+//
+// Scaled lock levels: a channel's scaled lock level follows from its lock level and its scale shift
+// alone, and only the command block's computed values write it. The block keeps here, per unit, the
+// levels and shifts it last scaled, and scales again only the channels whose level or shift differs.
+// No unit has a record at first (`formed` clear: every channel scaled once); a unit's reset, which
+// clears the scaled levels, clears its bit, and so does a model that runs every block in full
+// (Vtestbench__Syms::runAllBlocks).
+//
+// Sample routing: the stream each channel takes its samples from follows from its select code
+// alone (`chan_src_sel`, which the command block forms from its 0x014 word). The sample selection
+// keeps here, per unit, the select codes it last routed and, built from them, each channel's byte
+// of the hart's sample inputs and each stream's channels; it rebuilds them when a code moves
+// (`routed` clear: built at the first selection); a model run in full selects without them.
+#pragma once
+
+#include <cstdint>
+
+#include "verilated.h"
+
+struct UnitCmdRecord {
+    struct Values {
+        QData level[8];   // 36 bits each
+        uint64_t shift;   // the eight scale shifts as a row (channel c in byte c)
+    } unit[8];
+    CData formed;  // bit u: unit u's record holds its channels' values
+
+    struct Route {
+        uint64_t src_sel;   // the select codes routed (channel c in byte c)
+        CData input[8];     // channel c: its byte of the hart's sample inputs, 2 * (stream - 1) + side
+        uint64_t channels;  // byte n: the channels of stream n + 1
+    } route[8];
+    CData routed;  // bit u: unit u's routing is built
+};
