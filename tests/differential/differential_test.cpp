@@ -258,8 +258,8 @@ struct HostInputs {
 };
 
 // The records of hart k's held blocks among the activity layer's (found by their names,
-// "layer.<block>" and "layer.hart<k>_mem", the family change counts apart): each a
-// vt_layer_rt::HeldRecord, whose skip count is its last word.
+// "layer.<block>" and "layer.hart<k>_mem", the family change counts and the FFT engine's idle record
+// apart): each a vt_layer_rt::HeldRecord, whose skip count is its last word.
 const std::vector<const vt_state::MemberTable::Entry*>& heldHartRecords(int k) {
     static std::vector<const vt_state::MemberTable::Entry*> found[4];
     static bool searched[4] = {};
@@ -269,7 +269,7 @@ const std::vector<const vt_state::MemberTable::Entry*>& heldHartRecords(int k) {
     const std::string copy = "hart" + std::to_string(k) + "_";
     for (const vt_state::MemberTable::Entry& e : vt_state::memberTable().bookkeeping())
         if (e.name.rfind("layer.", 0) == 0 && e.name.rfind("layer.held_changes_", 0) != 0 &&
-            e.name.find(copy) != std::string::npos)
+            e.name.find(copy) != std::string::npos && e.name.find(copy + "fft") == std::string::npos)
             out.push_back(&e);
     return out;
 }
