@@ -86,8 +86,6 @@ public:
     CsrDerivedRecord csrDerived = {};
     // The harts' engines whose reset values are in place (not model state: see gnss/engine_reset_hold.h).
     EngineResetHolds engineResetHolds = {};
-    // The FFT engines whose last edge changed nothing (see gnss/engine_reset_hold.h).
-    FftQuiet fftQuiet = {};
     // The debugger's edges at rest (not model state: see debug/ocd_quiet.h).
     OcdQuiet ocdQuiet = {};
     // The sampled copies of computed clocks and resets as the last pass found them (see frame/edge_copies.h).

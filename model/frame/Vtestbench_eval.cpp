@@ -297,7 +297,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             else hart_datapath_every_clock(vlSymsp, 0);
         }
         {  // pos hart_clk[0], neg hart_fft_rstn[0]
-            Vtestbench_processor_core::_sequent__core__hart0_fft(vlSymsp);
+            if (!vt_layer::restingSkips_sequent__core__hart0_fft(vlSymsp)) vt_layer::_sequent__core__hart0_fft(vlSymsp);
         }
         {  // pos hart_clk[0], neg hart_rstn[0]
             if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart0_pipeline, vlSymsp->layer.held_changes_sequent__core__hart0_pipeline, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_sequent__core__hart0_pipeline(vlSymsp);
@@ -318,7 +318,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             else hart_datapath_every_clock(vlSymsp, 1);
         }
         {  // pos hart_clk[1], neg hart_fft_rstn[1]
-            Vtestbench_processor_core::_sequent__core__hart1_fft(vlSymsp);
+            if (!vt_layer::restingSkips_sequent__core__hart1_fft(vlSymsp)) vt_layer::_sequent__core__hart1_fft(vlSymsp);
         }
         {  // pos hart_clk[1], neg hart_rstn[1]
             if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart1_pipeline, vlSymsp->layer.held_changes_sequent__core__hart1_pipeline, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_pipeline(vlSymsp);
@@ -339,7 +339,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             else hart_datapath_every_clock(vlSymsp, 2);
         }
         {  // pos hart_clk[2], neg hart_fft_rstn[2]
-            Vtestbench_processor_core::_sequent__core__hart2_fft(vlSymsp);
+            if (!vt_layer::restingSkips_sequent__core__hart2_fft(vlSymsp)) vt_layer::_sequent__core__hart2_fft(vlSymsp);
         }
         {  // pos hart_clk[2], neg hart_rstn[2]
             if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart2_pipeline, vlSymsp->layer.held_changes_sequent__core__hart2_pipeline, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_pipeline(vlSymsp);
@@ -360,7 +360,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             else hart_datapath_every_clock(vlSymsp, 3);
         }
         {  // pos hart_clk[3], neg hart_fft_rstn[3]
-            Vtestbench_processor_core::_sequent__core__hart3_fft(vlSymsp);
+            if (!vt_layer::restingSkips_sequent__core__hart3_fft(vlSymsp)) vt_layer::_sequent__core__hart3_fft(vlSymsp);
         }
         {  // pos hart_clk[3], neg hart_rstn[3]
             if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart3_pipeline, vlSymsp->layer.held_changes_hart3_mem, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_pipeline(vlSymsp);
@@ -1663,7 +1663,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 else hart_datapath_every_clock(vlSymsp, 0);
             }
             if ((rise & 0x8ULL) || (fall & 0x80000ULL)) {  // pos hart_clk[0], neg hart_fft_rstn[0]
-                Vtestbench_processor_core::_sequent__core__hart0_fft(vlSymsp);
+                if (!vt_layer::restingSkips_sequent__core__hart0_fft(vlSymsp)) vt_layer::_sequent__core__hart0_fft(vlSymsp);
             }
             if ((rise & 0x8ULL) || (fall & 0x80ULL)) {  // pos hart_clk[0], neg hart_rstn[0]
                 if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart0_pipeline, vlSymsp->layer.held_changes_sequent__core__hart0_pipeline, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_sequent__core__hart0_pipeline(vlSymsp);
@@ -1684,7 +1684,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 else hart_datapath_every_clock(vlSymsp, 1);
             }
             if ((rise & 0x10ULL) || (fall & 0x800000ULL)) {  // pos hart_clk[1], neg hart_fft_rstn[1]
-                Vtestbench_processor_core::_sequent__core__hart1_fft(vlSymsp);
+                if (!vt_layer::restingSkips_sequent__core__hart1_fft(vlSymsp)) vt_layer::_sequent__core__hart1_fft(vlSymsp);
             }
             if ((rise & 0x10ULL) || (fall & 0x100ULL)) {  // pos hart_clk[1], neg hart_rstn[1]
                 if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart1_pipeline, vlSymsp->layer.held_changes_sequent__core__hart1_pipeline, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_pipeline(vlSymsp);
@@ -1705,7 +1705,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 else hart_datapath_every_clock(vlSymsp, 2);
             }
             if ((rise & 0x20ULL) || (fall & 0x8000000ULL)) {  // pos hart_clk[2], neg hart_fft_rstn[2]
-                Vtestbench_processor_core::_sequent__core__hart2_fft(vlSymsp);
+                if (!vt_layer::restingSkips_sequent__core__hart2_fft(vlSymsp)) vt_layer::_sequent__core__hart2_fft(vlSymsp);
             }
             if ((rise & 0x20ULL) || (fall & 0x200ULL)) {  // pos hart_clk[2], neg hart_rstn[2]
                 if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart2_pipeline, vlSymsp->layer.held_changes_sequent__core__hart2_pipeline, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_pipeline(vlSymsp);
@@ -1726,7 +1726,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 else hart_datapath_every_clock(vlSymsp, 3);
             }
             if ((rise & 0x40ULL) || (fall & 0x80000000ULL)) {  // pos hart_clk[3], neg hart_fft_rstn[3]
-                Vtestbench_processor_core::_sequent__core__hart3_fft(vlSymsp);
+                if (!vt_layer::restingSkips_sequent__core__hart3_fft(vlSymsp)) vt_layer::_sequent__core__hart3_fft(vlSymsp);
             }
             if ((rise & 0x40ULL) || (fall & 0x400ULL)) {  // pos hart_clk[3], neg hart_rstn[3]
                 if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart3_pipeline, vlSymsp->layer.held_changes_hart3_mem, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_pipeline(vlSymsp);

@@ -174,6 +174,206 @@ VT_LAYER_INLINE inline void rest_sequent__apb0__dma_master_lines(Vtestbench__Sym
 }
 constexpr unsigned kReads_sequent__apb0__dma_master_lines = 35;
 
+// _sequent__core__hart0_fft (fft.sets:5): its reads, then what it owns and writes.
+template <typename V>
+VT_LAYER_INLINE inline void reads_sequent__core__hart0_fft(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.fft_bus_rdata[0]);
+    v(vlSymsp->core.fft_bank_rdata[0]);
+    v(vlSymsp->core.hart_fft_rstn[0]);
+    v((vlSymsp->core.fft[0].fft_busy ? static_cast<CData>((vlSymsp->core.fft_bus_resp[0] >> 0) & 1) : CData{0}));
+    v((vlSymsp->core.fft[0].fft_busy ? static_cast<CData>((vlSymsp->core.fft_bus_resp[1] >> 0) & 1) : CData{0}));
+    v((vlSymsp->core.fft[0].fft_busy ? static_cast<CData>((vlSymsp->core.fft_bus_resp[2] >> 0) & 1) : CData{0}));
+    v((vlSymsp->core.fft[0].fft_busy ? vlSymsp->core.fft_ram_rdata[0] : IData{0}));
+    v((vlSymsp->core.fft[0].fft_mem_state ? vlSymsp->core.lram_rdata[0] : IData{0}));
+    v((vlSymsp->core.hart_fft_rstn[0] ? static_cast<CData>((vlSymsp->core.fft_bus_grant >> 0) & 1) : CData{0}));
+    v((vlSymsp->core.hart_fft_rstn[0] ? static_cast<CData>((vlSymsp->core.fft_bus_ack >> 0) & 1) : CData{0}));
+    v((vlSymsp->core.hart_fft_rstn[0] ? vlSymsp->core.fft_twiddle[0] : SData{0}));
+    v((vlSymsp->core.hart_fft_rstn[0] ? vlSymsp->core.fft_ram_hit[0] : CData{0}));
+    v((vlSymsp->core.hart_fft_rstn[0] ? vlSymsp->core.fft_reg_hit[0] : CData{0}));
+    v((vlSymsp->core.hart_fft_rstn[0] ? vlSymsp->core.fft_ram_req[0] : CData{0}));
+    v((vlSymsp->core.hart_fft_rstn[0] ? vlSymsp->core.fft_reg_req[0] : CData{0}));
+    v((vlSymsp->core.hart_fft_rstn[0] ? vlSymsp->core.fft_req_active[0] : CData{0}));
+    v((vlSymsp->core.fft_req_active[0] ? vlSymsp->core.fft_req_new[0] : CData{0}));
+    v((vlSymsp->core.fft_ram_hit[0] ? vlSymsp->core.local_dev_addr[0] : IData{0}));
+    v((vlSymsp->core.fft_reg_hit[0] ? vlSymsp->core.local_dev_addr[0] : IData{0}));
+    v((vlSymsp->core.fft_ram_hit[0] ? vlSymsp->core.local_dev_wdata[0] : IData{0}));
+    v((vlSymsp->core.fft_reg_hit[0] ? vlSymsp->core.local_dev_wdata[0] : IData{0}));
+    (void)vlSymsp;
+}
+template <typename V>
+VT_LAYER_INLINE inline void rest_sequent__core__hart0_fft(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.fft[0].fft_start), 208);
+    v(vlSymsp->core.fft_ram_ptr_rev[0]);
+    v(static_cast<CData>((vlSymsp->core.fft_bus_req >> 0) & 1));
+    v(static_cast<CData>((vlSymsp->core.fft_bus_burst >> 0) & 1));
+    v(vlSymsp->core.fft_bus_addr[0]);
+    v(vlSymsp->core.fft_bus_wdata[0]);
+    v(vlSymsp->core.fft_bus_be[0]);
+    v(static_cast<CData>((vlSymsp->core.fft_bank_req >> 0) & 1));
+    v(vlSymsp->core.fft_bank_wbe[0]);
+    v(vlSymsp->core.fft_bank_addr[0]);
+    v(vlSymsp->core.fft_ram_we[0]);
+    v(vlSymsp->core.fft_ram_wdata[0]);
+    v(vlSymsp->core.fft_state[0]);
+    v(vlSymsp->core.fft_bank_capture[0]);
+    v(vlSymsp->core.fft_req_new_q[0]);
+    v(vlSymsp->core.fft_req_busy[0]);
+    v(vlSymsp->core.fft_twiddle_req[0]);
+    v(vlSymsp->core.fft_twiddle_index[0]);
+    (void)vlSymsp;
+}
+constexpr unsigned kReads_sequent__core__hart0_fft = 46;
+
+// _sequent__core__hart1_fft (fft.sets:5): its reads, then what it owns and writes.
+template <typename V>
+VT_LAYER_INLINE inline void reads_sequent__core__hart1_fft(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.fft_bus_rdata[1]);
+    v(vlSymsp->core.fft_bank_rdata[1]);
+    v(vlSymsp->core.hart_fft_rstn[1]);
+    v((vlSymsp->core.fft[1].fft_busy ? static_cast<CData>((vlSymsp->core.fft_bus_resp[0] >> 1) & 1) : CData{0}));
+    v((vlSymsp->core.fft[1].fft_busy ? static_cast<CData>((vlSymsp->core.fft_bus_resp[1] >> 1) & 1) : CData{0}));
+    v((vlSymsp->core.fft[1].fft_busy ? static_cast<CData>((vlSymsp->core.fft_bus_resp[2] >> 1) & 1) : CData{0}));
+    v((vlSymsp->core.fft[1].fft_busy ? vlSymsp->core.fft_ram_rdata[1] : IData{0}));
+    v((vlSymsp->core.fft[1].fft_mem_state ? vlSymsp->core.lram_rdata[1] : IData{0}));
+    v((vlSymsp->core.hart_fft_rstn[1] ? static_cast<CData>((vlSymsp->core.fft_bus_grant >> 1) & 1) : CData{0}));
+    v((vlSymsp->core.hart_fft_rstn[1] ? static_cast<CData>((vlSymsp->core.fft_bus_ack >> 1) & 1) : CData{0}));
+    v((vlSymsp->core.hart_fft_rstn[1] ? vlSymsp->core.fft_twiddle[1] : SData{0}));
+    v((vlSymsp->core.hart_fft_rstn[1] ? vlSymsp->core.fft_ram_hit[1] : CData{0}));
+    v((vlSymsp->core.hart_fft_rstn[1] ? vlSymsp->core.fft_reg_hit[1] : CData{0}));
+    v((vlSymsp->core.hart_fft_rstn[1] ? vlSymsp->core.fft_ram_req[1] : CData{0}));
+    v((vlSymsp->core.hart_fft_rstn[1] ? vlSymsp->core.fft_reg_req[1] : CData{0}));
+    v((vlSymsp->core.hart_fft_rstn[1] ? vlSymsp->core.fft_req_active[1] : CData{0}));
+    v((vlSymsp->core.fft_req_active[1] ? vlSymsp->core.fft_req_new[1] : CData{0}));
+    v((vlSymsp->core.fft_ram_hit[1] ? vlSymsp->core.local_dev_addr[1] : IData{0}));
+    v((vlSymsp->core.fft_reg_hit[1] ? vlSymsp->core.local_dev_addr[1] : IData{0}));
+    v((vlSymsp->core.fft_ram_hit[1] ? vlSymsp->core.local_dev_wdata[1] : IData{0}));
+    v((vlSymsp->core.fft_reg_hit[1] ? vlSymsp->core.local_dev_wdata[1] : IData{0}));
+    (void)vlSymsp;
+}
+template <typename V>
+VT_LAYER_INLINE inline void rest_sequent__core__hart1_fft(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.fft[1].fft_start), 208);
+    v(vlSymsp->core.fft_ram_ptr_rev[1]);
+    v(static_cast<CData>((vlSymsp->core.fft_bus_req >> 1) & 1));
+    v(static_cast<CData>((vlSymsp->core.fft_bus_burst >> 1) & 1));
+    v(vlSymsp->core.fft_bus_addr[1]);
+    v(vlSymsp->core.fft_bus_wdata[1]);
+    v(vlSymsp->core.fft_bus_be[1]);
+    v(static_cast<CData>((vlSymsp->core.fft_bank_req >> 1) & 1));
+    v(vlSymsp->core.fft_bank_wbe[1]);
+    v(vlSymsp->core.fft_bank_addr[1]);
+    v(vlSymsp->core.fft_ram_we[1]);
+    v(vlSymsp->core.fft_ram_wdata[1]);
+    v(vlSymsp->core.fft_state[1]);
+    v(vlSymsp->core.fft_bank_capture[1]);
+    v(vlSymsp->core.fft_req_new_q[1]);
+    v(vlSymsp->core.fft_req_busy[1]);
+    v(vlSymsp->core.fft_twiddle_req[1]);
+    v(vlSymsp->core.fft_twiddle_index[1]);
+    (void)vlSymsp;
+}
+constexpr unsigned kReads_sequent__core__hart1_fft = 46;
+
+// _sequent__core__hart2_fft (fft.sets:5): its reads, then what it owns and writes.
+template <typename V>
+VT_LAYER_INLINE inline void reads_sequent__core__hart2_fft(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.fft_bus_rdata[2]);
+    v(vlSymsp->core.fft_bank_rdata[2]);
+    v(vlSymsp->core.hart_fft_rstn[2]);
+    v((vlSymsp->core.fft[2].fft_busy ? static_cast<CData>((vlSymsp->core.fft_bus_resp[0] >> 2) & 1) : CData{0}));
+    v((vlSymsp->core.fft[2].fft_busy ? static_cast<CData>((vlSymsp->core.fft_bus_resp[1] >> 2) & 1) : CData{0}));
+    v((vlSymsp->core.fft[2].fft_busy ? static_cast<CData>((vlSymsp->core.fft_bus_resp[2] >> 2) & 1) : CData{0}));
+    v((vlSymsp->core.fft[2].fft_busy ? vlSymsp->core.fft_ram_rdata[2] : IData{0}));
+    v((vlSymsp->core.fft[2].fft_mem_state ? vlSymsp->core.lram_rdata[2] : IData{0}));
+    v((vlSymsp->core.hart_fft_rstn[2] ? static_cast<CData>((vlSymsp->core.fft_bus_grant >> 2) & 1) : CData{0}));
+    v((vlSymsp->core.hart_fft_rstn[2] ? static_cast<CData>((vlSymsp->core.fft_bus_ack >> 2) & 1) : CData{0}));
+    v((vlSymsp->core.hart_fft_rstn[2] ? vlSymsp->core.fft_twiddle[2] : SData{0}));
+    v((vlSymsp->core.hart_fft_rstn[2] ? vlSymsp->core.fft_ram_hit[2] : CData{0}));
+    v((vlSymsp->core.hart_fft_rstn[2] ? vlSymsp->core.fft_reg_hit[2] : CData{0}));
+    v((vlSymsp->core.hart_fft_rstn[2] ? vlSymsp->core.fft_ram_req[2] : CData{0}));
+    v((vlSymsp->core.hart_fft_rstn[2] ? vlSymsp->core.fft_reg_req[2] : CData{0}));
+    v((vlSymsp->core.hart_fft_rstn[2] ? vlSymsp->core.fft_req_active[2] : CData{0}));
+    v((vlSymsp->core.fft_req_active[2] ? vlSymsp->core.fft_req_new[2] : CData{0}));
+    v((vlSymsp->core.fft_ram_hit[2] ? vlSymsp->core.local_dev_addr[2] : IData{0}));
+    v((vlSymsp->core.fft_reg_hit[2] ? vlSymsp->core.local_dev_addr[2] : IData{0}));
+    v((vlSymsp->core.fft_ram_hit[2] ? vlSymsp->core.local_dev_wdata[2] : IData{0}));
+    v((vlSymsp->core.fft_reg_hit[2] ? vlSymsp->core.local_dev_wdata[2] : IData{0}));
+    (void)vlSymsp;
+}
+template <typename V>
+VT_LAYER_INLINE inline void rest_sequent__core__hart2_fft(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.fft[2].fft_start), 208);
+    v(vlSymsp->core.fft_ram_ptr_rev[2]);
+    v(static_cast<CData>((vlSymsp->core.fft_bus_req >> 2) & 1));
+    v(static_cast<CData>((vlSymsp->core.fft_bus_burst >> 2) & 1));
+    v(vlSymsp->core.fft_bus_addr[2]);
+    v(vlSymsp->core.fft_bus_wdata[2]);
+    v(vlSymsp->core.fft_bus_be[2]);
+    v(static_cast<CData>((vlSymsp->core.fft_bank_req >> 2) & 1));
+    v(vlSymsp->core.fft_bank_wbe[2]);
+    v(vlSymsp->core.fft_bank_addr[2]);
+    v(vlSymsp->core.fft_ram_we[2]);
+    v(vlSymsp->core.fft_ram_wdata[2]);
+    v(vlSymsp->core.fft_state[2]);
+    v(vlSymsp->core.fft_bank_capture[2]);
+    v(vlSymsp->core.fft_req_new_q[2]);
+    v(vlSymsp->core.fft_req_busy[2]);
+    v(vlSymsp->core.fft_twiddle_req[2]);
+    v(vlSymsp->core.fft_twiddle_index[2]);
+    (void)vlSymsp;
+}
+constexpr unsigned kReads_sequent__core__hart2_fft = 46;
+
+// _sequent__core__hart3_fft (fft.sets:5): its reads, then what it owns and writes.
+template <typename V>
+VT_LAYER_INLINE inline void reads_sequent__core__hart3_fft(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.fft_bus_rdata[3]);
+    v(vlSymsp->core.fft_bank_rdata[3]);
+    v(vlSymsp->core.hart_fft_rstn[3]);
+    v((vlSymsp->core.fft[3].fft_busy ? static_cast<CData>((vlSymsp->core.fft_bus_resp[0] >> 3) & 1) : CData{0}));
+    v((vlSymsp->core.fft[3].fft_busy ? static_cast<CData>((vlSymsp->core.fft_bus_resp[1] >> 3) & 1) : CData{0}));
+    v((vlSymsp->core.fft[3].fft_busy ? static_cast<CData>((vlSymsp->core.fft_bus_resp[2] >> 3) & 1) : CData{0}));
+    v((vlSymsp->core.fft[3].fft_busy ? vlSymsp->core.fft_ram_rdata[3] : IData{0}));
+    v((vlSymsp->core.fft[3].fft_mem_state ? vlSymsp->core.lram_rdata[3] : IData{0}));
+    v((vlSymsp->core.hart_fft_rstn[3] ? static_cast<CData>((vlSymsp->core.fft_bus_grant >> 3) & 1) : CData{0}));
+    v((vlSymsp->core.hart_fft_rstn[3] ? static_cast<CData>((vlSymsp->core.fft_bus_ack >> 3) & 1) : CData{0}));
+    v((vlSymsp->core.hart_fft_rstn[3] ? vlSymsp->core.fft_twiddle[3] : SData{0}));
+    v((vlSymsp->core.hart_fft_rstn[3] ? vlSymsp->core.fft_ram_hit[3] : CData{0}));
+    v((vlSymsp->core.hart_fft_rstn[3] ? vlSymsp->core.fft_reg_hit[3] : CData{0}));
+    v((vlSymsp->core.hart_fft_rstn[3] ? vlSymsp->core.fft_ram_req[3] : CData{0}));
+    v((vlSymsp->core.hart_fft_rstn[3] ? vlSymsp->core.fft_reg_req[3] : CData{0}));
+    v((vlSymsp->core.hart_fft_rstn[3] ? vlSymsp->core.fft_req_active[3] : CData{0}));
+    v((vlSymsp->core.fft_req_active[3] ? vlSymsp->core.fft_req_new[3] : CData{0}));
+    v((vlSymsp->core.fft_ram_hit[3] ? vlSymsp->core.local_dev_addr[3] : IData{0}));
+    v((vlSymsp->core.fft_reg_hit[3] ? vlSymsp->core.local_dev_addr[3] : IData{0}));
+    v((vlSymsp->core.fft_ram_hit[3] ? vlSymsp->core.local_dev_wdata[3] : IData{0}));
+    v((vlSymsp->core.fft_reg_hit[3] ? vlSymsp->core.local_dev_wdata[3] : IData{0}));
+    (void)vlSymsp;
+}
+template <typename V>
+VT_LAYER_INLINE inline void rest_sequent__core__hart3_fft(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.fft[3].fft_start), 208);
+    v(vlSymsp->core.fft_ram_ptr_rev[3]);
+    v(static_cast<CData>((vlSymsp->core.fft_bus_req >> 3) & 1));
+    v(static_cast<CData>((vlSymsp->core.fft_bus_burst >> 3) & 1));
+    v(vlSymsp->core.fft_bus_addr[3]);
+    v(vlSymsp->core.fft_bus_wdata[3]);
+    v(vlSymsp->core.fft_bus_be[3]);
+    v(static_cast<CData>((vlSymsp->core.fft_bank_req >> 3) & 1));
+    v(vlSymsp->core.fft_bank_wbe[3]);
+    v(vlSymsp->core.fft_bank_addr[3]);
+    v(vlSymsp->core.fft_ram_we[3]);
+    v(vlSymsp->core.fft_ram_wdata[3]);
+    v(vlSymsp->core.fft_state[3]);
+    v(vlSymsp->core.fft_bank_capture[3]);
+    v(vlSymsp->core.fft_req_new_q[3]);
+    v(vlSymsp->core.fft_req_busy[3]);
+    v(vlSymsp->core.fft_twiddle_req[3]);
+    v(vlSymsp->core.fft_twiddle_index[3]);
+    (void)vlSymsp;
+}
+constexpr unsigned kReads_sequent__core__hart3_fft = 46;
+
 // _sequent__apb0__i2c_master (i2c_master.sets:5): its reads, then what it owns and writes.
 template <typename V>
 VT_LAYER_INLINE inline void reads_sequent__apb0__i2c_master(Vtestbench__Syms* __restrict vlSymsp, V& v) {
@@ -3071,6 +3271,7 @@ static_assert(offsetof(CoreMemPortState, bank_ctrl) + sizeof(CoreMemPortState::b
 static_assert(offsetof(CoreMemPortState, bank_lmem_be) + sizeof(CoreMemPortState::bank_lmem_be) - offsetof(CoreMemPortState, bank_lmem_addr) == 10, "bank_lmem_addr .. bank_lmem_be");
 static_assert(offsetof(DmaHalf, buf_items) + sizeof(DmaHalf::buf_items) - offsetof(DmaHalf, buf_items) == 2, "buf_items .. buf_items");
 static_assert(offsetof(DmaHalf, pack_items) + sizeof(DmaHalf::pack_items) - offsetof(DmaHalf, run) == 65, "run .. pack_items");
+static_assert(offsetof(FftEngine, fft_u_im) + sizeof(FftEngine::fft_u_im) - offsetof(FftEngine, fft_start) == 208, "fft_start .. fft_u_im");
 static_assert(offsetof(FpuState, fpu_busy) + sizeof(FpuState::fpu_busy) - offsetof(FpuState, fpu_busy) == 4, "fpu_busy .. fpu_busy");
 static_assert(offsetof(HartDatapathState, bank_rf_rd_index) + sizeof(HartDatapathState::bank_rf_rd_index) - offsetof(HartDatapathState, bank_rf_rd_index) == 16, "bank_rf_rd_index .. bank_rf_rd_index");
 static_assert(offsetof(HartPipelineState, accel_rst_vec) + sizeof(HartPipelineState::accel_rst_vec) - offsetof(HartPipelineState, accel_rst_vec) == 2, "accel_rst_vec .. accel_rst_vec");
@@ -3111,6 +3312,10 @@ void vt_layer::invalidate(VtLayer& l) {
     l.sequent__apb0__watchdog.armed = false;
     l.sequent__apb0__i2c_slave.armed = false;
     l.sequent__apb0__dma_master_lines.armed = false;
+    l.sequent__core__hart0_fft.armed = false;
+    l.sequent__core__hart1_fft.armed = false;
+    l.sequent__core__hart2_fft.armed = false;
+    l.sequent__core__hart3_fft.armed = false;
     l.sequent__apb0__i2c_master.armed = false;
     l.sequent__apb0__spi1.armed = false;
     l.sequent__apb0__spi0.armed = false;
@@ -3368,6 +3573,86 @@ void vt_layer::_sequent__apb0__dma_master_lines(Vtestbench__Syms* __restrict vlS
     vt_layer_rt::Same after(q.set);
     reads_sequent__apb0__dma_master_lines(vlSymsp, after);
     rest_sequent__apb0__dma_master_lines(vlSymsp, after);
+    q.armed = after.same();
+}
+
+void vt_layer::_sequent__core__hart0_fft(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.sequent__core__hart0_fft;
+    if (vlSymsp->runAllBlocks) {
+        invalidate(l);
+        Vtestbench_processor_core::_sequent__core__hart0_fft(vlSymsp);
+        return;
+    }
+    if (q.armed) ++q.woke;
+    l.skippedLast &= ~kBit_sequent__core__hart0_fft;
+    vt_layer_rt::Store before(q.set);
+    reads_sequent__core__hart0_fft(vlSymsp, before);
+    rest_sequent__core__hart0_fft(vlSymsp, before);
+    Vtestbench_processor_core::_sequent__core__hart0_fft(vlSymsp);
+    vt_layer_rt::Same after(q.set);
+    reads_sequent__core__hart0_fft(vlSymsp, after);
+    rest_sequent__core__hart0_fft(vlSymsp, after);
+    q.armed = after.same();
+}
+
+void vt_layer::_sequent__core__hart1_fft(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.sequent__core__hart1_fft;
+    if (vlSymsp->runAllBlocks) {
+        invalidate(l);
+        Vtestbench_processor_core::_sequent__core__hart1_fft(vlSymsp);
+        return;
+    }
+    if (q.armed) ++q.woke;
+    l.skippedLast &= ~kBit_sequent__core__hart1_fft;
+    vt_layer_rt::Store before(q.set);
+    reads_sequent__core__hart1_fft(vlSymsp, before);
+    rest_sequent__core__hart1_fft(vlSymsp, before);
+    Vtestbench_processor_core::_sequent__core__hart1_fft(vlSymsp);
+    vt_layer_rt::Same after(q.set);
+    reads_sequent__core__hart1_fft(vlSymsp, after);
+    rest_sequent__core__hart1_fft(vlSymsp, after);
+    q.armed = after.same();
+}
+
+void vt_layer::_sequent__core__hart2_fft(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.sequent__core__hart2_fft;
+    if (vlSymsp->runAllBlocks) {
+        invalidate(l);
+        Vtestbench_processor_core::_sequent__core__hart2_fft(vlSymsp);
+        return;
+    }
+    if (q.armed) ++q.woke;
+    l.skippedLast &= ~kBit_sequent__core__hart2_fft;
+    vt_layer_rt::Store before(q.set);
+    reads_sequent__core__hart2_fft(vlSymsp, before);
+    rest_sequent__core__hart2_fft(vlSymsp, before);
+    Vtestbench_processor_core::_sequent__core__hart2_fft(vlSymsp);
+    vt_layer_rt::Same after(q.set);
+    reads_sequent__core__hart2_fft(vlSymsp, after);
+    rest_sequent__core__hart2_fft(vlSymsp, after);
+    q.armed = after.same();
+}
+
+void vt_layer::_sequent__core__hart3_fft(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.sequent__core__hart3_fft;
+    if (vlSymsp->runAllBlocks) {
+        invalidate(l);
+        Vtestbench_processor_core::_sequent__core__hart3_fft(vlSymsp);
+        return;
+    }
+    if (q.armed) ++q.woke;
+    l.skippedLast &= ~kBit_sequent__core__hart3_fft;
+    vt_layer_rt::Store before(q.set);
+    reads_sequent__core__hart3_fft(vlSymsp, before);
+    rest_sequent__core__hart3_fft(vlSymsp, before);
+    Vtestbench_processor_core::_sequent__core__hart3_fft(vlSymsp);
+    vt_layer_rt::Same after(q.set);
+    reads_sequent__core__hart3_fft(vlSymsp, after);
+    rest_sequent__core__hart3_fft(vlSymsp, after);
     q.armed = after.same();
 }
 

@@ -21,6 +21,10 @@ struct VtLayer {
     vt_layer_rt::IdleRecord<104> sequent__apb0__dma_master_lines;  // dma_master
     std::uint64_t sequent__apb0__counter_watchdog_compares_skipped;  // counter_watchdog_compares
     std::uint64_t sequent__apb0__gpio_fields_skipped;  // gpio_fields
+    vt_layer_rt::IdleRecord<282> sequent__core__hart0_fft;  // fft
+    vt_layer_rt::IdleRecord<282> sequent__core__hart1_fft;  // fft
+    vt_layer_rt::IdleRecord<282> sequent__core__hart2_fft;  // fft
+    vt_layer_rt::IdleRecord<282> sequent__core__hart3_fft;  // fft
     vt_layer_rt::IdleRecord<180> sequent__apb0__i2c_master;  // i2c_master
     std::uint64_t sequent__apb0__i2c_master_rdata_to_decoder_skipped;  // i2c_master
     vt_layer_rt::IdleRecord<133> sequent__apb0__spi1;  // spi
@@ -141,47 +145,51 @@ constexpr std::uint64_t kBit_sequent__apb0__i2c_slave = 1ULL << 4;
 constexpr std::uint64_t kBit_sequent__apb0__dma_master_lines = 1ULL << 5;
 constexpr std::uint64_t kBit_sequent__apb0__counter_watchdog_compares = 1ULL << 6;
 constexpr std::uint64_t kBit_sequent__apb0__gpio_fields = 1ULL << 7;
-constexpr std::uint64_t kBit_sequent__apb0__i2c_master = 1ULL << 8;
-constexpr std::uint64_t kBit_sequent__apb0__i2c_master_rdata_to_decoder = 1ULL << 9;
-constexpr std::uint64_t kBit_sequent__apb0__spi1 = 1ULL << 10;
-constexpr std::uint64_t kBit_sequent__apb0__spi0 = 1ULL << 11;
-constexpr std::uint64_t kBit_sequent__apb0__uart0 = 1ULL << 12;
-constexpr std::uint64_t kBit_sequent__apb0__uart1 = 1ULL << 13;
-constexpr std::uint64_t kBit_sequent__apb0__uart2 = 1ULL << 14;
-constexpr std::uint64_t kBit_sequent__apb0__timer32_1 = 1ULL << 15;
-constexpr std::uint64_t kBit_sequent__apb0__timer32_0 = 1ULL << 16;
-constexpr std::uint64_t kBit_sequent__simtop__timer32_0_pin_outputs = 1ULL << 17;
-constexpr std::uint64_t kBit_sequent__apb0__timer16_1 = 1ULL << 18;
-constexpr std::uint64_t kBit_sequent__apb0__timer16_0 = 1ULL << 19;
-constexpr std::uint64_t kBit_sequent__simtop__timer16_0_pin_outputs = 1ULL << 20;
-constexpr std::uint64_t kBit_sequent__apb0__dma_status = 1ULL << 21;
-constexpr std::uint64_t kBit_sequent__apb0dec__slave_select = 1ULL << 22;
-constexpr std::uint64_t kBit_multiclk__apb0__spi_group_outputs = 1ULL << 23;
-constexpr std::uint64_t kBit_multiclk__apb0__spi_rdata_to_decoder = 1ULL << 24;
-constexpr std::uint64_t kBit_multiclk__apb0__dma_request_vectors = 1ULL << 25;
-constexpr std::uint64_t kBit_multiclk__apb0__uart_group_outputs = 1ULL << 26;
-constexpr std::uint64_t kBit_multiclk__apb0__uart_rdata_to_decoder = 1ULL << 27;
-constexpr std::uint64_t kBit_multiclk__apb0__timer32_group_outputs = 1ULL << 28;
-constexpr std::uint64_t kBit_multiclk__apb0__timer32_rdata_to_decoder = 1ULL << 29;
-constexpr std::uint64_t kBit_multiclk__apb0__timer16_group_outputs = 1ULL << 30;
-constexpr std::uint64_t kBit_multiclk__apb0__timer16_rdata_to_decoder = 1ULL << 31;
-constexpr std::uint64_t kBit_multiclk__apb0__pin_mux_unpack = 1ULL << 32;
-constexpr std::uint64_t kBit_sequent__apb0__uart0_txd_ready = 1ULL << 33;
-constexpr std::uint64_t kBit_sequent__apb0__uart1_txd_ready = 1ULL << 34;
-constexpr std::uint64_t kBit_sequent__apb0__uart2_txd_ready = 1ULL << 35;
-constexpr std::uint64_t kBit_sequent__apb0__i2c_master_ready = 1ULL << 36;
-constexpr std::uint64_t kBit_sequent__apb0__spi0_ready = 1ULL << 37;
-constexpr std::uint64_t kBit_sequent__apb0__spi1_ready = 1ULL << 38;
-constexpr std::uint64_t kBit_sequent__apb0__dma_port_selects = 1ULL << 39;
-constexpr std::uint64_t kBit_multiclk__apb0__dma_arbiter = 1ULL << 40;
-constexpr std::uint64_t kBit_multiclk__apb0__irq_or = 1ULL << 41;
-constexpr std::uint64_t kBit_multiclk__apb0__gpio_pin_cells = 1ULL << 42;
-constexpr std::uint64_t kBit_multiclk__apb0__uart0_register_port = 1ULL << 43;
-constexpr std::uint64_t kBit_multiclk__apb0__uart1_register_port = 1ULL << 44;
-constexpr std::uint64_t kBit_multiclk__apb0__uart2_register_port = 1ULL << 45;
-constexpr std::uint64_t kBit_multiclk__apb0__spi0_register_port = 1ULL << 46;
-constexpr std::uint64_t kBit_multiclk__apb0__spi1_register_port = 1ULL << 47;
-constexpr std::uint64_t kBit_multiclk__apb0__i2c_master_register_port = 1ULL << 48;
+constexpr std::uint64_t kBit_sequent__core__hart0_fft = 1ULL << 8;
+constexpr std::uint64_t kBit_sequent__core__hart1_fft = 1ULL << 9;
+constexpr std::uint64_t kBit_sequent__core__hart2_fft = 1ULL << 10;
+constexpr std::uint64_t kBit_sequent__core__hart3_fft = 1ULL << 11;
+constexpr std::uint64_t kBit_sequent__apb0__i2c_master = 1ULL << 12;
+constexpr std::uint64_t kBit_sequent__apb0__i2c_master_rdata_to_decoder = 1ULL << 13;
+constexpr std::uint64_t kBit_sequent__apb0__spi1 = 1ULL << 14;
+constexpr std::uint64_t kBit_sequent__apb0__spi0 = 1ULL << 15;
+constexpr std::uint64_t kBit_sequent__apb0__uart0 = 1ULL << 16;
+constexpr std::uint64_t kBit_sequent__apb0__uart1 = 1ULL << 17;
+constexpr std::uint64_t kBit_sequent__apb0__uart2 = 1ULL << 18;
+constexpr std::uint64_t kBit_sequent__apb0__timer32_1 = 1ULL << 19;
+constexpr std::uint64_t kBit_sequent__apb0__timer32_0 = 1ULL << 20;
+constexpr std::uint64_t kBit_sequent__simtop__timer32_0_pin_outputs = 1ULL << 21;
+constexpr std::uint64_t kBit_sequent__apb0__timer16_1 = 1ULL << 22;
+constexpr std::uint64_t kBit_sequent__apb0__timer16_0 = 1ULL << 23;
+constexpr std::uint64_t kBit_sequent__simtop__timer16_0_pin_outputs = 1ULL << 24;
+constexpr std::uint64_t kBit_sequent__apb0__dma_status = 1ULL << 25;
+constexpr std::uint64_t kBit_sequent__apb0dec__slave_select = 1ULL << 26;
+constexpr std::uint64_t kBit_multiclk__apb0__spi_group_outputs = 1ULL << 27;
+constexpr std::uint64_t kBit_multiclk__apb0__spi_rdata_to_decoder = 1ULL << 28;
+constexpr std::uint64_t kBit_multiclk__apb0__dma_request_vectors = 1ULL << 29;
+constexpr std::uint64_t kBit_multiclk__apb0__uart_group_outputs = 1ULL << 30;
+constexpr std::uint64_t kBit_multiclk__apb0__uart_rdata_to_decoder = 1ULL << 31;
+constexpr std::uint64_t kBit_multiclk__apb0__timer32_group_outputs = 1ULL << 32;
+constexpr std::uint64_t kBit_multiclk__apb0__timer32_rdata_to_decoder = 1ULL << 33;
+constexpr std::uint64_t kBit_multiclk__apb0__timer16_group_outputs = 1ULL << 34;
+constexpr std::uint64_t kBit_multiclk__apb0__timer16_rdata_to_decoder = 1ULL << 35;
+constexpr std::uint64_t kBit_multiclk__apb0__pin_mux_unpack = 1ULL << 36;
+constexpr std::uint64_t kBit_sequent__apb0__uart0_txd_ready = 1ULL << 37;
+constexpr std::uint64_t kBit_sequent__apb0__uart1_txd_ready = 1ULL << 38;
+constexpr std::uint64_t kBit_sequent__apb0__uart2_txd_ready = 1ULL << 39;
+constexpr std::uint64_t kBit_sequent__apb0__i2c_master_ready = 1ULL << 40;
+constexpr std::uint64_t kBit_sequent__apb0__spi0_ready = 1ULL << 41;
+constexpr std::uint64_t kBit_sequent__apb0__spi1_ready = 1ULL << 42;
+constexpr std::uint64_t kBit_sequent__apb0__dma_port_selects = 1ULL << 43;
+constexpr std::uint64_t kBit_multiclk__apb0__dma_arbiter = 1ULL << 44;
+constexpr std::uint64_t kBit_multiclk__apb0__irq_or = 1ULL << 45;
+constexpr std::uint64_t kBit_multiclk__apb0__gpio_pin_cells = 1ULL << 46;
+constexpr std::uint64_t kBit_multiclk__apb0__uart0_register_port = 1ULL << 47;
+constexpr std::uint64_t kBit_multiclk__apb0__uart1_register_port = 1ULL << 48;
+constexpr std::uint64_t kBit_multiclk__apb0__uart2_register_port = 1ULL << 49;
+constexpr std::uint64_t kBit_multiclk__apb0__spi0_register_port = 1ULL << 50;
+constexpr std::uint64_t kBit_multiclk__apb0__spi1_register_port = 1ULL << 51;
+constexpr std::uint64_t kBit_multiclk__apb0__i2c_master_register_port = 1ULL << 52;
 
 // Every record unarmed: the next call of each step runs it (the settle, and any test while the model
 // runs every block).
@@ -196,6 +204,10 @@ void _sequent__apb0__counter(Vtestbench__Syms* __restrict vlSymsp);  // test, ru
 void _sequent__apb0__watchdog(Vtestbench__Syms* __restrict vlSymsp);  // test, run, record
 void _sequent__apb0__i2c_slave(Vtestbench__Syms* __restrict vlSymsp);  // test, run, record
 void _sequent__apb0__dma_master_lines(Vtestbench__Syms* __restrict vlSymsp);  // test, run, record
+void _sequent__core__hart0_fft(Vtestbench__Syms* __restrict vlSymsp);  // test, run, record
+void _sequent__core__hart1_fft(Vtestbench__Syms* __restrict vlSymsp);  // test, run, record
+void _sequent__core__hart2_fft(Vtestbench__Syms* __restrict vlSymsp);  // test, run, record
+void _sequent__core__hart3_fft(Vtestbench__Syms* __restrict vlSymsp);  // test, run, record
 void _sequent__apb0__i2c_master(Vtestbench__Syms* __restrict vlSymsp);  // test, run, record
 void _sequent__apb0__spi1(Vtestbench__Syms* __restrict vlSymsp);  // test, run, record
 void _sequent__apb0__spi0(Vtestbench__Syms* __restrict vlSymsp);  // test, run, record
@@ -1334,6 +1346,198 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart3_request_export(S* __r
     heldReads_sequent__core__hart3_request_export(vlSymsp, now);
     if (!now.same()) return false;
     ++q.skipped;
+    return true;
+}
+
+// _sequent__core__hart0_fft (fft.sets:5): whether it skips (armed, its reads that count in reset as recorded, the reset
+// among them; those under a register of its own while it is not 0; with the reset high the
+// others).
+template <typename S>
+VT_LAYER_INLINE inline bool restingSkips_sequent__core__hart0_fft(S* __restrict vlSymsp) {
+    auto& l = vlSymsp->layer;
+    auto& q = l.sequent__core__hart0_fft;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same v(q.set);
+    v(vlSymsp->core.fft_bus_rdata[0]);
+    v(vlSymsp->core.fft_bank_rdata[0]);
+    v(vlSymsp->core.hart_fft_rstn[0]);
+    if (!v.same()) return false;
+    if (vlSymsp->core.fft[0].fft_busy) {
+        vt_layer_rt::Same w(q.set + 9);
+        w(static_cast<std::uint8_t>((vlSymsp->core.fft_bus_resp[0] >> 0) & 1));
+        w(static_cast<std::uint8_t>((vlSymsp->core.fft_bus_resp[1] >> 0) & 1));
+        w(static_cast<std::uint8_t>((vlSymsp->core.fft_bus_resp[2] >> 0) & 1));
+        w(vlSymsp->core.fft_ram_rdata[0]);
+        if (!w.same()) return false;
+    }
+    if (vlSymsp->core.fft[0].fft_mem_state) {
+        vt_layer_rt::Same w(q.set + 16);
+        w(vlSymsp->core.lram_rdata[0]);
+        if (!w.same()) return false;
+    }
+    if (vlSymsp->core.hart_fft_rstn[0]) {
+        vt_layer_rt::Same w(q.set + 20);
+        w(static_cast<std::uint8_t>((vlSymsp->core.fft_bus_grant >> 0) & 1));
+        w(static_cast<std::uint8_t>((vlSymsp->core.fft_bus_ack >> 0) & 1));
+        w(vlSymsp->core.fft_twiddle[0]);
+        w(vlSymsp->core.fft_ram_hit[0]);
+        w(vlSymsp->core.fft_reg_hit[0]);
+        w(vlSymsp->core.fft_ram_req[0]);
+        w(vlSymsp->core.fft_reg_req[0]);
+        w(vlSymsp->core.fft_req_active[0]);
+        w((vlSymsp->core.fft_req_active[0] ? vlSymsp->core.fft_req_new[0] : std::uint8_t{0}));
+        w((vlSymsp->core.fft_ram_hit[0] ? vlSymsp->core.local_dev_addr[0] : std::uint32_t{0}));
+        w((vlSymsp->core.fft_reg_hit[0] ? vlSymsp->core.local_dev_addr[0] : std::uint32_t{0}));
+        w((vlSymsp->core.fft_ram_hit[0] ? vlSymsp->core.local_dev_wdata[0] : std::uint32_t{0}));
+        w((vlSymsp->core.fft_reg_hit[0] ? vlSymsp->core.local_dev_wdata[0] : std::uint32_t{0}));
+        if (!w.same()) return false;
+    }
+    ++q.skipped;
+    l.skippedLast |= kBit_sequent__core__hart0_fft;
+    return true;
+}
+
+// _sequent__core__hart1_fft (fft.sets:5): whether it skips (armed, its reads that count in reset as recorded, the reset
+// among them; those under a register of its own while it is not 0; with the reset high the
+// others).
+template <typename S>
+VT_LAYER_INLINE inline bool restingSkips_sequent__core__hart1_fft(S* __restrict vlSymsp) {
+    auto& l = vlSymsp->layer;
+    auto& q = l.sequent__core__hart1_fft;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same v(q.set);
+    v(vlSymsp->core.fft_bus_rdata[1]);
+    v(vlSymsp->core.fft_bank_rdata[1]);
+    v(vlSymsp->core.hart_fft_rstn[1]);
+    if (!v.same()) return false;
+    if (vlSymsp->core.fft[1].fft_busy) {
+        vt_layer_rt::Same w(q.set + 9);
+        w(static_cast<std::uint8_t>((vlSymsp->core.fft_bus_resp[0] >> 1) & 1));
+        w(static_cast<std::uint8_t>((vlSymsp->core.fft_bus_resp[1] >> 1) & 1));
+        w(static_cast<std::uint8_t>((vlSymsp->core.fft_bus_resp[2] >> 1) & 1));
+        w(vlSymsp->core.fft_ram_rdata[1]);
+        if (!w.same()) return false;
+    }
+    if (vlSymsp->core.fft[1].fft_mem_state) {
+        vt_layer_rt::Same w(q.set + 16);
+        w(vlSymsp->core.lram_rdata[1]);
+        if (!w.same()) return false;
+    }
+    if (vlSymsp->core.hart_fft_rstn[1]) {
+        vt_layer_rt::Same w(q.set + 20);
+        w(static_cast<std::uint8_t>((vlSymsp->core.fft_bus_grant >> 1) & 1));
+        w(static_cast<std::uint8_t>((vlSymsp->core.fft_bus_ack >> 1) & 1));
+        w(vlSymsp->core.fft_twiddle[1]);
+        w(vlSymsp->core.fft_ram_hit[1]);
+        w(vlSymsp->core.fft_reg_hit[1]);
+        w(vlSymsp->core.fft_ram_req[1]);
+        w(vlSymsp->core.fft_reg_req[1]);
+        w(vlSymsp->core.fft_req_active[1]);
+        w((vlSymsp->core.fft_req_active[1] ? vlSymsp->core.fft_req_new[1] : std::uint8_t{0}));
+        w((vlSymsp->core.fft_ram_hit[1] ? vlSymsp->core.local_dev_addr[1] : std::uint32_t{0}));
+        w((vlSymsp->core.fft_reg_hit[1] ? vlSymsp->core.local_dev_addr[1] : std::uint32_t{0}));
+        w((vlSymsp->core.fft_ram_hit[1] ? vlSymsp->core.local_dev_wdata[1] : std::uint32_t{0}));
+        w((vlSymsp->core.fft_reg_hit[1] ? vlSymsp->core.local_dev_wdata[1] : std::uint32_t{0}));
+        if (!w.same()) return false;
+    }
+    ++q.skipped;
+    l.skippedLast |= kBit_sequent__core__hart1_fft;
+    return true;
+}
+
+// _sequent__core__hart2_fft (fft.sets:5): whether it skips (armed, its reads that count in reset as recorded, the reset
+// among them; those under a register of its own while it is not 0; with the reset high the
+// others).
+template <typename S>
+VT_LAYER_INLINE inline bool restingSkips_sequent__core__hart2_fft(S* __restrict vlSymsp) {
+    auto& l = vlSymsp->layer;
+    auto& q = l.sequent__core__hart2_fft;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same v(q.set);
+    v(vlSymsp->core.fft_bus_rdata[2]);
+    v(vlSymsp->core.fft_bank_rdata[2]);
+    v(vlSymsp->core.hart_fft_rstn[2]);
+    if (!v.same()) return false;
+    if (vlSymsp->core.fft[2].fft_busy) {
+        vt_layer_rt::Same w(q.set + 9);
+        w(static_cast<std::uint8_t>((vlSymsp->core.fft_bus_resp[0] >> 2) & 1));
+        w(static_cast<std::uint8_t>((vlSymsp->core.fft_bus_resp[1] >> 2) & 1));
+        w(static_cast<std::uint8_t>((vlSymsp->core.fft_bus_resp[2] >> 2) & 1));
+        w(vlSymsp->core.fft_ram_rdata[2]);
+        if (!w.same()) return false;
+    }
+    if (vlSymsp->core.fft[2].fft_mem_state) {
+        vt_layer_rt::Same w(q.set + 16);
+        w(vlSymsp->core.lram_rdata[2]);
+        if (!w.same()) return false;
+    }
+    if (vlSymsp->core.hart_fft_rstn[2]) {
+        vt_layer_rt::Same w(q.set + 20);
+        w(static_cast<std::uint8_t>((vlSymsp->core.fft_bus_grant >> 2) & 1));
+        w(static_cast<std::uint8_t>((vlSymsp->core.fft_bus_ack >> 2) & 1));
+        w(vlSymsp->core.fft_twiddle[2]);
+        w(vlSymsp->core.fft_ram_hit[2]);
+        w(vlSymsp->core.fft_reg_hit[2]);
+        w(vlSymsp->core.fft_ram_req[2]);
+        w(vlSymsp->core.fft_reg_req[2]);
+        w(vlSymsp->core.fft_req_active[2]);
+        w((vlSymsp->core.fft_req_active[2] ? vlSymsp->core.fft_req_new[2] : std::uint8_t{0}));
+        w((vlSymsp->core.fft_ram_hit[2] ? vlSymsp->core.local_dev_addr[2] : std::uint32_t{0}));
+        w((vlSymsp->core.fft_reg_hit[2] ? vlSymsp->core.local_dev_addr[2] : std::uint32_t{0}));
+        w((vlSymsp->core.fft_ram_hit[2] ? vlSymsp->core.local_dev_wdata[2] : std::uint32_t{0}));
+        w((vlSymsp->core.fft_reg_hit[2] ? vlSymsp->core.local_dev_wdata[2] : std::uint32_t{0}));
+        if (!w.same()) return false;
+    }
+    ++q.skipped;
+    l.skippedLast |= kBit_sequent__core__hart2_fft;
+    return true;
+}
+
+// _sequent__core__hart3_fft (fft.sets:5): whether it skips (armed, its reads that count in reset as recorded, the reset
+// among them; those under a register of its own while it is not 0; with the reset high the
+// others).
+template <typename S>
+VT_LAYER_INLINE inline bool restingSkips_sequent__core__hart3_fft(S* __restrict vlSymsp) {
+    auto& l = vlSymsp->layer;
+    auto& q = l.sequent__core__hart3_fft;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same v(q.set);
+    v(vlSymsp->core.fft_bus_rdata[3]);
+    v(vlSymsp->core.fft_bank_rdata[3]);
+    v(vlSymsp->core.hart_fft_rstn[3]);
+    if (!v.same()) return false;
+    if (vlSymsp->core.fft[3].fft_busy) {
+        vt_layer_rt::Same w(q.set + 9);
+        w(static_cast<std::uint8_t>((vlSymsp->core.fft_bus_resp[0] >> 3) & 1));
+        w(static_cast<std::uint8_t>((vlSymsp->core.fft_bus_resp[1] >> 3) & 1));
+        w(static_cast<std::uint8_t>((vlSymsp->core.fft_bus_resp[2] >> 3) & 1));
+        w(vlSymsp->core.fft_ram_rdata[3]);
+        if (!w.same()) return false;
+    }
+    if (vlSymsp->core.fft[3].fft_mem_state) {
+        vt_layer_rt::Same w(q.set + 16);
+        w(vlSymsp->core.lram_rdata[3]);
+        if (!w.same()) return false;
+    }
+    if (vlSymsp->core.hart_fft_rstn[3]) {
+        vt_layer_rt::Same w(q.set + 20);
+        w(static_cast<std::uint8_t>((vlSymsp->core.fft_bus_grant >> 3) & 1));
+        w(static_cast<std::uint8_t>((vlSymsp->core.fft_bus_ack >> 3) & 1));
+        w(vlSymsp->core.fft_twiddle[3]);
+        w(vlSymsp->core.fft_ram_hit[3]);
+        w(vlSymsp->core.fft_reg_hit[3]);
+        w(vlSymsp->core.fft_ram_req[3]);
+        w(vlSymsp->core.fft_reg_req[3]);
+        w(vlSymsp->core.fft_req_active[3]);
+        w((vlSymsp->core.fft_req_active[3] ? vlSymsp->core.fft_req_new[3] : std::uint8_t{0}));
+        w((vlSymsp->core.fft_ram_hit[3] ? vlSymsp->core.local_dev_addr[3] : std::uint32_t{0}));
+        w((vlSymsp->core.fft_reg_hit[3] ? vlSymsp->core.local_dev_addr[3] : std::uint32_t{0}));
+        w((vlSymsp->core.fft_ram_hit[3] ? vlSymsp->core.local_dev_wdata[3] : std::uint32_t{0}));
+        w((vlSymsp->core.fft_reg_hit[3] ? vlSymsp->core.local_dev_wdata[3] : std::uint32_t{0}));
+        if (!w.same()) return false;
+    }
+    ++q.skipped;
+    l.skippedLast |= kBit_sequent__core__hart3_fft;
     return true;
 }
 

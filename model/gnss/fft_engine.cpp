@@ -890,64 +890,14 @@ void engineOutputs(Core& c, int k) {
     c.fft_twiddle_index[k] = e.fft_twiddle_index;
 }
 
-// The inputs of engine k's edge (see FftQuiet), the conditional ones as 0 where the edge does not
-// read them.
-FftQuietInputs quietInputs(const Core& c, int k) {
-    const FftEngine& e = c.fft[k];
-    const bool hit = c.fft_ram_hit[k] || c.fft_reg_hit[k];
-    const bool compute = e.fft_state >= 3 && e.fft_state <= 5;
-    const IData load = (compute || e.fft_host_ram_we) ? 0 : e.fft_bank_rd_sel ? c.fft_bank_rdata[k] : c.fft_bus_rdata[k];
-    const std::uint64_t bits = bit(c.fft_bus_grant, k) | (bit(c.fft_bus_ack, k) << 1) | (bit(c.fft_bus_resp[0], k) << 2)
-                               | (bit(c.fft_bus_resp[1], k) << 3) | (bit(c.fft_bus_resp[2], k) << 4)
-                               | (std::uint64_t(c.fft_ram_hit[k]) << 8) | (std::uint64_t(c.fft_reg_hit[k]) << 16)
-                               | (std::uint64_t(c.fft_ram_req[k]) << 24) | (std::uint64_t(c.fft_reg_req[k]) << 32)
-                               | (std::uint64_t(c.fft_req_active[k]) << 40)
-                               | (std::uint64_t(c.fft_req_active[k] ? c.fft_req_new[k] : 0) << 48);
-    return {{bits, c.fft_ram_rdata[k] | (std::uint64_t(c.fft_twiddle[k]) << 32),
-             c.lram_rdata[k] | (std::uint64_t(load) << 32),
-             hit ? c.local_dev_addr[k] | (std::uint64_t(c.local_dev_wdata[k]) << 32) : 0, 0}};
-}
-
-bool sameInputs(const FftQuietInputs& a, const FftQuietInputs& b) {
-    return a.words[0] == b.words[0] && a.words[1] == b.words[1] && a.words[2] == b.words[2]
-           && a.words[3] == b.words[3] && a.words[4] == b.words[4];
-}
-
-void engineEdge(Vtestbench__Syms* __restrict vlSymsp, int k, const FftQuietInputs& inputs);
-
-// A reset edge that writes the reset values.
-[[gnu::noinline]] void resetEdge(Core& c, int k) {
-    resetEngine(c.fft[k]);
-    engineOutputs(c, k);
-}
-
 void fftEngine(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Core& c = vlSymsp->core;
-    EngineResetHold& hold = vlSymsp->engineResetHolds.fft;
-    FftQuiet& quiet = vlSymsp->fftQuiet;
-    if (!c.hart_fft_rstn[k]) {
-        quiet.armed[k] = false;
-        // With the reset values in place, the outputs taken from the registers alone are in place
-        // too (only this block writes them); the RAM word follows the load's read words.
-        if (resetValuesInPlace(hold, k, vlSymsp->runAllBlocks)) ramWrite(c, k);
-        else resetEdge(c, k);
-        return;
-    }
-    hold.held[k] = false;
-    const FftQuietInputs inputs = quietInputs(c, k);
-    if (quiet.armed[k] && sameInputs(inputs, quiet.inputs[k])) {  // never armed under runAllBlocks
-        ++quiet.skipped[k];
-        return;
-    }
-    engineEdge(vlSymsp, k, inputs);
-}
-
-// An edge of engine k out of reset that is not skipped (kept out of line: the held and skipped
-// edges above need none of its registers or stack).
-[[gnu::noinline]] void engineEdge(Vtestbench__Syms* __restrict vlSymsp, int k, const FftQuietInputs& inputs) {
-    Core& c = vlSymsp->core;
     FftEngine& n = c.fft[k];
-    FftQuiet& quiet = vlSymsp->fftQuiet;
+    if (!c.hart_fft_rstn[k]) {
+        resetEngine(n);
+        engineOutputs(c, k);
+        return;
+    }
     FftEngine o;
     std::memcpy(&o, &n, sizeof o);
     const BusIn b{bit(c.fft_bus_grant, k), bit(c.fft_bus_ack, k), bit(c.fft_bus_resp[0], k),
@@ -978,8 +928,6 @@ void fftEngine(Vtestbench__Syms* __restrict vlSymsp, int k) {
     memSequencer(n, o, c.lram_rdata[k]);
 
     engineOutputs(c, k);
-    quiet.inputs[k] = inputs;
-    quiet.armed[k] = !vlSymsp->runAllBlocks && std::memcmp(&n, &o, sizeof n) == 0;
 }
 
 // Hart read word, the store's RAM word and the pending bit.

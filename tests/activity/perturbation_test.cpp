@@ -52,7 +52,8 @@ struct Snapshot {
 // receiving (the echo image, the same), SPI master 0 in loop-back in mid-transfer (its input high,
 // then low), 32-bit timer 0 running, both
 // timer 0s capturing from their pins, GPIO inputs with edge interrupts, the I2C master and slave watching
-// their lines, the counter and watchdog counting, an FFT engine at work on the banks' local memory, four
+// their lines, the counter and watchdog counting, an FFT engine at work on the banks' local memory and one
+// in its transform (its memory sequencer reading the local RAM), four
 // busy harts (their hazards, bank requests and system bus moving), and harts' atomics through their data
 // caches (the tag and data arrays' requests moving).
 const Snapshot kSnapshots[] = {
@@ -61,8 +62,8 @@ const Snapshot kSnapshots[] = {
     {"spi_loop.srec", 750, -1, false},        {"spi_loop.srec", 1050, -1, false},
     {"apb_timer_irq.srec", 2500, -1, false},  {"timer_flag.srec", 600, -1, false},
     {"pin_inputs.srec", 1500, -1, true},      {"pin_inputs.srec", 2130, -1, true},
-    {"gnss_fft.srec", 30000, -1, false},      {"bench_busy4.srec", 3000, -1, false},
-    {"amo_lrsc_cached.srec", 4000, -1, false},
+    {"gnss_fft.srec", 30000, -1, false},      {"gnss_fft.srec", 16060, -1, false},
+    {"bench_busy4.srec", 3000, -1, false},    {"amo_lrsc_cached.srec", 4000, -1, false},
 };
 
 void feedUart(Vtestbench& m, int uart, std::uint64_t tick) {

@@ -258,8 +258,8 @@ struct HostInputs {
 };
 
 // The records of hart k's held blocks among the activity layer's (found by their names,
-// "layer.<block>" and "layer.hart<k>_mem", the family change counts apart): each a
-// vt_layer_rt::HeldRecord, whose skip count is its last word.
+// "layer.<block>" and "layer.hart<k>_mem", the family change counts and the FFT engine's idle record
+// apart): each a vt_layer_rt::HeldRecord, whose skip count is its last word.
 const std::vector<const vt_state::MemberTable::Entry*>& heldHartRecords(int k) {
     static std::vector<const vt_state::MemberTable::Entry*> found[4];
     static bool searched[4] = {};
@@ -269,7 +269,7 @@ const std::vector<const vt_state::MemberTable::Entry*>& heldHartRecords(int k) {
     const std::string copy = "hart" + std::to_string(k) + "_";
     for (const vt_state::MemberTable::Entry& e : vt_state::memberTable().bookkeeping())
         if (e.name.rfind("layer.", 0) == 0 && e.name.rfind("layer.held_changes_", 0) != 0 &&
-            e.name.find(copy) != std::string::npos)
+            e.name.find(copy) != std::string::npos && e.name.find(copy + "fft") == std::string::npos)
             out.push_back(&e);
     return out;
 }
@@ -323,7 +323,7 @@ std::uint64_t runBoth(ModelPair& pair, const FirmwareRun& run, UnitSkips* skips 
         std::uint64_t before[8];
         for (int u = 0; u < 8; ++u) before[u] = quiet[u].skipped;
         const std::uint64_t fpuBefore = fpuQuiet.skipped;
-        const std::uint64_t fftBefore = pair.fast().__VlSymsp->fftQuiet.skipped[0];
+        const std::uint64_t fftBefore = pair.fast().__VlSymsp->layer.sequent__core__hart0_fft.skipped;
         std::uint64_t hartBefore[4];
         for (int k = 0; harts && k < 4; ++k) hartBefore[k] = hartSkipCount(pair.fast(), k);
         pair.tick([](Vtestbench& m) { m.clk = !m.clk; });
@@ -333,7 +333,7 @@ std::uint64_t runBoth(ModelPair& pair, const FirmwareRun& run, UnitSkips* skips 
             else if (fpuSkips->skipped) fpuSkips->woke = true;
         }
         if (fftSkips && pair.fast().clk) {
-            if (pair.fast().__VlSymsp->fftQuiet.skipped[0] != fftBefore) ++fftSkips->skipped;
+            if (pair.fast().__VlSymsp->layer.sequent__core__hart0_fft.skipped != fftBefore) ++fftSkips->skipped;
             else if (fftSkips->skipped) fftSkips->woke = true;
         }
         for (int u = 0; skips && pair.fast().clk && u < 8; ++u) {
@@ -479,7 +479,7 @@ TEST(Differential, IdleFftEngineIsSkippedAndWakesOnCommands) {
     const std::uint64_t ran = runBoth(idle, {std::string(FIRMWARE_DIR) + "/bench_idle.srec", 3000}, nullptr, nullptr,
                                       &waiting);
     EXPECT_GT(waiting.skipped, ran / 2 - 100);
-    EXPECT_EQ(idle.reference().__VlSymsp->fftQuiet.skipped[0], 0u);
+    EXPECT_EQ(idle.reference().__VlSymsp->layer.sequent__core__hart0_fft.skipped, 0u);
 
     ModelPair fft;
     CycleSkips commanded;
@@ -714,7 +714,7 @@ TEST(Differential, EnginesHeldInResetKeepTheirValuesUntilReleased) {
         const char* engine;
         const EngineResetHold& fast;
         const EngineResetHold& full;
-    } engines[] = {{"viterbi", fast.viterbi, full.viterbi}, {"fft", fast.fft, full.fft}, {"ise", fast.ise, full.ise}};
+    } engines[] = {{"viterbi", fast.viterbi, full.viterbi}, {"ise", fast.ise, full.ise}};
     for (const auto& e : engines) {
         for (int k = 0; k < 4; ++k) {
             EXPECT_GT(e.fast.kept[k], 10u) << e.engine << " of hart " << k;
@@ -723,6 +723,16 @@ TEST(Differential, EnginesHeldInResetKeepTheirValuesUntilReleased) {
         }
         EXPECT_GT(e.fast.kept[1], e.fast.kept[0] + 500) << e.engine;
     }
+    // The FFT engines are declared steps: held in reset, their edges are skipped but the first.
+    const VtLayer& layer = pair.fast().__VlSymsp->layer;
+    const VtLayer& reference = pair.reference().__VlSymsp->layer;
+    const std::uint64_t fft[2][4] = {
+        {layer.sequent__core__hart0_fft.skipped, layer.sequent__core__hart1_fft.skipped,
+         layer.sequent__core__hart2_fft.skipped, layer.sequent__core__hart3_fft.skipped},
+        {reference.sequent__core__hart0_fft.skipped, reference.sequent__core__hart1_fft.skipped,
+         reference.sequent__core__hart2_fft.skipped, reference.sequent__core__hart3_fft.skipped}};
+    for (int k = 1; k < 4; ++k) EXPECT_GT(fft[0][k], 500u) << "fft of hart " << k;
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(fft[1][k], 0u) << "fft of hart " << k;
 }
 
 // The blocks of harts held in reset are skipped: on the idle firmware, harts 1-3 are never started and

@@ -22,6 +22,8 @@ What each mode becomes (VtLayer, beside the instances in Vtestbench__Syms::layer
 - memo: a record of the reads its test compares (tools/schedule/memo.py): a triggered step's are all its
   reads, compared at each call and taken when they moved; an always-run step with reads that only an edge
   moves runs at every pass with an edge and records after each run what a pass with no edge may move.
+- idle behind a reset (tools/schedule/resting.py): an idle step whose test the pass takes inline; with its
+  reset low it compares only the reads that count in reset.
 - held (tools/schedule/held.py): skipped while its reset stays low and its reads (those that count in
   reset; the change counts of the held steps that alone write some of them) are as at its last run in
   reset, which changed none of its own and written members; a group of held steps runs or skips as one.
@@ -34,6 +36,7 @@ import re
 import memo as memomod
 import held as heldmod
 import marks as marksmod
+import resting as restingmod
 import sets as setsmod
 
 HEADER = 'model/frame/Vtestbench_layer.h'
@@ -278,6 +281,10 @@ class Layer:
             else:
                 self.idle_group(g)
         heldmod.prepare(self)
+        try:
+            restingmod.prepare(self)
+        except restingmod.RestingError as e:
+            raise LayerError(str(e))
         marksmod.prepare(self, trigger_of)
 
     # -- sets --
@@ -422,6 +429,7 @@ class Layer:
         for g in self.groups:
             out.append('void open_%s(Vtestbench__Syms* __restrict vlSymsp);' % g.name)
         out += heldmod.header_functions(self)
+        out += restingmod.header_functions(self)
         out += ['']
         out += memomod.header_functions(self, values)
         out += ['}  // namespace vt_layer', '']
@@ -518,7 +526,7 @@ class Layer:
                     'void vt_layer::%s(Vtestbench__Syms* __restrict vlSymsp) {' % s.block,
                     '    VtLayer& l = vlSymsp->layer;',
                     '    auto& q = l.%s;' % name,
-                ] + self.run_all_lines(call, 'return;') + marksmod.take_lines(s) + [
+                ] + self.run_all_lines(call, 'return;') + marksmod.take_lines(s) + ([
                     '    if (q.armed) {',
                     '        vt_layer_rt::Same now(q.set);',
                 ] + marksmod.test_lines(s, name) + [
@@ -529,6 +537,7 @@ class Layer:
                     '        }',
                     '        ++q.woke;',
                     '    }',
+                ] if s.block not in self.resting else restingmod.woke_lines()) + [
                     '    l.skippedLast &= ~%s;' % bit,
                 ] + ['    ' + x for x in marksmod.run_mark(self, s.block)] + [
                     '    vt_layer_rt::Store before(q.set);',
@@ -655,6 +664,8 @@ class Layer:
             return memomod.call_lines(self, block)
         if s.mode == 'held':
             return heldmod.call_lines(self, block, plain_call)
+        if block in self.resting:
+            return restingmod.call_lines(self, block)
         g = self.group_of.get(block)
         out = []
         if g is not None and g.first == block:

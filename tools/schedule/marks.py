@@ -77,7 +77,8 @@ def prepare(layer, trigger_of):
     readers = []
     for s in layer.steps:
         s.marked, s.unmarked, s.mark = [], list(s.reads), None
-        if s.mode == 'idle' and s.block not in layer.group_of:
+        # A step with a reset orders and tests its reads inline in the pass (resting.py): no marks.
+        if s.mode == 'idle' and s.block not in layer.group_of and s.block not in getattr(layer, 'resting', {}):
             s.unmarked, s.marked, writers = _split(layer, s.reads, {s.block})
             if s.marked:
                 readers.append((s, writers))

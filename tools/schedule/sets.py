@@ -14,6 +14,8 @@ Declarations: one file per design in tools/schedule/designs/ (`*.sets`); `#` sta
     reads  apb0.uart[k].uart_reg_index .. uart_reg_wdata
     reads  tb.uart_rxd bit k            a bit select (of every element, for an array)
     reads  apb0.apb_pwrite if apb0.uart_psel[k]   read under a condition (0 while it is 0)
+    reads  core.local_dev_addr[k] if core.fft_reg_hit[k]   (again with another condition: it counts
+                                        while either holds, each line a value of its own)
     reads  core.amo_result moves        a memo step's read that a pass with no edge may move
     writes apb0.uart_irq_vec bit k
     writes apb0.timer{w}_ch_oe copy 0   a line for one copy only
@@ -29,7 +31,8 @@ writes that bit); a member among both its reads and its writes is one it reads a
 others write too (a reset value it stores). The declared writers of a member are all its writers in the
 pass (the generator leaves out of a group's test what only the group's steps write); code outside the
 pass that writes a declared member (a settle, a test's fixture) calls vt_layer::invalidate. A condition
-member must be among the step's reads (or be a held step's reset).
+member must be among the step's reads or own (a register of its own: as its last run left it while
+it skips), or be a held step's reset.
 
 Modes:
   idle          skipped while its reads are what they were after a run that changed none of its sets
@@ -41,6 +44,8 @@ Modes:
                 edge only its reads marked `moves` (written by an always-run step, by a step after it in
                 the pass or by the host: the others can move only at an edge) and, when it has reads not
                 so marked, runs at every pass with an edge; a memo step owns nothing
+  idle RESET    idle, and while RESET (a member among its reads, active low) is 0 only its reads that
+                count in reset are compared, inline in the pass (its reads `if RESET` are 0 there) (resting.py)
   held RESET    skipped while RESET (a member, active low) stays 0 and its reads are what they were at a
                 run in reset that changed none of its own and writes: a read `if RESET` counts only
                 out of reset (left out), and a read that held steps alone write is followed by their
@@ -454,7 +459,7 @@ def design_steps(design, k, body, filename, resolver):
                 raise SetsError('%s: a step is "step BLOCK MODE" (modes: %s)' % (where, ', '.join(MODES)))
             follows = m.group(3).split()
             reset = None
-            if m.group(2) == 'held':
+            if m.group(2) == 'held' or (m.group(2) == 'idle' and follows):
                 reset = held_reset(follows, resolver, k, where)
                 follows = []
             if (m.group(2) == 'follow') != bool(follows):
@@ -506,13 +511,15 @@ def check_step(s):
     for kind in ('reads', 'own', 'writes'):
         for mem in getattr(s, kind):
             key = (mem.instance, mem.path, mem.bit)
+            if kind == 'reads' and mem.cond is not None:
+                key += (mem.cond.key(),)  # one read under several conditions: it counts while any holds
             if key in seen and {kind, seen[key]} != {'reads', 'writes'}:
                 raise SetsError('%s: %s %r is also among its %s' % (s.where, kind, mem, seen[key]))
             seen[key] = kind
     for mem in s.reads + s.own + s.writes:
         if mem.cond is not None and not any(r.instance == mem.cond.instance and r.path == mem.cond.path
-                                            for r in s.reads + ([s.reset] if s.reset else [])):
-            raise SetsError('%s: the condition %r of %r is not among its reads' % (s.where, mem.cond, mem))
+                                            for r in s.reads + s.own + ([s.reset] if s.reset else [])):
+            raise SetsError('%s: the condition %r of %r is not among its reads or own' % (s.where, mem.cond, mem))
 
 
 # ---- Range membership against the last generation ----
