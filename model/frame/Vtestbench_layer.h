@@ -389,7 +389,7 @@ VT_LAYER_INLINE inline void heldReads_hart0_datapath(S* __restrict vlSymsp, V& v
     v(vlSymsp->core.ise_start[0]);
     v(vlSymsp->core.mem_tag_hit[0]);
     v((((vlSymsp->core.fft_bus_grant >> 0) & 1) ? vlSymsp->core.sys_bus_rdata[4] : std::uint32_t{0}));
-    v(static_cast<std::uint8_t>((vlSymsp->core.fft_bus_resp[2] >> 0) & 1));
+    v((((vlSymsp->core.fft_bus_grant >> 0) & 1) ? static_cast<std::uint8_t>((vlSymsp->core.fft_bus_resp[2] >> 0) & 1) : std::uint8_t{0}));
     v(vlSymsp->core.ise_burst_push[0]);
     v(vlSymsp->core.ise_burst_rx_count[0]);
     v(vlSymsp->core.ex_to_mem[0]);
@@ -441,7 +441,7 @@ VT_LAYER_INLINE inline void heldReads_hart1_datapath(S* __restrict vlSymsp, V& v
     v(vlSymsp->core.ise_start[1]);
     v(vlSymsp->core.mem_tag_hit[1]);
     v((((vlSymsp->core.fft_bus_grant >> 1) & 1) ? vlSymsp->core.sys_bus_rdata[4] : std::uint32_t{0}));
-    v(static_cast<std::uint8_t>((vlSymsp->core.fft_bus_resp[2] >> 1) & 1));
+    v((((vlSymsp->core.fft_bus_grant >> 1) & 1) ? static_cast<std::uint8_t>((vlSymsp->core.fft_bus_resp[2] >> 1) & 1) : std::uint8_t{0}));
     v(vlSymsp->core.ise_burst_push[1]);
     v(vlSymsp->core.ise_burst_rx_count[1]);
     v(vlSymsp->core.ex_to_mem[1]);
@@ -493,7 +493,7 @@ VT_LAYER_INLINE inline void heldReads_hart2_datapath(S* __restrict vlSymsp, V& v
     v(vlSymsp->core.ise_start[2]);
     v(vlSymsp->core.mem_tag_hit[2]);
     v((((vlSymsp->core.fft_bus_grant >> 2) & 1) ? vlSymsp->core.sys_bus_rdata[4] : std::uint32_t{0}));
-    v(static_cast<std::uint8_t>((vlSymsp->core.fft_bus_resp[2] >> 2) & 1));
+    v((((vlSymsp->core.fft_bus_grant >> 2) & 1) ? static_cast<std::uint8_t>((vlSymsp->core.fft_bus_resp[2] >> 2) & 1) : std::uint8_t{0}));
     v(vlSymsp->core.ise_burst_push[2]);
     v(vlSymsp->core.ise_burst_rx_count[2]);
     v(vlSymsp->core.ex_to_mem[2]);
@@ -545,7 +545,7 @@ VT_LAYER_INLINE inline void heldReads_hart3_datapath(S* __restrict vlSymsp, V& v
     v(vlSymsp->core.ise_start[3]);
     v(vlSymsp->core.mem_tag_hit[3]);
     v((((vlSymsp->core.fft_bus_grant >> 3) & 1) ? vlSymsp->core.sys_bus_rdata[4] : std::uint32_t{0}));
-    v(static_cast<std::uint8_t>((vlSymsp->core.fft_bus_resp[2] >> 3) & 1));
+    v((((vlSymsp->core.fft_bus_grant >> 3) & 1) ? static_cast<std::uint8_t>((vlSymsp->core.fft_bus_resp[2] >> 3) & 1) : std::uint8_t{0}));
     v(vlSymsp->core.ise_burst_push[3]);
     v(vlSymsp->core.ise_burst_rx_count[3]);
     v(vlSymsp->core.ex_to_mem[3]);
