@@ -76,6 +76,7 @@ void _multiclk__core__hart_viterbi_regs(Vtestbench__Syms* __restrict vlSymsp);
 void _sequent__core__fpu_arbiter(Vtestbench__Syms* __restrict vlSymsp);
 void _sequent__core__fpu_flags(Vtestbench__Syms* __restrict vlSymsp);
 void _sequent__core__hart_enable(Vtestbench__Syms* __restrict vlSymsp);
+void _sequent__core__hart_every_clock(Vtestbench__Syms* __restrict vlSymsp);
 void _sequent__core__hart_fft_read_mux(Vtestbench__Syms* __restrict vlSymsp);
 }  // namespace vt_each
 
@@ -291,9 +292,6 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             if (vt_layer_rt::heldReleased(vlSymsp->layer.hart0_datapath, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0]) || (!vt_layer::heldSkips_hart0_datapath(vlSymsp) && vt_layer::open_hart0_datapath(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart0_datapath(vlSymsp);
         }
         {  // pos hart_clk[0]
-            Vtestbench_processor_core::_sequent__core__hart0_every_clock(vlSymsp);
-        }
-        {  // pos hart_clk[0]
             if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart0_sample_lines, vlSymsp->layer.held_changes_sequent__core__hart0_sample_lines, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_sequent__core__hart0_sample_lines(vlSymsp);
             else if (!vt_layer::heldSkips_sequent__core__hart0_sample_lines(vlSymsp)) vt_layer::_sequent__core__hart0_sample_lines(vlSymsp);
         }
@@ -315,9 +313,6 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
         }
         {  // pos hart_clk[1]
             if (vt_layer_rt::heldReleased(vlSymsp->layer.hart1_datapath, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1]) || (!vt_layer::heldSkips_hart1_datapath(vlSymsp) && vt_layer::open_hart1_datapath(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart1_datapath(vlSymsp);
-        }
-        {  // pos hart_clk[1]
-            Vtestbench_processor_core::_sequent__core__hart1_every_clock(vlSymsp);
         }
         {  // pos hart_clk[1]
             if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart1_sample_lines, vlSymsp->layer.held_changes_sequent__core__hart1_sample_lines, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_sample_lines(vlSymsp);
@@ -343,9 +338,6 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             if (vt_layer_rt::heldReleased(vlSymsp->layer.hart2_datapath, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2]) || (!vt_layer::heldSkips_hart2_datapath(vlSymsp) && vt_layer::open_hart2_datapath(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart2_datapath(vlSymsp);
         }
         {  // pos hart_clk[2]
-            Vtestbench_processor_core::_sequent__core__hart2_every_clock(vlSymsp);
-        }
-        {  // pos hart_clk[2]
             if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart2_sample_lines, vlSymsp->layer.held_changes_sequent__core__hart2_sample_lines, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_sample_lines(vlSymsp);
             else if (!vt_layer::heldSkips_sequent__core__hart2_sample_lines(vlSymsp)) vt_layer::_sequent__core__hart2_sample_lines(vlSymsp);
         }
@@ -368,9 +360,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
         {  // pos hart_clk[3]
             if (vt_layer_rt::heldReleased(vlSymsp->layer.hart3_datapath, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3]) || (!vt_layer::heldSkips_hart3_datapath(vlSymsp) && vt_layer::open_hart3_datapath(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart3_datapath(vlSymsp);
         }
-        {  // pos hart_clk[3]
-            Vtestbench_processor_core::_sequent__core__hart3_every_clock(vlSymsp);
-        }
+        vt_each::_sequent__core__hart_every_clock(vlSymsp);  // copies 0-3
         {  // pos hart_clk[3]
             if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart3_sample_lines, vlSymsp->layer.held_changes_sequent__core__hart3_sample_lines, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_sample_lines(vlSymsp);
             else if (!vt_layer::heldSkips_sequent__core__hart3_sample_lines(vlSymsp)) vt_layer::_sequent__core__hart3_sample_lines(vlSymsp);
@@ -1689,9 +1679,6 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::heldReleased(vlSymsp->layer.hart0_datapath, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0]) || (!vt_layer::heldSkips_hart0_datapath(vlSymsp) && vt_layer::open_hart0_datapath(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart0_datapath(vlSymsp);
             }
             if (rise & 0x8ULL) {  // pos hart_clk[0]
-                Vtestbench_processor_core::_sequent__core__hart0_every_clock(vlSymsp);
-            }
-            if (rise & 0x8ULL) {  // pos hart_clk[0]
                 if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart0_sample_lines, vlSymsp->layer.held_changes_sequent__core__hart0_sample_lines, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_sequent__core__hart0_sample_lines(vlSymsp);
                 else if (!vt_layer::heldSkips_sequent__core__hart0_sample_lines(vlSymsp)) vt_layer::_sequent__core__hart0_sample_lines(vlSymsp);
             }
@@ -1713,9 +1700,6 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             }
             if (rise & 0x10ULL) {  // pos hart_clk[1]
                 if (vt_layer_rt::heldReleased(vlSymsp->layer.hart1_datapath, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1]) || (!vt_layer::heldSkips_hart1_datapath(vlSymsp) && vt_layer::open_hart1_datapath(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart1_datapath(vlSymsp);
-            }
-            if (rise & 0x10ULL) {  // pos hart_clk[1]
-                Vtestbench_processor_core::_sequent__core__hart1_every_clock(vlSymsp);
             }
             if (rise & 0x10ULL) {  // pos hart_clk[1]
                 if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart1_sample_lines, vlSymsp->layer.held_changes_sequent__core__hart1_sample_lines, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_sample_lines(vlSymsp);
@@ -1741,9 +1725,6 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::heldReleased(vlSymsp->layer.hart2_datapath, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2]) || (!vt_layer::heldSkips_hart2_datapath(vlSymsp) && vt_layer::open_hart2_datapath(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart2_datapath(vlSymsp);
             }
             if (rise & 0x20ULL) {  // pos hart_clk[2]
-                Vtestbench_processor_core::_sequent__core__hart2_every_clock(vlSymsp);
-            }
-            if (rise & 0x20ULL) {  // pos hart_clk[2]
                 if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart2_sample_lines, vlSymsp->layer.held_changes_sequent__core__hart2_sample_lines, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_sample_lines(vlSymsp);
                 else if (!vt_layer::heldSkips_sequent__core__hart2_sample_lines(vlSymsp)) vt_layer::_sequent__core__hart2_sample_lines(vlSymsp);
             }
@@ -1765,6 +1746,15 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             }
             if (rise & 0x40ULL) {  // pos hart_clk[3]
                 if (vt_layer_rt::heldReleased(vlSymsp->layer.hart3_datapath, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3]) || (!vt_layer::heldSkips_hart3_datapath(vlSymsp) && vt_layer::open_hart3_datapath(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart3_datapath(vlSymsp);
+            }
+            if (rise & 0x8ULL) {  // pos hart_clk[0]
+                Vtestbench_processor_core::_sequent__core__hart0_every_clock(vlSymsp);
+            }
+            if (rise & 0x10ULL) {  // pos hart_clk[1]
+                Vtestbench_processor_core::_sequent__core__hart1_every_clock(vlSymsp);
+            }
+            if (rise & 0x20ULL) {  // pos hart_clk[2]
+                Vtestbench_processor_core::_sequent__core__hart2_every_clock(vlSymsp);
             }
             if (rise & 0x40ULL) {  // pos hart_clk[3]
                 Vtestbench_processor_core::_sequent__core__hart3_every_clock(vlSymsp);

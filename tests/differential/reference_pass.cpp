@@ -143,9 +143,6 @@ void vt_reference::pass(Vtestbench__Syms* __restrict vlSymsp) {
         Vtestbench_processor_core::_sequent__core__hart0_datapath(vlSymsp);
     }
     if ((core.hart_clk[0] & ~t->__Vclklast__hart_clk[0])) {
-        Vtestbench_processor_core::_sequent__core__hart0_every_clock(vlSymsp);
-    }
-    if ((core.hart_clk[0] & ~t->__Vclklast__hart_clk[0])) {
         Vtestbench_processor_core::_sequent__core__hart0_sample_lines(vlSymsp);
     }
     if ((core.hart_clk[0] & ~t->__Vclklast__hart_clk[0]) | (~t->__VinpClk__hart_fft_rstn[0] & t->__Vclklast__hart_fft_rstn[0])) {
@@ -165,9 +162,6 @@ void vt_reference::pass(Vtestbench__Syms* __restrict vlSymsp) {
     }
     if ((core.hart_clk[1] & ~t->__Vclklast__hart_clk[1])) {
         Vtestbench_processor_core::_sequent__core__hart1_datapath(vlSymsp);
-    }
-    if ((core.hart_clk[1] & ~t->__Vclklast__hart_clk[1])) {
-        Vtestbench_processor_core::_sequent__core__hart1_every_clock(vlSymsp);
     }
     if ((core.hart_clk[1] & ~t->__Vclklast__hart_clk[1])) {
         Vtestbench_processor_core::_sequent__core__hart1_sample_lines(vlSymsp);
@@ -191,9 +185,6 @@ void vt_reference::pass(Vtestbench__Syms* __restrict vlSymsp) {
         Vtestbench_processor_core::_sequent__core__hart2_datapath(vlSymsp);
     }
     if ((core.hart_clk[2] & ~t->__Vclklast__hart_clk[2])) {
-        Vtestbench_processor_core::_sequent__core__hart2_every_clock(vlSymsp);
-    }
-    if ((core.hart_clk[2] & ~t->__Vclklast__hart_clk[2])) {
         Vtestbench_processor_core::_sequent__core__hart2_sample_lines(vlSymsp);
     }
     if ((core.hart_clk[2] & ~t->__Vclklast__hart_clk[2]) | (~t->__VinpClk__hart_fft_rstn[2] & t->__Vclklast__hart_fft_rstn[2])) {
@@ -213,6 +204,15 @@ void vt_reference::pass(Vtestbench__Syms* __restrict vlSymsp) {
     }
     if ((core.hart_clk[3] & ~t->__Vclklast__hart_clk[3])) {
         Vtestbench_processor_core::_sequent__core__hart3_datapath(vlSymsp);
+    }
+    if ((core.hart_clk[0] & ~t->__Vclklast__hart_clk[0])) {
+        Vtestbench_processor_core::_sequent__core__hart0_every_clock(vlSymsp);
+    }
+    if ((core.hart_clk[1] & ~t->__Vclklast__hart_clk[1])) {
+        Vtestbench_processor_core::_sequent__core__hart1_every_clock(vlSymsp);
+    }
+    if ((core.hart_clk[2] & ~t->__Vclklast__hart_clk[2])) {
+        Vtestbench_processor_core::_sequent__core__hart2_every_clock(vlSymsp);
     }
     if ((core.hart_clk[3] & ~t->__Vclklast__hart_clk[3])) {
         Vtestbench_processor_core::_sequent__core__hart3_every_clock(vlSymsp);
