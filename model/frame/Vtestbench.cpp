@@ -60,7 +60,6 @@ void Vtestbench::_eval_initial(Vtestbench__Syms* __restrict vlSymsp) {
 void Vtestbench::_eval_settle(Vtestbench__Syms* __restrict vlSymsp) {
     Vtestbench* const __restrict t = vlSymsp->TOPp;
     vt_layer::invalidate(vlSymsp->layer);  // the settle writes anywhere: every declared step runs next
-    vt_hart_quiet::settled(vlSymsp);  // and may move the held harts' sample-stream sources (hart/hart_quiet.h)
     Vtestbench_amba_apb0_peripherals::_settle__apb0__peripheral_outputs(vlSymsp);
     _settle__top__output_ports(vlSymsp);
     Vtestbench_processor_core::_settle__core__comb_logic(vlSymsp);

@@ -23,7 +23,6 @@
 #include "debug/ocd_quiet.h"
 #include "frame/edge_copies.h"
 #include "hart/decode_memo.h"
-#include "hart/hart_quiet.h"
 #include "hart/mac_stage_record.h"
 #include "hart/pmp_memo.h"
 #include "memory/bank_read_record.h"
@@ -66,8 +65,6 @@ public:
     UnitCmdRecord unitCmds = {};
     // The pass's record of the FPUs with no operation (not model state: see fpu/fpu_quiet.h).
     FpuQuiet fpuQuiet = {};
-    // The pass's record of the blocks of harts held in reset (not model state: see hart/hart_quiet.h).
-    HartQuiet hartQuiet = {};
     // The activity layer's records of the declared steps (not model state: see frame/Vtestbench_layer.h).
     VtLayer layer = {};
     // The pass's record of the sample capture unit's idle edge (not model state: see apb/apb_quiet.h).

@@ -10,7 +10,6 @@
 
 #include "Vtestbench.h"
 #include "Vtestbench__Syms.h"
-#include "hart/hart_quiet_checks.h"
 #include "Vtestbench_layer.h"
 
 namespace {
@@ -77,6 +76,7 @@ void _multiclk__core__hart_viterbi_regs(Vtestbench__Syms* __restrict vlSymsp);
 void _sequent__core__fpu_arbiter(Vtestbench__Syms* __restrict vlSymsp);
 void _sequent__core__fpu_flags(Vtestbench__Syms* __restrict vlSymsp);
 void _sequent__core__hart_enable(Vtestbench__Syms* __restrict vlSymsp);
+void _sequent__core__hart_every_clock(Vtestbench__Syms* __restrict vlSymsp);
 void _sequent__core__hart_fft_read_mux(Vtestbench__Syms* __restrict vlSymsp);
 }  // namespace vt_each
 
@@ -93,7 +93,6 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
     std::uint64_t rise = 0;
     std::uint64_t fall = 0;
     unsigned skipUnits = 0;  // bit u: unit u is quiet, its blocks are skipped in this pass
-    bool skipHart_datapath[4] = {};  // the hart is held in reset: the group's blocks are skipped
     t->sim_finish = core.finish_flag;
     Vtestbench_processor_core::_combo__core__clock_fanout(vlSymsp);
     Vtestbench_amba_apb0_peripherals::_combo__apb0__peripheral_clocks(vlSymsp);
@@ -181,8 +180,6 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
     }
     // Every clock of the main clock's family rose: a trigger with one of them fires.
     const bool clockPass = (rise & 0x7ffffffaULL) == 0x7ffffffaULL;
-    // Harts held in reset (hart/hart_quiet.h): only their blocks are checked for a skip.
-    const unsigned heldHarts = (rise | fall) ? vt_hart_quiet::open(vlSymsp) : 0u;
     if (clockPass) {
         // A clock pass: the triggers with a clock of the family fire without a test.
         if (rise & 0x1ULL) {  // pos finish_flag
@@ -289,18 +286,20 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             }
         }
         {  // pos hart_clk[0], neg hart_mem_rstn[0]
-            if (vt_layer_rt::heldReleased(vlSymsp->layer.hart0_mem, vlSymsp->layer.held_changes_sequent__core__hart0_pipeline, vlSymsp->core.hart_mem_rstn[0]) || (!vt_layer::heldSkips_hart0_mem(vlSymsp) && vt_layer::open_hart0_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart0_mem_entry_select(vlSymsp);
+            if (vt_layer_rt::heldReleased(vlSymsp->layer.hart0_mem, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_mem_rstn[0]) || (!vt_layer::heldSkips_hart0_mem(vlSymsp) && vt_layer::open_hart0_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart0_mem_entry_select(vlSymsp);
         }
         {  // pos hart_clk[0]
-            skipHart_datapath[0] = (heldHarts & 0x1u) && vt_hart_quiet::datapathHeld(vlSymsp, 0);
-            if (!skipHart_datapath[0]) Vtestbench_processor_core::_sequent__core__hart0_datapath(vlSymsp);
-            else hart_datapath_every_clock(vlSymsp, 0);
+            if (vt_layer_rt::heldReleased(vlSymsp->layer.hart0_datapath, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0]) || (!vt_layer::heldSkips_hart0_datapath(vlSymsp) && vt_layer::open_hart0_datapath(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart0_datapath(vlSymsp);
+        }
+        {  // pos hart_clk[0]
+            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart0_sample_lines, vlSymsp->layer.held_changes_sequent__core__hart0_sample_lines, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_sequent__core__hart0_sample_lines(vlSymsp);
+            else if (!vt_layer::heldSkips_sequent__core__hart0_sample_lines(vlSymsp)) vt_layer::_sequent__core__hart0_sample_lines(vlSymsp);
         }
         {  // pos hart_clk[0], neg hart_fft_rstn[0]
             if (!vt_layer::restingSkips_sequent__core__hart0_fft(vlSymsp)) vt_layer::_sequent__core__hart0_fft(vlSymsp);
         }
         {  // pos hart_clk[0], neg hart_rstn[0]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart0_pipeline, vlSymsp->layer.held_changes_sequent__core__hart0_pipeline, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_sequent__core__hart0_pipeline(vlSymsp);
+            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart0_pipeline, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_sequent__core__hart0_pipeline(vlSymsp);
             else if (!vt_layer::heldSkips_sequent__core__hart0_pipeline(vlSymsp)) vt_layer::_sequent__core__hart0_pipeline(vlSymsp);
         }
         {  // pos hart_clk[0], neg hart_ise_rstn[0]
@@ -310,18 +309,20 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_sequent__core__hart0_viterbi(vlSymsp);
         }
         {  // pos hart_clk[1], neg hart_mem_rstn[1]
-            if (vt_layer_rt::heldReleased(vlSymsp->layer.hart1_mem, vlSymsp->layer.held_changes_sequent__core__hart1_pipeline, vlSymsp->core.hart_mem_rstn[1]) || (!vt_layer::heldSkips_hart1_mem(vlSymsp) && vt_layer::open_hart1_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart1_mem_entry_select(vlSymsp);
+            if (vt_layer_rt::heldReleased(vlSymsp->layer.hart1_mem, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_mem_rstn[1]) || (!vt_layer::heldSkips_hart1_mem(vlSymsp) && vt_layer::open_hart1_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart1_mem_entry_select(vlSymsp);
         }
         {  // pos hart_clk[1]
-            skipHart_datapath[1] = (heldHarts & 0x2u) && vt_hart_quiet::datapathHeld(vlSymsp, 1);
-            if (!skipHart_datapath[1]) Vtestbench_processor_core::_sequent__core__hart1_datapath(vlSymsp);
-            else hart_datapath_every_clock(vlSymsp, 1);
+            if (vt_layer_rt::heldReleased(vlSymsp->layer.hart1_datapath, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1]) || (!vt_layer::heldSkips_hart1_datapath(vlSymsp) && vt_layer::open_hart1_datapath(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart1_datapath(vlSymsp);
+        }
+        {  // pos hart_clk[1]
+            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart1_sample_lines, vlSymsp->layer.held_changes_sequent__core__hart1_sample_lines, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_sample_lines(vlSymsp);
+            else if (!vt_layer::heldSkips_sequent__core__hart1_sample_lines(vlSymsp)) vt_layer::_sequent__core__hart1_sample_lines(vlSymsp);
         }
         {  // pos hart_clk[1], neg hart_fft_rstn[1]
             if (!vt_layer::restingSkips_sequent__core__hart1_fft(vlSymsp)) vt_layer::_sequent__core__hart1_fft(vlSymsp);
         }
         {  // pos hart_clk[1], neg hart_rstn[1]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart1_pipeline, vlSymsp->layer.held_changes_sequent__core__hart1_pipeline, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_pipeline(vlSymsp);
+            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart1_pipeline, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_pipeline(vlSymsp);
             else if (!vt_layer::heldSkips_sequent__core__hart1_pipeline(vlSymsp)) vt_layer::_sequent__core__hart1_pipeline(vlSymsp);
         }
         {  // pos hart_clk[1], neg hart_ise_rstn[1]
@@ -331,18 +332,20 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_sequent__core__hart1_viterbi(vlSymsp);
         }
         {  // pos hart_clk[2], neg hart_mem_rstn[2]
-            if (vt_layer_rt::heldReleased(vlSymsp->layer.hart2_mem, vlSymsp->layer.held_changes_sequent__core__hart2_pipeline, vlSymsp->core.hart_mem_rstn[2]) || (!vt_layer::heldSkips_hart2_mem(vlSymsp) && vt_layer::open_hart2_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart2_mem_entry_select(vlSymsp);
+            if (vt_layer_rt::heldReleased(vlSymsp->layer.hart2_mem, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_mem_rstn[2]) || (!vt_layer::heldSkips_hart2_mem(vlSymsp) && vt_layer::open_hart2_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart2_mem_entry_select(vlSymsp);
         }
         {  // pos hart_clk[2]
-            skipHart_datapath[2] = (heldHarts & 0x4u) && vt_hart_quiet::datapathHeld(vlSymsp, 2);
-            if (!skipHart_datapath[2]) Vtestbench_processor_core::_sequent__core__hart2_datapath(vlSymsp);
-            else hart_datapath_every_clock(vlSymsp, 2);
+            if (vt_layer_rt::heldReleased(vlSymsp->layer.hart2_datapath, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2]) || (!vt_layer::heldSkips_hart2_datapath(vlSymsp) && vt_layer::open_hart2_datapath(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart2_datapath(vlSymsp);
+        }
+        {  // pos hart_clk[2]
+            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart2_sample_lines, vlSymsp->layer.held_changes_sequent__core__hart2_sample_lines, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_sample_lines(vlSymsp);
+            else if (!vt_layer::heldSkips_sequent__core__hart2_sample_lines(vlSymsp)) vt_layer::_sequent__core__hart2_sample_lines(vlSymsp);
         }
         {  // pos hart_clk[2], neg hart_fft_rstn[2]
             if (!vt_layer::restingSkips_sequent__core__hart2_fft(vlSymsp)) vt_layer::_sequent__core__hart2_fft(vlSymsp);
         }
         {  // pos hart_clk[2], neg hart_rstn[2]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart2_pipeline, vlSymsp->layer.held_changes_sequent__core__hart2_pipeline, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_pipeline(vlSymsp);
+            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart2_pipeline, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_pipeline(vlSymsp);
             else if (!vt_layer::heldSkips_sequent__core__hart2_pipeline(vlSymsp)) vt_layer::_sequent__core__hart2_pipeline(vlSymsp);
         }
         {  // pos hart_clk[2], neg hart_ise_rstn[2]
@@ -352,18 +355,21 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_sequent__core__hart2_viterbi(vlSymsp);
         }
         {  // pos hart_clk[3], neg hart_mem_rstn[3]
-            if (vt_layer_rt::heldReleased(vlSymsp->layer.hart3_mem, vlSymsp->layer.held_changes_hart3_mem, vlSymsp->core.hart_mem_rstn[3]) || (!vt_layer::heldSkips_hart3_mem(vlSymsp) && vt_layer::open_hart3_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart3_mem_entry_select(vlSymsp);
+            if (vt_layer_rt::heldReleased(vlSymsp->layer.hart3_mem, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_mem_rstn[3]) || (!vt_layer::heldSkips_hart3_mem(vlSymsp) && vt_layer::open_hart3_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart3_mem_entry_select(vlSymsp);
         }
         {  // pos hart_clk[3]
-            skipHart_datapath[3] = (heldHarts & 0x8u) && vt_hart_quiet::datapathHeld(vlSymsp, 3);
-            if (!skipHart_datapath[3]) Vtestbench_processor_core::_sequent__core__hart3_datapath(vlSymsp);
-            else hart_datapath_every_clock(vlSymsp, 3);
+            if (vt_layer_rt::heldReleased(vlSymsp->layer.hart3_datapath, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3]) || (!vt_layer::heldSkips_hart3_datapath(vlSymsp) && vt_layer::open_hart3_datapath(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart3_datapath(vlSymsp);
+        }
+        vt_each::_sequent__core__hart_every_clock(vlSymsp);  // copies 0-3
+        {  // pos hart_clk[3]
+            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart3_sample_lines, vlSymsp->layer.held_changes_sequent__core__hart3_sample_lines, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_sample_lines(vlSymsp);
+            else if (!vt_layer::heldSkips_sequent__core__hart3_sample_lines(vlSymsp)) vt_layer::_sequent__core__hart3_sample_lines(vlSymsp);
         }
         {  // pos hart_clk[3], neg hart_fft_rstn[3]
             if (!vt_layer::restingSkips_sequent__core__hart3_fft(vlSymsp)) vt_layer::_sequent__core__hart3_fft(vlSymsp);
         }
         {  // pos hart_clk[3], neg hart_rstn[3]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart3_pipeline, vlSymsp->layer.held_changes_hart3_mem, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_pipeline(vlSymsp);
+            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart3_pipeline, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_pipeline(vlSymsp);
             else if (!vt_layer::heldSkips_sequent__core__hart3_pipeline(vlSymsp)) vt_layer::_sequent__core__hart3_pipeline(vlSymsp);
         }
         {  // pos hart_clk[3], neg hart_ise_rstn[3]
@@ -577,13 +583,16 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             }
         }
         {  // pos hart_clk[0]
-            if (!skipHart_datapath[0]) Vtestbench_processor_core::_sequent__core__hart0_datapath_post(vlSymsp);
+            if (!vlSymsp->layer.hart0_datapath.quiet) {
+                Vtestbench_processor_core::_sequent__core__hart0_datapath_post(vlSymsp);
+                vt_layer::close_hart0_datapath(vlSymsp);
+            }
         }
         {  // pos clk, pos hart_clk[0], neg hart_rstn[0]
             Vtestbench_processor_core::_multiclk__core__hart0_pmp_fetch_check(vlSymsp);
         }
         {  // pos hart_clk[0], neg hart_rstn[0]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart0_decode, vlSymsp->layer.held_changes_sequent__core__hart0_pipeline, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_sequent__core__hart0_decode(vlSymsp);
+            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart0_decode, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_sequent__core__hart0_decode(vlSymsp);
             else if (!vt_layer::heldSkips_sequent__core__hart0_decode(vlSymsp)) vt_layer::_sequent__core__hart0_decode(vlSymsp);
         }
         {  // pos hart_clk[0], neg hart_rstn[0], neg hart_ise_rstn[0]
@@ -596,13 +605,16 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             }
         }
         {  // pos hart_clk[1]
-            if (!skipHart_datapath[1]) Vtestbench_processor_core::_sequent__core__hart1_datapath_post(vlSymsp);
+            if (!vlSymsp->layer.hart1_datapath.quiet) {
+                Vtestbench_processor_core::_sequent__core__hart1_datapath_post(vlSymsp);
+                vt_layer::close_hart1_datapath(vlSymsp);
+            }
         }
         {  // pos clk, pos hart_clk[1], neg hart_rstn[1]
             Vtestbench_processor_core::_multiclk__core__hart1_pmp_fetch_check(vlSymsp);
         }
         {  // pos hart_clk[1], neg hart_rstn[1]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart1_decode, vlSymsp->layer.held_changes_sequent__core__hart1_pipeline, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_decode(vlSymsp);
+            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart1_decode, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_decode(vlSymsp);
             else if (!vt_layer::heldSkips_sequent__core__hart1_decode(vlSymsp)) vt_layer::_sequent__core__hart1_decode(vlSymsp);
         }
         {  // pos hart_clk[1], neg hart_rstn[1], neg hart_ise_rstn[1]
@@ -615,13 +627,16 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             }
         }
         {  // pos hart_clk[2]
-            if (!skipHart_datapath[2]) Vtestbench_processor_core::_sequent__core__hart2_datapath_post(vlSymsp);
+            if (!vlSymsp->layer.hart2_datapath.quiet) {
+                Vtestbench_processor_core::_sequent__core__hart2_datapath_post(vlSymsp);
+                vt_layer::close_hart2_datapath(vlSymsp);
+            }
         }
         {  // pos clk, pos hart_clk[2], neg hart_rstn[2]
             Vtestbench_processor_core::_multiclk__core__hart2_pmp_fetch_check(vlSymsp);
         }
         {  // pos hart_clk[2], neg hart_rstn[2]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart2_decode, vlSymsp->layer.held_changes_sequent__core__hart2_pipeline, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_decode(vlSymsp);
+            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart2_decode, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_decode(vlSymsp);
             else if (!vt_layer::heldSkips_sequent__core__hart2_decode(vlSymsp)) vt_layer::_sequent__core__hart2_decode(vlSymsp);
         }
         {  // pos hart_clk[2], neg hart_rstn[2], neg hart_ise_rstn[2]
@@ -640,7 +655,10 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_multiclk__core__fpu_operand_regs(vlSymsp);
         }
         {  // pos hart_clk[3]
-            if (!skipHart_datapath[3]) Vtestbench_processor_core::_sequent__core__hart3_datapath_post(vlSymsp);
+            if (!vlSymsp->layer.hart3_datapath.quiet) {
+                Vtestbench_processor_core::_sequent__core__hart3_datapath_post(vlSymsp);
+                vt_layer::close_hart3_datapath(vlSymsp);
+            }
         }
         {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_fft_rstn[0], neg hart_fft_rstn[1], neg hart_fft_rstn[2], neg hart_fft_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart_fft_bus_pack(vlSymsp);
@@ -661,7 +679,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_amba_apb0_peripherals::_sequent__apb0__slave_psel(vlSymsp);
         }
         {  // pos hart_clk[3], neg hart_rstn[3]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart3_decode, vlSymsp->layer.held_changes_hart3_mem, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_decode(vlSymsp);
+            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart3_decode, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_decode(vlSymsp);
             else if (!vt_layer::heldSkips_sequent__core__hart3_decode(vlSymsp)) vt_layer::_sequent__core__hart3_decode(vlSymsp);
         }
         {  // pos hart_clk[3], neg hart_rstn[3], neg hart_ise_rstn[3]
@@ -887,15 +905,15 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_multiclk__core__hart2_pmp_data_check(vlSymsp);
         }
         {  // pos hart_clk[0], neg hart_rstn[0]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart0_request_export, vlSymsp->layer.held_changes_sequent__core__hart0_pipeline, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_sequent__core__hart0_request_export(vlSymsp);
+            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart0_request_export, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_sequent__core__hart0_request_export(vlSymsp);
             else if (!vt_layer::heldSkips_sequent__core__hart0_request_export(vlSymsp)) vt_layer::_sequent__core__hart0_request_export(vlSymsp);
         }
         {  // pos hart_clk[1], neg hart_rstn[1]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart1_request_export, vlSymsp->layer.held_changes_sequent__core__hart1_pipeline, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_request_export(vlSymsp);
+            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart1_request_export, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_request_export(vlSymsp);
             else if (!vt_layer::heldSkips_sequent__core__hart1_request_export(vlSymsp)) vt_layer::_sequent__core__hart1_request_export(vlSymsp);
         }
         {  // pos hart_clk[2], neg hart_rstn[2]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart2_request_export, vlSymsp->layer.held_changes_sequent__core__hart2_pipeline, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_request_export(vlSymsp);
+            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart2_request_export, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_request_export(vlSymsp);
             else if (!vt_layer::heldSkips_sequent__core__hart2_request_export(vlSymsp)) vt_layer::_sequent__core__hart2_request_export(vlSymsp);
         }
         {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
@@ -992,26 +1010,26 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             vt_layer::_sequent__sim__bank_22b_and_1024w_wdata_unpack(vlSymsp);
         }
         {  // pos hart_clk[3], neg hart_rstn[3]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart3_request_export, vlSymsp->layer.held_changes_hart3_mem, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_request_export(vlSymsp);
+            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart3_request_export, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_request_export(vlSymsp);
             else if (!vt_layer::heldSkips_sequent__core__hart3_request_export(vlSymsp)) vt_layer::_sequent__core__hart3_request_export(vlSymsp);
         }
         {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1]
             Vtestbench_processor_core::_multiclk__core__fpu_status_unpack(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, pos hart_clk[0], neg hart_rstn[0]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart0_next_pc, vlSymsp->layer.held_changes_sequent__core__hart0_pipeline, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_next_pc(vlSymsp);
+            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart0_next_pc, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_next_pc(vlSymsp);
             else if (!vt_layer::heldSkips_multiclk__core__hart0_next_pc(vlSymsp)) vt_layer::_multiclk__core__hart0_next_pc(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, pos hart_clk[1], neg hart_rstn[1]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart1_next_pc, vlSymsp->layer.held_changes_sequent__core__hart1_pipeline, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_next_pc(vlSymsp);
+            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart1_next_pc, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_next_pc(vlSymsp);
             else if (!vt_layer::heldSkips_multiclk__core__hart1_next_pc(vlSymsp)) vt_layer::_multiclk__core__hart1_next_pc(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, pos hart_clk[2], neg hart_rstn[2]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart2_next_pc, vlSymsp->layer.held_changes_sequent__core__hart2_pipeline, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_next_pc(vlSymsp);
+            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart2_next_pc, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_next_pc(vlSymsp);
             else if (!vt_layer::heldSkips_multiclk__core__hart2_next_pc(vlSymsp)) vt_layer::_multiclk__core__hart2_next_pc(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, pos hart_clk[3], neg hart_rstn[3]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart3_next_pc, vlSymsp->layer.held_changes_hart3_mem, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_next_pc(vlSymsp);
+            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart3_next_pc, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_next_pc(vlSymsp);
             else if (!vt_layer::heldSkips_multiclk__core__hart3_next_pc(vlSymsp)) vt_layer::_multiclk__core__hart3_next_pc(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg ext_rstn, neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3]
@@ -1025,35 +1043,35 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
         }
         vt_each::_multiclk__core__hart_fp_operand_bypass(vlSymsp);  // copies 0-3
         {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart0_local_ram_index, vlSymsp->layer.held_changes_sequent__core__hart0_pipeline, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_local_ram_index(vlSymsp);
+            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart0_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_local_ram_index(vlSymsp);
             else if (!vt_layer::heldSkips_multiclk__core__hart0_local_ram_index(vlSymsp)) vt_layer::_multiclk__core__hart0_local_ram_index(vlSymsp);
         }
         {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[1]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart1_local_ram_index, vlSymsp->layer.held_changes_sequent__core__hart1_pipeline, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_local_ram_index(vlSymsp);
+            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart1_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_local_ram_index(vlSymsp);
             else if (!vt_layer::heldSkips_multiclk__core__hart1_local_ram_index(vlSymsp)) vt_layer::_multiclk__core__hart1_local_ram_index(vlSymsp);
         }
         {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[2]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart2_local_ram_index, vlSymsp->layer.held_changes_sequent__core__hart2_pipeline, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_local_ram_index(vlSymsp);
+            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart2_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_local_ram_index(vlSymsp);
             else if (!vt_layer::heldSkips_multiclk__core__hart2_local_ram_index(vlSymsp)) vt_layer::_multiclk__core__hart2_local_ram_index(vlSymsp);
         }
         {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[3]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart3_local_ram_index, vlSymsp->layer.held_changes_hart3_mem, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_local_ram_index(vlSymsp);
+            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart3_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_local_ram_index(vlSymsp);
             else if (!vt_layer::heldSkips_multiclk__core__hart3_local_ram_index(vlSymsp)) vt_layer::_multiclk__core__hart3_local_ram_index(vlSymsp);
         }
         {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart0_issue_enable, vlSymsp->layer.held_changes_sequent__core__hart0_pipeline, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_issue_enable(vlSymsp);
+            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart0_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_issue_enable(vlSymsp);
             else if (!vt_layer::heldSkips_multiclk__core__hart0_issue_enable(vlSymsp)) vt_layer::_multiclk__core__hart0_issue_enable(vlSymsp);
         }
         {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart1_issue_enable, vlSymsp->layer.held_changes_sequent__core__hart1_pipeline, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_issue_enable(vlSymsp);
+            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart1_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_issue_enable(vlSymsp);
             else if (!vt_layer::heldSkips_multiclk__core__hart1_issue_enable(vlSymsp)) vt_layer::_multiclk__core__hart1_issue_enable(vlSymsp);
         }
         {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart2_issue_enable, vlSymsp->layer.held_changes_sequent__core__hart2_pipeline, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_issue_enable(vlSymsp);
+            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart2_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_issue_enable(vlSymsp);
             else if (!vt_layer::heldSkips_multiclk__core__hart2_issue_enable(vlSymsp)) vt_layer::_multiclk__core__hart2_issue_enable(vlSymsp);
         }
         {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart3_issue_enable, vlSymsp->layer.held_changes_hart3_mem, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_issue_enable(vlSymsp);
+            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart3_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_issue_enable(vlSymsp);
             else if (!vt_layer::heldSkips_multiclk__core__hart3_issue_enable(vlSymsp)) vt_layer::_multiclk__core__hart3_issue_enable(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[0], neg hart_fft_rstn[1], neg hart_fft_rstn[2], neg hart_fft_rstn[3]
@@ -1207,28 +1225,28 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_multiclk__core__hart_ram_index_pack(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart0_issue_ctrl, vlSymsp->layer.held_changes_sequent__core__hart0_pipeline, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_issue_ctrl(vlSymsp);
+            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart0_issue_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_issue_ctrl(vlSymsp);
             else if (!vt_layer::heldSkips_multiclk__core__hart0_issue_ctrl(vlSymsp)) vt_layer::_multiclk__core__hart0_issue_ctrl(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart0_stall_flags(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart1_issue_ctrl, vlSymsp->layer.held_changes_sequent__core__hart1_pipeline, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_issue_ctrl(vlSymsp);
+            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart1_issue_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_issue_ctrl(vlSymsp);
             else if (!vt_layer::heldSkips_multiclk__core__hart1_issue_ctrl(vlSymsp)) vt_layer::_multiclk__core__hart1_issue_ctrl(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart1_stall_flags(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart2_issue_ctrl, vlSymsp->layer.held_changes_sequent__core__hart2_pipeline, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_issue_ctrl(vlSymsp);
+            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart2_issue_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_issue_ctrl(vlSymsp);
             else if (!vt_layer::heldSkips_multiclk__core__hart2_issue_ctrl(vlSymsp)) vt_layer::_multiclk__core__hart2_issue_ctrl(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart2_stall_flags(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart3_issue_ctrl, vlSymsp->layer.held_changes_hart3_mem, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_issue_ctrl(vlSymsp);
+            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart3_issue_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_issue_ctrl(vlSymsp);
             else if (!vt_layer::heldSkips_multiclk__core__hart3_issue_ctrl(vlSymsp)) vt_layer::_multiclk__core__hart3_issue_ctrl(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
@@ -1358,28 +1376,28 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_multiclk__core__hart_exception_flags(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart0_alu_result, vlSymsp->layer.held_changes_sequent__core__hart0_pipeline, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_alu_result(vlSymsp);
+            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart0_alu_result, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_alu_result(vlSymsp);
             else if (!vt_layer::heldSkips_multiclk__core__hart0_alu_result(vlSymsp)) vt_layer::_multiclk__core__hart0_alu_result(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0]
             Vtestbench_processor_core::_multiclk__core__hart0_issue_valid(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart1_alu_result, vlSymsp->layer.held_changes_sequent__core__hart1_pipeline, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_alu_result(vlSymsp);
+            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart1_alu_result, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_alu_result(vlSymsp);
             else if (!vt_layer::heldSkips_multiclk__core__hart1_alu_result(vlSymsp)) vt_layer::_multiclk__core__hart1_alu_result(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1]
             Vtestbench_processor_core::_multiclk__core__hart1_issue_valid(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart2_alu_result, vlSymsp->layer.held_changes_sequent__core__hart2_pipeline, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_alu_result(vlSymsp);
+            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart2_alu_result, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_alu_result(vlSymsp);
             else if (!vt_layer::heldSkips_multiclk__core__hart2_alu_result(vlSymsp)) vt_layer::_multiclk__core__hart2_alu_result(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2]
             Vtestbench_processor_core::_multiclk__core__hart2_issue_valid(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart3_alu_result, vlSymsp->layer.held_changes_hart3_mem, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_alu_result(vlSymsp);
+            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart3_alu_result, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_alu_result(vlSymsp);
             else if (!vt_layer::heldSkips_multiclk__core__hart3_alu_result(vlSymsp)) vt_layer::_multiclk__core__hart3_alu_result(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
@@ -1447,63 +1465,63 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_multiclk__core__hart0_wb_select(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart0_commit_ctrl, vlSymsp->layer.held_changes_sequent__core__hart0_pipeline, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_commit_ctrl(vlSymsp);
+            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart0_commit_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_commit_ctrl(vlSymsp);
             else if (!vt_layer::heldSkips_multiclk__core__hart0_commit_ctrl(vlSymsp)) vt_layer::_multiclk__core__hart0_commit_ctrl(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart0_mem_request, vlSymsp->layer.held_changes_sequent__core__hart0_pipeline, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_mem_request(vlSymsp);
+            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart0_mem_request, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_mem_request(vlSymsp);
             else if (!vt_layer::heldSkips_multiclk__core__hart0_mem_request(vlSymsp)) vt_layer::_multiclk__core__hart0_mem_request(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1]
             Vtestbench_processor_core::_multiclk__core__hart1_wb_select(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart1_commit_ctrl, vlSymsp->layer.held_changes_sequent__core__hart1_pipeline, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_commit_ctrl(vlSymsp);
+            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart1_commit_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_commit_ctrl(vlSymsp);
             else if (!vt_layer::heldSkips_multiclk__core__hart1_commit_ctrl(vlSymsp)) vt_layer::_multiclk__core__hart1_commit_ctrl(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart1_mem_request, vlSymsp->layer.held_changes_sequent__core__hart1_pipeline, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_mem_request(vlSymsp);
+            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart1_mem_request, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_mem_request(vlSymsp);
             else if (!vt_layer::heldSkips_multiclk__core__hart1_mem_request(vlSymsp)) vt_layer::_multiclk__core__hart1_mem_request(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2]
             Vtestbench_processor_core::_multiclk__core__hart2_wb_select(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart2_commit_ctrl, vlSymsp->layer.held_changes_sequent__core__hart2_pipeline, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_commit_ctrl(vlSymsp);
+            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart2_commit_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_commit_ctrl(vlSymsp);
             else if (!vt_layer::heldSkips_multiclk__core__hart2_commit_ctrl(vlSymsp)) vt_layer::_multiclk__core__hart2_commit_ctrl(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart2_mem_request, vlSymsp->layer.held_changes_sequent__core__hart2_pipeline, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_mem_request(vlSymsp);
+            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart2_mem_request, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_mem_request(vlSymsp);
             else if (!vt_layer::heldSkips_multiclk__core__hart2_mem_request(vlSymsp)) vt_layer::_multiclk__core__hart2_mem_request(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart3_wb_select(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[3]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart3_commit_ctrl, vlSymsp->layer.held_changes_hart3_mem, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_commit_ctrl(vlSymsp);
+            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart3_commit_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_commit_ctrl(vlSymsp);
             else if (!vt_layer::heldSkips_multiclk__core__hart3_commit_ctrl(vlSymsp)) vt_layer::_multiclk__core__hart3_commit_ctrl(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[3]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart3_mem_request, vlSymsp->layer.held_changes_hart3_mem, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_mem_request(vlSymsp);
+            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart3_mem_request, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_mem_request(vlSymsp);
             else if (!vt_layer::heldSkips_multiclk__core__hart3_mem_request(vlSymsp)) vt_layer::_multiclk__core__hart3_mem_request(vlSymsp);
         }
         {  // pos clk, neg ext_rstn, neg periph_rstn
             Vtestbench_tlproc_simulator_top::_multiclk__simtop__reset_request(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart0_execute, vlSymsp->layer.held_changes_sequent__core__hart0_pipeline, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_execute(vlSymsp);
+            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart0_execute, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_execute(vlSymsp);
             else if (!vt_layer::heldSkips_multiclk__core__hart0_execute(vlSymsp)) vt_layer::_multiclk__core__hart0_execute(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart1_execute, vlSymsp->layer.held_changes_sequent__core__hart1_pipeline, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_execute(vlSymsp);
+            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart1_execute, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_execute(vlSymsp);
             else if (!vt_layer::heldSkips_multiclk__core__hart1_execute(vlSymsp)) vt_layer::_multiclk__core__hart1_execute(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart2_execute, vlSymsp->layer.held_changes_sequent__core__hart2_pipeline, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_execute(vlSymsp);
+            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart2_execute, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_execute(vlSymsp);
             else if (!vt_layer::heldSkips_multiclk__core__hart2_execute(vlSymsp)) vt_layer::_multiclk__core__hart2_execute(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[3], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart3_execute, vlSymsp->layer.held_changes_hart3_mem, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_execute(vlSymsp);
+            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart3_execute, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_execute(vlSymsp);
             else if (!vt_layer::heldSkips_multiclk__core__hart3_execute(vlSymsp)) vt_layer::_multiclk__core__hart3_execute(vlSymsp);
         }
         Vtestbench_processor_core::_combo__core__hazards_bus_arbiter(vlSymsp);
@@ -1655,18 +1673,20 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_sequent__core__aux_chan6_fifo_wptr(vlSymsp);
             }
             if ((rise & 0x8ULL) || (fall & 0x40000ULL)) {  // pos hart_clk[0], neg hart_mem_rstn[0]
-                if (vt_layer_rt::heldReleased(vlSymsp->layer.hart0_mem, vlSymsp->layer.held_changes_sequent__core__hart0_pipeline, vlSymsp->core.hart_mem_rstn[0]) || (!vt_layer::heldSkips_hart0_mem(vlSymsp) && vt_layer::open_hart0_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart0_mem_entry_select(vlSymsp);
+                if (vt_layer_rt::heldReleased(vlSymsp->layer.hart0_mem, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_mem_rstn[0]) || (!vt_layer::heldSkips_hart0_mem(vlSymsp) && vt_layer::open_hart0_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart0_mem_entry_select(vlSymsp);
             }
             if (rise & 0x8ULL) {  // pos hart_clk[0]
-                skipHart_datapath[0] = (heldHarts & 0x1u) && vt_hart_quiet::datapathHeld(vlSymsp, 0);
-                if (!skipHart_datapath[0]) Vtestbench_processor_core::_sequent__core__hart0_datapath(vlSymsp);
-                else hart_datapath_every_clock(vlSymsp, 0);
+                if (vt_layer_rt::heldReleased(vlSymsp->layer.hart0_datapath, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0]) || (!vt_layer::heldSkips_hart0_datapath(vlSymsp) && vt_layer::open_hart0_datapath(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart0_datapath(vlSymsp);
+            }
+            if (rise & 0x8ULL) {  // pos hart_clk[0]
+                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart0_sample_lines, vlSymsp->layer.held_changes_sequent__core__hart0_sample_lines, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_sequent__core__hart0_sample_lines(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart0_sample_lines(vlSymsp)) vt_layer::_sequent__core__hart0_sample_lines(vlSymsp);
             }
             if ((rise & 0x8ULL) || (fall & 0x80000ULL)) {  // pos hart_clk[0], neg hart_fft_rstn[0]
                 if (!vt_layer::restingSkips_sequent__core__hart0_fft(vlSymsp)) vt_layer::_sequent__core__hart0_fft(vlSymsp);
             }
             if ((rise & 0x8ULL) || (fall & 0x80ULL)) {  // pos hart_clk[0], neg hart_rstn[0]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart0_pipeline, vlSymsp->layer.held_changes_sequent__core__hart0_pipeline, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_sequent__core__hart0_pipeline(vlSymsp);
+                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart0_pipeline, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_sequent__core__hart0_pipeline(vlSymsp);
                 else if (!vt_layer::heldSkips_sequent__core__hart0_pipeline(vlSymsp)) vt_layer::_sequent__core__hart0_pipeline(vlSymsp);
             }
             if ((rise & 0x8ULL) || (fall & 0x100000ULL)) {  // pos hart_clk[0], neg hart_ise_rstn[0]
@@ -1676,18 +1696,20 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_sequent__core__hart0_viterbi(vlSymsp);
             }
             if ((rise & 0x10ULL) || (fall & 0x400000ULL)) {  // pos hart_clk[1], neg hart_mem_rstn[1]
-                if (vt_layer_rt::heldReleased(vlSymsp->layer.hart1_mem, vlSymsp->layer.held_changes_sequent__core__hart1_pipeline, vlSymsp->core.hart_mem_rstn[1]) || (!vt_layer::heldSkips_hart1_mem(vlSymsp) && vt_layer::open_hart1_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart1_mem_entry_select(vlSymsp);
+                if (vt_layer_rt::heldReleased(vlSymsp->layer.hart1_mem, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_mem_rstn[1]) || (!vt_layer::heldSkips_hart1_mem(vlSymsp) && vt_layer::open_hart1_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart1_mem_entry_select(vlSymsp);
             }
             if (rise & 0x10ULL) {  // pos hart_clk[1]
-                skipHart_datapath[1] = (heldHarts & 0x2u) && vt_hart_quiet::datapathHeld(vlSymsp, 1);
-                if (!skipHart_datapath[1]) Vtestbench_processor_core::_sequent__core__hart1_datapath(vlSymsp);
-                else hart_datapath_every_clock(vlSymsp, 1);
+                if (vt_layer_rt::heldReleased(vlSymsp->layer.hart1_datapath, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1]) || (!vt_layer::heldSkips_hart1_datapath(vlSymsp) && vt_layer::open_hart1_datapath(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart1_datapath(vlSymsp);
+            }
+            if (rise & 0x10ULL) {  // pos hart_clk[1]
+                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart1_sample_lines, vlSymsp->layer.held_changes_sequent__core__hart1_sample_lines, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_sample_lines(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart1_sample_lines(vlSymsp)) vt_layer::_sequent__core__hart1_sample_lines(vlSymsp);
             }
             if ((rise & 0x10ULL) || (fall & 0x800000ULL)) {  // pos hart_clk[1], neg hart_fft_rstn[1]
                 if (!vt_layer::restingSkips_sequent__core__hart1_fft(vlSymsp)) vt_layer::_sequent__core__hart1_fft(vlSymsp);
             }
             if ((rise & 0x10ULL) || (fall & 0x100ULL)) {  // pos hart_clk[1], neg hart_rstn[1]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart1_pipeline, vlSymsp->layer.held_changes_sequent__core__hart1_pipeline, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_pipeline(vlSymsp);
+                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart1_pipeline, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_pipeline(vlSymsp);
                 else if (!vt_layer::heldSkips_sequent__core__hart1_pipeline(vlSymsp)) vt_layer::_sequent__core__hart1_pipeline(vlSymsp);
             }
             if ((rise & 0x10ULL) || (fall & 0x1000000ULL)) {  // pos hart_clk[1], neg hart_ise_rstn[1]
@@ -1697,18 +1719,20 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_sequent__core__hart1_viterbi(vlSymsp);
             }
             if ((rise & 0x20ULL) || (fall & 0x4000000ULL)) {  // pos hart_clk[2], neg hart_mem_rstn[2]
-                if (vt_layer_rt::heldReleased(vlSymsp->layer.hart2_mem, vlSymsp->layer.held_changes_sequent__core__hart2_pipeline, vlSymsp->core.hart_mem_rstn[2]) || (!vt_layer::heldSkips_hart2_mem(vlSymsp) && vt_layer::open_hart2_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart2_mem_entry_select(vlSymsp);
+                if (vt_layer_rt::heldReleased(vlSymsp->layer.hart2_mem, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_mem_rstn[2]) || (!vt_layer::heldSkips_hart2_mem(vlSymsp) && vt_layer::open_hart2_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart2_mem_entry_select(vlSymsp);
             }
             if (rise & 0x20ULL) {  // pos hart_clk[2]
-                skipHart_datapath[2] = (heldHarts & 0x4u) && vt_hart_quiet::datapathHeld(vlSymsp, 2);
-                if (!skipHart_datapath[2]) Vtestbench_processor_core::_sequent__core__hart2_datapath(vlSymsp);
-                else hart_datapath_every_clock(vlSymsp, 2);
+                if (vt_layer_rt::heldReleased(vlSymsp->layer.hart2_datapath, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2]) || (!vt_layer::heldSkips_hart2_datapath(vlSymsp) && vt_layer::open_hart2_datapath(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart2_datapath(vlSymsp);
+            }
+            if (rise & 0x20ULL) {  // pos hart_clk[2]
+                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart2_sample_lines, vlSymsp->layer.held_changes_sequent__core__hart2_sample_lines, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_sample_lines(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart2_sample_lines(vlSymsp)) vt_layer::_sequent__core__hart2_sample_lines(vlSymsp);
             }
             if ((rise & 0x20ULL) || (fall & 0x8000000ULL)) {  // pos hart_clk[2], neg hart_fft_rstn[2]
                 if (!vt_layer::restingSkips_sequent__core__hart2_fft(vlSymsp)) vt_layer::_sequent__core__hart2_fft(vlSymsp);
             }
             if ((rise & 0x20ULL) || (fall & 0x200ULL)) {  // pos hart_clk[2], neg hart_rstn[2]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart2_pipeline, vlSymsp->layer.held_changes_sequent__core__hart2_pipeline, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_pipeline(vlSymsp);
+                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart2_pipeline, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_pipeline(vlSymsp);
                 else if (!vt_layer::heldSkips_sequent__core__hart2_pipeline(vlSymsp)) vt_layer::_sequent__core__hart2_pipeline(vlSymsp);
             }
             if ((rise & 0x20ULL) || (fall & 0x10000000ULL)) {  // pos hart_clk[2], neg hart_ise_rstn[2]
@@ -1718,18 +1742,32 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_sequent__core__hart2_viterbi(vlSymsp);
             }
             if ((rise & 0x40ULL) || (fall & 0x40000000ULL)) {  // pos hart_clk[3], neg hart_mem_rstn[3]
-                if (vt_layer_rt::heldReleased(vlSymsp->layer.hart3_mem, vlSymsp->layer.held_changes_hart3_mem, vlSymsp->core.hart_mem_rstn[3]) || (!vt_layer::heldSkips_hart3_mem(vlSymsp) && vt_layer::open_hart3_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart3_mem_entry_select(vlSymsp);
+                if (vt_layer_rt::heldReleased(vlSymsp->layer.hart3_mem, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_mem_rstn[3]) || (!vt_layer::heldSkips_hart3_mem(vlSymsp) && vt_layer::open_hart3_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart3_mem_entry_select(vlSymsp);
             }
             if (rise & 0x40ULL) {  // pos hart_clk[3]
-                skipHart_datapath[3] = (heldHarts & 0x8u) && vt_hart_quiet::datapathHeld(vlSymsp, 3);
-                if (!skipHart_datapath[3]) Vtestbench_processor_core::_sequent__core__hart3_datapath(vlSymsp);
-                else hart_datapath_every_clock(vlSymsp, 3);
+                if (vt_layer_rt::heldReleased(vlSymsp->layer.hart3_datapath, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3]) || (!vt_layer::heldSkips_hart3_datapath(vlSymsp) && vt_layer::open_hart3_datapath(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart3_datapath(vlSymsp);
+            }
+            if (rise & 0x8ULL) {  // pos hart_clk[0]
+                Vtestbench_processor_core::_sequent__core__hart0_every_clock(vlSymsp);
+            }
+            if (rise & 0x10ULL) {  // pos hart_clk[1]
+                Vtestbench_processor_core::_sequent__core__hart1_every_clock(vlSymsp);
+            }
+            if (rise & 0x20ULL) {  // pos hart_clk[2]
+                Vtestbench_processor_core::_sequent__core__hart2_every_clock(vlSymsp);
+            }
+            if (rise & 0x40ULL) {  // pos hart_clk[3]
+                Vtestbench_processor_core::_sequent__core__hart3_every_clock(vlSymsp);
+            }
+            if (rise & 0x40ULL) {  // pos hart_clk[3]
+                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart3_sample_lines, vlSymsp->layer.held_changes_sequent__core__hart3_sample_lines, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_sample_lines(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart3_sample_lines(vlSymsp)) vt_layer::_sequent__core__hart3_sample_lines(vlSymsp);
             }
             if ((rise & 0x40ULL) || (fall & 0x80000000ULL)) {  // pos hart_clk[3], neg hart_fft_rstn[3]
                 if (!vt_layer::restingSkips_sequent__core__hart3_fft(vlSymsp)) vt_layer::_sequent__core__hart3_fft(vlSymsp);
             }
             if ((rise & 0x40ULL) || (fall & 0x400ULL)) {  // pos hart_clk[3], neg hart_rstn[3]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart3_pipeline, vlSymsp->layer.held_changes_hart3_mem, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_pipeline(vlSymsp);
+                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart3_pipeline, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_pipeline(vlSymsp);
                 else if (!vt_layer::heldSkips_sequent__core__hart3_pipeline(vlSymsp)) vt_layer::_sequent__core__hart3_pipeline(vlSymsp);
             }
             if ((rise & 0x40ULL) || (fall & 0x100000000ULL)) {  // pos hart_clk[3], neg hart_ise_rstn[3]
@@ -1939,13 +1977,16 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 }
             }
             if (rise & 0x8ULL) {  // pos hart_clk[0]
-                if (!skipHart_datapath[0]) Vtestbench_processor_core::_sequent__core__hart0_datapath_post(vlSymsp);
+                if (!vlSymsp->layer.hart0_datapath.quiet) {
+                    Vtestbench_processor_core::_sequent__core__hart0_datapath_post(vlSymsp);
+                    vt_layer::close_hart0_datapath(vlSymsp);
+                }
             }
             if ((rise & 0x2ULL) || ((rise & 0x8ULL) | (fall & 0x80ULL))) {  // pos clk, pos hart_clk[0], neg hart_rstn[0]
                 Vtestbench_processor_core::_multiclk__core__hart0_pmp_fetch_check(vlSymsp);
             }
             if ((rise & 0x8ULL) || (fall & 0x80ULL)) {  // pos hart_clk[0], neg hart_rstn[0]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart0_decode, vlSymsp->layer.held_changes_sequent__core__hart0_pipeline, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_sequent__core__hart0_decode(vlSymsp);
+                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart0_decode, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_sequent__core__hart0_decode(vlSymsp);
                 else if (!vt_layer::heldSkips_sequent__core__hart0_decode(vlSymsp)) vt_layer::_sequent__core__hart0_decode(vlSymsp);
             }
             if ((rise & 0x8ULL) || (fall & 0x100080ULL)) {  // pos hart_clk[0], neg hart_rstn[0], neg hart_ise_rstn[0]
@@ -1958,13 +1999,16 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 }
             }
             if (rise & 0x10ULL) {  // pos hart_clk[1]
-                if (!skipHart_datapath[1]) Vtestbench_processor_core::_sequent__core__hart1_datapath_post(vlSymsp);
+                if (!vlSymsp->layer.hart1_datapath.quiet) {
+                    Vtestbench_processor_core::_sequent__core__hart1_datapath_post(vlSymsp);
+                    vt_layer::close_hart1_datapath(vlSymsp);
+                }
             }
             if ((rise & 0x2ULL) || ((rise & 0x10ULL) | (fall & 0x100ULL))) {  // pos clk, pos hart_clk[1], neg hart_rstn[1]
                 Vtestbench_processor_core::_multiclk__core__hart1_pmp_fetch_check(vlSymsp);
             }
             if ((rise & 0x10ULL) || (fall & 0x100ULL)) {  // pos hart_clk[1], neg hart_rstn[1]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart1_decode, vlSymsp->layer.held_changes_sequent__core__hart1_pipeline, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_decode(vlSymsp);
+                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart1_decode, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_decode(vlSymsp);
                 else if (!vt_layer::heldSkips_sequent__core__hart1_decode(vlSymsp)) vt_layer::_sequent__core__hart1_decode(vlSymsp);
             }
             if ((rise & 0x10ULL) || (fall & 0x1000100ULL)) {  // pos hart_clk[1], neg hart_rstn[1], neg hart_ise_rstn[1]
@@ -1977,13 +2021,16 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 }
             }
             if (rise & 0x20ULL) {  // pos hart_clk[2]
-                if (!skipHart_datapath[2]) Vtestbench_processor_core::_sequent__core__hart2_datapath_post(vlSymsp);
+                if (!vlSymsp->layer.hart2_datapath.quiet) {
+                    Vtestbench_processor_core::_sequent__core__hart2_datapath_post(vlSymsp);
+                    vt_layer::close_hart2_datapath(vlSymsp);
+                }
             }
             if ((rise & 0x2ULL) || ((rise & 0x20ULL) | (fall & 0x200ULL))) {  // pos clk, pos hart_clk[2], neg hart_rstn[2]
                 Vtestbench_processor_core::_multiclk__core__hart2_pmp_fetch_check(vlSymsp);
             }
             if ((rise & 0x20ULL) || (fall & 0x200ULL)) {  // pos hart_clk[2], neg hart_rstn[2]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart2_decode, vlSymsp->layer.held_changes_sequent__core__hart2_pipeline, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_decode(vlSymsp);
+                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart2_decode, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_decode(vlSymsp);
                 else if (!vt_layer::heldSkips_sequent__core__hart2_decode(vlSymsp)) vt_layer::_sequent__core__hart2_decode(vlSymsp);
             }
             if ((rise & 0x20ULL) || (fall & 0x10000200ULL)) {  // pos hart_clk[2], neg hart_rstn[2], neg hart_ise_rstn[2]
@@ -2002,7 +2049,10 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_multiclk__core__fpu_operand_regs(vlSymsp);
             }
             if (rise & 0x40ULL) {  // pos hart_clk[3]
-                if (!skipHart_datapath[3]) Vtestbench_processor_core::_sequent__core__hart3_datapath_post(vlSymsp);
+                if (!vlSymsp->layer.hart3_datapath.quiet) {
+                    Vtestbench_processor_core::_sequent__core__hart3_datapath_post(vlSymsp);
+                    vt_layer::close_hart3_datapath(vlSymsp);
+                }
             }
             if ((rise & 0x8ULL) || ((rise & 0x70ULL) | (fall & 0x88880000ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_fft_rstn[0], neg hart_fft_rstn[1], neg hart_fft_rstn[2], neg hart_fft_rstn[3]
                 Vtestbench_processor_core::_multiclk__core__hart_fft_bus_pack(vlSymsp);
@@ -2023,7 +2073,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_amba_apb0_peripherals::_sequent__apb0__slave_psel(vlSymsp);
             }
             if ((rise & 0x40ULL) || (fall & 0x400ULL)) {  // pos hart_clk[3], neg hart_rstn[3]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart3_decode, vlSymsp->layer.held_changes_hart3_mem, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_decode(vlSymsp);
+                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart3_decode, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_decode(vlSymsp);
                 else if (!vt_layer::heldSkips_sequent__core__hart3_decode(vlSymsp)) vt_layer::_sequent__core__hart3_decode(vlSymsp);
             }
             if ((rise & 0x40ULL) || (fall & 0x100000400ULL)) {  // pos hart_clk[3], neg hart_rstn[3], neg hart_ise_rstn[3]
@@ -2282,15 +2332,15 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_multiclk__core__hart2_pmp_data_check(vlSymsp);
             }
             if ((rise & 0x8ULL) || (fall & 0x80ULL)) {  // pos hart_clk[0], neg hart_rstn[0]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart0_request_export, vlSymsp->layer.held_changes_sequent__core__hart0_pipeline, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_sequent__core__hart0_request_export(vlSymsp);
+                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart0_request_export, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_sequent__core__hart0_request_export(vlSymsp);
                 else if (!vt_layer::heldSkips_sequent__core__hart0_request_export(vlSymsp)) vt_layer::_sequent__core__hart0_request_export(vlSymsp);
             }
             if ((rise & 0x10ULL) || (fall & 0x100ULL)) {  // pos hart_clk[1], neg hart_rstn[1]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart1_request_export, vlSymsp->layer.held_changes_sequent__core__hart1_pipeline, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_request_export(vlSymsp);
+                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart1_request_export, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_request_export(vlSymsp);
                 else if (!vt_layer::heldSkips_sequent__core__hart1_request_export(vlSymsp)) vt_layer::_sequent__core__hart1_request_export(vlSymsp);
             }
             if ((rise & 0x20ULL) || (fall & 0x200ULL)) {  // pos hart_clk[2], neg hart_rstn[2]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart2_request_export, vlSymsp->layer.held_changes_sequent__core__hart2_pipeline, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_request_export(vlSymsp);
+                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart2_request_export, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_request_export(vlSymsp);
                 else if (!vt_layer::heldSkips_sequent__core__hart2_request_export(vlSymsp)) vt_layer::_sequent__core__hart2_request_export(vlSymsp);
             }
             if ((rise & 0x8ULL) || ((rise & 0x70ULL) | (fall & 0x44440000ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
@@ -2407,26 +2457,26 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 vt_layer::_sequent__sim__bank_22b_and_1024w_wdata_unpack(vlSymsp);
             }
             if ((rise & 0x40ULL) || (fall & 0x400ULL)) {  // pos hart_clk[3], neg hart_rstn[3]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart3_request_export, vlSymsp->layer.held_changes_hart3_mem, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_request_export(vlSymsp);
+                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart3_request_export, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_request_export(vlSymsp);
                 else if (!vt_layer::heldSkips_sequent__core__hart3_request_export(vlSymsp)) vt_layer::_sequent__core__hart3_request_export(vlSymsp);
             }
             if ((rise & 0x2ULL) || (fall & 0x60ULL)) {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1]
                 Vtestbench_processor_core::_multiclk__core__fpu_status_unpack(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x8ULL) | (fall & 0x81ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[0], neg hart_rstn[0]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart0_next_pc, vlSymsp->layer.held_changes_sequent__core__hart0_pipeline, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_next_pc(vlSymsp);
+                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart0_next_pc, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_next_pc(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart0_next_pc(vlSymsp)) vt_layer::_multiclk__core__hart0_next_pc(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x10ULL) | (fall & 0x101ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[1], neg hart_rstn[1]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart1_next_pc, vlSymsp->layer.held_changes_sequent__core__hart1_pipeline, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_next_pc(vlSymsp);
+                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart1_next_pc, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_next_pc(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_next_pc(vlSymsp)) vt_layer::_multiclk__core__hart1_next_pc(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x20ULL) | (fall & 0x201ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[2], neg hart_rstn[2]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart2_next_pc, vlSymsp->layer.held_changes_sequent__core__hart2_pipeline, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_next_pc(vlSymsp);
+                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart2_next_pc, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_next_pc(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart2_next_pc(vlSymsp)) vt_layer::_multiclk__core__hart2_next_pc(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x40ULL) | (fall & 0x401ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[3], neg hart_rstn[3]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart3_next_pc, vlSymsp->layer.held_changes_hart3_mem, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_next_pc(vlSymsp);
+                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart3_next_pc, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_next_pc(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_next_pc(vlSymsp)) vt_layer::_multiclk__core__hart3_next_pc(vlSymsp);
             }
             if ((rise & 0x2ULL) || (fall & 0x783ULL)) {  // pos clk, neg sys_rstn, neg ext_rstn, neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3]
@@ -2451,35 +2501,35 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_multiclk__core__hart3_fp_operand_bypass(vlSymsp);
             }
             if ((rise & 0x8ULL) || ((rise & 0x70ULL) | (fall & 0x40780ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart0_local_ram_index, vlSymsp->layer.held_changes_sequent__core__hart0_pipeline, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_local_ram_index(vlSymsp);
+                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart0_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_local_ram_index(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart0_local_ram_index(vlSymsp)) vt_layer::_multiclk__core__hart0_local_ram_index(vlSymsp);
             }
             if ((rise & 0x8ULL) || ((rise & 0x70ULL) | (fall & 0x400780ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[1]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart1_local_ram_index, vlSymsp->layer.held_changes_sequent__core__hart1_pipeline, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_local_ram_index(vlSymsp);
+                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart1_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_local_ram_index(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_local_ram_index(vlSymsp)) vt_layer::_multiclk__core__hart1_local_ram_index(vlSymsp);
             }
             if ((rise & 0x8ULL) || ((rise & 0x70ULL) | (fall & 0x4000780ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[2]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart2_local_ram_index, vlSymsp->layer.held_changes_sequent__core__hart2_pipeline, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_local_ram_index(vlSymsp);
+                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart2_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_local_ram_index(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart2_local_ram_index(vlSymsp)) vt_layer::_multiclk__core__hart2_local_ram_index(vlSymsp);
             }
             if ((rise & 0x8ULL) || ((rise & 0x70ULL) | (fall & 0x40000780ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[3]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart3_local_ram_index, vlSymsp->layer.held_changes_hart3_mem, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_local_ram_index(vlSymsp);
+                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart3_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_local_ram_index(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_local_ram_index(vlSymsp)) vt_layer::_multiclk__core__hart3_local_ram_index(vlSymsp);
             }
             if ((rise & 0x8ULL) || ((rise & 0x70ULL) | (fall & 0x44440080ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart0_issue_enable, vlSymsp->layer.held_changes_sequent__core__hart0_pipeline, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_issue_enable(vlSymsp);
+                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart0_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_issue_enable(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart0_issue_enable(vlSymsp)) vt_layer::_multiclk__core__hart0_issue_enable(vlSymsp);
             }
             if ((rise & 0x8ULL) || ((rise & 0x70ULL) | (fall & 0x44440100ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart1_issue_enable, vlSymsp->layer.held_changes_sequent__core__hart1_pipeline, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_issue_enable(vlSymsp);
+                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart1_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_issue_enable(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_issue_enable(vlSymsp)) vt_layer::_multiclk__core__hart1_issue_enable(vlSymsp);
             }
             if ((rise & 0x8ULL) || ((rise & 0x70ULL) | (fall & 0x44440200ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart2_issue_enable, vlSymsp->layer.held_changes_sequent__core__hart2_pipeline, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_issue_enable(vlSymsp);
+                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart2_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_issue_enable(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart2_issue_enable(vlSymsp)) vt_layer::_multiclk__core__hart2_issue_enable(vlSymsp);
             }
             if ((rise & 0x8ULL) || ((rise & 0x70ULL) | (fall & 0x44440400ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart3_issue_enable, vlSymsp->layer.held_changes_hart3_mem, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_issue_enable(vlSymsp);
+                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart3_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_issue_enable(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_issue_enable(vlSymsp)) vt_layer::_multiclk__core__hart3_issue_enable(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0xcccc0001ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[0], neg hart_fft_rstn[1], neg hart_fft_rstn[2], neg hart_fft_rstn[3]
@@ -2669,28 +2719,28 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_multiclk__core__hart_ram_index_pack(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44440081ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart0_issue_ctrl, vlSymsp->layer.held_changes_sequent__core__hart0_pipeline, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_issue_ctrl(vlSymsp);
+                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart0_issue_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_issue_ctrl(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart0_issue_ctrl(vlSymsp)) vt_layer::_multiclk__core__hart0_issue_ctrl(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44440083ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
                 Vtestbench_processor_core::_multiclk__core__hart0_stall_flags(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44440101ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart1_issue_ctrl, vlSymsp->layer.held_changes_sequent__core__hart1_pipeline, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_issue_ctrl(vlSymsp);
+                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart1_issue_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_issue_ctrl(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_issue_ctrl(vlSymsp)) vt_layer::_multiclk__core__hart1_issue_ctrl(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44440103ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
                 Vtestbench_processor_core::_multiclk__core__hart1_stall_flags(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44440201ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart2_issue_ctrl, vlSymsp->layer.held_changes_sequent__core__hart2_pipeline, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_issue_ctrl(vlSymsp);
+                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart2_issue_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_issue_ctrl(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart2_issue_ctrl(vlSymsp)) vt_layer::_multiclk__core__hart2_issue_ctrl(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44440203ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
                 Vtestbench_processor_core::_multiclk__core__hart2_stall_flags(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44440401ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart3_issue_ctrl, vlSymsp->layer.held_changes_hart3_mem, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_issue_ctrl(vlSymsp);
+                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart3_issue_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_issue_ctrl(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_issue_ctrl(vlSymsp)) vt_layer::_multiclk__core__hart3_issue_ctrl(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44440403ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
@@ -2818,28 +2868,28 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_multiclk__core__hart_exception_flags(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x444400e1ULL))) {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart0_alu_result, vlSymsp->layer.held_changes_sequent__core__hart0_pipeline, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_alu_result(vlSymsp);
+                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart0_alu_result, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_alu_result(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart0_alu_result(vlSymsp)) vt_layer::_multiclk__core__hart0_alu_result(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44540081ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0]
                 Vtestbench_processor_core::_multiclk__core__hart0_issue_valid(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44440161ULL))) {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart1_alu_result, vlSymsp->layer.held_changes_sequent__core__hart1_pipeline, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_alu_result(vlSymsp);
+                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart1_alu_result, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_alu_result(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_alu_result(vlSymsp)) vt_layer::_multiclk__core__hart1_alu_result(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x45440101ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1]
                 Vtestbench_processor_core::_multiclk__core__hart1_issue_valid(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44440261ULL))) {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart2_alu_result, vlSymsp->layer.held_changes_sequent__core__hart2_pipeline, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_alu_result(vlSymsp);
+                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart2_alu_result, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_alu_result(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart2_alu_result(vlSymsp)) vt_layer::_multiclk__core__hart2_alu_result(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x54440201ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2]
                 Vtestbench_processor_core::_multiclk__core__hart2_issue_valid(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44440461ULL))) {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart3_alu_result, vlSymsp->layer.held_changes_hart3_mem, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_alu_result(vlSymsp);
+                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart3_alu_result, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_alu_result(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_alu_result(vlSymsp)) vt_layer::_multiclk__core__hart3_alu_result(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44440781ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
@@ -2899,63 +2949,63 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_multiclk__core__hart0_wb_select(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44540083ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart0_commit_ctrl, vlSymsp->layer.held_changes_sequent__core__hart0_pipeline, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_commit_ctrl(vlSymsp);
+                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart0_commit_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_commit_ctrl(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart0_commit_ctrl(vlSymsp)) vt_layer::_multiclk__core__hart0_commit_ctrl(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44540783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart0_mem_request, vlSymsp->layer.held_changes_sequent__core__hart0_pipeline, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_mem_request(vlSymsp);
+                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart0_mem_request, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_mem_request(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart0_mem_request(vlSymsp)) vt_layer::_multiclk__core__hart0_mem_request(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x45440161ULL))) {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1]
                 Vtestbench_processor_core::_multiclk__core__hart1_wb_select(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x45440103ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart1_commit_ctrl, vlSymsp->layer.held_changes_sequent__core__hart1_pipeline, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_commit_ctrl(vlSymsp);
+                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart1_commit_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_commit_ctrl(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_commit_ctrl(vlSymsp)) vt_layer::_multiclk__core__hart1_commit_ctrl(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x45440783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart1_mem_request, vlSymsp->layer.held_changes_sequent__core__hart1_pipeline, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_mem_request(vlSymsp);
+                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart1_mem_request, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_mem_request(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_mem_request(vlSymsp)) vt_layer::_multiclk__core__hart1_mem_request(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x54440261ULL))) {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2]
                 Vtestbench_processor_core::_multiclk__core__hart2_wb_select(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x54440203ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart2_commit_ctrl, vlSymsp->layer.held_changes_sequent__core__hart2_pipeline, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_commit_ctrl(vlSymsp);
+                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart2_commit_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_commit_ctrl(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart2_commit_ctrl(vlSymsp)) vt_layer::_multiclk__core__hart2_commit_ctrl(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x54440783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart2_mem_request, vlSymsp->layer.held_changes_sequent__core__hart2_pipeline, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_mem_request(vlSymsp);
+                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart2_mem_request, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_mem_request(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart2_mem_request(vlSymsp)) vt_layer::_multiclk__core__hart2_mem_request(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x144440461ULL))) {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[3]
                 Vtestbench_processor_core::_multiclk__core__hart3_wb_select(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x144440403ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[3]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart3_commit_ctrl, vlSymsp->layer.held_changes_hart3_mem, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_commit_ctrl(vlSymsp);
+                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart3_commit_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_commit_ctrl(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_commit_ctrl(vlSymsp)) vt_layer::_multiclk__core__hart3_commit_ctrl(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x144440783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[3]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart3_mem_request, vlSymsp->layer.held_changes_hart3_mem, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_mem_request(vlSymsp);
+                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart3_mem_request, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_mem_request(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_mem_request(vlSymsp)) vt_layer::_multiclk__core__hart3_mem_request(vlSymsp);
             }
             if ((rise & 0x2ULL) || (fall & 0x12ULL)) {  // pos clk, neg ext_rstn, neg periph_rstn
                 Vtestbench_tlproc_simulator_top::_multiclk__simtop__reset_request(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78000078ULL) | (fall & 0x445400e1ULL))) {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart0_execute, vlSymsp->layer.held_changes_sequent__core__hart0_pipeline, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_execute(vlSymsp);
+                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart0_execute, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_execute(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart0_execute(vlSymsp)) vt_layer::_multiclk__core__hart0_execute(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78000078ULL) | (fall & 0x45440161ULL))) {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart1_execute, vlSymsp->layer.held_changes_sequent__core__hart1_pipeline, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_execute(vlSymsp);
+                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart1_execute, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_execute(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_execute(vlSymsp)) vt_layer::_multiclk__core__hart1_execute(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78000078ULL) | (fall & 0x54440261ULL))) {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart2_execute, vlSymsp->layer.held_changes_sequent__core__hart2_pipeline, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_execute(vlSymsp);
+                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart2_execute, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_execute(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart2_execute(vlSymsp)) vt_layer::_multiclk__core__hart2_execute(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78000078ULL) | (fall & 0x144440461ULL))) {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[3], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart3_execute, vlSymsp->layer.held_changes_hart3_mem, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_execute(vlSymsp);
+                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart3_execute, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_execute(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_execute(vlSymsp)) vt_layer::_multiclk__core__hart3_execute(vlSymsp);
             }
         }

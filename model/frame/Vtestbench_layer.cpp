@@ -1431,6 +1431,538 @@ VT_LAYER_INLINE inline void out_hart3_mem(Vtestbench__Syms* __restrict vlSymsp, 
     (void)vlSymsp;
 }
 
+// Held hart0_datapath (hart.sets:1432): its own and written members (its reads: vt_layer::heldReads_hart0_datapath).
+template <typename V>
+VT_LAYER_INLINE inline void out_hart0_datapath(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.ex_instr[0]);
+    v(vlSymsp->core.ex_imm[0]);
+    v(vlSymsp->core.ex_funct7[0]);
+    v(vlSymsp->core.ex_funct3[0]);
+    v(vlSymsp->core.ex_rs1_idx[0]);
+    v(vlSymsp->core.ex_rs2_idx[0]);
+    v(vlSymsp->core.ex_rd_idx[0]);
+    v(vlSymsp->core.ex_src2_idx[0]);
+    v(vlSymsp->core.ex_rs1_port_idx[0]);
+    v(vlSymsp->core.ex_rs2_port_idx[0]);
+    v(vlSymsp->core.ex_branch_cond[0]);
+    v(vlSymsp->core.ex_upper_imm[0]);
+    v(vlSymsp->core.ex_imm_op[0]);
+    v(vlSymsp->core.ex_muldiv_hi_sel[0]);
+    v(vlSymsp->core.ex_unsigned[0]);
+    v(vlSymsp->core.ex_unsigned_b[0]);
+    v(vlSymsp->core.ex_csr_set[0]);
+    v(vlSymsp->core.ex_csr_clr[0]);
+    v(vlSymsp->core.ex_fp_rm[0]);
+    v(vlSymsp->core.ex_ecall[0]);
+    v(vlSymsp->core.ex_ebreak[0]);
+    v(vlSymsp->core.ex_illegal[0]);
+    v(vlSymsp->core.ex_wb_class[0]);
+    v(vlSymsp->core.ex_rd_field[0]);
+    v(vlSymsp->core.alu_pc[0]);
+    v(vlSymsp->core.alu_a[0]);
+    v(vlSymsp->core.alu_b[0]);
+    v(vlSymsp->core.alu_a_ext[0]);
+    v(vlSymsp->core.alu_b_ext[0]);
+    v(vlSymsp->core.alu_instr[0]);
+    v(vlSymsp->core.alu_funct7[0]);
+    v(vlSymsp->core.alu_funct3[0]);
+    v(vlSymsp->core.alu_op[0]);
+    v(vlSymsp->core.muldiv_hi_sel[0]);
+    v(vlSymsp->core.alu_unsigned[0]);
+    v(vlSymsp->core.alu_csr_op[0]);
+    v(vlSymsp->core.alu_csr_wdata[0]);
+    v(vlSymsp->core.alu_sum[0]);
+    v(vlSymsp->core.alu_illegal[0]);
+    v(vlSymsp->core.alu_int_rd[0]);
+    v(vlSymsp->core.alu_mul_short[0]);
+    v(vlSymsp->core.alu_fp_rd[0]);
+    v(vlSymsp->core.alu_a33[0]);
+    v(vlSymsp->core.alu_a33_b[0]);
+    v(vlSymsp->core.alu_b33[0]);
+    v(vlSymsp->core.alu_b33_b[0]);
+    v(vlSymsp->core.cm_pc_word[0]);
+    v(vlSymsp->core.cm_pc_half[0]);
+    v(vlSymsp->core.cm_prev_pc[0]);
+    v(vlSymsp->core.cm_data[0]);
+    v(vlSymsp->core.cm_addr[0]);
+    v(vlSymsp->core.cm_rom_ram[0]);
+    v(vlSymsp->core.cm_rom_ram_addr[0]);
+    v(vlSymsp->core.cm_last_instr[0]);
+    v(vlSymsp->core.cm_fp_rd[0]);
+    v(vlSymsp->core.cm_result[0]);
+    v(vlSymsp->core.ld_local_word[0]);
+    v(vlSymsp->core.ld_apb_word[0]);
+    v(vlSymsp->core.ld_lmem_word[0]);
+    v(vlSymsp->core.ld_lmem_word2[0]);
+    v(vlSymsp->core.ld_bank_pair[0]);
+    v(vlSymsp->core.ld_bank_word[0]);
+    v(vlSymsp->core.ld_bank_lo[0]);
+    v(vlSymsp->core.ld_bank_hi[0]);
+    v(vlSymsp->core.ls_addr[0]);
+    v(vlSymsp->core.ls_store_data[0]);
+    v(vlSymsp->core.mem_tag_idx[0]);
+    v(vlSymsp->core.mem_refill_way[0]);
+    v(vlSymsp->core.fp_rs1_value[0]);
+    v(vlSymsp->core.fp_rs2_value[0]);
+    v(vlSymsp->core.fp_rs3_value[0]);
+    v(vlSymsp->core.fp_rf_word[0]);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.fpu_req_operands), 96);
+    v(vlSymsp->core.hart_export_csr_wdata[0]);
+    v(vlSymsp->core.hart_export_cm_data[0]);
+    v(vlSymsp->core.hart_export_csr_op[0]);
+    v(vlSymsp->core.hart_export_last_instr[0]);
+    v(vlSymsp->core.hart_export_pc_half[0]);
+    v(vlSymsp->core.hart_export_alu_pc[0]);
+    v(vlSymsp->core.hart_export_result[0]);
+    v(vlSymsp->core.hart_export_addr[0]);
+    v(vlSymsp->core.hart_export_refill_way[0]);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.lram[0]), 2048);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.lram_rd_bytes[0]), 4);
+    v(vlSymsp->core.lram_rdata[0]);
+    v(vlSymsp->core.fft_twiddle_addr[0]);
+    v(vlSymsp->core.fft_twiddle[0]);
+    v(vlSymsp->core.fft_bus_rdata[0]);
+    v(vlSymsp->core.fft_bank_rdata[0]);
+    v(vlSymsp->core.fft_bank_wdata[0]);
+    v(vlSymsp->core.fft_bank_wdata_vec[0]);
+    v(vlSymsp->core.fft_host_rdata[0]);
+    v(vlSymsp->core.fft_host_rdata_hold[0]);
+    v(vlSymsp->core.hart_ctrl_rdata_q[0]);
+    v(vlSymsp->core.hart_ctrl_rdata_hold[0]);
+    v(vlSymsp->core.hart_ctrl_rdata_vec[0]);
+    v(vlSymsp->core.ise_pipe_opcode[0]);
+    v(vlSymsp->core.ise_pipe_rs1[0]);
+    v(vlSymsp->core.ise_pipe_rs2[0]);
+    v(vlSymsp->core.ise_reg_opcode[0]);
+    v(vlSymsp->core.ise_reg_op1[0]);
+    v(vlSymsp->core.ise_reg_op2[0]);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_result_array[0]), 40);
+    v(vlSymsp->core.dp_post_illegal[0]);
+    v(vlSymsp->core.dp_post_int_rd[0]);
+    v(vlSymsp->core.dp_post_mul_short[0]);
+    v(vlSymsp->core.dp_post_fp_rd_load[0]);
+    v(vlSymsp->core.dp_post_fp_rd[0]);
+    v(vlSymsp->core.dp_post_cm_fp_rd[0]);
+    v(vlSymsp->core.dp_post_cm_result_load[0]);
+    v(vlSymsp->core.dp_post_cm_result[0]);
+    v(vlSymsp->core.dp_post_cm_addr_load[0]);
+    v(vlSymsp->core.dp_post_cm_addr[0]);
+    v(vlSymsp->core.dp_post_refill_way[0]);
+    v(vlSymsp->core.dp_post_lram_we[0]);
+    v(vlSymsp->core.dp_post_lram_index[0]);
+    v(vlSymsp->core.dp_post_lram_wdata[0]);
+    v(vlSymsp->core.dp_post_ise_step[0]);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.dp_post_ise_shift[0]), 36);
+    v(vlSymsp->core.dp_post_ise_insert[0]);
+    v(vlSymsp->core.dp_post_ise_pos[0]);
+    v(vlSymsp->core.dp_post_ise_word[0]);
+    v(vlSymsp->core.dp_post_ex_load[0]);
+    v(vlSymsp->core.dp_post_ex_rs1_idx[0]);
+    v(vlSymsp->core.dp_post_ex_fp_rm[0]);
+    v(vlSymsp->core.dp_post_ex_ecall[0]);
+    v(vlSymsp->core.dp_post_ex_ebreak[0]);
+    (void)vlSymsp;
+}
+
+// Held hart1_datapath (hart.sets:1433): its own and written members (its reads: vt_layer::heldReads_hart1_datapath).
+template <typename V>
+VT_LAYER_INLINE inline void out_hart1_datapath(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.ex_instr[1]);
+    v(vlSymsp->core.ex_imm[1]);
+    v(vlSymsp->core.ex_funct7[1]);
+    v(vlSymsp->core.ex_funct3[1]);
+    v(vlSymsp->core.ex_rs1_idx[1]);
+    v(vlSymsp->core.ex_rs2_idx[1]);
+    v(vlSymsp->core.ex_rd_idx[1]);
+    v(vlSymsp->core.ex_src2_idx[1]);
+    v(vlSymsp->core.ex_rs1_port_idx[1]);
+    v(vlSymsp->core.ex_rs2_port_idx[1]);
+    v(vlSymsp->core.ex_branch_cond[1]);
+    v(vlSymsp->core.ex_upper_imm[1]);
+    v(vlSymsp->core.ex_imm_op[1]);
+    v(vlSymsp->core.ex_muldiv_hi_sel[1]);
+    v(vlSymsp->core.ex_unsigned[1]);
+    v(vlSymsp->core.ex_unsigned_b[1]);
+    v(vlSymsp->core.ex_csr_set[1]);
+    v(vlSymsp->core.ex_csr_clr[1]);
+    v(vlSymsp->core.ex_fp_rm[1]);
+    v(vlSymsp->core.ex_ecall[1]);
+    v(vlSymsp->core.ex_ebreak[1]);
+    v(vlSymsp->core.ex_illegal[1]);
+    v(vlSymsp->core.ex_wb_class[1]);
+    v(vlSymsp->core.ex_rd_field[1]);
+    v(vlSymsp->core.alu_pc[1]);
+    v(vlSymsp->core.alu_a[1]);
+    v(vlSymsp->core.alu_b[1]);
+    v(vlSymsp->core.alu_a_ext[1]);
+    v(vlSymsp->core.alu_b_ext[1]);
+    v(vlSymsp->core.alu_instr[1]);
+    v(vlSymsp->core.alu_funct7[1]);
+    v(vlSymsp->core.alu_funct3[1]);
+    v(vlSymsp->core.alu_op[1]);
+    v(vlSymsp->core.muldiv_hi_sel[1]);
+    v(vlSymsp->core.alu_unsigned[1]);
+    v(vlSymsp->core.alu_csr_op[1]);
+    v(vlSymsp->core.alu_csr_wdata[1]);
+    v(vlSymsp->core.alu_sum[1]);
+    v(vlSymsp->core.alu_illegal[1]);
+    v(vlSymsp->core.alu_int_rd[1]);
+    v(vlSymsp->core.alu_mul_short[1]);
+    v(vlSymsp->core.alu_fp_rd[1]);
+    v(vlSymsp->core.alu_a33[1]);
+    v(vlSymsp->core.alu_a33_b[1]);
+    v(vlSymsp->core.alu_b33[1]);
+    v(vlSymsp->core.alu_b33_b[1]);
+    v(vlSymsp->core.cm_pc_word[1]);
+    v(vlSymsp->core.cm_pc_half[1]);
+    v(vlSymsp->core.cm_prev_pc[1]);
+    v(vlSymsp->core.cm_data[1]);
+    v(vlSymsp->core.cm_addr[1]);
+    v(vlSymsp->core.cm_rom_ram[1]);
+    v(vlSymsp->core.cm_rom_ram_addr[1]);
+    v(vlSymsp->core.cm_last_instr[1]);
+    v(vlSymsp->core.cm_fp_rd[1]);
+    v(vlSymsp->core.cm_result[1]);
+    v(vlSymsp->core.ld_local_word[1]);
+    v(vlSymsp->core.ld_apb_word[1]);
+    v(vlSymsp->core.ld_lmem_word[1]);
+    v(vlSymsp->core.ld_lmem_word2[1]);
+    v(vlSymsp->core.ld_bank_pair[1]);
+    v(vlSymsp->core.ld_bank_word[1]);
+    v(vlSymsp->core.ld_bank_lo[1]);
+    v(vlSymsp->core.ld_bank_hi[1]);
+    v(vlSymsp->core.ls_addr[1]);
+    v(vlSymsp->core.ls_store_data[1]);
+    v(vlSymsp->core.mem_tag_idx[1]);
+    v(vlSymsp->core.mem_refill_way[1]);
+    v(vlSymsp->core.fp_rs1_value[1]);
+    v(vlSymsp->core.fp_rs2_value[1]);
+    v(vlSymsp->core.fp_rs3_value[1]);
+    v(vlSymsp->core.fp_rf_word[1]);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.fpu_req_operands), 96);
+    v(vlSymsp->core.hart_export_csr_wdata[1]);
+    v(vlSymsp->core.hart_export_cm_data[1]);
+    v(vlSymsp->core.hart_export_csr_op[1]);
+    v(vlSymsp->core.hart_export_last_instr[1]);
+    v(vlSymsp->core.hart_export_pc_half[1]);
+    v(vlSymsp->core.hart_export_alu_pc[1]);
+    v(vlSymsp->core.hart_export_result[1]);
+    v(vlSymsp->core.hart_export_addr[1]);
+    v(vlSymsp->core.hart_export_refill_way[1]);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.lram[1]), 2048);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.lram_rd_bytes[1]), 4);
+    v(vlSymsp->core.lram_rdata[1]);
+    v(vlSymsp->core.fft_twiddle_addr[1]);
+    v(vlSymsp->core.fft_twiddle[1]);
+    v(vlSymsp->core.fft_bus_rdata[1]);
+    v(vlSymsp->core.fft_bank_rdata[1]);
+    v(vlSymsp->core.fft_bank_wdata[1]);
+    v(vlSymsp->core.fft_bank_wdata_vec[1]);
+    v(vlSymsp->core.fft_host_rdata[1]);
+    v(vlSymsp->core.fft_host_rdata_hold[1]);
+    v(vlSymsp->core.hart_ctrl_rdata_q[1]);
+    v(vlSymsp->core.hart_ctrl_rdata_hold[1]);
+    v(vlSymsp->core.hart_ctrl_rdata_vec[1]);
+    v(vlSymsp->core.ise_pipe_opcode[1]);
+    v(vlSymsp->core.ise_pipe_rs1[1]);
+    v(vlSymsp->core.ise_pipe_rs2[1]);
+    v(vlSymsp->core.ise_reg_opcode[1]);
+    v(vlSymsp->core.ise_reg_op1[1]);
+    v(vlSymsp->core.ise_reg_op2[1]);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_result_array[1]), 40);
+    v(vlSymsp->core.dp_post_illegal[1]);
+    v(vlSymsp->core.dp_post_int_rd[1]);
+    v(vlSymsp->core.dp_post_mul_short[1]);
+    v(vlSymsp->core.dp_post_fp_rd_load[1]);
+    v(vlSymsp->core.dp_post_fp_rd[1]);
+    v(vlSymsp->core.dp_post_cm_fp_rd[1]);
+    v(vlSymsp->core.dp_post_cm_result_load[1]);
+    v(vlSymsp->core.dp_post_cm_result[1]);
+    v(vlSymsp->core.dp_post_cm_addr_load[1]);
+    v(vlSymsp->core.dp_post_cm_addr[1]);
+    v(vlSymsp->core.dp_post_refill_way[1]);
+    v(vlSymsp->core.dp_post_lram_we[1]);
+    v(vlSymsp->core.dp_post_lram_index[1]);
+    v(vlSymsp->core.dp_post_lram_wdata[1]);
+    v(vlSymsp->core.dp_post_ise_step[1]);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.dp_post_ise_shift[1]), 36);
+    v(vlSymsp->core.dp_post_ise_insert[1]);
+    v(vlSymsp->core.dp_post_ise_pos[1]);
+    v(vlSymsp->core.dp_post_ise_word[1]);
+    v(vlSymsp->core.dp_post_ex_load[1]);
+    v(vlSymsp->core.dp_post_ex_rs1_idx[1]);
+    v(vlSymsp->core.dp_post_ex_fp_rm[1]);
+    v(vlSymsp->core.dp_post_ex_ecall[1]);
+    v(vlSymsp->core.dp_post_ex_ebreak[1]);
+    (void)vlSymsp;
+}
+
+// Held hart2_datapath (hart.sets:1434): its own and written members (its reads: vt_layer::heldReads_hart2_datapath).
+template <typename V>
+VT_LAYER_INLINE inline void out_hart2_datapath(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.ex_instr[2]);
+    v(vlSymsp->core.ex_imm[2]);
+    v(vlSymsp->core.ex_funct7[2]);
+    v(vlSymsp->core.ex_funct3[2]);
+    v(vlSymsp->core.ex_rs1_idx[2]);
+    v(vlSymsp->core.ex_rs2_idx[2]);
+    v(vlSymsp->core.ex_rd_idx[2]);
+    v(vlSymsp->core.ex_src2_idx[2]);
+    v(vlSymsp->core.ex_rs1_port_idx[2]);
+    v(vlSymsp->core.ex_rs2_port_idx[2]);
+    v(vlSymsp->core.ex_branch_cond[2]);
+    v(vlSymsp->core.ex_upper_imm[2]);
+    v(vlSymsp->core.ex_imm_op[2]);
+    v(vlSymsp->core.ex_muldiv_hi_sel[2]);
+    v(vlSymsp->core.ex_unsigned[2]);
+    v(vlSymsp->core.ex_unsigned_b[2]);
+    v(vlSymsp->core.ex_csr_set[2]);
+    v(vlSymsp->core.ex_csr_clr[2]);
+    v(vlSymsp->core.ex_fp_rm[2]);
+    v(vlSymsp->core.ex_ecall[2]);
+    v(vlSymsp->core.ex_ebreak[2]);
+    v(vlSymsp->core.ex_illegal[2]);
+    v(vlSymsp->core.ex_wb_class[2]);
+    v(vlSymsp->core.ex_rd_field[2]);
+    v(vlSymsp->core.alu_pc[2]);
+    v(vlSymsp->core.alu_a[2]);
+    v(vlSymsp->core.alu_b[2]);
+    v(vlSymsp->core.alu_a_ext[2]);
+    v(vlSymsp->core.alu_b_ext[2]);
+    v(vlSymsp->core.alu_instr[2]);
+    v(vlSymsp->core.alu_funct7[2]);
+    v(vlSymsp->core.alu_funct3[2]);
+    v(vlSymsp->core.alu_op[2]);
+    v(vlSymsp->core.muldiv_hi_sel[2]);
+    v(vlSymsp->core.alu_unsigned[2]);
+    v(vlSymsp->core.alu_csr_op[2]);
+    v(vlSymsp->core.alu_csr_wdata[2]);
+    v(vlSymsp->core.alu_sum[2]);
+    v(vlSymsp->core.alu_illegal[2]);
+    v(vlSymsp->core.alu_int_rd[2]);
+    v(vlSymsp->core.alu_mul_short[2]);
+    v(vlSymsp->core.alu_fp_rd[2]);
+    v(vlSymsp->core.alu_a33[2]);
+    v(vlSymsp->core.alu_a33_b[2]);
+    v(vlSymsp->core.alu_b33[2]);
+    v(vlSymsp->core.alu_b33_b[2]);
+    v(vlSymsp->core.cm_pc_word[2]);
+    v(vlSymsp->core.cm_pc_half[2]);
+    v(vlSymsp->core.cm_prev_pc[2]);
+    v(vlSymsp->core.cm_data[2]);
+    v(vlSymsp->core.cm_addr[2]);
+    v(vlSymsp->core.cm_rom_ram[2]);
+    v(vlSymsp->core.cm_rom_ram_addr[2]);
+    v(vlSymsp->core.cm_last_instr[2]);
+    v(vlSymsp->core.cm_fp_rd[2]);
+    v(vlSymsp->core.cm_result[2]);
+    v(vlSymsp->core.ld_local_word[2]);
+    v(vlSymsp->core.ld_apb_word[2]);
+    v(vlSymsp->core.ld_lmem_word[2]);
+    v(vlSymsp->core.ld_lmem_word2[2]);
+    v(vlSymsp->core.ld_bank_pair[2]);
+    v(vlSymsp->core.ld_bank_word[2]);
+    v(vlSymsp->core.ld_bank_lo[2]);
+    v(vlSymsp->core.ld_bank_hi[2]);
+    v(vlSymsp->core.ls_addr[2]);
+    v(vlSymsp->core.ls_store_data[2]);
+    v(vlSymsp->core.mem_tag_idx[2]);
+    v(vlSymsp->core.mem_refill_way[2]);
+    v(vlSymsp->core.fp_rs1_value[2]);
+    v(vlSymsp->core.fp_rs2_value[2]);
+    v(vlSymsp->core.fp_rs3_value[2]);
+    v(vlSymsp->core.fp_rf_word[2]);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.fpu_req_operands), 96);
+    v(vlSymsp->core.hart_export_csr_wdata[2]);
+    v(vlSymsp->core.hart_export_cm_data[2]);
+    v(vlSymsp->core.hart_export_csr_op[2]);
+    v(vlSymsp->core.hart_export_last_instr[2]);
+    v(vlSymsp->core.hart_export_pc_half[2]);
+    v(vlSymsp->core.hart_export_alu_pc[2]);
+    v(vlSymsp->core.hart_export_result[2]);
+    v(vlSymsp->core.hart_export_addr[2]);
+    v(vlSymsp->core.hart_export_refill_way[2]);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.lram[2]), 2048);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.lram_rd_bytes[2]), 4);
+    v(vlSymsp->core.lram_rdata[2]);
+    v(vlSymsp->core.fft_twiddle_addr[2]);
+    v(vlSymsp->core.fft_twiddle[2]);
+    v(vlSymsp->core.fft_bus_rdata[2]);
+    v(vlSymsp->core.fft_bank_rdata[2]);
+    v(vlSymsp->core.fft_bank_wdata[2]);
+    v(vlSymsp->core.fft_bank_wdata_vec[2]);
+    v(vlSymsp->core.fft_host_rdata[2]);
+    v(vlSymsp->core.fft_host_rdata_hold[2]);
+    v(vlSymsp->core.hart_ctrl_rdata_q[2]);
+    v(vlSymsp->core.hart_ctrl_rdata_hold[2]);
+    v(vlSymsp->core.hart_ctrl_rdata_vec[2]);
+    v(vlSymsp->core.ise_pipe_opcode[2]);
+    v(vlSymsp->core.ise_pipe_rs1[2]);
+    v(vlSymsp->core.ise_pipe_rs2[2]);
+    v(vlSymsp->core.ise_reg_opcode[2]);
+    v(vlSymsp->core.ise_reg_op1[2]);
+    v(vlSymsp->core.ise_reg_op2[2]);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_result_array[2]), 40);
+    v(vlSymsp->core.dp_post_illegal[2]);
+    v(vlSymsp->core.dp_post_int_rd[2]);
+    v(vlSymsp->core.dp_post_mul_short[2]);
+    v(vlSymsp->core.dp_post_fp_rd_load[2]);
+    v(vlSymsp->core.dp_post_fp_rd[2]);
+    v(vlSymsp->core.dp_post_cm_fp_rd[2]);
+    v(vlSymsp->core.dp_post_cm_result_load[2]);
+    v(vlSymsp->core.dp_post_cm_result[2]);
+    v(vlSymsp->core.dp_post_cm_addr_load[2]);
+    v(vlSymsp->core.dp_post_cm_addr[2]);
+    v(vlSymsp->core.dp_post_refill_way[2]);
+    v(vlSymsp->core.dp_post_lram_we[2]);
+    v(vlSymsp->core.dp_post_lram_index[2]);
+    v(vlSymsp->core.dp_post_lram_wdata[2]);
+    v(vlSymsp->core.dp_post_ise_step[2]);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.dp_post_ise_shift[2]), 36);
+    v(vlSymsp->core.dp_post_ise_insert[2]);
+    v(vlSymsp->core.dp_post_ise_pos[2]);
+    v(vlSymsp->core.dp_post_ise_word[2]);
+    v(vlSymsp->core.dp_post_ex_load[2]);
+    v(vlSymsp->core.dp_post_ex_rs1_idx[2]);
+    v(vlSymsp->core.dp_post_ex_fp_rm[2]);
+    v(vlSymsp->core.dp_post_ex_ecall[2]);
+    v(vlSymsp->core.dp_post_ex_ebreak[2]);
+    (void)vlSymsp;
+}
+
+// Held hart3_datapath (hart.sets:1435): its own and written members (its reads: vt_layer::heldReads_hart3_datapath).
+template <typename V>
+VT_LAYER_INLINE inline void out_hart3_datapath(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.ex_instr[3]);
+    v(vlSymsp->core.ex_imm[3]);
+    v(vlSymsp->core.ex_funct7[3]);
+    v(vlSymsp->core.ex_funct3[3]);
+    v(vlSymsp->core.ex_rs1_idx[3]);
+    v(vlSymsp->core.ex_rs2_idx[3]);
+    v(vlSymsp->core.ex_rd_idx[3]);
+    v(vlSymsp->core.ex_src2_idx[3]);
+    v(vlSymsp->core.ex_rs1_port_idx[3]);
+    v(vlSymsp->core.ex_rs2_port_idx[3]);
+    v(vlSymsp->core.ex_branch_cond[3]);
+    v(vlSymsp->core.ex_upper_imm[3]);
+    v(vlSymsp->core.ex_imm_op[3]);
+    v(vlSymsp->core.ex_muldiv_hi_sel[3]);
+    v(vlSymsp->core.ex_unsigned[3]);
+    v(vlSymsp->core.ex_unsigned_b[3]);
+    v(vlSymsp->core.ex_csr_set[3]);
+    v(vlSymsp->core.ex_csr_clr[3]);
+    v(vlSymsp->core.ex_fp_rm[3]);
+    v(vlSymsp->core.ex_ecall[3]);
+    v(vlSymsp->core.ex_ebreak[3]);
+    v(vlSymsp->core.ex_illegal[3]);
+    v(vlSymsp->core.ex_wb_class[3]);
+    v(vlSymsp->core.ex_rd_field[3]);
+    v(vlSymsp->core.alu_pc[3]);
+    v(vlSymsp->core.alu_a[3]);
+    v(vlSymsp->core.alu_b[3]);
+    v(vlSymsp->core.alu_a_ext[3]);
+    v(vlSymsp->core.alu_b_ext[3]);
+    v(vlSymsp->core.alu_instr[3]);
+    v(vlSymsp->core.alu_funct7[3]);
+    v(vlSymsp->core.alu_funct3[3]);
+    v(vlSymsp->core.alu_op[3]);
+    v(vlSymsp->core.muldiv_hi_sel[3]);
+    v(vlSymsp->core.alu_unsigned[3]);
+    v(vlSymsp->core.alu_csr_op[3]);
+    v(vlSymsp->core.alu_csr_wdata[3]);
+    v(vlSymsp->core.alu_sum[3]);
+    v(vlSymsp->core.alu_illegal[3]);
+    v(vlSymsp->core.alu_int_rd[3]);
+    v(vlSymsp->core.alu_mul_short[3]);
+    v(vlSymsp->core.alu_fp_rd[3]);
+    v(vlSymsp->core.alu_a33[3]);
+    v(vlSymsp->core.alu_a33_b[3]);
+    v(vlSymsp->core.alu_b33[3]);
+    v(vlSymsp->core.alu_b33_b[3]);
+    v(vlSymsp->core.cm_pc_word[3]);
+    v(vlSymsp->core.cm_pc_half[3]);
+    v(vlSymsp->core.cm_prev_pc[3]);
+    v(vlSymsp->core.cm_data[3]);
+    v(vlSymsp->core.cm_addr[3]);
+    v(vlSymsp->core.cm_rom_ram[3]);
+    v(vlSymsp->core.cm_rom_ram_addr[3]);
+    v(vlSymsp->core.cm_last_instr[3]);
+    v(vlSymsp->core.cm_fp_rd[3]);
+    v(vlSymsp->core.cm_result[3]);
+    v(vlSymsp->core.ld_local_word[3]);
+    v(vlSymsp->core.ld_apb_word[3]);
+    v(vlSymsp->core.ld_lmem_word[3]);
+    v(vlSymsp->core.ld_lmem_word2[3]);
+    v(vlSymsp->core.ld_bank_pair[3]);
+    v(vlSymsp->core.ld_bank_word[3]);
+    v(vlSymsp->core.ld_bank_lo[3]);
+    v(vlSymsp->core.ld_bank_hi[3]);
+    v(vlSymsp->core.ls_addr[3]);
+    v(vlSymsp->core.ls_store_data[3]);
+    v(vlSymsp->core.mem_tag_idx[3]);
+    v(vlSymsp->core.mem_refill_way[3]);
+    v(vlSymsp->core.fp_rs1_value[3]);
+    v(vlSymsp->core.fp_rs2_value[3]);
+    v(vlSymsp->core.fp_rs3_value[3]);
+    v(vlSymsp->core.fp_rf_word[3]);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.fpu_req_operands), 96);
+    v(vlSymsp->core.hart_export_csr_wdata[3]);
+    v(vlSymsp->core.hart_export_cm_data[3]);
+    v(vlSymsp->core.hart_export_csr_op[3]);
+    v(vlSymsp->core.hart_export_last_instr[3]);
+    v(vlSymsp->core.hart_export_pc_half[3]);
+    v(vlSymsp->core.hart_export_alu_pc[3]);
+    v(vlSymsp->core.hart_export_result[3]);
+    v(vlSymsp->core.hart_export_addr[3]);
+    v(vlSymsp->core.hart_export_refill_way[3]);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.lram[3]), 2048);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.lram_rd_bytes[3]), 4);
+    v(vlSymsp->core.lram_rdata[3]);
+    v(vlSymsp->core.fft_twiddle_addr[3]);
+    v(vlSymsp->core.fft_twiddle[3]);
+    v(vlSymsp->core.fft_bus_rdata[3]);
+    v(vlSymsp->core.fft_bank_rdata[3]);
+    v(vlSymsp->core.fft_bank_wdata[3]);
+    v(vlSymsp->core.fft_bank_wdata_vec[3]);
+    v(vlSymsp->core.fft_host_rdata[3]);
+    v(vlSymsp->core.fft_host_rdata_hold[3]);
+    v(vlSymsp->core.hart_ctrl_rdata_q[3]);
+    v(vlSymsp->core.hart_ctrl_rdata_hold[3]);
+    v(vlSymsp->core.hart_ctrl_rdata_vec[3]);
+    v(vlSymsp->core.ise_pipe_opcode[3]);
+    v(vlSymsp->core.ise_pipe_rs1[3]);
+    v(vlSymsp->core.ise_pipe_rs2[3]);
+    v(vlSymsp->core.ise_reg_opcode[3]);
+    v(vlSymsp->core.ise_reg_op1[3]);
+    v(vlSymsp->core.ise_reg_op2[3]);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_result_array[3]), 40);
+    v(vlSymsp->core.dp_post_illegal[3]);
+    v(vlSymsp->core.dp_post_int_rd[3]);
+    v(vlSymsp->core.dp_post_mul_short[3]);
+    v(vlSymsp->core.dp_post_fp_rd_load[3]);
+    v(vlSymsp->core.dp_post_fp_rd[3]);
+    v(vlSymsp->core.dp_post_cm_fp_rd[3]);
+    v(vlSymsp->core.dp_post_cm_result_load[3]);
+    v(vlSymsp->core.dp_post_cm_result[3]);
+    v(vlSymsp->core.dp_post_cm_addr_load[3]);
+    v(vlSymsp->core.dp_post_cm_addr[3]);
+    v(vlSymsp->core.dp_post_refill_way[3]);
+    v(vlSymsp->core.dp_post_lram_we[3]);
+    v(vlSymsp->core.dp_post_lram_index[3]);
+    v(vlSymsp->core.dp_post_lram_wdata[3]);
+    v(vlSymsp->core.dp_post_ise_step[3]);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.dp_post_ise_shift[3]), 36);
+    v(vlSymsp->core.dp_post_ise_insert[3]);
+    v(vlSymsp->core.dp_post_ise_pos[3]);
+    v(vlSymsp->core.dp_post_ise_word[3]);
+    v(vlSymsp->core.dp_post_ex_load[3]);
+    v(vlSymsp->core.dp_post_ex_rs1_idx[3]);
+    v(vlSymsp->core.dp_post_ex_fp_rm[3]);
+    v(vlSymsp->core.dp_post_ex_ecall[3]);
+    v(vlSymsp->core.dp_post_ex_ebreak[3]);
+    (void)vlSymsp;
+}
+
 // Held sequent__core__hart0_pipeline (hart.sets:258): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart0_pipeline).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart0_pipeline(Vtestbench__Syms* __restrict vlSymsp, V& v) {
@@ -3215,6 +3747,50 @@ VT_LAYER_INLINE inline void out_sequent__core__hart3_request_export(Vtestbench__
     (void)vlSymsp;
 }
 
+// Held sequent__core__hart0_sample_lines (hart.sets:1421): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart0_sample_lines).
+template <typename V>
+VT_LAYER_INLINE inline void out_sequent__core__hart0_sample_lines(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.unit_sample_dly[0]), 24);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.unit_sample_vdly[0]), 8);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.unit_sample_in[0]), 16);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.unit_sample_valid[0]), 8);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.unit_sample_old[0]), 8);
+    (void)vlSymsp;
+}
+
+// Held sequent__core__hart1_sample_lines (hart.sets:1421): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart1_sample_lines).
+template <typename V>
+VT_LAYER_INLINE inline void out_sequent__core__hart1_sample_lines(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.unit_sample_dly[1]), 24);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.unit_sample_vdly[1]), 8);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.unit_sample_in[1]), 16);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.unit_sample_valid[1]), 8);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.unit_sample_old[1]), 8);
+    (void)vlSymsp;
+}
+
+// Held sequent__core__hart2_sample_lines (hart.sets:1421): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart2_sample_lines).
+template <typename V>
+VT_LAYER_INLINE inline void out_sequent__core__hart2_sample_lines(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.unit_sample_dly[2]), 24);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.unit_sample_vdly[2]), 8);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.unit_sample_in[2]), 16);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.unit_sample_valid[2]), 8);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.unit_sample_old[2]), 8);
+    (void)vlSymsp;
+}
+
+// Held sequent__core__hart3_sample_lines (hart.sets:1421): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart3_sample_lines).
+template <typename V>
+VT_LAYER_INLINE inline void out_sequent__core__hart3_sample_lines(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.unit_sample_dly[3]), 24);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.unit_sample_vdly[3]), 8);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.unit_sample_in[3]), 16);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.unit_sample_valid[3]), 8);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.unit_sample_old[3]), 8);
+    (void)vlSymsp;
+}
+
 // The stretches' lengths as the declarations' expansion found them.
 static_assert(offsetof(Apb0DecoderState, dec_sel_dma) + sizeof(Apb0DecoderState::dec_sel_dma) - offsetof(Apb0DecoderState, dec_sel_uart) == 10, "dec_sel_uart .. dec_sel_dma");
 static_assert(offsetof(Apb0State, apb_pwdata) + sizeof(Apb0State::apb_pwdata) - offsetof(Apb0State, apb_paddr) == 8, "apb_paddr .. apb_pwdata");
@@ -3274,6 +3850,7 @@ static_assert(offsetof(DmaHalf, pack_items) + sizeof(DmaHalf::pack_items) - offs
 static_assert(offsetof(FftEngine, fft_u_im) + sizeof(FftEngine::fft_u_im) - offsetof(FftEngine, fft_start) == 208, "fft_start .. fft_u_im");
 static_assert(offsetof(FpuState, fpu_busy) + sizeof(FpuState::fpu_busy) - offsetof(FpuState, fpu_busy) == 4, "fpu_busy .. fpu_busy");
 static_assert(offsetof(HartDatapathState, bank_rf_rd_index) + sizeof(HartDatapathState::bank_rf_rd_index) - offsetof(HartDatapathState, bank_rf_rd_index) == 16, "bank_rf_rd_index .. bank_rf_rd_index");
+static_assert(offsetof(HartDatapathState, fpu_req_operands) + sizeof(HartDatapathState::fpu_req_operands) - offsetof(HartDatapathState, fpu_req_operands) == 96, "fpu_req_operands .. fpu_req_operands");
 static_assert(offsetof(HartPipelineState, accel_rst_vec) + sizeof(HartPipelineState::accel_rst_vec) - offsetof(HartPipelineState, accel_rst_vec) == 2, "accel_rst_vec .. accel_rst_vec");
 static_assert(offsetof(I2cMasterRegs, i2c_master_dma_rd_capture) + sizeof(I2cMasterRegs::i2c_master_dma_rd_capture) - offsetof(I2cMasterRegs, i2c_master_reg_index) == 40, "i2c_master_reg_index .. i2c_master_dma_rd_capture");
 static_assert(offsetof(I2cMasterRegs, i2c_master_dma_rd_strobe) + sizeof(I2cMasterRegs::i2c_master_dma_rd_strobe) - offsetof(I2cMasterRegs, i2c_master_pready) == 19, "i2c_master_pready .. i2c_master_dma_rd_strobe");
@@ -3348,6 +3925,10 @@ void vt_layer::invalidate(VtLayer& l) {
     l.hart1_mem.armed = false;
     l.hart2_mem.armed = false;
     l.hart3_mem.armed = false;
+    l.hart0_datapath.armed = false;
+    l.hart1_datapath.armed = false;
+    l.hart2_datapath.armed = false;
+    l.hart3_datapath.armed = false;
     l.sequent__core__hart0_pipeline.armed = false;
     l.sequent__core__hart0_decode.armed = false;
     l.multiclk__core__hart0_execute.armed = false;
@@ -3392,6 +3973,10 @@ void vt_layer::invalidate(VtLayer& l) {
     l.sequent__core__hart1_request_export.armed = false;
     l.sequent__core__hart2_request_export.armed = false;
     l.sequent__core__hart3_request_export.armed = false;
+    l.sequent__core__hart0_sample_lines.armed = false;
+    l.sequent__core__hart1_sample_lines.armed = false;
+    l.sequent__core__hart2_sample_lines.armed = false;
+    l.sequent__core__hart3_sample_lines.armed = false;
     l.marks = ~std::uint64_t{0};
 }
 
@@ -4255,7 +4840,7 @@ bool vt_layer::open_hart0_mem(Vtestbench__Syms* __restrict vlSymsp) {
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_mem_rstn[0]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_sequent__core__hart0_pipeline;
+        ++l.held_changes_multiclk__core__hart0_issue_enable;
         return true;
     }
     vt_layer_rt::Store record(q.set);
@@ -4274,7 +4859,7 @@ void vt_layer::close_hart0_mem(Vtestbench__Syms* __restrict vlSymsp) {
     vt_layer_rt::Same after(q.out);
     out_hart0_mem(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_sequent__core__hart0_pipeline += !q.armed;
+    l.held_changes_multiclk__core__hart0_issue_enable += !q.armed;
 }
 
 bool vt_layer::open_hart1_mem(Vtestbench__Syms* __restrict vlSymsp) {
@@ -4285,7 +4870,7 @@ bool vt_layer::open_hart1_mem(Vtestbench__Syms* __restrict vlSymsp) {
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_mem_rstn[1]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_sequent__core__hart1_pipeline;
+        ++l.held_changes_multiclk__core__hart1_issue_enable;
         return true;
     }
     vt_layer_rt::Store record(q.set);
@@ -4304,7 +4889,7 @@ void vt_layer::close_hart1_mem(Vtestbench__Syms* __restrict vlSymsp) {
     vt_layer_rt::Same after(q.out);
     out_hart1_mem(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_sequent__core__hart1_pipeline += !q.armed;
+    l.held_changes_multiclk__core__hart1_issue_enable += !q.armed;
 }
 
 bool vt_layer::open_hart2_mem(Vtestbench__Syms* __restrict vlSymsp) {
@@ -4315,7 +4900,7 @@ bool vt_layer::open_hart2_mem(Vtestbench__Syms* __restrict vlSymsp) {
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_mem_rstn[2]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_sequent__core__hart2_pipeline;
+        ++l.held_changes_multiclk__core__hart2_issue_enable;
         return true;
     }
     vt_layer_rt::Store record(q.set);
@@ -4334,7 +4919,7 @@ void vt_layer::close_hart2_mem(Vtestbench__Syms* __restrict vlSymsp) {
     vt_layer_rt::Same after(q.out);
     out_hart2_mem(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_sequent__core__hart2_pipeline += !q.armed;
+    l.held_changes_multiclk__core__hart2_issue_enable += !q.armed;
 }
 
 bool vt_layer::open_hart3_mem(Vtestbench__Syms* __restrict vlSymsp) {
@@ -4345,7 +4930,7 @@ bool vt_layer::open_hart3_mem(Vtestbench__Syms* __restrict vlSymsp) {
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_mem_rstn[3]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_hart3_mem;
+        ++l.held_changes_multiclk__core__hart3_issue_enable;
         return true;
     }
     vt_layer_rt::Store record(q.set);
@@ -4364,7 +4949,127 @@ void vt_layer::close_hart3_mem(Vtestbench__Syms* __restrict vlSymsp) {
     vt_layer_rt::Same after(q.out);
     out_hart3_mem(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_hart3_mem += !q.armed;
+    l.held_changes_multiclk__core__hart3_issue_enable += !q.armed;
+}
+
+bool vt_layer::open_hart0_datapath(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.hart0_datapath;
+    q.quiet = false;
+    q.tracked = false;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[0]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_multiclk__core__hart0_issue_enable;
+        return true;
+    }
+    vt_layer_rt::Store record(q.set);
+    heldReads_hart0_datapath(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_hart0_datapath(vlSymsp, before);
+    q.tracked = true;
+    return true;
+}
+
+void vt_layer::close_hart0_datapath(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.hart0_datapath;
+    if (!q.tracked) return;
+    q.tracked = false;
+    vt_layer_rt::Same after(q.out);
+    out_hart0_datapath(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_multiclk__core__hart0_issue_enable += !q.armed;
+}
+
+bool vt_layer::open_hart1_datapath(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.hart1_datapath;
+    q.quiet = false;
+    q.tracked = false;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[1]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_multiclk__core__hart1_issue_enable;
+        return true;
+    }
+    vt_layer_rt::Store record(q.set);
+    heldReads_hart1_datapath(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_hart1_datapath(vlSymsp, before);
+    q.tracked = true;
+    return true;
+}
+
+void vt_layer::close_hart1_datapath(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.hart1_datapath;
+    if (!q.tracked) return;
+    q.tracked = false;
+    vt_layer_rt::Same after(q.out);
+    out_hart1_datapath(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_multiclk__core__hart1_issue_enable += !q.armed;
+}
+
+bool vt_layer::open_hart2_datapath(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.hart2_datapath;
+    q.quiet = false;
+    q.tracked = false;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[2]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_multiclk__core__hart2_issue_enable;
+        return true;
+    }
+    vt_layer_rt::Store record(q.set);
+    heldReads_hart2_datapath(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_hart2_datapath(vlSymsp, before);
+    q.tracked = true;
+    return true;
+}
+
+void vt_layer::close_hart2_datapath(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.hart2_datapath;
+    if (!q.tracked) return;
+    q.tracked = false;
+    vt_layer_rt::Same after(q.out);
+    out_hart2_datapath(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_multiclk__core__hart2_issue_enable += !q.armed;
+}
+
+bool vt_layer::open_hart3_datapath(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.hart3_datapath;
+    q.quiet = false;
+    q.tracked = false;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[3]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_multiclk__core__hart3_issue_enable;
+        return true;
+    }
+    vt_layer_rt::Store record(q.set);
+    heldReads_hart3_datapath(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_hart3_datapath(vlSymsp, before);
+    q.tracked = true;
+    return true;
+}
+
+void vt_layer::close_hart3_datapath(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.hart3_datapath;
+    if (!q.tracked) return;
+    q.tracked = false;
+    vt_layer_rt::Same after(q.out);
+    out_hart3_datapath(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_multiclk__core__hart3_issue_enable += !q.armed;
 }
 
 void vt_layer::_sequent__core__hart0_pipeline(Vtestbench__Syms* __restrict vlSymsp) {
@@ -4373,7 +5078,7 @@ void vt_layer::_sequent__core__hart0_pipeline(Vtestbench__Syms* __restrict vlSym
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[0]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_sequent__core__hart0_pipeline;
+        ++l.held_changes_multiclk__core__hart0_issue_enable;
         Vtestbench_processor_core::_sequent__core__hart0_pipeline(vlSymsp);
         return;
     }
@@ -4385,7 +5090,7 @@ void vt_layer::_sequent__core__hart0_pipeline(Vtestbench__Syms* __restrict vlSym
     vt_layer_rt::Same after(q.out);
     out_sequent__core__hart0_pipeline(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_sequent__core__hart0_pipeline += !q.armed;
+    l.held_changes_multiclk__core__hart0_issue_enable += !q.armed;
 }
 
 void vt_layer::_sequent__core__hart0_decode(Vtestbench__Syms* __restrict vlSymsp) {
@@ -4394,7 +5099,7 @@ void vt_layer::_sequent__core__hart0_decode(Vtestbench__Syms* __restrict vlSymsp
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[0]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_sequent__core__hart0_pipeline;
+        ++l.held_changes_multiclk__core__hart0_issue_enable;
         Vtestbench_processor_core::_sequent__core__hart0_decode(vlSymsp);
         return;
     }
@@ -4406,7 +5111,7 @@ void vt_layer::_sequent__core__hart0_decode(Vtestbench__Syms* __restrict vlSymsp
     vt_layer_rt::Same after(q.out);
     out_sequent__core__hart0_decode(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_sequent__core__hart0_pipeline += !q.armed;
+    l.held_changes_multiclk__core__hart0_issue_enable += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart0_execute(Vtestbench__Syms* __restrict vlSymsp) {
@@ -4415,7 +5120,7 @@ void vt_layer::_multiclk__core__hart0_execute(Vtestbench__Syms* __restrict vlSym
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[0]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_sequent__core__hart0_pipeline;
+        ++l.held_changes_multiclk__core__hart0_issue_enable;
         Vtestbench_processor_core::_multiclk__core__hart0_execute(vlSymsp);
         return;
     }
@@ -4427,7 +5132,7 @@ void vt_layer::_multiclk__core__hart0_execute(Vtestbench__Syms* __restrict vlSym
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart0_execute(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_sequent__core__hart0_pipeline += !q.armed;
+    l.held_changes_multiclk__core__hart0_issue_enable += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart0_mem_request(Vtestbench__Syms* __restrict vlSymsp) {
@@ -4436,7 +5141,7 @@ void vt_layer::_multiclk__core__hart0_mem_request(Vtestbench__Syms* __restrict v
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[0]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_sequent__core__hart0_pipeline;
+        ++l.held_changes_multiclk__core__hart0_issue_enable;
         Vtestbench_processor_core::_multiclk__core__hart0_mem_request(vlSymsp);
         return;
     }
@@ -4448,7 +5153,7 @@ void vt_layer::_multiclk__core__hart0_mem_request(Vtestbench__Syms* __restrict v
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart0_mem_request(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_sequent__core__hart0_pipeline += !q.armed;
+    l.held_changes_multiclk__core__hart0_issue_enable += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart0_next_pc(Vtestbench__Syms* __restrict vlSymsp) {
@@ -4457,7 +5162,7 @@ void vt_layer::_multiclk__core__hart0_next_pc(Vtestbench__Syms* __restrict vlSym
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[0]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_sequent__core__hart0_pipeline;
+        ++l.held_changes_multiclk__core__hart0_issue_enable;
         Vtestbench_processor_core::_multiclk__core__hart0_next_pc(vlSymsp);
         return;
     }
@@ -4469,7 +5174,7 @@ void vt_layer::_multiclk__core__hart0_next_pc(Vtestbench__Syms* __restrict vlSym
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart0_next_pc(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_sequent__core__hart0_pipeline += !q.armed;
+    l.held_changes_multiclk__core__hart0_issue_enable += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart0_issue_ctrl(Vtestbench__Syms* __restrict vlSymsp) {
@@ -4478,7 +5183,7 @@ void vt_layer::_multiclk__core__hart0_issue_ctrl(Vtestbench__Syms* __restrict vl
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[0]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_sequent__core__hart0_pipeline;
+        ++l.held_changes_multiclk__core__hart0_issue_enable;
         Vtestbench_processor_core::_multiclk__core__hart0_issue_ctrl(vlSymsp);
         return;
     }
@@ -4490,7 +5195,7 @@ void vt_layer::_multiclk__core__hart0_issue_ctrl(Vtestbench__Syms* __restrict vl
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart0_issue_ctrl(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_sequent__core__hart0_pipeline += !q.armed;
+    l.held_changes_multiclk__core__hart0_issue_enable += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart0_commit_ctrl(Vtestbench__Syms* __restrict vlSymsp) {
@@ -4499,7 +5204,7 @@ void vt_layer::_multiclk__core__hart0_commit_ctrl(Vtestbench__Syms* __restrict v
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[0]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_sequent__core__hart0_pipeline;
+        ++l.held_changes_multiclk__core__hart0_issue_enable;
         Vtestbench_processor_core::_multiclk__core__hart0_commit_ctrl(vlSymsp);
         return;
     }
@@ -4511,7 +5216,7 @@ void vt_layer::_multiclk__core__hart0_commit_ctrl(Vtestbench__Syms* __restrict v
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart0_commit_ctrl(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_sequent__core__hart0_pipeline += !q.armed;
+    l.held_changes_multiclk__core__hart0_issue_enable += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart0_issue_enable(Vtestbench__Syms* __restrict vlSymsp) {
@@ -4520,7 +5225,7 @@ void vt_layer::_multiclk__core__hart0_issue_enable(Vtestbench__Syms* __restrict 
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[0]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_sequent__core__hart0_pipeline;
+        ++l.held_changes_multiclk__core__hart0_issue_enable;
         Vtestbench_processor_core::_multiclk__core__hart0_issue_enable(vlSymsp);
         return;
     }
@@ -4532,7 +5237,7 @@ void vt_layer::_multiclk__core__hart0_issue_enable(Vtestbench__Syms* __restrict 
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart0_issue_enable(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_sequent__core__hart0_pipeline += !q.armed;
+    l.held_changes_multiclk__core__hart0_issue_enable += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart0_local_ram_index(Vtestbench__Syms* __restrict vlSymsp) {
@@ -4541,7 +5246,7 @@ void vt_layer::_multiclk__core__hart0_local_ram_index(Vtestbench__Syms* __restri
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[0]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_sequent__core__hart0_pipeline;
+        ++l.held_changes_multiclk__core__hart0_issue_enable;
         Vtestbench_processor_core::_multiclk__core__hart0_local_ram_index(vlSymsp);
         return;
     }
@@ -4553,7 +5258,7 @@ void vt_layer::_multiclk__core__hart0_local_ram_index(Vtestbench__Syms* __restri
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart0_local_ram_index(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_sequent__core__hart0_pipeline += !q.armed;
+    l.held_changes_multiclk__core__hart0_issue_enable += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart0_alu_result(Vtestbench__Syms* __restrict vlSymsp) {
@@ -4562,7 +5267,7 @@ void vt_layer::_multiclk__core__hart0_alu_result(Vtestbench__Syms* __restrict vl
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[0]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_sequent__core__hart0_pipeline;
+        ++l.held_changes_multiclk__core__hart0_issue_enable;
         Vtestbench_processor_core::_multiclk__core__hart0_alu_result(vlSymsp);
         return;
     }
@@ -4574,7 +5279,7 @@ void vt_layer::_multiclk__core__hart0_alu_result(Vtestbench__Syms* __restrict vl
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart0_alu_result(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_sequent__core__hart0_pipeline += !q.armed;
+    l.held_changes_multiclk__core__hart0_issue_enable += !q.armed;
 }
 
 void vt_layer::_sequent__core__hart1_pipeline(Vtestbench__Syms* __restrict vlSymsp) {
@@ -4583,7 +5288,7 @@ void vt_layer::_sequent__core__hart1_pipeline(Vtestbench__Syms* __restrict vlSym
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[1]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_sequent__core__hart1_pipeline;
+        ++l.held_changes_multiclk__core__hart1_issue_enable;
         Vtestbench_processor_core::_sequent__core__hart1_pipeline(vlSymsp);
         return;
     }
@@ -4595,7 +5300,7 @@ void vt_layer::_sequent__core__hart1_pipeline(Vtestbench__Syms* __restrict vlSym
     vt_layer_rt::Same after(q.out);
     out_sequent__core__hart1_pipeline(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_sequent__core__hart1_pipeline += !q.armed;
+    l.held_changes_multiclk__core__hart1_issue_enable += !q.armed;
 }
 
 void vt_layer::_sequent__core__hart1_decode(Vtestbench__Syms* __restrict vlSymsp) {
@@ -4604,7 +5309,7 @@ void vt_layer::_sequent__core__hart1_decode(Vtestbench__Syms* __restrict vlSymsp
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[1]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_sequent__core__hart1_pipeline;
+        ++l.held_changes_multiclk__core__hart1_issue_enable;
         Vtestbench_processor_core::_sequent__core__hart1_decode(vlSymsp);
         return;
     }
@@ -4616,7 +5321,7 @@ void vt_layer::_sequent__core__hart1_decode(Vtestbench__Syms* __restrict vlSymsp
     vt_layer_rt::Same after(q.out);
     out_sequent__core__hart1_decode(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_sequent__core__hart1_pipeline += !q.armed;
+    l.held_changes_multiclk__core__hart1_issue_enable += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart1_execute(Vtestbench__Syms* __restrict vlSymsp) {
@@ -4625,7 +5330,7 @@ void vt_layer::_multiclk__core__hart1_execute(Vtestbench__Syms* __restrict vlSym
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[1]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_sequent__core__hart1_pipeline;
+        ++l.held_changes_multiclk__core__hart1_issue_enable;
         Vtestbench_processor_core::_multiclk__core__hart1_execute(vlSymsp);
         return;
     }
@@ -4637,7 +5342,7 @@ void vt_layer::_multiclk__core__hart1_execute(Vtestbench__Syms* __restrict vlSym
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart1_execute(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_sequent__core__hart1_pipeline += !q.armed;
+    l.held_changes_multiclk__core__hart1_issue_enable += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart1_mem_request(Vtestbench__Syms* __restrict vlSymsp) {
@@ -4646,7 +5351,7 @@ void vt_layer::_multiclk__core__hart1_mem_request(Vtestbench__Syms* __restrict v
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[1]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_sequent__core__hart1_pipeline;
+        ++l.held_changes_multiclk__core__hart1_issue_enable;
         Vtestbench_processor_core::_multiclk__core__hart1_mem_request(vlSymsp);
         return;
     }
@@ -4658,7 +5363,7 @@ void vt_layer::_multiclk__core__hart1_mem_request(Vtestbench__Syms* __restrict v
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart1_mem_request(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_sequent__core__hart1_pipeline += !q.armed;
+    l.held_changes_multiclk__core__hart1_issue_enable += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart1_next_pc(Vtestbench__Syms* __restrict vlSymsp) {
@@ -4667,7 +5372,7 @@ void vt_layer::_multiclk__core__hart1_next_pc(Vtestbench__Syms* __restrict vlSym
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[1]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_sequent__core__hart1_pipeline;
+        ++l.held_changes_multiclk__core__hart1_issue_enable;
         Vtestbench_processor_core::_multiclk__core__hart1_next_pc(vlSymsp);
         return;
     }
@@ -4679,7 +5384,7 @@ void vt_layer::_multiclk__core__hart1_next_pc(Vtestbench__Syms* __restrict vlSym
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart1_next_pc(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_sequent__core__hart1_pipeline += !q.armed;
+    l.held_changes_multiclk__core__hart1_issue_enable += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart1_issue_ctrl(Vtestbench__Syms* __restrict vlSymsp) {
@@ -4688,7 +5393,7 @@ void vt_layer::_multiclk__core__hart1_issue_ctrl(Vtestbench__Syms* __restrict vl
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[1]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_sequent__core__hart1_pipeline;
+        ++l.held_changes_multiclk__core__hart1_issue_enable;
         Vtestbench_processor_core::_multiclk__core__hart1_issue_ctrl(vlSymsp);
         return;
     }
@@ -4700,7 +5405,7 @@ void vt_layer::_multiclk__core__hart1_issue_ctrl(Vtestbench__Syms* __restrict vl
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart1_issue_ctrl(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_sequent__core__hart1_pipeline += !q.armed;
+    l.held_changes_multiclk__core__hart1_issue_enable += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart1_commit_ctrl(Vtestbench__Syms* __restrict vlSymsp) {
@@ -4709,7 +5414,7 @@ void vt_layer::_multiclk__core__hart1_commit_ctrl(Vtestbench__Syms* __restrict v
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[1]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_sequent__core__hart1_pipeline;
+        ++l.held_changes_multiclk__core__hart1_issue_enable;
         Vtestbench_processor_core::_multiclk__core__hart1_commit_ctrl(vlSymsp);
         return;
     }
@@ -4721,7 +5426,7 @@ void vt_layer::_multiclk__core__hart1_commit_ctrl(Vtestbench__Syms* __restrict v
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart1_commit_ctrl(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_sequent__core__hart1_pipeline += !q.armed;
+    l.held_changes_multiclk__core__hart1_issue_enable += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart1_issue_enable(Vtestbench__Syms* __restrict vlSymsp) {
@@ -4730,7 +5435,7 @@ void vt_layer::_multiclk__core__hart1_issue_enable(Vtestbench__Syms* __restrict 
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[1]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_sequent__core__hart1_pipeline;
+        ++l.held_changes_multiclk__core__hart1_issue_enable;
         Vtestbench_processor_core::_multiclk__core__hart1_issue_enable(vlSymsp);
         return;
     }
@@ -4742,7 +5447,7 @@ void vt_layer::_multiclk__core__hart1_issue_enable(Vtestbench__Syms* __restrict 
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart1_issue_enable(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_sequent__core__hart1_pipeline += !q.armed;
+    l.held_changes_multiclk__core__hart1_issue_enable += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart1_local_ram_index(Vtestbench__Syms* __restrict vlSymsp) {
@@ -4751,7 +5456,7 @@ void vt_layer::_multiclk__core__hart1_local_ram_index(Vtestbench__Syms* __restri
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[1]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_sequent__core__hart1_pipeline;
+        ++l.held_changes_multiclk__core__hart1_issue_enable;
         Vtestbench_processor_core::_multiclk__core__hart1_local_ram_index(vlSymsp);
         return;
     }
@@ -4763,7 +5468,7 @@ void vt_layer::_multiclk__core__hart1_local_ram_index(Vtestbench__Syms* __restri
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart1_local_ram_index(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_sequent__core__hart1_pipeline += !q.armed;
+    l.held_changes_multiclk__core__hart1_issue_enable += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart1_alu_result(Vtestbench__Syms* __restrict vlSymsp) {
@@ -4772,7 +5477,7 @@ void vt_layer::_multiclk__core__hart1_alu_result(Vtestbench__Syms* __restrict vl
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[1]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_sequent__core__hart1_pipeline;
+        ++l.held_changes_multiclk__core__hart1_issue_enable;
         Vtestbench_processor_core::_multiclk__core__hart1_alu_result(vlSymsp);
         return;
     }
@@ -4784,7 +5489,7 @@ void vt_layer::_multiclk__core__hart1_alu_result(Vtestbench__Syms* __restrict vl
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart1_alu_result(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_sequent__core__hart1_pipeline += !q.armed;
+    l.held_changes_multiclk__core__hart1_issue_enable += !q.armed;
 }
 
 void vt_layer::_sequent__core__hart2_pipeline(Vtestbench__Syms* __restrict vlSymsp) {
@@ -4793,7 +5498,7 @@ void vt_layer::_sequent__core__hart2_pipeline(Vtestbench__Syms* __restrict vlSym
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[2]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_sequent__core__hart2_pipeline;
+        ++l.held_changes_multiclk__core__hart2_issue_enable;
         Vtestbench_processor_core::_sequent__core__hart2_pipeline(vlSymsp);
         return;
     }
@@ -4805,7 +5510,7 @@ void vt_layer::_sequent__core__hart2_pipeline(Vtestbench__Syms* __restrict vlSym
     vt_layer_rt::Same after(q.out);
     out_sequent__core__hart2_pipeline(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_sequent__core__hart2_pipeline += !q.armed;
+    l.held_changes_multiclk__core__hart2_issue_enable += !q.armed;
 }
 
 void vt_layer::_sequent__core__hart2_decode(Vtestbench__Syms* __restrict vlSymsp) {
@@ -4814,7 +5519,7 @@ void vt_layer::_sequent__core__hart2_decode(Vtestbench__Syms* __restrict vlSymsp
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[2]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_sequent__core__hart2_pipeline;
+        ++l.held_changes_multiclk__core__hart2_issue_enable;
         Vtestbench_processor_core::_sequent__core__hart2_decode(vlSymsp);
         return;
     }
@@ -4826,7 +5531,7 @@ void vt_layer::_sequent__core__hart2_decode(Vtestbench__Syms* __restrict vlSymsp
     vt_layer_rt::Same after(q.out);
     out_sequent__core__hart2_decode(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_sequent__core__hart2_pipeline += !q.armed;
+    l.held_changes_multiclk__core__hart2_issue_enable += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart2_execute(Vtestbench__Syms* __restrict vlSymsp) {
@@ -4835,7 +5540,7 @@ void vt_layer::_multiclk__core__hart2_execute(Vtestbench__Syms* __restrict vlSym
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[2]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_sequent__core__hart2_pipeline;
+        ++l.held_changes_multiclk__core__hart2_issue_enable;
         Vtestbench_processor_core::_multiclk__core__hart2_execute(vlSymsp);
         return;
     }
@@ -4847,7 +5552,7 @@ void vt_layer::_multiclk__core__hart2_execute(Vtestbench__Syms* __restrict vlSym
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart2_execute(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_sequent__core__hart2_pipeline += !q.armed;
+    l.held_changes_multiclk__core__hart2_issue_enable += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart2_mem_request(Vtestbench__Syms* __restrict vlSymsp) {
@@ -4856,7 +5561,7 @@ void vt_layer::_multiclk__core__hart2_mem_request(Vtestbench__Syms* __restrict v
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[2]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_sequent__core__hart2_pipeline;
+        ++l.held_changes_multiclk__core__hart2_issue_enable;
         Vtestbench_processor_core::_multiclk__core__hart2_mem_request(vlSymsp);
         return;
     }
@@ -4868,7 +5573,7 @@ void vt_layer::_multiclk__core__hart2_mem_request(Vtestbench__Syms* __restrict v
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart2_mem_request(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_sequent__core__hart2_pipeline += !q.armed;
+    l.held_changes_multiclk__core__hart2_issue_enable += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart2_next_pc(Vtestbench__Syms* __restrict vlSymsp) {
@@ -4877,7 +5582,7 @@ void vt_layer::_multiclk__core__hart2_next_pc(Vtestbench__Syms* __restrict vlSym
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[2]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_sequent__core__hart2_pipeline;
+        ++l.held_changes_multiclk__core__hart2_issue_enable;
         Vtestbench_processor_core::_multiclk__core__hart2_next_pc(vlSymsp);
         return;
     }
@@ -4889,7 +5594,7 @@ void vt_layer::_multiclk__core__hart2_next_pc(Vtestbench__Syms* __restrict vlSym
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart2_next_pc(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_sequent__core__hart2_pipeline += !q.armed;
+    l.held_changes_multiclk__core__hart2_issue_enable += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart2_issue_ctrl(Vtestbench__Syms* __restrict vlSymsp) {
@@ -4898,7 +5603,7 @@ void vt_layer::_multiclk__core__hart2_issue_ctrl(Vtestbench__Syms* __restrict vl
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[2]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_sequent__core__hart2_pipeline;
+        ++l.held_changes_multiclk__core__hart2_issue_enable;
         Vtestbench_processor_core::_multiclk__core__hart2_issue_ctrl(vlSymsp);
         return;
     }
@@ -4910,7 +5615,7 @@ void vt_layer::_multiclk__core__hart2_issue_ctrl(Vtestbench__Syms* __restrict vl
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart2_issue_ctrl(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_sequent__core__hart2_pipeline += !q.armed;
+    l.held_changes_multiclk__core__hart2_issue_enable += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart2_commit_ctrl(Vtestbench__Syms* __restrict vlSymsp) {
@@ -4919,7 +5624,7 @@ void vt_layer::_multiclk__core__hart2_commit_ctrl(Vtestbench__Syms* __restrict v
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[2]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_sequent__core__hart2_pipeline;
+        ++l.held_changes_multiclk__core__hart2_issue_enable;
         Vtestbench_processor_core::_multiclk__core__hart2_commit_ctrl(vlSymsp);
         return;
     }
@@ -4931,7 +5636,7 @@ void vt_layer::_multiclk__core__hart2_commit_ctrl(Vtestbench__Syms* __restrict v
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart2_commit_ctrl(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_sequent__core__hart2_pipeline += !q.armed;
+    l.held_changes_multiclk__core__hart2_issue_enable += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart2_issue_enable(Vtestbench__Syms* __restrict vlSymsp) {
@@ -4940,7 +5645,7 @@ void vt_layer::_multiclk__core__hart2_issue_enable(Vtestbench__Syms* __restrict 
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[2]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_sequent__core__hart2_pipeline;
+        ++l.held_changes_multiclk__core__hart2_issue_enable;
         Vtestbench_processor_core::_multiclk__core__hart2_issue_enable(vlSymsp);
         return;
     }
@@ -4952,7 +5657,7 @@ void vt_layer::_multiclk__core__hart2_issue_enable(Vtestbench__Syms* __restrict 
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart2_issue_enable(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_sequent__core__hart2_pipeline += !q.armed;
+    l.held_changes_multiclk__core__hart2_issue_enable += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart2_local_ram_index(Vtestbench__Syms* __restrict vlSymsp) {
@@ -4961,7 +5666,7 @@ void vt_layer::_multiclk__core__hart2_local_ram_index(Vtestbench__Syms* __restri
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[2]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_sequent__core__hart2_pipeline;
+        ++l.held_changes_multiclk__core__hart2_issue_enable;
         Vtestbench_processor_core::_multiclk__core__hart2_local_ram_index(vlSymsp);
         return;
     }
@@ -4973,7 +5678,7 @@ void vt_layer::_multiclk__core__hart2_local_ram_index(Vtestbench__Syms* __restri
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart2_local_ram_index(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_sequent__core__hart2_pipeline += !q.armed;
+    l.held_changes_multiclk__core__hart2_issue_enable += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart2_alu_result(Vtestbench__Syms* __restrict vlSymsp) {
@@ -4982,7 +5687,7 @@ void vt_layer::_multiclk__core__hart2_alu_result(Vtestbench__Syms* __restrict vl
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[2]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_sequent__core__hart2_pipeline;
+        ++l.held_changes_multiclk__core__hart2_issue_enable;
         Vtestbench_processor_core::_multiclk__core__hart2_alu_result(vlSymsp);
         return;
     }
@@ -4994,7 +5699,7 @@ void vt_layer::_multiclk__core__hart2_alu_result(Vtestbench__Syms* __restrict vl
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart2_alu_result(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_sequent__core__hart2_pipeline += !q.armed;
+    l.held_changes_multiclk__core__hart2_issue_enable += !q.armed;
 }
 
 void vt_layer::_sequent__core__hart3_pipeline(Vtestbench__Syms* __restrict vlSymsp) {
@@ -5003,7 +5708,7 @@ void vt_layer::_sequent__core__hart3_pipeline(Vtestbench__Syms* __restrict vlSym
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[3]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_hart3_mem;
+        ++l.held_changes_multiclk__core__hart3_issue_enable;
         Vtestbench_processor_core::_sequent__core__hart3_pipeline(vlSymsp);
         return;
     }
@@ -5015,7 +5720,7 @@ void vt_layer::_sequent__core__hart3_pipeline(Vtestbench__Syms* __restrict vlSym
     vt_layer_rt::Same after(q.out);
     out_sequent__core__hart3_pipeline(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_hart3_mem += !q.armed;
+    l.held_changes_multiclk__core__hart3_issue_enable += !q.armed;
 }
 
 void vt_layer::_sequent__core__hart3_decode(Vtestbench__Syms* __restrict vlSymsp) {
@@ -5024,7 +5729,7 @@ void vt_layer::_sequent__core__hart3_decode(Vtestbench__Syms* __restrict vlSymsp
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[3]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_hart3_mem;
+        ++l.held_changes_multiclk__core__hart3_issue_enable;
         Vtestbench_processor_core::_sequent__core__hart3_decode(vlSymsp);
         return;
     }
@@ -5036,7 +5741,7 @@ void vt_layer::_sequent__core__hart3_decode(Vtestbench__Syms* __restrict vlSymsp
     vt_layer_rt::Same after(q.out);
     out_sequent__core__hart3_decode(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_hart3_mem += !q.armed;
+    l.held_changes_multiclk__core__hart3_issue_enable += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart3_execute(Vtestbench__Syms* __restrict vlSymsp) {
@@ -5045,7 +5750,7 @@ void vt_layer::_multiclk__core__hart3_execute(Vtestbench__Syms* __restrict vlSym
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[3]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_hart3_mem;
+        ++l.held_changes_multiclk__core__hart3_issue_enable;
         Vtestbench_processor_core::_multiclk__core__hart3_execute(vlSymsp);
         return;
     }
@@ -5057,7 +5762,7 @@ void vt_layer::_multiclk__core__hart3_execute(Vtestbench__Syms* __restrict vlSym
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart3_execute(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_hart3_mem += !q.armed;
+    l.held_changes_multiclk__core__hart3_issue_enable += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart3_mem_request(Vtestbench__Syms* __restrict vlSymsp) {
@@ -5066,7 +5771,7 @@ void vt_layer::_multiclk__core__hart3_mem_request(Vtestbench__Syms* __restrict v
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[3]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_hart3_mem;
+        ++l.held_changes_multiclk__core__hart3_issue_enable;
         Vtestbench_processor_core::_multiclk__core__hart3_mem_request(vlSymsp);
         return;
     }
@@ -5078,7 +5783,7 @@ void vt_layer::_multiclk__core__hart3_mem_request(Vtestbench__Syms* __restrict v
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart3_mem_request(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_hart3_mem += !q.armed;
+    l.held_changes_multiclk__core__hart3_issue_enable += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart3_next_pc(Vtestbench__Syms* __restrict vlSymsp) {
@@ -5087,7 +5792,7 @@ void vt_layer::_multiclk__core__hart3_next_pc(Vtestbench__Syms* __restrict vlSym
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[3]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_hart3_mem;
+        ++l.held_changes_multiclk__core__hart3_issue_enable;
         Vtestbench_processor_core::_multiclk__core__hart3_next_pc(vlSymsp);
         return;
     }
@@ -5099,7 +5804,7 @@ void vt_layer::_multiclk__core__hart3_next_pc(Vtestbench__Syms* __restrict vlSym
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart3_next_pc(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_hart3_mem += !q.armed;
+    l.held_changes_multiclk__core__hart3_issue_enable += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart3_issue_ctrl(Vtestbench__Syms* __restrict vlSymsp) {
@@ -5108,7 +5813,7 @@ void vt_layer::_multiclk__core__hart3_issue_ctrl(Vtestbench__Syms* __restrict vl
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[3]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_hart3_mem;
+        ++l.held_changes_multiclk__core__hart3_issue_enable;
         Vtestbench_processor_core::_multiclk__core__hart3_issue_ctrl(vlSymsp);
         return;
     }
@@ -5120,7 +5825,7 @@ void vt_layer::_multiclk__core__hart3_issue_ctrl(Vtestbench__Syms* __restrict vl
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart3_issue_ctrl(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_hart3_mem += !q.armed;
+    l.held_changes_multiclk__core__hart3_issue_enable += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart3_commit_ctrl(Vtestbench__Syms* __restrict vlSymsp) {
@@ -5129,7 +5834,7 @@ void vt_layer::_multiclk__core__hart3_commit_ctrl(Vtestbench__Syms* __restrict v
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[3]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_hart3_mem;
+        ++l.held_changes_multiclk__core__hart3_issue_enable;
         Vtestbench_processor_core::_multiclk__core__hart3_commit_ctrl(vlSymsp);
         return;
     }
@@ -5141,7 +5846,7 @@ void vt_layer::_multiclk__core__hart3_commit_ctrl(Vtestbench__Syms* __restrict v
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart3_commit_ctrl(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_hart3_mem += !q.armed;
+    l.held_changes_multiclk__core__hart3_issue_enable += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart3_issue_enable(Vtestbench__Syms* __restrict vlSymsp) {
@@ -5150,7 +5855,7 @@ void vt_layer::_multiclk__core__hart3_issue_enable(Vtestbench__Syms* __restrict 
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[3]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_hart3_mem;
+        ++l.held_changes_multiclk__core__hart3_issue_enable;
         Vtestbench_processor_core::_multiclk__core__hart3_issue_enable(vlSymsp);
         return;
     }
@@ -5162,7 +5867,7 @@ void vt_layer::_multiclk__core__hart3_issue_enable(Vtestbench__Syms* __restrict 
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart3_issue_enable(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_hart3_mem += !q.armed;
+    l.held_changes_multiclk__core__hart3_issue_enable += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart3_local_ram_index(Vtestbench__Syms* __restrict vlSymsp) {
@@ -5171,7 +5876,7 @@ void vt_layer::_multiclk__core__hart3_local_ram_index(Vtestbench__Syms* __restri
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[3]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_hart3_mem;
+        ++l.held_changes_multiclk__core__hart3_issue_enable;
         Vtestbench_processor_core::_multiclk__core__hart3_local_ram_index(vlSymsp);
         return;
     }
@@ -5183,7 +5888,7 @@ void vt_layer::_multiclk__core__hart3_local_ram_index(Vtestbench__Syms* __restri
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart3_local_ram_index(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_hart3_mem += !q.armed;
+    l.held_changes_multiclk__core__hart3_issue_enable += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart3_alu_result(Vtestbench__Syms* __restrict vlSymsp) {
@@ -5192,7 +5897,7 @@ void vt_layer::_multiclk__core__hart3_alu_result(Vtestbench__Syms* __restrict vl
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[3]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_hart3_mem;
+        ++l.held_changes_multiclk__core__hart3_issue_enable;
         Vtestbench_processor_core::_multiclk__core__hart3_alu_result(vlSymsp);
         return;
     }
@@ -5204,7 +5909,7 @@ void vt_layer::_multiclk__core__hart3_alu_result(Vtestbench__Syms* __restrict vl
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart3_alu_result(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_hart3_mem += !q.armed;
+    l.held_changes_multiclk__core__hart3_issue_enable += !q.armed;
 }
 
 void vt_layer::_sequent__core__hart0_request_export(Vtestbench__Syms* __restrict vlSymsp) {
@@ -5213,7 +5918,7 @@ void vt_layer::_sequent__core__hart0_request_export(Vtestbench__Syms* __restrict
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[0]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_sequent__core__hart0_pipeline;
+        ++l.held_changes_multiclk__core__hart0_issue_enable;
         Vtestbench_processor_core::_sequent__core__hart0_request_export(vlSymsp);
         return;
     }
@@ -5225,7 +5930,7 @@ void vt_layer::_sequent__core__hart0_request_export(Vtestbench__Syms* __restrict
     vt_layer_rt::Same after(q.out);
     out_sequent__core__hart0_request_export(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_sequent__core__hart0_pipeline += !q.armed;
+    l.held_changes_multiclk__core__hart0_issue_enable += !q.armed;
 }
 
 void vt_layer::_sequent__core__hart1_request_export(Vtestbench__Syms* __restrict vlSymsp) {
@@ -5234,7 +5939,7 @@ void vt_layer::_sequent__core__hart1_request_export(Vtestbench__Syms* __restrict
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[1]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_sequent__core__hart1_pipeline;
+        ++l.held_changes_multiclk__core__hart1_issue_enable;
         Vtestbench_processor_core::_sequent__core__hart1_request_export(vlSymsp);
         return;
     }
@@ -5246,7 +5951,7 @@ void vt_layer::_sequent__core__hart1_request_export(Vtestbench__Syms* __restrict
     vt_layer_rt::Same after(q.out);
     out_sequent__core__hart1_request_export(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_sequent__core__hart1_pipeline += !q.armed;
+    l.held_changes_multiclk__core__hart1_issue_enable += !q.armed;
 }
 
 void vt_layer::_sequent__core__hart2_request_export(Vtestbench__Syms* __restrict vlSymsp) {
@@ -5255,7 +5960,7 @@ void vt_layer::_sequent__core__hart2_request_export(Vtestbench__Syms* __restrict
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[2]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_sequent__core__hart2_pipeline;
+        ++l.held_changes_multiclk__core__hart2_issue_enable;
         Vtestbench_processor_core::_sequent__core__hart2_request_export(vlSymsp);
         return;
     }
@@ -5267,7 +5972,7 @@ void vt_layer::_sequent__core__hart2_request_export(Vtestbench__Syms* __restrict
     vt_layer_rt::Same after(q.out);
     out_sequent__core__hart2_request_export(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_sequent__core__hart2_pipeline += !q.armed;
+    l.held_changes_multiclk__core__hart2_issue_enable += !q.armed;
 }
 
 void vt_layer::_sequent__core__hart3_request_export(Vtestbench__Syms* __restrict vlSymsp) {
@@ -5276,7 +5981,7 @@ void vt_layer::_sequent__core__hart3_request_export(Vtestbench__Syms* __restrict
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[3]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_hart3_mem;
+        ++l.held_changes_multiclk__core__hart3_issue_enable;
         Vtestbench_processor_core::_sequent__core__hart3_request_export(vlSymsp);
         return;
     }
@@ -5288,5 +5993,89 @@ void vt_layer::_sequent__core__hart3_request_export(Vtestbench__Syms* __restrict
     vt_layer_rt::Same after(q.out);
     out_sequent__core__hart3_request_export(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_hart3_mem += !q.armed;
+    l.held_changes_multiclk__core__hart3_issue_enable += !q.armed;
+}
+
+void vt_layer::_sequent__core__hart0_sample_lines(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.sequent__core__hart0_sample_lines;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[0]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_sequent__core__hart0_sample_lines;
+        Vtestbench_processor_core::_sequent__core__hart0_sample_lines(vlSymsp);
+        return;
+    }
+    vt_layer_rt::Store record(q.set);
+    heldReads_sequent__core__hart0_sample_lines(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_sequent__core__hart0_sample_lines(vlSymsp, before);
+    Vtestbench_processor_core::_sequent__core__hart0_sample_lines(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_sequent__core__hart0_sample_lines(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_sequent__core__hart0_sample_lines += !q.armed;
+}
+
+void vt_layer::_sequent__core__hart1_sample_lines(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.sequent__core__hart1_sample_lines;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[1]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_sequent__core__hart1_sample_lines;
+        Vtestbench_processor_core::_sequent__core__hart1_sample_lines(vlSymsp);
+        return;
+    }
+    vt_layer_rt::Store record(q.set);
+    heldReads_sequent__core__hart1_sample_lines(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_sequent__core__hart1_sample_lines(vlSymsp, before);
+    Vtestbench_processor_core::_sequent__core__hart1_sample_lines(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_sequent__core__hart1_sample_lines(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_sequent__core__hart1_sample_lines += !q.armed;
+}
+
+void vt_layer::_sequent__core__hart2_sample_lines(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.sequent__core__hart2_sample_lines;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[2]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_sequent__core__hart2_sample_lines;
+        Vtestbench_processor_core::_sequent__core__hart2_sample_lines(vlSymsp);
+        return;
+    }
+    vt_layer_rt::Store record(q.set);
+    heldReads_sequent__core__hart2_sample_lines(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_sequent__core__hart2_sample_lines(vlSymsp, before);
+    Vtestbench_processor_core::_sequent__core__hart2_sample_lines(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_sequent__core__hart2_sample_lines(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_sequent__core__hart2_sample_lines += !q.armed;
+}
+
+void vt_layer::_sequent__core__hart3_sample_lines(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.sequent__core__hart3_sample_lines;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[3]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_sequent__core__hart3_sample_lines;
+        Vtestbench_processor_core::_sequent__core__hart3_sample_lines(vlSymsp);
+        return;
+    }
+    vt_layer_rt::Store record(q.set);
+    heldReads_sequent__core__hart3_sample_lines(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_sequent__core__hart3_sample_lines(vlSymsp, before);
+    Vtestbench_processor_core::_sequent__core__hart3_sample_lines(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_sequent__core__hart3_sample_lines(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_sequent__core__hart3_sample_lines += !q.armed;
 }

@@ -77,62 +77,78 @@ struct VtLayer {
     vt_layer_rt::MemoRecord<8> combo__core__hazards_bus_arbiter;  // hazards_bus_arbiter (memo)
     vt_layer_rt::MemoRecord<16> combo__sim__bank_rf_index_unpack;  // bank_rf_index_unpack (memo)
     vt_layer_rt::MemoRecord<16> multiclk__sim__bank_512e_addr_be_unpack;  // bank_512e_addr_be_unpack (memo)
-    std::uint64_t held_changes_hart3_mem;  // runs of these held steps that may have changed what they write:
-    //   hart3_mem sequent__core__hart3_pipeline sequent__core__hart3_decode multiclk__core__hart3_execute multiclk__core__hart3_mem_request multiclk__core__hart3_next_pc multiclk__core__hart3_issue_ctrl multiclk__core__hart3_commit_ctrl multiclk__core__hart3_issue_enable multiclk__core__hart3_local_ram_index multiclk__core__hart3_alu_result sequent__core__hart3_request_export
-    std::uint64_t held_changes_sequent__core__hart0_pipeline;  // runs of these held steps that may have changed what they write:
-    //   hart0_mem sequent__core__hart0_pipeline sequent__core__hart0_decode multiclk__core__hart0_execute multiclk__core__hart0_mem_request multiclk__core__hart0_next_pc multiclk__core__hart0_issue_ctrl multiclk__core__hart0_commit_ctrl multiclk__core__hart0_issue_enable multiclk__core__hart0_local_ram_index multiclk__core__hart0_alu_result sequent__core__hart0_request_export
-    std::uint64_t held_changes_sequent__core__hart1_pipeline;  // runs of these held steps that may have changed what they write:
-    //   hart1_mem sequent__core__hart1_pipeline sequent__core__hart1_decode multiclk__core__hart1_execute multiclk__core__hart1_mem_request multiclk__core__hart1_next_pc multiclk__core__hart1_issue_ctrl multiclk__core__hart1_commit_ctrl multiclk__core__hart1_issue_enable multiclk__core__hart1_local_ram_index multiclk__core__hart1_alu_result sequent__core__hart1_request_export
-    std::uint64_t held_changes_sequent__core__hart2_pipeline;  // runs of these held steps that may have changed what they write:
-    //   hart2_mem sequent__core__hart2_pipeline sequent__core__hart2_decode multiclk__core__hart2_execute multiclk__core__hart2_mem_request multiclk__core__hart2_next_pc multiclk__core__hart2_issue_ctrl multiclk__core__hart2_commit_ctrl multiclk__core__hart2_issue_enable multiclk__core__hart2_local_ram_index multiclk__core__hart2_alu_result sequent__core__hart2_request_export
+    std::uint64_t held_changes_multiclk__core__hart0_issue_enable;  // runs of these held steps that may have changed what they write:
+    //   hart0_mem hart0_datapath sequent__core__hart0_pipeline sequent__core__hart0_decode multiclk__core__hart0_execute multiclk__core__hart0_mem_request multiclk__core__hart0_next_pc multiclk__core__hart0_issue_ctrl multiclk__core__hart0_commit_ctrl multiclk__core__hart0_issue_enable multiclk__core__hart0_local_ram_index multiclk__core__hart0_alu_result sequent__core__hart0_request_export
+    std::uint64_t held_changes_multiclk__core__hart1_issue_enable;  // runs of these held steps that may have changed what they write:
+    //   hart1_mem hart1_datapath sequent__core__hart1_pipeline sequent__core__hart1_decode multiclk__core__hart1_execute multiclk__core__hart1_mem_request multiclk__core__hart1_next_pc multiclk__core__hart1_issue_ctrl multiclk__core__hart1_commit_ctrl multiclk__core__hart1_issue_enable multiclk__core__hart1_local_ram_index multiclk__core__hart1_alu_result sequent__core__hart1_request_export
+    std::uint64_t held_changes_multiclk__core__hart2_issue_enable;  // runs of these held steps that may have changed what they write:
+    //   hart2_mem hart2_datapath sequent__core__hart2_pipeline sequent__core__hart2_decode multiclk__core__hart2_execute multiclk__core__hart2_mem_request multiclk__core__hart2_next_pc multiclk__core__hart2_issue_ctrl multiclk__core__hart2_commit_ctrl multiclk__core__hart2_issue_enable multiclk__core__hart2_local_ram_index multiclk__core__hart2_alu_result sequent__core__hart2_request_export
+    std::uint64_t held_changes_multiclk__core__hart3_issue_enable;  // runs of these held steps that may have changed what they write:
+    //   hart3_mem hart3_datapath sequent__core__hart3_pipeline sequent__core__hart3_decode multiclk__core__hart3_execute multiclk__core__hart3_mem_request multiclk__core__hart3_next_pc multiclk__core__hart3_issue_ctrl multiclk__core__hart3_commit_ctrl multiclk__core__hart3_issue_enable multiclk__core__hart3_local_ram_index multiclk__core__hart3_alu_result sequent__core__hart3_request_export
+    std::uint64_t held_changes_sequent__core__hart0_sample_lines;  // runs of these held steps that may have changed what they write:
+    //   sequent__core__hart0_sample_lines
+    std::uint64_t held_changes_sequent__core__hart1_sample_lines;  // runs of these held steps that may have changed what they write:
+    //   sequent__core__hart1_sample_lines
+    std::uint64_t held_changes_sequent__core__hart2_sample_lines;  // runs of these held steps that may have changed what they write:
+    //   sequent__core__hart2_sample_lines
+    std::uint64_t held_changes_sequent__core__hart3_sample_lines;  // runs of these held steps that may have changed what they write:
+    //   sequent__core__hart3_sample_lines
     vt_layer_rt::HeldRecord<0, 339> hart0_mem;  // held: _sequent__core__hart0_mem_entry_select _sequent__core__hart0_mem_access
     vt_layer_rt::HeldRecord<0, 339> hart1_mem;  // held: _sequent__core__hart1_mem_entry_select _sequent__core__hart1_mem_access
     vt_layer_rt::HeldRecord<0, 339> hart2_mem;  // held: _sequent__core__hart2_mem_entry_select _sequent__core__hart2_mem_access
     vt_layer_rt::HeldRecord<0, 339> hart3_mem;  // held: _sequent__core__hart3_mem_entry_select _sequent__core__hart3_mem_access
+    vt_layer_rt::HeldRecord<69, 2571> hart0_datapath;  // held: _sequent__core__hart0_datapath _sequent__core__hart0_datapath_post
+    vt_layer_rt::HeldRecord<69, 2571> hart1_datapath;  // held: _sequent__core__hart1_datapath _sequent__core__hart1_datapath_post
+    vt_layer_rt::HeldRecord<69, 2571> hart2_datapath;  // held: _sequent__core__hart2_datapath _sequent__core__hart2_datapath_post
+    vt_layer_rt::HeldRecord<69, 2571> hart3_datapath;  // held: _sequent__core__hart3_datapath _sequent__core__hart3_datapath_post
     vt_layer_rt::HeldRecord<8, 363> sequent__core__hart0_pipeline;  // held: _sequent__core__hart0_pipeline
     vt_layer_rt::HeldRecord<10, 101> sequent__core__hart0_decode;  // held: _sequent__core__hart0_decode
-    vt_layer_rt::HeldRecord<45, 103> multiclk__core__hart0_execute;  // held: _multiclk__core__hart0_execute
+    vt_layer_rt::HeldRecord<34, 103> multiclk__core__hart0_execute;  // held: _multiclk__core__hart0_execute
     vt_layer_rt::HeldRecord<9, 13> multiclk__core__hart0_mem_request;  // held: _multiclk__core__hart0_mem_request
     vt_layer_rt::HeldRecord<11, 24> multiclk__core__hart0_next_pc;  // held: _multiclk__core__hart0_next_pc
     vt_layer_rt::HeldRecord<8, 8> multiclk__core__hart0_issue_ctrl;  // held: _multiclk__core__hart0_issue_ctrl
     vt_layer_rt::HeldRecord<14, 10> multiclk__core__hart0_commit_ctrl;  // held: _multiclk__core__hart0_commit_ctrl
-    vt_layer_rt::HeldRecord<12, 3> multiclk__core__hart0_issue_enable;  // held: _multiclk__core__hart0_issue_enable
+    vt_layer_rt::HeldRecord<11, 3> multiclk__core__hart0_issue_enable;  // held: _multiclk__core__hart0_issue_enable
     vt_layer_rt::HeldRecord<8, 8> multiclk__core__hart0_local_ram_index;  // held: _multiclk__core__hart0_local_ram_index
-    vt_layer_rt::HeldRecord<44, 7> multiclk__core__hart0_alu_result;  // held: _multiclk__core__hart0_alu_result
+    vt_layer_rt::HeldRecord<17, 7> multiclk__core__hart0_alu_result;  // held: _multiclk__core__hart0_alu_result
     vt_layer_rt::HeldRecord<8, 363> sequent__core__hart1_pipeline;  // held: _sequent__core__hart1_pipeline
     vt_layer_rt::HeldRecord<10, 101> sequent__core__hart1_decode;  // held: _sequent__core__hart1_decode
-    vt_layer_rt::HeldRecord<45, 103> multiclk__core__hart1_execute;  // held: _multiclk__core__hart1_execute
+    vt_layer_rt::HeldRecord<34, 103> multiclk__core__hart1_execute;  // held: _multiclk__core__hart1_execute
     vt_layer_rt::HeldRecord<9, 13> multiclk__core__hart1_mem_request;  // held: _multiclk__core__hart1_mem_request
     vt_layer_rt::HeldRecord<11, 24> multiclk__core__hart1_next_pc;  // held: _multiclk__core__hart1_next_pc
     vt_layer_rt::HeldRecord<8, 8> multiclk__core__hart1_issue_ctrl;  // held: _multiclk__core__hart1_issue_ctrl
     vt_layer_rt::HeldRecord<14, 10> multiclk__core__hart1_commit_ctrl;  // held: _multiclk__core__hart1_commit_ctrl
-    vt_layer_rt::HeldRecord<12, 3> multiclk__core__hart1_issue_enable;  // held: _multiclk__core__hart1_issue_enable
+    vt_layer_rt::HeldRecord<11, 3> multiclk__core__hart1_issue_enable;  // held: _multiclk__core__hart1_issue_enable
     vt_layer_rt::HeldRecord<8, 8> multiclk__core__hart1_local_ram_index;  // held: _multiclk__core__hart1_local_ram_index
-    vt_layer_rt::HeldRecord<44, 7> multiclk__core__hart1_alu_result;  // held: _multiclk__core__hart1_alu_result
+    vt_layer_rt::HeldRecord<17, 7> multiclk__core__hart1_alu_result;  // held: _multiclk__core__hart1_alu_result
     vt_layer_rt::HeldRecord<8, 363> sequent__core__hart2_pipeline;  // held: _sequent__core__hart2_pipeline
     vt_layer_rt::HeldRecord<10, 101> sequent__core__hart2_decode;  // held: _sequent__core__hart2_decode
-    vt_layer_rt::HeldRecord<45, 103> multiclk__core__hart2_execute;  // held: _multiclk__core__hart2_execute
+    vt_layer_rt::HeldRecord<34, 103> multiclk__core__hart2_execute;  // held: _multiclk__core__hart2_execute
     vt_layer_rt::HeldRecord<9, 13> multiclk__core__hart2_mem_request;  // held: _multiclk__core__hart2_mem_request
     vt_layer_rt::HeldRecord<11, 24> multiclk__core__hart2_next_pc;  // held: _multiclk__core__hart2_next_pc
     vt_layer_rt::HeldRecord<8, 8> multiclk__core__hart2_issue_ctrl;  // held: _multiclk__core__hart2_issue_ctrl
     vt_layer_rt::HeldRecord<14, 10> multiclk__core__hart2_commit_ctrl;  // held: _multiclk__core__hart2_commit_ctrl
-    vt_layer_rt::HeldRecord<12, 3> multiclk__core__hart2_issue_enable;  // held: _multiclk__core__hart2_issue_enable
+    vt_layer_rt::HeldRecord<11, 3> multiclk__core__hart2_issue_enable;  // held: _multiclk__core__hart2_issue_enable
     vt_layer_rt::HeldRecord<8, 8> multiclk__core__hart2_local_ram_index;  // held: _multiclk__core__hart2_local_ram_index
-    vt_layer_rt::HeldRecord<44, 7> multiclk__core__hart2_alu_result;  // held: _multiclk__core__hart2_alu_result
+    vt_layer_rt::HeldRecord<17, 7> multiclk__core__hart2_alu_result;  // held: _multiclk__core__hart2_alu_result
     vt_layer_rt::HeldRecord<8, 363> sequent__core__hart3_pipeline;  // held: _sequent__core__hart3_pipeline
     vt_layer_rt::HeldRecord<10, 117> sequent__core__hart3_decode;  // held: _sequent__core__hart3_decode
-    vt_layer_rt::HeldRecord<45, 103> multiclk__core__hart3_execute;  // held: _multiclk__core__hart3_execute
+    vt_layer_rt::HeldRecord<34, 103> multiclk__core__hart3_execute;  // held: _multiclk__core__hart3_execute
     vt_layer_rt::HeldRecord<9, 13> multiclk__core__hart3_mem_request;  // held: _multiclk__core__hart3_mem_request
     vt_layer_rt::HeldRecord<11, 24> multiclk__core__hart3_next_pc;  // held: _multiclk__core__hart3_next_pc
     vt_layer_rt::HeldRecord<8, 8> multiclk__core__hart3_issue_ctrl;  // held: _multiclk__core__hart3_issue_ctrl
     vt_layer_rt::HeldRecord<14, 10> multiclk__core__hart3_commit_ctrl;  // held: _multiclk__core__hart3_commit_ctrl
-    vt_layer_rt::HeldRecord<12, 3> multiclk__core__hart3_issue_enable;  // held: _multiclk__core__hart3_issue_enable
+    vt_layer_rt::HeldRecord<11, 3> multiclk__core__hart3_issue_enable;  // held: _multiclk__core__hart3_issue_enable
     vt_layer_rt::HeldRecord<8, 8> multiclk__core__hart3_local_ram_index;  // held: _multiclk__core__hart3_local_ram_index
-    vt_layer_rt::HeldRecord<44, 7> multiclk__core__hart3_alu_result;  // held: _multiclk__core__hart3_alu_result
+    vt_layer_rt::HeldRecord<17, 7> multiclk__core__hart3_alu_result;  // held: _multiclk__core__hart3_alu_result
     vt_layer_rt::HeldRecord<8, 18> sequent__core__hart0_request_export;  // held: _sequent__core__hart0_request_export
     vt_layer_rt::HeldRecord<8, 18> sequent__core__hart1_request_export;  // held: _sequent__core__hart1_request_export
     vt_layer_rt::HeldRecord<8, 18> sequent__core__hart2_request_export;  // held: _sequent__core__hart2_request_export
     vt_layer_rt::HeldRecord<8, 2> sequent__core__hart3_request_export;  // held: _sequent__core__hart3_request_export
+    vt_layer_rt::HeldRecord<10, 64> sequent__core__hart0_sample_lines;  // held: _sequent__core__hart0_sample_lines
+    vt_layer_rt::HeldRecord<10, 64> sequent__core__hart1_sample_lines;  // held: _sequent__core__hart1_sample_lines
+    vt_layer_rt::HeldRecord<10, 64> sequent__core__hart2_sample_lines;  // held: _sequent__core__hart2_sample_lines
+    vt_layer_rt::HeldRecord<10, 64> sequent__core__hart3_sample_lines;  // held: _sequent__core__hart3_sample_lines
 };
 
 namespace vt_layer {
@@ -236,6 +252,14 @@ bool open_hart2_mem(Vtestbench__Syms* __restrict vlSymsp);  // held group: recor
 void close_hart2_mem(Vtestbench__Syms* __restrict vlSymsp);
 bool open_hart3_mem(Vtestbench__Syms* __restrict vlSymsp);  // held group: record; true (its members run)
 void close_hart3_mem(Vtestbench__Syms* __restrict vlSymsp);
+bool open_hart0_datapath(Vtestbench__Syms* __restrict vlSymsp);  // held group: record; true (its members run)
+void close_hart0_datapath(Vtestbench__Syms* __restrict vlSymsp);
+bool open_hart1_datapath(Vtestbench__Syms* __restrict vlSymsp);  // held group: record; true (its members run)
+void close_hart1_datapath(Vtestbench__Syms* __restrict vlSymsp);
+bool open_hart2_datapath(Vtestbench__Syms* __restrict vlSymsp);  // held group: record; true (its members run)
+void close_hart2_datapath(Vtestbench__Syms* __restrict vlSymsp);
+bool open_hart3_datapath(Vtestbench__Syms* __restrict vlSymsp);  // held group: record; true (its members run)
+void close_hart3_datapath(Vtestbench__Syms* __restrict vlSymsp);
 void _sequent__core__hart0_pipeline(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 void _sequent__core__hart0_decode(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 void _multiclk__core__hart0_execute(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
@@ -280,6 +304,10 @@ void _sequent__core__hart0_request_export(Vtestbench__Syms* __restrict vlSymsp);
 void _sequent__core__hart1_request_export(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 void _sequent__core__hart2_request_export(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 void _sequent__core__hart3_request_export(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
+void _sequent__core__hart0_sample_lines(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
+void _sequent__core__hart1_sample_lines(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
+void _sequent__core__hart2_sample_lines(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
+void _sequent__core__hart3_sample_lines(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 
 // Held hart0_mem (hart.sets:1114): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
@@ -361,11 +389,218 @@ VT_LAYER_INLINE inline bool heldSkips_hart3_mem(S* __restrict vlSymsp) {
     return true;
 }
 
+// Held hart0_datapath (hart.sets:1432): its reads in reset (and the change counts of what it follows).
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldReads_hart0_datapath(S* __restrict vlSymsp, V& v) {
+    v((vlSymsp->core.fft_state[0] ? vlSymsp->core.core_bank_lmem_rdata_b[0] : std::uint32_t{0}));
+    v(static_cast<std::uint8_t>((vlSymsp->core.fft_bus_grant >> 0) & 1));
+    v(vlSymsp->core.fft_reg_req[0]);
+    v((vlSymsp->core.hart_ctrl_req[0] ? vlSymsp->core.hart_ctrl_rdata[0] : std::uint32_t{0}));
+    v(vlSymsp->core.hart_ctrl_req[0]);
+    v(vlSymsp->core.ise_cmd_regs);
+    v(static_cast<std::uint8_t>((vlSymsp->core.mem_entry_flag >> 0) & 1));
+    v(vlSymsp->core.ise_start[0]);
+    v(vlSymsp->core.mem_tag_hit[0]);
+    v((((vlSymsp->core.fft_bus_grant >> 0) & 1) ? vlSymsp->core.sys_bus_rdata[4] : std::uint32_t{0}));
+    v((((vlSymsp->core.fft_bus_grant >> 0) & 1) ? static_cast<std::uint8_t>((vlSymsp->core.fft_bus_resp[2] >> 0) & 1) : std::uint8_t{0}));
+    v(vlSymsp->core.ise_burst_push[0]);
+    v(vlSymsp->core.ise_burst_rx_count[0]);
+    v(vlSymsp->core.ex_to_mem[0]);
+    v(vlSymsp->core.hart_ocd_dev7_sel[0]);
+    v(vlSymsp->core.hart_ocd_dev8_sel[0]);
+    v(vlSymsp->core.id_to_ex[0]);
+    v(vlSymsp->core.m_fp_en[0]);
+    v(vlSymsp->core.mem_req[0]);
+    v(vlSymsp->core.fp_wr_rs3_hit[0]);
+    v(vlSymsp->core.fft_ram_we[0]);
+    v(vlSymsp->core.fft_ram_wdata[0]);
+    v(vlSymsp->core.lram_index[0]);
+    v(vlSymsp->core.lram_rd_en[0]);
+    v(vlSymsp->core.fft_twiddle_req[0]);
+    v((vlSymsp->core.fft_twiddle_req[0] ? vlSymsp->core.fft_twiddle_index[0] : std::uint8_t{0}));
+    v(vlSymsp->core.fft_state[0]);
+    v((vlSymsp->core.fft_state[0] ? vlSymsp->core.fft_ram_rdata[0] : std::uint32_t{0}));
+    v((vlSymsp->core.fft_state[0] ? vlSymsp->core.fft_bank_capture[0] : std::uint8_t{0}));
+    v(vlSymsp->core.fft_req_new_q[0]);
+    v((vlSymsp->core.fft_reg_req[0] ? vlSymsp->core.fft_reg_rdata[0] : std::uint32_t{0}));
+    v(vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable);
+    (void)vlSymsp;
+}
+
+// Its reset low: whether it skips (armed, and its reads as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldSkips_hart0_datapath(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.hart0_datapath;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(q.set);
+    heldReads_hart0_datapath(vlSymsp, now);
+    if (!now.same()) return false;
+    q.quiet = true;
+    q.tracked = false;
+    ++q.skipped;
+    return true;
+}
+
+// Held hart1_datapath (hart.sets:1433): its reads in reset (and the change counts of what it follows).
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldReads_hart1_datapath(S* __restrict vlSymsp, V& v) {
+    v((vlSymsp->core.fft_state[1] ? vlSymsp->core.core_bank_lmem_rdata_b[1] : std::uint32_t{0}));
+    v(static_cast<std::uint8_t>((vlSymsp->core.fft_bus_grant >> 1) & 1));
+    v(vlSymsp->core.fft_reg_req[1]);
+    v((vlSymsp->core.hart_ctrl_req[1] ? vlSymsp->core.hart_ctrl_rdata[1] : std::uint32_t{0}));
+    v(vlSymsp->core.hart_ctrl_req[1]);
+    v(vlSymsp->core.ise_cmd_regs);
+    v(static_cast<std::uint8_t>((vlSymsp->core.mem_entry_flag >> 1) & 1));
+    v(vlSymsp->core.ise_start[1]);
+    v(vlSymsp->core.mem_tag_hit[1]);
+    v((((vlSymsp->core.fft_bus_grant >> 1) & 1) ? vlSymsp->core.sys_bus_rdata[4] : std::uint32_t{0}));
+    v((((vlSymsp->core.fft_bus_grant >> 1) & 1) ? static_cast<std::uint8_t>((vlSymsp->core.fft_bus_resp[2] >> 1) & 1) : std::uint8_t{0}));
+    v(vlSymsp->core.ise_burst_push[1]);
+    v(vlSymsp->core.ise_burst_rx_count[1]);
+    v(vlSymsp->core.ex_to_mem[1]);
+    v(vlSymsp->core.hart_ocd_dev7_sel[1]);
+    v(vlSymsp->core.hart_ocd_dev8_sel[1]);
+    v(vlSymsp->core.id_to_ex[1]);
+    v(vlSymsp->core.m_fp_en[1]);
+    v(vlSymsp->core.mem_req[1]);
+    v(vlSymsp->core.fp_wr_rs3_hit[1]);
+    v(vlSymsp->core.fft_ram_we[1]);
+    v(vlSymsp->core.fft_ram_wdata[1]);
+    v(vlSymsp->core.lram_index[1]);
+    v(vlSymsp->core.lram_rd_en[1]);
+    v(vlSymsp->core.fft_twiddle_req[1]);
+    v((vlSymsp->core.fft_twiddle_req[1] ? vlSymsp->core.fft_twiddle_index[1] : std::uint8_t{0}));
+    v(vlSymsp->core.fft_state[1]);
+    v((vlSymsp->core.fft_state[1] ? vlSymsp->core.fft_ram_rdata[1] : std::uint32_t{0}));
+    v((vlSymsp->core.fft_state[1] ? vlSymsp->core.fft_bank_capture[1] : std::uint8_t{0}));
+    v(vlSymsp->core.fft_req_new_q[1]);
+    v((vlSymsp->core.fft_reg_req[1] ? vlSymsp->core.fft_reg_rdata[1] : std::uint32_t{0}));
+    v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
+    (void)vlSymsp;
+}
+
+// Its reset low: whether it skips (armed, and its reads as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldSkips_hart1_datapath(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.hart1_datapath;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(q.set);
+    heldReads_hart1_datapath(vlSymsp, now);
+    if (!now.same()) return false;
+    q.quiet = true;
+    q.tracked = false;
+    ++q.skipped;
+    return true;
+}
+
+// Held hart2_datapath (hart.sets:1434): its reads in reset (and the change counts of what it follows).
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldReads_hart2_datapath(S* __restrict vlSymsp, V& v) {
+    v((vlSymsp->core.fft_state[2] ? vlSymsp->core.core_bank_lmem_rdata_b[2] : std::uint32_t{0}));
+    v(static_cast<std::uint8_t>((vlSymsp->core.fft_bus_grant >> 2) & 1));
+    v(vlSymsp->core.fft_reg_req[2]);
+    v((vlSymsp->core.hart_ctrl_req[2] ? vlSymsp->core.hart_ctrl_rdata[2] : std::uint32_t{0}));
+    v(vlSymsp->core.hart_ctrl_req[2]);
+    v(vlSymsp->core.ise_cmd_regs);
+    v(static_cast<std::uint8_t>((vlSymsp->core.mem_entry_flag >> 2) & 1));
+    v(vlSymsp->core.ise_start[2]);
+    v(vlSymsp->core.mem_tag_hit[2]);
+    v((((vlSymsp->core.fft_bus_grant >> 2) & 1) ? vlSymsp->core.sys_bus_rdata[4] : std::uint32_t{0}));
+    v((((vlSymsp->core.fft_bus_grant >> 2) & 1) ? static_cast<std::uint8_t>((vlSymsp->core.fft_bus_resp[2] >> 2) & 1) : std::uint8_t{0}));
+    v(vlSymsp->core.ise_burst_push[2]);
+    v(vlSymsp->core.ise_burst_rx_count[2]);
+    v(vlSymsp->core.ex_to_mem[2]);
+    v(vlSymsp->core.hart_ocd_dev7_sel[2]);
+    v(vlSymsp->core.hart_ocd_dev8_sel[2]);
+    v(vlSymsp->core.id_to_ex[2]);
+    v(vlSymsp->core.m_fp_en[2]);
+    v(vlSymsp->core.mem_req[2]);
+    v(vlSymsp->core.fp_wr_rs3_hit[2]);
+    v(vlSymsp->core.fft_ram_we[2]);
+    v(vlSymsp->core.fft_ram_wdata[2]);
+    v(vlSymsp->core.lram_index[2]);
+    v(vlSymsp->core.lram_rd_en[2]);
+    v(vlSymsp->core.fft_twiddle_req[2]);
+    v((vlSymsp->core.fft_twiddle_req[2] ? vlSymsp->core.fft_twiddle_index[2] : std::uint8_t{0}));
+    v(vlSymsp->core.fft_state[2]);
+    v((vlSymsp->core.fft_state[2] ? vlSymsp->core.fft_ram_rdata[2] : std::uint32_t{0}));
+    v((vlSymsp->core.fft_state[2] ? vlSymsp->core.fft_bank_capture[2] : std::uint8_t{0}));
+    v(vlSymsp->core.fft_req_new_q[2]);
+    v((vlSymsp->core.fft_reg_req[2] ? vlSymsp->core.fft_reg_rdata[2] : std::uint32_t{0}));
+    v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
+    (void)vlSymsp;
+}
+
+// Its reset low: whether it skips (armed, and its reads as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldSkips_hart2_datapath(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.hart2_datapath;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(q.set);
+    heldReads_hart2_datapath(vlSymsp, now);
+    if (!now.same()) return false;
+    q.quiet = true;
+    q.tracked = false;
+    ++q.skipped;
+    return true;
+}
+
+// Held hart3_datapath (hart.sets:1435): its reads in reset (and the change counts of what it follows).
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldReads_hart3_datapath(S* __restrict vlSymsp, V& v) {
+    v((vlSymsp->core.fft_state[3] ? vlSymsp->core.core_bank_lmem_rdata_b[3] : std::uint32_t{0}));
+    v(static_cast<std::uint8_t>((vlSymsp->core.fft_bus_grant >> 3) & 1));
+    v(vlSymsp->core.fft_reg_req[3]);
+    v((vlSymsp->core.hart_ctrl_req[3] ? vlSymsp->core.hart_ctrl_rdata[3] : std::uint32_t{0}));
+    v(vlSymsp->core.hart_ctrl_req[3]);
+    v(vlSymsp->core.ise_cmd_regs);
+    v(static_cast<std::uint8_t>((vlSymsp->core.mem_entry_flag >> 3) & 1));
+    v(vlSymsp->core.ise_start[3]);
+    v(vlSymsp->core.mem_tag_hit[3]);
+    v((((vlSymsp->core.fft_bus_grant >> 3) & 1) ? vlSymsp->core.sys_bus_rdata[4] : std::uint32_t{0}));
+    v((((vlSymsp->core.fft_bus_grant >> 3) & 1) ? static_cast<std::uint8_t>((vlSymsp->core.fft_bus_resp[2] >> 3) & 1) : std::uint8_t{0}));
+    v(vlSymsp->core.ise_burst_push[3]);
+    v(vlSymsp->core.ise_burst_rx_count[3]);
+    v(vlSymsp->core.ex_to_mem[3]);
+    v(vlSymsp->core.hart_ocd_dev7_sel[3]);
+    v(vlSymsp->core.hart_ocd_dev8_sel[3]);
+    v(vlSymsp->core.id_to_ex[3]);
+    v(vlSymsp->core.m_fp_en[3]);
+    v(vlSymsp->core.mem_req[3]);
+    v(vlSymsp->core.fp_wr_rs3_hit[3]);
+    v(vlSymsp->core.fft_ram_we[3]);
+    v(vlSymsp->core.fft_ram_wdata[3]);
+    v(vlSymsp->core.lram_index[3]);
+    v(vlSymsp->core.lram_rd_en[3]);
+    v(vlSymsp->core.fft_twiddle_req[3]);
+    v((vlSymsp->core.fft_twiddle_req[3] ? vlSymsp->core.fft_twiddle_index[3] : std::uint8_t{0}));
+    v(vlSymsp->core.fft_state[3]);
+    v((vlSymsp->core.fft_state[3] ? vlSymsp->core.fft_ram_rdata[3] : std::uint32_t{0}));
+    v((vlSymsp->core.fft_state[3] ? vlSymsp->core.fft_bank_capture[3] : std::uint8_t{0}));
+    v(vlSymsp->core.fft_req_new_q[3]);
+    v((vlSymsp->core.fft_reg_req[3] ? vlSymsp->core.fft_reg_rdata[3] : std::uint32_t{0}));
+    v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
+    (void)vlSymsp;
+}
+
+// Its reset low: whether it skips (armed, and its reads as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldSkips_hart3_datapath(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.hart3_datapath;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(q.set);
+    heldReads_hart3_datapath(vlSymsp, now);
+    if (!now.same()) return false;
+    q.quiet = true;
+    q.tracked = false;
+    ++q.skipped;
+    return true;
+}
+
 // Held sequent__core__hart0_pipeline (hart.sets:258): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart0_pipeline(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.cm_pc_half[0]);
-    v(vlSymsp->core.ld_bank_lo[0]);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable);
     (void)vlSymsp;
 }
 
@@ -386,7 +621,7 @@ template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart0_decode(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_ise_rstn[0]);
     v(vlSymsp->core.hart_mem_rstn[0]);
-    v(vlSymsp->layer.held_changes_sequent__core__hart0_pipeline);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable);
     (void)vlSymsp;
 }
 
@@ -408,18 +643,10 @@ VT_LAYER_INLINE inline void heldReads_multiclk__core__hart0_execute(S* __restric
     v(vlSymsp->core.core_bank_rf32_rdata_b[0]);
     v(vlSymsp->core.core_bank_rf64_rdata_a[0]);
     v(vlSymsp->core.rf_rs1_wt[0]);
-    v(vlSymsp->core.ex_imm[0]);
-    v(vlSymsp->core.ex_rs2_idx[0]);
-    v((vlSymsp->core.fp_wr_en[0] ? vlSymsp->core.ex_rs1_port_idx[0] : std::uint8_t{0}));
-    v(vlSymsp->core.ex_branch_cond[0]);
-    v(vlSymsp->core.ex_upper_imm[0]);
-    v(vlSymsp->core.ex_imm_op[0]);
-    v(vlSymsp->core.ex_unsigned[0]);
-    v(vlSymsp->core.ex_unsigned_b[0]);
     v(vlSymsp->core.fp_wr_en[0]);
     v((vlSymsp->core.fp_wr_en[0] ? vlSymsp->core.fp_wr_index[0] : std::uint8_t{0}));
     v((vlSymsp->core.fp_wr_en[0] ? vlSymsp->core.fp_wr_data[0] : std::uint64_t{0}));
-    v(vlSymsp->layer.held_changes_sequent__core__hart0_pipeline);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable);
     (void)vlSymsp;
 }
 
@@ -439,7 +666,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart0_execute(S* __restric
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart0_mem_request(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.exc_valid[0]);
-    v(vlSymsp->layer.held_changes_sequent__core__hart0_pipeline);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable);
     (void)vlSymsp;
 }
 
@@ -461,7 +688,7 @@ VT_LAYER_INLINE inline void heldReads_multiclk__core__hart0_next_pc(S* __restric
     v(static_cast<std::uint8_t>((vlSymsp->core.user_mode >> 0) & 1));
     v(vlSymsp->core.pmp_data_fault[0]);
     v(vlSymsp->core.pmp_data_lock_fault[0]);
-    v(vlSymsp->layer.held_changes_sequent__core__hart0_pipeline);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable);
     (void)vlSymsp;
 }
 
@@ -480,7 +707,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart0_next_pc(S* __restric
 // Held multiclk__core__hart0_issue_ctrl (hart.sets:956): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart0_issue_ctrl(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->layer.held_changes_sequent__core__hart0_pipeline);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable);
     (void)vlSymsp;
 }
 
@@ -505,7 +732,7 @@ VT_LAYER_INLINE inline void heldReads_multiclk__core__hart0_commit_ctrl(S* __res
     v(vlSymsp->core.run_permit[0]);
     v(vlSymsp->core.ise_permit[0]);
     v(vlSymsp->core.resp_permit[0]);
-    v(vlSymsp->layer.held_changes_sequent__core__hart0_pipeline);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable);
     (void)vlSymsp;
 }
 
@@ -525,8 +752,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart0_commit_ctrl(S* __res
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart0_issue_enable(S* __restrict vlSymsp, V& v) {
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_load_done_out), 3);
-    v(vlSymsp->core.cm_rom_ram[0]);
-    v(vlSymsp->layer.held_changes_sequent__core__hart0_pipeline);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable);
     (void)vlSymsp;
 }
 
@@ -545,7 +771,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart0_issue_enable(S* __re
 // Held multiclk__core__hart0_local_ram_index (hart.sets:1042): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart0_local_ram_index(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->layer.held_changes_sequent__core__hart0_pipeline);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable);
     (void)vlSymsp;
 }
 
@@ -566,14 +792,7 @@ template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart0_alu_result(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.fpu_wb_data[0]);
     v(static_cast<std::uint8_t>((vlSymsp->core.fpu_done_vec >> 0) & 1));
-    v(vlSymsp->core.alu_a[0]);
-    v(vlSymsp->core.alu_b[0]);
-    v(vlSymsp->core.alu_op[0]);
-    v(vlSymsp->core.muldiv_hi_sel[0]);
-    v(vlSymsp->core.alu_unsigned[0]);
-    v(vlSymsp->core.alu_sum[0]);
-    v(vlSymsp->core.fp_rs1_value[0]);
-    v(vlSymsp->layer.held_changes_sequent__core__hart0_pipeline);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable);
     (void)vlSymsp;
 }
 
@@ -592,8 +811,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart0_alu_result(S* __rest
 // Held sequent__core__hart1_pipeline (hart.sets:258): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart1_pipeline(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.cm_pc_half[1]);
-    v(vlSymsp->core.ld_bank_lo[1]);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
     (void)vlSymsp;
 }
 
@@ -614,7 +832,7 @@ template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart1_decode(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_ise_rstn[1]);
     v(vlSymsp->core.hart_mem_rstn[1]);
-    v(vlSymsp->layer.held_changes_sequent__core__hart1_pipeline);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
     (void)vlSymsp;
 }
 
@@ -636,18 +854,10 @@ VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_execute(S* __restric
     v(vlSymsp->core.core_bank_rf32_rdata_b[1]);
     v(vlSymsp->core.core_bank_rf64_rdata_a[1]);
     v(vlSymsp->core.rf_rs1_wt[1]);
-    v(vlSymsp->core.ex_imm[1]);
-    v(vlSymsp->core.ex_rs2_idx[1]);
-    v((vlSymsp->core.fp_wr_en[1] ? vlSymsp->core.ex_rs1_port_idx[1] : std::uint8_t{0}));
-    v(vlSymsp->core.ex_branch_cond[1]);
-    v(vlSymsp->core.ex_upper_imm[1]);
-    v(vlSymsp->core.ex_imm_op[1]);
-    v(vlSymsp->core.ex_unsigned[1]);
-    v(vlSymsp->core.ex_unsigned_b[1]);
     v(vlSymsp->core.fp_wr_en[1]);
     v((vlSymsp->core.fp_wr_en[1] ? vlSymsp->core.fp_wr_index[1] : std::uint8_t{0}));
     v((vlSymsp->core.fp_wr_en[1] ? vlSymsp->core.fp_wr_data[1] : std::uint64_t{0}));
-    v(vlSymsp->layer.held_changes_sequent__core__hart1_pipeline);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
     (void)vlSymsp;
 }
 
@@ -667,7 +877,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_execute(S* __restric
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_mem_request(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.exc_valid[1]);
-    v(vlSymsp->layer.held_changes_sequent__core__hart1_pipeline);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
     (void)vlSymsp;
 }
 
@@ -689,7 +899,7 @@ VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_next_pc(S* __restric
     v(static_cast<std::uint8_t>((vlSymsp->core.user_mode >> 1) & 1));
     v(vlSymsp->core.pmp_data_fault[1]);
     v(vlSymsp->core.pmp_data_lock_fault[1]);
-    v(vlSymsp->layer.held_changes_sequent__core__hart1_pipeline);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
     (void)vlSymsp;
 }
 
@@ -708,7 +918,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_next_pc(S* __restric
 // Held multiclk__core__hart1_issue_ctrl (hart.sets:956): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_issue_ctrl(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->layer.held_changes_sequent__core__hart1_pipeline);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
     (void)vlSymsp;
 }
 
@@ -733,7 +943,7 @@ VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_commit_ctrl(S* __res
     v(vlSymsp->core.run_permit[1]);
     v(vlSymsp->core.ise_permit[1]);
     v(vlSymsp->core.resp_permit[1]);
-    v(vlSymsp->layer.held_changes_sequent__core__hart1_pipeline);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
     (void)vlSymsp;
 }
 
@@ -753,8 +963,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_commit_ctrl(S* __res
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_issue_enable(S* __restrict vlSymsp, V& v) {
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_load_done_out), 3);
-    v(vlSymsp->core.cm_rom_ram[1]);
-    v(vlSymsp->layer.held_changes_sequent__core__hart1_pipeline);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
     (void)vlSymsp;
 }
 
@@ -773,7 +982,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_issue_enable(S* __re
 // Held multiclk__core__hart1_local_ram_index (hart.sets:1042): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_local_ram_index(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->layer.held_changes_sequent__core__hart1_pipeline);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
     (void)vlSymsp;
 }
 
@@ -794,14 +1003,7 @@ template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_alu_result(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.fpu_wb_data[1]);
     v(static_cast<std::uint8_t>((vlSymsp->core.fpu_done_vec >> 1) & 1));
-    v(vlSymsp->core.alu_a[1]);
-    v(vlSymsp->core.alu_b[1]);
-    v(vlSymsp->core.alu_op[1]);
-    v(vlSymsp->core.muldiv_hi_sel[1]);
-    v(vlSymsp->core.alu_unsigned[1]);
-    v(vlSymsp->core.alu_sum[1]);
-    v(vlSymsp->core.fp_rs1_value[1]);
-    v(vlSymsp->layer.held_changes_sequent__core__hart1_pipeline);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
     (void)vlSymsp;
 }
 
@@ -820,8 +1022,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_alu_result(S* __rest
 // Held sequent__core__hart2_pipeline (hart.sets:258): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart2_pipeline(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.cm_pc_half[2]);
-    v(vlSymsp->core.ld_bank_lo[2]);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
     (void)vlSymsp;
 }
 
@@ -842,7 +1043,7 @@ template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart2_decode(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_ise_rstn[2]);
     v(vlSymsp->core.hart_mem_rstn[2]);
-    v(vlSymsp->layer.held_changes_sequent__core__hart2_pipeline);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
     (void)vlSymsp;
 }
 
@@ -864,18 +1065,10 @@ VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_execute(S* __restric
     v(vlSymsp->core.core_bank_rf32_rdata_b[2]);
     v(vlSymsp->core.core_bank_rf64_rdata_a[2]);
     v(vlSymsp->core.rf_rs1_wt[2]);
-    v(vlSymsp->core.ex_imm[2]);
-    v(vlSymsp->core.ex_rs2_idx[2]);
-    v((vlSymsp->core.fp_wr_en[2] ? vlSymsp->core.ex_rs1_port_idx[2] : std::uint8_t{0}));
-    v(vlSymsp->core.ex_branch_cond[2]);
-    v(vlSymsp->core.ex_upper_imm[2]);
-    v(vlSymsp->core.ex_imm_op[2]);
-    v(vlSymsp->core.ex_unsigned[2]);
-    v(vlSymsp->core.ex_unsigned_b[2]);
     v(vlSymsp->core.fp_wr_en[2]);
     v((vlSymsp->core.fp_wr_en[2] ? vlSymsp->core.fp_wr_index[2] : std::uint8_t{0}));
     v((vlSymsp->core.fp_wr_en[2] ? vlSymsp->core.fp_wr_data[2] : std::uint64_t{0}));
-    v(vlSymsp->layer.held_changes_sequent__core__hart2_pipeline);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
     (void)vlSymsp;
 }
 
@@ -895,7 +1088,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_execute(S* __restric
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_mem_request(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.exc_valid[2]);
-    v(vlSymsp->layer.held_changes_sequent__core__hart2_pipeline);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
     (void)vlSymsp;
 }
 
@@ -917,7 +1110,7 @@ VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_next_pc(S* __restric
     v(static_cast<std::uint8_t>((vlSymsp->core.user_mode >> 2) & 1));
     v(vlSymsp->core.pmp_data_fault[2]);
     v(vlSymsp->core.pmp_data_lock_fault[2]);
-    v(vlSymsp->layer.held_changes_sequent__core__hart2_pipeline);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
     (void)vlSymsp;
 }
 
@@ -936,7 +1129,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_next_pc(S* __restric
 // Held multiclk__core__hart2_issue_ctrl (hart.sets:956): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_issue_ctrl(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->layer.held_changes_sequent__core__hart2_pipeline);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
     (void)vlSymsp;
 }
 
@@ -961,7 +1154,7 @@ VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_commit_ctrl(S* __res
     v(vlSymsp->core.run_permit[2]);
     v(vlSymsp->core.ise_permit[2]);
     v(vlSymsp->core.resp_permit[2]);
-    v(vlSymsp->layer.held_changes_sequent__core__hart2_pipeline);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
     (void)vlSymsp;
 }
 
@@ -981,8 +1174,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_commit_ctrl(S* __res
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_issue_enable(S* __restrict vlSymsp, V& v) {
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_load_done_out), 3);
-    v(vlSymsp->core.cm_rom_ram[2]);
-    v(vlSymsp->layer.held_changes_sequent__core__hart2_pipeline);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
     (void)vlSymsp;
 }
 
@@ -1001,7 +1193,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_issue_enable(S* __re
 // Held multiclk__core__hart2_local_ram_index (hart.sets:1042): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_local_ram_index(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->layer.held_changes_sequent__core__hart2_pipeline);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
     (void)vlSymsp;
 }
 
@@ -1022,14 +1214,7 @@ template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_alu_result(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.fpu_wb_data[2]);
     v(static_cast<std::uint8_t>((vlSymsp->core.fpu_done_vec >> 2) & 1));
-    v(vlSymsp->core.alu_a[2]);
-    v(vlSymsp->core.alu_b[2]);
-    v(vlSymsp->core.alu_op[2]);
-    v(vlSymsp->core.muldiv_hi_sel[2]);
-    v(vlSymsp->core.alu_unsigned[2]);
-    v(vlSymsp->core.alu_sum[2]);
-    v(vlSymsp->core.fp_rs1_value[2]);
-    v(vlSymsp->layer.held_changes_sequent__core__hart2_pipeline);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
     (void)vlSymsp;
 }
 
@@ -1048,8 +1233,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_alu_result(S* __rest
 // Held sequent__core__hart3_pipeline (hart.sets:258): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart3_pipeline(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.cm_pc_half[3]);
-    v(vlSymsp->core.ld_bank_lo[3]);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
     (void)vlSymsp;
 }
 
@@ -1070,7 +1254,7 @@ template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart3_decode(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_ise_rstn[3]);
     v(vlSymsp->core.hart_mem_rstn[3]);
-    v(vlSymsp->layer.held_changes_hart3_mem);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
     (void)vlSymsp;
 }
 
@@ -1092,18 +1276,10 @@ VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_execute(S* __restric
     v(vlSymsp->core.core_bank_rf32_rdata_b[3]);
     v(vlSymsp->core.core_bank_rf64_rdata_a[3]);
     v(vlSymsp->core.rf_rs1_wt[3]);
-    v(vlSymsp->core.ex_imm[3]);
-    v(vlSymsp->core.ex_rs2_idx[3]);
-    v((vlSymsp->core.fp_wr_en[3] ? vlSymsp->core.ex_rs1_port_idx[3] : std::uint8_t{0}));
-    v(vlSymsp->core.ex_branch_cond[3]);
-    v(vlSymsp->core.ex_upper_imm[3]);
-    v(vlSymsp->core.ex_imm_op[3]);
-    v(vlSymsp->core.ex_unsigned[3]);
-    v(vlSymsp->core.ex_unsigned_b[3]);
     v(vlSymsp->core.fp_wr_en[3]);
     v((vlSymsp->core.fp_wr_en[3] ? vlSymsp->core.fp_wr_index[3] : std::uint8_t{0}));
     v((vlSymsp->core.fp_wr_en[3] ? vlSymsp->core.fp_wr_data[3] : std::uint64_t{0}));
-    v(vlSymsp->layer.held_changes_hart3_mem);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
     (void)vlSymsp;
 }
 
@@ -1123,7 +1299,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_execute(S* __restric
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_mem_request(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.exc_valid[3]);
-    v(vlSymsp->layer.held_changes_hart3_mem);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
     (void)vlSymsp;
 }
 
@@ -1145,7 +1321,7 @@ VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_next_pc(S* __restric
     v(static_cast<std::uint8_t>((vlSymsp->core.user_mode >> 3) & 1));
     v(vlSymsp->core.pmp_data_fault[3]);
     v(vlSymsp->core.pmp_data_lock_fault[3]);
-    v(vlSymsp->layer.held_changes_hart3_mem);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
     (void)vlSymsp;
 }
 
@@ -1164,7 +1340,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_next_pc(S* __restric
 // Held multiclk__core__hart3_issue_ctrl (hart.sets:956): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_issue_ctrl(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->layer.held_changes_hart3_mem);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
     (void)vlSymsp;
 }
 
@@ -1189,7 +1365,7 @@ VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_commit_ctrl(S* __res
     v(vlSymsp->core.run_permit[3]);
     v(vlSymsp->core.ise_permit[3]);
     v(vlSymsp->core.resp_permit[3]);
-    v(vlSymsp->layer.held_changes_hart3_mem);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
     (void)vlSymsp;
 }
 
@@ -1209,8 +1385,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_commit_ctrl(S* __res
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_issue_enable(S* __restrict vlSymsp, V& v) {
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_load_done_out), 3);
-    v(vlSymsp->core.cm_rom_ram[3]);
-    v(vlSymsp->layer.held_changes_hart3_mem);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
     (void)vlSymsp;
 }
 
@@ -1229,7 +1404,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_issue_enable(S* __re
 // Held multiclk__core__hart3_local_ram_index (hart.sets:1042): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_local_ram_index(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->layer.held_changes_hart3_mem);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
     (void)vlSymsp;
 }
 
@@ -1250,14 +1425,7 @@ template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_alu_result(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.fpu_wb_data[3]);
     v(static_cast<std::uint8_t>((vlSymsp->core.fpu_done_vec >> 3) & 1));
-    v(vlSymsp->core.alu_a[3]);
-    v(vlSymsp->core.alu_b[3]);
-    v(vlSymsp->core.alu_op[3]);
-    v(vlSymsp->core.muldiv_hi_sel[3]);
-    v(vlSymsp->core.alu_unsigned[3]);
-    v(vlSymsp->core.alu_sum[3]);
-    v(vlSymsp->core.fp_rs1_value[3]);
-    v(vlSymsp->layer.held_changes_hart3_mem);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
     (void)vlSymsp;
 }
 
@@ -1276,7 +1444,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_alu_result(S* __rest
 // Held sequent__core__hart0_request_export (hart.sets:1083): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart0_request_export(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->layer.held_changes_sequent__core__hart0_pipeline);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable);
     (void)vlSymsp;
 }
 
@@ -1295,7 +1463,7 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart0_request_export(S* __r
 // Held sequent__core__hart1_request_export (hart.sets:1083): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart1_request_export(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->layer.held_changes_sequent__core__hart1_pipeline);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
     (void)vlSymsp;
 }
 
@@ -1314,7 +1482,7 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart1_request_export(S* __r
 // Held sequent__core__hart2_request_export (hart.sets:1083): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart2_request_export(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->layer.held_changes_sequent__core__hart2_pipeline);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
     (void)vlSymsp;
 }
 
@@ -1333,7 +1501,7 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart2_request_export(S* __r
 // Held sequent__core__hart3_request_export (hart.sets:1106): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart3_request_export(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->layer.held_changes_hart3_mem);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
     (void)vlSymsp;
 }
 
@@ -1344,6 +1512,94 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart3_request_export(S* __r
     if (!q.armed || vlSymsp->runAllBlocks) return false;
     vt_layer_rt::Same now(q.set);
     heldReads_sequent__core__hart3_request_export(vlSymsp, now);
+    if (!now.same()) return false;
+    ++q.skipped;
+    return true;
+}
+
+// Held sequent__core__hart0_sample_lines (hart.sets:1421): its reads in reset (and the change counts of what it follows).
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldReads_sequent__core__hart0_sample_lines(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.aux_chan_data);
+    v(vlSymsp->core.aux_chan_valid);
+    v(vlSymsp->core.play_sample);
+    v(vlSymsp->core.play_sample_valid);
+    (void)vlSymsp;
+}
+
+// Its reset low: whether it skips (armed, and its reads as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart0_sample_lines(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.sequent__core__hart0_sample_lines;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(q.set);
+    heldReads_sequent__core__hart0_sample_lines(vlSymsp, now);
+    if (!now.same()) return false;
+    ++q.skipped;
+    return true;
+}
+
+// Held sequent__core__hart1_sample_lines (hart.sets:1421): its reads in reset (and the change counts of what it follows).
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldReads_sequent__core__hart1_sample_lines(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.aux_chan_data);
+    v(vlSymsp->core.aux_chan_valid);
+    v(vlSymsp->core.play_sample);
+    v(vlSymsp->core.play_sample_valid);
+    (void)vlSymsp;
+}
+
+// Its reset low: whether it skips (armed, and its reads as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart1_sample_lines(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.sequent__core__hart1_sample_lines;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(q.set);
+    heldReads_sequent__core__hart1_sample_lines(vlSymsp, now);
+    if (!now.same()) return false;
+    ++q.skipped;
+    return true;
+}
+
+// Held sequent__core__hart2_sample_lines (hart.sets:1421): its reads in reset (and the change counts of what it follows).
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldReads_sequent__core__hart2_sample_lines(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.aux_chan_data);
+    v(vlSymsp->core.aux_chan_valid);
+    v(vlSymsp->core.play_sample);
+    v(vlSymsp->core.play_sample_valid);
+    (void)vlSymsp;
+}
+
+// Its reset low: whether it skips (armed, and its reads as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart2_sample_lines(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.sequent__core__hart2_sample_lines;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(q.set);
+    heldReads_sequent__core__hart2_sample_lines(vlSymsp, now);
+    if (!now.same()) return false;
+    ++q.skipped;
+    return true;
+}
+
+// Held sequent__core__hart3_sample_lines (hart.sets:1421): its reads in reset (and the change counts of what it follows).
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldReads_sequent__core__hart3_sample_lines(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.aux_chan_data);
+    v(vlSymsp->core.aux_chan_valid);
+    v(vlSymsp->core.play_sample);
+    v(vlSymsp->core.play_sample_valid);
+    (void)vlSymsp;
+}
+
+// Its reset low: whether it skips (armed, and its reads as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart3_sample_lines(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.sequent__core__hart3_sample_lines;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(q.set);
+    heldReads_sequent__core__hart3_sample_lines(vlSymsp, now);
     if (!now.same()) return false;
     ++q.skipped;
     return true;

@@ -169,7 +169,7 @@ inline CData refillWay(const Vtestbench_processor_core& c, int k) {
     const bool respLoad = c.wb_load_type[k] != 0;
     const unsigned cls = c.cm_addr[k] >> 28;
     if (respLoad && cls == 0xF) c.ld_local_word[k] = c.hart_local_rdata[k];
-    // Reads the APB capture as it stood before the edge (stepEveryClock loads it after this).
+    // Reads the APB capture as it stood before the edge (hartEveryClock loads it after the datapath).
     if (respLoad && cls == 0xE && !c.hold_flag_q[k]) c.ld_apb_word[k] = c.ld_apb_raw[k];
     if (respLoad && cls == 0xD) c.ld_lmem_word[k] = c.core_bank_lmem_rdata[k];
     if (c.mem_dword_ld_hi[k]) c.ld_lmem_word2[k] = c.core_bank_lmem_rdata[k];
@@ -252,12 +252,6 @@ inline uint32_t spreadNibble(unsigned v) { return ((v & 0xFu) * 0x00204081u) & 0
     c.unit_word_vdly[k] = static_cast<CData>(((c.unit_word_vdly[k] << 1) | (c.time_q_strobe & 1)) & 7);
 }
 
-// Delay lines of the units' sample streams 1-8 and the time word.
-[[gnu::always_inline]] inline void stepUnitStreams(Vtestbench_processor_core& c, int k) {
-    stepSampleStreams(c, k);
-    stepTimeWord(c, k);
-}
-
 // Local RAM port, twiddle lookup and the FFT and device-7 read words.
 [[gnu::always_inline]] inline void stepLocalRam(Vtestbench_processor_core& c, int k) {
     const bool we = c.fft_ram_we[k];
@@ -313,16 +307,9 @@ inline uint32_t spreadNibble(unsigned v) { return ((v & 0xFu) * 0x00204081u) & 0
     }
 }
 
-// The registers that follow their inputs at every clock whatever the hart does: the sample-stream
-// delay lines and the APB read capture. These run on their own while the rest of the datapath is
-// skipped (hart_quiet.h).
+// The APB read capture follows its input at every clock whatever the hart does.
 [[gnu::always_inline]] inline void loadApbCapture(Vtestbench_processor_core& c, const Vtestbench_amba_apb0_peripherals& apb0, int k) {
     if (!bit(c.apb_req_ready, k)) c.ld_apb_raw[k] = apb0.apb_prdata;
-}
-
-[[gnu::always_inline]] inline void stepEveryClock(Vtestbench_processor_core& c, const Vtestbench_amba_apb0_peripherals& apb0, int k) {
-    loadApbCapture(c, apb0, k);
-    stepUnitStreams(c, k);
 }
 
 [[gnu::always_inline]] inline void hartDatapath(Vtestbench__Syms* __restrict vlSymsp, int k) {
@@ -338,7 +325,6 @@ inline uint32_t spreadNibble(unsigned v) { return ((v & 0xFu) * 0x00204081u) & 0
     loadCaptures(c, k);
     loadFpOperands(c, k);
     stepLocalRam(c, k);
-    stepEveryClock(c, vlSymsp->apb0, k);
 
     c.hart_export_csr_wdata[k] = c.alu_csr_wdata[k];
     c.hart_export_cm_data[k] = c.cm_data[k];
@@ -391,6 +377,20 @@ void hartDatapathPost(Vtestbench__Syms* __restrict vlSymsp, int k) {
     }
 }
 
+// The registers beside the datapath that follow their inputs at every clock, whatever the hart does:
+// the APB read capture and the time word's delay line (after the datapath, which reads the capture as
+// it stood before the edge).
+void hartEveryClock(Vtestbench__Syms* __restrict vlSymsp, int k) {
+    Vtestbench_processor_core& c = vlSymsp->core;
+    loadApbCapture(c, vlSymsp->apb0, k);
+    stepTimeWord(c, k);
+}
+
+// The delay lines of the units' sample streams 1-8.
+void hartSampleLines(Vtestbench__Syms* __restrict vlSymsp, int k) {
+    stepSampleStreams(vlSymsp->core, k);
+}
+
 // Unit bytes of streams 1-4 and the time word, from the stage values saved before the edge.
 void hartUnitStreams(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
@@ -405,43 +405,9 @@ void hartUnitStreams(Vtestbench__Syms* __restrict vlSymsp, int k) {
 
 }  // namespace
 
-// Runs in place of a held hart's skipped datapath (its check, `vt_hart_quiet::datapathHeld` in
-// hart/hart_quiet_checks.h, lists the datapath's conditional loads and declared inputs): the APB read
-// capture and the delay lines. The sample streams' lines are left out while their last step left them
-// as they were and their sources are the same (`HartStreamLines`, hart/hart_quiet.h).
-void hart_datapath_every_clock(Vtestbench__Syms* __restrict vlSymsp, int k) {
-    Vtestbench_processor_core& c = vlSymsp->core;
-    loadApbCapture(c, vlSymsp->apb0, k);
-    HartStreamLines& r = vlSymsp->hartQuiet.streams[k];
-    // The sources: the seven auxiliary channel bytes and their valid bits, the playback sample and its
-    // valid bit.
-    std::uint64_t aux = 0;
-    std::memcpy(&aux, c.aux_chan_data, sizeof c.aux_chan_data);
-    static_assert(sizeof c.aux_chan_data == 7, "seven channel bytes and the valid byte in one word");
-    aux |= std::uint64_t{c.aux_chan_valid} << 56;
-    const std::uint32_t play = c.play_sample | (std::uint32_t{c.play_sample_valid} << 8);
-    if (r.armed && r.aux == aux && r.play == play) {
-        ++r.skipped;
-    } else {
-        // The lines' registers before and after the step (the stage bytes and the valid shift registers;
-        // the outputs are copies of the stages before the edge).
-        static_assert(sizeof c.unit_sample_dly[k] == 24 && sizeof c.unit_sample_vdly[k] == 8, "four words");
-        std::uint64_t before[4], after[4];
-        std::memcpy(before, c.unit_sample_dly[k], 24);
-        std::memcpy(before + 3, c.unit_sample_vdly[k], 8);
-        stepSampleStreams(c, k);
-        std::memcpy(after, c.unit_sample_dly[k], 24);
-        std::memcpy(after + 3, c.unit_sample_vdly[k], 8);
-        const std::uint64_t moved = (before[0] ^ after[0]) | (before[1] ^ after[1]) | (before[2] ^ after[2])
-                                    | (before[3] ^ after[3]);
-        r.armed = moved == 0 && !vlSymsp->runAllBlocks;
-        r.aux = aux;
-        r.play = play;
-    }
-    stepTimeWord(c, k);
-}
-
 VT_CORE_PER_HART(_sequent__core__hart, _datapath, hartDatapath)
+VT_CORE_PER_HART(_sequent__core__hart, _every_clock, hartEveryClock)
+VT_CORE_PER_HART(_sequent__core__hart, _sample_lines, hartSampleLines)
 VT_CORE_PER_HART(_sequent__core__hart, _datapath_post, hartDatapathPost)
 VT_CORE_PER_HART(_sequent__core__hart, _unit_streams, hartUnitStreams)
 

@@ -285,7 +285,7 @@ std::uint64_t heldSkips(const Vtestbench& m, const vt_state::MemberTable::Entry&
 }
 
 std::uint64_t hartSkipCount(const Vtestbench& m, int k) {
-    std::uint64_t n = m.__VlSymsp->hartQuiet.datapath[k].skipped + m.__VlSymsp->hartQuiet.streams[k].skipped;
+    std::uint64_t n = 0;
     for (const vt_state::MemberTable::Entry* e : heldHartRecords(k)) n += heldSkips(m, *e);
     return n;
 }
@@ -743,7 +743,6 @@ TEST(Differential, HartsHeldInResetAreSkippedAndWakeOnTheirStart) {
     ModelPair idle;
     HartSkips held;
     runBoth(idle, {std::string(FIRMWARE_DIR) + "/bench_idle.srec", 3000}, nullptr, nullptr, nullptr, &held);
-    const HartQuiet& idleQuiet = idle.fast().__VlSymsp->hartQuiet;
     for (int k = 1; k < 4; ++k) {
         EXPECT_TRUE(held.skipped[k]) << "hart " << k;
         EXPECT_FALSE(held.woke[k]) << "hart " << k;
@@ -751,12 +750,10 @@ TEST(Differential, HartsHeldInResetAreSkippedAndWakeOnTheirStart) {
         // (a held step arms after a run in reset that changed nothing; the steps reading what another
         // writes follow its change count).
         const std::vector<const vt_state::MemberTable::Entry*>& records = heldHartRecords(k);
-        EXPECT_GE(records.size(), k == 3 ? 11u : 12u) << "hart " << k << ": the layer's held steps (hart 3 has no request export)";
+        // Among them the datapath with its post stage, and the sample streams' delay lines once they
+        // hold their sources (the auxiliary channels and the playback sample stay at 0 on this firmware).
+        EXPECT_GE(records.size(), k == 3 ? 13u : 14u) << "hart " << k << ": the layer's held steps (hart 3 has no request export)";
         for (const vt_state::MemberTable::Entry* e : records) EXPECT_GE(heldSkips(idle.fast(), *e), 1500u) << e->name;
-        EXPECT_GE(idleQuiet.datapath[k].skipped, 1500u) << "hart " << k;
-        // The sample streams' delay lines, once they hold their sources (the auxiliary channels and
-        // the playback sample stay at 0 on this firmware).
-        EXPECT_GE(idleQuiet.streams[k].skipped, 1500u) << "hart " << k;
     }
     EXPECT_TRUE(held.woke[0]) << "hart 0 leaves reset when the chip starts";
     for (int k = 0; k < 4; ++k) EXPECT_EQ(hartSkipCount(idle.reference(), k), 0u) << "the reference runs every block";
@@ -779,7 +776,10 @@ TEST(Differential, HartsHeldInResetAreSkippedAndWakeOnTheirStart) {
 TEST(Differential, HeldHartsSampleLinesWakeWhenASourceMoves) {
     ModelPair pair;
     runBoth(pair, {std::string(FIRMWARE_DIR) + "/bench_idle.srec", 400});
-    const HartQuiet& quiet = pair.fast().__VlSymsp->hartQuiet;
+    const VtLayer& layer = pair.fast().__VlSymsp->layer;
+    const decltype(layer.sequent__core__hart0_sample_lines)* const lines[4] = {
+        &layer.sequent__core__hart0_sample_lines, &layer.sequent__core__hart1_sample_lines,
+        &layer.sequent__core__hart2_sample_lines, &layer.sequent__core__hart3_sample_lines};
     const struct {
         const char* source;
         void (*set)(Vtestbench_processor_core&);
@@ -791,23 +791,23 @@ TEST(Differential, HeldHartsSampleLinesWakeWhenASourceMoves) {
     Difference d;
     for (const auto& m : moves) {
         SCOPED_TRACE(m.source);
-        for (int k = 1; k < 4; ++k) ASSERT_TRUE(quiet.streams[k].armed) << "hart " << k;
+        for (int k = 1; k < 4; ++k) ASSERT_TRUE(lines[k]->armed) << "hart " << k;
         m.set(pair.fast().__VlSymsp->core);
         m.set(pair.reference().__VlSymsp->core);
         std::uint64_t before[4];
-        for (int k = 1; k < 4; ++k) before[k] = quiet.streams[k].skipped;
+        for (int k = 1; k < 4; ++k) before[k] = lines[k]->skipped;
         // Two ticks: the next rising edge steps the lines.
         for (int t = 0; t < 2; ++t) {
             pair.tick([](Vtestbench& top) { top.clk = !top.clk; });
             ASSERT_FALSE(pair.differ(d)) << describe(d) << "; skipped in that tick: " << pair.skipsInLastTick();
         }
-        for (int k = 1; k < 4; ++k) EXPECT_EQ(quiet.streams[k].skipped, before[k]) << "hart " << k;
+        for (int k = 1; k < 4; ++k) EXPECT_EQ(lines[k]->skipped, before[k]) << "hart " << k;
         // Three more edges fill the lines with the new values; the next ones leave them out again.
         for (int t = 0; t < 12; ++t) {
             pair.tick([](Vtestbench& top) { top.clk = !top.clk; });
             ASSERT_FALSE(pair.differ(d)) << describe(d) << "; skipped in that tick: " << pair.skipsInLastTick();
         }
-        for (int k = 1; k < 4; ++k) EXPECT_GT(quiet.streams[k].skipped, before[k]) << "hart " << k;
+        for (int k = 1; k < 4; ++k) EXPECT_GT(lines[k]->skipped, before[k]) << "hart " << k;
     }
 }
 

@@ -142,6 +142,9 @@ void vt_reference::pass(Vtestbench__Syms* __restrict vlSymsp) {
     if ((core.hart_clk[0] & ~t->__Vclklast__hart_clk[0])) {
         Vtestbench_processor_core::_sequent__core__hart0_datapath(vlSymsp);
     }
+    if ((core.hart_clk[0] & ~t->__Vclklast__hart_clk[0])) {
+        Vtestbench_processor_core::_sequent__core__hart0_sample_lines(vlSymsp);
+    }
     if ((core.hart_clk[0] & ~t->__Vclklast__hart_clk[0]) | (~t->__VinpClk__hart_fft_rstn[0] & t->__Vclklast__hart_fft_rstn[0])) {
         Vtestbench_processor_core::_sequent__core__hart0_fft(vlSymsp);
     }
@@ -159,6 +162,9 @@ void vt_reference::pass(Vtestbench__Syms* __restrict vlSymsp) {
     }
     if ((core.hart_clk[1] & ~t->__Vclklast__hart_clk[1])) {
         Vtestbench_processor_core::_sequent__core__hart1_datapath(vlSymsp);
+    }
+    if ((core.hart_clk[1] & ~t->__Vclklast__hart_clk[1])) {
+        Vtestbench_processor_core::_sequent__core__hart1_sample_lines(vlSymsp);
     }
     if ((core.hart_clk[1] & ~t->__Vclklast__hart_clk[1]) | (~t->__VinpClk__hart_fft_rstn[1] & t->__Vclklast__hart_fft_rstn[1])) {
         Vtestbench_processor_core::_sequent__core__hart1_fft(vlSymsp);
@@ -178,6 +184,9 @@ void vt_reference::pass(Vtestbench__Syms* __restrict vlSymsp) {
     if ((core.hart_clk[2] & ~t->__Vclklast__hart_clk[2])) {
         Vtestbench_processor_core::_sequent__core__hart2_datapath(vlSymsp);
     }
+    if ((core.hart_clk[2] & ~t->__Vclklast__hart_clk[2])) {
+        Vtestbench_processor_core::_sequent__core__hart2_sample_lines(vlSymsp);
+    }
     if ((core.hart_clk[2] & ~t->__Vclklast__hart_clk[2]) | (~t->__VinpClk__hart_fft_rstn[2] & t->__Vclklast__hart_fft_rstn[2])) {
         Vtestbench_processor_core::_sequent__core__hart2_fft(vlSymsp);
     }
@@ -195,6 +204,21 @@ void vt_reference::pass(Vtestbench__Syms* __restrict vlSymsp) {
     }
     if ((core.hart_clk[3] & ~t->__Vclklast__hart_clk[3])) {
         Vtestbench_processor_core::_sequent__core__hart3_datapath(vlSymsp);
+    }
+    if ((core.hart_clk[0] & ~t->__Vclklast__hart_clk[0])) {
+        Vtestbench_processor_core::_sequent__core__hart0_every_clock(vlSymsp);
+    }
+    if ((core.hart_clk[1] & ~t->__Vclklast__hart_clk[1])) {
+        Vtestbench_processor_core::_sequent__core__hart1_every_clock(vlSymsp);
+    }
+    if ((core.hart_clk[2] & ~t->__Vclklast__hart_clk[2])) {
+        Vtestbench_processor_core::_sequent__core__hart2_every_clock(vlSymsp);
+    }
+    if ((core.hart_clk[3] & ~t->__Vclklast__hart_clk[3])) {
+        Vtestbench_processor_core::_sequent__core__hart3_every_clock(vlSymsp);
+    }
+    if ((core.hart_clk[3] & ~t->__Vclklast__hart_clk[3])) {
+        Vtestbench_processor_core::_sequent__core__hart3_sample_lines(vlSymsp);
     }
     if ((core.hart_clk[3] & ~t->__Vclklast__hart_clk[3]) | (~t->__VinpClk__hart_fft_rstn[3] & t->__Vclklast__hart_fft_rstn[3])) {
         Vtestbench_processor_core::_sequent__core__hart3_fft(vlSymsp);

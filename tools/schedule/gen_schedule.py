@@ -24,11 +24,7 @@ window closes with vt_unit_quiet::close. On a clock pass vt_unit_quiet::allQuiet
 test where the first window opens: when all pass (`unitsQuiet`), each run of consecutive unit blocks, with
 the opens and closes among them, is skipped in one test. The reference pass runs every block as triggered.
 
-The blocks of a hart named in HART_HELD (`_..._core__hart<K>_<name>`: the datapath and its post stage)
-are skipped while the hart is held in reset (model/hart/hart_quiet.h): once per pass with an edge,
-vt_hart_quiet::open finds the harts whose reset is low; at the first block of a group, the group's
-check decides for the group's blocks in this pass (they share one trigger). The hart's other blocks
-held in reset are `held` steps of the activity layer (tools/schedule/designs/hart.sets).
+The blocks of a hart held in reset are `held` steps of the activity layer (tools/schedule/designs/hart.sets).
 
 The steps declared in tools/schedule/designs/*.sets (tools/schedule/sets.py) are wrapped in the tests of
 the activity layer (tools/schedule/layer.py), which also writes the layer's records and tests into
@@ -500,17 +496,6 @@ UNITS = 8  # the correlator units: unit blocks of units 0 to 7
 
 HART_BLOCK = re.compile(r'_[a-z]+__core__hart(\d)_(\w+)$')
 
-# The hart blocks skipped while the hart is held in reset: block name after `hart<K>_` -> group. The
-# first block of a group in the list decides for the group (vt_hart_quiet::<group>Held), the others
-# take its decision; a group's blocks share one trigger.
-HART_HELD = {
-    'datapath': 'datapath',
-    'datapath_post': 'datapath',
-}
-# Run in place of a skipped block of a held hart: the part of it that follows its inputs at every clock.
-HART_HELD_INSTEAD = {
-    'datapath': 'hart_datapath_every_clock',
-}
 
 
 COPY_BLOCK = re.compile(r'(_[a-z]+__core__(?:hart|fpu))(\d)(_\w+)$')
@@ -529,27 +514,6 @@ def replicated_designs():
                 with open(os.path.join(folder, name)) as f:
                     for m in use.finditer(f.read()):
                         out[(m.group(2), m.group(3))] = COPY_MACROS[m.group(1)]
-    return out
-
-
-def hart_groups(steps):
-    """Per step index of a held-hart block: (hart, group, deciding)."""
-    out = {}
-    first = {}
-    for i, s in enumerate(steps):
-        m = HART_BLOCK.match(s.block or '')
-        if not m or m.group(2) not in HART_HELD:
-            continue
-        k, group = int(m.group(1)), HART_HELD[m.group(2)]
-        if s.trigger is None or s.ports:
-            raise ListError('%s: a skipped hart block must be triggered and carry no port copies' % s.block)
-        if (k, group) in first:
-            if [e.member for e in steps[first[(k, group)]].trigger] != [e.member for e in s.trigger]:
-                raise ListError('%s: the blocks of a hart group must share one trigger' % s.block)
-            out[i] = (k, group, False)
-        else:
-            first[(k, group)] = i
-            out[i] = (k, group, True)
     return out
 
 
@@ -595,7 +559,6 @@ def fast_pass(order, steps):
         '',
         '#include "Vtestbench.h"',
         '#include "Vtestbench__Syms.h"',
-        '#include "hart/hart_quiet_checks.h"',
         '#include "Vtestbench_layer.h"',
         '',
         'namespace {',
@@ -665,11 +628,6 @@ def fast_pass(order, steps):
             raise ListError('the unit windows must be those of units 0 to %d' % (UNITS - 1))
         out.append('    unsigned skipUnits = 0;  // bit u: unit u is quiet, its blocks are skipped in this pass')
     first_open = min(opens) if opens else None
-    held = hart_groups(steps)
-    groups = sorted(set(g for _, g, _ in held.values()))
-    for g in groups:
-        out.append('    bool skipHart_%s[4] = {};  // the hart is held in reset: the group\'s blocks are skipped'
-                   % g)
     last_sample = max(i for i, s in enumerate(steps) if s.kind == 'sample')
     # A directly tested edge that a later sample recomputes before any trigger reads it is computed
     # there only (edge -> index of that sample).
@@ -719,9 +677,6 @@ def fast_pass(order, steps):
                 out.append('    // Every clock of the main clock\'s family rose: a trigger with one of them fires.')
                 out.append('    const bool clockPass = (rise & 0x%xULL) == 0x%xULL;'
                            % (mask(family, 'rise'), mask(family, 'rise')))
-                if held:
-                    out.append('    // Harts held in reset (hart/hart_quiet.h): only their blocks are checked for a skip.')
-                    out.append('    const unsigned heldHarts = (rise | fall) ? vt_hart_quiet::open(vlSymsp) : 0u;')
                 if i == last_sample:
                     quiet_pass_decl(out, steps)
                 return in_run
@@ -758,18 +713,6 @@ def fast_pass(order, steps):
             bit = 1 << unit_of[i]
             out.append(if_open(ind, '!(skipUnits & 0x%xu)' % bit if test is None else
                                '(%s) && !(skipUnits & 0x%xu)' % (test, bit), s.trigger))
-        elif i in held:
-            k, g, deciding = held[i]
-            out.append(if_open(ind, test, s.trigger))
-            if deciding:
-                out.append('%s    skipHart_%s[%d] = (heldHarts & 0x%xu) && vt_hart_quiet::%sHeld(vlSymsp, %d);'
-                           % (ind, g, k, 1 << k, g, k))
-            out.append('%s    if (!skipHart_%s[%d]) %s' % (ind, g, k, call(s.block)))
-            instead = HART_HELD_INSTEAD.get(HART_BLOCK.match(s.block).group(2))
-            if instead:
-                out.append('%s    else %s(vlSymsp, %d);' % (ind, instead, k))
-            out.append(ind + '}')
-            return in_run
         else:
             out.append(if_open(ind, test, s.trigger))
         if s.block and LAYER is not None and LAYER.wraps(s.block):
@@ -794,7 +737,7 @@ def fast_pass(order, steps):
     def tested_on_clock_pass(k):
         t = steps[k]
         return t.kind in ('call', 'when') and t.trigger is not None and k not in unit_of and \
-            k not in held and trigger_test(t.trigger, 'clock') is not None
+            trigger_test(t.trigger, 'clock') is not None
 
     designs = replicated_designs()
 
@@ -808,7 +751,7 @@ def fast_pass(order, steps):
         for c in range(n):
             t = steps[k + c] if k + c < len(steps) else None
             if t is None or t.kind != 'call' or t.block != '%s%d%s' % (m.group(1), c, m.group(3)) or \
-                    t.trigger is None or t.ports or k + c in unit_of or k + c in held or \
+                    t.trigger is None or t.ports or k + c in unit_of or \
                     LAYER.wraps(t.block) or trigger_test(t.trigger, 'clock') is not None:
                 return 0
         return n
