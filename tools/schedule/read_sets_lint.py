@@ -42,9 +42,9 @@ ROOT = sets.ROOT if hasattr(sets, 'ROOT') else os.path.normpath(
 
 # The skips' own bookkeeping, not followed: functions defined in these files or with these names.
 # (A lambda handed to one of them is still part of the function that writes it.)
-BOOKKEEPING_FILES = re.compile(r'(_quiet\.h|_quiet\.cpp|_quiet_checks\.h|run_gate\.h|run_gate\.cpp|_record\.h|'
+BOOKKEEPING_FILES = re.compile(r'(_quiet\.h|_quiet\.cpp|_record\.h|'
                                r'_memo\.h|edge_copies\.h|layer_runtime\.h|Vtestbench_layer\.cpp)$')
-BOOKKEEPING_NAMES = re.compile(r'(_set$|^gated_block$|^glue_skips$|_inputs_visit$|^visit_)')
+BOOKKEEPING_NAMES = re.compile(r'(_set$|^visit_)')
 
 NODE = re.compile(r'^([|` -]*?)([A-Za-z<][^ ]*)(?: (0x[0-9a-f]+))?(.*)$')
 RANGE = re.compile(r'<([^>]*)>')
