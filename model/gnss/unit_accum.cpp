@@ -62,30 +62,37 @@ inline unsigned lowBits5(uint64_t w) {
     return static_cast<unsigned>(((w & 0x0101010101ULL) * 0x0102040810204080ULL) >> 56);
 }
 
-// n running sums (n a multiple of four), four at a time: each 20-bit register plus its 6-bit
-// product sign-extended, and a flag byte, 1 where the sum overflowed.
 typedef uint32_t Sums4 __attribute__((vector_size(16)));
 typedef int32_t Signed4 __attribute__((vector_size(16)));
 typedef uint16_t Halves8 __attribute__((vector_size(16)));
 typedef uint8_t Bytes16 __attribute__((vector_size(16)));
 typedef uint64_t Pairs2 __attribute__((vector_size(16)));
 
+// Four running sums: the 20-bit registers reg[0..3] plus the products prod[0..3] sign-extended from
+// 6 bits, written to sum[0..3]; returns the overflow flags, 1 in each word whose sum overflowed.
+inline Sums4 addFour(const IData* reg, const CData* prod, IData* sum) {
+    Sums4 r;
+    std::memcpy(&r, reg, sizeof r);
+    // The four product bytes widened to words (interleaved with zeros twice).
+    Bytes16 b = {};
+    std::memcpy(&b, prod, 4);
+    const Bytes16 zb = {};
+    const Halves8 zh = {};
+    const Halves8 h = reinterpret_cast<Halves8>(
+        __builtin_shufflevector(b, zb, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23));
+    const Sums4 p = reinterpret_cast<Sums4>(__builtin_shufflevector(h, zh, 0, 8, 1, 9, 2, 10, 3, 11));
+    const Sums4 x = reinterpret_cast<Sums4>(reinterpret_cast<Signed4>(p << 26) >> 26);
+    const Sums4 y = (r + x) & 0xFFFFF;
+    const Sums4 f = ((~(r ^ x) & (r ^ y)) >> 19) & 1;
+    std::memcpy(sum, &y, sizeof y);
+    return f;
+}
+
+// n running sums (n a multiple of four), four at a time: each 20-bit register plus its 6-bit
+// product sign-extended, and a flag byte, 1 where the sum overflowed.
 inline void sums(const IData* reg, const CData* prod, IData* sum, CData* ovf, int n) {
     for (int i = 0; i < n; i += 4) {
-        Sums4 r;
-        std::memcpy(&r, reg + i, sizeof r);
-        // The four product bytes widened to words (interleaved with zeros twice).
-        Bytes16 b = {};
-        std::memcpy(&b, prod + i, 4);
-        const Bytes16 zb = {};
-        const Halves8 zh = {};
-        const Halves8 h = reinterpret_cast<Halves8>(
-            __builtin_shufflevector(b, zb, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23));
-        const Sums4 p = reinterpret_cast<Sums4>(__builtin_shufflevector(h, zh, 0, 8, 1, 9, 2, 10, 3, 11));
-        const Sums4 x = reinterpret_cast<Sums4>(reinterpret_cast<Signed4>(p << 26) >> 26);
-        const Sums4 y = (r + x) & 0xFFFFF;
-        const Sums4 f = ((~(r ^ x) & (r ^ y)) >> 19) & 1;
-        std::memcpy(sum + i, &y, sizeof y);
+        const Sums4 f = addFour(reg + i, prod + i, sum + i);
         // The four flags as bytes: each pair of words folded into the low half of its 64 bits.
         const Pairs2 q = reinterpret_cast<Pairs2>(f) | (reinterpret_cast<Pairs2>(f) >> 24);
         const uint32_t flags = static_cast<uint32_t>(q[0] & 0xFFFF) | static_cast<uint32_t>(q[1] & 0xFFFF) << 16;
@@ -835,19 +842,7 @@ namespace {
 // Four running sums of a channel: the registers reg[0..3] plus the sign-extended products
 // prod[0..3], and their overflow flags in bits 0..3.
 inline unsigned sums4(const IData* reg, const CData* prod, IData* sum) {
-    Sums4 r;
-    std::memcpy(&r, reg, sizeof r);
-    Bytes16 b = {};
-    std::memcpy(&b, prod, 4);
-    const Bytes16 zb = {};
-    const Halves8 zh = {};
-    const Halves8 h = reinterpret_cast<Halves8>(
-        __builtin_shufflevector(b, zb, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23));
-    const Sums4 p = reinterpret_cast<Sums4>(__builtin_shufflevector(h, zh, 0, 8, 1, 9, 2, 10, 3, 11));
-    const Sums4 x = reinterpret_cast<Sums4>(reinterpret_cast<Signed4>(p << 26) >> 26);
-    const Sums4 y = (r + x) & 0xFFFFF;
-    const Sums4 f = ((~(r ^ x) & (r ^ y)) >> 19) & 1;
-    std::memcpy(sum, &y, sizeof y);
+    const Sums4 f = addFour(reg, prod, sum);
     // Each pair of flags folded into bits 0..1 of its 64 bits.
     const Pairs2 q = reinterpret_cast<Pairs2>(f) | (reinterpret_cast<Pairs2>(f) >> 31);
     return static_cast<unsigned>((q[0] & 3) | (q[1] & 3) << 2);
