@@ -53,7 +53,7 @@ inline CData refillWay(const Vtestbench_processor_core& c, int k) {
 }
 
 // Execute-stage registers, loaded when the decoded instruction enters execute.
-[[gnu::always_inline]] inline void loadExecuteStage(Vtestbench_processor_core& c, int k) {
+void loadExecuteStage(Vtestbench_processor_core& c, int k) {
     const IData ir = c.id_instr[k];
     const CData src2 = c.id_rs2_index[k] & 0x1F;
     IData imm;
@@ -93,7 +93,7 @@ inline CData refillWay(const Vtestbench_processor_core& c, int k) {
 
 // Memory-stage registers, loaded when the execute-stage instruction moves on. Reads the
 // execute-stage registers as they stood before the edge, so it runs before loadExecuteStage.
-[[gnu::always_inline]] inline void loadMemoryStage(Vtestbench_processor_core& c, int k) {
+void loadMemoryStage(Vtestbench_processor_core& c, int k) {
     const CData op = c.ex_alu_op[k] & 0x1F;
     c.alu_pc[k] = c.ex_pc[k] & 0x7FFFFFFFu;
     c.alu_a[k] = c.ex_op_a[k];
@@ -120,7 +120,7 @@ inline CData refillWay(const Vtestbench_processor_core& c, int k) {
 }
 
 // Pending values of the memory-stage registers that the post function commits.
-[[gnu::always_inline]] inline void pendMemoryStage(Vtestbench_processor_core& c, int k, bool exAdvance) {
+void pendMemoryStage(Vtestbench_processor_core& c, int k, bool exAdvance) {
     c.dp_post_illegal[k] = exAdvance ? c.ex_illegal[k] : c.alu_illegal[k];
     c.dp_post_int_rd[k] = exAdvance ? (c.ex_wb_class[k] == 1 ? c.ex_rd_field[k] : 0) : c.alu_int_rd[k];
     if (exAdvance) {
@@ -136,7 +136,7 @@ inline CData refillWay(const Vtestbench_processor_core& c, int k) {
 }
 
 // Response-stage registers (the retire strobe) and their pending post values.
-[[gnu::always_inline]] inline void loadResponseStage(Vtestbench_processor_core& c, int k) {
+void loadResponseStage(Vtestbench_processor_core& c, int k) {
     const bool retire = c.retire[k];
     const IData addr = c.mem_addr[k];
     const unsigned cls = addr >> 28;
@@ -165,7 +165,7 @@ inline CData refillWay(const Vtestbench_processor_core& c, int k) {
 }
 
 // Load-data and memory-stage capture registers.
-[[gnu::always_inline]] inline void loadCaptures(Vtestbench_processor_core& c, int k) {
+void loadCaptures(Vtestbench_processor_core& c, int k) {
     const bool respLoad = c.wb_load_type[k] != 0;
     const unsigned cls = c.cm_addr[k] >> 28;
     if (respLoad && cls == 0xF) c.ld_local_word[k] = c.hart_local_rdata[k];
@@ -192,7 +192,7 @@ inline CData refillWay(const Vtestbench_processor_core& c, int k) {
 }
 
 // Floating-point operand registers.
-[[gnu::always_inline]] inline void loadFpOperands(Vtestbench_processor_core& c, int k) {
+void loadFpOperands(Vtestbench_processor_core& c, int k) {
     if (c.m_fp_en[k]) {
         c.fp_rs1_value[k] = c.ex_frs1_value[k];
         c.fp_rs2_value[k] = c.ex_frs2_value[k];
@@ -253,7 +253,7 @@ inline uint32_t spreadNibble(unsigned v) { return ((v & 0xFu) * 0x00204081u) & 0
 }
 
 // Local RAM port, twiddle lookup and the FFT and device-7 read words.
-[[gnu::always_inline]] inline void stepLocalRam(Vtestbench_processor_core& c, int k) {
+void stepLocalRam(Vtestbench_processor_core& c, int k) {
     const bool we = c.fft_ram_we[k];
     const unsigned ix = c.lram_index[k] & 0x1FF;
     if (we || c.lram_rd_en[k]) {
@@ -284,7 +284,7 @@ inline uint32_t spreadNibble(unsigned v) { return ((v & 0xFu) * 0x00204081u) & 0
 }
 
 // RAZE-DAV operand latches and the pending step of the burst buffer.
-[[gnu::always_inline]] inline void stepIse(Vtestbench_processor_core& c, int k) {
+void stepIse(Vtestbench_processor_core& c, int k) {
     if (c.ise_issue[k]) {
         c.ise_pipe_rs1[k] = c.alu_a[k];
         c.ise_pipe_rs2[k] = c.alu_b[k];
@@ -312,7 +312,7 @@ inline uint32_t spreadNibble(unsigned v) { return ((v & 0xFu) * 0x00204081u) & 0
     if (!bit(c.apb_req_ready, k)) c.ld_apb_raw[k] = apb0.apb_prdata;
 }
 
-[[gnu::always_inline]] inline void hartDatapath(Vtestbench__Syms* __restrict vlSymsp, int k) {
+void hartDatapath(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
     const bool exAdvance = c.ex_to_mem[k];
     // Later stages first: each reads the stage registers in front of it as they stood before the edge.

@@ -285,7 +285,7 @@ constexpr Decoded trapEntryWord() {
 }
 constexpr Decoded kTrapEntry = trapEntryWord();
 
-[[gnu::always_inline]] inline void hart_decode(Vtestbench__Syms* __restrict vlSymsp, int k) {
+void hart_decode(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
     const CData bit = static_cast<CData>(1u << k);
 

@@ -82,7 +82,7 @@ void hartFpOperandBypass(Vtestbench__Syms* __restrict vlSymsp, int k) {
     return fileWord;
 }
 
-[[gnu::always_inline]] inline void hartExecute(Vtestbench__Syms* __restrict vlSymsp, int k) {
+void hartExecute(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
     const CData aluOp = c.ex_alu_op[k];
     const CData shiftCtl = c.ex_instr_bits[k];

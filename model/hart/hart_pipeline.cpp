@@ -92,7 +92,7 @@ IData trap_code(const Core& c, int k) {
 }
 
 // One rising edge out of reset; false when the multiply and divide units took their idle edge.
-[[gnu::always_inline]] inline bool clock_edge(Core& c, const Vtestbench_amba_apb0_peripherals& apb0, int k, bool full) {
+bool clock_edge(Core& c, const Vtestbench_amba_apb0_peripherals& apb0, int k, bool full) {
     const bool trap = c.trap_entry[k];
     const bool e_load = c.id_to_ex[k];
     const bool m_load = c.ex_to_mem[k];
@@ -359,7 +359,7 @@ IData trap_code(const Core& c, int k) {
     }
 }
 
-[[gnu::always_inline]] inline void update_outputs(Core& c, int k, bool muldiv_moved) {
+void update_outputs(Core& c, int k, bool muldiv_moved) {
     // Fetch, start-up and reset stretchers.
     c.if_word0[k] = static_cast<IData>(c.if_words[k]);
     c.if_word1[k] = static_cast<IData>(c.if_words[k] >> 32);
@@ -403,7 +403,7 @@ IData trap_code(const Core& c, int k) {
     if (muldiv_moved) hart_muldiv::settle(c, k);
 }
 
-[[gnu::always_inline]] inline void hart_pipeline(Vtestbench__Syms* __restrict vlSymsp, int k) {
+void hart_pipeline(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Core& c = vlSymsp->core;
     bool muldiv_moved = true;
     if (!c.hart_rstn[k]) reset_registers(c, k);

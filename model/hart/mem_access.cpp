@@ -113,7 +113,7 @@ void stage_load(const Vtestbench_processor_core& c, int k, MacStaging& s) {
 }
 
 // Registers := staging copies (the queue entries only where written).
-[[gnu::always_inline]] inline void stage_commit(Vtestbench_processor_core& c, int k, const MacStaging& s) {
+void stage_commit(Vtestbench_processor_core& c, int k, const MacStaging& s) {
     for (int i = 0; i < 6; ++i)
         if ((s.queue_write >> i) & 1) c.mem_access_queue[k][i] = s.mem_access_queue[i];
     c.mac_queue_valid[k] = s.mac_queue_valid;
@@ -156,7 +156,7 @@ void stage_load(const Vtestbench_processor_core& c, int k, MacStaging& s) {
 }
 
 // Bus request outputs of hart k from its registers.
-[[gnu::always_inline]] inline void publish_bus_request(Vtestbench_processor_core& c, int k) {
+void publish_bus_request(Vtestbench_processor_core& c, int k) {
     set_bit(c.mac_bus_req_out, k, c.mac_bus_req[k]);
     set_bit(c.mac_bus_burst_out, k, c.mac_bus_burst[k]);
     set_bit(c.mac_bus_lr_out, k, c.mac_bus_lr[k]);
@@ -175,7 +175,7 @@ void stage_load(const Vtestbench_processor_core& c, int k, MacStaging& s) {
 }
 
 // Status outputs of hart k from the registers committed by the memory-access block.
-[[gnu::always_inline]] inline void publish_status(Vtestbench_processor_core& c, int k) {
+void publish_status(Vtestbench_processor_core& c, int k) {
     const unsigned ready = c.mac_load_idle[k] & c.mac_cache_ready[k] & c.mac_store_idle[k] & c.mac_amo_idle[k] &
                            c.mac_fence_idle[k] & c.mac_store_done[k] & !c.mac_inval_request[k];
     set_bit(c.mac_ready_out, k, ready);
@@ -222,7 +222,7 @@ inline bool access_inputs_quiet(const Vtestbench_processor_core& c, int k) {
 // Entry select: store-queue advance, head hand-off, burst requester, way choice, fill
 // bookkeeping, invalidation sweep, snoop pipeline and tag forwarding.
 // ---------------------------------------------------------------------------------------------
-[[gnu::always_inline]] inline void hart_mem_entry_select(Vtestbench__Syms* __restrict vlSymsp, int k) {
+void hart_mem_entry_select(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
     MacStaging& s = c.mac_stage[k];
 
@@ -534,7 +534,7 @@ constexpr IData kDev7InvalidateAll = 0x2004;
 // Memory access: request state machine, data-cache fill path and device-7 registers; then the
 // commit of all staging copies and the status outputs.
 // ---------------------------------------------------------------------------------------------
-[[gnu::always_inline]] inline void hart_mem_access(Vtestbench__Syms* __restrict vlSymsp, int k) {
+void hart_mem_access(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
     MacStaging& s = c.mac_stage[k];
 
