@@ -407,7 +407,7 @@ void local_request_copies(Core& c, const IData (&localAddr)[4], const IData (&lo
     for (IData* dst : {c.local_dev_addr, c.local_bus_addr, c.irq_bus_addr, c.timer_bus_addr, c.dev1_port_addr,
                        c.dev2_port_addr, c.dev4_bus_addr, c.dev7_port_addr, c.csr_win_addr})
         std::memcpy(dst, localAddr, sizeof localAddr);
-    for (IData* dst : {c.local_dev_wdata, c.local_bus_wdata, c.irq_bus_wdata, c.timer_bus_wdata, c.dev1_port_wdata,
+    for (IData* dst : {&c.local_dev_wdata[0], c.local_bus_wdata, c.irq_bus_wdata, c.timer_bus_wdata, c.dev1_port_wdata,
                        c.dev2_port_wdata, c.dev4_bus_wdata, c.dev7_port_wdata, c.csr_win_wdata})
         std::memcpy(dst, localData, sizeof localData);
 }
