@@ -160,40 +160,26 @@ namespace {
 // operand registers sign-extended. A copy idle without a start whose done flag is set keeps
 // every register, and so does the divider while done without a start.
 __attribute__((noinline)) unsigned bank_run(Unit& g, bool full) {
-    const auto moves = [full](const GnssSeqMul& m, bool done_before, bool start) {
-        return full || m.state != 0 || start || !done_before;
-    };
     unsigned stepped = 0;
-    if (moves(g.seq_angle_mul, g.seq_angle_mul_done, g.seq_angle_mul_start)) {
-        seq_mul_step(g.seq_angle_mul, g.seq_angle_mul_done, g.seq_angle_mul_start, g.seq_angle_mul_a,
-                     g.seq_angle_mul_b, g.seq_angle_mul_done_nxt);
-        stepped |= kAngleMul;
-    }
-    if (moves(g.seq_mac_mul, g.seq_mac_mul_done, g.seq_mac_mul_start)) {
-        seq_mul_step(g.seq_mac_mul, g.seq_mac_mul_done, g.seq_mac_mul_start, g.seq_mac_mul_a, g.seq_mac_mul_b,
-                     g.seq_mac_mul_done_nxt);
-        stepped |= kMacMul;
-    }
-    if (moves(g.seq_mac_sq, g.seq_mac_sq_done, g.seq_mac_sq_start)) {
-        seq_mul_step(g.seq_mac_sq, g.seq_mac_sq_done, g.seq_mac_sq_start, Wide::sext(g.seq_mac_sq_opnd_a, 24),
-                     Wide::sext(g.seq_mac_sq_opnd_b, 24), g.seq_mac_sq_done);
-        stepped |= kMacSq;
-    }
-    if (moves(g.seq_wa_mul, g.seq_wa_opnd_req, g.seq_wa_mul_start)) {
-        seq_mul_step(g.seq_wa_mul, g.seq_wa_opnd_req, g.seq_wa_mul_start, g.seq_wa_mul_a, g.seq_wa_mul_b,
-                     g.seq_wa_opnd_req_nxt);
-        stepped |= kWaMul;
-    }
-    if (moves(g.seq_wb_mul, g.seq_wb_opnd_req, g.seq_wb_mul_start)) {
-        seq_mul_step(g.seq_wb_mul, g.seq_wb_opnd_req, g.seq_wb_mul_start, g.seq_wb_mul_a, g.seq_wb_mul_b,
-                     g.seq_wb_opnd_req_nxt);
-        stepped |= kWbMul;
-    }
-    if (moves(g.seq_scale_sq, g.seq_scale_sq_done, g.seq_scale_sq_start)) {
-        seq_mul_step(g.seq_scale_sq, g.seq_scale_sq_done, g.seq_scale_sq_start, Wide::sext(g.seq_scale_opnd_a, 32),
-                     Wide::sext(g.seq_scale_opnd_b, 32), g.seq_scale_sq_done);
-        stepped |= kScaleSq;
-    }
+    const auto step = [full, &stepped](GnssSeqMul& m, bool done_before, bool start, QData a, QData b,
+                                       CData& done_nxt, unsigned bit) {
+        if (full || m.state != 0 || start || !done_before) {
+            seq_mul_step(m, done_before, start, a, b, done_nxt);
+            stepped |= bit;
+        }
+    };
+    step(g.seq_angle_mul, g.seq_angle_mul_done, g.seq_angle_mul_start, g.seq_angle_mul_a, g.seq_angle_mul_b,
+         g.seq_angle_mul_done_nxt, kAngleMul);
+    step(g.seq_mac_mul, g.seq_mac_mul_done, g.seq_mac_mul_start, g.seq_mac_mul_a, g.seq_mac_mul_b,
+         g.seq_mac_mul_done_nxt, kMacMul);
+    step(g.seq_mac_sq, g.seq_mac_sq_done, g.seq_mac_sq_start, Wide::sext(g.seq_mac_sq_opnd_a, 24),
+         Wide::sext(g.seq_mac_sq_opnd_b, 24), g.seq_mac_sq_done, kMacSq);
+    step(g.seq_wa_mul, g.seq_wa_opnd_req, g.seq_wa_mul_start, g.seq_wa_mul_a, g.seq_wa_mul_b,
+         g.seq_wa_opnd_req_nxt, kWaMul);
+    step(g.seq_wb_mul, g.seq_wb_opnd_req, g.seq_wb_mul_start, g.seq_wb_mul_a, g.seq_wb_mul_b,
+         g.seq_wb_opnd_req_nxt, kWbMul);
+    step(g.seq_scale_sq, g.seq_scale_sq_done, g.seq_scale_sq_start, Wide::sext(g.seq_scale_opnd_a, 32),
+         Wide::sext(g.seq_scale_opnd_b, 32), g.seq_scale_sq_done, kScaleSq);
     if (full || !g.seq_wb_post_mul_done || g.seq_wb_post_mul_start) {
         divide(g);
         stepped |= kPostDiv;
