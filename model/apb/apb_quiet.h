@@ -23,7 +23,7 @@
 #include <cstring>
 
 #include "verilated.h"
-#include "frame/layer_runtime.h"
+#include "frame/bits.h"
 
 // A block's visit and the lambda that calls it are inlined into the skip test, so every value's
 // place in the record is a constant and the test is a straight run of loads and compares.
@@ -78,8 +78,6 @@ private:
     unsigned n_ = 0;
     bool full_ = false;
 };
-
-using vt_layer_rt::differing_bits;
 
 // Compares the visited values with a record of N bytes in place (each value with the bytes at
 // its place); with SkipOwn, the block's own stretches only keep their places.

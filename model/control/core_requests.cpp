@@ -13,7 +13,6 @@
 #include "Vtestbench__Syms.h"
 #include "frame/bits.h"
 #include "control/local_bus.h"
-#include "control/hart_lanes.h"
 #include "system/sys_bus.h"
 
 namespace {

@@ -15,7 +15,6 @@
 #include "frame/bits.h"
 #include "system/guard.h"
 #include "system/sys_bus.h"
-#include "control/hart_lanes.h"
 
 namespace {
 

@@ -17,7 +17,6 @@
 #include "frame/bits.h"
 #include "control/csr_map.h"
 #include "control/local_bus.h"
-#include "control/hart_lanes.h"
 
 namespace {
 

@@ -8,7 +8,6 @@
 
 #include "Vtestbench__Syms.h"
 #include "frame/bits.h"
-#include "control/hart_lanes.h"
 
 namespace {
 

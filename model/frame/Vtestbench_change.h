@@ -15,7 +15,7 @@ template <typename T>
 static inline __attribute__((always_inline)) QData vtestbench_change_copy(const T& value, T& copy) {
     const unsigned char* const v = reinterpret_cast<const unsigned char*>(&value);
     unsigned char* const c = reinterpret_cast<unsigned char*>(&copy);
-    if (!bytesDiffer<sizeof(T)>(v, c)) return 0;
+    if (!bytes_differ<sizeof(T)>(v, c)) return 0;
     std::memcpy(c, v, sizeof(T));
     return 1;
 }
@@ -168,7 +168,7 @@ static inline __attribute__((always_inline)) QData vtestbench_change_detect_afte
         const unsigned char* const copies = &t->__VinpClk__finish_flag;
         unsigned char* const seen = &t->__Vchglast__finish_flag;
         constexpr std::size_t n = Vtestbench::kSampledCopyBytes;
-        if (bytesDiffer<n>(copies, seen)) {
+        if (bytes_differ<n>(copies, seen)) {
             __req = 1;
             std::memcpy(seen, copies, n);
         }

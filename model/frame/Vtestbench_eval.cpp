@@ -11,6 +11,7 @@
 #include "Vtestbench.h"
 #include "Vtestbench__Syms.h"
 #include "Vtestbench_layer.h"
+#include "frame/bits.h"
 
 namespace {
 
@@ -22,13 +23,6 @@ inline std::uint64_t fell(CData value, CData last, unsigned bit) {
     return static_cast<std::uint64_t>((~value & last) != 0) << bit;
 }
 
-// The bytes of a word that are not 0, as bits 0..7: bit 7 of each byte is set where its low seven
-// bits carry into it or it was set; the multiply gathers those bits.
-inline std::uint64_t nonzeroBytes(std::uint64_t x) {
-    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
-    const std::uint64_t top = (((x & kLow7) + kLow7) | x) & ~kLow7;
-    return ((top >> 7) * 0x0102040810204080ULL) >> 56;
-}
 template <unsigned N>
 inline std::uint64_t bytesOf(const CData (&a)[N]) {
     std::uint64_t v = 0;
@@ -39,12 +33,12 @@ inline std::uint64_t bytesOf(const CData (&a)[N]) {
 template <unsigned N>
 inline std::uint64_t roseBytes(const CData (&value)[N], const CData (&last)[N]) {
     static_assert(N <= 8, "one byte per bit of a word");
-    return nonzeroBytes(bytesOf(value) & ~bytesOf(last));
+    return nonzero_bytes(bytesOf(value) & ~bytesOf(last));
 }
 template <unsigned N>
 inline std::uint64_t fellBytes(const CData (&value)[N], const CData (&last)[N]) {
     static_assert(N <= 8, "one byte per bit of a word");
-    return nonzeroBytes(~bytesOf(value) & bytesOf(last));
+    return nonzero_bytes(~bytesOf(value) & bytesOf(last));
 }
 // The rising edges of N one-byte signals that lie side by side, signal k at bit k (at most 16).
 template <unsigned N>
@@ -54,7 +48,7 @@ inline std::uint64_t roseRun(const CData* value, const CData* last) {
     std::uint64_t l[2] = {0, 0};
     std::memcpy(v, value, N);
     std::memcpy(l, last, N);
-    return nonzeroBytes(v[0] & ~l[0]) | (nonzeroBytes(v[1] & ~l[1]) << 8);
+    return nonzero_bytes(v[0] & ~l[0]) | (nonzero_bytes(v[1] & ~l[1]) << 8);
 }
 
 }  // namespace

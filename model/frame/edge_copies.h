@@ -14,34 +14,7 @@
 #include <cstdint>
 #include <cstring>
 
-// True when the N bytes at a and b differ: sixteen bytes at a time, the last piece overlapping the one
-// before (inlined, no library call).
-template <std::size_t N>
-inline __attribute__((always_inline)) bool bytesDiffer(const unsigned char* a, const unsigned char* b) {
-    if constexpr (N >= 16) {
-        typedef unsigned long long Piece __attribute__((vector_size(16)));
-        Piece acc = {0, 0};
-        for (std::size_t i = 0; i < N; i += 16) {
-            const std::size_t at = i + 16 <= N ? i : N - 16;
-            Piece x, y;
-            std::memcpy(&x, a + at, 16);
-            std::memcpy(&y, b + at, 16);
-            acc |= x ^ y;
-        }
-        return (acc[0] | acc[1]) != 0;
-    } else if constexpr (N >= 8) {
-        std::uint64_t x0, y0, x1, y1;
-        std::memcpy(&x0, a, 8);
-        std::memcpy(&y0, b, 8);
-        std::memcpy(&x1, a + N - 8, 8);
-        std::memcpy(&y1, b + N - 8, 8);
-        return ((x0 ^ y0) | (x1 ^ y1)) != 0;
-    } else {
-        std::uint64_t acc = 0;
-        for (std::size_t i = 0; i < N; ++i) acc |= static_cast<std::uint64_t>(a[i] ^ b[i]);
-        return acc != 0;
-    }
-}
+#include "frame/bits.h"
 
 struct EdgeCopies {
     bool valid;              // `seen` holds the copies as the last pass found them
@@ -54,7 +27,7 @@ struct EdgeCopies {
 template <std::size_t N>
 inline __attribute__((always_inline)) bool edgeCopiesMoved(EdgeCopies& e, const unsigned char* copies, bool all) {
     static_assert(N <= sizeof e.seen, "the record holds every copy");
-    if (!all && e.valid && !bytesDiffer<N>(copies, e.seen)) return false;
+    if (!all && e.valid && !bytes_differ<N>(copies, e.seen)) return false;
     std::memcpy(e.seen, copies, N);
     e.valid = true;
     return true;

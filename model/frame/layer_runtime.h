@@ -6,55 +6,13 @@
 #include <cstdint>
 #include <cstring>
 
+#include "frame/bits.h"
+
 // A step's visit is inlined into its test, so every value's place in the record is a constant and
 // the test is a straight run of loads and compares.
 #define VT_LAYER_INLINE __attribute__((always_inline))
 
 namespace vt_layer_rt {
-
-// The bits in which two stretches of n bytes differ, folded into one word (0: equal), compared in
-// registers: 16 bytes at a time (the last 16 overlapping the ones before when n is not a multiple),
-// words for shorter stretches.
-VT_LAYER_INLINE inline std::uint64_t differing_bits(const unsigned char* a, const unsigned char* b, unsigned n) {
-    if (n >= 16) {
-        typedef std::uint64_t Pair __attribute__((vector_size(16)));
-        Pair d = {0, 0};
-        const auto chunk = [&](unsigned i) VT_LAYER_INLINE {
-            Pair x, y;
-            std::memcpy(&x, a + i, 16);
-            std::memcpy(&y, b + i, 16);
-            d |= x ^ y;
-        };
-        for (unsigned i = 0; i + 16 <= n; i += 16) chunk(i);
-        if (n % 16 != 0) chunk(n - 16);
-        return d[0] | d[1];
-    }
-    std::uint64_t d = 0;
-    unsigned i = 0;
-    if (n >= 8) {
-        std::uint64_t x, y;
-        std::memcpy(&x, a, 8);
-        std::memcpy(&y, b, 8);
-        d |= x ^ y;
-        i = 8;
-    }
-    if (i + 4 <= n) {
-        std::uint32_t x, y;
-        std::memcpy(&x, a + i, 4);
-        std::memcpy(&y, b + i, 4);
-        d |= x ^ y;
-        i += 4;
-    }
-    if (i + 2 <= n) {
-        std::uint16_t x, y;
-        std::memcpy(&x, a + i, 2);
-        std::memcpy(&y, b + i, 2);
-        d |= static_cast<std::uint16_t>(x ^ y);
-        i += 2;
-    }
-    if (i < n) d |= static_cast<unsigned char>(a[i] ^ b[i]);
-    return d;
-}
 
 // Writes the visited values into a record, one after the other.
 class Store {

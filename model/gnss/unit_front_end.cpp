@@ -5,6 +5,7 @@
 // spreading-code generator's next tap state.
 #include <cstring>
 
+#include "frame/bits.h"
 #include "gnss/unit_blocks.h"
 #include "gnss/unit_rows.h"
 
@@ -314,20 +315,6 @@ void stepAndSequencerOutputs(GnssUnitState& g) {
     g.seq_mac_smooth_busy = static_cast<CData>(g.seq_mac_smooth_go || !g.seq_mac_smooth_idle);
 }
 
-// The channels whose 16-bit lanes of x are not zero (lane n: bit n).
-inline unsigned nonzeroLanes16(uint64_t x) {
-    x = ((x & 0x7FFF7FFF7FFF7FFFULL) + 0x7FFF7FFF7FFF7FFFULL) | x;
-    x = (x >> 15) & 0x0001000100010001ULL;
-    return static_cast<unsigned>((x * 0x0001000200040008ULL) >> 48) & 0xF;
-}
-
-// The channels whose bytes of x are not zero (byte n: bit n).
-inline unsigned nonzeroBytes(uint64_t x) {
-    x = ((x & 0x7F7F7F7F7F7F7F7FULL) + 0x7F7F7F7F7F7F7F7FULL) | x;
-    x = (x >> 7) & 0x0101010101010101ULL;
-    return static_cast<unsigned>((x * 0x0102040810204080ULL) >> 56);
-}
-
 }  // namespace
 
 void unit_tap_products_outputs(Core& c, int u) {
@@ -361,7 +348,7 @@ void tapProductsOutputs(Vtestbench__Syms* __restrict vlSymsp, int u) {
     std::memcpy(&r1, r.codes + 4, sizeof r1);
     std::memcpy(&ri, r.i, sizeof ri);
     std::memcpy(&rq, r.q, sizeof rq);
-    unsigned form = nonzeroLanes16(c0 ^ r0) | nonzeroLanes16(c1 ^ r1) << 4 | nonzeroBytes((vi ^ ri) | (vq ^ rq));
+    unsigned form = nonzero_lanes16(c0 ^ r0) | nonzero_lanes16(c1 ^ r1) << 4 | nonzero_bytes((vi ^ ri) | (vq ^ rq));
     const unsigned bit = 1U << u;
     if (!(vlSymsp->unitTaps.formed & bit) || vlSymsp->runAllBlocks) form = 0xFF;
     if (form) {

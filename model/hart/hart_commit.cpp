@@ -3,7 +3,6 @@
 #include "Vtestbench__Syms.h"
 #include "replicas.h"
 #include "frame/bits.h"
-#include "control/hart_lanes.h"
 
 namespace {
 
@@ -89,7 +88,7 @@ void hartCommitCtrl(Vtestbench__Syms* __restrict vlSymsp, int k) {
 }
 
 // Exception flags of the four harts, each from its own conditions only, computed for the four at
-// once on lane words (control/hart_lanes.h: byte k is hart k's; every term is tested for not 0).
+// once on lane words (frame/bits.h: byte k is hart k's; every term is tested for not 0).
 void hartExceptionFlags(Vtestbench_processor_core& c) {
     using hart_lanes::load;
     using hart_lanes::nz;

@@ -6,11 +6,11 @@
 #include <cstring>
 
 #include "Vtestbench__Syms.h"
-#include "control/hart_lanes.h"
+#include "frame/bits.h"
 
 namespace {
 
-// Four harts at once (control/hart_lanes.h): the rules below are the per-hart rules written on
+// Four harts at once (frame/bits.h): the rules below are the per-hart rules written on
 // lane words.
 using hart_lanes::kOnes;
 using hart_lanes::Lanes;

@@ -5,7 +5,6 @@
 #include "memory/packed_bits.h"
 #include "replicas.h"
 #include "frame/bits.h"
-#include "control/hart_lanes.h"
 
 #include <cstdint>
 #include <cstring>
@@ -194,7 +193,7 @@ void form_bank_22b_b_index(Vtestbench__Syms* __restrict vlSymsp) {
 // ---------------------------------------------------------------------------------------------
 // The other bank ports of the core side.
 
-// Four harts' fields of a per-hart byte array as lanes (control/hart_lanes.h) packed into one word,
+// Four harts' fields of a per-hart byte array as lanes (frame/bits.h) packed into one word,
 // hart k's field of `Width` bits at bit Width * k.
 template <unsigned Width>
 inline IData packLanes(hart_lanes::Lanes f) {

@@ -21,7 +21,7 @@ constexpr IData kLineMask = 0xFFFFFFC0U;  // reservations are 64-byte lines
 // Masters presenting a request: a read bit or nonzero byte enables.
 inline CData requests_present(const Vtestbench_processor_core& c) {
     constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-    return c.sys_bus_req | sys_bus_nonzero_lanes(sys_bus_lanes(c.sys_bus_master_be) & (0xF * kOnes));
+    return c.sys_bus_req | static_cast<CData>(nonzero_bytes(sys_bus_lanes(c.sys_bus_master_be) & (0xF * kOnes)));
 }
 
 // The capture address lies in the system RAM: bits 31:28 in 4..7.
@@ -261,8 +261,8 @@ bool next_values(Vtestbench_processor_core& c, bool full) {
     n.resv_valid &= static_cast<CData>(~c.mret_vec & 0xF);
 
     const std::uint64_t states = sys_bus_lanes(n.mst_state);
-    n.wait = static_cast<CData>(~sys_bus_nonzero_lanes(states ^ kOnes));
-    n.busy = sys_bus_nonzero_lanes(states);
+    n.wait = static_cast<CData>(~nonzero_bytes(states ^ kOnes));
+    n.busy = static_cast<CData>(nonzero_bytes(states));
     return (present | in_transaction | c.sys_bus_capture | c.sys_bus_active | c.sys_bus_wait | c.sys_bus_busy) == 0
            && n.req_hold == c.sys_bus_req_hold && n.resv_valid == c.resv_valid;
 }

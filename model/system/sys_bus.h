@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "frame/bits.h"
+
 class Vtestbench__Syms;
 class Vtestbench_processor_core;
 
@@ -51,14 +53,6 @@ void sys_bus_write_word_stage(Vtestbench__Syms* vlSymsp);
 // round-robin arbitration, sys_req_grant, accept/done/read-done/response vectors, read words.
 void sys_bus_response_stage(Vtestbench__Syms* vlSymsp);
 
-// Bit m set where byte m of a word of eight per-master bytes (byte m in bits 8m+7..8m) is not 0.
-inline unsigned char sys_bus_nonzero_lanes(std::uint64_t x) {
-    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
-    // Bit 8m+7: byte m is not 0. Gathered to bit 56+m by one multiply (no two terms overlap).
-    const std::uint64_t t = (((x & kLow7) + kLow7) | x) & ~kLow7;
-    return static_cast<unsigned char>(((t >> 7) * 0x0102040810204080ULL) >> 56);
-}
-
 // The eight per-master bytes as one word, byte m in bits 8m+7..8m.
 inline std::uint64_t sys_bus_lanes(const unsigned char (&bytes)[8]) {
     static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "byte m is bits 8m+7..8m of the host word");
@@ -69,5 +63,5 @@ inline std::uint64_t sys_bus_lanes(const unsigned char (&bytes)[8]) {
 
 // Bit m set where byte m of the eight per-master bytes is not 0.
 inline unsigned char sys_bus_nonzero_bytes(const unsigned char (&bytes)[8]) {
-    return sys_bus_nonzero_lanes(sys_bus_lanes(bytes));
+    return static_cast<unsigned char>(nonzero_bytes(sys_bus_lanes(bytes)));
 }

@@ -14,7 +14,6 @@
 #include "hart/hart_hazards.h"
 #include "frame/bits.h"
 #include "system/system_block_parts.h"
-#include "control/hart_lanes.h"
 
 namespace {
 
