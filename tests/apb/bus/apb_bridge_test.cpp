@@ -2,7 +2,7 @@
 // addresses and the access strobes of the slaves without a register port.
 #include <gtest/gtest.h>
 
-#include "bus_fixture.h"
+#include "apb/apb_bench.h"
 
 namespace {
 
@@ -16,14 +16,14 @@ struct Row {
     int pslverr, strobe;
 };
 
-Row row(const Bus& b, CData strobe) {
+Row row(const ApbBench& b, CData strobe) {
     const auto& a = b.apb0;
     return {a.apb_bridge_state, a.apb_psel, a.apb_penable, a.apb_busy, a.apb_prdata, a.apb_pslverr, strobe};
 }
 
-void expect_rows(Bus& b, const CData& strobe, const Row* rows, int n) {
+void expect_rows(ApbBench& b, const CData& strobe, const Row* rows, int n) {
     for (int e = 0; e < n; ++e) {
-        b.edge();
+        b.bus_edge();
         if (e == 1) b.withdraw();  // the core withdraws its request from edge 2 on
         const Row got = row(b, strobe);
         const Row& w = rows[e];
@@ -38,7 +38,7 @@ void expect_rows(Bus& b, const CData& strobe, const Row* rows, int n) {
 }
 
 TEST(ApbBridge, WordReadWithoutWaitStates) {
-    Bus b;
+    ApbBench b;
     b.apb0.gpio_prdata = 0x12345678;
     b.request_read(kGpio);
     const Row rows[] = {
@@ -54,7 +54,7 @@ TEST(ApbBridge, WordReadWithoutWaitStates) {
 }
 
 TEST(ApbBridge, WordWriteStrobesOnlyInItsAccessCycle) {
-    Bus b;
+    ApbBench b;
     b.apb0.gpio_prdata = 0x12345678;
     b.request_write(kGpio, 0xCAFEF00D);
     const Row rows[] = {
@@ -69,7 +69,7 @@ TEST(ApbBridge, WordWriteStrobesOnlyInItsAccessCycle) {
 }
 
 TEST(ApbBridge, ReadOfTheDmaRegistersHasOneWaitState) {
-    Bus b;
+    ApbBench b;
     b.apb0.dma_prdata = 0x80;
     b.request_read(kDma);
     const Row rows[] = {
@@ -83,11 +83,11 @@ TEST(ApbBridge, ReadOfTheDmaRegistersHasOneWaitState) {
 }
 
 TEST(ApbBridge, AReadWinsOverWriteStrobes) {
-    Bus b;
+    ApbBench b;
     b.apb0.gpio_prdata = 0x5A5A;
     b.request(kGpio, 3, 0xF, 0xFFFFFFFF);
     for (int e = 0; e < 3; ++e) {
-        b.edge();
+        b.bus_edge();
         if (e == 1) b.withdraw();
     }
     EXPECT_EQ(b.apb0.apb_prdata, 0x5A5AU);
@@ -108,7 +108,7 @@ TEST(ApbBridge, UnsupportedRequestsGetTheTwoCycleErrorWithoutTouchingTheBus) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Bus b;
+        ApbBench b;
         b.apb0.gpio_prdata = 0x1111;
         b.request(kGpio, c.rsize, c.wstrb, 0x2222);
         const Row rows[] = {
@@ -125,7 +125,7 @@ TEST(ApbBridge, UnsupportedRequestsGetTheTwoCycleErrorWithoutTouchingTheBus) {
 TEST(ApbBridge, UnmappedOffsetCompletesWithTheSlaveErrorAndReadsZero) {
     for (const bool write : {false, true}) {
         SCOPED_TRACE(write ? "write" : "read");
-        Bus b;
+        ApbBench b;
         if (write) b.request_write(kNowhere, 1);
         else b.request_read(kNowhere);
         const Row rows[] = {
@@ -139,31 +139,31 @@ TEST(ApbBridge, UnmappedOffsetCompletesWithTheSlaveErrorAndReadsZero) {
 }
 
 TEST(ApbBridge, ASlaveThatIsNotReadyHoldsTheAccessPhase) {
-    Bus b;
+    ApbBench b;
     b.apb0.uart_pready_vec = 0xE;  // UART 0 not ready
     b.dec.dec_uart_rdata[0] = 0x41;
     b.request_read(0xE0000114U);
-    for (int e = 0; e < 2; ++e) b.edge();
+    for (int e = 0; e < 2; ++e) b.bus_edge();
     b.withdraw();
     for (int e = 0; e < 10; ++e) {
-        b.edge();
+        b.bus_edge();
         EXPECT_EQ(b.apb0.apb_bridge_state, 2);
         EXPECT_EQ(b.apb0.apb_busy, 1);
     }
     b.apb0.uart_pready_vec = 0xF;
-    b.edge();
+    b.bus_edge();
     EXPECT_EQ(b.apb0.apb_bridge_state, 3);
     EXPECT_EQ(b.apb0.apb_prdata, 0x41U);
 }
 
 TEST(ApbBridge, PeripheralResetMidTransferReturnsTheBridgeToIdle) {
-    Bus b;
+    ApbBench b;
     b.request_write(kGpio, 7);
-    b.edge();
-    b.edge();
+    b.bus_edge();
+    b.bus_edge();
     ASSERT_EQ(b.apb0.apb_bridge_state, 2);
     b.s->periph.periph_rstn = 0;
-    b.edge();
+    b.bus_edge();
     EXPECT_EQ(b.apb0.apb_bridge_state, 0);
     EXPECT_EQ(b.apb0.apb_psel, 0);
     EXPECT_EQ(b.apb0.apb_penable, 0);
@@ -171,7 +171,7 @@ TEST(ApbBridge, PeripheralResetMidTransferReturnsTheBridgeToIdle) {
     EXPECT_EQ(b.apb0.apb_paddr, 0U);
     EXPECT_EQ(b.apb0.apb_pwdata, 0U);
     b.s->periph.periph_rstn = 1;
-    b.edge();  // the request is still there: a new transfer
+    b.bus_edge();  // the request is still there: a new transfer
     EXPECT_EQ(b.apb0.apb_bridge_state, 1);
     EXPECT_EQ(b.apb0.apb_paddr, kGpio);
 }

@@ -1,12 +1,12 @@
 // The APB address map: which slave each offset reaches, the information words, the slave error.
 #include <gtest/gtest.h>
 
-#include "bus_fixture.h"
+#include "apb/apb_bench.h"
 
 namespace {
 
 // A distinct read word per slave, so the mux's choice shows which slave an address reaches.
-void fill_read_words(Bus& b) {
+void fill_read_words(ApbBench& b) {
     for (unsigned k = 0; k < 4; ++k) b.dec.dec_uart_rdata[k] = 0x100 + k;
     for (unsigned k = 0; k < 3; ++k) {
         b.dec.dec_spi_rdata[k] = 0xA00 + k;
@@ -22,7 +22,7 @@ void fill_read_words(Bus& b) {
     b.apb0.dma_prdata = 0x8000;
 }
 
-void decode(Bus& b, IData paddr, CData psel) {
+void decode(ApbBench& b, IData paddr, CData psel) {
     b.apb0.apb_paddr = paddr;
     b.apb0.apb_psel = psel;
     Vtestbench_amba_apb0_decoder::_sequent__apb0dec__slave_select(b.s);
@@ -61,7 +61,7 @@ TEST(ApbDecoder, AddressMap) {
         {0xF0000000, 0x06D36C23},
     };
     for (const Case& c : cases) {
-        Bus b;
+        ApbBench b;
         fill_read_words(b);
         decode(b, c.addr, 1);
         EXPECT_EQ(b.dec.dec_prdata, c.word) << std::hex << c.addr;
@@ -74,7 +74,7 @@ TEST(ApbDecoder, AddressMap) {
 }
 
 TEST(ApbDecoder, SparePositionsNeverSelectOrAnswer) {
-    Bus b;
+    ApbBench b;
     fill_read_words(b);
     for (IData a = 0xE0000000; a < 0xE0010000; a += 4) {
         decode(b, a, 1);
@@ -90,7 +90,7 @@ TEST(ApbDecoder, SparePositionsNeverSelectOrAnswer) {
 }
 
 TEST(ApbDecoder, AfterStartUpTheInformationWordsStandAtAddressZero) {
-    Bus b;
+    ApbBench b;
     EXPECT_EQ(b.dec.amba_info_0, 0x06D36C23U);
     EXPECT_EQ(b.dec.amba_info_1, 0x00000008U);
     EXPECT_EQ(b.dec.dec_prdata, 0x06D36C23U);
@@ -98,16 +98,16 @@ TEST(ApbDecoder, AfterStartUpTheInformationWordsStandAtAddressZero) {
 }
 
 TEST(ApbDecoder, WriteToAnInformationWordCompletesWithoutErrorAndChangesNothing) {
-    Bus b;
+    ApbBench b;
     b.request_write(0xE0000004U, 0xFFFFFFFF);
     for (int e = 0; e < 4; ++e) {
-        b.edge();
+        b.bus_edge();
         if (e == 2) EXPECT_EQ(b.apb0.apb_pslverr, 0);
         if (e == 1) b.withdraw();
     }
     EXPECT_EQ(b.dec.amba_info_1, 0x00000008U);
     b.request_read(0xE0000004U);
-    for (int e = 0; e < 3; ++e) b.edge();
+    for (int e = 0; e < 3; ++e) b.bus_edge();
     EXPECT_EQ(b.apb0.apb_prdata, 0x00000008U);
 }
 

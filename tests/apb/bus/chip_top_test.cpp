@@ -4,13 +4,13 @@
 
 #include <vector>
 
-#include "bus_fixture.h"
+#include "apb/apb_bench.h"
 #include "memory/packed_bits.h"
 
 namespace {
 
 TEST(ChipTop, AtTimeZeroNoPinIsDrivenAndNoResetIsRequested) {
-    Bus b;
+    ApbBench b;
     const auto& t = b.s->simtop;
     for (int w = 0; w < 3; ++w) {
         EXPECT_EQ(t.pin_alt_out[w], 0U);
@@ -34,7 +34,7 @@ TEST(ChipTop, TimerChannelsDriveFunctionOneOfPinsFourToSevenAndTwentyToTwentyThr
         {0, 0, 0x0F, 0x02, {60, 63, 66, 69}, {63}},     // pin 21 straddles two words
     };
     for (const Case& c : cases) {
-        Bus b;
+        ApbBench b;
         b.apb0.timer32_ch_out = c.t32_out;
         b.apb0.timer32_ch_oe = c.t32_oe;
         b.apb0.timer16_ch_out = c.t16_out;
@@ -63,7 +63,7 @@ TEST(ChipTop, CaptureInputFollowsItsPadOnlyInAlternateFunctionTwo) {
         {4, 2, true}, {23, 2, true},
     };
     for (const Case& c : cases) {
-        Bus b;
+        ApbBench b;
         packed::set(b.apb0.pin_func_sel, 3 * c.pin, 3, c.field);
         const bool timer16 = c.pin >= 20;
         const unsigned channel = c.pin - (timer16 ? 20 : 4);
@@ -78,7 +78,7 @@ TEST(ChipTop, CaptureInputFollowsItsPadOnlyInAlternateFunctionTwo) {
 }
 
 TEST(ChipTop, AnyOneRequestPullsTheCombinedRequestLow) {
-    Bus b;
+    ApbBench b;
     CData* requests[] = {&b.core.reset_request, &b.core.full_reset_request, &b.core.ocd_reset_request,
                          &b.apb0.wdt_reset_req};
     for (CData* r : requests) {

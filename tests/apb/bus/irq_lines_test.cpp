@@ -2,7 +2,7 @@
 // the spare ready bits the settle sets.
 #include <gtest/gtest.h>
 
-#include "bus_fixture.h"
+#include "apb/apb_bench.h"
 #include "fixture.h"
 #include "apb/irq_mask.h"
 
@@ -34,7 +34,7 @@ TEST(IrqOr, EachPeripheralDrivesItsMaskOnlyWhileItsRequestIsUp) {
              a.i2c_master_irq_lines[0] = 0x2000; a.timer16_irq_lines[0] = 0x200; }, 0x2225},
     };
     for (const Case& c : cases) {
-        Bus b;
+        ApbBench b;
         c.set(b.apb0);
         Vtestbench_amba_apb0_peripherals::_multiclk__apb0__irq_or(b.s);
         EXPECT_EQ(b.apb0.irq_or, c.lines) << c.what;

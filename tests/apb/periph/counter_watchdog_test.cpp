@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "apb/bus/fixture.h"
-#include "periph_bus.h"
+#include "apb/apb_bench.h"
 
 namespace {
 
 TEST(Counter, PrescaledCountWrapsAtCompareAndRaisesFlagThenLine11) {
-    PeriphBus b;
+    ApbBench b;
     b.write(kCounterBase + 0x08, 5);  // compare
     b.write(kCounterBase + 0x0C, 2);  // prescale: a step every 3 clocks
     b.write(kCounterBase + 0x00, 3);  // enable with interrupt
@@ -37,7 +37,7 @@ TEST(Counter, PrescaledCountWrapsAtCompareAndRaisesFlagThenLine11) {
 
 TEST(Counter, FreezeStopsTheCountOnlyWithItsFreezeBit) {
     for (const bool freeze_en : {false, true}) {
-        PeriphBus b;
+        ApbBench b;
         b.write(kCounterBase + 0x08, 0xFFFFFF);
         b.write(kCounterBase + 0x00, freeze_en ? 0x80000001 : 1);
         b.core.ocd_freeze = 1;
@@ -48,7 +48,7 @@ TEST(Counter, FreezeStopsTheCountOnlyWithItsFreezeBit) {
     }
 }
 
-void arm_watchdog(PeriphBus& b, IData control, IData prescale, IData window, IData timeout) {
+void arm_watchdog(ApbBench& b, IData control, IData prescale, IData window, IData timeout) {
     b.write(kWdtBase + 0x00, 0xF);
     b.write(kWdtBase + 0x14, prescale);
     b.write(kWdtBase + 0x10, window);
@@ -58,7 +58,7 @@ void arm_watchdog(PeriphBus& b, IData control, IData prescale, IData window, IDa
 }
 
 TEST(Watchdog, NormalModeRequestsResetAtTheTickAfterTheTimeout) {
-    PeriphBus b;
+    ApbBench b;
     arm_watchdog(b, 1, 1, 0, 6);
     int e = 0;
     while (!b.apb0.wdt_reset_req && e < 100) { b.edge(); ++e; }
@@ -72,7 +72,7 @@ TEST(Watchdog, NormalModeRequestsResetAtTheTickAfterTheTimeout) {
 }
 
 TEST(Watchdog, WindowedModeEarlyFeedRequestsResetAtOnce) {
-    PeriphBus b;
+    ApbBench b;
     arm_watchdog(b, 3, 1, 3, 6);
     b.edges(2);
     EXPECT_EQ(b.apb0.wdt_closed, 1);
@@ -81,7 +81,7 @@ TEST(Watchdog, WindowedModeEarlyFeedRequestsResetAtOnce) {
 }
 
 TEST(Watchdog, WindowedModeOpensAfterTheWindowAndThenRunsToTheTimeout) {
-    PeriphBus b;
+    ApbBench b;
     arm_watchdog(b, 3, 0, 3, 6);
     std::vector<IData> counts;
     for (int e = 0; e < 30 && !b.apb0.wdt_reset_req; ++e) {
@@ -97,7 +97,7 @@ TEST(Watchdog, WindowedModeOpensAfterTheWindowAndThenRunsToTheTimeout) {
 
 TEST(Watchdog, ProtectedWriteWindowLastsThirtyTwoEdges) {
     for (const int gap : {31, 33}) {
-        PeriphBus b;
+        ApbBench b;
         b.write(kWdtBase + 0x00, 0xF);
         b.edges(gap - 4);  // a write transfer ends its access cycle 2 edges after its request
         b.write(kWdtBase + 0x0C, 0x123);

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "periph_bus.h"
+#include "apb/apb_bench.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ TEST(DmaRegisters, Table) {
         {0x3F, 0, 0},
     };
     for (const Reg& r : regs) {
-        PeriphBus b;
+        ApbBench b;
         EXPECT_EQ(b.read(dma(r.index)), r.reset) << "reset 0x" << std::hex << r.index;
         EXPECT_EQ(b.pslverr, 0);
         b.write(dma(r.index), 0xFFFFFFFF);
@@ -43,7 +43,7 @@ TEST(DmaRegisters, Table) {
 }
 
 TEST(DmaRegisters, ActiveHalfLocksItsSetupAndStatusReadClearsStickyBits) {
-    PeriphBus b;
+    ApbBench b;
     b.write(dma(0x00), 1);           // transmit enabled
     b.write(dma(0x0A), 7);           // no peripheral: the half stays inert while it runs
     b.write(dma(0x0B), 0x40000000);
@@ -66,7 +66,7 @@ TEST(DmaRegisters, ActiveHalfLocksItsSetupAndStatusReadClearsStickyBits) {
 namespace {
 
 TEST(DmaInterrupt, CountZeroSourceReachesLine8) {
-    PeriphBus b;
+    ApbBench b;
     b.write(dma(0x00), 1);
     b.write(dma(0x0F), 1);  // channel 0 TX: interrupt on count 0
     b.edges(3);
@@ -83,7 +83,7 @@ TEST(DmaInterrupt, CountZeroSourceReachesLine8) {
 // The memory-bus master alone, the system bus always granting: a read and a write loaded at the
 // same edge go read first (issued at edge 1) and write second (issued at edge 6).
 TEST(DmaMemoryMaster, ReadThenWriteLoadedTogether) {
-    PeriphBus b;
+    ApbBench b;
     auto& a = b.apb0;
     b.core.dma_mem_grant = 1;
     a.dma_rd_pending = 1;
@@ -116,7 +116,7 @@ using P = Vtestbench_amba_apb0_peripherals;
 // A read takes the register's value at the edge of its setup phase (with its side effects), hands
 // it out in the wait state and leaves the DMA's read word at 0 otherwise.
 TEST(DmaRegisters, AReadTakesTheValueOfItsSetupEdgeAndTheReadWordReturnsToZero) {
-    PeriphBus b;
+    ApbBench b;
     b.write(dma(0x0E), 0x1234);  // TX next count of channel 0
     b.core.apb_req_addr = dma(0x0E);
     b.core.apb_req_rsize = 3;
@@ -143,7 +143,7 @@ TEST(DmaRegisters, AReadTakesTheValueOfItsSetupEdgeAndTheReadWordReturnsToZero) 
 // The engine sees a register write from the next edge on: a start request and a count written at
 // the same edge do not start the half (its count was 0 before the edge); the count is written.
 TEST(DmaRegisters, AWriteReachesTheEngineAtTheNextEdge) {
-    PeriphBus b;
+    ApbBench b;
     auto& a = b.apb0;
     a.dma_tx_enable = 1;
     a.dma_tx[0].periph = 7;
@@ -160,7 +160,7 @@ TEST(DmaRegisters, AWriteReachesTheEngineAtTheNextEdge) {
 
 // Clearing control bit 2 holds the memory side's queued writes; setting it again lets them go.
 TEST(DmaMemorySide, QueuedWritesWaitWhileTheReceiveSideIsDisabled) {
-    PeriphBus b;
+    ApbBench b;
     auto& a = b.apb0;
     a.dma_q_count = 1;
     a.dma_q_addr[0] = 0x40000100;

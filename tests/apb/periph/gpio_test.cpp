@@ -2,14 +2,14 @@
 // interrupt line; the timer pins of the pin multiplexer.
 #include <gtest/gtest.h>
 
-#include "periph_bus.h"
+#include "apb/apb_bench.h"
 
 namespace {
 
 IData gpio(unsigned index) { return kGpioBase + 4 * index; }
 
 TEST(Gpio, DrivenPinsReadBackThroughThePadsWithPolarity) {
-    PeriphBus b;
+    ApbBench b;
     b.write(gpio(4), 5);
     b.write(gpio(0), 3);
     EXPECT_EQ(b.top.gpio_oe, 3u);
@@ -25,7 +25,7 @@ TEST(Gpio, DrivenPinsReadBackThroughThePadsWithPolarity) {
 }
 
 TEST(Gpio, SetClearToggleAliases) {
-    PeriphBus b;
+    ApbBench b;
     b.write(gpio(0), 0x0F0);
     b.write(gpio(1), 0x00F);
     EXPECT_EQ(b.read(gpio(0)), 0x0FFu);
@@ -36,7 +36,7 @@ TEST(Gpio, SetClearToggleAliases) {
 }
 
 TEST(Gpio, PullsAndPadOptionsReachThePadPorts) {
-    PeriphBus b;
+    ApbBench b;
     b.write(gpio(21), 0x1 | 0x3 << 2);  // pin 0 pull-up, pin 1 keeper
     EXPECT_EQ(b.apb0.gpio_pad_cfg2 & 1, 1u);
     b.edges(3);
@@ -52,7 +52,7 @@ TEST(Gpio, PullsAndPadOptionsReachThePadPorts) {
 }
 
 TEST(Gpio, LevelEventSetsFlagAndTheLine) {
-    PeriphBus b;
+    ApbBench b;
     b.write(gpio(9), 1);  // pin 0, undriven, level mode, no pull: reads 0
     b.edges(1);
     EXPECT_EQ(b.apb0.gpio_irq_flag0, 1);
@@ -62,7 +62,7 @@ TEST(Gpio, LevelEventSetsFlagAndTheLine) {
 }
 
 TEST(Gpio, RisingEdgeEventNeedsARealTransition) {
-    PeriphBus b;
+    ApbBench b;
     b.pad_loop = false;
     b.top.gpio_in = 1;
     b.edges(3);

@@ -2,7 +2,7 @@
 // interrupt request and the released lines.
 #include <gtest/gtest.h>
 
-#include "periph_bus.h"
+#include "apb/apb_bench.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ TEST(I2cSlave, RegisterTable) {
         {15, 0, 0},
     };
     for (const Reg& r : regs) {
-        PeriphBus b;
+        ApbBench b;
         EXPECT_EQ(b.read(reg(r.index)), r.reset) << "reset " << r.index;
         EXPECT_EQ(b.pslverr, 0);
         b.write(reg(r.index), 0xFFFFFFFF);
@@ -36,13 +36,13 @@ TEST(I2cSlave, RegisterTable) {
 }
 
 TEST(I2cSlave, ReadsWaitOneClockWritesNone) {
-    PeriphBus b;
+    ApbBench b;
     EXPECT_EQ(b.transfer(reg(1), false), 5);
     EXPECT_EQ(b.transfer(reg(1), true, 1), 4);
 }
 
 TEST(I2cSlave, FlushCommandEmptiesTheTransmitRegister) {
-    PeriphBus b;
+    ApbBench b;
     b.write(reg(7), 0x5A);
     EXPECT_EQ(b.read(reg(0)) & 4, 0u);
     EXPECT_EQ(b.read(reg(7)), 0x5Au);
@@ -53,7 +53,7 @@ TEST(I2cSlave, FlushCommandEmptiesTheTransmitRegister) {
 }
 
 TEST(I2cSlave, ResetCommandRestoresRegistersAndDisables) {
-    PeriphBus b;
+    ApbBench b;
     b.write(reg(1), 0x1FF);
     b.write(reg(10), 0x2);
     b.write(reg(2), 3);
@@ -63,7 +63,7 @@ TEST(I2cSlave, ResetCommandRestoresRegistersAndDisables) {
 }
 
 TEST(I2cSlave, EmptyTransmitRegisterInterruptOnLine5) {
-    PeriphBus b;
+    ApbBench b;
     b.write(reg(1), 1);  // enabled
     b.write(reg(9), 2);  // transmit register empty
     b.edges(3);
@@ -83,7 +83,7 @@ namespace {
 // A bus master played by the test on the slave's line inputs: open-drain lines, the level is the
 // wired AND of the master and the slave; the master waits while the slave stretches SCL.
 struct Master {
-    PeriphBus& b;
+    ApbBench& b;
     int sda = 1, scl = 1;
     CData sda_line() const { return sda & b.apb0.i2c_slave_sda_out; }
     CData scl_line() const { return scl & b.apb0.i2c_slave_scl_out; }
@@ -140,7 +140,7 @@ struct Master {
 };
 
 TEST(I2cSlaveBus, MasterWritesTwoBytesToOwnAddressOne) {
-    PeriphBus b;
+    ApbBench b;
     b.pad_loop = false;
     b.write(reg(6), 0x50);
     b.write(reg(1), 0x2D);  // enable, auto data and address acknowledge, own address 1
@@ -162,7 +162,7 @@ TEST(I2cSlaveBus, MasterWritesTwoBytesToOwnAddressOne) {
 }
 
 TEST(I2cSlaveBus, OtherAddressIsNotAcknowledged) {
-    PeriphBus b;
+    ApbBench b;
     b.pad_loop = false;
     b.write(reg(6), 0x50);
     b.write(reg(1), 0x2D);
@@ -175,7 +175,7 @@ TEST(I2cSlaveBus, OtherAddressIsNotAcknowledged) {
 }
 
 TEST(I2cSlaveBus, MasterReadsTheTransmitRegisterAndNacksTheLastByte) {
-    PeriphBus b;
+    ApbBench b;
     b.pad_loop = false;
     b.write(reg(6), 0x50);
     b.write(reg(1), 0x2D);

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "periph_bus.h"
+#include "apb/apb_bench.h"
 
 namespace {
 
@@ -14,8 +14,8 @@ using P = Vtestbench_amba_apb0_peripherals;
 
 // Two peripheral sets driven alike: `fast` may skip idle blocks, `full` runs every block.
 struct Pair {
-    PeriphBus fast;
-    PeriphBus full;
+    ApbBench fast;
+    ApbBench full;
     Pair() { full.s->runAllBlocks = true; }
 
     template <typename F>
@@ -25,7 +25,7 @@ struct Pair {
     }
     // The serial peripherals' clocked blocks behind their idle tests, which the fixture's edge does
     // not call.
-    static void serial_edge(PeriphBus& b) {
+    static void serial_edge(ApbBench& b) {
         vt_layer::_sequent__apb0__i2c_master(b.s);
         vt_layer::_sequent__apb0__spi1(b.s);
         vt_layer::_sequent__apb0__spi0(b.s);
@@ -34,7 +34,7 @@ struct Pair {
         vt_layer::_sequent__apb0__uart2(b.s);
     }
     void edges(int n) {
-        for (int i = 0; i < n; ++i) both([](PeriphBus& b) {
+        for (int i = 0; i < n; ++i) both([](ApbBench& b) {
                 b.edge();
                 serial_edge(b);
             });
@@ -59,7 +59,7 @@ std::uint64_t skipped(const Record& q) {
 }
 
 // One edge of one of the pair's models, serial blocks included.
-void one_edge(PeriphBus& b) {
+void one_edge(ApbBench& b) {
     b.edge();
     Pair::serial_edge(b);
 }
@@ -87,7 +87,7 @@ TEST(IdleSkip, TimerWakesOnItsRegisterWritesAndStaysAwakeWhileCounting) {
     p.edges(10);
     const auto& q = p.fast.s->layer.sequent__apb0__timer32_0;
     // Period 5, prescale 1, enabled: the count steps every second edge.
-    p.both([](PeriphBus& b) {
+    p.both([](ApbBench& b) {
         b.write(kTimer32Base[0] + 0x04, 5);
         b.write(kTimer32Base[0] + 0x0C, 1);
         b.write(kTimer32Base[0] + 0x00, 1);
@@ -98,7 +98,7 @@ TEST(IdleSkip, TimerWakesOnItsRegisterWritesAndStaysAwakeWhileCounting) {
     EXPECT_NE(p.fast.apb0.timer32[0].count, 0u);
     p.expect_same_state("counting");
     // Disabled again: the timer settles and is skipped once more.
-    p.both([](PeriphBus& b) { b.write(kTimer32Base[0] + 0x00, 0); });
+    p.both([](ApbBench& b) { b.write(kTimer32Base[0] + 0x00, 0); });
     p.edges(20);
     EXPECT_GT(q.skipped, before + 10);
     p.expect_same_state("disabled");
@@ -110,8 +110,8 @@ TEST(IdleSkip, UartWakesWhenItsReceiveLineChanges) {
     p.edges(10);
     const auto& q = p.fast.s->layer.sequent__apb0__uart1;
     const std::uint64_t before = q.skipped;
-    p.both([](PeriphBus& b) { b.s->tb.uart_rxd ^= 2; });
-    p.both([](PeriphBus& b) { Pair::serial_edge(b); });
+    p.both([](ApbBench& b) { b.s->tb.uart_rxd ^= 2; });
+    p.both([](ApbBench& b) { Pair::serial_edge(b); });
     EXPECT_EQ(q.skipped, before);  // the changed input ran the block
     p.edges(5);
     EXPECT_GT(q.skipped, before);  // and the block is idle again
@@ -128,7 +128,7 @@ TEST(IdleSkip, OwnRegistersWrittenOutsideTheBlockReachItOnceTheRecordsAreUnarmed
     ASSERT_TRUE(q.armed);
     // Period 5, prescale 1, enabled, written straight into the registers: the fast model's first,
     // and an edge of each (the full model's an idle one) before the full model's.
-    auto write = [](PeriphBus& b) {
+    auto write = [](ApbBench& b) {
         TimerRegs& t = b.apb0.timer32[0];
         t.period = t.period_buf = 5;
         t.prescale = t.prescale_buf = 1;
@@ -167,7 +167,7 @@ TEST(IdleSkip, I2cSlaveWakesOnRegisterWritesAndLineChanges) {
     EXPECT_GE(q.skipped, 5u);
     EXPECT_EQ(p.full.s->layer.sequent__apb0__i2c_slave.skipped, 0u);
     // Enabled with the transmit-empty interrupt: the flag and line come up as in the full model.
-    p.both([](PeriphBus& b) {
+    p.both([](ApbBench& b) {
         b.top.i2c_slave_scl_in = 1;
         b.top.i2c_slave_sda_in = 1;
         b.write(kI2cSlaveBase + 4 * 1, 1);
@@ -179,13 +179,13 @@ TEST(IdleSkip, I2cSlaveWakesOnRegisterWritesAndLineChanges) {
     // A START on the lines (SDA falls while SCL is high), then both back high: the filters and
     // the engine move, and the slave is skipped again once they settle.
     const std::uint64_t before = q.skipped;
-    p.both([](PeriphBus& b) { b.top.i2c_slave_sda_in = 0; });
+    p.both([](ApbBench& b) { b.top.i2c_slave_sda_in = 0; });
     p.edges(1);
     EXPECT_EQ(q.skipped, before);  // the changed line ran the step
     p.edges(12);
     same("start");
     EXPECT_EQ(p.fast.apb0.i2c_slave_sda, 0);
-    p.both([](PeriphBus& b) { b.top.i2c_slave_sda_in = 1; });
+    p.both([](ApbBench& b) { b.top.i2c_slave_sda_in = 1; });
     p.edges(30);
     same("stop");
     EXPECT_GT(q.skipped, before + 5);
@@ -197,7 +197,7 @@ TEST(IdleSkip, I2cSlaveWakesOnRegisterWritesAndLineChanges) {
 // peripheral state the same as the full model's at every step.
 TEST(IdleSkip, GpioCounterAndWatchdogWakeOnAccessesPinsAndReset) {
     Pair p;
-    p.both([](PeriphBus& b) { b.pad_loop = false; });
+    p.both([](ApbBench& b) { b.pad_loop = false; });
     const VtLayer& q = p.fast.s->layer;
     const auto records = [](const VtLayer& l) {
         return std::vector<std::uint64_t>{l.sequent__apb0__gpio.skipped, l.sequent__apb0__counter.skipped,
@@ -221,7 +221,7 @@ TEST(IdleSkip, GpioCounterAndWatchdogWakeOnAccessesPinsAndReset) {
     same("idle");
 
     // GPIO: outputs driven, a pin as an input with a rising-edge interrupt.
-    p.both([](PeriphBus& b) {
+    p.both([](ApbBench& b) {
         b.write(kGpioBase + 4 * 4, 0x5);
         b.write(kGpioBase + 4 * 0, 0xF);
         b.write(kGpioBase + 4 * 17, 1u << 2 * 8);  // pin 8: rising edge
@@ -231,7 +231,7 @@ TEST(IdleSkip, GpioCounterAndWatchdogWakeOnAccessesPinsAndReset) {
     same("gpio written");
     EXPECT_EQ(p.fast.top.gpio_out & 0xF, 0x5u);
     const auto before_pin = skips();
-    p.both([](PeriphBus& b) { b.top.gpio_in |= 1u << 8; });
+    p.both([](ApbBench& b) { b.top.gpio_in |= 1u << 8; });
     p.edges(1);
     EXPECT_EQ(q.sequent__apb0__gpio.skipped, before_pin[0]);  // the pin ran the step
     p.edges(6);
@@ -240,10 +240,10 @@ TEST(IdleSkip, GpioCounterAndWatchdogWakeOnAccessesPinsAndReset) {
     EXPECT_GT(q.sequent__apb0__gpio.skipped, before_pin[0]);  // and it is idle again
 
     // An alternate function of pin 9 drives it: the pin-mux unpack and the pin cells wake.
-    p.both([](PeriphBus& b) { b.write(kGpioBase + 4 * 25, 1u << 2 * 9); });  // pin 9: function 1
+    p.both([](ApbBench& b) { b.write(kGpioBase + 4 * 25, 1u << 2 * 9); });  // pin 9: function 1
     const std::uint64_t unpack_woke = unpack.woke;
     const std::uint64_t unpack_skipped = unpack.skipped;
-    p.both([](PeriphBus& b) {
+    p.both([](ApbBench& b) {
         b.s->simtop.pin_alt_oe[0] |= 1u << 3 * 9;
         b.s->simtop.pin_alt_out[0] |= 1u << 3 * 9;
     });
@@ -255,7 +255,7 @@ TEST(IdleSkip, GpioCounterAndWatchdogWakeOnAccessesPinsAndReset) {
     same("alternate function");
 
     // Counter and watchdog: counting wakes them at every edge; disabled, they are skipped again.
-    p.both([](PeriphBus& b) {
+    p.both([](ApbBench& b) {
         b.write(kCounterBase + 0x08, 0xFFFFFF);
         b.write(kCounterBase + 0x00, 1);
         b.write(kWdtBase + 0x00, 0xF);
@@ -268,7 +268,7 @@ TEST(IdleSkip, GpioCounterAndWatchdogWakeOnAccessesPinsAndReset) {
     EXPECT_NE(p.fast.apb0.counter_count, 0u);
     EXPECT_NE(p.fast.apb0.wdt_count, 0u);
     same("counting");
-    p.both([](PeriphBus& b) {
+    p.both([](ApbBench& b) {
         b.write(kCounterBase + 0x00, 0);
         b.write(kWdtBase + 0x00, 0xF);
         b.write(kWdtBase + 0x04, 0);
@@ -281,7 +281,7 @@ TEST(IdleSkip, GpioCounterAndWatchdogWakeOnAccessesPinsAndReset) {
 
     // A peripheral reset puts every register back; the first edge after it runs every step whose
     // registers it changed or that reads the reset (all four here).
-    p.both([](PeriphBus& b) {
+    p.both([](ApbBench& b) {
         b.s->periph.periph_rstn = 0;
         b.edge();
         b.s->periph.periph_rstn = 1;
@@ -327,7 +327,7 @@ TEST(IdleSkip, DmaWakesOnRegisterAccessesAndReset) {
     const std::vector<std::uint64_t> side_woke = side_woken();
     // A transmit half without a peripheral runs and stays inert; the status read and the stop act.
     const std::uint64_t woke = q.woke;
-    p.both([](PeriphBus& b) {
+    p.both([](ApbBench& b) {
         b.write(kDmaBase + 4 * 0x00, 1);
         b.write(kDmaBase + 4 * 0x0A, 7);
         b.write(kDmaBase + 4 * 0x0B, 0x40000000);
@@ -339,12 +339,12 @@ TEST(IdleSkip, DmaWakesOnRegisterAccessesAndReset) {
     EXPECT_EQ(p.fast.read(kDmaBase + 4 * 0x08) & 1, 1u);
     EXPECT_EQ(p.full.read(kDmaBase + 4 * 0x08) & 1, 1u);
     same("running");
-    p.both([](PeriphBus& b) { b.write(kDmaBase + 4 * 0x09, 0x08); });
+    p.both([](ApbBench& b) { b.write(kDmaBase + 4 * 0x09, 0x08); });
     p.edges(10);
     same("stopped");
     EXPECT_EQ(p.fast.read(kDmaBase + 4 * 0x08), p.full.read(kDmaBase + 4 * 0x08));
     // The DMA reset: the registers go back, the first edge after it runs the block.
-    p.both([](PeriphBus& b) {
+    p.both([](ApbBench& b) {
         b.apb0.dma_rstn = 0;
         b.edge();
         b.apb0.dma_rstn = 1;

@@ -2,7 +2,7 @@
 // interrupt-line register.
 #include <gtest/gtest.h>
 
-#include "apb/bus/bus_fixture.h"
+#include "apb/apb_bench.h"
 
 namespace {
 
@@ -11,11 +11,11 @@ constexpr IData kDma = 0xE0008008U;
 constexpr IData kGpio = 0xE0000E00U;
 
 // Edges from the request until the bridge is idle again.
-int transfer_edges(Bus& b, bool write, IData addr) {
+int transfer_edges(ApbBench& b, bool write, IData addr) {
     if (write) b.request_write(addr, 0x5A5A5A5A); else b.request_read(addr);
     int e = 0;
     do {
-        b.edge();
+        b.bus_edge();
         if (++e == 2) b.withdraw();
     } while ((b.apb0.apb_bridge_state != 0 || e < 2) && e < 20);
     return e;
@@ -35,7 +35,7 @@ TEST(SlaveReady, WaitStatesPerSlaveAndDirection) {
         {"GPIO read: none", false, kGpio, 4},
     };
     for (const Case& c : cases) {
-        Bus b;
+        ApbBench b;
         EXPECT_EQ(transfer_edges(b, c.write, c.addr), c.edges) << c.what;
         EXPECT_EQ(b.apb0.i2c_slave_pready, 1) << c.what;
         EXPECT_EQ(b.apb0.dma_pready, 1) << c.what;
@@ -43,9 +43,9 @@ TEST(SlaveReady, WaitStatesPerSlaveAndDirection) {
 }
 
 TEST(SlaveReady, ReadyWhileTheirResetsAreLow) {
-    Bus b;
+    ApbBench b;
     b.request_read(kDma);
-    b.edge();  // setup of a DMA read
+    b.bus_edge();  // setup of a DMA read
     b.apb0.dma_rstn = 0;
     Vtestbench_amba_apb0_peripherals::_sequent__apb0__dma_port_selects(b.s);
     EXPECT_EQ(b.apb0.dma_pready, 1);
@@ -56,7 +56,7 @@ TEST(SlaveReady, ReadyWhileTheirResetsAreLow) {
 }
 
 TEST(IrqLines, RegistersTheOrAndIsZeroInReset) {
-    Bus b;
+    ApbBench b;
     b.apb0.irq_or = 0x4081;
     Vtestbench_amba_apb0_peripherals::_sequent__apb0__dma_master_lines(b.s);
     EXPECT_EQ(b.apb0.irq_lines, 0x4081);

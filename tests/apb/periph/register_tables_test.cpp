@@ -2,7 +2,7 @@
 // after writing all ones, and the offsets without a register.
 #include <gtest/gtest.h>
 
-#include "periph_bus.h"
+#include "apb/apb_bench.h"
 
 namespace {
 
@@ -13,10 +13,10 @@ struct Reg {
 };
 
 // Each register is written in a fresh model, so that no write depends on another.
-void check_table(const char* name, IData base, const Reg* regs, size_t n, void (*prepare)(PeriphBus&) = nullptr) {
+void check_table(const char* name, IData base, const Reg* regs, size_t n, void (*prepare)(ApbBench&) = nullptr) {
     for (size_t i = 0; i < n; ++i) {
         const Reg& r = regs[i];
-        PeriphBus b;
+        ApbBench b;
         if (prepare) prepare(b);
         EXPECT_EQ(b.read(base + r.offset), r.reset) << name << " reset, offset 0x" << std::hex << r.offset;
         EXPECT_EQ(b.pslverr, 0) << name;
@@ -96,7 +96,7 @@ TEST(RegisterTable, WatchdogAfterOpeningTheWriteEnable) {
         {0x14, 0, 0x0000FFFF},
     };
     check_table("watchdog", kWdtBase, regs, sizeof regs / sizeof regs[0],
-                [](PeriphBus& b) { b.write(kWdtBase, 0xF); });
+                [](ApbBench& b) { b.write(kWdtBase, 0xF); });
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "periph_bus.h"
+#include "apb/apb_bench.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ TEST(TimerRegisters, ResetAndAllOnesPerKind) {
             regs.push_back({0x28, 0, 0});
         }
         for (const Reg& r : regs) {
-            PeriphBus b;
+            ApbBench b;
             EXPECT_EQ(b.read(t.base + r.offset), r.reset) << t.name << " reset 0x" << std::hex << r.offset;
             b.write(t.base + r.offset, 0xFFFFFFFF);
             EXPECT_EQ(b.read(t.base + r.offset), r.all_ones) << t.name << " ones 0x" << std::hex << r.offset;
@@ -59,10 +59,10 @@ TEST(TimerRegisters, ResetAndAllOnesPerKind) {
 }
 
 TEST(TimerRegisters, PendingBuffersAndControlFields) {
-    PeriphBus b;
+    ApbBench b;
     b.write(kTimer32Base[0] + 0x00, 0x80000173);  // en, down, mode 3, trig 1, updown, freeze
     EXPECT_EQ(b.read(kTimer32Base[0] + 0x00), 0x80040173u);
-    PeriphBus c;
+    ApbBench c;
     c.write(kTimer16Base[1] + 0x08, 7);
     c.write(kTimer16Base[1] + 0x10, 3);
     EXPECT_EQ(c.read(kTimer16Base[1] + 0x24), 3u);
@@ -72,7 +72,7 @@ TEST(TimerRegisters, PendingBuffersAndControlFields) {
 // clock after reaching 5, the interrupt request follows the flag and reaches line 9.
 TEST(TimerCounting, PrescaledWrapStatusAndInterruptLine) {
     for (const Timer& t : kTimers) {
-        PeriphBus b;
+        ApbBench b;
         b.write(t.base + 0x04, 5);
         b.write(t.base + 0x0C, 2);
         b.write(t.base + 0x18, 1);
@@ -98,7 +98,7 @@ TEST(TimerCounting, PrescaledWrapStatusAndInterruptLine) {
 }
 
 TEST(TimerCounting, DownCountingReloadsThePeriodAndSoftResetRestoresTheMask) {
-    PeriphBus b;
+    ApbBench b;
     const IData base = kTimer32Base[1];
     b.write(base + 0x04, 3);
     b.write(base + 0x20, 0x8);
@@ -118,7 +118,7 @@ TEST(TimerCounting, DownCountingReloadsThePeriodAndSoftResetRestoresTheMask) {
 // Compare mode on 32-bit timer 0, channel 0, pin 4 with function 1: period 4, A 2; the pin is
 // high for counts 1-2 and low for 3, 4 and 0.
 TEST(TimerChannels, CompareOutputDrivesItsPin) {
-    PeriphBus b;
+    ApbBench b;
     b.write(kGpioBase + 0x64, 1u << 8);  // pin 4: alternate function 1
     b.write(kTimer32Base[0] + 0x04, 4);
     b.write(kTimer32Base[0] + 0x30, 2);  // A of channel 0
@@ -140,7 +140,7 @@ TEST(TimerChannels, CompareOutputDrivesItsPin) {
 // Capture mode on 16-bit timer 0, channel 0 (pin 20 with function 2): rising edges are captured
 // into A, then B; the third before A is read raises the overcapture status.
 TEST(TimerChannels, CaptureQueueAndOvercapture) {
-    PeriphBus b;
+    ApbBench b;
     b.pad_loop = false;
     b.write(kGpioBase + 0x68, 2u << 8);  // pin 20: alternate function 2
     b.write(kTimer16Base[0] + 0x04, 0xFFFF);
