@@ -52,18 +52,23 @@ def listed_files(root):
         out = subprocess.run(['git', '-C', root, 'ls-files', '-z', '--cached', '--others',
                               '--exclude-standard'], capture_output=True, text=True, check=True).stdout
         paths = {p for p in out.split('\0') if p}
-        return sorted(p for p in paths if os.path.isfile(os.path.join(root, p)))
+        return sorted(p for p in paths if os.path.isfile(os.path.join(root, p)) and not is_cache(p))
     found = []
     for dirpath, dirnames, filenames in os.walk(root):
         dirnames[:] = sorted(d for d in dirnames
-                             if d not in ('.git', '__pycache__')
+                             if d != '.git'
                              and not os.path.exists(os.path.join(dirpath, d, 'CMakeCache.txt')))
         rel = os.path.relpath(dirpath, root)
         for name in filenames:
-            if name.endswith('.pyc') or name.startswith('.ephemeral-'):
-                continue
-            found.append(name if rel == '.' else f'{rel}/{name}'.replace(os.sep, '/'))
+            path = name if rel == '.' else f'{rel}/{name}'.replace(os.sep, '/')
+            if not is_cache(path) and not name.startswith('.ephemeral-'):
+                found.append(path)
     return sorted(found)
+
+
+def is_cache(path):
+    """Python's byte-code caches, which running the tools leaves beside them."""
+    return path.endswith('.pyc') or '__pycache__' in path.split('/')
 
 
 def required_row(path):
@@ -86,8 +91,8 @@ HEADING_DIR = re.compile(r'`([^`\s]+/)`')
 
 
 class Row:
-    def __init__(self, line, path, heading, text):
-        self.line, self.path, self.heading, self.text = line, path, heading, text
+    def __init__(self, line, path, heading):
+        self.line, self.path, self.heading = line, path, heading  # heading: (prefix, title) or None
 
 
 def read_map(text):
@@ -125,7 +130,7 @@ def read_map(text):
             malformed.append((number, f'row "{line.strip()[:80]}" does not name one file or folder '
                                       f'in backticks in its first cell'))
             continue
-        rows.append(Row(number, p.group(1), heading, line.strip()))
+        rows.append(Row(number, p.group(1), heading))
     if not found:
         malformed.append((0, f'no section "{SECTION}" with the tables of sources'))
     return rows, headings, malformed
@@ -171,8 +176,10 @@ def check(root):
             continue
         what = 'what its tests check' if row.startswith('tests/') and row.endswith('/') and \
             row not in FOLDER_ROWS else 'what it holds'
-        messages.append(f'missing row: add "| `{row}` | <{what}> |" to {place_for(row, headings)}'
-                        + (f' (for {", ".join(paths)})' if row.endswith('/') else ''))
+        covered = ''
+        if row.endswith('/'):
+            covered = f' (for {", ".join(paths[:3])}' + (f' and {len(paths) - 3} more' if len(paths) > 3 else '') + ')'
+        messages.append(f'{MAP}: missing row: add "| `{row}` | <{what}> |" to {place_for(row, headings)}{covered}')
 
     seen = {}
     for r in rows:
@@ -188,10 +195,10 @@ def check(root):
                             f'{"no such folder" if r.path.endswith("/") else "the file no longer exists"}')
             continue
         if r.path not in needed:
-            messages.append(f'{MAP}:{r.line}: remove the row "| `{r.path}` |": '
-                            f'the row "| `{required_row(r.path)}` |" covers it'
-                            if required_row(r.path) else
-                            f'{MAP}:{r.line}: remove the row "| `{r.path}` |": the map lists sources only')
+            cover = None if r.path.endswith('/') else required_row(r.path)
+            why = f'the row "| `{cover}` |" covers it' if cover else \
+                'the map has rows for sources and for the folders that share one only'
+            messages.append(f'{MAP}:{r.line}: remove the row "| `{r.path}` |": {why}')
             continue
         home = home_heading(r.path, headings)
         if r.heading is None or r.heading[0] != home or (home == '' and '/' in r.path.rstrip('/')):
