@@ -178,8 +178,10 @@ def check(root):
             row not in FOLDER_ROWS else 'what it holds'
         covered = ''
         if row.endswith('/'):
-            covered = f' (for {", ".join(paths[:3])}' + (f' and {len(paths) - 3} more' if len(paths) > 3 else '') + ')'
-        messages.append(f'{MAP}: missing row: add "| `{row}` | <{what}> |" to {place_for(row, headings)}{covered}')
+            more = f' and {len(paths) - 3} more' if len(paths) > 3 else ''
+            covered = f' (for {", ".join(paths[:3])}{more})'
+        messages.append(f'{MAP}: missing row: add "| `{row}` | <{what}> |" '
+                        f'to {place_for(row, headings)}{covered}')
 
     seen = {}
     for r in rows:
