@@ -61,7 +61,7 @@ def listed_files(root):
         rel = os.path.relpath(dirpath, root)
         for name in filenames:
             path = name if rel == '.' else f'{rel}/{name}'.replace(os.sep, '/')
-            if not is_cache(path) and not name.startswith('.ephemeral-'):
+            if not is_cache(path) and name != '.git' and not name.startswith('.ephemeral-'):
                 found.append(path)
     return sorted(found)
 
