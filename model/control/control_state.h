@@ -1,4 +1,9 @@
-// State of core control: CSRs, interrupts, on-chip debug, clock fan-out.
+// State of the core's control: what the blocks of control/ drive. The CSR file with its access check
+// and interrupt arbitration, the clock fan-out, the register stage between chip and core (with the
+// debugger's captures and bank snapshot indices), the bank read capture, the core-local read path,
+// the request wiring of the bus masters, the status vectors handed between areas, and the core's
+// time-zero settle's identification words. The debugger's own registers and outputs are in
+// debug/ocd_state.h.
 #pragma once
 
 #include "verilated.h"
@@ -38,8 +43,6 @@ struct OcdCaptureNext {
 
 struct CoreControlState {
     // Declared ahead for readers; driven by blocks of this area.
-    CData hart_halted;             // bit k: hart k may run (reset 0xF); the debug engine clears it to hold the hart
-    CData ocd_hart_vec;            // bit k: debugger run request of hart k
     CData hart_run;                // hart_active OR ocd_hart_vec
     CData csr_cache_bypass;
     CData sys_bus_req;             // system-bus read requests, bit m = master m
@@ -78,36 +81,6 @@ struct CoreControlState {
     IData fetch_tag_rdata[4][2];  // instruction tags read by the banks, 21 bits
     IData hart_tag_rdata_a0[4];   // data tags read on tag port A, 22 bits
     IData hart_tag_rdata_a1[4];
-    IData soc_dbg_hi_word;       // high half of the debugger's FP register write
-    // The debugger's access.
-    IData ocd_addr;
-    IData ocd_wdata;
-    QData ocd_data0;             // 40 bits: register-file, data-cache and FP low write word
-    QData ocd_data1;             // 40 bits: bank-memory port B write word
-    QData ocd_tag_word[4];       // 40 bits: tag port A write word of bank k
-    CData ocd_icache_data_ways;
-    CData ocd_icache_tag_ways;
-    CData ocd_dtag_a_ways;
-    CData ocd_dtag_b_ways;
-    CData ocd_dcache_lanes;
-    CData ocd_lmem_req;
-    CData ocd_dtag_b_rd;
-    CData ocd_rf64_wr;
-    CData ocd_wr_strobe;
-    CData ocd_local_sel;         // bit k: core-local access routed to hart k
-    IData ocd_break_addr[8];
-    CData ocd_break_valid;       // bit j: address register j takes part in the match
-    CData ocd_lmem_sel;          // bit k: bank-memory access of hart k
-    CData ocd_rf_sel;            // bit k: register-file access of hart k
-    CData ocd_rf64_sel;          // bit k: that access is to the FP file
-    // Take-over masks of the bank port groups, bit k = bank k.
-    CData ocd_take_lmem_b;
-    CData ocd_take_icache_data;
-    CData ocd_take_icache_tag;
-    CData ocd_take_dcache_data;
-    CData ocd_take_dcache_tag;
-    CData ocd_take_rf64_data;
-    CData ocd_take_rf64_en;
     // Bank-side vectors of the core.
     CData bank_clk_vec;
     QData dma_mem_rdata;
@@ -115,12 +88,8 @@ struct CoreControlState {
     IData bank_128w_index;       // 28 bits: 7 per bank
     SData bank_local_en;         // 16 bits: bank-memory port A byte enables
     CData bank_local_rd_en[2];   // bank-memory port A read enable; data-cache read enable
-    IData bank_ocd_sel;          // bits 20:0: instruction-cache tag write word
-    QData bank_1024w_wdata[4];   // per bank: way 0 word, way 1 word
-    IData bank_22b_b_wdata[3];   // 88 bits: tag port B write word, 22 per bank
     CData hart_fetch_error;        // bit k: a fetch of hart k returned an error
     CData irq_take_q2;             // bit k: hart k is to take an interrupt (registered take flag)
-    CData hart_step_vec;           // bit k: step request of hart k
     CData apb_req_ready;           // 5 bits: bit i = APB requester i may proceed
     CData mem_ctl_flags;           // bit k: hart k's memory-access controller answers this cycle
     QData core_bank_1024w_rdata[4];  // the two instruction words read from hart k's bank
@@ -147,15 +116,6 @@ struct CoreControlState {
     IData hart_ctrl_rdata[4];
     CData hart_ctrl_req[4];     // hart k accesses its hart-control registers (device 7)
     CData fft_reg_req[4];       // hart k accesses its FFT engine registers (device 8)
-    CData ocd_bsel_rf;
-    CData ocd_bsel_rf64;
-    CData ocd_bsel_w1024;
-    CData ocd_bsel_w128;
-    CData ocd_bsel_w22;
-    CData ocd_active;
-    CData ocd_bank_rd;
-    CData ocd_rf_index_d;
-    IData ocd_port_addr;
 
     // ---- CSR file, traps and counters, access check, interrupt arbitration ----
     // Declared ahead by the register stage, which reads them.
@@ -315,23 +275,10 @@ struct CoreControlState {
     CData sysblk_ram0_rd_en, sysblk_ram1_rd_en;
     CData sysblk_ram0_rd_idx, sysblk_ram0_wr_idx, sysblk_ram1_rd_idx, sysblk_ram1_wr_idx;
 
-    // Declared ahead for readers; driven by the CSR file, the register stage and the debugger.
+    // Declared ahead for readers; driven by the CSR file and the register stage.
     IData apb_rq_addr[5];           // register stage: requester i's address and write data
     IData apb_rq_wdata[5];
     IData dev11_rword_q1[4];
-    CData ocd_read_req;             // debugger: read access request
-    CData ocd_write_req;            // debugger: write access request
-    CData ocd_apb_rd_req;           // debugger: APB read request
-    CData ocd_apb_wr_req;           // debugger: APB write request
-    CData ocd_local_wr;             // debugger: bit k = write strobe on hart k's core-local port
-    CData ocd_bsel_lmem;            // debugger: bit k = it takes bank k's memory port
-    CData ocd_bsel_w512;            // debugger: bit k = it takes bank k's data-cache lanes
-    CData ocd_bank_wr;              // debugger: its bank access writes
-    CData ocd_hcmd;                 // hart-side debug registers (device 11)
-    IData ocd_hreg_addr;
-    IData ocd_hreg_data;
-    IData ocd_hreg_result;
-    IData reset_cause;              // one-hot cause of the last reset
     IData csr_rword_q2[4];          // register stage: stage-2 read words
     IData sysreg_rword_q2[4];
     IData timer_rword_q2[4];
@@ -372,91 +319,6 @@ struct CoreControlState {
     CData ocd_idx_rf32[2][4];      // read ports A and B, 5 bits
     CData ocd_idx_rf64[2][4];
     OcdCaptureNext ocd_cap_nx;
-
-    // ---- Core-local read path, request holds and selects, master requests, status vectors ----
-    // Declared ahead by the register stage, which reads them.
-
-    // ---- On-chip debugger ----
-    // Declared ahead by the register stage, which reads them.
-    CData ocd_capture_req;         // first capture strobe
-    CData ocd_addr_bit8;           // the engine's registered copy of bit 8 of ocd_addr_word
-    IData ocd_addr_word;
-    IData ocd_data_word;
-    CData ocd_enable;
-    CData ocd_soft_reset;
-    IData ocd_local_rvec[4];
-    // Declared ahead for the chip top's reset request (each 1 while raised; reset by ext_rstn).
-    // Reset requests to the chip top (each 1 while raised; reset by ext_rstn).
-    CData reset_request;           // the reset-cause block's reset request
-    CData full_reset_request;      // full reset: also holds the external reset
-    CData ocd_reset_request;       // the debug engine's chip-reset command
-    // Engine: main state, stop and release of the harts (hart_halted above is the run enable).
-    CData ocd_state;
-    CData ocd_settle;
-    CData ocd_debug_mode;
-    CData ocd_stop_events;
-    CData ocd_break_harts;
-    CData ocd_freeze;
-    CData ocd_ack_pend;
-    CData ocd_word_pend;
-    CData ocd_dump_on;
-    CData ocd_dump_seen;
-    CData ocd_in_last;
-    CData ocd_byte_cnt;
-    CData ocd_addr_bytes[4];     // element 0 = address bits 31:24
-    CData ocd_data_bytes[4];     // element 0 = data bits 31:24
-    SData ocd_length;            // 11 bits: word count of a multi-word transfer
-    CData ocd_read_more;
-    CData ocd_write_more;
-    CData ocd_auto_inc;
-    CData ocd_hart_sel, ocd_hart_sel_d;
-    CData ocd_hart_mask, ocd_hart_mask_d;
-    CData ocd_rgn_invalid, ocd_rgn_sysbus, ocd_rgn_bankmem, ocd_rgn_local, ocd_rgn_apb, ocd_rgn_regfile,
-        ocd_rgn_own, ocd_rgn_arr1024, ocd_rgn_arr128, ocd_rgn_arr512, ocd_rgn_arr32;
-    SData ocd_rgn_stage1;        // the region flags decoded from the address, one bit per flag
-    CData ocd_decode_step1, ocd_decode_step2;
-    CData ocd_addr_bit7;
-    CData ocd_rgn_local_d;
-    CData ocd_read_req_dly;      // the engine's new value, stored by the bank-select block
-    CData ocd_soft_reset_dly;    // the engine's new value, stored by the bank-select block
-    IData ocd_data_vec[4];       // the data word once per bank
-    CData ocd_out_byte;          // the reply byte to offer next
-    // Engine: access sequencer.
-    CData ocd_acc_state;
-    CData ocd_version_req;
-    CData ocd_capture;
-    CData ocd_access_done, ocd_access_post;
-    CData ocd_sys_wait, ocd_apb_wait;
-    IData ocd_apb_rdata;
-    CData ocd_local_acc, ocd_local_rd;
-    CData ocd_sel1024, ocd_sel512, ocd_sel128, ocd_sel32;
-    CData ocd_lane512;
-    IData ocd_bank_index, ocd_bank_index_d;
-    CData ocd_rf_index;
-    QData ocd_rdata, ocd_rdata_d;
-    IData ocd_own_rdata;         // last own-register or identification read
-    // Hart-side debug registers and hart commands.
-    CData ocd_hwr_valid;
-    IData ocd_hwr_addr[4], ocd_hwr_data[4];
-    CData ocd_hcmd_pend, ocd_hcmd_pend_d;
-    CData ocd_hcmd_ready, ocd_hcmd_ready_d;
-    CData ocd_hcmd_mode, ocd_hcmd_done;
-    IData ocd_hcmd_addr, ocd_hcmd_data;
-    CData ocd_hcmd_harts;
-    // Reset cause and the reply-byte sequencer.
-    CData dbg_out_data;
-    CData dbg_out_valid_n;
-    CData ocd_out_pend, ocd_out_taken, ocd_dump_done, ocd_word_sent;
-    CData ocd_out_idx;
-    CData ocd_rec_hart, ocd_next_hart;
-    IData ocd_rec_words[6];
-    IData ocd_fifo[4];
-    CData ocd_fifo_stage;
-    CData ocd_seq_live;
-    // The sequencer's flags as they were before the edge, for the engine.
-    CData ocd_out_pend_q, ocd_out_taken_q, ocd_dump_done_q, ocd_word_sent_q, dbg_out_valid_n_q;
-    // Bank select and the debugger read mux.
-    CData ocd_enable_sync;
 
     // ---- Core time-zero settle ----
     // The identification words of the CSR read path (CSRs 0x7c0 to 0x7c2), element k = hart k.

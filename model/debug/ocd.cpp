@@ -1016,56 +1016,26 @@ void reply_sequencer(Vtestbench__Syms* __restrict vlSymsp) {
 // ---------------------------------------------------------------------------------------------
 // The skip of the debugger's edges at rest (debug/ocd_quiet.h).
 
-// The stretches of the core's state that only the debugger's three blocks write: every register
-// they read back and every output they form, but the two bank write words that pass on the banks'
-// fill words (`bank_fill_words`). The read mux's words (`ocd_local_rvec`, inside the last stretch)
-// are written later in the pass and read by none of the three blocks.
-struct Stretch {
-    std::size_t offset, bytes;
-};
+// The debugger's registers and outputs, which only its three blocks write: every member of
+// OcdState from `hart_halted` to `ocd_enable_sync`, every register the blocks read back and every
+// output they form. After them come the two bank write words that pass on the banks' fill words
+// (`bank_fill_words`) and the read mux's words, written later in the pass and read by none of the
+// three blocks.
+constexpr std::size_t kRegistersBegin = offsetof(OcdState, hart_halted);
+constexpr std::size_t kRegistersEnd = offsetof(OcdState, ocd_enable_sync) + sizeof(OcdState::ocd_enable_sync);
+static_assert(kRegistersEnd - kRegistersBegin <= kOcdQuietRegisterBytes,
+              "the debugger's registers must fit their record");
 
-#define OCD_STRETCH(first, last)                                                                      \
-    Stretch {                                                                                          \
-        offsetof(CoreControlState, first),                                                             \
-            offsetof(CoreControlState, last) + sizeof(CoreControlState::last) - offsetof(CoreControlState, first) \
-    }
-
-constexpr Stretch kRegisters[] = {
-    OCD_STRETCH(hart_halted, ocd_hart_vec),    OCD_STRETCH(ocd_addr, ocd_take_rf64_en),
-    OCD_STRETCH(bank_22b_b_wdata, bank_22b_b_wdata), OCD_STRETCH(ocd_bsel_rf, ocd_port_addr),
-    OCD_STRETCH(ocd_read_req, reset_cause),    OCD_STRETCH(ocd_capture_req, ocd_enable_sync),
-};
-
-#undef OCD_STRETCH
-
-constexpr std::size_t registerBytes() {
-    std::size_t n = 0;
-    for (const Stretch& r : kRegisters) n += r.bytes;
-    return n;
-}
-static_assert(registerBytes() <= kOcdQuietRegisterBytes, "the debugger's registers must fit their record");
-
-const unsigned char* control_bytes(const Core& c) {
-    return reinterpret_cast<const unsigned char*>(static_cast<const CoreControlState*>(&c));
+const unsigned char* register_bytes(const Core& c) {
+    return reinterpret_cast<const unsigned char*>(static_cast<const OcdState*>(&c)) + kRegistersBegin;
 }
 
 void record_registers(OcdQuiet& q, const Core& c) {
-    const unsigned char* base = control_bytes(c);
-    unsigned char* at = q.registers;
-    for (const Stretch& r : kRegisters) {
-        std::memcpy(at, base + r.offset, r.bytes);
-        at += r.bytes;
-    }
+    std::memcpy(q.registers, register_bytes(c), kRegistersEnd - kRegistersBegin);
 }
 
 bool same_registers(const OcdQuiet& q, const Core& c) {
-    const unsigned char* base = control_bytes(c);
-    const unsigned char* at = q.registers;
-    for (const Stretch& r : kRegisters) {
-        if (std::memcmp(at, base + r.offset, r.bytes) != 0) return false;
-        at += r.bytes;
-    }
-    return true;
+    return std::memcmp(q.registers, register_bytes(c), kRegistersEnd - kRegistersBegin) == 0;
 }
 
 // At rest: enabled and not resetting, no dump, the engine idle with no access step and no capture.

@@ -7,7 +7,7 @@
 constexpr IData kOcdIdentification = 0x0CD0B001u;
 
 // Main states of the debug engine.
-enum OcdState : CData {
+enum OcdMainState : CData {
     kOcdIdle = 0,
     kOcdStop = 1,
     kOcdSettle = 2,

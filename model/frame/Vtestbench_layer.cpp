@@ -3860,6 +3860,8 @@ static_assert(offsetof(I2cMasterRegs, i2c_master_tx_write) + sizeof(I2cMasterReg
 static_assert(offsetof(MacQueueEntry, zero) + sizeof(MacQueueEntry::zero) - offsetof(MacQueueEntry, addr) == 12, "addr .. zero");
 static_assert(offsetof(MacStaging, mac_inval_start) + sizeof(MacStaging::mac_inval_start) - offsetof(MacStaging, queue_write) == 57, "queue_write .. mac_inval_start");
 static_assert(offsetof(MemAccessState, mac_error_out) + sizeof(MemAccessState::mac_error_out) - offsetof(MemAccessState, mac_load_done_out) == 3, "mac_load_done_out .. mac_error_out");
+static_assert(offsetof(OcdState, bank_1024w_wdata) + sizeof(OcdState::bank_1024w_wdata) - offsetof(OcdState, bank_1024w_wdata) == 32, "bank_1024w_wdata .. bank_1024w_wdata");
+static_assert(offsetof(OcdState, bank_22b_b_wdata) + sizeof(OcdState::bank_22b_b_wdata) - offsetof(OcdState, bank_22b_b_wdata) == 12, "bank_22b_b_wdata .. bank_22b_b_wdata");
 static_assert(offsetof(SimTopState, pin_alt_oe) + sizeof(SimTopState::pin_alt_oe) - offsetof(SimTopState, pin_alt_oe) == 12, "pin_alt_oe .. pin_alt_oe");
 static_assert(offsetof(SimTopState, pin_alt_out) + sizeof(SimTopState::pin_alt_out) - offsetof(SimTopState, pin_alt_out) == 12, "pin_alt_out .. pin_alt_out");
 static_assert(offsetof(SimTopState, timer16_capture_in) + sizeof(SimTopState::timer16_capture_in) - offsetof(SimTopState, timer32_capture_in) == 2, "timer32_capture_in .. timer16_capture_in");

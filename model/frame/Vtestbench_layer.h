@@ -1801,8 +1801,8 @@ VT_LAYER_INLINE inline bool restingSkips_sequent__core__hart3_fft(S* __restrict 
 // _sequent__sim__bank_22b_and_1024w_wdata_unpack (bank_unpack.sets:8, memo): its reads.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void memo_sequent__sim__bank_22b_and_1024w_wdata_unpack(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.bank_1024w_wdata);
-    v(vlSymsp->core.bank_22b_b_wdata);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.bank_1024w_wdata), 32);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.bank_22b_b_wdata), 12);
 }
 
 // Compare, run and record.

@@ -97,6 +97,7 @@ void Vtestbench_processor_core::_ctor_var_reset() {
     zero(static_cast<CoreMemPortState&>(*this));
     zero(static_cast<SystemBlockState&>(*this));
     zero(static_cast<CoreControlState&>(*this));
+    zero(static_cast<OcdState&>(*this));
     zero(static_cast<FpuState&>(*this));
     zero(static_cast<GnssState&>(*this));
     zero(hart_clk);

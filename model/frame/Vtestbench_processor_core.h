@@ -8,12 +8,13 @@
 #include "hart/mem_port_state.h"
 #include "system/system_block_state.h"
 #include "control/control_state.h"
+#include "debug/ocd_state.h"
 #include "fpu/fpu_state.h"
 #include "gnss/gnss_state.h"
 
 class Vtestbench__Syms;
 
-class alignas(128) Vtestbench_processor_core final : public VerilatedModule, public HartPipelineState, public HartDatapathState, public MemAccessState, public CoreMemPortState, public SystemBlockState, public CoreControlState, public FpuState, public GnssState {
+class alignas(128) Vtestbench_processor_core final : public VerilatedModule, public HartPipelineState, public HartDatapathState, public MemAccessState, public CoreMemPortState, public SystemBlockState, public CoreControlState, public OcdState, public FpuState, public GnssState {
 public:
     // Clocks and resets seen by the evaluation pass.
     CData hart_clk[4];          // hart<k>_clk

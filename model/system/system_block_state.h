@@ -360,6 +360,7 @@ struct SystemBlockState {
     CData sys_hart_hold;        // bit k blocks hart k's execute advance
     CData sys_fetch_req_a;      // instruction-array read requests
     CData sys_fetch_req_b;
+    CData hart_step_vec;        // bit k: step request of hart k (its sequencer is past the start state)
     CData ise_reg_req_vec;
     IData ise_cmd_regs[3];      // opcode word, first operand, second operand
     CData play_sample;

@@ -1,13 +1,16 @@
 // Prints a digest of the whole model state after every tick of a firmware run, run as the host
 // runs it (first evaluation and 100 ticks with reset held, the ROM image, then clock ticks with the
 // pad loop-backs) until the firmware ends or the tick count is reached:
-//   tlsim_state_digest <S-record or Intel HEX image> <ticks> [--dump <phase> <tick> <file>]
+//   tlsim_state_digest <S-record or Intel HEX image> <ticks> [--by-name] [--dump <phase> <tick> <file>]
 // One line per tick: "<phase> <tick> <digest>". Two builds whose outputs are equal kept the same
-// state tick by tick (scripts/compare-state runs it for a set of firmware images). With --dump, the
-// state's bytes after that tick ("reset" or "clock") are written to the file;
+// state tick by tick (scripts/compare-state runs it for a set of firmware images). The digest is
+// taken over the state's bytes as they lie, or with --by-name over its members in name order
+// (by_name.h), which two builds whose members sit in other places share. With --dump, the state
+// after that tick ("reset" or "clock") is written to the file: its bytes, or with --by-name one line
+// per member and value;
 //   tlsim_state_digest --members <file> <file>
-// names the members whose bytes differ between two such files (scripts/compare-state uses it at the
-// first tick whose digests differ).
+// names the members whose bytes differ between two byte dumps (scripts/compare-state uses it at the
+// first tick whose digests differ; by-name dumps it compares line by line).
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +25,7 @@
 #include "Driver.h"
 #include "RomLoader.h"
 #include "Vtestbench.h"
+#include "by_name.h"
 #include "member_table.h"
 #include "state_layout.h"
 
@@ -63,23 +67,47 @@ int members(const char* a, const char* b) {
     return 0;
 }
 
+int usage(const char* self) {
+    std::fprintf(stderr, "usage: %s <image> <ticks> [--by-name] [--dump <phase> <tick> <file>]\n"
+                         "       %s --members <file> <file>\n", self, self);
+    return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "--members") == 0) return members(argv[2], argv[3]);
-    if (argc != 3 && !(argc == 7 && std::strcmp(argv[3], "--dump") == 0)) {
-        std::fprintf(stderr, "usage: %s <image> <ticks> [--dump <phase> <tick> <file>]\n       %s --members <file> <file>\n",
-                     argv[0], argv[0]);
-        return 2;
+    if (argc < 3) return usage(argv[0]);
+    bool byName = false;
+    const char* dumpPhase = "";
+    unsigned long long dumpTick = 0;
+    const char* dumpPath = nullptr;
+    for (int i = 3; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--by-name") == 0) {
+            byName = true;
+        } else if (std::strcmp(argv[i], "--dump") == 0 && i + 3 < argc) {
+            dumpPhase = argv[i + 1];
+            dumpTick = std::strtoull(argv[i + 2], nullptr, 10);
+            dumpPath = argv[i + 3];
+            i += 3;
+        } else {
+            return usage(argv[0]);
+        }
     }
     const unsigned long long ticks = std::strtoull(argv[2], nullptr, 10);
-    const char* dumpPhase = argc == 7 ? argv[4] : "";
-    const unsigned long long dumpTick = argc == 7 ? std::strtoull(argv[5], nullptr, 10) : 0;
     auto model = std::make_unique<Vtestbench>("TOP");
     const vt_state::StateLayout layout(*model, *model);  // taken while the state is all zero
+    vt_state::ByName named(layout);
     auto print = [&](const char* phase, unsigned long long tick) {
-        std::printf("%s %llu %016" PRIx64 "\n", phase, tick, layout.digest(*model));
-        if (tick == dumpTick && std::strcmp(phase, dumpPhase) == 0) dump(layout, *model, argv[6]);
+        const std::uint64_t digest = byName ? named.digest(*model) : layout.digest(*model);
+        std::printf("%s %llu %016" PRIx64 "\n", phase, tick, digest);
+        if (!dumpPath || tick != dumpTick || std::strcmp(phase, dumpPhase) != 0) return;
+        if (!byName) {
+            dump(layout, *model, dumpPath);
+        } else if (std::FILE* out = std::fopen(dumpPath, "w")) {
+            named.dump(*model, out);
+            std::fclose(out);
+        }
     };
     model->rstn = 0;
     model->clk = 0;

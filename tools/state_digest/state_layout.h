@@ -60,6 +60,7 @@ public:
         addPart<CoreMemPortState>("CoreMemPortState", sa);
         addPart<SystemBlockState>("SystemBlockState", sa);
         addPart<CoreControlState>("CoreControlState", sa);
+        addPart<OcdState>("OcdState", sa);
         addPart<FpuState>("FpuState", sa);
         addPart<GnssState>("GnssState", sa);
         const auto* ta = reinterpret_cast<const char*>(&a);
