@@ -22,9 +22,9 @@ struct EngineResetHolds {
 };
 
 // True when the reset edge of engine k may leave the reset values in place; records the edge.
-inline bool resetValuesInPlace(EngineResetHold& h, int k, bool runAllBlocks) {
-    const bool inPlace = h.held[k] && !runAllBlocks;
+inline bool reset_values_in_place(EngineResetHold& h, int k, bool runAllBlocks) {
+    const bool in_place = h.held[k] && !runAllBlocks;
     h.held[k] = true;
-    h.kept[k] += inPlace;
-    return inPlace;
+    h.kept[k] += in_place;
+    return in_place;
 }

@@ -21,7 +21,7 @@ constexpr SData kCtrlMask = 0x3DFC;  // control bits 2-8 and 10-13
 IData asr8(IData w) { return static_cast<IData>(static_cast<int32_t>(w) >> 8); }
 IData sext16(SData v) { return static_cast<IData>(static_cast<int32_t>(static_cast<int16_t>(v))); }
 SData ptr9(unsigned v) { return static_cast<SData>(v & 0x1FF); }
-unsigned pageWord(IData a) { return (a >> 2) & 0xFF; }
+unsigned page_word(IData a) { return (a >> 2) & 0xFF; }
 
 // Bits 7..0 of each byte in reverse order.
 struct ByteReversal {
@@ -50,12 +50,12 @@ struct ResetImage {
 };
 const ResetImage kReset;
 
-void resetEngine(FftEngine& e) { std::memcpy(&e, &kReset.e, sizeof e); }
+void reset_engine(FftEngine& e) { std::memcpy(&e, &kReset.e, sizeof e); }
 
 // ---- Command sequencer ---------------------------------------------------------------------------
 
 // Enters phase p (0 idle, 1 load, 2 store, 3 FFT, 4 power, 5 conjugate).
-void enterPhase(FftEngine& n, unsigned p) {
+void enter_phase(FftEngine& n, unsigned p) {
     n.fft_state = static_cast<CData>(p);
     switch (p) {
     case 0:
@@ -88,11 +88,11 @@ void chain(FftEngine& n, const FftEngine& o, unsigned ending) {
     }
     if (ending == 4) n.fft_mode_power = 0;
     if (ending == 5) n.fft_mode_conj = 0;
-    enterPhase(n, next);
+    enter_phase(n, next);
     if (ending == 1 && next != 2) n.fft_ram_ptr = 0x1FF;
 }
 
-void startDecode(FftEngine& n, const FftEngine& o) {
+void start_decode(FftEngine& n, const FftEngine& o) {
     n.fft_dma_we = 0;
     n.fft_dma_rd = 0;
     n.fft_dma_state = 0;
@@ -108,7 +108,7 @@ void startDecode(FftEngine& n, const FftEngine& o) {
     else if (o.fft_ctrl & kB11) p = 5;
     else if (o.fft_ctrl & kB7) p = 2;
     n.fft_ram_ptr = 0x1FF;
-    enterPhase(n, p);
+    enter_phase(n, p);
     if (p != 0) n.fft_busy = 1;
 }
 
@@ -131,7 +131,7 @@ struct BusIn {
     bool grant, ack, resp, rvalid, err;
 };
 
-void startBurst(FftEngine& n) {
+void start_burst(FftEngine& n) {
     n.fft_mburst = 1;
     n.fft_burst_beat = 0;
     n.fft_burst_data = 0;
@@ -139,7 +139,7 @@ void startBurst(FftEngine& n) {
     n.fft_dma_state = 3;
 }
 
-void openLoadHalf(FftEngine& n, const FftEngine& o, unsigned h) {
+void open_load_half(FftEngine& n, const FftEngine& o, unsigned h) {
     n.fft_maddr = o.fft_addr[h];
     n.fft_dma_half = static_cast<CData>(h);
     if (bit(o.fft_addr_bank_q, h)) {
@@ -149,17 +149,17 @@ void openLoadHalf(FftEngine& n, const FftEngine& o, unsigned h) {
     } else {
         n.fft_bus_pending = 1;
         n.fft_mreq = 1;
-        if (pageWord(o.fft_addr[h]) <= 0xF0) startBurst(n);
+        if (page_word(o.fft_addr[h]) <= 0xF0) start_burst(n);
         else n.fft_dma_state = 2;
     }
 }
 
-void loadStep(FftEngine& n, const FftEngine& o, const BusIn& b) {
+void load_step(FftEngine& n, const FftEngine& o, const BusIn& b) {
     const unsigned last = o.fft_dma_half ? 0x1FF : 0xFF;
-    const bool fromBank = bit(o.fft_addr_bank_q, o.fft_dma_half ? 1 : 0);
+    const bool from_bank = bit(o.fft_addr_bank_q, o.fft_dma_half ? 1 : 0);
     switch (o.fft_dma_state) {
     case 0:
-        openLoadHalf(n, o, 0);
+        open_load_half(n, o, 0);
         break;
     case 1:
         n.fft_maddr = o.fft_maddr + 4;
@@ -169,7 +169,7 @@ void loadStep(FftEngine& n, const FftEngine& o, const BusIn& b) {
         n.fft_bank_rd = 0;
         n.fft_dma_we = 0;
         if (b.grant) n.fft_mreq = 0;
-        if (o.fft_mreq || !(b.resp || fromBank)) break;
+        if (o.fft_mreq || !(b.resp || from_bank)) break;
         if (o.fft_ram_ptr == last) {
             n.fft_bank_rd_sel = 0;
             n.fft_dma_state = 4;
@@ -177,16 +177,16 @@ void loadStep(FftEngine& n, const FftEngine& o, const BusIn& b) {
             n.fft_ram_ptr = ptr9(o.fft_ram_ptr + 1);
             n.fft_maddr = o.fft_maddr + 4;
             n.fft_dma_we = 1;
-            if (fromBank) {
+            if (from_bank) {
                 n.fft_bank_rd = 1;
             } else {
                 n.fft_bus_pending = 1;
                 n.fft_mreq = 1;
-                const unsigned w = pageWord(o.fft_maddr);
-                if ((w <= 0xF0 || w == 0xFF) && o.fft_ram_ptr < last - 0x10) startBurst(n);
+                const unsigned w = page_word(o.fft_maddr);
+                if ((w <= 0xF0 || w == 0xFF) && o.fft_ram_ptr < last - 0x10) start_burst(n);
             }
         }
-        if (!fromBank && b.err) {
+        if (!from_bank && b.err) {
             abandon(n);
             n.fft_dma_rd = 0;
         }
@@ -217,8 +217,8 @@ void loadStep(FftEngine& n, const FftEngine& o, const BusIn& b) {
                 n.fft_maddr = o.fft_maddr + 4;
                 n.fft_bus_pending = 1;
                 n.fft_mreq = 1;
-                if (o.fft_ram_ptr > last - 0x10 || pageWord(o.fft_maddr) > 0xEF) n.fft_dma_state = 2;
-                else startBurst(n);
+                if (o.fft_ram_ptr > last - 0x10 || page_word(o.fft_maddr) > 0xEF) n.fft_dma_state = 2;
+                else start_burst(n);
             }
             if (o.fft_burst_err) {
                 abandon(n);
@@ -231,7 +231,7 @@ void loadStep(FftEngine& n, const FftEngine& o, const BusIn& b) {
     }
     case 4:
         if (!o.fft_dma_half) {
-            openLoadHalf(n, o, 1);
+            open_load_half(n, o, 1);
         } else {
             n.fft_bank_wr = 0;
             n.fft_bank_rd = 0;
@@ -248,26 +248,26 @@ void loadStep(FftEngine& n, const FftEngine& o, const BusIn& b) {
     }
 }
 
-bool storeBurstFits(const FftEngine& o, unsigned last) {
-    return pageWord(o.fft_maddr) <= 0xF0 && o.fft_ram_ptr != 0 && o.fft_ram_ptr <= last - 0x0E;
+bool store_burst_fits(const FftEngine& o, unsigned last) {
+    return page_word(o.fft_maddr) <= 0xF0 && o.fft_ram_ptr != 0 && o.fft_ram_ptr <= last - 0x0E;
 }
 
 // A store word goes out on the bus: as the first beat of a burst when the page and the half still
 // hold one, else alone.
-void startStoreWord(FftEngine& n, const FftEngine& o, unsigned last) {
+void start_store_word(FftEngine& n, const FftEngine& o, unsigned last) {
     n.fft_bus_pending = 1;
     n.fft_mbe = 0xF;
-    if (storeBurstFits(o, last)) {
-        startBurst(n);
+    if (store_burst_fits(o, last)) {
+        start_burst(n);
         n.fft_ram_ptr = ptr9(o.fft_ram_ptr + 1);
     } else {
         n.fft_dma_state = 2;
     }
 }
 
-void storeStep(FftEngine& n, const FftEngine& o, const BusIn& b, IData ramWord) {
+void store_step(FftEngine& n, const FftEngine& o, const BusIn& b, IData ram_word) {
     const unsigned last = o.fft_dma_half ? 0x1FF : 0xFF;
-    const bool toBank = bit(o.fft_addr_bank_q, o.fft_dma_half ? 3 : 2);
+    const bool to_bank = bit(o.fft_addr_bank_q, o.fft_dma_half ? 3 : 2);
     switch (o.fft_dma_state) {
     case 0:
         n.fft_maddr = o.fft_addr[2];
@@ -279,36 +279,36 @@ void storeStep(FftEngine& n, const FftEngine& o, const BusIn& b, IData ramWord) 
             if (!bit(o.fft_addr_bank_q, 2)) n.fft_ram_ptr = ptr9(o.fft_ram_ptr + 1);
         } else {
             n.fft_prefetch = 0;
-            n.fft_mwdata = ramWord;
+            n.fft_mwdata = ram_word;
             n.fft_dma_state = 1;
         }
         break;
     case 1:
         n.fft_dma_rd = 0;
-        if (toBank) {
+        if (to_bank) {
             n.fft_bank_wr = 0;
             if (o.fft_bank_wr_seen) n.fft_maddr = o.fft_maddr + 4;
             n.fft_bank_wr_seen = 1;
             n.fft_dma_state = 2;
         } else {
-            startStoreWord(n, o, last);
+            start_store_word(n, o, last);
         }
         break;
     case 2:
         n.fft_dma_rd = 0;
         if (b.grant) n.fft_mbe = 0;
-        if (toBank) n.fft_bank_wr = 1;
+        if (to_bank) n.fft_bank_wr = 1;
         if (o.fft_mbe != 0) break;
-        if (b.resp || toBank) {
-            const bool complete = toBank ? o.fft_ram_ptr > last : (o.fft_ram_ptr & 0xFF) == 0;
+        if (b.resp || to_bank) {
+            const bool complete = to_bank ? o.fft_ram_ptr > last : (o.fft_ram_ptr & 0xFF) == 0;
             if (complete) {
                 n.fft_bank_wr = 0;
                 n.fft_half_by_burst = 0;
                 n.fft_dma_state = 4;
             } else {
                 n.fft_ram_ptr = ptr9(o.fft_ram_ptr + 1);
-                if (!toBank) n.fft_maddr = o.fft_maddr + 4;
-                n.fft_mwdata = ramWord;
+                if (!to_bank) n.fft_maddr = o.fft_maddr + 4;
+                n.fft_mwdata = ram_word;
                 n.fft_dma_rd = 1;
                 n.fft_dma_state = 1;
             }
@@ -318,7 +318,7 @@ void storeStep(FftEngine& n, const FftEngine& o, const BusIn& b, IData ramWord) 
                 n.fft_dma_state = 4;
             }
         }
-        if (!toBank && b.resp && b.err) {
+        if (!to_bank && b.resp && b.err) {
             abandon(n);
             n.fft_dma_we = 0;
             n.fft_dma_rd = 0;
@@ -332,7 +332,7 @@ void storeStep(FftEngine& n, const FftEngine& o, const BusIn& b, IData ramWord) 
             if (b.grant && b.ack) {
                 n.fft_burst_beat = static_cast<CData>(o.fft_burst_beat + 1);
                 n.fft_ram_ptr = ptr9(o.fft_ram_ptr + 1);
-                n.fft_mwdata = ramWord;
+                n.fft_mwdata = ram_word;
                 n.fft_maddr = o.fft_maddr + 4;
             }
         } else {
@@ -340,7 +340,7 @@ void storeStep(FftEngine& n, const FftEngine& o, const BusIn& b, IData ramWord) 
                 n.fft_mburst = 0;
                 n.fft_mbe = 0;
                 if (o.fft_mburst) {
-                    n.fft_mwdata = ramWord;
+                    n.fft_mwdata = ram_word;
                     n.fft_maddr = o.fft_maddr + 4;
                 }
             }
@@ -350,7 +350,7 @@ void storeStep(FftEngine& n, const FftEngine& o, const BusIn& b, IData ramWord) 
                     n.fft_half_by_burst = 1;
                     n.fft_dma_state = 4;
                 } else {
-                    startStoreWord(n, o, last);
+                    start_store_word(n, o, last);
                 }
                 if (b.err) {
                     abandon(n);
@@ -367,7 +367,7 @@ void storeStep(FftEngine& n, const FftEngine& o, const BusIn& b, IData ramWord) 
             if (!bit(o.fft_addr_bank_q, 3) && !o.fft_half_by_burst) {
                 n.fft_dma_rd = 1;
                 n.fft_ram_ptr = ptr9(o.fft_ram_ptr + 1);
-                n.fft_mwdata = ramWord;
+                n.fft_mwdata = ram_word;
             }
             n.fft_bank_wr_seen = 0;
             n.fft_dma_half = 1;
@@ -393,7 +393,7 @@ void storeStep(FftEngine& n, const FftEngine& o, const BusIn& b, IData ramWord) 
 
 // ---- Register block ------------------------------------------------------------------------------
 
-void registerWrite(FftEngine& n, const FftEngine& o) {
+void register_write(FftEngine& n, const FftEngine& o) {
     const IData d = o.fft_host_wdata;
     const unsigned offset = o.fft_host_addr & 0xFFFF;
     n.fft_addr_written = 0;
@@ -417,7 +417,7 @@ void registerWrite(FftEngine& n, const FftEngine& o) {
     }
 }
 
-void registerBlock(Core& c, int k, FftEngine& n, const FftEngine& o) {
+void register_block(Core& c, int k, FftEngine& n, const FftEngine& o) {
     if (o.fft_done && (o.fft_ctrl & kB12)) n.fft_status |= 1;
     if (o.fft_error) {
         n.fft_ctrl |= kB13;
@@ -425,7 +425,7 @@ void registerBlock(Core& c, int k, FftEngine& n, const FftEngine& o) {
     }
     if (o.fft_busy) n.fft_start = 0;
     if (o.fft_addr_written) n.fft_addr_bank_q = o.fft_addr_bank;
-    if (o.fft_host_wr) registerWrite(n, o);
+    if (o.fft_host_wr) register_write(n, o);
     else n.fft_addr_written = 0;
     n.fft_host_ram_we = c.fft_ram_hit[k] & 1;
     if (c.fft_ram_hit[k] || c.fft_reg_hit[k]) {
@@ -440,7 +440,7 @@ void registerBlock(Core& c, int k, FftEngine& n, const FftEngine& o) {
 
 // ---- Twiddle fetch and multiplier ----------------------------------------------------------------
 
-unsigned twNext(const FftEngine& o) {
+unsigned tw_next(const FftEngine& o) {
     if (o.fft_stage_start) return 1;
     static constexpr unsigned kNext[8] = {0, 4, 3, 4, 5, 6, 0, 0};
     const unsigned s = o.fft_tw_state & 7;
@@ -448,26 +448,26 @@ unsigned twNext(const FftEngine& o) {
     return kNext[s];
 }
 
-unsigned angleNext(const FftEngine& o) {
-    if (twNext(o) != 2) return o.fft_angle;
+unsigned angle_next(const FftEngine& o) {
+    if (tw_next(o) != 2) return o.fft_angle;
     const unsigned sum = (o.fft_angle + (o.fft_angle_step & 0xFF)) & 0xFF;
     return sum > 128 ? 0 : sum;
 }
 
-IData angleStep(unsigned stage) {
+IData angle_step(unsigned stage) {
     if (stage >= 1 && stage <= 8) return 0x80u >> (stage - 1);
     return (stage >= 9 && stage <= 11) ? 0 : 1;
 }
 
-void twiddleFetch(FftEngine& n, const FftEngine& o, SData twiddle) {
+void twiddle_fetch(FftEngine& n, const FftEngine& o, SData twiddle) {
     n.fft_twiddle_req = 0;
-    const unsigned cosIndex = o.fft_angle > 64 ? o.fft_angle - 1u : o.fft_angle;
-    const unsigned an = angleNext(o);
-    const unsigned sinIndex = an <= 64 ? an + 63 : 191 - an;
+    const unsigned cos_index = o.fft_angle > 64 ? o.fft_angle - 1u : o.fft_angle;
+    const unsigned an = angle_next(o);
+    const unsigned sin_index = an <= 64 ? an + 63 : 191 - an;
     switch (o.fft_tw_state & 7) {
     case 0:
         if (o.fft_stage_start) {
-            n.fft_angle_step = angleStep(o.fft_angle_stage & 0xF);
+            n.fft_angle_step = angle_step(o.fft_angle_stage & 0xF);
             n.fft_twiddle_index = 0;
             n.fft_tw_ready = 0;
             n.fft_w_nsin = 0;
@@ -477,13 +477,13 @@ void twiddleFetch(FftEngine& n, const FftEngine& o, SData twiddle) {
             n.fft_angle = static_cast<CData>(an);
             n.fft_tw_ready = 0;
             n.fft_twiddle_req = 1;
-            n.fft_twiddle_index = static_cast<CData>(sinIndex & 0x7F);
+            n.fft_twiddle_index = static_cast<CData>(sin_index & 0x7F);
         }
         break;
     case 1: case 3:
         n.fft_tw_ready = 0;
         n.fft_twiddle_req = 1;
-        n.fft_twiddle_index = static_cast<CData>(cosIndex & 0x7F);
+        n.fft_twiddle_index = static_cast<CData>(cos_index & 0x7F);
         n.fft_w_nsin = (o.fft_angle & 0x7F) ? twiddle : 0;
         break;
     case 5:
@@ -492,7 +492,7 @@ void twiddleFetch(FftEngine& n, const FftEngine& o, SData twiddle) {
         break;
     default: break;
     }
-    n.fft_tw_state = static_cast<CData>(twNext(o));
+    n.fft_tw_state = static_cast<CData>(tw_next(o));
 }
 
 SData low(IData v) { return static_cast<SData>(v & 0xFFFF); }
@@ -500,16 +500,16 @@ SData high(IData v) { return static_cast<SData>(v >> 16); }
 
 void multiplier(FftEngine& n, const FftEngine& o) {
     const bool power = o.fft_mode_power;
-    const CData termInc = static_cast<CData>((o.fft_mul_term + 1) & 7);
-    const CData stepInc = static_cast<CData>((o.fft_mul_step + 1) & 7);
+    const CData term_inc = static_cast<CData>((o.fft_mul_term + 1) & 7);
+    const CData step_inc = static_cast<CData>((o.fft_mul_step + 1) & 7);
     const IData prod = static_cast<IData>(o.fft_mul_x) * static_cast<IData>(o.fft_mul_y);
     const IData sum = o.fft_add_a + o.fft_add_b;
-    const IData negOut = 0u - o.fft_neg_in;
+    const IData neg_out = 0u - o.fft_neg_in;
     switch (o.fft_mul_state & 7) {
     case 0:
         if (o.fft_mul_start) {
             n.fft_mul_done = 0;
-            n.fft_mul_term = termInc;
+            n.fft_mul_term = term_inc;
             n.fft_mul_step = 0;
             if (!power) {
                 n.fft_add_a = o.fft_x_re;
@@ -522,7 +522,7 @@ void multiplier(FftEngine& n, const FftEngine& o) {
         }
         break;
     case 1:
-        n.fft_mul_step = stepInc;
+        n.fft_mul_step = step_inc;
         if (!power) {
             const IData b = sum;
             n.fft_mul_neg = (o.fft_mul_a >> 31) != (b >> 31);
@@ -530,16 +530,16 @@ void multiplier(FftEngine& n, const FftEngine& o) {
             n.fft_mul_b = mag;
             n.fft_mul_y = low(mag);
             if (o.fft_mul_a >> 31) {
-                n.fft_mul_a = negOut;
-                n.fft_mul_x = low(negOut);
+                n.fft_mul_a = neg_out;
+                n.fft_mul_x = low(neg_out);
             } else {
                 n.fft_mul_x = low(o.fft_mul_a);
             }
         } else {
             n.fft_mul_neg = 0;
             if (o.fft_mul_a >> 31) {
-                n.fft_mul_a = n.fft_mul_b = negOut;
-                n.fft_mul_x = n.fft_mul_y = low(negOut);
+                n.fft_mul_a = n.fft_mul_b = neg_out;
+                n.fft_mul_x = n.fft_mul_y = low(neg_out);
             } else {
                 n.fft_mul_x = low(o.fft_mul_a);
                 n.fft_mul_y = low(o.fft_mul_b);
@@ -591,13 +591,13 @@ void multiplier(FftEngine& n, const FftEngine& o) {
         }
         default: break;
         }
-        n.fft_mul_step = stepInc;
+        n.fft_mul_step = step_inc;
         break;
     case 3:
         n.fft_mul_done = 0;
         if (o.fft_mul_term == 1) {
             n.fft_mul_step = 0;
-            n.fft_mul_term = termInc;
+            n.fft_mul_term = term_inc;
             if (!power) {
                 n.fft_add_a = o.fft_w_re;
                 n.fft_add_b = o.fft_w_im;
@@ -614,9 +614,9 @@ void multiplier(FftEngine& n, const FftEngine& o) {
                 n.fft_mul_term = 0;
             } else {
                 n.fft_add_a = o.fft_w_im;
-                n.fft_add_b = negOut;
+                n.fft_add_b = neg_out;
                 n.fft_neg_in = o.fft_x_re;
-                n.fft_mul_term = termInc;
+                n.fft_mul_term = term_inc;
                 n.fft_mul_a = o.fft_x_re;
             }
         } else if (o.fft_mul_term == 3) {
@@ -626,7 +626,7 @@ void multiplier(FftEngine& n, const FftEngine& o) {
             n.fft_mul_step = 0;
         } else {
             n.fft_mul_step = 0;
-            n.fft_mul_term = termInc;
+            n.fft_mul_term = term_inc;
         }
         break;
     default: break;
@@ -644,7 +644,7 @@ void multiplier(FftEngine& n, const FftEngine& o) {
 
 // ---- Transform sequencing ------------------------------------------------------------------------
 
-unsigned seqNext(const FftEngine& o) {
+unsigned seq_next(const FftEngine& o) {
     const unsigned cnt = o.fft_mem_count;
     const unsigned step = o.fft_seq_step;
     const bool pc = o.fft_mode_power || o.fft_mode_conj;
@@ -673,12 +673,12 @@ unsigned seqNext(const FftEngine& o) {
     }
 }
 
-void computeSequencer(FftEngine& n, const FftEngine& o) {
+void compute_sequencer(FftEngine& n, const FftEngine& o) {
     const bool power = o.fft_mode_power, conj = o.fft_mode_conj;
     n.fft_addr_init = n.fft_addr_span = n.fft_mul_start = n.fft_stage_start = n.fft_angle_adv = 0;
-    const unsigned state = seqNext(o);
+    const unsigned state = seq_next(o);
     n.fft_seq_state = static_cast<CData>(state);
-    const CData stepInc = static_cast<CData>((o.fft_seq_step + 1) & 0x1F);
+    const CData step_inc = static_cast<CData>((o.fft_seq_step + 1) & 0x1F);
     switch (state) {
     case 0: n.fft_calc_idle = 1; break;
     case 1:
@@ -695,7 +695,7 @@ void computeSequencer(FftEngine& n, const FftEngine& o) {
         n.fft_stage_start = !(power || conj);
         break;
     case 3: {
-        n.fft_seq_step = stepInc;
+        n.fft_seq_step = step_inc;
         n.fft_mul_start = !conj;
         n.fft_w_re = sext16(o.fft_w_cos);
         const IData wi = sext16(o.fft_w_nsin);
@@ -703,8 +703,8 @@ void computeSequencer(FftEngine& n, const FftEngine& o) {
         break;
     }
     case 4:
-        n.fft_seq_step = stepInc;
-        switch (stepInc) {
+        n.fft_seq_step = step_inc;
+        switch (step_inc) {
         case 2: n.fft_bf_add = 0; n.fft_bf_u = o.fft_u_re; n.fft_bf_v = o.fft_prod_re; break;
         case 3: n.fft_bf_add = 0; n.fft_bf_u = o.fft_u_im; n.fft_bf_v = o.fft_prod_im; break;
         case 4: n.fft_bf_add = 1; n.fft_bf_u = o.fft_u_re; n.fft_bf_v = o.fft_prod_re; break;
@@ -738,7 +738,7 @@ void computeSequencer(FftEngine& n, const FftEngine& o) {
     }
 }
 
-unsigned memNext(const FftEngine& o) {
+unsigned mem_next(const FftEngine& o) {
     const unsigned cnt = o.fft_mem_count;
     const unsigned step = o.fft_seq_step;
     const bool pc = o.fft_mode_power || o.fft_mode_conj;
@@ -767,13 +767,13 @@ unsigned memNext(const FftEngine& o) {
     }
 }
 
-void memSequencer(FftEngine& n, const FftEngine& o, IData lram) {
+void mem_sequencer(FftEngine& n, const FftEngine& o, IData lram) {
     const bool power = o.fft_mode_power, conj = o.fft_mode_conj;
     const bool transform = !power && !conj;
     const unsigned cnt = o.fft_mem_count;
     n.fft_calc_rd = 0;
     n.fft_calc_we = 0;
-    const unsigned state = memNext(o);
+    const unsigned state = mem_next(o);
     n.fft_mem_state = static_cast<CData>(state);
     const SData addr = ptr9(o.fft_base + o.fft_mem_plane + o.fft_mem_half);
     switch (state) {
@@ -855,7 +855,7 @@ void memSequencer(FftEngine& n, const FftEngine& o, IData lram) {
 // ---- Ports ---------------------------------------------------------------------------------------
 
 // The local RAM's write enable and word, from the engine's registers and the load's read words.
-void ramWrite(Core& c, int k) {
+void ram_write(Core& c, int k) {
     const FftEngine& e = c.fft[k];
     const bool compute = e.fft_state >= 3 && e.fft_state <= 5;
     if (compute) {
@@ -870,7 +870,7 @@ void ramWrite(Core& c, int k) {
 }
 
 // The engine's combinational outputs, from its registers after the edge.
-void engineOutputs(Core& c, int k) {
+void engine_outputs(Core& c, int k) {
     const FftEngine& e = c.fft[k];
     c.fft_ram_ptr_rev[k] = reverse8(e.fft_ram_ptr);
     set_bit(c.fft_bus_req, k, e.fft_mreq);
@@ -881,7 +881,7 @@ void engineOutputs(Core& c, int k) {
     set_bit(c.fft_bank_req, k, e.fft_bank_wr | e.fft_bank_rd);
     c.fft_bank_wbe[k] = e.fft_bank_wr ? 0xF : 0;
     c.fft_bank_addr[k] = static_cast<SData>((e.fft_maddr >> 2) & 0x1FFF);
-    ramWrite(c, k);
+    ram_write(c, k);
     c.fft_state[k] = e.fft_state;
     c.fft_bank_capture[k] = e.fft_bank_rd_sel;
     c.fft_req_new_q[k] = e.fft_req_ack;
@@ -890,12 +890,12 @@ void engineOutputs(Core& c, int k) {
     c.fft_twiddle_index[k] = e.fft_twiddle_index;
 }
 
-void fftEngine(Vtestbench__Syms* __restrict vlSymsp, int k) {
+void fft_engine(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Core& c = vlSymsp->core;
     FftEngine& n = c.fft[k];
     if (!c.hart_fft_rstn[k]) {
-        resetEngine(n);
-        engineOutputs(c, k);
+        reset_engine(n);
+        engine_outputs(c, k);
         return;
     }
     FftEngine o;
@@ -908,30 +908,30 @@ void fftEngine(Vtestbench__Syms* __restrict vlSymsp, int k) {
     n.fft_error = 0;
     n.fft_calc_start = 0;
     if (o.fft_start) {
-        startDecode(n, o);
+        start_decode(n, o);
     } else if (o.fft_busy) {
         switch (o.fft_state) {
-        case 1: loadStep(n, o, b); break;
-        case 2: storeStep(n, o, b, c.fft_ram_rdata[k]); break;
+        case 1: load_step(n, o, b); break;
+        case 2: store_step(n, o, b, c.fft_ram_rdata[k]); break;
         case 3: case 4: case 5:
             if (o.fft_calc_idle && !o.fft_calc_start) chain(n, o, o.fft_state);
             break;
         default: break;
         }
     }
-    registerBlock(c, k, n, o);
+    register_block(c, k, n, o);
 
     // Compute side.
-    twiddleFetch(n, o, c.fft_twiddle[k]);
+    twiddle_fetch(n, o, c.fft_twiddle[k]);
     multiplier(n, o);
-    computeSequencer(n, o);
-    memSequencer(n, o, c.lram_rdata[k]);
+    compute_sequencer(n, o);
+    mem_sequencer(n, o, c.lram_rdata[k]);
 
-    engineOutputs(c, k);
+    engine_outputs(c, k);
 }
 
 // Hart read word, the store's RAM word and the pending bit.
-void fftReadMux(Vtestbench__Syms* __restrict vlSymsp, int k) {
+void fft_read_mux(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Core& c = vlSymsp->core;
     const FftEngine& e = c.fft[k];
     const IData lram = c.lram_rdata[k];
@@ -941,7 +941,7 @@ void fftReadMux(Vtestbench__Syms* __restrict vlSymsp, int k) {
 }
 
 // The local RAM's word index and read enable for the next edge, and the register read word.
-void localRamAddr(Vtestbench__Syms* __restrict vlSymsp, int k) {
+void local_ram_addr(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Core& c = vlSymsp->core;
     const FftEngine& e = c.fft[k];
     const IData addr = c.local_dev_addr[k];
@@ -980,9 +980,9 @@ void localRamAddr(Vtestbench__Syms* __restrict vlSymsp, int k) {
 
 }  // namespace
 
-VT_CORE_PER_HART(_sequent__core__hart, _fft, fftEngine)
-VT_CORE_PER_HART(_sequent__core__hart, _fft_read_mux, fftReadMux)
-VT_CORE_PER_HART(_multiclk__core__hart, _local_ram_addr, localRamAddr)
+VT_CORE_PER_HART(_sequent__core__hart, _fft, fft_engine)
+VT_CORE_PER_HART(_sequent__core__hart, _fft_read_mux, fft_read_mux)
+VT_CORE_PER_HART(_multiclk__core__hart, _local_ram_addr, local_ram_addr)
 
 // The four engines' events as interrupt-line words (bit 0 is left as it stands, 0).
 void Core::_multiclk__core__hart_fft_bus_pack(Vtestbench__Syms* __restrict vlSymsp) {

@@ -41,32 +41,32 @@ struct Stage {
     CData sel;
 };
 
-Stage oldStage(const Core& c, int k, int s) {
+Stage old_stage(const Core& c, int k, int s) {
     return Stage{bit(c.ise_stage_valid[k], s), bit(c.ise_stage_bcast[k], s),
                  bit(c.ise_stage_ready[k], s), c.ise_stage_opcode[k][s], c.ise_stage_op1[k][s],
                  c.ise_stage_op2[k][s], c.ise_stage_result[k][s], c.ise_stage_sel[k][s]};
 }
 
 // One unit node: carries stage `in` (old values) into stage in + 1 and drives unit 2k + n.
-void unitNode(Core& c, int k, int n, const Stage& in) {
+void unit_node(Core& c, int k, int n, const Stage& in) {
     const int s = n + 1;
-    const bool unitReady = bit(c.unit_cmd_ready[k], n);
-    const bool cmdValidOld = c.ise_cmd_valid[k][n];
-    const bool cmdValidQOld = c.ise_cmd_valid_q[k][n];
-    const bool readyQOld = c.ise_unit_ready_q[k][n];
-    const CData countOld = c.ise_repeat_count[k][n];
-    const CData totalOld = c.ise_repeat_total[k][n];
+    const bool unit_ready = bit(c.unit_cmd_ready[k], n);
+    const bool cmd_valid_old = c.ise_cmd_valid[k][n];
+    const bool cmd_valid_q_old = c.ise_cmd_valid_q[k][n];
+    const bool ready_q_old = c.ise_unit_ready_q[k][n];
+    const CData count_old = c.ise_repeat_count[k][n];
+    const CData total_old = c.ise_repeat_total[k][n];
 
     bool valid = in.valid;
     set_bit(c.ise_stage_bcast[k], s, in.bcast);
     c.ise_stage_op1[k][s] = in.op1;
     c.ise_stage_op2[k][s] = in.op2;
     c.ise_stage_sel[k][s] = in.sel;
-    set_bit(c.ise_stage_ready[k], s, in.ready && unitReady);
-    const bool take = cmdValidQOld || (unitReady && !readyQOld);
+    set_bit(c.ise_stage_ready[k], s, in.ready && unit_ready);
+    const bool take = cmd_valid_q_old || (unit_ready && !ready_q_old);
     c.ise_stage_result[k][s] = take ? c.unit_result[2 * k + n] : in.result;
-    c.ise_unit_ready_q[k][n] = unitReady;
-    c.ise_cmd_valid_q[k][n] = cmdValidOld;
+    c.ise_unit_ready_q[k][n] = unit_ready;
+    c.ise_cmd_valid_q[k][n] = cmd_valid_old;
 
     const bool send = in.valid && (in.sel == static_cast<CData>(n) || in.bcast);
     c.ise_cmd_valid[k][n] = send;
@@ -75,12 +75,12 @@ void unitNode(Core& c, int k, int n, const Stage& in) {
         c.ise_cmd_op1[k][n] = in.op1;
         c.ise_cmd_op2[k][n] = in.op2;
     }
-    if (countOld != 0) {
-        if (cmdValidOld && countOld == totalOld) {
+    if (count_old != 0) {
+        if (cmd_valid_old && count_old == total_old) {
             valid = false;
             c.ise_cmd_valid[k][n] = 0;
         } else {
-            c.ise_repeat_count[k][n] = static_cast<CData>(countOld - 1);
+            c.ise_repeat_count[k][n] = static_cast<CData>(count_old - 1);
             valid = true;
             c.ise_cmd_valid[k][n] = 1;
         }
@@ -95,7 +95,7 @@ void unitNode(Core& c, int k, int n, const Stage& in) {
     set_bit(c.ise_stage_valid[k], s, valid);
 }
 
-void latchRequest(Core& c, int k) {
+void latch_request(Core& c, int k) {
     if (c.ise_reg_req[k]) {
         c.ise_req_opcode[k] = c.ise_reg_opcode[k] & 0x3FF;
         c.ise_req_op1[k] = c.ise_reg_op1[k];
@@ -107,7 +107,7 @@ void latchRequest(Core& c, int k) {
     }
 }
 
-void resetControl(Core& c, int k) {
+void reset_control(Core& c, int k) {
     // Stage 0's ready bit (1) and result (0) are tie-offs of the time-zero settle; the reset
     // keeps them.
     c.ise_stage_valid[k] = 0;
@@ -152,7 +152,7 @@ void resetControl(Core& c, int k) {
 }
 
 // Two per-node bytes ([hart][node]) as one word.
-unsigned nodePair(const CData (&v)[2]) { return v[0] | (static_cast<unsigned>(v[1]) << 8); }
+unsigned node_pair(const CData (&v)[2]) { return v[0] | (static_cast<unsigned>(v[1]) << 8); }
 
 // An edge of a chain at rest: no request presented, no stage valid, neither node sending nor
 // repeating (its command strobe and its copy low, its repeat count 0), no response, wait or delay
@@ -160,15 +160,15 @@ unsigned nodePair(const CData (&v)[2]) { return v[0] | (static_cast<unsigned>(v[
 // one stage on, takes the units' ready bits and results, the status lanes and the register-block
 // request, and latches the next request: the values the full edge below writes in that case, with
 // none of its tests. False (nothing written) when the chain is not at rest.
-bool restingEdge(Core& c, int k) {
+bool resting_edge(Core& c, int k) {
     if (c.ise_start[k] || c.ise_stage_valid[k] || !c.ise_ready[k] || c.ise_burst_push[k] || c.ise_wait_units[k]
         || c.ise_ready_delay[k])
         return false;
-    if ((nodePair(c.ise_cmd_valid[k]) | nodePair(c.ise_cmd_valid_q[k]) | nodePair(c.ise_repeat_count[k])) != 0
-        || nodePair(c.ise_unit_rst_sync[k]) != 0x0707)
+    if ((node_pair(c.ise_cmd_valid[k]) | node_pair(c.ise_cmd_valid_q[k]) | node_pair(c.ise_repeat_count[k])) != 0
+        || node_pair(c.ise_unit_rst_sync[k]) != 0x0707)
         return false;
-    const unsigned unitReady = c.unit_cmd_ready[k] & 3;  // bit n: unit 2k + n
-    const bool regReqIn = bit(c.ise_reg_req_vec, k);
+    const unsigned unit_ready = c.unit_cmd_ready[k] & 3;  // bit n: unit 2k + n
+    const bool reg_req_in = bit(c.ise_reg_req_vec, k);
 
     // 1. Both units stay released.
     c.ise_unit_en[k] = static_cast<CData>(c.ise_unit_en[k] | 3);
@@ -186,15 +186,15 @@ bool restingEdge(Core& c, int k) {
     const CData bcast = c.ise_stage_bcast[k];
     c.ise_stage_bcast[k] = static_cast<CData>((bcast & ~6u) | ((bcast << 1) & 6u));
     const CData ready = c.ise_stage_ready[k];
-    c.ise_stage_ready[k] = static_cast<CData>((ready & ~6u) | ((ready << 1) & (unitReady << 1) & 6u));
-    const unsigned readyQ = nodePair(c.ise_unit_ready_q[k]);
-    const bool take0 = (unitReady & 1) && !(readyQ & 0xFF);
-    const bool take1 = (unitReady & 2) && !(readyQ >> 8);
+    c.ise_stage_ready[k] = static_cast<CData>((ready & ~6u) | ((ready << 1) & (unit_ready << 1) & 6u));
+    const unsigned ready_q = node_pair(c.ise_unit_ready_q[k]);
+    const bool take0 = (unit_ready & 1) && !(ready_q & 0xFF);
+    const bool take1 = (unit_ready & 2) && !(ready_q >> 8);
     const IData result2 = take1 ? c.unit_result[2 * k + 1] : c.ise_stage_result[k][1];
     c.ise_stage_result[k][1] = take0 ? c.unit_result[2 * k] : c.ise_stage_result[k][0];
     c.ise_stage_result[k][2] = result2;
-    c.ise_unit_ready_q[k][0] = static_cast<CData>(unitReady & 1);
-    c.ise_unit_ready_q[k][1] = static_cast<CData>(unitReady >> 1);
+    c.ise_unit_ready_q[k][0] = static_cast<CData>(unit_ready & 1);
+    c.ise_unit_ready_q[k][1] = static_cast<CData>(unit_ready >> 1);
     c.ise_unit_rsp_data[k] = result2;
 
     // 4. Status lanes.
@@ -207,62 +207,62 @@ bool restingEdge(Core& c, int k) {
     c.ise_stage_op2[k][0] = c.ise_req_op2[k];
 
     // 7, 11. Status read bit and register-block request.
-    c.ise_status_rd[k] = c.ise_busy[k] || c.ise_status[k] || regReqIn || c.ise_reg_req[k];
-    c.ise_reg_req[k] = regReqIn;
+    c.ise_status_rd[k] = c.ise_busy[k] || c.ise_status[k] || reg_req_in || c.ise_reg_req[k];
+    c.ise_reg_req[k] = reg_req_in;
 
     // 14.
-    latchRequest(c, k);
+    latch_request(c, k);
     return true;
 }
 
-[[noreturn]] void unknownOpcode(unsigned op9) {
+[[noreturn]] void unknown_opcode(unsigned op9) {
     VL_WRITEF("GNSS_ERROR: Unknown RAZE-DAV opcode: %3#!\n\n", 9, op9);
     VL_STOP_MT("lib/GNSS/gnss_extension_control", 490, "");
     std::abort();  // the runtime's stop ends the run; never reached
 }
 
-void activeEdge(Core& c, int k);
+void active_edge(Core& c, int k);
 
 // A reset edge that writes the reset values.
-[[gnu::noinline]] void resetEdge(Core& c, int k) { resetControl(c, k); }
+[[gnu::noinline]] void reset_edge(Core& c, int k) { reset_control(c, k); }
 
-void gnssExtensionControl(Vtestbench__Syms* __restrict vlSymsp, int k) {
+void gnss_extension_control(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Core& c = vlSymsp->core;
     EngineResetHold& hold = vlSymsp->engineResetHolds.ise;
     if (!c.hart_ise_rstn[k]) {
-        if (!resetValuesInPlace(hold, k, vlSymsp->runAllBlocks)) resetEdge(c, k);
-        latchRequest(c, k);
+        if (!reset_values_in_place(hold, k, vlSymsp->runAllBlocks)) reset_edge(c, k);
+        latch_request(c, k);
         return;
     }
     hold.held[k] = false;
-    if (!vlSymsp->runAllBlocks && restingEdge(c, k)) return;  // a model run in full takes the full edge
-    activeEdge(c, k);
+    if (!vlSymsp->runAllBlocks && resting_edge(c, k)) return;  // a model run in full takes the full edge
+    active_edge(c, k);
 }
 
 // An edge of a chain that is not at rest (kept out of line: the held and resting edges above need
 // none of its registers).
-[[gnu::noinline]] void activeEdge(Core& c, int k) {
+[[gnu::noinline]] void active_edge(Core& c, int k) {
     // Values from before the edge.
-    const Stage st0 = oldStage(c, k, 0);
-    const Stage st1 = oldStage(c, k, 1);
-    const Stage st2 = oldStage(c, k, 2);
-    const bool readyOld = c.ise_ready[k];
-    const bool busyOld = c.ise_busy[k];
-    const bool statusOld = c.ise_status[k];
-    const bool statusRdOld = c.ise_status_rd[k];
-    const bool regReqOld = c.ise_reg_req[k];
-    const bool waitOld = c.ise_wait_units[k];
-    const bool delayOld = c.ise_ready_delay[k];
-    const bool matchOld = c.ise_rsp_match[k];
-    const bool pushOld = c.ise_burst_push[k];
-    const CData rxOld = c.ise_burst_rx_count[k];
-    const CData rdOld = c.ise_burst_rd_count[k];
-    const IData rspOld = c.ise_unit_rsp_data[k];
-    const IData headOld = c.ise_result_array[k][0];
-    const SData reqOpcode = c.ise_req_opcode[k];
-    const IData reqOp1 = c.ise_req_op1[k];
+    const Stage st0 = old_stage(c, k, 0);
+    const Stage st1 = old_stage(c, k, 1);
+    const Stage st2 = old_stage(c, k, 2);
+    const bool ready_old = c.ise_ready[k];
+    const bool busy_old = c.ise_busy[k];
+    const bool status_old = c.ise_status[k];
+    const bool status_rd_old = c.ise_status_rd[k];
+    const bool reg_req_old = c.ise_reg_req[k];
+    const bool wait_old = c.ise_wait_units[k];
+    const bool delay_old = c.ise_ready_delay[k];
+    const bool match_old = c.ise_rsp_match[k];
+    const bool push_old = c.ise_burst_push[k];
+    const CData rx_old = c.ise_burst_rx_count[k];
+    const CData rd_old = c.ise_burst_rd_count[k];
+    const IData rsp_old = c.ise_unit_rsp_data[k];
+    const IData head_old = c.ise_result_array[k][0];
+    const SData req_opcode = c.ise_req_opcode[k];
+    const IData req_op1 = c.ise_req_op1[k];
     const bool start = c.ise_start[k];
-    const bool regReqIn = bit(c.ise_reg_req_vec, k);
+    const bool reg_req_in = bit(c.ise_reg_req_vec, k);
 
     // 1. Unit release.
     for (int n = 0; n < 2; ++n) {
@@ -272,8 +272,8 @@ void gnssExtensionControl(Vtestbench__Syms* __restrict vlSymsp, int k) {
     }
 
     // 2, 3. The two unit nodes, both from the old stages.
-    unitNode(c, k, 0, st0);
-    unitNode(c, k, 1, st1);
+    unit_node(c, k, 0, st0);
+    unit_node(c, k, 1, st1);
     c.ise_unit_rsp_data[k] = c.ise_stage_result[k][2];
 
     // 4. Status lanes.
@@ -286,23 +286,23 @@ void gnssExtensionControl(Vtestbench__Syms* __restrict vlSymsp, int k) {
     c.ise_stage_op2[k][0] = c.ise_req_op2[k];
 
     // 6. Response match.
-    bool pushNext;
-    if (!readyOld) {
+    bool push_next;
+    if (!ready_old) {
         c.ise_rsp_match[k] = st2.valid && st2.opcode == st0.opcode;
-        pushNext = matchOld;
+        push_next = match_old;
     } else {
-        pushNext = pushOld;
+        push_next = push_old;
     }
 
     // 7. Defaults.
     set_bit(c.ise_stage_valid[k], 0, start);
-    c.ise_status_rd[k] = busyOld || statusOld || regReqIn || regReqOld;
+    c.ise_status_rd[k] = busy_old || status_old || reg_req_in || reg_req_old;
 
     // 8. Decode.
     if (start) {
-        c.ise_stage_opcode[k][0] = reqOpcode;
+        c.ise_stage_opcode[k][0] = req_opcode;
         set_bit(c.ise_stage_bcast[k], 0, 0);
-        const unsigned op9 = reqOpcode & 0x1FF;
+        const unsigned op9 = req_opcode & 0x1FF;
         const IseOp op = classify(op9);
         auto forward = [&] {
             c.ise_burst_rx_count[k] = 0;
@@ -319,7 +319,7 @@ void gnssExtensionControl(Vtestbench__Syms* __restrict vlSymsp, int k) {
             c.ise_rsp_match[k] = 0;
             c.ise_status_rd[k] = 0;
         };
-        pushNext = false;
+        push_next = false;
         switch (op) {
         case IseOp::Forward:
             forward();
@@ -334,99 +334,99 @@ void gnssExtensionControl(Vtestbench__Syms* __restrict vlSymsp, int k) {
             c.ise_ready[k] = 0;
             break;
         case IseOp::Burst:
-            if (rdOld != 0) {
-                c.ise_result[k] = headOld;
-                c.ise_burst_rd_count[k] = static_cast<CData>(rdOld - 1);
+            if (rd_old != 0) {
+                c.ise_result[k] = head_old;
+                c.ise_burst_rd_count[k] = static_cast<CData>(rd_old - 1);
                 c.ise_ready[k] = 1;
                 set_bit(c.ise_stage_valid[k], 0, 0);
                 c.ise_burst_rx_count[k] = 0;
                 c.ise_busy[k] = 0;
                 c.ise_rsp_match[k] = 0;
                 c.ise_status_rd[k] = 1;
-            } else if (rxOld != 0) {
+            } else if (rx_old != 0) {
                 forward();
                 c.ise_ready[k] = 0;
             } else {
                 forward();
-                const bool longBurst = op9 == 0x084;
-                c.ise_burst_rx_count[k] = longBurst ? 10 : 3;
-                c.ise_burst_rd_count[k] = longBurst ? 11 : 4;
-                c.ise_burst_index[k] = longBurst ? 9 : 2;
+                const bool long_burst = op9 == 0x084;
+                c.ise_burst_rx_count[k] = long_burst ? 10 : 3;
+                c.ise_burst_rd_count[k] = long_burst ? 11 : 4;
+                c.ise_burst_index[k] = long_burst ? 9 : 2;
                 c.ise_ready[k] = 0;
             }
             break;
         case IseOp::WriteStatus:
             local();
             set_bit(c.ise_stage_bcast[k], 0, 1);
-            c.ise_status[k] = reqOp1 & 1;
-            c.ise_status_rd[k] = regReqOld ? (reqOp1 & 1) : 0;
+            c.ise_status[k] = req_op1 & 1;
+            c.ise_status_rd[k] = reg_req_old ? (req_op1 & 1) : 0;
             break;
         case IseOp::ReadStatus:
             local();
-            c.ise_result[k] = (statusRdOld ? 1u : 0u) | 0x02000000u;
+            c.ise_result[k] = (status_rd_old ? 1u : 0u) | 0x02000000u;
             break;
         case IseOp::WriteSel:
             local();
-            c.ise_stage_sel[k][0] = static_cast<CData>(reqOp1 & 0xFF);
+            c.ise_stage_sel[k][0] = static_cast<CData>(req_op1 & 0xFF);
             break;
         case IseOp::ReadSel:
             local();
             c.ise_result[k] = st0.sel;
             break;
         case IseOp::Undefined:
-            unknownOpcode(op9);
+            unknown_opcode(op9);
         }
     }
 
     // 9. Response step.
-    if (pushOld) {
+    if (push_old) {
         if (!st2.ready) {
             c.ise_wait_units[k] = 1;
-        } else if (rxOld != 0) {
-            c.ise_burst_rx_count[k] = static_cast<CData>(rxOld - 1);
-        } else if (rdOld != 0 && !matchOld) {
-            c.ise_result[k] = headOld;
-            c.ise_burst_rd_count[k] = static_cast<CData>(rdOld - 1);
+        } else if (rx_old != 0) {
+            c.ise_burst_rx_count[k] = static_cast<CData>(rx_old - 1);
+        } else if (rd_old != 0 && !match_old) {
+            c.ise_result[k] = head_old;
+            c.ise_burst_rd_count[k] = static_cast<CData>(rd_old - 1);
             c.ise_ready[k] = 1;
             c.ise_busy[k] = 0;
-        } else if (rdOld == 0) {
-            c.ise_result[k] = rspOld;
+        } else if (rd_old == 0) {
+            c.ise_result[k] = rsp_old;
             c.ise_ready[k] = 1;
             c.ise_busy[k] = 0;
         }
     }
 
     // 10. Wait step.
-    if (st2.ready && waitOld) {
-        c.ise_result[k] = rspOld;
+    if (st2.ready && wait_old) {
+        c.ise_result[k] = rsp_old;
         c.ise_wait_units[k] = 0;
         c.ise_ready[k] = 1;
         c.ise_busy[k] = 0;
     }
 
     // 11. Register-block request.
-    c.ise_reg_req[k] = regReqIn;
+    c.ise_reg_req[k] = reg_req_in;
 
     // 12. Delay step.
-    if (delayOld) {
+    if (delay_old) {
         c.ise_ready_delay[k] = 0;
         c.ise_ready[k] = 1;
     }
 
     // 13, 14.
-    c.ise_burst_push[k] = pushNext;
-    latchRequest(c, k);
+    c.ise_burst_push[k] = push_next;
+    latch_request(c, k);
 }
 
-void iseIssueSelect(Vtestbench__Syms* __restrict vlSymsp, int k) {
+void ise_issue_select(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Core& c = vlSymsp->core;
     c.ise_start[k] = c.ise_reg_req[k] ? 1 : (c.valid_flag_q[k] & 1);
 }
 
 }  // namespace
 
-VT_CORE_PER_HART(_sequent__core__hart, _gnss_extension_control, gnssExtensionControl)
-VT_CORE_PER_HART(_multiclk__core__hart, _ise_issue_select, iseIssueSelect)
+VT_CORE_PER_HART(_sequent__core__hart, _gnss_extension_control, gnss_extension_control)
+VT_CORE_PER_HART(_multiclk__core__hart, _ise_issue_select, ise_issue_select)
 
 void Core::_multiclk__core__hart_ise_status_pack(Vtestbench__Syms* __restrict vlSymsp) {
     Core& c = vlSymsp->core;

@@ -33,13 +33,13 @@ inline uint64_t mag36(IData p) {
 }
 inline bool taps_in(bool wide, int k) { return wide || (k >= 1 && k <= 3); }
 // Bit 0 of eight per-channel bytes, gathered into bits 0..7 (channel 0 in bit 0).
-inline unsigned lowBits8(const CData (&v)[8]) {
+inline unsigned low_bits8(const CData (&v)[8]) {
     uint64_t w;
     std::memcpy(&w, v, sizeof w);
     return static_cast<unsigned>(((w & 0x0101010101010101ULL) * 0x0102040810204080ULL) >> 56);
 }
 // The channels whose byte has any of the bits of `field` (at most 0x7F) set.
-inline unsigned anyBits8(const CData (&v)[8], unsigned field) {
+inline unsigned any_bits8(const CData (&v)[8], unsigned field) {
     uint64_t w;
     std::memcpy(&w, v, sizeof w);
     w = ((w & (field * 0x0101010101010101ULL)) + 0x7F7F7F7F7F7F7F7FULL) >> 7;
@@ -52,13 +52,13 @@ inline uint64_t row5(const CData* v) {
     std::memcpy(&lo, v, sizeof lo);
     return lo | static_cast<uint64_t>(v[4]) << 32;
 }
-inline void putRow5(CData* v, uint64_t w) {
+inline void put_row5(CData* v, uint64_t w) {
     const uint32_t lo = static_cast<uint32_t>(w);
     std::memcpy(v, &lo, sizeof lo);
     v[4] = static_cast<CData>(w >> 32);
 }
 // Bit 0 of bytes 0..4 gathered into bits 0..4.
-inline unsigned lowBits5(uint64_t w) {
+inline unsigned low_bits5(uint64_t w) {
     return static_cast<unsigned>(((w & 0x0101010101ULL) * 0x0102040810204080ULL) >> 56);
 }
 
@@ -70,7 +70,7 @@ typedef uint64_t Pairs2 __attribute__((vector_size(16)));
 
 // Four running sums: the 20-bit registers reg[0..3] plus the products prod[0..3] sign-extended from
 // 6 bits, written to sum[0..3]; returns the overflow flags, 1 in each word whose sum overflowed.
-inline Sums4 addFour(const IData* reg, const CData* prod, IData* sum) {
+inline Sums4 add_four(const IData* reg, const CData* prod, IData* sum) {
     Sums4 r;
     std::memcpy(&r, reg, sizeof r);
     // The four product bytes widened to words (interleaved with zeros twice).
@@ -92,7 +92,7 @@ inline Sums4 addFour(const IData* reg, const CData* prod, IData* sum) {
 // product sign-extended, and a flag byte, 1 where the sum overflowed.
 inline void sums(const IData* reg, const CData* prod, IData* sum, CData* ovf, int n) {
     for (int i = 0; i < n; i += 4) {
-        const Sums4 f = addFour(reg + i, prod + i, sum + i);
+        const Sums4 f = add_four(reg + i, prod + i, sum + i);
         // The four flags as bytes: each pair of words folded into the low half of its 64 bits.
         const Pairs2 q = reinterpret_cast<Pairs2>(f) | (reinterpret_cast<Pairs2>(f) >> 24);
         const uint32_t flags = static_cast<uint32_t>(q[0] & 0xFFFF) | static_cast<uint32_t>(q[1] & 0xFFFF) << 16;
@@ -104,7 +104,7 @@ inline void sums(const IData* reg, const CData* prod, IData* sum, CData* ovf, in
 // variant of the first three.
 enum Op { kNone, kStart, kSecStart, kWordLoad, kSecLoad, kLength, kSecLength, kRate, kTapLimits };
 
-Op decodeOp(const Unit& g) {
+Op decode_op(const Unit& g) {
     const bool alt = g.cmd_op_alt & 1;
     if (g.cmd_op_0a & 1) return alt ? kSecStart : kStart;
     if (g.cmd_op_0b & 1) return alt ? kSecLoad : kWordLoad;
@@ -120,12 +120,12 @@ Op decodeOp(const Unit& g) {
 // flag and their empty pending bit); `dumped` receives those whose dump registers it may change
 // (cleared or dumped).
 unsigned correlators(Unit& g, unsigned& dumped) {
-    const unsigned busy = lowBits8(g.chan_slot_step) | lowBits8(g.chan_slot_wrap) | lowBits8(g.chan_clear)
-                          | lowBits8(g.chan_acc_pending) | g.chan_active | g.chan_sample_strobe;
-    dumped = (lowBits8(g.chan_clear) | g.chan_active) & busy & 0xFF;
+    const unsigned busy = low_bits8(g.chan_slot_step) | low_bits8(g.chan_slot_wrap) | low_bits8(g.chan_clear)
+                          | low_bits8(g.chan_acc_pending) | g.chan_active | g.chan_sample_strobe;
+    dumped = (low_bits8(g.chan_clear) | g.chan_active) & busy & 0xFF;
     // A channel that is not busy keeps its overflow flag and has no pending sum.
     for (int ch = 0; ch < 8; ++ch) g.chan_acc_ovf[ch] = g.chan_acc_ovf_bits[ch] != 0;
-    unit_rows::putRow(g.chan_acc_pending, unit_rows::row(g.chan_acc_pending) & unit_rows::bytes(busy));
+    unit_rows::put_row(g.chan_acc_pending, unit_rows::row(g.chan_acc_pending) & unit_rows::bytes(busy));
     for (unsigned left = busy & 0xFF; left; left &= left - 1) {
         const int ch = __builtin_ctz(left);
         const bool wide = bit(g.chan_mode_mask, ch);
@@ -175,8 +175,8 @@ unsigned correlators(Unit& g, unsigned& dumped) {
             const uint64_t keep = wide ? 0 : 0xFF000000FFULL;
             CData* ri = g.chan_tap_prod_reg_i[ch];
             CData* rq = g.chan_tap_prod_reg_q[ch];
-            putRow5(ri, (row5(ri) & keep) | (row5(g.chan_tap_prod_i[ch]) & taps));
-            putRow5(rq, (row5(rq) & keep) | (row5(g.chan_tap_prod_q[ch]) & taps));
+            put_row5(ri, (row5(ri) & keep) | (row5(g.chan_tap_prod_i[ch]) & taps));
+            put_row5(rq, (row5(rq) & keep) | (row5(g.chan_tap_prod_q[ch]) & taps));
         }
         g.chan_acc_pending[ch] = strobe;
     }
@@ -186,9 +186,9 @@ unsigned correlators(Unit& g, unsigned& dumped) {
 // ---- Lock detector -----------------------------------------------------------------------------------
 
 // Returns the channels whose detector the edge may change (those at rest in state 0 keep it).
-unsigned lockDetector(Unit& g) {
+unsigned lock_detector(Unit& g) {
     unsigned touched =
-        (anyBits8(g.chan_lock_state, 7) | lowBits8(g.chan_clear) | g.chan_op09_strobe | g.chan_active) & 0xFF;
+        (any_bits8(g.chan_lock_state, 7) | low_bits8(g.chan_clear) | g.chan_op09_strobe | g.chan_active) & 0xFF;
     for (unsigned left = touched; left; left &= left - 1) {
         const int ch = __builtin_ctz(left);
         if ((g.chan_clear[ch] & 1) || bit(g.chan_op09_strobe, ch)) {
@@ -296,14 +296,14 @@ struct TapBytes {
 };
 constexpr TapBytes kTapBytes;
 
-void tapCodes(Unit& g, Op op) {
+void tap_codes(Unit& g, Op op) {
     using namespace unit_rows;
     const uint64_t mode_old = row(g.toggle_mode);
     if (g.chan_rst_active & 1) {
-        putRow(g.toggle_mode_cfg, 0);
-        putRow(g.toggle_mode, 0);
+        put_row(g.toggle_mode_cfg, 0);
+        put_row(g.toggle_mode, 0);
     } else {
-        putRow(g.toggle_mode, row(g.toggle_mode_cfg));
+        put_row(g.toggle_mode, row(g.toggle_mode_cfg));
         if (op == kRate && !bit(g.cmd_param2, 4))
             g.toggle_mode_cfg[g.chan_idx & 7] = static_cast<CData>((g.cmd_param2 >> 5) & 3);
     }
@@ -316,9 +316,9 @@ void tapCodes(Unit& g, Op op) {
         const int ch = __builtin_ctz(left);
         // Field code: 0 for a stage switched off, else 1 for chip 1 and 3 for chip 0.
         const unsigned on = ~g.tap_off_mask[ch] & 31U;
-        const unsigned chip_val = lowBits5(val >> ch);
+        const unsigned chip_val = low_bits5(val >> ch);
         g.code_tap_word_reg[ch] = static_cast<SData>(kFieldSpread.v[on] | kFieldSpread.v[on & ~chip_val] << 1);
-        const unsigned chip = lowBits5(chips >> ch);
+        const unsigned chip = low_bits5(chips >> ch);
         const unsigned a = g.tap_toggle_a_reg[ch] & 31U, b = g.tap_toggle_b_reg[ch] & 31U;
         unsigned v = chip, off;
         switch ((mode_old >> (8 * ch)) & 3) {
@@ -329,12 +329,12 @@ void tapCodes(Unit& g, Op op) {
         val = (val & ~(0x0101010101ULL << ch)) | kTapBytes.v[v] << ch;
         g.tap_off_mask[ch] = static_cast<CData>(off);
     }
-    putRow5(g.tap_chip_val, val);
+    put_row5(g.tap_chip_val, val);
 }
 
 // ---- Code NCO, tap timing and the rate loader --------------------------------------------------------
 
-void codeNcoReset(Unit& g) {
+void code_nco_reset(Unit& g) {
     for (int ch = 0; ch < 8; ++ch) {
         g.code_nco_phase[ch] = g.code_nco_latch[ch] = g.code_nco_incr[ch] = 0;
         for (int k = 0; k < 5; ++k) g.tap_cnt[k][ch] = g.toggle_a_cnt[k][ch] = g.toggle_b_cnt[k][ch] = 0;
@@ -352,13 +352,13 @@ void codeNcoReset(Unit& g) {
 
 // Returns the channels whose oscillator, counters or rate the edge may change; `counted` is set
 // when a tap or toggle counter may have changed.
-unsigned codeNco(Unit& g, Op op, bool& counted) {
+unsigned code_nco(Unit& g, Op op, bool& counted) {
     if (g.chan_rst_active & 1) {
-        codeNcoReset(g);
+        code_nco_reset(g);
         counted = true;
         return 0xFF;
     }
-    const bool rateWrite = g.code_rate_pending & 1;
+    const bool rate_write = g.code_rate_pending & 1;
     const int och = g.chan_idx & 7;
     const IData p1 = g.cmd_param1, p2 = g.cmd_param2;
 
@@ -389,7 +389,7 @@ unsigned codeNco(Unit& g, Op op, bool& counted) {
     constexpr uint64_t k15 = 0x0F0F0F0F0F0F0F0FULL, k31 = 0x1F1F1F1F1F1F1F1FULL;
     const unsigned visit = (g.chan_step | g.code_run_mask | (1U << och)) & 0xFF;
     const unsigned step = g.chan_step & 0xFF, running = g.code_run_mask & 0xFF;
-    const unsigned stepping = step & ~lowBits(row(g.chan_code_state));  // no start pending
+    const unsigned stepping = step & ~low_bits(row(g.chan_code_state));  // no start pending
     const unsigned counting = stepping & running;
     counted = counting || op == kStart;
     uint64_t inc[5], lim[5], alim = 0, blim = 0;
@@ -459,7 +459,7 @@ unsigned codeNco(Unit& g, Op op, bool& counted) {
         g.tap_cnt[1][ch] = static_cast<CData>(wrap ? 0 : in[1]);
         for (int k = 2; k < 5; ++k)
             if (in[k - 1] >= li[k - 1]) g.tap_cnt[k][ch] = static_cast<CData>(in[k - 1] == li[k - 1] ? 0 : in[k]);
-        const unsigned moved = lowBits5((phase ^ phase_nxt) >> ch);
+        const unsigned moved = low_bits5((phase ^ phase_nxt) >> ch);
         for (int k = 0; k < 5; ++k) {
             const bool restart = k == 0 ? wrap : in[k] == li[k] && ((moved >> k) & 1);
             const unsigned ai = g.toggle_a_cnt_inc[k][ch] & 0xF, bi = g.toggle_b_cnt_inc[k][ch] & 0xF;
@@ -469,14 +469,14 @@ unsigned codeNco(Unit& g, Op op, bool& counted) {
     } else if (counting) {
         const uint64_t on = bytes(counting);
         const auto merge = [](CData (&reg)[8], uint64_t v, uint64_t where) {
-            putRow(reg, (row(reg) & ~where) | (v & where));
+            put_row(reg, (row(reg) & ~where) | (v & where));
         };
-        const uint64_t wrap = atLeast(inc[0], lim[0], 4);
+        const uint64_t wrap = at_least(inc[0], lim[0], 4);
         merge(g.tap_cnt[0], inc[0] & ~wrap, on);
         merge(g.tap_cnt[1], inc[1] & ~wrap, on);
         for (int k = 2; k < 5; ++k) {
             const uint64_t eq = equal(inc[k - 1], lim[k - 1]);
-            const uint64_t past = atLeast(inc[k - 1], lim[k - 1], 4) & ~eq;
+            const uint64_t past = at_least(inc[k - 1], lim[k - 1], 4) & ~eq;
             merge(g.tap_cnt[k], inc[k] & past, on & (eq | past));  // 0 at the limit, on past it
         }
         // A toggle counter returns to 0 at its limit (at once under a limit of 0) or where its tap
@@ -489,8 +489,8 @@ unsigned codeNco(Unit& g, Op op, bool& counted) {
             const uint64_t restart =
                 k == 0 ? wrap : equal(inc[k], lim[k]) & bytes(static_cast<unsigned>((phase ^ phase_nxt) >> (8 * k)));
             const uint64_t ainc = row(g.toggle_a_cnt_inc[k]) & k15, binc = row(g.toggle_b_cnt_inc[k]) & k15;
-            merge(g.toggle_a_cnt[k], ainc & ~(atLeast(ainc, alim, 4) | restart), on_a);
-            merge(g.toggle_b_cnt[k], binc & ~(atLeast(binc, blim, 4) | restart), on_b);
+            merge(g.toggle_a_cnt[k], ainc & ~(at_least(ainc, alim, 4) | restart), on_a);
+            merge(g.toggle_b_cnt[k], binc & ~(at_least(binc, blim, 4) | restart), on_b);
         }
     }
     CData run_nxt = static_cast<CData>((g.code_run_mask & ~step) | (g.code_nco_carry & step));
@@ -499,22 +499,22 @@ unsigned codeNco(Unit& g, Op op, bool& counted) {
     // A running channel takes the code generator's next tap state and toggles.
     if (running) {
         const uint64_t on5 = running * 0x0101010101ULL;
-        putRow5(g.tap_chip, (row5(g.tap_chip) & ~on5) | (row5(g.tap_chip_nxt) & on5));
-        putRow5(g.tap_phase, (phase & ~on5) | (phase_nxt & on5));
+        put_row5(g.tap_chip, (row5(g.tap_chip) & ~on5) | (row5(g.tap_chip_nxt) & on5));
+        put_row5(g.tap_phase, (phase & ~on5) | (phase_nxt & on5));
         const uint64_t on = bytes(running);
-        putRow(g.tap_toggle_a_reg, (row(g.tap_toggle_a_reg) & ~on) | (row(g.tap_toggle_a) & k31 & on));
-        putRow(g.tap_toggle_b_reg, (row(g.tap_toggle_b_reg) & ~on) | (row(g.tap_toggle_b) & k31 & on));
+        put_row(g.tap_toggle_a_reg, (row(g.tap_toggle_a_reg) & ~on) | (row(g.tap_toggle_a) & k31 & on));
+        put_row(g.tap_toggle_b_reg, (row(g.tap_toggle_b_reg) & ~on) | (row(g.tap_toggle_b) & k31 & on));
     }
     if (op == kStart) g.tap_toggle_a_reg[och] = g.tap_toggle_b_reg[och] = 0;
     g.code_run_mask_nxt = run_nxt;
-    return rateWrite ? 0xFF : visit;
+    return rate_write ? 0xFF : visit;
 }
 
 // ---- Code sequence, code-word fetch and the staged memory writes -----------------------------------
 
 // Returns the channels that had a code epoch at this edge; `touched` receives the channels whose
 // code positions the edge may change.
-unsigned codeSequence(Unit& g, Op op, unsigned& touched) {
+unsigned code_sequence(Unit& g, Op op, unsigned& touched) {
     touched = 0xFF;
     if (g.chan_rst_active & 1) {
         for (int ch = 0; ch < 8; ++ch) {
@@ -562,7 +562,7 @@ unsigned codeSequence(Unit& g, Op op, unsigned& touched) {
     // A channel changes here only with a code state, a step or a loaded word; the preload mask is
     // the loaded words' mask.
     const unsigned loaded = g.code_word_loaded;
-    const unsigned visit = (anyBits8(g.chan_code_state, 3) | g.chan_step | loaded) & 0xFF;
+    const unsigned visit = (any_bits8(g.chan_code_state, 3) | g.chan_step | loaded) & 0xFF;
     g.code_preload_mask = static_cast<CData>(loaded);
     for (unsigned left = visit; left; left &= left - 1) {
         const int ch = __builtin_ctz(left);
@@ -635,7 +635,7 @@ unsigned codeSequence(Unit& g, Op op, unsigned& touched) {
 // ---- Secondary code overlay --------------------------------------------------------------------------
 
 // Returns the channels whose chip index the edge may change.
-unsigned secondaryCode(Unit& g, Op op, unsigned epochs, bool all) {
+unsigned secondary_code(Unit& g, Op op, unsigned epochs, bool all) {
     if (g.chan_rst_active & 1) {
         for (int ch = 0; ch < 8; ++ch) {
             for (int w = 0; w < 4; ++w) g.sec_code_table[ch][w] = g.sec_code_table_q[ch][w] = 0xFFFFFFFF;
@@ -698,7 +698,7 @@ unsigned secondaryCode(Unit& g, Op op, unsigned epochs, bool all) {
 // ---- Epoch enable counter ----------------------------------------------------------------------------
 
 // Returns the channels whose count the edge changed.
-unsigned epochEnable(Unit& g, Op op) {
+unsigned epoch_enable(Unit& g, Op op) {
     uint64_t before, after;
     std::memcpy(&before, g.epoch_en_cnt, sizeof before);
     if (g.chan_rst_active & 1) {
@@ -717,9 +717,9 @@ unsigned epochEnable(Unit& g, Op op) {
     constexpr uint64_t k31 = 0x1F1F1F1F1F1F1F1FULL;
     const uint64_t cnt = before & k31, lim = row(g.epoch_en_lim) & k31;
     const unsigned en = ~nonzero(cnt) & 0xFF;
-    const uint64_t clear = bytes(~nonzero(lim & 0x1E1E1E1E1E1E1E1EULL)) | atLeast(cnt, lim, 5);
+    const uint64_t clear = bytes(~nonzero(lim & 0x1E1E1E1E1E1E1E1EULL)) | at_least(cnt, lim, 5);
     const uint64_t ready = bytes(g.chan_ready_q) & ~clear;
-    putRow(g.epoch_en_cnt, (before & ~clear & ~ready) | (row(g.epoch_en_cnt_inc) & k31 & ready));
+    put_row(g.epoch_en_cnt, (before & ~clear & ~ready) | (row(g.epoch_en_cnt_inc) & k31 & ready));
     const int och = g.chan_idx & 7;
     if (op == kStart) {
         g.epoch_en_cnt[och] = 1;
@@ -734,7 +734,7 @@ unsigned epochEnable(Unit& g, Op op) {
 
 // ---- Unit memory -------------------------------------------------------------------------------------
 
-void unitMemory(Core& c, Unit& g, int u) {
+void unit_memory(Core& c, Unit& g, int u) {
     const unsigned waddr = g.mem_port_waddr & 0xFFF, raddr = g.mem_port_raddr & 0xFFF;
     const IData wdata = g.mem_port_wdata;
     const bool wr = g.mem_wr_line & 1;
@@ -752,7 +752,7 @@ void unitMemory(Core& c, Unit& g, int u) {
 
 // ---- Sequencer multiplier operands -------------------------------------------------------------------
 
-void multiplierOperands(Unit& g) {
+void multiplier_operands(Unit& g) {
     if (g.seq_wb_busy & 1) {
         const int ch = g.seq_wb_chan & 7;
         if ((g.seq_wb_step & 7) == 1) {
@@ -792,9 +792,9 @@ void multiplierOperands(Unit& g) {
               g.seq_angle_mul_b);
 }
 
-void accumOutputs(Core& c, int u, unsigned chans, unsigned dumped, unsigned summed, bool counted);
+void accum_outputs(Core& c, int u, unsigned chans, unsigned dumped, unsigned summed, bool counted);
 
-void accumDump(Vtestbench__Syms* __restrict vlSymsp, int u) {
+void accum_dump(Vtestbench__Syms* __restrict vlSymsp, int u) {
     Core& c = vlSymsp->core;
     Unit& g = c.units[u];
     // The write requests of the previous edge are withdrawn.
@@ -804,45 +804,45 @@ void accumDump(Vtestbench__Syms* __restrict vlSymsp, int u) {
 
     // Each step returns the channels whose registers it may have changed: the values recomputed
     // after the registers change only for those.
-    const Op op = (g.chan_rst_active & 1) ? kNone : decodeOp(g);
+    const Op op = (g.chan_rst_active & 1) ? kNone : decode_op(g);
     const bool all = vlSymsp->runAllBlocks;
     unsigned dumped;
     const unsigned summed = correlators(g, dumped);
-    unsigned moved = summed | lockDetector(g);
-    tapCodes(g, op);
+    unsigned moved = summed | lock_detector(g);
+    tap_codes(g, op);
     bool counted;
-    moved |= codeNco(g, op, counted);
+    moved |= code_nco(g, op, counted);
     unsigned positions;
-    const unsigned epochs = codeSequence(g, op, positions);
+    const unsigned epochs = code_sequence(g, op, positions);
     moved |= positions;
     if (op == kLength) {
         g.code_len_wr = 1;
         g.code_len_wr_chan = g.chan_idx & 7;
         g.code_len_wr_val = static_cast<SData>(g.cmd_param1 & 0xFFFF);
     }
-    moved |= secondaryCode(g, op, epochs, all);
-    moved |= epochEnable(g, op);
-    unitMemory(c, g, u);
-    multiplierOperands(g);
+    moved |= secondary_code(g, op, epochs, all);
+    moved |= epoch_enable(g, op);
+    unit_memory(c, g, u);
+    multiplier_operands(g);
     vlSymsp->unitDumps.current[u] &= static_cast<CData>(all ? 0 : ~dumped);
     if (all)
-        accumOutputs(c, u, 0xFF, 0xFF, 0xFF, true);
+        accum_outputs(c, u, 0xFF, 0xFF, 0xFF, true);
     else
-        accumOutputs(c, u, moved, dumped, summed, counted);
+        accum_outputs(c, u, moved, dumped, summed, counted);
 }
 
 }  // namespace
 
 // ---- Values recomputed after the registers (also the time-zero values) ------------------------------
 
-void unit_accum_dump_outputs(Core& c, int u) { accumOutputs(c, u, 0xFF, 0xFF, 0xFF, true); }
+void unit_accum_dump_outputs(Core& c, int u) { accum_outputs(c, u, 0xFF, 0xFF, 0xFF, true); }
 
 namespace {
 
 // Four running sums of a channel: the registers reg[0..3] plus the sign-extended products
 // prod[0..3], and their overflow flags in bits 0..3.
 inline unsigned sums4(const IData* reg, const CData* prod, IData* sum) {
-    const Sums4 f = addFour(reg, prod, sum);
+    const Sums4 f = add_four(reg, prod, sum);
     // Each pair of flags folded into bits 0..1 of its 64 bits.
     const Pairs2 q = reinterpret_cast<Pairs2>(f) | (reinterpret_cast<Pairs2>(f) >> 31);
     return static_cast<unsigned>((q[0] & 3) | (q[1] & 3) << 2);
@@ -850,7 +850,7 @@ inline unsigned sums4(const IData* reg, const CData* prod, IData* sum) {
 
 // One channel's five running sums and their overflow flags (bits 0..4): sums 0..3 and 1..4 (the
 // three between formed twice, alike).
-inline unsigned channelSums(const IData* reg, const CData* prod, IData* sum) {
+inline unsigned channel_sums(const IData* reg, const CData* prod, IData* sum) {
     return sums4(reg, prod, sum) | sums4(reg + 1, prod + 1, sum + 1) << 1;
 }
 
@@ -859,7 +859,7 @@ inline unsigned channelSums(const IData* reg, const CData* prod, IData* sum) {
 // the channels in `summed` (the others' accumulators and products stayed), the prompt dump packs
 // when a channel in `dumped` may have new dumps, the counter increments when `counted` (a counter
 // may have moved), the rest in full.
-void accumOutputs(Core& c, int u, unsigned chans, unsigned dumped, unsigned summed, bool counted) {
+void accum_outputs(Core& c, int u, unsigned chans, unsigned dumped, unsigned summed, bool counted) {
     Unit& g = c.units[u];
     if (summed == 0xFF) {
         // Running sums, all channels and taps at once, four at a time: the 20-bit registers plus the
@@ -881,8 +881,8 @@ void accumOutputs(Core& c, int u, unsigned chans, unsigned dumped, unsigned summ
     } else {
         for (unsigned left = summed; left; left &= left - 1) {
             const int ch = __builtin_ctz(left);
-            const unsigned fi = channelSums(g.chan_acc_reg_i[ch], g.chan_tap_prod_reg_i[ch], g.chan_acc_i[ch]);
-            const unsigned fq = channelSums(g.chan_acc_reg_q[ch], g.chan_tap_prod_reg_q[ch], g.chan_acc_q[ch]);
+            const unsigned fi = channel_sums(g.chan_acc_reg_i[ch], g.chan_tap_prod_reg_i[ch], g.chan_acc_i[ch]);
+            const unsigned fq = channel_sums(g.chan_acc_reg_q[ch], g.chan_tap_prod_reg_q[ch], g.chan_acc_q[ch]);
             g.chan_acc_ovf_bits[ch] = static_cast<SData>(fi | fq << 5);
         }
     }
@@ -912,11 +912,11 @@ void accumOutputs(Core& c, int u, unsigned chans, unsigned dumped, unsigned summ
         using namespace unit_rows;
         // Four-bit counters plus one, eight to a word (no carry leaves a byte).
         constexpr uint64_t k15 = 0x0F0F0F0F0F0F0F0FULL;
-        const auto plusOne = [](const CData (&cnt)[8], CData (&inc)[8]) { putRow(inc, ((row(cnt) & k15) + kOnes) & k15); };
-        for (int k = 1; k < 5; ++k) plusOne(g.tap_cnt[k], g.tap_cnt_inc[k]);
+        const auto plus_one = [](const CData (&cnt)[8], CData (&inc)[8]) { put_row(inc, ((row(cnt) & k15) + kOnes) & k15); };
+        for (int k = 1; k < 5; ++k) plus_one(g.tap_cnt[k], g.tap_cnt_inc[k]);
         for (int k = 0; k < 5; ++k) {
-            plusOne(g.toggle_a_cnt[k], g.toggle_a_cnt_inc[k]);
-            plusOne(g.toggle_b_cnt[k], g.toggle_b_cnt_inc[k]);
+            plus_one(g.toggle_a_cnt[k], g.toggle_a_cnt_inc[k]);
+            plus_one(g.toggle_b_cnt[k], g.toggle_b_cnt_inc[k]);
         }
     }
     for (unsigned left = chans; left; left &= left - 1) {
@@ -977,4 +977,4 @@ void accumOutputs(Core& c, int u, unsigned chans, unsigned dumped, unsigned summ
 
 }  // namespace
 
-VT_CORE_PER_UNIT(_sequent__core__unit, _accum_dump, accumDump)
+VT_CORE_PER_UNIT(_sequent__core__unit, _accum_dump, accum_dump)

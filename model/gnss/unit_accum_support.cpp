@@ -31,12 +31,12 @@ void unit_fetch_select_outputs(Core& c, int u) {
     }
     // Each count plus one, modulo 256 within its byte.
     const uint64_t cnt = unit_rows::row(g.chan_epoch_cnt);
-    unit_rows::putRow(g.chan_epoch_cnt_inc, ((cnt & unit_rows::kLow7) + unit_rows::kOnes) ^ (cnt & ~unit_rows::kLow7));
+    unit_rows::put_row(g.chan_epoch_cnt_inc, ((cnt & unit_rows::kLow7) + unit_rows::kOnes) ^ (cnt & ~unit_rows::kLow7));
 }
 
 namespace {
 
-void codeFetchSelect(Vtestbench__Syms* __restrict vlSymsp, int u) {
+void code_fetch_select(Vtestbench__Syms* __restrict vlSymsp, int u) {
     Core& c = vlSymsp->core;
     Unit& g = c.units[u];
     g.code_word_loaded = g.code_word_loaded_nxt;
@@ -44,9 +44,9 @@ void codeFetchSelect(Vtestbench__Syms* __restrict vlSymsp, int u) {
     g.code_fetch_done = g.code_fetch_done_nxt;
     const unsigned lim_load = g.cmd_param1 & 0xFF;
     // A disabled channel's count returns to 0; an enabled one counts its active edges.
-    const unsigned enabled = unit_rows::lowBits(unit_rows::row(g.chan_aux_enable));
-    unit_rows::putRow(g.chan_epoch_cnt, unit_rows::row(g.chan_epoch_cnt) & unit_rows::bytes(enabled));
-    for (unsigned left = enabled & unit_rows::lowBits(unit_rows::row(g.chan_active_gated)); left; left &= left - 1) {
+    const unsigned enabled = unit_rows::low_bits(unit_rows::row(g.chan_aux_enable));
+    unit_rows::put_row(g.chan_epoch_cnt, unit_rows::row(g.chan_epoch_cnt) & unit_rows::bytes(enabled));
+    for (unsigned left = enabled & unit_rows::low_bits(unit_rows::row(g.chan_active_gated)); left; left &= left - 1) {
         const int ch = __builtin_ctz(left);
         const unsigned v = g.chan_epoch_cnt_inc[ch];
         g.chan_epoch_cnt[ch] = static_cast<CData>(v < g.chan_epoch_lim[ch] ? v : 0);
@@ -78,7 +78,7 @@ inline void pack24(const IData* d, IData* w) {
 namespace {
 
 // Bit 0 of eight per-channel bytes, gathered into bits 0..7 (channel 0 in bit 0).
-inline CData lowBits8(const CData (&v)[8]) {
+inline CData low_bits8(const CData (&v)[8]) {
     uint64_t w;
     std::memcpy(&w, v, sizeof w);
     return static_cast<CData>(((w & 0x0101010101010101ULL) * 0x0102040810204080ULL) >> 56);
@@ -88,7 +88,7 @@ inline IData widen24(IData v) { return (((v & 0xFFFFF) ^ 0x80000U) - 0x80000U) &
 
 // The publication, its dumps for the channels in `chans` (the others' dump registers are as they
 // were when their dumps were last published).
-void publishOutputs(Core& c, int u, unsigned chans) {
+void publish_outputs(Core& c, int u, unsigned chans) {
     Unit& g = c.units[u];
     // The dumps widened to 24 bits; the sequencers read them back from the packs unchanged.
     if (chans == 0xFF) {  // all taps and channels at once
@@ -120,9 +120,9 @@ void publishOutputs(Core& c, int u, unsigned chans) {
             pack24(g.dump_q[k], g.dump_q_pack[k]);
         }
     }
-    g.acc_ovf_vec = lowBits8(g.chan_acc_ovf);
-    g.lock_opt_vec = lowBits8(g.chan_lock_opt);
-    g.lock_pess_vec = lowBits8(g.chan_lock_pess);
+    g.acc_ovf_vec = low_bits8(g.chan_acc_ovf);
+    g.lock_opt_vec = low_bits8(g.chan_lock_opt);
+    g.lock_pess_vec = low_bits8(g.chan_lock_pess);
     g.mem_rdata = static_cast<IData>(g.mem_rdata_lane[3]) << 24 | static_cast<IData>(g.mem_rdata_lane[2]) << 16
                   | static_cast<IData>(g.mem_rdata_lane[1]) << 8 | g.mem_rdata_lane[0];
     const uint64_t taps_lo = g.code_tap_word_pack[0] | static_cast<uint64_t>(g.code_tap_word_pack[1]) << 32;
@@ -138,14 +138,14 @@ void publishOutputs(Core& c, int u, unsigned chans) {
 
 }  // namespace
 
-void unit_dump_publish_outputs(Core& c, int u) { publishOutputs(c, u, 0xFF); }
+void unit_dump_publish_outputs(Core& c, int u) { publish_outputs(c, u, 0xFF); }
 
 namespace {
 
 // One side's pair of 33-bit operands for the post-processing multiply: the delta squared when a
 // result arrives (state 0), the result times the channel's reference before the second multiply
 // (state 2).
-void loadPostOperands(CData ok, CData state, CData valid, CData arm, CData smooth_idle, IData delta, IData result,
+void load_post_operands(CData ok, CData state, CData valid, CData arm, CData smooth_idle, IData delta, IData result,
                       IData ref, QData& a, QData& b) {
     if (!(ok & 1)) return;
     if ((state & 7) == 0) {
@@ -158,22 +158,22 @@ void loadPostOperands(CData ok, CData state, CData valid, CData arm, CData smoot
     }
 }
 
-void dumpPublish(Vtestbench__Syms* __restrict vlSymsp, int u) {
+void dump_publish(Vtestbench__Syms* __restrict vlSymsp, int u) {
     Core& c = vlSymsp->core;
     Unit& g = c.units[u];
     g.epoch_evt = g.epoch_evt_nxt;
     g.epoch_latch = g.epoch_latch_nxt;
-    loadPostOperands(g.seq_angle_post_ok, g.seq_angle_post_state, g.seq_angle_result_valid, g.seq_angle_post_arm,
+    load_post_operands(g.seq_angle_post_ok, g.seq_angle_post_state, g.seq_angle_result_valid, g.seq_angle_post_arm,
                      g.seq_angle_smooth_idle, g.seq_angle_delta, g.seq_angle_result, g.seq_angle_chan_ref,
                      g.seq_angle_mul32_in_a, g.seq_angle_mul32_in_b);
-    loadPostOperands(g.seq_mac_post_ok, g.seq_mac_post_state, g.seq_mac_result_valid, g.seq_mac_post_arm,
+    load_post_operands(g.seq_mac_post_ok, g.seq_mac_post_state, g.seq_mac_result_valid, g.seq_mac_post_arm,
                      g.seq_mac_smooth_idle, g.seq_mac_delta, g.seq_mac_result, g.seq_mac_chan_ref,
                      g.seq_mac_mul32_in_a, g.seq_mac_mul32_in_b);
     // Only the channels whose dumps the accumulate-and-dump block may have changed since.
     CData& current = vlSymsp->unitDumps.current[u];
     const unsigned stale = vlSymsp->runAllBlocks ? 0xFF : ~current & 0xFF;
     current = 0xFF;
-    publishOutputs(c, u, stale);
+    publish_outputs(c, u, stale);
 }
 
 }  // namespace
@@ -183,13 +183,13 @@ void dumpPublish(Vtestbench__Syms* __restrict vlSymsp, int u) {
 void unit_array_commit_outputs(Core& c, int u) {
     Unit& g = c.units[u];
     constexpr uint64_t k15 = 0x0F0F0F0F0F0F0F0FULL;
-    unit_rows::putRow(g.tap_cnt_inc[0], ((unit_rows::row(g.tap_cnt[0]) & k15) + unit_rows::kOnes) & k15);
+    unit_rows::put_row(g.tap_cnt_inc[0], ((unit_rows::row(g.tap_cnt[0]) & k15) + unit_rows::kOnes) & k15);
     for (int ch = 0; ch < 8; ++ch) g.code_chip_idx_inc[ch] = static_cast<SData>(g.code_chip_idx[ch] + 1);
 }
 
 namespace {
 
-void codeArrayCommit(Vtestbench__Syms* __restrict vlSymsp, int u) {
+void code_array_commit(Vtestbench__Syms* __restrict vlSymsp, int u) {
     Core& c = vlSymsp->core;
     Unit& g = c.units[u];
     g.code_run_mask = g.code_run_mask_nxt;
@@ -214,6 +214,6 @@ void codeArrayCommit(Vtestbench__Syms* __restrict vlSymsp, int u) {
 
 }  // namespace
 
-VT_CORE_PER_UNIT(_sequent__core__unit, _code_fetch_select, codeFetchSelect)
-VT_CORE_PER_UNIT(_sequent__core__unit, _dump_publish, dumpPublish)
-VT_CORE_PER_UNIT(_sequent__core__unit, _code_array_commit, codeArrayCommit)
+VT_CORE_PER_UNIT(_sequent__core__unit, _code_fetch_select, code_fetch_select)
+VT_CORE_PER_UNIT(_sequent__core__unit, _dump_publish, dump_publish)
+VT_CORE_PER_UNIT(_sequent__core__unit, _code_array_commit, code_array_commit)

@@ -91,9 +91,9 @@ void carrier_step(Unit& g, bool full) {
     for (unsigned left = (snapshot ? 0xFFU : (g.chan_wrap_fwd | g.chan_wrap_back) & 0xFFU) | every; left; left &= left - 1) {
         const int ch = __builtin_ctz(left);
         IData contrib = 0;
-        if (bitOf(g.chan_carrier_rate[ch], 31)) {
-            if (bitOf(g.chan_wrap_back, ch)) contrib = 0xFFFFFFF;
-        } else if (bitOf(g.chan_wrap_fwd, ch)) {
+        if (bit_of(g.chan_carrier_rate[ch], 31)) {
+            if (bit_of(g.chan_wrap_back, ch)) contrib = 0xFFFFFFF;
+        } else if (bit_of(g.chan_wrap_fwd, ch)) {
             contrib = 1;
         }
         if (snapshot) {
@@ -107,10 +107,10 @@ void carrier_step(Unit& g, bool full) {
     // Only a channel that loads its phase or steps moves its oscillator and wipe-off.
     for (unsigned left = ((g.chan_phase_load | g.chan_step_mask) & 0xFFU) | every; left; left &= left - 1) {
         const int ch = __builtin_ctz(left);
-        if (bitOf(g.chan_phase_load, ch)) {
+        if (bit_of(g.chan_phase_load, ch)) {
             g.chan_carrier_phase[ch] = g.cmd_param1;
             g.chan_mix_mode[ch] = static_cast<CData>(g.cmd_param2 & 3);
-        } else if (bitOf(g.chan_step_mask, ch)) {
+        } else if (bit_of(g.chan_step_mask, ch)) {
             const Wipe& w = wipe(g.chan_carrier_phase[ch], g.chan_mix_mode[ch], g.chan_wipe_sample_i[ch],
                                  g.chan_wipe_sample_q[ch]);
             g.chan_wipe_i[ch] = w.sum_i;
@@ -166,9 +166,9 @@ void shared_step(Core& c, Unit& g, int u) {
     std::memcpy(g.chan_event_enable, &enable, sizeof enable);
     g.unit_chan_event_reg = g.chan_event_enable_mask & g.chan_ready_evt;
     const int k = u / 2, s = u % 2;
-    if (bitOf(c.ise_unit_evt_sel[k], s)) {
-        g.mem_wr_line_alt = static_cast<CData>(bitOf(c.hart_unit_wr_alt_in[k], s));
-        g.mem_rd_line_alt = static_cast<CData>(bitOf(c.hart_unit_rd_alt_in[k], s));
+    if (bit_of(c.ise_unit_evt_sel[k], s)) {
+        g.mem_wr_line_alt = static_cast<CData>(bit_of(c.hart_unit_wr_alt_in[k], s));
+        g.mem_rd_line_alt = static_cast<CData>(bit_of(c.hart_unit_rd_alt_in[k], s));
     }
 }
 

@@ -33,7 +33,7 @@ constexpr uint64_t kMax64 = 0x7FFFFFFFFFFFFFFFULL;
 constexpr IData kNeg32 = 0x80000000U;
 constexpr IData kPos32 = 0x7FFFFFFFU;
 
-inline unsigned bitOf(unsigned v, unsigned k) { return (v >> k) & 1U; }
+inline unsigned bit_of(unsigned v, unsigned k) { return (v >> k) & 1U; }
 
 // ---- Sections of the arithmetic block --------------------------------------------------------------
 // A clocked step reports what it may have changed, so that an edge at rest recomputes no

@@ -18,7 +18,7 @@ constexpr IData kDeg180 = 0x5A000000, kDegMinus180 = 0xA6000000;
 
 enum Quadrant : CData { kTwoQuadrant = 0, kRight = 1, kLeftUpper = 2, kLeftLower = 3, kUp = 4, kDown = 5, kOrigin = 6 };
 
-void finishRun(Unit& g) {
+void finish_run(Unit& g) {
     g.seq_angle_done_nxt = 1;
     g.seq_angle_idle = 1;
     g.seq_angle_state = 0;
@@ -26,7 +26,7 @@ void finishRun(Unit& g) {
 
 // The quadrant step: the next sum adds plus or minus 180 degrees to the value, negated first
 // when the signs differ.
-void quadrantStep(Unit& g, IData sum) {
+void quadrant_step(Unit& g, IData sum) {
     if (g.seq_angle_sign_diff) {
         g.seq_angle_add_a = ~sum;
         g.seq_angle_carry_in = 1;
@@ -37,14 +37,14 @@ void quadrantStep(Unit& g, IData sum) {
     g.seq_angle_state = 7;
 }
 
-void finishValue(Unit& g, IData sum) {
+void finish_value(Unit& g, IData sum) {
     g.seq_angle_result_nxt = g.seq_angle_sign_diff ? ~sum : sum;
-    finishRun(g);
+    finish_run(g);
 }
 
 void classify(Unit& g) {
     g.seq_angle_classify = 0;
-    g.seq_angle_sign_diff = static_cast<CData>(bitOf(g.seq_angle_in0 ^ g.seq_angle_in1, 23));
+    g.seq_angle_sign_diff = static_cast<CData>(bit_of(g.seq_angle_in0 ^ g.seq_angle_in1, 23));
     if (!g.seq_angle_two_quadrant) {
         const bool x_pos = !g.seq_angle_in0_neg && !g.seq_angle_in0_zero;
         CData q;
@@ -96,32 +96,32 @@ void sequence(Unit& g, IData sum, IData q, bool div_idle) {
             g.seq_angle_carry_in = 1;
             g.seq_angle_state = 6;
         } else if (g.seq_angle_quadrant >= kLeftUpper) {
-            quadrantStep(g, sum);
+            quadrant_step(g, sum);
         } else {
-            finishValue(g, sum);
+            finish_value(g, sum);
         }
         break;
     case 6:
         g.seq_angle_carry_in = 0;
-        if (g.seq_angle_quadrant >= kLeftUpper) quadrantStep(g, sum);
-        else finishValue(g, sum);
+        if (g.seq_angle_quadrant >= kLeftUpper) quadrant_step(g, sum);
+        else finish_value(g, sum);
         break;
     case 7:
         g.seq_angle_result_nxt = sum;
-        finishRun(g);
+        finish_run(g);
         break;
     default:  // 8 to 15: answered at classification
-        finishRun(g);
+        finish_run(g);
         break;
     }
 }
 
-IData divTrial(const Unit& g) {
-    const IData num = ((g.seq_angle_div_rem & 0x7FFFFF) << 1) | bitOf(g.seq_angle_div_shift, 23);
+IData div_trial(const Unit& g) {
+    const IData num = ((g.seq_angle_div_rem & 0x7FFFFF) << 1) | bit_of(g.seq_angle_div_shift, 23);
     return (num - g.seq_angle_div_dmag) & 0x1FFFFFF;
 }
 
-QData addSum(const Unit& g) {
+QData add_sum(const Unit& g) {
     return static_cast<QData>(g.seq_angle_add_a) + g.seq_angle_add_b + g.seq_angle_carry_in;
 }
 
@@ -137,11 +137,11 @@ void divide(Unit& g) {
         g.seq_angle_div_run = 1;
         g.seq_angle_div_idle = 0;
     } else if (g.seq_angle_div_run) {
-        const IData trial = divTrial(g);
+        const IData trial = div_trial(g);
         const IData old_shift = g.seq_angle_div_shift;
-        const IData qbit = bitOf(trial, 24) ? 0 : 1;
+        const IData qbit = bit_of(trial, 24) ? 0 : 1;
         g.seq_angle_div_shift = ((old_shift << 1) | qbit) & k24;
-        g.seq_angle_div_rem = qbit ? (trial & k24) : (((g.seq_angle_div_rem << 1) | bitOf(old_shift, 23)) & k24);
+        g.seq_angle_div_rem = qbit ? (trial & k24) : (((g.seq_angle_div_rem << 1) | bit_of(old_shift, 23)) & k24);
         if (g.seq_angle_div_count == 1) g.seq_angle_div_run = 0;
         g.seq_angle_div_count = (g.seq_angle_div_count - 1) & 0x7F;
     } else {
@@ -176,7 +176,7 @@ __attribute__((noinline)) void angle_run(Unit& g) {
     // as they stood before the edge.
     const bool div_idle = g.seq_angle_div_idle;
     const IData q = g.seq_angle_div_quot;
-    const IData sum = static_cast<IData>(addSum(g));
+    const IData sum = static_cast<IData>(add_sum(g));
     const bool div_start = g.seq_angle_div_start;
     const bool classify_now = g.seq_angle_classify;
     g.seq_angle_done_nxt = 0;
@@ -188,7 +188,7 @@ __attribute__((noinline)) void angle_run(Unit& g) {
         g.seq_angle_in0 = (sw ? g.cmd_param1 : g.seq_angle_auto_in0) & k24;
         g.seq_angle_in1 = (sw ? g.cmd_param2 : g.seq_angle_auto_in1) & k24;
         g.seq_angle_two_quadrant =
-            static_cast<CData>(sw ? g.seq_angle_go_101 & 1 : bitOf(g.chan_group_aux, g.seq_a_auto_chan & 7));
+            static_cast<CData>(sw ? g.seq_angle_go_101 & 1 : bit_of(g.chan_group_aux, g.seq_a_auto_chan & 7));
         g.seq_angle_classify = 1;
         g.seq_angle_idle = 0;
         g.seq_angle_swapped = 0;
@@ -216,8 +216,8 @@ bool angle_step(Unit& g, bool full) {
 }
 
 void angle_outputs(Unit& g) {
-    g.seq_angle_div_trial = divTrial(g);
-    g.seq_angle_add_sum = addSum(g);
+    g.seq_angle_div_trial = div_trial(g);
+    g.seq_angle_add_sum = add_sum(g);
 }
 
 }  // namespace unit_arith

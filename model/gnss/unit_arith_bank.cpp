@@ -10,18 +10,18 @@ namespace {
 
 constexpr unsigned kOp = 33;
 
-uint64_t smallProduct(IData x, IData y) {
+uint64_t small_product(IData x, IData y) {
     const int64_t p = static_cast<int64_t>(Wide::sext(x, 17)) * static_cast<int64_t>(Wide::sext(y, 17));
     return Wide::cut(static_cast<uint64_t>(p), 34);
 }
 
-uint64_t mulSum(const GnssSeqMul& m) { return static_cast<uint64_t>(m.acc) + m.pp; }
+uint64_t mul_sum(const GnssSeqMul& m) { return static_cast<uint64_t>(m.acc) + m.pp; }
 
-IData lowHalf(uint64_t v) { return static_cast<IData>(v & 0xFFFF); }
-IData highHalf(uint64_t v) { return static_cast<IData>((v >> 16) & 0x1FFFF); }
+IData low_half(uint64_t v) { return static_cast<IData>(v & 0xFFFF); }
+IData high_half(uint64_t v) { return static_cast<IData>((v >> 16) & 0x1FFFF); }
 
-uint64_t divTrial(const Unit& g) {
-    const uint64_t shifted = ((static_cast<uint64_t>(g.seq_wb_post_div_rem) << 1) | bitOf(g.seq_wb_post_div_quo, 31)) & 0xFFFFFFFFULL;
+uint64_t div_trial(const Unit& g) {
+    const uint64_t shifted = ((static_cast<uint64_t>(g.seq_wb_post_div_rem) << 1) | bit_of(g.seq_wb_post_div_quo, 31)) & 0xFFFFFFFFULL;
     return Wide::cut(shifted - g.seq_wb_post_div_dvsr, 33);
 }
 
@@ -32,7 +32,7 @@ void divide(Unit& g) {
     const IData a = g.seq_wb_post_mul_a, b = g.seq_wb_post_mul_b;
     if (done) {
         if (!g.seq_wb_post_mul_start) return;
-        g.seq_wb_post_div_qsign = static_cast<CData>(bitOf(a ^ b, 31));
+        g.seq_wb_post_div_qsign = static_cast<CData>(bit_of(a ^ b, 31));
         g.seq_wb_post_div_quo = mag32(a);
         g.seq_wb_post_div_count = 32;
         g.seq_wb_post_mul_done_nxt = 0;
@@ -49,11 +49,11 @@ void divide(Unit& g) {
         g.seq_wb_post_mul_done_nxt = 1;
         g.seq_wb_post_div_zero = 0;
     } else if (g.seq_wb_post_div_busy) {
-        const uint64_t t = divTrial(g);
+        const uint64_t t = div_trial(g);
         const bool fits = !((t >> 32) & 1);
         const IData old_quo = g.seq_wb_post_div_quo;
         g.seq_wb_post_div_quo = (old_quo << 1) | (fits ? 1 : 0);
-        g.seq_wb_post_div_rem = fits ? static_cast<IData>(t) : (g.seq_wb_post_div_rem << 1) | bitOf(old_quo, 31);
+        g.seq_wb_post_div_rem = fits ? static_cast<IData>(t) : (g.seq_wb_post_div_rem << 1) | bit_of(old_quo, 31);
         if (g.seq_wb_post_div_count == 1) g.seq_wb_post_div_busy = 0;
         g.seq_wb_post_div_count = (g.seq_wb_post_div_count - 1) & 0x7F;
     } else {
@@ -70,15 +70,15 @@ void seq_mul_reset(GnssSeqMul& m) { m = GnssSeqMul{}; }
 void seq_mul_step(GnssSeqMul& m, bool done_before, bool start, QData in_a, QData in_b, CData& done_out) {
     if (m.state == 0 && !start) {  // idle: only the partial product follows the operands
         if (!done_before) {
-            const uint64_t xy = smallProduct(m.x, m.y);
+            const uint64_t xy = small_product(m.x, m.y);
             m.pp = static_cast<IData>(xy);
             m.pp_sign = static_cast<CData>((xy >> 32) & 1);
         }
         return;
     }
     const GnssSeqMul o = m;
-    const uint64_t xy = smallProduct(o.x, o.y);
-    const uint64_t sum = mulSum(o);
+    const uint64_t xy = small_product(o.x, o.y);
+    const uint64_t sum = mul_sum(o);
     if (!done_before) {
         m.pp = static_cast<IData>(xy);
         m.pp_sign = static_cast<CData>((xy >> 32) & 1);
@@ -88,29 +88,29 @@ void seq_mul_step(GnssSeqMul& m, bool done_before, bool start, QData in_a, QData
         if (!start) break;
         m.arg_a = Wide::cut(in_a, kOp);
         m.arg_b = Wide::cut(in_b, kOp);
-        m.x = lowHalf(in_a);
-        m.y = lowHalf(in_b);
+        m.x = low_half(in_a);
+        m.y = low_half(in_b);
         m.acc_sign = 0;
         done_out = 0;
         m.state = 1;
         break;
     case 1:  // AL x BL is in xy
         m.prod_lo = (o.prod_lo & 0xFFFF0000U) | static_cast<IData>(xy & 0xFFFF);
-        m.x = highHalf(o.arg_a);
-        m.y = lowHalf(o.arg_b);
+        m.x = high_half(o.arg_a);
+        m.y = low_half(o.arg_b);
         m.state = 2;
         break;
     case 2:  // pp holds AL x BL
         m.acc = o.pp >> 16;
-        m.x = lowHalf(o.arg_a);
-        m.y = highHalf(o.arg_b);
+        m.x = low_half(o.arg_a);
+        m.y = high_half(o.arg_b);
         m.state = 3;
         break;
     case 3:  // pp holds AH x BL
         m.acc = static_cast<IData>(sum);
         if (o.pp_sign) m.acc_sign = 1;
-        m.x = highHalf(o.arg_a);
-        m.y = highHalf(o.arg_b);
+        m.x = high_half(o.arg_a);
+        m.y = high_half(o.arg_b);
         m.state = 4;
         break;
     case 4: {  // pp holds AL x BH
@@ -134,8 +134,8 @@ void seq_mul_step(GnssSeqMul& m, bool done_before, bool start, QData in_a, QData
 }
 
 void seq_mul_outputs(GnssSeqMul& m) {
-    m.xy = smallProduct(m.x, m.y);
-    m.sum = mulSum(m);
+    m.xy = small_product(m.x, m.y);
+    m.sum = mul_sum(m);
 }
 
 void bank_reset(Unit& g) {
@@ -216,7 +216,7 @@ void bank_outputs(Unit& g, unsigned copies) {
     if (copies & kWaMul) seq_mul_outputs(g.seq_wa_mul);
     if (copies & kWbMul) seq_mul_outputs(g.seq_wb_mul);
     if (copies & kScaleSq) seq_mul_outputs(g.seq_scale_sq);
-    if (copies & kPostDiv) g.seq_wb_post_div_trial = divTrial(g);
+    if (copies & kPostDiv) g.seq_wb_post_div_trial = div_trial(g);
 }
 
 }  // namespace unit_arith

@@ -13,9 +13,9 @@ namespace {
 constexpr unsigned kW = 47;
 constexpr IData k24 = 0xFFFFFF;
 
-uint64_t addSum(const Unit& g) { return Wide::cut(g.seq_mac_add_a + g.seq_mac_add_b + g.seq_mac_add_cin, kW); }
+uint64_t add_sum(const Unit& g) { return Wide::cut(g.seq_mac_add_a + g.seq_mac_add_b + g.seq_mac_add_cin, kW); }
 
-uint64_t divTrial(const Unit& g) {
+uint64_t div_trial(const Unit& g) {
     const uint64_t shifted = Wide::cut((g.seq_mac_div_rem << 1) | (Wide::sign(g.seq_mac_div_quo, kW) ? 1 : 0), kW);
     return Wide::cut(shifted - g.seq_mac_div_dvsr, kW + 1);
 }
@@ -45,7 +45,7 @@ void divide(Unit& g) {
         g.seq_mac_div_busy = 1;
         g.seq_mac_div_done = 0;
     } else if (g.seq_mac_div_busy) {
-        const uint64_t t = divTrial(g);
+        const uint64_t t = div_trial(g);
         const bool fits = !Wide::sign(t, kW + 1);
         const uint64_t old_quo = g.seq_mac_div_quo;
         g.seq_mac_div_quo = Wide::cut(old_quo << 1, kW) | (fits ? 1 : 0);
@@ -85,7 +85,7 @@ namespace {
 __attribute__((noinline)) void ratio_run(Unit& g, CData sq_done_before, QData sq_prod55_before) {
     // Everything below reads the values before the edge: the adder's sum, the divider's done flag
     // and result, and the squarer's product and done flag (passed in, the bank has stepped).
-    const uint64_t sum = addSum(g);
+    const uint64_t sum = add_sum(g);
     const bool div_done = g.seq_mac_div_done;
     const uint64_t div_result = g.seq_mac_div_result;
     const uint64_t p = Wide::cut(sq_prod55_before, kW);
@@ -220,8 +220,8 @@ bool ratio_step(Unit& g, CData sq_done_before, QData sq_prod55_before, bool full
 }
 
 void ratio_outputs(Unit& g) {
-    g.seq_mac_add_sum = addSum(g);
-    g.seq_mac_div_trial = divTrial(g);
+    g.seq_mac_add_sum = add_sum(g);
+    g.seq_mac_div_trial = div_trial(g);
     g.seq_mac_sq_in_a = Wide::cut(Wide::sext(g.seq_mac_sq_opnd_a, 24), 33);
     g.seq_mac_sq_in_b = Wide::cut(Wide::sext(g.seq_mac_sq_opnd_b, 24), 33);
     g.seq_mac_sq_prod55 = (static_cast<QData>(g.seq_mac_sq.prod_hi & 0x7FFFFF) << 32) | g.seq_mac_sq.prod_lo;

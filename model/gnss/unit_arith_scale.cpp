@@ -12,13 +12,13 @@ namespace {
 
 constexpr CData kResetScale = 6;
 
-uint64_t addSum(const Unit& g) { return static_cast<uint64_t>(g.seq_scale_add_a) + g.seq_scale_add_b; }
+uint64_t add_sum(const Unit& g) { return static_cast<uint64_t>(g.seq_scale_add_a) + g.seq_scale_add_b; }
 
-IData shiftedDump(IData dump, CData shift) {
+IData shifted_dump(IData dump, CData shift) {
     return static_cast<IData>(static_cast<int32_t>(Wide::sext(dump, 20)) >> (shift & 0xF));
 }
 
-void loadOperand(Unit& g, IData v) {
+void load_operand(Unit& g, IData v) {
     g.seq_scale_opnd_a = v;
     g.seq_scale_opnd_b = v;
     g.seq_scale_sq_start = 1;
@@ -30,7 +30,7 @@ void compute(Unit& g, CData sq_done, IData sq_prod) {
     g.seq_scale_sq_start = 0;
     g.seq_scale_calc_done = 0;
     if (!active) return;
-    const uint64_t sum = addSum(g);
+    const uint64_t sum = add_sum(g);
     const bool carry = (sum >> 32) & 1;
     const IData slo = static_cast<IData>(sum);
     const auto next = [&](CData n) { g.seq_scale_calc_state = n; };
@@ -40,14 +40,14 @@ void compute(Unit& g, CData sq_done, IData sq_prod) {
         g.seq_scale_calc_idle = 0;
         g.seq_scale_ovf_pow = 0;
         g.seq_scale_ovf_pow2 = 0;
-        loadOperand(g, shiftedDump(g.seq_scale_in_i, g.seq_scale_shift));
+        load_operand(g, shifted_dump(g.seq_scale_in_i, g.seq_scale_shift));
         next(1);
         break;
     case 1: case 3: next(g.seq_scale_calc_state + 1); break;
     case 2:
         if (!sq_done) break;
         g.seq_scale_add_a = sq_prod;
-        loadOperand(g, shiftedDump(g.seq_scale_in_q, g.seq_scale_shift));
+        load_operand(g, shifted_dump(g.seq_scale_in_q, g.seq_scale_shift));
         next(3);
         break;
     case 4:
@@ -59,7 +59,7 @@ void compute(Unit& g, CData sq_done, IData sq_prod) {
         if (!carry) {
             g.seq_scale_add_b = slo;
             g.seq_scale_add_a = g.seq_scale_pow_in;
-            loadOperand(g, slo >> 12);
+            load_operand(g, slo >> 12);
             next(6);
         } else {
             g.seq_scale_ovf_pow = 1;
@@ -219,7 +219,7 @@ bool scale_step(Unit& g, CData sq_done_before, IData sq_prod_lo_before, bool ful
 }
 
 void scale_outputs(Unit& g) {
-    g.seq_scale_add_sum = addSum(g);
+    g.seq_scale_add_sum = add_sum(g);
     g.seq_scale_ovf = g.seq_scale_ovf_pow | g.seq_scale_ovf_pow2;
     g.seq_scale_calc_active = !g.seq_scale_calc_idle || g.seq_scale_go;
     IData pack = 0;

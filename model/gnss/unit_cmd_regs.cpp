@@ -7,7 +7,7 @@
 //
 // Every right-hand side reads the registers as they stood before the edge (`o`); all registers
 // take their new values together when the block returns. `o` is a copy of the registers taken
-// before the edge, except at an edge at rest (`atRest`: no command, no scan, adder or
+// before the edge, except at an edge at rest (`at_rest`: no command, no scan, adder or
 // post-processing step at work, none of the strobes that the edge reads raised), where it is the
 // registers themselves: such an edge reads each register before it writes it, or reads it
 // through a value taken before the write.
@@ -21,7 +21,7 @@ using Regs = GnssUnitCmdRegs;
 
 namespace {
 
-inline unsigned bitOf(unsigned v, unsigned k) { return (v >> k) & 1U; }
+inline unsigned bit_of(unsigned v, unsigned k) { return (v >> k) & 1U; }
 
 // Eight per-channel bytes as one word (channel c in byte c), and back.
 inline uint64_t row8(const CData (&v)[8]) {
@@ -29,14 +29,14 @@ inline uint64_t row8(const CData (&v)[8]) {
     std::memcpy(&w, v, sizeof w);
     return w;
 }
-inline void putRow8(CData (&v)[8], uint64_t w) { std::memcpy(v, &w, sizeof w); }
+inline void put_row8(CData (&v)[8], uint64_t w) { std::memcpy(v, &w, sizeof w); }
 // Bit 0 of each byte of a row, gathered into bits 0..7.
-inline CData lowBits8(uint64_t row) {
+inline CData low_bits8(uint64_t row) {
     return static_cast<CData>(((row & 0x0101010101010101ULL) * 0x0102040810204080ULL) >> 56);
 }
 constexpr uint64_t kOnes8 = 0x0101010101010101ULL;
 // A channel mask as a row of bytes: 0xFF for the channels in it, 0 for the others.
-inline uint64_t byteMask8(unsigned mask) {
+inline uint64_t byte_mask8(unsigned mask) {
     const uint64_t x = (mask & 0xFF) * kOnes8 & 0x8040201008040201ULL;
     const uint64_t hi = ((x + 0x7F7F7F7F7F7F7F7FULL) | x) & 0x8080808080808080ULL;
     return (hi >> 7) * 0xFF;
@@ -62,7 +62,7 @@ inline bool leads(unsigned p, unsigned mode) {
 
 // ---- Reset --------------------------------------------------------------------------------------
 
-void resetRegisters(Unit& g) {
+void reset_registers(Unit& g) {
     static_cast<GnssUnitCmdRegs&>(g) = GnssUnitCmdRegs{};
     g.unit_ready_reg = 1;
     g.all_chan_idle = 1;
@@ -106,13 +106,13 @@ struct ScanSide {
     const IData* ref;
 };
 
-void startAngleRun(Unit& g, const Regs& o, unsigned ch) {
+void start_angle_run(Unit& g, const Regs& o, unsigned ch) {
     g.seq_angle_auto_in0 = g.seq_dump_i[2][ch] & 0xFFFFFF;
     g.seq_angle_auto_in1 = g.seq_dump_q[2][ch] & 0xFFFFFF;
     g.seq_a_auto_angle_go = 1;
 }
 
-void startMacRun(Unit& g, const Regs& o, unsigned ch) {
+void start_mac_run(Unit& g, const Regs& o, unsigned ch) {
     g.seq_mac_auto_in = g.seq_dump_i[1][ch] & 0xFFFFFF;
     g.seq_mac_coef0 = g.seq_dump_i[3][ch] & 0xFFFFFF;
     g.seq_mac_coef1 = g.seq_dump_q[1][ch] & 0xFFFFFF;
@@ -125,7 +125,7 @@ void startMacRun(Unit& g, const Regs& o, unsigned ch) {
 }
 
 // The scan of one side. `os` points at the same registers of the old copy.
-void scanStep(Unit& g, const Regs& o, const ScanSide& n, const ScanSide& os, CData mask) {
+void scan_step(Unit& g, const Regs& o, const ScanSide& n, const ScanSide& os, CData mask) {
     const unsigned p = *os.chan;
     const unsigned mode = o.chan_group_mode[p] & 3;
     const bool done = n.is_b ? o.seq_mac_done : o.seq_angle_done;
@@ -133,7 +133,7 @@ void scanStep(Unit& g, const Regs& o, const ScanSide& n, const ScanSide& os, CDa
     const IData prev_new = n.is_b ? o.seq_mac_prev_new : o.seq_angle_prev_new;
     const IData prev2_new = n.is_b ? o.seq_mac_prev2_new : o.seq_angle_prev2_new;
     const IData scaled = n.is_b ? o.seq_mac_scaled : o.seq_angle_scaled;
-    const auto startRun = [&](unsigned ch) { n.is_b ? startMacRun(g, o, ch) : startAngleRun(g, o, ch); };
+    const auto start_run = [&](unsigned ch) { n.is_b ? start_mac_run(g, o, ch) : start_angle_run(g, o, ch); };
     const auto load = [&]() {
         *n.result_valid_nxt = 1;
         *n.smooth_weight = os.weight[p];
@@ -158,7 +158,7 @@ void scanStep(Unit& g, const Regs& o, const ScanSide& n, const ScanSide& os, CDa
         if (*os.pending & bitp) {
             pending = static_cast<CData>(pending & ~bitp);
             if (leads(p, mode)) {
-                startRun(p);
+                start_run(p);
                 *n.state = 1;
             } else {
                 *n.chan = (p + 1) & 7;
@@ -184,7 +184,7 @@ void scanStep(Unit& g, const Regs& o, const ScanSide& n, const ScanSide& os, CDa
                 *n.state = 5;
             } else {
                 const unsigned next = state == 1 ? ((p & 6) | 1) : ((p & 4) | state);
-                startRun(next);
+                start_run(next);
                 *n.chan = (p + 1) & 7;
                 *n.state = static_cast<CData>(state + 1);
             }
@@ -234,14 +234,14 @@ void scanStep(Unit& g, const Regs& o, const ScanSide& n, const ScanSide& os, CDa
     *n.pending = pending;
 }
 
-ScanSide sideA(Regs& g) {
+ScanSide side_a(Regs& g) {
     return {false, &g.seq_a_scan_state, &g.seq_a_auto_chan, &g.seq_a_pending, &g.seq_a_sum_go, &g.seq_a_sum_quad,
             &g.seq_a_auto_wa_go, &g.seq_wa_auto_opnd, g.chan_angle_prev, g.chan_angle_prev2,
             &g.seq_angle_result_valid_nxt, &g.seq_angle_smooth_weight, &g.seq_angle_chan_ref_nxt, &g.seq_angle_prev,
             &g.seq_angle_prev2, g.chan_angle_weight, g.chan_angle_ref};
 }
 
-ScanSide sideB(Regs& g) {
+ScanSide side_b(Regs& g) {
     return {true, &g.seq_b_scan_state, &g.seq_b_auto_chan, &g.seq_b_pending, &g.seq_b_sum_go, &g.seq_b_sum_quad,
             &g.seq_b_auto_wb_go, &g.seq_wb_auto_opnd, g.chan_mac_prev, g.chan_mac_prev2,
             &g.seq_mac_result_valid_nxt, &g.seq_mac_smooth_weight, &g.seq_mac_chan_ref_nxt, &g.seq_mac_prev,
@@ -254,7 +254,7 @@ struct Adder {
     IData *opa, *opb, *result, *member;
 };
 
-void adderStep(const Adder& n, const Adder& o) {
+void adder_step(const Adder& n, const Adder& o) {
     if (*o.idle && !*o.go) return;
     const IData out = *o.opa + *o.opb;
     switch (*o.state & 7) {
@@ -296,13 +296,13 @@ void adderStep(const Adder& n, const Adder& o) {
     }
 }
 
-Adder adderA(const Regs& g) {
+Adder adder_a(const Regs& g) {
     Regs& m = const_cast<Regs&>(g);
     return {&m.seq_a_sum_state, &m.seq_a_sum_go, &m.seq_a_sum_idle, &m.seq_a_sum_done, &m.seq_a_sum_quad,
             &m.seq_a_sum_opa, &m.seq_a_sum_opb, &m.seq_a_sum_result, m.seq_a_member_val};
 }
 
-Adder adderB(const Regs& g) {
+Adder adder_b(const Regs& g) {
     Regs& m = const_cast<Regs&>(g);
     return {&m.seq_b_sum_state, &m.seq_b_sum_go, &m.seq_b_sum_idle, &m.seq_b_sum_done, &m.seq_b_sum_quad,
             &m.seq_b_sum_opa, &m.seq_b_sum_opb, &m.seq_b_sum_result, m.seq_b_member_val};
@@ -327,7 +327,7 @@ inline QData mul17(IData a, IData b) {
 }
 
 // One side's post-processing machine and its 32 x 32-bit multiply in 16-bit halves.
-void postStep(const Post& n, const Post& o, bool post_ok, bool result_valid, CData post_state, bool smooth_idle,
+void post_step(const Post& n, const Post& o, bool post_ok, bool result_valid, CData post_state, bool smooth_idle,
               bool post_arm, IData smooth_sum, IData result, IData prev, IData prev2, QData in_a, QData in_b) {
     if (post_ok) {
         switch (post_state & 7) {
@@ -430,7 +430,7 @@ void postStep(const Post& n, const Post& o, bool post_ok, bool result_valid, CDa
     }
 }
 
-Post anglePost(const Regs& g) {
+Post angle_post(const Regs& g) {
     Regs& m = const_cast<Regs&>(g);
     return {&m.seq_angle_post_idle, &m.seq_angle_post_done, &m.seq_angle_post_strobe, &m.seq_angle_post_state_nxt,
             &m.seq_angle_smooth_go_nxt, &m.seq_angle_post_arm_nxt, &m.seq_angle_mul32_state,
@@ -440,7 +440,7 @@ Post anglePost(const Regs& g) {
             &m.seq_angle_mul32_acc, &m.seq_angle_mul32_lo, &m.seq_angle_mul32_hi};
 }
 
-Post macPost(const Regs& g) {
+Post mac_post(const Regs& g) {
     Regs& m = const_cast<Regs&>(g);
     return {&m.seq_mac_post_idle, &m.seq_mac_post_done, &m.seq_mac_post_strobe, &m.seq_mac_post_state_nxt,
             &m.seq_mac_smooth_go_nxt, &m.seq_mac_post_arm_nxt, &m.seq_mac_mul32_state,
@@ -453,7 +453,7 @@ Post macPost(const Regs& g) {
 // Side-B word-result post-processing: the word result plus the channel's last side-A word
 // result divided by the channel's factor (0x018), saturated. The "multiplier" is the bank's
 // divider: a factor of 0 (never written) gives the term 0xFFFFFFFF, that is -1.
-void wordPostStep(Unit& g, const Regs& o) {
+void word_post_step(Unit& g, const Regs& o) {
     if (o.seq_wb_post_idle && !o.seq_wb_post_go) return;
     switch (o.seq_wb_post_state & 7) {
     case 0:
@@ -496,7 +496,7 @@ void wordPostStep(Unit& g, const Regs& o) {
 // ---- Commands -----------------------------------------------------------------------------------
 
 // Read class 0x080-0x09f and sequencer class 0x100-0x10f. Returns nothing; loads the result.
-void readOrSequencer(Core& c, Unit& g, const Regs& o, int k, int s, unsigned code) {
+void read_or_sequencer(Core& c, Unit& g, const Regs& o, int k, int s, unsigned code) {
     const unsigned ch = o.chan_idx & 7;
     const unsigned bit = 1U << ch;
     const IData op1 = g.unit_cmd_op1, op2 = g.unit_cmd_op2;
@@ -516,8 +516,8 @@ void readOrSequencer(Core& c, Unit& g, const Regs& o, int k, int s, unsigned cod
         break;
     case 0x084:
         if (!o.result_fifo_active) {
-            g.unit_result_reg = bitOf(g.lock_pess_vec, ch) | (bitOf(g.lock_opt_vec, ch) << 1)
-                                | (bitOf(g.acc_ovf_vec, ch) << 2);
+            g.unit_result_reg = bit_of(g.lock_pess_vec, ch) | (bit_of(g.lock_opt_vec, ch) << 1)
+                                | (bit_of(g.acc_ovf_vec, ch) << 2);
             g.result_fifo_start = 1;
             g.result_fifo_active = 1;
             g.result_fifo_count = 1;
@@ -557,8 +557,8 @@ void readOrSequencer(Core& c, Unit& g, const Regs& o, int k, int s, unsigned cod
             if (code2 & 2) code2 |= 0xC;
             w |= code2 << (4 * f);
         }
-        w |= (bitOf(g.epoch_latch, ch) & ~bitOf(o.chan_status_seen_b, ch) & 1U) << 30;
-        w |= (bitOf(g.epoch_evt, ch) & ~bitOf(o.chan_status_seen_a, ch) & 1U) << 31;
+        w |= (bit_of(g.epoch_latch, ch) & ~bit_of(o.chan_status_seen_b, ch) & 1U) << 30;
+        w |= (bit_of(g.epoch_evt, ch) & ~bit_of(o.chan_status_seen_a, ch) & 1U) << 31;
         g.unit_result_reg = w;
         g.chan_status_seen_a = static_cast<CData>((o.chan_status_seen_a & ~bit) | (g.epoch_evt & bit));
         g.chan_status_seen_b = static_cast<CData>((o.chan_status_seen_b & ~bit) | (g.epoch_latch & bit));
@@ -646,7 +646,7 @@ void readOrSequencer(Core& c, Unit& g, const Regs& o, int k, int s, unsigned cod
 }
 
 // Write and start class 0x000-0x01f.
-void writeOrStart(Unit& g, const Regs& o, unsigned code) {
+void write_or_start(Unit& g, const Regs& o, unsigned code) {
     const unsigned ch = o.chan_idx & 7;
     const unsigned bit = 1U << ch;
     const IData op1 = g.unit_cmd_op1, op2 = g.unit_cmd_op2;
@@ -757,7 +757,7 @@ void writeOrStart(Unit& g, const Regs& o, unsigned code) {
 // ---- The clocked edge ---------------------------------------------------------------------------
 
 // Both words of the channels outside `mask` cleared (all sixteen, as whole rows, when the mask is 0).
-inline void clearOutsideMask(IData (&a)[8], IData (&b)[8], unsigned mask) {
+inline void clear_outside_mask(IData (&a)[8], IData (&b)[8], unsigned mask) {
     if ((mask & 0xFF) == 0) {
         std::memset(a, 0, sizeof a);
         std::memset(b, 0, sizeof b);
@@ -770,7 +770,7 @@ inline void clearOutsideMask(IData (&a)[8], IData (&b)[8], unsigned mask) {
 }
 
 // A post-processing machine with nothing to do and its multiply idle: its step writes nothing.
-inline bool postIdle(CData post_ok, CData post_state, CData result_valid, CData mul_state,
+inline bool post_idle(CData post_ok, CData post_state, CData result_valid, CData mul_state,
                      CData strobe, CData post_arm) {
     const bool machine = post_ok && ((post_state & 7) != 0 || result_valid);
     return !machine && (mul_state & 7) == 0 && !strobe && post_arm;
@@ -781,7 +781,7 @@ inline bool postIdle(CData post_ok, CData post_state, CData result_valid, CData 
 // the one-clock strobes that the edge reads raised. Such an edge writes each register it reads
 // only after reading it (the per-clock updates that read their own registers go oldest first),
 // so it needs no copy of the registers.
-bool atRest(const Core& c, const Unit& g, int u) {
+bool at_rest(const Core& c, const Unit& g, int u) {
     if ((c.unit_cmd_valid[u >> 1] >> (u & 1)) & 1) return false;
     const unsigned strobes = g.chan_group_load | g.chan_op1a_strobe | g.chan_op1b_strobe | g.chan_aux_strobe
                              | g.chan_op09_strobe | g.cmd_op_0c | g.cmd_op_18 | g.chan_wb_factor_wr
@@ -791,19 +791,19 @@ bool atRest(const Core& c, const Unit& g, int u) {
     const unsigned scans = g.seq_a_scan_state | g.seq_a_pending | g.seq_b_scan_state | g.seq_b_pending;
     if (strobes | scans) return false;
     if (!g.seq_a_sum_idle || !g.seq_b_sum_idle || !g.seq_wb_post_idle) return false;
-    return postIdle(g.seq_angle_post_ok, g.seq_angle_post_state, g.seq_angle_result_valid,
+    return post_idle(g.seq_angle_post_ok, g.seq_angle_post_state, g.seq_angle_result_valid,
                     g.seq_angle_mul32_state, g.seq_angle_post_strobe, g.seq_angle_post_arm)
-           && postIdle(g.seq_mac_post_ok, g.seq_mac_post_state, g.seq_mac_result_valid, g.seq_mac_mul32_state,
+           && post_idle(g.seq_mac_post_ok, g.seq_mac_post_state, g.seq_mac_result_valid, g.seq_mac_mul32_state,
                        g.seq_mac_post_strobe, g.seq_mac_post_arm);
 }
 
-// `kRest`: an edge at rest (see atRest), whose strobes, command, scans, adders and post-processing
+// `kRest`: an edge at rest (see at_rest), whose strobes, command, scans, adders and post-processing
 // machines are known idle and take no look.
 template <bool kRest>
-void clockedEdge(Core& c, Unit& g, const Regs& o, int u) {
+void clocked_edge(Core& c, Unit& g, const Regs& o, int u) {
     const int k = u >> 1;
     const int s = u & 1;
-    const bool valid = bitOf(c.unit_cmd_valid[k], s);
+    const bool valid = bit_of(c.unit_cmd_valid[k], s);
     const unsigned word = g.unit_cmd_word;
     const unsigned code = word & 0x1FF;
 
@@ -856,17 +856,17 @@ void clockedEdge(Core& c, Unit& g, const Regs& o, int u) {
         kRest ? 0 : (o.chan_op1a_strobe | o.chan_op1b_strobe | o.chan_aux_strobe | o.chan_op09_strobe) & 0xFF;
     for (unsigned left = strobes; left; left &= left - 1) {
         const unsigned ch = __builtin_ctz(left);
-        if (bitOf(o.chan_op1a_strobe, ch)) {
+        if (bit_of(o.chan_op1a_strobe, ch)) {
             g.chan_angle_weight[ch] = o.chan_op1x_param1;
             g.chan_angle_ref[ch] = o.chan_op1x_param2;
         }
-        if (bitOf(o.chan_op1b_strobe, ch)) {
+        if (bit_of(o.chan_op1b_strobe, ch)) {
             g.chan_mac_weight[ch] = o.chan_op1x_param1;
             g.chan_mac_ref[ch] = o.chan_op1x_param2;
         }
-        if (bitOf(o.chan_aux_strobe, ch)) {
+        if (bit_of(o.chan_aux_strobe, ch)) {
             g.chan_aux_enable[ch] = (o.cmd_param1 & 0xFF) != 0;
-        } else if (bitOf(o.chan_op09_strobe, ch)) {
+        } else if (bit_of(o.chan_op09_strobe, ch)) {
             g.chan_aux_enable[ch] = 0;
         }
     }
@@ -922,25 +922,25 @@ void clockedEdge(Core& c, Unit& g, const Regs& o, int u) {
         g.chan_rec_w2[ch] = static_cast<IData>(w >> 32) & 0x7FFFFFFF;
     }
     g.chan_snapshot_req = (g.chan_ready_evt & o.rd_chan_mask & enable_before) != 0
-                          || bitOf(c.unit_stream_word_valid[k], s);
+                          || bit_of(c.unit_stream_word_valid[k], s);
     // Sample delay line.
     g.chan_sample_valid_d3 = o.chan_sample_valid_d2;
     g.chan_sample_valid_d2 = o.chan_sample_valid_d1;
     g.chan_sample_valid_d1 = g.chan_sample_valid;
-    putRow8(g.chan_sample_d3, row8(o.chan_sample_d2));
-    putRow8(g.chan_sample_d2, row8(o.chan_sample_d1));
-    putRow8(g.chan_sample_d1, row8(g.chan_sample));
+    put_row8(g.chan_sample_d3, row8(o.chan_sample_d2));
+    put_row8(g.chan_sample_d2, row8(o.chan_sample_d1));
+    put_row8(g.chan_sample_d1, row8(g.chan_sample));
     g.chan_force_mask = 0;
     // Words of the channels outside a side's scan mask are cleared at every edge.
-    clearOutsideMask(g.chan_angle_prev, g.chan_angle_prev2, o.seq_a_auto_mask);
-    clearOutsideMask(g.chan_mac_prev, g.chan_mac_prev2, o.seq_b_auto_mask);
+    clear_outside_mask(g.chan_angle_prev, g.chan_angle_prev2, o.seq_a_auto_mask);
+    clear_outside_mask(g.chan_mac_prev, g.chan_mac_prev2, o.seq_b_auto_mask);
 
     // 3. Read and sequencer commands; 4. write and start commands.
     if (!kRest && valid) {
         const bool read_class = (code & 0x1E0) == 0x080;
         const bool seq_class = (code & 0x1F0) == 0x100;
-        if (read_class || seq_class) readOrSequencer(c, g, o, k, s, code);
-        if ((code & 0x1E0) == 0) writeOrStart(g, o, code & 0x1F);
+        if (read_class || seq_class) read_or_sequencer(c, g, o, k, s, code);
+        if ((code & 0x1E0) == 0) write_or_start(g, o, code & 0x1F);
     }
 
     // The automatic scans (after the commands: the side-B word write wins over 0x08b), their
@@ -950,28 +950,28 @@ void clockedEdge(Core& c, Unit& g, const Regs& o, int u) {
     if (kRest || (o.seq_a_scan_state == 0 && o.seq_a_pending == 0)) {
         g.seq_a_pending = static_cast<CData>(g.chan_ready_evt & o.seq_a_auto_mask);
     } else {
-        scanStep(g, o, sideA(g), sideA(const_cast<Regs&>(o)), o.seq_a_auto_mask);
+        scan_step(g, o, side_a(g), side_a(const_cast<Regs&>(o)), o.seq_a_auto_mask);
     }
     if (kRest || (o.seq_b_scan_state == 0 && o.seq_b_pending == 0)) {
         g.seq_b_pending = static_cast<CData>(g.chan_ready_evt & o.seq_b_auto_mask);
     } else {
-        scanStep(g, o, sideB(g), sideB(const_cast<Regs&>(o)), o.seq_b_auto_mask);
+        scan_step(g, o, side_b(g), side_b(const_cast<Regs&>(o)), o.seq_b_auto_mask);
     }
-    if (!kRest && (!o.seq_a_sum_idle || o.seq_a_sum_go)) adderStep(adderA(g), adderA(o));
-    if (!kRest && (!o.seq_b_sum_idle || o.seq_b_sum_go)) adderStep(adderB(g), adderB(o));
-    if (!kRest && !postIdle(g.seq_angle_post_ok, g.seq_angle_post_state, g.seq_angle_result_valid, o.seq_angle_mul32_state,
+    if (!kRest && (!o.seq_a_sum_idle || o.seq_a_sum_go)) adder_step(adder_a(g), adder_a(o));
+    if (!kRest && (!o.seq_b_sum_idle || o.seq_b_sum_go)) adder_step(adder_b(g), adder_b(o));
+    if (!kRest && !post_idle(g.seq_angle_post_ok, g.seq_angle_post_state, g.seq_angle_result_valid, o.seq_angle_mul32_state,
                   o.seq_angle_post_strobe, g.seq_angle_post_arm)) {
-        postStep(anglePost(g), anglePost(o), g.seq_angle_post_ok, g.seq_angle_result_valid, g.seq_angle_post_state,
+        post_step(angle_post(g), angle_post(o), g.seq_angle_post_ok, g.seq_angle_result_valid, g.seq_angle_post_state,
                  g.seq_angle_smooth_idle, g.seq_angle_post_arm, g.seq_angle_smooth_sum, g.seq_angle_result,
                  o.seq_angle_prev, o.seq_angle_prev2, g.seq_angle_mul32_in_a, g.seq_angle_mul32_in_b);
     }
-    if (!kRest && !postIdle(g.seq_mac_post_ok, g.seq_mac_post_state, g.seq_mac_result_valid, o.seq_mac_mul32_state,
+    if (!kRest && !post_idle(g.seq_mac_post_ok, g.seq_mac_post_state, g.seq_mac_result_valid, o.seq_mac_mul32_state,
                   o.seq_mac_post_strobe, g.seq_mac_post_arm)) {
-        postStep(macPost(g), macPost(o), g.seq_mac_post_ok, g.seq_mac_result_valid, g.seq_mac_post_state,
+        post_step(mac_post(g), mac_post(o), g.seq_mac_post_ok, g.seq_mac_result_valid, g.seq_mac_post_state,
                  g.seq_mac_smooth_idle, g.seq_mac_post_arm, g.seq_mac_smooth_sum, g.seq_mac_result, o.seq_mac_prev,
                  o.seq_mac_prev2, g.seq_mac_mul32_in_a, g.seq_mac_mul32_in_b);
     }
-    if (!kRest) wordPostStep(g, o);
+    if (!kRest) word_post_step(g, o);
 
     // 5. Completions of software-mode engine runs; the last one supplies the result. Any run of a
     //    software-mode side completes here, whoever started it.
@@ -990,9 +990,9 @@ void clockedEdge(Core& c, Unit& g, const Regs& o, int u) {
     // 6. Channel index: a pending load, else the post-increment of bit 9.
     if (!kRest && o.chan_idx_load) {
         g.chan_idx = o.chan_idx_next & 7;
-    } else if (bitOf(word, 9) && bitOf(word, 7) && valid) {
+    } else if (bit_of(word, 9) && bit_of(word, 7) && valid) {
         g.chan_idx = (o.chan_idx + 1) & 7;
-    } else if (bitOf(word, 9) && bitOf(word, 8) && !bitOf(word, 7) && completed) {
+    } else if (bit_of(word, 9) && bit_of(word, 8) && !bit_of(word, 7) && completed) {
         g.chan_idx = (o.chan_idx + 1) & 7;
     }
 
@@ -1009,22 +1009,22 @@ void clockedEdge(Core& c, Unit& g, const Regs& o, int u) {
         }
     }
 
-    putRow8(g.chan_active_gated, byteMask8(g.chan_active) & kOnes8);
+    put_row8(g.chan_active_gated, byte_mask8(g.chan_active) & kOnes8);
 }
 
-void cmdOutputs(Vtestbench__Syms* __restrict vlSymsp, int u);
+void cmd_outputs(Vtestbench__Syms* __restrict vlSymsp, int u);
 
-void cmdRegs(Vtestbench__Syms* __restrict vlSymsp, int u) {
+void cmd_regs(Vtestbench__Syms* __restrict vlSymsp, int u) {
     Core& c = vlSymsp->core;
     Unit& g = c.units[u];
     if (!c.unit_rstn[u]) {
-        resetRegisters(g);
+        reset_registers(g);
         vlSymsp->unitCmds.formed &= static_cast<CData>(~(1U << u));  // the scaled levels cleared
-    } else if (!vlSymsp->runAllBlocks && atRest(c, g, u)) {  // a model run in full takes the copy
-        clockedEdge<true>(c, g, g, u);
+    } else if (!vlSymsp->runAllBlocks && at_rest(c, g, u)) {  // a model run in full takes the copy
+        clocked_edge<true>(c, g, g, u);
     } else {
         const Regs o = g;
-        clockedEdge<false>(c, g, o, u);
+        clocked_edge<false>(c, g, o, u);
     }
     // The engine done pulses and results of this edge, from the arithmetic block's next values.
     g.seq_angle_done = g.seq_angle_done_nxt;
@@ -1034,7 +1034,7 @@ void cmdRegs(Vtestbench__Syms* __restrict vlSymsp, int u) {
     g.seq_wa_result = g.seq_wa_result_nxt;
     g.seq_wb_post_mul_done = g.seq_wb_post_mul_done_nxt;
     g.seq_wb_post_mul_prod = g.seq_wb_post_mul_prod_nxt;
-    cmdOutputs(vlSymsp, u);
+    cmd_outputs(vlSymsp, u);
 }
 
 }  // namespace
@@ -1048,7 +1048,7 @@ typedef uint32_t Words8 __attribute__((vector_size(32)));
 
 // The scaled lock levels of the channels in `chans`: the lock level shifted right arithmetically,
 // kept to 36 bits.
-inline void scaleLevels(Unit& g, unsigned chans) {
+inline void scale_levels(Unit& g, unsigned chans) {
     for (unsigned left = chans & 0xFF; left; left &= left - 1) {
         const unsigned ch = __builtin_ctz(left);
         const int64_t level = static_cast<int64_t>(g.chan_lock_level[ch] << 28) >> 28;
@@ -1058,7 +1058,7 @@ inline void scaleLevels(Unit& g, unsigned chans) {
 
 // The channels whose lock level or scale shift differs from those of the record (a record that
 // is not yet formed: all eight), and the record brought up to date.
-inline unsigned levelsToScale(const Unit& g, UnitCmdRecord& record, int u) {
+inline unsigned levels_to_scale(const Unit& g, UnitCmdRecord& record, int u) {
     UnitCmdRecord::Values& r = record.unit[u];
     const uint64_t shifts = row8(g.chan_scale_shift);
     QData moved = shifts ^ r.shift;
@@ -1070,7 +1070,7 @@ inline unsigned levelsToScale(const Unit& g, UnitCmdRecord& record, int u) {
         chans = 0;
         const uint64_t x = shifts ^ r.shift;
         const unsigned shift_moved =
-            lowBits8((((x & 0x7F7F7F7F7F7F7F7FULL) + 0x7F7F7F7F7F7F7F7FULL) | x) >> 7);
+            low_bits8((((x & 0x7F7F7F7F7F7F7F7FULL) + 0x7F7F7F7F7F7F7F7FULL) | x) >> 7);
         for (int ch = 0; ch < 8; ++ch) chans |= static_cast<unsigned>(g.chan_lock_level[ch] != r.level[ch]) << ch;
         chans |= shift_moved;
     }
@@ -1088,19 +1088,19 @@ inline void outputs(Core& c, int u, unsigned scale) {
 
     // The per-channel bytes and words as whole rows (eight bytes in one word, words in vector lanes).
     const uint64_t aux = row8(g.chan_aux_enable), event = row8(g.chan_event_enable);
-    g.chan_aux_enable_mask = lowBits8(aux);
-    g.chan_event_enable_mask = lowBits8(event);
-    putRow8(g.chan_src_sel, nibbles8(g.reg64_val));
-    putRow8(g.chan_word_97, nibbles8(g.chan_nibble_word));
-    putRow8(g.chan_mix_i, row8(g.chan_wipe_i) & 0x3F3F3F3F3F3F3F3FULL);
-    putRow8(g.chan_mix_q, row8(g.chan_wipe_q) & 0x3F3F3F3F3F3F3F3FULL);
+    g.chan_aux_enable_mask = low_bits8(aux);
+    g.chan_event_enable_mask = low_bits8(event);
+    put_row8(g.chan_src_sel, nibbles8(g.reg64_val));
+    put_row8(g.chan_word_97, nibbles8(g.chan_nibble_word));
+    put_row8(g.chan_mix_i, row8(g.chan_wipe_i) & 0x3F3F3F3F3F3F3F3FULL);
+    put_row8(g.chan_mix_q, row8(g.chan_wipe_q) & 0x3F3F3F3F3F3F3F3FULL);
     // Loop mode 1 or 2: class 1; 3 or 4: class 2; else 0 (that is (mode + 1) / 2 for modes 1 to 4).
     {
         const uint64_t mode = row8(g.chan_loop_mode) & 0x0707070707070707ULL;
         const uint64_t top = 0x0808080808080808ULL;
         const uint64_t from1 = (((mode | top) - kOnes8) >> 3) & kOnes8;    // mode >= 1
         const uint64_t from5 = (((mode | top) - 5 * kOnes8) >> 3) & kOnes8;  // mode >= 5
-        putRow8(g.chan_code_class, (((mode + kOnes8) >> 1) & 0x0303030303030303ULL) & ((from1 & ~from5) * 0xFF));
+        put_row8(g.chan_code_class, (((mode + kOnes8) >> 1) & 0x0303030303030303ULL) & ((from1 & ~from5) * 0xFF));
     }
     Words8 cycles;
     std::memcpy(&cycles, g.chan_carrier_cycles, sizeof cycles);
@@ -1110,23 +1110,23 @@ inline void outputs(Core& c, int u, unsigned scale) {
     std::memcpy(g.chan_wide_a_copy, g.chan_wide_a, sizeof g.chan_wide_a_copy);
     std::memcpy(g.chan_wide_b_copy, g.chan_wide_b, sizeof g.chan_wide_b_copy);
     std::memcpy(g.chan_seq_param, g.chan_param_word, sizeof g.chan_seq_param);
-    if (scale) scaleLevels(g, scale);
+    if (scale) scale_levels(g, scale);
 
     // Sample path: enabled channels take their delayed bytes (the test sample while it is
     // injected), disabled channels always the test sample.
     // (Rows of the eight channels' bytes, byte masks from the channel masks.)
     const unsigned enabled = g.chan_enable;
     const bool test = g.test_sample_strobe & 1;
-    const uint64_t sample = test ? 0 : byteMask8(enabled);  // the channels that take their delayed byte
+    const uint64_t sample = test ? 0 : byte_mask8(enabled);  // the channels that take their delayed byte
     const uint64_t bytes = (row8(g.chan_sample_d3) & sample) | (g.test_sample * kOnes8 & ~sample);
-    putRow8(g.chan_sample_i, bytes & 0x0F0F0F0F0F0F0F0FULL);
-    putRow8(g.chan_sample_q, (bytes >> 4) & 0x0F0F0F0F0F0F0F0FULL);
+    put_row8(g.chan_sample_i, bytes & 0x0F0F0F0F0F0F0F0FULL);
+    put_row8(g.chan_sample_q, (bytes >> 4) & 0x0F0F0F0F0F0F0F0FULL);
     const unsigned run = test ? 0xFF : g.chan_sample_valid_d3;
     const unsigned strobe = ((enabled & run) | (~enabled & g.chan_sel_mask_04)) & 0xFF;
     const unsigned step = ((enabled & run) | (~enabled & g.test_sample_chan)) & 0xFF;
-    const uint64_t mixed = byteMask8(enabled);
-    putRow8(g.chan_iq_i, (row8(g.chan_mix_i) & mixed) | ((g.cmd_param1 & 0x3F) * kOnes8 & ~mixed));
-    putRow8(g.chan_iq_q, (row8(g.chan_mix_q) & mixed) | (((g.cmd_param1 >> 16) & 0x3F) * kOnes8 & ~mixed));
+    const uint64_t mixed = byte_mask8(enabled);
+    put_row8(g.chan_iq_i, (row8(g.chan_mix_i) & mixed) | ((g.cmd_param1 & 0x3F) * kOnes8 & ~mixed));
+    put_row8(g.chan_iq_q, (row8(g.chan_mix_q) & mixed) | (((g.cmd_param1 >> 16) & 0x3F) * kOnes8 & ~mixed));
     // The carrier phase sums of all eight channels at once, with their carries.
     Words8 phase, rate;
     std::memcpy(&phase, g.chan_carrier_phase, sizeof phase);
@@ -1152,7 +1152,7 @@ inline void outputs(Core& c, int u, unsigned scale) {
     g.seq_mac_go_105 = g.seq_b_sw_mode ? g.seq_mac_sw_go : g.seq_b_auto_mac_go;
     g.seq_wb_start = g.seq_b_sw_mode ? g.seq_wb_sw_go : g.seq_b_auto_wb_go;
     g.seq_mac_in = g.seq_b_sw_mode ? g.seq_mac_sw_in0 : g.seq_mac_auto_in;
-    g.seq_b_auto_go = g.seq_b_sw_mode ? 0 : static_cast<CData>(bitOf(g.chan_mode_mask, g.seq_b_auto_chan & 7));
+    g.seq_b_auto_go = g.seq_b_sw_mode ? 0 : static_cast<CData>(bit_of(g.chan_mode_mask, g.seq_b_auto_chan & 7));
     g.chan_param_idx = g.seq_b_sw_mode ? (g.chan_idx & 7) : (g.seq_b_auto_chan & 7);
     g.seq_wa_busy = !g.seq_wa_idle || g.seq_wa_start;
     g.seq_wb_busy = !g.seq_wb_idle || g.seq_wb_start;
@@ -1196,12 +1196,12 @@ namespace {
 
 // The computed values after an edge; the scaled lock levels only of the channels whose level or
 // shift moved since they were last scaled (every channel in a model run in full).
-void cmdOutputs(Vtestbench__Syms* __restrict vlSymsp, int u) {
+void cmd_outputs(Vtestbench__Syms* __restrict vlSymsp, int u) {
     Core& c = vlSymsp->core;
     if (vlSymsp->runAllBlocks) vlSymsp->unitCmds.formed &= static_cast<CData>(~(1U << u));
-    outputs(c, u, levelsToScale(c.units[u], vlSymsp->unitCmds, u));
+    outputs(c, u, levels_to_scale(c.units[u], vlSymsp->unitCmds, u));
 }
 
 }  // namespace
 
-VT_CORE_PER_UNIT(_sequent__core__unit, _cmd_regs, cmdRegs)
+VT_CORE_PER_UNIT(_sequent__core__unit, _cmd_regs, cmd_regs)

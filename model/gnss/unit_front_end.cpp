@@ -38,7 +38,7 @@ void unit_mask_merge_eval(Core& c, int u) {
 
 namespace {
 
-void chanReadyMask(Vtestbench__Syms* __restrict vlSymsp, int u) {
+void chan_ready_mask(Vtestbench__Syms* __restrict vlSymsp, int u) {
     Core& c = vlSymsp->core;
     GnssUnitState& g = c.units[u];
     if (!c.unit_chan_rstn[u]) {
@@ -50,10 +50,10 @@ void chanReadyMask(Vtestbench__Syms* __restrict vlSymsp, int u) {
     // The channels that step while running with no start pending, at the last chip of their code.
     using namespace unit_rows;
     constexpr uint64_t k15 = 0x0F0F0F0F0F0F0F0FULL;
-    const unsigned stepping = g.chan_step & g.code_run_mask & ~lowBits(row(g.chan_code_state)) & 0xFF;
+    const unsigned stepping = g.chan_step & g.code_run_mask & ~low_bits(row(g.chan_code_state)) & 0xFF;
     unsigned ready = 0;
     if (stepping) {
-        const unsigned last = stepping & atLeastMask(row(g.tap_cnt_inc[0]) & k15, row(g.tap_lim[0]) & k15, 4);
+        const unsigned last = stepping & at_least_mask(row(g.tap_cnt_inc[0]) & k15, row(g.tap_lim[0]) & k15, 4);
         for (unsigned left = last; left; left &= left - 1) {
             const int ch = __builtin_ctz(left);
             if (g.code_chip_idx_inc[ch] == g.code_len[ch]) ready |= 1U << ch;
@@ -64,7 +64,7 @@ void chanReadyMask(Vtestbench__Syms* __restrict vlSymsp, int u) {
     g.chan_ready_evt = static_cast<CData>(ready & g.epoch_evt_en);
 }
 
-void chanMaskMerge(Vtestbench__Syms* __restrict vlSymsp, int u) { unit_mask_merge_eval(vlSymsp->core, u); }
+void chan_mask_merge(Vtestbench__Syms* __restrict vlSymsp, int u) { unit_mask_merge_eval(vlSymsp->core, u); }
 
 }  // namespace
 
@@ -80,7 +80,7 @@ constexpr unsigned kStreamOfCode[16] = {8, 1, 4, 5, 2, 3, 8, 8, 8, 8, 6, 7, 8, 8
 namespace {
 
 // The timed channel start and stop (the sample-selection block's next values).
-inline void timedStartStop(Core& c, GnssUnitState& g, int k, int s) {
+inline void timed_start_stop(Core& c, GnssUnitState& g, int k, int s) {
     if (!((g.chan_start_armed | g.chan_stop_armed) & 0xFF)) {  // no timed start or stop
         std::memcpy(g.chan_start_time_next, g.chan_start_time, sizeof g.chan_start_time_next);
         std::memcpy(g.chan_stop_time_next, g.chan_stop_time, sizeof g.chan_stop_time_next);
@@ -120,7 +120,7 @@ inline void timedStartStop(Core& c, GnssUnitState& g, int k, int s) {
 }
 
 // The side's valid bit of each stream as a row (byte n - 1: stream n, 1 or 0).
-inline uint64_t streamValidRow(const Core& c, int k, int s) {
+inline uint64_t stream_valid_row(const Core& c, int k, int s) {
     uint64_t valid_row;
     std::memcpy(&valid_row, c.unit_sample_valid[k], sizeof valid_row);
     return (valid_row >> s) & 0x0101010101010101ULL;
@@ -132,7 +132,7 @@ void unit_sample_select_eval(Core& c, int u) {
     GnssUnitState& g = c.units[u];
     const int k = u >> 1;
     const int s = u & 1;
-    const uint64_t valid_row = streamValidRow(c, k, s);
+    const uint64_t valid_row = stream_valid_row(c, k, s);
     const unsigned stream_valid = static_cast<unsigned>((valid_row * 0x0102040810204080ULL) >> 56);
     unsigned valid = 0;
     for (int ch = 0; ch < 8; ++ch) {
@@ -141,14 +141,14 @@ void unit_sample_select_eval(Core& c, int u) {
         valid |= ((stream_valid >> (n - 1)) & 1U) << ch;
     }
     g.chan_sample_valid = static_cast<CData>(valid);
-    timedStartStop(c, g, k, s);
+    timed_start_stop(c, g, k, s);
 }
 
 namespace {
 
 // The selection through the unit's routing, rebuilt when a channel's select code moved (a model
 // run in full selects as above).
-void sampleSelect(Vtestbench__Syms* __restrict vlSymsp, int u) {
+void sample_select(Vtestbench__Syms* __restrict vlSymsp, int u) {
     if (vlSymsp->runAllBlocks) return unit_sample_select_eval(vlSymsp->core, u);
     Core& c = vlSymsp->core;
     GnssUnitState& g = c.units[u];
@@ -171,12 +171,12 @@ void sampleSelect(Vtestbench__Syms* __restrict vlSymsp, int u) {
     const CData* in = c.unit_sample_in[k];
     for (int ch = 0; ch < 8; ++ch) g.chan_sample[ch] = in[route.input[ch]];
     // The channels of the valid streams: each valid stream's byte of channels, all bytes merged.
-    uint64_t valid = (streamValidRow(c, k, s) * 0xFF) & route.channels;
+    uint64_t valid = (stream_valid_row(c, k, s) * 0xFF) & route.channels;
     valid |= valid >> 32;
     valid |= valid >> 16;
     valid |= valid >> 8;
     g.chan_sample_valid = static_cast<CData>(valid);
-    timedStartStop(c, g, k, s);
+    timed_start_stop(c, g, k, s);
 }
 
 }  // namespace
@@ -189,7 +189,7 @@ namespace {
 constexpr unsigned kFieldOfTap[5] = {3, 1, 0, 2, 4};
 
 // Bits 47:16 of a 64-bit product held as two words: the product shifted right by 16.
-inline QData scaledProduct(IData hi, IData lo) {
+inline QData scaled_product(IData hi, IData lo) {
     const int64_t p = static_cast<int64_t>((static_cast<QData>(hi) << 32) | lo);
     return static_cast<QData>(p >> 16);
 }
@@ -204,7 +204,7 @@ struct SmoothRegs {
 };
 
 // One edge of a smoothing sequencer with its inputs as they stood before the edge.
-void smoothStep(const SmoothRegs& r, bool go, bool mul_done, QData scaled) {
+void smooth_step(const SmoothRegs& r, bool go, bool mul_done, QData scaled) {
     *r.mul_start = 0;
     switch (*r.state & 7) {
     case 0:
@@ -250,7 +250,7 @@ struct TapChoices {
     uint64_t value[64], negated[64];  // a 6-bit value and its negation in each of five bytes
 };
 
-constexpr TapChoices tapChoices() {
+constexpr TapChoices tap_choices() {
     TapChoices t{};
     for (unsigned codes = 0; codes < 1024; ++codes) {
         for (int tap = 0; tap < 5; ++tap) {
@@ -266,16 +266,16 @@ constexpr TapChoices tapChoices() {
     return t;
 }
 
-constexpr TapChoices kTapChoices = tapChoices();
+constexpr TapChoices kTapChoices = tap_choices();
 
 // The five tap products of a 6-bit value under a choice, one byte per tap.
-inline uint64_t tapProducts(const TapChoice& t, unsigned v) {
+inline uint64_t tap_products(const TapChoice& t, unsigned v) {
     return (kTapChoices.value[v & 0x3F] & t.plus) | (kTapChoices.negated[v & 0x3F] & t.minus);
 }
 
 // The codes of each channel's taps: an enabled channel's own, a disabled channel's from the
 // command's second operand.
-inline void tapCodesRow(const GnssUnitState& g, SData (&codes)[8]) {
+inline void tap_codes_row(const GnssUnitState& g, SData (&codes)[8]) {
     const IData p = g.cmd_param2;
     const SData param_codes = static_cast<SData>((p & 3) | ((p >> 4) & 3) << 2 | ((p >> 8) & 3) << 4
                                                  | ((p >> 12) & 3) << 6 | ((p >> 16) & 3) << 8);
@@ -290,16 +290,16 @@ inline void tapCodesRow(const GnssUnitState& g, SData (&codes)[8]) {
 }
 
 // Channel ch's tap codes and products.
-inline void formTaps(GnssUnitState& g, int ch, SData codes, unsigned vi, unsigned vq) {
+inline void form_taps(GnssUnitState& g, int ch, SData codes, unsigned vi, unsigned vq) {
     g.chan_tap_codes[ch] = codes;
     const TapChoice& t = kTapChoices.of[codes];
-    const uint64_t pi = tapProducts(t, vi), pq = tapProducts(t, vq);
+    const uint64_t pi = tap_products(t, vi), pq = tap_products(t, vq);
     std::memcpy(g.chan_tap_prod_i[ch], &pi, sizeof g.chan_tap_prod_i[ch]);
     std::memcpy(g.chan_tap_prod_q[ch], &pq, sizeof g.chan_tap_prod_q[ch]);
 }
 
 // The step strobe and the sequencers' combinational values.
-void stepAndSequencerOutputs(GnssUnitState& g) {
+void step_and_sequencer_outputs(GnssUnitState& g) {
     if (g.all_chan_idle) {
         g.chan_step = g.chan_single_step;
     } else {
@@ -309,8 +309,8 @@ void stepAndSequencerOutputs(GnssUnitState& g) {
     g.seq_angle_delta = g.seq_angle_result - g.seq_angle_prev;
     g.seq_mac_post_ok = static_cast<CData>(!g.seq_mac_post_idle || g.seq_mac_result_valid);
     g.seq_mac_delta = g.seq_mac_result - g.seq_mac_prev;
-    g.seq_angle_smooth_scaled = scaledProduct(g.seq_angle_mul_prod_hi, g.seq_angle_mul_prod_lo);
-    g.seq_mac_smooth_scaled = scaledProduct(g.seq_mac_mul_prod_hi, g.seq_mac_mul_prod_lo);
+    g.seq_angle_smooth_scaled = scaled_product(g.seq_angle_mul_prod_hi, g.seq_angle_mul_prod_lo);
+    g.seq_mac_smooth_scaled = scaled_product(g.seq_mac_mul_prod_hi, g.seq_mac_mul_prod_lo);
     g.seq_angle_smooth_busy = static_cast<CData>(g.seq_angle_smooth_go || !g.seq_angle_smooth_idle);
     g.seq_mac_smooth_busy = static_cast<CData>(g.seq_mac_smooth_go || !g.seq_mac_smooth_idle);
 }
@@ -320,20 +320,20 @@ void stepAndSequencerOutputs(GnssUnitState& g) {
 void unit_tap_products_outputs(Core& c, int u) {
     GnssUnitState& g = c.units[u];
     SData codes[8];
-    tapCodesRow(g, codes);
-    for (int ch = 0; ch < 8; ++ch) formTaps(g, ch, codes[ch], g.chan_iq_i[ch] & 0x3F, g.chan_iq_q[ch] & 0x3F);
-    stepAndSequencerOutputs(g);
+    tap_codes_row(g, codes);
+    for (int ch = 0; ch < 8; ++ch) form_taps(g, ch, codes[ch], g.chan_iq_i[ch] & 0x3F, g.chan_iq_q[ch] & 0x3F);
+    step_and_sequencer_outputs(g);
 }
 
 namespace {
 
 // The tap products of the channels whose codes or sample values differ from those they were last
 // formed from (every channel without a record), then the rest as above.
-void tapProductsOutputs(Vtestbench__Syms* __restrict vlSymsp, int u) {
+void tap_products_outputs(Vtestbench__Syms* __restrict vlSymsp, int u) {
     GnssUnitState& g = vlSymsp->core.units[u];
     UnitTapRecord::Values& r = vlSymsp->unitTaps.unit[u];
     UnitTapRecord::Values now;
-    tapCodesRow(g, now.codes);
+    tap_codes_row(g, now.codes);
     uint64_t vi, vq;
     std::memcpy(&vi, g.chan_iq_i, sizeof vi);
     std::memcpy(&vq, g.chan_iq_q, sizeof vq);
@@ -354,19 +354,19 @@ void tapProductsOutputs(Vtestbench__Syms* __restrict vlSymsp, int u) {
     if (form) {
         for (unsigned left = form; left; left &= left - 1) {
             const int ch = __builtin_ctz(left);
-            formTaps(g, ch, now.codes[ch], now.i[ch], now.q[ch]);
+            form_taps(g, ch, now.codes[ch], now.i[ch], now.q[ch]);
         }
         r = now;
         vlSymsp->unitTaps.formed |= static_cast<CData>(bit);
     }
-    stepAndSequencerOutputs(g);
+    step_and_sequencer_outputs(g);
 }
 
 }  // namespace
 
 namespace {
 
-void tapProducts(Vtestbench__Syms* __restrict vlSymsp, int u) {
+void tap_products(Vtestbench__Syms* __restrict vlSymsp, int u) {
     Core& c = vlSymsp->core;
     GnssUnitState& g = c.units[u];
     // The sequencers work on the values before the edge; the commit below replaces them.
@@ -410,17 +410,17 @@ void tapProducts(Vtestbench__Syms* __restrict vlSymsp, int u) {
         g.chan_rst_sync = static_cast<CData>(((g.chan_rst_sync << 1) & 6) | 1);
         // A sequencer at state 0 with no start only drops its multiplier start.
         if ((g.seq_angle_smooth_state & 7) || angle_go) {
-            smoothStep(angle, angle_go, angle_done, g.seq_angle_smooth_scaled);
+            smooth_step(angle, angle_go, angle_done, g.seq_angle_smooth_scaled);
         } else {
             g.seq_angle_mul_start = 0;
         }
         if ((g.seq_mac_smooth_state & 7) || mac_go) {
-            smoothStep(mac, mac_go, mac_done, g.seq_mac_smooth_scaled);
+            smooth_step(mac, mac_go, mac_done, g.seq_mac_smooth_scaled);
         } else {
             g.seq_mac_mul_start = 0;
         }
     }
-    tapProductsOutputs(vlSymsp, u);
+    tap_products_outputs(vlSymsp, u);
 }
 
 }  // namespace
@@ -434,7 +434,7 @@ struct ByteRows {
     uint64_t of[256];
 };
 
-constexpr ByteRows byteRows() {
+constexpr ByteRows byte_rows() {
     ByteRows t{};
     for (unsigned mask = 0; mask < 256; ++mask)
         for (int ch = 0; ch < 8; ++ch)
@@ -442,7 +442,7 @@ constexpr ByteRows byteRows() {
     return t;
 }
 
-constexpr ByteRows kByteRows = byteRows();
+constexpr ByteRows kByteRows = byte_rows();
 
 }  // namespace
 
@@ -458,8 +458,8 @@ void unit_code_gen_eval(Core& c, int u) {
     // The toggles of every channel as rows (bit k of byte c: tap k of channel c); a channel with no
     // start pending that does not step while running keeps its toggles.
     uint64_t ta = row(g.tap_toggle_a_reg) & k31, tb = row(g.tap_toggle_b_reg) & k31;
-    const unsigned pending = lowBits(row(g.chan_code_state));
-    const auto firstTap = [&](unsigned ch, unsigned chip) {
+    const unsigned pending = low_bits(row(g.chan_code_state));
+    const auto first_tap = [&](unsigned ch, unsigned chip) {
         chip_nxt[0] = static_cast<CData>((chip_nxt[0] & ~(1U << ch)) | ((chip & 1U) << ch));
     };
     // Start pending: only the preload of tap 0 from the current code position.
@@ -469,7 +469,7 @@ void unit_code_gen_eval(Core& c, int u) {
             const int ch = __builtin_ctz(left);
             unsigned chip = (g.code_word[ch] >> (g.code_bit_idx[ch] & 31)) & 1;
             if (((g.sec_code_en >> ch) & 1) && !((g.sec_chip >> ch) & 1)) chip ^= 1;
-            firstTap(ch, chip);
+            first_tap(ch, chip);
         }
         phase_nxt[0] &= static_cast<CData>(~preload);
         const uint64_t first = kByteRows.of[preload] & kOnes;
@@ -480,7 +480,7 @@ void unit_code_gen_eval(Core& c, int u) {
     const unsigned run = g.chan_step & g.code_run_mask & ~pending & 0xFF;
     if (run) {
         for (int k = 1; k < 5; ++k) {
-            const unsigned adv = run & atLeastMask(row(g.tap_cnt_inc[k]) & k15, row(g.tap_lim[k]) & k15, 4);
+            const unsigned adv = run & at_least_mask(row(g.tap_cnt_inc[k]) & k15, row(g.tap_lim[k]) & k15, 4);
             if (!adv) continue;
             chip_nxt[k] = static_cast<CData>((chip_nxt[k] & ~adv) | (g.tap_chip[k - 1] & adv));
             phase_nxt[k] = static_cast<CData>((phase_nxt[k] & ~adv) | (g.tap_phase[k - 1] & adv));
@@ -488,7 +488,7 @@ void unit_code_gen_eval(Core& c, int u) {
             ta &= ~moved;
             tb &= ~moved;
         }
-        const unsigned adv0 = run & atLeastMask(row(g.tap_cnt_inc[0]) & k15, row(g.tap_lim[0]) & k15, 4);
+        const unsigned adv0 = run & at_least_mask(row(g.tap_cnt_inc[0]) & k15, row(g.tap_lim[0]) & k15, 4);
         if (adv0) {
             phase_nxt[0] = static_cast<CData>((phase_nxt[0] & ~adv0) | (~g.tap_phase[0] & adv0));
             const uint64_t first = kByteRows.of[adv0] & kOnes;
@@ -505,21 +505,21 @@ void unit_code_gen_eval(Core& c, int u) {
                     sec = (g.sec_chip >> ch) & 1;
                 }
                 if (((g.sec_code_en >> ch) & 1) && !sec) chip ^= 1;
-                firstTap(ch, chip);
+                first_tap(ch, chip);
             }
         }
         // The toggles flip where their counters reach their limits.
         if (const unsigned on = run & g.toggle_a_en) {
             const uint64_t lim = row(g.toggle_a_lim) & k15, chans = kByteRows.of[on];
-            for (int k = 0; k < 5; ++k) ta ^= atLeast(row(g.toggle_a_cnt_inc[k]) & k15, lim, 4) & chans & (kOnes << k);
+            for (int k = 0; k < 5; ++k) ta ^= at_least(row(g.toggle_a_cnt_inc[k]) & k15, lim, 4) & chans & (kOnes << k);
         }
         if (const unsigned on = run & g.toggle_b_en) {
             const uint64_t lim = row(g.toggle_b_lim) & k15, chans = kByteRows.of[on];
-            for (int k = 0; k < 5; ++k) tb ^= atLeast(row(g.toggle_b_cnt_inc[k]) & k15, lim, 4) & chans & (kOnes << k);
+            for (int k = 0; k < 5; ++k) tb ^= at_least(row(g.toggle_b_cnt_inc[k]) & k15, lim, 4) & chans & (kOnes << k);
         }
     }
-    putRow(g.tap_toggle_a, ta);
-    putRow(g.tap_toggle_b, tb);
+    put_row(g.tap_toggle_a, ta);
+    put_row(g.tap_toggle_b, tb);
     for (int k = 0; k < 5; ++k) {
         g.tap_chip_nxt[k] = chip_nxt[k];
         g.tap_phase_nxt[k] = phase_nxt[k];
@@ -528,16 +528,16 @@ void unit_code_gen_eval(Core& c, int u) {
 
 namespace {
 
-void cmdLatch(Vtestbench__Syms* __restrict vlSymsp, int k) { unit_cmd_latch_eval(vlSymsp->core, k); }
-void unitResets(Vtestbench__Syms* __restrict vlSymsp, int k) { unit_resets_eval(vlSymsp->core, k); }
-void codeGen(Vtestbench__Syms* __restrict vlSymsp, int u) { unit_code_gen_eval(vlSymsp->core, u); }
+void cmd_latch(Vtestbench__Syms* __restrict vlSymsp, int k) { unit_cmd_latch_eval(vlSymsp->core, k); }
+void unit_resets(Vtestbench__Syms* __restrict vlSymsp, int k) { unit_resets_eval(vlSymsp->core, k); }
+void code_gen(Vtestbench__Syms* __restrict vlSymsp, int u) { unit_code_gen_eval(vlSymsp->core, u); }
 
 }  // namespace
 
-VT_CORE_PER_HART(_sequent__core__hart, _unit_cmd_latch, cmdLatch)
-VT_CORE_PER_HART(_sequent__core__hart, _unit_resets, unitResets)
-VT_CORE_PER_UNIT(_sequent__core__unit, _chan_ready_mask, chanReadyMask)
-VT_CORE_PER_UNIT(_multiclk__core__unit, _chan_mask_merge, chanMaskMerge)
-VT_CORE_PER_UNIT(_multiclk__core__unit, _sample_select, sampleSelect)
-VT_CORE_PER_UNIT(_sequent__core__unit, _tap_products, tapProducts)
-VT_CORE_PER_UNIT(_sequent__core__unit, _code_gen, codeGen)
+VT_CORE_PER_HART(_sequent__core__hart, _unit_cmd_latch, cmd_latch)
+VT_CORE_PER_HART(_sequent__core__hart, _unit_resets, unit_resets)
+VT_CORE_PER_UNIT(_sequent__core__unit, _chan_ready_mask, chan_ready_mask)
+VT_CORE_PER_UNIT(_multiclk__core__unit, _chan_mask_merge, chan_mask_merge)
+VT_CORE_PER_UNIT(_multiclk__core__unit, _sample_select, sample_select)
+VT_CORE_PER_UNIT(_sequent__core__unit, _tap_products, tap_products)
+VT_CORE_PER_UNIT(_sequent__core__unit, _code_gen, code_gen)

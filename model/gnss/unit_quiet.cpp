@@ -18,7 +18,7 @@ struct AroundMemory {
     std::size_t tail;  // offset of the bytes after it
 };
 
-AroundMemory aroundMemory(const GnssUnitState& g) {
+AroundMemory around_memory(const GnssUnitState& g) {
     const auto* base = reinterpret_cast<const unsigned char*>(&g);
     const auto* mem = reinterpret_cast<const unsigned char*>(&g.unit_mem_lane);
     const std::size_t head = static_cast<std::size_t>(mem - base);
@@ -26,13 +26,13 @@ AroundMemory aroundMemory(const GnssUnitState& g) {
 }
 
 const AroundMemory& layout(const GnssUnitState& g) {
-    static const AroundMemory p = aroundMemory(g);
+    static const AroundMemory p = around_memory(g);
     return p;
 }
 
 // Copies the sample selection's copy of the samples (`chan_sample`, `chan_sample_valid`) of the unit
 // into a snapshot of its state.
-void copySamples(unsigned char* snapshot, const GnssUnitState& g) {
+void copy_samples(unsigned char* snapshot, const GnssUnitState& g) {
     const auto* base = reinterpret_cast<const unsigned char*>(&g);
     const auto* sample = reinterpret_cast<const unsigned char*>(&g.chan_sample[0]);
     const auto* valid = reinterpret_cast<const unsigned char*>(&g.chan_sample_valid);
@@ -55,7 +55,7 @@ bool timed(const GnssUnitState& g) {
 }
 
 // Everything the unit's blocks and the hart's copies inside the window read from outside the unit.
-void take(UnitQuietInputs& in, const Core& c, int u, bool timedUnit) {
+void take(UnitQuietInputs& in, const Core& c, int u, bool timed_unit) {
     const int k = u >> 1, s = u & 1;
     in.evtSel = c.ise_unit_evt_sel[k];
     in.wrAlt = c.hart_unit_wr_alt_in[k];
@@ -74,9 +74,9 @@ void take(UnitQuietInputs& in, const Core& c, int u, bool timedUnit) {
     in.sampleOld = word(&c.unit_sample_old[k][0][0]);
     in.streamValid = c.unit_stream_word_valid[k];
     in.wordVold = c.unit_word_vold[k];
-    in.timed = timedUnit;
-    in.streamWord = timedUnit ? c.unit_stream_word[k][s] : 0;
-    in.wordOld = timedUnit ? c.unit_word_old[k][s] : 0;
+    in.timed = timed_unit;
+    in.streamWord = timed_unit ? c.unit_stream_word[k][s] : 0;
+    in.wordOld = timed_unit ? c.unit_word_old[k][s] : 0;
 }
 
 // Held in reset through the window: the reset low and the hart's enable bit for the unit clear (the
@@ -87,7 +87,7 @@ bool held(const Core& c, int u) {
 
 // Every channel of the unit selects one of the streams 5 to 8, which the hart writes before the
 // window opens (streams 1 to 4 reach the unit through a copy inside the window).
-bool selectsLateStreams(const GnssUnitState& g) {
+bool selects_late_streams(const GnssUnitState& g) {
     // Select codes of streams 1 to 4: 1, 2, 3, 4 and 5.
     for (int ch = 0; ch < 8; ++ch) {
         const unsigned code = g.chan_src_sel[ch] & 0xF;
@@ -97,21 +97,21 @@ bool selectsLateStreams(const GnssUnitState& g) {
 }
 
 // The sample inputs compared where they stand.
-bool samplesSame(const UnitQuietInputs& in, const Core& c, int k) {
+bool samples_same(const UnitQuietInputs& in, const Core& c, int k) {
     return in.sampleIn[0] == word(&c.unit_sample_in[k][0]) && in.sampleIn[1] == word(&c.unit_sample_in[k][8])
            && in.sampleValid == word(c.unit_sample_valid[k]) && in.sampleOld == word(&c.unit_sample_old[k][0][0]);
 }
 
-// The inputs compared where they stand, field by field (the samples unless `withSamples` is clear).
-bool same(const UnitQuietInputs& in, const Core& c, int u, bool timedUnit, bool withSamples = true) {
+// The inputs compared where they stand, field by field (the samples unless `with_samples` is clear).
+bool same(const UnitQuietInputs& in, const Core& c, int u, bool timed_unit, bool with_samples = true) {
     const int k = u >> 1, s = u & 1;
-    return in.timed == timedUnit && in.evtSel == c.ise_unit_evt_sel[k] && in.wrAlt == c.hart_unit_wr_alt_in[k]
+    return in.timed == timed_unit && in.evtSel == c.ise_unit_evt_sel[k] && in.wrAlt == c.hart_unit_wr_alt_in[k]
            && in.rdAlt == c.hart_unit_rd_alt_in[k] && in.rstn == c.unit_rstn[u] && in.unitEn == c.ise_unit_en[k]
            && in.chanRstn == c.unit_chan_rstn[u] && in.unitCmdValid == c.unit_cmd_valid[k]
            && in.cmdValid == c.ise_cmd_valid[k][s] && in.word == c.ise_cmd_word[k][s]
            && in.op1 == c.ise_cmd_op1[k][s] && in.op2 == c.ise_cmd_op2[k][s]
-           && (!withSamples || samplesSame(in, c, k)) && in.streamValid == c.unit_stream_word_valid[k] && in.wordVold == c.unit_word_vold[k]
-           && (!timedUnit || (in.streamWord == c.unit_stream_word[k][s] && in.wordOld == c.unit_word_old[k][s]));
+           && (!with_samples || samples_same(in, c, k)) && in.streamValid == c.unit_stream_word_valid[k] && in.wordVold == c.unit_word_vold[k]
+           && (!timed_unit || (in.streamWord == c.unit_stream_word[k][s] && in.wordOld == c.unit_word_old[k][s]));
 }
 
 // All units' inputs but the time words, gathered in a fixed order.
@@ -198,7 +198,7 @@ private:
 
 // Where the first window with an edge opens: the shared copy of the inputs brought up to date. The
 // members are compared where they lie; only a change gathers them.
-[[gnu::noinline]] void refreshShared(UnitQuietShared& shared, const Core& c) {
+[[gnu::noinline]] void refresh_shared(UnitQuietShared& shared, const Core& c) {
     shared.current = true;
     Differences d(shared.inputs);
     d.add(c.ise_cmd_valid);
@@ -227,7 +227,7 @@ private:
 // The quick test's edge word: the armed edges of a unit that is not timed, else none.
 constexpr std::uint64_t kNoQuickRise = ~std::uint64_t{0};
 
-void setQuick(UnitQuietShared& shared, const UnitQuiet& q, int u) {
+void set_quick(UnitQuietShared& shared, const UnitQuiet& q, int u) {
     shared.quickRise[u] = (q.armed && !q.heldSamples && !q.inputs.timed) ? q.rise : kNoQuickRise;
     ++shared.quickEpoch;
 }
@@ -237,8 +237,8 @@ void setQuick(UnitQuietShared& shared, const UnitQuiet& q, int u) {
 namespace {
 
 // A pass that runs the unit's blocks: a reset edge, or a clock edge that starts tracking.
-[[gnu::noinline]] bool runUnit(Vtestbench__Syms* __restrict vlSymsp, int u, std::uint64_t rise, std::uint64_t fall,
-                               bool timedUnit) {
+[[gnu::noinline]] bool run_unit(Vtestbench__Syms* __restrict vlSymsp, int u, std::uint64_t rise, std::uint64_t fall,
+                               bool timed_unit) {
     UnitQuiet& q = vlSymsp->unitQuiet[u];
     UnitQuietShared& shared = vlSymsp->unitQuietShared;
     q.armed = false;
@@ -251,7 +251,7 @@ namespace {
     shared.tracking[u] = true;
     q.rise = rise;
     shared.quickGeneration[u] = shared.generation;
-    take(q.inputs, c, u, timedUnit);
+    take(q.inputs, c, u, timed_unit);
     const AroundMemory& p = layout(g);
     const auto* bytes = reinterpret_cast<const unsigned char*>(&g);
     std::memcpy(q.state, bytes, p.head);
@@ -267,30 +267,30 @@ namespace {
 namespace {
 
 // The field-by-field compare, or a run.
-[[gnu::noinline]] bool openCompared(Vtestbench__Syms* __restrict vlSymsp, int u, std::uint64_t rise,
+[[gnu::noinline]] bool open_compared(Vtestbench__Syms* __restrict vlSymsp, int u, std::uint64_t rise,
                                     std::uint64_t fall) {
     UnitQuiet& q = vlSymsp->unitQuiet[u];
     const Core& c = vlSymsp->core;
-    const bool timedUnit = timed(c.units[u]);
-    if (!fall && q.armed && q.heldSamples && rise == q.rise && same(q.inputs, c, u, timedUnit, false)
-        && held(c, u) && selectsLateStreams(c.units[u])) {
+    const bool timed_unit = timed(c.units[u]);
+    if (!fall && q.armed && q.heldSamples && rise == q.rise && same(q.inputs, c, u, timed_unit, false)
+        && held(c, u) && selects_late_streams(c.units[u])) {
         // Every edge of the unit's blocks runs its sample selection; it is the only one that moves.
         unit_sample_select_eval(vlSymsp->core, u);
         ++q.skipped;
         return true;
     }
-    if (!fall && q.armed && !q.heldSamples && rise == q.rise && same(q.inputs, c, u, timedUnit)) {
+    if (!fall && q.armed && !q.heldSamples && rise == q.rise && same(q.inputs, c, u, timed_unit)) {
         vlSymsp->unitQuietShared.quickGeneration[u] = vlSymsp->unitQuietShared.generation;
         ++vlSymsp->unitQuietShared.quickEpoch;
         ++q.skipped;
         return true;
     }
-    return runUnit(vlSymsp, u, rise, fall, timedUnit);
+    return run_unit(vlSymsp, u, rise, fall, timed_unit);
 }
 
 }  // namespace
 
-void vt_unit_quiet::closeTracked(Vtestbench__Syms* __restrict vlSymsp, int u) {
+void vt_unit_quiet::close_tracked(Vtestbench__Syms* __restrict vlSymsp, int u) {
     UnitQuiet& q = vlSymsp->unitQuiet[u];
     UnitQuietShared& shared = vlSymsp->unitQuietShared;
     shared.tracking[u] = false;
@@ -298,15 +298,15 @@ void vt_unit_quiet::closeTracked(Vtestbench__Syms* __restrict vlSymsp, int u) {
     const GnssUnitState& g = c.units[u];
     const AroundMemory& p = layout(g);
     const auto* bytes = reinterpret_cast<const unsigned char*>(&g);
-    const bool outputsSame = !(g.mem_wr_line & 1) && q.result == c.unit_result[u]
+    const bool outputs_same = !(g.mem_wr_line & 1) && q.result == c.unit_result[u]
                              && q.ready == ((c.unit_cmd_ready[u >> 1] >> (u & 1)) & 1)
                              && q.chanRstn == c.unit_chan_rstn[u]
                              && std::memcmp(q.state + p.head, bytes + p.tail, sizeof(GnssUnitState) - p.tail) == 0;
-    q.armed = outputsSame && std::memcmp(q.state, bytes, p.head) == 0;
+    q.armed = outputs_same && std::memcmp(q.state, bytes, p.head) == 0;
     q.heldSamples = false;
-    if (outputsSame && !q.armed && !q.inputs.rstn && !((q.inputs.unitEn >> (u & 1)) & 1) && !c.unit_rstn[u]) {
+    if (outputs_same && !q.armed && !q.inputs.rstn && !((q.inputs.unitEn >> (u & 1)) & 1) && !c.unit_rstn[u]) {
         // Held in reset: nothing but the sample copy may have moved.
-        copySamples(q.state, g);
+        copy_samples(q.state, g);
         q.armed = q.heldSamples = std::memcmp(q.state, bytes, p.head) == 0;
     }
     if (q.armed) {
@@ -316,17 +316,17 @@ void vt_unit_quiet::closeTracked(Vtestbench__Syms* __restrict vlSymsp, int u) {
         q.untracked = n;
         q.streak = n >= kUnitActiveStreakMax / 2 ? kUnitActiveStreakMax : n * 2;
     }
-    setQuick(shared, q, u);
+    set_quick(shared, q, u);
 }
 
 bool vt_unit_quiet::allQuiet(Vtestbench__Syms* __restrict vlSymsp, std::uint64_t rise, std::uint64_t fall,
                              const UnitWindowEdges& edges) {
     UnitQuietShared& shared = vlSymsp->unitQuietShared;
-    refreshShared(shared, vlSymsp->core);
+    refresh_shared(shared, vlSymsp->core);
     if ((fall & edges.anyFall) || vlSymsp->runAllBlocks) return false;
-    const std::uint64_t unitRise = rise & edges.anyRise;
+    const std::uint64_t unit_rise = rise & edges.anyRise;
     if (!(shared.allQuietValid && shared.allQuietEpoch == shared.quickEpoch
-          && shared.allQuietGeneration == shared.generation && shared.allQuietRise == unitRise)) {
+          && shared.allQuietGeneration == shared.generation && shared.allQuietRise == unit_rise)) {
         // Each unit's quick test as its open takes it: the armed edges and the shared inputs of the
         // generation in which its own were found current (an unarmed or timed unit never matches).
         for (int u = 0; u < 8; ++u) {
@@ -336,21 +336,21 @@ bool vt_unit_quiet::allQuiet(Vtestbench__Syms* __restrict vlSymsp, std::uint64_t
         shared.allQuietValid = true;
         shared.allQuietEpoch = shared.quickEpoch;
         shared.allQuietGeneration = shared.generation;
-        shared.allQuietRise = unitRise;
+        shared.allQuietRise = unit_rise;
     }
     for (UnitQuiet& q : vlSymsp->unitQuiet) ++q.skipped;
     ++shared.allQuietPasses;
     return true;
 }
 
-bool vt_unit_quiet::openChecked(Vtestbench__Syms* __restrict vlSymsp, int u, std::uint64_t rise, std::uint64_t fall) {
+bool vt_unit_quiet::open_checked(Vtestbench__Syms* __restrict vlSymsp, int u, std::uint64_t rise, std::uint64_t fall) {
     UnitQuietShared& shared = vlSymsp->unitQuietShared;
-    if (!shared.current) refreshShared(shared, vlSymsp->core);
+    if (!shared.current) refresh_shared(shared, vlSymsp->core);
     if (!fall && rise == shared.quickRise[u] && shared.quickGeneration[u] == shared.generation) {
         ++vlSymsp->unitQuiet[u].skipped;
         return true;
     }
-    return openCompared(vlSymsp, u, rise, fall);
+    return open_compared(vlSymsp, u, rise, fall);
 }
 
 static_assert(sizeof(GnssUnitState) - sizeof(GnssUnitState::unit_mem_lane) <= kUnitQuietStateBytes,

@@ -104,10 +104,10 @@ namespace vt_unit_quiet {
 
 // The open past the quick test: the shared inputs brought up to date, the quick test, the
 // field-by-field compare or a run.
-bool openChecked(Vtestbench__Syms* __restrict vlSymsp, int u, std::uint64_t rise, std::uint64_t fall);
+bool open_checked(Vtestbench__Syms* __restrict vlSymsp, int u, std::uint64_t rise, std::uint64_t fall);
 
 // After unit u's last block of a tracked pass: arms the skip when the edge changed nothing.
-void closeTracked(Vtestbench__Syms* __restrict vlSymsp, int u);
+void close_tracked(Vtestbench__Syms* __restrict vlSymsp, int u);
 
 // On a clock pass, where the first unit window opens (unit 0's): the shared inputs brought up to date
 // and every unit's quick test taken at once. True when every unit passes it: the pass skips all the
@@ -144,13 +144,13 @@ template <typename Syms>
         ++vlSymsp->unitQuiet[u].skipped;
         return true;
     }
-    return openChecked(vlSymsp, u, rise, fall);
+    return open_checked(vlSymsp, u, rise, fall);
 }
 
 // After unit u's last block.
 template <typename Syms>
 [[gnu::always_inline]] inline void close(Syms* __restrict vlSymsp, int u) {
-    if (vlSymsp->unitQuietShared.tracking[u]) closeTracked(vlSymsp, u);
+    if (vlSymsp->unitQuietShared.tracking[u]) close_tracked(vlSymsp, u);
 }
 
 }  // namespace vt_unit_quiet

@@ -12,15 +12,15 @@
 
 namespace {
 
-using unit_arith::bitOf;
+using unit_arith::bit_of;
 using Core = Vtestbench_processor_core;
 using Unit = GnssUnitState;
 
-void applyWords(IData (&words)[8], CData wr, CData idx, IData val, CData clr_mask) {
+void apply_words(IData (&words)[8], CData wr, CData idx, IData val, CData clr_mask) {
     if (wr) words[idx & 7] = val;
     if (!clr_mask) return;
     for (int ch = 0; ch < 8; ++ch)
-        if (bitOf(clr_mask, ch)) words[ch] = 0;
+        if (bit_of(clr_mask, ch)) words[ch] = 0;
 }
 
 // Eight per-channel bytes as one vector (channel c in lane c); comparisons give 0xFF or 0 per lane.
@@ -31,9 +31,9 @@ inline Lanes8 lanes(const CData (&v)[8]) {
     std::memcpy(&r, v, sizeof r);
     return r;
 }
-inline void putLanes(CData (&v)[8], Lanes8 r) { std::memcpy(v, &r, sizeof r); }
+inline void put_lanes(CData (&v)[8], Lanes8 r) { std::memcpy(v, &r, sizeof r); }
 
-void resultCommit(Vtestbench__Syms* __restrict vlSymsp, int u) {
+void result_commit(Vtestbench__Syms* __restrict vlSymsp, int u) {
     Core& c = vlSymsp->core;
     Unit& g = c.units[u];
     const bool rstn = c.unit_rstn[u];
@@ -42,18 +42,18 @@ void resultCommit(Vtestbench__Syms* __restrict vlSymsp, int u) {
     g.seq_wb_step = g.seq_wb_step_nxt & 7;
     g.seq_wb_opnd_req = g.seq_wb_opnd_req_nxt;
     const CData wb_clr = g.seq_wb_chan_w_clr ? 0xFF : 0;
-    applyWords(g.seq_wb_chan_w1, g.seq_wb_chan_w01_wr, g.seq_wb_chan_w01_wr_idx, g.seq_wb_chan_w1_wr_val, wb_clr);
-    applyWords(g.seq_wb_chan_w0, g.seq_wb_chan_w01_wr, g.seq_wb_chan_w01_wr_idx, g.seq_wb_chan_w0_wr_val, wb_clr);
+    apply_words(g.seq_wb_chan_w1, g.seq_wb_chan_w01_wr, g.seq_wb_chan_w01_wr_idx, g.seq_wb_chan_w1_wr_val, wb_clr);
+    apply_words(g.seq_wb_chan_w0, g.seq_wb_chan_w01_wr, g.seq_wb_chan_w01_wr_idx, g.seq_wb_chan_w0_wr_val, wb_clr);
     g.seq_wb_chan = g.seq_wb_chan_nxt & 7;
     g.seq_wb_opnd = g.seq_wb_opnd_nxt;
 
     g.seq_wa_step = g.seq_wa_step_nxt & 0xF;
     g.seq_wa_opnd_req = g.seq_wa_opnd_req_nxt;
-    applyWords(g.seq_wa_chan_w2, g.seq_wa_chan_w2_wr, g.seq_wa_chan_w2_wr_idx, g.seq_wa_chan_w2_wr_val,
+    apply_words(g.seq_wa_chan_w2, g.seq_wa_chan_w2_wr, g.seq_wa_chan_w2_wr_idx, g.seq_wa_chan_w2_wr_val,
                g.seq_wa_chan_w_clr);
-    applyWords(g.seq_wa_chan_w1, g.seq_wa_chan_w01_wr, g.seq_wa_chan_w01_wr_idx, g.seq_wa_chan_w1_wr_val,
+    apply_words(g.seq_wa_chan_w1, g.seq_wa_chan_w01_wr, g.seq_wa_chan_w01_wr_idx, g.seq_wa_chan_w1_wr_val,
                g.seq_wa_chan_w_clr);
-    applyWords(g.seq_wa_chan_w0, g.seq_wa_chan_w01_wr, g.seq_wa_chan_w01_wr_idx, g.seq_wa_chan_w0_wr_val,
+    apply_words(g.seq_wa_chan_w0, g.seq_wa_chan_w01_wr, g.seq_wa_chan_w01_wr_idx, g.seq_wa_chan_w0_wr_val,
                g.seq_wa_chan_w_clr);
     g.seq_wa_opnd = g.seq_wa_opnd_nxt;
     g.seq_wa_chan = g.seq_wa_chan_nxt & 7;
@@ -70,17 +70,17 @@ void resultCommit(Vtestbench__Syms* __restrict vlSymsp, int u) {
         const Lanes8 zero = {};
         const Lanes8 cnt = lanes(g.chan_slot_cnt), inc = lanes(g.chan_slot_cnt_inc);
         const Lanes8 step = reinterpret_cast<Lanes8>(lanes(g.chan_slot_step) != zero);
-        putLanes(g.chan_slot_wrap, step & reinterpret_cast<Lanes8>(cnt == 31) & 1);
-        putLanes(g.chan_slot_cnt, (cnt & ~step) | (inc & step & ~reinterpret_cast<Lanes8>(inc == 32)));
+        put_lanes(g.chan_slot_wrap, step & reinterpret_cast<Lanes8>(cnt == 31) & 1);
+        put_lanes(g.chan_slot_cnt, (cnt & ~step) | (inc & step & ~reinterpret_cast<Lanes8>(inc == 32)));
         const Lanes8 lim = lanes(g.chan_epoch_lim), next = lanes(g.chan_epoch_cnt) + 1;
-        putLanes(g.chan_slot_step, reinterpret_cast<Lanes8>(lanes(g.chan_aux_enable) != zero)
+        put_lanes(g.chan_slot_step, reinterpret_cast<Lanes8>(lanes(g.chan_aux_enable) != zero)
                                        & reinterpret_cast<Lanes8>(lanes(g.chan_active_gated) != zero)
                                        & reinterpret_cast<Lanes8>(lim <= next) & 1);
     }
     unit_result_commit_outputs(c, u);
 }
 
-void eventFlags(Vtestbench__Syms* __restrict vlSymsp, int u) {
+void event_flags(Vtestbench__Syms* __restrict vlSymsp, int u) {
     Core& c = vlSymsp->core;
     Unit& g = c.units[u];
     if (!c.unit_chan_rstn[u]) {
@@ -94,8 +94,8 @@ void eventFlags(Vtestbench__Syms* __restrict vlSymsp, int u) {
     g.mem_rd_evt = (g.code_fetch_req & ~g.code_fetch_done & 0xFF) != 0 || g.mem_rd_req;
 }
 
-void eventLineSelect(Vtestbench__Syms* __restrict vlSymsp, int u) { unit_event_line_select_eval(vlSymsp->core, u); }
-void statusPack(Vtestbench__Syms* __restrict vlSymsp, int k) { unit_status_pack_eval(vlSymsp->core, k); }
+void event_line_select(Vtestbench__Syms* __restrict vlSymsp, int u) { unit_event_line_select_eval(vlSymsp->core, u); }
+void status_pack(Vtestbench__Syms* __restrict vlSymsp, int k) { unit_status_pack_eval(vlSymsp->core, k); }
 
 }  // namespace
 
@@ -115,7 +115,7 @@ void unit_result_commit_outputs(Vtestbench_processor_core& c, int u) {
 
 void unit_event_line_select_eval(Vtestbench_processor_core& c, int u) {
     Unit& g = c.units[u];
-    if (bitOf(c.ise_unit_evt_sel[u / 2], u % 2)) {
+    if (bit_of(c.ise_unit_evt_sel[u / 2], u % 2)) {
         g.mem_wr_line = g.mem_wr_line_alt;
         g.mem_rd_line = g.mem_rd_line_alt;
     } else {
@@ -131,7 +131,7 @@ void unit_status_pack_eval(Vtestbench_processor_core& c, int k) {
     c.hart_unit_aux_events[k] = static_cast<SData>((b.unit_aux_event << 8) | a.unit_aux_event);
 }
 
-VT_CORE_PER_UNIT(_sequent__core__unit, _result_commit, resultCommit)
-VT_CORE_PER_UNIT(_sequent__core__unit, _event_flags, eventFlags)
-VT_CORE_PER_UNIT(_multiclk__core__unit, _event_line_select, eventLineSelect)
-VT_CORE_PER_HART(_multiclk__core__hart, _unit_status_pack, statusPack)
+VT_CORE_PER_UNIT(_sequent__core__unit, _result_commit, result_commit)
+VT_CORE_PER_UNIT(_sequent__core__unit, _event_flags, event_flags)
+VT_CORE_PER_UNIT(_multiclk__core__unit, _event_line_select, event_line_select)
+VT_CORE_PER_HART(_multiclk__core__hart, _unit_status_pack, status_pack)

@@ -18,13 +18,13 @@ inline uint64_t row(const CData (&v)[8]) {
     std::memcpy(&w, v, sizeof w);
     return w;
 }
-inline void putRow(CData (&v)[8], uint64_t w) { std::memcpy(v, &w, sizeof w); }
+inline void put_row(CData (&v)[8], uint64_t w) { std::memcpy(v, &w, sizeof w); }
 
 // Bit 0 of each byte gathered into a channel mask.
-inline unsigned lowBits(uint64_t r) { return static_cast<unsigned>(((r & kOnes) * 0x0102040810204080ULL) >> 56); }
+inline unsigned low_bits(uint64_t r) { return static_cast<unsigned>(((r & kOnes) * 0x0102040810204080ULL) >> 56); }
 
 // The channels whose bytes are not zero.
-inline unsigned nonzero(uint64_t r) { return lowBits((((r & kLow7) + kLow7) | r) >> 7); }
+inline unsigned nonzero(uint64_t r) { return low_bits((((r & kLow7) + kLow7) | r) >> 7); }
 
 // A channel mask as a row of bytes: 0xFF for the channels in it, 0 for the others.
 inline uint64_t bytes(unsigned mask) {
@@ -33,13 +33,13 @@ inline uint64_t bytes(unsigned mask) {
 }
 
 // Bytes of a and b below 2^n (n at most 7): 0xFF where a >= b, else 0.
-inline uint64_t atLeast(uint64_t a, uint64_t b, unsigned n) {
+inline uint64_t at_least(uint64_t a, uint64_t b, unsigned n) {
     const uint64_t top = kOnes << n;
     return (((a | top) - b) >> n & kOnes) * 0xFF;
 }
 
 // The channels whose bytes of a are at least those of b (both below 2^n, n at most 7).
-inline unsigned atLeastMask(uint64_t a, uint64_t b, unsigned n) { return lowBits(((a | kOnes << n) - b) >> n); }
+inline unsigned at_least_mask(uint64_t a, uint64_t b, unsigned n) { return low_bits(((a | kOnes << n) - b) >> n); }
 
 // Bytes of a and b: 0xFF where they are equal, else 0.
 inline uint64_t equal(uint64_t a, uint64_t b) {

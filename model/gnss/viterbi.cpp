@@ -25,7 +25,7 @@ constexpr unsigned parity(unsigned v) {
 
 // Expected code pair (e0 in bit 1, e1 in bit 0) of the branch from p into a state with input bit u:
 // generators 171 and 133 octal, the 133 output inverted.
-constexpr unsigned expectedPair(unsigned p, unsigned u) {
+constexpr unsigned expected_pair(unsigned p, unsigned u) {
     const unsigned w = (u << 6) | p;
     return (parity(w & 0x79) << 1) | (parity(w & 0x5B) ^ 1);
 }
@@ -35,7 +35,7 @@ struct BranchTable {
     CData pair[64][2] = {};
     constexpr BranchTable() {
         for (unsigned s = 0; s < 64; ++s)
-            for (unsigned j = 0; j < 2; ++j) pair[s][j] = static_cast<CData>(expectedPair((2 * s + j) & 63, s >> 5));
+            for (unsigned j = 0; j < 2; ++j) pair[s][j] = static_cast<CData>(expected_pair((2 * s + j) & 63, s >> 5));
     }
 };
 constexpr BranchTable kBranches;
@@ -45,10 +45,10 @@ IData node(IData left, IData right) { return (left & 0x7FF) < (right & 0x7FF) ? 
 
 CData nwords(SData len) { return static_cast<CData>(((((len - 1u) & 0x1FF) >> 4) + 1) & 0x1F); }
 
-bool bufBit(const IData* buf, unsigned i) { return i < 608 && ((buf[i >> 5] >> (i & 31)) & 1u); }
+bool buf_bit(const IData* buf, unsigned i) { return i < 608 && ((buf[i >> 5] >> (i & 31)) & 1u); }
 
 // The add-compare-select results, from the path metrics and the received pair.
-void addCompareSelect(Vit& v) {
+void add_compare_select(Vit& v) {
     const BranchTable& t = kBranches;
     unsigned bm[4];  // by expected pair e0e1
     for (unsigned e = 0; e < 4; ++e) bm[e] = ((v.vit_sym0 & 1u) ^ (e >> 1)) + ((v.vit_sym1 & 1u) ^ (e & 1));
@@ -67,7 +67,7 @@ void addCompareSelect(Vit& v) {
 }
 
 // Levels 1 to 3 of the best-state search, over the gated metrics.
-void searchLevels(Vit& v) {
+void search_levels(Vit& v) {
     IData level[32];
     for (unsigned i = 0; i < 32; ++i) {
         const unsigned m0 = v.vit_search_en ? v.vit_pm[2 * i] : 0;
@@ -80,7 +80,7 @@ void searchLevels(Vit& v) {
 }
 
 // Levels 4 and 5, over the registered level-3 winners.
-void stageLevels(Vit& v) {
+void stage_levels(Vit& v) {
     IData l4[4];
     for (unsigned i = 0; i < 4; ++i) l4[i] = node(v.vit_best_stage[2 * i], v.vit_best_stage[2 * i + 1]);
     v.vit_best_l5[0] = node(l4[0], l4[1]);
@@ -93,7 +93,7 @@ void selection(Vit& v, const QData* surv) {
 }
 
 // The bit buffer's update: exactly one request acts, two or more cancel each other.
-void bufferUpdate(Vit& n, const Vit& o) {
+void buffer_update(Vit& n, const Vit& o) {
     const int requests = o.vit_cfg_write_q + o.vit_in_write_q + o.vit_metric_init + o.vit_out_ack + o.vit_out_write;
     n.vit_out_data = o.vit_buf[0];
     if (requests != 1) return;
@@ -124,7 +124,7 @@ void bufferUpdate(Vit& n, const Vit& o) {
     }
 }
 
-void searchUpdate(Vit& n, const Vit& o) {
+void search_update(Vit& n, const Vit& o) {
     if (o.vit_search_en && !o.vit_best_stage_valid && !o.vit_best_valid) {
         for (int i = 0; i < 8; ++i) n.vit_best_stage[i] = o.vit_best_l3[i];
         n.vit_best_stage_valid = 1;
@@ -177,8 +177,8 @@ void trellis(Vit& n, const Vit& o, QData* surv) {
         n.vit_sym1 = 0;
     } else if (o.vit_state == kStep) {
         const unsigned i = o.vit_step;
-        n.vit_sym0 = 2 * i <= 599 && bufBit(o.vit_buf, 2 * i);
-        n.vit_sym1 = 2 * i + 1 <= 599 && bufBit(o.vit_buf, 2 * i + 1);
+        n.vit_sym0 = 2 * i <= 599 && buf_bit(o.vit_buf, 2 * i);
+        n.vit_sym1 = 2 * i + 1 <= 599 && buf_bit(o.vit_buf, 2 * i + 1);
     }
     if (o.vit_metric_init) {
         for (unsigned s = 0; s < 64; ++s) n.vit_pm[s] = s == o.vit_start_state ? 0 : kUnreachable;
@@ -195,7 +195,7 @@ void trellis(Vit& n, const Vit& o, QData* surv) {
     }
 }
 
-void resetDecoder(Vit& v) {
+void reset_decoder(Vit& v) {
     v.vit_busy = 0;
     v.vit_cfg = 0;
     v.vit_odd_invert = 0;
@@ -229,16 +229,16 @@ void resetDecoder(Vit& v) {
 struct ResetImage {
     Vit v;
     ResetImage() {
-        resetDecoder(v);
-        addCompareSelect(v);
-        searchLevels(v);
-        stageLevels(v);
+        reset_decoder(v);
+        add_compare_select(v);
+        search_levels(v);
+        stage_levels(v);
     }
 };
 const ResetImage kReset;
 
 // The reset edge: the reset state, keeping the values the register logic wrote for the next edge.
-void holdReset(Vit& n) {
+void hold_reset(Vit& n) {
     const CData busy_next = n.vit_busy_next, odd_invert_next = n.vit_odd_invert_next;
     const IData cfg_next = n.vit_cfg_next, in_data_next = n.vit_in_data_next, rdata_next = n.vit_rdata_next;
     const CData cfg_write = n.vit_cfg_write, start = n.vit_start, in_write = n.vit_in_write, out_ack = n.vit_out_ack;
@@ -256,13 +256,13 @@ void holdReset(Vit& n) {
 
 // An edge of the idle decoder with no request and no search under way: the registers take their
 // next values, the sequencer stays idle and only the received pair clears.
-bool idleEdge(const Vit& v) {
+bool idle_edge(const Vit& v) {
     return v.vit_state == kIdle && !v.vit_start && !v.vit_cfg_write_q && !v.vit_in_write_q && !v.vit_metric_init
            && !v.vit_out_ack && !v.vit_out_write && !v.vit_search_en && !v.vit_best_stage_valid && !v.vit_best_valid
            && !v.vit_acs_step && !v.vit_surv_step;
 }
 
-void idleStep(Vit& n) {
+void idle_step(Vit& n) {
     n.vit_busy = n.vit_busy_next;
     n.vit_cfg = n.vit_cfg_next;
     n.vit_odd_invert = n.vit_odd_invert_next;
@@ -275,15 +275,15 @@ void idleStep(Vit& n) {
     n.vit_step = 0;
     n.vit_win = 0;
     n.vit_done = 0;
-    const bool pairChanged = n.vit_sym0 || n.vit_sym1;
+    const bool pair_changed = n.vit_sym0 || n.vit_sym1;
     n.vit_sym0 = n.vit_sym1 = 0;
-    if (pairChanged) addCompareSelect(n);
+    if (pair_changed) add_compare_select(n);
 }
 
 // A clock edge out of reset: the registers from the values before the edge (kept out of line: the
 // held and idle edges need none of its registers or stack). `full` (a model that runs every block
 // in full) recomputes the combinational values whether or not their registers changed.
-[[gnu::noinline]] void clockedStep(Vit& n, QData* surv, bool full) {
+[[gnu::noinline]] void clocked_step(Vit& n, QData* surv, bool full) {
     const Vit o = n;
     n.vit_busy = o.vit_busy_next;
     n.vit_cfg = o.vit_cfg_next;
@@ -293,45 +293,45 @@ void idleStep(Vit& n) {
     n.vit_cfg_write_q = o.vit_cfg_write;
     n.vit_start_q = o.vit_start;
     n.vit_in_write_q = o.vit_in_write;
-    bufferUpdate(n, o);
-    searchUpdate(n, o);
+    buffer_update(n, o);
+    search_update(n, o);
     sequencer(n, o);
     trellis(n, o, surv);
     // The combinational values are recomputed where their registers changed at this edge.
     const bool metrics = o.vit_metric_init || o.vit_acs_step;
-    if (full || metrics || n.vit_sym0 != o.vit_sym0 || n.vit_sym1 != o.vit_sym1) addCompareSelect(n);
-    if (full || metrics || n.vit_search_en != o.vit_search_en) searchLevels(n);
-    if (n.vit_best_stage_valid) stageLevels(n);
+    if (full || metrics || n.vit_sym0 != o.vit_sym0 || n.vit_sym1 != o.vit_sym1) add_compare_select(n);
+    if (full || metrics || n.vit_search_en != o.vit_search_en) search_levels(n);
+    if (n.vit_best_stage_valid) stage_levels(n);
 }
 
 // A reset edge that writes the reset values.
-[[gnu::noinline]] void resetEdge(Vit& n, QData (&surv)[64]) {
-    holdReset(n);
+[[gnu::noinline]] void reset_edge(Vit& n, QData (&surv)[64]) {
+    hold_reset(n);
     std::memset(surv, 0, sizeof surv);
 }
 
-void viterbiDecoder(Vtestbench__Syms* __restrict vlSymsp, int k) {
+void viterbi_decoder(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Core& c = vlSymsp->core;
     Vit& n = c.vit[k];
     EngineResetHold& hold = vlSymsp->engineResetHolds.viterbi;
     if (!c.hart_viterbi_rstn[k]) {
         // Reset values in place: the read word and the selection below read only registers the
         // register logic leaves alone, so the last edge's values stand as well.
-        if (resetValuesInPlace(hold, k, vlSymsp->runAllBlocks)) return;
-        resetEdge(n, c.vit_surv[k]);
+        if (reset_values_in_place(hold, k, vlSymsp->runAllBlocks)) return;
+        reset_edge(n, c.vit_surv[k]);
     } else {
         hold.held[k] = false;
         // The idle edge's short path is not taken in a model that runs every block in full.
         const bool full = vlSymsp->runAllBlocks;
-        if (!full && idleEdge(n)) idleStep(n);
-        else clockedStep(n, c.vit_surv[k], full);
+        if (!full && idle_edge(n)) idle_step(n);
+        else clocked_step(n, c.vit_surv[k], full);
     }
     c.vit_bus_rdata[k] = n.vit_rdata;
     selection(n, c.vit_surv[k]);
 }
 
 // One hart access of device 10 as next values for the decoder's next edge.
-void viterbiRegs(Vtestbench__Syms* __restrict vlSymsp, int k) {
+void viterbi_regs(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Core& c = vlSymsp->core;
     Vit& v = c.vit[k];
     const unsigned a = c.local_dev_addr[k] & 0xFFFF;
@@ -373,8 +373,8 @@ void viterbiRegs(Vtestbench__Syms* __restrict vlSymsp, int k) {
 
 }  // namespace
 
-VT_CORE_PER_HART(_sequent__core__hart, _viterbi, viterbiDecoder)
-VT_CORE_PER_HART(_multiclk__core__hart, _viterbi_regs, viterbiRegs)
+VT_CORE_PER_HART(_sequent__core__hart, _viterbi, viterbi_decoder)
+VT_CORE_PER_HART(_multiclk__core__hart, _viterbi_regs, viterbi_regs)
 
 void Core::_multiclk__core__viterbi_word_pack(Vtestbench__Syms* __restrict vlSymsp) {
     Core& c = vlSymsp->core;

@@ -3,21 +3,16 @@
 // the hart's memory bank (a read word arrives two edges after its address).
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
-#include <memory>
 #include <vector>
 
-#include "Vtestbench.h"
-#include "Vtestbench__Syms.h"
+#include "gnss/gnss_fixture.h"
 
-class FftHart {
+class FftHart : public GnssModel {
 public:
-    using Core = Vtestbench_processor_core;
     static constexpr int k = 1;
 
-    FftHart() : top(std::make_unique<Vtestbench>("TOP")), s(top->__VlSymsp), c(s->core), bank(8192, 0) {
+    FftHart() : bank(8192, 0) {
         c.hart_fft_rstn[k] = 0;
         edge();
         c.hart_fft_rstn[k] = 1;
@@ -25,24 +20,24 @@ public:
 
     // One rising hart clock, the engine's blocks in pass order.
     void edge() {
-        c.core_bank_lmem_rdata_b[k] = bank[bankRead[1] & 0x1FFF];
-        if (bankWrite) bank[bankWriteAddr & 0x1FFF] = bankWriteData;
-        Core::_sequent__core__hart1_datapath(s);
-        Core::_sequent__core__hart1_fft(s);
-        Core::_sequent__core__hart1_datapath_post(s);
-        Core::_multiclk__core__hart_fft_bus_pack(s);
-        Core::_sequent__core__hart1_fft_read_mux(s);
-        clearAccess();
-        busCycle();  // the system block's grant and acknowledge come before the index select
-        Core::_multiclk__core__hart1_local_ram_addr(s);
-        bankRead[1] = bankRead[0];
+        c.core_bank_lmem_rdata_b[k] = bank[bank_read[1] & 0x1FFF];
+        if (bank_write) bank[bank_write_addr & 0x1FFF] = bank_write_data;
+        Core::_sequent__core__hart1_datapath(syms);
+        Core::_sequent__core__hart1_fft(syms);
+        Core::_sequent__core__hart1_datapath_post(syms);
+        Core::_multiclk__core__hart_fft_bus_pack(syms);
+        Core::_sequent__core__hart1_fft_read_mux(syms);
+        clear_access();
+        bus_cycle();  // the system block's grant and acknowledge come before the index select
+        Core::_multiclk__core__hart1_local_ram_addr(syms);
+        bank_read[1] = bank_read[0];
         const bool req = (c.fft_bank_req >> k) & 1;
-        bankWrite = req && c.fft_bank_wbe[k] == 0xF;
-        bankWriteAddr = c.fft_bank_addr[k];
-        bankWriteData = c.fft_bank_wdata[k];
-        if (req && !bankWrite) ++bankReads;
-        if (bankWrite) ++bankWrites;
-        bankRead[0] = c.fft_bank_addr[k];
+        bank_write = req && c.fft_bank_wbe[k] == 0xF;
+        bank_write_addr = c.fft_bank_addr[k];
+        bank_write_data = c.fft_bank_wdata[k];
+        if (req && !bank_write) ++bank_reads;
+        if (bank_write) ++bank_writes;
+        bank_read[0] = c.fft_bank_addr[k];
         ++cycles;
     }
 
@@ -57,7 +52,7 @@ public:
         return c.fft_hart_rdata[k];
     }
 
-    void writeRam(unsigned i, IData w) {
+    void write_ram(unsigned i, IData w) {
         for (int lane = 0; lane < 4; ++lane) c.lram[k][lane][i] = static_cast<CData>(w >> (8 * lane));
     }
     IData ram(unsigned i) const {
@@ -67,7 +62,7 @@ public:
     }
 
     // Runs until the engine is idle again; returns the number of edges.
-    int runCommand(int limit = 100000) {
+    int run_command(int limit = 100000) {
         int n = 0;
         while (n < limit && (c.fft[k].fft_busy || c.fft[k].fft_start)) {
             edge();
@@ -76,84 +71,81 @@ public:
         return n;
     }
 
-    std::unique_ptr<Vtestbench> top;
-    Vtestbench__Syms* s;
-    Core& c;
     std::vector<IData> bank;
     int cycles = 0;
-    int bankReads = 0, bankWrites = 0;
+    int bank_reads = 0, bank_writes = 0;
     // The system bus seen by master 4: memory words at (address >> 2) & 0xFFFF.
     std::vector<IData> mem = std::vector<IData>(0x10000, 0);
-    std::vector<IData> busReads;   // word addresses of single reads and burst beats
-    int bursts = 0, busWrites = 0;
-    IData errorAtRead = 0;         // a read of this address answers with an error
+    std::vector<IData> bus_reads;   // word addresses of single reads and burst beats
+    int bursts = 0, bus_writes = 0;
+    IData error_at_read = 0;         // a read of this address answers with an error
 
 private:
     // The bus for the cycle that has just begun: responses to what it accepted in the cycle before,
     // then the grant (at once, to a claiming engine) and the address beats of this cycle.
-    void busCycle() {
-        const CData bitK = 1u << k;
-        c.fft_bus_resp[0] = respNext ? bitK : 0;
-        c.fft_bus_resp[2] = rvalidNext ? bitK : 0;
-        c.fft_bus_resp[1] = errNext ? bitK : 0;
-        c.sys_bus_rdata[4] = rdataNext;
-        respNext = rvalidNext = errNext = false;
+    void bus_cycle() {
+        const CData bit_k = 1u << k;
+        c.fft_bus_resp[0] = resp_next ? bit_k : 0;
+        c.fft_bus_resp[2] = rvalid_next ? bit_k : 0;
+        c.fft_bus_resp[1] = err_next ? bit_k : 0;
+        c.sys_bus_rdata[4] = rdata_next;
+        resp_next = rvalid_next = err_next = false;
 
         const FftEngine& e = c.fft[k];
         const bool grant = (c.fft_pending_vec >> k) & 1;
-        c.fft_bus_grant = grant ? bitK : 0;
+        c.fft_bus_grant = grant ? bit_k : 0;
         const bool read = grant && e.fft_mreq;
         const bool write = grant && e.fft_mbe != 0;
         const bool burst = e.fft_mburst;
-        c.fft_bus_ack = ((read || write) && burst) ? bitK : 0;
+        c.fft_bus_ack = ((read || write) && burst) ? bit_k : 0;
         const IData word = (e.fft_maddr >> 2) & 0xFFFF;
         if (read) {
-            if (burst && !inBurst) ++bursts;
-            inBurst = burst;
-            busReads.push_back(e.fft_maddr);
-            rvalidNext = true;
-            respNext = !burst;
-            rdataNext = mem[word];
-            errNext = errorAtRead != 0 && e.fft_maddr == errorAtRead;
+            if (burst && !in_burst) ++bursts;
+            in_burst = burst;
+            bus_reads.push_back(e.fft_maddr);
+            rvalid_next = true;
+            resp_next = !burst;
+            rdata_next = mem[word];
+            err_next = error_at_read != 0 && e.fft_maddr == error_at_read;
         } else if (write) {
-            if (burst && !inBurst) ++bursts;
-            inBurst = burst;
+            if (burst && !in_burst) ++bursts;
+            in_burst = burst;
             mem[word] = e.fft_mwdata;
-            ++busWrites;
-            if (!burst || ++burstWrites == 16) {
-                respNext = true;
-                burstWrites = 0;
+            ++bus_writes;
+            if (!burst || ++burst_writes == 16) {
+                resp_next = true;
+                burst_writes = 0;
             }
         } else {
-            inBurst = false;
+            in_burst = false;
         }
     }
 
-    bool respNext = false, rvalidNext = false, errNext = false, inBurst = false;
-    IData rdataNext = 0;
-    int burstWrites = 0;
+    bool resp_next = false, rvalid_next = false, err_next = false, in_burst = false;
+    IData rdata_next = 0;
+    int burst_writes = 0;
 
     void present(IData addr, IData data, bool write) {
         const bool reg = ((addr >> 16) & 0xFFF) == 8;
-        const bool ramWindow = ((addr >> 14) & 0x3FFF) == 0x22;
+        const bool ram_window = ((addr >> 14) & 0x3FFF) == 0x22;
         c.local_dev_addr[k] = addr;
         c.local_dev_wdata[k] = data;
         c.fft_reg_req[k] = reg;
-        c.fft_ram_req[k] = ramWindow;
+        c.fft_ram_req[k] = ram_window;
         c.fft_reg_hit[k] = reg && write;
-        c.fft_ram_hit[k] = ramWindow && write;
-        Core::_multiclk__core__hart1_local_ram_addr(s);
-        accessPresented = true;
+        c.fft_ram_hit[k] = ram_window && write;
+        Core::_multiclk__core__hart1_local_ram_addr(syms);
+        access_presented = true;
     }
-    void clearAccess() {
-        if (!accessPresented) return;
+    void clear_access() {
+        if (!access_presented) return;
         c.fft_reg_req[k] = c.fft_ram_req[k] = c.fft_reg_hit[k] = c.fft_ram_hit[k] = 0;
-        accessPresented = false;
+        access_presented = false;
     }
 
-    bool accessPresented = false;
-    SData bankRead[2] = {0, 0};
-    bool bankWrite = false;
-    SData bankWriteAddr = 0;
-    IData bankWriteData = 0;
+    bool access_presented = false;
+    SData bank_read[2] = {0, 0};
+    bool bank_write = false;
+    SData bank_write_addr = 0;
+    IData bank_write_data = 0;
 };

@@ -24,7 +24,7 @@ TEST(FftRegisters, ResetValuesAndWrites) {
     struct Case {
         unsigned offset;
         IData written;
-        IData readBack;
+        IData read_back;
     };
     const Case cases[] = {
         {0x1C, 0x0, 1}, {0x1C, 0x5, 5}, {0x1C, 0x9, 8}, {0x1C, 0x17, 7}, {0x1C, 0x10, 1},
@@ -36,7 +36,7 @@ TEST(FftRegisters, ResetValuesAndWrites) {
     for (const Case& t : cases) {
         h.store(kDev + t.offset, t.written);
         h.edge();  // the write is applied at the second edge
-        EXPECT_EQ(reg(h, t.offset), t.readBack) << std::hex << t.offset << " " << t.written;
+        EXPECT_EQ(reg(h, t.offset), t.read_back) << std::hex << t.offset << " " << t.written;
     }
     EXPECT_EQ(h.c.fft[FftHart::k].fft_addr_bank_q, 0x2);  // only address 1 lies in the bank
 }
@@ -72,7 +72,7 @@ void compute(FftHart& h, IData ctrl, unsigned log2n = 8) {
     h.store(kDev + 0x00, ctrl | 2);
     h.edge();
     h.edge();
-    h.runCommand();
+    h.run_command();
     h.store(kDev + 0x00, ctrl & ~2u);  // firmware clears the start bit
     h.edge();
 }
@@ -81,10 +81,10 @@ int32_t sword(FftHart& h, unsigned i) { return static_cast<int32_t>(h.ram(i)); }
 
 TEST(FftTransform, FirstStageButterflyWithAngleZero) {
     FftHart h;
-    h.writeRam(0, 10);
-    h.writeRam(256, static_cast<IData>(-1));
-    h.writeRam(1, 20);
-    h.writeRam(257, static_cast<IData>(-2));
+    h.write_ram(0, 10);
+    h.write_ram(256, static_cast<IData>(-1));
+    h.write_ram(1, 20);
+    h.write_ram(257, static_cast<IData>(-2));
     compute(h, 1u << 2, 1);
     EXPECT_EQ(sword(h, 1), -8);
     EXPECT_EQ(sword(h, 257), 1);
@@ -94,7 +94,7 @@ TEST(FftTransform, FirstStageButterflyWithAngleZero) {
 
 TEST(FftTransform, EightPointTransformOfAShiftedImpulse) {
     FftHart h;
-    h.writeRam(1, 1000);
+    h.write_ram(1, 1000);
     compute(h, 1u << 2, 3);
     for (unsigned i = 0; i < 8; ++i) {
         EXPECT_EQ(sword(h, i), (i % 2) ? -999 : 999) << i;
@@ -104,7 +104,7 @@ TEST(FftTransform, EightPointTransformOfAShiftedImpulse) {
 
 TEST(FftTransform, FullTransformOfAnImpulseAndItsDuration) {
     FftHart h;
-    h.writeRam(0, 1000);
+    h.write_ram(0, 1000);
     h.store(kDev + 0x00, (1u << 2) | 2);
     h.edge();  // applies the write
     h.edge();  // decodes the start and sets fft_calc_start
@@ -112,7 +112,7 @@ TEST(FftTransform, FullTransformOfAnImpulseAndItsDuration) {
     do h.edge();
     while (!h.c.fft[FftHart::k].fft_calc_idle);
     EXPECT_EQ(h.cycles - e0, 38654);
-    h.runCommand();
+    h.run_command();
     for (unsigned i = 0; i < 256; ++i) {
         ASSERT_EQ(sword(h, i), 1000) << i;
         ASSERT_EQ(sword(h, 256 + i), 0) << i;
@@ -121,7 +121,7 @@ TEST(FftTransform, FullTransformOfAnImpulseAndItsDuration) {
 
 TEST(FftTransform, ConstantInputTruncatesEveryProduct) {
     FftHart h;
-    for (unsigned i = 0; i < 256; ++i) h.writeRam(i, 1000);
+    for (unsigned i = 0; i < 256; ++i) h.write_ram(i, 1000);
     compute(h, 1u << 2);
     EXPECT_EQ(sword(h, 0), 255740);
     for (unsigned i = 1; i < 512; ++i) {
@@ -140,8 +140,8 @@ TEST(FftTransform, PowerAndConjugate) {
     };
     FftHart h;
     for (unsigned i = 0; i < 5; ++i) {
-        h.writeRam(i, static_cast<IData>(cases[i].re));
-        h.writeRam(256 + i, static_cast<IData>(cases[i].im));
+        h.write_ram(i, static_cast<IData>(cases[i].re));
+        h.write_ram(256 + i, static_cast<IData>(cases[i].im));
     }
     compute(h, (1u << 10) | (1u << 11));
     for (unsigned i = 0; i < 5; ++i) {
@@ -166,12 +166,12 @@ TEST(FftTransfers, BankLoadThenBankStoreWithBitReversalAndShift) {
     h.store(kDev + 0x00, (1u << 4) | (1u << 5) | (1u << 7) | (1u << 12) | 2);
     h.edge();
     h.edge();
-    const int reads0 = h.bankReads;
-    h.runCommand();
+    const int reads0 = h.bank_reads;
+    h.run_command();
     h.edge();
     h.edge();
-    EXPECT_EQ(h.bankReads - reads0, 2 * (256 + 2));
-    EXPECT_EQ(h.bankWrites, 512);
+    EXPECT_EQ(h.bank_reads - reads0, 2 * (256 + 2));
+    EXPECT_EQ(h.bank_writes, 512);
     auto rev = [](unsigned j) {
         unsigned r = 0;
         for (int b = 0; b < 8; ++b) r |= ((j >> b) & 1u) << (7 - b);
@@ -198,7 +198,7 @@ TEST(FftTransfers, BankLoadThenBankStoreWithBitReversalAndShift) {
 
 namespace {
 
-void setAddresses(FftHart& h, IData a0, IData a1, IData a2, IData a3) {
+void set_addresses(FftHart& h, IData a0, IData a1, IData a2, IData a3) {
     h.store(kDev + 0x04, a0);
     h.store(kDev + 0x08, a1);
     h.store(kDev + 0x0C, a2);
@@ -207,11 +207,11 @@ void setAddresses(FftHart& h, IData a0, IData a1, IData a2, IData a3) {
     h.edge();
 }
 
-void startCommand(FftHart& h, IData ctrl) {
+void start_command(FftHart& h, IData ctrl) {
     h.store(kDev + 0x00, ctrl | 2);
     h.edge();
     h.edge();
-    h.runCommand();
+    h.run_command();
     h.edge();
     h.edge();
 }
@@ -219,8 +219,8 @@ void startCommand(FftHart& h, IData ctrl) {
 TEST(FftTransfers, BusLoadAndStoreInBurstsAndSingleWords) {
     struct Case {
         IData load0, load1, store0, store1;
-        unsigned loadReads;  // each half of the unaligned load reads one word past its end
-        int loadBursts;
+        unsigned load_reads;  // each half of the unaligned load reads one word past its end
+        int load_bursts;
     };
     const Case cases[] = {
         {0x40000000, 0x40001000, 0x400043C8, 0x40006000, 513, 32},
@@ -232,21 +232,21 @@ TEST(FftTransfers, BusLoadAndStoreInBurstsAndSingleWords) {
             h.mem[((t.load0 >> 2) + j) & 0xFFFF] = 0xA0000000 + j;
             h.mem[((t.load1 >> 2) + j) & 0xFFFF] = 0xB0000000 + j;
         }
-        setAddresses(h, t.load0, t.load1, t.store0, t.store1);
+        set_addresses(h, t.load0, t.load1, t.store0, t.store1);
         // Load only, then count what the bus saw.
-        startCommand(h, (1u << 4) | (1u << 12));
+        start_command(h, (1u << 4) | (1u << 12));
         for (unsigned j = 0; j < 256; ++j) {
             ASSERT_EQ(h.ram(j), 0xA0000000 + j) << j;
             ASSERT_EQ(h.ram(256 + j), 0xB0000000 + j) << j;
         }
-        EXPECT_EQ(h.busReads.size(), t.loadReads);
-        EXPECT_EQ(std::count(h.busReads.begin(), h.busReads.end(), t.load1 + 0x400), 1);
-        if (t.loadBursts >= 0) EXPECT_EQ(h.bursts, t.loadBursts);
+        EXPECT_EQ(h.bus_reads.size(), t.load_reads);
+        EXPECT_EQ(std::count(h.bus_reads.begin(), h.bus_reads.end(), t.load1 + 0x400), 1);
+        if (t.load_bursts >= 0) EXPECT_EQ(h.bursts, t.load_bursts);
         EXPECT_EQ(reg(h, 0x14), 1u);
 
         h.bursts = 0;
-        startCommand(h, (1u << 7) | (1u << 12));
-        EXPECT_EQ(h.busWrites, 512);
+        start_command(h, (1u << 7) | (1u << 12));
+        EXPECT_EQ(h.bus_writes, 512);
         for (unsigned j = 0; j < 256; ++j) {
             ASSERT_EQ(h.mem[((t.store0 >> 2) + j) & 0xFFFF], 0xA0000000 + j) << j;
             ASSERT_EQ(h.mem[((t.store1 >> 2) + j) & 0xFFFF], 0xB0000000 + j) << j;
@@ -258,12 +258,12 @@ TEST(FftTransfers, BusLoadAndStoreInBurstsAndSingleWords) {
 TEST(FftTransfers, ABusErrorInALoadBurstEndsTheCommandAfterItsSixteenBeats) {
     FftHart h;
     for (unsigned j = 0; j < 256; ++j) h.mem[j] = j + 1;
-    h.errorAtRead = 0x40000100;  // first beat of the fifth burst
-    setAddresses(h, 0x40000000, 0x40001000, 0, 0);
+    h.error_at_read = 0x40000100;  // first beat of the fifth burst
+    set_addresses(h, 0x40000000, 0x40001000, 0, 0);
     h.store(kDev + 0x18, 0x7FFE);
-    startCommand(h, (1u << 4) | (1u << 7) | (1u << 12));
-    EXPECT_EQ(h.busReads.size(), 5u * 16u);
-    EXPECT_EQ(h.busWrites, 0);
+    start_command(h, (1u << 4) | (1u << 7) | (1u << 12));
+    EXPECT_EQ(h.bus_reads.size(), 5u * 16u);
+    EXPECT_EQ(h.bus_writes, 0);
     EXPECT_EQ(h.ram(79), 80u);  // the beats of the failing burst are still written
     EXPECT_EQ(h.ram(80), 0u);
     EXPECT_EQ(reg(h, 0x14), 2u);

@@ -2,26 +2,20 @@
 // the command latched at the clock of its strobe, executes it at the next clock (its result
 // register then holds op1 + its command count, so every answer is distinct) and stays ready.
 
-#include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdio>
-#include <memory>
 #include <vector>
 
-#include "Vtestbench.h"
-#include "Vtestbench__Syms.h"
+#include "gnss/gnss_fixture.h"
 
 namespace {
 
-using Core = Vtestbench_processor_core;
-
-class Extension {
+class Extension : public GnssModel {
 public:
-    explicit Extension(int hart) : k(hart), top(std::make_unique<Vtestbench>("TOP")), c(top->__VlSymsp->core) {
+    explicit Extension(int hart) : k(hart) {
         // The chain's stage-0 tie-offs come from the time-zero settle.
-        Core::_settle__core__comb_logic(top->__VlSymsp);
+        Core::_settle__core__comb_logic(syms);
         c.unit_cmd_ready[k] = 3;
         c.hart_ise_rstn[k] = 0;
         clock();
@@ -43,28 +37,26 @@ public:
             const unsigned pos = c.ise_burst_index[k] & 0xF;
             if (pos <= 9) next[pos] = c.ise_unit_rsp_data[k];
         }
-        call(&Core::_sequent__core__hart0_gnss_extension_control, &Core::_sequent__core__hart1_gnss_extension_control,
-             &Core::_sequent__core__hart2_gnss_extension_control, &Core::_sequent__core__hart3_gnss_extension_control);
-        call(&Core::_multiclk__core__hart0_ise_issue_select, &Core::_multiclk__core__hart1_ise_issue_select,
-             &Core::_multiclk__core__hart2_ise_issue_select, &Core::_multiclk__core__hart3_ise_issue_select);
+        kExtensionControl[k](syms);
+        kIssueSelect[k](syms);
         for (int i = 0; i < 10; ++i) c.ise_result_array[k][i] = next[i];
         for (int n = 0; n < 2; ++n) {
             if (countdown[n] > 0 && --countdown[n] == 0) {
                 c.unit_result[2 * k + n] = 0xD0 + n;
                 c.unit_cmd_ready[k] |= 1 << n;
-                riseCycle[n] = cycle;
+                rise_cycle[n] = cycle;
             }
             if (latched[n]) {
                 ++count[n];
-                c.unit_result[2 * k + n] = latchedOp1[n] + count[n];
+                c.unit_result[2 * k + n] = latched_op1[n] + count[n];
                 strobes[n].push_back(cycle);
-                if (busyFor[n] > 0) {
+                if (busy_for[n] > 0) {
                     c.unit_cmd_ready[k] &= ~(1 << n);
-                    countdown[n] = busyFor[n];
+                    countdown[n] = busy_for[n];
                 }
             }
             latched[n] = c.ise_cmd_valid[k][n];
-            latchedOp1[n] = c.ise_cmd_op1[k][n];
+            latched_op1[n] = c.ise_cmd_op1[k][n];
         }
         c.valid_flag_q[k] = 0;
         ++cycle;
@@ -80,23 +72,14 @@ public:
     }
 
     int k;
-    std::unique_ptr<Vtestbench> top;
-    Core& c;
     int cycle = 0;
     bool latched[2] = {false, false};
-    IData latchedOp1[2] = {0, 0};
+    IData latched_op1[2] = {0, 0};
     IData count[2] = {0, 0};
     std::vector<int> strobes[2];  // cycles at which each unit executed a command
-    int busyFor[2] = {0, 0};      // a unit that starts an engine: clocks until its result is loaded
+    int busy_for[2] = {0, 0};      // a unit that starts an engine: clocks until its result is loaded
     int countdown[2] = {0, 0};
-    int riseCycle[2] = {-1, -1};
-
-private:
-    void call(void (*f0)(Vtestbench__Syms*), void (*f1)(Vtestbench__Syms*), void (*f2)(Vtestbench__Syms*),
-              void (*f3)(Vtestbench__Syms*)) {
-        void (*f[4])(Vtestbench__Syms*) = {f0, f1, f2, f3};
-        f[k](top->__VlSymsp);
-    }
+    int rise_cycle[2] = {-1, -1};
 };
 
 TEST(IseControl, ResetValuesAndUnitRelease) {
@@ -142,7 +125,7 @@ TEST(IseControl, LocallyHandledOpcodes) {
 TEST(IseControl, SingleWordReadFromEitherUnitOrNone) {
     struct Case {
         IData sel;
-        int unitSeen;  // -1: no unit gets the command
+        int unit_seen;  // -1: no unit gets the command
         IData expected;
     };
     for (const Case t : {Case{0, 0, 0x101}, Case{1, 1, 0x101}, Case{2, -1, 0}}) {
@@ -159,20 +142,20 @@ TEST(IseControl, SingleWordReadFromEitherUnitOrNone) {
         EXPECT_EQ(x.cycle - 1, d + 5);
         EXPECT_EQ(x.c.ise_ready[2], 1);
         EXPECT_EQ(x.c.ise_result[2], t.expected);
-        for (int n = 0; n < 2; ++n) EXPECT_EQ(x.strobes[n].size(), n == t.unitSeen ? 1u : 0u) << n;
-        if (t.unitSeen >= 0) EXPECT_EQ(x.c.ise_cmd_word[2][t.unitSeen], 0x282);
+        for (int n = 0; n < 2; ++n) EXPECT_EQ(x.strobes[n].size(), n == t.unit_seen ? 1u : 0u) << n;
+        if (t.unit_seen >= 0) EXPECT_EQ(x.c.ise_cmd_word[2][t.unit_seen], 0x282);
     }
 }
 
 TEST(IseControl, ResultOfAUnitThatClearsItsReadyUntilItsEngineIsDone) {
     for (int n = 0; n < 2; ++n) {
         Extension x(1);
-        x.busyFor[n] = 12;
+        x.busy_for[n] = 12;
         x.issue(0x08F, n);
         x.clock();
         x.issue(0x085);
         const int delay = n == 0 ? 3 : 2;  // unit b's word enters the chain one stage later
-        while (x.riseCycle[n] < 0 || x.cycle < x.riseCycle[n] + delay) {
+        while (x.rise_cycle[n] < 0 || x.cycle < x.rise_cycle[n] + delay) {
             x.clock();
             ASSERT_EQ(x.c.ise_ready[1], 0) << "unit " << n << " clock " << x.cycle - 1;
         }
@@ -200,8 +183,8 @@ TEST(IseControl, BurstsOfElevenAndFour) {
     struct Case {
         unsigned opcode;
         unsigned words;  // answers of the unit, first word included
-        int firstAt;     // clock of the first result after the decode
-        std::vector<int> strobeOffsets;
+        int first_at;     // clock of the first result after the decode
+        std::vector<int> strobe_offsets;
     };
     const Case cases[] = {
         {0x084, 11, 16, {0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
@@ -211,7 +194,7 @@ TEST(IseControl, BurstsOfElevenAndFour) {
         Extension x(3);
         x.issue(t.opcode, 0x1000);
         const int d = x.cycle;
-        while (x.cycle < d + t.firstAt) {
+        while (x.cycle < d + t.first_at) {
             x.clock();  // clock D + i
             EXPECT_EQ(x.c.ise_ready[3], 0) << "clock D + " << x.cycle - 1 - d;
         }
@@ -220,7 +203,7 @@ TEST(IseControl, BurstsOfElevenAndFour) {
         EXPECT_EQ(x.c.ise_result[3], 0x1001u);
         ASSERT_EQ(x.strobes[0].size(), t.words);
         EXPECT_TRUE(x.strobes[1].empty());
-        for (unsigned i = 0; i < t.words; ++i) EXPECT_EQ(x.strobes[0][i] - x.strobes[0][0], t.strobeOffsets[i]);
+        for (unsigned i = 0; i < t.words; ++i) EXPECT_EQ(x.strobes[0][i] - x.strobes[0][0], t.strobe_offsets[i]);
         // The record words, each at its decode clock without a wait.
         for (unsigned i = 1; i < t.words; ++i) {
             x.issue(0x084);

@@ -1,21 +1,15 @@
 // The Viterbi decoder: register table, trellis checks and the decode of short encoded blocks.
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
-#include <memory>
 #include <vector>
 
-#include "Vtestbench.h"
-#include "Vtestbench__Syms.h"
+#include "gnss/gnss_fixture.h"
 
 namespace {
 
-using Core = Vtestbench_processor_core;
-
-class Decoder {
+class Decoder : public GnssModel {
 public:
-    explicit Decoder(int hart) : k(hart), top(std::make_unique<Vtestbench>("TOP")), s(top->__VlSymsp), c(s->core) {
+    explicit Decoder(int hart) : k(hart) {
         c.hart_viterbi_rstn[k] = 0;
         edge();
         c.hart_viterbi_rstn[k] = 1;
@@ -23,8 +17,7 @@ public:
 
     // One rising hart clock: the decoder, then (later in the pass) the register logic.
     void edge() {
-        run(&Core::_sequent__core__hart0_viterbi, &Core::_sequent__core__hart1_viterbi,
-            &Core::_sequent__core__hart2_viterbi, &Core::_sequent__core__hart3_viterbi);
+        kViterbi[k](syms);
         c.vit_reg_req[k] = c.vit_reg_hit[k] = 0;
         regs();
         ++edges;
@@ -46,21 +39,10 @@ public:
     const ViterbiDecoder& v() const { return c.vit[k]; }
 
     int k;
-    std::unique_ptr<Vtestbench> top;
-    Vtestbench__Syms* s;
-    Core& c;
     int edges = 0;
 
 private:
-    void regs() {
-        run(&Core::_multiclk__core__hart0_viterbi_regs, &Core::_multiclk__core__hart1_viterbi_regs,
-            &Core::_multiclk__core__hart2_viterbi_regs, &Core::_multiclk__core__hart3_viterbi_regs);
-    }
-    void run(void (*f0)(Vtestbench__Syms*), void (*f1)(Vtestbench__Syms*), void (*f2)(Vtestbench__Syms*),
-             void (*f3)(Vtestbench__Syms*)) {
-        void (*f[4])(Vtestbench__Syms*) = {f0, f1, f2, f3};
-        f[k](s);
-    }
+    void regs() { kViterbiRegs[k](syms); }
 };
 
 TEST(ViterbiRegisters, ReadsAndWrites) {
@@ -115,8 +97,8 @@ std::vector<int> encode(const std::vector<int>& bits, unsigned state = 0) {
 TEST(ViterbiDecode, ShortBlocksDecodeAndCorrectAnError) {
     struct Case {
         int length;
-        int flippedSymbolBit;  // -1: none
-        int doneEdge;          // N + 4W + 5
+        int flipped_symbol_bit;  // -1: none
+        int done_edge;          // N + 4W + 5
     };
     const Case cases[] = {{35, -1, 40}, {70, -1, 83}, {70, 41, 83}, {61, 7, 74}, {150, 200, 175}, {300, 555, 349}};
     for (const Case& t : cases) {
@@ -129,7 +111,7 @@ TEST(ViterbiDecode, ShortBlocksDecodeAndCorrectAnError) {
         }
         bits.insert(bits.end(), 6, 0);  // the tail brings the encoder back to state 0
         std::vector<int> code = encode(bits);
-        if (t.flippedSymbolBit >= 0) code[t.flippedSymbolBit] ^= 1;
+        if (t.flipped_symbol_bit >= 0) code[t.flipped_symbol_bit] ^= 1;
         std::vector<IData> words((code.size() + 31) / 32, 0);
         for (size_t i = 0; i < code.size(); ++i) words[i / 32] |= static_cast<IData>(code[i]) << (i % 32);
 
@@ -138,7 +120,7 @@ TEST(ViterbiDecode, ShortBlocksDecodeAndCorrectAnError) {
         d.store(0x4, 1u << 31);
         const int edge1 = d.edges;
         while (!d.v().vit_done) d.edge();
-        EXPECT_EQ(d.edges - edge1 + 1, t.doneEdge) << t.length;
+        EXPECT_EQ(d.edges - edge1 + 1, t.done_edge) << t.length;
         EXPECT_EQ(d.load(0x0), 0x012C0003u);  // busy falls at the edge after vit_done
         EXPECT_EQ(d.load(0x0), 0x012C0002u);
 
@@ -157,7 +139,7 @@ TEST(ViterbiDecode, DecodersOfTheHartsAreIndependent) {
         EXPECT_EQ(d.c.vit[k].vit_busy, 0) << k;
         EXPECT_EQ(d.c.vit[k].vit_state, 0) << k;  // never evaluated
     }
-    Core::_multiclk__core__viterbi_word_pack(d.s);
+    Core::_multiclk__core__viterbi_word_pack(d.syms);
     EXPECT_EQ(d.c.vit_rdata_vec[2], 0x012C0003u);
     EXPECT_EQ(d.c.vit_rdata_vec[1], 0u);
 }

@@ -1,6 +1,6 @@
 // The code NCO and tap timing, the code-word fetch through the unit memory, the secondary code,
 // the epoch enable counter and the rate loader.
-#include "fixture.h"
+#include "gnss/gnss_fixture.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The correlators' accumulate and dump, overflow and prompt-sign history, and the lock detector.
-#include "fixture.h"
+#include "gnss/gnss_fixture.h"
 
 namespace {
 
@@ -71,7 +71,7 @@ TEST_F(UnitAccum, PromptSignsShiftInAtSlotStepsAndLatchAtTheWrap) {
 TEST_F(UnitAccum, LockDetectorFiltersThePromptMagnitudes) {
     GnssUnitState& g = unit(1);
     // Zero dumps from the all-zero state leave both averages at 2^36 - 1: out of lock.
-    lockSequence(1, 0, 0, 0);
+    lock_sequence(1, 0, 0, 0);
     EXPECT_EQ(g.chan_lock_i_avg[0], kAll36);
     EXPECT_EQ(g.chan_lock_q_avg[0], kAll36);
     EXPECT_EQ(g.chan_lock_level[0], kAll36);
@@ -80,7 +80,7 @@ TEST_F(UnitAccum, LockDetectorFiltersThePromptMagnitudes) {
     g.chan_scale_shift[3] = 4;
     g.chan_loop_mode[3] = 2;
     unit_cmd_regs_outputs(c, 1);
-    lockSequence(1, 3, 100, 0xFFFEC);  // +100, -20
+    lock_sequence(1, 3, 100, 0xFFFEC);  // +100, -20
     const uint64_t i_avg = ((100ULL << 16) - 1) >> 4;
     EXPECT_EQ(g.chan_lock_i_avg[3], i_avg);
     EXPECT_EQ(g.chan_lock_i_ref[3], i_avg >> 1);

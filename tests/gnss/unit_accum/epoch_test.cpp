@@ -1,6 +1,6 @@
 // A channel end to end through the unit's blocks: its code in the unit memory, the code NCO and
 // sequencer, the tap codes and products of a constant input, and the dumps at its code epochs.
-#include "fixture.h"
+#include "gnss/gnss_fixture.h"
 
 namespace {
 
@@ -10,7 +10,7 @@ class UnitAccumChannel : public UnitAccum {
 protected:
     // The unit's blocks of one edge in pass order; the command block's registers and the carrier
     // wipe-off are driven by hand.
-    void fullEdge(int u) {
+    void full_edge(int u) {
         edge(u);
         Core::_sequent__core__unit0_chan_ready_mask(syms);
         unit_tap_products_outputs(c, u);
@@ -28,7 +28,7 @@ protected:
             g.mem_wr_req = 1;
             g.mem_wr_addr = static_cast<SData>(w * 8);
             g.mem_wr_data = words[w];
-            fullEdge(0);
+            full_edge(0);
         }
         g.mem_wr_req = 0;
         if (sec_len) {
@@ -47,7 +47,7 @@ protected:
         g.chan_wipe_q[0] = 62;  // Q = -2
         std::vector<std::pair<int, IData>> dumps;
         for (int i = 0; i < 300; ++i) {
-            fullEdge(0);
+            full_edge(0);
             if (g.chan_active & 1) dumps.emplace_back(i, g.chan_dump_i[0][2]);
         }
         EXPECT_EQ(g.chan_dump_q[0][2], (0x100000 - 2 * g.chan_dump_i[0][2]) & 0xFFFFF);
@@ -55,7 +55,7 @@ protected:
     }
 
     // Every full epoch after the first two holds 39 samples (the one at the dump edge is lost).
-    void expectEpochDumps(IData w0, IData w1, IData dump) {
+    void expect_epoch_dumps(IData w0, IData w1, IData dump) {
         const auto dumps = run(w0, w1);
         ASSERT_GE(dumps.size(), 5u);
         for (size_t i = 2; i < dumps.size(); ++i) {
@@ -66,11 +66,11 @@ protected:
 };
 
 TEST_F(UnitAccumChannel, ConstantInputDumpsTheSumOfAnAllOnesCodeOncePerEpoch) {
-    expectEpochDumps(0xFFFFFFFF, 0x000000FF, 39);
+    expect_epoch_dumps(0xFFFFFFFF, 0x000000FF, 39);
 }
 
 TEST_F(UnitAccumChannel, AnAllZerosCodeDumpsTheNegatedSum) {
-    expectEpochDumps(0, 0, 0x100000 - 39);
+    expect_epoch_dumps(0, 0, 0x100000 - 39);
 }
 
 TEST_F(UnitAccumChannel, TheSecondaryCodeInvertsWholeCodePeriods) {

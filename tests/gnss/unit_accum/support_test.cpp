@@ -1,6 +1,6 @@
 // The support blocks: code-word fetch choice, epoch counters, the array commit's priorities, the
 // dump publication with its packs, and the post-processing operands.
-#include "fixture.h"
+#include "gnss/gnss_fixture.h"
 
 namespace {
 

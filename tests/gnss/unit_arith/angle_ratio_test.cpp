@@ -1,5 +1,5 @@
 // The angle engine and the tap-power ratio engine: results bit for bit and the edges a run takes.
-#include "fixture.h"
+#include "gnss/gnss_fixture.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ TEST_F(UnitArith, AngleEngineResultsAndEdgesInSoftwareMode) {
         g.cmd_param2 = static_cast<IData>(t.y);
         g.seq_angle_go_101 = t.two_quadrant;
         pulse(g.seq_angle_go_100);
-        const int n = edgesUntil([&] { return g.seq_angle_done == 1; });
+        const int n = edges_until([&] { return g.seq_angle_done == 1; });
         SCOPED_TRACE(testing::Message() << "x=" << t.x << " y=" << t.y << " two=" << t.two_quadrant);
         EXPECT_EQ(g.seq_angle_result, t.result);
         EXPECT_EQ(n, t.edges);
@@ -63,7 +63,7 @@ TEST_F(UnitArith, AngleEngineIgnoresASecondStartAndTakesAutomaticOperands) {
     g.seq_angle_auto_in0 = 1;
     g.seq_angle_auto_in1 = 1;
     pulse(g.seq_angle_go_100);  // lost: the engine runs
-    const int n = edgesUntil([&] { return g.seq_angle_done == 1; });
+    const int n = edges_until([&] { return g.seq_angle_done == 1; });
     EXPECT_EQ(6 + n, 30);
     EXPECT_EQ(g.seq_angle_result, 0xF2BFFFFFU);
 }
@@ -112,7 +112,7 @@ TEST_F(UnitArith, RatioEngineResultsAndEdges) {
             g.seq_b_auto_go = r.eight;
         }
         pulse(g.seq_mac_go_105);
-        const int n = edgesUntil([&] { return g.seq_mac_done == 1; });
+        const int n = edges_until([&] { return g.seq_mac_done == 1; });
         EXPECT_EQ(g.seq_mac_result, r.result);
         EXPECT_EQ(n + 1, r.edges);
         EXPECT_EQ(g.seq_mac_idle, 1);

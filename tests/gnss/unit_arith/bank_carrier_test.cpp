@@ -1,5 +1,5 @@
 // The multiplier bank and the divider, and the carrier oscillators with their wipe-off.
-#include "fixture.h"
+#include "gnss/gnss_fixture.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ TEST_F(UnitArith, PostProcessingDividerQuotients) {
         g.seq_wb_post_mul_b = t.b;
         pulse(g.seq_wb_post_mul_start);
         EXPECT_EQ(g.seq_wb_post_mul_done, 0);
-        EXPECT_EQ(edgesUntil([&] { return g.seq_wb_post_mul_done == 1; }), t.edges);
+        EXPECT_EQ(edges_until([&] { return g.seq_wb_post_mul_done == 1; }), t.edges);
         EXPECT_EQ(g.seq_wb_post_mul_prod, t.quotient);
     }
 }

@@ -1,6 +1,6 @@
 // The prompt-level scale engine, the shared state, the slot counters, the event flags, the
 // event-line select and the hart status pack.
-#include "fixture.h"
+#include "gnss/gnss_fixture.h"
 
 namespace {
 
@@ -9,16 +9,16 @@ protected:
     GnssUnitState& g = unit(2);
 
     // One ready event of channel ch (processing enabled; publishing if `publish`).
-    void readyEvent(int ch, bool publish) {
+    void ready_event(int ch, bool publish) {
         g.chan_aux_enable_mask = 0xFF;
         g.chan_event_enable_mask = publish ? 0xFF : 0x00;
         pulse(g.chan_ready_evt, static_cast<CData>(1 << ch));
     }
     // Edges from the start of the channel's computation to its done pulse.
     int computation() {
-        const int n = edgesUntil([&] { return g.seq_scale_go == 1; });
+        const int n = edges_until([&] { return g.seq_scale_go == 1; });
         EXPECT_GT(n, 0);
-        const int d = edgesUntil([&] { return g.seq_scale_calc_done == 1; });
+        const int d = edges_until([&] { return g.seq_scale_calc_done == 1; });
         edge();  // the scan takes the result
         return d;
     }
@@ -28,7 +28,7 @@ TEST_F(ScaleEngine, AccumulatesTheShiftedPromptPower) {
     const int ch = 4;
     g.seq_prompt_i[ch] = 1000;
     g.seq_prompt_q[ch] = static_cast<IData>(-640) & 0xFFFFF;
-    readyEvent(ch, false);
+    ready_event(ch, false);
     EXPECT_EQ(computation(), 25);
     const IData p = (1000 >> 6) * (1000 >> 6) + 10 * 10;  // scale 6
     EXPECT_EQ(g.chan_prompt_pow_acc[ch], p);
@@ -57,7 +57,7 @@ TEST_F(ScaleEngine, PublicationAdaptsTheScale) {
         SCOPED_TRACE(t.what);
         g.chan_prompt_pow_acc[ch] = t.pow_before;
         g.chan_prompt_scale[ch] = t.scale_before;
-        readyEvent(ch, true);
+        ready_event(ch, true);
         computation();
         EXPECT_EQ(g.chan_prompt_scale[ch], t.scale_after);
         EXPECT_EQ(g.chan_prompt_pow_out[ch], t.published);
@@ -72,14 +72,14 @@ TEST_F(ScaleEngine, OverflowKeepsTheSumsAndRaisesTheScaleAtPublication) {
     g.chan_prompt_scale[ch] = 0;
     g.seq_prompt_i[ch] = g.seq_prompt_q[ch] = 46341;  // I^2 + Q^2 > 2^32 - 1
     g.chan_prompt_pow_acc[ch] = 123;
-    readyEvent(ch, false);
+    ready_event(ch, false);
     EXPECT_EQ(computation(), 18);
     EXPECT_EQ(g.chan_prompt_pow_acc[ch], 123U);
     EXPECT_EQ(g.seq_scale_ovf_seen, 1);
     // A dump of -2^19 squares to 2^38: 0 in 32 bits, no overflow.
     g.seq_prompt_i[ch] = 0x80000;
     g.seq_prompt_q[ch] = 0;
-    readyEvent(ch, true);
+    ready_event(ch, true);
     EXPECT_EQ(computation(), 25);
     EXPECT_EQ(g.chan_prompt_scale[ch], 1);
     EXPECT_EQ(g.chan_prompt_pow_out[ch], 0U);

@@ -1,6 +1,6 @@
 // The word multiply-accumulate engines with their command ports, and the result commit of their
 // channel words.
-#include "fixture.h"
+#include "gnss/gnss_fixture.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ protected:
         g.chan_idx = static_cast<CData>(ch);
         g.cmd_param1 = operand;
         pulse(side_b ? g.seq_wb_start : g.seq_wa_start);  // E1
-        return 1 + edgesUntil([&] { return (side_b ? g.seq_wb_done : g.seq_wa_done) == 1; });
+        return 1 + edges_until([&] { return (side_b ? g.seq_wb_done : g.seq_wa_done) == 1; });
     }
 };
 

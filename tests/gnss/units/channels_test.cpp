@@ -1,12 +1,12 @@
 // The dump result queue, the timed channel start and stop, the tap products, the automatic scan
 // order, the post-processing multiply, the smoothing sequencer and the code generator.
-#include "fixture.h"
+#include "gnss/gnss_fixture.h"
 #include "gnss/unit_blocks.h"
 
 namespace {
 
 // Ten distinct dumps of a channel: I of tap k = 0x100 + k, Q of tap k = 0x200 + k; Q4 negative.
-void fillDumps(GnssUnitState& g, int ch) {
+void fill_dumps(GnssUnitState& g, int ch) {
     for (int k = 0; k < 5; ++k) {
         g.dump_i[k][ch] = 0x100 + k;
         g.dump_q[k][ch] = 0x200 + k;
@@ -17,7 +17,7 @@ void fillDumps(GnssUnitState& g, int ch) {
 }
 
 TEST_F(Units, DumpQueueHandsOutStatusThenTheTenDumpsPromptTapFirst) {
-    fillDumps(unit(2), 0);
+    fill_dumps(unit(2), 0);
     EXPECT_EQ(command(2, 0x084), 0x5u);  // status: pessimistic lock and overflow
     const IData expected[10] = {0x102, 0x202, 0x101, 0x201, 0x103, 0x203, 0x100, 0x200, 0x104, 0xFF800069};
     for (int i = 0; i < 10; ++i) EXPECT_EQ(command(2, 0x084), expected[i]) << "pop " << i;
@@ -26,7 +26,7 @@ TEST_F(Units, DumpQueueHandsOutStatusThenTheTenDumpsPromptTapFirst) {
 }
 
 TEST_F(Units, PostIncrementedFirstReadLoadsTheQueueFromTheNextChannel) {
-    fillDumps(unit(3), 6);
+    fill_dumps(unit(3), 6);
     unit(3).lock_opt_vec = 0x20;
     command(3, 0x089, 5);
     edge();
@@ -37,7 +37,7 @@ TEST_F(Units, PostIncrementedFirstReadLoadsTheQueueFromTheNextChannel) {
 }
 
 TEST_F(Units, APopRightAfterTheFirstReadReturnsTheStaleQueue) {
-    fillDumps(unit(4), 0);
+    fill_dumps(unit(4), 0);
     present(4, 0x084);
     edge();  // latched
     edge();  // first read
@@ -50,7 +50,7 @@ TEST_F(Units, APopRightAfterTheFirstReadReturnsTheStaleQueue) {
 }
 
 TEST_F(Units, ZeroEightNineEndsAReadoutAtOnce) {
-    fillDumps(unit(0), 0);
+    fill_dumps(unit(0), 0);
     command(0, 0x084);
     for (int i = 0; i < 3; ++i) command(0, 0x084);
     command(0, 0x089, 0);

@@ -3,7 +3,7 @@
 #include <functional>
 #include <vector>
 
-#include "fixture.h"
+#include "gnss/gnss_fixture.h"
 
 namespace {
 
