@@ -7,7 +7,9 @@
 //
 // Every equation is the per-cycle block's own: the settle calls the combinational blocks and
 // the combinational parts that the areas expose, in an order in which a signal comes after the
-// signals it reads. The floating-point units' iteration chains are loops: their stage words are
+// signals it reads: first its own part below, then every other combinational block of the core in
+// pass order (core_settle_blocks(), generated from the schedule by tools/schedule/gen_schedule.py,
+// which also checks the whole order against the steps' declared reads and writes). The floating-point units' iteration chains are loops: their stage words are
 // read before they are rewritten, and the start-up loop's repetition (under change detection)
 // carries the new values into the next pass. The operand-bypass network is settled later in the
 // same start-up pass (`_settle__core__pipeline_bypass`), and the banks' clocks and ports after
@@ -81,6 +83,9 @@ void each_unit(Core& c, F f) {
 
 }  // namespace
 
+// The core's other combinational blocks in pass order (core_settle_blocks.cpp, generated).
+void core_settle_blocks(Vtestbench__Syms* __restrict vlSymsp);
+
 void Core::_settle__core__comb_logic(Vtestbench__Syms* __restrict vlSymsp) {
     Core& c = vlSymsp->core;
 
@@ -136,9 +141,7 @@ void Core::_settle__core__comb_logic(Vtestbench__Syms* __restrict vlSymsp) {
     each_unit(c, unit_sample_select_eval);
     each_unit(c, unit_code_gen_eval);
 
-    // Harts: bank read words, write-back bypasses, PMP checks, status and request packs,
-    // core-local selects, next PCs, issue, operand paths, bank request ports, interrupt
-    // arbitration, access check, results and commit, local read path and the Viterbi registers.
+    // Bank read words, the harts' memory entries, PMP checks and write-back bypasses.
     _multiclk__core__bank_read_capture(vlSymsp);
     _multiclk__core__hart_mem_entry_pack(vlSymsp);
     _multiclk__core__hart0_pmp_fetch_check(vlSymsp);
@@ -153,116 +156,13 @@ void Core::_settle__core__comb_logic(Vtestbench__Syms* __restrict vlSymsp) {
     _multiclk__core__hart1_pmp_data_check(vlSymsp);
     _multiclk__core__hart2_pmp_data_check(vlSymsp);
     _multiclk__core__hart3_pmp_data_check(vlSymsp);
-    _multiclk__core__hart_mem_status(vlSymsp);
-    _multiclk__core__hart_result_pack(vlSymsp);
-    _multiclk__core__local_bus_select(vlSymsp);
-    _multiclk__core__apb_request_select(vlSymsp);
-    _multiclk__core__hart_pc_pack(vlSymsp);
-    _multiclk__core__hart0_rs_bypass(vlSymsp);
-    _multiclk__core__hart1_rs_bypass(vlSymsp);
-    _multiclk__core__hart2_rs_bypass(vlSymsp);
-    _multiclk__core__hart3_rs_bypass(vlSymsp);
-    _multiclk__core__hart_block_match(vlSymsp);
-    _multiclk__core__hart0_mem_block_tags(vlSymsp);
-    _multiclk__core__hart1_mem_block_tags(vlSymsp);
-    _multiclk__core__hart2_mem_block_tags(vlSymsp);
-    _multiclk__core__hart3_mem_block_tags(vlSymsp);
-    _multiclk__core__hart_local_read_copy(vlSymsp);
-    _multiclk__core__hart_local_read_mux(vlSymsp);
-    _multiclk__core__hart0_next_pc(vlSymsp);
-    _multiclk__core__hart1_next_pc(vlSymsp);
-    _multiclk__core__hart2_next_pc(vlSymsp);
-    _multiclk__core__hart3_next_pc(vlSymsp);
-    _multiclk__core__hart_status_merge(vlSymsp);
-    _multiclk__core__hart_rf_write_debug_match(vlSymsp);
-    _multiclk__core__hart0_fp_operand_bypass(vlSymsp);
-    _multiclk__core__hart1_fp_operand_bypass(vlSymsp);
-    _multiclk__core__hart2_fp_operand_bypass(vlSymsp);
-    _multiclk__core__hart3_fp_operand_bypass(vlSymsp);
-    _multiclk__core__hart0_local_ram_index(vlSymsp);
-    _multiclk__core__hart1_local_ram_index(vlSymsp);
-    _multiclk__core__hart2_local_ram_index(vlSymsp);
-    _multiclk__core__hart3_local_ram_index(vlSymsp);
-    _multiclk__core__hart0_issue_enable(vlSymsp);
-    _multiclk__core__hart1_issue_enable(vlSymsp);
-    _multiclk__core__hart2_issue_enable(vlSymsp);
-    _multiclk__core__hart3_issue_enable(vlSymsp);
-    _multiclk__core__sys_bus_req_fields(vlSymsp);
-    _multiclk__core__sys_bus_masters(vlSymsp);
-    _multiclk__core__hart0_mem_tag_hit(vlSymsp);
-    _multiclk__core__hart1_mem_tag_hit(vlSymsp);
-    _multiclk__core__hart2_mem_tag_hit(vlSymsp);
-    _multiclk__core__hart3_mem_tag_hit(vlSymsp);
-    _multiclk__core__ocd_read_mux(vlSymsp);
-    _multiclk__core__bank_ctrl(vlSymsp);
-    _multiclk__core__bank_lmem_request(vlSymsp);
-    _multiclk__core__bank_lmem_wdata(vlSymsp);
-    _multiclk__core__bank_22b_a_request(vlSymsp);
-    _multiclk__core__bank_rf64_write(vlSymsp);
-    _multiclk__core__hart_irq_arbiter(vlSymsp);
-    _multiclk__core__hart0_fpu_issue_ok(vlSymsp);
-    _multiclk__core__hart1_fpu_issue_ok(vlSymsp);
-    _multiclk__core__hart2_fpu_issue_ok(vlSymsp);
-    _multiclk__core__hart3_fpu_issue_ok(vlSymsp);
-    _multiclk__core__hart0_mem_flag_pair(vlSymsp);
-    _multiclk__core__hart1_mem_flag_pair(vlSymsp);
-    _multiclk__core__hart2_mem_flag_pair(vlSymsp);
-    _multiclk__core__hart3_mem_flag_pair(vlSymsp);
-    _multiclk__core__hart0_fft_flag_pair(vlSymsp);
-    _multiclk__core__hart1_fft_flag_pair(vlSymsp);
-    _multiclk__core__hart2_fft_flag_pair(vlSymsp);
-    _multiclk__core__hart3_fft_flag_pair(vlSymsp);
-    _multiclk__core__csr_access_check(vlSymsp);
-    _multiclk__core__bank_512e_wdata(vlSymsp);
-    _multiclk__core__hart_ram_index_pack(vlSymsp);
-    _multiclk__core__hart0_issue_ctrl(vlSymsp);
-    _multiclk__core__hart0_stall_flags(vlSymsp);
-    _multiclk__core__hart1_issue_ctrl(vlSymsp);
-    _multiclk__core__hart1_stall_flags(vlSymsp);
-    _multiclk__core__hart2_issue_ctrl(vlSymsp);
-    _multiclk__core__hart2_stall_flags(vlSymsp);
-    _multiclk__core__hart3_issue_ctrl(vlSymsp);
-    _multiclk__core__hart3_stall_flags(vlSymsp);
-    // The units' tap products take the selected samples and the code generators' taps.
+    // The units' tap products take the selected samples and the code generators' taps; the CSR
+    // read path's identification words are the public words.
     each_unit(c, unit_tap_products_outputs);
-    _multiclk__core__hart_exception_flags(vlSymsp);
-    _multiclk__core__hart0_alu_result(vlSymsp);
-    _multiclk__core__hart0_issue_valid(vlSymsp);
-    _multiclk__core__hart1_alu_result(vlSymsp);
-    _multiclk__core__hart1_issue_valid(vlSymsp);
-    _multiclk__core__hart2_alu_result(vlSymsp);
-    _multiclk__core__hart2_issue_valid(vlSymsp);
-    _multiclk__core__hart3_alu_result(vlSymsp);
-    _multiclk__core__fpu_op_pack(vlSymsp);
-    _multiclk__core__hart3_issue_valid(vlSymsp);
-    _multiclk__core__hart0_wb_select(vlSymsp);
-    _multiclk__core__hart0_commit_ctrl(vlSymsp);
-    _multiclk__core__hart0_mem_request(vlSymsp);
-    _multiclk__core__hart1_wb_select(vlSymsp);
-    _multiclk__core__hart1_commit_ctrl(vlSymsp);
-    _multiclk__core__hart1_mem_request(vlSymsp);
-    _multiclk__core__hart2_wb_select(vlSymsp);
-    _multiclk__core__hart2_commit_ctrl(vlSymsp);
-    _multiclk__core__hart2_mem_request(vlSymsp);
-    _multiclk__core__hart3_wb_select(vlSymsp);
-    _multiclk__core__hart3_commit_ctrl(vlSymsp);
-    _multiclk__core__hart3_mem_request(vlSymsp);
-    _multiclk__core__hart0_execute(vlSymsp);
-    _multiclk__core__hart1_execute(vlSymsp);
-    _multiclk__core__hart2_execute(vlSymsp);
-    _multiclk__core__hart3_execute(vlSymsp);
     csr_identification_words(c);
-    _multiclk__core__local_bus_read(vlSymsp);
-    _multiclk__core__bank_rf_index(vlSymsp);
-    _multiclk__core__bank_512e_request(vlSymsp);
-    _multiclk__core__hart0_viterbi_regs(vlSymsp);
-    _multiclk__core__hart1_viterbi_regs(vlSymsp);
-    _multiclk__core__hart2_viterbi_regs(vlSymsp);
-    _multiclk__core__hart3_viterbi_regs(vlSymsp);
-    _multiclk__core__hart0_local_ram_addr(vlSymsp);
-    _multiclk__core__hart1_local_ram_addr(vlSymsp);
-    _multiclk__core__hart2_local_ram_addr(vlSymsp);
-    _multiclk__core__hart3_local_ram_addr(vlSymsp);
-    _multiclk__core__periph_irq_merge(vlSymsp);
-    _multiclk__core__bank_22b_b_index(vlSymsp);
+
+    // Every other combinational block of the core, in pass order: the harts' status and request
+    // packs, core-local selects, next PCs, issue, operand paths, bank request ports, interrupt
+    // arbitration, access check, results and commit, local read path, the Viterbi registers.
+    core_settle_blocks(vlSymsp);
 }

@@ -980,9 +980,21 @@ void localRamAddr(Vtestbench__Syms* __restrict vlSymsp, int k) {
 
 }  // namespace
 
-VT_CORE_PER_HART(_sequent__core__hart, _fft, fftEngine)
-VT_CORE_PER_HART(_sequent__core__hart, _fft_read_mux, fftReadMux)
-VT_CORE_PER_HART(_multiclk__core__hart, _local_ram_addr, localRamAddr)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart0_fft, fftEngine, 0)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart1_fft, fftEngine, 1)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart2_fft, fftEngine, 2)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart3_fft, fftEngine, 3)
+VT_EACH(_sequent__core__hart_fft, fftEngine, 4)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart0_fft_read_mux, fftReadMux, 0)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart1_fft_read_mux, fftReadMux, 1)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart2_fft_read_mux, fftReadMux, 2)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart3_fft_read_mux, fftReadMux, 3)
+VT_EACH(_sequent__core__hart_fft_read_mux, fftReadMux, 4)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart0_local_ram_addr, localRamAddr, 0)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart1_local_ram_addr, localRamAddr, 1)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart2_local_ram_addr, localRamAddr, 2)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart3_local_ram_addr, localRamAddr, 3)
+VT_EACH(_multiclk__core__hart_local_ram_addr, localRamAddr, 4)
 
 // The four engines' events as interrupt-line words (bit 0 is left as it stands, 0).
 void Core::_multiclk__core__hart_fft_bus_pack(Vtestbench__Syms* __restrict vlSymsp) {

@@ -425,8 +425,16 @@ void iseIssueSelect(Vtestbench__Syms* __restrict vlSymsp, int k) {
 
 }  // namespace
 
-VT_CORE_PER_HART(_sequent__core__hart, _gnss_extension_control, gnssExtensionControl)
-VT_CORE_PER_HART(_multiclk__core__hart, _ise_issue_select, iseIssueSelect)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart0_gnss_extension_control, gnssExtensionControl, 0)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart1_gnss_extension_control, gnssExtensionControl, 1)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart2_gnss_extension_control, gnssExtensionControl, 2)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart3_gnss_extension_control, gnssExtensionControl, 3)
+VT_EACH(_sequent__core__hart_gnss_extension_control, gnssExtensionControl, 4)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart0_ise_issue_select, iseIssueSelect, 0)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart1_ise_issue_select, iseIssueSelect, 1)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart2_ise_issue_select, iseIssueSelect, 2)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart3_ise_issue_select, iseIssueSelect, 3)
+VT_EACH(_multiclk__core__hart_ise_issue_select, iseIssueSelect, 4)
 
 void Core::_multiclk__core__hart_ise_status_pack(Vtestbench__Syms* __restrict vlSymsp) {
     Core& c = vlSymsp->core;

@@ -373,8 +373,16 @@ void viterbiRegs(Vtestbench__Syms* __restrict vlSymsp, int k) {
 
 }  // namespace
 
-VT_CORE_PER_HART(_sequent__core__hart, _viterbi, viterbiDecoder)
-VT_CORE_PER_HART(_multiclk__core__hart, _viterbi_regs, viterbiRegs)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart0_viterbi, viterbiDecoder, 0)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart1_viterbi, viterbiDecoder, 1)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart2_viterbi, viterbiDecoder, 2)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart3_viterbi, viterbiDecoder, 3)
+VT_EACH(_sequent__core__hart_viterbi, viterbiDecoder, 4)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart0_viterbi_regs, viterbiRegs, 0)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart1_viterbi_regs, viterbiRegs, 1)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart2_viterbi_regs, viterbiRegs, 2)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart3_viterbi_regs, viterbiRegs, 3)
+VT_EACH(_multiclk__core__hart_viterbi_regs, viterbiRegs, 4)
 
 void Core::_multiclk__core__viterbi_word_pack(Vtestbench__Syms* __restrict vlSymsp) {
     Core& c = vlSymsp->core;
