@@ -929,11 +929,10 @@ def settle_blocks(steps):
             s.block not in hand and not any(p.match(s.block) for p, _ in SETTLED_ELSEWHERE)]
 
 
-def settle_order_problems(blocks):
-    """A declared step (tools/schedule/designs) that the settle runs after a declared step reading what
-    it writes: the reader would settle from a stale value."""
-    declared = {s.block: s for s in setsmod.load(ROOT)}
-    seq = [b for b in settle_hand_calls() + blocks if b in declared]
+def settle_order_problems(seq, declared):
+    """A declared step (tools/schedule/designs) that the settle runs (`seq`, in order) after a declared
+    step reading what it writes: the reader would settle from a stale value."""
+    seq = [b for b in seq if b in declared]
     key = lambda m: (m.instance, m.path)  # noqa: E731
     out = []
     for i, reader in enumerate(seq):
@@ -1006,7 +1005,7 @@ def main(argv):
         print(e)
         return 1
     settled = settle_blocks(steps)
-    problems = settle_order_problems(settled)
+    problems = settle_order_problems(settle_hand_calls() + settled, {s.block: s for s in setsmod.load(ROOT)})
     if problems:
         print('\n'.join(problems))
         return 1

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks of where the generator finds the schedule's blocks (blocks.py): the per-copy entry lines it
-refuses, and the callers of a bus stage it traces, on small sources of their own (run by CTest as
-schedule_blocks)."""
+refuses, the callers of a bus stage it traces, and the order check of the core's settle, on small
+sources of their own (run by CTest as schedule_blocks)."""
 import os
 import sys
 import tempfile
@@ -137,6 +137,27 @@ class BusCallers(unittest.TestCase):
             ('bus_capture_stage', '_sequent__core__capture', 'model/control/capture.cpp'),
             ('bus_next', '_sequent__core__capture_post', 'model/control/capture.cpp'),
         ])
+
+
+class SettleOrder(unittest.TestCase):
+    def test_a_declared_writer_after_its_declared_reader_is_refused(self):
+        class Member:
+            def __init__(self, path):
+                self.instance, self.path = 'core', path
+
+        class Step:
+            def __init__(self, reads=(), own=(), writes=()):
+                self.reads = [Member(p) for p in reads]
+                self.own = [Member(p) for p in own]
+                self.writes = [Member(p) for p in writes]
+
+        declared = {'_multiclk__core__a': Step(writes=['x']), '_multiclk__core__b': Step(reads=['x'], own=['y'])}
+        self.assertEqual(gen_schedule.settle_order_problems(
+            ['_multiclk__core__a', '_multiclk__core__undeclared', '_multiclk__core__b'], declared), [])
+        problems = gen_schedule.settle_order_problems(
+            ['_multiclk__core__b', '_multiclk__core__undeclared', '_multiclk__core__a'], declared)
+        self.assertEqual(len(problems), 1)
+        self.assertIn('runs _multiclk__core__a after _multiclk__core__b, which reads core.x', problems[0])
 
 
 if __name__ == '__main__':
