@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
-"""Writes the evaluation pass and its reference from the schedule list.
+"""Writes the evaluation pass and its reference from the schedule list, with the module classes'
+declarations of the schedule's blocks, the block index (docs/blocks.md) and the core's settle order.
 
   gen_schedule.py           rewrite the generated files from model/frame/Vtestbench_schedule.txt
   gen_schedule.py --check   exit 1 (and name the file) when a generated file is not current
 
-Both outputs are straight sequences of trigger tests and direct block calls in list order; they differ
-only in how a trigger is tested:
+The pass and its reference are straight sequences of trigger tests and direct block calls in list order;
+they differ only in how a trigger is tested:
 - the pass (model/frame/Vtestbench_eval.cpp) computes every edge once, as a bit, at the list's `sample`
   steps (a signal array's edges, and a run of one-byte members side by side, a word at a time); a
   trigger test reads those bits, a trigger with a clock of CLOCK_FAMILY fires on `clockPass` alone
@@ -29,6 +30,15 @@ The blocks of a hart held in reset are `held` steps of the activity layer (tools
 The steps declared in tools/schedule/designs/*.sets (tools/schedule/sets.py) are wrapped in the tests of
 the activity layer (tools/schedule/layer.py), which also writes the layer's records and tests into
 model/frame/Vtestbench_layer.h and Vtestbench_layer.cpp; the reference pass calls the plain blocks.
+
+Every block the list calls is declared in its module class (model/frame/Vtestbench_<module>.h, the part
+between DECL_BEGIN and DECL_END, in pass order) and listed in docs/blocks.md with the source that defines it
+and the function that implements it (tools/schedule/blocks.py finds them: a definition of the block, or a
+per-copy VT_ENTRY line of model/frame/replicas.h), with the all-copies calls and the blocks that call the
+system bus's stages. The core's time-zero settle (model/control/core_settle.cpp) runs its own part, then
+core_settle_blocks() (model/control/core_settle_blocks.cpp, written here): the core's other combinational
+blocks in pass order; the whole order is checked against the declared sets (no declared step settled after
+a declared step that reads what it writes).
 
 A declared `memo` step that is always run (tools/schedule/memo.py) and has reads that only an edge moves
 runs in every pass with an edge and records after each run what a pass with no edge may move; a pass with
