@@ -9,11 +9,12 @@
 // the combinational parts that the areas expose, in an order in which a signal comes after the
 // signals it reads: first its own part below, then every other combinational block of the core in
 // pass order (core_settle_blocks(), generated from the schedule by tools/schedule/gen_schedule.py,
-// which also checks the whole order against the steps' declared reads and writes). The floating-point units' iteration chains are loops: their stage words are
-// read before they are rewritten, and the start-up loop's repetition (under change detection)
-// carries the new values into the next pass. The operand-bypass network is settled later in the
-// same start-up pass (`_settle__core__pipeline_bypass`), and the banks' clocks and ports after
-// this settle; both read what it leaves.
+// which also checks the whole order against the steps' declared reads and writes). The
+// floating-point units' iteration chains are loops: their stage words are read before they are
+// rewritten, and the start-up loop's repetition (under change detection) carries the new values
+// into the next pass. The operand-bypass network is settled later in the same start-up pass
+// (`_settle__core__pipeline_bypass`), and the banks' clocks and ports after this settle; both read
+// what it leaves.
 #include "Vtestbench__Syms.h"
 #include "control/csr_map.h"
 #include "hart/hart_datapath.h"
