@@ -142,28 +142,13 @@ void Core::_settle__core__comb_logic(Vtestbench__Syms* __restrict vlSymsp) {
     each_unit(c, unit_sample_select_eval);
     each_unit(c, unit_code_gen_eval);
 
-    // Bank read words, the harts' memory entries, PMP checks and write-back bypasses.
-    _multiclk__core__bank_read_capture(vlSymsp);
-    _multiclk__core__hart_mem_entry_pack(vlSymsp);
-    _multiclk__core__hart0_pmp_fetch_check(vlSymsp);
-    _multiclk__core__hart1_pmp_fetch_check(vlSymsp);
-    _multiclk__core__hart2_pmp_fetch_check(vlSymsp);
-    _multiclk__core__hart3_pmp_fetch_check(vlSymsp);
-    _multiclk__core__hart0_fpu_wb_bypass(vlSymsp);
-    _multiclk__core__hart1_fpu_wb_bypass(vlSymsp);
-    _multiclk__core__hart2_fpu_wb_bypass(vlSymsp);
-    _multiclk__core__hart3_fpu_wb_bypass(vlSymsp);
-    _multiclk__core__hart0_pmp_data_check(vlSymsp);
-    _multiclk__core__hart1_pmp_data_check(vlSymsp);
-    _multiclk__core__hart2_pmp_data_check(vlSymsp);
-    _multiclk__core__hart3_pmp_data_check(vlSymsp);
     // The units' tap products take the selected samples and the code generators' taps; the CSR
     // read path's identification words are the public words.
     each_unit(c, unit_tap_products_outputs);
     csr_identification_words(c);
 
-    // Every other combinational block of the core, in pass order: the harts' status and request
-    // packs, core-local selects, next PCs, issue, operand paths, bank request ports, interrupt
+    // Every other combinational block of the core, in pass order: PMP checks, the harts' memory
+    // entries, bank read words, write-back bypasses, the harts' status and request packs, core-local selects, next PCs, issue, operand paths, bank request ports, interrupt
     // arbitration, access check, results and commit, local read path, the Viterbi registers.
     core_settle_blocks(vlSymsp);
 }

@@ -7,11 +7,25 @@
 #include "Vtestbench__Syms.h"
 
 void core_settle_blocks(Vtestbench__Syms* __restrict vlSymsp) {
+    Vtestbench_processor_core::_multiclk__core__hart0_pmp_fetch_check(vlSymsp);
+    Vtestbench_processor_core::_multiclk__core__hart1_pmp_fetch_check(vlSymsp);
+    Vtestbench_processor_core::_multiclk__core__hart2_pmp_fetch_check(vlSymsp);
+    Vtestbench_processor_core::_multiclk__core__hart_mem_entry_pack(vlSymsp);
+    Vtestbench_processor_core::_multiclk__core__hart3_pmp_fetch_check(vlSymsp);
+    Vtestbench_processor_core::_multiclk__core__bank_read_capture(vlSymsp);
+    Vtestbench_processor_core::_multiclk__core__hart0_fpu_wb_bypass(vlSymsp);
+    Vtestbench_processor_core::_multiclk__core__hart1_fpu_wb_bypass(vlSymsp);
+    Vtestbench_processor_core::_multiclk__core__hart2_fpu_wb_bypass(vlSymsp);
+    Vtestbench_processor_core::_multiclk__core__hart3_fpu_wb_bypass(vlSymsp);
+    Vtestbench_processor_core::_multiclk__core__hart0_pmp_data_check(vlSymsp);
+    Vtestbench_processor_core::_multiclk__core__hart1_pmp_data_check(vlSymsp);
+    Vtestbench_processor_core::_multiclk__core__hart2_pmp_data_check(vlSymsp);
     Vtestbench_processor_core::_multiclk__core__hart_mem_status(vlSymsp);
     Vtestbench_processor_core::_multiclk__core__hart_result_pack(vlSymsp);
     Vtestbench_processor_core::_multiclk__core__local_bus_select(vlSymsp);
     Vtestbench_processor_core::_multiclk__core__apb_request_select(vlSymsp);
     Vtestbench_processor_core::_multiclk__core__hart_pc_pack(vlSymsp);
+    Vtestbench_processor_core::_multiclk__core__hart3_pmp_data_check(vlSymsp);
     Vtestbench_processor_core::_multiclk__core__hart0_rs_bypass(vlSymsp);
     Vtestbench_processor_core::_multiclk__core__hart1_rs_bypass(vlSymsp);
     Vtestbench_processor_core::_multiclk__core__hart2_rs_bypass(vlSymsp);
