@@ -126,12 +126,10 @@ void Core::_settle__core__comb_logic(Vtestbench__Syms* __restrict vlSymsp) {
     each_unit(c, unit_array_commit_outputs);
     each_unit(c, unit_mask_merge_eval);
 
-    // Floating-point dispatch, execution and datapath; the units' resets; the system grant.
+    // Floating-point dispatch, execution and datapath; the units' resets.
     fpu_time_zero_settle(vlSymsp);
     _combo__core__fpu_iter_stages(vlSymsp);
     each_hart(c, unit_resets_eval);
-    _multiclk__core__sys_grant(vlSymsp);
-    _multiclk__core__hart_status_vectors(vlSymsp);
 
     // Unit memory line selects and the harts' unit status packs.
     each_unit(c, unit_event_line_select_eval);
@@ -148,7 +146,7 @@ void Core::_settle__core__comb_logic(Vtestbench__Syms* __restrict vlSymsp) {
     csr_identification_words(c);
 
     // Every other combinational block of the core, in pass order: PMP checks, the harts' memory
-    // entries, bank read words, write-back bypasses, the harts' status and request packs, core-local selects, next PCs, issue, operand paths, bank request ports, interrupt
+    // entries, bank read words, the system grant and status vectors, write-back bypasses, the harts' status and request packs, core-local selects, next PCs, issue, operand paths, bank request ports, interrupt
     // arbitration, access check, results and commit, local read path, the Viterbi registers.
     core_settle_blocks(vlSymsp);
 }

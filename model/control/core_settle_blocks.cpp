@@ -13,6 +13,8 @@ void core_settle_blocks(Vtestbench__Syms* __restrict vlSymsp) {
     Vtestbench_processor_core::_multiclk__core__hart_mem_entry_pack(vlSymsp);
     Vtestbench_processor_core::_multiclk__core__hart3_pmp_fetch_check(vlSymsp);
     Vtestbench_processor_core::_multiclk__core__bank_read_capture(vlSymsp);
+    Vtestbench_processor_core::_multiclk__core__sys_grant(vlSymsp);
+    Vtestbench_processor_core::_multiclk__core__hart_status_vectors(vlSymsp);
     Vtestbench_processor_core::_multiclk__core__hart0_fpu_wb_bypass(vlSymsp);
     Vtestbench_processor_core::_multiclk__core__hart1_fpu_wb_bypass(vlSymsp);
     Vtestbench_processor_core::_multiclk__core__hart2_fpu_wb_bypass(vlSymsp);
