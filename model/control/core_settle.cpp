@@ -7,9 +7,10 @@
 //
 // Every equation is the per-cycle block's own: the settle calls the combinational blocks and
 // the combinational parts that the areas expose, in an order in which a signal comes after the
-// signals it reads: first its own part below, then every other combinational block of the core in
-// pass order (core_settle_blocks(), generated from the schedule by tools/schedule/gen_schedule.py,
-// which also checks the whole order against the steps' declared reads and writes). The
+// signals it reads: first its own part below (the clock tree, and the parts the units and the
+// floating-point units expose), then every other combinational block of the core in pass order
+// (core_settle_blocks(), generated from the schedule by tools/schedule/gen_schedule.py, which also
+// checks the whole order against the steps' declared reads and writes). The
 // floating-point units' iteration chains are loops: their stage words are read before they are
 // rewritten, and the start-up loop's repetition (under change detection) carries the new values
 // into the next pass. The operand-bypass network is settled later in the same start-up pass
@@ -91,28 +92,14 @@ void Core::_settle__core__comb_logic(Vtestbench__Syms* __restrict vlSymsp) {
     Core& c = vlSymsp->core;
 
     // Constants, the clock tree (the FPUs' iteration inputs are taken from the stage words
-    // before the stages are recomputed), the interrupt lines, the PMP region tables, the harts' start gates and the
-    // accelerator resets.
+    // before the stages are recomputed), the interrupt lines, the PMP region tables.
     core_tie_offs(c);
     _combo__core__clock_fanout(vlSymsp);
     peripheral_irq_lines(vlSymsp);
     for (unsigned k = 0; k < 4; ++k) pmp_expand(c, k);
-    _multiclk__core__hart0_enable_gate(vlSymsp);
-    _multiclk__core__hart1_enable_gate(vlSymsp);
-    _multiclk__core__hart2_enable_gate(vlSymsp);
-    _multiclk__core__hart3_enable_gate(vlSymsp);
-    _multiclk__core__accel_resets(vlSymsp);
-    _multiclk__core__fpu_operand_regs(vlSymsp);
 
-    // GNSS extension: issue selects and status packs; the units' event signals, accumulator
-    // next values, sequencer values and dumps.
-    _multiclk__core__hart0_ise_issue_select(vlSymsp);
-    _multiclk__core__hart1_ise_issue_select(vlSymsp);
-    _multiclk__core__hart2_ise_issue_select(vlSymsp);
-    _multiclk__core__hart3_ise_issue_select(vlSymsp);
-    _multiclk__core__hart_ise_status_pack(vlSymsp);
-    _multiclk__core__viterbi_word_pack(vlSymsp);
-    _multiclk__core__hart_fft_bus_pack(vlSymsp);
+    // The FFT twiddles; the units' event signals, accumulator next values, sequencer values and
+    // dumps.
     each_hart(c, hart_twiddle_lookup);
     each_unit(c, unit_result_commit_outputs);
     each_unit(c, unit_accum_dump_outputs);
@@ -128,7 +115,6 @@ void Core::_settle__core__comb_logic(Vtestbench__Syms* __restrict vlSymsp) {
 
     // Floating-point dispatch, execution and datapath; the units' resets.
     fpu_time_zero_settle(vlSymsp);
-    _combo__core__fpu_iter_stages(vlSymsp);
     each_hart(c, unit_resets_eval);
 
     // Unit memory line selects and the harts' unit status packs.
@@ -145,8 +131,10 @@ void Core::_settle__core__comb_logic(Vtestbench__Syms* __restrict vlSymsp) {
     each_unit(c, unit_tap_products_outputs);
     csr_identification_words(c);
 
-    // Every other combinational block of the core, in pass order: PMP checks, the harts' memory
-    // entries, bank read words, the system grant and status vectors, write-back bypasses, the harts' status and request packs, core-local selects, next PCs, issue, operand paths, bank request ports, interrupt
-    // arbitration, access check, results and commit, local read path, the Viterbi registers.
+    // Every combinational block of the core but the clock tree and those settled above, in pass
+    // order (the harts' start gates, the accelerator resets, the GNSS extension's issue selects and
+    // packs, PMP checks, bank read words, the system grant, write-back bypasses, status and request
+    // packs, next PCs, issue, operand paths, bank request ports, interrupt arbitration, access check,
+    // results and commit, the local read path, the Viterbi registers, ...).
     core_settle_blocks(vlSymsp);
 }

@@ -7,12 +7,26 @@
 #include "Vtestbench__Syms.h"
 
 void core_settle_blocks(Vtestbench__Syms* __restrict vlSymsp) {
+    Vtestbench_processor_core::_combo__core__fpu_iter_stages(vlSymsp);
     Vtestbench_processor_core::_multiclk__core__hart0_pmp_fetch_check(vlSymsp);
+    Vtestbench_processor_core::_multiclk__core__hart0_ise_issue_select(vlSymsp);
     Vtestbench_processor_core::_multiclk__core__hart1_pmp_fetch_check(vlSymsp);
+    Vtestbench_processor_core::_multiclk__core__hart1_ise_issue_select(vlSymsp);
     Vtestbench_processor_core::_multiclk__core__hart2_pmp_fetch_check(vlSymsp);
+    Vtestbench_processor_core::_multiclk__core__hart2_ise_issue_select(vlSymsp);
     Vtestbench_processor_core::_multiclk__core__hart_mem_entry_pack(vlSymsp);
+    Vtestbench_processor_core::_multiclk__core__fpu_operand_regs(vlSymsp);
+    Vtestbench_processor_core::_multiclk__core__hart_fft_bus_pack(vlSymsp);
     Vtestbench_processor_core::_multiclk__core__hart3_pmp_fetch_check(vlSymsp);
+    Vtestbench_processor_core::_multiclk__core__accel_resets(vlSymsp);
+    Vtestbench_processor_core::_multiclk__core__hart3_ise_issue_select(vlSymsp);
+    Vtestbench_processor_core::_multiclk__core__hart_ise_status_pack(vlSymsp);
+    Vtestbench_processor_core::_multiclk__core__viterbi_word_pack(vlSymsp);
     Vtestbench_processor_core::_multiclk__core__bank_read_capture(vlSymsp);
+    Vtestbench_processor_core::_multiclk__core__hart0_enable_gate(vlSymsp);
+    Vtestbench_processor_core::_multiclk__core__hart1_enable_gate(vlSymsp);
+    Vtestbench_processor_core::_multiclk__core__hart2_enable_gate(vlSymsp);
+    Vtestbench_processor_core::_multiclk__core__hart3_enable_gate(vlSymsp);
     Vtestbench_processor_core::_multiclk__core__sys_grant(vlSymsp);
     Vtestbench_processor_core::_multiclk__core__hart_status_vectors(vlSymsp);
     Vtestbench_processor_core::_multiclk__core__hart0_fpu_wb_bypass(vlSymsp);

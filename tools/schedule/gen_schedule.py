@@ -909,8 +909,8 @@ def index(blocks, trigger_of):
 
 
 # The core's time-zero settle (model/control/core_settle.cpp) runs its own part (tie-offs, the clock
-# tree, the harts' start gates, the units' and FPUs' parts, ... in an order of its own), then every
-# other combinational block of the core (`_multiclk__core__*`, `_combo__core__*`) in pass order: the
+# tree, the parts the units and the FPUs expose, in an order of its own), then every other
+# combinational block of the core (`_multiclk__core__*`, `_combo__core__*`) in pass order: the
 # generated core_settle_blocks(). Left out of that list: the blocks the settle's part calls by name, and
 # the blocks whose equations other functions settle.
 SETTLE = 'model/control/core_settle.cpp'
