@@ -512,10 +512,10 @@ void timers_settle(Vtestbench__Syms* __restrict vlSymsp) {
     apb_decoder_copy_timer16_rdata(vlSymsp);
 }
 
-VT_ENTRY(Vtestbench_amba_apb0_peripherals, _sequent__apb0__timer32_, 0, , timer32_block)
-VT_ENTRY(Vtestbench_amba_apb0_peripherals, _sequent__apb0__timer32_, 1, , timer32_block)
-VT_ENTRY(Vtestbench_amba_apb0_peripherals, _sequent__apb0__timer16_, 0, , timer16_block)
-VT_ENTRY(Vtestbench_amba_apb0_peripherals, _sequent__apb0__timer16_, 1, , timer16_block)
+VT_ENTRY(Vtestbench_amba_apb0_peripherals, _sequent__apb0__timer32_0, timer32_block, 0)
+VT_ENTRY(Vtestbench_amba_apb0_peripherals, _sequent__apb0__timer32_1, timer32_block, 1)
+VT_ENTRY(Vtestbench_amba_apb0_peripherals, _sequent__apb0__timer16_0, timer16_block, 0)
+VT_ENTRY(Vtestbench_amba_apb0_peripherals, _sequent__apb0__timer16_1, timer16_block, 1)
 
 // The group outputs and their read-word copies (the activity layer, tools/schedule/designs/timer.sets,
 // skips them with the two timers).

@@ -7,11 +7,15 @@
 //
 // Every equation is the per-cycle block's own: the settle calls the combinational blocks and
 // the combinational parts that the areas expose, in an order in which a signal comes after the
-// signals it reads. The floating-point units' iteration chains are loops: their stage words are
-// read before they are rewritten, and the start-up loop's repetition (under change detection)
-// carries the new values into the next pass. The operand-bypass network is settled later in the
-// same start-up pass (`_settle__core__pipeline_bypass`), and the banks' clocks and ports after
-// this settle; both read what it leaves.
+// signals it reads: first its own part below (the clock tree, and the parts the units and the
+// floating-point units expose), then every other combinational block of the core in pass order
+// (core_settle_blocks(), generated from the schedule by tools/schedule/gen_schedule.py, which also
+// checks the whole order against the steps' declared reads and writes). The
+// floating-point units' iteration chains are loops: their stage words are read before they are
+// rewritten, and the start-up loop's repetition (under change detection) carries the new values
+// into the next pass. The operand-bypass network is settled later in the same start-up pass
+// (`_settle__core__pipeline_bypass`), and the banks' clocks and ports after this settle; both read
+// what it leaves.
 #include "Vtestbench__Syms.h"
 #include "control/csr_map.h"
 #include "hart/hart_datapath.h"
@@ -81,32 +85,21 @@ void each_unit(Core& c, F f) {
 
 }  // namespace
 
+// The core's other combinational blocks in pass order (core_settle_blocks.cpp, generated).
+void core_settle_blocks(Vtestbench__Syms* __restrict vlSymsp);
+
 void Core::_settle__core__comb_logic(Vtestbench__Syms* __restrict vlSymsp) {
     Core& c = vlSymsp->core;
 
     // Constants, the clock tree (the FPUs' iteration inputs are taken from the stage words
-    // before the stages are recomputed), the interrupt lines, the PMP region tables, the harts' start gates and the
-    // accelerator resets.
+    // before the stages are recomputed), the interrupt lines, the PMP region tables.
     core_tie_offs(c);
     _combo__core__clock_fanout(vlSymsp);
     peripheral_irq_lines(vlSymsp);
     for (unsigned k = 0; k < 4; ++k) pmp_expand(c, k);
-    _multiclk__core__hart0_enable_gate(vlSymsp);
-    _multiclk__core__hart1_enable_gate(vlSymsp);
-    _multiclk__core__hart2_enable_gate(vlSymsp);
-    _multiclk__core__hart3_enable_gate(vlSymsp);
-    _multiclk__core__accel_resets(vlSymsp);
-    _multiclk__core__fpu_operand_regs(vlSymsp);
 
-    // GNSS extension: issue selects and status packs; the units' event signals, accumulator
-    // next values, sequencer values and dumps.
-    _multiclk__core__hart0_ise_issue_select(vlSymsp);
-    _multiclk__core__hart1_ise_issue_select(vlSymsp);
-    _multiclk__core__hart2_ise_issue_select(vlSymsp);
-    _multiclk__core__hart3_ise_issue_select(vlSymsp);
-    _multiclk__core__hart_ise_status_pack(vlSymsp);
-    _multiclk__core__viterbi_word_pack(vlSymsp);
-    _multiclk__core__hart_fft_bus_pack(vlSymsp);
+    // The FFT twiddles; the units' event signals, accumulator next values, sequencer values and
+    // dumps.
     each_hart(c, hart_twiddle_lookup);
     each_unit(c, unit_result_commit_outputs);
     each_unit(c, unit_accum_dump_outputs);
@@ -120,12 +113,9 @@ void Core::_settle__core__comb_logic(Vtestbench__Syms* __restrict vlSymsp) {
     each_unit(c, unit_array_commit_outputs);
     each_unit(c, unit_mask_merge_eval);
 
-    // Floating-point dispatch, execution and datapath; the units' resets; the system grant.
+    // Floating-point dispatch, execution and datapath; the units' resets.
     fpu_time_zero_settle(vlSymsp);
-    _combo__core__fpu_iter_stages(vlSymsp);
     each_hart(c, unit_resets_eval);
-    _multiclk__core__sys_grant(vlSymsp);
-    _multiclk__core__hart_status_vectors(vlSymsp);
 
     // Unit memory line selects and the harts' unit status packs.
     each_unit(c, unit_event_line_select_eval);
@@ -136,133 +126,15 @@ void Core::_settle__core__comb_logic(Vtestbench__Syms* __restrict vlSymsp) {
     each_unit(c, unit_sample_select_eval);
     each_unit(c, unit_code_gen_eval);
 
-    // Harts: bank read words, write-back bypasses, PMP checks, status and request packs,
-    // core-local selects, next PCs, issue, operand paths, bank request ports, interrupt
-    // arbitration, access check, results and commit, local read path and the Viterbi registers.
-    _multiclk__core__bank_read_capture(vlSymsp);
-    _multiclk__core__hart_mem_entry_pack(vlSymsp);
-    _multiclk__core__hart0_pmp_fetch_check(vlSymsp);
-    _multiclk__core__hart1_pmp_fetch_check(vlSymsp);
-    _multiclk__core__hart2_pmp_fetch_check(vlSymsp);
-    _multiclk__core__hart3_pmp_fetch_check(vlSymsp);
-    _multiclk__core__hart0_fpu_wb_bypass(vlSymsp);
-    _multiclk__core__hart1_fpu_wb_bypass(vlSymsp);
-    _multiclk__core__hart2_fpu_wb_bypass(vlSymsp);
-    _multiclk__core__hart3_fpu_wb_bypass(vlSymsp);
-    _multiclk__core__hart0_pmp_data_check(vlSymsp);
-    _multiclk__core__hart1_pmp_data_check(vlSymsp);
-    _multiclk__core__hart2_pmp_data_check(vlSymsp);
-    _multiclk__core__hart3_pmp_data_check(vlSymsp);
-    _multiclk__core__hart_mem_status(vlSymsp);
-    _multiclk__core__hart_result_pack(vlSymsp);
-    _multiclk__core__local_bus_select(vlSymsp);
-    _multiclk__core__apb_request_select(vlSymsp);
-    _multiclk__core__hart_pc_pack(vlSymsp);
-    _multiclk__core__hart0_rs_bypass(vlSymsp);
-    _multiclk__core__hart1_rs_bypass(vlSymsp);
-    _multiclk__core__hart2_rs_bypass(vlSymsp);
-    _multiclk__core__hart3_rs_bypass(vlSymsp);
-    _multiclk__core__hart_block_match(vlSymsp);
-    _multiclk__core__hart0_mem_block_tags(vlSymsp);
-    _multiclk__core__hart1_mem_block_tags(vlSymsp);
-    _multiclk__core__hart2_mem_block_tags(vlSymsp);
-    _multiclk__core__hart3_mem_block_tags(vlSymsp);
-    _multiclk__core__hart_local_read_copy(vlSymsp);
-    _multiclk__core__hart_local_read_mux(vlSymsp);
-    _multiclk__core__hart0_next_pc(vlSymsp);
-    _multiclk__core__hart1_next_pc(vlSymsp);
-    _multiclk__core__hart2_next_pc(vlSymsp);
-    _multiclk__core__hart3_next_pc(vlSymsp);
-    _multiclk__core__hart_status_merge(vlSymsp);
-    _multiclk__core__hart_rf_write_debug_match(vlSymsp);
-    _multiclk__core__hart0_fp_operand_bypass(vlSymsp);
-    _multiclk__core__hart1_fp_operand_bypass(vlSymsp);
-    _multiclk__core__hart2_fp_operand_bypass(vlSymsp);
-    _multiclk__core__hart3_fp_operand_bypass(vlSymsp);
-    _multiclk__core__hart0_local_ram_index(vlSymsp);
-    _multiclk__core__hart1_local_ram_index(vlSymsp);
-    _multiclk__core__hart2_local_ram_index(vlSymsp);
-    _multiclk__core__hart3_local_ram_index(vlSymsp);
-    _multiclk__core__hart0_issue_enable(vlSymsp);
-    _multiclk__core__hart1_issue_enable(vlSymsp);
-    _multiclk__core__hart2_issue_enable(vlSymsp);
-    _multiclk__core__hart3_issue_enable(vlSymsp);
-    _multiclk__core__sys_bus_req_fields(vlSymsp);
-    _multiclk__core__sys_bus_masters(vlSymsp);
-    _multiclk__core__hart0_mem_tag_hit(vlSymsp);
-    _multiclk__core__hart1_mem_tag_hit(vlSymsp);
-    _multiclk__core__hart2_mem_tag_hit(vlSymsp);
-    _multiclk__core__hart3_mem_tag_hit(vlSymsp);
-    _multiclk__core__ocd_read_mux(vlSymsp);
-    _multiclk__core__bank_ctrl(vlSymsp);
-    _multiclk__core__bank_lmem_request(vlSymsp);
-    _multiclk__core__bank_lmem_wdata(vlSymsp);
-    _multiclk__core__bank_22b_a_request(vlSymsp);
-    _multiclk__core__bank_rf64_write(vlSymsp);
-    _multiclk__core__hart_irq_arbiter(vlSymsp);
-    _multiclk__core__hart0_fpu_issue_ok(vlSymsp);
-    _multiclk__core__hart1_fpu_issue_ok(vlSymsp);
-    _multiclk__core__hart2_fpu_issue_ok(vlSymsp);
-    _multiclk__core__hart3_fpu_issue_ok(vlSymsp);
-    _multiclk__core__hart0_mem_flag_pair(vlSymsp);
-    _multiclk__core__hart1_mem_flag_pair(vlSymsp);
-    _multiclk__core__hart2_mem_flag_pair(vlSymsp);
-    _multiclk__core__hart3_mem_flag_pair(vlSymsp);
-    _multiclk__core__hart0_fft_flag_pair(vlSymsp);
-    _multiclk__core__hart1_fft_flag_pair(vlSymsp);
-    _multiclk__core__hart2_fft_flag_pair(vlSymsp);
-    _multiclk__core__hart3_fft_flag_pair(vlSymsp);
-    _multiclk__core__csr_access_check(vlSymsp);
-    _multiclk__core__bank_512e_wdata(vlSymsp);
-    _multiclk__core__hart_ram_index_pack(vlSymsp);
-    _multiclk__core__hart0_issue_ctrl(vlSymsp);
-    _multiclk__core__hart0_stall_flags(vlSymsp);
-    _multiclk__core__hart1_issue_ctrl(vlSymsp);
-    _multiclk__core__hart1_stall_flags(vlSymsp);
-    _multiclk__core__hart2_issue_ctrl(vlSymsp);
-    _multiclk__core__hart2_stall_flags(vlSymsp);
-    _multiclk__core__hart3_issue_ctrl(vlSymsp);
-    _multiclk__core__hart3_stall_flags(vlSymsp);
-    // The units' tap products take the selected samples and the code generators' taps.
+    // The units' tap products take the selected samples and the code generators' taps; the CSR
+    // read path's identification words are the public words.
     each_unit(c, unit_tap_products_outputs);
-    _multiclk__core__hart_exception_flags(vlSymsp);
-    _multiclk__core__hart0_alu_result(vlSymsp);
-    _multiclk__core__hart0_issue_valid(vlSymsp);
-    _multiclk__core__hart1_alu_result(vlSymsp);
-    _multiclk__core__hart1_issue_valid(vlSymsp);
-    _multiclk__core__hart2_alu_result(vlSymsp);
-    _multiclk__core__hart2_issue_valid(vlSymsp);
-    _multiclk__core__hart3_alu_result(vlSymsp);
-    _multiclk__core__fpu_op_pack(vlSymsp);
-    _multiclk__core__hart3_issue_valid(vlSymsp);
-    _multiclk__core__hart0_wb_select(vlSymsp);
-    _multiclk__core__hart0_commit_ctrl(vlSymsp);
-    _multiclk__core__hart0_mem_request(vlSymsp);
-    _multiclk__core__hart1_wb_select(vlSymsp);
-    _multiclk__core__hart1_commit_ctrl(vlSymsp);
-    _multiclk__core__hart1_mem_request(vlSymsp);
-    _multiclk__core__hart2_wb_select(vlSymsp);
-    _multiclk__core__hart2_commit_ctrl(vlSymsp);
-    _multiclk__core__hart2_mem_request(vlSymsp);
-    _multiclk__core__hart3_wb_select(vlSymsp);
-    _multiclk__core__hart3_commit_ctrl(vlSymsp);
-    _multiclk__core__hart3_mem_request(vlSymsp);
-    _multiclk__core__hart0_execute(vlSymsp);
-    _multiclk__core__hart1_execute(vlSymsp);
-    _multiclk__core__hart2_execute(vlSymsp);
-    _multiclk__core__hart3_execute(vlSymsp);
     csr_identification_words(c);
-    _multiclk__core__local_bus_read(vlSymsp);
-    _multiclk__core__bank_rf_index(vlSymsp);
-    _multiclk__core__bank_512e_request(vlSymsp);
-    _multiclk__core__hart0_viterbi_regs(vlSymsp);
-    _multiclk__core__hart1_viterbi_regs(vlSymsp);
-    _multiclk__core__hart2_viterbi_regs(vlSymsp);
-    _multiclk__core__hart3_viterbi_regs(vlSymsp);
-    _multiclk__core__hart0_local_ram_addr(vlSymsp);
-    _multiclk__core__hart1_local_ram_addr(vlSymsp);
-    _multiclk__core__hart2_local_ram_addr(vlSymsp);
-    _multiclk__core__hart3_local_ram_addr(vlSymsp);
-    _multiclk__core__periph_irq_merge(vlSymsp);
-    _multiclk__core__bank_22b_b_index(vlSymsp);
+
+    // Every combinational block of the core but the clock tree and those settled above, in pass
+    // order (the harts' start gates, the accelerator resets, the GNSS extension's issue selects and
+    // packs, PMP checks, bank read words, the system grant, write-back bypasses, status and request
+    // packs, next PCs, issue, operand paths, bank request ports, interrupt arbitration, access check,
+    // results and commit, the local read path, the Viterbi registers, ...).
+    core_settle_blocks(vlSymsp);
 }

@@ -81,7 +81,9 @@ void fpu_arbiter(Vtestbench__Syms* __restrict vlSymsp, int j) {
 
 }  // namespace
 
-VT_CORE_PER_FPU(_sequent__core__fpu, _arbiter, fpu_arbiter)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__fpu0_arbiter, fpu_arbiter, 0)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__fpu1_arbiter, fpu_arbiter, 1)
+VT_EACH(_sequent__core__fpu_arbiter, fpu_arbiter, 2)
 
 // Status unpack: the per-hart done pulses and flag fields.
 void Vtestbench_processor_core::_multiclk__core__fpu_status_unpack(Vtestbench__Syms* __restrict vlSymsp) {

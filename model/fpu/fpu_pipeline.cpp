@@ -379,10 +379,18 @@ void fpu_iter_stage_eval(Vtestbench_processor_core& c, int j) {
 
 }  // namespace
 
-VT_CORE_PER_FPU(_sequent__core__fpu, _op_queues, fpu_op_queues)
-VT_CORE_PER_FPU(_sequent__core__fpu, _result_hold, fpu_result_hold)
-VT_CORE_PER_FPU(_sequent__core__fpu, _flags, fpu_divsqrt_output)
-VT_CORE_PER_FPU(_multiclk__core__fpu, _exec, fpu_exec)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__fpu0_op_queues, fpu_op_queues, 0)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__fpu1_op_queues, fpu_op_queues, 1)
+VT_EACH(_sequent__core__fpu_op_queues, fpu_op_queues, 2)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__fpu0_result_hold, fpu_result_hold, 0)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__fpu1_result_hold, fpu_result_hold, 1)
+VT_EACH(_sequent__core__fpu_result_hold, fpu_result_hold, 2)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__fpu0_flags, fpu_divsqrt_output, 0)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__fpu1_flags, fpu_divsqrt_output, 1)
+VT_EACH(_sequent__core__fpu_flags, fpu_divsqrt_output, 2)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__fpu0_exec, fpu_exec, 0)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__fpu1_exec, fpu_exec, 1)
+VT_EACH(_multiclk__core__fpu_exec, fpu_exec, 2)
 
 void Vtestbench_processor_core::_combo__core__fpu_iter_stages(Vtestbench__Syms* __restrict vlSymsp) {
     if (vlSymsp->fpuQuiet.skip) return;  // no operation: nothing moves (fpu/fpu_quiet.h)

@@ -34,7 +34,8 @@ public:
     void __Vconfigure(Vtestbench__Syms* symsp, bool first);
     void _ctor_var_reset();
 
-    // Evaluation blocks (each takes the symbol table).
+    // Blocks of the schedule, in pass order (written by tools/schedule/gen_schedule.py; docs/blocks.md
+    // names the source of each).
     static void _combo__apb0__peripheral_clocks(Vtestbench__Syms* __restrict vlSymsp);
     static void _sequent__apb0__dma(Vtestbench__Syms* __restrict vlSymsp);
     static void _sequent__apb0__gpio(Vtestbench__Syms* __restrict vlSymsp);
@@ -93,6 +94,9 @@ public:
     static void _multiclk__apb0__spi0_register_port(Vtestbench__Syms* __restrict vlSymsp);
     static void _multiclk__apb0__spi1_register_port(Vtestbench__Syms* __restrict vlSymsp);
     static void _multiclk__apb0__i2c_master_register_port(Vtestbench__Syms* __restrict vlSymsp);
+    // End of the blocks of the schedule.
+
+    // Start-up settles (run by the start-up loop before the pass).
     static void _settle__apb0__peripheral_outputs(Vtestbench__Syms* __restrict vlSymsp);
     static void _settle__apb0__register_ports(Vtestbench__Syms* __restrict vlSymsp);
 };

@@ -24,7 +24,9 @@ public:
     void __Vconfigure(Vtestbench__Syms* symsp, bool first);
     void _ctor_var_reset();
 
-    // Evaluation blocks (each takes the symbol table).
+    // Blocks of the schedule, in pass order (written by tools/schedule/gen_schedule.py; docs/blocks.md
+    // names the source of each).
     static void _sequent__periph__reset_sync_copy(Vtestbench__Syms* __restrict vlSymsp);
     static void _sequent__periph__reset_sync(Vtestbench__Syms* __restrict vlSymsp);
+    // End of the blocks of the schedule.
 };

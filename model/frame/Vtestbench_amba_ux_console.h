@@ -17,8 +17,10 @@ public:
     void __Vconfigure(Vtestbench__Syms* symsp, bool first);
     void _ctor_var_reset();
 
-    // Evaluation blocks (each takes the symbol table).
+    // Blocks of the schedule, in pass order (written by tools/schedule/gen_schedule.py; docs/blocks.md
+    // names the source of each).
     static void _sequent__console0__serial_rx(Vtestbench__Syms* __restrict vlSymsp);
     static void _sequent__console1__serial_rx(Vtestbench__Syms* __restrict vlSymsp);
     static void _sequent__console2__serial_rx(Vtestbench__Syms* __restrict vlSymsp);
+    // End of the blocks of the schedule.
 };

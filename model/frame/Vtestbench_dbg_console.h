@@ -17,8 +17,12 @@ public:
     void __Vconfigure(Vtestbench__Syms* symsp, bool first);
     void _ctor_var_reset();
 
-    // Evaluation blocks (each takes the symbol table).
+    // Blocks of the schedule, in pass order (written by tools/schedule/gen_schedule.py; docs/blocks.md
+    // names the source of each).
     static void _sequent__dbgcon__rx_data(Vtestbench__Syms* __restrict vlSymsp);
     static void _sequent__dbgcon__rx_ready(Vtestbench__Syms* __restrict vlSymsp);
+    // End of the blocks of the schedule.
+
+    // Start-up settles (run by the start-up loop before the pass).
     static void _settle__dbgcon__rx_outputs(Vtestbench__Syms* __restrict vlSymsp);
 };

@@ -49,7 +49,8 @@ public:
     // Initial block, run once at the start of simulation.
     static void _initial__core(Vtestbench__Syms* __restrict vlSymsp);
 
-    // Evaluation blocks (each takes the symbol table).
+    // Blocks of the schedule, in pass order (written by tools/schedule/gen_schedule.py; docs/blocks.md
+    // names the source of each).
     static void _combo__core__clock_fanout(Vtestbench__Syms* __restrict vlSymsp);
     static void _sequent__core__print_exit_code(Vtestbench__Syms* __restrict vlSymsp);
     static void _sequent__core__soc_capture(Vtestbench__Syms* __restrict vlSymsp);
@@ -74,7 +75,6 @@ public:
     static void _sequent__core__aux_chan6_fifo_wptr(Vtestbench__Syms* __restrict vlSymsp);
     static void _sequent__core__hart0_mem_entry_select(Vtestbench__Syms* __restrict vlSymsp);
     static void _sequent__core__hart0_datapath(Vtestbench__Syms* __restrict vlSymsp);
-    static void _sequent__core__hart0_every_clock(Vtestbench__Syms* __restrict vlSymsp);
     static void _sequent__core__hart0_sample_lines(Vtestbench__Syms* __restrict vlSymsp);
     static void _sequent__core__hart0_fft(Vtestbench__Syms* __restrict vlSymsp);
     static void _sequent__core__hart0_pipeline(Vtestbench__Syms* __restrict vlSymsp);
@@ -82,7 +82,6 @@ public:
     static void _sequent__core__hart0_viterbi(Vtestbench__Syms* __restrict vlSymsp);
     static void _sequent__core__hart1_mem_entry_select(Vtestbench__Syms* __restrict vlSymsp);
     static void _sequent__core__hart1_datapath(Vtestbench__Syms* __restrict vlSymsp);
-    static void _sequent__core__hart1_every_clock(Vtestbench__Syms* __restrict vlSymsp);
     static void _sequent__core__hart1_sample_lines(Vtestbench__Syms* __restrict vlSymsp);
     static void _sequent__core__hart1_fft(Vtestbench__Syms* __restrict vlSymsp);
     static void _sequent__core__hart1_pipeline(Vtestbench__Syms* __restrict vlSymsp);
@@ -90,7 +89,6 @@ public:
     static void _sequent__core__hart1_viterbi(Vtestbench__Syms* __restrict vlSymsp);
     static void _sequent__core__hart2_mem_entry_select(Vtestbench__Syms* __restrict vlSymsp);
     static void _sequent__core__hart2_datapath(Vtestbench__Syms* __restrict vlSymsp);
-    static void _sequent__core__hart2_every_clock(Vtestbench__Syms* __restrict vlSymsp);
     static void _sequent__core__hart2_sample_lines(Vtestbench__Syms* __restrict vlSymsp);
     static void _sequent__core__hart2_fft(Vtestbench__Syms* __restrict vlSymsp);
     static void _sequent__core__hart2_pipeline(Vtestbench__Syms* __restrict vlSymsp);
@@ -98,6 +96,9 @@ public:
     static void _sequent__core__hart2_viterbi(Vtestbench__Syms* __restrict vlSymsp);
     static void _sequent__core__hart3_mem_entry_select(Vtestbench__Syms* __restrict vlSymsp);
     static void _sequent__core__hart3_datapath(Vtestbench__Syms* __restrict vlSymsp);
+    static void _sequent__core__hart0_every_clock(Vtestbench__Syms* __restrict vlSymsp);
+    static void _sequent__core__hart1_every_clock(Vtestbench__Syms* __restrict vlSymsp);
+    static void _sequent__core__hart2_every_clock(Vtestbench__Syms* __restrict vlSymsp);
     static void _sequent__core__hart3_every_clock(Vtestbench__Syms* __restrict vlSymsp);
     static void _sequent__core__hart3_sample_lines(Vtestbench__Syms* __restrict vlSymsp);
     static void _sequent__core__hart3_fft(Vtestbench__Syms* __restrict vlSymsp);
@@ -411,6 +412,9 @@ public:
     static void _multiclk__core__hart3_local_ram_addr(Vtestbench__Syms* __restrict vlSymsp);
     static void _multiclk__core__periph_irq_merge(Vtestbench__Syms* __restrict vlSymsp);
     static void _multiclk__core__bank_22b_b_index(Vtestbench__Syms* __restrict vlSymsp);
+    // End of the blocks of the schedule.
+
+    // Start-up settles (run by the start-up loop before the pass).
     static void _settle__core__comb_logic(Vtestbench__Syms* __restrict vlSymsp);
     static void _settle__core__pipeline_bypass(Vtestbench__Syms* __restrict vlSymsp);
 };

@@ -20,7 +20,9 @@ public:
     // Initial block, run once at the start of simulation.
     static void _initial__rom(Vtestbench__Syms* __restrict vlSymsp);
 
-    // Evaluation blocks (each takes the symbol table).
+    // Blocks of the schedule, in pass order (written by tools/schedule/gen_schedule.py; docs/blocks.md
+    // names the source of each).
     static void _sequent__rom__port(Vtestbench__Syms* __restrict vlSymsp);
     static void _sequent__rom__error_flag(Vtestbench__Syms* __restrict vlSymsp);
+    // End of the blocks of the schedule.
 };

@@ -34,7 +34,8 @@ public:
     // Initial block, run once at the start of simulation.
     static void _initial__tb(Vtestbench__Syms* __restrict vlSymsp);
 
-    // Evaluation blocks (each takes the symbol table).
+    // Blocks of the schedule, in pass order (written by tools/schedule/gen_schedule.py; docs/blocks.md
+    // names the source of each).
     static void _sequent__tb__baud_dividers(Vtestbench__Syms* __restrict vlSymsp);
     static void _combo__tb__tx_bit_clocks(Vtestbench__Syms* __restrict vlSymsp);
     static void _multiclk__tb__console0_frame_end(Vtestbench__Syms* __restrict vlSymsp);
@@ -45,5 +46,8 @@ public:
     static void _sequent__tb__uart2_serial_tx(Vtestbench__Syms* __restrict vlSymsp);
     static void _sequent__tb__debug_input(Vtestbench__Syms* __restrict vlSymsp);
     static void _combo__tb__tx_start(Vtestbench__Syms* __restrict vlSymsp);
+    // End of the blocks of the schedule.
+
+    // Start-up settles (run by the start-up loop before the pass).
     static void _settle__tb__console_glue(Vtestbench__Syms* __restrict vlSymsp);
 };

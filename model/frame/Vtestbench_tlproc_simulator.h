@@ -31,7 +31,8 @@ public:
     // Initial block, run once at the start of simulation.
     static void _initial__sim(Vtestbench__Syms* __restrict vlSymsp);
 
-    // Evaluation blocks (each takes the symbol table).
+    // Blocks of the schedule, in pass order (written by tools/schedule/gen_schedule.py; docs/blocks.md
+    // names the source of each).
     static void _combo__sim__bank_clocks(Vtestbench__Syms* __restrict vlSymsp);
     static void _sequent__sim__data_ram_write_flags_clear(Vtestbench__Syms* __restrict vlSymsp);
     static void _sequent__sim__dma_memory_port(Vtestbench__Syms* __restrict vlSymsp);
@@ -54,6 +55,9 @@ public:
     static void _multiclk__sim__bank_enable_unpack(Vtestbench__Syms* __restrict vlSymsp);
     static void _multiclk__sim__bank_512e_addr_be_unpack(Vtestbench__Syms* __restrict vlSymsp);
     static void _multiclk__sim__bank_22b_index_unpack(Vtestbench__Syms* __restrict vlSymsp);
+    // End of the blocks of the schedule.
+
+    // Start-up settles (run by the start-up loop before the pass).
     static void _settle__sim__bank_clocks_and_ports(Vtestbench__Syms* __restrict vlSymsp);
     static void _settle__sim__bank_index_unpack(Vtestbench__Syms* __restrict vlSymsp);
 };

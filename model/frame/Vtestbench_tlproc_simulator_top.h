@@ -25,7 +25,8 @@ public:
     void __Vconfigure(Vtestbench__Syms* symsp, bool first);
     void _ctor_var_reset();
 
-    // Evaluation blocks (each takes the symbol table).
+    // Blocks of the schedule, in pass order (written by tools/schedule/gen_schedule.py; docs/blocks.md
+    // names the source of each).
     static void _sequent__simtop__ext_reset_sync(Vtestbench__Syms* __restrict vlSymsp);
     static void _sequent__simtop__timer32_0_pin_outputs(Vtestbench__Syms* __restrict vlSymsp);
     static void _sequent__simtop__timer16_0_pin_outputs(Vtestbench__Syms* __restrict vlSymsp);
@@ -33,5 +34,8 @@ public:
     static void _sequent__simtop__reset_b(Vtestbench__Syms* __restrict vlSymsp);
     static void _sequent__simtop__system_reset_sync(Vtestbench__Syms* __restrict vlSymsp);
     static void _multiclk__simtop__reset_request(Vtestbench__Syms* __restrict vlSymsp);
+    // End of the blocks of the schedule.
+
+    // Start-up settles (run by the start-up loop before the pass).
     static void _settle__simtop__pin_glue_reset_request(Vtestbench__Syms* __restrict vlSymsp);
 };

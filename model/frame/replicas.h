@@ -1,61 +1,36 @@
 // Per-copy entry points of replicated designs.
 //
 // A replicated design is written once as a function taking the symbol table and the copy's
-// number; these macros define the entry points the evaluation pass calls, one per copy, each
-// passing its constant number (the compiler specialises each call).
+// number. Each copy's entry point, the block the evaluation pass calls, is one line beside that
+// function, with the block's full name:
 //
-//   VT_CORE_PER_HART(_sequent__core__hart, _pipeline, hart_pipeline)
-// defines _sequent__core__hart0_pipeline ... _sequent__core__hart3_pipeline, and
-// vt_each::_sequent__core__hart_pipeline, which runs the copies in order: on a pass where every copy
-// fires and the copies lie side by side in the schedule, the pass calls that one instead
-// (tools/schedule/gen_schedule.py finds the designs by these macros).
+//   VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart2_pipeline, hart_pipeline, 2)
+// defines Vtestbench_processor_core::_sequent__core__hart2_pipeline as hart_pipeline(vlSymsp, 2).
+//
+//   VT_EACH(_sequent__core__hart_pipeline, hart_pipeline, 4)
+// defines vt_each::_sequent__core__hart_pipeline, which runs copies 0 to 3 in order: on a pass where
+// every copy fires and the copies lie side by side in the schedule, the pass calls that one instead.
+//
+// tools/schedule/gen_schedule.py reads these lines: it checks each against the schedule (the block
+// exists, its class, the copy number in its name), declares the blocks in the module classes and
+// lists them in docs/blocks.md with the function that implements them.
+//
+// The copy number is a constant at each call, but whether the compiler specialises a copy is its
+// own choice: small designs are marked always_inline at their definition and are specialised; the
+// larger hart blocks (pipeline registers, decode, datapath, execute stage, memory-access controller)
+// are left to the compiler, which keeps one body and passes the number (forcing them inline saved
+// about 2 % of host instructions but made four busy harts about 20 % slower in wall-clock time).
 #pragma once
 
 struct Vtestbench__Syms;
 
-#define VT_EACH_(prefix, suffix, fn, count)                                              \
+#define VT_ENTRY(cls, name, fn, n) \
+    void cls::name(Vtestbench__Syms* __restrict vlSymsp) { fn(vlSymsp, n); }
+
+#define VT_EACH(name, fn, count)                                                         \
     namespace vt_each {                                                                  \
-    void prefix##suffix(Vtestbench__Syms* __restrict vlSymsp);                           \
-    void prefix##suffix(Vtestbench__Syms* __restrict vlSymsp) {                          \
+    void name(Vtestbench__Syms* __restrict vlSymsp);                                     \
+    void name(Vtestbench__Syms* __restrict vlSymsp) {                                    \
         for (int n = 0; n < count; ++n) fn(vlSymsp, n);                                  \
     }                                                                                    \
     }
-
-#define VT_ENTRY_(cls, prefix, n, suffix, fn) \
-    void cls::prefix##n##suffix(Vtestbench__Syms* __restrict vlSymsp) { fn(vlSymsp, n); }
-
-#define VT_CORE_PER_HART(prefix, suffix, fn)                           \
-    VT_ENTRY_(Vtestbench_processor_core, prefix, 0, suffix, fn)        \
-    VT_ENTRY_(Vtestbench_processor_core, prefix, 1, suffix, fn)        \
-    VT_ENTRY_(Vtestbench_processor_core, prefix, 2, suffix, fn)        \
-    VT_ENTRY_(Vtestbench_processor_core, prefix, 3, suffix, fn)        \
-    VT_EACH_(prefix, suffix, fn, 4)
-
-// Harts 0 to 2 only (hart 3's copy sits elsewhere in the schedule and is defined on its own).
-#define VT_CORE_PER_HART_0_2(prefix, suffix, fn)                       \
-    VT_ENTRY_(Vtestbench_processor_core, prefix, 0, suffix, fn)        \
-    VT_ENTRY_(Vtestbench_processor_core, prefix, 1, suffix, fn)        \
-    VT_ENTRY_(Vtestbench_processor_core, prefix, 2, suffix, fn)
-
-#define VT_CORE_PER_FPU(prefix, suffix, fn)                            \
-    VT_ENTRY_(Vtestbench_processor_core, prefix, 0, suffix, fn)        \
-    VT_ENTRY_(Vtestbench_processor_core, prefix, 1, suffix, fn)        \
-    VT_EACH_(prefix, suffix, fn, 2)
-
-#define VT_PER_BANK(cls, prefix, suffix, fn) \
-    VT_ENTRY_(cls, prefix, 0, suffix, fn)    \
-    VT_ENTRY_(cls, prefix, 1, suffix, fn)    \
-    VT_ENTRY_(cls, prefix, 2, suffix, fn)    \
-    VT_ENTRY_(cls, prefix, 3, suffix, fn)
-
-// One copy by number (for entry points that do not come in a contiguous group).
-#define VT_ENTRY(cls, prefix, n, suffix, fn) VT_ENTRY_(cls, prefix, n, suffix, fn)
-
-#define VT_CORE_PER_AUX_CHAN(prefix, suffix, fn)                       \
-    VT_ENTRY_(Vtestbench_processor_core, prefix, 0, suffix, fn)        \
-    VT_ENTRY_(Vtestbench_processor_core, prefix, 1, suffix, fn)        \
-    VT_ENTRY_(Vtestbench_processor_core, prefix, 2, suffix, fn)        \
-    VT_ENTRY_(Vtestbench_processor_core, prefix, 3, suffix, fn)        \
-    VT_ENTRY_(Vtestbench_processor_core, prefix, 4, suffix, fn)        \
-    VT_ENTRY_(Vtestbench_processor_core, prefix, 5, suffix, fn)        \
-    VT_ENTRY_(Vtestbench_processor_core, prefix, 6, suffix, fn)

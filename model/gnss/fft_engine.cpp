@@ -980,9 +980,21 @@ void local_ram_addr(Vtestbench__Syms* __restrict vlSymsp, int k) {
 
 }  // namespace
 
-VT_CORE_PER_HART(_sequent__core__hart, _fft, fft_engine)
-VT_CORE_PER_HART(_sequent__core__hart, _fft_read_mux, fft_read_mux)
-VT_CORE_PER_HART(_multiclk__core__hart, _local_ram_addr, local_ram_addr)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart0_fft, fft_engine, 0)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart1_fft, fft_engine, 1)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart2_fft, fft_engine, 2)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart3_fft, fft_engine, 3)
+VT_EACH(_sequent__core__hart_fft, fft_engine, 4)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart0_fft_read_mux, fft_read_mux, 0)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart1_fft_read_mux, fft_read_mux, 1)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart2_fft_read_mux, fft_read_mux, 2)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart3_fft_read_mux, fft_read_mux, 3)
+VT_EACH(_sequent__core__hart_fft_read_mux, fft_read_mux, 4)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart0_local_ram_addr, local_ram_addr, 0)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart1_local_ram_addr, local_ram_addr, 1)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart2_local_ram_addr, local_ram_addr, 2)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart3_local_ram_addr, local_ram_addr, 3)
+VT_EACH(_multiclk__core__hart_local_ram_addr, local_ram_addr, 4)
 
 // The four engines' events as interrupt-line words (bit 0 is left as it stands, 0).
 void Core::_multiclk__core__hart_fft_bus_pack(Vtestbench__Syms* __restrict vlSymsp) {

@@ -425,8 +425,16 @@ void ise_issue_select(Vtestbench__Syms* __restrict vlSymsp, int k) {
 
 }  // namespace
 
-VT_CORE_PER_HART(_sequent__core__hart, _gnss_extension_control, gnss_extension_control)
-VT_CORE_PER_HART(_multiclk__core__hart, _ise_issue_select, ise_issue_select)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart0_gnss_extension_control, gnss_extension_control, 0)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart1_gnss_extension_control, gnss_extension_control, 1)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart2_gnss_extension_control, gnss_extension_control, 2)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart3_gnss_extension_control, gnss_extension_control, 3)
+VT_EACH(_sequent__core__hart_gnss_extension_control, gnss_extension_control, 4)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart0_ise_issue_select, ise_issue_select, 0)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart1_ise_issue_select, ise_issue_select, 1)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart2_ise_issue_select, ise_issue_select, 2)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart3_ise_issue_select, ise_issue_select, 3)
+VT_EACH(_multiclk__core__hart_ise_issue_select, ise_issue_select, 4)
 
 void Core::_multiclk__core__hart_ise_status_pack(Vtestbench__Syms* __restrict vlSymsp) {
     Core& c = vlSymsp->core;

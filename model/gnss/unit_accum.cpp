@@ -977,4 +977,11 @@ void accum_outputs(Core& c, int u, unsigned chans, unsigned dumped, unsigned sum
 
 }  // namespace
 
-VT_CORE_PER_UNIT(_sequent__core__unit, _accum_dump, accum_dump)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__unit0_accum_dump, accum_dump, 0)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__unit1_accum_dump, accum_dump, 1)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__unit2_accum_dump, accum_dump, 2)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__unit3_accum_dump, accum_dump, 3)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__unit4_accum_dump, accum_dump, 4)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__unit5_accum_dump, accum_dump, 5)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__unit6_accum_dump, accum_dump, 6)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__unit7_accum_dump, accum_dump, 7)

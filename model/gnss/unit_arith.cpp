@@ -268,4 +268,11 @@ void unit_arith::outputs(Unit& g, unsigned carriers) {
     g.unit_aux_event = g.unit_aux_event_reg;
 }
 
-VT_CORE_PER_UNIT(_sequent__core__unit, _arith, unit_arith::arith)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__unit0_arith, unit_arith::arith, 0)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__unit1_arith, unit_arith::arith, 1)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__unit2_arith, unit_arith::arith, 2)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__unit3_arith, unit_arith::arith, 3)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__unit4_arith, unit_arith::arith, 4)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__unit5_arith, unit_arith::arith, 5)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__unit6_arith, unit_arith::arith, 6)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__unit7_arith, unit_arith::arith, 7)

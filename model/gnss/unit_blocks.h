@@ -7,17 +7,6 @@
 #include "Vtestbench__Syms.h"
 #include "replicas.h"
 
-// Per-unit and per-hart entry points of the replicated unit blocks.
-#define VT_CORE_PER_UNIT(prefix, suffix, fn)                           \
-    VT_ENTRY_(Vtestbench_processor_core, prefix, 0, suffix, fn)        \
-    VT_ENTRY_(Vtestbench_processor_core, prefix, 1, suffix, fn)        \
-    VT_ENTRY_(Vtestbench_processor_core, prefix, 2, suffix, fn)        \
-    VT_ENTRY_(Vtestbench_processor_core, prefix, 3, suffix, fn)        \
-    VT_ENTRY_(Vtestbench_processor_core, prefix, 4, suffix, fn)        \
-    VT_ENTRY_(Vtestbench_processor_core, prefix, 5, suffix, fn)        \
-    VT_ENTRY_(Vtestbench_processor_core, prefix, 6, suffix, fn)        \
-    VT_ENTRY_(Vtestbench_processor_core, prefix, 7, suffix, fn)
-
 // Command and register block: the signals it recomputes after its registers (views, masks,
 // carrier sums, sample routing, engine starts and selections, scaled levels, angle inputs).
 void unit_cmd_regs_outputs(Vtestbench_processor_core& c, int u);

@@ -1204,4 +1204,11 @@ void cmd_outputs(Vtestbench__Syms* __restrict vlSymsp, int u) {
 
 }  // namespace
 
-VT_CORE_PER_UNIT(_sequent__core__unit, _cmd_regs, cmd_regs)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__unit0_cmd_regs, cmd_regs, 0)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__unit1_cmd_regs, cmd_regs, 1)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__unit2_cmd_regs, cmd_regs, 2)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__unit3_cmd_regs, cmd_regs, 3)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__unit4_cmd_regs, cmd_regs, 4)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__unit5_cmd_regs, cmd_regs, 5)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__unit6_cmd_regs, cmd_regs, 6)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__unit7_cmd_regs, cmd_regs, 7)

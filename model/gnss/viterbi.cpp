@@ -373,8 +373,16 @@ void viterbi_regs(Vtestbench__Syms* __restrict vlSymsp, int k) {
 
 }  // namespace
 
-VT_CORE_PER_HART(_sequent__core__hart, _viterbi, viterbi_decoder)
-VT_CORE_PER_HART(_multiclk__core__hart, _viterbi_regs, viterbi_regs)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart0_viterbi, viterbi_decoder, 0)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart1_viterbi, viterbi_decoder, 1)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart2_viterbi, viterbi_decoder, 2)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart3_viterbi, viterbi_decoder, 3)
+VT_EACH(_sequent__core__hart_viterbi, viterbi_decoder, 4)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart0_viterbi_regs, viterbi_regs, 0)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart1_viterbi_regs, viterbi_regs, 1)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart2_viterbi_regs, viterbi_regs, 2)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart3_viterbi_regs, viterbi_regs, 3)
+VT_EACH(_multiclk__core__hart_viterbi_regs, viterbi_regs, 4)
 
 void Core::_multiclk__core__viterbi_word_pack(Vtestbench__Syms* __restrict vlSymsp) {
     Core& c = vlSymsp->core;

@@ -110,9 +110,21 @@ void hartExceptionFlags(Vtestbench_processor_core& c) {
 
 }  // namespace
 
-VT_CORE_PER_HART(_multiclk__core__hart, _alu_result, hartAluResult)
-VT_CORE_PER_HART(_multiclk__core__hart, _wb_select, hartWbSelect)
-VT_CORE_PER_HART(_multiclk__core__hart, _commit_ctrl, hartCommitCtrl)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart0_alu_result, hartAluResult, 0)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart1_alu_result, hartAluResult, 1)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart2_alu_result, hartAluResult, 2)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart3_alu_result, hartAluResult, 3)
+VT_EACH(_multiclk__core__hart_alu_result, hartAluResult, 4)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart0_wb_select, hartWbSelect, 0)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart1_wb_select, hartWbSelect, 1)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart2_wb_select, hartWbSelect, 2)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart3_wb_select, hartWbSelect, 3)
+VT_EACH(_multiclk__core__hart_wb_select, hartWbSelect, 4)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart0_commit_ctrl, hartCommitCtrl, 0)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart1_commit_ctrl, hartCommitCtrl, 1)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart2_commit_ctrl, hartCommitCtrl, 2)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart3_commit_ctrl, hartCommitCtrl, 3)
+VT_EACH(_multiclk__core__hart_commit_ctrl, hartCommitCtrl, 4)
 
 void Vtestbench_processor_core::_multiclk__core__hart_exception_flags(Vtestbench__Syms* __restrict vlSymsp) {
     hartExceptionFlags(vlSymsp->core);

@@ -405,11 +405,31 @@ void hartUnitStreams(Vtestbench__Syms* __restrict vlSymsp, int k) {
 
 }  // namespace
 
-VT_CORE_PER_HART(_sequent__core__hart, _datapath, hartDatapath)
-VT_CORE_PER_HART(_sequent__core__hart, _every_clock, hartEveryClock)
-VT_CORE_PER_HART(_sequent__core__hart, _sample_lines, hartSampleLines)
-VT_CORE_PER_HART(_sequent__core__hart, _datapath_post, hartDatapathPost)
-VT_CORE_PER_HART(_sequent__core__hart, _unit_streams, hartUnitStreams)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart0_datapath, hartDatapath, 0)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart1_datapath, hartDatapath, 1)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart2_datapath, hartDatapath, 2)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart3_datapath, hartDatapath, 3)
+VT_EACH(_sequent__core__hart_datapath, hartDatapath, 4)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart0_every_clock, hartEveryClock, 0)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart1_every_clock, hartEveryClock, 1)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart2_every_clock, hartEveryClock, 2)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart3_every_clock, hartEveryClock, 3)
+VT_EACH(_sequent__core__hart_every_clock, hartEveryClock, 4)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart0_sample_lines, hartSampleLines, 0)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart1_sample_lines, hartSampleLines, 1)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart2_sample_lines, hartSampleLines, 2)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart3_sample_lines, hartSampleLines, 3)
+VT_EACH(_sequent__core__hart_sample_lines, hartSampleLines, 4)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart0_datapath_post, hartDatapathPost, 0)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart1_datapath_post, hartDatapathPost, 1)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart2_datapath_post, hartDatapathPost, 2)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart3_datapath_post, hartDatapathPost, 3)
+VT_EACH(_sequent__core__hart_datapath_post, hartDatapathPost, 4)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart0_unit_streams, hartUnitStreams, 0)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart1_unit_streams, hartUnitStreams, 1)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart2_unit_streams, hartUnitStreams, 2)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart3_unit_streams, hartUnitStreams, 3)
+VT_EACH(_sequent__core__hart_unit_streams, hartUnitStreams, 4)
 
 void Vtestbench_processor_core::_multiclk__core__hart_result_pack(Vtestbench__Syms* __restrict vlSymsp) {
     Vtestbench_processor_core& c = vlSymsp->core;

@@ -484,4 +484,8 @@ void hart_decode(Vtestbench__Syms* __restrict vlSymsp, int k) {
 
 }  // namespace
 
-VT_CORE_PER_HART(_sequent__core__hart, _decode, hart_decode)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart0_decode, hart_decode, 0)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart1_decode, hart_decode, 1)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart2_decode, hart_decode, 2)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart3_decode, hart_decode, 3)
+VT_EACH(_sequent__core__hart_decode, hart_decode, 4)

@@ -21,5 +21,13 @@ void hart_enable_gate(Vtestbench__Syms* __restrict vlSymsp, int k) {
 
 }  // namespace
 
-VT_CORE_PER_HART(_sequent__core__hart, _enable, sample_hart_enable)
-VT_CORE_PER_HART(_multiclk__core__hart, _enable_gate, hart_enable_gate)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart0_enable, sample_hart_enable, 0)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart1_enable, sample_hart_enable, 1)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart2_enable, sample_hart_enable, 2)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart3_enable, sample_hart_enable, 3)
+VT_EACH(_sequent__core__hart_enable, sample_hart_enable, 4)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart0_enable_gate, hart_enable_gate, 0)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart1_enable_gate, hart_enable_gate, 1)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart2_enable_gate, hart_enable_gate, 2)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart3_enable_gate, hart_enable_gate, 3)
+VT_EACH(_multiclk__core__hart_enable_gate, hart_enable_gate, 4)

@@ -247,6 +247,18 @@ void hartExecute(Vtestbench__Syms* __restrict vlSymsp, int k) {
 
 }  // namespace
 
-VT_CORE_PER_HART(_multiclk__core__hart, _rs_bypass, hartRsBypass)
-VT_CORE_PER_HART(_multiclk__core__hart, _fp_operand_bypass, hartFpOperandBypass)
-VT_CORE_PER_HART(_multiclk__core__hart, _execute, hartExecute)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart0_rs_bypass, hartRsBypass, 0)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart1_rs_bypass, hartRsBypass, 1)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart2_rs_bypass, hartRsBypass, 2)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart3_rs_bypass, hartRsBypass, 3)
+VT_EACH(_multiclk__core__hart_rs_bypass, hartRsBypass, 4)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart0_fp_operand_bypass, hartFpOperandBypass, 0)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart1_fp_operand_bypass, hartFpOperandBypass, 1)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart2_fp_operand_bypass, hartFpOperandBypass, 2)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart3_fp_operand_bypass, hartFpOperandBypass, 3)
+VT_EACH(_multiclk__core__hart_fp_operand_bypass, hartFpOperandBypass, 4)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart0_execute, hartExecute, 0)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart1_execute, hartExecute, 1)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart2_execute, hartExecute, 2)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart3_execute, hartExecute, 3)
+VT_EACH(_multiclk__core__hart_execute, hartExecute, 4)

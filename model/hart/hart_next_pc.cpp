@@ -80,7 +80,11 @@ void hartNextPc(Vtestbench__Syms* __restrict vlSymsp, int k) {
 
 }  // namespace
 
-VT_CORE_PER_HART(_multiclk__core__hart, _next_pc, hartNextPc)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart0_next_pc, hartNextPc, 0)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart1_next_pc, hartNextPc, 1)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart2_next_pc, hartNextPc, 2)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart3_next_pc, hartNextPc, 3)
+VT_EACH(_multiclk__core__hart_next_pc, hartNextPc, 4)
 
 // Hart 3's data PMP check sits at its own place in the schedule; it is the other harts' design.
 void Vtestbench_processor_core::_multiclk__core__hart3_pmp_data_check(Vtestbench__Syms* __restrict vlSymsp) {

@@ -413,4 +413,8 @@ void hart_pipeline(Vtestbench__Syms* __restrict vlSymsp, int k) {
 
 }  // namespace
 
-VT_CORE_PER_HART(_sequent__core__hart, _pipeline, hart_pipeline)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart0_pipeline, hart_pipeline, 0)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart1_pipeline, hart_pipeline, 1)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart2_pipeline, hart_pipeline, 2)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart3_pipeline, hart_pipeline, 3)
+VT_EACH(_sequent__core__hart_pipeline, hart_pipeline, 4)

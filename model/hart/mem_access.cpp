@@ -791,5 +791,13 @@ void hart_mem_access(Vtestbench__Syms* __restrict vlSymsp, int k) {
 
 }  // namespace
 
-VT_CORE_PER_HART(_sequent__core__hart, _mem_entry_select, hart_mem_entry_select)
-VT_CORE_PER_HART(_sequent__core__hart, _mem_access, hart_mem_access)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart0_mem_entry_select, hart_mem_entry_select, 0)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart1_mem_entry_select, hart_mem_entry_select, 1)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart2_mem_entry_select, hart_mem_entry_select, 2)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart3_mem_entry_select, hart_mem_entry_select, 3)
+VT_EACH(_sequent__core__hart_mem_entry_select, hart_mem_entry_select, 4)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart0_mem_access, hart_mem_access, 0)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart1_mem_access, hart_mem_access, 1)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart2_mem_access, hart_mem_access, 2)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart3_mem_access, hart_mem_access, 3)
+VT_EACH(_sequent__core__hart_mem_access, hart_mem_access, 4)

@@ -522,11 +522,25 @@ void hart3_trap_flags(Vtestbench__Syms* __restrict vlSymsp, const unsigned k) { 
 
 }  // namespace
 
-VT_CORE_PER_HART(_multiclk__core__hart, _mem_request, hart_mem_request)
-VT_CORE_PER_HART_0_2(_sequent__core__hart, _request_export, hart_request_export)
-VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart, 3, _request_export, hart3_trap_flags)
-VT_CORE_PER_HART(_multiclk__core__hart, _mem_block_tags, hart_mem_block_tags)
-VT_CORE_PER_HART(_multiclk__core__hart, _mem_tag_hit, hart_mem_tag_hit)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart0_mem_request, hart_mem_request, 0)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart1_mem_request, hart_mem_request, 1)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart2_mem_request, hart_mem_request, 2)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart3_mem_request, hart_mem_request, 3)
+VT_EACH(_multiclk__core__hart_mem_request, hart_mem_request, 4)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart0_request_export, hart_request_export, 0)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart1_request_export, hart_request_export, 1)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart2_request_export, hart_request_export, 2)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart3_request_export, hart3_trap_flags, 3)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart0_mem_block_tags, hart_mem_block_tags, 0)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart1_mem_block_tags, hart_mem_block_tags, 1)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart2_mem_block_tags, hart_mem_block_tags, 2)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart3_mem_block_tags, hart_mem_block_tags, 3)
+VT_EACH(_multiclk__core__hart_mem_block_tags, hart_mem_block_tags, 4)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart0_mem_tag_hit, hart_mem_tag_hit, 0)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart1_mem_tag_hit, hart_mem_tag_hit, 1)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart2_mem_tag_hit, hart_mem_tag_hit, 2)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart3_mem_tag_hit, hart_mem_tag_hit, 3)
+VT_EACH(_multiclk__core__hart_mem_tag_hit, hart_mem_tag_hit, 4)
 
 void Core::_multiclk__core__hart_block_match(Vtestbench__Syms* __restrict vlSymsp) { hart_block_match(vlSymsp); }
 void Core::_multiclk__core__hart_rf_write_debug_match(Vtestbench__Syms* __restrict vlSymsp) { hart_rf_write_debug_match(vlSymsp); }

@@ -47,5 +47,11 @@ void hart_pmp_data_check(Vtestbench__Syms* __restrict vlSymsp, int k) {
     pmp_data_rule(m.perm, rd, wr, c.pmp_data_fault[k], c.pmp_data_lock_fault[k]);
 }
 
-VT_CORE_PER_HART(_multiclk__core__hart, _pmp_fetch_check, hart_pmp_fetch_check)
-VT_CORE_PER_HART_0_2(_multiclk__core__hart, _pmp_data_check, hart_pmp_data_check)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart0_pmp_fetch_check, hart_pmp_fetch_check, 0)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart1_pmp_fetch_check, hart_pmp_fetch_check, 1)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart2_pmp_fetch_check, hart_pmp_fetch_check, 2)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart3_pmp_fetch_check, hart_pmp_fetch_check, 3)
+VT_EACH(_multiclk__core__hart_pmp_fetch_check, hart_pmp_fetch_check, 4)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart0_pmp_data_check, hart_pmp_data_check, 0)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart1_pmp_data_check, hart_pmp_data_check, 1)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart2_pmp_data_check, hart_pmp_data_check, 2)

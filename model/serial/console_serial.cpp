@@ -173,12 +173,12 @@ void Vtestbench_testbench::_settle__tb__console_glue(Vtestbench__Syms* __restric
     _combo__tb__tx_start(vlSymsp);
 }
 
-VT_ENTRY(Vtestbench_testbench, _multiclk__tb__console, 0, _frame_end, frame_end)
-VT_ENTRY(Vtestbench_testbench, _multiclk__tb__console, 1, _frame_end, frame_end)
-VT_ENTRY(Vtestbench_testbench, _multiclk__tb__console, 2, _frame_end, frame_end)
-VT_ENTRY(Vtestbench_testbench, _sequent__tb__uart, 0, _serial_tx, serial_tx)
-VT_ENTRY(Vtestbench_testbench, _sequent__tb__uart, 1, _serial_tx, serial_tx)
-VT_ENTRY(Vtestbench_testbench, _sequent__tb__uart, 2, _serial_tx, serial_tx)
-VT_ENTRY(Vtestbench_amba_ux_console, _sequent__console, 0, __serial_rx, serial_rx)
-VT_ENTRY(Vtestbench_amba_ux_console, _sequent__console, 1, __serial_rx, serial_rx)
-VT_ENTRY(Vtestbench_amba_ux_console, _sequent__console, 2, __serial_rx, serial_rx)
+VT_ENTRY(Vtestbench_testbench, _multiclk__tb__console0_frame_end, frame_end, 0)
+VT_ENTRY(Vtestbench_testbench, _multiclk__tb__console1_frame_end, frame_end, 1)
+VT_ENTRY(Vtestbench_testbench, _multiclk__tb__console2_frame_end, frame_end, 2)
+VT_ENTRY(Vtestbench_testbench, _sequent__tb__uart0_serial_tx, serial_tx, 0)
+VT_ENTRY(Vtestbench_testbench, _sequent__tb__uart1_serial_tx, serial_tx, 1)
+VT_ENTRY(Vtestbench_testbench, _sequent__tb__uart2_serial_tx, serial_tx, 2)
+VT_ENTRY(Vtestbench_amba_ux_console, _sequent__console0__serial_rx, serial_rx, 0)
+VT_ENTRY(Vtestbench_amba_ux_console, _sequent__console1__serial_rx, serial_rx, 1)
+VT_ENTRY(Vtestbench_amba_ux_console, _sequent__console2__serial_rx, serial_rx, 2)

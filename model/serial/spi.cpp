@@ -466,12 +466,12 @@ void serial::spi_settle_outputs(Vtestbench__Syms* __restrict vlSymsp) {
 }
 
 // The blocks in the pass; the activity layer (tools/schedule/designs/spi.sets) skips them.
-VT_ENTRY(Vtestbench_amba_apb0_peripherals, _sequent__apb0__spi, 0, , spi_clocked_run)
-VT_ENTRY(Vtestbench_amba_apb0_peripherals, _sequent__apb0__spi, 1, , spi_clocked_run)
-VT_ENTRY(Vtestbench_amba_apb0_peripherals, _sequent__apb0__spi, 0, _ready, spi_ready)
-VT_ENTRY(Vtestbench_amba_apb0_peripherals, _sequent__apb0__spi, 1, _ready, spi_ready)
-VT_ENTRY(Vtestbench_amba_apb0_peripherals, _multiclk__apb0__spi, 0, _register_port, serial::spi_register_port)
-VT_ENTRY(Vtestbench_amba_apb0_peripherals, _multiclk__apb0__spi, 1, _register_port, serial::spi_register_port)
+VT_ENTRY(Vtestbench_amba_apb0_peripherals, _sequent__apb0__spi0, spi_clocked_run, 0)
+VT_ENTRY(Vtestbench_amba_apb0_peripherals, _sequent__apb0__spi1, spi_clocked_run, 1)
+VT_ENTRY(Vtestbench_amba_apb0_peripherals, _sequent__apb0__spi0_ready, spi_ready, 0)
+VT_ENTRY(Vtestbench_amba_apb0_peripherals, _sequent__apb0__spi1_ready, spi_ready, 1)
+VT_ENTRY(Vtestbench_amba_apb0_peripherals, _multiclk__apb0__spi0_register_port, serial::spi_register_port, 0)
+VT_ENTRY(Vtestbench_amba_apb0_peripherals, _multiclk__apb0__spi1_register_port, serial::spi_register_port, 1)
 
 void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__spi_group_outputs(Vtestbench__Syms* __restrict vlSymsp) {
     spi_group_outputs(vlSymsp->apb0);

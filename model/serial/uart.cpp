@@ -799,15 +799,15 @@ void serial::uart_settle_outputs(Vtestbench__Syms* __restrict vlSymsp) {
 }
 
 // The blocks in the pass; the activity layer (tools/schedule/designs/uart.sets) skips them.
-VT_ENTRY(Vtestbench_amba_apb0_peripherals, _sequent__apb0__uart, 0, , uart_clocked_run)
-VT_ENTRY(Vtestbench_amba_apb0_peripherals, _sequent__apb0__uart, 1, , uart_clocked_run)
-VT_ENTRY(Vtestbench_amba_apb0_peripherals, _sequent__apb0__uart, 2, , uart_clocked_run)
-VT_ENTRY(Vtestbench_amba_apb0_peripherals, _sequent__apb0__uart, 0, _txd_ready, uart_txd_ready)
-VT_ENTRY(Vtestbench_amba_apb0_peripherals, _sequent__apb0__uart, 1, _txd_ready, uart_txd_ready)
-VT_ENTRY(Vtestbench_amba_apb0_peripherals, _sequent__apb0__uart, 2, _txd_ready, uart_txd_ready)
-VT_ENTRY(Vtestbench_amba_apb0_peripherals, _multiclk__apb0__uart, 0, _register_port, serial::uart_register_port)
-VT_ENTRY(Vtestbench_amba_apb0_peripherals, _multiclk__apb0__uart, 1, _register_port, serial::uart_register_port)
-VT_ENTRY(Vtestbench_amba_apb0_peripherals, _multiclk__apb0__uart, 2, _register_port, serial::uart_register_port)
+VT_ENTRY(Vtestbench_amba_apb0_peripherals, _sequent__apb0__uart0, uart_clocked_run, 0)
+VT_ENTRY(Vtestbench_amba_apb0_peripherals, _sequent__apb0__uart1, uart_clocked_run, 1)
+VT_ENTRY(Vtestbench_amba_apb0_peripherals, _sequent__apb0__uart2, uart_clocked_run, 2)
+VT_ENTRY(Vtestbench_amba_apb0_peripherals, _sequent__apb0__uart0_txd_ready, uart_txd_ready, 0)
+VT_ENTRY(Vtestbench_amba_apb0_peripherals, _sequent__apb0__uart1_txd_ready, uart_txd_ready, 1)
+VT_ENTRY(Vtestbench_amba_apb0_peripherals, _sequent__apb0__uart2_txd_ready, uart_txd_ready, 2)
+VT_ENTRY(Vtestbench_amba_apb0_peripherals, _multiclk__apb0__uart0_register_port, serial::uart_register_port, 0)
+VT_ENTRY(Vtestbench_amba_apb0_peripherals, _multiclk__apb0__uart1_register_port, serial::uart_register_port, 1)
+VT_ENTRY(Vtestbench_amba_apb0_peripherals, _multiclk__apb0__uart2_register_port, serial::uart_register_port, 2)
 
 void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart_group_outputs(Vtestbench__Syms* __restrict vlSymsp) {
     uart_group_outputs(vlSymsp->apb0);

@@ -58,7 +58,13 @@ void aux_chan_fifo_wptr(Vtestbench__Syms* __restrict vlSymsp, unsigned k) {
 
 }  // namespace
 
-VT_CORE_PER_AUX_CHAN(_sequent__core__aux_chan, _fifo_wptr, aux_chan_fifo_wptr)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__aux_chan0_fifo_wptr, aux_chan_fifo_wptr, 0)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__aux_chan1_fifo_wptr, aux_chan_fifo_wptr, 1)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__aux_chan2_fifo_wptr, aux_chan_fifo_wptr, 2)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__aux_chan3_fifo_wptr, aux_chan_fifo_wptr, 3)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__aux_chan4_fifo_wptr, aux_chan_fifo_wptr, 4)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__aux_chan5_fifo_wptr, aux_chan_fifo_wptr, 5)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__aux_chan6_fifo_wptr, aux_chan_fifo_wptr, 6)
 
 // Index latch: the entry this edge writes is the one the pointer names before its update.
 void Vtestbench_processor_core::_sequent__core__aux_chan_fifo_write_index(Vtestbench__Syms* __restrict vlSymsp) {

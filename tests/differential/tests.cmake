@@ -1,10 +1,14 @@
-# The evaluation pass and the reference pass are generated from one schedule list: both must be current.
+# The evaluation pass, the reference pass, the module classes' block declarations, the block index and
+# the core's settle order are generated from one schedule list: all must be current.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 add_test(NAME schedule_generated_files_current
          COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/schedule/gen_schedule.py --check)
 # The activity sets' reader and the layer's refusals, on a small header and schedule of their own.
 add_test(NAME activity_sets
          COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/schedule/test_sets.py)
+# Where the generator finds each block's definition, and what it refuses there.
+add_test(NAME schedule_blocks
+         COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/schedule/test_blocks.py)
 
 # The state layout is shared with the state digest tool.
 target_include_directories(differential_tests PRIVATE ${PROJECT_SOURCE_DIR}/tools/state_digest)

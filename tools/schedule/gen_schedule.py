@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
-"""Writes the evaluation pass and its reference from the schedule list.
+"""Writes the evaluation pass and its reference from the schedule list, with the module classes'
+declarations of the schedule's blocks, the block index (docs/blocks.md) and the core's settle order.
 
   gen_schedule.py           rewrite the generated files from model/frame/Vtestbench_schedule.txt
   gen_schedule.py --check   exit 1 (and name the file) when a generated file is not current
 
-Both outputs are straight sequences of trigger tests and direct block calls in list order; they differ
-only in how a trigger is tested:
+The pass and its reference are straight sequences of trigger tests and direct block calls in list order;
+they differ only in how a trigger is tested:
 - the pass (model/frame/Vtestbench_eval.cpp) computes every edge once, as a bit, at the list's `sample`
   steps (a signal array's edges, and a run of one-byte members side by side, a word at a time); a
   trigger test reads those bits, a trigger with a clock of CLOCK_FAMILY fires on `clockPass` alone
@@ -30,6 +31,15 @@ The steps declared in tools/schedule/designs/*.sets (tools/schedule/sets.py) are
 the activity layer (tools/schedule/layer.py), which also writes the layer's records and tests into
 model/frame/Vtestbench_layer.h and Vtestbench_layer.cpp; the reference pass calls the plain blocks.
 
+Every block the list calls is declared in its module class (model/frame/Vtestbench_<module>.h, the part
+between DECL_BEGIN and DECL_END, in pass order) and listed in docs/blocks.md with the source that defines it
+and the function that implements it (tools/schedule/blocks.py finds them: a definition of the block, or a
+per-copy VT_ENTRY line of model/frame/replicas.h), with the all-copies calls and the blocks that call the
+system bus's stages. The core's time-zero settle (model/control/core_settle.cpp) runs its own part, then
+core_settle_blocks() (model/control/core_settle_blocks.cpp, written here): the core's other combinational
+blocks in pass order; the whole order is checked against the declared sets (no declared step settled after
+a declared step that reads what it writes).
+
 A declared `memo` step that is always run (tools/schedule/memo.py) and has reads that only an edge moves
 runs in every pass with an edge and records after each run what a pass with no edge may move; a pass with
 no edge (`quietPass`, after the last sample) skips it while those are as recorded.
@@ -40,6 +50,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import layer as layermod  # noqa: E402
+import blocks as blocksmod  # noqa: E402
 import memo as memomod  # noqa: E402
 import sets as setsmod  # noqa: E402
 
@@ -499,21 +510,17 @@ HART_BLOCK = re.compile(r'_[a-z]+__core__hart(\d)_(\w+)$')
 
 
 COPY_BLOCK = re.compile(r'(_[a-z]+__core__(?:hart|fpu))(\d)(_\w+)$')
-COPY_MACROS = {'VT_CORE_PER_HART': 4, 'VT_CORE_PER_FPU': 2}
 
 
 def replicated_designs():
-    """(prefix, suffix) -> number of copies of each design whose entry points one macro of
-    frame/replicas.h defines (found in the model's sources); the macro defines the call of all copies,
-    vt_each::<prefix><suffix>, too."""
+    """(prefix, suffix) -> number of copies of each design whose copies one call runs
+    (VT_EACH of frame/replicas.h, beside the design in the model's sources)."""
     out = {}
-    use = re.compile(r'^(%s)\((\w+), (\w+),' % '|'.join(COPY_MACROS), re.M)
-    for folder, _, files in os.walk(os.path.join(ROOT, 'model')):
-        for name in sorted(files):
-            if name.endswith('.cpp'):
-                with open(os.path.join(folder, name)) as f:
-                    for m in use.finditer(f.read()):
-                        out[(m.group(2), m.group(3))] = COPY_MACROS[m.group(1)]
+    for e in EACHES:
+        copies = blocksmod.copies_of(DEFS, e)
+        m = COPY_BLOCK.match(copies[0].block) if copies else None
+        if m:
+            out[(m.group(1), m.group(3))] = e.count
     return out
 
 
@@ -817,6 +824,148 @@ def fast_pass(order, steps):
     return '\n'.join(out) + '\n'
 
 
+# The module classes' declarations of the schedule's blocks: the part of each module header between
+# these two lines is written here, one declaration per block of the class, in pass order.
+DECL_BEGIN = '    // Blocks of the schedule, in pass order (written by tools/schedule/gen_schedule.py; docs/blocks.md'
+DECL_BEGIN2 = '    // names the source of each).'
+DECL_END = '    // End of the blocks of the schedule.'
+INDEX = 'docs/blocks.md'
+# The system bus's stages, called from inside other blocks (listed in the index with their callers).
+BUS_HEADER = 'model/system/sys_bus.h'
+
+
+# The sources for the module headers and the index (found in the model's sources).
+DEFS = {}
+EACHES = []
+
+
+def header_of(cls):
+    return 'model/frame/%s.h' % cls
+
+
+def declarations(path, cls, blocks):
+    """The module header at `path` with its list of the schedule's blocks rewritten."""
+    with open(os.path.join(ROOT, path)) as f:
+        lines = f.read().split('\n')
+    try:
+        a = lines.index(DECL_BEGIN)
+        b = lines.index(DECL_END, a)
+    except ValueError:
+        raise ListError('%s: no part for the blocks of the schedule (between "%s" and "%s")' %
+                        (path, DECL_BEGIN.strip(), DECL_END.strip()))
+    body = [DECL_BEGIN, DECL_BEGIN2]
+    body += ['    static void %s(Vtestbench__Syms* __restrict vlSymsp);' % b for b in blocks]
+    body.append(DECL_END)
+    return '\n'.join(lines[:a] + body + lines[b + 1:])
+
+
+def implemented_by(d):
+    if d.copy is not None:
+        return '`%s(vlSymsp, %d)`' % (d.function, d.copy)
+    if d.function != d.block:
+        return '`%s`' % d.function
+    return 'its own body'
+
+
+def index(blocks, trigger_of):
+    """The block-to-source index: every block of the pass, the start-up settles, the all-copies calls
+    and the bus stages called from inside blocks."""
+    out = [
+        '# Blocks of the evaluation pass',
+        '',
+        'Written by `tools/schedule/gen_schedule.py` from `%s` and the model\'s sources; do not edit.' % LIST,
+        'Each block the pass calls, in pass order, with its trigger, the source that defines it and what',
+        'implements it: the replicated design\'s function with the copy\'s number (a `VT_ENTRY` line of',
+        '`model/frame/replicas.h` beside the design), the one function its definition calls, or its own body.',
+        '',
+        '| Block | Trigger | Defined in | Implemented by |',
+        '|---|---|---|---|',
+    ]
+    for b in blocks:
+        d = DEFS[b]
+        trig = trigger_of[b]
+        out.append('| `%s` | %s | `%s` | %s |' % (b, trigger_text(trig) if trig else 'always', d.path, implemented_by(d)))
+    settles = sorted((d for d in DEFS.values() if d.block not in trigger_of), key=lambda d: (d.path, d.block))
+    out += ['', '## Start-up settles', '',
+            'Run by the start-up loop (`Vtestbench::_eval_settle`), not by the pass.', '',
+            '| Block | Defined in | Implemented by |', '|---|---|---|']
+    out += ['| `%s` | `%s` | %s |' % (d.block, d.path, implemented_by(d)) for d in settles]
+    out += ['', '## All copies in one call', '',
+            'On a clock pass where every copy fires side by side, the pass calls `vt_each::<name>` instead.', '',
+            '| Call | Runs | Defined in |', '|---|---|---|']
+    out += ['| `vt_each::%s` | `%s(vlSymsp, n)`, n = 0..%d | `%s` |' % (e.name, e.function, e.count - 1, e.path)
+            for e in sorted(EACHES, key=lambda e: e.name)]
+    out += ['', '## Bus stages called from inside blocks', '',
+            'The system bus\'s stages (`%s`) that blocks defined elsewhere call.' % BUS_HEADER, '',
+            '| Stage | Called by | In |', '|---|---|---|']
+    out += ['| `%s` | `%s` | `%s` |' % c for c in blocksmod.callers(ROOT, DEFS, BUS_HEADER)]
+    return '\n'.join(out) + '\n'
+
+
+# The core's time-zero settle (model/control/core_settle.cpp) runs its own part (tie-offs, the clock
+# tree, the parts the units and the FPUs expose, in an order of its own), then every other
+# combinational block of the core (`_multiclk__core__*`, `_combo__core__*`) in pass order: the
+# generated core_settle_blocks(). Left out of that list: the blocks the settle's part calls by name, and
+# the blocks whose equations other functions settle.
+SETTLE = 'model/control/core_settle.cpp'
+SETTLE_BLOCKS = 'model/control/core_settle_blocks.cpp'
+SETTLE_COMBINATIONAL = re.compile(r'_(?:multiclk|combo)__core__\w+$')
+SETTLED_ELSEWHERE = [
+    # the units' blocks: their exposed functions (unit_blocks.h), called per unit or hart by the settle
+    (re.compile(r'_\w+__core__(?:unit\d_\w+|hart\d_unit_status_pack)$'), 'unit_blocks.h'),
+    # the FPUs' dispatch, execution and datapath: fpu_time_zero_settle
+    (re.compile(r'_\w+__core__fpu(?:_dispatch|\d_exec|_datapath|_status_unpack)$'), 'fpu_time_zero_settle'),
+    # the system bus's next values and the harts' hazards: the operand-bypass settle
+    (re.compile(r'_combo__core__hazards_bus_arbiter$'), '_settle__core__pipeline_bypass'),
+]
+
+
+def settle_hand_calls():
+    """The blocks that the settle's own part calls by name, in its order."""
+    with open(os.path.join(ROOT, SETTLE)) as f:
+        text = f.read()
+    return re.findall(r'^\s*(_(?:multiclk|combo)__core__\w+)\(vlSymsp\);', text, re.M)
+
+
+def settle_blocks(steps):
+    hand = set(settle_hand_calls())
+    return [s.block for s in steps if s.kind == 'call' and SETTLE_COMBINATIONAL.match(s.block) and
+            s.block not in hand and not any(p.match(s.block) for p, _ in SETTLED_ELSEWHERE)]
+
+
+def settle_order_problems(seq, declared):
+    """A declared step (tools/schedule/designs) that the settle runs (`seq`, in order) after a declared
+    step reading what it writes: the reader would settle from a stale value."""
+    seq = [b for b in seq if b in declared]
+    key = lambda m: (m.instance, m.path)  # noqa: E731
+    out = []
+    for i, reader in enumerate(seq):
+        reads = {key(m) for m in declared[reader].reads}
+        for writer in seq[i + 1:]:
+            late = reads & {key(m) for m in declared[writer].own + declared[writer].writes}
+            if late and writer != reader:
+                out.append('%s: the settle runs %s after %s, which reads %s' %
+                           (SETTLE, writer, reader, ', '.join('.'.join(k) for k in sorted(late))))
+    return out
+
+
+def settle_source(blocks):
+    out = [
+        '// The core\'s combinational blocks that the time-zero settle (core_settle.cpp) runs after its own',
+        '// part, in pass order: every `_multiclk__core__*` and `_combo__core__*` block of the pass but those',
+        '// the settle\'s part calls by name and those other functions settle (the units\' blocks, the FPUs\'',
+        '// datapath, the hazards).',
+        '// Generated by tools/schedule/gen_schedule.py from %s and' % LIST,
+        '// %s: edit those, not this file.' % SETTLE,
+        '#include "Vtestbench__Syms.h"',
+        '',
+        'void core_settle_blocks(Vtestbench__Syms* __restrict vlSymsp) {',
+    ]
+    out += ['    %s' % call(b) for b in blocks]
+    out.append('}')
+    return '\n'.join(out) + '\n'
+
+
 def main(argv):
     check = argv[1:] == ['--check']
     if argv[1:] and not check:
@@ -845,9 +994,31 @@ def main(argv):
                   'behind a reset), '
                   'triggered unless a memo step' % s.block)
             return 1
+    global DEFS, EACHES
+    DEFS, EACHES = blocksmod.definitions(ROOT)
+    blocks = [s.block for s in steps if s.kind == 'call']
+    problems = blocksmod.check(DEFS, EACHES, blocks, class_of)
+    if problems:
+        print('\n'.join(problems))
+        return 1
+    by_class = {}
+    for b in blocks:
+        by_class.setdefault(class_of(b), []).append(b)
+    try:
+        headers = [(header_of(cls), declarations(header_of(cls), cls, bs)) for cls, bs in sorted(by_class.items())]
+    except ListError as e:
+        print(e)
+        return 1
+    settled = settle_blocks(steps)
+    problems = settle_order_problems(settle_hand_calls() + settled, {s.block: s for s in setsmod.load(ROOT)})
+    if problems:
+        print('\n'.join(problems))
+        return 1
     stale = []
     outputs = ((PASS, fast_pass(order, steps)), (REFERENCE, reference_pass(order, steps)),
-               (layermod.HEADER, LAYER.header()), (layermod.SOURCE, LAYER.source(class_of)))
+               (layermod.HEADER, LAYER.header()), (layermod.SOURCE, LAYER.source(class_of))) + tuple(headers) + \
+        ((INDEX, index(blocks, {s.block: s.trigger for s in steps if s.kind == 'call'})),
+         (SETTLE_BLOCKS, settle_source(settled)))
     for path, text in outputs:
         full = os.path.join(ROOT, path)
         current = open(full).read() if os.path.exists(full) else None

@@ -35,6 +35,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import blocks  # noqa: E402
 import sets  # noqa: E402
 
 ROOT = sets.ROOT if hasattr(sets, 'ROOT') else os.path.normpath(
@@ -641,35 +642,9 @@ def extract(source, flags, clang_query, cache_dir, key_extra):
 
 
 def entry_points(root):
-    """{block name: source file} from the per-copy entry macros and the definitions in model/."""
-    out = {}
-    macro = re.compile(r'\b(VT_\w+)\s*\(([^;{}]*?)\)\s*$', re.M)
-    define = re.compile(r'\bvoid\s+(\w+)::(_\w+)\s*\(\s*Vtestbench__Syms\b')
-    counts = {'VT_CORE_PER_HART': 4, 'VT_CORE_PER_HART_0_2': 3, 'VT_CORE_PER_FPU': 2, 'VT_PER_BANK': 4,
-              'VT_CORE_PER_AUX_CHAN': 7, 'VT_CORE_PER_UNIT': 8}
-    for dirpath, _, files in os.walk(os.path.join(root, 'model')):
-        for fn in files:
-            if not fn.endswith('.cpp'):
-                continue
-            path = os.path.join(dirpath, fn)
-            with open(path) as f:
-                text = f.read()
-            for m in define.finditer(text):
-                # A block is a member of its instance's module class (not the layer's wrapper of it).
-                parts = m.group(2).split('__')
-                if len(parts) > 2 and sets.CLASSES.get(parts[1]) == m.group(1):
-                    out.setdefault(m.group(2), path)
-            for m in macro.finditer(text):
-                name, args = m.group(1), [a.strip() for a in m.group(2).split(',')]
-                if name == 'VT_ENTRY' and len(args) == 5:
-                    out.setdefault(args[1] + args[2] + args[3], path)
-                elif name in counts and len(args) == 3:
-                    for n in range(counts[name]):
-                        out.setdefault(args[0] + str(n) + args[1], path)
-                elif name == 'VT_PER_BANK' and len(args) == 4:
-                    for n in range(4):
-                        out.setdefault(args[1] + str(n) + args[2], path)
-    return out
+    """{block name: source file} from the definitions in model/ (tools/schedule/blocks.py)."""
+    defs, _ = blocks.definitions(root)
+    return {b: os.path.join(root, d.path) for b, d in defs.items()}
 
 
 

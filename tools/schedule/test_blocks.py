@@ -1,0 +1,164 @@
+#!/usr/bin/env python3
+"""Checks of where the generator finds the schedule's blocks (blocks.py): the per-copy entry lines it
+refuses, the callers of a bus stage it traces, and the order check of the core's settle, on small
+sources of their own (run by CTest as schedule_blocks)."""
+import os
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import blocks  # noqa: E402
+import gen_schedule  # noqa: E402
+
+DESIGN = """#include "replicas.h"
+namespace {
+void part_block(Vtestbench__Syms* __restrict vlSymsp, int k) {
+    vlSymsp->apb0.x[k] = 1;
+}
+}  // namespace
+
+VT_ENTRY(Vtestbench_amba_apb0_peripherals, _sequent__apb0__part0, part_block, 0)
+VT_ENTRY(Vtestbench_amba_apb0_peripherals, _sequent__apb0__part1, part_block, 1)
+void Vtestbench_amba_apb0_peripherals::_multiclk__apb0__group(Vtestbench__Syms* __restrict vlSymsp) { group(vlSymsp); }
+"""
+
+BUS_HEADER = """#pragma once
+// Register stage at the top of a rising clk.
+void bus_capture_stage(Vtestbench__Syms* vlSymsp);
+void bus_next(Vtestbench__Syms* vlSymsp);
+"""
+
+BUS_SOURCE = """void bus_capture_stage(Vtestbench__Syms* vlSymsp) {
+    bus_next(vlSymsp);  // its own source: not listed
+}
+"""
+
+CALLER = """namespace {
+
+void capture(Vtestbench__Syms* __restrict vlSymsp) {
+    // bus_capture_stage(vlSymsp) in a comment is no call
+    bus_capture_stage(vlSymsp);
+}
+
+}  // namespace
+
+void Vtestbench_processor_core::_sequent__core__capture(Vtestbench__Syms* __restrict vlSymsp) {
+    capture(vlSymsp);
+}
+
+using Core = Vtestbench_processor_core;
+
+void Core::_sequent__core__capture_post(Vtestbench__Syms* __restrict vlSymsp) {
+    if (vlSymsp->core.x) {
+        bus_next(vlSymsp);
+    }
+}
+"""
+
+BLOCKS = ['_sequent__apb0__part0', '_sequent__apb0__part1', '_multiclk__apb0__group',
+          '_sequent__core__capture', '_sequent__core__capture_post']
+
+
+class Tree:
+    def __init__(self, files):
+        self.dir = tempfile.TemporaryDirectory()
+        for path, text in files.items():
+            full = os.path.join(self.dir.name, path)
+            os.makedirs(os.path.dirname(full), exist_ok=True)
+            with open(full, 'w') as f:
+                f.write(text)
+
+    def problems(self, blocks_=BLOCKS):
+        defs, eaches = blocks.definitions(self.dir.name)
+        return defs, blocks.check(defs, eaches, blocks_, gen_schedule.class_of)
+
+
+def tree(design=DESIGN, **more):
+    files = {'model/apb/part.cpp': design, 'model/system/bus.h': BUS_HEADER, 'model/system/bus.cpp': BUS_SOURCE,
+             'model/control/capture.cpp': CALLER}
+    files.update(more)
+    return Tree(files)
+
+
+class Definitions(unittest.TestCase):
+    def test_copies_and_direct_definitions_are_found(self):
+        defs, problems = tree().problems()
+        self.assertEqual(problems, [])
+        self.assertEqual((defs['_sequent__apb0__part1'].function, defs['_sequent__apb0__part1'].copy), ('part_block', 1))
+        self.assertEqual(defs['_multiclk__apb0__group'].function, 'group')
+        self.assertEqual(defs['_sequent__core__capture'].function, '_sequent__core__capture')
+        # A definition through the module class's local alias counts, with the class it names.
+        self.assertEqual(defs['_sequent__core__capture_post'].cls, 'Vtestbench_processor_core')
+        self.assertEqual(defs['_sequent__core__capture_post'].path, 'model/control/capture.cpp')
+
+    def test_refused_entry_lines(self):
+        cases = [
+            ('a copy given the wrong number',
+             DESIGN.replace('_sequent__apb0__part1, part_block, 1', '_sequent__apb0__part1, part_block, 0'),
+             'is given copy number 0'),
+            ('a copy of another class',
+             DESIGN.replace('VT_ENTRY(Vtestbench_amba_apb0_peripherals, _sequent__apb0__part1',
+                            'VT_ENTRY(Vtestbench_processor_core, _sequent__apb0__part1'),
+             'belongs to Vtestbench_amba_apb0_peripherals'),
+            ('a copy the schedule does not call',
+             DESIGN + 'VT_ENTRY(Vtestbench_amba_apb0_peripherals, _sequent__apb0__part2, part_block, 2)\n',
+             'is in no step of the schedule'),
+            ('a block defined twice',
+             DESIGN + 'VT_ENTRY(Vtestbench_amba_apb0_peripherals, _sequent__apb0__part1, part_block, 1)\n',
+             'is defined again'),
+            ('a block the schedule calls that nothing defines',
+             DESIGN.replace('VT_ENTRY(Vtestbench_amba_apb0_peripherals, _sequent__apb0__part0, part_block, 0)\n', ''),
+             'no source in model/ defines it'),
+            ('an all-copies call of more copies than are defined',
+             DESIGN + 'VT_EACH(_sequent__apb0__part, part_block, 3)\n',
+             'runs copies 0 to 2 with part_block'),
+        ]
+        for what, design, message in cases:
+            with self.subTest(what):
+                _, problems = tree(design).problems()
+                self.assertTrue(any(message in p for p in problems), problems)
+
+    def test_all_copies_call_names_its_copies(self):
+        for copy, design in [('_sequent__core__hart2_pipeline', '_sequent__core__hart_pipeline'),
+                             ('_sequent__core__aux_chan3_fifo_wptr', '_sequent__core__aux_chan_fifo_wptr'),
+                             ('_sequent__apb0__timer32_1', '_sequent__apb0__timer32_'),
+                             ('_sequent__console2__serial_rx', '_sequent__console__serial_rx')]:
+            self.assertEqual(blocks.design_name(copy), design)
+        _, problems = tree(DESIGN + 'VT_EACH(_sequent__apb0__part, part_block, 2)\n').problems()
+        self.assertEqual(problems, [])
+
+
+class BusCallers(unittest.TestCase):
+    def test_stage_calls_are_traced_to_the_calling_blocks(self):
+        t = tree()
+        defs, _ = t.problems()
+        self.assertEqual(blocks.callers(t.dir.name, defs, 'model/system/bus.h'), [
+            ('bus_capture_stage', '_sequent__core__capture', 'model/control/capture.cpp'),
+            ('bus_next', '_sequent__core__capture_post', 'model/control/capture.cpp'),
+        ])
+
+
+class SettleOrder(unittest.TestCase):
+    def test_a_declared_writer_after_its_declared_reader_is_refused(self):
+        class Member:
+            def __init__(self, path):
+                self.instance, self.path = 'core', path
+
+        class Step:
+            def __init__(self, reads=(), own=(), writes=()):
+                self.reads = [Member(p) for p in reads]
+                self.own = [Member(p) for p in own]
+                self.writes = [Member(p) for p in writes]
+
+        declared = {'_multiclk__core__a': Step(writes=['x']), '_multiclk__core__b': Step(reads=['x'], own=['y'])}
+        self.assertEqual(gen_schedule.settle_order_problems(
+            ['_multiclk__core__a', '_multiclk__core__undeclared', '_multiclk__core__b'], declared), [])
+        problems = gen_schedule.settle_order_problems(
+            ['_multiclk__core__b', '_multiclk__core__undeclared', '_multiclk__core__a'], declared)
+        self.assertEqual(len(problems), 1)
+        self.assertIn('runs _multiclk__core__a after _multiclk__core__b, which reads core.x', problems[0])
+
+
+if __name__ == '__main__':
+    unittest.main()
