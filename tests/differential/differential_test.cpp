@@ -412,7 +412,7 @@ TEST_P(DifferentialRun, PassAndReferencePassKeepEqualStatesEveryTick) {
     EXPECT_GT(pair.layout().bytes(), sizeof(Vtestbench__Syms) * 9 / 10);
     const std::uint64_t ran = runBoth(pair, run);
     EXPECT_EQ(pair.fast().sim_finish, pair.reference().sim_finish);
-    if (!pair.fast().sim_finish) EXPECT_EQ(ran, run.ticks + 1) << "the run stopped early";
+    if (!pair.fast().sim_finish) { EXPECT_EQ(ran, run.ticks + 1) << "the run stopped early"; }
 }
 
 INSTANTIATE_TEST_SUITE_P(Firmware, DifferentialRun, ::testing::ValuesIn(runs()),
@@ -907,7 +907,7 @@ TEST(Differential, RestingSystemBusIsSkippedAndWakesOnRequests) {
     for (int i = 0; i < 6; ++i) {
         const std::uint64_t before = rest.skipped;
         idle.tick([](Vtestbench& m) { m.clk = !m.clk; });
-        if (idle.fast().clk) EXPECT_EQ(rest.skipped, before) << "a rising pass in reset runs the logic";
+        if (idle.fast().clk) { EXPECT_EQ(rest.skipped, before) << "a rising pass in reset runs the logic"; }
     }
     EXPECT_FALSE(idle.differ(d)) << describe(d);
 
@@ -1071,8 +1071,9 @@ TEST(Differential, MemberTableCoversTheStateAndFindsPaths) {
     const auto& entries = table.entries();
     ASSERT_GT(entries.size(), 1000u);
     for (std::size_t i = 1; i < entries.size(); ++i)
-        if (entries[i].top == entries[i - 1].top)
+        if (entries[i].top == entries[i - 1].top) {
             EXPECT_LE(entries[i - 1].end, entries[i].begin) << entries[i - 1].name << " and " << entries[i].name;
+        }
     ModelPair pair;
     const Vtestbench__Syms& syms = *pair.fast().__VlSymsp;
     const auto at = [&syms](const void* p) {

@@ -241,7 +241,7 @@ TEST(FftTransfers, BusLoadAndStoreInBurstsAndSingleWords) {
         }
         EXPECT_EQ(h.busReads.size(), t.loadReads);
         EXPECT_EQ(std::count(h.busReads.begin(), h.busReads.end(), t.load1 + 0x400), 1);
-        if (t.loadBursts >= 0) EXPECT_EQ(h.bursts, t.loadBursts);
+        if (t.loadBursts >= 0) { EXPECT_EQ(h.bursts, t.loadBursts); }
         EXPECT_EQ(reg(h, 0x14), 1u);
 
         h.bursts = 0;
