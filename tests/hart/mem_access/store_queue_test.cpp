@@ -51,8 +51,8 @@ TEST(StoreQueue, EntriesMoveOnlyIntoAFreeSlotDirectlyAbove) {
     MacHarness h(0);
     Vtestbench_processor_core& c = h.c;
     h.ready = false;
-    c.mem_access_queue[0][0] = MacQueueEntry{0x40000000, 0xA0, 0x1};
-    c.mem_access_queue[0][1] = MacQueueEntry{0x40000004, 0xA1, 0x2};
+    c.mem_access_queue[0][0] = MacQueueEntry{0x40000000, 0xA0, 0x1, {}};
+    c.mem_access_queue[0][1] = MacQueueEntry{0x40000004, 0xA1, 0x2, {}};
     c.mac_queue_valid[0] = 0x03;
     c.mac_queue_sc[0] = 0x02;
 
