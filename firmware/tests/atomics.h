@@ -5,7 +5,7 @@
 #include <stdint.h>
 
 /* Adds v to *p atomically and returns the word before. */
-static uint32_t amo_add(volatile uint32_t *p, uint32_t v)
+static inline uint32_t amo_add(volatile uint32_t *p, uint32_t v)
 {
     uint32_t old;
     __asm__ volatile("amoadd.w %0, %2, (%1)" : "=r"(old) : "r"(p), "r"(v) : "memory");
@@ -13,7 +13,7 @@ static uint32_t amo_add(volatile uint32_t *p, uint32_t v)
 }
 
 /* Adds 1 to *p with LR/SC. */
-static void lrsc_increment(volatile uint32_t *p)
+static inline void lrsc_increment(volatile uint32_t *p)
 {
     uint32_t v, fail;
     __asm__ volatile("1:\tlr.w %0, (%2)\n\taddi %0, %0, 1\n\tsc.w %1, %0, (%2)\n\tbnez %1, 1b"

@@ -260,7 +260,7 @@ void timer_edge(TimerRegs& n, const TimerRegs& o, const TimerKind& kd, bool stro
     for (unsigned c = 0; c < 4; ++c) {
         const unsigned s2 = (sync2 >> c) & 1, armed = (armed_new >> c) & 1;
         rise |= static_cast<CData>((s2 & !n.cap_prev_rise[c] & armed) << c);
-        fall |= static_cast<CData>((!s2 & n.cap_prev_fall[c] & armed) << c);
+        fall |= static_cast<CData>(((!s2) & n.cap_prev_fall[c] & armed) << c);
     }
     n.cap_rise = rise;
     n.cap_fall = fall;

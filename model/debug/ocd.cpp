@@ -20,7 +20,7 @@ namespace {
 using Core = Vtestbench_processor_core;
 
 // Region flags as bits of one vector (the stage-one decode and the snapshot of the flags).
-enum : unsigned {
+constexpr unsigned
     kRgnInvalid = 1u << 0,
     kRgnSysbus = 1u << 1,
     kRgnBankmem = 1u << 2,
@@ -31,8 +31,7 @@ enum : unsigned {
     kRgnArr1024 = 1u << 7,
     kRgnArr128 = 1u << 8,
     kRgnArr512 = 1u << 9,
-    kRgnArr32 = 1u << 10,
-};
+    kRgnArr32 = 1u << 10;
 constexpr unsigned kRgnBankGroup =
     kRgnInvalid | kRgnBankmem | kRgnRegfile | kRgnArr1024 | kRgnArr128 | kRgnArr512 | kRgnArr32;
 

@@ -778,7 +778,7 @@ constexpr unsigned kReads_sequent__apb0__dma_port_selects = 24;
 
 // _multiclk__apb0__dma_arbiter (dma.sets:49): its reads, then what it owns and writes.
 template <typename V>
-VT_LAYER_INLINE inline void reads_multiclk__apb0__dma_arbiter(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+VT_LAYER_INLINE inline void reads_multiclk__apb0__dma_arbiter(Vtestbench__Syms* __restrict vlSymsp, V&) {
     (void)vlSymsp;
 }
 template <typename V>

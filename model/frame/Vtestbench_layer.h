@@ -311,7 +311,7 @@ void _sequent__core__hart3_sample_lines(Vtestbench__Syms* __restrict vlSymsp);  
 
 // Held hart0_mem (hart.sets:1114): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
-VT_LAYER_INLINE inline void heldReads_hart0_mem(S* __restrict vlSymsp, V& v) {
+VT_LAYER_INLINE inline void heldReads_hart0_mem(S* __restrict vlSymsp, V&) {
     (void)vlSymsp;
 }
 
@@ -331,7 +331,7 @@ VT_LAYER_INLINE inline bool heldSkips_hart0_mem(S* __restrict vlSymsp) {
 
 // Held hart1_mem (hart.sets:1115): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
-VT_LAYER_INLINE inline void heldReads_hart1_mem(S* __restrict vlSymsp, V& v) {
+VT_LAYER_INLINE inline void heldReads_hart1_mem(S* __restrict vlSymsp, V&) {
     (void)vlSymsp;
 }
 
@@ -351,7 +351,7 @@ VT_LAYER_INLINE inline bool heldSkips_hart1_mem(S* __restrict vlSymsp) {
 
 // Held hart2_mem (hart.sets:1116): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
-VT_LAYER_INLINE inline void heldReads_hart2_mem(S* __restrict vlSymsp, V& v) {
+VT_LAYER_INLINE inline void heldReads_hart2_mem(S* __restrict vlSymsp, V&) {
     (void)vlSymsp;
 }
 
@@ -371,7 +371,7 @@ VT_LAYER_INLINE inline bool heldSkips_hart2_mem(S* __restrict vlSymsp) {
 
 // Held hart3_mem (hart.sets:1117): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
-VT_LAYER_INLINE inline void heldReads_hart3_mem(S* __restrict vlSymsp, V& v) {
+VT_LAYER_INLINE inline void heldReads_hart3_mem(S* __restrict vlSymsp, V&) {
     (void)vlSymsp;
 }
 

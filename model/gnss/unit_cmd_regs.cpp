@@ -106,13 +106,13 @@ struct ScanSide {
     const IData* ref;
 };
 
-void start_angle_run(Unit& g, const Regs& o, unsigned ch) {
+void start_angle_run(Unit& g, const Regs&, unsigned ch) {
     g.seq_angle_auto_in0 = g.seq_dump_i[2][ch] & 0xFFFFFF;
     g.seq_angle_auto_in1 = g.seq_dump_q[2][ch] & 0xFFFFFF;
     g.seq_a_auto_angle_go = 1;
 }
 
-void start_mac_run(Unit& g, const Regs& o, unsigned ch) {
+void start_mac_run(Unit& g, const Regs&, unsigned ch) {
     g.seq_mac_auto_in = g.seq_dump_i[1][ch] & 0xFFFFFF;
     g.seq_mac_coef0 = g.seq_dump_i[3][ch] & 0xFFFFFF;
     g.seq_mac_coef1 = g.seq_dump_q[1][ch] & 0xFFFFFF;

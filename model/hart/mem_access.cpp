@@ -28,7 +28,7 @@ inline CData fill_way_of(const Vtestbench_processor_core& c, int k) {
 
 // Reset values of everything the memory-access block commits.
 void stage_reset(MacStaging& s) {
-    for (MacQueueEntry& e : s.mem_access_queue) e = MacQueueEntry{0, 0, 0};
+    for (MacQueueEntry& e : s.mem_access_queue) e = MacQueueEntry{};
     s.queue_write = 0x3F;
     s.mac_queue_valid = 0;
     s.mac_queue_sc = 0;
@@ -519,7 +519,7 @@ void hart_mem_entry_select(Vtestbench__Syms* __restrict vlSymsp, int k) {
 
 // Store-queue push into entry 0 (recorded in the staging copies).
 inline void queue_push(MacStaging& s, IData addr, IData data, CData mask, CData sc) {
-    s.mem_access_queue[0] = MacQueueEntry{addr, data, static_cast<CData>(mask & 0xF)};
+    s.mem_access_queue[0] = MacQueueEntry{addr, data, static_cast<CData>(mask & 0xF), {}};
     s.queue_write |= 1;
     set_bit(s.mac_queue_valid, 0, 1);
     set_bit(s.mac_queue_sc, 0, sc);

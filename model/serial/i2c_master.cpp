@@ -24,7 +24,6 @@ enum : unsigned {
 };
 
 bool transmit_state(unsigned s) { return s == kTxAddr10 || s == kTxAddr || s == kTxByte || s == kTxAddr10Read; }
-bool ack_state(unsigned s) { return s == kAckAddr10 || s == kAckAddr || s == kAckByte || s == kAckAddr10Read; }
 bool bit_state(unsigned s) { return (s >= kTxAddr10 && s <= kSendLastAck) || s == kTxAddr10Read || s == kAckAddr10Read; }
 
 // Phases each state may be in; any other phase releases the bus.

@@ -47,8 +47,9 @@ TEST(DebugClientEbreak, GoAtOnceOrAfterStepsTakesTheBreakpointTrap)
         for (int s = 0; s < steps; ++s) {
             client.send({'s'});
             ASSERT_TRUE(receiveDump(client, dump)) << "step " << i << "." << s << ": " << failure();
-            if (s == 0)
+            if (s == 0) {
                 EXPECT_EQ(dump[0].words[0], kTrapVector) << "EBREAK " << i;
+            }
         }
         ASSERT_EQ(client.transact({'f'}, 1), ack) << "go " << i << ": " << failure();
         if (i % 3 == 1)

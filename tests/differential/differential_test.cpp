@@ -18,9 +18,11 @@
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <iterator>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <ostream>
 #include <sstream>
@@ -356,42 +358,47 @@ std::uint64_t runBoth(ModelPair& pair, const FirmwareRun& run, UnitSkips* skips 
     return tick;
 }
 
-// Every firmware image the project builds, each run until it ends or for its tick count: the images
-// that exit do so well inside their counts; the benchmark, example and GNSS images run long enough
-// to reach their steady loops, the capture-and-FFT image to its
-// first capture after an FFT load. Intel HEX is the same model run from the other loader.
-const FirmwareRun kRuns[] = {
-    {"example.srec", 4000},       {"example.ihex", 600},           {"echo0.srec", 4000},
-    {"echo1.srec", 4000},         {"cdata.srec", 6000},            {"isa_check.srec", 20000},
-    {"multihart.srec", 12000},    {"traps.srec", 12000},           {"bench_idle.srec", 3000},
-    {"bench_busy1.srec", 4000},   {"bench_busy4.srec", 4000},      {"fetch_lines.srec", 8000},
-    {"fetch_lines_cached.srec", 8000}, {"ocd_mailbox.srec", 8000}, {"timer_irq.srec", 12000},
-    {"soft_irq.srec", 12000},     {"fp_check.srec", 20000},        {"gnss_regs.srec", 8000},
-    {"gnss_angle.srec", 8000},    {"gnss_timed.srec", 10000},      {"gnss_fft.srec", 50000},
-    {"gnss_viterbi.srec", 80000}, {"gpio_loop.srec", 12000},       {"timer_flag.srec", 12000},
-    {"spi_loop.srec", 12000},     {"wdt_reset.srec", 12000},       {"apb_timer_irq.srec", 12000},
-    {"sample_status.srec", 11000}, {"sample_transfer.srec", 36000}, {"dma_uart.srec", 12000},
-    {"gnss_code.srec", 12000},    {"amo_lrsc.srec", 20000},        {"amo_lrsc_cached.srec", 20000},
-    {"back_to_back.srec", 37000}, {"bench_straight.srec", 12000},  {"bench_mixed1.srec", 12000},
-    {"bench_mixed4.srec", 12000}, {"csr_ids.srec", 2000},          {"fma_regfile.srec", 8000},
-    {"fp_div_flags.srec", 5000},  {"gnss_fft_bus.srec", 39000},    {"ocd_ebreak.srec", 12000},
-    {"ocd_hart_commands.srec", 12000}, {"ocd_held_start.srec", 12000}, {"ocd_stop_go.srec", 12000},
-    {"print_check.srec", 12000},  {"bench_gnss.srec", 30000},      {"fetch_fault.srec", 9000},
-    {"write_errors.srec", 19000}, {"dma_errors.srec", 41000},  {"capture_fft.srec", 24000},
-    {"mem_sequences.srec", 95000},  {"mem_sequences_uncached.srec", 216000},
-    {"held_units.srec", 12000},   {"uart_rx_wfi.srec", 8000},      {"uart_rx_irq.srec", 8000},
-    {"capture_push_abort.srec", 30000}, {"chatter.srec", 20000},  {"dma_receive.srec", 20000},
-    {"fft_tone.srec", 30000},     {"flush_idle.srec", 30000},      {"fp_trap_fence.srec", 30000},
-    {"fp_trap_fence_uncached.srec", 30000}, {"gnss_insn.srec", 30000}, {"mem_check.srec", 30000},
-    {"viterbi_block.srec", 30000},
-    {"bench_gnss_all.srec", 100000},
-};
+// The firmware runs: every image of the build's firmware manifest (written by add_firmware,
+// cmake/firmware.cmake) with a differential budget, run until it ends or for that many ticks:
+// `differential=TICKS` runs its S-record file, `differential_ihex=TICKS` its Intel HEX file.
+std::vector<FirmwareRun> readManifestRuns() {
+    const std::string path = std::string(FIRMWARE_DIR) + "/manifest.txt";
+    std::ifstream in(path);
+    if (!in) {
+        std::fprintf(stderr, "cannot read the firmware manifest %s\n", path.c_str());
+        std::exit(2);
+    }
+    std::vector<FirmwareRun> out;
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string name, field;
+        if (!(fields >> name) || name[0] == '#') continue;
+        while (fields >> field) {
+            const std::size_t eq = field.find('=');
+            const std::string key = field.substr(0, eq);
+            if (eq == std::string::npos || (key != "differential" && key != "differential_ihex")) continue;
+            const std::string ext = key == "differential" ? ".srec" : ".ihex";
+            const std::uint64_t ticks = std::strtoull(field.c_str() + eq + 1, nullptr, 10);
+            out.push_back({std::string(FIRMWARE_DIR) + "/" + name + ext, ticks});
+        }
+    }
+    if (out.empty()) {
+        std::fprintf(stderr, "the firmware manifest %s names no differential run\n", path.c_str());
+        std::exit(2);
+    }
+    return out;
+}
+
+const std::vector<FirmwareRun>& manifestRuns() {
+    static const std::vector<FirmwareRun> runs = readManifestRuns();
+    return runs;
+}
 
 void PrintTo(const FirmwareRun& run, std::ostream* os) { *os << run.image << " (" << run.ticks << " ticks)"; }
 
 std::vector<FirmwareRun> runs() {
-    std::vector<FirmwareRun> out;
-    for (const FirmwareRun& run : kRuns) out.push_back({std::string(FIRMWARE_DIR) + "/" + run.image, run.ticks});
+    std::vector<FirmwareRun> out = manifestRuns();
     const char* image = std::getenv("TLSIM_DIFF_IMAGE");
     const char* ticks = std::getenv("TLSIM_DIFF_TICKS");
     if (image && *image) out.push_back({image, ticks ? std::strtoull(ticks, nullptr, 10) : 10000});
@@ -412,7 +419,7 @@ TEST_P(DifferentialRun, PassAndReferencePassKeepEqualStatesEveryTick) {
     EXPECT_GT(pair.layout().bytes(), sizeof(Vtestbench__Syms) * 9 / 10);
     const std::uint64_t ran = runBoth(pair, run);
     EXPECT_EQ(pair.fast().sim_finish, pair.reference().sim_finish);
-    if (!pair.fast().sim_finish) EXPECT_EQ(ran, run.ticks + 1) << "the run stopped early";
+    if (!pair.fast().sim_finish) { EXPECT_EQ(ran, run.ticks + 1) << "the run stopped early"; }
 }
 
 INSTANTIATE_TEST_SUITE_P(Firmware, DifferentialRun, ::testing::ValuesIn(runs()),
@@ -420,7 +427,7 @@ INSTANTIATE_TEST_SUITE_P(Firmware, DifferentialRun, ::testing::ValuesIn(runs()),
                              std::string name = info.param.image.substr(info.param.image.rfind('/') + 1);
                              for (char& ch : name)
                                  if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             return info.index == std::size(kRuns) ? "environment_" + name : name;
+                             return info.index == manifestRuns().size() ? "environment_" + name : name;
                          });
 
 // The skip of quiet correlator units is taken: units that no firmware touches are skipped, all eight
@@ -907,7 +914,7 @@ TEST(Differential, RestingSystemBusIsSkippedAndWakesOnRequests) {
     for (int i = 0; i < 6; ++i) {
         const std::uint64_t before = rest.skipped;
         idle.tick([](Vtestbench& m) { m.clk = !m.clk; });
-        if (idle.fast().clk) EXPECT_EQ(rest.skipped, before) << "a rising pass in reset runs the logic";
+        if (idle.fast().clk) { EXPECT_EQ(rest.skipped, before) << "a rising pass in reset runs the logic"; }
     }
     EXPECT_FALSE(idle.differ(d)) << describe(d);
 
@@ -1071,8 +1078,9 @@ TEST(Differential, MemberTableCoversTheStateAndFindsPaths) {
     const auto& entries = table.entries();
     ASSERT_GT(entries.size(), 1000u);
     for (std::size_t i = 1; i < entries.size(); ++i)
-        if (entries[i].top == entries[i - 1].top)
+        if (entries[i].top == entries[i - 1].top) {
             EXPECT_LE(entries[i - 1].end, entries[i].begin) << entries[i - 1].name << " and " << entries[i].name;
+        }
     ModelPair pair;
     const Vtestbench__Syms& syms = *pair.fast().__VlSymsp;
     const auto at = [&syms](const void* p) {

@@ -13,14 +13,12 @@ add_test(NAME schedule_blocks
 # The state layout is shared with the state digest tool.
 target_include_directories(differential_tests PRIVATE ${PROJECT_SOURCE_DIR}/tools/state_digest)
 
-# The firmware runs load every image that the firmware targets build.
-foreach(image example echo0 echo1 cdata isa_check multihart traps bench_idle bench_busy1 bench_busy4 fetch_lines fetch_lines_cached ocd_mailbox timer_irq soft_irq fp_check gnss_regs gnss_angle gnss_timed gnss_fft gnss_viterbi gpio_loop timer_flag spi_loop wdt_reset apb_timer_irq
-        bench_gnss fetch_fault write_errors dma_errors capture_fft
-        mem_sequences mem_sequences_uncached held_units uart_rx_irq uart_rx_wfi
-        capture_push_abort chatter dma_receive fft_tone flush_idle fp_trap_fence fp_trap_fence_uncached gnss_insn
-        mem_check viterbi_block bench_gnss_all)
-  add_dependencies(differential_tests firmware_${image})
-endforeach()
+# The firmware runs are the manifest's images with a differential budget (add_firmware's DIFFERENTIAL,
+# cmake/firmware.cmake), read when the tests are listed: a changed manifest links the tests again,
+# and so lists them again.
+firmware_targets(differential_images DIFFERENTIAL)
+add_dependencies(differential_tests ${differential_images})
+set_property(TARGET differential_tests APPEND PROPERTY LINK_DEPENDS ${FIRMWARE_MANIFEST})
 
 # A difference is named by its member (the generated member table).
 target_link_libraries(differential_tests PRIVATE tlsim_member_table)

@@ -1,7 +1,8 @@
 // A tracer for finding where firmware goes wrong: runs an image in the model the way the simulator
-// does and prints a line of chosen model state at every rising clock edge. Not run by default:
-//   TRACE_IMAGE=build/firmware/example.ihex TRACE_CYCLES=2000 \
-//     build/tests/firmware_tests --gtest_also_run_disabled_tests --gtest_filter='*Trace*'
+// does and prints a line of chosen model state at every rising clock edge. Not run by default (one
+// command line):
+//   TRACE_IMAGE=build/firmware/example.ihex TRACE_CYCLES=2000 build/tests/firmware_tests
+//     --gtest_also_run_disabled_tests --gtest_filter='*Trace*'
 // Switches: TRACE_HART, TRACE_QUIET, TRACE_STEPS, TRACE_BUS, TRACE_MAC (memory-access controller and
 // its burst), TRACE_LOAD (data-array read of a load), TRACE_WATCH=<address> (RAM-port writes to one
 // word), TRACE_RS1, TRACE_TRAP (fetch sequencer, stage PCs and the trap PC), TRACE_APB (the watchdog's
@@ -54,7 +55,7 @@ TEST(Firmware, DISABLED_Trace)
                         c.id_ready[k], c.step_flag_q[k], c.mac_state[k], c.ex_advance_d[k], c.ex_advance[k],
                         c.fpu_busy[k], c.fpu_state_q[k], c.mem_bank_ok[k], c.mem_fp_write[k], c.fpu_req_pending[k]);
         if (std::getenv("TRACE_APB"))
-            std::printf("%5ld apb wren=%x en=%d to=%x strobe=%x mapb=%x/%x e2m=%d alu=%05x hold=%x pq=%d ac=%d rdy=%x\n", cycle,
+            std::printf("%5ld apb wren=%x en=%d to=%x strobe=%x mapb=%x/%x e2m=%d alu=%05x hold=%x ac=%d rdy=%x\n", cycle,
                         s.apb0.wdt_wren, s.apb0.wdt_en, s.apb0.wdt_timeout, s.apb0.wdt_reg_strobe, c.mem_apb_be[k],
                         c.mem_apb_load_type[k], c.ex_to_mem[k], c.alu_pc[k] << 1, c.pipe_hold_q[k], c.apb_ack_next[k], c.apb_req_ready);
         if (std::getenv("TRACE_STEPS")) {

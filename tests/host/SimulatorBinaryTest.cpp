@@ -273,8 +273,9 @@ TEST(SimulatorBinary, RefusalsLeaveEveryFileAsItWas)
         EXPECT_EQ("Loading " + c.image + "...\n", simulator.out()) << c.name;
         EXPECT_EQ("precious\n", readFile(dir / "keep.log")) << c.name;
         EXPECT_EQ(image, readFile(dir / c.image)) << c.name;
-        if (std::filesystem::exists(dir / "in.txt"))
+        if (std::filesystem::exists(dir / "in.txt")) {
             EXPECT_EQ("typed", readFile(dir / "in.txt")) << c.name;
+        }
         EXPECT_EQ(before, filesLeft(dir)) << c.name;
         if (heldClaim >= 0) {
             ::close(heldClaim);
@@ -533,8 +534,9 @@ TEST(SimulatorBinary, ClosedStandardStreamsAndAnUnwritableDirectoryRunNormally)
         simulator.signal(SIGINT);
         EXPECT_TRUE(exitedWith(simulator.wait(), 0)) << c.name << simulator.err();
         EXPECT_EQ("", simulator.err()) << c.name;
-        if (!c.closedOutput)
+        if (!c.closedOutput) {
             EXPECT_GT(endedTicks(simulator.out()), 0) << c.name << simulator.out();
+        }
     }
 }
 
@@ -703,8 +705,9 @@ TEST(SimulatorBinary, DebugPipePathsAreVetted)
         }
         EXPECT_EQ(before, filesLeft(dir)) << c.name;
         struct stat st;
-        if (::lstat((dir / "target").c_str(), &st) == 0)
+        if (::lstat((dir / "target").c_str(), &st) == 0) {
             EXPECT_TRUE(S_ISFIFO(st.st_mode)) << c.name;
+        }
     }
 }
 

@@ -154,10 +154,11 @@ def header_functions(layer):
             out.append('void close_%s(Vtestbench__Syms* __restrict vlSymsp);' % u.name)
     out.append('')
     for u in layer.held_units:
+        reads = read_values(layer, u)
         out += ['// Held %s (%s): its reads in reset (and the change counts of what it follows).' % (u.name, u.where),
                 'template <typename S, typename V>',
-                'VT_LAYER_INLINE inline void heldReads_%s(S* __restrict vlSymsp, V& v) {' % u.name]
-        out += ['    ' + header_text(v.text) for v in read_values(layer, u)]
+                'VT_LAYER_INLINE inline void heldReads_%s(S* __restrict vlSymsp, V&%s) {' % (u.name, ' v' if reads else '')]
+        out += ['    ' + header_text(v.text) for v in reads]
         out += ['    (void)vlSymsp;', '}', '',
                 '// Its reset low: whether it skips (armed, and its reads as recorded).',
                 'template <typename S>',

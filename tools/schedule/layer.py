@@ -359,7 +359,8 @@ class Layer:
 
     def visit(self, name, vals):
         out = ['template <typename V>',
-               'VT_LAYER_INLINE inline void %s(Vtestbench__Syms* __restrict vlSymsp, V& v) {' % name]
+               'VT_LAYER_INLINE inline void %s(Vtestbench__Syms* __restrict vlSymsp, V&%s) {'
+               % (name, ' v' if vals else '')]
         out += ['    ' + v.text for v in vals]
         out += ['    (void)vlSymsp;', '}']
         return out

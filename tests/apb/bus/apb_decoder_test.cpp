@@ -102,7 +102,7 @@ TEST(ApbDecoder, WriteToAnInformationWordCompletesWithoutErrorAndChangesNothing)
     b.request_write(0xE0000004U, 0xFFFFFFFF);
     for (int e = 0; e < 4; ++e) {
         b.bus_edge();
-        if (e == 2) EXPECT_EQ(b.apb0.apb_pslverr, 0);
+        if (e == 2) { EXPECT_EQ(b.apb0.apb_pslverr, 0); }
         if (e == 1) b.withdraw();
     }
     EXPECT_EQ(b.dec.amba_info_1, 0x00000008U);

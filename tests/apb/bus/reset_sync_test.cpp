@@ -129,7 +129,7 @@ TEST(ResetSync, RequestWhileTheSystemSynchroniserFillsRestartsTheCount) {
     for (int pulse = 0; pulse < 2; ++pulse) {
         m.top.clk = 1;
         m.top.eval();
-        if (pulse == 1) EXPECT_EQ(m.simtop.sys_rst_sync, 3);  // still filling when raised again
+        if (pulse == 1) { EXPECT_EQ(m.simtop.sys_rst_sync, 3); }  // still filling when raised again
         set_request(m, m.core.reset_request, 1);
         m.top.clk = 0;
         m.top.eval();

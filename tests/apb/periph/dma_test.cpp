@@ -98,7 +98,7 @@ TEST(DmaMemoryMaster, ReadThenWriteLoadedTogether) {
         a.dma_mm_wr_be = 0;
         if (a.dma_mem_req) reads.push_back(e);
         if (a.dma_mem_be) writes.push_back(e);
-        if (e == 0) EXPECT_EQ(a.dma_mm_free, 0);
+        if (e == 0) { EXPECT_EQ(a.dma_mm_free, 0); }
     }
     EXPECT_EQ(reads, std::vector<int>{1});
     EXPECT_EQ(writes, std::vector<int>{6});

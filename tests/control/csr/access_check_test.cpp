@@ -74,8 +74,8 @@ TEST_F(Access, Legality) {
         const std::string what = "CSR 0x" + std::to_string(r.n) + (r.user ? " user" : " machine");
         EXPECT_EQ(fault(), r.fault) << std::hex << what;
         EXPECT_EQ(c().csr_illegal[kHart], r.fault) << what;
-        if (!r.rd) EXPECT_EQ(c().csr_rd_ok_m | c().csr_rd_ok_u, 0) << what;
-        if (!r.wr) EXPECT_EQ(c().csr_wr_ok_m | c().csr_wr_ok_u, 0) << what;
+        if (!r.rd) { EXPECT_EQ(c().csr_rd_ok_m | c().csr_rd_ok_u, 0) << what; }
+        if (!r.wr) { EXPECT_EQ(c().csr_wr_ok_m | c().csr_wr_ok_u, 0) << what; }
     }
 }
 

@@ -93,7 +93,7 @@ TEST_F(CsrFixture, WriteRules) {
         EXPECT_EQ(c().csr_wr_data[kHart], r.d) << r.what;
         EXPECT_EQ(c().csr_wr_addr[kHart], csr_addr(r.n)) << r.what;
         for (unsigned k = 0; k < 4; ++k) {
-            if (k != kHart) EXPECT_EQ(read(k, kMstatus), 0x3800u) << r.what << ", hart " << k;
+            if (k != kHart) { EXPECT_EQ(read(k, kMstatus), 0x3800u) << r.what << ", hart " << k; }
         }
     }
 }

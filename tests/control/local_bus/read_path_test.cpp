@@ -129,7 +129,7 @@ TEST_F(LocalBus, EachGroupAnswersItsOffsetsWithTheRegistersOfThisCycle) {
         const Words all[] = {&Core::csr_rword, &Core::sysreg_rword, &Core::timer_rword, &Core::dev1_rword,
                              &Core::dev2_rword, &Core::dev4_rword, &Core::dev7_rword, &Core::dev11_rword};
         for (Words w : all) {
-            if (w != t.group) EXPECT_EQ((core.*w)[k], 0u);
+            if (w != t.group) { EXPECT_EQ((core.*w)[k], 0u); }
         }
     }
 }

@@ -69,7 +69,8 @@ TEST(CoreSettle, AgreesWithThePerCycleBlocksOnARunningChip) {
         // The debugger's copy of the write-back words is made by a block that runs before the
         // pipelines load those words in the pass, so on a running chip it trails them by an edge;
         // the settle copies the current words. Only the time-zero value is the settle's to give.
-        const std::size_t wb = offsetof(Core, ocd_wb_word);
+        const auto wb = static_cast<std::size_t>(reinterpret_cast<const unsigned char*>(&c.ocd_wb_word)
+                                                - reinterpret_cast<const unsigned char*>(&c));
         diff.erase(std::remove_if(diff.begin(), diff.end(),
                                   [&](std::size_t o) { return o >= wb && o < wb + sizeof c.ocd_wb_word; }),
                    diff.end());

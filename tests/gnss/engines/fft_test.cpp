@@ -241,7 +241,7 @@ TEST(FftTransfers, BusLoadAndStoreInBurstsAndSingleWords) {
         }
         EXPECT_EQ(h.bus_reads.size(), t.load_reads);
         EXPECT_EQ(std::count(h.bus_reads.begin(), h.bus_reads.end(), t.load1 + 0x400), 1);
-        if (t.load_bursts >= 0) EXPECT_EQ(h.bursts, t.load_bursts);
+        if (t.load_bursts >= 0) { EXPECT_EQ(h.bursts, t.load_bursts); }
         EXPECT_EQ(reg(h, 0x14), 1u);
 
         h.bursts = 0;

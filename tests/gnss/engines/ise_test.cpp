@@ -143,7 +143,7 @@ TEST(IseControl, SingleWordReadFromEitherUnitOrNone) {
         EXPECT_EQ(x.c.ise_ready[2], 1);
         EXPECT_EQ(x.c.ise_result[2], t.expected);
         for (int n = 0; n < 2; ++n) EXPECT_EQ(x.strobes[n].size(), n == t.unit_seen ? 1u : 0u) << n;
-        if (t.unit_seen >= 0) EXPECT_EQ(x.c.ise_cmd_word[2][t.unit_seen], 0x282);
+        if (t.unit_seen >= 0) { EXPECT_EQ(x.c.ise_cmd_word[2][t.unit_seen], 0x282); }
     }
 }
 

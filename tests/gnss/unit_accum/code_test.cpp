@@ -78,7 +78,7 @@ TEST_F(UnitAccum, StageZeroTakesANewChipEveryLimitTicks) {
             unit_code_gen_eval(c, 5);  // the front end's next stage values for the following edge
             if ((g.tap_phase[0] & 1) == last) continue;
             last = g.tap_phase[0] & 1;
-            if (last_flip >= 0) EXPECT_EQ(i - last_flip, t.advances_per_chip) << "limit " << int(t.lim0);
+            if (last_flip >= 0) { EXPECT_EQ(i - last_flip, t.advances_per_chip) << "limit " << int(t.lim0); }
             last_flip = i;
             ++flips;
         }

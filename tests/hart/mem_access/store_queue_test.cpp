@@ -51,8 +51,8 @@ TEST(StoreQueue, EntriesMoveOnlyIntoAFreeSlotDirectlyAbove) {
     MacHarness h(0);
     Vtestbench_processor_core& c = h.c;
     h.ready = false;
-    c.mem_access_queue[0][0] = MacQueueEntry{0x40000000, 0xA0, 0x1};
-    c.mem_access_queue[0][1] = MacQueueEntry{0x40000004, 0xA1, 0x2};
+    c.mem_access_queue[0][0] = MacQueueEntry{0x40000000, 0xA0, 0x1, {}};
+    c.mem_access_queue[0][1] = MacQueueEntry{0x40000004, 0xA1, 0x2, {}};
     c.mac_queue_valid[0] = 0x03;
     c.mac_queue_sc[0] = 0x02;
 
@@ -86,7 +86,7 @@ TEST(StoreQueue, FullQueueHoldsTheNextStoreAndWritesAllInOrder) {
         h.idle();
         int guard = 0;
         while (c.mac_state[2] != 0 && guard++ < 40) h.edge();
-        if (i < 7) ASSERT_EQ(c.mac_state[2], 0) << "store " << i;
+        if (i < 7) { ASSERT_EQ(c.mac_state[2], 0) << "store " << i; }
     }
     // The first store was taken as the head; the next six fill the queue; the eighth is held.
     EXPECT_EQ(h.writes.size(), 1u);
@@ -118,7 +118,7 @@ TEST(StoreQueue, LoadMissWaitsUntilEarlierStoresAreWritten) {
     EXPECT_EQ(c.mac_state[3], 2);
     int guard = 0;
     while (h.bursts == 0 && guard++ < 60) {
-        if (c.mac_stores_pending[3]) EXPECT_FALSE(MacHarness::get(c.mac_bus_req_out, 3));
+        if (c.mac_stores_pending[3]) { EXPECT_FALSE(MacHarness::get(c.mac_bus_req_out, 3)); }
         h.edge();
     }
     ASSERT_EQ(h.writes.size(), 1u);
