@@ -3,13 +3,14 @@
 // handshakes and the data-cache port select.
 #include "Vtestbench__Syms.h"
 #include "replicas.h"
+#include "hart/control_codes.h"
 #include "frame/bits.h"
 
 namespace {
 
 
 
-void hartIssueEnable(Vtestbench__Syms* __restrict vlSymsp, int k) {
+void hart_issue_enable(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
     const bool strobe = bit(c.mac_load_done_out, k);
     const bool error = bit(c.mac_error_out, k);
@@ -19,7 +20,7 @@ void hartIssueEnable(Vtestbench__Syms* __restrict vlSymsp, int k) {
     c.bus_error_next[k] = strobe ? error : (c.trap_pc_hold[k] && !c.exc_entry_q[k]);
 }
 
-void hartIssueCtrl(Vtestbench__Syms* __restrict vlSymsp, int k) {
+void hart_issue_ctrl(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
     const bool faultKill = c.fetch_access_fault[k] || c.mem_fetch_fault[k] || c.bus_access_error[k]
                            || c.fp_disabled_fault[k];
@@ -45,7 +46,7 @@ void hartIssueCtrl(Vtestbench__Syms* __restrict vlSymsp, int k) {
                               && !bit(c.startup_seq[k], 2);
 }
 
-void hartStallFlags(Vtestbench__Syms* __restrict vlSymsp, int k) {
+void hart_stall_flags(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
     const bool runPermit = c.mem_permit[k] && c.pipe_hold_q[k] && bit(c.hart_gate_vec, k)
                            && bit(c.hart_halted, k);
@@ -53,17 +54,17 @@ void hartStallFlags(Vtestbench__Syms* __restrict vlSymsp, int k) {
     c.run_permit_b[k] = runPermit;
     const bool first = c.mem_bank_ok[k];
     c.fp_mem_first_next[k] = !(runPermit && first)
-                             && ((c.ex_load_type[k] != 0 && c.ex_frd_write[k]) || c.ex_store_type[k] == 7 || first);
+                             && ((c.ex_load_type[k] != 0 && c.ex_frd_write[k]) || c.ex_store_type[k] == decode::kAccessDouble || first);
 }
 
-void hartIssueValid(Vtestbench__Syms* __restrict vlSymsp, int k) {
+void hart_issue_valid(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
     const bool isePermit = c.ise_ready[k] && !c.ise_issue[k] && !c.valid_flag_q[k];
     c.ise_permit[k] = isePermit;
     c.resp_permit[k] = isePermit && c.wb_valid[k] && bit(c.hart_gate_vec, k) && c.pipe_hold_q[k];
 }
 
-void hartFpuIssueOk(Vtestbench__Syms* __restrict vlSymsp, int k) {
+void hart_fpu_issue_ok(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
     // A trap squashes an FPU operation whose request has not reached the FPU (the request of the
     // trap's own clock is masked, and so is one a fault or an interrupt killed earlier). An operation
@@ -78,7 +79,7 @@ void hartFpuIssueOk(Vtestbench__Syms* __restrict vlSymsp, int k) {
     c.fpu_pending_next[k] = !bit(c.fpu_done_vec, k) && pending;
 }
 
-void hartMemFlagPair(Vtestbench__Syms* __restrict vlSymsp, int k) {
+void hart_mem_flag_pair(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
     const bool sel = c.hart_ocd_dev7_sel[k];
     const bool busy = c.hart_ctrl_busy[k];
@@ -86,7 +87,7 @@ void hartMemFlagPair(Vtestbench__Syms* __restrict vlSymsp, int k) {
     c.hart_ctrl_req_active[k] = sel || busy;
 }
 
-void hartFftFlagPair(Vtestbench__Syms* __restrict vlSymsp, int k) {
+void hart_fft_flag_pair(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
     const bool sel = c.hart_ocd_dev8_sel[k];
     const bool busy = c.fft_req_busy[k];
@@ -94,7 +95,7 @@ void hartFftFlagPair(Vtestbench__Syms* __restrict vlSymsp, int k) {
     c.fft_req_active[k] = sel || busy;
 }
 
-void hartLocalRamIndex(Vtestbench__Syms* __restrict vlSymsp, int k) {
+void hart_local_ram_index(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
     const bool refill = (c.mac_store64_ways[k] & 3) != 0 || c.mac_fill_active[k];
     const IData req = c.ldst_req_addr[k];
@@ -107,14 +108,14 @@ void hartLocalRamIndex(Vtestbench__Syms* __restrict vlSymsp, int k) {
 
 }  // namespace
 
-VT_CORE_PER_HART(_multiclk__core__hart, _issue_enable, hartIssueEnable)
-VT_CORE_PER_HART(_multiclk__core__hart, _issue_ctrl, hartIssueCtrl)
-VT_CORE_PER_HART(_multiclk__core__hart, _stall_flags, hartStallFlags)
-VT_CORE_PER_HART(_multiclk__core__hart, _issue_valid, hartIssueValid)
-VT_CORE_PER_HART(_multiclk__core__hart, _fpu_issue_ok, hartFpuIssueOk)
-VT_CORE_PER_HART(_multiclk__core__hart, _mem_flag_pair, hartMemFlagPair)
-VT_CORE_PER_HART(_multiclk__core__hart, _fft_flag_pair, hartFftFlagPair)
-VT_CORE_PER_HART(_multiclk__core__hart, _local_ram_index, hartLocalRamIndex)
+VT_CORE_PER_HART(_multiclk__core__hart, _issue_enable, hart_issue_enable)
+VT_CORE_PER_HART(_multiclk__core__hart, _issue_ctrl, hart_issue_ctrl)
+VT_CORE_PER_HART(_multiclk__core__hart, _stall_flags, hart_stall_flags)
+VT_CORE_PER_HART(_multiclk__core__hart, _issue_valid, hart_issue_valid)
+VT_CORE_PER_HART(_multiclk__core__hart, _fpu_issue_ok, hart_fpu_issue_ok)
+VT_CORE_PER_HART(_multiclk__core__hart, _mem_flag_pair, hart_mem_flag_pair)
+VT_CORE_PER_HART(_multiclk__core__hart, _fft_flag_pair, hart_fft_flag_pair)
+VT_CORE_PER_HART(_multiclk__core__hart, _local_ram_index, hart_local_ram_index)
 
 void Vtestbench_processor_core::_multiclk__core__fpu_op_pack(Vtestbench__Syms* __restrict vlSymsp) {
     Vtestbench_processor_core& c = vlSymsp->core;

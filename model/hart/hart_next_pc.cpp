@@ -11,7 +11,7 @@ constexpr IData kPcMask = 0x7FFFFFFFu;  // program counters are 31-bit halfword 
 
 
 
-void hartNextPc(Vtestbench__Syms* __restrict vlSymsp, int k) {
+void hart_next_pc_eval(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
     const bool user = bit(c.user_mode, k);
     const bool trap = c.irq_entry_q[k] || c.exc_entry_q[k];
@@ -80,7 +80,7 @@ void hartNextPc(Vtestbench__Syms* __restrict vlSymsp, int k) {
 
 }  // namespace
 
-VT_CORE_PER_HART(_multiclk__core__hart, _next_pc, hartNextPc)
+VT_CORE_PER_HART(_multiclk__core__hart, _next_pc, hart_next_pc_eval)
 
 // Hart 3's data PMP check sits at its own place in the schedule; it is the other harts' design.
 void Vtestbench_processor_core::_multiclk__core__hart3_pmp_data_check(Vtestbench__Syms* __restrict vlSymsp) {
