@@ -67,6 +67,14 @@ enum AmoOp : std::uint8_t {
     kAmoMinu = 9,
 };
 
+// CSR operation (`alu_csr_op`, `hart_csr_op`; two bits: {clear, set}), from the decoder's
+// `csr_set` and `csr_clear`.
+enum CsrOp : std::uint8_t {
+    kCsrWrite = 0,
+    kCsrSet = 1,
+    kCsrClear = 2,
+};
+
 // FPU operation: bits 6:2 of the FPU operation word (`id_fpu_op`, `ex_fpu_op`), whose bit 1 is
 // the format (1: binary64) and bit 0 the request.
 enum FpuOp : std::uint8_t {

@@ -107,7 +107,7 @@ void load_memory_stage(Vtestbench_processor_core& c, int k) {
     c.alu_op[k] = op;
     c.muldiv_hi_sel[k] = c.ex_muldiv_hi_sel[k];
     c.alu_unsigned[k] = c.ex_unsigned[k];
-    c.alu_csr_op[k] = static_cast<CData>((c.ex_csr_clr[k] << 1) | c.ex_csr_set[k]);
+    c.alu_csr_op[k] = static_cast<CData>((c.ex_csr_clr[k] * decode::kCsrClear) | (c.ex_csr_set[k] * decode::kCsrSet));
     c.alu_csr_wdata[k] = c.ex_imm_op[k] ? c.ex_rs1_idx[k] : c.ex_rs1_fwd[k];
     if (op == decode::kAluShiftLeft || op == decode::kAluShiftRight) {
         c.alu_sum[k] = (c.ex_instr_bits[k] & 2) ? static_cast<IData>(c.ex_shift64[k]) : c.ex_shl_result[k];

@@ -220,7 +220,7 @@ bool clock_edge(Core& c, const Vtestbench_amba_apb0_peripherals& apb0, int k, bo
         c.mem_rs1_is_x2[k] = c.ex_rs1_idx[k] == 2;
         c.mem_pmp_fetch_fault[k] = c.pmp_fetch_fault[k];
         c.mem_pmp_fetch_lock_fault[k] = c.pmp_fetch_lock_fault[k];
-        const CData op = c.ex_fpu_op[k] >> 2;
+        const decode::FpuOp op = decode::fpu_op_of(c.ex_fpu_op[k]);
         c.mem_fpu_int_op[k] = op == decode::kFpuToInt || op == decode::kFpuToUint || op == decode::kFpuClassify
                               || op == decode::kFpuCompare;
         c.mem_fp_load_write[k] = c.ex_frd_write[k] && !c.ex_fpu[k];
