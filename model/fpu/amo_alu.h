@@ -6,9 +6,11 @@
 #include <cstring>
 
 #include "Vtestbench_processor_core.h"
+#include "hart/control_codes.h"
 
 // Forms amo_result, the word an atomic operation writes back, from the old memory word
-// (sys_bus_word), the register operand (mem_wdata) and the operation code (sys_bus_tag bits 3..0).
+// (sys_bus_word), the register operand (mem_wdata) and the operation code (sys_bus_tag bits 3..0:
+// the hart's decode::AmoOp, taken apart by its bits below).
 // The comparison reads the extension bit of the previous pass; change detection watches it.
 inline void amo_alu_eval(Vtestbench_processor_core& c) {
     const IData old_value = c.sys_bus_word;
@@ -16,7 +18,7 @@ inline void amo_alu_eval(Vtestbench_processor_core& c) {
     const CData code = c.sys_bus_tag & 0xF;
     // 33-bit two's-complement comparison: the old value is sign-extended for the signed codes,
     // the operand carries the extension bit as it stood before this pass.
-    const bool is_signed = (code == 6) || (code == 7);
+    const bool is_signed = (code == decode::kAmoMax) || (code == decode::kAmoMin);
     const uint64_t ext_old = is_signed ? (old_value >> 31) & 1 : 0;
     const uint64_t a = (ext_old << 32) | old_value;
     const uint64_t b = (static_cast<uint64_t>(c.amo_cmp_ext & 1) << 32) | operand;

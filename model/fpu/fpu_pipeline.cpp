@@ -9,6 +9,7 @@
 #include "Vtestbench__Syms.h"
 #include "fpu/fpu_arith.h"
 #include "fpu/fpu_blocks.h"
+#include "hart/control_codes.h"
 #include "replicas.h"
 
 namespace {
@@ -35,28 +36,29 @@ struct Decoded {
     CData op, mod, src_fmt, dst_fmt, fp_dest, group;
 };
 
-// The intake's decode of the operation code c and format bit f.
+// The intake's decode of the operation `code` (hart/control_codes.h) and format bit f.
 Decoded decode(unsigned code, unsigned f) {
+    using namespace decode;
     switch (code) {
-    case 1: return {6, 0, CData(f), CData(f), 1, FPGRP_SIGNCMP};
-    case 2: return {2, 0, CData(f), CData(f), 1, FPGRP_MULADD};
-    case 3: return {2, 1, CData(f), CData(f), 1, FPGRP_MULADD};
-    case 4: return {3, 0, CData(f), CData(f), 1, FPGRP_MULADD};
-    case 5: return {4, 0, CData(f), CData(f), 1, FPGRP_DIVSQRT};
-    case 6: return {7, 0, CData(f), CData(f), 1, FPGRP_SIGNCMP};
-    case 7: return {5, 0, CData(f), CData(f), 1, FPGRP_DIVSQRT};
-    case 8: return {0, 0, CData(f), CData(f), 1, FPGRP_MULADD};
-    case 9: return {0, 1, CData(f), CData(f), 1, FPGRP_MULADD};
-    case 10: return {1, 1, CData(f), CData(f), 1, FPGRP_MULADD};
-    case 11: return {1, 0, CData(f), CData(f), 1, FPGRP_MULADD};
-    case 12: return {11, 0, CData(f), CData(f), 0, FPGRP_CONVERT};
-    case 13: return {11, 1, CData(f), CData(f), 0, FPGRP_CONVERT};
-    case 14: return {12, 0, CData(f), CData(f), 1, FPGRP_CONVERT};
-    case 15: return {12, 1, CData(f), CData(f), 1, FPGRP_CONVERT};
-    case 16: return {10, 0, CData(1 - f), CData(f), 1, FPGRP_CONVERT};
-    case 17: return {9, 0, CData(f), CData(f), 0, FPGRP_SIGNCMP};
-    case 18: return {8, 0, CData(f), CData(f), 0, FPGRP_SIGNCMP};
-    default: return {6, 0, CData(f), CData(f), 0, FPGRP_SIGNCMP};  // codes 0 and 19 to 31
+    case kFpuSignInject: return {6, 0, CData(f), CData(f), 1, FPGRP_SIGNCMP};
+    case kFpuAdd: return {2, 0, CData(f), CData(f), 1, FPGRP_MULADD};
+    case kFpuSub: return {2, 1, CData(f), CData(f), 1, FPGRP_MULADD};
+    case kFpuMul: return {3, 0, CData(f), CData(f), 1, FPGRP_MULADD};
+    case kFpuDiv: return {4, 0, CData(f), CData(f), 1, FPGRP_DIVSQRT};
+    case kFpuMinMax: return {7, 0, CData(f), CData(f), 1, FPGRP_SIGNCMP};
+    case kFpuSqrt: return {5, 0, CData(f), CData(f), 1, FPGRP_DIVSQRT};
+    case kFpuMulAdd: return {0, 0, CData(f), CData(f), 1, FPGRP_MULADD};
+    case kFpuMulSub: return {0, 1, CData(f), CData(f), 1, FPGRP_MULADD};
+    case kFpuNegMulAdd: return {1, 1, CData(f), CData(f), 1, FPGRP_MULADD};
+    case kFpuNegMulSub: return {1, 0, CData(f), CData(f), 1, FPGRP_MULADD};
+    case kFpuToInt: return {11, 0, CData(f), CData(f), 0, FPGRP_CONVERT};
+    case kFpuToUint: return {11, 1, CData(f), CData(f), 0, FPGRP_CONVERT};
+    case kFpuFromInt: return {12, 0, CData(f), CData(f), 1, FPGRP_CONVERT};
+    case kFpuFromUint: return {12, 1, CData(f), CData(f), 1, FPGRP_CONVERT};
+    case kFpuConvertFormat: return {10, 0, CData(1 - f), CData(f), 1, FPGRP_CONVERT};
+    case kFpuClassify: return {9, 0, CData(f), CData(f), 0, FPGRP_SIGNCMP};
+    case kFpuCompare: return {8, 0, CData(f), CData(f), 0, FPGRP_SIGNCMP};
+    default: return {6, 0, CData(f), CData(f), 0, FPGRP_SIGNCMP};  // kFpuNone and codes 19 to 31
     }
 }
 
@@ -79,7 +81,7 @@ void fpu_intake(Vtestbench_processor_core& c, int j) {
     const CData word = c.fpu_op_code[j];
     const bool valid = word & 1;
     const unsigned f = (word >> 1) & 1;
-    const Decoded d = decode((word >> 2) & 0x1F, f);
+    const Decoded d = decode(decode::fpu_op_of(word), f);
     c.fpu_op[j] = d.op;
     c.fpu_op_mod[j] = d.mod;
     c.fpu_src_fmt[j] = d.src_fmt;

@@ -2,13 +2,14 @@
 // exception flags.
 #include "Vtestbench__Syms.h"
 #include "replicas.h"
+#include "hart/control_codes.h"
 #include "frame/bits.h"
 
 namespace {
 
 
 
-void hartAluResult(Vtestbench__Syms* __restrict vlSymsp, int k) {
+void hart_alu_result(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
 
     // 1. Next value of the wait-for-FPU flag.
@@ -26,27 +27,27 @@ void hartAluResult(Vtestbench__Syms* __restrict vlSymsp, int k) {
     const IData b = c.alu_b[k];
     const IData muldiv = c.muldiv_hi_sel[k] ? c.muldiv_out_hi[k] : c.muldiv_out_lo[k];
     switch (c.alu_op[k] & 0x1F) {
-    case 2: result = a | b; break;
-    case 3: result = a & b; break;
-    case 4: result = a ^ b; break;
-    case 7: {
+    case decode::kAluOr: result = a | b; break;
+    case decode::kAluAnd: result = a & b; break;
+    case decode::kAluXor: result = a ^ b; break;
+    case decode::kAluSetLess: {
         IData r = (sum >> 32) & 1;
         if (c.alu_unsigned[k]) r ^= 1;
         result = r;
         break;
     }
-    case 8: result = b; break;
-    case 9:
+    case decode::kAluPassB: result = b; break;
+    case decode::kAluMul:
         result = muldiv;
         mulStart = c.muldiv_go[k];
         break;
-    case 10:
+    case decode::kAluDiv:
         result = muldiv;
         divStart = c.muldiv_go[k];
         break;
-    case 24: result = static_cast<IData>(c.fp_rs1_value[k]); break;
-    case 25: result = a; break;
-    case 26: result = static_cast<IData>(c.fpu_wb_data[k]); break;
+    case decode::kAluFpBits: result = static_cast<IData>(c.fp_rs1_value[k]); break;
+    case decode::kAluPassA: result = a; break;
+    case decode::kAluFpuResult: result = static_cast<IData>(c.fpu_wb_data[k]); break;
     default: break;  // every other code keeps the sum word
     }
 
@@ -57,12 +58,12 @@ void hartAluResult(Vtestbench__Syms* __restrict vlSymsp, int k) {
     c.div_start[k] = divStart;
 }
 
-void hartWbSelect(Vtestbench__Syms* __restrict vlSymsp, int k) {
+void hart_wb_select(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
     c.wb_data[k] = (c.mem_custom[k] || c.ise_reg_req_pending[k]) ? c.ise_result[k] : c.alu_result[k];
 }
 
-void hartCommitCtrl(Vtestbench__Syms* __restrict vlSymsp, int k) {
+void hart_commit_ctrl(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
     const bool halted = bit(c.hart_halted, k);  // 1: the hart may run
     const bool completionAllowed = (c.adv_hist[k] >> 1) & 1;
@@ -89,7 +90,7 @@ void hartCommitCtrl(Vtestbench__Syms* __restrict vlSymsp, int k) {
 
 // Exception flags of the four harts, each from its own conditions only, computed for the four at
 // once on lane words (frame/bits.h: byte k is hart k's; every term is tested for not 0).
-void hartExceptionFlags(Vtestbench_processor_core& c) {
+void hart_exception_flags(Vtestbench_processor_core& c) {
     using hart_lanes::load;
     using hart_lanes::nz;
     const hart_lanes::Lanes busError = nz(load(c.bus_access_error));
@@ -110,22 +111,22 @@ void hartExceptionFlags(Vtestbench_processor_core& c) {
 
 }  // namespace
 
-VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart0_alu_result, hartAluResult, 0)
-VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart1_alu_result, hartAluResult, 1)
-VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart2_alu_result, hartAluResult, 2)
-VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart3_alu_result, hartAluResult, 3)
-VT_EACH(_multiclk__core__hart_alu_result, hartAluResult, 4)
-VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart0_wb_select, hartWbSelect, 0)
-VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart1_wb_select, hartWbSelect, 1)
-VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart2_wb_select, hartWbSelect, 2)
-VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart3_wb_select, hartWbSelect, 3)
-VT_EACH(_multiclk__core__hart_wb_select, hartWbSelect, 4)
-VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart0_commit_ctrl, hartCommitCtrl, 0)
-VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart1_commit_ctrl, hartCommitCtrl, 1)
-VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart2_commit_ctrl, hartCommitCtrl, 2)
-VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart3_commit_ctrl, hartCommitCtrl, 3)
-VT_EACH(_multiclk__core__hart_commit_ctrl, hartCommitCtrl, 4)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart0_alu_result, hart_alu_result, 0)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart1_alu_result, hart_alu_result, 1)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart2_alu_result, hart_alu_result, 2)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart3_alu_result, hart_alu_result, 3)
+VT_EACH(_multiclk__core__hart_alu_result, hart_alu_result, 4)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart0_wb_select, hart_wb_select, 0)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart1_wb_select, hart_wb_select, 1)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart2_wb_select, hart_wb_select, 2)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart3_wb_select, hart_wb_select, 3)
+VT_EACH(_multiclk__core__hart_wb_select, hart_wb_select, 4)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart0_commit_ctrl, hart_commit_ctrl, 0)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart1_commit_ctrl, hart_commit_ctrl, 1)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart2_commit_ctrl, hart_commit_ctrl, 2)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart3_commit_ctrl, hart_commit_ctrl, 3)
+VT_EACH(_multiclk__core__hart_commit_ctrl, hart_commit_ctrl, 4)
 
 void Vtestbench_processor_core::_multiclk__core__hart_exception_flags(Vtestbench__Syms* __restrict vlSymsp) {
-    hartExceptionFlags(vlSymsp->core);
+    hart_exception_flags(vlSymsp->core);
 }

@@ -8,6 +8,7 @@
 #include "Vtestbench__Syms.h"
 #include "hart/hart_datapath.h"
 #include "replicas.h"
+#include "hart/control_codes.h"
 #include "frame/bits.h"
 
 #include <cstdint>
@@ -33,17 +34,17 @@ constexpr int16_t kTwiddle[128] = {
 constexpr IData kNop = 0x00000013u;
 
 
-inline IData immHigh(IData ir) { return (ir & 0x80000000u) ? 0xFFFFF000u : 0u; }
+inline IData imm_high(IData ir) { return (ir & 0x80000000u) ? 0xFFFFF000u : 0u; }
 
 // The burst buffer takes a step at this edge.
-inline bool iseBurstStep(const Vtestbench_processor_core& c, int k) {
+inline bool ise_burst_step(const Vtestbench_processor_core& c, int k) {
     if (c.ise_burst_rx_count[k] != 0) return c.ise_burst_push[k];
     if (c.ise_start[k] || (c.ise_burst_push[k] && !c.ise_ready[k])) return c.ise_burst_rd_count[k] != 0;
     return false;
 }
 
 // The data cache's refill way after this edge.
-inline CData refillWay(const Vtestbench_processor_core& c, int k) {
+inline CData refill_way(const Vtestbench_processor_core& c, int k) {
     if (c.mac_fill_done[k]) {
         return ((c.mac_keep_way_sel[k] & 3) != 0 && c.mac_keep_way[k]) ? (c.mac_keep_way_sel[k] & 3)
                                                                         : (c.mac_fill_way[k] & 3);
@@ -53,16 +54,16 @@ inline CData refillWay(const Vtestbench_processor_core& c, int k) {
 }
 
 // Execute-stage registers, loaded when the decoded instruction enters execute.
-void loadExecuteStage(Vtestbench_processor_core& c, int k) {
+void load_execute_stage(Vtestbench_processor_core& c, int k) {
     const IData ir = c.id_instr[k];
     const CData src2 = c.id_rs2_index[k] & 0x1F;
     IData imm;
     if (c.id_lr[k] || c.id_sc[k] || c.id_amo_op[k] != 0) imm = 0;
-    else if (c.id_imm_s[k]) imm = immHigh(ir) | (((ir >> 25) & 0x7F) << 5) | (c.id_rd[k] & 0x1F);
+    else if (c.id_imm_s[k]) imm = imm_high(ir) | (((ir >> 25) & 0x7F) << 5) | (c.id_rd[k] & 0x1F);
     else if (c.id_csr[k] && c.id_use_imm[k]) imm = (ir >> 15) & 0x1F;
     else if (c.id_imm_u[k]) imm = (ir & 0xFE0FF000u) | (static_cast<IData>(src2) << 20);
     else if (c.target_misaligned[k]) imm = c.id_target[k];
-    else imm = immHigh(ir) | (((ir >> 25) & 0x7F) << 5) | src2;
+    else imm = imm_high(ir) | (((ir >> 25) & 0x7F) << 5) | src2;
 
     c.ex_instr[k] = (c.ex_zero_a[k] || c.ex_zero_b[k]) ? kNop : ir;
     c.ex_imm[k] = imm;
@@ -92,8 +93,8 @@ void loadExecuteStage(Vtestbench_processor_core& c, int k) {
 }
 
 // Memory-stage registers, loaded when the execute-stage instruction moves on. Reads the
-// execute-stage registers as they stood before the edge, so it runs before loadExecuteStage.
-void loadMemoryStage(Vtestbench_processor_core& c, int k) {
+// execute-stage registers as they stood before the edge, so it runs before load_execute_stage.
+void load_memory_stage(Vtestbench_processor_core& c, int k) {
     const CData op = c.ex_alu_op[k] & 0x1F;
     c.alu_pc[k] = c.ex_pc[k] & 0x7FFFFFFFu;
     c.alu_a[k] = c.ex_op_a[k];
@@ -106,9 +107,9 @@ void loadMemoryStage(Vtestbench_processor_core& c, int k) {
     c.alu_op[k] = op;
     c.muldiv_hi_sel[k] = c.ex_muldiv_hi_sel[k];
     c.alu_unsigned[k] = c.ex_unsigned[k];
-    c.alu_csr_op[k] = static_cast<CData>((c.ex_csr_clr[k] << 1) | c.ex_csr_set[k]);
+    c.alu_csr_op[k] = static_cast<CData>((c.ex_csr_clr[k] * decode::kCsrClear) | (c.ex_csr_set[k] * decode::kCsrSet));
     c.alu_csr_wdata[k] = c.ex_imm_op[k] ? c.ex_rs1_idx[k] : c.ex_rs1_fwd[k];
-    if (op == 5 || op == 6) {
+    if (op == decode::kAluShiftLeft || op == decode::kAluShiftRight) {
         c.alu_sum[k] = (c.ex_instr_bits[k] & 2) ? static_cast<IData>(c.ex_shift64[k]) : c.ex_shl_result[k];
     } else if (c.ex_csr[k]) {
         const IData addr = 0xF0030000u | (static_cast<IData>(c.ex_funct7[k] & 0x7F) << 7)
@@ -120,14 +121,14 @@ void loadMemoryStage(Vtestbench_processor_core& c, int k) {
 }
 
 // Pending values of the memory-stage registers that the post function commits.
-void pendMemoryStage(Vtestbench_processor_core& c, int k, bool exAdvance) {
+void pend_memory_stage(Vtestbench_processor_core& c, int k, bool exAdvance) {
     c.dp_post_illegal[k] = exAdvance ? c.ex_illegal[k] : c.alu_illegal[k];
     c.dp_post_int_rd[k] = exAdvance ? (c.ex_wb_class[k] == 1 ? c.ex_rd_field[k] : 0) : c.alu_int_rd[k];
     if (exAdvance) {
         const CData r = c.ex_range16[k];
         const bool shortMul = ((r & 4) && (r & 1))
                               || (!c.ex_unsigned[k] && !c.ex_unsigned_b[k] && (r & 3) && (r & 0xC));
-        c.dp_post_mul_short[k] = (c.ex_alu_op[k] == 9) && shortMul;
+        c.dp_post_mul_short[k] = (c.ex_alu_op[k] == decode::kAluMul) && shortMul;
     } else {
         c.dp_post_mul_short[k] = c.alu_mul_short[k];
     }
@@ -136,7 +137,7 @@ void pendMemoryStage(Vtestbench_processor_core& c, int k, bool exAdvance) {
 }
 
 // Response-stage registers (the retire strobe) and their pending post values.
-void loadResponseStage(Vtestbench_processor_core& c, int k) {
+void load_response_stage(Vtestbench_processor_core& c, int k) {
     const bool retire = c.retire[k];
     const IData addr = c.mem_addr[k];
     const unsigned cls = addr >> 28;
@@ -165,11 +166,11 @@ void loadResponseStage(Vtestbench_processor_core& c, int k) {
 }
 
 // Load-data and memory-stage capture registers.
-void loadCaptures(Vtestbench_processor_core& c, int k) {
+void load_captures(Vtestbench_processor_core& c, int k) {
     const bool respLoad = c.wb_load_type[k] != 0;
     const unsigned cls = c.cm_addr[k] >> 28;
     if (respLoad && cls == 0xF) c.ld_local_word[k] = c.hart_local_rdata[k];
-    // Reads the APB capture as it stood before the edge (hartEveryClock loads it after the datapath).
+    // Reads the APB capture as it stood before the edge (hart_every_clock loads it after the datapath).
     if (respLoad && cls == 0xE && !c.hold_flag_q[k]) c.ld_apb_word[k] = c.ld_apb_raw[k];
     if (respLoad && cls == 0xD) c.ld_lmem_word[k] = c.core_bank_lmem_rdata[k];
     if (c.mem_dword_ld_hi[k]) c.ld_lmem_word2[k] = c.core_bank_lmem_rdata[k];
@@ -188,11 +189,11 @@ void loadCaptures(Vtestbench_processor_core& c, int k) {
     }
     if (c.mem_req[k]) c.mem_tag_idx[k] = c.hart_dset[k] & 0x1F;
 
-    c.dp_post_refill_way[k] = refillWay(c, k);
+    c.dp_post_refill_way[k] = refill_way(c, k);
 }
 
 // Floating-point operand registers.
-void loadFpOperands(Vtestbench_processor_core& c, int k) {
+void load_fp_operands(Vtestbench_processor_core& c, int k) {
     if (c.m_fp_en[k]) {
         c.fp_rs1_value[k] = c.ex_frs1_value[k];
         c.fp_rs2_value[k] = c.ex_frs2_value[k];
@@ -210,14 +211,14 @@ void loadFpOperands(Vtestbench_processor_core& c, int k) {
 
 // Bits 3:0 of v, one per byte lane (bit j to bit 0 of byte j). The partial products of the
 // multiply land on distinct bits, so no carry crosses a lane.
-inline uint32_t spreadNibble(unsigned v) { return ((v & 0xFu) * 0x00204081u) & 0x01010101u; }
+inline uint32_t spread_nibble(unsigned v) { return ((v & 0xFu) * 0x00204081u) & 0x01010101u; }
 
 // Delay lines of the units' sample streams 1-8 (bytes and valid bits). Streams 5-8 and every valid
 // pair are written here; the unit-stream function writes streams 1-4 from the saved stage values.
 // Stream s's stages sit at bytes 3s..3s+2: its stage-1 and stage-2 bytes before the edge (one 16-bit
 // pair) are its output, and move one place up as stages 2 and 3, and stage 1 takes the source. The
 // valid shift registers (one per byte) are worked on as one word.
-[[gnu::always_inline]] inline void stepSampleStreams(Vtestbench_processor_core& c, int k) {
+[[gnu::always_inline]] inline void step_sample_streams(Vtestbench_processor_core& c, int k) {
     static_assert(sizeof(Vtestbench_processor_core::unit_sample_dly[0]) == 24, "eight streams of three stages");
     CData* const dly = &c.unit_sample_dly[k][0][0];
     CData* const early = &c.unit_sample_old[k][0][0];  // streams 1-4, for the unit-stream function
@@ -232,7 +233,7 @@ inline uint32_t spreadNibble(unsigned v) { return ((v & 0xFu) * 0x00204081u) & 0
     }
 
     const unsigned validBits = (c.aux_chan_valid & 0x7Fu) | ((c.play_sample_valid & 1u) << 7);
-    const uint64_t validIn = spreadNibble(validBits) | (static_cast<uint64_t>(spreadNibble(validBits >> 4)) << 32);
+    const uint64_t validIn = spread_nibble(validBits) | (static_cast<uint64_t>(spread_nibble(validBits >> 4)) << 32);
     uint64_t v;
     std::memcpy(&v, c.unit_sample_vdly[k], sizeof v);
     const uint64_t valid = v & 0x0303030303030303ull;
@@ -242,7 +243,7 @@ inline uint32_t spreadNibble(unsigned v) { return ((v & 0xFu) * 0x00204081u) & 0
 }
 
 // Delay line of the time word; the unit-stream function writes the time word from the saved stages.
-[[gnu::always_inline]] inline void stepTimeWord(Vtestbench_processor_core& c, int k) {
+[[gnu::always_inline]] inline void step_time_word(Vtestbench_processor_core& c, int k) {
     c.unit_word_old[k][0] = c.unit_word_dly[k][0];
     c.unit_word_old[k][1] = c.unit_word_dly[k][1];
     c.unit_word_vold[k] = c.unit_word_vdly[k];
@@ -253,7 +254,7 @@ inline uint32_t spreadNibble(unsigned v) { return ((v & 0xFu) * 0x00204081u) & 0
 }
 
 // Local RAM port, twiddle lookup and the FFT and device-7 read words.
-void stepLocalRam(Vtestbench_processor_core& c, int k) {
+void step_local_ram(Vtestbench_processor_core& c, int k) {
     const bool we = c.fft_ram_we[k];
     const unsigned ix = c.lram_index[k] & 0x1FF;
     if (we || c.lram_rd_en[k]) {
@@ -284,7 +285,7 @@ void stepLocalRam(Vtestbench_processor_core& c, int k) {
 }
 
 // RAZE-DAV operand latches and the pending step of the burst buffer.
-void stepIse(Vtestbench_processor_core& c, int k) {
+void step_ise(Vtestbench_processor_core& c, int k) {
     if (c.ise_issue[k]) {
         c.ise_pipe_rs1[k] = c.alu_a[k];
         c.ise_pipe_rs2[k] = c.alu_b[k];
@@ -294,7 +295,7 @@ void stepIse(Vtestbench_processor_core& c, int k) {
     c.ise_reg_op1[k] = c.ise_cmd_regs[1];
     c.ise_reg_op2[k] = c.ise_cmd_regs[2];
 
-    const bool step = iseBurstStep(c, k);
+    const bool step = ise_burst_step(c, k);
     c.dp_post_ise_step[k] = step;
     if (step) {
         for (int i = 0; i < 9; ++i) c.dp_post_ise_shift[k][i] = c.ise_result_array[k][i + 1];
@@ -308,23 +309,23 @@ void stepIse(Vtestbench_processor_core& c, int k) {
 }
 
 // The APB read capture follows its input at every clock whatever the hart does.
-[[gnu::always_inline]] inline void loadApbCapture(Vtestbench_processor_core& c, const Vtestbench_amba_apb0_peripherals& apb0, int k) {
+[[gnu::always_inline]] inline void load_apb_capture(Vtestbench_processor_core& c, const Vtestbench_amba_apb0_peripherals& apb0, int k) {
     if (!bit(c.apb_req_ready, k)) c.ld_apb_raw[k] = apb0.apb_prdata;
 }
 
-void hartDatapath(Vtestbench__Syms* __restrict vlSymsp, int k) {
+void hart_datapath(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
     const bool exAdvance = c.ex_to_mem[k];
     // Later stages first: each reads the stage registers in front of it as they stood before the edge.
-    stepIse(c, k);
-    loadResponseStage(c, k);
-    pendMemoryStage(c, k, exAdvance);
-    if (exAdvance) loadMemoryStage(c, k);
+    step_ise(c, k);
+    load_response_stage(c, k);
+    pend_memory_stage(c, k, exAdvance);
+    if (exAdvance) load_memory_stage(c, k);
     c.dp_post_ex_load[k] = c.id_to_ex[k];
-    if (c.id_to_ex[k]) loadExecuteStage(c, k);
-    loadCaptures(c, k);
-    loadFpOperands(c, k);
-    stepLocalRam(c, k);
+    if (c.id_to_ex[k]) load_execute_stage(c, k);
+    load_captures(c, k);
+    load_fp_operands(c, k);
+    step_local_ram(c, k);
 
     c.hart_export_csr_wdata[k] = c.alu_csr_wdata[k];
     c.hart_export_cm_data[k] = c.cm_data[k];
@@ -334,7 +335,7 @@ void hartDatapath(Vtestbench__Syms* __restrict vlSymsp, int k) {
     c.hart_export_alu_pc[k] = c.alu_pc[k];
 }
 
-void hartDatapathPost(Vtestbench__Syms* __restrict vlSymsp, int k) {
+void hart_datapath_post(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
     if (c.dp_post_ex_load[k]) {
         c.ex_rs1_idx[k] = c.dp_post_ex_rs1_idx[k];
@@ -380,19 +381,19 @@ void hartDatapathPost(Vtestbench__Syms* __restrict vlSymsp, int k) {
 // The registers beside the datapath that follow their inputs at every clock, whatever the hart does:
 // the APB read capture and the time word's delay line (after the datapath, which reads the capture as
 // it stood before the edge).
-void hartEveryClock(Vtestbench__Syms* __restrict vlSymsp, int k) {
+void hart_every_clock(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
-    loadApbCapture(c, vlSymsp->apb0, k);
-    stepTimeWord(c, k);
+    load_apb_capture(c, vlSymsp->apb0, k);
+    step_time_word(c, k);
 }
 
 // The delay lines of the units' sample streams 1-8.
-void hartSampleLines(Vtestbench__Syms* __restrict vlSymsp, int k) {
-    stepSampleStreams(vlSymsp->core, k);
+void hart_sample_lines(Vtestbench__Syms* __restrict vlSymsp, int k) {
+    step_sample_streams(vlSymsp->core, k);
 }
 
 // Unit bytes of streams 1-4 and the time word, from the stage values saved before the edge.
-void hartUnitStreams(Vtestbench__Syms* __restrict vlSymsp, int k) {
+void hart_unit_streams(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
     for (int s = 0; s < 4; ++s) {
         c.unit_sample_in[k][2 * s] = c.unit_sample_old[k][s][0];
@@ -405,31 +406,31 @@ void hartUnitStreams(Vtestbench__Syms* __restrict vlSymsp, int k) {
 
 }  // namespace
 
-VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart0_datapath, hartDatapath, 0)
-VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart1_datapath, hartDatapath, 1)
-VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart2_datapath, hartDatapath, 2)
-VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart3_datapath, hartDatapath, 3)
-VT_EACH(_sequent__core__hart_datapath, hartDatapath, 4)
-VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart0_every_clock, hartEveryClock, 0)
-VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart1_every_clock, hartEveryClock, 1)
-VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart2_every_clock, hartEveryClock, 2)
-VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart3_every_clock, hartEveryClock, 3)
-VT_EACH(_sequent__core__hart_every_clock, hartEveryClock, 4)
-VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart0_sample_lines, hartSampleLines, 0)
-VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart1_sample_lines, hartSampleLines, 1)
-VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart2_sample_lines, hartSampleLines, 2)
-VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart3_sample_lines, hartSampleLines, 3)
-VT_EACH(_sequent__core__hart_sample_lines, hartSampleLines, 4)
-VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart0_datapath_post, hartDatapathPost, 0)
-VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart1_datapath_post, hartDatapathPost, 1)
-VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart2_datapath_post, hartDatapathPost, 2)
-VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart3_datapath_post, hartDatapathPost, 3)
-VT_EACH(_sequent__core__hart_datapath_post, hartDatapathPost, 4)
-VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart0_unit_streams, hartUnitStreams, 0)
-VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart1_unit_streams, hartUnitStreams, 1)
-VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart2_unit_streams, hartUnitStreams, 2)
-VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart3_unit_streams, hartUnitStreams, 3)
-VT_EACH(_sequent__core__hart_unit_streams, hartUnitStreams, 4)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart0_datapath, hart_datapath, 0)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart1_datapath, hart_datapath, 1)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart2_datapath, hart_datapath, 2)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart3_datapath, hart_datapath, 3)
+VT_EACH(_sequent__core__hart_datapath, hart_datapath, 4)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart0_every_clock, hart_every_clock, 0)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart1_every_clock, hart_every_clock, 1)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart2_every_clock, hart_every_clock, 2)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart3_every_clock, hart_every_clock, 3)
+VT_EACH(_sequent__core__hart_every_clock, hart_every_clock, 4)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart0_sample_lines, hart_sample_lines, 0)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart1_sample_lines, hart_sample_lines, 1)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart2_sample_lines, hart_sample_lines, 2)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart3_sample_lines, hart_sample_lines, 3)
+VT_EACH(_sequent__core__hart_sample_lines, hart_sample_lines, 4)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart0_datapath_post, hart_datapath_post, 0)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart1_datapath_post, hart_datapath_post, 1)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart2_datapath_post, hart_datapath_post, 2)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart3_datapath_post, hart_datapath_post, 3)
+VT_EACH(_sequent__core__hart_datapath_post, hart_datapath_post, 4)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart0_unit_streams, hart_unit_streams, 0)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart1_unit_streams, hart_unit_streams, 1)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart2_unit_streams, hart_unit_streams, 2)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart3_unit_streams, hart_unit_streams, 3)
+VT_EACH(_sequent__core__hart_unit_streams, hart_unit_streams, 4)
 
 void Vtestbench_processor_core::_multiclk__core__hart_result_pack(Vtestbench__Syms* __restrict vlSymsp) {
     Vtestbench_processor_core& c = vlSymsp->core;

@@ -1,8 +1,9 @@
-// Hart decode stage: the instruction decoder, the redirect rule, the decode-owned execute-,
-// memory- and write-back-stage registers, the trap value and the reset synchronisers of the
-// memory-access controller and the GNSS extension. Hart 3's copy also exports its load/store request.
+// Hart decode stage: the instruction decoder (its rows: hart/decode_table.cpp), the redirect rule,
+// the decode-owned execute-, memory- and write-back-stage registers, the trap value and the reset
+// synchronisers of the memory-access controller and the GNSS extension. Hart 3's copy also exports its load/store request.
 #include "Vtestbench__Syms.h"
 #include "replicas.h"
+#include "hart/decode_table.h"
 
 namespace {
 
@@ -21,269 +22,24 @@ inline uint32_t imm_b(uint32_t w) {
 }
 inline uint32_t imm_i(uint32_t w) { return static_cast<uint32_t>(static_cast<int32_t>(w) >> 20); }
 
-// Sets the FPU operation word of an arithmetic floating-point row.
-inline void fpu_row(Decoded& d, uint32_t w, unsigned op, unsigned dbl) {
-    d.fpu = 1;
-    d.fpu_rm = static_cast<uint8_t>(bits(w, 14, 12));
-    d.fpu_op = static_cast<uint8_t>(op * 4 + dbl * 2 + 1);
-}
-
-void decode_integer_op(Decoded& d, uint32_t f3, uint32_t f7) {
-    static const uint8_t base_ops[8] = {0, 5, 7, 7, 4, 6, 2, 3};
-    if (f7 == 0x00) {
-        d.rd_write = 1;
-        d.alu_op = base_ops[f3];
-        if (f3 == 3) d.is_unsigned = 1;
-    } else if (f7 == 0x20 && (f3 == 0 || f3 == 5)) {
-        d.rd_write = 1;
-        d.alu_op = f3 == 0 ? 1 : 6;
-    } else if (f7 == 0x01) {
-        d.rd_write = 1;
-        d.muldiv = 1;
-        if (f3 < 4) {
-            d.alu_op = 9;
-            d.mul = 1;
-            d.muldiv_hi = f3 != 0;
-            d.mul_su = f3 == 2;
-            d.is_unsigned = f3 == 3;
-        } else {
-            d.alu_op = 10;
-            d.div = 1;
-            d.muldiv_hi = f3 >= 6;
-            d.is_unsigned = f3 == 5 || f3 == 7;
-        }
-    } else {
-        d.illegal = 1;
-    }
-}
-
-void decode_amo(Decoded& d, uint32_t w) {
-    if (bits(w, 14, 12) != 2) {
-        d.illegal = 1;
-        return;
-    }
-    uint8_t amo = 0, load = 3, store = 0, lr = 0, sc = 0;
-    switch (bits(w, 31, 27)) {
-        case 0x02:
-            if (bits(w, 24, 20) != 0) {
-                d.illegal = 1;
-                return;
-            }
-            lr = 1;
-            break;
-        case 0x03: load = 0; store = 3; sc = 1; break;
-        case 0x01: amo = 1; break;
-        case 0x00: amo = 2; break;
-        case 0x0c: amo = 3; break;
-        case 0x08: amo = 4; break;
-        case 0x04: amo = 5; break;
-        case 0x14: amo = 6; break;
-        case 0x10: amo = 7; break;
-        case 0x1c: amo = 8; break;
-        case 0x18: amo = 9; break;
-        default: d.illegal = 1; return;
-    }
-    d.use_imm = 1;
-    d.rd_write = 1;
-    d.load_type = load;
-    d.store_type = store;
-    d.lr = lr;
-    d.sc = sc;
-    d.amo_op = amo;
-}
-
-void decode_system(Decoded& d, uint32_t w) {
-    const uint32_t f3 = bits(w, 14, 12), rd = bits(w, 11, 7), rs1 = bits(w, 19, 15);
-    if (f3 == 0) {
-        if (rs1 != 0 || rd != 0) {
-            d.illegal = 1;
-            return;
-        }
-        switch (bits(w, 31, 20)) {
-            case 0x000: d.ecall = 1; break;
-            case 0x001: d.ebreak = 1; break;
-            case 0x105: d.wfi = 1; d.use_imm = 1; d.alu_op = 0; d.rd_write = 1; break;
-            case 0x302: d.mret = 1; d.jump = 1; d.jump_reg = 1; d.ctrl_xfer = 1; break;
-            default: d.illegal = 1; break;
-        }
-        return;
-    }
-    if (f3 == 4) {
-        d.illegal = 1;
-        return;
-    }
-    d.csr = 1;
-    if (f3 >= 5) d.use_imm = 1;
-    if ((f3 & 3) == 1) {
-        // CSRRW, CSRRWI: a write, and a read only when rd is not x0.
-        d.store_type = 3;
-        if (rd != 0) {
-            d.load_type = 3;
-            d.rd_write = 1;
-        }
-    } else {
-        // CSRRS, CSRRC and their immediate forms: a read, and a write only when rs1/zimm is not 0.
-        d.load_type = 3;
-        d.rd_write = 1;
-        if (rs1 != 0) {
-            d.store_type = 3;
-            if ((f3 & 3) == 2) d.csr_set = 1; else d.csr_clear = 1;
-        }
-    }
-}
-
-void decode_op_fp(Decoded& d, uint32_t w) {
-    const uint32_t f7 = bits(w, 31, 25), f3 = bits(w, 14, 12), rs2 = bits(w, 24, 20);
-    const unsigned dbl = bits(w, 25, 25);
-    switch (f7) {
-        case 0x00: case 0x01: fpu_row(d, w, 2, dbl); d.frd_write = 1; d.fp_src = 1; return;
-        case 0x04: case 0x05: fpu_row(d, w, 3, dbl); d.frd_write = 1; d.fp_src = 1; return;
-        case 0x08: case 0x09: fpu_row(d, w, 4, dbl); d.frd_write = 1; d.fp_src = 1; return;
-        case 0x0c: case 0x0d: fpu_row(d, w, 5, dbl); d.frd_write = 1; d.fp_src = 1; return;
-        case 0x10: case 0x11: fpu_row(d, w, 1, dbl); d.frd_write = 1; d.fp_src = 1; return;
-        case 0x14: case 0x15: fpu_row(d, w, 6, dbl); d.frd_write = 1; d.fp_src = 1; return;
-        case 0x2c: case 0x2d: fpu_row(d, w, 7, dbl); d.frd_write = 1; d.fp_src = 1; return;
-        case 0x20: case 0x21:
-            // The conversions between the formats: rs2 gives the direction, bit 25 is ignored.
-            if (rs2 > 1) break;
-            fpu_row(d, w, 16, rs2 == 0 ? 1 : 0);
-            d.frd_write = 1;
-            d.fp_src = 1;
-            return;
-        case 0x50: case 0x51:
-            fpu_row(d, w, 18, dbl);
-            d.fp_src = 1; d.alu_op = 0x1a; d.rd_write = 1;
-            return;
-        case 0x60: case 0x61:
-            if (rs2 > 1) break;
-            fpu_row(d, w, 12 + rs2, dbl);
-            d.fp_src = 1; d.alu_op = 0x1a; d.rd_write = 1;
-            return;
-        case 0x68: case 0x69:
-            if (rs2 > 1) break;
-            fpu_row(d, w, 14 + rs2, dbl);
-            d.frd_write = 1;
-            return;
-        case 0x70: case 0x71:
-            if (f3 == 1 && (rs2 & 0x10) == 0) {
-                fpu_row(d, w, 17, dbl);
-                d.fp_src = 1; d.alu_op = 0x1a; d.rd_write = 1;
-                return;
-            }
-            if (f3 == 0 && rs2 == 0) {
-                // FMV.X.W: no FPU operation.
-                d.alu_op = 0x18; d.rd_write = 1; d.fp_src = 1;
-                return;
-            }
-            break;
-        case 0x78:
-            if (f3 == 0 && rs2 == 0) {
-                // FMV.W.X: no FPU operation.
-                d.alu_op = 0x19; d.frd_write = 1;
-                return;
-            }
-            break;
-        default: break;
-    }
-    d.illegal = 1;
-}
-
-// The opcode decode of one instruction word (no trap or redirect rule applied).
-Decoded decode_word(uint32_t w) {
-    Decoded d;
-    const uint32_t opcode = bits(w, 6, 0), f3 = bits(w, 14, 12), f7 = bits(w, 31, 25);
-    switch (opcode) {
-        case 0x37: d.alu_op = 8; d.use_imm = 1; d.imm_u = 1; d.rd_write = 1; break;
-        case 0x17: d.alu_op = 0; d.use_imm = 1; d.imm_u = 1; d.rd_write = 1; break;
-        case 0x6f: d.jump = 1; d.link = 1; d.ctrl_xfer = 1; d.rd_write = 1; break;
-        case 0x67:
-            if (f3 != 0) { d.illegal = 1; break; }
-            d.jump = 1; d.jump_reg = 1; d.link = 1; d.ctrl_xfer = 1; d.rd_write = 1;
-            break;
-        case 0x63: {
-            static const uint8_t conds[8] = {3, 6, 0, 0, 4, 1, 5, 2};
-            if (f3 == 2 || f3 == 3) { d.illegal = 1; break; }
-            d.branch = 1; d.ctrl_xfer = 1; d.branch_cond = conds[f3];
-            break;
-        }
-        case 0x03: {
-            static const uint8_t types[8] = {1, 2, 3, 0, 5, 6, 0, 0};
-            if (types[f3] == 0) { d.illegal = 1; break; }
-            d.use_imm = 1; d.rd_write = 1; d.load_type = types[f3];
-            break;
-        }
-        case 0x23:
-            if (f3 > 2) { d.illegal = 1; break; }
-            d.use_imm = 1; d.imm_s = 1; d.store_type = static_cast<uint8_t>(f3 + 1);
-            break;
-        case 0x13:
-            if (f3 == 1) {
-                if (f7 != 0) { d.illegal = 1; break; }
-                d.rd_write = 1; d.alu_op = 5;
-            } else if (f3 == 5) {
-                // SRLI and SRAI share one ALU code; the shifter takes the kind from instruction bit 30.
-                if (f7 != 0x00 && f7 != 0x20) { d.illegal = 1; break; }
-                d.rd_write = 1; d.alu_op = 6;
-            } else {
-                static const uint8_t ops[8] = {0, 0, 7, 7, 4, 0, 2, 3};
-                d.use_imm = 1; d.rd_write = 1; d.alu_op = ops[f3];
-                if (f3 == 3) d.is_unsigned = 1;
-            }
-            break;
-        case 0x33: decode_integer_op(d, f3, f7); break;
-        case 0x0f:
-            if (f3 == 0 && bits(w, 11, 7) == 0 && bits(w, 19, 15) == 0 && bits(w, 31, 28) == 0) {
-                d.fence = 1;
-            } else if (f3 == 1 && bits(w, 31, 15) == 0 && bits(w, 11, 7) == 0) {
-                d.branch = 1; d.branch_cond = 7; d.fence = 1; d.fence_i = 1; d.ctrl_xfer = 1;
-            } else {
-                d.illegal = 1;
-            }
-            break;
-        case 0x0b: d.custom = 1; d.rd_write = 1; break;
-        case 0x2f: decode_amo(d, w); break;
-        case 0x73: decode_system(d, w); break;
-        case 0x07:
-            if (f3 != 2 && f3 != 3) { d.illegal = 1; break; }
-            d.use_imm = 1; d.frd_write = 1; d.load_type = f3 == 2 ? 3 : 7;
-            break;
-        case 0x27:
-            if (f3 != 2 && f3 != 3) { d.illegal = 1; break; }
-            d.use_imm = 1; d.imm_s = 1; d.fstore = 1; d.fstore_data = 1; d.fp_src = 1;
-            d.store_type = f3 == 2 ? 3 : 7;
-            break;
-        case 0x43: case 0x47: case 0x4f: case 0x4b: {
-            const uint32_t fmt = bits(w, 26, 25);
-            if (fmt > 1) { d.illegal = 1; break; }
-            const unsigned op = opcode == 0x43 ? 8 : opcode == 0x47 ? 9 : opcode == 0x4f ? 10 : 11;
-            fpu_row(d, w, op, fmt);
-            d.frd_write = 1; d.fp_src = 1; d.fp_rs3 = 1;
-            break;
-        }
-        case 0x53: decode_op_fp(d, w); break;
-        default: d.illegal = 1; break;
-    }
-    return d;
-}
-
 // Address bits that must be 0 for an access of each load and store type: double words 7, words 3,
 // halfwords 1 (the type codes of the memory stage); every other code checks none.
 constexpr struct AlignMasks {
     uint8_t load[256], store[256];
     constexpr AlignMasks() : load(), store() {
-        load[7] = store[7] = 7;
-        load[3] = store[3] = 3;
-        load[2] = load[6] = store[2] = 1;
+        load[decode::kAccessDouble] = store[decode::kAccessDouble] = 7;
+        load[decode::kAccessWord] = store[decode::kAccessWord] = 3;
+        load[decode::kAccessHalf] = load[decode::kAccessHalfU] = store[decode::kAccessHalf] = 1;
     }
 } kAlign;
 
 // The control word of a trap entry: it turns whatever decode holds into a forced jump.
-constexpr Decoded trapEntryWord() {
+constexpr Decoded trap_entry_word() {
     Decoded t;
     t.jump = 1;
     return t;
 }
-constexpr Decoded kTrapEntry = trapEntryWord();
+constexpr Decoded kTrapEntry = trap_entry_word();
 
 void hart_decode(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
@@ -357,13 +113,13 @@ void hart_decode(Vtestbench__Syms* __restrict vlSymsp, int k) {
         offset = imm_j(w);
     } else {
         if (vlSymsp->runAllBlocks) {
-            local = decode_word(w);
+            local = decode::decode_word(w);
             dp = &local;
         } else {
             HartDecodeMemo& memo = vlSymsp->decodeMemo;
             HartDecodeMemo::Entry& e = memo.entries[HartDecodeMemo::slot(w)];
             if (!(e.valid && e.word == w)) {
-                e.decoded = decode_word(w);
+                e.decoded = decode::decode_word(w);
                 e.word = w;
                 e.valid = true;
             } else {
@@ -477,7 +233,7 @@ void hart_decode(Vtestbench__Syms* __restrict vlSymsp, int k) {
         c.ldst_req_be[k] = c.mem_amo_op[k];
         c.ldst_req_wdata[k] = static_cast<IData>(c.mem_store_data[k]);
         c.ldst_req_wdata_hi[k] = static_cast<IData>(c.mem_store_data[k] >> 32);
-        const bool dword = c.mem_load_type[k] == 7 || c.mem_store_type[k] == 7;
+        const bool dword = c.mem_load_type[k] == decode::kAccessDouble || c.mem_store_type[k] == decode::kAccessDouble;
         c.ldst_req_dword = static_cast<CData>((c.ldst_req_dword & ~bit) | (dword ? bit : 0));
     }
 }

@@ -5,6 +5,7 @@
 // then the register file's registered write port; the first three never forward register 0.
 #include "Vtestbench__Syms.h"
 #include "replicas.h"
+#include "hart/control_codes.h"
 
 #include <cstdint>
 
@@ -14,7 +15,7 @@ constexpr QData kBoxHigh = 0xFFFFFFFF00000000ULL;
 
 inline QData box32(IData w) { return kBoxHigh | w; }
 
-inline IData bitReverse32(IData v) {
+inline IData bit_reverse32(IData v) {
     v = ((v >> 1) & 0x55555555u) | ((v & 0x55555555u) << 1);
     v = ((v >> 2) & 0x33333333u) | ((v & 0x33333333u) << 2);
     v = ((v >> 4) & 0x0F0F0F0Fu) | ((v & 0x0F0F0F0Fu) << 4);
@@ -22,7 +23,7 @@ inline IData bitReverse32(IData v) {
 }
 
 // First integer register-file word with the registered write port substituted.
-void hartRsBypass(Vtestbench__Syms* __restrict vlSymsp, int k) {
+void hart_rs_bypass(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
     if (c.rf_wr_en_q[k] && c.rf_wr_index_q[k] == c.rf_rd_index_a[k]) {
         c.rf_rs1_wt[k] = c.rf_wr_data_q[k];
@@ -36,7 +37,7 @@ void hartRsBypass(Vtestbench__Syms* __restrict vlSymsp, int k) {
 // floating-point result still in the memory stage: an FPU operation does, and so do the FP
 // instructions that take a source past the FPU, the data of an FP store and FMV.X.W (an FMV.W.X
 // right before them has its result in no forwarding row yet).
-[[gnu::always_inline]] inline CData fpSourceForward(const Vtestbench_processor_core& c, int k, CData index, bool waits, QData& value) {
+[[gnu::always_inline]] inline CData fp_source_forward(const Vtestbench_processor_core& c, int k, CData index, bool waits, QData& value) {
     CData ready = 1;
     if (c.alu_fp_rd[k] == index && waits && c.mem_fp_wr[k]) {
         ready = 0;  // the value is still in the floating-point unit
@@ -49,15 +50,15 @@ void hartRsBypass(Vtestbench__Syms* __restrict vlSymsp, int k) {
     return ready;
 }
 
-void hartFpOperandBypass(Vtestbench__Syms* __restrict vlSymsp, int k) {
+void hart_fp_operand_bypass(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
     QData value = c.core_bank_rf64_rdata_b[k];
-    c.ex_frs2_ready[k] = fpSourceForward(c, k, c.ex_rs2_port_idx[k], c.ex_fpu[k] || c.ex_fstore_data[k], value);
+    c.ex_frs2_ready[k] = fp_source_forward(c, k, c.ex_rs2_port_idx[k], c.ex_fpu[k] || c.ex_fstore_data[k], value);
     c.ex_frs2_value[k] = value;
 }
 
 // Forwarded value of an integer source. `isSecond` selects the ready rules of the second source.
-[[gnu::always_inline]] inline IData intSourceForward(const Vtestbench_processor_core& c, int k, CData index,
+[[gnu::always_inline]] inline IData int_source_forward(const Vtestbench_processor_core& c, int k, CData index,
                                                      bool isSecond, IData fileWord, CData& ready) {
     ready = 1;
     // A plain load uses no second source, so it does not wait for one; an atomic operation does:
@@ -82,7 +83,7 @@ void hartFpOperandBypass(Vtestbench__Syms* __restrict vlSymsp, int k) {
     return fileWord;
 }
 
-void hartExecute(Vtestbench__Syms* __restrict vlSymsp, int k) {
+void hart_execute(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
     const CData aluOp = c.ex_alu_op[k];
     const CData shiftCtl = c.ex_instr_bits[k];
@@ -91,7 +92,7 @@ void hartExecute(Vtestbench__Syms* __restrict vlSymsp, int k) {
 
     // 1. Second register value.
     CData rs2Ready;
-    IData rs2 = intSourceForward(c, k, c.ex_src2_idx[k], true, c.core_bank_rf32_rdata_b[k], rs2Ready);
+    IData rs2 = int_source_forward(c, k, c.ex_src2_idx[k], true, c.core_bank_rf32_rdata_b[k], rs2Ready);
     if (c.ex_csr[k] && c.ex_imm_op[k]) rs2 = imm;
     c.ex_rs2_fwd[k] = rs2;
     c.ex_rs2_ready[k] = rs2Ready;
@@ -105,7 +106,7 @@ void hartExecute(Vtestbench__Syms* __restrict vlSymsp, int k) {
 
     // 3. First register value and operand A.
     CData rs1Ready;
-    const IData rs1 = intSourceForward(c, k, c.ex_rs1_idx[k], false, c.rf_rs1_wt[k], rs1Ready);
+    const IData rs1 = int_source_forward(c, k, c.ex_rs1_idx[k], false, c.rf_rs1_wt[k], rs1Ready);
     c.ex_rs1_fwd[k] = rs1;
     c.ex_rs1_ready[k] = rs1Ready;
     IData opA;
@@ -120,9 +121,9 @@ void hartExecute(Vtestbench__Syms* __restrict vlSymsp, int k) {
         storeData = c.ex_frs2_value[k];
     } else {
         IData low;
-        switch (storeType & 3) {
-        case 1: low = (rs2 & 0xFFu) * 0x01010101u; break;
-        case 2: low = (rs2 & 0xFFFFu) * 0x00010001u; break;
+        switch (storeType & 3) {  // the width below a doubleword
+        case decode::kAccessByte: low = (rs2 & 0xFFu) * 0x01010101u; break;
+        case decode::kAccessHalf: low = (rs2 & 0xFFFFu) * 0x00010001u; break;
         default: low = rs2; break;
         }
         storeData = box32(low);
@@ -140,15 +141,15 @@ void hartExecute(Vtestbench__Syms* __restrict vlSymsp, int k) {
     // 6. Shift amount and adder B input.
     const CData shamt = (shiftCtl & 4) ? (opB & 0x1F) : (c.ex_rs2_idx[k] & 0x1F);
     c.ex_shamt[k] = shamt;
-    const IData opBInv = (aluOp == 1 || aluOp == 7) ? ~opB : opB;
+    const IData opBInv = (aluOp == decode::kAluSub || aluOp == decode::kAluSetLess) ? ~opB : opB;
     c.ex_op_b_inv[k] = opBInv;
 
     // 7. First floating-point operand.
     QData frs1 = c.core_bank_rf64_rdata_a[k];
-    c.ex_frs1_ready[k] = fpSourceForward(c, k, c.ex_rs1_port_idx[k],
+    c.ex_frs1_ready[k] = fp_source_forward(c, k, c.ex_rs1_port_idx[k],
                                          c.ex_fpu[k] || (c.ex_fp_src[k] && !c.ex_fstore_data[k]), frs1);
-    const CData fpuNum = (c.ex_fpu_op[k] >> 2) & 0x1F;
-    if (fpuNum == 14 || fpuNum == 15) frs1 = box32(opA);
+    const decode::FpuOp fpuOp = decode::fpu_op_of(c.ex_fpu_op[k]);
+    if (fpuOp == decode::kFpuFromInt || fpuOp == decode::kFpuFromUint) frs1 = box32(opA);
     c.ex_frs1_value[k] = frs1;
 
     // 8. Bus data word of the access in flight.
@@ -162,7 +163,7 @@ void hartExecute(Vtestbench__Syms* __restrict vlSymsp, int k) {
     }
 
     // 9. Shifter.
-    const IData aRev = bitReverse32(opA);
+    const IData aRev = bit_reverse32(opA);
     c.ex_op_a_rev[k] = aRev;
     const QData fill = ((opA >> 31) & 1) && (shiftCtl & 1) ? kBoxHigh : 0;
     // The 64-bit word shifts right by up to 31 places, its upper half (all fill) filling the top: an
@@ -182,7 +183,7 @@ void hartExecute(Vtestbench__Syms* __restrict vlSymsp, int k) {
     c.ex_b_sext[k] = bSext;
     const QData a33 = (static_cast<QData>(aSext) << 32) | opA;
     const QData b33 = (static_cast<QData>(bSext) << 32) | opBInv;
-    c.ex_sum33[k] = (a33 + b33 + (aluOp & 1)) & 0x1FFFFFFFFULL;
+    c.ex_sum33[k] = (a33 + b33 + (aluOp & 1)) & 0x1FFFFFFFFULL;  // the odd codes subtract
 
     // 11. Branch decision (first register value against operand B).
     c.ex_eq[k] = rs1 == opB;
@@ -192,13 +193,13 @@ void hartExecute(Vtestbench__Syms* __restrict vlSymsp, int k) {
         const int32_t sa = static_cast<int32_t>(rs1);
         const int32_t sb = static_cast<int32_t>(opB);
         switch (cond & 7) {
-        case 1: taken = sa >= sb; break;
-        case 2: taken = rs1 >= opB; break;
-        case 3: taken = rs1 == opB; break;
-        case 4: taken = sa < sb; break;
-        case 5: taken = rs1 < opB; break;
-        case 6: taken = rs1 != opB; break;
-        case 7: taken = !c.ex_branch[k]; break;
+        case decode::kCondGe: taken = sa >= sb; break;
+        case decode::kCondGeu: taken = rs1 >= opB; break;
+        case decode::kCondEq: taken = rs1 == opB; break;
+        case decode::kCondLt: taken = sa < sb; break;
+        case decode::kCondLtu: taken = rs1 < opB; break;
+        case decode::kCondNe: taken = rs1 != opB; break;
+        case decode::kCondFenceI: taken = !c.ex_branch[k]; break;
         default: taken = 0; break;
         }
     }
@@ -231,10 +232,10 @@ void hartExecute(Vtestbench__Syms* __restrict vlSymsp, int k) {
 
     CData be;
     switch (storeType) {
-    case 1: be = static_cast<CData>(1u << (sum & 3)); break;
-    case 2: be = (sum & 2) ? 0xC : 0x3; break;
-    case 3:
-    case 7: be = 0xF; break;
+    case decode::kAccessByte: be = static_cast<CData>(1u << (sum & 3)); break;
+    case decode::kAccessHalf: be = (sum & 2) ? 0xC : 0x3; break;
+    case decode::kAccessWord:
+    case decode::kAccessDouble: be = 0xF; break;
     default: be = 0; break;
     }
     c.ex_store_be[k] = be;
@@ -247,18 +248,18 @@ void hartExecute(Vtestbench__Syms* __restrict vlSymsp, int k) {
 
 }  // namespace
 
-VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart0_rs_bypass, hartRsBypass, 0)
-VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart1_rs_bypass, hartRsBypass, 1)
-VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart2_rs_bypass, hartRsBypass, 2)
-VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart3_rs_bypass, hartRsBypass, 3)
-VT_EACH(_multiclk__core__hart_rs_bypass, hartRsBypass, 4)
-VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart0_fp_operand_bypass, hartFpOperandBypass, 0)
-VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart1_fp_operand_bypass, hartFpOperandBypass, 1)
-VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart2_fp_operand_bypass, hartFpOperandBypass, 2)
-VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart3_fp_operand_bypass, hartFpOperandBypass, 3)
-VT_EACH(_multiclk__core__hart_fp_operand_bypass, hartFpOperandBypass, 4)
-VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart0_execute, hartExecute, 0)
-VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart1_execute, hartExecute, 1)
-VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart2_execute, hartExecute, 2)
-VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart3_execute, hartExecute, 3)
-VT_EACH(_multiclk__core__hart_execute, hartExecute, 4)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart0_rs_bypass, hart_rs_bypass, 0)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart1_rs_bypass, hart_rs_bypass, 1)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart2_rs_bypass, hart_rs_bypass, 2)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart3_rs_bypass, hart_rs_bypass, 3)
+VT_EACH(_multiclk__core__hart_rs_bypass, hart_rs_bypass, 4)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart0_fp_operand_bypass, hart_fp_operand_bypass, 0)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart1_fp_operand_bypass, hart_fp_operand_bypass, 1)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart2_fp_operand_bypass, hart_fp_operand_bypass, 2)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart3_fp_operand_bypass, hart_fp_operand_bypass, 3)
+VT_EACH(_multiclk__core__hart_fp_operand_bypass, hart_fp_operand_bypass, 4)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart0_execute, hart_execute, 0)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart1_execute, hart_execute, 1)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart2_execute, hart_execute, 2)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart3_execute, hart_execute, 3)
+VT_EACH(_multiclk__core__hart_execute, hart_execute, 4)

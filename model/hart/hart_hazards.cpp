@@ -1,6 +1,7 @@
 // Register-index hazards, stage hand-over terms and register-file read ports of the four harts:
 // the per-hart half of the core's combinational hazard and bus-arbitration block.
 #include "hart/hart_hazards.h"
+#include "hart/control_codes.h"
 
 #include <cstdint>
 #include <cstring>
@@ -28,20 +29,20 @@ inline Lanes eq(Lanes a, Lanes b) { return no(nz(a ^ b)); }
 // Lane by lane: a where the selecting lane is 1, else b.
 inline Lanes pick(Lanes sel, Lanes a, Lanes b) { return b ^ ((a ^ b) & (sel * 0xFFu)); }
 // Bits 3:0 of a per-hart vector as lanes, and back.
-constexpr Lanes spreadBits(unsigned v) { return (v & 1u) | ((v & 2u) << 7) | ((v & 4u) << 14) | ((v & 8u) << 21); }
+constexpr Lanes spread_bits(unsigned v) { return (v & 1u) | ((v & 2u) << 7) | ((v & 4u) << 14) | ((v & 8u) << 21); }
 constexpr struct BitLanes {
     Lanes of[16];
     constexpr BitLanes() : of() {
-        for (unsigned v = 0; v < 16; ++v) of[v] = spreadBits(v);
+        for (unsigned v = 0; v < 16; ++v) of[v] = spread_bits(v);
     }
 } kBitLanes;
-inline Lanes fromBits(unsigned v) { return kBitLanes.of[v & 0xFu]; }
+inline Lanes from_bits(unsigned v) { return kBitLanes.of[v & 0xFu]; }
 // Lanes of 0 and 1 (every term these rules form) gathered into bits 3:0: the multiply's partial
 // products land on distinct bits, lane k's at bit 24 + k.
-inline CData toBits(Lanes b) { return static_cast<CData>(((b * 0x01020408u) >> 24) & 0xFu); }
-inline CData withBits(CData v, Lanes b) { return static_cast<CData>((v & 0xF0u) | toBits(b)); }
+inline CData to_bits(Lanes b) { return static_cast<CData>(((b * 0x01020408u) >> 24) & 0xFu); }
+inline CData with_bits(CData v, Lanes b) { return static_cast<CData>((v & 0xF0u) | to_bits(b)); }
 // The field at bit lo of each hart's word (a mask of at most eight bits), as lanes.
-inline Lanes fieldLanes(const IData (&w)[4], unsigned lo, IData mask) {
+inline Lanes field_lanes(const IData (&w)[4], unsigned lo, IData mask) {
     return ((w[0] >> lo) & mask) | (((w[1] >> lo) & mask) << 8) | (((w[2] >> lo) & mask) << 16)
            | (((w[3] >> lo) & mask) << 24);
 }
@@ -54,12 +55,12 @@ struct PortTerms {
 };
 
 // Stage advance, hand-over terms, read indices and next values of the four harts.
-PortTerms hartHazards(Vtestbench_processor_core& c) {
-    const Lanes halted = fromBits(c.hart_halted);  // 1: the hart may run
-    const Lanes sysHold = fromBits(c.sys_hart_hold);
+PortTerms hart_hazards(Vtestbench_processor_core& c) {
+    const Lanes halted = from_bits(c.hart_halted);  // 1: the hart may run
+    const Lanes sysHold = from_bits(c.sys_hart_hold);
     const Lanes lsAccess = nz(load(c.ex_load_type) | load(c.ex_store_type));
-    const Lanes wordRs1 = fieldLanes(c.id_instr, 15, 0x1F);
-    const Lanes wordRs2 = fieldLanes(c.id_instr, 20, 0x1F);
+    const Lanes wordRs1 = field_lanes(c.id_instr, 15, 0x1F);
+    const Lanes wordRs2 = field_lanes(c.id_instr, 20, 0x1F);
 
     // Rule 1: execute-stage advance (the operand interlock).
     // (A term that is 1 where any of several multi-bit bytes is not 0 tests their OR once.)
@@ -101,19 +102,19 @@ PortTerms hartHazards(Vtestbench_processor_core& c) {
     store(c.id_read_new, intNewGo);
     store(c.ex_to_mem_valid, acceptA);
     store(c.ex_advance_d, acceptB);
-    c.mem_issue_vec = withBits(c.mem_issue_vec, lsAccess & no(flag(c.ex_csr)) & issueGo);
-    store(c.m_apb_en, no(fromBits(c.apb_req_ready)) | issueGo);
+    c.mem_issue_vec = with_bits(c.mem_issue_vec, lsAccess & no(flag(c.ex_csr)) & issueGo);
+    store(c.m_apb_en, no(from_bits(c.apb_req_ready)) | issueGo);
     store(c.m_fp_en, (flag(c.ex_frd_write) | flag(c.ex_fp_src)) & issueGo);
-    store(c.m_aux_en, pick(flag(c.mem_fence_i), fromBits(c.mem_ctl_flags) & no(sysHold), issueGo));
+    store(c.m_aux_en, pick(flag(c.mem_fence_i), from_bits(c.mem_ctl_flags) & no(sysHold), issueGo));
     store(c.m_load_en,
-          (flag(c.mem_req_done) & halted & fromBits(c.hart_flag_vec) & flag(c.pipe_hold_q)) | issueGo);
+          (flag(c.mem_req_done) & halted & from_bits(c.hart_flag_vec) & flag(c.pipe_hold_q)) | issueGo);
     const Lanes kill = flag(c.trap_entry);
     const Lanes permit = flag(c.mem_permit);
     const Lanes blocked = flag(c.mem_redirect) | kill;
     const Lanes aluOp = load(c.ex_alu_op);
-    store(c.mul_pend_next, pick(permit, no(flag(c.ctl_q_a) | blocked) & eq(aluOp, 9 * kOnes) & issueGo,
+    store(c.mul_pend_next, pick(permit, no(flag(c.ctl_q_a) | blocked) & eq(aluOp, decode::kAluMul * kOnes) & issueGo,
                                 flag(c.ctl_q_a) & no(kill)));
-    store(c.div_pend_next, pick(permit, no(flag(c.ctl_q_b) | blocked) & eq(aluOp, 10 * kOnes) & issueGo,
+    store(c.div_pend_next, pick(permit, no(flag(c.ctl_q_b) | blocked) & eq(aluOp, decode::kAluDiv * kOnes) & issueGo,
                                 flag(c.ctl_q_b) & no(kill)));
     store(c.ise_pend_next, pick(permit, no(flag(c.ctl_q_c) | blocked) & flag(c.ex_custom) & issueGo,
                                 flag(c.ctl_q_c) & no(kill)));
@@ -140,8 +141,8 @@ PortTerms hartHazards(Vtestbench_processor_core& c) {
     store(c.rf64_idx_b_vec, fpRs2);
 
     // Rule 5: local read enables.
-    c.rf_rd_en_vec = withBits(c.rf_rd_en_vec, flag(c.rf_rw_clash_q) | intNewGo);
-    c.rf_read_vec = withBits(c.rf_read_vec,
+    c.rf_rd_en_vec = with_bits(c.rf_rd_en_vec, flag(c.rf_rw_clash_q) | intNewGo);
+    c.rf_read_vec = with_bits(c.rf_read_vec,
                              flag(c.ex_fma_hold_q) | flag(c.fp_wr_en_q) | flag(c.ex_fma_hold) | newWordGo);
 
     // Rule 6: the register-write stage writes a register that a port reads now.
@@ -164,22 +165,22 @@ PortTerms hartHazards(Vtestbench_processor_core& c) {
     store(c.id_busy, trapEnter | flag(c.ex_fma_hold));
     store(c.id_step, fetchAdvance);
     store(c.id_step_b, fetchStart);
-    c.id_step_vec = withBits(c.id_step_vec, fetchAdvance);
+    c.id_step_vec = with_bits(c.id_step_vec, fetchAdvance);
     store(c.fetch_hold,
-          (flag(c.id_load_q) & fromBits(c.hart_start_vec) & no(flag(c.trap_park_q))) | kill | fetchStart);
+          (flag(c.id_load_q) & from_bits(c.hart_start_vec) & no(flag(c.trap_park_q))) | kill | fetchStart);
 
     // Data-cache tag read of the hart (also the datapath's tag capture strobe).
     const Lanes dataEn = flag(c.mac_fill_done)
                          | (issueGo & lsAccess & no(flag(c.ex_csr)) & no(nz(load(c.mac_state) & 0x07070707u)));
     store(c.mem_req, dataEn);
-    c.mem_req_vec = withBits(c.mem_req_vec, dataEn);
+    c.mem_req_vec = with_bits(c.mem_req_vec, dataEn);
 
     // Rule 10: trap-pending and flag-pair next values.
     store(c.fp_flag_next_a, pick(flag(c.irq_commit), flag(c.irq_entry_q) | flag(c.mem_stage_done),
                                  flag(c.irq_entry_q) & no(trapEnter)));
     store(c.fp_flag_next_b, pick(flag(c.exc_commit), flag(c.exc_entry_q) | flag(c.mem_stage_done),
                                  flag(c.exc_entry_q) & no(trapEnter)));
-    const Lanes apbSel = fromBits(c.apb_req_ready);
+    const Lanes apbSel = from_bits(c.apb_req_ready);
     const Lanes holdQ = flag(c.pipe_hold_q);
     const Lanes idleHeld = no(nz((load(c.ex_load_type) & 0x03030303u) | load(c.ex_req_be)) & issueGo
                               & flag(c.ex_apb_req) & acceptA);
@@ -187,20 +188,20 @@ PortTerms hartHazards(Vtestbench_processor_core& c) {
                            & ((flag(c.hold_flag_q) | flag(c.irq_accept) | flag(c.trap_entry)
                                  | flag(c.mem_load_misaligned) | flag(c.mem_store_misaligned) | flag(c.fault_kill)
                                  | flag(c.mem_zero_a))
-                              | fromBits(c.user_mode));
+                              | from_bits(c.user_mode));
     store(c.apb_idle_next, pick(holdQ, idleHeld, idleFree));
     store(c.apb_ack_next, pick(holdQ, 0, pick(apbSel, load(c.hold_flag_q), kOnes)));
     return PortTerms{fetchAdvance, dataEn, {intRs1, intRs2, fpRs1, fpRs2}};
 }
 
 // Five-bit fields of the four lanes packed into one word, lane k at bits 5k+4:5k.
-inline IData packFields5(Lanes f) {
+inline IData pack_fields5(Lanes f) {
     f &= 0x1F1F1F1Fu;
     return (f & 0x1Fu) | ((f >> 3) & 0x3E0u) | ((f >> 6) & 0x7C00u) | ((f >> 9) & 0xF8000u);
 }
 
 // Bank read indices, read enables and the per-hart status vectors, from all four harts.
-void bankReadPorts(Vtestbench_processor_core& c, const PortTerms& t) {
+void bank_read_ports(Vtestbench_processor_core& c, const PortTerms& t) {
     // Read indices of the four ports (integer A, integer B, floating-point A, floating-point B),
     // and the debugger's index where it takes a hart's register files.
     const Lanes dbgRf2 = ((c.ocd_port_addr >> 2) & 0x1Fu) * kOnes;
@@ -211,7 +212,7 @@ void bankReadPorts(Vtestbench_processor_core& c, const PortTerms& t) {
     store(c.rf32_idx_b_snap, idx[1] & 0x1F1F1F1Fu);
     store(c.rf64_idx_a_snap, idx[2] & 0x1F1F1F1Fu);
     store(c.rf64_idx_b_snap, idx[3] & 0x1F1F1F1Fu);
-    const IData words[4] = {packFields5(idx[0]), packFields5(idx[1]), packFields5(idx[2]), packFields5(idx[3])};
+    const IData words[4] = {pack_fields5(idx[0]), pack_fields5(idx[1]), pack_fields5(idx[2]), pack_fields5(idx[3])};
     c.rf32_idx_a_word = words[0];
     c.rf32_idx_b_word = words[1];
     c.rf64_idx_a_word = words[2];
@@ -224,32 +225,32 @@ void bankReadPorts(Vtestbench_processor_core& c, const PortTerms& t) {
         store(c.rf64_idx_b_dbg, idx[3]);
         for (int p = 0; p < 4; ++p) c.bank_rf_rd_index[p] = words[p];
     } else {
-        const Lanes dbgSel = fromBits(dbgSelVec);
+        const Lanes dbgSel = from_bits(dbgSelVec);
         const Lanes dbg[4] = {pick(dbgSel, dbgRf1, idx[0]), pick(dbgSel, dbgRf2, idx[1]),
                               pick(dbgSel, dbgRf1, idx[2]), pick(dbgSel, dbgRf2, idx[3])};
         store(c.rf32_idx_a_dbg, dbg[0]);
         store(c.rf32_idx_b_dbg, dbg[1]);
         store(c.rf64_idx_a_dbg, dbg[2]);
         store(c.rf64_idx_b_dbg, dbg[3]);
-        for (int p = 0; p < 4; ++p) c.bank_rf_rd_index[p] = packFields5(dbg[p]);
+        for (int p = 0; p < 4; ++p) c.bank_rf_rd_index[p] = pack_fields5(dbg[p]);
     }
 
     // Read enables and status vectors, four harts at once as bit vectors.
-    const unsigned idStep = toBits(t.fetchAdvance);
-    const unsigned memReq = toBits(t.dataEn);
-    const unsigned dataWay = toBits(nz(load(c.refill_data_way) & 0x03030303u));
-    const unsigned tagWay = toBits(nz(load(c.refill_tag_way) & 0x03030303u));
+    const unsigned idStep = to_bits(t.fetchAdvance);
+    const unsigned memReq = to_bits(t.dataEn);
+    const unsigned dataWay = to_bits(nz(load(c.refill_data_way) & 0x03030303u));
+    const unsigned tagWay = to_bits(nz(load(c.refill_tag_way) & 0x03030303u));
     const unsigned fetchEn = (c.sys_fetch_req_a | c.sys_fetch_req_b | idStep) & 0xFu;
     const unsigned ocdAll = c.ocd_active ? 0xFu : 0u;
     const unsigned ocdBankRd = c.ocd_bank_rd ? 0xFu : 0u;
     const unsigned fpSel = c.ocd_bsel_rf64;
     const unsigned intDbg = dbgSelVec & ~fpSel;
-    const auto pickBits = [](unsigned sel, unsigned a, unsigned b) { return ((sel & a) | (~sel & b)) & 0xFu; };
-    c.bank_rf_rd_en[0] = static_cast<CData>(pickBits(intDbg, ocdAll, c.rf_rd_en_vec));
-    c.bank_rf_rd_en[1] = static_cast<CData>(pickBits(fpSel, ocdAll, c.rf_read_vec));
-    c.bank_rf_rd_en[2] = static_cast<CData>(pickBits(c.ocd_bsel_w1024, ocdAll, fetchEn));
-    c.bank_rf_rd_en[3] = static_cast<CData>(pickBits(c.ocd_bsel_w128, ocdAll, fetchEn));
-    c.bank_rf_rd_en[4] = static_cast<CData>(pickBits(c.ocd_bsel_w22, ocdBankRd, memReq));
+    const auto pick_bits = [](unsigned sel, unsigned a, unsigned b) { return ((sel & a) | (~sel & b)) & 0xFu; };
+    c.bank_rf_rd_en[0] = static_cast<CData>(pick_bits(intDbg, ocdAll, c.rf_rd_en_vec));
+    c.bank_rf_rd_en[1] = static_cast<CData>(pick_bits(fpSel, ocdAll, c.rf_read_vec));
+    c.bank_rf_rd_en[2] = static_cast<CData>(pick_bits(c.ocd_bsel_w1024, ocdAll, fetchEn));
+    c.bank_rf_rd_en[3] = static_cast<CData>(pick_bits(c.ocd_bsel_w128, ocdAll, fetchEn));
+    c.bank_rf_rd_en[4] = static_cast<CData>(pick_bits(c.ocd_bsel_w22, ocdBankRd, memReq));
     const unsigned ready = (~c.refill_vec_d | c.sys_fetch_req_a | c.csr_hart_ok | idStep) & c.hart_halted
                            & c.hart_run & 0xFu;
     c.hart_evt_vec = static_cast<CData>(fetchEn);
@@ -263,5 +264,5 @@ void bankReadPorts(Vtestbench_processor_core& c, const PortTerms& t) {
 }  // namespace
 
 void hart_hazards_eval(Vtestbench_processor_core& c) {
-    bankReadPorts(c, hartHazards(c));
+    bank_read_ports(c, hart_hazards(c));
 }

@@ -3,13 +3,14 @@
 // handshakes and the data-cache port select.
 #include "Vtestbench__Syms.h"
 #include "replicas.h"
+#include "hart/control_codes.h"
 #include "frame/bits.h"
 
 namespace {
 
 
 
-void hartIssueEnable(Vtestbench__Syms* __restrict vlSymsp, int k) {
+void hart_issue_enable(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
     const bool strobe = bit(c.mac_load_done_out, k);
     const bool error = bit(c.mac_error_out, k);
@@ -19,7 +20,7 @@ void hartIssueEnable(Vtestbench__Syms* __restrict vlSymsp, int k) {
     c.bus_error_next[k] = strobe ? error : (c.trap_pc_hold[k] && !c.exc_entry_q[k]);
 }
 
-void hartIssueCtrl(Vtestbench__Syms* __restrict vlSymsp, int k) {
+void hart_issue_ctrl(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
     const bool faultKill = c.fetch_access_fault[k] || c.mem_fetch_fault[k] || c.bus_access_error[k]
                            || c.fp_disabled_fault[k];
@@ -45,7 +46,7 @@ void hartIssueCtrl(Vtestbench__Syms* __restrict vlSymsp, int k) {
                               && !bit(c.startup_seq[k], 2);
 }
 
-void hartStallFlags(Vtestbench__Syms* __restrict vlSymsp, int k) {
+void hart_stall_flags(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
     const bool runPermit = c.mem_permit[k] && c.pipe_hold_q[k] && bit(c.hart_gate_vec, k)
                            && bit(c.hart_halted, k);
@@ -53,17 +54,17 @@ void hartStallFlags(Vtestbench__Syms* __restrict vlSymsp, int k) {
     c.run_permit_b[k] = runPermit;
     const bool first = c.mem_bank_ok[k];
     c.fp_mem_first_next[k] = !(runPermit && first)
-                             && ((c.ex_load_type[k] != 0 && c.ex_frd_write[k]) || c.ex_store_type[k] == 7 || first);
+                             && ((c.ex_load_type[k] != 0 && c.ex_frd_write[k]) || c.ex_store_type[k] == decode::kAccessDouble || first);
 }
 
-void hartIssueValid(Vtestbench__Syms* __restrict vlSymsp, int k) {
+void hart_issue_valid(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
     const bool isePermit = c.ise_ready[k] && !c.ise_issue[k] && !c.valid_flag_q[k];
     c.ise_permit[k] = isePermit;
     c.resp_permit[k] = isePermit && c.wb_valid[k] && bit(c.hart_gate_vec, k) && c.pipe_hold_q[k];
 }
 
-void hartFpuIssueOk(Vtestbench__Syms* __restrict vlSymsp, int k) {
+void hart_fpu_issue_ok(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
     // A trap squashes an FPU operation whose request has not reached the FPU (the request of the
     // trap's own clock is masked, and so is one a fault or an interrupt killed earlier). An operation
@@ -78,7 +79,7 @@ void hartFpuIssueOk(Vtestbench__Syms* __restrict vlSymsp, int k) {
     c.fpu_pending_next[k] = !bit(c.fpu_done_vec, k) && pending;
 }
 
-void hartMemFlagPair(Vtestbench__Syms* __restrict vlSymsp, int k) {
+void hart_mem_flag_pair(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
     const bool sel = c.hart_ocd_dev7_sel[k];
     const bool busy = c.hart_ctrl_busy[k];
@@ -86,7 +87,7 @@ void hartMemFlagPair(Vtestbench__Syms* __restrict vlSymsp, int k) {
     c.hart_ctrl_req_active[k] = sel || busy;
 }
 
-void hartFftFlagPair(Vtestbench__Syms* __restrict vlSymsp, int k) {
+void hart_fft_flag_pair(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
     const bool sel = c.hart_ocd_dev8_sel[k];
     const bool busy = c.fft_req_busy[k];
@@ -94,7 +95,7 @@ void hartFftFlagPair(Vtestbench__Syms* __restrict vlSymsp, int k) {
     c.fft_req_active[k] = sel || busy;
 }
 
-void hartLocalRamIndex(Vtestbench__Syms* __restrict vlSymsp, int k) {
+void hart_local_ram_index(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
     const bool refill = (c.mac_store64_ways[k] & 3) != 0 || c.mac_fill_active[k];
     const IData req = c.ldst_req_addr[k];
@@ -107,46 +108,46 @@ void hartLocalRamIndex(Vtestbench__Syms* __restrict vlSymsp, int k) {
 
 }  // namespace
 
-VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart0_issue_enable, hartIssueEnable, 0)
-VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart1_issue_enable, hartIssueEnable, 1)
-VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart2_issue_enable, hartIssueEnable, 2)
-VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart3_issue_enable, hartIssueEnable, 3)
-VT_EACH(_multiclk__core__hart_issue_enable, hartIssueEnable, 4)
-VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart0_issue_ctrl, hartIssueCtrl, 0)
-VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart1_issue_ctrl, hartIssueCtrl, 1)
-VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart2_issue_ctrl, hartIssueCtrl, 2)
-VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart3_issue_ctrl, hartIssueCtrl, 3)
-VT_EACH(_multiclk__core__hart_issue_ctrl, hartIssueCtrl, 4)
-VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart0_stall_flags, hartStallFlags, 0)
-VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart1_stall_flags, hartStallFlags, 1)
-VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart2_stall_flags, hartStallFlags, 2)
-VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart3_stall_flags, hartStallFlags, 3)
-VT_EACH(_multiclk__core__hart_stall_flags, hartStallFlags, 4)
-VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart0_issue_valid, hartIssueValid, 0)
-VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart1_issue_valid, hartIssueValid, 1)
-VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart2_issue_valid, hartIssueValid, 2)
-VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart3_issue_valid, hartIssueValid, 3)
-VT_EACH(_multiclk__core__hart_issue_valid, hartIssueValid, 4)
-VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart0_fpu_issue_ok, hartFpuIssueOk, 0)
-VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart1_fpu_issue_ok, hartFpuIssueOk, 1)
-VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart2_fpu_issue_ok, hartFpuIssueOk, 2)
-VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart3_fpu_issue_ok, hartFpuIssueOk, 3)
-VT_EACH(_multiclk__core__hart_fpu_issue_ok, hartFpuIssueOk, 4)
-VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart0_mem_flag_pair, hartMemFlagPair, 0)
-VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart1_mem_flag_pair, hartMemFlagPair, 1)
-VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart2_mem_flag_pair, hartMemFlagPair, 2)
-VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart3_mem_flag_pair, hartMemFlagPair, 3)
-VT_EACH(_multiclk__core__hart_mem_flag_pair, hartMemFlagPair, 4)
-VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart0_fft_flag_pair, hartFftFlagPair, 0)
-VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart1_fft_flag_pair, hartFftFlagPair, 1)
-VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart2_fft_flag_pair, hartFftFlagPair, 2)
-VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart3_fft_flag_pair, hartFftFlagPair, 3)
-VT_EACH(_multiclk__core__hart_fft_flag_pair, hartFftFlagPair, 4)
-VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart0_local_ram_index, hartLocalRamIndex, 0)
-VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart1_local_ram_index, hartLocalRamIndex, 1)
-VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart2_local_ram_index, hartLocalRamIndex, 2)
-VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart3_local_ram_index, hartLocalRamIndex, 3)
-VT_EACH(_multiclk__core__hart_local_ram_index, hartLocalRamIndex, 4)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart0_issue_enable, hart_issue_enable, 0)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart1_issue_enable, hart_issue_enable, 1)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart2_issue_enable, hart_issue_enable, 2)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart3_issue_enable, hart_issue_enable, 3)
+VT_EACH(_multiclk__core__hart_issue_enable, hart_issue_enable, 4)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart0_issue_ctrl, hart_issue_ctrl, 0)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart1_issue_ctrl, hart_issue_ctrl, 1)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart2_issue_ctrl, hart_issue_ctrl, 2)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart3_issue_ctrl, hart_issue_ctrl, 3)
+VT_EACH(_multiclk__core__hart_issue_ctrl, hart_issue_ctrl, 4)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart0_stall_flags, hart_stall_flags, 0)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart1_stall_flags, hart_stall_flags, 1)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart2_stall_flags, hart_stall_flags, 2)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart3_stall_flags, hart_stall_flags, 3)
+VT_EACH(_multiclk__core__hart_stall_flags, hart_stall_flags, 4)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart0_issue_valid, hart_issue_valid, 0)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart1_issue_valid, hart_issue_valid, 1)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart2_issue_valid, hart_issue_valid, 2)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart3_issue_valid, hart_issue_valid, 3)
+VT_EACH(_multiclk__core__hart_issue_valid, hart_issue_valid, 4)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart0_fpu_issue_ok, hart_fpu_issue_ok, 0)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart1_fpu_issue_ok, hart_fpu_issue_ok, 1)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart2_fpu_issue_ok, hart_fpu_issue_ok, 2)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart3_fpu_issue_ok, hart_fpu_issue_ok, 3)
+VT_EACH(_multiclk__core__hart_fpu_issue_ok, hart_fpu_issue_ok, 4)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart0_mem_flag_pair, hart_mem_flag_pair, 0)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart1_mem_flag_pair, hart_mem_flag_pair, 1)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart2_mem_flag_pair, hart_mem_flag_pair, 2)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart3_mem_flag_pair, hart_mem_flag_pair, 3)
+VT_EACH(_multiclk__core__hart_mem_flag_pair, hart_mem_flag_pair, 4)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart0_fft_flag_pair, hart_fft_flag_pair, 0)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart1_fft_flag_pair, hart_fft_flag_pair, 1)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart2_fft_flag_pair, hart_fft_flag_pair, 2)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart3_fft_flag_pair, hart_fft_flag_pair, 3)
+VT_EACH(_multiclk__core__hart_fft_flag_pair, hart_fft_flag_pair, 4)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart0_local_ram_index, hart_local_ram_index, 0)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart1_local_ram_index, hart_local_ram_index, 1)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart2_local_ram_index, hart_local_ram_index, 2)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart3_local_ram_index, hart_local_ram_index, 3)
+VT_EACH(_multiclk__core__hart_local_ram_index, hart_local_ram_index, 4)
 
 void Vtestbench_processor_core::_multiclk__core__fpu_op_pack(Vtestbench__Syms* __restrict vlSymsp) {
     Vtestbench_processor_core& c = vlSymsp->core;

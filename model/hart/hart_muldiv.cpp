@@ -30,7 +30,7 @@ void reset(Vtestbench_processor_core& c, int k) {
     c.muldiv_res_hi[k] = 0; c.muldiv_res_lo[k] = 0; c.muldiv_out_hi[k] = 0; c.muldiv_out_lo[k] = 0;
 }
 
-void busyEdge(Vtestbench_processor_core& c, int k) {
+void busy_edge(Vtestbench_processor_core& c, int k) {
     // ---- Multiply (every value read is the one from before the edge) ----
     const bool mul_idle = c.mul_idle[k];
     const CData state = c.mul_state[k];

@@ -9,7 +9,7 @@ namespace hart_muldiv {
 void reset(Vtestbench_processor_core& c, int k);
 
 // An edge with a unit busy or started (the full step).
-void busyEdge(Vtestbench_processor_core& c, int k);
+void busy_edge(Vtestbench_processor_core& c, int k);
 
 // One rising hart clock edge out of reset: the step of each unit and the result registers. Both
 // units idle and neither started: no unit register moves, no result loads (neither unit was busy)
@@ -26,7 +26,7 @@ inline bool edge(Core& c, int k, bool full) {
         c.muldiv_out_lo[k] = c.muldiv_res_lo[k];
         return false;
     }
-    busyEdge(c, k);
+    busy_edge(c, k);
     return true;
 }
 

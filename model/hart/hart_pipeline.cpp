@@ -9,6 +9,7 @@
 #include "Vtestbench__Syms.h"
 #include "hart_muldiv.h"
 #include "replicas.h"
+#include "hart/control_codes.h"
 #include "frame/bits.h"
 
 namespace {
@@ -212,14 +213,16 @@ bool clock_edge(Core& c, const Vtestbench_amba_apb0_peripherals& apb0, int k, bo
         c.mem_fence[k] = c.ex_fence[k];
         c.mem_local[k] = local;
         const CData lt = c.ex_load_type[k], st = c.ex_store_type[k];
-        c.mem_local_width_fault[k] = local && ((lt != 0 && lt != 3) || (st != 0 && st != 3));
+        c.mem_local_width_fault[k] = local && ((lt != decode::kAccessNone && lt != decode::kAccessWord)
+                                                 || (st != decode::kAccessNone && st != decode::kAccessWord));
         c.mem_bank[k] = (r & kRegionBank) != 0;
         c.mem_fetch_fault[k] = c.ex_fetch_fault[k];
         c.mem_rs1_is_x2[k] = c.ex_rs1_idx[k] == 2;
         c.mem_pmp_fetch_fault[k] = c.pmp_fetch_fault[k];
         c.mem_pmp_fetch_lock_fault[k] = c.pmp_fetch_lock_fault[k];
-        const CData op = c.ex_fpu_op[k] >> 2;
-        c.mem_fpu_int_op[k] = op == 12 || op == 13 || op == 17 || op == 18;
+        const decode::FpuOp op = decode::fpu_op_of(c.ex_fpu_op[k]);
+        c.mem_fpu_int_op[k] = op == decode::kFpuToInt || op == decode::kFpuToUint || op == decode::kFpuClassify
+                              || op == decode::kFpuCompare;
         c.mem_fp_load_write[k] = c.ex_frd_write[k] && !c.ex_fpu[k];
         c.mem_fpu_op[k] = c.ex_fpu_op[k] >> 1;
         c.mem_fp_state_use[k] = c.ex_fp_state_use[k];

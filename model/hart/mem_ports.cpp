@@ -4,6 +4,7 @@
 #include "Vtestbench__Syms.h"
 #include "memory/packed_bits.h"
 #include "replicas.h"
+#include "hart/control_codes.h"
 #include "frame/bits.h"
 
 #include <cstdint>
@@ -94,10 +95,10 @@ void hart_mem_request(Vtestbench__Syms* __restrict vlSymsp, const unsigned k) {
     const CData hi_mask = (st_hi || bank_atomic_write(c, k)) ? 0xF : 0;
     c.hart_bank_be[k] = bank_ok ? static_cast<CData>((c.mem_req_be[k] & 0xF) | hi_mask) : hi_mask;
 
-    c.hart_local_rd = with_bit(c.hart_local_rd, k, ((c.mem_req_load_type[k] & 7) == 3) && local_access);
+    c.hart_local_rd = with_bit(c.hart_local_rd, k, ((c.mem_req_load_type[k] & 7) == decode::kAccessWord) && local_access);
 
-    c.bank_ld64_next[k] = ((c.mem_req_load_type[k] & 7) == 7) && c.mem_bank_ok[k] && bank_rd;
-    c.bank_st64_next[k] = ((c.mem_req_store_type[k] & 7) == 7) && c.mem_bank_ok[k] && (c.hart_bank_be[k] != 0);
+    c.bank_ld64_next[k] = ((c.mem_req_load_type[k] & 7) == decode::kAccessDouble) && c.mem_bank_ok[k] && bank_rd;
+    c.bank_st64_next[k] = ((c.mem_req_store_type[k] & 7) == decode::kAccessDouble) && c.mem_bank_ok[k] && (c.hart_bank_be[k] != 0);
 }
 
 // Request export: the hart's registered request into the core-level arrays. Hart 3's address,
@@ -115,7 +116,8 @@ void hart_request_export(Vtestbench__Syms* __restrict vlSymsp, const unsigned k)
     c.ldst_req_be[k] = c.mem_amo_op[k] & 0xF;
     c.ldst_req_lr = with_bit(c.ldst_req_lr, k, c.mem_lr[k]);
     c.ldst_req_sc = with_bit(c.ldst_req_sc, k, c.mem_sc[k]);
-    c.ldst_req_dword = with_bit(c.ldst_req_dword, k, (c.mem_load_type[k] & 7) == 7 || (c.mem_store_type[k] & 7) == 7);
+    c.ldst_req_dword = with_bit(c.ldst_req_dword, k, (c.mem_load_type[k] & 7) == decode::kAccessDouble
+                                                             || (c.mem_store_type[k] & 7) == decode::kAccessDouble);
     hart_export_trap_flags(c, k);
 }
 
@@ -196,7 +198,7 @@ void form_bank_22b_b_index(Vtestbench__Syms* __restrict vlSymsp) {
 // Four harts' fields of a per-hart byte array as lanes (frame/bits.h) packed into one word,
 // hart k's field of `Width` bits at bit Width * k.
 template <unsigned Width>
-inline IData packLanes(hart_lanes::Lanes f) {
+inline IData pack_lanes(hart_lanes::Lanes f) {
     static_assert(Width >= 1 && Width <= 8, "a field within its byte");
     constexpr IData m = (1u << Width) - 1u;
     f &= m * 0x01010101u;
@@ -209,8 +211,8 @@ void form_bank_ctrl(Vtestbench__Syms* __restrict vlSymsp) {
     if (((c.ocd_take_icache_data | c.ocd_take_icache_tag) & 0xFu) == 0 && !vlSymsp->runAllBlocks) {
         // The debugger takes no instruction array: the refill's way enables as they are (not in a
         // model that runs every block in full, which takes the per-hart selects below).
-        c.bank_ctrl[0] = static_cast<CData>(packLanes<2>(hart_lanes::load(c.refill_data_way)));
-        c.bank_ctrl[1] = static_cast<CData>(packLanes<2>(hart_lanes::load(c.refill_tag_way)));
+        c.bank_ctrl[0] = static_cast<CData>(pack_lanes<2>(hart_lanes::load(c.refill_data_way)));
+        c.bank_ctrl[1] = static_cast<CData>(pack_lanes<2>(hart_lanes::load(c.refill_tag_way)));
         return;
     }
     CData data_ways = 0;
@@ -233,7 +235,7 @@ void form_bank_lmem_request(Vtestbench__Syms* __restrict vlSymsp) {
         c.bank_lmem_addr = static_cast<QData>(c.fft_bank_addr[0] & 0x1FFFu) | (static_cast<QData>(c.fft_bank_addr[1] & 0x1FFFu) << 13)
                            | (static_cast<QData>(c.fft_bank_addr[2] & 0x1FFFu) << 26)
                            | (static_cast<QData>(c.fft_bank_addr[3] & 0x1FFFu) << 39);
-        c.bank_lmem_be = static_cast<SData>(packLanes<4>(hart_lanes::load(c.fft_bank_wbe)));
+        c.bank_lmem_be = static_cast<SData>(pack_lanes<4>(hart_lanes::load(c.fft_bank_wbe)));
         return;
     }
     CData en = 0;
@@ -265,10 +267,10 @@ void form_bank_22b_a_request(Vtestbench__Syms* __restrict vlSymsp) {
     if ((c.ocd_take_dcache_tag & 0xFu) == 0 && !vlSymsp->runAllBlocks) {
         // The debugger takes no tag array: the memory-access controllers' requests as they are.
         using hart_lanes::load;
-        c.bank_22b_a_ctrl[0] = static_cast<CData>(packLanes<2>(load(c.mac_tag_fill_we_out)));
-        c.bank_22b_a_ctrl[1] = static_cast<CData>(packLanes<2>(load(c.mac_tag_inval_we_out)));
+        c.bank_22b_a_ctrl[0] = static_cast<CData>(pack_lanes<2>(load(c.mac_tag_fill_we_out)));
+        c.bank_22b_a_ctrl[1] = static_cast<CData>(pack_lanes<2>(load(c.mac_tag_inval_we_out)));
         c.bank_22b_a_ctrl[2] = c.mac_tag_read_out & 0xFu;
-        c.bank_22b_a_index = packLanes<5>(load(c.mac_tag_index_out));
+        c.bank_22b_a_index = pack_lanes<5>(load(c.mac_tag_index_out));
         const IData (&w)[4] = c.mac_tag_wdata_out;
         const IData w0 = w[0] & 0x3FFFFF, w1 = w[1] & 0x3FFFFF, w2 = w[2] & 0x3FFFFF, w3 = w[3] & 0x3FFFFF;
         c.bank_22b_a_wdata[0] = w0 | (w1 << 22);
@@ -306,7 +308,7 @@ void form_bank_rf64_write(Vtestbench__Syms* __restrict vlSymsp) {
     if (((c.ocd_take_rf64_en | c.ocd_take_rf64_data) & 0xFu) == 0 && !vlSymsp->runAllBlocks) {
         // The debugger takes no FP register file: the harts' write ports as they are.
         c.bank_rf64_wr_en = c.hart_rf64_wr_en & 0xFu;
-        c.bank_rf64_wr_index = packLanes<5>(hart_lanes::load(c.hart_rf64_wr_index));
+        c.bank_rf64_wr_index = pack_lanes<5>(hart_lanes::load(c.hart_rf64_wr_index));
         std::memcpy(c.bank_rf64_wr_data, c.hart_rf64_wr_data, sizeof c.bank_rf64_wr_data);
         return;
     }
@@ -478,21 +480,21 @@ void hart_ports_with_debugger(Core& c) {
     }
     // Bit n of each hart's lane gathered into a 4-bit vector: the multiply's partial products land on
     // distinct bits, hart k's at bit 48 + k.
-    const auto devVector = [devLanes](unsigned n) {
+    const auto dev_vector = [devLanes](unsigned n) {
         return static_cast<CData>(((((devLanes >> n) & 0x0001000100010001ull) * 0x0001000200040008ull) >> 48) & 0xFu);
     };
     local_request_copies(c, localAddr, localData);
     c.bank_rf32_wr_en = wr_en;
     c.bank_rf32_wr_index = wr_index;
     c.bank_lmem_addr_b = lmem_addr;
-    c.ocd_dev1_sel = devVector(1);
-    c.ocd_dev2_sel = devVector(2);
-    const CData dev3 = devVector(3);
+    c.ocd_dev1_sel = dev_vector(1);
+    c.ocd_dev2_sel = dev_vector(2);
+    const CData dev3 = dev_vector(3);
     c.ocd_dev3_sel = dev3;
     c.ocd_dev3_sel_b = dev3;
     c.ocd_dev3_sel_c = dev3;
-    c.ocd_dev4_sel = devVector(4);
-    c.ocd_dev7_sel = devVector(7);
+    c.ocd_dev4_sel = dev_vector(4);
+    c.ocd_dev7_sel = dev_vector(7);
     c.local_dev4_hit = dev4_hit;
 }
 
