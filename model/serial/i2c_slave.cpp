@@ -1,8 +1,9 @@
 // The I2C slave: register port (owner arbitration, held read, replay, APB ready and DMA
 // handshakes stepped in the APB bridge's clocked block; the multiplexer in the access-strobe
-// block) and the register block with its line inputs, stepped in the peripherals' clocked block.
+// block) and the register block with its line inputs and byte engine, its own step at the
+// peripherals' clock (`_sequent__apb0__i2c_slave`, at the end).
 #include "Vtestbench__Syms.h"
-#include "apb/i2c_slave.h"
+#include "serial/i2c_slave.h"
 #include "apb/irq_mask.h"
 #include "serial/serial_bits.h"
 
@@ -1059,4 +1060,9 @@ void i2c_slave_step(Vtestbench__Syms* __restrict vlSymsp) {
     if (en) engine_step(a, in); else engine_idle(a);
     a.i2c_slave_sda_out = a.i2c_slave_sda_o;
     a.i2c_slave_scl_out = a.i2c_slave_scl_o;
+}
+
+void Vtestbench_amba_apb0_peripherals::_sequent__apb0__i2c_slave(Vtestbench__Syms* __restrict vlSymsp) {
+    if (!(vlSymsp->periph.periph_rstn & 1)) i2c_slave_reset(vlSymsp);
+    else i2c_slave_step(vlSymsp);
 }

@@ -2,7 +2,7 @@
 // interrupt request and the released lines.
 #include <gtest/gtest.h>
 
-#include "periph_bus.h"
+#include "apb/periph/periph_bus.h"
 
 namespace {
 
