@@ -424,6 +424,25 @@ void engine_step(Vtestbench_amba_apb0_peripherals& a, const EngineInputs& in) {
         }
     };
     auto shift_in = [&] { a.i2c_slave_shift = static_cast<CData>((a.i2c_slave_shift << 1) | bit_before); };
+    // The byte-receive phase (phase 5 of the states that take a byte in, past their START and STOP
+    // checks): SCL low shifts the sampled bit in, and after the eighth holds SCL low and goes to phase
+    // `after_byte` (true: the byte is in), else back to phase 4 for the next bit; SCL high samples SDA.
+    auto receive_bit = [&](unsigned after_byte) {
+        if (in.scl) {
+            sample();
+            return false;
+        }
+        shift_in();
+        if (a.i2c_slave_bit_count != 7) {
+            ++a.i2c_slave_bit_count;
+            go(st, 4);
+            return false;
+        }
+        a.i2c_slave_bit_count = 0;
+        hold();
+        go(st, after_byte);
+        return true;
+    };
     auto outputs_released = [&] { a.i2c_slave_sda_o = a.i2c_slave_scl_o = 1; };
     const bool own_drive_ok = bit_before == (a.i2c_slave_sda_o & 1);
     auto ack_path = [&](bool read) {
@@ -519,18 +538,8 @@ void engine_step(Vtestbench_amba_apb0_peripherals& a, const EngineInputs& in) {
             release();
             drop();
             a.i2c_slave_rs1 = a.i2c_slave_rs2 = a.i2c_slave_data_seen = 0;
-        } else if (!in.scl) {
-            shift_in();
-            if (a.i2c_slave_bit_count == 7) {
-                a.i2c_slave_bit_count = 0;
-                hold();
-                go(1, 3);
-            } else {
-                ++a.i2c_slave_bit_count;
-                go(1, 4);
-            }
         } else {
-            sample();
+            receive_bit(3);
         }
         break;
     case 1 * 8 + 3:
@@ -688,18 +697,8 @@ void engine_step(Vtestbench_amba_apb0_peripherals& a, const EngineInputs& in) {
             release();
             drop();
             a.i2c_slave_data_seen = 0;
-        } else if (!in.scl) {
-            shift_in();
-            if (a.i2c_slave_bit_count == 7) {
-                a.i2c_slave_bit_count = 0;
-                hold();
-                go(4, 3);
-            } else {
-                ++a.i2c_slave_bit_count;
-                go(4, 4);
-            }
         } else {
-            sample();
+            receive_bit(3);
         }
         break;
     case 4 * 8 + 3:
@@ -826,19 +825,8 @@ void engine_step(Vtestbench_amba_apb0_peripherals& a, const EngineInputs& in) {
                 done();
                 a.i2c_slave_rs1 = a.i2c_slave_rs2 = a.i2c_slave_data_seen = 0;
             }
-        } else if (!in.scl) {
-            shift_in();
-            if (a.i2c_slave_bit_count == 7) {
-                hold();
-                a.i2c_slave_bit_count = 0;
-                a.i2c_slave_wait_rx = 1;
-                go(7, 0);
-            } else {
-                ++a.i2c_slave_bit_count;
-                go(7, 4);
-            }
-        } else {
-            sample();
+        } else if (receive_bit(0)) {
+            a.i2c_slave_wait_rx = 1;
         }
         break;
     case 7 * 8 + 0:
