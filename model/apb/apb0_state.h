@@ -74,7 +74,8 @@ struct Apb0State {
     SData irq_or;             // OR of every peripheral's contribution
 
     // ---- GPIO, timers, counter, watchdog, DMA ----
-    // Declared ahead for the bus, decoder, interrupt and reset glue (the I2C slave's words are driven by the I2C slave).
+    // Declared ahead for the bus, decoder, interrupt and reset glue (the I2C slave's words are driven
+    // by the I2C slave, serial/i2c_slave.cpp).
     CData i2c_slave_pready;   // the I2C slave's APB ready (1 while not selected)
     CData dma_pready;         // the DMA registers' APB ready (one wait state per read)
     IData gpio_prdata;
