@@ -1,12 +1,10 @@
-// State of the APB bridge and peripherals.
+// State of the APB bridge and peripherals. The serial peripherals' own state (UARTs, SPI masters,
+// I2C master and slave) is in serial/; the module class derives from those structs after this one.
 #pragma once
 
 #include "verilated.h"
 #include "apb/dma_state.h"
 #include "apb/timer_state.h"
-#include "serial/uart_state.h"
-#include "serial/spi_state.h"
-#include "serial/i2c_master_state.h"
 
 struct Apb0State {
     // Pin-side outputs copied into the model's ports.
@@ -18,11 +16,11 @@ struct Apb0State {
     IData gpio_pad_cfg3;
     IData gpio_reg15_out;     // low 24 bits of GPIO register 15
     IData gpio_reg16_out;     // low 24 bits of GPIO register 16
-    CData i2c_slave_scl_out;
+    CData i2c_slave_scl_out;  // driven by the I2C slave
     CData i2c_slave_sda_out;
-    CData i2c_master_sda_out;
+    CData i2c_master_sda_out;  // driven by the I2C master
     CData i2c_master_scl_out;
-    CData spi_sck;            // bit k: serial clock of SPI master k
+    CData spi_sck;            // bit k: serial clock of SPI master k (driven by it)
     CData spi_mosi;           // bit k: serial data out of SPI master k
     // Declared ahead for readers; driven by blocks of this area.
     CData dma_mem_req;
@@ -75,45 +73,9 @@ struct Apb0State {
     // Interrupt lines: bit i = line i+1.
     SData irq_or;             // OR of every peripheral's contribution
 
-    // ---- UARTs and register ports ----
-    CData uart_pready_vec;    // 4 bits: bit k = UART k's ready; bit 3 a constant 1
-    IData uart_prdata_vec[4];  // word k = UART k's read word; word 3 spare (0)
-    SData uart_irq_lines[4];  // slot k = UART k's mask while its request is 1; slot 3 spare
-    UartRegs uart[3];         // UART k
-    CData uart_txd_vec;       // bit k: serial output of UART k
-    CData uart_irq_vec;       // bit k: interrupt request of UART k
-    CData uart_flag_any;      // bit k: some interrupt flag of UART k is set
-    CData uart_flag_vec[9];   // vector i, bit k: interrupt flag i of UART k
-    CData uart_dma_tx_req;    // DMA handshake outputs, bit k = UART k
-    CData uart_dma_tx_active;
-    CData uart_dma_rx_req;
-    CData uart_dma_rx_active;
-    IData uart_dma_rdata[3];  // UART k's word on the DMA read-data bus, 0 unless being read
-
-    // ---- SPI masters and I2C master ----
-    CData spi_pready_vec;         // 3 bits: bit k = SPI k's ready; bit 2 a constant 1
-    CData i2c_master_pready_vec;  // 2 bits: bit 0 = the I2C master's ready; bit 1 a constant 1
-    IData spi_prdata_vec[3];      // word k = SPI k's read word; word 2 spare (0)
-    QData i2c_master_prdata_vec;  // word 0 = the I2C master's read word; word 1 spare (0)
-    SData spi_irq_lines[3];       // slot k = SPI k's interrupt-line contribution; slot 2 spare
-    SData i2c_master_irq_lines[2];  // slot 0 = the I2C master's contribution; slot 1 spare
-    SpiRegs spi[2];           // SPI master k
-    CData spi_irq_any;        // bit k: some interrupt source of SPI k is set
-    CData spi_irq_vec;        // bit k: interrupt request of SPI k
-    CData spi_dma_tx_req;     // DMA handshake outputs, bit k = SPI k
-    CData spi_dma_tx_active;
-    CData spi_dma_rx_req;
-    CData spi_dma_rx_active;
-    IData spi_dma_rdata[2];   // SPI k's word on the DMA read-data bus, 0 unless being read
-    I2cMasterRegs i2cm;       // the I2C master
-    CData i2c_master_dma_tx_req;    // DMA handshake outputs in bit 0
-    CData i2c_master_dma_tx_active;
-    CData i2c_master_dma_rx_req;
-    CData i2c_master_dma_rx_active;
-    IData i2c_master_dma_rdata;
-
-    // ---- GPIO, timers, counter, watchdog, I2C slave, DMA ----
-    // Declared ahead for the bus, decoder, interrupt and reset glue.
+    // ---- GPIO, timers, counter, watchdog, DMA ----
+    // Declared ahead for the bus, decoder, interrupt and reset glue (the I2C slave's words are driven
+    // by the I2C slave, serial/i2c_slave.cpp).
     CData i2c_slave_pready;   // the I2C slave's APB ready (1 while not selected)
     CData dma_pready;         // the DMA registers' APB ready (one wait state per read)
     IData gpio_prdata;
@@ -165,15 +127,6 @@ struct Apb0State {
     // Declared ahead for the SPI masters (driven by the pin-input function).
     CData spi_miso_in[2];     // SPI k's MISO: its own MOSI in loop-back, else bit k of spi_miso
 
-    // I2C slave register port: owner arbitration, held read and replay (the bridge's block).
-    CData i2c_slave_port_state;   // 0 APB, 1 DMA read of register 8, 2 DMA write of register 7
-    CData i2c_slave_port_apb;     // the owner chosen at the last edge is the APB
-    CData i2c_slave_port_rx_grant;
-    CData i2c_slave_port_tx_grant;
-    CData i2c_slave_read_held;    // an APB read met the port owned by a handshake and waits
-    CData i2c_slave_read_replay;  // one-clock read strobe for the held read
-    CData i2c_slave_dma_rx_want;  // the receive handshake asks for the port
-    CData i2c_slave_dma_tx_want;  // the transmit handshake asks for the port
     // DMA port selects (registered towards the peripherals).
     CData dma_sel;            // 7 bits each, DMA peripheral bit order
     CData dma_tx_grant;
@@ -277,56 +230,6 @@ struct Apb0State {
     CData timer16_ch_irq_flags;
     CData timer16_irq_or_vec;
     CData timer16_irq_vec;
-
-    // I2C slave: register block.
-    CData i2c_slave_en, i2c_slave_count_limit, i2c_slave_auto_data_ack, i2c_slave_auto_addr_ack;
-    CData i2c_slave_gc_en, i2c_slave_addr1_en, i2c_slave_addr1_10bit, i2c_slave_addr2_en, i2c_slave_addr2_10bit;
-    CData i2c_slave_filter_len, i2c_slave_filter_en;
-    CData i2c_slave_setup_count, i2c_slave_hold_count;
-    SData i2c_slave_count;
-    SData i2c_slave_addr1, i2c_slave_addr2;
-    CData i2c_slave_irq_en;
-    CData i2c_slave_sda_s1, i2c_slave_scl_s1, i2c_slave_sda_s2, i2c_slave_scl_s2;
-    SData i2c_slave_sda_hist, i2c_slave_scl_hist;
-    CData i2c_slave_sda_filt, i2c_slave_scl_filt, i2c_slave_sda_filt_q, i2c_slave_scl_filt_q;
-    CData i2c_slave_sda, i2c_slave_scl, i2c_slave_sda_prev, i2c_slave_scl_prev;
-    CData i2c_slave_start, i2c_slave_stop;
-    CData i2c_slave_cmd, i2c_slave_cmd_pending;
-    CData i2c_slave_tx_data, i2c_slave_tx_full, i2c_slave_tx_empty;
-    CData i2c_slave_rx_data, i2c_slave_rx_full;
-    CData i2c_slave_count_zero, i2c_slave_count_one;
-    CData i2c_slave_err, i2c_slave_end, i2c_slave_ack_event, i2c_slave_nack_event;
-    CData i2c_slave_start_idle, i2c_slave_start_busy, i2c_slave_match_event;
-    CData i2c_slave_irq_flags;
-    CData i2c_slave_dma_tx_ready, i2c_slave_dma_rx_ready;
-    CData i2c_slave_tx_flushed, i2c_slave_rx_flushed;
-    IData i2c_slave_reg_rdata;
-    IData i2c_slave_dma_rdata;
-    // I2C slave: byte engine outputs read by the register block.
-    CData i2c_slave_state, i2c_slave_phase;  // state.phase; 0.1 idle
-    CData i2c_slave_timer, i2c_slave_bit_count;
-    CData i2c_slave_zeros, i2c_slave_ones, i2c_slave_bit;
-    CData i2c_slave_hdr1, i2c_slave_hdr2, i2c_slave_rs1, i2c_slave_rs2, i2c_slave_data_seen;
-    CData i2c_slave_ack_auto_l, i2c_slave_count_limit_l, i2c_slave_count_low_l;  // latched in 7.0
-    CData i2c_slave_err_pulse, i2c_slave_match_pulse, i2c_slave_ack_pulse, i2c_slave_nack_pulse;
-    CData i2c_slave_rx_push, i2c_slave_tx_pop, i2c_slave_count_clear, i2c_slave_count_up, i2c_slave_count_down;
-    CData i2c_slave_cmd_done;
-    CData i2c_slave_match1, i2c_slave_match2, i2c_slave_match_gc, i2c_slave_transmitter, i2c_slave_receiver;
-    CData i2c_slave_nack_state, i2c_slave_wait_tx, i2c_slave_wait_rx, i2c_slave_wait_ack;
-    CData i2c_slave_shift;
-    CData i2c_slave_sda_o, i2c_slave_scl_o;
-    // I2C slave: register port (multiplexer outputs and decoded strobes).
-    CData i2c_slave_reg_index, i2c_slave_reg_write, i2c_slave_reg_strobe;
-    IData i2c_slave_reg_wdata;
-    CData i2c_slave_status_rd, i2c_slave_rx_rd, i2c_slave_tx_wr;
-    IData i2c_slave_dma_rd_capture;  // the read data captured while the receive handshake owns the port
-    // I2C slave: DMA handshakes (the bridge's block).
-    CData i2c_slave_dma_rx_cond, i2c_slave_dma_tx_cond;  // the registered handshake conditions
-    CData i2c_slave_dma_rx_state, i2c_slave_dma_rd_strobe, i2c_slave_dma_rx_taken;
-    IData i2c_slave_dma_rx_word;  // the word offered to the DMA
-    CData i2c_slave_dma_tx_state, i2c_slave_dma_wr_strobe, i2c_slave_dma_tx_written;
-    IData i2c_slave_dma_tx_word;
-    CData i2c_slave_dma_tx_req, i2c_slave_dma_tx_active, i2c_slave_dma_rx_req, i2c_slave_dma_rx_active;
 
     // DMA register block (reset by dma_rstn): global control and the channels' halves.
     CData dma_tx_enable, dma_tx_round_robin, dma_rx_round_robin;

@@ -9,7 +9,7 @@
 #include "apb/dma.h"
 #include "apb/gpio_block.h"
 #include "apb/timer.h"
-#include "apb/i2c_slave.h"
+#include "serial/i2c_slave.h"
 #include "apb/reset_sync.h"
 #include "serial/serial_bits.h"
 
@@ -212,22 +212,13 @@ void Vtestbench_amba_apb0_peripherals::_settle__apb0__peripheral_outputs(Vtestbe
     Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
     apb_quiet::disarm_all(vlSymsp->apbQuiet);
     vt_layer::invalidate(vlSymsp->layer);
-    // Spare positions of the group vectors, which no per-pass block writes: the ready bits are 1 so
-    // that a transfer never waits on them (the timers' whole vectors: they never wait), the spare
-    // read-data words and line slots are 0.
-    a.uart_pready_vec |= 8;
-    a.spi_pready_vec |= 4;
-    a.i2c_master_pready_vec |= 2;
+    // Spare positions of the timers' group vectors, which no per-pass block writes: the ready bits
+    // are 1 so that a transfer never waits on them (the whole vectors: timers never wait), the spare
+    // read-data words and line slots are 0 (the serial groups' settles below do the same for theirs).
     a.timer32_pready_vec = 7;
     a.timer16_pready_vec = 7;
-    a.uart_prdata_vec[3] = 0;
-    a.spi_prdata_vec[2] = 0;
-    a.i2c_master_prdata_vec &= 0xFFFFFFFFULL;
     a.timer32_prdata_vec[2] = 0;
     a.timer16_prdata_vec[2] = 0;
-    a.uart_irq_lines[3] = 0;
-    a.spi_irq_lines[2] = 0;
-    a.i2c_master_irq_lines[1] = 0;
     a.timer32_irq_lines[2] = 0;
     a.timer16_irq_lines[2] = 0;
 

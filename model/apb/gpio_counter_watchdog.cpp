@@ -1,12 +1,11 @@
 // The peripherals' shared steps at the clock (rising clk, falling periph_rstn): the GPIO registers and
-// pin-cell flip-flops, the 24-bit counter, the watchdog, the I2C slave's register block, the DMA
-// memory-bus master, the DMA interrupt request and the interrupt-line register; and the glue after
-// them: the counter's and watchdog's comparisons, the GPIO's per-pin fields, pin cells and pin
-// multiplexer.
+// pin-cell flip-flops, the 24-bit counter, the watchdog, the DMA memory-bus master, the DMA interrupt
+// request and the interrupt-line register (the I2C slave's register block, a step at the same clock,
+// is in serial/i2c_slave.cpp); and the glue after them: the counter's and watchdog's comparisons, the
+// GPIO's per-pin fields, pin cells and pin multiplexer.
 #include "Vtestbench__Syms.h"
 #include "apb/dma.h"
 #include "apb/gpio_block.h"
-#include "apb/i2c_slave.h"
 #include "apb/irq_mask.h"
 #include "apb/pin_fields.h"
 #include "memory/packed_bits.h"
@@ -490,11 +489,6 @@ void Vtestbench_amba_apb0_peripherals::_sequent__apb0__counter(Vtestbench__Syms*
 void Vtestbench_amba_apb0_peripherals::_sequent__apb0__watchdog(Vtestbench__Syms* __restrict vlSymsp) {
     if (!(vlSymsp->periph.periph_rstn & 1)) watchdog_reset(vlSymsp->apb0);
     else watchdog_step(vlSymsp);
-}
-
-void Vtestbench_amba_apb0_peripherals::_sequent__apb0__i2c_slave(Vtestbench__Syms* __restrict vlSymsp) {
-    if (!(vlSymsp->periph.periph_rstn & 1)) i2c_slave_reset(vlSymsp);
-    else i2c_slave_step(vlSymsp);
 }
 
 void Vtestbench_amba_apb0_peripherals::_sequent__apb0__dma_master_lines(Vtestbench__Syms* __restrict vlSymsp) {

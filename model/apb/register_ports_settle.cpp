@@ -4,7 +4,7 @@
 #include "Vtestbench__Syms.h"
 #include "apb/apb_bus.h"
 #include "apb/gpio_block.h"
-#include "apb/i2c_slave.h"
+#include "serial/i2c_slave.h"
 #include "serial/serial_bits.h"
 
 void Vtestbench_amba_apb0_peripherals::_settle__apb0__register_ports(Vtestbench__Syms* __restrict vlSymsp) {

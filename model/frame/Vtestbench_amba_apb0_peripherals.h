@@ -3,11 +3,15 @@
 
 #include "verilated.h"
 #include "apb/apb0_state.h"
+#include "serial/i2c_master_state.h"
+#include "serial/i2c_slave_state.h"
+#include "serial/spi_state.h"
+#include "serial/uart_state.h"
 
 class Vtestbench__Syms;
 class Vtestbench_amba_apb0_decoder;
 
-class alignas(128) Vtestbench_amba_apb0_peripherals final : public VerilatedModule, public Apb0State {
+class alignas(128) Vtestbench_amba_apb0_peripherals final : public VerilatedModule, public Apb0State, public UartState, public SpiState, public I2cMasterState, public I2cSlaveState {
 public:
     // Child instances.
     Vtestbench_amba_apb0_decoder* amba_apb0_decoder_u = nullptr;

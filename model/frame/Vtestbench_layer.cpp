@@ -52,7 +52,7 @@ VT_LAYER_INLINE inline void rest_sequent__apb0__dma(Vtestbench__Syms* __restrict
 }
 constexpr unsigned kReads_sequent__apb0__dma = 45;
 
-// _sequent__apb0__gpio (periph.sets:9): its reads, then what it owns and writes.
+// _sequent__apb0__gpio (periph.sets:10): its reads, then what it owns and writes.
 template <typename V>
 VT_LAYER_INLINE inline void reads_sequent__apb0__gpio(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->periph.periph_rstn);
@@ -78,7 +78,7 @@ VT_LAYER_INLINE inline void rest_sequent__apb0__gpio(Vtestbench__Syms* __restric
 }
 constexpr unsigned kReads_sequent__apb0__gpio = 91;
 
-// _sequent__apb0__counter (periph.sets:34): its reads, then what it owns and writes.
+// _sequent__apb0__counter (periph.sets:35): its reads, then what it owns and writes.
 template <typename V>
 VT_LAYER_INLINE inline void reads_sequent__apb0__counter(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->apb0.counter_match);
@@ -101,7 +101,7 @@ VT_LAYER_INLINE inline void rest_sequent__apb0__counter(Vtestbench__Syms* __rest
 }
 constexpr unsigned kReads_sequent__apb0__counter = 13;
 
-// _sequent__apb0__watchdog (periph.sets:51): its reads, then what it owns and writes.
+// _sequent__apb0__watchdog (periph.sets:52): its reads, then what it owns and writes.
 template <typename V>
 VT_LAYER_INLINE inline void reads_sequent__apb0__watchdog(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.wdt_timeout_reached), 2);
@@ -122,7 +122,7 @@ VT_LAYER_INLINE inline void rest_sequent__apb0__watchdog(Vtestbench__Syms* __res
 }
 constexpr unsigned kReads_sequent__apb0__watchdog = 14;
 
-// _sequent__apb0__i2c_slave (periph.sets:68): its reads, then what it owns and writes.
+// _sequent__apb0__i2c_slave (i2c_slave.sets:5): its reads, then what it owns and writes.
 template <typename V>
 VT_LAYER_INLINE inline void reads_sequent__apb0__i2c_slave(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.i2c_slave_reg_index), 10);
@@ -141,7 +141,7 @@ VT_LAYER_INLINE inline void reads_sequent__apb0__i2c_slave(Vtestbench__Syms* __r
 }
 template <typename V>
 VT_LAYER_INLINE inline void rest_sequent__apb0__i2c_slave(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.i2c_slave_en), 107);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.i2c_slave_en), 109);
     v(vlSymsp->apb0.i2c_slave_prdata);
     v(vlSymsp->apb0.i2c_slave_irq_mask);
     v(vlSymsp->apb0.i2c_slave_irq);
@@ -151,7 +151,7 @@ VT_LAYER_INLINE inline void rest_sequent__apb0__i2c_slave(Vtestbench__Syms* __re
 }
 constexpr unsigned kReads_sequent__apb0__i2c_slave = 24;
 
-// _sequent__apb0__dma_master_lines (periph.sets:90): its reads, then what it owns and writes.
+// _sequent__apb0__dma_master_lines (periph.sets:69): its reads, then what it owns and writes.
 template <typename V>
 VT_LAYER_INLINE inline void reads_sequent__apb0__dma_master_lines(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->periph.periph_rstn);
@@ -166,7 +166,7 @@ VT_LAYER_INLINE inline void reads_sequent__apb0__dma_master_lines(Vtestbench__Sy
 }
 template <typename V>
 VT_LAYER_INLINE inline void rest_sequent__apb0__dma_master_lines(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_mm_state), 56);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_mm_state), 52);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_mem_req), 10);
     v(vlSymsp->apb0.dma_irq);
     v(vlSymsp->apb0.irq_lines);
@@ -941,7 +941,7 @@ VT_LAYER_INLINE inline void union_apb_ports(Vtestbench__Syms* __restrict vlSymsp
     (void)vlSymsp;
 }
 
-// Group periph_steps (periph.sets:6): the members' reads but what only they and the steps following
+// Group periph_steps (periph.sets:7): the members' reads but what only they and the steps following
 // them write.
 template <typename V>
 VT_LAYER_INLINE inline void union_periph_steps(Vtestbench__Syms* __restrict vlSymsp, V& v) {
@@ -3815,7 +3815,7 @@ static_assert(offsetof(Apb0State, dma_mem_first_rr) + sizeof(Apb0State::dma_mem_
 static_assert(offsetof(Apb0State, dma_mem_state) + sizeof(Apb0State::dma_mem_state) - offsetof(Apb0State, dma_ch_tx_periph) == 128, "dma_ch_tx_periph .. dma_mem_state");
 static_assert(offsetof(Apb0State, dma_mem_wdata) + sizeof(Apb0State::dma_mem_wdata) - offsetof(Apb0State, dma_mem_req) == 10, "dma_mem_req .. dma_mem_wdata");
 static_assert(offsetof(Apb0State, dma_mm_free) + sizeof(Apb0State::dma_mm_free) - offsetof(Apb0State, dma_mm_ack) == 2, "dma_mm_ack .. dma_mm_free");
-static_assert(offsetof(Apb0State, dma_mm_rdata) + sizeof(Apb0State::dma_mm_rdata) - offsetof(Apb0State, dma_mm_state) == 56, "dma_mm_state .. dma_mm_rdata");
+static_assert(offsetof(Apb0State, dma_mm_rdata) + sizeof(Apb0State::dma_mm_rdata) - offsetof(Apb0State, dma_mm_state) == 52, "dma_mm_state .. dma_mm_rdata");
 static_assert(offsetof(Apb0State, dma_mm_wr_be) + sizeof(Apb0State::dma_mm_wr_be) - offsetof(Apb0State, dma_flag_vec) == 40, "dma_flag_vec .. dma_mm_wr_be");
 static_assert(offsetof(Apb0State, dma_mm_wr_be) + sizeof(Apb0State::dma_mm_wr_be) - offsetof(Apb0State, dma_mm_rd_addr) == 13, "dma_mm_rd_addr .. dma_mm_wr_be");
 static_assert(offsetof(Apb0State, dma_rd_rx) + sizeof(Apb0State::dma_rd_rx) - offsetof(Apb0State, dma_prdata) == 16, "dma_prdata .. dma_rd_rx");
@@ -3828,11 +3828,7 @@ static_assert(offsetof(Apb0State, dma_tx_cand) + sizeof(Apb0State::dma_tx_cand) 
 static_assert(offsetof(Apb0State, gpio_pad_cfg3) + sizeof(Apb0State::gpio_pad_cfg3) - offsetof(Apb0State, gpio_pad_cfg0) == 16, "gpio_pad_cfg0 .. gpio_pad_cfg3");
 static_assert(offsetof(Apb0State, gpio_pad_opt) + sizeof(Apb0State::gpio_pad_opt) - offsetof(Apb0State, gpio_pad_opt) == 24, "gpio_pad_opt .. gpio_pad_opt");
 static_assert(offsetof(Apb0State, i2c_master_dma_rx_ack) + sizeof(Apb0State::i2c_master_dma_rx_ack) - offsetof(Apb0State, dma_wdata) == 16, "dma_wdata .. i2c_master_dma_rx_ack");
-static_assert(offsetof(Apb0State, i2c_master_irq_lines) + sizeof(Apb0State::i2c_master_irq_lines) - offsetof(Apb0State, i2c_master_irq_lines) == 4, "i2c_master_irq_lines .. i2c_master_irq_lines");
 static_assert(offsetof(Apb0State, i2c_master_scl_out) + sizeof(Apb0State::i2c_master_scl_out) - offsetof(Apb0State, i2c_master_sda_out) == 2, "i2c_master_sda_out .. i2c_master_scl_out");
-static_assert(offsetof(Apb0State, i2c_slave_dma_rx_active) + sizeof(Apb0State::i2c_slave_dma_rx_active) - offsetof(Apb0State, i2c_slave_dma_tx_req) == 4, "i2c_slave_dma_tx_req .. i2c_slave_dma_rx_active");
-static_assert(offsetof(Apb0State, i2c_slave_scl_o) + sizeof(Apb0State::i2c_slave_scl_o) - offsetof(Apb0State, i2c_slave_en) == 107, "i2c_slave_en .. i2c_slave_scl_o");
-static_assert(offsetof(Apb0State, i2c_slave_tx_wr) + sizeof(Apb0State::i2c_slave_tx_wr) - offsetof(Apb0State, i2c_slave_reg_index) == 10, "i2c_slave_reg_index .. i2c_slave_tx_wr");
 static_assert(offsetof(Apb0State, pin_alt_data) + sizeof(Apb0State::pin_alt_data) - offsetof(Apb0State, pin_alt_en) == 48, "pin_alt_en .. pin_alt_data");
 static_assert(offsetof(Apb0State, pin_alt_in_sel) + sizeof(Apb0State::pin_alt_in_sel) - offsetof(Apb0State, gpio_event) == 40, "gpio_event .. pin_alt_in_sel");
 static_assert(offsetof(Apb0State, pin_fall_en) + sizeof(Apb0State::pin_fall_en) - offsetof(Apb0State, gpio_in_sync) == 12, "gpio_in_sync .. pin_fall_en");
@@ -3857,6 +3853,10 @@ static_assert(offsetof(I2cMasterRegs, i2c_master_dma_rd_strobe) + sizeof(I2cMast
 static_assert(offsetof(I2cMasterRegs, i2c_master_read_replay) + sizeof(I2cMasterRegs::i2c_master_read_replay) - offsetof(I2cMasterRegs, i2c_master_enable) == 108, "i2c_master_enable .. i2c_master_read_replay");
 static_assert(offsetof(I2cMasterRegs, i2c_master_reg_wdata) + sizeof(I2cMasterRegs::i2c_master_reg_wdata) - offsetof(I2cMasterRegs, i2c_master_reg_index) == 8, "i2c_master_reg_index .. i2c_master_reg_wdata");
 static_assert(offsetof(I2cMasterRegs, i2c_master_tx_write) + sizeof(I2cMasterRegs::i2c_master_tx_write) - offsetof(I2cMasterRegs, i2c_master_status_read) == 3, "i2c_master_status_read .. i2c_master_tx_write");
+static_assert(offsetof(I2cMasterState, i2c_master_irq_lines) + sizeof(I2cMasterState::i2c_master_irq_lines) - offsetof(I2cMasterState, i2c_master_irq_lines) == 4, "i2c_master_irq_lines .. i2c_master_irq_lines");
+static_assert(offsetof(I2cSlaveState, i2c_slave_dma_rx_active) + sizeof(I2cSlaveState::i2c_slave_dma_rx_active) - offsetof(I2cSlaveState, i2c_slave_dma_tx_req) == 4, "i2c_slave_dma_tx_req .. i2c_slave_dma_rx_active");
+static_assert(offsetof(I2cSlaveState, i2c_slave_scl_o) + sizeof(I2cSlaveState::i2c_slave_scl_o) - offsetof(I2cSlaveState, i2c_slave_en) == 109, "i2c_slave_en .. i2c_slave_scl_o");
+static_assert(offsetof(I2cSlaveState, i2c_slave_tx_wr) + sizeof(I2cSlaveState::i2c_slave_tx_wr) - offsetof(I2cSlaveState, i2c_slave_reg_index) == 10, "i2c_slave_reg_index .. i2c_slave_tx_wr");
 static_assert(offsetof(MacQueueEntry, zero) + sizeof(MacQueueEntry::zero) - offsetof(MacQueueEntry, addr) == 12, "addr .. zero");
 static_assert(offsetof(MacStaging, mac_inval_start) + sizeof(MacStaging::mac_inval_start) - offsetof(MacStaging, queue_write) == 57, "queue_write .. mac_inval_start");
 static_assert(offsetof(MemAccessState, mac_error_out) + sizeof(MemAccessState::mac_error_out) - offsetof(MemAccessState, mac_load_done_out) == 3, "mac_load_done_out .. mac_error_out");

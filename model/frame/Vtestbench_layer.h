@@ -17,8 +17,8 @@ struct VtLayer {
     vt_layer_rt::IdleRecord<206> sequent__apb0__gpio;  // gpio
     vt_layer_rt::IdleRecord<41> sequent__apb0__counter;  // counter
     vt_layer_rt::IdleRecord<45> sequent__apb0__watchdog;  // watchdog
-    vt_layer_rt::IdleRecord<140> sequent__apb0__i2c_slave;  // i2c_slave
-    vt_layer_rt::IdleRecord<104> sequent__apb0__dma_master_lines;  // dma_master
+    vt_layer_rt::IdleRecord<142> sequent__apb0__i2c_slave;  // i2c_slave
+    vt_layer_rt::IdleRecord<100> sequent__apb0__dma_master_lines;  // dma_master
     std::uint64_t sequent__apb0__counter_watchdog_compares_skipped;  // counter_watchdog_compares
     std::uint64_t sequent__apb0__gpio_fields_skipped;  // gpio_fields
     vt_layer_rt::IdleRecord<282> sequent__core__hart0_fft;  // fft

@@ -67,6 +67,10 @@ Vtestbench_amba_apb0_peripherals::~Vtestbench_amba_apb0_peripherals() = default;
 void Vtestbench_amba_apb0_peripherals::__Vconfigure(Vtestbench__Syms* symsp, bool) { __VlSymsp = symsp; }
 void Vtestbench_amba_apb0_peripherals::_ctor_var_reset() {
     zero(static_cast<Apb0State&>(*this));
+    zero(static_cast<UartState&>(*this));
+    zero(static_cast<SpiState&>(*this));
+    zero(static_cast<I2cMasterState&>(*this));
+    zero(static_cast<I2cSlaveState&>(*this));
     zero(dma_rstn);
     zero(i2c_master_pclk);
     zero(spi1_pclk);

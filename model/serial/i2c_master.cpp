@@ -946,7 +946,12 @@ void serial::i2c_master_register_port(Vtestbench__Syms* __restrict vlSymsp) {
 }
 
 void serial::i2c_master_settle_outputs(Vtestbench__Syms* __restrict vlSymsp) {
-    put_bit(vlSymsp->apb0.i2c_master_pready_vec, 0, vlSymsp->apb0.i2cm.i2c_master_pready);
+    // Spare positions, which no per-pass block writes (as the UARTs' settle).
+    Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
+    a.i2c_master_pready_vec |= 2;
+    a.i2c_master_prdata_vec &= 0xFFFFFFFFULL;
+    a.i2c_master_irq_lines[1] = 0;
+    put_bit(a.i2c_master_pready_vec, 0, a.i2cm.i2c_master_pready);
     apb_decoder_copy_i2c_master_rdata(vlSymsp);
 }
 

@@ -1,6 +1,7 @@
 // State of the I2C master: register block, line sampling and bus monitor, byte engine,
 // register port and DMA handshakes. The clocked block updates every member from the values
-// before the edge; the register-port multiplexer writes the port signals after the edge.
+// before the edge; the register-port multiplexer writes the port signals after the edge. With its
+// group vectors it forms the I2C master's state (I2cMasterState, at the end).
 #pragma once
 
 #include "verilated.h"
@@ -127,4 +128,18 @@ struct I2cMasterRegs {
     CData i2c_master_dma_rx_want;
     CData i2c_master_dma_rd_strobe;
     IData i2c_master_dma_rd_capture;
+};
+
+// The I2C master with its group vectors: ready bit, read word, interrupt lines and DMA handshakes
+// (bit 0, word 0 or slot 0). A base of the APB peripherals' module class.
+struct I2cMasterState {
+    CData i2c_master_pready_vec;  // 2 bits: bit 0 = the I2C master's ready; bit 1 a constant 1
+    QData i2c_master_prdata_vec;  // word 0 = the I2C master's read word; word 1 spare (0)
+    SData i2c_master_irq_lines[2];  // slot 0 = the I2C master's contribution; slot 1 spare
+    I2cMasterRegs i2cm;       // the I2C master
+    CData i2c_master_dma_tx_req;    // DMA handshake outputs in bit 0
+    CData i2c_master_dma_tx_active;
+    CData i2c_master_dma_rx_req;
+    CData i2c_master_dma_rx_active;
+    IData i2c_master_dma_rdata;
 };

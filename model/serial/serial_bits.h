@@ -1,4 +1,4 @@
-// Helpers shared by the serial peripherals (UARTs, SPI masters, I2C master) and the testbench
+// Helpers shared by the serial peripherals (UARTs, SPI masters, I2C master and slave) and the testbench
 // consoles: single bits of the group vectors, the sixteen-phase stretch pattern, and the
 // register-port pieces that the time-zero settle evaluates too.
 #pragma once

@@ -460,7 +460,12 @@ void serial::spi_register_port(Vtestbench__Syms* __restrict vlSymsp, int k) {
 }
 
 void serial::spi_settle_outputs(Vtestbench__Syms* __restrict vlSymsp) {
-    spi_group_outputs(vlSymsp->apb0);
+    // Spare positions, which no per-pass block writes (as the UARTs' settle).
+    Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
+    a.spi_pready_vec |= 4;
+    a.spi_prdata_vec[2] = 0;
+    a.spi_irq_lines[2] = 0;
+    spi_group_outputs(a);
     for (int k = 0; k < 2; ++k) spi_ready(vlSymsp, k);
     apb_decoder_copy_spi_rdata(vlSymsp);
 }

@@ -1,6 +1,7 @@
 // State of one SPI master (two copies of one design; SPI 0 also shows the register side of a
 // slave engine). The clocked block updates every member from the values before the edge; the
-// register-port multiplexer writes the port signals after the edge.
+// register-port multiplexer writes the port signals after the edge. The two copies and their
+// group vectors form the SPI masters' state (SpiState, at the end).
 #pragma once
 
 #include "verilated.h"
@@ -80,4 +81,20 @@ struct SpiRegs {
     IData spi_dma_tx_word;
     IData spi_dma_rx_word;    // read data captured by the multiplexer during a DMA read
     IData spi_dma_rx_latch;
+};
+
+// The two SPI masters with their group vectors: ready bits, read words, interrupt lines and DMA
+// handshakes (bit k, word k or slot k: SPI k). A base of the APB peripherals' module class.
+struct SpiState {
+    CData spi_pready_vec;         // 3 bits: bit k = SPI k's ready; bit 2 a constant 1
+    IData spi_prdata_vec[3];      // word k = SPI k's read word; word 2 spare (0)
+    SData spi_irq_lines[3];       // slot k = SPI k's interrupt-line contribution; slot 2 spare
+    SpiRegs spi[2];           // SPI master k
+    CData spi_irq_any;        // bit k: some interrupt source of SPI k is set
+    CData spi_irq_vec;        // bit k: interrupt request of SPI k
+    CData spi_dma_tx_req;     // DMA handshake outputs, bit k = SPI k
+    CData spi_dma_tx_active;
+    CData spi_dma_rx_req;
+    CData spi_dma_rx_active;
+    IData spi_dma_rdata[2];   // SPI k's word on the DMA read-data bus, 0 unless being read
 };

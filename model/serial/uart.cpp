@@ -793,7 +793,13 @@ void serial::uart_register_port(Vtestbench__Syms* __restrict vlSymsp, int k) {
 }
 
 void serial::uart_settle_outputs(Vtestbench__Syms* __restrict vlSymsp) {
-    uart_group_outputs(vlSymsp->apb0);
+    // Spare positions, which no per-pass block writes: the ready bit is 1 so that a transfer never
+    // waits on it, the spare read word and line slot are 0.
+    Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
+    a.uart_pready_vec |= 8;
+    a.uart_prdata_vec[3] = 0;
+    a.uart_irq_lines[3] = 0;
+    uart_group_outputs(a);
     for (int k = 0; k < 3; ++k) uart_txd_ready(vlSymsp, k);
     apb_decoder_copy_uart_rdata(vlSymsp);
 }

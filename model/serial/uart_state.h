@@ -1,7 +1,8 @@
 // State of one UART (three copies of one design): registers, receive FIFO, bit-rate generator,
 // transmitter, receiver, register port and the two DMA handshakes. The UART's clocked block
 // updates every member from the values before the edge; the register-port multiplexer writes
-// the port signals (uart_reg_index ... uart_reg_wdata, uart_dma_rx_word) after the edge.
+// the port signals (uart_reg_index ... uart_reg_wdata, uart_dma_rx_word) after the edge. The three
+// copies and their group vectors form the UARTs' state (UartState, at the end).
 #pragma once
 
 #include "verilated.h"
@@ -135,4 +136,23 @@ struct UartRegs {
     CData uart_dma_wr_strobe;
     CData uart_dma_tx_written;
     SData uart_dma_tx_word;
+};
+
+// The three UARTs with their group vectors: ready bits, read words, interrupt lines, serial outputs,
+// flags and DMA handshakes (bit k, word k or slot k: UART k). A base of the APB peripherals' module
+// class.
+struct UartState {
+    CData uart_pready_vec;    // 4 bits: bit k = UART k's ready; bit 3 a constant 1
+    IData uart_prdata_vec[4];  // word k = UART k's read word; word 3 spare (0)
+    SData uart_irq_lines[4];  // slot k = UART k's mask while its request is 1; slot 3 spare
+    UartRegs uart[3];         // UART k
+    CData uart_txd_vec;       // bit k: serial output of UART k
+    CData uart_irq_vec;       // bit k: interrupt request of UART k
+    CData uart_flag_any;      // bit k: some interrupt flag of UART k is set
+    CData uart_flag_vec[9];   // vector i, bit k: interrupt flag i of UART k
+    CData uart_dma_tx_req;    // DMA handshake outputs, bit k = UART k
+    CData uart_dma_tx_active;
+    CData uart_dma_rx_req;
+    CData uart_dma_rx_active;
+    IData uart_dma_rdata[3];  // UART k's word on the DMA read-data bus, 0 unless being read
 };

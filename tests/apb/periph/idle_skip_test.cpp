@@ -53,6 +53,15 @@ struct Pair {
     }
 };
 
+// Every byte of the state structs the peripherals' module class derives from.
+template <typename... S>
+bool same_state_structs(const P& a, const P& r) {
+    return ((std::memcmp(static_cast<const S*>(&a), static_cast<const S*>(&r), sizeof(S)) == 0) && ...);
+}
+bool same_peripheral_state(const P& a, const P& r) {
+    return same_state_structs<Apb0State, UartState, SpiState, I2cMasterState, I2cSlaveState>(a, r);
+}
+
 template <typename Record>
 std::uint64_t skipped(const Record& q) {
     return q.skipped;
@@ -206,9 +215,7 @@ TEST(IdleSkip, GpioCounterAndWatchdogWakeOnAccessesPinsAndReset) {
     const auto& unpack = p.fast.s->layer.multiclk__apb0__pin_mux_unpack;
     auto skips = [&] { return records(q); };
     auto same = [&p](const char* when) {
-        const Apb0State& a = p.fast.apb0;
-        const Apb0State& r = p.full.apb0;
-        EXPECT_EQ(std::memcmp(&a, &r, sizeof(Apb0State)), 0) << when;
+        EXPECT_TRUE(same_peripheral_state(p.fast.apb0, p.full.apb0)) << when;
     };
     // (The full model's first evaluation, before it was marked, may have skipped.)
     const std::vector<std::uint64_t> full_before = records(p.full.s->layer);
@@ -303,9 +310,7 @@ TEST(IdleSkip, DmaWakesOnRegisterAccessesAndReset) {
     Pair p;
     const auto& q = p.fast.s->layer.sequent__apb0__dma;
     auto same = [&p](const char* when) {
-        const Apb0State& a = p.fast.apb0;
-        const Apb0State& r = p.full.apb0;
-        EXPECT_EQ(std::memcmp(&a, &r, sizeof(Apb0State)), 0) << when;
+        EXPECT_TRUE(same_peripheral_state(p.fast.apb0, p.full.apb0)) << when;
     };
     // The channel side's status, request detection and port selects, and the slave selects.
     const VtLayer& fq = p.fast.s->layer;

@@ -161,6 +161,25 @@ TEST(I2cSlaveBus, MasterWritesTwoBytesToOwnAddressOne) {
     EXPECT_EQ(b.read(reg(5)), 2u) << "bytes counted";
 }
 
+// A 10-bit own address: the header byte and the address's low byte are both received and
+// acknowledged, then a data byte.
+TEST(I2cSlaveBus, MasterWritesToTenBitOwnAddressOne) {
+    ApbBench b;
+    b.pad_loop = false;
+    b.write(reg(6), 0x2A5);
+    b.write(reg(1), 0x6D);  // enable, auto data and address acknowledge, own address 1 of 10 bits
+    Master m{b};
+    m.run(4);
+    m.start();
+    EXPECT_EQ(m.write_byte(0xF4), 0) << "header 11110, address bits 9:8, write";
+    EXPECT_EQ(b.read(reg(0)) & 0xF8000, 0u) << "not addressed before the low byte";
+    EXPECT_EQ(m.write_byte(0xA5), 0) << "address bits 7:0";
+    EXPECT_EQ(b.read(reg(0)) & 0xF8000, 0x48000u) << "addressed through own address 1";
+    EXPECT_EQ(m.write_byte(0x5A), 0);
+    EXPECT_EQ(b.read(reg(8)), 0x5Au);
+    m.stop();
+}
+
 TEST(I2cSlaveBus, OtherAddressIsNotAcknowledged) {
     ApbBench b;
     b.pad_loop = false;

@@ -1,8 +1,9 @@
 // The I2C slave: register port (owner arbitration, held read, replay, APB ready and DMA
 // handshakes stepped in the APB bridge's clocked block; the multiplexer in the access-strobe
-// block) and the register block with its line inputs, stepped in the peripherals' clocked block.
+// block) and the register block with its line inputs and byte engine, its own step at the
+// peripherals' clock (`_sequent__apb0__i2c_slave`, at the end).
 #include "Vtestbench__Syms.h"
-#include "apb/i2c_slave.h"
+#include "serial/i2c_slave.h"
 #include "apb/irq_mask.h"
 #include "serial/serial_bits.h"
 
@@ -423,6 +424,25 @@ void engine_step(Vtestbench_amba_apb0_peripherals& a, const EngineInputs& in) {
         }
     };
     auto shift_in = [&] { a.i2c_slave_shift = static_cast<CData>((a.i2c_slave_shift << 1) | bit_before); };
+    // The byte-receive phase (phase 5 of the states that take a byte in, past their START and STOP
+    // checks): SCL low shifts the sampled bit in, and after the eighth holds SCL low and goes to phase
+    // `after_byte` (true: the byte is in), else back to phase 4 for the next bit; SCL high samples SDA.
+    auto receive_bit = [&](unsigned after_byte) {
+        if (in.scl) {
+            sample();
+            return false;
+        }
+        shift_in();
+        if (a.i2c_slave_bit_count != 7) {
+            ++a.i2c_slave_bit_count;
+            go(st, 4);
+            return false;
+        }
+        a.i2c_slave_bit_count = 0;
+        hold();
+        go(st, after_byte);
+        return true;
+    };
     auto outputs_released = [&] { a.i2c_slave_sda_o = a.i2c_slave_scl_o = 1; };
     const bool own_drive_ok = bit_before == (a.i2c_slave_sda_o & 1);
     auto ack_path = [&](bool read) {
@@ -518,18 +538,8 @@ void engine_step(Vtestbench_amba_apb0_peripherals& a, const EngineInputs& in) {
             release();
             drop();
             a.i2c_slave_rs1 = a.i2c_slave_rs2 = a.i2c_slave_data_seen = 0;
-        } else if (!in.scl) {
-            shift_in();
-            if (a.i2c_slave_bit_count == 7) {
-                a.i2c_slave_bit_count = 0;
-                hold();
-                go(1, 3);
-            } else {
-                ++a.i2c_slave_bit_count;
-                go(1, 4);
-            }
         } else {
-            sample();
+            receive_bit(3);
         }
         break;
     case 1 * 8 + 3:
@@ -687,18 +697,8 @@ void engine_step(Vtestbench_amba_apb0_peripherals& a, const EngineInputs& in) {
             release();
             drop();
             a.i2c_slave_data_seen = 0;
-        } else if (!in.scl) {
-            shift_in();
-            if (a.i2c_slave_bit_count == 7) {
-                a.i2c_slave_bit_count = 0;
-                hold();
-                go(4, 3);
-            } else {
-                ++a.i2c_slave_bit_count;
-                go(4, 4);
-            }
         } else {
-            sample();
+            receive_bit(3);
         }
         break;
     case 4 * 8 + 3:
@@ -825,19 +825,8 @@ void engine_step(Vtestbench_amba_apb0_peripherals& a, const EngineInputs& in) {
                 done();
                 a.i2c_slave_rs1 = a.i2c_slave_rs2 = a.i2c_slave_data_seen = 0;
             }
-        } else if (!in.scl) {
-            shift_in();
-            if (a.i2c_slave_bit_count == 7) {
-                hold();
-                a.i2c_slave_bit_count = 0;
-                a.i2c_slave_wait_rx = 1;
-                go(7, 0);
-            } else {
-                ++a.i2c_slave_bit_count;
-                go(7, 4);
-            }
-        } else {
-            sample();
+        } else if (receive_bit(0)) {
+            a.i2c_slave_wait_rx = 1;
         }
         break;
     case 7 * 8 + 0:
@@ -1059,4 +1048,9 @@ void i2c_slave_step(Vtestbench__Syms* __restrict vlSymsp) {
     if (en) engine_step(a, in); else engine_idle(a);
     a.i2c_slave_sda_out = a.i2c_slave_sda_o;
     a.i2c_slave_scl_out = a.i2c_slave_scl_o;
+}
+
+void Vtestbench_amba_apb0_peripherals::_sequent__apb0__i2c_slave(Vtestbench__Syms* __restrict vlSymsp) {
+    if (!(vlSymsp->periph.periph_rstn & 1)) i2c_slave_reset(vlSymsp);
+    else i2c_slave_step(vlSymsp);
 }

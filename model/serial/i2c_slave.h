@@ -1,6 +1,7 @@
 // The I2C slave: its register port's pieces that the APB bridge's clocked block carries (owner
 // arbitration, held read and replay, APB ready, the two DMA handshakes), the port multiplexer of
-// the access-strobe block, and the register block of the peripherals' clocked block.
+// the access-strobe block, and the register block stepped at the peripherals' clock
+// (`_sequent__apb0__i2c_slave`, in i2c_slave.cpp). Its state: serial/i2c_slave_state.h.
 #pragma once
 
 class Vtestbench__Syms;
