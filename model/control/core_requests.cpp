@@ -147,7 +147,7 @@ void apb_request_codes(Core& c) {
     const bool dbg_wr = c.ocd_apb_wr_req & 1;
     c.apb_new_rsize[4] = dbg_rd ? 3 : 0;
     c.apb_new_wstrb[4] = dbg_wr ? 0xF : 0;
-    c.apb_rq_load = static_cast<CData>(toBits(nz(rsize | wstrb)) | ((dbg_rd || dbg_wr) ? 0x10u : 0u));
+    c.apb_rq_load = static_cast<CData>(to_bits(nz(rsize | wstrb)) | ((dbg_rd || dbg_wr) ? 0x10u : 0u));
 }
 
 namespace {
@@ -182,7 +182,7 @@ void apb_request_select(Vtestbench__Syms* __restrict vlSymsp) {
     const CData owner = c.apb_owner & 0x1F;
     // Bit i: requester i presents a code (the five requesters' codes as the bytes of one word).
     const std::uint64_t codes = codes5(c.apb_rd_code) | codes5(c.apb_wr_strobe);
-    const CData rq = static_cast<CData>(hart_lanes::toBits(hart_lanes::nz(static_cast<hart_lanes::Lanes>(codes)))
+    const CData rq = static_cast<CData>(hart_lanes::to_bits(hart_lanes::nz(static_cast<hart_lanes::Lanes>(codes)))
                                         | (((codes >> 32) & 0xFFu) != 0 ? 0x10u : 0u));
 
     c.apb_req_ready = busy ? static_cast<CData>(~owner & 0x1F) : 0x1F;

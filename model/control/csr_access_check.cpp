@@ -43,8 +43,8 @@ void access_check(Core& c, bool full) {
     // The memory-stage CSR instruction reads its CSR as a word load and writes it as a word store.
     const Lanes csr_flag = nz(load(c.mem_csr));
     const auto is3 = [](Lanes types) { return nz((types & 0x07070707u) ^ 0x03030303u) ^ kOnes; };
-    const unsigned rd = toBits(csr_flag & is3(load(c.mem_load_type)));
-    const unsigned wr = toBits(csr_flag & is3(load(c.mem_store_type)));
+    const unsigned rd = to_bits(csr_flag & is3(load(c.mem_load_type)));
+    const unsigned wr = to_bits(csr_flag & is3(load(c.mem_store_type)));
     const unsigned user = c.user_mode & 0xFu;
     if ((rd | wr | user) == 0 && !full) {
         // No CSR access and no hart in user mode: nothing is legal, nothing faults.
@@ -77,14 +77,14 @@ void access_check(Core& c, bool full) {
 
     const unsigned fault = ((wr & ~((user & wu) | (~user & wm))) | (rd & ~((user & ru) | (~user & rm)))) & 0xFu;
     c.csr_access_fault = merge(c.csr_access_fault, fault);
-    const Lanes fault_l = fromBits(fault);
+    const Lanes fault_l = from_bits(fault);
     store(c.csr_illegal, fault_l & csr_flag);
 
     // In user mode a pending APB or core-local access that is not a legal CSR access faults.
     const Lanes apb = nz((load(c.mem_apb_load_type) & 0x07070707u) | (load(c.mem_apb_be) & 0x0F0F0F0Fu));
     const Lanes local = nz((load(c.mem_req_load_type) & 0x07070707u) | (load(c.mem_req_be) & 0x0F0F0F0Fu))
                         & nz(load(c.mem_local));
-    store(c.user_access_fault, fromBits(user) & (fault_l | (csr_flag ^ kOnes)) & (apb | local));
+    store(c.user_access_fault, from_bits(user) & (fault_l | (csr_flag ^ kOnes)) & (apb | local));
 }
 
 // The device handshake: the core-local read path, later in the same evaluation, forms every

@@ -278,8 +278,8 @@ void derived_outputs(Core& c) {
     std::memcpy(c.csr_mepc, c.mepc, sizeof c.csr_mepc);
     std::memcpy(c.csr_bound_lo, c.bound_lo_reg, sizeof c.csr_bound_lo);
     std::memcpy(c.csr_bound_hi, c.bound_hi_reg, sizeof c.csr_bound_hi);
-    c.fp_enabled = static_cast<CData>(toBits(nz(fs)));
-    c.mstatus_sd = static_cast<CData>(toBits(nz(fs ^ 0x03030303u) ^ kOnes));
+    c.fp_enabled = static_cast<CData>(to_bits(nz(fs)));
+    c.mstatus_sd = static_cast<CData>(to_bits(nz(fs ^ 0x03030303u) ^ kOnes));
 }
 
 }  // namespace
@@ -287,7 +287,7 @@ void derived_outputs(Core& c) {
 void Vtestbench_processor_core::_sequent__core__csr_file(Vtestbench__Syms* __restrict vlSymsp) {
     Core& c = vlSymsp->core;
     // The harts' resets follow the system block's reset vector, in reset too.
-    hart_lanes::store(c.hart_rstn, hart_lanes::fromBits(c.hart_reset_vec));
+    hart_lanes::store(c.hart_rstn, hart_lanes::from_bits(c.hart_reset_vec));
 
     bool sources_moved = true;
     if (!vlSymsp->simtop.sys_rstn) reset(c);

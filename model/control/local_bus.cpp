@@ -435,9 +435,9 @@ void hart_local_selects(Core& c) {
 
     // A load reaches the controller unless the issue control holds it back; a held-back
     // store passes no byte enables.
-    const Lanes ctrl_sel = fromBits(c.hart_mem_rd & ~c.mem_ld_cancel);
+    const Lanes ctrl_sel = from_bits(c.hart_mem_rd & ~c.mem_ld_cancel);
     store(c.hart_ctrl_sel, ctrl_sel);
-    store(c.mem_req_code, load(c.hart_mem_be) & 0x0F0F0F0Fu & ~spread(fromBits(c.mem_st_cancel)));
+    store(c.mem_req_code, load(c.hart_mem_be) & 0x0F0F0F0Fu & ~spread(from_bits(c.mem_st_cancel)));
 
     // Bank port enables: bank k belongs to hart k; the debugger takes a port where it selects it.
     const unsigned ocd_all = (c.ocd_active & 1) ? 0xFu : 0u;
@@ -445,19 +445,19 @@ void hart_local_selects(Core& c) {
     const unsigned lmem_req = c.hart_bank_rd & 0xFu;
     const Lanes lanes = load(c.hart_bank_be) & 0x0F0F0F0Fu;
     c.bank_local_rd_en[0] = static_cast<CData>((dbg_lmem & ocd_all) | (~dbg_lmem & lmem_req));
-    const Lanes lane_bits = (spread(fromBits(dbg_lmem)) & ((c.ocd_bank_wr & 1) ? 0x0F0F0F0Fu : 0u))
-                            | (~spread(fromBits(dbg_lmem)) & lanes);
+    const Lanes lane_bits = (spread(from_bits(dbg_lmem)) & ((c.ocd_bank_wr & 1) ? 0x0F0F0F0Fu : 0u))
+                            | (~spread(from_bits(dbg_lmem)) & lanes);
     c.bank_local_en = static_cast<SData>((lane_bits & 0xFu) | ((lane_bits >> 4) & 0xF0u) | ((lane_bits >> 8) & 0xF00u)
                                          | ((lane_bits >> 12) & 0xF000u));
     // The controller's two flags that read the lanes are the ones that also move the read
     // index onto its own address: the fill completion (the loaded word of a refill) and the
     // second word of a 64-bit load.
     const Lanes idle_state = nz(load(c.mac_state) & 0x07070707u) ^ kOnes;
-    const unsigned use512 = toBits(nz(load(c.mac_load64_hi) | load(c.mac_fill_done)) | (idle_state & ctrl_sel));
+    const unsigned use512 = to_bits(nz(load(c.mac_load64_hi) | load(c.mac_fill_done)) | (idle_state & ctrl_sel));
     const unsigned dbg_w512 = c.ocd_bsel_w512 & 0xFu;
     c.bank_w512_use = static_cast<CData>(use512);
     c.bank_local_rd_en[1] = static_cast<CData>((dbg_w512 & ocd_all) | (~dbg_w512 & use512 & 0xFu));
-    c.bank_lmem_use = static_cast<CData>((toBits(nz(lanes)) | lmem_req) & 0xFu);
+    c.bank_lmem_use = static_cast<CData>((to_bits(nz(lanes)) | lmem_req) & 0xFu);
 }
 
 // Hart 0's two windows onto the system block's 256-word sample memories (device 4,

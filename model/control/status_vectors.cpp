@@ -16,8 +16,8 @@ using Core = Vtestbench_processor_core;
 // FFT and Viterbi resets of each hart (0 holds the accelerator in reset), the fetch address,
 // the write-back word, the load/store activity and the stop vector.
 void accel_resets(Core& c) {
-    hart_lanes::store(c.hart_fft_rstn, hart_lanes::fromBits(c.accel_rst_vec[0]));
-    hart_lanes::store(c.hart_viterbi_rstn, hart_lanes::fromBits(c.accel_rst_vec[1]));
+    hart_lanes::store(c.hart_fft_rstn, hart_lanes::from_bits(c.accel_rst_vec[0]));
+    hart_lanes::store(c.hart_viterbi_rstn, hart_lanes::from_bits(c.accel_rst_vec[1]));
     for (unsigned k = 0; k < 4; ++k) c.hart_pc_half[k] = c.fetch_pc_out[k] & 0x7FFFFFFFU;
     std::memcpy(c.ocd_wb_word, c.wb_data, sizeof c.ocd_wb_word);
     c.hart_mem_access_vec = static_cast<CData>((c.mem_load_vec | c.mem_be_vec) & 0xF);
@@ -45,7 +45,7 @@ void hart_mem_status(Core& c) {
     std::memcpy(c.mem_ctl_word, c.mac_load_word_out, sizeof c.mem_ctl_word);
     store(c.hart_w22_index, load(c.mac_tag_index_out) & 0x1F1F1F1Fu);
     const Lanes ways = (load(c.mac_tag_fill_we_out) | load(c.mac_tag_inval_we_out)) & 0x03030303u;
-    c.hart_w22_index_en = static_cast<CData>(toBits(nz(ways)) | (c.mac_tag_read_out & 0xFu));
+    c.hart_w22_index_en = static_cast<CData>(to_bits(nz(ways)) | (c.mac_tag_read_out & 0xFu));
     c.mem_ctl_flags_or = static_cast<CData>((c.mac_error_out | c.mac_amo_error_out) & 0xF);
     c.mem_ctl_flags = c.mac_ready_out & 0xF;
 }

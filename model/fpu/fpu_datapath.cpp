@@ -7,7 +7,7 @@ void Vtestbench_processor_core::_combo__core__fpu_datapath(Vtestbench__Syms* __r
     Vtestbench_processor_core& c = vlSymsp->core;
     amo_alu_eval(c);
     if (!vlSymsp->fpuQuiet.skip) fpu_datapath_eval(c);
-    vt_fpu_quiet::passEnd(vlSymsp);
+    vt_fpu_quiet::pass_end(vlSymsp);
 }
 
 void fpu_time_zero_settle(Vtestbench__Syms* __restrict vlSymsp) {

@@ -19,7 +19,7 @@ struct StateBytes {
     const unsigned char* iterIn;
 };
 
-StateBytes stateBytes(const Core& c) {
+StateBytes state_bytes(const Core& c) {
     const auto* first = reinterpret_cast<const unsigned char*>(&c.fpu_wb_valid);
     const auto* end = reinterpret_cast<const unsigned char*>(&c.amo_cmp_ext);
     return {first, static_cast<std::size_t>(end - first), reinterpret_cast<const unsigned char*>(c.fpu_iter_in)};
@@ -27,21 +27,21 @@ StateBytes stateBytes(const Core& c) {
 
 constexpr std::size_t kIterInBytes = sizeof(Core::fpu_iter_in);
 
-bool sameState(const FpuQuiet& q, const Core& c) {
-    const StateBytes s = stateBytes(c);
+bool same_state(const FpuQuiet& q, const Core& c) {
+    const StateBytes s = state_bytes(c);
     return std::memcmp(q.state, s.head, s.headBytes) == 0
            && std::memcmp(q.state + s.headBytes, s.iterIn, kIterInBytes) == 0;
 }
 
-void recordState(FpuQuiet& q, const Core& c) {
-    const StateBytes s = stateBytes(c);
+void record_state(FpuQuiet& q, const Core& c) {
+    const StateBytes s = state_bytes(c);
     std::memcpy(q.state, s.head, s.headBytes);
     std::memcpy(q.state + s.headBytes, s.iterIn, kIterInBytes);
 }
 
 // The resets, the request words as the arbiters capture them (only with their valid bit) and, for
 // an arbiter that latches (state 1), its holder's rounding mode with a flag: one byte each.
-std::uint64_t smallInputs(const Core& c) {
+std::uint64_t small_inputs(const Core& c) {
     static_assert(sizeof c.fpu_rstn == 2 && sizeof c.fpu_req_op == 4 && sizeof c.fpu_arb_state == 2);
     std::uint16_t rstn, state;
     std::uint32_t ops;
@@ -78,7 +78,7 @@ FpuQuietInputs take(const Core& c, std::uint64_t small) {
 
 // The inputs now are those recorded: the same small inputs (so the same arbiters latch; the
 // operands of one that does not are 0 in both) and the latching holders' operands.
-bool sameInputs(const FpuQuietInputs& recorded, const Core& c, std::uint64_t small) {
+bool same_inputs(const FpuQuietInputs& recorded, const Core& c, std::uint64_t small) {
     if (small != recorded.small) return false;
     for (int j = 0; j < 2; ++j) {
         if (!latching(small, j)) continue;
@@ -95,21 +95,21 @@ bool sameInputs(const FpuQuietInputs& recorded, const Core& c, std::uint64_t sma
 namespace {
 
 // The cycle's open past an armed record's quick test.
-[[gnu::noinline]] bool openChecked(Vtestbench__Syms* __restrict vlSymsp) {
+[[gnu::noinline]] bool open_checked(Vtestbench__Syms* __restrict vlSymsp) {
     FpuQuiet& q = vlSymsp->fpuQuiet;
     if (vlSymsp->runAllBlocks) {
         q.skip = q.armed = q.tracking = false;
         return false;
     }
     const Core& c = vlSymsp->core;
-    const std::uint64_t small = smallInputs(c);
-    const bool same = (q.armed || (q.tracking && q.clean && q.sawPlainPass)) && sameInputs(q.inputs, c, small);
+    const std::uint64_t small = small_inputs(c);
+    const bool same = (q.armed || (q.tracking && q.clean && q.sawPlainPass)) && same_inputs(q.inputs, c, small);
     if (q.armed && same) {  // the state is still the recorded one: nothing ran since
         q.skip = true;
         ++q.skipped;
         return true;
     }
-    if (q.tracking && q.clean && q.sawPlainPass && same && sameState(q, c)) {
+    if (q.tracking && q.clean && q.sawPlainPass && same && same_state(q, c)) {
         q.armed = true;
         q.tracking = false;
         q.skip = true;
@@ -117,7 +117,7 @@ namespace {
         return true;
     }
     // This cycle runs, compared against the state it starts from.
-    if (!q.armed) recordState(q, c);  // an armed record already holds it
+    if (!q.armed) record_state(q, c);  // an armed record already holds it
     q.inputs = take(c, small);
     q.armed = false;
     q.skip = false;
@@ -129,7 +129,7 @@ namespace {
 
 }  // namespace
 
-bool vt_fpu_quiet::openCycle(Vtestbench__Syms* __restrict vlSymsp) {
+bool vt_fpu_quiet::open_cycle(Vtestbench__Syms* __restrict vlSymsp) {
     FpuQuiet& q = vlSymsp->fpuQuiet;
     q.opened = true;
     // An armed record and the same small inputs with no arbiter latching (so no operands count): the
@@ -149,13 +149,13 @@ bool vt_fpu_quiet::openCycle(Vtestbench__Syms* __restrict vlSymsp) {
             return true;
         }
     }
-    return openChecked(vlSymsp);
+    return open_checked(vlSymsp);
 }
 
-void vt_fpu_quiet::passEndTracked(Vtestbench__Syms* __restrict vlSymsp) {
+void vt_fpu_quiet::pass_end_tracked(Vtestbench__Syms* __restrict vlSymsp) {
     FpuQuiet& q = vlSymsp->fpuQuiet;
     if (!q.opened) q.sawPlainPass = true;
-    q.clean = sameState(q, vlSymsp->core);
+    q.clean = same_state(q, vlSymsp->core);
 }
 
 static_assert(sizeof(FpuState) + sizeof(Vtestbench_processor_core::fpu_iter_in) <= kFpuQuietStateBytes,

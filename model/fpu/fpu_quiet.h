@@ -50,10 +50,10 @@ namespace vt_fpu_quiet {
 
 // The first arbiter's entry in a pass: opens the cycle. True when the cycle's passes skip the FPU
 // blocks.
-bool openCycle(Vtestbench__Syms* __restrict vlSymsp);
+bool open_cycle(Vtestbench__Syms* __restrict vlSymsp);
 
 // A tracked cycle's pass ends: whether it kept the recorded state.
-void passEndTracked(Vtestbench__Syms* __restrict vlSymsp);
+void pass_end_tracked(Vtestbench__Syms* __restrict vlSymsp);
 
 // At each arbiter's entry: opens the cycle in the first arbiter of a pass. True when the cycle's
 // passes skip the FPU blocks. (Templates, inlined into the blocks, so that the symbol table's type is
@@ -62,12 +62,12 @@ template <typename Syms>
 inline bool open(Syms* __restrict vlSymsp) {
     const FpuQuiet& q = vlSymsp->fpuQuiet;
     if (q.opened) return q.skip;
-    return openCycle(vlSymsp);
+    return open_cycle(vlSymsp);
 }
 
 // At the end of the datapath block, in every pass: records whether the pass kept the state.
 template <typename Syms>
-inline void passEnd(Syms* __restrict vlSymsp) {
+inline void pass_end(Syms* __restrict vlSymsp) {
     FpuQuiet& q = vlSymsp->fpuQuiet;
     if (q.skip) {
         // A reset that moved between two cycle starts ends the skip; the cycle runs on unrecorded.
@@ -75,7 +75,7 @@ inline void passEnd(Syms* __restrict vlSymsp) {
         const std::uint64_t resets = (c.fpu_rstn[0] & 1) | (std::uint64_t(c.fpu_rstn[1] & 1) << 8);
         if (resets != (q.inputs.small & 0xFFFF)) q.skip = q.armed = q.tracking = false;
     } else if (q.tracking && q.clean) {
-        passEndTracked(vlSymsp);
+        pass_end_tracked(vlSymsp);
     }
     q.opened = false;
 }

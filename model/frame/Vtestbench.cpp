@@ -41,10 +41,10 @@ void Vtestbench::final() {}
 void Vtestbench::eval() {
     Vtestbench__Syms* __restrict vlSymsp = __VlSymsp;
     if (VL_UNLIKELY(!vlSymsp->__Vm_didInit)) _eval_initial_loop(vlSymsp);
-    vt::evalModel(vlSymsp, _eval);
+    vt::eval_model(vlSymsp, _eval);
 }
 
-void Vtestbench::_eval_initial_loop(Vtestbench__Syms* __restrict vlSymsp) { vt::startUp(vlSymsp, _eval); }
+void Vtestbench::_eval_initial_loop(Vtestbench__Syms* __restrict vlSymsp) { vt::start_up(vlSymsp, _eval); }
 
 QData Vtestbench::_change_request(Vtestbench__Syms* __restrict vlSymsp) {
     return vtestbench_change_detect(vlSymsp);

@@ -10,7 +10,7 @@ constexpr int kConvergeLimit = 1000;
 
 // Ordinary loop: pass, then the bound test, while the pass reported a change.
 template <typename Pass>
-inline void evalUntilStable(Pass&& pass) {
+inline void eval_until_stable(Pass&& pass) {
     int loops = 0;
     QData change;
     do {
@@ -23,7 +23,7 @@ inline void evalUntilStable(Pass&& pass) {
 
 // Start-up loop: the same bound, with its own message.
 template <typename Pass>
-inline void settleUntilStable(Pass&& pass) {
+inline void settle_until_stable(Pass&& pass) {
     int loops = 0;
     QData change;
     do {

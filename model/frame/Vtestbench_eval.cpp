@@ -24,25 +24,25 @@ inline std::uint64_t fell(CData value, CData last, unsigned bit) {
 }
 
 template <unsigned N>
-inline std::uint64_t bytesOf(const CData (&a)[N]) {
+inline std::uint64_t bytes_of(const CData (&a)[N]) {
     std::uint64_t v = 0;
     std::memcpy(&v, a, N);
     return v;
 }
 // The edges of a signal array, element k at bit k (at most eight elements).
 template <unsigned N>
-inline std::uint64_t roseBytes(const CData (&value)[N], const CData (&last)[N]) {
+inline std::uint64_t rose_bytes(const CData (&value)[N], const CData (&last)[N]) {
     static_assert(N <= 8, "one byte per bit of a word");
-    return nonzero_bytes(bytesOf(value) & ~bytesOf(last));
+    return nonzero_bytes(bytes_of(value) & ~bytes_of(last));
 }
 template <unsigned N>
-inline std::uint64_t fellBytes(const CData (&value)[N], const CData (&last)[N]) {
+inline std::uint64_t fell_bytes(const CData (&value)[N], const CData (&last)[N]) {
     static_assert(N <= 8, "one byte per bit of a word");
-    return nonzero_bytes(~bytesOf(value) & bytesOf(last));
+    return nonzero_bytes(~bytes_of(value) & bytes_of(last));
 }
 // The rising edges of N one-byte signals that lie side by side, signal k at bit k (at most 16).
 template <unsigned N>
-inline std::uint64_t roseRun(const CData* value, const CData* last) {
+inline std::uint64_t rose_run(const CData* value, const CData* last) {
     static_assert(N <= 16, "two words at most");
     std::uint64_t v[2] = {0, 0};
     std::uint64_t l[2] = {0, 0};
@@ -94,16 +94,16 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
     // Edges of this pass: the directly tested signals, then the sampled copies, unless
     // none of these moved since the last pass (frame/edge_copies.h).
     const unsigned char* const copies = &t->__VinpClk__finish_flag;
-    const bool copiesMoved = edgeCopiesMoved<Vtestbench::kSampledCopyBytes>(
+    const bool copiesMoved = edge_copies_moved<Vtestbench::kSampledCopyBytes>(
         vlSymsp->edgeCopies, copies, vlSymsp->runAllBlocks);
     rise |= rose(t->clk, t->__Vclklast__clk, 1);
     fall |= fell(t->rstn, t->__Vclklast__rstn, 2);
     rise |= rose(core.core_aux_clk, t->__Vclklast__core_aux_clk, 2);
-    rise |= roseBytes<4>(core.hart_clk, t->__Vclklast__hart_clk) << 3;
-    rise |= roseBytes<2>(core.fpu_clk, t->__Vclklast__fpu_clk) << 7;
-    rise |= roseBytes<8>(core.unit_clk, t->__Vclklast__unit_clk) << 9;
+    rise |= rose_bytes<4>(core.hart_clk, t->__Vclklast__hart_clk) << 3;
+    rise |= rose_bytes<2>(core.fpu_clk, t->__Vclklast__fpu_clk) << 7;
+    rise |= rose_bytes<8>(core.unit_clk, t->__Vclklast__unit_clk) << 9;
     if (&apb0.timer16_0_pclk - &apb0.i2c_master_pclk == 9 && &t->__Vclklast__timer16_0_pclk - &t->__Vclklast__i2c_master_pclk == 9) {
-        rise |= roseRun<10>(&apb0.i2c_master_pclk, &t->__Vclklast__i2c_master_pclk) << 17;
+        rise |= rose_run<10>(&apb0.i2c_master_pclk, &t->__Vclklast__i2c_master_pclk) << 17;
     } else {
         rise |= rose(apb0.i2c_master_pclk, t->__Vclklast__i2c_master_pclk, 17);
         rise |= rose(apb0.spi1_pclk, t->__Vclklast__spi1_pclk, 18);
@@ -116,7 +116,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
         rise |= rose(apb0.timer16_1_pclk, t->__Vclklast__timer16_1_pclk, 25);
         rise |= rose(apb0.timer16_0_pclk, t->__Vclklast__timer16_0_pclk, 26);
     }
-    rise |= roseBytes<4>(sim.bank_clk, t->__Vclklast__bank_clk) << 27;
+    rise |= rose_bytes<4>(sim.bank_clk, t->__Vclklast__bank_clk) << 27;
     if (copiesMoved) {
         rise |= rose(t->__VinpClk__finish_flag, t->__Vclklast__finish_flag, 0);
         fall |= fell(t->__VinpClk__sys_rstn, t->__Vclklast__sys_rstn, 0);
@@ -211,25 +211,25 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
         }
         {  // pos clk, neg periph_rstn
             vt_layer::open_periph_steps(vlSymsp);
-            if (!vt_layer_rt::quietSkip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__gpio, vlSymsp->layer.sequent__apb0__gpio.skipped)) vt_layer::_sequent__apb0__gpio(vlSymsp);
+            if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__gpio, vlSymsp->layer.sequent__apb0__gpio.skipped)) vt_layer::_sequent__apb0__gpio(vlSymsp);
         }
         {  // pos clk, neg periph_rstn
-            if (!vt_layer_rt::quietSkip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__counter, vlSymsp->layer.sequent__apb0__counter.skipped)) vt_layer::_sequent__apb0__counter(vlSymsp);
+            if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__counter, vlSymsp->layer.sequent__apb0__counter.skipped)) vt_layer::_sequent__apb0__counter(vlSymsp);
         }
         {  // pos clk, neg periph_rstn
-            if (!vt_layer_rt::quietSkip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__watchdog, vlSymsp->layer.sequent__apb0__watchdog.skipped)) vt_layer::_sequent__apb0__watchdog(vlSymsp);
+            if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__watchdog, vlSymsp->layer.sequent__apb0__watchdog.skipped)) vt_layer::_sequent__apb0__watchdog(vlSymsp);
         }
         {  // pos clk, neg periph_rstn
-            if (!vt_layer_rt::quietSkip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__i2c_slave, vlSymsp->layer.sequent__apb0__i2c_slave.skipped)) vt_layer::_sequent__apb0__i2c_slave(vlSymsp);
+            if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__i2c_slave, vlSymsp->layer.sequent__apb0__i2c_slave.skipped)) vt_layer::_sequent__apb0__i2c_slave(vlSymsp);
         }
         {  // pos clk, neg periph_rstn
-            if (!vt_layer_rt::quietSkip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__dma_master_lines, vlSymsp->layer.sequent__apb0__dma_master_lines.skipped)) vt_layer::_sequent__apb0__dma_master_lines(vlSymsp);
+            if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__dma_master_lines, vlSymsp->layer.sequent__apb0__dma_master_lines.skipped)) vt_layer::_sequent__apb0__dma_master_lines(vlSymsp);
         }
         {  // pos clk, neg periph_rstn
-            if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__counter | vt_layer::kBit_sequent__apb0__watchdog, vt_layer::kBit_sequent__apb0__counter_watchdog_compares, vlSymsp->runAllBlocks, vlSymsp->layer.sequent__apb0__counter_watchdog_compares_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__counter_watchdog_compares(vlSymsp);
+            if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__counter | vt_layer::kBit_sequent__apb0__watchdog, vt_layer::kBit_sequent__apb0__counter_watchdog_compares, vlSymsp->runAllBlocks, vlSymsp->layer.sequent__apb0__counter_watchdog_compares_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__counter_watchdog_compares(vlSymsp);
         }
         {  // pos clk, neg periph_rstn
-            if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__gpio, vt_layer::kBit_sequent__apb0__gpio_fields, vlSymsp->runAllBlocks, vlSymsp->layer.sequent__apb0__gpio_fields_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__gpio_fields(vlSymsp);
+            if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__gpio, vt_layer::kBit_sequent__apb0__gpio_fields, vlSymsp->runAllBlocks, vlSymsp->layer.sequent__apb0__gpio_fields_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__gpio_fields(vlSymsp);
         }
         {  // pos clk, neg periph_rstn
             Vtestbench_processor_core::_sequent__core__periph_irq_lines(vlSymsp);
@@ -280,20 +280,20 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             }
         }
         {  // pos hart_clk[0], neg hart_mem_rstn[0]
-            if (vt_layer_rt::heldReleased(vlSymsp->layer.hart0_mem, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_mem_rstn[0]) || (!vt_layer::heldSkips_hart0_mem(vlSymsp) && vt_layer::open_hart0_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart0_mem_entry_select(vlSymsp);
+            if (vt_layer_rt::held_released(vlSymsp->layer.hart0_mem, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_mem_rstn[0]) || (!vt_layer::heldSkips_hart0_mem(vlSymsp) && vt_layer::open_hart0_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart0_mem_entry_select(vlSymsp);
         }
         {  // pos hart_clk[0]
-            if (vt_layer_rt::heldReleased(vlSymsp->layer.hart0_datapath, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0]) || (!vt_layer::heldSkips_hart0_datapath(vlSymsp) && vt_layer::open_hart0_datapath(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart0_datapath(vlSymsp);
+            if (vt_layer_rt::held_released(vlSymsp->layer.hart0_datapath, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0]) || (!vt_layer::heldSkips_hart0_datapath(vlSymsp) && vt_layer::open_hart0_datapath(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart0_datapath(vlSymsp);
         }
         {  // pos hart_clk[0]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart0_sample_lines, vlSymsp->layer.held_changes_sequent__core__hart0_sample_lines, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_sequent__core__hart0_sample_lines(vlSymsp);
+            if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart0_sample_lines, vlSymsp->layer.held_changes_sequent__core__hart0_sample_lines, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_sequent__core__hart0_sample_lines(vlSymsp);
             else if (!vt_layer::heldSkips_sequent__core__hart0_sample_lines(vlSymsp)) vt_layer::_sequent__core__hart0_sample_lines(vlSymsp);
         }
         {  // pos hart_clk[0], neg hart_fft_rstn[0]
             if (!vt_layer::restingSkips_sequent__core__hart0_fft(vlSymsp)) vt_layer::_sequent__core__hart0_fft(vlSymsp);
         }
         {  // pos hart_clk[0], neg hart_rstn[0]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart0_pipeline, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_sequent__core__hart0_pipeline(vlSymsp);
+            if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart0_pipeline, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_sequent__core__hart0_pipeline(vlSymsp);
             else if (!vt_layer::heldSkips_sequent__core__hart0_pipeline(vlSymsp)) vt_layer::_sequent__core__hart0_pipeline(vlSymsp);
         }
         {  // pos hart_clk[0], neg hart_ise_rstn[0]
@@ -303,20 +303,20 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_sequent__core__hart0_viterbi(vlSymsp);
         }
         {  // pos hart_clk[1], neg hart_mem_rstn[1]
-            if (vt_layer_rt::heldReleased(vlSymsp->layer.hart1_mem, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_mem_rstn[1]) || (!vt_layer::heldSkips_hart1_mem(vlSymsp) && vt_layer::open_hart1_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart1_mem_entry_select(vlSymsp);
+            if (vt_layer_rt::held_released(vlSymsp->layer.hart1_mem, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_mem_rstn[1]) || (!vt_layer::heldSkips_hart1_mem(vlSymsp) && vt_layer::open_hart1_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart1_mem_entry_select(vlSymsp);
         }
         {  // pos hart_clk[1]
-            if (vt_layer_rt::heldReleased(vlSymsp->layer.hart1_datapath, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1]) || (!vt_layer::heldSkips_hart1_datapath(vlSymsp) && vt_layer::open_hart1_datapath(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart1_datapath(vlSymsp);
+            if (vt_layer_rt::held_released(vlSymsp->layer.hart1_datapath, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1]) || (!vt_layer::heldSkips_hart1_datapath(vlSymsp) && vt_layer::open_hart1_datapath(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart1_datapath(vlSymsp);
         }
         {  // pos hart_clk[1]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart1_sample_lines, vlSymsp->layer.held_changes_sequent__core__hart1_sample_lines, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_sample_lines(vlSymsp);
+            if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart1_sample_lines, vlSymsp->layer.held_changes_sequent__core__hart1_sample_lines, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_sample_lines(vlSymsp);
             else if (!vt_layer::heldSkips_sequent__core__hart1_sample_lines(vlSymsp)) vt_layer::_sequent__core__hart1_sample_lines(vlSymsp);
         }
         {  // pos hart_clk[1], neg hart_fft_rstn[1]
             if (!vt_layer::restingSkips_sequent__core__hart1_fft(vlSymsp)) vt_layer::_sequent__core__hart1_fft(vlSymsp);
         }
         {  // pos hart_clk[1], neg hart_rstn[1]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart1_pipeline, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_pipeline(vlSymsp);
+            if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart1_pipeline, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_pipeline(vlSymsp);
             else if (!vt_layer::heldSkips_sequent__core__hart1_pipeline(vlSymsp)) vt_layer::_sequent__core__hart1_pipeline(vlSymsp);
         }
         {  // pos hart_clk[1], neg hart_ise_rstn[1]
@@ -326,20 +326,20 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_sequent__core__hart1_viterbi(vlSymsp);
         }
         {  // pos hart_clk[2], neg hart_mem_rstn[2]
-            if (vt_layer_rt::heldReleased(vlSymsp->layer.hart2_mem, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_mem_rstn[2]) || (!vt_layer::heldSkips_hart2_mem(vlSymsp) && vt_layer::open_hart2_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart2_mem_entry_select(vlSymsp);
+            if (vt_layer_rt::held_released(vlSymsp->layer.hart2_mem, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_mem_rstn[2]) || (!vt_layer::heldSkips_hart2_mem(vlSymsp) && vt_layer::open_hart2_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart2_mem_entry_select(vlSymsp);
         }
         {  // pos hart_clk[2]
-            if (vt_layer_rt::heldReleased(vlSymsp->layer.hart2_datapath, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2]) || (!vt_layer::heldSkips_hart2_datapath(vlSymsp) && vt_layer::open_hart2_datapath(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart2_datapath(vlSymsp);
+            if (vt_layer_rt::held_released(vlSymsp->layer.hart2_datapath, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2]) || (!vt_layer::heldSkips_hart2_datapath(vlSymsp) && vt_layer::open_hart2_datapath(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart2_datapath(vlSymsp);
         }
         {  // pos hart_clk[2]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart2_sample_lines, vlSymsp->layer.held_changes_sequent__core__hart2_sample_lines, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_sample_lines(vlSymsp);
+            if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_sample_lines, vlSymsp->layer.held_changes_sequent__core__hart2_sample_lines, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_sample_lines(vlSymsp);
             else if (!vt_layer::heldSkips_sequent__core__hart2_sample_lines(vlSymsp)) vt_layer::_sequent__core__hart2_sample_lines(vlSymsp);
         }
         {  // pos hart_clk[2], neg hart_fft_rstn[2]
             if (!vt_layer::restingSkips_sequent__core__hart2_fft(vlSymsp)) vt_layer::_sequent__core__hart2_fft(vlSymsp);
         }
         {  // pos hart_clk[2], neg hart_rstn[2]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart2_pipeline, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_pipeline(vlSymsp);
+            if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_pipeline, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_pipeline(vlSymsp);
             else if (!vt_layer::heldSkips_sequent__core__hart2_pipeline(vlSymsp)) vt_layer::_sequent__core__hart2_pipeline(vlSymsp);
         }
         {  // pos hart_clk[2], neg hart_ise_rstn[2]
@@ -349,21 +349,21 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_sequent__core__hart2_viterbi(vlSymsp);
         }
         {  // pos hart_clk[3], neg hart_mem_rstn[3]
-            if (vt_layer_rt::heldReleased(vlSymsp->layer.hart3_mem, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_mem_rstn[3]) || (!vt_layer::heldSkips_hart3_mem(vlSymsp) && vt_layer::open_hart3_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart3_mem_entry_select(vlSymsp);
+            if (vt_layer_rt::held_released(vlSymsp->layer.hart3_mem, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_mem_rstn[3]) || (!vt_layer::heldSkips_hart3_mem(vlSymsp) && vt_layer::open_hart3_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart3_mem_entry_select(vlSymsp);
         }
         {  // pos hart_clk[3]
-            if (vt_layer_rt::heldReleased(vlSymsp->layer.hart3_datapath, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3]) || (!vt_layer::heldSkips_hart3_datapath(vlSymsp) && vt_layer::open_hart3_datapath(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart3_datapath(vlSymsp);
+            if (vt_layer_rt::held_released(vlSymsp->layer.hart3_datapath, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3]) || (!vt_layer::heldSkips_hart3_datapath(vlSymsp) && vt_layer::open_hart3_datapath(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart3_datapath(vlSymsp);
         }
         vt_each::_sequent__core__hart_every_clock(vlSymsp);  // copies 0-3
         {  // pos hart_clk[3]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart3_sample_lines, vlSymsp->layer.held_changes_sequent__core__hart3_sample_lines, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_sample_lines(vlSymsp);
+            if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart3_sample_lines, vlSymsp->layer.held_changes_sequent__core__hart3_sample_lines, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_sample_lines(vlSymsp);
             else if (!vt_layer::heldSkips_sequent__core__hart3_sample_lines(vlSymsp)) vt_layer::_sequent__core__hart3_sample_lines(vlSymsp);
         }
         {  // pos hart_clk[3], neg hart_fft_rstn[3]
             if (!vt_layer::restingSkips_sequent__core__hart3_fft(vlSymsp)) vt_layer::_sequent__core__hart3_fft(vlSymsp);
         }
         {  // pos hart_clk[3], neg hart_rstn[3]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart3_pipeline, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_pipeline(vlSymsp);
+            if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart3_pipeline, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_pipeline(vlSymsp);
             else if (!vt_layer::heldSkips_sequent__core__hart3_pipeline(vlSymsp)) vt_layer::_sequent__core__hart3_pipeline(vlSymsp);
         }
         {  // pos hart_clk[3], neg hart_ise_rstn[3]
@@ -389,7 +389,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             {0x208ULL, 0x408ULL, 0x810ULL, 0x1010ULL, 0x2020ULL, 0x4020ULL, 0x8040ULL, 0x10040ULL},
             {0xc00000000ULL, 0x3000000000ULL, 0xc000000000ULL, 0x30000000000ULL, 0xc0000000000ULL, 0x300000000000ULL, 0xc00000000000ULL, 0x3000000000000ULL},
             0x1fe78ULL, 0x3fffc00000000ULL};
-        const bool unitsQuiet = vt_unit_quiet::allQuiet(vlSymsp, rise, fall, kUnitEdges);
+        const bool unitsQuiet = vt_unit_quiet::all_quiet(vlSymsp, rise, fall, kUnitEdges);
         if (!unitsQuiet) {  // unit blocks: 24 steps
             if (vt_unit_quiet::open(vlSymsp, 0, rise & 0x208ULL, fall & 0xc00000000ULL)) skipUnits |= 0x1u;
             if (!(skipUnits & 0x1u)) {  // pos unit_clk[0], neg unit_rstn[0]
@@ -474,45 +474,45 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
         }
         {  // neg periph_rstn, pos i2c_master_pclk
             vt_layer::open_apb_run(vlSymsp);
-            if (!vt_layer_rt::quietSkip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__i2c_master, vlSymsp->layer.sequent__apb0__i2c_master.skipped)) vt_layer::_sequent__apb0__i2c_master(vlSymsp);
+            if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__i2c_master, vlSymsp->layer.sequent__apb0__i2c_master.skipped)) vt_layer::_sequent__apb0__i2c_master(vlSymsp);
         }
         {  // neg periph_rstn, pos i2c_master_pclk
-            if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__i2c_master, vt_layer::kBit_sequent__apb0__i2c_master_rdata_to_decoder, vlSymsp->runAllBlocks, vlSymsp->layer.sequent__apb0__i2c_master_rdata_to_decoder_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__i2c_master_rdata_to_decoder(vlSymsp);
+            if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__i2c_master, vt_layer::kBit_sequent__apb0__i2c_master_rdata_to_decoder, vlSymsp->runAllBlocks, vlSymsp->layer.sequent__apb0__i2c_master_rdata_to_decoder_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__i2c_master_rdata_to_decoder(vlSymsp);
             t->i2c_master_sda_out = apb0.i2c_master_sda_out;
             t->i2c_master_scl_out = apb0.i2c_master_scl_out;
         }
         {  // neg periph_rstn, pos spi1_pclk
-            if (!vt_layer_rt::quietSkip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__spi1, vlSymsp->layer.sequent__apb0__spi1.skipped)) vt_layer::_sequent__apb0__spi1(vlSymsp);
+            if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__spi1, vlSymsp->layer.sequent__apb0__spi1.skipped)) vt_layer::_sequent__apb0__spi1(vlSymsp);
         }
         {  // neg periph_rstn, pos spi0_pclk
-            if (!vt_layer_rt::quietSkip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__spi0, vlSymsp->layer.sequent__apb0__spi0.skipped)) vt_layer::_sequent__apb0__spi0(vlSymsp);
+            if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__spi0, vlSymsp->layer.sequent__apb0__spi0.skipped)) vt_layer::_sequent__apb0__spi0(vlSymsp);
         }
         {  // neg periph_rstn, pos uart0_pclk
-            if (!vt_layer_rt::quietSkip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__uart0, vlSymsp->layer.sequent__apb0__uart0.skipped)) vt_layer::_sequent__apb0__uart0(vlSymsp);
+            if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__uart0, vlSymsp->layer.sequent__apb0__uart0.skipped)) vt_layer::_sequent__apb0__uart0(vlSymsp);
         }
         {  // neg periph_rstn, pos uart1_pclk
-            if (!vt_layer_rt::quietSkip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__uart1, vlSymsp->layer.sequent__apb0__uart1.skipped)) vt_layer::_sequent__apb0__uart1(vlSymsp);
+            if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__uart1, vlSymsp->layer.sequent__apb0__uart1.skipped)) vt_layer::_sequent__apb0__uart1(vlSymsp);
         }
         {  // neg periph_rstn, pos uart2_pclk
-            if (!vt_layer_rt::quietSkip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__uart2, vlSymsp->layer.sequent__apb0__uart2.skipped)) vt_layer::_sequent__apb0__uart2(vlSymsp);
+            if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__uart2, vlSymsp->layer.sequent__apb0__uart2.skipped)) vt_layer::_sequent__apb0__uart2(vlSymsp);
         }
         {  // neg periph_rstn, pos timer32_1_pclk
-            if (!vt_layer_rt::quietSkip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__timer32_1, vlSymsp->layer.sequent__apb0__timer32_1.skipped)) vt_layer::_sequent__apb0__timer32_1(vlSymsp);
+            if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__timer32_1, vlSymsp->layer.sequent__apb0__timer32_1.skipped)) vt_layer::_sequent__apb0__timer32_1(vlSymsp);
         }
         {  // neg periph_rstn, pos timer32_0_pclk
-            if (!vt_layer_rt::quietSkip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__timer32_0, vlSymsp->layer.sequent__apb0__timer32_0.skipped)) vt_layer::_sequent__apb0__timer32_0(vlSymsp);
+            if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__timer32_0, vlSymsp->layer.sequent__apb0__timer32_0.skipped)) vt_layer::_sequent__apb0__timer32_0(vlSymsp);
         }
         {  // neg periph_rstn, pos timer32_0_pclk
-            if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__timer32_0, vt_layer::kBit_sequent__simtop__timer32_0_pin_outputs, vlSymsp->runAllBlocks, vlSymsp->layer.sequent__simtop__timer32_0_pin_outputs_skipped)) Vtestbench_tlproc_simulator_top::_sequent__simtop__timer32_0_pin_outputs(vlSymsp);
+            if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__timer32_0, vt_layer::kBit_sequent__simtop__timer32_0_pin_outputs, vlSymsp->runAllBlocks, vlSymsp->layer.sequent__simtop__timer32_0_pin_outputs_skipped)) Vtestbench_tlproc_simulator_top::_sequent__simtop__timer32_0_pin_outputs(vlSymsp);
         }
         {  // neg periph_rstn, pos timer16_1_pclk
-            if (!vt_layer_rt::quietSkip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__timer16_1, vlSymsp->layer.sequent__apb0__timer16_1.skipped)) vt_layer::_sequent__apb0__timer16_1(vlSymsp);
+            if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__timer16_1, vlSymsp->layer.sequent__apb0__timer16_1.skipped)) vt_layer::_sequent__apb0__timer16_1(vlSymsp);
         }
         {  // neg periph_rstn, pos timer16_0_pclk
-            if (!vt_layer_rt::quietSkip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__timer16_0, vlSymsp->layer.sequent__apb0__timer16_0.skipped)) vt_layer::_sequent__apb0__timer16_0(vlSymsp);
+            if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__timer16_0, vlSymsp->layer.sequent__apb0__timer16_0.skipped)) vt_layer::_sequent__apb0__timer16_0(vlSymsp);
         }
         {  // neg periph_rstn, pos timer16_0_pclk
-            if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__timer16_0, vt_layer::kBit_sequent__simtop__timer16_0_pin_outputs, vlSymsp->runAllBlocks, vlSymsp->layer.sequent__simtop__timer16_0_pin_outputs_skipped)) Vtestbench_tlproc_simulator_top::_sequent__simtop__timer16_0_pin_outputs(vlSymsp);
+            if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__timer16_0, vt_layer::kBit_sequent__simtop__timer16_0_pin_outputs, vlSymsp->runAllBlocks, vlSymsp->layer.sequent__simtop__timer16_0_pin_outputs_skipped)) Vtestbench_tlproc_simulator_top::_sequent__simtop__timer16_0_pin_outputs(vlSymsp);
         }
         {  // pos bank_clk[0]
             Vtestbench_tlproc_simulator::_sequent__sim__bank0(vlSymsp);
@@ -528,7 +528,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
         }
         Vtestbench_testbench::_combo__tb__tx_bit_clocks(vlSymsp);
         // Edges of the clocks computed just above.
-        rise |= roseBytes<3>(tb.console_tx_clk, t->__Vclklast__console_tx_clk) << 34;
+        rise |= rose_bytes<3>(tb.console_tx_clk, t->__Vclklast__console_tx_clk) << 34;
         Vtestbench_amba_apb0_peripherals::_combo__apb0__pin_inputs(vlSymsp);
         Vtestbench_processor_core::_combo__core__fpu_iter_stages(vlSymsp);
         Vtestbench_tlproc_simulator_top::_combo__simtop__timer_capture_inputs(vlSymsp);
@@ -586,7 +586,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_multiclk__core__hart0_pmp_fetch_check(vlSymsp);
         }
         {  // pos hart_clk[0], neg hart_rstn[0]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart0_decode, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_sequent__core__hart0_decode(vlSymsp);
+            if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart0_decode, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_sequent__core__hart0_decode(vlSymsp);
             else if (!vt_layer::heldSkips_sequent__core__hart0_decode(vlSymsp)) vt_layer::_sequent__core__hart0_decode(vlSymsp);
         }
         {  // pos hart_clk[0], neg hart_rstn[0], neg hart_ise_rstn[0]
@@ -608,7 +608,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_multiclk__core__hart1_pmp_fetch_check(vlSymsp);
         }
         {  // pos hart_clk[1], neg hart_rstn[1]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart1_decode, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_decode(vlSymsp);
+            if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart1_decode, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_decode(vlSymsp);
             else if (!vt_layer::heldSkips_sequent__core__hart1_decode(vlSymsp)) vt_layer::_sequent__core__hart1_decode(vlSymsp);
         }
         {  // pos hart_clk[1], neg hart_rstn[1], neg hart_ise_rstn[1]
@@ -630,7 +630,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_multiclk__core__hart2_pmp_fetch_check(vlSymsp);
         }
         {  // pos hart_clk[2], neg hart_rstn[2]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart2_decode, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_decode(vlSymsp);
+            if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_decode, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_decode(vlSymsp);
             else if (!vt_layer::heldSkips_sequent__core__hart2_decode(vlSymsp)) vt_layer::_sequent__core__hart2_decode(vlSymsp);
         }
         {  // pos hart_clk[2], neg hart_rstn[2], neg hart_ise_rstn[2]
@@ -673,7 +673,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_amba_apb0_peripherals::_sequent__apb0__slave_psel(vlSymsp);
         }
         {  // pos hart_clk[3], neg hart_rstn[3]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart3_decode, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_decode(vlSymsp);
+            if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart3_decode, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_decode(vlSymsp);
             else if (!vt_layer::heldSkips_sequent__core__hart3_decode(vlSymsp)) vt_layer::_sequent__core__hart3_decode(vlSymsp);
         }
         {  // pos hart_clk[3], neg hart_rstn[3], neg hart_ise_rstn[3]
@@ -785,10 +785,10 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             t->spi_mosi = apb0.spi_mosi;
         }
         {  // neg periph_rstn, pos spi0_pclk, pos spi1_pclk
-            if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__spi0 | vt_layer::kBit_sequent__apb0__spi1, vt_layer::kBit_multiclk__apb0__spi_group_outputs, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__apb0__spi_group_outputs_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__spi_group_outputs(vlSymsp);
+            if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__spi0 | vt_layer::kBit_sequent__apb0__spi1, vt_layer::kBit_multiclk__apb0__spi_group_outputs, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__apb0__spi_group_outputs_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__spi_group_outputs(vlSymsp);
         }
         {  // neg periph_rstn, pos spi0_pclk, pos spi1_pclk
-            if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, vt_layer::kBit_multiclk__apb0__spi_group_outputs, vt_layer::kBit_multiclk__apb0__spi_rdata_to_decoder, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__apb0__spi_rdata_to_decoder_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__spi_rdata_to_decoder(vlSymsp);
+            if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_multiclk__apb0__spi_group_outputs, vt_layer::kBit_multiclk__apb0__spi_rdata_to_decoder, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__apb0__spi_rdata_to_decoder_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__spi_rdata_to_decoder(vlSymsp);
         }
         {  // pos clk, neg periph_rstn, pos uart0_pclk
             Vtestbench_testbench::_multiclk__tb__console0_frame_end(vlSymsp);
@@ -800,25 +800,25 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             if (!vt_layer::_multiclk__apb0__dma_request_vectors_skips(vlSymsp)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__dma_request_vectors(vlSymsp);
         }
         {  // neg periph_rstn, pos uart0_pclk, pos uart1_pclk, pos uart2_pclk
-            if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__uart0 | vt_layer::kBit_sequent__apb0__uart1 | vt_layer::kBit_sequent__apb0__uart2, vt_layer::kBit_multiclk__apb0__uart_group_outputs, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__apb0__uart_group_outputs_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart_group_outputs(vlSymsp);
+            if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__uart0 | vt_layer::kBit_sequent__apb0__uart1 | vt_layer::kBit_sequent__apb0__uart2, vt_layer::kBit_multiclk__apb0__uart_group_outputs, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__apb0__uart_group_outputs_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart_group_outputs(vlSymsp);
         }
         {  // neg periph_rstn, pos uart0_pclk, pos uart1_pclk, pos uart2_pclk
-            if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, vt_layer::kBit_multiclk__apb0__uart_group_outputs, vt_layer::kBit_multiclk__apb0__uart_rdata_to_decoder, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__apb0__uart_rdata_to_decoder_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart_rdata_to_decoder(vlSymsp);
+            if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_multiclk__apb0__uart_group_outputs, vt_layer::kBit_multiclk__apb0__uart_rdata_to_decoder, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__apb0__uart_rdata_to_decoder_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart_rdata_to_decoder(vlSymsp);
         }
         {  // pos clk, neg periph_rstn, pos uart2_pclk
             Vtestbench_testbench::_multiclk__tb__console2_frame_end(vlSymsp);
         }
         {  // neg periph_rstn, pos timer32_0_pclk, pos timer32_1_pclk
-            if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__timer32_0 | vt_layer::kBit_sequent__apb0__timer32_1, vt_layer::kBit_multiclk__apb0__timer32_group_outputs, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__apb0__timer32_group_outputs_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer32_group_outputs(vlSymsp);
+            if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__timer32_0 | vt_layer::kBit_sequent__apb0__timer32_1, vt_layer::kBit_multiclk__apb0__timer32_group_outputs, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__apb0__timer32_group_outputs_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer32_group_outputs(vlSymsp);
         }
         {  // neg periph_rstn, pos timer32_0_pclk, pos timer32_1_pclk
-            if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, vt_layer::kBit_multiclk__apb0__timer32_group_outputs, vt_layer::kBit_multiclk__apb0__timer32_rdata_to_decoder, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__apb0__timer32_rdata_to_decoder_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer32_rdata_to_decoder(vlSymsp);
+            if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_multiclk__apb0__timer32_group_outputs, vt_layer::kBit_multiclk__apb0__timer32_rdata_to_decoder, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__apb0__timer32_rdata_to_decoder_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer32_rdata_to_decoder(vlSymsp);
         }
         {  // neg periph_rstn, pos timer16_0_pclk, pos timer16_1_pclk
-            if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__timer16_0 | vt_layer::kBit_sequent__apb0__timer16_1, vt_layer::kBit_multiclk__apb0__timer16_group_outputs, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__apb0__timer16_group_outputs_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer16_group_outputs(vlSymsp);
+            if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__timer16_0 | vt_layer::kBit_sequent__apb0__timer16_1, vt_layer::kBit_multiclk__apb0__timer16_group_outputs, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__apb0__timer16_group_outputs_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer16_group_outputs(vlSymsp);
         }
         {  // neg periph_rstn, pos timer16_0_pclk, pos timer16_1_pclk
-            if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, vt_layer::kBit_multiclk__apb0__timer16_group_outputs, vt_layer::kBit_multiclk__apb0__timer16_rdata_to_decoder, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__apb0__timer16_rdata_to_decoder_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer16_rdata_to_decoder(vlSymsp);
+            if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_multiclk__apb0__timer16_group_outputs, vt_layer::kBit_multiclk__apb0__timer16_rdata_to_decoder, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__apb0__timer16_rdata_to_decoder_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer16_rdata_to_decoder(vlSymsp);
         }
         {  // neg periph_rstn, pos timer32_0_pclk, pos timer16_0_pclk
             vt_layer::_multiclk__apb0__pin_mux_unpack(vlSymsp);
@@ -844,13 +844,13 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             }
         }
         {  // neg periph_rstn, pos uart0_pclk
-            if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__uart0, vt_layer::kBit_sequent__apb0__uart0_txd_ready, vlSymsp->runAllBlocks, vlSymsp->layer.sequent__apb0__uart0_txd_ready_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart0_txd_ready(vlSymsp);
+            if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__uart0, vt_layer::kBit_sequent__apb0__uart0_txd_ready, vlSymsp->runAllBlocks, vlSymsp->layer.sequent__apb0__uart0_txd_ready_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart0_txd_ready(vlSymsp);
         }
         {  // neg periph_rstn, pos uart1_pclk
-            if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__uart1, vt_layer::kBit_sequent__apb0__uart1_txd_ready, vlSymsp->runAllBlocks, vlSymsp->layer.sequent__apb0__uart1_txd_ready_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart1_txd_ready(vlSymsp);
+            if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__uart1, vt_layer::kBit_sequent__apb0__uart1_txd_ready, vlSymsp->runAllBlocks, vlSymsp->layer.sequent__apb0__uart1_txd_ready_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart1_txd_ready(vlSymsp);
         }
         {  // neg periph_rstn, pos uart2_pclk
-            if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__uart2, vt_layer::kBit_sequent__apb0__uart2_txd_ready, vlSymsp->runAllBlocks, vlSymsp->layer.sequent__apb0__uart2_txd_ready_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart2_txd_ready(vlSymsp);
+            if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__uart2, vt_layer::kBit_sequent__apb0__uart2_txd_ready, vlSymsp->runAllBlocks, vlSymsp->layer.sequent__apb0__uart2_txd_ready_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart2_txd_ready(vlSymsp);
         }
         vt_each::_multiclk__core__hart_enable_gate(vlSymsp);  // copies 0-3
         vt_each::_sequent__core__hart_fft_read_mux(vlSymsp);  // copies 0-3
@@ -899,15 +899,15 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_multiclk__core__hart2_pmp_data_check(vlSymsp);
         }
         {  // pos hart_clk[0], neg hart_rstn[0]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart0_request_export, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_sequent__core__hart0_request_export(vlSymsp);
+            if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart0_request_export, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_sequent__core__hart0_request_export(vlSymsp);
             else if (!vt_layer::heldSkips_sequent__core__hart0_request_export(vlSymsp)) vt_layer::_sequent__core__hart0_request_export(vlSymsp);
         }
         {  // pos hart_clk[1], neg hart_rstn[1]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart1_request_export, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_request_export(vlSymsp);
+            if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart1_request_export, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_request_export(vlSymsp);
             else if (!vt_layer::heldSkips_sequent__core__hart1_request_export(vlSymsp)) vt_layer::_sequent__core__hart1_request_export(vlSymsp);
         }
         {  // pos hart_clk[2], neg hart_rstn[2]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart2_request_export, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_request_export(vlSymsp);
+            if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_request_export, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_request_export(vlSymsp);
             else if (!vt_layer::heldSkips_sequent__core__hart2_request_export(vlSymsp)) vt_layer::_sequent__core__hart2_request_export(vlSymsp);
         }
         {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
@@ -920,13 +920,13 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_multiclk__core__local_bus_select(vlSymsp);
         }
         {  // neg periph_rstn, pos i2c_master_pclk
-            if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__i2c_master, vt_layer::kBit_sequent__apb0__i2c_master_ready, vlSymsp->runAllBlocks, vlSymsp->layer.sequent__apb0__i2c_master_ready_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__i2c_master_ready(vlSymsp);
+            if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__i2c_master, vt_layer::kBit_sequent__apb0__i2c_master_ready, vlSymsp->runAllBlocks, vlSymsp->layer.sequent__apb0__i2c_master_ready_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__i2c_master_ready(vlSymsp);
         }
         {  // neg periph_rstn, pos spi0_pclk
-            if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__spi0, vt_layer::kBit_sequent__apb0__spi0_ready, vlSymsp->runAllBlocks, vlSymsp->layer.sequent__apb0__spi0_ready_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__spi0_ready(vlSymsp);
+            if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__spi0, vt_layer::kBit_sequent__apb0__spi0_ready, vlSymsp->runAllBlocks, vlSymsp->layer.sequent__apb0__spi0_ready_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__spi0_ready(vlSymsp);
         }
         {  // neg periph_rstn, pos spi1_pclk
-            if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__spi1, vt_layer::kBit_sequent__apb0__spi1_ready, vlSymsp->runAllBlocks, vlSymsp->layer.sequent__apb0__spi1_ready_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__spi1_ready(vlSymsp);
+            if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__spi1, vt_layer::kBit_sequent__apb0__spi1_ready, vlSymsp->runAllBlocks, vlSymsp->layer.sequent__apb0__spi1_ready_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__spi1_ready(vlSymsp);
         }
         {  // pos clk, neg dma_rstn
             vt_layer::_sequent__apb0__dma_port_selects(vlSymsp);
@@ -982,7 +982,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_amba_apb0_decoder::_multiclk__apb0dec__rdata_mux(vlSymsp);
         }
         {  // pos clk, neg periph_rstn, pos timer32_0_pclk, pos timer16_0_pclk
-            if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__gpio | vt_layer::kBit_sequent__apb0__gpio_fields | vt_layer::kBit_multiclk__apb0__pin_mux_unpack, vt_layer::kBit_multiclk__apb0__gpio_pin_cells, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__apb0__gpio_pin_cells_skipped)) { vlSymsp->layer.marks |= 0x20ULL; Vtestbench_amba_apb0_peripherals::_multiclk__apb0__gpio_pin_cells(vlSymsp); }
+            if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__gpio | vt_layer::kBit_sequent__apb0__gpio_fields | vt_layer::kBit_multiclk__apb0__pin_mux_unpack, vt_layer::kBit_multiclk__apb0__gpio_pin_cells, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__apb0__gpio_pin_cells_skipped)) { vlSymsp->layer.marks |= 0x20ULL; Vtestbench_amba_apb0_peripherals::_multiclk__apb0__gpio_pin_cells(vlSymsp); }
             t->gpio_out = apb0.gpio_out;
             t->gpio_oe = apb0.gpio_oe;
         }
@@ -1004,26 +1004,26 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             vt_layer::_sequent__sim__bank_22b_and_1024w_wdata_unpack(vlSymsp);
         }
         {  // pos hart_clk[3], neg hart_rstn[3]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart3_request_export, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_request_export(vlSymsp);
+            if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart3_request_export, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_request_export(vlSymsp);
             else if (!vt_layer::heldSkips_sequent__core__hart3_request_export(vlSymsp)) vt_layer::_sequent__core__hart3_request_export(vlSymsp);
         }
         {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1]
             Vtestbench_processor_core::_multiclk__core__fpu_status_unpack(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, pos hart_clk[0], neg hart_rstn[0]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart0_next_pc, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_next_pc(vlSymsp);
+            if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart0_next_pc, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_next_pc(vlSymsp);
             else if (!vt_layer::heldSkips_multiclk__core__hart0_next_pc(vlSymsp)) vt_layer::_multiclk__core__hart0_next_pc(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, pos hart_clk[1], neg hart_rstn[1]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart1_next_pc, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_next_pc(vlSymsp);
+            if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_next_pc, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_next_pc(vlSymsp);
             else if (!vt_layer::heldSkips_multiclk__core__hart1_next_pc(vlSymsp)) vt_layer::_multiclk__core__hart1_next_pc(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, pos hart_clk[2], neg hart_rstn[2]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart2_next_pc, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_next_pc(vlSymsp);
+            if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_next_pc, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_next_pc(vlSymsp);
             else if (!vt_layer::heldSkips_multiclk__core__hart2_next_pc(vlSymsp)) vt_layer::_multiclk__core__hart2_next_pc(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, pos hart_clk[3], neg hart_rstn[3]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart3_next_pc, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_next_pc(vlSymsp);
+            if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_next_pc, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_next_pc(vlSymsp);
             else if (!vt_layer::heldSkips_multiclk__core__hart3_next_pc(vlSymsp)) vt_layer::_multiclk__core__hart3_next_pc(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg ext_rstn, neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3]
@@ -1037,35 +1037,35 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
         }
         vt_each::_multiclk__core__hart_fp_operand_bypass(vlSymsp);  // copies 0-3
         {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart0_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_local_ram_index(vlSymsp);
+            if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart0_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_local_ram_index(vlSymsp);
             else if (!vt_layer::heldSkips_multiclk__core__hart0_local_ram_index(vlSymsp)) vt_layer::_multiclk__core__hart0_local_ram_index(vlSymsp);
         }
         {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[1]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart1_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_local_ram_index(vlSymsp);
+            if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_local_ram_index(vlSymsp);
             else if (!vt_layer::heldSkips_multiclk__core__hart1_local_ram_index(vlSymsp)) vt_layer::_multiclk__core__hart1_local_ram_index(vlSymsp);
         }
         {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[2]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart2_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_local_ram_index(vlSymsp);
+            if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_local_ram_index(vlSymsp);
             else if (!vt_layer::heldSkips_multiclk__core__hart2_local_ram_index(vlSymsp)) vt_layer::_multiclk__core__hart2_local_ram_index(vlSymsp);
         }
         {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[3]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart3_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_local_ram_index(vlSymsp);
+            if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_local_ram_index(vlSymsp);
             else if (!vt_layer::heldSkips_multiclk__core__hart3_local_ram_index(vlSymsp)) vt_layer::_multiclk__core__hart3_local_ram_index(vlSymsp);
         }
         {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart0_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_issue_enable(vlSymsp);
+            if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart0_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_issue_enable(vlSymsp);
             else if (!vt_layer::heldSkips_multiclk__core__hart0_issue_enable(vlSymsp)) vt_layer::_multiclk__core__hart0_issue_enable(vlSymsp);
         }
         {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart1_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_issue_enable(vlSymsp);
+            if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_issue_enable(vlSymsp);
             else if (!vt_layer::heldSkips_multiclk__core__hart1_issue_enable(vlSymsp)) vt_layer::_multiclk__core__hart1_issue_enable(vlSymsp);
         }
         {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart2_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_issue_enable(vlSymsp);
+            if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_issue_enable(vlSymsp);
             else if (!vt_layer::heldSkips_multiclk__core__hart2_issue_enable(vlSymsp)) vt_layer::_multiclk__core__hart2_issue_enable(vlSymsp);
         }
         {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart3_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_issue_enable(vlSymsp);
+            if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_issue_enable(vlSymsp);
             else if (!vt_layer::heldSkips_multiclk__core__hart3_issue_enable(vlSymsp)) vt_layer::_multiclk__core__hart3_issue_enable(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[0], neg hart_fft_rstn[1], neg hart_fft_rstn[2], neg hart_fft_rstn[3]
@@ -1219,28 +1219,28 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_multiclk__core__hart_ram_index_pack(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart0_issue_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_issue_ctrl(vlSymsp);
+            if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart0_issue_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_issue_ctrl(vlSymsp);
             else if (!vt_layer::heldSkips_multiclk__core__hart0_issue_ctrl(vlSymsp)) vt_layer::_multiclk__core__hart0_issue_ctrl(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart0_stall_flags(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart1_issue_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_issue_ctrl(vlSymsp);
+            if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_issue_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_issue_ctrl(vlSymsp);
             else if (!vt_layer::heldSkips_multiclk__core__hart1_issue_ctrl(vlSymsp)) vt_layer::_multiclk__core__hart1_issue_ctrl(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart1_stall_flags(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart2_issue_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_issue_ctrl(vlSymsp);
+            if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_issue_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_issue_ctrl(vlSymsp);
             else if (!vt_layer::heldSkips_multiclk__core__hart2_issue_ctrl(vlSymsp)) vt_layer::_multiclk__core__hart2_issue_ctrl(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart2_stall_flags(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart3_issue_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_issue_ctrl(vlSymsp);
+            if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_issue_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_issue_ctrl(vlSymsp);
             else if (!vt_layer::heldSkips_multiclk__core__hart3_issue_ctrl(vlSymsp)) vt_layer::_multiclk__core__hart3_issue_ctrl(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
@@ -1370,28 +1370,28 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_multiclk__core__hart_exception_flags(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart0_alu_result, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_alu_result(vlSymsp);
+            if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart0_alu_result, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_alu_result(vlSymsp);
             else if (!vt_layer::heldSkips_multiclk__core__hart0_alu_result(vlSymsp)) vt_layer::_multiclk__core__hart0_alu_result(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0]
             Vtestbench_processor_core::_multiclk__core__hart0_issue_valid(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart1_alu_result, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_alu_result(vlSymsp);
+            if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_alu_result, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_alu_result(vlSymsp);
             else if (!vt_layer::heldSkips_multiclk__core__hart1_alu_result(vlSymsp)) vt_layer::_multiclk__core__hart1_alu_result(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1]
             Vtestbench_processor_core::_multiclk__core__hart1_issue_valid(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart2_alu_result, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_alu_result(vlSymsp);
+            if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_alu_result, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_alu_result(vlSymsp);
             else if (!vt_layer::heldSkips_multiclk__core__hart2_alu_result(vlSymsp)) vt_layer::_multiclk__core__hart2_alu_result(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2]
             Vtestbench_processor_core::_multiclk__core__hart2_issue_valid(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart3_alu_result, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_alu_result(vlSymsp);
+            if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_alu_result, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_alu_result(vlSymsp);
             else if (!vt_layer::heldSkips_multiclk__core__hart3_alu_result(vlSymsp)) vt_layer::_multiclk__core__hart3_alu_result(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
@@ -1459,63 +1459,63 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_multiclk__core__hart0_wb_select(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart0_commit_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_commit_ctrl(vlSymsp);
+            if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart0_commit_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_commit_ctrl(vlSymsp);
             else if (!vt_layer::heldSkips_multiclk__core__hart0_commit_ctrl(vlSymsp)) vt_layer::_multiclk__core__hart0_commit_ctrl(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart0_mem_request, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_mem_request(vlSymsp);
+            if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart0_mem_request, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_mem_request(vlSymsp);
             else if (!vt_layer::heldSkips_multiclk__core__hart0_mem_request(vlSymsp)) vt_layer::_multiclk__core__hart0_mem_request(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1]
             Vtestbench_processor_core::_multiclk__core__hart1_wb_select(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart1_commit_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_commit_ctrl(vlSymsp);
+            if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_commit_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_commit_ctrl(vlSymsp);
             else if (!vt_layer::heldSkips_multiclk__core__hart1_commit_ctrl(vlSymsp)) vt_layer::_multiclk__core__hart1_commit_ctrl(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart1_mem_request, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_mem_request(vlSymsp);
+            if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_mem_request, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_mem_request(vlSymsp);
             else if (!vt_layer::heldSkips_multiclk__core__hart1_mem_request(vlSymsp)) vt_layer::_multiclk__core__hart1_mem_request(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2]
             Vtestbench_processor_core::_multiclk__core__hart2_wb_select(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart2_commit_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_commit_ctrl(vlSymsp);
+            if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_commit_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_commit_ctrl(vlSymsp);
             else if (!vt_layer::heldSkips_multiclk__core__hart2_commit_ctrl(vlSymsp)) vt_layer::_multiclk__core__hart2_commit_ctrl(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart2_mem_request, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_mem_request(vlSymsp);
+            if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_mem_request, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_mem_request(vlSymsp);
             else if (!vt_layer::heldSkips_multiclk__core__hart2_mem_request(vlSymsp)) vt_layer::_multiclk__core__hart2_mem_request(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart3_wb_select(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[3]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart3_commit_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_commit_ctrl(vlSymsp);
+            if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_commit_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_commit_ctrl(vlSymsp);
             else if (!vt_layer::heldSkips_multiclk__core__hart3_commit_ctrl(vlSymsp)) vt_layer::_multiclk__core__hart3_commit_ctrl(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[3]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart3_mem_request, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_mem_request(vlSymsp);
+            if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_mem_request, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_mem_request(vlSymsp);
             else if (!vt_layer::heldSkips_multiclk__core__hart3_mem_request(vlSymsp)) vt_layer::_multiclk__core__hart3_mem_request(vlSymsp);
         }
         {  // pos clk, neg ext_rstn, neg periph_rstn
             Vtestbench_tlproc_simulator_top::_multiclk__simtop__reset_request(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart0_execute, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_execute(vlSymsp);
+            if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart0_execute, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_execute(vlSymsp);
             else if (!vt_layer::heldSkips_multiclk__core__hart0_execute(vlSymsp)) vt_layer::_multiclk__core__hart0_execute(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart1_execute, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_execute(vlSymsp);
+            if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_execute, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_execute(vlSymsp);
             else if (!vt_layer::heldSkips_multiclk__core__hart1_execute(vlSymsp)) vt_layer::_multiclk__core__hart1_execute(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart2_execute, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_execute(vlSymsp);
+            if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_execute, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_execute(vlSymsp);
             else if (!vt_layer::heldSkips_multiclk__core__hart2_execute(vlSymsp)) vt_layer::_multiclk__core__hart2_execute(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[3], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-            if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart3_execute, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_execute(vlSymsp);
+            if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_execute, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_execute(vlSymsp);
             else if (!vt_layer::heldSkips_multiclk__core__hart3_execute(vlSymsp)) vt_layer::_multiclk__core__hart3_execute(vlSymsp);
         }
         Vtestbench_processor_core::_combo__core__hazards_bus_arbiter(vlSymsp);
@@ -1584,25 +1584,25 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             }
             if ((rise & 0x2ULL) || (fall & 0x10ULL)) {  // pos clk, neg periph_rstn
                 vt_layer::open_periph_steps(vlSymsp);
-                if (!vt_layer_rt::quietSkip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__gpio, vlSymsp->layer.sequent__apb0__gpio.skipped)) vt_layer::_sequent__apb0__gpio(vlSymsp);
+                if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__gpio, vlSymsp->layer.sequent__apb0__gpio.skipped)) vt_layer::_sequent__apb0__gpio(vlSymsp);
             }
             if ((rise & 0x2ULL) || (fall & 0x10ULL)) {  // pos clk, neg periph_rstn
-                if (!vt_layer_rt::quietSkip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__counter, vlSymsp->layer.sequent__apb0__counter.skipped)) vt_layer::_sequent__apb0__counter(vlSymsp);
+                if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__counter, vlSymsp->layer.sequent__apb0__counter.skipped)) vt_layer::_sequent__apb0__counter(vlSymsp);
             }
             if ((rise & 0x2ULL) || (fall & 0x10ULL)) {  // pos clk, neg periph_rstn
-                if (!vt_layer_rt::quietSkip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__watchdog, vlSymsp->layer.sequent__apb0__watchdog.skipped)) vt_layer::_sequent__apb0__watchdog(vlSymsp);
+                if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__watchdog, vlSymsp->layer.sequent__apb0__watchdog.skipped)) vt_layer::_sequent__apb0__watchdog(vlSymsp);
             }
             if ((rise & 0x2ULL) || (fall & 0x10ULL)) {  // pos clk, neg periph_rstn
-                if (!vt_layer_rt::quietSkip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__i2c_slave, vlSymsp->layer.sequent__apb0__i2c_slave.skipped)) vt_layer::_sequent__apb0__i2c_slave(vlSymsp);
+                if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__i2c_slave, vlSymsp->layer.sequent__apb0__i2c_slave.skipped)) vt_layer::_sequent__apb0__i2c_slave(vlSymsp);
             }
             if ((rise & 0x2ULL) || (fall & 0x10ULL)) {  // pos clk, neg periph_rstn
-                if (!vt_layer_rt::quietSkip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__dma_master_lines, vlSymsp->layer.sequent__apb0__dma_master_lines.skipped)) vt_layer::_sequent__apb0__dma_master_lines(vlSymsp);
+                if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__dma_master_lines, vlSymsp->layer.sequent__apb0__dma_master_lines.skipped)) vt_layer::_sequent__apb0__dma_master_lines(vlSymsp);
             }
             if ((rise & 0x2ULL) || (fall & 0x10ULL)) {  // pos clk, neg periph_rstn
-                if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__counter | vt_layer::kBit_sequent__apb0__watchdog, vt_layer::kBit_sequent__apb0__counter_watchdog_compares, vlSymsp->runAllBlocks, vlSymsp->layer.sequent__apb0__counter_watchdog_compares_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__counter_watchdog_compares(vlSymsp);
+                if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__counter | vt_layer::kBit_sequent__apb0__watchdog, vt_layer::kBit_sequent__apb0__counter_watchdog_compares, vlSymsp->runAllBlocks, vlSymsp->layer.sequent__apb0__counter_watchdog_compares_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__counter_watchdog_compares(vlSymsp);
             }
             if ((rise & 0x2ULL) || (fall & 0x10ULL)) {  // pos clk, neg periph_rstn
-                if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__gpio, vt_layer::kBit_sequent__apb0__gpio_fields, vlSymsp->runAllBlocks, vlSymsp->layer.sequent__apb0__gpio_fields_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__gpio_fields(vlSymsp);
+                if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__gpio, vt_layer::kBit_sequent__apb0__gpio_fields, vlSymsp->runAllBlocks, vlSymsp->layer.sequent__apb0__gpio_fields_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__gpio_fields(vlSymsp);
             }
             if ((rise & 0x2ULL) || (fall & 0x10ULL)) {  // pos clk, neg periph_rstn
                 Vtestbench_processor_core::_sequent__core__periph_irq_lines(vlSymsp);
@@ -1667,20 +1667,20 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_sequent__core__aux_chan6_fifo_wptr(vlSymsp);
             }
             if ((rise & 0x8ULL) || (fall & 0x40000ULL)) {  // pos hart_clk[0], neg hart_mem_rstn[0]
-                if (vt_layer_rt::heldReleased(vlSymsp->layer.hart0_mem, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_mem_rstn[0]) || (!vt_layer::heldSkips_hart0_mem(vlSymsp) && vt_layer::open_hart0_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart0_mem_entry_select(vlSymsp);
+                if (vt_layer_rt::held_released(vlSymsp->layer.hart0_mem, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_mem_rstn[0]) || (!vt_layer::heldSkips_hart0_mem(vlSymsp) && vt_layer::open_hart0_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart0_mem_entry_select(vlSymsp);
             }
             if (rise & 0x8ULL) {  // pos hart_clk[0]
-                if (vt_layer_rt::heldReleased(vlSymsp->layer.hart0_datapath, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0]) || (!vt_layer::heldSkips_hart0_datapath(vlSymsp) && vt_layer::open_hart0_datapath(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart0_datapath(vlSymsp);
+                if (vt_layer_rt::held_released(vlSymsp->layer.hart0_datapath, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0]) || (!vt_layer::heldSkips_hart0_datapath(vlSymsp) && vt_layer::open_hart0_datapath(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart0_datapath(vlSymsp);
             }
             if (rise & 0x8ULL) {  // pos hart_clk[0]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart0_sample_lines, vlSymsp->layer.held_changes_sequent__core__hart0_sample_lines, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_sequent__core__hart0_sample_lines(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart0_sample_lines, vlSymsp->layer.held_changes_sequent__core__hart0_sample_lines, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_sequent__core__hart0_sample_lines(vlSymsp);
                 else if (!vt_layer::heldSkips_sequent__core__hart0_sample_lines(vlSymsp)) vt_layer::_sequent__core__hart0_sample_lines(vlSymsp);
             }
             if ((rise & 0x8ULL) || (fall & 0x80000ULL)) {  // pos hart_clk[0], neg hart_fft_rstn[0]
                 if (!vt_layer::restingSkips_sequent__core__hart0_fft(vlSymsp)) vt_layer::_sequent__core__hart0_fft(vlSymsp);
             }
             if ((rise & 0x8ULL) || (fall & 0x80ULL)) {  // pos hart_clk[0], neg hart_rstn[0]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart0_pipeline, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_sequent__core__hart0_pipeline(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart0_pipeline, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_sequent__core__hart0_pipeline(vlSymsp);
                 else if (!vt_layer::heldSkips_sequent__core__hart0_pipeline(vlSymsp)) vt_layer::_sequent__core__hart0_pipeline(vlSymsp);
             }
             if ((rise & 0x8ULL) || (fall & 0x100000ULL)) {  // pos hart_clk[0], neg hart_ise_rstn[0]
@@ -1690,20 +1690,20 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_sequent__core__hart0_viterbi(vlSymsp);
             }
             if ((rise & 0x10ULL) || (fall & 0x400000ULL)) {  // pos hart_clk[1], neg hart_mem_rstn[1]
-                if (vt_layer_rt::heldReleased(vlSymsp->layer.hart1_mem, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_mem_rstn[1]) || (!vt_layer::heldSkips_hart1_mem(vlSymsp) && vt_layer::open_hart1_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart1_mem_entry_select(vlSymsp);
+                if (vt_layer_rt::held_released(vlSymsp->layer.hart1_mem, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_mem_rstn[1]) || (!vt_layer::heldSkips_hart1_mem(vlSymsp) && vt_layer::open_hart1_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart1_mem_entry_select(vlSymsp);
             }
             if (rise & 0x10ULL) {  // pos hart_clk[1]
-                if (vt_layer_rt::heldReleased(vlSymsp->layer.hart1_datapath, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1]) || (!vt_layer::heldSkips_hart1_datapath(vlSymsp) && vt_layer::open_hart1_datapath(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart1_datapath(vlSymsp);
+                if (vt_layer_rt::held_released(vlSymsp->layer.hart1_datapath, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1]) || (!vt_layer::heldSkips_hart1_datapath(vlSymsp) && vt_layer::open_hart1_datapath(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart1_datapath(vlSymsp);
             }
             if (rise & 0x10ULL) {  // pos hart_clk[1]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart1_sample_lines, vlSymsp->layer.held_changes_sequent__core__hart1_sample_lines, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_sample_lines(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart1_sample_lines, vlSymsp->layer.held_changes_sequent__core__hart1_sample_lines, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_sample_lines(vlSymsp);
                 else if (!vt_layer::heldSkips_sequent__core__hart1_sample_lines(vlSymsp)) vt_layer::_sequent__core__hart1_sample_lines(vlSymsp);
             }
             if ((rise & 0x10ULL) || (fall & 0x800000ULL)) {  // pos hart_clk[1], neg hart_fft_rstn[1]
                 if (!vt_layer::restingSkips_sequent__core__hart1_fft(vlSymsp)) vt_layer::_sequent__core__hart1_fft(vlSymsp);
             }
             if ((rise & 0x10ULL) || (fall & 0x100ULL)) {  // pos hart_clk[1], neg hart_rstn[1]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart1_pipeline, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_pipeline(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart1_pipeline, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_pipeline(vlSymsp);
                 else if (!vt_layer::heldSkips_sequent__core__hart1_pipeline(vlSymsp)) vt_layer::_sequent__core__hart1_pipeline(vlSymsp);
             }
             if ((rise & 0x10ULL) || (fall & 0x1000000ULL)) {  // pos hart_clk[1], neg hart_ise_rstn[1]
@@ -1713,20 +1713,20 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_sequent__core__hart1_viterbi(vlSymsp);
             }
             if ((rise & 0x20ULL) || (fall & 0x4000000ULL)) {  // pos hart_clk[2], neg hart_mem_rstn[2]
-                if (vt_layer_rt::heldReleased(vlSymsp->layer.hart2_mem, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_mem_rstn[2]) || (!vt_layer::heldSkips_hart2_mem(vlSymsp) && vt_layer::open_hart2_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart2_mem_entry_select(vlSymsp);
+                if (vt_layer_rt::held_released(vlSymsp->layer.hart2_mem, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_mem_rstn[2]) || (!vt_layer::heldSkips_hart2_mem(vlSymsp) && vt_layer::open_hart2_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart2_mem_entry_select(vlSymsp);
             }
             if (rise & 0x20ULL) {  // pos hart_clk[2]
-                if (vt_layer_rt::heldReleased(vlSymsp->layer.hart2_datapath, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2]) || (!vt_layer::heldSkips_hart2_datapath(vlSymsp) && vt_layer::open_hart2_datapath(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart2_datapath(vlSymsp);
+                if (vt_layer_rt::held_released(vlSymsp->layer.hart2_datapath, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2]) || (!vt_layer::heldSkips_hart2_datapath(vlSymsp) && vt_layer::open_hart2_datapath(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart2_datapath(vlSymsp);
             }
             if (rise & 0x20ULL) {  // pos hart_clk[2]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart2_sample_lines, vlSymsp->layer.held_changes_sequent__core__hart2_sample_lines, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_sample_lines(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_sample_lines, vlSymsp->layer.held_changes_sequent__core__hart2_sample_lines, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_sample_lines(vlSymsp);
                 else if (!vt_layer::heldSkips_sequent__core__hart2_sample_lines(vlSymsp)) vt_layer::_sequent__core__hart2_sample_lines(vlSymsp);
             }
             if ((rise & 0x20ULL) || (fall & 0x8000000ULL)) {  // pos hart_clk[2], neg hart_fft_rstn[2]
                 if (!vt_layer::restingSkips_sequent__core__hart2_fft(vlSymsp)) vt_layer::_sequent__core__hart2_fft(vlSymsp);
             }
             if ((rise & 0x20ULL) || (fall & 0x200ULL)) {  // pos hart_clk[2], neg hart_rstn[2]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart2_pipeline, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_pipeline(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_pipeline, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_pipeline(vlSymsp);
                 else if (!vt_layer::heldSkips_sequent__core__hart2_pipeline(vlSymsp)) vt_layer::_sequent__core__hart2_pipeline(vlSymsp);
             }
             if ((rise & 0x20ULL) || (fall & 0x10000000ULL)) {  // pos hart_clk[2], neg hart_ise_rstn[2]
@@ -1736,10 +1736,10 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_sequent__core__hart2_viterbi(vlSymsp);
             }
             if ((rise & 0x40ULL) || (fall & 0x40000000ULL)) {  // pos hart_clk[3], neg hart_mem_rstn[3]
-                if (vt_layer_rt::heldReleased(vlSymsp->layer.hart3_mem, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_mem_rstn[3]) || (!vt_layer::heldSkips_hart3_mem(vlSymsp) && vt_layer::open_hart3_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart3_mem_entry_select(vlSymsp);
+                if (vt_layer_rt::held_released(vlSymsp->layer.hart3_mem, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_mem_rstn[3]) || (!vt_layer::heldSkips_hart3_mem(vlSymsp) && vt_layer::open_hart3_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart3_mem_entry_select(vlSymsp);
             }
             if (rise & 0x40ULL) {  // pos hart_clk[3]
-                if (vt_layer_rt::heldReleased(vlSymsp->layer.hart3_datapath, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3]) || (!vt_layer::heldSkips_hart3_datapath(vlSymsp) && vt_layer::open_hart3_datapath(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart3_datapath(vlSymsp);
+                if (vt_layer_rt::held_released(vlSymsp->layer.hart3_datapath, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3]) || (!vt_layer::heldSkips_hart3_datapath(vlSymsp) && vt_layer::open_hart3_datapath(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart3_datapath(vlSymsp);
             }
             if (rise & 0x8ULL) {  // pos hart_clk[0]
                 Vtestbench_processor_core::_sequent__core__hart0_every_clock(vlSymsp);
@@ -1754,14 +1754,14 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_sequent__core__hart3_every_clock(vlSymsp);
             }
             if (rise & 0x40ULL) {  // pos hart_clk[3]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart3_sample_lines, vlSymsp->layer.held_changes_sequent__core__hart3_sample_lines, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_sample_lines(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart3_sample_lines, vlSymsp->layer.held_changes_sequent__core__hart3_sample_lines, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_sample_lines(vlSymsp);
                 else if (!vt_layer::heldSkips_sequent__core__hart3_sample_lines(vlSymsp)) vt_layer::_sequent__core__hart3_sample_lines(vlSymsp);
             }
             if ((rise & 0x40ULL) || (fall & 0x80000000ULL)) {  // pos hart_clk[3], neg hart_fft_rstn[3]
                 if (!vt_layer::restingSkips_sequent__core__hart3_fft(vlSymsp)) vt_layer::_sequent__core__hart3_fft(vlSymsp);
             }
             if ((rise & 0x40ULL) || (fall & 0x400ULL)) {  // pos hart_clk[3], neg hart_rstn[3]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart3_pipeline, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_pipeline(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart3_pipeline, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_pipeline(vlSymsp);
                 else if (!vt_layer::heldSkips_sequent__core__hart3_pipeline(vlSymsp)) vt_layer::_sequent__core__hart3_pipeline(vlSymsp);
             }
             if ((rise & 0x40ULL) || (fall & 0x100000000ULL)) {  // pos hart_clk[3], neg hart_ise_rstn[3]
@@ -1782,7 +1782,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             if (rise & 0x100ULL) {  // pos fpu_clk[1]
                 Vtestbench_processor_core::_sequent__core__fpu1_result_hold(vlSymsp);
             }
-            vt_unit_quiet::newPass(vlSymsp);
+            vt_unit_quiet::new_pass(vlSymsp);
             if (vt_unit_quiet::open(vlSymsp, 0, rise & 0x208ULL, fall & 0xc00000000ULL)) skipUnits |= 0x1u;
             if (((rise & 0x200ULL) || (fall & 0x400000000ULL)) && !(skipUnits & 0x1u)) {  // pos unit_clk[0], neg unit_rstn[0]
                 Vtestbench_processor_core::_sequent__core__unit0_arith(vlSymsp);
@@ -1865,45 +1865,45 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             }
             if ((rise & 0x20000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos i2c_master_pclk
                 vt_layer::open_apb_run(vlSymsp);
-                if (!vt_layer_rt::quietSkip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__i2c_master, vlSymsp->layer.sequent__apb0__i2c_master.skipped)) vt_layer::_sequent__apb0__i2c_master(vlSymsp);
+                if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__i2c_master, vlSymsp->layer.sequent__apb0__i2c_master.skipped)) vt_layer::_sequent__apb0__i2c_master(vlSymsp);
             }
             if ((rise & 0x20000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos i2c_master_pclk
-                if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__i2c_master, vt_layer::kBit_sequent__apb0__i2c_master_rdata_to_decoder, vlSymsp->runAllBlocks, vlSymsp->layer.sequent__apb0__i2c_master_rdata_to_decoder_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__i2c_master_rdata_to_decoder(vlSymsp);
+                if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__i2c_master, vt_layer::kBit_sequent__apb0__i2c_master_rdata_to_decoder, vlSymsp->runAllBlocks, vlSymsp->layer.sequent__apb0__i2c_master_rdata_to_decoder_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__i2c_master_rdata_to_decoder(vlSymsp);
                 t->i2c_master_sda_out = apb0.i2c_master_sda_out;
                 t->i2c_master_scl_out = apb0.i2c_master_scl_out;
             }
             if ((rise & 0x40000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos spi1_pclk
-                if (!vt_layer_rt::quietSkip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__spi1, vlSymsp->layer.sequent__apb0__spi1.skipped)) vt_layer::_sequent__apb0__spi1(vlSymsp);
+                if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__spi1, vlSymsp->layer.sequent__apb0__spi1.skipped)) vt_layer::_sequent__apb0__spi1(vlSymsp);
             }
             if ((rise & 0x80000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos spi0_pclk
-                if (!vt_layer_rt::quietSkip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__spi0, vlSymsp->layer.sequent__apb0__spi0.skipped)) vt_layer::_sequent__apb0__spi0(vlSymsp);
+                if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__spi0, vlSymsp->layer.sequent__apb0__spi0.skipped)) vt_layer::_sequent__apb0__spi0(vlSymsp);
             }
             if ((rise & 0x100000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos uart0_pclk
-                if (!vt_layer_rt::quietSkip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__uart0, vlSymsp->layer.sequent__apb0__uart0.skipped)) vt_layer::_sequent__apb0__uart0(vlSymsp);
+                if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__uart0, vlSymsp->layer.sequent__apb0__uart0.skipped)) vt_layer::_sequent__apb0__uart0(vlSymsp);
             }
             if ((rise & 0x200000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos uart1_pclk
-                if (!vt_layer_rt::quietSkip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__uart1, vlSymsp->layer.sequent__apb0__uart1.skipped)) vt_layer::_sequent__apb0__uart1(vlSymsp);
+                if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__uart1, vlSymsp->layer.sequent__apb0__uart1.skipped)) vt_layer::_sequent__apb0__uart1(vlSymsp);
             }
             if ((rise & 0x400000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos uart2_pclk
-                if (!vt_layer_rt::quietSkip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__uart2, vlSymsp->layer.sequent__apb0__uart2.skipped)) vt_layer::_sequent__apb0__uart2(vlSymsp);
+                if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__uart2, vlSymsp->layer.sequent__apb0__uart2.skipped)) vt_layer::_sequent__apb0__uart2(vlSymsp);
             }
             if ((rise & 0x800000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos timer32_1_pclk
-                if (!vt_layer_rt::quietSkip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__timer32_1, vlSymsp->layer.sequent__apb0__timer32_1.skipped)) vt_layer::_sequent__apb0__timer32_1(vlSymsp);
+                if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__timer32_1, vlSymsp->layer.sequent__apb0__timer32_1.skipped)) vt_layer::_sequent__apb0__timer32_1(vlSymsp);
             }
             if ((rise & 0x1000000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos timer32_0_pclk
-                if (!vt_layer_rt::quietSkip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__timer32_0, vlSymsp->layer.sequent__apb0__timer32_0.skipped)) vt_layer::_sequent__apb0__timer32_0(vlSymsp);
+                if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__timer32_0, vlSymsp->layer.sequent__apb0__timer32_0.skipped)) vt_layer::_sequent__apb0__timer32_0(vlSymsp);
             }
             if ((rise & 0x1000000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos timer32_0_pclk
-                if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__timer32_0, vt_layer::kBit_sequent__simtop__timer32_0_pin_outputs, vlSymsp->runAllBlocks, vlSymsp->layer.sequent__simtop__timer32_0_pin_outputs_skipped)) Vtestbench_tlproc_simulator_top::_sequent__simtop__timer32_0_pin_outputs(vlSymsp);
+                if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__timer32_0, vt_layer::kBit_sequent__simtop__timer32_0_pin_outputs, vlSymsp->runAllBlocks, vlSymsp->layer.sequent__simtop__timer32_0_pin_outputs_skipped)) Vtestbench_tlproc_simulator_top::_sequent__simtop__timer32_0_pin_outputs(vlSymsp);
             }
             if ((rise & 0x2000000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos timer16_1_pclk
-                if (!vt_layer_rt::quietSkip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__timer16_1, vlSymsp->layer.sequent__apb0__timer16_1.skipped)) vt_layer::_sequent__apb0__timer16_1(vlSymsp);
+                if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__timer16_1, vlSymsp->layer.sequent__apb0__timer16_1.skipped)) vt_layer::_sequent__apb0__timer16_1(vlSymsp);
             }
             if ((rise & 0x4000000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos timer16_0_pclk
-                if (!vt_layer_rt::quietSkip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__timer16_0, vlSymsp->layer.sequent__apb0__timer16_0.skipped)) vt_layer::_sequent__apb0__timer16_0(vlSymsp);
+                if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__timer16_0, vlSymsp->layer.sequent__apb0__timer16_0.skipped)) vt_layer::_sequent__apb0__timer16_0(vlSymsp);
             }
             if ((rise & 0x4000000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos timer16_0_pclk
-                if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__timer16_0, vt_layer::kBit_sequent__simtop__timer16_0_pin_outputs, vlSymsp->runAllBlocks, vlSymsp->layer.sequent__simtop__timer16_0_pin_outputs_skipped)) Vtestbench_tlproc_simulator_top::_sequent__simtop__timer16_0_pin_outputs(vlSymsp);
+                if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__timer16_0, vt_layer::kBit_sequent__simtop__timer16_0_pin_outputs, vlSymsp->runAllBlocks, vlSymsp->layer.sequent__simtop__timer16_0_pin_outputs_skipped)) Vtestbench_tlproc_simulator_top::_sequent__simtop__timer16_0_pin_outputs(vlSymsp);
             }
             if (rise & 0x8000000ULL) {  // pos bank_clk[0]
                 Vtestbench_tlproc_simulator::_sequent__sim__bank0(vlSymsp);
@@ -1920,7 +1920,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
         }
         Vtestbench_testbench::_combo__tb__tx_bit_clocks(vlSymsp);
         // Edges of the clocks computed just above.
-        rise |= roseBytes<3>(tb.console_tx_clk, t->__Vclklast__console_tx_clk) << 34;
+        rise |= rose_bytes<3>(tb.console_tx_clk, t->__Vclklast__console_tx_clk) << 34;
         // A pass with no edge runs no triggered block: the always-run memo steps compare only
         // what such a pass may move.
         const bool quietPass = !(rise | fall) && !vlSymsp->runAllBlocks;
@@ -1980,7 +1980,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_multiclk__core__hart0_pmp_fetch_check(vlSymsp);
             }
             if ((rise & 0x8ULL) || (fall & 0x80ULL)) {  // pos hart_clk[0], neg hart_rstn[0]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart0_decode, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_sequent__core__hart0_decode(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart0_decode, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_sequent__core__hart0_decode(vlSymsp);
                 else if (!vt_layer::heldSkips_sequent__core__hart0_decode(vlSymsp)) vt_layer::_sequent__core__hart0_decode(vlSymsp);
             }
             if ((rise & 0x8ULL) || (fall & 0x100080ULL)) {  // pos hart_clk[0], neg hart_rstn[0], neg hart_ise_rstn[0]
@@ -2002,7 +2002,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_multiclk__core__hart1_pmp_fetch_check(vlSymsp);
             }
             if ((rise & 0x10ULL) || (fall & 0x100ULL)) {  // pos hart_clk[1], neg hart_rstn[1]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart1_decode, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_decode(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart1_decode, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_decode(vlSymsp);
                 else if (!vt_layer::heldSkips_sequent__core__hart1_decode(vlSymsp)) vt_layer::_sequent__core__hart1_decode(vlSymsp);
             }
             if ((rise & 0x10ULL) || (fall & 0x1000100ULL)) {  // pos hart_clk[1], neg hart_rstn[1], neg hart_ise_rstn[1]
@@ -2024,7 +2024,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_multiclk__core__hart2_pmp_fetch_check(vlSymsp);
             }
             if ((rise & 0x20ULL) || (fall & 0x200ULL)) {  // pos hart_clk[2], neg hart_rstn[2]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart2_decode, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_decode(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_decode, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_decode(vlSymsp);
                 else if (!vt_layer::heldSkips_sequent__core__hart2_decode(vlSymsp)) vt_layer::_sequent__core__hart2_decode(vlSymsp);
             }
             if ((rise & 0x20ULL) || (fall & 0x10000200ULL)) {  // pos hart_clk[2], neg hart_rstn[2], neg hart_ise_rstn[2]
@@ -2067,7 +2067,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_amba_apb0_peripherals::_sequent__apb0__slave_psel(vlSymsp);
             }
             if ((rise & 0x40ULL) || (fall & 0x400ULL)) {  // pos hart_clk[3], neg hart_rstn[3]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart3_decode, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_decode(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart3_decode, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_decode(vlSymsp);
                 else if (!vt_layer::heldSkips_sequent__core__hart3_decode(vlSymsp)) vt_layer::_sequent__core__hart3_decode(vlSymsp);
             }
             if ((rise & 0x40ULL) || (fall & 0x100000400ULL)) {  // pos hart_clk[3], neg hart_rstn[3], neg hart_ise_rstn[3]
@@ -2174,10 +2174,10 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 t->spi_mosi = apb0.spi_mosi;
             }
             if ((rise & 0x80000ULL) || ((rise & 0x40000ULL) | (fall & 0x10ULL))) {  // neg periph_rstn, pos spi0_pclk, pos spi1_pclk
-                if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__spi0 | vt_layer::kBit_sequent__apb0__spi1, vt_layer::kBit_multiclk__apb0__spi_group_outputs, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__apb0__spi_group_outputs_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__spi_group_outputs(vlSymsp);
+                if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__spi0 | vt_layer::kBit_sequent__apb0__spi1, vt_layer::kBit_multiclk__apb0__spi_group_outputs, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__apb0__spi_group_outputs_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__spi_group_outputs(vlSymsp);
             }
             if ((rise & 0x80000ULL) || ((rise & 0x40000ULL) | (fall & 0x10ULL))) {  // neg periph_rstn, pos spi0_pclk, pos spi1_pclk
-                if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, vt_layer::kBit_multiclk__apb0__spi_group_outputs, vt_layer::kBit_multiclk__apb0__spi_rdata_to_decoder, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__apb0__spi_rdata_to_decoder_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__spi_rdata_to_decoder(vlSymsp);
+                if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_multiclk__apb0__spi_group_outputs, vt_layer::kBit_multiclk__apb0__spi_rdata_to_decoder, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__apb0__spi_rdata_to_decoder_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__spi_rdata_to_decoder(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x100000ULL) | (fall & 0x10ULL))) {  // pos clk, neg periph_rstn, pos uart0_pclk
                 Vtestbench_testbench::_multiclk__tb__console0_frame_end(vlSymsp);
@@ -2189,25 +2189,25 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (!vt_layer::_multiclk__apb0__dma_request_vectors_skips(vlSymsp)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__dma_request_vectors(vlSymsp);
             }
             if ((rise & 0x100000ULL) || ((rise & 0x600000ULL) | (fall & 0x10ULL))) {  // neg periph_rstn, pos uart0_pclk, pos uart1_pclk, pos uart2_pclk
-                if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__uart0 | vt_layer::kBit_sequent__apb0__uart1 | vt_layer::kBit_sequent__apb0__uart2, vt_layer::kBit_multiclk__apb0__uart_group_outputs, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__apb0__uart_group_outputs_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart_group_outputs(vlSymsp);
+                if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__uart0 | vt_layer::kBit_sequent__apb0__uart1 | vt_layer::kBit_sequent__apb0__uart2, vt_layer::kBit_multiclk__apb0__uart_group_outputs, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__apb0__uart_group_outputs_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart_group_outputs(vlSymsp);
             }
             if ((rise & 0x100000ULL) || ((rise & 0x600000ULL) | (fall & 0x10ULL))) {  // neg periph_rstn, pos uart0_pclk, pos uart1_pclk, pos uart2_pclk
-                if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, vt_layer::kBit_multiclk__apb0__uart_group_outputs, vt_layer::kBit_multiclk__apb0__uart_rdata_to_decoder, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__apb0__uart_rdata_to_decoder_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart_rdata_to_decoder(vlSymsp);
+                if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_multiclk__apb0__uart_group_outputs, vt_layer::kBit_multiclk__apb0__uart_rdata_to_decoder, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__apb0__uart_rdata_to_decoder_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart_rdata_to_decoder(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x400000ULL) | (fall & 0x10ULL))) {  // pos clk, neg periph_rstn, pos uart2_pclk
                 Vtestbench_testbench::_multiclk__tb__console2_frame_end(vlSymsp);
             }
             if ((rise & 0x1000000ULL) || ((rise & 0x800000ULL) | (fall & 0x10ULL))) {  // neg periph_rstn, pos timer32_0_pclk, pos timer32_1_pclk
-                if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__timer32_0 | vt_layer::kBit_sequent__apb0__timer32_1, vt_layer::kBit_multiclk__apb0__timer32_group_outputs, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__apb0__timer32_group_outputs_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer32_group_outputs(vlSymsp);
+                if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__timer32_0 | vt_layer::kBit_sequent__apb0__timer32_1, vt_layer::kBit_multiclk__apb0__timer32_group_outputs, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__apb0__timer32_group_outputs_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer32_group_outputs(vlSymsp);
             }
             if ((rise & 0x1000000ULL) || ((rise & 0x800000ULL) | (fall & 0x10ULL))) {  // neg periph_rstn, pos timer32_0_pclk, pos timer32_1_pclk
-                if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, vt_layer::kBit_multiclk__apb0__timer32_group_outputs, vt_layer::kBit_multiclk__apb0__timer32_rdata_to_decoder, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__apb0__timer32_rdata_to_decoder_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer32_rdata_to_decoder(vlSymsp);
+                if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_multiclk__apb0__timer32_group_outputs, vt_layer::kBit_multiclk__apb0__timer32_rdata_to_decoder, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__apb0__timer32_rdata_to_decoder_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer32_rdata_to_decoder(vlSymsp);
             }
             if ((rise & 0x4000000ULL) || ((rise & 0x2000000ULL) | (fall & 0x10ULL))) {  // neg periph_rstn, pos timer16_0_pclk, pos timer16_1_pclk
-                if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__timer16_0 | vt_layer::kBit_sequent__apb0__timer16_1, vt_layer::kBit_multiclk__apb0__timer16_group_outputs, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__apb0__timer16_group_outputs_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer16_group_outputs(vlSymsp);
+                if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__timer16_0 | vt_layer::kBit_sequent__apb0__timer16_1, vt_layer::kBit_multiclk__apb0__timer16_group_outputs, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__apb0__timer16_group_outputs_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer16_group_outputs(vlSymsp);
             }
             if ((rise & 0x4000000ULL) || ((rise & 0x2000000ULL) | (fall & 0x10ULL))) {  // neg periph_rstn, pos timer16_0_pclk, pos timer16_1_pclk
-                if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, vt_layer::kBit_multiclk__apb0__timer16_group_outputs, vt_layer::kBit_multiclk__apb0__timer16_rdata_to_decoder, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__apb0__timer16_rdata_to_decoder_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer16_rdata_to_decoder(vlSymsp);
+                if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_multiclk__apb0__timer16_group_outputs, vt_layer::kBit_multiclk__apb0__timer16_rdata_to_decoder, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__apb0__timer16_rdata_to_decoder_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer16_rdata_to_decoder(vlSymsp);
             }
             if ((rise & 0x1000000ULL) || ((rise & 0x4000000ULL) | (fall & 0x10ULL))) {  // neg periph_rstn, pos timer32_0_pclk, pos timer16_0_pclk
                 vt_layer::_multiclk__apb0__pin_mux_unpack(vlSymsp);
@@ -2231,13 +2231,13 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 t->uart_tx_ack_2 = 1U & ~tb.tx_idle[2];
             }
             if ((rise & 0x100000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos uart0_pclk
-                if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__uart0, vt_layer::kBit_sequent__apb0__uart0_txd_ready, vlSymsp->runAllBlocks, vlSymsp->layer.sequent__apb0__uart0_txd_ready_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart0_txd_ready(vlSymsp);
+                if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__uart0, vt_layer::kBit_sequent__apb0__uart0_txd_ready, vlSymsp->runAllBlocks, vlSymsp->layer.sequent__apb0__uart0_txd_ready_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart0_txd_ready(vlSymsp);
             }
             if ((rise & 0x200000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos uart1_pclk
-                if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__uart1, vt_layer::kBit_sequent__apb0__uart1_txd_ready, vlSymsp->runAllBlocks, vlSymsp->layer.sequent__apb0__uart1_txd_ready_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart1_txd_ready(vlSymsp);
+                if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__uart1, vt_layer::kBit_sequent__apb0__uart1_txd_ready, vlSymsp->runAllBlocks, vlSymsp->layer.sequent__apb0__uart1_txd_ready_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart1_txd_ready(vlSymsp);
             }
             if ((rise & 0x400000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos uart2_pclk
-                if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__uart2, vt_layer::kBit_sequent__apb0__uart2_txd_ready, vlSymsp->runAllBlocks, vlSymsp->layer.sequent__apb0__uart2_txd_ready_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart2_txd_ready(vlSymsp);
+                if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__uart2, vt_layer::kBit_sequent__apb0__uart2_txd_ready, vlSymsp->runAllBlocks, vlSymsp->layer.sequent__apb0__uart2_txd_ready_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart2_txd_ready(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x8ULL) | (fall & 0x81ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[0], neg hart_rstn[0]
                 Vtestbench_processor_core::_multiclk__core__hart0_enable_gate(vlSymsp);
@@ -2326,15 +2326,15 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_multiclk__core__hart2_pmp_data_check(vlSymsp);
             }
             if ((rise & 0x8ULL) || (fall & 0x80ULL)) {  // pos hart_clk[0], neg hart_rstn[0]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart0_request_export, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_sequent__core__hart0_request_export(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart0_request_export, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_sequent__core__hart0_request_export(vlSymsp);
                 else if (!vt_layer::heldSkips_sequent__core__hart0_request_export(vlSymsp)) vt_layer::_sequent__core__hart0_request_export(vlSymsp);
             }
             if ((rise & 0x10ULL) || (fall & 0x100ULL)) {  // pos hart_clk[1], neg hart_rstn[1]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart1_request_export, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_request_export(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart1_request_export, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_request_export(vlSymsp);
                 else if (!vt_layer::heldSkips_sequent__core__hart1_request_export(vlSymsp)) vt_layer::_sequent__core__hart1_request_export(vlSymsp);
             }
             if ((rise & 0x20ULL) || (fall & 0x200ULL)) {  // pos hart_clk[2], neg hart_rstn[2]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart2_request_export, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_request_export(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_request_export, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_request_export(vlSymsp);
                 else if (!vt_layer::heldSkips_sequent__core__hart2_request_export(vlSymsp)) vt_layer::_sequent__core__hart2_request_export(vlSymsp);
             }
             if ((rise & 0x8ULL) || ((rise & 0x70ULL) | (fall & 0x44440000ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
@@ -2347,13 +2347,13 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_multiclk__core__local_bus_select(vlSymsp);
             }
             if ((rise & 0x20000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos i2c_master_pclk
-                if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__i2c_master, vt_layer::kBit_sequent__apb0__i2c_master_ready, vlSymsp->runAllBlocks, vlSymsp->layer.sequent__apb0__i2c_master_ready_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__i2c_master_ready(vlSymsp);
+                if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__i2c_master, vt_layer::kBit_sequent__apb0__i2c_master_ready, vlSymsp->runAllBlocks, vlSymsp->layer.sequent__apb0__i2c_master_ready_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__i2c_master_ready(vlSymsp);
             }
             if ((rise & 0x80000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos spi0_pclk
-                if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__spi0, vt_layer::kBit_sequent__apb0__spi0_ready, vlSymsp->runAllBlocks, vlSymsp->layer.sequent__apb0__spi0_ready_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__spi0_ready(vlSymsp);
+                if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__spi0, vt_layer::kBit_sequent__apb0__spi0_ready, vlSymsp->runAllBlocks, vlSymsp->layer.sequent__apb0__spi0_ready_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__spi0_ready(vlSymsp);
             }
             if ((rise & 0x40000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos spi1_pclk
-                if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__spi1, vt_layer::kBit_sequent__apb0__spi1_ready, vlSymsp->runAllBlocks, vlSymsp->layer.sequent__apb0__spi1_ready_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__spi1_ready(vlSymsp);
+                if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__spi1, vt_layer::kBit_sequent__apb0__spi1_ready, vlSymsp->runAllBlocks, vlSymsp->layer.sequent__apb0__spi1_ready_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__spi1_ready(vlSymsp);
             }
             if ((rise & 0x2ULL) || (fall & 0x8ULL)) {  // pos clk, neg dma_rstn
                 vt_layer::_sequent__apb0__dma_port_selects(vlSymsp);
@@ -2407,7 +2407,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_amba_apb0_decoder::_multiclk__apb0dec__rdata_mux(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x5000000ULL) | (fall & 0x10ULL))) {  // pos clk, neg periph_rstn, pos timer32_0_pclk, pos timer16_0_pclk
-                if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__gpio | vt_layer::kBit_sequent__apb0__gpio_fields | vt_layer::kBit_multiclk__apb0__pin_mux_unpack, vt_layer::kBit_multiclk__apb0__gpio_pin_cells, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__apb0__gpio_pin_cells_skipped)) { vlSymsp->layer.marks |= 0x20ULL; Vtestbench_amba_apb0_peripherals::_multiclk__apb0__gpio_pin_cells(vlSymsp); }
+                if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__gpio | vt_layer::kBit_sequent__apb0__gpio_fields | vt_layer::kBit_multiclk__apb0__pin_mux_unpack, vt_layer::kBit_multiclk__apb0__gpio_pin_cells, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__apb0__gpio_pin_cells_skipped)) { vlSymsp->layer.marks |= 0x20ULL; Vtestbench_amba_apb0_peripherals::_multiclk__apb0__gpio_pin_cells(vlSymsp); }
                 t->gpio_out = apb0.gpio_out;
                 t->gpio_oe = apb0.gpio_oe;
             }
@@ -2451,26 +2451,26 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 vt_layer::_sequent__sim__bank_22b_and_1024w_wdata_unpack(vlSymsp);
             }
             if ((rise & 0x40ULL) || (fall & 0x400ULL)) {  // pos hart_clk[3], neg hart_rstn[3]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.sequent__core__hart3_request_export, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_request_export(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart3_request_export, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_request_export(vlSymsp);
                 else if (!vt_layer::heldSkips_sequent__core__hart3_request_export(vlSymsp)) vt_layer::_sequent__core__hart3_request_export(vlSymsp);
             }
             if ((rise & 0x2ULL) || (fall & 0x60ULL)) {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1]
                 Vtestbench_processor_core::_multiclk__core__fpu_status_unpack(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x8ULL) | (fall & 0x81ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[0], neg hart_rstn[0]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart0_next_pc, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_next_pc(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart0_next_pc, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_next_pc(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart0_next_pc(vlSymsp)) vt_layer::_multiclk__core__hart0_next_pc(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x10ULL) | (fall & 0x101ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[1], neg hart_rstn[1]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart1_next_pc, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_next_pc(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_next_pc, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_next_pc(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_next_pc(vlSymsp)) vt_layer::_multiclk__core__hart1_next_pc(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x20ULL) | (fall & 0x201ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[2], neg hart_rstn[2]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart2_next_pc, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_next_pc(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_next_pc, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_next_pc(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart2_next_pc(vlSymsp)) vt_layer::_multiclk__core__hart2_next_pc(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x40ULL) | (fall & 0x401ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[3], neg hart_rstn[3]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart3_next_pc, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_next_pc(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_next_pc, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_next_pc(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_next_pc(vlSymsp)) vt_layer::_multiclk__core__hart3_next_pc(vlSymsp);
             }
             if ((rise & 0x2ULL) || (fall & 0x783ULL)) {  // pos clk, neg sys_rstn, neg ext_rstn, neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3]
@@ -2495,35 +2495,35 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_multiclk__core__hart3_fp_operand_bypass(vlSymsp);
             }
             if ((rise & 0x8ULL) || ((rise & 0x70ULL) | (fall & 0x40780ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart0_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_local_ram_index(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart0_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_local_ram_index(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart0_local_ram_index(vlSymsp)) vt_layer::_multiclk__core__hart0_local_ram_index(vlSymsp);
             }
             if ((rise & 0x8ULL) || ((rise & 0x70ULL) | (fall & 0x400780ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[1]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart1_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_local_ram_index(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_local_ram_index(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_local_ram_index(vlSymsp)) vt_layer::_multiclk__core__hart1_local_ram_index(vlSymsp);
             }
             if ((rise & 0x8ULL) || ((rise & 0x70ULL) | (fall & 0x4000780ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[2]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart2_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_local_ram_index(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_local_ram_index(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart2_local_ram_index(vlSymsp)) vt_layer::_multiclk__core__hart2_local_ram_index(vlSymsp);
             }
             if ((rise & 0x8ULL) || ((rise & 0x70ULL) | (fall & 0x40000780ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[3]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart3_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_local_ram_index(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_local_ram_index(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_local_ram_index(vlSymsp)) vt_layer::_multiclk__core__hart3_local_ram_index(vlSymsp);
             }
             if ((rise & 0x8ULL) || ((rise & 0x70ULL) | (fall & 0x44440080ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart0_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_issue_enable(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart0_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_issue_enable(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart0_issue_enable(vlSymsp)) vt_layer::_multiclk__core__hart0_issue_enable(vlSymsp);
             }
             if ((rise & 0x8ULL) || ((rise & 0x70ULL) | (fall & 0x44440100ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart1_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_issue_enable(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_issue_enable(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_issue_enable(vlSymsp)) vt_layer::_multiclk__core__hart1_issue_enable(vlSymsp);
             }
             if ((rise & 0x8ULL) || ((rise & 0x70ULL) | (fall & 0x44440200ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart2_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_issue_enable(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_issue_enable(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart2_issue_enable(vlSymsp)) vt_layer::_multiclk__core__hart2_issue_enable(vlSymsp);
             }
             if ((rise & 0x8ULL) || ((rise & 0x70ULL) | (fall & 0x44440400ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart3_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_issue_enable(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_issue_enable(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_issue_enable(vlSymsp)) vt_layer::_multiclk__core__hart3_issue_enable(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0xcccc0001ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[0], neg hart_fft_rstn[1], neg hart_fft_rstn[2], neg hart_fft_rstn[3]
@@ -2713,28 +2713,28 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_multiclk__core__hart_ram_index_pack(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44440081ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart0_issue_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_issue_ctrl(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart0_issue_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_issue_ctrl(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart0_issue_ctrl(vlSymsp)) vt_layer::_multiclk__core__hart0_issue_ctrl(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44440083ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
                 Vtestbench_processor_core::_multiclk__core__hart0_stall_flags(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44440101ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart1_issue_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_issue_ctrl(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_issue_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_issue_ctrl(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_issue_ctrl(vlSymsp)) vt_layer::_multiclk__core__hart1_issue_ctrl(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44440103ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
                 Vtestbench_processor_core::_multiclk__core__hart1_stall_flags(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44440201ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart2_issue_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_issue_ctrl(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_issue_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_issue_ctrl(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart2_issue_ctrl(vlSymsp)) vt_layer::_multiclk__core__hart2_issue_ctrl(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44440203ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
                 Vtestbench_processor_core::_multiclk__core__hart2_stall_flags(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44440401ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart3_issue_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_issue_ctrl(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_issue_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_issue_ctrl(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_issue_ctrl(vlSymsp)) vt_layer::_multiclk__core__hart3_issue_ctrl(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44440403ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
@@ -2862,28 +2862,28 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_multiclk__core__hart_exception_flags(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x444400e1ULL))) {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart0_alu_result, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_alu_result(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart0_alu_result, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_alu_result(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart0_alu_result(vlSymsp)) vt_layer::_multiclk__core__hart0_alu_result(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44540081ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0]
                 Vtestbench_processor_core::_multiclk__core__hart0_issue_valid(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44440161ULL))) {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart1_alu_result, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_alu_result(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_alu_result, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_alu_result(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_alu_result(vlSymsp)) vt_layer::_multiclk__core__hart1_alu_result(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x45440101ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1]
                 Vtestbench_processor_core::_multiclk__core__hart1_issue_valid(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44440261ULL))) {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart2_alu_result, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_alu_result(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_alu_result, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_alu_result(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart2_alu_result(vlSymsp)) vt_layer::_multiclk__core__hart2_alu_result(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x54440201ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2]
                 Vtestbench_processor_core::_multiclk__core__hart2_issue_valid(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44440461ULL))) {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart3_alu_result, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_alu_result(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_alu_result, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_alu_result(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_alu_result(vlSymsp)) vt_layer::_multiclk__core__hart3_alu_result(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44440781ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
@@ -2943,63 +2943,63 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_multiclk__core__hart0_wb_select(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44540083ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart0_commit_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_commit_ctrl(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart0_commit_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_commit_ctrl(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart0_commit_ctrl(vlSymsp)) vt_layer::_multiclk__core__hart0_commit_ctrl(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44540783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart0_mem_request, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_mem_request(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart0_mem_request, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_mem_request(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart0_mem_request(vlSymsp)) vt_layer::_multiclk__core__hart0_mem_request(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x45440161ULL))) {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1]
                 Vtestbench_processor_core::_multiclk__core__hart1_wb_select(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x45440103ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart1_commit_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_commit_ctrl(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_commit_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_commit_ctrl(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_commit_ctrl(vlSymsp)) vt_layer::_multiclk__core__hart1_commit_ctrl(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x45440783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart1_mem_request, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_mem_request(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_mem_request, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_mem_request(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_mem_request(vlSymsp)) vt_layer::_multiclk__core__hart1_mem_request(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x54440261ULL))) {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2]
                 Vtestbench_processor_core::_multiclk__core__hart2_wb_select(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x54440203ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart2_commit_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_commit_ctrl(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_commit_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_commit_ctrl(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart2_commit_ctrl(vlSymsp)) vt_layer::_multiclk__core__hart2_commit_ctrl(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x54440783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart2_mem_request, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_mem_request(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_mem_request, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_mem_request(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart2_mem_request(vlSymsp)) vt_layer::_multiclk__core__hart2_mem_request(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x144440461ULL))) {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[3]
                 Vtestbench_processor_core::_multiclk__core__hart3_wb_select(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x144440403ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[3]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart3_commit_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_commit_ctrl(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_commit_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_commit_ctrl(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_commit_ctrl(vlSymsp)) vt_layer::_multiclk__core__hart3_commit_ctrl(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x144440783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[3]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart3_mem_request, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_mem_request(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_mem_request, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_mem_request(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_mem_request(vlSymsp)) vt_layer::_multiclk__core__hart3_mem_request(vlSymsp);
             }
             if ((rise & 0x2ULL) || (fall & 0x12ULL)) {  // pos clk, neg ext_rstn, neg periph_rstn
                 Vtestbench_tlproc_simulator_top::_multiclk__simtop__reset_request(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78000078ULL) | (fall & 0x445400e1ULL))) {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart0_execute, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_execute(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart0_execute, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_execute(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart0_execute(vlSymsp)) vt_layer::_multiclk__core__hart0_execute(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78000078ULL) | (fall & 0x45440161ULL))) {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart1_execute, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_execute(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_execute, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_execute(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_execute(vlSymsp)) vt_layer::_multiclk__core__hart1_execute(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78000078ULL) | (fall & 0x54440261ULL))) {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart2_execute, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_execute(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_execute, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_execute(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart2_execute(vlSymsp)) vt_layer::_multiclk__core__hart2_execute(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78000078ULL) | (fall & 0x144440461ULL))) {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[3], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-                if (vt_layer_rt::heldStepReleased(vlSymsp->layer.multiclk__core__hart3_execute, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_execute(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_execute, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_execute(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_execute(vlSymsp)) vt_layer::_multiclk__core__hart3_execute(vlSymsp);
             }
         }

@@ -11,10 +11,10 @@ namespace vt {
 
 // Start-up: the initial blocks once, then settle, pass and change detection until stable.
 template <typename Pass>
-inline void startUp(Vtestbench__Syms* __restrict vlSymsp, Pass&& pass) {
+inline void start_up(Vtestbench__Syms* __restrict vlSymsp, Pass&& pass) {
     vlSymsp->__Vm_didInit = true;
     Vtestbench::_eval_initial(vlSymsp);
-    settleUntilStable([vlSymsp, &pass] {
+    settle_until_stable([vlSymsp, &pass] {
         Vtestbench::_eval_settle(vlSymsp);
         pass(vlSymsp);
         return Vtestbench::_change_request(vlSymsp);
@@ -23,9 +23,9 @@ inline void startUp(Vtestbench__Syms* __restrict vlSymsp, Pass&& pass) {
 
 // One host call: start-up on the first call, then passes until change detection is quiet.
 template <typename Pass>
-inline void evalModel(Vtestbench__Syms* __restrict vlSymsp, Pass&& pass) {
-    if (VL_UNLIKELY(!vlSymsp->__Vm_didInit)) startUp(vlSymsp, pass);
-    evalUntilStable([vlSymsp, &pass] {
+inline void eval_model(Vtestbench__Syms* __restrict vlSymsp, Pass&& pass) {
+    if (VL_UNLIKELY(!vlSymsp->__Vm_didInit)) start_up(vlSymsp, pass);
+    eval_until_stable([vlSymsp, &pass] {
         pass(vlSymsp);
         return vtestbench_change_detect_after_pass(vlSymsp);
     });

@@ -113,8 +113,8 @@ inline Lanes nz(Lanes x) { return (((((x & 0x7F7F7F7Fu) + 0x7F7F7F7Fu) | x) >> 7
 // bit k of v lands at bits k + 7j, which is lane k's bit 0 for j = k only; bit 0 of lane k lands
 // at bits 8k + 24 - 7j, which is bit 24 + k for j = k only (the other terms lie below bit 24 without
 // meeting, or above bit 31).
-inline Lanes fromBits(unsigned v) { return ((v & 0xFu) * 0x00204081u) & kOnes; }
-inline unsigned toBits(Lanes b) { return ((b & kOnes) * 0x01020408u) >> 24; }
+inline Lanes from_bits(unsigned v) { return ((v & 0xFu) * 0x00204081u) & kOnes; }
+inline unsigned to_bits(Lanes b) { return ((b & kOnes) * 0x01020408u) >> 24; }
 // Each lane of 0 or 1 spread to 0x00 or 0xFF.
 inline Lanes spread(Lanes b) { return b * 0xFFu; }
 

@@ -25,7 +25,7 @@ struct EdgeCopies {
 // `copies` is the first copy, N the bytes from there to the first recorded value (the copies and
 // nothing else).
 template <std::size_t N>
-inline __attribute__((always_inline)) bool edgeCopiesMoved(EdgeCopies& e, const unsigned char* copies, bool all) {
+inline __attribute__((always_inline)) bool edge_copies_moved(EdgeCopies& e, const unsigned char* copies, bool all) {
     static_assert(N <= sizeof e.seen, "the record holds every copy");
     if (!all && e.valid && !bytes_differ<N>(copies, e.seen)) return false;
     std::memcpy(e.seen, copies, N);

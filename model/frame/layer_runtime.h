@@ -105,7 +105,7 @@ struct FollowGroupRecord {
 };
 
 // A member of a group of idle steps at an edge where the group's test passed: it skips.
-VT_LAYER_INLINE inline bool quietSkip(std::uint64_t& quiet, std::uint64_t bit, std::uint64_t& skipped) {
+VT_LAYER_INLINE inline bool quiet_skip(std::uint64_t& quiet, std::uint64_t bit, std::uint64_t& skipped) {
     if (!(quiet & bit)) return false;
     quiet &= ~bit;
     ++skipped;
@@ -113,7 +113,7 @@ VT_LAYER_INLINE inline bool quietSkip(std::uint64_t& quiet, std::uint64_t bit, s
 }
 
 // A follow step without reads of its own: it skips when every step it follows skipped its latest call.
-VT_LAYER_INLINE inline bool followSkip(std::uint64_t& skippedLast, std::uint64_t follows, std::uint64_t bit, bool all,
+VT_LAYER_INLINE inline bool follow_skip(std::uint64_t& skippedLast, std::uint64_t follows, std::uint64_t bit, bool all,
                                        std::uint64_t& skipped) {
     if (!all && (skippedLast & follows) == follows) {
         skippedLast |= bit;
@@ -149,7 +149,7 @@ namespace vt_layer_rt {
 // (the test the pass takes in place, before the step's own). A model that runs every block takes it
 // too: the record is left unarmed, and every other record's test unarms all at its own call.
 template <typename R>
-VT_LAYER_INLINE inline bool heldReleased(R& q, std::uint64_t& changes, bool resetHigh) {
+VT_LAYER_INLINE inline bool held_released(R& q, std::uint64_t& changes, bool resetHigh) {
     if (!resetHigh) return false;
     q.armed = false;
     q.quiet = false;
@@ -160,7 +160,7 @@ VT_LAYER_INLINE inline bool heldReleased(R& q, std::uint64_t& changes, bool rese
 
 // The same for a held step outside a group (no group flags to clear).
 template <typename R>
-VT_LAYER_INLINE inline bool heldStepReleased(R& q, std::uint64_t& changes, bool resetHigh) {
+VT_LAYER_INLINE inline bool held_step_released(R& q, std::uint64_t& changes, bool resetHigh) {
     if (!resetHigh) return false;
     q.armed = false;
     ++changes;

@@ -319,7 +319,7 @@ void vt_unit_quiet::close_tracked(Vtestbench__Syms* __restrict vlSymsp, int u) {
     set_quick(shared, q, u);
 }
 
-bool vt_unit_quiet::allQuiet(Vtestbench__Syms* __restrict vlSymsp, std::uint64_t rise, std::uint64_t fall,
+bool vt_unit_quiet::all_quiet(Vtestbench__Syms* __restrict vlSymsp, std::uint64_t rise, std::uint64_t fall,
                              const UnitWindowEdges& edges) {
     UnitQuietShared& shared = vlSymsp->unitQuietShared;
     refresh_shared(shared, vlSymsp->core);

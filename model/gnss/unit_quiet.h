@@ -113,12 +113,12 @@ void close_tracked(Vtestbench__Syms* __restrict vlSymsp, int u);
 // and every unit's quick test taken at once. True when every unit passes it: the pass skips all the
 // units' blocks, and their windows' opens and closes, in a few tests (each skipped unit counts as by
 // its own open); else each window opens as on any other pass.
-bool allQuiet(Vtestbench__Syms* __restrict vlSymsp, std::uint64_t rise, std::uint64_t fall,
+bool all_quiet(Vtestbench__Syms* __restrict vlSymsp, std::uint64_t rise, std::uint64_t fall,
               const UnitWindowEdges& edges);
 
 // On any other pass, where the first unit window opens: the shared inputs are not yet current.
 template <typename Syms>
-[[gnu::always_inline]] inline void newPass(Syms* __restrict vlSymsp) {
+[[gnu::always_inline]] inline void new_pass(Syms* __restrict vlSymsp) {
     vlSymsp->unitQuietShared.current = false;
 }
 

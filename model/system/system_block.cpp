@@ -343,7 +343,7 @@ void fetch_seq_edge(Vtestbench_processor_core& c, CData done_before, bool full) 
     // the other harts step.
     using namespace hart_lanes;
     const Lanes parked = full ? 0 : (nz(load(c.fetch_seq_state)) | nz(load(c.hart_rstn))) ^ kOnes;
-    for (unsigned rest = ~toBits(parked) & 0xFu; rest != 0; rest &= rest - 1) {
+    for (unsigned rest = ~to_bits(parked) & 0xFu; rest != 0; rest &= rest - 1) {
         const int k = __builtin_ctz(rest);
         const bool running = c.hart_rstn[k];
         const bool cached = bit(c.icache_enable, k);
@@ -480,14 +480,14 @@ void refill_hart_regs_edge(Vtestbench_processor_core& c, CData lfsr_step, CData 
     const Lanes states = load(c.fetch_seq_state);
     const Lanes wait = nz(states ^ (kSeqWait * kOnes)) ^ kOnes;
     const Lanes compare = nz(states ^ (kSeqCompare * kOnes)) ^ kOnes;
-    const unsigned take_addr = (c.ifetch_miss | toBits(wait) | (toBits(compare) & ~c.icache_enable)) & 0xFu;
+    const unsigned take_addr = (c.ifetch_miss | to_bits(wait) | (to_bits(compare) & ~c.icache_enable)) & 0xFu;
     for (unsigned rest = take_addr; rest != 0; rest &= rest - 1) {
         const unsigned k = static_cast<unsigned>(__builtin_ctz(rest));
         c.refill_fetch_addr_q[k] = c.hart_pc_half[k] & 0x7FFFFFFFU;
     }
     const unsigned merged = c.hart_status_merged & 0xFu;
     c.refill_run_q = static_cast<CData>((c.refill_run_q & ~merged) | (c.hart_run & merged));
-    const Lanes field_sel = spread(fromBits(field_load));
+    const Lanes field_sel = spread(from_bits(field_load));
     store(c.refill_field_q, (load(c.fetch_way_sel) & 0x03030303u & field_sel) | (load(c.refill_field_q) & ~field_sel));
     std::memcpy(c.refill_field_vec, c.refill_field_q, sizeof c.refill_field_vec);
     for (unsigned rest = lfsr_step & 0xFu; rest != 0; rest &= rest - 1) {
@@ -542,10 +542,10 @@ void reset_syncs_edge(Vtestbench_processor_core& c) {
         // The four harts' synchronisers at once: an enabled hart's shifts in a 1, the others clear.
         using namespace hart_lanes;
         const Lanes old = load(c.hart_rst_sync);
-        const Lanes enabled = fromBits(c.hart_enable);
+        const Lanes enabled = from_bits(c.hart_enable);
         store(c.hart_rst_sync, (((old << 1) & 0x06060606u) | kOnes) & spread(enabled));
         const Lanes released = (nz(old ^ (7 * kOnes)) ^ kOnes) & enabled;
-        c.hart_reset_vec = static_cast<CData>((c.hart_reset_vec & 0xF0u) | toBits(released));
+        c.hart_reset_vec = static_cast<CData>((c.hart_reset_vec & 0xF0u) | to_bits(released));
     }
     for (int j = 0; j < 2; ++j) {
         const CData old = c.fpu_rst_sync[j];

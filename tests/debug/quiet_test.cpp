@@ -46,7 +46,7 @@ public:
     void half() {
         both([](Vtestbench& m) { m.clk = !m.clk; });
         fast_->eval();
-        vt::evalModel(reference_->__VlSymsp, vt_reference::pass);
+        vt::eval_model(reference_->__VlSymsp, vt_reference::pass);
         vt_state::Difference d;
         if (!differs_ && layout_->firstDifference(*fast_, *reference_, d)) {
             differs_ = true;

@@ -87,11 +87,11 @@ public:
     void tick(SetInputs&& set) {
         const auto* syms = reinterpret_cast<const unsigned char*>(fast_->__VlSymsp);
         for (std::size_t i = 0; i < counters_.size(); ++i)
-            std::memcpy(countersBefore_[i].bytes, syms + counters_[i]->begin, bytesOf(*counters_[i]));
+            std::memcpy(countersBefore_[i].bytes, syms + counters_[i]->begin, bytes_of(*counters_[i]));
         set(*fast_);
         set(*reference_);
         fast_->eval();
-        vt::evalModel(reference_->__VlSymsp, vt_reference::pass);
+        vt::eval_model(reference_->__VlSymsp, vt_reference::pass);
     }
 
     bool differ(Difference& d) const { return layout_->firstDifference(*fast_, *reference_, d); }
@@ -102,7 +102,7 @@ public:
         const auto* syms = reinterpret_cast<const unsigned char*>(fast_->__VlSymsp);
         for (std::size_t i = 0; i < counters_.size(); ++i) {
             const vt_state::MemberTable::Entry& e = *counters_[i];
-            for (std::size_t at = 0; at + e.element <= bytesOf(e); at += e.element)
+            for (std::size_t at = 0; at + e.element <= bytes_of(e); at += e.element)
                 if (std::memcmp(syms + e.begin + at, countersBefore_[i].bytes + at, e.element) != 0) {
                     std::string name = vt_state::memberTable().name(false, e.begin + at);
                     out += (out.empty() ? "" : ", ") + name.substr(0, name.find(" (byte"));
@@ -115,7 +115,7 @@ private:
     std::unique_ptr<Vtestbench> fast_;
     std::unique_ptr<Vtestbench> reference_;
     std::unique_ptr<StateLayout> layout_;
-    static std::size_t bytesOf(const vt_state::MemberTable::Entry& e) {
+    static std::size_t bytes_of(const vt_state::MemberTable::Entry& e) {
         return e.end - e.begin < sizeof(Counter::bytes) ? e.end - e.begin : sizeof(Counter::bytes);
     }
     struct Counter {
@@ -988,11 +988,11 @@ TEST(Differential, DebugClientBytesKeepEqualStates) {
 // firmware runs alone reach only the edge combinations their own code produces.
 TEST(Differential, RandomEdgesOnEveryClockAndResetKeepEqualStates) {
     ModelPair pair;
-    const unsigned n = vt_reference::edgeCount();
+    const unsigned n = vt_reference::edge_count();
     std::vector<unsigned char> values(n, 0);
     // The finish flag stays low: its only block prints the end-of-run report.
     unsigned finish = 0;
-    while (finish < n && std::strcmp(vt_reference::edgeName(finish), "finish_flag") != 0) ++finish;
+    while (finish < n && std::strcmp(vt_reference::edge_name(finish), "finish_flag") != 0) ++finish;
     ASSERT_LT(finish, n);
     std::uint64_t seed = 0x9E3779B97F4A7C15ull;
     auto next = [&seed] {
@@ -1007,7 +1007,7 @@ TEST(Differential, RandomEdgesOnEveryClockAndResetKeepEqualStates) {
         const bool change = (next() & 3) == 0 || tick < 50;
         for (unsigned i = 0; i < n && change; ++i)
             if ((next() & 7) == 0 && i != finish) values[i] ^= 1;
-        pair.tick([&](Vtestbench& m) { vt_reference::setEdgeSignals(m.__VlSymsp, values.data()); });
+        pair.tick([&](Vtestbench& m) { vt_reference::set_edge_signals(m.__VlSymsp, values.data()); });
         if (pair.differ(d)) {
             ADD_FAILURE() << "states differ after tick " << tick << " in " << describe(d)
                           << "; skipped in that tick: " << pair.skipsInLastTick();

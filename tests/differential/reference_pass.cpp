@@ -1564,9 +1564,9 @@ void vt_reference::pass(Vtestbench__Syms* __restrict vlSymsp) {
     t->__VinpClk__console_rx_clk[2] = tb.console_rx_clk[2];
 }
 
-unsigned vt_reference::edgeCount() { return 87; }
+unsigned vt_reference::edge_count() { return 87; }
 
-const char* vt_reference::edgeName(unsigned i) {
+const char* vt_reference::edge_name(unsigned i) {
     static const char* const names[] = {
         "finish_flag",
         "clk",
@@ -1659,7 +1659,7 @@ const char* vt_reference::edgeName(unsigned i) {
     return i < 87 ? names[i] : nullptr;
 }
 
-void vt_reference::setEdgeSignals(Vtestbench__Syms* __restrict vlSymsp, const unsigned char* values) {
+void vt_reference::set_edge_signals(Vtestbench__Syms* __restrict vlSymsp, const unsigned char* values) {
     Vtestbench* const __restrict t = vlSymsp->TOPp;
     Vtestbench_processor_core& core = vlSymsp->core;
     Vtestbench_tlproc_simulator& sim = vlSymsp->sim;

@@ -11,8 +11,8 @@ void pass(Vtestbench__Syms* __restrict vlSymsp);
 // The edge signals of the schedule list, in its order: their number, names (as the list writes
 // them) and a setter that writes values[i] into edge signal i (the signal itself, or the source of
 // its sampled copy).
-unsigned edgeCount();
-const char* edgeName(unsigned i);
-void setEdgeSignals(Vtestbench__Syms* __restrict vlSymsp, const unsigned char* values);
+unsigned edge_count();
+const char* edge_name(unsigned i);
+void set_edge_signals(Vtestbench__Syms* __restrict vlSymsp, const unsigned char* values);
 
 }  // namespace vt_reference

@@ -83,16 +83,16 @@ TEST(Bits, HartLanesConvertEveryVectorBothWays) {
         const CData expected[4] = {static_cast<CData>(v & 1), static_cast<CData>(v >> 1 & 1),
                                    static_cast<CData>(v >> 2 & 1), static_cast<CData>(v >> 3 & 1)};
         CData a[4];
-        store(a, fromBits(v | 0xF0));  // bits above 3 are not harts
+        store(a, from_bits(v | 0xF0));  // bits above 3 are not harts
         EXPECT_EQ(std::memcmp(a, expected, 4), 0) << v;
-        EXPECT_EQ(toBits(load(a)), v);
+        EXPECT_EQ(to_bits(load(a)), v);
         EXPECT_EQ(spread(load(a)), (v & 1 ? 0xFFu : 0) | (v & 2 ? 0xFF00u : 0) | (v & 4 ? 0xFF0000u : 0) |
                                        (v & 8 ? 0xFF000000u : 0))
             << v;
         // Any non-zero byte counts as the hart's 1.
         const CData values[4] = {static_cast<CData>(v & 1 ? 0x80 : 0), static_cast<CData>(v & 2 ? 0x01 : 0),
                                  static_cast<CData>(v & 4 ? 0xFF : 0), static_cast<CData>(v & 8 ? 0x7F : 0)};
-        EXPECT_EQ(nz(load(values)), fromBits(v)) << v;
+        EXPECT_EQ(nz(load(values)), from_bits(v)) << v;
     }
 }
 

@@ -249,16 +249,16 @@ TEST(Frame, SettleCopiesOutputSourcesIntoPorts) {
 
 TEST(Converge, QuietPassRunsOnce) {
     int passes = 0;
-    vt::evalUntilStable([&] { ++passes; return QData(0); });
+    vt::eval_until_stable([&] { ++passes; return QData(0); });
     EXPECT_EQ(passes, 1);
 }
 
 TEST(Converge, ThousandPassesComplete) {
     int passes = 0;
-    vt::evalUntilStable([&] { return QData(++passes < 1000); });
+    vt::eval_until_stable([&] { return QData(++passes < 1000); });
     EXPECT_EQ(passes, 1000);
     passes = 0;
-    vt::settleUntilStable([&] { return QData(++passes < 1000); });
+    vt::settle_until_stable([&] { return QData(++passes < 1000); });
     EXPECT_EQ(passes, 1000);
 }
 
@@ -273,7 +273,7 @@ TEST(Converge, ThousandAndFirstPassIsFatal) {
             dup2(fds[1], 1);
             int passes = 0;
             auto pass = [&] { ++passes; return QData(1); };
-            if (which == 0) vt::evalUntilStable(pass); else vt::settleUntilStable(pass);
+            if (which == 0) vt::eval_until_stable(pass); else vt::settle_until_stable(pass);
             _exit(0);
         }
         close(fds[1]);

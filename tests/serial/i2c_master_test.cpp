@@ -37,7 +37,7 @@ TEST(I2cMaster, RegistersResetAndReadBackTheirWritableBits) {
 }
 
 // Enables the master with short timing and declares the bus free.
-void startUp(SerialBench& b, IData control = 1) {
+void start_up(SerialBench& b, IData control = 1) {
     b.i2cWrite(kControl, control);
     b.i2cWrite(kTiming, 0x01010101);
     b.i2cWrite(kStatus, 1);
@@ -56,7 +56,7 @@ TEST(I2cMaster, NothingStartsBeforeTheBusIsDeclaredFree) {
 
 TEST(I2cMaster, AddressGoesOutMsbFirstAndReadsAsNackOnTheLoopedBackBus) {
     SerialBench b;
-    startUp(b);
+    start_up(b);
     b.i2cWrite(kIntEnable, 1 << 4);  // address not acknowledged
     b.i2cWrite(kTxData, 0x3C);
     // Watch the lines from the address write on: START, then SDA at every SCL rise.
@@ -94,7 +94,7 @@ TEST(I2cMaster, AddressGoesOutMsbFirstAndReadsAsNackOnTheLoopedBackBus) {
 
 TEST(I2cMaster, ReadAfterTheNackClocksInOnesAndCountsTheBytes) {
     SerialBench b;
-    startUp(b, 1 | (1 << 2) | (1 << 3) | (1 << 4));  // count down, auto acknowledge, auto stop
+    start_up(b, 1 | (1 << 2) | (1 << 3) | (1 << 4));  // count down, auto acknowledge, auto stop
     b.i2cWrite(kByteCount, 2);
     b.i2cWrite(kAddress, (0x21 << 1) | 1);
     b.cycles(200);
@@ -114,7 +114,7 @@ TEST(I2cMaster, ReadAfterTheNackClocksInOnesAndCountsTheBytes) {
 
 TEST(I2cMaster, SoftResetClearsTheRegistersAndTheBusState) {
     SerialBench b;
-    startUp(b);
+    start_up(b);
     b.i2cWrite(kPrescale, 7);
     b.i2cWrite(kIrqMask, 0x10);
     b.i2cWrite(kFilter, 3);
@@ -129,7 +129,7 @@ TEST(I2cMaster, SoftResetClearsTheRegistersAndTheBusState) {
 
 TEST(I2cMaster, FilterIgnoresPulsesShorterThanItsLength) {
     SerialBench b;
-    startUp(b);
+    start_up(b);
     b.i2cWrite(kFilter, 3);
     b.cycles(20);
     ASSERT_EQ(b.apb.i2cm.i2c_master_scl_level, 1);

@@ -21,7 +21,7 @@ they differ only in how a trigger is tested:
 The blocks of a correlator unit (`_..._core__unit<N>_...`) form the unit's window, from its first block
 to its last. The pass opens the window with vt_unit_quiet::open, which may report the unit quiet (its
 last clock edge changed nothing and its inputs are the same): the window's blocks are then skipped. The
-window closes with vt_unit_quiet::close. On a clock pass vt_unit_quiet::allQuiet takes every unit's quick
+window closes with vt_unit_quiet::close. On a clock pass vt_unit_quiet::all_quiet takes every unit's quick
 test where the first window opens: when all pass (`unitsQuiet`), each run of consecutive unit blocks, with
 the opens and closes among them, is skipped in one test. The reference pass runs every block as triggered.
 
@@ -346,7 +346,7 @@ def direct_edges(edges):
             members.sort(key=lambda x: int(ELEMENT.match(x.last).group(2)))
             if all(x.pol == e.pol for x in members) and \
                     [x.bit for x in members] == list(range(members[0].bit, members[0].bit + n)):
-                fn = 'roseBytes' if e.pol == 'pos' else 'fellBytes'
+                fn = 'rose_bytes' if e.pol == 'pos' else 'fell_bytes'
                 out.append('%s |= %s<%d>(%s, %s) << %d;' % (e.word, fn, n, sr, d, members[0].bit))
                 continue
             for x in members:
@@ -369,7 +369,7 @@ def flush_singles(edges):
             out.append(single_edge(run[0]))
             continue
         out.append('if (%s) {' % side_by_side(run))
-        out.append('    rise |= roseRun<%d>(&%s, &%s) << %d;' % (len(run), run[0].value, run[0].last, run[0].bit))
+        out.append('    rise |= rose_run<%d>(&%s, &%s) << %d;' % (len(run), run[0].value, run[0].last, run[0].bit))
         out.append('} else {')
         out += ['    ' + single_edge(e) for e in run]
         out.append('}')
@@ -482,9 +482,9 @@ def reference_pass(order, steps):
     out.append('}')
     out += [
         '',
-        'unsigned vt_reference::edgeCount() { return %d; }' % len(order),
+        'unsigned vt_reference::edge_count() { return %d; }' % len(order),
         '',
-        'const char* vt_reference::edgeName(unsigned i) {',
+        'const char* vt_reference::edge_name(unsigned i) {',
         '    static const char* const names[] = {',
     ]
     out += ['        "%s",' % e.member for e in order]
@@ -493,7 +493,7 @@ def reference_pass(order, steps):
         '    return i < %d ? names[i] : nullptr;' % len(order),
         '}',
         '',
-        'void vt_reference::setEdgeSignals(Vtestbench__Syms* __restrict vlSymsp, const unsigned char* values) {',
+        'void vt_reference::set_edge_signals(Vtestbench__Syms* __restrict vlSymsp, const unsigned char* values) {',
     ]
     out += PREAMBLE
     for i, e in enumerate(order):
@@ -580,25 +580,25 @@ def fast_pass(order, steps):
         '}',
         '',
         'template <unsigned N>',
-        'inline std::uint64_t bytesOf(const CData (&a)[N]) {',
+        'inline std::uint64_t bytes_of(const CData (&a)[N]) {',
         '    std::uint64_t v = 0;',
         '    std::memcpy(&v, a, N);',
         '    return v;',
         '}',
         '// The edges of a signal array, element k at bit k (at most eight elements).',
         'template <unsigned N>',
-        'inline std::uint64_t roseBytes(const CData (&value)[N], const CData (&last)[N]) {',
+        'inline std::uint64_t rose_bytes(const CData (&value)[N], const CData (&last)[N]) {',
         '    static_assert(N <= 8, "one byte per bit of a word");',
-        '    return nonzero_bytes(bytesOf(value) & ~bytesOf(last));',
+        '    return nonzero_bytes(bytes_of(value) & ~bytes_of(last));',
         '}',
         'template <unsigned N>',
-        'inline std::uint64_t fellBytes(const CData (&value)[N], const CData (&last)[N]) {',
+        'inline std::uint64_t fell_bytes(const CData (&value)[N], const CData (&last)[N]) {',
         '    static_assert(N <= 8, "one byte per bit of a word");',
-        '    return nonzero_bytes(~bytesOf(value) & bytesOf(last));',
+        '    return nonzero_bytes(~bytes_of(value) & bytes_of(last));',
         '}',
         '// The rising edges of N one-byte signals that lie side by side, signal k at bit k (at most 16).',
         'template <unsigned N>',
-        'inline std::uint64_t roseRun(const CData* value, const CData* last) {',
+        'inline std::uint64_t rose_run(const CData* value, const CData* last) {',
         '    static_assert(N <= 16, "two words at most");',
         '    std::uint64_t v[2] = {0, 0};',
         '    std::uint64_t l[2] = {0, 0};',
@@ -664,7 +664,7 @@ def fast_pass(order, steps):
                 out.append('    // Edges of this pass: the directly tested signals, then the sampled copies, unless')
                 out.append('    // none of these moved since the last pass (frame/edge_copies.h).')
                 out.append('    const unsigned char* const copies = &t->__VinpClk__%s;' % copied[0].member)
-                out.append('    const bool copiesMoved = edgeCopiesMoved<Vtestbench::kSampledCopyBytes>(')
+                out.append('    const bool copiesMoved = edge_copies_moved<Vtestbench::kSampledCopyBytes>(')
                 out.append('        vlSymsp->edgeCopies, copies, vlSymsp->runAllBlocks);')
                 for text in direct_edges([e for e in s.sample if not e.source and e not in resampled]):
                     out.append('    ' + text)
@@ -706,8 +706,8 @@ def fast_pass(order, steps):
         if i in opens:
             u = opens[i]
             trig = windows[u]['trigger']
-            if i == first_open and variant != 'clock':  # on a clock pass vt_unit_quiet::allQuiet starts it
-                out.append('%svt_unit_quiet::newPass(vlSymsp);' % ind)
+            if i == first_open and variant != 'clock':  # on a clock pass vt_unit_quiet::all_quiet starts it
+                out.append('%svt_unit_quiet::new_pass(vlSymsp);' % ind)
             out.append('%sif (vt_unit_quiet::open(vlSymsp, %d, rise & 0x%xULL, fall & 0x%xULL)) skipUnits |= 0x%xu;'
                        % (ind, u, mask(trig, 'rise'), mask(trig, 'fall'), 1 << u))
         if i in unit_of:
@@ -760,7 +760,7 @@ def fast_pass(order, steps):
     i = first_sample + 1
     while i < len(steps):
         if i in unit_of:
-            # A run of unit blocks: skipped in one test when every unit is quiet (vt_unit_quiet::allQuiet,
+            # A run of unit blocks: skipped in one test when every unit is quiet (vt_unit_quiet::all_quiet,
             # where the first window opens; the windows' opens and closes are then left out too).
             if i == first_open:
                 rises = [mask(windows[u]['trigger'], 'rise') for u in range(UNITS)]
@@ -773,7 +773,7 @@ def fast_pass(order, steps):
                 out.append('            {%s},' % ', '.join('0x%xULL' % r for r in rises))
                 out.append('            {%s},' % ', '.join('0x%xULL' % f for f in falls))
                 out.append('            0x%xULL, 0x%xULL};' % (anyRise, anyFall))
-                out.append('        const bool unitsQuiet = vt_unit_quiet::allQuiet(vlSymsp, rise, fall, kUnitEdges);')
+                out.append('        const bool unitsQuiet = vt_unit_quiet::all_quiet(vlSymsp, rise, fall, kUnitEdges);')
             j = i
             while j < len(steps) and j in unit_of:
                 j += 1

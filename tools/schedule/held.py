@@ -10,7 +10,7 @@ Its reads, as the record holds them: the reset itself, and a read under the cond
 (`if RESET`: it counts only out of reset), are left out; a read that only the members themselves write is left out; a read that
 another held unit alone writes is followed by that unit's change count (a run that changed nothing
 leaves it, a skipped run too); any other read is compared (normalised, as for an idle step).
-The pass tests the reset high in place (vt_layer_rt::heldReleased), then the compare, an inline template
+The pass tests the reset high in place (vt_layer_rt::held_released), then the compare, an inline template
 in the layer header (vt_layer::heldSkips_<unit>): a skip costs a few compares and no call; only a run
 (in reset, recording; or in a model that runs every block) calls out, to vt_layer::<block> or open_<unit>.
 """
@@ -240,7 +240,7 @@ def call_lines(layer, block, plain_call):
     the out-of-line run (and record) only when it does not skip."""
     u = layer.held_unit_of[block]
     released = 'vt_layer_rt::%s(vlSymsp->layer.%s, vlSymsp->layer.%s, %s)' % (
-        'heldStepReleased' if len(u.members) == 1 else 'heldReleased', u.name, u.family,
+        'held_step_released' if len(u.members) == 1 else 'held_released', u.name, u.family,
         layermod.ref(u.reset.instance, u.reset.path))
     if len(u.members) == 1:
         return ['if (%s) %s' % (released, plain_call),

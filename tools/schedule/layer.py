@@ -674,7 +674,7 @@ class Layer:
         bit = 'vt_layer::kBit' + block
         if s.mode == 'idle':
             if g is not None:
-                out.append('if (!vt_layer_rt::quietSkip(vlSymsp->layer.quiet, %s, vlSymsp->layer.%s.skipped)) '
+                out.append('if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, %s, vlSymsp->layer.%s.skipped)) '
                            'vt_layer::%s(vlSymsp);' % (bit, self.rec(block), block))
             else:
                 out.append('vt_layer::%s(vlSymsp);' % block)
@@ -687,7 +687,7 @@ class Layer:
             run = ' '.join(marksmod.run_mark(self, block, 'vlSymsp->layer') + [plain_call])
             if run != plain_call:
                 run = '{ %s }' % run
-            out.append('if (!vt_layer_rt::followSkip(vlSymsp->layer.skippedLast, %s, %s, vlSymsp->runAllBlocks, '
+            out.append('if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, %s, %s, vlSymsp->runAllBlocks, '
                        'vlSymsp->layer.%s_skipped)) %s' % (mask, bit, self.rec(block), run))
         return out
 
