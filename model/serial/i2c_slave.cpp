@@ -443,8 +443,32 @@ void engine_step(Vtestbench_amba_apb0_peripherals& a, const EngineInputs& in) {
         go(st, after_byte);
         return true;
     };
-    auto outputs_released = [&] { a.i2c_slave_sda_o = a.i2c_slave_scl_o = 1; };
     const bool own_drive_ok = bit_before == (a.i2c_slave_sda_o & 1);
+    // A command ended by the bus: the lines released, the match dropped, an error and the command done.
+    auto abort = [&] {
+        release();
+        drop();
+        error();
+        done();
+    };
+    // The phase in which the slave drives SDA (phase 5 of the acknowledge and transmit states, past
+    // their START and STOP checks): SCL low holds SCL and goes to `state`'s phase 3 when the slave's
+    // own drive was seen on the bus, else leaves the bus (phase 1 of the idle state, then `lost`);
+    // SCL high samples SDA.
+    auto drive_bit = [&](unsigned state, auto&& lost) {
+        if (!in.scl) {
+            if (own_drive_ok) {
+                hold();
+                go(state, 3);
+            } else {
+                go(0, 1);
+                lost();
+            }
+        } else {
+            sample();
+        }
+    };
+    auto outputs_released = [&] { a.i2c_slave_sda_o = a.i2c_slave_scl_o = 1; };
     auto ack_path = [&](bool read) {
         a.i2c_slave_match_pulse = 1;
         a.i2c_slave_transmitter = read;
@@ -621,24 +645,10 @@ void engine_step(Vtestbench_amba_apb0_peripherals& a, const EngineInputs& in) {
     case 8 * 8 + 5:
         if (in.start || in.stop) {
             go(0, in.start ? 5 : 1);
-            release();
-            drop();
-            error();
-            done();
+            abort();
             if (st == 8) a.i2c_slave_data_seen = 0;
-        } else if (!in.scl) {
-            if (own_drive_ok) {
-                hold();
-                go(st, 3);
-            } else {
-                go(0, 1);
-                release();
-                drop();
-                error();
-                done();
-            }
         } else {
-            sample();
+            drive_bit(st, abort);
         }
         break;
     case 2 * 8 + 3:
@@ -671,17 +681,11 @@ void engine_step(Vtestbench_amba_apb0_peripherals& a, const EngineInputs& in) {
             go(0, in.start ? 5 : 1);
             release();
             a.i2c_slave_hdr1 = a.i2c_slave_hdr2 = 0;
-        } else if (!in.scl) {
-            if (own_drive_ok) {
-                hold();
-                go(3, 3);
-            } else {
-                go(0, 1);
+        } else {
+            drive_bit(3, [&] {
                 release();
                 a.i2c_slave_hdr1 = a.i2c_slave_hdr2 = 0;
-            }
-        } else {
-            sample();
+            });
         }
         break;
     case 3 * 8 + 3:
@@ -748,19 +752,8 @@ void engine_step(Vtestbench_amba_apb0_peripherals& a, const EngineInputs& in) {
             drop();
             if (a.i2c_slave_bit_count != 0) error();
             if (in.stop || a.i2c_slave_bit_count != 0) done();
-        } else if (!in.scl) {
-            if (own_drive_ok) {
-                hold();
-                go(5, 3);
-            } else {
-                go(0, 1);
-                release();
-                drop();
-                error();
-                done();
-            }
         } else {
-            sample();
+            drive_bit(5, abort);
         }
         break;
     case 5 * 8 + 3:
@@ -782,10 +775,7 @@ void engine_step(Vtestbench_amba_apb0_peripherals& a, const EngineInputs& in) {
     case 6 * 8 + 5:
         if (in.start || in.stop) {
             go(0, in.start ? 5 : 1);
-            release();
-            drop();
-            error();
-            done();
+            abort();
         } else if (!in.scl) {
             a.i2c_slave_nack_state = bit_before;
             if (!bit_before) {
@@ -819,10 +809,7 @@ void engine_step(Vtestbench_amba_apb0_peripherals& a, const EngineInputs& in) {
                 drop();
             } else {
                 go(0, 5);
-                release();
-                drop();
-                error();
-                done();
+                abort();
                 a.i2c_slave_rs1 = a.i2c_slave_rs2 = a.i2c_slave_data_seen = 0;
             }
         } else if (receive_bit(0)) {
