@@ -9,6 +9,7 @@
 
 #include "Vtestbench__Syms.h"
 #include "frame/bits.h"
+#include "hart/control_codes.h"
 
 namespace {
 
@@ -41,10 +42,11 @@ Legal legal(const Core& c, unsigned k, unsigned n, bool write) {
 void access_check(Core& c, bool full) {
     using namespace hart_lanes;
     // The memory-stage CSR instruction reads its CSR as a word load and writes it as a word store.
+    constexpr Lanes kWordLanes = kOnes * decode::kAccessWord;
     const Lanes csr_flag = nz(load(c.mem_csr));
-    const auto is3 = [](Lanes types) { return nz((types & 0x07070707u) ^ 0x03030303u) ^ kOnes; };
-    const unsigned rd = to_bits(csr_flag & is3(load(c.mem_load_type)));
-    const unsigned wr = to_bits(csr_flag & is3(load(c.mem_store_type)));
+    const auto is_word = [](Lanes types) { return nz((types & 0x07070707u) ^ kWordLanes) ^ kOnes; };
+    const unsigned rd = to_bits(csr_flag & is_word(load(c.mem_load_type)));
+    const unsigned wr = to_bits(csr_flag & is_word(load(c.mem_store_type)));
     const unsigned user = c.user_mode & 0xFu;
     if ((rd | wr | user) == 0 && !full) {
         // No CSR access and no hart in user mode: nothing is legal, nothing faults.

@@ -7,6 +7,7 @@
 // the registers it loads are read before the edge by the blocks that ran earlier. It also holds
 // the system bus's response stage and commits two vectors the system block computed at this
 // edge. The four harts' CSR sets are one design, indexed by hart.
+#include <cstdint>
 #include <cstring>
 
 #include "control/csr_map.h"
@@ -57,15 +58,40 @@ void reset(Core& c) {
     c.apb_req_wstrb = c.apb_req_rsize = c.apb_req_loaded = 0;
 }
 
-// One 63-bit counter: the low word steps, and the high part steps one clock after the low word
-// was seen at 0xFFFFFFFE, which is when the low word wraps.
-void count(IData& lo, IData& hi, CData& carry, unsigned k) {
-    if (bit(carry, k)) {
-        hi = (hi + 1) & kHighMask;
-        carry = with_bit(carry, k, false);
+// The four harts' 63-bit counters of one kind at once (lane k = hart k), stepped where bit k of
+// `step` is set: the low word steps, and the high part steps one clock after the low word was seen
+// at 0xFFFFFFFE, which is when the low word wraps.
+void count(IData (&lo)[4], IData (&hi)[4], CData& carry, unsigned step) {
+    if ((step & (step - 1)) == 0) {  // one hart (or none): its words alone
+        if (step == 0) return;
+        const unsigned k = static_cast<unsigned>(__builtin_ctz(step));
+        if (bit(carry, k)) {
+            hi[k] = (hi[k] + 1) & kHighMask;
+            carry = with_bit(carry, k, false);
+        }
+        if (lo[k] == 0xFFFFFFFEu) carry = with_bit(carry, k, true);
+        lo[k] = lo[k] + 1;
+        return;
     }
-    if (lo == 0xFFFFFFFEu) carry = with_bit(carry, k, true);
-    lo = lo + 1;
+    typedef std::uint32_t Words __attribute__((vector_size(16)));
+    constexpr Words kLane = {1, 2, 4, 8};
+    const auto lanes = [&](unsigned bits) {  // all ones in lane k where bit k is set
+        const Words v = {bits, bits, bits, bits};
+        return reinterpret_cast<Words>((v & kLane) != 0);
+    };
+    Words l, h;
+    std::memcpy(&l, lo, sizeof l);
+    std::memcpy(&h, hi, sizeof h);
+    const Words steps = lanes(step);
+    const Words held = lanes(carry);
+    const Words high_steps = held & steps;
+    h = (h & ~high_steps) | (((h + 1) & kHighMask) & high_steps);
+    const Words wraps = reinterpret_cast<Words>(l == 0xFFFFFFFEu) & steps;
+    l -= steps;  // + 1 where the lane steps
+    const Words next = ((held & ~steps) | wraps) & kLane;
+    carry = static_cast<CData>((carry & 0xF0u) | next[0] | next[1] | next[2] | next[3]);
+    std::memcpy(lo, &l, sizeof l);
+    std::memcpy(hi, &h, sizeof h);
 }
 
 // Return from trap. The hart returns to the mode MPP names; MPP itself is kept.
@@ -184,7 +210,7 @@ void reset_requests(Core& c, bool full) {
     c.rstreg_wr_pending = c.dev2_wr & 0xF;
 }
 
-// One rising edge: per hart in order 0..3 the counters, return, trap entry, CSR write and flag
+// One rising edge: the counters, then per hart in order 0..3 return, trap entry, CSR write and flag
 // accrual, then the request edges and the interrupt decision, all from values before the edge.
 // Returns false when no hart requested a return, trap, CSR write or FPU completion: then the edge
 // changed none of the registers the derived outputs follow (control/csr_file_record.h). `full`: a
@@ -202,20 +228,18 @@ bool clock_edge(Core& c, bool full) {
     c.dbg_trap_taken = 0;
     c.pmp_csr_write = 0;
 
-    // A hart that does not run and has no return, trap, CSR write or FPU completion leaves its
-    // CSRs as they are.
-    const unsigned busy = (c.hart_run | mret_req | exc_req | dbg_req | c.csr_req_valid | fp_done) & 0xFu;
+    // The counters of the running harts first: what follows of a hart's edge writes no other
+    // hart's counter or inhibit bit.
+    const unsigned run = c.hart_run & 0xFu;
+    count(c.mcycle, c.mcycleh, c.mcycle_carry, run & ~c.mcountinhibit_cy);
+    count(c.minstret, c.minstreth, c.minstret_carry, run & c.retire_vec & ~c.mcountinhibit_ir);
+
+    // A hart with no return, trap, CSR write or FPU completion leaves its other CSRs as they are.
+    const unsigned busy = (mret_req | exc_req | dbg_req | c.csr_req_valid | fp_done) & 0xFu;
     for (unsigned rest = busy; rest != 0; rest &= rest - 1) {
         const unsigned k = static_cast<unsigned>(__builtin_ctz(rest));
         const CData old_fflags = c.csr_fflags[k];
         const CData old_fs = c.mstatus_fs[k];
-
-        if (bit(c.hart_run, k)) {
-            if (!bit(c.mcountinhibit_cy, k)) count(c.mcycle[k], c.mcycleh[k], c.mcycle_carry, k);
-            if (bit(c.retire_vec, k) && !bit(c.mcountinhibit_ir, k)) {
-                count(c.minstret[k], c.minstreth[k], c.minstret_carry, k);
-            }
-        }
 
         if (bit(mret_req, k) && !bit(c.mret_req_q, k)) {
             // A trap request or CSR write in the cycle of a return is lost.

@@ -79,13 +79,22 @@ void Vtestbench_processor_core::_multiclk__core__hart_irq_arbiter(Vtestbench__Sy
     IData a[4];
     if (plain) std::memcpy(a, c.hart_next_pc, sizeof a);
     else for (unsigned k = 0; k < 4; ++k) a[k] = fetch_source(c, k);
-    std::uint64_t i1024 = 0;
-    std::uint32_t i128 = 0, rm = 0;
-    for (unsigned k = 0; k < 4; ++k) {
-        i1024 |= static_cast<std::uint64_t>((a[k] >> 1) & 0x3FF) << (16 * k);
-        i128 |= ((a[k] >> 4) & 0x7Fu) << (8 * k);
-        rm |= ((c.hart_fpu_rm_word[k] >> 5) & 7u) << (8 * k);
-    }
+    // Two harts' words at a time: hart 2j's field in the low half of pair j, hart 2j + 1's in the
+    // high half, each moved down to its place in the packed word.
+    std::uint64_t pc[2], rmw[2];
+    std::memcpy(pc, a, sizeof pc);
+    std::memcpy(rmw, c.hart_fpu_rm_word, sizeof rmw);
+    const auto pair16 = [](std::uint64_t w) {  // bits 10..1 of both halves, 16 bits apart
+        const std::uint64_t v = (w >> 1) & 0x000003FF000003FFull;
+        return (v | (v >> 16)) & 0xFFFFFFFFull;
+    };
+    const auto pair8 = [](std::uint64_t w, unsigned shift, std::uint64_t mask) {  // both halves' field, 8 bits apart
+        const std::uint64_t v = (w >> shift) & mask;
+        return static_cast<std::uint32_t>((v | (v >> 24)) & 0xFFFFu);
+    };
+    const std::uint64_t i1024 = pair16(pc[0]) | (pair16(pc[1]) << 32);
+    const std::uint32_t i128 = pair8(pc[0], 4, 0x0000007F0000007Full) | (pair8(pc[1], 4, 0x0000007F0000007Full) << 16);
+    const std::uint32_t rm = pair8(rmw[0], 5, 0x0000000700000007ull) | (pair8(rmw[1], 5, 0x0000000700000007ull) << 16);
     static_assert(sizeof c.fetch_idx_w1024 == sizeof i1024 && sizeof c.fetch_idx_w128 == sizeof i128
                       && sizeof c.fpu_req_rm == sizeof rm,
                   "four harts' elements in one word");

@@ -17,6 +17,7 @@
 #include "frame/bits.h"
 #include "control/csr_map.h"
 #include "control/local_bus.h"
+#include "hart/control_codes.h"
 
 namespace {
 
@@ -213,8 +214,8 @@ inline void held_words(IData (&words)[4], const IData (&stage2)[4], CData ack) {
 inline void csr_write_words_at_zero(Core& c) {
     for (unsigned k = 0; k < 4; ++k) {
         const unsigned op = c.hart_csr_op[k] & 3;
-        const IData word = op == 0 ? c.local_bus_wdata[k] : c.hart_csr_wdata[k];
-        c.csr_req_wdata[k] = op == 2 ? 0 : word;
+        const IData word = op == decode::kCsrWrite ? c.local_bus_wdata[k] : c.hart_csr_wdata[k];
+        c.csr_req_wdata[k] = op == decode::kCsrClear ? 0 : word;
     }
 }
 
@@ -290,9 +291,9 @@ void core_local_decode(Core& c, bool full) {
         // CSR write data: write, clear or set against the live value.
         const IData operand = c.hart_csr_wdata[k];
         switch (c.hart_csr_op[k] & 3) {
-        case 0: c.csr_req_wdata[k] = c.local_bus_wdata[k]; break;
-        case 2: c.csr_req_wdata[k] = live_csr & ~operand; break;
-        default: c.csr_req_wdata[k] = live_csr | operand; break;
+        case decode::kCsrWrite: c.csr_req_wdata[k] = c.local_bus_wdata[k]; break;
+        case decode::kCsrClear: c.csr_req_wdata[k] = live_csr & ~operand; break;
+        default: c.csr_req_wdata[k] = live_csr | operand; break;  // set (code 3, both bits, acts as set)
         }
 
         // System registers and timer registers: the same device, their own ports.
@@ -464,31 +465,37 @@ void hart_local_selects(Core& c) {
 // 0x6000-0x63FF and 0x6400-0x67FF), and those memories' read enables and indices.
 void sample_memory_windows(Core& c) {
     const IData a0 = c.dev4_bus_addr[0];
-    const bool dev4 = bit(c.local_dev4_hit, 0);
-    const bool acc = bit(c.hart_local_rd, 0) || bit(c.ocd_local_sel, 0);
-    const bool wr = bit(c.local_wr_req, 0);
     const unsigned page = (a0 >> 10) & 0x3F;
-    c.dev4_win0_rd = page == 0x18 && dev4 && acc;
-    c.dev4_win0_wr = page == 0x18 && dev4 && wr;
-    c.dev4_win1_rd = page == 0x19 && dev4 && acc;
-    c.dev4_win1_wr = page == 0x19 && dev4 && wr;
+    const bool dev4 = c.local_dev4_hit & 1;
+    const bool acc = (c.hart_local_rd | c.ocd_local_sel) & 1;
+    const bool wr = c.local_wr_req & 1;
+    const bool in0 = dev4 && page == 0x18;
+    const bool in1 = dev4 && page == 0x19;
+    c.dev4_win0_rd = in0 && acc;
+    c.dev4_win0_wr = in0 && wr;
+    c.dev4_win1_rd = in1 && acc;
+    c.dev4_win1_wr = in1 && wr;
 
+    // Memory j: a window's access takes hart 0's index; else the system block's counters (0 while
+    // it zeroes the index), and on an address take the window byte.
     const CData index = (a0 >> 2) & 0xFF;
-    const bool win[2] = {static_cast<bool>(c.dev4_win0_rd), static_cast<bool>(c.dev4_win1_rd)};
-    CData rd_en[2], rd_idx[2], wr_idx[2];
-    for (unsigned j = 0; j < 2; ++j) {
+    const CData win_byte = c.sysblk_ram_win_byte;
+    const auto port = [&](unsigned j, bool win, CData& rd_en, CData& rd_idx, CData& wr_idx) {
         const bool zero = c.sysblk_ram_zero_idx[j] & 1;
-        rd_en[j] = win[j] || (c.sysblk_ram_rd_flag[j] & 1);
-        rd_idx[j] = win[j] ? index : (zero ? 0 : c.sysblk_ram_rd_cnt[j]);
-        if (c.sysblk_ram_addr_take[j] & 1) wr_idx[j] = win[j] ? index : c.sysblk_ram_win_byte;
-        else wr_idx[j] = zero ? 0 : c.sysblk_ram_wr_cnt[j];
-    }
-    c.sysblk_ram0_rd_en = rd_en[0];
-    c.sysblk_ram1_rd_en = rd_en[1];
-    c.sysblk_ram0_rd_idx = rd_idx[0];
-    c.sysblk_ram1_rd_idx = rd_idx[1];
-    c.sysblk_ram0_wr_idx = wr_idx[0];
-    c.sysblk_ram1_wr_idx = wr_idx[1];
+        rd_en = win || (c.sysblk_ram_rd_flag[j] & 1);
+        rd_idx = win ? index : (zero ? 0 : c.sysblk_ram_rd_cnt[j]);
+        if (c.sysblk_ram_addr_take[j] & 1) wr_idx = win ? index : win_byte;
+        else wr_idx = zero ? 0 : c.sysblk_ram_wr_cnt[j];
+    };
+    CData rd_en0, rd_idx0, wr_idx0, rd_en1, rd_idx1, wr_idx1;
+    port(0, in0 && acc, rd_en0, rd_idx0, wr_idx0);
+    port(1, in1 && acc, rd_en1, rd_idx1, wr_idx1);
+    c.sysblk_ram0_rd_en = rd_en0;
+    c.sysblk_ram1_rd_en = rd_en1;
+    c.sysblk_ram0_rd_idx = rd_idx0;
+    c.sysblk_ram1_rd_idx = rd_idx1;
+    c.sysblk_ram0_wr_idx = wr_idx0;
+    c.sysblk_ram1_wr_idx = wr_idx1;
 }
 
 }  // namespace
