@@ -61,18 +61,7 @@ void reset(Core& c) {
 // The four harts' 63-bit counters of one kind at once (lane k = hart k), stepped where bit k of
 // `step` is set: the low word steps, and the high part steps one clock after the low word was seen
 // at 0xFFFFFFFE, which is when the low word wraps.
-void count(IData (&lo)[4], IData (&hi)[4], CData& carry, unsigned step) {
-    if ((step & (step - 1)) == 0) {  // one hart (or none): its words alone
-        if (step == 0) return;
-        const unsigned k = static_cast<unsigned>(__builtin_ctz(step));
-        if (bit(carry, k)) {
-            hi[k] = (hi[k] + 1) & kHighMask;
-            carry = with_bit(carry, k, false);
-        }
-        if (lo[k] == 0xFFFFFFFEu) carry = with_bit(carry, k, true);
-        lo[k] = lo[k] + 1;
-        return;
-    }
+__attribute__((noinline)) void count_lanes(IData (&lo)[4], IData (&hi)[4], CData& carry, unsigned step) {
     typedef std::uint32_t Words __attribute__((vector_size(16)));
     constexpr Words kLane = {1, 2, 4, 8};
     const auto lanes = [&](unsigned bits) {  // all ones in lane k where bit k is set
@@ -92,6 +81,22 @@ void count(IData (&lo)[4], IData (&hi)[4], CData& carry, unsigned step) {
     carry = static_cast<CData>((carry & 0xF0u) | next[0] | next[1] | next[2] | next[3]);
     std::memcpy(lo, &l, sizeof l);
     std::memcpy(hi, &h, sizeof h);
+}
+
+// The same for one stepping hart (or none), the common case, on its words alone.
+__attribute__((always_inline)) inline void count(IData (&lo)[4], IData (&hi)[4], CData& carry, unsigned step) {
+    if ((step & (step - 1)) != 0) {
+        count_lanes(lo, hi, carry, step);
+        return;
+    }
+    if (step == 0) return;
+    const unsigned k = static_cast<unsigned>(__builtin_ctz(step));
+    if (bit(carry, k)) {
+        hi[k] = (hi[k] + 1) & kHighMask;
+        carry = with_bit(carry, k, false);
+    }
+    if (lo[k] == 0xFFFFFFFEu) carry = with_bit(carry, k, true);
+    lo[k] = lo[k] + 1;
 }
 
 // Return from trap. The hart returns to the mode MPP names; MPP itself is kept.
