@@ -88,45 +88,39 @@ void sys_bus_masters(Vtestbench__Syms* __restrict vlSymsp) {
 // Shared master 4: the FFT engines under their one-hot grant (the highest granted engine wins),
 // then the port owner: bit 0 the sample transfer engine, bit 1 the FFT stage.
 void local_bus_select(Core& c) {
-    c.fft_sel_req = 0;
-    c.fft_sel_be = 0;
-    c.fft_sel_burst = 0;
-    c.fft_sel_addr = c.fft_bus_addr[0];
-    c.fft_sel_wdata = c.fft_bus_wdata[0];
-    c.fft_sel_code = c.fft_req_field[0] & 7;
-    for (unsigned rest = c.fft_bus_grant & 0xFu; rest != 0; rest &= rest - 1) {
-        const unsigned k = static_cast<unsigned>(__builtin_ctz(rest));
-        c.fft_sel_req = bit(c.fft_bus_req, k);
-        c.fft_sel_be = c.fft_bus_be[k] & 0xF;
-        c.fft_sel_burst = bit(c.fft_bus_burst, k);
-        c.fft_sel_addr = c.fft_bus_addr[k];
-        c.fft_sel_wdata = c.fft_bus_wdata[k];
-        c.fft_sel_code = c.fft_req_field[k] & 7;
-    }
+    // The engine under the grant (the highest granted one; engine 0's words, without a request,
+    // while none is granted).
+    const unsigned grant = c.fft_bus_grant & 0xFu;
+    const unsigned k = grant ? 31u - static_cast<unsigned>(__builtin_clz(grant)) : 0u;
+    const CData sel_req = grant ? static_cast<CData>(bit(c.fft_bus_req, k)) : 0;
+    const CData sel_be = grant ? static_cast<CData>(c.fft_bus_be[k] & 0xF) : 0;
+    const CData sel_burst = grant ? static_cast<CData>(bit(c.fft_bus_burst, k)) : 0;
+    const IData sel_addr = c.fft_bus_addr[k];
+    const IData sel_wdata = c.fft_bus_wdata[k];
+    const CData sel_code = c.fft_req_field[k] & 7;
+    c.fft_sel_req = sel_req;
+    c.fft_sel_be = sel_be;
+    c.fft_sel_burst = sel_burst;
+    c.fft_sel_addr = sel_addr;
+    c.fft_sel_wdata = sel_wdata;
+    c.fft_sel_code = sel_code;
 
-    const CData xfer_be = (c.cap_bus_wr & 1) ? 0xF : 0;
-    const CData xfer_code = (c.cap_bus_short & 1) ? 3 : 7;
-    const IData xfer_wdata = (c.cap_rd_sel0 & 1) ? c.cap_wword0 : c.cap_wword1;
-
-    c.shared_master_req = 0;
-    c.shared_master_be = 0;
-    c.shared_master_burst = 0;
-    c.shared_master_code = xfer_code;
-    c.shared_master_addr = c.cap_bus_addr;
-    c.shared_master_wdata = xfer_wdata;
-    if (bit(c.port4_owner, 0)) {
-        c.shared_master_req = c.play_rd & 1;
-        c.shared_master_be = xfer_be;
-        c.shared_master_burst = c.cap_bus_burst_q & 1;
-    }
     if (bit(c.port4_owner, 1)) {
-        c.shared_master_req = c.fft_sel_req;
-        c.shared_master_be = c.fft_sel_be;
-        c.shared_master_burst = c.fft_sel_burst;
-        c.shared_master_code = c.fft_sel_code;
-        c.shared_master_addr = c.fft_sel_addr;
-        c.shared_master_wdata = c.fft_sel_wdata;
+        c.shared_master_req = sel_req;
+        c.shared_master_be = sel_be;
+        c.shared_master_burst = sel_burst;
+        c.shared_master_code = sel_code;
+        c.shared_master_addr = sel_addr;
+        c.shared_master_wdata = sel_wdata;
+        return;
     }
+    const bool xfer = bit(c.port4_owner, 0);
+    c.shared_master_req = xfer ? (c.play_rd & 1) : 0;
+    c.shared_master_be = (xfer && (c.cap_bus_wr & 1)) ? 0xF : 0;
+    c.shared_master_burst = xfer ? (c.cap_bus_burst_q & 1) : 0;
+    c.shared_master_code = (c.cap_bus_short & 1) ? 3 : 7;
+    c.shared_master_addr = c.cap_bus_addr;
+    c.shared_master_wdata = (c.cap_rd_sel0 & 1) ? c.cap_wword0 : c.cap_wword1;
 }
 
 // ---------------------------------------------------------------------------------------------

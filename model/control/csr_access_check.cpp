@@ -5,6 +5,9 @@
 // exists for the requested reads and writes in the hart's current mode (the map in csr_map.h),
 // and refuses user-mode loads and stores that are not legal CSR accesses to the APB window or
 // the core-local space.
+#include <cstdint>
+#include <cstring>
+
 #include "control/csr_map.h"
 
 #include "Vtestbench__Syms.h"
@@ -102,9 +105,12 @@ void bank_indices(Core& c, bool full) {
     const SData(&f1024)[4] = c.fetch_idx_w1024;
     const CData(&f128)[4] = c.fetch_idx_w128;
     if (!full && (c.ocd_bsel_w1024 & 0xFu) == 0 && (load(c.refill_data_way) & 0x03030303u) == 0) {
-        c.bank_1024w_index = static_cast<QData>(f1024[0] & 0x3FFu) | (static_cast<QData>(f1024[1] & 0x3FFu) << 10)
-                             | (static_cast<QData>(f1024[2] & 0x3FFu) << 20)
-                             | (static_cast<QData>(f1024[3] & 0x3FFu) << 30);
+        // The four 10-bit indices from their 16-bit lanes, closed up pair by pair.
+        std::uint64_t x;
+        std::memcpy(&x, f1024, sizeof x);
+        x &= 0x03FF03FF03FF03FFull;
+        x = (x & 0x000003FF000003FFull) | ((x >> 6) & 0x000FFC00000FFC00ull);
+        c.bank_1024w_index = (x & 0xFFFFFull) | ((x >> 12) & 0xFFFFF00000ull);
     } else {
         QData i1024 = 0;
         for (unsigned k = 0; k < 4; ++k) {
@@ -117,8 +123,10 @@ void bank_indices(Core& c, bool full) {
         c.bank_1024w_index = i1024;
     }
     if (!full && (c.ocd_bsel_w128 & 0xFu) == 0 && (load(c.refill_tag_way) & 0x03030303u) == 0) {
-        c.bank_128w_index = (f128[0] & 0x7Fu) | ((f128[1] & 0x7Fu) << 7) | ((f128[2] & 0x7Fu) << 14)
-                            | ((f128[3] & 0x7Fu) << 21);
+        // The four 7-bit indices from their byte lanes, closed up pair by pair.
+        Lanes x = load(f128) & 0x7F7F7F7Fu;
+        x = (x & 0x007F007Fu) | ((x >> 1) & 0x3F803F80u);
+        c.bank_128w_index = (x & 0x3FFFu) | ((x >> 2) & 0x0FFFC000u);
     } else {
         IData i128 = 0;
         for (unsigned k = 0; k < 4; ++k) {

@@ -11,6 +11,8 @@
 // The same evaluation forms the CSR write data (write, set, clear), the APB request codes, the
 // hart-local device selects (devices 7, 8, 10), the bank port enables with the debugger's
 // take-over, and the device-4 windows onto the system block's two sample memories.
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "Vtestbench__Syms.h"
@@ -219,6 +221,24 @@ inline void csr_write_words_at_zero(Core& c) {
     }
 }
 
+// The groups' acknowledge vectors and the debugger's device strobes, ORed (bit k: hart k's port
+// holds a word or the debugger reaches a device through it). The acknowledge vectors lie side by
+// side in two runs, each read as one word.
+inline unsigned held_or_debugged(const Core& c) {
+    static_assert(offsetof(SystemBlockState, dev3_ack) == offsetof(SystemBlockState, dev2_ack) + 1
+                      && offsetof(SystemBlockState, timer_ack) == offsetof(SystemBlockState, dev2_ack) + 2
+                      && offsetof(SystemBlockState, dev4_ack) == offsetof(SystemBlockState, dev2_ack) + 3
+                      && offsetof(SystemBlockState, dev7_ack) == offsetof(SystemBlockState, dev1_ack) + 1
+                      && offsetof(SystemBlockState, csr_win_ack) == offsetof(SystemBlockState, dev1_ack) + 2
+                      && offsetof(SystemBlockState, dev1_ack) + 4 <= sizeof(SystemBlockState),
+                  "acknowledge vectors side by side");
+    std::uint32_t a, b;
+    std::memcpy(&a, &c.dev2_ack, 4);  // dev2, dev3, timer, dev4
+    std::memcpy(&b, &c.dev1_ack, 4);  // dev1, dev7, csr_win (and the byte after)
+    const std::uint32_t v = a | (b & 0x00FFFFFFu);
+    return ((v | (v >> 8) | (v >> 16) | (v >> 24)) & 0xFu) | ocd_device_strobes(c);
+}
+
 void core_local_decode(Core& c, bool full) {
     CData wr_req = 0;
     CData csr_sel = 0, sysreg_sel = 0, timer_sel = 0, dev1_sel = 0, dev2_sel = 0, dev4_sel = 0, dev7_sel = 0;
@@ -234,9 +254,7 @@ void core_local_decode(Core& c, bool full) {
     // Without an access no group is selected and no strobe raised; a held word is presented
     // again. The CSR write data is formed against a live value of 0.
     const auto clear = [](IData(&words)[4]) { std::memset(words, 0, sizeof words); };
-    const unsigned acks = c.csr_win_ack | c.dev3_ack | c.timer_ack | c.dev1_ack | c.dev2_ack | c.dev4_ack | c.dev7_ack;
-    const unsigned ocd_sels = c.ocd_dev3_sel | c.ocd_dev3_sel_b | c.ocd_dev3_sel_c | c.ocd_dev1_sel | c.ocd_dev2_sel
-                              | c.ocd_dev7_sel | c.ocd_dev4_sel;
+    const unsigned acks = held_or_debugged(c);
     clear(c.csr_rword);
     clear(c.sysreg_rword);
     clear(c.timer_rword);
@@ -245,7 +263,7 @@ void core_local_decode(Core& c, bool full) {
     clear(c.dev4_rword);
     clear(c.dev7_rword);
     clear(c.dev11_rword);
-    if (((acc_v | wr_v) | ((acks | ocd_sels) & 0xFu)) == 0 && !full) {
+    if (((acc_v | wr_v) | acks) == 0 && !full) {
         // No access, no held word, no debugger request: every group reads 0 (cleared above) and raises nothing
         // (`full`, a model that runs every block in full, takes the decode below all the same).
         csr_write_words_at_zero(c);

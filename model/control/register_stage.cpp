@@ -16,6 +16,7 @@
 #include "Vtestbench__Syms.h"
 #include "frame/bits.h"
 #include "system/sys_bus.h"
+#include "control/local_bus.h"
 #include "memory/packed_bits.h"
 
 namespace {
@@ -174,9 +175,15 @@ void read_word_group(IData (&q1)[4], IData (&q2)[4], const IData (&word)[4], CDa
 }
 
 void read_word_registers(Core& c) {
-    const unsigned moves = (c.csr_rword_load | c.ocd_dev3_sel | c.sysreg_rword_load | c.ocd_dev3_sel_b | c.timer_rword_load
-                            | c.ocd_dev3_sel_c | c.dev1_rword_load | c.ocd_dev1_sel | c.dev2_rword_load | c.ocd_dev2_sel
-                            | c.dev4_rword_load | c.ocd_dev4_sel | c.dev7_rword_load | c.ocd_dev7_sel | c.dev11_rd_sel)
+    // The seven groups' load vectors lie side by side: two overlapping words.
+    static_assert(offsetof(CoreControlState, dev7_rword_load) == offsetof(CoreControlState, csr_rword_load) + 6,
+                  "the groups' load vectors side by side");
+    std::uint32_t l0, l1;
+    std::memcpy(&l0, &c.csr_rword_load, 4);
+    std::memcpy(&l1, &c.csr_rword_load + 3, 4);
+    const std::uint32_t loads = l0 | l1;
+    const unsigned moves = (((loads | (loads >> 8) | (loads >> 16) | (loads >> 24)) & 0xFu) | ocd_device_strobes(c)
+                            | c.dev11_rd_sel)
                            & 0xFu;
     if (moves == 0) {
         // No stage loads a word: device 3's merged word follows its three groups as they are.
