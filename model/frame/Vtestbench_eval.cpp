@@ -60,7 +60,6 @@ void _multiclk__core__hart_enable_gate(Vtestbench__Syms* __restrict vlSymsp);
 void _multiclk__core__hart_fft_flag_pair(Vtestbench__Syms* __restrict vlSymsp);
 void _multiclk__core__hart_fp_operand_bypass(Vtestbench__Syms* __restrict vlSymsp);
 void _multiclk__core__hart_fpu_issue_ok(Vtestbench__Syms* __restrict vlSymsp);
-void _multiclk__core__hart_fpu_wb_bypass(Vtestbench__Syms* __restrict vlSymsp);
 void _multiclk__core__hart_local_ram_addr(Vtestbench__Syms* __restrict vlSymsp);
 void _multiclk__core__hart_mem_block_tags(Vtestbench__Syms* __restrict vlSymsp);
 void _multiclk__core__hart_mem_flag_pair(Vtestbench__Syms* __restrict vlSymsp);
@@ -300,7 +299,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_sequent__core__hart0_gnss_extension_control(vlSymsp);
         }
         {  // pos hart_clk[0], neg hart_viterbi_rstn[0]
-            Vtestbench_processor_core::_sequent__core__hart0_viterbi(vlSymsp);
+            if (!vt_layer::restingSkips_sequent__core__hart0_viterbi(vlSymsp)) vt_layer::_sequent__core__hart0_viterbi(vlSymsp);
         }
         {  // pos hart_clk[1], neg hart_mem_rstn[1]
             if (vt_layer_rt::held_released(vlSymsp->layer.hart1_mem, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_mem_rstn[1]) || (!vt_layer::heldSkips_hart1_mem(vlSymsp) && vt_layer::open_hart1_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart1_mem_entry_select(vlSymsp);
@@ -323,7 +322,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_sequent__core__hart1_gnss_extension_control(vlSymsp);
         }
         {  // pos hart_clk[1], neg hart_viterbi_rstn[1]
-            Vtestbench_processor_core::_sequent__core__hart1_viterbi(vlSymsp);
+            if (!vt_layer::restingSkips_sequent__core__hart1_viterbi(vlSymsp)) vt_layer::_sequent__core__hart1_viterbi(vlSymsp);
         }
         {  // pos hart_clk[2], neg hart_mem_rstn[2]
             if (vt_layer_rt::held_released(vlSymsp->layer.hart2_mem, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_mem_rstn[2]) || (!vt_layer::heldSkips_hart2_mem(vlSymsp) && vt_layer::open_hart2_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart2_mem_entry_select(vlSymsp);
@@ -346,7 +345,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_sequent__core__hart2_gnss_extension_control(vlSymsp);
         }
         {  // pos hart_clk[2], neg hart_viterbi_rstn[2]
-            Vtestbench_processor_core::_sequent__core__hart2_viterbi(vlSymsp);
+            if (!vt_layer::restingSkips_sequent__core__hart2_viterbi(vlSymsp)) vt_layer::_sequent__core__hart2_viterbi(vlSymsp);
         }
         {  // pos hart_clk[3], neg hart_mem_rstn[3]
             if (vt_layer_rt::held_released(vlSymsp->layer.hart3_mem, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_mem_rstn[3]) || (!vt_layer::heldSkips_hart3_mem(vlSymsp) && vt_layer::open_hart3_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart3_mem_entry_select(vlSymsp);
@@ -370,7 +369,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_sequent__core__hart3_gnss_extension_control(vlSymsp);
         }
         {  // pos hart_clk[3], neg hart_viterbi_rstn[3]
-            Vtestbench_processor_core::_sequent__core__hart3_viterbi(vlSymsp);
+            if (!vt_layer::restingSkips_sequent__core__hart3_viterbi(vlSymsp)) vt_layer::_sequent__core__hart3_viterbi(vlSymsp);
         }
         {  // pos fpu_clk[0], neg fpu_rstn[0]
             Vtestbench_processor_core::_sequent__core__fpu0_op_queues(vlSymsp);
@@ -655,7 +654,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             }
         }
         {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_fft_rstn[0], neg hart_fft_rstn[1], neg hart_fft_rstn[2], neg hart_fft_rstn[3]
-            Vtestbench_processor_core::_multiclk__core__hart_fft_bus_pack(vlSymsp);
+            if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__core__hart0_fft | vt_layer::kBit_sequent__core__hart1_fft | vt_layer::kBit_sequent__core__hart2_fft | vt_layer::kBit_sequent__core__hart3_fft, vt_layer::kBit_multiclk__core__hart_fft_bus_pack, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__core__hart_fft_bus_pack_skipped)) Vtestbench_processor_core::_multiclk__core__hart_fft_bus_pack(vlSymsp);
         }
         {  // pos clk, pos hart_clk[3], neg hart_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart3_pmp_fetch_check(vlSymsp);
@@ -683,7 +682,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_multiclk__core__hart_ise_status_pack(vlSymsp);
         }
         {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_viterbi_rstn[0], neg hart_viterbi_rstn[1], neg hart_viterbi_rstn[2], neg hart_viterbi_rstn[3]
-            Vtestbench_processor_core::_multiclk__core__viterbi_word_pack(vlSymsp);
+            if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__core__hart0_viterbi | vt_layer::kBit_sequent__core__hart1_viterbi | vt_layer::kBit_sequent__core__hart2_viterbi | vt_layer::kBit_sequent__core__hart3_viterbi, vt_layer::kBit_multiclk__core__viterbi_word_pack, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__core__viterbi_word_pack_skipped)) Vtestbench_processor_core::_multiclk__core__viterbi_word_pack(vlSymsp);
         }
         vt_each::_sequent__core__fpu_flags(vlSymsp);  // copies 0-1
         if (!unitsQuiet) {  // unit blocks: 3 steps
@@ -885,7 +884,22 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
         {  // pos clk, neg ext_rstn, neg dma_rstn
             Vtestbench_amba_apb0_peripherals::_multiclk__apb0__dma_freeze_gate(vlSymsp);
         }
-        vt_each::_multiclk__core__hart_fpu_wb_bypass(vlSymsp);  // copies 0-3
+        {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], neg hart_rstn[0]
+            if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart0_fpu_wb_bypass, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_fpu_wb_bypass(vlSymsp);
+            else if (!vt_layer::heldSkips_multiclk__core__hart0_fpu_wb_bypass(vlSymsp)) vt_layer::_multiclk__core__hart0_fpu_wb_bypass(vlSymsp);
+        }
+        {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[1], neg hart_rstn[1]
+            if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_fpu_wb_bypass, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_fpu_wb_bypass(vlSymsp);
+            else if (!vt_layer::heldSkips_multiclk__core__hart1_fpu_wb_bypass(vlSymsp)) vt_layer::_multiclk__core__hart1_fpu_wb_bypass(vlSymsp);
+        }
+        {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[2], neg hart_rstn[2]
+            if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_fpu_wb_bypass, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_fpu_wb_bypass(vlSymsp);
+            else if (!vt_layer::heldSkips_multiclk__core__hart2_fpu_wb_bypass(vlSymsp)) vt_layer::_multiclk__core__hart2_fpu_wb_bypass(vlSymsp);
+        }
+        {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[3], neg hart_rstn[3]
+            if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_fpu_wb_bypass, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_fpu_wb_bypass(vlSymsp);
+            else if (!vt_layer::heldSkips_multiclk__core__hart3_fpu_wb_bypass(vlSymsp)) vt_layer::_multiclk__core__hart3_fpu_wb_bypass(vlSymsp);
+        }
         vt_each::_multiclk__core__fpu_exec(vlSymsp);  // copies 0-1
         Vtestbench_processor_core::_combo__core__fpu_datapath(vlSymsp);
         Vtestbench_testbench::_combo__tb__tx_start(vlSymsp);
@@ -1687,7 +1701,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_sequent__core__hart0_gnss_extension_control(vlSymsp);
             }
             if ((rise & 0x8ULL) || (fall & 0x200000ULL)) {  // pos hart_clk[0], neg hart_viterbi_rstn[0]
-                Vtestbench_processor_core::_sequent__core__hart0_viterbi(vlSymsp);
+                if (!vt_layer::restingSkips_sequent__core__hart0_viterbi(vlSymsp)) vt_layer::_sequent__core__hart0_viterbi(vlSymsp);
             }
             if ((rise & 0x10ULL) || (fall & 0x400000ULL)) {  // pos hart_clk[1], neg hart_mem_rstn[1]
                 if (vt_layer_rt::held_released(vlSymsp->layer.hart1_mem, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_mem_rstn[1]) || (!vt_layer::heldSkips_hart1_mem(vlSymsp) && vt_layer::open_hart1_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart1_mem_entry_select(vlSymsp);
@@ -1710,7 +1724,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_sequent__core__hart1_gnss_extension_control(vlSymsp);
             }
             if ((rise & 0x10ULL) || (fall & 0x2000000ULL)) {  // pos hart_clk[1], neg hart_viterbi_rstn[1]
-                Vtestbench_processor_core::_sequent__core__hart1_viterbi(vlSymsp);
+                if (!vt_layer::restingSkips_sequent__core__hart1_viterbi(vlSymsp)) vt_layer::_sequent__core__hart1_viterbi(vlSymsp);
             }
             if ((rise & 0x20ULL) || (fall & 0x4000000ULL)) {  // pos hart_clk[2], neg hart_mem_rstn[2]
                 if (vt_layer_rt::held_released(vlSymsp->layer.hart2_mem, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_mem_rstn[2]) || (!vt_layer::heldSkips_hart2_mem(vlSymsp) && vt_layer::open_hart2_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart2_mem_entry_select(vlSymsp);
@@ -1733,7 +1747,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_sequent__core__hart2_gnss_extension_control(vlSymsp);
             }
             if ((rise & 0x20ULL) || (fall & 0x20000000ULL)) {  // pos hart_clk[2], neg hart_viterbi_rstn[2]
-                Vtestbench_processor_core::_sequent__core__hart2_viterbi(vlSymsp);
+                if (!vt_layer::restingSkips_sequent__core__hart2_viterbi(vlSymsp)) vt_layer::_sequent__core__hart2_viterbi(vlSymsp);
             }
             if ((rise & 0x40ULL) || (fall & 0x40000000ULL)) {  // pos hart_clk[3], neg hart_mem_rstn[3]
                 if (vt_layer_rt::held_released(vlSymsp->layer.hart3_mem, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_mem_rstn[3]) || (!vt_layer::heldSkips_hart3_mem(vlSymsp) && vt_layer::open_hart3_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart3_mem_entry_select(vlSymsp);
@@ -1768,7 +1782,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_sequent__core__hart3_gnss_extension_control(vlSymsp);
             }
             if ((rise & 0x40ULL) || (fall & 0x200000000ULL)) {  // pos hart_clk[3], neg hart_viterbi_rstn[3]
-                Vtestbench_processor_core::_sequent__core__hart3_viterbi(vlSymsp);
+                if (!vt_layer::restingSkips_sequent__core__hart3_viterbi(vlSymsp)) vt_layer::_sequent__core__hart3_viterbi(vlSymsp);
             }
             if ((rise & 0x80ULL) || (fall & 0x20ULL)) {  // pos fpu_clk[0], neg fpu_rstn[0]
                 Vtestbench_processor_core::_sequent__core__fpu0_op_queues(vlSymsp);
@@ -2049,7 +2063,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 }
             }
             if ((rise & 0x8ULL) || ((rise & 0x70ULL) | (fall & 0x88880000ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_fft_rstn[0], neg hart_fft_rstn[1], neg hart_fft_rstn[2], neg hart_fft_rstn[3]
-                Vtestbench_processor_core::_multiclk__core__hart_fft_bus_pack(vlSymsp);
+                if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__core__hart0_fft | vt_layer::kBit_sequent__core__hart1_fft | vt_layer::kBit_sequent__core__hart2_fft | vt_layer::kBit_sequent__core__hart3_fft, vt_layer::kBit_multiclk__core__hart_fft_bus_pack, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__core__hart_fft_bus_pack_skipped)) Vtestbench_processor_core::_multiclk__core__hart_fft_bus_pack(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x40ULL) | (fall & 0x400ULL))) {  // pos clk, pos hart_clk[3], neg hart_rstn[3]
                 Vtestbench_processor_core::_multiclk__core__hart3_pmp_fetch_check(vlSymsp);
@@ -2077,7 +2091,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_multiclk__core__hart_ise_status_pack(vlSymsp);
             }
             if ((rise & 0x8ULL) || ((rise & 0x70ULL) | (fall & 0x222200000ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_viterbi_rstn[0], neg hart_viterbi_rstn[1], neg hart_viterbi_rstn[2], neg hart_viterbi_rstn[3]
-                Vtestbench_processor_core::_multiclk__core__viterbi_word_pack(vlSymsp);
+                if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__core__hart0_viterbi | vt_layer::kBit_sequent__core__hart1_viterbi | vt_layer::kBit_sequent__core__hart2_viterbi | vt_layer::kBit_sequent__core__hart3_viterbi, vt_layer::kBit_multiclk__core__viterbi_word_pack, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__core__viterbi_word_pack_skipped)) Vtestbench_processor_core::_multiclk__core__viterbi_word_pack(vlSymsp);
             }
             if ((rise & 0x80ULL) || (fall & 0x20ULL)) {  // pos fpu_clk[0], neg fpu_rstn[0]
                 Vtestbench_processor_core::_sequent__core__fpu0_flags(vlSymsp);
@@ -2295,16 +2309,20 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_amba_apb0_peripherals::_multiclk__apb0__dma_freeze_gate(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x8ULL) | (fall & 0xe0ULL))) {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], neg hart_rstn[0]
-                Vtestbench_processor_core::_multiclk__core__hart0_fpu_wb_bypass(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart0_fpu_wb_bypass, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_fpu_wb_bypass(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart0_fpu_wb_bypass(vlSymsp)) vt_layer::_multiclk__core__hart0_fpu_wb_bypass(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x10ULL) | (fall & 0x160ULL))) {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[1], neg hart_rstn[1]
-                Vtestbench_processor_core::_multiclk__core__hart1_fpu_wb_bypass(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_fpu_wb_bypass, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_fpu_wb_bypass(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart1_fpu_wb_bypass(vlSymsp)) vt_layer::_multiclk__core__hart1_fpu_wb_bypass(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x20ULL) | (fall & 0x260ULL))) {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[2], neg hart_rstn[2]
-                Vtestbench_processor_core::_multiclk__core__hart2_fpu_wb_bypass(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_fpu_wb_bypass, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_fpu_wb_bypass(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart2_fpu_wb_bypass(vlSymsp)) vt_layer::_multiclk__core__hart2_fpu_wb_bypass(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x40ULL) | (fall & 0x460ULL))) {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[3], neg hart_rstn[3]
-                Vtestbench_processor_core::_multiclk__core__hart3_fpu_wb_bypass(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_fpu_wb_bypass, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_fpu_wb_bypass(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart3_fpu_wb_bypass(vlSymsp)) vt_layer::_multiclk__core__hart3_fpu_wb_bypass(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x80ULL) | (fall & 0x60ULL))) {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos fpu_clk[0]
                 Vtestbench_processor_core::_multiclk__core__fpu0_exec(vlSymsp);

@@ -224,6 +224,35 @@ VT_LAYER_INLINE inline void rest_sequent__core__hart0_fft(Vtestbench__Syms* __re
 }
 constexpr unsigned kReads_sequent__core__hart0_fft = 46;
 
+// _sequent__core__hart0_viterbi (viterbi.sets:7): its reads, then what it owns and writes.
+template <typename V>
+VT_LAYER_INLINE inline void reads_sequent__core__hart0_viterbi(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.hart_viterbi_rstn[0]);
+    v((vlSymsp->core.hart_viterbi_rstn[0] ? vlSymsp->core.vit[0].vit_busy_next : CData{0}));
+    v((vlSymsp->core.hart_viterbi_rstn[0] ? vlSymsp->core.vit[0].vit_cfg_next : IData{0}));
+    v((vlSymsp->core.hart_viterbi_rstn[0] ? vlSymsp->core.vit[0].vit_odd_invert_next : CData{0}));
+    v((vlSymsp->core.hart_viterbi_rstn[0] ? vlSymsp->core.vit[0].vit_in_data_next : IData{0}));
+    v((vlSymsp->core.hart_viterbi_rstn[0] ? vlSymsp->core.vit[0].vit_rdata_next : IData{0}));
+    v((vlSymsp->core.hart_viterbi_rstn[0] ? vlSymsp->core.vit[0].vit_cfg_write : CData{0}));
+    v((vlSymsp->core.hart_viterbi_rstn[0] ? vlSymsp->core.vit[0].vit_start : CData{0}));
+    v((vlSymsp->core.hart_viterbi_rstn[0] ? vlSymsp->core.vit[0].vit_in_write : CData{0}));
+    v((vlSymsp->core.hart_viterbi_rstn[0] ? vlSymsp->core.vit[0].vit_out_ack : CData{0}));
+    (void)vlSymsp;
+}
+template <typename V>
+VT_LAYER_INLINE inline void rest_sequent__core__hart0_viterbi(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.vit[0].vit_busy);
+    v(vlSymsp->core.vit[0].vit_cfg);
+    v(vlSymsp->core.vit[0].vit_odd_invert);
+    v(vlSymsp->core.vit[0].vit_in_data);
+    v(vlSymsp->core.vit[0].vit_rdata);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.vit[0].vit_cfg_write_q), 465);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.vit_surv[0]), 512);
+    v(vlSymsp->core.vit_bus_rdata[0]);
+    (void)vlSymsp;
+}
+constexpr unsigned kReads_sequent__core__hart0_viterbi = 19;
+
 // _sequent__core__hart1_fft (fft.sets:5): its reads, then what it owns and writes.
 template <typename V>
 VT_LAYER_INLINE inline void reads_sequent__core__hart1_fft(Vtestbench__Syms* __restrict vlSymsp, V& v) {
@@ -273,6 +302,35 @@ VT_LAYER_INLINE inline void rest_sequent__core__hart1_fft(Vtestbench__Syms* __re
     (void)vlSymsp;
 }
 constexpr unsigned kReads_sequent__core__hart1_fft = 46;
+
+// _sequent__core__hart1_viterbi (viterbi.sets:7): its reads, then what it owns and writes.
+template <typename V>
+VT_LAYER_INLINE inline void reads_sequent__core__hart1_viterbi(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.hart_viterbi_rstn[1]);
+    v((vlSymsp->core.hart_viterbi_rstn[1] ? vlSymsp->core.vit[1].vit_busy_next : CData{0}));
+    v((vlSymsp->core.hart_viterbi_rstn[1] ? vlSymsp->core.vit[1].vit_cfg_next : IData{0}));
+    v((vlSymsp->core.hart_viterbi_rstn[1] ? vlSymsp->core.vit[1].vit_odd_invert_next : CData{0}));
+    v((vlSymsp->core.hart_viterbi_rstn[1] ? vlSymsp->core.vit[1].vit_in_data_next : IData{0}));
+    v((vlSymsp->core.hart_viterbi_rstn[1] ? vlSymsp->core.vit[1].vit_rdata_next : IData{0}));
+    v((vlSymsp->core.hart_viterbi_rstn[1] ? vlSymsp->core.vit[1].vit_cfg_write : CData{0}));
+    v((vlSymsp->core.hart_viterbi_rstn[1] ? vlSymsp->core.vit[1].vit_start : CData{0}));
+    v((vlSymsp->core.hart_viterbi_rstn[1] ? vlSymsp->core.vit[1].vit_in_write : CData{0}));
+    v((vlSymsp->core.hart_viterbi_rstn[1] ? vlSymsp->core.vit[1].vit_out_ack : CData{0}));
+    (void)vlSymsp;
+}
+template <typename V>
+VT_LAYER_INLINE inline void rest_sequent__core__hart1_viterbi(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.vit[1].vit_busy);
+    v(vlSymsp->core.vit[1].vit_cfg);
+    v(vlSymsp->core.vit[1].vit_odd_invert);
+    v(vlSymsp->core.vit[1].vit_in_data);
+    v(vlSymsp->core.vit[1].vit_rdata);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.vit[1].vit_cfg_write_q), 465);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.vit_surv[1]), 512);
+    v(vlSymsp->core.vit_bus_rdata[1]);
+    (void)vlSymsp;
+}
+constexpr unsigned kReads_sequent__core__hart1_viterbi = 19;
 
 // _sequent__core__hart2_fft (fft.sets:5): its reads, then what it owns and writes.
 template <typename V>
@@ -324,6 +382,35 @@ VT_LAYER_INLINE inline void rest_sequent__core__hart2_fft(Vtestbench__Syms* __re
 }
 constexpr unsigned kReads_sequent__core__hart2_fft = 46;
 
+// _sequent__core__hart2_viterbi (viterbi.sets:7): its reads, then what it owns and writes.
+template <typename V>
+VT_LAYER_INLINE inline void reads_sequent__core__hart2_viterbi(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.hart_viterbi_rstn[2]);
+    v((vlSymsp->core.hart_viterbi_rstn[2] ? vlSymsp->core.vit[2].vit_busy_next : CData{0}));
+    v((vlSymsp->core.hart_viterbi_rstn[2] ? vlSymsp->core.vit[2].vit_cfg_next : IData{0}));
+    v((vlSymsp->core.hart_viterbi_rstn[2] ? vlSymsp->core.vit[2].vit_odd_invert_next : CData{0}));
+    v((vlSymsp->core.hart_viterbi_rstn[2] ? vlSymsp->core.vit[2].vit_in_data_next : IData{0}));
+    v((vlSymsp->core.hart_viterbi_rstn[2] ? vlSymsp->core.vit[2].vit_rdata_next : IData{0}));
+    v((vlSymsp->core.hart_viterbi_rstn[2] ? vlSymsp->core.vit[2].vit_cfg_write : CData{0}));
+    v((vlSymsp->core.hart_viterbi_rstn[2] ? vlSymsp->core.vit[2].vit_start : CData{0}));
+    v((vlSymsp->core.hart_viterbi_rstn[2] ? vlSymsp->core.vit[2].vit_in_write : CData{0}));
+    v((vlSymsp->core.hart_viterbi_rstn[2] ? vlSymsp->core.vit[2].vit_out_ack : CData{0}));
+    (void)vlSymsp;
+}
+template <typename V>
+VT_LAYER_INLINE inline void rest_sequent__core__hart2_viterbi(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.vit[2].vit_busy);
+    v(vlSymsp->core.vit[2].vit_cfg);
+    v(vlSymsp->core.vit[2].vit_odd_invert);
+    v(vlSymsp->core.vit[2].vit_in_data);
+    v(vlSymsp->core.vit[2].vit_rdata);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.vit[2].vit_cfg_write_q), 465);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.vit_surv[2]), 512);
+    v(vlSymsp->core.vit_bus_rdata[2]);
+    (void)vlSymsp;
+}
+constexpr unsigned kReads_sequent__core__hart2_viterbi = 19;
+
 // _sequent__core__hart3_fft (fft.sets:5): its reads, then what it owns and writes.
 template <typename V>
 VT_LAYER_INLINE inline void reads_sequent__core__hart3_fft(Vtestbench__Syms* __restrict vlSymsp, V& v) {
@@ -373,6 +460,35 @@ VT_LAYER_INLINE inline void rest_sequent__core__hart3_fft(Vtestbench__Syms* __re
     (void)vlSymsp;
 }
 constexpr unsigned kReads_sequent__core__hart3_fft = 46;
+
+// _sequent__core__hart3_viterbi (viterbi.sets:7): its reads, then what it owns and writes.
+template <typename V>
+VT_LAYER_INLINE inline void reads_sequent__core__hart3_viterbi(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.hart_viterbi_rstn[3]);
+    v((vlSymsp->core.hart_viterbi_rstn[3] ? vlSymsp->core.vit[3].vit_busy_next : CData{0}));
+    v((vlSymsp->core.hart_viterbi_rstn[3] ? vlSymsp->core.vit[3].vit_cfg_next : IData{0}));
+    v((vlSymsp->core.hart_viterbi_rstn[3] ? vlSymsp->core.vit[3].vit_odd_invert_next : CData{0}));
+    v((vlSymsp->core.hart_viterbi_rstn[3] ? vlSymsp->core.vit[3].vit_in_data_next : IData{0}));
+    v((vlSymsp->core.hart_viterbi_rstn[3] ? vlSymsp->core.vit[3].vit_rdata_next : IData{0}));
+    v((vlSymsp->core.hart_viterbi_rstn[3] ? vlSymsp->core.vit[3].vit_cfg_write : CData{0}));
+    v((vlSymsp->core.hart_viterbi_rstn[3] ? vlSymsp->core.vit[3].vit_start : CData{0}));
+    v((vlSymsp->core.hart_viterbi_rstn[3] ? vlSymsp->core.vit[3].vit_in_write : CData{0}));
+    v((vlSymsp->core.hart_viterbi_rstn[3] ? vlSymsp->core.vit[3].vit_out_ack : CData{0}));
+    (void)vlSymsp;
+}
+template <typename V>
+VT_LAYER_INLINE inline void rest_sequent__core__hart3_viterbi(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.vit[3].vit_busy);
+    v(vlSymsp->core.vit[3].vit_cfg);
+    v(vlSymsp->core.vit[3].vit_odd_invert);
+    v(vlSymsp->core.vit[3].vit_in_data);
+    v(vlSymsp->core.vit[3].vit_rdata);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.vit[3].vit_cfg_write_q), 465);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.vit_surv[3]), 512);
+    v(vlSymsp->core.vit_bus_rdata[3]);
+    (void)vlSymsp;
+}
+constexpr unsigned kReads_sequent__core__hart3_viterbi = 19;
 
 // _sequent__apb0__i2c_master (i2c_master.sets:5): its reads, then what it owns and writes.
 template <typename V>
@@ -1960,6 +2076,66 @@ VT_LAYER_INLINE inline void out_hart3_datapath(Vtestbench__Syms* __restrict vlSy
     v(vlSymsp->core.dp_post_ex_fp_rm[3]);
     v(vlSymsp->core.dp_post_ex_ecall[3]);
     v(vlSymsp->core.dp_post_ex_ebreak[3]);
+    (void)vlSymsp;
+}
+
+// Held multiclk__core__hart0_fpu_wb_bypass (fp_write_port.sets:7): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart0_fpu_wb_bypass).
+template <typename V>
+VT_LAYER_INLINE inline void out_multiclk__core__hart0_fpu_wb_bypass(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(static_cast<CData>((vlSymsp->core.hart_rf64_wr_en >> 0) & 1));
+    v(vlSymsp->core.hart_rf64_wr_index[0]);
+    v(vlSymsp->core.hart_rf64_wr_data[0]);
+    v(vlSymsp->core.fp_wr_en[0]);
+    v(vlSymsp->core.fp_wr_index[0]);
+    v(vlSymsp->core.fp_wr_data[0]);
+    v(vlSymsp->core.fp_wr_rs3_hit[0]);
+    v(vlSymsp->core.ex_frs3_value[0]);
+    v(vlSymsp->core.ex_frs3_ready[0]);
+    (void)vlSymsp;
+}
+
+// Held multiclk__core__hart1_fpu_wb_bypass (fp_write_port.sets:7): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_fpu_wb_bypass).
+template <typename V>
+VT_LAYER_INLINE inline void out_multiclk__core__hart1_fpu_wb_bypass(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(static_cast<CData>((vlSymsp->core.hart_rf64_wr_en >> 1) & 1));
+    v(vlSymsp->core.hart_rf64_wr_index[1]);
+    v(vlSymsp->core.hart_rf64_wr_data[1]);
+    v(vlSymsp->core.fp_wr_en[1]);
+    v(vlSymsp->core.fp_wr_index[1]);
+    v(vlSymsp->core.fp_wr_data[1]);
+    v(vlSymsp->core.fp_wr_rs3_hit[1]);
+    v(vlSymsp->core.ex_frs3_value[1]);
+    v(vlSymsp->core.ex_frs3_ready[1]);
+    (void)vlSymsp;
+}
+
+// Held multiclk__core__hart2_fpu_wb_bypass (fp_write_port.sets:7): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_fpu_wb_bypass).
+template <typename V>
+VT_LAYER_INLINE inline void out_multiclk__core__hart2_fpu_wb_bypass(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(static_cast<CData>((vlSymsp->core.hart_rf64_wr_en >> 2) & 1));
+    v(vlSymsp->core.hart_rf64_wr_index[2]);
+    v(vlSymsp->core.hart_rf64_wr_data[2]);
+    v(vlSymsp->core.fp_wr_en[2]);
+    v(vlSymsp->core.fp_wr_index[2]);
+    v(vlSymsp->core.fp_wr_data[2]);
+    v(vlSymsp->core.fp_wr_rs3_hit[2]);
+    v(vlSymsp->core.ex_frs3_value[2]);
+    v(vlSymsp->core.ex_frs3_ready[2]);
+    (void)vlSymsp;
+}
+
+// Held multiclk__core__hart3_fpu_wb_bypass (fp_write_port.sets:7): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_fpu_wb_bypass).
+template <typename V>
+VT_LAYER_INLINE inline void out_multiclk__core__hart3_fpu_wb_bypass(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(static_cast<CData>((vlSymsp->core.hart_rf64_wr_en >> 3) & 1));
+    v(vlSymsp->core.hart_rf64_wr_index[3]);
+    v(vlSymsp->core.hart_rf64_wr_data[3]);
+    v(vlSymsp->core.fp_wr_en[3]);
+    v(vlSymsp->core.fp_wr_index[3]);
+    v(vlSymsp->core.fp_wr_data[3]);
+    v(vlSymsp->core.fp_wr_rs3_hit[3]);
+    v(vlSymsp->core.ex_frs3_value[3]);
+    v(vlSymsp->core.ex_frs3_ready[3]);
     (void)vlSymsp;
 }
 
@@ -3879,6 +4055,7 @@ static_assert(offsetof(UartRegs, uart_dma_rx_word) + sizeof(UartRegs::uart_dma_r
 static_assert(offsetof(UartRegs, uart_dma_tx_word) + sizeof(UartRegs::uart_dma_tx_word) - offsetof(UartRegs, uart_dma_rx_latch) == 8, "uart_dma_rx_latch .. uart_dma_tx_word");
 static_assert(offsetof(UartRegs, uart_read_replay) + sizeof(UartRegs::uart_read_replay) - offsetof(UartRegs, uart_baud_div) == 118, "uart_baud_div .. uart_read_replay");
 static_assert(offsetof(UartRegs, uart_reg_wdata) + sizeof(UartRegs::uart_reg_wdata) - offsetof(UartRegs, uart_reg_index) == 10, "uart_reg_index .. uart_reg_wdata");
+static_assert(offsetof(ViterbiDecoder, vit_done) + sizeof(ViterbiDecoder::vit_done) - offsetof(ViterbiDecoder, vit_cfg_write_q) == 465, "vit_cfg_write_q .. vit_done");
 
 }  // namespace
 
@@ -3892,9 +4069,13 @@ void vt_layer::invalidate(VtLayer& l) {
     l.sequent__apb0__i2c_slave.armed = false;
     l.sequent__apb0__dma_master_lines.armed = false;
     l.sequent__core__hart0_fft.armed = false;
+    l.sequent__core__hart0_viterbi.armed = false;
     l.sequent__core__hart1_fft.armed = false;
+    l.sequent__core__hart1_viterbi.armed = false;
     l.sequent__core__hart2_fft.armed = false;
+    l.sequent__core__hart2_viterbi.armed = false;
     l.sequent__core__hart3_fft.armed = false;
+    l.sequent__core__hart3_viterbi.armed = false;
     l.sequent__apb0__i2c_master.armed = false;
     l.sequent__apb0__spi1.armed = false;
     l.sequent__apb0__spi0.armed = false;
@@ -3931,6 +4112,10 @@ void vt_layer::invalidate(VtLayer& l) {
     l.hart1_datapath.armed = false;
     l.hart2_datapath.armed = false;
     l.hart3_datapath.armed = false;
+    l.multiclk__core__hart0_fpu_wb_bypass.armed = false;
+    l.multiclk__core__hart1_fpu_wb_bypass.armed = false;
+    l.multiclk__core__hart2_fpu_wb_bypass.armed = false;
+    l.multiclk__core__hart3_fpu_wb_bypass.armed = false;
     l.sequent__core__hart0_pipeline.armed = false;
     l.sequent__core__hart0_decode.armed = false;
     l.multiclk__core__hart0_execute.armed = false;
@@ -4183,6 +4368,26 @@ void vt_layer::_sequent__core__hart0_fft(Vtestbench__Syms* __restrict vlSymsp) {
     q.armed = after.same();
 }
 
+void vt_layer::_sequent__core__hart0_viterbi(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.sequent__core__hart0_viterbi;
+    if (vlSymsp->runAllBlocks) {
+        invalidate(l);
+        Vtestbench_processor_core::_sequent__core__hart0_viterbi(vlSymsp);
+        return;
+    }
+    if (q.armed) ++q.woke;
+    l.skippedLast &= ~kBit_sequent__core__hart0_viterbi;
+    vt_layer_rt::Store before(q.set);
+    reads_sequent__core__hart0_viterbi(vlSymsp, before);
+    rest_sequent__core__hart0_viterbi(vlSymsp, before);
+    Vtestbench_processor_core::_sequent__core__hart0_viterbi(vlSymsp);
+    vt_layer_rt::Same after(q.set);
+    reads_sequent__core__hart0_viterbi(vlSymsp, after);
+    rest_sequent__core__hart0_viterbi(vlSymsp, after);
+    q.armed = after.same();
+}
+
 void vt_layer::_sequent__core__hart1_fft(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
     auto& q = l.sequent__core__hart1_fft;
@@ -4200,6 +4405,26 @@ void vt_layer::_sequent__core__hart1_fft(Vtestbench__Syms* __restrict vlSymsp) {
     vt_layer_rt::Same after(q.set);
     reads_sequent__core__hart1_fft(vlSymsp, after);
     rest_sequent__core__hart1_fft(vlSymsp, after);
+    q.armed = after.same();
+}
+
+void vt_layer::_sequent__core__hart1_viterbi(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.sequent__core__hart1_viterbi;
+    if (vlSymsp->runAllBlocks) {
+        invalidate(l);
+        Vtestbench_processor_core::_sequent__core__hart1_viterbi(vlSymsp);
+        return;
+    }
+    if (q.armed) ++q.woke;
+    l.skippedLast &= ~kBit_sequent__core__hart1_viterbi;
+    vt_layer_rt::Store before(q.set);
+    reads_sequent__core__hart1_viterbi(vlSymsp, before);
+    rest_sequent__core__hart1_viterbi(vlSymsp, before);
+    Vtestbench_processor_core::_sequent__core__hart1_viterbi(vlSymsp);
+    vt_layer_rt::Same after(q.set);
+    reads_sequent__core__hart1_viterbi(vlSymsp, after);
+    rest_sequent__core__hart1_viterbi(vlSymsp, after);
     q.armed = after.same();
 }
 
@@ -4223,6 +4448,26 @@ void vt_layer::_sequent__core__hart2_fft(Vtestbench__Syms* __restrict vlSymsp) {
     q.armed = after.same();
 }
 
+void vt_layer::_sequent__core__hart2_viterbi(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.sequent__core__hart2_viterbi;
+    if (vlSymsp->runAllBlocks) {
+        invalidate(l);
+        Vtestbench_processor_core::_sequent__core__hart2_viterbi(vlSymsp);
+        return;
+    }
+    if (q.armed) ++q.woke;
+    l.skippedLast &= ~kBit_sequent__core__hart2_viterbi;
+    vt_layer_rt::Store before(q.set);
+    reads_sequent__core__hart2_viterbi(vlSymsp, before);
+    rest_sequent__core__hart2_viterbi(vlSymsp, before);
+    Vtestbench_processor_core::_sequent__core__hart2_viterbi(vlSymsp);
+    vt_layer_rt::Same after(q.set);
+    reads_sequent__core__hart2_viterbi(vlSymsp, after);
+    rest_sequent__core__hart2_viterbi(vlSymsp, after);
+    q.armed = after.same();
+}
+
 void vt_layer::_sequent__core__hart3_fft(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
     auto& q = l.sequent__core__hart3_fft;
@@ -4240,6 +4485,26 @@ void vt_layer::_sequent__core__hart3_fft(Vtestbench__Syms* __restrict vlSymsp) {
     vt_layer_rt::Same after(q.set);
     reads_sequent__core__hart3_fft(vlSymsp, after);
     rest_sequent__core__hart3_fft(vlSymsp, after);
+    q.armed = after.same();
+}
+
+void vt_layer::_sequent__core__hart3_viterbi(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.sequent__core__hart3_viterbi;
+    if (vlSymsp->runAllBlocks) {
+        invalidate(l);
+        Vtestbench_processor_core::_sequent__core__hart3_viterbi(vlSymsp);
+        return;
+    }
+    if (q.armed) ++q.woke;
+    l.skippedLast &= ~kBit_sequent__core__hart3_viterbi;
+    vt_layer_rt::Store before(q.set);
+    reads_sequent__core__hart3_viterbi(vlSymsp, before);
+    rest_sequent__core__hart3_viterbi(vlSymsp, before);
+    Vtestbench_processor_core::_sequent__core__hart3_viterbi(vlSymsp);
+    vt_layer_rt::Same after(q.set);
+    reads_sequent__core__hart3_viterbi(vlSymsp, after);
+    rest_sequent__core__hart3_viterbi(vlSymsp, after);
     q.armed = after.same();
 }
 
@@ -5070,6 +5335,90 @@ void vt_layer::close_hart3_datapath(Vtestbench__Syms* __restrict vlSymsp) {
     q.tracked = false;
     vt_layer_rt::Same after(q.out);
     out_hart3_datapath(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_multiclk__core__hart3_issue_enable += !q.armed;
+}
+
+void vt_layer::_multiclk__core__hart0_fpu_wb_bypass(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__core__hart0_fpu_wb_bypass;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[0]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_multiclk__core__hart0_issue_enable;
+        Vtestbench_processor_core::_multiclk__core__hart0_fpu_wb_bypass(vlSymsp);
+        return;
+    }
+    vt_layer_rt::Store record(q.set);
+    heldReads_multiclk__core__hart0_fpu_wb_bypass(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_multiclk__core__hart0_fpu_wb_bypass(vlSymsp, before);
+    Vtestbench_processor_core::_multiclk__core__hart0_fpu_wb_bypass(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_multiclk__core__hart0_fpu_wb_bypass(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_multiclk__core__hart0_issue_enable += !q.armed;
+}
+
+void vt_layer::_multiclk__core__hart1_fpu_wb_bypass(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__core__hart1_fpu_wb_bypass;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[1]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_multiclk__core__hart1_issue_enable;
+        Vtestbench_processor_core::_multiclk__core__hart1_fpu_wb_bypass(vlSymsp);
+        return;
+    }
+    vt_layer_rt::Store record(q.set);
+    heldReads_multiclk__core__hart1_fpu_wb_bypass(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_multiclk__core__hart1_fpu_wb_bypass(vlSymsp, before);
+    Vtestbench_processor_core::_multiclk__core__hart1_fpu_wb_bypass(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_multiclk__core__hart1_fpu_wb_bypass(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_multiclk__core__hart1_issue_enable += !q.armed;
+}
+
+void vt_layer::_multiclk__core__hart2_fpu_wb_bypass(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__core__hart2_fpu_wb_bypass;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[2]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_multiclk__core__hart2_issue_enable;
+        Vtestbench_processor_core::_multiclk__core__hart2_fpu_wb_bypass(vlSymsp);
+        return;
+    }
+    vt_layer_rt::Store record(q.set);
+    heldReads_multiclk__core__hart2_fpu_wb_bypass(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_multiclk__core__hart2_fpu_wb_bypass(vlSymsp, before);
+    Vtestbench_processor_core::_multiclk__core__hart2_fpu_wb_bypass(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_multiclk__core__hart2_fpu_wb_bypass(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_multiclk__core__hart2_issue_enable += !q.armed;
+}
+
+void vt_layer::_multiclk__core__hart3_fpu_wb_bypass(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__core__hart3_fpu_wb_bypass;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[3]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_multiclk__core__hart3_issue_enable;
+        Vtestbench_processor_core::_multiclk__core__hart3_fpu_wb_bypass(vlSymsp);
+        return;
+    }
+    vt_layer_rt::Store record(q.set);
+    heldReads_multiclk__core__hart3_fpu_wb_bypass(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_multiclk__core__hart3_fpu_wb_bypass(vlSymsp, before);
+    Vtestbench_processor_core::_multiclk__core__hart3_fpu_wb_bypass(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_multiclk__core__hart3_fpu_wb_bypass(vlSymsp, after);
     q.armed = after.same();
     l.held_changes_multiclk__core__hart3_issue_enable += !q.armed;
 }

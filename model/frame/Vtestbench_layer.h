@@ -22,9 +22,13 @@ struct VtLayer {
     std::uint64_t sequent__apb0__counter_watchdog_compares_skipped;  // counter_watchdog_compares
     std::uint64_t sequent__apb0__gpio_fields_skipped;  // gpio_fields
     vt_layer_rt::IdleRecord<282> sequent__core__hart0_fft;  // fft
+    vt_layer_rt::IdleRecord<1014> sequent__core__hart0_viterbi;  // viterbi
     vt_layer_rt::IdleRecord<282> sequent__core__hart1_fft;  // fft
+    vt_layer_rt::IdleRecord<1014> sequent__core__hart1_viterbi;  // viterbi
     vt_layer_rt::IdleRecord<282> sequent__core__hart2_fft;  // fft
+    vt_layer_rt::IdleRecord<1014> sequent__core__hart2_viterbi;  // viterbi
     vt_layer_rt::IdleRecord<282> sequent__core__hart3_fft;  // fft
+    vt_layer_rt::IdleRecord<1014> sequent__core__hart3_viterbi;  // viterbi
     vt_layer_rt::IdleRecord<180> sequent__apb0__i2c_master;  // i2c_master
     std::uint64_t sequent__apb0__i2c_master_rdata_to_decoder_skipped;  // i2c_master
     vt_layer_rt::IdleRecord<133> sequent__apb0__spi1;  // spi
@@ -39,7 +43,9 @@ struct VtLayer {
     vt_layer_rt::IdleRecord<153> sequent__apb0__timer16_0;  // timer16
     std::uint64_t sequent__simtop__timer16_0_pin_outputs_skipped;  // timer16_pins
     vt_layer_rt::IdleRecord<83> sequent__apb0__dma_status;  // dma_status
+    std::uint64_t multiclk__core__hart_fft_bus_pack_skipped;  // fft_bus_pack
     vt_layer_rt::IdleRecord<14> sequent__apb0dec__slave_select;  // slave_select
+    std::uint64_t multiclk__core__viterbi_word_pack_skipped;  // viterbi_word_pack
     std::uint64_t multiclk__apb0__spi_group_outputs_skipped;  // spi_group
     std::uint64_t multiclk__apb0__spi_rdata_to_decoder_skipped;  // spi_group
     vt_layer_rt::FollowRecord<8> multiclk__apb0__dma_request_vectors;  // dma_request_vectors
@@ -78,13 +84,13 @@ struct VtLayer {
     vt_layer_rt::MemoRecord<16> combo__sim__bank_rf_index_unpack;  // bank_rf_index_unpack (memo)
     vt_layer_rt::MemoRecord<16> multiclk__sim__bank_512e_addr_be_unpack;  // bank_512e_addr_be_unpack (memo)
     std::uint64_t held_changes_multiclk__core__hart0_issue_enable;  // runs of these held steps that may have changed what they write:
-    //   hart0_mem hart0_datapath sequent__core__hart0_pipeline sequent__core__hart0_decode multiclk__core__hart0_execute multiclk__core__hart0_mem_request multiclk__core__hart0_next_pc multiclk__core__hart0_issue_ctrl multiclk__core__hart0_commit_ctrl multiclk__core__hart0_issue_enable multiclk__core__hart0_local_ram_index multiclk__core__hart0_alu_result sequent__core__hart0_request_export
+    //   hart0_mem hart0_datapath multiclk__core__hart0_fpu_wb_bypass sequent__core__hart0_pipeline sequent__core__hart0_decode multiclk__core__hart0_execute multiclk__core__hart0_mem_request multiclk__core__hart0_next_pc multiclk__core__hart0_issue_ctrl multiclk__core__hart0_commit_ctrl multiclk__core__hart0_issue_enable multiclk__core__hart0_local_ram_index multiclk__core__hart0_alu_result sequent__core__hart0_request_export
     std::uint64_t held_changes_multiclk__core__hart1_issue_enable;  // runs of these held steps that may have changed what they write:
-    //   hart1_mem hart1_datapath sequent__core__hart1_pipeline sequent__core__hart1_decode multiclk__core__hart1_execute multiclk__core__hart1_mem_request multiclk__core__hart1_next_pc multiclk__core__hart1_issue_ctrl multiclk__core__hart1_commit_ctrl multiclk__core__hart1_issue_enable multiclk__core__hart1_local_ram_index multiclk__core__hart1_alu_result sequent__core__hart1_request_export
+    //   hart1_mem hart1_datapath multiclk__core__hart1_fpu_wb_bypass sequent__core__hart1_pipeline sequent__core__hart1_decode multiclk__core__hart1_execute multiclk__core__hart1_mem_request multiclk__core__hart1_next_pc multiclk__core__hart1_issue_ctrl multiclk__core__hart1_commit_ctrl multiclk__core__hart1_issue_enable multiclk__core__hart1_local_ram_index multiclk__core__hart1_alu_result sequent__core__hart1_request_export
     std::uint64_t held_changes_multiclk__core__hart2_issue_enable;  // runs of these held steps that may have changed what they write:
-    //   hart2_mem hart2_datapath sequent__core__hart2_pipeline sequent__core__hart2_decode multiclk__core__hart2_execute multiclk__core__hart2_mem_request multiclk__core__hart2_next_pc multiclk__core__hart2_issue_ctrl multiclk__core__hart2_commit_ctrl multiclk__core__hart2_issue_enable multiclk__core__hart2_local_ram_index multiclk__core__hart2_alu_result sequent__core__hart2_request_export
+    //   hart2_mem hart2_datapath multiclk__core__hart2_fpu_wb_bypass sequent__core__hart2_pipeline sequent__core__hart2_decode multiclk__core__hart2_execute multiclk__core__hart2_mem_request multiclk__core__hart2_next_pc multiclk__core__hart2_issue_ctrl multiclk__core__hart2_commit_ctrl multiclk__core__hart2_issue_enable multiclk__core__hart2_local_ram_index multiclk__core__hart2_alu_result sequent__core__hart2_request_export
     std::uint64_t held_changes_multiclk__core__hart3_issue_enable;  // runs of these held steps that may have changed what they write:
-    //   hart3_mem hart3_datapath sequent__core__hart3_pipeline sequent__core__hart3_decode multiclk__core__hart3_execute multiclk__core__hart3_mem_request multiclk__core__hart3_next_pc multiclk__core__hart3_issue_ctrl multiclk__core__hart3_commit_ctrl multiclk__core__hart3_issue_enable multiclk__core__hart3_local_ram_index multiclk__core__hart3_alu_result sequent__core__hart3_request_export
+    //   hart3_mem hart3_datapath multiclk__core__hart3_fpu_wb_bypass sequent__core__hart3_pipeline sequent__core__hart3_decode multiclk__core__hart3_execute multiclk__core__hart3_mem_request multiclk__core__hart3_next_pc multiclk__core__hart3_issue_ctrl multiclk__core__hart3_commit_ctrl multiclk__core__hart3_issue_enable multiclk__core__hart3_local_ram_index multiclk__core__hart3_alu_result sequent__core__hart3_request_export
     std::uint64_t held_changes_sequent__core__hart0_sample_lines;  // runs of these held steps that may have changed what they write:
     //   sequent__core__hart0_sample_lines
     std::uint64_t held_changes_sequent__core__hart1_sample_lines;  // runs of these held steps that may have changed what they write:
@@ -97,13 +103,17 @@ struct VtLayer {
     vt_layer_rt::HeldRecord<0, 339> hart1_mem;  // held: _sequent__core__hart1_mem_entry_select _sequent__core__hart1_mem_access
     vt_layer_rt::HeldRecord<0, 339> hart2_mem;  // held: _sequent__core__hart2_mem_entry_select _sequent__core__hart2_mem_access
     vt_layer_rt::HeldRecord<0, 339> hart3_mem;  // held: _sequent__core__hart3_mem_entry_select _sequent__core__hart3_mem_access
-    vt_layer_rt::HeldRecord<69, 2571> hart0_datapath;  // held: _sequent__core__hart0_datapath _sequent__core__hart0_datapath_post
-    vt_layer_rt::HeldRecord<69, 2571> hart1_datapath;  // held: _sequent__core__hart1_datapath _sequent__core__hart1_datapath_post
-    vt_layer_rt::HeldRecord<69, 2571> hart2_datapath;  // held: _sequent__core__hart2_datapath _sequent__core__hart2_datapath_post
-    vt_layer_rt::HeldRecord<69, 2571> hart3_datapath;  // held: _sequent__core__hart3_datapath _sequent__core__hart3_datapath_post
+    vt_layer_rt::HeldRecord<68, 2571> hart0_datapath;  // held: _sequent__core__hart0_datapath _sequent__core__hart0_datapath_post
+    vt_layer_rt::HeldRecord<68, 2571> hart1_datapath;  // held: _sequent__core__hart1_datapath _sequent__core__hart1_datapath_post
+    vt_layer_rt::HeldRecord<68, 2571> hart2_datapath;  // held: _sequent__core__hart2_datapath _sequent__core__hart2_datapath_post
+    vt_layer_rt::HeldRecord<68, 2571> hart3_datapath;  // held: _sequent__core__hart3_datapath _sequent__core__hart3_datapath_post
+    vt_layer_rt::HeldRecord<17, 30> multiclk__core__hart0_fpu_wb_bypass;  // held: _multiclk__core__hart0_fpu_wb_bypass
+    vt_layer_rt::HeldRecord<17, 30> multiclk__core__hart1_fpu_wb_bypass;  // held: _multiclk__core__hart1_fpu_wb_bypass
+    vt_layer_rt::HeldRecord<17, 30> multiclk__core__hart2_fpu_wb_bypass;  // held: _multiclk__core__hart2_fpu_wb_bypass
+    vt_layer_rt::HeldRecord<17, 30> multiclk__core__hart3_fpu_wb_bypass;  // held: _multiclk__core__hart3_fpu_wb_bypass
     vt_layer_rt::HeldRecord<8, 363> sequent__core__hart0_pipeline;  // held: _sequent__core__hart0_pipeline
     vt_layer_rt::HeldRecord<10, 101> sequent__core__hart0_decode;  // held: _sequent__core__hart0_decode
-    vt_layer_rt::HeldRecord<34, 103> multiclk__core__hart0_execute;  // held: _multiclk__core__hart0_execute
+    vt_layer_rt::HeldRecord<24, 103> multiclk__core__hart0_execute;  // held: _multiclk__core__hart0_execute
     vt_layer_rt::HeldRecord<9, 13> multiclk__core__hart0_mem_request;  // held: _multiclk__core__hart0_mem_request
     vt_layer_rt::HeldRecord<11, 24> multiclk__core__hart0_next_pc;  // held: _multiclk__core__hart0_next_pc
     vt_layer_rt::HeldRecord<8, 8> multiclk__core__hart0_issue_ctrl;  // held: _multiclk__core__hart0_issue_ctrl
@@ -113,7 +123,7 @@ struct VtLayer {
     vt_layer_rt::HeldRecord<17, 7> multiclk__core__hart0_alu_result;  // held: _multiclk__core__hart0_alu_result
     vt_layer_rt::HeldRecord<8, 363> sequent__core__hart1_pipeline;  // held: _sequent__core__hart1_pipeline
     vt_layer_rt::HeldRecord<10, 101> sequent__core__hart1_decode;  // held: _sequent__core__hart1_decode
-    vt_layer_rt::HeldRecord<34, 103> multiclk__core__hart1_execute;  // held: _multiclk__core__hart1_execute
+    vt_layer_rt::HeldRecord<24, 103> multiclk__core__hart1_execute;  // held: _multiclk__core__hart1_execute
     vt_layer_rt::HeldRecord<9, 13> multiclk__core__hart1_mem_request;  // held: _multiclk__core__hart1_mem_request
     vt_layer_rt::HeldRecord<11, 24> multiclk__core__hart1_next_pc;  // held: _multiclk__core__hart1_next_pc
     vt_layer_rt::HeldRecord<8, 8> multiclk__core__hart1_issue_ctrl;  // held: _multiclk__core__hart1_issue_ctrl
@@ -123,7 +133,7 @@ struct VtLayer {
     vt_layer_rt::HeldRecord<17, 7> multiclk__core__hart1_alu_result;  // held: _multiclk__core__hart1_alu_result
     vt_layer_rt::HeldRecord<8, 363> sequent__core__hart2_pipeline;  // held: _sequent__core__hart2_pipeline
     vt_layer_rt::HeldRecord<10, 101> sequent__core__hart2_decode;  // held: _sequent__core__hart2_decode
-    vt_layer_rt::HeldRecord<34, 103> multiclk__core__hart2_execute;  // held: _multiclk__core__hart2_execute
+    vt_layer_rt::HeldRecord<24, 103> multiclk__core__hart2_execute;  // held: _multiclk__core__hart2_execute
     vt_layer_rt::HeldRecord<9, 13> multiclk__core__hart2_mem_request;  // held: _multiclk__core__hart2_mem_request
     vt_layer_rt::HeldRecord<11, 24> multiclk__core__hart2_next_pc;  // held: _multiclk__core__hart2_next_pc
     vt_layer_rt::HeldRecord<8, 8> multiclk__core__hart2_issue_ctrl;  // held: _multiclk__core__hart2_issue_ctrl
@@ -133,7 +143,7 @@ struct VtLayer {
     vt_layer_rt::HeldRecord<17, 7> multiclk__core__hart2_alu_result;  // held: _multiclk__core__hart2_alu_result
     vt_layer_rt::HeldRecord<8, 363> sequent__core__hart3_pipeline;  // held: _sequent__core__hart3_pipeline
     vt_layer_rt::HeldRecord<10, 117> sequent__core__hart3_decode;  // held: _sequent__core__hart3_decode
-    vt_layer_rt::HeldRecord<34, 103> multiclk__core__hart3_execute;  // held: _multiclk__core__hart3_execute
+    vt_layer_rt::HeldRecord<24, 103> multiclk__core__hart3_execute;  // held: _multiclk__core__hart3_execute
     vt_layer_rt::HeldRecord<9, 13> multiclk__core__hart3_mem_request;  // held: _multiclk__core__hart3_mem_request
     vt_layer_rt::HeldRecord<11, 24> multiclk__core__hart3_next_pc;  // held: _multiclk__core__hart3_next_pc
     vt_layer_rt::HeldRecord<8, 8> multiclk__core__hart3_issue_ctrl;  // held: _multiclk__core__hart3_issue_ctrl
@@ -162,50 +172,56 @@ constexpr std::uint64_t kBit_sequent__apb0__dma_master_lines = 1ULL << 5;
 constexpr std::uint64_t kBit_sequent__apb0__counter_watchdog_compares = 1ULL << 6;
 constexpr std::uint64_t kBit_sequent__apb0__gpio_fields = 1ULL << 7;
 constexpr std::uint64_t kBit_sequent__core__hart0_fft = 1ULL << 8;
-constexpr std::uint64_t kBit_sequent__core__hart1_fft = 1ULL << 9;
-constexpr std::uint64_t kBit_sequent__core__hart2_fft = 1ULL << 10;
-constexpr std::uint64_t kBit_sequent__core__hart3_fft = 1ULL << 11;
-constexpr std::uint64_t kBit_sequent__apb0__i2c_master = 1ULL << 12;
-constexpr std::uint64_t kBit_sequent__apb0__i2c_master_rdata_to_decoder = 1ULL << 13;
-constexpr std::uint64_t kBit_sequent__apb0__spi1 = 1ULL << 14;
-constexpr std::uint64_t kBit_sequent__apb0__spi0 = 1ULL << 15;
-constexpr std::uint64_t kBit_sequent__apb0__uart0 = 1ULL << 16;
-constexpr std::uint64_t kBit_sequent__apb0__uart1 = 1ULL << 17;
-constexpr std::uint64_t kBit_sequent__apb0__uart2 = 1ULL << 18;
-constexpr std::uint64_t kBit_sequent__apb0__timer32_1 = 1ULL << 19;
-constexpr std::uint64_t kBit_sequent__apb0__timer32_0 = 1ULL << 20;
-constexpr std::uint64_t kBit_sequent__simtop__timer32_0_pin_outputs = 1ULL << 21;
-constexpr std::uint64_t kBit_sequent__apb0__timer16_1 = 1ULL << 22;
-constexpr std::uint64_t kBit_sequent__apb0__timer16_0 = 1ULL << 23;
-constexpr std::uint64_t kBit_sequent__simtop__timer16_0_pin_outputs = 1ULL << 24;
-constexpr std::uint64_t kBit_sequent__apb0__dma_status = 1ULL << 25;
-constexpr std::uint64_t kBit_sequent__apb0dec__slave_select = 1ULL << 26;
-constexpr std::uint64_t kBit_multiclk__apb0__spi_group_outputs = 1ULL << 27;
-constexpr std::uint64_t kBit_multiclk__apb0__spi_rdata_to_decoder = 1ULL << 28;
-constexpr std::uint64_t kBit_multiclk__apb0__dma_request_vectors = 1ULL << 29;
-constexpr std::uint64_t kBit_multiclk__apb0__uart_group_outputs = 1ULL << 30;
-constexpr std::uint64_t kBit_multiclk__apb0__uart_rdata_to_decoder = 1ULL << 31;
-constexpr std::uint64_t kBit_multiclk__apb0__timer32_group_outputs = 1ULL << 32;
-constexpr std::uint64_t kBit_multiclk__apb0__timer32_rdata_to_decoder = 1ULL << 33;
-constexpr std::uint64_t kBit_multiclk__apb0__timer16_group_outputs = 1ULL << 34;
-constexpr std::uint64_t kBit_multiclk__apb0__timer16_rdata_to_decoder = 1ULL << 35;
-constexpr std::uint64_t kBit_multiclk__apb0__pin_mux_unpack = 1ULL << 36;
-constexpr std::uint64_t kBit_sequent__apb0__uart0_txd_ready = 1ULL << 37;
-constexpr std::uint64_t kBit_sequent__apb0__uart1_txd_ready = 1ULL << 38;
-constexpr std::uint64_t kBit_sequent__apb0__uart2_txd_ready = 1ULL << 39;
-constexpr std::uint64_t kBit_sequent__apb0__i2c_master_ready = 1ULL << 40;
-constexpr std::uint64_t kBit_sequent__apb0__spi0_ready = 1ULL << 41;
-constexpr std::uint64_t kBit_sequent__apb0__spi1_ready = 1ULL << 42;
-constexpr std::uint64_t kBit_sequent__apb0__dma_port_selects = 1ULL << 43;
-constexpr std::uint64_t kBit_multiclk__apb0__dma_arbiter = 1ULL << 44;
-constexpr std::uint64_t kBit_multiclk__apb0__irq_or = 1ULL << 45;
-constexpr std::uint64_t kBit_multiclk__apb0__gpio_pin_cells = 1ULL << 46;
-constexpr std::uint64_t kBit_multiclk__apb0__uart0_register_port = 1ULL << 47;
-constexpr std::uint64_t kBit_multiclk__apb0__uart1_register_port = 1ULL << 48;
-constexpr std::uint64_t kBit_multiclk__apb0__uart2_register_port = 1ULL << 49;
-constexpr std::uint64_t kBit_multiclk__apb0__spi0_register_port = 1ULL << 50;
-constexpr std::uint64_t kBit_multiclk__apb0__spi1_register_port = 1ULL << 51;
-constexpr std::uint64_t kBit_multiclk__apb0__i2c_master_register_port = 1ULL << 52;
+constexpr std::uint64_t kBit_sequent__core__hart0_viterbi = 1ULL << 9;
+constexpr std::uint64_t kBit_sequent__core__hart1_fft = 1ULL << 10;
+constexpr std::uint64_t kBit_sequent__core__hart1_viterbi = 1ULL << 11;
+constexpr std::uint64_t kBit_sequent__core__hart2_fft = 1ULL << 12;
+constexpr std::uint64_t kBit_sequent__core__hart2_viterbi = 1ULL << 13;
+constexpr std::uint64_t kBit_sequent__core__hart3_fft = 1ULL << 14;
+constexpr std::uint64_t kBit_sequent__core__hart3_viterbi = 1ULL << 15;
+constexpr std::uint64_t kBit_sequent__apb0__i2c_master = 1ULL << 16;
+constexpr std::uint64_t kBit_sequent__apb0__i2c_master_rdata_to_decoder = 1ULL << 17;
+constexpr std::uint64_t kBit_sequent__apb0__spi1 = 1ULL << 18;
+constexpr std::uint64_t kBit_sequent__apb0__spi0 = 1ULL << 19;
+constexpr std::uint64_t kBit_sequent__apb0__uart0 = 1ULL << 20;
+constexpr std::uint64_t kBit_sequent__apb0__uart1 = 1ULL << 21;
+constexpr std::uint64_t kBit_sequent__apb0__uart2 = 1ULL << 22;
+constexpr std::uint64_t kBit_sequent__apb0__timer32_1 = 1ULL << 23;
+constexpr std::uint64_t kBit_sequent__apb0__timer32_0 = 1ULL << 24;
+constexpr std::uint64_t kBit_sequent__simtop__timer32_0_pin_outputs = 1ULL << 25;
+constexpr std::uint64_t kBit_sequent__apb0__timer16_1 = 1ULL << 26;
+constexpr std::uint64_t kBit_sequent__apb0__timer16_0 = 1ULL << 27;
+constexpr std::uint64_t kBit_sequent__simtop__timer16_0_pin_outputs = 1ULL << 28;
+constexpr std::uint64_t kBit_sequent__apb0__dma_status = 1ULL << 29;
+constexpr std::uint64_t kBit_multiclk__core__hart_fft_bus_pack = 1ULL << 30;
+constexpr std::uint64_t kBit_sequent__apb0dec__slave_select = 1ULL << 31;
+constexpr std::uint64_t kBit_multiclk__core__viterbi_word_pack = 1ULL << 32;
+constexpr std::uint64_t kBit_multiclk__apb0__spi_group_outputs = 1ULL << 33;
+constexpr std::uint64_t kBit_multiclk__apb0__spi_rdata_to_decoder = 1ULL << 34;
+constexpr std::uint64_t kBit_multiclk__apb0__dma_request_vectors = 1ULL << 35;
+constexpr std::uint64_t kBit_multiclk__apb0__uart_group_outputs = 1ULL << 36;
+constexpr std::uint64_t kBit_multiclk__apb0__uart_rdata_to_decoder = 1ULL << 37;
+constexpr std::uint64_t kBit_multiclk__apb0__timer32_group_outputs = 1ULL << 38;
+constexpr std::uint64_t kBit_multiclk__apb0__timer32_rdata_to_decoder = 1ULL << 39;
+constexpr std::uint64_t kBit_multiclk__apb0__timer16_group_outputs = 1ULL << 40;
+constexpr std::uint64_t kBit_multiclk__apb0__timer16_rdata_to_decoder = 1ULL << 41;
+constexpr std::uint64_t kBit_multiclk__apb0__pin_mux_unpack = 1ULL << 42;
+constexpr std::uint64_t kBit_sequent__apb0__uart0_txd_ready = 1ULL << 43;
+constexpr std::uint64_t kBit_sequent__apb0__uart1_txd_ready = 1ULL << 44;
+constexpr std::uint64_t kBit_sequent__apb0__uart2_txd_ready = 1ULL << 45;
+constexpr std::uint64_t kBit_sequent__apb0__i2c_master_ready = 1ULL << 46;
+constexpr std::uint64_t kBit_sequent__apb0__spi0_ready = 1ULL << 47;
+constexpr std::uint64_t kBit_sequent__apb0__spi1_ready = 1ULL << 48;
+constexpr std::uint64_t kBit_sequent__apb0__dma_port_selects = 1ULL << 49;
+constexpr std::uint64_t kBit_multiclk__apb0__dma_arbiter = 1ULL << 50;
+constexpr std::uint64_t kBit_multiclk__apb0__irq_or = 1ULL << 51;
+constexpr std::uint64_t kBit_multiclk__apb0__gpio_pin_cells = 1ULL << 52;
+constexpr std::uint64_t kBit_multiclk__apb0__uart0_register_port = 1ULL << 53;
+constexpr std::uint64_t kBit_multiclk__apb0__uart1_register_port = 1ULL << 54;
+constexpr std::uint64_t kBit_multiclk__apb0__uart2_register_port = 1ULL << 55;
+constexpr std::uint64_t kBit_multiclk__apb0__spi0_register_port = 1ULL << 56;
+constexpr std::uint64_t kBit_multiclk__apb0__spi1_register_port = 1ULL << 57;
+constexpr std::uint64_t kBit_multiclk__apb0__i2c_master_register_port = 1ULL << 58;
 
 // Every record unarmed: the next call of each step runs it (the settle, and any test while the model
 // runs every block).
@@ -221,9 +237,13 @@ void _sequent__apb0__watchdog(Vtestbench__Syms* __restrict vlSymsp);  // test, r
 void _sequent__apb0__i2c_slave(Vtestbench__Syms* __restrict vlSymsp);  // test, run, record
 void _sequent__apb0__dma_master_lines(Vtestbench__Syms* __restrict vlSymsp);  // test, run, record
 void _sequent__core__hart0_fft(Vtestbench__Syms* __restrict vlSymsp);  // test, run, record
+void _sequent__core__hart0_viterbi(Vtestbench__Syms* __restrict vlSymsp);  // test, run, record
 void _sequent__core__hart1_fft(Vtestbench__Syms* __restrict vlSymsp);  // test, run, record
+void _sequent__core__hart1_viterbi(Vtestbench__Syms* __restrict vlSymsp);  // test, run, record
 void _sequent__core__hart2_fft(Vtestbench__Syms* __restrict vlSymsp);  // test, run, record
+void _sequent__core__hart2_viterbi(Vtestbench__Syms* __restrict vlSymsp);  // test, run, record
 void _sequent__core__hart3_fft(Vtestbench__Syms* __restrict vlSymsp);  // test, run, record
+void _sequent__core__hart3_viterbi(Vtestbench__Syms* __restrict vlSymsp);  // test, run, record
 void _sequent__apb0__i2c_master(Vtestbench__Syms* __restrict vlSymsp);  // test, run, record
 void _sequent__apb0__spi1(Vtestbench__Syms* __restrict vlSymsp);  // test, run, record
 void _sequent__apb0__spi0(Vtestbench__Syms* __restrict vlSymsp);  // test, run, record
@@ -260,6 +280,10 @@ bool open_hart2_datapath(Vtestbench__Syms* __restrict vlSymsp);  // held group: 
 void close_hart2_datapath(Vtestbench__Syms* __restrict vlSymsp);
 bool open_hart3_datapath(Vtestbench__Syms* __restrict vlSymsp);  // held group: record; true (its members run)
 void close_hart3_datapath(Vtestbench__Syms* __restrict vlSymsp);
+void _multiclk__core__hart0_fpu_wb_bypass(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
+void _multiclk__core__hart1_fpu_wb_bypass(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
+void _multiclk__core__hart2_fpu_wb_bypass(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
+void _multiclk__core__hart3_fpu_wb_bypass(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 void _sequent__core__hart0_pipeline(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 void _sequent__core__hart0_decode(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 void _multiclk__core__hart0_execute(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
@@ -411,7 +435,6 @@ VT_LAYER_INLINE inline void heldReads_hart0_datapath(S* __restrict vlSymsp, V& v
     v(vlSymsp->core.id_to_ex[0]);
     v(vlSymsp->core.m_fp_en[0]);
     v(vlSymsp->core.mem_req[0]);
-    v(vlSymsp->core.fp_wr_rs3_hit[0]);
     v(vlSymsp->core.fft_ram_we[0]);
     v(vlSymsp->core.fft_ram_wdata[0]);
     v(vlSymsp->core.lram_index[0]);
@@ -463,7 +486,6 @@ VT_LAYER_INLINE inline void heldReads_hart1_datapath(S* __restrict vlSymsp, V& v
     v(vlSymsp->core.id_to_ex[1]);
     v(vlSymsp->core.m_fp_en[1]);
     v(vlSymsp->core.mem_req[1]);
-    v(vlSymsp->core.fp_wr_rs3_hit[1]);
     v(vlSymsp->core.fft_ram_we[1]);
     v(vlSymsp->core.fft_ram_wdata[1]);
     v(vlSymsp->core.lram_index[1]);
@@ -515,7 +537,6 @@ VT_LAYER_INLINE inline void heldReads_hart2_datapath(S* __restrict vlSymsp, V& v
     v(vlSymsp->core.id_to_ex[2]);
     v(vlSymsp->core.m_fp_en[2]);
     v(vlSymsp->core.mem_req[2]);
-    v(vlSymsp->core.fp_wr_rs3_hit[2]);
     v(vlSymsp->core.fft_ram_we[2]);
     v(vlSymsp->core.fft_ram_wdata[2]);
     v(vlSymsp->core.lram_index[2]);
@@ -567,7 +588,6 @@ VT_LAYER_INLINE inline void heldReads_hart3_datapath(S* __restrict vlSymsp, V& v
     v(vlSymsp->core.id_to_ex[3]);
     v(vlSymsp->core.m_fp_en[3]);
     v(vlSymsp->core.mem_req[3]);
-    v(vlSymsp->core.fp_wr_rs3_hit[3]);
     v(vlSymsp->core.fft_ram_we[3]);
     v(vlSymsp->core.fft_ram_wdata[3]);
     v(vlSymsp->core.lram_index[3]);
@@ -593,6 +613,90 @@ VT_LAYER_INLINE inline bool heldSkips_hart3_datapath(S* __restrict vlSymsp) {
     if (!now.same()) return false;
     q.quiet = true;
     q.tracked = false;
+    ++q.skipped;
+    return true;
+}
+
+// Held multiclk__core__hart0_fpu_wb_bypass (fp_write_port.sets:7): its reads in reset (and the change counts of what it follows).
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldReads_multiclk__core__hart0_fpu_wb_bypass(S* __restrict vlSymsp, V& v) {
+    v(static_cast<std::uint8_t>((vlSymsp->core.fpu_wb_valid >> 0) & 1));
+    v(vlSymsp->core.fpu_wb_data[0]);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable);
+    (void)vlSymsp;
+}
+
+// Its reset low: whether it skips (armed, and its reads as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart0_fpu_wb_bypass(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.multiclk__core__hart0_fpu_wb_bypass;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(q.set);
+    heldReads_multiclk__core__hart0_fpu_wb_bypass(vlSymsp, now);
+    if (!now.same()) return false;
+    ++q.skipped;
+    return true;
+}
+
+// Held multiclk__core__hart1_fpu_wb_bypass (fp_write_port.sets:7): its reads in reset (and the change counts of what it follows).
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_fpu_wb_bypass(S* __restrict vlSymsp, V& v) {
+    v(static_cast<std::uint8_t>((vlSymsp->core.fpu_wb_valid >> 1) & 1));
+    v(vlSymsp->core.fpu_wb_data[1]);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
+    (void)vlSymsp;
+}
+
+// Its reset low: whether it skips (armed, and its reads as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_fpu_wb_bypass(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.multiclk__core__hart1_fpu_wb_bypass;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(q.set);
+    heldReads_multiclk__core__hart1_fpu_wb_bypass(vlSymsp, now);
+    if (!now.same()) return false;
+    ++q.skipped;
+    return true;
+}
+
+// Held multiclk__core__hart2_fpu_wb_bypass (fp_write_port.sets:7): its reads in reset (and the change counts of what it follows).
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_fpu_wb_bypass(S* __restrict vlSymsp, V& v) {
+    v(static_cast<std::uint8_t>((vlSymsp->core.fpu_wb_valid >> 2) & 1));
+    v(vlSymsp->core.fpu_wb_data[2]);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
+    (void)vlSymsp;
+}
+
+// Its reset low: whether it skips (armed, and its reads as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_fpu_wb_bypass(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.multiclk__core__hart2_fpu_wb_bypass;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(q.set);
+    heldReads_multiclk__core__hart2_fpu_wb_bypass(vlSymsp, now);
+    if (!now.same()) return false;
+    ++q.skipped;
+    return true;
+}
+
+// Held multiclk__core__hart3_fpu_wb_bypass (fp_write_port.sets:7): its reads in reset (and the change counts of what it follows).
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_fpu_wb_bypass(S* __restrict vlSymsp, V& v) {
+    v(static_cast<std::uint8_t>((vlSymsp->core.fpu_wb_valid >> 3) & 1));
+    v(vlSymsp->core.fpu_wb_data[3]);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
+    (void)vlSymsp;
+}
+
+// Its reset low: whether it skips (armed, and its reads as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_fpu_wb_bypass(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.multiclk__core__hart3_fpu_wb_bypass;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(q.set);
+    heldReads_multiclk__core__hart3_fpu_wb_bypass(vlSymsp, now);
+    if (!now.same()) return false;
     ++q.skipped;
     return true;
 }
@@ -643,9 +747,6 @@ VT_LAYER_INLINE inline void heldReads_multiclk__core__hart0_execute(S* __restric
     v(vlSymsp->core.core_bank_rf32_rdata_b[0]);
     v(vlSymsp->core.core_bank_rf64_rdata_a[0]);
     v(vlSymsp->core.rf_rs1_wt[0]);
-    v(vlSymsp->core.fp_wr_en[0]);
-    v((vlSymsp->core.fp_wr_en[0] ? vlSymsp->core.fp_wr_index[0] : std::uint8_t{0}));
-    v((vlSymsp->core.fp_wr_en[0] ? vlSymsp->core.fp_wr_data[0] : std::uint64_t{0}));
     v(vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable);
     (void)vlSymsp;
 }
@@ -854,9 +955,6 @@ VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_execute(S* __restric
     v(vlSymsp->core.core_bank_rf32_rdata_b[1]);
     v(vlSymsp->core.core_bank_rf64_rdata_a[1]);
     v(vlSymsp->core.rf_rs1_wt[1]);
-    v(vlSymsp->core.fp_wr_en[1]);
-    v((vlSymsp->core.fp_wr_en[1] ? vlSymsp->core.fp_wr_index[1] : std::uint8_t{0}));
-    v((vlSymsp->core.fp_wr_en[1] ? vlSymsp->core.fp_wr_data[1] : std::uint64_t{0}));
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
     (void)vlSymsp;
 }
@@ -1065,9 +1163,6 @@ VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_execute(S* __restric
     v(vlSymsp->core.core_bank_rf32_rdata_b[2]);
     v(vlSymsp->core.core_bank_rf64_rdata_a[2]);
     v(vlSymsp->core.rf_rs1_wt[2]);
-    v(vlSymsp->core.fp_wr_en[2]);
-    v((vlSymsp->core.fp_wr_en[2] ? vlSymsp->core.fp_wr_index[2] : std::uint8_t{0}));
-    v((vlSymsp->core.fp_wr_en[2] ? vlSymsp->core.fp_wr_data[2] : std::uint64_t{0}));
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
     (void)vlSymsp;
 }
@@ -1276,9 +1371,6 @@ VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_execute(S* __restric
     v(vlSymsp->core.core_bank_rf32_rdata_b[3]);
     v(vlSymsp->core.core_bank_rf64_rdata_a[3]);
     v(vlSymsp->core.rf_rs1_wt[3]);
-    v(vlSymsp->core.fp_wr_en[3]);
-    v((vlSymsp->core.fp_wr_en[3] ? vlSymsp->core.fp_wr_index[3] : std::uint8_t{0}));
-    v((vlSymsp->core.fp_wr_en[3] ? vlSymsp->core.fp_wr_data[3] : std::uint64_t{0}));
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
     (void)vlSymsp;
 }
@@ -1653,6 +1745,31 @@ VT_LAYER_INLINE inline bool restingSkips_sequent__core__hart0_fft(S* __restrict 
     return true;
 }
 
+// _sequent__core__hart0_viterbi (viterbi.sets:7): whether it skips (armed, its reads that count in reset as recorded, the reset
+// among them; those under a register of its own while it is not 0; with the reset high the
+// others).
+template <typename S>
+VT_LAYER_INLINE inline bool restingSkips_sequent__core__hart0_viterbi(S* __restrict vlSymsp) {
+    auto& l = vlSymsp->layer;
+    auto& q = l.sequent__core__hart0_viterbi;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same v(q.set);
+    v(vlSymsp->core.hart_viterbi_rstn[0]);
+    if (!v.same()) return false;
+    if (vlSymsp->core.hart_viterbi_rstn[0]) {
+        vt_layer_rt::Same w(q.set + 1);
+        w(vlSymsp->core.vit[0].vit_busy_next);
+        w(vlSymsp->core.vit[0].vit_cfg_next);
+        w(vlSymsp->core.vit[0].vit_odd_invert_next);
+        w(vlSymsp->core.vit[0].vit_in_data_next);
+        w.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.vit[0].vit_rdata_next), 8);
+        if (!w.same()) return false;
+    }
+    ++q.skipped;
+    l.skippedLast |= kBit_sequent__core__hart0_viterbi;
+    return true;
+}
+
 // _sequent__core__hart1_fft (fft.sets:5): whether it skips (armed, its reads that count in reset as recorded, the reset
 // among them; those under a register of its own while it is not 0; with the reset high the
 // others).
@@ -1698,6 +1815,31 @@ VT_LAYER_INLINE inline bool restingSkips_sequent__core__hart1_fft(S* __restrict 
     }
     ++q.skipped;
     l.skippedLast |= kBit_sequent__core__hart1_fft;
+    return true;
+}
+
+// _sequent__core__hart1_viterbi (viterbi.sets:7): whether it skips (armed, its reads that count in reset as recorded, the reset
+// among them; those under a register of its own while it is not 0; with the reset high the
+// others).
+template <typename S>
+VT_LAYER_INLINE inline bool restingSkips_sequent__core__hart1_viterbi(S* __restrict vlSymsp) {
+    auto& l = vlSymsp->layer;
+    auto& q = l.sequent__core__hart1_viterbi;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same v(q.set);
+    v(vlSymsp->core.hart_viterbi_rstn[1]);
+    if (!v.same()) return false;
+    if (vlSymsp->core.hart_viterbi_rstn[1]) {
+        vt_layer_rt::Same w(q.set + 1);
+        w(vlSymsp->core.vit[1].vit_busy_next);
+        w(vlSymsp->core.vit[1].vit_cfg_next);
+        w(vlSymsp->core.vit[1].vit_odd_invert_next);
+        w(vlSymsp->core.vit[1].vit_in_data_next);
+        w.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.vit[1].vit_rdata_next), 8);
+        if (!w.same()) return false;
+    }
+    ++q.skipped;
+    l.skippedLast |= kBit_sequent__core__hart1_viterbi;
     return true;
 }
 
@@ -1749,6 +1891,31 @@ VT_LAYER_INLINE inline bool restingSkips_sequent__core__hart2_fft(S* __restrict 
     return true;
 }
 
+// _sequent__core__hart2_viterbi (viterbi.sets:7): whether it skips (armed, its reads that count in reset as recorded, the reset
+// among them; those under a register of its own while it is not 0; with the reset high the
+// others).
+template <typename S>
+VT_LAYER_INLINE inline bool restingSkips_sequent__core__hart2_viterbi(S* __restrict vlSymsp) {
+    auto& l = vlSymsp->layer;
+    auto& q = l.sequent__core__hart2_viterbi;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same v(q.set);
+    v(vlSymsp->core.hart_viterbi_rstn[2]);
+    if (!v.same()) return false;
+    if (vlSymsp->core.hart_viterbi_rstn[2]) {
+        vt_layer_rt::Same w(q.set + 1);
+        w(vlSymsp->core.vit[2].vit_busy_next);
+        w(vlSymsp->core.vit[2].vit_cfg_next);
+        w(vlSymsp->core.vit[2].vit_odd_invert_next);
+        w(vlSymsp->core.vit[2].vit_in_data_next);
+        w.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.vit[2].vit_rdata_next), 8);
+        if (!w.same()) return false;
+    }
+    ++q.skipped;
+    l.skippedLast |= kBit_sequent__core__hart2_viterbi;
+    return true;
+}
+
 // _sequent__core__hart3_fft (fft.sets:5): whether it skips (armed, its reads that count in reset as recorded, the reset
 // among them; those under a register of its own while it is not 0; with the reset high the
 // others).
@@ -1794,6 +1961,31 @@ VT_LAYER_INLINE inline bool restingSkips_sequent__core__hart3_fft(S* __restrict 
     }
     ++q.skipped;
     l.skippedLast |= kBit_sequent__core__hart3_fft;
+    return true;
+}
+
+// _sequent__core__hart3_viterbi (viterbi.sets:7): whether it skips (armed, its reads that count in reset as recorded, the reset
+// among them; those under a register of its own while it is not 0; with the reset high the
+// others).
+template <typename S>
+VT_LAYER_INLINE inline bool restingSkips_sequent__core__hart3_viterbi(S* __restrict vlSymsp) {
+    auto& l = vlSymsp->layer;
+    auto& q = l.sequent__core__hart3_viterbi;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same v(q.set);
+    v(vlSymsp->core.hart_viterbi_rstn[3]);
+    if (!v.same()) return false;
+    if (vlSymsp->core.hart_viterbi_rstn[3]) {
+        vt_layer_rt::Same w(q.set + 1);
+        w(vlSymsp->core.vit[3].vit_busy_next);
+        w(vlSymsp->core.vit[3].vit_cfg_next);
+        w(vlSymsp->core.vit[3].vit_odd_invert_next);
+        w(vlSymsp->core.vit[3].vit_in_data_next);
+        w.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.vit[3].vit_rdata_next), 8);
+        if (!w.same()) return false;
+    }
+    ++q.skipped;
+    l.skippedLast |= kBit_sequent__core__hart3_viterbi;
     return true;
 }
 

@@ -260,8 +260,8 @@ struct HostInputs {
 };
 
 // The records of hart k's held blocks among the activity layer's (found by their names,
-// "layer.<block>" and "layer.hart<k>_mem", the family change counts and the FFT engine's idle record
-// apart): each a vt_layer_rt::HeldRecord, whose skip count is its last word.
+// "layer.<block>" and "layer.hart<k>_mem", the family change counts and the idle records of the FFT
+// engine and the Viterbi decoder apart): each a vt_layer_rt::HeldRecord, whose skip count is its last word.
 const std::vector<const vt_state::MemberTable::Entry*>& heldHartRecords(int k) {
     static std::vector<const vt_state::MemberTable::Entry*> found[4];
     static bool searched[4] = {};
@@ -271,7 +271,8 @@ const std::vector<const vt_state::MemberTable::Entry*>& heldHartRecords(int k) {
     const std::string copy = "hart" + std::to_string(k) + "_";
     for (const vt_state::MemberTable::Entry& e : vt_state::memberTable().bookkeeping())
         if (e.name.rfind("layer.", 0) == 0 && e.name.rfind("layer.held_changes_", 0) != 0 &&
-            e.name.find(copy) != std::string::npos && e.name.find(copy + "fft") == std::string::npos)
+            e.name.find(copy) != std::string::npos && e.name.find(copy + "fft") == std::string::npos &&
+            e.name.find(copy + "viterbi") == std::string::npos)
             out.push_back(&e);
     return out;
 }
@@ -710,8 +711,9 @@ TEST(Differential, TimerPinRoutingIsLeftOutWhileItsChannelsHoldAndFollowsThem) {
 
 // The harts' engines held in reset keep their reset values without writing them again, and the
 // first edge after the release ends the hold: on the benchmark, hart 0's engines leave reset when
-// the chip starts and the other harts' engines stay in reset. The reference model writes them at
-// every edge; both models' states stay equal every tick.
+// the chip starts and the other harts' engines stay in reset (the FFT engines and Viterbi decoders
+// as declared steps whose edges are skipped). The reference model writes them at every edge; both
+// models' states stay equal every tick.
 TEST(Differential, EnginesHeldInResetKeepTheirValuesUntilReleased) {
     ModelPair pair;
     runBoth(pair, {std::string(FIRMWARE_DIR) + "/bench_busy4.srec", 2000});
@@ -721,7 +723,7 @@ TEST(Differential, EnginesHeldInResetKeepTheirValuesUntilReleased) {
         const char* engine;
         const EngineResetHold& fast;
         const EngineResetHold& full;
-    } engines[] = {{"viterbi", fast.viterbi, full.viterbi}, {"ise", fast.ise, full.ise}};
+    } engines[] = {{"ise", fast.ise, full.ise}};
     for (const auto& e : engines) {
         for (int k = 0; k < 4; ++k) {
             EXPECT_GT(e.fast.kept[k], 10u) << e.engine << " of hart " << k;
@@ -730,16 +732,28 @@ TEST(Differential, EnginesHeldInResetKeepTheirValuesUntilReleased) {
         }
         EXPECT_GT(e.fast.kept[1], e.fast.kept[0] + 500) << e.engine;
     }
-    // The FFT engines are declared steps: held in reset, their edges are skipped but the first.
+    // The FFT engines and the Viterbi decoders are declared steps: held in reset, their edges are
+    // skipped but the first.
     const VtLayer& layer = pair.fast().__VlSymsp->layer;
     const VtLayer& reference = pair.reference().__VlSymsp->layer;
-    const std::uint64_t fft[2][4] = {
-        {layer.sequent__core__hart0_fft.skipped, layer.sequent__core__hart1_fft.skipped,
-         layer.sequent__core__hart2_fft.skipped, layer.sequent__core__hart3_fft.skipped},
-        {reference.sequent__core__hart0_fft.skipped, reference.sequent__core__hart1_fft.skipped,
-         reference.sequent__core__hart2_fft.skipped, reference.sequent__core__hart3_fft.skipped}};
-    for (int k = 1; k < 4; ++k) EXPECT_GT(fft[0][k], 500u) << "fft of hart " << k;
-    for (int k = 0; k < 4; ++k) EXPECT_EQ(fft[1][k], 0u) << "fft of hart " << k;
+    const struct {
+        const char* engine;
+        std::uint64_t fast[4], full[4];
+    } declared[] = {
+        {"fft",
+         {layer.sequent__core__hart0_fft.skipped, layer.sequent__core__hart1_fft.skipped,
+          layer.sequent__core__hart2_fft.skipped, layer.sequent__core__hart3_fft.skipped},
+         {reference.sequent__core__hart0_fft.skipped, reference.sequent__core__hart1_fft.skipped,
+          reference.sequent__core__hart2_fft.skipped, reference.sequent__core__hart3_fft.skipped}},
+        {"viterbi",
+         {layer.sequent__core__hart0_viterbi.skipped, layer.sequent__core__hart1_viterbi.skipped,
+          layer.sequent__core__hart2_viterbi.skipped, layer.sequent__core__hart3_viterbi.skipped},
+         {reference.sequent__core__hart0_viterbi.skipped, reference.sequent__core__hart1_viterbi.skipped,
+          reference.sequent__core__hart2_viterbi.skipped, reference.sequent__core__hart3_viterbi.skipped}}};
+    for (const auto& e : declared) {
+        for (int k = 1; k < 4; ++k) EXPECT_GT(e.fast[k], 500u) << e.engine << " of hart " << k;
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(e.full[k], 0u) << e.engine << " of hart " << k;
+    }
 }
 
 // The blocks of harts held in reset are skipped: on the idle firmware, harts 1-3 are never started and
