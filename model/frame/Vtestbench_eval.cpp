@@ -301,22 +301,43 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
         {  // pos hart_clk[0], neg hart_viterbi_rstn[0]
             if (!vt_layer::restingSkips_sequent__core__hart0_viterbi(vlSymsp)) vt_layer::_sequent__core__hart0_viterbi(vlSymsp);
         }
-        {  // pos hart_clk[1], neg hart_mem_rstn[1]
-            if (vt_layer_rt::held_released(vlSymsp->layer.hart1_mem, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_mem_rstn[1]) || (!vt_layer::heldSkips_hart1_mem(vlSymsp) && vt_layer::open_hart1_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart1_mem_entry_select(vlSymsp);
-        }
-        {  // pos hart_clk[1]
-            if (vt_layer_rt::held_released(vlSymsp->layer.hart1_datapath, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1]) || (!vt_layer::heldSkips_hart1_datapath(vlSymsp) && vt_layer::open_hart1_datapath(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart1_datapath(vlSymsp);
-        }
-        {  // pos hart_clk[1]
-            if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart1_sample_lines, vlSymsp->layer.held_changes_sequent__core__hart1_sample_lines, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_sample_lines(vlSymsp);
-            else if (!vt_layer::heldSkips_sequent__core__hart1_sample_lines(vlSymsp)) vt_layer::_sequent__core__hart1_sample_lines(vlSymsp);
-        }
-        {  // pos hart_clk[1], neg hart_fft_rstn[1]
-            if (!vt_layer::restingSkips_sequent__core__hart1_fft(vlSymsp)) vt_layer::_sequent__core__hart1_fft(vlSymsp);
-        }
-        {  // pos hart_clk[1], neg hart_rstn[1]
-            if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart1_pipeline, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_pipeline(vlSymsp);
-            else if (!vt_layer::heldSkips_sequent__core__hart1_pipeline(vlSymsp)) vt_layer::_sequent__core__hart1_pipeline(vlSymsp);
+        if (vlSymsp->core.hart_mem_rstn[1]) {  // held units side by side: hart1_mem hart1_datapath sequent__core__hart1_sample_lines sequent__core__hart1_fft sequent__core__hart1_pipeline
+            {  // pos hart_clk[1], neg hart_mem_rstn[1]
+                if (vt_layer_rt::held_released(vlSymsp->layer.hart1_mem, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_mem_rstn[1]) || (!vt_layer::heldSkips_hart1_mem(vlSymsp) && vt_layer::open_hart1_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart1_mem_entry_select(vlSymsp);
+            }
+            {  // pos hart_clk[1]
+                if (vt_layer_rt::held_released(vlSymsp->layer.hart1_datapath, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1]) || (!vt_layer::heldSkips_hart1_datapath(vlSymsp) && vt_layer::open_hart1_datapath(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart1_datapath(vlSymsp);
+            }
+            {  // pos hart_clk[1]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart1_sample_lines, vlSymsp->layer.held_changes_sequent__core__hart1_sample_lines, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_sample_lines(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart1_sample_lines(vlSymsp)) vt_layer::_sequent__core__hart1_sample_lines(vlSymsp);
+            }
+            {  // pos hart_clk[1], neg hart_fft_rstn[1]
+                if (!vt_layer::restingSkips_sequent__core__hart1_fft(vlSymsp)) vt_layer::_sequent__core__hart1_fft(vlSymsp);
+            }
+            {  // pos hart_clk[1], neg hart_rstn[1]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart1_pipeline, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_pipeline(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart1_pipeline(vlSymsp)) vt_layer::_sequent__core__hart1_pipeline(vlSymsp);
+            }
+        } else if (!vt_layer::heldRunSkips_held_run0(vlSymsp)) {
+            {  // pos hart_clk[1], neg hart_mem_rstn[1]
+                if (vt_layer_rt::held_released(vlSymsp->layer.hart1_mem, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_mem_rstn[1]) || (!vt_layer::heldSkips_hart1_mem(vlSymsp) && vt_layer::open_hart1_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart1_mem_entry_select(vlSymsp);
+            }
+            {  // pos hart_clk[1]
+                if (vt_layer_rt::held_released(vlSymsp->layer.hart1_datapath, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1]) || (!vt_layer::heldSkips_hart1_datapath(vlSymsp) && vt_layer::open_hart1_datapath(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart1_datapath(vlSymsp);
+            }
+            {  // pos hart_clk[1]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart1_sample_lines, vlSymsp->layer.held_changes_sequent__core__hart1_sample_lines, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_sample_lines(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart1_sample_lines(vlSymsp)) vt_layer::_sequent__core__hart1_sample_lines(vlSymsp);
+            }
+            {  // pos hart_clk[1], neg hart_fft_rstn[1]
+                if (!vt_layer::restingSkips_sequent__core__hart1_fft(vlSymsp)) vt_layer::_sequent__core__hart1_fft(vlSymsp);
+            }
+            {  // pos hart_clk[1], neg hart_rstn[1]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart1_pipeline, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_pipeline(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart1_pipeline(vlSymsp)) vt_layer::_sequent__core__hart1_pipeline(vlSymsp);
+            }
+            vt_layer::heldRunRecord_held_run0(vlSymsp);
         }
         {  // pos hart_clk[1], neg hart_ise_rstn[1]
             Vtestbench_processor_core::_sequent__core__hart1_gnss_extension_control(vlSymsp);
@@ -324,22 +345,43 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
         {  // pos hart_clk[1], neg hart_viterbi_rstn[1]
             if (!vt_layer::restingSkips_sequent__core__hart1_viterbi(vlSymsp)) vt_layer::_sequent__core__hart1_viterbi(vlSymsp);
         }
-        {  // pos hart_clk[2], neg hart_mem_rstn[2]
-            if (vt_layer_rt::held_released(vlSymsp->layer.hart2_mem, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_mem_rstn[2]) || (!vt_layer::heldSkips_hart2_mem(vlSymsp) && vt_layer::open_hart2_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart2_mem_entry_select(vlSymsp);
-        }
-        {  // pos hart_clk[2]
-            if (vt_layer_rt::held_released(vlSymsp->layer.hart2_datapath, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2]) || (!vt_layer::heldSkips_hart2_datapath(vlSymsp) && vt_layer::open_hart2_datapath(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart2_datapath(vlSymsp);
-        }
-        {  // pos hart_clk[2]
-            if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_sample_lines, vlSymsp->layer.held_changes_sequent__core__hart2_sample_lines, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_sample_lines(vlSymsp);
-            else if (!vt_layer::heldSkips_sequent__core__hart2_sample_lines(vlSymsp)) vt_layer::_sequent__core__hart2_sample_lines(vlSymsp);
-        }
-        {  // pos hart_clk[2], neg hart_fft_rstn[2]
-            if (!vt_layer::restingSkips_sequent__core__hart2_fft(vlSymsp)) vt_layer::_sequent__core__hart2_fft(vlSymsp);
-        }
-        {  // pos hart_clk[2], neg hart_rstn[2]
-            if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_pipeline, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_pipeline(vlSymsp);
-            else if (!vt_layer::heldSkips_sequent__core__hart2_pipeline(vlSymsp)) vt_layer::_sequent__core__hart2_pipeline(vlSymsp);
+        if (vlSymsp->core.hart_mem_rstn[2]) {  // held units side by side: hart2_mem hart2_datapath sequent__core__hart2_sample_lines sequent__core__hart2_fft sequent__core__hart2_pipeline
+            {  // pos hart_clk[2], neg hart_mem_rstn[2]
+                if (vt_layer_rt::held_released(vlSymsp->layer.hart2_mem, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_mem_rstn[2]) || (!vt_layer::heldSkips_hart2_mem(vlSymsp) && vt_layer::open_hart2_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart2_mem_entry_select(vlSymsp);
+            }
+            {  // pos hart_clk[2]
+                if (vt_layer_rt::held_released(vlSymsp->layer.hart2_datapath, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2]) || (!vt_layer::heldSkips_hart2_datapath(vlSymsp) && vt_layer::open_hart2_datapath(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart2_datapath(vlSymsp);
+            }
+            {  // pos hart_clk[2]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_sample_lines, vlSymsp->layer.held_changes_sequent__core__hart2_sample_lines, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_sample_lines(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart2_sample_lines(vlSymsp)) vt_layer::_sequent__core__hart2_sample_lines(vlSymsp);
+            }
+            {  // pos hart_clk[2], neg hart_fft_rstn[2]
+                if (!vt_layer::restingSkips_sequent__core__hart2_fft(vlSymsp)) vt_layer::_sequent__core__hart2_fft(vlSymsp);
+            }
+            {  // pos hart_clk[2], neg hart_rstn[2]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_pipeline, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_pipeline(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart2_pipeline(vlSymsp)) vt_layer::_sequent__core__hart2_pipeline(vlSymsp);
+            }
+        } else if (!vt_layer::heldRunSkips_held_run1(vlSymsp)) {
+            {  // pos hart_clk[2], neg hart_mem_rstn[2]
+                if (vt_layer_rt::held_released(vlSymsp->layer.hart2_mem, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_mem_rstn[2]) || (!vt_layer::heldSkips_hart2_mem(vlSymsp) && vt_layer::open_hart2_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart2_mem_entry_select(vlSymsp);
+            }
+            {  // pos hart_clk[2]
+                if (vt_layer_rt::held_released(vlSymsp->layer.hart2_datapath, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2]) || (!vt_layer::heldSkips_hart2_datapath(vlSymsp) && vt_layer::open_hart2_datapath(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart2_datapath(vlSymsp);
+            }
+            {  // pos hart_clk[2]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_sample_lines, vlSymsp->layer.held_changes_sequent__core__hart2_sample_lines, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_sample_lines(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart2_sample_lines(vlSymsp)) vt_layer::_sequent__core__hart2_sample_lines(vlSymsp);
+            }
+            {  // pos hart_clk[2], neg hart_fft_rstn[2]
+                if (!vt_layer::restingSkips_sequent__core__hart2_fft(vlSymsp)) vt_layer::_sequent__core__hart2_fft(vlSymsp);
+            }
+            {  // pos hart_clk[2], neg hart_rstn[2]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_pipeline, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_pipeline(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart2_pipeline(vlSymsp)) vt_layer::_sequent__core__hart2_pipeline(vlSymsp);
+            }
+            vt_layer::heldRunRecord_held_run1(vlSymsp);
         }
         {  // pos hart_clk[2], neg hart_ise_rstn[2]
             Vtestbench_processor_core::_sequent__core__hart2_gnss_extension_control(vlSymsp);
@@ -347,23 +389,48 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
         {  // pos hart_clk[2], neg hart_viterbi_rstn[2]
             if (!vt_layer::restingSkips_sequent__core__hart2_viterbi(vlSymsp)) vt_layer::_sequent__core__hart2_viterbi(vlSymsp);
         }
-        {  // pos hart_clk[3], neg hart_mem_rstn[3]
-            if (vt_layer_rt::held_released(vlSymsp->layer.hart3_mem, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_mem_rstn[3]) || (!vt_layer::heldSkips_hart3_mem(vlSymsp) && vt_layer::open_hart3_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart3_mem_entry_select(vlSymsp);
-        }
-        {  // pos hart_clk[3]
-            if (vt_layer_rt::held_released(vlSymsp->layer.hart3_datapath, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3]) || (!vt_layer::heldSkips_hart3_datapath(vlSymsp) && vt_layer::open_hart3_datapath(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart3_datapath(vlSymsp);
+        if (vlSymsp->core.hart_mem_rstn[3]) {  // held units side by side: hart3_mem hart3_datapath
+            {  // pos hart_clk[3], neg hart_mem_rstn[3]
+                if (vt_layer_rt::held_released(vlSymsp->layer.hart3_mem, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_mem_rstn[3]) || (!vt_layer::heldSkips_hart3_mem(vlSymsp) && vt_layer::open_hart3_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart3_mem_entry_select(vlSymsp);
+            }
+            {  // pos hart_clk[3]
+                if (vt_layer_rt::held_released(vlSymsp->layer.hart3_datapath, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3]) || (!vt_layer::heldSkips_hart3_datapath(vlSymsp) && vt_layer::open_hart3_datapath(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart3_datapath(vlSymsp);
+            }
+        } else if (!vt_layer::heldRunSkips_held_run2(vlSymsp)) {
+            {  // pos hart_clk[3], neg hart_mem_rstn[3]
+                if (vt_layer_rt::held_released(vlSymsp->layer.hart3_mem, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_mem_rstn[3]) || (!vt_layer::heldSkips_hart3_mem(vlSymsp) && vt_layer::open_hart3_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart3_mem_entry_select(vlSymsp);
+            }
+            {  // pos hart_clk[3]
+                if (vt_layer_rt::held_released(vlSymsp->layer.hart3_datapath, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3]) || (!vt_layer::heldSkips_hart3_datapath(vlSymsp) && vt_layer::open_hart3_datapath(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart3_datapath(vlSymsp);
+            }
+            vt_layer::heldRunRecord_held_run2(vlSymsp);
         }
         vt_each::_sequent__core__hart_every_clock(vlSymsp);  // copies 0-3
-        {  // pos hart_clk[3]
-            if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart3_sample_lines, vlSymsp->layer.held_changes_sequent__core__hart3_sample_lines, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_sample_lines(vlSymsp);
-            else if (!vt_layer::heldSkips_sequent__core__hart3_sample_lines(vlSymsp)) vt_layer::_sequent__core__hart3_sample_lines(vlSymsp);
-        }
-        {  // pos hart_clk[3], neg hart_fft_rstn[3]
-            if (!vt_layer::restingSkips_sequent__core__hart3_fft(vlSymsp)) vt_layer::_sequent__core__hart3_fft(vlSymsp);
-        }
-        {  // pos hart_clk[3], neg hart_rstn[3]
-            if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart3_pipeline, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_pipeline(vlSymsp);
-            else if (!vt_layer::heldSkips_sequent__core__hart3_pipeline(vlSymsp)) vt_layer::_sequent__core__hart3_pipeline(vlSymsp);
+        if (vlSymsp->core.hart_rstn[3]) {  // held units side by side: sequent__core__hart3_sample_lines sequent__core__hart3_fft sequent__core__hart3_pipeline
+            {  // pos hart_clk[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart3_sample_lines, vlSymsp->layer.held_changes_sequent__core__hart3_sample_lines, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_sample_lines(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart3_sample_lines(vlSymsp)) vt_layer::_sequent__core__hart3_sample_lines(vlSymsp);
+            }
+            {  // pos hart_clk[3], neg hart_fft_rstn[3]
+                if (!vt_layer::restingSkips_sequent__core__hart3_fft(vlSymsp)) vt_layer::_sequent__core__hart3_fft(vlSymsp);
+            }
+            {  // pos hart_clk[3], neg hart_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart3_pipeline, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_pipeline(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart3_pipeline(vlSymsp)) vt_layer::_sequent__core__hart3_pipeline(vlSymsp);
+            }
+        } else if (!vt_layer::heldRunSkips_held_run3(vlSymsp)) {
+            {  // pos hart_clk[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart3_sample_lines, vlSymsp->layer.held_changes_sequent__core__hart3_sample_lines, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_sample_lines(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart3_sample_lines(vlSymsp)) vt_layer::_sequent__core__hart3_sample_lines(vlSymsp);
+            }
+            {  // pos hart_clk[3], neg hart_fft_rstn[3]
+                if (!vt_layer::restingSkips_sequent__core__hart3_fft(vlSymsp)) vt_layer::_sequent__core__hart3_fft(vlSymsp);
+            }
+            {  // pos hart_clk[3], neg hart_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart3_pipeline, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_pipeline(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart3_pipeline(vlSymsp)) vt_layer::_sequent__core__hart3_pipeline(vlSymsp);
+            }
+            vt_layer::heldRunRecord_held_run3(vlSymsp);
         }
         {  // pos hart_clk[3], neg hart_ise_rstn[3]
             Vtestbench_processor_core::_sequent__core__hart3_gnss_extension_control(vlSymsp);
@@ -916,13 +983,25 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart0_request_export, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_sequent__core__hart0_request_export(vlSymsp);
             else if (!vt_layer::heldSkips_sequent__core__hart0_request_export(vlSymsp)) vt_layer::_sequent__core__hart0_request_export(vlSymsp);
         }
-        {  // pos hart_clk[1], neg hart_rstn[1]
-            if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart1_request_export, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_request_export(vlSymsp);
-            else if (!vt_layer::heldSkips_sequent__core__hart1_request_export(vlSymsp)) vt_layer::_sequent__core__hart1_request_export(vlSymsp);
-        }
-        {  // pos hart_clk[2], neg hart_rstn[2]
-            if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_request_export, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_request_export(vlSymsp);
-            else if (!vt_layer::heldSkips_sequent__core__hart2_request_export(vlSymsp)) vt_layer::_sequent__core__hart2_request_export(vlSymsp);
+        if (vlSymsp->core.hart_rstn[1]) {  // held units side by side: sequent__core__hart1_request_export sequent__core__hart2_request_export
+            {  // pos hart_clk[1], neg hart_rstn[1]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart1_request_export, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_request_export(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart1_request_export(vlSymsp)) vt_layer::_sequent__core__hart1_request_export(vlSymsp);
+            }
+            {  // pos hart_clk[2], neg hart_rstn[2]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_request_export, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_request_export(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart2_request_export(vlSymsp)) vt_layer::_sequent__core__hart2_request_export(vlSymsp);
+            }
+        } else if (!vt_layer::heldRunSkips_held_run4(vlSymsp)) {
+            {  // pos hart_clk[1], neg hart_rstn[1]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart1_request_export, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_request_export(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart1_request_export(vlSymsp)) vt_layer::_sequent__core__hart1_request_export(vlSymsp);
+            }
+            {  // pos hart_clk[2], neg hart_rstn[2]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_request_export, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_request_export(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart2_request_export(vlSymsp)) vt_layer::_sequent__core__hart2_request_export(vlSymsp);
+            }
+            vt_layer::heldRunRecord_held_run4(vlSymsp);
         }
         {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart_mem_status(vlSymsp);
@@ -1028,17 +1107,33 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart0_next_pc, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_next_pc(vlSymsp);
             else if (!vt_layer::heldSkips_multiclk__core__hart0_next_pc(vlSymsp)) vt_layer::_multiclk__core__hart0_next_pc(vlSymsp);
         }
-        {  // pos clk, neg sys_rstn, pos hart_clk[1], neg hart_rstn[1]
-            if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_next_pc, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_next_pc(vlSymsp);
-            else if (!vt_layer::heldSkips_multiclk__core__hart1_next_pc(vlSymsp)) vt_layer::_multiclk__core__hart1_next_pc(vlSymsp);
-        }
-        {  // pos clk, neg sys_rstn, pos hart_clk[2], neg hart_rstn[2]
-            if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_next_pc, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_next_pc(vlSymsp);
-            else if (!vt_layer::heldSkips_multiclk__core__hart2_next_pc(vlSymsp)) vt_layer::_multiclk__core__hart2_next_pc(vlSymsp);
-        }
-        {  // pos clk, neg sys_rstn, pos hart_clk[3], neg hart_rstn[3]
-            if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_next_pc, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_next_pc(vlSymsp);
-            else if (!vt_layer::heldSkips_multiclk__core__hart3_next_pc(vlSymsp)) vt_layer::_multiclk__core__hart3_next_pc(vlSymsp);
+        if (vlSymsp->core.hart_rstn[1]) {  // held units side by side: multiclk__core__hart1_next_pc multiclk__core__hart2_next_pc multiclk__core__hart3_next_pc
+            {  // pos clk, neg sys_rstn, pos hart_clk[1], neg hart_rstn[1]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_next_pc, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_next_pc(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart1_next_pc(vlSymsp)) vt_layer::_multiclk__core__hart1_next_pc(vlSymsp);
+            }
+            {  // pos clk, neg sys_rstn, pos hart_clk[2], neg hart_rstn[2]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_next_pc, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_next_pc(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart2_next_pc(vlSymsp)) vt_layer::_multiclk__core__hart2_next_pc(vlSymsp);
+            }
+            {  // pos clk, neg sys_rstn, pos hart_clk[3], neg hart_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_next_pc, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_next_pc(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart3_next_pc(vlSymsp)) vt_layer::_multiclk__core__hart3_next_pc(vlSymsp);
+            }
+        } else if (!vt_layer::heldRunSkips_held_run5(vlSymsp)) {
+            {  // pos clk, neg sys_rstn, pos hart_clk[1], neg hart_rstn[1]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_next_pc, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_next_pc(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart1_next_pc(vlSymsp)) vt_layer::_multiclk__core__hart1_next_pc(vlSymsp);
+            }
+            {  // pos clk, neg sys_rstn, pos hart_clk[2], neg hart_rstn[2]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_next_pc, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_next_pc(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart2_next_pc(vlSymsp)) vt_layer::_multiclk__core__hart2_next_pc(vlSymsp);
+            }
+            {  // pos clk, neg sys_rstn, pos hart_clk[3], neg hart_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_next_pc, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_next_pc(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart3_next_pc(vlSymsp)) vt_layer::_multiclk__core__hart3_next_pc(vlSymsp);
+            }
+            vt_layer::heldRunRecord_held_run5(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg ext_rstn, neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart_status_merge(vlSymsp);
@@ -1054,33 +1149,65 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart0_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_local_ram_index(vlSymsp);
             else if (!vt_layer::heldSkips_multiclk__core__hart0_local_ram_index(vlSymsp)) vt_layer::_multiclk__core__hart0_local_ram_index(vlSymsp);
         }
-        {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[1]
-            if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_local_ram_index(vlSymsp);
-            else if (!vt_layer::heldSkips_multiclk__core__hart1_local_ram_index(vlSymsp)) vt_layer::_multiclk__core__hart1_local_ram_index(vlSymsp);
-        }
-        {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[2]
-            if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_local_ram_index(vlSymsp);
-            else if (!vt_layer::heldSkips_multiclk__core__hart2_local_ram_index(vlSymsp)) vt_layer::_multiclk__core__hart2_local_ram_index(vlSymsp);
-        }
-        {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[3]
-            if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_local_ram_index(vlSymsp);
-            else if (!vt_layer::heldSkips_multiclk__core__hart3_local_ram_index(vlSymsp)) vt_layer::_multiclk__core__hart3_local_ram_index(vlSymsp);
+        if (vlSymsp->core.hart_rstn[1]) {  // held units side by side: multiclk__core__hart1_local_ram_index multiclk__core__hart2_local_ram_index multiclk__core__hart3_local_ram_index
+            {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[1]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_local_ram_index(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart1_local_ram_index(vlSymsp)) vt_layer::_multiclk__core__hart1_local_ram_index(vlSymsp);
+            }
+            {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[2]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_local_ram_index(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart2_local_ram_index(vlSymsp)) vt_layer::_multiclk__core__hart2_local_ram_index(vlSymsp);
+            }
+            {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_local_ram_index(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart3_local_ram_index(vlSymsp)) vt_layer::_multiclk__core__hart3_local_ram_index(vlSymsp);
+            }
+        } else if (!vt_layer::heldRunSkips_held_run6(vlSymsp)) {
+            {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[1]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_local_ram_index(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart1_local_ram_index(vlSymsp)) vt_layer::_multiclk__core__hart1_local_ram_index(vlSymsp);
+            }
+            {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[2]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_local_ram_index(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart2_local_ram_index(vlSymsp)) vt_layer::_multiclk__core__hart2_local_ram_index(vlSymsp);
+            }
+            {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_local_ram_index(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart3_local_ram_index(vlSymsp)) vt_layer::_multiclk__core__hart3_local_ram_index(vlSymsp);
+            }
+            vt_layer::heldRunRecord_held_run6(vlSymsp);
         }
         {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
             if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart0_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_issue_enable(vlSymsp);
             else if (!vt_layer::heldSkips_multiclk__core__hart0_issue_enable(vlSymsp)) vt_layer::_multiclk__core__hart0_issue_enable(vlSymsp);
         }
-        {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-            if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_issue_enable(vlSymsp);
-            else if (!vt_layer::heldSkips_multiclk__core__hart1_issue_enable(vlSymsp)) vt_layer::_multiclk__core__hart1_issue_enable(vlSymsp);
-        }
-        {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-            if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_issue_enable(vlSymsp);
-            else if (!vt_layer::heldSkips_multiclk__core__hart2_issue_enable(vlSymsp)) vt_layer::_multiclk__core__hart2_issue_enable(vlSymsp);
-        }
-        {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-            if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_issue_enable(vlSymsp);
-            else if (!vt_layer::heldSkips_multiclk__core__hart3_issue_enable(vlSymsp)) vt_layer::_multiclk__core__hart3_issue_enable(vlSymsp);
+        if (vlSymsp->core.hart_rstn[1]) {  // held units side by side: multiclk__core__hart1_issue_enable multiclk__core__hart2_issue_enable multiclk__core__hart3_issue_enable
+            {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_issue_enable(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart1_issue_enable(vlSymsp)) vt_layer::_multiclk__core__hart1_issue_enable(vlSymsp);
+            }
+            {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_issue_enable(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart2_issue_enable(vlSymsp)) vt_layer::_multiclk__core__hart2_issue_enable(vlSymsp);
+            }
+            {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_issue_enable(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart3_issue_enable(vlSymsp)) vt_layer::_multiclk__core__hart3_issue_enable(vlSymsp);
+            }
+        } else if (!vt_layer::heldRunSkips_held_run7(vlSymsp)) {
+            {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_issue_enable(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart1_issue_enable(vlSymsp)) vt_layer::_multiclk__core__hart1_issue_enable(vlSymsp);
+            }
+            {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_issue_enable(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart2_issue_enable(vlSymsp)) vt_layer::_multiclk__core__hart2_issue_enable(vlSymsp);
+            }
+            {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_issue_enable(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart3_issue_enable(vlSymsp)) vt_layer::_multiclk__core__hart3_issue_enable(vlSymsp);
+            }
+            vt_layer::heldRunRecord_held_run7(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[0], neg hart_fft_rstn[1], neg hart_fft_rstn[2], neg hart_fft_rstn[3]
             Vtestbench_processor_core::_multiclk__core__sys_bus_req_fields(vlSymsp);
@@ -1483,35 +1610,71 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
         {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1]
             Vtestbench_processor_core::_multiclk__core__hart1_wb_select(vlSymsp);
         }
-        {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1]
-            if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_commit_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_commit_ctrl(vlSymsp);
-            else if (!vt_layer::heldSkips_multiclk__core__hart1_commit_ctrl(vlSymsp)) vt_layer::_multiclk__core__hart1_commit_ctrl(vlSymsp);
-        }
-        {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1]
-            if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_mem_request, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_mem_request(vlSymsp);
-            else if (!vt_layer::heldSkips_multiclk__core__hart1_mem_request(vlSymsp)) vt_layer::_multiclk__core__hart1_mem_request(vlSymsp);
+        if (vlSymsp->core.hart_rstn[1]) {  // held units side by side: multiclk__core__hart1_commit_ctrl multiclk__core__hart1_mem_request
+            {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_commit_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_commit_ctrl(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart1_commit_ctrl(vlSymsp)) vt_layer::_multiclk__core__hart1_commit_ctrl(vlSymsp);
+            }
+            {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_mem_request, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_mem_request(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart1_mem_request(vlSymsp)) vt_layer::_multiclk__core__hart1_mem_request(vlSymsp);
+            }
+        } else if (!vt_layer::heldRunSkips_held_run8(vlSymsp)) {
+            {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_commit_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_commit_ctrl(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart1_commit_ctrl(vlSymsp)) vt_layer::_multiclk__core__hart1_commit_ctrl(vlSymsp);
+            }
+            {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_mem_request, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_mem_request(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart1_mem_request(vlSymsp)) vt_layer::_multiclk__core__hart1_mem_request(vlSymsp);
+            }
+            vt_layer::heldRunRecord_held_run8(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2]
             Vtestbench_processor_core::_multiclk__core__hart2_wb_select(vlSymsp);
         }
-        {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2]
-            if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_commit_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_commit_ctrl(vlSymsp);
-            else if (!vt_layer::heldSkips_multiclk__core__hart2_commit_ctrl(vlSymsp)) vt_layer::_multiclk__core__hart2_commit_ctrl(vlSymsp);
-        }
-        {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2]
-            if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_mem_request, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_mem_request(vlSymsp);
-            else if (!vt_layer::heldSkips_multiclk__core__hart2_mem_request(vlSymsp)) vt_layer::_multiclk__core__hart2_mem_request(vlSymsp);
+        if (vlSymsp->core.hart_rstn[2]) {  // held units side by side: multiclk__core__hart2_commit_ctrl multiclk__core__hart2_mem_request
+            {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_commit_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_commit_ctrl(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart2_commit_ctrl(vlSymsp)) vt_layer::_multiclk__core__hart2_commit_ctrl(vlSymsp);
+            }
+            {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_mem_request, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_mem_request(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart2_mem_request(vlSymsp)) vt_layer::_multiclk__core__hart2_mem_request(vlSymsp);
+            }
+        } else if (!vt_layer::heldRunSkips_held_run9(vlSymsp)) {
+            {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_commit_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_commit_ctrl(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart2_commit_ctrl(vlSymsp)) vt_layer::_multiclk__core__hart2_commit_ctrl(vlSymsp);
+            }
+            {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_mem_request, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_mem_request(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart2_mem_request(vlSymsp)) vt_layer::_multiclk__core__hart2_mem_request(vlSymsp);
+            }
+            vt_layer::heldRunRecord_held_run9(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart3_wb_select(vlSymsp);
         }
-        {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[3]
-            if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_commit_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_commit_ctrl(vlSymsp);
-            else if (!vt_layer::heldSkips_multiclk__core__hart3_commit_ctrl(vlSymsp)) vt_layer::_multiclk__core__hart3_commit_ctrl(vlSymsp);
-        }
-        {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[3]
-            if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_mem_request, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_mem_request(vlSymsp);
-            else if (!vt_layer::heldSkips_multiclk__core__hart3_mem_request(vlSymsp)) vt_layer::_multiclk__core__hart3_mem_request(vlSymsp);
+        if (vlSymsp->core.hart_rstn[3]) {  // held units side by side: multiclk__core__hart3_commit_ctrl multiclk__core__hart3_mem_request
+            {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_commit_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_commit_ctrl(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart3_commit_ctrl(vlSymsp)) vt_layer::_multiclk__core__hart3_commit_ctrl(vlSymsp);
+            }
+            {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_mem_request, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_mem_request(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart3_mem_request(vlSymsp)) vt_layer::_multiclk__core__hart3_mem_request(vlSymsp);
+            }
+        } else if (!vt_layer::heldRunSkips_held_run10(vlSymsp)) {
+            {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_commit_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_commit_ctrl(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart3_commit_ctrl(vlSymsp)) vt_layer::_multiclk__core__hart3_commit_ctrl(vlSymsp);
+            }
+            {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_mem_request, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_mem_request(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart3_mem_request(vlSymsp)) vt_layer::_multiclk__core__hart3_mem_request(vlSymsp);
+            }
+            vt_layer::heldRunRecord_held_run10(vlSymsp);
         }
         {  // pos clk, neg ext_rstn, neg periph_rstn
             Vtestbench_tlproc_simulator_top::_multiclk__simtop__reset_request(vlSymsp);
@@ -1520,17 +1683,33 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart0_execute, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_execute(vlSymsp);
             else if (!vt_layer::heldSkips_multiclk__core__hart0_execute(vlSymsp)) vt_layer::_multiclk__core__hart0_execute(vlSymsp);
         }
-        {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-            if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_execute, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_execute(vlSymsp);
-            else if (!vt_layer::heldSkips_multiclk__core__hart1_execute(vlSymsp)) vt_layer::_multiclk__core__hart1_execute(vlSymsp);
-        }
-        {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-            if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_execute, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_execute(vlSymsp);
-            else if (!vt_layer::heldSkips_multiclk__core__hart2_execute(vlSymsp)) vt_layer::_multiclk__core__hart2_execute(vlSymsp);
-        }
-        {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[3], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-            if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_execute, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_execute(vlSymsp);
-            else if (!vt_layer::heldSkips_multiclk__core__hart3_execute(vlSymsp)) vt_layer::_multiclk__core__hart3_execute(vlSymsp);
+        if (vlSymsp->core.hart_rstn[1]) {  // held units side by side: multiclk__core__hart1_execute multiclk__core__hart2_execute multiclk__core__hart3_execute
+            {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_execute, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_execute(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart1_execute(vlSymsp)) vt_layer::_multiclk__core__hart1_execute(vlSymsp);
+            }
+            {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_execute, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_execute(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart2_execute(vlSymsp)) vt_layer::_multiclk__core__hart2_execute(vlSymsp);
+            }
+            {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[3], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_execute, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_execute(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart3_execute(vlSymsp)) vt_layer::_multiclk__core__hart3_execute(vlSymsp);
+            }
+        } else if (!vt_layer::heldRunSkips_held_run11(vlSymsp)) {
+            {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_execute, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_execute(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart1_execute(vlSymsp)) vt_layer::_multiclk__core__hart1_execute(vlSymsp);
+            }
+            {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_execute, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_execute(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart2_execute(vlSymsp)) vt_layer::_multiclk__core__hart2_execute(vlSymsp);
+            }
+            {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[3], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_execute, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_execute(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart3_execute(vlSymsp)) vt_layer::_multiclk__core__hart3_execute(vlSymsp);
+            }
+            vt_layer::heldRunRecord_held_run11(vlSymsp);
         }
         Vtestbench_processor_core::_combo__core__hazards_bus_arbiter(vlSymsp);
         vt_layer::_combo__core__hazards_bus_arbiterRan(vlSymsp);

@@ -1004,18 +1004,12 @@ template <typename V>
 VT_LAYER_INLINE inline void union_apb_run(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.apb_penable), 2);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.apb_paddr), 8);
-    v(vlSymsp->apb0.uart_psel[0]);
-    v(vlSymsp->apb0.uart_psel[1]);
-    v(vlSymsp->apb0.uart_psel[2]);
-    v(vlSymsp->apb0.spi_psel[0]);
-    v(vlSymsp->apb0.spi_psel[1]);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.uart_psel[0]), 3);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.spi_psel[0]), 2);
     v(vlSymsp->apb0.i2c_master_psel);
-    v(vlSymsp->apb0.timer32_reg_strobe[0]);
-    v(vlSymsp->apb0.timer32_reg_strobe[1]);
-    v(vlSymsp->apb0.timer16_reg_strobe[0]);
-    v(vlSymsp->apb0.timer16_reg_strobe[1]);
-    v(vlSymsp->apb0.spi_miso_in[0]);
-    v(vlSymsp->apb0.spi_miso_in[1]);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.timer32_reg_strobe[0]), 2);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.timer16_reg_strobe[0]), 2);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.spi_miso_in[0]), 2);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.timer16[0].cap_event), 7);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.timer32[0].cap_event), 7);
     v(vlSymsp->core.ocd_freeze);
@@ -1048,11 +1042,8 @@ template <typename V>
 VT_LAYER_INLINE inline void union_apb_ports(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.apb_penable), 2);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.apb_paddr), 8);
-    v(vlSymsp->apb0.uart_psel[0]);
-    v(vlSymsp->apb0.uart_psel[1]);
-    v(vlSymsp->apb0.uart_psel[2]);
-    v(vlSymsp->apb0.spi_psel[0]);
-    v(vlSymsp->apb0.spi_psel[1]);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.uart_psel[0]), 3);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.spi_psel[0]), 2);
     v(vlSymsp->apb0.i2c_master_psel);
     (void)vlSymsp;
 }
@@ -4164,6 +4155,18 @@ void vt_layer::invalidate(VtLayer& l) {
     l.sequent__core__hart1_sample_lines.armed = false;
     l.sequent__core__hart2_sample_lines.armed = false;
     l.sequent__core__hart3_sample_lines.armed = false;
+    l.held_run0.armed = false;
+    l.held_run1.armed = false;
+    l.held_run2.armed = false;
+    l.held_run3.armed = false;
+    l.held_run4.armed = false;
+    l.held_run5.armed = false;
+    l.held_run6.armed = false;
+    l.held_run7.armed = false;
+    l.held_run8.armed = false;
+    l.held_run9.armed = false;
+    l.held_run10.armed = false;
+    l.held_run11.armed = false;
     l.marks = ~std::uint64_t{0};
 }
 
@@ -4353,6 +4356,7 @@ void vt_layer::_sequent__core__hart0_fft(Vtestbench__Syms* __restrict vlSymsp) {
     auto& q = l.sequent__core__hart0_fft;
     if (vlSymsp->runAllBlocks) {
         invalidate(l);
+        ++l.changes_sequent__core__hart0_fft;
         Vtestbench_processor_core::_sequent__core__hart0_fft(vlSymsp);
         return;
     }
@@ -4366,6 +4370,7 @@ void vt_layer::_sequent__core__hart0_fft(Vtestbench__Syms* __restrict vlSymsp) {
     reads_sequent__core__hart0_fft(vlSymsp, after);
     rest_sequent__core__hart0_fft(vlSymsp, after);
     q.armed = after.same();
+    l.changes_sequent__core__hart0_fft += !q.armed;
 }
 
 void vt_layer::_sequent__core__hart0_viterbi(Vtestbench__Syms* __restrict vlSymsp) {
@@ -4393,6 +4398,7 @@ void vt_layer::_sequent__core__hart1_fft(Vtestbench__Syms* __restrict vlSymsp) {
     auto& q = l.sequent__core__hart1_fft;
     if (vlSymsp->runAllBlocks) {
         invalidate(l);
+        ++l.changes_sequent__core__hart1_fft;
         Vtestbench_processor_core::_sequent__core__hart1_fft(vlSymsp);
         return;
     }
@@ -4406,6 +4412,7 @@ void vt_layer::_sequent__core__hart1_fft(Vtestbench__Syms* __restrict vlSymsp) {
     reads_sequent__core__hart1_fft(vlSymsp, after);
     rest_sequent__core__hart1_fft(vlSymsp, after);
     q.armed = after.same();
+    l.changes_sequent__core__hart1_fft += !q.armed;
 }
 
 void vt_layer::_sequent__core__hart1_viterbi(Vtestbench__Syms* __restrict vlSymsp) {
@@ -4433,6 +4440,7 @@ void vt_layer::_sequent__core__hart2_fft(Vtestbench__Syms* __restrict vlSymsp) {
     auto& q = l.sequent__core__hart2_fft;
     if (vlSymsp->runAllBlocks) {
         invalidate(l);
+        ++l.changes_sequent__core__hart2_fft;
         Vtestbench_processor_core::_sequent__core__hart2_fft(vlSymsp);
         return;
     }
@@ -4446,6 +4454,7 @@ void vt_layer::_sequent__core__hart2_fft(Vtestbench__Syms* __restrict vlSymsp) {
     reads_sequent__core__hart2_fft(vlSymsp, after);
     rest_sequent__core__hart2_fft(vlSymsp, after);
     q.armed = after.same();
+    l.changes_sequent__core__hart2_fft += !q.armed;
 }
 
 void vt_layer::_sequent__core__hart2_viterbi(Vtestbench__Syms* __restrict vlSymsp) {
@@ -4473,6 +4482,7 @@ void vt_layer::_sequent__core__hart3_fft(Vtestbench__Syms* __restrict vlSymsp) {
     auto& q = l.sequent__core__hart3_fft;
     if (vlSymsp->runAllBlocks) {
         invalidate(l);
+        ++l.changes_sequent__core__hart3_fft;
         Vtestbench_processor_core::_sequent__core__hart3_fft(vlSymsp);
         return;
     }
@@ -4486,6 +4496,7 @@ void vt_layer::_sequent__core__hart3_fft(Vtestbench__Syms* __restrict vlSymsp) {
     reads_sequent__core__hart3_fft(vlSymsp, after);
     rest_sequent__core__hart3_fft(vlSymsp, after);
     q.armed = after.same();
+    l.changes_sequent__core__hart3_fft += !q.armed;
 }
 
 void vt_layer::_sequent__core__hart3_viterbi(Vtestbench__Syms* __restrict vlSymsp) {
@@ -6429,4 +6440,301 @@ void vt_layer::_sequent__core__hart3_sample_lines(Vtestbench__Syms* __restrict v
     out_sequent__core__hart3_sample_lines(vlSymsp, after);
     q.armed = after.same();
     l.held_changes_sequent__core__hart3_sample_lines += !q.armed;
+}
+
+void vt_layer::heldRunRecord_held_run0(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    l.held_run0.armed = false;
+    if (vlSymsp->runAllBlocks) return;
+    if (vlSymsp->core.hart_mem_rstn[1] || !l.hart1_mem.armed) return;
+    if (vlSymsp->core.hart_rstn[1] || !l.hart1_datapath.armed) return;
+    if (vlSymsp->core.hart_rstn[1] || !l.sequent__core__hart1_sample_lines.armed) return;
+    if (vlSymsp->core.hart_fft_rstn[1] || !l.sequent__core__hart1_fft.armed) return;
+    if (vlSymsp->core.hart_rstn[1] || !l.sequent__core__hart1_pipeline.armed) return;
+    {
+        vt_layer_rt::Same now(l.hart1_datapath.set);
+        heldReads_hart1_datapath(vlSymsp, now);
+        if (!now.same()) return;
+    }
+    {
+        vt_layer_rt::Same now(l.sequent__core__hart1_sample_lines.set);
+        heldReads_sequent__core__hart1_sample_lines(vlSymsp, now);
+        if (!now.same()) return;
+    }
+    if (!restingSame_sequent__core__hart1_fft(vlSymsp)) return;
+    if (vlSymsp->core.fft[1].fft_busy) return;
+    if (vlSymsp->core.fft[1].fft_mem_state) return;
+    {
+        vt_layer_rt::Same now(l.sequent__core__hart1_pipeline.set);
+        heldReads_sequent__core__hart1_pipeline(vlSymsp, now);
+        if (!now.same()) return;
+    }
+    vt_layer_rt::Store record(l.held_run0.set);
+    heldRunReads_held_run0(vlSymsp, record);
+    l.held_run0.armed = true;
+}
+
+void vt_layer::heldRunRecord_held_run1(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    l.held_run1.armed = false;
+    if (vlSymsp->runAllBlocks) return;
+    if (vlSymsp->core.hart_mem_rstn[2] || !l.hart2_mem.armed) return;
+    if (vlSymsp->core.hart_rstn[2] || !l.hart2_datapath.armed) return;
+    if (vlSymsp->core.hart_rstn[2] || !l.sequent__core__hart2_sample_lines.armed) return;
+    if (vlSymsp->core.hart_fft_rstn[2] || !l.sequent__core__hart2_fft.armed) return;
+    if (vlSymsp->core.hart_rstn[2] || !l.sequent__core__hart2_pipeline.armed) return;
+    {
+        vt_layer_rt::Same now(l.hart2_datapath.set);
+        heldReads_hart2_datapath(vlSymsp, now);
+        if (!now.same()) return;
+    }
+    {
+        vt_layer_rt::Same now(l.sequent__core__hart2_sample_lines.set);
+        heldReads_sequent__core__hart2_sample_lines(vlSymsp, now);
+        if (!now.same()) return;
+    }
+    if (!restingSame_sequent__core__hart2_fft(vlSymsp)) return;
+    if (vlSymsp->core.fft[2].fft_busy) return;
+    if (vlSymsp->core.fft[2].fft_mem_state) return;
+    {
+        vt_layer_rt::Same now(l.sequent__core__hart2_pipeline.set);
+        heldReads_sequent__core__hart2_pipeline(vlSymsp, now);
+        if (!now.same()) return;
+    }
+    vt_layer_rt::Store record(l.held_run1.set);
+    heldRunReads_held_run1(vlSymsp, record);
+    l.held_run1.armed = true;
+}
+
+void vt_layer::heldRunRecord_held_run2(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    l.held_run2.armed = false;
+    if (vlSymsp->runAllBlocks) return;
+    if (vlSymsp->core.hart_mem_rstn[3] || !l.hart3_mem.armed) return;
+    if (vlSymsp->core.hart_rstn[3] || !l.hart3_datapath.armed) return;
+    {
+        vt_layer_rt::Same now(l.hart3_datapath.set);
+        heldReads_hart3_datapath(vlSymsp, now);
+        if (!now.same()) return;
+    }
+    vt_layer_rt::Store record(l.held_run2.set);
+    heldRunReads_held_run2(vlSymsp, record);
+    l.held_run2.armed = true;
+}
+
+void vt_layer::heldRunRecord_held_run3(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    l.held_run3.armed = false;
+    if (vlSymsp->runAllBlocks) return;
+    if (vlSymsp->core.hart_rstn[3] || !l.sequent__core__hart3_sample_lines.armed) return;
+    if (vlSymsp->core.hart_fft_rstn[3] || !l.sequent__core__hart3_fft.armed) return;
+    if (vlSymsp->core.hart_rstn[3] || !l.sequent__core__hart3_pipeline.armed) return;
+    {
+        vt_layer_rt::Same now(l.sequent__core__hart3_sample_lines.set);
+        heldReads_sequent__core__hart3_sample_lines(vlSymsp, now);
+        if (!now.same()) return;
+    }
+    if (!restingSame_sequent__core__hart3_fft(vlSymsp)) return;
+    if (vlSymsp->core.fft[3].fft_busy) return;
+    if (vlSymsp->core.fft[3].fft_mem_state) return;
+    {
+        vt_layer_rt::Same now(l.sequent__core__hart3_pipeline.set);
+        heldReads_sequent__core__hart3_pipeline(vlSymsp, now);
+        if (!now.same()) return;
+    }
+    vt_layer_rt::Store record(l.held_run3.set);
+    heldRunReads_held_run3(vlSymsp, record);
+    l.held_run3.armed = true;
+}
+
+void vt_layer::heldRunRecord_held_run4(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    l.held_run4.armed = false;
+    if (vlSymsp->runAllBlocks) return;
+    if (vlSymsp->core.hart_rstn[1] || !l.sequent__core__hart1_request_export.armed) return;
+    if (vlSymsp->core.hart_rstn[2] || !l.sequent__core__hart2_request_export.armed) return;
+    {
+        vt_layer_rt::Same now(l.sequent__core__hart1_request_export.set);
+        heldReads_sequent__core__hart1_request_export(vlSymsp, now);
+        if (!now.same()) return;
+    }
+    {
+        vt_layer_rt::Same now(l.sequent__core__hart2_request_export.set);
+        heldReads_sequent__core__hart2_request_export(vlSymsp, now);
+        if (!now.same()) return;
+    }
+    vt_layer_rt::Store record(l.held_run4.set);
+    heldRunReads_held_run4(vlSymsp, record);
+    l.held_run4.armed = true;
+}
+
+void vt_layer::heldRunRecord_held_run5(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    l.held_run5.armed = false;
+    if (vlSymsp->runAllBlocks) return;
+    if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_next_pc.armed) return;
+    if (vlSymsp->core.hart_rstn[2] || !l.multiclk__core__hart2_next_pc.armed) return;
+    if (vlSymsp->core.hart_rstn[3] || !l.multiclk__core__hart3_next_pc.armed) return;
+    {
+        vt_layer_rt::Same now(l.multiclk__core__hart1_next_pc.set);
+        heldReads_multiclk__core__hart1_next_pc(vlSymsp, now);
+        if (!now.same()) return;
+    }
+    {
+        vt_layer_rt::Same now(l.multiclk__core__hart2_next_pc.set);
+        heldReads_multiclk__core__hart2_next_pc(vlSymsp, now);
+        if (!now.same()) return;
+    }
+    {
+        vt_layer_rt::Same now(l.multiclk__core__hart3_next_pc.set);
+        heldReads_multiclk__core__hart3_next_pc(vlSymsp, now);
+        if (!now.same()) return;
+    }
+    vt_layer_rt::Store record(l.held_run5.set);
+    heldRunReads_held_run5(vlSymsp, record);
+    l.held_run5.armed = true;
+}
+
+void vt_layer::heldRunRecord_held_run6(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    l.held_run6.armed = false;
+    if (vlSymsp->runAllBlocks) return;
+    if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_local_ram_index.armed) return;
+    if (vlSymsp->core.hart_rstn[2] || !l.multiclk__core__hart2_local_ram_index.armed) return;
+    if (vlSymsp->core.hart_rstn[3] || !l.multiclk__core__hart3_local_ram_index.armed) return;
+    {
+        vt_layer_rt::Same now(l.multiclk__core__hart1_local_ram_index.set);
+        heldReads_multiclk__core__hart1_local_ram_index(vlSymsp, now);
+        if (!now.same()) return;
+    }
+    {
+        vt_layer_rt::Same now(l.multiclk__core__hart2_local_ram_index.set);
+        heldReads_multiclk__core__hart2_local_ram_index(vlSymsp, now);
+        if (!now.same()) return;
+    }
+    {
+        vt_layer_rt::Same now(l.multiclk__core__hart3_local_ram_index.set);
+        heldReads_multiclk__core__hart3_local_ram_index(vlSymsp, now);
+        if (!now.same()) return;
+    }
+    vt_layer_rt::Store record(l.held_run6.set);
+    heldRunReads_held_run6(vlSymsp, record);
+    l.held_run6.armed = true;
+}
+
+void vt_layer::heldRunRecord_held_run7(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    l.held_run7.armed = false;
+    if (vlSymsp->runAllBlocks) return;
+    if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_issue_enable.armed) return;
+    if (vlSymsp->core.hart_rstn[2] || !l.multiclk__core__hart2_issue_enable.armed) return;
+    if (vlSymsp->core.hart_rstn[3] || !l.multiclk__core__hart3_issue_enable.armed) return;
+    {
+        vt_layer_rt::Same now(l.multiclk__core__hart1_issue_enable.set);
+        heldReads_multiclk__core__hart1_issue_enable(vlSymsp, now);
+        if (!now.same()) return;
+    }
+    {
+        vt_layer_rt::Same now(l.multiclk__core__hart2_issue_enable.set);
+        heldReads_multiclk__core__hart2_issue_enable(vlSymsp, now);
+        if (!now.same()) return;
+    }
+    {
+        vt_layer_rt::Same now(l.multiclk__core__hart3_issue_enable.set);
+        heldReads_multiclk__core__hart3_issue_enable(vlSymsp, now);
+        if (!now.same()) return;
+    }
+    vt_layer_rt::Store record(l.held_run7.set);
+    heldRunReads_held_run7(vlSymsp, record);
+    l.held_run7.armed = true;
+}
+
+void vt_layer::heldRunRecord_held_run8(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    l.held_run8.armed = false;
+    if (vlSymsp->runAllBlocks) return;
+    if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_commit_ctrl.armed) return;
+    if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_mem_request.armed) return;
+    {
+        vt_layer_rt::Same now(l.multiclk__core__hart1_commit_ctrl.set);
+        heldReads_multiclk__core__hart1_commit_ctrl(vlSymsp, now);
+        if (!now.same()) return;
+    }
+    {
+        vt_layer_rt::Same now(l.multiclk__core__hart1_mem_request.set);
+        heldReads_multiclk__core__hart1_mem_request(vlSymsp, now);
+        if (!now.same()) return;
+    }
+    vt_layer_rt::Store record(l.held_run8.set);
+    heldRunReads_held_run8(vlSymsp, record);
+    l.held_run8.armed = true;
+}
+
+void vt_layer::heldRunRecord_held_run9(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    l.held_run9.armed = false;
+    if (vlSymsp->runAllBlocks) return;
+    if (vlSymsp->core.hart_rstn[2] || !l.multiclk__core__hart2_commit_ctrl.armed) return;
+    if (vlSymsp->core.hart_rstn[2] || !l.multiclk__core__hart2_mem_request.armed) return;
+    {
+        vt_layer_rt::Same now(l.multiclk__core__hart2_commit_ctrl.set);
+        heldReads_multiclk__core__hart2_commit_ctrl(vlSymsp, now);
+        if (!now.same()) return;
+    }
+    {
+        vt_layer_rt::Same now(l.multiclk__core__hart2_mem_request.set);
+        heldReads_multiclk__core__hart2_mem_request(vlSymsp, now);
+        if (!now.same()) return;
+    }
+    vt_layer_rt::Store record(l.held_run9.set);
+    heldRunReads_held_run9(vlSymsp, record);
+    l.held_run9.armed = true;
+}
+
+void vt_layer::heldRunRecord_held_run10(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    l.held_run10.armed = false;
+    if (vlSymsp->runAllBlocks) return;
+    if (vlSymsp->core.hart_rstn[3] || !l.multiclk__core__hart3_commit_ctrl.armed) return;
+    if (vlSymsp->core.hart_rstn[3] || !l.multiclk__core__hart3_mem_request.armed) return;
+    {
+        vt_layer_rt::Same now(l.multiclk__core__hart3_commit_ctrl.set);
+        heldReads_multiclk__core__hart3_commit_ctrl(vlSymsp, now);
+        if (!now.same()) return;
+    }
+    {
+        vt_layer_rt::Same now(l.multiclk__core__hart3_mem_request.set);
+        heldReads_multiclk__core__hart3_mem_request(vlSymsp, now);
+        if (!now.same()) return;
+    }
+    vt_layer_rt::Store record(l.held_run10.set);
+    heldRunReads_held_run10(vlSymsp, record);
+    l.held_run10.armed = true;
+}
+
+void vt_layer::heldRunRecord_held_run11(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    l.held_run11.armed = false;
+    if (vlSymsp->runAllBlocks) return;
+    if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_execute.armed) return;
+    if (vlSymsp->core.hart_rstn[2] || !l.multiclk__core__hart2_execute.armed) return;
+    if (vlSymsp->core.hart_rstn[3] || !l.multiclk__core__hart3_execute.armed) return;
+    {
+        vt_layer_rt::Same now(l.multiclk__core__hart1_execute.set);
+        heldReads_multiclk__core__hart1_execute(vlSymsp, now);
+        if (!now.same()) return;
+    }
+    {
+        vt_layer_rt::Same now(l.multiclk__core__hart2_execute.set);
+        heldReads_multiclk__core__hart2_execute(vlSymsp, now);
+        if (!now.same()) return;
+    }
+    {
+        vt_layer_rt::Same now(l.multiclk__core__hart3_execute.set);
+        heldReads_multiclk__core__hart3_execute(vlSymsp, now);
+        if (!now.same()) return;
+    }
+    vt_layer_rt::Store record(l.held_run11.set);
+    heldRunReads_held_run11(vlSymsp, record);
+    l.held_run11.armed = true;
 }

@@ -83,6 +83,10 @@ struct VtLayer {
     vt_layer_rt::MemoRecord<8> combo__core__hazards_bus_arbiter;  // hazards_bus_arbiter (memo)
     vt_layer_rt::MemoRecord<16> combo__sim__bank_rf_index_unpack;  // bank_rf_index_unpack (memo)
     vt_layer_rt::MemoRecord<16> multiclk__sim__bank_512e_addr_be_unpack;  // bank_512e_addr_be_unpack (memo)
+    std::uint64_t changes_sequent__core__hart0_fft;  // runs that changed its set
+    std::uint64_t changes_sequent__core__hart1_fft;  // runs that changed its set
+    std::uint64_t changes_sequent__core__hart2_fft;  // runs that changed its set
+    std::uint64_t changes_sequent__core__hart3_fft;  // runs that changed its set
     std::uint64_t held_changes_multiclk__core__hart0_issue_enable;  // runs of these held steps that may have changed what they write:
     //   hart0_mem hart0_datapath multiclk__core__hart0_fpu_wb_bypass sequent__core__hart0_pipeline sequent__core__hart0_decode multiclk__core__hart0_execute multiclk__core__hart0_mem_request multiclk__core__hart0_next_pc multiclk__core__hart0_issue_ctrl multiclk__core__hart0_commit_ctrl multiclk__core__hart0_issue_enable multiclk__core__hart0_local_ram_index multiclk__core__hart0_alu_result sequent__core__hart0_request_export
     std::uint64_t held_changes_multiclk__core__hart1_issue_enable;  // runs of these held steps that may have changed what they write:
@@ -159,6 +163,18 @@ struct VtLayer {
     vt_layer_rt::HeldRecord<10, 64> sequent__core__hart1_sample_lines;  // held: _sequent__core__hart1_sample_lines
     vt_layer_rt::HeldRecord<10, 64> sequent__core__hart2_sample_lines;  // held: _sequent__core__hart2_sample_lines
     vt_layer_rt::HeldRecord<10, 64> sequent__core__hart3_sample_lines;  // held: _sequent__core__hart3_sample_lines
+    vt_layer_rt::HeldRunRecord<80> held_run0;  // held side by side: hart1_mem hart1_datapath sequent__core__hart1_sample_lines sequent__core__hart1_fft sequent__core__hart1_pipeline
+    vt_layer_rt::HeldRunRecord<80> held_run1;  // held side by side: hart2_mem hart2_datapath sequent__core__hart2_sample_lines sequent__core__hart2_fft sequent__core__hart2_pipeline
+    vt_layer_rt::HeldRunRecord<71> held_run2;  // held side by side: hart3_mem hart3_datapath
+    vt_layer_rt::HeldRunRecord<44> held_run3;  // held side by side: sequent__core__hart3_sample_lines sequent__core__hart3_fft sequent__core__hart3_pipeline
+    vt_layer_rt::HeldRunRecord<18> held_run4;  // held side by side: sequent__core__hart1_request_export sequent__core__hart2_request_export
+    vt_layer_rt::HeldRunRecord<36> held_run5;  // held side by side: multiclk__core__hart1_next_pc multiclk__core__hart2_next_pc multiclk__core__hart3_next_pc
+    vt_layer_rt::HeldRunRecord<27> held_run6;  // held side by side: multiclk__core__hart1_local_ram_index multiclk__core__hart2_local_ram_index multiclk__core__hart3_local_ram_index
+    vt_layer_rt::HeldRunRecord<30> held_run7;  // held side by side: multiclk__core__hart1_issue_enable multiclk__core__hart2_issue_enable multiclk__core__hart3_issue_enable
+    vt_layer_rt::HeldRunRecord<16> held_run8;  // held side by side: multiclk__core__hart1_commit_ctrl multiclk__core__hart1_mem_request
+    vt_layer_rt::HeldRunRecord<16> held_run9;  // held side by side: multiclk__core__hart2_commit_ctrl multiclk__core__hart2_mem_request
+    vt_layer_rt::HeldRunRecord<16> held_run10;  // held side by side: multiclk__core__hart3_commit_ctrl multiclk__core__hart3_mem_request
+    vt_layer_rt::HeldRunRecord<105> held_run11;  // held side by side: multiclk__core__hart1_execute multiclk__core__hart2_execute multiclk__core__hart3_execute
 };
 
 namespace vt_layer {
@@ -1697,13 +1713,602 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart3_sample_lines(S* __res
     return true;
 }
 
+// Held units side by side (hart1_mem hart1_datapath sequent__core__hart1_sample_lines sequent__core__hart1_fft sequent__core__hart1_pipeline): their resets, reads and change counts, in parts.
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run0_0(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.hart_fft_rstn[1]);
+    v(vlSymsp->core.hart_mem_rstn[1]);
+    v(vlSymsp->core.hart_rstn[1]);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
+    v(vlSymsp->layer.held_changes_sequent__core__hart1_sample_lines);
+    v(vlSymsp->layer.changes_sequent__core__hart1_fft);
+}
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run0_1(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.aux_chan_data);
+    v(vlSymsp->core.aux_chan_valid);
+    v(vlSymsp->core.play_sample);
+    v(vlSymsp->core.play_sample_valid);
+}
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run0_2(S* __restrict vlSymsp, V& v) {
+    v(static_cast<std::uint8_t>((vlSymsp->core.fft_bus_grant >> 1) & 1));
+    v(vlSymsp->core.fft_reg_req[1]);
+    v((vlSymsp->core.hart_ctrl_req[1] ? vlSymsp->core.hart_ctrl_rdata[1] : std::uint32_t{0}));
+    v(vlSymsp->core.hart_ctrl_req[1]);
+    v(vlSymsp->core.ise_cmd_regs);
+    v(static_cast<std::uint8_t>((vlSymsp->core.mem_entry_flag >> 1) & 1));
+    v(vlSymsp->core.ise_start[1]);
+    v(vlSymsp->core.mem_tag_hit[1]);
+    v((((vlSymsp->core.fft_bus_grant >> 1) & 1) ? vlSymsp->core.sys_bus_rdata[4] : std::uint32_t{0}));
+    v((((vlSymsp->core.fft_bus_grant >> 1) & 1) ? static_cast<std::uint8_t>((vlSymsp->core.fft_bus_resp[2] >> 1) & 1) : std::uint8_t{0}));
+    v(vlSymsp->core.ise_burst_push[1]);
+    v(vlSymsp->core.ise_burst_rx_count[1]);
+    v(vlSymsp->core.ex_to_mem[1]);
+    v(vlSymsp->core.hart_ocd_dev7_sel[1]);
+    v(vlSymsp->core.hart_ocd_dev8_sel[1]);
+    v(vlSymsp->core.id_to_ex[1]);
+    v(vlSymsp->core.m_fp_en[1]);
+    v(vlSymsp->core.mem_req[1]);
+    v(vlSymsp->core.fp_wr_rs3_hit[1]);
+    v(vlSymsp->core.lram_index[1]);
+    v(vlSymsp->core.lram_rd_en[1]);
+    v((vlSymsp->core.fft_reg_req[1] ? vlSymsp->core.fft_reg_rdata[1] : std::uint32_t{0}));
+}
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run0(S* __restrict vlSymsp, V& v) {
+    heldRunReads_held_run0_0(vlSymsp, v);
+    heldRunReads_held_run0_1(vlSymsp, v);
+    heldRunReads_held_run0_2(vlSymsp, v);
+}
+
+// The first one's reset low: whether all skip (armed, and all as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldRunSkips_held_run0(S* __restrict vlSymsp) {
+    auto& l = vlSymsp->layer;
+    if (!l.held_run0.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(l.held_run0.set);
+    heldRunReads_held_run0_0(vlSymsp, now);
+    if (!now.same()) return false;
+    heldRunReads_held_run0_1(vlSymsp, now);
+    if (!now.same()) return false;
+    heldRunReads_held_run0_2(vlSymsp, now);
+    if (!now.same()) return false;
+    l.hart1_mem.quiet = true;
+    l.hart1_mem.tracked = false;
+    ++l.hart1_mem.skipped;
+    l.hart1_datapath.quiet = true;
+    l.hart1_datapath.tracked = false;
+    ++l.hart1_datapath.skipped;
+    ++l.sequent__core__hart1_sample_lines.skipped;
+    ++l.sequent__core__hart1_fft.skipped;
+    l.skippedLast |= kBit_sequent__core__hart1_fft;
+    ++l.sequent__core__hart1_pipeline.skipped;
+    return true;
+}
+
+void heldRunRecord_held_run0(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
+
+// Held units side by side (hart2_mem hart2_datapath sequent__core__hart2_sample_lines sequent__core__hart2_fft sequent__core__hart2_pipeline): their resets, reads and change counts, in parts.
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run1_0(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.hart_fft_rstn[2]);
+    v(vlSymsp->core.hart_mem_rstn[2]);
+    v(vlSymsp->core.hart_rstn[2]);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
+    v(vlSymsp->layer.held_changes_sequent__core__hart2_sample_lines);
+    v(vlSymsp->layer.changes_sequent__core__hart2_fft);
+}
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run1_1(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.aux_chan_data);
+    v(vlSymsp->core.aux_chan_valid);
+    v(vlSymsp->core.play_sample);
+    v(vlSymsp->core.play_sample_valid);
+}
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run1_2(S* __restrict vlSymsp, V& v) {
+    v(static_cast<std::uint8_t>((vlSymsp->core.fft_bus_grant >> 2) & 1));
+    v(vlSymsp->core.fft_reg_req[2]);
+    v((vlSymsp->core.hart_ctrl_req[2] ? vlSymsp->core.hart_ctrl_rdata[2] : std::uint32_t{0}));
+    v(vlSymsp->core.hart_ctrl_req[2]);
+    v(vlSymsp->core.ise_cmd_regs);
+    v(static_cast<std::uint8_t>((vlSymsp->core.mem_entry_flag >> 2) & 1));
+    v(vlSymsp->core.ise_start[2]);
+    v(vlSymsp->core.mem_tag_hit[2]);
+    v((((vlSymsp->core.fft_bus_grant >> 2) & 1) ? vlSymsp->core.sys_bus_rdata[4] : std::uint32_t{0}));
+    v((((vlSymsp->core.fft_bus_grant >> 2) & 1) ? static_cast<std::uint8_t>((vlSymsp->core.fft_bus_resp[2] >> 2) & 1) : std::uint8_t{0}));
+    v(vlSymsp->core.ise_burst_push[2]);
+    v(vlSymsp->core.ise_burst_rx_count[2]);
+    v(vlSymsp->core.ex_to_mem[2]);
+    v(vlSymsp->core.hart_ocd_dev7_sel[2]);
+    v(vlSymsp->core.hart_ocd_dev8_sel[2]);
+    v(vlSymsp->core.id_to_ex[2]);
+    v(vlSymsp->core.m_fp_en[2]);
+    v(vlSymsp->core.mem_req[2]);
+    v(vlSymsp->core.fp_wr_rs3_hit[2]);
+    v(vlSymsp->core.lram_index[2]);
+    v(vlSymsp->core.lram_rd_en[2]);
+    v((vlSymsp->core.fft_reg_req[2] ? vlSymsp->core.fft_reg_rdata[2] : std::uint32_t{0}));
+}
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run1(S* __restrict vlSymsp, V& v) {
+    heldRunReads_held_run1_0(vlSymsp, v);
+    heldRunReads_held_run1_1(vlSymsp, v);
+    heldRunReads_held_run1_2(vlSymsp, v);
+}
+
+// The first one's reset low: whether all skip (armed, and all as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldRunSkips_held_run1(S* __restrict vlSymsp) {
+    auto& l = vlSymsp->layer;
+    if (!l.held_run1.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(l.held_run1.set);
+    heldRunReads_held_run1_0(vlSymsp, now);
+    if (!now.same()) return false;
+    heldRunReads_held_run1_1(vlSymsp, now);
+    if (!now.same()) return false;
+    heldRunReads_held_run1_2(vlSymsp, now);
+    if (!now.same()) return false;
+    l.hart2_mem.quiet = true;
+    l.hart2_mem.tracked = false;
+    ++l.hart2_mem.skipped;
+    l.hart2_datapath.quiet = true;
+    l.hart2_datapath.tracked = false;
+    ++l.hart2_datapath.skipped;
+    ++l.sequent__core__hart2_sample_lines.skipped;
+    ++l.sequent__core__hart2_fft.skipped;
+    l.skippedLast |= kBit_sequent__core__hart2_fft;
+    ++l.sequent__core__hart2_pipeline.skipped;
+    return true;
+}
+
+void heldRunRecord_held_run1(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
+
+// Held units side by side (hart3_mem hart3_datapath): their resets, reads and change counts, in parts.
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run2_0(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.hart_mem_rstn[3]);
+    v(vlSymsp->core.hart_rstn[3]);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
+}
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run2_1(S* __restrict vlSymsp, V& v) {
+    v((vlSymsp->core.fft_state[3] ? vlSymsp->core.core_bank_lmem_rdata_b[3] : std::uint32_t{0}));
+    v(static_cast<std::uint8_t>((vlSymsp->core.fft_bus_grant >> 3) & 1));
+    v(vlSymsp->core.fft_reg_req[3]);
+    v((vlSymsp->core.hart_ctrl_req[3] ? vlSymsp->core.hart_ctrl_rdata[3] : std::uint32_t{0}));
+    v(vlSymsp->core.hart_ctrl_req[3]);
+    v(vlSymsp->core.ise_cmd_regs);
+    v(static_cast<std::uint8_t>((vlSymsp->core.mem_entry_flag >> 3) & 1));
+    v(vlSymsp->core.ise_start[3]);
+    v(vlSymsp->core.mem_tag_hit[3]);
+    v((((vlSymsp->core.fft_bus_grant >> 3) & 1) ? vlSymsp->core.sys_bus_rdata[4] : std::uint32_t{0}));
+    v((((vlSymsp->core.fft_bus_grant >> 3) & 1) ? static_cast<std::uint8_t>((vlSymsp->core.fft_bus_resp[2] >> 3) & 1) : std::uint8_t{0}));
+    v(vlSymsp->core.ise_burst_push[3]);
+    v(vlSymsp->core.ise_burst_rx_count[3]);
+    v(vlSymsp->core.ex_to_mem[3]);
+    v(vlSymsp->core.hart_ocd_dev7_sel[3]);
+    v(vlSymsp->core.hart_ocd_dev8_sel[3]);
+    v(vlSymsp->core.id_to_ex[3]);
+    v(vlSymsp->core.m_fp_en[3]);
+    v(vlSymsp->core.mem_req[3]);
+    v(vlSymsp->core.fp_wr_rs3_hit[3]);
+    v(vlSymsp->core.fft_ram_we[3]);
+    v(vlSymsp->core.fft_ram_wdata[3]);
+    v(vlSymsp->core.lram_index[3]);
+    v(vlSymsp->core.lram_rd_en[3]);
+    v(vlSymsp->core.fft_twiddle_req[3]);
+    v((vlSymsp->core.fft_twiddle_req[3] ? vlSymsp->core.fft_twiddle_index[3] : std::uint8_t{0}));
+    v(vlSymsp->core.fft_state[3]);
+    v((vlSymsp->core.fft_state[3] ? vlSymsp->core.fft_ram_rdata[3] : std::uint32_t{0}));
+    v((vlSymsp->core.fft_state[3] ? vlSymsp->core.fft_bank_capture[3] : std::uint8_t{0}));
+    v(vlSymsp->core.fft_req_new_q[3]);
+    v((vlSymsp->core.fft_reg_req[3] ? vlSymsp->core.fft_reg_rdata[3] : std::uint32_t{0}));
+}
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run2(S* __restrict vlSymsp, V& v) {
+    heldRunReads_held_run2_0(vlSymsp, v);
+    heldRunReads_held_run2_1(vlSymsp, v);
+}
+
+// The first one's reset low: whether all skip (armed, and all as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldRunSkips_held_run2(S* __restrict vlSymsp) {
+    auto& l = vlSymsp->layer;
+    if (!l.held_run2.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(l.held_run2.set);
+    heldRunReads_held_run2_0(vlSymsp, now);
+    if (!now.same()) return false;
+    heldRunReads_held_run2_1(vlSymsp, now);
+    if (!now.same()) return false;
+    l.hart3_mem.quiet = true;
+    l.hart3_mem.tracked = false;
+    ++l.hart3_mem.skipped;
+    l.hart3_datapath.quiet = true;
+    l.hart3_datapath.tracked = false;
+    ++l.hart3_datapath.skipped;
+    return true;
+}
+
+void heldRunRecord_held_run2(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
+
+// Held units side by side (sequent__core__hart3_sample_lines sequent__core__hart3_fft sequent__core__hart3_pipeline): their resets, reads and change counts, in parts.
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run3_0(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.hart_fft_rstn[3]);
+    v(vlSymsp->core.hart_rstn[3]);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
+    v(vlSymsp->layer.held_changes_sequent__core__hart3_sample_lines);
+    v(vlSymsp->layer.changes_sequent__core__hart3_fft);
+}
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run3_1(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.fft_bus_rdata[3]);
+    v(vlSymsp->core.fft_bank_rdata[3]);
+}
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run3_2(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.aux_chan_data);
+    v(vlSymsp->core.aux_chan_valid);
+    v(vlSymsp->core.play_sample);
+    v(vlSymsp->core.play_sample_valid);
+}
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run3(S* __restrict vlSymsp, V& v) {
+    heldRunReads_held_run3_0(vlSymsp, v);
+    heldRunReads_held_run3_1(vlSymsp, v);
+    heldRunReads_held_run3_2(vlSymsp, v);
+}
+
+// The first one's reset low: whether all skip (armed, and all as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldRunSkips_held_run3(S* __restrict vlSymsp) {
+    auto& l = vlSymsp->layer;
+    if (!l.held_run3.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(l.held_run3.set);
+    heldRunReads_held_run3_0(vlSymsp, now);
+    if (!now.same()) return false;
+    heldRunReads_held_run3_1(vlSymsp, now);
+    if (!now.same()) return false;
+    heldRunReads_held_run3_2(vlSymsp, now);
+    if (!now.same()) return false;
+    ++l.sequent__core__hart3_sample_lines.skipped;
+    ++l.sequent__core__hart3_fft.skipped;
+    l.skippedLast |= kBit_sequent__core__hart3_fft;
+    ++l.sequent__core__hart3_pipeline.skipped;
+    return true;
+}
+
+void heldRunRecord_held_run3(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
+
+// Held units side by side (sequent__core__hart1_request_export sequent__core__hart2_request_export): their resets, reads and change counts, in parts.
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run4_0(S* __restrict vlSymsp, V& v) {
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 2);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable), 16);
+}
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run4(S* __restrict vlSymsp, V& v) {
+    heldRunReads_held_run4_0(vlSymsp, v);
+}
+
+// The first one's reset low: whether all skip (armed, and all as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldRunSkips_held_run4(S* __restrict vlSymsp) {
+    auto& l = vlSymsp->layer;
+    if (!l.held_run4.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(l.held_run4.set);
+    heldRunReads_held_run4_0(vlSymsp, now);
+    if (!now.same()) return false;
+    ++l.sequent__core__hart1_request_export.skipped;
+    ++l.sequent__core__hart2_request_export.skipped;
+    return true;
+}
+
+void heldRunRecord_held_run4(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
+
+// Held units side by side (multiclk__core__hart1_next_pc multiclk__core__hart2_next_pc multiclk__core__hart3_next_pc): their resets, reads and change counts, in parts.
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run5_0(S* __restrict vlSymsp, V& v) {
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 3);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.pmp_data_fault[1]), 3);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.pmp_data_lock_fault[1]), 3);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable), 24);
+}
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run5_1(S* __restrict vlSymsp, V& v) {
+    v(static_cast<std::uint8_t>((vlSymsp->core.user_mode >> 1) & 1));
+}
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run5_2(S* __restrict vlSymsp, V& v) {
+    v(static_cast<std::uint8_t>((vlSymsp->core.user_mode >> 2) & 1));
+}
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run5_3(S* __restrict vlSymsp, V& v) {
+    v(static_cast<std::uint8_t>((vlSymsp->core.user_mode >> 3) & 1));
+}
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run5(S* __restrict vlSymsp, V& v) {
+    heldRunReads_held_run5_0(vlSymsp, v);
+    heldRunReads_held_run5_1(vlSymsp, v);
+    heldRunReads_held_run5_2(vlSymsp, v);
+    heldRunReads_held_run5_3(vlSymsp, v);
+}
+
+// The first one's reset low: whether all skip (armed, and all as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldRunSkips_held_run5(S* __restrict vlSymsp) {
+    auto& l = vlSymsp->layer;
+    if (!l.held_run5.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(l.held_run5.set);
+    heldRunReads_held_run5_0(vlSymsp, now);
+    if (!now.same()) return false;
+    heldRunReads_held_run5_1(vlSymsp, now);
+    if (!now.same()) return false;
+    heldRunReads_held_run5_2(vlSymsp, now);
+    if (!now.same()) return false;
+    heldRunReads_held_run5_3(vlSymsp, now);
+    if (!now.same()) return false;
+    ++l.multiclk__core__hart1_next_pc.skipped;
+    ++l.multiclk__core__hart2_next_pc.skipped;
+    ++l.multiclk__core__hart3_next_pc.skipped;
+    return true;
+}
+
+void heldRunRecord_held_run5(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
+
+// Held units side by side (multiclk__core__hart1_local_ram_index multiclk__core__hart2_local_ram_index multiclk__core__hart3_local_ram_index): their resets, reads and change counts, in parts.
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run6_0(S* __restrict vlSymsp, V& v) {
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 3);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable), 24);
+}
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run6(S* __restrict vlSymsp, V& v) {
+    heldRunReads_held_run6_0(vlSymsp, v);
+}
+
+// The first one's reset low: whether all skip (armed, and all as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldRunSkips_held_run6(S* __restrict vlSymsp) {
+    auto& l = vlSymsp->layer;
+    if (!l.held_run6.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(l.held_run6.set);
+    heldRunReads_held_run6_0(vlSymsp, now);
+    if (!now.same()) return false;
+    ++l.multiclk__core__hart1_local_ram_index.skipped;
+    ++l.multiclk__core__hart2_local_ram_index.skipped;
+    ++l.multiclk__core__hart3_local_ram_index.skipped;
+    return true;
+}
+
+void heldRunRecord_held_run6(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
+
+// Held units side by side (multiclk__core__hart1_issue_enable multiclk__core__hart2_issue_enable multiclk__core__hart3_issue_enable): their resets, reads and change counts, in parts.
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run7_0(S* __restrict vlSymsp, V& v) {
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 3);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_load_done_out), 3);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable), 24);
+}
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run7(S* __restrict vlSymsp, V& v) {
+    heldRunReads_held_run7_0(vlSymsp, v);
+}
+
+// The first one's reset low: whether all skip (armed, and all as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldRunSkips_held_run7(S* __restrict vlSymsp) {
+    auto& l = vlSymsp->layer;
+    if (!l.held_run7.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(l.held_run7.set);
+    heldRunReads_held_run7_0(vlSymsp, now);
+    if (!now.same()) return false;
+    ++l.multiclk__core__hart1_issue_enable.skipped;
+    ++l.multiclk__core__hart2_issue_enable.skipped;
+    ++l.multiclk__core__hart3_issue_enable.skipped;
+    return true;
+}
+
+void heldRunRecord_held_run7(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
+
+// Held units side by side (multiclk__core__hart1_commit_ctrl multiclk__core__hart1_mem_request): their resets, reads and change counts, in parts.
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run8_0(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.hart_rstn[1]);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
+}
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run8_1(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.exc_valid[1]);
+}
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run8_2(S* __restrict vlSymsp, V& v) {
+    v(static_cast<std::uint8_t>((vlSymsp->core.hart_gate_vec >> 1) & 1));
+    v(static_cast<std::uint8_t>((vlSymsp->core.ise_reg_req_vec >> 1) & 1));
+    v(static_cast<std::uint8_t>((vlSymsp->core.hart_halted >> 1) & 1));
+    v(vlSymsp->core.run_permit[1]);
+    v(vlSymsp->core.ise_permit[1]);
+    v(vlSymsp->core.resp_permit[1]);
+}
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run8(S* __restrict vlSymsp, V& v) {
+    heldRunReads_held_run8_0(vlSymsp, v);
+    heldRunReads_held_run8_1(vlSymsp, v);
+    heldRunReads_held_run8_2(vlSymsp, v);
+}
+
+// The first one's reset low: whether all skip (armed, and all as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldRunSkips_held_run8(S* __restrict vlSymsp) {
+    auto& l = vlSymsp->layer;
+    if (!l.held_run8.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(l.held_run8.set);
+    heldRunReads_held_run8_0(vlSymsp, now);
+    if (!now.same()) return false;
+    heldRunReads_held_run8_1(vlSymsp, now);
+    if (!now.same()) return false;
+    heldRunReads_held_run8_2(vlSymsp, now);
+    if (!now.same()) return false;
+    ++l.multiclk__core__hart1_commit_ctrl.skipped;
+    ++l.multiclk__core__hart1_mem_request.skipped;
+    return true;
+}
+
+void heldRunRecord_held_run8(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
+
+// Held units side by side (multiclk__core__hart2_commit_ctrl multiclk__core__hart2_mem_request): their resets, reads and change counts, in parts.
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run9_0(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.hart_rstn[2]);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
+}
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run9_1(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.exc_valid[2]);
+}
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run9_2(S* __restrict vlSymsp, V& v) {
+    v(static_cast<std::uint8_t>((vlSymsp->core.hart_gate_vec >> 2) & 1));
+    v(static_cast<std::uint8_t>((vlSymsp->core.ise_reg_req_vec >> 2) & 1));
+    v(static_cast<std::uint8_t>((vlSymsp->core.hart_halted >> 2) & 1));
+    v(vlSymsp->core.run_permit[2]);
+    v(vlSymsp->core.ise_permit[2]);
+    v(vlSymsp->core.resp_permit[2]);
+}
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run9(S* __restrict vlSymsp, V& v) {
+    heldRunReads_held_run9_0(vlSymsp, v);
+    heldRunReads_held_run9_1(vlSymsp, v);
+    heldRunReads_held_run9_2(vlSymsp, v);
+}
+
+// The first one's reset low: whether all skip (armed, and all as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldRunSkips_held_run9(S* __restrict vlSymsp) {
+    auto& l = vlSymsp->layer;
+    if (!l.held_run9.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(l.held_run9.set);
+    heldRunReads_held_run9_0(vlSymsp, now);
+    if (!now.same()) return false;
+    heldRunReads_held_run9_1(vlSymsp, now);
+    if (!now.same()) return false;
+    heldRunReads_held_run9_2(vlSymsp, now);
+    if (!now.same()) return false;
+    ++l.multiclk__core__hart2_commit_ctrl.skipped;
+    ++l.multiclk__core__hart2_mem_request.skipped;
+    return true;
+}
+
+void heldRunRecord_held_run9(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
+
+// Held units side by side (multiclk__core__hart3_commit_ctrl multiclk__core__hart3_mem_request): their resets, reads and change counts, in parts.
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run10_0(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.hart_rstn[3]);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
+}
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run10_1(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.exc_valid[3]);
+}
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run10_2(S* __restrict vlSymsp, V& v) {
+    v(static_cast<std::uint8_t>((vlSymsp->core.hart_gate_vec >> 3) & 1));
+    v(static_cast<std::uint8_t>((vlSymsp->core.ise_reg_req_vec >> 3) & 1));
+    v(static_cast<std::uint8_t>((vlSymsp->core.hart_halted >> 3) & 1));
+    v(vlSymsp->core.run_permit[3]);
+    v(vlSymsp->core.ise_permit[3]);
+    v(vlSymsp->core.resp_permit[3]);
+}
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run10(S* __restrict vlSymsp, V& v) {
+    heldRunReads_held_run10_0(vlSymsp, v);
+    heldRunReads_held_run10_1(vlSymsp, v);
+    heldRunReads_held_run10_2(vlSymsp, v);
+}
+
+// The first one's reset low: whether all skip (armed, and all as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldRunSkips_held_run10(S* __restrict vlSymsp) {
+    auto& l = vlSymsp->layer;
+    if (!l.held_run10.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(l.held_run10.set);
+    heldRunReads_held_run10_0(vlSymsp, now);
+    if (!now.same()) return false;
+    heldRunReads_held_run10_1(vlSymsp, now);
+    if (!now.same()) return false;
+    heldRunReads_held_run10_2(vlSymsp, now);
+    if (!now.same()) return false;
+    ++l.multiclk__core__hart3_commit_ctrl.skipped;
+    ++l.multiclk__core__hart3_mem_request.skipped;
+    return true;
+}
+
+void heldRunRecord_held_run10(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
+
+// Held units side by side (multiclk__core__hart1_execute multiclk__core__hart2_execute multiclk__core__hart3_execute): their resets, reads and change counts, in parts.
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run11_0(S* __restrict vlSymsp, V& v) {
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.core_bank_rf32_rdata_b[1]), 12);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.core_bank_rf64_rdata_a[1]), 24);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 3);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.rf_rs1_wt[1]), 12);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.fp_wr_en[1]), 3);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable), 24);
+}
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run11_1(S* __restrict vlSymsp, V& v) {
+    v((vlSymsp->core.fp_wr_en[1] ? vlSymsp->core.fp_wr_index[1] : std::uint8_t{0}));
+    v((vlSymsp->core.fp_wr_en[1] ? vlSymsp->core.fp_wr_data[1] : std::uint64_t{0}));
+}
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run11_2(S* __restrict vlSymsp, V& v) {
+    v((vlSymsp->core.fp_wr_en[2] ? vlSymsp->core.fp_wr_index[2] : std::uint8_t{0}));
+    v((vlSymsp->core.fp_wr_en[2] ? vlSymsp->core.fp_wr_data[2] : std::uint64_t{0}));
+}
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run11_3(S* __restrict vlSymsp, V& v) {
+    v((vlSymsp->core.fp_wr_en[3] ? vlSymsp->core.fp_wr_index[3] : std::uint8_t{0}));
+    v((vlSymsp->core.fp_wr_en[3] ? vlSymsp->core.fp_wr_data[3] : std::uint64_t{0}));
+}
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run11(S* __restrict vlSymsp, V& v) {
+    heldRunReads_held_run11_0(vlSymsp, v);
+    heldRunReads_held_run11_1(vlSymsp, v);
+    heldRunReads_held_run11_2(vlSymsp, v);
+    heldRunReads_held_run11_3(vlSymsp, v);
+}
+
+// The first one's reset low: whether all skip (armed, and all as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldRunSkips_held_run11(S* __restrict vlSymsp) {
+    auto& l = vlSymsp->layer;
+    if (!l.held_run11.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(l.held_run11.set);
+    heldRunReads_held_run11_0(vlSymsp, now);
+    if (!now.same()) return false;
+    heldRunReads_held_run11_1(vlSymsp, now);
+    if (!now.same()) return false;
+    heldRunReads_held_run11_2(vlSymsp, now);
+    if (!now.same()) return false;
+    heldRunReads_held_run11_3(vlSymsp, now);
+    if (!now.same()) return false;
+    ++l.multiclk__core__hart1_execute.skipped;
+    ++l.multiclk__core__hart2_execute.skipped;
+    ++l.multiclk__core__hart3_execute.skipped;
+    return true;
+}
+
+void heldRunRecord_held_run11(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
+
 // _sequent__core__hart0_fft (fft.sets:5): whether it skips (armed, its reads that count in reset as recorded, the reset
 // among them; those under a register of its own while it is not 0; with the reset high the
 // others).
 template <typename S>
-VT_LAYER_INLINE inline bool restingSkips_sequent__core__hart0_fft(S* __restrict vlSymsp) {
-    auto& l = vlSymsp->layer;
-    auto& q = l.sequent__core__hart0_fft;
+VT_LAYER_INLINE inline bool restingSame_sequent__core__hart0_fft(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.sequent__core__hart0_fft;
     if (!q.armed || vlSymsp->runAllBlocks) return false;
     vt_layer_rt::Same v(q.set);
     v(vlSymsp->core.fft_bus_rdata[0]);
@@ -1740,7 +2345,14 @@ VT_LAYER_INLINE inline bool restingSkips_sequent__core__hart0_fft(S* __restrict 
         w((vlSymsp->core.fft_reg_hit[0] ? vlSymsp->core.local_dev_wdata[0] : std::uint32_t{0}));
         if (!w.same()) return false;
     }
-    ++q.skipped;
+    return true;
+}
+
+template <typename S>
+VT_LAYER_INLINE inline bool restingSkips_sequent__core__hart0_fft(S* __restrict vlSymsp) {
+    if (!restingSame_sequent__core__hart0_fft(vlSymsp)) return false;
+    auto& l = vlSymsp->layer;
+    ++l.sequent__core__hart0_fft.skipped;
     l.skippedLast |= kBit_sequent__core__hart0_fft;
     return true;
 }
@@ -1774,9 +2386,8 @@ VT_LAYER_INLINE inline bool restingSkips_sequent__core__hart0_viterbi(S* __restr
 // among them; those under a register of its own while it is not 0; with the reset high the
 // others).
 template <typename S>
-VT_LAYER_INLINE inline bool restingSkips_sequent__core__hart1_fft(S* __restrict vlSymsp) {
-    auto& l = vlSymsp->layer;
-    auto& q = l.sequent__core__hart1_fft;
+VT_LAYER_INLINE inline bool restingSame_sequent__core__hart1_fft(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.sequent__core__hart1_fft;
     if (!q.armed || vlSymsp->runAllBlocks) return false;
     vt_layer_rt::Same v(q.set);
     v(vlSymsp->core.fft_bus_rdata[1]);
@@ -1813,7 +2424,14 @@ VT_LAYER_INLINE inline bool restingSkips_sequent__core__hart1_fft(S* __restrict 
         w((vlSymsp->core.fft_reg_hit[1] ? vlSymsp->core.local_dev_wdata[1] : std::uint32_t{0}));
         if (!w.same()) return false;
     }
-    ++q.skipped;
+    return true;
+}
+
+template <typename S>
+VT_LAYER_INLINE inline bool restingSkips_sequent__core__hart1_fft(S* __restrict vlSymsp) {
+    if (!restingSame_sequent__core__hart1_fft(vlSymsp)) return false;
+    auto& l = vlSymsp->layer;
+    ++l.sequent__core__hart1_fft.skipped;
     l.skippedLast |= kBit_sequent__core__hart1_fft;
     return true;
 }
@@ -1847,9 +2465,8 @@ VT_LAYER_INLINE inline bool restingSkips_sequent__core__hart1_viterbi(S* __restr
 // among them; those under a register of its own while it is not 0; with the reset high the
 // others).
 template <typename S>
-VT_LAYER_INLINE inline bool restingSkips_sequent__core__hart2_fft(S* __restrict vlSymsp) {
-    auto& l = vlSymsp->layer;
-    auto& q = l.sequent__core__hart2_fft;
+VT_LAYER_INLINE inline bool restingSame_sequent__core__hart2_fft(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.sequent__core__hart2_fft;
     if (!q.armed || vlSymsp->runAllBlocks) return false;
     vt_layer_rt::Same v(q.set);
     v(vlSymsp->core.fft_bus_rdata[2]);
@@ -1886,7 +2503,14 @@ VT_LAYER_INLINE inline bool restingSkips_sequent__core__hart2_fft(S* __restrict 
         w((vlSymsp->core.fft_reg_hit[2] ? vlSymsp->core.local_dev_wdata[2] : std::uint32_t{0}));
         if (!w.same()) return false;
     }
-    ++q.skipped;
+    return true;
+}
+
+template <typename S>
+VT_LAYER_INLINE inline bool restingSkips_sequent__core__hart2_fft(S* __restrict vlSymsp) {
+    if (!restingSame_sequent__core__hart2_fft(vlSymsp)) return false;
+    auto& l = vlSymsp->layer;
+    ++l.sequent__core__hart2_fft.skipped;
     l.skippedLast |= kBit_sequent__core__hart2_fft;
     return true;
 }
@@ -1920,9 +2544,8 @@ VT_LAYER_INLINE inline bool restingSkips_sequent__core__hart2_viterbi(S* __restr
 // among them; those under a register of its own while it is not 0; with the reset high the
 // others).
 template <typename S>
-VT_LAYER_INLINE inline bool restingSkips_sequent__core__hart3_fft(S* __restrict vlSymsp) {
-    auto& l = vlSymsp->layer;
-    auto& q = l.sequent__core__hart3_fft;
+VT_LAYER_INLINE inline bool restingSame_sequent__core__hart3_fft(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.sequent__core__hart3_fft;
     if (!q.armed || vlSymsp->runAllBlocks) return false;
     vt_layer_rt::Same v(q.set);
     v(vlSymsp->core.fft_bus_rdata[3]);
@@ -1959,7 +2582,14 @@ VT_LAYER_INLINE inline bool restingSkips_sequent__core__hart3_fft(S* __restrict 
         w((vlSymsp->core.fft_reg_hit[3] ? vlSymsp->core.local_dev_wdata[3] : std::uint32_t{0}));
         if (!w.same()) return false;
     }
-    ++q.skipped;
+    return true;
+}
+
+template <typename S>
+VT_LAYER_INLINE inline bool restingSkips_sequent__core__hart3_fft(S* __restrict vlSymsp) {
+    if (!restingSame_sequent__core__hart3_fft(vlSymsp)) return false;
+    auto& l = vlSymsp->layer;
+    ++l.sequent__core__hart3_fft.skipped;
     l.skippedLast |= kBit_sequent__core__hart3_fft;
     return true;
 }
@@ -2081,8 +2711,7 @@ inline void _multiclk__sim__bank_lmem_addr_be_unpack(S* __restrict vlSymsp) {
 // _multiclk__sim__bank_22b_index_data_unpack (bank_unpack.sets:47, memo): its reads.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void memo_multiclk__sim__bank_22b_index_data_unpack(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.bank_22b_a_ctrl[0]);
-    v(vlSymsp->core.bank_22b_a_ctrl[1]);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.bank_22b_a_ctrl[0]), 2);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.bank_22b_a_index), 16);
 }
 

@@ -141,6 +141,14 @@ struct HeldRecord {
     std::uint64_t skipped;  // calls skipped
 };
 
+// Held units side by side in the pass: their resets, compared reads and change counts as the last
+// record found them, when every member was armed and held its reads as they were.
+template <unsigned N>
+struct HeldRunRecord {
+    bool armed;
+    unsigned char set[room(N)];
+};
+
 }  // namespace vt_layer_rt
 
 namespace vt_layer_rt {

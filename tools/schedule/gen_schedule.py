@@ -51,6 +51,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import layer as layermod  # noqa: E402
 import blocks as blocksmod  # noqa: E402
+import held as heldmod  # noqa: E402
 import memo as memomod  # noqa: E402
 import sets as setsmod  # noqa: E402
 
@@ -757,6 +758,20 @@ def fast_pass(order, steps):
                 return 0
         return n
 
+    def held_run_at(k):
+        """The steps from k on that open held units side by side and fire untested on a clock pass,
+        with no port copy or unit window among them (tools/schedule/held.py)."""
+        out = []
+        while k < len(steps):
+            t = steps[k]
+            if t.kind != 'call' or t.trigger is None or t.ports or k in unit_of or k in opens or \
+                    k in closes or trigger_test(t.trigger, 'clock') is not None or \
+                    not heldmod.runs_first(LAYER, t.block):
+                break
+            out.append(k)
+            k += 1
+        return out
+
     i = first_sample + 1
     while i < len(steps):
         if i in unit_of:
@@ -782,6 +797,22 @@ def fast_pass(order, steps):
                 emit(k, steps[k], 'clock', '            ', False)
             out.append('        }')
             i = j
+            continue
+        run = held_run_at(i)
+        if len(run) > 1:
+            # Held units side by side: while the first one's reset is low, one test for all of them
+            # (tools/schedule/held.py); else each takes its own.
+            r = heldmod.add_run(LAYER, [steps[k].block for k in run])
+            out.append('        if (%s) {  // held units side by side: %s' % (
+                heldmod.run_reset(LAYER, r), ' '.join(u.name for u in r.units)))
+            for k in run:
+                emit(k, steps[k], 'clock', '            ', False)
+            out.append('        } else if (!vt_layer::heldRunSkips_%s(vlSymsp)) {' % r.name)
+            for k in run:
+                emit(k, steps[k], 'clock', '            ', False)
+            out.append('            vt_layer::heldRunRecord_%s(vlSymsp);' % r.name)
+            out.append('        }')
+            i = run[-1] + 1
             continue
         n = copies_at(i)
         if n:

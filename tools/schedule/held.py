@@ -13,10 +13,27 @@ leaves it, a skipped run too); any other read is compared (normalised, as for an
 The pass tests the reset high in place (vt_layer_rt::held_released), then the compare, an inline template
 in the layer header (vt_layer::heldSkips_<unit>): a skip costs a few compares and no call; only a run
 (in reset, recording; or in a model that runs every block) calls out, to vt_layer::<block> or open_<unit>.
+
+Held units side by side: on a clock pass, a run of held units that lie next to each other in the pass
+(nothing between them, each firing untested) is tested at once while the first one's reset is low
+(vt_layer::heldRunSkips_<run>): when its record is armed and the members' resets, compared reads and
+change counts are as it holds them, every member skips, with no test of its own (a read that another
+member alone writes is left out: that member's change count stands for it). Nothing runs between
+the members then, so each one's reads are what the run's test found. Else each member takes its own
+test, and the run's record is taken again after them (vt_layer::heldRunRecord_<run>): armed only when
+every member's reset is low and every member's record is armed and holds its reads as they are now.
+A member's state moves only by a run that changed something, which moves its change count: while the
+counts are as the run's record holds them, each member's state is what it was when the record was
+taken. Copy 0's units (the hart that leaves reset first) are left out of runs: they run while the
+others are held. An idle step behind a reset (tools/schedule/resting.py) may be a member too: its
+reads that count in reset and its own change count stand for it; the run's record is taken only while
+the registers of its own that some of its reads count under are 0 (they stay so while its change count
+does), and those reads are left out.
 """
 import re
 
 import layer as layermod
+import resting as restingmod
 
 
 class Unit:
@@ -55,8 +72,15 @@ def is_reset_cond(mem, reset):
     return c is not None and c.instance == reset.instance and c.path == reset.path and c.bit is None
 
 
+class Run:
+    def __init__(self, name, units):
+        self.name = name          # the run's record in VtLayer
+        self.units = units        # held units side by side in the pass, in pass order
+
+
 def prepare(layer):
     """The held units of a layer: one per held group, one per held step outside a group."""
+    layer.held_runs = []
     layer.held_units = []
     layer.held_unit_of = {}
     for g in layer.held_groups:
@@ -76,6 +100,7 @@ def prepare(layer):
                     raise layermod.LayerError('%s: %s follows a held step' % (f.where, f.block))
     exclusive_of = {u.name: unit_exclusive(layer, u) for u in layer.held_units}
     for u in layer.held_units:
+        u.exclusive = exclusive_of[u.name]
         mine = exclusive_of[u.name]
         u.outputs = layermod.unique([m for s in u.members for m in s.own + s.writes])
         for s in u.members:
@@ -108,6 +133,76 @@ def prepare(layer):
         u.family = 'held_changes_' + find(u.name)
 
 
+def runs_first(layer, block):
+    """Whether a block may be a member of a run: it opens a held unit (its step, or its group's first)
+    of a copy other than 0."""
+    if block in layer.resting:
+        return not layer.by_block[block].reset.path.endswith('[0]')
+    u = layer.held_unit_of.get(block)
+    return u is not None and u.members[0].block == block and not u.reset.path.endswith('[0]')
+
+
+def add_run(layer, blocks):
+    """A run of held units side by side in the pass (their opening blocks, in pass order): its name."""
+    run = Run('held_run%d' % len(layer.held_runs),
+              [restingmod.Member(layer, b) if b in layer.resting else layer.held_unit_of[b] for b in blocks])
+    layer.held_runs.append(run)
+    return run
+
+
+def run_reset(layer, run):
+    return layermod.ref(run.units[0].reset.instance, run.units[0].reset.path)
+
+
+def run_parts(layer, run):
+    """The run's record in parts, compared in this order, each ending the test when it differs: the
+    members' resets, the change counts and the reads that several members share or that lie side by
+    side across members; then each
+    member's other reads, the member with the fewest first (a member whose inputs move ends the test
+    soon). A part is a list of values."""
+    vals = run_values(layer, run)
+    owners = []
+    for v in vals:
+        if any(layermod.same_place(m, u.reset) for m in v.members for u in run.units):
+            owners.append(set())  # a reset: in the first part
+            continue
+        owners.append(set(i for i, u in enumerate(run.units) for m in v.members
+                          if any(layermod.same_place(m, r) and m.bit == r.bit for r in u.reads)))
+    parts = [[v for v, o in zip(vals, owners) if len(o) != 1]]
+    for i in sorted(range(len(run.units)), key=lambda i: len(run.units[i].reads)):
+        part = [v for v, o in zip(vals, owners) if o == {i}]
+        if part:
+            parts.append(part)
+    return [p for p in parts if p]
+
+
+def run_values(layer, run):
+    """The run's record: every member's reset and compared reads (side by side where they lie so), then
+    the change counts of the members' families and of what they follow (side by side in VtLayer)."""
+    # A read that another member alone writes is left out: that member's change count stands for it.
+    reads = [r for u in run.units for r in u.reads
+             if not any(v is not u and any(layermod.covers(w, m) for w in v.exclusive for m in layermod.raw(r))
+                        for v in run.units)]
+    mems = layermod.unique([u.reset for u in run.units] + reads)
+    vals = layermod.values(layer.res, mems, keep_order=False)
+    order = sorted(set(u.family for u in layer.held_units)) + \
+        sorted(restingmod.count_name(layer, b) for b in layer.resting)
+    fams = sorted(set([u.family for u in run.units] + [v.family for u in run.units for v in u.producers]),
+                  key=order.index)
+    i = 0
+    while i < len(fams):
+        j = i + 1
+        while j < len(fams) and order.index(fams[j]) == order.index(fams[i]) + (j - i):
+            j += 1
+        if j - i == 1:
+            vals.append(layermod.Value('v(vlSymsp->layer.%s);' % fams[i], 8, []))
+        else:
+            vals.append(layermod.Value('v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->layer.%s), %d);'
+                                       % (fams[i], 8 * (j - i)), 8 * (j - i), []))
+        i = j
+    return vals
+
+
 def read_values(layer, u):
     vals = layermod.values(layer.res, u.reads, keep_order=False)
     if u.producers:
@@ -129,6 +224,10 @@ def header_records(layer):
         o = sum(v.size for v in out_values(layer, u))
         out.append('    vt_layer_rt::HeldRecord<%d, %d> %s;  // held: %s' % (
             r, o, u.name, ' '.join(s.block for s in u.members)))
+    for run in layer.held_runs:
+        n = sum(v.size for p in run_parts(layer, run) for v in p)
+        out.append('    vt_layer_rt::HeldRunRecord<%d> %s;  // held side by side: %s' % (
+            n, run.name, ' '.join(u.name for u in run.units)))
     return out
 
 
@@ -171,6 +270,38 @@ def header_functions(layer):
         if len(u.members) > 1:
             out += ['    q.quiet = true;', '    q.tracked = false;']
         out += ['    ++q.skipped;', '    return true;', '}', '']
+    for run in layer.held_runs:
+        parts = run_parts(layer, run)
+        out += ['// Held units side by side (%s): their resets, reads and change counts, in parts.'
+                % ' '.join(u.name for u in run.units)]
+        for i, part in enumerate(parts):
+            out += ['template <typename S, typename V>',
+                    'VT_LAYER_INLINE inline void heldRunReads_%s_%d(S* __restrict vlSymsp, V& v) {' % (run.name, i)]
+            out += ['    ' + header_text(v.text) for v in part]
+            out += ['}']
+        out += ['template <typename S, typename V>',
+                'VT_LAYER_INLINE inline void heldRunReads_%s(S* __restrict vlSymsp, V& v) {' % run.name]
+        out += ['    heldRunReads_%s_%d(vlSymsp, v);' % (run.name, i) for i in range(len(parts))]
+        out += ['}', '',
+                '// The first one\'s reset low: whether all skip (armed, and all as recorded).',
+                'template <typename S>',
+                'VT_LAYER_INLINE inline bool heldRunSkips_%s(S* __restrict vlSymsp) {' % run.name,
+                '    auto& l = vlSymsp->layer;',
+                '    if (!l.%s.armed || vlSymsp->runAllBlocks) return false;' % run.name,
+                '    vt_layer_rt::Same now(l.%s.set);' % run.name]
+        for i in range(len(parts)):
+            out += ['    heldRunReads_%s_%d(vlSymsp, now);' % (run.name, i),
+                    '    if (!now.same()) return false;']
+        for u in run.units:
+            if len(u.members) > 1:
+                out += ['    l.%s.quiet = true;' % u.name, '    l.%s.tracked = false;' % u.name]
+            out.append('    ++l.%s.skipped;' % u.name)
+            if isinstance(u, restingmod.Member):
+                out.append('    l.skippedLast |= kBit%s;' % u.block)
+        out += ['    return true;', '}', '']
+        out.append('void heldRunRecord_%s(Vtestbench__Syms* __restrict vlSymsp);  // after the members\' own tests'
+                   % run.name)
+        out.append('')
     return out
 
 
@@ -184,11 +315,14 @@ def visits(layer):
                 % (u.name, u.where, u.name)]
         out += layer.visit('out_' + u.name, ov)
         out.append('')
+    for run in layer.held_runs:
+        checks += layer.checks(run_values(layer, run))
     return out, checks
 
 
 def invalidate_lines(layer):
-    return ['    l.%s.armed = false;' % u.name for u in layer.held_units]
+    return ['    l.%s.armed = false;' % u.name for u in layer.held_units] + \
+        ['    l.%s.armed = false;' % r.name for r in layer.held_runs]
 
 
 def functions(layer, class_of):
@@ -232,6 +366,27 @@ def functions(layer, class_of):
             out += record + ['    q.tracked = true;', '    return true;', '}', '']
             out.append('void vt_layer::close_%s(Vtestbench__Syms* __restrict vlSymsp) {' % u.name)
             out += head + ['    if (!q.tracked) return;', '    q.tracked = false;'] + compare + ['}', '']
+    for run in layer.held_runs:
+        out += ['void vt_layer::heldRunRecord_%s(Vtestbench__Syms* __restrict vlSymsp) {' % run.name,
+                '    VtLayer& l = vlSymsp->layer;',
+                '    l.%s.armed = false;' % run.name,
+                '    if (vlSymsp->runAllBlocks) return;']
+        for u in run.units:
+            out += ['    if (%s || !l.%s.armed) return;' % (layermod.ref(u.reset.instance, u.reset.path), u.name)]
+        for u in run.units:
+            if isinstance(u, restingmod.Member):
+                out += ['    if (!restingSame_%s(vlSymsp)) return;' % u.name]
+                out += ['    if (%s) return;' % layermod.cond_expr(c) for c in u.quiet_conds]
+            elif read_values(layer, u):
+                out += ['    {',
+                        '        vt_layer_rt::Same now(l.%s.set);' % u.name,
+                        '        heldReads_%s(vlSymsp, now);' % u.name,
+                        '        if (!now.same()) return;',
+                        '    }']
+        out += ['    vt_layer_rt::Store record(l.%s.set);' % run.name,
+                '    heldRunReads_%s(vlSymsp, record);' % run.name,
+                '    l.%s.armed = true;' % run.name,
+                '}', '']
     return out
 
 

@@ -105,7 +105,10 @@ class Value:
 
 def stretch(res, run):
     first, last = run[0], run[-1]
-    length = last.offset + member_size(res, last) - first.offset
+    if first.offset is None or last.offset is None:  # elements of one array
+        length = (last.index - first.index + 1) * member_size(res, first)
+    else:
+        length = last.offset + member_size(res, last) - first.offset
     where = ref(first.instance, first.path)
     if len(run) == 1 and not first.dims:
         return Value('v(%s);' % where, length, run)
@@ -141,6 +144,9 @@ def normalised(res, mem):
 def adjacent(res, a, b, filler):
     """Whether b follows a in one struct instance with nothing between them but padding (or members
     that `filler` accepts)."""
+    if a.index is not None and b.index == a.index + 1 and a.field == b.field and a.struct == b.struct and \
+            a.instance == b.instance and a.prefix == b.prefix and not a.dims and not b.dims:
+        return True  # elements of one array, one after the other
     if a.offset is None or b.offset is None or a.instance != b.instance or a.prefix != b.prefix:
         return False
     if a.struct != b.struct or a.index is not None or b.index is not None:
@@ -160,9 +166,11 @@ def values(res, members, filler=lambda name: False, keep_order=True):
     out = []
     run = []
     items = members if keep_order else sorted(
-        members, key=lambda m: (m.instance, m.prefix, m.offset if m.offset is not None else -1, m.path))
+        members, key=lambda m: (m.instance, m.prefix, m.offset if m.offset is not None else -1, m.field,
+                                m.index if m.index is not None else -1, m.path))
     for mem in items:
-        plain = mem.bit is None and mem.cond is None and mem.offset is not None
+        plain = mem.bit is None and mem.cond is None and (mem.offset is not None or
+                                                          (mem.index is not None and not mem.dims))
         if plain and run and adjacent(res, run[-1], mem, filler):
             run.append(mem)
             continue
@@ -408,6 +416,7 @@ class Layer:
                 n = sum(v.size for v in values(self.res, g.reads, keep_order=False))
                 out.append('    vt_layer_rt::FollowGroupRecord<%d> %s;  // group of follow steps' % (n, g.name))
         out += memomod.header_records(self, values)
+        out += restingmod.header_records(self)
         out += heldmod.header_records(self)
         out += ['};', '', 'namespace vt_layer {', '']
         for s in self.ordered:
@@ -527,7 +536,9 @@ class Layer:
                     'void vt_layer::%s(Vtestbench__Syms* __restrict vlSymsp) {' % s.block,
                     '    VtLayer& l = vlSymsp->layer;',
                     '    auto& q = l.%s;' % name,
-                ] + self.run_all_lines(call, 'return;') + marksmod.take_lines(s) + ([
+                ] + (self.run_all_lines(call, 'return;') if s.block not in self.resting else
+                     self.run_all_lines('++l.%s;' % restingmod.count_name(self, s.block), call, 'return;')) + \
+                    marksmod.take_lines(s) + ([
                     '    if (q.armed) {',
                     '        vt_layer_rt::Same now(q.set);',
                 ] + marksmod.test_lines(s, name) + [
@@ -549,6 +560,8 @@ class Layer:
                 ] + marksmod.record_lines(s, name, 'after') + [
                     '    rest_%s(vlSymsp, after);' % name,
                     '    q.armed = after.same();',
+                ] + (['    l.%s += !q.armed;' % restingmod.count_name(self, s.block)]
+                     if s.block in self.resting else []) + [
                     '}',
                     '',
                 ]

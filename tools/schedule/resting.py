@@ -101,6 +101,41 @@ def prepare(layer):
         layer.resting[s.block] = (prefix, segments)
 
 
+def count_name(layer, block):
+    """The step's change count: moved by every run that changed its set (and every run of a model
+    that runs every block), so that while it stands still the step's registers and outputs do too."""
+    return 'changes_' + layer.rec(block)
+
+
+def header_records(layer):
+    return ['    std::uint64_t %s;  // runs that changed its set' % count_name(layer, b)
+            for b in sorted(layer.resting, key=lambda b: count_name(layer, b))]
+
+
+class Member:
+    """A resting step as a member of held units side by side (tools/schedule/held.py): held in reset,
+    its reads that count in reset but those under its own registers, and its change count."""
+
+    def __init__(self, layer, block):
+        s = layer.by_block[block]
+        self.block = block
+        self.name = layer.rec(block)
+        self.members = [s]
+        self.reset = s.reset
+        gated = [r for r in s.reads if counts_out_of_reset(r, s) or is_reset(r, s.reset) or own_cond(r, s)]
+        self.reads = [r for r in s.reads if not any(r is g for g in gated)]
+        # The registers of its own that its other reads count under: the run's record is taken only
+        # while they are 0 (they stay so while its change count does), so those reads never count.
+        self.quiet_conds = []
+        for r in s.reads:
+            c = own_cond(r, s)
+            if c is not None and not any(layermod.same_place(c, x) and c.bit == x.bit for x in self.quiet_conds):
+                self.quiet_conds.append(c)
+        self.family = count_name(layer, block)
+        self.producers = []
+        self.exclusive = heldmod.exclusive(s)
+
+
 def header_functions(layer):
     """Each resting step's test in reset, an inline template over the symbol table's type."""
     out = []
@@ -112,9 +147,8 @@ def header_functions(layer):
                 '// among them; those under a register of its own while it is not 0; with the reset high the',
                 '// others).',
                 'template <typename S>',
-                'VT_LAYER_INLINE inline bool restingSkips_%s(S* __restrict vlSymsp) {' % name,
-                '    auto& l = vlSymsp->layer;',
-                '    auto& q = l.%s;' % name,
+                'VT_LAYER_INLINE inline bool restingSame_%s(S* __restrict vlSymsp) {' % name,
+                '    auto& q = vlSymsp->layer.%s;' % name,
                 '    if (!q.armed || vlSymsp->runAllBlocks) return false;',
                 '    vt_layer_rt::Same v(q.set);']
         out += ['    ' + heldmod.header_text(v.text) for v in prefix]
@@ -125,7 +159,14 @@ def header_functions(layer):
             out += ['        ' + heldmod.header_text(v.text).replace('v(', 'w(', 1).replace('v.bytes(', 'w.bytes(', 1)
                     for v in vals]
             out += ['        if (!w.same()) return false;', '    }']
-        out += ['    ++q.skipped;',
+        out += ['    return true;',
+                '}',
+                '',
+                'template <typename S>',
+                'VT_LAYER_INLINE inline bool restingSkips_%s(S* __restrict vlSymsp) {' % name,
+                '    if (!restingSame_%s(vlSymsp)) return false;' % name,
+                '    auto& l = vlSymsp->layer;',
+                '    ++l.%s.skipped;' % name,
                 '    l.skippedLast |= kBit%s;' % block,
                 '    return true;',
                 '}',

@@ -149,6 +149,21 @@ class Generating(unittest.TestCase):
         self.assertEqual([m.path for m in follow.foreign], ['bus'])
         self.assertIn('vt_layer::open_parts(vlSymsp);', lay.call_lines('_sequent__apb0__part0', 'x;'))
 
+    def test_elements_of_one_array_side_by_side_are_one_stretch(self):
+        r = Root(self, {'part.sets': PART})
+        res = r.layer().res
+        cases = [
+            # members (in any order) -> the compared stretches: (first member, bytes)
+            (['apb0.sel[1]', 'apb0.sel[0]'], [('apb0.sel[0]', 2)]),
+            (['apb0.sel[0]', 'apb0.vec'], [('apb0.sel[0]', 1), ('apb0.vec', 1)]),
+            (['apb0.sel[1]', 'apb0.vec'], [('apb0.sel[1]', 1), ('apb0.vec', 1)]),
+            (['apb0.part[0].a_port', 'apb0.part[1].a_port'], [('apb0.part[0].a_port', 1), ('apb0.part[1].a_port', 1)]),
+        ]
+        for members, stretches in cases:
+            with self.subTest(members=members):
+                vals = layer.values(res, [res.resolve(m, None) for m in members], keep_order=False)
+                self.assertEqual([(v.members[0].instance + '.' + v.members[0].path, v.size) for v in vals], stretches)
+
     def test_refusals(self):
         late = SCHEDULE.replace('_multiclk__apb0__group    neg periph_rstn, pos clk\n', '')
         late = late.replace('_sequent__apb0__part0', '_multiclk__apb0__group    neg periph_rstn, pos clk\n'
