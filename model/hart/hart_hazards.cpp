@@ -241,16 +241,25 @@ void bank_read_ports(Vtestbench_processor_core& c, const PortTerms& t) {
     const unsigned dataWay = to_bits(nz(load(c.refill_data_way) & 0x03030303u));
     const unsigned tagWay = to_bits(nz(load(c.refill_tag_way) & 0x03030303u));
     const unsigned fetchEn = (c.sys_fetch_req_a | c.sys_fetch_req_b | idStep) & 0xFu;
-    const unsigned ocdAll = c.ocd_active ? 0xFu : 0u;
-    const unsigned ocdBankRd = c.ocd_bank_rd ? 0xFu : 0u;
-    const unsigned fpSel = c.ocd_bsel_rf64;
-    const unsigned intDbg = dbgSelVec & ~fpSel;
-    const auto pick_bits = [](unsigned sel, unsigned a, unsigned b) { return ((sel & a) | (~sel & b)) & 0xFu; };
-    c.bank_rf_rd_en[0] = static_cast<CData>(pick_bits(intDbg, ocdAll, c.rf_rd_en_vec));
-    c.bank_rf_rd_en[1] = static_cast<CData>(pick_bits(fpSel, ocdAll, c.rf_read_vec));
-    c.bank_rf_rd_en[2] = static_cast<CData>(pick_bits(c.ocd_bsel_w1024, ocdAll, fetchEn));
-    c.bank_rf_rd_en[3] = static_cast<CData>(pick_bits(c.ocd_bsel_w128, ocdAll, fetchEn));
-    c.bank_rf_rd_en[4] = static_cast<CData>(pick_bits(c.ocd_bsel_w22, ocdBankRd, memReq));
+    if ((dbgSelVec | c.ocd_bsel_rf64 | c.ocd_bsel_w1024 | c.ocd_bsel_w128 | c.ocd_bsel_w22) == 0) {
+        // The debugger selects no port: every enable is the harts' own.
+        c.bank_rf_rd_en[0] = static_cast<CData>(c.rf_rd_en_vec & 0xFu);
+        c.bank_rf_rd_en[1] = static_cast<CData>(c.rf_read_vec & 0xFu);
+        c.bank_rf_rd_en[2] = static_cast<CData>(fetchEn);
+        c.bank_rf_rd_en[3] = static_cast<CData>(fetchEn);
+        c.bank_rf_rd_en[4] = static_cast<CData>(memReq);
+    } else {
+        const unsigned ocdAll = c.ocd_active ? 0xFu : 0u;
+        const unsigned ocdBankRd = c.ocd_bank_rd ? 0xFu : 0u;
+        const unsigned fpSel = c.ocd_bsel_rf64;
+        const unsigned intDbg = dbgSelVec & ~fpSel;
+        const auto pick_bits = [](unsigned sel, unsigned a, unsigned b) { return ((sel & a) | (~sel & b)) & 0xFu; };
+        c.bank_rf_rd_en[0] = static_cast<CData>(pick_bits(intDbg, ocdAll, c.rf_rd_en_vec));
+        c.bank_rf_rd_en[1] = static_cast<CData>(pick_bits(fpSel, ocdAll, c.rf_read_vec));
+        c.bank_rf_rd_en[2] = static_cast<CData>(pick_bits(c.ocd_bsel_w1024, ocdAll, fetchEn));
+        c.bank_rf_rd_en[3] = static_cast<CData>(pick_bits(c.ocd_bsel_w128, ocdAll, fetchEn));
+        c.bank_rf_rd_en[4] = static_cast<CData>(pick_bits(c.ocd_bsel_w22, ocdBankRd, memReq));
+    }
     const unsigned ready = (~c.refill_vec_d | c.sys_fetch_req_a | c.csr_hart_ok | idStep) & c.hart_halted
                            & c.hart_run & 0xFu;
     c.hart_evt_vec = static_cast<CData>(fetchEn);

@@ -243,7 +243,12 @@ void irq_ctrl_edge(Core& c, bool full) {
     }
 
     // The device-4 lines' copy is loaded by the post stage, where the lines are computed.
-    for (unsigned k = 0; k < 4; ++k) c.dev4_irq_src[k] = static_cast<SData>((c.dev4_irq_copy[k] & 0x7FFF) << 1);
+    {
+        std::uint64_t lines;
+        std::memcpy(&lines, c.dev4_irq_copy, sizeof lines);
+        lines = (lines & 0x7FFF7FFF7FFF7FFFULL) << 1;
+        std::memcpy(c.dev4_irq_src, &lines, sizeof lines);
+    }
 
     for (unsigned rest = c.irq_bus_wr & 0xFu; rest != 0; rest &= rest - 1) {
         const unsigned k = static_cast<unsigned>(__builtin_ctz(rest));

@@ -44,11 +44,25 @@ void sys_bus_reset(Vtestbench_processor_core& c) {
     c.rom_rd_pending = c.ram_rd_pending = 0;
 }
 
-void sys_bus_load(Vtestbench__Syms* vlSymsp, Vtestbench_processor_core& c) {
+// `at_rest`: the bus's next-state logic last found it at rest (sys_bus.h, SysBusRest), so its next
+// values are the registers' own and no master is granted or writing: only the port error flags and
+// the pending and delayed bits move.
+void sys_bus_load(Vtestbench__Syms* vlSymsp, Vtestbench_processor_core& c, bool at_rest) {
     const SysBusNext& n = c.sys_bus_nx;
     // Port errors are sampled with the flags of the previous access, before the edge.
     const CData rom_error = vlSymsp->rom.rom_error & 1;
     const CData ram_error = vlSymsp->sim.ram_error & 1;
+    if (at_rest) {
+        const CData amo = sys_bus_nonzero_bytes(c.sys_bus_mst_amo);
+        const CData rom_take = ~c.sys_bus_rom_err & (c.rom_rd_pending ? 0xFF : amo);
+        const CData ram_take = ~c.sys_bus_ram_err & (c.ram_rd_pending ? 0xFF : amo);
+        if (rom_error) c.sys_bus_rom_err = static_cast<CData>(c.sys_bus_rom_err | rom_take);
+        if (ram_error) c.sys_bus_ram_err = static_cast<CData>(c.sys_bus_ram_err | ram_take);
+        c.rom_rd_pending = c.rom_rd_req;
+        c.ram_rd_pending = c.ram_rd_req;
+        c.sys_bus_active_d = c.sys_bus_active;
+        return;
+    }
     // Per master: a grant clears both flags; else a clear flag samples its port's error while
     // its port has a read pending or the master's transaction is atomic. A write sets the flag of
     // its port at the edge that ends its beat when the beat's address lies outside that memory
@@ -299,23 +313,46 @@ void memo_clear(Vtestbench_processor_core& c, int k) {
     for (IData& e : c.fetch_line_memo[k]) e = 0;
 }
 
+// The outputs as bit planes: bit 4o of kSeqOutputs[s] says whether a hart in state s raises output
+// o (below); hart k's entry, shifted by k, gives bit 4o+k, so output o of the four harts is the
+// nibble at bit 4o of their OR.
+enum SeqOutput : unsigned {
+    kOutNotCompare,   // ifetch_req_flags (with the cache enable)
+    kOutSkip,         // ifetch_skip_flags: neither compare nor run
+    kOutForceReady,   // ifetch_force_ready: re-read or run
+    kOutStart,        // ifetch_sel_flags
+    kOutHold,         // sys_hart_hold: neither run nor launch
+    kOutReread,       // the fetch request, fill hold and PC select
+    kOutNotStart,     // hart_step_vec
+};
+constexpr struct SeqOutputTable {
+    unsigned of[8];
+    constexpr SeqOutputTable() : of() {
+        for (unsigned s = 0; s < 8; ++s) {
+            const auto on = [](bool b, SeqOutput o) { return b ? 1u << (4 * o) : 0u; };
+            of[s] = on(s != kSeqCompare, kOutNotCompare) | on(s != kSeqCompare && s != kSeqRun, kOutSkip) |
+                    on(s == kSeqReread || s == kSeqRun, kOutForceReady) | on(s == kSeqStart, kOutStart) |
+                    on(s != kSeqRun && s != kSeqLaunch, kOutHold) | on(s == kSeqReread, kOutReread) |
+                    on(s != kSeqStart, kOutNotStart);
+        }
+    }
+} kSeqOutputs;
+
 void fetch_seq_outputs(Vtestbench_processor_core& c) {
-    // Bit 4s+k: hart k's sequencer is in state s (states 0-7).
-    unsigned in_state = 0;
-    for (int k = 0; k < 4; ++k) in_state |= (1u << k) << (4 * (c.fetch_seq_state[k] & 7));
-    const auto vec = [in_state](unsigned st) { return (in_state >> (4 * st)) & 0xFu; };
-    const unsigned start = vec(kSeqStart), reread = vec(kSeqReread), compare = vec(kSeqCompare);
-    const unsigned run = vec(kSeqRun), launch = vec(kSeqLaunch);
-    c.ifetch_req_flags = static_cast<CData>((~compare | c.icache_enable) & 0xFu);
-    c.ifetch_skip_flags = static_cast<CData>(~(compare | run) & 0xFu);
-    c.ifetch_force_ready = static_cast<CData>(reread | run);
-    c.ifetch_sel_flags = static_cast<CData>(start);
-    c.sys_hart_hold = static_cast<CData>(~(run | launch) & 0xFu);
-    c.sys_fetch_req_a = static_cast<CData>(reread);
+    unsigned planes = 0;
+    for (int k = 0; k < 4; ++k) planes |= kSeqOutputs.of[c.fetch_seq_state[k] & 7] << k;
+    const auto vec = [planes](SeqOutput o) { return static_cast<CData>((planes >> (4 * o)) & 0xFu); };
+    const CData reread = vec(kOutReread);
+    c.ifetch_req_flags = static_cast<CData>((vec(kOutNotCompare) | c.icache_enable) & 0xFu);
+    c.ifetch_skip_flags = vec(kOutSkip);
+    c.ifetch_force_ready = vec(kOutForceReady);
+    c.ifetch_sel_flags = vec(kOutStart);
+    c.sys_hart_hold = vec(kOutHold);
+    c.sys_fetch_req_a = reread;
     c.sys_fetch_req_b = 0;
-    c.fill_hold_vec = static_cast<CData>(reread);
-    c.fill_pc_sel_vec = static_cast<CData>(reread);
-    c.hart_step_vec = static_cast<CData>(~start & 0xFu);
+    c.fill_hold_vec = reread;
+    c.fill_pc_sel_vec = reread;
+    c.hart_step_vec = vec(kOutNotStart);
 }
 
 void fetch_seq_reset(Vtestbench_processor_core& c) {
@@ -713,7 +750,8 @@ void Vtestbench_processor_core::_sequent__core__system_block(Vtestbench__Syms* _
     fetch_seq_edge(c, done_before, full);
     line_store_enable_edge(c);
 
-    sys_bus_load(vlSymsp, c);
+    // The next values left the bus at rest: its registers keep them (every register in full).
+    sys_bus_load(vlSymsp, c, !full && vlSymsp->sysBusRest.armed);
 
     c.dev1_ack = ack_next(c.dev1_ack, c.dev1_req_new, c.dev1_req_busy);
     c.dev7_ack = ack_next(c.dev7_ack, c.dev7_req_new, c.dev7_req_busy);
@@ -754,14 +792,11 @@ void Vtestbench_processor_core::_sequent__core__system_block_post(Vtestbench__Sy
         c.dma_mem_grant = 0x3;
         c.dma_mem_ack = 0;
     } else {
-        CData grant = 0, ack = 0;
-        for (unsigned s = 0; s < 2; ++s) {
-            const bool requesting = bit(c.sys_bus_req, 5 + s) || (c.sys_bus_master_be[5 + s] & 0xF) != 0;
-            grant = with_bit(grant, s, bit(c.sys_bus_done, 5 + s) && !requesting);
-            ack = with_bit(ack, s, bit(c.sys_bus_err, 5 + s));
-        }
-        c.dma_mem_grant = grant;
-        c.dma_mem_ack = ack;
+        // Slot s is master 5 + s: bit s of each vector shifted down by 5.
+        const unsigned requesting = (c.sys_bus_req >> 5) | ((c.sys_bus_master_be[5] & 0xF) != 0)
+                                    | (((c.sys_bus_master_be[6] & 0xF) != 0) << 1);
+        c.dma_mem_grant = static_cast<CData>((c.sys_bus_done >> 5) & ~requesting & 3);
+        c.dma_mem_ack = static_cast<CData>((c.sys_bus_err >> 5) & 3);
     }
 
     // Commit of the hart start and enable requests; a later one overrides an earlier one.
@@ -769,12 +804,15 @@ void Vtestbench_processor_core::_sequent__core__system_block_post(Vtestbench__Sy
         c.hart_start_vec |= 1;
         c.hart_enable = c.hart_req_r0_enable;
     }
-    for (unsigned k = 1; k < 4; ++k) {
-        if (bit(c.hart_req_stop, k)) {
-            c.hart_start_vec = with_bit(c.hart_start_vec, k, false);
-            c.hart_enable = with_bit(c.hart_enable, k, false);
+    // Harts 1-3 move only with a stop or start request.
+    if (((c.hart_req_stop | c.hart_req_start) & 0xE) != 0) {
+        for (unsigned k = 1; k < 4; ++k) {
+            if (bit(c.hart_req_stop, k)) {
+                c.hart_start_vec = with_bit(c.hart_start_vec, k, false);
+                c.hart_enable = with_bit(c.hart_enable, k, false);
+            }
+            if (bit(c.hart_req_start, k)) c.hart_start_vec = with_bit(c.hart_start_vec, k, true);
         }
-        if (bit(c.hart_req_start, k)) c.hart_start_vec = with_bit(c.hart_start_vec, k, true);
     }
     if (c.hart_req_clear_all) {
         c.hart_start_vec = 0;
@@ -786,13 +824,14 @@ void Vtestbench_processor_core::_sequent__core__system_block_post(Vtestbench__Sy
     // Harts whose decode stage must not see V (see the fetch sequencer): those that run, those in
     // their launch clock, and those that took their start while held and wait for the run enable
     // (not the harts a system reset has just sent back to the start state).
-    CData unchecked = 0;
-    for (int k = 0; k < 4; ++k) {
-        const CData st = c.fetch_seq_state[k];
-        const bool held_start = st == kSeqStart && c.hart_go_seen[k] && !in_reset;
-        unchecked = with_bit(unchecked, k, st == kSeqRun || st == kSeqLaunch || held_start);
+    {
+        using namespace hart_lanes;
+        const Lanes states = load(c.fetch_seq_state);
+        const Lanes run = nz(states ^ (kSeqRun * kOnes)) ^ kOnes;
+        const Lanes launch = nz(states ^ (kSeqLaunch * kOnes)) ^ kOnes;
+        const Lanes held_start = in_reset ? 0 : (nz(states) ^ kOnes) & nz(load(c.hart_go_seen));
+        c.fetch_ctl_vec = static_cast<CData>(c.hart_flag_vec & ~to_bits(run | launch | held_start) & 0xF);
     }
-    c.fetch_ctl_vec = c.hart_flag_vec & static_cast<CData>(~unchecked & 0xF);
     for (int k = 0; k < 4; ++k) c.hart_start_pc[k] = c.hart_start_addr[k] & 0x7FFFFFFFU;
     c.fpu_rstn[0] = c.fpu_rstn_vec & 1;
     c.fpu_rstn[1] = (c.fpu_rstn_vec >> 1) & 1;
