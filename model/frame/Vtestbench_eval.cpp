@@ -342,10 +342,10 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
         {  // pos hart_clk[1], neg hart_ise_rstn[1]
             Vtestbench_processor_core::_sequent__core__hart1_gnss_extension_control(vlSymsp);
         }
-        {  // pos hart_clk[1], neg hart_viterbi_rstn[1]
-            if (!vt_layer::restingSkips_sequent__core__hart1_viterbi(vlSymsp)) vt_layer::_sequent__core__hart1_viterbi(vlSymsp);
-        }
-        if (vlSymsp->core.hart_mem_rstn[2]) {  // held units side by side: hart2_mem hart2_datapath sequent__core__hart2_sample_lines sequent__core__hart2_fft sequent__core__hart2_pipeline
+        if (vlSymsp->core.hart_viterbi_rstn[1]) {  // held units side by side: sequent__core__hart1_viterbi hart2_mem hart2_datapath sequent__core__hart2_sample_lines sequent__core__hart2_fft sequent__core__hart2_pipeline
+            {  // pos hart_clk[1], neg hart_viterbi_rstn[1]
+                if (!vt_layer::restingSkips_sequent__core__hart1_viterbi(vlSymsp)) vt_layer::_sequent__core__hart1_viterbi(vlSymsp);
+            }
             {  // pos hart_clk[2], neg hart_mem_rstn[2]
                 if (vt_layer_rt::held_released(vlSymsp->layer.hart2_mem, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_mem_rstn[2]) || (!vt_layer::heldSkips_hart2_mem(vlSymsp) && vt_layer::open_hart2_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart2_mem_entry_select(vlSymsp);
             }
@@ -364,6 +364,9 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 else if (!vt_layer::heldSkips_sequent__core__hart2_pipeline(vlSymsp)) vt_layer::_sequent__core__hart2_pipeline(vlSymsp);
             }
         } else if (!vt_layer::heldRunSkips_held_run1(vlSymsp)) {
+            {  // pos hart_clk[1], neg hart_viterbi_rstn[1]
+                if (!vt_layer::restingSkips_sequent__core__hart1_viterbi(vlSymsp)) vt_layer::_sequent__core__hart1_viterbi(vlSymsp);
+            }
             {  // pos hart_clk[2], neg hart_mem_rstn[2]
                 if (vt_layer_rt::held_released(vlSymsp->layer.hart2_mem, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_mem_rstn[2]) || (!vt_layer::heldSkips_hart2_mem(vlSymsp) && vt_layer::open_hart2_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart2_mem_entry_select(vlSymsp);
             }
@@ -386,10 +389,10 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
         {  // pos hart_clk[2], neg hart_ise_rstn[2]
             Vtestbench_processor_core::_sequent__core__hart2_gnss_extension_control(vlSymsp);
         }
-        {  // pos hart_clk[2], neg hart_viterbi_rstn[2]
-            if (!vt_layer::restingSkips_sequent__core__hart2_viterbi(vlSymsp)) vt_layer::_sequent__core__hart2_viterbi(vlSymsp);
-        }
-        if (vlSymsp->core.hart_mem_rstn[3]) {  // held units side by side: hart3_mem hart3_datapath
+        if (vlSymsp->core.hart_viterbi_rstn[2]) {  // held units side by side: sequent__core__hart2_viterbi hart3_mem hart3_datapath
+            {  // pos hart_clk[2], neg hart_viterbi_rstn[2]
+                if (!vt_layer::restingSkips_sequent__core__hart2_viterbi(vlSymsp)) vt_layer::_sequent__core__hart2_viterbi(vlSymsp);
+            }
             {  // pos hart_clk[3], neg hart_mem_rstn[3]
                 if (vt_layer_rt::held_released(vlSymsp->layer.hart3_mem, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_mem_rstn[3]) || (!vt_layer::heldSkips_hart3_mem(vlSymsp) && vt_layer::open_hart3_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart3_mem_entry_select(vlSymsp);
             }
@@ -397,6 +400,9 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_released(vlSymsp->layer.hart3_datapath, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3]) || (!vt_layer::heldSkips_hart3_datapath(vlSymsp) && vt_layer::open_hart3_datapath(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart3_datapath(vlSymsp);
             }
         } else if (!vt_layer::heldRunSkips_held_run2(vlSymsp)) {
+            {  // pos hart_clk[2], neg hart_viterbi_rstn[2]
+                if (!vt_layer::restingSkips_sequent__core__hart2_viterbi(vlSymsp)) vt_layer::_sequent__core__hart2_viterbi(vlSymsp);
+            }
             {  // pos hart_clk[3], neg hart_mem_rstn[3]
                 if (vt_layer_rt::held_released(vlSymsp->layer.hart3_mem, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_mem_rstn[3]) || (!vt_layer::heldSkips_hart3_mem(vlSymsp) && vt_layer::open_hart3_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart3_mem_entry_select(vlSymsp);
             }
@@ -955,17 +961,33 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart0_fpu_wb_bypass, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_fpu_wb_bypass(vlSymsp);
             else if (!vt_layer::heldSkips_multiclk__core__hart0_fpu_wb_bypass(vlSymsp)) vt_layer::_multiclk__core__hart0_fpu_wb_bypass(vlSymsp);
         }
-        {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[1], neg hart_rstn[1]
-            if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_fpu_wb_bypass, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_fpu_wb_bypass(vlSymsp);
-            else if (!vt_layer::heldSkips_multiclk__core__hart1_fpu_wb_bypass(vlSymsp)) vt_layer::_multiclk__core__hart1_fpu_wb_bypass(vlSymsp);
-        }
-        {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[2], neg hart_rstn[2]
-            if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_fpu_wb_bypass, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_fpu_wb_bypass(vlSymsp);
-            else if (!vt_layer::heldSkips_multiclk__core__hart2_fpu_wb_bypass(vlSymsp)) vt_layer::_multiclk__core__hart2_fpu_wb_bypass(vlSymsp);
-        }
-        {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[3], neg hart_rstn[3]
-            if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_fpu_wb_bypass, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_fpu_wb_bypass(vlSymsp);
-            else if (!vt_layer::heldSkips_multiclk__core__hart3_fpu_wb_bypass(vlSymsp)) vt_layer::_multiclk__core__hart3_fpu_wb_bypass(vlSymsp);
+        if (vlSymsp->core.hart_rstn[1]) {  // held units side by side: multiclk__core__hart1_fpu_wb_bypass multiclk__core__hart2_fpu_wb_bypass multiclk__core__hart3_fpu_wb_bypass
+            {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[1], neg hart_rstn[1]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_fpu_wb_bypass, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_fpu_wb_bypass(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart1_fpu_wb_bypass(vlSymsp)) vt_layer::_multiclk__core__hart1_fpu_wb_bypass(vlSymsp);
+            }
+            {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[2], neg hart_rstn[2]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_fpu_wb_bypass, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_fpu_wb_bypass(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart2_fpu_wb_bypass(vlSymsp)) vt_layer::_multiclk__core__hart2_fpu_wb_bypass(vlSymsp);
+            }
+            {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[3], neg hart_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_fpu_wb_bypass, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_fpu_wb_bypass(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart3_fpu_wb_bypass(vlSymsp)) vt_layer::_multiclk__core__hart3_fpu_wb_bypass(vlSymsp);
+            }
+        } else if (!vt_layer::heldRunSkips_held_run4(vlSymsp)) {
+            {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[1], neg hart_rstn[1]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_fpu_wb_bypass, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_fpu_wb_bypass(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart1_fpu_wb_bypass(vlSymsp)) vt_layer::_multiclk__core__hart1_fpu_wb_bypass(vlSymsp);
+            }
+            {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[2], neg hart_rstn[2]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_fpu_wb_bypass, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_fpu_wb_bypass(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart2_fpu_wb_bypass(vlSymsp)) vt_layer::_multiclk__core__hart2_fpu_wb_bypass(vlSymsp);
+            }
+            {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[3], neg hart_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_fpu_wb_bypass, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_fpu_wb_bypass(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart3_fpu_wb_bypass(vlSymsp)) vt_layer::_multiclk__core__hart3_fpu_wb_bypass(vlSymsp);
+            }
+            vt_layer::heldRunRecord_held_run4(vlSymsp);
         }
         vt_each::_multiclk__core__fpu_exec(vlSymsp);  // copies 0-1
         Vtestbench_processor_core::_combo__core__fpu_datapath(vlSymsp);
@@ -992,7 +1014,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_request_export, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_request_export(vlSymsp);
                 else if (!vt_layer::heldSkips_sequent__core__hart2_request_export(vlSymsp)) vt_layer::_sequent__core__hart2_request_export(vlSymsp);
             }
-        } else if (!vt_layer::heldRunSkips_held_run4(vlSymsp)) {
+        } else if (!vt_layer::heldRunSkips_held_run5(vlSymsp)) {
             {  // pos hart_clk[1], neg hart_rstn[1]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart1_request_export, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_request_export(vlSymsp);
                 else if (!vt_layer::heldSkips_sequent__core__hart1_request_export(vlSymsp)) vt_layer::_sequent__core__hart1_request_export(vlSymsp);
@@ -1001,7 +1023,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_request_export, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_request_export(vlSymsp);
                 else if (!vt_layer::heldSkips_sequent__core__hart2_request_export(vlSymsp)) vt_layer::_sequent__core__hart2_request_export(vlSymsp);
             }
-            vt_layer::heldRunRecord_held_run4(vlSymsp);
+            vt_layer::heldRunRecord_held_run5(vlSymsp);
         }
         {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart_mem_status(vlSymsp);
@@ -1120,7 +1142,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_next_pc, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_next_pc(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_next_pc(vlSymsp)) vt_layer::_multiclk__core__hart3_next_pc(vlSymsp);
             }
-        } else if (!vt_layer::heldRunSkips_held_run5(vlSymsp)) {
+        } else if (!vt_layer::heldRunSkips_held_run6(vlSymsp)) {
             {  // pos clk, neg sys_rstn, pos hart_clk[1], neg hart_rstn[1]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_next_pc, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_next_pc(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_next_pc(vlSymsp)) vt_layer::_multiclk__core__hart1_next_pc(vlSymsp);
@@ -1133,7 +1155,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_next_pc, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_next_pc(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_next_pc(vlSymsp)) vt_layer::_multiclk__core__hart3_next_pc(vlSymsp);
             }
-            vt_layer::heldRunRecord_held_run5(vlSymsp);
+            vt_layer::heldRunRecord_held_run6(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg ext_rstn, neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart_status_merge(vlSymsp);
@@ -1162,7 +1184,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_local_ram_index(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_local_ram_index(vlSymsp)) vt_layer::_multiclk__core__hart3_local_ram_index(vlSymsp);
             }
-        } else if (!vt_layer::heldRunSkips_held_run6(vlSymsp)) {
+        } else if (!vt_layer::heldRunSkips_held_run7(vlSymsp)) {
             {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[1]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_local_ram_index(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_local_ram_index(vlSymsp)) vt_layer::_multiclk__core__hart1_local_ram_index(vlSymsp);
@@ -1175,7 +1197,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_local_ram_index(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_local_ram_index(vlSymsp)) vt_layer::_multiclk__core__hart3_local_ram_index(vlSymsp);
             }
-            vt_layer::heldRunRecord_held_run6(vlSymsp);
+            vt_layer::heldRunRecord_held_run7(vlSymsp);
         }
         {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
             if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart0_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_issue_enable(vlSymsp);
@@ -1194,7 +1216,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_issue_enable(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_issue_enable(vlSymsp)) vt_layer::_multiclk__core__hart3_issue_enable(vlSymsp);
             }
-        } else if (!vt_layer::heldRunSkips_held_run7(vlSymsp)) {
+        } else if (!vt_layer::heldRunSkips_held_run8(vlSymsp)) {
             {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_issue_enable(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_issue_enable(vlSymsp)) vt_layer::_multiclk__core__hart1_issue_enable(vlSymsp);
@@ -1207,7 +1229,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_issue_enable(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_issue_enable(vlSymsp)) vt_layer::_multiclk__core__hart3_issue_enable(vlSymsp);
             }
-            vt_layer::heldRunRecord_held_run7(vlSymsp);
+            vt_layer::heldRunRecord_held_run8(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[0], neg hart_fft_rstn[1], neg hart_fft_rstn[2], neg hart_fft_rstn[3]
             Vtestbench_processor_core::_multiclk__core__sys_bus_req_fields(vlSymsp);
@@ -1619,7 +1641,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_mem_request, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_mem_request(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_mem_request(vlSymsp)) vt_layer::_multiclk__core__hart1_mem_request(vlSymsp);
             }
-        } else if (!vt_layer::heldRunSkips_held_run8(vlSymsp)) {
+        } else if (!vt_layer::heldRunSkips_held_run9(vlSymsp)) {
             {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_commit_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_commit_ctrl(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_commit_ctrl(vlSymsp)) vt_layer::_multiclk__core__hart1_commit_ctrl(vlSymsp);
@@ -1628,7 +1650,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_mem_request, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_mem_request(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_mem_request(vlSymsp)) vt_layer::_multiclk__core__hart1_mem_request(vlSymsp);
             }
-            vt_layer::heldRunRecord_held_run8(vlSymsp);
+            vt_layer::heldRunRecord_held_run9(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2]
             Vtestbench_processor_core::_multiclk__core__hart2_wb_select(vlSymsp);
@@ -1642,7 +1664,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_mem_request, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_mem_request(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart2_mem_request(vlSymsp)) vt_layer::_multiclk__core__hart2_mem_request(vlSymsp);
             }
-        } else if (!vt_layer::heldRunSkips_held_run9(vlSymsp)) {
+        } else if (!vt_layer::heldRunSkips_held_run10(vlSymsp)) {
             {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_commit_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_commit_ctrl(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart2_commit_ctrl(vlSymsp)) vt_layer::_multiclk__core__hart2_commit_ctrl(vlSymsp);
@@ -1651,7 +1673,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_mem_request, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_mem_request(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart2_mem_request(vlSymsp)) vt_layer::_multiclk__core__hart2_mem_request(vlSymsp);
             }
-            vt_layer::heldRunRecord_held_run9(vlSymsp);
+            vt_layer::heldRunRecord_held_run10(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart3_wb_select(vlSymsp);
@@ -1665,7 +1687,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_mem_request, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_mem_request(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_mem_request(vlSymsp)) vt_layer::_multiclk__core__hart3_mem_request(vlSymsp);
             }
-        } else if (!vt_layer::heldRunSkips_held_run10(vlSymsp)) {
+        } else if (!vt_layer::heldRunSkips_held_run11(vlSymsp)) {
             {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[3]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_commit_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_commit_ctrl(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_commit_ctrl(vlSymsp)) vt_layer::_multiclk__core__hart3_commit_ctrl(vlSymsp);
@@ -1674,7 +1696,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_mem_request, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_mem_request(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_mem_request(vlSymsp)) vt_layer::_multiclk__core__hart3_mem_request(vlSymsp);
             }
-            vt_layer::heldRunRecord_held_run10(vlSymsp);
+            vt_layer::heldRunRecord_held_run11(vlSymsp);
         }
         {  // pos clk, neg ext_rstn, neg periph_rstn
             Vtestbench_tlproc_simulator_top::_multiclk__simtop__reset_request(vlSymsp);
@@ -1696,7 +1718,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_execute, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_execute(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_execute(vlSymsp)) vt_layer::_multiclk__core__hart3_execute(vlSymsp);
             }
-        } else if (!vt_layer::heldRunSkips_held_run11(vlSymsp)) {
+        } else if (!vt_layer::heldRunSkips_held_run12(vlSymsp)) {
             {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_execute, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_execute(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_execute(vlSymsp)) vt_layer::_multiclk__core__hart1_execute(vlSymsp);
@@ -1709,7 +1731,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_execute, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_execute(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_execute(vlSymsp)) vt_layer::_multiclk__core__hart3_execute(vlSymsp);
             }
-            vt_layer::heldRunRecord_held_run11(vlSymsp);
+            vt_layer::heldRunRecord_held_run12(vlSymsp);
         }
         Vtestbench_processor_core::_combo__core__hazards_bus_arbiter(vlSymsp);
         vt_layer::_combo__core__hazards_bus_arbiterRan(vlSymsp);

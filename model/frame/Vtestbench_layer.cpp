@@ -4167,6 +4167,7 @@ void vt_layer::invalidate(VtLayer& l) {
     l.held_run9.armed = false;
     l.held_run10.armed = false;
     l.held_run11.armed = false;
+    l.held_run12.armed = false;
     l.marks = ~std::uint64_t{0};
 }
 
@@ -4378,6 +4379,7 @@ void vt_layer::_sequent__core__hart0_viterbi(Vtestbench__Syms* __restrict vlSyms
     auto& q = l.sequent__core__hart0_viterbi;
     if (vlSymsp->runAllBlocks) {
         invalidate(l);
+        ++l.changes_sequent__core__hart0_viterbi;
         Vtestbench_processor_core::_sequent__core__hart0_viterbi(vlSymsp);
         return;
     }
@@ -4391,6 +4393,7 @@ void vt_layer::_sequent__core__hart0_viterbi(Vtestbench__Syms* __restrict vlSyms
     reads_sequent__core__hart0_viterbi(vlSymsp, after);
     rest_sequent__core__hart0_viterbi(vlSymsp, after);
     q.armed = after.same();
+    l.changes_sequent__core__hart0_viterbi += !q.armed;
 }
 
 void vt_layer::_sequent__core__hart1_fft(Vtestbench__Syms* __restrict vlSymsp) {
@@ -4420,6 +4423,7 @@ void vt_layer::_sequent__core__hart1_viterbi(Vtestbench__Syms* __restrict vlSyms
     auto& q = l.sequent__core__hart1_viterbi;
     if (vlSymsp->runAllBlocks) {
         invalidate(l);
+        ++l.changes_sequent__core__hart1_viterbi;
         Vtestbench_processor_core::_sequent__core__hart1_viterbi(vlSymsp);
         return;
     }
@@ -4433,6 +4437,7 @@ void vt_layer::_sequent__core__hart1_viterbi(Vtestbench__Syms* __restrict vlSyms
     reads_sequent__core__hart1_viterbi(vlSymsp, after);
     rest_sequent__core__hart1_viterbi(vlSymsp, after);
     q.armed = after.same();
+    l.changes_sequent__core__hart1_viterbi += !q.armed;
 }
 
 void vt_layer::_sequent__core__hart2_fft(Vtestbench__Syms* __restrict vlSymsp) {
@@ -4462,6 +4467,7 @@ void vt_layer::_sequent__core__hart2_viterbi(Vtestbench__Syms* __restrict vlSyms
     auto& q = l.sequent__core__hart2_viterbi;
     if (vlSymsp->runAllBlocks) {
         invalidate(l);
+        ++l.changes_sequent__core__hart2_viterbi;
         Vtestbench_processor_core::_sequent__core__hart2_viterbi(vlSymsp);
         return;
     }
@@ -4475,6 +4481,7 @@ void vt_layer::_sequent__core__hart2_viterbi(Vtestbench__Syms* __restrict vlSyms
     reads_sequent__core__hart2_viterbi(vlSymsp, after);
     rest_sequent__core__hart2_viterbi(vlSymsp, after);
     q.armed = after.same();
+    l.changes_sequent__core__hart2_viterbi += !q.armed;
 }
 
 void vt_layer::_sequent__core__hart3_fft(Vtestbench__Syms* __restrict vlSymsp) {
@@ -4504,6 +4511,7 @@ void vt_layer::_sequent__core__hart3_viterbi(Vtestbench__Syms* __restrict vlSyms
     auto& q = l.sequent__core__hart3_viterbi;
     if (vlSymsp->runAllBlocks) {
         invalidate(l);
+        ++l.changes_sequent__core__hart3_viterbi;
         Vtestbench_processor_core::_sequent__core__hart3_viterbi(vlSymsp);
         return;
     }
@@ -4517,6 +4525,7 @@ void vt_layer::_sequent__core__hart3_viterbi(Vtestbench__Syms* __restrict vlSyms
     reads_sequent__core__hart3_viterbi(vlSymsp, after);
     rest_sequent__core__hart3_viterbi(vlSymsp, after);
     q.armed = after.same();
+    l.changes_sequent__core__hart3_viterbi += !q.armed;
 }
 
 void vt_layer::_sequent__apb0__i2c_master(Vtestbench__Syms* __restrict vlSymsp) {
@@ -6478,11 +6487,13 @@ void vt_layer::heldRunRecord_held_run1(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
     l.held_run1.armed = false;
     if (vlSymsp->runAllBlocks) return;
+    if (vlSymsp->core.hart_viterbi_rstn[1] || !l.sequent__core__hart1_viterbi.armed) return;
     if (vlSymsp->core.hart_mem_rstn[2] || !l.hart2_mem.armed) return;
     if (vlSymsp->core.hart_rstn[2] || !l.hart2_datapath.armed) return;
     if (vlSymsp->core.hart_rstn[2] || !l.sequent__core__hart2_sample_lines.armed) return;
     if (vlSymsp->core.hart_fft_rstn[2] || !l.sequent__core__hart2_fft.armed) return;
     if (vlSymsp->core.hart_rstn[2] || !l.sequent__core__hart2_pipeline.armed) return;
+    if (!restingSame_sequent__core__hart1_viterbi(vlSymsp)) return;
     {
         vt_layer_rt::Same now(l.hart2_datapath.set);
         heldReads_hart2_datapath(vlSymsp, now);
@@ -6510,8 +6521,10 @@ void vt_layer::heldRunRecord_held_run2(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
     l.held_run2.armed = false;
     if (vlSymsp->runAllBlocks) return;
+    if (vlSymsp->core.hart_viterbi_rstn[2] || !l.sequent__core__hart2_viterbi.armed) return;
     if (vlSymsp->core.hart_mem_rstn[3] || !l.hart3_mem.armed) return;
     if (vlSymsp->core.hart_rstn[3] || !l.hart3_datapath.armed) return;
+    if (!restingSame_sequent__core__hart2_viterbi(vlSymsp)) return;
     {
         vt_layer_rt::Same now(l.hart3_datapath.set);
         heldReads_hart3_datapath(vlSymsp, now);
@@ -6551,6 +6564,33 @@ void vt_layer::heldRunRecord_held_run4(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
     l.held_run4.armed = false;
     if (vlSymsp->runAllBlocks) return;
+    if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_fpu_wb_bypass.armed) return;
+    if (vlSymsp->core.hart_rstn[2] || !l.multiclk__core__hart2_fpu_wb_bypass.armed) return;
+    if (vlSymsp->core.hart_rstn[3] || !l.multiclk__core__hart3_fpu_wb_bypass.armed) return;
+    {
+        vt_layer_rt::Same now(l.multiclk__core__hart1_fpu_wb_bypass.set);
+        heldReads_multiclk__core__hart1_fpu_wb_bypass(vlSymsp, now);
+        if (!now.same()) return;
+    }
+    {
+        vt_layer_rt::Same now(l.multiclk__core__hart2_fpu_wb_bypass.set);
+        heldReads_multiclk__core__hart2_fpu_wb_bypass(vlSymsp, now);
+        if (!now.same()) return;
+    }
+    {
+        vt_layer_rt::Same now(l.multiclk__core__hart3_fpu_wb_bypass.set);
+        heldReads_multiclk__core__hart3_fpu_wb_bypass(vlSymsp, now);
+        if (!now.same()) return;
+    }
+    vt_layer_rt::Store record(l.held_run4.set);
+    heldRunReads_held_run4(vlSymsp, record);
+    l.held_run4.armed = true;
+}
+
+void vt_layer::heldRunRecord_held_run5(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    l.held_run5.armed = false;
+    if (vlSymsp->runAllBlocks) return;
     if (vlSymsp->core.hart_rstn[1] || !l.sequent__core__hart1_request_export.armed) return;
     if (vlSymsp->core.hart_rstn[2] || !l.sequent__core__hart2_request_export.armed) return;
     {
@@ -6563,14 +6603,14 @@ void vt_layer::heldRunRecord_held_run4(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_sequent__core__hart2_request_export(vlSymsp, now);
         if (!now.same()) return;
     }
-    vt_layer_rt::Store record(l.held_run4.set);
-    heldRunReads_held_run4(vlSymsp, record);
-    l.held_run4.armed = true;
+    vt_layer_rt::Store record(l.held_run5.set);
+    heldRunReads_held_run5(vlSymsp, record);
+    l.held_run5.armed = true;
 }
 
-void vt_layer::heldRunRecord_held_run5(Vtestbench__Syms* __restrict vlSymsp) {
+void vt_layer::heldRunRecord_held_run6(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
-    l.held_run5.armed = false;
+    l.held_run6.armed = false;
     if (vlSymsp->runAllBlocks) return;
     if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_next_pc.armed) return;
     if (vlSymsp->core.hart_rstn[2] || !l.multiclk__core__hart2_next_pc.armed) return;
@@ -6590,14 +6630,14 @@ void vt_layer::heldRunRecord_held_run5(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_multiclk__core__hart3_next_pc(vlSymsp, now);
         if (!now.same()) return;
     }
-    vt_layer_rt::Store record(l.held_run5.set);
-    heldRunReads_held_run5(vlSymsp, record);
-    l.held_run5.armed = true;
+    vt_layer_rt::Store record(l.held_run6.set);
+    heldRunReads_held_run6(vlSymsp, record);
+    l.held_run6.armed = true;
 }
 
-void vt_layer::heldRunRecord_held_run6(Vtestbench__Syms* __restrict vlSymsp) {
+void vt_layer::heldRunRecord_held_run7(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
-    l.held_run6.armed = false;
+    l.held_run7.armed = false;
     if (vlSymsp->runAllBlocks) return;
     if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_local_ram_index.armed) return;
     if (vlSymsp->core.hart_rstn[2] || !l.multiclk__core__hart2_local_ram_index.armed) return;
@@ -6617,14 +6657,14 @@ void vt_layer::heldRunRecord_held_run6(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_multiclk__core__hart3_local_ram_index(vlSymsp, now);
         if (!now.same()) return;
     }
-    vt_layer_rt::Store record(l.held_run6.set);
-    heldRunReads_held_run6(vlSymsp, record);
-    l.held_run6.armed = true;
+    vt_layer_rt::Store record(l.held_run7.set);
+    heldRunReads_held_run7(vlSymsp, record);
+    l.held_run7.armed = true;
 }
 
-void vt_layer::heldRunRecord_held_run7(Vtestbench__Syms* __restrict vlSymsp) {
+void vt_layer::heldRunRecord_held_run8(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
-    l.held_run7.armed = false;
+    l.held_run8.armed = false;
     if (vlSymsp->runAllBlocks) return;
     if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_issue_enable.armed) return;
     if (vlSymsp->core.hart_rstn[2] || !l.multiclk__core__hart2_issue_enable.armed) return;
@@ -6644,14 +6684,14 @@ void vt_layer::heldRunRecord_held_run7(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_multiclk__core__hart3_issue_enable(vlSymsp, now);
         if (!now.same()) return;
     }
-    vt_layer_rt::Store record(l.held_run7.set);
-    heldRunReads_held_run7(vlSymsp, record);
-    l.held_run7.armed = true;
+    vt_layer_rt::Store record(l.held_run8.set);
+    heldRunReads_held_run8(vlSymsp, record);
+    l.held_run8.armed = true;
 }
 
-void vt_layer::heldRunRecord_held_run8(Vtestbench__Syms* __restrict vlSymsp) {
+void vt_layer::heldRunRecord_held_run9(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
-    l.held_run8.armed = false;
+    l.held_run9.armed = false;
     if (vlSymsp->runAllBlocks) return;
     if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_commit_ctrl.armed) return;
     if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_mem_request.armed) return;
@@ -6665,14 +6705,14 @@ void vt_layer::heldRunRecord_held_run8(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_multiclk__core__hart1_mem_request(vlSymsp, now);
         if (!now.same()) return;
     }
-    vt_layer_rt::Store record(l.held_run8.set);
-    heldRunReads_held_run8(vlSymsp, record);
-    l.held_run8.armed = true;
+    vt_layer_rt::Store record(l.held_run9.set);
+    heldRunReads_held_run9(vlSymsp, record);
+    l.held_run9.armed = true;
 }
 
-void vt_layer::heldRunRecord_held_run9(Vtestbench__Syms* __restrict vlSymsp) {
+void vt_layer::heldRunRecord_held_run10(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
-    l.held_run9.armed = false;
+    l.held_run10.armed = false;
     if (vlSymsp->runAllBlocks) return;
     if (vlSymsp->core.hart_rstn[2] || !l.multiclk__core__hart2_commit_ctrl.armed) return;
     if (vlSymsp->core.hart_rstn[2] || !l.multiclk__core__hart2_mem_request.armed) return;
@@ -6686,14 +6726,14 @@ void vt_layer::heldRunRecord_held_run9(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_multiclk__core__hart2_mem_request(vlSymsp, now);
         if (!now.same()) return;
     }
-    vt_layer_rt::Store record(l.held_run9.set);
-    heldRunReads_held_run9(vlSymsp, record);
-    l.held_run9.armed = true;
+    vt_layer_rt::Store record(l.held_run10.set);
+    heldRunReads_held_run10(vlSymsp, record);
+    l.held_run10.armed = true;
 }
 
-void vt_layer::heldRunRecord_held_run10(Vtestbench__Syms* __restrict vlSymsp) {
+void vt_layer::heldRunRecord_held_run11(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
-    l.held_run10.armed = false;
+    l.held_run11.armed = false;
     if (vlSymsp->runAllBlocks) return;
     if (vlSymsp->core.hart_rstn[3] || !l.multiclk__core__hart3_commit_ctrl.armed) return;
     if (vlSymsp->core.hart_rstn[3] || !l.multiclk__core__hart3_mem_request.armed) return;
@@ -6707,14 +6747,14 @@ void vt_layer::heldRunRecord_held_run10(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_multiclk__core__hart3_mem_request(vlSymsp, now);
         if (!now.same()) return;
     }
-    vt_layer_rt::Store record(l.held_run10.set);
-    heldRunReads_held_run10(vlSymsp, record);
-    l.held_run10.armed = true;
+    vt_layer_rt::Store record(l.held_run11.set);
+    heldRunReads_held_run11(vlSymsp, record);
+    l.held_run11.armed = true;
 }
 
-void vt_layer::heldRunRecord_held_run11(Vtestbench__Syms* __restrict vlSymsp) {
+void vt_layer::heldRunRecord_held_run12(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
-    l.held_run11.armed = false;
+    l.held_run12.armed = false;
     if (vlSymsp->runAllBlocks) return;
     if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_execute.armed) return;
     if (vlSymsp->core.hart_rstn[2] || !l.multiclk__core__hart2_execute.armed) return;
@@ -6734,7 +6774,7 @@ void vt_layer::heldRunRecord_held_run11(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_multiclk__core__hart3_execute(vlSymsp, now);
         if (!now.same()) return;
     }
-    vt_layer_rt::Store record(l.held_run11.set);
-    heldRunReads_held_run11(vlSymsp, record);
-    l.held_run11.armed = true;
+    vt_layer_rt::Store record(l.held_run12.set);
+    heldRunReads_held_run12(vlSymsp, record);
+    l.held_run12.armed = true;
 }

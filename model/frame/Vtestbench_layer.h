@@ -84,9 +84,13 @@ struct VtLayer {
     vt_layer_rt::MemoRecord<16> combo__sim__bank_rf_index_unpack;  // bank_rf_index_unpack (memo)
     vt_layer_rt::MemoRecord<16> multiclk__sim__bank_512e_addr_be_unpack;  // bank_512e_addr_be_unpack (memo)
     std::uint64_t changes_sequent__core__hart0_fft;  // runs that changed its set
+    std::uint64_t changes_sequent__core__hart0_viterbi;  // runs that changed its set
     std::uint64_t changes_sequent__core__hart1_fft;  // runs that changed its set
+    std::uint64_t changes_sequent__core__hart1_viterbi;  // runs that changed its set
     std::uint64_t changes_sequent__core__hart2_fft;  // runs that changed its set
+    std::uint64_t changes_sequent__core__hart2_viterbi;  // runs that changed its set
     std::uint64_t changes_sequent__core__hart3_fft;  // runs that changed its set
+    std::uint64_t changes_sequent__core__hart3_viterbi;  // runs that changed its set
     std::uint64_t held_changes_multiclk__core__hart0_issue_enable;  // runs of these held steps that may have changed what they write:
     //   hart0_mem hart0_datapath multiclk__core__hart0_fpu_wb_bypass sequent__core__hart0_pipeline sequent__core__hart0_decode multiclk__core__hart0_execute multiclk__core__hart0_mem_request multiclk__core__hart0_next_pc multiclk__core__hart0_issue_ctrl multiclk__core__hart0_commit_ctrl multiclk__core__hart0_issue_enable multiclk__core__hart0_local_ram_index multiclk__core__hart0_alu_result sequent__core__hart0_request_export
     std::uint64_t held_changes_multiclk__core__hart1_issue_enable;  // runs of these held steps that may have changed what they write:
@@ -163,18 +167,19 @@ struct VtLayer {
     vt_layer_rt::HeldRecord<10, 64> sequent__core__hart1_sample_lines;  // held: _sequent__core__hart1_sample_lines
     vt_layer_rt::HeldRecord<10, 64> sequent__core__hart2_sample_lines;  // held: _sequent__core__hart2_sample_lines
     vt_layer_rt::HeldRecord<10, 64> sequent__core__hart3_sample_lines;  // held: _sequent__core__hart3_sample_lines
-    vt_layer_rt::HeldRunRecord<80> held_run0;  // held side by side: hart1_mem hart1_datapath sequent__core__hart1_sample_lines sequent__core__hart1_fft sequent__core__hart1_pipeline
-    vt_layer_rt::HeldRunRecord<80> held_run1;  // held side by side: hart2_mem hart2_datapath sequent__core__hart2_sample_lines sequent__core__hart2_fft sequent__core__hart2_pipeline
-    vt_layer_rt::HeldRunRecord<71> held_run2;  // held side by side: hart3_mem hart3_datapath
+    vt_layer_rt::HeldRunRecord<79> held_run0;  // held side by side: hart1_mem hart1_datapath sequent__core__hart1_sample_lines sequent__core__hart1_fft sequent__core__hart1_pipeline
+    vt_layer_rt::HeldRunRecord<88> held_run1;  // held side by side: sequent__core__hart1_viterbi hart2_mem hart2_datapath sequent__core__hart2_sample_lines sequent__core__hart2_fft sequent__core__hart2_pipeline
+    vt_layer_rt::HeldRunRecord<79> held_run2;  // held side by side: sequent__core__hart2_viterbi hart3_mem hart3_datapath
     vt_layer_rt::HeldRunRecord<44> held_run3;  // held side by side: sequent__core__hart3_sample_lines sequent__core__hart3_fft sequent__core__hart3_pipeline
-    vt_layer_rt::HeldRunRecord<18> held_run4;  // held side by side: sequent__core__hart1_request_export sequent__core__hart2_request_export
-    vt_layer_rt::HeldRunRecord<36> held_run5;  // held side by side: multiclk__core__hart1_next_pc multiclk__core__hart2_next_pc multiclk__core__hart3_next_pc
-    vt_layer_rt::HeldRunRecord<27> held_run6;  // held side by side: multiclk__core__hart1_local_ram_index multiclk__core__hart2_local_ram_index multiclk__core__hart3_local_ram_index
-    vt_layer_rt::HeldRunRecord<30> held_run7;  // held side by side: multiclk__core__hart1_issue_enable multiclk__core__hart2_issue_enable multiclk__core__hart3_issue_enable
-    vt_layer_rt::HeldRunRecord<16> held_run8;  // held side by side: multiclk__core__hart1_commit_ctrl multiclk__core__hart1_mem_request
-    vt_layer_rt::HeldRunRecord<16> held_run9;  // held side by side: multiclk__core__hart2_commit_ctrl multiclk__core__hart2_mem_request
-    vt_layer_rt::HeldRunRecord<16> held_run10;  // held side by side: multiclk__core__hart3_commit_ctrl multiclk__core__hart3_mem_request
-    vt_layer_rt::HeldRunRecord<105> held_run11;  // held side by side: multiclk__core__hart1_execute multiclk__core__hart2_execute multiclk__core__hart3_execute
+    vt_layer_rt::HeldRunRecord<54> held_run4;  // held side by side: multiclk__core__hart1_fpu_wb_bypass multiclk__core__hart2_fpu_wb_bypass multiclk__core__hart3_fpu_wb_bypass
+    vt_layer_rt::HeldRunRecord<18> held_run5;  // held side by side: sequent__core__hart1_request_export sequent__core__hart2_request_export
+    vt_layer_rt::HeldRunRecord<36> held_run6;  // held side by side: multiclk__core__hart1_next_pc multiclk__core__hart2_next_pc multiclk__core__hart3_next_pc
+    vt_layer_rt::HeldRunRecord<27> held_run7;  // held side by side: multiclk__core__hart1_local_ram_index multiclk__core__hart2_local_ram_index multiclk__core__hart3_local_ram_index
+    vt_layer_rt::HeldRunRecord<30> held_run8;  // held side by side: multiclk__core__hart1_issue_enable multiclk__core__hart2_issue_enable multiclk__core__hart3_issue_enable
+    vt_layer_rt::HeldRunRecord<16> held_run9;  // held side by side: multiclk__core__hart1_commit_ctrl multiclk__core__hart1_mem_request
+    vt_layer_rt::HeldRunRecord<16> held_run10;  // held side by side: multiclk__core__hart2_commit_ctrl multiclk__core__hart2_mem_request
+    vt_layer_rt::HeldRunRecord<16> held_run11;  // held side by side: multiclk__core__hart3_commit_ctrl multiclk__core__hart3_mem_request
+    vt_layer_rt::HeldRunRecord<75> held_run12;  // held side by side: multiclk__core__hart1_execute multiclk__core__hart2_execute multiclk__core__hart3_execute
 };
 
 namespace vt_layer {
@@ -1750,7 +1755,6 @@ VT_LAYER_INLINE inline void heldRunReads_held_run0_2(S* __restrict vlSymsp, V& v
     v(vlSymsp->core.id_to_ex[1]);
     v(vlSymsp->core.m_fp_en[1]);
     v(vlSymsp->core.mem_req[1]);
-    v(vlSymsp->core.fp_wr_rs3_hit[1]);
     v(vlSymsp->core.lram_index[1]);
     v(vlSymsp->core.lram_rd_en[1]);
     v((vlSymsp->core.fft_reg_req[1] ? vlSymsp->core.fft_reg_rdata[1] : std::uint32_t{0}));
@@ -1789,15 +1793,16 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run0(S* __restrict vlSymsp) {
 
 void heldRunRecord_held_run0(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
 
-// Held units side by side (hart2_mem hart2_datapath sequent__core__hart2_sample_lines sequent__core__hart2_fft sequent__core__hart2_pipeline): their resets, reads and change counts, in parts.
+// Held units side by side (sequent__core__hart1_viterbi hart2_mem hart2_datapath sequent__core__hart2_sample_lines sequent__core__hart2_fft sequent__core__hart2_pipeline): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run1_0(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_fft_rstn[2]);
     v(vlSymsp->core.hart_mem_rstn[2]);
     v(vlSymsp->core.hart_rstn[2]);
+    v(vlSymsp->core.hart_viterbi_rstn[1]);
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
     v(vlSymsp->layer.held_changes_sequent__core__hart2_sample_lines);
-    v(vlSymsp->layer.changes_sequent__core__hart2_fft);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->layer.changes_sequent__core__hart1_viterbi), 16);
 }
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run1_1(S* __restrict vlSymsp, V& v) {
@@ -1826,7 +1831,6 @@ VT_LAYER_INLINE inline void heldRunReads_held_run1_2(S* __restrict vlSymsp, V& v
     v(vlSymsp->core.id_to_ex[2]);
     v(vlSymsp->core.m_fp_en[2]);
     v(vlSymsp->core.mem_req[2]);
-    v(vlSymsp->core.fp_wr_rs3_hit[2]);
     v(vlSymsp->core.lram_index[2]);
     v(vlSymsp->core.lram_rd_en[2]);
     v((vlSymsp->core.fft_reg_req[2] ? vlSymsp->core.fft_reg_rdata[2] : std::uint32_t{0}));
@@ -1850,6 +1854,8 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run1(S* __restrict vlSymsp) {
     if (!now.same()) return false;
     heldRunReads_held_run1_2(vlSymsp, now);
     if (!now.same()) return false;
+    ++l.sequent__core__hart1_viterbi.skipped;
+    l.skippedLast |= kBit_sequent__core__hart1_viterbi;
     l.hart2_mem.quiet = true;
     l.hart2_mem.tracked = false;
     ++l.hart2_mem.skipped;
@@ -1865,12 +1871,14 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run1(S* __restrict vlSymsp) {
 
 void heldRunRecord_held_run1(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
 
-// Held units side by side (hart3_mem hart3_datapath): their resets, reads and change counts, in parts.
+// Held units side by side (sequent__core__hart2_viterbi hart3_mem hart3_datapath): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run2_0(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_mem_rstn[3]);
     v(vlSymsp->core.hart_rstn[3]);
+    v(vlSymsp->core.hart_viterbi_rstn[2]);
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
+    v(vlSymsp->layer.changes_sequent__core__hart2_viterbi);
 }
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run2_1(S* __restrict vlSymsp, V& v) {
@@ -1893,7 +1901,6 @@ VT_LAYER_INLINE inline void heldRunReads_held_run2_1(S* __restrict vlSymsp, V& v
     v(vlSymsp->core.id_to_ex[3]);
     v(vlSymsp->core.m_fp_en[3]);
     v(vlSymsp->core.mem_req[3]);
-    v(vlSymsp->core.fp_wr_rs3_hit[3]);
     v(vlSymsp->core.fft_ram_we[3]);
     v(vlSymsp->core.fft_ram_wdata[3]);
     v(vlSymsp->core.lram_index[3]);
@@ -1922,6 +1929,8 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run2(S* __restrict vlSymsp) {
     if (!now.same()) return false;
     heldRunReads_held_run2_1(vlSymsp, now);
     if (!now.same()) return false;
+    ++l.sequent__core__hart2_viterbi.skipped;
+    l.skippedLast |= kBit_sequent__core__hart2_viterbi;
     l.hart3_mem.quiet = true;
     l.hart3_mem.tracked = false;
     ++l.hart3_mem.skipped;
@@ -1982,15 +1991,31 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run3(S* __restrict vlSymsp) {
 
 void heldRunRecord_held_run3(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
 
-// Held units side by side (sequent__core__hart1_request_export sequent__core__hart2_request_export): their resets, reads and change counts, in parts.
+// Held units side by side (multiclk__core__hart1_fpu_wb_bypass multiclk__core__hart2_fpu_wb_bypass multiclk__core__hart3_fpu_wb_bypass): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run4_0(S* __restrict vlSymsp, V& v) {
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 2);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable), 16);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 3);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.fpu_wb_data[1]), 24);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable), 24);
+}
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run4_1(S* __restrict vlSymsp, V& v) {
+    v(static_cast<std::uint8_t>((vlSymsp->core.fpu_wb_valid >> 1) & 1));
+}
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run4_2(S* __restrict vlSymsp, V& v) {
+    v(static_cast<std::uint8_t>((vlSymsp->core.fpu_wb_valid >> 2) & 1));
+}
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run4_3(S* __restrict vlSymsp, V& v) {
+    v(static_cast<std::uint8_t>((vlSymsp->core.fpu_wb_valid >> 3) & 1));
 }
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run4(S* __restrict vlSymsp, V& v) {
     heldRunReads_held_run4_0(vlSymsp, v);
+    heldRunReads_held_run4_1(vlSymsp, v);
+    heldRunReads_held_run4_2(vlSymsp, v);
+    heldRunReads_held_run4_3(vlSymsp, v);
 }
 
 // The first one's reset low: whether all skip (armed, and all as recorded).
@@ -2001,39 +2026,29 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run4(S* __restrict vlSymsp) {
     vt_layer_rt::Same now(l.held_run4.set);
     heldRunReads_held_run4_0(vlSymsp, now);
     if (!now.same()) return false;
-    ++l.sequent__core__hart1_request_export.skipped;
-    ++l.sequent__core__hart2_request_export.skipped;
+    heldRunReads_held_run4_1(vlSymsp, now);
+    if (!now.same()) return false;
+    heldRunReads_held_run4_2(vlSymsp, now);
+    if (!now.same()) return false;
+    heldRunReads_held_run4_3(vlSymsp, now);
+    if (!now.same()) return false;
+    ++l.multiclk__core__hart1_fpu_wb_bypass.skipped;
+    ++l.multiclk__core__hart2_fpu_wb_bypass.skipped;
+    ++l.multiclk__core__hart3_fpu_wb_bypass.skipped;
     return true;
 }
 
 void heldRunRecord_held_run4(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
 
-// Held units side by side (multiclk__core__hart1_next_pc multiclk__core__hart2_next_pc multiclk__core__hart3_next_pc): their resets, reads and change counts, in parts.
+// Held units side by side (sequent__core__hart1_request_export sequent__core__hart2_request_export): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run5_0(S* __restrict vlSymsp, V& v) {
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 3);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.pmp_data_fault[1]), 3);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.pmp_data_lock_fault[1]), 3);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable), 24);
-}
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldRunReads_held_run5_1(S* __restrict vlSymsp, V& v) {
-    v(static_cast<std::uint8_t>((vlSymsp->core.user_mode >> 1) & 1));
-}
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldRunReads_held_run5_2(S* __restrict vlSymsp, V& v) {
-    v(static_cast<std::uint8_t>((vlSymsp->core.user_mode >> 2) & 1));
-}
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldRunReads_held_run5_3(S* __restrict vlSymsp, V& v) {
-    v(static_cast<std::uint8_t>((vlSymsp->core.user_mode >> 3) & 1));
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 2);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable), 16);
 }
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run5(S* __restrict vlSymsp, V& v) {
     heldRunReads_held_run5_0(vlSymsp, v);
-    heldRunReads_held_run5_1(vlSymsp, v);
-    heldRunReads_held_run5_2(vlSymsp, v);
-    heldRunReads_held_run5_3(vlSymsp, v);
 }
 
 // The first one's reset low: whether all skip (armed, and all as recorded).
@@ -2044,29 +2059,39 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run5(S* __restrict vlSymsp) {
     vt_layer_rt::Same now(l.held_run5.set);
     heldRunReads_held_run5_0(vlSymsp, now);
     if (!now.same()) return false;
-    heldRunReads_held_run5_1(vlSymsp, now);
-    if (!now.same()) return false;
-    heldRunReads_held_run5_2(vlSymsp, now);
-    if (!now.same()) return false;
-    heldRunReads_held_run5_3(vlSymsp, now);
-    if (!now.same()) return false;
-    ++l.multiclk__core__hart1_next_pc.skipped;
-    ++l.multiclk__core__hart2_next_pc.skipped;
-    ++l.multiclk__core__hart3_next_pc.skipped;
+    ++l.sequent__core__hart1_request_export.skipped;
+    ++l.sequent__core__hart2_request_export.skipped;
     return true;
 }
 
 void heldRunRecord_held_run5(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
 
-// Held units side by side (multiclk__core__hart1_local_ram_index multiclk__core__hart2_local_ram_index multiclk__core__hart3_local_ram_index): their resets, reads and change counts, in parts.
+// Held units side by side (multiclk__core__hart1_next_pc multiclk__core__hart2_next_pc multiclk__core__hart3_next_pc): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run6_0(S* __restrict vlSymsp, V& v) {
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 3);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.pmp_data_fault[1]), 3);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.pmp_data_lock_fault[1]), 3);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable), 24);
+}
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run6_1(S* __restrict vlSymsp, V& v) {
+    v(static_cast<std::uint8_t>((vlSymsp->core.user_mode >> 1) & 1));
+}
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run6_2(S* __restrict vlSymsp, V& v) {
+    v(static_cast<std::uint8_t>((vlSymsp->core.user_mode >> 2) & 1));
+}
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run6_3(S* __restrict vlSymsp, V& v) {
+    v(static_cast<std::uint8_t>((vlSymsp->core.user_mode >> 3) & 1));
 }
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run6(S* __restrict vlSymsp, V& v) {
     heldRunReads_held_run6_0(vlSymsp, v);
+    heldRunReads_held_run6_1(vlSymsp, v);
+    heldRunReads_held_run6_2(vlSymsp, v);
+    heldRunReads_held_run6_3(vlSymsp, v);
 }
 
 // The first one's reset low: whether all skip (armed, and all as recorded).
@@ -2077,19 +2102,24 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run6(S* __restrict vlSymsp) {
     vt_layer_rt::Same now(l.held_run6.set);
     heldRunReads_held_run6_0(vlSymsp, now);
     if (!now.same()) return false;
-    ++l.multiclk__core__hart1_local_ram_index.skipped;
-    ++l.multiclk__core__hart2_local_ram_index.skipped;
-    ++l.multiclk__core__hart3_local_ram_index.skipped;
+    heldRunReads_held_run6_1(vlSymsp, now);
+    if (!now.same()) return false;
+    heldRunReads_held_run6_2(vlSymsp, now);
+    if (!now.same()) return false;
+    heldRunReads_held_run6_3(vlSymsp, now);
+    if (!now.same()) return false;
+    ++l.multiclk__core__hart1_next_pc.skipped;
+    ++l.multiclk__core__hart2_next_pc.skipped;
+    ++l.multiclk__core__hart3_next_pc.skipped;
     return true;
 }
 
 void heldRunRecord_held_run6(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
 
-// Held units side by side (multiclk__core__hart1_issue_enable multiclk__core__hart2_issue_enable multiclk__core__hart3_issue_enable): their resets, reads and change counts, in parts.
+// Held units side by side (multiclk__core__hart1_local_ram_index multiclk__core__hart2_local_ram_index multiclk__core__hart3_local_ram_index): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run7_0(S* __restrict vlSymsp, V& v) {
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 3);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_load_done_out), 3);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable), 24);
 }
 template <typename S, typename V>
@@ -2105,38 +2135,24 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run7(S* __restrict vlSymsp) {
     vt_layer_rt::Same now(l.held_run7.set);
     heldRunReads_held_run7_0(vlSymsp, now);
     if (!now.same()) return false;
-    ++l.multiclk__core__hart1_issue_enable.skipped;
-    ++l.multiclk__core__hart2_issue_enable.skipped;
-    ++l.multiclk__core__hart3_issue_enable.skipped;
+    ++l.multiclk__core__hart1_local_ram_index.skipped;
+    ++l.multiclk__core__hart2_local_ram_index.skipped;
+    ++l.multiclk__core__hart3_local_ram_index.skipped;
     return true;
 }
 
 void heldRunRecord_held_run7(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
 
-// Held units side by side (multiclk__core__hart1_commit_ctrl multiclk__core__hart1_mem_request): their resets, reads and change counts, in parts.
+// Held units side by side (multiclk__core__hart1_issue_enable multiclk__core__hart2_issue_enable multiclk__core__hart3_issue_enable): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run8_0(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.hart_rstn[1]);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
-}
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldRunReads_held_run8_1(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.exc_valid[1]);
-}
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldRunReads_held_run8_2(S* __restrict vlSymsp, V& v) {
-    v(static_cast<std::uint8_t>((vlSymsp->core.hart_gate_vec >> 1) & 1));
-    v(static_cast<std::uint8_t>((vlSymsp->core.ise_reg_req_vec >> 1) & 1));
-    v(static_cast<std::uint8_t>((vlSymsp->core.hart_halted >> 1) & 1));
-    v(vlSymsp->core.run_permit[1]);
-    v(vlSymsp->core.ise_permit[1]);
-    v(vlSymsp->core.resp_permit[1]);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 3);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_load_done_out), 3);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable), 24);
 }
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run8(S* __restrict vlSymsp, V& v) {
     heldRunReads_held_run8_0(vlSymsp, v);
-    heldRunReads_held_run8_1(vlSymsp, v);
-    heldRunReads_held_run8_2(vlSymsp, v);
 }
 
 // The first one's reset low: whether all skip (armed, and all as recorded).
@@ -2147,35 +2163,32 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run8(S* __restrict vlSymsp) {
     vt_layer_rt::Same now(l.held_run8.set);
     heldRunReads_held_run8_0(vlSymsp, now);
     if (!now.same()) return false;
-    heldRunReads_held_run8_1(vlSymsp, now);
-    if (!now.same()) return false;
-    heldRunReads_held_run8_2(vlSymsp, now);
-    if (!now.same()) return false;
-    ++l.multiclk__core__hart1_commit_ctrl.skipped;
-    ++l.multiclk__core__hart1_mem_request.skipped;
+    ++l.multiclk__core__hart1_issue_enable.skipped;
+    ++l.multiclk__core__hart2_issue_enable.skipped;
+    ++l.multiclk__core__hart3_issue_enable.skipped;
     return true;
 }
 
 void heldRunRecord_held_run8(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
 
-// Held units side by side (multiclk__core__hart2_commit_ctrl multiclk__core__hart2_mem_request): their resets, reads and change counts, in parts.
+// Held units side by side (multiclk__core__hart1_commit_ctrl multiclk__core__hart1_mem_request): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run9_0(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.hart_rstn[2]);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
+    v(vlSymsp->core.hart_rstn[1]);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
 }
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run9_1(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.exc_valid[2]);
+    v(vlSymsp->core.exc_valid[1]);
 }
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run9_2(S* __restrict vlSymsp, V& v) {
-    v(static_cast<std::uint8_t>((vlSymsp->core.hart_gate_vec >> 2) & 1));
-    v(static_cast<std::uint8_t>((vlSymsp->core.ise_reg_req_vec >> 2) & 1));
-    v(static_cast<std::uint8_t>((vlSymsp->core.hart_halted >> 2) & 1));
-    v(vlSymsp->core.run_permit[2]);
-    v(vlSymsp->core.ise_permit[2]);
-    v(vlSymsp->core.resp_permit[2]);
+    v(static_cast<std::uint8_t>((vlSymsp->core.hart_gate_vec >> 1) & 1));
+    v(static_cast<std::uint8_t>((vlSymsp->core.ise_reg_req_vec >> 1) & 1));
+    v(static_cast<std::uint8_t>((vlSymsp->core.hart_halted >> 1) & 1));
+    v(vlSymsp->core.run_permit[1]);
+    v(vlSymsp->core.ise_permit[1]);
+    v(vlSymsp->core.resp_permit[1]);
 }
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run9(S* __restrict vlSymsp, V& v) {
@@ -2196,31 +2209,31 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run9(S* __restrict vlSymsp) {
     if (!now.same()) return false;
     heldRunReads_held_run9_2(vlSymsp, now);
     if (!now.same()) return false;
-    ++l.multiclk__core__hart2_commit_ctrl.skipped;
-    ++l.multiclk__core__hart2_mem_request.skipped;
+    ++l.multiclk__core__hart1_commit_ctrl.skipped;
+    ++l.multiclk__core__hart1_mem_request.skipped;
     return true;
 }
 
 void heldRunRecord_held_run9(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
 
-// Held units side by side (multiclk__core__hart3_commit_ctrl multiclk__core__hart3_mem_request): their resets, reads and change counts, in parts.
+// Held units side by side (multiclk__core__hart2_commit_ctrl multiclk__core__hart2_mem_request): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run10_0(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.hart_rstn[3]);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
+    v(vlSymsp->core.hart_rstn[2]);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
 }
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run10_1(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.exc_valid[3]);
+    v(vlSymsp->core.exc_valid[2]);
 }
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run10_2(S* __restrict vlSymsp, V& v) {
-    v(static_cast<std::uint8_t>((vlSymsp->core.hart_gate_vec >> 3) & 1));
-    v(static_cast<std::uint8_t>((vlSymsp->core.ise_reg_req_vec >> 3) & 1));
-    v(static_cast<std::uint8_t>((vlSymsp->core.hart_halted >> 3) & 1));
-    v(vlSymsp->core.run_permit[3]);
-    v(vlSymsp->core.ise_permit[3]);
-    v(vlSymsp->core.resp_permit[3]);
+    v(static_cast<std::uint8_t>((vlSymsp->core.hart_gate_vec >> 2) & 1));
+    v(static_cast<std::uint8_t>((vlSymsp->core.ise_reg_req_vec >> 2) & 1));
+    v(static_cast<std::uint8_t>((vlSymsp->core.hart_halted >> 2) & 1));
+    v(vlSymsp->core.run_permit[2]);
+    v(vlSymsp->core.ise_permit[2]);
+    v(vlSymsp->core.resp_permit[2]);
 }
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run10(S* __restrict vlSymsp, V& v) {
@@ -2241,44 +2254,37 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run10(S* __restrict vlSymsp) {
     if (!now.same()) return false;
     heldRunReads_held_run10_2(vlSymsp, now);
     if (!now.same()) return false;
-    ++l.multiclk__core__hart3_commit_ctrl.skipped;
-    ++l.multiclk__core__hart3_mem_request.skipped;
+    ++l.multiclk__core__hart2_commit_ctrl.skipped;
+    ++l.multiclk__core__hart2_mem_request.skipped;
     return true;
 }
 
 void heldRunRecord_held_run10(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
 
-// Held units side by side (multiclk__core__hart1_execute multiclk__core__hart2_execute multiclk__core__hart3_execute): their resets, reads and change counts, in parts.
+// Held units side by side (multiclk__core__hart3_commit_ctrl multiclk__core__hart3_mem_request): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run11_0(S* __restrict vlSymsp, V& v) {
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.core_bank_rf32_rdata_b[1]), 12);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.core_bank_rf64_rdata_a[1]), 24);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 3);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.rf_rs1_wt[1]), 12);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.fp_wr_en[1]), 3);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable), 24);
+    v(vlSymsp->core.hart_rstn[3]);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
 }
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run11_1(S* __restrict vlSymsp, V& v) {
-    v((vlSymsp->core.fp_wr_en[1] ? vlSymsp->core.fp_wr_index[1] : std::uint8_t{0}));
-    v((vlSymsp->core.fp_wr_en[1] ? vlSymsp->core.fp_wr_data[1] : std::uint64_t{0}));
+    v(vlSymsp->core.exc_valid[3]);
 }
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run11_2(S* __restrict vlSymsp, V& v) {
-    v((vlSymsp->core.fp_wr_en[2] ? vlSymsp->core.fp_wr_index[2] : std::uint8_t{0}));
-    v((vlSymsp->core.fp_wr_en[2] ? vlSymsp->core.fp_wr_data[2] : std::uint64_t{0}));
-}
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldRunReads_held_run11_3(S* __restrict vlSymsp, V& v) {
-    v((vlSymsp->core.fp_wr_en[3] ? vlSymsp->core.fp_wr_index[3] : std::uint8_t{0}));
-    v((vlSymsp->core.fp_wr_en[3] ? vlSymsp->core.fp_wr_data[3] : std::uint64_t{0}));
+    v(static_cast<std::uint8_t>((vlSymsp->core.hart_gate_vec >> 3) & 1));
+    v(static_cast<std::uint8_t>((vlSymsp->core.ise_reg_req_vec >> 3) & 1));
+    v(static_cast<std::uint8_t>((vlSymsp->core.hart_halted >> 3) & 1));
+    v(vlSymsp->core.run_permit[3]);
+    v(vlSymsp->core.ise_permit[3]);
+    v(vlSymsp->core.resp_permit[3]);
 }
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run11(S* __restrict vlSymsp, V& v) {
     heldRunReads_held_run11_0(vlSymsp, v);
     heldRunReads_held_run11_1(vlSymsp, v);
     heldRunReads_held_run11_2(vlSymsp, v);
-    heldRunReads_held_run11_3(vlSymsp, v);
 }
 
 // The first one's reset low: whether all skip (armed, and all as recorded).
@@ -2293,7 +2299,34 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run11(S* __restrict vlSymsp) {
     if (!now.same()) return false;
     heldRunReads_held_run11_2(vlSymsp, now);
     if (!now.same()) return false;
-    heldRunReads_held_run11_3(vlSymsp, now);
+    ++l.multiclk__core__hart3_commit_ctrl.skipped;
+    ++l.multiclk__core__hart3_mem_request.skipped;
+    return true;
+}
+
+void heldRunRecord_held_run11(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
+
+// Held units side by side (multiclk__core__hart1_execute multiclk__core__hart2_execute multiclk__core__hart3_execute): their resets, reads and change counts, in parts.
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run12_0(S* __restrict vlSymsp, V& v) {
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.core_bank_rf32_rdata_b[1]), 12);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.core_bank_rf64_rdata_a[1]), 24);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 3);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.rf_rs1_wt[1]), 12);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable), 24);
+}
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run12(S* __restrict vlSymsp, V& v) {
+    heldRunReads_held_run12_0(vlSymsp, v);
+}
+
+// The first one's reset low: whether all skip (armed, and all as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldRunSkips_held_run12(S* __restrict vlSymsp) {
+    auto& l = vlSymsp->layer;
+    if (!l.held_run12.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(l.held_run12.set);
+    heldRunReads_held_run12_0(vlSymsp, now);
     if (!now.same()) return false;
     ++l.multiclk__core__hart1_execute.skipped;
     ++l.multiclk__core__hart2_execute.skipped;
@@ -2301,7 +2334,7 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run11(S* __restrict vlSymsp) {
     return true;
 }
 
-void heldRunRecord_held_run11(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
+void heldRunRecord_held_run12(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
 
 // _sequent__core__hart0_fft (fft.sets:5): whether it skips (armed, its reads that count in reset as recorded, the reset
 // among them; those under a register of its own while it is not 0; with the reset high the
@@ -2361,9 +2394,8 @@ VT_LAYER_INLINE inline bool restingSkips_sequent__core__hart0_fft(S* __restrict 
 // among them; those under a register of its own while it is not 0; with the reset high the
 // others).
 template <typename S>
-VT_LAYER_INLINE inline bool restingSkips_sequent__core__hart0_viterbi(S* __restrict vlSymsp) {
-    auto& l = vlSymsp->layer;
-    auto& q = l.sequent__core__hart0_viterbi;
+VT_LAYER_INLINE inline bool restingSame_sequent__core__hart0_viterbi(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.sequent__core__hart0_viterbi;
     if (!q.armed || vlSymsp->runAllBlocks) return false;
     vt_layer_rt::Same v(q.set);
     v(vlSymsp->core.hart_viterbi_rstn[0]);
@@ -2377,7 +2409,14 @@ VT_LAYER_INLINE inline bool restingSkips_sequent__core__hart0_viterbi(S* __restr
         w.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.vit[0].vit_rdata_next), 8);
         if (!w.same()) return false;
     }
-    ++q.skipped;
+    return true;
+}
+
+template <typename S>
+VT_LAYER_INLINE inline bool restingSkips_sequent__core__hart0_viterbi(S* __restrict vlSymsp) {
+    if (!restingSame_sequent__core__hart0_viterbi(vlSymsp)) return false;
+    auto& l = vlSymsp->layer;
+    ++l.sequent__core__hart0_viterbi.skipped;
     l.skippedLast |= kBit_sequent__core__hart0_viterbi;
     return true;
 }
@@ -2440,9 +2479,8 @@ VT_LAYER_INLINE inline bool restingSkips_sequent__core__hart1_fft(S* __restrict 
 // among them; those under a register of its own while it is not 0; with the reset high the
 // others).
 template <typename S>
-VT_LAYER_INLINE inline bool restingSkips_sequent__core__hart1_viterbi(S* __restrict vlSymsp) {
-    auto& l = vlSymsp->layer;
-    auto& q = l.sequent__core__hart1_viterbi;
+VT_LAYER_INLINE inline bool restingSame_sequent__core__hart1_viterbi(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.sequent__core__hart1_viterbi;
     if (!q.armed || vlSymsp->runAllBlocks) return false;
     vt_layer_rt::Same v(q.set);
     v(vlSymsp->core.hart_viterbi_rstn[1]);
@@ -2456,7 +2494,14 @@ VT_LAYER_INLINE inline bool restingSkips_sequent__core__hart1_viterbi(S* __restr
         w.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.vit[1].vit_rdata_next), 8);
         if (!w.same()) return false;
     }
-    ++q.skipped;
+    return true;
+}
+
+template <typename S>
+VT_LAYER_INLINE inline bool restingSkips_sequent__core__hart1_viterbi(S* __restrict vlSymsp) {
+    if (!restingSame_sequent__core__hart1_viterbi(vlSymsp)) return false;
+    auto& l = vlSymsp->layer;
+    ++l.sequent__core__hart1_viterbi.skipped;
     l.skippedLast |= kBit_sequent__core__hart1_viterbi;
     return true;
 }
@@ -2519,9 +2564,8 @@ VT_LAYER_INLINE inline bool restingSkips_sequent__core__hart2_fft(S* __restrict 
 // among them; those under a register of its own while it is not 0; with the reset high the
 // others).
 template <typename S>
-VT_LAYER_INLINE inline bool restingSkips_sequent__core__hart2_viterbi(S* __restrict vlSymsp) {
-    auto& l = vlSymsp->layer;
-    auto& q = l.sequent__core__hart2_viterbi;
+VT_LAYER_INLINE inline bool restingSame_sequent__core__hart2_viterbi(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.sequent__core__hart2_viterbi;
     if (!q.armed || vlSymsp->runAllBlocks) return false;
     vt_layer_rt::Same v(q.set);
     v(vlSymsp->core.hart_viterbi_rstn[2]);
@@ -2535,7 +2579,14 @@ VT_LAYER_INLINE inline bool restingSkips_sequent__core__hart2_viterbi(S* __restr
         w.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.vit[2].vit_rdata_next), 8);
         if (!w.same()) return false;
     }
-    ++q.skipped;
+    return true;
+}
+
+template <typename S>
+VT_LAYER_INLINE inline bool restingSkips_sequent__core__hart2_viterbi(S* __restrict vlSymsp) {
+    if (!restingSame_sequent__core__hart2_viterbi(vlSymsp)) return false;
+    auto& l = vlSymsp->layer;
+    ++l.sequent__core__hart2_viterbi.skipped;
     l.skippedLast |= kBit_sequent__core__hart2_viterbi;
     return true;
 }
@@ -2598,9 +2649,8 @@ VT_LAYER_INLINE inline bool restingSkips_sequent__core__hart3_fft(S* __restrict 
 // among them; those under a register of its own while it is not 0; with the reset high the
 // others).
 template <typename S>
-VT_LAYER_INLINE inline bool restingSkips_sequent__core__hart3_viterbi(S* __restrict vlSymsp) {
-    auto& l = vlSymsp->layer;
-    auto& q = l.sequent__core__hart3_viterbi;
+VT_LAYER_INLINE inline bool restingSame_sequent__core__hart3_viterbi(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.sequent__core__hart3_viterbi;
     if (!q.armed || vlSymsp->runAllBlocks) return false;
     vt_layer_rt::Same v(q.set);
     v(vlSymsp->core.hart_viterbi_rstn[3]);
@@ -2614,7 +2664,14 @@ VT_LAYER_INLINE inline bool restingSkips_sequent__core__hart3_viterbi(S* __restr
         w.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.vit[3].vit_rdata_next), 8);
         if (!w.same()) return false;
     }
-    ++q.skipped;
+    return true;
+}
+
+template <typename S>
+VT_LAYER_INLINE inline bool restingSkips_sequent__core__hart3_viterbi(S* __restrict vlSymsp) {
+    if (!restingSame_sequent__core__hart3_viterbi(vlSymsp)) return false;
+    auto& l = vlSymsp->layer;
+    ++l.sequent__core__hart3_viterbi.skipped;
     l.skippedLast |= kBit_sequent__core__hart3_viterbi;
     return true;
 }
