@@ -155,22 +155,28 @@ void hart_mem_tag_hit(Vtestbench__Syms* __restrict vlSymsp, const unsigned k) {
 // ---------------------------------------------------------------------------------------------
 // Data-cache lanes, word index and tag set indices (hart side, then the debugger's take-over).
 
-CData hart_dcache_lanes(const Core& c, const unsigned k) {
-    // The byte lanes of ways 0 and 1 (bits 3:0 and 7:4) selected by a two-bit way mask.
-    static constexpr CData kWayLanes[4] = {0x00, 0x0F, 0xF0, 0xFF};
-    const bool cacheable = c.ldst_req_addr[k] > 0x1FFFFFFFu || (c.csr_cache_bypass & 1);
-    const unsigned hit = c.mem_tag_hit[k] & 3;
-    const bool store = (c.mac_state[k] & 7) == 0 && c.mac_cache_enable[k] && cacheable && (c.mem_req_code[k] & 0xF);
-    const unsigned be = (c.hart_mem_be[k] & 0xFu) * 0x11u;  // the byte enables in both ways' lanes
-    const unsigned lanes = (store ? be & kWayLanes[hit] : 0u) | (cacheable ? kWayLanes[c.mac_store64_ways[k] & 3] : 0u);
-    return static_cast<CData>(lanes);
+// The four harts' data-array byte lanes of a store hit and a doubleword store's ways (ways 0 and
+// 1 in bits 3:0 and 7:4 of each hart's lane).
+hart_lanes::Lanes hart_dcache_lanes(const Core& c) {
+    using namespace hart_lanes;
+    // A two-bit way mask per lane as the byte lanes of its ways.
+    const auto way_lanes = [](Lanes ways) { return (ways & kOnes) * 0x0Fu | ((ways >> 1) & kOnes) * 0xF0u; };
+    unsigned above = 0;
+    for (unsigned k = 0; k < 4; ++k) above |= static_cast<unsigned>(c.ldst_req_addr[k] > 0x1FFFFFFFu) << k;
+    const Lanes cacheable = spread(from_bits((c.csr_cache_bypass & 1) ? 0xFu : above));
+    const Lanes idle = kOnes & ~nz(load(c.mac_state) & 0x07070707u);
+    const Lanes store = spread(idle & nz(load(c.mac_cache_enable)) & nz(load(c.mem_req_code) & 0x0F0F0F0Fu)) & cacheable;
+    const Lanes be = load(c.hart_mem_be) & 0x0F0F0F0Fu;
+    const Lanes be_both = be | (be << 4);  // the byte enables in both ways' lanes
+    return (store & be_both & way_lanes(load(c.mem_tag_hit))) | (cacheable & way_lanes(load(c.mac_store64_ways)));
 }
 
 void form_bank_512e_request(Vtestbench__Syms* __restrict vlSymsp) {
     using namespace hart_lanes;
     Core& c = vlSymsp->core;
-    for (unsigned k = 0; k < 4; ++k) c.hart_dlane_we[k] = hart_dcache_lanes(c, k);
-    const Lanes lanes = load(c.hart_dlane_we) | load(c.mac_fill_lanes);
+    const Lanes dlanes = hart_dcache_lanes(c);
+    store(c.hart_dlane_we, dlanes);
+    const Lanes lanes = dlanes | load(c.mac_fill_lanes);
     store(c.bank_512e_lanes, lanes);
     // The debugger's lanes in the lanes of the harts whose data array it takes.
     const Lanes dbg = spread(from_bits(c.ocd_take_dcache_data));
