@@ -16,6 +16,17 @@ using Core = Vtestbench_processor_core;
 
 
 
+// Four harts' fields of a per-hart byte array as lanes (frame/bits.h) packed into one word,
+// hart k's field of `Width` bits at bit Width * k.
+template <unsigned Width>
+inline IData pack_lanes(hart_lanes::Lanes f) {
+    static_assert(Width >= 1 && Width <= 8, "a field within its byte");
+    constexpr IData m = (1u << Width) - 1u;
+    f &= m * 0x01010101u;
+    return (f & m) | ((f >> (8 - Width)) & (m << Width)) | ((f >> (16 - 2 * Width)) & (m << 2 * Width))
+           | ((f >> (24 - 3 * Width)) & (m << 3 * Width));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Atomics to the bank memory: the word is read as by a load in the atomic's issue clock and the
 // result written back in the next clock, the clock after the atomic retired, while the memory stage
@@ -144,32 +155,45 @@ void hart_mem_tag_hit(Vtestbench__Syms* __restrict vlSymsp, const unsigned k) {
 // ---------------------------------------------------------------------------------------------
 // Data-cache lanes, word index and tag set indices (hart side, then the debugger's take-over).
 
-CData hart_dcache_lanes(const Core& c, const unsigned k) {
-    // The byte lanes of ways 0 and 1 (bits 3:0 and 7:4) selected by a two-bit way mask.
-    static constexpr CData kWayLanes[4] = {0x00, 0x0F, 0xF0, 0xFF};
-    const bool cacheable = c.ldst_req_addr[k] > 0x1FFFFFFFu || (c.csr_cache_bypass & 1);
-    const unsigned hit = c.mem_tag_hit[k] & 3;
-    const bool store = (c.mac_state[k] & 7) == 0 && c.mac_cache_enable[k] && cacheable && (c.mem_req_code[k] & 0xF);
-    const unsigned be = (c.hart_mem_be[k] & 0xFu) * 0x11u;  // the byte enables in both ways' lanes
-    const unsigned lanes = (store ? be & kWayLanes[hit] : 0u) | (cacheable ? kWayLanes[c.mac_store64_ways[k] & 3] : 0u);
-    return static_cast<CData>(lanes);
+// The four harts' data-array byte lanes of a store hit and a doubleword store's ways (ways 0 and
+// 1 in bits 3:0 and 7:4 of each hart's lane).
+hart_lanes::Lanes hart_dcache_lanes(const Core& c) {
+    using namespace hart_lanes;
+    // A two-bit way mask per lane as the byte lanes of its ways.
+    const auto way_lanes = [](Lanes ways) { return (ways & kOnes) * 0x0Fu | ((ways >> 1) & kOnes) * 0xF0u; };
+    unsigned above = 0;
+    for (unsigned k = 0; k < 4; ++k) above |= static_cast<unsigned>(c.ldst_req_addr[k] > 0x1FFFFFFFu) << k;
+    const Lanes cacheable = spread(from_bits((c.csr_cache_bypass & 1) ? 0xFu : above));
+    const Lanes idle = kOnes & ~nz(load(c.mac_state) & 0x07070707u);
+    const Lanes store = spread(idle & nz(load(c.mac_cache_enable)) & nz(load(c.mem_req_code) & 0x0F0F0F0Fu)) & cacheable;
+    const Lanes be = load(c.hart_mem_be) & 0x0F0F0F0Fu;
+    const Lanes be_both = be | (be << 4);  // the byte enables in both ways' lanes
+    return (store & be_both & way_lanes(load(c.mem_tag_hit))) | (cacheable & way_lanes(load(c.mac_store64_ways)));
 }
 
 void form_bank_512e_request(Vtestbench__Syms* __restrict vlSymsp) {
+    using namespace hart_lanes;
     Core& c = vlSymsp->core;
-    QData lanes_word = 0;
+    const Lanes dlanes = hart_dcache_lanes(c);
+    store(c.hart_dlane_we, dlanes);
+    const Lanes lanes = dlanes | load(c.mac_fill_lanes);
+    store(c.bank_512e_lanes, lanes);
+    // The debugger's lanes in the lanes of the harts whose data array it takes.
+    const Lanes dbg = spread(from_bits(c.ocd_take_dcache_data));
+    const Lanes lanes_dbg = (lanes & ~dbg) | ((c.ocd_dcache_lanes * kOnes) & dbg);
+    store(c.bank_512e_lanes_dbg, lanes_dbg);
+    // A hart that writes a lane takes its write index, the others their read index.
+    const unsigned writes = to_bits(nz(lanes));
+    const unsigned take = c.ocd_take_dcache_data;
+    const SData dbg_index = static_cast<SData>((c.ocd_addr >> 2) & 0x1FF);
     QData index_word = 0;
     for (unsigned k = 0; k < 4; ++k) {
-        c.hart_dlane_we[k] = hart_dcache_lanes(c, k);
-        c.bank_512e_lanes[k] = c.hart_dlane_we[k] | c.mac_fill_lanes[k];
-        const bool dbg = bit(c.ocd_take_dcache_data, k);
-        c.bank_512e_lanes_dbg[k] = dbg ? c.ocd_dcache_lanes : c.bank_512e_lanes[k];
-        const SData hart_index = c.bank_512e_lanes[k] ? c.hart_dcache_widx[k] : c.hart_dcache_ridx[k];
-        c.bank_512e_index_dbg[k] = static_cast<SData>((dbg ? (c.ocd_addr >> 2) : hart_index) & 0x1FF);
-        lanes_word |= static_cast<QData>(c.bank_512e_lanes_dbg[k]) << (8 * k);
-        index_word |= static_cast<QData>(c.bank_512e_index_dbg[k]) << (9 * k);
+        const SData hart_index = static_cast<SData>((bit(writes, k) ? c.hart_dcache_widx[k] : c.hart_dcache_ridx[k]) & 0x1FF);
+        const SData index = bit(take, k) ? dbg_index : hart_index;
+        c.bank_512e_index_dbg[k] = index;
+        index_word |= static_cast<QData>(index) << (9 * k);
     }
-    c.bank_512e_req[0] = lanes_word;
+    c.bank_512e_req[0] = lanes_dbg;
     c.bank_512e_req[1] = index_word;
 }
 
@@ -184,6 +208,14 @@ void form_bank_rf_index(Vtestbench__Syms* __restrict vlSymsp) {
 
 void form_bank_22b_b_index(Vtestbench__Syms* __restrict vlSymsp) {
     Core& c = vlSymsp->core;
+    if ((c.ocd_take_dcache_tag & 0xFu) == 0 && !vlSymsp->runAllBlocks) {
+        // The debugger takes no tag array: the harts' set indices as they are (the per-hart selects
+        // below give the same, and run in a model that runs every block in full).
+        const hart_lanes::Lanes sets = hart_lanes::load(c.bank_22b_b_set);
+        hart_lanes::store(c.bank_22b_b_set_dbg, sets);
+        c.bank_22b_b_index = pack_lanes<5>(sets);
+        return;
+    }
     IData word = 0;
     for (unsigned k = 0; k < 4; ++k) {
         c.bank_22b_b_set_dbg[k] = bit(c.ocd_take_dcache_tag, k) ? ((c.ocd_wdata >> 2) & 0x1F) : c.bank_22b_b_set[k];
@@ -194,17 +226,6 @@ void form_bank_22b_b_index(Vtestbench__Syms* __restrict vlSymsp) {
 
 // ---------------------------------------------------------------------------------------------
 // The other bank ports of the core side.
-
-// Four harts' fields of a per-hart byte array as lanes (frame/bits.h) packed into one word,
-// hart k's field of `Width` bits at bit Width * k.
-template <unsigned Width>
-inline IData pack_lanes(hart_lanes::Lanes f) {
-    static_assert(Width >= 1 && Width <= 8, "a field within its byte");
-    constexpr IData m = (1u << Width) - 1u;
-    f &= m * 0x01010101u;
-    return (f & m) | ((f >> (8 - Width)) & (m << Width)) | ((f >> (16 - 2 * Width)) & (m << 2 * Width))
-           | ((f >> (24 - 3 * Width)) & (m << 3 * Width));
-}
 
 void form_bank_ctrl(Vtestbench__Syms* __restrict vlSymsp) {
     Core& c = vlSymsp->core;
@@ -257,6 +278,10 @@ void form_bank_lmem_request(Vtestbench__Syms* __restrict vlSymsp) {
 
 void form_bank_lmem_wdata(Vtestbench__Syms* __restrict vlSymsp) {
     Core& c = vlSymsp->core;
+    if ((c.ocd_take_lmem_b & 0xFu) == 0 && !vlSymsp->runAllBlocks) {
+        std::memcpy(c.bank_lmem_wdata, c.fft_bank_wdata_vec, sizeof c.bank_lmem_wdata);
+        return;
+    }
     for (unsigned k = 0; k < 4; ++k) {
         c.bank_lmem_wdata[k] = bit(c.ocd_take_lmem_b, k) ? static_cast<IData>(c.ocd_data1) : c.fft_bank_wdata_vec[k];
     }
@@ -329,6 +354,10 @@ void form_bank_rf64_write(Vtestbench__Syms* __restrict vlSymsp) {
 
 void form_bank_512e_wdata(Vtestbench__Syms* __restrict vlSymsp) {
     Core& c = vlSymsp->core;
+    if ((c.ocd_take_dcache_data & 0xFu) == 0 && !vlSymsp->runAllBlocks) {
+        std::memcpy(c.bank_512e_wdata, c.hart_dcache_wdata, sizeof c.bank_512e_wdata);
+        return;
+    }
     for (unsigned k = 0; k < 4; ++k) {
         c.bank_512e_wdata[k] = bit(c.ocd_take_dcache_data, k) ? static_cast<IData>(c.ocd_data0) : c.hart_dcache_wdata[k];
     }
@@ -336,44 +365,53 @@ void form_bank_512e_wdata(Vtestbench__Syms* __restrict vlSymsp) {
 
 void hart_ram_index_pack(Vtestbench__Syms* __restrict vlSymsp) {
     Core& c = vlSymsp->core;
-    QData word = 0;
-    for (unsigned k = 0; k < 4; ++k) word |= static_cast<QData>(c.hart_dcache_ridx[k] & 0x1FF) << (9 * k);
-    c.dcache_ridx_packed = word;
-    for (unsigned k = 0; k < 4; ++k) c.dcache_ridx_snap[k] = static_cast<SData>(packed::field(word, k, 9));
+    // The four 16-bit indices as one word, each cut to its 9 bits.
+    static_assert(sizeof c.hart_dcache_ridx == 8 && sizeof c.dcache_ridx_snap == 8, "four 16-bit lanes");
+    std::uint64_t idx;
+    std::memcpy(&idx, c.hart_dcache_ridx, sizeof idx);
+    idx &= 0x01FF01FF01FF01FFull;
+    std::memcpy(c.dcache_ridx_snap, &idx, sizeof idx);
+    c.dcache_ridx_packed = (idx & 0x1FF) | ((idx >> 7) & (0x1FFull << 9)) | ((idx >> 14) & (0x1FFull << 18))
+                           | ((idx >> 21) & (0x1FFull << 27));
 }
 
 // ---------------------------------------------------------------------------------------------
 // Instruction-cache tag compare of the four harts.
 
 void hart_block_match(Vtestbench__Syms* __restrict vlSymsp) {
+    using namespace hart_lanes;
     Core& c = vlSymsp->core;
     const unsigned v = c.hart_flag_vec;
     const unsigned look = c.ifetch_req_flags & ~c.ifetch_skip_flags;
     const unsigned e = c.icache_enable;
-    unsigned hitVec = 0;
-    unsigned way_word = 0;
+    Lanes match = 0;
     for (unsigned k = 0; k < 4; ++k) {
         // A way matches when its valid bit is set and its tag (bits 20:1) equals the PC's byte
         // address bits 31:12: one compare of the tag word's low 21 bits against (tag << 1) | 1.
         const IData key = ((c.hart_pc_half[k] >> 10) & 0x1FFFFEu) | 1u;
-        const unsigned match = static_cast<unsigned>((c.fetch_tag_rdata[k][0] & 0x1FFFFFu) == key)
-                               | (static_cast<unsigned>((c.fetch_tag_rdata[k][1] & 0x1FFFFFu) == key) << 1);
-        const CData tagMatch = static_cast<CData>(bit(v, k) ? match : (c.refill_field_vec[k] & 3u));
-        c.icache_tag_match[k] = tagMatch;
-        const CData hit = bit(look, k) ? tagMatch : CData{0};
-        c.icache_way_hit[k] = hit;
-        hitVec |= static_cast<unsigned>(hit != 0) << k;
-        const CData way = bit(e, k) ? hit : CData{1};
-        c.ifetch_way[k] = way;
-        c.ifetch_way_copy[k] = way;
-        way_word |= static_cast<unsigned>(way) << (2 * k);
+        match |= (static_cast<Lanes>((c.fetch_tag_rdata[k][0] & 0x1FFFFFu) == key)
+                  | (static_cast<Lanes>((c.fetch_tag_rdata[k][1] & 0x1FFFFFu) == key) << 1))
+                 << (8 * k);
     }
+    // The four harts' selects as lanes of 0x00 or 0xFF: the tag match (or the system's way vector),
+    // the hit (the match while a fetch looks), the way (the hit, or way 0 with the store disabled).
+    const Lanes vL = spread(from_bits(v));
+    const Lanes lookL = spread(from_bits(look));
+    const Lanes eL = spread(from_bits(e));
+    const Lanes tagMatch = (match & vL) | (load(c.refill_field_vec) & 0x03030303u & ~vL);
+    store(c.icache_tag_match, tagMatch);
+    const Lanes hit = tagMatch & lookL;
+    store(c.icache_way_hit, hit);
+    const unsigned hitVec = to_bits(nz(hit));
+    const Lanes way = (hit & eL) | (kOnes & ~eL);
+    store(c.ifetch_way, way);
+    store(c.ifetch_way_copy, way);
     const unsigned b = c.ifetch_force_ready;
     const unsigned n = c.ifetch_req_flags;
     const unsigned ready = ((e & (b | (v & hitVec))) | (~e & (b | ~n))) & 0xFu;
     c.ifetch_ready = static_cast<CData>(ready);
     c.ifetch_miss = static_cast<CData>(v & ~ready & 0xFu);
-    c.ifetch_way_packed = static_cast<CData>(way_word);
+    c.ifetch_way_packed = static_cast<CData>(pack_lanes<2>(way));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -512,12 +550,9 @@ void hart_rf_write_debug_match(Vtestbench__Syms* __restrict vlSymsp) {
 
 void hart_status_merge(Vtestbench__Syms* __restrict vlSymsp) {
     Core& c = vlSymsp->core;
-    CData merged = 0;
-    for (unsigned k = 0; k < 4; ++k) {
-        const bool v = bit(c.ifetch_sel_flags, k) ? !bit(c.hart_run, k) : bit(c.ifetch_force_ready, k);
-        merged |= static_cast<CData>(v << k);
-    }
-    c.hart_status_merged = merged;
+    // Per hart: not running where the sequencer's flag is set, else the forced ready.
+    const unsigned sel = c.ifetch_sel_flags;
+    c.hart_status_merged = static_cast<CData>(((sel & ~c.hart_run) | (~sel & c.ifetch_force_ready)) & 0xFu);
 }
 
 void hart3_trap_flags(Vtestbench__Syms* __restrict vlSymsp, const unsigned k) { hart_export_trap_flags(vlSymsp->core, k); }

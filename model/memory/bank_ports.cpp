@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "Vtestbench__Syms.h"
 #include "memory/bank_read_record.h"
@@ -135,7 +136,7 @@ void split_dtag_a_index(Vtestbench__Syms* __restrict vlSymsp) {
 }
 
 // The banks' read registers packed into the vectors the core reads: the words of the banks in
-// `banks` (bit k = bank k), the tag fields of all four.
+// `banks` (bit k = bank k), the tag fields of all four (of the one bank when `banks` names one).
 void pack_read_outputs(Vtestbench__Syms* __restrict vlSymsp, unsigned banks = 0xFu) {
     Vtestbench_tlproc_simulator& sim = vlSymsp->sim;
     for (unsigned k = 0; k < 4; ++k) {
@@ -148,6 +149,22 @@ void pack_read_outputs(Vtestbench__Syms* __restrict vlSymsp, unsigned banks = 0x
         sim.bank_lmem_rdata_b[k] = sim.bank_lmem_b_rd[k];
         sim.bank_1024w_rdata[k] = sim.bank_icache_data_rd[k];
         sim.bank_512e_rdata[k] = sim.bank_dcache_data_rd[k];
+    }
+    if (banks != 0xFu && (banks & (banks - 1)) == 0) {
+        // One bank: its tag fields alone (the other banks' fields hold their read registers already).
+        const auto tags = [&sim](auto bank) {
+            constexpr unsigned k = decltype(bank)::value;
+            packed::set(sim.bank_128w_rdata, 42 * k, 42, sim.bank_icache_tag_rd[k]);
+            packed::set(sim.bank_22b_rdata_a, 44 * k, 44, sim.bank_dtag_a_rd[k]);
+            packed::set(sim.bank_22b_rdata_b, 44 * k, 44, sim.bank_dtag_b_rd[k]);
+        };
+        switch (banks) {
+        case 1: tags(std::integral_constant<unsigned, 0>{}); break;
+        case 2: tags(std::integral_constant<unsigned, 1>{}); break;
+        case 4: tags(std::integral_constant<unsigned, 2>{}); break;
+        default: tags(std::integral_constant<unsigned, 3>{}); break;
+        }
+        return;
     }
     packed::set_fields<42>(sim.bank_128w_rdata, sim.bank_icache_tag_rd);
     packed::set_fields<44>(sim.bank_22b_rdata_a, sim.bank_dtag_a_rd);
