@@ -93,7 +93,7 @@ IData trap_code(const Core& c, int k) {
 }
 
 // One rising edge out of reset; false when the multiply and divide units took their idle edge.
-bool clock_edge(Core& c, const Vtestbench_amba_apb0_peripherals& apb0, int k, bool full) {
+[[gnu::always_inline]] inline bool clock_edge(Core& c, const Vtestbench_amba_apb0_peripherals& apb0, int k, bool full) {
     const bool trap = c.trap_entry[k];
     const bool e_load = c.id_to_ex[k];
     const bool m_load = c.ex_to_mem[k];
@@ -362,7 +362,7 @@ bool clock_edge(Core& c, const Vtestbench_amba_apb0_peripherals& apb0, int k, bo
     }
 }
 
-void update_outputs(Core& c, int k, bool muldiv_moved) {
+[[gnu::always_inline]] inline void update_outputs(Core& c, int k, bool muldiv_moved) {
     // Fetch, start-up and reset stretchers.
     c.if_word0[k] = static_cast<IData>(c.if_words[k]);
     c.if_word1[k] = static_cast<IData>(c.if_words[k] >> 32);
@@ -406,7 +406,8 @@ void update_outputs(Core& c, int k, bool muldiv_moved) {
     if (muldiv_moved) hart_muldiv::settle(c, k);
 }
 
-void hart_pipeline(Vtestbench__Syms* __restrict vlSymsp, int k) {
+// One body for the four copies, the edge and the outputs in it.
+[[gnu::noinline]] void hart_pipeline(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Core& c = vlSymsp->core;
     bool muldiv_moved = true;
     if (!c.hart_rstn[k]) reset_registers(c, k);
