@@ -7,7 +7,6 @@
 // the registers it loads are read before the edge by the blocks that ran earlier. It also holds
 // the system bus's response stage and commits two vectors the system block computed at this
 // edge. The four harts' CSR sets are one design, indexed by hart.
-#include <cstdint>
 #include <cstring>
 
 #include "control/csr_map.h"
@@ -58,45 +57,19 @@ void reset(Core& c) {
     c.apb_req_wstrb = c.apb_req_rsize = c.apb_req_loaded = 0;
 }
 
-// The four harts' 63-bit counters of one kind at once (lane k = hart k), stepped where bit k of
-// `step` is set: the low word steps, and the high part steps one clock after the low word was seen
-// at 0xFFFFFFFE, which is when the low word wraps.
-__attribute__((noinline)) void count_lanes(IData (&lo)[4], IData (&hi)[4], CData& carry, unsigned step) {
-    typedef std::uint32_t Words __attribute__((vector_size(16)));
-    constexpr Words kLane = {1, 2, 4, 8};
-    const auto lanes = [&](unsigned bits) {  // all ones in lane k where bit k is set
-        const Words v = {bits, bits, bits, bits};
-        return reinterpret_cast<Words>((v & kLane) != 0);
-    };
-    Words l, h;
-    std::memcpy(&l, lo, sizeof l);
-    std::memcpy(&h, hi, sizeof h);
-    const Words steps = lanes(step);
-    const Words held = lanes(carry);
-    const Words high_steps = held & steps;
-    h = (h & ~high_steps) | (((h + 1) & kHighMask) & high_steps);
-    const Words wraps = reinterpret_cast<Words>(l == 0xFFFFFFFEu) & steps;
-    l -= steps;  // + 1 where the lane steps
-    const Words next = ((held & ~steps) | wraps) & kLane;
-    carry = static_cast<CData>((carry & 0xF0u) | next[0] | next[1] | next[2] | next[3]);
-    std::memcpy(lo, &l, sizeof l);
-    std::memcpy(hi, &h, sizeof h);
-}
-
-// The same for one stepping hart (or none), the common case, on its words alone.
-__attribute__((always_inline)) inline void count(IData (&lo)[4], IData (&hi)[4], CData& carry, unsigned step) {
-    if ((step & (step - 1)) != 0) {
-        count_lanes(lo, hi, carry, step);
-        return;
+// The four harts' 63-bit counters of one kind, stepped where bit k of `step` is set (hart k): the
+// low word steps, and the high part steps one clock after the low word was seen at 0xFFFFFFFE,
+// which is when the low word wraps.
+void count(IData (&lo)[4], IData (&hi)[4], CData& carry, unsigned step) {
+    for (unsigned rest = step & 0xFu; rest != 0; rest &= rest - 1) {
+        const unsigned k = static_cast<unsigned>(__builtin_ctz(rest));
+        if (bit(carry, k)) {
+            hi[k] = (hi[k] + 1) & kHighMask;
+            carry = with_bit(carry, k, false);
+        }
+        if (lo[k] == 0xFFFFFFFEu) carry = with_bit(carry, k, true);
+        lo[k] = lo[k] + 1;
     }
-    if (step == 0) return;
-    const unsigned k = static_cast<unsigned>(__builtin_ctz(step));
-    if (bit(carry, k)) {
-        hi[k] = (hi[k] + 1) & kHighMask;
-        carry = with_bit(carry, k, false);
-    }
-    if (lo[k] == 0xFFFFFFFEu) carry = with_bit(carry, k, true);
-    lo[k] = lo[k] + 1;
 }
 
 // Return from trap. The hart returns to the mode MPP names; MPP itself is kept.

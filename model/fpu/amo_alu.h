@@ -6,51 +6,41 @@
 #include <cstring>
 
 #include "Vtestbench_processor_core.h"
-#include "fpu/amo_alu_memo.h"
 #include "hart/control_codes.h"
 
 // Forms amo_result, the word an atomic operation writes back, from the old memory word
 // (sys_bus_word), the register operand (mem_wdata) and the operation code (sys_bus_tag bits 3..0:
 // the hart's decode::AmoOp, taken apart by its bits below).
 // The comparison reads the extension bit of the previous pass; change detection watches it.
-// With the operands of its last run, which kept the extension bit, the outputs are in place
-// (`memo`, fpu/amo_alu_memo.h); `full` (a model that runs every block in full) forms them anyway.
-inline void amo_alu_eval(Vtestbench_processor_core& c, AmoAluMemo& memo, bool full) {
+inline void amo_alu_eval(Vtestbench_processor_core& c) {
     const IData old_value = c.sys_bus_word;
     const IData operand = c.mem_wdata;
     const CData code = c.sys_bus_tag & 0xF;
-    const uint64_t words = (static_cast<uint64_t>(old_value) << 32) | operand;
-    const uint32_t key = code | (static_cast<uint32_t>(c.amo_cmp_ext) << 8);
-    if (full || !memo.valid || memo.words != words || memo.code != key) {
-        // 33-bit two's-complement comparison: the old value is sign-extended for the signed codes,
-        // the operand carries the extension bit as it stood before this pass.
-        const bool is_signed = (code == decode::kAmoMax) || (code == decode::kAmoMin);
-        const uint64_t ext_old = is_signed ? (old_value >> 31) & 1 : 0;
-        const uint64_t a = (ext_old << 32) | old_value;
-        const uint64_t b = (static_cast<uint64_t>(c.amo_cmp_ext & 1) << 32) | operand;
-        // Sign bit of the 33-bit values is bit 32: flip it to compare as unsigned.
-        c.amo_gt = ((a ^ (1ULL << 32)) > (b ^ (1ULL << 32))) ? 1 : 0;
+    // 33-bit two's-complement comparison: the old value is sign-extended for the signed codes,
+    // the operand carries the extension bit as it stood before this pass.
+    const bool is_signed = (code == decode::kAmoMax) || (code == decode::kAmoMin);
+    const uint64_t ext_old = is_signed ? (old_value >> 31) & 1 : 0;
+    const uint64_t a = (ext_old << 32) | old_value;
+    const uint64_t b = (static_cast<uint64_t>(c.amo_cmp_ext & 1) << 32) | operand;
+    // Sign bit of the 33-bit values is bit 32: flip it to compare as unsigned.
+    c.amo_gt = ((a ^ (1ULL << 32)) > (b ^ (1ULL << 32))) ? 1 : 0;
 
-        c.amo_cmp_ext = 0;
-        c.amo_result = 0;
-        if (code & 8) {
-            if ((code & 6) == 0) c.amo_result = (code & 1) ? (c.amo_gt ? operand : old_value)
-                                                           : (c.amo_gt ? old_value : operand);
-        } else if (code & 4) {
-            if (code & 2) {
-                c.amo_cmp_ext = (operand >> 31) & 1;
-                c.amo_result = (code & 1) ? (c.amo_gt ? operand : old_value) : (c.amo_gt ? old_value : operand);
-            } else {
-                c.amo_result = (code & 1) ? (old_value ^ operand) : (old_value | operand);
-            }
-        } else if (code & 2) {
-            c.amo_result = (code & 1) ? (old_value & operand) : (old_value + operand);
-        } else if (code & 1) {
-            c.amo_result = operand;
+    c.amo_cmp_ext = 0;
+    c.amo_result = 0;
+    if (code & 8) {
+        if ((code & 6) == 0) c.amo_result = (code & 1) ? (c.amo_gt ? operand : old_value)
+                                                       : (c.amo_gt ? old_value : operand);
+    } else if (code & 4) {
+        if (code & 2) {
+            c.amo_cmp_ext = (operand >> 31) & 1;
+            c.amo_result = (code & 1) ? (c.amo_gt ? operand : old_value) : (c.amo_gt ? old_value : operand);
+        } else {
+            c.amo_result = (code & 1) ? (old_value ^ operand) : (old_value | operand);
         }
-        memo.valid = c.amo_cmp_ext == (key >> 8);
-        memo.words = words;
-        memo.code = key;
+    } else if (code & 2) {
+        c.amo_result = (code & 1) ? (old_value & operand) : (old_value + operand);
+    } else if (code & 1) {
+        c.amo_result = operand;
     }
 
     // Memory flag of each hart: bit 0 stays 0 (set once by the time-zero settle), bit 1 follows it

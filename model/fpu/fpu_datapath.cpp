@@ -5,14 +5,13 @@
 
 void Vtestbench_processor_core::_combo__core__fpu_datapath(Vtestbench__Syms* __restrict vlSymsp) {
     Vtestbench_processor_core& c = vlSymsp->core;
-    amo_alu_eval(c, vlSymsp->amoAluMemo, vlSymsp->runAllBlocks);
+    amo_alu_eval(c);
     if (!vlSymsp->fpuQuiet.skip) fpu_datapath_eval(c);
     vt_fpu_quiet::pass_end(vlSymsp);
 }
 
 void fpu_time_zero_settle(Vtestbench__Syms* __restrict vlSymsp) {
     using C = Vtestbench_processor_core;
-    vlSymsp->amoAluMemo.valid = false;
     C::_multiclk__core__fpu_dispatch(vlSymsp);
     C::_sequent__core__fpu0_flags(vlSymsp);
     C::_sequent__core__fpu1_flags(vlSymsp);

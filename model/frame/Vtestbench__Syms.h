@@ -31,7 +31,6 @@
 #include "gnss/unit_dump_record.h"
 #include "gnss/unit_tap_record.h"
 #include "gnss/unit_quiet.h"
-#include "fpu/amo_alu_memo.h"
 #include "fpu/fpu_quiet.h"
 #include "system/sys_bus.h"
 
@@ -66,8 +65,6 @@ public:
     UnitCmdRecord unitCmds = {};
     // The pass's record of the FPUs with no operation (not model state: see fpu/fpu_quiet.h).
     FpuQuiet fpuQuiet = {};
-    // The atomic operations' ALU's last operands (not model state: see fpu/amo_alu_memo.h).
-    AmoAluMemo amoAluMemo = {};
     // The activity layer's records of the declared steps (not model state: see frame/Vtestbench_layer.h).
     VtLayer layer = {};
     // The pass's record of the sample capture unit's idle edge (not model state: see apb/apb_quiet.h).
