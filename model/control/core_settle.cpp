@@ -97,6 +97,7 @@ void Core::_settle__core__comb_logic(Vtestbench__Syms* __restrict vlSymsp) {
     _combo__core__clock_fanout(vlSymsp);
     peripheral_irq_lines(vlSymsp);
     for (unsigned k = 0; k < 4; ++k) pmp_expand(c, k);
+    for (bool& w : vlSymsp->pmpTables.written) w = true;  // the register stage compares them again
 
     // The FFT twiddles; the units' event signals, accumulator next values, sequencer values and
     // dumps.

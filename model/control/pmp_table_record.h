@@ -5,9 +5,13 @@
 // other block writes the tables. When the descriptors are the ones the last load used, the load
 // would write the values the tables already hold, so it is left out.
 //
+// The descriptors' one writer (the system block's PMP expansion, at a PMP register write, a reset
+// and the time-zero settle) marks the hart it wrote (`written`); the register stage compares a
+// hart's descriptors with its record only when they are marked, and while all four harts' tables
+// hold their loads and none is marked, one test covers the four.
+//
 // This record lives beside the model instances, not in them; a model that runs every block in full
-// (Vtestbench__Syms::runAllBlocks) loads the tables at every clock. While all four harts' tables hold
-// their loads, one compare of all the descriptors and wrap vectors covers the four.
+// (Vtestbench__Syms::runAllBlocks) loads the tables at every clock.
 #pragma once
 
 #include <cstdint>
@@ -18,5 +22,6 @@ struct PmpTableRecord {
     IData regions[4][17];    // the packed descriptors of the hart's last load
     CData wrap[4];           // and its wrap vector (right after the descriptors, as in the model's state)
     bool valid[4];           // the hart's tables hold the load of the descriptors above
+    bool written[4];         // the system block wrote the hart's descriptors since the register stage compared them
     std::uint64_t loads[4];  // loads of the hart's tables so far (the PMP checks' memos compare it, hart/pmp_memo.h)
 };

@@ -127,21 +127,20 @@ inline void pmp_table(const IData (&words)[17], IData (&table)[2][PMP_REGIONS][P
 void pmp_tables(Vtestbench__Syms* __restrict vlSymsp) {
     Core& c = vlSymsp->core;
     PmpTableRecord& r = vlSymsp->pmpTables;
-    // The descriptors and the wrap vectors lie side by side, in the model's state as in the record.
-    static_assert(offsetof(SystemBlockState, pmp_hi_wrap)
-                      == offsetof(SystemBlockState, pmp_regions) + sizeof(SystemBlockState::pmp_regions),
-                  "wrap vectors follow the descriptors");
-    static_assert(offsetof(PmpTableRecord, wrap) == offsetof(PmpTableRecord, regions) + sizeof(r.regions),
-                  "the record keeps the model's order");
-    constexpr std::size_t kSpan = sizeof(r.regions) + sizeof(r.wrap);
-    std::uint32_t all_valid;
-    static_assert(sizeof r.valid == sizeof all_valid && sizeof(bool) == 1, "four flags in one word");
+    std::uint32_t all_valid, any_written;
+    static_assert(sizeof r.valid == sizeof all_valid && sizeof r.written == sizeof any_written && sizeof(bool) == 1,
+                  "four flags in one word");
     std::memcpy(&all_valid, r.valid, sizeof all_valid);
-    if (!vlSymsp->runAllBlocks && all_valid == 0x01010101u && std::memcmp(r.regions, c.pmp_regions, kSpan) == 0)
-        return;
+    std::memcpy(&any_written, r.written, sizeof any_written);
+    const bool full = vlSymsp->runAllBlocks;
+    if (!full && all_valid == 0x01010101u && any_written == 0) return;
     for (unsigned h = 0; h < 4; ++h) {
-        if (!vlSymsp->runAllBlocks && r.valid[h] && r.wrap[h] == c.pmp_hi_wrap[h] &&
-            std::memcmp(r.regions[h], c.pmp_regions[h], sizeof r.regions[h]) == 0)
+        const bool written = r.written[h];
+        r.written[h] = false;
+        if (!full && r.valid[h]
+            && (!written
+                || (r.wrap[h] == c.pmp_hi_wrap[h]
+                    && std::memcmp(r.regions[h], c.pmp_regions[h], sizeof r.regions[h]) == 0)))
             continue;
         std::memcpy(r.regions[h], c.pmp_regions[h], sizeof r.regions[h]);
         r.wrap[h] = c.pmp_hi_wrap[h];

@@ -1094,8 +1094,13 @@ void bank_fill_words(Core& c) {
 // ---------------------------------------------------------------------------------------------
 // Reset cause and the reply-byte sequencer: first function of the debugger's domain.
 
+namespace {
+
+void reset_cause_ocd_link(Vtestbench__Syms* __restrict vlSymsp);
+
+}  // namespace
+
 void Vtestbench_processor_core::_sequent__core__reset_cause_ocd_link(Vtestbench__Syms* __restrict vlSymsp) {
-    Core& c = vlSymsp->core;
     OcdQuiet& q = vlSymsp->ocdQuiet;
     if (!vlSymsp->runAllBlocks) {
         const std::uint64_t in = link_inputs(vlSymsp);
@@ -1105,13 +1110,20 @@ void Vtestbench_processor_core::_sequent__core__reset_cause_ocd_link(Vtestbench_
             return;
         }
         q.armed = q.linkSkipped = false;
-        if (at_rest(c)) {
+        if (at_rest(vlSymsp->core)) {
             q.tracking = true;
             q.link = in;
-            record_registers(q, c);
+            record_registers(q, vlSymsp->core);
         }
     }
+    reset_cause_ocd_link(vlSymsp);
+}
 
+namespace {
+
+// Out of line: a skipped edge (above) takes no more than its test.
+[[gnu::noinline]] void reset_cause_ocd_link(Vtestbench__Syms* __restrict vlSymsp) {
+    Core& c = vlSymsp->core;
     // The engine, later in this pass, sees the sequencer's flags as they were before the edge.
     c.ocd_out_pend_q = c.ocd_out_pend;
     c.ocd_out_taken_q = c.ocd_out_taken;
@@ -1136,11 +1148,18 @@ void Vtestbench_processor_core::_sequent__core__reset_cause_ocd_link(Vtestbench_
     reply_sequencer(vlSymsp);
 }
 
+}  // namespace
+
 // ---------------------------------------------------------------------------------------------
 // The command engine: second function of the domain.
 
+namespace {
+
+void ocd_commands(Vtestbench__Syms* __restrict vlSymsp);
+
+}  // namespace
+
 void Vtestbench_processor_core::_sequent__core__ocd_commands(Vtestbench__Syms* __restrict vlSymsp) {
-    Core& c = vlSymsp->core;
     OcdQuiet& q = vlSymsp->ocdQuiet;
     q.commandsSkipped = false;
     if (q.linkSkipped) {
@@ -1153,6 +1172,14 @@ void Vtestbench_processor_core::_sequent__core__ocd_commands(Vtestbench__Syms* _
         q.commands = command_inputs(vlSymsp);
         if (q.commands & kDevice11Writes) q.tracking = false;
     }
+    ocd_commands(vlSymsp);
+}
+
+namespace {
+
+// Out of line: a skipped edge (above) takes no more than its test.
+[[gnu::noinline]] void ocd_commands(Vtestbench__Syms* __restrict vlSymsp) {
+    Core& c = vlSymsp->core;
     Before o = snapshot(c);
     o.apb_prdata = vlSymsp->apb0.apb_prdata;
     c.ocd_read_req_dly = c.ocd_read_req;
@@ -1212,6 +1239,8 @@ void Vtestbench_processor_core::_sequent__core__ocd_commands(Vtestbench__Syms* _
     engine_outputs(c);
 }
 
+}  // namespace
+
 // ---------------------------------------------------------------------------------------------
 // Bank selects and write words: last function of the domain.
 
@@ -1222,11 +1251,10 @@ void bank_select(Vtestbench__Syms* __restrict vlSymsp);
 }  // namespace
 
 void Vtestbench_processor_core::_sequent__core__ocd_bank_select(Vtestbench__Syms* __restrict vlSymsp) {
-    Core& c = vlSymsp->core;
     OcdQuiet& q = vlSymsp->ocdQuiet;
     if (q.commandsSkipped) {
         if (bank_inputs(vlSymsp) == q.bank) {
-            bank_fill_words(c);
+            bank_fill_words(vlSymsp->core);
             ++q.skipped;
             return;
         }
@@ -1237,13 +1265,14 @@ void Vtestbench_processor_core::_sequent__core__ocd_bank_select(Vtestbench__Syms
     bank_select(vlSymsp);
     if (q.tracking) {
         q.tracking = false;
-        q.armed = same_registers(q, c);
+        q.armed = same_registers(q, vlSymsp->core);
     }
 }
 
 namespace {
 
-void bank_select(Vtestbench__Syms* __restrict vlSymsp) {
+// Out of line: a skipped edge (above) takes no more than its test.
+[[gnu::noinline]] void bank_select(Vtestbench__Syms* __restrict vlSymsp) {
     Core& c = vlSymsp->core;
     const bool ext = vlSymsp->simtop.ext_rstn;
     c.ocd_soft_reset = c.ocd_soft_reset_dly;

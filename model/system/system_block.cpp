@@ -732,6 +732,7 @@ void Vtestbench_processor_core::_sequent__core__system_block(Vtestbench__Syms* _
         pmp_regs_reset(c);
         irq_ctrl_reset(c);
         for (unsigned k = 0; k < 4; ++k) pmp_expand(c, k);
+        for (bool& w : vlSymsp->pmpTables.written) w = true;  // the register stage compares them again
         return;
     }
 
@@ -763,7 +764,9 @@ void Vtestbench_processor_core::_sequent__core__system_block(Vtestbench__Syms* _
     if (pmp_written != 0) {
         pmp_regs_edge(c);
         for (unsigned k = 0; k < 4; ++k) {
-            if (bit(pmp_written, k)) pmp_expand(c, k);
+            if (!bit(pmp_written, k)) continue;
+            pmp_expand(c, k);
+            vlSymsp->pmpTables.written[k] = true;  // the register stage compares them again
         }
     }
     irq_ctrl_edge(c, full);

@@ -58,8 +58,8 @@ TEST_F(PmpTables, EntriesAreReversedIntoBothCopiesOneEdgeLater) {
 }
 
 // The tables are left as they are while their descriptors stay the same (the load is skipped), and
-// follow every change of an entry or of the wrap vector at the next edge. Each load of a hart's tables
-// counts (the PMP checks' memos compare the count), a skipped one does not.
+// follow every change of an entry or of the wrap vector that their writer marks at the next edge. Each
+// load of a hart's tables counts (the PMP checks' memos compare the count), a skipped one does not.
 TEST_F(PmpTables, TablesFollowEveryDescriptorChange) {
     const PmpTableRecord& record = syms->pmpTables;
     for (int h = 0; h < 4; ++h)
@@ -80,6 +80,7 @@ TEST_F(PmpTables, TablesFollowEveryDescriptorChange) {
     expect_entry(2, 2, kEntries[5], "loaded");
     set_entry(core.pmp_regions[2], 5, kEntries[7]);
     core.pmp_hi_wrap[2] = 0x01;
+    syms->pmpTables.written[2] = true;  // as the system block marks the hart whose descriptors it writes
     register_stage_edge(syms);
     expect_entry(2, 2, kEntries[7], "changed");
     expect_entry(1, 2, kEntries[5], "other hart");
@@ -88,6 +89,7 @@ TEST_F(PmpTables, TablesFollowEveryDescriptorChange) {
     EXPECT_EQ(core.pmp_region_flags[2][PMP_DATA_COPY], 0x80u);
     set_entry(core.pmp_regions[2], 5, kEntries[5]);
     core.pmp_hi_wrap[2] = 0;
+    syms->pmpTables.written[2] = true;
     register_stage_edge(syms);
     expect_entry(2, 2, kEntries[5], "back");
     EXPECT_EQ(record.loads[2], loads[2] + 2);
