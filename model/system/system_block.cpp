@@ -505,6 +505,17 @@ void refill_hart_regs_reset(Vtestbench_processor_core& c) {
     c.refill_vec_d = 0;
 }
 
+// The four harts' words as one vector, hart k in element k; and each 4-bit hart vector as the
+// vector with all ones in the elements of its set bits.
+typedef IData HartWords __attribute__((vector_size(16)));
+constexpr struct HartWordSelects {
+    IData of[16][4];
+    constexpr HartWordSelects() : of() {
+        for (unsigned v = 0; v < 16; ++v)
+            for (unsigned k = 0; k < 4; ++k) of[v][k] = ((v >> k) & 1u) ? 0xFFFFFFFFu : 0u;
+    }
+} kHartWordSelects;
+
 // Loads from values before the edge; the engine's own registers (state, way fields, done vector)
 // are read after the edge where the rule says so, so this runs after the engine.
 void refill_hart_regs_edge(Vtestbench_processor_core& c, CData lfsr_step, CData filling_before,
@@ -518,9 +529,15 @@ void refill_hart_regs_edge(Vtestbench_processor_core& c, CData lfsr_step, CData 
     const Lanes wait = nz(states ^ (kSeqWait * kOnes)) ^ kOnes;
     const Lanes compare = nz(states ^ (kSeqCompare * kOnes)) ^ kOnes;
     const unsigned take_addr = (c.ifetch_miss | to_bits(wait) | (to_bits(compare) & ~c.icache_enable)) & 0xFu;
-    for (unsigned rest = take_addr; rest != 0; rest &= rest - 1) {
-        const unsigned k = static_cast<unsigned>(__builtin_ctz(rest));
-        c.refill_fetch_addr_q[k] = c.hart_pc_half[k] & 0x7FFFFFFFU;
+    {
+        static_assert(sizeof(HartWords) == sizeof c.refill_fetch_addr_q && sizeof(HartWords) == sizeof c.hart_pc_half,
+                      "four harts' words in one vector");
+        HartWords q, pc, take;
+        std::memcpy(&q, c.refill_fetch_addr_q, sizeof q);
+        std::memcpy(&pc, c.hart_pc_half, sizeof pc);
+        std::memcpy(&take, kHartWordSelects.of[take_addr], sizeof take);
+        q = (q & ~take) | (pc & 0x7FFFFFFFU & take);
+        std::memcpy(c.refill_fetch_addr_q, &q, sizeof q);
     }
     const unsigned merged = c.hart_status_merged & 0xFu;
     c.refill_run_q = static_cast<CData>((c.refill_run_q & ~merged) | (c.hart_run & merged));
