@@ -1094,13 +1094,8 @@ void bank_fill_words(Core& c) {
 // ---------------------------------------------------------------------------------------------
 // Reset cause and the reply-byte sequencer: first function of the debugger's domain.
 
-namespace {
-
-void reset_cause_ocd_link(Vtestbench__Syms* __restrict vlSymsp);
-
-}  // namespace
-
 void Vtestbench_processor_core::_sequent__core__reset_cause_ocd_link(Vtestbench__Syms* __restrict vlSymsp) {
+    Core& c = vlSymsp->core;
     OcdQuiet& q = vlSymsp->ocdQuiet;
     if (!vlSymsp->runAllBlocks) {
         const std::uint64_t in = link_inputs(vlSymsp);
@@ -1110,20 +1105,13 @@ void Vtestbench_processor_core::_sequent__core__reset_cause_ocd_link(Vtestbench_
             return;
         }
         q.armed = q.linkSkipped = false;
-        if (at_rest(vlSymsp->core)) {
+        if (at_rest(c)) {
             q.tracking = true;
             q.link = in;
-            record_registers(q, vlSymsp->core);
+            record_registers(q, c);
         }
     }
-    reset_cause_ocd_link(vlSymsp);
-}
 
-namespace {
-
-// Out of line: a skipped edge (above) takes no more than its test.
-[[gnu::noinline]] void reset_cause_ocd_link(Vtestbench__Syms* __restrict vlSymsp) {
-    Core& c = vlSymsp->core;
     // The engine, later in this pass, sees the sequencer's flags as they were before the edge.
     c.ocd_out_pend_q = c.ocd_out_pend;
     c.ocd_out_taken_q = c.ocd_out_taken;
@@ -1148,18 +1136,11 @@ namespace {
     reply_sequencer(vlSymsp);
 }
 
-}  // namespace
-
 // ---------------------------------------------------------------------------------------------
 // The command engine: second function of the domain.
 
-namespace {
-
-void ocd_commands(Vtestbench__Syms* __restrict vlSymsp);
-
-}  // namespace
-
 void Vtestbench_processor_core::_sequent__core__ocd_commands(Vtestbench__Syms* __restrict vlSymsp) {
+    Core& c = vlSymsp->core;
     OcdQuiet& q = vlSymsp->ocdQuiet;
     q.commandsSkipped = false;
     if (q.linkSkipped) {
@@ -1172,14 +1153,6 @@ void Vtestbench_processor_core::_sequent__core__ocd_commands(Vtestbench__Syms* _
         q.commands = command_inputs(vlSymsp);
         if (q.commands & kDevice11Writes) q.tracking = false;
     }
-    ocd_commands(vlSymsp);
-}
-
-namespace {
-
-// Out of line: a skipped edge (above) takes no more than its test.
-[[gnu::noinline]] void ocd_commands(Vtestbench__Syms* __restrict vlSymsp) {
-    Core& c = vlSymsp->core;
     Before o = snapshot(c);
     o.apb_prdata = vlSymsp->apb0.apb_prdata;
     c.ocd_read_req_dly = c.ocd_read_req;
@@ -1239,8 +1212,6 @@ namespace {
     engine_outputs(c);
 }
 
-}  // namespace
-
 // ---------------------------------------------------------------------------------------------
 // Bank selects and write words: last function of the domain.
 
@@ -1251,10 +1222,11 @@ void bank_select(Vtestbench__Syms* __restrict vlSymsp);
 }  // namespace
 
 void Vtestbench_processor_core::_sequent__core__ocd_bank_select(Vtestbench__Syms* __restrict vlSymsp) {
+    Core& c = vlSymsp->core;
     OcdQuiet& q = vlSymsp->ocdQuiet;
     if (q.commandsSkipped) {
         if (bank_inputs(vlSymsp) == q.bank) {
-            bank_fill_words(vlSymsp->core);
+            bank_fill_words(c);
             ++q.skipped;
             return;
         }
@@ -1265,14 +1237,13 @@ void Vtestbench_processor_core::_sequent__core__ocd_bank_select(Vtestbench__Syms
     bank_select(vlSymsp);
     if (q.tracking) {
         q.tracking = false;
-        q.armed = same_registers(q, vlSymsp->core);
+        q.armed = same_registers(q, c);
     }
 }
 
 namespace {
 
-// Out of line: a skipped edge (above) takes no more than its test.
-[[gnu::noinline]] void bank_select(Vtestbench__Syms* __restrict vlSymsp) {
+void bank_select(Vtestbench__Syms* __restrict vlSymsp) {
     Core& c = vlSymsp->core;
     const bool ext = vlSymsp->simtop.ext_rstn;
     c.ocd_soft_reset = c.ocd_soft_reset_dly;
