@@ -1012,19 +1012,34 @@ void clocked_edge(Core& c, Unit& g, const Regs& o, int u) {
     put_row8(g.chan_active_gated, byte_mask8(g.chan_active) & kOnes8);
 }
 
+template <bool kRest>
 void cmd_outputs(Vtestbench__Syms* __restrict vlSymsp, int u);
+[[gnu::noinline, gnu::cold]] void busy_outputs(Vtestbench__Syms* __restrict vlSymsp, int u) {
+    cmd_outputs<false>(vlSymsp, u);
+}
+
+// The edges other than those at rest, and the reset, out of the way of the common edge.
+[[gnu::noinline, gnu::cold]] void busy_edge(Core& c, Unit& g, int u) {
+    const Regs o = g;
+    clocked_edge<false>(c, g, o, u);
+}
+
+[[gnu::noinline, gnu::cold]] void reset_edge(Vtestbench__Syms* __restrict vlSymsp, Unit& g, int u) {
+    reset_registers(g);
+    vlSymsp->unitCmds.formed &= static_cast<CData>(~(1U << u));  // the scaled levels cleared
+}
 
 void cmd_regs(Vtestbench__Syms* __restrict vlSymsp, int u) {
     Core& c = vlSymsp->core;
     Unit& g = c.units[u];
+    bool rest = false;
     if (!c.unit_rstn[u]) {
-        reset_registers(g);
-        vlSymsp->unitCmds.formed &= static_cast<CData>(~(1U << u));  // the scaled levels cleared
+        reset_edge(vlSymsp, g, u);
     } else if (!vlSymsp->runAllBlocks && at_rest(c, g, u)) {  // a model run in full takes the copy
         clocked_edge<true>(c, g, g, u);
+        rest = true;
     } else {
-        const Regs o = g;
-        clocked_edge<false>(c, g, o, u);
+        busy_edge(c, g, u);
     }
     // The engine done pulses and results of this edge, from the arithmetic block's next values.
     g.seq_angle_done = g.seq_angle_done_nxt;
@@ -1034,7 +1049,11 @@ void cmd_regs(Vtestbench__Syms* __restrict vlSymsp, int u) {
     g.seq_wa_result = g.seq_wa_result_nxt;
     g.seq_wb_post_mul_done = g.seq_wb_post_mul_done_nxt;
     g.seq_wb_post_mul_prod = g.seq_wb_post_mul_prod_nxt;
-    cmd_outputs(vlSymsp, u);
+    if (rest) {
+        cmd_outputs<true>(vlSymsp, u);
+    } else {
+        busy_outputs(vlSymsp, u);
+    }
 }
 
 }  // namespace
@@ -1080,27 +1099,31 @@ inline unsigned levels_to_scale(const Unit& g, UnitCmdRecord& record, int u) {
     return chans;
 }
 
-// The computed values; the scaled lock levels only of the channels in `scale`.
+// The computed values; the scaled lock levels only of the channels in `scale`. `kRest`: after an
+// edge at rest, which leaves the registers that only commands, scans, adders and post-processing
+// steps write as they were (and no other block writes them): the values that follow from those
+// alone are left as the last edge formed them.
+template <bool kRest>
 inline void outputs(Core& c, int u, unsigned scale) {
     Unit& g = c.units[u];
     const int k = u >> 1;
     const int s = u & 1;
 
     // The per-channel bytes and words as whole rows (eight bytes in one word, words in vector lanes).
-    const uint64_t aux = row8(g.chan_aux_enable), event = row8(g.chan_event_enable);
-    g.chan_aux_enable_mask = low_bits8(aux);
-    g.chan_event_enable_mask = low_bits8(event);
-    put_row8(g.chan_src_sel, nibbles8(g.reg64_val));
+    g.chan_event_enable_mask = low_bits8(row8(g.chan_event_enable));
     put_row8(g.chan_word_97, nibbles8(g.chan_nibble_word));
     put_row8(g.chan_mix_i, row8(g.chan_wipe_i) & 0x3F3F3F3F3F3F3F3FULL);
     put_row8(g.chan_mix_q, row8(g.chan_wipe_q) & 0x3F3F3F3F3F3F3F3FULL);
-    // Loop mode 1 or 2: class 1; 3 or 4: class 2; else 0 (that is (mode + 1) / 2 for modes 1 to 4).
-    {
+    if (!kRest) {
+        g.chan_aux_enable_mask = low_bits8(row8(g.chan_aux_enable));
+        put_row8(g.chan_src_sel, nibbles8(g.reg64_val));
+        // Loop mode 1 or 2: class 1; 3 or 4: class 2; else 0 (that is (mode + 1) / 2 for modes 1 to 4).
         const uint64_t mode = row8(g.chan_loop_mode) & 0x0707070707070707ULL;
         const uint64_t top = 0x0808080808080808ULL;
         const uint64_t from1 = (((mode | top) - kOnes8) >> 3) & kOnes8;    // mode >= 1
         const uint64_t from5 = (((mode | top) - 5 * kOnes8) >> 3) & kOnes8;  // mode >= 5
         put_row8(g.chan_code_class, (((mode + kOnes8) >> 1) & 0x0303030303030303ULL) & ((from1 & ~from5) * 0xFF));
+        std::memcpy(g.chan_seq_param, g.chan_param_word, sizeof g.chan_seq_param);
     }
     Words8 cycles;
     std::memcpy(&cycles, g.chan_carrier_cycles, sizeof cycles);
@@ -1109,7 +1132,6 @@ inline void outputs(Core& c, int u, unsigned scale) {
     std::memcpy(g.chan_phase_copy, g.chan_carrier_phase, sizeof g.chan_phase_copy);
     std::memcpy(g.chan_wide_a_copy, g.chan_wide_a, sizeof g.chan_wide_a_copy);
     std::memcpy(g.chan_wide_b_copy, g.chan_wide_b, sizeof g.chan_wide_b_copy);
-    std::memcpy(g.chan_seq_param, g.chan_param_word, sizeof g.chan_seq_param);
     if (scale) scale_levels(g, scale);
 
     // Sample path: enabled channels take their delayed bytes (the test sample while it is
@@ -1151,8 +1173,10 @@ inline void outputs(Core& c, int u, unsigned scale) {
     g.seq_wa_start = g.seq_a_sw_mode ? g.seq_wa_sw_go : g.seq_a_auto_wa_go;
     g.seq_mac_go_105 = g.seq_b_sw_mode ? g.seq_mac_sw_go : g.seq_b_auto_mac_go;
     g.seq_wb_start = g.seq_b_sw_mode ? g.seq_wb_sw_go : g.seq_b_auto_wb_go;
-    g.seq_mac_in = g.seq_b_sw_mode ? g.seq_mac_sw_in0 : g.seq_mac_auto_in;
-    g.seq_b_auto_go = g.seq_b_sw_mode ? 0 : static_cast<CData>(bit_of(g.chan_mode_mask, g.seq_b_auto_chan & 7));
+    if (!kRest) {
+        g.seq_mac_in = g.seq_b_sw_mode ? g.seq_mac_sw_in0 : g.seq_mac_auto_in;
+        g.seq_b_auto_go = g.seq_b_sw_mode ? 0 : static_cast<CData>(bit_of(g.chan_mode_mask, g.seq_b_auto_chan & 7));
+    }
     g.chan_param_idx = g.seq_b_sw_mode ? (g.chan_idx & 7) : (g.seq_b_auto_chan & 7);
     g.seq_wa_busy = !g.seq_wa_idle || g.seq_wa_start;
     g.seq_wb_busy = !g.seq_wb_idle || g.seq_wb_start;
@@ -1161,14 +1185,16 @@ inline void outputs(Core& c, int u, unsigned scale) {
     g.seq_a_rate_val = g.seq_wa_result + g.chan_carrier_rate_base[g.seq_a_auto_chan & 7];
 
     // Word-result sum with its overflow flags; the multiplies' combinational terms.
-    g.seq_wb_post_sum = g.seq_wb_post_base + g.seq_wb_post_term;
-    const unsigned sa = g.seq_wb_post_base >> 31, sb = g.seq_wb_post_term >> 31, ss = g.seq_wb_post_sum >> 31;
-    g.seq_wb_post_ovf_neg = sa && sb && !ss;
-    g.seq_wb_post_ovf_pos = !sa && !sb && ss;
-    g.seq_angle_mul17_prod = mul17(g.seq_angle_mul17_a, g.seq_angle_mul17_b);
-    g.seq_angle_mul32_sum = static_cast<QData>(g.seq_angle_mul32_pp) + g.seq_angle_mul32_acc;
-    g.seq_mac_mul17_prod = mul17(g.seq_mac_mul17_a, g.seq_mac_mul17_b);
-    g.seq_mac_mul32_sum = static_cast<QData>(g.seq_mac_mul32_pp) + g.seq_mac_mul32_acc;
+    if (!kRest) {
+        g.seq_wb_post_sum = g.seq_wb_post_base + g.seq_wb_post_term;
+        const unsigned sa = g.seq_wb_post_base >> 31, sb = g.seq_wb_post_term >> 31, ss = g.seq_wb_post_sum >> 31;
+        g.seq_wb_post_ovf_neg = sa && sb && !ss;
+        g.seq_wb_post_ovf_pos = !sa && !sb && ss;
+        g.seq_angle_mul17_prod = mul17(g.seq_angle_mul17_a, g.seq_angle_mul17_b);
+        g.seq_angle_mul32_sum = static_cast<QData>(g.seq_angle_mul32_pp) + g.seq_angle_mul32_acc;
+        g.seq_mac_mul17_prod = mul17(g.seq_mac_mul17_a, g.seq_mac_mul17_b);
+        g.seq_mac_mul32_sum = static_cast<QData>(g.seq_mac_mul32_pp) + g.seq_mac_mul32_acc;
+    }
 
     // Angle-input conditioning: magnitude, sign, zero and positive flags while the engine is
     // busy or being started.
@@ -1190,16 +1216,17 @@ inline void outputs(Core& c, int u, unsigned scale) {
 
 }  // namespace
 
-void unit_cmd_regs_outputs(Core& c, int u) { outputs(c, u, 0xFF); }
+void unit_cmd_regs_outputs(Core& c, int u) { outputs<false>(c, u, 0xFF); }
 
 namespace {
 
 // The computed values after an edge; the scaled lock levels only of the channels whose level or
 // shift moved since they were last scaled (every channel in a model run in full).
+template <bool kRest>
 void cmd_outputs(Vtestbench__Syms* __restrict vlSymsp, int u) {
     Core& c = vlSymsp->core;
     if (vlSymsp->runAllBlocks) vlSymsp->unitCmds.formed &= static_cast<CData>(~(1U << u));
-    outputs(c, u, levels_to_scale(c.units[u], vlSymsp->unitCmds, u));
+    outputs<kRest>(c, u, levels_to_scale(c.units[u], vlSymsp->unitCmds, u));
 }
 
 }  // namespace

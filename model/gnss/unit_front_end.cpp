@@ -79,16 +79,8 @@ constexpr unsigned kStreamOfCode[16] = {8, 1, 4, 5, 2, 3, 8, 8, 8, 8, 6, 7, 8, 8
 
 namespace {
 
-// The timed channel start and stop (the sample-selection block's next values).
-inline void timed_start_stop(Core& c, GnssUnitState& g, int k, int s) {
-    if (!((g.chan_start_armed | g.chan_stop_armed) & 0xFF)) {  // no timed start or stop
-        std::memcpy(g.chan_start_time_next, g.chan_start_time, sizeof g.chan_start_time_next);
-        std::memcpy(g.chan_stop_time_next, g.chan_stop_time, sizeof g.chan_stop_time_next);
-        g.chan_enable_next = g.chan_enable;
-        g.chan_start_armed_next = 0;
-        g.chan_stop_armed_next = 0;
-        return;
-    }
+// The timed start and stop of the channels while one is armed: the next values from the time word.
+[[gnu::noinline, gnu::cold]] void timed_armed(const Core& c, GnssUnitState& g, int k, int s) {
     const IData t = static_cast<IData>(c.unit_stream_word[k][s] & 0xFFFFFF);
     unsigned enable = 0, start_armed = 0, stop_armed = 0;
     for (int ch = 0; ch < 8; ++ch) {
@@ -119,6 +111,17 @@ inline void timed_start_stop(Core& c, GnssUnitState& g, int k, int s) {
     g.chan_stop_armed_next = static_cast<CData>(stop_armed);
 }
 
+// The timed channel start and stop (the sample-selection block's next values); the armed case,
+// rare, out of line.
+inline void timed_start_stop(Core& c, GnssUnitState& g, int k, int s) {
+    if ((g.chan_start_armed | g.chan_stop_armed) & 0xFF) return timed_armed(c, g, k, s);
+    std::memcpy(g.chan_start_time_next, g.chan_start_time, sizeof g.chan_start_time_next);
+    std::memcpy(g.chan_stop_time_next, g.chan_stop_time, sizeof g.chan_stop_time_next);
+    g.chan_enable_next = g.chan_enable;
+    g.chan_start_armed_next = 0;
+    g.chan_stop_armed_next = 0;
+}
+
 // The side's valid bit of each stream as a row (byte n - 1: stream n, 1 or 0).
 inline uint64_t stream_valid_row(const Core& c, int k, int s) {
     uint64_t valid_row;
@@ -146,10 +149,24 @@ void unit_sample_select_eval(Core& c, int u) {
 
 namespace {
 
+[[gnu::noinline, gnu::cold]] void select_in_full(Core& c, int u) { unit_sample_select_eval(c, u); }
+
+// The routing of select codes `codes` (the unit's `chan_src_sel` as a row), on side s.
+[[gnu::noinline, gnu::cold]] void route_channels(UnitCmdRecord::Route& route, const GnssUnitState& g, int s,
+                                                 uint64_t codes) {
+    route.src_sel = codes;
+    route.channels = 0;
+    for (int ch = 0; ch < 8; ++ch) {
+        const unsigned n = kStreamOfCode[g.chan_src_sel[ch] & 0xF];
+        route.input[ch] = static_cast<CData>(2 * (n - 1) + s);
+        route.channels |= static_cast<uint64_t>(1U << ch) << (8 * (n - 1));
+    }
+}
+
 // The selection through the unit's routing, rebuilt when a channel's select code moved (a model
 // run in full selects as above).
 void sample_select(Vtestbench__Syms* __restrict vlSymsp, int u) {
-    if (vlSymsp->runAllBlocks) return unit_sample_select_eval(vlSymsp->core, u);
+    if (vlSymsp->runAllBlocks) return select_in_full(vlSymsp->core, u);
     Core& c = vlSymsp->core;
     GnssUnitState& g = c.units[u];
     const int k = u >> 1;
@@ -159,13 +176,7 @@ void sample_select(Vtestbench__Syms* __restrict vlSymsp, int u) {
     const uint64_t codes = unit_rows::row(g.chan_src_sel);
     const unsigned bit = 1U << u;
     if (!(record.routed & bit) || codes != route.src_sel) {
-        route.src_sel = codes;
-        route.channels = 0;
-        for (int ch = 0; ch < 8; ++ch) {
-            const unsigned n = kStreamOfCode[g.chan_src_sel[ch] & 0xF];
-            route.input[ch] = static_cast<CData>(2 * (n - 1) + s);
-            route.channels |= static_cast<uint64_t>(1U << ch) << (8 * (n - 1));
-        }
+        route_channels(route, g, s, codes);
         record.routed |= static_cast<CData>(bit);
     }
     const CData* in = c.unit_sample_in[k];
@@ -203,8 +214,9 @@ struct SmoothRegs {
     IData* sum;
 };
 
-// One edge of a smoothing sequencer with its inputs as they stood before the edge.
-void smooth_step(const SmoothRegs& r, bool go, bool mul_done, QData scaled) {
+// One edge of a smoothing sequencer with its inputs as they stood before the edge (out of line:
+// the sequencers work only while a scan's result is post-processed).
+[[gnu::noinline]] void smooth_step(const SmoothRegs& r, bool go, bool mul_done, QData scaled) {
     *r.mul_start = 0;
     switch (*r.state & 7) {
     case 0:
@@ -366,6 +378,20 @@ void tap_products_outputs(Vtestbench__Syms* __restrict vlSymsp, int u) {
 
 namespace {
 
+[[gnu::noinline, gnu::cold]] void sequencers_reset(Core& c, GnssUnitState& g, int u, const SmoothRegs& angle,
+                                                   const SmoothRegs& mac) {
+    g.chan_rst_sync = 0;
+    c.unit_chan_rstn[u] = 0;
+    for (const SmoothRegs* r : {&angle, &mac}) {
+        *r->state = 0;
+        *r->idle = 1;
+        *r->mul_start = 0;
+        *r->term1 = 0;
+        *r->term2 = 0;
+        *r->sum = 0;
+    }
+}
+
 void tap_products(Vtestbench__Syms* __restrict vlSymsp, int u) {
     Core& c = vlSymsp->core;
     GnssUnitState& g = c.units[u];
@@ -395,16 +421,7 @@ void tap_products(Vtestbench__Syms* __restrict vlSymsp, int u) {
     const SmoothRegs mac{&g.seq_mac_smooth_state, &g.seq_mac_smooth_idle, &g.seq_mac_mul_start,
                          &g.seq_mac_smooth_term1, &g.seq_mac_smooth_term2, &g.seq_mac_smooth_sum};
     if (!c.unit_rstn[u]) {
-        g.chan_rst_sync = 0;
-        c.unit_chan_rstn[u] = 0;
-        for (const SmoothRegs* r : {&angle, &mac}) {
-            *r->state = 0;
-            *r->idle = 1;
-            *r->mul_start = 0;
-            *r->term1 = 0;
-            *r->term2 = 0;
-            *r->sum = 0;
-        }
+        sequencers_reset(c, g, u, angle, mac);
     } else {
         c.unit_chan_rstn[u] = g.chan_rst_sync == 7;
         g.chan_rst_sync = static_cast<CData>(((g.chan_rst_sync << 1) & 6) | 1);
@@ -444,6 +461,18 @@ constexpr ByteRows byte_rows() {
 
 constexpr ByteRows kByteRows = byte_rows();
 
+// Tap 0's chips `chips` with those of the channels in `preload` taken from their current code
+// positions (a channel's start, out of line).
+[[gnu::noinline, gnu::cold]] CData preload_chips(const GnssUnitState& g, unsigned preload, CData chips) {
+    for (unsigned left = preload; left; left &= left - 1) {
+        const int ch = __builtin_ctz(left);
+        unsigned chip = (g.code_word[ch] >> (g.code_bit_idx[ch] & 31)) & 1;
+        if (((g.sec_code_en >> ch) & 1) && !((g.sec_chip >> ch) & 1)) chip ^= 1;
+        chips = static_cast<CData>((chips & ~(1U << ch)) | (chip << ch));
+    }
+    return chips;
+}
+
 }  // namespace
 
 void unit_code_gen_eval(Core& c, int u) {
@@ -465,12 +494,7 @@ void unit_code_gen_eval(Core& c, int u) {
     // Start pending: only the preload of tap 0 from the current code position.
     const unsigned preload = pending & g.code_preload_mask & 0xFF;
     if (preload) {
-        for (unsigned left = preload; left; left &= left - 1) {
-            const int ch = __builtin_ctz(left);
-            unsigned chip = (g.code_word[ch] >> (g.code_bit_idx[ch] & 31)) & 1;
-            if (((g.sec_code_en >> ch) & 1) && !((g.sec_chip >> ch) & 1)) chip ^= 1;
-            first_tap(ch, chip);
-        }
+        chip_nxt[0] = preload_chips(g, preload, chip_nxt[0]);
         phase_nxt[0] &= static_cast<CData>(~preload);
         const uint64_t first = kByteRows.of[preload] & kOnes;
         ta &= ~first;
