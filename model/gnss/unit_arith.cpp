@@ -200,7 +200,7 @@ void preload(Unit& g) {
     g.seq_wb_chan_w_clr = 0;
 }
 
-__attribute__((always_inline)) inline void arith(Vtestbench__Syms* __restrict vlSymsp, int u) {
+[[gnu::noinline]] void arith(Vtestbench__Syms* __restrict vlSymsp, int u) {
     Core& c = vlSymsp->core;
     Unit& g = c.units[u];
     preload(g);

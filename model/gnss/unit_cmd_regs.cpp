@@ -11,6 +11,7 @@
 // post-processing step at work, none of the strobes that the edge reads raised), where it is the
 // registers themselves: such an edge reads each register before it writes it, or reads it
 // through a value taken before the write.
+#include <cstddef>
 #include <cstring>
 
 #include "gnss/unit_blocks.h"
@@ -781,13 +782,25 @@ inline bool post_idle(CData post_ok, CData post_state, CData result_valid, CData
 // the one-clock strobes that the edge reads raised. Such an edge writes each register it reads
 // only after reading it (the per-clock updates that read their own registers go oldest first),
 // so it needs no copy of the registers.
+// (All the commands' one-clock strobes, `chan_idx_load` to `seq_wb_sw_go`, are tested at once; those
+// that the edge does not read only make it take the copy one edge longer.)
+constexpr size_t kStrobesFirst = offsetof(Regs, chan_idx_load);
+constexpr size_t kStrobesBytes = offsetof(Regs, seq_wb_sw_go) + 1 - kStrobesFirst;
+constexpr size_t kSnapshotReq = offsetof(Regs, chan_snapshot_req) - kStrobesFirst;  // not a command's strobe
+static_assert(kStrobesBytes <= 40 && kSnapshotReq < kStrobesBytes, "the strobes lie in five words");
+
+inline bool strobes_raised(const Regs& g) {
+    uint64_t w[5] = {};
+    std::memcpy(w, reinterpret_cast<const char*>(&g) + kStrobesFirst, kStrobesBytes);
+    w[kSnapshotReq / 8] &= ~(0xFFULL << (8 * (kSnapshotReq % 8)));
+    return (w[0] | w[1] | w[2] | w[3] | w[4]) != 0;
+}
+
 bool at_rest(const Core& c, const Unit& g, int u) {
     if ((c.unit_cmd_valid[u >> 1] >> (u & 1)) & 1) return false;
-    const unsigned strobes = g.chan_group_load | g.chan_op1a_strobe | g.chan_op1b_strobe | g.chan_aux_strobe
-                             | g.chan_op09_strobe | g.cmd_op_0c | g.cmd_op_18 | g.chan_wb_factor_wr
-                             | g.result_fifo_start | g.chan_wr_req | g.seq_a_rate_wr | g.chan_adj_req
-                             | g.chan_status_snapshot_req | g.chan_idx_load | g.seq_a_sum_go | g.seq_b_sum_go
-                             | g.seq_wb_post_go;
+    if (strobes_raised(g)) return false;
+    const unsigned strobes = g.chan_wb_factor_wr | g.seq_a_rate_wr | g.seq_a_sum_go | g.seq_b_sum_go | g.seq_wb_post_go
+                             | g.seq_a_auto_angle_go | g.seq_a_auto_wa_go | g.seq_b_auto_mac_go | g.seq_b_auto_wb_go;
     const unsigned scans = g.seq_a_scan_state | g.seq_a_pending | g.seq_b_scan_state | g.seq_b_pending;
     if (strobes | scans) return false;
     if (!g.seq_a_sum_idle || !g.seq_b_sum_idle || !g.seq_wb_post_idle) return false;
@@ -1029,7 +1042,7 @@ void cmd_outputs(Vtestbench__Syms* __restrict vlSymsp, int u);
     vlSymsp->unitCmds.formed &= static_cast<CData>(~(1U << u));  // the scaled levels cleared
 }
 
-void cmd_regs(Vtestbench__Syms* __restrict vlSymsp, int u) {
+[[gnu::noinline]] void cmd_regs(Vtestbench__Syms* __restrict vlSymsp, int u) {
     Core& c = vlSymsp->core;
     Unit& g = c.units[u];
     bool rest = false;
@@ -1101,8 +1114,9 @@ inline unsigned levels_to_scale(const Unit& g, UnitCmdRecord& record, int u) {
 
 // The computed values; the scaled lock levels only of the channels in `scale`. `kRest`: after an
 // edge at rest, which leaves the registers that only commands, scans, adders and post-processing
-// steps write as they were (and no other block writes them): the values that follow from those
-// alone are left as the last edge formed them.
+// steps write as they were (and no other block writes them), and found the engine starts' strobes
+// low and leaves them low: the values that follow from those alone are left as the last edge formed
+// them.
 template <bool kRest>
 inline void outputs(Core& c, int u, unsigned scale) {
     Unit& g = c.units[u];
@@ -1169,11 +1183,11 @@ inline void outputs(Core& c, int u, unsigned scale) {
     g.chan_wrap_back = static_cast<CData>(step & ~carries);
 
     // Engine starts and selections: the software commands' or the scans', by the side's mode.
-    g.seq_angle_go_100 = g.seq_a_sw_mode ? g.seq_angle_sw_go : g.seq_a_auto_angle_go;
-    g.seq_wa_start = g.seq_a_sw_mode ? g.seq_wa_sw_go : g.seq_a_auto_wa_go;
-    g.seq_mac_go_105 = g.seq_b_sw_mode ? g.seq_mac_sw_go : g.seq_b_auto_mac_go;
-    g.seq_wb_start = g.seq_b_sw_mode ? g.seq_wb_sw_go : g.seq_b_auto_wb_go;
     if (!kRest) {
+        g.seq_angle_go_100 = g.seq_a_sw_mode ? g.seq_angle_sw_go : g.seq_a_auto_angle_go;
+        g.seq_wa_start = g.seq_a_sw_mode ? g.seq_wa_sw_go : g.seq_a_auto_wa_go;
+        g.seq_mac_go_105 = g.seq_b_sw_mode ? g.seq_mac_sw_go : g.seq_b_auto_mac_go;
+        g.seq_wb_start = g.seq_b_sw_mode ? g.seq_wb_sw_go : g.seq_b_auto_wb_go;
         g.seq_mac_in = g.seq_b_sw_mode ? g.seq_mac_sw_in0 : g.seq_mac_auto_in;
         g.seq_b_auto_go = g.seq_b_sw_mode ? 0 : static_cast<CData>(bit_of(g.chan_mode_mask, g.seq_b_auto_chan & 7));
     }

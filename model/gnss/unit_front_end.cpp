@@ -38,7 +38,7 @@ void unit_mask_merge_eval(Core& c, int u) {
 
 namespace {
 
-void chan_ready_mask(Vtestbench__Syms* __restrict vlSymsp, int u) {
+[[gnu::noinline]] void chan_ready_mask(Vtestbench__Syms* __restrict vlSymsp, int u) {
     Core& c = vlSymsp->core;
     GnssUnitState& g = c.units[u];
     if (!c.unit_chan_rstn[u]) {
@@ -165,7 +165,7 @@ namespace {
 
 // The selection through the unit's routing, rebuilt when a channel's select code moved (a model
 // run in full selects as above).
-void sample_select(Vtestbench__Syms* __restrict vlSymsp, int u) {
+[[gnu::noinline]] void sample_select(Vtestbench__Syms* __restrict vlSymsp, int u) {
     if (vlSymsp->runAllBlocks) return select_in_full(vlSymsp->core, u);
     Core& c = vlSymsp->core;
     GnssUnitState& g = c.units[u];
@@ -213,6 +213,16 @@ struct SmoothRegs {
     IData* term2;
     IData* sum;
 };
+
+SmoothRegs angle_regs(GnssUnitState& g) {
+    return {&g.seq_angle_smooth_state, &g.seq_angle_smooth_idle, &g.seq_angle_mul_start,
+            &g.seq_angle_smooth_term1, &g.seq_angle_smooth_term2, &g.seq_angle_smooth_sum};
+}
+
+SmoothRegs mac_regs(GnssUnitState& g) {
+    return {&g.seq_mac_smooth_state, &g.seq_mac_smooth_idle, &g.seq_mac_mul_start,
+            &g.seq_mac_smooth_term1, &g.seq_mac_smooth_term2, &g.seq_mac_smooth_sum};
+}
 
 // One edge of a smoothing sequencer with its inputs as they stood before the edge (out of line:
 // the sequencers work only while a scan's result is post-processed).
@@ -378,10 +388,10 @@ void tap_products_outputs(Vtestbench__Syms* __restrict vlSymsp, int u) {
 
 namespace {
 
-[[gnu::noinline, gnu::cold]] void sequencers_reset(Core& c, GnssUnitState& g, int u, const SmoothRegs& angle,
-                                                   const SmoothRegs& mac) {
+[[gnu::noinline, gnu::cold]] void sequencers_reset(Core& c, GnssUnitState& g, int u) {
     g.chan_rst_sync = 0;
     c.unit_chan_rstn[u] = 0;
+    const SmoothRegs angle = angle_regs(g), mac = mac_regs(g);
     for (const SmoothRegs* r : {&angle, &mac}) {
         *r->state = 0;
         *r->idle = 1;
@@ -416,23 +426,19 @@ void tap_products(Vtestbench__Syms* __restrict vlSymsp, int u) {
     g.seq_mac_mul_done = g.seq_mac_mul_done_nxt;
     g.seq_mac_smooth_go = g.seq_mac_smooth_go_nxt;
 
-    const SmoothRegs angle{&g.seq_angle_smooth_state, &g.seq_angle_smooth_idle, &g.seq_angle_mul_start,
-                           &g.seq_angle_smooth_term1, &g.seq_angle_smooth_term2, &g.seq_angle_smooth_sum};
-    const SmoothRegs mac{&g.seq_mac_smooth_state, &g.seq_mac_smooth_idle, &g.seq_mac_mul_start,
-                         &g.seq_mac_smooth_term1, &g.seq_mac_smooth_term2, &g.seq_mac_smooth_sum};
     if (!c.unit_rstn[u]) {
-        sequencers_reset(c, g, u, angle, mac);
+        sequencers_reset(c, g, u);
     } else {
         c.unit_chan_rstn[u] = g.chan_rst_sync == 7;
         g.chan_rst_sync = static_cast<CData>(((g.chan_rst_sync << 1) & 6) | 1);
         // A sequencer at state 0 with no start only drops its multiplier start.
         if ((g.seq_angle_smooth_state & 7) || angle_go) {
-            smooth_step(angle, angle_go, angle_done, g.seq_angle_smooth_scaled);
+            smooth_step(angle_regs(g), angle_go, angle_done, g.seq_angle_smooth_scaled);
         } else {
             g.seq_angle_mul_start = 0;
         }
         if ((g.seq_mac_smooth_state & 7) || mac_go) {
-            smooth_step(mac, mac_go, mac_done, g.seq_mac_smooth_scaled);
+            smooth_step(mac_regs(g), mac_go, mac_done, g.seq_mac_smooth_scaled);
         } else {
             g.seq_mac_mul_start = 0;
         }
@@ -552,7 +558,7 @@ void unit_code_gen_eval(Core& c, int u) {
 
 namespace {
 
-void cmd_latch(Vtestbench__Syms* __restrict vlSymsp, int k) { unit_cmd_latch_eval(vlSymsp->core, k); }
+[[gnu::noinline]] void cmd_latch(Vtestbench__Syms* __restrict vlSymsp, int k) { unit_cmd_latch_eval(vlSymsp->core, k); }
 void unit_resets(Vtestbench__Syms* __restrict vlSymsp, int k) { unit_resets_eval(vlSymsp->core, k); }
 void code_gen(Vtestbench__Syms* __restrict vlSymsp, int u) { unit_code_gen_eval(vlSymsp->core, u); }
 
