@@ -1213,16 +1213,21 @@ inline void outputs(Core& c, int u, unsigned scale) {
     // Angle-input conditioning: magnitude, sign, zero and positive flags while the engine is
     // busy or being started.
     g.seq_angle_in_valid = !g.seq_angle_idle || g.seq_angle_go_100;
-    const auto condition = [&](IData x, IData& mag, CData& neg, CData& zero, CData& pos) {
+    const auto condition = [](IData x, IData& mag, CData& neg, CData& zero, CData& pos) {
         x &= 0xFFFFFF;
-        const bool v = g.seq_angle_in_valid;
-        neg = v && (x >> 23);
-        mag = v ? ((x >> 23) ? ((0U - x) & 0xFFFFFF) : x) : 0;
-        zero = v && x == 0;
-        pos = v && !(x >> 23) && x != 0;
+        neg = x >> 23;
+        mag = (x >> 23) ? ((0U - x) & 0xFFFFFF) : x;
+        zero = x == 0;
+        pos = !(x >> 23) && x != 0;
     };
-    condition(g.seq_angle_in0, g.seq_angle_in0_mag, g.seq_angle_in0_neg, g.seq_angle_in0_zero, g.seq_angle_in0_pos);
-    condition(g.seq_angle_in1, g.seq_angle_in1_mag, g.seq_angle_in1_neg, g.seq_angle_in1_zero, g.seq_angle_in1_pos);
+    if (g.seq_angle_in_valid) {
+        condition(g.seq_angle_in0, g.seq_angle_in0_mag, g.seq_angle_in0_neg, g.seq_angle_in0_zero, g.seq_angle_in0_pos);
+        condition(g.seq_angle_in1, g.seq_angle_in1_mag, g.seq_angle_in1_neg, g.seq_angle_in1_zero, g.seq_angle_in1_pos);
+    } else {  // all 0 (the engine idle, the common case)
+        g.seq_angle_in0_mag = g.seq_angle_in1_mag = 0;
+        g.seq_angle_in0_neg = g.seq_angle_in1_neg = g.seq_angle_in0_zero = g.seq_angle_in1_zero = 0;
+        g.seq_angle_in0_pos = g.seq_angle_in1_pos = 0;
+    }
 
     c.unit_result[u] = g.unit_result_reg;
     c.unit_cmd_ready[k] = static_cast<CData>((c.unit_cmd_ready[k] & ~(1U << s)) | ((g.unit_ready_reg & 1U) << s));
