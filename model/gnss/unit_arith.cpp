@@ -200,6 +200,7 @@ void preload(Unit& g) {
     g.seq_wb_chan_w_clr = 0;
 }
 
+// One body for the eight units (the unit's number passed): a clock walks through one copy of it.
 [[gnu::noinline]] void arith(Vtestbench__Syms* __restrict vlSymsp, int u) {
     Core& c = vlSymsp->core;
     Unit& g = c.units[u];

@@ -1042,6 +1042,7 @@ void cmd_outputs(Vtestbench__Syms* __restrict vlSymsp, int u);
     vlSymsp->unitCmds.formed &= static_cast<CData>(~(1U << u));  // the scaled levels cleared
 }
 
+// One body for the eight units (the unit's number passed): a clock walks through one copy of it.
 [[gnu::noinline]] void cmd_regs(Vtestbench__Syms* __restrict vlSymsp, int u) {
     Core& c = vlSymsp->core;
     Unit& g = c.units[u];

@@ -2,7 +2,9 @@
 // unit the channel ready mask, the activity merge, the input sample selection with the timed
 // channel start and stop, the tap products with the step strobe and the channel reset
 // synchroniser, the two smoothing multiply-add sequencers with the engine result commit, and the
-// spreading-code generator's next tap state.
+// spreading-code generator's next tap state. Each block is one body for its copies (the copy's
+// number passed), its rare paths (timed start and stop, a new routing, a channel's start, resets,
+// working sequencers) out of line: a clock walks through less code.
 #include <cstring>
 
 #include "frame/bits.h"
