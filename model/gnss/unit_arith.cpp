@@ -201,7 +201,7 @@ void preload(Unit& g) {
 }
 
 // One body for the eight units (the unit's number passed): a clock walks through one copy of it.
-[[gnu::noinline]] void arith(Vtestbench__Syms* __restrict vlSymsp, int u) {
+[[gnu::noinline, gnu::noclone]] void arith(Vtestbench__Syms* __restrict vlSymsp, int u) {
     Core& c = vlSymsp->core;
     Unit& g = c.units[u];
     preload(g);

@@ -1026,9 +1026,9 @@ void clocked_edge(Core& c, Unit& g, const Regs& o, int u) {
 }
 
 template <bool kRest>
-void cmd_outputs(Vtestbench__Syms* __restrict vlSymsp, int u);
-[[gnu::noinline, gnu::cold]] void busy_outputs(Vtestbench__Syms* __restrict vlSymsp, int u) {
-    cmd_outputs<false>(vlSymsp, u);
+void cmd_outputs(Vtestbench__Syms* __restrict vlSymsp, Unit& g, int u);
+[[gnu::noinline, gnu::cold]] void busy_outputs(Vtestbench__Syms* __restrict vlSymsp, Unit& g, int u) {
+    cmd_outputs<false>(vlSymsp, g, u);
 }
 
 // The edges other than those at rest, and the reset, out of the way of the common edge.
@@ -1042,10 +1042,9 @@ void cmd_outputs(Vtestbench__Syms* __restrict vlSymsp, int u);
     vlSymsp->unitCmds.formed &= static_cast<CData>(~(1U << u));  // the scaled levels cleared
 }
 
-// One body for the eight units (the unit's number passed): a clock walks through one copy of it.
-[[gnu::noinline]] void cmd_regs(Vtestbench__Syms* __restrict vlSymsp, int u) {
+// One body for the eight units (the unit and its number passed): a clock walks through one copy of it.
+[[gnu::noinline, gnu::noclone]] void unit_edge(Vtestbench__Syms* __restrict vlSymsp, Unit& g, int u) {
     Core& c = vlSymsp->core;
-    Unit& g = c.units[u];
     bool rest = false;
     if (!c.unit_rstn[u]) {
         reset_edge(vlSymsp, g, u);
@@ -1064,11 +1063,13 @@ void cmd_outputs(Vtestbench__Syms* __restrict vlSymsp, int u);
     g.seq_wb_post_mul_done = g.seq_wb_post_mul_done_nxt;
     g.seq_wb_post_mul_prod = g.seq_wb_post_mul_prod_nxt;
     if (rest) {
-        cmd_outputs<true>(vlSymsp, u);
+        cmd_outputs<true>(vlSymsp, g, u);
     } else {
-        busy_outputs(vlSymsp, u);
+        busy_outputs(vlSymsp, g, u);
     }
 }
+
+inline void cmd_regs(Vtestbench__Syms* __restrict vlSymsp, int u) { unit_edge(vlSymsp, vlSymsp->core.units[u], u); }
 
 }  // namespace
 
@@ -1119,8 +1120,7 @@ inline unsigned levels_to_scale(const Unit& g, UnitCmdRecord& record, int u) {
 // low and leaves them low: the values that follow from those alone are left as the last edge formed
 // them.
 template <bool kRest>
-inline void outputs(Core& c, int u, unsigned scale) {
-    Unit& g = c.units[u];
+inline void outputs(Core& c, Unit& g, int u, unsigned scale) {
     const int k = u >> 1;
     const int s = u & 1;
 
@@ -1236,17 +1236,17 @@ inline void outputs(Core& c, int u, unsigned scale) {
 
 }  // namespace
 
-void unit_cmd_regs_outputs(Core& c, int u) { outputs<false>(c, u, 0xFF); }
+void unit_cmd_regs_outputs(Core& c, int u) { outputs<false>(c, c.units[u], u, 0xFF); }
 
 namespace {
 
 // The computed values after an edge; the scaled lock levels only of the channels whose level or
 // shift moved since they were last scaled (every channel in a model run in full).
 template <bool kRest>
-void cmd_outputs(Vtestbench__Syms* __restrict vlSymsp, int u) {
+void cmd_outputs(Vtestbench__Syms* __restrict vlSymsp, Unit& g, int u) {
     Core& c = vlSymsp->core;
     if (vlSymsp->runAllBlocks) vlSymsp->unitCmds.formed &= static_cast<CData>(~(1U << u));
-    outputs<kRest>(c, u, levels_to_scale(c.units[u], vlSymsp->unitCmds, u));
+    outputs<kRest>(c, g, u, levels_to_scale(g, vlSymsp->unitCmds, u));
 }
 
 }  // namespace

@@ -2,9 +2,9 @@
 // unit the channel ready mask, the activity merge, the input sample selection with the timed
 // channel start and stop, the tap products with the step strobe and the channel reset
 // synchroniser, the two smoothing multiply-add sequencers with the engine result commit, and the
-// spreading-code generator's next tap state. Each block is one body for its copies (the copy's
-// number passed), its rare paths (timed start and stop, a new routing, a channel's start, resets,
-// working sequencers) out of line: a clock walks through less code.
+// spreading-code generator's next tap state. Each unit block is one body for the eight units (the
+// unit's number passed), its rare paths (timed start and stop, a new routing, a channel's start,
+// resets, working sequencers) out of line: a clock walks through less code.
 #include <cstring>
 
 #include "frame/bits.h"
@@ -40,7 +40,7 @@ void unit_mask_merge_eval(Core& c, int u) {
 
 namespace {
 
-[[gnu::noinline]] void chan_ready_mask(Vtestbench__Syms* __restrict vlSymsp, int u) {
+[[gnu::noinline, gnu::noclone]] void chan_ready_mask(Vtestbench__Syms* __restrict vlSymsp, int u) {
     Core& c = vlSymsp->core;
     GnssUnitState& g = c.units[u];
     if (!c.unit_chan_rstn[u]) {
@@ -167,7 +167,7 @@ namespace {
 
 // The selection through the unit's routing, rebuilt when a channel's select code moved (a model
 // run in full selects as above).
-[[gnu::noinline]] void sample_select(Vtestbench__Syms* __restrict vlSymsp, int u) {
+[[gnu::noinline, gnu::noclone]] void sample_select(Vtestbench__Syms* __restrict vlSymsp, int u) {
     if (vlSymsp->runAllBlocks) return select_in_full(vlSymsp->core, u);
     Core& c = vlSymsp->core;
     GnssUnitState& g = c.units[u];
@@ -560,7 +560,7 @@ void unit_code_gen_eval(Core& c, int u) {
 
 namespace {
 
-[[gnu::noinline]] void cmd_latch(Vtestbench__Syms* __restrict vlSymsp, int k) { unit_cmd_latch_eval(vlSymsp->core, k); }
+void cmd_latch(Vtestbench__Syms* __restrict vlSymsp, int k) { unit_cmd_latch_eval(vlSymsp->core, k); }
 void unit_resets(Vtestbench__Syms* __restrict vlSymsp, int k) { unit_resets_eval(vlSymsp->core, k); }
 void code_gen(Vtestbench__Syms* __restrict vlSymsp, int u) { unit_code_gen_eval(vlSymsp->core, u); }
 
