@@ -40,9 +40,7 @@ void unit_mask_merge_eval(Core& c, int u) {
 
 namespace {
 
-[[gnu::noinline, gnu::noclone]] void chan_ready_mask(Vtestbench__Syms* __restrict vlSymsp, int u) {
-    Core& c = vlSymsp->core;
-    GnssUnitState& g = c.units[u];
+[[gnu::noinline, gnu::noclone]] void ready_mask(Core& c, GnssUnitState& g, int u) {
     if (!c.unit_chan_rstn[u]) {
         g.chan_ready = 0;
         g.chan_ready_q = 0;
@@ -64,6 +62,10 @@ namespace {
     g.chan_ready_q = g.chan_ready;
     g.chan_ready = static_cast<CData>(ready);
     g.chan_ready_evt = static_cast<CData>(ready & g.epoch_evt_en);
+}
+
+inline void chan_ready_mask(Vtestbench__Syms* __restrict vlSymsp, int u) {
+    ready_mask(vlSymsp->core, vlSymsp->core.units[u], u);
 }
 
 void chan_mask_merge(Vtestbench__Syms* __restrict vlSymsp, int u) { unit_mask_merge_eval(vlSymsp->core, u); }
@@ -167,10 +169,9 @@ namespace {
 
 // The selection through the unit's routing, rebuilt when a channel's select code moved (a model
 // run in full selects as above).
-[[gnu::noinline, gnu::noclone]] void sample_select(Vtestbench__Syms* __restrict vlSymsp, int u) {
+[[gnu::noinline, gnu::noclone]] void select_samples(Vtestbench__Syms* __restrict vlSymsp, GnssUnitState& g, int u) {
     if (vlSymsp->runAllBlocks) return select_in_full(vlSymsp->core, u);
     Core& c = vlSymsp->core;
-    GnssUnitState& g = c.units[u];
     const int k = u >> 1;
     const int s = u & 1;
     UnitCmdRecord& record = vlSymsp->unitCmds;
@@ -190,6 +191,10 @@ namespace {
     valid |= valid >> 8;
     g.chan_sample_valid = static_cast<CData>(valid);
     timed_start_stop(c, g, k, s);
+}
+
+inline void sample_select(Vtestbench__Syms* __restrict vlSymsp, int u) {
+    select_samples(vlSymsp, vlSymsp->core.units[u], u);
 }
 
 }  // namespace
@@ -353,8 +358,7 @@ namespace {
 
 // The tap products of the channels whose codes or sample values differ from those they were last
 // formed from (every channel without a record), then the rest as above.
-void tap_products_outputs(Vtestbench__Syms* __restrict vlSymsp, int u) {
-    GnssUnitState& g = vlSymsp->core.units[u];
+void tap_products_outputs(Vtestbench__Syms* __restrict vlSymsp, GnssUnitState& g, int u) {
     UnitTapRecord::Values& r = vlSymsp->unitTaps.unit[u];
     UnitTapRecord::Values now;
     tap_codes_row(g, now.codes);
@@ -404,9 +408,8 @@ namespace {
     }
 }
 
-void tap_products(Vtestbench__Syms* __restrict vlSymsp, int u) {
+[[gnu::noinline, gnu::noclone]] void unit_taps(Vtestbench__Syms* __restrict vlSymsp, GnssUnitState& g, int u) {
     Core& c = vlSymsp->core;
-    GnssUnitState& g = c.units[u];
     // The sequencers work on the values before the edge; the commit below replaces them.
     const bool angle_go = g.seq_angle_smooth_go, angle_done = g.seq_angle_mul_done;
     const bool mac_go = g.seq_mac_smooth_go, mac_done = g.seq_mac_mul_done;
@@ -445,8 +448,10 @@ void tap_products(Vtestbench__Syms* __restrict vlSymsp, int u) {
             g.seq_mac_mul_start = 0;
         }
     }
-    tap_products_outputs(vlSymsp, u);
+    tap_products_outputs(vlSymsp, g, u);
 }
+
+inline void tap_products(Vtestbench__Syms* __restrict vlSymsp, int u) { unit_taps(vlSymsp, vlSymsp->core.units[u], u); }
 
 }  // namespace
 
@@ -483,10 +488,11 @@ constexpr ByteRows kByteRows = byte_rows();
 
 }  // namespace
 
-void unit_code_gen_eval(Core& c, int u) {
+namespace {
+
+[[gnu::noinline, gnu::noclone]] void next_taps(GnssUnitState& g) {
     using namespace unit_rows;
     constexpr uint64_t k15 = 0x0F0F0F0F0F0F0F0FULL, k31 = 0x1F1F1F1F1F1F1F1FULL;
-    GnssUnitState& g = c.units[u];
     CData chip_nxt[5], phase_nxt[5];
     for (int k = 0; k < 5; ++k) {
         chip_nxt[k] = g.tap_chip[k];
@@ -557,6 +563,10 @@ void unit_code_gen_eval(Core& c, int u) {
         g.tap_phase_nxt[k] = phase_nxt[k];
     }
 }
+
+}  // namespace
+
+void unit_code_gen_eval(Core& c, int u) { next_taps(c.units[u]); }
 
 namespace {
 
