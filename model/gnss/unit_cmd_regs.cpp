@@ -8,7 +8,7 @@
 // Every right-hand side reads the registers as they stood before the edge (`o`); all registers
 // take their new values together when the block returns. `o` is a copy of the registers taken
 // before the edge, except at an edge at rest (`at_rest`: no command, no scan, adder or
-// post-processing step at work, none of the strobes that the edge reads raised), where it is the
+// post-processing step at work, none of the commands' and scans' strobes raised), where it is the
 // registers themselves: such an edge reads each register before it writes it, or reads it
 // through a value taken before the write.
 #include <cstddef>
@@ -779,11 +779,11 @@ inline bool post_idle(CData post_ok, CData post_state, CData result_valid, CData
 
 // An edge at rest: no command for the unit, both scans at state 0 with no channel pending, both
 // adders and the side-B word post-processing idle, both post-processing machines idle, and none of
-// the one-clock strobes that the edge reads raised. Such an edge writes each register it reads
-// only after reading it (the per-clock updates that read their own registers go oldest first),
-// so it needs no copy of the registers.
-// (All the commands' one-clock strobes, `chan_idx_load` to `seq_wb_sw_go`, are tested at once; those
-// that the edge does not read only make it take the copy one edge longer.)
+// the one-clock strobes that commands and scans raise raised. Such an edge writes each register it
+// reads only after reading it (the per-clock updates that read their own registers go oldest
+// first), so it needs no copy of the registers. (The commands' strobes, `chan_idx_load` to
+// `seq_wb_sw_go`, are tested a word at a time; those the edge does not read only make it take the
+// copy one edge longer.)
 constexpr size_t kStrobesFirst = offsetof(Regs, chan_idx_load);
 constexpr size_t kStrobesBytes = offsetof(Regs, seq_wb_sw_go) + 1 - kStrobesFirst;
 constexpr size_t kSnapshotReq = offsetof(Regs, chan_snapshot_req) - kStrobesFirst;  // not a command's strobe
