@@ -200,9 +200,9 @@ void preload(Unit& g) {
     g.seq_wb_chan_w_clr = 0;
 }
 
-__attribute__((always_inline)) inline void arith(Vtestbench__Syms* __restrict vlSymsp, int u) {
+// One body for the eight units (the unit and its number passed): a clock walks through one copy of it.
+[[gnu::noinline, gnu::noclone]] void unit_step(Vtestbench__Syms* __restrict vlSymsp, Unit& g, int u) {
     Core& c = vlSymsp->core;
-    Unit& g = c.units[u];
     preload(g);
     g.unit_aux_event_reg = 0;
     if (!c.unit_rstn[u]) {
@@ -250,6 +250,8 @@ __attribute__((always_inline)) inline void arith(Vtestbench__Syms* __restrict vl
     g.unit_chan_event = g.unit_chan_event_reg;
     g.unit_aux_event = g.unit_aux_event_reg;
 }
+
+inline void arith(Vtestbench__Syms* __restrict vlSymsp, int u) { unit_step(vlSymsp, vlSymsp->core.units[u], u); }
 
 }  // namespace
 

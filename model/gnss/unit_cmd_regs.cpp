@@ -8,9 +8,10 @@
 // Every right-hand side reads the registers as they stood before the edge (`o`); all registers
 // take their new values together when the block returns. `o` is a copy of the registers taken
 // before the edge, except at an edge at rest (`at_rest`: no command, no scan, adder or
-// post-processing step at work, none of the strobes that the edge reads raised), where it is the
+// post-processing step at work, none of the commands' and scans' strobes raised), where it is the
 // registers themselves: such an edge reads each register before it writes it, or reads it
 // through a value taken before the write.
+#include <cstddef>
 #include <cstring>
 
 #include "gnss/unit_blocks.h"
@@ -778,16 +779,28 @@ inline bool post_idle(CData post_ok, CData post_state, CData result_valid, CData
 
 // An edge at rest: no command for the unit, both scans at state 0 with no channel pending, both
 // adders and the side-B word post-processing idle, both post-processing machines idle, and none of
-// the one-clock strobes that the edge reads raised. Such an edge writes each register it reads
-// only after reading it (the per-clock updates that read their own registers go oldest first),
-// so it needs no copy of the registers.
+// the one-clock strobes that commands and scans raise raised. Such an edge writes each register it
+// reads only after reading it (the per-clock updates that read their own registers go oldest
+// first), so it needs no copy of the registers. (The commands' strobes, `chan_idx_load` to
+// `seq_wb_sw_go`, are tested a word at a time; those the edge does not read only make it take the
+// copy one edge longer.)
+constexpr size_t kStrobesFirst = offsetof(Regs, chan_idx_load);
+constexpr size_t kStrobesBytes = offsetof(Regs, seq_wb_sw_go) + 1 - kStrobesFirst;
+constexpr size_t kSnapshotReq = offsetof(Regs, chan_snapshot_req) - kStrobesFirst;  // not a command's strobe
+static_assert(kStrobesBytes <= 40 && kSnapshotReq < kStrobesBytes, "the strobes lie in five words");
+
+inline bool strobes_raised(const Regs& g) {
+    uint64_t w[5] = {};
+    std::memcpy(w, reinterpret_cast<const char*>(&g) + kStrobesFirst, kStrobesBytes);
+    w[kSnapshotReq / 8] &= ~(0xFFULL << (8 * (kSnapshotReq % 8)));
+    return (w[0] | w[1] | w[2] | w[3] | w[4]) != 0;
+}
+
 bool at_rest(const Core& c, const Unit& g, int u) {
     if ((c.unit_cmd_valid[u >> 1] >> (u & 1)) & 1) return false;
-    const unsigned strobes = g.chan_group_load | g.chan_op1a_strobe | g.chan_op1b_strobe | g.chan_aux_strobe
-                             | g.chan_op09_strobe | g.cmd_op_0c | g.cmd_op_18 | g.chan_wb_factor_wr
-                             | g.result_fifo_start | g.chan_wr_req | g.seq_a_rate_wr | g.chan_adj_req
-                             | g.chan_status_snapshot_req | g.chan_idx_load | g.seq_a_sum_go | g.seq_b_sum_go
-                             | g.seq_wb_post_go;
+    if (strobes_raised(g)) return false;
+    const unsigned strobes = g.chan_wb_factor_wr | g.seq_a_rate_wr | g.seq_a_sum_go | g.seq_b_sum_go | g.seq_wb_post_go
+                             | g.seq_a_auto_angle_go | g.seq_a_auto_wa_go | g.seq_b_auto_mac_go | g.seq_b_auto_wb_go;
     const unsigned scans = g.seq_a_scan_state | g.seq_a_pending | g.seq_b_scan_state | g.seq_b_pending;
     if (strobes | scans) return false;
     if (!g.seq_a_sum_idle || !g.seq_b_sum_idle || !g.seq_wb_post_idle) return false;
@@ -1012,19 +1025,34 @@ void clocked_edge(Core& c, Unit& g, const Regs& o, int u) {
     put_row8(g.chan_active_gated, byte_mask8(g.chan_active) & kOnes8);
 }
 
-void cmd_outputs(Vtestbench__Syms* __restrict vlSymsp, int u);
+template <bool kRest>
+void cmd_outputs(Vtestbench__Syms* __restrict vlSymsp, Unit& g, int u);
+[[gnu::noinline, gnu::cold]] void busy_outputs(Vtestbench__Syms* __restrict vlSymsp, Unit& g, int u) {
+    cmd_outputs<false>(vlSymsp, g, u);
+}
 
-void cmd_regs(Vtestbench__Syms* __restrict vlSymsp, int u) {
+// The edges other than those at rest, and the reset, out of the way of the common edge.
+[[gnu::noinline, gnu::cold]] void busy_edge(Core& c, Unit& g, int u) {
+    const Regs o = g;
+    clocked_edge<false>(c, g, o, u);
+}
+
+[[gnu::noinline, gnu::cold]] void reset_edge(Vtestbench__Syms* __restrict vlSymsp, Unit& g, int u) {
+    reset_registers(g);
+    vlSymsp->unitCmds.formed &= static_cast<CData>(~(1U << u));  // the scaled levels cleared
+}
+
+// One body for the eight units (the unit and its number passed): a clock walks through one copy of it.
+[[gnu::noinline, gnu::noclone]] void unit_edge(Vtestbench__Syms* __restrict vlSymsp, Unit& g, int u) {
     Core& c = vlSymsp->core;
-    Unit& g = c.units[u];
+    bool rest = false;
     if (!c.unit_rstn[u]) {
-        reset_registers(g);
-        vlSymsp->unitCmds.formed &= static_cast<CData>(~(1U << u));  // the scaled levels cleared
+        reset_edge(vlSymsp, g, u);
     } else if (!vlSymsp->runAllBlocks && at_rest(c, g, u)) {  // a model run in full takes the copy
         clocked_edge<true>(c, g, g, u);
+        rest = true;
     } else {
-        const Regs o = g;
-        clocked_edge<false>(c, g, o, u);
+        busy_edge(c, g, u);
     }
     // The engine done pulses and results of this edge, from the arithmetic block's next values.
     g.seq_angle_done = g.seq_angle_done_nxt;
@@ -1034,8 +1062,14 @@ void cmd_regs(Vtestbench__Syms* __restrict vlSymsp, int u) {
     g.seq_wa_result = g.seq_wa_result_nxt;
     g.seq_wb_post_mul_done = g.seq_wb_post_mul_done_nxt;
     g.seq_wb_post_mul_prod = g.seq_wb_post_mul_prod_nxt;
-    cmd_outputs(vlSymsp, u);
+    if (rest) {
+        cmd_outputs<true>(vlSymsp, g, u);
+    } else {
+        busy_outputs(vlSymsp, g, u);
+    }
 }
+
+inline void cmd_regs(Vtestbench__Syms* __restrict vlSymsp, int u) { unit_edge(vlSymsp, vlSymsp->core.units[u], u); }
 
 }  // namespace
 
@@ -1080,27 +1114,31 @@ inline unsigned levels_to_scale(const Unit& g, UnitCmdRecord& record, int u) {
     return chans;
 }
 
-// The computed values; the scaled lock levels only of the channels in `scale`.
-inline void outputs(Core& c, int u, unsigned scale) {
-    Unit& g = c.units[u];
+// The computed values; the scaled lock levels only of the channels in `scale`. `kRest`: after an
+// edge at rest, which leaves the registers that only commands, scans, adders and post-processing
+// steps write as they were (and no other block writes them), and found the engine starts' strobes
+// low and leaves them low: the values that follow from those alone are left as the last edge formed
+// them.
+template <bool kRest>
+inline void outputs(Core& c, Unit& g, int u, unsigned scale) {
     const int k = u >> 1;
     const int s = u & 1;
 
     // The per-channel bytes and words as whole rows (eight bytes in one word, words in vector lanes).
-    const uint64_t aux = row8(g.chan_aux_enable), event = row8(g.chan_event_enable);
-    g.chan_aux_enable_mask = low_bits8(aux);
-    g.chan_event_enable_mask = low_bits8(event);
-    put_row8(g.chan_src_sel, nibbles8(g.reg64_val));
+    g.chan_event_enable_mask = low_bits8(row8(g.chan_event_enable));
     put_row8(g.chan_word_97, nibbles8(g.chan_nibble_word));
     put_row8(g.chan_mix_i, row8(g.chan_wipe_i) & 0x3F3F3F3F3F3F3F3FULL);
     put_row8(g.chan_mix_q, row8(g.chan_wipe_q) & 0x3F3F3F3F3F3F3F3FULL);
-    // Loop mode 1 or 2: class 1; 3 or 4: class 2; else 0 (that is (mode + 1) / 2 for modes 1 to 4).
-    {
+    if (!kRest) {
+        g.chan_aux_enable_mask = low_bits8(row8(g.chan_aux_enable));
+        put_row8(g.chan_src_sel, nibbles8(g.reg64_val));
+        // Loop mode 1 or 2: class 1; 3 or 4: class 2; else 0 (that is (mode + 1) / 2 for modes 1 to 4).
         const uint64_t mode = row8(g.chan_loop_mode) & 0x0707070707070707ULL;
         const uint64_t top = 0x0808080808080808ULL;
         const uint64_t from1 = (((mode | top) - kOnes8) >> 3) & kOnes8;    // mode >= 1
         const uint64_t from5 = (((mode | top) - 5 * kOnes8) >> 3) & kOnes8;  // mode >= 5
         put_row8(g.chan_code_class, (((mode + kOnes8) >> 1) & 0x0303030303030303ULL) & ((from1 & ~from5) * 0xFF));
+        std::memcpy(g.chan_seq_param, g.chan_param_word, sizeof g.chan_seq_param);
     }
     Words8 cycles;
     std::memcpy(&cycles, g.chan_carrier_cycles, sizeof cycles);
@@ -1109,7 +1147,6 @@ inline void outputs(Core& c, int u, unsigned scale) {
     std::memcpy(g.chan_phase_copy, g.chan_carrier_phase, sizeof g.chan_phase_copy);
     std::memcpy(g.chan_wide_a_copy, g.chan_wide_a, sizeof g.chan_wide_a_copy);
     std::memcpy(g.chan_wide_b_copy, g.chan_wide_b, sizeof g.chan_wide_b_copy);
-    std::memcpy(g.chan_seq_param, g.chan_param_word, sizeof g.chan_seq_param);
     if (scale) scale_levels(g, scale);
 
     // Sample path: enabled channels take their delayed bytes (the test sample while it is
@@ -1147,12 +1184,14 @@ inline void outputs(Core& c, int u, unsigned scale) {
     g.chan_wrap_back = static_cast<CData>(step & ~carries);
 
     // Engine starts and selections: the software commands' or the scans', by the side's mode.
-    g.seq_angle_go_100 = g.seq_a_sw_mode ? g.seq_angle_sw_go : g.seq_a_auto_angle_go;
-    g.seq_wa_start = g.seq_a_sw_mode ? g.seq_wa_sw_go : g.seq_a_auto_wa_go;
-    g.seq_mac_go_105 = g.seq_b_sw_mode ? g.seq_mac_sw_go : g.seq_b_auto_mac_go;
-    g.seq_wb_start = g.seq_b_sw_mode ? g.seq_wb_sw_go : g.seq_b_auto_wb_go;
-    g.seq_mac_in = g.seq_b_sw_mode ? g.seq_mac_sw_in0 : g.seq_mac_auto_in;
-    g.seq_b_auto_go = g.seq_b_sw_mode ? 0 : static_cast<CData>(bit_of(g.chan_mode_mask, g.seq_b_auto_chan & 7));
+    if (!kRest) {
+        g.seq_angle_go_100 = g.seq_a_sw_mode ? g.seq_angle_sw_go : g.seq_a_auto_angle_go;
+        g.seq_wa_start = g.seq_a_sw_mode ? g.seq_wa_sw_go : g.seq_a_auto_wa_go;
+        g.seq_mac_go_105 = g.seq_b_sw_mode ? g.seq_mac_sw_go : g.seq_b_auto_mac_go;
+        g.seq_wb_start = g.seq_b_sw_mode ? g.seq_wb_sw_go : g.seq_b_auto_wb_go;
+        g.seq_mac_in = g.seq_b_sw_mode ? g.seq_mac_sw_in0 : g.seq_mac_auto_in;
+        g.seq_b_auto_go = g.seq_b_sw_mode ? 0 : static_cast<CData>(bit_of(g.chan_mode_mask, g.seq_b_auto_chan & 7));
+    }
     g.chan_param_idx = g.seq_b_sw_mode ? (g.chan_idx & 7) : (g.seq_b_auto_chan & 7);
     g.seq_wa_busy = !g.seq_wa_idle || g.seq_wa_start;
     g.seq_wb_busy = !g.seq_wb_idle || g.seq_wb_start;
@@ -1161,28 +1200,35 @@ inline void outputs(Core& c, int u, unsigned scale) {
     g.seq_a_rate_val = g.seq_wa_result + g.chan_carrier_rate_base[g.seq_a_auto_chan & 7];
 
     // Word-result sum with its overflow flags; the multiplies' combinational terms.
-    g.seq_wb_post_sum = g.seq_wb_post_base + g.seq_wb_post_term;
-    const unsigned sa = g.seq_wb_post_base >> 31, sb = g.seq_wb_post_term >> 31, ss = g.seq_wb_post_sum >> 31;
-    g.seq_wb_post_ovf_neg = sa && sb && !ss;
-    g.seq_wb_post_ovf_pos = !sa && !sb && ss;
-    g.seq_angle_mul17_prod = mul17(g.seq_angle_mul17_a, g.seq_angle_mul17_b);
-    g.seq_angle_mul32_sum = static_cast<QData>(g.seq_angle_mul32_pp) + g.seq_angle_mul32_acc;
-    g.seq_mac_mul17_prod = mul17(g.seq_mac_mul17_a, g.seq_mac_mul17_b);
-    g.seq_mac_mul32_sum = static_cast<QData>(g.seq_mac_mul32_pp) + g.seq_mac_mul32_acc;
+    if (!kRest) {
+        g.seq_wb_post_sum = g.seq_wb_post_base + g.seq_wb_post_term;
+        const unsigned sa = g.seq_wb_post_base >> 31, sb = g.seq_wb_post_term >> 31, ss = g.seq_wb_post_sum >> 31;
+        g.seq_wb_post_ovf_neg = sa && sb && !ss;
+        g.seq_wb_post_ovf_pos = !sa && !sb && ss;
+        g.seq_angle_mul17_prod = mul17(g.seq_angle_mul17_a, g.seq_angle_mul17_b);
+        g.seq_angle_mul32_sum = static_cast<QData>(g.seq_angle_mul32_pp) + g.seq_angle_mul32_acc;
+        g.seq_mac_mul17_prod = mul17(g.seq_mac_mul17_a, g.seq_mac_mul17_b);
+        g.seq_mac_mul32_sum = static_cast<QData>(g.seq_mac_mul32_pp) + g.seq_mac_mul32_acc;
+    }
 
     // Angle-input conditioning: magnitude, sign, zero and positive flags while the engine is
     // busy or being started.
     g.seq_angle_in_valid = !g.seq_angle_idle || g.seq_angle_go_100;
-    const auto condition = [&](IData x, IData& mag, CData& neg, CData& zero, CData& pos) {
+    const auto condition = [](IData x, IData& mag, CData& neg, CData& zero, CData& pos) {
         x &= 0xFFFFFF;
-        const bool v = g.seq_angle_in_valid;
-        neg = v && (x >> 23);
-        mag = v ? ((x >> 23) ? ((0U - x) & 0xFFFFFF) : x) : 0;
-        zero = v && x == 0;
-        pos = v && !(x >> 23) && x != 0;
+        neg = x >> 23;
+        mag = (x >> 23) ? ((0U - x) & 0xFFFFFF) : x;
+        zero = x == 0;
+        pos = !(x >> 23) && x != 0;
     };
-    condition(g.seq_angle_in0, g.seq_angle_in0_mag, g.seq_angle_in0_neg, g.seq_angle_in0_zero, g.seq_angle_in0_pos);
-    condition(g.seq_angle_in1, g.seq_angle_in1_mag, g.seq_angle_in1_neg, g.seq_angle_in1_zero, g.seq_angle_in1_pos);
+    if (g.seq_angle_in_valid) {
+        condition(g.seq_angle_in0, g.seq_angle_in0_mag, g.seq_angle_in0_neg, g.seq_angle_in0_zero, g.seq_angle_in0_pos);
+        condition(g.seq_angle_in1, g.seq_angle_in1_mag, g.seq_angle_in1_neg, g.seq_angle_in1_zero, g.seq_angle_in1_pos);
+    } else {  // all 0 (the engine idle, the common case)
+        g.seq_angle_in0_mag = g.seq_angle_in1_mag = 0;
+        g.seq_angle_in0_neg = g.seq_angle_in1_neg = g.seq_angle_in0_zero = g.seq_angle_in1_zero = 0;
+        g.seq_angle_in0_pos = g.seq_angle_in1_pos = 0;
+    }
 
     c.unit_result[u] = g.unit_result_reg;
     c.unit_cmd_ready[k] = static_cast<CData>((c.unit_cmd_ready[k] & ~(1U << s)) | ((g.unit_ready_reg & 1U) << s));
@@ -1190,16 +1236,17 @@ inline void outputs(Core& c, int u, unsigned scale) {
 
 }  // namespace
 
-void unit_cmd_regs_outputs(Core& c, int u) { outputs(c, u, 0xFF); }
+void unit_cmd_regs_outputs(Core& c, int u) { outputs<false>(c, c.units[u], u, 0xFF); }
 
 namespace {
 
 // The computed values after an edge; the scaled lock levels only of the channels whose level or
 // shift moved since they were last scaled (every channel in a model run in full).
-void cmd_outputs(Vtestbench__Syms* __restrict vlSymsp, int u) {
+template <bool kRest>
+void cmd_outputs(Vtestbench__Syms* __restrict vlSymsp, Unit& g, int u) {
     Core& c = vlSymsp->core;
     if (vlSymsp->runAllBlocks) vlSymsp->unitCmds.formed &= static_cast<CData>(~(1U << u));
-    outputs(c, u, levels_to_scale(c.units[u], vlSymsp->unitCmds, u));
+    outputs<kRest>(c, g, u, levels_to_scale(g, vlSymsp->unitCmds, u));
 }
 
 }  // namespace

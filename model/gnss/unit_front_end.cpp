@@ -2,7 +2,9 @@
 // unit the channel ready mask, the activity merge, the input sample selection with the timed
 // channel start and stop, the tap products with the step strobe and the channel reset
 // synchroniser, the two smoothing multiply-add sequencers with the engine result commit, and the
-// spreading-code generator's next tap state.
+// spreading-code generator's next tap state. Each unit block is one body for the eight units (the
+// unit's number passed), its rare paths (timed start and stop, a new routing, a channel's start,
+// resets, working sequencers) out of line: a clock walks through less code.
 #include <cstring>
 
 #include "frame/bits.h"
@@ -38,9 +40,7 @@ void unit_mask_merge_eval(Core& c, int u) {
 
 namespace {
 
-void chan_ready_mask(Vtestbench__Syms* __restrict vlSymsp, int u) {
-    Core& c = vlSymsp->core;
-    GnssUnitState& g = c.units[u];
+[[gnu::noinline, gnu::noclone]] void ready_mask(Core& c, GnssUnitState& g, int u) {
     if (!c.unit_chan_rstn[u]) {
         g.chan_ready = 0;
         g.chan_ready_q = 0;
@@ -64,6 +64,10 @@ void chan_ready_mask(Vtestbench__Syms* __restrict vlSymsp, int u) {
     g.chan_ready_evt = static_cast<CData>(ready & g.epoch_evt_en);
 }
 
+inline void chan_ready_mask(Vtestbench__Syms* __restrict vlSymsp, int u) {
+    ready_mask(vlSymsp->core, vlSymsp->core.units[u], u);
+}
+
 void chan_mask_merge(Vtestbench__Syms* __restrict vlSymsp, int u) { unit_mask_merge_eval(vlSymsp->core, u); }
 
 }  // namespace
@@ -79,16 +83,8 @@ constexpr unsigned kStreamOfCode[16] = {8, 1, 4, 5, 2, 3, 8, 8, 8, 8, 6, 7, 8, 8
 
 namespace {
 
-// The timed channel start and stop (the sample-selection block's next values).
-inline void timed_start_stop(Core& c, GnssUnitState& g, int k, int s) {
-    if (!((g.chan_start_armed | g.chan_stop_armed) & 0xFF)) {  // no timed start or stop
-        std::memcpy(g.chan_start_time_next, g.chan_start_time, sizeof g.chan_start_time_next);
-        std::memcpy(g.chan_stop_time_next, g.chan_stop_time, sizeof g.chan_stop_time_next);
-        g.chan_enable_next = g.chan_enable;
-        g.chan_start_armed_next = 0;
-        g.chan_stop_armed_next = 0;
-        return;
-    }
+// The timed start and stop of the channels while one is armed: the next values from the time word.
+[[gnu::noinline, gnu::cold]] void timed_armed(const Core& c, GnssUnitState& g, int k, int s) {
     const IData t = static_cast<IData>(c.unit_stream_word[k][s] & 0xFFFFFF);
     unsigned enable = 0, start_armed = 0, stop_armed = 0;
     for (int ch = 0; ch < 8; ++ch) {
@@ -119,6 +115,17 @@ inline void timed_start_stop(Core& c, GnssUnitState& g, int k, int s) {
     g.chan_stop_armed_next = static_cast<CData>(stop_armed);
 }
 
+// The timed channel start and stop (the sample-selection block's next values); the armed case,
+// rare, out of line.
+inline void timed_start_stop(Core& c, GnssUnitState& g, int k, int s) {
+    if ((g.chan_start_armed | g.chan_stop_armed) & 0xFF) return timed_armed(c, g, k, s);
+    std::memcpy(g.chan_start_time_next, g.chan_start_time, sizeof g.chan_start_time_next);
+    std::memcpy(g.chan_stop_time_next, g.chan_stop_time, sizeof g.chan_stop_time_next);
+    g.chan_enable_next = g.chan_enable;
+    g.chan_start_armed_next = 0;
+    g.chan_stop_armed_next = 0;
+}
+
 // The side's valid bit of each stream as a row (byte n - 1: stream n, 1 or 0).
 inline uint64_t stream_valid_row(const Core& c, int k, int s) {
     uint64_t valid_row;
@@ -146,12 +153,25 @@ void unit_sample_select_eval(Core& c, int u) {
 
 namespace {
 
+[[gnu::noinline, gnu::cold]] void select_in_full(Core& c, int u) { unit_sample_select_eval(c, u); }
+
+// The routing of select codes `codes` (the unit's `chan_src_sel` as a row), on side s.
+[[gnu::noinline, gnu::cold]] void route_channels(UnitCmdRecord::Route& route, const GnssUnitState& g, int s,
+                                                 uint64_t codes) {
+    route.src_sel = codes;
+    route.channels = 0;
+    for (int ch = 0; ch < 8; ++ch) {
+        const unsigned n = kStreamOfCode[g.chan_src_sel[ch] & 0xF];
+        route.input[ch] = static_cast<CData>(2 * (n - 1) + s);
+        route.channels |= static_cast<uint64_t>(1U << ch) << (8 * (n - 1));
+    }
+}
+
 // The selection through the unit's routing, rebuilt when a channel's select code moved (a model
 // run in full selects as above).
-void sample_select(Vtestbench__Syms* __restrict vlSymsp, int u) {
-    if (vlSymsp->runAllBlocks) return unit_sample_select_eval(vlSymsp->core, u);
+[[gnu::noinline, gnu::noclone]] void select_samples(Vtestbench__Syms* __restrict vlSymsp, GnssUnitState& g, int u) {
+    if (vlSymsp->runAllBlocks) return select_in_full(vlSymsp->core, u);
     Core& c = vlSymsp->core;
-    GnssUnitState& g = c.units[u];
     const int k = u >> 1;
     const int s = u & 1;
     UnitCmdRecord& record = vlSymsp->unitCmds;
@@ -159,13 +179,7 @@ void sample_select(Vtestbench__Syms* __restrict vlSymsp, int u) {
     const uint64_t codes = unit_rows::row(g.chan_src_sel);
     const unsigned bit = 1U << u;
     if (!(record.routed & bit) || codes != route.src_sel) {
-        route.src_sel = codes;
-        route.channels = 0;
-        for (int ch = 0; ch < 8; ++ch) {
-            const unsigned n = kStreamOfCode[g.chan_src_sel[ch] & 0xF];
-            route.input[ch] = static_cast<CData>(2 * (n - 1) + s);
-            route.channels |= static_cast<uint64_t>(1U << ch) << (8 * (n - 1));
-        }
+        route_channels(route, g, s, codes);
         record.routed |= static_cast<CData>(bit);
     }
     const CData* in = c.unit_sample_in[k];
@@ -177,6 +191,10 @@ void sample_select(Vtestbench__Syms* __restrict vlSymsp, int u) {
     valid |= valid >> 8;
     g.chan_sample_valid = static_cast<CData>(valid);
     timed_start_stop(c, g, k, s);
+}
+
+inline void sample_select(Vtestbench__Syms* __restrict vlSymsp, int u) {
+    select_samples(vlSymsp, vlSymsp->core.units[u], u);
 }
 
 }  // namespace
@@ -203,8 +221,19 @@ struct SmoothRegs {
     IData* sum;
 };
 
-// One edge of a smoothing sequencer with its inputs as they stood before the edge.
-void smooth_step(const SmoothRegs& r, bool go, bool mul_done, QData scaled) {
+SmoothRegs angle_regs(GnssUnitState& g) {
+    return {&g.seq_angle_smooth_state, &g.seq_angle_smooth_idle, &g.seq_angle_mul_start,
+            &g.seq_angle_smooth_term1, &g.seq_angle_smooth_term2, &g.seq_angle_smooth_sum};
+}
+
+SmoothRegs mac_regs(GnssUnitState& g) {
+    return {&g.seq_mac_smooth_state, &g.seq_mac_smooth_idle, &g.seq_mac_mul_start,
+            &g.seq_mac_smooth_term1, &g.seq_mac_smooth_term2, &g.seq_mac_smooth_sum};
+}
+
+// One edge of a smoothing sequencer with its inputs as they stood before the edge (out of line:
+// the sequencers work only while a scan's result is post-processed).
+[[gnu::noinline]] void smooth_step(const SmoothRegs& r, bool go, bool mul_done, QData scaled) {
     *r.mul_start = 0;
     switch (*r.state & 7) {
     case 0:
@@ -329,8 +358,7 @@ namespace {
 
 // The tap products of the channels whose codes or sample values differ from those they were last
 // formed from (every channel without a record), then the rest as above.
-void tap_products_outputs(Vtestbench__Syms* __restrict vlSymsp, int u) {
-    GnssUnitState& g = vlSymsp->core.units[u];
+void tap_products_outputs(Vtestbench__Syms* __restrict vlSymsp, GnssUnitState& g, int u) {
     UnitTapRecord::Values& r = vlSymsp->unitTaps.unit[u];
     UnitTapRecord::Values now;
     tap_codes_row(g, now.codes);
@@ -366,9 +394,22 @@ void tap_products_outputs(Vtestbench__Syms* __restrict vlSymsp, int u) {
 
 namespace {
 
-void tap_products(Vtestbench__Syms* __restrict vlSymsp, int u) {
+[[gnu::noinline, gnu::cold]] void sequencers_reset(Core& c, GnssUnitState& g, int u) {
+    g.chan_rst_sync = 0;
+    c.unit_chan_rstn[u] = 0;
+    const SmoothRegs angle = angle_regs(g), mac = mac_regs(g);
+    for (const SmoothRegs* r : {&angle, &mac}) {
+        *r->state = 0;
+        *r->idle = 1;
+        *r->mul_start = 0;
+        *r->term1 = 0;
+        *r->term2 = 0;
+        *r->sum = 0;
+    }
+}
+
+[[gnu::noinline, gnu::noclone]] void unit_taps(Vtestbench__Syms* __restrict vlSymsp, GnssUnitState& g, int u) {
     Core& c = vlSymsp->core;
-    GnssUnitState& g = c.units[u];
     // The sequencers work on the values before the edge; the commit below replaces them.
     const bool angle_go = g.seq_angle_smooth_go, angle_done = g.seq_angle_mul_done;
     const bool mac_go = g.seq_mac_smooth_go, mac_done = g.seq_mac_mul_done;
@@ -390,38 +431,27 @@ void tap_products(Vtestbench__Syms* __restrict vlSymsp, int u) {
     g.seq_mac_mul_done = g.seq_mac_mul_done_nxt;
     g.seq_mac_smooth_go = g.seq_mac_smooth_go_nxt;
 
-    const SmoothRegs angle{&g.seq_angle_smooth_state, &g.seq_angle_smooth_idle, &g.seq_angle_mul_start,
-                           &g.seq_angle_smooth_term1, &g.seq_angle_smooth_term2, &g.seq_angle_smooth_sum};
-    const SmoothRegs mac{&g.seq_mac_smooth_state, &g.seq_mac_smooth_idle, &g.seq_mac_mul_start,
-                         &g.seq_mac_smooth_term1, &g.seq_mac_smooth_term2, &g.seq_mac_smooth_sum};
     if (!c.unit_rstn[u]) {
-        g.chan_rst_sync = 0;
-        c.unit_chan_rstn[u] = 0;
-        for (const SmoothRegs* r : {&angle, &mac}) {
-            *r->state = 0;
-            *r->idle = 1;
-            *r->mul_start = 0;
-            *r->term1 = 0;
-            *r->term2 = 0;
-            *r->sum = 0;
-        }
+        sequencers_reset(c, g, u);
     } else {
         c.unit_chan_rstn[u] = g.chan_rst_sync == 7;
         g.chan_rst_sync = static_cast<CData>(((g.chan_rst_sync << 1) & 6) | 1);
         // A sequencer at state 0 with no start only drops its multiplier start.
         if ((g.seq_angle_smooth_state & 7) || angle_go) {
-            smooth_step(angle, angle_go, angle_done, g.seq_angle_smooth_scaled);
+            smooth_step(angle_regs(g), angle_go, angle_done, g.seq_angle_smooth_scaled);
         } else {
             g.seq_angle_mul_start = 0;
         }
         if ((g.seq_mac_smooth_state & 7) || mac_go) {
-            smooth_step(mac, mac_go, mac_done, g.seq_mac_smooth_scaled);
+            smooth_step(mac_regs(g), mac_go, mac_done, g.seq_mac_smooth_scaled);
         } else {
             g.seq_mac_mul_start = 0;
         }
     }
-    tap_products_outputs(vlSymsp, u);
+    tap_products_outputs(vlSymsp, g, u);
 }
+
+inline void tap_products(Vtestbench__Syms* __restrict vlSymsp, int u) { unit_taps(vlSymsp, vlSymsp->core.units[u], u); }
 
 }  // namespace
 
@@ -444,12 +474,25 @@ constexpr ByteRows byte_rows() {
 
 constexpr ByteRows kByteRows = byte_rows();
 
+// Tap 0's chips `chips` with those of the channels in `preload` taken from their current code
+// positions (a channel's start, out of line).
+[[gnu::noinline, gnu::cold]] CData preload_chips(const GnssUnitState& g, unsigned preload, CData chips) {
+    for (unsigned left = preload; left; left &= left - 1) {
+        const int ch = __builtin_ctz(left);
+        unsigned chip = (g.code_word[ch] >> (g.code_bit_idx[ch] & 31)) & 1;
+        if (((g.sec_code_en >> ch) & 1) && !((g.sec_chip >> ch) & 1)) chip ^= 1;
+        chips = static_cast<CData>((chips & ~(1U << ch)) | (chip << ch));
+    }
+    return chips;
+}
+
 }  // namespace
 
-void unit_code_gen_eval(Core& c, int u) {
+namespace {
+
+[[gnu::noinline, gnu::noclone]] void next_taps(GnssUnitState& g) {
     using namespace unit_rows;
     constexpr uint64_t k15 = 0x0F0F0F0F0F0F0F0FULL, k31 = 0x1F1F1F1F1F1F1F1FULL;
-    GnssUnitState& g = c.units[u];
     CData chip_nxt[5], phase_nxt[5];
     for (int k = 0; k < 5; ++k) {
         chip_nxt[k] = g.tap_chip[k];
@@ -465,12 +508,7 @@ void unit_code_gen_eval(Core& c, int u) {
     // Start pending: only the preload of tap 0 from the current code position.
     const unsigned preload = pending & g.code_preload_mask & 0xFF;
     if (preload) {
-        for (unsigned left = preload; left; left &= left - 1) {
-            const int ch = __builtin_ctz(left);
-            unsigned chip = (g.code_word[ch] >> (g.code_bit_idx[ch] & 31)) & 1;
-            if (((g.sec_code_en >> ch) & 1) && !((g.sec_chip >> ch) & 1)) chip ^= 1;
-            first_tap(ch, chip);
-        }
+        chip_nxt[0] = preload_chips(g, preload, chip_nxt[0]);
         phase_nxt[0] &= static_cast<CData>(~preload);
         const uint64_t first = kByteRows.of[preload] & kOnes;
         ta &= ~first;
@@ -525,6 +563,10 @@ void unit_code_gen_eval(Core& c, int u) {
         g.tap_phase_nxt[k] = phase_nxt[k];
     }
 }
+
+}  // namespace
+
+void unit_code_gen_eval(Core& c, int u) { next_taps(c.units[u]); }
 
 namespace {
 
