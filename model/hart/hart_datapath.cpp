@@ -192,21 +192,24 @@ void load_captures(Vtestbench_processor_core& c, int k) {
     c.dp_post_refill_way[k] = refill_way(c, k);
 }
 
-// Floating-point operand registers.
-void load_fp_operands(Vtestbench_processor_core& c, int k) {
+// Floating-point operand registers. The FPU request operands follow the operand registers, so they
+// are copied when those load (a model that runs every block in full copies them at every edge).
+void load_fp_operands(Vtestbench_processor_core& c, int k, bool full) {
     if (c.m_fp_en[k]) {
         c.fp_rs1_value[k] = c.ex_frs1_value[k];
         c.fp_rs2_value[k] = c.ex_frs2_value[k];
         c.fp_rs3_value[k] = c.ex_frs3_value[k];
+    }
+    if (c.m_fp_en[k] || full) {
+        c.fpu_req_operands[0][k] = c.fp_rs1_value[k];
+        c.fpu_req_operands[1][k] = c.fp_rs2_value[k];
+        c.fpu_req_operands[2][k] = c.fp_rs3_value[k];
     }
     // The third source: port B reads it in the third-read cycle (ex_fma_hold) and shows it one
     // clock later, in the cycle after (ex_fma_hold_q); a write of the same register meanwhile wins.
     if (c.fp_wr_rs3_hit[k] || c.ex_fma_hold_q[k]) {
         c.fp_rf_word[k] = c.fp_wr_rs3_hit[k] ? c.fp_wr_data[k] : c.core_bank_rf64_rdata_b[k];
     }
-    c.fpu_req_operands[0][k] = c.fp_rs1_value[k];
-    c.fpu_req_operands[1][k] = c.fp_rs2_value[k];
-    c.fpu_req_operands[2][k] = c.fp_rs3_value[k];
 }
 
 // Bits 3:0 of v, one per byte lane (bit j to bit 0 of byte j). The partial products of the
@@ -324,7 +327,7 @@ void hart_datapath(Vtestbench__Syms* __restrict vlSymsp, int k) {
     c.dp_post_ex_load[k] = c.id_to_ex[k];
     if (c.id_to_ex[k]) load_execute_stage(c, k);
     load_captures(c, k);
-    load_fp_operands(c, k);
+    load_fp_operands(c, k, vlSymsp->runAllBlocks);
     step_local_ram(c, k);
 
     c.hart_export_csr_wdata[k] = c.alu_csr_wdata[k];

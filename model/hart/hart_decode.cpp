@@ -84,10 +84,14 @@ void hart_decode(Vtestbench__Syms* __restrict vlSymsp, int k) {
             c.trap_entry_q[k] = trap;
         }
         c.ise_reg_req_pending[k] = c.ise_reg_pending_next[k];
-        c.hart_ise_rstn[k] = c.ise_rst_sync[k] == 7;
-        c.ise_rst_sync[k] = static_cast<CData>(((c.ise_rst_sync[k] << 1) | 1) & 7);
-        c.hart_mem_rstn[k] = c.mem_rst_sync[k] == 7;
-        c.mem_rst_sync[k] = static_cast<CData>(((c.mem_rst_sync[k] << 1) | 1) & 7);
+        // Once both synchronisers are through, they keep their values until the hart's next reset.
+        if (!(c.hart_ise_rstn[k] && c.hart_mem_rstn[k] && (c.ise_rst_sync[k] & c.mem_rst_sync[k]) == 7)
+            || vlSymsp->runAllBlocks) {
+            c.hart_ise_rstn[k] = c.ise_rst_sync[k] == 7;
+            c.ise_rst_sync[k] = static_cast<CData>(((c.ise_rst_sync[k] << 1) | 1) & 7);
+            c.hart_mem_rstn[k] = c.mem_rst_sync[k] == 7;
+            c.mem_rst_sync[k] = static_cast<CData>(((c.mem_rst_sync[k] << 1) | 1) & 7);
+        }
     }
 
     // Combinational outputs from the registers as they stand after the edge.
@@ -105,7 +109,11 @@ void hart_decode(Vtestbench__Syms* __restrict vlSymsp, int k) {
                                        || (c.wb_valid[k] && rs1 == c.wb_rd[k])));
 
     // The control word is read where it lies (the memo or a local word), not copied.
-    Decoded local;
+    // A word filled only by a model that runs every block in full (no stores to initialise it).
+    union FullDecode {
+        Decoded d;
+        FullDecode() {}
+    } local;
     const Decoded* dp = &kTrapEntry;
     uint32_t base = 0, offset = 0;
     if (trap) {
@@ -113,8 +121,8 @@ void hart_decode(Vtestbench__Syms* __restrict vlSymsp, int k) {
         offset = imm_j(w);
     } else {
         if (vlSymsp->runAllBlocks) {
-            local = decode::decode_word(w);
-            dp = &local;
+            local.d = decode::decode_word(w);
+            dp = &local.d;
         } else {
             HartDecodeMemo& memo = vlSymsp->decodeMemo;
             HartDecodeMemo::Entry& e = memo.entries[HartDecodeMemo::slot(w)];

@@ -92,8 +92,17 @@ IData trap_code(const Core& c, int k) {
     return 0;
 }
 
+// Whether the start-up sequence has ended and both reset stretchers have run out: their registers
+// and outputs then keep their values at every edge until the hart's next reset. A model that runs
+// every block in full steps them anyway.
+[[gnu::always_inline]] inline bool started(const Core& c, int k, bool full) {
+    return !full && c.startup_seq[k] == 0 && !c.startup_rf_init[k] && (c.fft_rst_done[k] & c.viterbi_rst_done[k])
+           && (c.fft_rst_sync[k] & c.viterbi_rst_sync[k]) == 7;
+}
+
 // One rising edge out of reset; false when the multiply and divide units took their idle edge.
-[[gnu::always_inline]] inline bool clock_edge(Core& c, const Vtestbench_amba_apb0_peripherals& apb0, int k, bool full) {
+[[gnu::always_inline]] inline bool clock_edge(Core& c, const Vtestbench_amba_apb0_peripherals& apb0, int k, bool full,
+                                              bool steady) {
     const bool trap = c.trap_entry[k];
     const bool e_load = c.id_to_ex[k];
     const bool m_load = c.ex_to_mem[k];
@@ -289,13 +298,15 @@ IData trap_code(const Core& c, int k) {
         c.if_tag_hit[k] = c.ifetch_way[k] & 3;
         c.if_words[k] = trap ? ((QData{kNop} << 32) | kNop) : c.core_bank_1024w_rdata[k];
     }
-    if (seq & 1) c.startup_stage0[k] = 0;
-    if (c.startup_rf_init[k]) c.startup_stage1[k] = 0;
-    if ((seq & 4) && !(seq & 2)) c.startup_stage2[k] = 0;
-    c.fft_rst_done[k] = c.fft_rst_sync[k] == 7;
-    c.fft_rst_sync[k] = static_cast<CData>(((c.fft_rst_sync[k] << 1) | 1) & 7);
-    c.viterbi_rst_done[k] = c.viterbi_rst_sync[k] == 7;
-    c.viterbi_rst_sync[k] = static_cast<CData>(((c.viterbi_rst_sync[k] << 1) | 1) & 7);
+    if (!steady) {
+        if (seq & 1) c.startup_stage0[k] = 0;
+        if (c.startup_rf_init[k]) c.startup_stage1[k] = 0;
+        if ((seq & 4) && !(seq & 2)) c.startup_stage2[k] = 0;
+        c.fft_rst_done[k] = c.fft_rst_sync[k] == 7;
+        c.fft_rst_sync[k] = static_cast<CData>(((c.fft_rst_sync[k] << 1) | 1) & 7);
+        c.viterbi_rst_done[k] = c.viterbi_rst_sync[k] == 7;
+        c.viterbi_rst_sync[k] = static_cast<CData>(((c.viterbi_rst_sync[k] << 1) | 1) & 7);
+    }
 
     // ---- Pipeline-control registers ----
     if (bit(c.fetch_ctl_vec, k) && c.hart_go_seen[k]) c.id_load_q[k] = c.id_step_b[k];
@@ -362,16 +373,18 @@ IData trap_code(const Core& c, int k) {
     }
 }
 
-[[gnu::always_inline]] inline void update_outputs(Core& c, int k, bool muldiv_moved) {
+[[gnu::always_inline]] inline void update_outputs(Core& c, int k, bool muldiv_moved, bool steady) {
     // Fetch, start-up and reset stretchers.
     c.if_word0[k] = static_cast<IData>(c.if_words[k]);
     c.if_word1[k] = static_cast<IData>(c.if_words[k] >> 32);
     c.fetch_pc_out[k] = c.if_pc[k];
-    const CData seq = static_cast<CData>((c.startup_stage2[k] << 2) | (c.startup_stage1[k] << 1) | c.startup_stage0[k]);
-    c.startup_seq[k] = seq;
-    c.startup_rf_init[k] = (seq & 2) && !(seq & 1);
-    c.accel_rst_vec[0] = with_bit(c.accel_rst_vec[0], k, c.fft_rst_done[k]);
-    c.accel_rst_vec[1] = with_bit(c.accel_rst_vec[1], k, c.viterbi_rst_done[k]);
+    if (!steady) {
+        const CData seq = static_cast<CData>((c.startup_stage2[k] << 2) | (c.startup_stage1[k] << 1) | c.startup_stage0[k]);
+        c.startup_seq[k] = seq;
+        c.startup_rf_init[k] = (seq & 2) && !(seq & 1);
+        c.accel_rst_vec[0] = with_bit(c.accel_rst_vec[0], k, c.fft_rst_done[k]);
+        c.accel_rst_vec[1] = with_bit(c.accel_rst_vec[1], k, c.viterbi_rst_done[k]);
+    }
 
     // Stage outputs.
     c.adv_hist[k] = static_cast<CData>((c.adv_hist1[k] << 1) | c.adv_hist0[k]);
@@ -410,9 +423,14 @@ IData trap_code(const Core& c, int k) {
 [[gnu::noinline]] void hart_pipeline(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Core& c = vlSymsp->core;
     bool muldiv_moved = true;
-    if (!c.hart_rstn[k]) reset_registers(c, k);
-    else muldiv_moved = clock_edge(c, vlSymsp->apb0, k, vlSymsp->runAllBlocks);
-    update_outputs(c, k, muldiv_moved);
+    bool steady = false;
+    if (!c.hart_rstn[k]) {
+        reset_registers(c, k);
+    } else {
+        steady = started(c, k, vlSymsp->runAllBlocks);
+        muldiv_moved = clock_edge(c, vlSymsp->apb0, k, vlSymsp->runAllBlocks, steady);
+    }
+    update_outputs(c, k, muldiv_moved, steady);
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 //
 // The memory-access block ends every run by committing the staging copies into the registers (or
 // by writing both with their reset values), so right after it the copies equal the registers, the
-// store-queue entries included, and nothing but the controller's two blocks writes either. The next
+// store-queue entries included, and nothing but the controller's two blocks writes either. (The
+// request state machine's own registers are committed only when the machine may have moved: in
+// state 0 with no request, invalidation or fence it writes none of their copies, which then still
+// equal the registers.) The next
 // entry select then starts from the copies as they are instead of loading them again (only the
 // queue's write flags start at zero). Every run of the entry select uses the record up, since its
 // changes to the copies wait for the memory-access block's commit: an entry select with no

@@ -112,10 +112,13 @@ void stage_load(const Vtestbench_processor_core& c, int k, MacStaging& s) {
     s.mac_inval_start = c.mac_inval_start[k];
 }
 
-// Registers := staging copies (the queue entries only where written).
-void stage_commit(Vtestbench_processor_core& c, int k, const MacStaging& s) {
-    for (int i = 0; i < 6; ++i)
-        if ((s.queue_write >> i) & 1) c.mem_access_queue[k][i] = s.mem_access_queue[i];
+// Registers := staging copies of what the entry select stages and what the memory-access block's
+// common rules write (the queue entries only where written).
+[[gnu::always_inline]] inline void stage_commit_staged(Vtestbench_processor_core& c, int k, const MacStaging& s) {
+    for (unsigned w = s.queue_write & 0x3Fu; w != 0; w &= w - 1) {
+        const int i = __builtin_ctz(w);
+        c.mem_access_queue[k][i] = s.mem_access_queue[i];
+    }
     c.mac_queue_valid[k] = s.mac_queue_valid;
     c.mac_queue_sc[k] = s.mac_queue_sc;
     c.mac_stores_pending[k] = s.mac_stores_pending;
@@ -123,6 +126,20 @@ void stage_commit(Vtestbench_processor_core& c, int k, const MacStaging& s) {
     c.mac_fill_error[k] = s.mac_fill_error;
     c.mac_inval_done[k] = s.mac_inval_done;
     c.mac_snoop_pending[k] = s.mac_snoop_pending;
+    c.mac_data_word[k] = s.mac_data_word;
+    c.mac_data_index[k] = s.mac_data_index;
+    c.mac_fill_wvalid[k] = s.mac_fill_wvalid;
+    c.mac_fill_done[k] = s.mac_fill_done;
+    c.mac_store64_ways[k] = s.mac_store64_ways;
+    c.mac_dev7_pulse[k] = s.mac_dev7_pulse;
+    c.mac_cache_enable[k] = s.mac_cache_enable;
+    c.mac_inval_request[k] = s.mac_inval_request;
+    c.mac_inval_start[k] = s.mac_inval_start;
+}
+
+// Registers := staging copies of the request state machine's own registers, which only its
+// states' rules write.
+[[gnu::always_inline]] inline void stage_commit_machine(Vtestbench_processor_core& c, int k, const MacStaging& s) {
     c.mac_state[k] = s.mac_state;
     c.mac_addr[k] = s.mac_addr;
     c.mac_wdata[k] = s.mac_wdata;
@@ -131,16 +148,11 @@ void stage_commit(Vtestbench_processor_core& c, int k, const MacStaging& s) {
     c.mac_be[k] = s.mac_be;
     c.mac_sc[k] = s.mac_sc;
     c.mac_dbl[k] = s.mac_dbl;
-    c.mac_data_word[k] = s.mac_data_word;
-    c.mac_data_index[k] = s.mac_data_index;
-    c.mac_fill_wvalid[k] = s.mac_fill_wvalid;
-    c.mac_fill_done[k] = s.mac_fill_done;
     c.mac_keep_way[k] = s.mac_keep_way;
     c.mac_keep_way_sel[k] = s.mac_keep_way_sel;
     c.mac_tag_valid[k] = s.mac_tag_valid;
     c.mac_load64_hi[k] = s.mac_load64_hi;
     c.mac_load_word[k] = s.mac_load_word;
-    c.mac_store64_ways[k] = s.mac_store64_ways;
     c.mac_load_idle[k] = s.mac_load_idle;
     c.mac_store_idle[k] = s.mac_store_idle;
     c.mac_store_done[k] = s.mac_store_done;
@@ -148,11 +160,13 @@ void stage_commit(Vtestbench_processor_core& c, int k, const MacStaging& s) {
     c.mac_fence_idle[k] = s.mac_fence_idle;
     c.mac_error[k] = s.mac_error;
     c.mac_amo_error[k] = s.mac_amo_error;
-    c.mac_dev7_pulse[k] = s.mac_dev7_pulse;
-    c.mac_cache_enable[k] = s.mac_cache_enable;
     c.mac_cache_ready[k] = s.mac_cache_ready;
-    c.mac_inval_request[k] = s.mac_inval_request;
-    c.mac_inval_start[k] = s.mac_inval_start;
+}
+
+// Registers := staging copies.
+void stage_commit(Vtestbench_processor_core& c, int k, const MacStaging& s) {
+    stage_commit_staged(c, k, s);
+    stage_commit_machine(c, k, s);
 }
 
 // Bus request outputs of hart k from its registers.
@@ -330,13 +344,16 @@ void hart_mem_entry_select(Vtestbench__Syms* __restrict vlSymsp, int k) {
 
     // Queue advance: an entry moves one place up into a free slot; entry 0's valid bit is cleared
     // by the memory-access block.
-    for (int i = 0; i < 5; ++i) {
-        if (bit(qv, i) && !bit(qv, i + 1)) {
-            s.mem_access_queue[i + 1] = c.mem_access_queue[k][i];
-            s.queue_write |= static_cast<CData>(1u << (i + 1));
-            set_bit(s.mac_queue_valid, i + 1, 1);
-            set_bit(s.mac_queue_sc, i + 1, bit(qsc, i));
-            if (i > 0) set_bit(s.mac_queue_valid, i, 0);
+    const unsigned moving = qv & ~(qv >> 1) & 0x1Fu;  // bit i: entry i moves into a free entry i + 1
+    if (moving) {
+        for (int i = 0; i < 5; ++i) {
+            if (bit(moving, i)) {
+                s.mem_access_queue[i + 1] = c.mem_access_queue[k][i];
+                s.queue_write |= static_cast<CData>(1u << (i + 1));
+                set_bit(s.mac_queue_valid, i + 1, 1);
+                set_bit(s.mac_queue_sc, i + 1, bit(qsc, i));
+                if (i > 0) set_bit(s.mac_queue_valid, i, 0);
+            }
         }
     }
     if (head_taken) set_bit(s.mac_queue_valid, 5, 0);
@@ -598,7 +615,8 @@ void hart_mem_access(Vtestbench__Syms* __restrict vlSymsp, int k) {
     s.mac_store64_ways = 0;
     s.mac_dev7_pulse = static_cast<CData>(!c.mac_dev7_pulse[k] && (c.hart_ocd_dev7_sel[k] & 1));
 
-    // Request state machine.
+    // Request state machine. In state 0 with no request, invalidation or fence it writes nothing.
+    const bool machineIdle = state == 0 && !c.mac_inval_request[k] && !load && !store_mask && !fence;
     switch (state) {
     case 0:
         if (c.mac_inval_request[k]) {
@@ -783,7 +801,10 @@ void hart_mem_access(Vtestbench__Syms* __restrict vlSymsp, int k) {
     }
     c.mac_fill_way[k] = (c.mac_way_lfsr[k] & 1) ? 2 : 1;
 
-    stage_commit(c, k, s);
+    // The state machine's own registers move only in a state other than 0 or on a request, and
+    // their copies hold them otherwise (mac_stage_record.h).
+    stage_commit_staged(c, k, s);
+    if (!machineIdle || vlSymsp->runAllBlocks) stage_commit_machine(c, k, s);
     record.current[k] = true;
     record.rest[k] = !vlSymsp->runAllBlocks && mac_at_rest(c, k);
     publish_status(c, k);
