@@ -1352,7 +1352,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             vt_layer::_multiclk__sim__bank_22b_index_data_unpack(vlSymsp);
         }
         {  // pos clk, neg ext_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3]
-            vt_layer::_multiclk__core__bank_rf64_write(vlSymsp);
+            Vtestbench_processor_core::_multiclk__core__bank_rf64_write(vlSymsp);
         }
         {  // pos clk, neg ext_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3]
             vt_layer::_multiclk__sim__bank_rf64_write_decode(vlSymsp);
@@ -2869,7 +2869,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 vt_layer::_multiclk__sim__bank_22b_index_data_unpack(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x7e2ULL))) {  // pos clk, neg ext_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3]
-                vt_layer::_multiclk__core__bank_rf64_write(vlSymsp);
+                Vtestbench_processor_core::_multiclk__core__bank_rf64_write(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x7e2ULL))) {  // pos clk, neg ext_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3]
                 vt_layer::_multiclk__sim__bank_rf64_write_decode(vlSymsp);

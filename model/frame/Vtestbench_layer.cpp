@@ -4021,7 +4021,6 @@ static_assert(offsetof(HartDatapathState, bank_rf_rd_index) + sizeof(HartDatapat
 static_assert(offsetof(HartDatapathState, fpu_req_operands) + sizeof(HartDatapathState::fpu_req_operands) - offsetof(HartDatapathState, fpu_req_operands) == 96, "fpu_req_operands .. fpu_req_operands");
 static_assert(offsetof(HartDatapathState, hart_dcache_ridx) + sizeof(HartDatapathState::hart_dcache_ridx) - offsetof(HartDatapathState, hart_dcache_widx) == 16, "hart_dcache_widx .. hart_dcache_ridx");
 static_assert(offsetof(HartPipelineState, accel_rst_vec) + sizeof(HartPipelineState::accel_rst_vec) - offsetof(HartPipelineState, accel_rst_vec) == 2, "accel_rst_vec .. accel_rst_vec");
-static_assert(offsetof(HartPipelineState, hart_rf64_wr_data) + sizeof(HartPipelineState::hart_rf64_wr_data) - offsetof(HartPipelineState, hart_rf64_wr_en) == 44, "hart_rf64_wr_en .. hart_rf64_wr_data");
 static_assert(offsetof(I2cMasterRegs, i2c_master_dma_rd_capture) + sizeof(I2cMasterRegs::i2c_master_dma_rd_capture) - offsetof(I2cMasterRegs, i2c_master_reg_index) == 40, "i2c_master_reg_index .. i2c_master_dma_rd_capture");
 static_assert(offsetof(I2cMasterRegs, i2c_master_dma_rd_strobe) + sizeof(I2cMasterRegs::i2c_master_dma_rd_strobe) - offsetof(I2cMasterRegs, i2c_master_pready) == 19, "i2c_master_pready .. i2c_master_dma_rd_strobe");
 static_assert(offsetof(I2cMasterRegs, i2c_master_read_replay) + sizeof(I2cMasterRegs::i2c_master_read_replay) - offsetof(I2cMasterRegs, i2c_master_enable) == 108, "i2c_master_enable .. i2c_master_read_replay");
@@ -4112,7 +4111,6 @@ void vt_layer::invalidate(VtLayer& l) {
     l.multiclk__sim__bank_lmem_addr_be_unpack.armed = false;
     l.multiclk__core__bank_22b_a_request.armed = false;
     l.multiclk__sim__bank_22b_index_data_unpack.armed = false;
-    l.multiclk__core__bank_rf64_write.armed = false;
     l.multiclk__sim__bank_rf64_write_decode.armed = false;
     l.combo__core__hazards_bus_arbiter.armed = false;
     l.combo__sim__bank_rf_index_unpack.armed = false;

@@ -83,7 +83,6 @@ struct VtLayer {
     vt_layer_rt::MemoRecord<10> multiclk__sim__bank_lmem_addr_be_unpack;  // bank_lmem_addr_be_unpack (memo)
     vt_layer_rt::MemoRecord<72> multiclk__core__bank_22b_a_request;  // bank_22b_a_request (memo)
     vt_layer_rt::MemoRecord<18> multiclk__sim__bank_22b_index_data_unpack;  // bank_22b_index_data_unpack (memo)
-    vt_layer_rt::MemoRecord<63> multiclk__core__bank_rf64_write;  // bank_rf64_write (memo)
     vt_layer_rt::MemoRecord<40> multiclk__sim__bank_rf64_write_decode;  // bank_rf64_write_decode (memo)
     vt_layer_rt::MemoRecord<8> combo__core__hazards_bus_arbiter;  // hazards_bus_arbiter (memo)
     vt_layer_rt::MemoRecord<16> combo__sim__bank_rf_index_unpack;  // bank_rf_index_unpack (memo)
@@ -2713,7 +2712,7 @@ inline void _sequent__sim__bank_22b_and_1024w_wdata_unpack(S* __restrict vlSymsp
     decltype(vlSymsp->sim)::_sequent__sim__bank_22b_and_1024w_wdata_unpack(vlSymsp);
 }
 
-// _multiclk__core__bank_ctrl (bank_request.sets:12, memo): its reads.
+// _multiclk__core__bank_ctrl (bank_request.sets:13, memo): its reads.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void memo_multiclk__core__bank_ctrl(S* __restrict vlSymsp, V& v) {
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ocd_take_icache_data), 2);
@@ -2773,7 +2772,7 @@ inline void _multiclk__sim__bank_ctrl_unpack(S* __restrict vlSymsp) {
     decltype(vlSymsp->sim)::_multiclk__sim__bank_ctrl_unpack(vlSymsp);
 }
 
-// _multiclk__core__bank_lmem_request (bank_request.sets:22, memo): its reads.
+// _multiclk__core__bank_lmem_request (bank_request.sets:23, memo): its reads.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void memo_multiclk__core__bank_lmem_request(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ocd_take_lmem_b);
@@ -2836,7 +2835,7 @@ inline void _multiclk__sim__bank_lmem_addr_be_unpack(S* __restrict vlSymsp) {
     decltype(vlSymsp->sim)::_multiclk__sim__bank_lmem_addr_be_unpack(vlSymsp);
 }
 
-// _multiclk__core__bank_22b_a_request (bank_request.sets:40, memo): its reads.
+// _multiclk__core__bank_22b_a_request (bank_request.sets:41, memo): its reads.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void memo_multiclk__core__bank_22b_a_request(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ocd_take_dcache_tag);
@@ -2898,41 +2897,6 @@ inline void _multiclk__sim__bank_22b_index_data_unpack(S* __restrict vlSymsp) {
     vt_layer_rt::Store record(q.set);
     memo_multiclk__sim__bank_22b_index_data_unpack(vlSymsp, record);
     decltype(vlSymsp->sim)::_multiclk__sim__bank_22b_index_data_unpack(vlSymsp);
-}
-
-// _multiclk__core__bank_rf64_write (bank_request.sets:79, memo): its reads.
-template <typename S, typename V>
-VT_LAYER_INLINE inline void memo_multiclk__core__bank_rf64_write(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.ocd_take_rf64_en);
-    v(vlSymsp->core.ocd_take_rf64_data);
-    v(vlSymsp->core.ocd_rf64_wr);
-    v(vlSymsp->core.ocd_addr);
-    v(vlSymsp->core.ocd_data0);
-    v(vlSymsp->core.soc_dbg_hi_word);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rf64_wr_en), 44);
-}
-
-// Compare, run and record.
-template <typename S>
-inline void _multiclk__core__bank_rf64_write(S* __restrict vlSymsp) {
-    VtLayer& l = vlSymsp->layer;
-    auto& q = l.multiclk__core__bank_rf64_write;
-    if (vlSymsp->runAllBlocks) {
-        invalidate(l);
-        decltype(vlSymsp->core)::_multiclk__core__bank_rf64_write(vlSymsp);
-        return;
-    }
-    vt_layer_rt::Same now(q.set);
-    memo_multiclk__core__bank_rf64_write(vlSymsp, now);
-    if (q.armed && now.same()) {
-        ++q.skipped;
-        return;
-    }
-    q.woke += q.armed;
-    q.armed = true;
-    vt_layer_rt::Store record(q.set);
-    memo_multiclk__core__bank_rf64_write(vlSymsp, record);
-    decltype(vlSymsp->core)::_multiclk__core__bank_rf64_write(vlSymsp);
 }
 
 // _multiclk__sim__bank_rf64_write_decode (bank_unpack.sets:72, memo): its reads.
@@ -3024,7 +2988,7 @@ inline void _combo__sim__bank_rf_index_unpack(S* __restrict vlSymsp) {
     decltype(vlSymsp->sim)::_combo__sim__bank_rf_index_unpack(vlSymsp);
 }
 
-// _multiclk__core__bank_512e_request (bank_request.sets:57, memo): its reads.
+// _multiclk__core__bank_512e_request (bank_request.sets:58, memo): its reads.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void memo_multiclk__core__bank_512e_request(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ocd_take_dcache_data);

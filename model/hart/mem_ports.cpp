@@ -419,7 +419,8 @@ void hart_block_match(Vtestbench__Syms* __restrict vlSymsp) {
 
 // The debugger's instruction- and data-address match of the running harts (break and watch hits),
 // out of line: no address register takes part while the debugger is not in use.
-__attribute__((noinline)) void address_hits(Core& c, const CData breakValid, CData& break_hit, CData& watch_hit) {
+__attribute__((noinline)) void address_hits(Core& c, const CData breakValid) {
+    CData break_hit = 0, watch_hit = 0;
     for (unsigned k = 0; k < 4; ++k) {
         const bool run = bit(c.hart_run, k);
         bool brk = false;
@@ -434,13 +435,17 @@ __attribute__((noinline)) void address_hits(Core& c, const CData breakValid, CDa
         break_hit |= static_cast<CData>((run && brk) << k);
         watch_hit |= static_cast<CData>((run && bit(c.hart_mem_access_vec, k) && watch) << k);
     }
+    c.ocd_break_hit = break_hit;
+    c.ocd_watch_hit = watch_hit;
 }
 
 void address_match(Core& c, const CData breakValid) {
-    CData break_hit = 0, watch_hit = 0;
-    if (breakValid != 0) address_hits(c, breakValid, break_hit, watch_hit);  // else no hit to look for
-    c.ocd_break_hit = break_hit;
-    c.ocd_watch_hit = watch_hit;
+    if (breakValid != 0) {
+        address_hits(c, breakValid);
+    } else {  // no address register takes part: no hit to look for
+        c.ocd_break_hit = 0;
+        c.ocd_watch_hit = 0;
+    }
 }
 
 // The core-local request's address and data words, one copy per device port, as whole arrays.
@@ -544,14 +549,14 @@ __attribute__((noinline)) void hart_ports_with_debugger(Core& c) {
 
 void hart_rf_write_debug_match(Vtestbench__Syms* __restrict vlSymsp) {
     Core& c = vlSymsp->core;
-    if (((c.ocd_rf_sel | c.ocd_lmem_sel | c.ocd_local_sel) & 0xFu) == 0 && !vlSymsp->runAllBlocks) hart_ports_own(c);
-    else hart_ports_with_debugger(c);
     // Five-requester arrays: the harts keep their own requests.
     std::memcpy(c.soc_req_addr, c.req_addr_packed, sizeof c.req_addr_packed);
     std::memcpy(c.soc_req_wdata, c.req_wdata_packed, sizeof c.req_wdata_packed);
     c.soc_req_addr[4] = c.ocd_addr;
     c.soc_req_wdata[4] = static_cast<IData>(c.ocd_data0);
     address_match(c, c.ocd_break_valid);
+    if (((c.ocd_rf_sel | c.ocd_lmem_sel | c.ocd_local_sel) & 0xFu) == 0 && !vlSymsp->runAllBlocks) hart_ports_own(c);
+    else hart_ports_with_debugger(c);
 }
 
 void hart_status_merge(Vtestbench__Syms* __restrict vlSymsp) {

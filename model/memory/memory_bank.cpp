@@ -93,17 +93,19 @@ __attribute__((noinline)) void bank_edge_ports(Vtestbench__Syms* __restrict vlSy
     }
     // Bank memory, with the cross-port rule: a byte that the other port writes at the same index
     // in this edge reads as 0.
-    const unsigned ia = p.lmem_a_addr & 0x1FFF;
-    const unsigned ib = p.lmem_b_addr & 0x1FFF;
-    const IData be_a = kLaneMask[lmem_a_be];
-    const IData be_b = kLaneMask[lmem_b_be];
-    if (lma_rd) {
-        const IData clash = (ia == ib) ? be_b : 0;
-        sim.bank_lmem_a_rd[k] = lanes_load<IData>(sim.bank_lmem[k][ia]) & ~clash;
-    }
-    if (lmb_rd) {
-        const IData clash = (ia == ib) ? be_a : 0;
-        sim.bank_lmem_b_rd[k] = lanes_load<IData>(sim.bank_lmem[k][ib]) & ~clash;
+    const auto lmem_a_index = [&p] { return p.lmem_a_addr & 0x1FFFu; };
+    const auto lmem_b_index = [&p] { return p.lmem_b_addr & 0x1FFFu; };
+    if (lma_rd || lmb_rd) {
+        const unsigned ia = lmem_a_index();
+        const unsigned ib = lmem_b_index();
+        if (lma_rd) {
+            const IData clash = (ia == ib) ? kLaneMask[lmem_b_be] : 0;
+            sim.bank_lmem_a_rd[k] = lanes_load<IData>(sim.bank_lmem[k][ia]) & ~clash;
+        }
+        if (lmb_rd) {
+            const IData clash = (ia == ib) ? kLaneMask[lmem_a_be] : 0;
+            sim.bank_lmem_b_rd[k] = lanes_load<IData>(sim.bank_lmem[k][ib]) & ~clash;
+        }
     }
 
     // 3. Register-file writes through the one-hot selects.
@@ -160,8 +162,8 @@ __attribute__((noinline)) void bank_edge_ports(Vtestbench__Syms* __restrict vlSy
         if (p.dtag_b_ways & 1) sim.bank_dcache_tag[k][0][i] = w;
         if (p.dtag_b_ways & 2) sim.bank_dcache_tag[k][1][i] = w;
     }
-    if (lmem_a_be) lanes_store<IData>(sim.bank_lmem[k][ia], p.lmem_a_wdata, be_a);
-    if (lmem_b_be) lanes_store<IData>(sim.bank_lmem[k][ib], p.lmem_b_wdata, be_b);
+    if (lmem_a_be) lanes_store<IData>(sim.bank_lmem[k][lmem_a_index()], p.lmem_a_wdata, kLaneMask[lmem_a_be]);
+    if (lmem_b_be) lanes_store<IData>(sim.bank_lmem[k][lmem_b_index()], p.lmem_b_wdata, kLaneMask[lmem_b_be]);
 }
 
 // One edge of bank k; inlined into each bank's entry point.
