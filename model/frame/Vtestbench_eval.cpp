@@ -1328,13 +1328,13 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_multiclk__core__ocd_read_mux(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg ext_rstn
-            Vtestbench_processor_core::_multiclk__core__bank_ctrl(vlSymsp);
+            vt_layer::_multiclk__core__bank_ctrl(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg ext_rstn
             vt_layer::_multiclk__sim__bank_ctrl_unpack(vlSymsp);
         }
         {  // pos clk, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_fft_rstn[0], neg hart_fft_rstn[1], neg hart_fft_rstn[2], neg hart_fft_rstn[3]
-            Vtestbench_processor_core::_multiclk__core__bank_lmem_request(vlSymsp);
+            vt_layer::_multiclk__core__bank_lmem_request(vlSymsp);
         }
         {  // pos clk, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_fft_rstn[0], neg hart_fft_rstn[1], neg hart_fft_rstn[2], neg hart_fft_rstn[3]
             vt_layer::_multiclk__sim__bank_lmem_addr_be_unpack(vlSymsp);
@@ -1346,7 +1346,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_tlproc_simulator::_multiclk__sim__bank_lmem_wdata_unpack(vlSymsp);
         }
         {  // pos clk, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-            Vtestbench_processor_core::_multiclk__core__bank_22b_a_request(vlSymsp);
+            vt_layer::_multiclk__core__bank_22b_a_request(vlSymsp);
         }
         {  // pos clk, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
             vt_layer::_multiclk__sim__bank_22b_index_data_unpack(vlSymsp);
@@ -1355,7 +1355,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_multiclk__core__bank_rf64_write(vlSymsp);
         }
         {  // pos clk, neg ext_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3]
-            Vtestbench_tlproc_simulator::_multiclk__sim__bank_rf64_write_decode(vlSymsp);
+            vt_layer::_multiclk__sim__bank_rf64_write_decode(vlSymsp);
         }
         {  // pos clk, neg rstn
             Vtestbench_tlproc_simulator_top::_sequent__simtop__reset_b(vlSymsp);
@@ -1746,7 +1746,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_multiclk__core__bank_rf_index(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-            Vtestbench_processor_core::_multiclk__core__bank_512e_request(vlSymsp);
+            vt_layer::_multiclk__core__bank_512e_request(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
             vt_layer::_multiclk__sim__bank_512e_addr_be_unpack(vlSymsp);
@@ -2845,13 +2845,13 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_multiclk__core__ocd_read_mux(vlSymsp);
             }
             if ((rise & 0x2ULL) || (fall & 0x3ULL)) {  // pos clk, neg sys_rstn, neg ext_rstn
-                Vtestbench_processor_core::_multiclk__core__bank_ctrl(vlSymsp);
+                vt_layer::_multiclk__core__bank_ctrl(vlSymsp);
             }
             if ((rise & 0x2ULL) || (fall & 0x3ULL)) {  // pos clk, neg sys_rstn, neg ext_rstn
                 vt_layer::_multiclk__sim__bank_ctrl_unpack(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x88880002ULL))) {  // pos clk, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_fft_rstn[0], neg hart_fft_rstn[1], neg hart_fft_rstn[2], neg hart_fft_rstn[3]
-                Vtestbench_processor_core::_multiclk__core__bank_lmem_request(vlSymsp);
+                vt_layer::_multiclk__core__bank_lmem_request(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x88880002ULL))) {  // pos clk, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_fft_rstn[0], neg hart_fft_rstn[1], neg hart_fft_rstn[2], neg hart_fft_rstn[3]
                 vt_layer::_multiclk__sim__bank_lmem_addr_be_unpack(vlSymsp);
@@ -2863,7 +2863,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_tlproc_simulator::_multiclk__sim__bank_lmem_wdata_unpack(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44440002ULL))) {  // pos clk, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-                Vtestbench_processor_core::_multiclk__core__bank_22b_a_request(vlSymsp);
+                vt_layer::_multiclk__core__bank_22b_a_request(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44440002ULL))) {  // pos clk, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
                 vt_layer::_multiclk__sim__bank_22b_index_data_unpack(vlSymsp);
@@ -2872,7 +2872,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_multiclk__core__bank_rf64_write(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x7e2ULL))) {  // pos clk, neg ext_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3]
-                Vtestbench_tlproc_simulator::_multiclk__sim__bank_rf64_write_decode(vlSymsp);
+                vt_layer::_multiclk__sim__bank_rf64_write_decode(vlSymsp);
             }
             if ((rise & 0x2ULL) || (fall & 0x4ULL)) {  // pos clk, neg rstn
                 Vtestbench_tlproc_simulator_top::_sequent__simtop__reset_b(vlSymsp);
@@ -3238,7 +3238,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_multiclk__core__bank_rf_index(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78000078ULL) | (fall & 0x155540783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-                Vtestbench_processor_core::_multiclk__core__bank_512e_request(vlSymsp);
+                vt_layer::_multiclk__core__bank_512e_request(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78000078ULL) | (fall & 0x155540783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
                 vt_layer::_multiclk__sim__bank_512e_addr_be_unpack(vlSymsp);

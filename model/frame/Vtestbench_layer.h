@@ -77,11 +77,16 @@ struct VtLayer {
     vt_layer_rt::FollowGroupRecord<16> apb_ports;  // group of follow steps
     vt_layer_rt::GroupRecord<114> periph_steps;  // group
     vt_layer_rt::MemoRecord<44> sequent__sim__bank_22b_and_1024w_wdata_unpack;  // bank_22b_and_1024w_wdata_unpack (memo)
+    vt_layer_rt::MemoRecord<12> multiclk__core__bank_ctrl;  // bank_ctrl (memo)
     vt_layer_rt::MemoRecord<2> multiclk__sim__bank_ctrl_unpack;  // bank_ctrl_unpack (memo)
+    vt_layer_rt::MemoRecord<19> multiclk__core__bank_lmem_request;  // bank_lmem_request (memo)
     vt_layer_rt::MemoRecord<10> multiclk__sim__bank_lmem_addr_be_unpack;  // bank_lmem_addr_be_unpack (memo)
+    vt_layer_rt::MemoRecord<72> multiclk__core__bank_22b_a_request;  // bank_22b_a_request (memo)
     vt_layer_rt::MemoRecord<18> multiclk__sim__bank_22b_index_data_unpack;  // bank_22b_index_data_unpack (memo)
+    vt_layer_rt::MemoRecord<40> multiclk__sim__bank_rf64_write_decode;  // bank_rf64_write_decode (memo)
     vt_layer_rt::MemoRecord<8> combo__core__hazards_bus_arbiter;  // hazards_bus_arbiter (memo)
     vt_layer_rt::MemoRecord<16> combo__sim__bank_rf_index_unpack;  // bank_rf_index_unpack (memo)
+    vt_layer_rt::MemoRecord<67> multiclk__core__bank_512e_request;  // bank_512e_request (memo)
     vt_layer_rt::MemoRecord<16> multiclk__sim__bank_512e_addr_be_unpack;  // bank_512e_addr_be_unpack (memo)
     std::uint64_t changes_sequent__core__hart0_fft;  // runs that changed its set
     std::uint64_t changes_sequent__core__hart0_viterbi;  // runs that changed its set
@@ -2707,6 +2712,37 @@ inline void _sequent__sim__bank_22b_and_1024w_wdata_unpack(S* __restrict vlSymsp
     decltype(vlSymsp->sim)::_sequent__sim__bank_22b_and_1024w_wdata_unpack(vlSymsp);
 }
 
+// _multiclk__core__bank_ctrl (bank_request.sets:13, memo): its reads.
+template <typename S, typename V>
+VT_LAYER_INLINE inline void memo_multiclk__core__bank_ctrl(S* __restrict vlSymsp, V& v) {
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ocd_take_icache_data), 2);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ocd_icache_data_ways), 2);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.refill_data_way), 8);
+}
+
+// Compare, run and record.
+template <typename S>
+inline void _multiclk__core__bank_ctrl(S* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__core__bank_ctrl;
+    if (vlSymsp->runAllBlocks) {
+        invalidate(l);
+        decltype(vlSymsp->core)::_multiclk__core__bank_ctrl(vlSymsp);
+        return;
+    }
+    vt_layer_rt::Same now(q.set);
+    memo_multiclk__core__bank_ctrl(vlSymsp, now);
+    if (q.armed && now.same()) {
+        ++q.skipped;
+        return;
+    }
+    q.woke += q.armed;
+    q.armed = true;
+    vt_layer_rt::Store record(q.set);
+    memo_multiclk__core__bank_ctrl(vlSymsp, record);
+    decltype(vlSymsp->core)::_multiclk__core__bank_ctrl(vlSymsp);
+}
+
 // _multiclk__sim__bank_ctrl_unpack (bank_unpack.sets:21, memo): its reads.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void memo_multiclk__sim__bank_ctrl_unpack(S* __restrict vlSymsp, V& v) {
@@ -2734,6 +2770,40 @@ inline void _multiclk__sim__bank_ctrl_unpack(S* __restrict vlSymsp) {
     vt_layer_rt::Store record(q.set);
     memo_multiclk__sim__bank_ctrl_unpack(vlSymsp, record);
     decltype(vlSymsp->sim)::_multiclk__sim__bank_ctrl_unpack(vlSymsp);
+}
+
+// _multiclk__core__bank_lmem_request (bank_request.sets:23, memo): its reads.
+template <typename S, typename V>
+VT_LAYER_INLINE inline void memo_multiclk__core__bank_lmem_request(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.ocd_take_lmem_b);
+    v(vlSymsp->core.ocd_lmem_req);
+    v(vlSymsp->core.ocd_wdata);
+    v(vlSymsp->core.fft_bank_req);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.fft_bank_addr[0]), 8);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.fft_bank_wbe[0]), 4);
+}
+
+// Compare, run and record.
+template <typename S>
+inline void _multiclk__core__bank_lmem_request(S* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__core__bank_lmem_request;
+    if (vlSymsp->runAllBlocks) {
+        invalidate(l);
+        decltype(vlSymsp->core)::_multiclk__core__bank_lmem_request(vlSymsp);
+        return;
+    }
+    vt_layer_rt::Same now(q.set);
+    memo_multiclk__core__bank_lmem_request(vlSymsp, now);
+    if (q.armed && now.same()) {
+        ++q.skipped;
+        return;
+    }
+    q.woke += q.armed;
+    q.armed = true;
+    vt_layer_rt::Store record(q.set);
+    memo_multiclk__core__bank_lmem_request(vlSymsp, record);
+    decltype(vlSymsp->core)::_multiclk__core__bank_lmem_request(vlSymsp);
 }
 
 // _multiclk__sim__bank_lmem_addr_be_unpack (bank_unpack.sets:33, memo): its reads.
@@ -2765,6 +2835,40 @@ inline void _multiclk__sim__bank_lmem_addr_be_unpack(S* __restrict vlSymsp) {
     decltype(vlSymsp->sim)::_multiclk__sim__bank_lmem_addr_be_unpack(vlSymsp);
 }
 
+// _multiclk__core__bank_22b_a_request (bank_request.sets:41, memo): its reads.
+template <typename S, typename V>
+VT_LAYER_INLINE inline void memo_multiclk__core__bank_22b_a_request(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.ocd_take_dcache_tag);
+    v(vlSymsp->core.ocd_dtag_b_rd);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ocd_dtag_a_ways), 2);
+    v(vlSymsp->core.ocd_addr);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ocd_tag_word), 32);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_tag_read_out), 32);
+}
+
+// Compare, run and record.
+template <typename S>
+inline void _multiclk__core__bank_22b_a_request(S* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__core__bank_22b_a_request;
+    if (vlSymsp->runAllBlocks) {
+        invalidate(l);
+        decltype(vlSymsp->core)::_multiclk__core__bank_22b_a_request(vlSymsp);
+        return;
+    }
+    vt_layer_rt::Same now(q.set);
+    memo_multiclk__core__bank_22b_a_request(vlSymsp, now);
+    if (q.armed && now.same()) {
+        ++q.skipped;
+        return;
+    }
+    q.woke += q.armed;
+    q.armed = true;
+    vt_layer_rt::Store record(q.set);
+    memo_multiclk__core__bank_22b_a_request(vlSymsp, record);
+    decltype(vlSymsp->core)::_multiclk__core__bank_22b_a_request(vlSymsp);
+}
+
 // _multiclk__sim__bank_22b_index_data_unpack (bank_unpack.sets:47, memo): its reads.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void memo_multiclk__sim__bank_22b_index_data_unpack(S* __restrict vlSymsp, V& v) {
@@ -2793,6 +2897,35 @@ inline void _multiclk__sim__bank_22b_index_data_unpack(S* __restrict vlSymsp) {
     vt_layer_rt::Store record(q.set);
     memo_multiclk__sim__bank_22b_index_data_unpack(vlSymsp, record);
     decltype(vlSymsp->sim)::_multiclk__sim__bank_22b_index_data_unpack(vlSymsp);
+}
+
+// _multiclk__sim__bank_rf64_write_decode (bank_unpack.sets:72, memo): its reads.
+template <typename S, typename V>
+VT_LAYER_INLINE inline void memo_multiclk__sim__bank_rf64_write_decode(S* __restrict vlSymsp, V& v) {
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.bank_rf64_wr_en), 40);
+}
+
+// Compare, run and record.
+template <typename S>
+inline void _multiclk__sim__bank_rf64_write_decode(S* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__sim__bank_rf64_write_decode;
+    if (vlSymsp->runAllBlocks) {
+        invalidate(l);
+        decltype(vlSymsp->sim)::_multiclk__sim__bank_rf64_write_decode(vlSymsp);
+        return;
+    }
+    vt_layer_rt::Same now(q.set);
+    memo_multiclk__sim__bank_rf64_write_decode(vlSymsp, now);
+    if (q.armed && now.same()) {
+        ++q.skipped;
+        return;
+    }
+    q.woke += q.armed;
+    q.armed = true;
+    vt_layer_rt::Store record(q.set);
+    memo_multiclk__sim__bank_rf64_write_decode(vlSymsp, record);
+    decltype(vlSymsp->sim)::_multiclk__sim__bank_rf64_write_decode(vlSymsp);
 }
 
 // _combo__core__hazards_bus_arbiter (hazards.sets:9, memo): its reads that a pass with no edge may move.
@@ -2826,7 +2959,7 @@ inline void _combo__core__hazards_bus_arbiterRan(S* __restrict vlSymsp) {
     q.armed = true;
 }
 
-// _combo__sim__bank_rf_index_unpack (bank_unpack.sets:72, memo): its reads.
+// _combo__sim__bank_rf_index_unpack (bank_unpack.sets:85, memo): its reads.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void memo_combo__sim__bank_rf_index_unpack(S* __restrict vlSymsp, V& v) {
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.bank_rf_rd_index), 16);
@@ -2855,7 +2988,48 @@ inline void _combo__sim__bank_rf_index_unpack(S* __restrict vlSymsp) {
     decltype(vlSymsp->sim)::_combo__sim__bank_rf_index_unpack(vlSymsp);
 }
 
-// _multiclk__sim__bank_512e_addr_be_unpack (bank_unpack.sets:80, memo): its reads.
+// _multiclk__core__bank_512e_request (bank_request.sets:58, memo): its reads.
+template <typename S, typename V>
+VT_LAYER_INLINE inline void memo_multiclk__core__bank_512e_request(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.ocd_take_dcache_data);
+    v(vlSymsp->core.ocd_dcache_lanes);
+    v(vlSymsp->core.ocd_addr);
+    v(vlSymsp->core.csr_cache_bypass);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ldst_req_addr), 16);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_mem_be), 4);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mem_tag_hit), 4);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mem_req_code), 4);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_state), 4);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_cache_enable), 4);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_store64_ways), 4);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_fill_lanes), 4);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_dcache_widx), 16);
+}
+
+// Compare, run and record.
+template <typename S>
+inline void _multiclk__core__bank_512e_request(S* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__core__bank_512e_request;
+    if (vlSymsp->runAllBlocks) {
+        invalidate(l);
+        decltype(vlSymsp->core)::_multiclk__core__bank_512e_request(vlSymsp);
+        return;
+    }
+    vt_layer_rt::Same now(q.set);
+    memo_multiclk__core__bank_512e_request(vlSymsp, now);
+    if (q.armed && now.same()) {
+        ++q.skipped;
+        return;
+    }
+    q.woke += q.armed;
+    q.armed = true;
+    vt_layer_rt::Store record(q.set);
+    memo_multiclk__core__bank_512e_request(vlSymsp, record);
+    decltype(vlSymsp->core)::_multiclk__core__bank_512e_request(vlSymsp);
+}
+
+// _multiclk__sim__bank_512e_addr_be_unpack (bank_unpack.sets:93, memo): its reads.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void memo_multiclk__sim__bank_512e_addr_be_unpack(S* __restrict vlSymsp, V& v) {
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.bank_512e_req), 16);

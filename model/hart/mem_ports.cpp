@@ -417,27 +417,35 @@ void hart_block_match(Vtestbench__Syms* __restrict vlSymsp) {
 // ---------------------------------------------------------------------------------------------
 // Integer register-file write port, bank-memory port A, core-local request and address match.
 
-// The debugger's instruction- and data-address match of the running harts (break and watch hits).
-void address_match(Core& c, const CData breakValid) {
+// The debugger's instruction- and data-address match of the running harts (break and watch hits),
+// out of line: no address register takes part while the debugger is not in use.
+__attribute__((noinline)) void address_hits(Core& c, const CData breakValid) {
     CData break_hit = 0, watch_hit = 0;
-    if (breakValid != 0) {  // no address register takes part: no hit to look for
-        for (unsigned k = 0; k < 4; ++k) {
-            const bool run = bit(c.hart_run, k);
-            bool brk = false;
-            bool watch = false;
-            if (breakValid & 0x0F) {
-                for (unsigned j = 0; j < 4; ++j) brk |= bit(breakValid, j) && c.ocd_break_addr[j] == c.dbg_alu_pc[k];
-            }
-            if (breakValid & 0xF0) {
-                for (unsigned j = 0; j < 4; ++j)
-                    watch |= bit(breakValid, 4 + j) && c.ocd_break_addr[4 + j] == c.req_addr_copy[k];
-            }
-            break_hit |= static_cast<CData>((run && brk) << k);
-            watch_hit |= static_cast<CData>((run && bit(c.hart_mem_access_vec, k) && watch) << k);
+    for (unsigned k = 0; k < 4; ++k) {
+        const bool run = bit(c.hart_run, k);
+        bool brk = false;
+        bool watch = false;
+        if (breakValid & 0x0F) {
+            for (unsigned j = 0; j < 4; ++j) brk |= bit(breakValid, j) && c.ocd_break_addr[j] == c.dbg_alu_pc[k];
         }
+        if (breakValid & 0xF0) {
+            for (unsigned j = 0; j < 4; ++j)
+                watch |= bit(breakValid, 4 + j) && c.ocd_break_addr[4 + j] == c.req_addr_copy[k];
+        }
+        break_hit |= static_cast<CData>((run && brk) << k);
+        watch_hit |= static_cast<CData>((run && bit(c.hart_mem_access_vec, k) && watch) << k);
     }
     c.ocd_break_hit = break_hit;
     c.ocd_watch_hit = watch_hit;
+}
+
+void address_match(Core& c, const CData breakValid) {
+    if (breakValid != 0) {
+        address_hits(c, breakValid);
+    } else {  // no address register takes part: no hit to look for
+        c.ocd_break_hit = 0;
+        c.ocd_watch_hit = 0;
+    }
 }
 
 // The core-local request's address and data words, one copy per device port, as whole arrays.
@@ -475,10 +483,13 @@ void hart_ports_own(Core& c) {
     c.ocd_dev1_sel = c.ocd_dev2_sel = c.ocd_dev3_sel = c.ocd_dev3_sel_b = c.ocd_dev3_sel_c = 0;
     c.ocd_dev4_sel = c.ocd_dev7_sel = 0;
     local_request_copies(c, c.ldst_req_addr, c.ldst_req_wdata);
-    for (unsigned k = 0; k < 4; ++k) bank_atomic_wdata(c, k);
+    if (load(c.wb_amo) != 0) {  // an atomic in some hart's write-back stage
+        for (unsigned k = 0; k < 4; ++k) bank_atomic_wdata(c, k);
+    }
 }
 
-void hart_ports_with_debugger(Core& c) {
+// Out of line: the debugger rarely takes a port, and the path above needs none of its registers.
+__attribute__((noinline)) void hart_ports_with_debugger(Core& c) {
     CData wr_en = 0;
     IData wr_index = 0;
     QData lmem_addr = 0;
@@ -538,14 +549,14 @@ void hart_ports_with_debugger(Core& c) {
 
 void hart_rf_write_debug_match(Vtestbench__Syms* __restrict vlSymsp) {
     Core& c = vlSymsp->core;
-    if (((c.ocd_rf_sel | c.ocd_lmem_sel | c.ocd_local_sel) & 0xFu) == 0 && !vlSymsp->runAllBlocks) hart_ports_own(c);
-    else hart_ports_with_debugger(c);
     // Five-requester arrays: the harts keep their own requests.
     std::memcpy(c.soc_req_addr, c.req_addr_packed, sizeof c.req_addr_packed);
     std::memcpy(c.soc_req_wdata, c.req_wdata_packed, sizeof c.req_wdata_packed);
     c.soc_req_addr[4] = c.ocd_addr;
     c.soc_req_wdata[4] = static_cast<IData>(c.ocd_data0);
     address_match(c, c.ocd_break_valid);
+    if (((c.ocd_rf_sel | c.ocd_lmem_sel | c.ocd_local_sel) & 0xFu) == 0 && !vlSymsp->runAllBlocks) hart_ports_own(c);
+    else hart_ports_with_debugger(c);
 }
 
 void hart_status_merge(Vtestbench__Syms* __restrict vlSymsp) {

@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <type_traits>
 
 #include "Vtestbench__Syms.h"
 #include "memory/bank_read_record.h"
@@ -135,37 +134,40 @@ void split_dtag_a_index(Vtestbench__Syms* __restrict vlSymsp) {
     for (unsigned k = 0; k < 4; ++k) sim.bank_port[k].dtag_a_index = static_cast<CData>(field(core.bank_22b_b_index, k, 5));
 }
 
+// Bank k's words of the packed read outputs, and its tag fields alone when `tags` (the other banks'
+// fields are left as they are).
+template <unsigned k>
+inline void pack_bank_words(Vtestbench_tlproc_simulator& sim, bool tags) {
+    sim.bank_rf32_rdata_a[k] = sim.bank_rf32_rd_a[k];
+    sim.bank_rf32_rdata_b[k] = sim.bank_rf32_rd_b[k];
+    sim.bank_rf64_rdata_a[k] = sim.bank_rf64_rd_a[k];
+    sim.bank_rf64_rdata_b[k] = sim.bank_rf64_rd_b[k];
+    sim.bank_lmem_rdata_a[k] = sim.bank_lmem_a_rd[k];
+    sim.bank_lmem_rdata_b[k] = sim.bank_lmem_b_rd[k];
+    sim.bank_1024w_rdata[k] = sim.bank_icache_data_rd[k];
+    sim.bank_512e_rdata[k] = sim.bank_dcache_data_rd[k];
+    if (tags) {
+        packed::set(sim.bank_128w_rdata, 42 * k, 42, sim.bank_icache_tag_rd[k]);
+        packed::set(sim.bank_22b_rdata_a, 44 * k, 44, sim.bank_dtag_a_rd[k]);
+        packed::set(sim.bank_22b_rdata_b, 44 * k, 44, sim.bank_dtag_b_rd[k]);
+    }
+}
+
 // The banks' read registers packed into the vectors the core reads: the words of the banks in
 // `banks` (bit k = bank k), the tag fields of all four (of the one bank when `banks` names one).
 void pack_read_outputs(Vtestbench__Syms* __restrict vlSymsp, unsigned banks = 0xFu) {
     Vtestbench_tlproc_simulator& sim = vlSymsp->sim;
-    for (unsigned k = 0; k < 4; ++k) {
-        if (banks != 0xFu && !((banks >> k) & 1)) continue;
-        sim.bank_rf32_rdata_a[k] = sim.bank_rf32_rd_a[k];
-        sim.bank_rf32_rdata_b[k] = sim.bank_rf32_rd_b[k];
-        sim.bank_rf64_rdata_a[k] = sim.bank_rf64_rd_a[k];
-        sim.bank_rf64_rdata_b[k] = sim.bank_rf64_rd_b[k];
-        sim.bank_lmem_rdata_a[k] = sim.bank_lmem_a_rd[k];
-        sim.bank_lmem_rdata_b[k] = sim.bank_lmem_b_rd[k];
-        sim.bank_1024w_rdata[k] = sim.bank_icache_data_rd[k];
-        sim.bank_512e_rdata[k] = sim.bank_dcache_data_rd[k];
+    switch (banks) {  // one bank: its words and tag fields alone
+    case 1: pack_bank_words<0>(sim, true); return;
+    case 2: pack_bank_words<1>(sim, true); return;
+    case 4: pack_bank_words<2>(sim, true); return;
+    case 8: pack_bank_words<3>(sim, true); return;
+    default: break;
     }
-    if (banks != 0xFu && (banks & (banks - 1)) == 0) {
-        // One bank: its tag fields alone (the other banks' fields hold their read registers already).
-        const auto tags = [&sim](auto bank) {
-            constexpr unsigned k = decltype(bank)::value;
-            packed::set(sim.bank_128w_rdata, 42 * k, 42, sim.bank_icache_tag_rd[k]);
-            packed::set(sim.bank_22b_rdata_a, 44 * k, 44, sim.bank_dtag_a_rd[k]);
-            packed::set(sim.bank_22b_rdata_b, 44 * k, 44, sim.bank_dtag_b_rd[k]);
-        };
-        switch (banks) {
-        case 1: tags(std::integral_constant<unsigned, 0>{}); break;
-        case 2: tags(std::integral_constant<unsigned, 1>{}); break;
-        case 4: tags(std::integral_constant<unsigned, 2>{}); break;
-        default: tags(std::integral_constant<unsigned, 3>{}); break;
-        }
-        return;
-    }
+    if (banks & 1) pack_bank_words<0>(sim, false);
+    if (banks & 2) pack_bank_words<1>(sim, false);
+    if (banks & 4) pack_bank_words<2>(sim, false);
+    if (banks & 8) pack_bank_words<3>(sim, false);
     packed::set_fields<42>(sim.bank_128w_rdata, sim.bank_icache_tag_rd);
     packed::set_fields<44>(sim.bank_22b_rdata_a, sim.bank_dtag_a_rd);
     packed::set_fields<44>(sim.bank_22b_rdata_b, sim.bank_dtag_b_rd);

@@ -40,8 +40,12 @@ inline void lanes_store(CData (&e)[N], W value, W mask) {
 // Array reads see the contents from before the edge and writes land after them (read-first);
 // the register files show a write of the same edge at once (write-first). One copy per bank, so
 // every bank's field offsets are constants.
+// `port_en` is the OR of the port fields' enables (every array write and the port-side reads): 0
+// leaves out the array writes, whose every enable is then 0. `all` (a model that runs every block in
+// full) takes every part.
 template <unsigned k>
-__attribute__((noinline)) void bank_edge_ports(Vtestbench__Syms* __restrict vlSymsp, IData rf32_oh, IData rf64_oh) {
+__attribute__((noinline)) void bank_edge_ports(Vtestbench__Syms* __restrict vlSymsp, IData rf32_oh, IData rf64_oh,
+                                               unsigned port_en, bool all) {
     Vtestbench_tlproc_simulator& sim = vlSymsp->sim;
     const Vtestbench_processor_core& core = vlSymsp->core;
     const BankPortFields& p = sim.bank_port[k];
@@ -89,17 +93,19 @@ __attribute__((noinline)) void bank_edge_ports(Vtestbench__Syms* __restrict vlSy
     }
     // Bank memory, with the cross-port rule: a byte that the other port writes at the same index
     // in this edge reads as 0.
-    const unsigned ia = p.lmem_a_addr & 0x1FFF;
-    const unsigned ib = p.lmem_b_addr & 0x1FFF;
-    const IData be_a = kLaneMask[lmem_a_be];
-    const IData be_b = kLaneMask[lmem_b_be];
-    if (lma_rd) {
-        const IData clash = (ia == ib) ? be_b : 0;
-        sim.bank_lmem_a_rd[k] = lanes_load<IData>(sim.bank_lmem[k][ia]) & ~clash;
-    }
-    if (lmb_rd) {
-        const IData clash = (ia == ib) ? be_a : 0;
-        sim.bank_lmem_b_rd[k] = lanes_load<IData>(sim.bank_lmem[k][ib]) & ~clash;
+    const auto lmem_a_index = [&p] { return p.lmem_a_addr & 0x1FFFu; };
+    const auto lmem_b_index = [&p] { return p.lmem_b_addr & 0x1FFFu; };
+    if (lma_rd || lmb_rd) {
+        const unsigned ia = lmem_a_index();
+        const unsigned ib = lmem_b_index();
+        if (lma_rd) {
+            const IData clash = (ia == ib) ? kLaneMask[lmem_b_be] : 0;
+            sim.bank_lmem_a_rd[k] = lanes_load<IData>(sim.bank_lmem[k][ia]) & ~clash;
+        }
+        if (lmb_rd) {
+            const IData clash = (ia == ib) ? kLaneMask[lmem_a_be] : 0;
+            sim.bank_lmem_b_rd[k] = lanes_load<IData>(sim.bank_lmem[k][ib]) & ~clash;
+        }
     }
 
     // 3. Register-file writes through the one-hot selects.
@@ -114,13 +120,20 @@ __attribute__((noinline)) void bank_edge_ports(Vtestbench__Syms* __restrict vlSy
         sim.bank_rf64_rd_addr_a[k] = p.rf_rd_index[2] & 0x1F;
         sim.bank_rf64_rd_addr_b[k] = p.rf_rd_index[3] & 0x1F;
     }
-    // 5. Register-file read words, after this edge's writes.
-    sim.bank_rf32_rd_a[k] = sim.bank_rf32[k][sim.bank_rf32_rd_addr_a[k]];
-    sim.bank_rf32_rd_b[k] = sim.bank_rf32[k][sim.bank_rf32_rd_addr_b[k]];
-    sim.bank_rf64_rd_a[k] = sim.bank_rf64[k][sim.bank_rf64_rd_addr_a[k]];
-    sim.bank_rf64_rd_b[k] = sim.bank_rf64[k][sim.bank_rf64_rd_addr_b[k]];
+    // 5. Register-file read words, after this edge's writes. A file with no write and no index load
+    // at this edge keeps its read words: they were taken after its last write and its last index load
+    // (only this edge and the settle write the files, the indices and the read words).
+    if (rf32_rd || rf32_oh || all) {
+        sim.bank_rf32_rd_a[k] = sim.bank_rf32[k][sim.bank_rf32_rd_addr_a[k]];
+        sim.bank_rf32_rd_b[k] = sim.bank_rf32[k][sim.bank_rf32_rd_addr_b[k]];
+    }
+    if (rf64_rd || rf64_oh || all) {
+        sim.bank_rf64_rd_a[k] = sim.bank_rf64[k][sim.bank_rf64_rd_addr_a[k]];
+        sim.bank_rf64_rd_b[k] = sim.bank_rf64[k][sim.bank_rf64_rd_addr_b[k]];
+    }
 
     // 6. Array writes; where both ports of an array write the same entry, port B's value stays.
+    if (port_en == 0 && !all) return;  // no write enable
     {
         const unsigned i = p.icache_data_index & 0x3FF;
         if (p.icache_data_ways & 1) sim.bank_icache_data[k][0][i] = p.icache_wdata[0];
@@ -149,8 +162,8 @@ __attribute__((noinline)) void bank_edge_ports(Vtestbench__Syms* __restrict vlSy
         if (p.dtag_b_ways & 1) sim.bank_dcache_tag[k][0][i] = w;
         if (p.dtag_b_ways & 2) sim.bank_dcache_tag[k][1][i] = w;
     }
-    if (lmem_a_be) lanes_store<IData>(sim.bank_lmem[k][ia], p.lmem_a_wdata, be_a);
-    if (lmem_b_be) lanes_store<IData>(sim.bank_lmem[k][ib], p.lmem_b_wdata, be_b);
+    if (lmem_a_be) lanes_store<IData>(sim.bank_lmem[k][lmem_a_index()], p.lmem_a_wdata, kLaneMask[lmem_a_be]);
+    if (lmem_b_be) lanes_store<IData>(sim.bank_lmem[k][lmem_b_index()], p.lmem_b_wdata, kLaneMask[lmem_b_be]);
 }
 
 // One edge of bank k; inlined into each bank's entry point.
@@ -174,8 +187,9 @@ __attribute__((always_inline)) inline void bank_edge(Vtestbench__Syms* __restric
                               core.bank_local_rd_en[1] | core.bank_22b_a_ctrl[2] | core.bank_lmem_en) & bit;
     const unsigned port_en = p.icache_data_ways | p.icache_tag_ways | p.dcache_lanes | p.dtag_a_ways |
                              p.dtag_b_ways | p.lmem_a_be | p.lmem_b_be;
-    if ((core_en | port_en | rf32_oh | rf64_oh) == 0 && !vlSymsp->runAllBlocks) return;
-    bank_edge_ports<k>(vlSymsp, rf32_oh, rf64_oh);
+    const bool all = vlSymsp->runAllBlocks;
+    if ((core_en | port_en | rf32_oh | rf64_oh) == 0 && !all) return;
+    bank_edge_ports<k>(vlSymsp, rf32_oh, rf64_oh, port_en, all);
 }
 
 }  // namespace
