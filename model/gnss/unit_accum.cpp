@@ -121,8 +121,10 @@ Op decode_op(const Unit& g) {
 // flag and their empty pending bit); `dumped` receives those whose dump registers it may change
 // (cleared or dumped).
 unsigned correlators(Unit& g, unsigned& dumped) {
-    const unsigned busy = low_bits8(g.chan_slot_step) | low_bits8(g.chan_slot_wrap) | low_bits8(g.chan_clear)
-                          | low_bits8(g.chan_acc_pending) | g.chan_active | g.chan_sample_strobe;
+    using unit_rows::row;
+    const unsigned busy = unit_rows::low_bits(row(g.chan_slot_step) | row(g.chan_slot_wrap) | row(g.chan_clear)
+                                              | row(g.chan_acc_pending))
+                          | g.chan_active | g.chan_sample_strobe;
     dumped = (low_bits8(g.chan_clear) | g.chan_active) & busy & 0xFF;
     // A channel that is not busy keeps its overflow flag and has no pending sum.
     {
@@ -173,8 +175,13 @@ unsigned correlators(Unit& g, unsigned& dumped) {
             IData* rq = g.chan_acc_reg_q[ch];
             const IData* si = g.chan_acc_i[ch];
             const IData* sq = g.chan_acc_q[ch];
-            for (int k = 1; k < 4; ++k) ri[k] = si[k], rq[k] = sq[k];
-            if (wide) ri[0] = si[0], rq[0] = sq[0], ri[4] = si[4], rq[4] = sq[4];
+            if (wide) {
+                std::memcpy(ri, si, 5 * sizeof(IData));
+                std::memcpy(rq, sq, 5 * sizeof(IData));
+            } else {
+                std::memcpy(ri + 1, si + 1, 3 * sizeof(IData));
+                std::memcpy(rq + 1, sq + 1, 3 * sizeof(IData));
+            }
         }
         if (strobe) {
             const uint64_t taps = wide ? 0x3F3F3F3F3FULL : 0x3F3F3F00ULL;
@@ -805,7 +812,7 @@ void multiplier_operands(Unit& g) {
 
 void accum_outputs(Unit& g, bool alt_ports, unsigned chans, unsigned dumped, unsigned summed, bool counted);
 
-void accum_dump(Vtestbench__Syms* __restrict vlSymsp, int u) {
+[[gnu::always_inline]] inline void accum_dump(Vtestbench__Syms* __restrict vlSymsp, int u) {
     Core& c = vlSymsp->core;
     Unit& g = c.units[u];
     // The write requests of the previous edge are withdrawn.

@@ -314,6 +314,7 @@ void vt_unit_quiet::close_tracked(Vtestbench__Syms* __restrict vlSymsp, int u) {
     } else {
         const std::uint32_t n = q.streak ? q.streak : 1;
         q.untracked = n;
+        shared.streaking |= static_cast<unsigned char>(1U << u);
         q.streak = n >= kUnitActiveStreakMax / 2 ? kUnitActiveStreakMax : n * 2;
     }
     set_quick(shared, q, u);
@@ -322,6 +323,12 @@ void vt_unit_quiet::close_tracked(Vtestbench__Syms* __restrict vlSymsp, int u) {
 bool vt_unit_quiet::all_quiet(Vtestbench__Syms* __restrict vlSymsp, std::uint64_t rise, std::uint64_t fall,
                              const UnitWindowEdges& edges) {
     UnitQuietShared& shared = vlSymsp->unitQuietShared;
+    if (shared.streaking) {
+        // A unit at work runs its blocks: the shared inputs are brought up to date by the first open
+        // that needs them.
+        shared.current = false;
+        return false;
+    }
     refresh_shared(shared, vlSymsp->core);
     if ((fall & edges.anyFall) || vlSymsp->runAllBlocks) return false;
     const std::uint64_t unit_rise = rise & edges.anyRise;

@@ -51,6 +51,10 @@ constexpr unsigned kUnitQuietSharedBytes = 264;  // all units' inputs but the ti
 struct UnitQuietShared {
     std::uint64_t generation;  // moves whenever the inputs change
     bool current;              // this pass has brought the copy up to date
+    // Bit u: unit u runs its blocks untracked (`UnitQuiet::untracked`, its active streak). While a unit
+    // does, not every unit passes its quick test: a clock pass leaves the copy to the first open that
+    // needs it.
+    unsigned char streaking;
     bool tracking[8];          // this pass runs unit u's blocks and compares its state at the close
     // `UnitQuiet::rise` while unit u's skip is armed and the unit is not timed, else a value no edge
     // word takes: a pass with these edges and the shared inputs of `quickGeneration[u]` skips unit u
@@ -133,10 +137,11 @@ template <typename Syms>
     UnitQuiet& q = vlSymsp->unitQuiet[u];
     if (q.untracked) {
         if (!fall) {
-            --q.untracked;
+            if (--q.untracked == 0) shared.streaking &= static_cast<unsigned char>(~(1U << u));
             return false;
         }
         q.untracked = 0;
+        shared.streaking &= static_cast<unsigned char>(~(1U << u));
     }
     // The inputs are those of the record if none moved since they were last found current (the
     // time words count only for a timed unit, which compares its own).
