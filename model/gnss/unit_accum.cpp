@@ -67,6 +67,7 @@ typedef int32_t Signed4 __attribute__((vector_size(16)));
 typedef uint16_t Halves8 __attribute__((vector_size(16)));
 typedef uint8_t Bytes16 __attribute__((vector_size(16)));
 typedef uint64_t Pairs2 __attribute__((vector_size(16)));
+typedef uint8_t Bytes8 __attribute__((vector_size(8)));
 
 // Four running sums: the 20-bit registers reg[0..3] plus the products prod[0..3] sign-extended from
 // 6 bits, written to sum[0..3]; returns the overflow flags, 1 in each word whose sum overflowed.
@@ -120,11 +121,18 @@ Op decode_op(const Unit& g) {
 // flag and their empty pending bit); `dumped` receives those whose dump registers it may change
 // (cleared or dumped).
 unsigned correlators(Unit& g, unsigned& dumped) {
-    const unsigned busy = low_bits8(g.chan_slot_step) | low_bits8(g.chan_slot_wrap) | low_bits8(g.chan_clear)
-                          | low_bits8(g.chan_acc_pending) | g.chan_active | g.chan_sample_strobe;
+    using unit_rows::row;
+    const unsigned busy = unit_rows::low_bits(row(g.chan_slot_step) | row(g.chan_slot_wrap) | row(g.chan_clear)
+                                              | row(g.chan_acc_pending))
+                          | g.chan_active | g.chan_sample_strobe;
     dumped = (low_bits8(g.chan_clear) | g.chan_active) & busy & 0xFF;
     // A channel that is not busy keeps its overflow flag and has no pending sum.
-    for (int ch = 0; ch < 8; ++ch) g.chan_acc_ovf[ch] = g.chan_acc_ovf_bits[ch] != 0;
+    {
+        Halves8 bits;
+        std::memcpy(&bits, g.chan_acc_ovf_bits, sizeof bits);
+        const Bytes8 ovf = __builtin_convertvector(bits != 0, Bytes8) & 1;
+        std::memcpy(g.chan_acc_ovf, &ovf, sizeof ovf);
+    }
     unit_rows::put_row(g.chan_acc_pending, unit_rows::row(g.chan_acc_pending) & unit_rows::bytes(busy));
     for (unsigned left = busy & 0xFF; left; left &= left - 1) {
         const int ch = __builtin_ctz(left);
@@ -167,8 +175,13 @@ unsigned correlators(Unit& g, unsigned& dumped) {
             IData* rq = g.chan_acc_reg_q[ch];
             const IData* si = g.chan_acc_i[ch];
             const IData* sq = g.chan_acc_q[ch];
-            for (int k = 1; k < 4; ++k) ri[k] = si[k], rq[k] = sq[k];
-            if (wide) ri[0] = si[0], rq[0] = sq[0], ri[4] = si[4], rq[4] = sq[4];
+            if (wide) {
+                std::memcpy(ri, si, 5 * sizeof(IData));
+                std::memcpy(rq, sq, 5 * sizeof(IData));
+            } else {
+                std::memcpy(ri + 1, si + 1, 3 * sizeof(IData));
+                std::memcpy(rq + 1, sq + 1, 3 * sizeof(IData));
+            }
         }
         if (strobe) {
             const uint64_t taps = wide ? 0x3F3F3F3F3FULL : 0x3F3F3F00ULL;
@@ -459,12 +472,17 @@ unsigned code_nco(Unit& g, Op op, bool& counted) {
         g.tap_cnt[1][ch] = static_cast<CData>(wrap ? 0 : in[1]);
         for (int k = 2; k < 5; ++k)
             if (in[k - 1] >= li[k - 1]) g.tap_cnt[k][ch] = static_cast<CData>(in[k - 1] == li[k - 1] ? 0 : in[k]);
-        const unsigned moved = low_bits5((phase ^ phase_nxt) >> ch);
-        for (int k = 0; k < 5; ++k) {
-            const bool restart = k == 0 ? wrap : in[k] == li[k] && ((moved >> k) & 1);
-            const unsigned ai = g.toggle_a_cnt_inc[k][ch] & 0xF, bi = g.toggle_b_cnt_inc[k][ch] & 0xF;
-            g.toggle_a_cnt[k][ch] = static_cast<CData>(al == 0 || ai >= al || restart ? 0 : ai);
-            g.toggle_b_cnt[k][ch] = static_cast<CData>(bl == 0 || bi >= bl || restart ? 0 : bi);
+        if (!(al | bl)) {
+            // No toggles (the common case): every toggle counter stays at 0.
+            for (int k = 0; k < 5; ++k) g.toggle_a_cnt[k][ch] = g.toggle_b_cnt[k][ch] = 0;
+        } else {
+            const unsigned moved = low_bits5((phase ^ phase_nxt) >> ch);
+            for (int k = 0; k < 5; ++k) {
+                const bool restart = k == 0 ? wrap : in[k] == li[k] && ((moved >> k) & 1);
+                const unsigned ai = g.toggle_a_cnt_inc[k][ch] & 0xF, bi = g.toggle_b_cnt_inc[k][ch] & 0xF;
+                g.toggle_a_cnt[k][ch] = static_cast<CData>(al == 0 || ai >= al || restart ? 0 : ai);
+                g.toggle_b_cnt[k][ch] = static_cast<CData>(bl == 0 || bi >= bl || restart ? 0 : bi);
+            }
         }
     } else if (counting) {
         const uint64_t on = bytes(counting);
@@ -792,9 +810,9 @@ void multiplier_operands(Unit& g) {
               g.seq_angle_mul_b);
 }
 
-void accum_outputs(Core& c, int u, unsigned chans, unsigned dumped, unsigned summed, bool counted);
+void accum_outputs(Unit& g, bool alt_ports, unsigned chans, unsigned dumped, unsigned summed, bool counted);
 
-void accum_dump(Vtestbench__Syms* __restrict vlSymsp, int u) {
+[[gnu::always_inline]] inline void accum_dump(Vtestbench__Syms* __restrict vlSymsp, int u) {
     Core& c = vlSymsp->core;
     Unit& g = c.units[u];
     // The write requests of the previous edge are withdrawn.
@@ -825,42 +843,46 @@ void accum_dump(Vtestbench__Syms* __restrict vlSymsp, int u) {
     unit_memory(c, g, u);
     multiplier_operands(g);
     vlSymsp->unitDumps.current[u] &= static_cast<CData>(all ? 0 : ~dumped);
+    const bool alt_ports = bit(c.ise_unit_evt_sel[u >> 1], u & 1);
     if (all)
-        accum_outputs(c, u, 0xFF, 0xFF, 0xFF, true);
+        accum_outputs(g, alt_ports, 0xFF, 0xFF, 0xFF, true);
     else
-        accum_outputs(c, u, moved, dumped, summed, counted);
+        accum_outputs(g, alt_ports, moved, dumped, summed, counted);
 }
 
 }  // namespace
 
 // ---- Values recomputed after the registers (also the time-zero values) ------------------------------
 
-void unit_accum_dump_outputs(Core& c, int u) { accum_outputs(c, u, 0xFF, 0xFF, 0xFF, true); }
+void unit_accum_dump_outputs(Core& c, int u) {
+    accum_outputs(c.units[u], bit(c.ise_unit_evt_sel[u >> 1], u & 1), 0xFF, 0xFF, 0xFF, true);
+}
 
 namespace {
 
-// Four running sums of a channel: the registers reg[0..3] plus the sign-extended products
-// prod[0..3], and their overflow flags in bits 0..3.
-inline unsigned sums4(const IData* reg, const CData* prod, IData* sum) {
-    const Sums4 f = add_four(reg, prod, sum);
-    // Each pair of flags folded into bits 0..1 of its 64 bits.
-    const Pairs2 q = reinterpret_cast<Pairs2>(f) | (reinterpret_cast<Pairs2>(f) >> 31);
-    return static_cast<unsigned>((q[0] & 3) | (q[1] & 3) << 2);
-}
-
-// One channel's five running sums and their overflow flags (bits 0..4): sums 0..3 and 1..4 (the
-// three between formed twice, alike).
-inline unsigned channel_sums(const IData* reg, const CData* prod, IData* sum) {
-    return sums4(reg, prod, sum) | sums4(reg + 1, prod + 1, sum + 1) << 1;
+// One channel's ten running sums (its registers plus its sign-extended products, I and Q, taps 0 to
+// 4) and their overflow flags, I taps in bits 0..4 and Q taps in bits 5..9. The taps are added as
+// 0..3 and 1..4 (the three between formed twice, alike); lane j of the flags then holds tap j's flag
+// in bit 0 and tap j+1's in bit 1 (I), bits 8 and 9 (Q), gathered in one fold.
+inline SData channel_sums(Unit& g, int ch) {
+    const Sums4 fi = add_four(g.chan_acc_reg_i[ch], g.chan_tap_prod_reg_i[ch], g.chan_acc_i[ch])
+                     | add_four(g.chan_acc_reg_i[ch] + 1, g.chan_tap_prod_reg_i[ch] + 1, g.chan_acc_i[ch] + 1) << 1;
+    const Sums4 fq = add_four(g.chan_acc_reg_q[ch], g.chan_tap_prod_reg_q[ch], g.chan_acc_q[ch])
+                     | add_four(g.chan_acc_reg_q[ch] + 1, g.chan_tap_prod_reg_q[ch] + 1, g.chan_acc_q[ch] + 1) << 1;
+    const Pairs2 q = reinterpret_cast<Pairs2>(fi | fq << 8);
+    // Lanes 0 and 2 in the low half, 1 and 3 in the high half, then the high half onto bits 1..4.
+    const uint64_t t = q[0] | q[1] << 2;
+    const uint64_t f = t | t >> 31;
+    return static_cast<SData>((f & 0x1F) | (f >> 3 & 0x3E0));
 }
 
 // The values recomputed after the registers: the per-channel ones for the channels in `chans`
 // (the others' registers are as they were when the values were last formed), the running sums for
 // the channels in `summed` (the others' accumulators and products stayed), the prompt dump packs
 // when a channel in `dumped` may have new dumps, the counter increments when `counted` (a counter
-// may have moved), the rest in full.
-void accum_outputs(Core& c, int u, unsigned chans, unsigned dumped, unsigned summed, bool counted) {
-    Unit& g = c.units[u];
+// may have moved), the rest in full; `alt_ports` is the unit's select of the alternate memory
+// ports. One body serves the eight units.
+void accum_outputs(Unit& g, bool alt_ports, unsigned chans, unsigned dumped, unsigned summed, bool counted) {
     if (summed == 0xFF) {
         // Running sums, all channels and taps at once, four at a time: the 20-bit registers plus the
         // sign-extended 6-bit products, and per sum its overflow flag (the operands' signs equal, the
@@ -881,9 +903,7 @@ void accum_outputs(Core& c, int u, unsigned chans, unsigned dumped, unsigned sum
     } else {
         for (unsigned left = summed; left; left &= left - 1) {
             const int ch = __builtin_ctz(left);
-            const unsigned fi = channel_sums(g.chan_acc_reg_i[ch], g.chan_tap_prod_reg_i[ch], g.chan_acc_i[ch]);
-            const unsigned fq = channel_sums(g.chan_acc_reg_q[ch], g.chan_tap_prod_reg_q[ch], g.chan_acc_q[ch]);
-            g.chan_acc_ovf_bits[ch] = static_cast<SData>(fi | fq << 5);
+            g.chan_acc_ovf_bits[ch] = channel_sums(g, ch);
         }
     }
     for (unsigned left = chans; left; left &= left - 1) {
@@ -964,7 +984,7 @@ void accum_outputs(Core& c, int u, unsigned chans, unsigned dumped, unsigned sum
     }
     g.code_rate_sum = g.code_rate_word + g.code_rate_offset[g.code_rate_chan & 7];
     // Memory ports: the staged registers, or the alternate registers when the unit's select is set.
-    if (bit(c.ise_unit_evt_sel[u >> 1], u & 1)) {
+    if (alt_ports) {
         g.mem_port_waddr = g.mem_waddr_alt & 0xFFF;
         g.mem_port_wdata = g.mem_wdata_alt;
         g.mem_port_raddr = g.mem_raddr_alt & 0xFFF;

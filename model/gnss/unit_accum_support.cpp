@@ -84,6 +84,12 @@ inline CData low_bits8(const CData (&v)[8]) {
     return static_cast<CData>(((w & 0x0101010101010101ULL) * 0x0102040810204080ULL) >> 56);
 }
 
+// Four 10-bit fields (bits 0..39 of x) spread to the four 16-bit words of the result.
+inline uint64_t spread_tap_words(uint64_t x) {
+    const uint64_t y = (x & 0xFFFFF) | (x << 12 & 0x000FFFFF00000000ULL);
+    return (y & 0x000003FF000003FFULL) | (y << 6 & 0x03FF000003FF0000ULL);
+}
+
 inline IData widen24(IData v) { return (((v & 0xFFFFF) ^ 0x80000U) - 0x80000U) & 0xFFFFFF; }
 
 // The publication, its dumps for the channels in `chans` (the others' dump registers are as they
@@ -125,11 +131,11 @@ void publish_outputs(Core& c, int u, unsigned chans) {
     g.lock_pess_vec = low_bits8(g.chan_lock_pess);
     g.mem_rdata = static_cast<IData>(g.mem_rdata_lane[3]) << 24 | static_cast<IData>(g.mem_rdata_lane[2]) << 16
                   | static_cast<IData>(g.mem_rdata_lane[1]) << 8 | g.mem_rdata_lane[0];
+    // The 80-bit tap-word pack as two 40-bit halves, each spread to four 16-bit words.
     const uint64_t taps_lo = g.code_tap_word_pack[0] | static_cast<uint64_t>(g.code_tap_word_pack[1]) << 32;
-    const uint64_t taps_hi = g.code_tap_word_pack[1] >> 28 | static_cast<uint64_t>(g.code_tap_word_pack[2] & 0xFFFF) << 4;
-    for (int ch = 0; ch < 6; ++ch) g.code_tap_word[ch] = static_cast<SData>((taps_lo >> (10 * ch)) & 0x3FF);
-    g.code_tap_word[6] = static_cast<SData>(taps_hi & 0x3FF);
-    g.code_tap_word[7] = static_cast<SData>((taps_hi >> 10) & 0x3FF);
+    const uint64_t taps_hi = taps_lo >> 40 | static_cast<uint64_t>(g.code_tap_word_pack[2] & 0xFFFF) << 24;
+    const uint64_t words[2] = {spread_tap_words(taps_lo), spread_tap_words(taps_hi)};
+    std::memcpy(g.code_tap_word, words, sizeof g.code_tap_word);
     std::memcpy(g.code_nco_latch_rd, g.code_nco_latch_pack, sizeof g.code_nco_latch_rd);
     std::memcpy(g.code_nco_incr_rd, g.code_nco_incr_pack, sizeof g.code_nco_incr_rd);
     std::memcpy(g.code_pos_rd, g.code_pos_pack, sizeof g.code_pos_rd);

@@ -180,6 +180,7 @@ public:
     }
 
     bool any() const { return (wide_[0] | wide_[1] | narrow_) != 0; }
+    const unsigned char* at() const { return at_; }
 
 private:
     typedef unsigned long long Piece __attribute__((vector_size(16)));
@@ -208,6 +209,7 @@ private:
     d.add(c.unit_sample_in);
     d.add(c.unit_sample_valid);
     d.add(c.unit_sample_old);
+    const unsigned char* const at_rest = d.at();
     d.add(c.unit_rstn);
     d.add(c.unit_chan_rstn);
     d.add(c.ise_unit_en);
@@ -218,10 +220,28 @@ private:
     d.add(c.unit_stream_word_valid);
     d.add(c.unit_word_vold);
     if (!d.any()) return;
+    // A change: whether only the sample inputs moved (the bytes before and after them compared again).
+    Differences others(shared.inputs);
+    others.add(c.ise_cmd_valid);
+    others.add(c.ise_cmd_word);
+    others.add(c.ise_cmd_op1);
+    others.add(c.ise_cmd_op2);
+    Differences rest(at_rest);
+    rest.add(c.unit_rstn);
+    rest.add(c.unit_chan_rstn);
+    rest.add(c.ise_unit_en);
+    rest.add(c.unit_cmd_valid);
+    rest.add(c.ise_unit_evt_sel);
+    rest.add(c.hart_unit_wr_alt_in);
+    rest.add(c.hart_unit_rd_alt_in);
+    rest.add(c.unit_stream_word_valid);
+    rest.add(c.unit_word_vold);
+    const bool moved_others = others.any() || rest.any();
     SharedInputs now;
     gather(now, c);
     std::memcpy(shared.inputs, now.bytes, sizeof now.bytes);
     ++shared.generation;
+    if (moved_others) ++shared.heldGeneration;
 }
 
 // The quick test's edge word: the armed edges of a unit that is not timed, else none.
@@ -243,6 +263,7 @@ namespace {
     UnitQuietShared& shared = vlSymsp->unitQuietShared;
     q.armed = false;
     q.heldSamples = false;
+    q.heldQuick = false;
     shared.quickRise[u] = kNoQuickRise;
     ++shared.quickEpoch;
     if (fall) return false;  // a reset edge: the blocks run and nothing is assumed afterwards
@@ -251,6 +272,7 @@ namespace {
     shared.tracking[u] = true;
     q.rise = rise;
     shared.quickGeneration[u] = shared.generation;
+    q.heldGeneration = shared.heldGeneration;
     take(q.inputs, c, u, timed_unit);
     const AroundMemory& p = layout(g);
     const auto* bytes = reinterpret_cast<const unsigned char*>(&g);
@@ -276,6 +298,7 @@ namespace {
         && held(c, u) && selects_late_streams(c.units[u])) {
         // Every edge of the unit's blocks runs its sample selection; it is the only one that moves.
         unit_sample_select_eval(vlSymsp->core, u);
+        q.heldGeneration = vlSymsp->unitQuietShared.heldGeneration;
         ++q.skipped;
         return true;
     }
@@ -309,11 +332,15 @@ void vt_unit_quiet::close_tracked(Vtestbench__Syms* __restrict vlSymsp, int u) {
         copy_samples(q.state, g);
         q.armed = q.heldSamples = std::memcmp(q.state, bytes, p.head) == 0;
     }
+    // The unit's state stays as the edge left it but the sample copy while its skip holds, so whether
+    // it is timed and which streams its channels select hold with it.
+    q.heldQuick = q.heldSamples && !q.inputs.timed && selects_late_streams(g);
     if (q.armed) {
         q.streak = 1;
     } else {
         const std::uint32_t n = q.streak ? q.streak : 1;
         q.untracked = n;
+        shared.streaking |= static_cast<unsigned char>(1U << u);
         q.streak = n >= kUnitActiveStreakMax / 2 ? kUnitActiveStreakMax : n * 2;
     }
     set_quick(shared, q, u);
@@ -322,8 +349,13 @@ void vt_unit_quiet::close_tracked(Vtestbench__Syms* __restrict vlSymsp, int u) {
 bool vt_unit_quiet::all_quiet(Vtestbench__Syms* __restrict vlSymsp, std::uint64_t rise, std::uint64_t fall,
                              const UnitWindowEdges& edges) {
     UnitQuietShared& shared = vlSymsp->unitQuietShared;
+    if ((shared.streaking | (fall & edges.anyFall)) != 0 || vlSymsp->runAllBlocks) {
+        // A unit at work, a reset edge or a model that runs every block: the units' blocks run, and the
+        // shared inputs are brought up to date by the first open that needs them.
+        shared.current = false;
+        return false;
+    }
     refresh_shared(shared, vlSymsp->core);
-    if ((fall & edges.anyFall) || vlSymsp->runAllBlocks) return false;
     const std::uint64_t unit_rise = rise & edges.anyRise;
     if (!(shared.allQuietValid && shared.allQuietEpoch == shared.quickEpoch
           && shared.allQuietGeneration == shared.generation && shared.allQuietRise == unit_rise)) {
@@ -348,6 +380,13 @@ bool vt_unit_quiet::open_checked(Vtestbench__Syms* __restrict vlSymsp, int u, st
     if (!shared.current) refresh_shared(shared, vlSymsp->core);
     if (!fall && rise == shared.quickRise[u] && shared.quickGeneration[u] == shared.generation) {
         ++vlSymsp->unitQuiet[u].skipped;
+        return true;
+    }
+    UnitQuiet& q = vlSymsp->unitQuiet[u];
+    if (!fall && q.heldQuick && rise == q.rise && q.heldGeneration == shared.heldGeneration) {
+        // Held in reset with the inputs of its armed edge but the samples: its sample selection alone.
+        unit_sample_select_eval(vlSymsp->core, u);
+        ++q.skipped;
         return true;
     }
     return open_compared(vlSymsp, u, rise, fall);

@@ -50,7 +50,12 @@ constexpr unsigned kUnitQuietSharedBytes = 264;  // all units' inputs but the ti
 // quick test, side by side so that the eight opens and closes of a pass read one short record.
 struct UnitQuietShared {
     std::uint64_t generation;  // moves whenever the inputs change
+    std::uint64_t heldGeneration;  // moves whenever the inputs but the sample inputs change
     bool current;              // this pass has brought the copy up to date
+    // Bit u: unit u runs its blocks untracked (`UnitQuiet::untracked`, its active streak). While a unit
+    // does, not every unit passes its quick test: a clock pass leaves the copy to the first open that
+    // needs it.
+    unsigned char streaking;
     bool tracking[8];          // this pass runs unit u's blocks and compares its state at the close
     // `UnitQuiet::rise` while unit u's skip is armed and the unit is not timed, else a value no edge
     // word takes: a pass with these edges and the shared inputs of `quickGeneration[u]` skips unit u
@@ -84,6 +89,11 @@ constexpr std::uint32_t kUnitActiveStreakMax = 64;
 struct UnitQuiet {
     bool armed;     // the last tracked edge changed nothing (with `heldSamples`: nothing but the samples)
     bool heldSamples;  // armed as a unit held in reset whose sample copy moved
+    // Armed as held with its sample copy moving, not timed, every channel on one of the streams 5 to 8:
+    // a pass with the armed edges and the inputs but the samples of `heldGeneration` (the shared
+    // inputs' `heldGeneration` when its own were taken) runs its sample selection alone in one test.
+    bool heldQuick;
+    std::uint64_t heldGeneration;
     std::uint32_t untracked;  // clock edges still to run without tracking (the active streak)
     std::uint32_t streak;     // the length of the next streak
     std::uint64_t rise;  // the unit's clock edges of the armed pass
@@ -133,10 +143,11 @@ template <typename Syms>
     UnitQuiet& q = vlSymsp->unitQuiet[u];
     if (q.untracked) {
         if (!fall) {
-            --q.untracked;
+            if (--q.untracked == 0) shared.streaking &= static_cast<unsigned char>(~(1U << u));
             return false;
         }
         q.untracked = 0;
+        shared.streaking &= static_cast<unsigned char>(~(1U << u));
     }
     // The inputs are those of the record if none moved since they were last found current (the
     // time words count only for a timed unit, which compares its own).

@@ -103,11 +103,11 @@ void status_pack(Vtestbench__Syms* __restrict vlSymsp, int k) { unit_status_pack
 // stand (the sums and accumulators as the arithmetic block left them in this pass).
 void unit_result_commit_outputs(Vtestbench_processor_core& c, int u) {
     Unit& g = c.units[u];
-    for (int ch = 0; ch < 8; ++ch) g.chan_slot_cnt_inc[ch] = static_cast<CData>(g.chan_slot_cnt[ch] + 1);
+    put_lanes(g.chan_slot_cnt_inc, lanes(g.chan_slot_cnt) + 1);
     const auto flags = [](QData sum, IData opnd, QData acc, CData& neg, CData& pos) {
-        const bool s = sum >> 63, o = opnd >> 31, a = acc >> 63;
-        neg = !s && o && a;
-        pos = s && !o && !a;
+        const unsigned s = static_cast<unsigned>(sum >> 63), o = opnd >> 31, a = static_cast<unsigned>(acc >> 63);
+        neg = static_cast<CData>(~s & o & a & 1);
+        pos = static_cast<CData>(s & ~o & ~a & 1);
     };
     flags(g.seq_wa_sum, g.seq_wa_opnd, g.seq_wa_acc[g.seq_wa_chan & 7], g.seq_wa_ovf_neg, g.seq_wa_ovf_pos);
     flags(g.seq_wb_sum, g.seq_wb_opnd, g.seq_wb_acc[g.seq_wb_chan & 7], g.seq_wb_ovf_neg, g.seq_wb_ovf_pos);
