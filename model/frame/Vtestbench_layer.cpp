@@ -11,6 +11,7 @@ namespace {
 // _sequent__apb0__dma (dma.sets:6): its reads, then what it owns and writes.
 template <typename V>
 VT_LAYER_INLINE inline void reads_sequent__apb0__dma(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->apb0.dma_rstn);
     v(vlSymsp->core.ocd_freeze);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_tx_first), 6);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_fetch_first), 2);
@@ -19,7 +20,6 @@ VT_LAYER_INLINE inline void reads_sequent__apb0__dma(Vtestbench__Syms* __restric
 }
 template <typename V>
 VT_LAYER_INLINE inline void marked_sequent__apb0__dma(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->apb0.dma_rstn);
     v(static_cast<CData>((vlSymsp->apb0.dma_reg_strobe >> 0) & 1));
     v((((vlSymsp->apb0.dma_reg_strobe >> 0) & 1) ? vlSymsp->apb0.apb_pwrite : CData{0}));
     v((((vlSymsp->apb0.dma_reg_strobe >> 0) & 1) ? vlSymsp->apb0.apb_paddr : IData{0}));
@@ -814,12 +814,12 @@ constexpr unsigned kReads_sequent__apb0__timer16_0 = 21;
 
 // _sequent__apb0__dma_status (dma.sets:39): its reads, then what it owns and writes.
 template <typename V>
-VT_LAYER_INLINE inline void reads_sequent__apb0__dma_status(Vtestbench__Syms* __restrict vlSymsp, V&) {
+VT_LAYER_INLINE inline void reads_sequent__apb0__dma_status(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->apb0.dma_rstn);
     (void)vlSymsp;
 }
 template <typename V>
 VT_LAYER_INLINE inline void marked_sequent__apb0__dma_status(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->apb0.dma_rstn);
     v(vlSymsp->apb0.dma_tx_enable);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_rx_enable_next), 2);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_ch_mem_state), 3);
@@ -844,14 +844,13 @@ VT_LAYER_INLINE inline void reads_sequent__apb0__apb_bridge(Vtestbench__Syms* __
     v((vlSymsp->core.apb_req_rsize ? vlSymsp->core.apb_req_addr : IData{0}));
     v((vlSymsp->core.apb_req_wstrb ? vlSymsp->core.apb_req_addr : IData{0}));
     v((vlSymsp->core.apb_req_wstrb ? vlSymsp->core.apb_req_wdata : IData{0}));
-    v((vlSymsp->apb0.apb_bridge_state ? vlSymsp->apb0.uart_pready_vec : CData{0}));
-    v((vlSymsp->apb0.apb_bridge_state ? vlSymsp->apb0.spi_pready_vec : CData{0}));
-    v((vlSymsp->apb0.apb_bridge_state ? vlSymsp->apb0.i2c_master_pready_vec : CData{0}));
-    v((vlSymsp->apb0.apb_bridge_state ? vlSymsp->apb0.timer32_pready_vec : CData{0}));
-    v((vlSymsp->apb0.apb_bridge_state ? vlSymsp->apb0.timer16_pready_vec : CData{0}));
-    v((vlSymsp->apb0.apb_bridge_state ? vlSymsp->apb0.dma_pready : CData{0}));
-    v((vlSymsp->apb0.apb_bridge_state ? vlSymsp->apb0dec.dec_pslverr : CData{0}));
-    v((vlSymsp->apb0.apb_bridge_state ? vlSymsp->apb0dec.dec_prdata : IData{0}));
+    v(vlSymsp->apb0.uart_pready_vec);
+    v(vlSymsp->apb0.spi_pready_vec);
+    v(vlSymsp->apb0.i2c_master_pready_vec);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.timer32_pready_vec), 2);
+    v(vlSymsp->apb0.dma_pready);
+    v(vlSymsp->apb0dec.dec_pslverr);
+    v(vlSymsp->apb0dec.dec_prdata);
     v(vlSymsp->apb0.i2c_slave_psel);
     v(static_cast<CData>((vlSymsp->apb0.dma_rx_sel >> 6) & 1));
     v(static_cast<CData>((vlSymsp->apb0.dma_sel >> 6) & 1));
@@ -893,7 +892,7 @@ constexpr unsigned kReads_sequent__apb0dec__slave_select = 4;
 template <typename V>
 VT_LAYER_INLINE inline void reads_sequent__apb0__slave_psel(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->apb0.apb_psel);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0dec.dec_sel_uart), 8);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0dec.dec_sel_uart), 9);
     (void)vlSymsp;
 }
 template <typename V>
@@ -901,7 +900,7 @@ VT_LAYER_INLINE inline void rest_sequent__apb0__slave_psel(Vtestbench__Syms* __r
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.uart_psel), 14);
     (void)vlSymsp;
 }
-constexpr unsigned kReads_sequent__apb0__slave_psel = 9;
+constexpr unsigned kReads_sequent__apb0__slave_psel = 10;
 
 // _multiclk__apb0__dma_request_vectors (dma.sets:88): its reads but what the steps it follows write.
 template <typename V>
@@ -927,12 +926,12 @@ constexpr unsigned kReads_multiclk__apb0__pin_mux_unpack = 24;
 
 // _sequent__apb0__dma_port_selects (dma.sets:75): its reads, then what it owns and writes.
 template <typename V>
-VT_LAYER_INLINE inline void reads_sequent__apb0__dma_port_selects(Vtestbench__Syms* __restrict vlSymsp, V&) {
+VT_LAYER_INLINE inline void reads_sequent__apb0__dma_port_selects(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->apb0.dma_rstn);
     (void)vlSymsp;
 }
 template <typename V>
 VT_LAYER_INLINE inline void marked_sequent__apb0__dma_port_selects(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->apb0.dma_rstn);
     v(vlSymsp->apb0.dma_psel);
     v((vlSymsp->apb0.dma_psel ? vlSymsp->apb0.apb_penable : CData{0}));
     v((vlSymsp->apb0.dma_psel ? vlSymsp->apb0.apb_pwrite : CData{0}));
@@ -994,7 +993,7 @@ VT_LAYER_INLINE inline void foreign_multiclk__apb0__irq_or(Vtestbench__Syms* __r
     (void)vlSymsp;
 }
 
-// _multiclk__apb0dec__rdata_mux (apb_run.sets:101): its reads, then what it owns and writes.
+// _multiclk__apb0dec__rdata_mux (apb_run.sets:103): its reads, then what it owns and writes.
 template <typename V>
 VT_LAYER_INLINE inline void reads_multiclk__apb0dec__rdata_mux(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0dec.amba_info_0), 8);
@@ -1022,6 +1021,7 @@ constexpr unsigned kReads_multiclk__apb0dec__rdata_mux = 105;
 // _sequent__apb0__access_strobes (apb_run.sets:72): its reads, then what it owns and writes.
 template <typename V>
 VT_LAYER_INLINE inline void reads_sequent__apb0__access_strobes(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->apb0.dma_rstn);
     v(vlSymsp->periph.periph_rstn);
     (void)vlSymsp;
 }
@@ -1045,11 +1045,10 @@ template <typename V>
 VT_LAYER_INLINE inline void rest_sequent__apb0__access_strobes(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.apb_penable), 2);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_psel), 10);
-    v(vlSymsp->apb0.dma_rstn);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.i2c_slave_reg_index), 15);
     (void)vlSymsp;
 }
-constexpr unsigned kReads_sequent__apb0__access_strobes = 34;
+constexpr unsigned kReads_sequent__apb0__access_strobes = 35;
 
 // _multiclk__apb0__uart0_register_port (uart.sets:43): its reads but what the steps it follows write.
 template <typename V>
@@ -4103,7 +4102,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart3_sample_lines(Vtestbench__Sy
 static_assert(offsetof(Apb0DecoderState, amba_info_1) + sizeof(Apb0DecoderState::amba_info_1) - offsetof(Apb0DecoderState, amba_info_0) == 8, "amba_info_0 .. amba_info_1");
 static_assert(offsetof(Apb0DecoderState, dec_pslverr) + sizeof(Apb0DecoderState::dec_pslverr) - offsetof(Apb0DecoderState, dec_prdata) == 5, "dec_prdata .. dec_pslverr");
 static_assert(offsetof(Apb0DecoderState, dec_sel_dma) + sizeof(Apb0DecoderState::dec_sel_dma) - offsetof(Apb0DecoderState, dec_sel_uart) == 10, "dec_sel_uart .. dec_sel_dma");
-static_assert(offsetof(Apb0DecoderState, dec_sel_wdt) + sizeof(Apb0DecoderState::dec_sel_wdt) - offsetof(Apb0DecoderState, dec_sel_uart) == 8, "dec_sel_uart .. dec_sel_wdt");
+static_assert(offsetof(Apb0DecoderState, dec_sel_i2c_slave) + sizeof(Apb0DecoderState::dec_sel_i2c_slave) - offsetof(Apb0DecoderState, dec_sel_uart) == 9, "dec_sel_uart .. dec_sel_i2c_slave");
 static_assert(offsetof(Apb0DecoderState, dec_timer16_rdata) + sizeof(Apb0DecoderState::dec_timer16_rdata) - offsetof(Apb0DecoderState, dec_sel_uart) == 72, "dec_sel_uart .. dec_timer16_rdata");
 static_assert(offsetof(Apb0State, apb_prdata) + sizeof(Apb0State::apb_prdata) - offsetof(Apb0State, apb_penable_next) == 20, "apb_penable_next .. apb_prdata");
 static_assert(offsetof(Apb0State, apb_psel) + sizeof(Apb0State::apb_psel) - offsetof(Apb0State, apb_bridge_state) == 2, "apb_bridge_state .. apb_psel");
@@ -5319,7 +5318,7 @@ void vt_layer::_sequent__apb0__access_strobes(Vtestbench__Syms* __restrict vlSym
         ++q.woke;
     }
     l.skippedLast &= ~kBit_sequent__apb0__access_strobes;
-    l.marks |= 0x1ecULL;
+    l.marks |= 0x1e4ULL;
     vt_layer_rt::Store before(q.set);
     reads_sequent__apb0__access_strobes(vlSymsp, before);
     marked_sequent__apb0__access_strobes(vlSymsp, before);

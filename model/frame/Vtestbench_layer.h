@@ -46,7 +46,7 @@ struct VtLayer {
     std::uint64_t multiclk__core__hart_fft_bus_pack_skipped;  // fft_bus_pack
     vt_layer_rt::IdleRecord<103> sequent__apb0__apb_bridge;  // apb_bridge
     vt_layer_rt::IdleRecord<14> sequent__apb0dec__slave_select;  // slave_select
-    vt_layer_rt::IdleRecord<23> sequent__apb0__slave_psel;  // slave_psel
+    vt_layer_rt::IdleRecord<24> sequent__apb0__slave_psel;  // slave_psel
     std::uint64_t multiclk__core__viterbi_word_pack_skipped;  // viterbi_word_pack
     std::uint64_t multiclk__apb0__spi_group_outputs_skipped;  // spi_group
     std::uint64_t multiclk__apb0__spi_rdata_to_decoder_skipped;  // spi_group
