@@ -2,6 +2,7 @@
 // per-slave psels and access strobes, the peripheral clock copies and the interrupt-line OR; and
 // the peripheral set's first time-zero settle.
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "Vtestbench__Syms.h"
@@ -25,23 +26,30 @@ bool all_slaves_ready(const Vtestbench_amba_apb0_peripherals& a) {
 }
 
 // Ten copies of clk, gathered per group; the top bit of each group vector is never driven. Each
-// clock is its group vector's bit, which is clk: all are stored from the one value (the vectors'
-// spare bits read once, before any store).
+// clock is its group vector's bit, which is clk: all are stored from the one value. The five group
+// vectors lie side by side (their spare bits kept, the others c), and so do the ten clocks, which the
+// pass's edge test reads as one run too.
+static_assert(offsetof(Apb0State, i2c_master_pclk_vec) - offsetof(Apb0State, uart_pclk_vec) == 4);
+
 void peripheral_clocks(Vtestbench__Syms* __restrict vlSymsp) {
     Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
-    const CData c = vlSymsp->TOPp->clk & 1;
-    const CData ones = static_cast<CData>(-c);  // every bit c
-    const CData uart = a.uart_pclk_vec & 8, spi = a.spi_pclk_vec & 4, t32 = a.timer32_pclk_vec & 4,
-                t16 = a.timer16_pclk_vec & 4, i2c = a.i2c_master_pclk_vec & 2;
-    a.uart_pclk_vec = static_cast<CData>(uart | (ones & 7));
-    a.spi_pclk_vec = static_cast<CData>(spi | (ones & 3));
-    a.timer32_pclk_vec = static_cast<CData>(t32 | (ones & 3));
-    a.timer16_pclk_vec = static_cast<CData>(t16 | (ones & 3));
-    a.i2c_master_pclk_vec = static_cast<CData>(i2c | (ones & 1));
-    a.uart0_pclk = a.uart1_pclk = a.uart2_pclk = c;
-    a.spi0_pclk = a.spi1_pclk = c;
-    a.timer32_0_pclk = a.timer32_1_pclk = a.timer16_0_pclk = a.timer16_1_pclk = c;
-    a.i2c_master_pclk = c;
+    const std::uint64_t c = vlSymsp->TOPp->clk & 1;
+    constexpr std::uint64_t kSpare = 0x0204040408ULL;  // uart bit 3, spi, timers bit 2, i2c bit 1
+    constexpr std::uint64_t kDriven = 0x0103030307ULL;
+    std::uint64_t vec = 0;
+    std::memcpy(&vec, &a.uart_pclk_vec, 5);
+    vec = (vec & kSpare) | (kDriven & (0 - c));
+    std::memcpy(&a.uart_pclk_vec, &vec, 5);
+    const std::uint64_t ones = c * 0x0101010101010101ULL;
+    if (&a.timer16_0_pclk - &a.i2c_master_pclk == 9) {
+        std::memcpy(&a.i2c_master_pclk, &ones, 8);
+        std::memcpy(&a.i2c_master_pclk + 8, &ones, 2);
+    } else {
+        a.uart0_pclk = a.uart1_pclk = a.uart2_pclk = static_cast<CData>(c);
+        a.spi0_pclk = a.spi1_pclk = static_cast<CData>(c);
+        a.timer32_0_pclk = a.timer32_1_pclk = a.timer16_0_pclk = a.timer16_1_pclk = static_cast<CData>(c);
+        a.i2c_master_pclk = static_cast<CData>(c);
+    }
 }
 
 // Every contribution to the fifteen lines: the groups' line slots (mask while the member's request

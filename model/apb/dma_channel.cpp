@@ -92,6 +92,7 @@ static_assert(offsetof(Apb0State, dma_tx_first) - offsetof(Apb0State, dma_tx_can
 static_assert(offsetof(Apb0State, dma_mem_first_rr) - offsetof(Apb0State, dma_tx_first) == 5);
 static_assert(offsetof(Apb0State, dma_fetch_cand_rr) - offsetof(Apb0State, dma_fetch_cand) == 1);
 static_assert(offsetof(Apb0State, dma_fetch_first_rr) - offsetof(Apb0State, dma_fetch_first) == 1);
+static_assert(offsetof(Apb0State, dma_freeze_all) - offsetof(Apb0State, dma_ch_rd_free) == 6);
 
 namespace {
 
@@ -105,11 +106,25 @@ std::uint64_t first_steps(std::uint64_t& carry, std::uint64_t cand) {
 
 }  // namespace
 
+// No candidate on any lane, every carry settled at 7: a step stores the same carries and no
+// selection (the DMA at rest); only the selections are stored.
+constexpr std::uint64_t kSettled = kLanes * 7;
+
 void dma_handshake_selects(Vtestbench__Syms* __restrict vlSymsp) {
     Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
-    std::uint64_t carry = 0, cand = 0;
-    std::memcpy(&carry, a.dma_first_carry, 6);
-    std::memcpy(&cand, &a.dma_tx_cand, 6);
+    std::uint32_t carry4 = 0, cand4 = 0;
+    std::uint16_t carry2 = 0, cand2 = 0;
+    std::memcpy(&carry4, a.dma_first_carry, 4);
+    std::memcpy(&carry2, a.dma_first_carry + 4, 2);
+    std::memcpy(&cand4, &a.dma_tx_cand, 4);
+    std::memcpy(&cand2, &a.dma_tx_cand + 4, 2);
+    if ((cand4 | cand2) == 0 && carry4 == static_cast<std::uint32_t>(kSettled) &&
+        carry2 == static_cast<std::uint16_t>(kSettled) && !vlSymsp->runAllBlocks) {
+        std::memset(&a.dma_tx_first, 0, 6);
+        return;
+    }
+    std::uint64_t carry = carry4 | static_cast<std::uint64_t>(carry2) << 32;
+    const std::uint64_t cand = cand4 | static_cast<std::uint64_t>(cand2) << 32;
     const std::uint64_t first = first_steps(carry, cand);
     std::memcpy(a.dma_first_carry, &carry, 6);
     std::memcpy(&a.dma_tx_first, &first, 6);
@@ -120,6 +135,10 @@ void dma_fetch_selects(Vtestbench__Syms* __restrict vlSymsp) {
     std::uint64_t carry = 0, cand = 0;
     std::memcpy(&carry, a.dma_first_carry + 6, 2);
     std::memcpy(&cand, &a.dma_fetch_cand, 2);
+    if (cand == 0 && carry == (kSettled & 0xFFFFULL) && !vlSymsp->runAllBlocks) {
+        std::memset(&a.dma_fetch_first, 0, 2);
+        return;
+    }
     const std::uint64_t first = first_steps(carry, cand);
     std::memcpy(a.dma_first_carry + 6, &carry, 2);
     std::memcpy(&a.dma_fetch_first, &first, 2);
@@ -127,13 +146,12 @@ void dma_fetch_selects(Vtestbench__Syms* __restrict vlSymsp) {
 
 void dma_gates(Vtestbench__Syms* __restrict vlSymsp) {
     Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
-    const CData rd_free = (a.dma_mm_free & 1) & (a.dma_rd_none & 1);
-    const CData freeze = (vlSymsp->core.ocd_freeze & 1) & (a.dma_rx_seq_rest & 1);
-    for (unsigned c = 0; c < 3; ++c) {
-        a.dma_ch_rd_free[c] = rd_free;
-        a.dma_ch_freeze[c] = freeze;
-    }
-    a.dma_freeze_all = freeze && (a.dma_ch_mem_rest & 7) == 7;
+    const std::uint64_t rd_free = (a.dma_mm_free & 1) & (a.dma_rd_none & 1);
+    const std::uint64_t freeze = (vlSymsp->core.ocd_freeze & 1) & (a.dma_rx_seq_rest & 1);
+    const std::uint64_t all = freeze & ((a.dma_ch_mem_rest & 7) == 7);
+    // The channels' copies and the summary side by side: three read-slot bytes, three freeze bytes.
+    const std::uint64_t v = rd_free * 0x010101ULL | freeze * 0x010101000000ULL | all << 48;
+    std::memcpy(a.dma_ch_rd_free, &v, 7);
 }
 
 // The activity layer (tools/schedule/designs/dma.sets) skips these while what they read stays.

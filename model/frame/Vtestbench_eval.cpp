@@ -549,7 +549,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__i2c_master, vlSymsp->layer.sequent__apb0__i2c_master.skipped)) vt_layer::_sequent__apb0__i2c_master(vlSymsp);
         }
         {  // neg periph_rstn, pos i2c_master_pclk
-            if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__i2c_master, vt_layer::kBit_sequent__apb0__i2c_master_rdata_to_decoder, vlSymsp->runAllBlocks, vlSymsp->layer.sequent__apb0__i2c_master_rdata_to_decoder_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__i2c_master_rdata_to_decoder(vlSymsp);
+            if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__i2c_master, vt_layer::kBit_sequent__apb0__i2c_master_rdata_to_decoder, vlSymsp->runAllBlocks, vlSymsp->layer.sequent__apb0__i2c_master_rdata_to_decoder_skipped)) { vlSymsp->layer.marks |= 0x2ULL; Vtestbench_amba_apb0_peripherals::_sequent__apb0__i2c_master_rdata_to_decoder(vlSymsp); }
             t->i2c_master_sda_out = apb0.i2c_master_sda_out;
             t->i2c_master_scl_out = apb0.i2c_master_scl_out;
         }
@@ -603,7 +603,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
         rise |= rose_bytes<3>(tb.console_tx_clk, t->__Vclklast__console_tx_clk) << 34;
         Vtestbench_amba_apb0_peripherals::_combo__apb0__pin_inputs(vlSymsp);
         Vtestbench_processor_core::_combo__core__fpu_iter_stages(vlSymsp);
-        Vtestbench_tlproc_simulator_top::_combo__simtop__timer_capture_inputs(vlSymsp);
+        vt_layer::_combo__simtop__timer_capture_inputs(vlSymsp);
         if ((rise & 0x380000000ULL) | (fall & 0x4ULL)) {  // any trigger of the 3 steps below
             if ((rise & 0x80000000ULL) || (fall & 0x4ULL)) {  // neg rstn, pos console_rx_clk[0]
                 Vtestbench_amba_ux_console::_sequent__console0__serial_rx(vlSymsp);
@@ -736,13 +736,14 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_multiclk__core__accel_resets(vlSymsp);
         }
         {  // pos clk, neg periph_rstn
-            Vtestbench_amba_apb0_peripherals::_sequent__apb0__apb_bridge(vlSymsp);
+            vt_layer::open_apb_bridge(vlSymsp);
+            if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__apb_bridge, vlSymsp->layer.sequent__apb0__apb_bridge.skipped)) vt_layer::_sequent__apb0__apb_bridge(vlSymsp);
         }
         {  // pos clk, neg periph_rstn
-            vt_layer::_sequent__apb0dec__slave_select(vlSymsp);
+            if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0dec__slave_select, vlSymsp->layer.sequent__apb0dec__slave_select.skipped)) vt_layer::_sequent__apb0dec__slave_select(vlSymsp);
         }
         {  // pos clk, neg periph_rstn
-            Vtestbench_amba_apb0_peripherals::_sequent__apb0__slave_psel(vlSymsp);
+            if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__slave_psel, vlSymsp->layer.sequent__apb0__slave_psel.skipped)) vt_layer::_sequent__apb0__slave_psel(vlSymsp);
         }
         {  // pos hart_clk[3], neg hart_rstn[3]
             if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart3_decode, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_decode(vlSymsp);
@@ -860,13 +861,13 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__spi0 | vt_layer::kBit_sequent__apb0__spi1, vt_layer::kBit_multiclk__apb0__spi_group_outputs, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__apb0__spi_group_outputs_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__spi_group_outputs(vlSymsp);
         }
         {  // neg periph_rstn, pos spi0_pclk, pos spi1_pclk
-            if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_multiclk__apb0__spi_group_outputs, vt_layer::kBit_multiclk__apb0__spi_rdata_to_decoder, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__apb0__spi_rdata_to_decoder_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__spi_rdata_to_decoder(vlSymsp);
+            if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_multiclk__apb0__spi_group_outputs, vt_layer::kBit_multiclk__apb0__spi_rdata_to_decoder, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__apb0__spi_rdata_to_decoder_skipped)) { vlSymsp->layer.marks |= 0x2ULL; Vtestbench_amba_apb0_peripherals::_multiclk__apb0__spi_rdata_to_decoder(vlSymsp); }
         }
         {  // pos clk, neg periph_rstn, pos uart0_pclk
-            Vtestbench_testbench::_multiclk__tb__console0_frame_end(vlSymsp);
+            vt_layer::_multiclk__tb__console0_frame_end(vlSymsp);
         }
         {  // pos clk, neg periph_rstn, pos uart1_pclk
-            Vtestbench_testbench::_multiclk__tb__console1_frame_end(vlSymsp);
+            vt_layer::_multiclk__tb__console1_frame_end(vlSymsp);
         }
         {  // pos clk, neg periph_rstn, pos uart0_pclk, pos uart1_pclk, pos uart2_pclk, pos spi0_pclk, pos spi1_pclk, pos i2c_master_pclk
             if (!vt_layer::_multiclk__apb0__dma_request_vectors_skips(vlSymsp)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__dma_request_vectors(vlSymsp);
@@ -875,22 +876,22 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__uart0 | vt_layer::kBit_sequent__apb0__uart1 | vt_layer::kBit_sequent__apb0__uart2, vt_layer::kBit_multiclk__apb0__uart_group_outputs, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__apb0__uart_group_outputs_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart_group_outputs(vlSymsp);
         }
         {  // neg periph_rstn, pos uart0_pclk, pos uart1_pclk, pos uart2_pclk
-            if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_multiclk__apb0__uart_group_outputs, vt_layer::kBit_multiclk__apb0__uart_rdata_to_decoder, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__apb0__uart_rdata_to_decoder_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart_rdata_to_decoder(vlSymsp);
+            if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_multiclk__apb0__uart_group_outputs, vt_layer::kBit_multiclk__apb0__uart_rdata_to_decoder, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__apb0__uart_rdata_to_decoder_skipped)) { vlSymsp->layer.marks |= 0x2ULL; Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart_rdata_to_decoder(vlSymsp); }
         }
         {  // pos clk, neg periph_rstn, pos uart2_pclk
-            Vtestbench_testbench::_multiclk__tb__console2_frame_end(vlSymsp);
+            vt_layer::_multiclk__tb__console2_frame_end(vlSymsp);
         }
         {  // neg periph_rstn, pos timer32_0_pclk, pos timer32_1_pclk
             if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__timer32_0 | vt_layer::kBit_sequent__apb0__timer32_1, vt_layer::kBit_multiclk__apb0__timer32_group_outputs, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__apb0__timer32_group_outputs_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer32_group_outputs(vlSymsp);
         }
         {  // neg periph_rstn, pos timer32_0_pclk, pos timer32_1_pclk
-            if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_multiclk__apb0__timer32_group_outputs, vt_layer::kBit_multiclk__apb0__timer32_rdata_to_decoder, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__apb0__timer32_rdata_to_decoder_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer32_rdata_to_decoder(vlSymsp);
+            if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_multiclk__apb0__timer32_group_outputs, vt_layer::kBit_multiclk__apb0__timer32_rdata_to_decoder, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__apb0__timer32_rdata_to_decoder_skipped)) { vlSymsp->layer.marks |= 0x2ULL; Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer32_rdata_to_decoder(vlSymsp); }
         }
         {  // neg periph_rstn, pos timer16_0_pclk, pos timer16_1_pclk
             if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__timer16_0 | vt_layer::kBit_sequent__apb0__timer16_1, vt_layer::kBit_multiclk__apb0__timer16_group_outputs, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__apb0__timer16_group_outputs_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer16_group_outputs(vlSymsp);
         }
         {  // neg periph_rstn, pos timer16_0_pclk, pos timer16_1_pclk
-            if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_multiclk__apb0__timer16_group_outputs, vt_layer::kBit_multiclk__apb0__timer16_rdata_to_decoder, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__apb0__timer16_rdata_to_decoder_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer16_rdata_to_decoder(vlSymsp);
+            if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_multiclk__apb0__timer16_group_outputs, vt_layer::kBit_multiclk__apb0__timer16_rdata_to_decoder, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__apb0__timer16_rdata_to_decoder_skipped)) { vlSymsp->layer.marks |= 0x2ULL; Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer16_rdata_to_decoder(vlSymsp); }
         }
         {  // neg periph_rstn, pos timer32_0_pclk, pos timer16_0_pclk
             vt_layer::_multiclk__apb0__pin_mux_unpack(vlSymsp);
@@ -1094,10 +1095,10 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             if (!vt_layer::_multiclk__apb0__irq_or_skips(vlSymsp)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__irq_or(vlSymsp);
         }
         {  // pos clk, neg periph_rstn, neg dma_rstn, pos uart0_pclk, pos uart1_pclk, pos uart2_pclk, pos spi0_pclk, pos spi1_pclk, pos i2c_master_pclk, pos timer32_0_pclk, pos timer32_1_pclk, pos timer16_0_pclk, pos timer16_1_pclk
-            Vtestbench_amba_apb0_decoder::_multiclk__apb0dec__rdata_mux(vlSymsp);
+            vt_layer::_multiclk__apb0dec__rdata_mux(vlSymsp);
         }
         {  // pos clk, neg periph_rstn, pos timer32_0_pclk, pos timer16_0_pclk
-            if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__gpio | vt_layer::kBit_sequent__apb0__gpio_fields | vt_layer::kBit_multiclk__apb0__pin_mux_unpack, vt_layer::kBit_multiclk__apb0__gpio_pin_cells, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__apb0__gpio_pin_cells_skipped)) { vlSymsp->layer.marks |= 0x20ULL; Vtestbench_amba_apb0_peripherals::_multiclk__apb0__gpio_pin_cells(vlSymsp); }
+            if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__gpio | vt_layer::kBit_sequent__apb0__gpio_fields | vt_layer::kBit_multiclk__apb0__pin_mux_unpack, vt_layer::kBit_multiclk__apb0__gpio_pin_cells, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__apb0__gpio_pin_cells_skipped)) { vlSymsp->layer.marks |= 0x100ULL; Vtestbench_amba_apb0_peripherals::_multiclk__apb0__gpio_pin_cells(vlSymsp); }
             t->gpio_out = apb0.gpio_out;
             t->gpio_oe = apb0.gpio_oe;
         }
@@ -1238,7 +1239,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_multiclk__core__sys_bus_masters(vlSymsp);
         }
         {  // pos clk, neg periph_rstn
-            Vtestbench_amba_apb0_peripherals::_sequent__apb0__access_strobes(vlSymsp);
+            vt_layer::_sequent__apb0__access_strobes(vlSymsp);
         }
         if (!unitsQuiet) {  // unit blocks: 3 steps
             if (!(skipUnits & 0x1u)) {  // pos unit_clk[0]
@@ -2083,7 +2084,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__i2c_master, vlSymsp->layer.sequent__apb0__i2c_master.skipped)) vt_layer::_sequent__apb0__i2c_master(vlSymsp);
             }
             if ((rise & 0x20000ULL) || (fall & 0x10ULL)) {  // neg periph_rstn, pos i2c_master_pclk
-                if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__i2c_master, vt_layer::kBit_sequent__apb0__i2c_master_rdata_to_decoder, vlSymsp->runAllBlocks, vlSymsp->layer.sequent__apb0__i2c_master_rdata_to_decoder_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__i2c_master_rdata_to_decoder(vlSymsp);
+                if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__i2c_master, vt_layer::kBit_sequent__apb0__i2c_master_rdata_to_decoder, vlSymsp->runAllBlocks, vlSymsp->layer.sequent__apb0__i2c_master_rdata_to_decoder_skipped)) { vlSymsp->layer.marks |= 0x2ULL; Vtestbench_amba_apb0_peripherals::_sequent__apb0__i2c_master_rdata_to_decoder(vlSymsp); }
                 t->i2c_master_sda_out = apb0.i2c_master_sda_out;
                 t->i2c_master_scl_out = apb0.i2c_master_scl_out;
             }
@@ -2141,7 +2142,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
         const bool quietPass = !(rise | fall) && !vlSymsp->runAllBlocks;
         Vtestbench_amba_apb0_peripherals::_combo__apb0__pin_inputs(vlSymsp);
         Vtestbench_processor_core::_combo__core__fpu_iter_stages(vlSymsp);
-        Vtestbench_tlproc_simulator_top::_combo__simtop__timer_capture_inputs(vlSymsp);
+        vt_layer::_combo__simtop__timer_capture_inputs(vlSymsp);
         if (rise | fall) {
             if ((rise & 0x80000000ULL) || (fall & 0x4ULL)) {  // neg rstn, pos console_rx_clk[0]
                 Vtestbench_amba_ux_console::_sequent__console0__serial_rx(vlSymsp);
@@ -2273,13 +2274,14 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_multiclk__core__accel_resets(vlSymsp);
             }
             if ((rise & 0x2ULL) || (fall & 0x10ULL)) {  // pos clk, neg periph_rstn
-                Vtestbench_amba_apb0_peripherals::_sequent__apb0__apb_bridge(vlSymsp);
+                vt_layer::open_apb_bridge(vlSymsp);
+                if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__apb_bridge, vlSymsp->layer.sequent__apb0__apb_bridge.skipped)) vt_layer::_sequent__apb0__apb_bridge(vlSymsp);
             }
             if ((rise & 0x2ULL) || (fall & 0x10ULL)) {  // pos clk, neg periph_rstn
-                vt_layer::_sequent__apb0dec__slave_select(vlSymsp);
+                if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0dec__slave_select, vlSymsp->layer.sequent__apb0dec__slave_select.skipped)) vt_layer::_sequent__apb0dec__slave_select(vlSymsp);
             }
             if ((rise & 0x2ULL) || (fall & 0x10ULL)) {  // pos clk, neg periph_rstn
-                Vtestbench_amba_apb0_peripherals::_sequent__apb0__slave_psel(vlSymsp);
+                if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__slave_psel, vlSymsp->layer.sequent__apb0__slave_psel.skipped)) vt_layer::_sequent__apb0__slave_psel(vlSymsp);
             }
             if ((rise & 0x40ULL) || (fall & 0x400ULL)) {  // pos hart_clk[3], neg hart_rstn[3]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart3_decode, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_decode(vlSymsp);
@@ -2392,13 +2394,13 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__spi0 | vt_layer::kBit_sequent__apb0__spi1, vt_layer::kBit_multiclk__apb0__spi_group_outputs, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__apb0__spi_group_outputs_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__spi_group_outputs(vlSymsp);
             }
             if ((rise & 0x80000ULL) || ((rise & 0x40000ULL) | (fall & 0x10ULL))) {  // neg periph_rstn, pos spi0_pclk, pos spi1_pclk
-                if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_multiclk__apb0__spi_group_outputs, vt_layer::kBit_multiclk__apb0__spi_rdata_to_decoder, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__apb0__spi_rdata_to_decoder_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__spi_rdata_to_decoder(vlSymsp);
+                if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_multiclk__apb0__spi_group_outputs, vt_layer::kBit_multiclk__apb0__spi_rdata_to_decoder, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__apb0__spi_rdata_to_decoder_skipped)) { vlSymsp->layer.marks |= 0x2ULL; Vtestbench_amba_apb0_peripherals::_multiclk__apb0__spi_rdata_to_decoder(vlSymsp); }
             }
             if ((rise & 0x2ULL) || ((rise & 0x100000ULL) | (fall & 0x10ULL))) {  // pos clk, neg periph_rstn, pos uart0_pclk
-                Vtestbench_testbench::_multiclk__tb__console0_frame_end(vlSymsp);
+                vt_layer::_multiclk__tb__console0_frame_end(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x200000ULL) | (fall & 0x10ULL))) {  // pos clk, neg periph_rstn, pos uart1_pclk
-                Vtestbench_testbench::_multiclk__tb__console1_frame_end(vlSymsp);
+                vt_layer::_multiclk__tb__console1_frame_end(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x7e0000ULL) | (fall & 0x10ULL))) {  // pos clk, neg periph_rstn, pos uart0_pclk, pos uart1_pclk, pos uart2_pclk, pos spi0_pclk, pos spi1_pclk, pos i2c_master_pclk
                 if (!vt_layer::_multiclk__apb0__dma_request_vectors_skips(vlSymsp)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__dma_request_vectors(vlSymsp);
@@ -2407,22 +2409,22 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__uart0 | vt_layer::kBit_sequent__apb0__uart1 | vt_layer::kBit_sequent__apb0__uart2, vt_layer::kBit_multiclk__apb0__uart_group_outputs, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__apb0__uart_group_outputs_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart_group_outputs(vlSymsp);
             }
             if ((rise & 0x100000ULL) || ((rise & 0x600000ULL) | (fall & 0x10ULL))) {  // neg periph_rstn, pos uart0_pclk, pos uart1_pclk, pos uart2_pclk
-                if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_multiclk__apb0__uart_group_outputs, vt_layer::kBit_multiclk__apb0__uart_rdata_to_decoder, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__apb0__uart_rdata_to_decoder_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart_rdata_to_decoder(vlSymsp);
+                if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_multiclk__apb0__uart_group_outputs, vt_layer::kBit_multiclk__apb0__uart_rdata_to_decoder, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__apb0__uart_rdata_to_decoder_skipped)) { vlSymsp->layer.marks |= 0x2ULL; Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart_rdata_to_decoder(vlSymsp); }
             }
             if ((rise & 0x2ULL) || ((rise & 0x400000ULL) | (fall & 0x10ULL))) {  // pos clk, neg periph_rstn, pos uart2_pclk
-                Vtestbench_testbench::_multiclk__tb__console2_frame_end(vlSymsp);
+                vt_layer::_multiclk__tb__console2_frame_end(vlSymsp);
             }
             if ((rise & 0x1000000ULL) || ((rise & 0x800000ULL) | (fall & 0x10ULL))) {  // neg periph_rstn, pos timer32_0_pclk, pos timer32_1_pclk
                 if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__timer32_0 | vt_layer::kBit_sequent__apb0__timer32_1, vt_layer::kBit_multiclk__apb0__timer32_group_outputs, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__apb0__timer32_group_outputs_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer32_group_outputs(vlSymsp);
             }
             if ((rise & 0x1000000ULL) || ((rise & 0x800000ULL) | (fall & 0x10ULL))) {  // neg periph_rstn, pos timer32_0_pclk, pos timer32_1_pclk
-                if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_multiclk__apb0__timer32_group_outputs, vt_layer::kBit_multiclk__apb0__timer32_rdata_to_decoder, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__apb0__timer32_rdata_to_decoder_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer32_rdata_to_decoder(vlSymsp);
+                if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_multiclk__apb0__timer32_group_outputs, vt_layer::kBit_multiclk__apb0__timer32_rdata_to_decoder, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__apb0__timer32_rdata_to_decoder_skipped)) { vlSymsp->layer.marks |= 0x2ULL; Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer32_rdata_to_decoder(vlSymsp); }
             }
             if ((rise & 0x4000000ULL) || ((rise & 0x2000000ULL) | (fall & 0x10ULL))) {  // neg periph_rstn, pos timer16_0_pclk, pos timer16_1_pclk
                 if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__timer16_0 | vt_layer::kBit_sequent__apb0__timer16_1, vt_layer::kBit_multiclk__apb0__timer16_group_outputs, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__apb0__timer16_group_outputs_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer16_group_outputs(vlSymsp);
             }
             if ((rise & 0x4000000ULL) || ((rise & 0x2000000ULL) | (fall & 0x10ULL))) {  // neg periph_rstn, pos timer16_0_pclk, pos timer16_1_pclk
-                if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_multiclk__apb0__timer16_group_outputs, vt_layer::kBit_multiclk__apb0__timer16_rdata_to_decoder, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__apb0__timer16_rdata_to_decoder_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer16_rdata_to_decoder(vlSymsp);
+                if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_multiclk__apb0__timer16_group_outputs, vt_layer::kBit_multiclk__apb0__timer16_rdata_to_decoder, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__apb0__timer16_rdata_to_decoder_skipped)) { vlSymsp->layer.marks |= 0x2ULL; Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer16_rdata_to_decoder(vlSymsp); }
             }
             if ((rise & 0x1000000ULL) || ((rise & 0x4000000ULL) | (fall & 0x10ULL))) {  // neg periph_rstn, pos timer32_0_pclk, pos timer16_0_pclk
                 vt_layer::_multiclk__apb0__pin_mux_unpack(vlSymsp);
@@ -2623,10 +2625,10 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (!vt_layer::_multiclk__apb0__irq_or_skips(vlSymsp)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__irq_or(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x7fe0000ULL) | (fall & 0x18ULL))) {  // pos clk, neg periph_rstn, neg dma_rstn, pos uart0_pclk, pos uart1_pclk, pos uart2_pclk, pos spi0_pclk, pos spi1_pclk, pos i2c_master_pclk, pos timer32_0_pclk, pos timer32_1_pclk, pos timer16_0_pclk, pos timer16_1_pclk
-                Vtestbench_amba_apb0_decoder::_multiclk__apb0dec__rdata_mux(vlSymsp);
+                vt_layer::_multiclk__apb0dec__rdata_mux(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x5000000ULL) | (fall & 0x10ULL))) {  // pos clk, neg periph_rstn, pos timer32_0_pclk, pos timer16_0_pclk
-                if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__gpio | vt_layer::kBit_sequent__apb0__gpio_fields | vt_layer::kBit_multiclk__apb0__pin_mux_unpack, vt_layer::kBit_multiclk__apb0__gpio_pin_cells, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__apb0__gpio_pin_cells_skipped)) { vlSymsp->layer.marks |= 0x20ULL; Vtestbench_amba_apb0_peripherals::_multiclk__apb0__gpio_pin_cells(vlSymsp); }
+                if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__gpio | vt_layer::kBit_sequent__apb0__gpio_fields | vt_layer::kBit_multiclk__apb0__pin_mux_unpack, vt_layer::kBit_multiclk__apb0__gpio_pin_cells, vlSymsp->runAllBlocks, vlSymsp->layer.multiclk__apb0__gpio_pin_cells_skipped)) { vlSymsp->layer.marks |= 0x100ULL; Vtestbench_amba_apb0_peripherals::_multiclk__apb0__gpio_pin_cells(vlSymsp); }
                 t->gpio_out = apb0.gpio_out;
                 t->gpio_oe = apb0.gpio_oe;
             }
@@ -2752,7 +2754,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_multiclk__core__sys_bus_masters(vlSymsp);
             }
             if ((rise & 0x2ULL) || (fall & 0x10ULL)) {  // pos clk, neg periph_rstn
-                Vtestbench_amba_apb0_peripherals::_sequent__apb0__access_strobes(vlSymsp);
+                vt_layer::_sequent__apb0__access_strobes(vlSymsp);
             }
             if ((rise & 0x200ULL) && !(skipUnits & 0x1u)) {  // pos unit_clk[0]
                 Vtestbench_processor_core::_sequent__core__unit0_dump_publish(vlSymsp);

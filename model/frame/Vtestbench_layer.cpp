@@ -12,10 +12,6 @@ namespace {
 template <typename V>
 VT_LAYER_INLINE inline void reads_sequent__apb0__dma(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->apb0.dma_rstn);
-    v(static_cast<CData>((vlSymsp->apb0.dma_reg_strobe >> 0) & 1));
-    v((((vlSymsp->apb0.dma_reg_strobe >> 0) & 1) ? vlSymsp->apb0.apb_pwrite : CData{0}));
-    v((((vlSymsp->apb0.dma_reg_strobe >> 0) & 1) ? vlSymsp->apb0.apb_paddr : IData{0}));
-    v((((vlSymsp->apb0.dma_reg_strobe >> 0) & 1) ? vlSymsp->apb0.apb_pwdata : IData{0}));
     v(vlSymsp->core.ocd_freeze);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_tx_first), 6);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_fetch_first), 2);
@@ -24,6 +20,10 @@ VT_LAYER_INLINE inline void reads_sequent__apb0__dma(Vtestbench__Syms* __restric
 }
 template <typename V>
 VT_LAYER_INLINE inline void marked_sequent__apb0__dma(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(static_cast<CData>((vlSymsp->apb0.dma_reg_strobe >> 0) & 1));
+    v((((vlSymsp->apb0.dma_reg_strobe >> 0) & 1) ? vlSymsp->apb0.apb_pwrite : CData{0}));
+    v((((vlSymsp->apb0.dma_reg_strobe >> 0) & 1) ? vlSymsp->apb0.apb_paddr : IData{0}));
+    v((((vlSymsp->apb0.dma_reg_strobe >> 0) & 1) ? vlSymsp->apb0.apb_pwdata : IData{0}));
     v(vlSymsp->apb0.dma_pready);
     v(vlSymsp->apb0.dma_tx_req);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_rdata), 5);
@@ -834,6 +834,47 @@ VT_LAYER_INLINE inline void rest_sequent__apb0__dma_status(Vtestbench__Syms* __r
 }
 constexpr unsigned kReads_sequent__apb0__dma_status = 42;
 
+// _sequent__apb0__apb_bridge (apb_run.sets:25): its reads, then what it owns and writes.
+template <typename V>
+VT_LAYER_INLINE inline void reads_sequent__apb0__apb_bridge(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->periph.periph_rstn);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.apb_penable), 2);
+    v(vlSymsp->core.apb_req_rsize);
+    v(vlSymsp->core.apb_req_wstrb);
+    v((vlSymsp->core.apb_req_rsize ? vlSymsp->core.apb_req_addr : IData{0}));
+    v((vlSymsp->core.apb_req_wstrb ? vlSymsp->core.apb_req_addr : IData{0}));
+    v((vlSymsp->core.apb_req_wstrb ? vlSymsp->core.apb_req_wdata : IData{0}));
+    v(vlSymsp->apb0.uart_pready_vec);
+    v(vlSymsp->apb0.spi_pready_vec);
+    v(vlSymsp->apb0.i2c_master_pready_vec);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.timer32_pready_vec), 2);
+    v(vlSymsp->apb0.dma_pready);
+    v(vlSymsp->apb0dec.dec_pslverr);
+    v(vlSymsp->apb0dec.dec_prdata);
+    v(vlSymsp->apb0.i2c_slave_psel);
+    v(static_cast<CData>((vlSymsp->apb0.dma_rx_sel >> 6) & 1));
+    v(static_cast<CData>((vlSymsp->apb0.dma_sel >> 6) & 1));
+    v(static_cast<CData>((vlSymsp->apb0.dma_tx_grant >> 6) & 1));
+    v(static_cast<CData>((vlSymsp->apb0.dma_rx_ack >> 6) & 1));
+    v((((vlSymsp->apb0.dma_sel >> 6) & 1) ? vlSymsp->apb0.dma_wdata : IData{0}));
+    v(vlSymsp->apb0.i2c_slave_en);
+    v(vlSymsp->apb0.i2c_slave_dma_rx_ready);
+    v(vlSymsp->apb0.i2c_slave_dma_tx_ready);
+    v(vlSymsp->apb0.i2c_slave_reg_rdata);
+    v(vlSymsp->apb0.i2c_slave_dma_rd_capture);
+    (void)vlSymsp;
+}
+template <typename V>
+VT_LAYER_INLINE inline void rest_sequent__apb0__apb_bridge(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.apb_bridge_state), 2);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.apb_penable_next), 20);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.i2c_slave_port_state), 8);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.i2c_slave_dma_rx_cond), 24);
+    v(vlSymsp->apb0.i2c_slave_pready);
+    (void)vlSymsp;
+}
+constexpr unsigned kReads_sequent__apb0__apb_bridge = 48;
+
 // _sequent__apb0dec__slave_select (dma.sets:125): its reads, then what it owns and writes.
 template <typename V>
 VT_LAYER_INLINE inline void reads_sequent__apb0dec__slave_select(Vtestbench__Syms* __restrict vlSymsp, V& v) {
@@ -846,6 +887,20 @@ VT_LAYER_INLINE inline void rest_sequent__apb0dec__slave_select(Vtestbench__Syms
     (void)vlSymsp;
 }
 constexpr unsigned kReads_sequent__apb0dec__slave_select = 4;
+
+// _sequent__apb0__slave_psel (apb_run.sets:64): its reads, then what it owns and writes.
+template <typename V>
+VT_LAYER_INLINE inline void reads_sequent__apb0__slave_psel(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->apb0.apb_psel);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0dec.dec_sel_uart), 9);
+    (void)vlSymsp;
+}
+template <typename V>
+VT_LAYER_INLINE inline void rest_sequent__apb0__slave_psel(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.uart_psel), 14);
+    (void)vlSymsp;
+}
+constexpr unsigned kReads_sequent__apb0__slave_psel = 10;
 
 // _multiclk__apb0__dma_request_vectors (dma.sets:88): its reads but what the steps it follows write.
 template <typename V>
@@ -873,13 +928,13 @@ constexpr unsigned kReads_multiclk__apb0__pin_mux_unpack = 24;
 template <typename V>
 VT_LAYER_INLINE inline void reads_sequent__apb0__dma_port_selects(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->apb0.dma_rstn);
-    v(vlSymsp->apb0.dma_psel);
-    v((vlSymsp->apb0.dma_psel ? vlSymsp->apb0.apb_penable : CData{0}));
-    v((vlSymsp->apb0.dma_psel ? vlSymsp->apb0.apb_pwrite : CData{0}));
     (void)vlSymsp;
 }
 template <typename V>
 VT_LAYER_INLINE inline void marked_sequent__apb0__dma_port_selects(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->apb0.dma_psel);
+    v((vlSymsp->apb0.dma_psel ? vlSymsp->apb0.apb_penable : CData{0}));
+    v((vlSymsp->apb0.dma_psel ? vlSymsp->apb0.apb_pwrite : CData{0}));
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_sel_next), 20);
     (void)vlSymsp;
 }
@@ -937,6 +992,63 @@ VT_LAYER_INLINE inline void foreign_multiclk__apb0__irq_or(Vtestbench__Syms* __r
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.gpio_irq_mask), 12);
     (void)vlSymsp;
 }
+
+// _multiclk__apb0dec__rdata_mux (apb_run.sets:103): its reads, then what it owns and writes.
+template <typename V>
+VT_LAYER_INLINE inline void reads_multiclk__apb0dec__rdata_mux(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0dec.amba_info_0), 8);
+    (void)vlSymsp;
+}
+template <typename V>
+VT_LAYER_INLINE inline void marked_multiclk__apb0dec__rdata_mux(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->apb0.apb_paddr);
+    v(vlSymsp->apb0.apb_psel);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0dec.dec_sel_uart), 72);
+    v(vlSymsp->apb0.i2c_slave_prdata);
+    v(vlSymsp->apb0.gpio_prdata);
+    v(vlSymsp->apb0.dma_prdata);
+    v(vlSymsp->apb0.wdt_prdata);
+    v(vlSymsp->apb0.counter_prdata);
+    (void)vlSymsp;
+}
+template <typename V>
+VT_LAYER_INLINE inline void rest_multiclk__apb0dec__rdata_mux(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0dec.dec_prdata), 5);
+    (void)vlSymsp;
+}
+constexpr unsigned kReads_multiclk__apb0dec__rdata_mux = 105;
+
+// _sequent__apb0__access_strobes (apb_run.sets:72): its reads, then what it owns and writes.
+template <typename V>
+VT_LAYER_INLINE inline void reads_sequent__apb0__access_strobes(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->apb0.dma_rstn);
+    v(vlSymsp->periph.periph_rstn);
+    (void)vlSymsp;
+}
+template <typename V>
+VT_LAYER_INLINE inline void marked_sequent__apb0__access_strobes(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.apb_penable_next), 2);
+    v(vlSymsp->apb0.apb_psel);
+    v(vlSymsp->apb0dec.dec_sel_dma);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.gpio_psel), 7);
+    v(vlSymsp->apb0.i2c_slave_psel);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.i2c_slave_port_state), 2);
+    v(vlSymsp->apb0.i2c_slave_read_replay);
+    v(vlSymsp->apb0.i2c_slave_dma_rd_strobe);
+    v(vlSymsp->apb0.i2c_slave_dma_wr_strobe);
+    v(vlSymsp->apb0.i2c_slave_dma_tx_word);
+    v(vlSymsp->apb0.i2c_slave_reg_rdata);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.apb_paddr), 8);
+    (void)vlSymsp;
+}
+template <typename V>
+VT_LAYER_INLINE inline void rest_sequent__apb0__access_strobes(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.apb_penable), 2);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_psel), 10);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.i2c_slave_reg_index), 15);
+    (void)vlSymsp;
+}
+constexpr unsigned kReads_sequent__apb0__access_strobes = 35;
 
 // _multiclk__apb0__uart0_register_port (uart.sets:43): its reads but what the steps it follows write.
 template <typename V>
@@ -1002,13 +1114,6 @@ VT_LAYER_INLINE inline void foreign_multiclk__apb0__i2c_master_register_port(Vte
 // them write.
 template <typename V>
 VT_LAYER_INLINE inline void union_apb_run(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.apb_penable), 2);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.apb_paddr), 8);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.uart_psel[0]), 3);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.spi_psel[0]), 2);
-    v(vlSymsp->apb0.i2c_master_psel);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.timer32_reg_strobe[0]), 2);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.timer16_reg_strobe[0]), 2);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.spi_miso_in[0]), 2);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.timer16[0].cap_event), 7);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.timer32[0].cap_event), 7);
@@ -1022,6 +1127,13 @@ VT_LAYER_INLINE inline void union_apb_run(Vtestbench__Syms* __restrict vlSymsp, 
 }
 template <typename V>
 VT_LAYER_INLINE inline void union_marked_apb_run(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.apb_penable), 2);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.apb_paddr), 8);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.uart_psel[0]), 3);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.spi_psel[0]), 2);
+    v(vlSymsp->apb0.i2c_master_psel);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.timer32_reg_strobe[0]), 2);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.timer16_reg_strobe[0]), 2);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_wdata), 16);
     (void)vlSymsp;
 }
@@ -1048,20 +1160,39 @@ VT_LAYER_INLINE inline void union_apb_ports(Vtestbench__Syms* __restrict vlSymsp
     (void)vlSymsp;
 }
 
+// Group apb_bridge (apb_run.sets:21): the members' reads but what only they and the steps following
+// them write.
+template <typename V>
+VT_LAYER_INLINE inline void union_apb_bridge(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->apb0.i2c_master_pready_vec);
+    v(vlSymsp->apb0.spi_pready_vec);
+    v(vlSymsp->apb0.uart_pready_vec);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.timer32_pready_vec), 2);
+    v(vlSymsp->core.apb_req_addr);
+    v(vlSymsp->core.apb_req_rsize);
+    v(vlSymsp->core.apb_req_wdata);
+    v(vlSymsp->core.apb_req_wstrb);
+    v(vlSymsp->periph.periph_rstn);
+    (void)vlSymsp;
+}
+template <typename V>
+VT_LAYER_INLINE inline void union_marked_apb_bridge(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->apb0.i2c_slave_en);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.apb_penable), 2);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.i2c_slave_dma_tx_ready), 2);
+    v(vlSymsp->apb0.i2c_slave_reg_rdata);
+    v(vlSymsp->apb0.dma_pready);
+    v(vlSymsp->apb0.i2c_slave_dma_rd_capture);
+    v(vlSymsp->apb0.dma_wdata);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_sel), 4);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0dec.dec_prdata), 5);
+    (void)vlSymsp;
+}
+
 // Group periph_steps (periph.sets:7): the members' reads but what only they and the steps following
 // them write.
 template <typename V>
 VT_LAYER_INLINE inline void union_periph_steps(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->apb0.apb_pwrite);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.apb_paddr), 8);
-    v(vlSymsp->apb0.i2c_slave_psel);
-    v(vlSymsp->apb0.gpio_reg_strobe);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.counter_reg_strobe), 2);
-    v(vlSymsp->apb0.i2c_slave_pready);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.i2c_slave_reg_index), 10);
-    v(vlSymsp->apb0.i2c_slave_dma_rx_word);
-    v(vlSymsp->apb0.i2c_slave_dma_tx_active);
-    v(vlSymsp->apb0.i2c_slave_dma_rx_active);
     v(vlSymsp->core.ocd_freeze);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.dma_mem_grant), 2);
     v(vlSymsp->periph.periph_rstn);
@@ -1073,7 +1204,16 @@ VT_LAYER_INLINE inline void union_periph_steps(Vtestbench__Syms* __restrict vlSy
 }
 template <typename V>
 VT_LAYER_INLINE inline void union_marked_periph_steps(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->apb0.irq_or);
+    v(vlSymsp->apb0.apb_pwrite);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.apb_paddr), 8);
+    v(vlSymsp->apb0.i2c_slave_psel);
+    v(vlSymsp->apb0.gpio_reg_strobe);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.counter_reg_strobe), 2);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.irq_or), 3);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.i2c_slave_reg_index), 10);
+    v(vlSymsp->apb0.i2c_slave_dma_rx_word);
+    v(vlSymsp->apb0.i2c_slave_dma_tx_active);
+    v(vlSymsp->apb0.i2c_slave_dma_rx_active);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_rx_sel), 2);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.gpio_event), 40);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_flag_vec), 8);
@@ -3959,9 +4099,16 @@ VT_LAYER_INLINE inline void out_sequent__core__hart3_sample_lines(Vtestbench__Sy
 }
 
 // The stretches' lengths as the declarations' expansion found them.
+static_assert(offsetof(Apb0DecoderState, amba_info_1) + sizeof(Apb0DecoderState::amba_info_1) - offsetof(Apb0DecoderState, amba_info_0) == 8, "amba_info_0 .. amba_info_1");
+static_assert(offsetof(Apb0DecoderState, dec_pslverr) + sizeof(Apb0DecoderState::dec_pslverr) - offsetof(Apb0DecoderState, dec_prdata) == 5, "dec_prdata .. dec_pslverr");
 static_assert(offsetof(Apb0DecoderState, dec_sel_dma) + sizeof(Apb0DecoderState::dec_sel_dma) - offsetof(Apb0DecoderState, dec_sel_uart) == 10, "dec_sel_uart .. dec_sel_dma");
+static_assert(offsetof(Apb0DecoderState, dec_sel_i2c_slave) + sizeof(Apb0DecoderState::dec_sel_i2c_slave) - offsetof(Apb0DecoderState, dec_sel_uart) == 9, "dec_sel_uart .. dec_sel_i2c_slave");
+static_assert(offsetof(Apb0DecoderState, dec_timer16_rdata) + sizeof(Apb0DecoderState::dec_timer16_rdata) - offsetof(Apb0DecoderState, dec_sel_uart) == 72, "dec_sel_uart .. dec_timer16_rdata");
+static_assert(offsetof(Apb0State, apb_prdata) + sizeof(Apb0State::apb_prdata) - offsetof(Apb0State, apb_penable_next) == 20, "apb_penable_next .. apb_prdata");
+static_assert(offsetof(Apb0State, apb_psel) + sizeof(Apb0State::apb_psel) - offsetof(Apb0State, apb_bridge_state) == 2, "apb_bridge_state .. apb_psel");
 static_assert(offsetof(Apb0State, apb_pwdata) + sizeof(Apb0State::apb_pwdata) - offsetof(Apb0State, apb_paddr) == 8, "apb_paddr .. apb_pwdata");
 static_assert(offsetof(Apb0State, apb_pwrite) + sizeof(Apb0State::apb_pwrite) - offsetof(Apb0State, apb_penable) == 2, "apb_penable .. apb_pwrite");
+static_assert(offsetof(Apb0State, apb_pwrite_next) + sizeof(Apb0State::apb_pwrite_next) - offsetof(Apb0State, apb_penable_next) == 2, "apb_penable_next .. apb_pwrite_next");
 static_assert(offsetof(Apb0State, counter_irq) + sizeof(Apb0State::counter_irq) - offsetof(Apb0State, gpio_irq_mask) == 12, "gpio_irq_mask .. counter_irq");
 static_assert(offsetof(Apb0State, counter_tick_d) + sizeof(Apb0State::counter_tick_d) - offsetof(Apb0State, counter_en) == 20, "counter_en .. counter_tick_d");
 static_assert(offsetof(Apb0State, dma_ch_mem_mask) + sizeof(Apb0State::dma_ch_mem_mask) - offsetof(Apb0State, dma_ch_tx_periph) == 30, "dma_ch_tx_periph .. dma_ch_mem_mask");
@@ -3986,7 +4133,9 @@ static_assert(offsetof(Apb0State, dma_mm_rdata) + sizeof(Apb0State::dma_mm_rdata
 static_assert(offsetof(Apb0State, dma_mm_wr_be) + sizeof(Apb0State::dma_mm_wr_be) - offsetof(Apb0State, dma_flag_vec) == 40, "dma_flag_vec .. dma_mm_wr_be");
 static_assert(offsetof(Apb0State, dma_mm_wr_be) + sizeof(Apb0State::dma_mm_wr_be) - offsetof(Apb0State, dma_mm_rd_addr) == 13, "dma_mm_rd_addr .. dma_mm_wr_be");
 static_assert(offsetof(Apb0State, dma_rd_rx) + sizeof(Apb0State::dma_rd_rx) - offsetof(Apb0State, dma_prdata) == 16, "dma_prdata .. dma_rd_rx");
+static_assert(offsetof(Apb0State, dma_rst_sync) + sizeof(Apb0State::dma_rst_sync) - offsetof(Apb0State, dma_psel) == 10, "dma_psel .. dma_rst_sync");
 static_assert(offsetof(Apb0State, dma_rx_ack) + sizeof(Apb0State::dma_rx_ack) - offsetof(Apb0State, dma_rx_sel) == 2, "dma_rx_sel .. dma_rx_ack");
+static_assert(offsetof(Apb0State, dma_rx_ack) + sizeof(Apb0State::dma_rx_ack) - offsetof(Apb0State, dma_sel) == 4, "dma_sel .. dma_rx_ack");
 static_assert(offsetof(Apb0State, dma_rx_active) + sizeof(Apb0State::dma_rx_active) - offsetof(Apb0State, dma_tx_req) == 4, "dma_tx_req .. dma_rx_active");
 static_assert(offsetof(Apb0State, dma_rx_sel_next) + sizeof(Apb0State::dma_rx_sel_next) - offsetof(Apb0State, dma_sel_next) == 2, "dma_sel_next .. dma_rx_sel_next");
 static_assert(offsetof(Apb0State, dma_rx_seq_state) + sizeof(Apb0State::dma_rx_seq_state) - offsetof(Apb0State, dma_ch_flag) == 35, "dma_ch_flag .. dma_rx_seq_state");
@@ -3996,12 +4145,16 @@ static_assert(offsetof(Apb0State, gpio_pad_cfg3) + sizeof(Apb0State::gpio_pad_cf
 static_assert(offsetof(Apb0State, gpio_pad_opt) + sizeof(Apb0State::gpio_pad_opt) - offsetof(Apb0State, gpio_pad_opt) == 24, "gpio_pad_opt .. gpio_pad_opt");
 static_assert(offsetof(Apb0State, i2c_master_dma_rx_ack) + sizeof(Apb0State::i2c_master_dma_rx_ack) - offsetof(Apb0State, dma_wdata) == 16, "dma_wdata .. i2c_master_dma_rx_ack");
 static_assert(offsetof(Apb0State, i2c_master_scl_out) + sizeof(Apb0State::i2c_master_scl_out) - offsetof(Apb0State, i2c_master_sda_out) == 2, "i2c_master_sda_out .. i2c_master_scl_out");
+static_assert(offsetof(Apb0State, i2c_slave_pready) + sizeof(Apb0State::i2c_slave_pready) - offsetof(Apb0State, irq_or) == 3, "irq_or .. i2c_slave_pready");
 static_assert(offsetof(Apb0State, pin_alt_data) + sizeof(Apb0State::pin_alt_data) - offsetof(Apb0State, pin_alt_en) == 48, "pin_alt_en .. pin_alt_data");
 static_assert(offsetof(Apb0State, pin_alt_in_sel) + sizeof(Apb0State::pin_alt_in_sel) - offsetof(Apb0State, gpio_event) == 40, "gpio_event .. pin_alt_in_sel");
 static_assert(offsetof(Apb0State, pin_fall_en) + sizeof(Apb0State::pin_fall_en) - offsetof(Apb0State, gpio_in_sync) == 12, "gpio_in_sync .. pin_fall_en");
 static_assert(offsetof(Apb0State, pin_fall_prev) + sizeof(Apb0State::pin_fall_prev) - offsetof(Apb0State, gpio_oe_reg) == 80, "gpio_oe_reg .. pin_fall_prev");
 static_assert(offsetof(Apb0State, pin_func_sel) + sizeof(Apb0State::pin_func_sel) - offsetof(Apb0State, pin_func_sel) == 12, "pin_func_sel .. pin_func_sel");
+static_assert(offsetof(Apb0State, timer16_pready_vec) + sizeof(Apb0State::timer16_pready_vec) - offsetof(Apb0State, timer32_pready_vec) == 2, "timer32_pready_vec .. timer16_pready_vec");
 static_assert(offsetof(Apb0State, wdt_closed) + sizeof(Apb0State::wdt_closed) - offsetof(Apb0State, wdt_wren) == 26, "wdt_wren .. wdt_closed");
+static_assert(offsetof(Apb0State, wdt_psel) + sizeof(Apb0State::wdt_psel) - offsetof(Apb0State, gpio_psel) == 7, "gpio_psel .. wdt_psel");
+static_assert(offsetof(Apb0State, wdt_psel) + sizeof(Apb0State::wdt_psel) - offsetof(Apb0State, uart_psel) == 14, "uart_psel .. wdt_psel");
 static_assert(offsetof(Apb0State, wdt_reg_strobe) + sizeof(Apb0State::wdt_reg_strobe) - offsetof(Apb0State, counter_reg_strobe) == 2, "counter_reg_strobe .. wdt_reg_strobe");
 static_assert(offsetof(Apb0State, wdt_window_reached) + sizeof(Apb0State::wdt_window_reached) - offsetof(Apb0State, wdt_timeout_reached) == 2, "wdt_timeout_reached .. wdt_window_reached");
 static_assert(offsetof(CoreControlState, mem_req_code) + sizeof(CoreControlState::mem_req_code) - offsetof(CoreControlState, mem_req_code) == 4, "mem_req_code .. mem_req_code");
@@ -4027,7 +4180,12 @@ static_assert(offsetof(I2cMasterRegs, i2c_master_read_replay) + sizeof(I2cMaster
 static_assert(offsetof(I2cMasterRegs, i2c_master_reg_wdata) + sizeof(I2cMasterRegs::i2c_master_reg_wdata) - offsetof(I2cMasterRegs, i2c_master_reg_index) == 8, "i2c_master_reg_index .. i2c_master_reg_wdata");
 static_assert(offsetof(I2cMasterRegs, i2c_master_tx_write) + sizeof(I2cMasterRegs::i2c_master_tx_write) - offsetof(I2cMasterRegs, i2c_master_status_read) == 3, "i2c_master_status_read .. i2c_master_tx_write");
 static_assert(offsetof(I2cMasterState, i2c_master_irq_lines) + sizeof(I2cMasterState::i2c_master_irq_lines) - offsetof(I2cMasterState, i2c_master_irq_lines) == 4, "i2c_master_irq_lines .. i2c_master_irq_lines");
+static_assert(offsetof(I2cSlaveState, i2c_slave_dma_rd_capture) + sizeof(I2cSlaveState::i2c_slave_dma_rd_capture) - offsetof(I2cSlaveState, i2c_slave_reg_index) == 15, "i2c_slave_reg_index .. i2c_slave_dma_rd_capture");
+static_assert(offsetof(I2cSlaveState, i2c_slave_dma_rx_active) + sizeof(I2cSlaveState::i2c_slave_dma_rx_active) - offsetof(I2cSlaveState, i2c_slave_dma_rx_cond) == 24, "i2c_slave_dma_rx_cond .. i2c_slave_dma_rx_active");
 static_assert(offsetof(I2cSlaveState, i2c_slave_dma_rx_active) + sizeof(I2cSlaveState::i2c_slave_dma_rx_active) - offsetof(I2cSlaveState, i2c_slave_dma_tx_req) == 4, "i2c_slave_dma_tx_req .. i2c_slave_dma_rx_active");
+static_assert(offsetof(I2cSlaveState, i2c_slave_dma_rx_ready) + sizeof(I2cSlaveState::i2c_slave_dma_rx_ready) - offsetof(I2cSlaveState, i2c_slave_dma_tx_ready) == 2, "i2c_slave_dma_tx_ready .. i2c_slave_dma_rx_ready");
+static_assert(offsetof(I2cSlaveState, i2c_slave_dma_tx_want) + sizeof(I2cSlaveState::i2c_slave_dma_tx_want) - offsetof(I2cSlaveState, i2c_slave_port_state) == 8, "i2c_slave_port_state .. i2c_slave_dma_tx_want");
+static_assert(offsetof(I2cSlaveState, i2c_slave_port_apb) + sizeof(I2cSlaveState::i2c_slave_port_apb) - offsetof(I2cSlaveState, i2c_slave_port_state) == 2, "i2c_slave_port_state .. i2c_slave_port_apb");
 static_assert(offsetof(I2cSlaveState, i2c_slave_scl_o) + sizeof(I2cSlaveState::i2c_slave_scl_o) - offsetof(I2cSlaveState, i2c_slave_en) == 109, "i2c_slave_en .. i2c_slave_scl_o");
 static_assert(offsetof(I2cSlaveState, i2c_slave_tx_wr) + sizeof(I2cSlaveState::i2c_slave_tx_wr) - offsetof(I2cSlaveState, i2c_slave_reg_index) == 10, "i2c_slave_reg_index .. i2c_slave_tx_wr");
 static_assert(offsetof(MacQueueEntry, zero) + sizeof(MacQueueEntry::zero) - offsetof(MacQueueEntry, addr) == 12, "addr .. zero");
@@ -4094,16 +4252,25 @@ void vt_layer::invalidate(VtLayer& l) {
     l.sequent__apb0__timer16_1.armed = false;
     l.sequent__apb0__timer16_0.armed = false;
     l.sequent__apb0__dma_status.armed = false;
+    l.sequent__apb0__apb_bridge.armed = false;
     l.sequent__apb0dec__slave_select.armed = false;
+    l.sequent__apb0__slave_psel.armed = false;
     l.multiclk__apb0__dma_request_vectors.armed = false;
     l.multiclk__apb0__pin_mux_unpack.armed = false;
     l.sequent__apb0__dma_port_selects.armed = false;
     l.multiclk__apb0__dma_arbiter.armed = false;
     l.multiclk__apb0__irq_or.armed = false;
+    l.multiclk__apb0dec__rdata_mux.armed = false;
+    l.sequent__apb0__access_strobes.armed = false;
     l.apb_run.armed = false;
     l.apb_ports.armed = false;
     l.apb_ports.quiet = false;
+    l.apb_bridge.armed = false;
     l.periph_steps.armed = false;
+    l.combo__simtop__timer_capture_inputs.armed = false;
+    l.multiclk__tb__console0_frame_end.armed = false;
+    l.multiclk__tb__console1_frame_end.armed = false;
+    l.multiclk__tb__console2_frame_end.armed = false;
     l.sequent__sim__bank_22b_and_1024w_wdata_unpack.armed = false;
     l.multiclk__core__bank_ctrl.armed = false;
     l.multiclk__sim__bank_ctrl_unpack.armed = false;
@@ -4200,8 +4367,8 @@ void vt_layer::_sequent__apb0__dma(Vtestbench__Syms* __restrict vlSymsp) {
         Vtestbench_amba_apb0_peripherals::_sequent__apb0__dma(vlSymsp);
         return;
     }
-    const bool marked = (l.marks >> 0) & 1;
-    l.marks &= ~(std::uint64_t{1} << 0);
+    const bool marked = (l.marks >> 2) & 1;
+    l.marks &= ~(std::uint64_t{1} << 2);
     if (q.armed) {
         vt_layer_rt::Same now(q.set);
         reads_sequent__apb0__dma(vlSymsp, now);
@@ -4214,7 +4381,7 @@ void vt_layer::_sequent__apb0__dma(Vtestbench__Syms* __restrict vlSymsp) {
         ++q.woke;
     }
     l.skippedLast &= ~kBit_sequent__apb0__dma;
-    l.marks |= 0xeULL;
+    l.marks |= 0x3aULL;
     vt_layer_rt::Store before(q.set);
     reads_sequent__apb0__dma(vlSymsp, before);
     marked_sequent__apb0__dma(vlSymsp, before);
@@ -4246,6 +4413,7 @@ void vt_layer::_sequent__apb0__gpio(Vtestbench__Syms* __restrict vlSymsp) {
         ++q.woke;
     }
     l.skippedLast &= ~kBit_sequent__apb0__gpio;
+    l.marks |= 0x2ULL;
     vt_layer_rt::Store before(q.set);
     reads_sequent__apb0__gpio(vlSymsp, before);
     rest_sequent__apb0__gpio(vlSymsp, before);
@@ -4275,6 +4443,7 @@ void vt_layer::_sequent__apb0__counter(Vtestbench__Syms* __restrict vlSymsp) {
         ++q.woke;
     }
     l.skippedLast &= ~kBit_sequent__apb0__counter;
+    l.marks |= 0x2ULL;
     vt_layer_rt::Store before(q.set);
     reads_sequent__apb0__counter(vlSymsp, before);
     rest_sequent__apb0__counter(vlSymsp, before);
@@ -4304,6 +4473,7 @@ void vt_layer::_sequent__apb0__watchdog(Vtestbench__Syms* __restrict vlSymsp) {
         ++q.woke;
     }
     l.skippedLast &= ~kBit_sequent__apb0__watchdog;
+    l.marks |= 0x2ULL;
     vt_layer_rt::Store before(q.set);
     reads_sequent__apb0__watchdog(vlSymsp, before);
     rest_sequent__apb0__watchdog(vlSymsp, before);
@@ -4333,6 +4503,7 @@ void vt_layer::_sequent__apb0__i2c_slave(Vtestbench__Syms* __restrict vlSymsp) {
         ++q.woke;
     }
     l.skippedLast &= ~kBit_sequent__apb0__i2c_slave;
+    l.marks |= 0x83ULL;
     vt_layer_rt::Store before(q.set);
     reads_sequent__apb0__i2c_slave(vlSymsp, before);
     rest_sequent__apb0__i2c_slave(vlSymsp, before);
@@ -4362,7 +4533,7 @@ void vt_layer::_sequent__apb0__dma_master_lines(Vtestbench__Syms* __restrict vlS
         ++q.woke;
     }
     l.skippedLast &= ~kBit_sequent__apb0__dma_master_lines;
-    l.marks |= 0x1ULL;
+    l.marks |= 0x4ULL;
     vt_layer_rt::Store before(q.set);
     reads_sequent__apb0__dma_master_lines(vlSymsp, before);
     rest_sequent__apb0__dma_master_lines(vlSymsp, before);
@@ -4847,8 +5018,8 @@ void vt_layer::_sequent__apb0__dma_status(Vtestbench__Syms* __restrict vlSymsp) 
         Vtestbench_amba_apb0_peripherals::_sequent__apb0__dma_status(vlSymsp);
         return;
     }
-    const bool marked = (l.marks >> 1) & 1;
-    l.marks &= ~(std::uint64_t{1} << 1);
+    const bool marked = (l.marks >> 3) & 1;
+    l.marks &= ~(std::uint64_t{1} << 3);
     if (q.armed) {
         vt_layer_rt::Same now(q.set);
         reads_sequent__apb0__dma_status(vlSymsp, now);
@@ -4861,7 +5032,7 @@ void vt_layer::_sequent__apb0__dma_status(Vtestbench__Syms* __restrict vlSymsp) 
         ++q.woke;
     }
     l.skippedLast &= ~kBit_sequent__apb0__dma_status;
-    l.marks |= 0x25ULL;
+    l.marks |= 0x114ULL;
     vt_layer_rt::Store before(q.set);
     reads_sequent__apb0__dma_status(vlSymsp, before);
     marked_sequent__apb0__dma_status(vlSymsp, before);
@@ -4871,6 +5042,36 @@ void vt_layer::_sequent__apb0__dma_status(Vtestbench__Syms* __restrict vlSymsp) 
     reads_sequent__apb0__dma_status(vlSymsp, after);
     marked_sequent__apb0__dma_status(vlSymsp, after);
     rest_sequent__apb0__dma_status(vlSymsp, after);
+    q.armed = after.same();
+}
+
+void vt_layer::_sequent__apb0__apb_bridge(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.sequent__apb0__apb_bridge;
+    if (vlSymsp->runAllBlocks) {
+        invalidate(l);
+        Vtestbench_amba_apb0_peripherals::_sequent__apb0__apb_bridge(vlSymsp);
+        return;
+    }
+    if (q.armed) {
+        vt_layer_rt::Same now(q.set);
+        reads_sequent__apb0__apb_bridge(vlSymsp, now);
+        if (now.same()) {
+            ++q.skipped;
+            l.skippedLast |= kBit_sequent__apb0__apb_bridge;
+            return;
+        }
+        ++q.woke;
+    }
+    l.skippedLast &= ~kBit_sequent__apb0__apb_bridge;
+    l.marks |= 0x147ULL;
+    vt_layer_rt::Store before(q.set);
+    reads_sequent__apb0__apb_bridge(vlSymsp, before);
+    rest_sequent__apb0__apb_bridge(vlSymsp, before);
+    Vtestbench_amba_apb0_peripherals::_sequent__apb0__apb_bridge(vlSymsp);
+    vt_layer_rt::Same after(q.set);
+    reads_sequent__apb0__apb_bridge(vlSymsp, after);
+    rest_sequent__apb0__apb_bridge(vlSymsp, after);
     q.armed = after.same();
 }
 
@@ -4893,6 +5094,7 @@ void vt_layer::_sequent__apb0dec__slave_select(Vtestbench__Syms* __restrict vlSy
         ++q.woke;
     }
     l.skippedLast &= ~kBit_sequent__apb0dec__slave_select;
+    l.marks |= 0x3ULL;
     vt_layer_rt::Store before(q.set);
     reads_sequent__apb0dec__slave_select(vlSymsp, before);
     rest_sequent__apb0dec__slave_select(vlSymsp, before);
@@ -4900,6 +5102,36 @@ void vt_layer::_sequent__apb0dec__slave_select(Vtestbench__Syms* __restrict vlSy
     vt_layer_rt::Same after(q.set);
     reads_sequent__apb0dec__slave_select(vlSymsp, after);
     rest_sequent__apb0dec__slave_select(vlSymsp, after);
+    q.armed = after.same();
+}
+
+void vt_layer::_sequent__apb0__slave_psel(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.sequent__apb0__slave_psel;
+    if (vlSymsp->runAllBlocks) {
+        invalidate(l);
+        Vtestbench_amba_apb0_peripherals::_sequent__apb0__slave_psel(vlSymsp);
+        return;
+    }
+    if (q.armed) {
+        vt_layer_rt::Same now(q.set);
+        reads_sequent__apb0__slave_psel(vlSymsp, now);
+        if (now.same()) {
+            ++q.skipped;
+            l.skippedLast |= kBit_sequent__apb0__slave_psel;
+            return;
+        }
+        ++q.woke;
+    }
+    l.skippedLast &= ~kBit_sequent__apb0__slave_psel;
+    l.marks |= 0x141ULL;
+    vt_layer_rt::Store before(q.set);
+    reads_sequent__apb0__slave_psel(vlSymsp, before);
+    rest_sequent__apb0__slave_psel(vlSymsp, before);
+    Vtestbench_amba_apb0_peripherals::_sequent__apb0__slave_psel(vlSymsp);
+    vt_layer_rt::Same after(q.set);
+    reads_sequent__apb0__slave_psel(vlSymsp, after);
+    rest_sequent__apb0__slave_psel(vlSymsp, after);
     q.armed = after.same();
 }
 
@@ -4920,7 +5152,7 @@ bool vt_layer::_multiclk__apb0__dma_request_vectors_skips(Vtestbench__Syms* __re
         }
     }
     l.skippedLast &= ~kBit_multiclk__apb0__dma_request_vectors;
-    l.marks |= 0x5ULL;
+    l.marks |= 0x14ULL;
     vt_layer_rt::Store record(q.set);
     foreign_multiclk__apb0__dma_request_vectors(vlSymsp, record);
     q.armed = true;
@@ -4964,8 +5196,8 @@ void vt_layer::_sequent__apb0__dma_port_selects(Vtestbench__Syms* __restrict vlS
         Vtestbench_amba_apb0_peripherals::_sequent__apb0__dma_port_selects(vlSymsp);
         return;
     }
-    const bool marked = (l.marks >> 3) & 1;
-    l.marks &= ~(std::uint64_t{1} << 3);
+    const bool marked = (l.marks >> 5) & 1;
+    l.marks &= ~(std::uint64_t{1} << 5);
     if (q.armed) {
         vt_layer_rt::Same now(q.set);
         reads_sequent__apb0__dma_port_selects(vlSymsp, now);
@@ -4978,7 +5210,7 @@ void vt_layer::_sequent__apb0__dma_port_selects(Vtestbench__Syms* __restrict vlS
         ++q.woke;
     }
     l.skippedLast &= ~kBit_sequent__apb0__dma_port_selects;
-    l.marks |= 0x35ULL;
+    l.marks |= 0x1d4ULL;
     vt_layer_rt::Store before(q.set);
     reads_sequent__apb0__dma_port_selects(vlSymsp, before);
     marked_sequent__apb0__dma_port_selects(vlSymsp, before);
@@ -4999,8 +5231,8 @@ void vt_layer::_multiclk__apb0__dma_arbiter(Vtestbench__Syms* __restrict vlSymsp
         Vtestbench_amba_apb0_peripherals::_multiclk__apb0__dma_arbiter(vlSymsp);
         return;
     }
-    const bool marked = (l.marks >> 2) & 1;
-    l.marks &= ~(std::uint64_t{1} << 2);
+    const bool marked = (l.marks >> 4) & 1;
+    l.marks &= ~(std::uint64_t{1} << 4);
     if (q.armed) {
         vt_layer_rt::Same now(q.set);
         reads_multiclk__apb0__dma_arbiter(vlSymsp, now);
@@ -5013,7 +5245,7 @@ void vt_layer::_multiclk__apb0__dma_arbiter(Vtestbench__Syms* __restrict vlSymsp
         ++q.woke;
     }
     l.skippedLast &= ~kBit_multiclk__apb0__dma_arbiter;
-    l.marks |= 0x9ULL;
+    l.marks |= 0x24ULL;
     vt_layer_rt::Store before(q.set);
     reads_multiclk__apb0__dma_arbiter(vlSymsp, before);
     marked_multiclk__apb0__dma_arbiter(vlSymsp, before);
@@ -5043,11 +5275,81 @@ bool vt_layer::_multiclk__apb0__irq_or_skips(Vtestbench__Syms* __restrict vlSyms
         }
     }
     l.skippedLast &= ~kBit_multiclk__apb0__irq_or;
-    l.marks |= 0x20ULL;
+    l.marks |= 0x100ULL;
     vt_layer_rt::Store record(q.set);
     foreign_multiclk__apb0__irq_or(vlSymsp, record);
     q.armed = true;
     return false;
+}
+
+void vt_layer::_multiclk__apb0dec__rdata_mux(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__apb0dec__rdata_mux;
+    if (vlSymsp->runAllBlocks) {
+        invalidate(l);
+        Vtestbench_amba_apb0_decoder::_multiclk__apb0dec__rdata_mux(vlSymsp);
+        return;
+    }
+    const bool marked = (l.marks >> 1) & 1;
+    l.marks &= ~(std::uint64_t{1} << 1);
+    if (q.armed) {
+        vt_layer_rt::Same now(q.set);
+        reads_multiclk__apb0dec__rdata_mux(vlSymsp, now);
+        if (marked) marked_multiclk__apb0dec__rdata_mux(vlSymsp, now);
+        if (now.same()) {
+            ++q.skipped;
+            l.skippedLast |= kBit_multiclk__apb0dec__rdata_mux;
+            return;
+        }
+        ++q.woke;
+    }
+    l.skippedLast &= ~kBit_multiclk__apb0dec__rdata_mux;
+    l.marks |= 0x80ULL;
+    vt_layer_rt::Store before(q.set);
+    reads_multiclk__apb0dec__rdata_mux(vlSymsp, before);
+    marked_multiclk__apb0dec__rdata_mux(vlSymsp, before);
+    rest_multiclk__apb0dec__rdata_mux(vlSymsp, before);
+    Vtestbench_amba_apb0_decoder::_multiclk__apb0dec__rdata_mux(vlSymsp);
+    vt_layer_rt::Same after(q.set);
+    reads_multiclk__apb0dec__rdata_mux(vlSymsp, after);
+    marked_multiclk__apb0dec__rdata_mux(vlSymsp, after);
+    rest_multiclk__apb0dec__rdata_mux(vlSymsp, after);
+    q.armed = after.same();
+}
+
+void vt_layer::_sequent__apb0__access_strobes(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.sequent__apb0__access_strobes;
+    if (vlSymsp->runAllBlocks) {
+        invalidate(l);
+        Vtestbench_amba_apb0_peripherals::_sequent__apb0__access_strobes(vlSymsp);
+        return;
+    }
+    const bool marked = (l.marks >> 0) & 1;
+    l.marks &= ~(std::uint64_t{1} << 0);
+    if (q.armed) {
+        vt_layer_rt::Same now(q.set);
+        reads_sequent__apb0__access_strobes(vlSymsp, now);
+        if (marked) marked_sequent__apb0__access_strobes(vlSymsp, now);
+        if (now.same()) {
+            ++q.skipped;
+            l.skippedLast |= kBit_sequent__apb0__access_strobes;
+            return;
+        }
+        ++q.woke;
+    }
+    l.skippedLast &= ~kBit_sequent__apb0__access_strobes;
+    l.marks |= 0x1e4ULL;
+    vt_layer_rt::Store before(q.set);
+    reads_sequent__apb0__access_strobes(vlSymsp, before);
+    marked_sequent__apb0__access_strobes(vlSymsp, before);
+    rest_sequent__apb0__access_strobes(vlSymsp, before);
+    Vtestbench_amba_apb0_peripherals::_sequent__apb0__access_strobes(vlSymsp);
+    vt_layer_rt::Same after(q.set);
+    reads_sequent__apb0__access_strobes(vlSymsp, after);
+    marked_sequent__apb0__access_strobes(vlSymsp, after);
+    rest_sequent__apb0__access_strobes(vlSymsp, after);
+    q.armed = after.same();
 }
 
 void vt_layer::open_apb_run(Vtestbench__Syms* __restrict vlSymsp) {
@@ -5059,8 +5361,8 @@ void vt_layer::open_apb_run(Vtestbench__Syms* __restrict vlSymsp) {
         invalidate(l);
         return;
     }
-    const bool marked = (l.marks >> 4) & 1;
-    l.marks &= ~(std::uint64_t{1} << 4);
+    const bool marked = (l.marks >> 6) & 1;
+    l.marks &= ~(std::uint64_t{1} << 6);
     if (g.armed && skipped(l, kMembers)) {
         vt_layer_rt::Same now(g.set);
         union_apb_run(vlSymsp, now);
@@ -5112,6 +5414,34 @@ void vt_layer::open_apb_ports(Vtestbench__Syms* __restrict vlSymsp) {
     g.armed = true;
 }
 
+void vt_layer::open_apb_bridge(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& g = l.apb_bridge;
+    constexpr std::uint64_t kMembers = kBit_sequent__apb0__apb_bridge | kBit_sequent__apb0dec__slave_select | kBit_sequent__apb0__slave_psel;
+    l.quiet &= ~kMembers;
+    if (vlSymsp->runAllBlocks) {
+        invalidate(l);
+        return;
+    }
+    const bool marked = (l.marks >> 7) & 1;
+    l.marks &= ~(std::uint64_t{1} << 7);
+    if (g.armed && skipped(l, kMembers)) {
+        vt_layer_rt::Same now(g.set);
+        union_apb_bridge(vlSymsp, now);
+        if (marked) union_marked_apb_bridge(vlSymsp, now);
+        bool same = now.same();
+        if (same) {
+            l.quiet |= kMembers;
+            ++g.skipped;
+            return;
+        }
+    }
+    vt_layer_rt::Store record(g.set);
+    union_apb_bridge(vlSymsp, record);
+    union_marked_apb_bridge(vlSymsp, record);
+    g.armed = true;
+}
+
 void vt_layer::open_periph_steps(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
     auto& g = l.periph_steps;
@@ -5121,8 +5451,8 @@ void vt_layer::open_periph_steps(Vtestbench__Syms* __restrict vlSymsp) {
         invalidate(l);
         return;
     }
-    const bool marked = (l.marks >> 5) & 1;
-    l.marks &= ~(std::uint64_t{1} << 5);
+    const bool marked = (l.marks >> 8) & 1;
+    l.marks &= ~(std::uint64_t{1} << 8);
     if (g.armed && skipped(l, kMembers)) {
         vt_layer_rt::Same now(g.set);
         union_periph_steps(vlSymsp, now);

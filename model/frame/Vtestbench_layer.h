@@ -44,7 +44,9 @@ struct VtLayer {
     std::uint64_t sequent__simtop__timer16_0_pin_outputs_skipped;  // timer16_pins
     vt_layer_rt::IdleRecord<83> sequent__apb0__dma_status;  // dma_status
     std::uint64_t multiclk__core__hart_fft_bus_pack_skipped;  // fft_bus_pack
+    vt_layer_rt::IdleRecord<103> sequent__apb0__apb_bridge;  // apb_bridge
     vt_layer_rt::IdleRecord<14> sequent__apb0dec__slave_select;  // slave_select
+    vt_layer_rt::IdleRecord<24> sequent__apb0__slave_psel;  // slave_psel
     std::uint64_t multiclk__core__viterbi_word_pack_skipped;  // viterbi_word_pack
     std::uint64_t multiclk__apb0__spi_group_outputs_skipped;  // spi_group
     std::uint64_t multiclk__apb0__spi_rdata_to_decoder_skipped;  // spi_group
@@ -65,7 +67,9 @@ struct VtLayer {
     vt_layer_rt::IdleRecord<51> sequent__apb0__dma_port_selects;  // dma_port_selects
     vt_layer_rt::IdleRecord<74> multiclk__apb0__dma_arbiter;  // dma_requests
     vt_layer_rt::FollowRecord<16> multiclk__apb0__irq_or;  // irq_or
+    vt_layer_rt::IdleRecord<110> multiclk__apb0dec__rdata_mux;  // rdata_mux
     std::uint64_t multiclk__apb0__gpio_pin_cells_skipped;  // gpio_pin_cells
+    vt_layer_rt::IdleRecord<62> sequent__apb0__access_strobes;  // access_strobes
     std::uint64_t multiclk__apb0__uart0_register_port_skipped;  // uart
     std::uint64_t multiclk__apb0__uart1_register_port_skipped;  // uart
     std::uint64_t multiclk__apb0__uart2_register_port_skipped;  // uart
@@ -75,7 +79,12 @@ struct VtLayer {
     vt_layer_rt::GroupRecord<59> apb_run;  // group
     vt_layer_rt::Dependent<198> apb_run_apb_ports;  // compared when apb_ports ran since the record
     vt_layer_rt::FollowGroupRecord<16> apb_ports;  // group of follow steps
+    vt_layer_rt::GroupRecord<43> apb_bridge;  // group
     vt_layer_rt::GroupRecord<114> periph_steps;  // group
+    vt_layer_rt::MemoRecord<16> combo__simtop__timer_capture_inputs;  // timer_capture_inputs (memo)
+    vt_layer_rt::MemoRecord<2> multiclk__tb__console0_frame_end;  // console_frame_end (memo)
+    vt_layer_rt::MemoRecord<2> multiclk__tb__console1_frame_end;  // console_frame_end (memo)
+    vt_layer_rt::MemoRecord<2> multiclk__tb__console2_frame_end;  // console_frame_end (memo)
     vt_layer_rt::MemoRecord<44> sequent__sim__bank_22b_and_1024w_wdata_unpack;  // bank_22b_and_1024w_wdata_unpack (memo)
     vt_layer_rt::MemoRecord<12> multiclk__core__bank_ctrl;  // bank_ctrl (memo)
     vt_layer_rt::MemoRecord<2> multiclk__sim__bank_ctrl_unpack;  // bank_ctrl_unpack (memo)
@@ -220,34 +229,38 @@ constexpr std::uint64_t kBit_sequent__apb0__timer16_0 = 1ULL << 27;
 constexpr std::uint64_t kBit_sequent__simtop__timer16_0_pin_outputs = 1ULL << 28;
 constexpr std::uint64_t kBit_sequent__apb0__dma_status = 1ULL << 29;
 constexpr std::uint64_t kBit_multiclk__core__hart_fft_bus_pack = 1ULL << 30;
-constexpr std::uint64_t kBit_sequent__apb0dec__slave_select = 1ULL << 31;
-constexpr std::uint64_t kBit_multiclk__core__viterbi_word_pack = 1ULL << 32;
-constexpr std::uint64_t kBit_multiclk__apb0__spi_group_outputs = 1ULL << 33;
-constexpr std::uint64_t kBit_multiclk__apb0__spi_rdata_to_decoder = 1ULL << 34;
-constexpr std::uint64_t kBit_multiclk__apb0__dma_request_vectors = 1ULL << 35;
-constexpr std::uint64_t kBit_multiclk__apb0__uart_group_outputs = 1ULL << 36;
-constexpr std::uint64_t kBit_multiclk__apb0__uart_rdata_to_decoder = 1ULL << 37;
-constexpr std::uint64_t kBit_multiclk__apb0__timer32_group_outputs = 1ULL << 38;
-constexpr std::uint64_t kBit_multiclk__apb0__timer32_rdata_to_decoder = 1ULL << 39;
-constexpr std::uint64_t kBit_multiclk__apb0__timer16_group_outputs = 1ULL << 40;
-constexpr std::uint64_t kBit_multiclk__apb0__timer16_rdata_to_decoder = 1ULL << 41;
-constexpr std::uint64_t kBit_multiclk__apb0__pin_mux_unpack = 1ULL << 42;
-constexpr std::uint64_t kBit_sequent__apb0__uart0_txd_ready = 1ULL << 43;
-constexpr std::uint64_t kBit_sequent__apb0__uart1_txd_ready = 1ULL << 44;
-constexpr std::uint64_t kBit_sequent__apb0__uart2_txd_ready = 1ULL << 45;
-constexpr std::uint64_t kBit_sequent__apb0__i2c_master_ready = 1ULL << 46;
-constexpr std::uint64_t kBit_sequent__apb0__spi0_ready = 1ULL << 47;
-constexpr std::uint64_t kBit_sequent__apb0__spi1_ready = 1ULL << 48;
-constexpr std::uint64_t kBit_sequent__apb0__dma_port_selects = 1ULL << 49;
-constexpr std::uint64_t kBit_multiclk__apb0__dma_arbiter = 1ULL << 50;
-constexpr std::uint64_t kBit_multiclk__apb0__irq_or = 1ULL << 51;
-constexpr std::uint64_t kBit_multiclk__apb0__gpio_pin_cells = 1ULL << 52;
-constexpr std::uint64_t kBit_multiclk__apb0__uart0_register_port = 1ULL << 53;
-constexpr std::uint64_t kBit_multiclk__apb0__uart1_register_port = 1ULL << 54;
-constexpr std::uint64_t kBit_multiclk__apb0__uart2_register_port = 1ULL << 55;
-constexpr std::uint64_t kBit_multiclk__apb0__spi0_register_port = 1ULL << 56;
-constexpr std::uint64_t kBit_multiclk__apb0__spi1_register_port = 1ULL << 57;
-constexpr std::uint64_t kBit_multiclk__apb0__i2c_master_register_port = 1ULL << 58;
+constexpr std::uint64_t kBit_sequent__apb0__apb_bridge = 1ULL << 31;
+constexpr std::uint64_t kBit_sequent__apb0dec__slave_select = 1ULL << 32;
+constexpr std::uint64_t kBit_sequent__apb0__slave_psel = 1ULL << 33;
+constexpr std::uint64_t kBit_multiclk__core__viterbi_word_pack = 1ULL << 34;
+constexpr std::uint64_t kBit_multiclk__apb0__spi_group_outputs = 1ULL << 35;
+constexpr std::uint64_t kBit_multiclk__apb0__spi_rdata_to_decoder = 1ULL << 36;
+constexpr std::uint64_t kBit_multiclk__apb0__dma_request_vectors = 1ULL << 37;
+constexpr std::uint64_t kBit_multiclk__apb0__uart_group_outputs = 1ULL << 38;
+constexpr std::uint64_t kBit_multiclk__apb0__uart_rdata_to_decoder = 1ULL << 39;
+constexpr std::uint64_t kBit_multiclk__apb0__timer32_group_outputs = 1ULL << 40;
+constexpr std::uint64_t kBit_multiclk__apb0__timer32_rdata_to_decoder = 1ULL << 41;
+constexpr std::uint64_t kBit_multiclk__apb0__timer16_group_outputs = 1ULL << 42;
+constexpr std::uint64_t kBit_multiclk__apb0__timer16_rdata_to_decoder = 1ULL << 43;
+constexpr std::uint64_t kBit_multiclk__apb0__pin_mux_unpack = 1ULL << 44;
+constexpr std::uint64_t kBit_sequent__apb0__uart0_txd_ready = 1ULL << 45;
+constexpr std::uint64_t kBit_sequent__apb0__uart1_txd_ready = 1ULL << 46;
+constexpr std::uint64_t kBit_sequent__apb0__uart2_txd_ready = 1ULL << 47;
+constexpr std::uint64_t kBit_sequent__apb0__i2c_master_ready = 1ULL << 48;
+constexpr std::uint64_t kBit_sequent__apb0__spi0_ready = 1ULL << 49;
+constexpr std::uint64_t kBit_sequent__apb0__spi1_ready = 1ULL << 50;
+constexpr std::uint64_t kBit_sequent__apb0__dma_port_selects = 1ULL << 51;
+constexpr std::uint64_t kBit_multiclk__apb0__dma_arbiter = 1ULL << 52;
+constexpr std::uint64_t kBit_multiclk__apb0__irq_or = 1ULL << 53;
+constexpr std::uint64_t kBit_multiclk__apb0dec__rdata_mux = 1ULL << 54;
+constexpr std::uint64_t kBit_multiclk__apb0__gpio_pin_cells = 1ULL << 55;
+constexpr std::uint64_t kBit_sequent__apb0__access_strobes = 1ULL << 56;
+constexpr std::uint64_t kBit_multiclk__apb0__uart0_register_port = 1ULL << 57;
+constexpr std::uint64_t kBit_multiclk__apb0__uart1_register_port = 1ULL << 58;
+constexpr std::uint64_t kBit_multiclk__apb0__uart2_register_port = 1ULL << 59;
+constexpr std::uint64_t kBit_multiclk__apb0__spi0_register_port = 1ULL << 60;
+constexpr std::uint64_t kBit_multiclk__apb0__spi1_register_port = 1ULL << 61;
+constexpr std::uint64_t kBit_multiclk__apb0__i2c_master_register_port = 1ULL << 62;
 
 // Every record unarmed: the next call of each step runs it (the settle, and any test while the model
 // runs every block).
@@ -281,14 +294,19 @@ void _sequent__apb0__timer32_0(Vtestbench__Syms* __restrict vlSymsp);  // test, 
 void _sequent__apb0__timer16_1(Vtestbench__Syms* __restrict vlSymsp);  // test, run, record
 void _sequent__apb0__timer16_0(Vtestbench__Syms* __restrict vlSymsp);  // test, run, record
 void _sequent__apb0__dma_status(Vtestbench__Syms* __restrict vlSymsp);  // test, run, record
+void _sequent__apb0__apb_bridge(Vtestbench__Syms* __restrict vlSymsp);  // test, run, record
 void _sequent__apb0dec__slave_select(Vtestbench__Syms* __restrict vlSymsp);  // test, run, record
+void _sequent__apb0__slave_psel(Vtestbench__Syms* __restrict vlSymsp);  // test, run, record
 bool _multiclk__apb0__dma_request_vectors_skips(Vtestbench__Syms* __restrict vlSymsp);
 void _multiclk__apb0__pin_mux_unpack(Vtestbench__Syms* __restrict vlSymsp);  // test, run, record
 void _sequent__apb0__dma_port_selects(Vtestbench__Syms* __restrict vlSymsp);  // test, run, record
 void _multiclk__apb0__dma_arbiter(Vtestbench__Syms* __restrict vlSymsp);  // test, run, record
 bool _multiclk__apb0__irq_or_skips(Vtestbench__Syms* __restrict vlSymsp);
+void _multiclk__apb0dec__rdata_mux(Vtestbench__Syms* __restrict vlSymsp);  // test, run, record
+void _sequent__apb0__access_strobes(Vtestbench__Syms* __restrict vlSymsp);  // test, run, record
 void open_apb_run(Vtestbench__Syms* __restrict vlSymsp);
 void open_apb_ports(Vtestbench__Syms* __restrict vlSymsp);
+void open_apb_bridge(Vtestbench__Syms* __restrict vlSymsp);
 void open_periph_steps(Vtestbench__Syms* __restrict vlSymsp);
 bool open_hart0_mem(Vtestbench__Syms* __restrict vlSymsp);  // held group: record; true (its members run)
 void close_hart0_mem(Vtestbench__Syms* __restrict vlSymsp);
@@ -2681,6 +2699,126 @@ VT_LAYER_INLINE inline bool restingSkips_sequent__core__hart3_viterbi(S* __restr
     return true;
 }
 
+
+// _combo__simtop__timer_capture_inputs (timer.sets:49, memo): its reads.
+template <typename S, typename V>
+VT_LAYER_INLINE inline void memo_combo__simtop__timer_capture_inputs(S* __restrict vlSymsp, V& v) {
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.pin_func_sel), 12);
+    v(vlSymsp->apb0.gpio_pin_in);
+}
+
+// Compare, run and record.
+template <typename S>
+inline void _combo__simtop__timer_capture_inputs(S* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.combo__simtop__timer_capture_inputs;
+    if (vlSymsp->runAllBlocks) {
+        invalidate(l);
+        decltype(vlSymsp->simtop)::_combo__simtop__timer_capture_inputs(vlSymsp);
+        return;
+    }
+    vt_layer_rt::Same now(q.set);
+    memo_combo__simtop__timer_capture_inputs(vlSymsp, now);
+    if (q.armed && now.same()) {
+        ++q.skipped;
+        return;
+    }
+    q.woke += q.armed;
+    q.armed = true;
+    vt_layer_rt::Store record(q.set);
+    memo_combo__simtop__timer_capture_inputs(vlSymsp, record);
+    decltype(vlSymsp->simtop)::_combo__simtop__timer_capture_inputs(vlSymsp);
+}
+
+// _multiclk__tb__console0_frame_end (uart.sets:86, memo): its reads.
+template <typename S, typename V>
+VT_LAYER_INLINE inline void memo_multiclk__tb__console0_frame_end(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->tb.baud_phase[0]);
+    v(vlSymsp->apb0.uart[0].uart_sample_sel);
+}
+
+// Compare, run and record.
+template <typename S>
+inline void _multiclk__tb__console0_frame_end(S* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__tb__console0_frame_end;
+    if (vlSymsp->runAllBlocks) {
+        invalidate(l);
+        decltype(vlSymsp->tb)::_multiclk__tb__console0_frame_end(vlSymsp);
+        return;
+    }
+    vt_layer_rt::Same now(q.set);
+    memo_multiclk__tb__console0_frame_end(vlSymsp, now);
+    if (q.armed && now.same()) {
+        ++q.skipped;
+        return;
+    }
+    q.woke += q.armed;
+    q.armed = true;
+    vt_layer_rt::Store record(q.set);
+    memo_multiclk__tb__console0_frame_end(vlSymsp, record);
+    decltype(vlSymsp->tb)::_multiclk__tb__console0_frame_end(vlSymsp);
+}
+
+// _multiclk__tb__console1_frame_end (uart.sets:86, memo): its reads.
+template <typename S, typename V>
+VT_LAYER_INLINE inline void memo_multiclk__tb__console1_frame_end(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->tb.baud_phase[1]);
+    v(vlSymsp->apb0.uart[1].uart_sample_sel);
+}
+
+// Compare, run and record.
+template <typename S>
+inline void _multiclk__tb__console1_frame_end(S* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__tb__console1_frame_end;
+    if (vlSymsp->runAllBlocks) {
+        invalidate(l);
+        decltype(vlSymsp->tb)::_multiclk__tb__console1_frame_end(vlSymsp);
+        return;
+    }
+    vt_layer_rt::Same now(q.set);
+    memo_multiclk__tb__console1_frame_end(vlSymsp, now);
+    if (q.armed && now.same()) {
+        ++q.skipped;
+        return;
+    }
+    q.woke += q.armed;
+    q.armed = true;
+    vt_layer_rt::Store record(q.set);
+    memo_multiclk__tb__console1_frame_end(vlSymsp, record);
+    decltype(vlSymsp->tb)::_multiclk__tb__console1_frame_end(vlSymsp);
+}
+
+// _multiclk__tb__console2_frame_end (uart.sets:86, memo): its reads.
+template <typename S, typename V>
+VT_LAYER_INLINE inline void memo_multiclk__tb__console2_frame_end(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->tb.baud_phase[2]);
+    v(vlSymsp->apb0.uart[2].uart_sample_sel);
+}
+
+// Compare, run and record.
+template <typename S>
+inline void _multiclk__tb__console2_frame_end(S* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__tb__console2_frame_end;
+    if (vlSymsp->runAllBlocks) {
+        invalidate(l);
+        decltype(vlSymsp->tb)::_multiclk__tb__console2_frame_end(vlSymsp);
+        return;
+    }
+    vt_layer_rt::Same now(q.set);
+    memo_multiclk__tb__console2_frame_end(vlSymsp, now);
+    if (q.armed && now.same()) {
+        ++q.skipped;
+        return;
+    }
+    q.woke += q.armed;
+    q.armed = true;
+    vt_layer_rt::Store record(q.set);
+    memo_multiclk__tb__console2_frame_end(vlSymsp, record);
+    decltype(vlSymsp->tb)::_multiclk__tb__console2_frame_end(vlSymsp);
+}
 
 // _sequent__sim__bank_22b_and_1024w_wdata_unpack (bank_unpack.sets:8, memo): its reads.
 template <typename S, typename V>

@@ -122,8 +122,22 @@ void serial_rx(Vtestbench__Syms* __restrict vlSymsp, int k) {
 // The three bit-rate generators: receive ticks (console clocks) and the transmit bit pulses.
 void Vtestbench_testbench::_sequent__tb__baud_dividers(Vtestbench__Syms* __restrict vlSymsp) {
     Vtestbench_testbench& tb = vlSymsp->tb;
+    const SData divs[3] = {vlSymsp->apb0.uart[0].uart_baud_div, vlSymsp->apb0.uart[1].uart_baud_div,
+                           vlSymsp->apb0.uart[2].uart_baud_div};
+    // All three stopped (no divisor, not running, no receive tick): they stay so, with no transmit
+    // pulse (a model that runs every block takes the steps below, which store the same).
+    if (!(divs[0] | divs[1] | divs[2]) &&
+        !(tb.console_rx_clk[0] | tb.console_rx_clk[1] | tb.console_rx_clk[2] | tb.baud_run[0] | tb.baud_run[1] |
+          tb.baud_run[2]) &&
+        !vlSymsp->runAllBlocks) {
+        for (int k = 0; k < 3; ++k) {
+            tb.tx_div_clk[k] = 0;
+            tb.baud_count_zero[k] = tb.baud_count[k] == 0;
+        }
+        return;
+    }
     for (int k = 0; k < 3; ++k) {
-        const SData div = vlSymsp->apb0.uart[k].uart_baud_div;
+        const SData div = divs[k];
         if (tb.console_rx_clk[k]) {
             tb.baud_phase[k] = (tb.baud_phase[k] + 1) & 0xF;
             tb.tx_div_count[k] = (tb.tx_div_count[k] - 1) & 0xF;

@@ -34,6 +34,7 @@ struct ApbBench {
         apb0.uart_pready_vec = 0xF;
         apb0.spi_pready_vec = 7;
         apb0.i2c_master_pready_vec = 3;
+        vt_layer::invalidate(s->layer);  // written outside the pass
     }
 
     // The core's request registers: a word read, a word write, any request, none.
@@ -66,9 +67,9 @@ struct ApbBench {
         P::_combo__apb0__pin_inputs(s);
         Vtestbench_tlproc_simulator_top::_combo__simtop__timer_capture_inputs(s);
         vt_layer::_sequent__apb0__dma_status(s);  // behind their idle tests, as the pass calls them
-        P::_sequent__apb0__apb_bridge(s);
+        vt_layer::_sequent__apb0__apb_bridge(s);  // behind their idle tests, as the pass calls them
         vt_layer::_sequent__apb0dec__slave_select(s);
-        P::_sequent__apb0__slave_psel(s);
+        vt_layer::_sequent__apb0__slave_psel(s);
         P::_multiclk__apb0__dma_request_vectors(s);
         P::_multiclk__apb0__timer32_group_outputs(s);
         P::_multiclk__apb0__timer32_rdata_to_decoder(s);
@@ -84,9 +85,9 @@ struct ApbBench {
         P::_multiclk__apb0__timer16_0_channel_rdata(s);
         vt_layer::_multiclk__apb0__dma_arbiter(s);  // behind its idle test, as the pass calls it
         P::_multiclk__apb0__irq_or(s);
-        Vtestbench_amba_apb0_decoder::_multiclk__apb0dec__rdata_mux(s);
+        vt_layer::_multiclk__apb0dec__rdata_mux(s);  // behind their idle tests, as the pass calls them
         P::_multiclk__apb0__gpio_pin_cells(s);
-        P::_sequent__apb0__access_strobes(s);
+        vt_layer::_sequent__apb0__access_strobes(s);
         // The lowest-channel selections settle within three passes.
         for (int i = 0; i < 3; ++i) {
             P::_combo__apb0__pin_inputs(s);

@@ -142,6 +142,8 @@ private:
         Vtestbench_amba_apb0_peripherals::_multiclk__apb0__spi0_register_port(s);
         Vtestbench_amba_apb0_peripherals::_multiclk__apb0__spi1_register_port(s);
         Vtestbench_amba_apb0_peripherals::_multiclk__apb0__i2c_master_register_port(s);
+        // Written outside the pass: the activity layer's records take them at their next tests.
+        vt_layer::invalidate(s->layer);
     }
 
     bool readyOf(IData addr) const {
