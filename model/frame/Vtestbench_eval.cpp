@@ -58,19 +58,13 @@ namespace vt_each {
 void _multiclk__core__fpu_exec(Vtestbench__Syms* __restrict vlSymsp);
 void _multiclk__core__hart_enable_gate(Vtestbench__Syms* __restrict vlSymsp);
 void _multiclk__core__hart_fft_flag_pair(Vtestbench__Syms* __restrict vlSymsp);
-void _multiclk__core__hart_fp_operand_bypass(Vtestbench__Syms* __restrict vlSymsp);
-void _multiclk__core__hart_fpu_issue_ok(Vtestbench__Syms* __restrict vlSymsp);
-void _multiclk__core__hart_local_ram_addr(Vtestbench__Syms* __restrict vlSymsp);
-void _multiclk__core__hart_mem_block_tags(Vtestbench__Syms* __restrict vlSymsp);
 void _multiclk__core__hart_mem_flag_pair(Vtestbench__Syms* __restrict vlSymsp);
 void _multiclk__core__hart_mem_tag_hit(Vtestbench__Syms* __restrict vlSymsp);
 void _multiclk__core__hart_rs_bypass(Vtestbench__Syms* __restrict vlSymsp);
-void _multiclk__core__hart_viterbi_regs(Vtestbench__Syms* __restrict vlSymsp);
 void _sequent__core__fpu_arbiter(Vtestbench__Syms* __restrict vlSymsp);
 void _sequent__core__fpu_flags(Vtestbench__Syms* __restrict vlSymsp);
 void _sequent__core__hart_enable(Vtestbench__Syms* __restrict vlSymsp);
 void _sequent__core__hart_every_clock(Vtestbench__Syms* __restrict vlSymsp);
-void _sequent__core__hart_fft_read_mux(Vtestbench__Syms* __restrict vlSymsp);
 }  // namespace vt_each
 
 void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
@@ -301,7 +295,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
         {  // pos hart_clk[0], neg hart_viterbi_rstn[0]
             if (!vt_layer::restingSkips_sequent__core__hart0_viterbi(vlSymsp)) vt_layer::_sequent__core__hart0_viterbi(vlSymsp);
         }
-        if (vlSymsp->core.hart_mem_rstn[1]) {  // held units side by side: hart1_mem hart1_datapath sequent__core__hart1_sample_lines sequent__core__hart1_fft sequent__core__hart1_pipeline
+        if (vlSymsp->core.hart_mem_rstn[1]) {  // held units side by side: hart1_mem hart1_datapath sequent__core__hart1_sample_lines sequent__core__hart1_fft sequent__core__hart1_pipeline sequent__core__hart1_gnss_extension_control sequent__core__hart1_viterbi hart2_mem hart2_datapath sequent__core__hart2_sample_lines sequent__core__hart2_fft sequent__core__hart2_pipeline sequent__core__hart2_gnss_extension_control sequent__core__hart2_viterbi hart3_mem hart3_datapath
             {  // pos hart_clk[1], neg hart_mem_rstn[1]
                 if (vt_layer_rt::held_released(vlSymsp->layer.hart1_mem, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_mem_rstn[1]) || (!vt_layer::heldSkips_hart1_mem(vlSymsp) && vt_layer::open_hart1_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart1_mem_entry_select(vlSymsp);
             }
@@ -318,6 +312,43 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             {  // pos hart_clk[1], neg hart_rstn[1]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart1_pipeline, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_pipeline(vlSymsp);
                 else if (!vt_layer::heldSkips_sequent__core__hart1_pipeline(vlSymsp)) vt_layer::_sequent__core__hart1_pipeline(vlSymsp);
+            }
+            {  // pos hart_clk[1], neg hart_ise_rstn[1]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart1_gnss_extension_control, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_ise_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_gnss_extension_control(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart1_gnss_extension_control(vlSymsp)) vt_layer::_sequent__core__hart1_gnss_extension_control(vlSymsp);
+            }
+            {  // pos hart_clk[1], neg hart_viterbi_rstn[1]
+                if (!vt_layer::restingSkips_sequent__core__hart1_viterbi(vlSymsp)) vt_layer::_sequent__core__hart1_viterbi(vlSymsp);
+            }
+            {  // pos hart_clk[2], neg hart_mem_rstn[2]
+                if (vt_layer_rt::held_released(vlSymsp->layer.hart2_mem, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_mem_rstn[2]) || (!vt_layer::heldSkips_hart2_mem(vlSymsp) && vt_layer::open_hart2_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart2_mem_entry_select(vlSymsp);
+            }
+            {  // pos hart_clk[2]
+                if (vt_layer_rt::held_released(vlSymsp->layer.hart2_datapath, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2]) || (!vt_layer::heldSkips_hart2_datapath(vlSymsp) && vt_layer::open_hart2_datapath(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart2_datapath(vlSymsp);
+            }
+            {  // pos hart_clk[2]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_sample_lines, vlSymsp->layer.held_changes_sequent__core__hart2_sample_lines, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_sample_lines(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart2_sample_lines(vlSymsp)) vt_layer::_sequent__core__hart2_sample_lines(vlSymsp);
+            }
+            {  // pos hart_clk[2], neg hart_fft_rstn[2]
+                if (!vt_layer::restingSkips_sequent__core__hart2_fft(vlSymsp)) vt_layer::_sequent__core__hart2_fft(vlSymsp);
+            }
+            {  // pos hart_clk[2], neg hart_rstn[2]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_pipeline, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_pipeline(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart2_pipeline(vlSymsp)) vt_layer::_sequent__core__hart2_pipeline(vlSymsp);
+            }
+            {  // pos hart_clk[2], neg hart_ise_rstn[2]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_gnss_extension_control, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_ise_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_gnss_extension_control(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart2_gnss_extension_control(vlSymsp)) vt_layer::_sequent__core__hart2_gnss_extension_control(vlSymsp);
+            }
+            {  // pos hart_clk[2], neg hart_viterbi_rstn[2]
+                if (!vt_layer::restingSkips_sequent__core__hart2_viterbi(vlSymsp)) vt_layer::_sequent__core__hart2_viterbi(vlSymsp);
+            }
+            {  // pos hart_clk[3], neg hart_mem_rstn[3]
+                if (vt_layer_rt::held_released(vlSymsp->layer.hart3_mem, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_mem_rstn[3]) || (!vt_layer::heldSkips_hart3_mem(vlSymsp) && vt_layer::open_hart3_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart3_mem_entry_select(vlSymsp);
+            }
+            {  // pos hart_clk[3]
+                if (vt_layer_rt::held_released(vlSymsp->layer.hart3_datapath, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3]) || (!vt_layer::heldSkips_hart3_datapath(vlSymsp) && vt_layer::open_hart3_datapath(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart3_datapath(vlSymsp);
             }
         } else if (!vt_layer::heldRunSkips_held_run0(vlSymsp)) {
             {  // pos hart_clk[1], neg hart_mem_rstn[1]
@@ -337,112 +368,85 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart1_pipeline, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_pipeline(vlSymsp);
                 else if (!vt_layer::heldSkips_sequent__core__hart1_pipeline(vlSymsp)) vt_layer::_sequent__core__hart1_pipeline(vlSymsp);
             }
+            {  // pos hart_clk[1], neg hart_ise_rstn[1]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart1_gnss_extension_control, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_ise_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_gnss_extension_control(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart1_gnss_extension_control(vlSymsp)) vt_layer::_sequent__core__hart1_gnss_extension_control(vlSymsp);
+            }
+            {  // pos hart_clk[1], neg hart_viterbi_rstn[1]
+                if (!vt_layer::restingSkips_sequent__core__hart1_viterbi(vlSymsp)) vt_layer::_sequent__core__hart1_viterbi(vlSymsp);
+            }
+            {  // pos hart_clk[2], neg hart_mem_rstn[2]
+                if (vt_layer_rt::held_released(vlSymsp->layer.hart2_mem, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_mem_rstn[2]) || (!vt_layer::heldSkips_hart2_mem(vlSymsp) && vt_layer::open_hart2_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart2_mem_entry_select(vlSymsp);
+            }
+            {  // pos hart_clk[2]
+                if (vt_layer_rt::held_released(vlSymsp->layer.hart2_datapath, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2]) || (!vt_layer::heldSkips_hart2_datapath(vlSymsp) && vt_layer::open_hart2_datapath(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart2_datapath(vlSymsp);
+            }
+            {  // pos hart_clk[2]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_sample_lines, vlSymsp->layer.held_changes_sequent__core__hart2_sample_lines, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_sample_lines(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart2_sample_lines(vlSymsp)) vt_layer::_sequent__core__hart2_sample_lines(vlSymsp);
+            }
+            {  // pos hart_clk[2], neg hart_fft_rstn[2]
+                if (!vt_layer::restingSkips_sequent__core__hart2_fft(vlSymsp)) vt_layer::_sequent__core__hart2_fft(vlSymsp);
+            }
+            {  // pos hart_clk[2], neg hart_rstn[2]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_pipeline, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_pipeline(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart2_pipeline(vlSymsp)) vt_layer::_sequent__core__hart2_pipeline(vlSymsp);
+            }
+            {  // pos hart_clk[2], neg hart_ise_rstn[2]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_gnss_extension_control, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_ise_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_gnss_extension_control(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart2_gnss_extension_control(vlSymsp)) vt_layer::_sequent__core__hart2_gnss_extension_control(vlSymsp);
+            }
+            {  // pos hart_clk[2], neg hart_viterbi_rstn[2]
+                if (!vt_layer::restingSkips_sequent__core__hart2_viterbi(vlSymsp)) vt_layer::_sequent__core__hart2_viterbi(vlSymsp);
+            }
+            {  // pos hart_clk[3], neg hart_mem_rstn[3]
+                if (vt_layer_rt::held_released(vlSymsp->layer.hart3_mem, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_mem_rstn[3]) || (!vt_layer::heldSkips_hart3_mem(vlSymsp) && vt_layer::open_hart3_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart3_mem_entry_select(vlSymsp);
+            }
+            {  // pos hart_clk[3]
+                if (vt_layer_rt::held_released(vlSymsp->layer.hart3_datapath, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3]) || (!vt_layer::heldSkips_hart3_datapath(vlSymsp) && vt_layer::open_hart3_datapath(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart3_datapath(vlSymsp);
+            }
             vt_layer::heldRunRecord_held_run0(vlSymsp);
         }
-        {  // pos hart_clk[1], neg hart_ise_rstn[1]
-            Vtestbench_processor_core::_sequent__core__hart1_gnss_extension_control(vlSymsp);
-        }
-        if (vlSymsp->core.hart_viterbi_rstn[1]) {  // held units side by side: sequent__core__hart1_viterbi hart2_mem hart2_datapath sequent__core__hart2_sample_lines sequent__core__hart2_fft sequent__core__hart2_pipeline
-            {  // pos hart_clk[1], neg hart_viterbi_rstn[1]
-                if (!vt_layer::restingSkips_sequent__core__hart1_viterbi(vlSymsp)) vt_layer::_sequent__core__hart1_viterbi(vlSymsp);
+        vt_each::_sequent__core__hart_every_clock(vlSymsp);  // copies 0-3
+        if (vlSymsp->core.hart_rstn[3]) {  // held units side by side: sequent__core__hart3_sample_lines sequent__core__hart3_fft sequent__core__hart3_pipeline sequent__core__hart3_gnss_extension_control sequent__core__hart3_viterbi
+            {  // pos hart_clk[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart3_sample_lines, vlSymsp->layer.held_changes_sequent__core__hart3_sample_lines, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_sample_lines(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart3_sample_lines(vlSymsp)) vt_layer::_sequent__core__hart3_sample_lines(vlSymsp);
             }
-            {  // pos hart_clk[2], neg hart_mem_rstn[2]
-                if (vt_layer_rt::held_released(vlSymsp->layer.hart2_mem, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_mem_rstn[2]) || (!vt_layer::heldSkips_hart2_mem(vlSymsp) && vt_layer::open_hart2_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart2_mem_entry_select(vlSymsp);
+            {  // pos hart_clk[3], neg hart_fft_rstn[3]
+                if (!vt_layer::restingSkips_sequent__core__hart3_fft(vlSymsp)) vt_layer::_sequent__core__hart3_fft(vlSymsp);
             }
-            {  // pos hart_clk[2]
-                if (vt_layer_rt::held_released(vlSymsp->layer.hart2_datapath, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2]) || (!vt_layer::heldSkips_hart2_datapath(vlSymsp) && vt_layer::open_hart2_datapath(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart2_datapath(vlSymsp);
+            {  // pos hart_clk[3], neg hart_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart3_pipeline, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_pipeline(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart3_pipeline(vlSymsp)) vt_layer::_sequent__core__hart3_pipeline(vlSymsp);
             }
-            {  // pos hart_clk[2]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_sample_lines, vlSymsp->layer.held_changes_sequent__core__hart2_sample_lines, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_sample_lines(vlSymsp);
-                else if (!vt_layer::heldSkips_sequent__core__hart2_sample_lines(vlSymsp)) vt_layer::_sequent__core__hart2_sample_lines(vlSymsp);
+            {  // pos hart_clk[3], neg hart_ise_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart3_gnss_extension_control, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_ise_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_gnss_extension_control(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart3_gnss_extension_control(vlSymsp)) vt_layer::_sequent__core__hart3_gnss_extension_control(vlSymsp);
             }
-            {  // pos hart_clk[2], neg hart_fft_rstn[2]
-                if (!vt_layer::restingSkips_sequent__core__hart2_fft(vlSymsp)) vt_layer::_sequent__core__hart2_fft(vlSymsp);
-            }
-            {  // pos hart_clk[2], neg hart_rstn[2]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_pipeline, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_pipeline(vlSymsp);
-                else if (!vt_layer::heldSkips_sequent__core__hart2_pipeline(vlSymsp)) vt_layer::_sequent__core__hart2_pipeline(vlSymsp);
+            {  // pos hart_clk[3], neg hart_viterbi_rstn[3]
+                if (!vt_layer::restingSkips_sequent__core__hart3_viterbi(vlSymsp)) vt_layer::_sequent__core__hart3_viterbi(vlSymsp);
             }
         } else if (!vt_layer::heldRunSkips_held_run1(vlSymsp)) {
-            {  // pos hart_clk[1], neg hart_viterbi_rstn[1]
-                if (!vt_layer::restingSkips_sequent__core__hart1_viterbi(vlSymsp)) vt_layer::_sequent__core__hart1_viterbi(vlSymsp);
+            {  // pos hart_clk[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart3_sample_lines, vlSymsp->layer.held_changes_sequent__core__hart3_sample_lines, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_sample_lines(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart3_sample_lines(vlSymsp)) vt_layer::_sequent__core__hart3_sample_lines(vlSymsp);
             }
-            {  // pos hart_clk[2], neg hart_mem_rstn[2]
-                if (vt_layer_rt::held_released(vlSymsp->layer.hart2_mem, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_mem_rstn[2]) || (!vt_layer::heldSkips_hart2_mem(vlSymsp) && vt_layer::open_hart2_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart2_mem_entry_select(vlSymsp);
+            {  // pos hart_clk[3], neg hart_fft_rstn[3]
+                if (!vt_layer::restingSkips_sequent__core__hart3_fft(vlSymsp)) vt_layer::_sequent__core__hart3_fft(vlSymsp);
             }
-            {  // pos hart_clk[2]
-                if (vt_layer_rt::held_released(vlSymsp->layer.hart2_datapath, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2]) || (!vt_layer::heldSkips_hart2_datapath(vlSymsp) && vt_layer::open_hart2_datapath(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart2_datapath(vlSymsp);
+            {  // pos hart_clk[3], neg hart_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart3_pipeline, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_pipeline(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart3_pipeline(vlSymsp)) vt_layer::_sequent__core__hart3_pipeline(vlSymsp);
             }
-            {  // pos hart_clk[2]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_sample_lines, vlSymsp->layer.held_changes_sequent__core__hart2_sample_lines, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_sample_lines(vlSymsp);
-                else if (!vt_layer::heldSkips_sequent__core__hart2_sample_lines(vlSymsp)) vt_layer::_sequent__core__hart2_sample_lines(vlSymsp);
+            {  // pos hart_clk[3], neg hart_ise_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart3_gnss_extension_control, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_ise_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_gnss_extension_control(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart3_gnss_extension_control(vlSymsp)) vt_layer::_sequent__core__hart3_gnss_extension_control(vlSymsp);
             }
-            {  // pos hart_clk[2], neg hart_fft_rstn[2]
-                if (!vt_layer::restingSkips_sequent__core__hart2_fft(vlSymsp)) vt_layer::_sequent__core__hart2_fft(vlSymsp);
-            }
-            {  // pos hart_clk[2], neg hart_rstn[2]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_pipeline, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_pipeline(vlSymsp);
-                else if (!vt_layer::heldSkips_sequent__core__hart2_pipeline(vlSymsp)) vt_layer::_sequent__core__hart2_pipeline(vlSymsp);
+            {  // pos hart_clk[3], neg hart_viterbi_rstn[3]
+                if (!vt_layer::restingSkips_sequent__core__hart3_viterbi(vlSymsp)) vt_layer::_sequent__core__hart3_viterbi(vlSymsp);
             }
             vt_layer::heldRunRecord_held_run1(vlSymsp);
-        }
-        {  // pos hart_clk[2], neg hart_ise_rstn[2]
-            Vtestbench_processor_core::_sequent__core__hart2_gnss_extension_control(vlSymsp);
-        }
-        if (vlSymsp->core.hart_viterbi_rstn[2]) {  // held units side by side: sequent__core__hart2_viterbi hart3_mem hart3_datapath
-            {  // pos hart_clk[2], neg hart_viterbi_rstn[2]
-                if (!vt_layer::restingSkips_sequent__core__hart2_viterbi(vlSymsp)) vt_layer::_sequent__core__hart2_viterbi(vlSymsp);
-            }
-            {  // pos hart_clk[3], neg hart_mem_rstn[3]
-                if (vt_layer_rt::held_released(vlSymsp->layer.hart3_mem, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_mem_rstn[3]) || (!vt_layer::heldSkips_hart3_mem(vlSymsp) && vt_layer::open_hart3_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart3_mem_entry_select(vlSymsp);
-            }
-            {  // pos hart_clk[3]
-                if (vt_layer_rt::held_released(vlSymsp->layer.hart3_datapath, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3]) || (!vt_layer::heldSkips_hart3_datapath(vlSymsp) && vt_layer::open_hart3_datapath(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart3_datapath(vlSymsp);
-            }
-        } else if (!vt_layer::heldRunSkips_held_run2(vlSymsp)) {
-            {  // pos hart_clk[2], neg hart_viterbi_rstn[2]
-                if (!vt_layer::restingSkips_sequent__core__hart2_viterbi(vlSymsp)) vt_layer::_sequent__core__hart2_viterbi(vlSymsp);
-            }
-            {  // pos hart_clk[3], neg hart_mem_rstn[3]
-                if (vt_layer_rt::held_released(vlSymsp->layer.hart3_mem, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_mem_rstn[3]) || (!vt_layer::heldSkips_hart3_mem(vlSymsp) && vt_layer::open_hart3_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart3_mem_entry_select(vlSymsp);
-            }
-            {  // pos hart_clk[3]
-                if (vt_layer_rt::held_released(vlSymsp->layer.hart3_datapath, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3]) || (!vt_layer::heldSkips_hart3_datapath(vlSymsp) && vt_layer::open_hart3_datapath(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart3_datapath(vlSymsp);
-            }
-            vt_layer::heldRunRecord_held_run2(vlSymsp);
-        }
-        vt_each::_sequent__core__hart_every_clock(vlSymsp);  // copies 0-3
-        if (vlSymsp->core.hart_rstn[3]) {  // held units side by side: sequent__core__hart3_sample_lines sequent__core__hart3_fft sequent__core__hart3_pipeline
-            {  // pos hart_clk[3]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart3_sample_lines, vlSymsp->layer.held_changes_sequent__core__hart3_sample_lines, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_sample_lines(vlSymsp);
-                else if (!vt_layer::heldSkips_sequent__core__hart3_sample_lines(vlSymsp)) vt_layer::_sequent__core__hart3_sample_lines(vlSymsp);
-            }
-            {  // pos hart_clk[3], neg hart_fft_rstn[3]
-                if (!vt_layer::restingSkips_sequent__core__hart3_fft(vlSymsp)) vt_layer::_sequent__core__hart3_fft(vlSymsp);
-            }
-            {  // pos hart_clk[3], neg hart_rstn[3]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart3_pipeline, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_pipeline(vlSymsp);
-                else if (!vt_layer::heldSkips_sequent__core__hart3_pipeline(vlSymsp)) vt_layer::_sequent__core__hart3_pipeline(vlSymsp);
-            }
-        } else if (!vt_layer::heldRunSkips_held_run3(vlSymsp)) {
-            {  // pos hart_clk[3]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart3_sample_lines, vlSymsp->layer.held_changes_sequent__core__hart3_sample_lines, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_sample_lines(vlSymsp);
-                else if (!vt_layer::heldSkips_sequent__core__hart3_sample_lines(vlSymsp)) vt_layer::_sequent__core__hart3_sample_lines(vlSymsp);
-            }
-            {  // pos hart_clk[3], neg hart_fft_rstn[3]
-                if (!vt_layer::restingSkips_sequent__core__hart3_fft(vlSymsp)) vt_layer::_sequent__core__hart3_fft(vlSymsp);
-            }
-            {  // pos hart_clk[3], neg hart_rstn[3]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart3_pipeline, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_pipeline(vlSymsp);
-                else if (!vt_layer::heldSkips_sequent__core__hart3_pipeline(vlSymsp)) vt_layer::_sequent__core__hart3_pipeline(vlSymsp);
-            }
-            vt_layer::heldRunRecord_held_run3(vlSymsp);
-        }
-        {  // pos hart_clk[3], neg hart_ise_rstn[3]
-            Vtestbench_processor_core::_sequent__core__hart3_gnss_extension_control(vlSymsp);
-        }
-        {  // pos hart_clk[3], neg hart_viterbi_rstn[3]
-            if (!vt_layer::restingSkips_sequent__core__hart3_viterbi(vlSymsp)) vt_layer::_sequent__core__hart3_viterbi(vlSymsp);
         }
         {  // pos fpu_clk[0], neg fpu_rstn[0]
             Vtestbench_processor_core::_sequent__core__fpu0_op_queues(vlSymsp);
@@ -925,7 +929,37 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__uart2, vt_layer::kBit_sequent__apb0__uart2_txd_ready, vlSymsp->runAllBlocks, vlSymsp->layer.sequent__apb0__uart2_txd_ready_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart2_txd_ready(vlSymsp);
         }
         vt_each::_multiclk__core__hart_enable_gate(vlSymsp);  // copies 0-3
-        vt_each::_sequent__core__hart_fft_read_mux(vlSymsp);  // copies 0-3
+        {  // pos hart_clk[0], neg hart_fft_rstn[0]
+            Vtestbench_processor_core::_sequent__core__hart0_fft_read_mux(vlSymsp);
+        }
+        if (vlSymsp->core.hart_fft_rstn[1]) {  // held units side by side: sequent__core__hart1_fft_read_mux sequent__core__hart2_fft_read_mux sequent__core__hart3_fft_read_mux
+            {  // pos hart_clk[1], neg hart_fft_rstn[1]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart1_fft_read_mux, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_fft_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_fft_read_mux(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart1_fft_read_mux(vlSymsp)) vt_layer::_sequent__core__hart1_fft_read_mux(vlSymsp);
+            }
+            {  // pos hart_clk[2], neg hart_fft_rstn[2]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_fft_read_mux, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_fft_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_fft_read_mux(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart2_fft_read_mux(vlSymsp)) vt_layer::_sequent__core__hart2_fft_read_mux(vlSymsp);
+            }
+            {  // pos hart_clk[3], neg hart_fft_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart3_fft_read_mux, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_fft_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_fft_read_mux(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart3_fft_read_mux(vlSymsp)) vt_layer::_sequent__core__hart3_fft_read_mux(vlSymsp);
+            }
+        } else if (!vt_layer::heldRunSkips_held_run2(vlSymsp)) {
+            {  // pos hart_clk[1], neg hart_fft_rstn[1]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart1_fft_read_mux, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_fft_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_fft_read_mux(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart1_fft_read_mux(vlSymsp)) vt_layer::_sequent__core__hart1_fft_read_mux(vlSymsp);
+            }
+            {  // pos hart_clk[2], neg hart_fft_rstn[2]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_fft_read_mux, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_fft_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_fft_read_mux(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart2_fft_read_mux(vlSymsp)) vt_layer::_sequent__core__hart2_fft_read_mux(vlSymsp);
+            }
+            {  // pos hart_clk[3], neg hart_fft_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart3_fft_read_mux, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_fft_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_fft_read_mux(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart3_fft_read_mux(vlSymsp)) vt_layer::_sequent__core__hart3_fft_read_mux(vlSymsp);
+            }
+            vt_layer::heldRunRecord_held_run2(vlSymsp);
+        }
         {  // pos clk
             Vtestbench_processor_core::_sequent__core__soc_capture_post(vlSymsp);
         }
@@ -974,7 +1008,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_fpu_wb_bypass, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_fpu_wb_bypass(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_fpu_wb_bypass(vlSymsp)) vt_layer::_multiclk__core__hart3_fpu_wb_bypass(vlSymsp);
             }
-        } else if (!vt_layer::heldRunSkips_held_run4(vlSymsp)) {
+        } else if (!vt_layer::heldRunSkips_held_run3(vlSymsp)) {
             {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[1], neg hart_rstn[1]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_fpu_wb_bypass, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_fpu_wb_bypass(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_fpu_wb_bypass(vlSymsp)) vt_layer::_multiclk__core__hart1_fpu_wb_bypass(vlSymsp);
@@ -987,7 +1021,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_fpu_wb_bypass, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_fpu_wb_bypass(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_fpu_wb_bypass(vlSymsp)) vt_layer::_multiclk__core__hart3_fpu_wb_bypass(vlSymsp);
             }
-            vt_layer::heldRunRecord_held_run4(vlSymsp);
+            vt_layer::heldRunRecord_held_run3(vlSymsp);
         }
         vt_each::_multiclk__core__fpu_exec(vlSymsp);  // copies 0-1
         Vtestbench_processor_core::_combo__core__fpu_datapath(vlSymsp);
@@ -1014,7 +1048,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_request_export, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_request_export(vlSymsp);
                 else if (!vt_layer::heldSkips_sequent__core__hart2_request_export(vlSymsp)) vt_layer::_sequent__core__hart2_request_export(vlSymsp);
             }
-        } else if (!vt_layer::heldRunSkips_held_run5(vlSymsp)) {
+        } else if (!vt_layer::heldRunSkips_held_run4(vlSymsp)) {
             {  // pos hart_clk[1], neg hart_rstn[1]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart1_request_export, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_request_export(vlSymsp);
                 else if (!vt_layer::heldSkips_sequent__core__hart1_request_export(vlSymsp)) vt_layer::_sequent__core__hart1_request_export(vlSymsp);
@@ -1023,7 +1057,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_request_export, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_request_export(vlSymsp);
                 else if (!vt_layer::heldSkips_sequent__core__hart2_request_export(vlSymsp)) vt_layer::_sequent__core__hart2_request_export(vlSymsp);
             }
-            vt_layer::heldRunRecord_held_run5(vlSymsp);
+            vt_layer::heldRunRecord_held_run4(vlSymsp);
         }
         {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart_mem_status(vlSymsp);
@@ -1105,7 +1139,37 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
         {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
             Vtestbench_processor_core::_multiclk__core__hart_block_match(vlSymsp);
         }
-        vt_each::_multiclk__core__hart_mem_block_tags(vlSymsp);  // copies 0-3
+        {  // pos hart_clk[0], neg hart_mem_rstn[0], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+            Vtestbench_processor_core::_multiclk__core__hart0_mem_block_tags(vlSymsp);
+        }
+        if (vlSymsp->core.hart_mem_rstn[1]) {  // held units side by side: multiclk__core__hart1_mem_block_tags multiclk__core__hart2_mem_block_tags multiclk__core__hart3_mem_block_tags
+            {  // pos hart_clk[1], neg hart_mem_rstn[1], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_mem_block_tags, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_mem_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_mem_block_tags(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart1_mem_block_tags(vlSymsp)) vt_layer::_multiclk__core__hart1_mem_block_tags(vlSymsp);
+            }
+            {  // pos hart_clk[2], neg hart_mem_rstn[2], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_mem_block_tags, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_mem_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_mem_block_tags(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart2_mem_block_tags(vlSymsp)) vt_layer::_multiclk__core__hart2_mem_block_tags(vlSymsp);
+            }
+            {  // pos hart_clk[3], neg hart_mem_rstn[3], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_mem_block_tags, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_mem_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_mem_block_tags(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart3_mem_block_tags(vlSymsp)) vt_layer::_multiclk__core__hart3_mem_block_tags(vlSymsp);
+            }
+        } else if (!vt_layer::heldRunSkips_held_run5(vlSymsp)) {
+            {  // pos hart_clk[1], neg hart_mem_rstn[1], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_mem_block_tags, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_mem_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_mem_block_tags(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart1_mem_block_tags(vlSymsp)) vt_layer::_multiclk__core__hart1_mem_block_tags(vlSymsp);
+            }
+            {  // pos hart_clk[2], neg hart_mem_rstn[2], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_mem_block_tags, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_mem_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_mem_block_tags(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart2_mem_block_tags(vlSymsp)) vt_layer::_multiclk__core__hart2_mem_block_tags(vlSymsp);
+            }
+            {  // pos hart_clk[3], neg hart_mem_rstn[3], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_mem_block_tags, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_mem_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_mem_block_tags(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart3_mem_block_tags(vlSymsp)) vt_layer::_multiclk__core__hart3_mem_block_tags(vlSymsp);
+            }
+            vt_layer::heldRunRecord_held_run5(vlSymsp);
+        }
         {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_fft_rstn[0], neg hart_fft_rstn[1], neg hart_fft_rstn[2], neg hart_fft_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart_local_read_copy(vlSymsp);
         }
@@ -1166,7 +1230,37 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
         {  // pos clk, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3]
             Vtestbench_tlproc_simulator::_multiclk__sim__bank_rf32_write_decode(vlSymsp);
         }
-        vt_each::_multiclk__core__hart_fp_operand_bypass(vlSymsp);  // copies 0-3
+        {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], neg hart_rstn[0], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+            Vtestbench_processor_core::_multiclk__core__hart0_fp_operand_bypass(vlSymsp);
+        }
+        if (vlSymsp->core.hart_rstn[1]) {  // held units side by side: multiclk__core__hart1_fp_operand_bypass multiclk__core__hart2_fp_operand_bypass multiclk__core__hart3_fp_operand_bypass
+            {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[1], neg hart_rstn[1], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_fp_operand_bypass, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_fp_operand_bypass(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart1_fp_operand_bypass(vlSymsp)) vt_layer::_multiclk__core__hart1_fp_operand_bypass(vlSymsp);
+            }
+            {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[2], neg hart_rstn[2], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_fp_operand_bypass, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_fp_operand_bypass(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart2_fp_operand_bypass(vlSymsp)) vt_layer::_multiclk__core__hart2_fp_operand_bypass(vlSymsp);
+            }
+            {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[3], neg hart_rstn[3], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_fp_operand_bypass, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_fp_operand_bypass(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart3_fp_operand_bypass(vlSymsp)) vt_layer::_multiclk__core__hart3_fp_operand_bypass(vlSymsp);
+            }
+        } else if (!vt_layer::heldRunSkips_held_run7(vlSymsp)) {
+            {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[1], neg hart_rstn[1], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_fp_operand_bypass, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_fp_operand_bypass(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart1_fp_operand_bypass(vlSymsp)) vt_layer::_multiclk__core__hart1_fp_operand_bypass(vlSymsp);
+            }
+            {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[2], neg hart_rstn[2], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_fp_operand_bypass, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_fp_operand_bypass(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart2_fp_operand_bypass(vlSymsp)) vt_layer::_multiclk__core__hart2_fp_operand_bypass(vlSymsp);
+            }
+            {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[3], neg hart_rstn[3], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_fp_operand_bypass, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_fp_operand_bypass(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart3_fp_operand_bypass(vlSymsp)) vt_layer::_multiclk__core__hart3_fp_operand_bypass(vlSymsp);
+            }
+            vt_layer::heldRunRecord_held_run7(vlSymsp);
+        }
         {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0]
             if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart0_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_local_ram_index(vlSymsp);
             else if (!vt_layer::heldSkips_multiclk__core__hart0_local_ram_index(vlSymsp)) vt_layer::_multiclk__core__hart0_local_ram_index(vlSymsp);
@@ -1184,7 +1278,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_local_ram_index(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_local_ram_index(vlSymsp)) vt_layer::_multiclk__core__hart3_local_ram_index(vlSymsp);
             }
-        } else if (!vt_layer::heldRunSkips_held_run7(vlSymsp)) {
+        } else if (!vt_layer::heldRunSkips_held_run8(vlSymsp)) {
             {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[1]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_local_ram_index(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_local_ram_index(vlSymsp)) vt_layer::_multiclk__core__hart1_local_ram_index(vlSymsp);
@@ -1197,7 +1291,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_local_ram_index(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_local_ram_index(vlSymsp)) vt_layer::_multiclk__core__hart3_local_ram_index(vlSymsp);
             }
-            vt_layer::heldRunRecord_held_run7(vlSymsp);
+            vt_layer::heldRunRecord_held_run8(vlSymsp);
         }
         {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
             if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart0_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_issue_enable(vlSymsp);
@@ -1216,7 +1310,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_issue_enable(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_issue_enable(vlSymsp)) vt_layer::_multiclk__core__hart3_issue_enable(vlSymsp);
             }
-        } else if (!vt_layer::heldRunSkips_held_run8(vlSymsp)) {
+        } else if (!vt_layer::heldRunSkips_held_run9(vlSymsp)) {
             {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_issue_enable(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_issue_enable(vlSymsp)) vt_layer::_multiclk__core__hart1_issue_enable(vlSymsp);
@@ -1229,7 +1323,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_issue_enable(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_issue_enable(vlSymsp)) vt_layer::_multiclk__core__hart3_issue_enable(vlSymsp);
             }
-            vt_layer::heldRunRecord_held_run8(vlSymsp);
+            vt_layer::heldRunRecord_held_run9(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[0], neg hart_fft_rstn[1], neg hart_fft_rstn[2], neg hart_fft_rstn[3]
             Vtestbench_processor_core::_multiclk__core__sys_bus_req_fields(vlSymsp);
@@ -1363,7 +1457,37 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
         {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart_irq_arbiter(vlSymsp);
         }
-        vt_each::_multiclk__core__hart_fpu_issue_ok(vlSymsp);  // copies 0-3
+        {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], neg hart_rstn[0]
+            Vtestbench_processor_core::_multiclk__core__hart0_fpu_issue_ok(vlSymsp);
+        }
+        if (vlSymsp->core.hart_rstn[1]) {  // held units side by side: multiclk__core__hart1_fpu_issue_ok multiclk__core__hart2_fpu_issue_ok multiclk__core__hart3_fpu_issue_ok
+            {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[1], neg hart_rstn[1]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_fpu_issue_ok, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_fpu_issue_ok(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart1_fpu_issue_ok(vlSymsp)) vt_layer::_multiclk__core__hart1_fpu_issue_ok(vlSymsp);
+            }
+            {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[2], neg hart_rstn[2]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_fpu_issue_ok, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_fpu_issue_ok(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart2_fpu_issue_ok(vlSymsp)) vt_layer::_multiclk__core__hart2_fpu_issue_ok(vlSymsp);
+            }
+            {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[3], neg hart_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_fpu_issue_ok, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_fpu_issue_ok(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart3_fpu_issue_ok(vlSymsp)) vt_layer::_multiclk__core__hart3_fpu_issue_ok(vlSymsp);
+            }
+        } else if (!vt_layer::heldRunSkips_held_run10(vlSymsp)) {
+            {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[1], neg hart_rstn[1]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_fpu_issue_ok, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_fpu_issue_ok(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart1_fpu_issue_ok(vlSymsp)) vt_layer::_multiclk__core__hart1_fpu_issue_ok(vlSymsp);
+            }
+            {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[2], neg hart_rstn[2]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_fpu_issue_ok, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_fpu_issue_ok(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart2_fpu_issue_ok(vlSymsp)) vt_layer::_multiclk__core__hart2_fpu_issue_ok(vlSymsp);
+            }
+            {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[3], neg hart_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_fpu_issue_ok, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_fpu_issue_ok(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart3_fpu_issue_ok(vlSymsp)) vt_layer::_multiclk__core__hart3_fpu_issue_ok(vlSymsp);
+            }
+            vt_layer::heldRunRecord_held_run10(vlSymsp);
+        }
         vt_each::_multiclk__core__hart_mem_flag_pair(vlSymsp);  // copies 0-3
         vt_each::_multiclk__core__hart_fft_flag_pair(vlSymsp);  // copies 0-3
         {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3]
@@ -1641,7 +1765,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_mem_request, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_mem_request(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_mem_request(vlSymsp)) vt_layer::_multiclk__core__hart1_mem_request(vlSymsp);
             }
-        } else if (!vt_layer::heldRunSkips_held_run9(vlSymsp)) {
+        } else if (!vt_layer::heldRunSkips_held_run11(vlSymsp)) {
             {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_commit_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_commit_ctrl(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_commit_ctrl(vlSymsp)) vt_layer::_multiclk__core__hart1_commit_ctrl(vlSymsp);
@@ -1650,7 +1774,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_mem_request, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_mem_request(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_mem_request(vlSymsp)) vt_layer::_multiclk__core__hart1_mem_request(vlSymsp);
             }
-            vt_layer::heldRunRecord_held_run9(vlSymsp);
+            vt_layer::heldRunRecord_held_run11(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2]
             Vtestbench_processor_core::_multiclk__core__hart2_wb_select(vlSymsp);
@@ -1664,7 +1788,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_mem_request, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_mem_request(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart2_mem_request(vlSymsp)) vt_layer::_multiclk__core__hart2_mem_request(vlSymsp);
             }
-        } else if (!vt_layer::heldRunSkips_held_run10(vlSymsp)) {
+        } else if (!vt_layer::heldRunSkips_held_run12(vlSymsp)) {
             {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_commit_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_commit_ctrl(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart2_commit_ctrl(vlSymsp)) vt_layer::_multiclk__core__hart2_commit_ctrl(vlSymsp);
@@ -1673,7 +1797,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_mem_request, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_mem_request(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart2_mem_request(vlSymsp)) vt_layer::_multiclk__core__hart2_mem_request(vlSymsp);
             }
-            vt_layer::heldRunRecord_held_run10(vlSymsp);
+            vt_layer::heldRunRecord_held_run12(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart3_wb_select(vlSymsp);
@@ -1687,7 +1811,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_mem_request, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_mem_request(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_mem_request(vlSymsp)) vt_layer::_multiclk__core__hart3_mem_request(vlSymsp);
             }
-        } else if (!vt_layer::heldRunSkips_held_run11(vlSymsp)) {
+        } else if (!vt_layer::heldRunSkips_held_run13(vlSymsp)) {
             {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[3]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_commit_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_commit_ctrl(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_commit_ctrl(vlSymsp)) vt_layer::_multiclk__core__hart3_commit_ctrl(vlSymsp);
@@ -1696,7 +1820,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_mem_request, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_mem_request(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_mem_request(vlSymsp)) vt_layer::_multiclk__core__hart3_mem_request(vlSymsp);
             }
-            vt_layer::heldRunRecord_held_run11(vlSymsp);
+            vt_layer::heldRunRecord_held_run13(vlSymsp);
         }
         {  // pos clk, neg ext_rstn, neg periph_rstn
             Vtestbench_tlproc_simulator_top::_multiclk__simtop__reset_request(vlSymsp);
@@ -1718,7 +1842,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_execute, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_execute(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_execute(vlSymsp)) vt_layer::_multiclk__core__hart3_execute(vlSymsp);
             }
-        } else if (!vt_layer::heldRunSkips_held_run12(vlSymsp)) {
+        } else if (!vt_layer::heldRunSkips_held_run14(vlSymsp)) {
             {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_execute, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_execute(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_execute(vlSymsp)) vt_layer::_multiclk__core__hart1_execute(vlSymsp);
@@ -1731,7 +1855,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_execute, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_execute(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_execute(vlSymsp)) vt_layer::_multiclk__core__hart3_execute(vlSymsp);
             }
-            vt_layer::heldRunRecord_held_run12(vlSymsp);
+            vt_layer::heldRunRecord_held_run14(vlSymsp);
         }
         Vtestbench_processor_core::_combo__core__hazards_bus_arbiter(vlSymsp);
         vt_layer::_combo__core__hazards_bus_arbiterRan(vlSymsp);
@@ -1751,8 +1875,49 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
         {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
             vt_layer::_multiclk__sim__bank_512e_addr_be_unpack(vlSymsp);
         }
-        vt_each::_multiclk__core__hart_viterbi_regs(vlSymsp);  // copies 0-3
-        vt_each::_multiclk__core__hart_local_ram_addr(vlSymsp);  // copies 0-3
+        {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], neg hart_viterbi_rstn[0]
+            Vtestbench_processor_core::_multiclk__core__hart0_viterbi_regs(vlSymsp);
+        }
+        if (vlSymsp->core.hart_viterbi_rstn[1]) {  // held units side by side: multiclk__core__hart1_viterbi_regs multiclk__core__hart2_viterbi_regs multiclk__core__hart3_viterbi_regs
+            {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], neg hart_viterbi_rstn[1]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_viterbi_regs, vlSymsp->layer.held_changes_multiclk__core__hart1_viterbi_regs, vlSymsp->core.hart_viterbi_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_viterbi_regs(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart1_viterbi_regs(vlSymsp)) vt_layer::_multiclk__core__hart1_viterbi_regs(vlSymsp);
+            }
+            {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], neg hart_viterbi_rstn[2]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_viterbi_regs, vlSymsp->layer.held_changes_multiclk__core__hart2_viterbi_regs, vlSymsp->core.hart_viterbi_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_viterbi_regs(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart2_viterbi_regs(vlSymsp)) vt_layer::_multiclk__core__hart2_viterbi_regs(vlSymsp);
+            }
+            {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], neg hart_viterbi_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_viterbi_regs, vlSymsp->layer.held_changes_multiclk__core__hart3_viterbi_regs, vlSymsp->core.hart_viterbi_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_viterbi_regs(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart3_viterbi_regs(vlSymsp)) vt_layer::_multiclk__core__hart3_viterbi_regs(vlSymsp);
+            }
+        } else if (!vt_layer::heldRunSkips_held_run15(vlSymsp)) {
+            {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], neg hart_viterbi_rstn[1]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_viterbi_regs, vlSymsp->layer.held_changes_multiclk__core__hart1_viterbi_regs, vlSymsp->core.hart_viterbi_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_viterbi_regs(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart1_viterbi_regs(vlSymsp)) vt_layer::_multiclk__core__hart1_viterbi_regs(vlSymsp);
+            }
+            {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], neg hart_viterbi_rstn[2]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_viterbi_regs, vlSymsp->layer.held_changes_multiclk__core__hart2_viterbi_regs, vlSymsp->core.hart_viterbi_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_viterbi_regs(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart2_viterbi_regs(vlSymsp)) vt_layer::_multiclk__core__hart2_viterbi_regs(vlSymsp);
+            }
+            {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], neg hart_viterbi_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_viterbi_regs, vlSymsp->layer.held_changes_multiclk__core__hart3_viterbi_regs, vlSymsp->core.hart_viterbi_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_viterbi_regs(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart3_viterbi_regs(vlSymsp)) vt_layer::_multiclk__core__hart3_viterbi_regs(vlSymsp);
+            }
+            vt_layer::heldRunRecord_held_run15(vlSymsp);
+        }
+        {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[0], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
+            if (!vt_layer::_multiclk__core__hart0_local_ram_addr_skips(vlSymsp)) Vtestbench_processor_core::_multiclk__core__hart0_local_ram_addr(vlSymsp);
+        }
+        {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[1], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
+            if (!vt_layer::_multiclk__core__hart1_local_ram_addr_skips(vlSymsp)) Vtestbench_processor_core::_multiclk__core__hart1_local_ram_addr(vlSymsp);
+        }
+        {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[2], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
+            if (!vt_layer::_multiclk__core__hart2_local_ram_addr_skips(vlSymsp)) Vtestbench_processor_core::_multiclk__core__hart2_local_ram_addr(vlSymsp);
+        }
+        {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
+            if (!vt_layer::_multiclk__core__hart3_local_ram_addr_skips(vlSymsp)) Vtestbench_processor_core::_multiclk__core__hart3_local_ram_addr(vlSymsp);
+        }
         {  // pos clk, neg sys_rstn, neg ext_rstn, neg periph_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
             Vtestbench_processor_core::_multiclk__core__periph_irq_merge(vlSymsp);
         }
@@ -1922,7 +2087,8 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 else if (!vt_layer::heldSkips_sequent__core__hart1_pipeline(vlSymsp)) vt_layer::_sequent__core__hart1_pipeline(vlSymsp);
             }
             if ((rise & 0x10ULL) || (fall & 0x1000000ULL)) {  // pos hart_clk[1], neg hart_ise_rstn[1]
-                Vtestbench_processor_core::_sequent__core__hart1_gnss_extension_control(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart1_gnss_extension_control, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_ise_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_gnss_extension_control(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart1_gnss_extension_control(vlSymsp)) vt_layer::_sequent__core__hart1_gnss_extension_control(vlSymsp);
             }
             if ((rise & 0x10ULL) || (fall & 0x2000000ULL)) {  // pos hart_clk[1], neg hart_viterbi_rstn[1]
                 if (!vt_layer::restingSkips_sequent__core__hart1_viterbi(vlSymsp)) vt_layer::_sequent__core__hart1_viterbi(vlSymsp);
@@ -1945,7 +2111,8 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 else if (!vt_layer::heldSkips_sequent__core__hart2_pipeline(vlSymsp)) vt_layer::_sequent__core__hart2_pipeline(vlSymsp);
             }
             if ((rise & 0x20ULL) || (fall & 0x10000000ULL)) {  // pos hart_clk[2], neg hart_ise_rstn[2]
-                Vtestbench_processor_core::_sequent__core__hart2_gnss_extension_control(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_gnss_extension_control, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_ise_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_gnss_extension_control(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart2_gnss_extension_control(vlSymsp)) vt_layer::_sequent__core__hart2_gnss_extension_control(vlSymsp);
             }
             if ((rise & 0x20ULL) || (fall & 0x20000000ULL)) {  // pos hart_clk[2], neg hart_viterbi_rstn[2]
                 if (!vt_layer::restingSkips_sequent__core__hart2_viterbi(vlSymsp)) vt_layer::_sequent__core__hart2_viterbi(vlSymsp);
@@ -1980,7 +2147,8 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 else if (!vt_layer::heldSkips_sequent__core__hart3_pipeline(vlSymsp)) vt_layer::_sequent__core__hart3_pipeline(vlSymsp);
             }
             if ((rise & 0x40ULL) || (fall & 0x100000000ULL)) {  // pos hart_clk[3], neg hart_ise_rstn[3]
-                Vtestbench_processor_core::_sequent__core__hart3_gnss_extension_control(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart3_gnss_extension_control, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_ise_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_gnss_extension_control(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart3_gnss_extension_control(vlSymsp)) vt_layer::_sequent__core__hart3_gnss_extension_control(vlSymsp);
             }
             if ((rise & 0x40ULL) || (fall & 0x200000000ULL)) {  // pos hart_clk[3], neg hart_viterbi_rstn[3]
                 if (!vt_layer::restingSkips_sequent__core__hart3_viterbi(vlSymsp)) vt_layer::_sequent__core__hart3_viterbi(vlSymsp);
@@ -2470,13 +2638,16 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_sequent__core__hart0_fft_read_mux(vlSymsp);
             }
             if ((rise & 0x10ULL) || (fall & 0x800000ULL)) {  // pos hart_clk[1], neg hart_fft_rstn[1]
-                Vtestbench_processor_core::_sequent__core__hart1_fft_read_mux(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart1_fft_read_mux, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_fft_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_fft_read_mux(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart1_fft_read_mux(vlSymsp)) vt_layer::_sequent__core__hart1_fft_read_mux(vlSymsp);
             }
             if ((rise & 0x20ULL) || (fall & 0x8000000ULL)) {  // pos hart_clk[2], neg hart_fft_rstn[2]
-                Vtestbench_processor_core::_sequent__core__hart2_fft_read_mux(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_fft_read_mux, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_fft_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_fft_read_mux(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart2_fft_read_mux(vlSymsp)) vt_layer::_sequent__core__hart2_fft_read_mux(vlSymsp);
             }
             if ((rise & 0x40ULL) || (fall & 0x80000000ULL)) {  // pos hart_clk[3], neg hart_fft_rstn[3]
-                Vtestbench_processor_core::_sequent__core__hart3_fft_read_mux(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart3_fft_read_mux, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_fft_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_fft_read_mux(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart3_fft_read_mux(vlSymsp)) vt_layer::_sequent__core__hart3_fft_read_mux(vlSymsp);
             }
             if (rise & 0x2ULL) {  // pos clk
                 Vtestbench_processor_core::_sequent__core__soc_capture_post(vlSymsp);
@@ -2649,13 +2820,16 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_multiclk__core__hart0_mem_block_tags(vlSymsp);
             }
             if ((rise & 0x10ULL) || ((rise & 0x78000000ULL) | (fall & 0x400000ULL))) {  // pos hart_clk[1], neg hart_mem_rstn[1], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-                Vtestbench_processor_core::_multiclk__core__hart1_mem_block_tags(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_mem_block_tags, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_mem_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_mem_block_tags(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart1_mem_block_tags(vlSymsp)) vt_layer::_multiclk__core__hart1_mem_block_tags(vlSymsp);
             }
             if ((rise & 0x20ULL) || ((rise & 0x78000000ULL) | (fall & 0x4000000ULL))) {  // pos hart_clk[2], neg hart_mem_rstn[2], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-                Vtestbench_processor_core::_multiclk__core__hart2_mem_block_tags(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_mem_block_tags, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_mem_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_mem_block_tags(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart2_mem_block_tags(vlSymsp)) vt_layer::_multiclk__core__hart2_mem_block_tags(vlSymsp);
             }
             if ((rise & 0x40ULL) || ((rise & 0x78000000ULL) | (fall & 0x40000000ULL))) {  // pos hart_clk[3], neg hart_mem_rstn[3], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-                Vtestbench_processor_core::_multiclk__core__hart3_mem_block_tags(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_mem_block_tags, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_mem_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_mem_block_tags(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart3_mem_block_tags(vlSymsp)) vt_layer::_multiclk__core__hart3_mem_block_tags(vlSymsp);
             }
             if ((rise & 0x8ULL) || ((rise & 0x70ULL) | (fall & 0x88880000ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_fft_rstn[0], neg hart_fft_rstn[1], neg hart_fft_rstn[2], neg hart_fft_rstn[3]
                 Vtestbench_processor_core::_multiclk__core__hart_local_read_copy(vlSymsp);
@@ -2705,13 +2879,16 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_multiclk__core__hart0_fp_operand_bypass(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78000010ULL) | (fall & 0x160ULL))) {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[1], neg hart_rstn[1], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-                Vtestbench_processor_core::_multiclk__core__hart1_fp_operand_bypass(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_fp_operand_bypass, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_fp_operand_bypass(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart1_fp_operand_bypass(vlSymsp)) vt_layer::_multiclk__core__hart1_fp_operand_bypass(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78000020ULL) | (fall & 0x260ULL))) {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[2], neg hart_rstn[2], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-                Vtestbench_processor_core::_multiclk__core__hart2_fp_operand_bypass(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_fp_operand_bypass, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_fp_operand_bypass(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart2_fp_operand_bypass(vlSymsp)) vt_layer::_multiclk__core__hart2_fp_operand_bypass(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78000040ULL) | (fall & 0x460ULL))) {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[3], neg hart_rstn[3], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-                Vtestbench_processor_core::_multiclk__core__hart3_fp_operand_bypass(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_fp_operand_bypass, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_fp_operand_bypass(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart3_fp_operand_bypass(vlSymsp)) vt_layer::_multiclk__core__hart3_fp_operand_bypass(vlSymsp);
             }
             if ((rise & 0x8ULL) || ((rise & 0x70ULL) | (fall & 0x40780ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart0_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_local_ram_index(vlSymsp);
@@ -2884,13 +3061,16 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_multiclk__core__hart0_fpu_issue_ok(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x10ULL) | (fall & 0x160ULL))) {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[1], neg hart_rstn[1]
-                Vtestbench_processor_core::_multiclk__core__hart1_fpu_issue_ok(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_fpu_issue_ok, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_fpu_issue_ok(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart1_fpu_issue_ok(vlSymsp)) vt_layer::_multiclk__core__hart1_fpu_issue_ok(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x20ULL) | (fall & 0x260ULL))) {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[2], neg hart_rstn[2]
-                Vtestbench_processor_core::_multiclk__core__hart2_fpu_issue_ok(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_fpu_issue_ok, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_fpu_issue_ok(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart2_fpu_issue_ok(vlSymsp)) vt_layer::_multiclk__core__hart2_fpu_issue_ok(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x40ULL) | (fall & 0x460ULL))) {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[3], neg hart_rstn[3]
-                Vtestbench_processor_core::_multiclk__core__hart3_fpu_issue_ok(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_fpu_issue_ok, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_fpu_issue_ok(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart3_fpu_issue_ok(vlSymsp)) vt_layer::_multiclk__core__hart3_fpu_issue_ok(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x40782ULL))) {  // pos clk, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0]
                 Vtestbench_processor_core::_multiclk__core__hart0_mem_flag_pair(vlSymsp);
@@ -3247,25 +3427,28 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_multiclk__core__hart0_viterbi_regs(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x157540783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], neg hart_viterbi_rstn[1]
-                Vtestbench_processor_core::_multiclk__core__hart1_viterbi_regs(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_viterbi_regs, vlSymsp->layer.held_changes_multiclk__core__hart1_viterbi_regs, vlSymsp->core.hart_viterbi_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_viterbi_regs(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart1_viterbi_regs(vlSymsp)) vt_layer::_multiclk__core__hart1_viterbi_regs(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x175540783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], neg hart_viterbi_rstn[2]
-                Vtestbench_processor_core::_multiclk__core__hart2_viterbi_regs(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_viterbi_regs, vlSymsp->layer.held_changes_multiclk__core__hart2_viterbi_regs, vlSymsp->core.hart_viterbi_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_viterbi_regs(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart2_viterbi_regs(vlSymsp)) vt_layer::_multiclk__core__hart2_viterbi_regs(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x355540783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], neg hart_viterbi_rstn[3]
-                Vtestbench_processor_core::_multiclk__core__hart3_viterbi_regs(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_viterbi_regs, vlSymsp->layer.held_changes_multiclk__core__hart3_viterbi_regs, vlSymsp->core.hart_viterbi_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_viterbi_regs(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart3_viterbi_regs(vlSymsp)) vt_layer::_multiclk__core__hart3_viterbi_regs(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x1555c0783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[0], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
-                Vtestbench_processor_core::_multiclk__core__hart0_local_ram_addr(vlSymsp);
+                if (!vt_layer::_multiclk__core__hart0_local_ram_addr_skips(vlSymsp)) Vtestbench_processor_core::_multiclk__core__hart0_local_ram_addr(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x155d40783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[1], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
-                Vtestbench_processor_core::_multiclk__core__hart1_local_ram_addr(vlSymsp);
+                if (!vt_layer::_multiclk__core__hart1_local_ram_addr_skips(vlSymsp)) Vtestbench_processor_core::_multiclk__core__hart1_local_ram_addr(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x15d540783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[2], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
-                Vtestbench_processor_core::_multiclk__core__hart2_local_ram_addr(vlSymsp);
+                if (!vt_layer::_multiclk__core__hart2_local_ram_addr_skips(vlSymsp)) Vtestbench_processor_core::_multiclk__core__hart2_local_ram_addr(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x1d5540783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
-                Vtestbench_processor_core::_multiclk__core__hart3_local_ram_addr(vlSymsp);
+                if (!vt_layer::_multiclk__core__hart3_local_ram_addr_skips(vlSymsp)) Vtestbench_processor_core::_multiclk__core__hart3_local_ram_addr(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x155540793ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, neg periph_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
                 Vtestbench_processor_core::_multiclk__core__periph_irq_merge(vlSymsp);

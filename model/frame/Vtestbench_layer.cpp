@@ -998,6 +998,54 @@ VT_LAYER_INLINE inline void foreign_multiclk__apb0__i2c_master_register_port(Vte
     (void)vlSymsp;
 }
 
+// _multiclk__core__hart0_local_ram_addr (fft.sets:68): its reads but what the steps it follows write.
+template <typename V>
+VT_LAYER_INLINE inline void foreign_multiclk__core__hart0_local_ram_addr(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.fft_ram_req[0]);
+    v(vlSymsp->core.fft_reg_req[0]);
+    v((vlSymsp->core.fft_ram_req[0] ? vlSymsp->core.local_dev_addr[0] : IData{0}));
+    v((vlSymsp->core.fft_reg_req[0] ? vlSymsp->core.local_dev_addr[0] : IData{0}));
+    v(static_cast<CData>((vlSymsp->core.fft_bus_grant >> 0) & 1));
+    v((((vlSymsp->core.fft_bus_grant >> 0) & 1) ? static_cast<CData>((vlSymsp->core.fft_bus_ack >> 0) & 1) : CData{0}));
+    (void)vlSymsp;
+}
+
+// _multiclk__core__hart1_local_ram_addr (fft.sets:68): its reads but what the steps it follows write.
+template <typename V>
+VT_LAYER_INLINE inline void foreign_multiclk__core__hart1_local_ram_addr(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.fft_ram_req[1]);
+    v(vlSymsp->core.fft_reg_req[1]);
+    v((vlSymsp->core.fft_ram_req[1] ? vlSymsp->core.local_dev_addr[1] : IData{0}));
+    v((vlSymsp->core.fft_reg_req[1] ? vlSymsp->core.local_dev_addr[1] : IData{0}));
+    v(static_cast<CData>((vlSymsp->core.fft_bus_grant >> 1) & 1));
+    v((((vlSymsp->core.fft_bus_grant >> 1) & 1) ? static_cast<CData>((vlSymsp->core.fft_bus_ack >> 1) & 1) : CData{0}));
+    (void)vlSymsp;
+}
+
+// _multiclk__core__hart2_local_ram_addr (fft.sets:68): its reads but what the steps it follows write.
+template <typename V>
+VT_LAYER_INLINE inline void foreign_multiclk__core__hart2_local_ram_addr(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.fft_ram_req[2]);
+    v(vlSymsp->core.fft_reg_req[2]);
+    v((vlSymsp->core.fft_ram_req[2] ? vlSymsp->core.local_dev_addr[2] : IData{0}));
+    v((vlSymsp->core.fft_reg_req[2] ? vlSymsp->core.local_dev_addr[2] : IData{0}));
+    v(static_cast<CData>((vlSymsp->core.fft_bus_grant >> 2) & 1));
+    v((((vlSymsp->core.fft_bus_grant >> 2) & 1) ? static_cast<CData>((vlSymsp->core.fft_bus_ack >> 2) & 1) : CData{0}));
+    (void)vlSymsp;
+}
+
+// _multiclk__core__hart3_local_ram_addr (fft.sets:68): its reads but what the steps it follows write.
+template <typename V>
+VT_LAYER_INLINE inline void foreign_multiclk__core__hart3_local_ram_addr(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.fft_ram_req[3]);
+    v(vlSymsp->core.fft_reg_req[3]);
+    v((vlSymsp->core.fft_ram_req[3] ? vlSymsp->core.local_dev_addr[3] : IData{0}));
+    v((vlSymsp->core.fft_reg_req[3] ? vlSymsp->core.local_dev_addr[3] : IData{0}));
+    v(static_cast<CData>((vlSymsp->core.fft_bus_grant >> 3) & 1));
+    v((((vlSymsp->core.fft_bus_grant >> 3) & 1) ? static_cast<CData>((vlSymsp->core.fft_bus_ack >> 3) & 1) : CData{0}));
+    (void)vlSymsp;
+}
+
 // Group apb_run (apb_run.sets:4): the members' reads but what only they and the steps following
 // them write.
 template <typename V>
@@ -2067,6 +2115,33 @@ VT_LAYER_INLINE inline void out_hart3_datapath(Vtestbench__Syms* __restrict vlSy
     v(vlSymsp->core.dp_post_ex_fp_rm[3]);
     v(vlSymsp->core.dp_post_ex_ecall[3]);
     v(vlSymsp->core.dp_post_ex_ebreak[3]);
+    (void)vlSymsp;
+}
+
+// Held sequent__core__hart1_fft_read_mux (fft.sets:98): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart1_fft_read_mux).
+template <typename V>
+VT_LAYER_INLINE inline void out_sequent__core__hart1_fft_read_mux(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.fft_hart_rdata[1]);
+    v(static_cast<CData>((vlSymsp->core.fft_pending_vec >> 1) & 1));
+    v(vlSymsp->core.fft_ram_rdata[1]);
+    (void)vlSymsp;
+}
+
+// Held sequent__core__hart2_fft_read_mux (fft.sets:98): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart2_fft_read_mux).
+template <typename V>
+VT_LAYER_INLINE inline void out_sequent__core__hart2_fft_read_mux(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.fft_hart_rdata[2]);
+    v(static_cast<CData>((vlSymsp->core.fft_pending_vec >> 2) & 1));
+    v(vlSymsp->core.fft_ram_rdata[2]);
+    (void)vlSymsp;
+}
+
+// Held sequent__core__hart3_fft_read_mux (fft.sets:98): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart3_fft_read_mux).
+template <typename V>
+VT_LAYER_INLINE inline void out_sequent__core__hart3_fft_read_mux(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.fft_hart_rdata[3]);
+    v(static_cast<CData>((vlSymsp->core.fft_pending_vec >> 3) & 1));
+    v(vlSymsp->core.fft_ram_rdata[3]);
     (void)vlSymsp;
 }
 
@@ -3958,6 +4033,240 @@ VT_LAYER_INLINE inline void out_sequent__core__hart3_sample_lines(Vtestbench__Sy
     (void)vlSymsp;
 }
 
+// Held multiclk__core__hart1_mem_block_tags (hart.sets:1441): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_mem_block_tags).
+template <typename V>
+VT_LAYER_INLINE inline void out_multiclk__core__hart1_mem_block_tags(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.mem_block_tag0[1]);
+    v(vlSymsp->core.mem_block_tag1[1]);
+    (void)vlSymsp;
+}
+
+// Held multiclk__core__hart1_fp_operand_bypass (hart.sets:1450): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_fp_operand_bypass).
+template <typename V>
+VT_LAYER_INLINE inline void out_multiclk__core__hart1_fp_operand_bypass(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.ex_frs2_value[1]);
+    v(vlSymsp->core.ex_frs2_ready[1]);
+    (void)vlSymsp;
+}
+
+// Held multiclk__core__hart1_fpu_issue_ok (hart.sets:1466): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_fpu_issue_ok).
+template <typename V>
+VT_LAYER_INLINE inline void out_multiclk__core__hart1_fpu_issue_ok(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.fpu_pending_next[1]);
+    (void)vlSymsp;
+}
+
+// Held multiclk__core__hart2_mem_block_tags (hart.sets:1441): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_mem_block_tags).
+template <typename V>
+VT_LAYER_INLINE inline void out_multiclk__core__hart2_mem_block_tags(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.mem_block_tag0[2]);
+    v(vlSymsp->core.mem_block_tag1[2]);
+    (void)vlSymsp;
+}
+
+// Held multiclk__core__hart2_fp_operand_bypass (hart.sets:1450): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_fp_operand_bypass).
+template <typename V>
+VT_LAYER_INLINE inline void out_multiclk__core__hart2_fp_operand_bypass(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.ex_frs2_value[2]);
+    v(vlSymsp->core.ex_frs2_ready[2]);
+    (void)vlSymsp;
+}
+
+// Held multiclk__core__hart2_fpu_issue_ok (hart.sets:1466): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_fpu_issue_ok).
+template <typename V>
+VT_LAYER_INLINE inline void out_multiclk__core__hart2_fpu_issue_ok(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.fpu_pending_next[2]);
+    (void)vlSymsp;
+}
+
+// Held multiclk__core__hart3_mem_block_tags (hart.sets:1441): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_mem_block_tags).
+template <typename V>
+VT_LAYER_INLINE inline void out_multiclk__core__hart3_mem_block_tags(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.mem_block_tag0[3]);
+    v(vlSymsp->core.mem_block_tag1[3]);
+    (void)vlSymsp;
+}
+
+// Held multiclk__core__hart3_fp_operand_bypass (hart.sets:1450): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_fp_operand_bypass).
+template <typename V>
+VT_LAYER_INLINE inline void out_multiclk__core__hart3_fp_operand_bypass(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.ex_frs2_value[3]);
+    v(vlSymsp->core.ex_frs2_ready[3]);
+    (void)vlSymsp;
+}
+
+// Held multiclk__core__hart3_fpu_issue_ok (hart.sets:1466): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_fpu_issue_ok).
+template <typename V>
+VT_LAYER_INLINE inline void out_multiclk__core__hart3_fpu_issue_ok(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.fpu_pending_next[3]);
+    (void)vlSymsp;
+}
+
+// Held sequent__core__hart1_gnss_extension_control (hart.sets:1481): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart1_gnss_extension_control).
+template <typename V>
+VT_LAYER_INLINE inline void out_sequent__core__hart1_gnss_extension_control(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.ise_req_opcode[1]);
+    v(vlSymsp->core.ise_req_op1[1]);
+    v(vlSymsp->core.ise_req_op2[1]);
+    v(vlSymsp->core.ise_reg_req[1]);
+    v(vlSymsp->core.ise_stage_valid[1]);
+    v(vlSymsp->core.ise_stage_bcast[1]);
+    v(vlSymsp->core.ise_stage_ready[1]);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_stage_opcode[1]), 6);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_stage_op1[1]), 12);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_stage_op2[1]), 12);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_stage_result[1]), 12);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_stage_sel[1]), 3);
+    v(vlSymsp->core.ise_unit_rsp_data[1]);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_cmd_valid[1]), 2);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_cmd_word[1]), 4);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_cmd_op1[1]), 8);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_cmd_op2[1]), 8);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_cmd_valid_q[1]), 2);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_unit_ready_q[1]), 2);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_repeat_count[1]), 2);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_repeat_total[1]), 2);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_unit_rst_sync[1]), 2);
+    v(vlSymsp->core.ise_unit_en[1]);
+    v(vlSymsp->core.ise_ready[1]);
+    v(vlSymsp->core.ise_result[1]);
+    v(vlSymsp->core.ise_status[1]);
+    v(vlSymsp->core.ise_status_rd[1]);
+    v(vlSymsp->core.ise_busy[1]);
+    v(vlSymsp->core.ise_wait_units[1]);
+    v(vlSymsp->core.ise_ready_delay[1]);
+    v(vlSymsp->core.ise_rsp_match[1]);
+    v(vlSymsp->core.ise_burst_push[1]);
+    v(vlSymsp->core.ise_burst_rx_count[1]);
+    v(vlSymsp->core.ise_burst_rd_count[1]);
+    v(vlSymsp->core.ise_burst_index[1]);
+    v(vlSymsp->core.ise_unit_events[1]);
+    v(vlSymsp->core.ise_unit_aux_events[1]);
+    v(vlSymsp->core.ise_unit_sel[1]);
+    (void)vlSymsp;
+}
+
+// Held sequent__core__hart2_gnss_extension_control (hart.sets:1481): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart2_gnss_extension_control).
+template <typename V>
+VT_LAYER_INLINE inline void out_sequent__core__hart2_gnss_extension_control(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.ise_req_opcode[2]);
+    v(vlSymsp->core.ise_req_op1[2]);
+    v(vlSymsp->core.ise_req_op2[2]);
+    v(vlSymsp->core.ise_reg_req[2]);
+    v(vlSymsp->core.ise_stage_valid[2]);
+    v(vlSymsp->core.ise_stage_bcast[2]);
+    v(vlSymsp->core.ise_stage_ready[2]);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_stage_opcode[2]), 6);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_stage_op1[2]), 12);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_stage_op2[2]), 12);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_stage_result[2]), 12);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_stage_sel[2]), 3);
+    v(vlSymsp->core.ise_unit_rsp_data[2]);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_cmd_valid[2]), 2);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_cmd_word[2]), 4);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_cmd_op1[2]), 8);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_cmd_op2[2]), 8);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_cmd_valid_q[2]), 2);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_unit_ready_q[2]), 2);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_repeat_count[2]), 2);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_repeat_total[2]), 2);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_unit_rst_sync[2]), 2);
+    v(vlSymsp->core.ise_unit_en[2]);
+    v(vlSymsp->core.ise_ready[2]);
+    v(vlSymsp->core.ise_result[2]);
+    v(vlSymsp->core.ise_status[2]);
+    v(vlSymsp->core.ise_status_rd[2]);
+    v(vlSymsp->core.ise_busy[2]);
+    v(vlSymsp->core.ise_wait_units[2]);
+    v(vlSymsp->core.ise_ready_delay[2]);
+    v(vlSymsp->core.ise_rsp_match[2]);
+    v(vlSymsp->core.ise_burst_push[2]);
+    v(vlSymsp->core.ise_burst_rx_count[2]);
+    v(vlSymsp->core.ise_burst_rd_count[2]);
+    v(vlSymsp->core.ise_burst_index[2]);
+    v(vlSymsp->core.ise_unit_events[2]);
+    v(vlSymsp->core.ise_unit_aux_events[2]);
+    v(vlSymsp->core.ise_unit_sel[2]);
+    (void)vlSymsp;
+}
+
+// Held sequent__core__hart3_gnss_extension_control (hart.sets:1481): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart3_gnss_extension_control).
+template <typename V>
+VT_LAYER_INLINE inline void out_sequent__core__hart3_gnss_extension_control(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.ise_req_opcode[3]);
+    v(vlSymsp->core.ise_req_op1[3]);
+    v(vlSymsp->core.ise_req_op2[3]);
+    v(vlSymsp->core.ise_reg_req[3]);
+    v(vlSymsp->core.ise_stage_valid[3]);
+    v(vlSymsp->core.ise_stage_bcast[3]);
+    v(vlSymsp->core.ise_stage_ready[3]);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_stage_opcode[3]), 6);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_stage_op1[3]), 12);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_stage_op2[3]), 12);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_stage_result[3]), 12);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_stage_sel[3]), 3);
+    v(vlSymsp->core.ise_unit_rsp_data[3]);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_cmd_valid[3]), 2);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_cmd_word[3]), 4);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_cmd_op1[3]), 8);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_cmd_op2[3]), 8);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_cmd_valid_q[3]), 2);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_unit_ready_q[3]), 2);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_repeat_count[3]), 2);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_repeat_total[3]), 2);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_unit_rst_sync[3]), 2);
+    v(vlSymsp->core.ise_unit_en[3]);
+    v(vlSymsp->core.ise_ready[3]);
+    v(vlSymsp->core.ise_result[3]);
+    v(vlSymsp->core.ise_status[3]);
+    v(vlSymsp->core.ise_status_rd[3]);
+    v(vlSymsp->core.ise_busy[3]);
+    v(vlSymsp->core.ise_wait_units[3]);
+    v(vlSymsp->core.ise_ready_delay[3]);
+    v(vlSymsp->core.ise_rsp_match[3]);
+    v(vlSymsp->core.ise_burst_push[3]);
+    v(vlSymsp->core.ise_burst_rx_count[3]);
+    v(vlSymsp->core.ise_burst_rd_count[3]);
+    v(vlSymsp->core.ise_burst_index[3]);
+    v(vlSymsp->core.ise_unit_events[3]);
+    v(vlSymsp->core.ise_unit_aux_events[3]);
+    v(vlSymsp->core.ise_unit_sel[3]);
+    (void)vlSymsp;
+}
+
+// Held multiclk__core__hart1_viterbi_regs (viterbi.sets:37): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_viterbi_regs).
+template <typename V>
+VT_LAYER_INLINE inline void out_multiclk__core__hart1_viterbi_regs(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.vit[1].vit_busy_next);
+    v(vlSymsp->core.vit[1].vit_cfg_next);
+    v(vlSymsp->core.vit[1].vit_odd_invert_next);
+    v(vlSymsp->core.vit[1].vit_in_data_next);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.vit[1].vit_rdata_next), 8);
+    (void)vlSymsp;
+}
+
+// Held multiclk__core__hart2_viterbi_regs (viterbi.sets:37): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_viterbi_regs).
+template <typename V>
+VT_LAYER_INLINE inline void out_multiclk__core__hart2_viterbi_regs(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.vit[2].vit_busy_next);
+    v(vlSymsp->core.vit[2].vit_cfg_next);
+    v(vlSymsp->core.vit[2].vit_odd_invert_next);
+    v(vlSymsp->core.vit[2].vit_in_data_next);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.vit[2].vit_rdata_next), 8);
+    (void)vlSymsp;
+}
+
+// Held multiclk__core__hart3_viterbi_regs (viterbi.sets:37): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_viterbi_regs).
+template <typename V>
+VT_LAYER_INLINE inline void out_multiclk__core__hart3_viterbi_regs(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.vit[3].vit_busy_next);
+    v(vlSymsp->core.vit[3].vit_cfg_next);
+    v(vlSymsp->core.vit[3].vit_odd_invert_next);
+    v(vlSymsp->core.vit[3].vit_in_data_next);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.vit[3].vit_rdata_next), 8);
+    (void)vlSymsp;
+}
+
 // The stretches' lengths as the declarations' expansion found them.
 static_assert(offsetof(Apb0DecoderState, dec_sel_dma) + sizeof(Apb0DecoderState::dec_sel_dma) - offsetof(Apb0DecoderState, dec_sel_uart) == 10, "dec_sel_uart .. dec_sel_dma");
 static_assert(offsetof(Apb0State, apb_pwdata) + sizeof(Apb0State::apb_pwdata) - offsetof(Apb0State, apb_paddr) == 8, "apb_paddr .. apb_pwdata");
@@ -4047,6 +4356,7 @@ static_assert(offsetof(UartRegs, uart_dma_tx_word) + sizeof(UartRegs::uart_dma_t
 static_assert(offsetof(UartRegs, uart_read_replay) + sizeof(UartRegs::uart_read_replay) - offsetof(UartRegs, uart_baud_div) == 118, "uart_baud_div .. uart_read_replay");
 static_assert(offsetof(UartRegs, uart_reg_wdata) + sizeof(UartRegs::uart_reg_wdata) - offsetof(UartRegs, uart_reg_index) == 10, "uart_reg_index .. uart_reg_wdata");
 static_assert(offsetof(ViterbiDecoder, vit_done) + sizeof(ViterbiDecoder::vit_done) - offsetof(ViterbiDecoder, vit_cfg_write_q) == 465, "vit_cfg_write_q .. vit_done");
+static_assert(offsetof(ViterbiDecoder, vit_out_ack) + sizeof(ViterbiDecoder::vit_out_ack) - offsetof(ViterbiDecoder, vit_rdata_next) == 8, "vit_rdata_next .. vit_out_ack");
 
 }  // namespace
 
@@ -4084,6 +4394,10 @@ void vt_layer::invalidate(VtLayer& l) {
     l.sequent__apb0__dma_port_selects.armed = false;
     l.multiclk__apb0__dma_arbiter.armed = false;
     l.multiclk__apb0__irq_or.armed = false;
+    l.multiclk__core__hart0_local_ram_addr.armed = false;
+    l.multiclk__core__hart1_local_ram_addr.armed = false;
+    l.multiclk__core__hart2_local_ram_addr.armed = false;
+    l.multiclk__core__hart3_local_ram_addr.armed = false;
     l.apb_run.armed = false;
     l.apb_ports.armed = false;
     l.apb_ports.quiet = false;
@@ -4103,6 +4417,9 @@ void vt_layer::invalidate(VtLayer& l) {
     l.hart1_datapath.armed = false;
     l.hart2_datapath.armed = false;
     l.hart3_datapath.armed = false;
+    l.sequent__core__hart1_fft_read_mux.armed = false;
+    l.sequent__core__hart2_fft_read_mux.armed = false;
+    l.sequent__core__hart3_fft_read_mux.armed = false;
     l.multiclk__core__hart0_fpu_wb_bypass.armed = false;
     l.multiclk__core__hart1_fpu_wb_bypass.armed = false;
     l.multiclk__core__hart2_fpu_wb_bypass.armed = false;
@@ -4155,6 +4472,21 @@ void vt_layer::invalidate(VtLayer& l) {
     l.sequent__core__hart1_sample_lines.armed = false;
     l.sequent__core__hart2_sample_lines.armed = false;
     l.sequent__core__hart3_sample_lines.armed = false;
+    l.multiclk__core__hart1_mem_block_tags.armed = false;
+    l.multiclk__core__hart1_fp_operand_bypass.armed = false;
+    l.multiclk__core__hart1_fpu_issue_ok.armed = false;
+    l.multiclk__core__hart2_mem_block_tags.armed = false;
+    l.multiclk__core__hart2_fp_operand_bypass.armed = false;
+    l.multiclk__core__hart2_fpu_issue_ok.armed = false;
+    l.multiclk__core__hart3_mem_block_tags.armed = false;
+    l.multiclk__core__hart3_fp_operand_bypass.armed = false;
+    l.multiclk__core__hart3_fpu_issue_ok.armed = false;
+    l.sequent__core__hart1_gnss_extension_control.armed = false;
+    l.sequent__core__hart2_gnss_extension_control.armed = false;
+    l.sequent__core__hart3_gnss_extension_control.armed = false;
+    l.multiclk__core__hart1_viterbi_regs.armed = false;
+    l.multiclk__core__hart2_viterbi_regs.armed = false;
+    l.multiclk__core__hart3_viterbi_regs.armed = false;
     l.held_run0.armed = false;
     l.held_run1.armed = false;
     l.held_run2.armed = false;
@@ -4168,6 +4500,9 @@ void vt_layer::invalidate(VtLayer& l) {
     l.held_run10.armed = false;
     l.held_run11.armed = false;
     l.held_run12.armed = false;
+    l.held_run13.armed = false;
+    l.held_run14.armed = false;
+    l.held_run15.armed = false;
     l.marks = ~std::uint64_t{0};
 }
 
@@ -5029,6 +5364,98 @@ bool vt_layer::_multiclk__apb0__irq_or_skips(Vtestbench__Syms* __restrict vlSyms
     return false;
 }
 
+bool vt_layer::_multiclk__core__hart0_local_ram_addr_skips(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__core__hart0_local_ram_addr;
+    if (vlSymsp->runAllBlocks) {
+        invalidate(l);
+        return false;
+    }
+    if (q.armed && skipped(l, kBit_sequent__core__hart0_fft)) {
+        vt_layer_rt::Same now(q.set);
+        foreign_multiclk__core__hart0_local_ram_addr(vlSymsp, now);
+        if (now.same()) {
+            ++q.skipped;
+            l.skippedLast |= kBit_multiclk__core__hart0_local_ram_addr;
+            return true;
+        }
+    }
+    l.skippedLast &= ~kBit_multiclk__core__hart0_local_ram_addr;
+    vt_layer_rt::Store record(q.set);
+    foreign_multiclk__core__hart0_local_ram_addr(vlSymsp, record);
+    q.armed = true;
+    return false;
+}
+
+bool vt_layer::_multiclk__core__hart1_local_ram_addr_skips(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__core__hart1_local_ram_addr;
+    if (vlSymsp->runAllBlocks) {
+        invalidate(l);
+        return false;
+    }
+    if (q.armed && skipped(l, kBit_sequent__core__hart1_fft)) {
+        vt_layer_rt::Same now(q.set);
+        foreign_multiclk__core__hart1_local_ram_addr(vlSymsp, now);
+        if (now.same()) {
+            ++q.skipped;
+            l.skippedLast |= kBit_multiclk__core__hart1_local_ram_addr;
+            return true;
+        }
+    }
+    l.skippedLast &= ~kBit_multiclk__core__hart1_local_ram_addr;
+    vt_layer_rt::Store record(q.set);
+    foreign_multiclk__core__hart1_local_ram_addr(vlSymsp, record);
+    q.armed = true;
+    return false;
+}
+
+bool vt_layer::_multiclk__core__hart2_local_ram_addr_skips(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__core__hart2_local_ram_addr;
+    if (vlSymsp->runAllBlocks) {
+        invalidate(l);
+        return false;
+    }
+    if (q.armed && skipped(l, kBit_sequent__core__hart2_fft)) {
+        vt_layer_rt::Same now(q.set);
+        foreign_multiclk__core__hart2_local_ram_addr(vlSymsp, now);
+        if (now.same()) {
+            ++q.skipped;
+            l.skippedLast |= kBit_multiclk__core__hart2_local_ram_addr;
+            return true;
+        }
+    }
+    l.skippedLast &= ~kBit_multiclk__core__hart2_local_ram_addr;
+    vt_layer_rt::Store record(q.set);
+    foreign_multiclk__core__hart2_local_ram_addr(vlSymsp, record);
+    q.armed = true;
+    return false;
+}
+
+bool vt_layer::_multiclk__core__hart3_local_ram_addr_skips(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__core__hart3_local_ram_addr;
+    if (vlSymsp->runAllBlocks) {
+        invalidate(l);
+        return false;
+    }
+    if (q.armed && skipped(l, kBit_sequent__core__hart3_fft)) {
+        vt_layer_rt::Same now(q.set);
+        foreign_multiclk__core__hart3_local_ram_addr(vlSymsp, now);
+        if (now.same()) {
+            ++q.skipped;
+            l.skippedLast |= kBit_multiclk__core__hart3_local_ram_addr;
+            return true;
+        }
+    }
+    l.skippedLast &= ~kBit_multiclk__core__hart3_local_ram_addr;
+    vt_layer_rt::Store record(q.set);
+    foreign_multiclk__core__hart3_local_ram_addr(vlSymsp, record);
+    q.armed = true;
+    return false;
+}
+
 void vt_layer::open_apb_run(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
     auto& g = l.apb_run;
@@ -5355,6 +5782,69 @@ void vt_layer::close_hart3_datapath(Vtestbench__Syms* __restrict vlSymsp) {
     q.tracked = false;
     vt_layer_rt::Same after(q.out);
     out_hart3_datapath(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_multiclk__core__hart3_issue_enable += !q.armed;
+}
+
+void vt_layer::_sequent__core__hart1_fft_read_mux(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.sequent__core__hart1_fft_read_mux;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_fft_rstn[1]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_multiclk__core__hart1_issue_enable;
+        Vtestbench_processor_core::_sequent__core__hart1_fft_read_mux(vlSymsp);
+        return;
+    }
+    vt_layer_rt::Store record(q.set);
+    heldReads_sequent__core__hart1_fft_read_mux(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_sequent__core__hart1_fft_read_mux(vlSymsp, before);
+    Vtestbench_processor_core::_sequent__core__hart1_fft_read_mux(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_sequent__core__hart1_fft_read_mux(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_multiclk__core__hart1_issue_enable += !q.armed;
+}
+
+void vt_layer::_sequent__core__hart2_fft_read_mux(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.sequent__core__hart2_fft_read_mux;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_fft_rstn[2]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_multiclk__core__hart2_issue_enable;
+        Vtestbench_processor_core::_sequent__core__hart2_fft_read_mux(vlSymsp);
+        return;
+    }
+    vt_layer_rt::Store record(q.set);
+    heldReads_sequent__core__hart2_fft_read_mux(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_sequent__core__hart2_fft_read_mux(vlSymsp, before);
+    Vtestbench_processor_core::_sequent__core__hart2_fft_read_mux(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_sequent__core__hart2_fft_read_mux(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_multiclk__core__hart2_issue_enable += !q.armed;
+}
+
+void vt_layer::_sequent__core__hart3_fft_read_mux(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.sequent__core__hart3_fft_read_mux;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_fft_rstn[3]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_multiclk__core__hart3_issue_enable;
+        Vtestbench_processor_core::_sequent__core__hart3_fft_read_mux(vlSymsp);
+        return;
+    }
+    vt_layer_rt::Store record(q.set);
+    heldReads_sequent__core__hart3_fft_read_mux(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_sequent__core__hart3_fft_read_mux(vlSymsp, before);
+    Vtestbench_processor_core::_sequent__core__hart3_fft_read_mux(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_sequent__core__hart3_fft_read_mux(vlSymsp, after);
     q.armed = after.same();
     l.held_changes_multiclk__core__hart3_issue_enable += !q.armed;
 }
@@ -6451,6 +6941,321 @@ void vt_layer::_sequent__core__hart3_sample_lines(Vtestbench__Syms* __restrict v
     l.held_changes_sequent__core__hart3_sample_lines += !q.armed;
 }
 
+void vt_layer::_multiclk__core__hart1_mem_block_tags(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__core__hart1_mem_block_tags;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_mem_rstn[1]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_multiclk__core__hart1_issue_enable;
+        Vtestbench_processor_core::_multiclk__core__hart1_mem_block_tags(vlSymsp);
+        return;
+    }
+    vt_layer_rt::Store record(q.set);
+    heldReads_multiclk__core__hart1_mem_block_tags(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_multiclk__core__hart1_mem_block_tags(vlSymsp, before);
+    Vtestbench_processor_core::_multiclk__core__hart1_mem_block_tags(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_multiclk__core__hart1_mem_block_tags(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_multiclk__core__hart1_issue_enable += !q.armed;
+}
+
+void vt_layer::_multiclk__core__hart1_fp_operand_bypass(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__core__hart1_fp_operand_bypass;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[1]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_multiclk__core__hart1_issue_enable;
+        Vtestbench_processor_core::_multiclk__core__hart1_fp_operand_bypass(vlSymsp);
+        return;
+    }
+    vt_layer_rt::Store record(q.set);
+    heldReads_multiclk__core__hart1_fp_operand_bypass(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_multiclk__core__hart1_fp_operand_bypass(vlSymsp, before);
+    Vtestbench_processor_core::_multiclk__core__hart1_fp_operand_bypass(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_multiclk__core__hart1_fp_operand_bypass(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_multiclk__core__hart1_issue_enable += !q.armed;
+}
+
+void vt_layer::_multiclk__core__hart1_fpu_issue_ok(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__core__hart1_fpu_issue_ok;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[1]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_multiclk__core__hart1_issue_enable;
+        Vtestbench_processor_core::_multiclk__core__hart1_fpu_issue_ok(vlSymsp);
+        return;
+    }
+    vt_layer_rt::Store record(q.set);
+    heldReads_multiclk__core__hart1_fpu_issue_ok(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_multiclk__core__hart1_fpu_issue_ok(vlSymsp, before);
+    Vtestbench_processor_core::_multiclk__core__hart1_fpu_issue_ok(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_multiclk__core__hart1_fpu_issue_ok(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_multiclk__core__hart1_issue_enable += !q.armed;
+}
+
+void vt_layer::_multiclk__core__hart2_mem_block_tags(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__core__hart2_mem_block_tags;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_mem_rstn[2]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_multiclk__core__hart2_issue_enable;
+        Vtestbench_processor_core::_multiclk__core__hart2_mem_block_tags(vlSymsp);
+        return;
+    }
+    vt_layer_rt::Store record(q.set);
+    heldReads_multiclk__core__hart2_mem_block_tags(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_multiclk__core__hart2_mem_block_tags(vlSymsp, before);
+    Vtestbench_processor_core::_multiclk__core__hart2_mem_block_tags(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_multiclk__core__hart2_mem_block_tags(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_multiclk__core__hart2_issue_enable += !q.armed;
+}
+
+void vt_layer::_multiclk__core__hart2_fp_operand_bypass(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__core__hart2_fp_operand_bypass;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[2]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_multiclk__core__hart2_issue_enable;
+        Vtestbench_processor_core::_multiclk__core__hart2_fp_operand_bypass(vlSymsp);
+        return;
+    }
+    vt_layer_rt::Store record(q.set);
+    heldReads_multiclk__core__hart2_fp_operand_bypass(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_multiclk__core__hart2_fp_operand_bypass(vlSymsp, before);
+    Vtestbench_processor_core::_multiclk__core__hart2_fp_operand_bypass(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_multiclk__core__hart2_fp_operand_bypass(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_multiclk__core__hart2_issue_enable += !q.armed;
+}
+
+void vt_layer::_multiclk__core__hart2_fpu_issue_ok(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__core__hart2_fpu_issue_ok;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[2]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_multiclk__core__hart2_issue_enable;
+        Vtestbench_processor_core::_multiclk__core__hart2_fpu_issue_ok(vlSymsp);
+        return;
+    }
+    vt_layer_rt::Store record(q.set);
+    heldReads_multiclk__core__hart2_fpu_issue_ok(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_multiclk__core__hart2_fpu_issue_ok(vlSymsp, before);
+    Vtestbench_processor_core::_multiclk__core__hart2_fpu_issue_ok(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_multiclk__core__hart2_fpu_issue_ok(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_multiclk__core__hart2_issue_enable += !q.armed;
+}
+
+void vt_layer::_multiclk__core__hart3_mem_block_tags(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__core__hart3_mem_block_tags;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_mem_rstn[3]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_multiclk__core__hart3_issue_enable;
+        Vtestbench_processor_core::_multiclk__core__hart3_mem_block_tags(vlSymsp);
+        return;
+    }
+    vt_layer_rt::Store record(q.set);
+    heldReads_multiclk__core__hart3_mem_block_tags(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_multiclk__core__hart3_mem_block_tags(vlSymsp, before);
+    Vtestbench_processor_core::_multiclk__core__hart3_mem_block_tags(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_multiclk__core__hart3_mem_block_tags(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_multiclk__core__hart3_issue_enable += !q.armed;
+}
+
+void vt_layer::_multiclk__core__hart3_fp_operand_bypass(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__core__hart3_fp_operand_bypass;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[3]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_multiclk__core__hart3_issue_enable;
+        Vtestbench_processor_core::_multiclk__core__hart3_fp_operand_bypass(vlSymsp);
+        return;
+    }
+    vt_layer_rt::Store record(q.set);
+    heldReads_multiclk__core__hart3_fp_operand_bypass(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_multiclk__core__hart3_fp_operand_bypass(vlSymsp, before);
+    Vtestbench_processor_core::_multiclk__core__hart3_fp_operand_bypass(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_multiclk__core__hart3_fp_operand_bypass(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_multiclk__core__hart3_issue_enable += !q.armed;
+}
+
+void vt_layer::_multiclk__core__hart3_fpu_issue_ok(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__core__hart3_fpu_issue_ok;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[3]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_multiclk__core__hart3_issue_enable;
+        Vtestbench_processor_core::_multiclk__core__hart3_fpu_issue_ok(vlSymsp);
+        return;
+    }
+    vt_layer_rt::Store record(q.set);
+    heldReads_multiclk__core__hart3_fpu_issue_ok(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_multiclk__core__hart3_fpu_issue_ok(vlSymsp, before);
+    Vtestbench_processor_core::_multiclk__core__hart3_fpu_issue_ok(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_multiclk__core__hart3_fpu_issue_ok(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_multiclk__core__hart3_issue_enable += !q.armed;
+}
+
+void vt_layer::_sequent__core__hart1_gnss_extension_control(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.sequent__core__hart1_gnss_extension_control;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_ise_rstn[1]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_multiclk__core__hart1_issue_enable;
+        Vtestbench_processor_core::_sequent__core__hart1_gnss_extension_control(vlSymsp);
+        return;
+    }
+    vt_layer_rt::Store record(q.set);
+    heldReads_sequent__core__hart1_gnss_extension_control(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_sequent__core__hart1_gnss_extension_control(vlSymsp, before);
+    Vtestbench_processor_core::_sequent__core__hart1_gnss_extension_control(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_sequent__core__hart1_gnss_extension_control(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_multiclk__core__hart1_issue_enable += !q.armed;
+}
+
+void vt_layer::_sequent__core__hart2_gnss_extension_control(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.sequent__core__hart2_gnss_extension_control;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_ise_rstn[2]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_multiclk__core__hart2_issue_enable;
+        Vtestbench_processor_core::_sequent__core__hart2_gnss_extension_control(vlSymsp);
+        return;
+    }
+    vt_layer_rt::Store record(q.set);
+    heldReads_sequent__core__hart2_gnss_extension_control(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_sequent__core__hart2_gnss_extension_control(vlSymsp, before);
+    Vtestbench_processor_core::_sequent__core__hart2_gnss_extension_control(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_sequent__core__hart2_gnss_extension_control(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_multiclk__core__hart2_issue_enable += !q.armed;
+}
+
+void vt_layer::_sequent__core__hart3_gnss_extension_control(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.sequent__core__hart3_gnss_extension_control;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_ise_rstn[3]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_multiclk__core__hart3_issue_enable;
+        Vtestbench_processor_core::_sequent__core__hart3_gnss_extension_control(vlSymsp);
+        return;
+    }
+    vt_layer_rt::Store record(q.set);
+    heldReads_sequent__core__hart3_gnss_extension_control(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_sequent__core__hart3_gnss_extension_control(vlSymsp, before);
+    Vtestbench_processor_core::_sequent__core__hart3_gnss_extension_control(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_sequent__core__hart3_gnss_extension_control(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_multiclk__core__hart3_issue_enable += !q.armed;
+}
+
+void vt_layer::_multiclk__core__hart1_viterbi_regs(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__core__hart1_viterbi_regs;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_viterbi_rstn[1]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_multiclk__core__hart1_viterbi_regs;
+        Vtestbench_processor_core::_multiclk__core__hart1_viterbi_regs(vlSymsp);
+        return;
+    }
+    vt_layer_rt::Store record(q.set);
+    heldReads_multiclk__core__hart1_viterbi_regs(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_multiclk__core__hart1_viterbi_regs(vlSymsp, before);
+    Vtestbench_processor_core::_multiclk__core__hart1_viterbi_regs(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_multiclk__core__hart1_viterbi_regs(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_multiclk__core__hart1_viterbi_regs += !q.armed;
+}
+
+void vt_layer::_multiclk__core__hart2_viterbi_regs(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__core__hart2_viterbi_regs;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_viterbi_rstn[2]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_multiclk__core__hart2_viterbi_regs;
+        Vtestbench_processor_core::_multiclk__core__hart2_viterbi_regs(vlSymsp);
+        return;
+    }
+    vt_layer_rt::Store record(q.set);
+    heldReads_multiclk__core__hart2_viterbi_regs(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_multiclk__core__hart2_viterbi_regs(vlSymsp, before);
+    Vtestbench_processor_core::_multiclk__core__hart2_viterbi_regs(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_multiclk__core__hart2_viterbi_regs(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_multiclk__core__hart2_viterbi_regs += !q.armed;
+}
+
+void vt_layer::_multiclk__core__hart3_viterbi_regs(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__core__hart3_viterbi_regs;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_viterbi_rstn[3]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_multiclk__core__hart3_viterbi_regs;
+        Vtestbench_processor_core::_multiclk__core__hart3_viterbi_regs(vlSymsp);
+        return;
+    }
+    vt_layer_rt::Store record(q.set);
+    heldReads_multiclk__core__hart3_viterbi_regs(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_multiclk__core__hart3_viterbi_regs(vlSymsp, before);
+    Vtestbench_processor_core::_multiclk__core__hart3_viterbi_regs(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_multiclk__core__hart3_viterbi_regs(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_multiclk__core__hart3_viterbi_regs += !q.armed;
+}
+
 void vt_layer::heldRunRecord_held_run0(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
     l.held_run0.armed = false;
@@ -6460,6 +7265,17 @@ void vt_layer::heldRunRecord_held_run0(Vtestbench__Syms* __restrict vlSymsp) {
     if (vlSymsp->core.hart_rstn[1] || !l.sequent__core__hart1_sample_lines.armed) return;
     if (vlSymsp->core.hart_fft_rstn[1] || !l.sequent__core__hart1_fft.armed) return;
     if (vlSymsp->core.hart_rstn[1] || !l.sequent__core__hart1_pipeline.armed) return;
+    if (vlSymsp->core.hart_ise_rstn[1] || !l.sequent__core__hart1_gnss_extension_control.armed) return;
+    if (vlSymsp->core.hart_viterbi_rstn[1] || !l.sequent__core__hart1_viterbi.armed) return;
+    if (vlSymsp->core.hart_mem_rstn[2] || !l.hart2_mem.armed) return;
+    if (vlSymsp->core.hart_rstn[2] || !l.hart2_datapath.armed) return;
+    if (vlSymsp->core.hart_rstn[2] || !l.sequent__core__hart2_sample_lines.armed) return;
+    if (vlSymsp->core.hart_fft_rstn[2] || !l.sequent__core__hart2_fft.armed) return;
+    if (vlSymsp->core.hart_rstn[2] || !l.sequent__core__hart2_pipeline.armed) return;
+    if (vlSymsp->core.hart_ise_rstn[2] || !l.sequent__core__hart2_gnss_extension_control.armed) return;
+    if (vlSymsp->core.hart_viterbi_rstn[2] || !l.sequent__core__hart2_viterbi.armed) return;
+    if (vlSymsp->core.hart_mem_rstn[3] || !l.hart3_mem.armed) return;
+    if (vlSymsp->core.hart_rstn[3] || !l.hart3_datapath.armed) return;
     {
         vt_layer_rt::Same now(l.hart1_datapath.set);
         heldReads_hart1_datapath(vlSymsp, now);
@@ -6478,21 +7294,11 @@ void vt_layer::heldRunRecord_held_run0(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_sequent__core__hart1_pipeline(vlSymsp, now);
         if (!now.same()) return;
     }
-    vt_layer_rt::Store record(l.held_run0.set);
-    heldRunReads_held_run0(vlSymsp, record);
-    l.held_run0.armed = true;
-}
-
-void vt_layer::heldRunRecord_held_run1(Vtestbench__Syms* __restrict vlSymsp) {
-    VtLayer& l = vlSymsp->layer;
-    l.held_run1.armed = false;
-    if (vlSymsp->runAllBlocks) return;
-    if (vlSymsp->core.hart_viterbi_rstn[1] || !l.sequent__core__hart1_viterbi.armed) return;
-    if (vlSymsp->core.hart_mem_rstn[2] || !l.hart2_mem.armed) return;
-    if (vlSymsp->core.hart_rstn[2] || !l.hart2_datapath.armed) return;
-    if (vlSymsp->core.hart_rstn[2] || !l.sequent__core__hart2_sample_lines.armed) return;
-    if (vlSymsp->core.hart_fft_rstn[2] || !l.sequent__core__hart2_fft.armed) return;
-    if (vlSymsp->core.hart_rstn[2] || !l.sequent__core__hart2_pipeline.armed) return;
+    {
+        vt_layer_rt::Same now(l.sequent__core__hart1_gnss_extension_control.set);
+        heldReads_sequent__core__hart1_gnss_extension_control(vlSymsp, now);
+        if (!now.same()) return;
+    }
     if (!restingSame_sequent__core__hart1_viterbi(vlSymsp)) return;
     {
         vt_layer_rt::Same now(l.hart2_datapath.set);
@@ -6512,36 +7318,31 @@ void vt_layer::heldRunRecord_held_run1(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_sequent__core__hart2_pipeline(vlSymsp, now);
         if (!now.same()) return;
     }
-    vt_layer_rt::Store record(l.held_run1.set);
-    heldRunReads_held_run1(vlSymsp, record);
-    l.held_run1.armed = true;
-}
-
-void vt_layer::heldRunRecord_held_run2(Vtestbench__Syms* __restrict vlSymsp) {
-    VtLayer& l = vlSymsp->layer;
-    l.held_run2.armed = false;
-    if (vlSymsp->runAllBlocks) return;
-    if (vlSymsp->core.hart_viterbi_rstn[2] || !l.sequent__core__hart2_viterbi.armed) return;
-    if (vlSymsp->core.hart_mem_rstn[3] || !l.hart3_mem.armed) return;
-    if (vlSymsp->core.hart_rstn[3] || !l.hart3_datapath.armed) return;
+    {
+        vt_layer_rt::Same now(l.sequent__core__hart2_gnss_extension_control.set);
+        heldReads_sequent__core__hart2_gnss_extension_control(vlSymsp, now);
+        if (!now.same()) return;
+    }
     if (!restingSame_sequent__core__hart2_viterbi(vlSymsp)) return;
     {
         vt_layer_rt::Same now(l.hart3_datapath.set);
         heldReads_hart3_datapath(vlSymsp, now);
         if (!now.same()) return;
     }
-    vt_layer_rt::Store record(l.held_run2.set);
-    heldRunReads_held_run2(vlSymsp, record);
-    l.held_run2.armed = true;
+    vt_layer_rt::Store record(l.held_run0.set);
+    heldRunReads_held_run0(vlSymsp, record);
+    l.held_run0.armed = true;
 }
 
-void vt_layer::heldRunRecord_held_run3(Vtestbench__Syms* __restrict vlSymsp) {
+void vt_layer::heldRunRecord_held_run1(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
-    l.held_run3.armed = false;
+    l.held_run1.armed = false;
     if (vlSymsp->runAllBlocks) return;
     if (vlSymsp->core.hart_rstn[3] || !l.sequent__core__hart3_sample_lines.armed) return;
     if (vlSymsp->core.hart_fft_rstn[3] || !l.sequent__core__hart3_fft.armed) return;
     if (vlSymsp->core.hart_rstn[3] || !l.sequent__core__hart3_pipeline.armed) return;
+    if (vlSymsp->core.hart_ise_rstn[3] || !l.sequent__core__hart3_gnss_extension_control.armed) return;
+    if (vlSymsp->core.hart_viterbi_rstn[3] || !l.sequent__core__hart3_viterbi.armed) return;
     {
         vt_layer_rt::Same now(l.sequent__core__hart3_sample_lines.set);
         heldReads_sequent__core__hart3_sample_lines(vlSymsp, now);
@@ -6555,14 +7356,47 @@ void vt_layer::heldRunRecord_held_run3(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_sequent__core__hart3_pipeline(vlSymsp, now);
         if (!now.same()) return;
     }
-    vt_layer_rt::Store record(l.held_run3.set);
-    heldRunReads_held_run3(vlSymsp, record);
-    l.held_run3.armed = true;
+    {
+        vt_layer_rt::Same now(l.sequent__core__hart3_gnss_extension_control.set);
+        heldReads_sequent__core__hart3_gnss_extension_control(vlSymsp, now);
+        if (!now.same()) return;
+    }
+    if (!restingSame_sequent__core__hart3_viterbi(vlSymsp)) return;
+    vt_layer_rt::Store record(l.held_run1.set);
+    heldRunReads_held_run1(vlSymsp, record);
+    l.held_run1.armed = true;
 }
 
-void vt_layer::heldRunRecord_held_run4(Vtestbench__Syms* __restrict vlSymsp) {
+void vt_layer::heldRunRecord_held_run2(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
-    l.held_run4.armed = false;
+    l.held_run2.armed = false;
+    if (vlSymsp->runAllBlocks) return;
+    if (vlSymsp->core.hart_fft_rstn[1] || !l.sequent__core__hart1_fft_read_mux.armed) return;
+    if (vlSymsp->core.hart_fft_rstn[2] || !l.sequent__core__hart2_fft_read_mux.armed) return;
+    if (vlSymsp->core.hart_fft_rstn[3] || !l.sequent__core__hart3_fft_read_mux.armed) return;
+    {
+        vt_layer_rt::Same now(l.sequent__core__hart1_fft_read_mux.set);
+        heldReads_sequent__core__hart1_fft_read_mux(vlSymsp, now);
+        if (!now.same()) return;
+    }
+    {
+        vt_layer_rt::Same now(l.sequent__core__hart2_fft_read_mux.set);
+        heldReads_sequent__core__hart2_fft_read_mux(vlSymsp, now);
+        if (!now.same()) return;
+    }
+    {
+        vt_layer_rt::Same now(l.sequent__core__hart3_fft_read_mux.set);
+        heldReads_sequent__core__hart3_fft_read_mux(vlSymsp, now);
+        if (!now.same()) return;
+    }
+    vt_layer_rt::Store record(l.held_run2.set);
+    heldRunReads_held_run2(vlSymsp, record);
+    l.held_run2.armed = true;
+}
+
+void vt_layer::heldRunRecord_held_run3(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    l.held_run3.armed = false;
     if (vlSymsp->runAllBlocks) return;
     if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_fpu_wb_bypass.armed) return;
     if (vlSymsp->core.hart_rstn[2] || !l.multiclk__core__hart2_fpu_wb_bypass.armed) return;
@@ -6582,14 +7416,14 @@ void vt_layer::heldRunRecord_held_run4(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_multiclk__core__hart3_fpu_wb_bypass(vlSymsp, now);
         if (!now.same()) return;
     }
-    vt_layer_rt::Store record(l.held_run4.set);
-    heldRunReads_held_run4(vlSymsp, record);
-    l.held_run4.armed = true;
+    vt_layer_rt::Store record(l.held_run3.set);
+    heldRunReads_held_run3(vlSymsp, record);
+    l.held_run3.armed = true;
 }
 
-void vt_layer::heldRunRecord_held_run5(Vtestbench__Syms* __restrict vlSymsp) {
+void vt_layer::heldRunRecord_held_run4(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
-    l.held_run5.armed = false;
+    l.held_run4.armed = false;
     if (vlSymsp->runAllBlocks) return;
     if (vlSymsp->core.hart_rstn[1] || !l.sequent__core__hart1_request_export.armed) return;
     if (vlSymsp->core.hart_rstn[2] || !l.sequent__core__hart2_request_export.armed) return;
@@ -6601,6 +7435,33 @@ void vt_layer::heldRunRecord_held_run5(Vtestbench__Syms* __restrict vlSymsp) {
     {
         vt_layer_rt::Same now(l.sequent__core__hart2_request_export.set);
         heldReads_sequent__core__hart2_request_export(vlSymsp, now);
+        if (!now.same()) return;
+    }
+    vt_layer_rt::Store record(l.held_run4.set);
+    heldRunReads_held_run4(vlSymsp, record);
+    l.held_run4.armed = true;
+}
+
+void vt_layer::heldRunRecord_held_run5(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    l.held_run5.armed = false;
+    if (vlSymsp->runAllBlocks) return;
+    if (vlSymsp->core.hart_mem_rstn[1] || !l.multiclk__core__hart1_mem_block_tags.armed) return;
+    if (vlSymsp->core.hart_mem_rstn[2] || !l.multiclk__core__hart2_mem_block_tags.armed) return;
+    if (vlSymsp->core.hart_mem_rstn[3] || !l.multiclk__core__hart3_mem_block_tags.armed) return;
+    {
+        vt_layer_rt::Same now(l.multiclk__core__hart1_mem_block_tags.set);
+        heldReads_multiclk__core__hart1_mem_block_tags(vlSymsp, now);
+        if (!now.same()) return;
+    }
+    {
+        vt_layer_rt::Same now(l.multiclk__core__hart2_mem_block_tags.set);
+        heldReads_multiclk__core__hart2_mem_block_tags(vlSymsp, now);
+        if (!now.same()) return;
+    }
+    {
+        vt_layer_rt::Same now(l.multiclk__core__hart3_mem_block_tags.set);
+        heldReads_multiclk__core__hart3_mem_block_tags(vlSymsp, now);
         if (!now.same()) return;
     }
     vt_layer_rt::Store record(l.held_run5.set);
@@ -6639,6 +7500,33 @@ void vt_layer::heldRunRecord_held_run7(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
     l.held_run7.armed = false;
     if (vlSymsp->runAllBlocks) return;
+    if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_fp_operand_bypass.armed) return;
+    if (vlSymsp->core.hart_rstn[2] || !l.multiclk__core__hart2_fp_operand_bypass.armed) return;
+    if (vlSymsp->core.hart_rstn[3] || !l.multiclk__core__hart3_fp_operand_bypass.armed) return;
+    {
+        vt_layer_rt::Same now(l.multiclk__core__hart1_fp_operand_bypass.set);
+        heldReads_multiclk__core__hart1_fp_operand_bypass(vlSymsp, now);
+        if (!now.same()) return;
+    }
+    {
+        vt_layer_rt::Same now(l.multiclk__core__hart2_fp_operand_bypass.set);
+        heldReads_multiclk__core__hart2_fp_operand_bypass(vlSymsp, now);
+        if (!now.same()) return;
+    }
+    {
+        vt_layer_rt::Same now(l.multiclk__core__hart3_fp_operand_bypass.set);
+        heldReads_multiclk__core__hart3_fp_operand_bypass(vlSymsp, now);
+        if (!now.same()) return;
+    }
+    vt_layer_rt::Store record(l.held_run7.set);
+    heldRunReads_held_run7(vlSymsp, record);
+    l.held_run7.armed = true;
+}
+
+void vt_layer::heldRunRecord_held_run8(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    l.held_run8.armed = false;
+    if (vlSymsp->runAllBlocks) return;
     if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_local_ram_index.armed) return;
     if (vlSymsp->core.hart_rstn[2] || !l.multiclk__core__hart2_local_ram_index.armed) return;
     if (vlSymsp->core.hart_rstn[3] || !l.multiclk__core__hart3_local_ram_index.armed) return;
@@ -6657,14 +7545,14 @@ void vt_layer::heldRunRecord_held_run7(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_multiclk__core__hart3_local_ram_index(vlSymsp, now);
         if (!now.same()) return;
     }
-    vt_layer_rt::Store record(l.held_run7.set);
-    heldRunReads_held_run7(vlSymsp, record);
-    l.held_run7.armed = true;
+    vt_layer_rt::Store record(l.held_run8.set);
+    heldRunReads_held_run8(vlSymsp, record);
+    l.held_run8.armed = true;
 }
 
-void vt_layer::heldRunRecord_held_run8(Vtestbench__Syms* __restrict vlSymsp) {
+void vt_layer::heldRunRecord_held_run9(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
-    l.held_run8.armed = false;
+    l.held_run9.armed = false;
     if (vlSymsp->runAllBlocks) return;
     if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_issue_enable.armed) return;
     if (vlSymsp->core.hart_rstn[2] || !l.multiclk__core__hart2_issue_enable.armed) return;
@@ -6684,14 +7572,41 @@ void vt_layer::heldRunRecord_held_run8(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_multiclk__core__hart3_issue_enable(vlSymsp, now);
         if (!now.same()) return;
     }
-    vt_layer_rt::Store record(l.held_run8.set);
-    heldRunReads_held_run8(vlSymsp, record);
-    l.held_run8.armed = true;
+    vt_layer_rt::Store record(l.held_run9.set);
+    heldRunReads_held_run9(vlSymsp, record);
+    l.held_run9.armed = true;
 }
 
-void vt_layer::heldRunRecord_held_run9(Vtestbench__Syms* __restrict vlSymsp) {
+void vt_layer::heldRunRecord_held_run10(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
-    l.held_run9.armed = false;
+    l.held_run10.armed = false;
+    if (vlSymsp->runAllBlocks) return;
+    if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_fpu_issue_ok.armed) return;
+    if (vlSymsp->core.hart_rstn[2] || !l.multiclk__core__hart2_fpu_issue_ok.armed) return;
+    if (vlSymsp->core.hart_rstn[3] || !l.multiclk__core__hart3_fpu_issue_ok.armed) return;
+    {
+        vt_layer_rt::Same now(l.multiclk__core__hart1_fpu_issue_ok.set);
+        heldReads_multiclk__core__hart1_fpu_issue_ok(vlSymsp, now);
+        if (!now.same()) return;
+    }
+    {
+        vt_layer_rt::Same now(l.multiclk__core__hart2_fpu_issue_ok.set);
+        heldReads_multiclk__core__hart2_fpu_issue_ok(vlSymsp, now);
+        if (!now.same()) return;
+    }
+    {
+        vt_layer_rt::Same now(l.multiclk__core__hart3_fpu_issue_ok.set);
+        heldReads_multiclk__core__hart3_fpu_issue_ok(vlSymsp, now);
+        if (!now.same()) return;
+    }
+    vt_layer_rt::Store record(l.held_run10.set);
+    heldRunReads_held_run10(vlSymsp, record);
+    l.held_run10.armed = true;
+}
+
+void vt_layer::heldRunRecord_held_run11(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    l.held_run11.armed = false;
     if (vlSymsp->runAllBlocks) return;
     if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_commit_ctrl.armed) return;
     if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_mem_request.armed) return;
@@ -6705,14 +7620,14 @@ void vt_layer::heldRunRecord_held_run9(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_multiclk__core__hart1_mem_request(vlSymsp, now);
         if (!now.same()) return;
     }
-    vt_layer_rt::Store record(l.held_run9.set);
-    heldRunReads_held_run9(vlSymsp, record);
-    l.held_run9.armed = true;
+    vt_layer_rt::Store record(l.held_run11.set);
+    heldRunReads_held_run11(vlSymsp, record);
+    l.held_run11.armed = true;
 }
 
-void vt_layer::heldRunRecord_held_run10(Vtestbench__Syms* __restrict vlSymsp) {
+void vt_layer::heldRunRecord_held_run12(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
-    l.held_run10.armed = false;
+    l.held_run12.armed = false;
     if (vlSymsp->runAllBlocks) return;
     if (vlSymsp->core.hart_rstn[2] || !l.multiclk__core__hart2_commit_ctrl.armed) return;
     if (vlSymsp->core.hart_rstn[2] || !l.multiclk__core__hart2_mem_request.armed) return;
@@ -6726,14 +7641,14 @@ void vt_layer::heldRunRecord_held_run10(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_multiclk__core__hart2_mem_request(vlSymsp, now);
         if (!now.same()) return;
     }
-    vt_layer_rt::Store record(l.held_run10.set);
-    heldRunReads_held_run10(vlSymsp, record);
-    l.held_run10.armed = true;
+    vt_layer_rt::Store record(l.held_run12.set);
+    heldRunReads_held_run12(vlSymsp, record);
+    l.held_run12.armed = true;
 }
 
-void vt_layer::heldRunRecord_held_run11(Vtestbench__Syms* __restrict vlSymsp) {
+void vt_layer::heldRunRecord_held_run13(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
-    l.held_run11.armed = false;
+    l.held_run13.armed = false;
     if (vlSymsp->runAllBlocks) return;
     if (vlSymsp->core.hart_rstn[3] || !l.multiclk__core__hart3_commit_ctrl.armed) return;
     if (vlSymsp->core.hart_rstn[3] || !l.multiclk__core__hart3_mem_request.armed) return;
@@ -6747,14 +7662,14 @@ void vt_layer::heldRunRecord_held_run11(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_multiclk__core__hart3_mem_request(vlSymsp, now);
         if (!now.same()) return;
     }
-    vt_layer_rt::Store record(l.held_run11.set);
-    heldRunReads_held_run11(vlSymsp, record);
-    l.held_run11.armed = true;
+    vt_layer_rt::Store record(l.held_run13.set);
+    heldRunReads_held_run13(vlSymsp, record);
+    l.held_run13.armed = true;
 }
 
-void vt_layer::heldRunRecord_held_run12(Vtestbench__Syms* __restrict vlSymsp) {
+void vt_layer::heldRunRecord_held_run14(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
-    l.held_run12.armed = false;
+    l.held_run14.armed = false;
     if (vlSymsp->runAllBlocks) return;
     if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_execute.armed) return;
     if (vlSymsp->core.hart_rstn[2] || !l.multiclk__core__hart2_execute.armed) return;
@@ -6774,7 +7689,34 @@ void vt_layer::heldRunRecord_held_run12(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_multiclk__core__hart3_execute(vlSymsp, now);
         if (!now.same()) return;
     }
-    vt_layer_rt::Store record(l.held_run12.set);
-    heldRunReads_held_run12(vlSymsp, record);
-    l.held_run12.armed = true;
+    vt_layer_rt::Store record(l.held_run14.set);
+    heldRunReads_held_run14(vlSymsp, record);
+    l.held_run14.armed = true;
+}
+
+void vt_layer::heldRunRecord_held_run15(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    l.held_run15.armed = false;
+    if (vlSymsp->runAllBlocks) return;
+    if (vlSymsp->core.hart_viterbi_rstn[1] || !l.multiclk__core__hart1_viterbi_regs.armed) return;
+    if (vlSymsp->core.hart_viterbi_rstn[2] || !l.multiclk__core__hart2_viterbi_regs.armed) return;
+    if (vlSymsp->core.hart_viterbi_rstn[3] || !l.multiclk__core__hart3_viterbi_regs.armed) return;
+    {
+        vt_layer_rt::Same now(l.multiclk__core__hart1_viterbi_regs.set);
+        heldReads_multiclk__core__hart1_viterbi_regs(vlSymsp, now);
+        if (!now.same()) return;
+    }
+    {
+        vt_layer_rt::Same now(l.multiclk__core__hart2_viterbi_regs.set);
+        heldReads_multiclk__core__hart2_viterbi_regs(vlSymsp, now);
+        if (!now.same()) return;
+    }
+    {
+        vt_layer_rt::Same now(l.multiclk__core__hart3_viterbi_regs.set);
+        heldReads_multiclk__core__hart3_viterbi_regs(vlSymsp, now);
+        if (!now.same()) return;
+    }
+    vt_layer_rt::Store record(l.held_run15.set);
+    heldRunReads_held_run15(vlSymsp, record);
+    l.held_run15.armed = true;
 }

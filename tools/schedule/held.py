@@ -45,6 +45,7 @@ class Unit:
         self.reads = []           # members compared
         self.producers = []       # units whose change counts are followed
         self.outputs = []         # own and written members of all members
+        self.resting_producers = []  # idle steps behind a reset whose change counts are followed
 
 
 def exclusive(step):
@@ -99,6 +100,9 @@ def prepare(layer):
                 if s.block in f.follows:
                     raise layermod.LayerError('%s: %s follows a held step' % (f.where, f.block))
     exclusive_of = {u.name: unit_exclusive(layer, u) for u in layer.held_units}
+    # The idle steps behind a reset (tools/schedule/resting.py): a read that only one of them writes is
+    # followed by its change count, which moves with every run that changed what it writes.
+    resting_steps = [t for t in layer.steps if t.mode == 'idle' and t.reset is not None]
     for u in layer.held_units:
         u.exclusive = exclusive_of[u.name]
         mine = exclusive_of[u.name]
@@ -116,6 +120,12 @@ def prepare(layer):
                     for v in producers:
                         if v not in u.producers:
                             u.producers.append(v)
+                    continue
+                resting = [t.block for t in resting_steps if any(layermod.covers(w, r) for w in exclusive(t))]
+                if resting:
+                    for b in resting:
+                        if b not in u.resting_producers:
+                            u.resting_producers.append(b)
                     continue
                 u.reads.append(r)
         u.reads = layermod.unique(u.reads)
@@ -187,7 +197,8 @@ def run_values(layer, run):
     vals = layermod.values(layer.res, mems, keep_order=False)
     order = sorted(set(u.family for u in layer.held_units)) + \
         sorted(restingmod.count_name(layer, b) for b in layer.resting)
-    fams = sorted(set([u.family for u in run.units] + [v.family for u in run.units for v in u.producers]),
+    fams = sorted(set([u.family for u in run.units] + [v.family for u in run.units for v in u.producers] +
+                      [restingmod.count_name(layer, b) for u in run.units for b in u.resting_producers]),
                   key=order.index)
     i = 0
     while i < len(fams):
@@ -207,6 +218,8 @@ def read_values(layer, u):
     vals = layermod.values(layer.res, u.reads, keep_order=False)
     if u.producers:
         vals.append(layermod.Value('v(vlSymsp->layer.%s);' % u.family, 8, []))
+    for b in u.resting_producers:
+        vals.append(layermod.Value('v(vlSymsp->layer.%s);' % restingmod.count_name(layer, b), 8, []))
     return vals
 
 
