@@ -1907,16 +1907,35 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             vt_layer::heldRunRecord_held_run15(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[0], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
-            if (!vt_layer::_multiclk__core__hart0_local_ram_addr_skips(vlSymsp)) Vtestbench_processor_core::_multiclk__core__hart0_local_ram_addr(vlSymsp);
+            Vtestbench_processor_core::_multiclk__core__hart0_local_ram_addr(vlSymsp);
         }
-        {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[1], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
-            if (!vt_layer::_multiclk__core__hart1_local_ram_addr_skips(vlSymsp)) Vtestbench_processor_core::_multiclk__core__hart1_local_ram_addr(vlSymsp);
-        }
-        {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[2], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
-            if (!vt_layer::_multiclk__core__hart2_local_ram_addr_skips(vlSymsp)) Vtestbench_processor_core::_multiclk__core__hart2_local_ram_addr(vlSymsp);
-        }
-        {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
-            if (!vt_layer::_multiclk__core__hart3_local_ram_addr_skips(vlSymsp)) Vtestbench_processor_core::_multiclk__core__hart3_local_ram_addr(vlSymsp);
+        if (vlSymsp->core.hart_fft_rstn[1]) {  // held units side by side: multiclk__core__hart1_local_ram_addr multiclk__core__hart2_local_ram_addr multiclk__core__hart3_local_ram_addr
+            {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[1], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_local_ram_addr, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_fft_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_local_ram_addr(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart1_local_ram_addr(vlSymsp)) vt_layer::_multiclk__core__hart1_local_ram_addr(vlSymsp);
+            }
+            {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[2], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_local_ram_addr, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_fft_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_local_ram_addr(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart2_local_ram_addr(vlSymsp)) vt_layer::_multiclk__core__hart2_local_ram_addr(vlSymsp);
+            }
+            {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_local_ram_addr, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_fft_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_local_ram_addr(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart3_local_ram_addr(vlSymsp)) vt_layer::_multiclk__core__hart3_local_ram_addr(vlSymsp);
+            }
+        } else if (!vt_layer::heldRunSkips_held_run16(vlSymsp)) {
+            {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[1], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_local_ram_addr, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_fft_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_local_ram_addr(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart1_local_ram_addr(vlSymsp)) vt_layer::_multiclk__core__hart1_local_ram_addr(vlSymsp);
+            }
+            {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[2], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_local_ram_addr, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_fft_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_local_ram_addr(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart2_local_ram_addr(vlSymsp)) vt_layer::_multiclk__core__hart2_local_ram_addr(vlSymsp);
+            }
+            {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_local_ram_addr, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_fft_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_local_ram_addr(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart3_local_ram_addr(vlSymsp)) vt_layer::_multiclk__core__hart3_local_ram_addr(vlSymsp);
+            }
+            vt_layer::heldRunRecord_held_run16(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg ext_rstn, neg periph_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
             Vtestbench_processor_core::_multiclk__core__periph_irq_merge(vlSymsp);
@@ -3439,16 +3458,19 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_viterbi_regs(vlSymsp)) vt_layer::_multiclk__core__hart3_viterbi_regs(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x1555c0783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[0], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
-                if (!vt_layer::_multiclk__core__hart0_local_ram_addr_skips(vlSymsp)) Vtestbench_processor_core::_multiclk__core__hart0_local_ram_addr(vlSymsp);
+                Vtestbench_processor_core::_multiclk__core__hart0_local_ram_addr(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x155d40783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[1], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
-                if (!vt_layer::_multiclk__core__hart1_local_ram_addr_skips(vlSymsp)) Vtestbench_processor_core::_multiclk__core__hart1_local_ram_addr(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_local_ram_addr, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_fft_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_local_ram_addr(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart1_local_ram_addr(vlSymsp)) vt_layer::_multiclk__core__hart1_local_ram_addr(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x15d540783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[2], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
-                if (!vt_layer::_multiclk__core__hart2_local_ram_addr_skips(vlSymsp)) Vtestbench_processor_core::_multiclk__core__hart2_local_ram_addr(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_local_ram_addr, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_fft_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_local_ram_addr(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart2_local_ram_addr(vlSymsp)) vt_layer::_multiclk__core__hart2_local_ram_addr(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x1d5540783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
-                if (!vt_layer::_multiclk__core__hart3_local_ram_addr_skips(vlSymsp)) Vtestbench_processor_core::_multiclk__core__hart3_local_ram_addr(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_local_ram_addr, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_fft_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_local_ram_addr(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart3_local_ram_addr(vlSymsp)) vt_layer::_multiclk__core__hart3_local_ram_addr(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x155540793ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, neg periph_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
                 Vtestbench_processor_core::_multiclk__core__periph_irq_merge(vlSymsp);

@@ -998,54 +998,6 @@ VT_LAYER_INLINE inline void foreign_multiclk__apb0__i2c_master_register_port(Vte
     (void)vlSymsp;
 }
 
-// _multiclk__core__hart0_local_ram_addr (fft.sets:68): its reads but what the steps it follows write.
-template <typename V>
-VT_LAYER_INLINE inline void foreign_multiclk__core__hart0_local_ram_addr(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.fft_ram_req[0]);
-    v(vlSymsp->core.fft_reg_req[0]);
-    v((vlSymsp->core.fft_ram_req[0] ? vlSymsp->core.local_dev_addr[0] : IData{0}));
-    v((vlSymsp->core.fft_reg_req[0] ? vlSymsp->core.local_dev_addr[0] : IData{0}));
-    v(static_cast<CData>((vlSymsp->core.fft_bus_grant >> 0) & 1));
-    v((((vlSymsp->core.fft_bus_grant >> 0) & 1) ? static_cast<CData>((vlSymsp->core.fft_bus_ack >> 0) & 1) : CData{0}));
-    (void)vlSymsp;
-}
-
-// _multiclk__core__hart1_local_ram_addr (fft.sets:68): its reads but what the steps it follows write.
-template <typename V>
-VT_LAYER_INLINE inline void foreign_multiclk__core__hart1_local_ram_addr(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.fft_ram_req[1]);
-    v(vlSymsp->core.fft_reg_req[1]);
-    v((vlSymsp->core.fft_ram_req[1] ? vlSymsp->core.local_dev_addr[1] : IData{0}));
-    v((vlSymsp->core.fft_reg_req[1] ? vlSymsp->core.local_dev_addr[1] : IData{0}));
-    v(static_cast<CData>((vlSymsp->core.fft_bus_grant >> 1) & 1));
-    v((((vlSymsp->core.fft_bus_grant >> 1) & 1) ? static_cast<CData>((vlSymsp->core.fft_bus_ack >> 1) & 1) : CData{0}));
-    (void)vlSymsp;
-}
-
-// _multiclk__core__hart2_local_ram_addr (fft.sets:68): its reads but what the steps it follows write.
-template <typename V>
-VT_LAYER_INLINE inline void foreign_multiclk__core__hart2_local_ram_addr(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.fft_ram_req[2]);
-    v(vlSymsp->core.fft_reg_req[2]);
-    v((vlSymsp->core.fft_ram_req[2] ? vlSymsp->core.local_dev_addr[2] : IData{0}));
-    v((vlSymsp->core.fft_reg_req[2] ? vlSymsp->core.local_dev_addr[2] : IData{0}));
-    v(static_cast<CData>((vlSymsp->core.fft_bus_grant >> 2) & 1));
-    v((((vlSymsp->core.fft_bus_grant >> 2) & 1) ? static_cast<CData>((vlSymsp->core.fft_bus_ack >> 2) & 1) : CData{0}));
-    (void)vlSymsp;
-}
-
-// _multiclk__core__hart3_local_ram_addr (fft.sets:68): its reads but what the steps it follows write.
-template <typename V>
-VT_LAYER_INLINE inline void foreign_multiclk__core__hart3_local_ram_addr(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.fft_ram_req[3]);
-    v(vlSymsp->core.fft_reg_req[3]);
-    v((vlSymsp->core.fft_ram_req[3] ? vlSymsp->core.local_dev_addr[3] : IData{0}));
-    v((vlSymsp->core.fft_reg_req[3] ? vlSymsp->core.local_dev_addr[3] : IData{0}));
-    v(static_cast<CData>((vlSymsp->core.fft_bus_grant >> 3) & 1));
-    v((((vlSymsp->core.fft_bus_grant >> 3) & 1) ? static_cast<CData>((vlSymsp->core.fft_bus_ack >> 3) & 1) : CData{0}));
-    (void)vlSymsp;
-}
-
 // Group apb_run (apb_run.sets:4): the members' reads but what only they and the steps following
 // them write.
 template <typename V>
@@ -2118,7 +2070,34 @@ VT_LAYER_INLINE inline void out_hart3_datapath(Vtestbench__Syms* __restrict vlSy
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart1_fft_read_mux (fft.sets:98): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart1_fft_read_mux).
+// Held multiclk__core__hart1_local_ram_addr (fft.sets:69): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_local_ram_addr).
+template <typename V>
+VT_LAYER_INLINE inline void out_multiclk__core__hart1_local_ram_addr(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.lram_index[1]);
+    v(vlSymsp->core.lram_rd_en[1]);
+    v(vlSymsp->core.fft_reg_rdata[1]);
+    (void)vlSymsp;
+}
+
+// Held multiclk__core__hart2_local_ram_addr (fft.sets:69): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_local_ram_addr).
+template <typename V>
+VT_LAYER_INLINE inline void out_multiclk__core__hart2_local_ram_addr(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.lram_index[2]);
+    v(vlSymsp->core.lram_rd_en[2]);
+    v(vlSymsp->core.fft_reg_rdata[2]);
+    (void)vlSymsp;
+}
+
+// Held multiclk__core__hart3_local_ram_addr (fft.sets:69): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_local_ram_addr).
+template <typename V>
+VT_LAYER_INLINE inline void out_multiclk__core__hart3_local_ram_addr(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.lram_index[3]);
+    v(vlSymsp->core.lram_rd_en[3]);
+    v(vlSymsp->core.fft_reg_rdata[3]);
+    (void)vlSymsp;
+}
+
+// Held sequent__core__hart1_fft_read_mux (fft.sets:99): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart1_fft_read_mux).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart1_fft_read_mux(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.fft_hart_rdata[1]);
@@ -2127,7 +2106,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart1_fft_read_mux(Vtestbench__Sy
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart2_fft_read_mux (fft.sets:98): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart2_fft_read_mux).
+// Held sequent__core__hart2_fft_read_mux (fft.sets:99): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart2_fft_read_mux).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart2_fft_read_mux(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.fft_hart_rdata[2]);
@@ -2136,7 +2115,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart2_fft_read_mux(Vtestbench__Sy
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart3_fft_read_mux (fft.sets:98): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart3_fft_read_mux).
+// Held sequent__core__hart3_fft_read_mux (fft.sets:99): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart3_fft_read_mux).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart3_fft_read_mux(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.fft_hart_rdata[3]);
@@ -4394,10 +4373,6 @@ void vt_layer::invalidate(VtLayer& l) {
     l.sequent__apb0__dma_port_selects.armed = false;
     l.multiclk__apb0__dma_arbiter.armed = false;
     l.multiclk__apb0__irq_or.armed = false;
-    l.multiclk__core__hart0_local_ram_addr.armed = false;
-    l.multiclk__core__hart1_local_ram_addr.armed = false;
-    l.multiclk__core__hart2_local_ram_addr.armed = false;
-    l.multiclk__core__hart3_local_ram_addr.armed = false;
     l.apb_run.armed = false;
     l.apb_ports.armed = false;
     l.apb_ports.quiet = false;
@@ -4417,6 +4392,9 @@ void vt_layer::invalidate(VtLayer& l) {
     l.hart1_datapath.armed = false;
     l.hart2_datapath.armed = false;
     l.hart3_datapath.armed = false;
+    l.multiclk__core__hart1_local_ram_addr.armed = false;
+    l.multiclk__core__hart2_local_ram_addr.armed = false;
+    l.multiclk__core__hart3_local_ram_addr.armed = false;
     l.sequent__core__hart1_fft_read_mux.armed = false;
     l.sequent__core__hart2_fft_read_mux.armed = false;
     l.sequent__core__hart3_fft_read_mux.armed = false;
@@ -4503,6 +4481,7 @@ void vt_layer::invalidate(VtLayer& l) {
     l.held_run13.armed = false;
     l.held_run14.armed = false;
     l.held_run15.armed = false;
+    l.held_run16.armed = false;
     l.marks = ~std::uint64_t{0};
 }
 
@@ -5364,98 +5343,6 @@ bool vt_layer::_multiclk__apb0__irq_or_skips(Vtestbench__Syms* __restrict vlSyms
     return false;
 }
 
-bool vt_layer::_multiclk__core__hart0_local_ram_addr_skips(Vtestbench__Syms* __restrict vlSymsp) {
-    VtLayer& l = vlSymsp->layer;
-    auto& q = l.multiclk__core__hart0_local_ram_addr;
-    if (vlSymsp->runAllBlocks) {
-        invalidate(l);
-        return false;
-    }
-    if (q.armed && skipped(l, kBit_sequent__core__hart0_fft)) {
-        vt_layer_rt::Same now(q.set);
-        foreign_multiclk__core__hart0_local_ram_addr(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            l.skippedLast |= kBit_multiclk__core__hart0_local_ram_addr;
-            return true;
-        }
-    }
-    l.skippedLast &= ~kBit_multiclk__core__hart0_local_ram_addr;
-    vt_layer_rt::Store record(q.set);
-    foreign_multiclk__core__hart0_local_ram_addr(vlSymsp, record);
-    q.armed = true;
-    return false;
-}
-
-bool vt_layer::_multiclk__core__hart1_local_ram_addr_skips(Vtestbench__Syms* __restrict vlSymsp) {
-    VtLayer& l = vlSymsp->layer;
-    auto& q = l.multiclk__core__hart1_local_ram_addr;
-    if (vlSymsp->runAllBlocks) {
-        invalidate(l);
-        return false;
-    }
-    if (q.armed && skipped(l, kBit_sequent__core__hart1_fft)) {
-        vt_layer_rt::Same now(q.set);
-        foreign_multiclk__core__hart1_local_ram_addr(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            l.skippedLast |= kBit_multiclk__core__hart1_local_ram_addr;
-            return true;
-        }
-    }
-    l.skippedLast &= ~kBit_multiclk__core__hart1_local_ram_addr;
-    vt_layer_rt::Store record(q.set);
-    foreign_multiclk__core__hart1_local_ram_addr(vlSymsp, record);
-    q.armed = true;
-    return false;
-}
-
-bool vt_layer::_multiclk__core__hart2_local_ram_addr_skips(Vtestbench__Syms* __restrict vlSymsp) {
-    VtLayer& l = vlSymsp->layer;
-    auto& q = l.multiclk__core__hart2_local_ram_addr;
-    if (vlSymsp->runAllBlocks) {
-        invalidate(l);
-        return false;
-    }
-    if (q.armed && skipped(l, kBit_sequent__core__hart2_fft)) {
-        vt_layer_rt::Same now(q.set);
-        foreign_multiclk__core__hart2_local_ram_addr(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            l.skippedLast |= kBit_multiclk__core__hart2_local_ram_addr;
-            return true;
-        }
-    }
-    l.skippedLast &= ~kBit_multiclk__core__hart2_local_ram_addr;
-    vt_layer_rt::Store record(q.set);
-    foreign_multiclk__core__hart2_local_ram_addr(vlSymsp, record);
-    q.armed = true;
-    return false;
-}
-
-bool vt_layer::_multiclk__core__hart3_local_ram_addr_skips(Vtestbench__Syms* __restrict vlSymsp) {
-    VtLayer& l = vlSymsp->layer;
-    auto& q = l.multiclk__core__hart3_local_ram_addr;
-    if (vlSymsp->runAllBlocks) {
-        invalidate(l);
-        return false;
-    }
-    if (q.armed && skipped(l, kBit_sequent__core__hart3_fft)) {
-        vt_layer_rt::Same now(q.set);
-        foreign_multiclk__core__hart3_local_ram_addr(vlSymsp, now);
-        if (now.same()) {
-            ++q.skipped;
-            l.skippedLast |= kBit_multiclk__core__hart3_local_ram_addr;
-            return true;
-        }
-    }
-    l.skippedLast &= ~kBit_multiclk__core__hart3_local_ram_addr;
-    vt_layer_rt::Store record(q.set);
-    foreign_multiclk__core__hart3_local_ram_addr(vlSymsp, record);
-    q.armed = true;
-    return false;
-}
-
 void vt_layer::open_apb_run(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
     auto& g = l.apb_run;
@@ -5782,6 +5669,69 @@ void vt_layer::close_hart3_datapath(Vtestbench__Syms* __restrict vlSymsp) {
     q.tracked = false;
     vt_layer_rt::Same after(q.out);
     out_hart3_datapath(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_multiclk__core__hart3_issue_enable += !q.armed;
+}
+
+void vt_layer::_multiclk__core__hart1_local_ram_addr(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__core__hart1_local_ram_addr;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_fft_rstn[1]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_multiclk__core__hart1_issue_enable;
+        Vtestbench_processor_core::_multiclk__core__hart1_local_ram_addr(vlSymsp);
+        return;
+    }
+    vt_layer_rt::Store record(q.set);
+    heldReads_multiclk__core__hart1_local_ram_addr(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_multiclk__core__hart1_local_ram_addr(vlSymsp, before);
+    Vtestbench_processor_core::_multiclk__core__hart1_local_ram_addr(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_multiclk__core__hart1_local_ram_addr(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_multiclk__core__hart1_issue_enable += !q.armed;
+}
+
+void vt_layer::_multiclk__core__hart2_local_ram_addr(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__core__hart2_local_ram_addr;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_fft_rstn[2]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_multiclk__core__hart2_issue_enable;
+        Vtestbench_processor_core::_multiclk__core__hart2_local_ram_addr(vlSymsp);
+        return;
+    }
+    vt_layer_rt::Store record(q.set);
+    heldReads_multiclk__core__hart2_local_ram_addr(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_multiclk__core__hart2_local_ram_addr(vlSymsp, before);
+    Vtestbench_processor_core::_multiclk__core__hart2_local_ram_addr(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_multiclk__core__hart2_local_ram_addr(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_multiclk__core__hart2_issue_enable += !q.armed;
+}
+
+void vt_layer::_multiclk__core__hart3_local_ram_addr(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__core__hart3_local_ram_addr;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_fft_rstn[3]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_multiclk__core__hart3_issue_enable;
+        Vtestbench_processor_core::_multiclk__core__hart3_local_ram_addr(vlSymsp);
+        return;
+    }
+    vt_layer_rt::Store record(q.set);
+    heldReads_multiclk__core__hart3_local_ram_addr(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_multiclk__core__hart3_local_ram_addr(vlSymsp, before);
+    Vtestbench_processor_core::_multiclk__core__hart3_local_ram_addr(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_multiclk__core__hart3_local_ram_addr(vlSymsp, after);
     q.armed = after.same();
     l.held_changes_multiclk__core__hart3_issue_enable += !q.armed;
 }
@@ -7719,4 +7669,31 @@ void vt_layer::heldRunRecord_held_run15(Vtestbench__Syms* __restrict vlSymsp) {
     vt_layer_rt::Store record(l.held_run15.set);
     heldRunReads_held_run15(vlSymsp, record);
     l.held_run15.armed = true;
+}
+
+void vt_layer::heldRunRecord_held_run16(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    l.held_run16.armed = false;
+    if (vlSymsp->runAllBlocks) return;
+    if (vlSymsp->core.hart_fft_rstn[1] || !l.multiclk__core__hart1_local_ram_addr.armed) return;
+    if (vlSymsp->core.hart_fft_rstn[2] || !l.multiclk__core__hart2_local_ram_addr.armed) return;
+    if (vlSymsp->core.hart_fft_rstn[3] || !l.multiclk__core__hart3_local_ram_addr.armed) return;
+    {
+        vt_layer_rt::Same now(l.multiclk__core__hart1_local_ram_addr.set);
+        heldReads_multiclk__core__hart1_local_ram_addr(vlSymsp, now);
+        if (!now.same()) return;
+    }
+    {
+        vt_layer_rt::Same now(l.multiclk__core__hart2_local_ram_addr.set);
+        heldReads_multiclk__core__hart2_local_ram_addr(vlSymsp, now);
+        if (!now.same()) return;
+    }
+    {
+        vt_layer_rt::Same now(l.multiclk__core__hart3_local_ram_addr.set);
+        heldReads_multiclk__core__hart3_local_ram_addr(vlSymsp, now);
+        if (!now.same()) return;
+    }
+    vt_layer_rt::Store record(l.held_run16.set);
+    heldRunReads_held_run16(vlSymsp, record);
+    l.held_run16.armed = true;
 }

@@ -72,10 +72,6 @@ struct VtLayer {
     std::uint64_t multiclk__apb0__spi0_register_port_skipped;  // spi
     std::uint64_t multiclk__apb0__spi1_register_port_skipped;  // spi
     std::uint64_t multiclk__apb0__i2c_master_register_port_skipped;  // i2c_master
-    vt_layer_rt::FollowRecord<12> multiclk__core__hart0_local_ram_addr;  // fft_regs
-    vt_layer_rt::FollowRecord<12> multiclk__core__hart1_local_ram_addr;  // fft_regs
-    vt_layer_rt::FollowRecord<12> multiclk__core__hart2_local_ram_addr;  // fft_regs
-    vt_layer_rt::FollowRecord<12> multiclk__core__hart3_local_ram_addr;  // fft_regs
     vt_layer_rt::GroupRecord<59> apb_run;  // group
     vt_layer_rt::Dependent<198> apb_run_apb_ports;  // compared when apb_ports ran since the record
     vt_layer_rt::FollowGroupRecord<16> apb_ports;  // group of follow steps
@@ -98,15 +94,15 @@ struct VtLayer {
     std::uint64_t held_changes_multiclk__core__hart0_issue_enable;  // runs of these held steps that may have changed what they write:
     //   hart0_mem hart0_datapath multiclk__core__hart0_fpu_wb_bypass sequent__core__hart0_pipeline sequent__core__hart0_decode multiclk__core__hart0_execute multiclk__core__hart0_mem_request multiclk__core__hart0_next_pc multiclk__core__hart0_issue_ctrl multiclk__core__hart0_commit_ctrl multiclk__core__hart0_issue_enable multiclk__core__hart0_local_ram_index multiclk__core__hart0_alu_result sequent__core__hart0_request_export
     std::uint64_t held_changes_multiclk__core__hart1_issue_enable;  // runs of these held steps that may have changed what they write:
-    //   hart1_mem hart1_datapath sequent__core__hart1_fft_read_mux multiclk__core__hart1_fpu_wb_bypass sequent__core__hart1_pipeline sequent__core__hart1_decode multiclk__core__hart1_execute multiclk__core__hart1_mem_request multiclk__core__hart1_next_pc multiclk__core__hart1_issue_ctrl multiclk__core__hart1_commit_ctrl multiclk__core__hart1_issue_enable multiclk__core__hart1_local_ram_index multiclk__core__hart1_alu_result sequent__core__hart1_request_export multiclk__core__hart1_mem_block_tags multiclk__core__hart1_fp_operand_bypass multiclk__core__hart1_fpu_issue_ok sequent__core__hart1_gnss_extension_control
+    //   hart1_mem hart1_datapath multiclk__core__hart1_local_ram_addr sequent__core__hart1_fft_read_mux multiclk__core__hart1_fpu_wb_bypass sequent__core__hart1_pipeline sequent__core__hart1_decode multiclk__core__hart1_execute multiclk__core__hart1_mem_request multiclk__core__hart1_next_pc multiclk__core__hart1_issue_ctrl multiclk__core__hart1_commit_ctrl multiclk__core__hart1_issue_enable multiclk__core__hart1_local_ram_index multiclk__core__hart1_alu_result sequent__core__hart1_request_export multiclk__core__hart1_mem_block_tags multiclk__core__hart1_fp_operand_bypass multiclk__core__hart1_fpu_issue_ok sequent__core__hart1_gnss_extension_control
     std::uint64_t held_changes_multiclk__core__hart1_viterbi_regs;  // runs of these held steps that may have changed what they write:
     //   multiclk__core__hart1_viterbi_regs
     std::uint64_t held_changes_multiclk__core__hart2_issue_enable;  // runs of these held steps that may have changed what they write:
-    //   hart2_mem hart2_datapath sequent__core__hart2_fft_read_mux multiclk__core__hart2_fpu_wb_bypass sequent__core__hart2_pipeline sequent__core__hart2_decode multiclk__core__hart2_execute multiclk__core__hart2_mem_request multiclk__core__hart2_next_pc multiclk__core__hart2_issue_ctrl multiclk__core__hart2_commit_ctrl multiclk__core__hart2_issue_enable multiclk__core__hart2_local_ram_index multiclk__core__hart2_alu_result sequent__core__hart2_request_export multiclk__core__hart2_mem_block_tags multiclk__core__hart2_fp_operand_bypass multiclk__core__hart2_fpu_issue_ok sequent__core__hart2_gnss_extension_control
+    //   hart2_mem hart2_datapath multiclk__core__hart2_local_ram_addr sequent__core__hart2_fft_read_mux multiclk__core__hart2_fpu_wb_bypass sequent__core__hart2_pipeline sequent__core__hart2_decode multiclk__core__hart2_execute multiclk__core__hart2_mem_request multiclk__core__hart2_next_pc multiclk__core__hart2_issue_ctrl multiclk__core__hart2_commit_ctrl multiclk__core__hart2_issue_enable multiclk__core__hart2_local_ram_index multiclk__core__hart2_alu_result sequent__core__hart2_request_export multiclk__core__hart2_mem_block_tags multiclk__core__hart2_fp_operand_bypass multiclk__core__hart2_fpu_issue_ok sequent__core__hart2_gnss_extension_control
     std::uint64_t held_changes_multiclk__core__hart2_viterbi_regs;  // runs of these held steps that may have changed what they write:
     //   multiclk__core__hart2_viterbi_regs
     std::uint64_t held_changes_multiclk__core__hart3_issue_enable;  // runs of these held steps that may have changed what they write:
-    //   hart3_mem hart3_datapath sequent__core__hart3_fft_read_mux multiclk__core__hart3_fpu_wb_bypass sequent__core__hart3_pipeline sequent__core__hart3_decode multiclk__core__hart3_execute multiclk__core__hart3_mem_request multiclk__core__hart3_next_pc multiclk__core__hart3_issue_ctrl multiclk__core__hart3_commit_ctrl multiclk__core__hart3_issue_enable multiclk__core__hart3_local_ram_index multiclk__core__hart3_alu_result sequent__core__hart3_request_export multiclk__core__hart3_mem_block_tags multiclk__core__hart3_fp_operand_bypass multiclk__core__hart3_fpu_issue_ok sequent__core__hart3_gnss_extension_control
+    //   hart3_mem hart3_datapath multiclk__core__hart3_local_ram_addr sequent__core__hart3_fft_read_mux multiclk__core__hart3_fpu_wb_bypass sequent__core__hart3_pipeline sequent__core__hart3_decode multiclk__core__hart3_execute multiclk__core__hart3_mem_request multiclk__core__hart3_next_pc multiclk__core__hart3_issue_ctrl multiclk__core__hart3_commit_ctrl multiclk__core__hart3_issue_enable multiclk__core__hart3_local_ram_index multiclk__core__hart3_alu_result sequent__core__hart3_request_export multiclk__core__hart3_mem_block_tags multiclk__core__hart3_fp_operand_bypass multiclk__core__hart3_fpu_issue_ok sequent__core__hart3_gnss_extension_control
     std::uint64_t held_changes_multiclk__core__hart3_viterbi_regs;  // runs of these held steps that may have changed what they write:
     //   multiclk__core__hart3_viterbi_regs
     std::uint64_t held_changes_sequent__core__hart0_sample_lines;  // runs of these held steps that may have changed what they write:
@@ -122,9 +118,12 @@ struct VtLayer {
     vt_layer_rt::HeldRecord<0, 339> hart2_mem;  // held: _sequent__core__hart2_mem_entry_select _sequent__core__hart2_mem_access
     vt_layer_rt::HeldRecord<0, 339> hart3_mem;  // held: _sequent__core__hart3_mem_entry_select _sequent__core__hart3_mem_access
     vt_layer_rt::HeldRecord<66, 2571> hart0_datapath;  // held: _sequent__core__hart0_datapath _sequent__core__hart0_datapath_post
-    vt_layer_rt::HeldRecord<60, 2571> hart1_datapath;  // held: _sequent__core__hart1_datapath _sequent__core__hart1_datapath_post
-    vt_layer_rt::HeldRecord<60, 2571> hart2_datapath;  // held: _sequent__core__hart2_datapath _sequent__core__hart2_datapath_post
-    vt_layer_rt::HeldRecord<60, 2571> hart3_datapath;  // held: _sequent__core__hart3_datapath _sequent__core__hart3_datapath_post
+    vt_layer_rt::HeldRecord<53, 2571> hart1_datapath;  // held: _sequent__core__hart1_datapath _sequent__core__hart1_datapath_post
+    vt_layer_rt::HeldRecord<53, 2571> hart2_datapath;  // held: _sequent__core__hart2_datapath _sequent__core__hart2_datapath_post
+    vt_layer_rt::HeldRecord<53, 2571> hart3_datapath;  // held: _sequent__core__hart3_datapath _sequent__core__hart3_datapath_post
+    vt_layer_rt::HeldRecord<16, 7> multiclk__core__hart1_local_ram_addr;  // held: _multiclk__core__hart1_local_ram_addr
+    vt_layer_rt::HeldRecord<16, 7> multiclk__core__hart2_local_ram_addr;  // held: _multiclk__core__hart2_local_ram_addr
+    vt_layer_rt::HeldRecord<16, 7> multiclk__core__hart3_local_ram_addr;  // held: _multiclk__core__hart3_local_ram_addr
     vt_layer_rt::HeldRecord<16, 9> sequent__core__hart1_fft_read_mux;  // held: _sequent__core__hart1_fft_read_mux
     vt_layer_rt::HeldRecord<16, 9> sequent__core__hart2_fft_read_mux;  // held: _sequent__core__hart2_fft_read_mux
     vt_layer_rt::HeldRecord<16, 9> sequent__core__hart3_fft_read_mux;  // held: _sequent__core__hart3_fft_read_mux
@@ -195,7 +194,7 @@ struct VtLayer {
     vt_layer_rt::HeldRecord<18, 18> multiclk__core__hart1_viterbi_regs;  // held: _multiclk__core__hart1_viterbi_regs
     vt_layer_rt::HeldRecord<18, 18> multiclk__core__hart2_viterbi_regs;  // held: _multiclk__core__hart2_viterbi_regs
     vt_layer_rt::HeldRecord<18, 18> multiclk__core__hart3_viterbi_regs;  // held: _multiclk__core__hart3_viterbi_regs
-    vt_layer_rt::HeldRunRecord<194> held_run0;  // held side by side: hart1_mem hart1_datapath sequent__core__hart1_sample_lines sequent__core__hart1_fft sequent__core__hart1_pipeline sequent__core__hart1_gnss_extension_control sequent__core__hart1_viterbi hart2_mem hart2_datapath sequent__core__hart2_sample_lines sequent__core__hart2_fft sequent__core__hart2_pipeline sequent__core__hart2_gnss_extension_control sequent__core__hart2_viterbi hart3_mem hart3_datapath
+    vt_layer_rt::HeldRunRecord<173> held_run0;  // held side by side: hart1_mem hart1_datapath sequent__core__hart1_sample_lines sequent__core__hart1_fft sequent__core__hart1_pipeline sequent__core__hart1_gnss_extension_control sequent__core__hart1_viterbi hart2_mem hart2_datapath sequent__core__hart2_sample_lines sequent__core__hart2_fft sequent__core__hart2_pipeline sequent__core__hart2_gnss_extension_control sequent__core__hart2_viterbi hart3_mem hart3_datapath
     vt_layer_rt::HeldRunRecord<54> held_run1;  // held side by side: sequent__core__hart3_sample_lines sequent__core__hart3_fft sequent__core__hart3_pipeline sequent__core__hart3_gnss_extension_control sequent__core__hart3_viterbi
     vt_layer_rt::HeldRunRecord<51> held_run2;  // held side by side: sequent__core__hart1_fft_read_mux sequent__core__hart2_fft_read_mux sequent__core__hart3_fft_read_mux
     vt_layer_rt::HeldRunRecord<54> held_run3;  // held side by side: multiclk__core__hart1_fpu_wb_bypass multiclk__core__hart2_fpu_wb_bypass multiclk__core__hart3_fpu_wb_bypass
@@ -211,6 +210,7 @@ struct VtLayer {
     vt_layer_rt::HeldRunRecord<16> held_run13;  // held side by side: multiclk__core__hart3_commit_ctrl multiclk__core__hart3_mem_request
     vt_layer_rt::HeldRunRecord<75> held_run14;  // held side by side: multiclk__core__hart1_execute multiclk__core__hart2_execute multiclk__core__hart3_execute
     vt_layer_rt::HeldRunRecord<81> held_run15;  // held side by side: multiclk__core__hart1_viterbi_regs multiclk__core__hart2_viterbi_regs multiclk__core__hart3_viterbi_regs
+    vt_layer_rt::HeldRunRecord<75> held_run16;  // held side by side: multiclk__core__hart1_local_ram_addr multiclk__core__hart2_local_ram_addr multiclk__core__hart3_local_ram_addr
 };
 
 namespace vt_layer {
@@ -274,10 +274,6 @@ constexpr std::uint64_t kBit_multiclk__apb0__uart2_register_port = 1ULL << 55;
 constexpr std::uint64_t kBit_multiclk__apb0__spi0_register_port = 1ULL << 56;
 constexpr std::uint64_t kBit_multiclk__apb0__spi1_register_port = 1ULL << 57;
 constexpr std::uint64_t kBit_multiclk__apb0__i2c_master_register_port = 1ULL << 58;
-constexpr std::uint64_t kBit_multiclk__core__hart0_local_ram_addr = 1ULL << 59;
-constexpr std::uint64_t kBit_multiclk__core__hart1_local_ram_addr = 1ULL << 60;
-constexpr std::uint64_t kBit_multiclk__core__hart2_local_ram_addr = 1ULL << 61;
-constexpr std::uint64_t kBit_multiclk__core__hart3_local_ram_addr = 1ULL << 62;
 
 // Every record unarmed: the next call of each step runs it (the settle, and any test while the model
 // runs every block).
@@ -317,10 +313,6 @@ void _multiclk__apb0__pin_mux_unpack(Vtestbench__Syms* __restrict vlSymsp);  // 
 void _sequent__apb0__dma_port_selects(Vtestbench__Syms* __restrict vlSymsp);  // test, run, record
 void _multiclk__apb0__dma_arbiter(Vtestbench__Syms* __restrict vlSymsp);  // test, run, record
 bool _multiclk__apb0__irq_or_skips(Vtestbench__Syms* __restrict vlSymsp);
-bool _multiclk__core__hart0_local_ram_addr_skips(Vtestbench__Syms* __restrict vlSymsp);
-bool _multiclk__core__hart1_local_ram_addr_skips(Vtestbench__Syms* __restrict vlSymsp);
-bool _multiclk__core__hart2_local_ram_addr_skips(Vtestbench__Syms* __restrict vlSymsp);
-bool _multiclk__core__hart3_local_ram_addr_skips(Vtestbench__Syms* __restrict vlSymsp);
 void open_apb_run(Vtestbench__Syms* __restrict vlSymsp);
 void open_apb_ports(Vtestbench__Syms* __restrict vlSymsp);
 void open_periph_steps(Vtestbench__Syms* __restrict vlSymsp);
@@ -340,6 +332,9 @@ bool open_hart2_datapath(Vtestbench__Syms* __restrict vlSymsp);  // held group: 
 void close_hart2_datapath(Vtestbench__Syms* __restrict vlSymsp);
 bool open_hart3_datapath(Vtestbench__Syms* __restrict vlSymsp);  // held group: record; true (its members run)
 void close_hart3_datapath(Vtestbench__Syms* __restrict vlSymsp);
+void _multiclk__core__hart1_local_ram_addr(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
+void _multiclk__core__hart2_local_ram_addr(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
+void _multiclk__core__hart3_local_ram_addr(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 void _sequent__core__hart1_fft_read_mux(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 void _sequent__core__hart2_fft_read_mux(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 void _sequent__core__hart3_fft_read_mux(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
@@ -556,9 +551,6 @@ VT_LAYER_INLINE inline void heldReads_hart1_datapath(S* __restrict vlSymsp, V& v
     v(vlSymsp->core.id_to_ex[1]);
     v(vlSymsp->core.m_fp_en[1]);
     v(vlSymsp->core.mem_req[1]);
-    v(vlSymsp->core.lram_index[1]);
-    v(vlSymsp->core.lram_rd_en[1]);
-    v((vlSymsp->core.fft_reg_req[1] ? vlSymsp->core.fft_reg_rdata[1] : std::uint32_t{0}));
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
     v(vlSymsp->layer.changes_sequent__core__hart1_fft);
     (void)vlSymsp;
@@ -598,9 +590,6 @@ VT_LAYER_INLINE inline void heldReads_hart2_datapath(S* __restrict vlSymsp, V& v
     v(vlSymsp->core.id_to_ex[2]);
     v(vlSymsp->core.m_fp_en[2]);
     v(vlSymsp->core.mem_req[2]);
-    v(vlSymsp->core.lram_index[2]);
-    v(vlSymsp->core.lram_rd_en[2]);
-    v((vlSymsp->core.fft_reg_req[2] ? vlSymsp->core.fft_reg_rdata[2] : std::uint32_t{0}));
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
     v(vlSymsp->layer.changes_sequent__core__hart2_fft);
     (void)vlSymsp;
@@ -640,9 +629,6 @@ VT_LAYER_INLINE inline void heldReads_hart3_datapath(S* __restrict vlSymsp, V& v
     v(vlSymsp->core.id_to_ex[3]);
     v(vlSymsp->core.m_fp_en[3]);
     v(vlSymsp->core.mem_req[3]);
-    v(vlSymsp->core.lram_index[3]);
-    v(vlSymsp->core.lram_rd_en[3]);
-    v((vlSymsp->core.fft_reg_req[3] ? vlSymsp->core.fft_reg_rdata[3] : std::uint32_t{0}));
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
     v(vlSymsp->layer.changes_sequent__core__hart3_fft);
     (void)vlSymsp;
@@ -662,7 +648,79 @@ VT_LAYER_INLINE inline bool heldSkips_hart3_datapath(S* __restrict vlSymsp) {
     return true;
 }
 
-// Held sequent__core__hart1_fft_read_mux (fft.sets:98): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart1_local_ram_addr (fft.sets:69): its reads in reset (and the change counts of what it follows).
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_local_ram_addr(S* __restrict vlSymsp, V& v) {
+    v(static_cast<std::uint8_t>((vlSymsp->core.fft_bus_grant >> 1) & 1));
+    v(vlSymsp->core.fft_ram_req[1]);
+    v(vlSymsp->core.fft_reg_req[1]);
+    v((vlSymsp->core.fft_ram_req[1] ? vlSymsp->core.local_dev_addr[1] : std::uint32_t{0}));
+    v((((vlSymsp->core.fft_bus_grant >> 1) & 1) ? static_cast<std::uint8_t>((vlSymsp->core.fft_bus_ack >> 1) & 1) : std::uint8_t{0}));
+    v(vlSymsp->layer.changes_sequent__core__hart1_fft);
+    (void)vlSymsp;
+}
+
+// Its reset low: whether it skips (armed, and its reads as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_local_ram_addr(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.multiclk__core__hart1_local_ram_addr;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(q.set);
+    heldReads_multiclk__core__hart1_local_ram_addr(vlSymsp, now);
+    if (!now.same()) return false;
+    ++q.skipped;
+    return true;
+}
+
+// Held multiclk__core__hart2_local_ram_addr (fft.sets:69): its reads in reset (and the change counts of what it follows).
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_local_ram_addr(S* __restrict vlSymsp, V& v) {
+    v(static_cast<std::uint8_t>((vlSymsp->core.fft_bus_grant >> 2) & 1));
+    v(vlSymsp->core.fft_ram_req[2]);
+    v(vlSymsp->core.fft_reg_req[2]);
+    v((vlSymsp->core.fft_ram_req[2] ? vlSymsp->core.local_dev_addr[2] : std::uint32_t{0}));
+    v((((vlSymsp->core.fft_bus_grant >> 2) & 1) ? static_cast<std::uint8_t>((vlSymsp->core.fft_bus_ack >> 2) & 1) : std::uint8_t{0}));
+    v(vlSymsp->layer.changes_sequent__core__hart2_fft);
+    (void)vlSymsp;
+}
+
+// Its reset low: whether it skips (armed, and its reads as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_local_ram_addr(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.multiclk__core__hart2_local_ram_addr;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(q.set);
+    heldReads_multiclk__core__hart2_local_ram_addr(vlSymsp, now);
+    if (!now.same()) return false;
+    ++q.skipped;
+    return true;
+}
+
+// Held multiclk__core__hart3_local_ram_addr (fft.sets:69): its reads in reset (and the change counts of what it follows).
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_local_ram_addr(S* __restrict vlSymsp, V& v) {
+    v(static_cast<std::uint8_t>((vlSymsp->core.fft_bus_grant >> 3) & 1));
+    v(vlSymsp->core.fft_ram_req[3]);
+    v(vlSymsp->core.fft_reg_req[3]);
+    v((vlSymsp->core.fft_ram_req[3] ? vlSymsp->core.local_dev_addr[3] : std::uint32_t{0}));
+    v((((vlSymsp->core.fft_bus_grant >> 3) & 1) ? static_cast<std::uint8_t>((vlSymsp->core.fft_bus_ack >> 3) & 1) : std::uint8_t{0}));
+    v(vlSymsp->layer.changes_sequent__core__hart3_fft);
+    (void)vlSymsp;
+}
+
+// Its reset low: whether it skips (armed, and its reads as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_local_ram_addr(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.multiclk__core__hart3_local_ram_addr;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(q.set);
+    heldReads_multiclk__core__hart3_local_ram_addr(vlSymsp, now);
+    if (!now.same()) return false;
+    ++q.skipped;
+    return true;
+}
+
+// Held sequent__core__hart1_fft_read_mux (fft.sets:99): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart1_fft_read_mux(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
@@ -682,7 +740,7 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart1_fft_read_mux(S* __res
     return true;
 }
 
-// Held sequent__core__hart2_fft_read_mux (fft.sets:98): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart2_fft_read_mux (fft.sets:99): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart2_fft_read_mux(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
@@ -702,7 +760,7 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart2_fft_read_mux(S* __res
     return true;
 }
 
-// Held sequent__core__hart3_fft_read_mux (fft.sets:98): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart3_fft_read_mux (fft.sets:99): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart3_fft_read_mux(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
@@ -2138,8 +2196,6 @@ VT_LAYER_INLINE inline void heldRunReads_held_run0_0(S* __restrict vlSymsp, V& v
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.id_to_ex[1]), 3);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.m_fp_en[1]), 3);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mem_req[1]), 3);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.lram_index[1]), 6);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.lram_rd_en[1]), 3);
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
@@ -2152,7 +2208,6 @@ VT_LAYER_INLINE inline void heldRunReads_held_run0_1(S* __restrict vlSymsp, V& v
     v((vlSymsp->core.hart_ctrl_req[1] ? vlSymsp->core.hart_ctrl_rdata[1] : std::uint32_t{0}));
     v(static_cast<std::uint8_t>((vlSymsp->core.mem_entry_flag >> 1) & 1));
     v((((vlSymsp->core.fft_bus_grant >> 1) & 1) ? static_cast<std::uint8_t>((vlSymsp->core.fft_bus_resp[2] >> 1) & 1) : std::uint8_t{0}));
-    v((vlSymsp->core.fft_reg_req[1] ? vlSymsp->core.fft_reg_rdata[1] : std::uint32_t{0}));
 }
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run0_2(S* __restrict vlSymsp, V& v) {
@@ -2160,7 +2215,6 @@ VT_LAYER_INLINE inline void heldRunReads_held_run0_2(S* __restrict vlSymsp, V& v
     v((vlSymsp->core.hart_ctrl_req[2] ? vlSymsp->core.hart_ctrl_rdata[2] : std::uint32_t{0}));
     v(static_cast<std::uint8_t>((vlSymsp->core.mem_entry_flag >> 2) & 1));
     v((((vlSymsp->core.fft_bus_grant >> 2) & 1) ? static_cast<std::uint8_t>((vlSymsp->core.fft_bus_resp[2] >> 2) & 1) : std::uint8_t{0}));
-    v((vlSymsp->core.fft_reg_req[2] ? vlSymsp->core.fft_reg_rdata[2] : std::uint32_t{0}));
 }
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run0_3(S* __restrict vlSymsp, V& v) {
@@ -2169,7 +2223,6 @@ VT_LAYER_INLINE inline void heldRunReads_held_run0_3(S* __restrict vlSymsp, V& v
     v((vlSymsp->core.hart_ctrl_req[3] ? vlSymsp->core.hart_ctrl_rdata[3] : std::uint32_t{0}));
     v(static_cast<std::uint8_t>((vlSymsp->core.mem_entry_flag >> 3) & 1));
     v((((vlSymsp->core.fft_bus_grant >> 3) & 1) ? static_cast<std::uint8_t>((vlSymsp->core.fft_bus_resp[2] >> 3) & 1) : std::uint8_t{0}));
-    v((vlSymsp->core.fft_reg_req[3] ? vlSymsp->core.fft_reg_rdata[3] : std::uint32_t{0}));
 }
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run0(S* __restrict vlSymsp, V& v) {
@@ -2820,6 +2873,67 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run15(S* __restrict vlSymsp) {
 }
 
 void heldRunRecord_held_run15(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
+
+// Held units side by side (multiclk__core__hart1_local_ram_addr multiclk__core__hart2_local_ram_addr multiclk__core__hart3_local_ram_addr): their resets, reads and change counts, in parts.
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run16_0(S* __restrict vlSymsp, V& v) {
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.fft_ram_req[1]), 3);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.fft_reg_req[1]), 3);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_fft_rstn[1]), 3);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
+    v(vlSymsp->layer.changes_sequent__core__hart1_fft);
+    v(vlSymsp->layer.changes_sequent__core__hart2_fft);
+    v(vlSymsp->layer.changes_sequent__core__hart3_fft);
+}
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run16_1(S* __restrict vlSymsp, V& v) {
+    v(static_cast<std::uint8_t>((vlSymsp->core.fft_bus_grant >> 1) & 1));
+    v((vlSymsp->core.fft_ram_req[1] ? vlSymsp->core.local_dev_addr[1] : std::uint32_t{0}));
+    v((((vlSymsp->core.fft_bus_grant >> 1) & 1) ? static_cast<std::uint8_t>((vlSymsp->core.fft_bus_ack >> 1) & 1) : std::uint8_t{0}));
+}
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run16_2(S* __restrict vlSymsp, V& v) {
+    v(static_cast<std::uint8_t>((vlSymsp->core.fft_bus_grant >> 2) & 1));
+    v((vlSymsp->core.fft_ram_req[2] ? vlSymsp->core.local_dev_addr[2] : std::uint32_t{0}));
+    v((((vlSymsp->core.fft_bus_grant >> 2) & 1) ? static_cast<std::uint8_t>((vlSymsp->core.fft_bus_ack >> 2) & 1) : std::uint8_t{0}));
+}
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run16_3(S* __restrict vlSymsp, V& v) {
+    v(static_cast<std::uint8_t>((vlSymsp->core.fft_bus_grant >> 3) & 1));
+    v((vlSymsp->core.fft_ram_req[3] ? vlSymsp->core.local_dev_addr[3] : std::uint32_t{0}));
+    v((((vlSymsp->core.fft_bus_grant >> 3) & 1) ? static_cast<std::uint8_t>((vlSymsp->core.fft_bus_ack >> 3) & 1) : std::uint8_t{0}));
+}
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run16(S* __restrict vlSymsp, V& v) {
+    heldRunReads_held_run16_0(vlSymsp, v);
+    heldRunReads_held_run16_1(vlSymsp, v);
+    heldRunReads_held_run16_2(vlSymsp, v);
+    heldRunReads_held_run16_3(vlSymsp, v);
+}
+
+// The first one's reset low: whether all skip (armed, and all as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldRunSkips_held_run16(S* __restrict vlSymsp) {
+    auto& l = vlSymsp->layer;
+    if (!l.held_run16.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(l.held_run16.set);
+    heldRunReads_held_run16_0(vlSymsp, now);
+    if (!now.same()) return false;
+    heldRunReads_held_run16_1(vlSymsp, now);
+    if (!now.same()) return false;
+    heldRunReads_held_run16_2(vlSymsp, now);
+    if (!now.same()) return false;
+    heldRunReads_held_run16_3(vlSymsp, now);
+    if (!now.same()) return false;
+    ++l.multiclk__core__hart1_local_ram_addr.skipped;
+    ++l.multiclk__core__hart2_local_ram_addr.skipped;
+    ++l.multiclk__core__hart3_local_ram_addr.skipped;
+    return true;
+}
+
+void heldRunRecord_held_run16(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
 
 // _sequent__core__hart0_fft (fft.sets:5): whether it skips (armed, its reads that count in reset as recorded, the reset
 // among them; those under a register of its own while it is not 0; with the reset high the
