@@ -932,30 +932,30 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
         {  // pos hart_clk[0], neg hart_fft_rstn[0]
             Vtestbench_processor_core::_sequent__core__hart0_fft_read_mux(vlSymsp);
         }
-        if (vlSymsp->core.hart_fft_rstn[1]) {  // held units side by side: sequent__core__hart1_fft_read_mux sequent__core__hart2_fft_read_mux sequent__core__hart3_fft_read_mux
+        if (vlSymsp->core.hart_rstn[1]) {  // held units side by side: sequent__core__hart1_fft_read_mux sequent__core__hart2_fft_read_mux sequent__core__hart3_fft_read_mux
             {  // pos hart_clk[1], neg hart_fft_rstn[1]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart1_fft_read_mux, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_fft_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_fft_read_mux(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart1_fft_read_mux, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_fft_read_mux(vlSymsp);
                 else if (!vt_layer::heldSkips_sequent__core__hart1_fft_read_mux(vlSymsp)) vt_layer::_sequent__core__hart1_fft_read_mux(vlSymsp);
             }
             {  // pos hart_clk[2], neg hart_fft_rstn[2]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_fft_read_mux, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_fft_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_fft_read_mux(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_fft_read_mux, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_fft_read_mux(vlSymsp);
                 else if (!vt_layer::heldSkips_sequent__core__hart2_fft_read_mux(vlSymsp)) vt_layer::_sequent__core__hart2_fft_read_mux(vlSymsp);
             }
             {  // pos hart_clk[3], neg hart_fft_rstn[3]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart3_fft_read_mux, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_fft_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_fft_read_mux(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart3_fft_read_mux, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_fft_read_mux(vlSymsp);
                 else if (!vt_layer::heldSkips_sequent__core__hart3_fft_read_mux(vlSymsp)) vt_layer::_sequent__core__hart3_fft_read_mux(vlSymsp);
             }
         } else if (!vt_layer::heldRunSkips_held_run2(vlSymsp)) {
             {  // pos hart_clk[1], neg hart_fft_rstn[1]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart1_fft_read_mux, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_fft_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_fft_read_mux(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart1_fft_read_mux, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_fft_read_mux(vlSymsp);
                 else if (!vt_layer::heldSkips_sequent__core__hart1_fft_read_mux(vlSymsp)) vt_layer::_sequent__core__hart1_fft_read_mux(vlSymsp);
             }
             {  // pos hart_clk[2], neg hart_fft_rstn[2]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_fft_read_mux, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_fft_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_fft_read_mux(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_fft_read_mux, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_fft_read_mux(vlSymsp);
                 else if (!vt_layer::heldSkips_sequent__core__hart2_fft_read_mux(vlSymsp)) vt_layer::_sequent__core__hart2_fft_read_mux(vlSymsp);
             }
             {  // pos hart_clk[3], neg hart_fft_rstn[3]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart3_fft_read_mux, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_fft_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_fft_read_mux(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart3_fft_read_mux, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_fft_read_mux(vlSymsp);
                 else if (!vt_layer::heldSkips_sequent__core__hart3_fft_read_mux(vlSymsp)) vt_layer::_sequent__core__hart3_fft_read_mux(vlSymsp);
             }
             vt_layer::heldRunRecord_held_run2(vlSymsp);
@@ -1878,30 +1878,30 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
         {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], neg hart_viterbi_rstn[0]
             Vtestbench_processor_core::_multiclk__core__hart0_viterbi_regs(vlSymsp);
         }
-        if (vlSymsp->core.hart_viterbi_rstn[1]) {  // held units side by side: multiclk__core__hart1_viterbi_regs multiclk__core__hart2_viterbi_regs multiclk__core__hart3_viterbi_regs
+        if (vlSymsp->core.hart_rstn[1]) {  // held units side by side: multiclk__core__hart1_viterbi_regs multiclk__core__hart2_viterbi_regs multiclk__core__hart3_viterbi_regs
             {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], neg hart_viterbi_rstn[1]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_viterbi_regs, vlSymsp->layer.held_changes_multiclk__core__hart1_viterbi_regs, vlSymsp->core.hart_viterbi_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_viterbi_regs(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_viterbi_regs, vlSymsp->layer.held_changes_multiclk__core__hart1_viterbi_regs, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_viterbi_regs(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_viterbi_regs(vlSymsp)) vt_layer::_multiclk__core__hart1_viterbi_regs(vlSymsp);
             }
             {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], neg hart_viterbi_rstn[2]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_viterbi_regs, vlSymsp->layer.held_changes_multiclk__core__hart2_viterbi_regs, vlSymsp->core.hart_viterbi_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_viterbi_regs(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_viterbi_regs, vlSymsp->layer.held_changes_multiclk__core__hart2_viterbi_regs, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_viterbi_regs(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart2_viterbi_regs(vlSymsp)) vt_layer::_multiclk__core__hart2_viterbi_regs(vlSymsp);
             }
             {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], neg hart_viterbi_rstn[3]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_viterbi_regs, vlSymsp->layer.held_changes_multiclk__core__hart3_viterbi_regs, vlSymsp->core.hart_viterbi_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_viterbi_regs(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_viterbi_regs, vlSymsp->layer.held_changes_multiclk__core__hart3_viterbi_regs, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_viterbi_regs(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_viterbi_regs(vlSymsp)) vt_layer::_multiclk__core__hart3_viterbi_regs(vlSymsp);
             }
         } else if (!vt_layer::heldRunSkips_held_run15(vlSymsp)) {
             {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], neg hart_viterbi_rstn[1]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_viterbi_regs, vlSymsp->layer.held_changes_multiclk__core__hart1_viterbi_regs, vlSymsp->core.hart_viterbi_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_viterbi_regs(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_viterbi_regs, vlSymsp->layer.held_changes_multiclk__core__hart1_viterbi_regs, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_viterbi_regs(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_viterbi_regs(vlSymsp)) vt_layer::_multiclk__core__hart1_viterbi_regs(vlSymsp);
             }
             {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], neg hart_viterbi_rstn[2]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_viterbi_regs, vlSymsp->layer.held_changes_multiclk__core__hart2_viterbi_regs, vlSymsp->core.hart_viterbi_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_viterbi_regs(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_viterbi_regs, vlSymsp->layer.held_changes_multiclk__core__hart2_viterbi_regs, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_viterbi_regs(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart2_viterbi_regs(vlSymsp)) vt_layer::_multiclk__core__hart2_viterbi_regs(vlSymsp);
             }
             {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], neg hart_viterbi_rstn[3]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_viterbi_regs, vlSymsp->layer.held_changes_multiclk__core__hart3_viterbi_regs, vlSymsp->core.hart_viterbi_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_viterbi_regs(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_viterbi_regs, vlSymsp->layer.held_changes_multiclk__core__hart3_viterbi_regs, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_viterbi_regs(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_viterbi_regs(vlSymsp)) vt_layer::_multiclk__core__hart3_viterbi_regs(vlSymsp);
             }
             vt_layer::heldRunRecord_held_run15(vlSymsp);
@@ -1909,30 +1909,30 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
         {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[0], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart0_local_ram_addr(vlSymsp);
         }
-        if (vlSymsp->core.hart_fft_rstn[1]) {  // held units side by side: multiclk__core__hart1_local_ram_addr multiclk__core__hart2_local_ram_addr multiclk__core__hart3_local_ram_addr
+        if (vlSymsp->core.hart_rstn[1]) {  // held units side by side: multiclk__core__hart1_local_ram_addr multiclk__core__hart2_local_ram_addr multiclk__core__hart3_local_ram_addr
             {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[1], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_local_ram_addr, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_fft_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_local_ram_addr(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_local_ram_addr, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_local_ram_addr(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_local_ram_addr(vlSymsp)) vt_layer::_multiclk__core__hart1_local_ram_addr(vlSymsp);
             }
             {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[2], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_local_ram_addr, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_fft_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_local_ram_addr(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_local_ram_addr, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_local_ram_addr(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart2_local_ram_addr(vlSymsp)) vt_layer::_multiclk__core__hart2_local_ram_addr(vlSymsp);
             }
             {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_local_ram_addr, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_fft_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_local_ram_addr(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_local_ram_addr, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_local_ram_addr(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_local_ram_addr(vlSymsp)) vt_layer::_multiclk__core__hart3_local_ram_addr(vlSymsp);
             }
         } else if (!vt_layer::heldRunSkips_held_run16(vlSymsp)) {
             {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[1], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_local_ram_addr, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_fft_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_local_ram_addr(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_local_ram_addr, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_local_ram_addr(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_local_ram_addr(vlSymsp)) vt_layer::_multiclk__core__hart1_local_ram_addr(vlSymsp);
             }
             {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[2], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_local_ram_addr, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_fft_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_local_ram_addr(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_local_ram_addr, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_local_ram_addr(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart2_local_ram_addr(vlSymsp)) vt_layer::_multiclk__core__hart2_local_ram_addr(vlSymsp);
             }
             {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_local_ram_addr, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_fft_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_local_ram_addr(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_local_ram_addr, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_local_ram_addr(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_local_ram_addr(vlSymsp)) vt_layer::_multiclk__core__hart3_local_ram_addr(vlSymsp);
             }
             vt_layer::heldRunRecord_held_run16(vlSymsp);
@@ -2657,15 +2657,15 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_sequent__core__hart0_fft_read_mux(vlSymsp);
             }
             if ((rise & 0x10ULL) || (fall & 0x800000ULL)) {  // pos hart_clk[1], neg hart_fft_rstn[1]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart1_fft_read_mux, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_fft_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_fft_read_mux(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart1_fft_read_mux, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_fft_read_mux(vlSymsp);
                 else if (!vt_layer::heldSkips_sequent__core__hart1_fft_read_mux(vlSymsp)) vt_layer::_sequent__core__hart1_fft_read_mux(vlSymsp);
             }
             if ((rise & 0x20ULL) || (fall & 0x8000000ULL)) {  // pos hart_clk[2], neg hart_fft_rstn[2]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_fft_read_mux, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_fft_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_fft_read_mux(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_fft_read_mux, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_fft_read_mux(vlSymsp);
                 else if (!vt_layer::heldSkips_sequent__core__hart2_fft_read_mux(vlSymsp)) vt_layer::_sequent__core__hart2_fft_read_mux(vlSymsp);
             }
             if ((rise & 0x40ULL) || (fall & 0x80000000ULL)) {  // pos hart_clk[3], neg hart_fft_rstn[3]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart3_fft_read_mux, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_fft_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_fft_read_mux(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart3_fft_read_mux, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_fft_read_mux(vlSymsp);
                 else if (!vt_layer::heldSkips_sequent__core__hart3_fft_read_mux(vlSymsp)) vt_layer::_sequent__core__hart3_fft_read_mux(vlSymsp);
             }
             if (rise & 0x2ULL) {  // pos clk
@@ -3446,30 +3446,30 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_multiclk__core__hart0_viterbi_regs(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x157540783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], neg hart_viterbi_rstn[1]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_viterbi_regs, vlSymsp->layer.held_changes_multiclk__core__hart1_viterbi_regs, vlSymsp->core.hart_viterbi_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_viterbi_regs(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_viterbi_regs, vlSymsp->layer.held_changes_multiclk__core__hart1_viterbi_regs, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_viterbi_regs(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_viterbi_regs(vlSymsp)) vt_layer::_multiclk__core__hart1_viterbi_regs(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x175540783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], neg hart_viterbi_rstn[2]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_viterbi_regs, vlSymsp->layer.held_changes_multiclk__core__hart2_viterbi_regs, vlSymsp->core.hart_viterbi_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_viterbi_regs(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_viterbi_regs, vlSymsp->layer.held_changes_multiclk__core__hart2_viterbi_regs, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_viterbi_regs(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart2_viterbi_regs(vlSymsp)) vt_layer::_multiclk__core__hart2_viterbi_regs(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x355540783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], neg hart_viterbi_rstn[3]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_viterbi_regs, vlSymsp->layer.held_changes_multiclk__core__hart3_viterbi_regs, vlSymsp->core.hart_viterbi_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_viterbi_regs(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_viterbi_regs, vlSymsp->layer.held_changes_multiclk__core__hart3_viterbi_regs, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_viterbi_regs(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_viterbi_regs(vlSymsp)) vt_layer::_multiclk__core__hart3_viterbi_regs(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x1555c0783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[0], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
                 Vtestbench_processor_core::_multiclk__core__hart0_local_ram_addr(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x155d40783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[1], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_local_ram_addr, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_fft_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_local_ram_addr(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_local_ram_addr, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_local_ram_addr(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_local_ram_addr(vlSymsp)) vt_layer::_multiclk__core__hart1_local_ram_addr(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x15d540783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[2], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_local_ram_addr, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_fft_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_local_ram_addr(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_local_ram_addr, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_local_ram_addr(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart2_local_ram_addr(vlSymsp)) vt_layer::_multiclk__core__hart2_local_ram_addr(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x1d5540783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_local_ram_addr, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_fft_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_local_ram_addr(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_local_ram_addr, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_local_ram_addr(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_local_ram_addr(vlSymsp)) vt_layer::_multiclk__core__hart3_local_ram_addr(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x155540793ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, neg periph_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]

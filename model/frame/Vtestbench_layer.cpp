@@ -5676,7 +5676,7 @@ void vt_layer::close_hart3_datapath(Vtestbench__Syms* __restrict vlSymsp) {
 void vt_layer::_multiclk__core__hart1_local_ram_addr(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
     auto& q = l.multiclk__core__hart1_local_ram_addr;
-    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_fft_rstn[1]) {
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[1]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
         ++l.held_changes_multiclk__core__hart1_issue_enable;
@@ -5697,7 +5697,7 @@ void vt_layer::_multiclk__core__hart1_local_ram_addr(Vtestbench__Syms* __restric
 void vt_layer::_multiclk__core__hart2_local_ram_addr(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
     auto& q = l.multiclk__core__hart2_local_ram_addr;
-    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_fft_rstn[2]) {
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[2]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
         ++l.held_changes_multiclk__core__hart2_issue_enable;
@@ -5718,7 +5718,7 @@ void vt_layer::_multiclk__core__hart2_local_ram_addr(Vtestbench__Syms* __restric
 void vt_layer::_multiclk__core__hart3_local_ram_addr(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
     auto& q = l.multiclk__core__hart3_local_ram_addr;
-    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_fft_rstn[3]) {
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[3]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
         ++l.held_changes_multiclk__core__hart3_issue_enable;
@@ -5739,7 +5739,7 @@ void vt_layer::_multiclk__core__hart3_local_ram_addr(Vtestbench__Syms* __restric
 void vt_layer::_sequent__core__hart1_fft_read_mux(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
     auto& q = l.sequent__core__hart1_fft_read_mux;
-    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_fft_rstn[1]) {
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[1]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
         ++l.held_changes_multiclk__core__hart1_issue_enable;
@@ -5760,7 +5760,7 @@ void vt_layer::_sequent__core__hart1_fft_read_mux(Vtestbench__Syms* __restrict v
 void vt_layer::_sequent__core__hart2_fft_read_mux(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
     auto& q = l.sequent__core__hart2_fft_read_mux;
-    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_fft_rstn[2]) {
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[2]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
         ++l.held_changes_multiclk__core__hart2_issue_enable;
@@ -5781,7 +5781,7 @@ void vt_layer::_sequent__core__hart2_fft_read_mux(Vtestbench__Syms* __restrict v
 void vt_layer::_sequent__core__hart3_fft_read_mux(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
     auto& q = l.sequent__core__hart3_fft_read_mux;
-    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_fft_rstn[3]) {
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[3]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
         ++l.held_changes_multiclk__core__hart3_issue_enable;
@@ -7146,7 +7146,7 @@ void vt_layer::_sequent__core__hart3_gnss_extension_control(Vtestbench__Syms* __
 void vt_layer::_multiclk__core__hart1_viterbi_regs(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
     auto& q = l.multiclk__core__hart1_viterbi_regs;
-    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_viterbi_rstn[1]) {
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[1]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
         ++l.held_changes_multiclk__core__hart1_viterbi_regs;
@@ -7167,7 +7167,7 @@ void vt_layer::_multiclk__core__hart1_viterbi_regs(Vtestbench__Syms* __restrict 
 void vt_layer::_multiclk__core__hart2_viterbi_regs(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
     auto& q = l.multiclk__core__hart2_viterbi_regs;
-    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_viterbi_rstn[2]) {
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[2]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
         ++l.held_changes_multiclk__core__hart2_viterbi_regs;
@@ -7188,7 +7188,7 @@ void vt_layer::_multiclk__core__hart2_viterbi_regs(Vtestbench__Syms* __restrict 
 void vt_layer::_multiclk__core__hart3_viterbi_regs(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
     auto& q = l.multiclk__core__hart3_viterbi_regs;
-    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_viterbi_rstn[3]) {
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[3]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
         ++l.held_changes_multiclk__core__hart3_viterbi_regs;
@@ -7321,9 +7321,9 @@ void vt_layer::heldRunRecord_held_run2(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
     l.held_run2.armed = false;
     if (vlSymsp->runAllBlocks) return;
-    if (vlSymsp->core.hart_fft_rstn[1] || !l.sequent__core__hart1_fft_read_mux.armed) return;
-    if (vlSymsp->core.hart_fft_rstn[2] || !l.sequent__core__hart2_fft_read_mux.armed) return;
-    if (vlSymsp->core.hart_fft_rstn[3] || !l.sequent__core__hart3_fft_read_mux.armed) return;
+    if (vlSymsp->core.hart_rstn[1] || !l.sequent__core__hart1_fft_read_mux.armed) return;
+    if (vlSymsp->core.hart_rstn[2] || !l.sequent__core__hart2_fft_read_mux.armed) return;
+    if (vlSymsp->core.hart_rstn[3] || !l.sequent__core__hart3_fft_read_mux.armed) return;
     {
         vt_layer_rt::Same now(l.sequent__core__hart1_fft_read_mux.set);
         heldReads_sequent__core__hart1_fft_read_mux(vlSymsp, now);
@@ -7648,9 +7648,9 @@ void vt_layer::heldRunRecord_held_run15(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
     l.held_run15.armed = false;
     if (vlSymsp->runAllBlocks) return;
-    if (vlSymsp->core.hart_viterbi_rstn[1] || !l.multiclk__core__hart1_viterbi_regs.armed) return;
-    if (vlSymsp->core.hart_viterbi_rstn[2] || !l.multiclk__core__hart2_viterbi_regs.armed) return;
-    if (vlSymsp->core.hart_viterbi_rstn[3] || !l.multiclk__core__hart3_viterbi_regs.armed) return;
+    if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_viterbi_regs.armed) return;
+    if (vlSymsp->core.hart_rstn[2] || !l.multiclk__core__hart2_viterbi_regs.armed) return;
+    if (vlSymsp->core.hart_rstn[3] || !l.multiclk__core__hart3_viterbi_regs.armed) return;
     {
         vt_layer_rt::Same now(l.multiclk__core__hart1_viterbi_regs.set);
         heldReads_multiclk__core__hart1_viterbi_regs(vlSymsp, now);
@@ -7675,9 +7675,9 @@ void vt_layer::heldRunRecord_held_run16(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
     l.held_run16.armed = false;
     if (vlSymsp->runAllBlocks) return;
-    if (vlSymsp->core.hart_fft_rstn[1] || !l.multiclk__core__hart1_local_ram_addr.armed) return;
-    if (vlSymsp->core.hart_fft_rstn[2] || !l.multiclk__core__hart2_local_ram_addr.armed) return;
-    if (vlSymsp->core.hart_fft_rstn[3] || !l.multiclk__core__hart3_local_ram_addr.armed) return;
+    if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_local_ram_addr.armed) return;
+    if (vlSymsp->core.hart_rstn[2] || !l.multiclk__core__hart2_local_ram_addr.armed) return;
+    if (vlSymsp->core.hart_rstn[3] || !l.multiclk__core__hart3_local_ram_addr.armed) return;
     {
         vt_layer_rt::Same now(l.multiclk__core__hart1_local_ram_addr.set);
         heldReads_multiclk__core__hart1_local_ram_addr(vlSymsp, now);

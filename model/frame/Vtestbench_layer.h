@@ -2340,7 +2340,7 @@ void heldRunRecord_held_run1(Vtestbench__Syms* __restrict vlSymsp);  // after th
 // Held units side by side (sequent__core__hart1_fft_read_mux sequent__core__hart2_fft_read_mux sequent__core__hart3_fft_read_mux): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run2_0(S* __restrict vlSymsp, V& v) {
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_fft_rstn[1]), 3);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 3);
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
@@ -2841,7 +2841,7 @@ void heldRunRecord_held_run14(Vtestbench__Syms* __restrict vlSymsp);  // after t
 // Held units side by side (multiclk__core__hart1_viterbi_regs multiclk__core__hart2_viterbi_regs multiclk__core__hart3_viterbi_regs): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run15_0(S* __restrict vlSymsp, V& v) {
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_viterbi_rstn[1]), 3);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 3);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.vit_reg_hit[1]), 3);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.vit_reg_req[1]), 3);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.local_dev_addr[1]), 12);
@@ -2879,7 +2879,7 @@ template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run16_0(S* __restrict vlSymsp, V& v) {
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.fft_ram_req[1]), 3);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.fft_reg_req[1]), 3);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_fft_rstn[1]), 3);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 3);
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
