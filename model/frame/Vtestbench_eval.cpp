@@ -58,6 +58,8 @@ namespace vt_each {
 void _multiclk__core__fpu_exec(Vtestbench__Syms* __restrict vlSymsp);
 void _multiclk__core__hart_enable_gate(Vtestbench__Syms* __restrict vlSymsp);
 void _multiclk__core__hart_fft_flag_pair(Vtestbench__Syms* __restrict vlSymsp);
+void _multiclk__core__hart_fp_operand_bypass(Vtestbench__Syms* __restrict vlSymsp);
+void _multiclk__core__hart_fpu_issue_ok(Vtestbench__Syms* __restrict vlSymsp);
 void _multiclk__core__hart_mem_flag_pair(Vtestbench__Syms* __restrict vlSymsp);
 void _multiclk__core__hart_mem_tag_hit(Vtestbench__Syms* __restrict vlSymsp);
 void _multiclk__core__hart_rs_bypass(Vtestbench__Syms* __restrict vlSymsp);
@@ -65,6 +67,7 @@ void _sequent__core__fpu_arbiter(Vtestbench__Syms* __restrict vlSymsp);
 void _sequent__core__fpu_flags(Vtestbench__Syms* __restrict vlSymsp);
 void _sequent__core__hart_enable(Vtestbench__Syms* __restrict vlSymsp);
 void _sequent__core__hart_every_clock(Vtestbench__Syms* __restrict vlSymsp);
+void _sequent__core__hart_fft_read_mux(Vtestbench__Syms* __restrict vlSymsp);
 }  // namespace vt_each
 
 void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
@@ -929,37 +932,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__uart2, vt_layer::kBit_sequent__apb0__uart2_txd_ready, vlSymsp->runAllBlocks, vlSymsp->layer.sequent__apb0__uart2_txd_ready_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart2_txd_ready(vlSymsp);
         }
         vt_each::_multiclk__core__hart_enable_gate(vlSymsp);  // copies 0-3
-        {  // pos hart_clk[0], neg hart_fft_rstn[0]
-            Vtestbench_processor_core::_sequent__core__hart0_fft_read_mux(vlSymsp);
-        }
-        if (vlSymsp->core.hart_rstn[1]) {  // held units side by side: sequent__core__hart1_fft_read_mux sequent__core__hart2_fft_read_mux sequent__core__hart3_fft_read_mux
-            {  // pos hart_clk[1], neg hart_fft_rstn[1]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart1_fft_read_mux, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_fft_read_mux(vlSymsp);
-                else if (!vt_layer::heldSkips_sequent__core__hart1_fft_read_mux(vlSymsp)) vt_layer::_sequent__core__hart1_fft_read_mux(vlSymsp);
-            }
-            {  // pos hart_clk[2], neg hart_fft_rstn[2]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_fft_read_mux, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_fft_read_mux(vlSymsp);
-                else if (!vt_layer::heldSkips_sequent__core__hart2_fft_read_mux(vlSymsp)) vt_layer::_sequent__core__hart2_fft_read_mux(vlSymsp);
-            }
-            {  // pos hart_clk[3], neg hart_fft_rstn[3]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart3_fft_read_mux, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_fft_read_mux(vlSymsp);
-                else if (!vt_layer::heldSkips_sequent__core__hart3_fft_read_mux(vlSymsp)) vt_layer::_sequent__core__hart3_fft_read_mux(vlSymsp);
-            }
-        } else if (!vt_layer::heldRunSkips_held_run2(vlSymsp)) {
-            {  // pos hart_clk[1], neg hart_fft_rstn[1]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart1_fft_read_mux, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_fft_read_mux(vlSymsp);
-                else if (!vt_layer::heldSkips_sequent__core__hart1_fft_read_mux(vlSymsp)) vt_layer::_sequent__core__hart1_fft_read_mux(vlSymsp);
-            }
-            {  // pos hart_clk[2], neg hart_fft_rstn[2]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_fft_read_mux, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_fft_read_mux(vlSymsp);
-                else if (!vt_layer::heldSkips_sequent__core__hart2_fft_read_mux(vlSymsp)) vt_layer::_sequent__core__hart2_fft_read_mux(vlSymsp);
-            }
-            {  // pos hart_clk[3], neg hart_fft_rstn[3]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart3_fft_read_mux, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_fft_read_mux(vlSymsp);
-                else if (!vt_layer::heldSkips_sequent__core__hart3_fft_read_mux(vlSymsp)) vt_layer::_sequent__core__hart3_fft_read_mux(vlSymsp);
-            }
-            vt_layer::heldRunRecord_held_run2(vlSymsp);
-        }
+        vt_each::_sequent__core__hart_fft_read_mux(vlSymsp);  // copies 0-3
         {  // pos clk
             Vtestbench_processor_core::_sequent__core__soc_capture_post(vlSymsp);
         }
@@ -1008,7 +981,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_fpu_wb_bypass, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_fpu_wb_bypass(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_fpu_wb_bypass(vlSymsp)) vt_layer::_multiclk__core__hart3_fpu_wb_bypass(vlSymsp);
             }
-        } else if (!vt_layer::heldRunSkips_held_run3(vlSymsp)) {
+        } else if (!vt_layer::heldRunSkips_held_run2(vlSymsp)) {
             {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[1], neg hart_rstn[1]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_fpu_wb_bypass, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_fpu_wb_bypass(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_fpu_wb_bypass(vlSymsp)) vt_layer::_multiclk__core__hart1_fpu_wb_bypass(vlSymsp);
@@ -1021,7 +994,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_fpu_wb_bypass, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_fpu_wb_bypass(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_fpu_wb_bypass(vlSymsp)) vt_layer::_multiclk__core__hart3_fpu_wb_bypass(vlSymsp);
             }
-            vt_layer::heldRunRecord_held_run3(vlSymsp);
+            vt_layer::heldRunRecord_held_run2(vlSymsp);
         }
         vt_each::_multiclk__core__fpu_exec(vlSymsp);  // copies 0-1
         Vtestbench_processor_core::_combo__core__fpu_datapath(vlSymsp);
@@ -1048,7 +1021,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_request_export, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_request_export(vlSymsp);
                 else if (!vt_layer::heldSkips_sequent__core__hart2_request_export(vlSymsp)) vt_layer::_sequent__core__hart2_request_export(vlSymsp);
             }
-        } else if (!vt_layer::heldRunSkips_held_run4(vlSymsp)) {
+        } else if (!vt_layer::heldRunSkips_held_run3(vlSymsp)) {
             {  // pos hart_clk[1], neg hart_rstn[1]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart1_request_export, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_request_export(vlSymsp);
                 else if (!vt_layer::heldSkips_sequent__core__hart1_request_export(vlSymsp)) vt_layer::_sequent__core__hart1_request_export(vlSymsp);
@@ -1057,7 +1030,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_request_export, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_request_export(vlSymsp);
                 else if (!vt_layer::heldSkips_sequent__core__hart2_request_export(vlSymsp)) vt_layer::_sequent__core__hart2_request_export(vlSymsp);
             }
-            vt_layer::heldRunRecord_held_run4(vlSymsp);
+            vt_layer::heldRunRecord_held_run3(vlSymsp);
         }
         {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart_mem_status(vlSymsp);
@@ -1155,7 +1128,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_mem_block_tags, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_mem_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_mem_block_tags(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_mem_block_tags(vlSymsp)) vt_layer::_multiclk__core__hart3_mem_block_tags(vlSymsp);
             }
-        } else if (!vt_layer::heldRunSkips_held_run5(vlSymsp)) {
+        } else if (!vt_layer::heldRunSkips_held_run4(vlSymsp)) {
             {  // pos hart_clk[1], neg hart_mem_rstn[1], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_mem_block_tags, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_mem_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_mem_block_tags(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_mem_block_tags(vlSymsp)) vt_layer::_multiclk__core__hart1_mem_block_tags(vlSymsp);
@@ -1168,7 +1141,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_mem_block_tags, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_mem_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_mem_block_tags(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_mem_block_tags(vlSymsp)) vt_layer::_multiclk__core__hart3_mem_block_tags(vlSymsp);
             }
-            vt_layer::heldRunRecord_held_run5(vlSymsp);
+            vt_layer::heldRunRecord_held_run4(vlSymsp);
         }
         {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_fft_rstn[0], neg hart_fft_rstn[1], neg hart_fft_rstn[2], neg hart_fft_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart_local_read_copy(vlSymsp);
@@ -1206,7 +1179,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_next_pc, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_next_pc(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_next_pc(vlSymsp)) vt_layer::_multiclk__core__hart3_next_pc(vlSymsp);
             }
-        } else if (!vt_layer::heldRunSkips_held_run6(vlSymsp)) {
+        } else if (!vt_layer::heldRunSkips_held_run5(vlSymsp)) {
             {  // pos clk, neg sys_rstn, pos hart_clk[1], neg hart_rstn[1]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_next_pc, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_next_pc(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_next_pc(vlSymsp)) vt_layer::_multiclk__core__hart1_next_pc(vlSymsp);
@@ -1219,7 +1192,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_next_pc, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_next_pc(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_next_pc(vlSymsp)) vt_layer::_multiclk__core__hart3_next_pc(vlSymsp);
             }
-            vt_layer::heldRunRecord_held_run6(vlSymsp);
+            vt_layer::heldRunRecord_held_run5(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg ext_rstn, neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart_status_merge(vlSymsp);
@@ -1230,37 +1203,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
         {  // pos clk, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3]
             Vtestbench_tlproc_simulator::_multiclk__sim__bank_rf32_write_decode(vlSymsp);
         }
-        {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], neg hart_rstn[0], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-            Vtestbench_processor_core::_multiclk__core__hart0_fp_operand_bypass(vlSymsp);
-        }
-        if (vlSymsp->core.hart_rstn[1]) {  // held units side by side: multiclk__core__hart1_fp_operand_bypass multiclk__core__hart2_fp_operand_bypass multiclk__core__hart3_fp_operand_bypass
-            {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[1], neg hart_rstn[1], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_fp_operand_bypass, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_fp_operand_bypass(vlSymsp);
-                else if (!vt_layer::heldSkips_multiclk__core__hart1_fp_operand_bypass(vlSymsp)) vt_layer::_multiclk__core__hart1_fp_operand_bypass(vlSymsp);
-            }
-            {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[2], neg hart_rstn[2], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_fp_operand_bypass, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_fp_operand_bypass(vlSymsp);
-                else if (!vt_layer::heldSkips_multiclk__core__hart2_fp_operand_bypass(vlSymsp)) vt_layer::_multiclk__core__hart2_fp_operand_bypass(vlSymsp);
-            }
-            {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[3], neg hart_rstn[3], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_fp_operand_bypass, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_fp_operand_bypass(vlSymsp);
-                else if (!vt_layer::heldSkips_multiclk__core__hart3_fp_operand_bypass(vlSymsp)) vt_layer::_multiclk__core__hart3_fp_operand_bypass(vlSymsp);
-            }
-        } else if (!vt_layer::heldRunSkips_held_run7(vlSymsp)) {
-            {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[1], neg hart_rstn[1], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_fp_operand_bypass, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_fp_operand_bypass(vlSymsp);
-                else if (!vt_layer::heldSkips_multiclk__core__hart1_fp_operand_bypass(vlSymsp)) vt_layer::_multiclk__core__hart1_fp_operand_bypass(vlSymsp);
-            }
-            {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[2], neg hart_rstn[2], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_fp_operand_bypass, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_fp_operand_bypass(vlSymsp);
-                else if (!vt_layer::heldSkips_multiclk__core__hart2_fp_operand_bypass(vlSymsp)) vt_layer::_multiclk__core__hart2_fp_operand_bypass(vlSymsp);
-            }
-            {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[3], neg hart_rstn[3], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_fp_operand_bypass, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_fp_operand_bypass(vlSymsp);
-                else if (!vt_layer::heldSkips_multiclk__core__hart3_fp_operand_bypass(vlSymsp)) vt_layer::_multiclk__core__hart3_fp_operand_bypass(vlSymsp);
-            }
-            vt_layer::heldRunRecord_held_run7(vlSymsp);
-        }
+        vt_each::_multiclk__core__hart_fp_operand_bypass(vlSymsp);  // copies 0-3
         {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0]
             if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart0_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_local_ram_index(vlSymsp);
             else if (!vt_layer::heldSkips_multiclk__core__hart0_local_ram_index(vlSymsp)) vt_layer::_multiclk__core__hart0_local_ram_index(vlSymsp);
@@ -1278,7 +1221,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_local_ram_index(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_local_ram_index(vlSymsp)) vt_layer::_multiclk__core__hart3_local_ram_index(vlSymsp);
             }
-        } else if (!vt_layer::heldRunSkips_held_run8(vlSymsp)) {
+        } else if (!vt_layer::heldRunSkips_held_run6(vlSymsp)) {
             {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[1]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_local_ram_index(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_local_ram_index(vlSymsp)) vt_layer::_multiclk__core__hart1_local_ram_index(vlSymsp);
@@ -1291,7 +1234,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_local_ram_index(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_local_ram_index(vlSymsp)) vt_layer::_multiclk__core__hart3_local_ram_index(vlSymsp);
             }
-            vt_layer::heldRunRecord_held_run8(vlSymsp);
+            vt_layer::heldRunRecord_held_run6(vlSymsp);
         }
         {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
             if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart0_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_issue_enable(vlSymsp);
@@ -1310,7 +1253,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_issue_enable(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_issue_enable(vlSymsp)) vt_layer::_multiclk__core__hart3_issue_enable(vlSymsp);
             }
-        } else if (!vt_layer::heldRunSkips_held_run9(vlSymsp)) {
+        } else if (!vt_layer::heldRunSkips_held_run7(vlSymsp)) {
             {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_issue_enable(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_issue_enable(vlSymsp)) vt_layer::_multiclk__core__hart1_issue_enable(vlSymsp);
@@ -1323,7 +1266,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_issue_enable(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_issue_enable(vlSymsp)) vt_layer::_multiclk__core__hart3_issue_enable(vlSymsp);
             }
-            vt_layer::heldRunRecord_held_run9(vlSymsp);
+            vt_layer::heldRunRecord_held_run7(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[0], neg hart_fft_rstn[1], neg hart_fft_rstn[2], neg hart_fft_rstn[3]
             Vtestbench_processor_core::_multiclk__core__sys_bus_req_fields(vlSymsp);
@@ -1457,37 +1400,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
         {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart_irq_arbiter(vlSymsp);
         }
-        {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], neg hart_rstn[0]
-            Vtestbench_processor_core::_multiclk__core__hart0_fpu_issue_ok(vlSymsp);
-        }
-        if (vlSymsp->core.hart_rstn[1]) {  // held units side by side: multiclk__core__hart1_fpu_issue_ok multiclk__core__hart2_fpu_issue_ok multiclk__core__hart3_fpu_issue_ok
-            {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[1], neg hart_rstn[1]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_fpu_issue_ok, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_fpu_issue_ok(vlSymsp);
-                else if (!vt_layer::heldSkips_multiclk__core__hart1_fpu_issue_ok(vlSymsp)) vt_layer::_multiclk__core__hart1_fpu_issue_ok(vlSymsp);
-            }
-            {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[2], neg hart_rstn[2]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_fpu_issue_ok, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_fpu_issue_ok(vlSymsp);
-                else if (!vt_layer::heldSkips_multiclk__core__hart2_fpu_issue_ok(vlSymsp)) vt_layer::_multiclk__core__hart2_fpu_issue_ok(vlSymsp);
-            }
-            {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[3], neg hart_rstn[3]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_fpu_issue_ok, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_fpu_issue_ok(vlSymsp);
-                else if (!vt_layer::heldSkips_multiclk__core__hart3_fpu_issue_ok(vlSymsp)) vt_layer::_multiclk__core__hart3_fpu_issue_ok(vlSymsp);
-            }
-        } else if (!vt_layer::heldRunSkips_held_run10(vlSymsp)) {
-            {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[1], neg hart_rstn[1]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_fpu_issue_ok, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_fpu_issue_ok(vlSymsp);
-                else if (!vt_layer::heldSkips_multiclk__core__hart1_fpu_issue_ok(vlSymsp)) vt_layer::_multiclk__core__hart1_fpu_issue_ok(vlSymsp);
-            }
-            {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[2], neg hart_rstn[2]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_fpu_issue_ok, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_fpu_issue_ok(vlSymsp);
-                else if (!vt_layer::heldSkips_multiclk__core__hart2_fpu_issue_ok(vlSymsp)) vt_layer::_multiclk__core__hart2_fpu_issue_ok(vlSymsp);
-            }
-            {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[3], neg hart_rstn[3]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_fpu_issue_ok, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_fpu_issue_ok(vlSymsp);
-                else if (!vt_layer::heldSkips_multiclk__core__hart3_fpu_issue_ok(vlSymsp)) vt_layer::_multiclk__core__hart3_fpu_issue_ok(vlSymsp);
-            }
-            vt_layer::heldRunRecord_held_run10(vlSymsp);
-        }
+        vt_each::_multiclk__core__hart_fpu_issue_ok(vlSymsp);  // copies 0-3
         vt_each::_multiclk__core__hart_mem_flag_pair(vlSymsp);  // copies 0-3
         vt_each::_multiclk__core__hart_fft_flag_pair(vlSymsp);  // copies 0-3
         {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3]
@@ -1765,7 +1678,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_mem_request, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_mem_request(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_mem_request(vlSymsp)) vt_layer::_multiclk__core__hart1_mem_request(vlSymsp);
             }
-        } else if (!vt_layer::heldRunSkips_held_run11(vlSymsp)) {
+        } else if (!vt_layer::heldRunSkips_held_run8(vlSymsp)) {
             {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_commit_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_commit_ctrl(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_commit_ctrl(vlSymsp)) vt_layer::_multiclk__core__hart1_commit_ctrl(vlSymsp);
@@ -1774,7 +1687,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_mem_request, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_mem_request(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_mem_request(vlSymsp)) vt_layer::_multiclk__core__hart1_mem_request(vlSymsp);
             }
-            vt_layer::heldRunRecord_held_run11(vlSymsp);
+            vt_layer::heldRunRecord_held_run8(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2]
             Vtestbench_processor_core::_multiclk__core__hart2_wb_select(vlSymsp);
@@ -1788,7 +1701,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_mem_request, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_mem_request(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart2_mem_request(vlSymsp)) vt_layer::_multiclk__core__hart2_mem_request(vlSymsp);
             }
-        } else if (!vt_layer::heldRunSkips_held_run12(vlSymsp)) {
+        } else if (!vt_layer::heldRunSkips_held_run9(vlSymsp)) {
             {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_commit_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_commit_ctrl(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart2_commit_ctrl(vlSymsp)) vt_layer::_multiclk__core__hart2_commit_ctrl(vlSymsp);
@@ -1797,7 +1710,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_mem_request, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_mem_request(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart2_mem_request(vlSymsp)) vt_layer::_multiclk__core__hart2_mem_request(vlSymsp);
             }
-            vt_layer::heldRunRecord_held_run12(vlSymsp);
+            vt_layer::heldRunRecord_held_run9(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart3_wb_select(vlSymsp);
@@ -1811,7 +1724,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_mem_request, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_mem_request(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_mem_request(vlSymsp)) vt_layer::_multiclk__core__hart3_mem_request(vlSymsp);
             }
-        } else if (!vt_layer::heldRunSkips_held_run13(vlSymsp)) {
+        } else if (!vt_layer::heldRunSkips_held_run10(vlSymsp)) {
             {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[3]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_commit_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_commit_ctrl(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_commit_ctrl(vlSymsp)) vt_layer::_multiclk__core__hart3_commit_ctrl(vlSymsp);
@@ -1820,7 +1733,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_mem_request, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_mem_request(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_mem_request(vlSymsp)) vt_layer::_multiclk__core__hart3_mem_request(vlSymsp);
             }
-            vt_layer::heldRunRecord_held_run13(vlSymsp);
+            vt_layer::heldRunRecord_held_run10(vlSymsp);
         }
         {  // pos clk, neg ext_rstn, neg periph_rstn
             Vtestbench_tlproc_simulator_top::_multiclk__simtop__reset_request(vlSymsp);
@@ -1842,7 +1755,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_execute, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_execute(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_execute(vlSymsp)) vt_layer::_multiclk__core__hart3_execute(vlSymsp);
             }
-        } else if (!vt_layer::heldRunSkips_held_run14(vlSymsp)) {
+        } else if (!vt_layer::heldRunSkips_held_run11(vlSymsp)) {
             {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_execute, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_execute(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_execute(vlSymsp)) vt_layer::_multiclk__core__hart1_execute(vlSymsp);
@@ -1855,7 +1768,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_execute, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_execute(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_execute(vlSymsp)) vt_layer::_multiclk__core__hart3_execute(vlSymsp);
             }
-            vt_layer::heldRunRecord_held_run14(vlSymsp);
+            vt_layer::heldRunRecord_held_run11(vlSymsp);
         }
         Vtestbench_processor_core::_combo__core__hazards_bus_arbiter(vlSymsp);
         vt_layer::_combo__core__hazards_bus_arbiterRan(vlSymsp);
@@ -1891,7 +1804,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_viterbi_regs, vlSymsp->layer.held_changes_multiclk__core__hart3_viterbi_regs, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_viterbi_regs(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_viterbi_regs(vlSymsp)) vt_layer::_multiclk__core__hart3_viterbi_regs(vlSymsp);
             }
-        } else if (!vt_layer::heldRunSkips_held_run15(vlSymsp)) {
+        } else if (!vt_layer::heldRunSkips_held_run12(vlSymsp)) {
             {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], neg hart_viterbi_rstn[1]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_viterbi_regs, vlSymsp->layer.held_changes_multiclk__core__hart1_viterbi_regs, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_viterbi_regs(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_viterbi_regs(vlSymsp)) vt_layer::_multiclk__core__hart1_viterbi_regs(vlSymsp);
@@ -1904,7 +1817,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_viterbi_regs, vlSymsp->layer.held_changes_multiclk__core__hart3_viterbi_regs, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_viterbi_regs(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_viterbi_regs(vlSymsp)) vt_layer::_multiclk__core__hart3_viterbi_regs(vlSymsp);
             }
-            vt_layer::heldRunRecord_held_run15(vlSymsp);
+            vt_layer::heldRunRecord_held_run12(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[0], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart0_local_ram_addr(vlSymsp);
@@ -1922,7 +1835,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_local_ram_addr, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_local_ram_addr(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_local_ram_addr(vlSymsp)) vt_layer::_multiclk__core__hart3_local_ram_addr(vlSymsp);
             }
-        } else if (!vt_layer::heldRunSkips_held_run16(vlSymsp)) {
+        } else if (!vt_layer::heldRunSkips_held_run13(vlSymsp)) {
             {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[1], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_local_ram_addr, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_local_ram_addr(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_local_ram_addr(vlSymsp)) vt_layer::_multiclk__core__hart1_local_ram_addr(vlSymsp);
@@ -1935,7 +1848,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_local_ram_addr, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_local_ram_addr(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_local_ram_addr(vlSymsp)) vt_layer::_multiclk__core__hart3_local_ram_addr(vlSymsp);
             }
-            vt_layer::heldRunRecord_held_run16(vlSymsp);
+            vt_layer::heldRunRecord_held_run13(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg ext_rstn, neg periph_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
             Vtestbench_processor_core::_multiclk__core__periph_irq_merge(vlSymsp);
@@ -2657,16 +2570,13 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_sequent__core__hart0_fft_read_mux(vlSymsp);
             }
             if ((rise & 0x10ULL) || (fall & 0x800000ULL)) {  // pos hart_clk[1], neg hart_fft_rstn[1]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart1_fft_read_mux, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_fft_read_mux(vlSymsp);
-                else if (!vt_layer::heldSkips_sequent__core__hart1_fft_read_mux(vlSymsp)) vt_layer::_sequent__core__hart1_fft_read_mux(vlSymsp);
+                Vtestbench_processor_core::_sequent__core__hart1_fft_read_mux(vlSymsp);
             }
             if ((rise & 0x20ULL) || (fall & 0x8000000ULL)) {  // pos hart_clk[2], neg hart_fft_rstn[2]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_fft_read_mux, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_fft_read_mux(vlSymsp);
-                else if (!vt_layer::heldSkips_sequent__core__hart2_fft_read_mux(vlSymsp)) vt_layer::_sequent__core__hart2_fft_read_mux(vlSymsp);
+                Vtestbench_processor_core::_sequent__core__hart2_fft_read_mux(vlSymsp);
             }
             if ((rise & 0x40ULL) || (fall & 0x80000000ULL)) {  // pos hart_clk[3], neg hart_fft_rstn[3]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart3_fft_read_mux, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_fft_read_mux(vlSymsp);
-                else if (!vt_layer::heldSkips_sequent__core__hart3_fft_read_mux(vlSymsp)) vt_layer::_sequent__core__hart3_fft_read_mux(vlSymsp);
+                Vtestbench_processor_core::_sequent__core__hart3_fft_read_mux(vlSymsp);
             }
             if (rise & 0x2ULL) {  // pos clk
                 Vtestbench_processor_core::_sequent__core__soc_capture_post(vlSymsp);
@@ -2898,16 +2808,13 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_multiclk__core__hart0_fp_operand_bypass(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78000010ULL) | (fall & 0x160ULL))) {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[1], neg hart_rstn[1], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_fp_operand_bypass, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_fp_operand_bypass(vlSymsp);
-                else if (!vt_layer::heldSkips_multiclk__core__hart1_fp_operand_bypass(vlSymsp)) vt_layer::_multiclk__core__hart1_fp_operand_bypass(vlSymsp);
+                Vtestbench_processor_core::_multiclk__core__hart1_fp_operand_bypass(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78000020ULL) | (fall & 0x260ULL))) {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[2], neg hart_rstn[2], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_fp_operand_bypass, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_fp_operand_bypass(vlSymsp);
-                else if (!vt_layer::heldSkips_multiclk__core__hart2_fp_operand_bypass(vlSymsp)) vt_layer::_multiclk__core__hart2_fp_operand_bypass(vlSymsp);
+                Vtestbench_processor_core::_multiclk__core__hart2_fp_operand_bypass(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78000040ULL) | (fall & 0x460ULL))) {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[3], neg hart_rstn[3], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_fp_operand_bypass, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_fp_operand_bypass(vlSymsp);
-                else if (!vt_layer::heldSkips_multiclk__core__hart3_fp_operand_bypass(vlSymsp)) vt_layer::_multiclk__core__hart3_fp_operand_bypass(vlSymsp);
+                Vtestbench_processor_core::_multiclk__core__hart3_fp_operand_bypass(vlSymsp);
             }
             if ((rise & 0x8ULL) || ((rise & 0x70ULL) | (fall & 0x40780ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart0_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_local_ram_index(vlSymsp);
@@ -3080,16 +2987,13 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_multiclk__core__hart0_fpu_issue_ok(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x10ULL) | (fall & 0x160ULL))) {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[1], neg hart_rstn[1]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_fpu_issue_ok, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_fpu_issue_ok(vlSymsp);
-                else if (!vt_layer::heldSkips_multiclk__core__hart1_fpu_issue_ok(vlSymsp)) vt_layer::_multiclk__core__hart1_fpu_issue_ok(vlSymsp);
+                Vtestbench_processor_core::_multiclk__core__hart1_fpu_issue_ok(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x20ULL) | (fall & 0x260ULL))) {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[2], neg hart_rstn[2]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_fpu_issue_ok, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_fpu_issue_ok(vlSymsp);
-                else if (!vt_layer::heldSkips_multiclk__core__hart2_fpu_issue_ok(vlSymsp)) vt_layer::_multiclk__core__hart2_fpu_issue_ok(vlSymsp);
+                Vtestbench_processor_core::_multiclk__core__hart2_fpu_issue_ok(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x40ULL) | (fall & 0x460ULL))) {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[3], neg hart_rstn[3]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_fpu_issue_ok, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_fpu_issue_ok(vlSymsp);
-                else if (!vt_layer::heldSkips_multiclk__core__hart3_fpu_issue_ok(vlSymsp)) vt_layer::_multiclk__core__hart3_fpu_issue_ok(vlSymsp);
+                Vtestbench_processor_core::_multiclk__core__hart3_fpu_issue_ok(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x40782ULL))) {  // pos clk, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0]
                 Vtestbench_processor_core::_multiclk__core__hart0_mem_flag_pair(vlSymsp);

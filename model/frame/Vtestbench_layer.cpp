@@ -2097,33 +2097,6 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart3_local_ram_addr(Vtestbench_
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart1_fft_read_mux (fft.sets:99): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart1_fft_read_mux).
-template <typename V>
-VT_LAYER_INLINE inline void out_sequent__core__hart1_fft_read_mux(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.fft_hart_rdata[1]);
-    v(static_cast<CData>((vlSymsp->core.fft_pending_vec >> 1) & 1));
-    v(vlSymsp->core.fft_ram_rdata[1]);
-    (void)vlSymsp;
-}
-
-// Held sequent__core__hart2_fft_read_mux (fft.sets:99): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart2_fft_read_mux).
-template <typename V>
-VT_LAYER_INLINE inline void out_sequent__core__hart2_fft_read_mux(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.fft_hart_rdata[2]);
-    v(static_cast<CData>((vlSymsp->core.fft_pending_vec >> 2) & 1));
-    v(vlSymsp->core.fft_ram_rdata[2]);
-    (void)vlSymsp;
-}
-
-// Held sequent__core__hart3_fft_read_mux (fft.sets:99): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart3_fft_read_mux).
-template <typename V>
-VT_LAYER_INLINE inline void out_sequent__core__hart3_fft_read_mux(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.fft_hart_rdata[3]);
-    v(static_cast<CData>((vlSymsp->core.fft_pending_vec >> 3) & 1));
-    v(vlSymsp->core.fft_ram_rdata[3]);
-    (void)vlSymsp;
-}
-
 // Held multiclk__core__hart0_fpu_wb_bypass (fp_write_port.sets:7): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart0_fpu_wb_bypass).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart0_fpu_wb_bypass(Vtestbench__Syms* __restrict vlSymsp, V& v) {
@@ -4020,41 +3993,11 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart1_mem_block_tags(Vtestbench_
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart1_fp_operand_bypass (hart.sets:1450): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_fp_operand_bypass).
-template <typename V>
-VT_LAYER_INLINE inline void out_multiclk__core__hart1_fp_operand_bypass(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.ex_frs2_value[1]);
-    v(vlSymsp->core.ex_frs2_ready[1]);
-    (void)vlSymsp;
-}
-
-// Held multiclk__core__hart1_fpu_issue_ok (hart.sets:1466): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_fpu_issue_ok).
-template <typename V>
-VT_LAYER_INLINE inline void out_multiclk__core__hart1_fpu_issue_ok(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.fpu_pending_next[1]);
-    (void)vlSymsp;
-}
-
 // Held multiclk__core__hart2_mem_block_tags (hart.sets:1441): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_mem_block_tags).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart2_mem_block_tags(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.mem_block_tag0[2]);
     v(vlSymsp->core.mem_block_tag1[2]);
-    (void)vlSymsp;
-}
-
-// Held multiclk__core__hart2_fp_operand_bypass (hart.sets:1450): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_fp_operand_bypass).
-template <typename V>
-VT_LAYER_INLINE inline void out_multiclk__core__hart2_fp_operand_bypass(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.ex_frs2_value[2]);
-    v(vlSymsp->core.ex_frs2_ready[2]);
-    (void)vlSymsp;
-}
-
-// Held multiclk__core__hart2_fpu_issue_ok (hart.sets:1466): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_fpu_issue_ok).
-template <typename V>
-VT_LAYER_INLINE inline void out_multiclk__core__hart2_fpu_issue_ok(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.fpu_pending_next[2]);
     (void)vlSymsp;
 }
 
@@ -4066,22 +4009,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart3_mem_block_tags(Vtestbench_
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart3_fp_operand_bypass (hart.sets:1450): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_fp_operand_bypass).
-template <typename V>
-VT_LAYER_INLINE inline void out_multiclk__core__hart3_fp_operand_bypass(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.ex_frs2_value[3]);
-    v(vlSymsp->core.ex_frs2_ready[3]);
-    (void)vlSymsp;
-}
-
-// Held multiclk__core__hart3_fpu_issue_ok (hart.sets:1466): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_fpu_issue_ok).
-template <typename V>
-VT_LAYER_INLINE inline void out_multiclk__core__hart3_fpu_issue_ok(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.fpu_pending_next[3]);
-    (void)vlSymsp;
-}
-
-// Held sequent__core__hart1_gnss_extension_control (hart.sets:1481): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart1_gnss_extension_control).
+// Held sequent__core__hart1_gnss_extension_control (hart.sets:1454): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart1_gnss_extension_control).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart1_gnss_extension_control(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ise_req_opcode[1]);
@@ -4125,7 +4053,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart1_gnss_extension_control(Vtes
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart2_gnss_extension_control (hart.sets:1481): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart2_gnss_extension_control).
+// Held sequent__core__hart2_gnss_extension_control (hart.sets:1454): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart2_gnss_extension_control).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart2_gnss_extension_control(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ise_req_opcode[2]);
@@ -4169,7 +4097,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart2_gnss_extension_control(Vtes
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart3_gnss_extension_control (hart.sets:1481): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart3_gnss_extension_control).
+// Held sequent__core__hart3_gnss_extension_control (hart.sets:1454): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart3_gnss_extension_control).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart3_gnss_extension_control(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ise_req_opcode[3]);
@@ -4395,9 +4323,6 @@ void vt_layer::invalidate(VtLayer& l) {
     l.multiclk__core__hart1_local_ram_addr.armed = false;
     l.multiclk__core__hart2_local_ram_addr.armed = false;
     l.multiclk__core__hart3_local_ram_addr.armed = false;
-    l.sequent__core__hart1_fft_read_mux.armed = false;
-    l.sequent__core__hart2_fft_read_mux.armed = false;
-    l.sequent__core__hart3_fft_read_mux.armed = false;
     l.multiclk__core__hart0_fpu_wb_bypass.armed = false;
     l.multiclk__core__hart1_fpu_wb_bypass.armed = false;
     l.multiclk__core__hart2_fpu_wb_bypass.armed = false;
@@ -4451,14 +4376,8 @@ void vt_layer::invalidate(VtLayer& l) {
     l.sequent__core__hart2_sample_lines.armed = false;
     l.sequent__core__hart3_sample_lines.armed = false;
     l.multiclk__core__hart1_mem_block_tags.armed = false;
-    l.multiclk__core__hart1_fp_operand_bypass.armed = false;
-    l.multiclk__core__hart1_fpu_issue_ok.armed = false;
     l.multiclk__core__hart2_mem_block_tags.armed = false;
-    l.multiclk__core__hart2_fp_operand_bypass.armed = false;
-    l.multiclk__core__hart2_fpu_issue_ok.armed = false;
     l.multiclk__core__hart3_mem_block_tags.armed = false;
-    l.multiclk__core__hart3_fp_operand_bypass.armed = false;
-    l.multiclk__core__hart3_fpu_issue_ok.armed = false;
     l.sequent__core__hart1_gnss_extension_control.armed = false;
     l.sequent__core__hart2_gnss_extension_control.armed = false;
     l.sequent__core__hart3_gnss_extension_control.armed = false;
@@ -4479,9 +4398,6 @@ void vt_layer::invalidate(VtLayer& l) {
     l.held_run11.armed = false;
     l.held_run12.armed = false;
     l.held_run13.armed = false;
-    l.held_run14.armed = false;
-    l.held_run15.armed = false;
-    l.held_run16.armed = false;
     l.marks = ~std::uint64_t{0};
 }
 
@@ -5736,69 +5652,6 @@ void vt_layer::_multiclk__core__hart3_local_ram_addr(Vtestbench__Syms* __restric
     l.held_changes_multiclk__core__hart3_issue_enable += !q.armed;
 }
 
-void vt_layer::_sequent__core__hart1_fft_read_mux(Vtestbench__Syms* __restrict vlSymsp) {
-    VtLayer& l = vlSymsp->layer;
-    auto& q = l.sequent__core__hart1_fft_read_mux;
-    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[1]) {
-        if (vlSymsp->runAllBlocks) invalidate(l);
-        q.armed = false;
-        ++l.held_changes_multiclk__core__hart1_issue_enable;
-        Vtestbench_processor_core::_sequent__core__hart1_fft_read_mux(vlSymsp);
-        return;
-    }
-    vt_layer_rt::Store record(q.set);
-    heldReads_sequent__core__hart1_fft_read_mux(vlSymsp, record);
-    vt_layer_rt::Store before(q.out);
-    out_sequent__core__hart1_fft_read_mux(vlSymsp, before);
-    Vtestbench_processor_core::_sequent__core__hart1_fft_read_mux(vlSymsp);
-    vt_layer_rt::Same after(q.out);
-    out_sequent__core__hart1_fft_read_mux(vlSymsp, after);
-    q.armed = after.same();
-    l.held_changes_multiclk__core__hart1_issue_enable += !q.armed;
-}
-
-void vt_layer::_sequent__core__hart2_fft_read_mux(Vtestbench__Syms* __restrict vlSymsp) {
-    VtLayer& l = vlSymsp->layer;
-    auto& q = l.sequent__core__hart2_fft_read_mux;
-    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[2]) {
-        if (vlSymsp->runAllBlocks) invalidate(l);
-        q.armed = false;
-        ++l.held_changes_multiclk__core__hart2_issue_enable;
-        Vtestbench_processor_core::_sequent__core__hart2_fft_read_mux(vlSymsp);
-        return;
-    }
-    vt_layer_rt::Store record(q.set);
-    heldReads_sequent__core__hart2_fft_read_mux(vlSymsp, record);
-    vt_layer_rt::Store before(q.out);
-    out_sequent__core__hart2_fft_read_mux(vlSymsp, before);
-    Vtestbench_processor_core::_sequent__core__hart2_fft_read_mux(vlSymsp);
-    vt_layer_rt::Same after(q.out);
-    out_sequent__core__hart2_fft_read_mux(vlSymsp, after);
-    q.armed = after.same();
-    l.held_changes_multiclk__core__hart2_issue_enable += !q.armed;
-}
-
-void vt_layer::_sequent__core__hart3_fft_read_mux(Vtestbench__Syms* __restrict vlSymsp) {
-    VtLayer& l = vlSymsp->layer;
-    auto& q = l.sequent__core__hart3_fft_read_mux;
-    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[3]) {
-        if (vlSymsp->runAllBlocks) invalidate(l);
-        q.armed = false;
-        ++l.held_changes_multiclk__core__hart3_issue_enable;
-        Vtestbench_processor_core::_sequent__core__hart3_fft_read_mux(vlSymsp);
-        return;
-    }
-    vt_layer_rt::Store record(q.set);
-    heldReads_sequent__core__hart3_fft_read_mux(vlSymsp, record);
-    vt_layer_rt::Store before(q.out);
-    out_sequent__core__hart3_fft_read_mux(vlSymsp, before);
-    Vtestbench_processor_core::_sequent__core__hart3_fft_read_mux(vlSymsp);
-    vt_layer_rt::Same after(q.out);
-    out_sequent__core__hart3_fft_read_mux(vlSymsp, after);
-    q.armed = after.same();
-    l.held_changes_multiclk__core__hart3_issue_enable += !q.armed;
-}
-
 void vt_layer::_multiclk__core__hart0_fpu_wb_bypass(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
     auto& q = l.multiclk__core__hart0_fpu_wb_bypass;
@@ -6912,48 +6765,6 @@ void vt_layer::_multiclk__core__hart1_mem_block_tags(Vtestbench__Syms* __restric
     l.held_changes_multiclk__core__hart1_issue_enable += !q.armed;
 }
 
-void vt_layer::_multiclk__core__hart1_fp_operand_bypass(Vtestbench__Syms* __restrict vlSymsp) {
-    VtLayer& l = vlSymsp->layer;
-    auto& q = l.multiclk__core__hart1_fp_operand_bypass;
-    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[1]) {
-        if (vlSymsp->runAllBlocks) invalidate(l);
-        q.armed = false;
-        ++l.held_changes_multiclk__core__hart1_issue_enable;
-        Vtestbench_processor_core::_multiclk__core__hart1_fp_operand_bypass(vlSymsp);
-        return;
-    }
-    vt_layer_rt::Store record(q.set);
-    heldReads_multiclk__core__hart1_fp_operand_bypass(vlSymsp, record);
-    vt_layer_rt::Store before(q.out);
-    out_multiclk__core__hart1_fp_operand_bypass(vlSymsp, before);
-    Vtestbench_processor_core::_multiclk__core__hart1_fp_operand_bypass(vlSymsp);
-    vt_layer_rt::Same after(q.out);
-    out_multiclk__core__hart1_fp_operand_bypass(vlSymsp, after);
-    q.armed = after.same();
-    l.held_changes_multiclk__core__hart1_issue_enable += !q.armed;
-}
-
-void vt_layer::_multiclk__core__hart1_fpu_issue_ok(Vtestbench__Syms* __restrict vlSymsp) {
-    VtLayer& l = vlSymsp->layer;
-    auto& q = l.multiclk__core__hart1_fpu_issue_ok;
-    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[1]) {
-        if (vlSymsp->runAllBlocks) invalidate(l);
-        q.armed = false;
-        ++l.held_changes_multiclk__core__hart1_issue_enable;
-        Vtestbench_processor_core::_multiclk__core__hart1_fpu_issue_ok(vlSymsp);
-        return;
-    }
-    vt_layer_rt::Store record(q.set);
-    heldReads_multiclk__core__hart1_fpu_issue_ok(vlSymsp, record);
-    vt_layer_rt::Store before(q.out);
-    out_multiclk__core__hart1_fpu_issue_ok(vlSymsp, before);
-    Vtestbench_processor_core::_multiclk__core__hart1_fpu_issue_ok(vlSymsp);
-    vt_layer_rt::Same after(q.out);
-    out_multiclk__core__hart1_fpu_issue_ok(vlSymsp, after);
-    q.armed = after.same();
-    l.held_changes_multiclk__core__hart1_issue_enable += !q.armed;
-}
-
 void vt_layer::_multiclk__core__hart2_mem_block_tags(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
     auto& q = l.multiclk__core__hart2_mem_block_tags;
@@ -6975,48 +6786,6 @@ void vt_layer::_multiclk__core__hart2_mem_block_tags(Vtestbench__Syms* __restric
     l.held_changes_multiclk__core__hart2_issue_enable += !q.armed;
 }
 
-void vt_layer::_multiclk__core__hart2_fp_operand_bypass(Vtestbench__Syms* __restrict vlSymsp) {
-    VtLayer& l = vlSymsp->layer;
-    auto& q = l.multiclk__core__hart2_fp_operand_bypass;
-    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[2]) {
-        if (vlSymsp->runAllBlocks) invalidate(l);
-        q.armed = false;
-        ++l.held_changes_multiclk__core__hart2_issue_enable;
-        Vtestbench_processor_core::_multiclk__core__hart2_fp_operand_bypass(vlSymsp);
-        return;
-    }
-    vt_layer_rt::Store record(q.set);
-    heldReads_multiclk__core__hart2_fp_operand_bypass(vlSymsp, record);
-    vt_layer_rt::Store before(q.out);
-    out_multiclk__core__hart2_fp_operand_bypass(vlSymsp, before);
-    Vtestbench_processor_core::_multiclk__core__hart2_fp_operand_bypass(vlSymsp);
-    vt_layer_rt::Same after(q.out);
-    out_multiclk__core__hart2_fp_operand_bypass(vlSymsp, after);
-    q.armed = after.same();
-    l.held_changes_multiclk__core__hart2_issue_enable += !q.armed;
-}
-
-void vt_layer::_multiclk__core__hart2_fpu_issue_ok(Vtestbench__Syms* __restrict vlSymsp) {
-    VtLayer& l = vlSymsp->layer;
-    auto& q = l.multiclk__core__hart2_fpu_issue_ok;
-    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[2]) {
-        if (vlSymsp->runAllBlocks) invalidate(l);
-        q.armed = false;
-        ++l.held_changes_multiclk__core__hart2_issue_enable;
-        Vtestbench_processor_core::_multiclk__core__hart2_fpu_issue_ok(vlSymsp);
-        return;
-    }
-    vt_layer_rt::Store record(q.set);
-    heldReads_multiclk__core__hart2_fpu_issue_ok(vlSymsp, record);
-    vt_layer_rt::Store before(q.out);
-    out_multiclk__core__hart2_fpu_issue_ok(vlSymsp, before);
-    Vtestbench_processor_core::_multiclk__core__hart2_fpu_issue_ok(vlSymsp);
-    vt_layer_rt::Same after(q.out);
-    out_multiclk__core__hart2_fpu_issue_ok(vlSymsp, after);
-    q.armed = after.same();
-    l.held_changes_multiclk__core__hart2_issue_enable += !q.armed;
-}
-
 void vt_layer::_multiclk__core__hart3_mem_block_tags(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
     auto& q = l.multiclk__core__hart3_mem_block_tags;
@@ -7034,48 +6803,6 @@ void vt_layer::_multiclk__core__hart3_mem_block_tags(Vtestbench__Syms* __restric
     Vtestbench_processor_core::_multiclk__core__hart3_mem_block_tags(vlSymsp);
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart3_mem_block_tags(vlSymsp, after);
-    q.armed = after.same();
-    l.held_changes_multiclk__core__hart3_issue_enable += !q.armed;
-}
-
-void vt_layer::_multiclk__core__hart3_fp_operand_bypass(Vtestbench__Syms* __restrict vlSymsp) {
-    VtLayer& l = vlSymsp->layer;
-    auto& q = l.multiclk__core__hart3_fp_operand_bypass;
-    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[3]) {
-        if (vlSymsp->runAllBlocks) invalidate(l);
-        q.armed = false;
-        ++l.held_changes_multiclk__core__hart3_issue_enable;
-        Vtestbench_processor_core::_multiclk__core__hart3_fp_operand_bypass(vlSymsp);
-        return;
-    }
-    vt_layer_rt::Store record(q.set);
-    heldReads_multiclk__core__hart3_fp_operand_bypass(vlSymsp, record);
-    vt_layer_rt::Store before(q.out);
-    out_multiclk__core__hart3_fp_operand_bypass(vlSymsp, before);
-    Vtestbench_processor_core::_multiclk__core__hart3_fp_operand_bypass(vlSymsp);
-    vt_layer_rt::Same after(q.out);
-    out_multiclk__core__hart3_fp_operand_bypass(vlSymsp, after);
-    q.armed = after.same();
-    l.held_changes_multiclk__core__hart3_issue_enable += !q.armed;
-}
-
-void vt_layer::_multiclk__core__hart3_fpu_issue_ok(Vtestbench__Syms* __restrict vlSymsp) {
-    VtLayer& l = vlSymsp->layer;
-    auto& q = l.multiclk__core__hart3_fpu_issue_ok;
-    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[3]) {
-        if (vlSymsp->runAllBlocks) invalidate(l);
-        q.armed = false;
-        ++l.held_changes_multiclk__core__hart3_issue_enable;
-        Vtestbench_processor_core::_multiclk__core__hart3_fpu_issue_ok(vlSymsp);
-        return;
-    }
-    vt_layer_rt::Store record(q.set);
-    heldReads_multiclk__core__hart3_fpu_issue_ok(vlSymsp, record);
-    vt_layer_rt::Store before(q.out);
-    out_multiclk__core__hart3_fpu_issue_ok(vlSymsp, before);
-    Vtestbench_processor_core::_multiclk__core__hart3_fpu_issue_ok(vlSymsp);
-    vt_layer_rt::Same after(q.out);
-    out_multiclk__core__hart3_fpu_issue_ok(vlSymsp, after);
     q.armed = after.same();
     l.held_changes_multiclk__core__hart3_issue_enable += !q.armed;
 }
@@ -7321,33 +7048,6 @@ void vt_layer::heldRunRecord_held_run2(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
     l.held_run2.armed = false;
     if (vlSymsp->runAllBlocks) return;
-    if (vlSymsp->core.hart_rstn[1] || !l.sequent__core__hart1_fft_read_mux.armed) return;
-    if (vlSymsp->core.hart_rstn[2] || !l.sequent__core__hart2_fft_read_mux.armed) return;
-    if (vlSymsp->core.hart_rstn[3] || !l.sequent__core__hart3_fft_read_mux.armed) return;
-    {
-        vt_layer_rt::Same now(l.sequent__core__hart1_fft_read_mux.set);
-        heldReads_sequent__core__hart1_fft_read_mux(vlSymsp, now);
-        if (!now.same()) return;
-    }
-    {
-        vt_layer_rt::Same now(l.sequent__core__hart2_fft_read_mux.set);
-        heldReads_sequent__core__hart2_fft_read_mux(vlSymsp, now);
-        if (!now.same()) return;
-    }
-    {
-        vt_layer_rt::Same now(l.sequent__core__hart3_fft_read_mux.set);
-        heldReads_sequent__core__hart3_fft_read_mux(vlSymsp, now);
-        if (!now.same()) return;
-    }
-    vt_layer_rt::Store record(l.held_run2.set);
-    heldRunReads_held_run2(vlSymsp, record);
-    l.held_run2.armed = true;
-}
-
-void vt_layer::heldRunRecord_held_run3(Vtestbench__Syms* __restrict vlSymsp) {
-    VtLayer& l = vlSymsp->layer;
-    l.held_run3.armed = false;
-    if (vlSymsp->runAllBlocks) return;
     if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_fpu_wb_bypass.armed) return;
     if (vlSymsp->core.hart_rstn[2] || !l.multiclk__core__hart2_fpu_wb_bypass.armed) return;
     if (vlSymsp->core.hart_rstn[3] || !l.multiclk__core__hart3_fpu_wb_bypass.armed) return;
@@ -7366,14 +7066,14 @@ void vt_layer::heldRunRecord_held_run3(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_multiclk__core__hart3_fpu_wb_bypass(vlSymsp, now);
         if (!now.same()) return;
     }
-    vt_layer_rt::Store record(l.held_run3.set);
-    heldRunReads_held_run3(vlSymsp, record);
-    l.held_run3.armed = true;
+    vt_layer_rt::Store record(l.held_run2.set);
+    heldRunReads_held_run2(vlSymsp, record);
+    l.held_run2.armed = true;
 }
 
-void vt_layer::heldRunRecord_held_run4(Vtestbench__Syms* __restrict vlSymsp) {
+void vt_layer::heldRunRecord_held_run3(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
-    l.held_run4.armed = false;
+    l.held_run3.armed = false;
     if (vlSymsp->runAllBlocks) return;
     if (vlSymsp->core.hart_rstn[1] || !l.sequent__core__hart1_request_export.armed) return;
     if (vlSymsp->core.hart_rstn[2] || !l.sequent__core__hart2_request_export.armed) return;
@@ -7387,14 +7087,14 @@ void vt_layer::heldRunRecord_held_run4(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_sequent__core__hart2_request_export(vlSymsp, now);
         if (!now.same()) return;
     }
-    vt_layer_rt::Store record(l.held_run4.set);
-    heldRunReads_held_run4(vlSymsp, record);
-    l.held_run4.armed = true;
+    vt_layer_rt::Store record(l.held_run3.set);
+    heldRunReads_held_run3(vlSymsp, record);
+    l.held_run3.armed = true;
 }
 
-void vt_layer::heldRunRecord_held_run5(Vtestbench__Syms* __restrict vlSymsp) {
+void vt_layer::heldRunRecord_held_run4(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
-    l.held_run5.armed = false;
+    l.held_run4.armed = false;
     if (vlSymsp->runAllBlocks) return;
     if (vlSymsp->core.hart_mem_rstn[1] || !l.multiclk__core__hart1_mem_block_tags.armed) return;
     if (vlSymsp->core.hart_mem_rstn[2] || !l.multiclk__core__hart2_mem_block_tags.armed) return;
@@ -7414,14 +7114,14 @@ void vt_layer::heldRunRecord_held_run5(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_multiclk__core__hart3_mem_block_tags(vlSymsp, now);
         if (!now.same()) return;
     }
-    vt_layer_rt::Store record(l.held_run5.set);
-    heldRunReads_held_run5(vlSymsp, record);
-    l.held_run5.armed = true;
+    vt_layer_rt::Store record(l.held_run4.set);
+    heldRunReads_held_run4(vlSymsp, record);
+    l.held_run4.armed = true;
 }
 
-void vt_layer::heldRunRecord_held_run6(Vtestbench__Syms* __restrict vlSymsp) {
+void vt_layer::heldRunRecord_held_run5(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
-    l.held_run6.armed = false;
+    l.held_run5.armed = false;
     if (vlSymsp->runAllBlocks) return;
     if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_next_pc.armed) return;
     if (vlSymsp->core.hart_rstn[2] || !l.multiclk__core__hart2_next_pc.armed) return;
@@ -7441,41 +7141,14 @@ void vt_layer::heldRunRecord_held_run6(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_multiclk__core__hart3_next_pc(vlSymsp, now);
         if (!now.same()) return;
     }
-    vt_layer_rt::Store record(l.held_run6.set);
-    heldRunReads_held_run6(vlSymsp, record);
-    l.held_run6.armed = true;
+    vt_layer_rt::Store record(l.held_run5.set);
+    heldRunReads_held_run5(vlSymsp, record);
+    l.held_run5.armed = true;
 }
 
-void vt_layer::heldRunRecord_held_run7(Vtestbench__Syms* __restrict vlSymsp) {
+void vt_layer::heldRunRecord_held_run6(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
-    l.held_run7.armed = false;
-    if (vlSymsp->runAllBlocks) return;
-    if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_fp_operand_bypass.armed) return;
-    if (vlSymsp->core.hart_rstn[2] || !l.multiclk__core__hart2_fp_operand_bypass.armed) return;
-    if (vlSymsp->core.hart_rstn[3] || !l.multiclk__core__hart3_fp_operand_bypass.armed) return;
-    {
-        vt_layer_rt::Same now(l.multiclk__core__hart1_fp_operand_bypass.set);
-        heldReads_multiclk__core__hart1_fp_operand_bypass(vlSymsp, now);
-        if (!now.same()) return;
-    }
-    {
-        vt_layer_rt::Same now(l.multiclk__core__hart2_fp_operand_bypass.set);
-        heldReads_multiclk__core__hart2_fp_operand_bypass(vlSymsp, now);
-        if (!now.same()) return;
-    }
-    {
-        vt_layer_rt::Same now(l.multiclk__core__hart3_fp_operand_bypass.set);
-        heldReads_multiclk__core__hart3_fp_operand_bypass(vlSymsp, now);
-        if (!now.same()) return;
-    }
-    vt_layer_rt::Store record(l.held_run7.set);
-    heldRunReads_held_run7(vlSymsp, record);
-    l.held_run7.armed = true;
-}
-
-void vt_layer::heldRunRecord_held_run8(Vtestbench__Syms* __restrict vlSymsp) {
-    VtLayer& l = vlSymsp->layer;
-    l.held_run8.armed = false;
+    l.held_run6.armed = false;
     if (vlSymsp->runAllBlocks) return;
     if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_local_ram_index.armed) return;
     if (vlSymsp->core.hart_rstn[2] || !l.multiclk__core__hart2_local_ram_index.armed) return;
@@ -7495,14 +7168,14 @@ void vt_layer::heldRunRecord_held_run8(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_multiclk__core__hart3_local_ram_index(vlSymsp, now);
         if (!now.same()) return;
     }
-    vt_layer_rt::Store record(l.held_run8.set);
-    heldRunReads_held_run8(vlSymsp, record);
-    l.held_run8.armed = true;
+    vt_layer_rt::Store record(l.held_run6.set);
+    heldRunReads_held_run6(vlSymsp, record);
+    l.held_run6.armed = true;
 }
 
-void vt_layer::heldRunRecord_held_run9(Vtestbench__Syms* __restrict vlSymsp) {
+void vt_layer::heldRunRecord_held_run7(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
-    l.held_run9.armed = false;
+    l.held_run7.armed = false;
     if (vlSymsp->runAllBlocks) return;
     if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_issue_enable.armed) return;
     if (vlSymsp->core.hart_rstn[2] || !l.multiclk__core__hart2_issue_enable.armed) return;
@@ -7522,41 +7195,14 @@ void vt_layer::heldRunRecord_held_run9(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_multiclk__core__hart3_issue_enable(vlSymsp, now);
         if (!now.same()) return;
     }
-    vt_layer_rt::Store record(l.held_run9.set);
-    heldRunReads_held_run9(vlSymsp, record);
-    l.held_run9.armed = true;
+    vt_layer_rt::Store record(l.held_run7.set);
+    heldRunReads_held_run7(vlSymsp, record);
+    l.held_run7.armed = true;
 }
 
-void vt_layer::heldRunRecord_held_run10(Vtestbench__Syms* __restrict vlSymsp) {
+void vt_layer::heldRunRecord_held_run8(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
-    l.held_run10.armed = false;
-    if (vlSymsp->runAllBlocks) return;
-    if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_fpu_issue_ok.armed) return;
-    if (vlSymsp->core.hart_rstn[2] || !l.multiclk__core__hart2_fpu_issue_ok.armed) return;
-    if (vlSymsp->core.hart_rstn[3] || !l.multiclk__core__hart3_fpu_issue_ok.armed) return;
-    {
-        vt_layer_rt::Same now(l.multiclk__core__hart1_fpu_issue_ok.set);
-        heldReads_multiclk__core__hart1_fpu_issue_ok(vlSymsp, now);
-        if (!now.same()) return;
-    }
-    {
-        vt_layer_rt::Same now(l.multiclk__core__hart2_fpu_issue_ok.set);
-        heldReads_multiclk__core__hart2_fpu_issue_ok(vlSymsp, now);
-        if (!now.same()) return;
-    }
-    {
-        vt_layer_rt::Same now(l.multiclk__core__hart3_fpu_issue_ok.set);
-        heldReads_multiclk__core__hart3_fpu_issue_ok(vlSymsp, now);
-        if (!now.same()) return;
-    }
-    vt_layer_rt::Store record(l.held_run10.set);
-    heldRunReads_held_run10(vlSymsp, record);
-    l.held_run10.armed = true;
-}
-
-void vt_layer::heldRunRecord_held_run11(Vtestbench__Syms* __restrict vlSymsp) {
-    VtLayer& l = vlSymsp->layer;
-    l.held_run11.armed = false;
+    l.held_run8.armed = false;
     if (vlSymsp->runAllBlocks) return;
     if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_commit_ctrl.armed) return;
     if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_mem_request.armed) return;
@@ -7570,14 +7216,14 @@ void vt_layer::heldRunRecord_held_run11(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_multiclk__core__hart1_mem_request(vlSymsp, now);
         if (!now.same()) return;
     }
-    vt_layer_rt::Store record(l.held_run11.set);
-    heldRunReads_held_run11(vlSymsp, record);
-    l.held_run11.armed = true;
+    vt_layer_rt::Store record(l.held_run8.set);
+    heldRunReads_held_run8(vlSymsp, record);
+    l.held_run8.armed = true;
 }
 
-void vt_layer::heldRunRecord_held_run12(Vtestbench__Syms* __restrict vlSymsp) {
+void vt_layer::heldRunRecord_held_run9(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
-    l.held_run12.armed = false;
+    l.held_run9.armed = false;
     if (vlSymsp->runAllBlocks) return;
     if (vlSymsp->core.hart_rstn[2] || !l.multiclk__core__hart2_commit_ctrl.armed) return;
     if (vlSymsp->core.hart_rstn[2] || !l.multiclk__core__hart2_mem_request.armed) return;
@@ -7591,14 +7237,14 @@ void vt_layer::heldRunRecord_held_run12(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_multiclk__core__hart2_mem_request(vlSymsp, now);
         if (!now.same()) return;
     }
-    vt_layer_rt::Store record(l.held_run12.set);
-    heldRunReads_held_run12(vlSymsp, record);
-    l.held_run12.armed = true;
+    vt_layer_rt::Store record(l.held_run9.set);
+    heldRunReads_held_run9(vlSymsp, record);
+    l.held_run9.armed = true;
 }
 
-void vt_layer::heldRunRecord_held_run13(Vtestbench__Syms* __restrict vlSymsp) {
+void vt_layer::heldRunRecord_held_run10(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
-    l.held_run13.armed = false;
+    l.held_run10.armed = false;
     if (vlSymsp->runAllBlocks) return;
     if (vlSymsp->core.hart_rstn[3] || !l.multiclk__core__hart3_commit_ctrl.armed) return;
     if (vlSymsp->core.hart_rstn[3] || !l.multiclk__core__hart3_mem_request.armed) return;
@@ -7612,14 +7258,14 @@ void vt_layer::heldRunRecord_held_run13(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_multiclk__core__hart3_mem_request(vlSymsp, now);
         if (!now.same()) return;
     }
-    vt_layer_rt::Store record(l.held_run13.set);
-    heldRunReads_held_run13(vlSymsp, record);
-    l.held_run13.armed = true;
+    vt_layer_rt::Store record(l.held_run10.set);
+    heldRunReads_held_run10(vlSymsp, record);
+    l.held_run10.armed = true;
 }
 
-void vt_layer::heldRunRecord_held_run14(Vtestbench__Syms* __restrict vlSymsp) {
+void vt_layer::heldRunRecord_held_run11(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
-    l.held_run14.armed = false;
+    l.held_run11.armed = false;
     if (vlSymsp->runAllBlocks) return;
     if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_execute.armed) return;
     if (vlSymsp->core.hart_rstn[2] || !l.multiclk__core__hart2_execute.armed) return;
@@ -7639,14 +7285,14 @@ void vt_layer::heldRunRecord_held_run14(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_multiclk__core__hart3_execute(vlSymsp, now);
         if (!now.same()) return;
     }
-    vt_layer_rt::Store record(l.held_run14.set);
-    heldRunReads_held_run14(vlSymsp, record);
-    l.held_run14.armed = true;
+    vt_layer_rt::Store record(l.held_run11.set);
+    heldRunReads_held_run11(vlSymsp, record);
+    l.held_run11.armed = true;
 }
 
-void vt_layer::heldRunRecord_held_run15(Vtestbench__Syms* __restrict vlSymsp) {
+void vt_layer::heldRunRecord_held_run12(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
-    l.held_run15.armed = false;
+    l.held_run12.armed = false;
     if (vlSymsp->runAllBlocks) return;
     if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_viterbi_regs.armed) return;
     if (vlSymsp->core.hart_rstn[2] || !l.multiclk__core__hart2_viterbi_regs.armed) return;
@@ -7666,14 +7312,14 @@ void vt_layer::heldRunRecord_held_run15(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_multiclk__core__hart3_viterbi_regs(vlSymsp, now);
         if (!now.same()) return;
     }
-    vt_layer_rt::Store record(l.held_run15.set);
-    heldRunReads_held_run15(vlSymsp, record);
-    l.held_run15.armed = true;
+    vt_layer_rt::Store record(l.held_run12.set);
+    heldRunReads_held_run12(vlSymsp, record);
+    l.held_run12.armed = true;
 }
 
-void vt_layer::heldRunRecord_held_run16(Vtestbench__Syms* __restrict vlSymsp) {
+void vt_layer::heldRunRecord_held_run13(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
-    l.held_run16.armed = false;
+    l.held_run13.armed = false;
     if (vlSymsp->runAllBlocks) return;
     if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_local_ram_addr.armed) return;
     if (vlSymsp->core.hart_rstn[2] || !l.multiclk__core__hart2_local_ram_addr.armed) return;
@@ -7693,7 +7339,7 @@ void vt_layer::heldRunRecord_held_run16(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_multiclk__core__hart3_local_ram_addr(vlSymsp, now);
         if (!now.same()) return;
     }
-    vt_layer_rt::Store record(l.held_run16.set);
-    heldRunReads_held_run16(vlSymsp, record);
-    l.held_run16.armed = true;
+    vt_layer_rt::Store record(l.held_run13.set);
+    heldRunReads_held_run13(vlSymsp, record);
+    l.held_run13.armed = true;
 }

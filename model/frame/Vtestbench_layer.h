@@ -94,15 +94,15 @@ struct VtLayer {
     std::uint64_t held_changes_multiclk__core__hart0_issue_enable;  // runs of these held steps that may have changed what they write:
     //   hart0_mem hart0_datapath multiclk__core__hart0_fpu_wb_bypass sequent__core__hart0_pipeline sequent__core__hart0_decode multiclk__core__hart0_execute multiclk__core__hart0_mem_request multiclk__core__hart0_next_pc multiclk__core__hart0_issue_ctrl multiclk__core__hart0_commit_ctrl multiclk__core__hart0_issue_enable multiclk__core__hart0_local_ram_index multiclk__core__hart0_alu_result sequent__core__hart0_request_export
     std::uint64_t held_changes_multiclk__core__hart1_issue_enable;  // runs of these held steps that may have changed what they write:
-    //   hart1_mem hart1_datapath multiclk__core__hart1_local_ram_addr sequent__core__hart1_fft_read_mux multiclk__core__hart1_fpu_wb_bypass sequent__core__hart1_pipeline sequent__core__hart1_decode multiclk__core__hart1_execute multiclk__core__hart1_mem_request multiclk__core__hart1_next_pc multiclk__core__hart1_issue_ctrl multiclk__core__hart1_commit_ctrl multiclk__core__hart1_issue_enable multiclk__core__hart1_local_ram_index multiclk__core__hart1_alu_result sequent__core__hart1_request_export multiclk__core__hart1_mem_block_tags multiclk__core__hart1_fp_operand_bypass multiclk__core__hart1_fpu_issue_ok sequent__core__hart1_gnss_extension_control
+    //   hart1_mem hart1_datapath multiclk__core__hart1_local_ram_addr multiclk__core__hart1_fpu_wb_bypass sequent__core__hart1_pipeline sequent__core__hart1_decode multiclk__core__hart1_execute multiclk__core__hart1_mem_request multiclk__core__hart1_next_pc multiclk__core__hart1_issue_ctrl multiclk__core__hart1_commit_ctrl multiclk__core__hart1_issue_enable multiclk__core__hart1_local_ram_index multiclk__core__hart1_alu_result sequent__core__hart1_request_export multiclk__core__hart1_mem_block_tags sequent__core__hart1_gnss_extension_control
     std::uint64_t held_changes_multiclk__core__hart1_viterbi_regs;  // runs of these held steps that may have changed what they write:
     //   multiclk__core__hart1_viterbi_regs
     std::uint64_t held_changes_multiclk__core__hart2_issue_enable;  // runs of these held steps that may have changed what they write:
-    //   hart2_mem hart2_datapath multiclk__core__hart2_local_ram_addr sequent__core__hart2_fft_read_mux multiclk__core__hart2_fpu_wb_bypass sequent__core__hart2_pipeline sequent__core__hart2_decode multiclk__core__hart2_execute multiclk__core__hart2_mem_request multiclk__core__hart2_next_pc multiclk__core__hart2_issue_ctrl multiclk__core__hart2_commit_ctrl multiclk__core__hart2_issue_enable multiclk__core__hart2_local_ram_index multiclk__core__hart2_alu_result sequent__core__hart2_request_export multiclk__core__hart2_mem_block_tags multiclk__core__hart2_fp_operand_bypass multiclk__core__hart2_fpu_issue_ok sequent__core__hart2_gnss_extension_control
+    //   hart2_mem hart2_datapath multiclk__core__hart2_local_ram_addr multiclk__core__hart2_fpu_wb_bypass sequent__core__hart2_pipeline sequent__core__hart2_decode multiclk__core__hart2_execute multiclk__core__hart2_mem_request multiclk__core__hart2_next_pc multiclk__core__hart2_issue_ctrl multiclk__core__hart2_commit_ctrl multiclk__core__hart2_issue_enable multiclk__core__hart2_local_ram_index multiclk__core__hart2_alu_result sequent__core__hart2_request_export multiclk__core__hart2_mem_block_tags sequent__core__hart2_gnss_extension_control
     std::uint64_t held_changes_multiclk__core__hart2_viterbi_regs;  // runs of these held steps that may have changed what they write:
     //   multiclk__core__hart2_viterbi_regs
     std::uint64_t held_changes_multiclk__core__hart3_issue_enable;  // runs of these held steps that may have changed what they write:
-    //   hart3_mem hart3_datapath multiclk__core__hart3_local_ram_addr sequent__core__hart3_fft_read_mux multiclk__core__hart3_fpu_wb_bypass sequent__core__hart3_pipeline sequent__core__hart3_decode multiclk__core__hart3_execute multiclk__core__hart3_mem_request multiclk__core__hart3_next_pc multiclk__core__hart3_issue_ctrl multiclk__core__hart3_commit_ctrl multiclk__core__hart3_issue_enable multiclk__core__hart3_local_ram_index multiclk__core__hart3_alu_result sequent__core__hart3_request_export multiclk__core__hart3_mem_block_tags multiclk__core__hart3_fp_operand_bypass multiclk__core__hart3_fpu_issue_ok sequent__core__hart3_gnss_extension_control
+    //   hart3_mem hart3_datapath multiclk__core__hart3_local_ram_addr multiclk__core__hart3_fpu_wb_bypass sequent__core__hart3_pipeline sequent__core__hart3_decode multiclk__core__hart3_execute multiclk__core__hart3_mem_request multiclk__core__hart3_next_pc multiclk__core__hart3_issue_ctrl multiclk__core__hart3_commit_ctrl multiclk__core__hart3_issue_enable multiclk__core__hart3_local_ram_index multiclk__core__hart3_alu_result sequent__core__hart3_request_export multiclk__core__hart3_mem_block_tags sequent__core__hart3_gnss_extension_control
     std::uint64_t held_changes_multiclk__core__hart3_viterbi_regs;  // runs of these held steps that may have changed what they write:
     //   multiclk__core__hart3_viterbi_regs
     std::uint64_t held_changes_sequent__core__hart0_sample_lines;  // runs of these held steps that may have changed what they write:
@@ -118,15 +118,12 @@ struct VtLayer {
     vt_layer_rt::HeldRecord<0, 339> hart2_mem;  // held: _sequent__core__hart2_mem_entry_select _sequent__core__hart2_mem_access
     vt_layer_rt::HeldRecord<0, 339> hart3_mem;  // held: _sequent__core__hart3_mem_entry_select _sequent__core__hart3_mem_access
     vt_layer_rt::HeldRecord<66, 2571> hart0_datapath;  // held: _sequent__core__hart0_datapath _sequent__core__hart0_datapath_post
-    vt_layer_rt::HeldRecord<53, 2571> hart1_datapath;  // held: _sequent__core__hart1_datapath _sequent__core__hart1_datapath_post
-    vt_layer_rt::HeldRecord<53, 2571> hart2_datapath;  // held: _sequent__core__hart2_datapath _sequent__core__hart2_datapath_post
-    vt_layer_rt::HeldRecord<53, 2571> hart3_datapath;  // held: _sequent__core__hart3_datapath _sequent__core__hart3_datapath_post
+    vt_layer_rt::HeldRecord<57, 2571> hart1_datapath;  // held: _sequent__core__hart1_datapath _sequent__core__hart1_datapath_post
+    vt_layer_rt::HeldRecord<57, 2571> hart2_datapath;  // held: _sequent__core__hart2_datapath _sequent__core__hart2_datapath_post
+    vt_layer_rt::HeldRecord<57, 2571> hart3_datapath;  // held: _sequent__core__hart3_datapath _sequent__core__hart3_datapath_post
     vt_layer_rt::HeldRecord<16, 7> multiclk__core__hart1_local_ram_addr;  // held: _multiclk__core__hart1_local_ram_addr
     vt_layer_rt::HeldRecord<16, 7> multiclk__core__hart2_local_ram_addr;  // held: _multiclk__core__hart2_local_ram_addr
     vt_layer_rt::HeldRecord<16, 7> multiclk__core__hart3_local_ram_addr;  // held: _multiclk__core__hart3_local_ram_addr
-    vt_layer_rt::HeldRecord<16, 9> sequent__core__hart1_fft_read_mux;  // held: _sequent__core__hart1_fft_read_mux
-    vt_layer_rt::HeldRecord<16, 9> sequent__core__hart2_fft_read_mux;  // held: _sequent__core__hart2_fft_read_mux
-    vt_layer_rt::HeldRecord<16, 9> sequent__core__hart3_fft_read_mux;  // held: _sequent__core__hart3_fft_read_mux
     vt_layer_rt::HeldRecord<17, 30> multiclk__core__hart0_fpu_wb_bypass;  // held: _multiclk__core__hart0_fpu_wb_bypass
     vt_layer_rt::HeldRecord<17, 30> multiclk__core__hart1_fpu_wb_bypass;  // held: _multiclk__core__hart1_fpu_wb_bypass
     vt_layer_rt::HeldRecord<17, 30> multiclk__core__hart2_fpu_wb_bypass;  // held: _multiclk__core__hart2_fpu_wb_bypass
@@ -180,37 +177,28 @@ struct VtLayer {
     vt_layer_rt::HeldRecord<10, 64> sequent__core__hart2_sample_lines;  // held: _sequent__core__hart2_sample_lines
     vt_layer_rt::HeldRecord<10, 64> sequent__core__hart3_sample_lines;  // held: _sequent__core__hart3_sample_lines
     vt_layer_rt::HeldRecord<16, 8> multiclk__core__hart1_mem_block_tags;  // held: _multiclk__core__hart1_mem_block_tags
-    vt_layer_rt::HeldRecord<16, 9> multiclk__core__hart1_fp_operand_bypass;  // held: _multiclk__core__hart1_fp_operand_bypass
-    vt_layer_rt::HeldRecord<11, 1> multiclk__core__hart1_fpu_issue_ok;  // held: _multiclk__core__hart1_fpu_issue_ok
     vt_layer_rt::HeldRecord<16, 8> multiclk__core__hart2_mem_block_tags;  // held: _multiclk__core__hart2_mem_block_tags
-    vt_layer_rt::HeldRecord<16, 9> multiclk__core__hart2_fp_operand_bypass;  // held: _multiclk__core__hart2_fp_operand_bypass
-    vt_layer_rt::HeldRecord<11, 1> multiclk__core__hart2_fpu_issue_ok;  // held: _multiclk__core__hart2_fpu_issue_ok
     vt_layer_rt::HeldRecord<16, 8> multiclk__core__hart3_mem_block_tags;  // held: _multiclk__core__hart3_mem_block_tags
-    vt_layer_rt::HeldRecord<16, 9> multiclk__core__hart3_fp_operand_bypass;  // held: _multiclk__core__hart3_fp_operand_bypass
-    vt_layer_rt::HeldRecord<11, 1> multiclk__core__hart3_fpu_issue_ok;  // held: _multiclk__core__hart3_fpu_issue_ok
     vt_layer_rt::HeldRecord<8, 116> sequent__core__hart1_gnss_extension_control;  // held: _sequent__core__hart1_gnss_extension_control
     vt_layer_rt::HeldRecord<8, 116> sequent__core__hart2_gnss_extension_control;  // held: _sequent__core__hart2_gnss_extension_control
     vt_layer_rt::HeldRecord<8, 116> sequent__core__hart3_gnss_extension_control;  // held: _sequent__core__hart3_gnss_extension_control
     vt_layer_rt::HeldRecord<18, 18> multiclk__core__hart1_viterbi_regs;  // held: _multiclk__core__hart1_viterbi_regs
     vt_layer_rt::HeldRecord<18, 18> multiclk__core__hart2_viterbi_regs;  // held: _multiclk__core__hart2_viterbi_regs
     vt_layer_rt::HeldRecord<18, 18> multiclk__core__hart3_viterbi_regs;  // held: _multiclk__core__hart3_viterbi_regs
-    vt_layer_rt::HeldRunRecord<173> held_run0;  // held side by side: hart1_mem hart1_datapath sequent__core__hart1_sample_lines sequent__core__hart1_fft sequent__core__hart1_pipeline sequent__core__hart1_gnss_extension_control sequent__core__hart1_viterbi hart2_mem hart2_datapath sequent__core__hart2_sample_lines sequent__core__hart2_fft sequent__core__hart2_pipeline sequent__core__hart2_gnss_extension_control sequent__core__hart2_viterbi hart3_mem hart3_datapath
+    vt_layer_rt::HeldRunRecord<177> held_run0;  // held side by side: hart1_mem hart1_datapath sequent__core__hart1_sample_lines sequent__core__hart1_fft sequent__core__hart1_pipeline sequent__core__hart1_gnss_extension_control sequent__core__hart1_viterbi hart2_mem hart2_datapath sequent__core__hart2_sample_lines sequent__core__hart2_fft sequent__core__hart2_pipeline sequent__core__hart2_gnss_extension_control sequent__core__hart2_viterbi hart3_mem hart3_datapath
     vt_layer_rt::HeldRunRecord<54> held_run1;  // held side by side: sequent__core__hart3_sample_lines sequent__core__hart3_fft sequent__core__hart3_pipeline sequent__core__hart3_gnss_extension_control sequent__core__hart3_viterbi
-    vt_layer_rt::HeldRunRecord<51> held_run2;  // held side by side: sequent__core__hart1_fft_read_mux sequent__core__hart2_fft_read_mux sequent__core__hart3_fft_read_mux
-    vt_layer_rt::HeldRunRecord<54> held_run3;  // held side by side: multiclk__core__hart1_fpu_wb_bypass multiclk__core__hart2_fpu_wb_bypass multiclk__core__hart3_fpu_wb_bypass
-    vt_layer_rt::HeldRunRecord<18> held_run4;  // held side by side: sequent__core__hart1_request_export sequent__core__hart2_request_export
-    vt_layer_rt::HeldRunRecord<51> held_run5;  // held side by side: multiclk__core__hart1_mem_block_tags multiclk__core__hart2_mem_block_tags multiclk__core__hart3_mem_block_tags
-    vt_layer_rt::HeldRunRecord<36> held_run6;  // held side by side: multiclk__core__hart1_next_pc multiclk__core__hart2_next_pc multiclk__core__hart3_next_pc
-    vt_layer_rt::HeldRunRecord<51> held_run7;  // held side by side: multiclk__core__hart1_fp_operand_bypass multiclk__core__hart2_fp_operand_bypass multiclk__core__hart3_fp_operand_bypass
-    vt_layer_rt::HeldRunRecord<27> held_run8;  // held side by side: multiclk__core__hart1_local_ram_index multiclk__core__hart2_local_ram_index multiclk__core__hart3_local_ram_index
-    vt_layer_rt::HeldRunRecord<30> held_run9;  // held side by side: multiclk__core__hart1_issue_enable multiclk__core__hart2_issue_enable multiclk__core__hart3_issue_enable
-    vt_layer_rt::HeldRunRecord<34> held_run10;  // held side by side: multiclk__core__hart1_fpu_issue_ok multiclk__core__hart2_fpu_issue_ok multiclk__core__hart3_fpu_issue_ok
-    vt_layer_rt::HeldRunRecord<16> held_run11;  // held side by side: multiclk__core__hart1_commit_ctrl multiclk__core__hart1_mem_request
-    vt_layer_rt::HeldRunRecord<16> held_run12;  // held side by side: multiclk__core__hart2_commit_ctrl multiclk__core__hart2_mem_request
-    vt_layer_rt::HeldRunRecord<16> held_run13;  // held side by side: multiclk__core__hart3_commit_ctrl multiclk__core__hart3_mem_request
-    vt_layer_rt::HeldRunRecord<75> held_run14;  // held side by side: multiclk__core__hart1_execute multiclk__core__hart2_execute multiclk__core__hart3_execute
-    vt_layer_rt::HeldRunRecord<81> held_run15;  // held side by side: multiclk__core__hart1_viterbi_regs multiclk__core__hart2_viterbi_regs multiclk__core__hart3_viterbi_regs
-    vt_layer_rt::HeldRunRecord<75> held_run16;  // held side by side: multiclk__core__hart1_local_ram_addr multiclk__core__hart2_local_ram_addr multiclk__core__hart3_local_ram_addr
+    vt_layer_rt::HeldRunRecord<54> held_run2;  // held side by side: multiclk__core__hart1_fpu_wb_bypass multiclk__core__hart2_fpu_wb_bypass multiclk__core__hart3_fpu_wb_bypass
+    vt_layer_rt::HeldRunRecord<18> held_run3;  // held side by side: sequent__core__hart1_request_export sequent__core__hart2_request_export
+    vt_layer_rt::HeldRunRecord<51> held_run4;  // held side by side: multiclk__core__hart1_mem_block_tags multiclk__core__hart2_mem_block_tags multiclk__core__hart3_mem_block_tags
+    vt_layer_rt::HeldRunRecord<36> held_run5;  // held side by side: multiclk__core__hart1_next_pc multiclk__core__hart2_next_pc multiclk__core__hart3_next_pc
+    vt_layer_rt::HeldRunRecord<27> held_run6;  // held side by side: multiclk__core__hart1_local_ram_index multiclk__core__hart2_local_ram_index multiclk__core__hart3_local_ram_index
+    vt_layer_rt::HeldRunRecord<30> held_run7;  // held side by side: multiclk__core__hart1_issue_enable multiclk__core__hart2_issue_enable multiclk__core__hart3_issue_enable
+    vt_layer_rt::HeldRunRecord<16> held_run8;  // held side by side: multiclk__core__hart1_commit_ctrl multiclk__core__hart1_mem_request
+    vt_layer_rt::HeldRunRecord<16> held_run9;  // held side by side: multiclk__core__hart2_commit_ctrl multiclk__core__hart2_mem_request
+    vt_layer_rt::HeldRunRecord<16> held_run10;  // held side by side: multiclk__core__hart3_commit_ctrl multiclk__core__hart3_mem_request
+    vt_layer_rt::HeldRunRecord<75> held_run11;  // held side by side: multiclk__core__hart1_execute multiclk__core__hart2_execute multiclk__core__hart3_execute
+    vt_layer_rt::HeldRunRecord<81> held_run12;  // held side by side: multiclk__core__hart1_viterbi_regs multiclk__core__hart2_viterbi_regs multiclk__core__hart3_viterbi_regs
+    vt_layer_rt::HeldRunRecord<75> held_run13;  // held side by side: multiclk__core__hart1_local_ram_addr multiclk__core__hart2_local_ram_addr multiclk__core__hart3_local_ram_addr
 };
 
 namespace vt_layer {
@@ -335,9 +323,6 @@ void close_hart3_datapath(Vtestbench__Syms* __restrict vlSymsp);
 void _multiclk__core__hart1_local_ram_addr(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 void _multiclk__core__hart2_local_ram_addr(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 void _multiclk__core__hart3_local_ram_addr(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
-void _sequent__core__hart1_fft_read_mux(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
-void _sequent__core__hart2_fft_read_mux(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
-void _sequent__core__hart3_fft_read_mux(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 void _multiclk__core__hart0_fpu_wb_bypass(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 void _multiclk__core__hart1_fpu_wb_bypass(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 void _multiclk__core__hart2_fpu_wb_bypass(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
@@ -391,14 +376,8 @@ void _sequent__core__hart1_sample_lines(Vtestbench__Syms* __restrict vlSymsp);  
 void _sequent__core__hart2_sample_lines(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 void _sequent__core__hart3_sample_lines(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 void _multiclk__core__hart1_mem_block_tags(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
-void _multiclk__core__hart1_fp_operand_bypass(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
-void _multiclk__core__hart1_fpu_issue_ok(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 void _multiclk__core__hart2_mem_block_tags(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
-void _multiclk__core__hart2_fp_operand_bypass(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
-void _multiclk__core__hart2_fpu_issue_ok(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 void _multiclk__core__hart3_mem_block_tags(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
-void _multiclk__core__hart3_fp_operand_bypass(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
-void _multiclk__core__hart3_fpu_issue_ok(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 void _sequent__core__hart1_gnss_extension_control(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 void _sequent__core__hart2_gnss_extension_control(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 void _sequent__core__hart3_gnss_extension_control(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
@@ -551,6 +530,7 @@ VT_LAYER_INLINE inline void heldReads_hart1_datapath(S* __restrict vlSymsp, V& v
     v(vlSymsp->core.id_to_ex[1]);
     v(vlSymsp->core.m_fp_en[1]);
     v(vlSymsp->core.mem_req[1]);
+    v((vlSymsp->core.fft_state[1] ? vlSymsp->core.fft_ram_rdata[1] : std::uint32_t{0}));
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
     v(vlSymsp->layer.changes_sequent__core__hart1_fft);
     (void)vlSymsp;
@@ -590,6 +570,7 @@ VT_LAYER_INLINE inline void heldReads_hart2_datapath(S* __restrict vlSymsp, V& v
     v(vlSymsp->core.id_to_ex[2]);
     v(vlSymsp->core.m_fp_en[2]);
     v(vlSymsp->core.mem_req[2]);
+    v((vlSymsp->core.fft_state[2] ? vlSymsp->core.fft_ram_rdata[2] : std::uint32_t{0}));
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
     v(vlSymsp->layer.changes_sequent__core__hart2_fft);
     (void)vlSymsp;
@@ -629,6 +610,7 @@ VT_LAYER_INLINE inline void heldReads_hart3_datapath(S* __restrict vlSymsp, V& v
     v(vlSymsp->core.id_to_ex[3]);
     v(vlSymsp->core.m_fp_en[3]);
     v(vlSymsp->core.mem_req[3]);
+    v((vlSymsp->core.fft_state[3] ? vlSymsp->core.fft_ram_rdata[3] : std::uint32_t{0}));
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
     v(vlSymsp->layer.changes_sequent__core__hart3_fft);
     (void)vlSymsp;
@@ -715,66 +697,6 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_local_ram_addr(S* __
     if (!q.armed || vlSymsp->runAllBlocks) return false;
     vt_layer_rt::Same now(q.set);
     heldReads_multiclk__core__hart3_local_ram_addr(vlSymsp, now);
-    if (!now.same()) return false;
-    ++q.skipped;
-    return true;
-}
-
-// Held sequent__core__hart1_fft_read_mux (fft.sets:99): its reads in reset (and the change counts of what it follows).
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldReads_sequent__core__hart1_fft_read_mux(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
-    v(vlSymsp->layer.changes_sequent__core__hart1_fft);
-    (void)vlSymsp;
-}
-
-// Its reset low: whether it skips (armed, and its reads as recorded).
-template <typename S>
-VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart1_fft_read_mux(S* __restrict vlSymsp) {
-    auto& q = vlSymsp->layer.sequent__core__hart1_fft_read_mux;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
-    vt_layer_rt::Same now(q.set);
-    heldReads_sequent__core__hart1_fft_read_mux(vlSymsp, now);
-    if (!now.same()) return false;
-    ++q.skipped;
-    return true;
-}
-
-// Held sequent__core__hart2_fft_read_mux (fft.sets:99): its reads in reset (and the change counts of what it follows).
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldReads_sequent__core__hart2_fft_read_mux(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
-    v(vlSymsp->layer.changes_sequent__core__hart2_fft);
-    (void)vlSymsp;
-}
-
-// Its reset low: whether it skips (armed, and its reads as recorded).
-template <typename S>
-VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart2_fft_read_mux(S* __restrict vlSymsp) {
-    auto& q = vlSymsp->layer.sequent__core__hart2_fft_read_mux;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
-    vt_layer_rt::Same now(q.set);
-    heldReads_sequent__core__hart2_fft_read_mux(vlSymsp, now);
-    if (!now.same()) return false;
-    ++q.skipped;
-    return true;
-}
-
-// Held sequent__core__hart3_fft_read_mux (fft.sets:99): its reads in reset (and the change counts of what it follows).
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldReads_sequent__core__hart3_fft_read_mux(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
-    v(vlSymsp->layer.changes_sequent__core__hart3_fft);
-    (void)vlSymsp;
-}
-
-// Its reset low: whether it skips (armed, and its reads as recorded).
-template <typename S>
-VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart3_fft_read_mux(S* __restrict vlSymsp) {
-    auto& q = vlSymsp->layer.sequent__core__hart3_fft_read_mux;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
-    vt_layer_rt::Same now(q.set);
-    heldReads_sequent__core__hart3_fft_read_mux(vlSymsp, now);
     if (!now.same()) return false;
     ++q.skipped;
     return true;
@@ -1881,47 +1803,6 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_mem_block_tags(S* __
     return true;
 }
 
-// Held multiclk__core__hart1_fp_operand_bypass (hart.sets:1450): its reads in reset (and the change counts of what it follows).
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_fp_operand_bypass(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.core_bank_rf64_rdata_b[1]);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
-    (void)vlSymsp;
-}
-
-// Its reset low: whether it skips (armed, and its reads as recorded).
-template <typename S>
-VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_fp_operand_bypass(S* __restrict vlSymsp) {
-    auto& q = vlSymsp->layer.multiclk__core__hart1_fp_operand_bypass;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
-    vt_layer_rt::Same now(q.set);
-    heldReads_multiclk__core__hart1_fp_operand_bypass(vlSymsp, now);
-    if (!now.same()) return false;
-    ++q.skipped;
-    return true;
-}
-
-// Held multiclk__core__hart1_fpu_issue_ok (hart.sets:1466): its reads in reset (and the change counts of what it follows).
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_fpu_issue_ok(S* __restrict vlSymsp, V& v) {
-    v(static_cast<std::uint8_t>((vlSymsp->core.fpu_done_vec >> 1) & 1));
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.fpu_arb_req_op[0]), 2);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
-    (void)vlSymsp;
-}
-
-// Its reset low: whether it skips (armed, and its reads as recorded).
-template <typename S>
-VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_fpu_issue_ok(S* __restrict vlSymsp) {
-    auto& q = vlSymsp->layer.multiclk__core__hart1_fpu_issue_ok;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
-    vt_layer_rt::Same now(q.set);
-    heldReads_multiclk__core__hart1_fpu_issue_ok(vlSymsp, now);
-    if (!now.same()) return false;
-    ++q.skipped;
-    return true;
-}
-
 // Held multiclk__core__hart2_mem_block_tags (hart.sets:1441): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_mem_block_tags(S* __restrict vlSymsp, V& v) {
@@ -1938,47 +1819,6 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_mem_block_tags(S* __
     if (!q.armed || vlSymsp->runAllBlocks) return false;
     vt_layer_rt::Same now(q.set);
     heldReads_multiclk__core__hart2_mem_block_tags(vlSymsp, now);
-    if (!now.same()) return false;
-    ++q.skipped;
-    return true;
-}
-
-// Held multiclk__core__hart2_fp_operand_bypass (hart.sets:1450): its reads in reset (and the change counts of what it follows).
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_fp_operand_bypass(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.core_bank_rf64_rdata_b[2]);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
-    (void)vlSymsp;
-}
-
-// Its reset low: whether it skips (armed, and its reads as recorded).
-template <typename S>
-VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_fp_operand_bypass(S* __restrict vlSymsp) {
-    auto& q = vlSymsp->layer.multiclk__core__hart2_fp_operand_bypass;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
-    vt_layer_rt::Same now(q.set);
-    heldReads_multiclk__core__hart2_fp_operand_bypass(vlSymsp, now);
-    if (!now.same()) return false;
-    ++q.skipped;
-    return true;
-}
-
-// Held multiclk__core__hart2_fpu_issue_ok (hart.sets:1466): its reads in reset (and the change counts of what it follows).
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_fpu_issue_ok(S* __restrict vlSymsp, V& v) {
-    v(static_cast<std::uint8_t>((vlSymsp->core.fpu_done_vec >> 2) & 1));
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.fpu_arb_req_op[1]), 2);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
-    (void)vlSymsp;
-}
-
-// Its reset low: whether it skips (armed, and its reads as recorded).
-template <typename S>
-VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_fpu_issue_ok(S* __restrict vlSymsp) {
-    auto& q = vlSymsp->layer.multiclk__core__hart2_fpu_issue_ok;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
-    vt_layer_rt::Same now(q.set);
-    heldReads_multiclk__core__hart2_fpu_issue_ok(vlSymsp, now);
     if (!now.same()) return false;
     ++q.skipped;
     return true;
@@ -2005,48 +1845,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_mem_block_tags(S* __
     return true;
 }
 
-// Held multiclk__core__hart3_fp_operand_bypass (hart.sets:1450): its reads in reset (and the change counts of what it follows).
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_fp_operand_bypass(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.core_bank_rf64_rdata_b[3]);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
-    (void)vlSymsp;
-}
-
-// Its reset low: whether it skips (armed, and its reads as recorded).
-template <typename S>
-VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_fp_operand_bypass(S* __restrict vlSymsp) {
-    auto& q = vlSymsp->layer.multiclk__core__hart3_fp_operand_bypass;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
-    vt_layer_rt::Same now(q.set);
-    heldReads_multiclk__core__hart3_fp_operand_bypass(vlSymsp, now);
-    if (!now.same()) return false;
-    ++q.skipped;
-    return true;
-}
-
-// Held multiclk__core__hart3_fpu_issue_ok (hart.sets:1466): its reads in reset (and the change counts of what it follows).
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_fpu_issue_ok(S* __restrict vlSymsp, V& v) {
-    v(static_cast<std::uint8_t>((vlSymsp->core.fpu_done_vec >> 3) & 1));
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.fpu_arb_req_op[1]), 2);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
-    (void)vlSymsp;
-}
-
-// Its reset low: whether it skips (armed, and its reads as recorded).
-template <typename S>
-VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_fpu_issue_ok(S* __restrict vlSymsp) {
-    auto& q = vlSymsp->layer.multiclk__core__hart3_fpu_issue_ok;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
-    vt_layer_rt::Same now(q.set);
-    heldReads_multiclk__core__hart3_fpu_issue_ok(vlSymsp, now);
-    if (!now.same()) return false;
-    ++q.skipped;
-    return true;
-}
-
-// Held sequent__core__hart1_gnss_extension_control (hart.sets:1481): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart1_gnss_extension_control (hart.sets:1454): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart1_gnss_extension_control(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
@@ -2065,7 +1864,7 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart1_gnss_extension_contro
     return true;
 }
 
-// Held sequent__core__hart2_gnss_extension_control (hart.sets:1481): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart2_gnss_extension_control (hart.sets:1454): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart2_gnss_extension_control(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
@@ -2084,7 +1883,7 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart2_gnss_extension_contro
     return true;
 }
 
-// Held sequent__core__hart3_gnss_extension_control (hart.sets:1481): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart3_gnss_extension_control (hart.sets:1454): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart3_gnss_extension_control(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
@@ -2223,6 +2022,7 @@ VT_LAYER_INLINE inline void heldRunReads_held_run0_3(S* __restrict vlSymsp, V& v
     v((vlSymsp->core.hart_ctrl_req[3] ? vlSymsp->core.hart_ctrl_rdata[3] : std::uint32_t{0}));
     v(static_cast<std::uint8_t>((vlSymsp->core.mem_entry_flag >> 3) & 1));
     v((((vlSymsp->core.fft_bus_grant >> 3) & 1) ? static_cast<std::uint8_t>((vlSymsp->core.fft_bus_resp[2] >> 3) & 1) : std::uint8_t{0}));
+    v((vlSymsp->core.fft_state[3] ? vlSymsp->core.fft_ram_rdata[3] : std::uint32_t{0}));
 }
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run0(S* __restrict vlSymsp, V& v) {
@@ -2337,20 +2137,33 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run1(S* __restrict vlSymsp) {
 
 void heldRunRecord_held_run1(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
 
-// Held units side by side (sequent__core__hart1_fft_read_mux sequent__core__hart2_fft_read_mux sequent__core__hart3_fft_read_mux): their resets, reads and change counts, in parts.
+// Held units side by side (multiclk__core__hart1_fpu_wb_bypass multiclk__core__hart2_fpu_wb_bypass multiclk__core__hart3_fpu_wb_bypass): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run2_0(S* __restrict vlSymsp, V& v) {
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 3);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.fpu_wb_data[1]), 24);
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
-    v(vlSymsp->layer.changes_sequent__core__hart1_fft);
-    v(vlSymsp->layer.changes_sequent__core__hart2_fft);
-    v(vlSymsp->layer.changes_sequent__core__hart3_fft);
+}
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run2_1(S* __restrict vlSymsp, V& v) {
+    v(static_cast<std::uint8_t>((vlSymsp->core.fpu_wb_valid >> 1) & 1));
+}
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run2_2(S* __restrict vlSymsp, V& v) {
+    v(static_cast<std::uint8_t>((vlSymsp->core.fpu_wb_valid >> 2) & 1));
+}
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run2_3(S* __restrict vlSymsp, V& v) {
+    v(static_cast<std::uint8_t>((vlSymsp->core.fpu_wb_valid >> 3) & 1));
 }
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run2(S* __restrict vlSymsp, V& v) {
     heldRunReads_held_run2_0(vlSymsp, v);
+    heldRunReads_held_run2_1(vlSymsp, v);
+    heldRunReads_held_run2_2(vlSymsp, v);
+    heldRunReads_held_run2_3(vlSymsp, v);
 }
 
 // The first one's reset low: whether all skip (armed, and all as recorded).
@@ -2361,41 +2174,30 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run2(S* __restrict vlSymsp) {
     vt_layer_rt::Same now(l.held_run2.set);
     heldRunReads_held_run2_0(vlSymsp, now);
     if (!now.same()) return false;
-    ++l.sequent__core__hart1_fft_read_mux.skipped;
-    ++l.sequent__core__hart2_fft_read_mux.skipped;
-    ++l.sequent__core__hart3_fft_read_mux.skipped;
+    heldRunReads_held_run2_1(vlSymsp, now);
+    if (!now.same()) return false;
+    heldRunReads_held_run2_2(vlSymsp, now);
+    if (!now.same()) return false;
+    heldRunReads_held_run2_3(vlSymsp, now);
+    if (!now.same()) return false;
+    ++l.multiclk__core__hart1_fpu_wb_bypass.skipped;
+    ++l.multiclk__core__hart2_fpu_wb_bypass.skipped;
+    ++l.multiclk__core__hart3_fpu_wb_bypass.skipped;
     return true;
 }
 
 void heldRunRecord_held_run2(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
 
-// Held units side by side (multiclk__core__hart1_fpu_wb_bypass multiclk__core__hart2_fpu_wb_bypass multiclk__core__hart3_fpu_wb_bypass): their resets, reads and change counts, in parts.
+// Held units side by side (sequent__core__hart1_request_export sequent__core__hart2_request_export): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run3_0(S* __restrict vlSymsp, V& v) {
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 3);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.fpu_wb_data[1]), 24);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 2);
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
-}
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldRunReads_held_run3_1(S* __restrict vlSymsp, V& v) {
-    v(static_cast<std::uint8_t>((vlSymsp->core.fpu_wb_valid >> 1) & 1));
-}
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldRunReads_held_run3_2(S* __restrict vlSymsp, V& v) {
-    v(static_cast<std::uint8_t>((vlSymsp->core.fpu_wb_valid >> 2) & 1));
-}
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldRunReads_held_run3_3(S* __restrict vlSymsp, V& v) {
-    v(static_cast<std::uint8_t>((vlSymsp->core.fpu_wb_valid >> 3) & 1));
 }
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run3(S* __restrict vlSymsp, V& v) {
     heldRunReads_held_run3_0(vlSymsp, v);
-    heldRunReads_held_run3_1(vlSymsp, v);
-    heldRunReads_held_run3_2(vlSymsp, v);
-    heldRunReads_held_run3_3(vlSymsp, v);
 }
 
 // The first one's reset low: whether all skip (armed, and all as recorded).
@@ -2406,26 +2208,22 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run3(S* __restrict vlSymsp) {
     vt_layer_rt::Same now(l.held_run3.set);
     heldRunReads_held_run3_0(vlSymsp, now);
     if (!now.same()) return false;
-    heldRunReads_held_run3_1(vlSymsp, now);
-    if (!now.same()) return false;
-    heldRunReads_held_run3_2(vlSymsp, now);
-    if (!now.same()) return false;
-    heldRunReads_held_run3_3(vlSymsp, now);
-    if (!now.same()) return false;
-    ++l.multiclk__core__hart1_fpu_wb_bypass.skipped;
-    ++l.multiclk__core__hart2_fpu_wb_bypass.skipped;
-    ++l.multiclk__core__hart3_fpu_wb_bypass.skipped;
+    ++l.sequent__core__hart1_request_export.skipped;
+    ++l.sequent__core__hart2_request_export.skipped;
     return true;
 }
 
 void heldRunRecord_held_run3(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
 
-// Held units side by side (sequent__core__hart1_request_export sequent__core__hart2_request_export): their resets, reads and change counts, in parts.
+// Held units side by side (multiclk__core__hart1_mem_block_tags multiclk__core__hart2_mem_block_tags multiclk__core__hart3_mem_block_tags): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run4_0(S* __restrict vlSymsp, V& v) {
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 2);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_mem_rstn[1]), 3);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_tag_rdata_a0[1]), 12);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_tag_rdata_a1[1]), 12);
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
 }
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run4(S* __restrict vlSymsp, V& v) {
@@ -2440,26 +2238,42 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run4(S* __restrict vlSymsp) {
     vt_layer_rt::Same now(l.held_run4.set);
     heldRunReads_held_run4_0(vlSymsp, now);
     if (!now.same()) return false;
-    ++l.sequent__core__hart1_request_export.skipped;
-    ++l.sequent__core__hart2_request_export.skipped;
+    ++l.multiclk__core__hart1_mem_block_tags.skipped;
+    ++l.multiclk__core__hart2_mem_block_tags.skipped;
+    ++l.multiclk__core__hart3_mem_block_tags.skipped;
     return true;
 }
 
 void heldRunRecord_held_run4(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
 
-// Held units side by side (multiclk__core__hart1_mem_block_tags multiclk__core__hart2_mem_block_tags multiclk__core__hart3_mem_block_tags): their resets, reads and change counts, in parts.
+// Held units side by side (multiclk__core__hart1_next_pc multiclk__core__hart2_next_pc multiclk__core__hart3_next_pc): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run5_0(S* __restrict vlSymsp, V& v) {
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_mem_rstn[1]), 3);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_tag_rdata_a0[1]), 12);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_tag_rdata_a1[1]), 12);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 3);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.pmp_data_fault[1]), 3);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.pmp_data_lock_fault[1]), 3);
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
 }
 template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run5_1(S* __restrict vlSymsp, V& v) {
+    v(static_cast<std::uint8_t>((vlSymsp->core.user_mode >> 1) & 1));
+}
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run5_2(S* __restrict vlSymsp, V& v) {
+    v(static_cast<std::uint8_t>((vlSymsp->core.user_mode >> 2) & 1));
+}
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run5_3(S* __restrict vlSymsp, V& v) {
+    v(static_cast<std::uint8_t>((vlSymsp->core.user_mode >> 3) & 1));
+}
+template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run5(S* __restrict vlSymsp, V& v) {
     heldRunReads_held_run5_0(vlSymsp, v);
+    heldRunReads_held_run5_1(vlSymsp, v);
+    heldRunReads_held_run5_2(vlSymsp, v);
+    heldRunReads_held_run5_3(vlSymsp, v);
 }
 
 // The first one's reset low: whether all skip (armed, and all as recorded).
@@ -2470,42 +2284,31 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run5(S* __restrict vlSymsp) {
     vt_layer_rt::Same now(l.held_run5.set);
     heldRunReads_held_run5_0(vlSymsp, now);
     if (!now.same()) return false;
-    ++l.multiclk__core__hart1_mem_block_tags.skipped;
-    ++l.multiclk__core__hart2_mem_block_tags.skipped;
-    ++l.multiclk__core__hart3_mem_block_tags.skipped;
+    heldRunReads_held_run5_1(vlSymsp, now);
+    if (!now.same()) return false;
+    heldRunReads_held_run5_2(vlSymsp, now);
+    if (!now.same()) return false;
+    heldRunReads_held_run5_3(vlSymsp, now);
+    if (!now.same()) return false;
+    ++l.multiclk__core__hart1_next_pc.skipped;
+    ++l.multiclk__core__hart2_next_pc.skipped;
+    ++l.multiclk__core__hart3_next_pc.skipped;
     return true;
 }
 
 void heldRunRecord_held_run5(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
 
-// Held units side by side (multiclk__core__hart1_next_pc multiclk__core__hart2_next_pc multiclk__core__hart3_next_pc): their resets, reads and change counts, in parts.
+// Held units side by side (multiclk__core__hart1_local_ram_index multiclk__core__hart2_local_ram_index multiclk__core__hart3_local_ram_index): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run6_0(S* __restrict vlSymsp, V& v) {
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 3);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.pmp_data_fault[1]), 3);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.pmp_data_lock_fault[1]), 3);
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
 }
 template <typename S, typename V>
-VT_LAYER_INLINE inline void heldRunReads_held_run6_1(S* __restrict vlSymsp, V& v) {
-    v(static_cast<std::uint8_t>((vlSymsp->core.user_mode >> 1) & 1));
-}
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldRunReads_held_run6_2(S* __restrict vlSymsp, V& v) {
-    v(static_cast<std::uint8_t>((vlSymsp->core.user_mode >> 2) & 1));
-}
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldRunReads_held_run6_3(S* __restrict vlSymsp, V& v) {
-    v(static_cast<std::uint8_t>((vlSymsp->core.user_mode >> 3) & 1));
-}
-template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run6(S* __restrict vlSymsp, V& v) {
     heldRunReads_held_run6_0(vlSymsp, v);
-    heldRunReads_held_run6_1(vlSymsp, v);
-    heldRunReads_held_run6_2(vlSymsp, v);
-    heldRunReads_held_run6_3(vlSymsp, v);
 }
 
 // The first one's reset low: whether all skip (armed, and all as recorded).
@@ -2516,25 +2319,19 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run6(S* __restrict vlSymsp) {
     vt_layer_rt::Same now(l.held_run6.set);
     heldRunReads_held_run6_0(vlSymsp, now);
     if (!now.same()) return false;
-    heldRunReads_held_run6_1(vlSymsp, now);
-    if (!now.same()) return false;
-    heldRunReads_held_run6_2(vlSymsp, now);
-    if (!now.same()) return false;
-    heldRunReads_held_run6_3(vlSymsp, now);
-    if (!now.same()) return false;
-    ++l.multiclk__core__hart1_next_pc.skipped;
-    ++l.multiclk__core__hart2_next_pc.skipped;
-    ++l.multiclk__core__hart3_next_pc.skipped;
+    ++l.multiclk__core__hart1_local_ram_index.skipped;
+    ++l.multiclk__core__hart2_local_ram_index.skipped;
+    ++l.multiclk__core__hart3_local_ram_index.skipped;
     return true;
 }
 
 void heldRunRecord_held_run6(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
 
-// Held units side by side (multiclk__core__hart1_fp_operand_bypass multiclk__core__hart2_fp_operand_bypass multiclk__core__hart3_fp_operand_bypass): their resets, reads and change counts, in parts.
+// Held units side by side (multiclk__core__hart1_issue_enable multiclk__core__hart2_issue_enable multiclk__core__hart3_issue_enable): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run7_0(S* __restrict vlSymsp, V& v) {
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.core_bank_rf64_rdata_b[1]), 24);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 3);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_load_done_out), 3);
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
@@ -2552,25 +2349,38 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run7(S* __restrict vlSymsp) {
     vt_layer_rt::Same now(l.held_run7.set);
     heldRunReads_held_run7_0(vlSymsp, now);
     if (!now.same()) return false;
-    ++l.multiclk__core__hart1_fp_operand_bypass.skipped;
-    ++l.multiclk__core__hart2_fp_operand_bypass.skipped;
-    ++l.multiclk__core__hart3_fp_operand_bypass.skipped;
+    ++l.multiclk__core__hart1_issue_enable.skipped;
+    ++l.multiclk__core__hart2_issue_enable.skipped;
+    ++l.multiclk__core__hart3_issue_enable.skipped;
     return true;
 }
 
 void heldRunRecord_held_run7(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
 
-// Held units side by side (multiclk__core__hart1_local_ram_index multiclk__core__hart2_local_ram_index multiclk__core__hart3_local_ram_index): their resets, reads and change counts, in parts.
+// Held units side by side (multiclk__core__hart1_commit_ctrl multiclk__core__hart1_mem_request): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run8_0(S* __restrict vlSymsp, V& v) {
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 3);
+    v(vlSymsp->core.hart_rstn[1]);
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
+}
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run8_1(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.exc_valid[1]);
+}
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run8_2(S* __restrict vlSymsp, V& v) {
+    v(static_cast<std::uint8_t>((vlSymsp->core.hart_gate_vec >> 1) & 1));
+    v(static_cast<std::uint8_t>((vlSymsp->core.ise_reg_req_vec >> 1) & 1));
+    v(static_cast<std::uint8_t>((vlSymsp->core.hart_halted >> 1) & 1));
+    v(vlSymsp->core.run_permit[1]);
+    v(vlSymsp->core.ise_permit[1]);
+    v(vlSymsp->core.resp_permit[1]);
 }
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run8(S* __restrict vlSymsp, V& v) {
     heldRunReads_held_run8_0(vlSymsp, v);
+    heldRunReads_held_run8_1(vlSymsp, v);
+    heldRunReads_held_run8_2(vlSymsp, v);
 }
 
 // The first one's reset low: whether all skip (armed, and all as recorded).
@@ -2581,26 +2391,41 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run8(S* __restrict vlSymsp) {
     vt_layer_rt::Same now(l.held_run8.set);
     heldRunReads_held_run8_0(vlSymsp, now);
     if (!now.same()) return false;
-    ++l.multiclk__core__hart1_local_ram_index.skipped;
-    ++l.multiclk__core__hart2_local_ram_index.skipped;
-    ++l.multiclk__core__hart3_local_ram_index.skipped;
+    heldRunReads_held_run8_1(vlSymsp, now);
+    if (!now.same()) return false;
+    heldRunReads_held_run8_2(vlSymsp, now);
+    if (!now.same()) return false;
+    ++l.multiclk__core__hart1_commit_ctrl.skipped;
+    ++l.multiclk__core__hart1_mem_request.skipped;
     return true;
 }
 
 void heldRunRecord_held_run8(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
 
-// Held units side by side (multiclk__core__hart1_issue_enable multiclk__core__hart2_issue_enable multiclk__core__hart3_issue_enable): their resets, reads and change counts, in parts.
+// Held units side by side (multiclk__core__hart2_commit_ctrl multiclk__core__hart2_mem_request): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run9_0(S* __restrict vlSymsp, V& v) {
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 3);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_load_done_out), 3);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
+    v(vlSymsp->core.hart_rstn[2]);
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
+}
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run9_1(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.exc_valid[2]);
+}
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run9_2(S* __restrict vlSymsp, V& v) {
+    v(static_cast<std::uint8_t>((vlSymsp->core.hart_gate_vec >> 2) & 1));
+    v(static_cast<std::uint8_t>((vlSymsp->core.ise_reg_req_vec >> 2) & 1));
+    v(static_cast<std::uint8_t>((vlSymsp->core.hart_halted >> 2) & 1));
+    v(vlSymsp->core.run_permit[2]);
+    v(vlSymsp->core.ise_permit[2]);
+    v(vlSymsp->core.resp_permit[2]);
 }
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run9(S* __restrict vlSymsp, V& v) {
     heldRunReads_held_run9_0(vlSymsp, v);
+    heldRunReads_held_run9_1(vlSymsp, v);
+    heldRunReads_held_run9_2(vlSymsp, v);
 }
 
 // The first one's reset low: whether all skip (armed, and all as recorded).
@@ -2611,42 +2436,41 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run9(S* __restrict vlSymsp) {
     vt_layer_rt::Same now(l.held_run9.set);
     heldRunReads_held_run9_0(vlSymsp, now);
     if (!now.same()) return false;
-    ++l.multiclk__core__hart1_issue_enable.skipped;
-    ++l.multiclk__core__hart2_issue_enable.skipped;
-    ++l.multiclk__core__hart3_issue_enable.skipped;
+    heldRunReads_held_run9_1(vlSymsp, now);
+    if (!now.same()) return false;
+    heldRunReads_held_run9_2(vlSymsp, now);
+    if (!now.same()) return false;
+    ++l.multiclk__core__hart2_commit_ctrl.skipped;
+    ++l.multiclk__core__hart2_mem_request.skipped;
     return true;
 }
 
 void heldRunRecord_held_run9(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
 
-// Held units side by side (multiclk__core__hart1_fpu_issue_ok multiclk__core__hart2_fpu_issue_ok multiclk__core__hart3_fpu_issue_ok): their resets, reads and change counts, in parts.
+// Held units side by side (multiclk__core__hart3_commit_ctrl multiclk__core__hart3_mem_request): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run10_0(S* __restrict vlSymsp, V& v) {
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 3);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.fpu_arb_req_op[1]), 2);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
+    v(vlSymsp->core.hart_rstn[3]);
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
 }
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run10_1(S* __restrict vlSymsp, V& v) {
-    v(static_cast<std::uint8_t>((vlSymsp->core.fpu_done_vec >> 1) & 1));
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.fpu_arb_req_op[0]), 2);
+    v(vlSymsp->core.exc_valid[3]);
 }
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run10_2(S* __restrict vlSymsp, V& v) {
-    v(static_cast<std::uint8_t>((vlSymsp->core.fpu_done_vec >> 2) & 1));
-}
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldRunReads_held_run10_3(S* __restrict vlSymsp, V& v) {
-    v(static_cast<std::uint8_t>((vlSymsp->core.fpu_done_vec >> 3) & 1));
+    v(static_cast<std::uint8_t>((vlSymsp->core.hart_gate_vec >> 3) & 1));
+    v(static_cast<std::uint8_t>((vlSymsp->core.ise_reg_req_vec >> 3) & 1));
+    v(static_cast<std::uint8_t>((vlSymsp->core.hart_halted >> 3) & 1));
+    v(vlSymsp->core.run_permit[3]);
+    v(vlSymsp->core.ise_permit[3]);
+    v(vlSymsp->core.resp_permit[3]);
 }
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run10(S* __restrict vlSymsp, V& v) {
     heldRunReads_held_run10_0(vlSymsp, v);
     heldRunReads_held_run10_1(vlSymsp, v);
     heldRunReads_held_run10_2(vlSymsp, v);
-    heldRunReads_held_run10_3(vlSymsp, v);
 }
 
 // The first one's reset low: whether all skip (armed, and all as recorded).
@@ -2661,40 +2485,27 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run10(S* __restrict vlSymsp) {
     if (!now.same()) return false;
     heldRunReads_held_run10_2(vlSymsp, now);
     if (!now.same()) return false;
-    heldRunReads_held_run10_3(vlSymsp, now);
-    if (!now.same()) return false;
-    ++l.multiclk__core__hart1_fpu_issue_ok.skipped;
-    ++l.multiclk__core__hart2_fpu_issue_ok.skipped;
-    ++l.multiclk__core__hart3_fpu_issue_ok.skipped;
+    ++l.multiclk__core__hart3_commit_ctrl.skipped;
+    ++l.multiclk__core__hart3_mem_request.skipped;
     return true;
 }
 
 void heldRunRecord_held_run10(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
 
-// Held units side by side (multiclk__core__hart1_commit_ctrl multiclk__core__hart1_mem_request): their resets, reads and change counts, in parts.
+// Held units side by side (multiclk__core__hart1_execute multiclk__core__hart2_execute multiclk__core__hart3_execute): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run11_0(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.hart_rstn[1]);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.core_bank_rf32_rdata_b[1]), 12);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.core_bank_rf64_rdata_a[1]), 24);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 3);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.rf_rs1_wt[1]), 12);
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
-}
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldRunReads_held_run11_1(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.exc_valid[1]);
-}
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldRunReads_held_run11_2(S* __restrict vlSymsp, V& v) {
-    v(static_cast<std::uint8_t>((vlSymsp->core.hart_gate_vec >> 1) & 1));
-    v(static_cast<std::uint8_t>((vlSymsp->core.ise_reg_req_vec >> 1) & 1));
-    v(static_cast<std::uint8_t>((vlSymsp->core.hart_halted >> 1) & 1));
-    v(vlSymsp->core.run_permit[1]);
-    v(vlSymsp->core.ise_permit[1]);
-    v(vlSymsp->core.resp_permit[1]);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
 }
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run11(S* __restrict vlSymsp, V& v) {
     heldRunReads_held_run11_0(vlSymsp, v);
-    heldRunReads_held_run11_1(vlSymsp, v);
-    heldRunReads_held_run11_2(vlSymsp, v);
 }
 
 // The first one's reset low: whether all skip (armed, and all as recorded).
@@ -2705,41 +2516,32 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run11(S* __restrict vlSymsp) {
     vt_layer_rt::Same now(l.held_run11.set);
     heldRunReads_held_run11_0(vlSymsp, now);
     if (!now.same()) return false;
-    heldRunReads_held_run11_1(vlSymsp, now);
-    if (!now.same()) return false;
-    heldRunReads_held_run11_2(vlSymsp, now);
-    if (!now.same()) return false;
-    ++l.multiclk__core__hart1_commit_ctrl.skipped;
-    ++l.multiclk__core__hart1_mem_request.skipped;
+    ++l.multiclk__core__hart1_execute.skipped;
+    ++l.multiclk__core__hart2_execute.skipped;
+    ++l.multiclk__core__hart3_execute.skipped;
     return true;
 }
 
 void heldRunRecord_held_run11(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
 
-// Held units side by side (multiclk__core__hart2_commit_ctrl multiclk__core__hart2_mem_request): their resets, reads and change counts, in parts.
+// Held units side by side (multiclk__core__hart1_viterbi_regs multiclk__core__hart2_viterbi_regs multiclk__core__hart3_viterbi_regs): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run12_0(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.hart_rstn[2]);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
-}
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldRunReads_held_run12_1(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.exc_valid[2]);
-}
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldRunReads_held_run12_2(S* __restrict vlSymsp, V& v) {
-    v(static_cast<std::uint8_t>((vlSymsp->core.hart_gate_vec >> 2) & 1));
-    v(static_cast<std::uint8_t>((vlSymsp->core.ise_reg_req_vec >> 2) & 1));
-    v(static_cast<std::uint8_t>((vlSymsp->core.hart_halted >> 2) & 1));
-    v(vlSymsp->core.run_permit[2]);
-    v(vlSymsp->core.ise_permit[2]);
-    v(vlSymsp->core.resp_permit[2]);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 3);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.vit_reg_hit[1]), 3);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.vit_reg_req[1]), 3);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.local_dev_addr[1]), 12);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.local_dev_wdata[1]), 12);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart1_viterbi_regs);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart2_viterbi_regs);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart3_viterbi_regs);
+    v(vlSymsp->layer.changes_sequent__core__hart1_viterbi);
+    v(vlSymsp->layer.changes_sequent__core__hart2_viterbi);
+    v(vlSymsp->layer.changes_sequent__core__hart3_viterbi);
 }
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run12(S* __restrict vlSymsp, V& v) {
     heldRunReads_held_run12_0(vlSymsp, v);
-    heldRunReads_held_run12_1(vlSymsp, v);
-    heldRunReads_held_run12_2(vlSymsp, v);
 }
 
 // The first one's reset low: whether all skip (armed, and all as recorded).
@@ -2750,41 +2552,51 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run12(S* __restrict vlSymsp) {
     vt_layer_rt::Same now(l.held_run12.set);
     heldRunReads_held_run12_0(vlSymsp, now);
     if (!now.same()) return false;
-    heldRunReads_held_run12_1(vlSymsp, now);
-    if (!now.same()) return false;
-    heldRunReads_held_run12_2(vlSymsp, now);
-    if (!now.same()) return false;
-    ++l.multiclk__core__hart2_commit_ctrl.skipped;
-    ++l.multiclk__core__hart2_mem_request.skipped;
+    ++l.multiclk__core__hart1_viterbi_regs.skipped;
+    ++l.multiclk__core__hart2_viterbi_regs.skipped;
+    ++l.multiclk__core__hart3_viterbi_regs.skipped;
     return true;
 }
 
 void heldRunRecord_held_run12(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
 
-// Held units side by side (multiclk__core__hart3_commit_ctrl multiclk__core__hart3_mem_request): their resets, reads and change counts, in parts.
+// Held units side by side (multiclk__core__hart1_local_ram_addr multiclk__core__hart2_local_ram_addr multiclk__core__hart3_local_ram_addr): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run13_0(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.hart_rstn[3]);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.fft_ram_req[1]), 3);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.fft_reg_req[1]), 3);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 3);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
+    v(vlSymsp->layer.changes_sequent__core__hart1_fft);
+    v(vlSymsp->layer.changes_sequent__core__hart2_fft);
+    v(vlSymsp->layer.changes_sequent__core__hart3_fft);
 }
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run13_1(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.exc_valid[3]);
+    v(static_cast<std::uint8_t>((vlSymsp->core.fft_bus_grant >> 1) & 1));
+    v((vlSymsp->core.fft_ram_req[1] ? vlSymsp->core.local_dev_addr[1] : std::uint32_t{0}));
+    v((((vlSymsp->core.fft_bus_grant >> 1) & 1) ? static_cast<std::uint8_t>((vlSymsp->core.fft_bus_ack >> 1) & 1) : std::uint8_t{0}));
 }
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run13_2(S* __restrict vlSymsp, V& v) {
-    v(static_cast<std::uint8_t>((vlSymsp->core.hart_gate_vec >> 3) & 1));
-    v(static_cast<std::uint8_t>((vlSymsp->core.ise_reg_req_vec >> 3) & 1));
-    v(static_cast<std::uint8_t>((vlSymsp->core.hart_halted >> 3) & 1));
-    v(vlSymsp->core.run_permit[3]);
-    v(vlSymsp->core.ise_permit[3]);
-    v(vlSymsp->core.resp_permit[3]);
+    v(static_cast<std::uint8_t>((vlSymsp->core.fft_bus_grant >> 2) & 1));
+    v((vlSymsp->core.fft_ram_req[2] ? vlSymsp->core.local_dev_addr[2] : std::uint32_t{0}));
+    v((((vlSymsp->core.fft_bus_grant >> 2) & 1) ? static_cast<std::uint8_t>((vlSymsp->core.fft_bus_ack >> 2) & 1) : std::uint8_t{0}));
+}
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run13_3(S* __restrict vlSymsp, V& v) {
+    v(static_cast<std::uint8_t>((vlSymsp->core.fft_bus_grant >> 3) & 1));
+    v((vlSymsp->core.fft_ram_req[3] ? vlSymsp->core.local_dev_addr[3] : std::uint32_t{0}));
+    v((((vlSymsp->core.fft_bus_grant >> 3) & 1) ? static_cast<std::uint8_t>((vlSymsp->core.fft_bus_ack >> 3) & 1) : std::uint8_t{0}));
 }
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run13(S* __restrict vlSymsp, V& v) {
     heldRunReads_held_run13_0(vlSymsp, v);
     heldRunReads_held_run13_1(vlSymsp, v);
     heldRunReads_held_run13_2(vlSymsp, v);
+    heldRunReads_held_run13_3(vlSymsp, v);
 }
 
 // The first one's reset low: whether all skip (armed, and all as recorded).
@@ -2799,133 +2611,7 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run13(S* __restrict vlSymsp) {
     if (!now.same()) return false;
     heldRunReads_held_run13_2(vlSymsp, now);
     if (!now.same()) return false;
-    ++l.multiclk__core__hart3_commit_ctrl.skipped;
-    ++l.multiclk__core__hart3_mem_request.skipped;
-    return true;
-}
-
-void heldRunRecord_held_run13(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
-
-// Held units side by side (multiclk__core__hart1_execute multiclk__core__hart2_execute multiclk__core__hart3_execute): their resets, reads and change counts, in parts.
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldRunReads_held_run14_0(S* __restrict vlSymsp, V& v) {
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.core_bank_rf32_rdata_b[1]), 12);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.core_bank_rf64_rdata_a[1]), 24);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 3);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.rf_rs1_wt[1]), 12);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
-}
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldRunReads_held_run14(S* __restrict vlSymsp, V& v) {
-    heldRunReads_held_run14_0(vlSymsp, v);
-}
-
-// The first one's reset low: whether all skip (armed, and all as recorded).
-template <typename S>
-VT_LAYER_INLINE inline bool heldRunSkips_held_run14(S* __restrict vlSymsp) {
-    auto& l = vlSymsp->layer;
-    if (!l.held_run14.armed || vlSymsp->runAllBlocks) return false;
-    vt_layer_rt::Same now(l.held_run14.set);
-    heldRunReads_held_run14_0(vlSymsp, now);
-    if (!now.same()) return false;
-    ++l.multiclk__core__hart1_execute.skipped;
-    ++l.multiclk__core__hart2_execute.skipped;
-    ++l.multiclk__core__hart3_execute.skipped;
-    return true;
-}
-
-void heldRunRecord_held_run14(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
-
-// Held units side by side (multiclk__core__hart1_viterbi_regs multiclk__core__hart2_viterbi_regs multiclk__core__hart3_viterbi_regs): their resets, reads and change counts, in parts.
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldRunReads_held_run15_0(S* __restrict vlSymsp, V& v) {
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 3);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.vit_reg_hit[1]), 3);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.vit_reg_req[1]), 3);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.local_dev_addr[1]), 12);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.local_dev_wdata[1]), 12);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart1_viterbi_regs);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart2_viterbi_regs);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart3_viterbi_regs);
-    v(vlSymsp->layer.changes_sequent__core__hart1_viterbi);
-    v(vlSymsp->layer.changes_sequent__core__hart2_viterbi);
-    v(vlSymsp->layer.changes_sequent__core__hart3_viterbi);
-}
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldRunReads_held_run15(S* __restrict vlSymsp, V& v) {
-    heldRunReads_held_run15_0(vlSymsp, v);
-}
-
-// The first one's reset low: whether all skip (armed, and all as recorded).
-template <typename S>
-VT_LAYER_INLINE inline bool heldRunSkips_held_run15(S* __restrict vlSymsp) {
-    auto& l = vlSymsp->layer;
-    if (!l.held_run15.armed || vlSymsp->runAllBlocks) return false;
-    vt_layer_rt::Same now(l.held_run15.set);
-    heldRunReads_held_run15_0(vlSymsp, now);
-    if (!now.same()) return false;
-    ++l.multiclk__core__hart1_viterbi_regs.skipped;
-    ++l.multiclk__core__hart2_viterbi_regs.skipped;
-    ++l.multiclk__core__hart3_viterbi_regs.skipped;
-    return true;
-}
-
-void heldRunRecord_held_run15(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
-
-// Held units side by side (multiclk__core__hart1_local_ram_addr multiclk__core__hart2_local_ram_addr multiclk__core__hart3_local_ram_addr): their resets, reads and change counts, in parts.
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldRunReads_held_run16_0(S* __restrict vlSymsp, V& v) {
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.fft_ram_req[1]), 3);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.fft_reg_req[1]), 3);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 3);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
-    v(vlSymsp->layer.changes_sequent__core__hart1_fft);
-    v(vlSymsp->layer.changes_sequent__core__hart2_fft);
-    v(vlSymsp->layer.changes_sequent__core__hart3_fft);
-}
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldRunReads_held_run16_1(S* __restrict vlSymsp, V& v) {
-    v(static_cast<std::uint8_t>((vlSymsp->core.fft_bus_grant >> 1) & 1));
-    v((vlSymsp->core.fft_ram_req[1] ? vlSymsp->core.local_dev_addr[1] : std::uint32_t{0}));
-    v((((vlSymsp->core.fft_bus_grant >> 1) & 1) ? static_cast<std::uint8_t>((vlSymsp->core.fft_bus_ack >> 1) & 1) : std::uint8_t{0}));
-}
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldRunReads_held_run16_2(S* __restrict vlSymsp, V& v) {
-    v(static_cast<std::uint8_t>((vlSymsp->core.fft_bus_grant >> 2) & 1));
-    v((vlSymsp->core.fft_ram_req[2] ? vlSymsp->core.local_dev_addr[2] : std::uint32_t{0}));
-    v((((vlSymsp->core.fft_bus_grant >> 2) & 1) ? static_cast<std::uint8_t>((vlSymsp->core.fft_bus_ack >> 2) & 1) : std::uint8_t{0}));
-}
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldRunReads_held_run16_3(S* __restrict vlSymsp, V& v) {
-    v(static_cast<std::uint8_t>((vlSymsp->core.fft_bus_grant >> 3) & 1));
-    v((vlSymsp->core.fft_ram_req[3] ? vlSymsp->core.local_dev_addr[3] : std::uint32_t{0}));
-    v((((vlSymsp->core.fft_bus_grant >> 3) & 1) ? static_cast<std::uint8_t>((vlSymsp->core.fft_bus_ack >> 3) & 1) : std::uint8_t{0}));
-}
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldRunReads_held_run16(S* __restrict vlSymsp, V& v) {
-    heldRunReads_held_run16_0(vlSymsp, v);
-    heldRunReads_held_run16_1(vlSymsp, v);
-    heldRunReads_held_run16_2(vlSymsp, v);
-    heldRunReads_held_run16_3(vlSymsp, v);
-}
-
-// The first one's reset low: whether all skip (armed, and all as recorded).
-template <typename S>
-VT_LAYER_INLINE inline bool heldRunSkips_held_run16(S* __restrict vlSymsp) {
-    auto& l = vlSymsp->layer;
-    if (!l.held_run16.armed || vlSymsp->runAllBlocks) return false;
-    vt_layer_rt::Same now(l.held_run16.set);
-    heldRunReads_held_run16_0(vlSymsp, now);
-    if (!now.same()) return false;
-    heldRunReads_held_run16_1(vlSymsp, now);
-    if (!now.same()) return false;
-    heldRunReads_held_run16_2(vlSymsp, now);
-    if (!now.same()) return false;
-    heldRunReads_held_run16_3(vlSymsp, now);
+    heldRunReads_held_run13_3(vlSymsp, now);
     if (!now.same()) return false;
     ++l.multiclk__core__hart1_local_ram_addr.skipped;
     ++l.multiclk__core__hart2_local_ram_addr.skipped;
@@ -2933,7 +2619,7 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run16(S* __restrict vlSymsp) {
     return true;
 }
 
-void heldRunRecord_held_run16(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
+void heldRunRecord_held_run13(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
 
 // _sequent__core__hart0_fft (fft.sets:5): whether it skips (armed, its reads that count in reset as recorded, the reset
 // among them; those under a register of its own while it is not 0; with the reset high the
