@@ -276,21 +276,19 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             }
         }
         {  // pos hart_clk[0], neg hart_mem_rstn[0]
-            if (vt_layer_rt::held_released(vlSymsp->layer.hart0_mem, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_mem_rstn[0]) || (!vt_layer::heldSkips_hart0_mem(vlSymsp) && vt_layer::open_hart0_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart0_mem_entry_select(vlSymsp);
+            Vtestbench_processor_core::_sequent__core__hart0_mem_entry_select(vlSymsp);
         }
         {  // pos hart_clk[0]
-            if (vt_layer_rt::held_released(vlSymsp->layer.hart0_datapath, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0]) || (!vt_layer::heldSkips_hart0_datapath(vlSymsp) && vt_layer::open_hart0_datapath(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart0_datapath(vlSymsp);
+            Vtestbench_processor_core::_sequent__core__hart0_datapath(vlSymsp);
         }
         {  // pos hart_clk[0]
-            if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart0_sample_lines, vlSymsp->layer.held_changes_sequent__core__hart0_sample_lines, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_sequent__core__hart0_sample_lines(vlSymsp);
-            else if (!vt_layer::heldSkips_sequent__core__hart0_sample_lines(vlSymsp)) vt_layer::_sequent__core__hart0_sample_lines(vlSymsp);
+            Vtestbench_processor_core::_sequent__core__hart0_sample_lines(vlSymsp);
         }
         {  // pos hart_clk[0], neg hart_fft_rstn[0]
             if (!vt_layer::restingSkips_sequent__core__hart0_fft(vlSymsp)) vt_layer::_sequent__core__hart0_fft(vlSymsp);
         }
         {  // pos hart_clk[0], neg hart_rstn[0]
-            if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart0_pipeline, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_sequent__core__hart0_pipeline(vlSymsp);
-            else if (!vt_layer::heldSkips_sequent__core__hart0_pipeline(vlSymsp)) vt_layer::_sequent__core__hart0_pipeline(vlSymsp);
+            Vtestbench_processor_core::_sequent__core__hart0_pipeline(vlSymsp);
         }
         {  // pos hart_clk[0], neg hart_ise_rstn[0]
             Vtestbench_processor_core::_sequent__core__hart0_gnss_extension_control(vlSymsp);
@@ -650,23 +648,16 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_sequent__core__aux_chan_reset_sync(vlSymsp);
         }
         {  // pos hart_clk[0], neg hart_mem_rstn[0]
-            if (!vlSymsp->layer.hart0_mem.quiet) {
-                Vtestbench_processor_core::_sequent__core__hart0_mem_access(vlSymsp);
-                vt_layer::close_hart0_mem(vlSymsp);
-            }
+            Vtestbench_processor_core::_sequent__core__hart0_mem_access(vlSymsp);
         }
         {  // pos hart_clk[0]
-            if (!vlSymsp->layer.hart0_datapath.quiet) {
-                Vtestbench_processor_core::_sequent__core__hart0_datapath_post(vlSymsp);
-                vt_layer::close_hart0_datapath(vlSymsp);
-            }
+            Vtestbench_processor_core::_sequent__core__hart0_datapath_post(vlSymsp);
         }
         {  // pos clk, pos hart_clk[0], neg hart_rstn[0]
             Vtestbench_processor_core::_multiclk__core__hart0_pmp_fetch_check(vlSymsp);
         }
         {  // pos hart_clk[0], neg hart_rstn[0]
-            if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart0_decode, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_sequent__core__hart0_decode(vlSymsp);
-            else if (!vt_layer::heldSkips_sequent__core__hart0_decode(vlSymsp)) vt_layer::_sequent__core__hart0_decode(vlSymsp);
+            Vtestbench_processor_core::_sequent__core__hart0_decode(vlSymsp);
         }
         {  // pos hart_clk[0], neg hart_rstn[0], neg hart_ise_rstn[0]
             Vtestbench_processor_core::_multiclk__core__hart0_ise_issue_select(vlSymsp);
@@ -965,8 +956,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_amba_apb0_peripherals::_multiclk__apb0__dma_freeze_gate(vlSymsp);
         }
         {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], neg hart_rstn[0]
-            if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart0_fpu_wb_bypass, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_fpu_wb_bypass(vlSymsp);
-            else if (!vt_layer::heldSkips_multiclk__core__hart0_fpu_wb_bypass(vlSymsp)) vt_layer::_multiclk__core__hart0_fpu_wb_bypass(vlSymsp);
+            Vtestbench_processor_core::_multiclk__core__hart0_fpu_wb_bypass(vlSymsp);
         }
         if (vlSymsp->core.hart_rstn[1]) {  // held units side by side: multiclk__core__hart1_fpu_wb_bypass multiclk__core__hart2_fpu_wb_bypass multiclk__core__hart3_fpu_wb_bypass
             {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[1], neg hart_rstn[1]
@@ -1009,8 +999,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_multiclk__core__hart2_pmp_data_check(vlSymsp);
         }
         {  // pos hart_clk[0], neg hart_rstn[0]
-            if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart0_request_export, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_sequent__core__hart0_request_export(vlSymsp);
-            else if (!vt_layer::heldSkips_sequent__core__hart0_request_export(vlSymsp)) vt_layer::_sequent__core__hart0_request_export(vlSymsp);
+            Vtestbench_processor_core::_sequent__core__hart0_request_export(vlSymsp);
         }
         if (vlSymsp->core.hart_rstn[1]) {  // held units side by side: sequent__core__hart1_request_export sequent__core__hart2_request_export
             {  // pos hart_clk[1], neg hart_rstn[1]
@@ -1163,8 +1152,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_multiclk__core__fpu_status_unpack(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, pos hart_clk[0], neg hart_rstn[0]
-            if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart0_next_pc, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_next_pc(vlSymsp);
-            else if (!vt_layer::heldSkips_multiclk__core__hart0_next_pc(vlSymsp)) vt_layer::_multiclk__core__hart0_next_pc(vlSymsp);
+            Vtestbench_processor_core::_multiclk__core__hart0_next_pc(vlSymsp);
         }
         if (vlSymsp->core.hart_rstn[1]) {  // held units side by side: multiclk__core__hart1_next_pc multiclk__core__hart2_next_pc multiclk__core__hart3_next_pc
             {  // pos clk, neg sys_rstn, pos hart_clk[1], neg hart_rstn[1]
@@ -1205,8 +1193,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
         }
         vt_each::_multiclk__core__hart_fp_operand_bypass(vlSymsp);  // copies 0-3
         {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0]
-            if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart0_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_local_ram_index(vlSymsp);
-            else if (!vt_layer::heldSkips_multiclk__core__hart0_local_ram_index(vlSymsp)) vt_layer::_multiclk__core__hart0_local_ram_index(vlSymsp);
+            Vtestbench_processor_core::_multiclk__core__hart0_local_ram_index(vlSymsp);
         }
         if (vlSymsp->core.hart_rstn[1]) {  // held units side by side: multiclk__core__hart1_local_ram_index multiclk__core__hart2_local_ram_index multiclk__core__hart3_local_ram_index
             {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[1]
@@ -1237,8 +1224,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             vt_layer::heldRunRecord_held_run6(vlSymsp);
         }
         {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-            if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart0_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_issue_enable(vlSymsp);
-            else if (!vt_layer::heldSkips_multiclk__core__hart0_issue_enable(vlSymsp)) vt_layer::_multiclk__core__hart0_issue_enable(vlSymsp);
+            Vtestbench_processor_core::_multiclk__core__hart0_issue_enable(vlSymsp);
         }
         if (vlSymsp->core.hart_rstn[1]) {  // held units side by side: multiclk__core__hart1_issue_enable multiclk__core__hart2_issue_enable multiclk__core__hart3_issue_enable
             {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
@@ -1419,8 +1405,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_multiclk__core__hart_ram_index_pack(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-            if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart0_issue_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_issue_ctrl(vlSymsp);
-            else if (!vt_layer::heldSkips_multiclk__core__hart0_issue_ctrl(vlSymsp)) vt_layer::_multiclk__core__hart0_issue_ctrl(vlSymsp);
+            Vtestbench_processor_core::_multiclk__core__hart0_issue_ctrl(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart0_stall_flags(vlSymsp);
@@ -1570,8 +1555,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_multiclk__core__hart_exception_flags(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-            if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart0_alu_result, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_alu_result(vlSymsp);
-            else if (!vt_layer::heldSkips_multiclk__core__hart0_alu_result(vlSymsp)) vt_layer::_multiclk__core__hart0_alu_result(vlSymsp);
+            Vtestbench_processor_core::_multiclk__core__hart0_alu_result(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0]
             Vtestbench_processor_core::_multiclk__core__hart0_issue_valid(vlSymsp);
@@ -1659,12 +1643,10 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_multiclk__core__hart0_wb_select(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0]
-            if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart0_commit_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_commit_ctrl(vlSymsp);
-            else if (!vt_layer::heldSkips_multiclk__core__hart0_commit_ctrl(vlSymsp)) vt_layer::_multiclk__core__hart0_commit_ctrl(vlSymsp);
+            Vtestbench_processor_core::_multiclk__core__hart0_commit_ctrl(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0]
-            if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart0_mem_request, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_mem_request(vlSymsp);
-            else if (!vt_layer::heldSkips_multiclk__core__hart0_mem_request(vlSymsp)) vt_layer::_multiclk__core__hart0_mem_request(vlSymsp);
+            Vtestbench_processor_core::_multiclk__core__hart0_mem_request(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1]
             Vtestbench_processor_core::_multiclk__core__hart1_wb_select(vlSymsp);
@@ -1739,8 +1721,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_tlproc_simulator_top::_multiclk__simtop__reset_request(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-            if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart0_execute, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_execute(vlSymsp);
-            else if (!vt_layer::heldSkips_multiclk__core__hart0_execute(vlSymsp)) vt_layer::_multiclk__core__hart0_execute(vlSymsp);
+            Vtestbench_processor_core::_multiclk__core__hart0_execute(vlSymsp);
         }
         if (vlSymsp->core.hart_rstn[1]) {  // held units side by side: multiclk__core__hart1_execute multiclk__core__hart2_execute multiclk__core__hart3_execute
             {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
@@ -1979,21 +1960,19 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_sequent__core__aux_chan6_fifo_wptr(vlSymsp);
             }
             if ((rise & 0x8ULL) || (fall & 0x40000ULL)) {  // pos hart_clk[0], neg hart_mem_rstn[0]
-                if (vt_layer_rt::held_released(vlSymsp->layer.hart0_mem, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_mem_rstn[0]) || (!vt_layer::heldSkips_hart0_mem(vlSymsp) && vt_layer::open_hart0_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart0_mem_entry_select(vlSymsp);
+                Vtestbench_processor_core::_sequent__core__hart0_mem_entry_select(vlSymsp);
             }
             if (rise & 0x8ULL) {  // pos hart_clk[0]
-                if (vt_layer_rt::held_released(vlSymsp->layer.hart0_datapath, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0]) || (!vt_layer::heldSkips_hart0_datapath(vlSymsp) && vt_layer::open_hart0_datapath(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart0_datapath(vlSymsp);
+                Vtestbench_processor_core::_sequent__core__hart0_datapath(vlSymsp);
             }
             if (rise & 0x8ULL) {  // pos hart_clk[0]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart0_sample_lines, vlSymsp->layer.held_changes_sequent__core__hart0_sample_lines, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_sequent__core__hart0_sample_lines(vlSymsp);
-                else if (!vt_layer::heldSkips_sequent__core__hart0_sample_lines(vlSymsp)) vt_layer::_sequent__core__hart0_sample_lines(vlSymsp);
+                Vtestbench_processor_core::_sequent__core__hart0_sample_lines(vlSymsp);
             }
             if ((rise & 0x8ULL) || (fall & 0x80000ULL)) {  // pos hart_clk[0], neg hart_fft_rstn[0]
                 if (!vt_layer::restingSkips_sequent__core__hart0_fft(vlSymsp)) vt_layer::_sequent__core__hart0_fft(vlSymsp);
             }
             if ((rise & 0x8ULL) || (fall & 0x80ULL)) {  // pos hart_clk[0], neg hart_rstn[0]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart0_pipeline, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_sequent__core__hart0_pipeline(vlSymsp);
-                else if (!vt_layer::heldSkips_sequent__core__hart0_pipeline(vlSymsp)) vt_layer::_sequent__core__hart0_pipeline(vlSymsp);
+                Vtestbench_processor_core::_sequent__core__hart0_pipeline(vlSymsp);
             }
             if ((rise & 0x8ULL) || (fall & 0x100000ULL)) {  // pos hart_clk[0], neg hart_ise_rstn[0]
                 Vtestbench_processor_core::_sequent__core__hart0_gnss_extension_control(vlSymsp);
@@ -2280,23 +2259,16 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_sequent__core__aux_chan_reset_sync(vlSymsp);
             }
             if ((rise & 0x8ULL) || (fall & 0x40000ULL)) {  // pos hart_clk[0], neg hart_mem_rstn[0]
-                if (!vlSymsp->layer.hart0_mem.quiet) {
-                    Vtestbench_processor_core::_sequent__core__hart0_mem_access(vlSymsp);
-                    vt_layer::close_hart0_mem(vlSymsp);
-                }
+                Vtestbench_processor_core::_sequent__core__hart0_mem_access(vlSymsp);
             }
             if (rise & 0x8ULL) {  // pos hart_clk[0]
-                if (!vlSymsp->layer.hart0_datapath.quiet) {
-                    Vtestbench_processor_core::_sequent__core__hart0_datapath_post(vlSymsp);
-                    vt_layer::close_hart0_datapath(vlSymsp);
-                }
+                Vtestbench_processor_core::_sequent__core__hart0_datapath_post(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x8ULL) | (fall & 0x80ULL))) {  // pos clk, pos hart_clk[0], neg hart_rstn[0]
                 Vtestbench_processor_core::_multiclk__core__hart0_pmp_fetch_check(vlSymsp);
             }
             if ((rise & 0x8ULL) || (fall & 0x80ULL)) {  // pos hart_clk[0], neg hart_rstn[0]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart0_decode, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_sequent__core__hart0_decode(vlSymsp);
-                else if (!vt_layer::heldSkips_sequent__core__hart0_decode(vlSymsp)) vt_layer::_sequent__core__hart0_decode(vlSymsp);
+                Vtestbench_processor_core::_sequent__core__hart0_decode(vlSymsp);
             }
             if ((rise & 0x8ULL) || (fall & 0x100080ULL)) {  // pos hart_clk[0], neg hart_rstn[0], neg hart_ise_rstn[0]
                 Vtestbench_processor_core::_multiclk__core__hart0_ise_issue_select(vlSymsp);
@@ -2610,8 +2582,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_amba_apb0_peripherals::_multiclk__apb0__dma_freeze_gate(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x8ULL) | (fall & 0xe0ULL))) {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], neg hart_rstn[0]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart0_fpu_wb_bypass, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_fpu_wb_bypass(vlSymsp);
-                else if (!vt_layer::heldSkips_multiclk__core__hart0_fpu_wb_bypass(vlSymsp)) vt_layer::_multiclk__core__hart0_fpu_wb_bypass(vlSymsp);
+                Vtestbench_processor_core::_multiclk__core__hart0_fpu_wb_bypass(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x10ULL) | (fall & 0x160ULL))) {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[1], neg hart_rstn[1]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_fpu_wb_bypass, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_fpu_wb_bypass(vlSymsp);
@@ -2645,8 +2616,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_multiclk__core__hart2_pmp_data_check(vlSymsp);
             }
             if ((rise & 0x8ULL) || (fall & 0x80ULL)) {  // pos hart_clk[0], neg hart_rstn[0]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart0_request_export, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_sequent__core__hart0_request_export(vlSymsp);
-                else if (!vt_layer::heldSkips_sequent__core__hart0_request_export(vlSymsp)) vt_layer::_sequent__core__hart0_request_export(vlSymsp);
+                Vtestbench_processor_core::_sequent__core__hart0_request_export(vlSymsp);
             }
             if ((rise & 0x10ULL) || (fall & 0x100ULL)) {  // pos hart_clk[1], neg hart_rstn[1]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart1_request_export, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_request_export(vlSymsp);
@@ -2780,8 +2750,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_multiclk__core__fpu_status_unpack(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x8ULL) | (fall & 0x81ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[0], neg hart_rstn[0]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart0_next_pc, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_next_pc(vlSymsp);
-                else if (!vt_layer::heldSkips_multiclk__core__hart0_next_pc(vlSymsp)) vt_layer::_multiclk__core__hart0_next_pc(vlSymsp);
+                Vtestbench_processor_core::_multiclk__core__hart0_next_pc(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x10ULL) | (fall & 0x101ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[1], neg hart_rstn[1]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_next_pc, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_next_pc(vlSymsp);
@@ -2817,8 +2786,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_multiclk__core__hart3_fp_operand_bypass(vlSymsp);
             }
             if ((rise & 0x8ULL) || ((rise & 0x70ULL) | (fall & 0x40780ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart0_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_local_ram_index(vlSymsp);
-                else if (!vt_layer::heldSkips_multiclk__core__hart0_local_ram_index(vlSymsp)) vt_layer::_multiclk__core__hart0_local_ram_index(vlSymsp);
+                Vtestbench_processor_core::_multiclk__core__hart0_local_ram_index(vlSymsp);
             }
             if ((rise & 0x8ULL) || ((rise & 0x70ULL) | (fall & 0x400780ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[1]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_local_ram_index(vlSymsp);
@@ -2833,8 +2801,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_local_ram_index(vlSymsp)) vt_layer::_multiclk__core__hart3_local_ram_index(vlSymsp);
             }
             if ((rise & 0x8ULL) || ((rise & 0x70ULL) | (fall & 0x44440080ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart0_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_issue_enable(vlSymsp);
-                else if (!vt_layer::heldSkips_multiclk__core__hart0_issue_enable(vlSymsp)) vt_layer::_multiclk__core__hart0_issue_enable(vlSymsp);
+                Vtestbench_processor_core::_multiclk__core__hart0_issue_enable(vlSymsp);
             }
             if ((rise & 0x8ULL) || ((rise & 0x70ULL) | (fall & 0x44440100ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_issue_enable(vlSymsp);
@@ -3035,8 +3002,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_multiclk__core__hart_ram_index_pack(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44440081ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart0_issue_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_issue_ctrl(vlSymsp);
-                else if (!vt_layer::heldSkips_multiclk__core__hart0_issue_ctrl(vlSymsp)) vt_layer::_multiclk__core__hart0_issue_ctrl(vlSymsp);
+                Vtestbench_processor_core::_multiclk__core__hart0_issue_ctrl(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44440083ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
                 Vtestbench_processor_core::_multiclk__core__hart0_stall_flags(vlSymsp);
@@ -3184,8 +3150,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_multiclk__core__hart_exception_flags(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x444400e1ULL))) {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart0_alu_result, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_alu_result(vlSymsp);
-                else if (!vt_layer::heldSkips_multiclk__core__hart0_alu_result(vlSymsp)) vt_layer::_multiclk__core__hart0_alu_result(vlSymsp);
+                Vtestbench_processor_core::_multiclk__core__hart0_alu_result(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44540081ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0]
                 Vtestbench_processor_core::_multiclk__core__hart0_issue_valid(vlSymsp);
@@ -3265,12 +3230,10 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_multiclk__core__hart0_wb_select(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44540083ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart0_commit_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_commit_ctrl(vlSymsp);
-                else if (!vt_layer::heldSkips_multiclk__core__hart0_commit_ctrl(vlSymsp)) vt_layer::_multiclk__core__hart0_commit_ctrl(vlSymsp);
+                Vtestbench_processor_core::_multiclk__core__hart0_commit_ctrl(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44540783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart0_mem_request, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_mem_request(vlSymsp);
-                else if (!vt_layer::heldSkips_multiclk__core__hart0_mem_request(vlSymsp)) vt_layer::_multiclk__core__hart0_mem_request(vlSymsp);
+                Vtestbench_processor_core::_multiclk__core__hart0_mem_request(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x45440161ULL))) {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1]
                 Vtestbench_processor_core::_multiclk__core__hart1_wb_select(vlSymsp);
@@ -3309,8 +3272,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_tlproc_simulator_top::_multiclk__simtop__reset_request(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78000078ULL) | (fall & 0x445400e1ULL))) {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart0_execute, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_execute(vlSymsp);
-                else if (!vt_layer::heldSkips_multiclk__core__hart0_execute(vlSymsp)) vt_layer::_multiclk__core__hart0_execute(vlSymsp);
+                Vtestbench_processor_core::_multiclk__core__hart0_execute(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78000078ULL) | (fall & 0x45440161ULL))) {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_execute, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_execute(vlSymsp);

@@ -91,8 +91,6 @@ struct VtLayer {
     std::uint64_t changes_sequent__core__hart2_viterbi;  // runs that changed its set
     std::uint64_t changes_sequent__core__hart3_fft;  // runs that changed its set
     std::uint64_t changes_sequent__core__hart3_viterbi;  // runs that changed its set
-    std::uint64_t held_changes_multiclk__core__hart0_issue_enable;  // runs of these held steps that may have changed what they write:
-    //   hart0_mem hart0_datapath multiclk__core__hart0_fpu_wb_bypass sequent__core__hart0_pipeline sequent__core__hart0_decode multiclk__core__hart0_execute multiclk__core__hart0_mem_request multiclk__core__hart0_next_pc multiclk__core__hart0_issue_ctrl multiclk__core__hart0_commit_ctrl multiclk__core__hart0_issue_enable multiclk__core__hart0_local_ram_index multiclk__core__hart0_alu_result sequent__core__hart0_request_export
     std::uint64_t held_changes_multiclk__core__hart1_issue_enable;  // runs of these held steps that may have changed what they write:
     //   hart1_mem hart1_datapath multiclk__core__hart1_local_ram_addr multiclk__core__hart1_fpu_wb_bypass sequent__core__hart1_pipeline sequent__core__hart1_decode multiclk__core__hart1_execute multiclk__core__hart1_mem_request multiclk__core__hart1_next_pc multiclk__core__hart1_issue_ctrl multiclk__core__hart1_commit_ctrl multiclk__core__hart1_issue_enable multiclk__core__hart1_local_ram_index multiclk__core__hart1_alu_result sequent__core__hart1_request_export multiclk__core__hart1_mem_block_tags sequent__core__hart1_gnss_extension_control
     std::uint64_t held_changes_multiclk__core__hart1_viterbi_regs;  // runs of these held steps that may have changed what they write:
@@ -105,39 +103,24 @@ struct VtLayer {
     //   hart3_mem hart3_datapath multiclk__core__hart3_local_ram_addr multiclk__core__hart3_fpu_wb_bypass sequent__core__hart3_pipeline sequent__core__hart3_decode multiclk__core__hart3_execute multiclk__core__hart3_mem_request multiclk__core__hart3_next_pc multiclk__core__hart3_issue_ctrl multiclk__core__hart3_commit_ctrl multiclk__core__hart3_issue_enable multiclk__core__hart3_local_ram_index multiclk__core__hart3_alu_result sequent__core__hart3_request_export multiclk__core__hart3_mem_block_tags sequent__core__hart3_gnss_extension_control
     std::uint64_t held_changes_multiclk__core__hart3_viterbi_regs;  // runs of these held steps that may have changed what they write:
     //   multiclk__core__hart3_viterbi_regs
-    std::uint64_t held_changes_sequent__core__hart0_sample_lines;  // runs of these held steps that may have changed what they write:
-    //   sequent__core__hart0_sample_lines
     std::uint64_t held_changes_sequent__core__hart1_sample_lines;  // runs of these held steps that may have changed what they write:
     //   sequent__core__hart1_sample_lines
     std::uint64_t held_changes_sequent__core__hart2_sample_lines;  // runs of these held steps that may have changed what they write:
     //   sequent__core__hart2_sample_lines
     std::uint64_t held_changes_sequent__core__hart3_sample_lines;  // runs of these held steps that may have changed what they write:
     //   sequent__core__hart3_sample_lines
-    vt_layer_rt::HeldRecord<0, 339> hart0_mem;  // held: _sequent__core__hart0_mem_entry_select _sequent__core__hart0_mem_access
     vt_layer_rt::HeldRecord<0, 339> hart1_mem;  // held: _sequent__core__hart1_mem_entry_select _sequent__core__hart1_mem_access
     vt_layer_rt::HeldRecord<0, 339> hart2_mem;  // held: _sequent__core__hart2_mem_entry_select _sequent__core__hart2_mem_access
     vt_layer_rt::HeldRecord<0, 339> hart3_mem;  // held: _sequent__core__hart3_mem_entry_select _sequent__core__hart3_mem_access
-    vt_layer_rt::HeldRecord<66, 2571> hart0_datapath;  // held: _sequent__core__hart0_datapath _sequent__core__hart0_datapath_post
     vt_layer_rt::HeldRecord<57, 2571> hart1_datapath;  // held: _sequent__core__hart1_datapath _sequent__core__hart1_datapath_post
     vt_layer_rt::HeldRecord<57, 2571> hart2_datapath;  // held: _sequent__core__hart2_datapath _sequent__core__hart2_datapath_post
     vt_layer_rt::HeldRecord<57, 2571> hart3_datapath;  // held: _sequent__core__hart3_datapath _sequent__core__hart3_datapath_post
     vt_layer_rt::HeldRecord<16, 7> multiclk__core__hart1_local_ram_addr;  // held: _multiclk__core__hart1_local_ram_addr
     vt_layer_rt::HeldRecord<16, 7> multiclk__core__hart2_local_ram_addr;  // held: _multiclk__core__hart2_local_ram_addr
     vt_layer_rt::HeldRecord<16, 7> multiclk__core__hart3_local_ram_addr;  // held: _multiclk__core__hart3_local_ram_addr
-    vt_layer_rt::HeldRecord<17, 30> multiclk__core__hart0_fpu_wb_bypass;  // held: _multiclk__core__hart0_fpu_wb_bypass
     vt_layer_rt::HeldRecord<17, 30> multiclk__core__hart1_fpu_wb_bypass;  // held: _multiclk__core__hart1_fpu_wb_bypass
     vt_layer_rt::HeldRecord<17, 30> multiclk__core__hart2_fpu_wb_bypass;  // held: _multiclk__core__hart2_fpu_wb_bypass
     vt_layer_rt::HeldRecord<17, 30> multiclk__core__hart3_fpu_wb_bypass;  // held: _multiclk__core__hart3_fpu_wb_bypass
-    vt_layer_rt::HeldRecord<8, 363> sequent__core__hart0_pipeline;  // held: _sequent__core__hart0_pipeline
-    vt_layer_rt::HeldRecord<10, 101> sequent__core__hart0_decode;  // held: _sequent__core__hart0_decode
-    vt_layer_rt::HeldRecord<24, 103> multiclk__core__hart0_execute;  // held: _multiclk__core__hart0_execute
-    vt_layer_rt::HeldRecord<9, 13> multiclk__core__hart0_mem_request;  // held: _multiclk__core__hart0_mem_request
-    vt_layer_rt::HeldRecord<11, 24> multiclk__core__hart0_next_pc;  // held: _multiclk__core__hart0_next_pc
-    vt_layer_rt::HeldRecord<8, 8> multiclk__core__hart0_issue_ctrl;  // held: _multiclk__core__hart0_issue_ctrl
-    vt_layer_rt::HeldRecord<14, 10> multiclk__core__hart0_commit_ctrl;  // held: _multiclk__core__hart0_commit_ctrl
-    vt_layer_rt::HeldRecord<11, 3> multiclk__core__hart0_issue_enable;  // held: _multiclk__core__hart0_issue_enable
-    vt_layer_rt::HeldRecord<8, 8> multiclk__core__hart0_local_ram_index;  // held: _multiclk__core__hart0_local_ram_index
-    vt_layer_rt::HeldRecord<17, 7> multiclk__core__hart0_alu_result;  // held: _multiclk__core__hart0_alu_result
     vt_layer_rt::HeldRecord<8, 363> sequent__core__hart1_pipeline;  // held: _sequent__core__hart1_pipeline
     vt_layer_rt::HeldRecord<10, 101> sequent__core__hart1_decode;  // held: _sequent__core__hart1_decode
     vt_layer_rt::HeldRecord<24, 103> multiclk__core__hart1_execute;  // held: _multiclk__core__hart1_execute
@@ -168,11 +151,9 @@ struct VtLayer {
     vt_layer_rt::HeldRecord<11, 3> multiclk__core__hart3_issue_enable;  // held: _multiclk__core__hart3_issue_enable
     vt_layer_rt::HeldRecord<8, 8> multiclk__core__hart3_local_ram_index;  // held: _multiclk__core__hart3_local_ram_index
     vt_layer_rt::HeldRecord<17, 7> multiclk__core__hart3_alu_result;  // held: _multiclk__core__hart3_alu_result
-    vt_layer_rt::HeldRecord<8, 18> sequent__core__hart0_request_export;  // held: _sequent__core__hart0_request_export
     vt_layer_rt::HeldRecord<8, 18> sequent__core__hart1_request_export;  // held: _sequent__core__hart1_request_export
     vt_layer_rt::HeldRecord<8, 18> sequent__core__hart2_request_export;  // held: _sequent__core__hart2_request_export
     vt_layer_rt::HeldRecord<8, 2> sequent__core__hart3_request_export;  // held: _sequent__core__hart3_request_export
-    vt_layer_rt::HeldRecord<10, 64> sequent__core__hart0_sample_lines;  // held: _sequent__core__hart0_sample_lines
     vt_layer_rt::HeldRecord<10, 64> sequent__core__hart1_sample_lines;  // held: _sequent__core__hart1_sample_lines
     vt_layer_rt::HeldRecord<10, 64> sequent__core__hart2_sample_lines;  // held: _sequent__core__hart2_sample_lines
     vt_layer_rt::HeldRecord<10, 64> sequent__core__hart3_sample_lines;  // held: _sequent__core__hart3_sample_lines
@@ -304,16 +285,12 @@ bool _multiclk__apb0__irq_or_skips(Vtestbench__Syms* __restrict vlSymsp);
 void open_apb_run(Vtestbench__Syms* __restrict vlSymsp);
 void open_apb_ports(Vtestbench__Syms* __restrict vlSymsp);
 void open_periph_steps(Vtestbench__Syms* __restrict vlSymsp);
-bool open_hart0_mem(Vtestbench__Syms* __restrict vlSymsp);  // held group: record; true (its members run)
-void close_hart0_mem(Vtestbench__Syms* __restrict vlSymsp);
 bool open_hart1_mem(Vtestbench__Syms* __restrict vlSymsp);  // held group: record; true (its members run)
 void close_hart1_mem(Vtestbench__Syms* __restrict vlSymsp);
 bool open_hart2_mem(Vtestbench__Syms* __restrict vlSymsp);  // held group: record; true (its members run)
 void close_hart2_mem(Vtestbench__Syms* __restrict vlSymsp);
 bool open_hart3_mem(Vtestbench__Syms* __restrict vlSymsp);  // held group: record; true (its members run)
 void close_hart3_mem(Vtestbench__Syms* __restrict vlSymsp);
-bool open_hart0_datapath(Vtestbench__Syms* __restrict vlSymsp);  // held group: record; true (its members run)
-void close_hart0_datapath(Vtestbench__Syms* __restrict vlSymsp);
 bool open_hart1_datapath(Vtestbench__Syms* __restrict vlSymsp);  // held group: record; true (its members run)
 void close_hart1_datapath(Vtestbench__Syms* __restrict vlSymsp);
 bool open_hart2_datapath(Vtestbench__Syms* __restrict vlSymsp);  // held group: record; true (its members run)
@@ -323,20 +300,9 @@ void close_hart3_datapath(Vtestbench__Syms* __restrict vlSymsp);
 void _multiclk__core__hart1_local_ram_addr(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 void _multiclk__core__hart2_local_ram_addr(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 void _multiclk__core__hart3_local_ram_addr(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
-void _multiclk__core__hart0_fpu_wb_bypass(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 void _multiclk__core__hart1_fpu_wb_bypass(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 void _multiclk__core__hart2_fpu_wb_bypass(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 void _multiclk__core__hart3_fpu_wb_bypass(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
-void _sequent__core__hart0_pipeline(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
-void _sequent__core__hart0_decode(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
-void _multiclk__core__hart0_execute(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
-void _multiclk__core__hart0_mem_request(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
-void _multiclk__core__hart0_next_pc(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
-void _multiclk__core__hart0_issue_ctrl(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
-void _multiclk__core__hart0_commit_ctrl(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
-void _multiclk__core__hart0_issue_enable(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
-void _multiclk__core__hart0_local_ram_index(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
-void _multiclk__core__hart0_alu_result(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 void _sequent__core__hart1_pipeline(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 void _sequent__core__hart1_decode(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 void _multiclk__core__hart1_execute(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
@@ -367,11 +333,9 @@ void _multiclk__core__hart3_commit_ctrl(Vtestbench__Syms* __restrict vlSymsp);  
 void _multiclk__core__hart3_issue_enable(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 void _multiclk__core__hart3_local_ram_index(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 void _multiclk__core__hart3_alu_result(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
-void _sequent__core__hart0_request_export(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 void _sequent__core__hart1_request_export(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 void _sequent__core__hart2_request_export(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 void _sequent__core__hart3_request_export(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
-void _sequent__core__hart0_sample_lines(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 void _sequent__core__hart1_sample_lines(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 void _sequent__core__hart2_sample_lines(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 void _sequent__core__hart3_sample_lines(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
@@ -385,27 +349,7 @@ void _multiclk__core__hart1_viterbi_regs(Vtestbench__Syms* __restrict vlSymsp); 
 void _multiclk__core__hart2_viterbi_regs(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 void _multiclk__core__hart3_viterbi_regs(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 
-// Held hart0_mem (hart.sets:1114): its reads in reset (and the change counts of what it follows).
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldReads_hart0_mem(S* __restrict vlSymsp, V&) {
-    (void)vlSymsp;
-}
-
-// Its reset low: whether it skips (armed, and its reads as recorded).
-template <typename S>
-VT_LAYER_INLINE inline bool heldSkips_hart0_mem(S* __restrict vlSymsp) {
-    auto& q = vlSymsp->layer.hart0_mem;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
-    vt_layer_rt::Same now(q.set);
-    heldReads_hart0_mem(vlSymsp, now);
-    if (!now.same()) return false;
-    q.quiet = true;
-    q.tracked = false;
-    ++q.skipped;
-    return true;
-}
-
-// Held hart1_mem (hart.sets:1115): its reads in reset (and the change counts of what it follows).
+// Held hart1_mem (hart.sets:1114): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_hart1_mem(S* __restrict vlSymsp, V&) {
     (void)vlSymsp;
@@ -425,7 +369,7 @@ VT_LAYER_INLINE inline bool heldSkips_hart1_mem(S* __restrict vlSymsp) {
     return true;
 }
 
-// Held hart2_mem (hart.sets:1116): its reads in reset (and the change counts of what it follows).
+// Held hart2_mem (hart.sets:1115): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_hart2_mem(S* __restrict vlSymsp, V&) {
     (void)vlSymsp;
@@ -445,7 +389,7 @@ VT_LAYER_INLINE inline bool heldSkips_hart2_mem(S* __restrict vlSymsp) {
     return true;
 }
 
-// Held hart3_mem (hart.sets:1117): its reads in reset (and the change counts of what it follows).
+// Held hart3_mem (hart.sets:1116): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_hart3_mem(S* __restrict vlSymsp, V&) {
     (void)vlSymsp;
@@ -465,52 +409,7 @@ VT_LAYER_INLINE inline bool heldSkips_hart3_mem(S* __restrict vlSymsp) {
     return true;
 }
 
-// Held hart0_datapath (hart.sets:1432): its reads in reset (and the change counts of what it follows).
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldReads_hart0_datapath(S* __restrict vlSymsp, V& v) {
-    v((vlSymsp->core.fft_state[0] ? vlSymsp->core.core_bank_lmem_rdata_b[0] : std::uint32_t{0}));
-    v(static_cast<std::uint8_t>((vlSymsp->core.fft_bus_grant >> 0) & 1));
-    v(vlSymsp->core.fft_reg_req[0]);
-    v((vlSymsp->core.hart_ctrl_req[0] ? vlSymsp->core.hart_ctrl_rdata[0] : std::uint32_t{0}));
-    v(vlSymsp->core.hart_ctrl_req[0]);
-    v(vlSymsp->core.ise_cmd_regs);
-    v(static_cast<std::uint8_t>((vlSymsp->core.mem_entry_flag >> 0) & 1));
-    v(vlSymsp->core.ise_start[0]);
-    v(vlSymsp->core.mem_tag_hit[0]);
-    v((((vlSymsp->core.fft_bus_grant >> 0) & 1) ? vlSymsp->core.sys_bus_rdata[4] : std::uint32_t{0}));
-    v((((vlSymsp->core.fft_bus_grant >> 0) & 1) ? static_cast<std::uint8_t>((vlSymsp->core.fft_bus_resp[2] >> 0) & 1) : std::uint8_t{0}));
-    v(vlSymsp->core.ise_burst_push[0]);
-    v(vlSymsp->core.ise_burst_rx_count[0]);
-    v(vlSymsp->core.ex_to_mem[0]);
-    v(vlSymsp->core.hart_ocd_dev7_sel[0]);
-    v(vlSymsp->core.hart_ocd_dev8_sel[0]);
-    v(vlSymsp->core.id_to_ex[0]);
-    v(vlSymsp->core.m_fp_en[0]);
-    v(vlSymsp->core.mem_req[0]);
-    v(vlSymsp->core.lram_index[0]);
-    v(vlSymsp->core.lram_rd_en[0]);
-    v((vlSymsp->core.fft_state[0] ? vlSymsp->core.fft_ram_rdata[0] : std::uint32_t{0}));
-    v((vlSymsp->core.fft_reg_req[0] ? vlSymsp->core.fft_reg_rdata[0] : std::uint32_t{0}));
-    v(vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable);
-    v(vlSymsp->layer.changes_sequent__core__hart0_fft);
-    (void)vlSymsp;
-}
-
-// Its reset low: whether it skips (armed, and its reads as recorded).
-template <typename S>
-VT_LAYER_INLINE inline bool heldSkips_hart0_datapath(S* __restrict vlSymsp) {
-    auto& q = vlSymsp->layer.hart0_datapath;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
-    vt_layer_rt::Same now(q.set);
-    heldReads_hart0_datapath(vlSymsp, now);
-    if (!now.same()) return false;
-    q.quiet = true;
-    q.tracked = false;
-    ++q.skipped;
-    return true;
-}
-
-// Held hart1_datapath (hart.sets:1433): its reads in reset (and the change counts of what it follows).
+// Held hart1_datapath (hart.sets:1431): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_hart1_datapath(S* __restrict vlSymsp, V& v) {
     v((vlSymsp->core.fft_state[1] ? vlSymsp->core.core_bank_lmem_rdata_b[1] : std::uint32_t{0}));
@@ -550,7 +449,7 @@ VT_LAYER_INLINE inline bool heldSkips_hart1_datapath(S* __restrict vlSymsp) {
     return true;
 }
 
-// Held hart2_datapath (hart.sets:1434): its reads in reset (and the change counts of what it follows).
+// Held hart2_datapath (hart.sets:1432): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_hart2_datapath(S* __restrict vlSymsp, V& v) {
     v((vlSymsp->core.fft_state[2] ? vlSymsp->core.core_bank_lmem_rdata_b[2] : std::uint32_t{0}));
@@ -590,7 +489,7 @@ VT_LAYER_INLINE inline bool heldSkips_hart2_datapath(S* __restrict vlSymsp) {
     return true;
 }
 
-// Held hart3_datapath (hart.sets:1435): its reads in reset (and the change counts of what it follows).
+// Held hart3_datapath (hart.sets:1433): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_hart3_datapath(S* __restrict vlSymsp, V& v) {
     v((vlSymsp->core.fft_state[3] ? vlSymsp->core.core_bank_lmem_rdata_b[3] : std::uint32_t{0}));
@@ -702,27 +601,6 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_local_ram_addr(S* __
     return true;
 }
 
-// Held multiclk__core__hart0_fpu_wb_bypass (fp_write_port.sets:7): its reads in reset (and the change counts of what it follows).
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldReads_multiclk__core__hart0_fpu_wb_bypass(S* __restrict vlSymsp, V& v) {
-    v(static_cast<std::uint8_t>((vlSymsp->core.fpu_wb_valid >> 0) & 1));
-    v(vlSymsp->core.fpu_wb_data[0]);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable);
-    (void)vlSymsp;
-}
-
-// Its reset low: whether it skips (armed, and its reads as recorded).
-template <typename S>
-VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart0_fpu_wb_bypass(S* __restrict vlSymsp) {
-    auto& q = vlSymsp->layer.multiclk__core__hart0_fpu_wb_bypass;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
-    vt_layer_rt::Same now(q.set);
-    heldReads_multiclk__core__hart0_fpu_wb_bypass(vlSymsp, now);
-    if (!now.same()) return false;
-    ++q.skipped;
-    return true;
-}
-
 // Held multiclk__core__hart1_fpu_wb_bypass (fp_write_port.sets:7): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_fpu_wb_bypass(S* __restrict vlSymsp, V& v) {
@@ -781,214 +659,6 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_fpu_wb_bypass(S* __r
     if (!q.armed || vlSymsp->runAllBlocks) return false;
     vt_layer_rt::Same now(q.set);
     heldReads_multiclk__core__hart3_fpu_wb_bypass(vlSymsp, now);
-    if (!now.same()) return false;
-    ++q.skipped;
-    return true;
-}
-
-// Held sequent__core__hart0_pipeline (hart.sets:258): its reads in reset (and the change counts of what it follows).
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldReads_sequent__core__hart0_pipeline(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable);
-    (void)vlSymsp;
-}
-
-// Its reset low: whether it skips (armed, and its reads as recorded).
-template <typename S>
-VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart0_pipeline(S* __restrict vlSymsp) {
-    auto& q = vlSymsp->layer.sequent__core__hart0_pipeline;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
-    vt_layer_rt::Same now(q.set);
-    heldReads_sequent__core__hart0_pipeline(vlSymsp, now);
-    if (!now.same()) return false;
-    ++q.skipped;
-    return true;
-}
-
-// Held sequent__core__hart0_decode (hart.sets:607): its reads in reset (and the change counts of what it follows).
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldReads_sequent__core__hart0_decode(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.hart_ise_rstn[0]);
-    v(vlSymsp->core.hart_mem_rstn[0]);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable);
-    (void)vlSymsp;
-}
-
-// Its reset low: whether it skips (armed, and its reads as recorded).
-template <typename S>
-VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart0_decode(S* __restrict vlSymsp) {
-    auto& q = vlSymsp->layer.sequent__core__hart0_decode;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
-    vt_layer_rt::Same now(q.set);
-    heldReads_sequent__core__hart0_decode(vlSymsp, now);
-    if (!now.same()) return false;
-    ++q.skipped;
-    return true;
-}
-
-// Held multiclk__core__hart0_execute (hart.sets:749): its reads in reset (and the change counts of what it follows).
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldReads_multiclk__core__hart0_execute(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.core_bank_rf32_rdata_b[0]);
-    v(vlSymsp->core.core_bank_rf64_rdata_a[0]);
-    v(vlSymsp->core.rf_rs1_wt[0]);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable);
-    (void)vlSymsp;
-}
-
-// Its reset low: whether it skips (armed, and its reads as recorded).
-template <typename S>
-VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart0_execute(S* __restrict vlSymsp) {
-    auto& q = vlSymsp->layer.multiclk__core__hart0_execute;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
-    vt_layer_rt::Same now(q.set);
-    heldReads_multiclk__core__hart0_execute(vlSymsp, now);
-    if (!now.same()) return false;
-    ++q.skipped;
-    return true;
-}
-
-// Held multiclk__core__hart0_mem_request (hart.sets:846): its reads in reset (and the change counts of what it follows).
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldReads_multiclk__core__hart0_mem_request(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.exc_valid[0]);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable);
-    (void)vlSymsp;
-}
-
-// Its reset low: whether it skips (armed, and its reads as recorded).
-template <typename S>
-VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart0_mem_request(S* __restrict vlSymsp) {
-    auto& q = vlSymsp->layer.multiclk__core__hart0_mem_request;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
-    vt_layer_rt::Same now(q.set);
-    heldReads_multiclk__core__hart0_mem_request(vlSymsp, now);
-    if (!now.same()) return false;
-    ++q.skipped;
-    return true;
-}
-
-// Held multiclk__core__hart0_next_pc (hart.sets:905): its reads in reset (and the change counts of what it follows).
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldReads_multiclk__core__hart0_next_pc(S* __restrict vlSymsp, V& v) {
-    v(static_cast<std::uint8_t>((vlSymsp->core.user_mode >> 0) & 1));
-    v(vlSymsp->core.pmp_data_fault[0]);
-    v(vlSymsp->core.pmp_data_lock_fault[0]);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable);
-    (void)vlSymsp;
-}
-
-// Its reset low: whether it skips (armed, and its reads as recorded).
-template <typename S>
-VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart0_next_pc(S* __restrict vlSymsp) {
-    auto& q = vlSymsp->layer.multiclk__core__hart0_next_pc;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
-    vt_layer_rt::Same now(q.set);
-    heldReads_multiclk__core__hart0_next_pc(vlSymsp, now);
-    if (!now.same()) return false;
-    ++q.skipped;
-    return true;
-}
-
-// Held multiclk__core__hart0_issue_ctrl (hart.sets:956): its reads in reset (and the change counts of what it follows).
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldReads_multiclk__core__hart0_issue_ctrl(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable);
-    (void)vlSymsp;
-}
-
-// Its reset low: whether it skips (armed, and its reads as recorded).
-template <typename S>
-VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart0_issue_ctrl(S* __restrict vlSymsp) {
-    auto& q = vlSymsp->layer.multiclk__core__hart0_issue_ctrl;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
-    vt_layer_rt::Same now(q.set);
-    heldReads_multiclk__core__hart0_issue_ctrl(vlSymsp, now);
-    if (!now.same()) return false;
-    ++q.skipped;
-    return true;
-}
-
-// Held multiclk__core__hart0_commit_ctrl (hart.sets:995): its reads in reset (and the change counts of what it follows).
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldReads_multiclk__core__hart0_commit_ctrl(S* __restrict vlSymsp, V& v) {
-    v(static_cast<std::uint8_t>((vlSymsp->core.hart_gate_vec >> 0) & 1));
-    v(static_cast<std::uint8_t>((vlSymsp->core.ise_reg_req_vec >> 0) & 1));
-    v(static_cast<std::uint8_t>((vlSymsp->core.hart_halted >> 0) & 1));
-    v(vlSymsp->core.run_permit[0]);
-    v(vlSymsp->core.ise_permit[0]);
-    v(vlSymsp->core.resp_permit[0]);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable);
-    (void)vlSymsp;
-}
-
-// Its reset low: whether it skips (armed, and its reads as recorded).
-template <typename S>
-VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart0_commit_ctrl(S* __restrict vlSymsp) {
-    auto& q = vlSymsp->layer.multiclk__core__hart0_commit_ctrl;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
-    vt_layer_rt::Same now(q.set);
-    heldReads_multiclk__core__hart0_commit_ctrl(vlSymsp, now);
-    if (!now.same()) return false;
-    ++q.skipped;
-    return true;
-}
-
-// Held multiclk__core__hart0_issue_enable (hart.sets:1026): its reads in reset (and the change counts of what it follows).
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldReads_multiclk__core__hart0_issue_enable(S* __restrict vlSymsp, V& v) {
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_load_done_out), 3);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable);
-    (void)vlSymsp;
-}
-
-// Its reset low: whether it skips (armed, and its reads as recorded).
-template <typename S>
-VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart0_issue_enable(S* __restrict vlSymsp) {
-    auto& q = vlSymsp->layer.multiclk__core__hart0_issue_enable;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
-    vt_layer_rt::Same now(q.set);
-    heldReads_multiclk__core__hart0_issue_enable(vlSymsp, now);
-    if (!now.same()) return false;
-    ++q.skipped;
-    return true;
-}
-
-// Held multiclk__core__hart0_local_ram_index (hart.sets:1042): its reads in reset (and the change counts of what it follows).
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldReads_multiclk__core__hart0_local_ram_index(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable);
-    (void)vlSymsp;
-}
-
-// Its reset low: whether it skips (armed, and its reads as recorded).
-template <typename S>
-VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart0_local_ram_index(S* __restrict vlSymsp) {
-    auto& q = vlSymsp->layer.multiclk__core__hart0_local_ram_index;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
-    vt_layer_rt::Same now(q.set);
-    heldReads_multiclk__core__hart0_local_ram_index(vlSymsp, now);
-    if (!now.same()) return false;
-    ++q.skipped;
-    return true;
-}
-
-// Held multiclk__core__hart0_alu_result (hart.sets:1056): its reads in reset (and the change counts of what it follows).
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldReads_multiclk__core__hart0_alu_result(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.fpu_wb_data[0]);
-    v(static_cast<std::uint8_t>((vlSymsp->core.fpu_done_vec >> 0) & 1));
-    v(vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable);
-    (void)vlSymsp;
-}
-
-// Its reset low: whether it skips (armed, and its reads as recorded).
-template <typename S>
-VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart0_alu_result(S* __restrict vlSymsp) {
-    auto& q = vlSymsp->layer.multiclk__core__hart0_alu_result;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
-    vt_layer_rt::Same now(q.set);
-    heldReads_multiclk__core__hart0_alu_result(vlSymsp, now);
     if (!now.same()) return false;
     ++q.skipped;
     return true;
@@ -1618,25 +1288,6 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_alu_result(S* __rest
     return true;
 }
 
-// Held sequent__core__hart0_request_export (hart.sets:1083): its reads in reset (and the change counts of what it follows).
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldReads_sequent__core__hart0_request_export(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable);
-    (void)vlSymsp;
-}
-
-// Its reset low: whether it skips (armed, and its reads as recorded).
-template <typename S>
-VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart0_request_export(S* __restrict vlSymsp) {
-    auto& q = vlSymsp->layer.sequent__core__hart0_request_export;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
-    vt_layer_rt::Same now(q.set);
-    heldReads_sequent__core__hart0_request_export(vlSymsp, now);
-    if (!now.same()) return false;
-    ++q.skipped;
-    return true;
-}
-
 // Held sequent__core__hart1_request_export (hart.sets:1083): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart1_request_export(S* __restrict vlSymsp, V& v) {
@@ -1694,29 +1345,7 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart3_request_export(S* __r
     return true;
 }
 
-// Held sequent__core__hart0_sample_lines (hart.sets:1421): its reads in reset (and the change counts of what it follows).
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldReads_sequent__core__hart0_sample_lines(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.aux_chan_data);
-    v(vlSymsp->core.aux_chan_valid);
-    v(vlSymsp->core.play_sample);
-    v(vlSymsp->core.play_sample_valid);
-    (void)vlSymsp;
-}
-
-// Its reset low: whether it skips (armed, and its reads as recorded).
-template <typename S>
-VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart0_sample_lines(S* __restrict vlSymsp) {
-    auto& q = vlSymsp->layer.sequent__core__hart0_sample_lines;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
-    vt_layer_rt::Same now(q.set);
-    heldReads_sequent__core__hart0_sample_lines(vlSymsp, now);
-    if (!now.same()) return false;
-    ++q.skipped;
-    return true;
-}
-
-// Held sequent__core__hart1_sample_lines (hart.sets:1421): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart1_sample_lines (hart.sets:1420): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart1_sample_lines(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.aux_chan_data);
@@ -1738,7 +1367,7 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart1_sample_lines(S* __res
     return true;
 }
 
-// Held sequent__core__hart2_sample_lines (hart.sets:1421): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart2_sample_lines (hart.sets:1420): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart2_sample_lines(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.aux_chan_data);
@@ -1760,7 +1389,7 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart2_sample_lines(S* __res
     return true;
 }
 
-// Held sequent__core__hart3_sample_lines (hart.sets:1421): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart3_sample_lines (hart.sets:1420): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart3_sample_lines(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.aux_chan_data);
@@ -1782,7 +1411,7 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart3_sample_lines(S* __res
     return true;
 }
 
-// Held multiclk__core__hart1_mem_block_tags (hart.sets:1441): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart1_mem_block_tags (hart.sets:1439): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_mem_block_tags(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_tag_rdata_a0[1]);
@@ -1803,7 +1432,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_mem_block_tags(S* __
     return true;
 }
 
-// Held multiclk__core__hart2_mem_block_tags (hart.sets:1441): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart2_mem_block_tags (hart.sets:1439): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_mem_block_tags(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_tag_rdata_a0[2]);
@@ -1824,7 +1453,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_mem_block_tags(S* __
     return true;
 }
 
-// Held multiclk__core__hart3_mem_block_tags (hart.sets:1441): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart3_mem_block_tags (hart.sets:1439): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_mem_block_tags(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_tag_rdata_a0[3]);
@@ -1845,7 +1474,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_mem_block_tags(S* __
     return true;
 }
 
-// Held sequent__core__hart1_gnss_extension_control (hart.sets:1454): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart1_gnss_extension_control (hart.sets:1452): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart1_gnss_extension_control(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
@@ -1864,7 +1493,7 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart1_gnss_extension_contro
     return true;
 }
 
-// Held sequent__core__hart2_gnss_extension_control (hart.sets:1454): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart2_gnss_extension_control (hart.sets:1452): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart2_gnss_extension_control(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
@@ -1883,7 +1512,7 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart2_gnss_extension_contro
     return true;
 }
 
-// Held sequent__core__hart3_gnss_extension_control (hart.sets:1454): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart3_gnss_extension_control (hart.sets:1452): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart3_gnss_extension_control(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);

@@ -806,8 +806,8 @@ TEST(Differential, HeldHartsSampleLinesWakeWhenASourceMoves) {
     ModelPair pair;
     runBoth(pair, {std::string(FIRMWARE_DIR) + "/bench_idle.srec", 400});
     const VtLayer& layer = pair.fast().__VlSymsp->layer;
-    const decltype(layer.sequent__core__hart0_sample_lines)* const lines[4] = {
-        &layer.sequent__core__hart0_sample_lines, &layer.sequent__core__hart1_sample_lines,
+    const decltype(layer.sequent__core__hart1_sample_lines)* const lines[4] = {
+        nullptr, &layer.sequent__core__hart1_sample_lines,
         &layer.sequent__core__hart2_sample_lines, &layer.sequent__core__hart3_sample_lines};
     const struct {
         const char* source;
