@@ -1082,7 +1082,7 @@ VT_LAYER_INLINE inline void union_marked_periph_steps(Vtestbench__Syms* __restri
     (void)vlSymsp;
 }
 
-// Held hart1_mem (hart.sets:1114): its own and written members (its reads: vt_layer::heldReads_hart1_mem).
+// Held hart1_mem (hart.sets:1115): its own and written members (its reads: vt_layer::heldReads_hart1_mem).
 template <typename V>
 VT_LAYER_INLINE inline void out_hart1_mem(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.mac_queue_valid[1]);
@@ -1196,7 +1196,7 @@ VT_LAYER_INLINE inline void out_hart1_mem(Vtestbench__Syms* __restrict vlSymsp, 
     (void)vlSymsp;
 }
 
-// Held hart2_mem (hart.sets:1115): its own and written members (its reads: vt_layer::heldReads_hart2_mem).
+// Held hart2_mem (hart.sets:1116): its own and written members (its reads: vt_layer::heldReads_hart2_mem).
 template <typename V>
 VT_LAYER_INLINE inline void out_hart2_mem(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.mac_queue_valid[2]);
@@ -1310,7 +1310,7 @@ VT_LAYER_INLINE inline void out_hart2_mem(Vtestbench__Syms* __restrict vlSymsp, 
     (void)vlSymsp;
 }
 
-// Held hart3_mem (hart.sets:1116): its own and written members (its reads: vt_layer::heldReads_hart3_mem).
+// Held hart3_mem (hart.sets:1117): its own and written members (its reads: vt_layer::heldReads_hart3_mem).
 template <typename V>
 VT_LAYER_INLINE inline void out_hart3_mem(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.mac_queue_valid[3]);
@@ -1424,7 +1424,7 @@ VT_LAYER_INLINE inline void out_hart3_mem(Vtestbench__Syms* __restrict vlSymsp, 
     (void)vlSymsp;
 }
 
-// Held hart1_datapath (hart.sets:1431): its own and written members (its reads: vt_layer::heldReads_hart1_datapath).
+// Held hart1_datapath (hart.sets:1432): its own and written members (its reads: vt_layer::heldReads_hart1_datapath).
 template <typename V>
 VT_LAYER_INLINE inline void out_hart1_datapath(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ex_instr[1]);
@@ -1557,7 +1557,7 @@ VT_LAYER_INLINE inline void out_hart1_datapath(Vtestbench__Syms* __restrict vlSy
     (void)vlSymsp;
 }
 
-// Held hart2_datapath (hart.sets:1432): its own and written members (its reads: vt_layer::heldReads_hart2_datapath).
+// Held hart2_datapath (hart.sets:1433): its own and written members (its reads: vt_layer::heldReads_hart2_datapath).
 template <typename V>
 VT_LAYER_INLINE inline void out_hart2_datapath(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ex_instr[2]);
@@ -1690,7 +1690,7 @@ VT_LAYER_INLINE inline void out_hart2_datapath(Vtestbench__Syms* __restrict vlSy
     (void)vlSymsp;
 }
 
-// Held hart3_datapath (hart.sets:1433): its own and written members (its reads: vt_layer::heldReads_hart3_datapath).
+// Held hart3_datapath (hart.sets:1434): its own and written members (its reads: vt_layer::heldReads_hart3_datapath).
 template <typename V>
 VT_LAYER_INLINE inline void out_hart3_datapath(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ex_instr[3]);
@@ -1850,7 +1850,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart3_local_ram_addr(Vtestbench_
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart1_fpu_wb_bypass (fp_write_port.sets:7): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_fpu_wb_bypass).
+// Held multiclk__core__hart1_fpu_wb_bypass (fp_write_port.sets:8): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_fpu_wb_bypass).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart1_fpu_wb_bypass(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(static_cast<CData>((vlSymsp->core.hart_rf64_wr_en >> 1) & 1));
@@ -1865,7 +1865,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart1_fpu_wb_bypass(Vtestbench__
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart2_fpu_wb_bypass (fp_write_port.sets:7): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_fpu_wb_bypass).
+// Held multiclk__core__hart2_fpu_wb_bypass (fp_write_port.sets:8): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_fpu_wb_bypass).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart2_fpu_wb_bypass(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(static_cast<CData>((vlSymsp->core.hart_rf64_wr_en >> 2) & 1));
@@ -1880,7 +1880,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart2_fpu_wb_bypass(Vtestbench__
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart3_fpu_wb_bypass (fp_write_port.sets:7): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_fpu_wb_bypass).
+// Held multiclk__core__hart3_fpu_wb_bypass (fp_write_port.sets:8): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_fpu_wb_bypass).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart3_fpu_wb_bypass(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(static_cast<CData>((vlSymsp->core.hart_rf64_wr_en >> 3) & 1));
@@ -1895,7 +1895,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart3_fpu_wb_bypass(Vtestbench__
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart1_pipeline (hart.sets:258): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart1_pipeline).
+// Held sequent__core__hart1_pipeline (hart.sets:259): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart1_pipeline).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart1_pipeline(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.if_pc[1]);
@@ -2101,7 +2101,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart1_pipeline(Vtestbench__Syms* 
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart1_decode (hart.sets:607): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart1_decode).
+// Held sequent__core__hart1_decode (hart.sets:608): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart1_decode).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart1_decode(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_ise_rstn[1]);
@@ -2190,7 +2190,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart1_decode(Vtestbench__Syms* __
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart1_execute (hart.sets:749): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_execute).
+// Held multiclk__core__hart1_execute (hart.sets:750): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_execute).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart1_execute(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ex_rs1_fwd[1]);
@@ -2231,7 +2231,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart1_execute(Vtestbench__Syms* 
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart1_mem_request (hart.sets:846): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_mem_request).
+// Held multiclk__core__hart1_mem_request (hart.sets:847): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_mem_request).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart1_mem_request(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.exc_commit[1]);
@@ -2250,7 +2250,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart1_mem_request(Vtestbench__Sy
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart1_next_pc (hart.sets:905): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_next_pc).
+// Held multiclk__core__hart1_next_pc (hart.sets:906): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_next_pc).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart1_next_pc(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.next_pc[1]);
@@ -2268,7 +2268,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart1_next_pc(Vtestbench__Syms* 
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart1_issue_ctrl (hart.sets:956): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_issue_ctrl).
+// Held multiclk__core__hart1_issue_ctrl (hart.sets:957): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_issue_ctrl).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart1_issue_ctrl(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.fault_kill[1]);
@@ -2282,7 +2282,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart1_issue_ctrl(Vtestbench__Sym
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart1_commit_ctrl (hart.sets:995): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_commit_ctrl).
+// Held multiclk__core__hart1_commit_ctrl (hart.sets:996): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_commit_ctrl).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart1_commit_ctrl(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.mem_stage_done[1]);
@@ -2298,7 +2298,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart1_commit_ctrl(Vtestbench__Sy
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart1_issue_enable (hart.sets:1026): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_issue_enable).
+// Held multiclk__core__hart1_issue_enable (hart.sets:1027): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_issue_enable).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart1_issue_enable(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.mem_permit[1]);
@@ -2307,7 +2307,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart1_issue_enable(Vtestbench__S
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart1_local_ram_index (hart.sets:1042): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_local_ram_index).
+// Held multiclk__core__hart1_local_ram_index (hart.sets:1043): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_local_ram_index).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart1_local_ram_index(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_dcache_wdata[1]);
@@ -2316,7 +2316,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart1_local_ram_index(Vtestbench
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart1_alu_result (hart.sets:1056): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_alu_result).
+// Held multiclk__core__hart1_alu_result (hart.sets:1057): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_alu_result).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart1_alu_result(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.alu_result[1]);
@@ -2326,7 +2326,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart1_alu_result(Vtestbench__Sym
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart2_pipeline (hart.sets:258): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart2_pipeline).
+// Held sequent__core__hart2_pipeline (hart.sets:259): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart2_pipeline).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart2_pipeline(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.if_pc[2]);
@@ -2532,7 +2532,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart2_pipeline(Vtestbench__Syms* 
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart2_decode (hart.sets:607): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart2_decode).
+// Held sequent__core__hart2_decode (hart.sets:608): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart2_decode).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart2_decode(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_ise_rstn[2]);
@@ -2621,7 +2621,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart2_decode(Vtestbench__Syms* __
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart2_execute (hart.sets:749): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_execute).
+// Held multiclk__core__hart2_execute (hart.sets:750): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_execute).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart2_execute(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ex_rs1_fwd[2]);
@@ -2662,7 +2662,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart2_execute(Vtestbench__Syms* 
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart2_mem_request (hart.sets:846): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_mem_request).
+// Held multiclk__core__hart2_mem_request (hart.sets:847): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_mem_request).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart2_mem_request(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.exc_commit[2]);
@@ -2681,7 +2681,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart2_mem_request(Vtestbench__Sy
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart2_next_pc (hart.sets:905): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_next_pc).
+// Held multiclk__core__hart2_next_pc (hart.sets:906): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_next_pc).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart2_next_pc(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.next_pc[2]);
@@ -2699,7 +2699,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart2_next_pc(Vtestbench__Syms* 
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart2_issue_ctrl (hart.sets:956): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_issue_ctrl).
+// Held multiclk__core__hart2_issue_ctrl (hart.sets:957): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_issue_ctrl).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart2_issue_ctrl(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.fault_kill[2]);
@@ -2713,7 +2713,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart2_issue_ctrl(Vtestbench__Sym
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart2_commit_ctrl (hart.sets:995): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_commit_ctrl).
+// Held multiclk__core__hart2_commit_ctrl (hart.sets:996): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_commit_ctrl).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart2_commit_ctrl(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.mem_stage_done[2]);
@@ -2729,7 +2729,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart2_commit_ctrl(Vtestbench__Sy
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart2_issue_enable (hart.sets:1026): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_issue_enable).
+// Held multiclk__core__hart2_issue_enable (hart.sets:1027): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_issue_enable).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart2_issue_enable(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.mem_permit[2]);
@@ -2738,7 +2738,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart2_issue_enable(Vtestbench__S
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart2_local_ram_index (hart.sets:1042): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_local_ram_index).
+// Held multiclk__core__hart2_local_ram_index (hart.sets:1043): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_local_ram_index).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart2_local_ram_index(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_dcache_wdata[2]);
@@ -2747,7 +2747,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart2_local_ram_index(Vtestbench
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart2_alu_result (hart.sets:1056): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_alu_result).
+// Held multiclk__core__hart2_alu_result (hart.sets:1057): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_alu_result).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart2_alu_result(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.alu_result[2]);
@@ -2757,7 +2757,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart2_alu_result(Vtestbench__Sym
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart3_pipeline (hart.sets:258): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart3_pipeline).
+// Held sequent__core__hart3_pipeline (hart.sets:259): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart3_pipeline).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart3_pipeline(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.if_pc[3]);
@@ -2963,7 +2963,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart3_pipeline(Vtestbench__Syms* 
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart3_decode (hart.sets:607): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart3_decode).
+// Held sequent__core__hart3_decode (hart.sets:608): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart3_decode).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart3_decode(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_ise_rstn[3]);
@@ -3059,7 +3059,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart3_decode(Vtestbench__Syms* __
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart3_execute (hart.sets:749): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_execute).
+// Held multiclk__core__hart3_execute (hart.sets:750): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_execute).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart3_execute(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ex_rs1_fwd[3]);
@@ -3100,7 +3100,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart3_execute(Vtestbench__Syms* 
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart3_mem_request (hart.sets:846): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_mem_request).
+// Held multiclk__core__hart3_mem_request (hart.sets:847): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_mem_request).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart3_mem_request(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.exc_commit[3]);
@@ -3119,7 +3119,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart3_mem_request(Vtestbench__Sy
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart3_next_pc (hart.sets:905): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_next_pc).
+// Held multiclk__core__hart3_next_pc (hart.sets:906): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_next_pc).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart3_next_pc(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.next_pc[3]);
@@ -3137,7 +3137,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart3_next_pc(Vtestbench__Syms* 
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart3_issue_ctrl (hart.sets:956): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_issue_ctrl).
+// Held multiclk__core__hart3_issue_ctrl (hart.sets:957): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_issue_ctrl).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart3_issue_ctrl(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.fault_kill[3]);
@@ -3151,7 +3151,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart3_issue_ctrl(Vtestbench__Sym
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart3_commit_ctrl (hart.sets:995): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_commit_ctrl).
+// Held multiclk__core__hart3_commit_ctrl (hart.sets:996): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_commit_ctrl).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart3_commit_ctrl(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.mem_stage_done[3]);
@@ -3167,7 +3167,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart3_commit_ctrl(Vtestbench__Sy
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart3_issue_enable (hart.sets:1026): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_issue_enable).
+// Held multiclk__core__hart3_issue_enable (hart.sets:1027): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_issue_enable).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart3_issue_enable(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.mem_permit[3]);
@@ -3176,7 +3176,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart3_issue_enable(Vtestbench__S
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart3_local_ram_index (hart.sets:1042): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_local_ram_index).
+// Held multiclk__core__hart3_local_ram_index (hart.sets:1043): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_local_ram_index).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart3_local_ram_index(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_dcache_wdata[3]);
@@ -3185,7 +3185,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart3_local_ram_index(Vtestbench
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart3_alu_result (hart.sets:1056): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_alu_result).
+// Held multiclk__core__hart3_alu_result (hart.sets:1057): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_alu_result).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart3_alu_result(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.alu_result[3]);
@@ -3195,7 +3195,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart3_alu_result(Vtestbench__Sym
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart1_request_export (hart.sets:1083): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart1_request_export).
+// Held sequent__core__hart1_request_export (hart.sets:1084): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart1_request_export).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart1_request_export(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ldst_req_addr[1]);
@@ -3210,7 +3210,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart1_request_export(Vtestbench__
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart2_request_export (hart.sets:1083): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart2_request_export).
+// Held sequent__core__hart2_request_export (hart.sets:1084): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart2_request_export).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart2_request_export(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ldst_req_addr[2]);
@@ -3225,7 +3225,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart2_request_export(Vtestbench__
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart3_request_export (hart.sets:1106): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart3_request_export).
+// Held sequent__core__hart3_request_export (hart.sets:1107): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart3_request_export).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart3_request_export(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(static_cast<CData>((vlSymsp->core.hart_dbg_req >> 3) & 1));
@@ -3233,7 +3233,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart3_request_export(Vtestbench__
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart1_sample_lines (hart.sets:1420): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart1_sample_lines).
+// Held sequent__core__hart1_sample_lines (hart.sets:1421): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart1_sample_lines).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart1_sample_lines(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.unit_sample_dly[1]), 24);
@@ -3244,7 +3244,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart1_sample_lines(Vtestbench__Sy
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart2_sample_lines (hart.sets:1420): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart2_sample_lines).
+// Held sequent__core__hart2_sample_lines (hart.sets:1421): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart2_sample_lines).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart2_sample_lines(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.unit_sample_dly[2]), 24);
@@ -3255,7 +3255,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart2_sample_lines(Vtestbench__Sy
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart3_sample_lines (hart.sets:1420): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart3_sample_lines).
+// Held sequent__core__hart3_sample_lines (hart.sets:1421): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart3_sample_lines).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart3_sample_lines(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.unit_sample_dly[3]), 24);
@@ -3266,7 +3266,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart3_sample_lines(Vtestbench__Sy
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart1_mem_block_tags (hart.sets:1439): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_mem_block_tags).
+// Held multiclk__core__hart1_mem_block_tags (hart.sets:1440): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_mem_block_tags).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart1_mem_block_tags(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.mem_block_tag0[1]);
@@ -3274,7 +3274,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart1_mem_block_tags(Vtestbench_
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart2_mem_block_tags (hart.sets:1439): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_mem_block_tags).
+// Held multiclk__core__hart2_mem_block_tags (hart.sets:1440): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_mem_block_tags).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart2_mem_block_tags(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.mem_block_tag0[2]);
@@ -3282,7 +3282,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart2_mem_block_tags(Vtestbench_
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart3_mem_block_tags (hart.sets:1439): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_mem_block_tags).
+// Held multiclk__core__hart3_mem_block_tags (hart.sets:1440): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_mem_block_tags).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart3_mem_block_tags(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.mem_block_tag0[3]);
@@ -3290,7 +3290,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart3_mem_block_tags(Vtestbench_
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart1_gnss_extension_control (hart.sets:1452): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart1_gnss_extension_control).
+// Held sequent__core__hart1_gnss_extension_control (hart.sets:1453): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart1_gnss_extension_control).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart1_gnss_extension_control(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ise_req_opcode[1]);
@@ -3334,7 +3334,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart1_gnss_extension_control(Vtes
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart2_gnss_extension_control (hart.sets:1452): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart2_gnss_extension_control).
+// Held sequent__core__hart2_gnss_extension_control (hart.sets:1453): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart2_gnss_extension_control).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart2_gnss_extension_control(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ise_req_opcode[2]);
@@ -3378,7 +3378,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart2_gnss_extension_control(Vtes
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart3_gnss_extension_control (hart.sets:1452): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart3_gnss_extension_control).
+// Held sequent__core__hart3_gnss_extension_control (hart.sets:1453): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart3_gnss_extension_control).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart3_gnss_extension_control(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ise_req_opcode[3]);

@@ -349,7 +349,7 @@ void _multiclk__core__hart1_viterbi_regs(Vtestbench__Syms* __restrict vlSymsp); 
 void _multiclk__core__hart2_viterbi_regs(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 void _multiclk__core__hart3_viterbi_regs(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 
-// Held hart1_mem (hart.sets:1114): its reads in reset (and the change counts of what it follows).
+// Held hart1_mem (hart.sets:1115): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_hart1_mem(S* __restrict vlSymsp, V&) {
     (void)vlSymsp;
@@ -369,7 +369,7 @@ VT_LAYER_INLINE inline bool heldSkips_hart1_mem(S* __restrict vlSymsp) {
     return true;
 }
 
-// Held hart2_mem (hart.sets:1115): its reads in reset (and the change counts of what it follows).
+// Held hart2_mem (hart.sets:1116): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_hart2_mem(S* __restrict vlSymsp, V&) {
     (void)vlSymsp;
@@ -389,7 +389,7 @@ VT_LAYER_INLINE inline bool heldSkips_hart2_mem(S* __restrict vlSymsp) {
     return true;
 }
 
-// Held hart3_mem (hart.sets:1116): its reads in reset (and the change counts of what it follows).
+// Held hart3_mem (hart.sets:1117): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_hart3_mem(S* __restrict vlSymsp, V&) {
     (void)vlSymsp;
@@ -409,7 +409,7 @@ VT_LAYER_INLINE inline bool heldSkips_hart3_mem(S* __restrict vlSymsp) {
     return true;
 }
 
-// Held hart1_datapath (hart.sets:1431): its reads in reset (and the change counts of what it follows).
+// Held hart1_datapath (hart.sets:1432): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_hart1_datapath(S* __restrict vlSymsp, V& v) {
     v((vlSymsp->core.fft_state[1] ? vlSymsp->core.core_bank_lmem_rdata_b[1] : std::uint32_t{0}));
@@ -449,7 +449,7 @@ VT_LAYER_INLINE inline bool heldSkips_hart1_datapath(S* __restrict vlSymsp) {
     return true;
 }
 
-// Held hart2_datapath (hart.sets:1432): its reads in reset (and the change counts of what it follows).
+// Held hart2_datapath (hart.sets:1433): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_hart2_datapath(S* __restrict vlSymsp, V& v) {
     v((vlSymsp->core.fft_state[2] ? vlSymsp->core.core_bank_lmem_rdata_b[2] : std::uint32_t{0}));
@@ -489,7 +489,7 @@ VT_LAYER_INLINE inline bool heldSkips_hart2_datapath(S* __restrict vlSymsp) {
     return true;
 }
 
-// Held hart3_datapath (hart.sets:1433): its reads in reset (and the change counts of what it follows).
+// Held hart3_datapath (hart.sets:1434): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_hart3_datapath(S* __restrict vlSymsp, V& v) {
     v((vlSymsp->core.fft_state[3] ? vlSymsp->core.core_bank_lmem_rdata_b[3] : std::uint32_t{0}));
@@ -601,7 +601,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_local_ram_addr(S* __
     return true;
 }
 
-// Held multiclk__core__hart1_fpu_wb_bypass (fp_write_port.sets:7): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart1_fpu_wb_bypass (fp_write_port.sets:8): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_fpu_wb_bypass(S* __restrict vlSymsp, V& v) {
     v(static_cast<std::uint8_t>((vlSymsp->core.fpu_wb_valid >> 1) & 1));
@@ -622,7 +622,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_fpu_wb_bypass(S* __r
     return true;
 }
 
-// Held multiclk__core__hart2_fpu_wb_bypass (fp_write_port.sets:7): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart2_fpu_wb_bypass (fp_write_port.sets:8): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_fpu_wb_bypass(S* __restrict vlSymsp, V& v) {
     v(static_cast<std::uint8_t>((vlSymsp->core.fpu_wb_valid >> 2) & 1));
@@ -643,7 +643,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_fpu_wb_bypass(S* __r
     return true;
 }
 
-// Held multiclk__core__hart3_fpu_wb_bypass (fp_write_port.sets:7): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart3_fpu_wb_bypass (fp_write_port.sets:8): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_fpu_wb_bypass(S* __restrict vlSymsp, V& v) {
     v(static_cast<std::uint8_t>((vlSymsp->core.fpu_wb_valid >> 3) & 1));
@@ -664,7 +664,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_fpu_wb_bypass(S* __r
     return true;
 }
 
-// Held sequent__core__hart1_pipeline (hart.sets:258): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart1_pipeline (hart.sets:259): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart1_pipeline(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
@@ -683,7 +683,7 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart1_pipeline(S* __restric
     return true;
 }
 
-// Held sequent__core__hart1_decode (hart.sets:607): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart1_decode (hart.sets:608): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart1_decode(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_ise_rstn[1]);
@@ -704,7 +704,7 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart1_decode(S* __restrict 
     return true;
 }
 
-// Held multiclk__core__hart1_execute (hart.sets:749): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart1_execute (hart.sets:750): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_execute(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.core_bank_rf32_rdata_b[1]);
@@ -726,7 +726,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_execute(S* __restric
     return true;
 }
 
-// Held multiclk__core__hart1_mem_request (hart.sets:846): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart1_mem_request (hart.sets:847): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_mem_request(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.exc_valid[1]);
@@ -746,7 +746,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_mem_request(S* __res
     return true;
 }
 
-// Held multiclk__core__hart1_next_pc (hart.sets:905): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart1_next_pc (hart.sets:906): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_next_pc(S* __restrict vlSymsp, V& v) {
     v(static_cast<std::uint8_t>((vlSymsp->core.user_mode >> 1) & 1));
@@ -768,7 +768,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_next_pc(S* __restric
     return true;
 }
 
-// Held multiclk__core__hart1_issue_ctrl (hart.sets:956): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart1_issue_ctrl (hart.sets:957): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_issue_ctrl(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
@@ -787,7 +787,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_issue_ctrl(S* __rest
     return true;
 }
 
-// Held multiclk__core__hart1_commit_ctrl (hart.sets:995): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart1_commit_ctrl (hart.sets:996): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_commit_ctrl(S* __restrict vlSymsp, V& v) {
     v(static_cast<std::uint8_t>((vlSymsp->core.hart_gate_vec >> 1) & 1));
@@ -812,7 +812,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_commit_ctrl(S* __res
     return true;
 }
 
-// Held multiclk__core__hart1_issue_enable (hart.sets:1026): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart1_issue_enable (hart.sets:1027): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_issue_enable(S* __restrict vlSymsp, V& v) {
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_load_done_out), 3);
@@ -832,7 +832,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_issue_enable(S* __re
     return true;
 }
 
-// Held multiclk__core__hart1_local_ram_index (hart.sets:1042): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart1_local_ram_index (hart.sets:1043): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_local_ram_index(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
@@ -851,7 +851,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_local_ram_index(S* _
     return true;
 }
 
-// Held multiclk__core__hart1_alu_result (hart.sets:1056): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart1_alu_result (hart.sets:1057): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_alu_result(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.fpu_wb_data[1]);
@@ -872,7 +872,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_alu_result(S* __rest
     return true;
 }
 
-// Held sequent__core__hart2_pipeline (hart.sets:258): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart2_pipeline (hart.sets:259): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart2_pipeline(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
@@ -891,7 +891,7 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart2_pipeline(S* __restric
     return true;
 }
 
-// Held sequent__core__hart2_decode (hart.sets:607): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart2_decode (hart.sets:608): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart2_decode(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_ise_rstn[2]);
@@ -912,7 +912,7 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart2_decode(S* __restrict 
     return true;
 }
 
-// Held multiclk__core__hart2_execute (hart.sets:749): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart2_execute (hart.sets:750): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_execute(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.core_bank_rf32_rdata_b[2]);
@@ -934,7 +934,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_execute(S* __restric
     return true;
 }
 
-// Held multiclk__core__hart2_mem_request (hart.sets:846): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart2_mem_request (hart.sets:847): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_mem_request(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.exc_valid[2]);
@@ -954,7 +954,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_mem_request(S* __res
     return true;
 }
 
-// Held multiclk__core__hart2_next_pc (hart.sets:905): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart2_next_pc (hart.sets:906): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_next_pc(S* __restrict vlSymsp, V& v) {
     v(static_cast<std::uint8_t>((vlSymsp->core.user_mode >> 2) & 1));
@@ -976,7 +976,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_next_pc(S* __restric
     return true;
 }
 
-// Held multiclk__core__hart2_issue_ctrl (hart.sets:956): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart2_issue_ctrl (hart.sets:957): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_issue_ctrl(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
@@ -995,7 +995,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_issue_ctrl(S* __rest
     return true;
 }
 
-// Held multiclk__core__hart2_commit_ctrl (hart.sets:995): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart2_commit_ctrl (hart.sets:996): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_commit_ctrl(S* __restrict vlSymsp, V& v) {
     v(static_cast<std::uint8_t>((vlSymsp->core.hart_gate_vec >> 2) & 1));
@@ -1020,7 +1020,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_commit_ctrl(S* __res
     return true;
 }
 
-// Held multiclk__core__hart2_issue_enable (hart.sets:1026): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart2_issue_enable (hart.sets:1027): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_issue_enable(S* __restrict vlSymsp, V& v) {
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_load_done_out), 3);
@@ -1040,7 +1040,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_issue_enable(S* __re
     return true;
 }
 
-// Held multiclk__core__hart2_local_ram_index (hart.sets:1042): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart2_local_ram_index (hart.sets:1043): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_local_ram_index(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
@@ -1059,7 +1059,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_local_ram_index(S* _
     return true;
 }
 
-// Held multiclk__core__hart2_alu_result (hart.sets:1056): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart2_alu_result (hart.sets:1057): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_alu_result(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.fpu_wb_data[2]);
@@ -1080,7 +1080,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_alu_result(S* __rest
     return true;
 }
 
-// Held sequent__core__hart3_pipeline (hart.sets:258): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart3_pipeline (hart.sets:259): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart3_pipeline(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
@@ -1099,7 +1099,7 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart3_pipeline(S* __restric
     return true;
 }
 
-// Held sequent__core__hart3_decode (hart.sets:607): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart3_decode (hart.sets:608): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart3_decode(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_ise_rstn[3]);
@@ -1120,7 +1120,7 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart3_decode(S* __restrict 
     return true;
 }
 
-// Held multiclk__core__hart3_execute (hart.sets:749): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart3_execute (hart.sets:750): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_execute(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.core_bank_rf32_rdata_b[3]);
@@ -1142,7 +1142,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_execute(S* __restric
     return true;
 }
 
-// Held multiclk__core__hart3_mem_request (hart.sets:846): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart3_mem_request (hart.sets:847): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_mem_request(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.exc_valid[3]);
@@ -1162,7 +1162,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_mem_request(S* __res
     return true;
 }
 
-// Held multiclk__core__hart3_next_pc (hart.sets:905): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart3_next_pc (hart.sets:906): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_next_pc(S* __restrict vlSymsp, V& v) {
     v(static_cast<std::uint8_t>((vlSymsp->core.user_mode >> 3) & 1));
@@ -1184,7 +1184,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_next_pc(S* __restric
     return true;
 }
 
-// Held multiclk__core__hart3_issue_ctrl (hart.sets:956): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart3_issue_ctrl (hart.sets:957): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_issue_ctrl(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
@@ -1203,7 +1203,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_issue_ctrl(S* __rest
     return true;
 }
 
-// Held multiclk__core__hart3_commit_ctrl (hart.sets:995): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart3_commit_ctrl (hart.sets:996): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_commit_ctrl(S* __restrict vlSymsp, V& v) {
     v(static_cast<std::uint8_t>((vlSymsp->core.hart_gate_vec >> 3) & 1));
@@ -1228,7 +1228,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_commit_ctrl(S* __res
     return true;
 }
 
-// Held multiclk__core__hart3_issue_enable (hart.sets:1026): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart3_issue_enable (hart.sets:1027): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_issue_enable(S* __restrict vlSymsp, V& v) {
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_load_done_out), 3);
@@ -1248,7 +1248,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_issue_enable(S* __re
     return true;
 }
 
-// Held multiclk__core__hart3_local_ram_index (hart.sets:1042): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart3_local_ram_index (hart.sets:1043): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_local_ram_index(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
@@ -1267,7 +1267,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_local_ram_index(S* _
     return true;
 }
 
-// Held multiclk__core__hart3_alu_result (hart.sets:1056): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart3_alu_result (hart.sets:1057): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_alu_result(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.fpu_wb_data[3]);
@@ -1288,7 +1288,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_alu_result(S* __rest
     return true;
 }
 
-// Held sequent__core__hart1_request_export (hart.sets:1083): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart1_request_export (hart.sets:1084): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart1_request_export(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
@@ -1307,7 +1307,7 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart1_request_export(S* __r
     return true;
 }
 
-// Held sequent__core__hart2_request_export (hart.sets:1083): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart2_request_export (hart.sets:1084): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart2_request_export(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
@@ -1326,7 +1326,7 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart2_request_export(S* __r
     return true;
 }
 
-// Held sequent__core__hart3_request_export (hart.sets:1106): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart3_request_export (hart.sets:1107): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart3_request_export(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
@@ -1345,7 +1345,7 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart3_request_export(S* __r
     return true;
 }
 
-// Held sequent__core__hart1_sample_lines (hart.sets:1420): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart1_sample_lines (hart.sets:1421): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart1_sample_lines(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.aux_chan_data);
@@ -1367,7 +1367,7 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart1_sample_lines(S* __res
     return true;
 }
 
-// Held sequent__core__hart2_sample_lines (hart.sets:1420): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart2_sample_lines (hart.sets:1421): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart2_sample_lines(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.aux_chan_data);
@@ -1389,7 +1389,7 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart2_sample_lines(S* __res
     return true;
 }
 
-// Held sequent__core__hart3_sample_lines (hart.sets:1420): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart3_sample_lines (hart.sets:1421): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart3_sample_lines(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.aux_chan_data);
@@ -1411,7 +1411,7 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart3_sample_lines(S* __res
     return true;
 }
 
-// Held multiclk__core__hart1_mem_block_tags (hart.sets:1439): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart1_mem_block_tags (hart.sets:1440): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_mem_block_tags(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_tag_rdata_a0[1]);
@@ -1432,7 +1432,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_mem_block_tags(S* __
     return true;
 }
 
-// Held multiclk__core__hart2_mem_block_tags (hart.sets:1439): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart2_mem_block_tags (hart.sets:1440): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_mem_block_tags(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_tag_rdata_a0[2]);
@@ -1453,7 +1453,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_mem_block_tags(S* __
     return true;
 }
 
-// Held multiclk__core__hart3_mem_block_tags (hart.sets:1439): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart3_mem_block_tags (hart.sets:1440): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_mem_block_tags(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_tag_rdata_a0[3]);
@@ -1474,7 +1474,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_mem_block_tags(S* __
     return true;
 }
 
-// Held sequent__core__hart1_gnss_extension_control (hart.sets:1452): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart1_gnss_extension_control (hart.sets:1453): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart1_gnss_extension_control(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
@@ -1493,7 +1493,7 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart1_gnss_extension_contro
     return true;
 }
 
-// Held sequent__core__hart2_gnss_extension_control (hart.sets:1452): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart2_gnss_extension_control (hart.sets:1453): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart2_gnss_extension_control(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
@@ -1512,7 +1512,7 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart2_gnss_extension_contro
     return true;
 }
 
-// Held sequent__core__hart3_gnss_extension_control (hart.sets:1452): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart3_gnss_extension_control (hart.sets:1453): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart3_gnss_extension_control(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
