@@ -9,7 +9,9 @@ reset, a member that holds it while it is 0. Its test, at each call:
 Its reads, as the record holds them: the reset itself, and a read under the condition of its reset
 (`if RESET`: it counts only out of reset), are left out; a read that only the members themselves write is left out; a read that
 another held unit alone writes is followed by that unit's change count (a run that changed nothing
-leaves it, a skipped run too); any other read is compared (normalised, as for an idle step).
+leaves it, a skipped run too), and one that an idle step behind a reset (tools/schedule/resting.py)
+alone writes by that step's change count (moved by every run that changed its set); any other read is
+compared (normalised, as for an idle step).
 The pass tests the reset high in place (vt_layer_rt::held_released), then the compare, an inline template
 in the layer header (vt_layer::heldSkips_<unit>): a skip costs a few compares and no call; only a run
 (in reset, recording; or in a model that runs every block) calls out, to vt_layer::<block> or open_<unit>.
