@@ -784,7 +784,8 @@ TEST(Differential, HartsHeldInResetAreSkippedAndWakeOnTheirStart) {
         EXPECT_GE(records.size(), k == 3 ? 13u : 14u) << "hart " << k << ": the layer's held steps (hart 3 has no request export)";
         for (const vt_state::MemberTable::Entry* e : records) EXPECT_GE(heldSkips(idle.fast(), *e), 1500u) << e->name;
     }
-    EXPECT_TRUE(held.woke[0]) << "hart 0 leaves reset when the chip starts";
+    // Hart 0 leaves reset first and runs in every workload: its blocks are plain, with no held records.
+    EXPECT_TRUE(heldHartRecords(0).empty());
     for (int k = 0; k < 4; ++k) EXPECT_EQ(hartSkipCount(idle.reference(), k), 0u) << "the reference runs every block";
 
     ModelPair started;
