@@ -60,12 +60,9 @@ void _multiclk__core__hart_enable_gate(Vtestbench__Syms* __restrict vlSymsp);
 void _multiclk__core__hart_fft_flag_pair(Vtestbench__Syms* __restrict vlSymsp);
 void _multiclk__core__hart_fp_operand_bypass(Vtestbench__Syms* __restrict vlSymsp);
 void _multiclk__core__hart_fpu_issue_ok(Vtestbench__Syms* __restrict vlSymsp);
-void _multiclk__core__hart_local_ram_addr(Vtestbench__Syms* __restrict vlSymsp);
-void _multiclk__core__hart_mem_block_tags(Vtestbench__Syms* __restrict vlSymsp);
 void _multiclk__core__hart_mem_flag_pair(Vtestbench__Syms* __restrict vlSymsp);
 void _multiclk__core__hart_mem_tag_hit(Vtestbench__Syms* __restrict vlSymsp);
 void _multiclk__core__hart_rs_bypass(Vtestbench__Syms* __restrict vlSymsp);
-void _multiclk__core__hart_viterbi_regs(Vtestbench__Syms* __restrict vlSymsp);
 void _sequent__core__fpu_arbiter(Vtestbench__Syms* __restrict vlSymsp);
 void _sequent__core__fpu_flags(Vtestbench__Syms* __restrict vlSymsp);
 void _sequent__core__hart_enable(Vtestbench__Syms* __restrict vlSymsp);
@@ -279,21 +276,19 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             }
         }
         {  // pos hart_clk[0], neg hart_mem_rstn[0]
-            if (vt_layer_rt::held_released(vlSymsp->layer.hart0_mem, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_mem_rstn[0]) || (!vt_layer::heldSkips_hart0_mem(vlSymsp) && vt_layer::open_hart0_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart0_mem_entry_select(vlSymsp);
+            Vtestbench_processor_core::_sequent__core__hart0_mem_entry_select(vlSymsp);
         }
         {  // pos hart_clk[0]
-            if (vt_layer_rt::held_released(vlSymsp->layer.hart0_datapath, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0]) || (!vt_layer::heldSkips_hart0_datapath(vlSymsp) && vt_layer::open_hart0_datapath(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart0_datapath(vlSymsp);
+            Vtestbench_processor_core::_sequent__core__hart0_datapath(vlSymsp);
         }
         {  // pos hart_clk[0]
-            if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart0_sample_lines, vlSymsp->layer.held_changes_sequent__core__hart0_sample_lines, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_sequent__core__hart0_sample_lines(vlSymsp);
-            else if (!vt_layer::heldSkips_sequent__core__hart0_sample_lines(vlSymsp)) vt_layer::_sequent__core__hart0_sample_lines(vlSymsp);
+            Vtestbench_processor_core::_sequent__core__hart0_sample_lines(vlSymsp);
         }
         {  // pos hart_clk[0], neg hart_fft_rstn[0]
             if (!vt_layer::restingSkips_sequent__core__hart0_fft(vlSymsp)) vt_layer::_sequent__core__hart0_fft(vlSymsp);
         }
         {  // pos hart_clk[0], neg hart_rstn[0]
-            if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart0_pipeline, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_sequent__core__hart0_pipeline(vlSymsp);
-            else if (!vt_layer::heldSkips_sequent__core__hart0_pipeline(vlSymsp)) vt_layer::_sequent__core__hart0_pipeline(vlSymsp);
+            Vtestbench_processor_core::_sequent__core__hart0_pipeline(vlSymsp);
         }
         {  // pos hart_clk[0], neg hart_ise_rstn[0]
             Vtestbench_processor_core::_sequent__core__hart0_gnss_extension_control(vlSymsp);
@@ -301,7 +296,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
         {  // pos hart_clk[0], neg hart_viterbi_rstn[0]
             if (!vt_layer::restingSkips_sequent__core__hart0_viterbi(vlSymsp)) vt_layer::_sequent__core__hart0_viterbi(vlSymsp);
         }
-        if (vlSymsp->core.hart_mem_rstn[1]) {  // held units side by side: hart1_mem hart1_datapath sequent__core__hart1_sample_lines sequent__core__hart1_fft sequent__core__hart1_pipeline
+        if (vlSymsp->core.hart_mem_rstn[1]) {  // held units side by side: hart1_mem hart1_datapath sequent__core__hart1_sample_lines sequent__core__hart1_fft sequent__core__hart1_pipeline sequent__core__hart1_gnss_extension_control sequent__core__hart1_viterbi hart2_mem hart2_datapath sequent__core__hart2_sample_lines sequent__core__hart2_fft sequent__core__hart2_pipeline sequent__core__hart2_gnss_extension_control sequent__core__hart2_viterbi hart3_mem hart3_datapath
             {  // pos hart_clk[1], neg hart_mem_rstn[1]
                 if (vt_layer_rt::held_released(vlSymsp->layer.hart1_mem, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_mem_rstn[1]) || (!vt_layer::heldSkips_hart1_mem(vlSymsp) && vt_layer::open_hart1_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart1_mem_entry_select(vlSymsp);
             }
@@ -318,6 +313,43 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             {  // pos hart_clk[1], neg hart_rstn[1]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart1_pipeline, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_pipeline(vlSymsp);
                 else if (!vt_layer::heldSkips_sequent__core__hart1_pipeline(vlSymsp)) vt_layer::_sequent__core__hart1_pipeline(vlSymsp);
+            }
+            {  // pos hart_clk[1], neg hart_ise_rstn[1]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart1_gnss_extension_control, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_ise_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_gnss_extension_control(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart1_gnss_extension_control(vlSymsp)) vt_layer::_sequent__core__hart1_gnss_extension_control(vlSymsp);
+            }
+            {  // pos hart_clk[1], neg hart_viterbi_rstn[1]
+                if (!vt_layer::restingSkips_sequent__core__hart1_viterbi(vlSymsp)) vt_layer::_sequent__core__hart1_viterbi(vlSymsp);
+            }
+            {  // pos hart_clk[2], neg hart_mem_rstn[2]
+                if (vt_layer_rt::held_released(vlSymsp->layer.hart2_mem, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_mem_rstn[2]) || (!vt_layer::heldSkips_hart2_mem(vlSymsp) && vt_layer::open_hart2_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart2_mem_entry_select(vlSymsp);
+            }
+            {  // pos hart_clk[2]
+                if (vt_layer_rt::held_released(vlSymsp->layer.hart2_datapath, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2]) || (!vt_layer::heldSkips_hart2_datapath(vlSymsp) && vt_layer::open_hart2_datapath(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart2_datapath(vlSymsp);
+            }
+            {  // pos hart_clk[2]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_sample_lines, vlSymsp->layer.held_changes_sequent__core__hart2_sample_lines, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_sample_lines(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart2_sample_lines(vlSymsp)) vt_layer::_sequent__core__hart2_sample_lines(vlSymsp);
+            }
+            {  // pos hart_clk[2], neg hart_fft_rstn[2]
+                if (!vt_layer::restingSkips_sequent__core__hart2_fft(vlSymsp)) vt_layer::_sequent__core__hart2_fft(vlSymsp);
+            }
+            {  // pos hart_clk[2], neg hart_rstn[2]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_pipeline, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_pipeline(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart2_pipeline(vlSymsp)) vt_layer::_sequent__core__hart2_pipeline(vlSymsp);
+            }
+            {  // pos hart_clk[2], neg hart_ise_rstn[2]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_gnss_extension_control, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_ise_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_gnss_extension_control(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart2_gnss_extension_control(vlSymsp)) vt_layer::_sequent__core__hart2_gnss_extension_control(vlSymsp);
+            }
+            {  // pos hart_clk[2], neg hart_viterbi_rstn[2]
+                if (!vt_layer::restingSkips_sequent__core__hart2_viterbi(vlSymsp)) vt_layer::_sequent__core__hart2_viterbi(vlSymsp);
+            }
+            {  // pos hart_clk[3], neg hart_mem_rstn[3]
+                if (vt_layer_rt::held_released(vlSymsp->layer.hart3_mem, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_mem_rstn[3]) || (!vt_layer::heldSkips_hart3_mem(vlSymsp) && vt_layer::open_hart3_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart3_mem_entry_select(vlSymsp);
+            }
+            {  // pos hart_clk[3]
+                if (vt_layer_rt::held_released(vlSymsp->layer.hart3_datapath, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3]) || (!vt_layer::heldSkips_hart3_datapath(vlSymsp) && vt_layer::open_hart3_datapath(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart3_datapath(vlSymsp);
             }
         } else if (!vt_layer::heldRunSkips_held_run0(vlSymsp)) {
             {  // pos hart_clk[1], neg hart_mem_rstn[1]
@@ -337,112 +369,85 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart1_pipeline, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_pipeline(vlSymsp);
                 else if (!vt_layer::heldSkips_sequent__core__hart1_pipeline(vlSymsp)) vt_layer::_sequent__core__hart1_pipeline(vlSymsp);
             }
+            {  // pos hart_clk[1], neg hart_ise_rstn[1]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart1_gnss_extension_control, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_ise_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_gnss_extension_control(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart1_gnss_extension_control(vlSymsp)) vt_layer::_sequent__core__hart1_gnss_extension_control(vlSymsp);
+            }
+            {  // pos hart_clk[1], neg hart_viterbi_rstn[1]
+                if (!vt_layer::restingSkips_sequent__core__hart1_viterbi(vlSymsp)) vt_layer::_sequent__core__hart1_viterbi(vlSymsp);
+            }
+            {  // pos hart_clk[2], neg hart_mem_rstn[2]
+                if (vt_layer_rt::held_released(vlSymsp->layer.hart2_mem, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_mem_rstn[2]) || (!vt_layer::heldSkips_hart2_mem(vlSymsp) && vt_layer::open_hart2_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart2_mem_entry_select(vlSymsp);
+            }
+            {  // pos hart_clk[2]
+                if (vt_layer_rt::held_released(vlSymsp->layer.hart2_datapath, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2]) || (!vt_layer::heldSkips_hart2_datapath(vlSymsp) && vt_layer::open_hart2_datapath(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart2_datapath(vlSymsp);
+            }
+            {  // pos hart_clk[2]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_sample_lines, vlSymsp->layer.held_changes_sequent__core__hart2_sample_lines, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_sample_lines(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart2_sample_lines(vlSymsp)) vt_layer::_sequent__core__hart2_sample_lines(vlSymsp);
+            }
+            {  // pos hart_clk[2], neg hart_fft_rstn[2]
+                if (!vt_layer::restingSkips_sequent__core__hart2_fft(vlSymsp)) vt_layer::_sequent__core__hart2_fft(vlSymsp);
+            }
+            {  // pos hart_clk[2], neg hart_rstn[2]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_pipeline, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_pipeline(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart2_pipeline(vlSymsp)) vt_layer::_sequent__core__hart2_pipeline(vlSymsp);
+            }
+            {  // pos hart_clk[2], neg hart_ise_rstn[2]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_gnss_extension_control, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_ise_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_gnss_extension_control(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart2_gnss_extension_control(vlSymsp)) vt_layer::_sequent__core__hart2_gnss_extension_control(vlSymsp);
+            }
+            {  // pos hart_clk[2], neg hart_viterbi_rstn[2]
+                if (!vt_layer::restingSkips_sequent__core__hart2_viterbi(vlSymsp)) vt_layer::_sequent__core__hart2_viterbi(vlSymsp);
+            }
+            {  // pos hart_clk[3], neg hart_mem_rstn[3]
+                if (vt_layer_rt::held_released(vlSymsp->layer.hart3_mem, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_mem_rstn[3]) || (!vt_layer::heldSkips_hart3_mem(vlSymsp) && vt_layer::open_hart3_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart3_mem_entry_select(vlSymsp);
+            }
+            {  // pos hart_clk[3]
+                if (vt_layer_rt::held_released(vlSymsp->layer.hart3_datapath, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3]) || (!vt_layer::heldSkips_hart3_datapath(vlSymsp) && vt_layer::open_hart3_datapath(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart3_datapath(vlSymsp);
+            }
             vt_layer::heldRunRecord_held_run0(vlSymsp);
         }
-        {  // pos hart_clk[1], neg hart_ise_rstn[1]
-            Vtestbench_processor_core::_sequent__core__hart1_gnss_extension_control(vlSymsp);
-        }
-        if (vlSymsp->core.hart_viterbi_rstn[1]) {  // held units side by side: sequent__core__hart1_viterbi hart2_mem hart2_datapath sequent__core__hart2_sample_lines sequent__core__hart2_fft sequent__core__hart2_pipeline
-            {  // pos hart_clk[1], neg hart_viterbi_rstn[1]
-                if (!vt_layer::restingSkips_sequent__core__hart1_viterbi(vlSymsp)) vt_layer::_sequent__core__hart1_viterbi(vlSymsp);
+        vt_each::_sequent__core__hart_every_clock(vlSymsp);  // copies 0-3
+        if (vlSymsp->core.hart_rstn[3]) {  // held units side by side: sequent__core__hart3_sample_lines sequent__core__hart3_fft sequent__core__hart3_pipeline sequent__core__hart3_gnss_extension_control sequent__core__hart3_viterbi
+            {  // pos hart_clk[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart3_sample_lines, vlSymsp->layer.held_changes_sequent__core__hart3_sample_lines, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_sample_lines(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart3_sample_lines(vlSymsp)) vt_layer::_sequent__core__hart3_sample_lines(vlSymsp);
             }
-            {  // pos hart_clk[2], neg hart_mem_rstn[2]
-                if (vt_layer_rt::held_released(vlSymsp->layer.hart2_mem, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_mem_rstn[2]) || (!vt_layer::heldSkips_hart2_mem(vlSymsp) && vt_layer::open_hart2_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart2_mem_entry_select(vlSymsp);
+            {  // pos hart_clk[3], neg hart_fft_rstn[3]
+                if (!vt_layer::restingSkips_sequent__core__hart3_fft(vlSymsp)) vt_layer::_sequent__core__hart3_fft(vlSymsp);
             }
-            {  // pos hart_clk[2]
-                if (vt_layer_rt::held_released(vlSymsp->layer.hart2_datapath, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2]) || (!vt_layer::heldSkips_hart2_datapath(vlSymsp) && vt_layer::open_hart2_datapath(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart2_datapath(vlSymsp);
+            {  // pos hart_clk[3], neg hart_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart3_pipeline, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_pipeline(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart3_pipeline(vlSymsp)) vt_layer::_sequent__core__hart3_pipeline(vlSymsp);
             }
-            {  // pos hart_clk[2]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_sample_lines, vlSymsp->layer.held_changes_sequent__core__hart2_sample_lines, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_sample_lines(vlSymsp);
-                else if (!vt_layer::heldSkips_sequent__core__hart2_sample_lines(vlSymsp)) vt_layer::_sequent__core__hart2_sample_lines(vlSymsp);
+            {  // pos hart_clk[3], neg hart_ise_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart3_gnss_extension_control, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_ise_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_gnss_extension_control(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart3_gnss_extension_control(vlSymsp)) vt_layer::_sequent__core__hart3_gnss_extension_control(vlSymsp);
             }
-            {  // pos hart_clk[2], neg hart_fft_rstn[2]
-                if (!vt_layer::restingSkips_sequent__core__hart2_fft(vlSymsp)) vt_layer::_sequent__core__hart2_fft(vlSymsp);
-            }
-            {  // pos hart_clk[2], neg hart_rstn[2]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_pipeline, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_pipeline(vlSymsp);
-                else if (!vt_layer::heldSkips_sequent__core__hart2_pipeline(vlSymsp)) vt_layer::_sequent__core__hart2_pipeline(vlSymsp);
+            {  // pos hart_clk[3], neg hart_viterbi_rstn[3]
+                if (!vt_layer::restingSkips_sequent__core__hart3_viterbi(vlSymsp)) vt_layer::_sequent__core__hart3_viterbi(vlSymsp);
             }
         } else if (!vt_layer::heldRunSkips_held_run1(vlSymsp)) {
-            {  // pos hart_clk[1], neg hart_viterbi_rstn[1]
-                if (!vt_layer::restingSkips_sequent__core__hart1_viterbi(vlSymsp)) vt_layer::_sequent__core__hart1_viterbi(vlSymsp);
+            {  // pos hart_clk[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart3_sample_lines, vlSymsp->layer.held_changes_sequent__core__hart3_sample_lines, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_sample_lines(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart3_sample_lines(vlSymsp)) vt_layer::_sequent__core__hart3_sample_lines(vlSymsp);
             }
-            {  // pos hart_clk[2], neg hart_mem_rstn[2]
-                if (vt_layer_rt::held_released(vlSymsp->layer.hart2_mem, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_mem_rstn[2]) || (!vt_layer::heldSkips_hart2_mem(vlSymsp) && vt_layer::open_hart2_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart2_mem_entry_select(vlSymsp);
+            {  // pos hart_clk[3], neg hart_fft_rstn[3]
+                if (!vt_layer::restingSkips_sequent__core__hart3_fft(vlSymsp)) vt_layer::_sequent__core__hart3_fft(vlSymsp);
             }
-            {  // pos hart_clk[2]
-                if (vt_layer_rt::held_released(vlSymsp->layer.hart2_datapath, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2]) || (!vt_layer::heldSkips_hart2_datapath(vlSymsp) && vt_layer::open_hart2_datapath(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart2_datapath(vlSymsp);
+            {  // pos hart_clk[3], neg hart_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart3_pipeline, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_pipeline(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart3_pipeline(vlSymsp)) vt_layer::_sequent__core__hart3_pipeline(vlSymsp);
             }
-            {  // pos hart_clk[2]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_sample_lines, vlSymsp->layer.held_changes_sequent__core__hart2_sample_lines, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_sample_lines(vlSymsp);
-                else if (!vt_layer::heldSkips_sequent__core__hart2_sample_lines(vlSymsp)) vt_layer::_sequent__core__hart2_sample_lines(vlSymsp);
+            {  // pos hart_clk[3], neg hart_ise_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart3_gnss_extension_control, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_ise_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_gnss_extension_control(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart3_gnss_extension_control(vlSymsp)) vt_layer::_sequent__core__hart3_gnss_extension_control(vlSymsp);
             }
-            {  // pos hart_clk[2], neg hart_fft_rstn[2]
-                if (!vt_layer::restingSkips_sequent__core__hart2_fft(vlSymsp)) vt_layer::_sequent__core__hart2_fft(vlSymsp);
-            }
-            {  // pos hart_clk[2], neg hart_rstn[2]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_pipeline, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_pipeline(vlSymsp);
-                else if (!vt_layer::heldSkips_sequent__core__hart2_pipeline(vlSymsp)) vt_layer::_sequent__core__hart2_pipeline(vlSymsp);
+            {  // pos hart_clk[3], neg hart_viterbi_rstn[3]
+                if (!vt_layer::restingSkips_sequent__core__hart3_viterbi(vlSymsp)) vt_layer::_sequent__core__hart3_viterbi(vlSymsp);
             }
             vt_layer::heldRunRecord_held_run1(vlSymsp);
-        }
-        {  // pos hart_clk[2], neg hart_ise_rstn[2]
-            Vtestbench_processor_core::_sequent__core__hart2_gnss_extension_control(vlSymsp);
-        }
-        if (vlSymsp->core.hart_viterbi_rstn[2]) {  // held units side by side: sequent__core__hart2_viterbi hart3_mem hart3_datapath
-            {  // pos hart_clk[2], neg hart_viterbi_rstn[2]
-                if (!vt_layer::restingSkips_sequent__core__hart2_viterbi(vlSymsp)) vt_layer::_sequent__core__hart2_viterbi(vlSymsp);
-            }
-            {  // pos hart_clk[3], neg hart_mem_rstn[3]
-                if (vt_layer_rt::held_released(vlSymsp->layer.hart3_mem, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_mem_rstn[3]) || (!vt_layer::heldSkips_hart3_mem(vlSymsp) && vt_layer::open_hart3_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart3_mem_entry_select(vlSymsp);
-            }
-            {  // pos hart_clk[3]
-                if (vt_layer_rt::held_released(vlSymsp->layer.hart3_datapath, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3]) || (!vt_layer::heldSkips_hart3_datapath(vlSymsp) && vt_layer::open_hart3_datapath(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart3_datapath(vlSymsp);
-            }
-        } else if (!vt_layer::heldRunSkips_held_run2(vlSymsp)) {
-            {  // pos hart_clk[2], neg hart_viterbi_rstn[2]
-                if (!vt_layer::restingSkips_sequent__core__hart2_viterbi(vlSymsp)) vt_layer::_sequent__core__hart2_viterbi(vlSymsp);
-            }
-            {  // pos hart_clk[3], neg hart_mem_rstn[3]
-                if (vt_layer_rt::held_released(vlSymsp->layer.hart3_mem, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_mem_rstn[3]) || (!vt_layer::heldSkips_hart3_mem(vlSymsp) && vt_layer::open_hart3_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart3_mem_entry_select(vlSymsp);
-            }
-            {  // pos hart_clk[3]
-                if (vt_layer_rt::held_released(vlSymsp->layer.hart3_datapath, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3]) || (!vt_layer::heldSkips_hart3_datapath(vlSymsp) && vt_layer::open_hart3_datapath(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart3_datapath(vlSymsp);
-            }
-            vt_layer::heldRunRecord_held_run2(vlSymsp);
-        }
-        vt_each::_sequent__core__hart_every_clock(vlSymsp);  // copies 0-3
-        if (vlSymsp->core.hart_rstn[3]) {  // held units side by side: sequent__core__hart3_sample_lines sequent__core__hart3_fft sequent__core__hart3_pipeline
-            {  // pos hart_clk[3]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart3_sample_lines, vlSymsp->layer.held_changes_sequent__core__hart3_sample_lines, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_sample_lines(vlSymsp);
-                else if (!vt_layer::heldSkips_sequent__core__hart3_sample_lines(vlSymsp)) vt_layer::_sequent__core__hart3_sample_lines(vlSymsp);
-            }
-            {  // pos hart_clk[3], neg hart_fft_rstn[3]
-                if (!vt_layer::restingSkips_sequent__core__hart3_fft(vlSymsp)) vt_layer::_sequent__core__hart3_fft(vlSymsp);
-            }
-            {  // pos hart_clk[3], neg hart_rstn[3]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart3_pipeline, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_pipeline(vlSymsp);
-                else if (!vt_layer::heldSkips_sequent__core__hart3_pipeline(vlSymsp)) vt_layer::_sequent__core__hart3_pipeline(vlSymsp);
-            }
-        } else if (!vt_layer::heldRunSkips_held_run3(vlSymsp)) {
-            {  // pos hart_clk[3]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart3_sample_lines, vlSymsp->layer.held_changes_sequent__core__hart3_sample_lines, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_sample_lines(vlSymsp);
-                else if (!vt_layer::heldSkips_sequent__core__hart3_sample_lines(vlSymsp)) vt_layer::_sequent__core__hart3_sample_lines(vlSymsp);
-            }
-            {  // pos hart_clk[3], neg hart_fft_rstn[3]
-                if (!vt_layer::restingSkips_sequent__core__hart3_fft(vlSymsp)) vt_layer::_sequent__core__hart3_fft(vlSymsp);
-            }
-            {  // pos hart_clk[3], neg hart_rstn[3]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart3_pipeline, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_pipeline(vlSymsp);
-                else if (!vt_layer::heldSkips_sequent__core__hart3_pipeline(vlSymsp)) vt_layer::_sequent__core__hart3_pipeline(vlSymsp);
-            }
-            vt_layer::heldRunRecord_held_run3(vlSymsp);
-        }
-        {  // pos hart_clk[3], neg hart_ise_rstn[3]
-            Vtestbench_processor_core::_sequent__core__hart3_gnss_extension_control(vlSymsp);
-        }
-        {  // pos hart_clk[3], neg hart_viterbi_rstn[3]
-            if (!vt_layer::restingSkips_sequent__core__hart3_viterbi(vlSymsp)) vt_layer::_sequent__core__hart3_viterbi(vlSymsp);
         }
         {  // pos fpu_clk[0], neg fpu_rstn[0]
             Vtestbench_processor_core::_sequent__core__fpu0_op_queues(vlSymsp);
@@ -643,23 +648,16 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_sequent__core__aux_chan_reset_sync(vlSymsp);
         }
         {  // pos hart_clk[0], neg hart_mem_rstn[0]
-            if (!vlSymsp->layer.hart0_mem.quiet) {
-                Vtestbench_processor_core::_sequent__core__hart0_mem_access(vlSymsp);
-                vt_layer::close_hart0_mem(vlSymsp);
-            }
+            Vtestbench_processor_core::_sequent__core__hart0_mem_access(vlSymsp);
         }
         {  // pos hart_clk[0]
-            if (!vlSymsp->layer.hart0_datapath.quiet) {
-                Vtestbench_processor_core::_sequent__core__hart0_datapath_post(vlSymsp);
-                vt_layer::close_hart0_datapath(vlSymsp);
-            }
+            Vtestbench_processor_core::_sequent__core__hart0_datapath_post(vlSymsp);
         }
         {  // pos clk, pos hart_clk[0], neg hart_rstn[0]
             Vtestbench_processor_core::_multiclk__core__hart0_pmp_fetch_check(vlSymsp);
         }
         {  // pos hart_clk[0], neg hart_rstn[0]
-            if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart0_decode, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_sequent__core__hart0_decode(vlSymsp);
-            else if (!vt_layer::heldSkips_sequent__core__hart0_decode(vlSymsp)) vt_layer::_sequent__core__hart0_decode(vlSymsp);
+            Vtestbench_processor_core::_sequent__core__hart0_decode(vlSymsp);
         }
         {  // pos hart_clk[0], neg hart_rstn[0], neg hart_ise_rstn[0]
             Vtestbench_processor_core::_multiclk__core__hart0_ise_issue_select(vlSymsp);
@@ -959,8 +957,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_amba_apb0_peripherals::_multiclk__apb0__dma_freeze_gate(vlSymsp);
         }
         {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], neg hart_rstn[0]
-            if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart0_fpu_wb_bypass, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_fpu_wb_bypass(vlSymsp);
-            else if (!vt_layer::heldSkips_multiclk__core__hart0_fpu_wb_bypass(vlSymsp)) vt_layer::_multiclk__core__hart0_fpu_wb_bypass(vlSymsp);
+            Vtestbench_processor_core::_multiclk__core__hart0_fpu_wb_bypass(vlSymsp);
         }
         if (vlSymsp->core.hart_rstn[1]) {  // held units side by side: multiclk__core__hart1_fpu_wb_bypass multiclk__core__hart2_fpu_wb_bypass multiclk__core__hart3_fpu_wb_bypass
             {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[1], neg hart_rstn[1]
@@ -975,7 +972,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_fpu_wb_bypass, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_fpu_wb_bypass(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_fpu_wb_bypass(vlSymsp)) vt_layer::_multiclk__core__hart3_fpu_wb_bypass(vlSymsp);
             }
-        } else if (!vt_layer::heldRunSkips_held_run4(vlSymsp)) {
+        } else if (!vt_layer::heldRunSkips_held_run2(vlSymsp)) {
             {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[1], neg hart_rstn[1]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_fpu_wb_bypass, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_fpu_wb_bypass(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_fpu_wb_bypass(vlSymsp)) vt_layer::_multiclk__core__hart1_fpu_wb_bypass(vlSymsp);
@@ -988,7 +985,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_fpu_wb_bypass, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_fpu_wb_bypass(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_fpu_wb_bypass(vlSymsp)) vt_layer::_multiclk__core__hart3_fpu_wb_bypass(vlSymsp);
             }
-            vt_layer::heldRunRecord_held_run4(vlSymsp);
+            vt_layer::heldRunRecord_held_run2(vlSymsp);
         }
         vt_each::_multiclk__core__fpu_exec(vlSymsp);  // copies 0-1
         Vtestbench_processor_core::_combo__core__fpu_datapath(vlSymsp);
@@ -1003,8 +1000,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_multiclk__core__hart2_pmp_data_check(vlSymsp);
         }
         {  // pos hart_clk[0], neg hart_rstn[0]
-            if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart0_request_export, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_sequent__core__hart0_request_export(vlSymsp);
-            else if (!vt_layer::heldSkips_sequent__core__hart0_request_export(vlSymsp)) vt_layer::_sequent__core__hart0_request_export(vlSymsp);
+            Vtestbench_processor_core::_sequent__core__hart0_request_export(vlSymsp);
         }
         if (vlSymsp->core.hart_rstn[1]) {  // held units side by side: sequent__core__hart1_request_export sequent__core__hart2_request_export
             {  // pos hart_clk[1], neg hart_rstn[1]
@@ -1015,7 +1011,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_request_export, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_request_export(vlSymsp);
                 else if (!vt_layer::heldSkips_sequent__core__hart2_request_export(vlSymsp)) vt_layer::_sequent__core__hart2_request_export(vlSymsp);
             }
-        } else if (!vt_layer::heldRunSkips_held_run5(vlSymsp)) {
+        } else if (!vt_layer::heldRunSkips_held_run3(vlSymsp)) {
             {  // pos hart_clk[1], neg hart_rstn[1]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart1_request_export, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_request_export(vlSymsp);
                 else if (!vt_layer::heldSkips_sequent__core__hart1_request_export(vlSymsp)) vt_layer::_sequent__core__hart1_request_export(vlSymsp);
@@ -1024,7 +1020,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_request_export, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_request_export(vlSymsp);
                 else if (!vt_layer::heldSkips_sequent__core__hart2_request_export(vlSymsp)) vt_layer::_sequent__core__hart2_request_export(vlSymsp);
             }
-            vt_layer::heldRunRecord_held_run5(vlSymsp);
+            vt_layer::heldRunRecord_held_run3(vlSymsp);
         }
         {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart_mem_status(vlSymsp);
@@ -1106,7 +1102,37 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
         {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
             Vtestbench_processor_core::_multiclk__core__hart_block_match(vlSymsp);
         }
-        vt_each::_multiclk__core__hart_mem_block_tags(vlSymsp);  // copies 0-3
+        {  // pos hart_clk[0], neg hart_mem_rstn[0], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+            Vtestbench_processor_core::_multiclk__core__hart0_mem_block_tags(vlSymsp);
+        }
+        if (vlSymsp->core.hart_mem_rstn[1]) {  // held units side by side: multiclk__core__hart1_mem_block_tags multiclk__core__hart2_mem_block_tags multiclk__core__hart3_mem_block_tags
+            {  // pos hart_clk[1], neg hart_mem_rstn[1], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_mem_block_tags, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_mem_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_mem_block_tags(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart1_mem_block_tags(vlSymsp)) vt_layer::_multiclk__core__hart1_mem_block_tags(vlSymsp);
+            }
+            {  // pos hart_clk[2], neg hart_mem_rstn[2], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_mem_block_tags, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_mem_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_mem_block_tags(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart2_mem_block_tags(vlSymsp)) vt_layer::_multiclk__core__hart2_mem_block_tags(vlSymsp);
+            }
+            {  // pos hart_clk[3], neg hart_mem_rstn[3], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_mem_block_tags, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_mem_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_mem_block_tags(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart3_mem_block_tags(vlSymsp)) vt_layer::_multiclk__core__hart3_mem_block_tags(vlSymsp);
+            }
+        } else if (!vt_layer::heldRunSkips_held_run4(vlSymsp)) {
+            {  // pos hart_clk[1], neg hart_mem_rstn[1], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_mem_block_tags, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_mem_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_mem_block_tags(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart1_mem_block_tags(vlSymsp)) vt_layer::_multiclk__core__hart1_mem_block_tags(vlSymsp);
+            }
+            {  // pos hart_clk[2], neg hart_mem_rstn[2], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_mem_block_tags, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_mem_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_mem_block_tags(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart2_mem_block_tags(vlSymsp)) vt_layer::_multiclk__core__hart2_mem_block_tags(vlSymsp);
+            }
+            {  // pos hart_clk[3], neg hart_mem_rstn[3], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_mem_block_tags, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_mem_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_mem_block_tags(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart3_mem_block_tags(vlSymsp)) vt_layer::_multiclk__core__hart3_mem_block_tags(vlSymsp);
+            }
+            vt_layer::heldRunRecord_held_run4(vlSymsp);
+        }
         {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_fft_rstn[0], neg hart_fft_rstn[1], neg hart_fft_rstn[2], neg hart_fft_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart_local_read_copy(vlSymsp);
         }
@@ -1127,8 +1153,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_multiclk__core__fpu_status_unpack(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, pos hart_clk[0], neg hart_rstn[0]
-            if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart0_next_pc, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_next_pc(vlSymsp);
-            else if (!vt_layer::heldSkips_multiclk__core__hart0_next_pc(vlSymsp)) vt_layer::_multiclk__core__hart0_next_pc(vlSymsp);
+            Vtestbench_processor_core::_multiclk__core__hart0_next_pc(vlSymsp);
         }
         if (vlSymsp->core.hart_rstn[1]) {  // held units side by side: multiclk__core__hart1_next_pc multiclk__core__hart2_next_pc multiclk__core__hart3_next_pc
             {  // pos clk, neg sys_rstn, pos hart_clk[1], neg hart_rstn[1]
@@ -1143,7 +1168,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_next_pc, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_next_pc(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_next_pc(vlSymsp)) vt_layer::_multiclk__core__hart3_next_pc(vlSymsp);
             }
-        } else if (!vt_layer::heldRunSkips_held_run6(vlSymsp)) {
+        } else if (!vt_layer::heldRunSkips_held_run5(vlSymsp)) {
             {  // pos clk, neg sys_rstn, pos hart_clk[1], neg hart_rstn[1]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_next_pc, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_next_pc(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_next_pc(vlSymsp)) vt_layer::_multiclk__core__hart1_next_pc(vlSymsp);
@@ -1156,7 +1181,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_next_pc, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_next_pc(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_next_pc(vlSymsp)) vt_layer::_multiclk__core__hart3_next_pc(vlSymsp);
             }
-            vt_layer::heldRunRecord_held_run6(vlSymsp);
+            vt_layer::heldRunRecord_held_run5(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg ext_rstn, neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart_status_merge(vlSymsp);
@@ -1169,8 +1194,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
         }
         vt_each::_multiclk__core__hart_fp_operand_bypass(vlSymsp);  // copies 0-3
         {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0]
-            if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart0_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_local_ram_index(vlSymsp);
-            else if (!vt_layer::heldSkips_multiclk__core__hart0_local_ram_index(vlSymsp)) vt_layer::_multiclk__core__hart0_local_ram_index(vlSymsp);
+            Vtestbench_processor_core::_multiclk__core__hart0_local_ram_index(vlSymsp);
         }
         if (vlSymsp->core.hart_rstn[1]) {  // held units side by side: multiclk__core__hart1_local_ram_index multiclk__core__hart2_local_ram_index multiclk__core__hart3_local_ram_index
             {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[1]
@@ -1185,7 +1209,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_local_ram_index(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_local_ram_index(vlSymsp)) vt_layer::_multiclk__core__hart3_local_ram_index(vlSymsp);
             }
-        } else if (!vt_layer::heldRunSkips_held_run7(vlSymsp)) {
+        } else if (!vt_layer::heldRunSkips_held_run6(vlSymsp)) {
             {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[1]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_local_ram_index(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_local_ram_index(vlSymsp)) vt_layer::_multiclk__core__hart1_local_ram_index(vlSymsp);
@@ -1198,11 +1222,10 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_local_ram_index(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_local_ram_index(vlSymsp)) vt_layer::_multiclk__core__hart3_local_ram_index(vlSymsp);
             }
-            vt_layer::heldRunRecord_held_run7(vlSymsp);
+            vt_layer::heldRunRecord_held_run6(vlSymsp);
         }
         {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-            if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart0_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_issue_enable(vlSymsp);
-            else if (!vt_layer::heldSkips_multiclk__core__hart0_issue_enable(vlSymsp)) vt_layer::_multiclk__core__hart0_issue_enable(vlSymsp);
+            Vtestbench_processor_core::_multiclk__core__hart0_issue_enable(vlSymsp);
         }
         if (vlSymsp->core.hart_rstn[1]) {  // held units side by side: multiclk__core__hart1_issue_enable multiclk__core__hart2_issue_enable multiclk__core__hart3_issue_enable
             {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
@@ -1217,7 +1240,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_issue_enable(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_issue_enable(vlSymsp)) vt_layer::_multiclk__core__hart3_issue_enable(vlSymsp);
             }
-        } else if (!vt_layer::heldRunSkips_held_run8(vlSymsp)) {
+        } else if (!vt_layer::heldRunSkips_held_run7(vlSymsp)) {
             {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_issue_enable(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_issue_enable(vlSymsp)) vt_layer::_multiclk__core__hart1_issue_enable(vlSymsp);
@@ -1230,7 +1253,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_issue_enable(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_issue_enable(vlSymsp)) vt_layer::_multiclk__core__hart3_issue_enable(vlSymsp);
             }
-            vt_layer::heldRunRecord_held_run8(vlSymsp);
+            vt_layer::heldRunRecord_held_run7(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[0], neg hart_fft_rstn[1], neg hart_fft_rstn[2], neg hart_fft_rstn[3]
             Vtestbench_processor_core::_multiclk__core__sys_bus_req_fields(vlSymsp);
@@ -1383,8 +1406,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_multiclk__core__hart_ram_index_pack(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-            if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart0_issue_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_issue_ctrl(vlSymsp);
-            else if (!vt_layer::heldSkips_multiclk__core__hart0_issue_ctrl(vlSymsp)) vt_layer::_multiclk__core__hart0_issue_ctrl(vlSymsp);
+            Vtestbench_processor_core::_multiclk__core__hart0_issue_ctrl(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart0_stall_flags(vlSymsp);
@@ -1534,8 +1556,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_multiclk__core__hart_exception_flags(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-            if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart0_alu_result, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_alu_result(vlSymsp);
-            else if (!vt_layer::heldSkips_multiclk__core__hart0_alu_result(vlSymsp)) vt_layer::_multiclk__core__hart0_alu_result(vlSymsp);
+            Vtestbench_processor_core::_multiclk__core__hart0_alu_result(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0]
             Vtestbench_processor_core::_multiclk__core__hart0_issue_valid(vlSymsp);
@@ -1623,12 +1644,10 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_multiclk__core__hart0_wb_select(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0]
-            if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart0_commit_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_commit_ctrl(vlSymsp);
-            else if (!vt_layer::heldSkips_multiclk__core__hart0_commit_ctrl(vlSymsp)) vt_layer::_multiclk__core__hart0_commit_ctrl(vlSymsp);
+            Vtestbench_processor_core::_multiclk__core__hart0_commit_ctrl(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0]
-            if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart0_mem_request, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_mem_request(vlSymsp);
-            else if (!vt_layer::heldSkips_multiclk__core__hart0_mem_request(vlSymsp)) vt_layer::_multiclk__core__hart0_mem_request(vlSymsp);
+            Vtestbench_processor_core::_multiclk__core__hart0_mem_request(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1]
             Vtestbench_processor_core::_multiclk__core__hart1_wb_select(vlSymsp);
@@ -1642,7 +1661,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_mem_request, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_mem_request(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_mem_request(vlSymsp)) vt_layer::_multiclk__core__hart1_mem_request(vlSymsp);
             }
-        } else if (!vt_layer::heldRunSkips_held_run9(vlSymsp)) {
+        } else if (!vt_layer::heldRunSkips_held_run8(vlSymsp)) {
             {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_commit_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_commit_ctrl(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_commit_ctrl(vlSymsp)) vt_layer::_multiclk__core__hart1_commit_ctrl(vlSymsp);
@@ -1651,7 +1670,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_mem_request, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_mem_request(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_mem_request(vlSymsp)) vt_layer::_multiclk__core__hart1_mem_request(vlSymsp);
             }
-            vt_layer::heldRunRecord_held_run9(vlSymsp);
+            vt_layer::heldRunRecord_held_run8(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2]
             Vtestbench_processor_core::_multiclk__core__hart2_wb_select(vlSymsp);
@@ -1665,7 +1684,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_mem_request, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_mem_request(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart2_mem_request(vlSymsp)) vt_layer::_multiclk__core__hart2_mem_request(vlSymsp);
             }
-        } else if (!vt_layer::heldRunSkips_held_run10(vlSymsp)) {
+        } else if (!vt_layer::heldRunSkips_held_run9(vlSymsp)) {
             {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[2], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[2]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_commit_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_commit_ctrl(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart2_commit_ctrl(vlSymsp)) vt_layer::_multiclk__core__hart2_commit_ctrl(vlSymsp);
@@ -1674,7 +1693,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_mem_request, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_mem_request(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart2_mem_request(vlSymsp)) vt_layer::_multiclk__core__hart2_mem_request(vlSymsp);
             }
-            vt_layer::heldRunRecord_held_run10(vlSymsp);
+            vt_layer::heldRunRecord_held_run9(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart3_wb_select(vlSymsp);
@@ -1688,7 +1707,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_mem_request, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_mem_request(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_mem_request(vlSymsp)) vt_layer::_multiclk__core__hart3_mem_request(vlSymsp);
             }
-        } else if (!vt_layer::heldRunSkips_held_run11(vlSymsp)) {
+        } else if (!vt_layer::heldRunSkips_held_run10(vlSymsp)) {
             {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[3]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_commit_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_commit_ctrl(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_commit_ctrl(vlSymsp)) vt_layer::_multiclk__core__hart3_commit_ctrl(vlSymsp);
@@ -1697,14 +1716,13 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_mem_request, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_mem_request(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_mem_request(vlSymsp)) vt_layer::_multiclk__core__hart3_mem_request(vlSymsp);
             }
-            vt_layer::heldRunRecord_held_run11(vlSymsp);
+            vt_layer::heldRunRecord_held_run10(vlSymsp);
         }
         {  // pos clk, neg ext_rstn, neg periph_rstn
             Vtestbench_tlproc_simulator_top::_multiclk__simtop__reset_request(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-            if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart0_execute, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_execute(vlSymsp);
-            else if (!vt_layer::heldSkips_multiclk__core__hart0_execute(vlSymsp)) vt_layer::_multiclk__core__hart0_execute(vlSymsp);
+            Vtestbench_processor_core::_multiclk__core__hart0_execute(vlSymsp);
         }
         if (vlSymsp->core.hart_rstn[1]) {  // held units side by side: multiclk__core__hart1_execute multiclk__core__hart2_execute multiclk__core__hart3_execute
             {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
@@ -1719,7 +1737,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_execute, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_execute(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_execute(vlSymsp)) vt_layer::_multiclk__core__hart3_execute(vlSymsp);
             }
-        } else if (!vt_layer::heldRunSkips_held_run12(vlSymsp)) {
+        } else if (!vt_layer::heldRunSkips_held_run11(vlSymsp)) {
             {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_execute, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_execute(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_execute(vlSymsp)) vt_layer::_multiclk__core__hart1_execute(vlSymsp);
@@ -1732,7 +1750,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_execute, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_execute(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_execute(vlSymsp)) vt_layer::_multiclk__core__hart3_execute(vlSymsp);
             }
-            vt_layer::heldRunRecord_held_run12(vlSymsp);
+            vt_layer::heldRunRecord_held_run11(vlSymsp);
         }
         Vtestbench_processor_core::_combo__core__hazards_bus_arbiter(vlSymsp);
         vt_layer::_combo__core__hazards_bus_arbiterRan(vlSymsp);
@@ -1752,8 +1770,68 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
         {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
             vt_layer::_multiclk__sim__bank_512e_addr_be_unpack(vlSymsp);
         }
-        vt_each::_multiclk__core__hart_viterbi_regs(vlSymsp);  // copies 0-3
-        vt_each::_multiclk__core__hart_local_ram_addr(vlSymsp);  // copies 0-3
+        {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], neg hart_viterbi_rstn[0]
+            Vtestbench_processor_core::_multiclk__core__hart0_viterbi_regs(vlSymsp);
+        }
+        if (vlSymsp->core.hart_rstn[1]) {  // held units side by side: multiclk__core__hart1_viterbi_regs multiclk__core__hart2_viterbi_regs multiclk__core__hart3_viterbi_regs
+            {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], neg hart_viterbi_rstn[1]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_viterbi_regs, vlSymsp->layer.held_changes_multiclk__core__hart1_viterbi_regs, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_viterbi_regs(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart1_viterbi_regs(vlSymsp)) vt_layer::_multiclk__core__hart1_viterbi_regs(vlSymsp);
+            }
+            {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], neg hart_viterbi_rstn[2]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_viterbi_regs, vlSymsp->layer.held_changes_multiclk__core__hart2_viterbi_regs, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_viterbi_regs(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart2_viterbi_regs(vlSymsp)) vt_layer::_multiclk__core__hart2_viterbi_regs(vlSymsp);
+            }
+            {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], neg hart_viterbi_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_viterbi_regs, vlSymsp->layer.held_changes_multiclk__core__hart3_viterbi_regs, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_viterbi_regs(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart3_viterbi_regs(vlSymsp)) vt_layer::_multiclk__core__hart3_viterbi_regs(vlSymsp);
+            }
+        } else if (!vt_layer::heldRunSkips_held_run12(vlSymsp)) {
+            {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], neg hart_viterbi_rstn[1]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_viterbi_regs, vlSymsp->layer.held_changes_multiclk__core__hart1_viterbi_regs, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_viterbi_regs(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart1_viterbi_regs(vlSymsp)) vt_layer::_multiclk__core__hart1_viterbi_regs(vlSymsp);
+            }
+            {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], neg hart_viterbi_rstn[2]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_viterbi_regs, vlSymsp->layer.held_changes_multiclk__core__hart2_viterbi_regs, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_viterbi_regs(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart2_viterbi_regs(vlSymsp)) vt_layer::_multiclk__core__hart2_viterbi_regs(vlSymsp);
+            }
+            {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], neg hart_viterbi_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_viterbi_regs, vlSymsp->layer.held_changes_multiclk__core__hart3_viterbi_regs, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_viterbi_regs(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart3_viterbi_regs(vlSymsp)) vt_layer::_multiclk__core__hart3_viterbi_regs(vlSymsp);
+            }
+            vt_layer::heldRunRecord_held_run12(vlSymsp);
+        }
+        {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[0], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
+            Vtestbench_processor_core::_multiclk__core__hart0_local_ram_addr(vlSymsp);
+        }
+        if (vlSymsp->core.hart_rstn[1]) {  // held units side by side: multiclk__core__hart1_local_ram_addr multiclk__core__hart2_local_ram_addr multiclk__core__hart3_local_ram_addr
+            {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[1], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_local_ram_addr, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_local_ram_addr(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart1_local_ram_addr(vlSymsp)) vt_layer::_multiclk__core__hart1_local_ram_addr(vlSymsp);
+            }
+            {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[2], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_local_ram_addr, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_local_ram_addr(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart2_local_ram_addr(vlSymsp)) vt_layer::_multiclk__core__hart2_local_ram_addr(vlSymsp);
+            }
+            {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_local_ram_addr, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_local_ram_addr(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart3_local_ram_addr(vlSymsp)) vt_layer::_multiclk__core__hart3_local_ram_addr(vlSymsp);
+            }
+        } else if (!vt_layer::heldRunSkips_held_run13(vlSymsp)) {
+            {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[1], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_local_ram_addr, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_local_ram_addr(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart1_local_ram_addr(vlSymsp)) vt_layer::_multiclk__core__hart1_local_ram_addr(vlSymsp);
+            }
+            {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[2], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_local_ram_addr, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_local_ram_addr(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart2_local_ram_addr(vlSymsp)) vt_layer::_multiclk__core__hart2_local_ram_addr(vlSymsp);
+            }
+            {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_local_ram_addr, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_local_ram_addr(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart3_local_ram_addr(vlSymsp)) vt_layer::_multiclk__core__hart3_local_ram_addr(vlSymsp);
+            }
+            vt_layer::heldRunRecord_held_run13(vlSymsp);
+        }
         {  // pos clk, neg sys_rstn, neg ext_rstn, neg periph_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
             Vtestbench_processor_core::_multiclk__core__periph_irq_merge(vlSymsp);
         }
@@ -1883,21 +1961,19 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_sequent__core__aux_chan6_fifo_wptr(vlSymsp);
             }
             if ((rise & 0x8ULL) || (fall & 0x40000ULL)) {  // pos hart_clk[0], neg hart_mem_rstn[0]
-                if (vt_layer_rt::held_released(vlSymsp->layer.hart0_mem, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_mem_rstn[0]) || (!vt_layer::heldSkips_hart0_mem(vlSymsp) && vt_layer::open_hart0_mem(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart0_mem_entry_select(vlSymsp);
+                Vtestbench_processor_core::_sequent__core__hart0_mem_entry_select(vlSymsp);
             }
             if (rise & 0x8ULL) {  // pos hart_clk[0]
-                if (vt_layer_rt::held_released(vlSymsp->layer.hart0_datapath, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0]) || (!vt_layer::heldSkips_hart0_datapath(vlSymsp) && vt_layer::open_hart0_datapath(vlSymsp))) Vtestbench_processor_core::_sequent__core__hart0_datapath(vlSymsp);
+                Vtestbench_processor_core::_sequent__core__hart0_datapath(vlSymsp);
             }
             if (rise & 0x8ULL) {  // pos hart_clk[0]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart0_sample_lines, vlSymsp->layer.held_changes_sequent__core__hart0_sample_lines, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_sequent__core__hart0_sample_lines(vlSymsp);
-                else if (!vt_layer::heldSkips_sequent__core__hart0_sample_lines(vlSymsp)) vt_layer::_sequent__core__hart0_sample_lines(vlSymsp);
+                Vtestbench_processor_core::_sequent__core__hart0_sample_lines(vlSymsp);
             }
             if ((rise & 0x8ULL) || (fall & 0x80000ULL)) {  // pos hart_clk[0], neg hart_fft_rstn[0]
                 if (!vt_layer::restingSkips_sequent__core__hart0_fft(vlSymsp)) vt_layer::_sequent__core__hart0_fft(vlSymsp);
             }
             if ((rise & 0x8ULL) || (fall & 0x80ULL)) {  // pos hart_clk[0], neg hart_rstn[0]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart0_pipeline, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_sequent__core__hart0_pipeline(vlSymsp);
-                else if (!vt_layer::heldSkips_sequent__core__hart0_pipeline(vlSymsp)) vt_layer::_sequent__core__hart0_pipeline(vlSymsp);
+                Vtestbench_processor_core::_sequent__core__hart0_pipeline(vlSymsp);
             }
             if ((rise & 0x8ULL) || (fall & 0x100000ULL)) {  // pos hart_clk[0], neg hart_ise_rstn[0]
                 Vtestbench_processor_core::_sequent__core__hart0_gnss_extension_control(vlSymsp);
@@ -1923,7 +1999,8 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 else if (!vt_layer::heldSkips_sequent__core__hart1_pipeline(vlSymsp)) vt_layer::_sequent__core__hart1_pipeline(vlSymsp);
             }
             if ((rise & 0x10ULL) || (fall & 0x1000000ULL)) {  // pos hart_clk[1], neg hart_ise_rstn[1]
-                Vtestbench_processor_core::_sequent__core__hart1_gnss_extension_control(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart1_gnss_extension_control, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_ise_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_gnss_extension_control(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart1_gnss_extension_control(vlSymsp)) vt_layer::_sequent__core__hart1_gnss_extension_control(vlSymsp);
             }
             if ((rise & 0x10ULL) || (fall & 0x2000000ULL)) {  // pos hart_clk[1], neg hart_viterbi_rstn[1]
                 if (!vt_layer::restingSkips_sequent__core__hart1_viterbi(vlSymsp)) vt_layer::_sequent__core__hart1_viterbi(vlSymsp);
@@ -1946,7 +2023,8 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 else if (!vt_layer::heldSkips_sequent__core__hart2_pipeline(vlSymsp)) vt_layer::_sequent__core__hart2_pipeline(vlSymsp);
             }
             if ((rise & 0x20ULL) || (fall & 0x10000000ULL)) {  // pos hart_clk[2], neg hart_ise_rstn[2]
-                Vtestbench_processor_core::_sequent__core__hart2_gnss_extension_control(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_gnss_extension_control, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_ise_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_gnss_extension_control(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart2_gnss_extension_control(vlSymsp)) vt_layer::_sequent__core__hart2_gnss_extension_control(vlSymsp);
             }
             if ((rise & 0x20ULL) || (fall & 0x20000000ULL)) {  // pos hart_clk[2], neg hart_viterbi_rstn[2]
                 if (!vt_layer::restingSkips_sequent__core__hart2_viterbi(vlSymsp)) vt_layer::_sequent__core__hart2_viterbi(vlSymsp);
@@ -1981,7 +2059,8 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 else if (!vt_layer::heldSkips_sequent__core__hart3_pipeline(vlSymsp)) vt_layer::_sequent__core__hart3_pipeline(vlSymsp);
             }
             if ((rise & 0x40ULL) || (fall & 0x100000000ULL)) {  // pos hart_clk[3], neg hart_ise_rstn[3]
-                Vtestbench_processor_core::_sequent__core__hart3_gnss_extension_control(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart3_gnss_extension_control, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_ise_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_gnss_extension_control(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart3_gnss_extension_control(vlSymsp)) vt_layer::_sequent__core__hart3_gnss_extension_control(vlSymsp);
             }
             if ((rise & 0x40ULL) || (fall & 0x200000000ULL)) {  // pos hart_clk[3], neg hart_viterbi_rstn[3]
                 if (!vt_layer::restingSkips_sequent__core__hart3_viterbi(vlSymsp)) vt_layer::_sequent__core__hart3_viterbi(vlSymsp);
@@ -2181,23 +2260,16 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_sequent__core__aux_chan_reset_sync(vlSymsp);
             }
             if ((rise & 0x8ULL) || (fall & 0x40000ULL)) {  // pos hart_clk[0], neg hart_mem_rstn[0]
-                if (!vlSymsp->layer.hart0_mem.quiet) {
-                    Vtestbench_processor_core::_sequent__core__hart0_mem_access(vlSymsp);
-                    vt_layer::close_hart0_mem(vlSymsp);
-                }
+                Vtestbench_processor_core::_sequent__core__hart0_mem_access(vlSymsp);
             }
             if (rise & 0x8ULL) {  // pos hart_clk[0]
-                if (!vlSymsp->layer.hart0_datapath.quiet) {
-                    Vtestbench_processor_core::_sequent__core__hart0_datapath_post(vlSymsp);
-                    vt_layer::close_hart0_datapath(vlSymsp);
-                }
+                Vtestbench_processor_core::_sequent__core__hart0_datapath_post(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x8ULL) | (fall & 0x80ULL))) {  // pos clk, pos hart_clk[0], neg hart_rstn[0]
                 Vtestbench_processor_core::_multiclk__core__hart0_pmp_fetch_check(vlSymsp);
             }
             if ((rise & 0x8ULL) || (fall & 0x80ULL)) {  // pos hart_clk[0], neg hart_rstn[0]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart0_decode, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_sequent__core__hart0_decode(vlSymsp);
-                else if (!vt_layer::heldSkips_sequent__core__hart0_decode(vlSymsp)) vt_layer::_sequent__core__hart0_decode(vlSymsp);
+                Vtestbench_processor_core::_sequent__core__hart0_decode(vlSymsp);
             }
             if ((rise & 0x8ULL) || (fall & 0x100080ULL)) {  // pos hart_clk[0], neg hart_rstn[0], neg hart_ise_rstn[0]
                 Vtestbench_processor_core::_multiclk__core__hart0_ise_issue_select(vlSymsp);
@@ -2512,8 +2584,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_amba_apb0_peripherals::_multiclk__apb0__dma_freeze_gate(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x8ULL) | (fall & 0xe0ULL))) {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], neg hart_rstn[0]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart0_fpu_wb_bypass, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_fpu_wb_bypass(vlSymsp);
-                else if (!vt_layer::heldSkips_multiclk__core__hart0_fpu_wb_bypass(vlSymsp)) vt_layer::_multiclk__core__hart0_fpu_wb_bypass(vlSymsp);
+                Vtestbench_processor_core::_multiclk__core__hart0_fpu_wb_bypass(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x10ULL) | (fall & 0x160ULL))) {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[1], neg hart_rstn[1]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_fpu_wb_bypass, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_fpu_wb_bypass(vlSymsp);
@@ -2547,8 +2618,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_multiclk__core__hart2_pmp_data_check(vlSymsp);
             }
             if ((rise & 0x8ULL) || (fall & 0x80ULL)) {  // pos hart_clk[0], neg hart_rstn[0]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart0_request_export, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_sequent__core__hart0_request_export(vlSymsp);
-                else if (!vt_layer::heldSkips_sequent__core__hart0_request_export(vlSymsp)) vt_layer::_sequent__core__hart0_request_export(vlSymsp);
+                Vtestbench_processor_core::_sequent__core__hart0_request_export(vlSymsp);
             }
             if ((rise & 0x10ULL) || (fall & 0x100ULL)) {  // pos hart_clk[1], neg hart_rstn[1]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart1_request_export, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_request_export(vlSymsp);
@@ -2651,13 +2721,16 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_multiclk__core__hart0_mem_block_tags(vlSymsp);
             }
             if ((rise & 0x10ULL) || ((rise & 0x78000000ULL) | (fall & 0x400000ULL))) {  // pos hart_clk[1], neg hart_mem_rstn[1], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-                Vtestbench_processor_core::_multiclk__core__hart1_mem_block_tags(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_mem_block_tags, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_mem_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_mem_block_tags(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart1_mem_block_tags(vlSymsp)) vt_layer::_multiclk__core__hart1_mem_block_tags(vlSymsp);
             }
             if ((rise & 0x20ULL) || ((rise & 0x78000000ULL) | (fall & 0x4000000ULL))) {  // pos hart_clk[2], neg hart_mem_rstn[2], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-                Vtestbench_processor_core::_multiclk__core__hart2_mem_block_tags(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_mem_block_tags, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_mem_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_mem_block_tags(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart2_mem_block_tags(vlSymsp)) vt_layer::_multiclk__core__hart2_mem_block_tags(vlSymsp);
             }
             if ((rise & 0x40ULL) || ((rise & 0x78000000ULL) | (fall & 0x40000000ULL))) {  // pos hart_clk[3], neg hart_mem_rstn[3], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-                Vtestbench_processor_core::_multiclk__core__hart3_mem_block_tags(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_mem_block_tags, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_mem_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_mem_block_tags(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart3_mem_block_tags(vlSymsp)) vt_layer::_multiclk__core__hart3_mem_block_tags(vlSymsp);
             }
             if ((rise & 0x8ULL) || ((rise & 0x70ULL) | (fall & 0x88880000ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_fft_rstn[0], neg hart_fft_rstn[1], neg hart_fft_rstn[2], neg hart_fft_rstn[3]
                 Vtestbench_processor_core::_multiclk__core__hart_local_read_copy(vlSymsp);
@@ -2679,8 +2752,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_multiclk__core__fpu_status_unpack(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x8ULL) | (fall & 0x81ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[0], neg hart_rstn[0]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart0_next_pc, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_next_pc(vlSymsp);
-                else if (!vt_layer::heldSkips_multiclk__core__hart0_next_pc(vlSymsp)) vt_layer::_multiclk__core__hart0_next_pc(vlSymsp);
+                Vtestbench_processor_core::_multiclk__core__hart0_next_pc(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x10ULL) | (fall & 0x101ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[1], neg hart_rstn[1]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_next_pc, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_next_pc(vlSymsp);
@@ -2716,8 +2788,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_multiclk__core__hart3_fp_operand_bypass(vlSymsp);
             }
             if ((rise & 0x8ULL) || ((rise & 0x70ULL) | (fall & 0x40780ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart0_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_local_ram_index(vlSymsp);
-                else if (!vt_layer::heldSkips_multiclk__core__hart0_local_ram_index(vlSymsp)) vt_layer::_multiclk__core__hart0_local_ram_index(vlSymsp);
+                Vtestbench_processor_core::_multiclk__core__hart0_local_ram_index(vlSymsp);
             }
             if ((rise & 0x8ULL) || ((rise & 0x70ULL) | (fall & 0x400780ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[1]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_local_ram_index(vlSymsp);
@@ -2732,8 +2803,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_local_ram_index(vlSymsp)) vt_layer::_multiclk__core__hart3_local_ram_index(vlSymsp);
             }
             if ((rise & 0x8ULL) || ((rise & 0x70ULL) | (fall & 0x44440080ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart0_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_issue_enable(vlSymsp);
-                else if (!vt_layer::heldSkips_multiclk__core__hart0_issue_enable(vlSymsp)) vt_layer::_multiclk__core__hart0_issue_enable(vlSymsp);
+                Vtestbench_processor_core::_multiclk__core__hart0_issue_enable(vlSymsp);
             }
             if ((rise & 0x8ULL) || ((rise & 0x70ULL) | (fall & 0x44440100ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_issue_enable(vlSymsp);
@@ -2934,8 +3004,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_multiclk__core__hart_ram_index_pack(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44440081ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart0_issue_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_issue_ctrl(vlSymsp);
-                else if (!vt_layer::heldSkips_multiclk__core__hart0_issue_ctrl(vlSymsp)) vt_layer::_multiclk__core__hart0_issue_ctrl(vlSymsp);
+                Vtestbench_processor_core::_multiclk__core__hart0_issue_ctrl(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44440083ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
                 Vtestbench_processor_core::_multiclk__core__hart0_stall_flags(vlSymsp);
@@ -3083,8 +3152,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_multiclk__core__hart_exception_flags(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x444400e1ULL))) {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart0_alu_result, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_alu_result(vlSymsp);
-                else if (!vt_layer::heldSkips_multiclk__core__hart0_alu_result(vlSymsp)) vt_layer::_multiclk__core__hart0_alu_result(vlSymsp);
+                Vtestbench_processor_core::_multiclk__core__hart0_alu_result(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44540081ULL))) {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0]
                 Vtestbench_processor_core::_multiclk__core__hart0_issue_valid(vlSymsp);
@@ -3164,12 +3232,10 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_multiclk__core__hart0_wb_select(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44540083ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart0_commit_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_commit_ctrl(vlSymsp);
-                else if (!vt_layer::heldSkips_multiclk__core__hart0_commit_ctrl(vlSymsp)) vt_layer::_multiclk__core__hart0_commit_ctrl(vlSymsp);
+                Vtestbench_processor_core::_multiclk__core__hart0_commit_ctrl(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x44540783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart0_mem_request, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_mem_request(vlSymsp);
-                else if (!vt_layer::heldSkips_multiclk__core__hart0_mem_request(vlSymsp)) vt_layer::_multiclk__core__hart0_mem_request(vlSymsp);
+                Vtestbench_processor_core::_multiclk__core__hart0_mem_request(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x45440161ULL))) {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1]
                 Vtestbench_processor_core::_multiclk__core__hart1_wb_select(vlSymsp);
@@ -3208,8 +3274,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_tlproc_simulator_top::_multiclk__simtop__reset_request(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78000078ULL) | (fall & 0x445400e1ULL))) {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
-                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart0_execute, vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable, vlSymsp->core.hart_rstn[0])) Vtestbench_processor_core::_multiclk__core__hart0_execute(vlSymsp);
-                else if (!vt_layer::heldSkips_multiclk__core__hart0_execute(vlSymsp)) vt_layer::_multiclk__core__hart0_execute(vlSymsp);
+                Vtestbench_processor_core::_multiclk__core__hart0_execute(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78000078ULL) | (fall & 0x45440161ULL))) {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_execute, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_execute(vlSymsp);
@@ -3249,25 +3314,31 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_multiclk__core__hart0_viterbi_regs(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x157540783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], neg hart_viterbi_rstn[1]
-                Vtestbench_processor_core::_multiclk__core__hart1_viterbi_regs(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_viterbi_regs, vlSymsp->layer.held_changes_multiclk__core__hart1_viterbi_regs, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_viterbi_regs(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart1_viterbi_regs(vlSymsp)) vt_layer::_multiclk__core__hart1_viterbi_regs(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x175540783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], neg hart_viterbi_rstn[2]
-                Vtestbench_processor_core::_multiclk__core__hart2_viterbi_regs(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_viterbi_regs, vlSymsp->layer.held_changes_multiclk__core__hart2_viterbi_regs, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_viterbi_regs(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart2_viterbi_regs(vlSymsp)) vt_layer::_multiclk__core__hart2_viterbi_regs(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x355540783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], neg hart_viterbi_rstn[3]
-                Vtestbench_processor_core::_multiclk__core__hart3_viterbi_regs(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_viterbi_regs, vlSymsp->layer.held_changes_multiclk__core__hart3_viterbi_regs, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_viterbi_regs(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart3_viterbi_regs(vlSymsp)) vt_layer::_multiclk__core__hart3_viterbi_regs(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x1555c0783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[0], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
                 Vtestbench_processor_core::_multiclk__core__hart0_local_ram_addr(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x155d40783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[1], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
-                Vtestbench_processor_core::_multiclk__core__hart1_local_ram_addr(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_local_ram_addr, vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_local_ram_addr(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart1_local_ram_addr(vlSymsp)) vt_layer::_multiclk__core__hart1_local_ram_addr(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x15d540783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[2], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
-                Vtestbench_processor_core::_multiclk__core__hart2_local_ram_addr(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_local_ram_addr, vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_local_ram_addr(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart2_local_ram_addr(vlSymsp)) vt_layer::_multiclk__core__hart2_local_ram_addr(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x1d5540783ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
-                Vtestbench_processor_core::_multiclk__core__hart3_local_ram_addr(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_local_ram_addr, vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_local_ram_addr(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart3_local_ram_addr(vlSymsp)) vt_layer::_multiclk__core__hart3_local_ram_addr(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x155540793ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, neg periph_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
                 Vtestbench_processor_core::_multiclk__core__periph_irq_merge(vlSymsp);

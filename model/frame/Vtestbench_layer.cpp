@@ -1222,120 +1222,6 @@ VT_LAYER_INLINE inline void union_marked_periph_steps(Vtestbench__Syms* __restri
     (void)vlSymsp;
 }
 
-// Held hart0_mem (hart.sets:1114): its own and written members (its reads: vt_layer::heldReads_hart0_mem).
-template <typename V>
-VT_LAYER_INLINE inline void out_hart0_mem(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.mac_queue_valid[0]);
-    v(vlSymsp->core.mac_queue_sc[0]);
-    v(vlSymsp->core.mac_head_taken[0]);
-    v(vlSymsp->core.mac_write_pending[0]);
-    v(vlSymsp->core.mac_stores_pending[0]);
-    v(vlSymsp->core.mac_bus_req[0]);
-    v(vlSymsp->core.mac_bus_burst[0]);
-    v(vlSymsp->core.mac_bus_type[0]);
-    v(vlSymsp->core.mac_bus_addr[0]);
-    v(vlSymsp->core.mac_bus_wdata[0]);
-    v(vlSymsp->core.mac_bus_be[0]);
-    v(vlSymsp->core.mac_bus_word[0]);
-    v(vlSymsp->core.mac_bus_amo[0]);
-    v(vlSymsp->core.mac_bus_lr[0]);
-    v(vlSymsp->core.mac_bus_sc[0]);
-    v(vlSymsp->core.mac_fill_active[0]);
-    v(vlSymsp->core.mac_beat_count[0]);
-    v(vlSymsp->core.mac_beat_count_next[0]);
-    v(vlSymsp->core.mac_addr_step[0]);
-    v(vlSymsp->core.mac_state[0]);
-    v(vlSymsp->core.mac_addr[0]);
-    v(vlSymsp->core.mac_wdata[0]);
-    v(vlSymsp->core.mac_amo[0]);
-    v(vlSymsp->core.mac_lr[0]);
-    v(vlSymsp->core.mac_be[0]);
-    v(vlSymsp->core.mac_sc[0]);
-    v(vlSymsp->core.mac_dbl[0]);
-    v(vlSymsp->core.mac_data_word[0]);
-    v(vlSymsp->core.mac_data_index[0]);
-    v(vlSymsp->core.mac_fill_count[0]);
-    v(vlSymsp->core.mac_fill_count_next[0]);
-    v(vlSymsp->core.mac_fill_wvalid[0]);
-    v(vlSymsp->core.mac_fill_done[0]);
-    v(vlSymsp->core.mac_fill_lanes[0]);
-    v(vlSymsp->core.mac_fill_error[0]);
-    v(vlSymsp->core.mac_way_lfsr[0]);
-    v(vlSymsp->core.mac_fill_way[0]);
-    v(vlSymsp->core.mac_keep_way[0]);
-    v(vlSymsp->core.mac_keep_way_sel[0]);
-    v(vlSymsp->core.mac_tag_valid[0]);
-    v(vlSymsp->core.mac_fill_tag_ways[0]);
-    v(vlSymsp->core.mac_load_done[0]);
-    v(vlSymsp->core.mac_load64_hi[0]);
-    v(vlSymsp->core.mac_load_word[0]);
-    v(vlSymsp->core.mac_store64_ways[0]);
-    v(vlSymsp->core.mac_load_idle[0]);
-    v(vlSymsp->core.mac_store_idle[0]);
-    v(vlSymsp->core.mac_store_done[0]);
-    v(vlSymsp->core.mac_amo_idle[0]);
-    v(vlSymsp->core.mac_fence_idle[0]);
-    v(vlSymsp->core.mac_error[0]);
-    v(vlSymsp->core.mac_amo_error[0]);
-    v(vlSymsp->core.mac_dev7_pulse[0]);
-    v(vlSymsp->core.mac_cache_enable[0]);
-    v(vlSymsp->core.mac_cache_ready[0]);
-    v(vlSymsp->core.mac_inval_request[0]);
-    v(vlSymsp->core.mac_inval_start[0]);
-    v(vlSymsp->core.mac_inval_done[0]);
-    v(vlSymsp->core.mac_inval_count[0]);
-    v(vlSymsp->core.mac_inval_ways[0]);
-    v(vlSymsp->core.mac_inval_set[0]);
-    v(vlSymsp->core.mac_snoop_addr[0]);
-    v(vlSymsp->core.mac_snoop_pending[0]);
-    v(vlSymsp->core.mac_snoop_tag[0]);
-    v(vlSymsp->core.mac_snoop_set[0]);
-    v(vlSymsp->core.mac_snoop_read_set[0]);
-    v(vlSymsp->core.mac_snoop_lookup[0]);
-    v(vlSymsp->core.mac_cmp_valid[0]);
-    v(vlSymsp->core.mac_cmp_tag[0]);
-    v(vlSymsp->core.mac_cmp_set[0]);
-    v(vlSymsp->core.mac_tag_index[0]);
-    v(vlSymsp->core.mac_tag_fwd_ways[0]);
-    v(vlSymsp->core.mac_tag_fwd_set[0]);
-    v(vlSymsp->core.mac_tag_fwd_data[0]);
-    v(static_cast<CData>((vlSymsp->core.mac_bus_req_out >> 0) & 1));
-    v(static_cast<CData>((vlSymsp->core.mac_bus_burst_out >> 0) & 1));
-    v(static_cast<CData>((vlSymsp->core.mac_bus_lr_out >> 0) & 1));
-    v(static_cast<CData>((vlSymsp->core.mac_bus_sc_out >> 0) & 1));
-    v(vlSymsp->core.mac_bus_addr_out[0]);
-    v(vlSymsp->core.mac_bus_wdata_out[0]);
-    v(vlSymsp->core.mac_bus_be_out[0]);
-    v(vlSymsp->core.mac_bus_type_out[0]);
-    v(vlSymsp->core.mac_bus_amo_out[0]);
-    v(vlSymsp->core.mac_bus_word_out[0]);
-    v(static_cast<CData>((vlSymsp->core.mac_load_done_out >> 0) & 1));
-    v(static_cast<CData>((vlSymsp->core.mac_ready_out >> 0) & 1));
-    v(static_cast<CData>((vlSymsp->core.mac_error_out >> 0) & 1));
-    v(static_cast<CData>((vlSymsp->core.mac_amo_error_out >> 0) & 1));
-    v(static_cast<CData>((vlSymsp->core.mac_stores_pending_out >> 0) & 1));
-    v(vlSymsp->core.mac_load_word_out[0]);
-    v(static_cast<CData>((vlSymsp->core.mac_tag_read_out >> 0) & 1));
-    v(vlSymsp->core.mac_tag_index_out[0]);
-    v(vlSymsp->core.mac_tag_fill_we_out[0]);
-    v(vlSymsp->core.mac_tag_inval_we_out[0]);
-    v(vlSymsp->core.mac_tag_wdata_out[0]);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_stage[0].queue_write), 57);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_stage[0].mem_access_queue[0].addr), 12);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_stage[0].mem_access_queue[1].addr), 12);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_stage[0].mem_access_queue[2].addr), 12);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_stage[0].mem_access_queue[3].addr), 12);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_stage[0].mem_access_queue[4].addr), 12);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_stage[0].mem_access_queue[5].addr), 12);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mem_access_queue[0][0].addr), 12);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mem_access_queue[0][1].addr), 12);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mem_access_queue[0][2].addr), 12);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mem_access_queue[0][3].addr), 12);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mem_access_queue[0][4].addr), 12);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mem_access_queue[0][5].addr), 12);
-    (void)vlSymsp;
-}
-
 // Held hart1_mem (hart.sets:1115): its own and written members (its reads: vt_layer::heldReads_hart1_mem).
 template <typename V>
 VT_LAYER_INLINE inline void out_hart1_mem(Vtestbench__Syms* __restrict vlSymsp, V& v) {
@@ -1678,140 +1564,7 @@ VT_LAYER_INLINE inline void out_hart3_mem(Vtestbench__Syms* __restrict vlSymsp, 
     (void)vlSymsp;
 }
 
-// Held hart0_datapath (hart.sets:1432): its own and written members (its reads: vt_layer::heldReads_hart0_datapath).
-template <typename V>
-VT_LAYER_INLINE inline void out_hart0_datapath(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.ex_instr[0]);
-    v(vlSymsp->core.ex_imm[0]);
-    v(vlSymsp->core.ex_funct7[0]);
-    v(vlSymsp->core.ex_funct3[0]);
-    v(vlSymsp->core.ex_rs1_idx[0]);
-    v(vlSymsp->core.ex_rs2_idx[0]);
-    v(vlSymsp->core.ex_rd_idx[0]);
-    v(vlSymsp->core.ex_src2_idx[0]);
-    v(vlSymsp->core.ex_rs1_port_idx[0]);
-    v(vlSymsp->core.ex_rs2_port_idx[0]);
-    v(vlSymsp->core.ex_branch_cond[0]);
-    v(vlSymsp->core.ex_upper_imm[0]);
-    v(vlSymsp->core.ex_imm_op[0]);
-    v(vlSymsp->core.ex_muldiv_hi_sel[0]);
-    v(vlSymsp->core.ex_unsigned[0]);
-    v(vlSymsp->core.ex_unsigned_b[0]);
-    v(vlSymsp->core.ex_csr_set[0]);
-    v(vlSymsp->core.ex_csr_clr[0]);
-    v(vlSymsp->core.ex_fp_rm[0]);
-    v(vlSymsp->core.ex_ecall[0]);
-    v(vlSymsp->core.ex_ebreak[0]);
-    v(vlSymsp->core.ex_illegal[0]);
-    v(vlSymsp->core.ex_wb_class[0]);
-    v(vlSymsp->core.ex_rd_field[0]);
-    v(vlSymsp->core.alu_pc[0]);
-    v(vlSymsp->core.alu_a[0]);
-    v(vlSymsp->core.alu_b[0]);
-    v(vlSymsp->core.alu_a_ext[0]);
-    v(vlSymsp->core.alu_b_ext[0]);
-    v(vlSymsp->core.alu_instr[0]);
-    v(vlSymsp->core.alu_funct7[0]);
-    v(vlSymsp->core.alu_funct3[0]);
-    v(vlSymsp->core.alu_op[0]);
-    v(vlSymsp->core.muldiv_hi_sel[0]);
-    v(vlSymsp->core.alu_unsigned[0]);
-    v(vlSymsp->core.alu_csr_op[0]);
-    v(vlSymsp->core.alu_csr_wdata[0]);
-    v(vlSymsp->core.alu_sum[0]);
-    v(vlSymsp->core.alu_illegal[0]);
-    v(vlSymsp->core.alu_int_rd[0]);
-    v(vlSymsp->core.alu_mul_short[0]);
-    v(vlSymsp->core.alu_fp_rd[0]);
-    v(vlSymsp->core.alu_a33[0]);
-    v(vlSymsp->core.alu_a33_b[0]);
-    v(vlSymsp->core.alu_b33[0]);
-    v(vlSymsp->core.alu_b33_b[0]);
-    v(vlSymsp->core.cm_pc_word[0]);
-    v(vlSymsp->core.cm_pc_half[0]);
-    v(vlSymsp->core.cm_prev_pc[0]);
-    v(vlSymsp->core.cm_data[0]);
-    v(vlSymsp->core.cm_addr[0]);
-    v(vlSymsp->core.cm_rom_ram[0]);
-    v(vlSymsp->core.cm_rom_ram_addr[0]);
-    v(vlSymsp->core.cm_last_instr[0]);
-    v(vlSymsp->core.cm_fp_rd[0]);
-    v(vlSymsp->core.cm_result[0]);
-    v(vlSymsp->core.ld_local_word[0]);
-    v(vlSymsp->core.ld_apb_word[0]);
-    v(vlSymsp->core.ld_lmem_word[0]);
-    v(vlSymsp->core.ld_lmem_word2[0]);
-    v(vlSymsp->core.ld_bank_pair[0]);
-    v(vlSymsp->core.ld_bank_word[0]);
-    v(vlSymsp->core.ld_bank_lo[0]);
-    v(vlSymsp->core.ld_bank_hi[0]);
-    v(vlSymsp->core.ls_addr[0]);
-    v(vlSymsp->core.ls_store_data[0]);
-    v(vlSymsp->core.mem_tag_idx[0]);
-    v(vlSymsp->core.mem_refill_way[0]);
-    v(vlSymsp->core.fp_rs1_value[0]);
-    v(vlSymsp->core.fp_rs2_value[0]);
-    v(vlSymsp->core.fp_rs3_value[0]);
-    v(vlSymsp->core.fp_rf_word[0]);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.fpu_req_operands), 96);
-    v(vlSymsp->core.hart_export_csr_wdata[0]);
-    v(vlSymsp->core.hart_export_cm_data[0]);
-    v(vlSymsp->core.hart_export_csr_op[0]);
-    v(vlSymsp->core.hart_export_last_instr[0]);
-    v(vlSymsp->core.hart_export_pc_half[0]);
-    v(vlSymsp->core.hart_export_alu_pc[0]);
-    v(vlSymsp->core.hart_export_result[0]);
-    v(vlSymsp->core.hart_export_addr[0]);
-    v(vlSymsp->core.hart_export_refill_way[0]);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.lram[0]), 2048);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.lram_rd_bytes[0]), 4);
-    v(vlSymsp->core.lram_rdata[0]);
-    v(vlSymsp->core.fft_twiddle_addr[0]);
-    v(vlSymsp->core.fft_twiddle[0]);
-    v(vlSymsp->core.fft_bus_rdata[0]);
-    v(vlSymsp->core.fft_bank_rdata[0]);
-    v(vlSymsp->core.fft_bank_wdata[0]);
-    v(vlSymsp->core.fft_bank_wdata_vec[0]);
-    v(vlSymsp->core.fft_host_rdata[0]);
-    v(vlSymsp->core.fft_host_rdata_hold[0]);
-    v(vlSymsp->core.hart_ctrl_rdata_q[0]);
-    v(vlSymsp->core.hart_ctrl_rdata_hold[0]);
-    v(vlSymsp->core.hart_ctrl_rdata_vec[0]);
-    v(vlSymsp->core.ise_pipe_opcode[0]);
-    v(vlSymsp->core.ise_pipe_rs1[0]);
-    v(vlSymsp->core.ise_pipe_rs2[0]);
-    v(vlSymsp->core.ise_reg_opcode[0]);
-    v(vlSymsp->core.ise_reg_op1[0]);
-    v(vlSymsp->core.ise_reg_op2[0]);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_result_array[0]), 40);
-    v(vlSymsp->core.dp_post_illegal[0]);
-    v(vlSymsp->core.dp_post_int_rd[0]);
-    v(vlSymsp->core.dp_post_mul_short[0]);
-    v(vlSymsp->core.dp_post_fp_rd_load[0]);
-    v(vlSymsp->core.dp_post_fp_rd[0]);
-    v(vlSymsp->core.dp_post_cm_fp_rd[0]);
-    v(vlSymsp->core.dp_post_cm_result_load[0]);
-    v(vlSymsp->core.dp_post_cm_result[0]);
-    v(vlSymsp->core.dp_post_cm_addr_load[0]);
-    v(vlSymsp->core.dp_post_cm_addr[0]);
-    v(vlSymsp->core.dp_post_refill_way[0]);
-    v(vlSymsp->core.dp_post_lram_we[0]);
-    v(vlSymsp->core.dp_post_lram_index[0]);
-    v(vlSymsp->core.dp_post_lram_wdata[0]);
-    v(vlSymsp->core.dp_post_ise_step[0]);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.dp_post_ise_shift[0]), 36);
-    v(vlSymsp->core.dp_post_ise_insert[0]);
-    v(vlSymsp->core.dp_post_ise_pos[0]);
-    v(vlSymsp->core.dp_post_ise_word[0]);
-    v(vlSymsp->core.dp_post_ex_load[0]);
-    v(vlSymsp->core.dp_post_ex_rs1_idx[0]);
-    v(vlSymsp->core.dp_post_ex_fp_rm[0]);
-    v(vlSymsp->core.dp_post_ex_ecall[0]);
-    v(vlSymsp->core.dp_post_ex_ebreak[0]);
-    (void)vlSymsp;
-}
-
-// Held hart1_datapath (hart.sets:1433): its own and written members (its reads: vt_layer::heldReads_hart1_datapath).
+// Held hart1_datapath (hart.sets:1432): its own and written members (its reads: vt_layer::heldReads_hart1_datapath).
 template <typename V>
 VT_LAYER_INLINE inline void out_hart1_datapath(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ex_instr[1]);
@@ -1944,7 +1697,7 @@ VT_LAYER_INLINE inline void out_hart1_datapath(Vtestbench__Syms* __restrict vlSy
     (void)vlSymsp;
 }
 
-// Held hart2_datapath (hart.sets:1434): its own and written members (its reads: vt_layer::heldReads_hart2_datapath).
+// Held hart2_datapath (hart.sets:1433): its own and written members (its reads: vt_layer::heldReads_hart2_datapath).
 template <typename V>
 VT_LAYER_INLINE inline void out_hart2_datapath(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ex_instr[2]);
@@ -2077,7 +1830,7 @@ VT_LAYER_INLINE inline void out_hart2_datapath(Vtestbench__Syms* __restrict vlSy
     (void)vlSymsp;
 }
 
-// Held hart3_datapath (hart.sets:1435): its own and written members (its reads: vt_layer::heldReads_hart3_datapath).
+// Held hart3_datapath (hart.sets:1434): its own and written members (its reads: vt_layer::heldReads_hart3_datapath).
 template <typename V>
 VT_LAYER_INLINE inline void out_hart3_datapath(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ex_instr[3]);
@@ -2210,22 +1963,34 @@ VT_LAYER_INLINE inline void out_hart3_datapath(Vtestbench__Syms* __restrict vlSy
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart0_fpu_wb_bypass (fp_write_port.sets:7): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart0_fpu_wb_bypass).
+// Held multiclk__core__hart1_local_ram_addr (fft.sets:69): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_local_ram_addr).
 template <typename V>
-VT_LAYER_INLINE inline void out_multiclk__core__hart0_fpu_wb_bypass(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(static_cast<CData>((vlSymsp->core.hart_rf64_wr_en >> 0) & 1));
-    v(vlSymsp->core.hart_rf64_wr_index[0]);
-    v(vlSymsp->core.hart_rf64_wr_data[0]);
-    v(vlSymsp->core.fp_wr_en[0]);
-    v(vlSymsp->core.fp_wr_index[0]);
-    v(vlSymsp->core.fp_wr_data[0]);
-    v(vlSymsp->core.fp_wr_rs3_hit[0]);
-    v(vlSymsp->core.ex_frs3_value[0]);
-    v(vlSymsp->core.ex_frs3_ready[0]);
+VT_LAYER_INLINE inline void out_multiclk__core__hart1_local_ram_addr(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.lram_index[1]);
+    v(vlSymsp->core.lram_rd_en[1]);
+    v(vlSymsp->core.fft_reg_rdata[1]);
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart1_fpu_wb_bypass (fp_write_port.sets:7): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_fpu_wb_bypass).
+// Held multiclk__core__hart2_local_ram_addr (fft.sets:69): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_local_ram_addr).
+template <typename V>
+VT_LAYER_INLINE inline void out_multiclk__core__hart2_local_ram_addr(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.lram_index[2]);
+    v(vlSymsp->core.lram_rd_en[2]);
+    v(vlSymsp->core.fft_reg_rdata[2]);
+    (void)vlSymsp;
+}
+
+// Held multiclk__core__hart3_local_ram_addr (fft.sets:69): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_local_ram_addr).
+template <typename V>
+VT_LAYER_INLINE inline void out_multiclk__core__hart3_local_ram_addr(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.lram_index[3]);
+    v(vlSymsp->core.lram_rd_en[3]);
+    v(vlSymsp->core.fft_reg_rdata[3]);
+    (void)vlSymsp;
+}
+
+// Held multiclk__core__hart1_fpu_wb_bypass (fp_write_port.sets:8): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_fpu_wb_bypass).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart1_fpu_wb_bypass(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(static_cast<CData>((vlSymsp->core.hart_rf64_wr_en >> 1) & 1));
@@ -2240,7 +2005,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart1_fpu_wb_bypass(Vtestbench__
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart2_fpu_wb_bypass (fp_write_port.sets:7): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_fpu_wb_bypass).
+// Held multiclk__core__hart2_fpu_wb_bypass (fp_write_port.sets:8): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_fpu_wb_bypass).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart2_fpu_wb_bypass(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(static_cast<CData>((vlSymsp->core.hart_rf64_wr_en >> 2) & 1));
@@ -2255,7 +2020,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart2_fpu_wb_bypass(Vtestbench__
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart3_fpu_wb_bypass (fp_write_port.sets:7): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_fpu_wb_bypass).
+// Held multiclk__core__hart3_fpu_wb_bypass (fp_write_port.sets:8): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_fpu_wb_bypass).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart3_fpu_wb_bypass(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(static_cast<CData>((vlSymsp->core.hart_rf64_wr_en >> 3) & 1));
@@ -2270,438 +2035,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart3_fpu_wb_bypass(Vtestbench__
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart0_pipeline (hart.sets:258): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart0_pipeline).
-template <typename V>
-VT_LAYER_INLINE inline void out_sequent__core__hart0_pipeline(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.if_pc[0]);
-    v(vlSymsp->core.id_pc[0]);
-    v(vlSymsp->core.ex_pc[0]);
-    v(vlSymsp->core.if_words[0]);
-    v(vlSymsp->core.if_word0[0]);
-    v(vlSymsp->core.if_word1[0]);
-    v(vlSymsp->core.if_tag_hit[0]);
-    v(vlSymsp->core.fetch_pc_out[0]);
-    v(vlSymsp->core.id_rs1_value[0]);
-    v(vlSymsp->core.startup_stage0[0]);
-    v(vlSymsp->core.startup_stage1[0]);
-    v(vlSymsp->core.startup_stage2[0]);
-    v(vlSymsp->core.startup_seq[0]);
-    v(vlSymsp->core.startup_rf_init[0]);
-    v(vlSymsp->core.fft_rst_sync[0]);
-    v(vlSymsp->core.fft_rst_done[0]);
-    v(vlSymsp->core.viterbi_rst_sync[0]);
-    v(vlSymsp->core.viterbi_rst_done[0]);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.accel_rst_vec), 2);
-    v(vlSymsp->core.mul_idle[0]);
-    v(vlSymsp->core.mul_state[0]);
-    v(vlSymsp->core.mul_short[0]);
-    v(vlSymsp->core.mul_op_a[0]);
-    v(vlSymsp->core.mul_op_b[0]);
-    v(vlSymsp->core.mul_half_a[0]);
-    v(vlSymsp->core.mul_half_b[0]);
-    v(vlSymsp->core.mul_prod[0]);
-    v(vlSymsp->core.mul_acc_a[0]);
-    v(vlSymsp->core.mul_acc_b[0]);
-    v(vlSymsp->core.mul_sum[0]);
-    v(vlSymsp->core.mul_cross_neg_a[0]);
-    v(vlSymsp->core.mul_cross_neg_b[0]);
-    v(vlSymsp->core.mul_res_lo[0]);
-    v(vlSymsp->core.mul_res_hi[0]);
-    v(vlSymsp->core.mul_short_res[0]);
-    v(vlSymsp->core.mul_short_sign[0]);
-    v(vlSymsp->core.mul_busy_q[0]);
-    v(vlSymsp->core.div_idle[0]);
-    v(vlSymsp->core.div_run[0]);
-    v(vlSymsp->core.div_zero[0]);
-    v(vlSymsp->core.div_count[0]);
-    v(vlSymsp->core.div_neg_quot[0]);
-    v(vlSymsp->core.div_neg_rem[0]);
-    v(vlSymsp->core.div_quot[0]);
-    v(vlSymsp->core.div_divisor[0]);
-    v(vlSymsp->core.div_rem[0]);
-    v(vlSymsp->core.div_trial[0]);
-    v(vlSymsp->core.div_quot_out[0]);
-    v(vlSymsp->core.div_busy_q[0]);
-    v(vlSymsp->core.muldiv_res_hi[0]);
-    v(vlSymsp->core.muldiv_res_lo[0]);
-    v(vlSymsp->core.muldiv_out_hi[0]);
-    v(vlSymsp->core.muldiv_out_lo[0]);
-    v(vlSymsp->core.ex_link[0]);
-    v(vlSymsp->core.ex_mul[0]);
-    v(vlSymsp->core.ex_div[0]);
-    v(vlSymsp->core.ex_muldiv[0]);
-    v(vlSymsp->core.ex_branch[0]);
-    v(vlSymsp->core.ex_fence[0]);
-    v(vlSymsp->core.ex_fence_i[0]);
-    v(vlSymsp->core.ex_instr_bits[0]);
-    v(vlSymsp->core.ex_csr[0]);
-    v(vlSymsp->core.ex_custom[0]);
-    v(vlSymsp->core.ex_mret[0]);
-    v(vlSymsp->core.ex_wfi[0]);
-    v(vlSymsp->core.ex_amo_op[0]);
-    v(vlSymsp->core.ex_fetch_fault[0]);
-    v(vlSymsp->core.ex_jump_reg[0]);
-    v(vlSymsp->core.ex_fstore_data[0]);
-    v(vlSymsp->core.ex_fp_src[0]);
-    v(vlSymsp->core.ex_fpu_op[0]);
-    v(vlSymsp->core.ex_fpu[0]);
-    v(vlSymsp->core.ex_fma_hold[0]);
-    v(vlSymsp->core.ex_zero_a[0]);
-    v(vlSymsp->core.ex_zero_b[0]);
-    v(vlSymsp->core.ex_zero_c[0]);
-    v(vlSymsp->core.rf_rd_index_a[0]);
-    v(vlSymsp->core.rf_rd_index_b[0]);
-    v(vlSymsp->core.fp_rd_index_a_q[0]);
-    v(vlSymsp->core.fp_rd_index_b_q[0]);
-    v(vlSymsp->core.mem_valid[0]);
-    v(vlSymsp->core.mem_load_type[0]);
-    v(vlSymsp->core.mem_store_type[0]);
-    v(vlSymsp->core.mem_req_load_type[0]);
-    v(vlSymsp->core.mem_req_store_type[0]);
-    v(vlSymsp->core.mem_req_be[0]);
-    v(vlSymsp->core.mem_sys_load[0]);
-    v(vlSymsp->core.mem_sys_be[0]);
-    v(vlSymsp->core.mem_apb_load_type[0]);
-    v(vlSymsp->core.mem_apb_be[0]);
-    v(vlSymsp->core.mem_ecall[0]);
-    v(vlSymsp->core.mem_ebreak[0]);
-    v(vlSymsp->core.mem_csr[0]);
-    v(vlSymsp->core.mem_custom[0]);
-    v(vlSymsp->core.mem_mret[0]);
-    v(vlSymsp->core.mem_wfi[0]);
-    v(vlSymsp->core.mem_plain[0]);
-    v(vlSymsp->core.mem_lr[0]);
-    v(vlSymsp->core.mem_amo_op[0]);
-    v(vlSymsp->core.mem_branch_taken[0]);
-    v(vlSymsp->core.mem_target_misaligned[0]);
-    v(vlSymsp->core.mem_addr_unmapped[0]);
-    v(vlSymsp->core.mem_fence[0]);
-    v(vlSymsp->core.mem_fence_i[0]);
-    v(vlSymsp->core.mem_local[0]);
-    v(vlSymsp->core.mem_local_width_fault[0]);
-    v(vlSymsp->core.mem_bank[0]);
-    v(vlSymsp->core.mem_fetch_fault[0]);
-    v(vlSymsp->core.mem_rs1_is_x2[0]);
-    v(vlSymsp->core.mem_pmp_fetch_fault[0]);
-    v(vlSymsp->core.mem_pmp_fetch_lock_fault[0]);
-    v(vlSymsp->core.mem_fpu_int_op[0]);
-    v(vlSymsp->core.mem_fp_load_write[0]);
-    v(vlSymsp->core.mem_fpu_op[0]);
-    v(vlSymsp->core.mem_fpu_rm[0]);
-    v(vlSymsp->core.mem_fp_state_use[0]);
-    v(vlSymsp->core.mem_fp_write[0]);
-    v(vlSymsp->core.mem_bank_ok[0]);
-    v(vlSymsp->core.mem_store_data[0]);
-    v(vlSymsp->core.mem_branch_resolved[0]);
-    v(vlSymsp->core.mem_zero_a[0]);
-    v(vlSymsp->core.mem_zero_b[0]);
-    v(vlSymsp->core.fpu_req_pending[0]);
-    v(vlSymsp->core.mem_fpu_req_word[0]);
-    v(vlSymsp->core.wb_valid[0]);
-    v(vlSymsp->core.wb_rd[0]);
-    v(vlSymsp->core.wb_load[0]);
-    v(vlSymsp->core.wb_load_type[0]);
-    v(vlSymsp->core.wb_amo[0]);
-    v(vlSymsp->core.wb_store[0]);
-    v(vlSymsp->core.wb_fault[0]);
-    v(vlSymsp->core.wb_fp_write[0]);
-    v(vlSymsp->core.wb_zero_a[0]);
-    v(vlSymsp->core.wb_zero_b[0]);
-    v(vlSymsp->core.wb_zero_c[0]);
-    v(vlSymsp->core.wb_bus_error[0]);
-    v(vlSymsp->core.hart_go_seen[0]);
-    v(vlSymsp->core.id_load_q[0]);
-    v(vlSymsp->core.trap_park_q[0]);
-    v(vlSymsp->core.adv_hist0[0]);
-    v(vlSymsp->core.adv_hist1[0]);
-    v(vlSymsp->core.adv_hist[0]);
-    v(vlSymsp->core.step_flag_q[0]);
-    v(vlSymsp->core.commit_gate_q[0]);
-    v(vlSymsp->core.mem_req_done[0]);
-    v(vlSymsp->core.jalr_rs1_clear_q[0]);
-    v(vlSymsp->core.irq_entry_q[0]);
-    v(vlSymsp->core.exc_entry_q[0]);
-    v(vlSymsp->core.pipe_hold_q[0]);
-    v(vlSymsp->core.id_valid_q[0]);
-    v(vlSymsp->core.rf_rw_clash_q[0]);
-    v(vlSymsp->core.fp_wr_en_q[0]);
-    v(vlSymsp->core.fp_rs3_hit_q[0]);
-    v(vlSymsp->core.ex_fma_hold_q[0]);
-    v(vlSymsp->core.fpu_state_q[0]);
-    v(vlSymsp->core.ctl_q_a[0]);
-    v(vlSymsp->core.ctl_q_b[0]);
-    v(vlSymsp->core.ctl_q_c[0]);
-    v(vlSymsp->core.alu_flag_q[0]);
-    v(vlSymsp->core.hold_flag_q[0]);
-    v(vlSymsp->core.valid_flag_q[0]);
-    v(vlSymsp->core.mem_load_req[0]);
-    v(vlSymsp->core.mem_store_req[0]);
-    v(vlSymsp->core.mem_sys_req[0]);
-    v(vlSymsp->core.mem_sys_be_any[0]);
-    v(vlSymsp->core.mem_bank_dword[0]);
-    v(vlSymsp->core.mem_unmapped_access[0]);
-    v(vlSymsp->core.mem_fpu_int_req[0]);
-    v(vlSymsp->core.mem_fp_wr[0]);
-    v(vlSymsp->core.wb_fp_wr[0]);
-    v(static_cast<CData>((vlSymsp->core.mem_ebreak_vec >> 0) & 1));
-    v(static_cast<CData>((vlSymsp->core.mem_be_vec >> 0) & 1));
-    v(static_cast<CData>((vlSymsp->core.mem_load_vec >> 0) & 1));
-    v(vlSymsp->core.rf_wr_index[0]);
-    v(vlSymsp->core.rf_wr_en[0]);
-    v(vlSymsp->core.rf_commit[0]);
-    v(vlSymsp->core.rf_wr_data[0]);
-    v(vlSymsp->core.rf_wr_en_q[0]);
-    v(vlSymsp->core.rf_wr_index_q[0]);
-    v(vlSymsp->core.rf_wr_data_q[0]);
-    v(vlSymsp->core.wb_result_q[0]);
-    v(vlSymsp->core.rf_ld_type[0]);
-    v(vlSymsp->core.rf_ld_addr[0]);
-    v(vlSymsp->core.wb_ld_sys[0]);
-    v(vlSymsp->core.rf_ld_sys[0]);
-    v(vlSymsp->core.rf_ld_bank[0]);
-    v(vlSymsp->core.rf_ld_local[0]);
-    v(vlSymsp->core.rf_ld_apb[0]);
-    v(vlSymsp->core.sys_rdata_sel[0]);
-    v(vlSymsp->core.sys_rdata[0]);
-    v(vlSymsp->core.fp_wb_index[0]);
-    v(vlSymsp->core.fp_wb_en[0]);
-    v(vlSymsp->core.trap_cause[0]);
-    v(vlSymsp->core.trap_pc_hold[0]);
-    v(vlSymsp->core.pipe_trap_pc[0]);
-    v(static_cast<CData>((vlSymsp->core.hart_rf32_wr_en >> 0) & 1));
-    v(vlSymsp->core.hart_rf32_wr_index[0]);
-    v(vlSymsp->core.hart_rf32_wr_data[0]);
-    v(vlSymsp->core.hart_trap_cause[0]);
-    v(vlSymsp->core.hart_trap_pc[0]);
-    (void)vlSymsp;
-}
-
-// Held sequent__core__hart0_decode (hart.sets:607): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart0_decode).
-template <typename V>
-VT_LAYER_INLINE inline void out_sequent__core__hart0_decode(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.hart_ise_rstn[0]);
-    v(vlSymsp->core.hart_mem_rstn[0]);
-    v(vlSymsp->core.ex_alu_op[0]);
-    v(vlSymsp->core.ex_store_type[0]);
-    v(vlSymsp->core.ex_load_type[0]);
-    v(vlSymsp->core.ex_frd_write[0]);
-    v(vlSymsp->core.ex_lr[0]);
-    v(vlSymsp->core.ex_sc[0]);
-    v(vlSymsp->core.ex_target_misaligned[0]);
-    v(vlSymsp->core.ex_redirect[0]);
-    v(vlSymsp->core.mem_redirect[0]);
-    v(vlSymsp->core.mem_sc[0]);
-    v(vlSymsp->core.wb_sc[0]);
-    v(vlSymsp->core.mem_addr[0]);
-    v(vlSymsp->core.mem_dword_ld_hi[0]);
-    v(vlSymsp->core.mem_dword_st_hi[0]);
-    v(vlSymsp->core.trap_entry_q[0]);
-    v(vlSymsp->core.id_fetch_fault[0]);
-    v(vlSymsp->core.ise_reg_req_pending[0]);
-    v(vlSymsp->core.ise_rst_sync[0]);
-    v(vlSymsp->core.mem_rst_sync[0]);
-    v(vlSymsp->core.id_instr[0]);
-    v(vlSymsp->core.id_rd[0]);
-    v(vlSymsp->core.id_rs2_index[0]);
-    v(vlSymsp->core.id_rs1_clear[0]);
-    v(vlSymsp->core.id_alu_op[0]);
-    v(vlSymsp->core.id_use_imm[0]);
-    v(vlSymsp->core.id_imm_s[0]);
-    v(vlSymsp->core.id_imm_u[0]);
-    v(vlSymsp->core.id_rd_write[0]);
-    v(vlSymsp->core.id_load_type[0]);
-    v(vlSymsp->core.id_store_type[0]);
-    v(vlSymsp->core.id_unsigned[0]);
-    v(vlSymsp->core.id_mul[0]);
-    v(vlSymsp->core.id_div[0]);
-    v(vlSymsp->core.id_muldiv_hi[0]);
-    v(vlSymsp->core.id_mul_su[0]);
-    v(vlSymsp->core.id_muldiv[0]);
-    v(vlSymsp->core.id_lr[0]);
-    v(vlSymsp->core.id_sc[0]);
-    v(vlSymsp->core.id_amo_op[0]);
-    v(vlSymsp->core.id_fpu[0]);
-    v(vlSymsp->core.id_fpu_op[0]);
-    v(vlSymsp->core.id_fpu_rm[0]);
-    v(vlSymsp->core.id_frd_write[0]);
-    v(vlSymsp->core.id_fp_src[0]);
-    v(vlSymsp->core.id_fp_rs3[0]);
-    v(vlSymsp->core.id_fma_hold[0]);
-    v(vlSymsp->core.id_fstore[0]);
-    v(vlSymsp->core.id_fstore_data[0]);
-    v(vlSymsp->core.id_branch[0]);
-    v(vlSymsp->core.id_branch_cond[0]);
-    v(vlSymsp->core.id_jump[0]);
-    v(vlSymsp->core.id_jump_reg[0]);
-    v(vlSymsp->core.id_link[0]);
-    v(vlSymsp->core.id_ctrl_xfer[0]);
-    v(vlSymsp->core.id_redirect[0]);
-    v(vlSymsp->core.id_target[0]);
-    v(vlSymsp->core.id_target_base[0]);
-    v(vlSymsp->core.id_target_offset[0]);
-    v(vlSymsp->core.id_csr[0]);
-    v(vlSymsp->core.id_csr_set[0]);
-    v(vlSymsp->core.id_csr_clear[0]);
-    v(vlSymsp->core.id_ecall[0]);
-    v(vlSymsp->core.id_ebreak[0]);
-    v(vlSymsp->core.id_mret[0]);
-    v(vlSymsp->core.id_wfi[0]);
-    v(vlSymsp->core.id_fence[0]);
-    v(vlSymsp->core.id_fence_i[0]);
-    v(vlSymsp->core.id_custom[0]);
-    v(vlSymsp->core.id_illegal[0]);
-    v(vlSymsp->core.trap_entry[0]);
-    v(vlSymsp->core.branch_not_taken[0]);
-    v(vlSymsp->core.ex_fp_state_use[0]);
-    v(vlSymsp->core.mem_load_misaligned[0]);
-    v(vlSymsp->core.mem_store_misaligned[0]);
-    v(vlSymsp->core.mem_bank_range_fault[0]);
-    v(vlSymsp->core.mem_illegal_access[0]);
-    v(vlSymsp->core.wb_ld_bank[0]);
-    v(vlSymsp->core.wb_ld_apb[0]);
-    v(vlSymsp->core.wb_ld_local[0]);
-    v(vlSymsp->core.hart_trap_value[0]);
-    v(static_cast<CData>((vlSymsp->core.hart_debug_mode >> 0) & 1));
-    (void)vlSymsp;
-}
-
-// Held multiclk__core__hart0_execute (hart.sets:749): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart0_execute).
-template <typename V>
-VT_LAYER_INLINE inline void out_multiclk__core__hart0_execute(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.ex_rs1_fwd[0]);
-    v(vlSymsp->core.ex_rs2_fwd[0]);
-    v(vlSymsp->core.ex_op_a[0]);
-    v(vlSymsp->core.ex_op_b[0]);
-    v(vlSymsp->core.ex_op_b_inv[0]);
-    v(vlSymsp->core.ex_op_a_rev[0]);
-    v(vlSymsp->core.ex_shl_result[0]);
-    v(vlSymsp->core.ex_addr_sum[0]);
-    v(vlSymsp->core.ex_mem_addr[0]);
-    v(vlSymsp->core.ex_next_addr[0]);
-    v(vlSymsp->core.hart_addr_sum[0]);
-    v(vlSymsp->core.ex_sum33[0]);
-    v(vlSymsp->core.ex_shift64[0]);
-    v(vlSymsp->core.ex_frs1_value[0]);
-    v(vlSymsp->core.ex_store_data[0]);
-    v(vlSymsp->core.ex_req_wdata[0]);
-    v(vlSymsp->core.ex_rs1_ready[0]);
-    v(vlSymsp->core.ex_rs2_ready[0]);
-    v(vlSymsp->core.ex_frs1_ready[0]);
-    v(vlSymsp->core.ex_a_sext[0]);
-    v(vlSymsp->core.ex_b_sext[0]);
-    v(vlSymsp->core.ex_eq[0]);
-    v(vlSymsp->core.ex_range16[0]);
-    v(vlSymsp->core.ex_shamt[0]);
-    v(vlSymsp->core.ex_branch_taken[0]);
-    v(vlSymsp->core.ex_in_rom[0]);
-    v(vlSymsp->core.ex_in_ram[0]);
-    v(vlSymsp->core.ex_in_bank[0]);
-    v(vlSymsp->core.ex_in_apb[0]);
-    v(vlSymsp->core.ex_in_local[0]);
-    v(vlSymsp->core.ex_apb_req[0]);
-    v(vlSymsp->core.ex_addr_low2[0]);
-    v(vlSymsp->core.ex_acc_store_type[0]);
-    v(vlSymsp->core.ex_store_be[0]);
-    v(vlSymsp->core.ex_req_be[0]);
-    (void)vlSymsp;
-}
-
-// Held multiclk__core__hart0_mem_request (hart.sets:846): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart0_mem_request).
-template <typename V>
-VT_LAYER_INLINE inline void out_multiclk__core__hart0_mem_request(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.exc_commit[0]);
-    v(vlSymsp->core.ldst_issue[0]);
-    v(static_cast<CData>((vlSymsp->core.hart_mem_rd >> 0) & 1));
-    v(vlSymsp->core.hart_mem_be[0]);
-    v(static_cast<CData>((vlSymsp->core.hart_bank_rd >> 0) & 1));
-    v(vlSymsp->core.hart_bank_be[0]);
-    v(vlSymsp->core.hart_apb_ltype[0]);
-    v(vlSymsp->core.hart_apb_be[0]);
-    v(static_cast<CData>((vlSymsp->core.hart_local_rd >> 0) & 1));
-    v(static_cast<CData>((vlSymsp->core.hart_local_wr >> 0) & 1));
-    v(static_cast<CData>((vlSymsp->core.fence_vec >> 0) & 1));
-    v(vlSymsp->core.bank_ld64_next[0]);
-    v(vlSymsp->core.bank_st64_next[0]);
-    (void)vlSymsp;
-}
-
-// Held multiclk__core__hart0_next_pc (hart.sets:905): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart0_next_pc).
-template <typename V>
-VT_LAYER_INLINE inline void out_multiclk__core__hart0_next_pc(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.next_pc[0]);
-    v(vlSymsp->core.hart_next_pc[0]);
-    v(vlSymsp->core.fpu_rm_word[0]);
-    v(vlSymsp->core.hart_fpu_rm_word[0]);
-    v(vlSymsp->core.target_misaligned[0]);
-    v(vlSymsp->core.fetch_access_fault[0]);
-    v(vlSymsp->core.data_access_fault[0]);
-    v(vlSymsp->core.wfi_user_fault[0]);
-    v(vlSymsp->core.fp_disabled_fault[0]);
-    v(vlSymsp->core.irq_accept[0]);
-    v(vlSymsp->core.bound_fault[0]);
-    v(static_cast<CData>((vlSymsp->core.fence_i_req >> 0) & 1));
-    (void)vlSymsp;
-}
-
-// Held multiclk__core__hart0_issue_ctrl (hart.sets:956): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart0_issue_ctrl).
-template <typename V>
-VT_LAYER_INLINE inline void out_multiclk__core__hart0_issue_ctrl(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.fault_kill[0]);
-    v(static_cast<CData>((vlSymsp->core.mem_ld_cancel >> 0) & 1));
-    v(static_cast<CData>((vlSymsp->core.mem_st_cancel >> 0) & 1));
-    v(vlSymsp->core.hart_fpu_op[0]);
-    v(vlSymsp->core.fetch_started_next[0]);
-    v(vlSymsp->core.ise_issue[0]);
-    v(vlSymsp->core.muldiv_go[0]);
-    v(vlSymsp->core.multicycle_idle[0]);
-    (void)vlSymsp;
-}
-
-// Held multiclk__core__hart0_commit_ctrl (hart.sets:995): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart0_commit_ctrl).
-template <typename V>
-VT_LAYER_INLINE inline void out_multiclk__core__hart0_commit_ctrl(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.mem_stage_done[0]);
-    v(vlSymsp->core.retire[0]);
-    v(vlSymsp->core.mem_stage_load[0]);
-    v(vlSymsp->core.mem_stage_load_b[0]);
-    v(vlSymsp->core.resp_stage_load[0]);
-    v(vlSymsp->core.fp_load_wb[0]);
-    v(vlSymsp->core.ise_reg_pending_next[0]);
-    v(vlSymsp->core.irq_commit[0]);
-    v(static_cast<CData>((vlSymsp->core.retire_vec >> 0) & 1));
-    v(static_cast<CData>((vlSymsp->core.mret_vec >> 0) & 1));
-    (void)vlSymsp;
-}
-
-// Held multiclk__core__hart0_issue_enable (hart.sets:1026): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart0_issue_enable).
-template <typename V>
-VT_LAYER_INLINE inline void out_multiclk__core__hart0_issue_enable(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.mem_permit[0]);
-    v(vlSymsp->core.bus_access_error[0]);
-    v(vlSymsp->core.bus_error_next[0]);
-    (void)vlSymsp;
-}
-
-// Held multiclk__core__hart0_local_ram_index (hart.sets:1042): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart0_local_ram_index).
-template <typename V>
-VT_LAYER_INLINE inline void out_multiclk__core__hart0_local_ram_index(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.hart_dcache_wdata[0]);
-    v(vlSymsp->core.hart_dcache_widx[0]);
-    v(vlSymsp->core.hart_dcache_ridx[0]);
-    (void)vlSymsp;
-}
-
-// Held multiclk__core__hart0_alu_result (hart.sets:1056): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart0_alu_result).
-template <typename V>
-VT_LAYER_INLINE inline void out_multiclk__core__hart0_alu_result(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.alu_result[0]);
-    v(vlSymsp->core.mul_start[0]);
-    v(vlSymsp->core.div_start[0]);
-    v(vlSymsp->core.fpu_wait_next[0]);
-    (void)vlSymsp;
-}
-
-// Held sequent__core__hart1_pipeline (hart.sets:258): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart1_pipeline).
+// Held sequent__core__hart1_pipeline (hart.sets:259): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart1_pipeline).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart1_pipeline(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.if_pc[1]);
@@ -2907,7 +2241,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart1_pipeline(Vtestbench__Syms* 
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart1_decode (hart.sets:607): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart1_decode).
+// Held sequent__core__hart1_decode (hart.sets:608): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart1_decode).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart1_decode(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_ise_rstn[1]);
@@ -2996,7 +2330,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart1_decode(Vtestbench__Syms* __
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart1_execute (hart.sets:749): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_execute).
+// Held multiclk__core__hart1_execute (hart.sets:750): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_execute).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart1_execute(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ex_rs1_fwd[1]);
@@ -3037,7 +2371,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart1_execute(Vtestbench__Syms* 
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart1_mem_request (hart.sets:846): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_mem_request).
+// Held multiclk__core__hart1_mem_request (hart.sets:847): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_mem_request).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart1_mem_request(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.exc_commit[1]);
@@ -3056,7 +2390,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart1_mem_request(Vtestbench__Sy
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart1_next_pc (hart.sets:905): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_next_pc).
+// Held multiclk__core__hart1_next_pc (hart.sets:906): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_next_pc).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart1_next_pc(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.next_pc[1]);
@@ -3074,7 +2408,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart1_next_pc(Vtestbench__Syms* 
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart1_issue_ctrl (hart.sets:956): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_issue_ctrl).
+// Held multiclk__core__hart1_issue_ctrl (hart.sets:957): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_issue_ctrl).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart1_issue_ctrl(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.fault_kill[1]);
@@ -3088,7 +2422,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart1_issue_ctrl(Vtestbench__Sym
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart1_commit_ctrl (hart.sets:995): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_commit_ctrl).
+// Held multiclk__core__hart1_commit_ctrl (hart.sets:996): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_commit_ctrl).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart1_commit_ctrl(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.mem_stage_done[1]);
@@ -3104,7 +2438,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart1_commit_ctrl(Vtestbench__Sy
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart1_issue_enable (hart.sets:1026): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_issue_enable).
+// Held multiclk__core__hart1_issue_enable (hart.sets:1027): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_issue_enable).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart1_issue_enable(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.mem_permit[1]);
@@ -3113,7 +2447,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart1_issue_enable(Vtestbench__S
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart1_local_ram_index (hart.sets:1042): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_local_ram_index).
+// Held multiclk__core__hart1_local_ram_index (hart.sets:1043): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_local_ram_index).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart1_local_ram_index(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_dcache_wdata[1]);
@@ -3122,7 +2456,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart1_local_ram_index(Vtestbench
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart1_alu_result (hart.sets:1056): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_alu_result).
+// Held multiclk__core__hart1_alu_result (hart.sets:1057): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_alu_result).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart1_alu_result(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.alu_result[1]);
@@ -3132,7 +2466,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart1_alu_result(Vtestbench__Sym
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart2_pipeline (hart.sets:258): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart2_pipeline).
+// Held sequent__core__hart2_pipeline (hart.sets:259): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart2_pipeline).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart2_pipeline(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.if_pc[2]);
@@ -3338,7 +2672,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart2_pipeline(Vtestbench__Syms* 
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart2_decode (hart.sets:607): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart2_decode).
+// Held sequent__core__hart2_decode (hart.sets:608): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart2_decode).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart2_decode(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_ise_rstn[2]);
@@ -3427,7 +2761,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart2_decode(Vtestbench__Syms* __
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart2_execute (hart.sets:749): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_execute).
+// Held multiclk__core__hart2_execute (hart.sets:750): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_execute).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart2_execute(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ex_rs1_fwd[2]);
@@ -3468,7 +2802,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart2_execute(Vtestbench__Syms* 
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart2_mem_request (hart.sets:846): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_mem_request).
+// Held multiclk__core__hart2_mem_request (hart.sets:847): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_mem_request).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart2_mem_request(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.exc_commit[2]);
@@ -3487,7 +2821,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart2_mem_request(Vtestbench__Sy
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart2_next_pc (hart.sets:905): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_next_pc).
+// Held multiclk__core__hart2_next_pc (hart.sets:906): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_next_pc).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart2_next_pc(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.next_pc[2]);
@@ -3505,7 +2839,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart2_next_pc(Vtestbench__Syms* 
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart2_issue_ctrl (hart.sets:956): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_issue_ctrl).
+// Held multiclk__core__hart2_issue_ctrl (hart.sets:957): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_issue_ctrl).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart2_issue_ctrl(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.fault_kill[2]);
@@ -3519,7 +2853,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart2_issue_ctrl(Vtestbench__Sym
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart2_commit_ctrl (hart.sets:995): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_commit_ctrl).
+// Held multiclk__core__hart2_commit_ctrl (hart.sets:996): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_commit_ctrl).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart2_commit_ctrl(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.mem_stage_done[2]);
@@ -3535,7 +2869,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart2_commit_ctrl(Vtestbench__Sy
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart2_issue_enable (hart.sets:1026): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_issue_enable).
+// Held multiclk__core__hart2_issue_enable (hart.sets:1027): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_issue_enable).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart2_issue_enable(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.mem_permit[2]);
@@ -3544,7 +2878,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart2_issue_enable(Vtestbench__S
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart2_local_ram_index (hart.sets:1042): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_local_ram_index).
+// Held multiclk__core__hart2_local_ram_index (hart.sets:1043): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_local_ram_index).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart2_local_ram_index(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_dcache_wdata[2]);
@@ -3553,7 +2887,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart2_local_ram_index(Vtestbench
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart2_alu_result (hart.sets:1056): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_alu_result).
+// Held multiclk__core__hart2_alu_result (hart.sets:1057): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_alu_result).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart2_alu_result(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.alu_result[2]);
@@ -3563,7 +2897,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart2_alu_result(Vtestbench__Sym
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart3_pipeline (hart.sets:258): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart3_pipeline).
+// Held sequent__core__hart3_pipeline (hart.sets:259): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart3_pipeline).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart3_pipeline(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.if_pc[3]);
@@ -3769,7 +3103,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart3_pipeline(Vtestbench__Syms* 
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart3_decode (hart.sets:607): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart3_decode).
+// Held sequent__core__hart3_decode (hart.sets:608): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart3_decode).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart3_decode(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_ise_rstn[3]);
@@ -3865,7 +3199,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart3_decode(Vtestbench__Syms* __
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart3_execute (hart.sets:749): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_execute).
+// Held multiclk__core__hart3_execute (hart.sets:750): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_execute).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart3_execute(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ex_rs1_fwd[3]);
@@ -3906,7 +3240,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart3_execute(Vtestbench__Syms* 
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart3_mem_request (hart.sets:846): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_mem_request).
+// Held multiclk__core__hart3_mem_request (hart.sets:847): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_mem_request).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart3_mem_request(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.exc_commit[3]);
@@ -3925,7 +3259,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart3_mem_request(Vtestbench__Sy
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart3_next_pc (hart.sets:905): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_next_pc).
+// Held multiclk__core__hart3_next_pc (hart.sets:906): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_next_pc).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart3_next_pc(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.next_pc[3]);
@@ -3943,7 +3277,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart3_next_pc(Vtestbench__Syms* 
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart3_issue_ctrl (hart.sets:956): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_issue_ctrl).
+// Held multiclk__core__hart3_issue_ctrl (hart.sets:957): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_issue_ctrl).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart3_issue_ctrl(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.fault_kill[3]);
@@ -3957,7 +3291,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart3_issue_ctrl(Vtestbench__Sym
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart3_commit_ctrl (hart.sets:995): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_commit_ctrl).
+// Held multiclk__core__hart3_commit_ctrl (hart.sets:996): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_commit_ctrl).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart3_commit_ctrl(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.mem_stage_done[3]);
@@ -3973,7 +3307,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart3_commit_ctrl(Vtestbench__Sy
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart3_issue_enable (hart.sets:1026): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_issue_enable).
+// Held multiclk__core__hart3_issue_enable (hart.sets:1027): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_issue_enable).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart3_issue_enable(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.mem_permit[3]);
@@ -3982,7 +3316,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart3_issue_enable(Vtestbench__S
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart3_local_ram_index (hart.sets:1042): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_local_ram_index).
+// Held multiclk__core__hart3_local_ram_index (hart.sets:1043): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_local_ram_index).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart3_local_ram_index(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_dcache_wdata[3]);
@@ -3991,7 +3325,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart3_local_ram_index(Vtestbench
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart3_alu_result (hart.sets:1056): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_alu_result).
+// Held multiclk__core__hart3_alu_result (hart.sets:1057): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_alu_result).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart3_alu_result(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.alu_result[3]);
@@ -4001,22 +3335,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart3_alu_result(Vtestbench__Sym
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart0_request_export (hart.sets:1083): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart0_request_export).
-template <typename V>
-VT_LAYER_INLINE inline void out_sequent__core__hart0_request_export(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.ldst_req_addr[0]);
-    v(vlSymsp->core.ldst_req_wdata[0]);
-    v(vlSymsp->core.ldst_req_wdata_hi[0]);
-    v(vlSymsp->core.ldst_req_be[0]);
-    v(static_cast<CData>((vlSymsp->core.ldst_req_lr >> 0) & 1));
-    v(static_cast<CData>((vlSymsp->core.ldst_req_sc >> 0) & 1));
-    v(static_cast<CData>((vlSymsp->core.ldst_req_dword >> 0) & 1));
-    v(static_cast<CData>((vlSymsp->core.hart_dbg_req >> 0) & 1));
-    v(static_cast<CData>((vlSymsp->core.irq_trap_vec >> 0) & 1));
-    (void)vlSymsp;
-}
-
-// Held sequent__core__hart1_request_export (hart.sets:1083): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart1_request_export).
+// Held sequent__core__hart1_request_export (hart.sets:1084): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart1_request_export).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart1_request_export(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ldst_req_addr[1]);
@@ -4031,7 +3350,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart1_request_export(Vtestbench__
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart2_request_export (hart.sets:1083): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart2_request_export).
+// Held sequent__core__hart2_request_export (hart.sets:1084): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart2_request_export).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart2_request_export(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ldst_req_addr[2]);
@@ -4046,22 +3365,11 @@ VT_LAYER_INLINE inline void out_sequent__core__hart2_request_export(Vtestbench__
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart3_request_export (hart.sets:1106): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart3_request_export).
+// Held sequent__core__hart3_request_export (hart.sets:1107): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart3_request_export).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart3_request_export(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(static_cast<CData>((vlSymsp->core.hart_dbg_req >> 3) & 1));
     v(static_cast<CData>((vlSymsp->core.irq_trap_vec >> 3) & 1));
-    (void)vlSymsp;
-}
-
-// Held sequent__core__hart0_sample_lines (hart.sets:1421): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart0_sample_lines).
-template <typename V>
-VT_LAYER_INLINE inline void out_sequent__core__hart0_sample_lines(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.unit_sample_dly[0]), 24);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.unit_sample_vdly[0]), 8);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.unit_sample_in[0]), 16);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.unit_sample_valid[0]), 8);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.unit_sample_old[0]), 8);
     (void)vlSymsp;
 }
 
@@ -4095,6 +3403,195 @@ VT_LAYER_INLINE inline void out_sequent__core__hart3_sample_lines(Vtestbench__Sy
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.unit_sample_in[3]), 16);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.unit_sample_valid[3]), 8);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.unit_sample_old[3]), 8);
+    (void)vlSymsp;
+}
+
+// Held multiclk__core__hart1_mem_block_tags (hart.sets:1440): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_mem_block_tags).
+template <typename V>
+VT_LAYER_INLINE inline void out_multiclk__core__hart1_mem_block_tags(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.mem_block_tag0[1]);
+    v(vlSymsp->core.mem_block_tag1[1]);
+    (void)vlSymsp;
+}
+
+// Held multiclk__core__hart2_mem_block_tags (hart.sets:1440): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_mem_block_tags).
+template <typename V>
+VT_LAYER_INLINE inline void out_multiclk__core__hart2_mem_block_tags(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.mem_block_tag0[2]);
+    v(vlSymsp->core.mem_block_tag1[2]);
+    (void)vlSymsp;
+}
+
+// Held multiclk__core__hart3_mem_block_tags (hart.sets:1440): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_mem_block_tags).
+template <typename V>
+VT_LAYER_INLINE inline void out_multiclk__core__hart3_mem_block_tags(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.mem_block_tag0[3]);
+    v(vlSymsp->core.mem_block_tag1[3]);
+    (void)vlSymsp;
+}
+
+// Held sequent__core__hart1_gnss_extension_control (hart.sets:1453): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart1_gnss_extension_control).
+template <typename V>
+VT_LAYER_INLINE inline void out_sequent__core__hart1_gnss_extension_control(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.ise_req_opcode[1]);
+    v(vlSymsp->core.ise_req_op1[1]);
+    v(vlSymsp->core.ise_req_op2[1]);
+    v(vlSymsp->core.ise_reg_req[1]);
+    v(vlSymsp->core.ise_stage_valid[1]);
+    v(vlSymsp->core.ise_stage_bcast[1]);
+    v(vlSymsp->core.ise_stage_ready[1]);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_stage_opcode[1]), 6);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_stage_op1[1]), 12);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_stage_op2[1]), 12);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_stage_result[1]), 12);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_stage_sel[1]), 3);
+    v(vlSymsp->core.ise_unit_rsp_data[1]);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_cmd_valid[1]), 2);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_cmd_word[1]), 4);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_cmd_op1[1]), 8);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_cmd_op2[1]), 8);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_cmd_valid_q[1]), 2);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_unit_ready_q[1]), 2);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_repeat_count[1]), 2);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_repeat_total[1]), 2);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_unit_rst_sync[1]), 2);
+    v(vlSymsp->core.ise_unit_en[1]);
+    v(vlSymsp->core.ise_ready[1]);
+    v(vlSymsp->core.ise_result[1]);
+    v(vlSymsp->core.ise_status[1]);
+    v(vlSymsp->core.ise_status_rd[1]);
+    v(vlSymsp->core.ise_busy[1]);
+    v(vlSymsp->core.ise_wait_units[1]);
+    v(vlSymsp->core.ise_ready_delay[1]);
+    v(vlSymsp->core.ise_rsp_match[1]);
+    v(vlSymsp->core.ise_burst_push[1]);
+    v(vlSymsp->core.ise_burst_rx_count[1]);
+    v(vlSymsp->core.ise_burst_rd_count[1]);
+    v(vlSymsp->core.ise_burst_index[1]);
+    v(vlSymsp->core.ise_unit_events[1]);
+    v(vlSymsp->core.ise_unit_aux_events[1]);
+    v(vlSymsp->core.ise_unit_sel[1]);
+    (void)vlSymsp;
+}
+
+// Held sequent__core__hart2_gnss_extension_control (hart.sets:1453): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart2_gnss_extension_control).
+template <typename V>
+VT_LAYER_INLINE inline void out_sequent__core__hart2_gnss_extension_control(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.ise_req_opcode[2]);
+    v(vlSymsp->core.ise_req_op1[2]);
+    v(vlSymsp->core.ise_req_op2[2]);
+    v(vlSymsp->core.ise_reg_req[2]);
+    v(vlSymsp->core.ise_stage_valid[2]);
+    v(vlSymsp->core.ise_stage_bcast[2]);
+    v(vlSymsp->core.ise_stage_ready[2]);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_stage_opcode[2]), 6);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_stage_op1[2]), 12);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_stage_op2[2]), 12);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_stage_result[2]), 12);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_stage_sel[2]), 3);
+    v(vlSymsp->core.ise_unit_rsp_data[2]);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_cmd_valid[2]), 2);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_cmd_word[2]), 4);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_cmd_op1[2]), 8);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_cmd_op2[2]), 8);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_cmd_valid_q[2]), 2);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_unit_ready_q[2]), 2);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_repeat_count[2]), 2);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_repeat_total[2]), 2);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_unit_rst_sync[2]), 2);
+    v(vlSymsp->core.ise_unit_en[2]);
+    v(vlSymsp->core.ise_ready[2]);
+    v(vlSymsp->core.ise_result[2]);
+    v(vlSymsp->core.ise_status[2]);
+    v(vlSymsp->core.ise_status_rd[2]);
+    v(vlSymsp->core.ise_busy[2]);
+    v(vlSymsp->core.ise_wait_units[2]);
+    v(vlSymsp->core.ise_ready_delay[2]);
+    v(vlSymsp->core.ise_rsp_match[2]);
+    v(vlSymsp->core.ise_burst_push[2]);
+    v(vlSymsp->core.ise_burst_rx_count[2]);
+    v(vlSymsp->core.ise_burst_rd_count[2]);
+    v(vlSymsp->core.ise_burst_index[2]);
+    v(vlSymsp->core.ise_unit_events[2]);
+    v(vlSymsp->core.ise_unit_aux_events[2]);
+    v(vlSymsp->core.ise_unit_sel[2]);
+    (void)vlSymsp;
+}
+
+// Held sequent__core__hart3_gnss_extension_control (hart.sets:1453): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart3_gnss_extension_control).
+template <typename V>
+VT_LAYER_INLINE inline void out_sequent__core__hart3_gnss_extension_control(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.ise_req_opcode[3]);
+    v(vlSymsp->core.ise_req_op1[3]);
+    v(vlSymsp->core.ise_req_op2[3]);
+    v(vlSymsp->core.ise_reg_req[3]);
+    v(vlSymsp->core.ise_stage_valid[3]);
+    v(vlSymsp->core.ise_stage_bcast[3]);
+    v(vlSymsp->core.ise_stage_ready[3]);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_stage_opcode[3]), 6);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_stage_op1[3]), 12);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_stage_op2[3]), 12);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_stage_result[3]), 12);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_stage_sel[3]), 3);
+    v(vlSymsp->core.ise_unit_rsp_data[3]);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_cmd_valid[3]), 2);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_cmd_word[3]), 4);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_cmd_op1[3]), 8);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_cmd_op2[3]), 8);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_cmd_valid_q[3]), 2);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_unit_ready_q[3]), 2);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_repeat_count[3]), 2);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_repeat_total[3]), 2);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_unit_rst_sync[3]), 2);
+    v(vlSymsp->core.ise_unit_en[3]);
+    v(vlSymsp->core.ise_ready[3]);
+    v(vlSymsp->core.ise_result[3]);
+    v(vlSymsp->core.ise_status[3]);
+    v(vlSymsp->core.ise_status_rd[3]);
+    v(vlSymsp->core.ise_busy[3]);
+    v(vlSymsp->core.ise_wait_units[3]);
+    v(vlSymsp->core.ise_ready_delay[3]);
+    v(vlSymsp->core.ise_rsp_match[3]);
+    v(vlSymsp->core.ise_burst_push[3]);
+    v(vlSymsp->core.ise_burst_rx_count[3]);
+    v(vlSymsp->core.ise_burst_rd_count[3]);
+    v(vlSymsp->core.ise_burst_index[3]);
+    v(vlSymsp->core.ise_unit_events[3]);
+    v(vlSymsp->core.ise_unit_aux_events[3]);
+    v(vlSymsp->core.ise_unit_sel[3]);
+    (void)vlSymsp;
+}
+
+// Held multiclk__core__hart1_viterbi_regs (viterbi.sets:37): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_viterbi_regs).
+template <typename V>
+VT_LAYER_INLINE inline void out_multiclk__core__hart1_viterbi_regs(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.vit[1].vit_busy_next);
+    v(vlSymsp->core.vit[1].vit_cfg_next);
+    v(vlSymsp->core.vit[1].vit_odd_invert_next);
+    v(vlSymsp->core.vit[1].vit_in_data_next);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.vit[1].vit_rdata_next), 8);
+    (void)vlSymsp;
+}
+
+// Held multiclk__core__hart2_viterbi_regs (viterbi.sets:37): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_viterbi_regs).
+template <typename V>
+VT_LAYER_INLINE inline void out_multiclk__core__hart2_viterbi_regs(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.vit[2].vit_busy_next);
+    v(vlSymsp->core.vit[2].vit_cfg_next);
+    v(vlSymsp->core.vit[2].vit_odd_invert_next);
+    v(vlSymsp->core.vit[2].vit_in_data_next);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.vit[2].vit_rdata_next), 8);
+    (void)vlSymsp;
+}
+
+// Held multiclk__core__hart3_viterbi_regs (viterbi.sets:37): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_viterbi_regs).
+template <typename V>
+VT_LAYER_INLINE inline void out_multiclk__core__hart3_viterbi_regs(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.vit[3].vit_busy_next);
+    v(vlSymsp->core.vit[3].vit_cfg_next);
+    v(vlSymsp->core.vit[3].vit_odd_invert_next);
+    v(vlSymsp->core.vit[3].vit_in_data_next);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.vit[3].vit_rdata_next), 8);
     (void)vlSymsp;
 }
 
@@ -4221,6 +3718,7 @@ static_assert(offsetof(UartRegs, uart_dma_tx_word) + sizeof(UartRegs::uart_dma_t
 static_assert(offsetof(UartRegs, uart_read_replay) + sizeof(UartRegs::uart_read_replay) - offsetof(UartRegs, uart_baud_div) == 118, "uart_baud_div .. uart_read_replay");
 static_assert(offsetof(UartRegs, uart_reg_wdata) + sizeof(UartRegs::uart_reg_wdata) - offsetof(UartRegs, uart_reg_index) == 10, "uart_reg_index .. uart_reg_wdata");
 static_assert(offsetof(ViterbiDecoder, vit_done) + sizeof(ViterbiDecoder::vit_done) - offsetof(ViterbiDecoder, vit_cfg_write_q) == 465, "vit_cfg_write_q .. vit_done");
+static_assert(offsetof(ViterbiDecoder, vit_out_ack) + sizeof(ViterbiDecoder::vit_out_ack) - offsetof(ViterbiDecoder, vit_rdata_next) == 8, "vit_rdata_next .. vit_out_ack");
 
 }  // namespace
 
@@ -4283,28 +3781,18 @@ void vt_layer::invalidate(VtLayer& l) {
     l.combo__sim__bank_rf_index_unpack.armed = false;
     l.multiclk__core__bank_512e_request.armed = false;
     l.multiclk__sim__bank_512e_addr_be_unpack.armed = false;
-    l.hart0_mem.armed = false;
     l.hart1_mem.armed = false;
     l.hart2_mem.armed = false;
     l.hart3_mem.armed = false;
-    l.hart0_datapath.armed = false;
     l.hart1_datapath.armed = false;
     l.hart2_datapath.armed = false;
     l.hart3_datapath.armed = false;
-    l.multiclk__core__hart0_fpu_wb_bypass.armed = false;
+    l.multiclk__core__hart1_local_ram_addr.armed = false;
+    l.multiclk__core__hart2_local_ram_addr.armed = false;
+    l.multiclk__core__hart3_local_ram_addr.armed = false;
     l.multiclk__core__hart1_fpu_wb_bypass.armed = false;
     l.multiclk__core__hart2_fpu_wb_bypass.armed = false;
     l.multiclk__core__hart3_fpu_wb_bypass.armed = false;
-    l.sequent__core__hart0_pipeline.armed = false;
-    l.sequent__core__hart0_decode.armed = false;
-    l.multiclk__core__hart0_execute.armed = false;
-    l.multiclk__core__hart0_mem_request.armed = false;
-    l.multiclk__core__hart0_next_pc.armed = false;
-    l.multiclk__core__hart0_issue_ctrl.armed = false;
-    l.multiclk__core__hart0_commit_ctrl.armed = false;
-    l.multiclk__core__hart0_issue_enable.armed = false;
-    l.multiclk__core__hart0_local_ram_index.armed = false;
-    l.multiclk__core__hart0_alu_result.armed = false;
     l.sequent__core__hart1_pipeline.armed = false;
     l.sequent__core__hart1_decode.armed = false;
     l.multiclk__core__hart1_execute.armed = false;
@@ -4335,14 +3823,21 @@ void vt_layer::invalidate(VtLayer& l) {
     l.multiclk__core__hart3_issue_enable.armed = false;
     l.multiclk__core__hart3_local_ram_index.armed = false;
     l.multiclk__core__hart3_alu_result.armed = false;
-    l.sequent__core__hart0_request_export.armed = false;
     l.sequent__core__hart1_request_export.armed = false;
     l.sequent__core__hart2_request_export.armed = false;
     l.sequent__core__hart3_request_export.armed = false;
-    l.sequent__core__hart0_sample_lines.armed = false;
     l.sequent__core__hart1_sample_lines.armed = false;
     l.sequent__core__hart2_sample_lines.armed = false;
     l.sequent__core__hart3_sample_lines.armed = false;
+    l.multiclk__core__hart1_mem_block_tags.armed = false;
+    l.multiclk__core__hart2_mem_block_tags.armed = false;
+    l.multiclk__core__hart3_mem_block_tags.armed = false;
+    l.sequent__core__hart1_gnss_extension_control.armed = false;
+    l.sequent__core__hart2_gnss_extension_control.armed = false;
+    l.sequent__core__hart3_gnss_extension_control.armed = false;
+    l.multiclk__core__hart1_viterbi_regs.armed = false;
+    l.multiclk__core__hart2_viterbi_regs.armed = false;
+    l.multiclk__core__hart3_viterbi_regs.armed = false;
     l.held_run0.armed = false;
     l.held_run1.armed = false;
     l.held_run2.armed = false;
@@ -4356,6 +3851,7 @@ void vt_layer::invalidate(VtLayer& l) {
     l.held_run10.armed = false;
     l.held_run11.armed = false;
     l.held_run12.armed = false;
+    l.held_run13.armed = false;
     l.marks = ~std::uint64_t{0};
 }
 
@@ -5470,36 +4966,6 @@ void vt_layer::open_periph_steps(Vtestbench__Syms* __restrict vlSymsp) {
     g.armed = true;
 }
 
-bool vt_layer::open_hart0_mem(Vtestbench__Syms* __restrict vlSymsp) {
-    VtLayer& l = vlSymsp->layer;
-    auto& q = l.hart0_mem;
-    q.quiet = false;
-    q.tracked = false;
-    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_mem_rstn[0]) {
-        if (vlSymsp->runAllBlocks) invalidate(l);
-        q.armed = false;
-        ++l.held_changes_multiclk__core__hart0_issue_enable;
-        return true;
-    }
-    vt_layer_rt::Store record(q.set);
-    heldReads_hart0_mem(vlSymsp, record);
-    vt_layer_rt::Store before(q.out);
-    out_hart0_mem(vlSymsp, before);
-    q.tracked = true;
-    return true;
-}
-
-void vt_layer::close_hart0_mem(Vtestbench__Syms* __restrict vlSymsp) {
-    VtLayer& l = vlSymsp->layer;
-    auto& q = l.hart0_mem;
-    if (!q.tracked) return;
-    q.tracked = false;
-    vt_layer_rt::Same after(q.out);
-    out_hart0_mem(vlSymsp, after);
-    q.armed = after.same();
-    l.held_changes_multiclk__core__hart0_issue_enable += !q.armed;
-}
-
 bool vt_layer::open_hart1_mem(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
     auto& q = l.hart1_mem;
@@ -5588,36 +5054,6 @@ void vt_layer::close_hart3_mem(Vtestbench__Syms* __restrict vlSymsp) {
     out_hart3_mem(vlSymsp, after);
     q.armed = after.same();
     l.held_changes_multiclk__core__hart3_issue_enable += !q.armed;
-}
-
-bool vt_layer::open_hart0_datapath(Vtestbench__Syms* __restrict vlSymsp) {
-    VtLayer& l = vlSymsp->layer;
-    auto& q = l.hart0_datapath;
-    q.quiet = false;
-    q.tracked = false;
-    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[0]) {
-        if (vlSymsp->runAllBlocks) invalidate(l);
-        q.armed = false;
-        ++l.held_changes_multiclk__core__hart0_issue_enable;
-        return true;
-    }
-    vt_layer_rt::Store record(q.set);
-    heldReads_hart0_datapath(vlSymsp, record);
-    vt_layer_rt::Store before(q.out);
-    out_hart0_datapath(vlSymsp, before);
-    q.tracked = true;
-    return true;
-}
-
-void vt_layer::close_hart0_datapath(Vtestbench__Syms* __restrict vlSymsp) {
-    VtLayer& l = vlSymsp->layer;
-    auto& q = l.hart0_datapath;
-    if (!q.tracked) return;
-    q.tracked = false;
-    vt_layer_rt::Same after(q.out);
-    out_hart0_datapath(vlSymsp, after);
-    q.armed = after.same();
-    l.held_changes_multiclk__core__hart0_issue_enable += !q.armed;
 }
 
 bool vt_layer::open_hart1_datapath(Vtestbench__Syms* __restrict vlSymsp) {
@@ -5710,25 +5146,67 @@ void vt_layer::close_hart3_datapath(Vtestbench__Syms* __restrict vlSymsp) {
     l.held_changes_multiclk__core__hart3_issue_enable += !q.armed;
 }
 
-void vt_layer::_multiclk__core__hart0_fpu_wb_bypass(Vtestbench__Syms* __restrict vlSymsp) {
+void vt_layer::_multiclk__core__hart1_local_ram_addr(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
-    auto& q = l.multiclk__core__hart0_fpu_wb_bypass;
-    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[0]) {
+    auto& q = l.multiclk__core__hart1_local_ram_addr;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[1]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_multiclk__core__hart0_issue_enable;
-        Vtestbench_processor_core::_multiclk__core__hart0_fpu_wb_bypass(vlSymsp);
+        ++l.held_changes_multiclk__core__hart1_issue_enable;
+        Vtestbench_processor_core::_multiclk__core__hart1_local_ram_addr(vlSymsp);
         return;
     }
     vt_layer_rt::Store record(q.set);
-    heldReads_multiclk__core__hart0_fpu_wb_bypass(vlSymsp, record);
+    heldReads_multiclk__core__hart1_local_ram_addr(vlSymsp, record);
     vt_layer_rt::Store before(q.out);
-    out_multiclk__core__hart0_fpu_wb_bypass(vlSymsp, before);
-    Vtestbench_processor_core::_multiclk__core__hart0_fpu_wb_bypass(vlSymsp);
+    out_multiclk__core__hart1_local_ram_addr(vlSymsp, before);
+    Vtestbench_processor_core::_multiclk__core__hart1_local_ram_addr(vlSymsp);
     vt_layer_rt::Same after(q.out);
-    out_multiclk__core__hart0_fpu_wb_bypass(vlSymsp, after);
+    out_multiclk__core__hart1_local_ram_addr(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_multiclk__core__hart0_issue_enable += !q.armed;
+    l.held_changes_multiclk__core__hart1_issue_enable += !q.armed;
+}
+
+void vt_layer::_multiclk__core__hart2_local_ram_addr(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__core__hart2_local_ram_addr;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[2]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_multiclk__core__hart2_issue_enable;
+        Vtestbench_processor_core::_multiclk__core__hart2_local_ram_addr(vlSymsp);
+        return;
+    }
+    vt_layer_rt::Store record(q.set);
+    heldReads_multiclk__core__hart2_local_ram_addr(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_multiclk__core__hart2_local_ram_addr(vlSymsp, before);
+    Vtestbench_processor_core::_multiclk__core__hart2_local_ram_addr(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_multiclk__core__hart2_local_ram_addr(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_multiclk__core__hart2_issue_enable += !q.armed;
+}
+
+void vt_layer::_multiclk__core__hart3_local_ram_addr(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__core__hart3_local_ram_addr;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[3]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_multiclk__core__hart3_issue_enable;
+        Vtestbench_processor_core::_multiclk__core__hart3_local_ram_addr(vlSymsp);
+        return;
+    }
+    vt_layer_rt::Store record(q.set);
+    heldReads_multiclk__core__hart3_local_ram_addr(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_multiclk__core__hart3_local_ram_addr(vlSymsp, before);
+    Vtestbench_processor_core::_multiclk__core__hart3_local_ram_addr(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_multiclk__core__hart3_local_ram_addr(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_multiclk__core__hart3_issue_enable += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart1_fpu_wb_bypass(Vtestbench__Syms* __restrict vlSymsp) {
@@ -5792,216 +5270,6 @@ void vt_layer::_multiclk__core__hart3_fpu_wb_bypass(Vtestbench__Syms* __restrict
     out_multiclk__core__hart3_fpu_wb_bypass(vlSymsp, after);
     q.armed = after.same();
     l.held_changes_multiclk__core__hart3_issue_enable += !q.armed;
-}
-
-void vt_layer::_sequent__core__hart0_pipeline(Vtestbench__Syms* __restrict vlSymsp) {
-    VtLayer& l = vlSymsp->layer;
-    auto& q = l.sequent__core__hart0_pipeline;
-    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[0]) {
-        if (vlSymsp->runAllBlocks) invalidate(l);
-        q.armed = false;
-        ++l.held_changes_multiclk__core__hart0_issue_enable;
-        Vtestbench_processor_core::_sequent__core__hart0_pipeline(vlSymsp);
-        return;
-    }
-    vt_layer_rt::Store record(q.set);
-    heldReads_sequent__core__hart0_pipeline(vlSymsp, record);
-    vt_layer_rt::Store before(q.out);
-    out_sequent__core__hart0_pipeline(vlSymsp, before);
-    Vtestbench_processor_core::_sequent__core__hart0_pipeline(vlSymsp);
-    vt_layer_rt::Same after(q.out);
-    out_sequent__core__hart0_pipeline(vlSymsp, after);
-    q.armed = after.same();
-    l.held_changes_multiclk__core__hart0_issue_enable += !q.armed;
-}
-
-void vt_layer::_sequent__core__hart0_decode(Vtestbench__Syms* __restrict vlSymsp) {
-    VtLayer& l = vlSymsp->layer;
-    auto& q = l.sequent__core__hart0_decode;
-    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[0]) {
-        if (vlSymsp->runAllBlocks) invalidate(l);
-        q.armed = false;
-        ++l.held_changes_multiclk__core__hart0_issue_enable;
-        Vtestbench_processor_core::_sequent__core__hart0_decode(vlSymsp);
-        return;
-    }
-    vt_layer_rt::Store record(q.set);
-    heldReads_sequent__core__hart0_decode(vlSymsp, record);
-    vt_layer_rt::Store before(q.out);
-    out_sequent__core__hart0_decode(vlSymsp, before);
-    Vtestbench_processor_core::_sequent__core__hart0_decode(vlSymsp);
-    vt_layer_rt::Same after(q.out);
-    out_sequent__core__hart0_decode(vlSymsp, after);
-    q.armed = after.same();
-    l.held_changes_multiclk__core__hart0_issue_enable += !q.armed;
-}
-
-void vt_layer::_multiclk__core__hart0_execute(Vtestbench__Syms* __restrict vlSymsp) {
-    VtLayer& l = vlSymsp->layer;
-    auto& q = l.multiclk__core__hart0_execute;
-    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[0]) {
-        if (vlSymsp->runAllBlocks) invalidate(l);
-        q.armed = false;
-        ++l.held_changes_multiclk__core__hart0_issue_enable;
-        Vtestbench_processor_core::_multiclk__core__hart0_execute(vlSymsp);
-        return;
-    }
-    vt_layer_rt::Store record(q.set);
-    heldReads_multiclk__core__hart0_execute(vlSymsp, record);
-    vt_layer_rt::Store before(q.out);
-    out_multiclk__core__hart0_execute(vlSymsp, before);
-    Vtestbench_processor_core::_multiclk__core__hart0_execute(vlSymsp);
-    vt_layer_rt::Same after(q.out);
-    out_multiclk__core__hart0_execute(vlSymsp, after);
-    q.armed = after.same();
-    l.held_changes_multiclk__core__hart0_issue_enable += !q.armed;
-}
-
-void vt_layer::_multiclk__core__hart0_mem_request(Vtestbench__Syms* __restrict vlSymsp) {
-    VtLayer& l = vlSymsp->layer;
-    auto& q = l.multiclk__core__hart0_mem_request;
-    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[0]) {
-        if (vlSymsp->runAllBlocks) invalidate(l);
-        q.armed = false;
-        ++l.held_changes_multiclk__core__hart0_issue_enable;
-        Vtestbench_processor_core::_multiclk__core__hart0_mem_request(vlSymsp);
-        return;
-    }
-    vt_layer_rt::Store record(q.set);
-    heldReads_multiclk__core__hart0_mem_request(vlSymsp, record);
-    vt_layer_rt::Store before(q.out);
-    out_multiclk__core__hart0_mem_request(vlSymsp, before);
-    Vtestbench_processor_core::_multiclk__core__hart0_mem_request(vlSymsp);
-    vt_layer_rt::Same after(q.out);
-    out_multiclk__core__hart0_mem_request(vlSymsp, after);
-    q.armed = after.same();
-    l.held_changes_multiclk__core__hart0_issue_enable += !q.armed;
-}
-
-void vt_layer::_multiclk__core__hart0_next_pc(Vtestbench__Syms* __restrict vlSymsp) {
-    VtLayer& l = vlSymsp->layer;
-    auto& q = l.multiclk__core__hart0_next_pc;
-    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[0]) {
-        if (vlSymsp->runAllBlocks) invalidate(l);
-        q.armed = false;
-        ++l.held_changes_multiclk__core__hart0_issue_enable;
-        Vtestbench_processor_core::_multiclk__core__hart0_next_pc(vlSymsp);
-        return;
-    }
-    vt_layer_rt::Store record(q.set);
-    heldReads_multiclk__core__hart0_next_pc(vlSymsp, record);
-    vt_layer_rt::Store before(q.out);
-    out_multiclk__core__hart0_next_pc(vlSymsp, before);
-    Vtestbench_processor_core::_multiclk__core__hart0_next_pc(vlSymsp);
-    vt_layer_rt::Same after(q.out);
-    out_multiclk__core__hart0_next_pc(vlSymsp, after);
-    q.armed = after.same();
-    l.held_changes_multiclk__core__hart0_issue_enable += !q.armed;
-}
-
-void vt_layer::_multiclk__core__hart0_issue_ctrl(Vtestbench__Syms* __restrict vlSymsp) {
-    VtLayer& l = vlSymsp->layer;
-    auto& q = l.multiclk__core__hart0_issue_ctrl;
-    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[0]) {
-        if (vlSymsp->runAllBlocks) invalidate(l);
-        q.armed = false;
-        ++l.held_changes_multiclk__core__hart0_issue_enable;
-        Vtestbench_processor_core::_multiclk__core__hart0_issue_ctrl(vlSymsp);
-        return;
-    }
-    vt_layer_rt::Store record(q.set);
-    heldReads_multiclk__core__hart0_issue_ctrl(vlSymsp, record);
-    vt_layer_rt::Store before(q.out);
-    out_multiclk__core__hart0_issue_ctrl(vlSymsp, before);
-    Vtestbench_processor_core::_multiclk__core__hart0_issue_ctrl(vlSymsp);
-    vt_layer_rt::Same after(q.out);
-    out_multiclk__core__hart0_issue_ctrl(vlSymsp, after);
-    q.armed = after.same();
-    l.held_changes_multiclk__core__hart0_issue_enable += !q.armed;
-}
-
-void vt_layer::_multiclk__core__hart0_commit_ctrl(Vtestbench__Syms* __restrict vlSymsp) {
-    VtLayer& l = vlSymsp->layer;
-    auto& q = l.multiclk__core__hart0_commit_ctrl;
-    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[0]) {
-        if (vlSymsp->runAllBlocks) invalidate(l);
-        q.armed = false;
-        ++l.held_changes_multiclk__core__hart0_issue_enable;
-        Vtestbench_processor_core::_multiclk__core__hart0_commit_ctrl(vlSymsp);
-        return;
-    }
-    vt_layer_rt::Store record(q.set);
-    heldReads_multiclk__core__hart0_commit_ctrl(vlSymsp, record);
-    vt_layer_rt::Store before(q.out);
-    out_multiclk__core__hart0_commit_ctrl(vlSymsp, before);
-    Vtestbench_processor_core::_multiclk__core__hart0_commit_ctrl(vlSymsp);
-    vt_layer_rt::Same after(q.out);
-    out_multiclk__core__hart0_commit_ctrl(vlSymsp, after);
-    q.armed = after.same();
-    l.held_changes_multiclk__core__hart0_issue_enable += !q.armed;
-}
-
-void vt_layer::_multiclk__core__hart0_issue_enable(Vtestbench__Syms* __restrict vlSymsp) {
-    VtLayer& l = vlSymsp->layer;
-    auto& q = l.multiclk__core__hart0_issue_enable;
-    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[0]) {
-        if (vlSymsp->runAllBlocks) invalidate(l);
-        q.armed = false;
-        ++l.held_changes_multiclk__core__hart0_issue_enable;
-        Vtestbench_processor_core::_multiclk__core__hart0_issue_enable(vlSymsp);
-        return;
-    }
-    vt_layer_rt::Store record(q.set);
-    heldReads_multiclk__core__hart0_issue_enable(vlSymsp, record);
-    vt_layer_rt::Store before(q.out);
-    out_multiclk__core__hart0_issue_enable(vlSymsp, before);
-    Vtestbench_processor_core::_multiclk__core__hart0_issue_enable(vlSymsp);
-    vt_layer_rt::Same after(q.out);
-    out_multiclk__core__hart0_issue_enable(vlSymsp, after);
-    q.armed = after.same();
-    l.held_changes_multiclk__core__hart0_issue_enable += !q.armed;
-}
-
-void vt_layer::_multiclk__core__hart0_local_ram_index(Vtestbench__Syms* __restrict vlSymsp) {
-    VtLayer& l = vlSymsp->layer;
-    auto& q = l.multiclk__core__hart0_local_ram_index;
-    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[0]) {
-        if (vlSymsp->runAllBlocks) invalidate(l);
-        q.armed = false;
-        ++l.held_changes_multiclk__core__hart0_issue_enable;
-        Vtestbench_processor_core::_multiclk__core__hart0_local_ram_index(vlSymsp);
-        return;
-    }
-    vt_layer_rt::Store record(q.set);
-    heldReads_multiclk__core__hart0_local_ram_index(vlSymsp, record);
-    vt_layer_rt::Store before(q.out);
-    out_multiclk__core__hart0_local_ram_index(vlSymsp, before);
-    Vtestbench_processor_core::_multiclk__core__hart0_local_ram_index(vlSymsp);
-    vt_layer_rt::Same after(q.out);
-    out_multiclk__core__hart0_local_ram_index(vlSymsp, after);
-    q.armed = after.same();
-    l.held_changes_multiclk__core__hart0_issue_enable += !q.armed;
-}
-
-void vt_layer::_multiclk__core__hart0_alu_result(Vtestbench__Syms* __restrict vlSymsp) {
-    VtLayer& l = vlSymsp->layer;
-    auto& q = l.multiclk__core__hart0_alu_result;
-    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[0]) {
-        if (vlSymsp->runAllBlocks) invalidate(l);
-        q.armed = false;
-        ++l.held_changes_multiclk__core__hart0_issue_enable;
-        Vtestbench_processor_core::_multiclk__core__hart0_alu_result(vlSymsp);
-        return;
-    }
-    vt_layer_rt::Store record(q.set);
-    heldReads_multiclk__core__hart0_alu_result(vlSymsp, record);
-    vt_layer_rt::Store before(q.out);
-    out_multiclk__core__hart0_alu_result(vlSymsp, before);
-    Vtestbench_processor_core::_multiclk__core__hart0_alu_result(vlSymsp);
-    vt_layer_rt::Same after(q.out);
-    out_multiclk__core__hart0_alu_result(vlSymsp, after);
-    q.armed = after.same();
-    l.held_changes_multiclk__core__hart0_issue_enable += !q.armed;
 }
 
 void vt_layer::_sequent__core__hart1_pipeline(Vtestbench__Syms* __restrict vlSymsp) {
@@ -6634,27 +5902,6 @@ void vt_layer::_multiclk__core__hart3_alu_result(Vtestbench__Syms* __restrict vl
     l.held_changes_multiclk__core__hart3_issue_enable += !q.armed;
 }
 
-void vt_layer::_sequent__core__hart0_request_export(Vtestbench__Syms* __restrict vlSymsp) {
-    VtLayer& l = vlSymsp->layer;
-    auto& q = l.sequent__core__hart0_request_export;
-    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[0]) {
-        if (vlSymsp->runAllBlocks) invalidate(l);
-        q.armed = false;
-        ++l.held_changes_multiclk__core__hart0_issue_enable;
-        Vtestbench_processor_core::_sequent__core__hart0_request_export(vlSymsp);
-        return;
-    }
-    vt_layer_rt::Store record(q.set);
-    heldReads_sequent__core__hart0_request_export(vlSymsp, record);
-    vt_layer_rt::Store before(q.out);
-    out_sequent__core__hart0_request_export(vlSymsp, before);
-    Vtestbench_processor_core::_sequent__core__hart0_request_export(vlSymsp);
-    vt_layer_rt::Same after(q.out);
-    out_sequent__core__hart0_request_export(vlSymsp, after);
-    q.armed = after.same();
-    l.held_changes_multiclk__core__hart0_issue_enable += !q.armed;
-}
-
 void vt_layer::_sequent__core__hart1_request_export(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
     auto& q = l.sequent__core__hart1_request_export;
@@ -6716,27 +5963,6 @@ void vt_layer::_sequent__core__hart3_request_export(Vtestbench__Syms* __restrict
     out_sequent__core__hart3_request_export(vlSymsp, after);
     q.armed = after.same();
     l.held_changes_multiclk__core__hart3_issue_enable += !q.armed;
-}
-
-void vt_layer::_sequent__core__hart0_sample_lines(Vtestbench__Syms* __restrict vlSymsp) {
-    VtLayer& l = vlSymsp->layer;
-    auto& q = l.sequent__core__hart0_sample_lines;
-    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[0]) {
-        if (vlSymsp->runAllBlocks) invalidate(l);
-        q.armed = false;
-        ++l.held_changes_sequent__core__hart0_sample_lines;
-        Vtestbench_processor_core::_sequent__core__hart0_sample_lines(vlSymsp);
-        return;
-    }
-    vt_layer_rt::Store record(q.set);
-    heldReads_sequent__core__hart0_sample_lines(vlSymsp, record);
-    vt_layer_rt::Store before(q.out);
-    out_sequent__core__hart0_sample_lines(vlSymsp, before);
-    Vtestbench_processor_core::_sequent__core__hart0_sample_lines(vlSymsp);
-    vt_layer_rt::Same after(q.out);
-    out_sequent__core__hart0_sample_lines(vlSymsp, after);
-    q.armed = after.same();
-    l.held_changes_sequent__core__hart0_sample_lines += !q.armed;
 }
 
 void vt_layer::_sequent__core__hart1_sample_lines(Vtestbench__Syms* __restrict vlSymsp) {
@@ -6802,6 +6028,195 @@ void vt_layer::_sequent__core__hart3_sample_lines(Vtestbench__Syms* __restrict v
     l.held_changes_sequent__core__hart3_sample_lines += !q.armed;
 }
 
+void vt_layer::_multiclk__core__hart1_mem_block_tags(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__core__hart1_mem_block_tags;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_mem_rstn[1]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_multiclk__core__hart1_issue_enable;
+        Vtestbench_processor_core::_multiclk__core__hart1_mem_block_tags(vlSymsp);
+        return;
+    }
+    vt_layer_rt::Store record(q.set);
+    heldReads_multiclk__core__hart1_mem_block_tags(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_multiclk__core__hart1_mem_block_tags(vlSymsp, before);
+    Vtestbench_processor_core::_multiclk__core__hart1_mem_block_tags(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_multiclk__core__hart1_mem_block_tags(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_multiclk__core__hart1_issue_enable += !q.armed;
+}
+
+void vt_layer::_multiclk__core__hart2_mem_block_tags(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__core__hart2_mem_block_tags;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_mem_rstn[2]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_multiclk__core__hart2_issue_enable;
+        Vtestbench_processor_core::_multiclk__core__hart2_mem_block_tags(vlSymsp);
+        return;
+    }
+    vt_layer_rt::Store record(q.set);
+    heldReads_multiclk__core__hart2_mem_block_tags(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_multiclk__core__hart2_mem_block_tags(vlSymsp, before);
+    Vtestbench_processor_core::_multiclk__core__hart2_mem_block_tags(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_multiclk__core__hart2_mem_block_tags(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_multiclk__core__hart2_issue_enable += !q.armed;
+}
+
+void vt_layer::_multiclk__core__hart3_mem_block_tags(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__core__hart3_mem_block_tags;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_mem_rstn[3]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_multiclk__core__hart3_issue_enable;
+        Vtestbench_processor_core::_multiclk__core__hart3_mem_block_tags(vlSymsp);
+        return;
+    }
+    vt_layer_rt::Store record(q.set);
+    heldReads_multiclk__core__hart3_mem_block_tags(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_multiclk__core__hart3_mem_block_tags(vlSymsp, before);
+    Vtestbench_processor_core::_multiclk__core__hart3_mem_block_tags(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_multiclk__core__hart3_mem_block_tags(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_multiclk__core__hart3_issue_enable += !q.armed;
+}
+
+void vt_layer::_sequent__core__hart1_gnss_extension_control(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.sequent__core__hart1_gnss_extension_control;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_ise_rstn[1]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_multiclk__core__hart1_issue_enable;
+        Vtestbench_processor_core::_sequent__core__hart1_gnss_extension_control(vlSymsp);
+        return;
+    }
+    vt_layer_rt::Store record(q.set);
+    heldReads_sequent__core__hart1_gnss_extension_control(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_sequent__core__hart1_gnss_extension_control(vlSymsp, before);
+    Vtestbench_processor_core::_sequent__core__hart1_gnss_extension_control(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_sequent__core__hart1_gnss_extension_control(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_multiclk__core__hart1_issue_enable += !q.armed;
+}
+
+void vt_layer::_sequent__core__hart2_gnss_extension_control(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.sequent__core__hart2_gnss_extension_control;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_ise_rstn[2]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_multiclk__core__hart2_issue_enable;
+        Vtestbench_processor_core::_sequent__core__hart2_gnss_extension_control(vlSymsp);
+        return;
+    }
+    vt_layer_rt::Store record(q.set);
+    heldReads_sequent__core__hart2_gnss_extension_control(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_sequent__core__hart2_gnss_extension_control(vlSymsp, before);
+    Vtestbench_processor_core::_sequent__core__hart2_gnss_extension_control(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_sequent__core__hart2_gnss_extension_control(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_multiclk__core__hart2_issue_enable += !q.armed;
+}
+
+void vt_layer::_sequent__core__hart3_gnss_extension_control(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.sequent__core__hart3_gnss_extension_control;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_ise_rstn[3]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_multiclk__core__hart3_issue_enable;
+        Vtestbench_processor_core::_sequent__core__hart3_gnss_extension_control(vlSymsp);
+        return;
+    }
+    vt_layer_rt::Store record(q.set);
+    heldReads_sequent__core__hart3_gnss_extension_control(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_sequent__core__hart3_gnss_extension_control(vlSymsp, before);
+    Vtestbench_processor_core::_sequent__core__hart3_gnss_extension_control(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_sequent__core__hart3_gnss_extension_control(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_multiclk__core__hart3_issue_enable += !q.armed;
+}
+
+void vt_layer::_multiclk__core__hart1_viterbi_regs(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__core__hart1_viterbi_regs;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[1]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_multiclk__core__hart1_viterbi_regs;
+        Vtestbench_processor_core::_multiclk__core__hart1_viterbi_regs(vlSymsp);
+        return;
+    }
+    vt_layer_rt::Store record(q.set);
+    heldReads_multiclk__core__hart1_viterbi_regs(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_multiclk__core__hart1_viterbi_regs(vlSymsp, before);
+    Vtestbench_processor_core::_multiclk__core__hart1_viterbi_regs(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_multiclk__core__hart1_viterbi_regs(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_multiclk__core__hart1_viterbi_regs += !q.armed;
+}
+
+void vt_layer::_multiclk__core__hart2_viterbi_regs(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__core__hart2_viterbi_regs;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[2]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_multiclk__core__hart2_viterbi_regs;
+        Vtestbench_processor_core::_multiclk__core__hart2_viterbi_regs(vlSymsp);
+        return;
+    }
+    vt_layer_rt::Store record(q.set);
+    heldReads_multiclk__core__hart2_viterbi_regs(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_multiclk__core__hart2_viterbi_regs(vlSymsp, before);
+    Vtestbench_processor_core::_multiclk__core__hart2_viterbi_regs(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_multiclk__core__hart2_viterbi_regs(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_multiclk__core__hart2_viterbi_regs += !q.armed;
+}
+
+void vt_layer::_multiclk__core__hart3_viterbi_regs(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__core__hart3_viterbi_regs;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[3]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_multiclk__core__hart3_viterbi_regs;
+        Vtestbench_processor_core::_multiclk__core__hart3_viterbi_regs(vlSymsp);
+        return;
+    }
+    vt_layer_rt::Store record(q.set);
+    heldReads_multiclk__core__hart3_viterbi_regs(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_multiclk__core__hart3_viterbi_regs(vlSymsp, before);
+    Vtestbench_processor_core::_multiclk__core__hart3_viterbi_regs(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_multiclk__core__hart3_viterbi_regs(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_multiclk__core__hart3_viterbi_regs += !q.armed;
+}
+
 void vt_layer::heldRunRecord_held_run0(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
     l.held_run0.armed = false;
@@ -6811,6 +6226,17 @@ void vt_layer::heldRunRecord_held_run0(Vtestbench__Syms* __restrict vlSymsp) {
     if (vlSymsp->core.hart_rstn[1] || !l.sequent__core__hart1_sample_lines.armed) return;
     if (vlSymsp->core.hart_fft_rstn[1] || !l.sequent__core__hart1_fft.armed) return;
     if (vlSymsp->core.hart_rstn[1] || !l.sequent__core__hart1_pipeline.armed) return;
+    if (vlSymsp->core.hart_ise_rstn[1] || !l.sequent__core__hart1_gnss_extension_control.armed) return;
+    if (vlSymsp->core.hart_viterbi_rstn[1] || !l.sequent__core__hart1_viterbi.armed) return;
+    if (vlSymsp->core.hart_mem_rstn[2] || !l.hart2_mem.armed) return;
+    if (vlSymsp->core.hart_rstn[2] || !l.hart2_datapath.armed) return;
+    if (vlSymsp->core.hart_rstn[2] || !l.sequent__core__hart2_sample_lines.armed) return;
+    if (vlSymsp->core.hart_fft_rstn[2] || !l.sequent__core__hart2_fft.armed) return;
+    if (vlSymsp->core.hart_rstn[2] || !l.sequent__core__hart2_pipeline.armed) return;
+    if (vlSymsp->core.hart_ise_rstn[2] || !l.sequent__core__hart2_gnss_extension_control.armed) return;
+    if (vlSymsp->core.hart_viterbi_rstn[2] || !l.sequent__core__hart2_viterbi.armed) return;
+    if (vlSymsp->core.hart_mem_rstn[3] || !l.hart3_mem.armed) return;
+    if (vlSymsp->core.hart_rstn[3] || !l.hart3_datapath.armed) return;
     {
         vt_layer_rt::Same now(l.hart1_datapath.set);
         heldReads_hart1_datapath(vlSymsp, now);
@@ -6829,21 +6255,11 @@ void vt_layer::heldRunRecord_held_run0(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_sequent__core__hart1_pipeline(vlSymsp, now);
         if (!now.same()) return;
     }
-    vt_layer_rt::Store record(l.held_run0.set);
-    heldRunReads_held_run0(vlSymsp, record);
-    l.held_run0.armed = true;
-}
-
-void vt_layer::heldRunRecord_held_run1(Vtestbench__Syms* __restrict vlSymsp) {
-    VtLayer& l = vlSymsp->layer;
-    l.held_run1.armed = false;
-    if (vlSymsp->runAllBlocks) return;
-    if (vlSymsp->core.hart_viterbi_rstn[1] || !l.sequent__core__hart1_viterbi.armed) return;
-    if (vlSymsp->core.hart_mem_rstn[2] || !l.hart2_mem.armed) return;
-    if (vlSymsp->core.hart_rstn[2] || !l.hart2_datapath.armed) return;
-    if (vlSymsp->core.hart_rstn[2] || !l.sequent__core__hart2_sample_lines.armed) return;
-    if (vlSymsp->core.hart_fft_rstn[2] || !l.sequent__core__hart2_fft.armed) return;
-    if (vlSymsp->core.hart_rstn[2] || !l.sequent__core__hart2_pipeline.armed) return;
+    {
+        vt_layer_rt::Same now(l.sequent__core__hart1_gnss_extension_control.set);
+        heldReads_sequent__core__hart1_gnss_extension_control(vlSymsp, now);
+        if (!now.same()) return;
+    }
     if (!restingSame_sequent__core__hart1_viterbi(vlSymsp)) return;
     {
         vt_layer_rt::Same now(l.hart2_datapath.set);
@@ -6863,36 +6279,31 @@ void vt_layer::heldRunRecord_held_run1(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_sequent__core__hart2_pipeline(vlSymsp, now);
         if (!now.same()) return;
     }
-    vt_layer_rt::Store record(l.held_run1.set);
-    heldRunReads_held_run1(vlSymsp, record);
-    l.held_run1.armed = true;
-}
-
-void vt_layer::heldRunRecord_held_run2(Vtestbench__Syms* __restrict vlSymsp) {
-    VtLayer& l = vlSymsp->layer;
-    l.held_run2.armed = false;
-    if (vlSymsp->runAllBlocks) return;
-    if (vlSymsp->core.hart_viterbi_rstn[2] || !l.sequent__core__hart2_viterbi.armed) return;
-    if (vlSymsp->core.hart_mem_rstn[3] || !l.hart3_mem.armed) return;
-    if (vlSymsp->core.hart_rstn[3] || !l.hart3_datapath.armed) return;
+    {
+        vt_layer_rt::Same now(l.sequent__core__hart2_gnss_extension_control.set);
+        heldReads_sequent__core__hart2_gnss_extension_control(vlSymsp, now);
+        if (!now.same()) return;
+    }
     if (!restingSame_sequent__core__hart2_viterbi(vlSymsp)) return;
     {
         vt_layer_rt::Same now(l.hart3_datapath.set);
         heldReads_hart3_datapath(vlSymsp, now);
         if (!now.same()) return;
     }
-    vt_layer_rt::Store record(l.held_run2.set);
-    heldRunReads_held_run2(vlSymsp, record);
-    l.held_run2.armed = true;
+    vt_layer_rt::Store record(l.held_run0.set);
+    heldRunReads_held_run0(vlSymsp, record);
+    l.held_run0.armed = true;
 }
 
-void vt_layer::heldRunRecord_held_run3(Vtestbench__Syms* __restrict vlSymsp) {
+void vt_layer::heldRunRecord_held_run1(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
-    l.held_run3.armed = false;
+    l.held_run1.armed = false;
     if (vlSymsp->runAllBlocks) return;
     if (vlSymsp->core.hart_rstn[3] || !l.sequent__core__hart3_sample_lines.armed) return;
     if (vlSymsp->core.hart_fft_rstn[3] || !l.sequent__core__hart3_fft.armed) return;
     if (vlSymsp->core.hart_rstn[3] || !l.sequent__core__hart3_pipeline.armed) return;
+    if (vlSymsp->core.hart_ise_rstn[3] || !l.sequent__core__hart3_gnss_extension_control.armed) return;
+    if (vlSymsp->core.hart_viterbi_rstn[3] || !l.sequent__core__hart3_viterbi.armed) return;
     {
         vt_layer_rt::Same now(l.sequent__core__hart3_sample_lines.set);
         heldReads_sequent__core__hart3_sample_lines(vlSymsp, now);
@@ -6906,14 +6317,20 @@ void vt_layer::heldRunRecord_held_run3(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_sequent__core__hart3_pipeline(vlSymsp, now);
         if (!now.same()) return;
     }
-    vt_layer_rt::Store record(l.held_run3.set);
-    heldRunReads_held_run3(vlSymsp, record);
-    l.held_run3.armed = true;
+    {
+        vt_layer_rt::Same now(l.sequent__core__hart3_gnss_extension_control.set);
+        heldReads_sequent__core__hart3_gnss_extension_control(vlSymsp, now);
+        if (!now.same()) return;
+    }
+    if (!restingSame_sequent__core__hart3_viterbi(vlSymsp)) return;
+    vt_layer_rt::Store record(l.held_run1.set);
+    heldRunReads_held_run1(vlSymsp, record);
+    l.held_run1.armed = true;
 }
 
-void vt_layer::heldRunRecord_held_run4(Vtestbench__Syms* __restrict vlSymsp) {
+void vt_layer::heldRunRecord_held_run2(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
-    l.held_run4.armed = false;
+    l.held_run2.armed = false;
     if (vlSymsp->runAllBlocks) return;
     if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_fpu_wb_bypass.armed) return;
     if (vlSymsp->core.hart_rstn[2] || !l.multiclk__core__hart2_fpu_wb_bypass.armed) return;
@@ -6933,14 +6350,14 @@ void vt_layer::heldRunRecord_held_run4(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_multiclk__core__hart3_fpu_wb_bypass(vlSymsp, now);
         if (!now.same()) return;
     }
-    vt_layer_rt::Store record(l.held_run4.set);
-    heldRunReads_held_run4(vlSymsp, record);
-    l.held_run4.armed = true;
+    vt_layer_rt::Store record(l.held_run2.set);
+    heldRunReads_held_run2(vlSymsp, record);
+    l.held_run2.armed = true;
 }
 
-void vt_layer::heldRunRecord_held_run5(Vtestbench__Syms* __restrict vlSymsp) {
+void vt_layer::heldRunRecord_held_run3(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
-    l.held_run5.armed = false;
+    l.held_run3.armed = false;
     if (vlSymsp->runAllBlocks) return;
     if (vlSymsp->core.hart_rstn[1] || !l.sequent__core__hart1_request_export.armed) return;
     if (vlSymsp->core.hart_rstn[2] || !l.sequent__core__hart2_request_export.armed) return;
@@ -6954,14 +6371,41 @@ void vt_layer::heldRunRecord_held_run5(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_sequent__core__hart2_request_export(vlSymsp, now);
         if (!now.same()) return;
     }
-    vt_layer_rt::Store record(l.held_run5.set);
-    heldRunReads_held_run5(vlSymsp, record);
-    l.held_run5.armed = true;
+    vt_layer_rt::Store record(l.held_run3.set);
+    heldRunReads_held_run3(vlSymsp, record);
+    l.held_run3.armed = true;
 }
 
-void vt_layer::heldRunRecord_held_run6(Vtestbench__Syms* __restrict vlSymsp) {
+void vt_layer::heldRunRecord_held_run4(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
-    l.held_run6.armed = false;
+    l.held_run4.armed = false;
+    if (vlSymsp->runAllBlocks) return;
+    if (vlSymsp->core.hart_mem_rstn[1] || !l.multiclk__core__hart1_mem_block_tags.armed) return;
+    if (vlSymsp->core.hart_mem_rstn[2] || !l.multiclk__core__hart2_mem_block_tags.armed) return;
+    if (vlSymsp->core.hart_mem_rstn[3] || !l.multiclk__core__hart3_mem_block_tags.armed) return;
+    {
+        vt_layer_rt::Same now(l.multiclk__core__hart1_mem_block_tags.set);
+        heldReads_multiclk__core__hart1_mem_block_tags(vlSymsp, now);
+        if (!now.same()) return;
+    }
+    {
+        vt_layer_rt::Same now(l.multiclk__core__hart2_mem_block_tags.set);
+        heldReads_multiclk__core__hart2_mem_block_tags(vlSymsp, now);
+        if (!now.same()) return;
+    }
+    {
+        vt_layer_rt::Same now(l.multiclk__core__hart3_mem_block_tags.set);
+        heldReads_multiclk__core__hart3_mem_block_tags(vlSymsp, now);
+        if (!now.same()) return;
+    }
+    vt_layer_rt::Store record(l.held_run4.set);
+    heldRunReads_held_run4(vlSymsp, record);
+    l.held_run4.armed = true;
+}
+
+void vt_layer::heldRunRecord_held_run5(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    l.held_run5.armed = false;
     if (vlSymsp->runAllBlocks) return;
     if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_next_pc.armed) return;
     if (vlSymsp->core.hart_rstn[2] || !l.multiclk__core__hart2_next_pc.armed) return;
@@ -6981,14 +6425,14 @@ void vt_layer::heldRunRecord_held_run6(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_multiclk__core__hart3_next_pc(vlSymsp, now);
         if (!now.same()) return;
     }
-    vt_layer_rt::Store record(l.held_run6.set);
-    heldRunReads_held_run6(vlSymsp, record);
-    l.held_run6.armed = true;
+    vt_layer_rt::Store record(l.held_run5.set);
+    heldRunReads_held_run5(vlSymsp, record);
+    l.held_run5.armed = true;
 }
 
-void vt_layer::heldRunRecord_held_run7(Vtestbench__Syms* __restrict vlSymsp) {
+void vt_layer::heldRunRecord_held_run6(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
-    l.held_run7.armed = false;
+    l.held_run6.armed = false;
     if (vlSymsp->runAllBlocks) return;
     if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_local_ram_index.armed) return;
     if (vlSymsp->core.hart_rstn[2] || !l.multiclk__core__hart2_local_ram_index.armed) return;
@@ -7008,14 +6452,14 @@ void vt_layer::heldRunRecord_held_run7(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_multiclk__core__hart3_local_ram_index(vlSymsp, now);
         if (!now.same()) return;
     }
-    vt_layer_rt::Store record(l.held_run7.set);
-    heldRunReads_held_run7(vlSymsp, record);
-    l.held_run7.armed = true;
+    vt_layer_rt::Store record(l.held_run6.set);
+    heldRunReads_held_run6(vlSymsp, record);
+    l.held_run6.armed = true;
 }
 
-void vt_layer::heldRunRecord_held_run8(Vtestbench__Syms* __restrict vlSymsp) {
+void vt_layer::heldRunRecord_held_run7(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
-    l.held_run8.armed = false;
+    l.held_run7.armed = false;
     if (vlSymsp->runAllBlocks) return;
     if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_issue_enable.armed) return;
     if (vlSymsp->core.hart_rstn[2] || !l.multiclk__core__hart2_issue_enable.armed) return;
@@ -7035,14 +6479,14 @@ void vt_layer::heldRunRecord_held_run8(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_multiclk__core__hart3_issue_enable(vlSymsp, now);
         if (!now.same()) return;
     }
-    vt_layer_rt::Store record(l.held_run8.set);
-    heldRunReads_held_run8(vlSymsp, record);
-    l.held_run8.armed = true;
+    vt_layer_rt::Store record(l.held_run7.set);
+    heldRunReads_held_run7(vlSymsp, record);
+    l.held_run7.armed = true;
 }
 
-void vt_layer::heldRunRecord_held_run9(Vtestbench__Syms* __restrict vlSymsp) {
+void vt_layer::heldRunRecord_held_run8(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
-    l.held_run9.armed = false;
+    l.held_run8.armed = false;
     if (vlSymsp->runAllBlocks) return;
     if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_commit_ctrl.armed) return;
     if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_mem_request.armed) return;
@@ -7056,14 +6500,14 @@ void vt_layer::heldRunRecord_held_run9(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_multiclk__core__hart1_mem_request(vlSymsp, now);
         if (!now.same()) return;
     }
-    vt_layer_rt::Store record(l.held_run9.set);
-    heldRunReads_held_run9(vlSymsp, record);
-    l.held_run9.armed = true;
+    vt_layer_rt::Store record(l.held_run8.set);
+    heldRunReads_held_run8(vlSymsp, record);
+    l.held_run8.armed = true;
 }
 
-void vt_layer::heldRunRecord_held_run10(Vtestbench__Syms* __restrict vlSymsp) {
+void vt_layer::heldRunRecord_held_run9(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
-    l.held_run10.armed = false;
+    l.held_run9.armed = false;
     if (vlSymsp->runAllBlocks) return;
     if (vlSymsp->core.hart_rstn[2] || !l.multiclk__core__hart2_commit_ctrl.armed) return;
     if (vlSymsp->core.hart_rstn[2] || !l.multiclk__core__hart2_mem_request.armed) return;
@@ -7077,14 +6521,14 @@ void vt_layer::heldRunRecord_held_run10(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_multiclk__core__hart2_mem_request(vlSymsp, now);
         if (!now.same()) return;
     }
-    vt_layer_rt::Store record(l.held_run10.set);
-    heldRunReads_held_run10(vlSymsp, record);
-    l.held_run10.armed = true;
+    vt_layer_rt::Store record(l.held_run9.set);
+    heldRunReads_held_run9(vlSymsp, record);
+    l.held_run9.armed = true;
 }
 
-void vt_layer::heldRunRecord_held_run11(Vtestbench__Syms* __restrict vlSymsp) {
+void vt_layer::heldRunRecord_held_run10(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
-    l.held_run11.armed = false;
+    l.held_run10.armed = false;
     if (vlSymsp->runAllBlocks) return;
     if (vlSymsp->core.hart_rstn[3] || !l.multiclk__core__hart3_commit_ctrl.armed) return;
     if (vlSymsp->core.hart_rstn[3] || !l.multiclk__core__hart3_mem_request.armed) return;
@@ -7098,14 +6542,14 @@ void vt_layer::heldRunRecord_held_run11(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_multiclk__core__hart3_mem_request(vlSymsp, now);
         if (!now.same()) return;
     }
-    vt_layer_rt::Store record(l.held_run11.set);
-    heldRunReads_held_run11(vlSymsp, record);
-    l.held_run11.armed = true;
+    vt_layer_rt::Store record(l.held_run10.set);
+    heldRunReads_held_run10(vlSymsp, record);
+    l.held_run10.armed = true;
 }
 
-void vt_layer::heldRunRecord_held_run12(Vtestbench__Syms* __restrict vlSymsp) {
+void vt_layer::heldRunRecord_held_run11(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
-    l.held_run12.armed = false;
+    l.held_run11.armed = false;
     if (vlSymsp->runAllBlocks) return;
     if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_execute.armed) return;
     if (vlSymsp->core.hart_rstn[2] || !l.multiclk__core__hart2_execute.armed) return;
@@ -7125,7 +6569,61 @@ void vt_layer::heldRunRecord_held_run12(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_multiclk__core__hart3_execute(vlSymsp, now);
         if (!now.same()) return;
     }
+    vt_layer_rt::Store record(l.held_run11.set);
+    heldRunReads_held_run11(vlSymsp, record);
+    l.held_run11.armed = true;
+}
+
+void vt_layer::heldRunRecord_held_run12(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    l.held_run12.armed = false;
+    if (vlSymsp->runAllBlocks) return;
+    if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_viterbi_regs.armed) return;
+    if (vlSymsp->core.hart_rstn[2] || !l.multiclk__core__hart2_viterbi_regs.armed) return;
+    if (vlSymsp->core.hart_rstn[3] || !l.multiclk__core__hart3_viterbi_regs.armed) return;
+    {
+        vt_layer_rt::Same now(l.multiclk__core__hart1_viterbi_regs.set);
+        heldReads_multiclk__core__hart1_viterbi_regs(vlSymsp, now);
+        if (!now.same()) return;
+    }
+    {
+        vt_layer_rt::Same now(l.multiclk__core__hart2_viterbi_regs.set);
+        heldReads_multiclk__core__hart2_viterbi_regs(vlSymsp, now);
+        if (!now.same()) return;
+    }
+    {
+        vt_layer_rt::Same now(l.multiclk__core__hart3_viterbi_regs.set);
+        heldReads_multiclk__core__hart3_viterbi_regs(vlSymsp, now);
+        if (!now.same()) return;
+    }
     vt_layer_rt::Store record(l.held_run12.set);
     heldRunReads_held_run12(vlSymsp, record);
     l.held_run12.armed = true;
+}
+
+void vt_layer::heldRunRecord_held_run13(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    l.held_run13.armed = false;
+    if (vlSymsp->runAllBlocks) return;
+    if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_local_ram_addr.armed) return;
+    if (vlSymsp->core.hart_rstn[2] || !l.multiclk__core__hart2_local_ram_addr.armed) return;
+    if (vlSymsp->core.hart_rstn[3] || !l.multiclk__core__hart3_local_ram_addr.armed) return;
+    {
+        vt_layer_rt::Same now(l.multiclk__core__hart1_local_ram_addr.set);
+        heldReads_multiclk__core__hart1_local_ram_addr(vlSymsp, now);
+        if (!now.same()) return;
+    }
+    {
+        vt_layer_rt::Same now(l.multiclk__core__hart2_local_ram_addr.set);
+        heldReads_multiclk__core__hart2_local_ram_addr(vlSymsp, now);
+        if (!now.same()) return;
+    }
+    {
+        vt_layer_rt::Same now(l.multiclk__core__hart3_local_ram_addr.set);
+        heldReads_multiclk__core__hart3_local_ram_addr(vlSymsp, now);
+        if (!now.same()) return;
+    }
+    vt_layer_rt::Store record(l.held_run13.set);
+    heldRunReads_held_run13(vlSymsp, record);
+    l.held_run13.armed = true;
 }

@@ -105,44 +105,36 @@ struct VtLayer {
     std::uint64_t changes_sequent__core__hart2_viterbi;  // runs that changed its set
     std::uint64_t changes_sequent__core__hart3_fft;  // runs that changed its set
     std::uint64_t changes_sequent__core__hart3_viterbi;  // runs that changed its set
-    std::uint64_t held_changes_multiclk__core__hart0_issue_enable;  // runs of these held steps that may have changed what they write:
-    //   hart0_mem hart0_datapath multiclk__core__hart0_fpu_wb_bypass sequent__core__hart0_pipeline sequent__core__hart0_decode multiclk__core__hart0_execute multiclk__core__hart0_mem_request multiclk__core__hart0_next_pc multiclk__core__hart0_issue_ctrl multiclk__core__hart0_commit_ctrl multiclk__core__hart0_issue_enable multiclk__core__hart0_local_ram_index multiclk__core__hart0_alu_result sequent__core__hart0_request_export
     std::uint64_t held_changes_multiclk__core__hart1_issue_enable;  // runs of these held steps that may have changed what they write:
-    //   hart1_mem hart1_datapath multiclk__core__hart1_fpu_wb_bypass sequent__core__hart1_pipeline sequent__core__hart1_decode multiclk__core__hart1_execute multiclk__core__hart1_mem_request multiclk__core__hart1_next_pc multiclk__core__hart1_issue_ctrl multiclk__core__hart1_commit_ctrl multiclk__core__hart1_issue_enable multiclk__core__hart1_local_ram_index multiclk__core__hart1_alu_result sequent__core__hart1_request_export
+    //   hart1_mem hart1_datapath multiclk__core__hart1_local_ram_addr multiclk__core__hart1_fpu_wb_bypass sequent__core__hart1_pipeline sequent__core__hart1_decode multiclk__core__hart1_execute multiclk__core__hart1_mem_request multiclk__core__hart1_next_pc multiclk__core__hart1_issue_ctrl multiclk__core__hart1_commit_ctrl multiclk__core__hart1_issue_enable multiclk__core__hart1_local_ram_index multiclk__core__hart1_alu_result sequent__core__hart1_request_export multiclk__core__hart1_mem_block_tags sequent__core__hart1_gnss_extension_control
+    std::uint64_t held_changes_multiclk__core__hart1_viterbi_regs;  // runs of these held steps that may have changed what they write:
+    //   multiclk__core__hart1_viterbi_regs
     std::uint64_t held_changes_multiclk__core__hart2_issue_enable;  // runs of these held steps that may have changed what they write:
-    //   hart2_mem hart2_datapath multiclk__core__hart2_fpu_wb_bypass sequent__core__hart2_pipeline sequent__core__hart2_decode multiclk__core__hart2_execute multiclk__core__hart2_mem_request multiclk__core__hart2_next_pc multiclk__core__hart2_issue_ctrl multiclk__core__hart2_commit_ctrl multiclk__core__hart2_issue_enable multiclk__core__hart2_local_ram_index multiclk__core__hart2_alu_result sequent__core__hart2_request_export
+    //   hart2_mem hart2_datapath multiclk__core__hart2_local_ram_addr multiclk__core__hart2_fpu_wb_bypass sequent__core__hart2_pipeline sequent__core__hart2_decode multiclk__core__hart2_execute multiclk__core__hart2_mem_request multiclk__core__hart2_next_pc multiclk__core__hart2_issue_ctrl multiclk__core__hart2_commit_ctrl multiclk__core__hart2_issue_enable multiclk__core__hart2_local_ram_index multiclk__core__hart2_alu_result sequent__core__hart2_request_export multiclk__core__hart2_mem_block_tags sequent__core__hart2_gnss_extension_control
+    std::uint64_t held_changes_multiclk__core__hart2_viterbi_regs;  // runs of these held steps that may have changed what they write:
+    //   multiclk__core__hart2_viterbi_regs
     std::uint64_t held_changes_multiclk__core__hart3_issue_enable;  // runs of these held steps that may have changed what they write:
-    //   hart3_mem hart3_datapath multiclk__core__hart3_fpu_wb_bypass sequent__core__hart3_pipeline sequent__core__hart3_decode multiclk__core__hart3_execute multiclk__core__hart3_mem_request multiclk__core__hart3_next_pc multiclk__core__hart3_issue_ctrl multiclk__core__hart3_commit_ctrl multiclk__core__hart3_issue_enable multiclk__core__hart3_local_ram_index multiclk__core__hart3_alu_result sequent__core__hart3_request_export
-    std::uint64_t held_changes_sequent__core__hart0_sample_lines;  // runs of these held steps that may have changed what they write:
-    //   sequent__core__hart0_sample_lines
+    //   hart3_mem hart3_datapath multiclk__core__hart3_local_ram_addr multiclk__core__hart3_fpu_wb_bypass sequent__core__hart3_pipeline sequent__core__hart3_decode multiclk__core__hart3_execute multiclk__core__hart3_mem_request multiclk__core__hart3_next_pc multiclk__core__hart3_issue_ctrl multiclk__core__hart3_commit_ctrl multiclk__core__hart3_issue_enable multiclk__core__hart3_local_ram_index multiclk__core__hart3_alu_result sequent__core__hart3_request_export multiclk__core__hart3_mem_block_tags sequent__core__hart3_gnss_extension_control
+    std::uint64_t held_changes_multiclk__core__hart3_viterbi_regs;  // runs of these held steps that may have changed what they write:
+    //   multiclk__core__hart3_viterbi_regs
     std::uint64_t held_changes_sequent__core__hart1_sample_lines;  // runs of these held steps that may have changed what they write:
     //   sequent__core__hart1_sample_lines
     std::uint64_t held_changes_sequent__core__hart2_sample_lines;  // runs of these held steps that may have changed what they write:
     //   sequent__core__hart2_sample_lines
     std::uint64_t held_changes_sequent__core__hart3_sample_lines;  // runs of these held steps that may have changed what they write:
     //   sequent__core__hart3_sample_lines
-    vt_layer_rt::HeldRecord<0, 339> hart0_mem;  // held: _sequent__core__hart0_mem_entry_select _sequent__core__hart0_mem_access
     vt_layer_rt::HeldRecord<0, 339> hart1_mem;  // held: _sequent__core__hart1_mem_entry_select _sequent__core__hart1_mem_access
     vt_layer_rt::HeldRecord<0, 339> hart2_mem;  // held: _sequent__core__hart2_mem_entry_select _sequent__core__hart2_mem_access
     vt_layer_rt::HeldRecord<0, 339> hart3_mem;  // held: _sequent__core__hart3_mem_entry_select _sequent__core__hart3_mem_access
-    vt_layer_rt::HeldRecord<68, 2571> hart0_datapath;  // held: _sequent__core__hart0_datapath _sequent__core__hart0_datapath_post
-    vt_layer_rt::HeldRecord<68, 2571> hart1_datapath;  // held: _sequent__core__hart1_datapath _sequent__core__hart1_datapath_post
-    vt_layer_rt::HeldRecord<68, 2571> hart2_datapath;  // held: _sequent__core__hart2_datapath _sequent__core__hart2_datapath_post
-    vt_layer_rt::HeldRecord<68, 2571> hart3_datapath;  // held: _sequent__core__hart3_datapath _sequent__core__hart3_datapath_post
-    vt_layer_rt::HeldRecord<17, 30> multiclk__core__hart0_fpu_wb_bypass;  // held: _multiclk__core__hart0_fpu_wb_bypass
+    vt_layer_rt::HeldRecord<57, 2571> hart1_datapath;  // held: _sequent__core__hart1_datapath _sequent__core__hart1_datapath_post
+    vt_layer_rt::HeldRecord<57, 2571> hart2_datapath;  // held: _sequent__core__hart2_datapath _sequent__core__hart2_datapath_post
+    vt_layer_rt::HeldRecord<57, 2571> hart3_datapath;  // held: _sequent__core__hart3_datapath _sequent__core__hart3_datapath_post
+    vt_layer_rt::HeldRecord<16, 7> multiclk__core__hart1_local_ram_addr;  // held: _multiclk__core__hart1_local_ram_addr
+    vt_layer_rt::HeldRecord<16, 7> multiclk__core__hart2_local_ram_addr;  // held: _multiclk__core__hart2_local_ram_addr
+    vt_layer_rt::HeldRecord<16, 7> multiclk__core__hart3_local_ram_addr;  // held: _multiclk__core__hart3_local_ram_addr
     vt_layer_rt::HeldRecord<17, 30> multiclk__core__hart1_fpu_wb_bypass;  // held: _multiclk__core__hart1_fpu_wb_bypass
     vt_layer_rt::HeldRecord<17, 30> multiclk__core__hart2_fpu_wb_bypass;  // held: _multiclk__core__hart2_fpu_wb_bypass
     vt_layer_rt::HeldRecord<17, 30> multiclk__core__hart3_fpu_wb_bypass;  // held: _multiclk__core__hart3_fpu_wb_bypass
-    vt_layer_rt::HeldRecord<8, 363> sequent__core__hart0_pipeline;  // held: _sequent__core__hart0_pipeline
-    vt_layer_rt::HeldRecord<10, 101> sequent__core__hart0_decode;  // held: _sequent__core__hart0_decode
-    vt_layer_rt::HeldRecord<24, 103> multiclk__core__hart0_execute;  // held: _multiclk__core__hart0_execute
-    vt_layer_rt::HeldRecord<9, 13> multiclk__core__hart0_mem_request;  // held: _multiclk__core__hart0_mem_request
-    vt_layer_rt::HeldRecord<11, 24> multiclk__core__hart0_next_pc;  // held: _multiclk__core__hart0_next_pc
-    vt_layer_rt::HeldRecord<8, 8> multiclk__core__hart0_issue_ctrl;  // held: _multiclk__core__hart0_issue_ctrl
-    vt_layer_rt::HeldRecord<14, 10> multiclk__core__hart0_commit_ctrl;  // held: _multiclk__core__hart0_commit_ctrl
-    vt_layer_rt::HeldRecord<11, 3> multiclk__core__hart0_issue_enable;  // held: _multiclk__core__hart0_issue_enable
-    vt_layer_rt::HeldRecord<8, 8> multiclk__core__hart0_local_ram_index;  // held: _multiclk__core__hart0_local_ram_index
-    vt_layer_rt::HeldRecord<17, 7> multiclk__core__hart0_alu_result;  // held: _multiclk__core__hart0_alu_result
     vt_layer_rt::HeldRecord<8, 363> sequent__core__hart1_pipeline;  // held: _sequent__core__hart1_pipeline
     vt_layer_rt::HeldRecord<10, 101> sequent__core__hart1_decode;  // held: _sequent__core__hart1_decode
     vt_layer_rt::HeldRecord<24, 103> multiclk__core__hart1_execute;  // held: _multiclk__core__hart1_execute
@@ -173,27 +165,35 @@ struct VtLayer {
     vt_layer_rt::HeldRecord<11, 3> multiclk__core__hart3_issue_enable;  // held: _multiclk__core__hart3_issue_enable
     vt_layer_rt::HeldRecord<8, 8> multiclk__core__hart3_local_ram_index;  // held: _multiclk__core__hart3_local_ram_index
     vt_layer_rt::HeldRecord<17, 7> multiclk__core__hart3_alu_result;  // held: _multiclk__core__hart3_alu_result
-    vt_layer_rt::HeldRecord<8, 18> sequent__core__hart0_request_export;  // held: _sequent__core__hart0_request_export
     vt_layer_rt::HeldRecord<8, 18> sequent__core__hart1_request_export;  // held: _sequent__core__hart1_request_export
     vt_layer_rt::HeldRecord<8, 18> sequent__core__hart2_request_export;  // held: _sequent__core__hart2_request_export
     vt_layer_rt::HeldRecord<8, 2> sequent__core__hart3_request_export;  // held: _sequent__core__hart3_request_export
-    vt_layer_rt::HeldRecord<10, 64> sequent__core__hart0_sample_lines;  // held: _sequent__core__hart0_sample_lines
     vt_layer_rt::HeldRecord<10, 64> sequent__core__hart1_sample_lines;  // held: _sequent__core__hart1_sample_lines
     vt_layer_rt::HeldRecord<10, 64> sequent__core__hart2_sample_lines;  // held: _sequent__core__hart2_sample_lines
     vt_layer_rt::HeldRecord<10, 64> sequent__core__hart3_sample_lines;  // held: _sequent__core__hart3_sample_lines
-    vt_layer_rt::HeldRunRecord<79> held_run0;  // held side by side: hart1_mem hart1_datapath sequent__core__hart1_sample_lines sequent__core__hart1_fft sequent__core__hart1_pipeline
-    vt_layer_rt::HeldRunRecord<88> held_run1;  // held side by side: sequent__core__hart1_viterbi hart2_mem hart2_datapath sequent__core__hart2_sample_lines sequent__core__hart2_fft sequent__core__hart2_pipeline
-    vt_layer_rt::HeldRunRecord<79> held_run2;  // held side by side: sequent__core__hart2_viterbi hart3_mem hart3_datapath
-    vt_layer_rt::HeldRunRecord<44> held_run3;  // held side by side: sequent__core__hart3_sample_lines sequent__core__hart3_fft sequent__core__hart3_pipeline
-    vt_layer_rt::HeldRunRecord<54> held_run4;  // held side by side: multiclk__core__hart1_fpu_wb_bypass multiclk__core__hart2_fpu_wb_bypass multiclk__core__hart3_fpu_wb_bypass
-    vt_layer_rt::HeldRunRecord<18> held_run5;  // held side by side: sequent__core__hart1_request_export sequent__core__hart2_request_export
-    vt_layer_rt::HeldRunRecord<36> held_run6;  // held side by side: multiclk__core__hart1_next_pc multiclk__core__hart2_next_pc multiclk__core__hart3_next_pc
-    vt_layer_rt::HeldRunRecord<27> held_run7;  // held side by side: multiclk__core__hart1_local_ram_index multiclk__core__hart2_local_ram_index multiclk__core__hart3_local_ram_index
-    vt_layer_rt::HeldRunRecord<30> held_run8;  // held side by side: multiclk__core__hart1_issue_enable multiclk__core__hart2_issue_enable multiclk__core__hart3_issue_enable
-    vt_layer_rt::HeldRunRecord<16> held_run9;  // held side by side: multiclk__core__hart1_commit_ctrl multiclk__core__hart1_mem_request
-    vt_layer_rt::HeldRunRecord<16> held_run10;  // held side by side: multiclk__core__hart2_commit_ctrl multiclk__core__hart2_mem_request
-    vt_layer_rt::HeldRunRecord<16> held_run11;  // held side by side: multiclk__core__hart3_commit_ctrl multiclk__core__hart3_mem_request
-    vt_layer_rt::HeldRunRecord<75> held_run12;  // held side by side: multiclk__core__hart1_execute multiclk__core__hart2_execute multiclk__core__hart3_execute
+    vt_layer_rt::HeldRecord<16, 8> multiclk__core__hart1_mem_block_tags;  // held: _multiclk__core__hart1_mem_block_tags
+    vt_layer_rt::HeldRecord<16, 8> multiclk__core__hart2_mem_block_tags;  // held: _multiclk__core__hart2_mem_block_tags
+    vt_layer_rt::HeldRecord<16, 8> multiclk__core__hart3_mem_block_tags;  // held: _multiclk__core__hart3_mem_block_tags
+    vt_layer_rt::HeldRecord<8, 116> sequent__core__hart1_gnss_extension_control;  // held: _sequent__core__hart1_gnss_extension_control
+    vt_layer_rt::HeldRecord<8, 116> sequent__core__hart2_gnss_extension_control;  // held: _sequent__core__hart2_gnss_extension_control
+    vt_layer_rt::HeldRecord<8, 116> sequent__core__hart3_gnss_extension_control;  // held: _sequent__core__hart3_gnss_extension_control
+    vt_layer_rt::HeldRecord<18, 18> multiclk__core__hart1_viterbi_regs;  // held: _multiclk__core__hart1_viterbi_regs
+    vt_layer_rt::HeldRecord<18, 18> multiclk__core__hart2_viterbi_regs;  // held: _multiclk__core__hart2_viterbi_regs
+    vt_layer_rt::HeldRecord<18, 18> multiclk__core__hart3_viterbi_regs;  // held: _multiclk__core__hart3_viterbi_regs
+    vt_layer_rt::HeldRunRecord<177> held_run0;  // held side by side: hart1_mem hart1_datapath sequent__core__hart1_sample_lines sequent__core__hart1_fft sequent__core__hart1_pipeline sequent__core__hart1_gnss_extension_control sequent__core__hart1_viterbi hart2_mem hart2_datapath sequent__core__hart2_sample_lines sequent__core__hart2_fft sequent__core__hart2_pipeline sequent__core__hart2_gnss_extension_control sequent__core__hart2_viterbi hart3_mem hart3_datapath
+    vt_layer_rt::HeldRunRecord<54> held_run1;  // held side by side: sequent__core__hart3_sample_lines sequent__core__hart3_fft sequent__core__hart3_pipeline sequent__core__hart3_gnss_extension_control sequent__core__hart3_viterbi
+    vt_layer_rt::HeldRunRecord<54> held_run2;  // held side by side: multiclk__core__hart1_fpu_wb_bypass multiclk__core__hart2_fpu_wb_bypass multiclk__core__hart3_fpu_wb_bypass
+    vt_layer_rt::HeldRunRecord<18> held_run3;  // held side by side: sequent__core__hart1_request_export sequent__core__hart2_request_export
+    vt_layer_rt::HeldRunRecord<51> held_run4;  // held side by side: multiclk__core__hart1_mem_block_tags multiclk__core__hart2_mem_block_tags multiclk__core__hart3_mem_block_tags
+    vt_layer_rt::HeldRunRecord<36> held_run5;  // held side by side: multiclk__core__hart1_next_pc multiclk__core__hart2_next_pc multiclk__core__hart3_next_pc
+    vt_layer_rt::HeldRunRecord<27> held_run6;  // held side by side: multiclk__core__hart1_local_ram_index multiclk__core__hart2_local_ram_index multiclk__core__hart3_local_ram_index
+    vt_layer_rt::HeldRunRecord<30> held_run7;  // held side by side: multiclk__core__hart1_issue_enable multiclk__core__hart2_issue_enable multiclk__core__hart3_issue_enable
+    vt_layer_rt::HeldRunRecord<16> held_run8;  // held side by side: multiclk__core__hart1_commit_ctrl multiclk__core__hart1_mem_request
+    vt_layer_rt::HeldRunRecord<16> held_run9;  // held side by side: multiclk__core__hart2_commit_ctrl multiclk__core__hart2_mem_request
+    vt_layer_rt::HeldRunRecord<16> held_run10;  // held side by side: multiclk__core__hart3_commit_ctrl multiclk__core__hart3_mem_request
+    vt_layer_rt::HeldRunRecord<75> held_run11;  // held side by side: multiclk__core__hart1_execute multiclk__core__hart2_execute multiclk__core__hart3_execute
+    vt_layer_rt::HeldRunRecord<81> held_run12;  // held side by side: multiclk__core__hart1_viterbi_regs multiclk__core__hart2_viterbi_regs multiclk__core__hart3_viterbi_regs
+    vt_layer_rt::HeldRunRecord<75> held_run13;  // held side by side: multiclk__core__hart1_local_ram_addr multiclk__core__hart2_local_ram_addr multiclk__core__hart3_local_ram_addr
 };
 
 namespace vt_layer {
@@ -308,36 +308,24 @@ void open_apb_run(Vtestbench__Syms* __restrict vlSymsp);
 void open_apb_ports(Vtestbench__Syms* __restrict vlSymsp);
 void open_apb_bridge(Vtestbench__Syms* __restrict vlSymsp);
 void open_periph_steps(Vtestbench__Syms* __restrict vlSymsp);
-bool open_hart0_mem(Vtestbench__Syms* __restrict vlSymsp);  // held group: record; true (its members run)
-void close_hart0_mem(Vtestbench__Syms* __restrict vlSymsp);
 bool open_hart1_mem(Vtestbench__Syms* __restrict vlSymsp);  // held group: record; true (its members run)
 void close_hart1_mem(Vtestbench__Syms* __restrict vlSymsp);
 bool open_hart2_mem(Vtestbench__Syms* __restrict vlSymsp);  // held group: record; true (its members run)
 void close_hart2_mem(Vtestbench__Syms* __restrict vlSymsp);
 bool open_hart3_mem(Vtestbench__Syms* __restrict vlSymsp);  // held group: record; true (its members run)
 void close_hart3_mem(Vtestbench__Syms* __restrict vlSymsp);
-bool open_hart0_datapath(Vtestbench__Syms* __restrict vlSymsp);  // held group: record; true (its members run)
-void close_hart0_datapath(Vtestbench__Syms* __restrict vlSymsp);
 bool open_hart1_datapath(Vtestbench__Syms* __restrict vlSymsp);  // held group: record; true (its members run)
 void close_hart1_datapath(Vtestbench__Syms* __restrict vlSymsp);
 bool open_hart2_datapath(Vtestbench__Syms* __restrict vlSymsp);  // held group: record; true (its members run)
 void close_hart2_datapath(Vtestbench__Syms* __restrict vlSymsp);
 bool open_hart3_datapath(Vtestbench__Syms* __restrict vlSymsp);  // held group: record; true (its members run)
 void close_hart3_datapath(Vtestbench__Syms* __restrict vlSymsp);
-void _multiclk__core__hart0_fpu_wb_bypass(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
+void _multiclk__core__hart1_local_ram_addr(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
+void _multiclk__core__hart2_local_ram_addr(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
+void _multiclk__core__hart3_local_ram_addr(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 void _multiclk__core__hart1_fpu_wb_bypass(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 void _multiclk__core__hart2_fpu_wb_bypass(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 void _multiclk__core__hart3_fpu_wb_bypass(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
-void _sequent__core__hart0_pipeline(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
-void _sequent__core__hart0_decode(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
-void _multiclk__core__hart0_execute(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
-void _multiclk__core__hart0_mem_request(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
-void _multiclk__core__hart0_next_pc(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
-void _multiclk__core__hart0_issue_ctrl(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
-void _multiclk__core__hart0_commit_ctrl(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
-void _multiclk__core__hart0_issue_enable(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
-void _multiclk__core__hart0_local_ram_index(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
-void _multiclk__core__hart0_alu_result(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 void _sequent__core__hart1_pipeline(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 void _sequent__core__hart1_decode(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 void _multiclk__core__hart1_execute(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
@@ -368,34 +356,21 @@ void _multiclk__core__hart3_commit_ctrl(Vtestbench__Syms* __restrict vlSymsp);  
 void _multiclk__core__hart3_issue_enable(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 void _multiclk__core__hart3_local_ram_index(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 void _multiclk__core__hart3_alu_result(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
-void _sequent__core__hart0_request_export(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 void _sequent__core__hart1_request_export(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 void _sequent__core__hart2_request_export(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 void _sequent__core__hart3_request_export(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
-void _sequent__core__hart0_sample_lines(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 void _sequent__core__hart1_sample_lines(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 void _sequent__core__hart2_sample_lines(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 void _sequent__core__hart3_sample_lines(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
-
-// Held hart0_mem (hart.sets:1114): its reads in reset (and the change counts of what it follows).
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldReads_hart0_mem(S* __restrict vlSymsp, V&) {
-    (void)vlSymsp;
-}
-
-// Its reset low: whether it skips (armed, and its reads as recorded).
-template <typename S>
-VT_LAYER_INLINE inline bool heldSkips_hart0_mem(S* __restrict vlSymsp) {
-    auto& q = vlSymsp->layer.hart0_mem;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
-    vt_layer_rt::Same now(q.set);
-    heldReads_hart0_mem(vlSymsp, now);
-    if (!now.same()) return false;
-    q.quiet = true;
-    q.tracked = false;
-    ++q.skipped;
-    return true;
-}
+void _multiclk__core__hart1_mem_block_tags(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
+void _multiclk__core__hart2_mem_block_tags(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
+void _multiclk__core__hart3_mem_block_tags(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
+void _sequent__core__hart1_gnss_extension_control(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
+void _sequent__core__hart2_gnss_extension_control(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
+void _sequent__core__hart3_gnss_extension_control(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
+void _multiclk__core__hart1_viterbi_regs(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
+void _multiclk__core__hart2_viterbi_regs(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
+void _multiclk__core__hart3_viterbi_regs(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 
 // Held hart1_mem (hart.sets:1115): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
@@ -457,58 +432,7 @@ VT_LAYER_INLINE inline bool heldSkips_hart3_mem(S* __restrict vlSymsp) {
     return true;
 }
 
-// Held hart0_datapath (hart.sets:1432): its reads in reset (and the change counts of what it follows).
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldReads_hart0_datapath(S* __restrict vlSymsp, V& v) {
-    v((vlSymsp->core.fft_state[0] ? vlSymsp->core.core_bank_lmem_rdata_b[0] : std::uint32_t{0}));
-    v(static_cast<std::uint8_t>((vlSymsp->core.fft_bus_grant >> 0) & 1));
-    v(vlSymsp->core.fft_reg_req[0]);
-    v((vlSymsp->core.hart_ctrl_req[0] ? vlSymsp->core.hart_ctrl_rdata[0] : std::uint32_t{0}));
-    v(vlSymsp->core.hart_ctrl_req[0]);
-    v(vlSymsp->core.ise_cmd_regs);
-    v(static_cast<std::uint8_t>((vlSymsp->core.mem_entry_flag >> 0) & 1));
-    v(vlSymsp->core.ise_start[0]);
-    v(vlSymsp->core.mem_tag_hit[0]);
-    v((((vlSymsp->core.fft_bus_grant >> 0) & 1) ? vlSymsp->core.sys_bus_rdata[4] : std::uint32_t{0}));
-    v((((vlSymsp->core.fft_bus_grant >> 0) & 1) ? static_cast<std::uint8_t>((vlSymsp->core.fft_bus_resp[2] >> 0) & 1) : std::uint8_t{0}));
-    v(vlSymsp->core.ise_burst_push[0]);
-    v(vlSymsp->core.ise_burst_rx_count[0]);
-    v(vlSymsp->core.ex_to_mem[0]);
-    v(vlSymsp->core.hart_ocd_dev7_sel[0]);
-    v(vlSymsp->core.hart_ocd_dev8_sel[0]);
-    v(vlSymsp->core.id_to_ex[0]);
-    v(vlSymsp->core.m_fp_en[0]);
-    v(vlSymsp->core.mem_req[0]);
-    v(vlSymsp->core.fft_ram_we[0]);
-    v(vlSymsp->core.fft_ram_wdata[0]);
-    v(vlSymsp->core.lram_index[0]);
-    v(vlSymsp->core.lram_rd_en[0]);
-    v(vlSymsp->core.fft_twiddle_req[0]);
-    v((vlSymsp->core.fft_twiddle_req[0] ? vlSymsp->core.fft_twiddle_index[0] : std::uint8_t{0}));
-    v(vlSymsp->core.fft_state[0]);
-    v((vlSymsp->core.fft_state[0] ? vlSymsp->core.fft_ram_rdata[0] : std::uint32_t{0}));
-    v((vlSymsp->core.fft_state[0] ? vlSymsp->core.fft_bank_capture[0] : std::uint8_t{0}));
-    v(vlSymsp->core.fft_req_new_q[0]);
-    v((vlSymsp->core.fft_reg_req[0] ? vlSymsp->core.fft_reg_rdata[0] : std::uint32_t{0}));
-    v(vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable);
-    (void)vlSymsp;
-}
-
-// Its reset low: whether it skips (armed, and its reads as recorded).
-template <typename S>
-VT_LAYER_INLINE inline bool heldSkips_hart0_datapath(S* __restrict vlSymsp) {
-    auto& q = vlSymsp->layer.hart0_datapath;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
-    vt_layer_rt::Same now(q.set);
-    heldReads_hart0_datapath(vlSymsp, now);
-    if (!now.same()) return false;
-    q.quiet = true;
-    q.tracked = false;
-    ++q.skipped;
-    return true;
-}
-
-// Held hart1_datapath (hart.sets:1433): its reads in reset (and the change counts of what it follows).
+// Held hart1_datapath (hart.sets:1432): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_hart1_datapath(S* __restrict vlSymsp, V& v) {
     v((vlSymsp->core.fft_state[1] ? vlSymsp->core.core_bank_lmem_rdata_b[1] : std::uint32_t{0}));
@@ -522,26 +446,15 @@ VT_LAYER_INLINE inline void heldReads_hart1_datapath(S* __restrict vlSymsp, V& v
     v(vlSymsp->core.mem_tag_hit[1]);
     v((((vlSymsp->core.fft_bus_grant >> 1) & 1) ? vlSymsp->core.sys_bus_rdata[4] : std::uint32_t{0}));
     v((((vlSymsp->core.fft_bus_grant >> 1) & 1) ? static_cast<std::uint8_t>((vlSymsp->core.fft_bus_resp[2] >> 1) & 1) : std::uint8_t{0}));
-    v(vlSymsp->core.ise_burst_push[1]);
-    v(vlSymsp->core.ise_burst_rx_count[1]);
     v(vlSymsp->core.ex_to_mem[1]);
     v(vlSymsp->core.hart_ocd_dev7_sel[1]);
     v(vlSymsp->core.hart_ocd_dev8_sel[1]);
     v(vlSymsp->core.id_to_ex[1]);
     v(vlSymsp->core.m_fp_en[1]);
     v(vlSymsp->core.mem_req[1]);
-    v(vlSymsp->core.fft_ram_we[1]);
-    v(vlSymsp->core.fft_ram_wdata[1]);
-    v(vlSymsp->core.lram_index[1]);
-    v(vlSymsp->core.lram_rd_en[1]);
-    v(vlSymsp->core.fft_twiddle_req[1]);
-    v((vlSymsp->core.fft_twiddle_req[1] ? vlSymsp->core.fft_twiddle_index[1] : std::uint8_t{0}));
-    v(vlSymsp->core.fft_state[1]);
     v((vlSymsp->core.fft_state[1] ? vlSymsp->core.fft_ram_rdata[1] : std::uint32_t{0}));
-    v((vlSymsp->core.fft_state[1] ? vlSymsp->core.fft_bank_capture[1] : std::uint8_t{0}));
-    v(vlSymsp->core.fft_req_new_q[1]);
-    v((vlSymsp->core.fft_reg_req[1] ? vlSymsp->core.fft_reg_rdata[1] : std::uint32_t{0}));
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
+    v(vlSymsp->layer.changes_sequent__core__hart1_fft);
     (void)vlSymsp;
 }
 
@@ -559,7 +472,7 @@ VT_LAYER_INLINE inline bool heldSkips_hart1_datapath(S* __restrict vlSymsp) {
     return true;
 }
 
-// Held hart2_datapath (hart.sets:1434): its reads in reset (and the change counts of what it follows).
+// Held hart2_datapath (hart.sets:1433): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_hart2_datapath(S* __restrict vlSymsp, V& v) {
     v((vlSymsp->core.fft_state[2] ? vlSymsp->core.core_bank_lmem_rdata_b[2] : std::uint32_t{0}));
@@ -573,26 +486,15 @@ VT_LAYER_INLINE inline void heldReads_hart2_datapath(S* __restrict vlSymsp, V& v
     v(vlSymsp->core.mem_tag_hit[2]);
     v((((vlSymsp->core.fft_bus_grant >> 2) & 1) ? vlSymsp->core.sys_bus_rdata[4] : std::uint32_t{0}));
     v((((vlSymsp->core.fft_bus_grant >> 2) & 1) ? static_cast<std::uint8_t>((vlSymsp->core.fft_bus_resp[2] >> 2) & 1) : std::uint8_t{0}));
-    v(vlSymsp->core.ise_burst_push[2]);
-    v(vlSymsp->core.ise_burst_rx_count[2]);
     v(vlSymsp->core.ex_to_mem[2]);
     v(vlSymsp->core.hart_ocd_dev7_sel[2]);
     v(vlSymsp->core.hart_ocd_dev8_sel[2]);
     v(vlSymsp->core.id_to_ex[2]);
     v(vlSymsp->core.m_fp_en[2]);
     v(vlSymsp->core.mem_req[2]);
-    v(vlSymsp->core.fft_ram_we[2]);
-    v(vlSymsp->core.fft_ram_wdata[2]);
-    v(vlSymsp->core.lram_index[2]);
-    v(vlSymsp->core.lram_rd_en[2]);
-    v(vlSymsp->core.fft_twiddle_req[2]);
-    v((vlSymsp->core.fft_twiddle_req[2] ? vlSymsp->core.fft_twiddle_index[2] : std::uint8_t{0}));
-    v(vlSymsp->core.fft_state[2]);
     v((vlSymsp->core.fft_state[2] ? vlSymsp->core.fft_ram_rdata[2] : std::uint32_t{0}));
-    v((vlSymsp->core.fft_state[2] ? vlSymsp->core.fft_bank_capture[2] : std::uint8_t{0}));
-    v(vlSymsp->core.fft_req_new_q[2]);
-    v((vlSymsp->core.fft_reg_req[2] ? vlSymsp->core.fft_reg_rdata[2] : std::uint32_t{0}));
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
+    v(vlSymsp->layer.changes_sequent__core__hart2_fft);
     (void)vlSymsp;
 }
 
@@ -610,7 +512,7 @@ VT_LAYER_INLINE inline bool heldSkips_hart2_datapath(S* __restrict vlSymsp) {
     return true;
 }
 
-// Held hart3_datapath (hart.sets:1435): its reads in reset (and the change counts of what it follows).
+// Held hart3_datapath (hart.sets:1434): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_hart3_datapath(S* __restrict vlSymsp, V& v) {
     v((vlSymsp->core.fft_state[3] ? vlSymsp->core.core_bank_lmem_rdata_b[3] : std::uint32_t{0}));
@@ -624,26 +526,15 @@ VT_LAYER_INLINE inline void heldReads_hart3_datapath(S* __restrict vlSymsp, V& v
     v(vlSymsp->core.mem_tag_hit[3]);
     v((((vlSymsp->core.fft_bus_grant >> 3) & 1) ? vlSymsp->core.sys_bus_rdata[4] : std::uint32_t{0}));
     v((((vlSymsp->core.fft_bus_grant >> 3) & 1) ? static_cast<std::uint8_t>((vlSymsp->core.fft_bus_resp[2] >> 3) & 1) : std::uint8_t{0}));
-    v(vlSymsp->core.ise_burst_push[3]);
-    v(vlSymsp->core.ise_burst_rx_count[3]);
     v(vlSymsp->core.ex_to_mem[3]);
     v(vlSymsp->core.hart_ocd_dev7_sel[3]);
     v(vlSymsp->core.hart_ocd_dev8_sel[3]);
     v(vlSymsp->core.id_to_ex[3]);
     v(vlSymsp->core.m_fp_en[3]);
     v(vlSymsp->core.mem_req[3]);
-    v(vlSymsp->core.fft_ram_we[3]);
-    v(vlSymsp->core.fft_ram_wdata[3]);
-    v(vlSymsp->core.lram_index[3]);
-    v(vlSymsp->core.lram_rd_en[3]);
-    v(vlSymsp->core.fft_twiddle_req[3]);
-    v((vlSymsp->core.fft_twiddle_req[3] ? vlSymsp->core.fft_twiddle_index[3] : std::uint8_t{0}));
-    v(vlSymsp->core.fft_state[3]);
     v((vlSymsp->core.fft_state[3] ? vlSymsp->core.fft_ram_rdata[3] : std::uint32_t{0}));
-    v((vlSymsp->core.fft_state[3] ? vlSymsp->core.fft_bank_capture[3] : std::uint8_t{0}));
-    v(vlSymsp->core.fft_req_new_q[3]);
-    v((vlSymsp->core.fft_reg_req[3] ? vlSymsp->core.fft_reg_rdata[3] : std::uint32_t{0}));
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
+    v(vlSymsp->layer.changes_sequent__core__hart3_fft);
     (void)vlSymsp;
 }
 
@@ -661,28 +552,79 @@ VT_LAYER_INLINE inline bool heldSkips_hart3_datapath(S* __restrict vlSymsp) {
     return true;
 }
 
-// Held multiclk__core__hart0_fpu_wb_bypass (fp_write_port.sets:7): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart1_local_ram_addr (fft.sets:69): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
-VT_LAYER_INLINE inline void heldReads_multiclk__core__hart0_fpu_wb_bypass(S* __restrict vlSymsp, V& v) {
-    v(static_cast<std::uint8_t>((vlSymsp->core.fpu_wb_valid >> 0) & 1));
-    v(vlSymsp->core.fpu_wb_data[0]);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable);
+VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_local_ram_addr(S* __restrict vlSymsp, V& v) {
+    v(static_cast<std::uint8_t>((vlSymsp->core.fft_bus_grant >> 1) & 1));
+    v(vlSymsp->core.fft_ram_req[1]);
+    v(vlSymsp->core.fft_reg_req[1]);
+    v((vlSymsp->core.fft_ram_req[1] ? vlSymsp->core.local_dev_addr[1] : std::uint32_t{0}));
+    v((((vlSymsp->core.fft_bus_grant >> 1) & 1) ? static_cast<std::uint8_t>((vlSymsp->core.fft_bus_ack >> 1) & 1) : std::uint8_t{0}));
+    v(vlSymsp->layer.changes_sequent__core__hart1_fft);
     (void)vlSymsp;
 }
 
 // Its reset low: whether it skips (armed, and its reads as recorded).
 template <typename S>
-VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart0_fpu_wb_bypass(S* __restrict vlSymsp) {
-    auto& q = vlSymsp->layer.multiclk__core__hart0_fpu_wb_bypass;
+VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_local_ram_addr(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.multiclk__core__hart1_local_ram_addr;
     if (!q.armed || vlSymsp->runAllBlocks) return false;
     vt_layer_rt::Same now(q.set);
-    heldReads_multiclk__core__hart0_fpu_wb_bypass(vlSymsp, now);
+    heldReads_multiclk__core__hart1_local_ram_addr(vlSymsp, now);
     if (!now.same()) return false;
     ++q.skipped;
     return true;
 }
 
-// Held multiclk__core__hart1_fpu_wb_bypass (fp_write_port.sets:7): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart2_local_ram_addr (fft.sets:69): its reads in reset (and the change counts of what it follows).
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_local_ram_addr(S* __restrict vlSymsp, V& v) {
+    v(static_cast<std::uint8_t>((vlSymsp->core.fft_bus_grant >> 2) & 1));
+    v(vlSymsp->core.fft_ram_req[2]);
+    v(vlSymsp->core.fft_reg_req[2]);
+    v((vlSymsp->core.fft_ram_req[2] ? vlSymsp->core.local_dev_addr[2] : std::uint32_t{0}));
+    v((((vlSymsp->core.fft_bus_grant >> 2) & 1) ? static_cast<std::uint8_t>((vlSymsp->core.fft_bus_ack >> 2) & 1) : std::uint8_t{0}));
+    v(vlSymsp->layer.changes_sequent__core__hart2_fft);
+    (void)vlSymsp;
+}
+
+// Its reset low: whether it skips (armed, and its reads as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_local_ram_addr(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.multiclk__core__hart2_local_ram_addr;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(q.set);
+    heldReads_multiclk__core__hart2_local_ram_addr(vlSymsp, now);
+    if (!now.same()) return false;
+    ++q.skipped;
+    return true;
+}
+
+// Held multiclk__core__hart3_local_ram_addr (fft.sets:69): its reads in reset (and the change counts of what it follows).
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_local_ram_addr(S* __restrict vlSymsp, V& v) {
+    v(static_cast<std::uint8_t>((vlSymsp->core.fft_bus_grant >> 3) & 1));
+    v(vlSymsp->core.fft_ram_req[3]);
+    v(vlSymsp->core.fft_reg_req[3]);
+    v((vlSymsp->core.fft_ram_req[3] ? vlSymsp->core.local_dev_addr[3] : std::uint32_t{0}));
+    v((((vlSymsp->core.fft_bus_grant >> 3) & 1) ? static_cast<std::uint8_t>((vlSymsp->core.fft_bus_ack >> 3) & 1) : std::uint8_t{0}));
+    v(vlSymsp->layer.changes_sequent__core__hart3_fft);
+    (void)vlSymsp;
+}
+
+// Its reset low: whether it skips (armed, and its reads as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_local_ram_addr(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.multiclk__core__hart3_local_ram_addr;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(q.set);
+    heldReads_multiclk__core__hart3_local_ram_addr(vlSymsp, now);
+    if (!now.same()) return false;
+    ++q.skipped;
+    return true;
+}
+
+// Held multiclk__core__hart1_fpu_wb_bypass (fp_write_port.sets:8): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_fpu_wb_bypass(S* __restrict vlSymsp, V& v) {
     v(static_cast<std::uint8_t>((vlSymsp->core.fpu_wb_valid >> 1) & 1));
@@ -703,7 +645,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_fpu_wb_bypass(S* __r
     return true;
 }
 
-// Held multiclk__core__hart2_fpu_wb_bypass (fp_write_port.sets:7): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart2_fpu_wb_bypass (fp_write_port.sets:8): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_fpu_wb_bypass(S* __restrict vlSymsp, V& v) {
     v(static_cast<std::uint8_t>((vlSymsp->core.fpu_wb_valid >> 2) & 1));
@@ -724,7 +666,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_fpu_wb_bypass(S* __r
     return true;
 }
 
-// Held multiclk__core__hart3_fpu_wb_bypass (fp_write_port.sets:7): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart3_fpu_wb_bypass (fp_write_port.sets:8): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_fpu_wb_bypass(S* __restrict vlSymsp, V& v) {
     v(static_cast<std::uint8_t>((vlSymsp->core.fpu_wb_valid >> 3) & 1));
@@ -745,215 +687,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_fpu_wb_bypass(S* __r
     return true;
 }
 
-// Held sequent__core__hart0_pipeline (hart.sets:258): its reads in reset (and the change counts of what it follows).
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldReads_sequent__core__hart0_pipeline(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable);
-    (void)vlSymsp;
-}
-
-// Its reset low: whether it skips (armed, and its reads as recorded).
-template <typename S>
-VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart0_pipeline(S* __restrict vlSymsp) {
-    auto& q = vlSymsp->layer.sequent__core__hart0_pipeline;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
-    vt_layer_rt::Same now(q.set);
-    heldReads_sequent__core__hart0_pipeline(vlSymsp, now);
-    if (!now.same()) return false;
-    ++q.skipped;
-    return true;
-}
-
-// Held sequent__core__hart0_decode (hart.sets:607): its reads in reset (and the change counts of what it follows).
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldReads_sequent__core__hart0_decode(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.hart_ise_rstn[0]);
-    v(vlSymsp->core.hart_mem_rstn[0]);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable);
-    (void)vlSymsp;
-}
-
-// Its reset low: whether it skips (armed, and its reads as recorded).
-template <typename S>
-VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart0_decode(S* __restrict vlSymsp) {
-    auto& q = vlSymsp->layer.sequent__core__hart0_decode;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
-    vt_layer_rt::Same now(q.set);
-    heldReads_sequent__core__hart0_decode(vlSymsp, now);
-    if (!now.same()) return false;
-    ++q.skipped;
-    return true;
-}
-
-// Held multiclk__core__hart0_execute (hart.sets:749): its reads in reset (and the change counts of what it follows).
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldReads_multiclk__core__hart0_execute(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.core_bank_rf32_rdata_b[0]);
-    v(vlSymsp->core.core_bank_rf64_rdata_a[0]);
-    v(vlSymsp->core.rf_rs1_wt[0]);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable);
-    (void)vlSymsp;
-}
-
-// Its reset low: whether it skips (armed, and its reads as recorded).
-template <typename S>
-VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart0_execute(S* __restrict vlSymsp) {
-    auto& q = vlSymsp->layer.multiclk__core__hart0_execute;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
-    vt_layer_rt::Same now(q.set);
-    heldReads_multiclk__core__hart0_execute(vlSymsp, now);
-    if (!now.same()) return false;
-    ++q.skipped;
-    return true;
-}
-
-// Held multiclk__core__hart0_mem_request (hart.sets:846): its reads in reset (and the change counts of what it follows).
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldReads_multiclk__core__hart0_mem_request(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.exc_valid[0]);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable);
-    (void)vlSymsp;
-}
-
-// Its reset low: whether it skips (armed, and its reads as recorded).
-template <typename S>
-VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart0_mem_request(S* __restrict vlSymsp) {
-    auto& q = vlSymsp->layer.multiclk__core__hart0_mem_request;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
-    vt_layer_rt::Same now(q.set);
-    heldReads_multiclk__core__hart0_mem_request(vlSymsp, now);
-    if (!now.same()) return false;
-    ++q.skipped;
-    return true;
-}
-
-// Held multiclk__core__hart0_next_pc (hart.sets:905): its reads in reset (and the change counts of what it follows).
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldReads_multiclk__core__hart0_next_pc(S* __restrict vlSymsp, V& v) {
-    v(static_cast<std::uint8_t>((vlSymsp->core.user_mode >> 0) & 1));
-    v(vlSymsp->core.pmp_data_fault[0]);
-    v(vlSymsp->core.pmp_data_lock_fault[0]);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable);
-    (void)vlSymsp;
-}
-
-// Its reset low: whether it skips (armed, and its reads as recorded).
-template <typename S>
-VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart0_next_pc(S* __restrict vlSymsp) {
-    auto& q = vlSymsp->layer.multiclk__core__hart0_next_pc;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
-    vt_layer_rt::Same now(q.set);
-    heldReads_multiclk__core__hart0_next_pc(vlSymsp, now);
-    if (!now.same()) return false;
-    ++q.skipped;
-    return true;
-}
-
-// Held multiclk__core__hart0_issue_ctrl (hart.sets:956): its reads in reset (and the change counts of what it follows).
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldReads_multiclk__core__hart0_issue_ctrl(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable);
-    (void)vlSymsp;
-}
-
-// Its reset low: whether it skips (armed, and its reads as recorded).
-template <typename S>
-VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart0_issue_ctrl(S* __restrict vlSymsp) {
-    auto& q = vlSymsp->layer.multiclk__core__hart0_issue_ctrl;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
-    vt_layer_rt::Same now(q.set);
-    heldReads_multiclk__core__hart0_issue_ctrl(vlSymsp, now);
-    if (!now.same()) return false;
-    ++q.skipped;
-    return true;
-}
-
-// Held multiclk__core__hart0_commit_ctrl (hart.sets:995): its reads in reset (and the change counts of what it follows).
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldReads_multiclk__core__hart0_commit_ctrl(S* __restrict vlSymsp, V& v) {
-    v(static_cast<std::uint8_t>((vlSymsp->core.hart_gate_vec >> 0) & 1));
-    v(static_cast<std::uint8_t>((vlSymsp->core.ise_reg_req_vec >> 0) & 1));
-    v(static_cast<std::uint8_t>((vlSymsp->core.hart_halted >> 0) & 1));
-    v(vlSymsp->core.run_permit[0]);
-    v(vlSymsp->core.ise_permit[0]);
-    v(vlSymsp->core.resp_permit[0]);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable);
-    (void)vlSymsp;
-}
-
-// Its reset low: whether it skips (armed, and its reads as recorded).
-template <typename S>
-VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart0_commit_ctrl(S* __restrict vlSymsp) {
-    auto& q = vlSymsp->layer.multiclk__core__hart0_commit_ctrl;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
-    vt_layer_rt::Same now(q.set);
-    heldReads_multiclk__core__hart0_commit_ctrl(vlSymsp, now);
-    if (!now.same()) return false;
-    ++q.skipped;
-    return true;
-}
-
-// Held multiclk__core__hart0_issue_enable (hart.sets:1026): its reads in reset (and the change counts of what it follows).
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldReads_multiclk__core__hart0_issue_enable(S* __restrict vlSymsp, V& v) {
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_load_done_out), 3);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable);
-    (void)vlSymsp;
-}
-
-// Its reset low: whether it skips (armed, and its reads as recorded).
-template <typename S>
-VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart0_issue_enable(S* __restrict vlSymsp) {
-    auto& q = vlSymsp->layer.multiclk__core__hart0_issue_enable;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
-    vt_layer_rt::Same now(q.set);
-    heldReads_multiclk__core__hart0_issue_enable(vlSymsp, now);
-    if (!now.same()) return false;
-    ++q.skipped;
-    return true;
-}
-
-// Held multiclk__core__hart0_local_ram_index (hart.sets:1042): its reads in reset (and the change counts of what it follows).
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldReads_multiclk__core__hart0_local_ram_index(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable);
-    (void)vlSymsp;
-}
-
-// Its reset low: whether it skips (armed, and its reads as recorded).
-template <typename S>
-VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart0_local_ram_index(S* __restrict vlSymsp) {
-    auto& q = vlSymsp->layer.multiclk__core__hart0_local_ram_index;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
-    vt_layer_rt::Same now(q.set);
-    heldReads_multiclk__core__hart0_local_ram_index(vlSymsp, now);
-    if (!now.same()) return false;
-    ++q.skipped;
-    return true;
-}
-
-// Held multiclk__core__hart0_alu_result (hart.sets:1056): its reads in reset (and the change counts of what it follows).
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldReads_multiclk__core__hart0_alu_result(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.fpu_wb_data[0]);
-    v(static_cast<std::uint8_t>((vlSymsp->core.fpu_done_vec >> 0) & 1));
-    v(vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable);
-    (void)vlSymsp;
-}
-
-// Its reset low: whether it skips (armed, and its reads as recorded).
-template <typename S>
-VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart0_alu_result(S* __restrict vlSymsp) {
-    auto& q = vlSymsp->layer.multiclk__core__hart0_alu_result;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
-    vt_layer_rt::Same now(q.set);
-    heldReads_multiclk__core__hart0_alu_result(vlSymsp, now);
-    if (!now.same()) return false;
-    ++q.skipped;
-    return true;
-}
-
-// Held sequent__core__hart1_pipeline (hart.sets:258): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart1_pipeline (hart.sets:259): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart1_pipeline(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
@@ -972,7 +706,7 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart1_pipeline(S* __restric
     return true;
 }
 
-// Held sequent__core__hart1_decode (hart.sets:607): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart1_decode (hart.sets:608): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart1_decode(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_ise_rstn[1]);
@@ -993,7 +727,7 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart1_decode(S* __restrict 
     return true;
 }
 
-// Held multiclk__core__hart1_execute (hart.sets:749): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart1_execute (hart.sets:750): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_execute(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.core_bank_rf32_rdata_b[1]);
@@ -1015,7 +749,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_execute(S* __restric
     return true;
 }
 
-// Held multiclk__core__hart1_mem_request (hart.sets:846): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart1_mem_request (hart.sets:847): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_mem_request(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.exc_valid[1]);
@@ -1035,7 +769,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_mem_request(S* __res
     return true;
 }
 
-// Held multiclk__core__hart1_next_pc (hart.sets:905): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart1_next_pc (hart.sets:906): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_next_pc(S* __restrict vlSymsp, V& v) {
     v(static_cast<std::uint8_t>((vlSymsp->core.user_mode >> 1) & 1));
@@ -1057,7 +791,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_next_pc(S* __restric
     return true;
 }
 
-// Held multiclk__core__hart1_issue_ctrl (hart.sets:956): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart1_issue_ctrl (hart.sets:957): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_issue_ctrl(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
@@ -1076,7 +810,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_issue_ctrl(S* __rest
     return true;
 }
 
-// Held multiclk__core__hart1_commit_ctrl (hart.sets:995): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart1_commit_ctrl (hart.sets:996): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_commit_ctrl(S* __restrict vlSymsp, V& v) {
     v(static_cast<std::uint8_t>((vlSymsp->core.hart_gate_vec >> 1) & 1));
@@ -1101,7 +835,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_commit_ctrl(S* __res
     return true;
 }
 
-// Held multiclk__core__hart1_issue_enable (hart.sets:1026): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart1_issue_enable (hart.sets:1027): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_issue_enable(S* __restrict vlSymsp, V& v) {
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_load_done_out), 3);
@@ -1121,7 +855,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_issue_enable(S* __re
     return true;
 }
 
-// Held multiclk__core__hart1_local_ram_index (hart.sets:1042): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart1_local_ram_index (hart.sets:1043): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_local_ram_index(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
@@ -1140,7 +874,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_local_ram_index(S* _
     return true;
 }
 
-// Held multiclk__core__hart1_alu_result (hart.sets:1056): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart1_alu_result (hart.sets:1057): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_alu_result(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.fpu_wb_data[1]);
@@ -1161,7 +895,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_alu_result(S* __rest
     return true;
 }
 
-// Held sequent__core__hart2_pipeline (hart.sets:258): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart2_pipeline (hart.sets:259): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart2_pipeline(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
@@ -1180,7 +914,7 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart2_pipeline(S* __restric
     return true;
 }
 
-// Held sequent__core__hart2_decode (hart.sets:607): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart2_decode (hart.sets:608): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart2_decode(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_ise_rstn[2]);
@@ -1201,7 +935,7 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart2_decode(S* __restrict 
     return true;
 }
 
-// Held multiclk__core__hart2_execute (hart.sets:749): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart2_execute (hart.sets:750): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_execute(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.core_bank_rf32_rdata_b[2]);
@@ -1223,7 +957,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_execute(S* __restric
     return true;
 }
 
-// Held multiclk__core__hart2_mem_request (hart.sets:846): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart2_mem_request (hart.sets:847): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_mem_request(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.exc_valid[2]);
@@ -1243,7 +977,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_mem_request(S* __res
     return true;
 }
 
-// Held multiclk__core__hart2_next_pc (hart.sets:905): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart2_next_pc (hart.sets:906): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_next_pc(S* __restrict vlSymsp, V& v) {
     v(static_cast<std::uint8_t>((vlSymsp->core.user_mode >> 2) & 1));
@@ -1265,7 +999,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_next_pc(S* __restric
     return true;
 }
 
-// Held multiclk__core__hart2_issue_ctrl (hart.sets:956): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart2_issue_ctrl (hart.sets:957): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_issue_ctrl(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
@@ -1284,7 +1018,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_issue_ctrl(S* __rest
     return true;
 }
 
-// Held multiclk__core__hart2_commit_ctrl (hart.sets:995): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart2_commit_ctrl (hart.sets:996): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_commit_ctrl(S* __restrict vlSymsp, V& v) {
     v(static_cast<std::uint8_t>((vlSymsp->core.hart_gate_vec >> 2) & 1));
@@ -1309,7 +1043,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_commit_ctrl(S* __res
     return true;
 }
 
-// Held multiclk__core__hart2_issue_enable (hart.sets:1026): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart2_issue_enable (hart.sets:1027): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_issue_enable(S* __restrict vlSymsp, V& v) {
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_load_done_out), 3);
@@ -1329,7 +1063,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_issue_enable(S* __re
     return true;
 }
 
-// Held multiclk__core__hart2_local_ram_index (hart.sets:1042): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart2_local_ram_index (hart.sets:1043): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_local_ram_index(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
@@ -1348,7 +1082,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_local_ram_index(S* _
     return true;
 }
 
-// Held multiclk__core__hart2_alu_result (hart.sets:1056): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart2_alu_result (hart.sets:1057): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_alu_result(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.fpu_wb_data[2]);
@@ -1369,7 +1103,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_alu_result(S* __rest
     return true;
 }
 
-// Held sequent__core__hart3_pipeline (hart.sets:258): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart3_pipeline (hart.sets:259): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart3_pipeline(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
@@ -1388,7 +1122,7 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart3_pipeline(S* __restric
     return true;
 }
 
-// Held sequent__core__hart3_decode (hart.sets:607): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart3_decode (hart.sets:608): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart3_decode(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_ise_rstn[3]);
@@ -1409,7 +1143,7 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart3_decode(S* __restrict 
     return true;
 }
 
-// Held multiclk__core__hart3_execute (hart.sets:749): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart3_execute (hart.sets:750): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_execute(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.core_bank_rf32_rdata_b[3]);
@@ -1431,7 +1165,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_execute(S* __restric
     return true;
 }
 
-// Held multiclk__core__hart3_mem_request (hart.sets:846): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart3_mem_request (hart.sets:847): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_mem_request(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.exc_valid[3]);
@@ -1451,7 +1185,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_mem_request(S* __res
     return true;
 }
 
-// Held multiclk__core__hart3_next_pc (hart.sets:905): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart3_next_pc (hart.sets:906): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_next_pc(S* __restrict vlSymsp, V& v) {
     v(static_cast<std::uint8_t>((vlSymsp->core.user_mode >> 3) & 1));
@@ -1473,7 +1207,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_next_pc(S* __restric
     return true;
 }
 
-// Held multiclk__core__hart3_issue_ctrl (hart.sets:956): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart3_issue_ctrl (hart.sets:957): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_issue_ctrl(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
@@ -1492,7 +1226,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_issue_ctrl(S* __rest
     return true;
 }
 
-// Held multiclk__core__hart3_commit_ctrl (hart.sets:995): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart3_commit_ctrl (hart.sets:996): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_commit_ctrl(S* __restrict vlSymsp, V& v) {
     v(static_cast<std::uint8_t>((vlSymsp->core.hart_gate_vec >> 3) & 1));
@@ -1517,7 +1251,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_commit_ctrl(S* __res
     return true;
 }
 
-// Held multiclk__core__hart3_issue_enable (hart.sets:1026): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart3_issue_enable (hart.sets:1027): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_issue_enable(S* __restrict vlSymsp, V& v) {
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_load_done_out), 3);
@@ -1537,7 +1271,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_issue_enable(S* __re
     return true;
 }
 
-// Held multiclk__core__hart3_local_ram_index (hart.sets:1042): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart3_local_ram_index (hart.sets:1043): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_local_ram_index(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
@@ -1556,7 +1290,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_local_ram_index(S* _
     return true;
 }
 
-// Held multiclk__core__hart3_alu_result (hart.sets:1056): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart3_alu_result (hart.sets:1057): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_alu_result(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.fpu_wb_data[3]);
@@ -1577,26 +1311,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_alu_result(S* __rest
     return true;
 }
 
-// Held sequent__core__hart0_request_export (hart.sets:1083): its reads in reset (and the change counts of what it follows).
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldReads_sequent__core__hart0_request_export(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->layer.held_changes_multiclk__core__hart0_issue_enable);
-    (void)vlSymsp;
-}
-
-// Its reset low: whether it skips (armed, and its reads as recorded).
-template <typename S>
-VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart0_request_export(S* __restrict vlSymsp) {
-    auto& q = vlSymsp->layer.sequent__core__hart0_request_export;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
-    vt_layer_rt::Same now(q.set);
-    heldReads_sequent__core__hart0_request_export(vlSymsp, now);
-    if (!now.same()) return false;
-    ++q.skipped;
-    return true;
-}
-
-// Held sequent__core__hart1_request_export (hart.sets:1083): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart1_request_export (hart.sets:1084): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart1_request_export(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
@@ -1615,7 +1330,7 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart1_request_export(S* __r
     return true;
 }
 
-// Held sequent__core__hart2_request_export (hart.sets:1083): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart2_request_export (hart.sets:1084): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart2_request_export(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
@@ -1634,7 +1349,7 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart2_request_export(S* __r
     return true;
 }
 
-// Held sequent__core__hart3_request_export (hart.sets:1106): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart3_request_export (hart.sets:1107): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart3_request_export(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
@@ -1648,28 +1363,6 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart3_request_export(S* __r
     if (!q.armed || vlSymsp->runAllBlocks) return false;
     vt_layer_rt::Same now(q.set);
     heldReads_sequent__core__hart3_request_export(vlSymsp, now);
-    if (!now.same()) return false;
-    ++q.skipped;
-    return true;
-}
-
-// Held sequent__core__hart0_sample_lines (hart.sets:1421): its reads in reset (and the change counts of what it follows).
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldReads_sequent__core__hart0_sample_lines(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.aux_chan_data);
-    v(vlSymsp->core.aux_chan_valid);
-    v(vlSymsp->core.play_sample);
-    v(vlSymsp->core.play_sample_valid);
-    (void)vlSymsp;
-}
-
-// Its reset low: whether it skips (armed, and its reads as recorded).
-template <typename S>
-VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart0_sample_lines(S* __restrict vlSymsp) {
-    auto& q = vlSymsp->layer.sequent__core__hart0_sample_lines;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
-    vt_layer_rt::Same now(q.set);
-    heldReads_sequent__core__hart0_sample_lines(vlSymsp, now);
     if (!now.same()) return false;
     ++q.skipped;
     return true;
@@ -1741,52 +1434,254 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart3_sample_lines(S* __res
     return true;
 }
 
-// Held units side by side (hart1_mem hart1_datapath sequent__core__hart1_sample_lines sequent__core__hart1_fft sequent__core__hart1_pipeline): their resets, reads and change counts, in parts.
+// Held multiclk__core__hart1_mem_block_tags (hart.sets:1440): its reads in reset (and the change counts of what it follows).
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_mem_block_tags(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.hart_tag_rdata_a0[1]);
+    v(vlSymsp->core.hart_tag_rdata_a1[1]);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
+    (void)vlSymsp;
+}
+
+// Its reset low: whether it skips (armed, and its reads as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_mem_block_tags(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.multiclk__core__hart1_mem_block_tags;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(q.set);
+    heldReads_multiclk__core__hart1_mem_block_tags(vlSymsp, now);
+    if (!now.same()) return false;
+    ++q.skipped;
+    return true;
+}
+
+// Held multiclk__core__hart2_mem_block_tags (hart.sets:1440): its reads in reset (and the change counts of what it follows).
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_mem_block_tags(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.hart_tag_rdata_a0[2]);
+    v(vlSymsp->core.hart_tag_rdata_a1[2]);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
+    (void)vlSymsp;
+}
+
+// Its reset low: whether it skips (armed, and its reads as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_mem_block_tags(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.multiclk__core__hart2_mem_block_tags;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(q.set);
+    heldReads_multiclk__core__hart2_mem_block_tags(vlSymsp, now);
+    if (!now.same()) return false;
+    ++q.skipped;
+    return true;
+}
+
+// Held multiclk__core__hart3_mem_block_tags (hart.sets:1440): its reads in reset (and the change counts of what it follows).
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_mem_block_tags(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.hart_tag_rdata_a0[3]);
+    v(vlSymsp->core.hart_tag_rdata_a1[3]);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
+    (void)vlSymsp;
+}
+
+// Its reset low: whether it skips (armed, and its reads as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_mem_block_tags(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.multiclk__core__hart3_mem_block_tags;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(q.set);
+    heldReads_multiclk__core__hart3_mem_block_tags(vlSymsp, now);
+    if (!now.same()) return false;
+    ++q.skipped;
+    return true;
+}
+
+// Held sequent__core__hart1_gnss_extension_control (hart.sets:1453): its reads in reset (and the change counts of what it follows).
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldReads_sequent__core__hart1_gnss_extension_control(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
+    (void)vlSymsp;
+}
+
+// Its reset low: whether it skips (armed, and its reads as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart1_gnss_extension_control(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.sequent__core__hart1_gnss_extension_control;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(q.set);
+    heldReads_sequent__core__hart1_gnss_extension_control(vlSymsp, now);
+    if (!now.same()) return false;
+    ++q.skipped;
+    return true;
+}
+
+// Held sequent__core__hart2_gnss_extension_control (hart.sets:1453): its reads in reset (and the change counts of what it follows).
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldReads_sequent__core__hart2_gnss_extension_control(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
+    (void)vlSymsp;
+}
+
+// Its reset low: whether it skips (armed, and its reads as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart2_gnss_extension_control(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.sequent__core__hart2_gnss_extension_control;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(q.set);
+    heldReads_sequent__core__hart2_gnss_extension_control(vlSymsp, now);
+    if (!now.same()) return false;
+    ++q.skipped;
+    return true;
+}
+
+// Held sequent__core__hart3_gnss_extension_control (hart.sets:1453): its reads in reset (and the change counts of what it follows).
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldReads_sequent__core__hart3_gnss_extension_control(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
+    (void)vlSymsp;
+}
+
+// Its reset low: whether it skips (armed, and its reads as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart3_gnss_extension_control(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.sequent__core__hart3_gnss_extension_control;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(q.set);
+    heldReads_sequent__core__hart3_gnss_extension_control(vlSymsp, now);
+    if (!now.same()) return false;
+    ++q.skipped;
+    return true;
+}
+
+// Held multiclk__core__hart1_viterbi_regs (viterbi.sets:37): its reads in reset (and the change counts of what it follows).
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_viterbi_regs(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.vit_reg_hit[1]);
+    v(vlSymsp->core.vit_reg_req[1]);
+    v(vlSymsp->core.local_dev_addr[1]);
+    v(vlSymsp->core.local_dev_wdata[1]);
+    v(vlSymsp->layer.changes_sequent__core__hart1_viterbi);
+    (void)vlSymsp;
+}
+
+// Its reset low: whether it skips (armed, and its reads as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_viterbi_regs(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.multiclk__core__hart1_viterbi_regs;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(q.set);
+    heldReads_multiclk__core__hart1_viterbi_regs(vlSymsp, now);
+    if (!now.same()) return false;
+    ++q.skipped;
+    return true;
+}
+
+// Held multiclk__core__hart2_viterbi_regs (viterbi.sets:37): its reads in reset (and the change counts of what it follows).
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_viterbi_regs(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.vit_reg_hit[2]);
+    v(vlSymsp->core.vit_reg_req[2]);
+    v(vlSymsp->core.local_dev_addr[2]);
+    v(vlSymsp->core.local_dev_wdata[2]);
+    v(vlSymsp->layer.changes_sequent__core__hart2_viterbi);
+    (void)vlSymsp;
+}
+
+// Its reset low: whether it skips (armed, and its reads as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_viterbi_regs(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.multiclk__core__hart2_viterbi_regs;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(q.set);
+    heldReads_multiclk__core__hart2_viterbi_regs(vlSymsp, now);
+    if (!now.same()) return false;
+    ++q.skipped;
+    return true;
+}
+
+// Held multiclk__core__hart3_viterbi_regs (viterbi.sets:37): its reads in reset (and the change counts of what it follows).
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_viterbi_regs(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.vit_reg_hit[3]);
+    v(vlSymsp->core.vit_reg_req[3]);
+    v(vlSymsp->core.local_dev_addr[3]);
+    v(vlSymsp->core.local_dev_wdata[3]);
+    v(vlSymsp->layer.changes_sequent__core__hart3_viterbi);
+    (void)vlSymsp;
+}
+
+// Its reset low: whether it skips (armed, and its reads as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_viterbi_regs(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.multiclk__core__hart3_viterbi_regs;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(q.set);
+    heldReads_multiclk__core__hart3_viterbi_regs(vlSymsp, now);
+    if (!now.same()) return false;
+    ++q.skipped;
+    return true;
+}
+
+// Held units side by side (hart1_mem hart1_datapath sequent__core__hart1_sample_lines sequent__core__hart1_fft sequent__core__hart1_pipeline sequent__core__hart1_gnss_extension_control sequent__core__hart1_viterbi hart2_mem hart2_datapath sequent__core__hart2_sample_lines sequent__core__hart2_fft sequent__core__hart2_pipeline sequent__core__hart2_gnss_extension_control sequent__core__hart2_viterbi hart3_mem hart3_datapath): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run0_0(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.hart_fft_rstn[1]);
-    v(vlSymsp->core.hart_mem_rstn[1]);
-    v(vlSymsp->core.hart_rstn[1]);
+    v(vlSymsp->core.aux_chan_data);
+    v(vlSymsp->core.aux_chan_valid);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.fft_reg_req[1]), 3);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_ctrl_req[1]), 3);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_fft_rstn[1]), 2);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_ise_rstn[1]), 2);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_mem_rstn[1]), 3);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 3);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_viterbi_rstn[1]), 2);
+    v(vlSymsp->core.ise_cmd_regs);
+    v(vlSymsp->core.play_sample);
+    v(vlSymsp->core.play_sample_valid);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_start[1]), 3);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mem_tag_hit[1]), 3);
+    v((((vlSymsp->core.fft_bus_grant >> 1) & 1) ? vlSymsp->core.sys_bus_rdata[4] : std::uint32_t{0}));
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ex_to_mem[1]), 3);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_ocd_dev7_sel[1]), 3);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_ocd_dev8_sel[1]), 3);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.id_to_ex[1]), 3);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.m_fp_en[1]), 3);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mem_req[1]), 3);
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
-    v(vlSymsp->layer.held_changes_sequent__core__hart1_sample_lines);
-    v(vlSymsp->layer.changes_sequent__core__hart1_fft);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->layer.held_changes_sequent__core__hart1_sample_lines), 16);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->layer.changes_sequent__core__hart1_fft), 40);
 }
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run0_1(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.aux_chan_data);
-    v(vlSymsp->core.aux_chan_valid);
-    v(vlSymsp->core.play_sample);
-    v(vlSymsp->core.play_sample_valid);
+    v(static_cast<std::uint8_t>((vlSymsp->core.fft_bus_grant >> 1) & 1));
+    v((vlSymsp->core.hart_ctrl_req[1] ? vlSymsp->core.hart_ctrl_rdata[1] : std::uint32_t{0}));
+    v(static_cast<std::uint8_t>((vlSymsp->core.mem_entry_flag >> 1) & 1));
+    v((((vlSymsp->core.fft_bus_grant >> 1) & 1) ? static_cast<std::uint8_t>((vlSymsp->core.fft_bus_resp[2] >> 1) & 1) : std::uint8_t{0}));
 }
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run0_2(S* __restrict vlSymsp, V& v) {
-    v(static_cast<std::uint8_t>((vlSymsp->core.fft_bus_grant >> 1) & 1));
-    v(vlSymsp->core.fft_reg_req[1]);
-    v((vlSymsp->core.hart_ctrl_req[1] ? vlSymsp->core.hart_ctrl_rdata[1] : std::uint32_t{0}));
-    v(vlSymsp->core.hart_ctrl_req[1]);
-    v(vlSymsp->core.ise_cmd_regs);
-    v(static_cast<std::uint8_t>((vlSymsp->core.mem_entry_flag >> 1) & 1));
-    v(vlSymsp->core.ise_start[1]);
-    v(vlSymsp->core.mem_tag_hit[1]);
-    v((((vlSymsp->core.fft_bus_grant >> 1) & 1) ? vlSymsp->core.sys_bus_rdata[4] : std::uint32_t{0}));
-    v((((vlSymsp->core.fft_bus_grant >> 1) & 1) ? static_cast<std::uint8_t>((vlSymsp->core.fft_bus_resp[2] >> 1) & 1) : std::uint8_t{0}));
-    v(vlSymsp->core.ise_burst_push[1]);
-    v(vlSymsp->core.ise_burst_rx_count[1]);
-    v(vlSymsp->core.ex_to_mem[1]);
-    v(vlSymsp->core.hart_ocd_dev7_sel[1]);
-    v(vlSymsp->core.hart_ocd_dev8_sel[1]);
-    v(vlSymsp->core.id_to_ex[1]);
-    v(vlSymsp->core.m_fp_en[1]);
-    v(vlSymsp->core.mem_req[1]);
-    v(vlSymsp->core.lram_index[1]);
-    v(vlSymsp->core.lram_rd_en[1]);
-    v((vlSymsp->core.fft_reg_req[1] ? vlSymsp->core.fft_reg_rdata[1] : std::uint32_t{0}));
+    v(static_cast<std::uint8_t>((vlSymsp->core.fft_bus_grant >> 2) & 1));
+    v((vlSymsp->core.hart_ctrl_req[2] ? vlSymsp->core.hart_ctrl_rdata[2] : std::uint32_t{0}));
+    v(static_cast<std::uint8_t>((vlSymsp->core.mem_entry_flag >> 2) & 1));
+    v((((vlSymsp->core.fft_bus_grant >> 2) & 1) ? static_cast<std::uint8_t>((vlSymsp->core.fft_bus_resp[2] >> 2) & 1) : std::uint8_t{0}));
+}
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run0_3(S* __restrict vlSymsp, V& v) {
+    v((vlSymsp->core.fft_state[3] ? vlSymsp->core.core_bank_lmem_rdata_b[3] : std::uint32_t{0}));
+    v(static_cast<std::uint8_t>((vlSymsp->core.fft_bus_grant >> 3) & 1));
+    v((vlSymsp->core.hart_ctrl_req[3] ? vlSymsp->core.hart_ctrl_rdata[3] : std::uint32_t{0}));
+    v(static_cast<std::uint8_t>((vlSymsp->core.mem_entry_flag >> 3) & 1));
+    v((((vlSymsp->core.fft_bus_grant >> 3) & 1) ? static_cast<std::uint8_t>((vlSymsp->core.fft_bus_resp[2] >> 3) & 1) : std::uint8_t{0}));
+    v((vlSymsp->core.fft_state[3] ? vlSymsp->core.fft_ram_rdata[3] : std::uint32_t{0}));
 }
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run0(S* __restrict vlSymsp, V& v) {
     heldRunReads_held_run0_0(vlSymsp, v);
     heldRunReads_held_run0_1(vlSymsp, v);
     heldRunReads_held_run0_2(vlSymsp, v);
+    heldRunReads_held_run0_3(vlSymsp, v);
 }
 
 // The first one's reset low: whether all skip (armed, and all as recorded).
@@ -1801,6 +1696,8 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run0(S* __restrict vlSymsp) {
     if (!now.same()) return false;
     heldRunReads_held_run0_2(vlSymsp, now);
     if (!now.same()) return false;
+    heldRunReads_held_run0_3(vlSymsp, now);
+    if (!now.same()) return false;
     l.hart1_mem.quiet = true;
     l.hart1_mem.tracked = false;
     ++l.hart1_mem.skipped;
@@ -1811,52 +1708,55 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run0(S* __restrict vlSymsp) {
     ++l.sequent__core__hart1_fft.skipped;
     l.skippedLast |= kBit_sequent__core__hart1_fft;
     ++l.sequent__core__hart1_pipeline.skipped;
+    ++l.sequent__core__hart1_gnss_extension_control.skipped;
+    ++l.sequent__core__hart1_viterbi.skipped;
+    l.skippedLast |= kBit_sequent__core__hart1_viterbi;
+    l.hart2_mem.quiet = true;
+    l.hart2_mem.tracked = false;
+    ++l.hart2_mem.skipped;
+    l.hart2_datapath.quiet = true;
+    l.hart2_datapath.tracked = false;
+    ++l.hart2_datapath.skipped;
+    ++l.sequent__core__hart2_sample_lines.skipped;
+    ++l.sequent__core__hart2_fft.skipped;
+    l.skippedLast |= kBit_sequent__core__hart2_fft;
+    ++l.sequent__core__hart2_pipeline.skipped;
+    ++l.sequent__core__hart2_gnss_extension_control.skipped;
+    ++l.sequent__core__hart2_viterbi.skipped;
+    l.skippedLast |= kBit_sequent__core__hart2_viterbi;
+    l.hart3_mem.quiet = true;
+    l.hart3_mem.tracked = false;
+    ++l.hart3_mem.skipped;
+    l.hart3_datapath.quiet = true;
+    l.hart3_datapath.tracked = false;
+    ++l.hart3_datapath.skipped;
     return true;
 }
 
 void heldRunRecord_held_run0(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
 
-// Held units side by side (sequent__core__hart1_viterbi hart2_mem hart2_datapath sequent__core__hart2_sample_lines sequent__core__hart2_fft sequent__core__hart2_pipeline): their resets, reads and change counts, in parts.
+// Held units side by side (sequent__core__hart3_sample_lines sequent__core__hart3_fft sequent__core__hart3_pipeline sequent__core__hart3_gnss_extension_control sequent__core__hart3_viterbi): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run1_0(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.hart_fft_rstn[2]);
-    v(vlSymsp->core.hart_mem_rstn[2]);
-    v(vlSymsp->core.hart_rstn[2]);
-    v(vlSymsp->core.hart_viterbi_rstn[1]);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
-    v(vlSymsp->layer.held_changes_sequent__core__hart2_sample_lines);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->layer.changes_sequent__core__hart1_viterbi), 16);
+    v(vlSymsp->core.hart_fft_rstn[3]);
+    v(vlSymsp->core.hart_ise_rstn[3]);
+    v(vlSymsp->core.hart_rstn[3]);
+    v(vlSymsp->core.hart_viterbi_rstn[3]);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
+    v(vlSymsp->layer.held_changes_sequent__core__hart3_sample_lines);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->layer.changes_sequent__core__hart3_fft), 16);
 }
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run1_1(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.fft_bus_rdata[3]);
+    v(vlSymsp->core.fft_bank_rdata[3]);
+}
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run1_2(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.aux_chan_data);
     v(vlSymsp->core.aux_chan_valid);
     v(vlSymsp->core.play_sample);
     v(vlSymsp->core.play_sample_valid);
-}
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldRunReads_held_run1_2(S* __restrict vlSymsp, V& v) {
-    v(static_cast<std::uint8_t>((vlSymsp->core.fft_bus_grant >> 2) & 1));
-    v(vlSymsp->core.fft_reg_req[2]);
-    v((vlSymsp->core.hart_ctrl_req[2] ? vlSymsp->core.hart_ctrl_rdata[2] : std::uint32_t{0}));
-    v(vlSymsp->core.hart_ctrl_req[2]);
-    v(vlSymsp->core.ise_cmd_regs);
-    v(static_cast<std::uint8_t>((vlSymsp->core.mem_entry_flag >> 2) & 1));
-    v(vlSymsp->core.ise_start[2]);
-    v(vlSymsp->core.mem_tag_hit[2]);
-    v((((vlSymsp->core.fft_bus_grant >> 2) & 1) ? vlSymsp->core.sys_bus_rdata[4] : std::uint32_t{0}));
-    v((((vlSymsp->core.fft_bus_grant >> 2) & 1) ? static_cast<std::uint8_t>((vlSymsp->core.fft_bus_resp[2] >> 2) & 1) : std::uint8_t{0}));
-    v(vlSymsp->core.ise_burst_push[2]);
-    v(vlSymsp->core.ise_burst_rx_count[2]);
-    v(vlSymsp->core.ex_to_mem[2]);
-    v(vlSymsp->core.hart_ocd_dev7_sel[2]);
-    v(vlSymsp->core.hart_ocd_dev8_sel[2]);
-    v(vlSymsp->core.id_to_ex[2]);
-    v(vlSymsp->core.m_fp_en[2]);
-    v(vlSymsp->core.mem_req[2]);
-    v(vlSymsp->core.lram_index[2]);
-    v(vlSymsp->core.lram_rd_en[2]);
-    v((vlSymsp->core.fft_reg_req[2] ? vlSymsp->core.fft_reg_rdata[2] : std::uint32_t{0}));
 }
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run1(S* __restrict vlSymsp, V& v) {
@@ -1877,69 +1777,45 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run1(S* __restrict vlSymsp) {
     if (!now.same()) return false;
     heldRunReads_held_run1_2(vlSymsp, now);
     if (!now.same()) return false;
-    ++l.sequent__core__hart1_viterbi.skipped;
-    l.skippedLast |= kBit_sequent__core__hart1_viterbi;
-    l.hart2_mem.quiet = true;
-    l.hart2_mem.tracked = false;
-    ++l.hart2_mem.skipped;
-    l.hart2_datapath.quiet = true;
-    l.hart2_datapath.tracked = false;
-    ++l.hart2_datapath.skipped;
-    ++l.sequent__core__hart2_sample_lines.skipped;
-    ++l.sequent__core__hart2_fft.skipped;
-    l.skippedLast |= kBit_sequent__core__hart2_fft;
-    ++l.sequent__core__hart2_pipeline.skipped;
+    ++l.sequent__core__hart3_sample_lines.skipped;
+    ++l.sequent__core__hart3_fft.skipped;
+    l.skippedLast |= kBit_sequent__core__hart3_fft;
+    ++l.sequent__core__hart3_pipeline.skipped;
+    ++l.sequent__core__hart3_gnss_extension_control.skipped;
+    ++l.sequent__core__hart3_viterbi.skipped;
+    l.skippedLast |= kBit_sequent__core__hart3_viterbi;
     return true;
 }
 
 void heldRunRecord_held_run1(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
 
-// Held units side by side (sequent__core__hart2_viterbi hart3_mem hart3_datapath): their resets, reads and change counts, in parts.
+// Held units side by side (multiclk__core__hart1_fpu_wb_bypass multiclk__core__hart2_fpu_wb_bypass multiclk__core__hart3_fpu_wb_bypass): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run2_0(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.hart_mem_rstn[3]);
-    v(vlSymsp->core.hart_rstn[3]);
-    v(vlSymsp->core.hart_viterbi_rstn[2]);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 3);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.fpu_wb_data[1]), 24);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
-    v(vlSymsp->layer.changes_sequent__core__hart2_viterbi);
 }
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run2_1(S* __restrict vlSymsp, V& v) {
-    v((vlSymsp->core.fft_state[3] ? vlSymsp->core.core_bank_lmem_rdata_b[3] : std::uint32_t{0}));
-    v(static_cast<std::uint8_t>((vlSymsp->core.fft_bus_grant >> 3) & 1));
-    v(vlSymsp->core.fft_reg_req[3]);
-    v((vlSymsp->core.hart_ctrl_req[3] ? vlSymsp->core.hart_ctrl_rdata[3] : std::uint32_t{0}));
-    v(vlSymsp->core.hart_ctrl_req[3]);
-    v(vlSymsp->core.ise_cmd_regs);
-    v(static_cast<std::uint8_t>((vlSymsp->core.mem_entry_flag >> 3) & 1));
-    v(vlSymsp->core.ise_start[3]);
-    v(vlSymsp->core.mem_tag_hit[3]);
-    v((((vlSymsp->core.fft_bus_grant >> 3) & 1) ? vlSymsp->core.sys_bus_rdata[4] : std::uint32_t{0}));
-    v((((vlSymsp->core.fft_bus_grant >> 3) & 1) ? static_cast<std::uint8_t>((vlSymsp->core.fft_bus_resp[2] >> 3) & 1) : std::uint8_t{0}));
-    v(vlSymsp->core.ise_burst_push[3]);
-    v(vlSymsp->core.ise_burst_rx_count[3]);
-    v(vlSymsp->core.ex_to_mem[3]);
-    v(vlSymsp->core.hart_ocd_dev7_sel[3]);
-    v(vlSymsp->core.hart_ocd_dev8_sel[3]);
-    v(vlSymsp->core.id_to_ex[3]);
-    v(vlSymsp->core.m_fp_en[3]);
-    v(vlSymsp->core.mem_req[3]);
-    v(vlSymsp->core.fft_ram_we[3]);
-    v(vlSymsp->core.fft_ram_wdata[3]);
-    v(vlSymsp->core.lram_index[3]);
-    v(vlSymsp->core.lram_rd_en[3]);
-    v(vlSymsp->core.fft_twiddle_req[3]);
-    v((vlSymsp->core.fft_twiddle_req[3] ? vlSymsp->core.fft_twiddle_index[3] : std::uint8_t{0}));
-    v(vlSymsp->core.fft_state[3]);
-    v((vlSymsp->core.fft_state[3] ? vlSymsp->core.fft_ram_rdata[3] : std::uint32_t{0}));
-    v((vlSymsp->core.fft_state[3] ? vlSymsp->core.fft_bank_capture[3] : std::uint8_t{0}));
-    v(vlSymsp->core.fft_req_new_q[3]);
-    v((vlSymsp->core.fft_reg_req[3] ? vlSymsp->core.fft_reg_rdata[3] : std::uint32_t{0}));
+    v(static_cast<std::uint8_t>((vlSymsp->core.fpu_wb_valid >> 1) & 1));
+}
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run2_2(S* __restrict vlSymsp, V& v) {
+    v(static_cast<std::uint8_t>((vlSymsp->core.fpu_wb_valid >> 2) & 1));
+}
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run2_3(S* __restrict vlSymsp, V& v) {
+    v(static_cast<std::uint8_t>((vlSymsp->core.fpu_wb_valid >> 3) & 1));
 }
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run2(S* __restrict vlSymsp, V& v) {
     heldRunReads_held_run2_0(vlSymsp, v);
     heldRunReads_held_run2_1(vlSymsp, v);
+    heldRunReads_held_run2_2(vlSymsp, v);
+    heldRunReads_held_run2_3(vlSymsp, v);
 }
 
 // The first one's reset low: whether all skip (armed, and all as recorded).
@@ -1952,45 +1828,28 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run2(S* __restrict vlSymsp) {
     if (!now.same()) return false;
     heldRunReads_held_run2_1(vlSymsp, now);
     if (!now.same()) return false;
-    ++l.sequent__core__hart2_viterbi.skipped;
-    l.skippedLast |= kBit_sequent__core__hart2_viterbi;
-    l.hart3_mem.quiet = true;
-    l.hart3_mem.tracked = false;
-    ++l.hart3_mem.skipped;
-    l.hart3_datapath.quiet = true;
-    l.hart3_datapath.tracked = false;
-    ++l.hart3_datapath.skipped;
+    heldRunReads_held_run2_2(vlSymsp, now);
+    if (!now.same()) return false;
+    heldRunReads_held_run2_3(vlSymsp, now);
+    if (!now.same()) return false;
+    ++l.multiclk__core__hart1_fpu_wb_bypass.skipped;
+    ++l.multiclk__core__hart2_fpu_wb_bypass.skipped;
+    ++l.multiclk__core__hart3_fpu_wb_bypass.skipped;
     return true;
 }
 
 void heldRunRecord_held_run2(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
 
-// Held units side by side (sequent__core__hart3_sample_lines sequent__core__hart3_fft sequent__core__hart3_pipeline): their resets, reads and change counts, in parts.
+// Held units side by side (sequent__core__hart1_request_export sequent__core__hart2_request_export): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run3_0(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.hart_fft_rstn[3]);
-    v(vlSymsp->core.hart_rstn[3]);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
-    v(vlSymsp->layer.held_changes_sequent__core__hart3_sample_lines);
-    v(vlSymsp->layer.changes_sequent__core__hart3_fft);
-}
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldRunReads_held_run3_1(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.fft_bus_rdata[3]);
-    v(vlSymsp->core.fft_bank_rdata[3]);
-}
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldRunReads_held_run3_2(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.aux_chan_data);
-    v(vlSymsp->core.aux_chan_valid);
-    v(vlSymsp->core.play_sample);
-    v(vlSymsp->core.play_sample_valid);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 2);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
 }
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run3(S* __restrict vlSymsp, V& v) {
     heldRunReads_held_run3_0(vlSymsp, v);
-    heldRunReads_held_run3_1(vlSymsp, v);
-    heldRunReads_held_run3_2(vlSymsp, v);
 }
 
 // The first one's reset low: whether all skip (armed, and all as recorded).
@@ -2001,44 +1860,26 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run3(S* __restrict vlSymsp) {
     vt_layer_rt::Same now(l.held_run3.set);
     heldRunReads_held_run3_0(vlSymsp, now);
     if (!now.same()) return false;
-    heldRunReads_held_run3_1(vlSymsp, now);
-    if (!now.same()) return false;
-    heldRunReads_held_run3_2(vlSymsp, now);
-    if (!now.same()) return false;
-    ++l.sequent__core__hart3_sample_lines.skipped;
-    ++l.sequent__core__hart3_fft.skipped;
-    l.skippedLast |= kBit_sequent__core__hart3_fft;
-    ++l.sequent__core__hart3_pipeline.skipped;
+    ++l.sequent__core__hart1_request_export.skipped;
+    ++l.sequent__core__hart2_request_export.skipped;
     return true;
 }
 
 void heldRunRecord_held_run3(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
 
-// Held units side by side (multiclk__core__hart1_fpu_wb_bypass multiclk__core__hart2_fpu_wb_bypass multiclk__core__hart3_fpu_wb_bypass): their resets, reads and change counts, in parts.
+// Held units side by side (multiclk__core__hart1_mem_block_tags multiclk__core__hart2_mem_block_tags multiclk__core__hart3_mem_block_tags): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run4_0(S* __restrict vlSymsp, V& v) {
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 3);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.fpu_wb_data[1]), 24);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable), 24);
-}
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldRunReads_held_run4_1(S* __restrict vlSymsp, V& v) {
-    v(static_cast<std::uint8_t>((vlSymsp->core.fpu_wb_valid >> 1) & 1));
-}
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldRunReads_held_run4_2(S* __restrict vlSymsp, V& v) {
-    v(static_cast<std::uint8_t>((vlSymsp->core.fpu_wb_valid >> 2) & 1));
-}
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldRunReads_held_run4_3(S* __restrict vlSymsp, V& v) {
-    v(static_cast<std::uint8_t>((vlSymsp->core.fpu_wb_valid >> 3) & 1));
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_mem_rstn[1]), 3);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_tag_rdata_a0[1]), 12);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_tag_rdata_a1[1]), 12);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
 }
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run4(S* __restrict vlSymsp, V& v) {
     heldRunReads_held_run4_0(vlSymsp, v);
-    heldRunReads_held_run4_1(vlSymsp, v);
-    heldRunReads_held_run4_2(vlSymsp, v);
-    heldRunReads_held_run4_3(vlSymsp, v);
 }
 
 // The first one's reset low: whether all skip (armed, and all as recorded).
@@ -2049,29 +1890,42 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run4(S* __restrict vlSymsp) {
     vt_layer_rt::Same now(l.held_run4.set);
     heldRunReads_held_run4_0(vlSymsp, now);
     if (!now.same()) return false;
-    heldRunReads_held_run4_1(vlSymsp, now);
-    if (!now.same()) return false;
-    heldRunReads_held_run4_2(vlSymsp, now);
-    if (!now.same()) return false;
-    heldRunReads_held_run4_3(vlSymsp, now);
-    if (!now.same()) return false;
-    ++l.multiclk__core__hart1_fpu_wb_bypass.skipped;
-    ++l.multiclk__core__hart2_fpu_wb_bypass.skipped;
-    ++l.multiclk__core__hart3_fpu_wb_bypass.skipped;
+    ++l.multiclk__core__hart1_mem_block_tags.skipped;
+    ++l.multiclk__core__hart2_mem_block_tags.skipped;
+    ++l.multiclk__core__hart3_mem_block_tags.skipped;
     return true;
 }
 
 void heldRunRecord_held_run4(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
 
-// Held units side by side (sequent__core__hart1_request_export sequent__core__hart2_request_export): their resets, reads and change counts, in parts.
+// Held units side by side (multiclk__core__hart1_next_pc multiclk__core__hart2_next_pc multiclk__core__hart3_next_pc): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run5_0(S* __restrict vlSymsp, V& v) {
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 2);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable), 16);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 3);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.pmp_data_fault[1]), 3);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.pmp_data_lock_fault[1]), 3);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
+}
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run5_1(S* __restrict vlSymsp, V& v) {
+    v(static_cast<std::uint8_t>((vlSymsp->core.user_mode >> 1) & 1));
+}
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run5_2(S* __restrict vlSymsp, V& v) {
+    v(static_cast<std::uint8_t>((vlSymsp->core.user_mode >> 2) & 1));
+}
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run5_3(S* __restrict vlSymsp, V& v) {
+    v(static_cast<std::uint8_t>((vlSymsp->core.user_mode >> 3) & 1));
 }
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run5(S* __restrict vlSymsp, V& v) {
     heldRunReads_held_run5_0(vlSymsp, v);
+    heldRunReads_held_run5_1(vlSymsp, v);
+    heldRunReads_held_run5_2(vlSymsp, v);
+    heldRunReads_held_run5_3(vlSymsp, v);
 }
 
 // The first one's reset low: whether all skip (armed, and all as recorded).
@@ -2082,39 +1936,31 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run5(S* __restrict vlSymsp) {
     vt_layer_rt::Same now(l.held_run5.set);
     heldRunReads_held_run5_0(vlSymsp, now);
     if (!now.same()) return false;
-    ++l.sequent__core__hart1_request_export.skipped;
-    ++l.sequent__core__hart2_request_export.skipped;
+    heldRunReads_held_run5_1(vlSymsp, now);
+    if (!now.same()) return false;
+    heldRunReads_held_run5_2(vlSymsp, now);
+    if (!now.same()) return false;
+    heldRunReads_held_run5_3(vlSymsp, now);
+    if (!now.same()) return false;
+    ++l.multiclk__core__hart1_next_pc.skipped;
+    ++l.multiclk__core__hart2_next_pc.skipped;
+    ++l.multiclk__core__hart3_next_pc.skipped;
     return true;
 }
 
 void heldRunRecord_held_run5(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
 
-// Held units side by side (multiclk__core__hart1_next_pc multiclk__core__hart2_next_pc multiclk__core__hart3_next_pc): their resets, reads and change counts, in parts.
+// Held units side by side (multiclk__core__hart1_local_ram_index multiclk__core__hart2_local_ram_index multiclk__core__hart3_local_ram_index): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run6_0(S* __restrict vlSymsp, V& v) {
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 3);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.pmp_data_fault[1]), 3);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.pmp_data_lock_fault[1]), 3);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable), 24);
-}
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldRunReads_held_run6_1(S* __restrict vlSymsp, V& v) {
-    v(static_cast<std::uint8_t>((vlSymsp->core.user_mode >> 1) & 1));
-}
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldRunReads_held_run6_2(S* __restrict vlSymsp, V& v) {
-    v(static_cast<std::uint8_t>((vlSymsp->core.user_mode >> 2) & 1));
-}
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldRunReads_held_run6_3(S* __restrict vlSymsp, V& v) {
-    v(static_cast<std::uint8_t>((vlSymsp->core.user_mode >> 3) & 1));
+    v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
 }
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run6(S* __restrict vlSymsp, V& v) {
     heldRunReads_held_run6_0(vlSymsp, v);
-    heldRunReads_held_run6_1(vlSymsp, v);
-    heldRunReads_held_run6_2(vlSymsp, v);
-    heldRunReads_held_run6_3(vlSymsp, v);
 }
 
 // The first one's reset low: whether all skip (armed, and all as recorded).
@@ -2125,25 +1971,22 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run6(S* __restrict vlSymsp) {
     vt_layer_rt::Same now(l.held_run6.set);
     heldRunReads_held_run6_0(vlSymsp, now);
     if (!now.same()) return false;
-    heldRunReads_held_run6_1(vlSymsp, now);
-    if (!now.same()) return false;
-    heldRunReads_held_run6_2(vlSymsp, now);
-    if (!now.same()) return false;
-    heldRunReads_held_run6_3(vlSymsp, now);
-    if (!now.same()) return false;
-    ++l.multiclk__core__hart1_next_pc.skipped;
-    ++l.multiclk__core__hart2_next_pc.skipped;
-    ++l.multiclk__core__hart3_next_pc.skipped;
+    ++l.multiclk__core__hart1_local_ram_index.skipped;
+    ++l.multiclk__core__hart2_local_ram_index.skipped;
+    ++l.multiclk__core__hart3_local_ram_index.skipped;
     return true;
 }
 
 void heldRunRecord_held_run6(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
 
-// Held units side by side (multiclk__core__hart1_local_ram_index multiclk__core__hart2_local_ram_index multiclk__core__hart3_local_ram_index): their resets, reads and change counts, in parts.
+// Held units side by side (multiclk__core__hart1_issue_enable multiclk__core__hart2_issue_enable multiclk__core__hart3_issue_enable): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run7_0(S* __restrict vlSymsp, V& v) {
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 3);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable), 24);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_load_done_out), 3);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
 }
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run7(S* __restrict vlSymsp, V& v) {
@@ -2158,24 +2001,38 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run7(S* __restrict vlSymsp) {
     vt_layer_rt::Same now(l.held_run7.set);
     heldRunReads_held_run7_0(vlSymsp, now);
     if (!now.same()) return false;
-    ++l.multiclk__core__hart1_local_ram_index.skipped;
-    ++l.multiclk__core__hart2_local_ram_index.skipped;
-    ++l.multiclk__core__hart3_local_ram_index.skipped;
+    ++l.multiclk__core__hart1_issue_enable.skipped;
+    ++l.multiclk__core__hart2_issue_enable.skipped;
+    ++l.multiclk__core__hart3_issue_enable.skipped;
     return true;
 }
 
 void heldRunRecord_held_run7(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
 
-// Held units side by side (multiclk__core__hart1_issue_enable multiclk__core__hart2_issue_enable multiclk__core__hart3_issue_enable): their resets, reads and change counts, in parts.
+// Held units side by side (multiclk__core__hart1_commit_ctrl multiclk__core__hart1_mem_request): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run8_0(S* __restrict vlSymsp, V& v) {
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 3);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_load_done_out), 3);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable), 24);
+    v(vlSymsp->core.hart_rstn[1]);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
+}
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run8_1(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.exc_valid[1]);
+}
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run8_2(S* __restrict vlSymsp, V& v) {
+    v(static_cast<std::uint8_t>((vlSymsp->core.hart_gate_vec >> 1) & 1));
+    v(static_cast<std::uint8_t>((vlSymsp->core.ise_reg_req_vec >> 1) & 1));
+    v(static_cast<std::uint8_t>((vlSymsp->core.hart_halted >> 1) & 1));
+    v(vlSymsp->core.run_permit[1]);
+    v(vlSymsp->core.ise_permit[1]);
+    v(vlSymsp->core.resp_permit[1]);
 }
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run8(S* __restrict vlSymsp, V& v) {
     heldRunReads_held_run8_0(vlSymsp, v);
+    heldRunReads_held_run8_1(vlSymsp, v);
+    heldRunReads_held_run8_2(vlSymsp, v);
 }
 
 // The first one's reset low: whether all skip (armed, and all as recorded).
@@ -2186,32 +2043,35 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run8(S* __restrict vlSymsp) {
     vt_layer_rt::Same now(l.held_run8.set);
     heldRunReads_held_run8_0(vlSymsp, now);
     if (!now.same()) return false;
-    ++l.multiclk__core__hart1_issue_enable.skipped;
-    ++l.multiclk__core__hart2_issue_enable.skipped;
-    ++l.multiclk__core__hart3_issue_enable.skipped;
+    heldRunReads_held_run8_1(vlSymsp, now);
+    if (!now.same()) return false;
+    heldRunReads_held_run8_2(vlSymsp, now);
+    if (!now.same()) return false;
+    ++l.multiclk__core__hart1_commit_ctrl.skipped;
+    ++l.multiclk__core__hart1_mem_request.skipped;
     return true;
 }
 
 void heldRunRecord_held_run8(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
 
-// Held units side by side (multiclk__core__hart1_commit_ctrl multiclk__core__hart1_mem_request): their resets, reads and change counts, in parts.
+// Held units side by side (multiclk__core__hart2_commit_ctrl multiclk__core__hart2_mem_request): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run9_0(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.hart_rstn[1]);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
+    v(vlSymsp->core.hart_rstn[2]);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
 }
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run9_1(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.exc_valid[1]);
+    v(vlSymsp->core.exc_valid[2]);
 }
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run9_2(S* __restrict vlSymsp, V& v) {
-    v(static_cast<std::uint8_t>((vlSymsp->core.hart_gate_vec >> 1) & 1));
-    v(static_cast<std::uint8_t>((vlSymsp->core.ise_reg_req_vec >> 1) & 1));
-    v(static_cast<std::uint8_t>((vlSymsp->core.hart_halted >> 1) & 1));
-    v(vlSymsp->core.run_permit[1]);
-    v(vlSymsp->core.ise_permit[1]);
-    v(vlSymsp->core.resp_permit[1]);
+    v(static_cast<std::uint8_t>((vlSymsp->core.hart_gate_vec >> 2) & 1));
+    v(static_cast<std::uint8_t>((vlSymsp->core.ise_reg_req_vec >> 2) & 1));
+    v(static_cast<std::uint8_t>((vlSymsp->core.hart_halted >> 2) & 1));
+    v(vlSymsp->core.run_permit[2]);
+    v(vlSymsp->core.ise_permit[2]);
+    v(vlSymsp->core.resp_permit[2]);
 }
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run9(S* __restrict vlSymsp, V& v) {
@@ -2232,31 +2092,31 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run9(S* __restrict vlSymsp) {
     if (!now.same()) return false;
     heldRunReads_held_run9_2(vlSymsp, now);
     if (!now.same()) return false;
-    ++l.multiclk__core__hart1_commit_ctrl.skipped;
-    ++l.multiclk__core__hart1_mem_request.skipped;
+    ++l.multiclk__core__hart2_commit_ctrl.skipped;
+    ++l.multiclk__core__hart2_mem_request.skipped;
     return true;
 }
 
 void heldRunRecord_held_run9(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
 
-// Held units side by side (multiclk__core__hart2_commit_ctrl multiclk__core__hart2_mem_request): their resets, reads and change counts, in parts.
+// Held units side by side (multiclk__core__hart3_commit_ctrl multiclk__core__hart3_mem_request): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run10_0(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.hart_rstn[2]);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
+    v(vlSymsp->core.hart_rstn[3]);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
 }
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run10_1(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.exc_valid[2]);
+    v(vlSymsp->core.exc_valid[3]);
 }
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run10_2(S* __restrict vlSymsp, V& v) {
-    v(static_cast<std::uint8_t>((vlSymsp->core.hart_gate_vec >> 2) & 1));
-    v(static_cast<std::uint8_t>((vlSymsp->core.ise_reg_req_vec >> 2) & 1));
-    v(static_cast<std::uint8_t>((vlSymsp->core.hart_halted >> 2) & 1));
-    v(vlSymsp->core.run_permit[2]);
-    v(vlSymsp->core.ise_permit[2]);
-    v(vlSymsp->core.resp_permit[2]);
+    v(static_cast<std::uint8_t>((vlSymsp->core.hart_gate_vec >> 3) & 1));
+    v(static_cast<std::uint8_t>((vlSymsp->core.ise_reg_req_vec >> 3) & 1));
+    v(static_cast<std::uint8_t>((vlSymsp->core.hart_halted >> 3) & 1));
+    v(vlSymsp->core.run_permit[3]);
+    v(vlSymsp->core.ise_permit[3]);
+    v(vlSymsp->core.resp_permit[3]);
 }
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run10(S* __restrict vlSymsp, V& v) {
@@ -2277,37 +2137,27 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run10(S* __restrict vlSymsp) {
     if (!now.same()) return false;
     heldRunReads_held_run10_2(vlSymsp, now);
     if (!now.same()) return false;
-    ++l.multiclk__core__hart2_commit_ctrl.skipped;
-    ++l.multiclk__core__hart2_mem_request.skipped;
+    ++l.multiclk__core__hart3_commit_ctrl.skipped;
+    ++l.multiclk__core__hart3_mem_request.skipped;
     return true;
 }
 
 void heldRunRecord_held_run10(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
 
-// Held units side by side (multiclk__core__hart3_commit_ctrl multiclk__core__hart3_mem_request): their resets, reads and change counts, in parts.
+// Held units side by side (multiclk__core__hart1_execute multiclk__core__hart2_execute multiclk__core__hart3_execute): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run11_0(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.hart_rstn[3]);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.core_bank_rf32_rdata_b[1]), 12);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.core_bank_rf64_rdata_a[1]), 24);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 3);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.rf_rs1_wt[1]), 12);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
-}
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldRunReads_held_run11_1(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.exc_valid[3]);
-}
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldRunReads_held_run11_2(S* __restrict vlSymsp, V& v) {
-    v(static_cast<std::uint8_t>((vlSymsp->core.hart_gate_vec >> 3) & 1));
-    v(static_cast<std::uint8_t>((vlSymsp->core.ise_reg_req_vec >> 3) & 1));
-    v(static_cast<std::uint8_t>((vlSymsp->core.hart_halted >> 3) & 1));
-    v(vlSymsp->core.run_permit[3]);
-    v(vlSymsp->core.ise_permit[3]);
-    v(vlSymsp->core.resp_permit[3]);
 }
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run11(S* __restrict vlSymsp, V& v) {
     heldRunReads_held_run11_0(vlSymsp, v);
-    heldRunReads_held_run11_1(vlSymsp, v);
-    heldRunReads_held_run11_2(vlSymsp, v);
 }
 
 // The first one's reset low: whether all skip (armed, and all as recorded).
@@ -2318,25 +2168,28 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run11(S* __restrict vlSymsp) {
     vt_layer_rt::Same now(l.held_run11.set);
     heldRunReads_held_run11_0(vlSymsp, now);
     if (!now.same()) return false;
-    heldRunReads_held_run11_1(vlSymsp, now);
-    if (!now.same()) return false;
-    heldRunReads_held_run11_2(vlSymsp, now);
-    if (!now.same()) return false;
-    ++l.multiclk__core__hart3_commit_ctrl.skipped;
-    ++l.multiclk__core__hart3_mem_request.skipped;
+    ++l.multiclk__core__hart1_execute.skipped;
+    ++l.multiclk__core__hart2_execute.skipped;
+    ++l.multiclk__core__hart3_execute.skipped;
     return true;
 }
 
 void heldRunRecord_held_run11(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
 
-// Held units side by side (multiclk__core__hart1_execute multiclk__core__hart2_execute multiclk__core__hart3_execute): their resets, reads and change counts, in parts.
+// Held units side by side (multiclk__core__hart1_viterbi_regs multiclk__core__hart2_viterbi_regs multiclk__core__hart3_viterbi_regs): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run12_0(S* __restrict vlSymsp, V& v) {
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.core_bank_rf32_rdata_b[1]), 12);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.core_bank_rf64_rdata_a[1]), 24);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 3);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.rf_rs1_wt[1]), 12);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable), 24);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.vit_reg_hit[1]), 3);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.vit_reg_req[1]), 3);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.local_dev_addr[1]), 12);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.local_dev_wdata[1]), 12);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart1_viterbi_regs);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart2_viterbi_regs);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart3_viterbi_regs);
+    v(vlSymsp->layer.changes_sequent__core__hart1_viterbi);
+    v(vlSymsp->layer.changes_sequent__core__hart2_viterbi);
+    v(vlSymsp->layer.changes_sequent__core__hart3_viterbi);
 }
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run12(S* __restrict vlSymsp, V& v) {
@@ -2351,13 +2204,74 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run12(S* __restrict vlSymsp) {
     vt_layer_rt::Same now(l.held_run12.set);
     heldRunReads_held_run12_0(vlSymsp, now);
     if (!now.same()) return false;
-    ++l.multiclk__core__hart1_execute.skipped;
-    ++l.multiclk__core__hart2_execute.skipped;
-    ++l.multiclk__core__hart3_execute.skipped;
+    ++l.multiclk__core__hart1_viterbi_regs.skipped;
+    ++l.multiclk__core__hart2_viterbi_regs.skipped;
+    ++l.multiclk__core__hart3_viterbi_regs.skipped;
     return true;
 }
 
 void heldRunRecord_held_run12(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
+
+// Held units side by side (multiclk__core__hart1_local_ram_addr multiclk__core__hart2_local_ram_addr multiclk__core__hart3_local_ram_addr): their resets, reads and change counts, in parts.
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run13_0(S* __restrict vlSymsp, V& v) {
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.fft_ram_req[1]), 3);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.fft_reg_req[1]), 3);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 3);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
+    v(vlSymsp->layer.changes_sequent__core__hart1_fft);
+    v(vlSymsp->layer.changes_sequent__core__hart2_fft);
+    v(vlSymsp->layer.changes_sequent__core__hart3_fft);
+}
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run13_1(S* __restrict vlSymsp, V& v) {
+    v(static_cast<std::uint8_t>((vlSymsp->core.fft_bus_grant >> 1) & 1));
+    v((vlSymsp->core.fft_ram_req[1] ? vlSymsp->core.local_dev_addr[1] : std::uint32_t{0}));
+    v((((vlSymsp->core.fft_bus_grant >> 1) & 1) ? static_cast<std::uint8_t>((vlSymsp->core.fft_bus_ack >> 1) & 1) : std::uint8_t{0}));
+}
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run13_2(S* __restrict vlSymsp, V& v) {
+    v(static_cast<std::uint8_t>((vlSymsp->core.fft_bus_grant >> 2) & 1));
+    v((vlSymsp->core.fft_ram_req[2] ? vlSymsp->core.local_dev_addr[2] : std::uint32_t{0}));
+    v((((vlSymsp->core.fft_bus_grant >> 2) & 1) ? static_cast<std::uint8_t>((vlSymsp->core.fft_bus_ack >> 2) & 1) : std::uint8_t{0}));
+}
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run13_3(S* __restrict vlSymsp, V& v) {
+    v(static_cast<std::uint8_t>((vlSymsp->core.fft_bus_grant >> 3) & 1));
+    v((vlSymsp->core.fft_ram_req[3] ? vlSymsp->core.local_dev_addr[3] : std::uint32_t{0}));
+    v((((vlSymsp->core.fft_bus_grant >> 3) & 1) ? static_cast<std::uint8_t>((vlSymsp->core.fft_bus_ack >> 3) & 1) : std::uint8_t{0}));
+}
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run13(S* __restrict vlSymsp, V& v) {
+    heldRunReads_held_run13_0(vlSymsp, v);
+    heldRunReads_held_run13_1(vlSymsp, v);
+    heldRunReads_held_run13_2(vlSymsp, v);
+    heldRunReads_held_run13_3(vlSymsp, v);
+}
+
+// The first one's reset low: whether all skip (armed, and all as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldRunSkips_held_run13(S* __restrict vlSymsp) {
+    auto& l = vlSymsp->layer;
+    if (!l.held_run13.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(l.held_run13.set);
+    heldRunReads_held_run13_0(vlSymsp, now);
+    if (!now.same()) return false;
+    heldRunReads_held_run13_1(vlSymsp, now);
+    if (!now.same()) return false;
+    heldRunReads_held_run13_2(vlSymsp, now);
+    if (!now.same()) return false;
+    heldRunReads_held_run13_3(vlSymsp, now);
+    if (!now.same()) return false;
+    ++l.multiclk__core__hart1_local_ram_addr.skipped;
+    ++l.multiclk__core__hart2_local_ram_addr.skipped;
+    ++l.multiclk__core__hart3_local_ram_addr.skipped;
+    return true;
+}
+
+void heldRunRecord_held_run13(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
 
 // _sequent__core__hart0_fft (fft.sets:5): whether it skips (armed, its reads that count in reset as recorded, the reset
 // among them; those under a register of its own while it is not 0; with the reset high the

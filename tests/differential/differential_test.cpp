@@ -725,15 +725,16 @@ TEST(Differential, EnginesHeldInResetKeepTheirValuesUntilReleased) {
         const EngineResetHold& full;
     } engines[] = {{"ise", fast.ise, full.ise}};
     for (const auto& e : engines) {
+        // Hart 0's extension control keeps its reset values while it is held; those of harts 1-3 are
+        // declared held steps (below), whose edges in reset are skipped after the first.
+        EXPECT_GT(e.fast.kept[0], 10u) << e.engine << " of hart 0";
         for (int k = 0; k < 4; ++k) {
-            EXPECT_GT(e.fast.kept[k], 10u) << e.engine << " of hart " << k;
             EXPECT_EQ(e.fast.held[k], k != 0) << e.engine << " of hart " << k;
             EXPECT_EQ(e.full.kept[k], 0u) << e.engine << " of hart " << k;
         }
-        EXPECT_GT(e.fast.kept[1], e.fast.kept[0] + 500) << e.engine;
     }
-    // The FFT engines and the Viterbi decoders are declared steps: held in reset, their edges are
-    // skipped but the first.
+    // The FFT engines, the Viterbi decoders and the extension controls of harts 1-3 are declared
+    // steps: held in reset, their edges are skipped but the first.
     const VtLayer& layer = pair.fast().__VlSymsp->layer;
     const VtLayer& reference = pair.reference().__VlSymsp->layer;
     const struct {
@@ -749,7 +750,14 @@ TEST(Differential, EnginesHeldInResetKeepTheirValuesUntilReleased) {
          {layer.sequent__core__hart0_viterbi.skipped, layer.sequent__core__hart1_viterbi.skipped,
           layer.sequent__core__hart2_viterbi.skipped, layer.sequent__core__hart3_viterbi.skipped},
          {reference.sequent__core__hart0_viterbi.skipped, reference.sequent__core__hart1_viterbi.skipped,
-          reference.sequent__core__hart2_viterbi.skipped, reference.sequent__core__hart3_viterbi.skipped}}};
+          reference.sequent__core__hart2_viterbi.skipped, reference.sequent__core__hart3_viterbi.skipped}},
+        {"ise",
+         {0, layer.sequent__core__hart1_gnss_extension_control.skipped,
+          layer.sequent__core__hart2_gnss_extension_control.skipped,
+          layer.sequent__core__hart3_gnss_extension_control.skipped},
+         {0, reference.sequent__core__hart1_gnss_extension_control.skipped,
+          reference.sequent__core__hart2_gnss_extension_control.skipped,
+          reference.sequent__core__hart3_gnss_extension_control.skipped}}};
     for (const auto& e : declared) {
         for (int k = 1; k < 4; ++k) EXPECT_GT(e.fast[k], 500u) << e.engine << " of hart " << k;
         for (int k = 0; k < 4; ++k) EXPECT_EQ(e.full[k], 0u) << e.engine << " of hart " << k;
@@ -776,7 +784,8 @@ TEST(Differential, HartsHeldInResetAreSkippedAndWakeOnTheirStart) {
         EXPECT_GE(records.size(), k == 3 ? 13u : 14u) << "hart " << k << ": the layer's held steps (hart 3 has no request export)";
         for (const vt_state::MemberTable::Entry* e : records) EXPECT_GE(heldSkips(idle.fast(), *e), 1500u) << e->name;
     }
-    EXPECT_TRUE(held.woke[0]) << "hart 0 leaves reset when the chip starts";
+    // Hart 0 leaves reset first and runs in every workload: its blocks are plain, with no held records.
+    EXPECT_TRUE(heldHartRecords(0).empty());
     for (int k = 0; k < 4; ++k) EXPECT_EQ(hartSkipCount(idle.reference(), k), 0u) << "the reference runs every block";
 
     ModelPair started;
@@ -798,8 +807,8 @@ TEST(Differential, HeldHartsSampleLinesWakeWhenASourceMoves) {
     ModelPair pair;
     runBoth(pair, {std::string(FIRMWARE_DIR) + "/bench_idle.srec", 400});
     const VtLayer& layer = pair.fast().__VlSymsp->layer;
-    const decltype(layer.sequent__core__hart0_sample_lines)* const lines[4] = {
-        &layer.sequent__core__hart0_sample_lines, &layer.sequent__core__hart1_sample_lines,
+    const decltype(layer.sequent__core__hart1_sample_lines)* const lines[4] = {
+        nullptr, &layer.sequent__core__hart1_sample_lines,
         &layer.sequent__core__hart2_sample_lines, &layer.sequent__core__hart3_sample_lines};
     const struct {
         const char* source;

@@ -1018,11 +1018,11 @@ def main(argv):
         if not LAYER.wraps(s.block or ''):
             continue
         mode = LAYER.by_block[s.block].mode
-        if UNIT_BLOCK.match(s.block) or (HART_BLOCK.match(s.block) and mode != 'held' and
+        if UNIT_BLOCK.match(s.block) or (HART_BLOCK.match(s.block) and mode not in ('held', 'follow') and
                                          s.block not in LAYER.resting) or \
                 (s.trigger is None and mode != 'memo'):
-            print('%s: a declared step is a step of neither a unit nor a hart (a hart\'s only if held or idle '
-                  'behind a reset), '
+            print('%s: a declared step is a step of neither a unit nor a hart (a hart\'s only if held, a '
+                  'follower or idle behind a reset), '
                   'triggered unless a memo step' % s.block)
             return 1
     global DEFS, EACHES

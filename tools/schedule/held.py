@@ -9,7 +9,9 @@ reset, a member that holds it while it is 0. Its test, at each call:
 Its reads, as the record holds them: the reset itself, and a read under the condition of its reset
 (`if RESET`: it counts only out of reset), are left out; a read that only the members themselves write is left out; a read that
 another held unit alone writes is followed by that unit's change count (a run that changed nothing
-leaves it, a skipped run too); any other read is compared (normalised, as for an idle step).
+leaves it, a skipped run too), and one that an idle step behind a reset (tools/schedule/resting.py)
+alone writes by that step's change count (moved by every run that changed its set); any other read is
+compared (normalised, as for an idle step).
 The pass tests the reset high in place (vt_layer_rt::held_released), then the compare, an inline template
 in the layer header (vt_layer::heldSkips_<unit>): a skip costs a few compares and no call; only a run
 (in reset, recording; or in a model that runs every block) calls out, to vt_layer::<block> or open_<unit>.
@@ -45,6 +47,7 @@ class Unit:
         self.reads = []           # members compared
         self.producers = []       # units whose change counts are followed
         self.outputs = []         # own and written members of all members
+        self.resting_producers = []  # idle steps behind a reset whose change counts are followed
 
 
 def exclusive(step):
@@ -99,6 +102,9 @@ def prepare(layer):
                 if s.block in f.follows:
                     raise layermod.LayerError('%s: %s follows a held step' % (f.where, f.block))
     exclusive_of = {u.name: unit_exclusive(layer, u) for u in layer.held_units}
+    # The idle steps behind a reset (tools/schedule/resting.py): a read that only one of them writes is
+    # followed by its change count, which moves with every run that changed what it writes.
+    resting_steps = [t for t in layer.steps if t.mode == 'idle' and t.reset is not None]
     for u in layer.held_units:
         u.exclusive = exclusive_of[u.name]
         mine = exclusive_of[u.name]
@@ -116,6 +122,12 @@ def prepare(layer):
                     for v in producers:
                         if v not in u.producers:
                             u.producers.append(v)
+                    continue
+                resting = [t.block for t in resting_steps if any(layermod.covers(w, r) for w in exclusive(t))]
+                if resting:
+                    for b in resting:
+                        if b not in u.resting_producers:
+                            u.resting_producers.append(b)
                     continue
                 u.reads.append(r)
         u.reads = layermod.unique(u.reads)
@@ -187,7 +199,8 @@ def run_values(layer, run):
     vals = layermod.values(layer.res, mems, keep_order=False)
     order = sorted(set(u.family for u in layer.held_units)) + \
         sorted(restingmod.count_name(layer, b) for b in layer.resting)
-    fams = sorted(set([u.family for u in run.units] + [v.family for u in run.units for v in u.producers]),
+    fams = sorted(set([u.family for u in run.units] + [v.family for u in run.units for v in u.producers] +
+                      [restingmod.count_name(layer, b) for u in run.units for b in u.resting_producers]),
                   key=order.index)
     i = 0
     while i < len(fams):
@@ -207,6 +220,8 @@ def read_values(layer, u):
     vals = layermod.values(layer.res, u.reads, keep_order=False)
     if u.producers:
         vals.append(layermod.Value('v(vlSymsp->layer.%s);' % u.family, 8, []))
+    for b in u.resting_producers:
+        vals.append(layermod.Value('v(vlSymsp->layer.%s);' % restingmod.count_name(layer, b), 8, []))
     return vals
 
 

@@ -25,7 +25,8 @@ What each mode becomes (VtLayer, beside the instances in Vtestbench__Syms::layer
 - idle behind a reset (tools/schedule/resting.py): an idle step whose test the pass takes inline; with its
   reset low it compares only the reads that count in reset.
 - held (tools/schedule/held.py): skipped while its reset stays low and its reads (those that count in
-  reset; the change counts of the held steps that alone write some of them) are as at its last run in
+  reset; the change counts of the held steps, or idle steps behind a reset, that alone write some of
+  them) are as at its last run in
   reset, which changed none of its own and written members; a group of held steps runs or skips as one.
 - the invalidation, vt_layer::invalidate, unarms every record: the settle calls it, and every test calls it
   when the model runs every block (Vtestbench__Syms::runAllBlocks).

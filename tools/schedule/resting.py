@@ -133,6 +133,7 @@ class Member:
                 self.quiet_conds.append(c)
         self.family = count_name(layer, block)
         self.producers = []
+        self.resting_producers = []
         self.exclusive = heldmod.exclusive(s)
 
 

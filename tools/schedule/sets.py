@@ -8,6 +8,7 @@
 Declarations: one file per design in tools/schedule/designs/ (`*.sets`); `#` starts a comment.
 
   design uart copies 3                  the steps below have copies k = 0, 1, 2 ({k} in a name is k)
+  design hart_regs copies 4 from 1      ... copies k = 1, 2, 3 only (copy 0 stays a plain block)
   design timer{w} copies 2 where w 32 16   the lines below once per value of w ({w} replaced)
   step _sequent__apb0__uart{k} idle     a step: the schedule's block name and its mode
     own    apb0.uart[k].uart_baud_div .. uart_read_replay   a range, expanded from the state header
@@ -431,17 +432,20 @@ def read_designs(root, resolver):
                     members += expand_braces(p)
                 groups.append(Group(parts[1], members, where))
                 continue
-            m = re.fullmatch(r'design (\S+)(?: copies (\d+))?(?: where (\w+) (.+))?', head)
+            m = re.fullmatch(r'design (\S+)(?: copies (\d+)(?: from (\d+))?)?(?: where (\w+) (.+))?', head)
             if not m:
                 raise SetsError('%s: cannot read "%s"' % (where, head))
             copies = int(m.group(2)) if m.group(2) else None
+            first = int(m.group(3)) if m.group(3) else 0
+            if copies is not None and first >= copies:
+                raise SetsError('%s: no copy from %d of %d' % (where, first, copies))
             values = [(None, None)]
-            if m.group(3):
-                values = [(m.group(3), v) for v in m.group(4).split()]
+            if m.group(4):
+                values = [(m.group(4), v) for v in m.group(5).split()]
             for param, value in values:
                 design = m.group(1)
                 sub = (lambda t: t.replace('{%s}' % param, value)) if param else (lambda t: t)
-                for k in (range(copies) if copies is not None else [None]):
+                for k in (range(first, copies) if copies is not None else [None]):
                     steps += design_steps(sub(design), k, [(n, sub(t)) for n, t in body], name, resolver)
     return steps, groups
 

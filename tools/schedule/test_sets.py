@@ -8,6 +8,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import gen_schedule  # noqa: E402
+import held as heldmod  # noqa: E402
 import layer  # noqa: E402
 import memo  # noqa: E402
 import sets  # noqa: E402
@@ -196,6 +197,38 @@ step _multiclk__apb0__group memo
   reads  apb0.sel
   writes apb0.part[1].a_port
 """
+
+
+class Held(unittest.TestCase):
+    def test_copies_from_a_number_and_reads_an_idle_step_behind_a_reset_writes(self):
+        designs = {'rest.sets': """design rest
+step _sequent__apb0__part0 idle periph.periph_rstn
+  reads  periph.periph_rstn
+  own    apb0.part[0].a_en .. a_word
+""", 'held.sets': """design held copies 2 from 1
+step _sequent__apb0__part{k} held periph.periph_rstn
+  reads  apb0.part[0].a_word
+  reads  apb0.bus
+  own    apb0.part[k].a_en .. a_flag
+"""}
+        r = Root(self, designs)
+        steps = sets.load(r.root)
+        self.assertEqual([(s.block, s.mode) for s in steps],
+                         [('_sequent__apb0__part1', 'held'), ('_sequent__apb0__part0', 'idle')])
+        lay = r.layer()
+        u = lay.held_unit_of['_sequent__apb0__part1']
+        # The resting step's word is followed by its change count, the bus compared.
+        self.assertEqual([m.path for m in u.reads], ['bus'])
+        self.assertEqual(u.resting_producers, ['_sequent__apb0__part0'])
+        texts = [v.text for v in heldmod.read_values(lay, u)]
+        self.assertIn('v(vlSymsp->layer.changes_sequent__apb0__part0);', texts)
+        self.assertFalse(any('a_word' in t for t in texts))
+
+    def test_a_copy_range_past_the_copies_is_refused(self):
+        r = Root(self, {'held.sets': 'design held copies 2 from 2\nstep _sequent__apb0__part{k} held '
+                                     'periph.periph_rstn\n  reads apb0.bus\n'}, update=False)
+        with self.assertRaisesRegex(sets.SetsError, 'no copy from 2 of 2'):
+            sets.load(r.root)
 
 
 class Memo(unittest.TestCase):
