@@ -448,20 +448,27 @@ void Vtestbench_processor_core::_multiclk__core__hart_result_pack(Vtestbench__Sy
 // debugger and the core-local read path.
 void Vtestbench_processor_core::_multiclk__core__fpu_operand_regs(Vtestbench__Syms* __restrict vlSymsp) {
     Vtestbench_processor_core& c = vlSymsp->core;
-    for (int k = 0; k < 4; ++k) {
-        const int j = k >> 1;
-        const int r = k & 1;
-        c.fpu_req_rs1[j][r] = c.fpu_req_operands[0][k];
-        c.fpu_req_rs2[j][r] = c.fpu_req_operands[1][k];
-        c.fpu_req_rs3[j][r] = c.fpu_req_operands[2][k];
-        c.dbg_alu_pc[k] = c.hart_export_alu_pc[k] << 1;
-        c.dbg_cm_pc[k] = c.hart_export_pc_half[k] << 1;
-        c.dbg_last_instr[k] = c.hart_export_last_instr[k];
-        c.dbg_cm_data[k] = c.hart_export_cm_data[k];
-        c.hart_csr_wdata[k] = c.hart_export_csr_wdata[k];
-        c.hart_csr_op[k] = c.hart_export_csr_op[k] & 3;
-        c.hart_ctrl_rdata_packed[k] = c.hart_ctrl_rdata_vec[k];
-    }
+    // Requester r of FPU j is hart 2j + r: each operand's [FPU][requester] array is its [hart] row.
+    static_assert(sizeof c.fpu_req_rs1 == sizeof c.fpu_req_operands[0], "the four harts' operands");
+    std::memcpy(c.fpu_req_rs1, c.fpu_req_operands[0], sizeof c.fpu_req_rs1);
+    std::memcpy(c.fpu_req_rs2, c.fpu_req_operands[1], sizeof c.fpu_req_rs2);
+    std::memcpy(c.fpu_req_rs3, c.fpu_req_operands[2], sizeof c.fpu_req_rs3);
+    // The word arrays a vector of the four harts at a time.
+    typedef IData Words __attribute__((vector_size(16)));
+    static_assert(sizeof(Words) == sizeof c.dbg_alu_pc, "four harts' words in one vector");
+    Words w;
+    std::memcpy(&w, c.hart_export_alu_pc, sizeof w);
+    w <<= 1;
+    std::memcpy(c.dbg_alu_pc, &w, sizeof w);
+    std::memcpy(&w, c.hart_export_pc_half, sizeof w);
+    w <<= 1;
+    std::memcpy(c.dbg_cm_pc, &w, sizeof w);
+    std::memcpy(c.dbg_last_instr, c.hart_export_last_instr, sizeof c.dbg_last_instr);
+    std::memcpy(c.dbg_cm_data, c.hart_export_cm_data, sizeof c.dbg_cm_data);
+    std::memcpy(c.hart_csr_wdata, c.hart_export_csr_wdata, sizeof c.hart_csr_wdata);
+    std::memcpy(c.hart_ctrl_rdata_packed, c.hart_ctrl_rdata_vec, sizeof c.hart_ctrl_rdata_packed);
+    const hart_lanes::Lanes op = hart_lanes::load(c.hart_export_csr_op) & 0x03030303u;
+    for (int k = 0; k < 4; ++k) c.hart_csr_op[k] = (op >> (8 * k)) & 0xFFu;
 }
 
 void hart_twiddle_lookup(Vtestbench_processor_core& c, int k) {

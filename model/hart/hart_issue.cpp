@@ -6,6 +6,8 @@
 #include "hart/control_codes.h"
 #include "frame/bits.h"
 
+#include <cstring>
+
 namespace {
 
 
@@ -151,12 +153,14 @@ VT_EACH(_multiclk__core__hart_local_ram_index, hart_local_ram_index, 4)
 
 void Vtestbench_processor_core::_multiclk__core__fpu_op_pack(Vtestbench__Syms* __restrict vlSymsp) {
     Vtestbench_processor_core& c = vlSymsp->core;
-    IData vec = 0;
-    for (int k = 0; k < 4; ++k) vec |= static_cast<IData>(c.hart_fpu_op[k] & 0x7F) << (7 * k);
+    // The four harts' words as lanes: requester r of FPU j is hart 2j + r, so the [FPU][requester]
+    // bytes are the lanes as they lie.
+    static_assert(sizeof c.fpu_req_op == sizeof(hart_lanes::Lanes), "four harts' bytes");
+    const hart_lanes::Lanes ops = hart_lanes::load(c.hart_fpu_op) & 0x7F7F7F7Fu;
+    std::memcpy(c.fpu_req_op, &ops, sizeof ops);
+    const IData vec = (ops & 0x7Fu) | ((ops >> 1) & (0x7Fu << 7)) | ((ops >> 2) & (0x7Fu << 14))
+                      | ((ops >> 3) & (0x7Fu << 21));
     c.fpu_op_vec = vec;
-    for (int j = 0; j < 2; ++j) {
-        c.fpu_op_pair[j] = static_cast<SData>((vec >> (14 * j)) & 0x3FFF);
-        c.fpu_req_op[j][0] = c.fpu_op_pair[j] & 0x7F;
-        c.fpu_req_op[j][1] = (c.fpu_op_pair[j] >> 7) & 0x7F;
-    }
+    c.fpu_op_pair[0] = static_cast<SData>(vec & 0x3FFF);
+    c.fpu_op_pair[1] = static_cast<SData>(vec >> 14);
 }

@@ -9,10 +9,18 @@
 
 #include <cstdint>
 #include <cstring>
+#include <emmintrin.h>
 
 namespace {
 
 using Core = Vtestbench_processor_core;
+
+// Four 32-bit words in one vector (the four harts' words of a per-hart array).
+typedef IData HartWords __attribute__((vector_size(16)));
+// The top bits of the four elements (a compare's all-ones elements), element k as bit k.
+inline unsigned sign_bits(HartWords v) {
+    return static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(reinterpret_cast<__m128i>(v))));
+}
 
 
 
@@ -378,21 +386,35 @@ void hart_ram_index_pack(Vtestbench__Syms* __restrict vlSymsp) {
 // ---------------------------------------------------------------------------------------------
 // Instruction-cache tag compare of the four harts.
 
+// Bit pairs 2k+1:2k of an 8-bit vector as the byte lanes of a word, pair k in lane k.
+constexpr struct WayPairLanes {
+    hart_lanes::Lanes of[256];
+    constexpr WayPairLanes() : of() {
+        for (unsigned v = 0; v < 256; ++v)
+            of[v] = (v & 3u) | (((v >> 2) & 3u) << 8) | (((v >> 4) & 3u) << 16) | (((v >> 6) & 3u) << 24);
+    }
+} kWayPairLanes;
+
 void hart_block_match(Vtestbench__Syms* __restrict vlSymsp) {
     using namespace hart_lanes;
     Core& c = vlSymsp->core;
     const unsigned v = c.hart_flag_vec;
     const unsigned look = c.ifetch_req_flags & ~c.ifetch_skip_flags;
     const unsigned e = c.icache_enable;
-    Lanes match = 0;
-    for (unsigned k = 0; k < 4; ++k) {
-        // A way matches when its valid bit is set and its tag (bits 20:1) equals the PC's byte
-        // address bits 31:12: one compare of the tag word's low 21 bits against (tag << 1) | 1.
-        const IData key = ((c.hart_pc_half[k] >> 10) & 0x1FFFFEu) | 1u;
-        match |= (static_cast<Lanes>((c.fetch_tag_rdata[k][0] & 0x1FFFFFu) == key)
-                  | (static_cast<Lanes>((c.fetch_tag_rdata[k][1] & 0x1FFFFFu) == key) << 1))
-                 << (8 * k);
-    }
+    // A way matches when its valid bit is set and its tag (bits 20:1) equals the PC's byte address
+    // bits 31:12: one compare of the tag word's low 21 bits against (tag << 1) | 1. The eight tag
+    // words (hart k's two ways in elements 2k and 2k + 1) are compared at once, and the compare's
+    // sign bits (way w of hart k at bit 2k + w) become the harts' lanes by a table.
+    static_assert(sizeof c.fetch_tag_rdata == 2 * sizeof(HartWords) && sizeof c.hart_pc_half == sizeof(HartWords),
+                  "four harts' words in one vector, their tags in two");
+    HartWords pc, tags01, tags23;
+    std::memcpy(&pc, c.hart_pc_half, sizeof pc);
+    std::memcpy(&tags01, &c.fetch_tag_rdata[0][0], sizeof tags01);
+    std::memcpy(&tags23, &c.fetch_tag_rdata[2][0], sizeof tags23);
+    const HartWords key = ((pc >> 10) & 0x1FFFFEu) | 1u;
+    const HartWords eq01 = (tags01 & 0x1FFFFFu) == __builtin_shuffle(key, HartWords{0, 0, 1, 1});
+    const HartWords eq23 = (tags23 & 0x1FFFFFu) == __builtin_shuffle(key, HartWords{2, 2, 3, 3});
+    const Lanes match = kWayPairLanes.of[sign_bits(eq01) | (sign_bits(eq23) << 4)];
     // The four harts' selects as lanes of 0x00 or 0xFF: the tag match (or the system's way vector),
     // the hit (the match while a fetch looks), the way (the hit, or way 0 with the store disabled).
     const Lanes vL = spread(from_bits(v));
@@ -468,14 +490,15 @@ void hart_ports_own(Core& c) {
     c.bank_rf32_wr_index = (index & 0x1Fu) | ((index >> 3) & 0x3E0u) | ((index >> 6) & 0x7C00u) | ((index >> 9) & 0xF8000u);
     std::memcpy(c.bank_rf32_wr_data, c.hart_rf32_wr_data, sizeof c.bank_rf32_wr_data);
     c.bank_rf32_wr_en = c.hart_rf32_wr_en & 0xFu;
-    QData lmem_addr = 0;
-    CData dev4_hit = 0;
-    for (unsigned k = 0; k < 4; ++k) {
-        const IData a = c.ldst_req_addr[k];
-        lmem_addr |= static_cast<QData>((a >> 2) & 0x1FFF) << (13 * k);
-        dev4_hit |= static_cast<CData>(((a >> 16) == 0xF004u) << k);  // top nibble 0xF, device 4
-    }
-    c.bank_lmem_addr_b = lmem_addr;
+    // The four harts' addresses as one vector: the word indices packed 13 bits apart, and the device-4
+    // hits (top nibble 0xF, device 4) as the compare's sign bits.
+    static_assert(sizeof c.ldst_req_addr == sizeof(HartWords), "four harts' words in one vector");
+    HartWords a;
+    std::memcpy(&a, c.ldst_req_addr, sizeof a);
+    const HartWords ix = (a >> 2) & 0x1FFFu;
+    c.bank_lmem_addr_b = ix[0] | (static_cast<QData>(ix[1]) << 13) | (static_cast<QData>(ix[2]) << 26)
+                         | (static_cast<QData>(ix[3]) << 39);
+    const CData dev4_hit = static_cast<CData>(sign_bits((a >> 16) == 0xF004u));
     std::memcpy(c.bank_lmem_wdata_b, c.ldst_req_wdata, sizeof c.bank_lmem_wdata_b);
     store(c.hart_ocd_dev7_sel, 0);
     store(c.hart_ocd_dev8_sel, 0);
