@@ -247,11 +247,13 @@ inline uint32_t spread_nibble(unsigned v) { return ((v & 0xFu) * 0x00204081u) & 
 
 // Delay line of the time word; the unit-stream function writes the time word from the saved stages.
 [[gnu::always_inline]] inline void step_time_word(Vtestbench_processor_core& c, int k) {
-    c.unit_word_old[k][0] = c.unit_word_dly[k][0];
-    c.unit_word_old[k][1] = c.unit_word_dly[k][1];
+    // Stages 1 and 2 as one 16-byte stretch: saved, then moved one place up.
+    static_assert(sizeof c.unit_word_old[k] == 2 * sizeof c.unit_word_dly[k][0], "two stages");
+    unsigned char stages[sizeof c.unit_word_old[k]];
+    std::memcpy(stages, &c.unit_word_dly[k][0], sizeof stages);
+    std::memcpy(c.unit_word_old[k], stages, sizeof stages);
+    std::memcpy(&c.unit_word_dly[k][1], stages, sizeof stages);
     c.unit_word_vold[k] = c.unit_word_vdly[k];
-    c.unit_word_dly[k][2] = c.unit_word_dly[k][1];
-    c.unit_word_dly[k][1] = c.unit_word_dly[k][0];
     c.unit_word_dly[k][0] = c.time_q;
     c.unit_word_vdly[k] = static_cast<CData>(((c.unit_word_vdly[k] << 1) | (c.time_q_strobe & 1)) & 7);
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <emmintrin.h>
 
 #include "Vtestbench__Syms.h"
 #include "frame/bits.h"
@@ -41,10 +42,15 @@ inline Lanes from_bits(unsigned v) { return kBitLanes.of[v & 0xFu]; }
 // products land on distinct bits, lane k's at bit 24 + k.
 inline CData to_bits(Lanes b) { return static_cast<CData>(((b * 0x01020408u) >> 24) & 0xFu); }
 inline CData with_bits(CData v, Lanes b) { return static_cast<CData>((v & 0xF0u) | to_bits(b)); }
-// The field at bit lo of each hart's word (a mask of at most eight bits), as lanes.
-inline Lanes field_lanes(const IData (&w)[4], unsigned lo, IData mask) {
-    return ((w[0] >> lo) & mask) | (((w[1] >> lo) & mask) << 8) | (((w[2] >> lo) & mask) << 16)
-           | (((w[3] >> lo) & mask) << 24);
+// The field at bit Lo of each hart's word (a mask of at most seven bits), as lanes: the four words
+// as one vector, the fields narrowed to bytes by two packs (no field saturates).
+template <int Lo, IData Mask>
+inline Lanes field_lanes(__m128i w) {
+    static_assert(Mask <= 0x7F, "a field within a byte");
+    __m128i f = _mm_and_si128(_mm_srli_epi32(w, Lo), _mm_set1_epi32(Mask));
+    f = _mm_packs_epi32(f, f);
+    f = _mm_packus_epi16(f, f);
+    return static_cast<Lanes>(_mm_cvtsi128_si32(f));
 }
 
 // Terms of the hazard rules that the bank read ports take on (as stored, lanes of 0 and 1).
@@ -59,8 +65,11 @@ PortTerms hart_hazards(Vtestbench_processor_core& c) {
     const Lanes halted = from_bits(c.hart_halted);  // 1: the hart may run
     const Lanes sysHold = from_bits(c.sys_hart_hold);
     const Lanes lsAccess = nz(load(c.ex_load_type) | load(c.ex_store_type));
-    const Lanes wordRs1 = field_lanes(c.id_instr, 15, 0x1F);
-    const Lanes wordRs2 = field_lanes(c.id_instr, 20, 0x1F);
+    static_assert(sizeof c.id_instr == sizeof(__m128i), "four harts' words in one vector");
+    __m128i words;
+    std::memcpy(&words, c.id_instr, sizeof words);
+    const Lanes wordRs1 = field_lanes<15, 0x1F>(words);
+    const Lanes wordRs2 = field_lanes<20, 0x1F>(words);
 
     // Rule 1: execute-stage advance (the operand interlock).
     // (A term that is 1 where any of several multi-bit bytes is not 0 tests their OR once.)

@@ -29,6 +29,13 @@ constexpr CData kRegionOf[16] = {kRegionRom, kRegionRom, 0, 0, kRegionRam, kRegi
                                  0, 0, 0, 0, 0, kRegionBank, kRegionApb, kRegionLocal};
 inline CData region_of(IData addr, bool csr) { return csr ? kRegionLocal : kRegionOf[addr >> 28]; }
 
+// Hart k's bit of a per-hart vector by the hart's mask (1 << k, formed once): a test of the mask
+// instead of a shift by k at every use.
+[[gnu::always_inline]] inline bool has(unsigned v, unsigned mask) { return (v & mask) != 0; }
+[[gnu::always_inline]] inline CData with_mask(CData v, unsigned mask, bool b) {
+    return static_cast<CData>((v & ~mask) | (b ? mask : 0u));
+}
+
 void reset_registers(Core& c, int k) {
     // Fetch, program counters, start-up and reset stretchers.
     c.if_pc[k] = kResetPc; c.id_pc[k] = 0; c.ex_pc[k] = 0; c.if_words[k] = 0; c.if_tag_hit[k] = 0;
@@ -96,8 +103,10 @@ IData trap_code(const Core& c, int k) {
 // and outputs then keep their values at every edge until the hart's next reset. A model that runs
 // every block in full steps them anyway.
 [[gnu::always_inline]] inline bool started(const Core& c, int k, bool full) {
-    return !full && c.startup_seq[k] == 0 && !c.startup_rf_init[k] && (c.fft_rst_done[k] & c.viterbi_rst_done[k])
-           && (c.fft_rst_sync[k] & c.viterbi_rst_sync[k]) == 7;
+    // The start-up flag and the synchronisers follow from these: the outputs set startup_rf_init
+    // from the sequence with it (0 with a sequence of 0), and a reset stretcher is done only in the
+    // clock after its synchroniser filled, which then stays full.
+    return !full && c.startup_seq[k] == 0 && (c.fft_rst_done[k] & c.viterbi_rst_done[k]);
 }
 
 // One rising edge out of reset; false when the multiply and divide units took their idle edge.
@@ -110,12 +119,13 @@ IData trap_code(const Core& c, int k) {
     const bool ex_valid = c.ex_to_mem_valid[k];
     const IData old_rf_wr_index = c.rf_wr_index[k];
     const CData old_ex_fma_hold = c.ex_fma_hold[k];
+    const unsigned kb = 1u << k;
 
     // ---- Trap cause and trap PC (read the memory and write-back stages as they stand) ----
-    if (c.exc_commit[k] || c.irq_commit[k]) {
+    if (c.exc_commit[k] | c.irq_commit[k]) {
         c.trap_cause[k] = (c.irq_commit[k] ? 0x80000000u : 0u) | trap_code(c, k);
     }
-    if ((bit(c.hart_halted, k) && c.exc_entry_q[k]) || bit(c.mem_ctl_flags, k)) {
+    if ((has(c.hart_halted, kb) && c.exc_entry_q[k]) || has(c.mem_ctl_flags, kb)) {
         c.trap_pc_hold[k] = c.bus_error_next[k];
     }
 
@@ -142,11 +152,11 @@ IData trap_code(const Core& c, int k) {
     c.rf_ld_bank[k] = c.wb_ld_bank[k];
     c.rf_ld_local[k] = c.wb_ld_local[k];
     c.rf_ld_apb[k] = c.wb_ld_apb[k];
-    if (bit(c.mem_ctl_flags, k)) c.sys_rdata_sel[k] = c.hart_export_refill_way[k];
+    if (has(c.mem_ctl_flags, kb)) c.sys_rdata_sel[k] = c.hart_export_refill_way[k];
 
     // ---- Write-back stage (reads the memory stage before it moves) ----
-    const bool taken = c.irq_commit[k] || c.exc_commit[k];
-    if (c.run_permit[k]) c.wb_valid[k] = !trap && c.mem_valid[k] && !taken;
+    const bool taken = (c.irq_commit[k] | c.exc_commit[k]) != 0;
+    if (c.run_permit[k]) c.wb_valid[k] = c.mem_valid[k] & !(trap | taken);
     if (w_load) {
         const bool access_fault = c.data_access_fault[k] || c.bound_fault[k];
         const bool accepted = c.ldst_issue[k] && !access_fault;
@@ -155,15 +165,15 @@ IData trap_code(const Core& c, int k) {
         c.wb_load_type[k] = accepted ? c.mem_load_type[k] : 0;
         c.wb_amo[k] = c.mem_amo_op[k] != 0;
         c.wb_store[k] = c.mem_store_type[k] != 0 && accepted;
-        c.wb_fault[k] = c.mem_load_misaligned[k] || c.mem_store_misaligned[k] || c.mem_target_misaligned[k]
-                        || c.data_access_fault[k] || c.mem_illegal_access[k] || c.csr_illegal[k]
-                        || c.wb_bus_error[k] || c.bound_fault[k];
+        c.wb_fault[k] = (c.mem_load_misaligned[k] | c.mem_store_misaligned[k] | c.mem_target_misaligned[k]
+                         | c.data_access_fault[k] | c.mem_illegal_access[k] | c.csr_illegal[k] | c.wb_bus_error[k]
+                         | c.bound_fault[k]) != 0;
         c.wb_fp_write[k] = c.mem_fp_load_write[k] && !(trap || taken);
         c.wb_zero_a[k] = 0;
         c.wb_zero_b[k] = 0;
         c.wb_zero_c[k] = 0;
     }
-    if (w_load || !bit(c.apb_req_ready, k)) c.wb_bus_error[k] = apb0.apb_pslverr && !w_load;
+    if (w_load || !has(c.apb_req_ready, kb)) c.wb_bus_error[k] = apb0.apb_pslverr && !w_load;
     c.wb_ld_sys[k] = c.wb_load_type[k] != 0 && c.cm_rom_ram[k];
 
     // ---- Memory stage (reads the execute stage before it moves) ----
@@ -175,7 +185,7 @@ IData trap_code(const Core& c, int k) {
         c.mem_req_be[k] = no_req ? 0 : c.ex_req_be[k];
     }
     if (c.m_apb_en[k]) {
-        const bool no_apb = c.ex_csr[k] || !c.ex_apb_req[k] || !(ex_valid && bit(c.apb_req_ready, k));
+        const bool no_apb = c.ex_csr[k] || !c.ex_apb_req[k] || !(ex_valid && has(c.apb_req_ready, kb));
         c.mem_apb_load_type[k] = no_apb ? 0 : c.ex_load_type[k];
         c.mem_apb_be[k] = no_apb ? 0 : c.ex_req_be[k];
     }
@@ -183,12 +193,12 @@ IData trap_code(const Core& c, int k) {
     // controller answers. The execute stage has not moved in that clock, so its flag is not taken
     // then: a second FENCE.I waiting there would take the step again at every answer and never
     // enter itself.
-    if (c.m_aux_en[k]) c.mem_fence_i[k] = !c.mem_fence_i[k] && c.ex_fence_i[k];
+    if (c.m_aux_en[k]) c.mem_fence_i[k] = (c.ex_fence_i[k] != 0) & !c.mem_fence_i[k];
     if (c.m_fp_en[k]) c.mem_fpu_rm[k] = c.ex_fp_rm[k];
-    if (m_load || trap || bit(c.fpu_done_vec, k)) c.mem_fp_write[k] = c.fpu_pending_next[k];
+    if (m_load || trap || has(c.fpu_done_vec, kb)) c.mem_fp_write[k] = c.fpu_pending_next[k];
     if (m_load || c.run_permit[k]) c.mem_bank_ok[k] = c.fp_mem_first_next[k];
-    if (c.mem_dword_ld_hi[k] || c.mem_dword_st_hi[k] || c.bank_ld64_next[k] || c.bank_st64_next[k]
-        || (m_load && (c.ex_store_type[k] || c.ex_amo_op[k]))) {
+    if ((c.mem_dword_ld_hi[k] | c.mem_dword_st_hi[k] | c.bank_ld64_next[k] | c.bank_st64_next[k]) != 0
+        || (m_load && (c.ex_store_type[k] | c.ex_amo_op[k]) != 0)) {
         c.mem_store_data[k] = c.ex_req_wdata[k];
     }
     if (m_load || trap || c.fpu_req_pending[k]) {
@@ -213,7 +223,7 @@ IData trap_code(const Core& c, int k) {
         c.mem_mret[k] = c.ex_mret[k];
         c.mem_wfi[k] = c.ex_wfi[k];
         c.mem_plain[k] = !(c.ex_custom[k] || c.mem_redirect[k] || c.ex_mul[k] || c.ex_div[k] || c.ex_muldiv[k])
-                         && bit(c.irq_take_q2, k);
+                         && has(c.irq_take_q2, kb);
         c.mem_lr[k] = dropped ? 0 : c.ex_lr[k];
         c.mem_amo_op[k] = dropped ? 0 : c.ex_amo_op[k];
         if (c.ex_branch[k]) c.mem_branch_taken[k] = c.ex_branch_taken[k];
@@ -281,7 +291,7 @@ IData trap_code(const Core& c, int k) {
 
     // ---- Fetch and decode slot ----
     const CData seq = c.startup_seq[k];
-    if ((c.id_jump_reg[k] && !bit(c.hart_halted, k)) || !(c.id_ready[k] && c.jalr_rs1_clear_q[k])) {
+    if ((c.id_jump_reg[k] && !has(c.hart_halted, kb)) || !(c.id_ready[k] && c.jalr_rs1_clear_q[k])) {
         const bool fwd = c.rf_wr_en[k] && old_rf_wr_index == ((c.id_instr[k] >> 15) & 0x1F);
         c.id_rs1_value[k] = fwd ? static_cast<IData>(c.rf_wr_data[k]) : c.rf_rs1_wt[k];
     }
@@ -290,8 +300,8 @@ IData trap_code(const Core& c, int k) {
     // The system block sets a hart's start bit before it releases the hart's reset, so the start
     // request is pending at the first edge too; the start-up's first step decides that edge (hart 0
     // keeps its reset PC), and the request moves the fetch address only after it.
-    const bool start_request = bit(c.hart_start_vec, k) && !c.hart_go_seen[k] && !(seq & 1);
-    if (c.id_step[k] || take_start || start_request) {
+    const bool start_request = has(c.hart_start_vec, kb) && !c.hart_go_seen[k] && !(seq & 1);
+    if (c.id_step[k] | take_start | start_request) {
         c.if_pc[k] = (take_start ? c.hart_start_pc[k] : c.next_pc[k]) & kPcMask;
     }
     if (c.fetch_hold[k]) {
@@ -309,18 +319,18 @@ IData trap_code(const Core& c, int k) {
     }
 
     // ---- Pipeline-control registers ----
-    if (bit(c.fetch_ctl_vec, k) && c.hart_go_seen[k]) c.id_load_q[k] = c.id_step_b[k];
+    if (has(c.fetch_ctl_vec, kb) && c.hart_go_seen[k]) c.id_load_q[k] = c.id_step_b[k];
     if (c.hart_start_gate[k]) c.hart_go_seen[k] = 1;
-    if (trap || bit(c.fetch_ctl_vec, k) || bit(c.hart_start_vec, k)) {
-        c.trap_park_q[k] = bit(c.fetch_ctl_vec, k) && trap && !bit(c.hart_start_vec, k);
+    if (trap || has(c.fetch_ctl_vec, kb) || has(c.hart_start_vec, kb)) {
+        c.trap_park_q[k] = has(c.fetch_ctl_vec, kb) && trap && !has(c.hart_start_vec, kb);
     }
-    if (!c.adv_hist1[k] || bit(c.hart_step_vec, k)) c.step_flag_q[k] = bit(c.hart_step_vec, k);
+    if (!c.adv_hist1[k] || has(c.hart_step_vec, kb)) c.step_flag_q[k] = has(c.hart_step_vec, kb);
     if (c.ex_advance_c[k]) {
         c.adv_hist1[k] = c.adv_hist0[k];
         c.adv_hist0[k] = c.id_ready[k];
     }
     if (c.ex_advance_c[k]) {
-        c.commit_gate_q[k] = !trap && c.id_ready_b[k] && c.ex_free[k] && !c.trap_entry_q[k];
+        c.commit_gate_q[k] = c.id_ready_b[k] & c.ex_free[k] & !(trap | c.trap_entry_q[k]);
     }
     if (c.id_to_ex_b[k]) c.mem_req_done[k] = c.ex_advance_b[k];
     if (c.id_jump_reg[k]) c.jalr_rs1_clear_q[k] = c.id_rs1_clear[k];
@@ -374,6 +384,7 @@ IData trap_code(const Core& c, int k) {
 }
 
 [[gnu::always_inline]] inline void update_outputs(Core& c, int k, bool muldiv_moved, bool steady) {
+    const unsigned kb = 1u << k;
     // Fetch, start-up and reset stretchers.
     c.if_word0[k] = static_cast<IData>(c.if_words[k]);
     c.if_word1[k] = static_cast<IData>(c.if_words[k] >> 32);
@@ -382,8 +393,8 @@ IData trap_code(const Core& c, int k) {
         const CData seq = static_cast<CData>((c.startup_stage2[k] << 2) | (c.startup_stage1[k] << 1) | c.startup_stage0[k]);
         c.startup_seq[k] = seq;
         c.startup_rf_init[k] = (seq & 2) && !(seq & 1);
-        c.accel_rst_vec[0] = with_bit(c.accel_rst_vec[0], k, c.fft_rst_done[k]);
-        c.accel_rst_vec[1] = with_bit(c.accel_rst_vec[1], k, c.viterbi_rst_done[k]);
+        c.accel_rst_vec[0] = with_mask(c.accel_rst_vec[0], kb, c.fft_rst_done[k]);
+        c.accel_rst_vec[1] = with_mask(c.accel_rst_vec[1], kb, c.viterbi_rst_done[k]);
     }
 
     // Stage outputs.
@@ -398,19 +409,19 @@ IData trap_code(const Core& c, int k) {
     c.mem_fpu_int_req[k] = c.fpu_req_pending[k] && c.mem_fpu_int_op[k];
     c.mem_fp_wr[k] = (c.mem_fp_write[k] || c.mem_fp_load_write[k]) && c.mem_valid[k];
     c.wb_fp_wr[k] = c.wb_fp_write[k] && c.wb_valid[k];
-    c.mem_ebreak_vec = with_bit(c.mem_ebreak_vec, k, c.mem_ebreak[k]);
-    c.mem_be_vec = with_bit(c.mem_be_vec, k, c.mem_req_be[k] != 0);
-    c.mem_load_vec = with_bit(c.mem_load_vec, k, c.mem_req_load_type[k] != 0);
+    c.mem_ebreak_vec = with_mask(c.mem_ebreak_vec, kb, c.mem_ebreak[k]);
+    c.mem_be_vec = with_mask(c.mem_be_vec, kb, c.mem_req_be[k] != 0);
+    c.mem_load_vec = with_mask(c.mem_load_vec, kb, c.mem_req_load_type[k] != 0);
 
     // Register-write stage.
-    c.rf_wr_en[k] = c.rf_commit[k] || c.startup_rf_init[k];
+    c.rf_wr_en[k] = (c.rf_commit[k] | c.startup_rf_init[k]) != 0;
     c.sys_rdata[k] = (c.sys_rdata_sel[k] & 2) ? c.ld_bank_hi[k] : c.ld_bank_lo[k];
     c.rf_wr_data[k] = write_word(c, k);
     // A trap is committed by the memory-stage instruction as it retires, and entered in a later
     // clock; by then the next instruction may have entered the memory stage (killed), so the PC comes
     // from the retire stage's copy, which nothing but a retirement moves.
     c.pipe_trap_pc[k] = c.trap_pc_hold[k] ? c.cm_prev_pc[k] : (c.cm_pc_half[k] << 1);
-    c.hart_rf32_wr_en = with_bit(c.hart_rf32_wr_en, k, c.rf_wr_en[k]);
+    c.hart_rf32_wr_en = with_mask(c.hart_rf32_wr_en, kb, c.rf_wr_en[k]);
     c.hart_rf32_wr_index[k] = c.rf_wr_index[k];
     c.hart_rf32_wr_data[k] = static_cast<IData>(c.rf_wr_data[k]);
     c.hart_trap_cause[k] = c.trap_cause[k];
