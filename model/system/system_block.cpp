@@ -566,8 +566,13 @@ void refill_hart_regs_edge(Vtestbench_processor_core& c, CData lfsr_step, CData 
         l &= 0x03030303u;
         return static_cast<CData>((l & 0x3u) | ((l >> 6) & 0xCu) | ((l >> 12) & 0x30u) | ((l >> 18) & 0xC0u));
     };
-    c.refill_pack_a = pack2(load(c.refill_data_way));
-    c.refill_pack_b = pack2(load(c.refill_tag_way));
+    const Lanes data_ways = load(c.refill_data_way), tag_ways = load(c.refill_tag_way);
+    if (((data_ways | tag_ways) & 0x03030303u) == 0) {
+        c.refill_pack_a = c.refill_pack_b = 0;  // no way enable set (the engine between lines)
+    } else {
+        c.refill_pack_a = pack2(data_ways);
+        c.refill_pack_b = pack2(tag_ways);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
