@@ -233,6 +233,11 @@ void hart_local_read_mux(Core& c) {
     // The devices that have a word: 1, 2, 3, 4, 7, 8, 10 and 11.
     constexpr unsigned kWithWord = (1u << 1) | (1u << 2) | (1u << 3) | (1u << 4) | (1u << 7) | (1u << 8) | (1u << 10)
                                    | (1u << 11);
+    // No hart's address names a device (bits 27:16 all 0, device 0 has no word): every word is 0.
+    if (((c.local_dev_addr[0] | c.local_dev_addr[1] | c.local_dev_addr[2] | c.local_dev_addr[3]) & 0x0FFF0000u) == 0) {
+        for (IData& w : c.hart_local_rdata) w = 0;
+        return;
+    }
     for (unsigned k = 0; k < 4; ++k) {
         const IData x = c.local_dev_addr[k];
         const unsigned dev = (x >> 16) & 0xFFF;

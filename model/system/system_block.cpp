@@ -53,11 +53,14 @@ void sys_bus_load(Vtestbench__Syms* vlSymsp, Vtestbench_processor_core& c, bool 
     const CData rom_error = vlSymsp->rom.rom_error & 1;
     const CData ram_error = vlSymsp->sim.ram_error & 1;
     if (at_rest) {
-        const CData amo = sys_bus_nonzero_bytes(c.sys_bus_mst_amo);
-        const CData rom_take = ~c.sys_bus_rom_err & (c.rom_rd_pending ? 0xFF : amo);
-        const CData ram_take = ~c.sys_bus_ram_err & (c.ram_rd_pending ? 0xFF : amo);
-        if (rom_error) c.sys_bus_rom_err = static_cast<CData>(c.sys_bus_rom_err | rom_take);
-        if (ram_error) c.sys_bus_ram_err = static_cast<CData>(c.sys_bus_ram_err | ram_take);
+        // Without an error on either port the flags keep their values.
+        if (rom_error | ram_error) {
+            const CData amo = sys_bus_nonzero_bytes(c.sys_bus_mst_amo);
+            const CData rom_take = ~c.sys_bus_rom_err & (c.rom_rd_pending ? 0xFF : amo);
+            const CData ram_take = ~c.sys_bus_ram_err & (c.ram_rd_pending ? 0xFF : amo);
+            if (rom_error) c.sys_bus_rom_err = static_cast<CData>(c.sys_bus_rom_err | rom_take);
+            if (ram_error) c.sys_bus_ram_err = static_cast<CData>(c.sys_bus_ram_err | ram_take);
+        }
         c.rom_rd_pending = c.rom_rd_req;
         c.ram_rd_pending = c.ram_rd_req;
         c.sys_bus_active_d = c.sys_bus_active;
@@ -855,13 +858,13 @@ void Vtestbench_processor_core::_sequent__core__system_block_post(Vtestbench__Sy
     // Harts whose decode stage must not see V (see the fetch sequencer): those that run, those in
     // their launch clock, and those that took their start while held and wait for the run enable
     // (not the harts a system reset has just sent back to the start state).
+    // The sequencer's outputs, published by the first function from the states this edge left, name
+    // those states: the hold is clear in the run and launch states, the start flag set in the start
+    // state.
     {
         using namespace hart_lanes;
-        const Lanes states = load(c.fetch_seq_state);
-        const Lanes run = nz(states ^ (kSeqRun * kOnes)) ^ kOnes;
-        const Lanes launch = nz(states ^ (kSeqLaunch * kOnes)) ^ kOnes;
-        const Lanes held_start = in_reset ? 0 : (nz(states) ^ kOnes) & nz(load(c.hart_go_seen));
-        c.fetch_ctl_vec = static_cast<CData>(c.hart_flag_vec & ~to_bits(run | launch | held_start) & 0xF);
+        const unsigned held_start = in_reset ? 0u : c.ifetch_sel_flags & to_bits(nz(load(c.hart_go_seen)));
+        c.fetch_ctl_vec = static_cast<CData>(c.hart_flag_vec & c.sys_hart_hold & ~held_start & 0xFu);
     }
     for (int k = 0; k < 4; ++k) c.hart_start_pc[k] = c.hart_start_addr[k] & 0x7FFFFFFFU;
     c.fpu_rstn[0] = c.fpu_rstn_vec & 1;
