@@ -277,7 +277,7 @@ bool clock_edge(Core& c, bool full) {
     c.apb_req_wstrb = c.apb_next_wstrb & 0xF;
     c.apb_req_rsize = c.apb_next_rsize & 7;
     c.apb_req_loaded = c.apb_req_load & 1;
-    return ((mret_req | exc_req | dbg_req | c.csr_req_valid | fp_done) & 0xFu) != 0;
+    return busy != 0;
 }
 
 // Outputs that follow the registers, formed at a run that may have moved their sources (see

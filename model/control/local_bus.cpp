@@ -472,8 +472,9 @@ void hart_local_selects(Core& c) {
     c.bank_local_rd_en[0] = static_cast<CData>((dbg_lmem & ocd_all) | (~dbg_lmem & lmem_req));
     const Lanes lane_bits = (spread(from_bits(dbg_lmem)) & ((c.ocd_bank_wr & 1) ? 0x0F0F0F0Fu : 0u))
                             | (~spread(from_bits(dbg_lmem)) & lanes);
-    c.bank_local_en = static_cast<SData>((lane_bits & 0xFu) | ((lane_bits >> 4) & 0xF0u) | ((lane_bits >> 8) & 0xF00u)
-                                         | ((lane_bits >> 12) & 0xF000u));
+    // The four lanes' nibbles closed up: pairs of nibbles into bytes, then the two bytes.
+    const Lanes nibble_pairs = (lane_bits | (lane_bits >> 4)) & 0x00FF00FFu;
+    c.bank_local_en = static_cast<SData>((nibble_pairs | (nibble_pairs >> 8)) & 0xFFFFu);
     // The controller's two flags that read the lanes are the ones that also move the read
     // index onto its own address: the fill completion (the loaded word of a refill) and the
     // second word of a 64-bit load.
