@@ -7,6 +7,7 @@
 // APB requesters: 0-3 harts 0-3, 4 the on-chip debugger.
 //
 // Every block here is a continuous assignment: no register, no reset branch.
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -148,11 +149,16 @@ namespace {
 
 // Pending codes: a requester's code is held until it owns the path while the bridge is busy.
 // The five requesters' codes as the bytes of one word (requester i in byte i).
+// Each of these arrays is followed by other members of its state, so the word is read whole and
+// the bytes past the fifth masked off.
 inline std::uint64_t codes5(const CData (&a)[5]) {
-    std::uint64_t v = 0;
-    std::memcpy(&v, a, sizeof a);
-    return v;
+    std::uint64_t v;
+    std::memcpy(&v, reinterpret_cast<const unsigned char*>(a), sizeof v);
+    return v & 0xFFFFFFFFFFull;
 }
+static_assert(offsetof(CoreControlState, apb_new_wstrb) + 8 <= sizeof(CoreControlState)
+                  && offsetof(SystemBlockState, apb_wr_strobe) + 8 <= sizeof(SystemBlockState),
+              "members after the five-byte arrays");
 inline void store5(CData (&a)[5], std::uint64_t v) { std::memcpy(a, &v, sizeof a); }
 
 void apb_request_hold(Vtestbench__Syms* __restrict vlSymsp) {
@@ -227,6 +233,11 @@ void hart_local_read_mux(Core& c) {
     // The devices that have a word: 1, 2, 3, 4, 7, 8, 10 and 11.
     constexpr unsigned kWithWord = (1u << 1) | (1u << 2) | (1u << 3) | (1u << 4) | (1u << 7) | (1u << 8) | (1u << 10)
                                    | (1u << 11);
+    // No hart's address names a device (bits 27:16 all 0, device 0 has no word): every word is 0.
+    if (((c.local_dev_addr[0] | c.local_dev_addr[1] | c.local_dev_addr[2] | c.local_dev_addr[3]) & 0x0FFF0000u) == 0) {
+        for (IData& w : c.hart_local_rdata) w = 0;
+        return;
+    }
     for (unsigned k = 0; k < 4; ++k) {
         const IData x = c.local_dev_addr[k];
         const unsigned dev = (x >> 16) & 0xFFF;

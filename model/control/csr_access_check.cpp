@@ -5,6 +5,7 @@
 // exists for the requested reads and writes in the hart's current mode (the map in csr_map.h),
 // and refuses user-mode loads and stores that are not legal CSR accesses to the APB window or
 // the core-local space.
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -53,10 +54,16 @@ void access_check(Core& c, bool full) {
     const unsigned user = c.user_mode & 0xFu;
     if ((rd | wr | user) == 0 && !full) {
         // No CSR access and no hart in user mode: nothing is legal, nothing faults.
-        c.csr_wr_ok_m &= 0xF0u;
-        c.csr_wr_ok_u &= 0xF0u;
-        c.csr_rd_ok_m &= 0xF0u;
-        c.csr_rd_ok_u &= 0xF0u;
+        // The five vectors side by side: their low nibbles cleared in one word.
+        static_assert(offsetof(CoreControlState, csr_wr_ok_u) == offsetof(CoreControlState, csr_wr_ok_m) + 1
+                          && offsetof(CoreControlState, csr_rd_ok_m) == offsetof(CoreControlState, csr_wr_ok_m) + 2
+                          && offsetof(CoreControlState, csr_rd_ok_u) == offsetof(CoreControlState, csr_wr_ok_m) + 3
+                          && offsetof(CoreControlState, csr_access_fault) == offsetof(CoreControlState, csr_wr_ok_m) + 4,
+                      "the access check's vectors side by side");
+        std::uint32_t ok;
+        std::memcpy(&ok, &c.csr_wr_ok_m, sizeof ok);
+        ok &= 0xF0F0F0F0u;
+        std::memcpy(&c.csr_wr_ok_m, &ok, sizeof ok);
         c.csr_access_fault &= 0xF0u;
         store(c.csr_illegal, 0);
         store(c.user_access_fault, 0);

@@ -7,6 +7,8 @@
 // the registers it loads are read before the edge by the blocks that ran earlier. It also holds
 // the system bus's response stage and commits two vectors the system block computed at this
 // edge. The four harts' CSR sets are one design, indexed by hart.
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "control/csr_map.h"
@@ -248,12 +250,25 @@ bool clock_edge(Core& c, bool full) {
     c.dbg_req_q = dbg_req;
     c.mret_req_q = mret_req;
 
-    c.irq_take_q = c.irq_take & old_mie & 0xF;
-    c.irq_take_q2 = c.irq_take_q;
-    c.irq_ext_q = c.irq_cause_ext & 0xF;
-    c.irq_sw_q = c.irq_cause_sw & 0xF;
-    c.irq_timer_q = c.irq_cause_timer & 0xF;
-    c.dbg_take_q = c.dbg_take & 0xF;
+    {
+        // The take flag, the three causes and the debug take, registered as the five bytes they are
+        // (the word read whole: the fields after them are masked off).
+        static_assert(offsetof(CoreControlState, irq_ext_q) == offsetof(CoreControlState, irq_take_q) + 1
+                          && offsetof(CoreControlState, irq_sw_q) == offsetof(CoreControlState, irq_take_q) + 2
+                          && offsetof(CoreControlState, irq_timer_q) == offsetof(CoreControlState, irq_take_q) + 3
+                          && offsetof(CoreControlState, dbg_take_q) == offsetof(CoreControlState, irq_take_q) + 4
+                          && offsetof(CoreControlState, irq_cause_ext) == offsetof(CoreControlState, irq_take) + 1
+                          && offsetof(CoreControlState, irq_cause_sw) == offsetof(CoreControlState, irq_take) + 2
+                          && offsetof(CoreControlState, irq_cause_timer) == offsetof(CoreControlState, irq_take) + 3
+                          && offsetof(CoreControlState, dbg_take) == offsetof(CoreControlState, irq_take) + 4
+                          && offsetof(CoreControlState, irq_take) + 8 <= sizeof(CoreControlState),
+                      "the interrupt decision's five bytes side by side");
+        std::uint64_t v;
+        std::memcpy(&v, &c.irq_take, sizeof v);
+        v &= 0x0F0F0F0F00ull | (old_mie & 0xFu);
+        std::memcpy(&c.irq_take_q, &v, 5);
+        c.irq_take_q2 = static_cast<CData>(v);
+    }
 
     reset_requests(c, full);
 
@@ -262,7 +277,7 @@ bool clock_edge(Core& c, bool full) {
     c.apb_req_wstrb = c.apb_next_wstrb & 0xF;
     c.apb_req_rsize = c.apb_next_rsize & 7;
     c.apb_req_loaded = c.apb_req_load & 1;
-    return ((mret_req | exc_req | dbg_req | c.csr_req_valid | fp_done) & 0xFu) != 0;
+    return busy != 0;
 }
 
 // Outputs that follow the registers, formed at a run that may have moved their sources (see

@@ -213,12 +213,18 @@ inline void held_words(IData (&words)[4], const IData (&stage2)[4], CData ack) {
 
 
 // The CSR write data of every hart against a live value of 0: write, clear (0) or set (the operand).
+// The four harts at once, hart k's word in element k.
 inline void csr_write_words_at_zero(Core& c) {
-    for (unsigned k = 0; k < 4; ++k) {
-        const unsigned op = c.hart_csr_op[k] & 3;
-        const IData word = op == decode::kCsrWrite ? c.local_bus_wdata[k] : c.hart_csr_wdata[k];
-        c.csr_req_wdata[k] = op == decode::kCsrClear ? 0 : word;
-    }
+    typedef IData Words __attribute__((vector_size(16)));
+    static_assert(sizeof(Words) == sizeof c.csr_req_wdata && sizeof(Words) == sizeof c.hart_csr_op, "four harts' elements");
+    Words codes, written, operand;
+    std::memcpy(&codes, c.hart_csr_op, sizeof codes);
+    std::memcpy(&written, c.local_bus_wdata, sizeof written);
+    std::memcpy(&operand, c.hart_csr_wdata, sizeof operand);
+    const Words op = codes & 3;
+    const Words word = op == static_cast<IData>(decode::kCsrWrite) ? written : operand;
+    const Words result = op == static_cast<IData>(decode::kCsrClear) ? Words{} : word;
+    std::memcpy(c.csr_req_wdata, &result, sizeof result);
 }
 
 // The groups' acknowledge vectors and the debugger's device strobes, ORed (bit k: hart k's port
@@ -466,8 +472,9 @@ void hart_local_selects(Core& c) {
     c.bank_local_rd_en[0] = static_cast<CData>((dbg_lmem & ocd_all) | (~dbg_lmem & lmem_req));
     const Lanes lane_bits = (spread(from_bits(dbg_lmem)) & ((c.ocd_bank_wr & 1) ? 0x0F0F0F0Fu : 0u))
                             | (~spread(from_bits(dbg_lmem)) & lanes);
-    c.bank_local_en = static_cast<SData>((lane_bits & 0xFu) | ((lane_bits >> 4) & 0xF0u) | ((lane_bits >> 8) & 0xF00u)
-                                         | ((lane_bits >> 12) & 0xF000u));
+    // The four lanes' nibbles closed up: pairs of nibbles into bytes, then the two bytes.
+    const Lanes nibble_pairs = (lane_bits | (lane_bits >> 4)) & 0x00FF00FFu;
+    c.bank_local_en = static_cast<SData>((nibble_pairs | (nibble_pairs >> 8)) & 0xFFFFu);
     // The controller's two flags that read the lanes are the ones that also move the read
     // index onto its own address: the fill completion (the loaded word of a refill) and the
     // second word of a 64-bit load.
@@ -489,10 +496,6 @@ void sample_memory_windows(Core& c) {
     const bool wr = c.local_wr_req & 1;
     const bool in0 = dev4 && page == 0x18;
     const bool in1 = dev4 && page == 0x19;
-    c.dev4_win0_rd = in0 && acc;
-    c.dev4_win0_wr = in0 && wr;
-    c.dev4_win1_rd = in1 && acc;
-    c.dev4_win1_wr = in1 && wr;
 
     // Memory j: a window's access takes hart 0's index; else the system block's counters (0 while
     // it zeroes the index), and on an address take the window byte.
@@ -505,6 +508,40 @@ void sample_memory_windows(Core& c) {
         if (c.sysblk_ram_addr_take[j] & 1) wr_idx = win ? index : win_byte;
         else wr_idx = zero ? 0 : c.sysblk_ram_wr_cnt[j];
     };
+    if (!in0 && !in1) {
+        // Neither window addressed: both memories' controls from the system block's own, as pairs
+        // of byte lanes (memory j in lane j).
+        static_assert(offsetof(CoreControlState, dev4_win1_wr) == offsetof(CoreControlState, dev4_win0_rd) + 3
+                          && offsetof(CoreControlState, sysblk_ram0_rd_en) == offsetof(CoreControlState, dev4_win0_rd) + 4
+                          && offsetof(CoreControlState, sysblk_ram1_rd_en) == offsetof(CoreControlState, dev4_win0_rd) + 5
+                          && offsetof(CoreControlState, sysblk_ram0_rd_idx) == offsetof(CoreControlState, dev4_win0_rd) + 6
+                          && offsetof(CoreControlState, sysblk_ram0_wr_idx) == offsetof(CoreControlState, dev4_win0_rd) + 7
+                          && offsetof(CoreControlState, sysblk_ram1_rd_idx) == offsetof(CoreControlState, dev4_win0_rd) + 8
+                          && offsetof(CoreControlState, sysblk_ram1_wr_idx) == offsetof(CoreControlState, dev4_win0_rd) + 9,
+                      "the windows' flags and the memories' controls side by side");
+        const auto pair = [](const CData (&a)[2]) {
+            std::uint16_t v;
+            std::memcpy(&v, a, sizeof v);
+            return static_cast<std::uint32_t>(v);
+        };
+        const std::uint32_t zero = (pair(c.sysblk_ram_zero_idx) & 0x0101u) * 0xFFu;
+        const std::uint32_t take = (pair(c.sysblk_ram_addr_take) & 0x0101u) * 0xFFu;
+        const std::uint32_t rd_idx = pair(c.sysblk_ram_rd_cnt) & ~zero;
+        const std::uint32_t wr_idx = ((win_byte * 0x0101u) & take) | (pair(c.sysblk_ram_wr_cnt) & ~zero & ~take);
+        // Bytes 0-3 the window flags (all 0), 4-5 the read enables, 6-9 read and write index of
+        // memory 0, then of memory 1.
+        const std::uint64_t lo = (static_cast<std::uint64_t>(pair(c.sysblk_ram_rd_flag) & 0x0101u) << 32)
+                                 | (static_cast<std::uint64_t>(rd_idx & 0xFFu) << 48)
+                                 | (static_cast<std::uint64_t>(wr_idx & 0xFFu) << 56);
+        const std::uint16_t hi = static_cast<std::uint16_t>((rd_idx >> 8) | (wr_idx & 0xFF00u));
+        std::memcpy(&c.dev4_win0_rd, &lo, sizeof lo);
+        std::memcpy(&c.sysblk_ram1_rd_idx, &hi, sizeof hi);
+        return;
+    }
+    c.dev4_win0_rd = in0 && acc;
+    c.dev4_win0_wr = in0 && wr;
+    c.dev4_win1_rd = in1 && acc;
+    c.dev4_win1_wr = in1 && wr;
     CData rd_en0, rd_idx0, wr_idx0, rd_en1, rd_idx1, wr_idx1;
     port(0, in0 && acc, rd_en0, rd_idx0, wr_idx0);
     port(1, in1 && acc, rd_en1, rd_idx1, wr_idx1);

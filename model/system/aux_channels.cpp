@@ -4,6 +4,7 @@
 // pointer in two stages, pops one entry per clock and registers the outputs, gated by the enables
 // of the device-4 control register. The auxiliary clock is tied to 0 in this chip, so only the
 // write side's reset branches ever run and the outputs stay 0; the logic is complete all the same.
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -27,11 +28,14 @@ inline CData gray_decode(CData g) { return kGrayCount[g & 7]; }
 
 // The seven bytes of a per-channel array as one word, channel k in bits 8k+7..8k.
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "byte k of the word is channel k");
+// Every such array of the state is followed by another member, so the word is read whole and the
+// next member's byte masked off.
 inline std::uint64_t lanes7(const CData (&a)[kChannels]) {
-    std::uint64_t v = 0;
-    std::memcpy(&v, a, kChannels);
-    return v;
+    std::uint64_t v;
+    std::memcpy(&v, reinterpret_cast<const unsigned char*>(a), sizeof v);
+    return v & 0x00FFFFFFFFFFFFFFULL;
 }
+static_assert(offsetof(SystemBlockState, aux_chan_valid) + 1 < sizeof(SystemBlockState), "a member after the arrays");
 inline void store7(CData (&a)[kChannels], std::uint64_t v) { std::memcpy(a, &v, kChannels); }
 
 // Channel 0 by bit 4 of the device-4 control register, 1-2 by bit 5, 3-4 by bit 6; 5-6 always.

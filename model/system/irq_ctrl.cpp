@@ -216,30 +216,44 @@ void irq_ctrl_reset(Core& c) {
     c.ipi_ack_req = 0;
 }
 
-void irq_ctrl_edge(Core& c, bool full) {
+namespace {
+
+// The full edge of the contexts and of the inter-hart interrupts (out of line: the quiet edge
+// below needs none of its registers).
+__attribute__((noinline)) void contexts_edge(Core& c) {
     Writes w;
+    // Source vectors and claims from the values before the edge.
+    SData src[4];
+    bool claim[4];
+    for (unsigned k = 0; k < 4; ++k) {
+        src[k] = static_cast<SData>(c.core_irq_lines | c.fft_irq_word[k] | c.dev4_irq_src[k] | c.ipi_irq_lines[k]);
+        claim[k] = bit(c.sysreg_rd_sel, k) && (c.irq_bus_addr[k] & 0xFFFF) == kClaim && c.irq_claim_id[k] != 0;
+    }
+    apply_writes(c, w);
+#pragma GCC unroll 4
+    for (unsigned k = 0; k < 4; ++k) context_edge(c, k, w, src[k], claim[k]);
+    ipi_edge(c, w);
+}
+
+// The inter-hart interrupts' edge without a write: the acknowledge masks are kept.
+__attribute__((noinline)) void ipi_only_edge(Core& c) {
+    Writes w;
+    for (unsigned k = 0; k < 4; ++k) w.ack_mask[k] = c.ipi_ack_mask[k];
+    ipi_edge(c, w);
+}
+
+}  // namespace
+
+void irq_ctrl_edge(Core& c, bool full) {
     if (!full && contexts_quiet(c)) {
         // Without a write, the inter-hart interrupts move only with a send or an acknowledge
         // latched at the last edge, or a send on its way to the senders' sets.
         std::uint32_t fanout;
         std::memcpy(&fanout, c.ipi_fanout, sizeof fanout);
         const IData sent = c.ipi_send_data[0] | c.ipi_send_data[1] | c.ipi_send_data[2] | c.ipi_send_data[3];
-        if ((sent | fanout | c.ipi_ack_req) != 0) {
-            for (unsigned k = 0; k < 4; ++k) w.ack_mask[k] = c.ipi_ack_mask[k];
-            ipi_edge(c, w);
-        }
+        if ((sent | fanout | c.ipi_ack_req) != 0) ipi_only_edge(c);
     } else {
-        // Source vectors and claims from the values before the edge.
-        SData src[4];
-        bool claim[4];
-        for (unsigned k = 0; k < 4; ++k) {
-            src[k] = static_cast<SData>(c.core_irq_lines | c.fft_irq_word[k] | c.dev4_irq_src[k] | c.ipi_irq_lines[k]);
-            claim[k] = bit(c.sysreg_rd_sel, k) && (c.irq_bus_addr[k] & 0xFFFF) == kClaim && c.irq_claim_id[k] != 0;
-        }
-        apply_writes(c, w);
-#pragma GCC unroll 4
-        for (unsigned k = 0; k < 4; ++k) context_edge(c, k, w, src[k], claim[k]);
-        ipi_edge(c, w);
+        contexts_edge(c);
     }
 
     // The device-4 lines' copy is loaded by the post stage, where the lines are computed.

@@ -351,7 +351,11 @@ void sys_bus_response_stage(Vtestbench__Syms* vlSymsp) {
         CData mask = static_cast<CData>(old_ptr << 1);
         if (mask == 0) mask = 0x01;
         CData idx = (old_idx + 1) & 7;
-        if ((mask & (mask - 1)) == 0) {
+        if (wait == 0 && old_ptr != 0 && (old_ptr & (old_ptr - 1)) == 0) {
+            // No master waits: seven steps from the owner's next master lead back to the owner.
+            mask = old_ptr;
+            idx = old_idx & 7;
+        } else if ((mask & (mask - 1)) == 0) {
             // The search steps at most seven times from master p (the mask's bit): bit j of the
             // waiting vector rotated by p is master p + j.
             const unsigned p = static_cast<unsigned>(__builtin_ctz(mask));

@@ -53,11 +53,14 @@ void sys_bus_load(Vtestbench__Syms* vlSymsp, Vtestbench_processor_core& c, bool 
     const CData rom_error = vlSymsp->rom.rom_error & 1;
     const CData ram_error = vlSymsp->sim.ram_error & 1;
     if (at_rest) {
-        const CData amo = sys_bus_nonzero_bytes(c.sys_bus_mst_amo);
-        const CData rom_take = ~c.sys_bus_rom_err & (c.rom_rd_pending ? 0xFF : amo);
-        const CData ram_take = ~c.sys_bus_ram_err & (c.ram_rd_pending ? 0xFF : amo);
-        if (rom_error) c.sys_bus_rom_err = static_cast<CData>(c.sys_bus_rom_err | rom_take);
-        if (ram_error) c.sys_bus_ram_err = static_cast<CData>(c.sys_bus_ram_err | ram_take);
+        // Without an error on either port the flags keep their values.
+        if (rom_error | ram_error) {
+            const CData amo = sys_bus_nonzero_bytes(c.sys_bus_mst_amo);
+            const CData rom_take = ~c.sys_bus_rom_err & (c.rom_rd_pending ? 0xFF : amo);
+            const CData ram_take = ~c.sys_bus_ram_err & (c.ram_rd_pending ? 0xFF : amo);
+            if (rom_error) c.sys_bus_rom_err = static_cast<CData>(c.sys_bus_rom_err | rom_take);
+            if (ram_error) c.sys_bus_ram_err = static_cast<CData>(c.sys_bus_ram_err | ram_take);
+        }
         c.rom_rd_pending = c.rom_rd_req;
         c.ram_rd_pending = c.ram_rd_req;
         c.sys_bus_active_d = c.sys_bus_active;
@@ -313,46 +316,52 @@ void memo_clear(Vtestbench_processor_core& c, int k) {
     for (IData& e : c.fetch_line_memo[k]) e = 0;
 }
 
-// The outputs as bit planes: bit 4o of kSeqOutputs[s] says whether a hart in state s raises output
-// o (below); hart k's entry, shifted by k, gives bit 4o+k, so output o of the four harts is the
-// nibble at bit 4o of their OR.
+// The outputs as byte planes: byte o of kSeqPairOutputs.of[s0 | s1 << 3] holds output o (below) of
+// a hart pair in states s0 and s1, the first hart's in bit 0 and the second's in bit 1; the pair of
+// harts 2-3, shifted by 2, fills bits 3:2. The bytes lie as the outputs lie in the state: the first
+// four from ifetch_req_flags, the next four from sys_hart_hold.
 enum SeqOutput : unsigned {
     kOutNotCompare,   // ifetch_req_flags (with the cache enable)
     kOutSkip,         // ifetch_skip_flags: neither compare nor run
     kOutForceReady,   // ifetch_force_ready: re-read or run
     kOutStart,        // ifetch_sel_flags
     kOutHold,         // sys_hart_hold: neither run nor launch
-    kOutReread,       // the fetch request, fill hold and PC select
+    kOutReread,       // sys_fetch_req_a; also the fill hold and PC select
+    kOutNone,         // sys_fetch_req_b: always 0
     kOutNotStart,     // hart_step_vec
 };
-constexpr struct SeqOutputTable {
-    unsigned of[8];
-    constexpr SeqOutputTable() : of() {
-        for (unsigned s = 0; s < 8; ++s) {
-            const auto on = [](bool b, SeqOutput o) { return b ? 1u << (4 * o) : 0u; };
-            of[s] = on(s != kSeqCompare, kOutNotCompare) | on(s != kSeqCompare && s != kSeqRun, kOutSkip) |
-                    on(s == kSeqReread || s == kSeqRun, kOutForceReady) | on(s == kSeqStart, kOutStart) |
-                    on(s != kSeqRun && s != kSeqLaunch, kOutHold) | on(s == kSeqReread, kOutReread) |
-                    on(s != kSeqStart, kOutNotStart);
-        }
+static_assert(offsetof(SystemBlockState, ifetch_skip_flags) == offsetof(SystemBlockState, ifetch_req_flags) + 1
+                  && offsetof(SystemBlockState, ifetch_force_ready) == offsetof(SystemBlockState, ifetch_req_flags) + 2
+                  && offsetof(SystemBlockState, ifetch_sel_flags) == offsetof(SystemBlockState, ifetch_req_flags) + 3
+                  && offsetof(SystemBlockState, sys_fetch_req_a) == offsetof(SystemBlockState, sys_hart_hold) + 1
+                  && offsetof(SystemBlockState, sys_fetch_req_b) == offsetof(SystemBlockState, sys_hart_hold) + 2
+                  && offsetof(SystemBlockState, hart_step_vec) == offsetof(SystemBlockState, sys_hart_hold) + 3
+                  && offsetof(SystemBlockState, fill_pc_sel_vec) == offsetof(SystemBlockState, fill_hold_vec) + 1,
+              "the fetch sequencer's outputs side by side");
+constexpr std::uint64_t seq_outputs_of(unsigned s) {
+    const auto on = [](bool b, SeqOutput o) { return b ? std::uint64_t{1} << (8 * o) : std::uint64_t{0}; };
+    return on(s != kSeqCompare, kOutNotCompare) | on(s != kSeqCompare && s != kSeqRun, kOutSkip) |
+           on(s == kSeqReread || s == kSeqRun, kOutForceReady) | on(s == kSeqStart, kOutStart) |
+           on(s != kSeqRun && s != kSeqLaunch, kOutHold) | on(s == kSeqReread, kOutReread) |
+           on(s != kSeqStart, kOutNotStart);
+}
+constexpr struct SeqPairOutputTable {
+    std::uint64_t of[64];
+    constexpr SeqPairOutputTable() : of() {
+        for (unsigned i = 0; i < 64; ++i) of[i] = seq_outputs_of(i & 7) | (seq_outputs_of(i >> 3) << 1);
     }
-} kSeqOutputs;
+} kSeqPairOutputs;
 
 void fetch_seq_outputs(Vtestbench_processor_core& c) {
-    unsigned planes = 0;
-    for (int k = 0; k < 4; ++k) planes |= kSeqOutputs.of[c.fetch_seq_state[k] & 7] << k;
-    const auto vec = [planes](SeqOutput o) { return static_cast<CData>((planes >> (4 * o)) & 0xFu); };
-    const CData reread = vec(kOutReread);
-    c.ifetch_req_flags = static_cast<CData>((vec(kOutNotCompare) | c.icache_enable) & 0xFu);
-    c.ifetch_skip_flags = vec(kOutSkip);
-    c.ifetch_force_ready = vec(kOutForceReady);
-    c.ifetch_sel_flags = vec(kOutStart);
-    c.sys_hart_hold = vec(kOutHold);
-    c.sys_fetch_req_a = reread;
-    c.sys_fetch_req_b = 0;
-    c.fill_hold_vec = reread;
-    c.fill_pc_sel_vec = reread;
-    c.hart_step_vec = vec(kOutNotStart);
+    const hart_lanes::Lanes x = hart_lanes::load(c.fetch_seq_state) & 0x07070707u;
+    const std::uint64_t planes =
+        kSeqPairOutputs.of[(x | (x >> 5)) & 0x3F] | (kSeqPairOutputs.of[((x >> 16) | (x >> 21)) & 0x3F] << 2);
+    const std::uint32_t first = static_cast<std::uint32_t>(planes) | (c.icache_enable & 0xFu);
+    const std::uint32_t second = static_cast<std::uint32_t>(planes >> 32);
+    const std::uint16_t fill = static_cast<std::uint16_t>(((planes >> (8 * kOutReread)) & 0xFu) * 0x0101u);
+    std::memcpy(&c.ifetch_req_flags, &first, sizeof first);
+    std::memcpy(&c.sys_hart_hold, &second, sizeof second);
+    std::memcpy(&c.fill_hold_vec, &fill, sizeof fill);
 }
 
 void fetch_seq_reset(Vtestbench_processor_core& c) {
@@ -560,8 +569,13 @@ void refill_hart_regs_edge(Vtestbench_processor_core& c, CData lfsr_step, CData 
         l &= 0x03030303u;
         return static_cast<CData>((l & 0x3u) | ((l >> 6) & 0xCu) | ((l >> 12) & 0x30u) | ((l >> 18) & 0xC0u));
     };
-    c.refill_pack_a = pack2(load(c.refill_data_way));
-    c.refill_pack_b = pack2(load(c.refill_tag_way));
+    const Lanes data_ways = load(c.refill_data_way), tag_ways = load(c.refill_tag_way);
+    if (((data_ways | tag_ways) & 0x03030303u) == 0) {
+        c.refill_pack_a = c.refill_pack_b = 0;  // no way enable set (the engine between lines)
+    } else {
+        c.refill_pack_a = pack2(data_ways);
+        c.refill_pack_b = pack2(tag_ways);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -844,13 +858,13 @@ void Vtestbench_processor_core::_sequent__core__system_block_post(Vtestbench__Sy
     // Harts whose decode stage must not see V (see the fetch sequencer): those that run, those in
     // their launch clock, and those that took their start while held and wait for the run enable
     // (not the harts a system reset has just sent back to the start state).
+    // The sequencer's outputs, published by the first function from the states this edge left, name
+    // those states: the hold is clear in the run and launch states, the start flag set in the start
+    // state.
     {
         using namespace hart_lanes;
-        const Lanes states = load(c.fetch_seq_state);
-        const Lanes run = nz(states ^ (kSeqRun * kOnes)) ^ kOnes;
-        const Lanes launch = nz(states ^ (kSeqLaunch * kOnes)) ^ kOnes;
-        const Lanes held_start = in_reset ? 0 : (nz(states) ^ kOnes) & nz(load(c.hart_go_seen));
-        c.fetch_ctl_vec = static_cast<CData>(c.hart_flag_vec & ~to_bits(run | launch | held_start) & 0xF);
+        const unsigned held_start = in_reset ? 0u : c.ifetch_sel_flags & to_bits(nz(load(c.hart_go_seen)));
+        c.fetch_ctl_vec = static_cast<CData>(c.hart_flag_vec & c.sys_hart_hold & ~held_start & 0xFu);
     }
     for (int k = 0; k < 4; ++k) c.hart_start_pc[k] = c.hart_start_addr[k] & 0x7FFFFFFFU;
     c.fpu_rstn[0] = c.fpu_rstn_vec & 1;
