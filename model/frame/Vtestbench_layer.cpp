@@ -1222,7 +1222,7 @@ VT_LAYER_INLINE inline void union_marked_periph_steps(Vtestbench__Syms* __restri
     (void)vlSymsp;
 }
 
-// Held hart1_mem (hart.sets:1115): its own and written members (its reads: vt_layer::heldReads_hart1_mem).
+// Held hart1_mem (hart.sets:1148): its own and written members (its reads: vt_layer::heldReads_hart1_mem).
 template <typename V>
 VT_LAYER_INLINE inline void out_hart1_mem(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.mac_queue_valid[1]);
@@ -1336,7 +1336,7 @@ VT_LAYER_INLINE inline void out_hart1_mem(Vtestbench__Syms* __restrict vlSymsp, 
     (void)vlSymsp;
 }
 
-// Held hart2_mem (hart.sets:1116): its own and written members (its reads: vt_layer::heldReads_hart2_mem).
+// Held hart2_mem (hart.sets:1149): its own and written members (its reads: vt_layer::heldReads_hart2_mem).
 template <typename V>
 VT_LAYER_INLINE inline void out_hart2_mem(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.mac_queue_valid[2]);
@@ -1450,7 +1450,7 @@ VT_LAYER_INLINE inline void out_hart2_mem(Vtestbench__Syms* __restrict vlSymsp, 
     (void)vlSymsp;
 }
 
-// Held hart3_mem (hart.sets:1117): its own and written members (its reads: vt_layer::heldReads_hart3_mem).
+// Held hart3_mem (hart.sets:1150): its own and written members (its reads: vt_layer::heldReads_hart3_mem).
 template <typename V>
 VT_LAYER_INLINE inline void out_hart3_mem(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.mac_queue_valid[3]);
@@ -1564,7 +1564,7 @@ VT_LAYER_INLINE inline void out_hart3_mem(Vtestbench__Syms* __restrict vlSymsp, 
     (void)vlSymsp;
 }
 
-// Held hart1_datapath (hart.sets:1432): its own and written members (its reads: vt_layer::heldReads_hart1_datapath).
+// Held hart1_datapath (hart.sets:1465): its own and written members (its reads: vt_layer::heldReads_hart1_datapath).
 template <typename V>
 VT_LAYER_INLINE inline void out_hart1_datapath(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ex_instr[1]);
@@ -1697,7 +1697,7 @@ VT_LAYER_INLINE inline void out_hart1_datapath(Vtestbench__Syms* __restrict vlSy
     (void)vlSymsp;
 }
 
-// Held hart2_datapath (hart.sets:1433): its own and written members (its reads: vt_layer::heldReads_hart2_datapath).
+// Held hart2_datapath (hart.sets:1466): its own and written members (its reads: vt_layer::heldReads_hart2_datapath).
 template <typename V>
 VT_LAYER_INLINE inline void out_hart2_datapath(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ex_instr[2]);
@@ -1830,7 +1830,7 @@ VT_LAYER_INLINE inline void out_hart2_datapath(Vtestbench__Syms* __restrict vlSy
     (void)vlSymsp;
 }
 
-// Held hart3_datapath (hart.sets:1434): its own and written members (its reads: vt_layer::heldReads_hart3_datapath).
+// Held hart3_datapath (hart.sets:1467): its own and written members (its reads: vt_layer::heldReads_hart3_datapath).
 template <typename V>
 VT_LAYER_INLINE inline void out_hart3_datapath(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ex_instr[3]);
@@ -2466,6 +2466,30 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart1_alu_result(Vtestbench__Sym
     (void)vlSymsp;
 }
 
+// Held multiclk__core__hart1_stall_flags (hart.sets:1084): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_stall_flags).
+template <typename V>
+VT_LAYER_INLINE inline void out_multiclk__core__hart1_stall_flags(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.run_permit[1]);
+    v(vlSymsp->core.run_permit_b[1]);
+    v(vlSymsp->core.fp_mem_first_next[1]);
+    (void)vlSymsp;
+}
+
+// Held multiclk__core__hart1_issue_valid (hart.sets:1097): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_issue_valid).
+template <typename V>
+VT_LAYER_INLINE inline void out_multiclk__core__hart1_issue_valid(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.ise_permit[1]);
+    v(vlSymsp->core.resp_permit[1]);
+    (void)vlSymsp;
+}
+
+// Held multiclk__core__hart1_wb_select (hart.sets:1107): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_wb_select).
+template <typename V>
+VT_LAYER_INLINE inline void out_multiclk__core__hart1_wb_select(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.wb_data[1]);
+    (void)vlSymsp;
+}
+
 // Held sequent__core__hart2_pipeline (hart.sets:259): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart2_pipeline).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart2_pipeline(Vtestbench__Syms* __restrict vlSymsp, V& v) {
@@ -2894,6 +2918,30 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart2_alu_result(Vtestbench__Sym
     v(vlSymsp->core.mul_start[2]);
     v(vlSymsp->core.div_start[2]);
     v(vlSymsp->core.fpu_wait_next[2]);
+    (void)vlSymsp;
+}
+
+// Held multiclk__core__hart2_stall_flags (hart.sets:1084): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_stall_flags).
+template <typename V>
+VT_LAYER_INLINE inline void out_multiclk__core__hart2_stall_flags(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.run_permit[2]);
+    v(vlSymsp->core.run_permit_b[2]);
+    v(vlSymsp->core.fp_mem_first_next[2]);
+    (void)vlSymsp;
+}
+
+// Held multiclk__core__hart2_issue_valid (hart.sets:1097): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_issue_valid).
+template <typename V>
+VT_LAYER_INLINE inline void out_multiclk__core__hart2_issue_valid(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.ise_permit[2]);
+    v(vlSymsp->core.resp_permit[2]);
+    (void)vlSymsp;
+}
+
+// Held multiclk__core__hart2_wb_select (hart.sets:1107): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_wb_select).
+template <typename V>
+VT_LAYER_INLINE inline void out_multiclk__core__hart2_wb_select(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.wb_data[2]);
     (void)vlSymsp;
 }
 
@@ -3335,7 +3383,31 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart3_alu_result(Vtestbench__Sym
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart1_request_export (hart.sets:1084): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart1_request_export).
+// Held multiclk__core__hart3_stall_flags (hart.sets:1084): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_stall_flags).
+template <typename V>
+VT_LAYER_INLINE inline void out_multiclk__core__hart3_stall_flags(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.run_permit[3]);
+    v(vlSymsp->core.run_permit_b[3]);
+    v(vlSymsp->core.fp_mem_first_next[3]);
+    (void)vlSymsp;
+}
+
+// Held multiclk__core__hart3_issue_valid (hart.sets:1097): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_issue_valid).
+template <typename V>
+VT_LAYER_INLINE inline void out_multiclk__core__hart3_issue_valid(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.ise_permit[3]);
+    v(vlSymsp->core.resp_permit[3]);
+    (void)vlSymsp;
+}
+
+// Held multiclk__core__hart3_wb_select (hart.sets:1107): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_wb_select).
+template <typename V>
+VT_LAYER_INLINE inline void out_multiclk__core__hart3_wb_select(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.wb_data[3]);
+    (void)vlSymsp;
+}
+
+// Held sequent__core__hart1_request_export (hart.sets:1117): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart1_request_export).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart1_request_export(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ldst_req_addr[1]);
@@ -3350,7 +3422,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart1_request_export(Vtestbench__
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart2_request_export (hart.sets:1084): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart2_request_export).
+// Held sequent__core__hart2_request_export (hart.sets:1117): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart2_request_export).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart2_request_export(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ldst_req_addr[2]);
@@ -3365,7 +3437,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart2_request_export(Vtestbench__
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart3_request_export (hart.sets:1107): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart3_request_export).
+// Held sequent__core__hart3_request_export (hart.sets:1140): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart3_request_export).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart3_request_export(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(static_cast<CData>((vlSymsp->core.hart_dbg_req >> 3) & 1));
@@ -3373,7 +3445,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart3_request_export(Vtestbench__
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart1_sample_lines (hart.sets:1421): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart1_sample_lines).
+// Held sequent__core__hart1_sample_lines (hart.sets:1454): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart1_sample_lines).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart1_sample_lines(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.unit_sample_dly[1]), 24);
@@ -3384,7 +3456,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart1_sample_lines(Vtestbench__Sy
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart2_sample_lines (hart.sets:1421): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart2_sample_lines).
+// Held sequent__core__hart2_sample_lines (hart.sets:1454): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart2_sample_lines).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart2_sample_lines(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.unit_sample_dly[2]), 24);
@@ -3395,7 +3467,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart2_sample_lines(Vtestbench__Sy
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart3_sample_lines (hart.sets:1421): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart3_sample_lines).
+// Held sequent__core__hart3_sample_lines (hart.sets:1454): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart3_sample_lines).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart3_sample_lines(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.unit_sample_dly[3]), 24);
@@ -3406,7 +3478,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart3_sample_lines(Vtestbench__Sy
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart1_mem_block_tags (hart.sets:1440): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_mem_block_tags).
+// Held multiclk__core__hart1_mem_block_tags (hart.sets:1473): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_mem_block_tags).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart1_mem_block_tags(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.mem_block_tag0[1]);
@@ -3414,7 +3486,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart1_mem_block_tags(Vtestbench_
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart2_mem_block_tags (hart.sets:1440): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_mem_block_tags).
+// Held multiclk__core__hart2_mem_block_tags (hart.sets:1473): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_mem_block_tags).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart2_mem_block_tags(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.mem_block_tag0[2]);
@@ -3422,7 +3494,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart2_mem_block_tags(Vtestbench_
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart3_mem_block_tags (hart.sets:1440): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_mem_block_tags).
+// Held multiclk__core__hart3_mem_block_tags (hart.sets:1473): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_mem_block_tags).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart3_mem_block_tags(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.mem_block_tag0[3]);
@@ -3430,7 +3502,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart3_mem_block_tags(Vtestbench_
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart1_gnss_extension_control (hart.sets:1453): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart1_gnss_extension_control).
+// Held sequent__core__hart1_gnss_extension_control (hart.sets:1486): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart1_gnss_extension_control).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart1_gnss_extension_control(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ise_req_opcode[1]);
@@ -3474,7 +3546,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart1_gnss_extension_control(Vtes
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart2_gnss_extension_control (hart.sets:1453): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart2_gnss_extension_control).
+// Held sequent__core__hart2_gnss_extension_control (hart.sets:1486): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart2_gnss_extension_control).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart2_gnss_extension_control(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ise_req_opcode[2]);
@@ -3518,7 +3590,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart2_gnss_extension_control(Vtes
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart3_gnss_extension_control (hart.sets:1453): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart3_gnss_extension_control).
+// Held sequent__core__hart3_gnss_extension_control (hart.sets:1486): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart3_gnss_extension_control).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart3_gnss_extension_control(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ise_req_opcode[3]);
@@ -3803,6 +3875,9 @@ void vt_layer::invalidate(VtLayer& l) {
     l.multiclk__core__hart1_issue_enable.armed = false;
     l.multiclk__core__hart1_local_ram_index.armed = false;
     l.multiclk__core__hart1_alu_result.armed = false;
+    l.multiclk__core__hart1_stall_flags.armed = false;
+    l.multiclk__core__hart1_issue_valid.armed = false;
+    l.multiclk__core__hart1_wb_select.armed = false;
     l.sequent__core__hart2_pipeline.armed = false;
     l.sequent__core__hart2_decode.armed = false;
     l.multiclk__core__hart2_execute.armed = false;
@@ -3813,6 +3888,9 @@ void vt_layer::invalidate(VtLayer& l) {
     l.multiclk__core__hart2_issue_enable.armed = false;
     l.multiclk__core__hart2_local_ram_index.armed = false;
     l.multiclk__core__hart2_alu_result.armed = false;
+    l.multiclk__core__hart2_stall_flags.armed = false;
+    l.multiclk__core__hart2_issue_valid.armed = false;
+    l.multiclk__core__hart2_wb_select.armed = false;
     l.sequent__core__hart3_pipeline.armed = false;
     l.sequent__core__hart3_decode.armed = false;
     l.multiclk__core__hart3_execute.armed = false;
@@ -3823,6 +3901,9 @@ void vt_layer::invalidate(VtLayer& l) {
     l.multiclk__core__hart3_issue_enable.armed = false;
     l.multiclk__core__hart3_local_ram_index.armed = false;
     l.multiclk__core__hart3_alu_result.armed = false;
+    l.multiclk__core__hart3_stall_flags.armed = false;
+    l.multiclk__core__hart3_issue_valid.armed = false;
+    l.multiclk__core__hart3_wb_select.armed = false;
     l.sequent__core__hart1_request_export.armed = false;
     l.sequent__core__hart2_request_export.armed = false;
     l.sequent__core__hart3_request_export.armed = false;
@@ -4974,7 +5055,7 @@ bool vt_layer::open_hart1_mem(Vtestbench__Syms* __restrict vlSymsp) {
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_mem_rstn[1]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_multiclk__core__hart1_issue_enable;
+        ++l.held_changes_multiclk__core__hart1_stall_flags;
         return true;
     }
     vt_layer_rt::Store record(q.set);
@@ -4993,7 +5074,7 @@ void vt_layer::close_hart1_mem(Vtestbench__Syms* __restrict vlSymsp) {
     vt_layer_rt::Same after(q.out);
     out_hart1_mem(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_multiclk__core__hart1_issue_enable += !q.armed;
+    l.held_changes_multiclk__core__hart1_stall_flags += !q.armed;
 }
 
 bool vt_layer::open_hart2_mem(Vtestbench__Syms* __restrict vlSymsp) {
@@ -5004,7 +5085,7 @@ bool vt_layer::open_hart2_mem(Vtestbench__Syms* __restrict vlSymsp) {
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_mem_rstn[2]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_multiclk__core__hart2_issue_enable;
+        ++l.held_changes_multiclk__core__hart2_stall_flags;
         return true;
     }
     vt_layer_rt::Store record(q.set);
@@ -5023,7 +5104,7 @@ void vt_layer::close_hart2_mem(Vtestbench__Syms* __restrict vlSymsp) {
     vt_layer_rt::Same after(q.out);
     out_hart2_mem(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_multiclk__core__hart2_issue_enable += !q.armed;
+    l.held_changes_multiclk__core__hart2_stall_flags += !q.armed;
 }
 
 bool vt_layer::open_hart3_mem(Vtestbench__Syms* __restrict vlSymsp) {
@@ -5034,7 +5115,7 @@ bool vt_layer::open_hart3_mem(Vtestbench__Syms* __restrict vlSymsp) {
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_mem_rstn[3]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_multiclk__core__hart3_issue_enable;
+        ++l.held_changes_multiclk__core__hart3_stall_flags;
         return true;
     }
     vt_layer_rt::Store record(q.set);
@@ -5053,7 +5134,7 @@ void vt_layer::close_hart3_mem(Vtestbench__Syms* __restrict vlSymsp) {
     vt_layer_rt::Same after(q.out);
     out_hart3_mem(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_multiclk__core__hart3_issue_enable += !q.armed;
+    l.held_changes_multiclk__core__hart3_stall_flags += !q.armed;
 }
 
 bool vt_layer::open_hart1_datapath(Vtestbench__Syms* __restrict vlSymsp) {
@@ -5064,7 +5145,7 @@ bool vt_layer::open_hart1_datapath(Vtestbench__Syms* __restrict vlSymsp) {
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[1]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_multiclk__core__hart1_issue_enable;
+        ++l.held_changes_multiclk__core__hart1_stall_flags;
         return true;
     }
     vt_layer_rt::Store record(q.set);
@@ -5083,7 +5164,7 @@ void vt_layer::close_hart1_datapath(Vtestbench__Syms* __restrict vlSymsp) {
     vt_layer_rt::Same after(q.out);
     out_hart1_datapath(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_multiclk__core__hart1_issue_enable += !q.armed;
+    l.held_changes_multiclk__core__hart1_stall_flags += !q.armed;
 }
 
 bool vt_layer::open_hart2_datapath(Vtestbench__Syms* __restrict vlSymsp) {
@@ -5094,7 +5175,7 @@ bool vt_layer::open_hart2_datapath(Vtestbench__Syms* __restrict vlSymsp) {
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[2]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_multiclk__core__hart2_issue_enable;
+        ++l.held_changes_multiclk__core__hart2_stall_flags;
         return true;
     }
     vt_layer_rt::Store record(q.set);
@@ -5113,7 +5194,7 @@ void vt_layer::close_hart2_datapath(Vtestbench__Syms* __restrict vlSymsp) {
     vt_layer_rt::Same after(q.out);
     out_hart2_datapath(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_multiclk__core__hart2_issue_enable += !q.armed;
+    l.held_changes_multiclk__core__hart2_stall_flags += !q.armed;
 }
 
 bool vt_layer::open_hart3_datapath(Vtestbench__Syms* __restrict vlSymsp) {
@@ -5124,7 +5205,7 @@ bool vt_layer::open_hart3_datapath(Vtestbench__Syms* __restrict vlSymsp) {
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[3]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_multiclk__core__hart3_issue_enable;
+        ++l.held_changes_multiclk__core__hart3_stall_flags;
         return true;
     }
     vt_layer_rt::Store record(q.set);
@@ -5143,7 +5224,7 @@ void vt_layer::close_hart3_datapath(Vtestbench__Syms* __restrict vlSymsp) {
     vt_layer_rt::Same after(q.out);
     out_hart3_datapath(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_multiclk__core__hart3_issue_enable += !q.armed;
+    l.held_changes_multiclk__core__hart3_stall_flags += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart1_local_ram_addr(Vtestbench__Syms* __restrict vlSymsp) {
@@ -5152,7 +5233,7 @@ void vt_layer::_multiclk__core__hart1_local_ram_addr(Vtestbench__Syms* __restric
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[1]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_multiclk__core__hart1_issue_enable;
+        ++l.held_changes_multiclk__core__hart1_stall_flags;
         Vtestbench_processor_core::_multiclk__core__hart1_local_ram_addr(vlSymsp);
         return;
     }
@@ -5164,7 +5245,7 @@ void vt_layer::_multiclk__core__hart1_local_ram_addr(Vtestbench__Syms* __restric
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart1_local_ram_addr(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_multiclk__core__hart1_issue_enable += !q.armed;
+    l.held_changes_multiclk__core__hart1_stall_flags += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart2_local_ram_addr(Vtestbench__Syms* __restrict vlSymsp) {
@@ -5173,7 +5254,7 @@ void vt_layer::_multiclk__core__hart2_local_ram_addr(Vtestbench__Syms* __restric
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[2]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_multiclk__core__hart2_issue_enable;
+        ++l.held_changes_multiclk__core__hart2_stall_flags;
         Vtestbench_processor_core::_multiclk__core__hart2_local_ram_addr(vlSymsp);
         return;
     }
@@ -5185,7 +5266,7 @@ void vt_layer::_multiclk__core__hart2_local_ram_addr(Vtestbench__Syms* __restric
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart2_local_ram_addr(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_multiclk__core__hart2_issue_enable += !q.armed;
+    l.held_changes_multiclk__core__hart2_stall_flags += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart3_local_ram_addr(Vtestbench__Syms* __restrict vlSymsp) {
@@ -5194,7 +5275,7 @@ void vt_layer::_multiclk__core__hart3_local_ram_addr(Vtestbench__Syms* __restric
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[3]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_multiclk__core__hart3_issue_enable;
+        ++l.held_changes_multiclk__core__hart3_stall_flags;
         Vtestbench_processor_core::_multiclk__core__hart3_local_ram_addr(vlSymsp);
         return;
     }
@@ -5206,7 +5287,7 @@ void vt_layer::_multiclk__core__hart3_local_ram_addr(Vtestbench__Syms* __restric
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart3_local_ram_addr(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_multiclk__core__hart3_issue_enable += !q.armed;
+    l.held_changes_multiclk__core__hart3_stall_flags += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart1_fpu_wb_bypass(Vtestbench__Syms* __restrict vlSymsp) {
@@ -5215,7 +5296,7 @@ void vt_layer::_multiclk__core__hart1_fpu_wb_bypass(Vtestbench__Syms* __restrict
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[1]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_multiclk__core__hart1_issue_enable;
+        ++l.held_changes_multiclk__core__hart1_stall_flags;
         Vtestbench_processor_core::_multiclk__core__hart1_fpu_wb_bypass(vlSymsp);
         return;
     }
@@ -5227,7 +5308,7 @@ void vt_layer::_multiclk__core__hart1_fpu_wb_bypass(Vtestbench__Syms* __restrict
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart1_fpu_wb_bypass(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_multiclk__core__hart1_issue_enable += !q.armed;
+    l.held_changes_multiclk__core__hart1_stall_flags += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart2_fpu_wb_bypass(Vtestbench__Syms* __restrict vlSymsp) {
@@ -5236,7 +5317,7 @@ void vt_layer::_multiclk__core__hart2_fpu_wb_bypass(Vtestbench__Syms* __restrict
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[2]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_multiclk__core__hart2_issue_enable;
+        ++l.held_changes_multiclk__core__hart2_stall_flags;
         Vtestbench_processor_core::_multiclk__core__hart2_fpu_wb_bypass(vlSymsp);
         return;
     }
@@ -5248,7 +5329,7 @@ void vt_layer::_multiclk__core__hart2_fpu_wb_bypass(Vtestbench__Syms* __restrict
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart2_fpu_wb_bypass(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_multiclk__core__hart2_issue_enable += !q.armed;
+    l.held_changes_multiclk__core__hart2_stall_flags += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart3_fpu_wb_bypass(Vtestbench__Syms* __restrict vlSymsp) {
@@ -5257,7 +5338,7 @@ void vt_layer::_multiclk__core__hart3_fpu_wb_bypass(Vtestbench__Syms* __restrict
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[3]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_multiclk__core__hart3_issue_enable;
+        ++l.held_changes_multiclk__core__hart3_stall_flags;
         Vtestbench_processor_core::_multiclk__core__hart3_fpu_wb_bypass(vlSymsp);
         return;
     }
@@ -5269,7 +5350,7 @@ void vt_layer::_multiclk__core__hart3_fpu_wb_bypass(Vtestbench__Syms* __restrict
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart3_fpu_wb_bypass(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_multiclk__core__hart3_issue_enable += !q.armed;
+    l.held_changes_multiclk__core__hart3_stall_flags += !q.armed;
 }
 
 void vt_layer::_sequent__core__hart1_pipeline(Vtestbench__Syms* __restrict vlSymsp) {
@@ -5278,7 +5359,7 @@ void vt_layer::_sequent__core__hart1_pipeline(Vtestbench__Syms* __restrict vlSym
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[1]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_multiclk__core__hart1_issue_enable;
+        ++l.held_changes_multiclk__core__hart1_stall_flags;
         Vtestbench_processor_core::_sequent__core__hart1_pipeline(vlSymsp);
         return;
     }
@@ -5290,7 +5371,7 @@ void vt_layer::_sequent__core__hart1_pipeline(Vtestbench__Syms* __restrict vlSym
     vt_layer_rt::Same after(q.out);
     out_sequent__core__hart1_pipeline(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_multiclk__core__hart1_issue_enable += !q.armed;
+    l.held_changes_multiclk__core__hart1_stall_flags += !q.armed;
 }
 
 void vt_layer::_sequent__core__hart1_decode(Vtestbench__Syms* __restrict vlSymsp) {
@@ -5299,7 +5380,7 @@ void vt_layer::_sequent__core__hart1_decode(Vtestbench__Syms* __restrict vlSymsp
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[1]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_multiclk__core__hart1_issue_enable;
+        ++l.held_changes_multiclk__core__hart1_stall_flags;
         Vtestbench_processor_core::_sequent__core__hart1_decode(vlSymsp);
         return;
     }
@@ -5311,7 +5392,7 @@ void vt_layer::_sequent__core__hart1_decode(Vtestbench__Syms* __restrict vlSymsp
     vt_layer_rt::Same after(q.out);
     out_sequent__core__hart1_decode(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_multiclk__core__hart1_issue_enable += !q.armed;
+    l.held_changes_multiclk__core__hart1_stall_flags += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart1_execute(Vtestbench__Syms* __restrict vlSymsp) {
@@ -5320,7 +5401,7 @@ void vt_layer::_multiclk__core__hart1_execute(Vtestbench__Syms* __restrict vlSym
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[1]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_multiclk__core__hart1_issue_enable;
+        ++l.held_changes_multiclk__core__hart1_stall_flags;
         Vtestbench_processor_core::_multiclk__core__hart1_execute(vlSymsp);
         return;
     }
@@ -5332,7 +5413,7 @@ void vt_layer::_multiclk__core__hart1_execute(Vtestbench__Syms* __restrict vlSym
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart1_execute(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_multiclk__core__hart1_issue_enable += !q.armed;
+    l.held_changes_multiclk__core__hart1_stall_flags += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart1_mem_request(Vtestbench__Syms* __restrict vlSymsp) {
@@ -5341,7 +5422,7 @@ void vt_layer::_multiclk__core__hart1_mem_request(Vtestbench__Syms* __restrict v
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[1]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_multiclk__core__hart1_issue_enable;
+        ++l.held_changes_multiclk__core__hart1_stall_flags;
         Vtestbench_processor_core::_multiclk__core__hart1_mem_request(vlSymsp);
         return;
     }
@@ -5353,7 +5434,7 @@ void vt_layer::_multiclk__core__hart1_mem_request(Vtestbench__Syms* __restrict v
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart1_mem_request(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_multiclk__core__hart1_issue_enable += !q.armed;
+    l.held_changes_multiclk__core__hart1_stall_flags += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart1_next_pc(Vtestbench__Syms* __restrict vlSymsp) {
@@ -5362,7 +5443,7 @@ void vt_layer::_multiclk__core__hart1_next_pc(Vtestbench__Syms* __restrict vlSym
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[1]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_multiclk__core__hart1_issue_enable;
+        ++l.held_changes_multiclk__core__hart1_stall_flags;
         Vtestbench_processor_core::_multiclk__core__hart1_next_pc(vlSymsp);
         return;
     }
@@ -5374,7 +5455,7 @@ void vt_layer::_multiclk__core__hart1_next_pc(Vtestbench__Syms* __restrict vlSym
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart1_next_pc(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_multiclk__core__hart1_issue_enable += !q.armed;
+    l.held_changes_multiclk__core__hart1_stall_flags += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart1_issue_ctrl(Vtestbench__Syms* __restrict vlSymsp) {
@@ -5383,7 +5464,7 @@ void vt_layer::_multiclk__core__hart1_issue_ctrl(Vtestbench__Syms* __restrict vl
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[1]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_multiclk__core__hart1_issue_enable;
+        ++l.held_changes_multiclk__core__hart1_stall_flags;
         Vtestbench_processor_core::_multiclk__core__hart1_issue_ctrl(vlSymsp);
         return;
     }
@@ -5395,7 +5476,7 @@ void vt_layer::_multiclk__core__hart1_issue_ctrl(Vtestbench__Syms* __restrict vl
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart1_issue_ctrl(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_multiclk__core__hart1_issue_enable += !q.armed;
+    l.held_changes_multiclk__core__hart1_stall_flags += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart1_commit_ctrl(Vtestbench__Syms* __restrict vlSymsp) {
@@ -5404,7 +5485,7 @@ void vt_layer::_multiclk__core__hart1_commit_ctrl(Vtestbench__Syms* __restrict v
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[1]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_multiclk__core__hart1_issue_enable;
+        ++l.held_changes_multiclk__core__hart1_stall_flags;
         Vtestbench_processor_core::_multiclk__core__hart1_commit_ctrl(vlSymsp);
         return;
     }
@@ -5416,7 +5497,7 @@ void vt_layer::_multiclk__core__hart1_commit_ctrl(Vtestbench__Syms* __restrict v
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart1_commit_ctrl(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_multiclk__core__hart1_issue_enable += !q.armed;
+    l.held_changes_multiclk__core__hart1_stall_flags += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart1_issue_enable(Vtestbench__Syms* __restrict vlSymsp) {
@@ -5425,7 +5506,7 @@ void vt_layer::_multiclk__core__hart1_issue_enable(Vtestbench__Syms* __restrict 
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[1]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_multiclk__core__hart1_issue_enable;
+        ++l.held_changes_multiclk__core__hart1_stall_flags;
         Vtestbench_processor_core::_multiclk__core__hart1_issue_enable(vlSymsp);
         return;
     }
@@ -5437,7 +5518,7 @@ void vt_layer::_multiclk__core__hart1_issue_enable(Vtestbench__Syms* __restrict 
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart1_issue_enable(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_multiclk__core__hart1_issue_enable += !q.armed;
+    l.held_changes_multiclk__core__hart1_stall_flags += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart1_local_ram_index(Vtestbench__Syms* __restrict vlSymsp) {
@@ -5446,7 +5527,7 @@ void vt_layer::_multiclk__core__hart1_local_ram_index(Vtestbench__Syms* __restri
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[1]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_multiclk__core__hart1_issue_enable;
+        ++l.held_changes_multiclk__core__hart1_stall_flags;
         Vtestbench_processor_core::_multiclk__core__hart1_local_ram_index(vlSymsp);
         return;
     }
@@ -5458,7 +5539,7 @@ void vt_layer::_multiclk__core__hart1_local_ram_index(Vtestbench__Syms* __restri
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart1_local_ram_index(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_multiclk__core__hart1_issue_enable += !q.armed;
+    l.held_changes_multiclk__core__hart1_stall_flags += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart1_alu_result(Vtestbench__Syms* __restrict vlSymsp) {
@@ -5467,7 +5548,7 @@ void vt_layer::_multiclk__core__hart1_alu_result(Vtestbench__Syms* __restrict vl
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[1]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_multiclk__core__hart1_issue_enable;
+        ++l.held_changes_multiclk__core__hart1_stall_flags;
         Vtestbench_processor_core::_multiclk__core__hart1_alu_result(vlSymsp);
         return;
     }
@@ -5479,7 +5560,70 @@ void vt_layer::_multiclk__core__hart1_alu_result(Vtestbench__Syms* __restrict vl
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart1_alu_result(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_multiclk__core__hart1_issue_enable += !q.armed;
+    l.held_changes_multiclk__core__hart1_stall_flags += !q.armed;
+}
+
+void vt_layer::_multiclk__core__hart1_stall_flags(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__core__hart1_stall_flags;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[1]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_multiclk__core__hart1_stall_flags;
+        Vtestbench_processor_core::_multiclk__core__hart1_stall_flags(vlSymsp);
+        return;
+    }
+    vt_layer_rt::Store record(q.set);
+    heldReads_multiclk__core__hart1_stall_flags(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_multiclk__core__hart1_stall_flags(vlSymsp, before);
+    Vtestbench_processor_core::_multiclk__core__hart1_stall_flags(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_multiclk__core__hart1_stall_flags(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_multiclk__core__hart1_stall_flags += !q.armed;
+}
+
+void vt_layer::_multiclk__core__hart1_issue_valid(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__core__hart1_issue_valid;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[1]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_multiclk__core__hart1_stall_flags;
+        Vtestbench_processor_core::_multiclk__core__hart1_issue_valid(vlSymsp);
+        return;
+    }
+    vt_layer_rt::Store record(q.set);
+    heldReads_multiclk__core__hart1_issue_valid(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_multiclk__core__hart1_issue_valid(vlSymsp, before);
+    Vtestbench_processor_core::_multiclk__core__hart1_issue_valid(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_multiclk__core__hart1_issue_valid(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_multiclk__core__hart1_stall_flags += !q.armed;
+}
+
+void vt_layer::_multiclk__core__hart1_wb_select(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__core__hart1_wb_select;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[1]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_multiclk__core__hart1_stall_flags;
+        Vtestbench_processor_core::_multiclk__core__hart1_wb_select(vlSymsp);
+        return;
+    }
+    vt_layer_rt::Store record(q.set);
+    heldReads_multiclk__core__hart1_wb_select(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_multiclk__core__hart1_wb_select(vlSymsp, before);
+    Vtestbench_processor_core::_multiclk__core__hart1_wb_select(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_multiclk__core__hart1_wb_select(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_multiclk__core__hart1_stall_flags += !q.armed;
 }
 
 void vt_layer::_sequent__core__hart2_pipeline(Vtestbench__Syms* __restrict vlSymsp) {
@@ -5488,7 +5632,7 @@ void vt_layer::_sequent__core__hart2_pipeline(Vtestbench__Syms* __restrict vlSym
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[2]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_multiclk__core__hart2_issue_enable;
+        ++l.held_changes_multiclk__core__hart2_stall_flags;
         Vtestbench_processor_core::_sequent__core__hart2_pipeline(vlSymsp);
         return;
     }
@@ -5500,7 +5644,7 @@ void vt_layer::_sequent__core__hart2_pipeline(Vtestbench__Syms* __restrict vlSym
     vt_layer_rt::Same after(q.out);
     out_sequent__core__hart2_pipeline(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_multiclk__core__hart2_issue_enable += !q.armed;
+    l.held_changes_multiclk__core__hart2_stall_flags += !q.armed;
 }
 
 void vt_layer::_sequent__core__hart2_decode(Vtestbench__Syms* __restrict vlSymsp) {
@@ -5509,7 +5653,7 @@ void vt_layer::_sequent__core__hart2_decode(Vtestbench__Syms* __restrict vlSymsp
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[2]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_multiclk__core__hart2_issue_enable;
+        ++l.held_changes_multiclk__core__hart2_stall_flags;
         Vtestbench_processor_core::_sequent__core__hart2_decode(vlSymsp);
         return;
     }
@@ -5521,7 +5665,7 @@ void vt_layer::_sequent__core__hart2_decode(Vtestbench__Syms* __restrict vlSymsp
     vt_layer_rt::Same after(q.out);
     out_sequent__core__hart2_decode(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_multiclk__core__hart2_issue_enable += !q.armed;
+    l.held_changes_multiclk__core__hart2_stall_flags += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart2_execute(Vtestbench__Syms* __restrict vlSymsp) {
@@ -5530,7 +5674,7 @@ void vt_layer::_multiclk__core__hart2_execute(Vtestbench__Syms* __restrict vlSym
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[2]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_multiclk__core__hart2_issue_enable;
+        ++l.held_changes_multiclk__core__hart2_stall_flags;
         Vtestbench_processor_core::_multiclk__core__hart2_execute(vlSymsp);
         return;
     }
@@ -5542,7 +5686,7 @@ void vt_layer::_multiclk__core__hart2_execute(Vtestbench__Syms* __restrict vlSym
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart2_execute(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_multiclk__core__hart2_issue_enable += !q.armed;
+    l.held_changes_multiclk__core__hart2_stall_flags += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart2_mem_request(Vtestbench__Syms* __restrict vlSymsp) {
@@ -5551,7 +5695,7 @@ void vt_layer::_multiclk__core__hart2_mem_request(Vtestbench__Syms* __restrict v
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[2]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_multiclk__core__hart2_issue_enable;
+        ++l.held_changes_multiclk__core__hart2_stall_flags;
         Vtestbench_processor_core::_multiclk__core__hart2_mem_request(vlSymsp);
         return;
     }
@@ -5563,7 +5707,7 @@ void vt_layer::_multiclk__core__hart2_mem_request(Vtestbench__Syms* __restrict v
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart2_mem_request(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_multiclk__core__hart2_issue_enable += !q.armed;
+    l.held_changes_multiclk__core__hart2_stall_flags += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart2_next_pc(Vtestbench__Syms* __restrict vlSymsp) {
@@ -5572,7 +5716,7 @@ void vt_layer::_multiclk__core__hart2_next_pc(Vtestbench__Syms* __restrict vlSym
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[2]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_multiclk__core__hart2_issue_enable;
+        ++l.held_changes_multiclk__core__hart2_stall_flags;
         Vtestbench_processor_core::_multiclk__core__hart2_next_pc(vlSymsp);
         return;
     }
@@ -5584,7 +5728,7 @@ void vt_layer::_multiclk__core__hart2_next_pc(Vtestbench__Syms* __restrict vlSym
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart2_next_pc(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_multiclk__core__hart2_issue_enable += !q.armed;
+    l.held_changes_multiclk__core__hart2_stall_flags += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart2_issue_ctrl(Vtestbench__Syms* __restrict vlSymsp) {
@@ -5593,7 +5737,7 @@ void vt_layer::_multiclk__core__hart2_issue_ctrl(Vtestbench__Syms* __restrict vl
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[2]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_multiclk__core__hart2_issue_enable;
+        ++l.held_changes_multiclk__core__hart2_stall_flags;
         Vtestbench_processor_core::_multiclk__core__hart2_issue_ctrl(vlSymsp);
         return;
     }
@@ -5605,7 +5749,7 @@ void vt_layer::_multiclk__core__hart2_issue_ctrl(Vtestbench__Syms* __restrict vl
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart2_issue_ctrl(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_multiclk__core__hart2_issue_enable += !q.armed;
+    l.held_changes_multiclk__core__hart2_stall_flags += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart2_commit_ctrl(Vtestbench__Syms* __restrict vlSymsp) {
@@ -5614,7 +5758,7 @@ void vt_layer::_multiclk__core__hart2_commit_ctrl(Vtestbench__Syms* __restrict v
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[2]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_multiclk__core__hart2_issue_enable;
+        ++l.held_changes_multiclk__core__hart2_stall_flags;
         Vtestbench_processor_core::_multiclk__core__hart2_commit_ctrl(vlSymsp);
         return;
     }
@@ -5626,7 +5770,7 @@ void vt_layer::_multiclk__core__hart2_commit_ctrl(Vtestbench__Syms* __restrict v
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart2_commit_ctrl(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_multiclk__core__hart2_issue_enable += !q.armed;
+    l.held_changes_multiclk__core__hart2_stall_flags += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart2_issue_enable(Vtestbench__Syms* __restrict vlSymsp) {
@@ -5635,7 +5779,7 @@ void vt_layer::_multiclk__core__hart2_issue_enable(Vtestbench__Syms* __restrict 
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[2]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_multiclk__core__hart2_issue_enable;
+        ++l.held_changes_multiclk__core__hart2_stall_flags;
         Vtestbench_processor_core::_multiclk__core__hart2_issue_enable(vlSymsp);
         return;
     }
@@ -5647,7 +5791,7 @@ void vt_layer::_multiclk__core__hart2_issue_enable(Vtestbench__Syms* __restrict 
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart2_issue_enable(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_multiclk__core__hart2_issue_enable += !q.armed;
+    l.held_changes_multiclk__core__hart2_stall_flags += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart2_local_ram_index(Vtestbench__Syms* __restrict vlSymsp) {
@@ -5656,7 +5800,7 @@ void vt_layer::_multiclk__core__hart2_local_ram_index(Vtestbench__Syms* __restri
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[2]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_multiclk__core__hart2_issue_enable;
+        ++l.held_changes_multiclk__core__hart2_stall_flags;
         Vtestbench_processor_core::_multiclk__core__hart2_local_ram_index(vlSymsp);
         return;
     }
@@ -5668,7 +5812,7 @@ void vt_layer::_multiclk__core__hart2_local_ram_index(Vtestbench__Syms* __restri
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart2_local_ram_index(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_multiclk__core__hart2_issue_enable += !q.armed;
+    l.held_changes_multiclk__core__hart2_stall_flags += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart2_alu_result(Vtestbench__Syms* __restrict vlSymsp) {
@@ -5677,7 +5821,7 @@ void vt_layer::_multiclk__core__hart2_alu_result(Vtestbench__Syms* __restrict vl
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[2]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_multiclk__core__hart2_issue_enable;
+        ++l.held_changes_multiclk__core__hart2_stall_flags;
         Vtestbench_processor_core::_multiclk__core__hart2_alu_result(vlSymsp);
         return;
     }
@@ -5689,7 +5833,70 @@ void vt_layer::_multiclk__core__hart2_alu_result(Vtestbench__Syms* __restrict vl
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart2_alu_result(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_multiclk__core__hart2_issue_enable += !q.armed;
+    l.held_changes_multiclk__core__hart2_stall_flags += !q.armed;
+}
+
+void vt_layer::_multiclk__core__hart2_stall_flags(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__core__hart2_stall_flags;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[2]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_multiclk__core__hart2_stall_flags;
+        Vtestbench_processor_core::_multiclk__core__hart2_stall_flags(vlSymsp);
+        return;
+    }
+    vt_layer_rt::Store record(q.set);
+    heldReads_multiclk__core__hart2_stall_flags(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_multiclk__core__hart2_stall_flags(vlSymsp, before);
+    Vtestbench_processor_core::_multiclk__core__hart2_stall_flags(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_multiclk__core__hart2_stall_flags(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_multiclk__core__hart2_stall_flags += !q.armed;
+}
+
+void vt_layer::_multiclk__core__hart2_issue_valid(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__core__hart2_issue_valid;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[2]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_multiclk__core__hart2_stall_flags;
+        Vtestbench_processor_core::_multiclk__core__hart2_issue_valid(vlSymsp);
+        return;
+    }
+    vt_layer_rt::Store record(q.set);
+    heldReads_multiclk__core__hart2_issue_valid(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_multiclk__core__hart2_issue_valid(vlSymsp, before);
+    Vtestbench_processor_core::_multiclk__core__hart2_issue_valid(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_multiclk__core__hart2_issue_valid(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_multiclk__core__hart2_stall_flags += !q.armed;
+}
+
+void vt_layer::_multiclk__core__hart2_wb_select(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__core__hart2_wb_select;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[2]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_multiclk__core__hart2_stall_flags;
+        Vtestbench_processor_core::_multiclk__core__hart2_wb_select(vlSymsp);
+        return;
+    }
+    vt_layer_rt::Store record(q.set);
+    heldReads_multiclk__core__hart2_wb_select(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_multiclk__core__hart2_wb_select(vlSymsp, before);
+    Vtestbench_processor_core::_multiclk__core__hart2_wb_select(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_multiclk__core__hart2_wb_select(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_multiclk__core__hart2_stall_flags += !q.armed;
 }
 
 void vt_layer::_sequent__core__hart3_pipeline(Vtestbench__Syms* __restrict vlSymsp) {
@@ -5698,7 +5905,7 @@ void vt_layer::_sequent__core__hart3_pipeline(Vtestbench__Syms* __restrict vlSym
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[3]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_multiclk__core__hart3_issue_enable;
+        ++l.held_changes_multiclk__core__hart3_stall_flags;
         Vtestbench_processor_core::_sequent__core__hart3_pipeline(vlSymsp);
         return;
     }
@@ -5710,7 +5917,7 @@ void vt_layer::_sequent__core__hart3_pipeline(Vtestbench__Syms* __restrict vlSym
     vt_layer_rt::Same after(q.out);
     out_sequent__core__hart3_pipeline(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_multiclk__core__hart3_issue_enable += !q.armed;
+    l.held_changes_multiclk__core__hart3_stall_flags += !q.armed;
 }
 
 void vt_layer::_sequent__core__hart3_decode(Vtestbench__Syms* __restrict vlSymsp) {
@@ -5719,7 +5926,7 @@ void vt_layer::_sequent__core__hart3_decode(Vtestbench__Syms* __restrict vlSymsp
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[3]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_multiclk__core__hart3_issue_enable;
+        ++l.held_changes_multiclk__core__hart3_stall_flags;
         Vtestbench_processor_core::_sequent__core__hart3_decode(vlSymsp);
         return;
     }
@@ -5731,7 +5938,7 @@ void vt_layer::_sequent__core__hart3_decode(Vtestbench__Syms* __restrict vlSymsp
     vt_layer_rt::Same after(q.out);
     out_sequent__core__hart3_decode(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_multiclk__core__hart3_issue_enable += !q.armed;
+    l.held_changes_multiclk__core__hart3_stall_flags += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart3_execute(Vtestbench__Syms* __restrict vlSymsp) {
@@ -5740,7 +5947,7 @@ void vt_layer::_multiclk__core__hart3_execute(Vtestbench__Syms* __restrict vlSym
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[3]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_multiclk__core__hart3_issue_enable;
+        ++l.held_changes_multiclk__core__hart3_stall_flags;
         Vtestbench_processor_core::_multiclk__core__hart3_execute(vlSymsp);
         return;
     }
@@ -5752,7 +5959,7 @@ void vt_layer::_multiclk__core__hart3_execute(Vtestbench__Syms* __restrict vlSym
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart3_execute(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_multiclk__core__hart3_issue_enable += !q.armed;
+    l.held_changes_multiclk__core__hart3_stall_flags += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart3_mem_request(Vtestbench__Syms* __restrict vlSymsp) {
@@ -5761,7 +5968,7 @@ void vt_layer::_multiclk__core__hart3_mem_request(Vtestbench__Syms* __restrict v
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[3]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_multiclk__core__hart3_issue_enable;
+        ++l.held_changes_multiclk__core__hart3_stall_flags;
         Vtestbench_processor_core::_multiclk__core__hart3_mem_request(vlSymsp);
         return;
     }
@@ -5773,7 +5980,7 @@ void vt_layer::_multiclk__core__hart3_mem_request(Vtestbench__Syms* __restrict v
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart3_mem_request(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_multiclk__core__hart3_issue_enable += !q.armed;
+    l.held_changes_multiclk__core__hart3_stall_flags += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart3_next_pc(Vtestbench__Syms* __restrict vlSymsp) {
@@ -5782,7 +5989,7 @@ void vt_layer::_multiclk__core__hart3_next_pc(Vtestbench__Syms* __restrict vlSym
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[3]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_multiclk__core__hart3_issue_enable;
+        ++l.held_changes_multiclk__core__hart3_stall_flags;
         Vtestbench_processor_core::_multiclk__core__hart3_next_pc(vlSymsp);
         return;
     }
@@ -5794,7 +6001,7 @@ void vt_layer::_multiclk__core__hart3_next_pc(Vtestbench__Syms* __restrict vlSym
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart3_next_pc(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_multiclk__core__hart3_issue_enable += !q.armed;
+    l.held_changes_multiclk__core__hart3_stall_flags += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart3_issue_ctrl(Vtestbench__Syms* __restrict vlSymsp) {
@@ -5803,7 +6010,7 @@ void vt_layer::_multiclk__core__hart3_issue_ctrl(Vtestbench__Syms* __restrict vl
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[3]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_multiclk__core__hart3_issue_enable;
+        ++l.held_changes_multiclk__core__hart3_stall_flags;
         Vtestbench_processor_core::_multiclk__core__hart3_issue_ctrl(vlSymsp);
         return;
     }
@@ -5815,7 +6022,7 @@ void vt_layer::_multiclk__core__hart3_issue_ctrl(Vtestbench__Syms* __restrict vl
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart3_issue_ctrl(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_multiclk__core__hart3_issue_enable += !q.armed;
+    l.held_changes_multiclk__core__hart3_stall_flags += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart3_commit_ctrl(Vtestbench__Syms* __restrict vlSymsp) {
@@ -5824,7 +6031,7 @@ void vt_layer::_multiclk__core__hart3_commit_ctrl(Vtestbench__Syms* __restrict v
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[3]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_multiclk__core__hart3_issue_enable;
+        ++l.held_changes_multiclk__core__hart3_stall_flags;
         Vtestbench_processor_core::_multiclk__core__hart3_commit_ctrl(vlSymsp);
         return;
     }
@@ -5836,7 +6043,7 @@ void vt_layer::_multiclk__core__hart3_commit_ctrl(Vtestbench__Syms* __restrict v
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart3_commit_ctrl(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_multiclk__core__hart3_issue_enable += !q.armed;
+    l.held_changes_multiclk__core__hart3_stall_flags += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart3_issue_enable(Vtestbench__Syms* __restrict vlSymsp) {
@@ -5845,7 +6052,7 @@ void vt_layer::_multiclk__core__hart3_issue_enable(Vtestbench__Syms* __restrict 
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[3]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_multiclk__core__hart3_issue_enable;
+        ++l.held_changes_multiclk__core__hart3_stall_flags;
         Vtestbench_processor_core::_multiclk__core__hart3_issue_enable(vlSymsp);
         return;
     }
@@ -5857,7 +6064,7 @@ void vt_layer::_multiclk__core__hart3_issue_enable(Vtestbench__Syms* __restrict 
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart3_issue_enable(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_multiclk__core__hart3_issue_enable += !q.armed;
+    l.held_changes_multiclk__core__hart3_stall_flags += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart3_local_ram_index(Vtestbench__Syms* __restrict vlSymsp) {
@@ -5866,7 +6073,7 @@ void vt_layer::_multiclk__core__hart3_local_ram_index(Vtestbench__Syms* __restri
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[3]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_multiclk__core__hart3_issue_enable;
+        ++l.held_changes_multiclk__core__hart3_stall_flags;
         Vtestbench_processor_core::_multiclk__core__hart3_local_ram_index(vlSymsp);
         return;
     }
@@ -5878,7 +6085,7 @@ void vt_layer::_multiclk__core__hart3_local_ram_index(Vtestbench__Syms* __restri
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart3_local_ram_index(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_multiclk__core__hart3_issue_enable += !q.armed;
+    l.held_changes_multiclk__core__hart3_stall_flags += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart3_alu_result(Vtestbench__Syms* __restrict vlSymsp) {
@@ -5887,7 +6094,7 @@ void vt_layer::_multiclk__core__hart3_alu_result(Vtestbench__Syms* __restrict vl
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[3]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_multiclk__core__hart3_issue_enable;
+        ++l.held_changes_multiclk__core__hart3_stall_flags;
         Vtestbench_processor_core::_multiclk__core__hart3_alu_result(vlSymsp);
         return;
     }
@@ -5899,7 +6106,70 @@ void vt_layer::_multiclk__core__hart3_alu_result(Vtestbench__Syms* __restrict vl
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart3_alu_result(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_multiclk__core__hart3_issue_enable += !q.armed;
+    l.held_changes_multiclk__core__hart3_stall_flags += !q.armed;
+}
+
+void vt_layer::_multiclk__core__hart3_stall_flags(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__core__hart3_stall_flags;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[3]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_multiclk__core__hart3_stall_flags;
+        Vtestbench_processor_core::_multiclk__core__hart3_stall_flags(vlSymsp);
+        return;
+    }
+    vt_layer_rt::Store record(q.set);
+    heldReads_multiclk__core__hart3_stall_flags(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_multiclk__core__hart3_stall_flags(vlSymsp, before);
+    Vtestbench_processor_core::_multiclk__core__hart3_stall_flags(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_multiclk__core__hart3_stall_flags(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_multiclk__core__hart3_stall_flags += !q.armed;
+}
+
+void vt_layer::_multiclk__core__hart3_issue_valid(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__core__hart3_issue_valid;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[3]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_multiclk__core__hart3_stall_flags;
+        Vtestbench_processor_core::_multiclk__core__hart3_issue_valid(vlSymsp);
+        return;
+    }
+    vt_layer_rt::Store record(q.set);
+    heldReads_multiclk__core__hart3_issue_valid(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_multiclk__core__hart3_issue_valid(vlSymsp, before);
+    Vtestbench_processor_core::_multiclk__core__hart3_issue_valid(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_multiclk__core__hart3_issue_valid(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_multiclk__core__hart3_stall_flags += !q.armed;
+}
+
+void vt_layer::_multiclk__core__hart3_wb_select(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__core__hart3_wb_select;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[3]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_multiclk__core__hart3_stall_flags;
+        Vtestbench_processor_core::_multiclk__core__hart3_wb_select(vlSymsp);
+        return;
+    }
+    vt_layer_rt::Store record(q.set);
+    heldReads_multiclk__core__hart3_wb_select(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_multiclk__core__hart3_wb_select(vlSymsp, before);
+    Vtestbench_processor_core::_multiclk__core__hart3_wb_select(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_multiclk__core__hart3_wb_select(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_multiclk__core__hart3_stall_flags += !q.armed;
 }
 
 void vt_layer::_sequent__core__hart1_request_export(Vtestbench__Syms* __restrict vlSymsp) {
@@ -5908,7 +6178,7 @@ void vt_layer::_sequent__core__hart1_request_export(Vtestbench__Syms* __restrict
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[1]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_multiclk__core__hart1_issue_enable;
+        ++l.held_changes_multiclk__core__hart1_stall_flags;
         Vtestbench_processor_core::_sequent__core__hart1_request_export(vlSymsp);
         return;
     }
@@ -5920,7 +6190,7 @@ void vt_layer::_sequent__core__hart1_request_export(Vtestbench__Syms* __restrict
     vt_layer_rt::Same after(q.out);
     out_sequent__core__hart1_request_export(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_multiclk__core__hart1_issue_enable += !q.armed;
+    l.held_changes_multiclk__core__hart1_stall_flags += !q.armed;
 }
 
 void vt_layer::_sequent__core__hart2_request_export(Vtestbench__Syms* __restrict vlSymsp) {
@@ -5929,7 +6199,7 @@ void vt_layer::_sequent__core__hart2_request_export(Vtestbench__Syms* __restrict
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[2]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_multiclk__core__hart2_issue_enable;
+        ++l.held_changes_multiclk__core__hart2_stall_flags;
         Vtestbench_processor_core::_sequent__core__hart2_request_export(vlSymsp);
         return;
     }
@@ -5941,7 +6211,7 @@ void vt_layer::_sequent__core__hart2_request_export(Vtestbench__Syms* __restrict
     vt_layer_rt::Same after(q.out);
     out_sequent__core__hart2_request_export(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_multiclk__core__hart2_issue_enable += !q.armed;
+    l.held_changes_multiclk__core__hart2_stall_flags += !q.armed;
 }
 
 void vt_layer::_sequent__core__hart3_request_export(Vtestbench__Syms* __restrict vlSymsp) {
@@ -5950,7 +6220,7 @@ void vt_layer::_sequent__core__hart3_request_export(Vtestbench__Syms* __restrict
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[3]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_multiclk__core__hart3_issue_enable;
+        ++l.held_changes_multiclk__core__hart3_stall_flags;
         Vtestbench_processor_core::_sequent__core__hart3_request_export(vlSymsp);
         return;
     }
@@ -5962,7 +6232,7 @@ void vt_layer::_sequent__core__hart3_request_export(Vtestbench__Syms* __restrict
     vt_layer_rt::Same after(q.out);
     out_sequent__core__hart3_request_export(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_multiclk__core__hart3_issue_enable += !q.armed;
+    l.held_changes_multiclk__core__hart3_stall_flags += !q.armed;
 }
 
 void vt_layer::_sequent__core__hart1_sample_lines(Vtestbench__Syms* __restrict vlSymsp) {
@@ -6034,7 +6304,7 @@ void vt_layer::_multiclk__core__hart1_mem_block_tags(Vtestbench__Syms* __restric
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_mem_rstn[1]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_multiclk__core__hart1_issue_enable;
+        ++l.held_changes_multiclk__core__hart1_stall_flags;
         Vtestbench_processor_core::_multiclk__core__hart1_mem_block_tags(vlSymsp);
         return;
     }
@@ -6046,7 +6316,7 @@ void vt_layer::_multiclk__core__hart1_mem_block_tags(Vtestbench__Syms* __restric
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart1_mem_block_tags(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_multiclk__core__hart1_issue_enable += !q.armed;
+    l.held_changes_multiclk__core__hart1_stall_flags += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart2_mem_block_tags(Vtestbench__Syms* __restrict vlSymsp) {
@@ -6055,7 +6325,7 @@ void vt_layer::_multiclk__core__hart2_mem_block_tags(Vtestbench__Syms* __restric
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_mem_rstn[2]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_multiclk__core__hart2_issue_enable;
+        ++l.held_changes_multiclk__core__hart2_stall_flags;
         Vtestbench_processor_core::_multiclk__core__hart2_mem_block_tags(vlSymsp);
         return;
     }
@@ -6067,7 +6337,7 @@ void vt_layer::_multiclk__core__hart2_mem_block_tags(Vtestbench__Syms* __restric
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart2_mem_block_tags(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_multiclk__core__hart2_issue_enable += !q.armed;
+    l.held_changes_multiclk__core__hart2_stall_flags += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart3_mem_block_tags(Vtestbench__Syms* __restrict vlSymsp) {
@@ -6076,7 +6346,7 @@ void vt_layer::_multiclk__core__hart3_mem_block_tags(Vtestbench__Syms* __restric
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_mem_rstn[3]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_multiclk__core__hart3_issue_enable;
+        ++l.held_changes_multiclk__core__hart3_stall_flags;
         Vtestbench_processor_core::_multiclk__core__hart3_mem_block_tags(vlSymsp);
         return;
     }
@@ -6088,7 +6358,7 @@ void vt_layer::_multiclk__core__hart3_mem_block_tags(Vtestbench__Syms* __restric
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart3_mem_block_tags(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_multiclk__core__hart3_issue_enable += !q.armed;
+    l.held_changes_multiclk__core__hart3_stall_flags += !q.armed;
 }
 
 void vt_layer::_sequent__core__hart1_gnss_extension_control(Vtestbench__Syms* __restrict vlSymsp) {
@@ -6097,7 +6367,7 @@ void vt_layer::_sequent__core__hart1_gnss_extension_control(Vtestbench__Syms* __
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_ise_rstn[1]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_multiclk__core__hart1_issue_enable;
+        ++l.held_changes_multiclk__core__hart1_stall_flags;
         Vtestbench_processor_core::_sequent__core__hart1_gnss_extension_control(vlSymsp);
         return;
     }
@@ -6109,7 +6379,7 @@ void vt_layer::_sequent__core__hart1_gnss_extension_control(Vtestbench__Syms* __
     vt_layer_rt::Same after(q.out);
     out_sequent__core__hart1_gnss_extension_control(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_multiclk__core__hart1_issue_enable += !q.armed;
+    l.held_changes_multiclk__core__hart1_stall_flags += !q.armed;
 }
 
 void vt_layer::_sequent__core__hart2_gnss_extension_control(Vtestbench__Syms* __restrict vlSymsp) {
@@ -6118,7 +6388,7 @@ void vt_layer::_sequent__core__hart2_gnss_extension_control(Vtestbench__Syms* __
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_ise_rstn[2]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_multiclk__core__hart2_issue_enable;
+        ++l.held_changes_multiclk__core__hart2_stall_flags;
         Vtestbench_processor_core::_sequent__core__hart2_gnss_extension_control(vlSymsp);
         return;
     }
@@ -6130,7 +6400,7 @@ void vt_layer::_sequent__core__hart2_gnss_extension_control(Vtestbench__Syms* __
     vt_layer_rt::Same after(q.out);
     out_sequent__core__hart2_gnss_extension_control(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_multiclk__core__hart2_issue_enable += !q.armed;
+    l.held_changes_multiclk__core__hart2_stall_flags += !q.armed;
 }
 
 void vt_layer::_sequent__core__hart3_gnss_extension_control(Vtestbench__Syms* __restrict vlSymsp) {
@@ -6139,7 +6409,7 @@ void vt_layer::_sequent__core__hart3_gnss_extension_control(Vtestbench__Syms* __
     if (vlSymsp->runAllBlocks || vlSymsp->core.hart_ise_rstn[3]) {
         if (vlSymsp->runAllBlocks) invalidate(l);
         q.armed = false;
-        ++l.held_changes_multiclk__core__hart3_issue_enable;
+        ++l.held_changes_multiclk__core__hart3_stall_flags;
         Vtestbench_processor_core::_sequent__core__hart3_gnss_extension_control(vlSymsp);
         return;
     }
@@ -6151,7 +6421,7 @@ void vt_layer::_sequent__core__hart3_gnss_extension_control(Vtestbench__Syms* __
     vt_layer_rt::Same after(q.out);
     out_sequent__core__hart3_gnss_extension_control(vlSymsp, after);
     q.armed = after.same();
-    l.held_changes_multiclk__core__hart3_issue_enable += !q.armed;
+    l.held_changes_multiclk__core__hart3_stall_flags += !q.armed;
 }
 
 void vt_layer::_multiclk__core__hart1_viterbi_regs(Vtestbench__Syms* __restrict vlSymsp) {
@@ -6488,16 +6758,40 @@ void vt_layer::heldRunRecord_held_run8(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
     l.held_run8.armed = false;
     if (vlSymsp->runAllBlocks) return;
-    if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_commit_ctrl.armed) return;
-    if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_mem_request.armed) return;
+    if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_issue_ctrl.armed) return;
+    if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_stall_flags.armed) return;
+    if (vlSymsp->core.hart_rstn[2] || !l.multiclk__core__hart2_issue_ctrl.armed) return;
+    if (vlSymsp->core.hart_rstn[2] || !l.multiclk__core__hart2_stall_flags.armed) return;
+    if (vlSymsp->core.hart_rstn[3] || !l.multiclk__core__hart3_issue_ctrl.armed) return;
+    if (vlSymsp->core.hart_rstn[3] || !l.multiclk__core__hart3_stall_flags.armed) return;
     {
-        vt_layer_rt::Same now(l.multiclk__core__hart1_commit_ctrl.set);
-        heldReads_multiclk__core__hart1_commit_ctrl(vlSymsp, now);
+        vt_layer_rt::Same now(l.multiclk__core__hart1_issue_ctrl.set);
+        heldReads_multiclk__core__hart1_issue_ctrl(vlSymsp, now);
         if (!now.same()) return;
     }
     {
-        vt_layer_rt::Same now(l.multiclk__core__hart1_mem_request.set);
-        heldReads_multiclk__core__hart1_mem_request(vlSymsp, now);
+        vt_layer_rt::Same now(l.multiclk__core__hart1_stall_flags.set);
+        heldReads_multiclk__core__hart1_stall_flags(vlSymsp, now);
+        if (!now.same()) return;
+    }
+    {
+        vt_layer_rt::Same now(l.multiclk__core__hart2_issue_ctrl.set);
+        heldReads_multiclk__core__hart2_issue_ctrl(vlSymsp, now);
+        if (!now.same()) return;
+    }
+    {
+        vt_layer_rt::Same now(l.multiclk__core__hart2_stall_flags.set);
+        heldReads_multiclk__core__hart2_stall_flags(vlSymsp, now);
+        if (!now.same()) return;
+    }
+    {
+        vt_layer_rt::Same now(l.multiclk__core__hart3_issue_ctrl.set);
+        heldReads_multiclk__core__hart3_issue_ctrl(vlSymsp, now);
+        if (!now.same()) return;
+    }
+    {
+        vt_layer_rt::Same now(l.multiclk__core__hart3_stall_flags.set);
+        heldReads_multiclk__core__hart3_stall_flags(vlSymsp, now);
         if (!now.same()) return;
     }
     vt_layer_rt::Store record(l.held_run8.set);
@@ -6509,16 +6803,34 @@ void vt_layer::heldRunRecord_held_run9(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
     l.held_run9.armed = false;
     if (vlSymsp->runAllBlocks) return;
-    if (vlSymsp->core.hart_rstn[2] || !l.multiclk__core__hart2_commit_ctrl.armed) return;
-    if (vlSymsp->core.hart_rstn[2] || !l.multiclk__core__hart2_mem_request.armed) return;
+    if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_alu_result.armed) return;
+    if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_issue_valid.armed) return;
+    if (vlSymsp->core.hart_rstn[2] || !l.multiclk__core__hart2_alu_result.armed) return;
+    if (vlSymsp->core.hart_rstn[2] || !l.multiclk__core__hart2_issue_valid.armed) return;
+    if (vlSymsp->core.hart_rstn[3] || !l.multiclk__core__hart3_alu_result.armed) return;
     {
-        vt_layer_rt::Same now(l.multiclk__core__hart2_commit_ctrl.set);
-        heldReads_multiclk__core__hart2_commit_ctrl(vlSymsp, now);
+        vt_layer_rt::Same now(l.multiclk__core__hart1_alu_result.set);
+        heldReads_multiclk__core__hart1_alu_result(vlSymsp, now);
         if (!now.same()) return;
     }
     {
-        vt_layer_rt::Same now(l.multiclk__core__hart2_mem_request.set);
-        heldReads_multiclk__core__hart2_mem_request(vlSymsp, now);
+        vt_layer_rt::Same now(l.multiclk__core__hart1_issue_valid.set);
+        heldReads_multiclk__core__hart1_issue_valid(vlSymsp, now);
+        if (!now.same()) return;
+    }
+    {
+        vt_layer_rt::Same now(l.multiclk__core__hart2_alu_result.set);
+        heldReads_multiclk__core__hart2_alu_result(vlSymsp, now);
+        if (!now.same()) return;
+    }
+    {
+        vt_layer_rt::Same now(l.multiclk__core__hart2_issue_valid.set);
+        heldReads_multiclk__core__hart2_issue_valid(vlSymsp, now);
+        if (!now.same()) return;
+    }
+    {
+        vt_layer_rt::Same now(l.multiclk__core__hart3_alu_result.set);
+        heldReads_multiclk__core__hart3_alu_result(vlSymsp, now);
         if (!now.same()) return;
     }
     vt_layer_rt::Store record(l.held_run9.set);
@@ -6530,8 +6842,50 @@ void vt_layer::heldRunRecord_held_run10(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
     l.held_run10.armed = false;
     if (vlSymsp->runAllBlocks) return;
+    if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_wb_select.armed) return;
+    if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_commit_ctrl.armed) return;
+    if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_mem_request.armed) return;
+    if (vlSymsp->core.hart_rstn[2] || !l.multiclk__core__hart2_wb_select.armed) return;
+    if (vlSymsp->core.hart_rstn[2] || !l.multiclk__core__hart2_commit_ctrl.armed) return;
+    if (vlSymsp->core.hart_rstn[2] || !l.multiclk__core__hart2_mem_request.armed) return;
+    if (vlSymsp->core.hart_rstn[3] || !l.multiclk__core__hart3_wb_select.armed) return;
     if (vlSymsp->core.hart_rstn[3] || !l.multiclk__core__hart3_commit_ctrl.armed) return;
     if (vlSymsp->core.hart_rstn[3] || !l.multiclk__core__hart3_mem_request.armed) return;
+    {
+        vt_layer_rt::Same now(l.multiclk__core__hart1_wb_select.set);
+        heldReads_multiclk__core__hart1_wb_select(vlSymsp, now);
+        if (!now.same()) return;
+    }
+    {
+        vt_layer_rt::Same now(l.multiclk__core__hart1_commit_ctrl.set);
+        heldReads_multiclk__core__hart1_commit_ctrl(vlSymsp, now);
+        if (!now.same()) return;
+    }
+    {
+        vt_layer_rt::Same now(l.multiclk__core__hart1_mem_request.set);
+        heldReads_multiclk__core__hart1_mem_request(vlSymsp, now);
+        if (!now.same()) return;
+    }
+    {
+        vt_layer_rt::Same now(l.multiclk__core__hart2_wb_select.set);
+        heldReads_multiclk__core__hart2_wb_select(vlSymsp, now);
+        if (!now.same()) return;
+    }
+    {
+        vt_layer_rt::Same now(l.multiclk__core__hart2_commit_ctrl.set);
+        heldReads_multiclk__core__hart2_commit_ctrl(vlSymsp, now);
+        if (!now.same()) return;
+    }
+    {
+        vt_layer_rt::Same now(l.multiclk__core__hart2_mem_request.set);
+        heldReads_multiclk__core__hart2_mem_request(vlSymsp, now);
+        if (!now.same()) return;
+    }
+    {
+        vt_layer_rt::Same now(l.multiclk__core__hart3_wb_select.set);
+        heldReads_multiclk__core__hart3_wb_select(vlSymsp, now);
+        if (!now.same()) return;
+    }
     {
         vt_layer_rt::Same now(l.multiclk__core__hart3_commit_ctrl.set);
         heldReads_multiclk__core__hart3_commit_ctrl(vlSymsp, now);

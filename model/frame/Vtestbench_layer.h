@@ -105,16 +105,16 @@ struct VtLayer {
     std::uint64_t changes_sequent__core__hart2_viterbi;  // runs that changed its set
     std::uint64_t changes_sequent__core__hart3_fft;  // runs that changed its set
     std::uint64_t changes_sequent__core__hart3_viterbi;  // runs that changed its set
-    std::uint64_t held_changes_multiclk__core__hart1_issue_enable;  // runs of these held steps that may have changed what they write:
-    //   hart1_mem hart1_datapath multiclk__core__hart1_local_ram_addr multiclk__core__hart1_fpu_wb_bypass sequent__core__hart1_pipeline sequent__core__hart1_decode multiclk__core__hart1_execute multiclk__core__hart1_mem_request multiclk__core__hart1_next_pc multiclk__core__hart1_issue_ctrl multiclk__core__hart1_commit_ctrl multiclk__core__hart1_issue_enable multiclk__core__hart1_local_ram_index multiclk__core__hart1_alu_result sequent__core__hart1_request_export multiclk__core__hart1_mem_block_tags sequent__core__hart1_gnss_extension_control
+    std::uint64_t held_changes_multiclk__core__hart1_stall_flags;  // runs of these held steps that may have changed what they write:
+    //   hart1_mem hart1_datapath multiclk__core__hart1_local_ram_addr multiclk__core__hart1_fpu_wb_bypass sequent__core__hart1_pipeline sequent__core__hart1_decode multiclk__core__hart1_execute multiclk__core__hart1_mem_request multiclk__core__hart1_next_pc multiclk__core__hart1_issue_ctrl multiclk__core__hart1_commit_ctrl multiclk__core__hart1_issue_enable multiclk__core__hart1_local_ram_index multiclk__core__hart1_alu_result multiclk__core__hart1_stall_flags multiclk__core__hart1_issue_valid multiclk__core__hart1_wb_select sequent__core__hart1_request_export multiclk__core__hart1_mem_block_tags sequent__core__hart1_gnss_extension_control
     std::uint64_t held_changes_multiclk__core__hart1_viterbi_regs;  // runs of these held steps that may have changed what they write:
     //   multiclk__core__hart1_viterbi_regs
-    std::uint64_t held_changes_multiclk__core__hart2_issue_enable;  // runs of these held steps that may have changed what they write:
-    //   hart2_mem hart2_datapath multiclk__core__hart2_local_ram_addr multiclk__core__hart2_fpu_wb_bypass sequent__core__hart2_pipeline sequent__core__hart2_decode multiclk__core__hart2_execute multiclk__core__hart2_mem_request multiclk__core__hart2_next_pc multiclk__core__hart2_issue_ctrl multiclk__core__hart2_commit_ctrl multiclk__core__hart2_issue_enable multiclk__core__hart2_local_ram_index multiclk__core__hart2_alu_result sequent__core__hart2_request_export multiclk__core__hart2_mem_block_tags sequent__core__hart2_gnss_extension_control
+    std::uint64_t held_changes_multiclk__core__hart2_stall_flags;  // runs of these held steps that may have changed what they write:
+    //   hart2_mem hart2_datapath multiclk__core__hart2_local_ram_addr multiclk__core__hart2_fpu_wb_bypass sequent__core__hart2_pipeline sequent__core__hart2_decode multiclk__core__hart2_execute multiclk__core__hart2_mem_request multiclk__core__hart2_next_pc multiclk__core__hart2_issue_ctrl multiclk__core__hart2_commit_ctrl multiclk__core__hart2_issue_enable multiclk__core__hart2_local_ram_index multiclk__core__hart2_alu_result multiclk__core__hart2_stall_flags multiclk__core__hart2_issue_valid multiclk__core__hart2_wb_select sequent__core__hart2_request_export multiclk__core__hart2_mem_block_tags sequent__core__hart2_gnss_extension_control
     std::uint64_t held_changes_multiclk__core__hart2_viterbi_regs;  // runs of these held steps that may have changed what they write:
     //   multiclk__core__hart2_viterbi_regs
-    std::uint64_t held_changes_multiclk__core__hart3_issue_enable;  // runs of these held steps that may have changed what they write:
-    //   hart3_mem hart3_datapath multiclk__core__hart3_local_ram_addr multiclk__core__hart3_fpu_wb_bypass sequent__core__hart3_pipeline sequent__core__hart3_decode multiclk__core__hart3_execute multiclk__core__hart3_mem_request multiclk__core__hart3_next_pc multiclk__core__hart3_issue_ctrl multiclk__core__hart3_commit_ctrl multiclk__core__hart3_issue_enable multiclk__core__hart3_local_ram_index multiclk__core__hart3_alu_result sequent__core__hart3_request_export multiclk__core__hart3_mem_block_tags sequent__core__hart3_gnss_extension_control
+    std::uint64_t held_changes_multiclk__core__hart3_stall_flags;  // runs of these held steps that may have changed what they write:
+    //   hart3_mem hart3_datapath multiclk__core__hart3_local_ram_addr multiclk__core__hart3_fpu_wb_bypass sequent__core__hart3_pipeline sequent__core__hart3_decode multiclk__core__hart3_execute multiclk__core__hart3_mem_request multiclk__core__hart3_next_pc multiclk__core__hart3_issue_ctrl multiclk__core__hart3_commit_ctrl multiclk__core__hart3_issue_enable multiclk__core__hart3_local_ram_index multiclk__core__hart3_alu_result multiclk__core__hart3_stall_flags multiclk__core__hart3_issue_valid multiclk__core__hart3_wb_select sequent__core__hart3_request_export multiclk__core__hart3_mem_block_tags sequent__core__hart3_gnss_extension_control
     std::uint64_t held_changes_multiclk__core__hart3_viterbi_regs;  // runs of these held steps that may have changed what they write:
     //   multiclk__core__hart3_viterbi_regs
     std::uint64_t held_changes_sequent__core__hart1_sample_lines;  // runs of these held steps that may have changed what they write:
@@ -141,30 +141,39 @@ struct VtLayer {
     vt_layer_rt::HeldRecord<9, 13> multiclk__core__hart1_mem_request;  // held: _multiclk__core__hart1_mem_request
     vt_layer_rt::HeldRecord<11, 24> multiclk__core__hart1_next_pc;  // held: _multiclk__core__hart1_next_pc
     vt_layer_rt::HeldRecord<8, 8> multiclk__core__hart1_issue_ctrl;  // held: _multiclk__core__hart1_issue_ctrl
-    vt_layer_rt::HeldRecord<14, 10> multiclk__core__hart1_commit_ctrl;  // held: _multiclk__core__hart1_commit_ctrl
+    vt_layer_rt::HeldRecord<11, 10> multiclk__core__hart1_commit_ctrl;  // held: _multiclk__core__hart1_commit_ctrl
     vt_layer_rt::HeldRecord<11, 3> multiclk__core__hart1_issue_enable;  // held: _multiclk__core__hart1_issue_enable
     vt_layer_rt::HeldRecord<8, 8> multiclk__core__hart1_local_ram_index;  // held: _multiclk__core__hart1_local_ram_index
     vt_layer_rt::HeldRecord<17, 7> multiclk__core__hart1_alu_result;  // held: _multiclk__core__hart1_alu_result
+    vt_layer_rt::HeldRecord<10, 3> multiclk__core__hart1_stall_flags;  // held: _multiclk__core__hart1_stall_flags
+    vt_layer_rt::HeldRecord<9, 2> multiclk__core__hart1_issue_valid;  // held: _multiclk__core__hart1_issue_valid
+    vt_layer_rt::HeldRecord<8, 4> multiclk__core__hart1_wb_select;  // held: _multiclk__core__hart1_wb_select
     vt_layer_rt::HeldRecord<8, 363> sequent__core__hart2_pipeline;  // held: _sequent__core__hart2_pipeline
     vt_layer_rt::HeldRecord<10, 101> sequent__core__hart2_decode;  // held: _sequent__core__hart2_decode
     vt_layer_rt::HeldRecord<24, 103> multiclk__core__hart2_execute;  // held: _multiclk__core__hart2_execute
     vt_layer_rt::HeldRecord<9, 13> multiclk__core__hart2_mem_request;  // held: _multiclk__core__hart2_mem_request
     vt_layer_rt::HeldRecord<11, 24> multiclk__core__hart2_next_pc;  // held: _multiclk__core__hart2_next_pc
     vt_layer_rt::HeldRecord<8, 8> multiclk__core__hart2_issue_ctrl;  // held: _multiclk__core__hart2_issue_ctrl
-    vt_layer_rt::HeldRecord<14, 10> multiclk__core__hart2_commit_ctrl;  // held: _multiclk__core__hart2_commit_ctrl
+    vt_layer_rt::HeldRecord<11, 10> multiclk__core__hart2_commit_ctrl;  // held: _multiclk__core__hart2_commit_ctrl
     vt_layer_rt::HeldRecord<11, 3> multiclk__core__hart2_issue_enable;  // held: _multiclk__core__hart2_issue_enable
     vt_layer_rt::HeldRecord<8, 8> multiclk__core__hart2_local_ram_index;  // held: _multiclk__core__hart2_local_ram_index
     vt_layer_rt::HeldRecord<17, 7> multiclk__core__hart2_alu_result;  // held: _multiclk__core__hart2_alu_result
+    vt_layer_rt::HeldRecord<10, 3> multiclk__core__hart2_stall_flags;  // held: _multiclk__core__hart2_stall_flags
+    vt_layer_rt::HeldRecord<9, 2> multiclk__core__hart2_issue_valid;  // held: _multiclk__core__hart2_issue_valid
+    vt_layer_rt::HeldRecord<8, 4> multiclk__core__hart2_wb_select;  // held: _multiclk__core__hart2_wb_select
     vt_layer_rt::HeldRecord<8, 363> sequent__core__hart3_pipeline;  // held: _sequent__core__hart3_pipeline
     vt_layer_rt::HeldRecord<10, 117> sequent__core__hart3_decode;  // held: _sequent__core__hart3_decode
     vt_layer_rt::HeldRecord<24, 103> multiclk__core__hart3_execute;  // held: _multiclk__core__hart3_execute
     vt_layer_rt::HeldRecord<9, 13> multiclk__core__hart3_mem_request;  // held: _multiclk__core__hart3_mem_request
     vt_layer_rt::HeldRecord<11, 24> multiclk__core__hart3_next_pc;  // held: _multiclk__core__hart3_next_pc
     vt_layer_rt::HeldRecord<8, 8> multiclk__core__hart3_issue_ctrl;  // held: _multiclk__core__hart3_issue_ctrl
-    vt_layer_rt::HeldRecord<14, 10> multiclk__core__hart3_commit_ctrl;  // held: _multiclk__core__hart3_commit_ctrl
+    vt_layer_rt::HeldRecord<11, 10> multiclk__core__hart3_commit_ctrl;  // held: _multiclk__core__hart3_commit_ctrl
     vt_layer_rt::HeldRecord<11, 3> multiclk__core__hart3_issue_enable;  // held: _multiclk__core__hart3_issue_enable
     vt_layer_rt::HeldRecord<8, 8> multiclk__core__hart3_local_ram_index;  // held: _multiclk__core__hart3_local_ram_index
     vt_layer_rt::HeldRecord<17, 7> multiclk__core__hart3_alu_result;  // held: _multiclk__core__hart3_alu_result
+    vt_layer_rt::HeldRecord<10, 3> multiclk__core__hart3_stall_flags;  // held: _multiclk__core__hart3_stall_flags
+    vt_layer_rt::HeldRecord<9, 2> multiclk__core__hart3_issue_valid;  // held: _multiclk__core__hart3_issue_valid
+    vt_layer_rt::HeldRecord<8, 4> multiclk__core__hart3_wb_select;  // held: _multiclk__core__hart3_wb_select
     vt_layer_rt::HeldRecord<8, 18> sequent__core__hart1_request_export;  // held: _sequent__core__hart1_request_export
     vt_layer_rt::HeldRecord<8, 18> sequent__core__hart2_request_export;  // held: _sequent__core__hart2_request_export
     vt_layer_rt::HeldRecord<8, 2> sequent__core__hart3_request_export;  // held: _sequent__core__hart3_request_export
@@ -182,18 +191,18 @@ struct VtLayer {
     vt_layer_rt::HeldRecord<18, 18> multiclk__core__hart3_viterbi_regs;  // held: _multiclk__core__hart3_viterbi_regs
     vt_layer_rt::HeldRunRecord<177> held_run0;  // held side by side: hart1_mem hart1_datapath sequent__core__hart1_sample_lines sequent__core__hart1_fft sequent__core__hart1_pipeline sequent__core__hart1_gnss_extension_control sequent__core__hart1_viterbi hart2_mem hart2_datapath sequent__core__hart2_sample_lines sequent__core__hart2_fft sequent__core__hart2_pipeline sequent__core__hart2_gnss_extension_control sequent__core__hart2_viterbi hart3_mem hart3_datapath
     vt_layer_rt::HeldRunRecord<54> held_run1;  // held side by side: sequent__core__hart3_sample_lines sequent__core__hart3_fft sequent__core__hart3_pipeline sequent__core__hart3_gnss_extension_control sequent__core__hart3_viterbi
-    vt_layer_rt::HeldRunRecord<54> held_run2;  // held side by side: multiclk__core__hart1_fpu_wb_bypass multiclk__core__hart2_fpu_wb_bypass multiclk__core__hart3_fpu_wb_bypass
+    vt_layer_rt::HeldRunRecord<53> held_run2;  // held side by side: multiclk__core__hart1_fpu_wb_bypass multiclk__core__hart2_fpu_wb_bypass multiclk__core__hart3_fpu_wb_bypass
     vt_layer_rt::HeldRunRecord<18> held_run3;  // held side by side: sequent__core__hart1_request_export sequent__core__hart2_request_export
-    vt_layer_rt::HeldRunRecord<51> held_run4;  // held side by side: multiclk__core__hart1_mem_block_tags multiclk__core__hart2_mem_block_tags multiclk__core__hart3_mem_block_tags
-    vt_layer_rt::HeldRunRecord<36> held_run5;  // held side by side: multiclk__core__hart1_next_pc multiclk__core__hart2_next_pc multiclk__core__hart3_next_pc
-    vt_layer_rt::HeldRunRecord<27> held_run6;  // held side by side: multiclk__core__hart1_local_ram_index multiclk__core__hart2_local_ram_index multiclk__core__hart3_local_ram_index
-    vt_layer_rt::HeldRunRecord<30> held_run7;  // held side by side: multiclk__core__hart1_issue_enable multiclk__core__hart2_issue_enable multiclk__core__hart3_issue_enable
-    vt_layer_rt::HeldRunRecord<16> held_run8;  // held side by side: multiclk__core__hart1_commit_ctrl multiclk__core__hart1_mem_request
-    vt_layer_rt::HeldRunRecord<16> held_run9;  // held side by side: multiclk__core__hart2_commit_ctrl multiclk__core__hart2_mem_request
-    vt_layer_rt::HeldRunRecord<16> held_run10;  // held side by side: multiclk__core__hart3_commit_ctrl multiclk__core__hart3_mem_request
-    vt_layer_rt::HeldRunRecord<75> held_run11;  // held side by side: multiclk__core__hart1_execute multiclk__core__hart2_execute multiclk__core__hart3_execute
-    vt_layer_rt::HeldRunRecord<81> held_run12;  // held side by side: multiclk__core__hart1_viterbi_regs multiclk__core__hart2_viterbi_regs multiclk__core__hart3_viterbi_regs
-    vt_layer_rt::HeldRunRecord<75> held_run13;  // held side by side: multiclk__core__hart1_local_ram_addr multiclk__core__hart2_local_ram_addr multiclk__core__hart3_local_ram_addr
+    vt_layer_rt::HeldRunRecord<52> held_run4;  // held side by side: multiclk__core__hart1_mem_block_tags multiclk__core__hart2_mem_block_tags multiclk__core__hart3_mem_block_tags
+    vt_layer_rt::HeldRunRecord<35> held_run5;  // held side by side: multiclk__core__hart1_next_pc multiclk__core__hart2_next_pc multiclk__core__hart3_next_pc
+    vt_layer_rt::HeldRunRecord<28> held_run6;  // held side by side: multiclk__core__hart1_local_ram_index multiclk__core__hart2_local_ram_index multiclk__core__hart3_local_ram_index
+    vt_layer_rt::HeldRunRecord<31> held_run7;  // held side by side: multiclk__core__hart1_issue_enable multiclk__core__hart2_issue_enable multiclk__core__hart3_issue_enable
+    vt_layer_rt::HeldRunRecord<30> held_run8;  // held side by side: multiclk__core__hart1_issue_ctrl multiclk__core__hart1_stall_flags multiclk__core__hart2_issue_ctrl multiclk__core__hart2_stall_flags multiclk__core__hart3_issue_ctrl multiclk__core__hart3_stall_flags
+    vt_layer_rt::HeldRunRecord<54> held_run9;  // held side by side: multiclk__core__hart1_alu_result multiclk__core__hart1_issue_valid multiclk__core__hart2_alu_result multiclk__core__hart2_issue_valid multiclk__core__hart3_alu_result
+    vt_layer_rt::HeldRunRecord<34> held_run10;  // held side by side: multiclk__core__hart1_wb_select multiclk__core__hart1_commit_ctrl multiclk__core__hart1_mem_request multiclk__core__hart2_wb_select multiclk__core__hart2_commit_ctrl multiclk__core__hart2_mem_request multiclk__core__hart3_wb_select multiclk__core__hart3_commit_ctrl multiclk__core__hart3_mem_request
+    vt_layer_rt::HeldRunRecord<76> held_run11;  // held side by side: multiclk__core__hart1_execute multiclk__core__hart2_execute multiclk__core__hart3_execute
+    vt_layer_rt::HeldRunRecord<84> held_run12;  // held side by side: multiclk__core__hart1_viterbi_regs multiclk__core__hart2_viterbi_regs multiclk__core__hart3_viterbi_regs
+    vt_layer_rt::HeldRunRecord<76> held_run13;  // held side by side: multiclk__core__hart1_local_ram_addr multiclk__core__hart2_local_ram_addr multiclk__core__hart3_local_ram_addr
 };
 
 namespace vt_layer {
@@ -336,6 +345,9 @@ void _multiclk__core__hart1_commit_ctrl(Vtestbench__Syms* __restrict vlSymsp);  
 void _multiclk__core__hart1_issue_enable(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 void _multiclk__core__hart1_local_ram_index(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 void _multiclk__core__hart1_alu_result(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
+void _multiclk__core__hart1_stall_flags(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
+void _multiclk__core__hart1_issue_valid(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
+void _multiclk__core__hart1_wb_select(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 void _sequent__core__hart2_pipeline(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 void _sequent__core__hart2_decode(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 void _multiclk__core__hart2_execute(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
@@ -346,6 +358,9 @@ void _multiclk__core__hart2_commit_ctrl(Vtestbench__Syms* __restrict vlSymsp);  
 void _multiclk__core__hart2_issue_enable(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 void _multiclk__core__hart2_local_ram_index(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 void _multiclk__core__hart2_alu_result(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
+void _multiclk__core__hart2_stall_flags(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
+void _multiclk__core__hart2_issue_valid(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
+void _multiclk__core__hart2_wb_select(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 void _sequent__core__hart3_pipeline(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 void _sequent__core__hart3_decode(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 void _multiclk__core__hart3_execute(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
@@ -356,6 +371,9 @@ void _multiclk__core__hart3_commit_ctrl(Vtestbench__Syms* __restrict vlSymsp);  
 void _multiclk__core__hart3_issue_enable(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 void _multiclk__core__hart3_local_ram_index(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 void _multiclk__core__hart3_alu_result(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
+void _multiclk__core__hart3_stall_flags(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
+void _multiclk__core__hart3_issue_valid(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
+void _multiclk__core__hart3_wb_select(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 void _sequent__core__hart1_request_export(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 void _sequent__core__hart2_request_export(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 void _sequent__core__hart3_request_export(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
@@ -372,7 +390,7 @@ void _multiclk__core__hart1_viterbi_regs(Vtestbench__Syms* __restrict vlSymsp); 
 void _multiclk__core__hart2_viterbi_regs(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 void _multiclk__core__hart3_viterbi_regs(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 
-// Held hart1_mem (hart.sets:1115): its reads in reset (and the change counts of what it follows).
+// Held hart1_mem (hart.sets:1148): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_hart1_mem(S* __restrict vlSymsp, V&) {
     (void)vlSymsp;
@@ -392,7 +410,7 @@ VT_LAYER_INLINE inline bool heldSkips_hart1_mem(S* __restrict vlSymsp) {
     return true;
 }
 
-// Held hart2_mem (hart.sets:1116): its reads in reset (and the change counts of what it follows).
+// Held hart2_mem (hart.sets:1149): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_hart2_mem(S* __restrict vlSymsp, V&) {
     (void)vlSymsp;
@@ -412,7 +430,7 @@ VT_LAYER_INLINE inline bool heldSkips_hart2_mem(S* __restrict vlSymsp) {
     return true;
 }
 
-// Held hart3_mem (hart.sets:1117): its reads in reset (and the change counts of what it follows).
+// Held hart3_mem (hart.sets:1150): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_hart3_mem(S* __restrict vlSymsp, V&) {
     (void)vlSymsp;
@@ -432,7 +450,7 @@ VT_LAYER_INLINE inline bool heldSkips_hart3_mem(S* __restrict vlSymsp) {
     return true;
 }
 
-// Held hart1_datapath (hart.sets:1432): its reads in reset (and the change counts of what it follows).
+// Held hart1_datapath (hart.sets:1465): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_hart1_datapath(S* __restrict vlSymsp, V& v) {
     v((vlSymsp->core.fft_state[1] ? vlSymsp->core.core_bank_lmem_rdata_b[1] : std::uint32_t{0}));
@@ -453,7 +471,7 @@ VT_LAYER_INLINE inline void heldReads_hart1_datapath(S* __restrict vlSymsp, V& v
     v(vlSymsp->core.m_fp_en[1]);
     v(vlSymsp->core.mem_req[1]);
     v((vlSymsp->core.fft_state[1] ? vlSymsp->core.fft_ram_rdata[1] : std::uint32_t{0}));
-    v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
     v(vlSymsp->layer.changes_sequent__core__hart1_fft);
     (void)vlSymsp;
 }
@@ -472,7 +490,7 @@ VT_LAYER_INLINE inline bool heldSkips_hart1_datapath(S* __restrict vlSymsp) {
     return true;
 }
 
-// Held hart2_datapath (hart.sets:1433): its reads in reset (and the change counts of what it follows).
+// Held hart2_datapath (hart.sets:1466): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_hart2_datapath(S* __restrict vlSymsp, V& v) {
     v((vlSymsp->core.fft_state[2] ? vlSymsp->core.core_bank_lmem_rdata_b[2] : std::uint32_t{0}));
@@ -493,7 +511,7 @@ VT_LAYER_INLINE inline void heldReads_hart2_datapath(S* __restrict vlSymsp, V& v
     v(vlSymsp->core.m_fp_en[2]);
     v(vlSymsp->core.mem_req[2]);
     v((vlSymsp->core.fft_state[2] ? vlSymsp->core.fft_ram_rdata[2] : std::uint32_t{0}));
-    v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
     v(vlSymsp->layer.changes_sequent__core__hart2_fft);
     (void)vlSymsp;
 }
@@ -512,7 +530,7 @@ VT_LAYER_INLINE inline bool heldSkips_hart2_datapath(S* __restrict vlSymsp) {
     return true;
 }
 
-// Held hart3_datapath (hart.sets:1434): its reads in reset (and the change counts of what it follows).
+// Held hart3_datapath (hart.sets:1467): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_hart3_datapath(S* __restrict vlSymsp, V& v) {
     v((vlSymsp->core.fft_state[3] ? vlSymsp->core.core_bank_lmem_rdata_b[3] : std::uint32_t{0}));
@@ -533,7 +551,7 @@ VT_LAYER_INLINE inline void heldReads_hart3_datapath(S* __restrict vlSymsp, V& v
     v(vlSymsp->core.m_fp_en[3]);
     v(vlSymsp->core.mem_req[3]);
     v((vlSymsp->core.fft_state[3] ? vlSymsp->core.fft_ram_rdata[3] : std::uint32_t{0}));
-    v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
     v(vlSymsp->layer.changes_sequent__core__hart3_fft);
     (void)vlSymsp;
 }
@@ -629,7 +647,7 @@ template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_fpu_wb_bypass(S* __restrict vlSymsp, V& v) {
     v(static_cast<std::uint8_t>((vlSymsp->core.fpu_wb_valid >> 1) & 1));
     v(vlSymsp->core.fpu_wb_data[1]);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
     (void)vlSymsp;
 }
 
@@ -650,7 +668,7 @@ template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_fpu_wb_bypass(S* __restrict vlSymsp, V& v) {
     v(static_cast<std::uint8_t>((vlSymsp->core.fpu_wb_valid >> 2) & 1));
     v(vlSymsp->core.fpu_wb_data[2]);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
     (void)vlSymsp;
 }
 
@@ -671,7 +689,7 @@ template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_fpu_wb_bypass(S* __restrict vlSymsp, V& v) {
     v(static_cast<std::uint8_t>((vlSymsp->core.fpu_wb_valid >> 3) & 1));
     v(vlSymsp->core.fpu_wb_data[3]);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
     (void)vlSymsp;
 }
 
@@ -690,7 +708,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_fpu_wb_bypass(S* __r
 // Held sequent__core__hart1_pipeline (hart.sets:259): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart1_pipeline(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
     (void)vlSymsp;
 }
 
@@ -711,7 +729,7 @@ template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart1_decode(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_ise_rstn[1]);
     v(vlSymsp->core.hart_mem_rstn[1]);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
     (void)vlSymsp;
 }
 
@@ -733,7 +751,7 @@ VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_execute(S* __restric
     v(vlSymsp->core.core_bank_rf32_rdata_b[1]);
     v(vlSymsp->core.core_bank_rf64_rdata_a[1]);
     v(vlSymsp->core.rf_rs1_wt[1]);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
     (void)vlSymsp;
 }
 
@@ -753,7 +771,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_execute(S* __restric
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_mem_request(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.exc_valid[1]);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
     (void)vlSymsp;
 }
 
@@ -775,7 +793,7 @@ VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_next_pc(S* __restric
     v(static_cast<std::uint8_t>((vlSymsp->core.user_mode >> 1) & 1));
     v(vlSymsp->core.pmp_data_fault[1]);
     v(vlSymsp->core.pmp_data_lock_fault[1]);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
     (void)vlSymsp;
 }
 
@@ -794,7 +812,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_next_pc(S* __restric
 // Held multiclk__core__hart1_issue_ctrl (hart.sets:957): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_issue_ctrl(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
     (void)vlSymsp;
 }
 
@@ -816,10 +834,7 @@ VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_commit_ctrl(S* __res
     v(static_cast<std::uint8_t>((vlSymsp->core.hart_gate_vec >> 1) & 1));
     v(static_cast<std::uint8_t>((vlSymsp->core.ise_reg_req_vec >> 1) & 1));
     v(static_cast<std::uint8_t>((vlSymsp->core.hart_halted >> 1) & 1));
-    v(vlSymsp->core.run_permit[1]);
-    v(vlSymsp->core.ise_permit[1]);
-    v(vlSymsp->core.resp_permit[1]);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
     (void)vlSymsp;
 }
 
@@ -839,7 +854,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_commit_ctrl(S* __res
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_issue_enable(S* __restrict vlSymsp, V& v) {
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_load_done_out), 3);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
     (void)vlSymsp;
 }
 
@@ -858,7 +873,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_issue_enable(S* __re
 // Held multiclk__core__hart1_local_ram_index (hart.sets:1043): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_local_ram_index(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
     (void)vlSymsp;
 }
 
@@ -879,7 +894,7 @@ template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_alu_result(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.fpu_wb_data[1]);
     v(static_cast<std::uint8_t>((vlSymsp->core.fpu_done_vec >> 1) & 1));
-    v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
     (void)vlSymsp;
 }
 
@@ -895,10 +910,70 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_alu_result(S* __rest
     return true;
 }
 
+// Held multiclk__core__hart1_stall_flags (hart.sets:1084): its reads in reset (and the change counts of what it follows).
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_stall_flags(S* __restrict vlSymsp, V& v) {
+    v(static_cast<std::uint8_t>((vlSymsp->core.hart_gate_vec >> 1) & 1));
+    v(static_cast<std::uint8_t>((vlSymsp->core.hart_halted >> 1) & 1));
+    v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
+    (void)vlSymsp;
+}
+
+// Its reset low: whether it skips (armed, and its reads as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_stall_flags(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.multiclk__core__hart1_stall_flags;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(q.set);
+    heldReads_multiclk__core__hart1_stall_flags(vlSymsp, now);
+    if (!now.same()) return false;
+    ++q.skipped;
+    return true;
+}
+
+// Held multiclk__core__hart1_issue_valid (hart.sets:1097): its reads in reset (and the change counts of what it follows).
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_issue_valid(S* __restrict vlSymsp, V& v) {
+    v(static_cast<std::uint8_t>((vlSymsp->core.hart_gate_vec >> 1) & 1));
+    v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
+    (void)vlSymsp;
+}
+
+// Its reset low: whether it skips (armed, and its reads as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_issue_valid(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.multiclk__core__hart1_issue_valid;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(q.set);
+    heldReads_multiclk__core__hart1_issue_valid(vlSymsp, now);
+    if (!now.same()) return false;
+    ++q.skipped;
+    return true;
+}
+
+// Held multiclk__core__hart1_wb_select (hart.sets:1107): its reads in reset (and the change counts of what it follows).
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_wb_select(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
+    (void)vlSymsp;
+}
+
+// Its reset low: whether it skips (armed, and its reads as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_wb_select(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.multiclk__core__hart1_wb_select;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(q.set);
+    heldReads_multiclk__core__hart1_wb_select(vlSymsp, now);
+    if (!now.same()) return false;
+    ++q.skipped;
+    return true;
+}
+
 // Held sequent__core__hart2_pipeline (hart.sets:259): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart2_pipeline(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
     (void)vlSymsp;
 }
 
@@ -919,7 +994,7 @@ template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart2_decode(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_ise_rstn[2]);
     v(vlSymsp->core.hart_mem_rstn[2]);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
     (void)vlSymsp;
 }
 
@@ -941,7 +1016,7 @@ VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_execute(S* __restric
     v(vlSymsp->core.core_bank_rf32_rdata_b[2]);
     v(vlSymsp->core.core_bank_rf64_rdata_a[2]);
     v(vlSymsp->core.rf_rs1_wt[2]);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
     (void)vlSymsp;
 }
 
@@ -961,7 +1036,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_execute(S* __restric
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_mem_request(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.exc_valid[2]);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
     (void)vlSymsp;
 }
 
@@ -983,7 +1058,7 @@ VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_next_pc(S* __restric
     v(static_cast<std::uint8_t>((vlSymsp->core.user_mode >> 2) & 1));
     v(vlSymsp->core.pmp_data_fault[2]);
     v(vlSymsp->core.pmp_data_lock_fault[2]);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
     (void)vlSymsp;
 }
 
@@ -1002,7 +1077,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_next_pc(S* __restric
 // Held multiclk__core__hart2_issue_ctrl (hart.sets:957): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_issue_ctrl(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
     (void)vlSymsp;
 }
 
@@ -1024,10 +1099,7 @@ VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_commit_ctrl(S* __res
     v(static_cast<std::uint8_t>((vlSymsp->core.hart_gate_vec >> 2) & 1));
     v(static_cast<std::uint8_t>((vlSymsp->core.ise_reg_req_vec >> 2) & 1));
     v(static_cast<std::uint8_t>((vlSymsp->core.hart_halted >> 2) & 1));
-    v(vlSymsp->core.run_permit[2]);
-    v(vlSymsp->core.ise_permit[2]);
-    v(vlSymsp->core.resp_permit[2]);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
     (void)vlSymsp;
 }
 
@@ -1047,7 +1119,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_commit_ctrl(S* __res
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_issue_enable(S* __restrict vlSymsp, V& v) {
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_load_done_out), 3);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
     (void)vlSymsp;
 }
 
@@ -1066,7 +1138,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_issue_enable(S* __re
 // Held multiclk__core__hart2_local_ram_index (hart.sets:1043): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_local_ram_index(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
     (void)vlSymsp;
 }
 
@@ -1087,7 +1159,7 @@ template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_alu_result(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.fpu_wb_data[2]);
     v(static_cast<std::uint8_t>((vlSymsp->core.fpu_done_vec >> 2) & 1));
-    v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
     (void)vlSymsp;
 }
 
@@ -1103,10 +1175,70 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_alu_result(S* __rest
     return true;
 }
 
+// Held multiclk__core__hart2_stall_flags (hart.sets:1084): its reads in reset (and the change counts of what it follows).
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_stall_flags(S* __restrict vlSymsp, V& v) {
+    v(static_cast<std::uint8_t>((vlSymsp->core.hart_gate_vec >> 2) & 1));
+    v(static_cast<std::uint8_t>((vlSymsp->core.hart_halted >> 2) & 1));
+    v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
+    (void)vlSymsp;
+}
+
+// Its reset low: whether it skips (armed, and its reads as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_stall_flags(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.multiclk__core__hart2_stall_flags;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(q.set);
+    heldReads_multiclk__core__hart2_stall_flags(vlSymsp, now);
+    if (!now.same()) return false;
+    ++q.skipped;
+    return true;
+}
+
+// Held multiclk__core__hart2_issue_valid (hart.sets:1097): its reads in reset (and the change counts of what it follows).
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_issue_valid(S* __restrict vlSymsp, V& v) {
+    v(static_cast<std::uint8_t>((vlSymsp->core.hart_gate_vec >> 2) & 1));
+    v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
+    (void)vlSymsp;
+}
+
+// Its reset low: whether it skips (armed, and its reads as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_issue_valid(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.multiclk__core__hart2_issue_valid;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(q.set);
+    heldReads_multiclk__core__hart2_issue_valid(vlSymsp, now);
+    if (!now.same()) return false;
+    ++q.skipped;
+    return true;
+}
+
+// Held multiclk__core__hart2_wb_select (hart.sets:1107): its reads in reset (and the change counts of what it follows).
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_wb_select(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
+    (void)vlSymsp;
+}
+
+// Its reset low: whether it skips (armed, and its reads as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_wb_select(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.multiclk__core__hart2_wb_select;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(q.set);
+    heldReads_multiclk__core__hart2_wb_select(vlSymsp, now);
+    if (!now.same()) return false;
+    ++q.skipped;
+    return true;
+}
+
 // Held sequent__core__hart3_pipeline (hart.sets:259): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart3_pipeline(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
     (void)vlSymsp;
 }
 
@@ -1127,7 +1259,7 @@ template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart3_decode(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_ise_rstn[3]);
     v(vlSymsp->core.hart_mem_rstn[3]);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
     (void)vlSymsp;
 }
 
@@ -1149,7 +1281,7 @@ VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_execute(S* __restric
     v(vlSymsp->core.core_bank_rf32_rdata_b[3]);
     v(vlSymsp->core.core_bank_rf64_rdata_a[3]);
     v(vlSymsp->core.rf_rs1_wt[3]);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
     (void)vlSymsp;
 }
 
@@ -1169,7 +1301,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_execute(S* __restric
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_mem_request(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.exc_valid[3]);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
     (void)vlSymsp;
 }
 
@@ -1191,7 +1323,7 @@ VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_next_pc(S* __restric
     v(static_cast<std::uint8_t>((vlSymsp->core.user_mode >> 3) & 1));
     v(vlSymsp->core.pmp_data_fault[3]);
     v(vlSymsp->core.pmp_data_lock_fault[3]);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
     (void)vlSymsp;
 }
 
@@ -1210,7 +1342,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_next_pc(S* __restric
 // Held multiclk__core__hart3_issue_ctrl (hart.sets:957): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_issue_ctrl(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
     (void)vlSymsp;
 }
 
@@ -1232,10 +1364,7 @@ VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_commit_ctrl(S* __res
     v(static_cast<std::uint8_t>((vlSymsp->core.hart_gate_vec >> 3) & 1));
     v(static_cast<std::uint8_t>((vlSymsp->core.ise_reg_req_vec >> 3) & 1));
     v(static_cast<std::uint8_t>((vlSymsp->core.hart_halted >> 3) & 1));
-    v(vlSymsp->core.run_permit[3]);
-    v(vlSymsp->core.ise_permit[3]);
-    v(vlSymsp->core.resp_permit[3]);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
     (void)vlSymsp;
 }
 
@@ -1255,7 +1384,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_commit_ctrl(S* __res
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_issue_enable(S* __restrict vlSymsp, V& v) {
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_load_done_out), 3);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
     (void)vlSymsp;
 }
 
@@ -1274,7 +1403,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_issue_enable(S* __re
 // Held multiclk__core__hart3_local_ram_index (hart.sets:1043): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_local_ram_index(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
     (void)vlSymsp;
 }
 
@@ -1295,7 +1424,7 @@ template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_alu_result(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.fpu_wb_data[3]);
     v(static_cast<std::uint8_t>((vlSymsp->core.fpu_done_vec >> 3) & 1));
-    v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
     (void)vlSymsp;
 }
 
@@ -1311,10 +1440,70 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_alu_result(S* __rest
     return true;
 }
 
-// Held sequent__core__hart1_request_export (hart.sets:1084): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart3_stall_flags (hart.sets:1084): its reads in reset (and the change counts of what it follows).
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_stall_flags(S* __restrict vlSymsp, V& v) {
+    v(static_cast<std::uint8_t>((vlSymsp->core.hart_gate_vec >> 3) & 1));
+    v(static_cast<std::uint8_t>((vlSymsp->core.hart_halted >> 3) & 1));
+    v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
+    (void)vlSymsp;
+}
+
+// Its reset low: whether it skips (armed, and its reads as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_stall_flags(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.multiclk__core__hart3_stall_flags;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(q.set);
+    heldReads_multiclk__core__hart3_stall_flags(vlSymsp, now);
+    if (!now.same()) return false;
+    ++q.skipped;
+    return true;
+}
+
+// Held multiclk__core__hart3_issue_valid (hart.sets:1097): its reads in reset (and the change counts of what it follows).
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_issue_valid(S* __restrict vlSymsp, V& v) {
+    v(static_cast<std::uint8_t>((vlSymsp->core.hart_gate_vec >> 3) & 1));
+    v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
+    (void)vlSymsp;
+}
+
+// Its reset low: whether it skips (armed, and its reads as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_issue_valid(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.multiclk__core__hart3_issue_valid;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(q.set);
+    heldReads_multiclk__core__hart3_issue_valid(vlSymsp, now);
+    if (!now.same()) return false;
+    ++q.skipped;
+    return true;
+}
+
+// Held multiclk__core__hart3_wb_select (hart.sets:1107): its reads in reset (and the change counts of what it follows).
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_wb_select(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
+    (void)vlSymsp;
+}
+
+// Its reset low: whether it skips (armed, and its reads as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_wb_select(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.multiclk__core__hart3_wb_select;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(q.set);
+    heldReads_multiclk__core__hart3_wb_select(vlSymsp, now);
+    if (!now.same()) return false;
+    ++q.skipped;
+    return true;
+}
+
+// Held sequent__core__hart1_request_export (hart.sets:1117): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart1_request_export(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
     (void)vlSymsp;
 }
 
@@ -1330,10 +1519,10 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart1_request_export(S* __r
     return true;
 }
 
-// Held sequent__core__hart2_request_export (hart.sets:1084): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart2_request_export (hart.sets:1117): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart2_request_export(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
     (void)vlSymsp;
 }
 
@@ -1349,10 +1538,10 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart2_request_export(S* __r
     return true;
 }
 
-// Held sequent__core__hart3_request_export (hart.sets:1107): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart3_request_export (hart.sets:1140): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart3_request_export(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
     (void)vlSymsp;
 }
 
@@ -1368,7 +1557,7 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart3_request_export(S* __r
     return true;
 }
 
-// Held sequent__core__hart1_sample_lines (hart.sets:1421): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart1_sample_lines (hart.sets:1454): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart1_sample_lines(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.aux_chan_data);
@@ -1390,7 +1579,7 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart1_sample_lines(S* __res
     return true;
 }
 
-// Held sequent__core__hart2_sample_lines (hart.sets:1421): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart2_sample_lines (hart.sets:1454): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart2_sample_lines(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.aux_chan_data);
@@ -1412,7 +1601,7 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart2_sample_lines(S* __res
     return true;
 }
 
-// Held sequent__core__hart3_sample_lines (hart.sets:1421): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart3_sample_lines (hart.sets:1454): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart3_sample_lines(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.aux_chan_data);
@@ -1434,12 +1623,12 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart3_sample_lines(S* __res
     return true;
 }
 
-// Held multiclk__core__hart1_mem_block_tags (hart.sets:1440): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart1_mem_block_tags (hart.sets:1473): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_mem_block_tags(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_tag_rdata_a0[1]);
     v(vlSymsp->core.hart_tag_rdata_a1[1]);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
     (void)vlSymsp;
 }
 
@@ -1455,12 +1644,12 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_mem_block_tags(S* __
     return true;
 }
 
-// Held multiclk__core__hart2_mem_block_tags (hart.sets:1440): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart2_mem_block_tags (hart.sets:1473): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_mem_block_tags(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_tag_rdata_a0[2]);
     v(vlSymsp->core.hart_tag_rdata_a1[2]);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
     (void)vlSymsp;
 }
 
@@ -1476,12 +1665,12 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_mem_block_tags(S* __
     return true;
 }
 
-// Held multiclk__core__hart3_mem_block_tags (hart.sets:1440): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart3_mem_block_tags (hart.sets:1473): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_mem_block_tags(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_tag_rdata_a0[3]);
     v(vlSymsp->core.hart_tag_rdata_a1[3]);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
     (void)vlSymsp;
 }
 
@@ -1497,10 +1686,10 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_mem_block_tags(S* __
     return true;
 }
 
-// Held sequent__core__hart1_gnss_extension_control (hart.sets:1453): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart1_gnss_extension_control (hart.sets:1486): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart1_gnss_extension_control(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
     (void)vlSymsp;
 }
 
@@ -1516,10 +1705,10 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart1_gnss_extension_contro
     return true;
 }
 
-// Held sequent__core__hart2_gnss_extension_control (hart.sets:1453): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart2_gnss_extension_control (hart.sets:1486): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart2_gnss_extension_control(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
     (void)vlSymsp;
 }
 
@@ -1535,10 +1724,10 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart2_gnss_extension_contro
     return true;
 }
 
-// Held sequent__core__hart3_gnss_extension_control (hart.sets:1453): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart3_gnss_extension_control (hart.sets:1486): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart3_gnss_extension_control(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
     (void)vlSymsp;
 }
 
@@ -1628,14 +1817,16 @@ template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run0_0(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.aux_chan_data);
     v(vlSymsp->core.aux_chan_valid);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.fft_reg_req[1]), 3);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_ctrl_req[1]), 3);
+    v(static_cast<std::uint8_t>(vlSymsp->core.fft_bus_grant & 0xeU));
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.fft_reg_req), 4, 0xffffff00ULL);
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_ctrl_req), 4, 0xffffff00ULL);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_fft_rstn[1]), 2);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_ise_rstn[1]), 2);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_mem_rstn[1]), 3);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 3);
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_mem_rstn), 4, 0xffffff00ULL);
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn), 4, 0xffffff00ULL);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_viterbi_rstn[1]), 2);
     v(vlSymsp->core.ise_cmd_regs);
+    v(static_cast<std::uint8_t>(vlSymsp->core.mem_entry_flag & 0xeU));
     v(vlSymsp->core.play_sample);
     v(vlSymsp->core.play_sample_valid);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_start[1]), 3);
@@ -1647,41 +1838,23 @@ VT_LAYER_INLINE inline void heldRunReads_held_run0_0(S* __restrict vlSymsp, V& v
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.id_to_ex[1]), 3);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.m_fp_en[1]), 3);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mem_req[1]), 3);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->layer.held_changes_sequent__core__hart1_sample_lines), 16);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->layer.changes_sequent__core__hart1_fft), 40);
-}
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldRunReads_held_run0_1(S* __restrict vlSymsp, V& v) {
-    v(static_cast<std::uint8_t>((vlSymsp->core.fft_bus_grant >> 1) & 1));
     v((vlSymsp->core.hart_ctrl_req[1] ? vlSymsp->core.hart_ctrl_rdata[1] : std::uint32_t{0}));
-    v(static_cast<std::uint8_t>((vlSymsp->core.mem_entry_flag >> 1) & 1));
     v((((vlSymsp->core.fft_bus_grant >> 1) & 1) ? static_cast<std::uint8_t>((vlSymsp->core.fft_bus_resp[2] >> 1) & 1) : std::uint8_t{0}));
-}
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldRunReads_held_run0_2(S* __restrict vlSymsp, V& v) {
-    v(static_cast<std::uint8_t>((vlSymsp->core.fft_bus_grant >> 2) & 1));
     v((vlSymsp->core.hart_ctrl_req[2] ? vlSymsp->core.hart_ctrl_rdata[2] : std::uint32_t{0}));
-    v(static_cast<std::uint8_t>((vlSymsp->core.mem_entry_flag >> 2) & 1));
     v((((vlSymsp->core.fft_bus_grant >> 2) & 1) ? static_cast<std::uint8_t>((vlSymsp->core.fft_bus_resp[2] >> 2) & 1) : std::uint8_t{0}));
-}
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldRunReads_held_run0_3(S* __restrict vlSymsp, V& v) {
     v((vlSymsp->core.fft_state[3] ? vlSymsp->core.core_bank_lmem_rdata_b[3] : std::uint32_t{0}));
-    v(static_cast<std::uint8_t>((vlSymsp->core.fft_bus_grant >> 3) & 1));
     v((vlSymsp->core.hart_ctrl_req[3] ? vlSymsp->core.hart_ctrl_rdata[3] : std::uint32_t{0}));
-    v(static_cast<std::uint8_t>((vlSymsp->core.mem_entry_flag >> 3) & 1));
     v((((vlSymsp->core.fft_bus_grant >> 3) & 1) ? static_cast<std::uint8_t>((vlSymsp->core.fft_bus_resp[2] >> 3) & 1) : std::uint8_t{0}));
     v((vlSymsp->core.fft_state[3] ? vlSymsp->core.fft_ram_rdata[3] : std::uint32_t{0}));
 }
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run0(S* __restrict vlSymsp, V& v) {
     heldRunReads_held_run0_0(vlSymsp, v);
-    heldRunReads_held_run0_1(vlSymsp, v);
-    heldRunReads_held_run0_2(vlSymsp, v);
-    heldRunReads_held_run0_3(vlSymsp, v);
 }
 
 // The first one's reset low: whether all skip (armed, and all as recorded).
@@ -1691,12 +1864,6 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run0(S* __restrict vlSymsp) {
     if (!l.held_run0.armed || vlSymsp->runAllBlocks) return false;
     vt_layer_rt::Same now(l.held_run0.set);
     heldRunReads_held_run0_0(vlSymsp, now);
-    if (!now.same()) return false;
-    heldRunReads_held_run0_1(vlSymsp, now);
-    if (!now.same()) return false;
-    heldRunReads_held_run0_2(vlSymsp, now);
-    if (!now.same()) return false;
-    heldRunReads_held_run0_3(vlSymsp, now);
     if (!now.same()) return false;
     l.hart1_mem.quiet = true;
     l.hart1_mem.tracked = false;
@@ -1742,17 +1909,11 @@ VT_LAYER_INLINE inline void heldRunReads_held_run1_0(S* __restrict vlSymsp, V& v
     v(vlSymsp->core.hart_ise_rstn[3]);
     v(vlSymsp->core.hart_rstn[3]);
     v(vlSymsp->core.hart_viterbi_rstn[3]);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
     v(vlSymsp->layer.held_changes_sequent__core__hart3_sample_lines);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->layer.changes_sequent__core__hart3_fft), 16);
-}
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldRunReads_held_run1_1(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.fft_bus_rdata[3]);
     v(vlSymsp->core.fft_bank_rdata[3]);
-}
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldRunReads_held_run1_2(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.aux_chan_data);
     v(vlSymsp->core.aux_chan_valid);
     v(vlSymsp->core.play_sample);
@@ -1761,8 +1922,6 @@ VT_LAYER_INLINE inline void heldRunReads_held_run1_2(S* __restrict vlSymsp, V& v
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run1(S* __restrict vlSymsp, V& v) {
     heldRunReads_held_run1_0(vlSymsp, v);
-    heldRunReads_held_run1_1(vlSymsp, v);
-    heldRunReads_held_run1_2(vlSymsp, v);
 }
 
 // The first one's reset low: whether all skip (armed, and all as recorded).
@@ -1772,10 +1931,6 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run1(S* __restrict vlSymsp) {
     if (!l.held_run1.armed || vlSymsp->runAllBlocks) return false;
     vt_layer_rt::Same now(l.held_run1.set);
     heldRunReads_held_run1_0(vlSymsp, now);
-    if (!now.same()) return false;
-    heldRunReads_held_run1_1(vlSymsp, now);
-    if (!now.same()) return false;
-    heldRunReads_held_run1_2(vlSymsp, now);
     if (!now.same()) return false;
     ++l.sequent__core__hart3_sample_lines.skipped;
     ++l.sequent__core__hart3_fft.skipped;
@@ -1792,30 +1947,16 @@ void heldRunRecord_held_run1(Vtestbench__Syms* __restrict vlSymsp);  // after th
 // Held units side by side (multiclk__core__hart1_fpu_wb_bypass multiclk__core__hart2_fpu_wb_bypass multiclk__core__hart3_fpu_wb_bypass): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run2_0(S* __restrict vlSymsp, V& v) {
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 3);
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn), 4, 0xffffff00ULL);
+    v(static_cast<std::uint8_t>(vlSymsp->core.fpu_wb_valid & 0xeU));
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.fpu_wb_data[1]), 24);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
-}
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldRunReads_held_run2_1(S* __restrict vlSymsp, V& v) {
-    v(static_cast<std::uint8_t>((vlSymsp->core.fpu_wb_valid >> 1) & 1));
-}
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldRunReads_held_run2_2(S* __restrict vlSymsp, V& v) {
-    v(static_cast<std::uint8_t>((vlSymsp->core.fpu_wb_valid >> 2) & 1));
-}
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldRunReads_held_run2_3(S* __restrict vlSymsp, V& v) {
-    v(static_cast<std::uint8_t>((vlSymsp->core.fpu_wb_valid >> 3) & 1));
+    v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
 }
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run2(S* __restrict vlSymsp, V& v) {
     heldRunReads_held_run2_0(vlSymsp, v);
-    heldRunReads_held_run2_1(vlSymsp, v);
-    heldRunReads_held_run2_2(vlSymsp, v);
-    heldRunReads_held_run2_3(vlSymsp, v);
 }
 
 // The first one's reset low: whether all skip (armed, and all as recorded).
@@ -1825,12 +1966,6 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run2(S* __restrict vlSymsp) {
     if (!l.held_run2.armed || vlSymsp->runAllBlocks) return false;
     vt_layer_rt::Same now(l.held_run2.set);
     heldRunReads_held_run2_0(vlSymsp, now);
-    if (!now.same()) return false;
-    heldRunReads_held_run2_1(vlSymsp, now);
-    if (!now.same()) return false;
-    heldRunReads_held_run2_2(vlSymsp, now);
-    if (!now.same()) return false;
-    heldRunReads_held_run2_3(vlSymsp, now);
     if (!now.same()) return false;
     ++l.multiclk__core__hart1_fpu_wb_bypass.skipped;
     ++l.multiclk__core__hart2_fpu_wb_bypass.skipped;
@@ -1844,8 +1979,8 @@ void heldRunRecord_held_run2(Vtestbench__Syms* __restrict vlSymsp);  // after th
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run3_0(S* __restrict vlSymsp, V& v) {
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 2);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
 }
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run3(S* __restrict vlSymsp, V& v) {
@@ -1870,12 +2005,12 @@ void heldRunRecord_held_run3(Vtestbench__Syms* __restrict vlSymsp);  // after th
 // Held units side by side (multiclk__core__hart1_mem_block_tags multiclk__core__hart2_mem_block_tags multiclk__core__hart3_mem_block_tags): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run4_0(S* __restrict vlSymsp, V& v) {
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_mem_rstn[1]), 3);
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_mem_rstn), 4, 0xffffff00ULL);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_tag_rdata_a0[1]), 12);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_tag_rdata_a1[1]), 12);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
 }
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run4(S* __restrict vlSymsp, V& v) {
@@ -1901,31 +2036,17 @@ void heldRunRecord_held_run4(Vtestbench__Syms* __restrict vlSymsp);  // after th
 // Held units side by side (multiclk__core__hart1_next_pc multiclk__core__hart2_next_pc multiclk__core__hart3_next_pc): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run5_0(S* __restrict vlSymsp, V& v) {
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 3);
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn), 4, 0xffffff00ULL);
+    v(static_cast<std::uint8_t>(vlSymsp->core.user_mode & 0xeU));
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.pmp_data_fault[1]), 3);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.pmp_data_lock_fault[1]), 3);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
-}
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldRunReads_held_run5_1(S* __restrict vlSymsp, V& v) {
-    v(static_cast<std::uint8_t>((vlSymsp->core.user_mode >> 1) & 1));
-}
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldRunReads_held_run5_2(S* __restrict vlSymsp, V& v) {
-    v(static_cast<std::uint8_t>((vlSymsp->core.user_mode >> 2) & 1));
-}
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldRunReads_held_run5_3(S* __restrict vlSymsp, V& v) {
-    v(static_cast<std::uint8_t>((vlSymsp->core.user_mode >> 3) & 1));
+    v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
 }
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run5(S* __restrict vlSymsp, V& v) {
     heldRunReads_held_run5_0(vlSymsp, v);
-    heldRunReads_held_run5_1(vlSymsp, v);
-    heldRunReads_held_run5_2(vlSymsp, v);
-    heldRunReads_held_run5_3(vlSymsp, v);
 }
 
 // The first one's reset low: whether all skip (armed, and all as recorded).
@@ -1935,12 +2056,6 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run5(S* __restrict vlSymsp) {
     if (!l.held_run5.armed || vlSymsp->runAllBlocks) return false;
     vt_layer_rt::Same now(l.held_run5.set);
     heldRunReads_held_run5_0(vlSymsp, now);
-    if (!now.same()) return false;
-    heldRunReads_held_run5_1(vlSymsp, now);
-    if (!now.same()) return false;
-    heldRunReads_held_run5_2(vlSymsp, now);
-    if (!now.same()) return false;
-    heldRunReads_held_run5_3(vlSymsp, now);
     if (!now.same()) return false;
     ++l.multiclk__core__hart1_next_pc.skipped;
     ++l.multiclk__core__hart2_next_pc.skipped;
@@ -1953,10 +2068,10 @@ void heldRunRecord_held_run5(Vtestbench__Syms* __restrict vlSymsp);  // after th
 // Held units side by side (multiclk__core__hart1_local_ram_index multiclk__core__hart2_local_ram_index multiclk__core__hart3_local_ram_index): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run6_0(S* __restrict vlSymsp, V& v) {
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 3);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn), 4, 0xffffff00ULL);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
 }
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run6(S* __restrict vlSymsp, V& v) {
@@ -1982,11 +2097,11 @@ void heldRunRecord_held_run6(Vtestbench__Syms* __restrict vlSymsp);  // after th
 // Held units side by side (multiclk__core__hart1_issue_enable multiclk__core__hart2_issue_enable multiclk__core__hart3_issue_enable): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run7_0(S* __restrict vlSymsp, V& v) {
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 3);
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn), 4, 0xffffff00ULL);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_load_done_out), 3);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
 }
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run7(S* __restrict vlSymsp, V& v) {
@@ -2009,30 +2124,19 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run7(S* __restrict vlSymsp) {
 
 void heldRunRecord_held_run7(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
 
-// Held units side by side (multiclk__core__hart1_commit_ctrl multiclk__core__hart1_mem_request): their resets, reads and change counts, in parts.
+// Held units side by side (multiclk__core__hart1_issue_ctrl multiclk__core__hart1_stall_flags multiclk__core__hart2_issue_ctrl multiclk__core__hart2_stall_flags multiclk__core__hart3_issue_ctrl multiclk__core__hart3_stall_flags): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run8_0(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.hart_rstn[1]);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
-}
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldRunReads_held_run8_1(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.exc_valid[1]);
-}
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldRunReads_held_run8_2(S* __restrict vlSymsp, V& v) {
-    v(static_cast<std::uint8_t>((vlSymsp->core.hart_gate_vec >> 1) & 1));
-    v(static_cast<std::uint8_t>((vlSymsp->core.ise_reg_req_vec >> 1) & 1));
-    v(static_cast<std::uint8_t>((vlSymsp->core.hart_halted >> 1) & 1));
-    v(vlSymsp->core.run_permit[1]);
-    v(vlSymsp->core.ise_permit[1]);
-    v(vlSymsp->core.resp_permit[1]);
+    v(static_cast<std::uint8_t>(vlSymsp->core.hart_gate_vec & 0xeU));
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn), 4, 0xffffff00ULL);
+    v(static_cast<std::uint8_t>(vlSymsp->core.hart_halted & 0xeU));
+    v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
 }
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run8(S* __restrict vlSymsp, V& v) {
     heldRunReads_held_run8_0(vlSymsp, v);
-    heldRunReads_held_run8_1(vlSymsp, v);
-    heldRunReads_held_run8_2(vlSymsp, v);
 }
 
 // The first one's reset low: whether all skip (armed, and all as recorded).
@@ -2043,41 +2147,31 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run8(S* __restrict vlSymsp) {
     vt_layer_rt::Same now(l.held_run8.set);
     heldRunReads_held_run8_0(vlSymsp, now);
     if (!now.same()) return false;
-    heldRunReads_held_run8_1(vlSymsp, now);
-    if (!now.same()) return false;
-    heldRunReads_held_run8_2(vlSymsp, now);
-    if (!now.same()) return false;
-    ++l.multiclk__core__hart1_commit_ctrl.skipped;
-    ++l.multiclk__core__hart1_mem_request.skipped;
+    ++l.multiclk__core__hart1_issue_ctrl.skipped;
+    ++l.multiclk__core__hart1_stall_flags.skipped;
+    ++l.multiclk__core__hart2_issue_ctrl.skipped;
+    ++l.multiclk__core__hart2_stall_flags.skipped;
+    ++l.multiclk__core__hart3_issue_ctrl.skipped;
+    ++l.multiclk__core__hart3_stall_flags.skipped;
     return true;
 }
 
 void heldRunRecord_held_run8(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
 
-// Held units side by side (multiclk__core__hart2_commit_ctrl multiclk__core__hart2_mem_request): their resets, reads and change counts, in parts.
+// Held units side by side (multiclk__core__hart1_alu_result multiclk__core__hart1_issue_valid multiclk__core__hart2_alu_result multiclk__core__hart2_issue_valid multiclk__core__hart3_alu_result): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run9_0(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.hart_rstn[2]);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
-}
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldRunReads_held_run9_1(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.exc_valid[2]);
-}
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldRunReads_held_run9_2(S* __restrict vlSymsp, V& v) {
-    v(static_cast<std::uint8_t>((vlSymsp->core.hart_gate_vec >> 2) & 1));
-    v(static_cast<std::uint8_t>((vlSymsp->core.ise_reg_req_vec >> 2) & 1));
-    v(static_cast<std::uint8_t>((vlSymsp->core.hart_halted >> 2) & 1));
-    v(vlSymsp->core.run_permit[2]);
-    v(vlSymsp->core.ise_permit[2]);
-    v(vlSymsp->core.resp_permit[2]);
+    v(static_cast<std::uint8_t>(vlSymsp->core.hart_gate_vec & 0x6U));
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn), 4, 0xffffff00ULL);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.fpu_wb_data[1]), 24);
+    v(static_cast<std::uint8_t>(vlSymsp->core.fpu_done_vec & 0xeU));
+    v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
 }
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run9(S* __restrict vlSymsp, V& v) {
     heldRunReads_held_run9_0(vlSymsp, v);
-    heldRunReads_held_run9_1(vlSymsp, v);
-    heldRunReads_held_run9_2(vlSymsp, v);
 }
 
 // The first one's reset low: whether all skip (armed, and all as recorded).
@@ -2088,41 +2182,31 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run9(S* __restrict vlSymsp) {
     vt_layer_rt::Same now(l.held_run9.set);
     heldRunReads_held_run9_0(vlSymsp, now);
     if (!now.same()) return false;
-    heldRunReads_held_run9_1(vlSymsp, now);
-    if (!now.same()) return false;
-    heldRunReads_held_run9_2(vlSymsp, now);
-    if (!now.same()) return false;
-    ++l.multiclk__core__hart2_commit_ctrl.skipped;
-    ++l.multiclk__core__hart2_mem_request.skipped;
+    ++l.multiclk__core__hart1_alu_result.skipped;
+    ++l.multiclk__core__hart1_issue_valid.skipped;
+    ++l.multiclk__core__hart2_alu_result.skipped;
+    ++l.multiclk__core__hart2_issue_valid.skipped;
+    ++l.multiclk__core__hart3_alu_result.skipped;
     return true;
 }
 
 void heldRunRecord_held_run9(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
 
-// Held units side by side (multiclk__core__hart3_commit_ctrl multiclk__core__hart3_mem_request): their resets, reads and change counts, in parts.
+// Held units side by side (multiclk__core__hart1_wb_select multiclk__core__hart1_commit_ctrl multiclk__core__hart1_mem_request multiclk__core__hart2_wb_select multiclk__core__hart2_commit_ctrl multiclk__core__hart2_mem_request multiclk__core__hart3_wb_select multiclk__core__hart3_commit_ctrl multiclk__core__hart3_mem_request): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run10_0(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.hart_rstn[3]);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
-}
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldRunReads_held_run10_1(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.exc_valid[3]);
-}
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldRunReads_held_run10_2(S* __restrict vlSymsp, V& v) {
-    v(static_cast<std::uint8_t>((vlSymsp->core.hart_gate_vec >> 3) & 1));
-    v(static_cast<std::uint8_t>((vlSymsp->core.ise_reg_req_vec >> 3) & 1));
-    v(static_cast<std::uint8_t>((vlSymsp->core.hart_halted >> 3) & 1));
-    v(vlSymsp->core.run_permit[3]);
-    v(vlSymsp->core.ise_permit[3]);
-    v(vlSymsp->core.resp_permit[3]);
+    v(static_cast<std::uint8_t>(vlSymsp->core.hart_gate_vec & 0xeU));
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn), 4, 0xffffff00ULL);
+    v(static_cast<std::uint8_t>(vlSymsp->core.ise_reg_req_vec & 0xeU));
+    v(static_cast<std::uint8_t>(vlSymsp->core.hart_halted & 0xeU));
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.exc_valid[1]), 3);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
 }
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run10(S* __restrict vlSymsp, V& v) {
     heldRunReads_held_run10_0(vlSymsp, v);
-    heldRunReads_held_run10_1(vlSymsp, v);
-    heldRunReads_held_run10_2(vlSymsp, v);
 }
 
 // The first one's reset low: whether all skip (armed, and all as recorded).
@@ -2133,10 +2217,13 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run10(S* __restrict vlSymsp) {
     vt_layer_rt::Same now(l.held_run10.set);
     heldRunReads_held_run10_0(vlSymsp, now);
     if (!now.same()) return false;
-    heldRunReads_held_run10_1(vlSymsp, now);
-    if (!now.same()) return false;
-    heldRunReads_held_run10_2(vlSymsp, now);
-    if (!now.same()) return false;
+    ++l.multiclk__core__hart1_wb_select.skipped;
+    ++l.multiclk__core__hart1_commit_ctrl.skipped;
+    ++l.multiclk__core__hart1_mem_request.skipped;
+    ++l.multiclk__core__hart2_wb_select.skipped;
+    ++l.multiclk__core__hart2_commit_ctrl.skipped;
+    ++l.multiclk__core__hart2_mem_request.skipped;
+    ++l.multiclk__core__hart3_wb_select.skipped;
     ++l.multiclk__core__hart3_commit_ctrl.skipped;
     ++l.multiclk__core__hart3_mem_request.skipped;
     return true;
@@ -2149,11 +2236,11 @@ template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run11_0(S* __restrict vlSymsp, V& v) {
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.core_bank_rf32_rdata_b[1]), 12);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.core_bank_rf64_rdata_a[1]), 24);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 3);
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn), 4, 0xffffff00ULL);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.rf_rs1_wt[1]), 12);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
 }
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run11(S* __restrict vlSymsp, V& v) {
@@ -2179,9 +2266,9 @@ void heldRunRecord_held_run11(Vtestbench__Syms* __restrict vlSymsp);  // after t
 // Held units side by side (multiclk__core__hart1_viterbi_regs multiclk__core__hart2_viterbi_regs multiclk__core__hart3_viterbi_regs): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run12_0(S* __restrict vlSymsp, V& v) {
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 3);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.vit_reg_hit[1]), 3);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.vit_reg_req[1]), 3);
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn), 4, 0xffffff00ULL);
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.vit_reg_hit), 4, 0xffffff00ULL);
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.vit_reg_req), 4, 0xffffff00ULL);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.local_dev_addr[1]), 12);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.local_dev_wdata[1]), 12);
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_viterbi_regs);
@@ -2215,40 +2302,26 @@ void heldRunRecord_held_run12(Vtestbench__Syms* __restrict vlSymsp);  // after t
 // Held units side by side (multiclk__core__hart1_local_ram_addr multiclk__core__hart2_local_ram_addr multiclk__core__hart3_local_ram_addr): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run13_0(S* __restrict vlSymsp, V& v) {
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.fft_ram_req[1]), 3);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.fft_reg_req[1]), 3);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 3);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart1_issue_enable);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart2_issue_enable);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart3_issue_enable);
+    v(static_cast<std::uint8_t>(vlSymsp->core.fft_bus_grant & 0xeU));
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.fft_ram_req), 4, 0xffffff00ULL);
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.fft_reg_req), 4, 0xffffff00ULL);
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn), 4, 0xffffff00ULL);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
     v(vlSymsp->layer.changes_sequent__core__hart1_fft);
     v(vlSymsp->layer.changes_sequent__core__hart2_fft);
     v(vlSymsp->layer.changes_sequent__core__hart3_fft);
-}
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldRunReads_held_run13_1(S* __restrict vlSymsp, V& v) {
-    v(static_cast<std::uint8_t>((vlSymsp->core.fft_bus_grant >> 1) & 1));
     v((vlSymsp->core.fft_ram_req[1] ? vlSymsp->core.local_dev_addr[1] : std::uint32_t{0}));
     v((((vlSymsp->core.fft_bus_grant >> 1) & 1) ? static_cast<std::uint8_t>((vlSymsp->core.fft_bus_ack >> 1) & 1) : std::uint8_t{0}));
-}
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldRunReads_held_run13_2(S* __restrict vlSymsp, V& v) {
-    v(static_cast<std::uint8_t>((vlSymsp->core.fft_bus_grant >> 2) & 1));
     v((vlSymsp->core.fft_ram_req[2] ? vlSymsp->core.local_dev_addr[2] : std::uint32_t{0}));
     v((((vlSymsp->core.fft_bus_grant >> 2) & 1) ? static_cast<std::uint8_t>((vlSymsp->core.fft_bus_ack >> 2) & 1) : std::uint8_t{0}));
-}
-template <typename S, typename V>
-VT_LAYER_INLINE inline void heldRunReads_held_run13_3(S* __restrict vlSymsp, V& v) {
-    v(static_cast<std::uint8_t>((vlSymsp->core.fft_bus_grant >> 3) & 1));
     v((vlSymsp->core.fft_ram_req[3] ? vlSymsp->core.local_dev_addr[3] : std::uint32_t{0}));
     v((((vlSymsp->core.fft_bus_grant >> 3) & 1) ? static_cast<std::uint8_t>((vlSymsp->core.fft_bus_ack >> 3) & 1) : std::uint8_t{0}));
 }
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run13(S* __restrict vlSymsp, V& v) {
     heldRunReads_held_run13_0(vlSymsp, v);
-    heldRunReads_held_run13_1(vlSymsp, v);
-    heldRunReads_held_run13_2(vlSymsp, v);
-    heldRunReads_held_run13_3(vlSymsp, v);
 }
 
 // The first one's reset low: whether all skip (armed, and all as recorded).
@@ -2258,12 +2331,6 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run13(S* __restrict vlSymsp) {
     if (!l.held_run13.armed || vlSymsp->runAllBlocks) return false;
     vt_layer_rt::Same now(l.held_run13.set);
     heldRunReads_held_run13_0(vlSymsp, now);
-    if (!now.same()) return false;
-    heldRunReads_held_run13_1(vlSymsp, now);
-    if (!now.same()) return false;
-    heldRunReads_held_run13_2(vlSymsp, now);
-    if (!now.same()) return false;
-    heldRunReads_held_run13_3(vlSymsp, now);
     if (!now.same()) return false;
     ++l.multiclk__core__hart1_local_ram_addr.skipped;
     ++l.multiclk__core__hart2_local_ram_addr.skipped;

@@ -26,6 +26,8 @@ public:
         std::memcpy(p_, p, n);
         p_ += n;
     }
+    // A word of n bytes (4 or 8) of which the compare sees only the bytes in mask: stored whole.
+    VT_LAYER_INLINE void masked(const unsigned char* p, unsigned n, std::uint64_t) { bytes(p, n); }
 
 private:
     unsigned char* p_;
@@ -41,6 +43,12 @@ public:
     }
     VT_LAYER_INLINE void bytes(const unsigned char* p, unsigned n) {
         d_ |= differing_bits(p_, p, n);
+        p_ += n;
+    }
+    // A word of n bytes (4 or 8), compared in the bytes of mask only (a stretch of elements of an
+    // array that is no word, read as the word around it in the array: one load and compare).
+    VT_LAYER_INLINE void masked(const unsigned char* p, unsigned n, std::uint64_t mask) {
+        d_ |= differing_bits(p_, p, n) & mask;
         p_ += n;
     }
     bool same() const { return d_ == 0; }

@@ -167,11 +167,12 @@ def run_reset(layer, run):
 
 
 def run_parts(layer, run):
-    """The run's record in parts, compared in this order, each ending the test when it differs: the
-    members' resets, the change counts and the reads that several members share or that lie side by
-    side across members; then each
-    member's other reads, the member with the fewest first (a member whose inputs move ends the test
-    soon). A part is a list of values."""
+    """The run's record, in this order: the members' resets, the change counts and the reads that
+    several members share or that lie side by side across members; then each member's other reads, the
+    member with the fewest first. One part, compared in one test: an armed record's test fails only
+    where a member's reset or inputs moved, once (the record taken after it is not armed), so ending
+    the test early saves little and a branch per part costs at every clock. A part is a list of
+    values."""
     vals = run_values(layer, run)
     owners = []
     for v in vals:
@@ -185,7 +186,7 @@ def run_parts(layer, run):
         part = [v for v, o in zip(vals, owners) if o == {i}]
         if part:
             parts.append(part)
-    return [p for p in parts if p]
+    return [[v for p in parts for v in p]]
 
 
 def run_values(layer, run):

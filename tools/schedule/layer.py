@@ -104,10 +104,37 @@ class Value:
         self.members = members
 
 
+def array_window(res, first, length):
+    """A stretch of elements of one array whose length is no word size, compared as the word around it
+    (within the array) with the other bytes masked off: (the word's first byte in the array, its size,
+    the mask), or None."""
+    if first.index is None or first.dims or length in (1, 2, 4, 8) or length > 8:
+        return None
+    s = res.structs.get(first.struct)
+    f = next((x for x in s.fields if x.name == first.field), None) if s else None
+    if f is None or len(f.dims) != 1 or not isinstance(f.dims[0], int):
+        return None
+    size = member_size(res, first)
+    total = f.dims[0] * size
+    width = next(w for w in (4, 8) if w >= length)
+    if width > total:
+        return None
+    start = first.index * size
+    at = min(start, total - width)
+    mask = sum(0xFF << (8 * i) for i in range(start - at, start - at + length))
+    return at, width, mask
+
+
 def stretch(res, run):
     first, last = run[0], run[-1]
     if first.offset is None or last.offset is None:  # elements of one array
         length = (last.index - first.index + 1) * member_size(res, first)
+        window = array_window(res, first, length)
+        if window is not None:
+            at, width, mask = window
+            where = '%s.%s%s' % (setsmod.instance_expr(first.instance), first.prefix, first.field)
+            return Value('v.masked(reinterpret_cast<const unsigned char*>(&%s)%s, %d, 0x%xULL);'
+                         % (where, ' + %d' % at if at else '', width, mask), width, run)
     else:
         length = last.offset + member_size(res, last) - first.offset
     where = ref(first.instance, first.path)
@@ -182,11 +209,35 @@ def values(res, members, filler=lambda name: False, keep_order=True):
             run = [mem]
         elif mem.bit is None and mem.cond is None:
             out.append(Value('v(%s);' % ref(mem.instance, mem.path), member_size(res, mem), [mem]))
+        elif bit_of_scalar(mem) and out and getattr(out[-1], 'bits_of', None) == (mem.instance, mem.path):
+            out[-1] = masked_bits(out[-1].members + [mem])
         else:
             out += normalised(res, mem)
+            if bit_of_scalar(mem):
+                out[-1].bits_of = (mem.instance, mem.path)
     if run:
         out.append(stretch(res, run))
     return out
+
+
+def bit_of_scalar(mem):
+    return mem.bit is not None and mem.cond is None and not mem.dims and mem.ctype in MASKABLE
+
+
+# The types whose selected bits are compared as one masked value, with the literal suffix of the mask.
+MASKABLE = {'CData': 'U', 'SData': 'U', 'IData': 'U', 'QData': 'ULL'}
+
+
+def masked_bits(mems):
+    """Several bits of one member (one after the other in a visit): the member with the other bits
+    masked off, one value."""
+    first = mems[0]
+    mask = sum(1 << b for b in sorted(set(m.bit for m in mems)))
+    v = Value('v(static_cast<%s>(%s & 0x%x%s));' % (first.ctype, ref(first.instance, first.path), mask,
+                                                     MASKABLE[first.ctype]),
+              scalar_size(first.ctype), mems)
+    v.bits_of = (first.instance, first.path)
+    return v
 
 
 def same_place(a, b):
