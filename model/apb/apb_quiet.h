@@ -126,6 +126,19 @@ private:
 // skipped edge calls `skipped_edge` (a block whose set holds a value that the block provably
 // steps the same way at every such edge, passed normalised, applies that step there).
 // `all` (the model runs every block in full) runs it every time and keeps the record unarmed.
+// A run that records the set before and after the block (out of line: the armed test before it is
+// all that an edge at rest takes).
+template <unsigned N, typename Visit, typename Run>
+[[gnu::noinline]] void run_recorded(QuietRecord<N>& q, Visit& visit, Run& run_block) {
+    Store<N> before(q.set);
+    visit(before);
+    q.bytes = before.size();
+    run_block();
+    Same<N> after(q.set);
+    visit(after);
+    q.armed = q.bytes != 0 && after.same(q.bytes);
+}
+
 template <unsigned N, typename Visit, typename Run, typename Skipped>
 APB_QUIET_INLINE inline void run(QuietRecord<N>& q, bool all, Visit&& visit, Run&& run_block,
                                  Skipped&& skipped_edge) {
@@ -144,13 +157,7 @@ APB_QUIET_INLINE inline void run(QuietRecord<N>& q, bool all, Visit&& visit, Run
         }
         ++q.woke;
     }
-    Store<N> before(q.set);
-    visit(before);
-    q.bytes = before.size();
-    run_block();
-    Same<N> after(q.set);
-    visit(after);
-    q.armed = q.bytes != 0 && after.same(q.bytes);
+    run_recorded(q, visit, run_block);
 }
 
 template <unsigned N, typename Visit, typename Run>

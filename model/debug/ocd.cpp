@@ -1094,16 +1094,13 @@ void bank_fill_words(Core& c) {
 // ---------------------------------------------------------------------------------------------
 // Reset cause and the reply-byte sequencer: first function of the debugger's domain.
 
-void Vtestbench_processor_core::_sequent__core__reset_cause_ocd_link(Vtestbench__Syms* __restrict vlSymsp) {
+namespace {
+
+// The reset-cause block's edge (kept out of line: the skipped edge above needs none of its registers).
+[[gnu::noinline]] void reset_cause_edge(Vtestbench__Syms* __restrict vlSymsp, std::uint64_t in) {
     Core& c = vlSymsp->core;
     OcdQuiet& q = vlSymsp->ocdQuiet;
     if (!vlSymsp->runAllBlocks) {
-        const std::uint64_t in = link_inputs(vlSymsp);
-        q.tracking = false;
-        if (q.armed && in == q.link) {
-            q.linkSkipped = true;
-            return;
-        }
         q.armed = q.linkSkipped = false;
         if (at_rest(c)) {
             q.tracking = true;
@@ -1136,11 +1133,32 @@ void Vtestbench_processor_core::_sequent__core__reset_cause_ocd_link(Vtestbench_
     reply_sequencer(vlSymsp);
 }
 
+}  // namespace
+
+void Vtestbench_processor_core::_sequent__core__reset_cause_ocd_link(Vtestbench__Syms* __restrict vlSymsp) {
+    OcdQuiet& q = vlSymsp->ocdQuiet;
+    std::uint64_t in = 0;
+    if (!vlSymsp->runAllBlocks) {
+        in = link_inputs(vlSymsp);
+        q.tracking = false;
+        if (q.armed && in == q.link) {
+            q.linkSkipped = true;
+            return;
+        }
+    }
+    reset_cause_edge(vlSymsp, in);
+}
+
 // ---------------------------------------------------------------------------------------------
 // The command engine: second function of the domain.
 
+namespace {
+
+void command_edge(Vtestbench__Syms* __restrict vlSymsp);
+
+}  // namespace
+
 void Vtestbench_processor_core::_sequent__core__ocd_commands(Vtestbench__Syms* __restrict vlSymsp) {
-    Core& c = vlSymsp->core;
     OcdQuiet& q = vlSymsp->ocdQuiet;
     q.commandsSkipped = false;
     if (q.linkSkipped) {
@@ -1153,6 +1171,14 @@ void Vtestbench_processor_core::_sequent__core__ocd_commands(Vtestbench__Syms* _
         q.commands = command_inputs(vlSymsp);
         if (q.commands & kDevice11Writes) q.tracking = false;
     }
+    command_edge(vlSymsp);
+}
+
+namespace {
+
+// The command engine's edge (kept out of line: the skipped edge above needs none of its registers).
+[[gnu::noinline]] void command_edge(Vtestbench__Syms* __restrict vlSymsp) {
+    Core& c = vlSymsp->core;
     Before o = snapshot(c);
     o.apb_prdata = vlSymsp->apb0.apb_prdata;
     c.ocd_read_req_dly = c.ocd_read_req;
@@ -1212,12 +1238,15 @@ void Vtestbench_processor_core::_sequent__core__ocd_commands(Vtestbench__Syms* _
     engine_outputs(c);
 }
 
+}  // namespace
+
 // ---------------------------------------------------------------------------------------------
 // Bank selects and write words: last function of the domain.
 
 namespace {
 
 void bank_select(Vtestbench__Syms* __restrict vlSymsp);
+void bank_select_edge(Vtestbench__Syms* __restrict vlSymsp);
 
 }  // namespace
 
@@ -1235,15 +1264,22 @@ void Vtestbench_processor_core::_sequent__core__ocd_bank_select(Vtestbench__Syms
         q.bank = bank_inputs(vlSymsp);
     }
     bank_select(vlSymsp);
-    if (q.tracking) {
-        q.tracking = false;
-        q.armed = same_registers(q, c);
-    }
 }
 
 namespace {
 
-void bank_select(Vtestbench__Syms* __restrict vlSymsp) {
+// The bank-select block's edge and the close of a tracked edge (kept out of line: the skipped edge
+// above needs none of its registers).
+[[gnu::noinline]] void bank_select(Vtestbench__Syms* __restrict vlSymsp) {
+    bank_select_edge(vlSymsp);
+    OcdQuiet& q = vlSymsp->ocdQuiet;
+    if (q.tracking) {
+        q.tracking = false;
+        q.armed = same_registers(q, vlSymsp->core);
+    }
+}
+
+void bank_select_edge(Vtestbench__Syms* __restrict vlSymsp) {
     Core& c = vlSymsp->core;
     const bool ext = vlSymsp->simtop.ext_rstn;
     c.ocd_soft_reset = c.ocd_soft_reset_dly;

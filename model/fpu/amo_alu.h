@@ -15,39 +15,43 @@
 inline void amo_alu_eval(Vtestbench_processor_core& c) {
     const IData old_value = c.sys_bus_word;
     const IData operand = c.mem_wdata;
-    const CData code = c.sys_bus_tag & 0xF;
+    const unsigned code = c.sys_bus_tag & 0xF;
     // 33-bit two's-complement comparison: the old value is sign-extended for the signed codes,
-    // the operand carries the extension bit as it stood before this pass.
-    const bool is_signed = (code == decode::kAmoMax) || (code == decode::kAmoMin);
-    const uint64_t ext_old = is_signed ? (old_value >> 31) & 1 : 0;
-    const uint64_t a = (ext_old << 32) | old_value;
-    const uint64_t b = (static_cast<uint64_t>(c.amo_cmp_ext & 1) << 32) | operand;
-    // Sign bit of the 33-bit values is bit 32: flip it to compare as unsigned.
-    c.amo_gt = ((a ^ (1ULL << 32)) > (b ^ (1ULL << 32))) ? 1 : 0;
+    // the operand carries the extension bit as it stood before this pass. Both fit a signed 64-bit
+    // value: bit 32 weighs -2^32.
+    static_assert(decode::kAmoMin == decode::kAmoMax + 1, "the signed codes lie side by side");
+    const bool is_signed = code - decode::kAmoMax < 2;
+    const std::int64_t a = is_signed ? std::int64_t{static_cast<std::int32_t>(old_value)} : std::int64_t{old_value};
+    const std::int64_t b = std::int64_t{operand} - (std::int64_t{c.amo_cmp_ext & 1} << 32);
+    const bool gt = a > b;
+    c.amo_gt = gt ? 1 : 0;
 
-    c.amo_cmp_ext = 0;
-    c.amo_result = 0;
-    if (code & 8) {
-        if ((code & 6) == 0) c.amo_result = (code & 1) ? (c.amo_gt ? operand : old_value)
-                                                       : (c.amo_gt ? old_value : operand);
-    } else if (code & 4) {
-        if (code & 2) {
-            c.amo_cmp_ext = (operand >> 31) & 1;
-            c.amo_result = (code & 1) ? (c.amo_gt ? operand : old_value) : (c.amo_gt ? old_value : operand);
-        } else {
-            c.amo_result = (code & 1) ? (old_value ^ operand) : (old_value | operand);
-        }
-    } else if (code & 2) {
-        c.amo_result = (code & 1) ? (old_value & operand) : (old_value + operand);
-    } else if (code & 1) {
-        c.amo_result = operand;
+    const IData larger = gt ? old_value : operand;
+    const IData smaller = gt ? operand : old_value;
+    IData result = 0;
+    CData ext = 0;
+    switch (code) {
+    case decode::kAmoSwap: result = operand; break;
+    case decode::kAmoAdd: result = old_value + operand; break;
+    case decode::kAmoAnd: result = old_value & operand; break;
+    case decode::kAmoOr: result = old_value | operand; break;
+    case decode::kAmoXor: result = old_value ^ operand; break;
+    case decode::kAmoMax: ext = (operand >> 31) & 1; result = larger; break;
+    case decode::kAmoMin: ext = (operand >> 31) & 1; result = smaller; break;
+    case decode::kAmoMaxu: result = larger; break;
+    case decode::kAmoMinu: result = smaller; break;
+    default: break;
     }
+    c.amo_cmp_ext = ext;
+    c.amo_result = result;
 
     // Memory flag of each hart: bit 0 stays 0 (set once by the time-zero settle), bit 1 follows it
-    // and a load or store in execute. The four harts at once, one byte lane each.
+    // and a load or store in execute. The four harts at once, one byte lane each; flags that are
+    // all 0 stay 0.
     static_assert(sizeof c.fpu_busy == 4 && sizeof c.ex_load_type == 4 && sizeof c.ex_store_type == 4);
     uint32_t busy, load, store;
     std::memcpy(&busy, c.fpu_busy, sizeof busy);
+    if (busy == 0) return;
     std::memcpy(&load, c.ex_load_type, sizeof load);
     std::memcpy(&store, c.ex_store_type, sizeof store);
     const uint32_t b0 = busy & 0x01010101u;

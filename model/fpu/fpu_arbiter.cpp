@@ -8,8 +8,15 @@
 
 namespace {
 
+void arbiter_edge(Vtestbench__Syms* __restrict vlSymsp, int j);
+
 void fpu_arbiter(Vtestbench__Syms* __restrict vlSymsp, int j) {
     if (vt_fpu_quiet::open(vlSymsp)) return;
+    arbiter_edge(vlSymsp, j);
+}
+
+// An arbiter's edge (kept out of line: a skipped cycle needs none of its registers).
+[[gnu::noinline]] void arbiter_edge(Vtestbench__Syms* __restrict vlSymsp, int j) {
     Vtestbench_processor_core& c = vlSymsp->core;
     if (!c.fpu_rstn[j]) {
         c.fpu_arb_state[j] = 0;

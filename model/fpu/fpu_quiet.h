@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "verilated.h"
 
@@ -72,8 +73,10 @@ inline void pass_end(Syms* __restrict vlSymsp) {
     if (q.skip) {
         // A reset that moved between two cycle starts ends the skip; the cycle runs on unrecorded.
         const auto& c = vlSymsp->core;
-        const std::uint64_t resets = (c.fpu_rstn[0] & 1) | (std::uint64_t(c.fpu_rstn[1] & 1) << 8);
-        if (resets != (q.inputs.small & 0xFFFF)) q.skip = q.armed = q.tracking = false;
+        static_assert(sizeof c.fpu_rstn == 2);
+        std::uint16_t rstn;
+        std::memcpy(&rstn, c.fpu_rstn, sizeof rstn);
+        if ((rstn & 0x0101u) != (q.inputs.small & 0xFFFF)) q.skip = q.armed = q.tracking = false;
     } else if (q.tracking && q.clean) {
         pass_end_tracked(vlSymsp);
     }

@@ -7,6 +7,7 @@
 #include "replicas.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -153,6 +154,18 @@ void reset_control(Core& c, int k) {
 
 // Two per-node bytes ([hart][node]) as one word.
 unsigned node_pair(const CData (&v)[2]) { return v[0] | (static_cast<unsigned>(v[1]) << 8); }
+void set_node_pair(CData (&v)[2], unsigned w) {
+    v[0] = static_cast<CData>(w);
+    v[1] = static_cast<CData>(w >> 8);
+}
+
+// Elements 1 and 2 of a chain's three stage values take elements 0 and 1, in one move.
+template <typename T>
+void shift_stages(T (&v)[3]) {
+    T low[2];
+    std::memcpy(low, v, sizeof low);
+    std::memcpy(v + 1, low, sizeof low);
+}
 
 // An edge of a chain at rest: no request presented, no stage valid, neither node sending nor
 // repeating (its command strobe and its copy low, its repeat count 0), no response, wait or delay
@@ -161,11 +174,11 @@ unsigned node_pair(const CData (&v)[2]) { return v[0] | (static_cast<unsigned>(v
 // request, and latches the next request: the values the full edge below writes in that case, with
 // none of its tests. False (nothing written) when the chain is not at rest.
 bool resting_edge(Core& c, int k) {
-    if (c.ise_start[k] || c.ise_stage_valid[k] || !c.ise_ready[k] || c.ise_burst_push[k] || c.ise_wait_units[k]
-        || c.ise_ready_delay[k])
+    if ((c.ise_start[k] | c.ise_stage_valid[k] | (c.ise_ready[k] ^ 1) | c.ise_burst_push[k] | c.ise_wait_units[k]
+         | c.ise_ready_delay[k]) != 0)
         return false;
-    if ((node_pair(c.ise_cmd_valid[k]) | node_pair(c.ise_cmd_valid_q[k]) | node_pair(c.ise_repeat_count[k])) != 0
-        || node_pair(c.ise_unit_rst_sync[k]) != 0x0707)
+    if ((node_pair(c.ise_cmd_valid[k]) | node_pair(c.ise_cmd_valid_q[k]) | node_pair(c.ise_repeat_count[k])
+         | (node_pair(c.ise_unit_rst_sync[k]) ^ 0x0707)) != 0)
         return false;
     const unsigned unit_ready = c.unit_cmd_ready[k] & 3;  // bit n: unit 2k + n
     const bool reg_req_in = bit(c.ise_reg_req_vec, k);
@@ -173,16 +186,13 @@ bool resting_edge(Core& c, int k) {
     // 1. Both units stay released.
     c.ise_unit_en[k] = static_cast<CData>(c.ise_unit_en[k] | 3);
 
-    // 2, 3. Stage s + 1 takes stage s; a unit that turned ready gives its result.
-    c.ise_stage_op1[k][2] = c.ise_stage_op1[k][1];
-    c.ise_stage_op1[k][1] = c.ise_stage_op1[k][0];
-    c.ise_stage_op2[k][2] = c.ise_stage_op2[k][1];
-    c.ise_stage_op2[k][1] = c.ise_stage_op2[k][0];
-    c.ise_stage_opcode[k][2] = c.ise_stage_opcode[k][1];
-    c.ise_stage_opcode[k][1] = c.ise_stage_opcode[k][0];
+    // 2, 3. Stage s + 1 takes stage s (the operands, opcodes and selects of stages 0 and 1 move as
+    // one word each); a unit that turned ready gives its result.
+    shift_stages(c.ise_stage_op1[k]);
+    shift_stages(c.ise_stage_op2[k]);
+    shift_stages(c.ise_stage_opcode[k]);
+    shift_stages(c.ise_stage_sel[k]);
     const CData sel0 = c.ise_stage_sel[k][0];
-    c.ise_stage_sel[k][2] = c.ise_stage_sel[k][1];
-    c.ise_stage_sel[k][1] = sel0;
     const CData bcast = c.ise_stage_bcast[k];
     c.ise_stage_bcast[k] = static_cast<CData>((bcast & ~6u) | ((bcast << 1) & 6u));
     const CData ready = c.ise_stage_ready[k];
@@ -193,8 +203,7 @@ bool resting_edge(Core& c, int k) {
     const IData result2 = take1 ? c.unit_result[2 * k + 1] : c.ise_stage_result[k][1];
     c.ise_stage_result[k][1] = take0 ? c.unit_result[2 * k] : c.ise_stage_result[k][0];
     c.ise_stage_result[k][2] = result2;
-    c.ise_unit_ready_q[k][0] = static_cast<CData>(unit_ready & 1);
-    c.ise_unit_ready_q[k][1] = static_cast<CData>(unit_ready >> 1);
+    set_node_pair(c.ise_unit_ready_q[k], (unit_ready & 1) | ((unit_ready & 2) << 7));
     c.ise_unit_rsp_data[k] = result2;
 
     // 4. Status lanes.
@@ -207,7 +216,7 @@ bool resting_edge(Core& c, int k) {
     c.ise_stage_op2[k][0] = c.ise_req_op2[k];
 
     // 7, 11. Status read bit and register-block request.
-    c.ise_status_rd[k] = c.ise_busy[k] || c.ise_status[k] || reg_req_in || c.ise_reg_req[k];
+    c.ise_status_rd[k] = ((c.ise_busy[k] | c.ise_status[k] | c.ise_reg_req[k]) != 0) | reg_req_in;
     c.ise_reg_req[k] = reg_req_in;
 
     // 14.

@@ -180,11 +180,18 @@ __attribute__((always_inline)) inline void bank_edge(Vtestbench__Syms* __restric
     // edge above and the settle write the files, the indices and the read words). The test ORs every
     // enable byte of the bank (other banks' bits masked). A model that runs every block in full
     // takes the ported edge at every clock.
+    // The core's enables are bytes with one bit per bank: the first four integer/floating-point/cache
+    // read enables and the two bank-memory/data-cache enables are taken as words, this bank's bit
+    // tested in every byte lane at once.
     const IData rf32_oh = sim.bank_rf32_wr_onehot[k];
     const IData rf64_oh = sim.bank_rf64_wr_onehot[k];
-    const unsigned core_en = (core.bank_rf_rd_en[0] | core.bank_rf_rd_en[1] | core.bank_rf_rd_en[2] |
-                              core.bank_rf_rd_en[3] | core.bank_rf_rd_en[4] | core.bank_local_rd_en[0] |
-                              core.bank_local_rd_en[1] | core.bank_22b_a_ctrl[2] | core.bank_lmem_en) & bit;
+    static_assert(sizeof core.bank_rf_rd_en == 5 && sizeof core.bank_local_rd_en == 2);
+    std::uint32_t rd_en;
+    std::uint16_t local_en;
+    std::memcpy(&rd_en, core.bank_rf_rd_en, sizeof rd_en);
+    std::memcpy(&local_en, core.bank_local_rd_en, sizeof local_en);
+    const unsigned core_en = (rd_en | local_en | core.bank_rf_rd_en[4] | core.bank_22b_a_ctrl[2] | core.bank_lmem_en) &
+                             (bit * 0x01010101u);
     const unsigned port_en = p.icache_data_ways | p.icache_tag_ways | p.dcache_lanes | p.dtag_a_ways |
                              p.dtag_b_ways | p.lmem_a_be | p.lmem_b_be;
     const bool all = vlSymsp->runAllBlocks;

@@ -2,6 +2,8 @@
 // that divides clk by the UART's own divisor, a serial transmitter that carries host bytes into
 // the UART's receive input, and a console receiver that turns the UART's output back into bytes.
 // One design each, three copies.
+#include <cstring>
+
 #include "Vtestbench__Syms.h"
 #include "frame/replicas.h"
 #include "serial/serial_bits.h"
@@ -125,15 +127,15 @@ void Vtestbench_testbench::_sequent__tb__baud_dividers(Vtestbench__Syms* __restr
     const SData divs[3] = {vlSymsp->apb0.uart[0].uart_baud_div, vlSymsp->apb0.uart[1].uart_baud_div,
                            vlSymsp->apb0.uart[2].uart_baud_div};
     // All three stopped (no divisor, not running, no receive tick): they stay so, with no transmit
-    // pulse (a model that runs every block takes the steps below, which store the same).
+    // pulse (a model that runs every block takes the steps below, which store the same). Their
+    // counts' zero flags already hold: every run of the steps below and the console glue's settle
+    // leave each flag as its count is, and nothing else writes either.
     if (!(divs[0] | divs[1] | divs[2]) &&
         !(tb.console_rx_clk[0] | tb.console_rx_clk[1] | tb.console_rx_clk[2] | tb.baud_run[0] | tb.baud_run[1] |
           tb.baud_run[2]) &&
         !vlSymsp->runAllBlocks) {
-        for (int k = 0; k < 3; ++k) {
-            tb.tx_div_clk[k] = 0;
-            tb.baud_count_zero[k] = tb.baud_count[k] == 0;
-        }
+        static_assert(sizeof tb.tx_div_clk == 3);
+        std::memset(tb.tx_div_clk, 0, sizeof tb.tx_div_clk);
         return;
     }
     for (int k = 0; k < 3; ++k) {
@@ -168,7 +170,9 @@ void Vtestbench_testbench::_sequent__tb__baud_dividers(Vtestbench__Syms* __restr
 void Vtestbench_testbench::_combo__tb__tx_bit_clocks(Vtestbench__Syms* __restrict vlSymsp) {
     Vtestbench_testbench& tb = vlSymsp->tb;
     const Vtestbench* t = vlSymsp->TOPp;
-    for (int k = 0; k < 3; ++k) tb.console_tx_clk[k] = t->rstn ? tb.tx_div_clk[k] : t->clk;
+    static_assert(sizeof tb.console_tx_clk == 3 && sizeof tb.tx_div_clk == 3);
+    if (t->rstn) std::memcpy(tb.console_tx_clk, tb.tx_div_clk, 3);
+    else std::memset(tb.console_tx_clk, t->clk, 3);
 }
 
 void Vtestbench_testbench::_combo__tb__tx_start(Vtestbench__Syms* __restrict vlSymsp) {

@@ -7,6 +7,10 @@
 // Everything here runs in the post stage of the system block's domain. A hart's write is latched
 // at one edge and applied at the next, harts 0 to 3 in order (the highest-numbered hart wins a
 // shared register).
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
 #include "frame/bits.h"
 #include "system/system_block_parts.h"
 
@@ -740,8 +744,11 @@ namespace {
 // state then alternates between the two components' idle states (0 and 5) at every edge, and
 // does nothing else.
 bool transfer_idle(const Core& c) {
-    return c.cap_left0 == 0 && c.cap_left1 == 0 && (c.cap_xfer_state == 0 || c.cap_xfer_state == 5) &&
-           !bit(c.cap_run, 1);
+    static_assert(offsetof(SystemBlockState, cap_left1) == offsetof(SystemBlockState, cap_left0) + sizeof(IData),
+                  "the two components' counts side by side");
+    std::uint64_t left;
+    std::memcpy(&left, &c.cap_left0, sizeof left);
+    return (left | (c.cap_run & 2u)) == 0 && (c.cap_xfer_state == 0 || c.cap_xfer_state == 5);
 }
 
 constexpr unsigned char kNoInputs[64] = {};
@@ -817,18 +824,14 @@ APB_QUIET_INLINE inline void dev4_edge_set(Vtestbench__Syms* vlSymsp, V& v) {
             gated(v, wr, c.dev4_bus_wdata[k]);
         }
     }
-    v(static_cast<CData>(c.dev4_win0_rd & 1));
-    v(static_cast<CData>(c.dev4_win1_rd & 1));
-    v(static_cast<CData>(c.dev4_req_new & 0xF));
-    // Master 4.
-    v(static_cast<CData>(c.fft_bus_grant == 0));
-    v(static_cast<CData>(c.fft_bus_ack & 1));
-    v(c.sys_bus_mst_state[4]);
-    v(static_cast<CData>((c.sys_bus_done >> 4) & 1));
-    v(static_cast<CData>((c.sys_bus_active >> 4) & 1));
-    v(static_cast<CData>((c.sys_bus_err >> 4) & 1));
+    // The window reads and the new requests in one byte.
+    v(static_cast<CData>((c.dev4_win0_rd & 1) | ((c.dev4_win1_rd & 1) << 1) | ((c.dev4_req_new & 0xF) << 2)));
+    // Master 4: its grant, acknowledge, done, active, error and response bits in one byte.
     const bool rvalid = bit(c.sys_bus_resp_valid, 4);
-    v(static_cast<CData>(rvalid));
+    v(static_cast<CData>((c.fft_bus_grant == 0) | ((c.fft_bus_ack & 1) << 1) | (((c.sys_bus_done >> 4) & 1) << 2) |
+                         (((c.sys_bus_active >> 4) & 1) << 3) | (((c.sys_bus_err >> 4) & 1) << 4) |
+                         (static_cast<unsigned>(rvalid) << 5)));
+    v(c.sys_bus_mst_state[4]);
     gated(v, rvalid, c.sys_bus_rdata[4]);
     // Sample RAMs.
     gated(v, c.sysblk_ram_rd_flag[0], c.sysblk_ram0_rword);
