@@ -44,11 +44,15 @@ inline std::uint64_t fell_bytes(const CData (&value)[N], const CData (&last)[N])
 template <unsigned N>
 inline std::uint64_t rose_run(const CData* value, const CData* last) {
     static_assert(N <= 16, "two words at most");
-    std::uint64_t v[2] = {0, 0};
-    std::uint64_t l[2] = {0, 0};
-    std::memcpy(v, value, N);
-    std::memcpy(l, last, N);
-    return nonzero_bytes(v[0] & ~l[0]) | (nonzero_bytes(v[1] & ~l[1]) << 8);
+    constexpr unsigned kLow = N < 8 ? N : 8;
+    std::uint64_t v0 = 0, l0 = 0, v1 = 0, l1 = 0;  // each word loaded in a register
+    std::memcpy(&v0, value, kLow);
+    std::memcpy(&l0, last, kLow);
+    if constexpr (N > 8) {
+        std::memcpy(&v1, value + 8, N - 8);
+        std::memcpy(&l1, last + 8, N - 8);
+    }
+    return nonzero_bytes(v0 & ~l0) | (nonzero_bytes(v1 & ~l1) << 8);
 }
 
 }  // namespace
@@ -677,12 +681,25 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
         {  // pos clk, pos hart_clk[1], neg hart_rstn[1]
             Vtestbench_processor_core::_multiclk__core__hart1_pmp_fetch_check(vlSymsp);
         }
-        {  // pos hart_clk[1], neg hart_rstn[1]
-            if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart1_decode, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_decode(vlSymsp);
-            else if (!vt_layer::heldSkips_sequent__core__hart1_decode(vlSymsp)) vt_layer::_sequent__core__hart1_decode(vlSymsp);
-        }
-        {  // pos hart_clk[1], neg hart_rstn[1], neg hart_ise_rstn[1]
-            Vtestbench_processor_core::_multiclk__core__hart1_ise_issue_select(vlSymsp);
+        if (vlSymsp->core.hart_rstn[1]) {  // held units side by side: sequent__core__hart1_decode multiclk__core__hart1_ise_issue_select
+            {  // pos hart_clk[1], neg hart_rstn[1]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart1_decode, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_decode(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart1_decode(vlSymsp)) vt_layer::_sequent__core__hart1_decode(vlSymsp);
+            }
+            {  // pos hart_clk[1], neg hart_rstn[1], neg hart_ise_rstn[1]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_ise_issue_select, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_ise_issue_select(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart1_ise_issue_select(vlSymsp)) vt_layer::_multiclk__core__hart1_ise_issue_select(vlSymsp);
+            }
+        } else if (!vt_layer::heldRunSkips_held_run2(vlSymsp)) {
+            {  // pos hart_clk[1], neg hart_rstn[1]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart1_decode, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_decode(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart1_decode(vlSymsp)) vt_layer::_sequent__core__hart1_decode(vlSymsp);
+            }
+            {  // pos hart_clk[1], neg hart_rstn[1], neg hart_ise_rstn[1]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_ise_issue_select, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_ise_issue_select(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart1_ise_issue_select(vlSymsp)) vt_layer::_multiclk__core__hart1_ise_issue_select(vlSymsp);
+            }
+            vt_layer::heldRunRecord_held_run2(vlSymsp);
         }
         {  // pos hart_clk[2], neg hart_mem_rstn[2]
             if (!vlSymsp->layer.hart2_mem.quiet) {
@@ -699,12 +716,25 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
         {  // pos clk, pos hart_clk[2], neg hart_rstn[2]
             Vtestbench_processor_core::_multiclk__core__hart2_pmp_fetch_check(vlSymsp);
         }
-        {  // pos hart_clk[2], neg hart_rstn[2]
-            if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_decode, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_decode(vlSymsp);
-            else if (!vt_layer::heldSkips_sequent__core__hart2_decode(vlSymsp)) vt_layer::_sequent__core__hart2_decode(vlSymsp);
-        }
-        {  // pos hart_clk[2], neg hart_rstn[2], neg hart_ise_rstn[2]
-            Vtestbench_processor_core::_multiclk__core__hart2_ise_issue_select(vlSymsp);
+        if (vlSymsp->core.hart_rstn[2]) {  // held units side by side: sequent__core__hart2_decode multiclk__core__hart2_ise_issue_select
+            {  // pos hart_clk[2], neg hart_rstn[2]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_decode, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_decode(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart2_decode(vlSymsp)) vt_layer::_sequent__core__hart2_decode(vlSymsp);
+            }
+            {  // pos hart_clk[2], neg hart_rstn[2], neg hart_ise_rstn[2]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_ise_issue_select, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_ise_issue_select(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart2_ise_issue_select(vlSymsp)) vt_layer::_multiclk__core__hart2_ise_issue_select(vlSymsp);
+            }
+        } else if (!vt_layer::heldRunSkips_held_run3(vlSymsp)) {
+            {  // pos hart_clk[2], neg hart_rstn[2]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_decode, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_decode(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart2_decode(vlSymsp)) vt_layer::_sequent__core__hart2_decode(vlSymsp);
+            }
+            {  // pos hart_clk[2], neg hart_rstn[2], neg hart_ise_rstn[2]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_ise_issue_select, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_ise_issue_select(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart2_ise_issue_select(vlSymsp)) vt_layer::_multiclk__core__hart2_ise_issue_select(vlSymsp);
+            }
+            vt_layer::heldRunRecord_held_run3(vlSymsp);
         }
         {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart_mem_entry_pack(vlSymsp);
@@ -743,12 +773,25 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
         {  // pos clk, neg periph_rstn
             if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__slave_psel, vlSymsp->layer.sequent__apb0__slave_psel.skipped)) vt_layer::_sequent__apb0__slave_psel(vlSymsp);
         }
-        {  // pos hart_clk[3], neg hart_rstn[3]
-            if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart3_decode, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_decode(vlSymsp);
-            else if (!vt_layer::heldSkips_sequent__core__hart3_decode(vlSymsp)) vt_layer::_sequent__core__hart3_decode(vlSymsp);
-        }
-        {  // pos hart_clk[3], neg hart_rstn[3], neg hart_ise_rstn[3]
-            Vtestbench_processor_core::_multiclk__core__hart3_ise_issue_select(vlSymsp);
+        if (vlSymsp->core.hart_rstn[3]) {  // held units side by side: sequent__core__hart3_decode multiclk__core__hart3_ise_issue_select
+            {  // pos hart_clk[3], neg hart_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart3_decode, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_decode(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart3_decode(vlSymsp)) vt_layer::_sequent__core__hart3_decode(vlSymsp);
+            }
+            {  // pos hart_clk[3], neg hart_rstn[3], neg hart_ise_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_ise_issue_select, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_ise_issue_select(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart3_ise_issue_select(vlSymsp)) vt_layer::_multiclk__core__hart3_ise_issue_select(vlSymsp);
+            }
+        } else if (!vt_layer::heldRunSkips_held_run4(vlSymsp)) {
+            {  // pos hart_clk[3], neg hart_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart3_decode, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_decode(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart3_decode(vlSymsp)) vt_layer::_sequent__core__hart3_decode(vlSymsp);
+            }
+            {  // pos hart_clk[3], neg hart_rstn[3], neg hart_ise_rstn[3]
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_ise_issue_select, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_ise_issue_select(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart3_ise_issue_select(vlSymsp)) vt_layer::_multiclk__core__hart3_ise_issue_select(vlSymsp);
+            }
+            vt_layer::heldRunRecord_held_run4(vlSymsp);
         }
         {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart_ise_status_pack(vlSymsp);
@@ -972,7 +1015,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_fpu_wb_bypass, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_fpu_wb_bypass(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_fpu_wb_bypass(vlSymsp)) vt_layer::_multiclk__core__hart3_fpu_wb_bypass(vlSymsp);
             }
-        } else if (!vt_layer::heldRunSkips_held_run2(vlSymsp)) {
+        } else if (!vt_layer::heldRunSkips_held_run5(vlSymsp)) {
             {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[1], neg hart_rstn[1]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_fpu_wb_bypass, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_fpu_wb_bypass(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_fpu_wb_bypass(vlSymsp)) vt_layer::_multiclk__core__hart1_fpu_wb_bypass(vlSymsp);
@@ -985,7 +1028,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_fpu_wb_bypass, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_fpu_wb_bypass(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_fpu_wb_bypass(vlSymsp)) vt_layer::_multiclk__core__hart3_fpu_wb_bypass(vlSymsp);
             }
-            vt_layer::heldRunRecord_held_run2(vlSymsp);
+            vt_layer::heldRunRecord_held_run5(vlSymsp);
         }
         vt_each::_multiclk__core__fpu_exec(vlSymsp);  // copies 0-1
         Vtestbench_processor_core::_combo__core__fpu_datapath(vlSymsp);
@@ -1011,7 +1054,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_request_export, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_request_export(vlSymsp);
                 else if (!vt_layer::heldSkips_sequent__core__hart2_request_export(vlSymsp)) vt_layer::_sequent__core__hart2_request_export(vlSymsp);
             }
-        } else if (!vt_layer::heldRunSkips_held_run3(vlSymsp)) {
+        } else if (!vt_layer::heldRunSkips_held_run6(vlSymsp)) {
             {  // pos hart_clk[1], neg hart_rstn[1]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart1_request_export, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_request_export(vlSymsp);
                 else if (!vt_layer::heldSkips_sequent__core__hart1_request_export(vlSymsp)) vt_layer::_sequent__core__hart1_request_export(vlSymsp);
@@ -1020,7 +1063,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_request_export, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_request_export(vlSymsp);
                 else if (!vt_layer::heldSkips_sequent__core__hart2_request_export(vlSymsp)) vt_layer::_sequent__core__hart2_request_export(vlSymsp);
             }
-            vt_layer::heldRunRecord_held_run3(vlSymsp);
+            vt_layer::heldRunRecord_held_run6(vlSymsp);
         }
         {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart_mem_status(vlSymsp);
@@ -1118,7 +1161,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_mem_block_tags, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_mem_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_mem_block_tags(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_mem_block_tags(vlSymsp)) vt_layer::_multiclk__core__hart3_mem_block_tags(vlSymsp);
             }
-        } else if (!vt_layer::heldRunSkips_held_run4(vlSymsp)) {
+        } else if (!vt_layer::heldRunSkips_held_run7(vlSymsp)) {
             {  // pos hart_clk[1], neg hart_mem_rstn[1], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_mem_block_tags, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_mem_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_mem_block_tags(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_mem_block_tags(vlSymsp)) vt_layer::_multiclk__core__hart1_mem_block_tags(vlSymsp);
@@ -1131,7 +1174,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_mem_block_tags, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_mem_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_mem_block_tags(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_mem_block_tags(vlSymsp)) vt_layer::_multiclk__core__hart3_mem_block_tags(vlSymsp);
             }
-            vt_layer::heldRunRecord_held_run4(vlSymsp);
+            vt_layer::heldRunRecord_held_run7(vlSymsp);
         }
         {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_fft_rstn[0], neg hart_fft_rstn[1], neg hart_fft_rstn[2], neg hart_fft_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart_local_read_copy(vlSymsp);
@@ -1168,7 +1211,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_next_pc, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_next_pc(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_next_pc(vlSymsp)) vt_layer::_multiclk__core__hart3_next_pc(vlSymsp);
             }
-        } else if (!vt_layer::heldRunSkips_held_run5(vlSymsp)) {
+        } else if (!vt_layer::heldRunSkips_held_run8(vlSymsp)) {
             {  // pos clk, neg sys_rstn, pos hart_clk[1], neg hart_rstn[1]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_next_pc, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_next_pc(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_next_pc(vlSymsp)) vt_layer::_multiclk__core__hart1_next_pc(vlSymsp);
@@ -1181,7 +1224,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_next_pc, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_next_pc(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_next_pc(vlSymsp)) vt_layer::_multiclk__core__hart3_next_pc(vlSymsp);
             }
-            vt_layer::heldRunRecord_held_run5(vlSymsp);
+            vt_layer::heldRunRecord_held_run8(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg ext_rstn, neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart_status_merge(vlSymsp);
@@ -1209,7 +1252,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_local_ram_index(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_local_ram_index(vlSymsp)) vt_layer::_multiclk__core__hart3_local_ram_index(vlSymsp);
             }
-        } else if (!vt_layer::heldRunSkips_held_run6(vlSymsp)) {
+        } else if (!vt_layer::heldRunSkips_held_run9(vlSymsp)) {
             {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[1]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_local_ram_index(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_local_ram_index(vlSymsp)) vt_layer::_multiclk__core__hart1_local_ram_index(vlSymsp);
@@ -1222,7 +1265,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_local_ram_index(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_local_ram_index(vlSymsp)) vt_layer::_multiclk__core__hart3_local_ram_index(vlSymsp);
             }
-            vt_layer::heldRunRecord_held_run6(vlSymsp);
+            vt_layer::heldRunRecord_held_run9(vlSymsp);
         }
         {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart0_issue_enable(vlSymsp);
@@ -1240,7 +1283,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_issue_enable(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_issue_enable(vlSymsp)) vt_layer::_multiclk__core__hart3_issue_enable(vlSymsp);
             }
-        } else if (!vt_layer::heldRunSkips_held_run7(vlSymsp)) {
+        } else if (!vt_layer::heldRunSkips_held_run10(vlSymsp)) {
             {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_issue_enable(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_issue_enable(vlSymsp)) vt_layer::_multiclk__core__hart1_issue_enable(vlSymsp);
@@ -1253,7 +1296,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_issue_enable(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_issue_enable(vlSymsp)) vt_layer::_multiclk__core__hart3_issue_enable(vlSymsp);
             }
-            vt_layer::heldRunRecord_held_run7(vlSymsp);
+            vt_layer::heldRunRecord_held_run10(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[0], neg hart_fft_rstn[1], neg hart_fft_rstn[2], neg hart_fft_rstn[3]
             Vtestbench_processor_core::_multiclk__core__sys_bus_req_fields(vlSymsp);
@@ -1299,7 +1342,8 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_sequent__core__hart1_unit_streams(vlSymsp);
         }
         {  // pos hart_clk[1], neg hart_ise_rstn[1]
-            Vtestbench_processor_core::_sequent__core__hart1_unit_cmd_latch(vlSymsp);
+            if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart1_unit_cmd_latch, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_ise_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_unit_cmd_latch(vlSymsp);
+            else if (!vt_layer::heldSkips_sequent__core__hart1_unit_cmd_latch(vlSymsp)) vt_layer::_sequent__core__hart1_unit_cmd_latch(vlSymsp);
         }
         if (!unitsQuiet) {  // unit blocks: 4 steps
             if (!(skipUnits & 0x8u)) {  // pos unit_clk[3], neg unit_chan_rstn[3]
@@ -1319,7 +1363,8 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_sequent__core__hart2_unit_streams(vlSymsp);
         }
         {  // pos hart_clk[2], neg hart_ise_rstn[2]
-            Vtestbench_processor_core::_sequent__core__hart2_unit_cmd_latch(vlSymsp);
+            if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_unit_cmd_latch, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_ise_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_unit_cmd_latch(vlSymsp);
+            else if (!vt_layer::heldSkips_sequent__core__hart2_unit_cmd_latch(vlSymsp)) vt_layer::_sequent__core__hart2_unit_cmd_latch(vlSymsp);
         }
         if (!unitsQuiet) {  // unit blocks: 4 steps
             if (!(skipUnits & 0x20u)) {  // pos unit_clk[5], neg unit_chan_rstn[5]
@@ -1339,7 +1384,8 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_sequent__core__hart3_unit_streams(vlSymsp);
         }
         {  // pos hart_clk[3], neg hart_ise_rstn[3]
-            Vtestbench_processor_core::_sequent__core__hart3_unit_cmd_latch(vlSymsp);
+            if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart3_unit_cmd_latch, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_ise_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_unit_cmd_latch(vlSymsp);
+            else if (!vt_layer::heldSkips_sequent__core__hart3_unit_cmd_latch(vlSymsp)) vt_layer::_sequent__core__hart3_unit_cmd_latch(vlSymsp);
         }
         if (!unitsQuiet) {  // unit blocks: 1 step
             if (!(skipUnits & 0x80u)) {  // pos unit_clk[7], neg unit_chan_rstn[7]
@@ -1436,7 +1482,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_stall_flags, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_stall_flags(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_stall_flags(vlSymsp)) vt_layer::_multiclk__core__hart3_stall_flags(vlSymsp);
             }
-        } else if (!vt_layer::heldRunSkips_held_run8(vlSymsp)) {
+        } else if (!vt_layer::heldRunSkips_held_run11(vlSymsp)) {
             {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_issue_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_issue_ctrl(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_issue_ctrl(vlSymsp)) vt_layer::_multiclk__core__hart1_issue_ctrl(vlSymsp);
@@ -1461,7 +1507,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_stall_flags, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_stall_flags(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_stall_flags(vlSymsp)) vt_layer::_multiclk__core__hart3_stall_flags(vlSymsp);
             }
-            vt_layer::heldRunRecord_held_run8(vlSymsp);
+            vt_layer::heldRunRecord_held_run11(vlSymsp);
         }
         {  // pos clk, neg periph_rstn, pos uart0_pclk
             vt_layer::open_apb_ports(vlSymsp);
@@ -1613,7 +1659,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_alu_result, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_alu_result(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_alu_result(vlSymsp)) vt_layer::_multiclk__core__hart3_alu_result(vlSymsp);
             }
-        } else if (!vt_layer::heldRunSkips_held_run9(vlSymsp)) {
+        } else if (!vt_layer::heldRunSkips_held_run12(vlSymsp)) {
             {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_alu_result, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_alu_result(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_alu_result(vlSymsp)) vt_layer::_multiclk__core__hart1_alu_result(vlSymsp);
@@ -1634,7 +1680,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_alu_result, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_alu_result(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_alu_result(vlSymsp)) vt_layer::_multiclk__core__hart3_alu_result(vlSymsp);
             }
-            vt_layer::heldRunRecord_held_run9(vlSymsp);
+            vt_layer::heldRunRecord_held_run12(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
             Vtestbench_processor_core::_multiclk__core__fpu_op_pack(vlSymsp);
@@ -1744,7 +1790,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_mem_request, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_mem_request(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_mem_request(vlSymsp)) vt_layer::_multiclk__core__hart3_mem_request(vlSymsp);
             }
-        } else if (!vt_layer::heldRunSkips_held_run10(vlSymsp)) {
+        } else if (!vt_layer::heldRunSkips_held_run13(vlSymsp)) {
             {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_wb_select, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_wb_select(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_wb_select(vlSymsp)) vt_layer::_multiclk__core__hart1_wb_select(vlSymsp);
@@ -1781,7 +1827,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_mem_request, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_mem_request(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_mem_request(vlSymsp)) vt_layer::_multiclk__core__hart3_mem_request(vlSymsp);
             }
-            vt_layer::heldRunRecord_held_run10(vlSymsp);
+            vt_layer::heldRunRecord_held_run13(vlSymsp);
         }
         {  // pos clk, neg ext_rstn, neg periph_rstn
             Vtestbench_tlproc_simulator_top::_multiclk__simtop__reset_request(vlSymsp);
@@ -1802,7 +1848,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_execute, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_execute(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_execute(vlSymsp)) vt_layer::_multiclk__core__hart3_execute(vlSymsp);
             }
-        } else if (!vt_layer::heldRunSkips_held_run11(vlSymsp)) {
+        } else if (!vt_layer::heldRunSkips_held_run14(vlSymsp)) {
             {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_execute, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_execute(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_execute(vlSymsp)) vt_layer::_multiclk__core__hart1_execute(vlSymsp);
@@ -1815,7 +1861,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_execute, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_execute(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_execute(vlSymsp)) vt_layer::_multiclk__core__hart3_execute(vlSymsp);
             }
-            vt_layer::heldRunRecord_held_run11(vlSymsp);
+            vt_layer::heldRunRecord_held_run14(vlSymsp);
         }
         Vtestbench_processor_core::_combo__core__hazards_bus_arbiter(vlSymsp);
         vt_layer::_combo__core__hazards_bus_arbiterRan(vlSymsp);
@@ -1851,7 +1897,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_viterbi_regs, vlSymsp->layer.held_changes_multiclk__core__hart3_viterbi_regs, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_viterbi_regs(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_viterbi_regs(vlSymsp)) vt_layer::_multiclk__core__hart3_viterbi_regs(vlSymsp);
             }
-        } else if (!vt_layer::heldRunSkips_held_run12(vlSymsp)) {
+        } else if (!vt_layer::heldRunSkips_held_run15(vlSymsp)) {
             {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], neg hart_viterbi_rstn[1]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_viterbi_regs, vlSymsp->layer.held_changes_multiclk__core__hart1_viterbi_regs, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_viterbi_regs(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_viterbi_regs(vlSymsp)) vt_layer::_multiclk__core__hart1_viterbi_regs(vlSymsp);
@@ -1864,7 +1910,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_viterbi_regs, vlSymsp->layer.held_changes_multiclk__core__hart3_viterbi_regs, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_viterbi_regs(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_viterbi_regs(vlSymsp)) vt_layer::_multiclk__core__hart3_viterbi_regs(vlSymsp);
             }
-            vt_layer::heldRunRecord_held_run12(vlSymsp);
+            vt_layer::heldRunRecord_held_run15(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[0], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart0_local_ram_addr(vlSymsp);
@@ -1882,7 +1928,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_local_ram_addr, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_local_ram_addr(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_local_ram_addr(vlSymsp)) vt_layer::_multiclk__core__hart3_local_ram_addr(vlSymsp);
             }
-        } else if (!vt_layer::heldRunSkips_held_run13(vlSymsp)) {
+        } else if (!vt_layer::heldRunSkips_held_run16(vlSymsp)) {
             {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[1], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_local_ram_addr, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_local_ram_addr(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_local_ram_addr(vlSymsp)) vt_layer::_multiclk__core__hart1_local_ram_addr(vlSymsp);
@@ -1895,7 +1941,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_local_ram_addr, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_local_ram_addr(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_local_ram_addr(vlSymsp)) vt_layer::_multiclk__core__hart3_local_ram_addr(vlSymsp);
             }
-            vt_layer::heldRunRecord_held_run13(vlSymsp);
+            vt_layer::heldRunRecord_held_run16(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg ext_rstn, neg periph_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
             Vtestbench_processor_core::_multiclk__core__periph_irq_merge(vlSymsp);
@@ -2359,7 +2405,8 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 else if (!vt_layer::heldSkips_sequent__core__hart1_decode(vlSymsp)) vt_layer::_sequent__core__hart1_decode(vlSymsp);
             }
             if ((rise & 0x10ULL) || (fall & 0x1000100ULL)) {  // pos hart_clk[1], neg hart_rstn[1], neg hart_ise_rstn[1]
-                Vtestbench_processor_core::_multiclk__core__hart1_ise_issue_select(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_ise_issue_select, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_ise_issue_select(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart1_ise_issue_select(vlSymsp)) vt_layer::_multiclk__core__hart1_ise_issue_select(vlSymsp);
             }
             if ((rise & 0x20ULL) || (fall & 0x4000000ULL)) {  // pos hart_clk[2], neg hart_mem_rstn[2]
                 if (!vlSymsp->layer.hart2_mem.quiet) {
@@ -2381,7 +2428,8 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 else if (!vt_layer::heldSkips_sequent__core__hart2_decode(vlSymsp)) vt_layer::_sequent__core__hart2_decode(vlSymsp);
             }
             if ((rise & 0x20ULL) || (fall & 0x10000200ULL)) {  // pos hart_clk[2], neg hart_rstn[2], neg hart_ise_rstn[2]
-                Vtestbench_processor_core::_multiclk__core__hart2_ise_issue_select(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart2_ise_issue_select, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_multiclk__core__hart2_ise_issue_select(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart2_ise_issue_select(vlSymsp)) vt_layer::_multiclk__core__hart2_ise_issue_select(vlSymsp);
             }
             if ((rise & 0x8ULL) || ((rise & 0x70ULL) | (fall & 0x44440000ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
                 Vtestbench_processor_core::_multiclk__core__hart_mem_entry_pack(vlSymsp);
@@ -2425,7 +2473,8 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 else if (!vt_layer::heldSkips_sequent__core__hart3_decode(vlSymsp)) vt_layer::_sequent__core__hart3_decode(vlSymsp);
             }
             if ((rise & 0x40ULL) || (fall & 0x100000400ULL)) {  // pos hart_clk[3], neg hart_rstn[3], neg hart_ise_rstn[3]
-                Vtestbench_processor_core::_multiclk__core__hart3_ise_issue_select(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_ise_issue_select, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_ise_issue_select(vlSymsp);
+                else if (!vt_layer::heldSkips_multiclk__core__hart3_ise_issue_select(vlSymsp)) vt_layer::_multiclk__core__hart3_ise_issue_select(vlSymsp);
             }
             if ((rise & 0x8ULL) || ((rise & 0x70ULL) | (fall & 0x111100000ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
                 Vtestbench_processor_core::_multiclk__core__hart_ise_status_pack(vlSymsp);
@@ -2922,7 +2971,8 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_sequent__core__hart1_unit_streams(vlSymsp);
             }
             if ((rise & 0x10ULL) || (fall & 0x1000000ULL)) {  // pos hart_clk[1], neg hart_ise_rstn[1]
-                Vtestbench_processor_core::_sequent__core__hart1_unit_cmd_latch(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart1_unit_cmd_latch, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_ise_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_unit_cmd_latch(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart1_unit_cmd_latch(vlSymsp)) vt_layer::_sequent__core__hart1_unit_cmd_latch(vlSymsp);
             }
             if (((rise & 0x1000ULL) || (fall & 0x20000000000ULL)) && !(skipUnits & 0x8u)) {  // pos unit_clk[3], neg unit_chan_rstn[3]
                 Vtestbench_processor_core::_sequent__core__unit3_chan_ready_mask(vlSymsp);
@@ -2940,7 +2990,8 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_sequent__core__hart2_unit_streams(vlSymsp);
             }
             if ((rise & 0x20ULL) || (fall & 0x10000000ULL)) {  // pos hart_clk[2], neg hart_ise_rstn[2]
-                Vtestbench_processor_core::_sequent__core__hart2_unit_cmd_latch(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_unit_cmd_latch, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_ise_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_unit_cmd_latch(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart2_unit_cmd_latch(vlSymsp)) vt_layer::_sequent__core__hart2_unit_cmd_latch(vlSymsp);
             }
             if (((rise & 0x4000ULL) || (fall & 0x200000000000ULL)) && !(skipUnits & 0x20u)) {  // pos unit_clk[5], neg unit_chan_rstn[5]
                 Vtestbench_processor_core::_sequent__core__unit5_chan_ready_mask(vlSymsp);
@@ -2958,7 +3009,8 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_sequent__core__hart3_unit_streams(vlSymsp);
             }
             if ((rise & 0x40ULL) || (fall & 0x100000000ULL)) {  // pos hart_clk[3], neg hart_ise_rstn[3]
-                Vtestbench_processor_core::_sequent__core__hart3_unit_cmd_latch(vlSymsp);
+                if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart3_unit_cmd_latch, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_ise_rstn[3])) Vtestbench_processor_core::_sequent__core__hart3_unit_cmd_latch(vlSymsp);
+                else if (!vt_layer::heldSkips_sequent__core__hart3_unit_cmd_latch(vlSymsp)) vt_layer::_sequent__core__hart3_unit_cmd_latch(vlSymsp);
             }
             if (((rise & 0x10000ULL) || (fall & 0x2000000000000ULL)) && !(skipUnits & 0x80u)) {  // pos unit_clk[7], neg unit_chan_rstn[7]
                 Vtestbench_processor_core::_sequent__core__unit7_chan_ready_mask(vlSymsp);

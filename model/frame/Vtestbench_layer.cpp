@@ -1222,7 +1222,7 @@ VT_LAYER_INLINE inline void union_marked_periph_steps(Vtestbench__Syms* __restri
     (void)vlSymsp;
 }
 
-// Held hart1_mem (hart.sets:1148): its own and written members (its reads: vt_layer::heldReads_hart1_mem).
+// Held hart1_mem (hart.sets:1180): its own and written members (its reads: vt_layer::heldReads_hart1_mem).
 template <typename V>
 VT_LAYER_INLINE inline void out_hart1_mem(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.mac_queue_valid[1]);
@@ -1336,7 +1336,7 @@ VT_LAYER_INLINE inline void out_hart1_mem(Vtestbench__Syms* __restrict vlSymsp, 
     (void)vlSymsp;
 }
 
-// Held hart2_mem (hart.sets:1149): its own and written members (its reads: vt_layer::heldReads_hart2_mem).
+// Held hart2_mem (hart.sets:1181): its own and written members (its reads: vt_layer::heldReads_hart2_mem).
 template <typename V>
 VT_LAYER_INLINE inline void out_hart2_mem(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.mac_queue_valid[2]);
@@ -1450,7 +1450,7 @@ VT_LAYER_INLINE inline void out_hart2_mem(Vtestbench__Syms* __restrict vlSymsp, 
     (void)vlSymsp;
 }
 
-// Held hart3_mem (hart.sets:1150): its own and written members (its reads: vt_layer::heldReads_hart3_mem).
+// Held hart3_mem (hart.sets:1182): its own and written members (its reads: vt_layer::heldReads_hart3_mem).
 template <typename V>
 VT_LAYER_INLINE inline void out_hart3_mem(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.mac_queue_valid[3]);
@@ -1564,7 +1564,7 @@ VT_LAYER_INLINE inline void out_hart3_mem(Vtestbench__Syms* __restrict vlSymsp, 
     (void)vlSymsp;
 }
 
-// Held hart1_datapath (hart.sets:1465): its own and written members (its reads: vt_layer::heldReads_hart1_datapath).
+// Held hart1_datapath (hart.sets:1497): its own and written members (its reads: vt_layer::heldReads_hart1_datapath).
 template <typename V>
 VT_LAYER_INLINE inline void out_hart1_datapath(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ex_instr[1]);
@@ -1697,7 +1697,7 @@ VT_LAYER_INLINE inline void out_hart1_datapath(Vtestbench__Syms* __restrict vlSy
     (void)vlSymsp;
 }
 
-// Held hart2_datapath (hart.sets:1466): its own and written members (its reads: vt_layer::heldReads_hart2_datapath).
+// Held hart2_datapath (hart.sets:1498): its own and written members (its reads: vt_layer::heldReads_hart2_datapath).
 template <typename V>
 VT_LAYER_INLINE inline void out_hart2_datapath(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ex_instr[2]);
@@ -1830,7 +1830,7 @@ VT_LAYER_INLINE inline void out_hart2_datapath(Vtestbench__Syms* __restrict vlSy
     (void)vlSymsp;
 }
 
-// Held hart3_datapath (hart.sets:1467): its own and written members (its reads: vt_layer::heldReads_hart3_datapath).
+// Held hart3_datapath (hart.sets:1499): its own and written members (its reads: vt_layer::heldReads_hart3_datapath).
 template <typename V>
 VT_LAYER_INLINE inline void out_hart3_datapath(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ex_instr[3]);
@@ -2466,7 +2466,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart1_alu_result(Vtestbench__Sym
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart1_stall_flags (hart.sets:1084): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_stall_flags).
+// Held multiclk__core__hart1_stall_flags (hart.sets:1085): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_stall_flags).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart1_stall_flags(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.run_permit[1]);
@@ -2475,7 +2475,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart1_stall_flags(Vtestbench__Sy
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart1_issue_valid (hart.sets:1097): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_issue_valid).
+// Held multiclk__core__hart1_issue_valid (hart.sets:1098): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_issue_valid).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart1_issue_valid(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ise_permit[1]);
@@ -2483,10 +2483,30 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart1_issue_valid(Vtestbench__Sy
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart1_wb_select (hart.sets:1107): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_wb_select).
+// Held multiclk__core__hart1_wb_select (hart.sets:1108): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_wb_select).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart1_wb_select(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.wb_data[1]);
+    (void)vlSymsp;
+}
+
+// Held multiclk__core__hart1_ise_issue_select (hart.sets:1115): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_ise_issue_select).
+template <typename V>
+VT_LAYER_INLINE inline void out_multiclk__core__hart1_ise_issue_select(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.ise_start[1]);
+    (void)vlSymsp;
+}
+
+// Held sequent__core__hart1_unit_cmd_latch (hart.sets:1121): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart1_unit_cmd_latch).
+template <typename V>
+VT_LAYER_INLINE inline void out_sequent__core__hart1_unit_cmd_latch(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.unit_cmd_valid[1]);
+    v(vlSymsp->core.units[2].unit_cmd_op1);
+    v(vlSymsp->core.units[2].unit_cmd_op2);
+    v(vlSymsp->core.units[2].unit_cmd_word);
+    v(vlSymsp->core.units[3].unit_cmd_op1);
+    v(vlSymsp->core.units[3].unit_cmd_op2);
+    v(vlSymsp->core.units[3].unit_cmd_word);
     (void)vlSymsp;
 }
 
@@ -2921,7 +2941,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart2_alu_result(Vtestbench__Sym
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart2_stall_flags (hart.sets:1084): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_stall_flags).
+// Held multiclk__core__hart2_stall_flags (hart.sets:1085): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_stall_flags).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart2_stall_flags(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.run_permit[2]);
@@ -2930,7 +2950,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart2_stall_flags(Vtestbench__Sy
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart2_issue_valid (hart.sets:1097): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_issue_valid).
+// Held multiclk__core__hart2_issue_valid (hart.sets:1098): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_issue_valid).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart2_issue_valid(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ise_permit[2]);
@@ -2938,10 +2958,30 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart2_issue_valid(Vtestbench__Sy
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart2_wb_select (hart.sets:1107): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_wb_select).
+// Held multiclk__core__hart2_wb_select (hart.sets:1108): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_wb_select).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart2_wb_select(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.wb_data[2]);
+    (void)vlSymsp;
+}
+
+// Held multiclk__core__hart2_ise_issue_select (hart.sets:1115): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_ise_issue_select).
+template <typename V>
+VT_LAYER_INLINE inline void out_multiclk__core__hart2_ise_issue_select(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.ise_start[2]);
+    (void)vlSymsp;
+}
+
+// Held sequent__core__hart2_unit_cmd_latch (hart.sets:1121): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart2_unit_cmd_latch).
+template <typename V>
+VT_LAYER_INLINE inline void out_sequent__core__hart2_unit_cmd_latch(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.unit_cmd_valid[2]);
+    v(vlSymsp->core.units[4].unit_cmd_op1);
+    v(vlSymsp->core.units[4].unit_cmd_op2);
+    v(vlSymsp->core.units[4].unit_cmd_word);
+    v(vlSymsp->core.units[5].unit_cmd_op1);
+    v(vlSymsp->core.units[5].unit_cmd_op2);
+    v(vlSymsp->core.units[5].unit_cmd_word);
     (void)vlSymsp;
 }
 
@@ -3383,7 +3423,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart3_alu_result(Vtestbench__Sym
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart3_stall_flags (hart.sets:1084): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_stall_flags).
+// Held multiclk__core__hart3_stall_flags (hart.sets:1085): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_stall_flags).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart3_stall_flags(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.run_permit[3]);
@@ -3392,7 +3432,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart3_stall_flags(Vtestbench__Sy
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart3_issue_valid (hart.sets:1097): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_issue_valid).
+// Held multiclk__core__hart3_issue_valid (hart.sets:1098): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_issue_valid).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart3_issue_valid(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ise_permit[3]);
@@ -3400,14 +3440,34 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart3_issue_valid(Vtestbench__Sy
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart3_wb_select (hart.sets:1107): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_wb_select).
+// Held multiclk__core__hart3_wb_select (hart.sets:1108): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_wb_select).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart3_wb_select(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.wb_data[3]);
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart1_request_export (hart.sets:1117): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart1_request_export).
+// Held multiclk__core__hart3_ise_issue_select (hart.sets:1115): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_ise_issue_select).
+template <typename V>
+VT_LAYER_INLINE inline void out_multiclk__core__hart3_ise_issue_select(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.ise_start[3]);
+    (void)vlSymsp;
+}
+
+// Held sequent__core__hart3_unit_cmd_latch (hart.sets:1121): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart3_unit_cmd_latch).
+template <typename V>
+VT_LAYER_INLINE inline void out_sequent__core__hart3_unit_cmd_latch(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.unit_cmd_valid[3]);
+    v(vlSymsp->core.units[6].unit_cmd_op1);
+    v(vlSymsp->core.units[6].unit_cmd_op2);
+    v(vlSymsp->core.units[6].unit_cmd_word);
+    v(vlSymsp->core.units[7].unit_cmd_op1);
+    v(vlSymsp->core.units[7].unit_cmd_op2);
+    v(vlSymsp->core.units[7].unit_cmd_word);
+    (void)vlSymsp;
+}
+
+// Held sequent__core__hart1_request_export (hart.sets:1149): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart1_request_export).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart1_request_export(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ldst_req_addr[1]);
@@ -3422,7 +3482,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart1_request_export(Vtestbench__
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart2_request_export (hart.sets:1117): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart2_request_export).
+// Held sequent__core__hart2_request_export (hart.sets:1149): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart2_request_export).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart2_request_export(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ldst_req_addr[2]);
@@ -3437,7 +3497,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart2_request_export(Vtestbench__
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart3_request_export (hart.sets:1140): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart3_request_export).
+// Held sequent__core__hart3_request_export (hart.sets:1172): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart3_request_export).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart3_request_export(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(static_cast<CData>((vlSymsp->core.hart_dbg_req >> 3) & 1));
@@ -3445,7 +3505,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart3_request_export(Vtestbench__
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart1_sample_lines (hart.sets:1454): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart1_sample_lines).
+// Held sequent__core__hart1_sample_lines (hart.sets:1486): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart1_sample_lines).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart1_sample_lines(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.unit_sample_dly[1]), 24);
@@ -3456,7 +3516,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart1_sample_lines(Vtestbench__Sy
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart2_sample_lines (hart.sets:1454): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart2_sample_lines).
+// Held sequent__core__hart2_sample_lines (hart.sets:1486): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart2_sample_lines).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart2_sample_lines(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.unit_sample_dly[2]), 24);
@@ -3467,7 +3527,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart2_sample_lines(Vtestbench__Sy
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart3_sample_lines (hart.sets:1454): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart3_sample_lines).
+// Held sequent__core__hart3_sample_lines (hart.sets:1486): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart3_sample_lines).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart3_sample_lines(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.unit_sample_dly[3]), 24);
@@ -3478,7 +3538,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart3_sample_lines(Vtestbench__Sy
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart1_mem_block_tags (hart.sets:1473): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_mem_block_tags).
+// Held multiclk__core__hart1_mem_block_tags (hart.sets:1505): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_mem_block_tags).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart1_mem_block_tags(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.mem_block_tag0[1]);
@@ -3486,7 +3546,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart1_mem_block_tags(Vtestbench_
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart2_mem_block_tags (hart.sets:1473): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_mem_block_tags).
+// Held multiclk__core__hart2_mem_block_tags (hart.sets:1505): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_mem_block_tags).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart2_mem_block_tags(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.mem_block_tag0[2]);
@@ -3494,7 +3554,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart2_mem_block_tags(Vtestbench_
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart3_mem_block_tags (hart.sets:1473): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_mem_block_tags).
+// Held multiclk__core__hart3_mem_block_tags (hart.sets:1505): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_mem_block_tags).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart3_mem_block_tags(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.mem_block_tag0[3]);
@@ -3502,7 +3562,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart3_mem_block_tags(Vtestbench_
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart1_gnss_extension_control (hart.sets:1486): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart1_gnss_extension_control).
+// Held sequent__core__hart1_gnss_extension_control (hart.sets:1518): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart1_gnss_extension_control).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart1_gnss_extension_control(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ise_req_opcode[1]);
@@ -3546,7 +3606,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart1_gnss_extension_control(Vtes
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart2_gnss_extension_control (hart.sets:1486): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart2_gnss_extension_control).
+// Held sequent__core__hart2_gnss_extension_control (hart.sets:1518): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart2_gnss_extension_control).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart2_gnss_extension_control(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ise_req_opcode[2]);
@@ -3590,7 +3650,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart2_gnss_extension_control(Vtes
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart3_gnss_extension_control (hart.sets:1486): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart3_gnss_extension_control).
+// Held sequent__core__hart3_gnss_extension_control (hart.sets:1518): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart3_gnss_extension_control).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart3_gnss_extension_control(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ise_req_opcode[3]);
@@ -3878,6 +3938,8 @@ void vt_layer::invalidate(VtLayer& l) {
     l.multiclk__core__hart1_stall_flags.armed = false;
     l.multiclk__core__hart1_issue_valid.armed = false;
     l.multiclk__core__hart1_wb_select.armed = false;
+    l.multiclk__core__hart1_ise_issue_select.armed = false;
+    l.sequent__core__hart1_unit_cmd_latch.armed = false;
     l.sequent__core__hart2_pipeline.armed = false;
     l.sequent__core__hart2_decode.armed = false;
     l.multiclk__core__hart2_execute.armed = false;
@@ -3891,6 +3953,8 @@ void vt_layer::invalidate(VtLayer& l) {
     l.multiclk__core__hart2_stall_flags.armed = false;
     l.multiclk__core__hart2_issue_valid.armed = false;
     l.multiclk__core__hart2_wb_select.armed = false;
+    l.multiclk__core__hart2_ise_issue_select.armed = false;
+    l.sequent__core__hart2_unit_cmd_latch.armed = false;
     l.sequent__core__hart3_pipeline.armed = false;
     l.sequent__core__hart3_decode.armed = false;
     l.multiclk__core__hart3_execute.armed = false;
@@ -3904,6 +3968,8 @@ void vt_layer::invalidate(VtLayer& l) {
     l.multiclk__core__hart3_stall_flags.armed = false;
     l.multiclk__core__hart3_issue_valid.armed = false;
     l.multiclk__core__hart3_wb_select.armed = false;
+    l.multiclk__core__hart3_ise_issue_select.armed = false;
+    l.sequent__core__hart3_unit_cmd_latch.armed = false;
     l.sequent__core__hart1_request_export.armed = false;
     l.sequent__core__hart2_request_export.armed = false;
     l.sequent__core__hart3_request_export.armed = false;
@@ -3933,6 +3999,9 @@ void vt_layer::invalidate(VtLayer& l) {
     l.held_run11.armed = false;
     l.held_run12.armed = false;
     l.held_run13.armed = false;
+    l.held_run14.armed = false;
+    l.held_run15.armed = false;
+    l.held_run16.armed = false;
     l.marks = ~std::uint64_t{0};
 }
 
@@ -5626,6 +5695,48 @@ void vt_layer::_multiclk__core__hart1_wb_select(Vtestbench__Syms* __restrict vlS
     l.held_changes_multiclk__core__hart1_stall_flags += !q.armed;
 }
 
+void vt_layer::_multiclk__core__hart1_ise_issue_select(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__core__hart1_ise_issue_select;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[1]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_multiclk__core__hart1_stall_flags;
+        Vtestbench_processor_core::_multiclk__core__hart1_ise_issue_select(vlSymsp);
+        return;
+    }
+    vt_layer_rt::Store record(q.set);
+    heldReads_multiclk__core__hart1_ise_issue_select(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_multiclk__core__hart1_ise_issue_select(vlSymsp, before);
+    Vtestbench_processor_core::_multiclk__core__hart1_ise_issue_select(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_multiclk__core__hart1_ise_issue_select(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_multiclk__core__hart1_stall_flags += !q.armed;
+}
+
+void vt_layer::_sequent__core__hart1_unit_cmd_latch(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.sequent__core__hart1_unit_cmd_latch;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_ise_rstn[1]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_multiclk__core__hart1_stall_flags;
+        Vtestbench_processor_core::_sequent__core__hart1_unit_cmd_latch(vlSymsp);
+        return;
+    }
+    vt_layer_rt::Store record(q.set);
+    heldReads_sequent__core__hart1_unit_cmd_latch(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_sequent__core__hart1_unit_cmd_latch(vlSymsp, before);
+    Vtestbench_processor_core::_sequent__core__hart1_unit_cmd_latch(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_sequent__core__hart1_unit_cmd_latch(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_multiclk__core__hart1_stall_flags += !q.armed;
+}
+
 void vt_layer::_sequent__core__hart2_pipeline(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
     auto& q = l.sequent__core__hart2_pipeline;
@@ -5899,6 +6010,48 @@ void vt_layer::_multiclk__core__hart2_wb_select(Vtestbench__Syms* __restrict vlS
     l.held_changes_multiclk__core__hart2_stall_flags += !q.armed;
 }
 
+void vt_layer::_multiclk__core__hart2_ise_issue_select(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__core__hart2_ise_issue_select;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[2]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_multiclk__core__hart2_stall_flags;
+        Vtestbench_processor_core::_multiclk__core__hart2_ise_issue_select(vlSymsp);
+        return;
+    }
+    vt_layer_rt::Store record(q.set);
+    heldReads_multiclk__core__hart2_ise_issue_select(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_multiclk__core__hart2_ise_issue_select(vlSymsp, before);
+    Vtestbench_processor_core::_multiclk__core__hart2_ise_issue_select(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_multiclk__core__hart2_ise_issue_select(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_multiclk__core__hart2_stall_flags += !q.armed;
+}
+
+void vt_layer::_sequent__core__hart2_unit_cmd_latch(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.sequent__core__hart2_unit_cmd_latch;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_ise_rstn[2]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_multiclk__core__hart2_stall_flags;
+        Vtestbench_processor_core::_sequent__core__hart2_unit_cmd_latch(vlSymsp);
+        return;
+    }
+    vt_layer_rt::Store record(q.set);
+    heldReads_sequent__core__hart2_unit_cmd_latch(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_sequent__core__hart2_unit_cmd_latch(vlSymsp, before);
+    Vtestbench_processor_core::_sequent__core__hart2_unit_cmd_latch(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_sequent__core__hart2_unit_cmd_latch(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_multiclk__core__hart2_stall_flags += !q.armed;
+}
+
 void vt_layer::_sequent__core__hart3_pipeline(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
     auto& q = l.sequent__core__hart3_pipeline;
@@ -6168,6 +6321,48 @@ void vt_layer::_multiclk__core__hart3_wb_select(Vtestbench__Syms* __restrict vlS
     Vtestbench_processor_core::_multiclk__core__hart3_wb_select(vlSymsp);
     vt_layer_rt::Same after(q.out);
     out_multiclk__core__hart3_wb_select(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_multiclk__core__hart3_stall_flags += !q.armed;
+}
+
+void vt_layer::_multiclk__core__hart3_ise_issue_select(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.multiclk__core__hart3_ise_issue_select;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[3]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_multiclk__core__hart3_stall_flags;
+        Vtestbench_processor_core::_multiclk__core__hart3_ise_issue_select(vlSymsp);
+        return;
+    }
+    vt_layer_rt::Store record(q.set);
+    heldReads_multiclk__core__hart3_ise_issue_select(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_multiclk__core__hart3_ise_issue_select(vlSymsp, before);
+    Vtestbench_processor_core::_multiclk__core__hart3_ise_issue_select(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_multiclk__core__hart3_ise_issue_select(vlSymsp, after);
+    q.armed = after.same();
+    l.held_changes_multiclk__core__hart3_stall_flags += !q.armed;
+}
+
+void vt_layer::_sequent__core__hart3_unit_cmd_latch(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& q = l.sequent__core__hart3_unit_cmd_latch;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_ise_rstn[3]) {
+        if (vlSymsp->runAllBlocks) invalidate(l);
+        q.armed = false;
+        ++l.held_changes_multiclk__core__hart3_stall_flags;
+        Vtestbench_processor_core::_sequent__core__hart3_unit_cmd_latch(vlSymsp);
+        return;
+    }
+    vt_layer_rt::Store record(q.set);
+    heldReads_sequent__core__hart3_unit_cmd_latch(vlSymsp, record);
+    vt_layer_rt::Store before(q.out);
+    out_sequent__core__hart3_unit_cmd_latch(vlSymsp, before);
+    Vtestbench_processor_core::_sequent__core__hart3_unit_cmd_latch(vlSymsp);
+    vt_layer_rt::Same after(q.out);
+    out_sequent__core__hart3_unit_cmd_latch(vlSymsp, after);
     q.armed = after.same();
     l.held_changes_multiclk__core__hart3_stall_flags += !q.armed;
 }
@@ -6602,6 +6797,69 @@ void vt_layer::heldRunRecord_held_run2(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
     l.held_run2.armed = false;
     if (vlSymsp->runAllBlocks) return;
+    if (vlSymsp->core.hart_rstn[1] || !l.sequent__core__hart1_decode.armed) return;
+    if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_ise_issue_select.armed) return;
+    {
+        vt_layer_rt::Same now(l.sequent__core__hart1_decode.set);
+        heldReads_sequent__core__hart1_decode(vlSymsp, now);
+        if (!now.same()) return;
+    }
+    {
+        vt_layer_rt::Same now(l.multiclk__core__hart1_ise_issue_select.set);
+        heldReads_multiclk__core__hart1_ise_issue_select(vlSymsp, now);
+        if (!now.same()) return;
+    }
+    vt_layer_rt::Store record(l.held_run2.set);
+    heldRunReads_held_run2(vlSymsp, record);
+    l.held_run2.armed = true;
+}
+
+void vt_layer::heldRunRecord_held_run3(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    l.held_run3.armed = false;
+    if (vlSymsp->runAllBlocks) return;
+    if (vlSymsp->core.hart_rstn[2] || !l.sequent__core__hart2_decode.armed) return;
+    if (vlSymsp->core.hart_rstn[2] || !l.multiclk__core__hart2_ise_issue_select.armed) return;
+    {
+        vt_layer_rt::Same now(l.sequent__core__hart2_decode.set);
+        heldReads_sequent__core__hart2_decode(vlSymsp, now);
+        if (!now.same()) return;
+    }
+    {
+        vt_layer_rt::Same now(l.multiclk__core__hart2_ise_issue_select.set);
+        heldReads_multiclk__core__hart2_ise_issue_select(vlSymsp, now);
+        if (!now.same()) return;
+    }
+    vt_layer_rt::Store record(l.held_run3.set);
+    heldRunReads_held_run3(vlSymsp, record);
+    l.held_run3.armed = true;
+}
+
+void vt_layer::heldRunRecord_held_run4(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    l.held_run4.armed = false;
+    if (vlSymsp->runAllBlocks) return;
+    if (vlSymsp->core.hart_rstn[3] || !l.sequent__core__hart3_decode.armed) return;
+    if (vlSymsp->core.hart_rstn[3] || !l.multiclk__core__hart3_ise_issue_select.armed) return;
+    {
+        vt_layer_rt::Same now(l.sequent__core__hart3_decode.set);
+        heldReads_sequent__core__hart3_decode(vlSymsp, now);
+        if (!now.same()) return;
+    }
+    {
+        vt_layer_rt::Same now(l.multiclk__core__hart3_ise_issue_select.set);
+        heldReads_multiclk__core__hart3_ise_issue_select(vlSymsp, now);
+        if (!now.same()) return;
+    }
+    vt_layer_rt::Store record(l.held_run4.set);
+    heldRunReads_held_run4(vlSymsp, record);
+    l.held_run4.armed = true;
+}
+
+void vt_layer::heldRunRecord_held_run5(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    l.held_run5.armed = false;
+    if (vlSymsp->runAllBlocks) return;
     if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_fpu_wb_bypass.armed) return;
     if (vlSymsp->core.hart_rstn[2] || !l.multiclk__core__hart2_fpu_wb_bypass.armed) return;
     if (vlSymsp->core.hart_rstn[3] || !l.multiclk__core__hart3_fpu_wb_bypass.armed) return;
@@ -6620,14 +6878,14 @@ void vt_layer::heldRunRecord_held_run2(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_multiclk__core__hart3_fpu_wb_bypass(vlSymsp, now);
         if (!now.same()) return;
     }
-    vt_layer_rt::Store record(l.held_run2.set);
-    heldRunReads_held_run2(vlSymsp, record);
-    l.held_run2.armed = true;
+    vt_layer_rt::Store record(l.held_run5.set);
+    heldRunReads_held_run5(vlSymsp, record);
+    l.held_run5.armed = true;
 }
 
-void vt_layer::heldRunRecord_held_run3(Vtestbench__Syms* __restrict vlSymsp) {
+void vt_layer::heldRunRecord_held_run6(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
-    l.held_run3.armed = false;
+    l.held_run6.armed = false;
     if (vlSymsp->runAllBlocks) return;
     if (vlSymsp->core.hart_rstn[1] || !l.sequent__core__hart1_request_export.armed) return;
     if (vlSymsp->core.hart_rstn[2] || !l.sequent__core__hart2_request_export.armed) return;
@@ -6641,14 +6899,14 @@ void vt_layer::heldRunRecord_held_run3(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_sequent__core__hart2_request_export(vlSymsp, now);
         if (!now.same()) return;
     }
-    vt_layer_rt::Store record(l.held_run3.set);
-    heldRunReads_held_run3(vlSymsp, record);
-    l.held_run3.armed = true;
+    vt_layer_rt::Store record(l.held_run6.set);
+    heldRunReads_held_run6(vlSymsp, record);
+    l.held_run6.armed = true;
 }
 
-void vt_layer::heldRunRecord_held_run4(Vtestbench__Syms* __restrict vlSymsp) {
+void vt_layer::heldRunRecord_held_run7(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
-    l.held_run4.armed = false;
+    l.held_run7.armed = false;
     if (vlSymsp->runAllBlocks) return;
     if (vlSymsp->core.hart_mem_rstn[1] || !l.multiclk__core__hart1_mem_block_tags.armed) return;
     if (vlSymsp->core.hart_mem_rstn[2] || !l.multiclk__core__hart2_mem_block_tags.armed) return;
@@ -6668,14 +6926,14 @@ void vt_layer::heldRunRecord_held_run4(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_multiclk__core__hart3_mem_block_tags(vlSymsp, now);
         if (!now.same()) return;
     }
-    vt_layer_rt::Store record(l.held_run4.set);
-    heldRunReads_held_run4(vlSymsp, record);
-    l.held_run4.armed = true;
+    vt_layer_rt::Store record(l.held_run7.set);
+    heldRunReads_held_run7(vlSymsp, record);
+    l.held_run7.armed = true;
 }
 
-void vt_layer::heldRunRecord_held_run5(Vtestbench__Syms* __restrict vlSymsp) {
+void vt_layer::heldRunRecord_held_run8(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
-    l.held_run5.armed = false;
+    l.held_run8.armed = false;
     if (vlSymsp->runAllBlocks) return;
     if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_next_pc.armed) return;
     if (vlSymsp->core.hart_rstn[2] || !l.multiclk__core__hart2_next_pc.armed) return;
@@ -6695,14 +6953,14 @@ void vt_layer::heldRunRecord_held_run5(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_multiclk__core__hart3_next_pc(vlSymsp, now);
         if (!now.same()) return;
     }
-    vt_layer_rt::Store record(l.held_run5.set);
-    heldRunReads_held_run5(vlSymsp, record);
-    l.held_run5.armed = true;
+    vt_layer_rt::Store record(l.held_run8.set);
+    heldRunReads_held_run8(vlSymsp, record);
+    l.held_run8.armed = true;
 }
 
-void vt_layer::heldRunRecord_held_run6(Vtestbench__Syms* __restrict vlSymsp) {
+void vt_layer::heldRunRecord_held_run9(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
-    l.held_run6.armed = false;
+    l.held_run9.armed = false;
     if (vlSymsp->runAllBlocks) return;
     if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_local_ram_index.armed) return;
     if (vlSymsp->core.hart_rstn[2] || !l.multiclk__core__hart2_local_ram_index.armed) return;
@@ -6722,14 +6980,14 @@ void vt_layer::heldRunRecord_held_run6(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_multiclk__core__hart3_local_ram_index(vlSymsp, now);
         if (!now.same()) return;
     }
-    vt_layer_rt::Store record(l.held_run6.set);
-    heldRunReads_held_run6(vlSymsp, record);
-    l.held_run6.armed = true;
+    vt_layer_rt::Store record(l.held_run9.set);
+    heldRunReads_held_run9(vlSymsp, record);
+    l.held_run9.armed = true;
 }
 
-void vt_layer::heldRunRecord_held_run7(Vtestbench__Syms* __restrict vlSymsp) {
+void vt_layer::heldRunRecord_held_run10(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
-    l.held_run7.armed = false;
+    l.held_run10.armed = false;
     if (vlSymsp->runAllBlocks) return;
     if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_issue_enable.armed) return;
     if (vlSymsp->core.hart_rstn[2] || !l.multiclk__core__hart2_issue_enable.armed) return;
@@ -6749,14 +7007,14 @@ void vt_layer::heldRunRecord_held_run7(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_multiclk__core__hart3_issue_enable(vlSymsp, now);
         if (!now.same()) return;
     }
-    vt_layer_rt::Store record(l.held_run7.set);
-    heldRunReads_held_run7(vlSymsp, record);
-    l.held_run7.armed = true;
+    vt_layer_rt::Store record(l.held_run10.set);
+    heldRunReads_held_run10(vlSymsp, record);
+    l.held_run10.armed = true;
 }
 
-void vt_layer::heldRunRecord_held_run8(Vtestbench__Syms* __restrict vlSymsp) {
+void vt_layer::heldRunRecord_held_run11(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
-    l.held_run8.armed = false;
+    l.held_run11.armed = false;
     if (vlSymsp->runAllBlocks) return;
     if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_issue_ctrl.armed) return;
     if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_stall_flags.armed) return;
@@ -6794,14 +7052,14 @@ void vt_layer::heldRunRecord_held_run8(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_multiclk__core__hart3_stall_flags(vlSymsp, now);
         if (!now.same()) return;
     }
-    vt_layer_rt::Store record(l.held_run8.set);
-    heldRunReads_held_run8(vlSymsp, record);
-    l.held_run8.armed = true;
+    vt_layer_rt::Store record(l.held_run11.set);
+    heldRunReads_held_run11(vlSymsp, record);
+    l.held_run11.armed = true;
 }
 
-void vt_layer::heldRunRecord_held_run9(Vtestbench__Syms* __restrict vlSymsp) {
+void vt_layer::heldRunRecord_held_run12(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
-    l.held_run9.armed = false;
+    l.held_run12.armed = false;
     if (vlSymsp->runAllBlocks) return;
     if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_alu_result.armed) return;
     if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_issue_valid.armed) return;
@@ -6833,14 +7091,14 @@ void vt_layer::heldRunRecord_held_run9(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_multiclk__core__hart3_alu_result(vlSymsp, now);
         if (!now.same()) return;
     }
-    vt_layer_rt::Store record(l.held_run9.set);
-    heldRunReads_held_run9(vlSymsp, record);
-    l.held_run9.armed = true;
+    vt_layer_rt::Store record(l.held_run12.set);
+    heldRunReads_held_run12(vlSymsp, record);
+    l.held_run12.armed = true;
 }
 
-void vt_layer::heldRunRecord_held_run10(Vtestbench__Syms* __restrict vlSymsp) {
+void vt_layer::heldRunRecord_held_run13(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
-    l.held_run10.armed = false;
+    l.held_run13.armed = false;
     if (vlSymsp->runAllBlocks) return;
     if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_wb_select.armed) return;
     if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_commit_ctrl.armed) return;
@@ -6896,14 +7154,14 @@ void vt_layer::heldRunRecord_held_run10(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_multiclk__core__hart3_mem_request(vlSymsp, now);
         if (!now.same()) return;
     }
-    vt_layer_rt::Store record(l.held_run10.set);
-    heldRunReads_held_run10(vlSymsp, record);
-    l.held_run10.armed = true;
+    vt_layer_rt::Store record(l.held_run13.set);
+    heldRunReads_held_run13(vlSymsp, record);
+    l.held_run13.armed = true;
 }
 
-void vt_layer::heldRunRecord_held_run11(Vtestbench__Syms* __restrict vlSymsp) {
+void vt_layer::heldRunRecord_held_run14(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
-    l.held_run11.armed = false;
+    l.held_run14.armed = false;
     if (vlSymsp->runAllBlocks) return;
     if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_execute.armed) return;
     if (vlSymsp->core.hart_rstn[2] || !l.multiclk__core__hart2_execute.armed) return;
@@ -6923,14 +7181,14 @@ void vt_layer::heldRunRecord_held_run11(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_multiclk__core__hart3_execute(vlSymsp, now);
         if (!now.same()) return;
     }
-    vt_layer_rt::Store record(l.held_run11.set);
-    heldRunReads_held_run11(vlSymsp, record);
-    l.held_run11.armed = true;
+    vt_layer_rt::Store record(l.held_run14.set);
+    heldRunReads_held_run14(vlSymsp, record);
+    l.held_run14.armed = true;
 }
 
-void vt_layer::heldRunRecord_held_run12(Vtestbench__Syms* __restrict vlSymsp) {
+void vt_layer::heldRunRecord_held_run15(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
-    l.held_run12.armed = false;
+    l.held_run15.armed = false;
     if (vlSymsp->runAllBlocks) return;
     if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_viterbi_regs.armed) return;
     if (vlSymsp->core.hart_rstn[2] || !l.multiclk__core__hart2_viterbi_regs.armed) return;
@@ -6950,14 +7208,14 @@ void vt_layer::heldRunRecord_held_run12(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_multiclk__core__hart3_viterbi_regs(vlSymsp, now);
         if (!now.same()) return;
     }
-    vt_layer_rt::Store record(l.held_run12.set);
-    heldRunReads_held_run12(vlSymsp, record);
-    l.held_run12.armed = true;
+    vt_layer_rt::Store record(l.held_run15.set);
+    heldRunReads_held_run15(vlSymsp, record);
+    l.held_run15.armed = true;
 }
 
-void vt_layer::heldRunRecord_held_run13(Vtestbench__Syms* __restrict vlSymsp) {
+void vt_layer::heldRunRecord_held_run16(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
-    l.held_run13.armed = false;
+    l.held_run16.armed = false;
     if (vlSymsp->runAllBlocks) return;
     if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_local_ram_addr.armed) return;
     if (vlSymsp->core.hart_rstn[2] || !l.multiclk__core__hart2_local_ram_addr.armed) return;
@@ -6977,7 +7235,7 @@ void vt_layer::heldRunRecord_held_run13(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_multiclk__core__hart3_local_ram_addr(vlSymsp, now);
         if (!now.same()) return;
     }
-    vt_layer_rt::Store record(l.held_run13.set);
-    heldRunReads_held_run13(vlSymsp, record);
-    l.held_run13.armed = true;
+    vt_layer_rt::Store record(l.held_run16.set);
+    heldRunReads_held_run16(vlSymsp, record);
+    l.held_run16.armed = true;
 }

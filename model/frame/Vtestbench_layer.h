@@ -106,15 +106,15 @@ struct VtLayer {
     std::uint64_t changes_sequent__core__hart3_fft;  // runs that changed its set
     std::uint64_t changes_sequent__core__hart3_viterbi;  // runs that changed its set
     std::uint64_t held_changes_multiclk__core__hart1_stall_flags;  // runs of these held steps that may have changed what they write:
-    //   hart1_mem hart1_datapath multiclk__core__hart1_local_ram_addr multiclk__core__hart1_fpu_wb_bypass sequent__core__hart1_pipeline sequent__core__hart1_decode multiclk__core__hart1_execute multiclk__core__hart1_mem_request multiclk__core__hart1_next_pc multiclk__core__hart1_issue_ctrl multiclk__core__hart1_commit_ctrl multiclk__core__hart1_issue_enable multiclk__core__hart1_local_ram_index multiclk__core__hart1_alu_result multiclk__core__hart1_stall_flags multiclk__core__hart1_issue_valid multiclk__core__hart1_wb_select sequent__core__hart1_request_export multiclk__core__hart1_mem_block_tags sequent__core__hart1_gnss_extension_control
+    //   hart1_mem hart1_datapath multiclk__core__hart1_local_ram_addr multiclk__core__hart1_fpu_wb_bypass sequent__core__hart1_pipeline sequent__core__hart1_decode multiclk__core__hart1_execute multiclk__core__hart1_mem_request multiclk__core__hart1_next_pc multiclk__core__hart1_issue_ctrl multiclk__core__hart1_commit_ctrl multiclk__core__hart1_issue_enable multiclk__core__hart1_local_ram_index multiclk__core__hart1_alu_result multiclk__core__hart1_stall_flags multiclk__core__hart1_issue_valid multiclk__core__hart1_wb_select multiclk__core__hart1_ise_issue_select sequent__core__hart1_unit_cmd_latch sequent__core__hart1_request_export multiclk__core__hart1_mem_block_tags sequent__core__hart1_gnss_extension_control
     std::uint64_t held_changes_multiclk__core__hart1_viterbi_regs;  // runs of these held steps that may have changed what they write:
     //   multiclk__core__hart1_viterbi_regs
     std::uint64_t held_changes_multiclk__core__hart2_stall_flags;  // runs of these held steps that may have changed what they write:
-    //   hart2_mem hart2_datapath multiclk__core__hart2_local_ram_addr multiclk__core__hart2_fpu_wb_bypass sequent__core__hart2_pipeline sequent__core__hart2_decode multiclk__core__hart2_execute multiclk__core__hart2_mem_request multiclk__core__hart2_next_pc multiclk__core__hart2_issue_ctrl multiclk__core__hart2_commit_ctrl multiclk__core__hart2_issue_enable multiclk__core__hart2_local_ram_index multiclk__core__hart2_alu_result multiclk__core__hart2_stall_flags multiclk__core__hart2_issue_valid multiclk__core__hart2_wb_select sequent__core__hart2_request_export multiclk__core__hart2_mem_block_tags sequent__core__hart2_gnss_extension_control
+    //   hart2_mem hart2_datapath multiclk__core__hart2_local_ram_addr multiclk__core__hart2_fpu_wb_bypass sequent__core__hart2_pipeline sequent__core__hart2_decode multiclk__core__hart2_execute multiclk__core__hart2_mem_request multiclk__core__hart2_next_pc multiclk__core__hart2_issue_ctrl multiclk__core__hart2_commit_ctrl multiclk__core__hart2_issue_enable multiclk__core__hart2_local_ram_index multiclk__core__hart2_alu_result multiclk__core__hart2_stall_flags multiclk__core__hart2_issue_valid multiclk__core__hart2_wb_select multiclk__core__hart2_ise_issue_select sequent__core__hart2_unit_cmd_latch sequent__core__hart2_request_export multiclk__core__hart2_mem_block_tags sequent__core__hart2_gnss_extension_control
     std::uint64_t held_changes_multiclk__core__hart2_viterbi_regs;  // runs of these held steps that may have changed what they write:
     //   multiclk__core__hart2_viterbi_regs
     std::uint64_t held_changes_multiclk__core__hart3_stall_flags;  // runs of these held steps that may have changed what they write:
-    //   hart3_mem hart3_datapath multiclk__core__hart3_local_ram_addr multiclk__core__hart3_fpu_wb_bypass sequent__core__hart3_pipeline sequent__core__hart3_decode multiclk__core__hart3_execute multiclk__core__hart3_mem_request multiclk__core__hart3_next_pc multiclk__core__hart3_issue_ctrl multiclk__core__hart3_commit_ctrl multiclk__core__hart3_issue_enable multiclk__core__hart3_local_ram_index multiclk__core__hart3_alu_result multiclk__core__hart3_stall_flags multiclk__core__hart3_issue_valid multiclk__core__hart3_wb_select sequent__core__hart3_request_export multiclk__core__hart3_mem_block_tags sequent__core__hart3_gnss_extension_control
+    //   hart3_mem hart3_datapath multiclk__core__hart3_local_ram_addr multiclk__core__hart3_fpu_wb_bypass sequent__core__hart3_pipeline sequent__core__hart3_decode multiclk__core__hart3_execute multiclk__core__hart3_mem_request multiclk__core__hart3_next_pc multiclk__core__hart3_issue_ctrl multiclk__core__hart3_commit_ctrl multiclk__core__hart3_issue_enable multiclk__core__hart3_local_ram_index multiclk__core__hart3_alu_result multiclk__core__hart3_stall_flags multiclk__core__hart3_issue_valid multiclk__core__hart3_wb_select multiclk__core__hart3_ise_issue_select sequent__core__hart3_unit_cmd_latch sequent__core__hart3_request_export multiclk__core__hart3_mem_block_tags sequent__core__hart3_gnss_extension_control
     std::uint64_t held_changes_multiclk__core__hart3_viterbi_regs;  // runs of these held steps that may have changed what they write:
     //   multiclk__core__hart3_viterbi_regs
     std::uint64_t held_changes_sequent__core__hart1_sample_lines;  // runs of these held steps that may have changed what they write:
@@ -126,9 +126,9 @@ struct VtLayer {
     vt_layer_rt::HeldRecord<0, 339> hart1_mem;  // held: _sequent__core__hart1_mem_entry_select _sequent__core__hart1_mem_access
     vt_layer_rt::HeldRecord<0, 339> hart2_mem;  // held: _sequent__core__hart2_mem_entry_select _sequent__core__hart2_mem_access
     vt_layer_rt::HeldRecord<0, 339> hart3_mem;  // held: _sequent__core__hart3_mem_entry_select _sequent__core__hart3_mem_access
-    vt_layer_rt::HeldRecord<57, 2571> hart1_datapath;  // held: _sequent__core__hart1_datapath _sequent__core__hart1_datapath_post
-    vt_layer_rt::HeldRecord<57, 2571> hart2_datapath;  // held: _sequent__core__hart2_datapath _sequent__core__hart2_datapath_post
-    vt_layer_rt::HeldRecord<57, 2571> hart3_datapath;  // held: _sequent__core__hart3_datapath _sequent__core__hart3_datapath_post
+    vt_layer_rt::HeldRecord<56, 2571> hart1_datapath;  // held: _sequent__core__hart1_datapath _sequent__core__hart1_datapath_post
+    vt_layer_rt::HeldRecord<56, 2571> hart2_datapath;  // held: _sequent__core__hart2_datapath _sequent__core__hart2_datapath_post
+    vt_layer_rt::HeldRecord<56, 2571> hart3_datapath;  // held: _sequent__core__hart3_datapath _sequent__core__hart3_datapath_post
     vt_layer_rt::HeldRecord<16, 7> multiclk__core__hart1_local_ram_addr;  // held: _multiclk__core__hart1_local_ram_addr
     vt_layer_rt::HeldRecord<16, 7> multiclk__core__hart2_local_ram_addr;  // held: _multiclk__core__hart2_local_ram_addr
     vt_layer_rt::HeldRecord<16, 7> multiclk__core__hart3_local_ram_addr;  // held: _multiclk__core__hart3_local_ram_addr
@@ -148,6 +148,8 @@ struct VtLayer {
     vt_layer_rt::HeldRecord<10, 3> multiclk__core__hart1_stall_flags;  // held: _multiclk__core__hart1_stall_flags
     vt_layer_rt::HeldRecord<9, 2> multiclk__core__hart1_issue_valid;  // held: _multiclk__core__hart1_issue_valid
     vt_layer_rt::HeldRecord<8, 4> multiclk__core__hart1_wb_select;  // held: _multiclk__core__hart1_wb_select
+    vt_layer_rt::HeldRecord<8, 1> multiclk__core__hart1_ise_issue_select;  // held: _multiclk__core__hart1_ise_issue_select
+    vt_layer_rt::HeldRecord<8, 21> sequent__core__hart1_unit_cmd_latch;  // held: _sequent__core__hart1_unit_cmd_latch
     vt_layer_rt::HeldRecord<8, 363> sequent__core__hart2_pipeline;  // held: _sequent__core__hart2_pipeline
     vt_layer_rt::HeldRecord<10, 101> sequent__core__hart2_decode;  // held: _sequent__core__hart2_decode
     vt_layer_rt::HeldRecord<24, 103> multiclk__core__hart2_execute;  // held: _multiclk__core__hart2_execute
@@ -161,6 +163,8 @@ struct VtLayer {
     vt_layer_rt::HeldRecord<10, 3> multiclk__core__hart2_stall_flags;  // held: _multiclk__core__hart2_stall_flags
     vt_layer_rt::HeldRecord<9, 2> multiclk__core__hart2_issue_valid;  // held: _multiclk__core__hart2_issue_valid
     vt_layer_rt::HeldRecord<8, 4> multiclk__core__hart2_wb_select;  // held: _multiclk__core__hart2_wb_select
+    vt_layer_rt::HeldRecord<8, 1> multiclk__core__hart2_ise_issue_select;  // held: _multiclk__core__hart2_ise_issue_select
+    vt_layer_rt::HeldRecord<8, 21> sequent__core__hart2_unit_cmd_latch;  // held: _sequent__core__hart2_unit_cmd_latch
     vt_layer_rt::HeldRecord<8, 363> sequent__core__hart3_pipeline;  // held: _sequent__core__hart3_pipeline
     vt_layer_rt::HeldRecord<10, 117> sequent__core__hart3_decode;  // held: _sequent__core__hart3_decode
     vt_layer_rt::HeldRecord<24, 103> multiclk__core__hart3_execute;  // held: _multiclk__core__hart3_execute
@@ -174,6 +178,8 @@ struct VtLayer {
     vt_layer_rt::HeldRecord<10, 3> multiclk__core__hart3_stall_flags;  // held: _multiclk__core__hart3_stall_flags
     vt_layer_rt::HeldRecord<9, 2> multiclk__core__hart3_issue_valid;  // held: _multiclk__core__hart3_issue_valid
     vt_layer_rt::HeldRecord<8, 4> multiclk__core__hart3_wb_select;  // held: _multiclk__core__hart3_wb_select
+    vt_layer_rt::HeldRecord<8, 1> multiclk__core__hart3_ise_issue_select;  // held: _multiclk__core__hart3_ise_issue_select
+    vt_layer_rt::HeldRecord<8, 21> sequent__core__hart3_unit_cmd_latch;  // held: _sequent__core__hart3_unit_cmd_latch
     vt_layer_rt::HeldRecord<8, 18> sequent__core__hart1_request_export;  // held: _sequent__core__hart1_request_export
     vt_layer_rt::HeldRecord<8, 18> sequent__core__hart2_request_export;  // held: _sequent__core__hart2_request_export
     vt_layer_rt::HeldRecord<8, 2> sequent__core__hart3_request_export;  // held: _sequent__core__hart3_request_export
@@ -189,20 +195,23 @@ struct VtLayer {
     vt_layer_rt::HeldRecord<18, 18> multiclk__core__hart1_viterbi_regs;  // held: _multiclk__core__hart1_viterbi_regs
     vt_layer_rt::HeldRecord<18, 18> multiclk__core__hart2_viterbi_regs;  // held: _multiclk__core__hart2_viterbi_regs
     vt_layer_rt::HeldRecord<18, 18> multiclk__core__hart3_viterbi_regs;  // held: _multiclk__core__hart3_viterbi_regs
-    vt_layer_rt::HeldRunRecord<177> held_run0;  // held side by side: hart1_mem hart1_datapath sequent__core__hart1_sample_lines sequent__core__hart1_fft sequent__core__hart1_pipeline sequent__core__hart1_gnss_extension_control sequent__core__hart1_viterbi hart2_mem hart2_datapath sequent__core__hart2_sample_lines sequent__core__hart2_fft sequent__core__hart2_pipeline sequent__core__hart2_gnss_extension_control sequent__core__hart2_viterbi hart3_mem hart3_datapath
+    vt_layer_rt::HeldRunRecord<174> held_run0;  // held side by side: hart1_mem hart1_datapath sequent__core__hart1_sample_lines sequent__core__hart1_fft sequent__core__hart1_pipeline sequent__core__hart1_gnss_extension_control sequent__core__hart1_viterbi hart2_mem hart2_datapath sequent__core__hart2_sample_lines sequent__core__hart2_fft sequent__core__hart2_pipeline sequent__core__hart2_gnss_extension_control sequent__core__hart2_viterbi hart3_mem hart3_datapath
     vt_layer_rt::HeldRunRecord<54> held_run1;  // held side by side: sequent__core__hart3_sample_lines sequent__core__hart3_fft sequent__core__hart3_pipeline sequent__core__hart3_gnss_extension_control sequent__core__hart3_viterbi
-    vt_layer_rt::HeldRunRecord<53> held_run2;  // held side by side: multiclk__core__hart1_fpu_wb_bypass multiclk__core__hart2_fpu_wb_bypass multiclk__core__hart3_fpu_wb_bypass
-    vt_layer_rt::HeldRunRecord<18> held_run3;  // held side by side: sequent__core__hart1_request_export sequent__core__hart2_request_export
-    vt_layer_rt::HeldRunRecord<52> held_run4;  // held side by side: multiclk__core__hart1_mem_block_tags multiclk__core__hart2_mem_block_tags multiclk__core__hart3_mem_block_tags
-    vt_layer_rt::HeldRunRecord<35> held_run5;  // held side by side: multiclk__core__hart1_next_pc multiclk__core__hart2_next_pc multiclk__core__hart3_next_pc
-    vt_layer_rt::HeldRunRecord<28> held_run6;  // held side by side: multiclk__core__hart1_local_ram_index multiclk__core__hart2_local_ram_index multiclk__core__hart3_local_ram_index
-    vt_layer_rt::HeldRunRecord<31> held_run7;  // held side by side: multiclk__core__hart1_issue_enable multiclk__core__hart2_issue_enable multiclk__core__hart3_issue_enable
-    vt_layer_rt::HeldRunRecord<30> held_run8;  // held side by side: multiclk__core__hart1_issue_ctrl multiclk__core__hart1_stall_flags multiclk__core__hart2_issue_ctrl multiclk__core__hart2_stall_flags multiclk__core__hart3_issue_ctrl multiclk__core__hart3_stall_flags
-    vt_layer_rt::HeldRunRecord<54> held_run9;  // held side by side: multiclk__core__hart1_alu_result multiclk__core__hart1_issue_valid multiclk__core__hart2_alu_result multiclk__core__hart2_issue_valid multiclk__core__hart3_alu_result
-    vt_layer_rt::HeldRunRecord<34> held_run10;  // held side by side: multiclk__core__hart1_wb_select multiclk__core__hart1_commit_ctrl multiclk__core__hart1_mem_request multiclk__core__hart2_wb_select multiclk__core__hart2_commit_ctrl multiclk__core__hart2_mem_request multiclk__core__hart3_wb_select multiclk__core__hart3_commit_ctrl multiclk__core__hart3_mem_request
-    vt_layer_rt::HeldRunRecord<76> held_run11;  // held side by side: multiclk__core__hart1_execute multiclk__core__hart2_execute multiclk__core__hart3_execute
-    vt_layer_rt::HeldRunRecord<84> held_run12;  // held side by side: multiclk__core__hart1_viterbi_regs multiclk__core__hart2_viterbi_regs multiclk__core__hart3_viterbi_regs
-    vt_layer_rt::HeldRunRecord<76> held_run13;  // held side by side: multiclk__core__hart1_local_ram_addr multiclk__core__hart2_local_ram_addr multiclk__core__hart3_local_ram_addr
+    vt_layer_rt::HeldRunRecord<11> held_run2;  // held side by side: sequent__core__hart1_decode multiclk__core__hart1_ise_issue_select
+    vt_layer_rt::HeldRunRecord<11> held_run3;  // held side by side: sequent__core__hart2_decode multiclk__core__hart2_ise_issue_select
+    vt_layer_rt::HeldRunRecord<11> held_run4;  // held side by side: sequent__core__hart3_decode multiclk__core__hart3_ise_issue_select
+    vt_layer_rt::HeldRunRecord<53> held_run5;  // held side by side: multiclk__core__hart1_fpu_wb_bypass multiclk__core__hart2_fpu_wb_bypass multiclk__core__hart3_fpu_wb_bypass
+    vt_layer_rt::HeldRunRecord<18> held_run6;  // held side by side: sequent__core__hart1_request_export sequent__core__hart2_request_export
+    vt_layer_rt::HeldRunRecord<52> held_run7;  // held side by side: multiclk__core__hart1_mem_block_tags multiclk__core__hart2_mem_block_tags multiclk__core__hart3_mem_block_tags
+    vt_layer_rt::HeldRunRecord<35> held_run8;  // held side by side: multiclk__core__hart1_next_pc multiclk__core__hart2_next_pc multiclk__core__hart3_next_pc
+    vt_layer_rt::HeldRunRecord<28> held_run9;  // held side by side: multiclk__core__hart1_local_ram_index multiclk__core__hart2_local_ram_index multiclk__core__hart3_local_ram_index
+    vt_layer_rt::HeldRunRecord<31> held_run10;  // held side by side: multiclk__core__hart1_issue_enable multiclk__core__hart2_issue_enable multiclk__core__hart3_issue_enable
+    vt_layer_rt::HeldRunRecord<30> held_run11;  // held side by side: multiclk__core__hart1_issue_ctrl multiclk__core__hart1_stall_flags multiclk__core__hart2_issue_ctrl multiclk__core__hart2_stall_flags multiclk__core__hart3_issue_ctrl multiclk__core__hart3_stall_flags
+    vt_layer_rt::HeldRunRecord<54> held_run12;  // held side by side: multiclk__core__hart1_alu_result multiclk__core__hart1_issue_valid multiclk__core__hart2_alu_result multiclk__core__hart2_issue_valid multiclk__core__hart3_alu_result
+    vt_layer_rt::HeldRunRecord<34> held_run13;  // held side by side: multiclk__core__hart1_wb_select multiclk__core__hart1_commit_ctrl multiclk__core__hart1_mem_request multiclk__core__hart2_wb_select multiclk__core__hart2_commit_ctrl multiclk__core__hart2_mem_request multiclk__core__hart3_wb_select multiclk__core__hart3_commit_ctrl multiclk__core__hart3_mem_request
+    vt_layer_rt::HeldRunRecord<76> held_run14;  // held side by side: multiclk__core__hart1_execute multiclk__core__hart2_execute multiclk__core__hart3_execute
+    vt_layer_rt::HeldRunRecord<84> held_run15;  // held side by side: multiclk__core__hart1_viterbi_regs multiclk__core__hart2_viterbi_regs multiclk__core__hart3_viterbi_regs
+    vt_layer_rt::HeldRunRecord<76> held_run16;  // held side by side: multiclk__core__hart1_local_ram_addr multiclk__core__hart2_local_ram_addr multiclk__core__hart3_local_ram_addr
 };
 
 namespace vt_layer {
@@ -348,6 +357,8 @@ void _multiclk__core__hart1_alu_result(Vtestbench__Syms* __restrict vlSymsp);  /
 void _multiclk__core__hart1_stall_flags(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 void _multiclk__core__hart1_issue_valid(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 void _multiclk__core__hart1_wb_select(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
+void _multiclk__core__hart1_ise_issue_select(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
+void _sequent__core__hart1_unit_cmd_latch(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 void _sequent__core__hart2_pipeline(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 void _sequent__core__hart2_decode(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 void _multiclk__core__hart2_execute(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
@@ -361,6 +372,8 @@ void _multiclk__core__hart2_alu_result(Vtestbench__Syms* __restrict vlSymsp);  /
 void _multiclk__core__hart2_stall_flags(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 void _multiclk__core__hart2_issue_valid(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 void _multiclk__core__hart2_wb_select(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
+void _multiclk__core__hart2_ise_issue_select(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
+void _sequent__core__hart2_unit_cmd_latch(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 void _sequent__core__hart3_pipeline(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 void _sequent__core__hart3_decode(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 void _multiclk__core__hart3_execute(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
@@ -374,6 +387,8 @@ void _multiclk__core__hart3_alu_result(Vtestbench__Syms* __restrict vlSymsp);  /
 void _multiclk__core__hart3_stall_flags(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 void _multiclk__core__hart3_issue_valid(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 void _multiclk__core__hart3_wb_select(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
+void _multiclk__core__hart3_ise_issue_select(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
+void _sequent__core__hart3_unit_cmd_latch(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 void _sequent__core__hart1_request_export(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 void _sequent__core__hart2_request_export(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 void _sequent__core__hart3_request_export(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
@@ -390,7 +405,7 @@ void _multiclk__core__hart1_viterbi_regs(Vtestbench__Syms* __restrict vlSymsp); 
 void _multiclk__core__hart2_viterbi_regs(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 void _multiclk__core__hart3_viterbi_regs(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)
 
-// Held hart1_mem (hart.sets:1148): its reads in reset (and the change counts of what it follows).
+// Held hart1_mem (hart.sets:1180): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_hart1_mem(S* __restrict vlSymsp, V&) {
     (void)vlSymsp;
@@ -410,7 +425,7 @@ VT_LAYER_INLINE inline bool heldSkips_hart1_mem(S* __restrict vlSymsp) {
     return true;
 }
 
-// Held hart2_mem (hart.sets:1149): its reads in reset (and the change counts of what it follows).
+// Held hart2_mem (hart.sets:1181): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_hart2_mem(S* __restrict vlSymsp, V&) {
     (void)vlSymsp;
@@ -430,7 +445,7 @@ VT_LAYER_INLINE inline bool heldSkips_hart2_mem(S* __restrict vlSymsp) {
     return true;
 }
 
-// Held hart3_mem (hart.sets:1150): its reads in reset (and the change counts of what it follows).
+// Held hart3_mem (hart.sets:1182): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_hart3_mem(S* __restrict vlSymsp, V&) {
     (void)vlSymsp;
@@ -450,7 +465,7 @@ VT_LAYER_INLINE inline bool heldSkips_hart3_mem(S* __restrict vlSymsp) {
     return true;
 }
 
-// Held hart1_datapath (hart.sets:1465): its reads in reset (and the change counts of what it follows).
+// Held hart1_datapath (hart.sets:1497): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_hart1_datapath(S* __restrict vlSymsp, V& v) {
     v((vlSymsp->core.fft_state[1] ? vlSymsp->core.core_bank_lmem_rdata_b[1] : std::uint32_t{0}));
@@ -460,7 +475,6 @@ VT_LAYER_INLINE inline void heldReads_hart1_datapath(S* __restrict vlSymsp, V& v
     v(vlSymsp->core.hart_ctrl_req[1]);
     v(vlSymsp->core.ise_cmd_regs);
     v(static_cast<std::uint8_t>((vlSymsp->core.mem_entry_flag >> 1) & 1));
-    v(vlSymsp->core.ise_start[1]);
     v(vlSymsp->core.mem_tag_hit[1]);
     v((((vlSymsp->core.fft_bus_grant >> 1) & 1) ? vlSymsp->core.sys_bus_rdata[4] : std::uint32_t{0}));
     v((((vlSymsp->core.fft_bus_grant >> 1) & 1) ? static_cast<std::uint8_t>((vlSymsp->core.fft_bus_resp[2] >> 1) & 1) : std::uint8_t{0}));
@@ -490,7 +504,7 @@ VT_LAYER_INLINE inline bool heldSkips_hart1_datapath(S* __restrict vlSymsp) {
     return true;
 }
 
-// Held hart2_datapath (hart.sets:1466): its reads in reset (and the change counts of what it follows).
+// Held hart2_datapath (hart.sets:1498): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_hart2_datapath(S* __restrict vlSymsp, V& v) {
     v((vlSymsp->core.fft_state[2] ? vlSymsp->core.core_bank_lmem_rdata_b[2] : std::uint32_t{0}));
@@ -500,7 +514,6 @@ VT_LAYER_INLINE inline void heldReads_hart2_datapath(S* __restrict vlSymsp, V& v
     v(vlSymsp->core.hart_ctrl_req[2]);
     v(vlSymsp->core.ise_cmd_regs);
     v(static_cast<std::uint8_t>((vlSymsp->core.mem_entry_flag >> 2) & 1));
-    v(vlSymsp->core.ise_start[2]);
     v(vlSymsp->core.mem_tag_hit[2]);
     v((((vlSymsp->core.fft_bus_grant >> 2) & 1) ? vlSymsp->core.sys_bus_rdata[4] : std::uint32_t{0}));
     v((((vlSymsp->core.fft_bus_grant >> 2) & 1) ? static_cast<std::uint8_t>((vlSymsp->core.fft_bus_resp[2] >> 2) & 1) : std::uint8_t{0}));
@@ -530,7 +543,7 @@ VT_LAYER_INLINE inline bool heldSkips_hart2_datapath(S* __restrict vlSymsp) {
     return true;
 }
 
-// Held hart3_datapath (hart.sets:1467): its reads in reset (and the change counts of what it follows).
+// Held hart3_datapath (hart.sets:1499): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_hart3_datapath(S* __restrict vlSymsp, V& v) {
     v((vlSymsp->core.fft_state[3] ? vlSymsp->core.core_bank_lmem_rdata_b[3] : std::uint32_t{0}));
@@ -540,7 +553,6 @@ VT_LAYER_INLINE inline void heldReads_hart3_datapath(S* __restrict vlSymsp, V& v
     v(vlSymsp->core.hart_ctrl_req[3]);
     v(vlSymsp->core.ise_cmd_regs);
     v(static_cast<std::uint8_t>((vlSymsp->core.mem_entry_flag >> 3) & 1));
-    v(vlSymsp->core.ise_start[3]);
     v(vlSymsp->core.mem_tag_hit[3]);
     v((((vlSymsp->core.fft_bus_grant >> 3) & 1) ? vlSymsp->core.sys_bus_rdata[4] : std::uint32_t{0}));
     v((((vlSymsp->core.fft_bus_grant >> 3) & 1) ? static_cast<std::uint8_t>((vlSymsp->core.fft_bus_resp[2] >> 3) & 1) : std::uint8_t{0}));
@@ -910,7 +922,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_alu_result(S* __rest
     return true;
 }
 
-// Held multiclk__core__hart1_stall_flags (hart.sets:1084): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart1_stall_flags (hart.sets:1085): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_stall_flags(S* __restrict vlSymsp, V& v) {
     v(static_cast<std::uint8_t>((vlSymsp->core.hart_gate_vec >> 1) & 1));
@@ -931,7 +943,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_stall_flags(S* __res
     return true;
 }
 
-// Held multiclk__core__hart1_issue_valid (hart.sets:1097): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart1_issue_valid (hart.sets:1098): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_issue_valid(S* __restrict vlSymsp, V& v) {
     v(static_cast<std::uint8_t>((vlSymsp->core.hart_gate_vec >> 1) & 1));
@@ -951,7 +963,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_issue_valid(S* __res
     return true;
 }
 
-// Held multiclk__core__hart1_wb_select (hart.sets:1107): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart1_wb_select (hart.sets:1108): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_wb_select(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
@@ -965,6 +977,44 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_wb_select(S* __restr
     if (!q.armed || vlSymsp->runAllBlocks) return false;
     vt_layer_rt::Same now(q.set);
     heldReads_multiclk__core__hart1_wb_select(vlSymsp, now);
+    if (!now.same()) return false;
+    ++q.skipped;
+    return true;
+}
+
+// Held multiclk__core__hart1_ise_issue_select (hart.sets:1115): its reads in reset (and the change counts of what it follows).
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_ise_issue_select(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
+    (void)vlSymsp;
+}
+
+// Its reset low: whether it skips (armed, and its reads as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_ise_issue_select(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.multiclk__core__hart1_ise_issue_select;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(q.set);
+    heldReads_multiclk__core__hart1_ise_issue_select(vlSymsp, now);
+    if (!now.same()) return false;
+    ++q.skipped;
+    return true;
+}
+
+// Held sequent__core__hart1_unit_cmd_latch (hart.sets:1121): its reads in reset (and the change counts of what it follows).
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldReads_sequent__core__hart1_unit_cmd_latch(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
+    (void)vlSymsp;
+}
+
+// Its reset low: whether it skips (armed, and its reads as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart1_unit_cmd_latch(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.sequent__core__hart1_unit_cmd_latch;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(q.set);
+    heldReads_sequent__core__hart1_unit_cmd_latch(vlSymsp, now);
     if (!now.same()) return false;
     ++q.skipped;
     return true;
@@ -1175,7 +1225,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_alu_result(S* __rest
     return true;
 }
 
-// Held multiclk__core__hart2_stall_flags (hart.sets:1084): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart2_stall_flags (hart.sets:1085): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_stall_flags(S* __restrict vlSymsp, V& v) {
     v(static_cast<std::uint8_t>((vlSymsp->core.hart_gate_vec >> 2) & 1));
@@ -1196,7 +1246,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_stall_flags(S* __res
     return true;
 }
 
-// Held multiclk__core__hart2_issue_valid (hart.sets:1097): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart2_issue_valid (hart.sets:1098): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_issue_valid(S* __restrict vlSymsp, V& v) {
     v(static_cast<std::uint8_t>((vlSymsp->core.hart_gate_vec >> 2) & 1));
@@ -1216,7 +1266,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_issue_valid(S* __res
     return true;
 }
 
-// Held multiclk__core__hart2_wb_select (hart.sets:1107): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart2_wb_select (hart.sets:1108): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_wb_select(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
@@ -1230,6 +1280,44 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_wb_select(S* __restr
     if (!q.armed || vlSymsp->runAllBlocks) return false;
     vt_layer_rt::Same now(q.set);
     heldReads_multiclk__core__hart2_wb_select(vlSymsp, now);
+    if (!now.same()) return false;
+    ++q.skipped;
+    return true;
+}
+
+// Held multiclk__core__hart2_ise_issue_select (hart.sets:1115): its reads in reset (and the change counts of what it follows).
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_ise_issue_select(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
+    (void)vlSymsp;
+}
+
+// Its reset low: whether it skips (armed, and its reads as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_ise_issue_select(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.multiclk__core__hart2_ise_issue_select;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(q.set);
+    heldReads_multiclk__core__hart2_ise_issue_select(vlSymsp, now);
+    if (!now.same()) return false;
+    ++q.skipped;
+    return true;
+}
+
+// Held sequent__core__hart2_unit_cmd_latch (hart.sets:1121): its reads in reset (and the change counts of what it follows).
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldReads_sequent__core__hart2_unit_cmd_latch(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
+    (void)vlSymsp;
+}
+
+// Its reset low: whether it skips (armed, and its reads as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart2_unit_cmd_latch(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.sequent__core__hart2_unit_cmd_latch;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(q.set);
+    heldReads_sequent__core__hart2_unit_cmd_latch(vlSymsp, now);
     if (!now.same()) return false;
     ++q.skipped;
     return true;
@@ -1440,7 +1528,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_alu_result(S* __rest
     return true;
 }
 
-// Held multiclk__core__hart3_stall_flags (hart.sets:1084): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart3_stall_flags (hart.sets:1085): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_stall_flags(S* __restrict vlSymsp, V& v) {
     v(static_cast<std::uint8_t>((vlSymsp->core.hart_gate_vec >> 3) & 1));
@@ -1461,7 +1549,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_stall_flags(S* __res
     return true;
 }
 
-// Held multiclk__core__hart3_issue_valid (hart.sets:1097): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart3_issue_valid (hart.sets:1098): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_issue_valid(S* __restrict vlSymsp, V& v) {
     v(static_cast<std::uint8_t>((vlSymsp->core.hart_gate_vec >> 3) & 1));
@@ -1481,7 +1569,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_issue_valid(S* __res
     return true;
 }
 
-// Held multiclk__core__hart3_wb_select (hart.sets:1107): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart3_wb_select (hart.sets:1108): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_wb_select(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
@@ -1500,7 +1588,45 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_wb_select(S* __restr
     return true;
 }
 
-// Held sequent__core__hart1_request_export (hart.sets:1117): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart3_ise_issue_select (hart.sets:1115): its reads in reset (and the change counts of what it follows).
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_ise_issue_select(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
+    (void)vlSymsp;
+}
+
+// Its reset low: whether it skips (armed, and its reads as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_ise_issue_select(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.multiclk__core__hart3_ise_issue_select;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(q.set);
+    heldReads_multiclk__core__hart3_ise_issue_select(vlSymsp, now);
+    if (!now.same()) return false;
+    ++q.skipped;
+    return true;
+}
+
+// Held sequent__core__hart3_unit_cmd_latch (hart.sets:1121): its reads in reset (and the change counts of what it follows).
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldReads_sequent__core__hart3_unit_cmd_latch(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
+    (void)vlSymsp;
+}
+
+// Its reset low: whether it skips (armed, and its reads as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart3_unit_cmd_latch(S* __restrict vlSymsp) {
+    auto& q = vlSymsp->layer.sequent__core__hart3_unit_cmd_latch;
+    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(q.set);
+    heldReads_sequent__core__hart3_unit_cmd_latch(vlSymsp, now);
+    if (!now.same()) return false;
+    ++q.skipped;
+    return true;
+}
+
+// Held sequent__core__hart1_request_export (hart.sets:1149): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart1_request_export(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
@@ -1519,7 +1645,7 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart1_request_export(S* __r
     return true;
 }
 
-// Held sequent__core__hart2_request_export (hart.sets:1117): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart2_request_export (hart.sets:1149): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart2_request_export(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
@@ -1538,7 +1664,7 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart2_request_export(S* __r
     return true;
 }
 
-// Held sequent__core__hart3_request_export (hart.sets:1140): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart3_request_export (hart.sets:1172): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart3_request_export(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
@@ -1557,7 +1683,7 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart3_request_export(S* __r
     return true;
 }
 
-// Held sequent__core__hart1_sample_lines (hart.sets:1454): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart1_sample_lines (hart.sets:1486): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart1_sample_lines(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.aux_chan_data);
@@ -1579,7 +1705,7 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart1_sample_lines(S* __res
     return true;
 }
 
-// Held sequent__core__hart2_sample_lines (hart.sets:1454): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart2_sample_lines (hart.sets:1486): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart2_sample_lines(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.aux_chan_data);
@@ -1601,7 +1727,7 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart2_sample_lines(S* __res
     return true;
 }
 
-// Held sequent__core__hart3_sample_lines (hart.sets:1454): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart3_sample_lines (hart.sets:1486): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart3_sample_lines(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.aux_chan_data);
@@ -1623,7 +1749,7 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart3_sample_lines(S* __res
     return true;
 }
 
-// Held multiclk__core__hart1_mem_block_tags (hart.sets:1473): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart1_mem_block_tags (hart.sets:1505): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_mem_block_tags(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_tag_rdata_a0[1]);
@@ -1644,7 +1770,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_mem_block_tags(S* __
     return true;
 }
 
-// Held multiclk__core__hart2_mem_block_tags (hart.sets:1473): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart2_mem_block_tags (hart.sets:1505): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_mem_block_tags(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_tag_rdata_a0[2]);
@@ -1665,7 +1791,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_mem_block_tags(S* __
     return true;
 }
 
-// Held multiclk__core__hart3_mem_block_tags (hart.sets:1473): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart3_mem_block_tags (hart.sets:1505): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_mem_block_tags(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_tag_rdata_a0[3]);
@@ -1686,7 +1812,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_mem_block_tags(S* __
     return true;
 }
 
-// Held sequent__core__hart1_gnss_extension_control (hart.sets:1486): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart1_gnss_extension_control (hart.sets:1518): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart1_gnss_extension_control(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
@@ -1705,7 +1831,7 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart1_gnss_extension_contro
     return true;
 }
 
-// Held sequent__core__hart2_gnss_extension_control (hart.sets:1486): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart2_gnss_extension_control (hart.sets:1518): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart2_gnss_extension_control(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
@@ -1724,7 +1850,7 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart2_gnss_extension_contro
     return true;
 }
 
-// Held sequent__core__hart3_gnss_extension_control (hart.sets:1486): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart3_gnss_extension_control (hart.sets:1518): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart3_gnss_extension_control(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
@@ -1829,7 +1955,6 @@ VT_LAYER_INLINE inline void heldRunReads_held_run0_0(S* __restrict vlSymsp, V& v
     v(static_cast<std::uint8_t>(vlSymsp->core.mem_entry_flag & 0xeU));
     v(vlSymsp->core.play_sample);
     v(vlSymsp->core.play_sample_valid);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_start[1]), 3);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mem_tag_hit[1]), 3);
     v((((vlSymsp->core.fft_bus_grant >> 1) & 1) ? vlSymsp->core.sys_bus_rdata[4] : std::uint32_t{0}));
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ex_to_mem[1]), 3);
@@ -1944,15 +2069,13 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run1(S* __restrict vlSymsp) {
 
 void heldRunRecord_held_run1(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
 
-// Held units side by side (multiclk__core__hart1_fpu_wb_bypass multiclk__core__hart2_fpu_wb_bypass multiclk__core__hart3_fpu_wb_bypass): their resets, reads and change counts, in parts.
+// Held units side by side (sequent__core__hart1_decode multiclk__core__hart1_ise_issue_select): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run2_0(S* __restrict vlSymsp, V& v) {
-    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn), 4, 0xffffff00ULL);
-    v(static_cast<std::uint8_t>(vlSymsp->core.fpu_wb_valid & 0xeU));
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.fpu_wb_data[1]), 24);
+    v(vlSymsp->core.hart_rstn[1]);
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
+    v(vlSymsp->core.hart_ise_rstn[1]);
+    v(vlSymsp->core.hart_mem_rstn[1]);
 }
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run2(S* __restrict vlSymsp, V& v) {
@@ -1967,20 +2090,20 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run2(S* __restrict vlSymsp) {
     vt_layer_rt::Same now(l.held_run2.set);
     heldRunReads_held_run2_0(vlSymsp, now);
     if (!now.same()) return false;
-    ++l.multiclk__core__hart1_fpu_wb_bypass.skipped;
-    ++l.multiclk__core__hart2_fpu_wb_bypass.skipped;
-    ++l.multiclk__core__hart3_fpu_wb_bypass.skipped;
+    ++l.sequent__core__hart1_decode.skipped;
+    ++l.multiclk__core__hart1_ise_issue_select.skipped;
     return true;
 }
 
 void heldRunRecord_held_run2(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
 
-// Held units side by side (sequent__core__hart1_request_export sequent__core__hart2_request_export): their resets, reads and change counts, in parts.
+// Held units side by side (sequent__core__hart2_decode multiclk__core__hart2_ise_issue_select): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run3_0(S* __restrict vlSymsp, V& v) {
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 2);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
+    v(vlSymsp->core.hart_rstn[2]);
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
+    v(vlSymsp->core.hart_ise_rstn[2]);
+    v(vlSymsp->core.hart_mem_rstn[2]);
 }
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run3(S* __restrict vlSymsp, V& v) {
@@ -1995,22 +2118,20 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run3(S* __restrict vlSymsp) {
     vt_layer_rt::Same now(l.held_run3.set);
     heldRunReads_held_run3_0(vlSymsp, now);
     if (!now.same()) return false;
-    ++l.sequent__core__hart1_request_export.skipped;
-    ++l.sequent__core__hart2_request_export.skipped;
+    ++l.sequent__core__hart2_decode.skipped;
+    ++l.multiclk__core__hart2_ise_issue_select.skipped;
     return true;
 }
 
 void heldRunRecord_held_run3(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
 
-// Held units side by side (multiclk__core__hart1_mem_block_tags multiclk__core__hart2_mem_block_tags multiclk__core__hart3_mem_block_tags): their resets, reads and change counts, in parts.
+// Held units side by side (sequent__core__hart3_decode multiclk__core__hart3_ise_issue_select): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run4_0(S* __restrict vlSymsp, V& v) {
-    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_mem_rstn), 4, 0xffffff00ULL);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_tag_rdata_a0[1]), 12);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_tag_rdata_a1[1]), 12);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
+    v(vlSymsp->core.hart_rstn[3]);
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
+    v(vlSymsp->core.hart_ise_rstn[3]);
+    v(vlSymsp->core.hart_mem_rstn[3]);
 }
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run4(S* __restrict vlSymsp, V& v) {
@@ -2025,21 +2146,19 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run4(S* __restrict vlSymsp) {
     vt_layer_rt::Same now(l.held_run4.set);
     heldRunReads_held_run4_0(vlSymsp, now);
     if (!now.same()) return false;
-    ++l.multiclk__core__hart1_mem_block_tags.skipped;
-    ++l.multiclk__core__hart2_mem_block_tags.skipped;
-    ++l.multiclk__core__hart3_mem_block_tags.skipped;
+    ++l.sequent__core__hart3_decode.skipped;
+    ++l.multiclk__core__hart3_ise_issue_select.skipped;
     return true;
 }
 
 void heldRunRecord_held_run4(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
 
-// Held units side by side (multiclk__core__hart1_next_pc multiclk__core__hart2_next_pc multiclk__core__hart3_next_pc): their resets, reads and change counts, in parts.
+// Held units side by side (multiclk__core__hart1_fpu_wb_bypass multiclk__core__hart2_fpu_wb_bypass multiclk__core__hart3_fpu_wb_bypass): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run5_0(S* __restrict vlSymsp, V& v) {
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn), 4, 0xffffff00ULL);
-    v(static_cast<std::uint8_t>(vlSymsp->core.user_mode & 0xeU));
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.pmp_data_fault[1]), 3);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.pmp_data_lock_fault[1]), 3);
+    v(static_cast<std::uint8_t>(vlSymsp->core.fpu_wb_valid & 0xeU));
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.fpu_wb_data[1]), 24);
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
@@ -2057,21 +2176,20 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run5(S* __restrict vlSymsp) {
     vt_layer_rt::Same now(l.held_run5.set);
     heldRunReads_held_run5_0(vlSymsp, now);
     if (!now.same()) return false;
-    ++l.multiclk__core__hart1_next_pc.skipped;
-    ++l.multiclk__core__hart2_next_pc.skipped;
-    ++l.multiclk__core__hart3_next_pc.skipped;
+    ++l.multiclk__core__hart1_fpu_wb_bypass.skipped;
+    ++l.multiclk__core__hart2_fpu_wb_bypass.skipped;
+    ++l.multiclk__core__hart3_fpu_wb_bypass.skipped;
     return true;
 }
 
 void heldRunRecord_held_run5(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
 
-// Held units side by side (multiclk__core__hart1_local_ram_index multiclk__core__hart2_local_ram_index multiclk__core__hart3_local_ram_index): their resets, reads and change counts, in parts.
+// Held units side by side (sequent__core__hart1_request_export sequent__core__hart2_request_export): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run6_0(S* __restrict vlSymsp, V& v) {
-    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn), 4, 0xffffff00ULL);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 2);
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
 }
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run6(S* __restrict vlSymsp, V& v) {
@@ -2086,19 +2204,19 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run6(S* __restrict vlSymsp) {
     vt_layer_rt::Same now(l.held_run6.set);
     heldRunReads_held_run6_0(vlSymsp, now);
     if (!now.same()) return false;
-    ++l.multiclk__core__hart1_local_ram_index.skipped;
-    ++l.multiclk__core__hart2_local_ram_index.skipped;
-    ++l.multiclk__core__hart3_local_ram_index.skipped;
+    ++l.sequent__core__hart1_request_export.skipped;
+    ++l.sequent__core__hart2_request_export.skipped;
     return true;
 }
 
 void heldRunRecord_held_run6(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
 
-// Held units side by side (multiclk__core__hart1_issue_enable multiclk__core__hart2_issue_enable multiclk__core__hart3_issue_enable): their resets, reads and change counts, in parts.
+// Held units side by side (multiclk__core__hart1_mem_block_tags multiclk__core__hart2_mem_block_tags multiclk__core__hart3_mem_block_tags): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run7_0(S* __restrict vlSymsp, V& v) {
-    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn), 4, 0xffffff00ULL);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_load_done_out), 3);
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_mem_rstn), 4, 0xffffff00ULL);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_tag_rdata_a0[1]), 12);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_tag_rdata_a1[1]), 12);
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
@@ -2116,20 +2234,21 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run7(S* __restrict vlSymsp) {
     vt_layer_rt::Same now(l.held_run7.set);
     heldRunReads_held_run7_0(vlSymsp, now);
     if (!now.same()) return false;
-    ++l.multiclk__core__hart1_issue_enable.skipped;
-    ++l.multiclk__core__hart2_issue_enable.skipped;
-    ++l.multiclk__core__hart3_issue_enable.skipped;
+    ++l.multiclk__core__hart1_mem_block_tags.skipped;
+    ++l.multiclk__core__hart2_mem_block_tags.skipped;
+    ++l.multiclk__core__hart3_mem_block_tags.skipped;
     return true;
 }
 
 void heldRunRecord_held_run7(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
 
-// Held units side by side (multiclk__core__hart1_issue_ctrl multiclk__core__hart1_stall_flags multiclk__core__hart2_issue_ctrl multiclk__core__hart2_stall_flags multiclk__core__hart3_issue_ctrl multiclk__core__hart3_stall_flags): their resets, reads and change counts, in parts.
+// Held units side by side (multiclk__core__hart1_next_pc multiclk__core__hart2_next_pc multiclk__core__hart3_next_pc): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run8_0(S* __restrict vlSymsp, V& v) {
-    v(static_cast<std::uint8_t>(vlSymsp->core.hart_gate_vec & 0xeU));
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn), 4, 0xffffff00ULL);
-    v(static_cast<std::uint8_t>(vlSymsp->core.hart_halted & 0xeU));
+    v(static_cast<std::uint8_t>(vlSymsp->core.user_mode & 0xeU));
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.pmp_data_fault[1]), 3);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.pmp_data_lock_fault[1]), 3);
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
@@ -2147,24 +2266,18 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run8(S* __restrict vlSymsp) {
     vt_layer_rt::Same now(l.held_run8.set);
     heldRunReads_held_run8_0(vlSymsp, now);
     if (!now.same()) return false;
-    ++l.multiclk__core__hart1_issue_ctrl.skipped;
-    ++l.multiclk__core__hart1_stall_flags.skipped;
-    ++l.multiclk__core__hart2_issue_ctrl.skipped;
-    ++l.multiclk__core__hart2_stall_flags.skipped;
-    ++l.multiclk__core__hart3_issue_ctrl.skipped;
-    ++l.multiclk__core__hart3_stall_flags.skipped;
+    ++l.multiclk__core__hart1_next_pc.skipped;
+    ++l.multiclk__core__hart2_next_pc.skipped;
+    ++l.multiclk__core__hart3_next_pc.skipped;
     return true;
 }
 
 void heldRunRecord_held_run8(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
 
-// Held units side by side (multiclk__core__hart1_alu_result multiclk__core__hart1_issue_valid multiclk__core__hart2_alu_result multiclk__core__hart2_issue_valid multiclk__core__hart3_alu_result): their resets, reads and change counts, in parts.
+// Held units side by side (multiclk__core__hart1_local_ram_index multiclk__core__hart2_local_ram_index multiclk__core__hart3_local_ram_index): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run9_0(S* __restrict vlSymsp, V& v) {
-    v(static_cast<std::uint8_t>(vlSymsp->core.hart_gate_vec & 0x6U));
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn), 4, 0xffffff00ULL);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.fpu_wb_data[1]), 24);
-    v(static_cast<std::uint8_t>(vlSymsp->core.fpu_done_vec & 0xeU));
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
@@ -2182,24 +2295,19 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run9(S* __restrict vlSymsp) {
     vt_layer_rt::Same now(l.held_run9.set);
     heldRunReads_held_run9_0(vlSymsp, now);
     if (!now.same()) return false;
-    ++l.multiclk__core__hart1_alu_result.skipped;
-    ++l.multiclk__core__hart1_issue_valid.skipped;
-    ++l.multiclk__core__hart2_alu_result.skipped;
-    ++l.multiclk__core__hart2_issue_valid.skipped;
-    ++l.multiclk__core__hart3_alu_result.skipped;
+    ++l.multiclk__core__hart1_local_ram_index.skipped;
+    ++l.multiclk__core__hart2_local_ram_index.skipped;
+    ++l.multiclk__core__hart3_local_ram_index.skipped;
     return true;
 }
 
 void heldRunRecord_held_run9(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
 
-// Held units side by side (multiclk__core__hart1_wb_select multiclk__core__hart1_commit_ctrl multiclk__core__hart1_mem_request multiclk__core__hart2_wb_select multiclk__core__hart2_commit_ctrl multiclk__core__hart2_mem_request multiclk__core__hart3_wb_select multiclk__core__hart3_commit_ctrl multiclk__core__hart3_mem_request): their resets, reads and change counts, in parts.
+// Held units side by side (multiclk__core__hart1_issue_enable multiclk__core__hart2_issue_enable multiclk__core__hart3_issue_enable): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run10_0(S* __restrict vlSymsp, V& v) {
-    v(static_cast<std::uint8_t>(vlSymsp->core.hart_gate_vec & 0xeU));
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn), 4, 0xffffff00ULL);
-    v(static_cast<std::uint8_t>(vlSymsp->core.ise_reg_req_vec & 0xeU));
-    v(static_cast<std::uint8_t>(vlSymsp->core.hart_halted & 0xeU));
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.exc_valid[1]), 3);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_load_done_out), 3);
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
@@ -2217,27 +2325,20 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run10(S* __restrict vlSymsp) {
     vt_layer_rt::Same now(l.held_run10.set);
     heldRunReads_held_run10_0(vlSymsp, now);
     if (!now.same()) return false;
-    ++l.multiclk__core__hart1_wb_select.skipped;
-    ++l.multiclk__core__hart1_commit_ctrl.skipped;
-    ++l.multiclk__core__hart1_mem_request.skipped;
-    ++l.multiclk__core__hart2_wb_select.skipped;
-    ++l.multiclk__core__hart2_commit_ctrl.skipped;
-    ++l.multiclk__core__hart2_mem_request.skipped;
-    ++l.multiclk__core__hart3_wb_select.skipped;
-    ++l.multiclk__core__hart3_commit_ctrl.skipped;
-    ++l.multiclk__core__hart3_mem_request.skipped;
+    ++l.multiclk__core__hart1_issue_enable.skipped;
+    ++l.multiclk__core__hart2_issue_enable.skipped;
+    ++l.multiclk__core__hart3_issue_enable.skipped;
     return true;
 }
 
 void heldRunRecord_held_run10(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
 
-// Held units side by side (multiclk__core__hart1_execute multiclk__core__hart2_execute multiclk__core__hart3_execute): their resets, reads and change counts, in parts.
+// Held units side by side (multiclk__core__hart1_issue_ctrl multiclk__core__hart1_stall_flags multiclk__core__hart2_issue_ctrl multiclk__core__hart2_stall_flags multiclk__core__hart3_issue_ctrl multiclk__core__hart3_stall_flags): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run11_0(S* __restrict vlSymsp, V& v) {
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.core_bank_rf32_rdata_b[1]), 12);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.core_bank_rf64_rdata_a[1]), 24);
+    v(static_cast<std::uint8_t>(vlSymsp->core.hart_gate_vec & 0xeU));
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn), 4, 0xffffff00ULL);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.rf_rs1_wt[1]), 12);
+    v(static_cast<std::uint8_t>(vlSymsp->core.hart_halted & 0xeU));
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
@@ -2255,28 +2356,27 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run11(S* __restrict vlSymsp) {
     vt_layer_rt::Same now(l.held_run11.set);
     heldRunReads_held_run11_0(vlSymsp, now);
     if (!now.same()) return false;
-    ++l.multiclk__core__hart1_execute.skipped;
-    ++l.multiclk__core__hart2_execute.skipped;
-    ++l.multiclk__core__hart3_execute.skipped;
+    ++l.multiclk__core__hart1_issue_ctrl.skipped;
+    ++l.multiclk__core__hart1_stall_flags.skipped;
+    ++l.multiclk__core__hart2_issue_ctrl.skipped;
+    ++l.multiclk__core__hart2_stall_flags.skipped;
+    ++l.multiclk__core__hart3_issue_ctrl.skipped;
+    ++l.multiclk__core__hart3_stall_flags.skipped;
     return true;
 }
 
 void heldRunRecord_held_run11(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
 
-// Held units side by side (multiclk__core__hart1_viterbi_regs multiclk__core__hart2_viterbi_regs multiclk__core__hart3_viterbi_regs): their resets, reads and change counts, in parts.
+// Held units side by side (multiclk__core__hart1_alu_result multiclk__core__hart1_issue_valid multiclk__core__hart2_alu_result multiclk__core__hart2_issue_valid multiclk__core__hart3_alu_result): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run12_0(S* __restrict vlSymsp, V& v) {
+    v(static_cast<std::uint8_t>(vlSymsp->core.hart_gate_vec & 0x6U));
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn), 4, 0xffffff00ULL);
-    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.vit_reg_hit), 4, 0xffffff00ULL);
-    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.vit_reg_req), 4, 0xffffff00ULL);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.local_dev_addr[1]), 12);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.local_dev_wdata[1]), 12);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart1_viterbi_regs);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart2_viterbi_regs);
-    v(vlSymsp->layer.held_changes_multiclk__core__hart3_viterbi_regs);
-    v(vlSymsp->layer.changes_sequent__core__hart1_viterbi);
-    v(vlSymsp->layer.changes_sequent__core__hart2_viterbi);
-    v(vlSymsp->layer.changes_sequent__core__hart3_viterbi);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.fpu_wb_data[1]), 24);
+    v(static_cast<std::uint8_t>(vlSymsp->core.fpu_done_vec & 0xeU));
+    v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
 }
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run12(S* __restrict vlSymsp, V& v) {
@@ -2291,17 +2391,126 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run12(S* __restrict vlSymsp) {
     vt_layer_rt::Same now(l.held_run12.set);
     heldRunReads_held_run12_0(vlSymsp, now);
     if (!now.same()) return false;
+    ++l.multiclk__core__hart1_alu_result.skipped;
+    ++l.multiclk__core__hart1_issue_valid.skipped;
+    ++l.multiclk__core__hart2_alu_result.skipped;
+    ++l.multiclk__core__hart2_issue_valid.skipped;
+    ++l.multiclk__core__hart3_alu_result.skipped;
+    return true;
+}
+
+void heldRunRecord_held_run12(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
+
+// Held units side by side (multiclk__core__hart1_wb_select multiclk__core__hart1_commit_ctrl multiclk__core__hart1_mem_request multiclk__core__hart2_wb_select multiclk__core__hart2_commit_ctrl multiclk__core__hart2_mem_request multiclk__core__hart3_wb_select multiclk__core__hart3_commit_ctrl multiclk__core__hart3_mem_request): their resets, reads and change counts, in parts.
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run13_0(S* __restrict vlSymsp, V& v) {
+    v(static_cast<std::uint8_t>(vlSymsp->core.hart_gate_vec & 0xeU));
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn), 4, 0xffffff00ULL);
+    v(static_cast<std::uint8_t>(vlSymsp->core.ise_reg_req_vec & 0xeU));
+    v(static_cast<std::uint8_t>(vlSymsp->core.hart_halted & 0xeU));
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.exc_valid[1]), 3);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
+}
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run13(S* __restrict vlSymsp, V& v) {
+    heldRunReads_held_run13_0(vlSymsp, v);
+}
+
+// The first one's reset low: whether all skip (armed, and all as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldRunSkips_held_run13(S* __restrict vlSymsp) {
+    auto& l = vlSymsp->layer;
+    if (!l.held_run13.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(l.held_run13.set);
+    heldRunReads_held_run13_0(vlSymsp, now);
+    if (!now.same()) return false;
+    ++l.multiclk__core__hart1_wb_select.skipped;
+    ++l.multiclk__core__hart1_commit_ctrl.skipped;
+    ++l.multiclk__core__hart1_mem_request.skipped;
+    ++l.multiclk__core__hart2_wb_select.skipped;
+    ++l.multiclk__core__hart2_commit_ctrl.skipped;
+    ++l.multiclk__core__hart2_mem_request.skipped;
+    ++l.multiclk__core__hart3_wb_select.skipped;
+    ++l.multiclk__core__hart3_commit_ctrl.skipped;
+    ++l.multiclk__core__hart3_mem_request.skipped;
+    return true;
+}
+
+void heldRunRecord_held_run13(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
+
+// Held units side by side (multiclk__core__hart1_execute multiclk__core__hart2_execute multiclk__core__hart3_execute): their resets, reads and change counts, in parts.
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run14_0(S* __restrict vlSymsp, V& v) {
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.core_bank_rf32_rdata_b[1]), 12);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.core_bank_rf64_rdata_a[1]), 24);
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn), 4, 0xffffff00ULL);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.rf_rs1_wt[1]), 12);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
+}
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run14(S* __restrict vlSymsp, V& v) {
+    heldRunReads_held_run14_0(vlSymsp, v);
+}
+
+// The first one's reset low: whether all skip (armed, and all as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldRunSkips_held_run14(S* __restrict vlSymsp) {
+    auto& l = vlSymsp->layer;
+    if (!l.held_run14.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(l.held_run14.set);
+    heldRunReads_held_run14_0(vlSymsp, now);
+    if (!now.same()) return false;
+    ++l.multiclk__core__hart1_execute.skipped;
+    ++l.multiclk__core__hart2_execute.skipped;
+    ++l.multiclk__core__hart3_execute.skipped;
+    return true;
+}
+
+void heldRunRecord_held_run14(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
+
+// Held units side by side (multiclk__core__hart1_viterbi_regs multiclk__core__hart2_viterbi_regs multiclk__core__hart3_viterbi_regs): their resets, reads and change counts, in parts.
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run15_0(S* __restrict vlSymsp, V& v) {
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn), 4, 0xffffff00ULL);
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.vit_reg_hit), 4, 0xffffff00ULL);
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.vit_reg_req), 4, 0xffffff00ULL);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.local_dev_addr[1]), 12);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.local_dev_wdata[1]), 12);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart1_viterbi_regs);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart2_viterbi_regs);
+    v(vlSymsp->layer.held_changes_multiclk__core__hart3_viterbi_regs);
+    v(vlSymsp->layer.changes_sequent__core__hart1_viterbi);
+    v(vlSymsp->layer.changes_sequent__core__hart2_viterbi);
+    v(vlSymsp->layer.changes_sequent__core__hart3_viterbi);
+}
+template <typename S, typename V>
+VT_LAYER_INLINE inline void heldRunReads_held_run15(S* __restrict vlSymsp, V& v) {
+    heldRunReads_held_run15_0(vlSymsp, v);
+}
+
+// The first one's reset low: whether all skip (armed, and all as recorded).
+template <typename S>
+VT_LAYER_INLINE inline bool heldRunSkips_held_run15(S* __restrict vlSymsp) {
+    auto& l = vlSymsp->layer;
+    if (!l.held_run15.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(l.held_run15.set);
+    heldRunReads_held_run15_0(vlSymsp, now);
+    if (!now.same()) return false;
     ++l.multiclk__core__hart1_viterbi_regs.skipped;
     ++l.multiclk__core__hart2_viterbi_regs.skipped;
     ++l.multiclk__core__hart3_viterbi_regs.skipped;
     return true;
 }
 
-void heldRunRecord_held_run12(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
+void heldRunRecord_held_run15(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
 
 // Held units side by side (multiclk__core__hart1_local_ram_addr multiclk__core__hart2_local_ram_addr multiclk__core__hart3_local_ram_addr): their resets, reads and change counts, in parts.
 template <typename S, typename V>
-VT_LAYER_INLINE inline void heldRunReads_held_run13_0(S* __restrict vlSymsp, V& v) {
+VT_LAYER_INLINE inline void heldRunReads_held_run16_0(S* __restrict vlSymsp, V& v) {
     v(static_cast<std::uint8_t>(vlSymsp->core.fft_bus_grant & 0xeU));
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.fft_ram_req), 4, 0xffffff00ULL);
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.fft_reg_req), 4, 0xffffff00ULL);
@@ -2320,17 +2529,17 @@ VT_LAYER_INLINE inline void heldRunReads_held_run13_0(S* __restrict vlSymsp, V& 
     v((((vlSymsp->core.fft_bus_grant >> 3) & 1) ? static_cast<std::uint8_t>((vlSymsp->core.fft_bus_ack >> 3) & 1) : std::uint8_t{0}));
 }
 template <typename S, typename V>
-VT_LAYER_INLINE inline void heldRunReads_held_run13(S* __restrict vlSymsp, V& v) {
-    heldRunReads_held_run13_0(vlSymsp, v);
+VT_LAYER_INLINE inline void heldRunReads_held_run16(S* __restrict vlSymsp, V& v) {
+    heldRunReads_held_run16_0(vlSymsp, v);
 }
 
 // The first one's reset low: whether all skip (armed, and all as recorded).
 template <typename S>
-VT_LAYER_INLINE inline bool heldRunSkips_held_run13(S* __restrict vlSymsp) {
+VT_LAYER_INLINE inline bool heldRunSkips_held_run16(S* __restrict vlSymsp) {
     auto& l = vlSymsp->layer;
-    if (!l.held_run13.armed || vlSymsp->runAllBlocks) return false;
-    vt_layer_rt::Same now(l.held_run13.set);
-    heldRunReads_held_run13_0(vlSymsp, now);
+    if (!l.held_run16.armed || vlSymsp->runAllBlocks) return false;
+    vt_layer_rt::Same now(l.held_run16.set);
+    heldRunReads_held_run16_0(vlSymsp, now);
     if (!now.same()) return false;
     ++l.multiclk__core__hart1_local_ram_addr.skipped;
     ++l.multiclk__core__hart2_local_ram_addr.skipped;
@@ -2338,7 +2547,7 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run13(S* __restrict vlSymsp) {
     return true;
 }
 
-void heldRunRecord_held_run13(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
+void heldRunRecord_held_run16(Vtestbench__Syms* __restrict vlSymsp);  // after the members' own tests
 
 // _sequent__core__hart0_fft (fft.sets:5): whether it skips (armed, its reads that count in reset as recorded, the reset
 // among them; those under a register of its own while it is not 0; with the reset high the

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Checks of the declarations' reader (sets.py) and of what the activity layer (layer.py) refuses, on a
 small state header and schedule of their own (run by CTest as activity_sets)."""
+import copy
 import os
 import sys
 import tempfile
@@ -31,6 +32,7 @@ struct Apb0State {
 class alignas(128) Vtestbench_amba_apb0_peripherals final : public VerilatedModule, public Apb0State {
 public:
     CData pclk;
+    CData lanes[4];
 };
 class alignas(128) Vtestbench_amba_peripherals final : public VerilatedModule {
 public:
@@ -164,6 +166,31 @@ class Generating(unittest.TestCase):
             with self.subTest(members=members):
                 vals = layer.values(res, [res.resolve(m, None) for m in members], keep_order=False)
                 self.assertEqual([(v.members[0].instance + '.' + v.members[0].path, v.size) for v in vals], stretches)
+
+    def test_stretches_that_are_no_word_and_bits_of_one_member_are_compared_masked(self):
+        r = Root(self, {'part.sets': PART})
+        res = r.layer().res
+
+        def member(text):
+            path, _, bit = text.partition(' bit ')
+            m = copy.copy(res.resolve(path, None))
+            m.bit = int(bit) if bit else None
+            return m
+        cases = [
+            # members -> the compared values: (bytes in the record, the mask, None for a plain compare)
+            (['apb0.lanes[1]', 'apb0.lanes[2]', 'apb0.lanes[3]'], [(4, '0xffffff00ULL')]),
+            (['apb0.lanes[0]', 'apb0.lanes[1]', 'apb0.lanes[2]'], [(4, '0xffffffULL')]),
+            (['apb0.lanes[1]', 'apb0.lanes[2]'], [(2, None)]),
+            (['apb0.sel[0]', 'apb0.sel[1]'], [(2, None)]),
+            (['apb0.vec bit 1', 'apb0.vec bit 2'], [(1, '0x6U')]),
+            (['apb0.vec bit 1'], [(1, None)]),
+        ]
+        for members, expected in cases:
+            with self.subTest(members=members):
+                vals = layer.values(res, [member(m) for m in members], keep_order=False)
+                got = [(v.size, next((t for t in v.text.replace(')', ' ').split() if t.startswith('0x')), None))
+                       for v in vals]
+                self.assertEqual(got, expected)
 
     def test_refusals(self):
         late = SCHEDULE.replace('_multiclk__apb0__group    neg periph_rstn, pos clk\n', '')
