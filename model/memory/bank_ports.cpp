@@ -30,7 +30,7 @@ void split_rf32_write(Vtestbench__Syms* __restrict vlSymsp) {
     for (unsigned k = 0; k < 4; ++k) {
         BankPortFields& p = sim.bank_port[k];
         const unsigned index = static_cast<unsigned>(field(core.bank_rf32_wr_index, k, 5));
-        sim.bank_rf32_wr_onehot[k] = static_cast<IData>((core.bank_rf32_wr_en >> k) & 1u) << index;
+        sim.bank_rf32_wr_onehot[k] = ((core.bank_rf32_wr_en >> k) & 1) ? (IData{1} << index) : 0;
         p.rf32_wr_data = core.bank_rf32_wr_data[k];
         p.lmem_a_addr = static_cast<SData>(field(core.bank_lmem_addr_b, k, 13));
         p.lmem_a_wdata = core.bank_lmem_wdata_b[k];

@@ -170,9 +170,7 @@ void Vtestbench_testbench::_sequent__tb__baud_dividers(Vtestbench__Syms* __restr
 void Vtestbench_testbench::_combo__tb__tx_bit_clocks(Vtestbench__Syms* __restrict vlSymsp) {
     Vtestbench_testbench& tb = vlSymsp->tb;
     const Vtestbench* t = vlSymsp->TOPp;
-    static_assert(sizeof tb.console_tx_clk == 3 && sizeof tb.tx_div_clk == 3);
-    if (t->rstn) std::memcpy(tb.console_tx_clk, tb.tx_div_clk, 3);
-    else std::memset(tb.console_tx_clk, t->clk, 3);
+    for (int k = 0; k < 3; ++k) tb.console_tx_clk[k] = t->rstn ? tb.tx_div_clk[k] : t->clk;
 }
 
 void Vtestbench_testbench::_combo__tb__tx_start(Vtestbench__Syms* __restrict vlSymsp) {
