@@ -72,6 +72,24 @@ inline const Wipe& wipe(IData phase, CData mode, CData sample_i, CData sample_q)
 
 }  // namespace
 
+namespace {
+
+// The combinational values of channel ch's oscillator and wipe-off, from its registers.
+inline void carrier_values(Unit& g, int ch) {
+    const Wipe& w = wipe(g.chan_carrier_phase[ch], g.chan_mix_mode[ch], g.chan_wipe_sample_i[ch],
+                         g.chan_wipe_sample_q[ch]);
+    g.chan_carrier_sin[ch] = w.sin;
+    g.chan_carrier_cos[ch] = w.cos;
+    g.chan_wipe_prod_icos[ch] = w.icos;
+    g.chan_wipe_prod_qcos[ch] = w.qcos;
+    g.chan_wipe_prod_qsin[ch] = w.qsin;
+    g.chan_wipe_prod_isin[ch] = w.isin;
+    g.chan_wipe_sum_i[ch] = w.sum_i;
+    g.chan_wipe_sum_q[ch] = w.sum_q;
+}
+
+}  // namespace
+
 void carrier_reset(Unit& g) {
     for (int ch = 0; ch < 8; ++ch) {
         g.chan_carrier_phase[ch] = 0;
@@ -104,38 +122,29 @@ void carrier_step(Unit& g, bool full) {
         }
     }
 
-    // Only a channel that loads its phase or steps moves its oscillator and wipe-off.
-    for (unsigned left = ((g.chan_phase_load | g.chan_step_mask) & 0xFFU) | every; left; left &= left - 1) {
+    // Only a channel that loads its phase or steps moves its oscillator and wipe-off (the other
+    // channels keep theirs, `full` or not), and its combinational values follow at once. A
+    // stepping channel registers the mixed pair its registers give, which is the wipe-off sum
+    // the last evaluation formed from them.
+    const unsigned load = g.chan_phase_load & 0xFFU;
+    for (unsigned left = (load | g.chan_step_mask) & 0xFFU; left; left &= left - 1) {
         const int ch = __builtin_ctz(left);
-        if (bit_of(g.chan_phase_load, ch)) {
+        if (bit_of(load, ch)) {
             g.chan_carrier_phase[ch] = g.cmd_param1;
             g.chan_mix_mode[ch] = static_cast<CData>(g.cmd_param2 & 3);
-        } else if (bit_of(g.chan_step_mask, ch)) {
-            const Wipe& w = wipe(g.chan_carrier_phase[ch], g.chan_mix_mode[ch], g.chan_wipe_sample_i[ch],
-                                 g.chan_wipe_sample_q[ch]);
-            g.chan_wipe_i[ch] = w.sum_i;
-            g.chan_wipe_q[ch] = w.sum_q;
+        } else {
+            g.chan_wipe_i[ch] = g.chan_wipe_sum_i[ch];
+            g.chan_wipe_q[ch] = g.chan_wipe_sum_q[ch];
             g.chan_carrier_phase[ch] = g.chan_carrier_phase_next[ch];
             g.chan_wipe_sample_i[ch] = g.chan_sample_i[ch] & 0xF;
             g.chan_wipe_sample_q[ch] = g.chan_sample_q[ch] & 0xF;
         }
+        carrier_values(g, ch);
     }
 }
 
 void carrier_outputs(Unit& g, unsigned chans) {
-    for (unsigned left = chans & 0xFF; left; left &= left - 1) {
-        const int ch = __builtin_ctz(left);
-        const Wipe& w = wipe(g.chan_carrier_phase[ch], g.chan_mix_mode[ch], g.chan_wipe_sample_i[ch],
-                             g.chan_wipe_sample_q[ch]);
-        g.chan_carrier_sin[ch] = w.sin;
-        g.chan_carrier_cos[ch] = w.cos;
-        g.chan_wipe_prod_icos[ch] = w.icos;
-        g.chan_wipe_prod_qcos[ch] = w.qcos;
-        g.chan_wipe_prod_qsin[ch] = w.qsin;
-        g.chan_wipe_prod_isin[ch] = w.isin;
-        g.chan_wipe_sum_i[ch] = w.sum_i;
-        g.chan_wipe_sum_q[ch] = w.sum_q;
-    }
+    for (unsigned left = chans & 0xFF; left; left &= left - 1) carrier_values(g, __builtin_ctz(left));
 }
 
 namespace {
@@ -173,19 +182,17 @@ void shared_step(Core& c, Unit& g, int u) {
 }
 
 // Next values of the main clock domain that this block computes: each holds its register's
-// present value unless a section writes it; the indexed writes start without a request.
+// present value unless a section writes it; the indexed writes start without a request. (The
+// engines' done pulses are not preloaded: every step, at rest or not, and every reset writes them
+// before anything reads them.)
 void preload(Unit& g) {
-    g.seq_angle_done_nxt = g.seq_angle_done;
     g.seq_angle_result_nxt = g.seq_angle_result;
-    g.seq_mac_done_nxt = g.seq_mac_done;
     g.seq_mac_result_nxt = g.seq_mac_result;
-    g.seq_wa_done_nxt = g.seq_wa_done;
     g.seq_wa_result_nxt = g.seq_wa_result;
     g.seq_wa_step_nxt = g.seq_wa_step;
     g.seq_wa_chan_nxt = g.seq_wa_chan;
     g.seq_wa_opnd_nxt = g.seq_wa_opnd;
     g.seq_wa_opnd_req_nxt = g.seq_wa_opnd_req;
-    g.seq_wb_done_nxt = g.seq_wb_done;
     g.seq_wb_step_nxt = g.seq_wb_step;
     g.seq_wb_chan_nxt = g.seq_wb_chan;
     g.seq_wb_opnd_nxt = g.seq_wb_opnd;
@@ -200,20 +207,25 @@ void preload(Unit& g) {
     g.seq_wb_chan_w_clr = 0;
 }
 
+// The reset values and their combinational values, out of the way of the common edge.
+[[gnu::noinline, gnu::cold]] void reset(Unit& g) {
+    shared_reset(g);
+    carrier_reset(g);
+    angle_reset(g);
+    ratio_reset(g);
+    words_reset(g);
+    scale_reset(g);
+    bank_reset(g);
+    outputs(g, 0xFF);
+}
+
 // One body for the eight units (the unit and its number passed): a clock walks through one copy of it.
 [[gnu::noinline, gnu::noclone]] void unit_step(Vtestbench__Syms* __restrict vlSymsp, Unit& g, int u) {
     Core& c = vlSymsp->core;
     preload(g);
     g.unit_aux_event_reg = 0;
     if (!c.unit_rstn[u]) {
-        shared_reset(g);
-        carrier_reset(g);
-        angle_reset(g);
-        ratio_reset(g);
-        words_reset(g);
-        scale_reset(g);
-        bank_reset(g);
-        outputs(g, 0xFF);
+        reset(g);
         return;
     }
     // The engines read the products and done flags of their directly written multiplier copies
@@ -224,8 +236,6 @@ void preload(Unit& g) {
     const IData scale_sq_prod = g.seq_scale_sq.prod_lo;
     const Product wa_mul{g.seq_wa_mul.prod_lo, g.seq_wa_mul.prod_hi};
     const Product wb_mul{g.seq_wb_mul.prod_lo, g.seq_wb_mul.prod_hi};
-    // Only a channel that steps or loads its phase moves its carrier.
-    const unsigned carriers = (g.chan_step_mask | g.chan_phase_load) & 0xFF;
     const bool full = vlSymsp->runAllBlocks;
     shared_step(c, g, u);
     const unsigned copies = bank_step(g, full);
@@ -236,12 +246,11 @@ void preload(Unit& g) {
     const bool scale = scale_step(g, scale_sq_done, scale_sq_prod, full);
 
     // The combinational values of what this edge may have changed (all of them when every block
-    // runs in full).
+    // runs in full); the carrier step formed those of the channels it moved.
     if (full) {
         outputs(g, 0xFF);
         return;
     }
-    carrier_outputs(g, carriers);
     if (angle) angle_outputs(g);
     if (ratio || (copies & kMacSq)) ratio_outputs(g);
     if (sides) words_outputs(g, sides);

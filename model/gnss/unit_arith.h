@@ -40,7 +40,7 @@ inline unsigned bit_of(unsigned v, unsigned k) { return (v >> k) & 1U; }
 // combinational value whose registers kept their values; a step at rest writes only its pulses
 // unless `full` is set (the model runs every block in full).
 void carrier_reset(Unit& g);
-void carrier_step(Unit& g, bool full);
+void carrier_step(Unit& g, bool full);  // with the combinational values of the channels it moves
 void carrier_outputs(Unit& g, unsigned chans);  // only the channels in `chans`
 // The block's combinational values, the carrier values only for the channels in `carriers`.
 void outputs(Unit& g, unsigned carriers);

@@ -36,6 +36,11 @@ inline CData low_bits8(uint64_t row) {
     return static_cast<CData>(((row & 0x0101010101010101ULL) * 0x0102040810204080ULL) >> 56);
 }
 constexpr uint64_t kOnes8 = 0x0101010101010101ULL;
+// A channel mask as a row of bytes: 1 for the channels in it, 0 for the others.
+inline uint64_t byte_bits8(unsigned mask) {
+    const uint64_t x = (mask & 0xFF) * kOnes8 & 0x8040201008040201ULL;
+    return (((x + 0x7F7F7F7F7F7F7F7FULL) | x) >> 7) & kOnes8;
+}
 // A channel mask as a row of bytes: 0xFF for the channels in it, 0 for the others.
 inline uint64_t byte_mask8(unsigned mask) {
     const uint64_t x = (mask & 0xFF) * kOnes8 & 0x8040201008040201ULL;
@@ -787,13 +792,19 @@ inline bool post_idle(CData post_ok, CData post_state, CData result_valid, CData
 constexpr size_t kStrobesFirst = offsetof(Regs, chan_idx_load);
 constexpr size_t kStrobesBytes = offsetof(Regs, seq_wb_sw_go) + 1 - kStrobesFirst;
 constexpr size_t kSnapshotReq = offsetof(Regs, chan_snapshot_req) - kStrobesFirst;  // not a command's strobe
-static_assert(kStrobesBytes <= 40 && kSnapshotReq < kStrobesBytes, "the strobes lie in five words");
+static_assert(kStrobesBytes > 32 && kStrobesBytes <= 40 && kSnapshotReq < 8, "the strobes lie in five words");
 
+// The five words read in place, the last one ending with the strobes (it overlaps the fourth).
 inline bool strobes_raised(const Regs& g) {
-    uint64_t w[5] = {};
-    std::memcpy(w, reinterpret_cast<const char*>(&g) + kStrobesFirst, kStrobesBytes);
-    w[kSnapshotReq / 8] &= ~(0xFFULL << (8 * (kSnapshotReq % 8)));
-    return (w[0] | w[1] | w[2] | w[3] | w[4]) != 0;
+    const char* p = reinterpret_cast<const char*>(&g) + kStrobesFirst;
+    uint64_t w0, w1, w2, w3, w4;
+    std::memcpy(&w0, p, 8);
+    std::memcpy(&w1, p + 8, 8);
+    std::memcpy(&w2, p + 16, 8);
+    std::memcpy(&w3, p + 24, 8);
+    std::memcpy(&w4, p + kStrobesBytes - 8, 8);
+    w0 &= ~(0xFFULL << (8 * kSnapshotReq));
+    return (w0 | w1 | w2 | w3 | w4) != 0;
 }
 
 bool at_rest(const Core& c, const Unit& g, int u) {
@@ -820,23 +831,28 @@ void clocked_edge(Core& c, Unit& g, const Regs& o, int u) {
     const unsigned word = g.unit_cmd_word;
     const unsigned code = word & 0x1FF;
 
-    // 1. One-clock strobes fall back to 0.
-    g.test_sample_strobe = g.chan_phase_load = g.chan_sel_mask_04 = g.chan_manual_step = 0;
-    g.cmd_op_07 = g.cmd_op_08 = g.cmd_op_09 = g.cmd_op_15 = g.cmd_op_16 = g.cmd_op_17 = g.cmd_op_18 = 0;
-    g.chan_op09_strobe = 0;
-    g.cmd_op_0a = g.cmd_op_0b = g.cmd_op_0c = g.cmd_op_0d = g.cmd_op_0e = g.cmd_op_alt = 0;
-    g.chan_group_load = g.chan_op1a_strobe = g.chan_op1b_strobe = g.mem_wr_req = g.chan_aux_strobe = 0;
-    g.chan_adj_req = g.chan_wr_req = g.test_sample_chan = g.result_fifo_start = g.chan_idx_load = 0;
-    g.chan_single_step = g.chan_status_snapshot_req = g.cmd_op_8b = g.mem_rd_req = 0;
-    g.seq_angle_sw_go = g.seq_angle_go_101 = g.seq_mac_sw_go = g.seq_wa_sw_go = g.seq_wb_sw_go = 0;
-    g.seq_a_auto_angle_go = g.seq_a_auto_wa_go = g.seq_a_rate_wr = g.seq_a_sum_go = g.seq_a_sum_done = 0;
-    g.seq_b_auto_mac_go = g.seq_b_auto_wb_go = g.seq_b_sum_go = g.seq_b_sum_done = 0;
-    g.seq_wb_post_go = g.seq_b_word_wr = g.seq_wb_post_mul_start = g.seq_wb_post_done = 0;
+    // 1. One-clock strobes fall back to 0 (at rest the commands' and scans' strobes and the
+    //    post-processing strobes are 0 already: at_rest found them so).
+    if (!kRest) {
+        g.test_sample_strobe = g.chan_phase_load = g.chan_sel_mask_04 = g.chan_manual_step = 0;
+        g.cmd_op_07 = g.cmd_op_08 = g.cmd_op_09 = g.cmd_op_15 = g.cmd_op_16 = g.cmd_op_17 = g.cmd_op_18 = 0;
+        g.chan_op09_strobe = 0;
+        g.cmd_op_0a = g.cmd_op_0b = g.cmd_op_0c = g.cmd_op_0d = g.cmd_op_0e = g.cmd_op_alt = 0;
+        g.chan_group_load = g.chan_op1a_strobe = g.chan_op1b_strobe = g.mem_wr_req = g.chan_aux_strobe = 0;
+        g.chan_adj_req = g.chan_wr_req = g.test_sample_chan = g.result_fifo_start = g.chan_idx_load = 0;
+        g.chan_single_step = g.chan_status_snapshot_req = g.cmd_op_8b = g.mem_rd_req = 0;
+        g.seq_angle_sw_go = g.seq_angle_go_101 = g.seq_mac_sw_go = g.seq_wa_sw_go = g.seq_wb_sw_go = 0;
+        g.seq_a_auto_angle_go = g.seq_a_auto_wa_go = g.seq_a_rate_wr = g.seq_a_sum_go = 0;
+        g.seq_b_auto_mac_go = g.seq_b_auto_wb_go = g.seq_b_sum_go = 0;
+        g.seq_wb_post_go = 0;
+        g.seq_angle_post_strobe = g.seq_mac_post_strobe = 0;
+        g.chan_wb_factor_wr = 0;
+    }
+    g.seq_a_sum_done = g.seq_b_sum_done = 0;
+    g.seq_b_word_wr = g.seq_wb_post_mul_start = g.seq_wb_post_done = 0;
     g.seq_angle_result_valid_nxt = g.seq_mac_result_valid_nxt = 0;
     g.seq_angle_smooth_go_nxt = g.seq_mac_smooth_go_nxt = 0;
-    g.seq_angle_post_strobe = g.seq_mac_post_strobe = 0;
     g.seq_angle_post_done = g.seq_mac_post_done = 0;
-    g.chan_wb_factor_wr = 0;
     g.seq_angle_post_state_nxt = g.seq_angle_post_state;
     g.seq_mac_post_state_nxt = g.seq_mac_post_state;
     g.seq_angle_post_arm_nxt = g.seq_angle_post_arm;
@@ -1022,7 +1038,7 @@ void clocked_edge(Core& c, Unit& g, const Regs& o, int u) {
         }
     }
 
-    put_row8(g.chan_active_gated, byte_mask8(g.chan_active) & kOnes8);
+    put_row8(g.chan_active_gated, byte_bits8(g.chan_active));
 }
 
 template <bool kRest>

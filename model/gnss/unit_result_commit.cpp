@@ -68,10 +68,16 @@ void result_commit(Vtestbench__Syms* __restrict vlSymsp, int u) {
         std::memset(g.chan_slot_wrap, 0, sizeof g.chan_slot_wrap);
     } else {
         const Lanes8 zero = {};
-        const Lanes8 cnt = lanes(g.chan_slot_cnt), inc = lanes(g.chan_slot_cnt_inc);
-        const Lanes8 step = reinterpret_cast<Lanes8>(lanes(g.chan_slot_step) != zero);
-        put_lanes(g.chan_slot_wrap, step & reinterpret_cast<Lanes8>(cnt == 31) & 1);
-        put_lanes(g.chan_slot_cnt, (cnt & ~step) | (inc & step & ~reinterpret_cast<Lanes8>(inc == 32)));
+        uint64_t stepping;
+        std::memcpy(&stepping, g.chan_slot_step, sizeof stepping);
+        if (stepping == 0) {  // no channel steps: no wrap, the counters stay
+            std::memset(g.chan_slot_wrap, 0, sizeof g.chan_slot_wrap);
+        } else {
+            const Lanes8 cnt = lanes(g.chan_slot_cnt), inc = lanes(g.chan_slot_cnt_inc);
+            const Lanes8 step = reinterpret_cast<Lanes8>(lanes(g.chan_slot_step) != zero);
+            put_lanes(g.chan_slot_wrap, step & reinterpret_cast<Lanes8>(cnt == 31) & 1);
+            put_lanes(g.chan_slot_cnt, (cnt & ~step) | (inc & step & ~reinterpret_cast<Lanes8>(inc == 32)));
+        }
         const Lanes8 lim = lanes(g.chan_epoch_lim), next = lanes(g.chan_epoch_cnt) + 1;
         put_lanes(g.chan_slot_step, reinterpret_cast<Lanes8>(lanes(g.chan_aux_enable) != zero)
                                        & reinterpret_cast<Lanes8>(lanes(g.chan_active_gated) != zero)
