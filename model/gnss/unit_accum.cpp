@@ -46,17 +46,8 @@ inline unsigned any_bits8(const CData (&v)[8], unsigned field) {
     return static_cast<unsigned>(((w & 0x0101010101010101ULL) * 0x0102040810204080ULL) >> 56);
 }
 
-// Five per-tap bytes (tap k in byte k) as one word, and back.
-inline uint64_t row5(const CData* v) {
-    uint32_t lo;
-    std::memcpy(&lo, v, sizeof lo);
-    return lo | static_cast<uint64_t>(v[4]) << 32;
-}
-inline void put_row5(CData* v, uint64_t w) {
-    const uint32_t lo = static_cast<uint32_t>(w);
-    std::memcpy(v, &lo, sizeof lo);
-    v[4] = static_cast<CData>(w >> 32);
-}
+using unit_rows::put_row5;
+using unit_rows::row5;
 // Bit 0 of bytes 0..4 gathered into bits 0..4.
 inline unsigned low_bits5(uint64_t w) {
     return static_cast<unsigned>(((w & 0x0101010101ULL) * 0x0102040810204080ULL) >> 56);
@@ -75,8 +66,9 @@ inline Sums4 add_four(const IData* reg, const CData* prod, IData* sum) {
     Sums4 r;
     std::memcpy(&r, reg, sizeof r);
     // The four product bytes widened to words (interleaved with zeros twice).
-    Bytes16 b = {};
-    std::memcpy(&b, prod, 4);
+    uint32_t four;
+    std::memcpy(&four, prod, sizeof four);
+    const Bytes16 b = reinterpret_cast<Bytes16>(Sums4{four, 0, 0, 0});
     const Bytes16 zb = {};
     const Halves8 zh = {};
     const Halves8 h = reinterpret_cast<Halves8>(
@@ -396,11 +388,14 @@ unsigned code_nco(Unit& g, Op op, bool& counted) {
         g.code_rate_group = (g.seq_b_sw_mode & 1) ? 0 : g.chan_group_mode[g.seq_b_auto_chan & 7] & 3;
     }
 
-    // Only a channel that steps, runs or is the command's channel changes here. The channels' counters
-    // and limits are taken as rows (channel c in byte c) before the command writes its channel's.
+    // Only a channel that steps, runs or is the command's channel changes here; of those, the values
+    // recomputed after the registers follow only a stepping channel's (its oscillator, counters and
+    // tap word) and those of the channel of a command that writes its oscillator or counters. The
+    // channels' counters and limits are taken as rows (channel c in byte c) before the command writes
+    // its channel's.
     using namespace unit_rows;
     constexpr uint64_t k15 = 0x0F0F0F0F0F0F0F0FULL, k31 = 0x1F1F1F1F1F1F1F1FULL;
-    const unsigned visit = (g.chan_step | g.code_run_mask | (1U << och)) & 0xFF;
+    const unsigned visit = (g.chan_step | ((op == kStart || op == kRate || op == kTapLimits) ? 1U << och : 0)) & 0xFF;
     const unsigned step = g.chan_step & 0xFF, running = g.code_run_mask & 0xFF;
     const unsigned stepping = step & ~low_bits(row(g.chan_code_state));  // no start pending
     const unsigned counting = stepping & running;
@@ -663,6 +658,13 @@ unsigned secondary_code(Unit& g, Op op, unsigned epochs, bool all) {
         g.epoch_latch_nxt = 0;
         return 0xFF;
     }
+    // No reload, no epoch of an overlaid channel and no command: only the epoch latch moves on.
+    if (!(g.sec_chip_reload | (epochs & g.sec_code_en)) && op != kSecLength && op != kSecLoad && op != kSecStart
+        && !all) {
+        g.sec_chip_reload = 0;
+        g.epoch_latch_nxt = g.epoch_latch;
+        return epochs & 0xFF;
+    }
     const int och = g.chan_idx & 7;
     const IData p1 = g.cmd_param1;
     const CData reload_old = g.sec_chip_reload, next_old = g.sec_chip_next, last_old = g.sec_chip_last,
@@ -919,6 +921,11 @@ void accum_outputs(Unit& g, bool alt_ports, unsigned chans, unsigned dumped, uns
         g.code_pos[ch] = static_cast<IData>(g.tap_cnt[0][ch] & 0xF) << 24
                          | static_cast<IData>(g.toggle_a_cnt[0][ch] & 0xF) << 16 | g.code_chip_idx[ch];
         g.code_pos_pack[ch] = g.code_pos[ch];
+        // Index and count increments.
+        g.code_bit_idx_inc[ch] = static_cast<CData>((g.code_bit_idx[ch] + 1) & 31);
+        g.code_word_idx_inc[ch] = static_cast<SData>((g.code_word_idx[ch] + 1) & 0x1FF);
+        g.sec_chip_idx_inc[ch] = static_cast<CData>((g.sec_chip_idx[ch] + 1) & 127);
+        g.epoch_en_cnt_inc[ch] = static_cast<CData>((g.epoch_en_cnt[ch] + 1) & 31);
     }
     for (unsigned left = dumped; left; left &= left - 1) {
         const int ch = __builtin_ctz(left);
@@ -929,22 +936,21 @@ void accum_outputs(Unit& g, bool alt_ports, unsigned chans, unsigned dumped, uns
     }
     // Counter increments, every channel (and stage) at once, after a counter may have moved.
     if (counted) {
-        using namespace unit_rows;
-        // Four-bit counters plus one, eight to a word (no carry leaves a byte).
-        constexpr uint64_t k15 = 0x0F0F0F0F0F0F0F0FULL;
-        const auto plus_one = [](const CData (&cnt)[8], CData (&inc)[8]) { put_row(inc, ((row(cnt) & k15) + kOnes) & k15); };
-        for (int k = 1; k < 5; ++k) plus_one(g.tap_cnt[k], g.tap_cnt_inc[k]);
-        for (int k = 0; k < 5; ++k) {
-            plus_one(g.toggle_a_cnt[k], g.toggle_a_cnt_inc[k]);
-            plus_one(g.toggle_b_cnt[k], g.toggle_b_cnt_inc[k]);
+        // Four-bit counters plus one, sixteen to a vector: the rows of taps 1 to 4 and the five rows of
+        // each toggle (the last vector of a toggle's rows overlaps the one before it).
+        const auto plus_one = [](const CData* cnt, CData* inc) {
+            Bytes16 v;
+            std::memcpy(&v, cnt, sizeof v);
+            v = (v + 1) & 15;
+            std::memcpy(inc, &v, sizeof v);
+        };
+        static_assert(sizeof g.tap_cnt == 40 && sizeof g.toggle_a_cnt == 40 && sizeof g.toggle_b_cnt == 40,
+                      "five rows of eight counters");
+        for (int at : {0, 16}) plus_one(&g.tap_cnt[1][0] + at, &g.tap_cnt_inc[1][0] + at);
+        for (int at : {0, 16, 24}) {
+            plus_one(&g.toggle_a_cnt[0][0] + at, &g.toggle_a_cnt_inc[0][0] + at);
+            plus_one(&g.toggle_b_cnt[0][0] + at, &g.toggle_b_cnt_inc[0][0] + at);
         }
-    }
-    for (unsigned left = chans; left; left &= left - 1) {
-        const int ch = __builtin_ctz(left);
-        g.code_bit_idx_inc[ch] = static_cast<CData>((g.code_bit_idx[ch] + 1) & 31);
-        g.code_word_idx_inc[ch] = static_cast<SData>((g.code_word_idx[ch] + 1) & 0x1FF);
-        g.sec_chip_idx_inc[ch] = static_cast<CData>((g.sec_chip_idx[ch] + 1) & 127);
-        g.epoch_en_cnt_inc[ch] = static_cast<CData>((g.epoch_en_cnt[ch] + 1) & 31);
     }
     // The prompt dumps (tap 2) as 160-bit packs, and the code fields as an 80-bit one; the sequencers
     // read the prompt dumps back from their packs.

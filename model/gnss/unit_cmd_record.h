@@ -10,8 +10,8 @@
 //
 // Sample routing: the stream each channel takes its samples from follows from its select code
 // alone (`chan_src_sel`, which the command block forms from its 0x014 word). The sample selection
-// keeps here, per unit, the select codes it last routed and, built from them, each channel's byte
-// of the hart's sample inputs and each stream's channels; it rebuilds them when a code moves
+// keeps here, per unit, the select codes it last routed and, built from them, each stream's
+// channels (as a mask and as a row of bytes) and the streams that have channels; it rebuilds them when a code moves
 // (`routed` clear: built at the first selection); a model run in full selects without them.
 #pragma once
 
@@ -28,8 +28,9 @@ struct UnitCmdRecord {
 
     struct Route {
         uint64_t src_sel;   // the select codes routed (channel c in byte c)
-        CData input[8];     // channel c: its byte of the hart's sample inputs, 2 * (stream - 1) + side
+        uint64_t rows[8];   // stream n + 1: its channels as a row (0xFF in the byte of each)
         uint64_t channels;  // byte n: the channels of stream n + 1
+        CData streams;      // bit n: stream n + 1 has channels
     } route[8];
     CData routed;  // bit u: unit u's routing is built
 };

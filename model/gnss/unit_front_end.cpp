@@ -155,15 +155,17 @@ namespace {
 
 [[gnu::noinline, gnu::cold]] void select_in_full(Core& c, int u) { unit_sample_select_eval(c, u); }
 
-// The routing of select codes `codes` (the unit's `chan_src_sel` as a row), on side s.
-[[gnu::noinline, gnu::cold]] void route_channels(UnitCmdRecord::Route& route, const GnssUnitState& g, int s,
-                                                 uint64_t codes) {
+// The routing of select codes `codes` (the unit's `chan_src_sel` as a row).
+[[gnu::noinline, gnu::cold]] void route_channels(UnitCmdRecord::Route& route, const GnssUnitState& g, uint64_t codes) {
     route.src_sel = codes;
     route.channels = 0;
+    route.streams = 0;
+    for (uint64_t& r : route.rows) r = 0;
     for (int ch = 0; ch < 8; ++ch) {
         const unsigned n = kStreamOfCode[g.chan_src_sel[ch] & 0xF];
-        route.input[ch] = static_cast<CData>(2 * (n - 1) + s);
         route.channels |= static_cast<uint64_t>(1U << ch) << (8 * (n - 1));
+        route.rows[n - 1] |= 0xFFULL << (8 * ch);
+        route.streams |= static_cast<CData>(1U << (n - 1));
     }
 }
 
@@ -179,11 +181,18 @@ namespace {
     const uint64_t codes = unit_rows::row(g.chan_src_sel);
     const unsigned bit = 1U << u;
     if (!(record.routed & bit) || codes != route.src_sel) {
-        route_channels(route, g, s, codes);
+        route_channels(route, g, codes);
         record.routed |= static_cast<CData>(bit);
     }
-    const CData* in = c.unit_sample_in[k];
-    for (int ch = 0; ch < 8; ++ch) g.chan_sample[ch] = in[route.input[ch]];
+    // Each stream that has channels: its byte of the side's sample inputs into its channels' bytes
+    // (most routings take one stream or two).
+    const CData* in = c.unit_sample_in[k] + s;
+    uint64_t samples = 0;
+    for (unsigned left = route.streams; left; left &= left - 1) {
+        const int n = __builtin_ctz(left);
+        samples |= (in[2 * n] * unit_rows::kOnes) & route.rows[n];
+    }
+    unit_rows::put_row(g.chan_sample, samples);
     // The channels of the valid streams: each valid stream's byte of channels, all bytes merged.
     uint64_t valid = (stream_valid_row(c, k, s) * 0xFF) & route.channels;
     valid |= valid >> 32;
@@ -493,42 +502,45 @@ namespace {
 [[gnu::noinline, gnu::noclone]] void next_taps(GnssUnitState& g) {
     using namespace unit_rows;
     constexpr uint64_t k15 = 0x0F0F0F0F0F0F0F0FULL, k31 = 0x1F1F1F1F1F1F1F1FULL;
-    CData chip_nxt[5], phase_nxt[5];
-    for (int k = 0; k < 5; ++k) {
-        chip_nxt[k] = g.tap_chip[k];
-        phase_nxt[k] = g.tap_phase[k];
-    }
+    // The five taps' chips and phases as words (tap k in byte k, channel c in bit c of each).
+    const uint64_t chip = row5(g.tap_chip), phase = row5(g.tap_phase);
+    uint64_t chip_nxt = chip, phase_nxt = phase;
     // The toggles of every channel as rows (bit k of byte c: tap k of channel c); a channel with no
     // start pending that does not step while running keeps its toggles.
     uint64_t ta = row(g.tap_toggle_a_reg) & k31, tb = row(g.tap_toggle_b_reg) & k31;
     const unsigned pending = low_bits(row(g.chan_code_state));
-    const auto first_tap = [&](unsigned ch, unsigned chip) {
-        chip_nxt[0] = static_cast<CData>((chip_nxt[0] & ~(1U << ch)) | ((chip & 1U) << ch));
+    const auto first_tap = [&](unsigned ch, unsigned value) {
+        chip_nxt = (chip_nxt & ~(uint64_t{1} << ch)) | static_cast<uint64_t>(value & 1U) << ch;
     };
     // Start pending: only the preload of tap 0 from the current code position.
     const unsigned preload = pending & g.code_preload_mask & 0xFF;
     if (preload) {
-        chip_nxt[0] = preload_chips(g, preload, chip_nxt[0]);
-        phase_nxt[0] &= static_cast<CData>(~preload);
+        chip_nxt = (chip_nxt & ~uint64_t{0xFF}) | preload_chips(g, preload, static_cast<CData>(chip_nxt));
+        phase_nxt &= ~static_cast<uint64_t>(preload);
         const uint64_t first = kByteRows.of[preload] & kOnes;
         ta &= ~first;
         tb &= ~first;
     }
-    // Stepping while running: the delay line moves on where its counters reach their limits.
+    // Stepping while running: the delay line moves on where its counters reach their limits, taps 1
+    // to 4 at once (byte k of `adv`: the channels whose tap k takes tap k - 1's chip and phase).
     const unsigned run = g.chan_step & g.code_run_mask & ~pending & 0xFF;
     if (run) {
-        for (int k = 1; k < 5; ++k) {
-            const unsigned adv = run & at_least_mask(row(g.tap_cnt_inc[k]) & k15, row(g.tap_lim[k]) & k15, 4);
-            if (!adv) continue;
-            chip_nxt[k] = static_cast<CData>((chip_nxt[k] & ~adv) | (g.tap_chip[k - 1] & adv));
-            phase_nxt[k] = static_cast<CData>((phase_nxt[k] & ~adv) | (g.tap_phase[k - 1] & adv));
-            const uint64_t moved = kByteRows.of[adv & (g.tap_phase[k - 1] ^ g.tap_phase[k]) & 0xFF] & (kOnes << k);
-            ta &= ~moved;
-            tb &= ~moved;
-        }
+        uint64_t adv = 0;
+        for (int k = 1; k < 5; ++k)
+            adv |= static_cast<uint64_t>(at_least_mask(row(g.tap_cnt_inc[k]) & k15, row(g.tap_lim[k]) & k15, 4))
+                   << (8 * k);
+        adv &= run * 0x0101010100ULL;
+        chip_nxt = (chip_nxt & ~adv) | (chip << 8 & adv);
+        phase_nxt = (phase_nxt & ~adv) | (phase << 8 & adv);
+        // A tap whose phase moves restarts its toggles.
+        const uint64_t moved = adv & ((phase << 8) ^ phase);
+        uint64_t restart = 0;
+        for (int k = 1; k < 5; ++k) restart |= kByteRows.of[(moved >> (8 * k)) & 0xFF] & (kOnes << k);
+        ta &= ~restart;
+        tb &= ~restart;
         const unsigned adv0 = run & at_least_mask(row(g.tap_cnt_inc[0]) & k15, row(g.tap_lim[0]) & k15, 4);
         if (adv0) {
-            phase_nxt[0] = static_cast<CData>((phase_nxt[0] & ~adv0) | (~g.tap_phase[0] & adv0));
+            phase_nxt = (phase_nxt & ~static_cast<uint64_t>(adv0)) | (~phase & adv0);
             const uint64_t first = kByteRows.of[adv0] & kOnes;
             ta &= ~first;
             tb &= ~first;
@@ -558,10 +570,8 @@ namespace {
     }
     put_row(g.tap_toggle_a, ta);
     put_row(g.tap_toggle_b, tb);
-    for (int k = 0; k < 5; ++k) {
-        g.tap_chip_nxt[k] = chip_nxt[k];
-        g.tap_phase_nxt[k] = phase_nxt[k];
-    }
+    put_row5(g.tap_chip_nxt, chip_nxt);
+    put_row5(g.tap_phase_nxt, phase_nxt);
 }
 
 }  // namespace

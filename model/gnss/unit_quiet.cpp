@@ -197,36 +197,31 @@ private:
     std::uint64_t narrow_ = 0;
 };
 
+// The shared copy after a change: gathered again, and the generations moved on (the held generation
+// only when more than the sample inputs moved).
+[[gnu::noinline]] void shared_moved(UnitQuietShared& shared, const Core& c, bool moved_others) {
+    SharedInputs now;
+    gather(now, c);
+    std::memcpy(shared.inputs, now.bytes, sizeof now.bytes);
+    ++shared.generation;
+    if (moved_others) ++shared.heldGeneration;
+}
+
 // Where the first window with an edge opens: the shared copy of the inputs brought up to date. The
-// members are compared where they lie; only a change gathers them.
-[[gnu::noinline]] void refresh_shared(UnitQuietShared& shared, const Core& c) {
+// members are compared where they lie, the sample inputs apart from the others; only a change
+// gathers them.
+[[gnu::always_inline]] inline void refresh_shared(UnitQuietShared& shared, const Core& c) {
     shared.current = true;
-    Differences d(shared.inputs);
-    d.add(c.ise_cmd_valid);
-    d.add(c.ise_cmd_word);
-    d.add(c.ise_cmd_op1);
-    d.add(c.ise_cmd_op2);
-    d.add(c.unit_sample_in);
-    d.add(c.unit_sample_valid);
-    d.add(c.unit_sample_old);
-    const unsigned char* const at_rest = d.at();
-    d.add(c.unit_rstn);
-    d.add(c.unit_chan_rstn);
-    d.add(c.ise_unit_en);
-    d.add(c.unit_cmd_valid);
-    d.add(c.ise_unit_evt_sel);
-    d.add(c.hart_unit_wr_alt_in);
-    d.add(c.hart_unit_rd_alt_in);
-    d.add(c.unit_stream_word_valid);
-    d.add(c.unit_word_vold);
-    if (!d.any()) return;
-    // A change: whether only the sample inputs moved (the bytes before and after them compared again).
     Differences others(shared.inputs);
     others.add(c.ise_cmd_valid);
     others.add(c.ise_cmd_word);
     others.add(c.ise_cmd_op1);
     others.add(c.ise_cmd_op2);
-    Differences rest(at_rest);
+    Differences samples(others.at());
+    samples.add(c.unit_sample_in);
+    samples.add(c.unit_sample_valid);
+    samples.add(c.unit_sample_old);
+    Differences rest(samples.at());
     rest.add(c.unit_rstn);
     rest.add(c.unit_chan_rstn);
     rest.add(c.ise_unit_en);
@@ -237,11 +232,7 @@ private:
     rest.add(c.unit_stream_word_valid);
     rest.add(c.unit_word_vold);
     const bool moved_others = others.any() || rest.any();
-    SharedInputs now;
-    gather(now, c);
-    std::memcpy(shared.inputs, now.bytes, sizeof now.bytes);
-    ++shared.generation;
-    if (moved_others) ++shared.heldGeneration;
+    if (moved_others || samples.any()) shared_moved(shared, c, moved_others);
 }
 
 // The quick test's edge word: the armed edges of a unit that is not timed, else none.

@@ -20,6 +20,18 @@ inline uint64_t row(const CData (&v)[8]) {
 }
 inline void put_row(CData (&v)[8], uint64_t w) { std::memcpy(v, &w, sizeof w); }
 
+// Five per-tap bytes (tap k in byte k) as one word, and back.
+inline uint64_t row5(const CData* v) {
+    uint32_t lo;
+    std::memcpy(&lo, v, sizeof lo);
+    return lo | static_cast<uint64_t>(v[4]) << 32;
+}
+inline void put_row5(CData* v, uint64_t w) {
+    const uint32_t lo = static_cast<uint32_t>(w);
+    std::memcpy(v, &lo, sizeof lo);
+    v[4] = static_cast<CData>(w >> 32);
+}
+
 // Bit 0 of each byte gathered into a channel mask.
 inline unsigned low_bits(uint64_t r) { return static_cast<unsigned>(((r & kOnes) * 0x0102040810204080ULL) >> 56); }
 
