@@ -394,6 +394,14 @@ constexpr struct WayPairLanes {
             of[v] = (v & 3u) | (((v >> 2) & 3u) << 8) | (((v >> 4) & 3u) << 16) | (((v >> 6) & 3u) << 24);
     }
 } kWayPairLanes;
+// Bits 3:0 of a per-hart vector as byte lanes of 0x00 or 0xFF (hart_lanes::spread of from_bits).
+constexpr struct BitMaskLanes {
+    hart_lanes::Lanes of[16];
+    constexpr BitMaskLanes() : of() {
+        for (unsigned v = 0; v < 16; ++v)
+            for (unsigned k = 0; k < 4; ++k) of[v] |= ((v >> k) & 1u) ? 0xFFu << (8 * k) : 0u;
+    }
+} kBitMaskLanes;
 
 void hart_block_match(Vtestbench__Syms* __restrict vlSymsp) {
     using namespace hart_lanes;
@@ -417,9 +425,9 @@ void hart_block_match(Vtestbench__Syms* __restrict vlSymsp) {
     const Lanes match = kWayPairLanes.of[sign_bits(eq01) | (sign_bits(eq23) << 4)];
     // The four harts' selects as lanes of 0x00 or 0xFF: the tag match (or the system's way vector),
     // the hit (the match while a fetch looks), the way (the hit, or way 0 with the store disabled).
-    const Lanes vL = spread(from_bits(v));
-    const Lanes lookL = spread(from_bits(look));
-    const Lanes eL = spread(from_bits(e));
+    const Lanes vL = kBitMaskLanes.of[v & 0xFu];
+    const Lanes lookL = kBitMaskLanes.of[look & 0xFu];
+    const Lanes eL = kBitMaskLanes.of[e & 0xFu];
     const Lanes tagMatch = (match & vL) | (load(c.refill_field_vec) & 0x03030303u & ~vL);
     store(c.icache_tag_match, tagMatch);
     const Lanes hit = tagMatch & lookL;

@@ -72,11 +72,12 @@ static inline bool pmp_check_memo(PmpMemo& memo, bool runAll, std::uint64_t load
         m = pmp_region_match(table, flags, addr);
         return false;
     }
-    const bool sameTable = memo.valid && memo.loads == loads;
-    if (sameTable && memo.outputsKept && addr == memo.keptAddr && access == memo.keptAccess) {
+    // Kept outputs imply a valid memo: the check that keeps them also fills it (or finds it filled).
+    if (memo.outputsKept && addr == memo.keptAddr && access == memo.keptAccess && memo.loads == loads) {
         ++memo.unchanged;
         return true;
     }
+    const bool sameTable = memo.valid && memo.loads == loads;
     memo.outputsKept = true;
     memo.keptAddr = addr;
     memo.keptAccess = access;
