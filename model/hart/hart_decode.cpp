@@ -84,9 +84,9 @@ void hart_decode(Vtestbench__Syms* __restrict vlSymsp, int k) {
             c.trap_entry_q[k] = trap;
         }
         c.ise_reg_req_pending[k] = c.ise_reg_pending_next[k];
-        // Once both synchronisers are through, they keep their values until the hart's next reset. A
-        // released reset means its synchroniser was full at the edge before, and so it still is.
-        if (!(c.hart_ise_rstn[k] && c.hart_mem_rstn[k]) || vlSymsp->runAllBlocks) {
+        // Once both synchronisers are through, they keep their values until the hart's next reset.
+        if (!(c.hart_ise_rstn[k] && c.hart_mem_rstn[k] && (c.ise_rst_sync[k] & c.mem_rst_sync[k]) == 7)
+            || vlSymsp->runAllBlocks) {
             c.hart_ise_rstn[k] = c.ise_rst_sync[k] == 7;
             c.ise_rst_sync[k] = static_cast<CData>(((c.ise_rst_sync[k] << 1) | 1) & 7);
             c.hart_mem_rstn[k] = c.mem_rst_sync[k] == 7;

@@ -103,10 +103,8 @@ IData trap_code(const Core& c, int k) {
 // and outputs then keep their values at every edge until the hart's next reset. A model that runs
 // every block in full steps them anyway.
 [[gnu::always_inline]] inline bool started(const Core& c, int k, bool full) {
-    // The start-up flag and the synchronisers follow from these: the outputs set startup_rf_init
-    // from the sequence with it (0 with a sequence of 0), and a reset stretcher is done only in the
-    // clock after its synchroniser filled, which then stays full.
-    return !full && c.startup_seq[k] == 0 && (c.fft_rst_done[k] & c.viterbi_rst_done[k]);
+    return !full && c.startup_seq[k] == 0 && !c.startup_rf_init[k] && (c.fft_rst_done[k] & c.viterbi_rst_done[k])
+           && (c.fft_rst_sync[k] & c.viterbi_rst_sync[k]) == 7;
 }
 
 // One rising edge out of reset; false when the multiply and divide units took their idle edge.
