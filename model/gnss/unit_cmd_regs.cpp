@@ -42,11 +42,7 @@ inline uint64_t byte_bits8(unsigned mask) {
     return (((x + 0x7F7F7F7F7F7F7F7FULL) | x) >> 7) & kOnes8;
 }
 // A channel mask as a row of bytes: 0xFF for the channels in it, 0 for the others.
-inline uint64_t byte_mask8(unsigned mask) {
-    const uint64_t x = (mask & 0xFF) * kOnes8 & 0x8040201008040201ULL;
-    const uint64_t hi = ((x + 0x7F7F7F7F7F7F7F7FULL) | x) & 0x8080808080808080ULL;
-    return (hi >> 7) * 0xFF;
-}
+inline uint64_t byte_mask8(unsigned mask) { return byte_bits8(mask) * 0xFF; }
 // The eight low nibbles of v spread over the bytes of a row (nibble c in byte c).
 inline uint64_t nibbles8(uint64_t v) {
     uint64_t x = v & 0xFFFFFFFFULL;
