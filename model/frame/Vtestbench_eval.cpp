@@ -84,6 +84,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
     Vtestbench_amba_apb0_peripherals& apb0 = vlSymsp->apb0;
     (void)sim; (void)simtop; (void)periph;
 
+    if (vlSymsp->runAllBlocks) vt_layer::invalidate(vlSymsp->layer);
     std::uint64_t rise = 0;
     std::uint64_t fall = 0;
     unsigned skipUnits = 0;  // bit u: unit u is quiet, its blocks are skipped in this pass

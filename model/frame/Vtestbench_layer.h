@@ -415,7 +415,7 @@ VT_LAYER_INLINE inline void heldReads_hart1_mem(S* __restrict vlSymsp, V&) {
 template <typename S>
 VT_LAYER_INLINE inline bool heldSkips_hart1_mem(S* __restrict vlSymsp) {
     auto& q = vlSymsp->layer.hart1_mem;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    if (!q.armed) return false;
     vt_layer_rt::Same now(q.set);
     heldReads_hart1_mem(vlSymsp, now);
     if (!now.same()) return false;
@@ -435,7 +435,7 @@ VT_LAYER_INLINE inline void heldReads_hart2_mem(S* __restrict vlSymsp, V&) {
 template <typename S>
 VT_LAYER_INLINE inline bool heldSkips_hart2_mem(S* __restrict vlSymsp) {
     auto& q = vlSymsp->layer.hart2_mem;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    if (!q.armed) return false;
     vt_layer_rt::Same now(q.set);
     heldReads_hart2_mem(vlSymsp, now);
     if (!now.same()) return false;
@@ -455,7 +455,7 @@ VT_LAYER_INLINE inline void heldReads_hart3_mem(S* __restrict vlSymsp, V&) {
 template <typename S>
 VT_LAYER_INLINE inline bool heldSkips_hart3_mem(S* __restrict vlSymsp) {
     auto& q = vlSymsp->layer.hart3_mem;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    if (!q.armed) return false;
     vt_layer_rt::Same now(q.set);
     heldReads_hart3_mem(vlSymsp, now);
     if (!now.same()) return false;
@@ -494,7 +494,7 @@ VT_LAYER_INLINE inline void heldReads_hart1_datapath(S* __restrict vlSymsp, V& v
 template <typename S>
 VT_LAYER_INLINE inline bool heldSkips_hart1_datapath(S* __restrict vlSymsp) {
     auto& q = vlSymsp->layer.hart1_datapath;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    if (!q.armed) return false;
     vt_layer_rt::Same now(q.set);
     heldReads_hart1_datapath(vlSymsp, now);
     if (!now.same()) return false;
@@ -533,7 +533,7 @@ VT_LAYER_INLINE inline void heldReads_hart2_datapath(S* __restrict vlSymsp, V& v
 template <typename S>
 VT_LAYER_INLINE inline bool heldSkips_hart2_datapath(S* __restrict vlSymsp) {
     auto& q = vlSymsp->layer.hart2_datapath;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    if (!q.armed) return false;
     vt_layer_rt::Same now(q.set);
     heldReads_hart2_datapath(vlSymsp, now);
     if (!now.same()) return false;
@@ -572,7 +572,7 @@ VT_LAYER_INLINE inline void heldReads_hart3_datapath(S* __restrict vlSymsp, V& v
 template <typename S>
 VT_LAYER_INLINE inline bool heldSkips_hart3_datapath(S* __restrict vlSymsp) {
     auto& q = vlSymsp->layer.hart3_datapath;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    if (!q.armed) return false;
     vt_layer_rt::Same now(q.set);
     heldReads_hart3_datapath(vlSymsp, now);
     if (!now.same()) return false;
@@ -598,7 +598,7 @@ VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_local_ram_addr(S* __
 template <typename S>
 VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_local_ram_addr(S* __restrict vlSymsp) {
     auto& q = vlSymsp->layer.multiclk__core__hart1_local_ram_addr;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    if (!q.armed) return false;
     vt_layer_rt::Same now(q.set);
     heldReads_multiclk__core__hart1_local_ram_addr(vlSymsp, now);
     if (!now.same()) return false;
@@ -622,7 +622,7 @@ VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_local_ram_addr(S* __
 template <typename S>
 VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_local_ram_addr(S* __restrict vlSymsp) {
     auto& q = vlSymsp->layer.multiclk__core__hart2_local_ram_addr;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    if (!q.armed) return false;
     vt_layer_rt::Same now(q.set);
     heldReads_multiclk__core__hart2_local_ram_addr(vlSymsp, now);
     if (!now.same()) return false;
@@ -646,7 +646,7 @@ VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_local_ram_addr(S* __
 template <typename S>
 VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_local_ram_addr(S* __restrict vlSymsp) {
     auto& q = vlSymsp->layer.multiclk__core__hart3_local_ram_addr;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    if (!q.armed) return false;
     vt_layer_rt::Same now(q.set);
     heldReads_multiclk__core__hart3_local_ram_addr(vlSymsp, now);
     if (!now.same()) return false;
@@ -667,7 +667,7 @@ VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_fpu_wb_bypass(S* __r
 template <typename S>
 VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_fpu_wb_bypass(S* __restrict vlSymsp) {
     auto& q = vlSymsp->layer.multiclk__core__hart1_fpu_wb_bypass;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    if (!q.armed) return false;
     vt_layer_rt::Same now(q.set);
     heldReads_multiclk__core__hart1_fpu_wb_bypass(vlSymsp, now);
     if (!now.same()) return false;
@@ -688,7 +688,7 @@ VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_fpu_wb_bypass(S* __r
 template <typename S>
 VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_fpu_wb_bypass(S* __restrict vlSymsp) {
     auto& q = vlSymsp->layer.multiclk__core__hart2_fpu_wb_bypass;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    if (!q.armed) return false;
     vt_layer_rt::Same now(q.set);
     heldReads_multiclk__core__hart2_fpu_wb_bypass(vlSymsp, now);
     if (!now.same()) return false;
@@ -709,7 +709,7 @@ VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_fpu_wb_bypass(S* __r
 template <typename S>
 VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_fpu_wb_bypass(S* __restrict vlSymsp) {
     auto& q = vlSymsp->layer.multiclk__core__hart3_fpu_wb_bypass;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    if (!q.armed) return false;
     vt_layer_rt::Same now(q.set);
     heldReads_multiclk__core__hart3_fpu_wb_bypass(vlSymsp, now);
     if (!now.same()) return false;
@@ -728,7 +728,7 @@ VT_LAYER_INLINE inline void heldReads_sequent__core__hart1_pipeline(S* __restric
 template <typename S>
 VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart1_pipeline(S* __restrict vlSymsp) {
     auto& q = vlSymsp->layer.sequent__core__hart1_pipeline;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    if (!q.armed) return false;
     vt_layer_rt::Same now(q.set);
     heldReads_sequent__core__hart1_pipeline(vlSymsp, now);
     if (!now.same()) return false;
@@ -749,7 +749,7 @@ VT_LAYER_INLINE inline void heldReads_sequent__core__hart1_decode(S* __restrict 
 template <typename S>
 VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart1_decode(S* __restrict vlSymsp) {
     auto& q = vlSymsp->layer.sequent__core__hart1_decode;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    if (!q.armed) return false;
     vt_layer_rt::Same now(q.set);
     heldReads_sequent__core__hart1_decode(vlSymsp, now);
     if (!now.same()) return false;
@@ -771,7 +771,7 @@ VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_execute(S* __restric
 template <typename S>
 VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_execute(S* __restrict vlSymsp) {
     auto& q = vlSymsp->layer.multiclk__core__hart1_execute;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    if (!q.armed) return false;
     vt_layer_rt::Same now(q.set);
     heldReads_multiclk__core__hart1_execute(vlSymsp, now);
     if (!now.same()) return false;
@@ -791,7 +791,7 @@ VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_mem_request(S* __res
 template <typename S>
 VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_mem_request(S* __restrict vlSymsp) {
     auto& q = vlSymsp->layer.multiclk__core__hart1_mem_request;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    if (!q.armed) return false;
     vt_layer_rt::Same now(q.set);
     heldReads_multiclk__core__hart1_mem_request(vlSymsp, now);
     if (!now.same()) return false;
@@ -813,7 +813,7 @@ VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_next_pc(S* __restric
 template <typename S>
 VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_next_pc(S* __restrict vlSymsp) {
     auto& q = vlSymsp->layer.multiclk__core__hart1_next_pc;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    if (!q.armed) return false;
     vt_layer_rt::Same now(q.set);
     heldReads_multiclk__core__hart1_next_pc(vlSymsp, now);
     if (!now.same()) return false;
@@ -832,7 +832,7 @@ VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_issue_ctrl(S* __rest
 template <typename S>
 VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_issue_ctrl(S* __restrict vlSymsp) {
     auto& q = vlSymsp->layer.multiclk__core__hart1_issue_ctrl;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    if (!q.armed) return false;
     vt_layer_rt::Same now(q.set);
     heldReads_multiclk__core__hart1_issue_ctrl(vlSymsp, now);
     if (!now.same()) return false;
@@ -854,7 +854,7 @@ VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_commit_ctrl(S* __res
 template <typename S>
 VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_commit_ctrl(S* __restrict vlSymsp) {
     auto& q = vlSymsp->layer.multiclk__core__hart1_commit_ctrl;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    if (!q.armed) return false;
     vt_layer_rt::Same now(q.set);
     heldReads_multiclk__core__hart1_commit_ctrl(vlSymsp, now);
     if (!now.same()) return false;
@@ -874,7 +874,7 @@ VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_issue_enable(S* __re
 template <typename S>
 VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_issue_enable(S* __restrict vlSymsp) {
     auto& q = vlSymsp->layer.multiclk__core__hart1_issue_enable;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    if (!q.armed) return false;
     vt_layer_rt::Same now(q.set);
     heldReads_multiclk__core__hart1_issue_enable(vlSymsp, now);
     if (!now.same()) return false;
@@ -893,7 +893,7 @@ VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_local_ram_index(S* _
 template <typename S>
 VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_local_ram_index(S* __restrict vlSymsp) {
     auto& q = vlSymsp->layer.multiclk__core__hart1_local_ram_index;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    if (!q.armed) return false;
     vt_layer_rt::Same now(q.set);
     heldReads_multiclk__core__hart1_local_ram_index(vlSymsp, now);
     if (!now.same()) return false;
@@ -914,7 +914,7 @@ VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_alu_result(S* __rest
 template <typename S>
 VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_alu_result(S* __restrict vlSymsp) {
     auto& q = vlSymsp->layer.multiclk__core__hart1_alu_result;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    if (!q.armed) return false;
     vt_layer_rt::Same now(q.set);
     heldReads_multiclk__core__hart1_alu_result(vlSymsp, now);
     if (!now.same()) return false;
@@ -935,7 +935,7 @@ VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_stall_flags(S* __res
 template <typename S>
 VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_stall_flags(S* __restrict vlSymsp) {
     auto& q = vlSymsp->layer.multiclk__core__hart1_stall_flags;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    if (!q.armed) return false;
     vt_layer_rt::Same now(q.set);
     heldReads_multiclk__core__hart1_stall_flags(vlSymsp, now);
     if (!now.same()) return false;
@@ -955,7 +955,7 @@ VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_issue_valid(S* __res
 template <typename S>
 VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_issue_valid(S* __restrict vlSymsp) {
     auto& q = vlSymsp->layer.multiclk__core__hart1_issue_valid;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    if (!q.armed) return false;
     vt_layer_rt::Same now(q.set);
     heldReads_multiclk__core__hart1_issue_valid(vlSymsp, now);
     if (!now.same()) return false;
@@ -974,7 +974,7 @@ VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_wb_select(S* __restr
 template <typename S>
 VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_wb_select(S* __restrict vlSymsp) {
     auto& q = vlSymsp->layer.multiclk__core__hart1_wb_select;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    if (!q.armed) return false;
     vt_layer_rt::Same now(q.set);
     heldReads_multiclk__core__hart1_wb_select(vlSymsp, now);
     if (!now.same()) return false;
@@ -993,7 +993,7 @@ VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_ise_issue_select(S* 
 template <typename S>
 VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_ise_issue_select(S* __restrict vlSymsp) {
     auto& q = vlSymsp->layer.multiclk__core__hart1_ise_issue_select;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    if (!q.armed) return false;
     vt_layer_rt::Same now(q.set);
     heldReads_multiclk__core__hart1_ise_issue_select(vlSymsp, now);
     if (!now.same()) return false;
@@ -1012,7 +1012,7 @@ VT_LAYER_INLINE inline void heldReads_sequent__core__hart1_unit_cmd_latch(S* __r
 template <typename S>
 VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart1_unit_cmd_latch(S* __restrict vlSymsp) {
     auto& q = vlSymsp->layer.sequent__core__hart1_unit_cmd_latch;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    if (!q.armed) return false;
     vt_layer_rt::Same now(q.set);
     heldReads_sequent__core__hart1_unit_cmd_latch(vlSymsp, now);
     if (!now.same()) return false;
@@ -1031,7 +1031,7 @@ VT_LAYER_INLINE inline void heldReads_sequent__core__hart2_pipeline(S* __restric
 template <typename S>
 VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart2_pipeline(S* __restrict vlSymsp) {
     auto& q = vlSymsp->layer.sequent__core__hart2_pipeline;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    if (!q.armed) return false;
     vt_layer_rt::Same now(q.set);
     heldReads_sequent__core__hart2_pipeline(vlSymsp, now);
     if (!now.same()) return false;
@@ -1052,7 +1052,7 @@ VT_LAYER_INLINE inline void heldReads_sequent__core__hart2_decode(S* __restrict 
 template <typename S>
 VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart2_decode(S* __restrict vlSymsp) {
     auto& q = vlSymsp->layer.sequent__core__hart2_decode;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    if (!q.armed) return false;
     vt_layer_rt::Same now(q.set);
     heldReads_sequent__core__hart2_decode(vlSymsp, now);
     if (!now.same()) return false;
@@ -1074,7 +1074,7 @@ VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_execute(S* __restric
 template <typename S>
 VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_execute(S* __restrict vlSymsp) {
     auto& q = vlSymsp->layer.multiclk__core__hart2_execute;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    if (!q.armed) return false;
     vt_layer_rt::Same now(q.set);
     heldReads_multiclk__core__hart2_execute(vlSymsp, now);
     if (!now.same()) return false;
@@ -1094,7 +1094,7 @@ VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_mem_request(S* __res
 template <typename S>
 VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_mem_request(S* __restrict vlSymsp) {
     auto& q = vlSymsp->layer.multiclk__core__hart2_mem_request;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    if (!q.armed) return false;
     vt_layer_rt::Same now(q.set);
     heldReads_multiclk__core__hart2_mem_request(vlSymsp, now);
     if (!now.same()) return false;
@@ -1116,7 +1116,7 @@ VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_next_pc(S* __restric
 template <typename S>
 VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_next_pc(S* __restrict vlSymsp) {
     auto& q = vlSymsp->layer.multiclk__core__hart2_next_pc;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    if (!q.armed) return false;
     vt_layer_rt::Same now(q.set);
     heldReads_multiclk__core__hart2_next_pc(vlSymsp, now);
     if (!now.same()) return false;
@@ -1135,7 +1135,7 @@ VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_issue_ctrl(S* __rest
 template <typename S>
 VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_issue_ctrl(S* __restrict vlSymsp) {
     auto& q = vlSymsp->layer.multiclk__core__hart2_issue_ctrl;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    if (!q.armed) return false;
     vt_layer_rt::Same now(q.set);
     heldReads_multiclk__core__hart2_issue_ctrl(vlSymsp, now);
     if (!now.same()) return false;
@@ -1157,7 +1157,7 @@ VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_commit_ctrl(S* __res
 template <typename S>
 VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_commit_ctrl(S* __restrict vlSymsp) {
     auto& q = vlSymsp->layer.multiclk__core__hart2_commit_ctrl;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    if (!q.armed) return false;
     vt_layer_rt::Same now(q.set);
     heldReads_multiclk__core__hart2_commit_ctrl(vlSymsp, now);
     if (!now.same()) return false;
@@ -1177,7 +1177,7 @@ VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_issue_enable(S* __re
 template <typename S>
 VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_issue_enable(S* __restrict vlSymsp) {
     auto& q = vlSymsp->layer.multiclk__core__hart2_issue_enable;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    if (!q.armed) return false;
     vt_layer_rt::Same now(q.set);
     heldReads_multiclk__core__hart2_issue_enable(vlSymsp, now);
     if (!now.same()) return false;
@@ -1196,7 +1196,7 @@ VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_local_ram_index(S* _
 template <typename S>
 VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_local_ram_index(S* __restrict vlSymsp) {
     auto& q = vlSymsp->layer.multiclk__core__hart2_local_ram_index;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    if (!q.armed) return false;
     vt_layer_rt::Same now(q.set);
     heldReads_multiclk__core__hart2_local_ram_index(vlSymsp, now);
     if (!now.same()) return false;
@@ -1217,7 +1217,7 @@ VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_alu_result(S* __rest
 template <typename S>
 VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_alu_result(S* __restrict vlSymsp) {
     auto& q = vlSymsp->layer.multiclk__core__hart2_alu_result;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    if (!q.armed) return false;
     vt_layer_rt::Same now(q.set);
     heldReads_multiclk__core__hart2_alu_result(vlSymsp, now);
     if (!now.same()) return false;
@@ -1238,7 +1238,7 @@ VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_stall_flags(S* __res
 template <typename S>
 VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_stall_flags(S* __restrict vlSymsp) {
     auto& q = vlSymsp->layer.multiclk__core__hart2_stall_flags;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    if (!q.armed) return false;
     vt_layer_rt::Same now(q.set);
     heldReads_multiclk__core__hart2_stall_flags(vlSymsp, now);
     if (!now.same()) return false;
@@ -1258,7 +1258,7 @@ VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_issue_valid(S* __res
 template <typename S>
 VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_issue_valid(S* __restrict vlSymsp) {
     auto& q = vlSymsp->layer.multiclk__core__hart2_issue_valid;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    if (!q.armed) return false;
     vt_layer_rt::Same now(q.set);
     heldReads_multiclk__core__hart2_issue_valid(vlSymsp, now);
     if (!now.same()) return false;
@@ -1277,7 +1277,7 @@ VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_wb_select(S* __restr
 template <typename S>
 VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_wb_select(S* __restrict vlSymsp) {
     auto& q = vlSymsp->layer.multiclk__core__hart2_wb_select;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    if (!q.armed) return false;
     vt_layer_rt::Same now(q.set);
     heldReads_multiclk__core__hart2_wb_select(vlSymsp, now);
     if (!now.same()) return false;
@@ -1296,7 +1296,7 @@ VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_ise_issue_select(S* 
 template <typename S>
 VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_ise_issue_select(S* __restrict vlSymsp) {
     auto& q = vlSymsp->layer.multiclk__core__hart2_ise_issue_select;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    if (!q.armed) return false;
     vt_layer_rt::Same now(q.set);
     heldReads_multiclk__core__hart2_ise_issue_select(vlSymsp, now);
     if (!now.same()) return false;
@@ -1315,7 +1315,7 @@ VT_LAYER_INLINE inline void heldReads_sequent__core__hart2_unit_cmd_latch(S* __r
 template <typename S>
 VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart2_unit_cmd_latch(S* __restrict vlSymsp) {
     auto& q = vlSymsp->layer.sequent__core__hart2_unit_cmd_latch;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    if (!q.armed) return false;
     vt_layer_rt::Same now(q.set);
     heldReads_sequent__core__hart2_unit_cmd_latch(vlSymsp, now);
     if (!now.same()) return false;
@@ -1334,7 +1334,7 @@ VT_LAYER_INLINE inline void heldReads_sequent__core__hart3_pipeline(S* __restric
 template <typename S>
 VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart3_pipeline(S* __restrict vlSymsp) {
     auto& q = vlSymsp->layer.sequent__core__hart3_pipeline;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    if (!q.armed) return false;
     vt_layer_rt::Same now(q.set);
     heldReads_sequent__core__hart3_pipeline(vlSymsp, now);
     if (!now.same()) return false;
@@ -1355,7 +1355,7 @@ VT_LAYER_INLINE inline void heldReads_sequent__core__hart3_decode(S* __restrict 
 template <typename S>
 VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart3_decode(S* __restrict vlSymsp) {
     auto& q = vlSymsp->layer.sequent__core__hart3_decode;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    if (!q.armed) return false;
     vt_layer_rt::Same now(q.set);
     heldReads_sequent__core__hart3_decode(vlSymsp, now);
     if (!now.same()) return false;
@@ -1377,7 +1377,7 @@ VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_execute(S* __restric
 template <typename S>
 VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_execute(S* __restrict vlSymsp) {
     auto& q = vlSymsp->layer.multiclk__core__hart3_execute;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    if (!q.armed) return false;
     vt_layer_rt::Same now(q.set);
     heldReads_multiclk__core__hart3_execute(vlSymsp, now);
     if (!now.same()) return false;
@@ -1397,7 +1397,7 @@ VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_mem_request(S* __res
 template <typename S>
 VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_mem_request(S* __restrict vlSymsp) {
     auto& q = vlSymsp->layer.multiclk__core__hart3_mem_request;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    if (!q.armed) return false;
     vt_layer_rt::Same now(q.set);
     heldReads_multiclk__core__hart3_mem_request(vlSymsp, now);
     if (!now.same()) return false;
@@ -1419,7 +1419,7 @@ VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_next_pc(S* __restric
 template <typename S>
 VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_next_pc(S* __restrict vlSymsp) {
     auto& q = vlSymsp->layer.multiclk__core__hart3_next_pc;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    if (!q.armed) return false;
     vt_layer_rt::Same now(q.set);
     heldReads_multiclk__core__hart3_next_pc(vlSymsp, now);
     if (!now.same()) return false;
@@ -1438,7 +1438,7 @@ VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_issue_ctrl(S* __rest
 template <typename S>
 VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_issue_ctrl(S* __restrict vlSymsp) {
     auto& q = vlSymsp->layer.multiclk__core__hart3_issue_ctrl;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    if (!q.armed) return false;
     vt_layer_rt::Same now(q.set);
     heldReads_multiclk__core__hart3_issue_ctrl(vlSymsp, now);
     if (!now.same()) return false;
@@ -1460,7 +1460,7 @@ VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_commit_ctrl(S* __res
 template <typename S>
 VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_commit_ctrl(S* __restrict vlSymsp) {
     auto& q = vlSymsp->layer.multiclk__core__hart3_commit_ctrl;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    if (!q.armed) return false;
     vt_layer_rt::Same now(q.set);
     heldReads_multiclk__core__hart3_commit_ctrl(vlSymsp, now);
     if (!now.same()) return false;
@@ -1480,7 +1480,7 @@ VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_issue_enable(S* __re
 template <typename S>
 VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_issue_enable(S* __restrict vlSymsp) {
     auto& q = vlSymsp->layer.multiclk__core__hart3_issue_enable;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    if (!q.armed) return false;
     vt_layer_rt::Same now(q.set);
     heldReads_multiclk__core__hart3_issue_enable(vlSymsp, now);
     if (!now.same()) return false;
@@ -1499,7 +1499,7 @@ VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_local_ram_index(S* _
 template <typename S>
 VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_local_ram_index(S* __restrict vlSymsp) {
     auto& q = vlSymsp->layer.multiclk__core__hart3_local_ram_index;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    if (!q.armed) return false;
     vt_layer_rt::Same now(q.set);
     heldReads_multiclk__core__hart3_local_ram_index(vlSymsp, now);
     if (!now.same()) return false;
@@ -1520,7 +1520,7 @@ VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_alu_result(S* __rest
 template <typename S>
 VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_alu_result(S* __restrict vlSymsp) {
     auto& q = vlSymsp->layer.multiclk__core__hart3_alu_result;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    if (!q.armed) return false;
     vt_layer_rt::Same now(q.set);
     heldReads_multiclk__core__hart3_alu_result(vlSymsp, now);
     if (!now.same()) return false;
@@ -1541,7 +1541,7 @@ VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_stall_flags(S* __res
 template <typename S>
 VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_stall_flags(S* __restrict vlSymsp) {
     auto& q = vlSymsp->layer.multiclk__core__hart3_stall_flags;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    if (!q.armed) return false;
     vt_layer_rt::Same now(q.set);
     heldReads_multiclk__core__hart3_stall_flags(vlSymsp, now);
     if (!now.same()) return false;
@@ -1561,7 +1561,7 @@ VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_issue_valid(S* __res
 template <typename S>
 VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_issue_valid(S* __restrict vlSymsp) {
     auto& q = vlSymsp->layer.multiclk__core__hart3_issue_valid;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    if (!q.armed) return false;
     vt_layer_rt::Same now(q.set);
     heldReads_multiclk__core__hart3_issue_valid(vlSymsp, now);
     if (!now.same()) return false;
@@ -1580,7 +1580,7 @@ VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_wb_select(S* __restr
 template <typename S>
 VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_wb_select(S* __restrict vlSymsp) {
     auto& q = vlSymsp->layer.multiclk__core__hart3_wb_select;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    if (!q.armed) return false;
     vt_layer_rt::Same now(q.set);
     heldReads_multiclk__core__hart3_wb_select(vlSymsp, now);
     if (!now.same()) return false;
@@ -1599,7 +1599,7 @@ VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_ise_issue_select(S* 
 template <typename S>
 VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_ise_issue_select(S* __restrict vlSymsp) {
     auto& q = vlSymsp->layer.multiclk__core__hart3_ise_issue_select;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    if (!q.armed) return false;
     vt_layer_rt::Same now(q.set);
     heldReads_multiclk__core__hart3_ise_issue_select(vlSymsp, now);
     if (!now.same()) return false;
@@ -1618,7 +1618,7 @@ VT_LAYER_INLINE inline void heldReads_sequent__core__hart3_unit_cmd_latch(S* __r
 template <typename S>
 VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart3_unit_cmd_latch(S* __restrict vlSymsp) {
     auto& q = vlSymsp->layer.sequent__core__hart3_unit_cmd_latch;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    if (!q.armed) return false;
     vt_layer_rt::Same now(q.set);
     heldReads_sequent__core__hart3_unit_cmd_latch(vlSymsp, now);
     if (!now.same()) return false;
@@ -1637,7 +1637,7 @@ VT_LAYER_INLINE inline void heldReads_sequent__core__hart1_request_export(S* __r
 template <typename S>
 VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart1_request_export(S* __restrict vlSymsp) {
     auto& q = vlSymsp->layer.sequent__core__hart1_request_export;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    if (!q.armed) return false;
     vt_layer_rt::Same now(q.set);
     heldReads_sequent__core__hart1_request_export(vlSymsp, now);
     if (!now.same()) return false;
@@ -1656,7 +1656,7 @@ VT_LAYER_INLINE inline void heldReads_sequent__core__hart2_request_export(S* __r
 template <typename S>
 VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart2_request_export(S* __restrict vlSymsp) {
     auto& q = vlSymsp->layer.sequent__core__hart2_request_export;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    if (!q.armed) return false;
     vt_layer_rt::Same now(q.set);
     heldReads_sequent__core__hart2_request_export(vlSymsp, now);
     if (!now.same()) return false;
@@ -1675,7 +1675,7 @@ VT_LAYER_INLINE inline void heldReads_sequent__core__hart3_request_export(S* __r
 template <typename S>
 VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart3_request_export(S* __restrict vlSymsp) {
     auto& q = vlSymsp->layer.sequent__core__hart3_request_export;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    if (!q.armed) return false;
     vt_layer_rt::Same now(q.set);
     heldReads_sequent__core__hart3_request_export(vlSymsp, now);
     if (!now.same()) return false;
@@ -1697,7 +1697,7 @@ VT_LAYER_INLINE inline void heldReads_sequent__core__hart1_sample_lines(S* __res
 template <typename S>
 VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart1_sample_lines(S* __restrict vlSymsp) {
     auto& q = vlSymsp->layer.sequent__core__hart1_sample_lines;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    if (!q.armed) return false;
     vt_layer_rt::Same now(q.set);
     heldReads_sequent__core__hart1_sample_lines(vlSymsp, now);
     if (!now.same()) return false;
@@ -1719,7 +1719,7 @@ VT_LAYER_INLINE inline void heldReads_sequent__core__hart2_sample_lines(S* __res
 template <typename S>
 VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart2_sample_lines(S* __restrict vlSymsp) {
     auto& q = vlSymsp->layer.sequent__core__hart2_sample_lines;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    if (!q.armed) return false;
     vt_layer_rt::Same now(q.set);
     heldReads_sequent__core__hart2_sample_lines(vlSymsp, now);
     if (!now.same()) return false;
@@ -1741,7 +1741,7 @@ VT_LAYER_INLINE inline void heldReads_sequent__core__hart3_sample_lines(S* __res
 template <typename S>
 VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart3_sample_lines(S* __restrict vlSymsp) {
     auto& q = vlSymsp->layer.sequent__core__hart3_sample_lines;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    if (!q.armed) return false;
     vt_layer_rt::Same now(q.set);
     heldReads_sequent__core__hart3_sample_lines(vlSymsp, now);
     if (!now.same()) return false;
@@ -1762,7 +1762,7 @@ VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_mem_block_tags(S* __
 template <typename S>
 VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_mem_block_tags(S* __restrict vlSymsp) {
     auto& q = vlSymsp->layer.multiclk__core__hart1_mem_block_tags;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    if (!q.armed) return false;
     vt_layer_rt::Same now(q.set);
     heldReads_multiclk__core__hart1_mem_block_tags(vlSymsp, now);
     if (!now.same()) return false;
@@ -1783,7 +1783,7 @@ VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_mem_block_tags(S* __
 template <typename S>
 VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_mem_block_tags(S* __restrict vlSymsp) {
     auto& q = vlSymsp->layer.multiclk__core__hart2_mem_block_tags;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    if (!q.armed) return false;
     vt_layer_rt::Same now(q.set);
     heldReads_multiclk__core__hart2_mem_block_tags(vlSymsp, now);
     if (!now.same()) return false;
@@ -1804,7 +1804,7 @@ VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_mem_block_tags(S* __
 template <typename S>
 VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_mem_block_tags(S* __restrict vlSymsp) {
     auto& q = vlSymsp->layer.multiclk__core__hart3_mem_block_tags;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    if (!q.armed) return false;
     vt_layer_rt::Same now(q.set);
     heldReads_multiclk__core__hart3_mem_block_tags(vlSymsp, now);
     if (!now.same()) return false;
@@ -1823,7 +1823,7 @@ VT_LAYER_INLINE inline void heldReads_sequent__core__hart1_gnss_extension_contro
 template <typename S>
 VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart1_gnss_extension_control(S* __restrict vlSymsp) {
     auto& q = vlSymsp->layer.sequent__core__hart1_gnss_extension_control;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    if (!q.armed) return false;
     vt_layer_rt::Same now(q.set);
     heldReads_sequent__core__hart1_gnss_extension_control(vlSymsp, now);
     if (!now.same()) return false;
@@ -1842,7 +1842,7 @@ VT_LAYER_INLINE inline void heldReads_sequent__core__hart2_gnss_extension_contro
 template <typename S>
 VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart2_gnss_extension_control(S* __restrict vlSymsp) {
     auto& q = vlSymsp->layer.sequent__core__hart2_gnss_extension_control;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    if (!q.armed) return false;
     vt_layer_rt::Same now(q.set);
     heldReads_sequent__core__hart2_gnss_extension_control(vlSymsp, now);
     if (!now.same()) return false;
@@ -1861,7 +1861,7 @@ VT_LAYER_INLINE inline void heldReads_sequent__core__hart3_gnss_extension_contro
 template <typename S>
 VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart3_gnss_extension_control(S* __restrict vlSymsp) {
     auto& q = vlSymsp->layer.sequent__core__hart3_gnss_extension_control;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    if (!q.armed) return false;
     vt_layer_rt::Same now(q.set);
     heldReads_sequent__core__hart3_gnss_extension_control(vlSymsp, now);
     if (!now.same()) return false;
@@ -1884,7 +1884,7 @@ VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_viterbi_regs(S* __re
 template <typename S>
 VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_viterbi_regs(S* __restrict vlSymsp) {
     auto& q = vlSymsp->layer.multiclk__core__hart1_viterbi_regs;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    if (!q.armed) return false;
     vt_layer_rt::Same now(q.set);
     heldReads_multiclk__core__hart1_viterbi_regs(vlSymsp, now);
     if (!now.same()) return false;
@@ -1907,7 +1907,7 @@ VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_viterbi_regs(S* __re
 template <typename S>
 VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_viterbi_regs(S* __restrict vlSymsp) {
     auto& q = vlSymsp->layer.multiclk__core__hart2_viterbi_regs;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    if (!q.armed) return false;
     vt_layer_rt::Same now(q.set);
     heldReads_multiclk__core__hart2_viterbi_regs(vlSymsp, now);
     if (!now.same()) return false;
@@ -1930,7 +1930,7 @@ VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_viterbi_regs(S* __re
 template <typename S>
 VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_viterbi_regs(S* __restrict vlSymsp) {
     auto& q = vlSymsp->layer.multiclk__core__hart3_viterbi_regs;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    if (!q.armed) return false;
     vt_layer_rt::Same now(q.set);
     heldReads_multiclk__core__hart3_viterbi_regs(vlSymsp, now);
     if (!now.same()) return false;
@@ -1986,7 +1986,7 @@ VT_LAYER_INLINE inline void heldRunReads_held_run0(S* __restrict vlSymsp, V& v) 
 template <typename S>
 VT_LAYER_INLINE inline bool heldRunSkips_held_run0(S* __restrict vlSymsp) {
     auto& l = vlSymsp->layer;
-    if (!l.held_run0.armed || vlSymsp->runAllBlocks) return false;
+    if (!l.held_run0.armed) return false;
     vt_layer_rt::Same now(l.held_run0.set);
     heldRunReads_held_run0_0(vlSymsp, now);
     if (!now.same()) return false;
@@ -2053,7 +2053,7 @@ VT_LAYER_INLINE inline void heldRunReads_held_run1(S* __restrict vlSymsp, V& v) 
 template <typename S>
 VT_LAYER_INLINE inline bool heldRunSkips_held_run1(S* __restrict vlSymsp) {
     auto& l = vlSymsp->layer;
-    if (!l.held_run1.armed || vlSymsp->runAllBlocks) return false;
+    if (!l.held_run1.armed) return false;
     vt_layer_rt::Same now(l.held_run1.set);
     heldRunReads_held_run1_0(vlSymsp, now);
     if (!now.same()) return false;
@@ -2086,7 +2086,7 @@ VT_LAYER_INLINE inline void heldRunReads_held_run2(S* __restrict vlSymsp, V& v) 
 template <typename S>
 VT_LAYER_INLINE inline bool heldRunSkips_held_run2(S* __restrict vlSymsp) {
     auto& l = vlSymsp->layer;
-    if (!l.held_run2.armed || vlSymsp->runAllBlocks) return false;
+    if (!l.held_run2.armed) return false;
     vt_layer_rt::Same now(l.held_run2.set);
     heldRunReads_held_run2_0(vlSymsp, now);
     if (!now.same()) return false;
@@ -2114,7 +2114,7 @@ VT_LAYER_INLINE inline void heldRunReads_held_run3(S* __restrict vlSymsp, V& v) 
 template <typename S>
 VT_LAYER_INLINE inline bool heldRunSkips_held_run3(S* __restrict vlSymsp) {
     auto& l = vlSymsp->layer;
-    if (!l.held_run3.armed || vlSymsp->runAllBlocks) return false;
+    if (!l.held_run3.armed) return false;
     vt_layer_rt::Same now(l.held_run3.set);
     heldRunReads_held_run3_0(vlSymsp, now);
     if (!now.same()) return false;
@@ -2142,7 +2142,7 @@ VT_LAYER_INLINE inline void heldRunReads_held_run4(S* __restrict vlSymsp, V& v) 
 template <typename S>
 VT_LAYER_INLINE inline bool heldRunSkips_held_run4(S* __restrict vlSymsp) {
     auto& l = vlSymsp->layer;
-    if (!l.held_run4.armed || vlSymsp->runAllBlocks) return false;
+    if (!l.held_run4.armed) return false;
     vt_layer_rt::Same now(l.held_run4.set);
     heldRunReads_held_run4_0(vlSymsp, now);
     if (!now.same()) return false;
@@ -2172,7 +2172,7 @@ VT_LAYER_INLINE inline void heldRunReads_held_run5(S* __restrict vlSymsp, V& v) 
 template <typename S>
 VT_LAYER_INLINE inline bool heldRunSkips_held_run5(S* __restrict vlSymsp) {
     auto& l = vlSymsp->layer;
-    if (!l.held_run5.armed || vlSymsp->runAllBlocks) return false;
+    if (!l.held_run5.armed) return false;
     vt_layer_rt::Same now(l.held_run5.set);
     heldRunReads_held_run5_0(vlSymsp, now);
     if (!now.same()) return false;
@@ -2200,7 +2200,7 @@ VT_LAYER_INLINE inline void heldRunReads_held_run6(S* __restrict vlSymsp, V& v) 
 template <typename S>
 VT_LAYER_INLINE inline bool heldRunSkips_held_run6(S* __restrict vlSymsp) {
     auto& l = vlSymsp->layer;
-    if (!l.held_run6.armed || vlSymsp->runAllBlocks) return false;
+    if (!l.held_run6.armed) return false;
     vt_layer_rt::Same now(l.held_run6.set);
     heldRunReads_held_run6_0(vlSymsp, now);
     if (!now.same()) return false;
@@ -2230,7 +2230,7 @@ VT_LAYER_INLINE inline void heldRunReads_held_run7(S* __restrict vlSymsp, V& v) 
 template <typename S>
 VT_LAYER_INLINE inline bool heldRunSkips_held_run7(S* __restrict vlSymsp) {
     auto& l = vlSymsp->layer;
-    if (!l.held_run7.armed || vlSymsp->runAllBlocks) return false;
+    if (!l.held_run7.armed) return false;
     vt_layer_rt::Same now(l.held_run7.set);
     heldRunReads_held_run7_0(vlSymsp, now);
     if (!now.same()) return false;
@@ -2262,7 +2262,7 @@ VT_LAYER_INLINE inline void heldRunReads_held_run8(S* __restrict vlSymsp, V& v) 
 template <typename S>
 VT_LAYER_INLINE inline bool heldRunSkips_held_run8(S* __restrict vlSymsp) {
     auto& l = vlSymsp->layer;
-    if (!l.held_run8.armed || vlSymsp->runAllBlocks) return false;
+    if (!l.held_run8.armed) return false;
     vt_layer_rt::Same now(l.held_run8.set);
     heldRunReads_held_run8_0(vlSymsp, now);
     if (!now.same()) return false;
@@ -2291,7 +2291,7 @@ VT_LAYER_INLINE inline void heldRunReads_held_run9(S* __restrict vlSymsp, V& v) 
 template <typename S>
 VT_LAYER_INLINE inline bool heldRunSkips_held_run9(S* __restrict vlSymsp) {
     auto& l = vlSymsp->layer;
-    if (!l.held_run9.armed || vlSymsp->runAllBlocks) return false;
+    if (!l.held_run9.armed) return false;
     vt_layer_rt::Same now(l.held_run9.set);
     heldRunReads_held_run9_0(vlSymsp, now);
     if (!now.same()) return false;
@@ -2321,7 +2321,7 @@ VT_LAYER_INLINE inline void heldRunReads_held_run10(S* __restrict vlSymsp, V& v)
 template <typename S>
 VT_LAYER_INLINE inline bool heldRunSkips_held_run10(S* __restrict vlSymsp) {
     auto& l = vlSymsp->layer;
-    if (!l.held_run10.armed || vlSymsp->runAllBlocks) return false;
+    if (!l.held_run10.armed) return false;
     vt_layer_rt::Same now(l.held_run10.set);
     heldRunReads_held_run10_0(vlSymsp, now);
     if (!now.same()) return false;
@@ -2352,7 +2352,7 @@ VT_LAYER_INLINE inline void heldRunReads_held_run11(S* __restrict vlSymsp, V& v)
 template <typename S>
 VT_LAYER_INLINE inline bool heldRunSkips_held_run11(S* __restrict vlSymsp) {
     auto& l = vlSymsp->layer;
-    if (!l.held_run11.armed || vlSymsp->runAllBlocks) return false;
+    if (!l.held_run11.armed) return false;
     vt_layer_rt::Same now(l.held_run11.set);
     heldRunReads_held_run11_0(vlSymsp, now);
     if (!now.same()) return false;
@@ -2387,7 +2387,7 @@ VT_LAYER_INLINE inline void heldRunReads_held_run12(S* __restrict vlSymsp, V& v)
 template <typename S>
 VT_LAYER_INLINE inline bool heldRunSkips_held_run12(S* __restrict vlSymsp) {
     auto& l = vlSymsp->layer;
-    if (!l.held_run12.armed || vlSymsp->runAllBlocks) return false;
+    if (!l.held_run12.armed) return false;
     vt_layer_rt::Same now(l.held_run12.set);
     heldRunReads_held_run12_0(vlSymsp, now);
     if (!now.same()) return false;
@@ -2422,7 +2422,7 @@ VT_LAYER_INLINE inline void heldRunReads_held_run13(S* __restrict vlSymsp, V& v)
 template <typename S>
 VT_LAYER_INLINE inline bool heldRunSkips_held_run13(S* __restrict vlSymsp) {
     auto& l = vlSymsp->layer;
-    if (!l.held_run13.armed || vlSymsp->runAllBlocks) return false;
+    if (!l.held_run13.armed) return false;
     vt_layer_rt::Same now(l.held_run13.set);
     heldRunReads_held_run13_0(vlSymsp, now);
     if (!now.same()) return false;
@@ -2460,7 +2460,7 @@ VT_LAYER_INLINE inline void heldRunReads_held_run14(S* __restrict vlSymsp, V& v)
 template <typename S>
 VT_LAYER_INLINE inline bool heldRunSkips_held_run14(S* __restrict vlSymsp) {
     auto& l = vlSymsp->layer;
-    if (!l.held_run14.armed || vlSymsp->runAllBlocks) return false;
+    if (!l.held_run14.armed) return false;
     vt_layer_rt::Same now(l.held_run14.set);
     heldRunReads_held_run14_0(vlSymsp, now);
     if (!now.same()) return false;
@@ -2496,7 +2496,7 @@ VT_LAYER_INLINE inline void heldRunReads_held_run15(S* __restrict vlSymsp, V& v)
 template <typename S>
 VT_LAYER_INLINE inline bool heldRunSkips_held_run15(S* __restrict vlSymsp) {
     auto& l = vlSymsp->layer;
-    if (!l.held_run15.armed || vlSymsp->runAllBlocks) return false;
+    if (!l.held_run15.armed) return false;
     vt_layer_rt::Same now(l.held_run15.set);
     heldRunReads_held_run15_0(vlSymsp, now);
     if (!now.same()) return false;
@@ -2537,7 +2537,7 @@ VT_LAYER_INLINE inline void heldRunReads_held_run16(S* __restrict vlSymsp, V& v)
 template <typename S>
 VT_LAYER_INLINE inline bool heldRunSkips_held_run16(S* __restrict vlSymsp) {
     auto& l = vlSymsp->layer;
-    if (!l.held_run16.armed || vlSymsp->runAllBlocks) return false;
+    if (!l.held_run16.armed) return false;
     vt_layer_rt::Same now(l.held_run16.set);
     heldRunReads_held_run16_0(vlSymsp, now);
     if (!now.same()) return false;
@@ -2555,7 +2555,7 @@ void heldRunRecord_held_run16(Vtestbench__Syms* __restrict vlSymsp);  // after t
 template <typename S>
 VT_LAYER_INLINE inline bool restingSame_sequent__core__hart0_fft(S* __restrict vlSymsp) {
     auto& q = vlSymsp->layer.sequent__core__hart0_fft;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    if (!q.armed) return false;
     vt_layer_rt::Same v(q.set);
     v(vlSymsp->core.fft_bus_rdata[0]);
     v(vlSymsp->core.fft_bank_rdata[0]);
@@ -2609,7 +2609,7 @@ VT_LAYER_INLINE inline bool restingSkips_sequent__core__hart0_fft(S* __restrict 
 template <typename S>
 VT_LAYER_INLINE inline bool restingSame_sequent__core__hart0_viterbi(S* __restrict vlSymsp) {
     auto& q = vlSymsp->layer.sequent__core__hart0_viterbi;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    if (!q.armed) return false;
     vt_layer_rt::Same v(q.set);
     v(vlSymsp->core.hart_viterbi_rstn[0]);
     if (!v.same()) return false;
@@ -2640,7 +2640,7 @@ VT_LAYER_INLINE inline bool restingSkips_sequent__core__hart0_viterbi(S* __restr
 template <typename S>
 VT_LAYER_INLINE inline bool restingSame_sequent__core__hart1_fft(S* __restrict vlSymsp) {
     auto& q = vlSymsp->layer.sequent__core__hart1_fft;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    if (!q.armed) return false;
     vt_layer_rt::Same v(q.set);
     v(vlSymsp->core.fft_bus_rdata[1]);
     v(vlSymsp->core.fft_bank_rdata[1]);
@@ -2694,7 +2694,7 @@ VT_LAYER_INLINE inline bool restingSkips_sequent__core__hart1_fft(S* __restrict 
 template <typename S>
 VT_LAYER_INLINE inline bool restingSame_sequent__core__hart1_viterbi(S* __restrict vlSymsp) {
     auto& q = vlSymsp->layer.sequent__core__hart1_viterbi;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    if (!q.armed) return false;
     vt_layer_rt::Same v(q.set);
     v(vlSymsp->core.hart_viterbi_rstn[1]);
     if (!v.same()) return false;
@@ -2725,7 +2725,7 @@ VT_LAYER_INLINE inline bool restingSkips_sequent__core__hart1_viterbi(S* __restr
 template <typename S>
 VT_LAYER_INLINE inline bool restingSame_sequent__core__hart2_fft(S* __restrict vlSymsp) {
     auto& q = vlSymsp->layer.sequent__core__hart2_fft;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    if (!q.armed) return false;
     vt_layer_rt::Same v(q.set);
     v(vlSymsp->core.fft_bus_rdata[2]);
     v(vlSymsp->core.fft_bank_rdata[2]);
@@ -2779,7 +2779,7 @@ VT_LAYER_INLINE inline bool restingSkips_sequent__core__hart2_fft(S* __restrict 
 template <typename S>
 VT_LAYER_INLINE inline bool restingSame_sequent__core__hart2_viterbi(S* __restrict vlSymsp) {
     auto& q = vlSymsp->layer.sequent__core__hart2_viterbi;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    if (!q.armed) return false;
     vt_layer_rt::Same v(q.set);
     v(vlSymsp->core.hart_viterbi_rstn[2]);
     if (!v.same()) return false;
@@ -2810,7 +2810,7 @@ VT_LAYER_INLINE inline bool restingSkips_sequent__core__hart2_viterbi(S* __restr
 template <typename S>
 VT_LAYER_INLINE inline bool restingSame_sequent__core__hart3_fft(S* __restrict vlSymsp) {
     auto& q = vlSymsp->layer.sequent__core__hart3_fft;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    if (!q.armed) return false;
     vt_layer_rt::Same v(q.set);
     v(vlSymsp->core.fft_bus_rdata[3]);
     v(vlSymsp->core.fft_bank_rdata[3]);
@@ -2864,7 +2864,7 @@ VT_LAYER_INLINE inline bool restingSkips_sequent__core__hart3_fft(S* __restrict 
 template <typename S>
 VT_LAYER_INLINE inline bool restingSame_sequent__core__hart3_viterbi(S* __restrict vlSymsp) {
     auto& q = vlSymsp->layer.sequent__core__hart3_viterbi;
-    if (!q.armed || vlSymsp->runAllBlocks) return false;
+    if (!q.armed) return false;
     vt_layer_rt::Same v(q.set);
     v(vlSymsp->core.hart_viterbi_rstn[3]);
     if (!v.same()) return false;

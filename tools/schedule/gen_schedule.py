@@ -618,6 +618,11 @@ def fast_pass(order, steps):
         'void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {',
     ]
     out += PREAMBLE
+    if LAYER is not None:
+        # No record of the layer arms in a model that runs every block (each run under runAllBlocks
+        # unarms them all), so its inline tests need not test the flag: a model set to run every block
+        # after it ran without is brought there at its next pass.
+        out.append('    if (vlSymsp->runAllBlocks) vt_layer::invalidate(vlSymsp->layer);')
     out.append('    std::uint64_t rise = 0;')
     out.append('    std::uint64_t fall = 0;')
     windows = unit_windows(steps)

@@ -279,7 +279,7 @@ def header_functions(layer):
                 'template <typename S>',
                 'VT_LAYER_INLINE inline bool heldSkips_%s(S* __restrict vlSymsp) {' % u.name,
                 '    auto& q = vlSymsp->layer.%s;' % u.name,
-                '    if (!q.armed || vlSymsp->runAllBlocks) return false;',
+                '    if (!q.armed) return false;',
                 '    vt_layer_rt::Same now(q.set);',
                 '    heldReads_%s(vlSymsp, now);' % u.name,
                 '    if (!now.same()) return false;']
@@ -303,7 +303,7 @@ def header_functions(layer):
                 'template <typename S>',
                 'VT_LAYER_INLINE inline bool heldRunSkips_%s(S* __restrict vlSymsp) {' % run.name,
                 '    auto& l = vlSymsp->layer;',
-                '    if (!l.%s.armed || vlSymsp->runAllBlocks) return false;' % run.name,
+                '    if (!l.%s.armed) return false;' % run.name,
                 '    vt_layer_rt::Same now(l.%s.set);' % run.name]
         for i in range(len(parts)):
             out += ['    heldRunReads_%s_%d(vlSymsp, now);' % (run.name, i),

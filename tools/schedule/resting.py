@@ -150,7 +150,7 @@ def header_functions(layer):
                 'template <typename S>',
                 'VT_LAYER_INLINE inline bool restingSame_%s(S* __restrict vlSymsp) {' % name,
                 '    auto& q = vlSymsp->layer.%s;' % name,
-                '    if (!q.armed || vlSymsp->runAllBlocks) return false;',
+                '    if (!q.armed) return false;',
                 '    vt_layer_rt::Same v(q.set);']
         out += ['    ' + heldmod.header_text(v.text) for v in prefix]
         out += ['    if (!v.same()) return false;']
