@@ -40,6 +40,17 @@ inline std::uint64_t fell_bytes(const CData (&value)[N], const CData (&last)[N])
     static_assert(N <= 8, "one byte per bit of a word");
     return nonzero_bytes(~bytes_of(value) & bytes_of(last));
 }
+// N one-byte signals that lie side by side as one word, signal k in byte k (at most eight).
+template <unsigned N>
+inline std::uint64_t lanes(const CData* p) {
+    static_assert(N <= 8, "one word");
+    std::uint64_t v = 0;
+    std::memcpy(&v, p, N);
+    return v;
+}
+// A word of N lanes at 1.
+template <unsigned N>
+constexpr std::uint64_t kLaneOnes = 0x0101010101010101ULL >> (64 - 8 * N);
 // The rising edges of N one-byte signals that lie side by side, signal k at bit k (at most 16).
 template <unsigned N>
 inline std::uint64_t rose_run(const CData* value, const CData* last) {
@@ -97,27 +108,33 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
     const unsigned char* const copies = &t->__VinpClk__finish_flag;
     const bool copiesMoved = edge_copies_moved<Vtestbench::kSampledCopyBytes>(
         vlSymsp->edgeCopies, copies, vlSymsp->runAllBlocks);
-    rise |= rose(t->clk, t->__Vclklast__clk, 1);
-    fall |= fell(t->rstn, t->__Vclklast__rstn, 2);
-    rise |= rose(core.core_aux_clk, t->__Vclklast__core_aux_clk, 2);
-    rise |= rose_bytes<4>(core.hart_clk, t->__Vclklast__hart_clk) << 3;
-    rise |= rose_bytes<2>(core.fpu_clk, t->__Vclklast__fpu_clk) << 7;
-    rise |= rose_bytes<8>(core.unit_clk, t->__Vclklast__unit_clk) << 9;
-    if (&apb0.timer16_0_pclk - &apb0.i2c_master_pclk == 9 && &t->__Vclklast__timer16_0_pclk - &t->__Vclklast__i2c_master_pclk == 9) {
-        rise |= rose_run<10>(&apb0.i2c_master_pclk, &t->__Vclklast__i2c_master_pclk) << 17;
+    if ((&apb0.timer16_0_pclk - &apb0.i2c_master_pclk == 9 && &t->__Vclklast__timer16_0_pclk - &t->__Vclklast__i2c_master_pclk == 9) && (lanes<1>(&t->clk) | lanes<1>(&core.core_aux_clk) | lanes<4>(core.hart_clk) | lanes<2>(core.fpu_clk) | lanes<8>(core.unit_clk) | lanes<8>(&apb0.i2c_master_pclk) | lanes<2>(&apb0.i2c_master_pclk + 8) | lanes<4>(sim.bank_clk)) == 0) {
+        // none of them rose
+    } else if ((&apb0.timer16_0_pclk - &apb0.i2c_master_pclk == 9 && &t->__Vclklast__timer16_0_pclk - &t->__Vclklast__i2c_master_pclk == 9) && ((lanes<1>(&t->clk) ^ kLaneOnes<1>) | lanes<1>(&t->__Vclklast__clk) | (lanes<1>(&core.core_aux_clk) ^ kLaneOnes<1>) | lanes<1>(&t->__Vclklast__core_aux_clk) | (lanes<4>(core.hart_clk) ^ kLaneOnes<4>) | lanes<4>(t->__Vclklast__hart_clk) | (lanes<2>(core.fpu_clk) ^ kLaneOnes<2>) | lanes<2>(t->__Vclklast__fpu_clk) | (lanes<8>(core.unit_clk) ^ kLaneOnes<8>) | lanes<8>(t->__Vclklast__unit_clk) | (lanes<8>(&apb0.i2c_master_pclk) ^ kLaneOnes<8>) | lanes<8>(&t->__Vclklast__i2c_master_pclk) | (lanes<2>(&apb0.i2c_master_pclk + 8) ^ kLaneOnes<2>) | lanes<2>(&t->__Vclklast__i2c_master_pclk + 8) | (lanes<4>(sim.bank_clk) ^ kLaneOnes<4>) | lanes<4>(t->__Vclklast__bank_clk)) == 0) {
+        rise |= 0x7ffffffeULL;
     } else {
-        rise |= rose(apb0.i2c_master_pclk, t->__Vclklast__i2c_master_pclk, 17);
-        rise |= rose(apb0.spi1_pclk, t->__Vclklast__spi1_pclk, 18);
-        rise |= rose(apb0.spi0_pclk, t->__Vclklast__spi0_pclk, 19);
-        rise |= rose(apb0.uart0_pclk, t->__Vclklast__uart0_pclk, 20);
-        rise |= rose(apb0.uart1_pclk, t->__Vclklast__uart1_pclk, 21);
-        rise |= rose(apb0.uart2_pclk, t->__Vclklast__uart2_pclk, 22);
-        rise |= rose(apb0.timer32_1_pclk, t->__Vclklast__timer32_1_pclk, 23);
-        rise |= rose(apb0.timer32_0_pclk, t->__Vclklast__timer32_0_pclk, 24);
-        rise |= rose(apb0.timer16_1_pclk, t->__Vclklast__timer16_1_pclk, 25);
-        rise |= rose(apb0.timer16_0_pclk, t->__Vclklast__timer16_0_pclk, 26);
+        rise |= rose(t->clk, t->__Vclklast__clk, 1);
+        rise |= rose(core.core_aux_clk, t->__Vclklast__core_aux_clk, 2);
+        rise |= rose_bytes<4>(core.hart_clk, t->__Vclklast__hart_clk) << 3;
+        rise |= rose_bytes<2>(core.fpu_clk, t->__Vclklast__fpu_clk) << 7;
+        rise |= rose_bytes<8>(core.unit_clk, t->__Vclklast__unit_clk) << 9;
+        if (&apb0.timer16_0_pclk - &apb0.i2c_master_pclk == 9 && &t->__Vclklast__timer16_0_pclk - &t->__Vclklast__i2c_master_pclk == 9) {
+            rise |= rose_run<10>(&apb0.i2c_master_pclk, &t->__Vclklast__i2c_master_pclk) << 17;
+        } else {
+            rise |= rose(apb0.i2c_master_pclk, t->__Vclklast__i2c_master_pclk, 17);
+            rise |= rose(apb0.spi1_pclk, t->__Vclklast__spi1_pclk, 18);
+            rise |= rose(apb0.spi0_pclk, t->__Vclklast__spi0_pclk, 19);
+            rise |= rose(apb0.uart0_pclk, t->__Vclklast__uart0_pclk, 20);
+            rise |= rose(apb0.uart1_pclk, t->__Vclklast__uart1_pclk, 21);
+            rise |= rose(apb0.uart2_pclk, t->__Vclklast__uart2_pclk, 22);
+            rise |= rose(apb0.timer32_1_pclk, t->__Vclklast__timer32_1_pclk, 23);
+            rise |= rose(apb0.timer32_0_pclk, t->__Vclklast__timer32_0_pclk, 24);
+            rise |= rose(apb0.timer16_1_pclk, t->__Vclklast__timer16_1_pclk, 25);
+            rise |= rose(apb0.timer16_0_pclk, t->__Vclklast__timer16_0_pclk, 26);
+        }
+        rise |= rose_bytes<4>(sim.bank_clk, t->__Vclklast__bank_clk) << 27;
     }
-    rise |= rose_bytes<4>(sim.bank_clk, t->__Vclklast__bank_clk) << 27;
+    fall |= fell(t->rstn, t->__Vclklast__rstn, 2);
     if (copiesMoved) {
         rise |= rose(t->__VinpClk__finish_flag, t->__Vclklast__finish_flag, 0);
         fall |= fell(t->__VinpClk__sys_rstn, t->__Vclklast__sys_rstn, 0);
@@ -610,7 +627,13 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
         }
         Vtestbench_testbench::_combo__tb__tx_bit_clocks(vlSymsp);
         // Edges of the clocks computed just above.
-        rise |= rose_bytes<3>(tb.console_tx_clk, t->__Vclklast__console_tx_clk) << 34;
+        if ((lanes<3>(tb.console_tx_clk)) == 0) {
+            // none of them rose
+        } else if (((lanes<3>(tb.console_tx_clk) ^ kLaneOnes<3>) | lanes<3>(t->__Vclklast__console_tx_clk)) == 0) {
+            rise |= 0x1c00000000ULL;
+        } else {
+            rise |= rose_bytes<3>(tb.console_tx_clk, t->__Vclklast__console_tx_clk) << 34;
+        }
         Vtestbench_amba_apb0_peripherals::_combo__apb0__pin_inputs(vlSymsp);
         Vtestbench_processor_core::_combo__core__fpu_iter_stages(vlSymsp);
         vt_layer::_combo__simtop__timer_capture_inputs(vlSymsp);
@@ -2327,7 +2350,13 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
         }
         Vtestbench_testbench::_combo__tb__tx_bit_clocks(vlSymsp);
         // Edges of the clocks computed just above.
-        rise |= rose_bytes<3>(tb.console_tx_clk, t->__Vclklast__console_tx_clk) << 34;
+        if ((lanes<3>(tb.console_tx_clk)) == 0) {
+            // none of them rose
+        } else if (((lanes<3>(tb.console_tx_clk) ^ kLaneOnes<3>) | lanes<3>(t->__Vclklast__console_tx_clk)) == 0) {
+            rise |= 0x1c00000000ULL;
+        } else {
+            rise |= rose_bytes<3>(tb.console_tx_clk, t->__Vclklast__console_tx_clk) << 34;
+        }
         // A pass with no edge runs no triggered block: the always-run memo steps compare only
         // what such a pass may move.
         const bool quietPass = !(rise | fall) && !vlSymsp->runAllBlocks;

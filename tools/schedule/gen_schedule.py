@@ -332,6 +332,58 @@ def run_bookkeeping(edges):
 
 
 def direct_edges(edges):
+    """Edge computations for directly tested signals: the rising edges first at once, when every such
+    signal is 0 (none rose: a pass of the main clock's falling edge) or every one is 1 with its recorded
+    value 0 (each rose: a clock pass), else each group as below; the falling edges as below."""
+    pos = [e for e in edges if e.pol == 'pos']
+    if len(pos) < 2:
+        return direct_edge_groups(edges)
+    neg = [e for e in edges if e.pol != 'pos']
+    now, rose_all, layout = [], [], []
+    singles = []
+
+    def add(value, last, n):
+        """A group of n one-byte signals side by side (value and recorded value: addresses)."""
+        for at in range(0, n, 8):
+            k = min(8, n - at)
+            v = value if at == 0 else '%s + %d' % (value, at)
+            l = last if at == 0 else '%s + %d' % (last, at)
+            now.append('lanes<%d>(%s)' % (k, v))
+            rose_all.append('(lanes<%d>(%s) ^ kLaneOnes<%d>) | lanes<%d>(%s)' % (k, v, k, k, l))
+
+    def flush():
+        for run in member_runs(singles):
+            if len(run) == 1:
+                add('&' + run[0].value, '&' + run[0].last, 1)
+            else:
+                layout.append(side_by_side(run))
+                add('&' + run[0].value, '&' + run[0].last, len(run))
+        del singles[:]
+    for d, sr, n, e in array_groups(pos, lambda e: e.last, lambda e: e.value):
+        if d is None:
+            singles.append(e)
+            continue
+        flush()
+        members = [x for x in pos if ELEMENT.match(x.last) and ELEMENT.match(x.last).group(1) == d]
+        members.sort(key=lambda x: int(ELEMENT.match(x.last).group(2)))
+        if [x.bit for x in members] == list(range(members[0].bit, members[0].bit + n)) and n <= 8:
+            add(sr, d, n)
+        else:
+            for x in members:
+                add('&' + x.value, '&' + x.last, 1)
+    flush()
+    where = ''.join('(%s) && ' % c for c in layout)
+    out = ['if (%s(%s) == 0) {' % (where, ' | '.join(now)),
+           '    // none of them rose',
+           '} else if (%s(%s) == 0) {' % (where, ' | '.join(rose_all)),
+           '    rise |= 0x%xULL;' % mask(pos, 'rise'),
+           '} else {']
+    out += ['    ' + t for t in direct_edge_groups(pos)]
+    out.append('}')
+    return out + direct_edge_groups(neg)
+
+
+def direct_edge_groups(edges):
     """Edge computations for directly tested signals, whole arrays at once where an array's elements
     have consecutive bits of one word, and runs of members that lie side by side likewise."""
     out = []
@@ -597,6 +649,17 @@ def fast_pass(order, steps):
         '    static_assert(N <= 8, "one byte per bit of a word");',
         '    return nonzero_bytes(~bytes_of(value) & bytes_of(last));',
         '}',
+        '// N one-byte signals that lie side by side as one word, signal k in byte k (at most eight).',
+        'template <unsigned N>',
+        'inline std::uint64_t lanes(const CData* p) {',
+        '    static_assert(N <= 8, "one word");',
+        '    std::uint64_t v = 0;',
+        '    std::memcpy(&v, p, N);',
+        '    return v;',
+        '}',
+        '// A word of N lanes at 1.',
+        'template <unsigned N>',
+        'constexpr std::uint64_t kLaneOnes = 0x0101010101010101ULL >> (64 - 8 * N);',
         '// The rising edges of N one-byte signals that lie side by side, signal k at bit k (at most 16).',
         'template <unsigned N>',
         'inline std::uint64_t rose_run(const CData* value, const CData* last) {',
