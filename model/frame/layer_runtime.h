@@ -121,9 +121,11 @@ VT_LAYER_INLINE inline bool quiet_skip(std::uint64_t& quiet, std::uint64_t bit, 
 }
 
 // A follow step without reads of its own: it skips when every step it follows skipped its latest call.
-VT_LAYER_INLINE inline bool follow_skip(std::uint64_t& skippedLast, std::uint64_t follows, std::uint64_t bit, bool all,
+// In a model that runs every block no step skips and no skip bit is set (the pass clears them all at
+// its start), so such a model never takes this skip.
+VT_LAYER_INLINE inline bool follow_skip(std::uint64_t& skippedLast, std::uint64_t follows, std::uint64_t bit,
                                        std::uint64_t& skipped) {
-    if (!all && (skippedLast & follows) == follows) {
+    if ((skippedLast & follows) == follows) {
         skippedLast |= bit;
         ++skipped;
         return true;
@@ -162,8 +164,9 @@ struct HeldRunRecord {
 namespace vt_layer_rt {
 
 // A held step (or group) whose reset is high: it runs, unarmed, and its family's change count moves
-// (the test the pass takes in place, before the step's own). A model that runs every block takes it
-// too: the record is left unarmed, and every other record's test unarms all at its own call.
+// (the test the pass takes in place, before the step's own). In a model that runs every block no
+// record is armed (the pass unarms them all at its start, every run at its call): the inline test
+// after this one never skips there.
 template <typename R>
 VT_LAYER_INLINE inline bool held_released(R& q, std::uint64_t& changes, bool resetHigh) {
     if (!resetHigh) return false;

@@ -28,8 +28,9 @@ What each mode becomes (VtLayer, beside the instances in Vtestbench__Syms::layer
   reset; the change counts of the held steps, or idle steps behind a reset, that alone write some of
   them) are as at its last run in
   reset, which changed none of its own and written members; a group of held steps runs or skips as one.
-- the invalidation, vt_layer::invalidate, unarms every record: the settle calls it, and every test calls it
-  when the model runs every block (Vtestbench__Syms::runAllBlocks).
+- the invalidation, vt_layer::invalidate, unarms every record: the settle calls it, and every run and the
+  pass's start call it when the model runs every block (Vtestbench__Syms::runAllBlocks); no record arms
+  there, so the inline tests need not test the flag.
 """
 import os
 import re
@@ -752,7 +753,7 @@ class Layer:
             run = ' '.join(marksmod.run_mark(self, block, 'vlSymsp->layer') + [plain_call])
             if run != plain_call:
                 run = '{ %s }' % run
-            out.append('if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, %s, %s, vlSymsp->runAllBlocks, '
+            out.append('if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, %s, %s, '
                        'vlSymsp->layer.%s_skipped)) %s' % (mask, bit, self.rec(block), run))
         return out
 
