@@ -788,6 +788,18 @@ TEST(Differential, HartsHeldInResetAreSkippedAndWakeOnTheirStart) {
     EXPECT_TRUE(heldHartRecords(0).empty());
     for (int k = 0; k < 4; ++k) EXPECT_EQ(hartSkipCount(idle.reference(), k), 0u) << "the reference runs every block";
 
+    // Set to run every block while its records are armed, the fast model skips nothing from its next
+    // pass on (the layer's inline tests rest on no record being armed in such a model).
+    idle.fast().__VlSymsp->runAllBlocks = true;
+    std::uint64_t before[4];
+    for (int k = 1; k < 4; ++k) before[k] = hartSkipCount(idle.fast(), k);
+    for (int i = 0; i < 8; ++i) {
+        idle.tick([](Vtestbench& m) { m.clk = !m.clk; });
+        Difference d;
+        ASSERT_FALSE(idle.differ(d)) << "tick " << i << " after the switch: " << describe(d);
+    }
+    for (int k = 1; k < 4; ++k) EXPECT_EQ(hartSkipCount(idle.fast(), k), before[k]) << "hart " << k;
+
     ModelPair started;
     HartSkips woken;
     runBoth(started, {std::string(FIRMWARE_DIR) + "/multihart.srec", 12000}, nullptr, nullptr, nullptr, &woken);
