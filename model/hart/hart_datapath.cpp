@@ -387,7 +387,7 @@ void hart_datapath_post(Vtestbench__Syms* __restrict vlSymsp, int k) {
 // The registers beside the datapath that follow their inputs at every clock, whatever the hart does:
 // the APB read capture and the time word's delay line (after the datapath, which reads the capture as
 // it stood before the edge).
-void hart_every_clock(Vtestbench__Syms* __restrict vlSymsp, int k) {
+[[gnu::always_inline]] inline void hart_every_clock(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
     load_apb_capture(c, vlSymsp->apb0, k);
     step_time_word(c, k);
@@ -419,14 +419,14 @@ void hart_every_clock(Vtestbench__Syms* __restrict vlSymsp, int k) {
 
 // The delay lines of the units' sample streams 1-8 (at 0 with 0 sources they keep their values; a
 // model that runs every block in full steps them anyway).
-void hart_sample_lines(Vtestbench__Syms* __restrict vlSymsp, int k) {
+[[gnu::always_inline]] inline void hart_sample_lines(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
     if (!vlSymsp->runAllBlocks && sample_lines_at_zero(c, k)) return;
     step_sample_streams(c, k);
 }
 
 // Unit bytes of streams 1-4 and the time word, from the stage values saved before the edge.
-void hart_unit_streams(Vtestbench__Syms* __restrict vlSymsp, int k) {
+[[gnu::always_inline]] inline void hart_unit_streams(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
     for (int s = 0; s < 4; ++s) {
         c.unit_sample_in[k][2 * s] = c.unit_sample_old[k][s][0];

@@ -184,7 +184,7 @@ inline std::uint32_t lanes_of(unsigned b0, unsigned b1, unsigned b2, unsigned b3
     return (b0 & 1u) | ((b1 & 1u) << 8) | ((b2 & 1u) << 16) | ((b3 & 1u) << 24);
 }
 
-void publish_bus_request(Vtestbench_processor_core& c, int k) {
+[[gnu::always_inline]] inline void publish_bus_request(Vtestbench_processor_core& c, int k) {
     static_assert(offsetof(MemAccessState, mac_bus_sc_out) == offsetof(MemAccessState, mac_bus_req_out) + 3,
                   "request, burst, LR and SC vectors side by side");
     set_bit_of_four(&c.mac_bus_req_out, k, lanes_of(c.mac_bus_req[k], c.mac_bus_burst[k], c.mac_bus_lr[k], c.mac_bus_sc[k]));
@@ -202,7 +202,7 @@ void publish_bus_request(Vtestbench_processor_core& c, int k) {
 }
 
 // Status outputs of hart k from the registers committed by the memory-access block.
-void publish_status(Vtestbench_processor_core& c, int k) {
+[[gnu::always_inline]] inline void publish_status(Vtestbench_processor_core& c, int k) {
     const unsigned ready = c.mac_load_idle[k] & c.mac_cache_ready[k] & c.mac_store_idle[k] & c.mac_amo_idle[k] &
                            c.mac_fence_idle[k] & c.mac_store_done[k] & !c.mac_inval_request[k];
     static_assert(offsetof(MemAccessState, mac_stores_pending_out) == offsetof(MemAccessState, mac_ready_out) + 3,
