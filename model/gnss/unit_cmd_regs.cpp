@@ -13,6 +13,7 @@
 // through a value taken before the write.
 #include <cstddef>
 #include <cstring>
+#include <emmintrin.h>
 
 #include "gnss/unit_blocks.h"
 
@@ -36,20 +37,30 @@ inline CData low_bits8(uint64_t row) {
     return static_cast<CData>(((row & 0x0101010101010101ULL) * 0x0102040810204080ULL) >> 56);
 }
 constexpr uint64_t kOnes8 = 0x0101010101010101ULL;
-// A channel mask as a row of bytes: 1 for the channels in it, 0 for the others.
-inline uint64_t byte_bits8(unsigned mask) {
-    const uint64_t x = (mask & 0xFF) * kOnes8 & 0x8040201008040201ULL;
-    return (((x + 0x7F7F7F7F7F7F7F7FULL) | x) >> 7) & kOnes8;
+// Every channel mask as a row of bytes (1 for the channels in it, 0 for the others).
+struct ByteRows {
+    uint64_t of[256];
+};
+constexpr ByteRows byte_rows() {
+    ByteRows t{};
+    for (unsigned m = 0; m < 256; ++m) {
+        for (unsigned ch = 0; ch < 8; ++ch) t.of[m] |= static_cast<uint64_t>((m >> ch) & 1) << (8 * ch);
+    }
+    return t;
 }
+constexpr ByteRows kByteRows = byte_rows();
+// A channel mask as a row of bytes: 1 for the channels in it, 0 for the others.
+inline uint64_t byte_bits8(unsigned mask) { return kByteRows.of[mask & 0xFF]; }
 // A channel mask as a row of bytes: 0xFF for the channels in it, 0 for the others.
 inline uint64_t byte_mask8(unsigned mask) { return byte_bits8(mask) * 0xFF; }
-// The eight low nibbles of v spread over the bytes of a row (nibble c in byte c).
+// The eight low nibbles of v spread over the bytes of a row (nibble c in byte c): each byte's low
+// nibble and high nibble interleaved.
 inline uint64_t nibbles8(uint64_t v) {
-    uint64_t x = v & 0xFFFFFFFFULL;
-    x = (x | x << 16) & 0x0000FFFF0000FFFFULL;
-    x = (x | x << 8) & 0x00FF00FF00FF00FFULL;
-    x = (x | x << 4) & 0x0F0F0F0F0F0F0F0FULL;
-    return x;
+    const __m128i x = _mm_cvtsi32_si128(static_cast<int>(static_cast<uint32_t>(v)));
+    const __m128i low = _mm_set1_epi8(0x0F);
+    const __m128i lo = _mm_and_si128(x, low);
+    const __m128i hi = _mm_and_si128(_mm_srli_epi16(x, 4), low);
+    return static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpacklo_epi8(lo, hi)));
 }
 
 inline IData sext(IData v, unsigned width) {
@@ -1182,14 +1193,14 @@ inline void outputs(Core& c, Unit& g, int u, unsigned scale) {
     std::memcpy(&rate, g.chan_carrier_rate, sizeof rate);
     const Words8 sum = phase + rate;
     std::memcpy(g.chan_carrier_phase_next, &sum, sizeof sum);
-    const Words8 weights = {1, 2, 4, 8, 16, 32, 64, 128};
-    // The carry out of each lane's sum, from the top bits of the addends and the sum.
-    typedef int32_t SignedWords8 __attribute__((vector_size(32)));
+    // The carry out of each lane's sum, from the top bits of the addends and the sum (the lanes'
+    // sign bits gathered four at a time).
     const Words8 out = (phase & rate) | ((phase | rate) & ~sum);
-    const Words8 carry = reinterpret_cast<Words8>(reinterpret_cast<SignedWords8>(out) >> 31) & weights;
-    const Words8 carry4 = __builtin_shufflevector(carry, carry, 0, 1, 2, 3, 0, 1, 2, 3)
-                          | __builtin_shufflevector(carry, carry, 4, 5, 6, 7, 4, 5, 6, 7);
-    const unsigned carries = carry4[0] | carry4[1] | carry4[2] | carry4[3];
+    typedef float Floats4 __attribute__((vector_size(16)));
+    const unsigned carries =
+        static_cast<unsigned>(_mm_movemask_ps(reinterpret_cast<Floats4>(__builtin_shufflevector(out, out, 0, 1, 2, 3))))
+        | static_cast<unsigned>(_mm_movemask_ps(reinterpret_cast<Floats4>(__builtin_shufflevector(out, out, 4, 5, 6, 7))))
+              << 4;
     g.chan_sample_strobe = static_cast<CData>(strobe);
     g.chan_step_mask = static_cast<CData>(step);
     g.chan_wrap_fwd = static_cast<CData>(step & carries);
