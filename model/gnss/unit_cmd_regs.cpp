@@ -834,7 +834,7 @@ template <bool kRest>
 void clocked_edge(Core& c, Unit& g, const Regs& o, int u) {
     const int k = u >> 1;
     const int s = u & 1;
-    const bool valid = bit_of(c.unit_cmd_valid[k], s);
+    const bool valid = !kRest && bit_of(c.unit_cmd_valid[k], s);  // at rest no command is valid
     const unsigned word = g.unit_cmd_word;
     const unsigned code = word & 0x1FF;
 
@@ -1140,8 +1140,8 @@ inline unsigned levels_to_scale(const Unit& g, UnitCmdRecord& record, int u) {
 // The computed values; the scaled lock levels only of the channels in `scale`. `kRest`: after an
 // edge at rest, which leaves the registers that only commands, scans, adders and post-processing
 // steps write as they were (and no other block writes them), and found the engine starts' strobes
-// low and leaves them low: the values that follow from those alone are left as the last edge formed
-// them.
+// and the test sample's strobes low and leaves them low: the values that follow from those alone
+// are left as the last edge formed them, and the strobes count as 0.
 template <bool kRest>
 inline void outputs(Core& c, Unit& g, int u, unsigned scale) {
     const int k = u >> 1;
@@ -1176,14 +1176,14 @@ inline void outputs(Core& c, Unit& g, int u, unsigned scale) {
     // injected), disabled channels always the test sample.
     // (Rows of the eight channels' bytes, byte masks from the channel masks.)
     const unsigned enabled = g.chan_enable;
-    const bool test = g.test_sample_strobe & 1;
+    const bool test = !kRest && (g.test_sample_strobe & 1);
     const uint64_t sample = test ? 0 : byte_mask8(enabled);  // the channels that take their delayed byte
     const uint64_t bytes = (row8(g.chan_sample_d3) & sample) | (g.test_sample * kOnes8 & ~sample);
     put_row8(g.chan_sample_i, bytes & 0x0F0F0F0F0F0F0F0FULL);
     put_row8(g.chan_sample_q, (bytes >> 4) & 0x0F0F0F0F0F0F0F0FULL);
     const unsigned run = test ? 0xFF : g.chan_sample_valid_d3;
-    const unsigned strobe = ((enabled & run) | (~enabled & g.chan_sel_mask_04)) & 0xFF;
-    const unsigned step = ((enabled & run) | (~enabled & g.test_sample_chan)) & 0xFF;
+    const unsigned strobe = ((enabled & run) | (kRest ? 0U : ~enabled & g.chan_sel_mask_04)) & 0xFF;
+    const unsigned step = ((enabled & run) | (kRest ? 0U : ~enabled & g.test_sample_chan)) & 0xFF;
     const uint64_t mixed = byte_mask8(enabled);
     put_row8(g.chan_iq_i, (row8(g.chan_mix_i) & mixed) | ((g.cmd_param1 & 0x3F) * kOnes8 & ~mixed));
     put_row8(g.chan_iq_q, (row8(g.chan_mix_q) & mixed) | (((g.cmd_param1 >> 16) & 0x3F) * kOnes8 & ~mixed));
@@ -1264,11 +1264,12 @@ void unit_cmd_regs_outputs(Core& c, int u) { outputs<false>(c, c.units[u], u, 0x
 namespace {
 
 // The computed values after an edge; the scaled lock levels only of the channels whose level or
-// shift moved since they were last scaled (every channel in a model run in full).
+// shift moved since they were last scaled (every channel in a model run in full, which never takes
+// an edge at rest).
 template <bool kRest>
 void cmd_outputs(Vtestbench__Syms* __restrict vlSymsp, Unit& g, int u) {
     Core& c = vlSymsp->core;
-    if (vlSymsp->runAllBlocks) vlSymsp->unitCmds.formed &= static_cast<CData>(~(1U << u));
+    if (!kRest && vlSymsp->runAllBlocks) vlSymsp->unitCmds.formed &= static_cast<CData>(~(1U << u));
     outputs<kRest>(c, g, u, levels_to_scale(g, vlSymsp->unitCmds, u));
 }
 
