@@ -874,10 +874,9 @@ void clocked_edge(Core& c, Unit& g, const Regs& o, int u) {
     g.all_chan_idle = g.chan_enable_next == 0;
     g.chan_start_armed = g.chan_start_armed_next;
     g.chan_stop_armed = g.chan_stop_armed_next;
-    for (int ch = 0; ch < 8; ++ch) {
-        g.chan_start_time[ch] = g.chan_start_time_next[ch] & 0xFFFFFF;
-        g.chan_stop_time[ch] = g.chan_stop_time_next[ch] & 0xFFFFFF;
-    }
+    // (The next times are 24-bit values: these registers' own, or 0 where a timed start or stop fired.)
+    std::memcpy(g.chan_start_time, g.chan_start_time_next, sizeof g.chan_start_time);
+    std::memcpy(g.chan_stop_time, g.chan_stop_time_next, sizeof g.chan_stop_time);
     if (!kRest && o.chan_group_load) {
         for (int half = 0; half < 2; ++half) {
             const unsigned cfg = (o.chan_group_cfg >> (4 * half)) & 0xF;
