@@ -139,9 +139,12 @@ template <unsigned N, typename Visit, typename Run>
     q.armed = q.bytes != 0 && after.same(q.bytes);
 }
 
-template <unsigned N, typename Visit, typename Run, typename Skipped>
+// `moving` (a test of the block's own state) tells that this edge will change the set, or that the
+// block is at work and rests too briefly for a record to pay: the block runs without taking the
+// record (unarmed, so a later edge takes it again).
+template <unsigned N, typename Visit, typename Run, typename Skipped, typename Moving>
 APB_QUIET_INLINE inline void run(QuietRecord<N>& q, bool all, Visit&& visit, Run&& run_block,
-                                 Skipped&& skipped_edge) {
+                                 Skipped&& skipped_edge, Moving&& moving) {
     if (all) {
         q.armed = false;
         run_block();
@@ -157,7 +160,18 @@ APB_QUIET_INLINE inline void run(QuietRecord<N>& q, bool all, Visit&& visit, Run
         }
         ++q.woke;
     }
+    if (moving()) {
+        q.armed = false;
+        run_block();
+        return;
+    }
     run_recorded(q, visit, run_block);
+}
+
+template <unsigned N, typename Visit, typename Run, typename Skipped>
+APB_QUIET_INLINE inline void run(QuietRecord<N>& q, bool all, Visit&& visit, Run&& run_block,
+                                 Skipped&& skipped_edge) {
+    run(q, all, visit, run_block, skipped_edge, [] { return false; });
 }
 
 template <unsigned N, typename Visit, typename Run>

@@ -61,17 +61,35 @@ void reset(Core& c) {
 
 // The four harts' 63-bit counters of one kind, stepped where bit k of `step` is set (hart k): the
 // low word steps, and the high part steps one clock after the low word was seen at 0xFFFFFFFE,
-// which is when the low word wraps.
-void count(IData (&lo)[4], IData (&hi)[4], CData& carry, unsigned step) {
-    for (unsigned rest = step & 0xFu; rest != 0; rest &= rest - 1) {
-        const unsigned k = static_cast<unsigned>(__builtin_ctz(rest));
-        if (bit(carry, k)) {
-            hi[k] = (hi[k] + 1) & kHighMask;
-            carry = with_bit(carry, k, false);
-        }
-        if (lo[k] == 0xFFFFFFFEu) carry = with_bit(carry, k, true);
-        lo[k] = lo[k] + 1;
+// which is when the low word wraps. The four low words step as one vector, hart k's in lane k.
+typedef IData CounterWords __attribute__((vector_size(16)));
+static_assert(sizeof(CounterWords) == 4 * sizeof(IData), "four harts' low words");
+
+// Lane k all ones where bit k of the index is set.
+constexpr struct LaneSelects {
+    alignas(16) IData of[16][4];
+    constexpr LaneSelects() : of{} {
+        for (unsigned v = 0; v < 16; ++v)
+            for (unsigned k = 0; k < 4; ++k) of[v][k] = ((v >> k) & 1) ? 0xFFFFFFFFu : 0u;
     }
+} kLaneSelects;
+
+void count(IData (&lo)[4], IData (&hi)[4], CData& carry, unsigned step) {
+    step &= 0xFu;
+    if (step == 0) return;
+    for (unsigned rest = carry & step; rest != 0; rest &= rest - 1) {
+        const unsigned k = static_cast<unsigned>(__builtin_ctz(rest));
+        hi[k] = (hi[k] + 1) & kHighMask;
+    }
+    CounterWords l;
+    std::memcpy(&l, lo, sizeof l);
+    CounterWords sel;
+    std::memcpy(&sel, kLaneSelects.of[step], sizeof sel);
+    const CounterWords wraps = reinterpret_cast<CounterWords>(l == 0xFFFFFFFEu) & sel;
+    l -= sel;  // + 1 in the stepping lanes
+    std::memcpy(lo, &l, sizeof l);
+    const unsigned wrap_bits = static_cast<unsigned>(__builtin_ia32_movmskps(reinterpret_cast<__attribute__((vector_size(16))) float>(wraps)));
+    carry = static_cast<CData>((carry & ~step) | wrap_bits);
 }
 
 // Return from trap. The hart returns to the mode MPP names; MPP itself is kept.

@@ -6,8 +6,11 @@
 // chosen (whatever else becomes pending) until a trap entered on the pipeline's interrupt-side
 // request clears it. The registered cause flags are not cleared when MIE drops before the trap
 // is entered; they stay until the next such trap.
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+
+#include <emmintrin.h>
 
 #include "Vtestbench__Syms.h"
 #include "frame/bits.h"
@@ -16,10 +19,24 @@ namespace {
 
 using Core = Vtestbench_processor_core;
 
-// The four harts at once, bit k of every vector belonging to hart k.
+// The four harts at once, bit k of every vector belonging to hart k. The five hold registers
+// (take, the three causes, the debug entry) and the five outputs each lie side by side, byte j of a
+// word for register j; only their low four bits are the harts'.
 void arbitrate(Core& c) {
+    static_assert(offsetof(CoreControlState, irq_ext_q) == offsetof(CoreControlState, irq_take_q) + 1
+                      && offsetof(CoreControlState, irq_sw_q) == offsetof(CoreControlState, irq_take_q) + 2
+                      && offsetof(CoreControlState, irq_timer_q) == offsetof(CoreControlState, irq_take_q) + 3
+                      && offsetof(CoreControlState, dbg_take_q) == offsetof(CoreControlState, irq_take_q) + 4
+                      && offsetof(CoreControlState, irq_cause_ext) == offsetof(CoreControlState, irq_take) + 1
+                      && offsetof(CoreControlState, irq_cause_sw) == offsetof(CoreControlState, irq_take) + 2
+                      && offsetof(CoreControlState, irq_cause_timer) == offsetof(CoreControlState, irq_take) + 3
+                      && offsetof(CoreControlState, dbg_take) == offsetof(CoreControlState, irq_take) + 4,
+                  "the hold registers and the outputs each side by side");
+    static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "register j in byte j");
+    std::uint64_t held = 0, out = 0;
+    std::memcpy(&held, &c.irq_take_q, 5);
+    std::memcpy(&out, &c.irq_take, 5);
     const unsigned take_q = c.irq_take_q;
-    unsigned ext = c.irq_ext_q, sw = c.irq_sw_q, tmr = c.irq_timer_q, dbg = c.dbg_take_q;
 
     const unsigned mie = c.mstatus_mie;
     const unsigned e = mie & c.ext_irq_pending & c.mie_meie;
@@ -30,25 +47,15 @@ void arbitrate(Core& c) {
     // External, then software, then timer, each only where none is taken yet; the debug entry only
     // when none of the three holds.
     const unsigned fresh = ~take_q;
-    ext |= e & fresh;
-    sw |= s & fresh;
-    tmr |= t & fresh;
-    unsigned take = take_q | e | s | t;
-    dbg |= d;
+    const std::uint64_t sets = ((e | s | t) & 0xFFu) | (((e & fresh) & 0xFFu) << 8) | (((s & fresh) & 0xFFu) << 16)
+                               | (static_cast<std::uint64_t>((t & fresh) & 0xFFu) << 24)
+                               | (static_cast<std::uint64_t>(d & 0xFFu) << 32);
     // A clear in the same cycle beats a new set.
-    dbg &= ~static_cast<unsigned>(c.dbg_trap_taken);
-    const unsigned keep = ~static_cast<unsigned>(c.exc_trap_taken);
-    take &= keep;
-    ext &= keep;
-    sw &= keep;
-    tmr &= keep;
-
-    const auto merge = [](CData v, unsigned low) { return static_cast<CData>((v & 0xF0u) | (low & 0xFu)); };
-    c.irq_take = merge(c.irq_take, take);
-    c.irq_cause_ext = merge(c.irq_cause_ext, ext);
-    c.irq_cause_sw = merge(c.irq_cause_sw, sw);
-    c.irq_cause_timer = merge(c.irq_cause_timer, tmr);
-    c.dbg_take = merge(c.dbg_take, dbg);
+    const std::uint64_t keep = ((~static_cast<unsigned>(c.exc_trap_taken) & 0xFFu) * 0x01010101ull)
+                               | (static_cast<std::uint64_t>(~static_cast<unsigned>(c.dbg_trap_taken) & 0xFFu) << 32);
+    constexpr std::uint64_t kLow = 0x0F0F0F0F0Full;
+    out = (out & ~kLow) | ((held | sets) & keep & kLow);
+    std::memcpy(&c.irq_take, &out, 5);
 }
 
 // Hart k's fetch address in halfword units: the block fill's address while the system block
@@ -79,27 +86,21 @@ void Vtestbench_processor_core::_multiclk__core__hart_irq_arbiter(Vtestbench__Sy
     IData a[4];
     if (plain) std::memcpy(a, c.hart_next_pc, sizeof a);
     else for (unsigned k = 0; k < 4; ++k) a[k] = fetch_source(c, k);
-    // Two harts' words at a time: hart 2j's field in the low half of pair j, hart 2j + 1's in the
-    // high half, each moved down to its place in the packed word.
-    std::uint64_t pc[2], rmw[2];
-    std::memcpy(pc, a, sizeof pc);
-    std::memcpy(rmw, c.hart_fpu_rm_word, sizeof rmw);
-    const auto pair16 = [](std::uint64_t w) {  // bits 10..1 of both halves, 16 bits apart
-        const std::uint64_t v = (w >> 1) & 0x000003FF000003FFull;
-        return (v | (v >> 16)) & 0xFFFFFFFFull;
-    };
-    const auto pair8 = [](std::uint64_t w, unsigned shift, std::uint64_t mask) {  // both halves' field, 8 bits apart
-        const std::uint64_t v = (w >> shift) & mask;
-        return static_cast<std::uint32_t>((v | (v >> 24)) & 0xFFFFu);
-    };
-    const std::uint64_t i1024 = pair16(pc[0]) | (pair16(pc[1]) << 32);
-    const std::uint32_t i128 = pair8(pc[0], 4, 0x0000007F0000007Full) | (pair8(pc[1], 4, 0x0000007F0000007Full) << 16);
-    const std::uint32_t rm = pair8(rmw[0], 5, 0x0000000700000007ull) | (pair8(rmw[1], 5, 0x0000000700000007ull) << 16);
-    static_assert(sizeof c.fetch_idx_w1024 == sizeof i1024 && sizeof c.fetch_idx_w128 == sizeof i128
-                      && sizeof c.fpu_req_rm == sizeof rm,
+    // The four harts' fields at once, hart k's word in 32-bit lane k, narrowed to the lanes of the
+    // packed arrays (every field fits its lane, so the saturating packs keep it as it is).
+    static_assert(sizeof c.fetch_idx_w1024 == 8 && sizeof c.fetch_idx_w128 == 4 && sizeof c.fpu_req_rm == 4
+                      && sizeof c.hart_fpu_rm_word == 16,
                   "four harts' elements in one word");
     static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "element k at the word's k-th place");
-    std::memcpy(c.fetch_idx_w1024, &i1024, sizeof i1024);
-    std::memcpy(c.fetch_idx_w128, &i128, sizeof i128);
-    std::memcpy(c.fpu_req_rm, &rm, sizeof rm);
+    const __m128i pc = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+    const __m128i rmw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c.hart_fpu_rm_word));
+    const __m128i i1024 = _mm_and_si128(_mm_srli_epi32(pc, 1), _mm_set1_epi32(0x3FF));  // bits 10..1
+    const __m128i i128 = _mm_and_si128(_mm_srli_epi32(pc, 4), _mm_set1_epi32(0x7F));    // bits 10..4
+    const __m128i rm = _mm_and_si128(_mm_srli_epi32(rmw, 5), _mm_set1_epi32(0x7));      // bits 7..5
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(c.fetch_idx_w1024), _mm_packs_epi32(i1024, i1024));
+    const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(i128, rm), _mm_setzero_si128());
+    const std::uint64_t both = static_cast<std::uint64_t>(_mm_cvtsi128_si64(bytes));
+    const std::uint32_t lo = static_cast<std::uint32_t>(both), hi = static_cast<std::uint32_t>(both >> 32);
+    std::memcpy(c.fetch_idx_w128, &lo, sizeof lo);
+    std::memcpy(c.fpu_req_rm, &hi, sizeof hi);
 }

@@ -271,19 +271,18 @@ unsigned debug_captures_next(Vtestbench__Syms* __restrict vlSymsp) {
     OcdCaptureNext& n = c.ocd_cap_nx;
 
     const bool idle = c.ocd_enable && !c.ocd_soft_reset;
-    unsigned groups = (c.ocd_capture_req ? kFirstStrobe : 0u) | (c.ocd_bank_rd ? kBankRead : 0u)
-                      | ((c.ocd_bank_wr && c.ocd_rgn_regfile && c.ocd_addr_bit8) ? kWriteWord : 0u)
-                      | ((idle && bit(c.sys_bus_resp_valid, 7)) ? kSysbus : 0u)
-                      | ((idle && !c.ocd_read_req) ? kIndices : 0u);
     // The next values start as the registers (registers hold unless loaded) for a model that runs
     // every block. No block reads the snapshot indices, so this block loads them at once, registers
-    // and next values alike (the post block commits them only for a model that runs every block).
+    // and next values alike (the post block commits them, with every other group, only for a model
+    // that runs every block). Each other group joins where its loads are computed below.
+    unsigned groups = 0;
     if (vlSymsp->runAllBlocks) {
         groups = ocd_capture::kAll;
         move_groups<false>(c, n, ocd_capture::kAll);
     }
 
     if (c.ocd_capture_req) {
+        groups |= kFirstStrobe;
         OcdBankCapture& b = n.bank_cap;
         for (unsigned k = 0; k < 4; ++k) {
             b.w1024[k] = sim.bank_1024w_rdata[k];
@@ -295,6 +294,7 @@ unsigned debug_captures_next(Vtestbench__Syms* __restrict vlSymsp) {
     }
 
     if (c.ocd_bank_rd) {
+        groups |= kBankRead;
         // The array words come from the first strobe's capture as it was before this edge.
         const IData a = c.ocd_addr_word;
         const OcdBankCapture& b = c.ocd_bank_cap;
@@ -309,11 +309,16 @@ unsigned debug_captures_next(Vtestbench__Syms* __restrict vlSymsp) {
         }
     }
 
-    if (c.ocd_bank_wr && c.ocd_rgn_regfile && c.ocd_addr_bit8) n.wword_cap = c.ocd_data_word;
+    if (c.ocd_bank_wr && c.ocd_rgn_regfile && c.ocd_addr_bit8) {
+        groups |= kWriteWord;
+        n.wword_cap = c.ocd_data_word;
+    }
 
-    if (!vlSymsp->runAllBlocks) groups &= ~kIndices;
     if (!idle) return groups;
-    if (bit(c.sys_bus_resp_valid, 7)) n.cap_sysbus = c.sys_bus_rdata[7];
+    if (bit(c.sys_bus_resp_valid, 7)) {
+        groups |= kSysbus;
+        n.cap_sysbus = c.sys_bus_rdata[7];
+    }
     if (c.ocd_read_req) return groups;
     // The snapshot indices follow the harts' accesses while the debugger is idle.
     follow(c.ocd_idx_lmem, n.idx_lmem, c.bank_lmem_use, c.hart_ldst_addr_snap, 2, 0x1FFF);

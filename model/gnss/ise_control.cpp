@@ -6,6 +6,7 @@
 #include "frame/bits.h"
 #include "replicas.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -153,10 +154,15 @@ void reset_control(Core& c, int k) {
 }
 
 // Two per-node bytes ([hart][node]) as one word.
-unsigned node_pair(const CData (&v)[2]) { return v[0] | (static_cast<unsigned>(v[1]) << 8); }
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "node 0's byte is the word's low byte");
+unsigned node_pair(const CData (&v)[2]) {
+    std::uint16_t w;
+    std::memcpy(&w, v, sizeof w);
+    return w;
+}
 void set_node_pair(CData (&v)[2], unsigned w) {
-    v[0] = static_cast<CData>(w);
-    v[1] = static_cast<CData>(w >> 8);
+    const std::uint16_t h = static_cast<std::uint16_t>(w);
+    std::memcpy(v, &h, sizeof h);
 }
 
 // Elements 1 and 2 of a chain's three stage values take elements 0 and 1, in one move.

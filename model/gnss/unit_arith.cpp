@@ -11,6 +11,7 @@
 #include "gnss/unit_arith.h"
 
 #include <cstring>
+#include <emmintrin.h>
 
 namespace unit_arith {
 
@@ -103,10 +104,19 @@ void carrier_reset(Unit& g) {
 void carrier_step(Unit& g, bool full) {
     // Cycle count: a wrap forward counts +1 with a non-negative rate, a wrap back -1 with a
     // negative one; a snapshot latches the count before this edge's contribution. Without a
-    // snapshot only a channel that wrapped can count.
+    // snapshot only a channel whose wrap counts moves its count (the others add 0 to a count
+    // that is always kept to 28 bits).
     const bool snapshot = g.chan_snapshot_req;
-    const unsigned every = full ? 0xFFU : 0U;
-    for (unsigned left = (snapshot ? 0xFFU : (g.chan_wrap_fwd | g.chan_wrap_back) & 0xFFU) | every; left; left &= left - 1) {
+    unsigned counting = 0xFF;
+    if (!snapshot && !full) {
+        typedef float Floats4 __attribute__((vector_size(16)));
+        Floats4 lo, hi;
+        std::memcpy(&lo, &g.chan_carrier_rate[0], sizeof lo);
+        std::memcpy(&hi, &g.chan_carrier_rate[4], sizeof hi);
+        const unsigned negative = static_cast<unsigned>(_mm_movemask_ps(lo) | (_mm_movemask_ps(hi) << 4));
+        counting = ((g.chan_wrap_fwd & ~negative) | (g.chan_wrap_back & negative)) & 0xFFU;
+    }
+    for (unsigned left = counting; left; left &= left - 1) {
         const int ch = __builtin_ctz(left);
         IData contrib = 0;
         if (bit_of(g.chan_carrier_rate[ch], 31)) {

@@ -11,9 +11,34 @@
 // writes their next values); channel-word writes go out as write requests.
 #include "gnss/unit_arith.h"
 
+#include <cstddef>
+#include <cstring>
+
 namespace unit_arith {
 
 namespace {
+
+using Arith = GnssUnitArithState;
+using Cmd = GnssUnitCmdRegs;
+
+// The N flags that lie side by side from byte `at` of a section on, as one word (each flag's byte
+// in its place).
+template <std::size_t N, typename Section>
+inline std::uint32_t bytes_at(const Section& section, std::size_t at) {
+    std::uint32_t w = 0;
+    std::memcpy(&w, reinterpret_cast<const unsigned char*>(&section) + at, N);
+    return w;
+}
+static_assert(offsetof(Arith, seq_wa_cmd_clr) == offsetof(Arith, seq_wa_cmd_w01) + 3
+                  && offsetof(Arith, seq_wa_cmd_w2) == offsetof(Arith, seq_wa_cmd_w01) + 1
+                  && offsetof(Arith, seq_wa_cmd_ofs) == offsetof(Arith, seq_wa_cmd_w01) + 2
+                  && offsetof(Arith, seq_wb_cmd_clr) == offsetof(Arith, seq_wb_cmd_w01) + 1
+                  && offsetof(Cmd, cmd_op_08) == offsetof(Cmd, cmd_op_07) + 1
+                  && offsetof(Cmd, cmd_op_09) == offsetof(Cmd, cmd_op_07) + 2
+                  && offsetof(Cmd, cmd_op_15) == offsetof(Cmd, cmd_op_07) + 3
+                  && offsetof(Cmd, cmd_op_17) == offsetof(Cmd, cmd_op_16) + 1
+                  && offsetof(Cmd, seq_wb_busy) == offsetof(Cmd, seq_wa_busy) + 1,
+              "the flags read as one word lie side by side");
 
 // The registers of one side by member: the steps written once reach their side's registers
 // through these. Side A's own registers (the second accumulator, word 2, the offset, the
@@ -401,9 +426,13 @@ unsigned words_step(Unit& g, Product wa_before, Product wb_before, bool full) {
     g.seq_wa_mul_start = 0;
     g.seq_wb_mul_start = 0;
     // No port request registered, no port command at this edge and neither side busy: nothing moves.
-    if (!full && !(g.seq_wa_cmd_w01 | g.seq_wa_cmd_w2 | g.seq_wa_cmd_ofs | g.seq_wa_cmd_clr | g.seq_wb_cmd_w01 |
-          g.seq_wb_cmd_clr | g.cmd_op_15 | g.cmd_op_16 | g.cmd_op_17 | g.cmd_op_07 | g.cmd_op_08 | g.cmd_op_09 |
-          g.seq_wa_busy | g.seq_wb_busy))
+    // (Neighbouring flags read as one word: side A's four requests, side B's two, the commands 0x07
+    // to 0x09 and 0x15 to 0x17, the two busy flags.)
+    const Arith& a = g;
+    const Cmd& r = g;
+    if (!full && (bytes_at<4>(a, offsetof(Arith, seq_wa_cmd_w01)) | bytes_at<2>(a, offsetof(Arith, seq_wb_cmd_w01))
+                  | bytes_at<4>(r, offsetof(Cmd, cmd_op_07)) | bytes_at<2>(r, offsetof(Cmd, cmd_op_16))
+                  | bytes_at<2>(r, offsetof(Cmd, seq_wa_busy))) == 0)
         return 0;
     return words_run(g, wa_before, wb_before);
 }

@@ -13,6 +13,7 @@
 // through a value taken before the write.
 #include <cstddef>
 #include <cstring>
+#include <emmintrin.h>
 
 #include "gnss/unit_blocks.h"
 
@@ -36,20 +37,30 @@ inline CData low_bits8(uint64_t row) {
     return static_cast<CData>(((row & 0x0101010101010101ULL) * 0x0102040810204080ULL) >> 56);
 }
 constexpr uint64_t kOnes8 = 0x0101010101010101ULL;
-// A channel mask as a row of bytes: 1 for the channels in it, 0 for the others.
-inline uint64_t byte_bits8(unsigned mask) {
-    const uint64_t x = (mask & 0xFF) * kOnes8 & 0x8040201008040201ULL;
-    return (((x + 0x7F7F7F7F7F7F7F7FULL) | x) >> 7) & kOnes8;
+// Every channel mask as a row of bytes (1 for the channels in it, 0 for the others).
+struct ByteRows {
+    uint64_t of[256];
+};
+constexpr ByteRows byte_rows() {
+    ByteRows t{};
+    for (unsigned m = 0; m < 256; ++m) {
+        for (unsigned ch = 0; ch < 8; ++ch) t.of[m] |= static_cast<uint64_t>((m >> ch) & 1) << (8 * ch);
+    }
+    return t;
 }
+constexpr ByteRows kByteRows = byte_rows();
+// A channel mask as a row of bytes: 1 for the channels in it, 0 for the others.
+inline uint64_t byte_bits8(unsigned mask) { return kByteRows.of[mask & 0xFF]; }
 // A channel mask as a row of bytes: 0xFF for the channels in it, 0 for the others.
 inline uint64_t byte_mask8(unsigned mask) { return byte_bits8(mask) * 0xFF; }
-// The eight low nibbles of v spread over the bytes of a row (nibble c in byte c).
+// The eight low nibbles of v spread over the bytes of a row (nibble c in byte c): each byte's low
+// nibble and high nibble interleaved.
 inline uint64_t nibbles8(uint64_t v) {
-    uint64_t x = v & 0xFFFFFFFFULL;
-    x = (x | x << 16) & 0x0000FFFF0000FFFFULL;
-    x = (x | x << 8) & 0x00FF00FF00FF00FFULL;
-    x = (x | x << 4) & 0x0F0F0F0F0F0F0F0FULL;
-    return x;
+    const __m128i x = _mm_cvtsi32_si128(static_cast<int>(static_cast<uint32_t>(v)));
+    const __m128i low = _mm_set1_epi8(0x0F);
+    const __m128i lo = _mm_and_si128(x, low);
+    const __m128i hi = _mm_and_si128(_mm_srli_epi16(x, 4), low);
+    return static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpacklo_epi8(lo, hi)));
 }
 
 inline IData sext(IData v, unsigned width) {
@@ -823,7 +834,7 @@ template <bool kRest>
 void clocked_edge(Core& c, Unit& g, const Regs& o, int u) {
     const int k = u >> 1;
     const int s = u & 1;
-    const bool valid = bit_of(c.unit_cmd_valid[k], s);
+    const bool valid = !kRest && bit_of(c.unit_cmd_valid[k], s);  // at rest no command is valid
     const unsigned word = g.unit_cmd_word;
     const unsigned code = word & 0x1FF;
 
@@ -863,10 +874,9 @@ void clocked_edge(Core& c, Unit& g, const Regs& o, int u) {
     g.all_chan_idle = g.chan_enable_next == 0;
     g.chan_start_armed = g.chan_start_armed_next;
     g.chan_stop_armed = g.chan_stop_armed_next;
-    for (int ch = 0; ch < 8; ++ch) {
-        g.chan_start_time[ch] = g.chan_start_time_next[ch] & 0xFFFFFF;
-        g.chan_stop_time[ch] = g.chan_stop_time_next[ch] & 0xFFFFFF;
-    }
+    // (The next times are 24-bit values: these registers' own, or 0 where a timed start or stop fired.)
+    std::memcpy(g.chan_start_time, g.chan_start_time_next, sizeof g.chan_start_time);
+    std::memcpy(g.chan_stop_time, g.chan_stop_time_next, sizeof g.chan_stop_time);
     if (!kRest && o.chan_group_load) {
         for (int half = 0; half < 2; ++half) {
             const unsigned cfg = (o.chan_group_cfg >> (4 * half)) & 0xF;
@@ -1129,8 +1139,8 @@ inline unsigned levels_to_scale(const Unit& g, UnitCmdRecord& record, int u) {
 // The computed values; the scaled lock levels only of the channels in `scale`. `kRest`: after an
 // edge at rest, which leaves the registers that only commands, scans, adders and post-processing
 // steps write as they were (and no other block writes them), and found the engine starts' strobes
-// low and leaves them low: the values that follow from those alone are left as the last edge formed
-// them.
+// and the test sample's strobes low and leaves them low: the values that follow from those alone
+// are left as the last edge formed them, and the strobes count as 0.
 template <bool kRest>
 inline void outputs(Core& c, Unit& g, int u, unsigned scale) {
     const int k = u >> 1;
@@ -1165,14 +1175,14 @@ inline void outputs(Core& c, Unit& g, int u, unsigned scale) {
     // injected), disabled channels always the test sample.
     // (Rows of the eight channels' bytes, byte masks from the channel masks.)
     const unsigned enabled = g.chan_enable;
-    const bool test = g.test_sample_strobe & 1;
+    const bool test = !kRest && (g.test_sample_strobe & 1);
     const uint64_t sample = test ? 0 : byte_mask8(enabled);  // the channels that take their delayed byte
     const uint64_t bytes = (row8(g.chan_sample_d3) & sample) | (g.test_sample * kOnes8 & ~sample);
     put_row8(g.chan_sample_i, bytes & 0x0F0F0F0F0F0F0F0FULL);
     put_row8(g.chan_sample_q, (bytes >> 4) & 0x0F0F0F0F0F0F0F0FULL);
     const unsigned run = test ? 0xFF : g.chan_sample_valid_d3;
-    const unsigned strobe = ((enabled & run) | (~enabled & g.chan_sel_mask_04)) & 0xFF;
-    const unsigned step = ((enabled & run) | (~enabled & g.test_sample_chan)) & 0xFF;
+    const unsigned strobe = ((enabled & run) | (kRest ? 0U : ~enabled & g.chan_sel_mask_04)) & 0xFF;
+    const unsigned step = ((enabled & run) | (kRest ? 0U : ~enabled & g.test_sample_chan)) & 0xFF;
     const uint64_t mixed = byte_mask8(enabled);
     put_row8(g.chan_iq_i, (row8(g.chan_mix_i) & mixed) | ((g.cmd_param1 & 0x3F) * kOnes8 & ~mixed));
     put_row8(g.chan_iq_q, (row8(g.chan_mix_q) & mixed) | (((g.cmd_param1 >> 16) & 0x3F) * kOnes8 & ~mixed));
@@ -1182,14 +1192,14 @@ inline void outputs(Core& c, Unit& g, int u, unsigned scale) {
     std::memcpy(&rate, g.chan_carrier_rate, sizeof rate);
     const Words8 sum = phase + rate;
     std::memcpy(g.chan_carrier_phase_next, &sum, sizeof sum);
-    const Words8 weights = {1, 2, 4, 8, 16, 32, 64, 128};
-    // The carry out of each lane's sum, from the top bits of the addends and the sum.
-    typedef int32_t SignedWords8 __attribute__((vector_size(32)));
+    // The carry out of each lane's sum, from the top bits of the addends and the sum (the lanes'
+    // sign bits gathered four at a time).
     const Words8 out = (phase & rate) | ((phase | rate) & ~sum);
-    const Words8 carry = reinterpret_cast<Words8>(reinterpret_cast<SignedWords8>(out) >> 31) & weights;
-    const Words8 carry4 = __builtin_shufflevector(carry, carry, 0, 1, 2, 3, 0, 1, 2, 3)
-                          | __builtin_shufflevector(carry, carry, 4, 5, 6, 7, 4, 5, 6, 7);
-    const unsigned carries = carry4[0] | carry4[1] | carry4[2] | carry4[3];
+    typedef float Floats4 __attribute__((vector_size(16)));
+    const unsigned carries =
+        static_cast<unsigned>(_mm_movemask_ps(reinterpret_cast<Floats4>(__builtin_shufflevector(out, out, 0, 1, 2, 3))))
+        | static_cast<unsigned>(_mm_movemask_ps(reinterpret_cast<Floats4>(__builtin_shufflevector(out, out, 4, 5, 6, 7))))
+              << 4;
     g.chan_sample_strobe = static_cast<CData>(strobe);
     g.chan_step_mask = static_cast<CData>(step);
     g.chan_wrap_fwd = static_cast<CData>(step & carries);
@@ -1253,11 +1263,12 @@ void unit_cmd_regs_outputs(Core& c, int u) { outputs<false>(c, c.units[u], u, 0x
 namespace {
 
 // The computed values after an edge; the scaled lock levels only of the channels whose level or
-// shift moved since they were last scaled (every channel in a model run in full).
+// shift moved since they were last scaled (every channel in a model run in full, which never takes
+// an edge at rest).
 template <bool kRest>
 void cmd_outputs(Vtestbench__Syms* __restrict vlSymsp, Unit& g, int u) {
     Core& c = vlSymsp->core;
-    if (vlSymsp->runAllBlocks) vlSymsp->unitCmds.formed &= static_cast<CData>(~(1U << u));
+    if (!kRest && vlSymsp->runAllBlocks) vlSymsp->unitCmds.formed &= static_cast<CData>(~(1U << u));
     outputs<kRest>(c, g, u, levels_to_scale(g, vlSymsp->unitCmds, u));
 }
 

@@ -33,30 +33,38 @@ inline Lanes8 lanes(const CData (&v)[8]) {
 }
 inline void put_lanes(CData (&v)[8], Lanes8 r) { std::memcpy(v, &r, sizeof r); }
 
-void result_commit(Vtestbench__Syms* __restrict vlSymsp, int u) {
-    Core& c = vlSymsp->core;
-    Unit& g = c.units[u];
-    const bool rstn = c.unit_rstn[u];
-
-    // Side B, then side A: step, ready flag, channel words, channel and operand.
-    g.seq_wb_step = g.seq_wb_step_nxt & 7;
-    g.seq_wb_opnd_req = g.seq_wb_opnd_req_nxt;
+// The word engines' channel-word writes and clears, side B, then side A (each word's write before
+// its clears).
+void apply_channel_words(Unit& g) {
     const CData wb_clr = g.seq_wb_chan_w_clr ? 0xFF : 0;
     apply_words(g.seq_wb_chan_w1, g.seq_wb_chan_w01_wr, g.seq_wb_chan_w01_wr_idx, g.seq_wb_chan_w1_wr_val, wb_clr);
     apply_words(g.seq_wb_chan_w0, g.seq_wb_chan_w01_wr, g.seq_wb_chan_w01_wr_idx, g.seq_wb_chan_w0_wr_val, wb_clr);
-    g.seq_wb_chan = g.seq_wb_chan_nxt & 7;
-    g.seq_wb_opnd = g.seq_wb_opnd_nxt;
-
-    g.seq_wa_step = g.seq_wa_step_nxt & 0xF;
-    g.seq_wa_opnd_req = g.seq_wa_opnd_req_nxt;
     apply_words(g.seq_wa_chan_w2, g.seq_wa_chan_w2_wr, g.seq_wa_chan_w2_wr_idx, g.seq_wa_chan_w2_wr_val,
                g.seq_wa_chan_w_clr);
     apply_words(g.seq_wa_chan_w1, g.seq_wa_chan_w01_wr, g.seq_wa_chan_w01_wr_idx, g.seq_wa_chan_w1_wr_val,
                g.seq_wa_chan_w_clr);
     apply_words(g.seq_wa_chan_w0, g.seq_wa_chan_w01_wr, g.seq_wa_chan_w01_wr_idx, g.seq_wa_chan_w0_wr_val,
                g.seq_wa_chan_w_clr);
+}
+
+void result_commit(Vtestbench__Syms* __restrict vlSymsp, int u) {
+    Core& c = vlSymsp->core;
+    Unit& g = c.units[u];
+    const bool rstn = c.unit_rstn[u];
+
+    // Side B, then side A: step, ready flag, channel and operand; then the channel words, which
+    // most edges neither write nor clear (one test for the five writes and two clears).
+    g.seq_wb_step = g.seq_wb_step_nxt & 7;
+    g.seq_wb_opnd_req = g.seq_wb_opnd_req_nxt;
+    g.seq_wb_chan = g.seq_wb_chan_nxt & 7;
+    g.seq_wb_opnd = g.seq_wb_opnd_nxt;
+    g.seq_wa_step = g.seq_wa_step_nxt & 0xF;
+    g.seq_wa_opnd_req = g.seq_wa_opnd_req_nxt;
     g.seq_wa_opnd = g.seq_wa_opnd_nxt;
     g.seq_wa_chan = g.seq_wa_chan_nxt & 7;
+    if ((g.seq_wb_chan_w01_wr | g.seq_wb_chan_w_clr | g.seq_wa_chan_w2_wr | g.seq_wa_chan_w01_wr | g.seq_wa_chan_w_clr)
+        != 0)
+        apply_channel_words(g);
 
     std::memset(g.chan_clear, !rstn, sizeof g.chan_clear);
 
@@ -112,8 +120,8 @@ void unit_result_commit_outputs(Vtestbench_processor_core& c, int u) {
     put_lanes(g.chan_slot_cnt_inc, lanes(g.chan_slot_cnt) + 1);
     const auto flags = [](QData sum, IData opnd, QData acc, CData& neg, CData& pos) {
         const unsigned s = static_cast<unsigned>(sum >> 63), o = opnd >> 31, a = static_cast<unsigned>(acc >> 63);
-        neg = static_cast<CData>(~s & o & a & 1);
-        pos = static_cast<CData>(s & ~o & ~a & 1);
+        neg = static_cast<CData>(o & a & (s ^ 1));
+        pos = static_cast<CData>(s & ((o | a) ^ 1));
     };
     flags(g.seq_wa_sum, g.seq_wa_opnd, g.seq_wa_acc[g.seq_wa_chan & 7], g.seq_wa_ovf_neg, g.seq_wa_ovf_pos);
     flags(g.seq_wb_sum, g.seq_wb_opnd, g.seq_wb_acc[g.seq_wb_chan & 7], g.seq_wb_ovf_neg, g.seq_wb_ovf_pos);

@@ -9,7 +9,7 @@ namespace {
 
 
 
-void hart_alu_result(Vtestbench__Syms* __restrict vlSymsp, int k) {
+[[gnu::always_inline]] inline void hart_alu_result(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
 
     // 1. Next value of the wait-for-FPU flag.
@@ -58,12 +58,12 @@ void hart_alu_result(Vtestbench__Syms* __restrict vlSymsp, int k) {
     c.div_start[k] = divStart;
 }
 
-void hart_wb_select(Vtestbench__Syms* __restrict vlSymsp, int k) {
+[[gnu::always_inline]] inline void hart_wb_select(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
     c.wb_data[k] = (c.mem_custom[k] || c.ise_reg_req_pending[k]) ? c.ise_result[k] : c.alu_result[k];
 }
 
-void hart_commit_ctrl(Vtestbench__Syms* __restrict vlSymsp, int k) {
+[[gnu::always_inline]] inline void hart_commit_ctrl(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
     const bool halted = bit(c.hart_halted, k);  // 1: the hart may run
     const bool completionAllowed = (c.adv_hist[k] >> 1) & 1;
@@ -90,7 +90,7 @@ void hart_commit_ctrl(Vtestbench__Syms* __restrict vlSymsp, int k) {
 
 // Exception flags of the four harts, each from its own conditions only, computed for the four at
 // once on lane words (frame/bits.h: byte k is hart k's; every term is tested for not 0).
-void hart_exception_flags(Vtestbench_processor_core& c) {
+[[gnu::always_inline]] inline void hart_exception_flags(Vtestbench_processor_core& c) {
     using hart_lanes::load;
     using hart_lanes::nz;
     const hart_lanes::Lanes busError = nz(load(c.bus_access_error));

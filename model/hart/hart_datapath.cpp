@@ -11,6 +11,7 @@
 #include "hart/control_codes.h"
 #include "frame/bits.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -372,9 +373,9 @@ void hart_datapath_post(Vtestbench__Syms* __restrict vlSymsp, int k) {
         const IData w = c.dp_post_lram_wdata[k];
         for (int lane = 0; lane < 4; ++lane) c.lram[k][lane][ix] = static_cast<CData>(w >> (8 * lane));
     }
-    c.lram_rdata[k] = static_cast<IData>(c.lram_rd_bytes[k][0]) | (static_cast<IData>(c.lram_rd_bytes[k][1]) << 8)
-                      | (static_cast<IData>(c.lram_rd_bytes[k][2]) << 16)
-                      | (static_cast<IData>(c.lram_rd_bytes[k][3]) << 24);
+    // The read word: lane j's byte at bits 8j+7..8j, the lanes as they lie (little-endian host).
+    static_assert(sizeof c.lram_rd_bytes[k] == sizeof c.lram_rdata[k], "four lanes in one word");
+    std::memcpy(&c.lram_rdata[k], c.lram_rd_bytes[k], sizeof c.lram_rdata[k]);
     hart_twiddle_lookup(c, k);
 
     if (c.dp_post_ise_step[k]) {
@@ -386,19 +387,46 @@ void hart_datapath_post(Vtestbench__Syms* __restrict vlSymsp, int k) {
 // The registers beside the datapath that follow their inputs at every clock, whatever the hart does:
 // the APB read capture and the time word's delay line (after the datapath, which reads the capture as
 // it stood before the edge).
-void hart_every_clock(Vtestbench__Syms* __restrict vlSymsp, int k) {
+[[gnu::always_inline]] inline void hart_every_clock(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
     load_apb_capture(c, vlSymsp->apb0, k);
     step_time_word(c, k);
 }
 
-// The delay lines of the units' sample streams 1-8.
-void hart_sample_lines(Vtestbench__Syms* __restrict vlSymsp, int k) {
-    step_sample_streams(vlSymsp->core, k);
+// Whether hart k's sample lines, their sources and their outputs are all 0: a step then writes 0
+// over 0 (no unit of the chip is fed samples), and is left out. The sources are read first: they
+// are what moves while samples flow.
+[[gnu::always_inline]] inline bool sample_lines_at_zero(const Vtestbench_processor_core& c, int k) {
+    static_assert(offsetof(SystemBlockState, aux_chan_valid) == offsetof(SystemBlockState, aux_chan_data) + 7
+                      && offsetof(SystemBlockState, play_sample_valid) == offsetof(SystemBlockState, play_sample) + 1,
+                  "the sources as one word and one pair");
+    std::uint64_t aux;
+    std::uint16_t play;
+    std::memcpy(&aux, c.aux_chan_data, sizeof aux);
+    std::memcpy(&play, &c.play_sample, sizeof play);
+    if ((aux | play) != 0) return false;
+    static_assert(sizeof c.unit_sample_dly[k] == 24 && sizeof c.unit_sample_vdly[k] == 8 && sizeof c.unit_sample_old[k] == 8
+                      && sizeof c.unit_sample_valid[k] == 8,
+                  "the stages and outputs as words");
+    std::uint64_t w[7];
+    std::memcpy(w, c.unit_sample_dly[k], 24);
+    std::memcpy(w + 3, c.unit_sample_vdly[k], 8);
+    std::memcpy(w + 4, c.unit_sample_old[k], 8);
+    std::memcpy(w + 5, &c.unit_sample_in[k][8], 8);
+    std::memcpy(w + 6, c.unit_sample_valid[k], 8);
+    return (w[0] | w[1] | w[2] | w[3] | w[4] | w[5] | w[6]) == 0;
+}
+
+// The delay lines of the units' sample streams 1-8 (at 0 with 0 sources they keep their values; a
+// model that runs every block in full steps them anyway).
+[[gnu::always_inline]] inline void hart_sample_lines(Vtestbench__Syms* __restrict vlSymsp, int k) {
+    Vtestbench_processor_core& c = vlSymsp->core;
+    if (!vlSymsp->runAllBlocks && sample_lines_at_zero(c, k)) return;
+    step_sample_streams(c, k);
 }
 
 // Unit bytes of streams 1-4 and the time word, from the stage values saved before the edge.
-void hart_unit_streams(Vtestbench__Syms* __restrict vlSymsp, int k) {
+[[gnu::always_inline]] inline void hart_unit_streams(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
     for (int s = 0; s < 4; ++s) {
         c.unit_sample_in[k][2 * s] = c.unit_sample_old[k][s][0];

@@ -6,7 +6,7 @@
 namespace {
 
 // Samples the system block's enable bit of hart k on the main clock.
-void sample_hart_enable(Vtestbench__Syms* __restrict vlSymsp, int k) {
+[[gnu::always_inline]] inline void sample_hart_enable(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
     c.hart_enable_q[k] = c.hart_rstn[k] ? ((c.hart_enable >> k) & 1) : 0;
     const CData bit = static_cast<CData>(1u << k);
@@ -14,7 +14,7 @@ void sample_hart_enable(Vtestbench__Syms* __restrict vlSymsp, int k) {
 }
 
 // The start bit of hart k is set and the hart has not taken it yet.
-void hart_enable_gate(Vtestbench__Syms* __restrict vlSymsp, int k) {
+[[gnu::always_inline]] inline void hart_enable_gate(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
     c.hart_start_gate[k] = ((c.hart_start_vec >> k) & 1) && !c.hart_go_seen[k];
 }

@@ -23,7 +23,7 @@ inline IData bit_reverse32(IData v) {
 }
 
 // First integer register-file word with the registered write port substituted.
-void hart_rs_bypass(Vtestbench__Syms* __restrict vlSymsp, int k) {
+[[gnu::always_inline]] inline void hart_rs_bypass(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
     if (c.rf_wr_en_q[k] && c.rf_wr_index_q[k] == c.rf_rd_index_a[k]) {
         c.rf_rs1_wt[k] = c.rf_wr_data_q[k];
@@ -50,7 +50,7 @@ void hart_rs_bypass(Vtestbench__Syms* __restrict vlSymsp, int k) {
     return ready;
 }
 
-void hart_fp_operand_bypass(Vtestbench__Syms* __restrict vlSymsp, int k) {
+[[gnu::always_inline]] inline void hart_fp_operand_bypass(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
     QData value = c.core_bank_rf64_rdata_b[k];
     c.ex_frs2_ready[k] = fp_source_forward(c, k, c.ex_rs2_port_idx[k], c.ex_fpu[k] || c.ex_fstore_data[k], value);

@@ -61,7 +61,7 @@ struct PortTerms {
 };
 
 // Stage advance, hand-over terms, read indices and next values of the four harts.
-PortTerms hart_hazards(Vtestbench_processor_core& c) {
+[[gnu::always_inline]] inline PortTerms hart_hazards(Vtestbench_processor_core& c) {
     const Lanes halted = from_bits(c.hart_halted);  // 1: the hart may run
     const Lanes sysHold = from_bits(c.sys_hart_hold);
     const Lanes lsAccess = nz(load(c.ex_load_type) | load(c.ex_store_type));
@@ -210,7 +210,7 @@ inline IData pack_fields5(Lanes f) {
 }
 
 // Bank read indices, read enables and the per-hart status vectors, from all four harts.
-void bank_read_ports(Vtestbench_processor_core& c, const PortTerms& t) {
+[[gnu::always_inline]] inline void bank_read_ports(Vtestbench_processor_core& c, const PortTerms& t) {
     // Read indices of the four ports (integer A, integer B, floating-point A, floating-point B),
     // and the debugger's index where it takes a hart's register files.
     const Lanes dbgRf2 = ((c.ocd_port_addr >> 2) & 0x1Fu) * kOnes;

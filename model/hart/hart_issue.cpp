@@ -12,7 +12,7 @@ namespace {
 
 
 
-void hart_issue_enable(Vtestbench__Syms* __restrict vlSymsp, int k) {
+[[gnu::always_inline]] inline void hart_issue_enable(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
     const bool strobe = bit(c.mac_load_done_out, k);
     const bool error = bit(c.mac_error_out, k);
@@ -22,7 +22,7 @@ void hart_issue_enable(Vtestbench__Syms* __restrict vlSymsp, int k) {
     c.bus_error_next[k] = strobe ? error : (c.trap_pc_hold[k] && !c.exc_entry_q[k]);
 }
 
-void hart_issue_ctrl(Vtestbench__Syms* __restrict vlSymsp, int k) {
+[[gnu::always_inline]] inline void hart_issue_ctrl(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
     const bool faultKill = c.fetch_access_fault[k] || c.mem_fetch_fault[k] || c.bus_access_error[k]
                            || c.fp_disabled_fault[k];
@@ -48,7 +48,7 @@ void hart_issue_ctrl(Vtestbench__Syms* __restrict vlSymsp, int k) {
                               && !bit(c.startup_seq[k], 2);
 }
 
-void hart_stall_flags(Vtestbench__Syms* __restrict vlSymsp, int k) {
+[[gnu::always_inline]] inline void hart_stall_flags(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
     const bool runPermit = c.mem_permit[k] && c.pipe_hold_q[k] && bit(c.hart_gate_vec, k)
                            && bit(c.hart_halted, k);
@@ -59,14 +59,14 @@ void hart_stall_flags(Vtestbench__Syms* __restrict vlSymsp, int k) {
                              && ((c.ex_load_type[k] != 0 && c.ex_frd_write[k]) || c.ex_store_type[k] == decode::kAccessDouble || first);
 }
 
-void hart_issue_valid(Vtestbench__Syms* __restrict vlSymsp, int k) {
+[[gnu::always_inline]] inline void hart_issue_valid(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
     const bool isePermit = c.ise_ready[k] && !c.ise_issue[k] && !c.valid_flag_q[k];
     c.ise_permit[k] = isePermit;
     c.resp_permit[k] = isePermit && c.wb_valid[k] && bit(c.hart_gate_vec, k) && c.pipe_hold_q[k];
 }
 
-void hart_fpu_issue_ok(Vtestbench__Syms* __restrict vlSymsp, int k) {
+[[gnu::always_inline]] inline void hart_fpu_issue_ok(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
     // A trap squashes an FPU operation whose request has not reached the FPU (the request of the
     // trap's own clock is masked, and so is one a fault or an interrupt killed earlier). An operation
@@ -81,7 +81,7 @@ void hart_fpu_issue_ok(Vtestbench__Syms* __restrict vlSymsp, int k) {
     c.fpu_pending_next[k] = !bit(c.fpu_done_vec, k) && pending;
 }
 
-void hart_mem_flag_pair(Vtestbench__Syms* __restrict vlSymsp, int k) {
+[[gnu::always_inline]] inline void hart_mem_flag_pair(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
     const bool sel = c.hart_ocd_dev7_sel[k];
     const bool busy = c.hart_ctrl_busy[k];
@@ -89,7 +89,7 @@ void hart_mem_flag_pair(Vtestbench__Syms* __restrict vlSymsp, int k) {
     c.hart_ctrl_req_active[k] = sel || busy;
 }
 
-void hart_fft_flag_pair(Vtestbench__Syms* __restrict vlSymsp, int k) {
+[[gnu::always_inline]] inline void hart_fft_flag_pair(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
     const bool sel = c.hart_ocd_dev8_sel[k];
     const bool busy = c.fft_req_busy[k];
@@ -97,7 +97,7 @@ void hart_fft_flag_pair(Vtestbench__Syms* __restrict vlSymsp, int k) {
     c.fft_req_active[k] = sel || busy;
 }
 
-void hart_local_ram_index(Vtestbench__Syms* __restrict vlSymsp, int k) {
+[[gnu::always_inline]] inline void hart_local_ram_index(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
     const bool refill = (c.mac_store64_ways[k] & 3) != 0 || c.mac_fill_active[k];
     const IData req = c.ldst_req_addr[k];

@@ -9,6 +9,8 @@
 #include "replicas.h"
 #include "frame/bits.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -170,11 +172,22 @@ void stage_commit(Vtestbench_processor_core& c, int k, const MacStaging& s) {
 }
 
 // Bus request outputs of hart k from its registers.
-void publish_bus_request(Vtestbench_processor_core& c, int k) {
-    set_bit(c.mac_bus_req_out, k, c.mac_bus_req[k]);
-    set_bit(c.mac_bus_burst_out, k, c.mac_bus_burst[k]);
-    set_bit(c.mac_bus_lr_out, k, c.mac_bus_lr[k]);
-    set_bit(c.mac_bus_sc_out, k, c.mac_bus_sc[k]);
+// Bit k of four 4-bit vectors that lie side by side, one word: lane j of `lanes` (bit 0 of each
+// byte) into bit k of vector j.
+inline void set_bit_of_four(CData* first, int k, std::uint32_t lanes) {
+    std::uint32_t w;
+    std::memcpy(&w, first, sizeof w);
+    w = (w & ~(0x01010101u << k)) | ((lanes & 0x01010101u) << k);
+    std::memcpy(first, &w, sizeof w);
+}
+inline std::uint32_t lanes_of(unsigned b0, unsigned b1, unsigned b2, unsigned b3) {
+    return (b0 & 1u) | ((b1 & 1u) << 8) | ((b2 & 1u) << 16) | ((b3 & 1u) << 24);
+}
+
+[[gnu::always_inline]] inline void publish_bus_request(Vtestbench_processor_core& c, int k) {
+    static_assert(offsetof(MemAccessState, mac_bus_sc_out) == offsetof(MemAccessState, mac_bus_req_out) + 3,
+                  "request, burst, LR and SC vectors side by side");
+    set_bit_of_four(&c.mac_bus_req_out, k, lanes_of(c.mac_bus_req[k], c.mac_bus_burst[k], c.mac_bus_lr[k], c.mac_bus_sc[k]));
     c.mac_bus_addr_out[k] = c.mac_bus_addr[k];
     c.mac_bus_wdata_out[k] = c.mac_bus_wdata[k];
     c.mac_bus_be_out[k] = c.mac_bus_be[k];
@@ -189,13 +202,12 @@ void publish_bus_request(Vtestbench_processor_core& c, int k) {
 }
 
 // Status outputs of hart k from the registers committed by the memory-access block.
-void publish_status(Vtestbench_processor_core& c, int k) {
+[[gnu::always_inline]] inline void publish_status(Vtestbench_processor_core& c, int k) {
     const unsigned ready = c.mac_load_idle[k] & c.mac_cache_ready[k] & c.mac_store_idle[k] & c.mac_amo_idle[k] &
                            c.mac_fence_idle[k] & c.mac_store_done[k] & !c.mac_inval_request[k];
-    set_bit(c.mac_ready_out, k, ready);
-    set_bit(c.mac_error_out, k, c.mac_error[k]);
-    set_bit(c.mac_amo_error_out, k, c.mac_amo_error[k]);
-    set_bit(c.mac_stores_pending_out, k, c.mac_stores_pending[k]);
+    static_assert(offsetof(MemAccessState, mac_stores_pending_out) == offsetof(MemAccessState, mac_ready_out) + 3,
+                  "ready, error, atomic error and stores-pending vectors side by side");
+    set_bit_of_four(&c.mac_ready_out, k, lanes_of(ready, c.mac_error[k], c.mac_amo_error[k], c.mac_stores_pending[k]));
     c.mac_load_word_out[k] = c.mac_load_word[k];
     c.mac_tag_wdata_out[k] = ((c.mac_addr[k] >> 11) << 1) | (c.mac_tag_valid[k] & 1u);
 }

@@ -71,7 +71,7 @@ inline void bank_atomic_wdata(Core& c, const unsigned k) {
 // ---------------------------------------------------------------------------------------------
 // Memory request: hands the memory-stage access of hart k to its target.
 
-void hart_mem_request(Vtestbench__Syms* __restrict vlSymsp, const unsigned k) {
+[[gnu::always_inline]] inline void hart_mem_request(Vtestbench__Syms* __restrict vlSymsp, const unsigned k) {
     Core& c = vlSymsp->core;
     c.exc_commit[k] = c.exc_valid[k] & c.retire[k];
 
@@ -127,7 +127,7 @@ void hart_export_trap_flags(Core& c, const unsigned k) {
     c.irq_trap_vec = with_bit(c.irq_trap_vec, k, c.irq_entry_q[k]);
 }
 
-void hart_request_export(Vtestbench__Syms* __restrict vlSymsp, const unsigned k) {
+[[gnu::always_inline]] inline void hart_request_export(Vtestbench__Syms* __restrict vlSymsp, const unsigned k) {
     Core& c = vlSymsp->core;
     c.ldst_req_addr[k] = c.mem_addr[k];
     c.ldst_req_wdata[k] = static_cast<IData>(c.mem_store_data[k]);
@@ -143,7 +143,7 @@ void hart_request_export(Vtestbench__Syms* __restrict vlSymsp, const unsigned k)
 // ---------------------------------------------------------------------------------------------
 // Data-cache block tags and tag hit.
 
-void hart_mem_block_tags(Vtestbench__Syms* __restrict vlSymsp, const unsigned k) {
+[[gnu::always_inline]] inline void hart_mem_block_tags(Vtestbench__Syms* __restrict vlSymsp, const unsigned k) {
     Core& c = vlSymsp->core;
     const bool same_set = (c.mac_tag_fwd_set[k] & 0x1F) == (c.mem_tag_idx[k] & 0x1F);
     const IData fwd = c.mac_tag_fwd_data[k] & 0x3FFFFF;
@@ -153,7 +153,7 @@ void hart_mem_block_tags(Vtestbench__Syms* __restrict vlSymsp, const unsigned k)
 
 inline bool data_tag_hits(IData tag, IData addr) { return (tag & 1) && ((tag >> 1) & 0x1FFFFF) == (addr >> 11); }
 
-void hart_mem_tag_hit(Vtestbench__Syms* __restrict vlSymsp, const unsigned k) {
+[[gnu::always_inline]] inline void hart_mem_tag_hit(Vtestbench__Syms* __restrict vlSymsp, const unsigned k) {
     Core& c = vlSymsp->core;
     const IData addr = c.ldst_req_addr[k];
     c.mem_tag_hit[k] = static_cast<CData>(data_tag_hits(c.mem_block_tag0[k], addr)
@@ -179,7 +179,7 @@ hart_lanes::Lanes hart_dcache_lanes(const Core& c) {
     return (store & be_both & way_lanes(load(c.mem_tag_hit))) | (cacheable & way_lanes(load(c.mac_store64_ways)));
 }
 
-void form_bank_512e_request(Vtestbench__Syms* __restrict vlSymsp) {
+[[gnu::always_inline]] inline void form_bank_512e_request(Vtestbench__Syms* __restrict vlSymsp) {
     using namespace hart_lanes;
     Core& c = vlSymsp->core;
     const Lanes dlanes = hart_dcache_lanes(c);
@@ -205,7 +205,7 @@ void form_bank_512e_request(Vtestbench__Syms* __restrict vlSymsp) {
     c.bank_512e_req[1] = index_word;
 }
 
-void form_bank_rf_index(Vtestbench__Syms* __restrict vlSymsp) {
+[[gnu::always_inline]] inline void form_bank_rf_index(Vtestbench__Syms* __restrict vlSymsp) {
     Core& c = vlSymsp->core;
     for (unsigned k = 0; k < 4; ++k) {
         const IData addr = c.mac_fill_done[k] ? c.ldst_req_addr[k] : c.hart_addr_sum[k];
@@ -214,7 +214,7 @@ void form_bank_rf_index(Vtestbench__Syms* __restrict vlSymsp) {
     }
 }
 
-void form_bank_22b_b_index(Vtestbench__Syms* __restrict vlSymsp) {
+[[gnu::always_inline]] inline void form_bank_22b_b_index(Vtestbench__Syms* __restrict vlSymsp) {
     Core& c = vlSymsp->core;
     if ((c.ocd_take_dcache_tag & 0xFu) == 0 && !vlSymsp->runAllBlocks) {
         // The debugger takes no tag array: the harts' set indices as they are (the per-hart selects
@@ -235,7 +235,7 @@ void form_bank_22b_b_index(Vtestbench__Syms* __restrict vlSymsp) {
 // ---------------------------------------------------------------------------------------------
 // The other bank ports of the core side.
 
-void form_bank_ctrl(Vtestbench__Syms* __restrict vlSymsp) {
+[[gnu::always_inline]] inline void form_bank_ctrl(Vtestbench__Syms* __restrict vlSymsp) {
     Core& c = vlSymsp->core;
     if (((c.ocd_take_icache_data | c.ocd_take_icache_tag) & 0xFu) == 0 && !vlSymsp->runAllBlocks) {
         // The debugger takes no instruction array: the refill's way enables as they are (not in a
@@ -256,7 +256,7 @@ void form_bank_ctrl(Vtestbench__Syms* __restrict vlSymsp) {
     c.bank_ctrl[1] = tag_ways;
 }
 
-void form_bank_lmem_request(Vtestbench__Syms* __restrict vlSymsp) {
+[[gnu::always_inline]] inline void form_bank_lmem_request(Vtestbench__Syms* __restrict vlSymsp) {
     Core& c = vlSymsp->core;
     if ((c.ocd_take_lmem_b & 0xFu) == 0 && !vlSymsp->runAllBlocks) {
         // The debugger takes no port B: the FFT engines' requests as they are.
@@ -284,7 +284,7 @@ void form_bank_lmem_request(Vtestbench__Syms* __restrict vlSymsp) {
     c.bank_lmem_be = be;
 }
 
-void form_bank_lmem_wdata(Vtestbench__Syms* __restrict vlSymsp) {
+[[gnu::always_inline]] inline void form_bank_lmem_wdata(Vtestbench__Syms* __restrict vlSymsp) {
     Core& c = vlSymsp->core;
     if ((c.ocd_take_lmem_b & 0xFu) == 0 && !vlSymsp->runAllBlocks) {
         std::memcpy(c.bank_lmem_wdata, c.fft_bank_wdata_vec, sizeof c.bank_lmem_wdata);
@@ -295,7 +295,7 @@ void form_bank_lmem_wdata(Vtestbench__Syms* __restrict vlSymsp) {
     }
 }
 
-void form_bank_22b_a_request(Vtestbench__Syms* __restrict vlSymsp) {
+[[gnu::always_inline]] inline void form_bank_22b_a_request(Vtestbench__Syms* __restrict vlSymsp) {
     Core& c = vlSymsp->core;
     if ((c.ocd_take_dcache_tag & 0xFu) == 0 && !vlSymsp->runAllBlocks) {
         // The debugger takes no tag array: the memory-access controllers' requests as they are.
@@ -336,7 +336,7 @@ void form_bank_22b_a_request(Vtestbench__Syms* __restrict vlSymsp) {
     for (unsigned i = 0; i < 3; ++i) c.bank_22b_a_wdata[i] = a_wdata[i];
 }
 
-void form_bank_rf64_write(Vtestbench__Syms* __restrict vlSymsp) {
+[[gnu::always_inline]] inline void form_bank_rf64_write(Vtestbench__Syms* __restrict vlSymsp) {
     Core& c = vlSymsp->core;
     if (((c.ocd_take_rf64_en | c.ocd_take_rf64_data) & 0xFu) == 0 && !vlSymsp->runAllBlocks) {
         // The debugger takes no FP register file: the harts' write ports as they are.
@@ -360,7 +360,7 @@ void form_bank_rf64_write(Vtestbench__Syms* __restrict vlSymsp) {
     c.bank_rf64_wr_index = index;
 }
 
-void form_bank_512e_wdata(Vtestbench__Syms* __restrict vlSymsp) {
+[[gnu::always_inline]] inline void form_bank_512e_wdata(Vtestbench__Syms* __restrict vlSymsp) {
     Core& c = vlSymsp->core;
     if ((c.ocd_take_dcache_data & 0xFu) == 0 && !vlSymsp->runAllBlocks) {
         std::memcpy(c.bank_512e_wdata, c.hart_dcache_wdata, sizeof c.bank_512e_wdata);
@@ -371,7 +371,7 @@ void form_bank_512e_wdata(Vtestbench__Syms* __restrict vlSymsp) {
     }
 }
 
-void hart_ram_index_pack(Vtestbench__Syms* __restrict vlSymsp) {
+[[gnu::always_inline]] inline void hart_ram_index_pack(Vtestbench__Syms* __restrict vlSymsp) {
     Core& c = vlSymsp->core;
     // The four 16-bit indices as one word, each cut to its 9 bits.
     static_assert(sizeof c.hart_dcache_ridx == 8 && sizeof c.dcache_ridx_snap == 8, "four 16-bit lanes");
@@ -403,7 +403,7 @@ constexpr struct BitMaskLanes {
     }
 } kBitMaskLanes;
 
-void hart_block_match(Vtestbench__Syms* __restrict vlSymsp) {
+[[gnu::always_inline]] inline void hart_block_match(Vtestbench__Syms* __restrict vlSymsp) {
     using namespace hart_lanes;
     Core& c = vlSymsp->core;
     const unsigned v = c.hart_flag_vec;
@@ -492,7 +492,7 @@ void local_request_copies(Core& c, const IData (&localAddr)[4], const IData (&lo
 // Without the debugger on any hart's register-file, bank-memory or core-local port, every port
 // carries the harts' own words: the same values as the per-hart selects below, without them (which
 // a model that runs every block in full takes).
-void hart_ports_own(Core& c) {
+[[gnu::always_inline]] inline void hart_ports_own(Core& c) {
     using namespace hart_lanes;
     const Lanes index = load(c.hart_rf32_wr_index) & 0x1F1F1F1Fu;
     c.bank_rf32_wr_index = (index & 0x1Fu) | ((index >> 3) & 0x3E0u) | ((index >> 6) & 0x7C00u) | ((index >> 9) & 0xF8000u);
@@ -578,7 +578,7 @@ __attribute__((noinline)) void hart_ports_with_debugger(Core& c) {
     c.local_dev4_hit = dev4_hit;
 }
 
-void hart_rf_write_debug_match(Vtestbench__Syms* __restrict vlSymsp) {
+[[gnu::always_inline]] inline void hart_rf_write_debug_match(Vtestbench__Syms* __restrict vlSymsp) {
     Core& c = vlSymsp->core;
     // Five-requester arrays: the harts keep their own requests.
     std::memcpy(c.soc_req_addr, c.req_addr_packed, sizeof c.req_addr_packed);
@@ -590,14 +590,14 @@ void hart_rf_write_debug_match(Vtestbench__Syms* __restrict vlSymsp) {
     else hart_ports_with_debugger(c);
 }
 
-void hart_status_merge(Vtestbench__Syms* __restrict vlSymsp) {
+[[gnu::always_inline]] inline void hart_status_merge(Vtestbench__Syms* __restrict vlSymsp) {
     Core& c = vlSymsp->core;
     // Per hart: not running where the sequencer's flag is set, else the forced ready.
     const unsigned sel = c.ifetch_sel_flags;
     c.hart_status_merged = static_cast<CData>(((sel & ~c.hart_run) | (~sel & c.ifetch_force_ready)) & 0xFu);
 }
 
-void hart3_trap_flags(Vtestbench__Syms* __restrict vlSymsp, const unsigned k) { hart_export_trap_flags(vlSymsp->core, k); }
+[[gnu::always_inline]] inline void hart3_trap_flags(Vtestbench__Syms* __restrict vlSymsp, const unsigned k) { hart_export_trap_flags(vlSymsp->core, k); }
 
 }  // namespace
 

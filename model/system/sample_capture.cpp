@@ -148,13 +148,10 @@ inline int sext(unsigned v, unsigned bits) {
 constexpr int kSin[8] = {1, 2, 2, 1, -1, -2, -2, -1};
 constexpr int kCos[8] = {2, 1, -1, -2, -2, -1, 1, 2};
 
-// Aux channel k by code k + 1 for channels 0-4, 10 and 11 for channels 5 and 6.
-int source_channel(unsigned sel) {
-    if (sel >= 1 && sel <= 5) return static_cast<int>(sel) - 1;
-    if (sel == 10) return 5;
-    if (sel == 11) return 6;
-    return -1;
-}
+// Aux channel k by code k + 1 for channels 0-4, 10 and 11 for channels 5 and 6; -1 for no channel.
+constexpr signed char kSourceChannel[16] = {-1, 0, 1, 2, 3, 4, -1, -1, -1, -1, 5, 6, -1, -1, -1, -1};
+
+int source_channel(unsigned sel) { return kSourceChannel[sel & 0xF]; }
 
 CData scale_sat(const Core& c, SData sum) {
     int v = sext(sum, 12);
@@ -315,7 +312,16 @@ void capture_edge(Vtestbench__Syms* vlSymsp, Core& c) {
         c.cap_word_ready = push;
     }
 
-    // FIFO pointers and fill counts.
+    // FIFO pointers and fill counts. With no restart, RAM read, word or fill write at this edge
+    // they keep their values (the 9-bit counts as they are).
+    std::uint16_t restart_w, rd_w;
+    std::memcpy(&restart_w, c.sysblk_ram_zero_idx, sizeof restart_w);
+    std::memcpy(&rd_w, c.sysblk_ram_rd_flag, sizeof rd_w);
+    if (((restart_w | rd_w) & 0x0101u) == 0 && !word_ready_old && !c.cap_fill_wr) {
+        c.cap_ram_count[0] &= 0x1FF;
+        c.cap_ram_count[1] &= 0x1FF;
+        return;
+    }
     for (unsigned n = 0; n < 2; ++n) {
         const bool restart = c.sysblk_ram_zero_idx[n] & 1;
         const bool r = c.sysblk_ram_rd_flag[n] & 1;
@@ -392,6 +398,19 @@ void capture_engine(Core& c, const Master4& m, CData run_old) {
     const bool running = bit(run_old, 0);
     CData& rd0 = c.sysblk_ram_rd_flag[0];
     CData& rd1 = c.sysblk_ram_rd_flag[1];
+    // No capture running or ending, no RAM read or restart flagged and nothing left to move: the
+    // engine only passes from one component's idle state to the other's and keeps its request low.
+    std::uint16_t flags_w, restart_w;
+    std::memcpy(&flags_w, c.sysblk_ram_rd_flag, sizeof flags_w);
+    std::memcpy(&restart_w, c.sysblk_ram_zero_idx, sizeof restart_w);
+    std::uint64_t left_w;
+    std::memcpy(&left_w, &c.cap_left0, sizeof left_w);  // cap_left0 and cap_left1 (see transfer_idle)
+    if ((run_old & 3) == 0 && (flags_w | restart_w) == 0 && left_w == 0 &&
+        (c.cap_xfer_state == 0 || c.cap_xfer_state == 5)) {
+        c.cap_xfer_state = c.cap_xfer_state == 0 ? 5 : 0;
+        c.cap_bus_req = 0;
+        return;
+    }
     const CData rd_old[2] = {rd0, rd1};
     rd0 = rd1 = 0;
 
@@ -531,8 +550,12 @@ void playback_engine(Core& c, const Master4& m, CData run_old) {
             c.play_sample_valid = 1;
             const unsigned sh = c.cap_wide ? 8 : 4;
             c.play_index = static_cast<CData>(c.play_index + (c.cap_wide ? 2 : 1));
+            // Each component's four words shift down as one 128-bit value (word 0 lowest).
             for (IData* w : {c.play_shift0, c.play_shift1}) {
-                for (unsigned i = 0; i < 4; ++i) w[i] = (w[i] >> sh) | (i < 3 ? (w[i + 1] << (32 - sh)) : 0);
+                unsigned __int128 v;
+                std::memcpy(&v, w, sizeof v);
+                v >>= sh;
+                std::memcpy(w, &v, sizeof v);
             }
         }
     }
@@ -541,10 +564,18 @@ void playback_engine(Core& c, const Master4& m, CData run_old) {
     const unsigned st = c.play_state - 4 * n;  // 1 to 4 for either component
     IData& addr = n ? c.play_addr1 : c.play_addr0;
     IData* buf = n ? c.play_buf1 : c.play_buf0;
-    // A word of the group, shifted in at the top of the component's buffer.
-    const auto group_word = [&]() {
-        for (unsigned i = 0; i < 3; ++i) buf[i] = buf[i + 1];
+    // A word shifted in at the top of the component's buffer (the four words move down as one
+    // 128-bit value, word 0 lowest).
+    const auto shift_in = [&]() {
+        unsigned __int128 v;
+        std::memcpy(&v, buf, sizeof v);
+        v >>= 32;
+        std::memcpy(buf, &v, sizeof v);
         buf[3] = m.rword;
+    };
+    // A word of the group.
+    const auto group_word = [&]() {
+        shift_in();
         c.play_beat = (c.play_beat + 1) & 7;
     };
     // After a component's fourth word: the other component, or the group is complete.
@@ -603,10 +634,7 @@ void playback_engine(Core& c, const Master4& m, CData run_old) {
         }
         break;
     case 4:
-        if (m.rvalid) {
-            for (unsigned i = 0; i < 3; ++i) buf[i] = buf[i + 1];
-            buf[3] = m.rword;
-        }
+        if (m.rvalid) shift_in();
         if (!m.taken && bit(c.sys_bus_done, 4)) {
             if (m.err) {
                 c.play_err = 1;
@@ -851,6 +879,13 @@ void dev4_edge(Vtestbench__Syms* vlSymsp) {
         [&] {
             Core& c = vlSymsp->core;
             if (transfer_idle(c)) c.cap_xfer_state = c.cap_xfer_state == 0 ? 5 : 0;
+        },
+        // A playback group in the buffer or the shift registers (the edge loads the shift
+        // registers, moves the replay index or ends the group), or a playback running (between
+        // groups it waits a few clocks at most for the bus, too few for a record to pay).
+        [&] {
+            const Core& c = vlSymsp->core;
+            return (c.play_buf_full | c.play_shift_full | (c.play_run & 1)) != 0;
         });
 }
 
@@ -858,16 +893,17 @@ namespace {
 
 void dev4_edge_run(Vtestbench__Syms* vlSymsp) {
     Core& c = vlSymsp->core;
-    // Values before the edge that later steps of this edge need.
+    // Values before the edge that later steps of this edge need; the four harts' event words
+    // (16-bit lanes) read as one word each.
     SData pend_old[4];
-    CData lines_on = 0;
-    for (unsigned k = 0; k < 4; ++k) {
-        pend_old[k] = c.evt_pend[k];
-        const bool any = c.evt_pend[k] || c.evt_ovf[k] || c.evt_aux[k] || bit(c.cap_done_flag, k) ||
-                         bit(c.cap_trig_flag, k);
-        lines_on = with_bit(lines_on, k, any);
-    }
+    std::memcpy(pend_old, c.evt_pend, sizeof pend_old);
+    std::uint64_t pend_w, ovf_w, aux_w;
+    std::memcpy(&pend_w, c.evt_pend, sizeof pend_w);
+    std::memcpy(&ovf_w, c.evt_ovf, sizeof ovf_w);
+    std::memcpy(&aux_w, c.evt_aux, sizeof aux_w);
+    const unsigned lines_on = nonzero_lanes16(pend_w | ovf_w | aux_w) | ((c.cap_done_flag | c.cap_trig_flag) & 0xFu);
     const CData evt_en = c.evt_en, ovf_en = c.evt_ovf_en, aux_en = c.evt_aux_en;
+    const CData wr_req_old = c.dev4_wr_req & 0xF;
     const SData irq_sel_old = c.cap_irq_sel;
     const CData cap_run_old = c.cap_run, play_run_old = c.play_run;
 
@@ -881,8 +917,10 @@ void dev4_edge_run(Vtestbench__Syms* vlSymsp) {
     c.cap_nco_wr = 0;
     c.cap_wide_wr = 0;
     Dev4Writes w;
-    for (unsigned k = 0; k < 4; ++k) {
-        if (bit(c.dev4_wr_req, k)) dev4_write(c, k, c.dev4_wr_addr[k] & 0xFFFF, c.dev4_wr_data[k], w);
+    if (wr_req_old != 0) {
+        for (unsigned k = 0; k < 4; ++k) {
+            if (bit(wr_req_old, k)) dev4_write(c, k, c.dev4_wr_addr[k] & 0xFFFF, c.dev4_wr_data[k], w);
+        }
     }
 
     // Hart 0's sample-RAM windows.
@@ -908,11 +946,17 @@ void dev4_edge_run(Vtestbench__Syms* vlSymsp) {
     c.dev4_wr_req = c.dev4_bus_wr & 0xF;
     c.dev4_ack = c.dev4_req_new & 0xF;
 
-    events_edge(c, w, pend_old, evt_en, ovf_en, aux_en);
-    for (unsigned k = 0; k < 4; ++k) {
-        c.dev4_irq_lines[k] = bit(lines_on, k) ? (irq_sel_old & 0x7FFF) : 0;
-        c.dev4_irq_copy[k] = c.dev4_irq_lines[k];
-    }
+    // With no write latched (no clears) and no hart's events enabled the event registers keep
+    // their values.
+    if (wr_req_old != 0 || ((evt_en | aux_en) & 0xF) != 0) events_edge(c, w, pend_old, evt_en, ovf_en, aux_en);
+    // Hart k's lines in 16-bit lane k: bit k of lines_on moved to the lane's bit 0 (bit k lands at
+    // k + 15j, which is 16k for j = k only, no two terms meeting), spread over the lane, and the
+    // selection masked in.
+    const std::uint64_t on = ((static_cast<std::uint64_t>(lines_on) * 0x0000200040008001ULL) & 0x0001000100010001ULL) *
+                             0xFFFFu;
+    const std::uint64_t lines = on & ((irq_sel_old & 0x7FFFu) * 0x0001000100010001ULL);
+    std::memcpy(c.dev4_irq_lines, &lines, sizeof lines);
+    std::memcpy(c.dev4_irq_copy, &lines, sizeof lines);
 
     c.cap_fill_wr = w.fill_set;
     if (w.fill_set) c.cap_fill_value = w.fill_value;
