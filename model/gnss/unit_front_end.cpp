@@ -315,8 +315,12 @@ inline uint64_t tap_products(const TapChoice& t, unsigned v) {
 // command's second operand.
 inline void tap_codes_row(const GnssUnitState& g, SData (&codes)[8]) {
     const IData p = g.cmd_param2;
-    const SData param_codes = static_cast<SData>((p & 3) | ((p >> 4) & 3) << 2 | ((p >> 8) & 3) << 4
-                                                 | ((p >> 12) & 3) << 6 | ((p >> 16) & 3) << 8);
+    // The five 2-bit fields at bits 0, 4, 8, 12 and 16 of p closed up to bits 0..9: pairs of
+    // fields first, then pairs of pairs.
+    IData f = p & 0x33333;
+    f = (f | f >> 2) & 0x0F0F0F;
+    f = (f | f >> 4) & 0xFF00FF;
+    const SData param_codes = static_cast<SData>((f & 0xFF) | (f >> 8 & 0x300));
     // All eight channels at once (channel c in lane c).
     typedef uint16_t Lanes __attribute__((vector_size(16)));
     const Lanes chan_bit = {1, 2, 4, 8, 16, 32, 64, 128}, zero = {};
@@ -525,10 +529,8 @@ namespace {
     // to 4 at once (byte k of `adv`: the channels whose tap k takes tap k - 1's chip and phase).
     const unsigned run = g.chan_step & g.code_run_mask & ~pending & 0xFF;
     if (run) {
-        uint64_t adv = 0;
-        for (int k = 1; k < 5; ++k)
-            adv |= static_cast<uint64_t>(at_least_mask(row(g.tap_cnt_inc[k]) & k15, row(g.tap_lim[k]) & k15, 4))
-                   << (8 * k);
+        static_assert(sizeof g.tap_cnt_inc == 40 && sizeof g.tap_lim == 40, "five rows of eight");
+        uint64_t adv = static_cast<uint64_t>(at_least_rows4(&g.tap_cnt_inc[1][0], &g.tap_lim[1][0])) << 8;
         adv &= run * 0x0101010100ULL;
         chip_nxt = (chip_nxt & ~adv) | (chip << 8 & adv);
         phase_nxt = (phase_nxt & ~adv) | (phase << 8 & adv);
