@@ -169,21 +169,11 @@ namespace {
     }
 }
 
-// The selection through the unit's routing, rebuilt when a channel's select code moved (a model
-// run in full selects as above).
-[[gnu::noinline, gnu::noclone]] void select_samples(Vtestbench__Syms* __restrict vlSymsp, GnssUnitState& g, int u) {
-    if (vlSymsp->runAllBlocks) return select_in_full(vlSymsp->core, u);
-    Core& c = vlSymsp->core;
+// The selection through a routing that is current.
+[[gnu::always_inline]] inline void select_routed(const Core& c, GnssUnitState& g, const UnitCmdRecord::Route& route,
+                                                 int u) {
     const int k = u >> 1;
     const int s = u & 1;
-    UnitCmdRecord& record = vlSymsp->unitCmds;
-    UnitCmdRecord::Route& route = record.route[u];
-    const uint64_t codes = unit_rows::row(g.chan_src_sel);
-    const unsigned bit = 1U << u;
-    if (!(record.routed & bit) || codes != route.src_sel) {
-        route_channels(route, g, codes);
-        record.routed |= static_cast<CData>(bit);
-    }
     // Each stream that has channels: its byte of the side's sample inputs into its channels' bytes
     // (most routings take one stream or two).
     const CData* in = c.unit_sample_in[k] + s;
@@ -199,7 +189,28 @@ namespace {
     valid |= valid >> 16;
     valid |= valid >> 8;
     g.chan_sample_valid = static_cast<CData>(valid);
-    timed_start_stop(c, g, k, s);
+}
+
+// The routing rebuilt after a channel's select code moved, then the selection through it.
+[[gnu::noinline, gnu::cold]] void select_rerouted(Vtestbench__Syms* __restrict vlSymsp, GnssUnitState& g, int u,
+                                                 uint64_t codes) {
+    UnitCmdRecord& record = vlSymsp->unitCmds;
+    route_channels(record.route[u], g, codes);
+    record.routed |= static_cast<CData>(1U << u);
+    select_routed(vlSymsp->core, g, record.route[u], u);
+    timed_start_stop(vlSymsp->core, g, u >> 1, u & 1);
+}
+
+// The selection through the unit's routing, rebuilt when a channel's select code moved (a model
+// run in full selects as above). The rare paths are tail calls: the common one saves no registers.
+[[gnu::noinline, gnu::noclone]] void select_samples(Vtestbench__Syms* __restrict vlSymsp, GnssUnitState& g, int u) {
+    if (vlSymsp->runAllBlocks) return select_in_full(vlSymsp->core, u);
+    const UnitCmdRecord& record = vlSymsp->unitCmds;
+    const UnitCmdRecord::Route& route = record.route[u];
+    const uint64_t codes = unit_rows::row(g.chan_src_sel);
+    if (!(record.routed & (1U << u)) || codes != route.src_sel) return select_rerouted(vlSymsp, g, u, codes);
+    select_routed(vlSymsp->core, g, route, u);
+    timed_start_stop(vlSymsp->core, g, u >> 1, u & 1);
 }
 
 inline void sample_select(Vtestbench__Syms* __restrict vlSymsp, int u) {
