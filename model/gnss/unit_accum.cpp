@@ -107,6 +107,21 @@ Op decode_op(const Unit& g) {
     return kNone;
 }
 
+// What an edge may have changed, for the values recomputed after the registers: channel masks by
+// the registers the steps write, and the counter rows.
+struct Moved {
+    unsigned chans = 0;    // oscillator, counters, code position and indices
+    unsigned lock = 0;     // lock detector operands
+    unsigned sec = 0;      // secondary code chip index
+    unsigned epoch = 0;    // epoch enable count
+    unsigned dumped = 0;   // dump registers (cleared or dumped)
+    unsigned summed = 0;   // accumulators or tap products
+    unsigned counts = 0;   // kTapCounts, kToggleCounts: counter rows that may have moved
+    unsigned zeroed = 0;   // without kToggleCounts: channels whose toggle counters all went to 0
+};
+constexpr unsigned kTapCounts = 1, kToggleCounts = 2;
+constexpr Moved kMovedAll = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, kTapCounts | kToggleCounts, 0};
+
 // ---- Correlator accumulators and dumps ---------------------------------------------------------------
 
 // Returns the channels whose registers the edge may change (the others only keep their overflow
@@ -190,10 +205,9 @@ unsigned correlators(Unit& g, unsigned& dumped) {
 
 // ---- Lock detector -----------------------------------------------------------------------------------
 
-// Returns the channels whose detector the edge may change (those at rest in state 0 keep it).
-unsigned lock_detector(Unit& g) {
-    unsigned touched =
-        (any_bits8(g.chan_lock_state, 7) | low_bits8(g.chan_clear) | g.chan_op09_strobe | g.chan_active) & 0xFF;
+// The edge of the channels in `touched` (those not at rest in state 0, cleared or dumped); returns
+// those whose detector it may change.
+[[gnu::noinline]] unsigned lock_detector_step(Unit& g, unsigned touched) {
     for (unsigned left = touched; left; left &= left - 1) {
         const int ch = __builtin_ctz(left);
         if ((g.chan_clear[ch] & 1) || bit(g.chan_op09_strobe, ch)) {
@@ -276,6 +290,13 @@ unsigned lock_detector(Unit& g) {
     return touched;
 }
 
+// Returns the channels whose detector the edge may change (those at rest in state 0 keep it).
+inline unsigned lock_detector(Unit& g) {
+    const unsigned touched =
+        (any_bits8(g.chan_lock_state, 7) | low_bits8(g.chan_clear) | g.chan_op09_strobe | g.chan_active) & 0xFF;
+    return touched ? lock_detector_step(g, touched) : 0;
+}
+
 // ---- Tap code formation ------------------------------------------------------------------------------
 
 constexpr int kFieldStage[5] = {2, 1, 3, 0, 4};
@@ -355,14 +376,11 @@ void code_nco_reset(Unit& g) {
     g.code_rate_word = 0;
 }
 
-// Returns the channels whose oscillator, counters or rate the edge may change; `counted` is set
-// when a tap or toggle counter may have changed.
-unsigned code_nco(Unit& g, Op op, bool& counted) {
-    if (g.chan_rst_active & 1) {
-        code_nco_reset(g);
-        counted = true;
-        return 0xFF;
-    }
+// One edge of the code NCO out of reset. `Cmd`: the edge may carry a command that writes the
+// oscillator, counters or limits of its channel (a start, a rate or tap limits); without one the
+// counters are read where they lie.
+template <bool Cmd>
+[[gnu::always_inline]] inline unsigned code_nco_edge(Unit& g, Op op, Moved& moved) {
     const bool rate_write = g.code_rate_pending & 1;
     const int och = g.chan_idx & 7;
     const IData p1 = g.cmd_param1, p2 = g.cmd_param2;
@@ -395,24 +413,24 @@ unsigned code_nco(Unit& g, Op op, bool& counted) {
     // its channel's.
     using namespace unit_rows;
     constexpr uint64_t k15 = 0x0F0F0F0F0F0F0F0FULL, k31 = 0x1F1F1F1F1F1F1F1FULL;
-    const unsigned visit = (g.chan_step | ((op == kStart || op == kRate || op == kTapLimits) ? 1U << och : 0)) & 0xFF;
+    const unsigned visit = (g.chan_step | (Cmd ? 1U << och : 0)) & 0xFF;
     const unsigned step = g.chan_step & 0xFF, running = g.code_run_mask & 0xFF;
     const unsigned stepping = step & ~low_bits(row(g.chan_code_state));  // no start pending
     const unsigned counting = stepping & running;
-    counted = counting || op == kStart;
+    if (Cmd && op == kStart) moved.counts = kTapCounts | kToggleCounts;
     uint64_t inc[5], lim[5], alim = 0, blim = 0;
     const uint64_t phase = row5(g.tap_phase), phase_nxt = row5(g.tap_phase_nxt);
-    // One counting channel (the common case) takes its own bytes, several take rows.
+    // One counting channel (the common case) takes its own bytes, several take rows. Its limits
+    // are read where they lie, or as they stood before the command.
     const bool single = counting && !(counting & (counting - 1));
     const int one = __builtin_ctz(counting | 0x100);
-    unsigned in[5], li[5], al = 0, bl = 0;
+    CData lim_before[5] = {}, alim_before = 0, blim_before = 0;
     if (single) {
-        for (int k = 0; k < 5; ++k) {
-            in[k] = g.tap_cnt_inc[k][one] & 0xFU;
-            li[k] = g.tap_lim[k][one] & 0xFU;
+        if (Cmd) {
+            for (int k = 0; k < 5; ++k) lim_before[k] = g.tap_lim[k][one];
+            alim_before = g.toggle_a_lim[one];
+            blim_before = g.toggle_b_lim[one];
         }
-        al = g.toggle_a_lim[one] & 0xFU;
-        bl = g.toggle_b_lim[one] & 0xFU;
     } else if (counting) {
         for (int k = 0; k < 5; ++k) {
             inc[k] = row(g.tap_cnt_inc[k]) & k15;
@@ -425,7 +443,9 @@ unsigned code_nco(Unit& g, Op op, bool& counted) {
 
     // The command's channel.
     const unsigned m = 1U << och;
-    if (op == kStart) {
+    if (!Cmd) {
+        // no command writes here
+    } else if (op == kStart) {
         g.code_nco_phase[och] = g.code_nco_latch[och] = p2;
         g.tap_cnt[0][och] = (p1 >> 24) & 0xF;
         for (int k = 1; k < 5; ++k) g.tap_cnt[k][och] = 0;
@@ -457,29 +477,38 @@ unsigned code_nco(Unit& g, Op op, bool& counted) {
     // A stepping channel's oscillator moves on; while it runs, its counters count.
     for (unsigned left = stepping; left; left &= left - 1) {
         const int ch = __builtin_ctz(left);
-        g.code_nco_latch[ch] = ch == och ? phase_och : g.code_nco_phase[ch];
+        g.code_nco_latch[ch] = (Cmd && ch == och) ? phase_och : g.code_nco_phase[ch];
         g.code_nco_phase[ch] = g.code_nco_sum[ch];
     }
     if (single) {
         const int ch = one;
-        const bool wrap = in[0] >= li[0];
-        g.tap_cnt[0][ch] = static_cast<CData>(wrap ? 0 : in[0]);
-        g.tap_cnt[1][ch] = static_cast<CData>(wrap ? 0 : in[1]);
+        // Tap k's increment and limit (the limits as before the command).
+        const auto in = [&g, ch](int k) { return g.tap_cnt_inc[k][ch] & 0xFU; };
+        const auto li = [&g, ch, &lim_before](int k) { return (Cmd ? lim_before[k] : g.tap_lim[k][ch]) & 0xFU; };
+        const unsigned al = (Cmd ? alim_before : g.toggle_a_lim[ch]) & 0xFU;
+        const unsigned bl = (Cmd ? blim_before : g.toggle_b_lim[ch]) & 0xFU;
+        const bool wrap = in(0) >= li(0);
+        g.tap_cnt[0][ch] = static_cast<CData>(wrap ? 0 : in(0));
+        g.tap_cnt[1][ch] = static_cast<CData>(wrap ? 0 : in(1));
         for (int k = 2; k < 5; ++k)
-            if (in[k - 1] >= li[k - 1]) g.tap_cnt[k][ch] = static_cast<CData>(in[k - 1] == li[k - 1] ? 0 : in[k]);
+            if (in(k - 1) >= li(k - 1)) g.tap_cnt[k][ch] = static_cast<CData>(in(k - 1) == li(k - 1) ? 0 : in(k));
+        moved.counts |= kTapCounts;
         if (!(al | bl)) {
             // No toggles (the common case): every toggle counter stays at 0.
             for (int k = 0; k < 5; ++k) g.toggle_a_cnt[k][ch] = g.toggle_b_cnt[k][ch] = 0;
+            moved.zeroed = 1U << ch;
         } else {
+            moved.counts |= kToggleCounts;
             const unsigned moved = low_bits5((phase ^ phase_nxt) >> ch);
             for (int k = 0; k < 5; ++k) {
-                const bool restart = k == 0 ? wrap : in[k] == li[k] && ((moved >> k) & 1);
+                const bool restart = k == 0 ? wrap : in(k) == li(k) && ((moved >> k) & 1);
                 const unsigned ai = g.toggle_a_cnt_inc[k][ch] & 0xF, bi = g.toggle_b_cnt_inc[k][ch] & 0xF;
                 g.toggle_a_cnt[k][ch] = static_cast<CData>(al == 0 || ai >= al || restart ? 0 : ai);
                 g.toggle_b_cnt[k][ch] = static_cast<CData>(bl == 0 || bi >= bl || restart ? 0 : bi);
             }
         }
     } else if (counting) {
+        moved.counts = kTapCounts | kToggleCounts;
         const uint64_t on = bytes(counting);
         const auto merge = [](CData (&reg)[8], uint64_t v, uint64_t where) {
             put_row(reg, (row(reg) & ~where) | (v & where));
@@ -507,7 +536,7 @@ unsigned code_nco(Unit& g, Op op, bool& counted) {
         }
     }
     CData run_nxt = static_cast<CData>((g.code_run_mask & ~step) | (g.code_nco_carry & step));
-    if (op == kStart) run_nxt &= static_cast<CData>(~m);
+    if (Cmd && op == kStart) run_nxt &= static_cast<CData>(~m);
 
     // A running channel takes the code generator's next tap state and toggles.
     if (running) {
@@ -518,9 +547,26 @@ unsigned code_nco(Unit& g, Op op, bool& counted) {
         put_row(g.tap_toggle_a_reg, (row(g.tap_toggle_a_reg) & ~on) | (row(g.tap_toggle_a) & k31 & on));
         put_row(g.tap_toggle_b_reg, (row(g.tap_toggle_b_reg) & ~on) | (row(g.tap_toggle_b) & k31 & on));
     }
-    if (op == kStart) g.tap_toggle_a_reg[och] = g.tap_toggle_b_reg[och] = 0;
+    if (Cmd && op == kStart) g.tap_toggle_a_reg[och] = g.tap_toggle_b_reg[och] = 0;
     g.code_run_mask_nxt = run_nxt;
     return rate_write ? 0xFF : visit;
+}
+
+// An edge with a command that writes its channel's oscillator, counters or limits (rare).
+[[gnu::noinline, gnu::cold]] unsigned code_nco_command(Unit& g, Op op, Moved& moved) {
+    return code_nco_edge<true>(g, op, moved);
+}
+
+// Returns the channels whose oscillator, counters or rate the edge may change; notes in `moved`
+// the counter rows that may have changed.
+unsigned code_nco(Unit& g, Op op, Moved& moved) {
+    if (g.chan_rst_active & 1) {
+        code_nco_reset(g);
+        moved.counts = kTapCounts | kToggleCounts;
+        return 0xFF;
+    }
+    if (op == kStart || op == kRate || op == kTapLimits) return code_nco_command(g, op, moved);
+    return code_nco_edge<false>(g, op, moved);
 }
 
 // ---- Code sequence, code-word fetch and the staged memory writes -----------------------------------
@@ -648,7 +694,7 @@ unsigned code_sequence(Unit& g, Op op, unsigned& touched) {
 // ---- Secondary code overlay --------------------------------------------------------------------------
 
 // Returns the channels whose chip index the edge may change.
-unsigned secondary_code(Unit& g, Op op, unsigned epochs, bool all) {
+[[gnu::noinline]] unsigned secondary_code_step(Unit& g, Op op, unsigned epochs, bool all) {
     if (g.chan_rst_active & 1) {
         for (int ch = 0; ch < 8; ++ch) {
             for (int w = 0; w < 4; ++w) g.sec_code_table[ch][w] = g.sec_code_table_q[ch][w] = 0xFFFFFFFF;
@@ -657,13 +703,6 @@ unsigned secondary_code(Unit& g, Op op, unsigned epochs, bool all) {
         g.sec_code_en = g.sec_chip = g.sec_chip_next = g.sec_chip_reload = g.sec_chip_last = 0;
         g.epoch_latch_nxt = 0;
         return 0xFF;
-    }
-    // No reload, no epoch of an overlaid channel and no command: only the epoch latch moves on.
-    if (!(g.sec_chip_reload | (epochs & g.sec_code_en)) && op != kSecLength && op != kSecLoad && op != kSecStart
-        && !all) {
-        g.sec_chip_reload = 0;
-        g.epoch_latch_nxt = g.epoch_latch;
-        return epochs & 0xFF;
     }
     const int och = g.chan_idx & 7;
     const IData p1 = g.cmd_param1;
@@ -715,21 +754,27 @@ unsigned secondary_code(Unit& g, Op op, unsigned epochs, bool all) {
     return (epochs | ((op == kSecLoad || op == kSecStart) ? 1U << och : 0)) & 0xFF;
 }
 
+// As above; with no reset, no reload, no epoch of an overlaid channel and no command only the
+// epoch latch moves on (the reload mask stays 0).
+inline unsigned secondary_code(Unit& g, Op op, unsigned epochs, bool all) {
+    if (!((g.chan_rst_active & 1) | g.sec_chip_reload | (epochs & g.sec_code_en)) && op != kSecLength
+        && op != kSecLoad && op != kSecStart && !all) {
+        g.epoch_latch_nxt = g.epoch_latch;
+        return epochs & 0xFF;
+    }
+    return secondary_code_step(g, op, epochs, all);
+}
+
 // ---- Epoch enable counter ----------------------------------------------------------------------------
 
 // Returns the channels whose count the edge changed.
-unsigned epoch_enable(Unit& g, Op op) {
+[[gnu::noinline]] unsigned epoch_enable_step(Unit& g, Op op) {
     uint64_t before, after;
     std::memcpy(&before, g.epoch_en_cnt, sizeof before);
     if (g.chan_rst_active & 1) {
         for (int ch = 0; ch < 8; ++ch) g.epoch_en_cnt[ch] = g.epoch_en_lim[ch] = 0;
         g.epoch_evt_en_nxt = 0;
         return 0xFF;
-    }
-    // Counts at 0 with no channel ready and no command stay.
-    if (before == 0 && !(g.chan_ready_q & 0xFF) && op != kStart && op != kLength) {
-        g.epoch_evt_en_nxt = 0xFF;
-        return 0;
     }
     // All channels at once: a count at or past its limit (or under a limit below 2) returns to 0,
     // a ready channel's count moves on.
@@ -750,6 +795,17 @@ unsigned epoch_enable(Unit& g, Op op) {
     g.epoch_evt_en_nxt = static_cast<CData>(en);
     std::memcpy(&after, g.epoch_en_cnt, sizeof after);
     return nonzero(before ^ after);
+}
+
+// As above; out of reset, counts at 0 with no channel ready and no command stay.
+inline unsigned epoch_enable(Unit& g, Op op) {
+    uint64_t before;
+    std::memcpy(&before, g.epoch_en_cnt, sizeof before);
+    if (!(g.chan_rst_active & 1) && before == 0 && !(g.chan_ready_q & 0xFF) && op != kStart && op != kLength) {
+        g.epoch_evt_en_nxt = 0xFF;
+        return 0;
+    }
+    return epoch_enable_step(g, op);
 }
 
 // ---- Unit memory -------------------------------------------------------------------------------------
@@ -812,7 +868,7 @@ void multiplier_operands(Unit& g) {
               g.seq_angle_mul_b);
 }
 
-void accum_outputs(Unit& g, bool alt_ports, unsigned chans, unsigned dumped, unsigned summed, bool counted);
+void accum_outputs(Unit& g, bool alt_ports, const Moved& m);
 
 [[gnu::always_inline]] inline void accum_dump(Vtestbench__Syms* __restrict vlSymsp, int u) {
     Core& c = vlSymsp->core;
@@ -826,30 +882,26 @@ void accum_outputs(Unit& g, bool alt_ports, unsigned chans, unsigned dumped, uns
     // after the registers change only for those.
     const Op op = (g.chan_rst_active & 1) ? kNone : decode_op(g);
     const bool all = vlSymsp->runAllBlocks;
-    unsigned dumped;
-    const unsigned summed = correlators(g, dumped);
-    unsigned moved = summed | lock_detector(g);
+    Moved moved;
+    moved.summed = correlators(g, moved.dumped);
+    moved.lock = lock_detector(g);
     tap_codes(g, op);
-    bool counted;
-    moved |= code_nco(g, op, counted);
+    moved.chans = code_nco(g, op, moved);
     unsigned positions;
     const unsigned epochs = code_sequence(g, op, positions);
-    moved |= positions;
+    moved.chans |= positions;
     if (op == kLength) {
         g.code_len_wr = 1;
         g.code_len_wr_chan = g.chan_idx & 7;
         g.code_len_wr_val = static_cast<SData>(g.cmd_param1 & 0xFFFF);
     }
-    moved |= secondary_code(g, op, epochs, all);
-    moved |= epoch_enable(g, op);
+    moved.sec = secondary_code(g, op, epochs, all);
+    moved.epoch = epoch_enable(g, op);
     unit_memory(c, g, u);
     multiplier_operands(g);
-    vlSymsp->unitDumps.current[u] &= static_cast<CData>(all ? 0 : ~dumped);
+    if (moved.dumped | all) vlSymsp->unitDumps.current[u] &= static_cast<CData>(all ? 0 : ~moved.dumped);
     const bool alt_ports = bit(c.ise_unit_evt_sel[u >> 1], u & 1);
-    if (all)
-        accum_outputs(g, alt_ports, 0xFF, 0xFF, 0xFF, true);
-    else
-        accum_outputs(g, alt_ports, moved, dumped, summed, counted);
+    accum_outputs(g, alt_ports, all ? kMovedAll : moved);
 }
 
 }  // namespace
@@ -857,7 +909,7 @@ void accum_outputs(Unit& g, bool alt_ports, unsigned chans, unsigned dumped, uns
 // ---- Values recomputed after the registers (also the time-zero values) ------------------------------
 
 void unit_accum_dump_outputs(Core& c, int u) {
-    accum_outputs(c.units[u], bit(c.ise_unit_evt_sel[u >> 1], u & 1), 0xFF, 0xFF, 0xFF, true);
+    accum_outputs(c.units[u], bit(c.ise_unit_evt_sel[u >> 1], u & 1), kMovedAll);
 }
 
 namespace {
@@ -878,39 +930,58 @@ inline SData channel_sums(Unit& g, int ch) {
     return static_cast<SData>((f & 0x1F) | (f >> 3 & 0x3E0));
 }
 
-// The values recomputed after the registers: the per-channel ones for the channels in `chans`
-// (the others' registers are as they were when the values were last formed), the running sums for
-// the channels in `summed` (the others' accumulators and products stayed), the prompt dump packs
-// when a channel in `dumped` may have new dumps, the counter increments when `counted` (a counter
-// may have moved), the rest in full; `alt_ports` is the unit's select of the alternate memory
-// ports. One body serves the eight units.
-void accum_outputs(Unit& g, bool alt_ports, unsigned chans, unsigned dumped, unsigned summed, bool counted) {
-    if (summed == 0xFF) {
-        // Running sums, all channels and taps at once, four at a time: the 20-bit registers plus the
-        // sign-extended 6-bit products, and per sum its overflow flag (the operands' signs equal, the
-        // sum's differs).
-        constexpr int kSums = 8 * 5;
-        CData ovf_i[kSums + 8] = {}, ovf_q[kSums + 8] = {};
-        sums(&g.chan_acc_reg_i[0][0], &g.chan_tap_prod_reg_i[0][0], &g.chan_acc_i[0][0], ovf_i, kSums);
-        sums(&g.chan_acc_reg_q[0][0], &g.chan_tap_prod_reg_q[0][0], &g.chan_acc_q[0][0], ovf_q, kSums);
-        for (int ch = 0; ch < 8; ++ch) {
-            // The five flags of a channel's I and Q sums, one byte each, gathered into bits 0..4 and 5..9.
-            uint64_t fi, fq;
-            std::memcpy(&fi, &ovf_i[5 * ch], sizeof fi);
-            std::memcpy(&fq, &ovf_q[5 * ch], sizeof fq);
-            constexpr uint64_t kFive = 0xFFFFFFFFFFULL, kGather = 0x10204081ULL;
-            g.chan_acc_ovf_bits[ch] = static_cast<SData>((((fi & kFive) * kGather) >> 28 & 0x1F)
-                                                         | (((fq & kFive) * kGather) >> 28 & 0x1F) << 5);
-        }
+// Running sums, all channels and taps at once, four at a time: the 20-bit registers plus the
+// sign-extended 6-bit products, and per sum its overflow flag (the operands' signs equal, the sum's
+// differs). Out of line: every channel is busy only in a reset or a model run in full.
+[[gnu::noinline, gnu::cold]] void all_sums(Unit& g) {
+    constexpr int kSums = 8 * 5;
+    CData ovf_i[kSums + 8] = {}, ovf_q[kSums + 8] = {};
+    sums(&g.chan_acc_reg_i[0][0], &g.chan_tap_prod_reg_i[0][0], &g.chan_acc_i[0][0], ovf_i, kSums);
+    sums(&g.chan_acc_reg_q[0][0], &g.chan_tap_prod_reg_q[0][0], &g.chan_acc_q[0][0], ovf_q, kSums);
+    for (int ch = 0; ch < 8; ++ch) {
+        // The five flags of a channel's I and Q sums, one byte each, gathered into bits 0..4 and 5..9.
+        uint64_t fi, fq;
+        std::memcpy(&fi, &ovf_i[5 * ch], sizeof fi);
+        std::memcpy(&fq, &ovf_q[5 * ch], sizeof fq);
+        constexpr uint64_t kFive = 0xFFFFFFFFFFULL, kGather = 0x10204081ULL;
+        g.chan_acc_ovf_bits[ch] = static_cast<SData>((((fi & kFive) * kGather) >> 28 & 0x1F)
+                                                     | (((fq & kFive) * kGather) >> 28 & 0x1F) << 5);
+    }
+}
+
+// Channel ch's 10-bit field of the 80-bit tap-word pack (bits 10ch..10ch+9), written through the
+// two bytes that hold it.
+inline void put_tap_word(IData (&pack)[3], int ch, unsigned v) {
+    unsigned char* bytes = reinterpret_cast<unsigned char*>(pack);
+    const unsigned at = 10U * static_cast<unsigned>(ch), sh = at & 7;
+    uint16_t w;
+    std::memcpy(&w, bytes + (at >> 3), sizeof w);
+    w = static_cast<uint16_t>((w & ~(0x3FFU << sh)) | (v & 0x3FFU) << sh);
+    std::memcpy(bytes + (at >> 3), &w, sizeof w);
+}
+
+// The values recomputed after the registers, each only for the channels whose registers it reads
+// the edge may have changed (`m`; the others' registers are as they were when the values were last
+// formed): the running sums, the lock levels, the oscillator sums, read-back packs, code positions
+// and index increments, the secondary chip and epoch count increments, the dumps and, when a channel
+// may have new dumps, the prompt dump packs; the counter increments of the counter rows that may
+// have moved; the rest in full. `alt_ports` is the unit's select of the alternate memory ports. One
+// body serves the eight units.
+void accum_outputs(Unit& g, bool alt_ports, const Moved& m) {
+    if (m.summed == 0xFF) {
+        all_sums(g);
     } else {
-        for (unsigned left = summed; left; left &= left - 1) {
+        for (unsigned left = m.summed; left; left &= left - 1) {
             const int ch = __builtin_ctz(left);
             g.chan_acc_ovf_bits[ch] = channel_sums(g, ch);
         }
     }
-    for (unsigned left = chans; left; left &= left - 1) {
+    for (unsigned left = m.lock; left; left &= left - 1) {
         const int ch = __builtin_ctz(left);
         g.chan_lock_level[ch] = (g.chan_lock_opnd_a[ch] + g.chan_lock_opnd_b[ch]) & kMask36;
+    }
+    for (unsigned left = m.chans; left; left &= left - 1) {
+        const int ch = __builtin_ctz(left);
         // Code NCO sums and read-back packs.
         const uint64_t sum = static_cast<uint64_t>(g.code_nco_phase[ch]) + g.code_nco_incr[ch];
         g.code_nco_sum[ch] = static_cast<IData>(sum);
@@ -921,40 +992,51 @@ void accum_outputs(Unit& g, bool alt_ports, unsigned chans, unsigned dumped, uns
         g.code_pos[ch] = static_cast<IData>(g.tap_cnt[0][ch] & 0xF) << 24
                          | static_cast<IData>(g.toggle_a_cnt[0][ch] & 0xF) << 16 | g.code_chip_idx[ch];
         g.code_pos_pack[ch] = g.code_pos[ch];
-        // Index and count increments.
+        // Index increments.
         g.code_bit_idx_inc[ch] = static_cast<CData>((g.code_bit_idx[ch] + 1) & 31);
         g.code_word_idx_inc[ch] = static_cast<SData>((g.code_word_idx[ch] + 1) & 0x1FF);
+    }
+    for (unsigned left = m.sec; left; left &= left - 1) {
+        const int ch = __builtin_ctz(left);
         g.sec_chip_idx_inc[ch] = static_cast<CData>((g.sec_chip_idx[ch] + 1) & 127);
+    }
+    for (unsigned left = m.epoch; left; left &= left - 1) {
+        const int ch = __builtin_ctz(left);
         g.epoch_en_cnt_inc[ch] = static_cast<CData>((g.epoch_en_cnt[ch] + 1) & 31);
     }
-    for (unsigned left = dumped; left; left &= left - 1) {
+    for (unsigned left = m.dumped; left; left &= left - 1) {
         const int ch = __builtin_ctz(left);
         for (int k = 0; k < 5; ++k) {
             g.acc_dump_i[k][ch] = g.chan_dump_i[ch][k];
             g.acc_dump_q[k][ch] = g.chan_dump_q[ch][k];
         }
     }
-    // Counter increments, every channel (and stage) at once, after a counter may have moved.
-    if (counted) {
-        // Four-bit counters plus one, sixteen to a vector: the rows of taps 1 to 4 and the five rows of
-        // each toggle (the last vector of a toggle's rows overlaps the one before it).
-        const auto plus_one = [](const CData* cnt, CData* inc) {
-            Bytes16 v;
-            std::memcpy(&v, cnt, sizeof v);
-            v = (v + 1) & 15;
-            std::memcpy(inc, &v, sizeof v);
-        };
-        static_assert(sizeof g.tap_cnt == 40 && sizeof g.toggle_a_cnt == 40 && sizeof g.toggle_b_cnt == 40,
-                      "five rows of eight counters");
+    // Counter increments, every channel (and stage) of the rows that may have moved at once.
+    // Four-bit counters plus one, sixteen to a vector: the rows of taps 1 to 4 and the five rows of
+    // each toggle (the last vector of a toggle's rows overlaps the one before it).
+    const auto plus_one = [](const CData* cnt, CData* inc) {
+        Bytes16 v;
+        std::memcpy(&v, cnt, sizeof v);
+        v = (v + 1) & 15;
+        std::memcpy(inc, &v, sizeof v);
+    };
+    static_assert(sizeof g.tap_cnt == 40 && sizeof g.toggle_a_cnt == 40 && sizeof g.toggle_b_cnt == 40,
+                  "five rows of eight counters");
+    if (m.counts & kTapCounts)
         for (int at : {0, 16}) plus_one(&g.tap_cnt[1][0] + at, &g.tap_cnt_inc[1][0] + at);
+    if (m.counts & kToggleCounts) {
         for (int at : {0, 16, 24}) {
             plus_one(&g.toggle_a_cnt[0][0] + at, &g.toggle_a_cnt_inc[0][0] + at);
             plus_one(&g.toggle_b_cnt[0][0] + at, &g.toggle_b_cnt_inc[0][0] + at);
         }
+    } else if (m.zeroed) {
+        // A channel whose toggle counters all went to 0: its increments are 1.
+        const int ch = __builtin_ctz(m.zeroed);
+        for (int k = 0; k < 5; ++k) g.toggle_a_cnt_inc[k][ch] = g.toggle_b_cnt_inc[k][ch] = 1;
     }
     // The prompt dumps (tap 2) as 160-bit packs, and the code fields as an 80-bit one; the sequencers
     // read the prompt dumps back from their packs.
-    if (dumped) {
+    if (m.dumped) {
         IData pi[8], pq[8];
         for (int ch = 0; ch < 8; ++ch) {
             pi[ch] = g.chan_dump_i[ch][2] & 0xFFFFF;
@@ -973,10 +1055,10 @@ void accum_outputs(Unit& g, bool alt_ports, unsigned chans, unsigned dumped, uns
         pack20(pq, g.acc_dump_q2_pack);
     }
     // The tap words only of the channels whose words the edge formed (the stepping ones).
-    if (chans != 0xFF) {
-        for (unsigned left = g.chan_step & chans & 0xFFU; left; left &= left - 1) {
+    if (m.chans != 0xFF) {
+        for (unsigned left = g.chan_step & m.chans & 0xFFU; left; left &= left - 1) {
             const int ch = __builtin_ctz(left);
-            unit_pack_put(g.code_tap_word_pack, 10 * ch, 10, g.code_tap_word_reg[ch] & 0x3FFU);
+            put_tap_word(g.code_tap_word_pack, ch, g.code_tap_word_reg[ch]);
         }
     } else {
         uint64_t taps_lo = 0;

@@ -169,21 +169,11 @@ namespace {
     }
 }
 
-// The selection through the unit's routing, rebuilt when a channel's select code moved (a model
-// run in full selects as above).
-[[gnu::noinline, gnu::noclone]] void select_samples(Vtestbench__Syms* __restrict vlSymsp, GnssUnitState& g, int u) {
-    if (vlSymsp->runAllBlocks) return select_in_full(vlSymsp->core, u);
-    Core& c = vlSymsp->core;
+// The selection through a routing that is current.
+[[gnu::always_inline]] inline void select_routed(const Core& c, GnssUnitState& g, const UnitCmdRecord::Route& route,
+                                                 int u) {
     const int k = u >> 1;
     const int s = u & 1;
-    UnitCmdRecord& record = vlSymsp->unitCmds;
-    UnitCmdRecord::Route& route = record.route[u];
-    const uint64_t codes = unit_rows::row(g.chan_src_sel);
-    const unsigned bit = 1U << u;
-    if (!(record.routed & bit) || codes != route.src_sel) {
-        route_channels(route, g, codes);
-        record.routed |= static_cast<CData>(bit);
-    }
     // Each stream that has channels: its byte of the side's sample inputs into its channels' bytes
     // (most routings take one stream or two).
     const CData* in = c.unit_sample_in[k] + s;
@@ -199,7 +189,28 @@ namespace {
     valid |= valid >> 16;
     valid |= valid >> 8;
     g.chan_sample_valid = static_cast<CData>(valid);
-    timed_start_stop(c, g, k, s);
+}
+
+// The routing rebuilt after a channel's select code moved, then the selection through it.
+[[gnu::noinline, gnu::cold]] void select_rerouted(Vtestbench__Syms* __restrict vlSymsp, GnssUnitState& g, int u,
+                                                 uint64_t codes) {
+    UnitCmdRecord& record = vlSymsp->unitCmds;
+    route_channels(record.route[u], g, codes);
+    record.routed |= static_cast<CData>(1U << u);
+    select_routed(vlSymsp->core, g, record.route[u], u);
+    timed_start_stop(vlSymsp->core, g, u >> 1, u & 1);
+}
+
+// The selection through the unit's routing, rebuilt when a channel's select code moved (a model
+// run in full selects as above). The rare paths are tail calls: the common one saves no registers.
+[[gnu::noinline, gnu::noclone]] void select_samples(Vtestbench__Syms* __restrict vlSymsp, GnssUnitState& g, int u) {
+    if (vlSymsp->runAllBlocks) return select_in_full(vlSymsp->core, u);
+    const UnitCmdRecord& record = vlSymsp->unitCmds;
+    const UnitCmdRecord::Route& route = record.route[u];
+    const uint64_t codes = unit_rows::row(g.chan_src_sel);
+    if (!(record.routed & (1U << u)) || codes != route.src_sel) return select_rerouted(vlSymsp, g, u, codes);
+    select_routed(vlSymsp->core, g, route, u);
+    timed_start_stop(vlSymsp->core, g, u >> 1, u & 1);
 }
 
 inline void sample_select(Vtestbench__Syms* __restrict vlSymsp, int u) {
@@ -315,8 +326,12 @@ inline uint64_t tap_products(const TapChoice& t, unsigned v) {
 // command's second operand.
 inline void tap_codes_row(const GnssUnitState& g, SData (&codes)[8]) {
     const IData p = g.cmd_param2;
-    const SData param_codes = static_cast<SData>((p & 3) | ((p >> 4) & 3) << 2 | ((p >> 8) & 3) << 4
-                                                 | ((p >> 12) & 3) << 6 | ((p >> 16) & 3) << 8);
+    // The five 2-bit fields at bits 0, 4, 8, 12 and 16 of p closed up to bits 0..9: pairs of
+    // fields first, then pairs of pairs.
+    IData f = p & 0x33333;
+    f = (f | f >> 2) & 0x0F0F0F;
+    f = (f | f >> 4) & 0xFF00FF;
+    const SData param_codes = static_cast<SData>((f & 0xFF) | (f >> 8 & 0x300));
     // All eight channels at once (channel c in lane c).
     typedef uint16_t Lanes __attribute__((vector_size(16)));
     const Lanes chan_bit = {1, 2, 4, 8, 16, 32, 64, 128}, zero = {};
@@ -525,10 +540,8 @@ namespace {
     // to 4 at once (byte k of `adv`: the channels whose tap k takes tap k - 1's chip and phase).
     const unsigned run = g.chan_step & g.code_run_mask & ~pending & 0xFF;
     if (run) {
-        uint64_t adv = 0;
-        for (int k = 1; k < 5; ++k)
-            adv |= static_cast<uint64_t>(at_least_mask(row(g.tap_cnt_inc[k]) & k15, row(g.tap_lim[k]) & k15, 4))
-                   << (8 * k);
+        static_assert(sizeof g.tap_cnt_inc == 40 && sizeof g.tap_lim == 40, "five rows of eight");
+        uint64_t adv = static_cast<uint64_t>(at_least_rows4(&g.tap_cnt_inc[1][0], &g.tap_lim[1][0])) << 8;
         adv &= run * 0x0101010100ULL;
         chip_nxt = (chip_nxt & ~adv) | (chip << 8 & adv);
         phase_nxt = (phase_nxt & ~adv) | (phase << 8 & adv);
