@@ -331,7 +331,7 @@ void viterbi_decoder(Vtestbench__Syms* __restrict vlSymsp, int k) {
 }
 
 // One hart access of device 10 as next values for the decoder's next edge.
-void viterbi_regs(Vtestbench__Syms* __restrict vlSymsp, int k) {
+[[gnu::always_inline]] inline void viterbi_regs(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Core& c = vlSymsp->core;
     Vit& v = c.vit[k];
     const unsigned a = c.local_dev_addr[k] & 0xFFFF;

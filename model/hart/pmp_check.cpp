@@ -30,10 +30,8 @@ inline void hart_pmp_fetch_check(Vtestbench__Syms* __restrict vlSymsp, int k) {
     pmp_fetch_rule(m.perm, c.pmp_fetch_fault[k], c.pmp_fetch_lock_fault[k]);
 }
 
-}  // namespace
-
 // Data check of hart k: the memory-stage address (its first byte only) needs R to read, W to write.
-void hart_pmp_data_check(Vtestbench__Syms* __restrict vlSymsp, int k) {
+[[gnu::always_inline]] inline void pmp_data_check(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
     const CData rd = c.mem_sys_req[k] & 1;
     const CData wr = c.mem_sys_be_any[k] & 1;
@@ -47,11 +45,15 @@ void hart_pmp_data_check(Vtestbench__Syms* __restrict vlSymsp, int k) {
     pmp_data_rule(m.perm, rd, wr, c.pmp_data_fault[k], c.pmp_data_lock_fault[k]);
 }
 
+}  // namespace
+
+void hart_pmp_data_check(Vtestbench__Syms* __restrict vlSymsp, int k) { pmp_data_check(vlSymsp, k); }
+
 VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart0_pmp_fetch_check, hart_pmp_fetch_check, 0)
 VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart1_pmp_fetch_check, hart_pmp_fetch_check, 1)
 VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart2_pmp_fetch_check, hart_pmp_fetch_check, 2)
 VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart3_pmp_fetch_check, hart_pmp_fetch_check, 3)
 VT_EACH(_multiclk__core__hart_pmp_fetch_check, hart_pmp_fetch_check, 4)
-VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart0_pmp_data_check, hart_pmp_data_check, 0)
-VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart1_pmp_data_check, hart_pmp_data_check, 1)
-VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart2_pmp_data_check, hart_pmp_data_check, 2)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart0_pmp_data_check, pmp_data_check, 0)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart1_pmp_data_check, pmp_data_check, 1)
+VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart2_pmp_data_check, pmp_data_check, 2)
