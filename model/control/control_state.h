@@ -6,6 +6,8 @@
 // debug/ocd_state.h.
 #pragma once
 
+#include <cstddef>
+
 #include "verilated.h"
 #include "hart/pmp.h"
 
@@ -324,3 +326,18 @@ struct CoreControlState {
     // The identification words of the CSR read path (CSRs 0x7c0 to 0x7c2), element k = hart k.
     IData csr_cpu_info_0[4], csr_cpu_info_1[4], csr_cpu_info_2[4];
 };
+
+// The interrupt decision's five bytes (the take flag, the three causes, the debug take) and their
+// held copies each lie side by side, byte j for byte j, with room for a whole word after the first:
+// the arbitration and the CSR file move them as words.
+static_assert(offsetof(CoreControlState, irq_ext_q) == offsetof(CoreControlState, irq_take_q) + 1
+                  && offsetof(CoreControlState, irq_sw_q) == offsetof(CoreControlState, irq_take_q) + 2
+                  && offsetof(CoreControlState, irq_timer_q) == offsetof(CoreControlState, irq_take_q) + 3
+                  && offsetof(CoreControlState, dbg_take_q) == offsetof(CoreControlState, irq_take_q) + 4
+                  && offsetof(CoreControlState, irq_cause_ext) == offsetof(CoreControlState, irq_take) + 1
+                  && offsetof(CoreControlState, irq_cause_sw) == offsetof(CoreControlState, irq_take) + 2
+                  && offsetof(CoreControlState, irq_cause_timer) == offsetof(CoreControlState, irq_take) + 3
+                  && offsetof(CoreControlState, dbg_take) == offsetof(CoreControlState, irq_take) + 4
+                  && offsetof(CoreControlState, irq_take) + 8 <= sizeof(CoreControlState)
+                  && offsetof(CoreControlState, irq_take_q) + 8 <= sizeof(CoreControlState),
+              "the interrupt decision's bytes and their held copies each side by side");

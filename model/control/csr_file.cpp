@@ -271,16 +271,6 @@ bool clock_edge(Core& c, bool full) {
     {
         // The take flag, the three causes and the debug take, registered as the five bytes they are
         // (the word read whole: the fields after them are masked off).
-        static_assert(offsetof(CoreControlState, irq_ext_q) == offsetof(CoreControlState, irq_take_q) + 1
-                          && offsetof(CoreControlState, irq_sw_q) == offsetof(CoreControlState, irq_take_q) + 2
-                          && offsetof(CoreControlState, irq_timer_q) == offsetof(CoreControlState, irq_take_q) + 3
-                          && offsetof(CoreControlState, dbg_take_q) == offsetof(CoreControlState, irq_take_q) + 4
-                          && offsetof(CoreControlState, irq_cause_ext) == offsetof(CoreControlState, irq_take) + 1
-                          && offsetof(CoreControlState, irq_cause_sw) == offsetof(CoreControlState, irq_take) + 2
-                          && offsetof(CoreControlState, irq_cause_timer) == offsetof(CoreControlState, irq_take) + 3
-                          && offsetof(CoreControlState, dbg_take) == offsetof(CoreControlState, irq_take) + 4
-                          && offsetof(CoreControlState, irq_take) + 8 <= sizeof(CoreControlState),
-                      "the interrupt decision's five bytes side by side");
         std::uint64_t v;
         std::memcpy(&v, &c.irq_take, sizeof v);
         v &= 0x0F0F0F0F00ull | (old_mie & 0xFu);

@@ -23,15 +23,6 @@ using Core = Vtestbench_processor_core;
 // (take, the three causes, the debug entry) and the five outputs each lie side by side, byte j of a
 // word for register j; only their low four bits are the harts'.
 void arbitrate(Core& c) {
-    static_assert(offsetof(CoreControlState, irq_ext_q) == offsetof(CoreControlState, irq_take_q) + 1
-                      && offsetof(CoreControlState, irq_sw_q) == offsetof(CoreControlState, irq_take_q) + 2
-                      && offsetof(CoreControlState, irq_timer_q) == offsetof(CoreControlState, irq_take_q) + 3
-                      && offsetof(CoreControlState, dbg_take_q) == offsetof(CoreControlState, irq_take_q) + 4
-                      && offsetof(CoreControlState, irq_cause_ext) == offsetof(CoreControlState, irq_take) + 1
-                      && offsetof(CoreControlState, irq_cause_sw) == offsetof(CoreControlState, irq_take) + 2
-                      && offsetof(CoreControlState, irq_cause_timer) == offsetof(CoreControlState, irq_take) + 3
-                      && offsetof(CoreControlState, dbg_take) == offsetof(CoreControlState, irq_take) + 4,
-                  "the hold registers and the outputs each side by side");
     static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "register j in byte j");
     std::uint64_t held = 0, out = 0;
     std::memcpy(&held, &c.irq_take_q, 5);
