@@ -123,66 +123,66 @@ struct VtLayer {
     //   sequent__core__hart2_sample_lines
     std::uint64_t held_changes_sequent__core__hart3_sample_lines;  // runs of these held steps that may have changed what they write:
     //   sequent__core__hart3_sample_lines
-    vt_layer_rt::HeldRecord<0, 339> hart1_mem;  // held: _sequent__core__hart1_mem_entry_select _sequent__core__hart1_mem_access
-    vt_layer_rt::HeldRecord<0, 339> hart2_mem;  // held: _sequent__core__hart2_mem_entry_select _sequent__core__hart2_mem_access
-    vt_layer_rt::HeldRecord<0, 339> hart3_mem;  // held: _sequent__core__hart3_mem_entry_select _sequent__core__hart3_mem_access
-    vt_layer_rt::HeldRecord<56, 2571> hart1_datapath;  // held: _sequent__core__hart1_datapath _sequent__core__hart1_datapath_post
-    vt_layer_rt::HeldRecord<56, 2571> hart2_datapath;  // held: _sequent__core__hart2_datapath _sequent__core__hart2_datapath_post
-    vt_layer_rt::HeldRecord<56, 2571> hart3_datapath;  // held: _sequent__core__hart3_datapath _sequent__core__hart3_datapath_post
+    vt_layer_rt::HeldRecord<0, 534> hart1_mem;  // held: _sequent__core__hart1_mem_entry_select _sequent__core__hart1_mem_access
+    vt_layer_rt::HeldRecord<0, 534> hart2_mem;  // held: _sequent__core__hart2_mem_entry_select _sequent__core__hart2_mem_access
+    vt_layer_rt::HeldRecord<0, 538> hart3_mem;  // held: _sequent__core__hart3_mem_entry_select _sequent__core__hart3_mem_access
+    vt_layer_rt::HeldRecord<68, 2726> hart1_datapath;  // held: _sequent__core__hart1_datapath _sequent__core__hart1_datapath_post
+    vt_layer_rt::HeldRecord<68, 2726> hart2_datapath;  // held: _sequent__core__hart2_datapath _sequent__core__hart2_datapath_post
+    vt_layer_rt::HeldRecord<68, 2736> hart3_datapath;  // held: _sequent__core__hart3_datapath _sequent__core__hart3_datapath_post
     vt_layer_rt::HeldRecord<16, 7> multiclk__core__hart1_local_ram_addr;  // held: _multiclk__core__hart1_local_ram_addr
     vt_layer_rt::HeldRecord<16, 7> multiclk__core__hart2_local_ram_addr;  // held: _multiclk__core__hart2_local_ram_addr
     vt_layer_rt::HeldRecord<16, 7> multiclk__core__hart3_local_ram_addr;  // held: _multiclk__core__hart3_local_ram_addr
-    vt_layer_rt::HeldRecord<17, 30> multiclk__core__hart1_fpu_wb_bypass;  // held: _multiclk__core__hart1_fpu_wb_bypass
-    vt_layer_rt::HeldRecord<17, 30> multiclk__core__hart2_fpu_wb_bypass;  // held: _multiclk__core__hart2_fpu_wb_bypass
-    vt_layer_rt::HeldRecord<17, 30> multiclk__core__hart3_fpu_wb_bypass;  // held: _multiclk__core__hart3_fpu_wb_bypass
-    vt_layer_rt::HeldRecord<8, 363> sequent__core__hart1_pipeline;  // held: _sequent__core__hart1_pipeline
-    vt_layer_rt::HeldRecord<10, 101> sequent__core__hart1_decode;  // held: _sequent__core__hart1_decode
-    vt_layer_rt::HeldRecord<24, 103> multiclk__core__hart1_execute;  // held: _multiclk__core__hart1_execute
-    vt_layer_rt::HeldRecord<9, 13> multiclk__core__hart1_mem_request;  // held: _multiclk__core__hart1_mem_request
-    vt_layer_rt::HeldRecord<11, 24> multiclk__core__hart1_next_pc;  // held: _multiclk__core__hart1_next_pc
-    vt_layer_rt::HeldRecord<8, 8> multiclk__core__hart1_issue_ctrl;  // held: _multiclk__core__hart1_issue_ctrl
-    vt_layer_rt::HeldRecord<11, 10> multiclk__core__hart1_commit_ctrl;  // held: _multiclk__core__hart1_commit_ctrl
-    vt_layer_rt::HeldRecord<11, 3> multiclk__core__hart1_issue_enable;  // held: _multiclk__core__hart1_issue_enable
+    vt_layer_rt::HeldRecord<17, 38> multiclk__core__hart1_fpu_wb_bypass;  // held: _multiclk__core__hart1_fpu_wb_bypass
+    vt_layer_rt::HeldRecord<17, 38> multiclk__core__hart2_fpu_wb_bypass;  // held: _multiclk__core__hart2_fpu_wb_bypass
+    vt_layer_rt::HeldRecord<17, 42> multiclk__core__hart3_fpu_wb_bypass;  // held: _multiclk__core__hart3_fpu_wb_bypass
+    vt_layer_rt::HeldRecord<8, 810> sequent__core__hart1_pipeline;  // held: _sequent__core__hart1_pipeline
+    vt_layer_rt::HeldRecord<10, 311> sequent__core__hart1_decode;  // held: _sequent__core__hart1_decode
+    vt_layer_rt::HeldRecord<24, 157> multiclk__core__hart1_execute;  // held: _multiclk__core__hart1_execute
+    vt_layer_rt::HeldRecord<9, 32> multiclk__core__hart1_mem_request;  // held: _multiclk__core__hart1_mem_request
+    vt_layer_rt::HeldRecord<17, 44> multiclk__core__hart1_next_pc;  // held: _multiclk__core__hart1_next_pc
+    vt_layer_rt::HeldRecord<8, 24> multiclk__core__hart1_issue_ctrl;  // held: _multiclk__core__hart1_issue_ctrl
+    vt_layer_rt::HeldRecord<17, 33> multiclk__core__hart1_commit_ctrl;  // held: _multiclk__core__hart1_commit_ctrl
+    vt_layer_rt::HeldRecord<12, 9> multiclk__core__hart1_issue_enable;  // held: _multiclk__core__hart1_issue_enable
     vt_layer_rt::HeldRecord<8, 8> multiclk__core__hart1_local_ram_index;  // held: _multiclk__core__hart1_local_ram_index
-    vt_layer_rt::HeldRecord<17, 7> multiclk__core__hart1_alu_result;  // held: _multiclk__core__hart1_alu_result
-    vt_layer_rt::HeldRecord<10, 3> multiclk__core__hart1_stall_flags;  // held: _multiclk__core__hart1_stall_flags
-    vt_layer_rt::HeldRecord<9, 2> multiclk__core__hart1_issue_valid;  // held: _multiclk__core__hart1_issue_valid
+    vt_layer_rt::HeldRecord<17, 13> multiclk__core__hart1_alu_result;  // held: _multiclk__core__hart1_alu_result
+    vt_layer_rt::HeldRecord<10, 9> multiclk__core__hart1_stall_flags;  // held: _multiclk__core__hart1_stall_flags
+    vt_layer_rt::HeldRecord<9, 8> multiclk__core__hart1_issue_valid;  // held: _multiclk__core__hart1_issue_valid
     vt_layer_rt::HeldRecord<8, 4> multiclk__core__hart1_wb_select;  // held: _multiclk__core__hart1_wb_select
     vt_layer_rt::HeldRecord<8, 1> multiclk__core__hart1_ise_issue_select;  // held: _multiclk__core__hart1_ise_issue_select
     vt_layer_rt::HeldRecord<8, 21> sequent__core__hart1_unit_cmd_latch;  // held: _sequent__core__hart1_unit_cmd_latch
-    vt_layer_rt::HeldRecord<8, 363> sequent__core__hart2_pipeline;  // held: _sequent__core__hart2_pipeline
-    vt_layer_rt::HeldRecord<10, 101> sequent__core__hart2_decode;  // held: _sequent__core__hart2_decode
-    vt_layer_rt::HeldRecord<24, 103> multiclk__core__hart2_execute;  // held: _multiclk__core__hart2_execute
-    vt_layer_rt::HeldRecord<9, 13> multiclk__core__hart2_mem_request;  // held: _multiclk__core__hart2_mem_request
-    vt_layer_rt::HeldRecord<11, 24> multiclk__core__hart2_next_pc;  // held: _multiclk__core__hart2_next_pc
-    vt_layer_rt::HeldRecord<8, 8> multiclk__core__hart2_issue_ctrl;  // held: _multiclk__core__hart2_issue_ctrl
-    vt_layer_rt::HeldRecord<11, 10> multiclk__core__hart2_commit_ctrl;  // held: _multiclk__core__hart2_commit_ctrl
-    vt_layer_rt::HeldRecord<11, 3> multiclk__core__hart2_issue_enable;  // held: _multiclk__core__hart2_issue_enable
+    vt_layer_rt::HeldRecord<8, 810> sequent__core__hart2_pipeline;  // held: _sequent__core__hart2_pipeline
+    vt_layer_rt::HeldRecord<10, 311> sequent__core__hart2_decode;  // held: _sequent__core__hart2_decode
+    vt_layer_rt::HeldRecord<24, 157> multiclk__core__hart2_execute;  // held: _multiclk__core__hart2_execute
+    vt_layer_rt::HeldRecord<9, 32> multiclk__core__hart2_mem_request;  // held: _multiclk__core__hart2_mem_request
+    vt_layer_rt::HeldRecord<17, 44> multiclk__core__hart2_next_pc;  // held: _multiclk__core__hart2_next_pc
+    vt_layer_rt::HeldRecord<8, 24> multiclk__core__hart2_issue_ctrl;  // held: _multiclk__core__hart2_issue_ctrl
+    vt_layer_rt::HeldRecord<17, 32> multiclk__core__hart2_commit_ctrl;  // held: _multiclk__core__hart2_commit_ctrl
+    vt_layer_rt::HeldRecord<12, 9> multiclk__core__hart2_issue_enable;  // held: _multiclk__core__hart2_issue_enable
     vt_layer_rt::HeldRecord<8, 8> multiclk__core__hart2_local_ram_index;  // held: _multiclk__core__hart2_local_ram_index
-    vt_layer_rt::HeldRecord<17, 7> multiclk__core__hart2_alu_result;  // held: _multiclk__core__hart2_alu_result
-    vt_layer_rt::HeldRecord<10, 3> multiclk__core__hart2_stall_flags;  // held: _multiclk__core__hart2_stall_flags
-    vt_layer_rt::HeldRecord<9, 2> multiclk__core__hart2_issue_valid;  // held: _multiclk__core__hart2_issue_valid
+    vt_layer_rt::HeldRecord<17, 13> multiclk__core__hart2_alu_result;  // held: _multiclk__core__hart2_alu_result
+    vt_layer_rt::HeldRecord<10, 9> multiclk__core__hart2_stall_flags;  // held: _multiclk__core__hart2_stall_flags
+    vt_layer_rt::HeldRecord<9, 8> multiclk__core__hart2_issue_valid;  // held: _multiclk__core__hart2_issue_valid
     vt_layer_rt::HeldRecord<8, 4> multiclk__core__hart2_wb_select;  // held: _multiclk__core__hart2_wb_select
     vt_layer_rt::HeldRecord<8, 1> multiclk__core__hart2_ise_issue_select;  // held: _multiclk__core__hart2_ise_issue_select
     vt_layer_rt::HeldRecord<8, 21> sequent__core__hart2_unit_cmd_latch;  // held: _sequent__core__hart2_unit_cmd_latch
-    vt_layer_rt::HeldRecord<8, 363> sequent__core__hart3_pipeline;  // held: _sequent__core__hart3_pipeline
-    vt_layer_rt::HeldRecord<10, 117> sequent__core__hart3_decode;  // held: _sequent__core__hart3_decode
-    vt_layer_rt::HeldRecord<24, 103> multiclk__core__hart3_execute;  // held: _multiclk__core__hart3_execute
-    vt_layer_rt::HeldRecord<9, 13> multiclk__core__hart3_mem_request;  // held: _multiclk__core__hart3_mem_request
-    vt_layer_rt::HeldRecord<11, 24> multiclk__core__hart3_next_pc;  // held: _multiclk__core__hart3_next_pc
-    vt_layer_rt::HeldRecord<8, 8> multiclk__core__hart3_issue_ctrl;  // held: _multiclk__core__hart3_issue_ctrl
-    vt_layer_rt::HeldRecord<11, 10> multiclk__core__hart3_commit_ctrl;  // held: _multiclk__core__hart3_commit_ctrl
-    vt_layer_rt::HeldRecord<11, 3> multiclk__core__hart3_issue_enable;  // held: _multiclk__core__hart3_issue_enable
+    vt_layer_rt::HeldRecord<8, 808> sequent__core__hart3_pipeline;  // held: _sequent__core__hart3_pipeline
+    vt_layer_rt::HeldRecord<10, 343> sequent__core__hart3_decode;  // held: _sequent__core__hart3_decode
+    vt_layer_rt::HeldRecord<24, 157> multiclk__core__hart3_execute;  // held: _multiclk__core__hart3_execute
+    vt_layer_rt::HeldRecord<9, 32> multiclk__core__hart3_mem_request;  // held: _multiclk__core__hart3_mem_request
+    vt_layer_rt::HeldRecord<17, 44> multiclk__core__hart3_next_pc;  // held: _multiclk__core__hart3_next_pc
+    vt_layer_rt::HeldRecord<8, 24> multiclk__core__hart3_issue_ctrl;  // held: _multiclk__core__hart3_issue_ctrl
+    vt_layer_rt::HeldRecord<17, 32> multiclk__core__hart3_commit_ctrl;  // held: _multiclk__core__hart3_commit_ctrl
+    vt_layer_rt::HeldRecord<12, 9> multiclk__core__hart3_issue_enable;  // held: _multiclk__core__hart3_issue_enable
     vt_layer_rt::HeldRecord<8, 8> multiclk__core__hart3_local_ram_index;  // held: _multiclk__core__hart3_local_ram_index
-    vt_layer_rt::HeldRecord<17, 7> multiclk__core__hart3_alu_result;  // held: _multiclk__core__hart3_alu_result
-    vt_layer_rt::HeldRecord<10, 3> multiclk__core__hart3_stall_flags;  // held: _multiclk__core__hart3_stall_flags
-    vt_layer_rt::HeldRecord<9, 2> multiclk__core__hart3_issue_valid;  // held: _multiclk__core__hart3_issue_valid
+    vt_layer_rt::HeldRecord<17, 16> multiclk__core__hart3_alu_result;  // held: _multiclk__core__hart3_alu_result
+    vt_layer_rt::HeldRecord<10, 9> multiclk__core__hart3_stall_flags;  // held: _multiclk__core__hart3_stall_flags
+    vt_layer_rt::HeldRecord<9, 8> multiclk__core__hart3_issue_valid;  // held: _multiclk__core__hart3_issue_valid
     vt_layer_rt::HeldRecord<8, 4> multiclk__core__hart3_wb_select;  // held: _multiclk__core__hart3_wb_select
     vt_layer_rt::HeldRecord<8, 1> multiclk__core__hart3_ise_issue_select;  // held: _multiclk__core__hart3_ise_issue_select
     vt_layer_rt::HeldRecord<8, 21> sequent__core__hart3_unit_cmd_latch;  // held: _sequent__core__hart3_unit_cmd_latch
-    vt_layer_rt::HeldRecord<8, 18> sequent__core__hart1_request_export;  // held: _sequent__core__hart1_request_export
-    vt_layer_rt::HeldRecord<8, 18> sequent__core__hart2_request_export;  // held: _sequent__core__hart2_request_export
-    vt_layer_rt::HeldRecord<8, 2> sequent__core__hart3_request_export;  // held: _sequent__core__hart3_request_export
+    vt_layer_rt::HeldRecord<8, 20> sequent__core__hart1_request_export;  // held: _sequent__core__hart1_request_export
+    vt_layer_rt::HeldRecord<8, 20> sequent__core__hart2_request_export;  // held: _sequent__core__hart2_request_export
+    vt_layer_rt::HeldRecord<8, 4> sequent__core__hart3_request_export;  // held: _sequent__core__hart3_request_export
     vt_layer_rt::HeldRecord<10, 64> sequent__core__hart1_sample_lines;  // held: _sequent__core__hart1_sample_lines
     vt_layer_rt::HeldRecord<10, 64> sequent__core__hart2_sample_lines;  // held: _sequent__core__hart2_sample_lines
     vt_layer_rt::HeldRecord<10, 64> sequent__core__hart3_sample_lines;  // held: _sequent__core__hart3_sample_lines
@@ -192,23 +192,23 @@ struct VtLayer {
     vt_layer_rt::HeldRecord<8, 116> sequent__core__hart1_gnss_extension_control;  // held: _sequent__core__hart1_gnss_extension_control
     vt_layer_rt::HeldRecord<8, 116> sequent__core__hart2_gnss_extension_control;  // held: _sequent__core__hart2_gnss_extension_control
     vt_layer_rt::HeldRecord<8, 116> sequent__core__hart3_gnss_extension_control;  // held: _sequent__core__hart3_gnss_extension_control
-    vt_layer_rt::HeldRecord<18, 18> multiclk__core__hart1_viterbi_regs;  // held: _multiclk__core__hart1_viterbi_regs
-    vt_layer_rt::HeldRecord<18, 18> multiclk__core__hart2_viterbi_regs;  // held: _multiclk__core__hart2_viterbi_regs
-    vt_layer_rt::HeldRecord<18, 18> multiclk__core__hart3_viterbi_regs;  // held: _multiclk__core__hart3_viterbi_regs
-    vt_layer_rt::HeldRunRecord<174> held_run0;  // held side by side: hart1_mem hart1_datapath sequent__core__hart1_sample_lines sequent__core__hart1_fft sequent__core__hart1_pipeline sequent__core__hart1_gnss_extension_control sequent__core__hart1_viterbi hart2_mem hart2_datapath sequent__core__hart2_sample_lines sequent__core__hart2_fft sequent__core__hart2_pipeline sequent__core__hart2_gnss_extension_control sequent__core__hart2_viterbi hart3_mem hart3_datapath
-    vt_layer_rt::HeldRunRecord<54> held_run1;  // held side by side: sequent__core__hart3_sample_lines sequent__core__hart3_fft sequent__core__hart3_pipeline sequent__core__hart3_gnss_extension_control sequent__core__hart3_viterbi
+    vt_layer_rt::HeldRecord<24, 21> multiclk__core__hart1_viterbi_regs;  // held: _multiclk__core__hart1_viterbi_regs
+    vt_layer_rt::HeldRecord<24, 21> multiclk__core__hart2_viterbi_regs;  // held: _multiclk__core__hart2_viterbi_regs
+    vt_layer_rt::HeldRecord<24, 21> multiclk__core__hart3_viterbi_regs;  // held: _multiclk__core__hart3_viterbi_regs
+    vt_layer_rt::HeldRunRecord<187> held_run0;  // held side by side: hart1_mem hart1_datapath sequent__core__hart1_sample_lines sequent__core__hart1_fft sequent__core__hart1_pipeline sequent__core__hart1_gnss_extension_control sequent__core__hart1_viterbi hart2_mem hart2_datapath sequent__core__hart2_sample_lines sequent__core__hart2_fft sequent__core__hart2_pipeline sequent__core__hart2_gnss_extension_control sequent__core__hart2_viterbi hart3_mem hart3_datapath
+    vt_layer_rt::HeldRunRecord<60> held_run1;  // held side by side: sequent__core__hart3_sample_lines sequent__core__hart3_fft sequent__core__hart3_pipeline sequent__core__hart3_gnss_extension_control sequent__core__hart3_viterbi
     vt_layer_rt::HeldRunRecord<11> held_run2;  // held side by side: sequent__core__hart1_decode multiclk__core__hart1_ise_issue_select
     vt_layer_rt::HeldRunRecord<11> held_run3;  // held side by side: sequent__core__hart2_decode multiclk__core__hart2_ise_issue_select
     vt_layer_rt::HeldRunRecord<11> held_run4;  // held side by side: sequent__core__hart3_decode multiclk__core__hart3_ise_issue_select
     vt_layer_rt::HeldRunRecord<53> held_run5;  // held side by side: multiclk__core__hart1_fpu_wb_bypass multiclk__core__hart2_fpu_wb_bypass multiclk__core__hart3_fpu_wb_bypass
     vt_layer_rt::HeldRunRecord<18> held_run6;  // held side by side: sequent__core__hart1_request_export sequent__core__hart2_request_export
     vt_layer_rt::HeldRunRecord<52> held_run7;  // held side by side: multiclk__core__hart1_mem_block_tags multiclk__core__hart2_mem_block_tags multiclk__core__hart3_mem_block_tags
-    vt_layer_rt::HeldRunRecord<35> held_run8;  // held side by side: multiclk__core__hart1_next_pc multiclk__core__hart2_next_pc multiclk__core__hart3_next_pc
+    vt_layer_rt::HeldRunRecord<37> held_run8;  // held side by side: multiclk__core__hart1_next_pc multiclk__core__hart2_next_pc multiclk__core__hart3_next_pc
     vt_layer_rt::HeldRunRecord<28> held_run9;  // held side by side: multiclk__core__hart1_local_ram_index multiclk__core__hart2_local_ram_index multiclk__core__hart3_local_ram_index
-    vt_layer_rt::HeldRunRecord<31> held_run10;  // held side by side: multiclk__core__hart1_issue_enable multiclk__core__hart2_issue_enable multiclk__core__hart3_issue_enable
+    vt_layer_rt::HeldRunRecord<32> held_run10;  // held side by side: multiclk__core__hart1_issue_enable multiclk__core__hart2_issue_enable multiclk__core__hart3_issue_enable
     vt_layer_rt::HeldRunRecord<30> held_run11;  // held side by side: multiclk__core__hart1_issue_ctrl multiclk__core__hart1_stall_flags multiclk__core__hart2_issue_ctrl multiclk__core__hart2_stall_flags multiclk__core__hart3_issue_ctrl multiclk__core__hart3_stall_flags
     vt_layer_rt::HeldRunRecord<54> held_run12;  // held side by side: multiclk__core__hart1_alu_result multiclk__core__hart1_issue_valid multiclk__core__hart2_alu_result multiclk__core__hart2_issue_valid multiclk__core__hart3_alu_result
-    vt_layer_rt::HeldRunRecord<34> held_run13;  // held side by side: multiclk__core__hart1_wb_select multiclk__core__hart1_commit_ctrl multiclk__core__hart1_mem_request multiclk__core__hart2_wb_select multiclk__core__hart2_commit_ctrl multiclk__core__hart2_mem_request multiclk__core__hart3_wb_select multiclk__core__hart3_commit_ctrl multiclk__core__hart3_mem_request
+    vt_layer_rt::HeldRunRecord<41> held_run13;  // held side by side: multiclk__core__hart1_wb_select multiclk__core__hart1_commit_ctrl multiclk__core__hart1_mem_request multiclk__core__hart2_wb_select multiclk__core__hart2_commit_ctrl multiclk__core__hart2_mem_request multiclk__core__hart3_wb_select multiclk__core__hart3_commit_ctrl multiclk__core__hart3_mem_request
     vt_layer_rt::HeldRunRecord<76> held_run14;  // held side by side: multiclk__core__hart1_execute multiclk__core__hart2_execute multiclk__core__hart3_execute
     vt_layer_rt::HeldRunRecord<84> held_run15;  // held side by side: multiclk__core__hart1_viterbi_regs multiclk__core__hart2_viterbi_regs multiclk__core__hart3_viterbi_regs
     vt_layer_rt::HeldRunRecord<76> held_run16;  // held side by side: multiclk__core__hart1_local_ram_addr multiclk__core__hart2_local_ram_addr multiclk__core__hart3_local_ram_addr
@@ -468,22 +468,20 @@ VT_LAYER_INLINE inline bool heldSkips_hart3_mem(S* __restrict vlSymsp) {
 // Held hart1_datapath (hart.sets:1497): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_hart1_datapath(S* __restrict vlSymsp, V& v) {
-    v((vlSymsp->core.fft_state[1] ? vlSymsp->core.core_bank_lmem_rdata_b[1] : std::uint32_t{0}));
-    v(static_cast<std::uint8_t>((vlSymsp->core.fft_bus_grant >> 1) & 1));
-    v(vlSymsp->core.fft_reg_req[1]);
-    v((vlSymsp->core.hart_ctrl_req[1] ? vlSymsp->core.hart_ctrl_rdata[1] : std::uint32_t{0}));
-    v(vlSymsp->core.hart_ctrl_req[1]);
-    v(vlSymsp->core.ise_cmd_regs);
-    v(static_cast<std::uint8_t>((vlSymsp->core.mem_entry_flag >> 1) & 1));
     v(vlSymsp->core.mem_tag_hit[1]);
     v((((vlSymsp->core.fft_bus_grant >> 1) & 1) ? vlSymsp->core.sys_bus_rdata[4] : std::uint32_t{0}));
     v((((vlSymsp->core.fft_bus_grant >> 1) & 1) ? static_cast<std::uint8_t>((vlSymsp->core.fft_bus_resp[2] >> 1) & 1) : std::uint8_t{0}));
     v(vlSymsp->core.ex_to_mem[1]);
-    v(vlSymsp->core.hart_ocd_dev7_sel[1]);
-    v(vlSymsp->core.hart_ocd_dev8_sel[1]);
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_ocd_dev7_sel[1]), 8, 0xff000000ffULL);
     v(vlSymsp->core.id_to_ex[1]);
     v(vlSymsp->core.m_fp_en[1]);
     v(vlSymsp->core.mem_req[1]);
+    v(static_cast<std::uint8_t>((vlSymsp->core.mem_entry_flag >> 1) & 1));
+    v((vlSymsp->core.fft_state[1] ? vlSymsp->core.core_bank_lmem_rdata_b[1] : std::uint32_t{0}));
+    v((vlSymsp->core.hart_ctrl_req[1] ? vlSymsp->core.hart_ctrl_rdata[1] : std::uint32_t{0}));
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_ctrl_req[1]), 8, 0xff000000ffULL);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_cmd_regs), 12);
+    v(static_cast<std::uint8_t>((vlSymsp->core.fft_bus_grant >> 1) & 1));
     v((vlSymsp->core.fft_state[1] ? vlSymsp->core.fft_ram_rdata[1] : std::uint32_t{0}));
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
     v(vlSymsp->layer.changes_sequent__core__hart1_fft);
@@ -507,22 +505,20 @@ VT_LAYER_INLINE inline bool heldSkips_hart1_datapath(S* __restrict vlSymsp) {
 // Held hart2_datapath (hart.sets:1498): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_hart2_datapath(S* __restrict vlSymsp, V& v) {
-    v((vlSymsp->core.fft_state[2] ? vlSymsp->core.core_bank_lmem_rdata_b[2] : std::uint32_t{0}));
-    v(static_cast<std::uint8_t>((vlSymsp->core.fft_bus_grant >> 2) & 1));
-    v(vlSymsp->core.fft_reg_req[2]);
-    v((vlSymsp->core.hart_ctrl_req[2] ? vlSymsp->core.hart_ctrl_rdata[2] : std::uint32_t{0}));
-    v(vlSymsp->core.hart_ctrl_req[2]);
-    v(vlSymsp->core.ise_cmd_regs);
-    v(static_cast<std::uint8_t>((vlSymsp->core.mem_entry_flag >> 2) & 1));
     v(vlSymsp->core.mem_tag_hit[2]);
     v((((vlSymsp->core.fft_bus_grant >> 2) & 1) ? vlSymsp->core.sys_bus_rdata[4] : std::uint32_t{0}));
     v((((vlSymsp->core.fft_bus_grant >> 2) & 1) ? static_cast<std::uint8_t>((vlSymsp->core.fft_bus_resp[2] >> 2) & 1) : std::uint8_t{0}));
     v(vlSymsp->core.ex_to_mem[2]);
-    v(vlSymsp->core.hart_ocd_dev7_sel[2]);
-    v(vlSymsp->core.hart_ocd_dev8_sel[2]);
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_ocd_dev7_sel[2]), 8, 0xff000000ffULL);
     v(vlSymsp->core.id_to_ex[2]);
     v(vlSymsp->core.m_fp_en[2]);
     v(vlSymsp->core.mem_req[2]);
+    v(static_cast<std::uint8_t>((vlSymsp->core.mem_entry_flag >> 2) & 1));
+    v((vlSymsp->core.fft_state[2] ? vlSymsp->core.core_bank_lmem_rdata_b[2] : std::uint32_t{0}));
+    v((vlSymsp->core.hart_ctrl_req[2] ? vlSymsp->core.hart_ctrl_rdata[2] : std::uint32_t{0}));
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_ctrl_req[2]), 8, 0xff000000ffULL);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_cmd_regs), 12);
+    v(static_cast<std::uint8_t>((vlSymsp->core.fft_bus_grant >> 2) & 1));
     v((vlSymsp->core.fft_state[2] ? vlSymsp->core.fft_ram_rdata[2] : std::uint32_t{0}));
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
     v(vlSymsp->layer.changes_sequent__core__hart2_fft);
@@ -546,22 +542,20 @@ VT_LAYER_INLINE inline bool heldSkips_hart2_datapath(S* __restrict vlSymsp) {
 // Held hart3_datapath (hart.sets:1499): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_hart3_datapath(S* __restrict vlSymsp, V& v) {
-    v((vlSymsp->core.fft_state[3] ? vlSymsp->core.core_bank_lmem_rdata_b[3] : std::uint32_t{0}));
-    v(static_cast<std::uint8_t>((vlSymsp->core.fft_bus_grant >> 3) & 1));
-    v(vlSymsp->core.fft_reg_req[3]);
-    v((vlSymsp->core.hart_ctrl_req[3] ? vlSymsp->core.hart_ctrl_rdata[3] : std::uint32_t{0}));
-    v(vlSymsp->core.hart_ctrl_req[3]);
-    v(vlSymsp->core.ise_cmd_regs);
-    v(static_cast<std::uint8_t>((vlSymsp->core.mem_entry_flag >> 3) & 1));
     v(vlSymsp->core.mem_tag_hit[3]);
     v((((vlSymsp->core.fft_bus_grant >> 3) & 1) ? vlSymsp->core.sys_bus_rdata[4] : std::uint32_t{0}));
     v((((vlSymsp->core.fft_bus_grant >> 3) & 1) ? static_cast<std::uint8_t>((vlSymsp->core.fft_bus_resp[2] >> 3) & 1) : std::uint8_t{0}));
     v(vlSymsp->core.ex_to_mem[3]);
-    v(vlSymsp->core.hart_ocd_dev7_sel[3]);
-    v(vlSymsp->core.hart_ocd_dev8_sel[3]);
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_ocd_dev7_sel[3]), 8, 0xff000000ffULL);
     v(vlSymsp->core.id_to_ex[3]);
     v(vlSymsp->core.m_fp_en[3]);
     v(vlSymsp->core.mem_req[3]);
+    v(static_cast<std::uint8_t>((vlSymsp->core.mem_entry_flag >> 3) & 1));
+    v((vlSymsp->core.fft_state[3] ? vlSymsp->core.core_bank_lmem_rdata_b[3] : std::uint32_t{0}));
+    v((vlSymsp->core.hart_ctrl_req[3] ? vlSymsp->core.hart_ctrl_rdata[3] : std::uint32_t{0}));
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_ctrl_req[3]), 8, 0xff000000ffULL);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_cmd_regs), 12);
+    v(static_cast<std::uint8_t>((vlSymsp->core.fft_bus_grant >> 3) & 1));
     v((vlSymsp->core.fft_state[3] ? vlSymsp->core.fft_ram_rdata[3] : std::uint32_t{0}));
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
     v(vlSymsp->layer.changes_sequent__core__hart3_fft);
@@ -585,11 +579,11 @@ VT_LAYER_INLINE inline bool heldSkips_hart3_datapath(S* __restrict vlSymsp) {
 // Held multiclk__core__hart1_local_ram_addr (fft.sets:69): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_local_ram_addr(S* __restrict vlSymsp, V& v) {
-    v(static_cast<std::uint8_t>((vlSymsp->core.fft_bus_grant >> 1) & 1));
-    v(vlSymsp->core.fft_ram_req[1]);
-    v(vlSymsp->core.fft_reg_req[1]);
     v((vlSymsp->core.fft_ram_req[1] ? vlSymsp->core.local_dev_addr[1] : std::uint32_t{0}));
     v((((vlSymsp->core.fft_bus_grant >> 1) & 1) ? static_cast<std::uint8_t>((vlSymsp->core.fft_bus_ack >> 1) & 1) : std::uint8_t{0}));
+    v(vlSymsp->core.fft_reg_req[1]);
+    v(static_cast<std::uint8_t>((vlSymsp->core.fft_bus_grant >> 1) & 1));
+    v(vlSymsp->core.fft_ram_req[1]);
     v(vlSymsp->layer.changes_sequent__core__hart1_fft);
     (void)vlSymsp;
 }
@@ -609,11 +603,11 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_local_ram_addr(S* __
 // Held multiclk__core__hart2_local_ram_addr (fft.sets:69): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_local_ram_addr(S* __restrict vlSymsp, V& v) {
-    v(static_cast<std::uint8_t>((vlSymsp->core.fft_bus_grant >> 2) & 1));
-    v(vlSymsp->core.fft_ram_req[2]);
-    v(vlSymsp->core.fft_reg_req[2]);
     v((vlSymsp->core.fft_ram_req[2] ? vlSymsp->core.local_dev_addr[2] : std::uint32_t{0}));
     v((((vlSymsp->core.fft_bus_grant >> 2) & 1) ? static_cast<std::uint8_t>((vlSymsp->core.fft_bus_ack >> 2) & 1) : std::uint8_t{0}));
+    v(vlSymsp->core.fft_reg_req[2]);
+    v(static_cast<std::uint8_t>((vlSymsp->core.fft_bus_grant >> 2) & 1));
+    v(vlSymsp->core.fft_ram_req[2]);
     v(vlSymsp->layer.changes_sequent__core__hart2_fft);
     (void)vlSymsp;
 }
@@ -633,11 +627,11 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_local_ram_addr(S* __
 // Held multiclk__core__hart3_local_ram_addr (fft.sets:69): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_local_ram_addr(S* __restrict vlSymsp, V& v) {
-    v(static_cast<std::uint8_t>((vlSymsp->core.fft_bus_grant >> 3) & 1));
-    v(vlSymsp->core.fft_ram_req[3]);
-    v(vlSymsp->core.fft_reg_req[3]);
     v((vlSymsp->core.fft_ram_req[3] ? vlSymsp->core.local_dev_addr[3] : std::uint32_t{0}));
     v((((vlSymsp->core.fft_bus_grant >> 3) & 1) ? static_cast<std::uint8_t>((vlSymsp->core.fft_bus_ack >> 3) & 1) : std::uint8_t{0}));
+    v(vlSymsp->core.fft_reg_req[3]);
+    v(static_cast<std::uint8_t>((vlSymsp->core.fft_bus_grant >> 3) & 1));
+    v(vlSymsp->core.fft_ram_req[3]);
     v(vlSymsp->layer.changes_sequent__core__hart3_fft);
     (void)vlSymsp;
 }
@@ -760,9 +754,9 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart1_decode(S* __restrict 
 // Held multiclk__core__hart1_execute (hart.sets:750): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_execute(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.rf_rs1_wt[1]);
     v(vlSymsp->core.core_bank_rf32_rdata_b[1]);
     v(vlSymsp->core.core_bank_rf64_rdata_a[1]);
-    v(vlSymsp->core.rf_rs1_wt[1]);
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
     (void)vlSymsp;
 }
@@ -803,8 +797,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_mem_request(S* __res
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_next_pc(S* __restrict vlSymsp, V& v) {
     v(static_cast<std::uint8_t>((vlSymsp->core.user_mode >> 1) & 1));
-    v(vlSymsp->core.pmp_data_fault[1]);
-    v(vlSymsp->core.pmp_data_lock_fault[1]);
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.pmp_data_fault[1]), 8, 0xff000000ffULL);
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
     (void)vlSymsp;
 }
@@ -843,9 +836,8 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_issue_ctrl(S* __rest
 // Held multiclk__core__hart1_commit_ctrl (hart.sets:996): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_commit_ctrl(S* __restrict vlSymsp, V& v) {
-    v(static_cast<std::uint8_t>((vlSymsp->core.hart_gate_vec >> 1) & 1));
-    v(static_cast<std::uint8_t>((vlSymsp->core.ise_reg_req_vec >> 1) & 1));
     v(static_cast<std::uint8_t>((vlSymsp->core.hart_halted >> 1) & 1));
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_gate_vec), 8, 0x20000000002ULL);
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
     (void)vlSymsp;
 }
@@ -865,7 +857,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_commit_ctrl(S* __res
 // Held multiclk__core__hart1_issue_enable (hart.sets:1027): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_issue_enable(S* __restrict vlSymsp, V& v) {
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_load_done_out), 3);
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_load_done_out), 4, 0xffffffULL);
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
     (void)vlSymsp;
 }
@@ -925,8 +917,8 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_alu_result(S* __rest
 // Held multiclk__core__hart1_stall_flags (hart.sets:1085): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_stall_flags(S* __restrict vlSymsp, V& v) {
-    v(static_cast<std::uint8_t>((vlSymsp->core.hart_gate_vec >> 1) & 1));
     v(static_cast<std::uint8_t>((vlSymsp->core.hart_halted >> 1) & 1));
+    v(static_cast<std::uint8_t>((vlSymsp->core.hart_gate_vec >> 1) & 1));
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
     (void)vlSymsp;
 }
@@ -1063,9 +1055,9 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart2_decode(S* __restrict 
 // Held multiclk__core__hart2_execute (hart.sets:750): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_execute(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.rf_rs1_wt[2]);
     v(vlSymsp->core.core_bank_rf32_rdata_b[2]);
     v(vlSymsp->core.core_bank_rf64_rdata_a[2]);
-    v(vlSymsp->core.rf_rs1_wt[2]);
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
     (void)vlSymsp;
 }
@@ -1106,8 +1098,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_mem_request(S* __res
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_next_pc(S* __restrict vlSymsp, V& v) {
     v(static_cast<std::uint8_t>((vlSymsp->core.user_mode >> 2) & 1));
-    v(vlSymsp->core.pmp_data_fault[2]);
-    v(vlSymsp->core.pmp_data_lock_fault[2]);
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.pmp_data_fault[2]), 8, 0xff000000ffULL);
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
     (void)vlSymsp;
 }
@@ -1146,9 +1137,8 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_issue_ctrl(S* __rest
 // Held multiclk__core__hart2_commit_ctrl (hart.sets:996): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_commit_ctrl(S* __restrict vlSymsp, V& v) {
-    v(static_cast<std::uint8_t>((vlSymsp->core.hart_gate_vec >> 2) & 1));
-    v(static_cast<std::uint8_t>((vlSymsp->core.ise_reg_req_vec >> 2) & 1));
     v(static_cast<std::uint8_t>((vlSymsp->core.hart_halted >> 2) & 1));
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_gate_vec), 8, 0x40000000004ULL);
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
     (void)vlSymsp;
 }
@@ -1168,7 +1158,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_commit_ctrl(S* __res
 // Held multiclk__core__hart2_issue_enable (hart.sets:1027): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_issue_enable(S* __restrict vlSymsp, V& v) {
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_load_done_out), 3);
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_load_done_out), 4, 0xffffffULL);
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
     (void)vlSymsp;
 }
@@ -1228,8 +1218,8 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_alu_result(S* __rest
 // Held multiclk__core__hart2_stall_flags (hart.sets:1085): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_stall_flags(S* __restrict vlSymsp, V& v) {
-    v(static_cast<std::uint8_t>((vlSymsp->core.hart_gate_vec >> 2) & 1));
     v(static_cast<std::uint8_t>((vlSymsp->core.hart_halted >> 2) & 1));
+    v(static_cast<std::uint8_t>((vlSymsp->core.hart_gate_vec >> 2) & 1));
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
     (void)vlSymsp;
 }
@@ -1366,9 +1356,9 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart3_decode(S* __restrict 
 // Held multiclk__core__hart3_execute (hart.sets:750): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_execute(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->core.rf_rs1_wt[3]);
     v(vlSymsp->core.core_bank_rf32_rdata_b[3]);
     v(vlSymsp->core.core_bank_rf64_rdata_a[3]);
-    v(vlSymsp->core.rf_rs1_wt[3]);
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
     (void)vlSymsp;
 }
@@ -1409,8 +1399,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_mem_request(S* __res
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_next_pc(S* __restrict vlSymsp, V& v) {
     v(static_cast<std::uint8_t>((vlSymsp->core.user_mode >> 3) & 1));
-    v(vlSymsp->core.pmp_data_fault[3]);
-    v(vlSymsp->core.pmp_data_lock_fault[3]);
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.pmp_data_fault[3]), 8, 0xff000000ffULL);
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
     (void)vlSymsp;
 }
@@ -1449,9 +1438,8 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_issue_ctrl(S* __rest
 // Held multiclk__core__hart3_commit_ctrl (hart.sets:996): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_commit_ctrl(S* __restrict vlSymsp, V& v) {
-    v(static_cast<std::uint8_t>((vlSymsp->core.hart_gate_vec >> 3) & 1));
-    v(static_cast<std::uint8_t>((vlSymsp->core.ise_reg_req_vec >> 3) & 1));
     v(static_cast<std::uint8_t>((vlSymsp->core.hart_halted >> 3) & 1));
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_gate_vec), 8, 0x80000000008ULL);
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
     (void)vlSymsp;
 }
@@ -1471,7 +1459,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_commit_ctrl(S* __res
 // Held multiclk__core__hart3_issue_enable (hart.sets:1027): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_issue_enable(S* __restrict vlSymsp, V& v) {
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_load_done_out), 3);
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_load_done_out), 4, 0xffffffULL);
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
     (void)vlSymsp;
 }
@@ -1531,8 +1519,8 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_alu_result(S* __rest
 // Held multiclk__core__hart3_stall_flags (hart.sets:1085): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_stall_flags(S* __restrict vlSymsp, V& v) {
-    v(static_cast<std::uint8_t>((vlSymsp->core.hart_gate_vec >> 3) & 1));
     v(static_cast<std::uint8_t>((vlSymsp->core.hart_halted >> 3) & 1));
+    v(static_cast<std::uint8_t>((vlSymsp->core.hart_gate_vec >> 3) & 1));
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
     (void)vlSymsp;
 }
@@ -1686,10 +1674,8 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart3_request_export(S* __r
 // Held sequent__core__hart1_sample_lines (hart.sets:1486): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart1_sample_lines(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.aux_chan_data);
-    v(vlSymsp->core.aux_chan_valid);
-    v(vlSymsp->core.play_sample);
-    v(vlSymsp->core.play_sample_valid);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.aux_chan_data), 8);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.play_sample), 2);
     (void)vlSymsp;
 }
 
@@ -1708,10 +1694,8 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart1_sample_lines(S* __res
 // Held sequent__core__hart2_sample_lines (hart.sets:1486): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart2_sample_lines(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.aux_chan_data);
-    v(vlSymsp->core.aux_chan_valid);
-    v(vlSymsp->core.play_sample);
-    v(vlSymsp->core.play_sample_valid);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.aux_chan_data), 8);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.play_sample), 2);
     (void)vlSymsp;
 }
 
@@ -1730,10 +1714,8 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart2_sample_lines(S* __res
 // Held sequent__core__hart3_sample_lines (hart.sets:1486): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart3_sample_lines(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.aux_chan_data);
-    v(vlSymsp->core.aux_chan_valid);
-    v(vlSymsp->core.play_sample);
-    v(vlSymsp->core.play_sample_valid);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.aux_chan_data), 8);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.play_sample), 2);
     (void)vlSymsp;
 }
 
@@ -1872,10 +1854,9 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart3_gnss_extension_contro
 // Held multiclk__core__hart1_viterbi_regs (viterbi.sets:37): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_viterbi_regs(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.vit_reg_hit[1]);
-    v(vlSymsp->core.vit_reg_req[1]);
     v(vlSymsp->core.local_dev_addr[1]);
     v(vlSymsp->core.local_dev_wdata[1]);
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.vit_reg_req[1]), 8, 0xff000000ffULL);
     v(vlSymsp->layer.changes_sequent__core__hart1_viterbi);
     (void)vlSymsp;
 }
@@ -1895,10 +1876,9 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_viterbi_regs(S* __re
 // Held multiclk__core__hart2_viterbi_regs (viterbi.sets:37): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_viterbi_regs(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.vit_reg_hit[2]);
-    v(vlSymsp->core.vit_reg_req[2]);
     v(vlSymsp->core.local_dev_addr[2]);
     v(vlSymsp->core.local_dev_wdata[2]);
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.vit_reg_req[2]), 8, 0xff000000ffULL);
     v(vlSymsp->layer.changes_sequent__core__hart2_viterbi);
     (void)vlSymsp;
 }
@@ -1918,10 +1898,9 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_viterbi_regs(S* __re
 // Held multiclk__core__hart3_viterbi_regs (viterbi.sets:37): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_viterbi_regs(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.vit_reg_hit[3]);
-    v(vlSymsp->core.vit_reg_req[3]);
     v(vlSymsp->core.local_dev_addr[3]);
     v(vlSymsp->core.local_dev_wdata[3]);
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.vit_reg_req[3]), 8, 0xff000000ffULL);
     v(vlSymsp->layer.changes_sequent__core__hart3_viterbi);
     (void)vlSymsp;
 }
@@ -1941,40 +1920,33 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_viterbi_regs(S* __re
 // Held units side by side (hart1_mem hart1_datapath sequent__core__hart1_sample_lines sequent__core__hart1_fft sequent__core__hart1_pipeline sequent__core__hart1_gnss_extension_control sequent__core__hart1_viterbi hart2_mem hart2_datapath sequent__core__hart2_sample_lines sequent__core__hart2_fft sequent__core__hart2_pipeline sequent__core__hart2_gnss_extension_control sequent__core__hart2_viterbi hart3_mem hart3_datapath): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run0_0(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.aux_chan_data);
-    v(vlSymsp->core.aux_chan_valid);
-    v(static_cast<std::uint8_t>(vlSymsp->core.fft_bus_grant & 0xeU));
-    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.fft_reg_req), 4, 0xffffff00ULL);
-    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_ctrl_req), 4, 0xffffff00ULL);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_fft_rstn[1]), 2);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_ise_rstn[1]), 2);
-    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_mem_rstn), 4, 0xffffff00ULL);
-    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn), 4, 0xffffff00ULL);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_viterbi_rstn[1]), 2);
-    v(vlSymsp->core.ise_cmd_regs);
-    v(static_cast<std::uint8_t>(vlSymsp->core.mem_entry_flag & 0xeU));
-    v(vlSymsp->core.play_sample);
-    v(vlSymsp->core.play_sample_valid);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mem_tag_hit[1]), 3);
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_ise_rstn[1]), 8, 0xffff0000ffffULL);
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_mem_rstn[1]), 8, 0xffff00ffffffULL);
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 4, 0xffffffULL);
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mem_tag_hit[1]), 4, 0xffffffULL);
     v((((vlSymsp->core.fft_bus_grant >> 1) & 1) ? vlSymsp->core.sys_bus_rdata[4] : std::uint32_t{0}));
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ex_to_mem[1]), 3);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_ocd_dev7_sel[1]), 3);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_ocd_dev8_sel[1]), 3);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.id_to_ex[1]), 3);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.m_fp_en[1]), 3);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mem_req[1]), 3);
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ex_to_mem[1]), 4, 0xffffffULL);
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_ocd_dev7_sel[1]), 8, 0xffffff00ffffffULL);
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.id_to_ex[1]), 4, 0xffffffULL);
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.m_fp_en[1]), 4, 0xffffffULL);
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mem_req[1]), 4, 0xffffffULL);
+    v(static_cast<std::uint8_t>(vlSymsp->core.mem_entry_flag & 0xeU));
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_ctrl_req[1]), 8, 0xffffff00ffffffULL);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.aux_chan_data), 8);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_cmd_regs), 14);
+    v(static_cast<std::uint8_t>(vlSymsp->core.fft_bus_grant & 0xeU));
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->layer.held_changes_sequent__core__hart1_sample_lines), 16);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->layer.changes_sequent__core__hart1_fft), 40);
-    v((vlSymsp->core.hart_ctrl_req[1] ? vlSymsp->core.hart_ctrl_rdata[1] : std::uint32_t{0}));
     v((((vlSymsp->core.fft_bus_grant >> 1) & 1) ? static_cast<std::uint8_t>((vlSymsp->core.fft_bus_resp[2] >> 1) & 1) : std::uint8_t{0}));
-    v((vlSymsp->core.hart_ctrl_req[2] ? vlSymsp->core.hart_ctrl_rdata[2] : std::uint32_t{0}));
+    v((vlSymsp->core.hart_ctrl_req[1] ? vlSymsp->core.hart_ctrl_rdata[1] : std::uint32_t{0}));
     v((((vlSymsp->core.fft_bus_grant >> 2) & 1) ? static_cast<std::uint8_t>((vlSymsp->core.fft_bus_resp[2] >> 2) & 1) : std::uint8_t{0}));
+    v((vlSymsp->core.hart_ctrl_req[2] ? vlSymsp->core.hart_ctrl_rdata[2] : std::uint32_t{0}));
+    v((((vlSymsp->core.fft_bus_grant >> 3) & 1) ? static_cast<std::uint8_t>((vlSymsp->core.fft_bus_resp[2] >> 3) & 1) : std::uint8_t{0}));
     v((vlSymsp->core.fft_state[3] ? vlSymsp->core.core_bank_lmem_rdata_b[3] : std::uint32_t{0}));
     v((vlSymsp->core.hart_ctrl_req[3] ? vlSymsp->core.hart_ctrl_rdata[3] : std::uint32_t{0}));
-    v((((vlSymsp->core.fft_bus_grant >> 3) & 1) ? static_cast<std::uint8_t>((vlSymsp->core.fft_bus_resp[2] >> 3) & 1) : std::uint8_t{0}));
     v((vlSymsp->core.fft_state[3] ? vlSymsp->core.fft_ram_rdata[3] : std::uint32_t{0}));
 }
 template <typename S, typename V>
@@ -2030,8 +2002,7 @@ void heldRunRecord_held_run0(Vtestbench__Syms* __restrict vlSymsp);  // after th
 // Held units side by side (sequent__core__hart3_sample_lines sequent__core__hart3_fft sequent__core__hart3_pipeline sequent__core__hart3_gnss_extension_control sequent__core__hart3_viterbi): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run1_0(S* __restrict vlSymsp, V& v) {
-    v(vlSymsp->core.hart_fft_rstn[3]);
-    v(vlSymsp->core.hart_ise_rstn[3]);
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_fft_rstn[3]), 8, 0xff000000ffULL);
     v(vlSymsp->core.hart_rstn[3]);
     v(vlSymsp->core.hart_viterbi_rstn[3]);
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
@@ -2039,10 +2010,8 @@ VT_LAYER_INLINE inline void heldRunReads_held_run1_0(S* __restrict vlSymsp, V& v
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->layer.changes_sequent__core__hart3_fft), 16);
     v(vlSymsp->core.fft_bus_rdata[3]);
     v(vlSymsp->core.fft_bank_rdata[3]);
-    v(vlSymsp->core.aux_chan_data);
-    v(vlSymsp->core.aux_chan_valid);
-    v(vlSymsp->core.play_sample);
-    v(vlSymsp->core.play_sample_valid);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.aux_chan_data), 8);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.play_sample), 2);
 }
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run1(S* __restrict vlSymsp, V& v) {
@@ -2156,7 +2125,7 @@ void heldRunRecord_held_run4(Vtestbench__Syms* __restrict vlSymsp);  // after th
 // Held units side by side (multiclk__core__hart1_fpu_wb_bypass multiclk__core__hart2_fpu_wb_bypass multiclk__core__hart3_fpu_wb_bypass): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run5_0(S* __restrict vlSymsp, V& v) {
-    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn), 4, 0xffffff00ULL);
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 4, 0xffffffULL);
     v(static_cast<std::uint8_t>(vlSymsp->core.fpu_wb_valid & 0xeU));
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.fpu_wb_data[1]), 24);
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
@@ -2214,7 +2183,7 @@ void heldRunRecord_held_run6(Vtestbench__Syms* __restrict vlSymsp);  // after th
 // Held units side by side (multiclk__core__hart1_mem_block_tags multiclk__core__hart2_mem_block_tags multiclk__core__hart3_mem_block_tags): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run7_0(S* __restrict vlSymsp, V& v) {
-    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_mem_rstn), 4, 0xffffff00ULL);
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_mem_rstn[1]), 4, 0xffffffULL);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_tag_rdata_a0[1]), 12);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_tag_rdata_a1[1]), 12);
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
@@ -2245,10 +2214,9 @@ void heldRunRecord_held_run7(Vtestbench__Syms* __restrict vlSymsp);  // after th
 // Held units side by side (multiclk__core__hart1_next_pc multiclk__core__hart2_next_pc multiclk__core__hart3_next_pc): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run8_0(S* __restrict vlSymsp, V& v) {
-    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn), 4, 0xffffff00ULL);
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 4, 0xffffffULL);
     v(static_cast<std::uint8_t>(vlSymsp->core.user_mode & 0xeU));
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.pmp_data_fault[1]), 3);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.pmp_data_lock_fault[1]), 3);
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.pmp_data_fault[1]), 8, 0xffffff00ffffffULL);
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
@@ -2277,7 +2245,7 @@ void heldRunRecord_held_run8(Vtestbench__Syms* __restrict vlSymsp);  // after th
 // Held units side by side (multiclk__core__hart1_local_ram_index multiclk__core__hart2_local_ram_index multiclk__core__hart3_local_ram_index): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run9_0(S* __restrict vlSymsp, V& v) {
-    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn), 4, 0xffffff00ULL);
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 4, 0xffffffULL);
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
@@ -2306,8 +2274,8 @@ void heldRunRecord_held_run9(Vtestbench__Syms* __restrict vlSymsp);  // after th
 // Held units side by side (multiclk__core__hart1_issue_enable multiclk__core__hart2_issue_enable multiclk__core__hart3_issue_enable): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run10_0(S* __restrict vlSymsp, V& v) {
-    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn), 4, 0xffffff00ULL);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_load_done_out), 3);
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 4, 0xffffffULL);
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mac_load_done_out), 4, 0xffffffULL);
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
@@ -2336,9 +2304,9 @@ void heldRunRecord_held_run10(Vtestbench__Syms* __restrict vlSymsp);  // after t
 // Held units side by side (multiclk__core__hart1_issue_ctrl multiclk__core__hart1_stall_flags multiclk__core__hart2_issue_ctrl multiclk__core__hart2_stall_flags multiclk__core__hart3_issue_ctrl multiclk__core__hart3_stall_flags): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run11_0(S* __restrict vlSymsp, V& v) {
-    v(static_cast<std::uint8_t>(vlSymsp->core.hart_gate_vec & 0xeU));
-    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn), 4, 0xffffff00ULL);
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 4, 0xffffffULL);
     v(static_cast<std::uint8_t>(vlSymsp->core.hart_halted & 0xeU));
+    v(static_cast<std::uint8_t>(vlSymsp->core.hart_gate_vec & 0xeU));
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
@@ -2370,10 +2338,10 @@ void heldRunRecord_held_run11(Vtestbench__Syms* __restrict vlSymsp);  // after t
 // Held units side by side (multiclk__core__hart1_alu_result multiclk__core__hart1_issue_valid multiclk__core__hart2_alu_result multiclk__core__hart2_issue_valid multiclk__core__hart3_alu_result): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run12_0(S* __restrict vlSymsp, V& v) {
-    v(static_cast<std::uint8_t>(vlSymsp->core.hart_gate_vec & 0x6U));
-    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn), 4, 0xffffff00ULL);
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 4, 0xffffffULL);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.fpu_wb_data[1]), 24);
     v(static_cast<std::uint8_t>(vlSymsp->core.fpu_done_vec & 0xeU));
+    v(static_cast<std::uint8_t>(vlSymsp->core.hart_gate_vec & 0x6U));
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
@@ -2404,11 +2372,10 @@ void heldRunRecord_held_run12(Vtestbench__Syms* __restrict vlSymsp);  // after t
 // Held units side by side (multiclk__core__hart1_wb_select multiclk__core__hart1_commit_ctrl multiclk__core__hart1_mem_request multiclk__core__hart2_wb_select multiclk__core__hart2_commit_ctrl multiclk__core__hart2_mem_request multiclk__core__hart3_wb_select multiclk__core__hart3_commit_ctrl multiclk__core__hart3_mem_request): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run13_0(S* __restrict vlSymsp, V& v) {
-    v(static_cast<std::uint8_t>(vlSymsp->core.hart_gate_vec & 0xeU));
-    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn), 4, 0xffffff00ULL);
-    v(static_cast<std::uint8_t>(vlSymsp->core.ise_reg_req_vec & 0xeU));
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 4, 0xffffffULL);
     v(static_cast<std::uint8_t>(vlSymsp->core.hart_halted & 0xeU));
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.exc_valid[1]), 3);
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.exc_valid[1]), 4, 0xffffffULL);
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_gate_vec), 8, 0xe000000000eULL);
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
@@ -2443,10 +2410,10 @@ void heldRunRecord_held_run13(Vtestbench__Syms* __restrict vlSymsp);  // after t
 // Held units side by side (multiclk__core__hart1_execute multiclk__core__hart2_execute multiclk__core__hart3_execute): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run14_0(S* __restrict vlSymsp, V& v) {
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 4, 0xffffffULL);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.rf_rs1_wt[1]), 12);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.core_bank_rf32_rdata_b[1]), 12);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.core_bank_rf64_rdata_a[1]), 24);
-    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn), 4, 0xffffff00ULL);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.rf_rs1_wt[1]), 12);
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
@@ -2475,11 +2442,10 @@ void heldRunRecord_held_run14(Vtestbench__Syms* __restrict vlSymsp);  // after t
 // Held units side by side (multiclk__core__hart1_viterbi_regs multiclk__core__hart2_viterbi_regs multiclk__core__hart3_viterbi_regs): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run15_0(S* __restrict vlSymsp, V& v) {
-    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn), 4, 0xffffff00ULL);
-    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.vit_reg_hit), 4, 0xffffff00ULL);
-    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.vit_reg_req), 4, 0xffffff00ULL);
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 4, 0xffffffULL);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.local_dev_addr[1]), 12);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.local_dev_wdata[1]), 12);
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.vit_reg_req[1]), 8, 0xffffff00ffffffULL);
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_viterbi_regs);
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_viterbi_regs);
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_viterbi_regs);
@@ -2511,10 +2477,10 @@ void heldRunRecord_held_run15(Vtestbench__Syms* __restrict vlSymsp);  // after t
 // Held units side by side (multiclk__core__hart1_local_ram_addr multiclk__core__hart2_local_ram_addr multiclk__core__hart3_local_ram_addr): their resets, reads and change counts, in parts.
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run16_0(S* __restrict vlSymsp, V& v) {
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 4, 0xffffffULL);
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.fft_reg_req[1]), 4, 0xffffffULL);
     v(static_cast<std::uint8_t>(vlSymsp->core.fft_bus_grant & 0xeU));
-    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.fft_ram_req), 4, 0xffffff00ULL);
-    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.fft_reg_req), 4, 0xffffff00ULL);
-    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn), 4, 0xffffff00ULL);
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.fft_ram_req[1]), 4, 0xffffffULL);
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);

@@ -46,7 +46,8 @@ public:
         p_ += n;
     }
     // A word of n bytes (4 or 8), compared in the bytes of mask only (a stretch of elements of an
-    // array that is no word, read as the word around it in the array: one load and compare).
+    // array that is no word, or values that lie within one word, read as the word around them: one
+    // load and compare).
     VT_LAYER_INLINE void masked(const unsigned char* p, unsigned n, std::uint64_t mask) {
         d_ |= differing_bits(p_, p, n) & mask;
         p_ += n;

@@ -197,7 +197,7 @@ def run_values(layer, run):
              if not any(v is not u and any(layermod.covers(w, m) for w in v.exclusive for m in layermod.raw(r))
                         for v in run.units)]
     mems = layermod.unique([u.reset for u in run.units] + reads)
-    vals = layermod.values(layer.res, mems, keep_order=False)
+    vals = layermod.windows(layer.res, layermod.values(layer.res, mems, keep_order=False))
     order = sorted(set(u.family for u in layer.held_units)) + \
         sorted(restingmod.count_name(layer, b) for b in layer.resting)
     fams = sorted(set([u.family for u in run.units] + [v.family for u in run.units for v in u.producers] +
@@ -218,7 +218,7 @@ def run_values(layer, run):
 
 
 def read_values(layer, u):
-    vals = layermod.values(layer.res, u.reads, keep_order=False)
+    vals = layermod.windows(layer.res, layermod.values(layer.res, u.reads, keep_order=False))
     if u.producers:
         vals.append(layermod.Value('v(vlSymsp->layer.%s);' % u.family, 8, []))
     for b in u.resting_producers:
@@ -227,7 +227,7 @@ def read_values(layer, u):
 
 
 def out_values(layer, u):
-    return layermod.values(layer.res, u.outputs, keep_order=False)
+    return layermod.windows(layer.res, layermod.values(layer.res, u.outputs, keep_order=False))
 
 
 def header_records(layer):

@@ -32,6 +32,7 @@ What each mode becomes (VtLayer, beside the instances in Vtestbench__Syms::layer
   pass's start call it when the model runs every block (Vtestbench__Syms::runAllBlocks); no record arms
   there, so the inline tests need not test the flag.
 """
+import copy
 import os
 import re
 
@@ -128,7 +129,8 @@ def array_window(res, first, length):
 
 def stretch(res, run):
     first, last = run[0], run[-1]
-    if first.offset is None or last.offset is None:  # elements of one array
+    if first.offset is None or last.offset is None or (
+            first.index is not None and last.index is not None and first.field == last.field):  # elements of one array
         length = (last.index - first.index + 1) * member_size(res, first)
         window = array_window(res, first, length)
         if window is not None:
@@ -218,6 +220,162 @@ def values(res, members, filler=lambda name: False, keep_order=True):
                 out[-1].bits_of = (mem.instance, mem.path)
     if run:
         out.append(stretch(res, run))
+    return out
+
+
+def place(res, v):
+    """Where a value lies, when it is taken as it lies in a laid-out struct (a stretch of its members, or
+    selected bits of one scalar member): (instance, prefix, struct), its first byte in the struct, its
+    bytes and the mask of the bits it holds over those bytes; else None."""
+    mems = v.members
+    if not mems or getattr(v, 'window', None):
+        return None
+    first = mems[0]
+    if first.offset is None:
+        mems = [own_placed(res, m) for m in mems]
+        if any(m is None for m in mems):
+            return None
+        first = mems[0]
+    if any(m.offset is None or m.instance != first.instance or m.prefix != first.prefix or
+           m.struct != first.struct or m.cond is not None for m in mems):
+        return None
+    s = res.structs.get(first.struct)
+    if s is None or s.size is None:
+        return None
+    if first.bit is not None:
+        if not getattr(v, 'bits_of', None) or first.dims:
+            return None
+        size = scalar_size(first.ctype)
+        mask = sum(1 << m.bit for m in mems)
+    else:
+        if any(m.bit is not None for m in mems):
+            return None
+        last = mems[-1]
+        size = last.offset + member_size(res, last) - first.offset
+        mask = (1 << (8 * size)) - 1
+    if size > 8 or first.offset + size > s.size:
+        return None
+    return (first.instance, first.prefix, first.struct), first.offset, size, mask
+
+
+def own_layout(res, name):
+    """A class's own members laid out from its first one, in declaration order (the compiler lays them
+    out so after its bases; the window's checks hold it to that): {field: offset}, with the size of the
+    whole stretch as Struct.size of a stand-in struct; None when a member's size is not known."""
+    cache = res.__dict__.setdefault('own_layouts', {})
+    if name in cache:
+        return cache[name]
+    s = res.structs.get(name)
+    out = None
+    if s is not None and s.is_class:
+        out, off = {}, 0
+        laid = s.fields if s.unknown_from is None else s.fields[:s.unknown_from]
+        for f in laid:
+            t = setsmod.layout(res.structs, f.ctype)
+            if t is None or any(not isinstance(d, int) for d in f.dims):
+                out = None
+                break
+            size, a = t
+            n = 1
+            for d in f.dims:
+                n *= d
+            off = (off + a - 1) // a * a
+            out[f.name] = off
+            off += size * n
+        if out is not None:
+            stand_in = setsmod.Struct(name + '::own', [], False)
+            stand_in.size = off
+            stand_in.fields = laid
+            stand_in.owner = name
+            res.structs[stand_in.name] = stand_in
+    cache[name] = out
+    return out
+
+
+def own_placed(res, m):
+    """A class's own member as a member of the stand-in struct of its own members (offsets from the first)."""
+    offsets = own_layout(res, m.struct)
+    if offsets is None or m.field not in offsets or m.prefix:
+        return None
+    c = copy.copy(m)
+    c.struct = m.struct + '::own'
+    size = member_size(res, m)
+    c.offset = offsets[m.field] + (m.index or 0) * (size if m.index is not None else 0)
+    c.size = size
+    return c
+
+
+def window_checks(res, key, members, at, width):
+    """The checks that a window lies as the generator laid it out."""
+    fields = sorted(set((m.struct, m.field) for m in members))
+    name = key[2]
+    if name.endswith('::own'):
+        cls = res.structs[name].owner
+        own = [f.name for f in res.structs[cls].fields]
+        offsets = own_layout(res, cls)
+        last = res.structs[name].fields[-1].name
+        asserts = ['static_assert(offsetof(%s, %s) - offsetof(%s, %s) == %d, "%s");'
+                   % (cls, f, cls, own[0], offsets[f], f) for _, f in fields]
+        asserts.append('static_assert(offsetof(%s, %s) + sizeof(%s::%s) - offsetof(%s, %s) == %d, '
+                       '"%s: its own members");' % (cls, last, cls, last, cls, own[0], res.structs[name].size, cls))
+        return ('_Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \\"-Winvalid-offsetof\\"") '
+                + ' '.join(asserts) + ' _Pragma("GCC diagnostic pop")')
+    s = res.structs[name]
+    asserts = ['static_assert(offsetof(%s, %s) == %d, "%s");' % (st, f, s.field(f).offset, f) for st, f in fields]
+    asserts.append('static_assert(sizeof(%s) >= %d, "%s: the word around it");' % (name, at + width, fields[0][1]))
+    return ' '.join(asserts)
+
+
+def windows(res, vals):
+    """Values that lie within eight bytes of one struct, compared as one masked word of four or eight
+    bytes (the other bytes masked off: one load and compare instead of one per value). Each window takes
+    the place of its first value in the visit; a value alone in its window stays as it was."""
+    placed = {}
+    for i, v in enumerate(vals):
+        p = place(res, v)
+        if p is not None:
+            placed.setdefault(p[0], []).append((p[1], i, p[2], p[3]))
+    merged = {}  # index of a window's first value -> the window; None for the values it took in
+    for key, items in placed.items():
+        items.sort()
+        size = res.structs[key[2]].size
+        k = 0
+        while k < len(items):
+            j = k + 1
+            while j < len(items) and items[j][0] + items[j][2] - items[k][0] <= 8 and \
+                    items[j][0] >= items[j - 1][0] + items[j - 1][2]:
+                j += 1
+            group = items[k:j]
+            k = j
+            if len(group) < 2 and group[0][2] in (1, 2, 4, 8):
+                continue
+            start, end = group[0][0], max(g[0] + g[2] for g in group)
+            width = 4 if end - start <= 4 else 8
+            at = min(start, size - width)
+            if at < 0:
+                continue
+            mask = 0
+            for off, _, _, m in group:
+                mask |= m << (8 * (off - at))
+            first = vals[group[0][1]].members[0]
+            base = ref(first.instance, first.path)
+            back = group[0][0] - at
+            members = [m for _, i, _, _ in group for m in vals[i].members]
+            where = 'reinterpret_cast<const unsigned char*>(&%s)%s' % (base, ' - %d' % back if back else '')
+            w = Value('v.masked(%s, %d, 0x%xULL);' % (where, width, mask), width, members)
+            w.window = True
+            w.check = window_checks(res, key, [own_placed(res, m) or m if m.offset is None else m
+                                               for m in members], at, width)
+            merged[group[0][1]] = w
+            for _, i, _, _ in group[1:]:
+                merged[i] = None
+    out = []
+    for i, v in enumerate(vals):
+        if i in merged:
+            if merged[i] is not None:
+                out.append(merged[i])
+        else:
+            out.append(v)
     return out
 
 

@@ -129,6 +129,7 @@ class Struct:
         self.fields = []
         self.size = None
         self.align = None
+        self.unknown_from = None  # index of the first field after a member the parser does not lay out
 
     def field(self, name):
         for f in self.fields:
@@ -148,16 +149,42 @@ def strip_comment(line):
     return line.split('//', 1)[0]
 
 
-def parse_headers(root):
-    structs = {}
+CONSTANT = re.compile(r'^\s*(?:static\s+)?constexpr\s+(?:unsigned|int|std::size_t|size_t|std::uint\d+_t)\s+(\w+)\s*=\s*'
+                      r'(\d+)[uU]?\s*;|^\s*([A-Z][A-Z0-9_]*)\s*=\s*(\d+)\s*,?\s*(?://.*)?$')
+
+
+def header_paths(root):
     for folder, _, files in os.walk(os.path.join(root, 'model')):
         for name in sorted(files):
             if name.endswith('.h'):
-                parse_header(os.path.join(folder, name), structs)
+                yield os.path.join(folder, name)
+
+
+def parse_constants(paths):
+    """The named integer constants of the headers (constexpr integers, upper-case enumerators) that an
+    array's dimension may name; a name given two values is left out."""
+    found = {}
+    for path in paths:
+        with open(path) as f:
+            for line in f:
+                m = CONSTANT.match(strip_comment(line).rstrip() if '=' in line else '')
+                if m:
+                    name, value = (m.group(1), m.group(2)) if m.group(1) else (m.group(3), m.group(4))
+                    found.setdefault(name, set()).add(int(value))
+    return {k: next(iter(v)) for k, v in found.items() if len(v) == 1}
+
+
+def parse_headers(root):
+    structs = {}
+    paths = list(header_paths(root))
+    constants = parse_constants(paths)
+    for path in paths:
+        parse_header(path, structs, constants)
     return structs
 
 
-def parse_header(path, structs):
+def parse_header(path, structs, constants=None):
+    constants = constants or {}
     with open(path) as f:
         lines = f.read().split('\n')
     i = 0
@@ -173,13 +200,22 @@ def parse_header(path, structs):
         i += 1
         while i < len(lines) and depth > 0:
             text = strip_comment(lines[i])
+            # A declaration that goes on over the next lines (names after a comma), as one line.
+            while depth == 1 and text.strip() and not text.strip().startswith('#') and \
+                    not any(c in text for c in '(){};') and not text.strip().endswith(':') and \
+                    text.rstrip().endswith(',') and i + 1 < len(lines):
+                i += 1
+                text = text.rstrip() + ' ' + strip_comment(lines[i]).strip()
+            if depth == 1 and '(' not in text and ('*' in text or '&' in text) and text.strip().endswith(';') \
+                    and s.unknown_from is None:
+                s.unknown_from = len(s.fields)  # a pointer or reference: the layout is not known from here
             if depth == 1 and '(' not in text and '*' not in text and '&' not in text:
                 d = DECL.match(text)
                 if d and d.group(1) not in SKIP_WORDS:
                     for decl in d.group(2).split(','):
                         fm = re.match(r'\s*(\w+)((?:\s*\[\s*\w+\s*\])*)', decl)
                         dims = [x for x in re.findall(r'\[\s*(\w+)\s*\]', fm.group(2))]
-                        dims = [int(x) if x.isdigit() else x for x in dims]
+                        dims = [int(x) if x.isdigit() else constants.get(x, x) for x in dims]
                         s.fields.append(Field(fm.group(1), d.group(1).replace(' ', ''), dims, s))
             depth += text.count('{') - text.count('}')
             i += 1
@@ -205,7 +241,7 @@ def layout(structs, name, seen=()):
         return None
     if s.size is not None:
         return s.size, s.align
-    if s.is_class or s.bases or name in seen:
+    if s.is_class or s.bases or name in seen or s.unknown_from is not None:
         return None
     off, align = 0, 1
     for f in s.fields:

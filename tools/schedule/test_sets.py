@@ -192,6 +192,56 @@ class Generating(unittest.TestCase):
                        for v in vals]
                 self.assertEqual(got, expected)
 
+    def test_values_within_a_word_of_one_struct_are_compared_as_one_masked_word(self):
+        r = Root(self, {'part.sets': PART})
+        res = r.layer().res
+
+        def member(text):
+            path, _, bit = text.partition(' bit ')
+            m = copy.copy(res.resolve(path, None))
+            m.bit = int(bit) if bit else None
+            return m
+        cases = [
+            # members -> the compared values: (first member, bytes in the record, the mask or None)
+            (['apb0.part[0].a_en', 'apb0.part[0].a_flag'], [('part[0].a_en', 8, '0xff000000ffULL')]),
+            # the word ends at the end of the struct: it starts before its first value
+            (['apb0.part[1].a_word', 'apb0.part[1].a_port'], [('part[1].a_word', 8, '0xffffffffffULL')]),
+            (['apb0.part[0].a_en', 'apb0.part[0].a_port'], [('part[0].a_en', 1, None), ('part[0].a_port', 1, None)]),
+            (['apb0.part[0].a_port', 'apb0.part[1].a_port'],
+             [('part[0].a_port', 1, None), ('part[1].a_port', 1, None)]),
+            (['apb0.sel[0]', 'apb0.vec bit 1'], [('sel[0]', 4, '0x200ffULL')]),
+            # a class's own members, laid out from its first one
+            (['apb0.pclk', 'apb0.lanes[2]'], [('pclk', 4, '0xff0000ffULL')]),
+            (['apb0.lanes[1]', 'apb0.lanes[2]', 'apb0.lanes[3]'], [('lanes[1]', 4, '0xffffff00ULL')]),
+        ]
+        for members, expected in cases:
+            with self.subTest(members=members):
+                vals = layer.windows(res, layer.values(res, [member(m) for m in members], keep_order=False))
+                got = [(v.members[0].path, v.size, next((t.rstrip(',') for t in v.text.replace(')', ' ').split()
+                                                         if t.startswith('0x')), None)) for v in vals]
+                self.assertEqual(got, expected)
+                for v in vals:
+                    if getattr(v, 'window', False):
+                        # the compiler holds each window to the layout the generator assumed
+                        self.assertIn('static_assert(offsetof(', v.check)
+
+    def test_layout_reads_declarations_over_lines_and_named_dimensions(self):
+        r = Root(self, {})
+        r.header('constexpr unsigned kDepth = 3;\nenum {\n    SLOTS = 2,\n};\n'
+                 'struct Lines {\n    CData a, b,\n        c;\n    IData w[kDepth];\n    SData s[SLOTS];\n'
+                 '    CData* p;\n    CData after;\n};\n'
+                 'class alignas(128) Vtestbench_amba_apb0_peripherals final : public VerilatedModule {\npublic:\n'
+                 '    CData pclk;\n    Lines lines;\n};\n'
+                 'class alignas(128) Vtestbench_amba_peripherals final : public VerilatedModule {\npublic:\n'
+                 '    CData periph_rstn;\n};\n')
+        res = sets.resolver(r.root)
+        s = res.structs['Lines']
+        self.assertEqual([f.name for f in s.fields], ['a', 'b', 'c', 'w', 's', 'after'])
+        self.assertEqual([f.dims for f in s.fields if f.dims], [[3], [2]])
+        self.assertEqual(s.unknown_from, 5)  # the pointer: no layout past it
+        self.assertIsNone(layer.own_layout(res, 'Vtestbench_amba_peripherals::own'))
+        self.assertEqual(layer.own_layout(res, 'Vtestbench_amba_peripherals'), {'periph_rstn': 0})
+
     def test_refusals(self):
         late = SCHEDULE.replace('_multiclk__apb0__group    neg periph_rstn, pos clk\n', '')
         late = late.replace('_sequent__apb0__part0', '_multiclk__apb0__group    neg periph_rstn, pos clk\n'
