@@ -60,12 +60,12 @@ void hart_decode(Vtestbench__Syms* __restrict vlSymsp, int k) {
         const bool ex_adv = c.ex_to_mem[k];
         const bool m_adv = c.retire[k];
         const bool trap = c.trap_entry[k];
-        const bool mem_addr_load = (ex_adv && (c.ex_load_type[k] || c.ex_store_type[k] || c.ex_target_misaligned[k]))
-                                   || c.bank_ld64_next[k] || c.bank_st64_next[k]
-                                   || c.mem_dword_ld_hi[k] || c.mem_dword_st_hi[k];
+        const bool mem_addr_load =
+            (c.bank_ld64_next[k] | c.bank_st64_next[k] | c.mem_dword_ld_hi[k] | c.mem_dword_st_hi[k]) != 0
+            || (ex_adv && (c.ex_load_type[k] | c.ex_store_type[k] | c.ex_target_misaligned[k]) != 0);
         if (mem_addr_load) c.mem_addr[k] = c.ex_next_addr[k];
         if (m_adv) c.wb_sc[k] = c.mem_sc[k];
-        if (ex_adv) c.mem_sc[k] = c.ex_to_mem_valid[k] && !c.mem_redirect[k] && c.ex_sc[k];
+        if (ex_adv) c.mem_sc[k] = c.ex_sc[k] && c.ex_to_mem_valid[k] && !c.mem_redirect[k];
         if (ex_adv || trap) c.mem_redirect[k] = !trap && c.ex_redirect[k];
         if (e_load) {
             c.ex_alu_op[k] = c.id_alu_op[k];
@@ -80,7 +80,7 @@ void hart_decode(Vtestbench__Syms* __restrict vlSymsp, int k) {
         c.mem_dword_ld_hi[k] = c.bank_ld64_next[k];
         c.mem_dword_st_hi[k] = c.bank_st64_next[k];
         if (c.id_step_b[k]) {
-            c.id_fetch_fault[k] = !c.trap_entry_q[k] && ((c.hart_fetch_error >> k) & 1);
+            c.id_fetch_fault[k] = (c.hart_fetch_error & bit) && !c.trap_entry_q[k];
             c.trap_entry_q[k] = trap;
         }
         c.ise_reg_req_pending[k] = c.ise_reg_pending_next[k];

@@ -39,11 +39,11 @@ inline IData bit_reverse32(IData v) {
 // right before them has its result in no forwarding row yet).
 [[gnu::always_inline]] inline CData fp_source_forward(const Vtestbench_processor_core& c, int k, CData index, bool waits, QData& value) {
     CData ready = 1;
-    if (c.alu_fp_rd[k] == index && waits && c.mem_fp_wr[k]) {
+    if (c.mem_fp_wr[k] && waits && c.alu_fp_rd[k] == index) {
         ready = 0;  // the value is still in the floating-point unit
     } else if (c.fp_wr_en[k] && c.fp_wr_index[k] == index) {
         value = c.fp_wr_data[k];
-    } else if (c.cm_fp_rd[k] == index && c.wb_fp_wr[k]) {
+    } else if (c.wb_fp_wr[k] && c.cm_fp_rd[k] == index) {
         value = box32(c.cm_result[k]);
         if (c.wb_load[k]) ready = 0;
     }

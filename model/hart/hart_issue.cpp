@@ -78,7 +78,7 @@ namespace {
     bool pending;
     if (c.trap_entry[k]) pending = c.mem_fp_write[k] && taken;
     else pending = c.ex_fpu[k] ? !c.mem_redirect[k] : c.mem_fp_write[k];
-    c.fpu_pending_next[k] = !bit(c.fpu_done_vec, k) && pending;
+    c.fpu_pending_next[k] = pending && !bit(c.fpu_done_vec, k);
 }
 
 [[gnu::always_inline]] inline void hart_mem_flag_pair(Vtestbench__Syms* __restrict vlSymsp, int k) {

@@ -123,7 +123,7 @@ IData trap_code(const Core& c, int k) {
     if (c.exc_commit[k] | c.irq_commit[k]) {
         c.trap_cause[k] = (c.irq_commit[k] ? 0x80000000u : 0u) | trap_code(c, k);
     }
-    if ((has(c.hart_halted, kb) && c.exc_entry_q[k]) || has(c.mem_ctl_flags, kb)) {
+    if ((c.exc_entry_q[k] && has(c.hart_halted, kb)) || has(c.mem_ctl_flags, kb)) {
         c.trap_pc_hold[k] = c.bus_error_next[k];
     }
 
@@ -143,7 +143,7 @@ IData trap_code(const Core& c, int k) {
     c.fp_wb_en[k] = c.fp_load_wb[k];
     if (c.fp_load_wb[k]) c.fp_wb_index[k] = c.cm_fp_rd[k];
     if (commit) c.rf_ld_type[k] = c.wb_load_type[k];
-    if (c.wb_ld_sys[k] || c.wb_ld_bank[k] || c.wb_ld_local[k] || c.wb_ld_apb[k]) {
+    if ((c.wb_ld_sys[k] | c.wb_ld_bank[k] | c.wb_ld_local[k] | c.wb_ld_apb[k]) != 0) {
         c.rf_ld_addr[k] = c.cm_addr[k] & 3;
     }
     c.rf_ld_sys[k] = c.wb_ld_sys[k];
