@@ -158,9 +158,9 @@ void Vtestbench_processor_core::_multiclk__core__fpu_op_pack(Vtestbench__Syms* _
     static_assert(sizeof c.fpu_req_op == sizeof(hart_lanes::Lanes), "four harts' bytes");
     const hart_lanes::Lanes ops = hart_lanes::load(c.hart_fpu_op) & 0x7F7F7F7Fu;
     std::memcpy(c.fpu_req_op, &ops, sizeof ops);
-    const IData vec = (ops & 0x7Fu) | ((ops >> 1) & (0x7Fu << 7)) | ((ops >> 2) & (0x7Fu << 14))
-                      | ((ops >> 3) & (0x7Fu << 21));
-    c.fpu_op_vec = vec;
-    c.fpu_op_pair[0] = static_cast<SData>(vec & 0x3FFF);
-    c.fpu_op_pair[1] = static_cast<SData>(vec >> 14);
+    // Closed up in two steps: each FPU's two requesters into its 16-bit half, then the halves.
+    const IData pairs = (ops & 0x007F007Fu) | ((ops >> 1) & 0x3F803F80u);
+    c.fpu_op_vec = (pairs & 0x3FFFu) | ((pairs >> 2) & 0x0FFFC000u);
+    c.fpu_op_pair[0] = static_cast<SData>(pairs & 0x3FFF);
+    c.fpu_op_pair[1] = static_cast<SData>(pairs >> 16);
 }

@@ -143,7 +143,7 @@ IData trap_code(const Core& c, int k) {
     c.fp_wb_en[k] = c.fp_load_wb[k];
     if (c.fp_load_wb[k]) c.fp_wb_index[k] = c.cm_fp_rd[k];
     if (commit) c.rf_ld_type[k] = c.wb_load_type[k];
-    if ((c.wb_ld_sys[k] | c.wb_ld_bank[k] | c.wb_ld_local[k] | c.wb_ld_apb[k]) != 0) {
+    if (c.wb_ld_sys[k] || c.wb_ld_bank[k] || c.wb_ld_local[k] || c.wb_ld_apb[k]) {
         c.rf_ld_addr[k] = c.cm_addr[k] & 3;
     }
     c.rf_ld_sys[k] = c.wb_ld_sys[k];
@@ -261,7 +261,10 @@ IData trap_code(const Core& c, int k) {
         c.ex_branch[k] = c.id_branch[k];
         c.ex_fence[k] = c.id_fence[k];
         c.ex_fence_i[k] = c.id_fence_i[k];
-        c.ex_instr_bits[k] = static_cast<CData>(((w >> 30) & 1) | (((w >> 14) & 1) << 1) | (((w >> 5) & 1) << 2));
+        // Bits 30, 14 and 5 gathered to bits 40, 41 and 42 by one multiply (the other products land
+        // on bits 15, 24, 32, 51 and 57 and beyond bit 63: no two meet, no carry).
+        const std::uint64_t sel = w & 0x40004020u;
+        c.ex_instr_bits[k] = static_cast<CData>(((sel * ((1ull << 10) | (1ull << 27) | (1ull << 37))) >> 40) & 7);
         c.ex_csr[k] = c.id_csr[k];
         c.ex_custom[k] = c.id_custom[k];
         c.ex_mret[k] = c.id_mret[k];
