@@ -64,18 +64,21 @@ inline IData bit_reverse32(IData v) {
     // A plain load uses no second source, so it does not wait for one; an atomic operation does:
     // its second source is the word it writes.
     const bool noSecondSource = isSecond && c.ex_load_type[k] != 0 && c.ex_amo_op[k] == 0;
-    if (c.alu_int_rd[k] != 0 && c.alu_int_rd[k] == index && c.mem_valid[k]) {
-        const bool memLoad = c.mem_req_load_type[k] != 0;
-        if (c.mem_sc[k]) ready = 0;
-        if (memLoad && !noSecondSource) ready = 0;
-        return c.wb_data[k];
-    }
-    if (c.wb_rd[k] != 0 && c.wb_rd[k] == index && c.wb_valid[k]) {
-        if (c.wb_load[k] && !noSecondSource) ready = 0;
-        return c.cm_result[k];
-    }
-    if (c.rf_wr_index[k] != 0 && c.rf_wr_index[k] == index && c.rf_wr_en[k]) {
-        return static_cast<IData>(c.rf_wr_data[k]);
+    // The first three rows match only a source other than register 0.
+    if (index != 0) {
+        if (c.alu_int_rd[k] == index && c.mem_valid[k]) {
+            const bool memLoad = c.mem_req_load_type[k] != 0;
+            if (c.mem_sc[k]) ready = 0;
+            if (memLoad && !noSecondSource) ready = 0;
+            return c.wb_data[k];
+        }
+        if (c.wb_rd[k] == index && c.wb_valid[k]) {
+            if (c.wb_load[k] && !noSecondSource) ready = 0;
+            return c.cm_result[k];
+        }
+        if (c.rf_wr_index[k] == index && c.rf_wr_en[k]) {
+            return static_cast<IData>(c.rf_wr_data[k]);
+        }
     }
     if (isSecond && c.rf_wr_en_q[k] && c.rf_wr_index_q[k] == c.rf_rd_index_b[k]) {
         return c.rf_wr_data_q[k];
