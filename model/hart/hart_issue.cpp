@@ -28,10 +28,9 @@ namespace {
                            || c.fp_disabled_fault[k];
     const bool kill = faultKill || c.irq_accept[k] || c.trap_entry[k];
     c.fault_kill[k] = faultKill;
-    c.mem_ld_cancel = with_bit(c.mem_ld_cancel, k,
-                              kill || c.mem_load_misaligned[k] || c.data_access_fault[k] || c.bound_fault[k]);
-    c.mem_st_cancel = with_bit(c.mem_st_cancel, k,
-                              kill || c.mem_store_misaligned[k] || c.data_access_fault[k] || c.bound_fault[k]);
+    const bool killAccess = kill || c.data_access_fault[k] || c.bound_fault[k];
+    c.mem_ld_cancel = with_bit(c.mem_ld_cancel, k, killAccess || c.mem_load_misaligned[k]);
+    c.mem_st_cancel = with_bit(c.mem_st_cancel, k, killAccess || c.mem_store_misaligned[k]);
     const CData word = static_cast<CData>(((c.mem_fpu_op[k] & 0x3F) << 1) | (c.fpu_req_pending[k] & 1));
     c.hart_fpu_op[k] = kill ? static_cast<CData>(word & 0x7E) : word;
 
@@ -40,8 +39,8 @@ namespace {
     const bool muldivGo = go && (c.ctl_q_a[k] || c.ctl_q_b[k]);
     c.ise_issue[k] = go && c.ctl_q_c[k];
     c.muldiv_go[k] = muldivGo;
-    c.multicycle_idle[k] = c.mul_idle[k] && c.div_idle[k] && !c.mul_busy_q[k] && !c.div_busy_q[k]
-                           && !(c.mem_fpu_int_req[k] || c.alu_flag_q[k]) && !muldivGo;
+    c.multicycle_idle[k] = c.mul_idle[k] && c.div_idle[k]
+                           && (c.mul_busy_q[k] | c.div_busy_q[k] | c.mem_fpu_int_req[k] | c.alu_flag_q[k]) == 0 && !muldivGo;
     c.fetch_started_next[k] = (c.id_valid_q[k] || bit(c.hart_start_vec, k)
                                || (bit(c.hart_flag_vec, k) && bit(c.hart_gate_vec, k) && c.mem_permit[k]
                                    && c.pipe_hold_q[k]))

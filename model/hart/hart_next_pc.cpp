@@ -51,10 +51,11 @@ constexpr IData kPcMask = 0x7FFFFFFFu;  // program counters are 31-bit halfword 
     // store access fault, taken here, as the store leaves (the bus reports its write's error only
     // after the store queue has let the store retire). A ROM store inside the ROM that is not
     // allowed is dropped without one.
-    const IData a = c.mem_addr[k];
-    const unsigned top = a >> 28;
-    const bool beyond = top <= 1 ? (a & 0xFFC00000u) != 0 : (top - 4u < 4u && (a & 0xBFC00000u) != 0);
-    const bool storeBeyond = c.mem_store_type[k] != 0 && beyond;
+    const auto beyond = [](IData a) {
+        const unsigned top = a >> 28;
+        return top <= 1 ? (a & 0xFFC00000u) != 0 : (top - 4u < 4u && (a & 0xBFC00000u) != 0);
+    };
+    const bool storeBeyond = c.mem_store_type[k] != 0 && beyond(c.mem_addr[k]);
     // The bank memory holds no reservation: a load-reserved or store-conditional there is an
     // access fault (a load fault for the load-reserved, a store fault for the store-conditional).
     const bool bankReserved = c.mem_bank[k] && (c.mem_lr[k] || c.mem_sc[k]);
