@@ -16,16 +16,16 @@ namespace {
     Vtestbench_processor_core& c = vlSymsp->core;
     const bool strobe = bit(c.mac_load_done_out, k);
     const bool error = bit(c.mac_error_out, k);
-    c.mem_permit[k] = bit(c.mac_ready_out, k) && !c.mem_dword_ld_hi[k] && !c.mem_dword_st_hi[k];
+    c.mem_permit[k] = bit(c.mac_ready_out, k) && (c.mem_dword_ld_hi[k] | c.mem_dword_st_hi[k]) == 0;
     c.bus_access_error[k] = ((strobe && error) || c.trap_pc_hold[k]) && c.cm_rom_ram[k]
-                            && (c.wb_store[k] || c.wb_amo[k] || c.wb_load_type[k] != 0);
+                            && (c.wb_store[k] | c.wb_amo[k] | c.wb_load_type[k]) != 0;
     c.bus_error_next[k] = strobe ? error : (c.trap_pc_hold[k] && !c.exc_entry_q[k]);
 }
 
 [[gnu::always_inline]] inline void hart_issue_ctrl(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
-    const bool faultKill = c.fetch_access_fault[k] || c.mem_fetch_fault[k] || c.bus_access_error[k]
-                           || c.fp_disabled_fault[k];
+    const bool faultKill = (c.fetch_access_fault[k] | c.mem_fetch_fault[k] | c.bus_access_error[k]
+                            | c.fp_disabled_fault[k]) != 0;
     const bool kill = faultKill || c.irq_accept[k] || c.trap_entry[k];
     c.fault_kill[k] = faultKill;
     const bool killAccess = kill || c.data_access_fault[k] || c.bound_fault[k];
