@@ -279,9 +279,9 @@ void hart_decode(Vtestbench__Syms* __restrict vlSymsp, int k) {
     const uint8_t lt = c.mem_load_type[k], st = c.mem_store_type[k];
     c.mem_load_misaligned[k] = (a & kAlign.load[lt]) != 0;
     c.mem_store_misaligned[k] = (a & kAlign.store[st]) != 0;
-    c.mem_bank_range_fault[k] = (c.mem_load_req[k] || c.mem_store_req[k]) && c.mem_bank[k] && (a & 0x2fff8000u) != 0;
+    c.mem_bank_range_fault[k] = c.mem_bank[k] && (c.mem_load_req[k] | c.mem_store_req[k]) != 0 && (a & 0x2fff8000u) != 0;
     c.mem_illegal_access[k] = c.mem_bank_range_fault[k] || c.mem_local_width_fault[k];
-    c.ex_fp_state_use[k] = c.ex_frd_write[k] || c.ex_fp_src[k];
+    c.ex_fp_state_use[k] = (c.ex_frd_write[k] | c.ex_fp_src[k]) != 0;
     c.branch_not_taken[k] = c.mem_branch_resolved[k] && !c.mem_branch_taken[k] && !trap;
 
     // Address class of the access waiting for its read data.

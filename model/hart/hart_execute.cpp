@@ -159,7 +159,7 @@ void hart_execute(Vtestbench__Syms* __restrict vlSymsp, int k) {
     if (c.mem_bank_dword[k]) {
         const QData hi = c.mem_store_data[k] >> 32;
         c.ex_req_wdata[k] = (hi << 32) | hi;
-    } else if (c.mem_dword_ld_hi[k] || c.mem_dword_st_hi[k]) {
+    } else if ((c.mem_dword_ld_hi[k] | c.mem_dword_st_hi[k]) != 0) {
         c.ex_req_wdata[k] = c.ls_store_data[k];
     } else {
         c.ex_req_wdata[k] = storeData;
@@ -181,7 +181,7 @@ void hart_execute(Vtestbench__Syms* __restrict vlSymsp, int k) {
 
     // 10. Adder.
     const CData aSext = c.ex_unsigned[k] ? 0 : ((opA >> 31) & 1);
-    const CData bSext = (c.ex_unsigned[k] || c.ex_unsigned_b[k]) ? 0 : ((opBInv >> 31) & 1);
+    const CData bSext = (c.ex_unsigned[k] | c.ex_unsigned_b[k]) != 0 ? 0 : ((opBInv >> 31) & 1);
     c.ex_a_sext[k] = aSext;
     c.ex_b_sext[k] = bSext;
     const QData a33 = (static_cast<QData>(aSext) << 32) | opA;
@@ -245,7 +245,7 @@ void hart_execute(Vtestbench__Syms* __restrict vlSymsp, int k) {
     c.ex_req_be[k] = c.mem_redirect[k] ? 0 : be;
 
     if (c.mem_bank_dword[k]) c.ex_next_addr[k] = c.mem_addr[k] | 4u;
-    else if (c.mem_dword_ld_hi[k] || c.mem_dword_st_hi[k]) c.ex_next_addr[k] = c.ls_addr[k];
+    else if ((c.mem_dword_ld_hi[k] | c.mem_dword_st_hi[k]) != 0) c.ex_next_addr[k] = c.ls_addr[k];
     else c.ex_next_addr[k] = access;
 }
 

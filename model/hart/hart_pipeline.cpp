@@ -220,7 +220,7 @@ IData trap_code(const Core& c, int k) {
         c.mem_custom[k] = c.ex_custom[k];
         c.mem_mret[k] = c.ex_mret[k];
         c.mem_wfi[k] = c.ex_wfi[k];
-        c.mem_plain[k] = !(c.ex_custom[k] || c.mem_redirect[k] || c.ex_mul[k] || c.ex_div[k] || c.ex_muldiv[k])
+        c.mem_plain[k] = (c.ex_custom[k] | c.mem_redirect[k] | c.ex_mul[k] | c.ex_div[k] | c.ex_muldiv[k]) == 0
                          && has(c.irq_take_q2, kb);
         c.mem_lr[k] = dropped ? 0 : c.ex_lr[k];
         c.mem_amo_op[k] = dropped ? 0 : c.ex_amo_op[k];
@@ -405,10 +405,10 @@ IData trap_code(const Core& c, int k) {
     c.mem_store_req[k] = c.mem_req_store_type[k] != 0 && !c.mem_fetch_fault[k];
     c.mem_sys_req[k] = (c.mem_load_req[k] && c.mem_bank[k]) || c.mem_sys_load[k];
     c.mem_sys_be_any[k] = c.mem_sys_be[k] != 0 || (c.mem_req_be[k] != 0 && c.mem_bank[k]);
-    c.mem_bank_dword[k] = (c.mem_req_load_type[k] == 7 || c.mem_req_store_type[k] == 7) && c.mem_bank[k] && c.mem_bank_ok[k];
+    c.mem_bank_dword[k] = c.mem_bank[k] && (c.mem_req_load_type[k] == 7 || c.mem_req_store_type[k] == 7) && c.mem_bank_ok[k];
     c.mem_unmapped_access[k] = c.mem_addr_unmapped[k] && (c.mem_load_type[k] || c.mem_store_type[k]);
     c.mem_fpu_int_req[k] = c.fpu_req_pending[k] && c.mem_fpu_int_op[k];
-    c.mem_fp_wr[k] = (c.mem_fp_write[k] || c.mem_fp_load_write[k]) && c.mem_valid[k];
+    c.mem_fp_wr[k] = (c.mem_fp_write[k] | c.mem_fp_load_write[k]) != 0 && c.mem_valid[k];
     c.wb_fp_wr[k] = c.wb_fp_write[k] && c.wb_valid[k];
     c.mem_ebreak_vec = with_mask(c.mem_ebreak_vec, kb, c.mem_ebreak[k]);
     c.mem_be_vec = with_mask(c.mem_be_vec, kb, c.mem_req_be[k] != 0);
