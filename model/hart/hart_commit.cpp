@@ -60,7 +60,7 @@ namespace {
 
 [[gnu::always_inline]] inline void hart_wb_select(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
-    c.wb_data[k] = (c.mem_custom[k] || c.ise_reg_req_pending[k]) ? c.ise_result[k] : c.alu_result[k];
+    c.wb_data[k] = (c.mem_custom[k] | c.ise_reg_req_pending[k]) != 0 ? c.ise_result[k] : c.alu_result[k];
 }
 
 [[gnu::always_inline]] inline void hart_commit_ctrl(Vtestbench__Syms* __restrict vlSymsp, int k) {

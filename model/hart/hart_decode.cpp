@@ -151,7 +151,7 @@ void hart_decode(Vtestbench__Syms* __restrict vlSymsp, int k) {
     }
 
     // Combinational outputs from the registers as they stand after the edge.
-    const bool trap = c.irq_entry_q[k] || c.exc_entry_q[k];
+    const bool trap = (c.irq_entry_q[k] | c.exc_entry_q[k]) != 0;
 
     const uint32_t w = (c.if_tag_hit[k] & 2) ? c.if_word1[k] : c.if_word0[k];
     const uint32_t opcode = w & 0x7f;

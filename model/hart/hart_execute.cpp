@@ -53,7 +53,7 @@ inline IData bit_reverse32(IData v) {
 [[gnu::always_inline]] inline void hart_fp_operand_bypass(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
     QData value = c.core_bank_rf64_rdata_b[k];
-    c.ex_frs2_ready[k] = fp_source_forward(c, k, c.ex_rs2_port_idx[k], c.ex_fpu[k] || c.ex_fstore_data[k], value);
+    c.ex_frs2_ready[k] = fp_source_forward(c, k, c.ex_rs2_port_idx[k], (c.ex_fpu[k] | c.ex_fstore_data[k]) != 0, value);
     c.ex_frs2_value[k] = value;
 }
 
@@ -114,7 +114,7 @@ void hart_execute(Vtestbench__Syms* __restrict vlSymsp, int k) {
     c.ex_rs1_ready[k] = rs1Ready;
     IData opA;
     if (c.ex_target_misaligned[k]) opA = 0;
-    else if (c.ex_link[k] || c.ex_upper_imm[k]) opA = c.ex_pc[k] << 1;
+    else if ((c.ex_link[k] | c.ex_upper_imm[k]) != 0) opA = c.ex_pc[k] << 1;
     else opA = rs1;
     c.ex_op_a[k] = opA;
 

@@ -36,7 +36,7 @@ namespace {
 
     const bool completionAllowed = (c.adv_hist[k] >> 1) & 1;
     const bool go = completionAllowed && c.mem_permit[k] && !c.trap_entry[k] && !faultKill;
-    const bool muldivGo = go && (c.ctl_q_a[k] || c.ctl_q_b[k]);
+    const bool muldivGo = go && (c.ctl_q_a[k] | c.ctl_q_b[k]) != 0;
     c.ise_issue[k] = go && c.ctl_q_c[k];
     c.muldiv_go[k] = muldivGo;
     c.multicycle_idle[k] = c.mul_idle[k] && c.div_idle[k]
@@ -98,12 +98,12 @@ namespace {
 
 [[gnu::always_inline]] inline void hart_local_ram_index(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
-    const bool refill = (c.mac_store64_ways[k] & 3) != 0 || c.mac_fill_active[k];
+    const bool refill = ((c.mac_store64_ways[k] & 3) | c.mac_fill_active[k]) != 0;
     const IData req = c.ldst_req_addr[k];
     c.hart_dcache_wdata[k] = refill ? c.mac_data_word[k] : c.ldst_req_wdata[k];
     c.hart_dcache_widx[k] = refill ? static_cast<SData>(c.mac_data_index[k] & 0x1FF)
                                    : static_cast<SData>((req >> 2) & 0x1FF);
-    const bool ctlRead = c.mac_fill_done[k] || c.mac_load64_hi[k];
+    const bool ctlRead = (c.mac_fill_done[k] | c.mac_load64_hi[k]) != 0;
     c.hart_dcache_ridx[k] = static_cast<SData>(((ctlRead ? c.mac_addr[k] : req) >> 2) & 0x1FF);
 }
 

@@ -14,7 +14,7 @@ constexpr IData kPcMask = 0x7FFFFFFFu;  // program counters are 31-bit halfword 
 [[gnu::always_inline]] inline void hart_next_pc_eval(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
     const bool user = bit(c.user_mode, k);
-    const bool trap = c.irq_entry_q[k] || c.exc_entry_q[k];
+    const bool trap = (c.irq_entry_q[k] | c.exc_entry_q[k]) != 0;
     const bool dBranch = c.id_branch[k];
     const bool dJump = c.id_jump[k];
     const bool dMret = c.id_mret[k];
@@ -71,7 +71,7 @@ constexpr IData kPcMask = 0x7FFFFFFFu;  // program counters are 31-bit halfword 
 
     // 8. Bound check of x2-based loads and stores (inclusive window, unsigned).
     const IData addr = c.mem_addr[k];
-    c.bound_fault[k] = (c.mem_load_type[k] != 0 || c.mem_store_type[k] != 0) && c.mem_rs1_is_x2[k]
+    c.bound_fault[k] = (c.mem_load_type[k] | c.mem_store_type[k]) != 0 && c.mem_rs1_is_x2[k]
                        && bit(c.csr_bound_en, k)
                        && (addr < c.csr_bound_lo[k] || addr > c.csr_bound_hi[k]);
 

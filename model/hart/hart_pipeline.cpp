@@ -156,9 +156,9 @@ IData trap_code(const Core& c, int k) {
     const bool taken = (c.irq_commit[k] | c.exc_commit[k]) != 0;
     if (c.run_permit[k]) c.wb_valid[k] = c.mem_valid[k] & !(trap | taken);
     if (w_load) {
-        const bool access_fault = c.data_access_fault[k] || c.bound_fault[k];
+        const bool access_fault = (c.data_access_fault[k] | c.bound_fault[k]) != 0;
         const bool accepted = c.ldst_issue[k] && !access_fault;
-        c.wb_rd[k] = (c.exc_pending[k] || c.irq_accept[k]) ? 0 : c.alu_int_rd[k];
+        c.wb_rd[k] = (c.exc_pending[k] | c.irq_accept[k]) != 0 ? 0 : c.alu_int_rd[k];
         c.wb_load[k] = c.mem_load_type[k] != 0 && !c.mem_fetch_fault[k];
         c.wb_load_type[k] = accepted ? c.mem_load_type[k] : 0;
         c.wb_amo[k] = c.mem_amo_op[k] != 0;
