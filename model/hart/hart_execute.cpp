@@ -213,15 +213,22 @@ void hart_execute(Vtestbench__Syms* __restrict vlSymsp, int k) {
     c.ex_addr_sum[k] = sum;
     c.hart_addr_sum[k] = sum;
     const bool csr = c.ex_csr[k];
-    // One bit per region of the address's top four bits (rom, ram, bank, local, apb); a CSR access
-    // is local only.
-    static constexpr CData kRegionOf[16] = {1, 1, 0, 0, 2, 2, 2, 2, 0, 0, 0, 0, 0, 4, 16, 8};
-    const unsigned region = csr ? 8u : kRegionOf[sum >> 28];
-    c.ex_in_rom[k] = region & 1;
-    c.ex_in_ram[k] = (region >> 1) & 1;
-    c.ex_in_bank[k] = (region >> 2) & 1;
-    c.ex_in_local[k] = (region >> 3) & 1;
-    const CData apb = (region >> 4) & 1;
+    // The region flags of the address's top four bits (rom, ram, bank, local, apb), each a byte as
+    // the state holds it; row 16: a CSR access, local only.
+    struct RegionFlags {
+        CData rom, ram, bank, local, apb;
+    };
+    static constexpr RegionFlags kRegionFlags[17] = {
+        {1, 0, 0, 0, 0}, {1, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {0, 1, 0, 0, 0}, {0, 1, 0, 0, 0},
+        {0, 1, 0, 0, 0}, {0, 1, 0, 0, 0}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0},
+        {0, 0, 0, 0, 0}, {0, 0, 1, 0, 0}, {0, 0, 0, 0, 1}, {0, 0, 0, 1, 0}, {0, 0, 0, 1, 0},
+    };
+    const RegionFlags& region = kRegionFlags[csr ? 16u : sum >> 28];
+    c.ex_in_rom[k] = region.rom;
+    c.ex_in_ram[k] = region.ram;
+    c.ex_in_bank[k] = region.bank;
+    c.ex_in_local[k] = region.local;
+    const CData apb = region.apb;
     c.ex_in_apb[k] = apb;
     c.ex_apb_req[k] = apb && !c.mem_redirect[k];
     c.ex_addr_low2[k] = sum & 3;
