@@ -605,6 +605,8 @@ void hart_requests_edge(Vtestbench_processor_core& c, bool full) {
     }
 }
 
+// The harts' synchronisers are three bits wide: a byte plus 1 carries into bit 3 only from 7, the
+// value that releases the reset, and never into the next byte.
 void reset_syncs_edge(Vtestbench_processor_core& c) {
     {
         // The four harts' synchronisers at once: an enabled hart's shifts in a 1, the others clear.
@@ -612,7 +614,7 @@ void reset_syncs_edge(Vtestbench_processor_core& c) {
         const Lanes old = load(c.hart_rst_sync);
         const Lanes enabled = from_bits(c.hart_enable);
         store(c.hart_rst_sync, (((old << 1) & 0x06060606u) | kOnes) & spread(enabled));
-        const Lanes released = (nz(old ^ (7 * kOnes)) ^ kOnes) & enabled;
+        const Lanes released = ((old + kOnes) >> 3) & enabled;
         c.hart_reset_vec = static_cast<CData>((c.hart_reset_vec & 0xF0u) | to_bits(released));
     }
     for (int j = 0; j < 2; ++j) {
