@@ -269,9 +269,15 @@ void move_groups(Core& c, OcdCaptureNext& n, unsigned groups) {
 __attribute__((noinline)) void next_values_all(Core& c) { move_groups<false>(c, c.ocd_cap_nx, ocd_capture::kAll); }
 
 // Snapshot index `idx[k]` and its next value follow `src[k]` (masked) where bit k of `en` is set.
+// Hart 0, which runs in every workload, is taken before the loop over the others.
 template <typename T, typename S>
 inline void follow(T (&idx)[4], T (&next)[4], unsigned en, const S (&src)[4], unsigned shift, unsigned mask) {
-    for (unsigned rest = en & 0xFu; rest != 0; rest &= rest - 1) {
+    if (en & 1u) {
+        const T v = static_cast<T>((src[0] >> shift) & mask);
+        idx[0] = v;
+        next[0] = v;
+    }
+    for (unsigned rest = en & 0xEu; rest != 0; rest &= rest - 1) {
         const unsigned k = static_cast<unsigned>(__builtin_ctz(rest));
         const T v = static_cast<T>((src[k] >> shift) & mask);
         idx[k] = v;
@@ -357,18 +363,19 @@ unsigned debug_captures_next(Vtestbench__Syms* __restrict vlSymsp) {
     follow(c.ocd_idx_w128, n.idx_w128, c.bank_rf_rd_en[3], c.fetch_idx_w128, 0, 0x7F);
     follow(c.ocd_idx_w512, n.idx_w512, c.bank_w512_use, c.dcache_ridx_snap, 0, 0x1FF);
     follow(c.ocd_idx_w22, n.idx_w22, c.hart_w22_index_en, c.hart_w22_index, 0, 0x1F);
-    for (unsigned rest = c.bank_rf_rd_en[0] & 0xFu; rest != 0; rest &= rest - 1) {
-        const unsigned k = static_cast<unsigned>(__builtin_ctz(rest));
-        for (unsigned p = 0; p < 2; ++p) {
-            n.idx_rf32[p][k] = c.ocd_idx_rf32[p][k] = (c.bank_rf_rd_index[p] >> (5 * k)) & 0x1F;
+    const auto follow_rf = [&](CData (&idx)[2][4], CData (&next)[2][4], unsigned en, unsigned first) {
+        if (en & 1u) {
+            for (unsigned p = 0; p < 2; ++p) next[p][0] = idx[p][0] = c.bank_rf_rd_index[first + p] & 0x1F;
         }
-    }
-    for (unsigned rest = c.bank_rf_rd_en[1] & 0xFu; rest != 0; rest &= rest - 1) {
-        const unsigned k = static_cast<unsigned>(__builtin_ctz(rest));
-        for (unsigned p = 0; p < 2; ++p) {
-            n.idx_rf64[p][k] = c.ocd_idx_rf64[p][k] = (c.bank_rf_rd_index[2 + p] >> (5 * k)) & 0x1F;
+        for (unsigned rest = en & 0xEu; rest != 0; rest &= rest - 1) {
+            const unsigned k = static_cast<unsigned>(__builtin_ctz(rest));
+            for (unsigned p = 0; p < 2; ++p) {
+                next[p][k] = idx[p][k] = (c.bank_rf_rd_index[first + p] >> (5 * k)) & 0x1F;
+            }
         }
-    }
+    };
+    follow_rf(c.ocd_idx_rf32, n.idx_rf32, c.bank_rf_rd_en[0], 0);
+    follow_rf(c.ocd_idx_rf64, n.idx_rf64, c.bank_rf_rd_en[1], 2);
     return groups;
 }
 
