@@ -514,18 +514,27 @@ inline void sample_memory_controls(Core& c) {
         std::memcpy(&v, a, sizeof v);
         return static_cast<std::uint32_t>(v);
     };
+    // Bytes 0-3 the window flags (all 0), 4-5 the read enables, 6-9 read and write index of
+    // memory 0, then of memory 1.
+    const auto put = [&c, pair](std::uint32_t rd_idx, std::uint32_t wr_idx) {
+        const std::uint64_t lo = (static_cast<std::uint64_t>(pair(c.sysblk_ram_rd_flag) & 0x0101u) << 32)
+                                 | (static_cast<std::uint64_t>(rd_idx & 0xFFu) << 48)
+                                 | (static_cast<std::uint64_t>(wr_idx & 0xFFu) << 56);
+        const std::uint16_t hi = static_cast<std::uint16_t>((rd_idx >> 8) | (wr_idx & 0xFF00u));
+        std::memcpy(&c.dev4_win0_rd, &lo, sizeof lo);
+        std::memcpy(&c.sysblk_ram1_rd_idx, &hi, sizeof hi);
+    };
+    const std::uint32_t zero_take = pair(c.sysblk_ram_zero_idx) | pair(c.sysblk_ram_addr_take);
+    if ((zero_take & 0x0101u) == 0) {
+        // Neither memory zeroes its index or takes an address: the counters as they are.
+        put(pair(c.sysblk_ram_rd_cnt), pair(c.sysblk_ram_wr_cnt));
+        return;
+    }
     const std::uint32_t zero = (pair(c.sysblk_ram_zero_idx) & 0x0101u) * 0xFFu;
     const std::uint32_t take = (pair(c.sysblk_ram_addr_take) & 0x0101u) * 0xFFu;
     const std::uint32_t rd_idx = pair(c.sysblk_ram_rd_cnt) & ~zero;
     const std::uint32_t wr_idx = ((win_byte * 0x0101u) & take) | (pair(c.sysblk_ram_wr_cnt) & ~zero & ~take);
-    // Bytes 0-3 the window flags (all 0), 4-5 the read enables, 6-9 read and write index of
-    // memory 0, then of memory 1.
-    const std::uint64_t lo = (static_cast<std::uint64_t>(pair(c.sysblk_ram_rd_flag) & 0x0101u) << 32)
-                             | (static_cast<std::uint64_t>(rd_idx & 0xFFu) << 48)
-                             | (static_cast<std::uint64_t>(wr_idx & 0xFFu) << 56);
-    const std::uint16_t hi = static_cast<std::uint16_t>((rd_idx >> 8) | (wr_idx & 0xFF00u));
-    std::memcpy(&c.dev4_win0_rd, &lo, sizeof lo);
-    std::memcpy(&c.sysblk_ram1_rd_idx, &hi, sizeof hi);
+    put(rd_idx, wr_idx);
 }
 
 // A window addressed (out of line: hart 0 rarely reads the sample memories through them).
