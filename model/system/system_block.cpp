@@ -47,9 +47,8 @@ void sys_bus_reset(Vtestbench_processor_core& c) {
 // `at_rest`: the bus's next-state logic last found it at rest (sys_bus.h, SysBusRest), so its next
 // values are the registers' own and no master is granted or writing: only the port error flags and
 // the pending and delayed bits move.
-void sys_bus_load_moving(Vtestbench_processor_core& c, CData rom_error, CData ram_error);
-
-inline void sys_bus_load(Vtestbench__Syms* vlSymsp, Vtestbench_processor_core& c, bool at_rest) {
+void sys_bus_load(Vtestbench__Syms* vlSymsp, Vtestbench_processor_core& c, bool at_rest) {
+    const SysBusNext& n = c.sys_bus_nx;
     // Port errors are sampled with the flags of the previous access, before the edge.
     const CData rom_error = vlSymsp->rom.rom_error & 1;
     const CData ram_error = vlSymsp->sim.ram_error & 1;
@@ -67,12 +66,6 @@ inline void sys_bus_load(Vtestbench__Syms* vlSymsp, Vtestbench_processor_core& c
         c.sys_bus_active_d = c.sys_bus_active;
         return;
     }
-    sys_bus_load_moving(c, rom_error, ram_error);
-}
-
-// The load of a bus not at rest (out of line: the load at rest saves no register).
-__attribute__((noinline)) void sys_bus_load_moving(Vtestbench_processor_core& c, CData rom_error, CData ram_error) {
-    const SysBusNext& n = c.sys_bus_nx;
     // Per master: a grant clears both flags; else a clear flag samples its port's error while
     // its port has a read pending or the master's transaction is atomic. A write sets the flag of
     // its port at the edge that ends its beat when the beat's address lies outside that memory
