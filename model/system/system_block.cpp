@@ -392,9 +392,17 @@ void fetch_seq_edge(Vtestbench_processor_core& c, CData done_before, bool full) 
     for (unsigned rest = ~to_bits(parked) & 0xFu; rest != 0; rest &= rest - 1) {
         const int k = __builtin_ctz(rest);
         const bool running = c.hart_rstn[k];
-        const bool cached = bit(c.icache_enable, k);
         CData st = c.fetch_seq_state[k];
         const bool debugger_write = bit(c.ocd_take_icache_data | c.ocd_take_icache_tag, k);
+        if (st == kSeqRun && running && !debugger_write) {
+            // The common case, a running hart in the run state: as the run state below.
+            if (c.id_step[k]) {
+                const IData next = c.hart_next_pc[k];
+                if (c.fetch_line_memo[k][memo_slot(next)] != memo_key(next)) c.fetch_seq_state[k] = kSeqCompare;
+            }
+            continue;
+        }
+        const bool cached = bit(c.icache_enable, k);
         const bool may_run = bit(c.hart_halted, k);  // the debugger's run enable in the clock now ending
         switch (st) {
         case kSeqStart:
