@@ -176,6 +176,17 @@ void refill_edge(Vtestbench_processor_core& c, CData rom_error) {
 
     c.refill_port_busy = port_busy;
     c.refill_rd_q = c.rom_rd_req_b;
+    if (c.refill_state == 0 && !word_arrives && (c.fetch_fill_req & 0xFu) == 0) {
+        // Idle with no hart waiting for a line: the engine stays idle and only follows its inputs.
+        for (int k = 0; k < 4; ++k) c.refill_hart_addr[k] = c.refill_fetch_addr_q[k] & 0x7FFFFFFFU;
+        c.refill_miss_q = miss;
+        c.refill_req = 0;
+        c.lfsr_step = 0;
+        hart_lanes::store(c.refill_data_way, 0);
+        hart_lanes::store(c.refill_tag_way, 0);
+        c.sys_bus_start_en = 1;
+        return;
+    }
     // A line read with an error is written invalid: its words are not the line's, so a later fetch
     // from it fills it again (and finds the error again) instead of running them.
     if (word_arrives && rom_error) {
