@@ -41,6 +41,24 @@ Legal legal(const Core& c, unsigned k, unsigned n, bool write) {
     return {m, u};
 }
 
+// No CSR access and no hart in user mode: nothing is legal, nothing faults.
+inline void access_check_at_rest(Core& c) {
+    using namespace hart_lanes;
+    // The five vectors side by side: their low nibbles cleared in one word.
+    static_assert(offsetof(CoreControlState, csr_wr_ok_u) == offsetof(CoreControlState, csr_wr_ok_m) + 1
+                      && offsetof(CoreControlState, csr_rd_ok_m) == offsetof(CoreControlState, csr_wr_ok_m) + 2
+                      && offsetof(CoreControlState, csr_rd_ok_u) == offsetof(CoreControlState, csr_wr_ok_m) + 3
+                      && offsetof(CoreControlState, csr_access_fault) == offsetof(CoreControlState, csr_wr_ok_m) + 4,
+                  "the access check's vectors side by side");
+    std::uint32_t ok;
+    std::memcpy(&ok, &c.csr_wr_ok_m, sizeof ok);
+    ok &= 0xF0F0F0F0u;
+    std::memcpy(&c.csr_wr_ok_m, &ok, sizeof ok);
+    c.csr_access_fault &= 0xF0u;
+    store(c.csr_illegal, 0);
+    store(c.user_access_fault, 0);
+}
+
 // The four harts at once: the CSR map is looked up only for a hart whose memory stage holds a CSR
 // read or write. `full`: no short path with no access (a model that runs every block in full).
 void access_check(Core& c, bool full) {
@@ -53,20 +71,7 @@ void access_check(Core& c, bool full) {
     const unsigned wr = to_bits(csr_flag & is_word(load(c.mem_store_type)));
     const unsigned user = c.user_mode & 0xFu;
     if ((rd | wr | user) == 0 && !full) {
-        // No CSR access and no hart in user mode: nothing is legal, nothing faults.
-        // The five vectors side by side: their low nibbles cleared in one word.
-        static_assert(offsetof(CoreControlState, csr_wr_ok_u) == offsetof(CoreControlState, csr_wr_ok_m) + 1
-                          && offsetof(CoreControlState, csr_rd_ok_m) == offsetof(CoreControlState, csr_wr_ok_m) + 2
-                          && offsetof(CoreControlState, csr_rd_ok_u) == offsetof(CoreControlState, csr_wr_ok_m) + 3
-                          && offsetof(CoreControlState, csr_access_fault) == offsetof(CoreControlState, csr_wr_ok_m) + 4,
-                      "the access check's vectors side by side");
-        std::uint32_t ok;
-        std::memcpy(&ok, &c.csr_wr_ok_m, sizeof ok);
-        ok &= 0xF0F0F0F0u;
-        std::memcpy(&c.csr_wr_ok_m, &ok, sizeof ok);
-        c.csr_access_fault &= 0xF0u;
-        store(c.csr_illegal, 0);
-        store(c.user_access_fault, 0);
+        access_check_at_rest(c);
         return;
     }
 
@@ -103,6 +108,21 @@ void access_check(Core& c, bool full) {
 // request vector from the debugger's strobes but device 4's busy vector, which is formed here.
 void device_requests(Core& c) { c.dev4_req_busy = static_cast<CData>((c.dev4_req | c.dev4_ack) & 0xF); }
 
+// The fetch indices packed as they are: the four 10-bit indices from their 16-bit lanes and the
+// four 7-bit ones from their byte lanes, each closed up pair by pair.
+inline void fetch_indices_1024(Core& c) {
+    std::uint64_t x;
+    std::memcpy(&x, c.fetch_idx_w1024, sizeof x);
+    x &= 0x03FF03FF03FF03FFull;
+    x = (x & 0x000003FF000003FFull) | ((x >> 6) & 0x000FFC00000FFC00ull);
+    c.bank_1024w_index = (x & 0xFFFFFull) | ((x >> 12) & 0xFFFFF00000ull);
+}
+inline void fetch_indices_128(Core& c) {
+    hart_lanes::Lanes x = hart_lanes::load(c.fetch_idx_w128) & 0x7F7F7F7Fu;
+    x = (x & 0x007F007Fu) | ((x >> 1) & 0x3F803F80u);
+    c.bank_128w_index = (x & 0x3FFFu) | ((x >> 2) & 0x0FFFC000u);
+}
+
 // Per bank: the debugger's index while it holds the array, else the refill's while the system
 // block fills it, else the hart's fetch index. Without the debugger's hold and a fill, the fetch
 // indices are packed as they are (not with `full`: a model that runs every block in full).
@@ -112,12 +132,7 @@ void bank_indices(Core& c, bool full) {
     const SData(&f1024)[4] = c.fetch_idx_w1024;
     const CData(&f128)[4] = c.fetch_idx_w128;
     if (!full && (c.ocd_bsel_w1024 & 0xFu) == 0 && (load(c.refill_data_way) & 0x03030303u) == 0) {
-        // The four 10-bit indices from their 16-bit lanes, closed up pair by pair.
-        std::uint64_t x;
-        std::memcpy(&x, f1024, sizeof x);
-        x &= 0x03FF03FF03FF03FFull;
-        x = (x & 0x000003FF000003FFull) | ((x >> 6) & 0x000FFC00000FFC00ull);
-        c.bank_1024w_index = (x & 0xFFFFFull) | ((x >> 12) & 0xFFFFF00000ull);
+        fetch_indices_1024(c);
     } else {
         QData i1024 = 0;
         for (unsigned k = 0; k < 4; ++k) {
@@ -130,10 +145,7 @@ void bank_indices(Core& c, bool full) {
         c.bank_1024w_index = i1024;
     }
     if (!full && (c.ocd_bsel_w128 & 0xFu) == 0 && (load(c.refill_tag_way) & 0x03030303u) == 0) {
-        // The four 7-bit indices from their byte lanes, closed up pair by pair.
-        Lanes x = load(f128) & 0x7F7F7F7Fu;
-        x = (x & 0x007F007Fu) | ((x >> 1) & 0x3F803F80u);
-        c.bank_128w_index = (x & 0x3FFFu) | ((x >> 2) & 0x0FFFC000u);
+        fetch_indices_128(c);
     } else {
         IData i128 = 0;
         for (unsigned k = 0; k < 4; ++k) {
@@ -147,11 +159,29 @@ void bank_indices(Core& c, bool full) {
     }
 }
 
+// The block with any CSR access, hart in user mode, debugger hold of an array or fill under way, or
+// in a model that runs every block in full (out of line: the block at rest below saves no register).
+__attribute__((noinline)) void access_check_busy(Core& c, bool full) {
+    access_check(c, full);
+    device_requests(c);
+    bank_indices(c, full);
+}
+
 }  // namespace
 
 void Vtestbench_processor_core::_multiclk__core__csr_access_check(Vtestbench__Syms* __restrict vlSymsp) {
     Core& c = vlSymsp->core;
-    access_check(c, vlSymsp->runAllBlocks);
+    using namespace hart_lanes;
+    const bool full = vlSymsp->runAllBlocks;
+    // At rest the access check and the bank indices take their short paths, here with no call.
+    const Lanes csr_flag = nz(load(c.mem_csr));
+    if (full || csr_flag != 0 || (c.user_mode & 0xFu) != 0 || ((c.ocd_bsel_w1024 | c.ocd_bsel_w128) & 0xFu) != 0
+        || ((load(c.refill_data_way) | load(c.refill_tag_way)) & 0x03030303u) != 0) {
+        access_check_busy(c, full);
+        return;
+    }
+    access_check_at_rest(c);
     device_requests(c);
-    bank_indices(c, vlSymsp->runAllBlocks);
+    fetch_indices_1024(c);
+    fetch_indices_128(c);
 }

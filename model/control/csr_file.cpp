@@ -186,10 +186,11 @@ void csr_write(Core& c, unsigned k, unsigned n, IData d) {
 // Guarded reset requests through core-local device 2: a write latched at one edge acts at the
 // next (offset 8: core reset, offset 0xC: full reset; the data's low byte must be the guard).
 // With no write latched or presented a short path (not in a model that runs every block in full).
+template <bool kRest>
 void reset_requests(Core& c, bool full) {
     c.core_reset_strobe = 0;
     c.full_reset_strobe = 0;
-    if (((c.rstreg_wr_pending | c.dev2_wr) & 0xFu) == 0 && !full) {
+    if (kRest || (((c.rstreg_wr_pending | c.dev2_wr) & 0xFu) == 0 && !full)) {
         c.rstreg_wr_pending = 0;
         return;
     }
@@ -212,7 +213,9 @@ void reset_requests(Core& c, bool full) {
 // accrual, then the request edges and the interrupt decision, all from values before the edge.
 // Returns false when no hart requested a return, trap, CSR write or FPU completion: then the edge
 // changed none of the registers the derived outputs follow (control/csr_file_record.h). `full`: a
-// model that runs every block in full.
+// model that runs every block in full. `kRest`: the caller found no such request and no reset
+// request latched or presented (not in a model that runs every block in full).
+template <bool kRest>
 bool clock_edge(Core& c, bool full) {
     const CData old_mie = c.mstatus_mie;
     const CData old_user = c.user_mode;
@@ -233,7 +236,7 @@ bool clock_edge(Core& c, bool full) {
     count(c.minstret, c.minstreth, c.minstret_carry, run & c.retire_vec & ~c.mcountinhibit_ir);
 
     // A hart with no return, trap, CSR write or FPU completion leaves its other CSRs as they are.
-    const unsigned busy = (mret_req | exc_req | dbg_req | c.csr_req_valid | fp_done) & 0xFu;
+    const unsigned busy = kRest ? 0u : (mret_req | exc_req | dbg_req | c.csr_req_valid | fp_done) & 0xFu;
     for (unsigned rest = busy; rest != 0; rest &= rest - 1) {
         const unsigned k = static_cast<unsigned>(__builtin_ctz(rest));
         const CData old_fflags = c.csr_fflags[k];
@@ -278,7 +281,7 @@ bool clock_edge(Core& c, bool full) {
         c.irq_take_q2 = static_cast<CData>(v);
     }
 
-    reset_requests(c, full);
+    reset_requests<kRest>(c, full);
 
     c.apb_req_addr = c.apb_next_addr;
     c.apb_req_wdata = c.apb_next_wdata;
@@ -307,16 +310,17 @@ void derived_outputs(Core& c) {
     c.mstatus_sd = static_cast<CData>(to_bits(nz(fs ^ 0x03030303u) ^ kOnes));
 }
 
-}  // namespace
-
-void Vtestbench_processor_core::_sequent__core__csr_file(Vtestbench__Syms* __restrict vlSymsp) {
+// The block's edge; `kRest` as for clock_edge, and the derived outputs current.
+template <bool kRest>
+inline __attribute__((always_inline)) void csr_file_edge(Vtestbench__Syms* __restrict vlSymsp) {
     Core& c = vlSymsp->core;
     // The harts' resets follow the system block's reset vector, in reset too.
     hart_lanes::store(c.hart_rstn, hart_lanes::from_bits(c.hart_reset_vec));
 
     bool sources_moved = true;
-    if (!vlSymsp->simtop.sys_rstn) reset(c);
-    else sources_moved = clock_edge(c, vlSymsp->runAllBlocks);
+    if (kRest) sources_moved = clock_edge<true>(c, false);
+    else if (!vlSymsp->simtop.sys_rstn) reset(c);
+    else sources_moved = clock_edge<false>(c, vlSymsp->runAllBlocks);
 
     sys_bus_response_stage(vlSymsp);
 
@@ -327,10 +331,31 @@ void Vtestbench_processor_core::_sequent__core__csr_file(Vtestbench__Syms* __res
     // Each hart's store-conditional result, from the system bus.
     c.csr_sc_result = c.sc_fail & 0xF;
     CsrDerivedRecord& r = vlSymsp->csrDerived;
-    if (sources_moved || !r.current || vlSymsp->runAllBlocks) {
+    if (!kRest && (sources_moved || !r.current || vlSymsp->runAllBlocks)) {
         derived_outputs(c);
         r.current = true;
     } else {
         ++r.skipped;
+    }
+}
+
+// Any edge but the one at rest (out of line: the edge at rest saves fewer registers).
+__attribute__((noinline)) void csr_file_busy(Vtestbench__Syms* __restrict vlSymsp) { csr_file_edge<false>(vlSymsp); }
+
+}  // namespace
+
+void Vtestbench_processor_core::_sequent__core__csr_file(Vtestbench__Syms* __restrict vlSymsp) {
+    const Core& c = vlSymsp->core;
+    // At rest: out of reset, no return, trap request, CSR write or FPU completion of any hart, no
+    // reset request latched or presented, the derived outputs current, and not a model that runs
+    // every block in full.
+    if (vlSymsp->simtop.sys_rstn && !vlSymsp->runAllBlocks && vlSymsp->csrDerived.current
+        && ((c.mret_vec | c.irq_trap_vec | c.hart_dbg_req | c.csr_req_valid | c.fpu_done_vec | c.rstreg_wr_pending
+             | c.dev2_wr)
+            & 0xFu)
+               == 0) {
+        csr_file_edge<true>(vlSymsp);
+    } else {
+        csr_file_busy(vlSymsp);
     }
 }

@@ -27,9 +27,16 @@ void arbitrate(Core& c) {
     std::uint64_t held = 0, out = 0;
     std::memcpy(&held, &c.irq_take_q, 5);
     std::memcpy(&out, &c.irq_take, 5);
+    constexpr std::uint64_t kLow = 0x0F0F0F0F0Full;
+    const unsigned mie = c.mstatus_mie;
+    if ((((mie & (c.ext_irq_pending | c.msip | c.mtip)) | c.hart_dbg_req) & 0xFu) == 0 && (held & kLow) == 0) {
+        // Nothing held, no interrupt enabled and pending, no debug request: every output clears.
+        out &= ~kLow;
+        std::memcpy(&c.irq_take, &out, 5);
+        return;
+    }
     const unsigned take_q = c.irq_take_q;
 
-    const unsigned mie = c.mstatus_mie;
     const unsigned e = mie & c.ext_irq_pending & c.mie_meie;
     const unsigned s = mie & c.msip & c.mie_msie & ~e;
     const unsigned t = mie & c.mtip & c.mie_mtie & ~e & ~s;
@@ -44,7 +51,6 @@ void arbitrate(Core& c) {
     // A clear in the same cycle beats a new set.
     const std::uint64_t keep = ((~static_cast<unsigned>(c.exc_trap_taken) & 0xFFu) * 0x01010101ull)
                                | (static_cast<std::uint64_t>(~static_cast<unsigned>(c.dbg_trap_taken) & 0xFFu) << 32);
-    constexpr std::uint64_t kLow = 0x0F0F0F0F0Full;
     out = (out & ~kLow) | ((held | sets) & keep & kLow);
     std::memcpy(&c.irq_take, &out, 5);
 }

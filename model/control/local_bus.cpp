@@ -245,17 +245,13 @@ inline unsigned held_or_debugged(const Core& c) {
     return ((v | (v >> 8) | (v >> 16) | (v >> 24)) & 0xFu) | ocd_device_strobes(c);
 }
 
-void core_local_decode(Core& c, bool full) {
-    CData wr_req = 0;
-    CData csr_sel = 0, sysreg_sel = 0, timer_sel = 0, dev1_sel = 0, dev2_sel = 0, dev4_sel = 0, dev7_sel = 0;
-    CData dev11_sel = 0;
-    CData csr_wr = 0, dev3_wr = 0, dev1_wr = 0, dev2_wr = 0, dev4_wr = 0, dev7_wr = 0, dev11_wr = 0;
+void core_local_decode_access(Core& c, unsigned rd_v, unsigned acc_v, unsigned wr_v);
 
+inline void core_local_decode(Core& c, bool full) {
     const unsigned ocd_v = c.ocd_local_sel & 0xFu;
     const unsigned rd_v = c.hart_local_rd & 0xFu;
     const unsigned acc_v = rd_v | ocd_v;
     const unsigned wr_v = ((ocd_v & c.ocd_local_wr) | (~ocd_v & c.hart_local_wr)) & 0xFu;
-    wr_req = static_cast<CData>(wr_v);
 
     // Without an access no group is selected and no strobe raised; a held word is presented
     // again. The CSR write data is formed against a live value of 0.
@@ -285,6 +281,16 @@ void core_local_decode(Core& c, bool full) {
         c.dev2_req_new = c.dev2_req_busy = c.dev7_req_new = c.dev7_req_busy = c.dev4_req_new = 0;
         return;
     }
+    core_local_decode_access(c, rd_v, acc_v, wr_v);
+}
+
+// The decode with an access, a held word or a debugger request (out of line: the decode without
+// them above saves no register).
+__attribute__((noinline)) void core_local_decode_access(Core& c, unsigned rd_v, unsigned acc_v, unsigned wr_v) {
+    const CData wr_req = static_cast<CData>(wr_v);
+    CData csr_sel = 0, sysreg_sel = 0, timer_sel = 0, dev1_sel = 0, dev2_sel = 0, dev4_sel = 0, dev7_sel = 0;
+    CData dev11_sel = 0;
+    CData csr_wr = 0, dev3_wr = 0, dev1_wr = 0, dev2_wr = 0, dev4_wr = 0, dev7_wr = 0, dev11_wr = 0;
     held_words(c.csr_rword, c.csr_rword_q2, c.csr_win_ack);
     held_words(c.sysreg_rword, c.sysreg_rword_q2, c.dev3_ack);
     held_words(c.timer_rword, c.timer_rword_q2, c.timer_ack);
@@ -414,23 +420,8 @@ void core_local_decode(Core& c, bool full) {
     c.dev4_req_new = hs_new(c.ocd_dev4_sel, c.dev4_ack);
 }
 
-// ---------------------------------------------------------------------------------------------
-// Hart-local devices (7, 8, 10), the gated requests to the memory-access controllers, and the
-// bank port enables with the debugger's take-over.
-void hart_local_selects(Core& c) {
-    using namespace hart_lanes;
-    const unsigned acc_v = (c.hart_local_rd | c.ocd_local_sel) & 0xFu;
-    const unsigned wr_v = c.local_wr_req & 0xFu;
-
-    // Device selects: a hart without an access (no read, no store) selects none and reads 0.
-    store(c.hart_ctrl_req, 0);
-    store(c.fft_reg_req, 0);
-    store(c.fft_reg_hit, 0);
-    store(c.fft_ram_req, 0);
-    store(c.fft_ram_hit, 0);
-    store(c.vit_reg_req, 0);
-    store(c.vit_reg_hit, 0);
-    for (IData& w : c.hart_ctrl_rdata) w = 0;
+// The hart-local device selects of the harts with an access (out of line: most clocks have none).
+__attribute__((noinline)) void hart_local_devices(Core& c, unsigned acc_v, unsigned wr_v) {
     for (unsigned rest = acc_v | wr_v; rest != 0; rest &= rest - 1) {
         const unsigned k = static_cast<unsigned>(__builtin_ctz(rest));
         const IData d = c.local_dev_addr[k];
@@ -457,6 +448,26 @@ void hart_local_selects(Core& c) {
             }
         }
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hart-local devices (7, 8, 10), the gated requests to the memory-access controllers, and the
+// bank port enables with the debugger's take-over.
+inline void hart_local_selects(Core& c) {
+    using namespace hart_lanes;
+    const unsigned acc_v = (c.hart_local_rd | c.ocd_local_sel) & 0xFu;
+    const unsigned wr_v = c.local_wr_req & 0xFu;
+
+    // Device selects: a hart without an access (no read, no store) selects none and reads 0.
+    store(c.hart_ctrl_req, 0);
+    store(c.fft_reg_req, 0);
+    store(c.fft_reg_hit, 0);
+    store(c.fft_ram_req, 0);
+    store(c.fft_ram_hit, 0);
+    store(c.vit_reg_req, 0);
+    store(c.vit_reg_hit, 0);
+    for (IData& w : c.hart_ctrl_rdata) w = 0;
+    if ((acc_v | wr_v) != 0) hart_local_devices(c, acc_v, wr_v);
 
     // A load reaches the controller unless the issue control holds it back; a held-back
     // store passes no byte enables.
@@ -486,9 +497,48 @@ void hart_local_selects(Core& c) {
     c.bank_lmem_use = static_cast<CData>((to_bits(nz(lanes)) | lmem_req) & 0xFu);
 }
 
-// Hart 0's two windows onto the system block's 256-word sample memories (device 4,
-// 0x6000-0x63FF and 0x6400-0x67FF), and those memories' read enables and indices.
-void sample_memory_windows(Core& c) {
+// Hart 0's sample memory windows (below) with neither window addressed: both memories' controls
+// from the system block's own, as pairs of byte lanes (memory j in lane j).
+inline void sample_memory_controls(Core& c) {
+    const CData win_byte = c.sysblk_ram_win_byte;
+    static_assert(offsetof(CoreControlState, dev4_win1_wr) == offsetof(CoreControlState, dev4_win0_rd) + 3
+                      && offsetof(CoreControlState, sysblk_ram0_rd_en) == offsetof(CoreControlState, dev4_win0_rd) + 4
+                      && offsetof(CoreControlState, sysblk_ram1_rd_en) == offsetof(CoreControlState, dev4_win0_rd) + 5
+                      && offsetof(CoreControlState, sysblk_ram0_rd_idx) == offsetof(CoreControlState, dev4_win0_rd) + 6
+                      && offsetof(CoreControlState, sysblk_ram0_wr_idx) == offsetof(CoreControlState, dev4_win0_rd) + 7
+                      && offsetof(CoreControlState, sysblk_ram1_rd_idx) == offsetof(CoreControlState, dev4_win0_rd) + 8
+                      && offsetof(CoreControlState, sysblk_ram1_wr_idx) == offsetof(CoreControlState, dev4_win0_rd) + 9,
+                  "the windows' flags and the memories' controls side by side");
+    const auto pair = [](const CData (&a)[2]) {
+        std::uint16_t v;
+        std::memcpy(&v, a, sizeof v);
+        return static_cast<std::uint32_t>(v);
+    };
+    // Bytes 0-3 the window flags (all 0), 4-5 the read enables, 6-9 read and write index of
+    // memory 0, then of memory 1.
+    const auto put = [&c, pair](std::uint32_t rd_idx, std::uint32_t wr_idx) {
+        const std::uint64_t lo = (static_cast<std::uint64_t>(pair(c.sysblk_ram_rd_flag) & 0x0101u) << 32)
+                                 | (static_cast<std::uint64_t>(rd_idx & 0xFFu) << 48)
+                                 | (static_cast<std::uint64_t>(wr_idx & 0xFFu) << 56);
+        const std::uint16_t hi = static_cast<std::uint16_t>((rd_idx >> 8) | (wr_idx & 0xFF00u));
+        std::memcpy(&c.dev4_win0_rd, &lo, sizeof lo);
+        std::memcpy(&c.sysblk_ram1_rd_idx, &hi, sizeof hi);
+    };
+    const std::uint32_t zero_take = pair(c.sysblk_ram_zero_idx) | pair(c.sysblk_ram_addr_take);
+    if ((zero_take & 0x0101u) == 0) {
+        // Neither memory zeroes its index or takes an address: the counters as they are.
+        put(pair(c.sysblk_ram_rd_cnt), pair(c.sysblk_ram_wr_cnt));
+        return;
+    }
+    const std::uint32_t zero = (pair(c.sysblk_ram_zero_idx) & 0x0101u) * 0xFFu;
+    const std::uint32_t take = (pair(c.sysblk_ram_addr_take) & 0x0101u) * 0xFFu;
+    const std::uint32_t rd_idx = pair(c.sysblk_ram_rd_cnt) & ~zero;
+    const std::uint32_t wr_idx = ((win_byte * 0x0101u) & take) | (pair(c.sysblk_ram_wr_cnt) & ~zero & ~take);
+    put(rd_idx, wr_idx);
+}
+
+// A window addressed (out of line: hart 0 rarely reads the sample memories through them).
+__attribute__((noinline)) void sample_memory_windows_addressed(Core& c) {
     const IData a0 = c.dev4_bus_addr[0];
     const unsigned page = (a0 >> 10) & 0x3F;
     const bool dev4 = c.local_dev4_hit & 1;
@@ -508,36 +558,6 @@ void sample_memory_windows(Core& c) {
         if (c.sysblk_ram_addr_take[j] & 1) wr_idx = win ? index : win_byte;
         else wr_idx = zero ? 0 : c.sysblk_ram_wr_cnt[j];
     };
-    if (!in0 && !in1) {
-        // Neither window addressed: both memories' controls from the system block's own, as pairs
-        // of byte lanes (memory j in lane j).
-        static_assert(offsetof(CoreControlState, dev4_win1_wr) == offsetof(CoreControlState, dev4_win0_rd) + 3
-                          && offsetof(CoreControlState, sysblk_ram0_rd_en) == offsetof(CoreControlState, dev4_win0_rd) + 4
-                          && offsetof(CoreControlState, sysblk_ram1_rd_en) == offsetof(CoreControlState, dev4_win0_rd) + 5
-                          && offsetof(CoreControlState, sysblk_ram0_rd_idx) == offsetof(CoreControlState, dev4_win0_rd) + 6
-                          && offsetof(CoreControlState, sysblk_ram0_wr_idx) == offsetof(CoreControlState, dev4_win0_rd) + 7
-                          && offsetof(CoreControlState, sysblk_ram1_rd_idx) == offsetof(CoreControlState, dev4_win0_rd) + 8
-                          && offsetof(CoreControlState, sysblk_ram1_wr_idx) == offsetof(CoreControlState, dev4_win0_rd) + 9,
-                      "the windows' flags and the memories' controls side by side");
-        const auto pair = [](const CData (&a)[2]) {
-            std::uint16_t v;
-            std::memcpy(&v, a, sizeof v);
-            return static_cast<std::uint32_t>(v);
-        };
-        const std::uint32_t zero = (pair(c.sysblk_ram_zero_idx) & 0x0101u) * 0xFFu;
-        const std::uint32_t take = (pair(c.sysblk_ram_addr_take) & 0x0101u) * 0xFFu;
-        const std::uint32_t rd_idx = pair(c.sysblk_ram_rd_cnt) & ~zero;
-        const std::uint32_t wr_idx = ((win_byte * 0x0101u) & take) | (pair(c.sysblk_ram_wr_cnt) & ~zero & ~take);
-        // Bytes 0-3 the window flags (all 0), 4-5 the read enables, 6-9 read and write index of
-        // memory 0, then of memory 1.
-        const std::uint64_t lo = (static_cast<std::uint64_t>(pair(c.sysblk_ram_rd_flag) & 0x0101u) << 32)
-                                 | (static_cast<std::uint64_t>(rd_idx & 0xFFu) << 48)
-                                 | (static_cast<std::uint64_t>(wr_idx & 0xFFu) << 56);
-        const std::uint16_t hi = static_cast<std::uint16_t>((rd_idx >> 8) | (wr_idx & 0xFF00u));
-        std::memcpy(&c.dev4_win0_rd, &lo, sizeof lo);
-        std::memcpy(&c.sysblk_ram1_rd_idx, &hi, sizeof hi);
-        return;
-    }
     c.dev4_win0_rd = in0 && acc;
     c.dev4_win0_wr = in0 && wr;
     c.dev4_win1_rd = in1 && acc;
@@ -551,6 +571,17 @@ void sample_memory_windows(Core& c) {
     c.sysblk_ram1_rd_idx = rd_idx1;
     c.sysblk_ram0_wr_idx = wr_idx0;
     c.sysblk_ram1_wr_idx = wr_idx1;
+}
+
+// Hart 0's two windows onto the system block's 256-word sample memories (device 4,
+// 0x6000-0x63FF and 0x6400-0x67FF), and those memories' read enables and indices.
+inline void sample_memory_windows(Core& c) {
+    const unsigned page = (c.dev4_bus_addr[0] >> 10) & 0x3F;
+    if ((c.local_dev4_hit & 1) && (page == 0x18 || page == 0x19)) {
+        sample_memory_windows_addressed(c);
+        return;
+    }
+    sample_memory_controls(c);
 }
 
 }  // namespace

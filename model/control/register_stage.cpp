@@ -123,17 +123,10 @@ inline void pmp_table(const IData (&words)[17], IData (&table)[2][PMP_REGIONS][P
 }
 
 // Each hart's tables, unless they hold the load of the same descriptors already (see
-// control/pmp_table_record.h).
-void pmp_tables(Vtestbench__Syms* __restrict vlSymsp) {
+// control/pmp_table_record.h). Out of line: the tables are rarely loaded.
+__attribute__((noinline)) void pmp_tables_load(Vtestbench__Syms* __restrict vlSymsp, bool full) {
     Core& c = vlSymsp->core;
     PmpTableRecord& r = vlSymsp->pmpTables;
-    std::uint32_t all_valid, any_written;
-    static_assert(sizeof r.valid == sizeof all_valid && sizeof r.written == sizeof any_written && sizeof(bool) == 1,
-                  "four flags in one word");
-    std::memcpy(&all_valid, r.valid, sizeof all_valid);
-    std::memcpy(&any_written, r.written, sizeof any_written);
-    const bool full = vlSymsp->runAllBlocks;
-    if (!full && all_valid == 0x01010101u && any_written == 0) return;
     for (unsigned h = 0; h < 4; ++h) {
         const bool written = r.written[h];
         r.written[h] = false;
@@ -158,6 +151,18 @@ void pmp_tables(Vtestbench__Syms* __restrict vlSymsp) {
     }
 }
 
+inline void pmp_tables(Vtestbench__Syms* __restrict vlSymsp) {
+    const PmpTableRecord& r = vlSymsp->pmpTables;
+    std::uint32_t all_valid, any_written;
+    static_assert(sizeof r.valid == sizeof all_valid && sizeof r.written == sizeof any_written && sizeof(bool) == 1,
+                  "four flags in one word");
+    std::memcpy(&all_valid, r.valid, sizeof all_valid);
+    std::memcpy(&any_written, r.written, sizeof any_written);
+    const bool full = vlSymsp->runAllBlocks;
+    if (!full && all_valid == 0x01010101u && any_written == 0) return;
+    pmp_tables_load(vlSymsp, full);
+}
+
 // ---- Core-local read words ----
 
 // Stage 1 takes the read path's word; stage 2 keeps stage 1's word from before the edge when the
@@ -173,7 +178,9 @@ void read_word_group(IData (&q1)[4], IData (&q2)[4], const IData (&word)[4], CDa
     }
 }
 
-void read_word_registers(Core& c) {
+void read_word_loads(Core& c);
+
+inline void read_word_registers(Core& c) {
     // The seven groups' load vectors lie side by side: two overlapping words.
     static_assert(offsetof(CoreControlState, dev7_rword_load) == offsetof(CoreControlState, csr_rword_load) + 6,
                   "the groups' load vectors side by side");
@@ -189,6 +196,11 @@ void read_word_registers(Core& c) {
         for (unsigned k = 0; k < 4; ++k) c.dev3_rword_q1[k] = c.csr_rword_q1[k] | c.sysreg_rword_q1[k] | c.timer_rword_q1[k];
         return;
     }
+    read_word_loads(c);
+}
+
+// Out of line: few clocks load a word.
+__attribute__((noinline)) void read_word_loads(Core& c) {
     read_word_group(c.csr_rword_q1, c.csr_rword_q2, c.csr_rword, c.csr_rword_load, c.ocd_dev3_sel);
     read_word_group(c.sysreg_rword_q1, c.sysreg_rword_q2, c.sysreg_rword, c.sysreg_rword_load, c.ocd_dev3_sel_b);
     read_word_group(c.timer_rword_q1, c.timer_rword_q2, c.timer_rword, c.timer_rword_load, c.ocd_dev3_sel_c);
@@ -253,10 +265,19 @@ void move_groups(Core& c, OcdCaptureNext& n, unsigned groups) {
     }
 }
 
+// Every group's next values from the registers (a model that runs every block in full).
+__attribute__((noinline)) void next_values_all(Core& c) { move_groups<false>(c, c.ocd_cap_nx, ocd_capture::kAll); }
+
 // Snapshot index `idx[k]` and its next value follow `src[k]` (masked) where bit k of `en` is set.
+// Hart 0, which runs in every workload, is taken before the loop over the others.
 template <typename T, typename S>
 inline void follow(T (&idx)[4], T (&next)[4], unsigned en, const S (&src)[4], unsigned shift, unsigned mask) {
-    for (unsigned rest = en & 0xFu; rest != 0; rest &= rest - 1) {
+    if (en & 1u) {
+        const T v = static_cast<T>((src[0] >> shift) & mask);
+        idx[0] = v;
+        next[0] = v;
+    }
+    for (unsigned rest = en & 0xEu; rest != 0; rest &= rest - 1) {
         const unsigned k = static_cast<unsigned>(__builtin_ctz(rest));
         const T v = static_cast<T>((src[k] >> shift) & mask);
         idx[k] = v;
@@ -264,10 +285,44 @@ inline void follow(T (&idx)[4], T (&next)[4], unsigned en, const S (&src)[4], un
     }
 }
 
+// The debugger's first capture strobe: the banks' array words and the local read words (out of
+// line, as the bank read below: the debugger rarely captures).
+__attribute__((noinline)) void capture_first_strobe(Vtestbench__Syms* __restrict vlSymsp) {
+    Core& c = vlSymsp->core;
+    const Vtestbench_tlproc_simulator& sim = vlSymsp->sim;
+    OcdCaptureNext& n = c.ocd_cap_nx;
+    OcdBankCapture& b = n.bank_cap;
+    for (unsigned k = 0; k < 4; ++k) {
+        b.w1024[k] = sim.bank_1024w_rdata[k];
+        b.w512[k] = sim.bank_512e_rdata[k];
+        n.cap_local[k] = c.ocd_local_rvec[k];
+    }
+    copy(b.w128, sim.bank_128w_rdata);
+    copy(b.w22, sim.bank_22b_rdata_b);
+}
+
+// The debugger's bank read: the array words come from the first strobe's capture as it was before
+// this edge.
+__attribute__((noinline)) void capture_bank_read(Vtestbench__Syms* __restrict vlSymsp) {
+    Core& c = vlSymsp->core;
+    const Vtestbench_tlproc_simulator& sim = vlSymsp->sim;
+    OcdCaptureNext& n = c.ocd_cap_nx;
+    const IData a = c.ocd_addr_word;
+    const OcdBankCapture& b = c.ocd_bank_cap;
+    for (unsigned k = 0; k < 4; ++k) {
+        n.cap_lmem[k] = sim.bank_lmem_rdata_a[k];
+        n.cap_rf32[k] = sim.bank_rf32_rdata_b[k];
+        n.cap_rf64[k] = bit(a, 8) ? (c.ocd_bank_rf64_b[k] >> 32) : (c.ocd_bank_rf64_b[k] & 0xFFFFFFFFull);
+        n.cap_w1024[k] = static_cast<IData>(b.w1024[k] >> (bit(a, 12) ? 32 : 0));
+        n.cap_w128[k] = static_cast<IData>(packed::get(b.w128, 42 * k + (bit(a, 9) ? 21 : 0), 21));
+        n.cap_w512[k] = static_cast<IData>(b.w512[k] >> (bit(a, 11) ? 32 : 0));
+        n.cap_w22[k] = static_cast<IData>(packed::get(b.w22, 44 * k + (bit(a, 7) ? 22 : 0), 22));
+    }
+}
+
 // Returns the groups whose next values this edge computed.
 unsigned debug_captures_next(Vtestbench__Syms* __restrict vlSymsp) {
     Core& c = vlSymsp->core;
-    const Vtestbench_tlproc_simulator& sim = vlSymsp->sim;
     OcdCaptureNext& n = c.ocd_cap_nx;
 
     const bool idle = c.ocd_enable && !c.ocd_soft_reset;
@@ -278,35 +333,17 @@ unsigned debug_captures_next(Vtestbench__Syms* __restrict vlSymsp) {
     unsigned groups = 0;
     if (vlSymsp->runAllBlocks) {
         groups = ocd_capture::kAll;
-        move_groups<false>(c, n, ocd_capture::kAll);
+        next_values_all(c);
     }
 
     if (c.ocd_capture_req) {
         groups |= kFirstStrobe;
-        OcdBankCapture& b = n.bank_cap;
-        for (unsigned k = 0; k < 4; ++k) {
-            b.w1024[k] = sim.bank_1024w_rdata[k];
-            b.w512[k] = sim.bank_512e_rdata[k];
-            n.cap_local[k] = c.ocd_local_rvec[k];
-        }
-        copy(b.w128, sim.bank_128w_rdata);
-        copy(b.w22, sim.bank_22b_rdata_b);
+        capture_first_strobe(vlSymsp);
     }
 
     if (c.ocd_bank_rd) {
         groups |= kBankRead;
-        // The array words come from the first strobe's capture as it was before this edge.
-        const IData a = c.ocd_addr_word;
-        const OcdBankCapture& b = c.ocd_bank_cap;
-        for (unsigned k = 0; k < 4; ++k) {
-            n.cap_lmem[k] = sim.bank_lmem_rdata_a[k];
-            n.cap_rf32[k] = sim.bank_rf32_rdata_b[k];
-            n.cap_rf64[k] = bit(a, 8) ? (c.ocd_bank_rf64_b[k] >> 32) : (c.ocd_bank_rf64_b[k] & 0xFFFFFFFFull);
-            n.cap_w1024[k] = static_cast<IData>(b.w1024[k] >> (bit(a, 12) ? 32 : 0));
-            n.cap_w128[k] = static_cast<IData>(packed::get(b.w128, 42 * k + (bit(a, 9) ? 21 : 0), 21));
-            n.cap_w512[k] = static_cast<IData>(b.w512[k] >> (bit(a, 11) ? 32 : 0));
-            n.cap_w22[k] = static_cast<IData>(packed::get(b.w22, 44 * k + (bit(a, 7) ? 22 : 0), 22));
-        }
+        capture_bank_read(vlSymsp);
     }
 
     if (c.ocd_bank_wr && c.ocd_rgn_regfile && c.ocd_addr_bit8) {
@@ -326,18 +363,19 @@ unsigned debug_captures_next(Vtestbench__Syms* __restrict vlSymsp) {
     follow(c.ocd_idx_w128, n.idx_w128, c.bank_rf_rd_en[3], c.fetch_idx_w128, 0, 0x7F);
     follow(c.ocd_idx_w512, n.idx_w512, c.bank_w512_use, c.dcache_ridx_snap, 0, 0x1FF);
     follow(c.ocd_idx_w22, n.idx_w22, c.hart_w22_index_en, c.hart_w22_index, 0, 0x1F);
-    for (unsigned rest = c.bank_rf_rd_en[0] & 0xFu; rest != 0; rest &= rest - 1) {
-        const unsigned k = static_cast<unsigned>(__builtin_ctz(rest));
-        for (unsigned p = 0; p < 2; ++p) {
-            n.idx_rf32[p][k] = c.ocd_idx_rf32[p][k] = (c.bank_rf_rd_index[p] >> (5 * k)) & 0x1F;
+    const auto follow_rf = [&](CData (&idx)[2][4], CData (&next)[2][4], unsigned en, unsigned first) {
+        if (en & 1u) {
+            for (unsigned p = 0; p < 2; ++p) next[p][0] = idx[p][0] = c.bank_rf_rd_index[first + p] & 0x1F;
         }
-    }
-    for (unsigned rest = c.bank_rf_rd_en[1] & 0xFu; rest != 0; rest &= rest - 1) {
-        const unsigned k = static_cast<unsigned>(__builtin_ctz(rest));
-        for (unsigned p = 0; p < 2; ++p) {
-            n.idx_rf64[p][k] = c.ocd_idx_rf64[p][k] = (c.bank_rf_rd_index[2 + p] >> (5 * k)) & 0x1F;
+        for (unsigned rest = en & 0xEu; rest != 0; rest &= rest - 1) {
+            const unsigned k = static_cast<unsigned>(__builtin_ctz(rest));
+            for (unsigned p = 0; p < 2; ++p) {
+                next[p][k] = idx[p][k] = (c.bank_rf_rd_index[first + p] >> (5 * k)) & 0x1F;
+            }
         }
-    }
+    };
+    follow_rf(c.ocd_idx_rf32, n.idx_rf32, c.bank_rf_rd_en[0], 0);
+    follow_rf(c.ocd_idx_rf64, n.idx_rf64, c.bank_rf_rd_en[1], 2);
     return groups;
 }
 

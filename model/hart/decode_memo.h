@@ -5,6 +5,11 @@
 // on every turn). The memo keeps, per entry, a word and its control word (each word in the entry
 // its hash picks, replacing what was there); a decode of a kept word takes the kept control word.
 //
+// Each entry also holds the control word as the decode stage writes it into the state: per hart,
+// the bytes of the two runs of per-hart output arrays (`kLaneBytes`, hart k's byte of each array at
+// byte k of its four), every other hart's byte 0; the stage merges them into the state 16 bytes at
+// a time (hart/hart_decode.cpp).
+//
 // This bookkeeping lives beside the model instances, not in them (its values are a function of
 // the word the decoder reads): the model state is exactly the state of a pass that decodes every
 // word. A model that runs every block in full does not use it.
@@ -15,10 +20,14 @@
 #include "hart/decode_table.h"
 
 struct HartDecodeMemo {
+    // The decoder outputs from id_alu_op to id_redirect (32 arrays) and from id_csr to trap_entry
+    // (12 arrays): 128 and 48 bytes.
+    static constexpr unsigned kRunABytes = 128, kRunCBytes = 48, kLaneBytes = kRunABytes + kRunCBytes;
     struct Entry {
         bool valid;
         std::uint32_t word;  // the instruction word that `decoded` belongs to
         HartDecoded decoded;
+        alignas(16) std::uint8_t lanes[4][kLaneBytes];  // per hart, `decoded` as the state holds it
     };
     static constexpr unsigned kEntries = 256;
     // The entry a word is kept in (a multiplicative hash of the whole word).

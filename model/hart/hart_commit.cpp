@@ -60,7 +60,7 @@ namespace {
 
 [[gnu::always_inline]] inline void hart_wb_select(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
-    c.wb_data[k] = (c.mem_custom[k] || c.ise_reg_req_pending[k]) ? c.ise_result[k] : c.alu_result[k];
+    c.wb_data[k] = (c.mem_custom[k] | c.ise_reg_req_pending[k]) != 0 ? c.ise_result[k] : c.alu_result[k];
 }
 
 [[gnu::always_inline]] inline void hart_commit_ctrl(Vtestbench__Syms* __restrict vlSymsp, int k) {
@@ -69,11 +69,14 @@ namespace {
     const bool completionAllowed = (c.adv_hist[k] >> 1) & 1;
     const bool busError = c.bus_access_error[k];
 
-    const bool done = completionAllowed && c.run_permit[k] && c.multicycle_idle[k] && c.ise_permit[k];
-    const bool retire = c.mem_valid[k] && done;
-    const bool memLoad = c.multicycle_idle[k] && c.ise_permit[k] && bit(c.hart_gate_vec, k)
-                         && c.mem_permit[k] && halted && c.pipe_hold_q[k];
-    const bool respLoad = halted && c.mem_permit[k] && c.resp_permit[k];
+    // The permits, the idle flag and the memory-stage valid bit are truth values (0 or 1, as their
+    // writers store them): they are combined as bytes, with no branch per term.
+    const unsigned ready = c.multicycle_idle[k] & c.ise_permit[k];
+    const unsigned permitted = static_cast<unsigned>(halted) & c.mem_permit[k];
+    const bool done = static_cast<unsigned>(completionAllowed) & c.run_permit[k] & ready;
+    const bool retire = c.mem_valid[k] & static_cast<unsigned>(done);
+    const bool memLoad = ready & permitted & bit(c.hart_gate_vec, k) & static_cast<unsigned>(c.pipe_hold_q[k] != 0);
+    const bool respLoad = permitted & c.resp_permit[k];
     c.mem_stage_done[k] = done;
     c.retire[k] = retire;
     c.mem_stage_load[k] = memLoad;

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <emmintrin.h>
 
 namespace {
 
@@ -59,14 +60,14 @@ void load_execute_stage(Vtestbench_processor_core& c, int k) {
     const IData ir = c.id_instr[k];
     const CData src2 = c.id_rs2_index[k] & 0x1F;
     IData imm;
-    if (c.id_lr[k] || c.id_sc[k] || c.id_amo_op[k] != 0) imm = 0;
+    if ((c.id_lr[k] | c.id_sc[k] | c.id_amo_op[k]) != 0) imm = 0;
     else if (c.id_imm_s[k]) imm = imm_high(ir) | (((ir >> 25) & 0x7F) << 5) | (c.id_rd[k] & 0x1F);
     else if (c.id_csr[k] && c.id_use_imm[k]) imm = (ir >> 15) & 0x1F;
     else if (c.id_imm_u[k]) imm = (ir & 0xFE0FF000u) | (static_cast<IData>(src2) << 20);
     else if (c.target_misaligned[k]) imm = c.id_target[k];
     else imm = imm_high(ir) | (((ir >> 25) & 0x7F) << 5) | src2;
 
-    c.ex_instr[k] = (c.ex_zero_a[k] || c.ex_zero_b[k]) ? kNop : ir;
+    c.ex_instr[k] = (c.ex_zero_a[k] | c.ex_zero_b[k]) != 0 ? kNop : ir;
     c.ex_imm[k] = imm;
     c.ex_funct7[k] = (ir >> 25) & 0x7F;
     c.ex_funct3[k] = (ir >> 12) & 7;
@@ -208,7 +209,7 @@ void load_fp_operands(Vtestbench_processor_core& c, int k, bool full) {
     }
     // The third source: port B reads it in the third-read cycle (ex_fma_hold) and shows it one
     // clock later, in the cycle after (ex_fma_hold_q); a write of the same register meanwhile wins.
-    if (c.fp_wr_rs3_hit[k] || c.ex_fma_hold_q[k]) {
+    if ((c.fp_wr_rs3_hit[k] | c.ex_fma_hold_q[k]) != 0) {
         c.fp_rf_word[k] = c.fp_wr_rs3_hit[k] ? c.fp_wr_data[k] : c.core_bank_rf64_rdata_b[k];
     }
 }
@@ -263,7 +264,7 @@ inline uint32_t spread_nibble(unsigned v) { return ((v & 0xFu) * 0x00204081u) & 
 void step_local_ram(Vtestbench_processor_core& c, int k) {
     const bool we = c.fft_ram_we[k];
     const unsigned ix = c.lram_index[k] & 0x1FF;
-    if (we || c.lram_rd_en[k]) {
+    if ((we | c.lram_rd_en[k]) != 0) {
         for (int lane = 0; lane < 4; ++lane) c.lram_rd_bytes[k][lane] = c.lram[k][lane][ix];
     }
     c.dp_post_lram_we[k] = we;
@@ -277,13 +278,13 @@ void step_local_ram(Vtestbench_processor_core& c, int k) {
     c.fft_bank_wdata_vec[k] = c.fft_bank_wdata[k];
 
     const IData hostOld = c.fft_host_rdata[k];
-    if (c.fft_req_new_q[k] || c.fft_reg_req[k]) {
+    if ((c.fft_req_new_q[k] | c.fft_reg_req[k]) != 0) {
         c.fft_host_rdata[k] = c.fft_req_new_q[k] ? c.fft_host_rdata_hold[k] : c.fft_reg_rdata[k];
     }
     if (c.hart_ocd_dev8_sel[k]) c.fft_host_rdata_hold[k] = hostOld;
 
     const IData ctrlOld = c.hart_ctrl_rdata_q[k];
-    if (c.mac_dev7_pulse[k] || c.hart_ctrl_req[k]) {
+    if ((c.mac_dev7_pulse[k] | c.hart_ctrl_req[k]) != 0) {
         c.hart_ctrl_rdata_q[k] = c.mac_dev7_pulse[k] ? c.hart_ctrl_rdata_hold[k] : c.hart_ctrl_rdata[k];
     }
     if (c.hart_ocd_dev7_sel[k]) c.hart_ctrl_rdata_hold[k] = ctrlOld;
@@ -497,8 +498,11 @@ void Vtestbench_processor_core::_multiclk__core__fpu_operand_regs(Vtestbench__Sy
     std::memcpy(c.dbg_cm_data, c.hart_export_cm_data, sizeof c.dbg_cm_data);
     std::memcpy(c.hart_csr_wdata, c.hart_export_csr_wdata, sizeof c.hart_csr_wdata);
     std::memcpy(c.hart_ctrl_rdata_packed, c.hart_ctrl_rdata_vec, sizeof c.hart_ctrl_rdata_packed);
-    const hart_lanes::Lanes op = hart_lanes::load(c.hart_export_csr_op) & 0x03030303u;
-    for (int k = 0; k < 4; ++k) c.hart_csr_op[k] = (op >> (8 * k)) & 0xFFu;
+    // The four bytes widened to the four words at once.
+    static_assert(sizeof c.hart_csr_op == sizeof(__m128i), "four harts' words in one vector");
+    const __m128i op = _mm_cvtsi32_si128(static_cast<int>(hart_lanes::load(c.hart_export_csr_op) & 0x03030303u));
+    const __m128i zero = _mm_setzero_si128();
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(c.hart_csr_op), _mm_unpacklo_epi16(_mm_unpacklo_epi8(op, zero), zero));
 }
 
 void hart_twiddle_lookup(Vtestbench_processor_core& c, int k) {

@@ -5,9 +5,65 @@
 #include "replicas.h"
 #include "hart/decode_table.h"
 
+#include <cstddef>
+#include <cstring>
+#include <emmintrin.h>
+
 namespace {
 
 using Decoded = HartDecoded;
+using Memo = HartDecodeMemo;
+
+// The two runs of decoder output arrays that the memo's lanes cover, each array of the four harts'
+// bytes right after the one before.
+constexpr std::size_t kRunA = offsetof(HartPipelineState, id_alu_op);
+constexpr std::size_t kRunC = offsetof(HartPipelineState, id_csr);
+static_assert(offsetof(HartPipelineState, id_redirect) + 4 - kRunA == Memo::kRunABytes
+                  && offsetof(HartPipelineState, trap_entry) + 4 - kRunC == Memo::kRunCBytes,
+              "the runs of per-hart arrays the memo's lanes cover");
+
+// Fills an entry's lanes from its control word. The bytes of the outputs that the stage forms
+// itself (FMA hold, branch, jump, redirect, trap entry) are 0: it writes them after the merge.
+void fill_lanes(Memo::Entry& e) {
+    const Decoded& d = e.decoded;
+    std::memset(e.lanes, 0, sizeof e.lanes);
+    for (unsigned k = 0; k < 4; ++k) {
+        std::uint8_t* const lane = e.lanes[k];
+#define LANE_A(field, value) lane[offsetof(HartPipelineState, field) - kRunA + k] = d.value;
+#define LANE_C(field, value) lane[Memo::kRunABytes + offsetof(HartPipelineState, field) - kRunC + k] = d.value;
+        LANE_A(id_alu_op, alu_op) LANE_A(id_use_imm, use_imm) LANE_A(id_imm_s, imm_s) LANE_A(id_imm_u, imm_u)
+        LANE_A(id_rd_write, rd_write) LANE_A(id_load_type, load_type) LANE_A(id_store_type, store_type)
+        LANE_A(id_unsigned, is_unsigned) LANE_A(id_mul, mul) LANE_A(id_div, div) LANE_A(id_muldiv_hi, muldiv_hi)
+        LANE_A(id_mul_su, mul_su) LANE_A(id_muldiv, muldiv) LANE_A(id_lr, lr) LANE_A(id_sc, sc)
+        LANE_A(id_amo_op, amo_op) LANE_A(id_fpu, fpu) LANE_A(id_fpu_op, fpu_op) LANE_A(id_fpu_rm, fpu_rm)
+        LANE_A(id_frd_write, frd_write) LANE_A(id_fp_src, fp_src) LANE_A(id_fp_rs3, fp_rs3)
+        LANE_A(id_fstore, fstore) LANE_A(id_fstore_data, fstore_data) LANE_A(id_branch_cond, branch_cond)
+        LANE_A(id_jump_reg, jump_reg) LANE_A(id_link, link) LANE_A(id_ctrl_xfer, ctrl_xfer)
+        LANE_C(id_csr, csr) LANE_C(id_csr_set, csr_set) LANE_C(id_csr_clear, csr_clear) LANE_C(id_ecall, ecall)
+        LANE_C(id_ebreak, ebreak) LANE_C(id_mret, mret) LANE_C(id_wfi, wfi) LANE_C(id_fence, fence)
+        LANE_C(id_fence_i, fence_i) LANE_C(id_custom, custom) LANE_C(id_illegal, illegal)
+#undef LANE_A
+#undef LANE_C
+    }
+}
+
+// Per hart, 0 at its byte of each four and 1s elsewhere: the other harts' bytes a merge keeps.
+alignas(16) constexpr std::uint8_t kOtherHarts[4][16] = {
+    {0, 255, 255, 255, 0, 255, 255, 255, 0, 255, 255, 255, 0, 255, 255, 255},
+    {255, 0, 255, 255, 255, 0, 255, 255, 255, 0, 255, 255, 255, 0, 255, 255},
+    {255, 255, 0, 255, 255, 255, 0, 255, 255, 255, 0, 255, 255, 255, 0, 255},
+    {255, 255, 255, 0, 255, 255, 255, 0, 255, 255, 255, 0, 255, 255, 255, 0},
+};
+
+// Hart k's bytes of n x 16 bytes of per-hart arrays from its lanes (the other harts' kept).
+template <unsigned n>
+[[gnu::always_inline]] inline void merge_lanes(unsigned char* state, const std::uint8_t* lanes, __m128i others) {
+    for (unsigned i = 0; i < n; ++i) {
+        __m128i* const p = reinterpret_cast<__m128i*>(state + 16 * i);
+        const __m128i v = _mm_and_si128(_mm_loadu_si128(p), others);
+        _mm_storeu_si128(p, _mm_or_si128(v, _mm_load_si128(reinterpret_cast<const __m128i*>(lanes + 16 * i))));
+    }
+}
 
 inline uint32_t bits(uint32_t w, int hi, int lo) { return (w >> lo) & ((1u << (hi - lo + 1)) - 1u); }
 
@@ -60,12 +116,12 @@ void hart_decode(Vtestbench__Syms* __restrict vlSymsp, int k) {
         const bool ex_adv = c.ex_to_mem[k];
         const bool m_adv = c.retire[k];
         const bool trap = c.trap_entry[k];
-        const bool mem_addr_load = (ex_adv && (c.ex_load_type[k] || c.ex_store_type[k] || c.ex_target_misaligned[k]))
-                                   || c.bank_ld64_next[k] || c.bank_st64_next[k]
-                                   || c.mem_dword_ld_hi[k] || c.mem_dword_st_hi[k];
+        const bool mem_addr_load =
+            (c.bank_ld64_next[k] | c.bank_st64_next[k] | c.mem_dword_ld_hi[k] | c.mem_dword_st_hi[k]) != 0
+            || (ex_adv && (c.ex_load_type[k] | c.ex_store_type[k] | c.ex_target_misaligned[k]) != 0);
         if (mem_addr_load) c.mem_addr[k] = c.ex_next_addr[k];
         if (m_adv) c.wb_sc[k] = c.mem_sc[k];
-        if (ex_adv) c.mem_sc[k] = c.ex_to_mem_valid[k] && !c.mem_redirect[k] && c.ex_sc[k];
+        if (ex_adv) c.mem_sc[k] = c.ex_sc[k] && c.ex_to_mem_valid[k] && !c.mem_redirect[k];
         if (ex_adv || trap) c.mem_redirect[k] = !trap && c.ex_redirect[k];
         if (e_load) {
             c.ex_alu_op[k] = c.id_alu_op[k];
@@ -80,7 +136,7 @@ void hart_decode(Vtestbench__Syms* __restrict vlSymsp, int k) {
         c.mem_dword_ld_hi[k] = c.bank_ld64_next[k];
         c.mem_dword_st_hi[k] = c.bank_st64_next[k];
         if (c.id_step_b[k]) {
-            c.id_fetch_fault[k] = !c.trap_entry_q[k] && ((c.hart_fetch_error >> k) & 1);
+            c.id_fetch_fault[k] = (c.hart_fetch_error & bit) && !c.trap_entry_q[k];
             c.trap_entry_q[k] = trap;
         }
         c.ise_reg_req_pending[k] = c.ise_reg_pending_next[k];
@@ -95,8 +151,7 @@ void hart_decode(Vtestbench__Syms* __restrict vlSymsp, int k) {
     }
 
     // Combinational outputs from the registers as they stand after the edge.
-    const bool trap = c.irq_entry_q[k] || c.exc_entry_q[k];
-    c.trap_entry[k] = trap;
+    const bool trap = (c.irq_entry_q[k] | c.exc_entry_q[k]) != 0;
 
     const uint32_t w = (c.if_tag_hit[k] & 2) ? c.if_word1[k] : c.if_word0[k];
     const uint32_t opcode = w & 0x7f;
@@ -115,6 +170,7 @@ void hart_decode(Vtestbench__Syms* __restrict vlSymsp, int k) {
         FullDecode() {}
     } local;
     const Decoded* dp = &kTrapEntry;
+    const std::uint8_t* lanes = nullptr;  // the memo's lanes of the control word, when it has them
     uint32_t base = 0, offset = 0;
     if (trap) {
         base = c.id_pc[k] << 1;
@@ -128,12 +184,14 @@ void hart_decode(Vtestbench__Syms* __restrict vlSymsp, int k) {
             HartDecodeMemo::Entry& e = memo.entries[HartDecodeMemo::slot(w)];
             if (!(e.valid && e.word == w)) {
                 e.decoded = decode::decode_word(w);
+                fill_lanes(e);
                 e.word = w;
                 e.valid = true;
             } else {
                 ++memo.hits;
             }
             dp = &e.decoded;
+            lanes = e.lanes[k];
         }
         if (opcode == 0x6f) {
             base = c.id_pc[k] << 1;
@@ -159,61 +217,71 @@ void hart_decode(Vtestbench__Syms* __restrict vlSymsp, int k) {
         }
     }
 
-    c.id_alu_op[k] = d.alu_op;
-    c.id_use_imm[k] = d.use_imm;
-    c.id_imm_s[k] = d.imm_s;
-    c.id_imm_u[k] = d.imm_u;
-    c.id_rd_write[k] = d.rd_write;
-    c.id_load_type[k] = d.load_type;
-    c.id_store_type[k] = d.store_type;
-    c.id_unsigned[k] = d.is_unsigned;
-    c.id_mul[k] = d.mul;
-    c.id_div[k] = d.div;
-    c.id_muldiv_hi[k] = d.muldiv_hi;
-    c.id_mul_su[k] = d.mul_su;
-    c.id_muldiv[k] = d.muldiv;
-    c.id_lr[k] = d.lr;
-    c.id_sc[k] = d.sc;
-    c.id_amo_op[k] = d.amo_op;
-    c.id_fpu[k] = d.fpu;
-    c.id_fpu_op[k] = d.fpu_op;
-    c.id_fpu_rm[k] = d.fpu_rm;
-    c.id_frd_write[k] = d.frd_write;
-    c.id_fp_src[k] = d.fp_src;
-    c.id_fp_rs3[k] = d.fp_rs3;
+    if (lanes) {
+        // The control word's bytes from the memo's lanes, 16 bytes (four arrays) at a time; the
+        // outputs formed here are written after them.
+        const __m128i others = _mm_load_si128(reinterpret_cast<const __m128i*>(kOtherHarts[k]));
+        unsigned char* const state = reinterpret_cast<unsigned char*>(static_cast<HartPipelineState*>(&c));
+        merge_lanes<Memo::kRunABytes / 16>(state + kRunA, lanes, others);
+        merge_lanes<Memo::kRunCBytes / 16>(state + kRunC, lanes + Memo::kRunABytes, others);
+    } else {
+        c.id_alu_op[k] = d.alu_op;
+        c.id_use_imm[k] = d.use_imm;
+        c.id_imm_s[k] = d.imm_s;
+        c.id_imm_u[k] = d.imm_u;
+        c.id_rd_write[k] = d.rd_write;
+        c.id_load_type[k] = d.load_type;
+        c.id_store_type[k] = d.store_type;
+        c.id_unsigned[k] = d.is_unsigned;
+        c.id_mul[k] = d.mul;
+        c.id_div[k] = d.div;
+        c.id_muldiv_hi[k] = d.muldiv_hi;
+        c.id_mul_su[k] = d.mul_su;
+        c.id_muldiv[k] = d.muldiv;
+        c.id_lr[k] = d.lr;
+        c.id_sc[k] = d.sc;
+        c.id_amo_op[k] = d.amo_op;
+        c.id_fpu[k] = d.fpu;
+        c.id_fpu_op[k] = d.fpu_op;
+        c.id_fpu_rm[k] = d.fpu_rm;
+        c.id_frd_write[k] = d.frd_write;
+        c.id_fp_src[k] = d.fp_src;
+        c.id_fp_rs3[k] = d.fp_rs3;
+        c.id_fstore[k] = d.fstore;
+        c.id_fstore_data[k] = d.fstore_data;
+        c.id_branch_cond[k] = d.branch_cond;
+        c.id_jump_reg[k] = d.jump_reg;
+        c.id_link[k] = d.link;
+        c.id_ctrl_xfer[k] = d.ctrl_xfer;
+        c.id_csr[k] = d.csr;
+        c.id_csr_set[k] = d.csr_set;
+        c.id_csr_clear[k] = d.csr_clear;
+        c.id_ecall[k] = d.ecall;
+        c.id_ebreak[k] = d.ebreak;
+        c.id_mret[k] = d.mret;
+        c.id_wfi[k] = d.wfi;
+        c.id_fence[k] = d.fence;
+        c.id_fence_i[k] = d.fence_i;
+        c.id_custom[k] = d.custom;
+        c.id_illegal[k] = d.illegal;
+    }
+    c.trap_entry[k] = trap;
     c.id_fma_hold[k] = d.fp_rs3 && !c.ex_fma_hold[k];
-    c.id_fstore[k] = d.fstore;
-    c.id_fstore_data[k] = d.fstore_data;
     c.id_branch[k] = branch;
-    c.id_branch_cond[k] = d.branch_cond;
     c.id_jump[k] = jump;
-    c.id_jump_reg[k] = d.jump_reg;
-    c.id_link[k] = d.link;
-    c.id_ctrl_xfer[k] = d.ctrl_xfer;
     c.id_redirect[k] = redirect;
     c.id_target_base[k] = base;
     c.id_target_offset[k] = offset;
     c.id_target[k] = base + offset;
-    c.id_csr[k] = d.csr;
-    c.id_csr_set[k] = d.csr_set;
-    c.id_csr_clear[k] = d.csr_clear;
-    c.id_ecall[k] = d.ecall;
-    c.id_ebreak[k] = d.ebreak;
-    c.id_mret[k] = d.mret;
-    c.id_wfi[k] = d.wfi;
-    c.id_fence[k] = d.fence;
-    c.id_fence_i[k] = d.fence_i;
-    c.id_custom[k] = d.custom;
-    c.id_illegal[k] = d.illegal;
 
     // Memory-stage checks.
     const uint32_t a = c.mem_addr[k];
     const uint8_t lt = c.mem_load_type[k], st = c.mem_store_type[k];
     c.mem_load_misaligned[k] = (a & kAlign.load[lt]) != 0;
     c.mem_store_misaligned[k] = (a & kAlign.store[st]) != 0;
-    c.mem_bank_range_fault[k] = (c.mem_load_req[k] || c.mem_store_req[k]) && c.mem_bank[k] && (a & 0x2fff8000u) != 0;
+    c.mem_bank_range_fault[k] = c.mem_bank[k] && (c.mem_load_req[k] | c.mem_store_req[k]) != 0 && (a & 0x2fff8000u) != 0;
     c.mem_illegal_access[k] = c.mem_bank_range_fault[k] || c.mem_local_width_fault[k];
-    c.ex_fp_state_use[k] = c.ex_frd_write[k] || c.ex_fp_src[k];
+    c.ex_fp_state_use[k] = (c.ex_frd_write[k] | c.ex_fp_src[k]) != 0;
     c.branch_not_taken[k] = c.mem_branch_resolved[k] && !c.mem_branch_taken[k] && !trap;
 
     // Address class of the access waiting for its read data.

@@ -39,11 +39,11 @@ inline IData bit_reverse32(IData v) {
 // right before them has its result in no forwarding row yet).
 [[gnu::always_inline]] inline CData fp_source_forward(const Vtestbench_processor_core& c, int k, CData index, bool waits, QData& value) {
     CData ready = 1;
-    if (c.alu_fp_rd[k] == index && waits && c.mem_fp_wr[k]) {
+    if (c.mem_fp_wr[k] && waits && c.alu_fp_rd[k] == index) {
         ready = 0;  // the value is still in the floating-point unit
     } else if (c.fp_wr_en[k] && c.fp_wr_index[k] == index) {
         value = c.fp_wr_data[k];
-    } else if (c.cm_fp_rd[k] == index && c.wb_fp_wr[k]) {
+    } else if (c.wb_fp_wr[k] && c.cm_fp_rd[k] == index) {
         value = box32(c.cm_result[k]);
         if (c.wb_load[k]) ready = 0;
     }
@@ -53,7 +53,7 @@ inline IData bit_reverse32(IData v) {
 [[gnu::always_inline]] inline void hart_fp_operand_bypass(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
     QData value = c.core_bank_rf64_rdata_b[k];
-    c.ex_frs2_ready[k] = fp_source_forward(c, k, c.ex_rs2_port_idx[k], c.ex_fpu[k] || c.ex_fstore_data[k], value);
+    c.ex_frs2_ready[k] = fp_source_forward(c, k, c.ex_rs2_port_idx[k], (c.ex_fpu[k] | c.ex_fstore_data[k]) != 0, value);
     c.ex_frs2_value[k] = value;
 }
 
@@ -64,18 +64,21 @@ inline IData bit_reverse32(IData v) {
     // A plain load uses no second source, so it does not wait for one; an atomic operation does:
     // its second source is the word it writes.
     const bool noSecondSource = isSecond && c.ex_load_type[k] != 0 && c.ex_amo_op[k] == 0;
-    if (c.alu_int_rd[k] != 0 && c.alu_int_rd[k] == index && c.mem_valid[k]) {
-        const bool memLoad = c.mem_req_load_type[k] != 0;
-        if (c.mem_sc[k]) ready = 0;
-        if (memLoad && !noSecondSource) ready = 0;
-        return c.wb_data[k];
-    }
-    if (c.wb_rd[k] != 0 && c.wb_rd[k] == index && c.wb_valid[k]) {
-        if (c.wb_load[k] && !noSecondSource) ready = 0;
-        return c.cm_result[k];
-    }
-    if (c.rf_wr_index[k] != 0 && c.rf_wr_index[k] == index && c.rf_wr_en[k]) {
-        return static_cast<IData>(c.rf_wr_data[k]);
+    // The first three rows match only a source other than register 0.
+    if (index != 0) {
+        if (c.alu_int_rd[k] == index && c.mem_valid[k]) {
+            const bool memLoad = c.mem_req_load_type[k] != 0;
+            if (c.mem_sc[k]) ready = 0;
+            if (memLoad && !noSecondSource) ready = 0;
+            return c.wb_data[k];
+        }
+        if (c.wb_rd[k] == index && c.wb_valid[k]) {
+            if (c.wb_load[k] && !noSecondSource) ready = 0;
+            return c.cm_result[k];
+        }
+        if (c.rf_wr_index[k] == index && c.rf_wr_en[k]) {
+            return static_cast<IData>(c.rf_wr_data[k]);
+        }
     }
     if (isSecond && c.rf_wr_en_q[k] && c.rf_wr_index_q[k] == c.rf_rd_index_b[k]) {
         return c.rf_wr_data_q[k];
@@ -111,7 +114,7 @@ void hart_execute(Vtestbench__Syms* __restrict vlSymsp, int k) {
     c.ex_rs1_ready[k] = rs1Ready;
     IData opA;
     if (c.ex_target_misaligned[k]) opA = 0;
-    else if (c.ex_link[k] || c.ex_upper_imm[k]) opA = c.ex_pc[k] << 1;
+    else if ((c.ex_link[k] | c.ex_upper_imm[k]) != 0) opA = c.ex_pc[k] << 1;
     else opA = rs1;
     c.ex_op_a[k] = opA;
 
@@ -156,7 +159,7 @@ void hart_execute(Vtestbench__Syms* __restrict vlSymsp, int k) {
     if (c.mem_bank_dword[k]) {
         const QData hi = c.mem_store_data[k] >> 32;
         c.ex_req_wdata[k] = (hi << 32) | hi;
-    } else if (c.mem_dword_ld_hi[k] || c.mem_dword_st_hi[k]) {
+    } else if ((c.mem_dword_ld_hi[k] | c.mem_dword_st_hi[k]) != 0) {
         c.ex_req_wdata[k] = c.ls_store_data[k];
     } else {
         c.ex_req_wdata[k] = storeData;
@@ -178,7 +181,7 @@ void hart_execute(Vtestbench__Syms* __restrict vlSymsp, int k) {
 
     // 10. Adder.
     const CData aSext = c.ex_unsigned[k] ? 0 : ((opA >> 31) & 1);
-    const CData bSext = (c.ex_unsigned[k] || c.ex_unsigned_b[k]) ? 0 : ((opBInv >> 31) & 1);
+    const CData bSext = (c.ex_unsigned[k] | c.ex_unsigned_b[k]) != 0 ? 0 : ((opBInv >> 31) & 1);
     c.ex_a_sext[k] = aSext;
     c.ex_b_sext[k] = bSext;
     const QData a33 = (static_cast<QData>(aSext) << 32) | opA;
@@ -210,15 +213,22 @@ void hart_execute(Vtestbench__Syms* __restrict vlSymsp, int k) {
     c.ex_addr_sum[k] = sum;
     c.hart_addr_sum[k] = sum;
     const bool csr = c.ex_csr[k];
-    // One bit per region of the address's top four bits (rom, ram, bank, local, apb); a CSR access
-    // is local only.
-    static constexpr CData kRegionOf[16] = {1, 1, 0, 0, 2, 2, 2, 2, 0, 0, 0, 0, 0, 4, 16, 8};
-    const unsigned region = csr ? 8u : kRegionOf[sum >> 28];
-    c.ex_in_rom[k] = region & 1;
-    c.ex_in_ram[k] = (region >> 1) & 1;
-    c.ex_in_bank[k] = (region >> 2) & 1;
-    c.ex_in_local[k] = (region >> 3) & 1;
-    const CData apb = (region >> 4) & 1;
+    // The region flags of the address's top four bits (rom, ram, bank, local, apb), each a byte as
+    // the state holds it; row 16: a CSR access, local only.
+    struct RegionFlags {
+        CData rom, ram, bank, local, apb;
+    };
+    static constexpr RegionFlags kRegionFlags[17] = {
+        {1, 0, 0, 0, 0}, {1, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {0, 1, 0, 0, 0}, {0, 1, 0, 0, 0},
+        {0, 1, 0, 0, 0}, {0, 1, 0, 0, 0}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0},
+        {0, 0, 0, 0, 0}, {0, 0, 1, 0, 0}, {0, 0, 0, 0, 1}, {0, 0, 0, 1, 0}, {0, 0, 0, 1, 0},
+    };
+    const RegionFlags& region = kRegionFlags[csr ? 16u : sum >> 28];
+    c.ex_in_rom[k] = region.rom;
+    c.ex_in_ram[k] = region.ram;
+    c.ex_in_bank[k] = region.bank;
+    c.ex_in_local[k] = region.local;
+    const CData apb = region.apb;
     c.ex_in_apb[k] = apb;
     c.ex_apb_req[k] = apb && !c.mem_redirect[k];
     c.ex_addr_low2[k] = sum & 3;
@@ -242,7 +252,7 @@ void hart_execute(Vtestbench__Syms* __restrict vlSymsp, int k) {
     c.ex_req_be[k] = c.mem_redirect[k] ? 0 : be;
 
     if (c.mem_bank_dword[k]) c.ex_next_addr[k] = c.mem_addr[k] | 4u;
-    else if (c.mem_dword_ld_hi[k] || c.mem_dword_st_hi[k]) c.ex_next_addr[k] = c.ls_addr[k];
+    else if ((c.mem_dword_ld_hi[k] | c.mem_dword_st_hi[k]) != 0) c.ex_next_addr[k] = c.ls_addr[k];
     else c.ex_next_addr[k] = access;
 }
 

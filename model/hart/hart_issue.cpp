@@ -16,32 +16,31 @@ namespace {
     Vtestbench_processor_core& c = vlSymsp->core;
     const bool strobe = bit(c.mac_load_done_out, k);
     const bool error = bit(c.mac_error_out, k);
-    c.mem_permit[k] = bit(c.mac_ready_out, k) && !c.mem_dword_ld_hi[k] && !c.mem_dword_st_hi[k];
+    c.mem_permit[k] = bit(c.mac_ready_out, k) && (c.mem_dword_ld_hi[k] | c.mem_dword_st_hi[k]) == 0;
     c.bus_access_error[k] = ((strobe && error) || c.trap_pc_hold[k]) && c.cm_rom_ram[k]
-                            && (c.wb_store[k] || c.wb_amo[k] || c.wb_load_type[k] != 0);
+                            && (c.wb_store[k] | c.wb_amo[k] | c.wb_load_type[k]) != 0;
     c.bus_error_next[k] = strobe ? error : (c.trap_pc_hold[k] && !c.exc_entry_q[k]);
 }
 
 [[gnu::always_inline]] inline void hart_issue_ctrl(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
-    const bool faultKill = c.fetch_access_fault[k] || c.mem_fetch_fault[k] || c.bus_access_error[k]
-                           || c.fp_disabled_fault[k];
+    const bool faultKill = (c.fetch_access_fault[k] | c.mem_fetch_fault[k] | c.bus_access_error[k]
+                            | c.fp_disabled_fault[k]) != 0;
     const bool kill = faultKill || c.irq_accept[k] || c.trap_entry[k];
     c.fault_kill[k] = faultKill;
-    c.mem_ld_cancel = with_bit(c.mem_ld_cancel, k,
-                              kill || c.mem_load_misaligned[k] || c.data_access_fault[k] || c.bound_fault[k]);
-    c.mem_st_cancel = with_bit(c.mem_st_cancel, k,
-                              kill || c.mem_store_misaligned[k] || c.data_access_fault[k] || c.bound_fault[k]);
+    const bool killAccess = kill || c.data_access_fault[k] || c.bound_fault[k];
+    c.mem_ld_cancel = with_bit(c.mem_ld_cancel, k, killAccess || c.mem_load_misaligned[k]);
+    c.mem_st_cancel = with_bit(c.mem_st_cancel, k, killAccess || c.mem_store_misaligned[k]);
     const CData word = static_cast<CData>(((c.mem_fpu_op[k] & 0x3F) << 1) | (c.fpu_req_pending[k] & 1));
     c.hart_fpu_op[k] = kill ? static_cast<CData>(word & 0x7E) : word;
 
     const bool completionAllowed = (c.adv_hist[k] >> 1) & 1;
     const bool go = completionAllowed && c.mem_permit[k] && !c.trap_entry[k] && !faultKill;
-    const bool muldivGo = go && (c.ctl_q_a[k] || c.ctl_q_b[k]);
+    const bool muldivGo = go && (c.ctl_q_a[k] | c.ctl_q_b[k]) != 0;
     c.ise_issue[k] = go && c.ctl_q_c[k];
     c.muldiv_go[k] = muldivGo;
-    c.multicycle_idle[k] = c.mul_idle[k] && c.div_idle[k] && !c.mul_busy_q[k] && !c.div_busy_q[k]
-                           && !(c.mem_fpu_int_req[k] || c.alu_flag_q[k]) && !muldivGo;
+    c.multicycle_idle[k] = c.mul_idle[k] && c.div_idle[k]
+                           && (c.mul_busy_q[k] | c.div_busy_q[k] | c.mem_fpu_int_req[k] | c.alu_flag_q[k]) == 0 && !muldivGo;
     c.fetch_started_next[k] = (c.id_valid_q[k] || bit(c.hart_start_vec, k)
                                || (bit(c.hart_flag_vec, k) && bit(c.hart_gate_vec, k) && c.mem_permit[k]
                                    && c.pipe_hold_q[k]))
@@ -78,7 +77,7 @@ namespace {
     bool pending;
     if (c.trap_entry[k]) pending = c.mem_fp_write[k] && taken;
     else pending = c.ex_fpu[k] ? !c.mem_redirect[k] : c.mem_fp_write[k];
-    c.fpu_pending_next[k] = !bit(c.fpu_done_vec, k) && pending;
+    c.fpu_pending_next[k] = pending && !bit(c.fpu_done_vec, k);
 }
 
 [[gnu::always_inline]] inline void hart_mem_flag_pair(Vtestbench__Syms* __restrict vlSymsp, int k) {
@@ -99,12 +98,12 @@ namespace {
 
 [[gnu::always_inline]] inline void hart_local_ram_index(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
-    const bool refill = (c.mac_store64_ways[k] & 3) != 0 || c.mac_fill_active[k];
+    const bool refill = ((c.mac_store64_ways[k] & 3) | c.mac_fill_active[k]) != 0;
     const IData req = c.ldst_req_addr[k];
     c.hart_dcache_wdata[k] = refill ? c.mac_data_word[k] : c.ldst_req_wdata[k];
     c.hart_dcache_widx[k] = refill ? static_cast<SData>(c.mac_data_index[k] & 0x1FF)
                                    : static_cast<SData>((req >> 2) & 0x1FF);
-    const bool ctlRead = c.mac_fill_done[k] || c.mac_load64_hi[k];
+    const bool ctlRead = (c.mac_fill_done[k] | c.mac_load64_hi[k]) != 0;
     c.hart_dcache_ridx[k] = static_cast<SData>(((ctlRead ? c.mac_addr[k] : req) >> 2) & 0x1FF);
 }
 
@@ -158,9 +157,9 @@ void Vtestbench_processor_core::_multiclk__core__fpu_op_pack(Vtestbench__Syms* _
     static_assert(sizeof c.fpu_req_op == sizeof(hart_lanes::Lanes), "four harts' bytes");
     const hart_lanes::Lanes ops = hart_lanes::load(c.hart_fpu_op) & 0x7F7F7F7Fu;
     std::memcpy(c.fpu_req_op, &ops, sizeof ops);
-    const IData vec = (ops & 0x7Fu) | ((ops >> 1) & (0x7Fu << 7)) | ((ops >> 2) & (0x7Fu << 14))
-                      | ((ops >> 3) & (0x7Fu << 21));
-    c.fpu_op_vec = vec;
-    c.fpu_op_pair[0] = static_cast<SData>(vec & 0x3FFF);
-    c.fpu_op_pair[1] = static_cast<SData>(vec >> 14);
+    // Closed up in two steps: each FPU's two requesters into its 16-bit half, then the halves.
+    const IData pairs = (ops & 0x007F007Fu) | ((ops >> 1) & 0x3F803F80u);
+    c.fpu_op_vec = (pairs & 0x3FFFu) | ((pairs >> 2) & 0x0FFFC000u);
+    c.fpu_op_pair[0] = static_cast<SData>(pairs & 0x3FFF);
+    c.fpu_op_pair[1] = static_cast<SData>(pairs >> 16);
 }

@@ -19,7 +19,7 @@ void busy_edge(Vtestbench_processor_core& c, int k);
 // for the idle edge: no register that `settle` reads has moved.
 template <typename Core>
 inline bool edge(Core& c, int k, bool full) {
-    if (!full && c.mul_idle[k] && c.mul_state[k] == 0 && !c.mul_start[k] && c.div_idle[k] && !c.div_start[k]) {
+    if (!full && (c.mul_state[k] | c.mul_start[k] | c.div_start[k]) == 0 && c.mul_idle[k] && c.div_idle[k]) {
         c.mul_busy_q[k] = 0;
         c.div_busy_q[k] = 0;
         c.muldiv_out_hi[k] = c.muldiv_res_hi[k];

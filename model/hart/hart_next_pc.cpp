@@ -14,7 +14,7 @@ constexpr IData kPcMask = 0x7FFFFFFFu;  // program counters are 31-bit halfword 
 [[gnu::always_inline]] inline void hart_next_pc_eval(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
     const bool user = bit(c.user_mode, k);
-    const bool trap = c.irq_entry_q[k] || c.exc_entry_q[k];
+    const bool trap = (c.irq_entry_q[k] | c.exc_entry_q[k]) != 0;
     const bool dBranch = c.id_branch[k];
     const bool dJump = c.id_jump[k];
     const bool dMret = c.id_mret[k];
@@ -51,10 +51,11 @@ constexpr IData kPcMask = 0x7FFFFFFFu;  // program counters are 31-bit halfword 
     // store access fault, taken here, as the store leaves (the bus reports its write's error only
     // after the store queue has let the store retire). A ROM store inside the ROM that is not
     // allowed is dropped without one.
-    const IData a = c.mem_addr[k];
-    const unsigned top = a >> 28;
-    const bool beyond = top <= 1 ? (a & 0xFFC00000u) != 0 : (top - 4u < 4u && (a & 0xBFC00000u) != 0);
-    const bool storeBeyond = c.mem_store_type[k] != 0 && beyond;
+    const auto beyond = [](IData a) {
+        const unsigned top = a >> 28;
+        return top <= 1 ? (a & 0xFFC00000u) != 0 : (top - 4u < 4u && (a & 0xBFC00000u) != 0);
+    };
+    const bool storeBeyond = c.mem_store_type[k] != 0 && beyond(c.mem_addr[k]);
     // The bank memory holds no reservation: a load-reserved or store-conditional there is an
     // access fault (a load fault for the load-reserved, a store fault for the store-conditional).
     const bool bankReserved = c.mem_bank[k] && (c.mem_lr[k] || c.mem_sc[k]);
@@ -70,7 +71,7 @@ constexpr IData kPcMask = 0x7FFFFFFFu;  // program counters are 31-bit halfword 
 
     // 8. Bound check of x2-based loads and stores (inclusive window, unsigned).
     const IData addr = c.mem_addr[k];
-    c.bound_fault[k] = (c.mem_load_type[k] != 0 || c.mem_store_type[k] != 0) && c.mem_rs1_is_x2[k]
+    c.bound_fault[k] = (c.mem_load_type[k] | c.mem_store_type[k]) != 0 && c.mem_rs1_is_x2[k]
                        && bit(c.csr_bound_en, k)
                        && (addr < c.csr_bound_lo[k] || addr > c.csr_bound_hi[k]);
 

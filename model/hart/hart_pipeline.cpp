@@ -123,7 +123,7 @@ IData trap_code(const Core& c, int k) {
     if (c.exc_commit[k] | c.irq_commit[k]) {
         c.trap_cause[k] = (c.irq_commit[k] ? 0x80000000u : 0u) | trap_code(c, k);
     }
-    if ((has(c.hart_halted, kb) && c.exc_entry_q[k]) || has(c.mem_ctl_flags, kb)) {
+    if ((c.exc_entry_q[k] && has(c.hart_halted, kb)) || has(c.mem_ctl_flags, kb)) {
         c.trap_pc_hold[k] = c.bus_error_next[k];
     }
 
@@ -156,9 +156,9 @@ IData trap_code(const Core& c, int k) {
     const bool taken = (c.irq_commit[k] | c.exc_commit[k]) != 0;
     if (c.run_permit[k]) c.wb_valid[k] = c.mem_valid[k] & !(trap | taken);
     if (w_load) {
-        const bool access_fault = c.data_access_fault[k] || c.bound_fault[k];
+        const bool access_fault = (c.data_access_fault[k] | c.bound_fault[k]) != 0;
         const bool accepted = c.ldst_issue[k] && !access_fault;
-        c.wb_rd[k] = (c.exc_pending[k] || c.irq_accept[k]) ? 0 : c.alu_int_rd[k];
+        c.wb_rd[k] = (c.exc_pending[k] | c.irq_accept[k]) != 0 ? 0 : c.alu_int_rd[k];
         c.wb_load[k] = c.mem_load_type[k] != 0 && !c.mem_fetch_fault[k];
         c.wb_load_type[k] = accepted ? c.mem_load_type[k] : 0;
         c.wb_amo[k] = c.mem_amo_op[k] != 0;
@@ -220,7 +220,7 @@ IData trap_code(const Core& c, int k) {
         c.mem_custom[k] = c.ex_custom[k];
         c.mem_mret[k] = c.ex_mret[k];
         c.mem_wfi[k] = c.ex_wfi[k];
-        c.mem_plain[k] = !(c.ex_custom[k] || c.mem_redirect[k] || c.ex_mul[k] || c.ex_div[k] || c.ex_muldiv[k])
+        c.mem_plain[k] = (c.ex_custom[k] | c.mem_redirect[k] | c.ex_mul[k] | c.ex_div[k] | c.ex_muldiv[k]) == 0
                          && has(c.irq_take_q2, kb);
         c.mem_lr[k] = dropped ? 0 : c.ex_lr[k];
         c.mem_amo_op[k] = dropped ? 0 : c.ex_amo_op[k];
@@ -261,7 +261,10 @@ IData trap_code(const Core& c, int k) {
         c.ex_branch[k] = c.id_branch[k];
         c.ex_fence[k] = c.id_fence[k];
         c.ex_fence_i[k] = c.id_fence_i[k];
-        c.ex_instr_bits[k] = static_cast<CData>(((w >> 30) & 1) | (((w >> 14) & 1) << 1) | (((w >> 5) & 1) << 2));
+        // Bits 30, 14 and 5 gathered to bits 40, 41 and 42 by one multiply (the other products land
+        // on bits 15, 24, 32, 51 and 57 and beyond bit 63: no two meet, no carry).
+        const std::uint64_t sel = w & 0x40004020u;
+        c.ex_instr_bits[k] = static_cast<CData>(((sel * ((1ull << 10) | (1ull << 27) | (1ull << 37))) >> 40) & 7);
         c.ex_csr[k] = c.id_csr[k];
         c.ex_custom[k] = c.id_custom[k];
         c.ex_mret[k] = c.id_mret[k];
@@ -402,10 +405,10 @@ IData trap_code(const Core& c, int k) {
     c.mem_store_req[k] = c.mem_req_store_type[k] != 0 && !c.mem_fetch_fault[k];
     c.mem_sys_req[k] = (c.mem_load_req[k] && c.mem_bank[k]) || c.mem_sys_load[k];
     c.mem_sys_be_any[k] = c.mem_sys_be[k] != 0 || (c.mem_req_be[k] != 0 && c.mem_bank[k]);
-    c.mem_bank_dword[k] = (c.mem_req_load_type[k] == 7 || c.mem_req_store_type[k] == 7) && c.mem_bank[k] && c.mem_bank_ok[k];
+    c.mem_bank_dword[k] = c.mem_bank[k] && (c.mem_req_load_type[k] == 7 || c.mem_req_store_type[k] == 7) && c.mem_bank_ok[k];
     c.mem_unmapped_access[k] = c.mem_addr_unmapped[k] && (c.mem_load_type[k] || c.mem_store_type[k]);
     c.mem_fpu_int_req[k] = c.fpu_req_pending[k] && c.mem_fpu_int_op[k];
-    c.mem_fp_wr[k] = (c.mem_fp_write[k] || c.mem_fp_load_write[k]) && c.mem_valid[k];
+    c.mem_fp_wr[k] = (c.mem_fp_write[k] | c.mem_fp_load_write[k]) != 0 && c.mem_valid[k];
     c.wb_fp_wr[k] = c.wb_fp_write[k] && c.wb_valid[k];
     c.mem_ebreak_vec = with_mask(c.mem_ebreak_vec, kb, c.mem_ebreak[k]);
     c.mem_be_vec = with_mask(c.mem_be_vec, kb, c.mem_req_be[k] != 0);

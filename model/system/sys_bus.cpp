@@ -11,6 +11,8 @@
 
 #include <cstddef>
 
+#include <emmintrin.h>
+
 #include "Vtestbench__Syms.h"
 #include "frame/bits.h"
 
@@ -376,8 +378,12 @@ void sys_bus_response_stage(Vtestbench__Syms* vlSymsp) {
         c.sys_bus_next_grant = mask;
         c.sys_bus_next_idx = idx;
 
+        // Every master's read word is the port's: four masters' words per vector store.
         const IData word = c.sys_bus_ram_sel ? c.ram_rdata_q : c.rom_rdata_q;
-        for (IData& w : c.sys_bus_rdata) w = word;
+        static_assert(sizeof c.sys_bus_rdata == 2 * sizeof(__m128i), "eight masters' words in two vectors");
+        const __m128i words = _mm_set1_epi32(static_cast<int>(word));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(c.sys_bus_rdata), words);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(c.sys_bus_rdata + 4), words);
     }
     c.sys_bus_err = c.sys_bus_ram_sel ? c.sys_bus_ram_err : c.sys_bus_rom_err;
     const auto spread = [](CData v) { return static_cast<CData>((v >> 4) & 1U ? 0xF : 0); };

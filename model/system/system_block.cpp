@@ -176,6 +176,17 @@ void refill_edge(Vtestbench_processor_core& c, CData rom_error) {
 
     c.refill_port_busy = port_busy;
     c.refill_rd_q = c.rom_rd_req_b;
+    if (c.refill_state == 0 && !word_arrives && (c.fetch_fill_req & 0xFu) == 0) {
+        // Idle with no hart waiting for a line: the engine stays idle and only follows its inputs.
+        for (int k = 0; k < 4; ++k) c.refill_hart_addr[k] = c.refill_fetch_addr_q[k] & 0x7FFFFFFFU;
+        c.refill_miss_q = miss;
+        c.refill_req = 0;
+        c.lfsr_step = 0;
+        hart_lanes::store(c.refill_data_way, 0);
+        hart_lanes::store(c.refill_tag_way, 0);
+        c.sys_bus_start_en = 1;
+        return;
+    }
     // A line read with an error is written invalid: its words are not the line's, so a later fetch
     // from it fills it again (and finds the error again) instead of running them.
     if (word_arrives && rom_error) {
@@ -392,9 +403,17 @@ void fetch_seq_edge(Vtestbench_processor_core& c, CData done_before, bool full) 
     for (unsigned rest = ~to_bits(parked) & 0xFu; rest != 0; rest &= rest - 1) {
         const int k = __builtin_ctz(rest);
         const bool running = c.hart_rstn[k];
-        const bool cached = bit(c.icache_enable, k);
         CData st = c.fetch_seq_state[k];
         const bool debugger_write = bit(c.ocd_take_icache_data | c.ocd_take_icache_tag, k);
+        if (st == kSeqRun && running && !debugger_write) {
+            // The common case, a running hart in the run state: as the run state below.
+            if (c.id_step[k]) {
+                const IData next = c.hart_next_pc[k];
+                if (c.fetch_line_memo[k][memo_slot(next)] != memo_key(next)) c.fetch_seq_state[k] = kSeqCompare;
+            }
+            continue;
+        }
+        const bool cached = bit(c.icache_enable, k);
         const bool may_run = bit(c.hart_halted, k);  // the debugger's run enable in the clock now ending
         switch (st) {
         case kSeqStart:
@@ -581,7 +600,9 @@ void refill_hart_regs_edge(Vtestbench_processor_core& c, CData lfsr_step, CData 
 // ---------------------------------------------------------------------------------------------
 // Hart start and stop: requests of this edge, consumed device-1 requests, reset synchronisers.
 
-void hart_requests_edge(Vtestbench_processor_core& c, bool full) {
+void hart_requests_pending(Vtestbench_processor_core& c);
+
+inline void hart_requests_edge(Vtestbench_processor_core& c, bool full) {
     c.hart_req_r0 = 1;
     c.hart_req_r0_enable = (c.hart_start_vec | c.ocd_hart_vec) & 0xF;
     // Harts 1-3 move only with a stop or start pending, an exit armed or one just fired (`full`: a
@@ -589,6 +610,11 @@ void hart_requests_edge(Vtestbench_processor_core& c, bool full) {
     if (!full && ((c.hart_stop_pending | c.hart_exit_armed | c.hart_start_pending) & 0x7) == 0
         && (c.exit_fired_mask & 0xE) == 0)
         return;
+    hart_requests_pending(c);
+}
+
+// Harts 1-3's stops, starts and exits (out of line: rare).
+__attribute__((noinline)) void hart_requests_pending(Vtestbench_processor_core& c) {
     for (unsigned k = 1; k < 4; ++k) {
         const unsigned j = k - 1;
         if (bit(c.hart_stop_pending, j) ||
@@ -605,6 +631,8 @@ void hart_requests_edge(Vtestbench_processor_core& c, bool full) {
     }
 }
 
+// The harts' synchronisers are three bits wide: a byte plus 1 carries into bit 3 only from 7, the
+// value that releases the reset, and never into the next byte.
 void reset_syncs_edge(Vtestbench_processor_core& c) {
     {
         // The four harts' synchronisers at once: an enabled hart's shifts in a 1, the others clear.
@@ -612,7 +640,7 @@ void reset_syncs_edge(Vtestbench_processor_core& c) {
         const Lanes old = load(c.hart_rst_sync);
         const Lanes enabled = from_bits(c.hart_enable);
         store(c.hart_rst_sync, (((old << 1) & 0x06060606u) | kOnes) & spread(enabled));
-        const Lanes released = (nz(old ^ (7 * kOnes)) ^ kOnes) & enabled;
+        const Lanes released = ((old + kOnes) >> 3) & enabled;
         c.hart_reset_vec = static_cast<CData>((c.hart_reset_vec & 0xF0u) | to_bits(released));
     }
     for (int j = 0; j < 2; ++j) {
@@ -622,8 +650,9 @@ void reset_syncs_edge(Vtestbench_processor_core& c) {
     }
 }
 
-// Device 1: decode of the stores latched at the previous edge, then the latch of this clock's.
-void dev1_edge(Vtestbench_processor_core& c) {
+// Device 1: decode of the stores latched at the previous edge, then the latch of this clock's (out
+// of line: rare; without a store latched or presented nothing but the pending vector moves).
+__attribute__((noinline)) void dev1_stores(Vtestbench_processor_core& c) {
     for (unsigned rest = c.dev1_wr_pending & 0xFu; rest != 0; rest &= rest - 1) {
         const unsigned k = static_cast<unsigned>(__builtin_ctz(rest));
         const unsigned a = c.dev1_wr_addr[k] & 0xFFFF;
@@ -656,6 +685,11 @@ void dev1_edge(Vtestbench_processor_core& c) {
         c.dev1_wr_data[k] = c.local_bus_wdata[k];
     }
     c.dev1_wr_pending = c.dev1_bus_wr & 0xF;
+}
+
+inline void dev1_edge(Vtestbench_processor_core& c) {
+    if (((c.dev1_wr_pending | c.dev1_bus_wr) & 0xFu) != 0) dev1_stores(c);
+    else c.dev1_wr_pending = 0;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -724,6 +758,50 @@ void master4_handover(Vtestbench_processor_core& c) {
     }
 }
 
+// The PMP registers' edge and the descriptors of the harts that wrote them (out of line: rare).
+__attribute__((noinline)) void pmp_descriptors(Vtestbench__Syms* __restrict vlSymsp, CData pmp_written) {
+    Vtestbench_processor_core& c = vlSymsp->core;
+    pmp_regs_edge(c);
+    for (unsigned k = 0; k < 4; ++k) {
+        if (!bit(pmp_written, k)) continue;
+        pmp_expand(c, k);
+        vlSymsp->pmpTables.written[k] = true;  // the register stage compares them again
+    }
+}
+
+// The first function's reset (out of line: the edge saves fewer registers without it).
+__attribute__((noinline)) void system_block_reset(Vtestbench__Syms* __restrict vlSymsp) {
+    Vtestbench_processor_core& c = vlSymsp->core;
+    vlSymsp->sysBusRest.armed = false;  // the reset loads the bus registers from other values
+    sys_bus_reset(c);
+    refill_reset(c);
+    refill_hart_regs_reset(c);
+    fetch_seq_reset(c);
+    c.hart_req_clear_all = 1;
+    c.hart_exit_armed = 0;
+    for (CData& s : c.hart_rst_sync) s = 0;
+    c.hart_reset_vec = 0;
+    for (CData& s : c.fpu_rst_sync) s = 0;
+    c.fpu_rstn_vec = 0;
+    for (int k = 0; k < 4; ++k) {
+        c.dev1_wr_addr[k] = 0;
+        c.dev1_wr_data[k] = 0;
+    }
+    for (int k = 1; k < 4; ++k) c.hart_start_addr[k] = kStartAddrReset;
+    c.dev1_wr_pending = 0;
+    c.hart_start_pending = 0;
+    c.hart_stop_pending = 0;
+    c.hart_boot_spare = 0;
+    c.dev1_ack = c.dev7_ack = c.csr_win_ack = 0;
+    c.apb_owner = 0;
+    for (int i = 0; i < 5; ++i) c.apb_rd_code[i] = c.apb_wr_strobe[i] = 0;
+    core_timer_reset(c);
+    pmp_regs_reset(c);
+    irq_ctrl_reset(c);
+    for (unsigned k = 0; k < 4; ++k) pmp_expand(c, k);
+    for (bool& w : vlSymsp->pmpTables.written) w = true;  // the register stage compares them again
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -736,34 +814,7 @@ void Vtestbench_processor_core::_sequent__core__system_block(Vtestbench__Syms* _
     c.hart_req_clear_all = 0;
 
     if (!vlSymsp->simtop.sys_rstn) {
-        vlSymsp->sysBusRest.armed = false;  // the reset loads the bus registers from other values
-        sys_bus_reset(c);
-        refill_reset(c);
-        refill_hart_regs_reset(c);
-        fetch_seq_reset(c);
-        c.hart_req_clear_all = 1;
-        c.hart_exit_armed = 0;
-        for (CData& s : c.hart_rst_sync) s = 0;
-        c.hart_reset_vec = 0;
-        for (CData& s : c.fpu_rst_sync) s = 0;
-        c.fpu_rstn_vec = 0;
-        for (int k = 0; k < 4; ++k) {
-            c.dev1_wr_addr[k] = 0;
-            c.dev1_wr_data[k] = 0;
-        }
-        for (int k = 1; k < 4; ++k) c.hart_start_addr[k] = kStartAddrReset;
-        c.dev1_wr_pending = 0;
-        c.hart_start_pending = 0;
-        c.hart_stop_pending = 0;
-        c.hart_boot_spare = 0;
-        c.dev1_ack = c.dev7_ack = c.csr_win_ack = 0;
-        c.apb_owner = 0;
-        for (int i = 0; i < 5; ++i) c.apb_rd_code[i] = c.apb_wr_strobe[i] = 0;
-        core_timer_reset(c);
-        pmp_regs_reset(c);
-        irq_ctrl_reset(c);
-        for (unsigned k = 0; k < 4; ++k) pmp_expand(c, k);
-        for (bool& w : vlSymsp->pmpTables.written) w = true;  // the register stage compares them again
+        system_block_reset(vlSymsp);
         return;
     }
 
@@ -792,14 +843,7 @@ void Vtestbench_processor_core::_sequent__core__system_block(Vtestbench__Syms* _
     // The descriptors follow the PMP registers, which change only with a write of their hart (every
     // hart steps in a model that runs every block in full).
     const CData pmp_written = full ? 0xF : c.pmp_csr_write & 0xF;
-    if (pmp_written != 0) {
-        pmp_regs_edge(c);
-        for (unsigned k = 0; k < 4; ++k) {
-            if (!bit(pmp_written, k)) continue;
-            pmp_expand(c, k);
-            vlSymsp->pmpTables.written[k] = true;  // the register stage compares them again
-        }
-    }
+    if (pmp_written != 0) pmp_descriptors(vlSymsp, pmp_written);
     irq_ctrl_edge(c, full);
     aux_sync_edge(c);
 
@@ -812,9 +856,12 @@ void Vtestbench_processor_core::_sequent__core__system_block(Vtestbench__Syms* _
 
 // ---------------------------------------------------------------------------------------------
 // Post stage of the domain: after the harts' pipeline blocks, before the debug engine.
-void Vtestbench_processor_core::_sequent__core__system_block_post(Vtestbench__Syms* __restrict vlSymsp) {
+namespace {
+
+template <bool kReset>
+inline __attribute__((always_inline)) void system_block_post(Vtestbench__Syms* __restrict vlSymsp) {
     Vtestbench_processor_core& c = vlSymsp->core;
-    const bool in_reset = !vlSymsp->simtop.sys_rstn;
+    constexpr bool in_reset = kReset;
 
     // DMA slots: ready and error bits, from the bus vectors before the edge. The slot's byte
     // enables too are those before the edge: the bus's copy of them, taken later in the pass (the
@@ -822,7 +869,7 @@ void Vtestbench_processor_core::_sequent__core__system_block_post(Vtestbench__Sy
     // the bus's done falls only at the next edge, when its master takes the request; with this
     // edge's enables the slot would read ready in that clock, on the previous transaction's done,
     // and the DMA would count its write finished (and its error bit clear) before the bus wrote.
-    if (in_reset) {
+    if constexpr (in_reset) {
         c.dma_mem_grant = 0x3;
         c.dma_mem_ack = 0;
     } else {
@@ -872,7 +919,7 @@ void Vtestbench_processor_core::_sequent__core__system_block_post(Vtestbench__Sy
     c.hart_gate_vec = c.hart_start_vec & 0xF;  // the start vector as just committed
     dev4_read_word_hart0(c);
 
-    if (in_reset) {
+    if constexpr (in_reset) {
         vlSymsp->sysBusRest.armed = false;  // the port registers below are not the bus's next values
         c.exit_pending = 0;
         c.exit_hart_mask = 0;
@@ -944,6 +991,18 @@ void Vtestbench_processor_core::_sequent__core__system_block_post(Vtestbench__Sy
     core_timer_post_tick(c);
 
     c.fft_bus_ack = bit(c.sys_bus_active, 4) ? 0xF : 0;
+}
+
+// In reset (out of line: the edge saves fewer registers without it).
+__attribute__((noinline)) void system_block_post_reset(Vtestbench__Syms* __restrict vlSymsp) {
+    system_block_post<true>(vlSymsp);
+}
+
+}  // namespace
+
+void Vtestbench_processor_core::_sequent__core__system_block_post(Vtestbench__Syms* __restrict vlSymsp) {
+    if (!vlSymsp->simtop.sys_rstn) system_block_post_reset(vlSymsp);
+    else system_block_post<false>(vlSymsp);
 }
 
 // ---------------------------------------------------------------------------------------------
