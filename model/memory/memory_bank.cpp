@@ -66,6 +66,7 @@ __attribute__((noinline)) void bank_edge_ports(Vtestbench__Syms* __restrict vlSy
     // The packing step repacks this bank's read words (memory/bank_read_record.h): a ported edge
     // may move any of its read registers.
     vlSymsp->bankRead.packClean &= static_cast<std::uint8_t>(~bit);
+    vlSymsp->bankRead.packWide |= static_cast<std::uint8_t>(bit);
 
     // 1. Array reads.
     if (icd_rd) {
@@ -176,7 +177,7 @@ __attribute__((noinline)) void bank_edge_reads(Vtestbench__Syms* __restrict vlSy
     Vtestbench_tlproc_simulator& sim = vlSymsp->sim;
     const BankPortFields& p = sim.bank_port[k];
     constexpr unsigned bit = 1u << k;
-    vlSymsp->bankRead.packClean &= static_cast<std::uint8_t>(~bit);
+    vlSymsp->bankRead.packClean &= static_cast<std::uint8_t>(~bit);  // its other read registers stay
     if (rd4 & 0x10000u) {
         const unsigned i = p.icache_data_index & 0x3FF;
         sim.bank_icache_data_rd[k] = static_cast<QData>(sim.bank_icache_data[k][0][i])
