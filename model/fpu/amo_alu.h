@@ -8,14 +8,8 @@
 #include "Vtestbench_processor_core.h"
 #include "hart/control_codes.h"
 
-// Forms amo_result, the word an atomic operation writes back, from the old memory word
-// (sys_bus_word), the register operand (mem_wdata) and the operation code (sys_bus_tag bits 3..0:
-// the hart's decode::AmoOp, taken apart by its bits below).
-// The comparison reads the extension bit of the previous pass; change detection watches it.
-inline void amo_alu_eval(Vtestbench_processor_core& c) {
-    const IData old_value = c.sys_bus_word;
-    const IData operand = c.mem_wdata;
-    const unsigned code = c.sys_bus_tag & 0xF;
+// The operation of a code that is not kAmoNone (see amo_alu_eval).
+inline void amo_alu_op(Vtestbench_processor_core& c, IData old_value, IData operand, unsigned code) {
     // 33-bit two's-complement comparison: the old value is sign-extended for the signed codes,
     // the operand carries the extension bit as it stood before this pass. Both fit a signed 64-bit
     // value: bit 32 weighs -2^32.
@@ -44,6 +38,25 @@ inline void amo_alu_eval(Vtestbench_processor_core& c) {
     }
     c.amo_cmp_ext = ext;
     c.amo_result = result;
+}
+
+// Forms amo_result, the word an atomic operation writes back, from the old memory word
+// (sys_bus_word), the register operand (mem_wdata) and the operation code (sys_bus_tag bits 3..0:
+// the hart's decode::AmoOp, taken apart by its bits below).
+// The comparison reads the extension bit of the previous pass; change detection watches it.
+inline void amo_alu_eval(Vtestbench_processor_core& c) {
+    const IData old_value = c.sys_bus_word;
+    const IData operand = c.mem_wdata;
+    const unsigned code = c.sys_bus_tag & 0xF;
+    if (code == decode::kAmoNone) {
+        // No operation (most passes): the unsigned comparison alone (a set extension bit makes the
+        // operand negative, below every old value), a zero word and a clear extension bit.
+        c.amo_gt = ((c.amo_cmp_ext & 1) | (old_value > operand)) ? 1 : 0;
+        c.amo_cmp_ext = 0;
+        c.amo_result = 0;
+    } else {
+        amo_alu_op(c, old_value, operand, code);
+    }
 
     // Memory flag of each hart: bit 0 stays 0 (set once by the time-zero settle), bit 1 follows it
     // and a load or store in execute. The four harts at once, one byte lane each; flags that are

@@ -127,13 +127,13 @@ unsigned char* put(unsigned char* at, const T& member) {
 
 void gather(SharedInputs& in, const Core& c) {
     unsigned char* at = in.bytes;
-    at = put(at, c.ise_cmd_valid);
     at = put(at, c.ise_cmd_word);
     at = put(at, c.ise_cmd_op1);
     at = put(at, c.ise_cmd_op2);
     at = put(at, c.unit_sample_in);
     at = put(at, c.unit_sample_valid);
     at = put(at, c.unit_sample_old);
+    at = put(at, c.ise_cmd_valid);
     at = put(at, c.unit_rstn);
     at = put(at, c.unit_chan_rstn);
     at = put(at, c.ise_unit_en);
@@ -156,6 +156,8 @@ static_assert(kSharedUsed <= kUnitQuietSharedBytes, "the units' shared inputs mu
 
 // The members against their bytes in the copy (in the order of `gather`), every difference gathered
 // into one accumulator: sixteen bytes at a time for the arrays of such pieces, a word for the others.
+// The arrays of sixteen-byte pieces come first in the copy, so that their pieces lie on sixteen-byte
+// boundaries of it.
 class Differences {
 public:
     explicit Differences(const unsigned char* copy) : at_(copy) {}
@@ -167,7 +169,7 @@ public:
             for (std::size_t i = 0; i < sizeof(T); i += 16) {
                 Piece x, y;
                 std::memcpy(&x, m + i, 16);
-                std::memcpy(&y, at_ + i, 16);
+                std::memcpy(&y, __builtin_assume_aligned(at_ + i, 16), 16);
                 wide_ |= x ^ y;
             }
         } else if constexpr (sizeof(T) == 8) {
@@ -207,13 +209,10 @@ private:
     if (moved_others) ++shared.heldGeneration;
 }
 
-// Where the first window with an edge opens: the shared copy of the inputs brought up to date. The
-// members are compared where they lie, the sample inputs apart from the others; only a change
-// gathers them.
-[[gnu::always_inline]] inline void refresh_shared(UnitQuietShared& shared, const Core& c) {
-    shared.current = true;
+// Some shared input moved: which ones (the sample inputs apart from the others), then the copy
+// gathered again.
+[[gnu::noinline]] void shared_changed(UnitQuietShared& shared, const Core& c) {
     Differences others(shared.inputs);
-    others.add(c.ise_cmd_valid);
     others.add(c.ise_cmd_word);
     others.add(c.ise_cmd_op1);
     others.add(c.ise_cmd_op2);
@@ -222,6 +221,7 @@ private:
     samples.add(c.unit_sample_valid);
     samples.add(c.unit_sample_old);
     Differences rest(samples.at());
+    rest.add(c.ise_cmd_valid);
     rest.add(c.unit_rstn);
     rest.add(c.unit_chan_rstn);
     rest.add(c.ise_unit_en);
@@ -231,8 +231,31 @@ private:
     rest.add(c.hart_unit_rd_alt_in);
     rest.add(c.unit_stream_word_valid);
     rest.add(c.unit_word_vold);
-    const bool moved_others = others.any() || rest.any();
-    if (moved_others || samples.any()) shared_moved(shared, c, moved_others);
+    shared_moved(shared, c, others.any() || rest.any());
+}
+
+// Where the first window with an edge opens: the shared copy of the inputs brought up to date. The
+// members are compared where they lie, all in one test; only a change sorts them and gathers them.
+[[gnu::always_inline]] inline void refresh_shared(UnitQuietShared& shared, const Core& c) {
+    shared.current = true;
+    Differences all(shared.inputs);
+    all.add(c.ise_cmd_word);
+    all.add(c.ise_cmd_op1);
+    all.add(c.ise_cmd_op2);
+    all.add(c.unit_sample_in);
+    all.add(c.unit_sample_valid);
+    all.add(c.unit_sample_old);
+    all.add(c.ise_cmd_valid);
+    all.add(c.unit_rstn);
+    all.add(c.unit_chan_rstn);
+    all.add(c.ise_unit_en);
+    all.add(c.unit_cmd_valid);
+    all.add(c.ise_unit_evt_sel);
+    all.add(c.hart_unit_wr_alt_in);
+    all.add(c.hart_unit_rd_alt_in);
+    all.add(c.unit_stream_word_valid);
+    all.add(c.unit_word_vold);
+    if (all.any()) shared_changed(shared, c);
 }
 
 // The quick test's edge word: the armed edges of a unit that is not timed, else none.

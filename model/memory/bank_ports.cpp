@@ -27,10 +27,17 @@ void split_icache_wdata_and_dtag_b_wdata(Vtestbench__Syms* __restrict vlSymsp) {
 void split_rf32_write(Vtestbench__Syms* __restrict vlSymsp) {
     Vtestbench_tlproc_simulator& sim = vlSymsp->sim;
     const Vtestbench_processor_core& core = vlSymsp->core;
+    const unsigned en = core.bank_rf32_wr_en & 0xF;
+    if (en == 0) {
+        std::memset(sim.bank_rf32_wr_onehot, 0, sizeof sim.bank_rf32_wr_onehot);  // no bank writes
+    } else {
+        for (unsigned k = 0; k < 4; ++k) {
+            const unsigned index = static_cast<unsigned>(field(core.bank_rf32_wr_index, k, 5));
+            sim.bank_rf32_wr_onehot[k] = ((en >> k) & 1) ? (IData{1} << index) : 0;
+        }
+    }
     for (unsigned k = 0; k < 4; ++k) {
         BankPortFields& p = sim.bank_port[k];
-        const unsigned index = static_cast<unsigned>(field(core.bank_rf32_wr_index, k, 5));
-        sim.bank_rf32_wr_onehot[k] = ((core.bank_rf32_wr_en >> k) & 1) ? (IData{1} << index) : 0;
         p.rf32_wr_data = core.bank_rf32_wr_data[k];
         p.lmem_a_addr = static_cast<SData>(field(core.bank_lmem_addr_b, k, 13));
         p.lmem_a_wdata = core.bank_lmem_wdata_b[k];
@@ -135,42 +142,51 @@ void split_dtag_a_index(Vtestbench__Syms* __restrict vlSymsp) {
 }
 
 // Bank k's words of the packed read outputs, and its tag fields alone when `tags` (the other banks'
-// fields are left as they are).
+// fields are left as they are). Without `wide`, only the register-file and instruction-cache words and
+// tag fields: the bank's other read registers are as they were packed.
 template <unsigned k>
-inline void pack_bank_words(Vtestbench_tlproc_simulator& sim, bool tags) {
+inline void pack_bank_words(Vtestbench_tlproc_simulator& sim, bool tags, bool wide) {
     sim.bank_rf32_rdata_a[k] = sim.bank_rf32_rd_a[k];
     sim.bank_rf32_rdata_b[k] = sim.bank_rf32_rd_b[k];
     sim.bank_rf64_rdata_a[k] = sim.bank_rf64_rd_a[k];
     sim.bank_rf64_rdata_b[k] = sim.bank_rf64_rd_b[k];
-    sim.bank_lmem_rdata_a[k] = sim.bank_lmem_a_rd[k];
-    sim.bank_lmem_rdata_b[k] = sim.bank_lmem_b_rd[k];
     sim.bank_1024w_rdata[k] = sim.bank_icache_data_rd[k];
-    sim.bank_512e_rdata[k] = sim.bank_dcache_data_rd[k];
+    if (wide) {
+        sim.bank_lmem_rdata_a[k] = sim.bank_lmem_a_rd[k];
+        sim.bank_lmem_rdata_b[k] = sim.bank_lmem_b_rd[k];
+        sim.bank_512e_rdata[k] = sim.bank_dcache_data_rd[k];
+    }
     if (tags) {
         packed::set(sim.bank_128w_rdata, 42 * k, 42, sim.bank_icache_tag_rd[k]);
-        packed::set(sim.bank_22b_rdata_a, 44 * k, 44, sim.bank_dtag_a_rd[k]);
-        packed::set(sim.bank_22b_rdata_b, 44 * k, 44, sim.bank_dtag_b_rd[k]);
+        if (wide) {
+            packed::set(sim.bank_22b_rdata_a, 44 * k, 44, sim.bank_dtag_a_rd[k]);
+            packed::set(sim.bank_22b_rdata_b, 44 * k, 44, sim.bank_dtag_b_rd[k]);
+        }
     }
 }
 
 // The banks' read registers packed into the vectors the core reads: the words of the banks in
-// `banks` (bit k = bank k), the tag fields of all four (of the one bank when `banks` names one).
-void pack_read_outputs(Vtestbench__Syms* __restrict vlSymsp, unsigned banks = 0xFu) {
+// `banks` (bit k = bank k), the tag fields of all four (of the one bank when `banks` names one); of
+// the banks in `banks` but not in `wide` only the register-file and instruction-cache words and tags
+// (`BankReadRecord::packWide`), and the data-cache tag fields of all four only when `wide` names a bank.
+void pack_read_outputs(Vtestbench__Syms* __restrict vlSymsp, unsigned banks = 0xFu, unsigned wide = 0xFu) {
     Vtestbench_tlproc_simulator& sim = vlSymsp->sim;
     switch (banks) {  // one bank: its words and tag fields alone
-    case 1: pack_bank_words<0>(sim, true); return;
-    case 2: pack_bank_words<1>(sim, true); return;
-    case 4: pack_bank_words<2>(sim, true); return;
-    case 8: pack_bank_words<3>(sim, true); return;
+    case 1: pack_bank_words<0>(sim, true, wide & 1); return;
+    case 2: pack_bank_words<1>(sim, true, wide & 2); return;
+    case 4: pack_bank_words<2>(sim, true, wide & 4); return;
+    case 8: pack_bank_words<3>(sim, true, wide & 8); return;
     default: break;
     }
-    if (banks & 1) pack_bank_words<0>(sim, false);
-    if (banks & 2) pack_bank_words<1>(sim, false);
-    if (banks & 4) pack_bank_words<2>(sim, false);
-    if (banks & 8) pack_bank_words<3>(sim, false);
+    if (banks & 1) pack_bank_words<0>(sim, false, wide & 1);
+    if (banks & 2) pack_bank_words<1>(sim, false, wide & 2);
+    if (banks & 4) pack_bank_words<2>(sim, false, wide & 4);
+    if (banks & 8) pack_bank_words<3>(sim, false, wide & 8);
     packed::set_fields<42>(sim.bank_128w_rdata, sim.bank_icache_tag_rd);
-    packed::set_fields<44>(sim.bank_22b_rdata_a, sim.bank_dtag_a_rd);
-    packed::set_fields<44>(sim.bank_22b_rdata_b, sim.bank_dtag_b_rd);
+    if (wide & banks) {
+        packed::set_fields<44>(sim.bank_22b_rdata_a, sim.bank_dtag_a_rd);
+        packed::set_fields<44>(sim.bank_22b_rdata_b, sim.bank_dtag_b_rd);
+    }
 }
 
 void bank_clocks(Vtestbench__Syms* __restrict vlSymsp) {
@@ -189,11 +205,14 @@ void Vtestbench_tlproc_simulator::_combo__sim__bank_clocks(Vtestbench__Syms* __r
 // them, memory/bank_read_record.h); the core's capture takes those banks next.
 void Vtestbench_tlproc_simulator::_multiclk__sim__bank_read_outputs(Vtestbench__Syms* __restrict vlSymsp) {
     BankReadRecord& r = vlSymsp->bankRead;
-    const unsigned banks = vlSymsp->runAllBlocks ? 0xFu : (~r.packClean & 0xFu);
+    const bool all = vlSymsp->runAllBlocks;
+    const unsigned banks = all ? 0xFu : (~r.packClean & 0xFu);
+    const unsigned wide = all ? 0xFu : r.packWide;
     r.packClean = 0xF;
+    r.packWide = 0;
     r.captureClean &= static_cast<std::uint8_t>(~banks);
     r.packSkipped += 0x0112122312232334ull >> (4 * banks) & 0xF;  // nibble n: 4 - (bits set in n)
-    if (banks) pack_read_outputs(vlSymsp, banks);
+    if (banks) pack_read_outputs(vlSymsp, banks, wide);
 }
 
 void Vtestbench_tlproc_simulator::_sequent__sim__bank_22b_and_1024w_wdata_unpack(Vtestbench__Syms* __restrict vlSymsp) {
@@ -280,6 +299,7 @@ void Vtestbench_tlproc_simulator::_settle__sim__bank_clocks_and_ports(Vtestbench
     }
     pack_read_outputs(vlSymsp);
     vlSymsp->bankRead.packClean = 0;  // packed here, outside the records: every bank pending
+    vlSymsp->bankRead.packWide = 0xF;
     vlSymsp->bankRead.captureClean = 0;
 }
 

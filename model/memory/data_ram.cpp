@@ -1,4 +1,8 @@
 // The 4 MiB data RAM in four byte lanes, and the DMA bus between the DMA controller and the core.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
 #include "Vtestbench__Syms.h"
 #include "memory/system_memory.h"
 
@@ -36,7 +40,16 @@ void Vtestbench_tlproc_simulator::_sequent__sim__data_ram(Vtestbench__Syms* __re
         }
     }
     vtestbench_sim_dma_rdata_copy(vlSymsp);
-    // Scheduled writes: the lanes first, then the read word.
+    // Scheduled writes: the lanes first, then the read word. The six flags side by side, tested at once:
+    // most edges have none set.
+    static_assert(offsetof(SystemMemoryState, ram_rdata_lo_set) == offsetof(SystemMemoryState, ram_lane_wr_set) + 4
+                      && offsetof(SystemMemoryState, ram_rdata_hi_set) == offsetof(SystemMemoryState, ram_lane_wr_set) + 5,
+                  "the write flags lie side by side");
+    std::uint32_t lane_flags;
+    std::uint16_t rdata_flags;
+    std::memcpy(&lane_flags, sim.ram_lane_wr_set, sizeof lane_flags);
+    std::memcpy(&rdata_flags, &sim.ram_rdata_lo_set, sizeof rdata_flags);
+    if ((lane_flags | rdata_flags) == 0) return;
     for (unsigned lane = 0; lane < 4; ++lane) {
         if (sim.ram_lane_wr_set[lane]) sim.ram_lane[lane][sim.ram_lane_wr_index[lane]] = sim.ram_lane_wr_byte[lane];
     }

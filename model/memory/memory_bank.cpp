@@ -66,6 +66,7 @@ __attribute__((noinline)) void bank_edge_ports(Vtestbench__Syms* __restrict vlSy
     // The packing step repacks this bank's read words (memory/bank_read_record.h): a ported edge
     // may move any of its read registers.
     vlSymsp->bankRead.packClean &= static_cast<std::uint8_t>(~bit);
+    vlSymsp->bankRead.packWide |= static_cast<std::uint8_t>(bit);
 
     // 1. Array reads.
     if (icd_rd) {
@@ -166,6 +167,51 @@ __attribute__((noinline)) void bank_edge_ports(Vtestbench__Syms* __restrict vlSy
     if (lmem_b_be) lanes_store<IData>(sim.bank_lmem[k][lmem_b_index()], p.lmem_b_wdata, kLaneMask[lmem_b_be]);
 }
 
+// The ported edge of a clock in which only the register files and the instruction-cache arrays read
+// (their core-side enables in byte lanes 0-3 of `rd4`: integer, floating-point, i-cache data, i-cache
+// tags) or the register files take a write: no port field enables a write and the data-cache, tag and
+// bank-memory ports are idle. The ported edge above in that case, with none of its other tests.
+template <unsigned k>
+__attribute__((noinline)) void bank_edge_reads(Vtestbench__Syms* __restrict vlSymsp, IData rf32_oh, IData rf64_oh,
+                                               std::uint32_t rd4) {
+    Vtestbench_tlproc_simulator& sim = vlSymsp->sim;
+    const BankPortFields& p = sim.bank_port[k];
+    constexpr unsigned bit = 1u << k;
+    vlSymsp->bankRead.packClean &= static_cast<std::uint8_t>(~bit);  // its other read registers stay
+    if (rd4 & 0x10000u) {
+        const unsigned i = p.icache_data_index & 0x3FF;
+        sim.bank_icache_data_rd[k] = static_cast<QData>(sim.bank_icache_data[k][0][i])
+                                     | (static_cast<QData>(sim.bank_icache_data[k][1][i]) << 32);
+    }
+    if (rd4 & 0x1000000u) {
+        const unsigned i = p.icache_tag_index & 0x7F;
+        sim.bank_icache_tag_rd[k] = static_cast<QData>(sim.bank_icache_tag[k][0][i])
+                                    | (static_cast<QData>(sim.bank_icache_tag[k][1][i]) << 21);
+    }
+    for (IData oh = rf32_oh; oh; oh &= oh - 1) sim.bank_rf32[k][__builtin_ctz(oh)] = p.rf32_wr_data;
+    for (IData oh = rf64_oh; oh; oh &= oh - 1) sim.bank_rf64[k][__builtin_ctz(oh)] = p.rf64_wr_data;
+    if (rd4 & 1u) {
+        const unsigned a = p.rf_rd_index[0] & 0x1F, b = p.rf_rd_index[1] & 0x1F;
+        sim.bank_rf32_rd_addr_a[k] = static_cast<CData>(a);
+        sim.bank_rf32_rd_addr_b[k] = static_cast<CData>(b);
+        sim.bank_rf32_rd_a[k] = sim.bank_rf32[k][a];
+        sim.bank_rf32_rd_b[k] = sim.bank_rf32[k][b];
+    } else if (rf32_oh) {
+        sim.bank_rf32_rd_a[k] = sim.bank_rf32[k][sim.bank_rf32_rd_addr_a[k]];
+        sim.bank_rf32_rd_b[k] = sim.bank_rf32[k][sim.bank_rf32_rd_addr_b[k]];
+    }
+    if (rd4 & 0x100u) {
+        const unsigned a = p.rf_rd_index[2] & 0x1F, b = p.rf_rd_index[3] & 0x1F;
+        sim.bank_rf64_rd_addr_a[k] = static_cast<CData>(a);
+        sim.bank_rf64_rd_addr_b[k] = static_cast<CData>(b);
+        sim.bank_rf64_rd_a[k] = sim.bank_rf64[k][a];
+        sim.bank_rf64_rd_b[k] = sim.bank_rf64[k][b];
+    } else if (rf64_oh) {
+        sim.bank_rf64_rd_a[k] = sim.bank_rf64[k][sim.bank_rf64_rd_addr_a[k]];
+        sim.bank_rf64_rd_b[k] = sim.bank_rf64[k][sim.bank_rf64_rd_addr_b[k]];
+    }
+}
+
 // One edge of bank k; inlined into each bank's entry point.
 template <unsigned k>
 __attribute__((always_inline)) inline void bank_edge(Vtestbench__Syms* __restrict vlSymsp) {
@@ -190,12 +236,17 @@ __attribute__((always_inline)) inline void bank_edge(Vtestbench__Syms* __restric
     std::uint16_t local_en;
     std::memcpy(&rd_en, core.bank_rf_rd_en, sizeof rd_en);
     std::memcpy(&local_en, core.bank_local_rd_en, sizeof local_en);
-    const unsigned core_en = (rd_en | local_en | core.bank_rf_rd_en[4] | core.bank_22b_a_ctrl[2] | core.bank_lmem_en) &
-                             (bit * 0x01010101u);
+    // The enables of the data-cache, tag and bank-memory ports.
+    const unsigned other_en = (local_en | core.bank_rf_rd_en[4] | core.bank_22b_a_ctrl[2] | core.bank_lmem_en) &
+                              (bit * 0x0101u);
+    const unsigned rd4 = (rd_en >> k) & 0x01010101u;
     const unsigned port_en = p.icache_data_ways | p.icache_tag_ways | p.dcache_lanes | p.dtag_a_ways |
                              p.dtag_b_ways | p.lmem_a_be | p.lmem_b_be;
     const bool all = vlSymsp->runAllBlocks;
-    if ((core_en | port_en | rf32_oh | rf64_oh) == 0 && !all) return;
+    if ((other_en | port_en | all) == 0) {
+        if ((rd4 | rf32_oh | rf64_oh) != 0) bank_edge_reads<k>(vlSymsp, rf32_oh, rf64_oh, rd4);
+        return;
+    }
     bank_edge_ports<k>(vlSymsp, rf32_oh, rf64_oh, port_en, all);
 }
 

@@ -68,6 +68,32 @@ TEST(AmoAlu, UnsignedComparisonAfterASignedOneSettles) {
     EXPECT_EQ(top.__VlSymsp->core.amo_cmp_ext, 0);
 }
 
+TEST(AmoAlu, ComparisonFlagOfAPassWithoutOperationReadsThePreviousExtensionBit) {
+    // After a signed operation with a negative operand the extension bit is set: the next pass, with
+    // no operation, compares against the operand made negative by it (greater whatever the words), and
+    // clears the bit, so that the pass after it compares the zero-extended words.
+    struct Step {
+        IData old_value, operand;
+        CData gt_first, gt_second;
+    };
+    const Step steps[] = {{0, 5, 1, 0}, {7, 5, 1, 1}, {5, 5, 1, 0}, {0xFFFFFFFF, 0xFFFFFFFE, 1, 1}};
+    Vtestbench top;
+    Vtestbench_processor_core& c = top.__VlSymsp->core;
+    for (const Step& s : steps) {
+        settle_amo(top, {6, 1, 0x80000000, 1});
+        ASSERT_EQ(c.amo_cmp_ext, 1);
+        c.sys_bus_tag = 0;
+        c.sys_bus_word = s.old_value;
+        c.mem_wdata = s.operand;
+        Vtestbench_processor_core::_combo__core__fpu_datapath(top.__VlSymsp);
+        EXPECT_EQ(c.amo_gt, s.gt_first) << "old 0x" << std::hex << s.old_value << " operand 0x" << s.operand;
+        EXPECT_EQ(c.amo_cmp_ext, 0);
+        EXPECT_EQ(c.amo_result, 0u);
+        Vtestbench_processor_core::_combo__core__fpu_datapath(top.__VlSymsp);
+        EXPECT_EQ(c.amo_gt, s.gt_second) << "old 0x" << std::hex << s.old_value << " operand 0x" << s.operand;
+    }
+}
+
 TEST(AmoAlu, HartMemoryFlagStaysZero) {
     Vtestbench top;
     Vtestbench_processor_core& c = top.__VlSymsp->core;
