@@ -3,6 +3,7 @@
 #include "hart/hart_hazards.h"
 #include "hart/control_codes.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <emmintrin.h>
@@ -21,6 +22,10 @@ using hart_lanes::nz;
 using hart_lanes::store;
 
 inline Lanes on(const CData (&a)[4]) { return nz(load(a)); }
+// 1 in each lane that is not 0, and 1 in each lane that is 0, for lanes below 0x80 (fields masked to
+// at most seven bits): no lane's sum carries into the next.
+inline Lanes nz7(Lanes x) { return ((x + 0x7F7F7F7Fu) >> 7) & kOnes; }
+inline Lanes zero7(Lanes x) { return ((0x80808080u - x) >> 7) & kOnes; }
 // A single-bit flag of the four harts: every block that writes these arrays stores 0 or 1 (a
 // comparison or logic term, a lane word of these rules, or another such flag), so the bytes are
 // the lanes as they stand. Multi-bit fields go through `on`.
@@ -144,10 +149,6 @@ struct PortTerms {
     const Lanes fpRs1 = pick(fmaHoldQ, load(c.fp_rd_index_a_q), decRs1);
     const Lanes fpRs2 = pick(fmaHoldQ, load(c.fp_rd_index_b_q),
                              pick(flag(c.ex_fma_hold), (load(c.ex_funct7) >> 2) & 0x1F1F1F1Fu, decRs2));
-    store(c.rf32_idx_a_vec, intRs1);
-    store(c.rf32_idx_b_vec, intRs2);
-    store(c.rf64_idx_a_vec, fpRs1);
-    store(c.rf64_idx_b_vec, fpRs2);
 
     // Rule 5: local read enables.
     c.rf_rd_en_vec = with_bits(c.rf_rd_en_vec, flag(c.rf_rw_clash_q) | intNewGo);
@@ -159,13 +160,13 @@ struct PortTerms {
     store(c.rf_wr_conflict, flag(c.rf_wr_en) & (eq(intRs1, wrIndex) | eq(intRs2, wrIndex)));
 
     // Rule 9: fetch terms.
-    const Lanes fetchTerm = ((flag(c.jalr_rs1_clear_q) & no(nz(load(c.adv_hist) & 0x03030303u)))
+    const Lanes fetchTerm = ((flag(c.jalr_rs1_clear_q) & zero7(load(c.adv_hist) & 0x03030303u))
                              | no(flag(c.id_jump_reg)) | flag(c.ex_redirect) | correctGo | no(moveGo))
                             & flag(c.step_flag_q);
     const Lanes idValid = flag(c.id_valid_q);
     const Lanes fetchGo = idValid & fetchTerm;
     const Lanes trapEnter = noKill & moveGo & fetchGo;
-    const Lanes fetchAdvance = acceptB & halted & no(nz(load(c.startup_seq) & 0x07070707u)) & fetchTerm;
+    const Lanes fetchAdvance = acceptB & halted & zero7(load(c.startup_seq) & 0x07070707u) & fetchTerm;
     const Lanes fetchStart = (no(idValid) | fetchAdvance) & acceptB & halted;
     store(c.id_ready, fetchTerm);
     store(c.id_ready_b, fetchGo);
@@ -180,7 +181,7 @@ struct PortTerms {
 
     // Data-cache tag read of the hart (also the datapath's tag capture strobe).
     const Lanes dataEn = flag(c.mac_fill_done)
-                         | (issueGo & lsAccess & no(flag(c.ex_csr)) & no(nz(load(c.mac_state) & 0x07070707u)));
+                         | (issueGo & lsAccess & no(flag(c.ex_csr)) & zero7(load(c.mac_state) & 0x07070707u));
     store(c.mem_req, dataEn);
     c.mem_req_vec = with_bits(c.mem_req_vec, dataEn);
 
@@ -203,52 +204,69 @@ struct PortTerms {
     return PortTerms{fetchAdvance, dataEn, {intRs1, intRs2, fpRs1, fpRs2}};
 }
 
-// Five-bit fields of the four lanes packed into one word, lane k at bits 5k+4:5k.
-inline IData pack_fields5(Lanes f) {
-    f &= 0x1F1F1F1Fu;
-    return (f & 0x1Fu) | ((f >> 3) & 0x3E0u) | ((f >> 6) & 0x7C00u) | ((f >> 9) & 0xF8000u);
+// The four ports' index lanes as one vector, port p in bytes 4p+3:4p.
+inline __m128i port_vector(const Lanes (&idx)[4]) {
+    const __m128i ab = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(idx[0])),
+                                          _mm_cvtsi32_si128(static_cast<int>(idx[1])));
+    const __m128i cd = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(idx[2])),
+                                          _mm_cvtsi32_si128(static_cast<int>(idx[3])));
+    return _mm_unpacklo_epi64(ab, cd);
 }
+// Each port's four five-bit fields (bytes already cut to five bits) packed into its word, lane k at
+// bits 5k+4:5k: two multiply-adds of neighbours (lane pairs, then pair words), no sum above 16 bits.
+inline __m128i pack_fields5(__m128i fields) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i pairStep = _mm_set1_epi32(1 | (32 << 16));
+    const __m128i lo = _mm_madd_epi16(_mm_unpacklo_epi8(fields, zero), pairStep);
+    const __m128i hi = _mm_madd_epi16(_mm_unpackhi_epi8(fields, zero), pairStep);
+    return _mm_madd_epi16(_mm_packs_epi32(lo, hi), _mm_set1_epi32(1 | (1024 << 16)));
+}
+
+// The index vectors, their snapshots, packed words, the debugger's override and the bank's indices
+// lie side by side, one port after the other.
+static_assert(offsetof(HartDatapathState, rf32_idx_b_vec) == offsetof(HartDatapathState, rf32_idx_a_vec) + 4
+                  && offsetof(HartDatapathState, rf64_idx_a_vec) == offsetof(HartDatapathState, rf32_idx_a_vec) + 8
+                  && offsetof(HartDatapathState, rf64_idx_b_vec) == offsetof(HartDatapathState, rf32_idx_a_vec) + 12
+                  && offsetof(HartDatapathState, rf64_idx_b_word) == offsetof(HartDatapathState, rf32_idx_a_word) + 12
+                  && offsetof(HartDatapathState, rf64_idx_b_dbg) == offsetof(HartDatapathState, rf32_idx_a_dbg) + 12
+                  && offsetof(HartDatapathState, rf64_idx_b_snap) == offsetof(HartDatapathState, rf32_idx_a_snap) + 12
+                  && sizeof(HartDatapathState::bank_rf_rd_index) == 16,
+              "four ports' indices in one vector");
+inline void store_ports(CData (&first)[4], __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(first), v); }
+inline void store_ports(IData& first, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(&first), v); }
 
 // Bank read indices, read enables and the per-hart status vectors, from all four harts.
 [[gnu::always_inline]] inline void bank_read_ports(Vtestbench_processor_core& c, const PortTerms& t) {
     // Read indices of the four ports (integer A, integer B, floating-point A, floating-point B),
     // and the debugger's index where it takes a hart's register files.
-    const Lanes dbgRf2 = ((c.ocd_port_addr >> 2) & 0x1Fu) * kOnes;
-    const Lanes dbgRf1 = (c.ocd_rf_index_d & 0x1Fu) * kOnes;
     const unsigned dbgSelVec = c.ocd_bsel_rf & 0xFu;
-    const Lanes (&idx)[4] = t.idx;
-    store(c.rf32_idx_a_snap, idx[0] & 0x1F1F1F1Fu);
-    store(c.rf32_idx_b_snap, idx[1] & 0x1F1F1F1Fu);
-    store(c.rf64_idx_a_snap, idx[2] & 0x1F1F1F1Fu);
-    store(c.rf64_idx_b_snap, idx[3] & 0x1F1F1F1Fu);
-    const IData words[4] = {pack_fields5(idx[0]), pack_fields5(idx[1]), pack_fields5(idx[2]), pack_fields5(idx[3])};
-    c.rf32_idx_a_word = words[0];
-    c.rf32_idx_b_word = words[1];
-    c.rf64_idx_a_word = words[2];
-    c.rf64_idx_b_word = words[3];
+    const __m128i idx = port_vector(t.idx);
+    const __m128i fields5 = _mm_set1_epi8(0x1F);
+    const __m128i snap = _mm_and_si128(idx, fields5);
+    const __m128i words = pack_fields5(snap);
+    store_ports(c.rf32_idx_a_vec, idx);
+    store_ports(c.rf32_idx_a_snap, snap);
+    store_ports(c.rf32_idx_a_word, words);
     if (dbgSelVec == 0) {
         // The harts keep all their ports: the bank indices are the harts' own.
-        store(c.rf32_idx_a_dbg, idx[0]);
-        store(c.rf32_idx_b_dbg, idx[1]);
-        store(c.rf64_idx_a_dbg, idx[2]);
-        store(c.rf64_idx_b_dbg, idx[3]);
-        for (int p = 0; p < 4; ++p) c.bank_rf_rd_index[p] = words[p];
+        store_ports(c.rf32_idx_a_dbg, idx);
+        store_ports(c.bank_rf_rd_index[0], words);
     } else {
+        const Lanes dbgRf2 = ((c.ocd_port_addr >> 2) & 0x1Fu) * kOnes;
+        const Lanes dbgRf1 = (c.ocd_rf_index_d & 0x1Fu) * kOnes;
         const Lanes dbgSel = from_bits(dbgSelVec);
-        const Lanes dbg[4] = {pick(dbgSel, dbgRf1, idx[0]), pick(dbgSel, dbgRf2, idx[1]),
-                              pick(dbgSel, dbgRf1, idx[2]), pick(dbgSel, dbgRf2, idx[3])};
-        store(c.rf32_idx_a_dbg, dbg[0]);
-        store(c.rf32_idx_b_dbg, dbg[1]);
-        store(c.rf64_idx_a_dbg, dbg[2]);
-        store(c.rf64_idx_b_dbg, dbg[3]);
-        for (int p = 0; p < 4; ++p) c.bank_rf_rd_index[p] = pack_fields5(dbg[p]);
+        const Lanes dbg[4] = {pick(dbgSel, dbgRf1, t.idx[0]), pick(dbgSel, dbgRf2, t.idx[1]),
+                              pick(dbgSel, dbgRf1, t.idx[2]), pick(dbgSel, dbgRf2, t.idx[3])};
+        const __m128i dbgIdx = port_vector(dbg);
+        store_ports(c.rf32_idx_a_dbg, dbgIdx);
+        store_ports(c.bank_rf_rd_index[0], pack_fields5(_mm_and_si128(dbgIdx, fields5)));
     }
 
     // Read enables and status vectors, four harts at once as bit vectors.
     const unsigned idStep = to_bits(t.fetchAdvance);
     const unsigned memReq = to_bits(t.dataEn);
-    const unsigned dataWay = to_bits(nz(load(c.refill_data_way) & 0x03030303u));
-    const unsigned tagWay = to_bits(nz(load(c.refill_tag_way) & 0x03030303u));
+    const unsigned dataWay = to_bits(nz7(load(c.refill_data_way) & 0x03030303u));
+    const unsigned tagWay = to_bits(nz7(load(c.refill_tag_way) & 0x03030303u));
     const unsigned fetchEn = (c.sys_fetch_req_a | c.sys_fetch_req_b | idStep) & 0xFu;
     if ((dbgSelVec | c.ocd_bsel_rf64 | c.ocd_bsel_w1024 | c.ocd_bsel_w128 | c.ocd_bsel_w22) == 0) {
         // The debugger selects no port: every enable is the harts' own.
