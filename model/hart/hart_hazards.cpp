@@ -31,7 +31,6 @@ inline Lanes zero7(Lanes x) { return ((0x80808080u - x) >> 7) & kOnes; }
 // the lanes as they stand. Multi-bit fields go through `on`.
 inline Lanes flag(const CData (&a)[4]) { return load(a); }
 inline Lanes no(Lanes b) { return b ^ kOnes; }
-inline Lanes eq(Lanes a, Lanes b) { return no(nz(a ^ b)); }
 // Lane by lane: a where the selecting lane is 1, else b.
 inline Lanes pick(Lanes sel, Lanes a, Lanes b) { return b ^ ((a ^ b) & (sel * 0xFFu)); }
 // The same for lanes of 0 and 1 in a and b: their difference is bit 0 of each lane.
@@ -46,8 +45,8 @@ constexpr struct BitLanes {
 } kBitLanes;
 inline Lanes from_bits(unsigned v) { return kBitLanes.of[v & 0xFu]; }
 // Lanes of 0 and 1 (every term these rules form) gathered into bits 3:0: the multiply's partial
-// products land on distinct bits, lane k's at bit 24 + k.
-inline CData to_bits(Lanes b) { return static_cast<CData>(((b * 0x01020408u) >> 24) & 0xFu); }
+// products land on distinct bits, lane k's at bit 24 + k, and none above bit 27.
+inline CData to_bits(Lanes b) { return static_cast<CData>((b * 0x01020408u) >> 24); }
 inline CData with_bits(CData v, Lanes b) { return static_cast<CData>((v & 0xF0u) | to_bits(b)); }
 // A lane word as the low element of a vector, and a byte-wise select of vectors by lanes of 0 and 1.
 inline __m128i lanes_vector(Lanes v) { return _mm_cvtsi32_si128(static_cast<int>(v)); }
@@ -117,10 +116,16 @@ struct PortTerms {
     const Lanes kill = flag(c.trap_entry);
     const Lanes permit = flag(c.mem_permit);
     const Lanes blocked = flag(c.mem_redirect) | kill;
-    const Lanes aluOp = load(c.ex_alu_op);
-    store(c.mul_pend_next, pick_flag(permit, no(flag(c.ctl_q_a) | blocked) & eq(aluOp, decode::kAluMul * kOnes) & issueGo,
+    // The multiply and divide operation codes, both compared at once.
+    const __m128i aluOp = lanes_vector(load(c.ex_alu_op));
+    const std::uint64_t opHits = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_cmpeq_epi8(
+        _mm_unpacklo_epi32(aluOp, aluOp),
+        _mm_set_epi32(0, 0, static_cast<int>(decode::kAluDiv * kOnes), static_cast<int>(decode::kAluMul * kOnes)))));
+    const Lanes isMul = static_cast<Lanes>(opHits) & kOnes;
+    const Lanes isDiv = static_cast<Lanes>(opHits >> 32) & kOnes;
+    store(c.mul_pend_next, pick_flag(permit, no(flag(c.ctl_q_a) | blocked) & isMul & issueGo,
                                 flag(c.ctl_q_a) & no(kill)));
-    store(c.div_pend_next, pick_flag(permit, no(flag(c.ctl_q_b) | blocked) & eq(aluOp, decode::kAluDiv * kOnes) & issueGo,
+    store(c.div_pend_next, pick_flag(permit, no(flag(c.ctl_q_b) | blocked) & isDiv & issueGo,
                                 flag(c.ctl_q_b) & no(kill)));
     store(c.ise_pend_next, pick_flag(permit, no(flag(c.ctl_q_c) | blocked) & flag(c.ex_custom) & issueGo,
                                 flag(c.ctl_q_c) & no(kill)));
