@@ -3,6 +3,7 @@
 #include "hart/hart_hazards.h"
 #include "hart/control_codes.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <emmintrin.h>
@@ -21,14 +22,19 @@ using hart_lanes::nz;
 using hart_lanes::store;
 
 inline Lanes on(const CData (&a)[4]) { return nz(load(a)); }
+// 1 in each lane that is not 0, and 1 in each lane that is 0, for lanes below 0x80 (fields masked to
+// at most seven bits): no lane's sum carries into the next.
+inline Lanes nz7(Lanes x) { return ((x + 0x7F7F7F7Fu) >> 7) & kOnes; }
+inline Lanes zero7(Lanes x) { return ((0x80808080u - x) >> 7) & kOnes; }
 // A single-bit flag of the four harts: every block that writes these arrays stores 0 or 1 (a
 // comparison or logic term, a lane word of these rules, or another such flag), so the bytes are
 // the lanes as they stand. Multi-bit fields go through `on`.
 inline Lanes flag(const CData (&a)[4]) { return load(a); }
 inline Lanes no(Lanes b) { return b ^ kOnes; }
-inline Lanes eq(Lanes a, Lanes b) { return no(nz(a ^ b)); }
 // Lane by lane: a where the selecting lane is 1, else b.
 inline Lanes pick(Lanes sel, Lanes a, Lanes b) { return b ^ ((a ^ b) & (sel * 0xFFu)); }
+// The same for lanes of 0 and 1 in a and b: their difference is bit 0 of each lane.
+inline Lanes pick_flag(Lanes sel, Lanes a, Lanes b) { return b ^ ((a ^ b) & sel); }
 // Bits 3:0 of a per-hart vector as lanes, and back.
 constexpr Lanes spread_bits(unsigned v) { return (v & 1u) | ((v & 2u) << 7) | ((v & 4u) << 14) | ((v & 8u) << 21); }
 constexpr struct BitLanes {
@@ -39,25 +45,20 @@ constexpr struct BitLanes {
 } kBitLanes;
 inline Lanes from_bits(unsigned v) { return kBitLanes.of[v & 0xFu]; }
 // Lanes of 0 and 1 (every term these rules form) gathered into bits 3:0: the multiply's partial
-// products land on distinct bits, lane k's at bit 24 + k.
-inline CData to_bits(Lanes b) { return static_cast<CData>(((b * 0x01020408u) >> 24) & 0xFu); }
+// products land on distinct bits, lane k's at bit 24 + k, and none above bit 27.
+inline CData to_bits(Lanes b) { return static_cast<CData>((b * 0x01020408u) >> 24); }
 inline CData with_bits(CData v, Lanes b) { return static_cast<CData>((v & 0xF0u) | to_bits(b)); }
-// The field at bit Lo of each hart's word (a mask of at most seven bits), as lanes: the four words
-// as one vector, the fields narrowed to bytes by two packs (no field saturates).
-template <int Lo, IData Mask>
-inline Lanes field_lanes(__m128i w) {
-    static_assert(Mask <= 0x7F, "a field within a byte");
-    __m128i f = _mm_and_si128(_mm_srli_epi32(w, Lo), _mm_set1_epi32(Mask));
-    f = _mm_packs_epi32(f, f);
-    f = _mm_packus_epi16(f, f);
-    return static_cast<Lanes>(_mm_cvtsi128_si32(f));
+// A lane word as the low element of a vector, and a byte-wise select of vectors by lanes of 0 and 1.
+inline __m128i lanes_vector(Lanes v) { return _mm_cvtsi32_si128(static_cast<int>(v)); }
+inline __m128i select_bytes(__m128i sel, __m128i a, __m128i b) {
+    return _mm_xor_si128(b, _mm_and_si128(_mm_xor_si128(a, b), _mm_sub_epi8(_mm_setzero_si128(), sel)));
 }
 
 // Terms of the hazard rules that the bank read ports take on (as stored, lanes of 0 and 1).
 struct PortTerms {
     Lanes fetchAdvance;  // id_step
     Lanes dataEn;        // mem_req
-    Lanes idx[4];        // rf32_idx_a_vec, rf32_idx_b_vec, rf64_idx_a_vec, rf64_idx_b_vec
+    __m128i idx;         // rf32_idx_a_vec, rf32_idx_b_vec, rf64_idx_a_vec, rf64_idx_b_vec
 };
 
 // Stage advance, hand-over terms, read indices and next values of the four harts.
@@ -65,11 +66,6 @@ struct PortTerms {
     const Lanes halted = from_bits(c.hart_halted);  // 1: the hart may run
     const Lanes sysHold = from_bits(c.sys_hart_hold);
     const Lanes lsAccess = nz(load(c.ex_load_type) | load(c.ex_store_type));
-    static_assert(sizeof c.id_instr == sizeof(__m128i), "four harts' words in one vector");
-    __m128i words;
-    std::memcpy(&words, c.id_instr, sizeof words);
-    const Lanes wordRs1 = field_lanes<15, 0x1F>(words);
-    const Lanes wordRs2 = field_lanes<20, 0x1F>(words);
 
     // Rule 1: execute-stage advance (the operand interlock).
     // (A term that is 1 where any of several multi-bit bytes is not 0 tests their OR once.)
@@ -114,58 +110,34 @@ struct PortTerms {
     c.mem_issue_vec = with_bits(c.mem_issue_vec, lsAccess & no(flag(c.ex_csr)) & issueGo);
     store(c.m_apb_en, no(from_bits(c.apb_req_ready)) | issueGo);
     store(c.m_fp_en, (flag(c.ex_frd_write) | flag(c.ex_fp_src)) & issueGo);
-    store(c.m_aux_en, pick(flag(c.mem_fence_i), from_bits(c.mem_ctl_flags) & no(sysHold), issueGo));
+    store(c.m_aux_en, pick_flag(flag(c.mem_fence_i), from_bits(c.mem_ctl_flags) & no(sysHold), issueGo));
     store(c.m_load_en,
           (flag(c.mem_req_done) & halted & from_bits(c.hart_flag_vec) & flag(c.pipe_hold_q)) | issueGo);
     const Lanes kill = flag(c.trap_entry);
     const Lanes permit = flag(c.mem_permit);
     const Lanes blocked = flag(c.mem_redirect) | kill;
-    const Lanes aluOp = load(c.ex_alu_op);
-    store(c.mul_pend_next, pick(permit, no(flag(c.ctl_q_a) | blocked) & eq(aluOp, decode::kAluMul * kOnes) & issueGo,
+    // The multiply and divide operation codes, both compared at once.
+    const __m128i aluOp = lanes_vector(load(c.ex_alu_op));
+    const std::uint64_t opHits = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_cmpeq_epi8(
+        _mm_unpacklo_epi32(aluOp, aluOp),
+        _mm_set_epi32(0, 0, static_cast<int>(decode::kAluDiv * kOnes), static_cast<int>(decode::kAluMul * kOnes)))));
+    const Lanes isMul = static_cast<Lanes>(opHits) & kOnes;
+    const Lanes isDiv = static_cast<Lanes>(opHits >> 32) & kOnes;
+    store(c.mul_pend_next, pick_flag(permit, no(flag(c.ctl_q_a) | blocked) & isMul & issueGo,
                                 flag(c.ctl_q_a) & no(kill)));
-    store(c.div_pend_next, pick(permit, no(flag(c.ctl_q_b) | blocked) & eq(aluOp, decode::kAluDiv * kOnes) & issueGo,
+    store(c.div_pend_next, pick_flag(permit, no(flag(c.ctl_q_b) | blocked) & isDiv & issueGo,
                                 flag(c.ctl_q_b) & no(kill)));
-    store(c.ise_pend_next, pick(permit, no(flag(c.ctl_q_c) | blocked) & flag(c.ex_custom) & issueGo,
+    store(c.ise_pend_next, pick_flag(permit, no(flag(c.ctl_q_c) | blocked) & flag(c.ex_custom) & issueGo,
                                 flag(c.ctl_q_c) & no(kill)));
 
-    // Rule 3: decode read indices (floating-point sources of the arriving instruction).
-    const Lanes takeNew = no(flag(c.fp_wr_en_q)) | newWordGo;
-    const Lanes decRs1 = pick(takeNew, wordRs1, load(c.fp_rd_index_a_q));
-    const Lanes decRs2 = pick(takeNew, wordRs2, load(c.fp_rd_index_b_q));
-    store(c.rf_rd_idx_a, decRs1);
-    store(c.rf_rd_idx_b, decRs2);
-
-    // Rule 4: register-file read indices.
-    const Lanes intRs1 = pick(intNewGo, wordRs1, load(c.rf_rd_index_a));
-    const Lanes intRs2 = pick(intNewGo, load(c.id_rs2_index) & 0x1F1F1F1Fu, load(c.rf_rd_index_b));
-    store(c.rf32_port_a_idx, intRs1);
-    store(c.rf32_port_b_idx, intRs2);
-    const Lanes fmaHoldQ = flag(c.ex_fma_hold_q);
-    const Lanes fpRs1 = pick(fmaHoldQ, load(c.fp_rd_index_a_q), decRs1);
-    const Lanes fpRs2 = pick(fmaHoldQ, load(c.fp_rd_index_b_q),
-                             pick(flag(c.ex_fma_hold), (load(c.ex_funct7) >> 2) & 0x1F1F1F1Fu, decRs2));
-    store(c.rf32_idx_a_vec, intRs1);
-    store(c.rf32_idx_b_vec, intRs2);
-    store(c.rf64_idx_a_vec, fpRs1);
-    store(c.rf64_idx_b_vec, fpRs2);
-
-    // Rule 5: local read enables.
-    c.rf_rd_en_vec = with_bits(c.rf_rd_en_vec, flag(c.rf_rw_clash_q) | intNewGo);
-    c.rf_read_vec = with_bits(c.rf_read_vec,
-                             flag(c.ex_fma_hold_q) | flag(c.fp_wr_en_q) | flag(c.ex_fma_hold) | newWordGo);
-
-    // Rule 6: the register-write stage writes a register that a port reads now.
-    const Lanes wrIndex = load(c.rf_wr_index);
-    store(c.rf_wr_conflict, flag(c.rf_wr_en) & (eq(intRs1, wrIndex) | eq(intRs2, wrIndex)));
-
     // Rule 9: fetch terms.
-    const Lanes fetchTerm = ((flag(c.jalr_rs1_clear_q) & no(nz(load(c.adv_hist) & 0x03030303u)))
+    const Lanes fetchTerm = ((flag(c.jalr_rs1_clear_q) & zero7(load(c.adv_hist) & 0x03030303u))
                              | no(flag(c.id_jump_reg)) | flag(c.ex_redirect) | correctGo | no(moveGo))
                             & flag(c.step_flag_q);
     const Lanes idValid = flag(c.id_valid_q);
     const Lanes fetchGo = idValid & fetchTerm;
     const Lanes trapEnter = noKill & moveGo & fetchGo;
-    const Lanes fetchAdvance = acceptB & halted & no(nz(load(c.startup_seq) & 0x07070707u)) & fetchTerm;
+    const Lanes fetchAdvance = acceptB & halted & zero7(load(c.startup_seq) & 0x07070707u) & fetchTerm;
     const Lanes fetchStart = (no(idValid) | fetchAdvance) & acceptB & halted;
     store(c.id_ready, fetchTerm);
     store(c.id_ready_b, fetchGo);
@@ -180,14 +152,14 @@ struct PortTerms {
 
     // Data-cache tag read of the hart (also the datapath's tag capture strobe).
     const Lanes dataEn = flag(c.mac_fill_done)
-                         | (issueGo & lsAccess & no(flag(c.ex_csr)) & no(nz(load(c.mac_state) & 0x07070707u)));
+                         | (issueGo & lsAccess & no(flag(c.ex_csr)) & zero7(load(c.mac_state) & 0x07070707u));
     store(c.mem_req, dataEn);
     c.mem_req_vec = with_bits(c.mem_req_vec, dataEn);
 
     // Rule 10: trap-pending and flag-pair next values.
-    store(c.fp_flag_next_a, pick(flag(c.irq_commit), flag(c.irq_entry_q) | flag(c.mem_stage_done),
+    store(c.fp_flag_next_a, pick_flag(flag(c.irq_commit), flag(c.irq_entry_q) | flag(c.mem_stage_done),
                                  flag(c.irq_entry_q) & no(trapEnter)));
-    store(c.fp_flag_next_b, pick(flag(c.exc_commit), flag(c.exc_entry_q) | flag(c.mem_stage_done),
+    store(c.fp_flag_next_b, pick_flag(flag(c.exc_commit), flag(c.exc_entry_q) | flag(c.mem_stage_done),
                                  flag(c.exc_entry_q) & no(trapEnter)));
     const Lanes apbSel = from_bits(c.apb_req_ready);
     const Lanes holdQ = flag(c.pipe_hold_q);
@@ -198,84 +170,160 @@ struct PortTerms {
                                  | flag(c.mem_load_misaligned) | flag(c.mem_store_misaligned) | flag(c.fault_kill)
                                  | flag(c.mem_zero_a))
                               | from_bits(c.user_mode));
-    store(c.apb_idle_next, pick(holdQ, idleHeld, idleFree));
+    store(c.apb_idle_next, pick_flag(holdQ, idleHeld, idleFree));
     store(c.apb_ack_next, pick(holdQ, 0, pick(apbSel, load(c.hold_flag_q), kOnes)));
-    return PortTerms{fetchAdvance, dataEn, {intRs1, intRs2, fpRs1, fpRs2}};
+
+    // Rules 3 and 4 with the index words of the four harts as the elements of vectors (one vector
+    // element is one per-hart byte array): the arriving instruction's source fields, the held indices.
+    static_assert(sizeof c.id_instr == sizeof(__m128i), "four harts' words in one vector");
+    static_assert(offsetof(HartPipelineState, rf_rd_index_b) == offsetof(HartPipelineState, rf_rd_index_a) + 4
+                      && offsetof(HartPipelineState, fp_rd_index_a_q) == offsetof(HartPipelineState, rf_rd_index_a) + 8
+                      && offsetof(HartPipelineState, fp_rd_index_b_q) == offsetof(HartPipelineState, rf_rd_index_a) + 12
+                      && offsetof(HartDatapathState, rf_rd_idx_b) == offsetof(HartDatapathState, rf_rd_idx_a) + 4
+                      && offsetof(HartDatapathState, rf32_port_a_idx) == offsetof(HartDatapathState, rf_rd_idx_a) + 8
+                      && offsetof(HartDatapathState, rf32_port_b_idx) == offsetof(HartDatapathState, rf_rd_idx_a) + 12,
+                  "held and decode indices side by side");
+    const __m128i five = _mm_set1_epi32(0x1F);
+    const __m128i instr = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c.id_instr));
+    const __m128i fields = _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(instr, 15), five),
+                                           _mm_and_si128(_mm_srli_epi32(instr, 20), five));
+    const __m128i word = _mm_packus_epi16(fields, fields);  // rs1, rs2, rs1, rs2
+    const __m128i held = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c.rf_rd_index_a));  // integer A, B, FP A, B
+
+    // Rule 3: decode read indices (floating-point sources of the arriving instruction), and rule 4:
+    // integer register-file read indices: [decode A, decode B, integer A, integer B].
+    const Lanes takeNew = no(flag(c.fp_wr_en_q)) | newWordGo;
+    const __m128i sel = _mm_unpacklo_epi64(_mm_unpacklo_epi32(lanes_vector(takeNew), lanes_vector(takeNew)),
+                                           _mm_unpacklo_epi32(lanes_vector(intNewGo), lanes_vector(intNewGo)));
+    const __m128i fresh =
+        _mm_unpacklo_epi64(word, _mm_unpacklo_epi32(word, lanes_vector(load(c.id_rs2_index) & 0x1F1F1F1Fu)));
+    const __m128i dec = select_bytes(sel, fresh, _mm_shuffle_epi32(held, _MM_SHUFFLE(1, 0, 3, 2)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(c.rf_rd_idx_a), dec);
+    // Floating-point read indices: the held ones during a fused multiply-add's hold, else the
+    // decode indices with the third source (funct7) on port B while the hold begins.
+    const __m128i rs3 = _mm_slli_si128(lanes_vector((load(c.ex_funct7) >> 2) & 0x1F1F1F1Fu), 4);
+    const __m128i withRs3 = select_bytes(_mm_slli_si128(lanes_vector(flag(c.ex_fma_hold)), 4), rs3, dec);
+    const Lanes fmaHoldQ = flag(c.ex_fma_hold_q);
+    const __m128i fp = select_bytes(_mm_unpacklo_epi32(lanes_vector(fmaHoldQ), lanes_vector(fmaHoldQ)),
+                                    _mm_srli_si128(held, 8), withRs3);
+    const __m128i intIdx = _mm_srli_si128(dec, 8);
+    const __m128i ports = _mm_unpacklo_epi64(intIdx, fp);  // integer A, B, FP A, B
+
+    // Rule 5: local read enables.
+    c.rf_rd_en_vec = with_bits(c.rf_rd_en_vec, flag(c.rf_rw_clash_q) | intNewGo);
+    c.rf_read_vec = with_bits(c.rf_read_vec,
+                             flag(c.ex_fma_hold_q) | flag(c.fp_wr_en_q) | flag(c.ex_fma_hold) | newWordGo);
+
+    // Rule 6: the register-write stage writes a register that a port reads now.
+    const __m128i wrIndex = lanes_vector(load(c.rf_wr_index));
+    const std::uint64_t hits = static_cast<std::uint64_t>(
+        _mm_cvtsi128_si64(_mm_cmpeq_epi8(intIdx, _mm_unpacklo_epi32(wrIndex, wrIndex))));
+    store(c.rf_wr_conflict, flag(c.rf_wr_en) & static_cast<Lanes>(hits | (hits >> 32)));
+
+    return PortTerms{fetchAdvance, dataEn, ports};
 }
 
-// Five-bit fields of the four lanes packed into one word, lane k at bits 5k+4:5k.
-inline IData pack_fields5(Lanes f) {
-    f &= 0x1F1F1F1Fu;
-    return (f & 0x1Fu) | ((f >> 3) & 0x3E0u) | ((f >> 6) & 0x7C00u) | ((f >> 9) & 0xF8000u);
+// The four ports' index lanes as one vector, port p in bytes 4p+3:4p.
+inline __m128i port_vector(const Lanes (&idx)[4]) {
+    const __m128i ab = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(idx[0])),
+                                          _mm_cvtsi32_si128(static_cast<int>(idx[1])));
+    const __m128i cd = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(idx[2])),
+                                          _mm_cvtsi32_si128(static_cast<int>(idx[3])));
+    return _mm_unpacklo_epi64(ab, cd);
 }
+// Each port's four five-bit fields (bytes already cut to five bits) packed into its word, lane k at
+// bits 5k+4:5k: two multiply-adds of neighbours (lane pairs, then pair words), no sum above 16 bits.
+inline __m128i pack_fields5(__m128i fields) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i pairStep = _mm_set1_epi32(1 | (32 << 16));
+    const __m128i lo = _mm_madd_epi16(_mm_unpacklo_epi8(fields, zero), pairStep);
+    const __m128i hi = _mm_madd_epi16(_mm_unpackhi_epi8(fields, zero), pairStep);
+    return _mm_madd_epi16(_mm_packs_epi32(lo, hi), _mm_set1_epi32(1 | (1024 << 16)));
+}
+
+// The index vectors, their snapshots, packed words, the debugger's override and the bank's indices
+// lie side by side, one port after the other.
+static_assert(offsetof(HartDatapathState, rf32_idx_b_vec) == offsetof(HartDatapathState, rf32_idx_a_vec) + 4
+                  && offsetof(HartDatapathState, rf64_idx_a_vec) == offsetof(HartDatapathState, rf32_idx_a_vec) + 8
+                  && offsetof(HartDatapathState, rf64_idx_b_vec) == offsetof(HartDatapathState, rf32_idx_a_vec) + 12
+                  && offsetof(HartDatapathState, rf64_idx_b_word) == offsetof(HartDatapathState, rf32_idx_a_word) + 12
+                  && offsetof(HartDatapathState, rf64_idx_b_dbg) == offsetof(HartDatapathState, rf32_idx_a_dbg) + 12
+                  && offsetof(HartDatapathState, rf64_idx_b_snap) == offsetof(HartDatapathState, rf32_idx_a_snap) + 12
+                  && sizeof(HartDatapathState::bank_rf_rd_index) == 16,
+              "four ports' indices in one vector");
+inline void store_ports(CData (&first)[4], __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(first), v); }
+inline void store_ports(IData& first, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(&first), v); }
 
 // Bank read indices, read enables and the per-hart status vectors, from all four harts.
 [[gnu::always_inline]] inline void bank_read_ports(Vtestbench_processor_core& c, const PortTerms& t) {
     // Read indices of the four ports (integer A, integer B, floating-point A, floating-point B),
     // and the debugger's index where it takes a hart's register files.
-    const Lanes dbgRf2 = ((c.ocd_port_addr >> 2) & 0x1Fu) * kOnes;
-    const Lanes dbgRf1 = (c.ocd_rf_index_d & 0x1Fu) * kOnes;
     const unsigned dbgSelVec = c.ocd_bsel_rf & 0xFu;
-    const Lanes (&idx)[4] = t.idx;
-    store(c.rf32_idx_a_snap, idx[0] & 0x1F1F1F1Fu);
-    store(c.rf32_idx_b_snap, idx[1] & 0x1F1F1F1Fu);
-    store(c.rf64_idx_a_snap, idx[2] & 0x1F1F1F1Fu);
-    store(c.rf64_idx_b_snap, idx[3] & 0x1F1F1F1Fu);
-    const IData words[4] = {pack_fields5(idx[0]), pack_fields5(idx[1]), pack_fields5(idx[2]), pack_fields5(idx[3])};
-    c.rf32_idx_a_word = words[0];
-    c.rf32_idx_b_word = words[1];
-    c.rf64_idx_a_word = words[2];
-    c.rf64_idx_b_word = words[3];
+    const __m128i idx = t.idx;
+    const __m128i fields5 = _mm_set1_epi8(0x1F);
+    const __m128i snap = _mm_and_si128(idx, fields5);
+    const __m128i words = pack_fields5(snap);
+    store_ports(c.rf32_idx_a_vec, idx);
+    store_ports(c.rf32_idx_a_snap, snap);
+    store_ports(c.rf32_idx_a_word, words);
     if (dbgSelVec == 0) {
         // The harts keep all their ports: the bank indices are the harts' own.
-        store(c.rf32_idx_a_dbg, idx[0]);
-        store(c.rf32_idx_b_dbg, idx[1]);
-        store(c.rf64_idx_a_dbg, idx[2]);
-        store(c.rf64_idx_b_dbg, idx[3]);
-        for (int p = 0; p < 4; ++p) c.bank_rf_rd_index[p] = words[p];
+        store_ports(c.rf32_idx_a_dbg, idx);
+        store_ports(c.bank_rf_rd_index[0], words);
     } else {
+        const Lanes dbgRf2 = ((c.ocd_port_addr >> 2) & 0x1Fu) * kOnes;
+        const Lanes dbgRf1 = (c.ocd_rf_index_d & 0x1Fu) * kOnes;
         const Lanes dbgSel = from_bits(dbgSelVec);
-        const Lanes dbg[4] = {pick(dbgSel, dbgRf1, idx[0]), pick(dbgSel, dbgRf2, idx[1]),
-                              pick(dbgSel, dbgRf1, idx[2]), pick(dbgSel, dbgRf2, idx[3])};
-        store(c.rf32_idx_a_dbg, dbg[0]);
-        store(c.rf32_idx_b_dbg, dbg[1]);
-        store(c.rf64_idx_a_dbg, dbg[2]);
-        store(c.rf64_idx_b_dbg, dbg[3]);
-        for (int p = 0; p < 4; ++p) c.bank_rf_rd_index[p] = pack_fields5(dbg[p]);
+        const Lanes own[4] = {static_cast<Lanes>(_mm_cvtsi128_si32(idx)),
+                              static_cast<Lanes>(_mm_cvtsi128_si32(_mm_srli_si128(idx, 4))),
+                              static_cast<Lanes>(_mm_cvtsi128_si32(_mm_srli_si128(idx, 8))),
+                              static_cast<Lanes>(_mm_cvtsi128_si32(_mm_srli_si128(idx, 12)))};
+        const Lanes dbg[4] = {pick(dbgSel, dbgRf1, own[0]), pick(dbgSel, dbgRf2, own[1]),
+                              pick(dbgSel, dbgRf1, own[2]), pick(dbgSel, dbgRf2, own[3])};
+        const __m128i dbgIdx = port_vector(dbg);
+        store_ports(c.rf32_idx_a_dbg, dbgIdx);
+        store_ports(c.bank_rf_rd_index[0], pack_fields5(_mm_and_si128(dbgIdx, fields5)));
     }
 
     // Read enables and status vectors, four harts at once as bit vectors.
     const unsigned idStep = to_bits(t.fetchAdvance);
     const unsigned memReq = to_bits(t.dataEn);
-    const unsigned dataWay = to_bits(nz(load(c.refill_data_way) & 0x03030303u));
-    const unsigned tagWay = to_bits(nz(load(c.refill_tag_way) & 0x03030303u));
+    const unsigned dataWay = to_bits(nz7(load(c.refill_data_way) & 0x03030303u));
+    const unsigned tagWay = to_bits(nz7(load(c.refill_tag_way) & 0x03030303u));
     const unsigned fetchEn = (c.sys_fetch_req_a | c.sys_fetch_req_b | idStep) & 0xFu;
+    const unsigned ready = (~c.refill_vec_d | c.sys_fetch_req_a | c.csr_hart_ok | idStep) & c.hart_halted
+                           & c.hart_run & 0xFu;
+    // The five enables (integer, floating-point, i-cache data, i-cache tags, d-cache tags) and the
+    // fetch and snapshot vectors lie side by side: bytes 7:0 as one word, the last two as a pair.
+    std::uint64_t enables;
     if ((dbgSelVec | c.ocd_bsel_rf64 | c.ocd_bsel_w1024 | c.ocd_bsel_w128 | c.ocd_bsel_w22) == 0) {
         // The debugger selects no port: every enable is the harts' own.
-        c.bank_rf_rd_en[0] = static_cast<CData>(c.rf_rd_en_vec & 0xFu);
-        c.bank_rf_rd_en[1] = static_cast<CData>(c.rf_read_vec & 0xFu);
-        c.bank_rf_rd_en[2] = static_cast<CData>(fetchEn);
-        c.bank_rf_rd_en[3] = static_cast<CData>(fetchEn);
-        c.bank_rf_rd_en[4] = static_cast<CData>(memReq);
+        enables = static_cast<std::uint64_t>(fetchEn) * 0x0101010001010000ull
+                  | (static_cast<std::uint64_t>(dataWay) << 56) | (static_cast<std::uint64_t>(memReq) << 32)
+                  | ((c.rf_read_vec & 0xFu) << 8) | (c.rf_rd_en_vec & 0xFu);
     } else {
         const unsigned ocdAll = c.ocd_active ? 0xFu : 0u;
         const unsigned ocdBankRd = c.ocd_bank_rd ? 0xFu : 0u;
         const unsigned fpSel = c.ocd_bsel_rf64;
         const unsigned intDbg = dbgSelVec & ~fpSel;
         const auto pick_bits = [](unsigned sel, unsigned a, unsigned b) { return ((sel & a) | (~sel & b)) & 0xFu; };
-        c.bank_rf_rd_en[0] = static_cast<CData>(pick_bits(intDbg, ocdAll, c.rf_rd_en_vec));
-        c.bank_rf_rd_en[1] = static_cast<CData>(pick_bits(fpSel, ocdAll, c.rf_read_vec));
-        c.bank_rf_rd_en[2] = static_cast<CData>(pick_bits(c.ocd_bsel_w1024, ocdAll, fetchEn));
-        c.bank_rf_rd_en[3] = static_cast<CData>(pick_bits(c.ocd_bsel_w128, ocdAll, fetchEn));
-        c.bank_rf_rd_en[4] = static_cast<CData>(pick_bits(c.ocd_bsel_w22, ocdBankRd, memReq));
+        enables = static_cast<std::uint64_t>(fetchEn) * 0x0001010000000000ull
+                  | (static_cast<std::uint64_t>(fetchEn | dataWay) << 56)
+                  | (static_cast<std::uint64_t>(pick_bits(c.ocd_bsel_w22, ocdBankRd, memReq)) << 32)
+                  | (pick_bits(c.ocd_bsel_w128, ocdAll, fetchEn) << 24) | (pick_bits(c.ocd_bsel_w1024, ocdAll, fetchEn) << 16)
+                  | (pick_bits(fpSel, ocdAll, c.rf_read_vec) << 8) | pick_bits(intDbg, ocdAll, c.rf_rd_en_vec);
     }
-    const unsigned ready = (~c.refill_vec_d | c.sys_fetch_req_a | c.csr_hart_ok | idStep) & c.hart_halted
-                           & c.hart_run & 0xFu;
-    c.hart_evt_vec = static_cast<CData>(fetchEn);
-    c.hart_evt_vec_b = static_cast<CData>(fetchEn);
-    c.hart_evt_a = static_cast<CData>(fetchEn | dataWay);
-    c.hart_evt_b = static_cast<CData>(fetchEn | tagWay);
-    c.hart_evt_halted = static_cast<CData>(ready);
+    static_assert(offsetof(HartDatapathState, hart_evt_vec) == offsetof(HartDatapathState, bank_rf_rd_en) + 5
+                      && offsetof(HartDatapathState, hart_evt_vec_b) == offsetof(HartDatapathState, bank_rf_rd_en) + 6
+                      && offsetof(HartDatapathState, hart_evt_a) == offsetof(HartDatapathState, bank_rf_rd_en) + 7
+                      && offsetof(HartDatapathState, hart_evt_b) == offsetof(HartDatapathState, bank_rf_rd_en) + 8
+                      && offsetof(HartDatapathState, hart_evt_halted) == offsetof(HartDatapathState, bank_rf_rd_en) + 9,
+                  "the enables and status vectors side by side");
+    unsigned char* const run = reinterpret_cast<unsigned char*>(static_cast<HartDatapathState*>(&c))
+                               + offsetof(HartDatapathState, bank_rf_rd_en);
+    const std::uint16_t tail = static_cast<std::uint16_t>((fetchEn | tagWay) | (ready << 8));
+    std::memcpy(run, &enables, sizeof enables);
+    std::memcpy(run + 8, &tail, sizeof tail);
     c.refill_flag_load = static_cast<CData>(ready);
 }
 

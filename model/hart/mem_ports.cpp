@@ -7,6 +7,7 @@
 #include "hart/control_codes.h"
 #include "frame/bits.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <emmintrin.h>
@@ -25,14 +26,25 @@ inline unsigned sign_bits(HartWords v) {
 
 
 // Four harts' fields of a per-hart byte array as lanes (frame/bits.h) packed into one word,
-// hart k's field of `Width` bits at bit Width * k.
+// hart k's field of `Width` bits at bit Width * k. Fields of one or two bits take one multiply: lane
+// k's field meets the factor's term 2^((8 - Width)(3 - k)) at bit 3(8 - Width) + Width * k, and every
+// other product term lies above the packed fields or below them without meeting another. Wider
+// fields take two multiply-adds of neighbours (lane pairs, then pair words).
 template <unsigned Width>
 inline IData pack_lanes(hart_lanes::Lanes f) {
-    static_assert(Width >= 1 && Width <= 8, "a field within its byte");
+    static_assert(Width >= 1 && Width <= 7, "a field within its byte");
     constexpr IData m = (1u << Width) - 1u;
     f &= m * 0x01010101u;
-    return (f & m) | ((f >> (8 - Width)) & (m << Width)) | ((f >> (16 - 2 * Width)) & (m << 2 * Width))
-           | ((f >> (24 - 3 * Width)) & (m << 3 * Width));
+    if constexpr (Width <= 2) {
+        constexpr unsigned step = 8 - Width;
+        constexpr IData factor = (1u << 3 * step) | (1u << 2 * step) | (1u << step) | 1u;
+        return ((f * factor) >> (3 * step)) & ((1u << 4 * Width) - 1u);
+    } else {
+        __m128i v = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(f)), _mm_setzero_si128());
+        v = _mm_madd_epi16(v, _mm_set1_epi32(1 | (1 << (16 + Width))));
+        v = _mm_madd_epi16(_mm_packs_epi32(v, v), _mm_set1_epi32(1 | (1 << (16 + 2 * Width))));
+        return static_cast<IData>(_mm_cvtsi128_si32(v));
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -205,13 +217,35 @@ hart_lanes::Lanes hart_dcache_lanes(const Core& c) {
     c.bank_512e_req[1] = index_word;
 }
 
+// The lanes of a per-hart byte array as the elements of a word vector: all ones where the byte is 0.
+inline __m128i zero_byte_words(const CData (&a)[4]) {
+    __m128i v = _mm_cvtsi32_si128(static_cast<int>(hart_lanes::load(a)));
+    v = _mm_unpacklo_epi8(v, v);
+    return _mm_cmpeq_epi32(_mm_unpacklo_epi16(v, v), _mm_setzero_si128());
+}
+inline __m128i load_words(const IData (&a)[4]) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(a)); }
+// Where the mask is all ones a, else b.
+inline __m128i select_words(__m128i mask, __m128i a, __m128i b) {
+    return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
+}
+
+static_assert(offsetof(CoreMemPortState, bank_22b_b_set) == offsetof(CoreMemPortState, hart_dset) + 4,
+              "the set indices side by side");
+
 [[gnu::always_inline]] inline void form_bank_rf_index(Vtestbench__Syms* __restrict vlSymsp) {
     Core& c = vlSymsp->core;
-    for (unsigned k = 0; k < 4; ++k) {
-        const IData addr = c.mac_fill_done[k] ? c.ldst_req_addr[k] : c.hart_addr_sum[k];
-        c.hart_dset[k] = (addr >> 6) & 0x1F;
-        c.bank_22b_b_set[k] = (c.mac_fill_tag_ways[k] & 3) ? ((c.mac_addr[k] >> 6) & 0x1F) : c.hart_dset[k];
-    }
+    // The four harts at once: the lookup's address (the refill's at a fill's end), its set, and the
+    // refill's set where the refill writes a tag.
+    const __m128i set = _mm_set1_epi32(0x1F);
+    const __m128i addr = select_words(zero_byte_words(c.mac_fill_done), load_words(c.hart_addr_sum), load_words(c.ldst_req_addr));
+    const __m128i dset = _mm_and_si128(_mm_srli_epi32(addr, 6), set);
+    const __m128i fillSet = _mm_and_si128(_mm_srli_epi32(load_words(c.mac_addr), 6), set);
+    const __m128i tagWays = _mm_cvtsi32_si128(static_cast<int>(hart_lanes::load(c.mac_fill_tag_ways) & 0x03030303u));
+    const __m128i noTagWrite = _mm_cmpeq_epi32(_mm_unpacklo_epi16(_mm_unpacklo_epi8(tagWays, tagWays), _mm_unpacklo_epi8(tagWays, tagWays)),
+                                               _mm_setzero_si128());
+    const __m128i bset = select_words(noTagWrite, dset, fillSet);
+    const __m128i words = _mm_packs_epi32(dset, bset);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(c.hart_dset), _mm_packus_epi16(words, words));
 }
 
 [[gnu::always_inline]] inline void form_bank_22b_b_index(Vtestbench__Syms* __restrict vlSymsp) {
@@ -375,12 +409,11 @@ hart_lanes::Lanes hart_dcache_lanes(const Core& c) {
     Core& c = vlSymsp->core;
     // The four 16-bit indices as one word, each cut to its 9 bits.
     static_assert(sizeof c.hart_dcache_ridx == 8 && sizeof c.dcache_ridx_snap == 8, "four 16-bit lanes");
-    std::uint64_t idx;
-    std::memcpy(&idx, c.hart_dcache_ridx, sizeof idx);
-    idx &= 0x01FF01FF01FF01FFull;
-    std::memcpy(c.dcache_ridx_snap, &idx, sizeof idx);
-    c.dcache_ridx_packed = (idx & 0x1FF) | ((idx >> 7) & (0x1FFull << 9)) | ((idx >> 14) & (0x1FFull << 18))
-                           | ((idx >> 21) & (0x1FFull << 27));
+    __m128i idx = _mm_and_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(c.hart_dcache_ridx)), _mm_set1_epi16(0x1FF));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(c.dcache_ridx_snap), idx);
+    // Neighbours' indices in pairs by one multiply-add (18 bits each), then the pairs side by side.
+    const QData pairs = static_cast<QData>(_mm_cvtsi128_si64(_mm_madd_epi16(idx, _mm_set1_epi32(1 | (512 << 16)))));
+    c.dcache_ridx_packed = (pairs & 0x3FFFFu) | ((pairs >> 32) << 18);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -494,8 +527,7 @@ void local_request_copies(Core& c, const IData (&localAddr)[4], const IData (&lo
 // a model that runs every block in full takes).
 [[gnu::always_inline]] inline void hart_ports_own(Core& c) {
     using namespace hart_lanes;
-    const Lanes index = load(c.hart_rf32_wr_index) & 0x1F1F1F1Fu;
-    c.bank_rf32_wr_index = (index & 0x1Fu) | ((index >> 3) & 0x3E0u) | ((index >> 6) & 0x7C00u) | ((index >> 9) & 0xF8000u);
+    c.bank_rf32_wr_index = pack_lanes<5>(load(c.hart_rf32_wr_index));
     std::memcpy(c.bank_rf32_wr_data, c.hart_rf32_wr_data, sizeof c.bank_rf32_wr_data);
     c.bank_rf32_wr_en = c.hart_rf32_wr_en & 0xFu;
     // The four harts' addresses as one vector: the word indices packed 13 bits apart, and the device-4
@@ -503,9 +535,10 @@ void local_request_copies(Core& c, const IData (&localAddr)[4], const IData (&lo
     static_assert(sizeof c.ldst_req_addr == sizeof(HartWords), "four harts' words in one vector");
     HartWords a;
     std::memcpy(&a, c.ldst_req_addr, sizeof a);
-    const HartWords ix = (a >> 2) & 0x1FFFu;
-    c.bank_lmem_addr_b = ix[0] | (static_cast<QData>(ix[1]) << 13) | (static_cast<QData>(ix[2]) << 26)
-                         | (static_cast<QData>(ix[3]) << 39);
+    const __m128i ix = reinterpret_cast<__m128i>((a >> 2) & 0x1FFFu);
+    // Neighbours' indices in pairs by one multiply-add (26 bits each), then the pairs side by side.
+    const QData pairs = static_cast<QData>(_mm_cvtsi128_si64(_mm_madd_epi16(_mm_packs_epi32(ix, ix), _mm_set1_epi32(1 | (8192 << 16)))));
+    c.bank_lmem_addr_b = (pairs & 0x3FFFFFFu) | ((pairs >> 32) << 26);
     const CData dev4_hit = static_cast<CData>(sign_bits((a >> 16) == 0xF004u));
     std::memcpy(c.bank_lmem_wdata_b, c.ldst_req_wdata, sizeof c.bank_lmem_wdata_b);
     store(c.hart_ocd_dev7_sel, 0);
