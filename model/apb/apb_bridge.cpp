@@ -34,16 +34,17 @@ static_assert(offsetof(Apb0State, i2c_master_pclk_vec) - offsetof(Apb0State, uar
 void peripheral_clocks(Vtestbench__Syms* __restrict vlSymsp) {
     Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
     const std::uint64_t c = vlSymsp->TOPp->clk & 1;
-    // The group vectors: the UARTs', SPI masters' and timers' as one word, the I2C master's alone.
-    constexpr std::uint32_t kSpare = 0x04040408u;  // uart bit 3, spi, timers bit 2
-    constexpr std::uint32_t kDriven = 0x03030307u;
+    // The five group vectors as one word with the three bytes after them, which are kept as they are
+    // with the spare bits (uart bit 3, spi and timers bit 2, i2c master bit 1).
+    constexpr std::uint64_t kKept = 0xFFFFFF0204040408ULL;
+    constexpr std::uint64_t kDriven = 0x0000000103030307ULL;
     static_assert(offsetof(Apb0State, timer16_pclk_vec) == offsetof(Apb0State, uart_pclk_vec) + 3 &&
-                  offsetof(Apb0State, i2c_master_pclk_vec) == offsetof(Apb0State, uart_pclk_vec) + 4);
-    std::uint32_t vec;
-    std::memcpy(&vec, &a.uart_pclk_vec, 4);
-    vec = (vec & kSpare) | (kDriven & (0u - static_cast<std::uint32_t>(c)));
-    std::memcpy(&a.uart_pclk_vec, &vec, 4);
-    a.i2c_master_pclk_vec = static_cast<CData>((a.i2c_master_pclk_vec & 2) | c);
+                  offsetof(Apb0State, i2c_master_pclk_vec) == offsetof(Apb0State, uart_pclk_vec) + 4 &&
+                  offsetof(Apb0State, uart_pclk_vec) + 8 <= sizeof(Apb0State));
+    std::uint64_t vec;
+    std::memcpy(&vec, &a.uart_pclk_vec, 8);
+    vec = (vec & kKept) | (kDriven & (0 - c));
+    std::memcpy(&a.uart_pclk_vec, &vec, 8);
     const std::uint64_t ones = c * 0x0101010101010101ULL;
     if (&a.timer16_0_pclk - &a.i2c_master_pclk == 9) {
         std::memcpy(&a.i2c_master_pclk, &ones, 8);

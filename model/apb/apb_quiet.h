@@ -71,6 +71,14 @@ public:
         bytes(reinterpret_cast<const unsigned char*>(&v), sizeof v);
     }
     APB_QUIET_INLINE void own_bytes(const unsigned char* p, unsigned n) { bytes(p, n); }
+    // A value formed from the block's own stretches alone (see Same::own_value): recorded, and
+    // returned as formed.
+    template <typename F>
+    APB_QUIET_INLINE auto own_value(F&& form) {
+        const auto x = form();
+        bytes(reinterpret_cast<const unsigned char*>(&x), sizeof x);
+        return x;
+    }
     unsigned size() const { return full_ ? 0 : n_; }
 
 private:
@@ -105,6 +113,22 @@ public:
         if (SkipOwn && n_ + n <= N) n_ += n;
         else bytes(p, n);
     }
+    // A value formed from the block's own stretches alone: compared like them, and returned as
+    // formed; with SkipOwn, where those stretches are as recorded, it is the recorded value, which
+    // is returned without forming it again.
+    template <typename F>
+    APB_QUIET_INLINE auto own_value(F&& form) {
+        using T = decltype(form());
+        T x;
+        if (SkipOwn && n_ + sizeof x <= N) {
+            std::memcpy(&x, set_ + n_, sizeof x);
+            n_ += sizeof x;
+        } else {
+            x = form();
+            bytes(reinterpret_cast<const unsigned char*>(&x), sizeof x);
+        }
+        return x;
+    }
     bool same(unsigned bytes) const { return differ_ == 0 && n_ == bytes; }
 
 private:
@@ -122,10 +146,8 @@ private:
     (v).own_bytes(reinterpret_cast<const unsigned char*>(&(obj).first),                                  \
                   static_cast<unsigned>(offsetof(S, last) - offsetof(S, first) + sizeof(obj).last))
 
-// Runs the block unless its last run left the set unchanged and the set is still the same; a
-// skipped edge calls `skipped_edge` (a block whose set holds a value that the block provably
-// steps the same way at every such edge, passed normalised, applies that step there).
-// `all` (the model runs every block in full) runs it every time and keeps the record unarmed.
+// A block runs unless its last run left the set unchanged and the set is still the same: `skipped`
+// tests that, `run_unskipped` runs the block otherwise.
 // A run that records the set before and after the block (out of line: the armed test before it is
 // all that an edge at rest takes).
 template <unsigned N, typename Visit, typename Run>
@@ -139,44 +161,37 @@ template <unsigned N, typename Visit, typename Run>
     q.armed = q.bytes != 0 && after.same(q.bytes);
 }
 
-// `moving` (a test of the block's own state) tells that this edge will change the set, or that the
-// block is at work and rests too briefly for a record to pay: the block runs without taking the
-// record (unarmed, so a later edge takes it again).
-template <unsigned N, typename Visit, typename Run, typename Skipped, typename Moving>
-APB_QUIET_INLINE inline void run(QuietRecord<N>& q, bool all, Visit&& visit, Run&& run_block,
-                                 Skipped&& skipped_edge, Moving&& moving) {
-    if (all) {
-        q.armed = false;
-        run_block();
-        return;
+// The armed test alone: true when the edge is skipped (the record armed, the set as recorded);
+// a skipped edge calls `skipped_edge` (a block whose set holds a value that the block provably
+// steps the same way at every such edge, passed normalised, applies that step there). Inline: at
+// rest it is all that an edge takes.
+template <unsigned N, typename Visit, typename Skipped>
+APB_QUIET_INLINE inline bool skipped(QuietRecord<N>& q, bool all, Visit&& visit, Skipped&& skipped_edge) {
+    if (all || !q.armed) return false;
+    Same<N, true> now(q.set);
+    visit(now);
+    if (now.same(q.bytes)) {
+        ++q.skipped;
+        skipped_edge();
+        return true;
     }
-    if (q.armed) {
-        Same<N, true> now(q.set);
-        visit(now);
-        if (now.same(q.bytes)) {
-            ++q.skipped;
-            skipped_edge();
-            return;
-        }
-        ++q.woke;
-    }
-    if (moving()) {
+    ++q.woke;
+    return false;
+}
+
+// An edge that the armed test did not skip. `moving` (a test of the block's own state) tells that
+// this edge will change the set, or that the block is at work and rests too briefly for a record to
+// pay: the block runs without taking the record (unarmed, so a later edge takes it again).
+// `all` (the model runs every block in full) runs it every time and keeps the record unarmed.
+template <unsigned N, typename Visit, typename Run, typename Moving>
+APB_QUIET_INLINE inline void run_unskipped(QuietRecord<N>& q, bool all, Visit&& visit, Run&& run_block,
+                                           Moving&& moving) {
+    if (all || moving()) {
         q.armed = false;
         run_block();
         return;
     }
     run_recorded(q, visit, run_block);
-}
-
-template <unsigned N, typename Visit, typename Run, typename Skipped>
-APB_QUIET_INLINE inline void run(QuietRecord<N>& q, bool all, Visit&& visit, Run&& run_block,
-                                 Skipped&& skipped_edge) {
-    run(q, all, visit, run_block, skipped_edge, [] { return false; });
-}
-
-template <unsigned N, typename Visit, typename Run>
-APB_QUIET_INLINE inline void run(QuietRecord<N>& q, bool all, Visit&& visit, Run&& run_block) {
-    run(q, all, visit, run_block, [] {});
 }
 
 // The time-zero settle writes registers the unit owns (between the start-up's passes): the record is

@@ -1057,17 +1057,22 @@ std::uint64_t link_inputs(const Vtestbench__Syms* __restrict vlSymsp) {
 // channel's valid flag and byte, and the harts the stop rule stops (as the rule forms them).
 constexpr std::uint64_t kDevice11Writes = std::uint64_t{0xF} << 16;
 
+// The channel's valid flag and byte are read as one word, the acknowledge between them masked off.
+static_assert(offsetof(TestbenchState, dbg_in_data) == offsetof(TestbenchState, dbg_in_valid_n) + 2);
+
 std::uint64_t command_inputs(const Vtestbench__Syms* __restrict vlSymsp) {
     const Core& c = vlSymsp->core;
     const bool stopping = c.ocd_state == kOcdStop;
     unsigned stop = 0;
     if (!c.ocd_debug_mode || stopping) {
-        const unsigned wanted = stopping ? 0xFu : (c.ocd_break_hit | c.ocd_watch_hit | c.ocd_hart_stop);
-        stop = c.retire_vec & c.hart_run & wanted & 0xFu;
+        const unsigned wanted = (stopping ? 0xFu : (c.ocd_break_hit | c.ocd_watch_hit | c.ocd_hart_stop)) & 0xFu;
+        if (wanted != 0) stop = c.retire_vec & c.hart_run & wanted;
     }
+    std::uint32_t channel;
+    std::memcpy(&channel, &vlSymsp->tb.dbg_in_valid_n, sizeof channel);
     return vlSymsp->simtop.ext_rstn | (std::uint64_t{c.full_reset_strobe} << 8)
-           | (std::uint64_t{c.dev11_wr & 0xFu} << 16) | (std::uint64_t{vlSymsp->tb.dbg_in_valid_n} << 24)
-           | (std::uint64_t{vlSymsp->tb.dbg_in_data} << 32) | (std::uint64_t{stop} << 40);
+           | (std::uint64_t{c.dev11_wr & 0xFu} << 16) | (std::uint64_t{channel & 0x00FF00FFu} << 24)
+           | (std::uint64_t{stop} << 48);
 }
 
 // The inputs of the bank-select block (its fill words aside): the external reset and the debug enable.

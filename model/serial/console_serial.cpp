@@ -130,10 +130,12 @@ void Vtestbench_testbench::_sequent__tb__baud_dividers(Vtestbench__Syms* __restr
     // pulse (a model that runs every block takes the steps below, which store the same). Their
     // counts' zero flags already hold: every run of the steps below and the console glue's settle
     // leave each flag as its count is, and nothing else writes either.
-    if (!(divs[0] | divs[1] | divs[2]) &&
-        !(tb.console_rx_clk[0] | tb.console_rx_clk[1] | tb.console_rx_clk[2] | tb.baud_run[0] | tb.baud_run[1] |
-          tb.baud_run[2]) &&
-        !vlSymsp->runAllBlocks) {
+    // The three receive ticks and the three run flags each read as one word (the byte after each
+    // array masked off).
+    std::uint32_t rx_clk, run;
+    std::memcpy(&rx_clk, tb.console_rx_clk, sizeof rx_clk);
+    std::memcpy(&run, tb.baud_run, sizeof run);
+    if (!(divs[0] | divs[1] | divs[2]) && ((rx_clk | run) & 0xFFFFFFu) == 0 && !vlSymsp->runAllBlocks) {
         static_assert(sizeof tb.tx_div_clk == 3);
         std::memset(tb.tx_div_clk, 0, sizeof tb.tx_div_clk);
         return;

@@ -10,6 +10,10 @@ void Vtestbench_testbench::_sequent__tb__debug_input(Vtestbench__Syms* __restric
     const bool request = top->dbg_tx_request & 1;
     const CData count = tb.dbg_in_count;
     tb.dbg_in_valid_n = 1;
+    if ((count | static_cast<unsigned>(request)) == 0) {  // at rest: no byte taken, no acknowledge
+        tb.dbg_in_ack = 0;
+        return;
+    }
     if (count == 0 && request) {
         tb.dbg_in_data = top->dbg_tx_data;
         tb.dbg_in_valid_n = 0;

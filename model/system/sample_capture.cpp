@@ -781,6 +781,9 @@ bool transfer_idle(const Core& c) {
 
 constexpr unsigned char kNoInputs[64] = {};
 
+// The idle transfer engine's state as the set holds it.
+constexpr CData kEngineIdle = 0xFF;
+
 // A value the edge sees only while `on` holds: passed as it is then, else as 0. `on` is a function
 // of the unit's own state (the same in an armed test as when the record was taken) or of a value
 // the set holds too, so that an armed test that finds it off finds 0 in the record or fails on that
@@ -789,6 +792,41 @@ template <typename V, typename T>
 APB_QUIET_INLINE inline void gated(V& v, bool on, const T& x) {
     if (on) v(x);
     else v.own_bytes(kNoInputs, sizeof(T));
+}
+
+// The inputs an edge sees as the unit's own state decides (its registers alone, none of which the
+// idle transfer engine's alternation moves): the time while a time stamp is taken, the time base's
+// step with a rate, the selected GPIO pin (its number in bits 16-20) and sample channel (bits
+// 24-26), the harts' events and unit selects while some hart's events are enabled or a write is
+// latched, the RAM read words after a read, the packing words unless the window writes.
+constexpr std::uint32_t kSeeTime = 1u << 0;
+constexpr std::uint32_t kSeeRate = 1u << 1;
+constexpr std::uint32_t kSeeGpio = 1u << 2;
+constexpr std::uint32_t kSeeChannel = 1u << 3;
+constexpr std::uint32_t kPerHartOwn = 1u << 4;
+constexpr std::uint32_t kSeeRam0 = 1u << 5;
+constexpr std::uint32_t kSeeRam1 = 1u << 6;
+constexpr std::uint32_t kSeePack0 = 1u << 7;
+constexpr std::uint32_t kSeePack1 = 1u << 8;
+constexpr unsigned kGpioSelShift = 16;
+constexpr unsigned kChannelShift = 24;
+
+std::uint32_t dev4_gates(const Core& c) {
+    const bool run0 = bit(c.cap_run, 0);
+    const bool stamp = (run0 && c.cap_sample_valid && !c.cap_first_seen) || c.cap_trig_d ||
+                       (c.cap_gpio_ts_en && c.cap_gpio_in_d && !c.cap_gpio_prev) ||
+                       (c.cap_win_open_d1 && !c.cap_win_open_d2);
+    const unsigned gsel = c.cap_gpio_sel & 0x1F;
+    const int ch = source_channel(c.cap_src_sel & 0xF);
+    std::uint32_t g = (stamp ? kSeeTime : 0) | (c.cap_rate_inc != 0 ? kSeeRate : 0);
+    if (gsel < 24) g |= kSeeGpio | gsel << kGpioSelShift;
+    if (ch >= 0) g |= kSeeChannel | static_cast<std::uint32_t>(ch) << kChannelShift;
+    if ((c.evt_en | c.evt_aux_en | c.dev4_wr_req) & 0xF) g |= kPerHartOwn;
+    if (c.sysblk_ram_rd_flag[0]) g |= kSeeRam0;
+    if (c.sysblk_ram_rd_flag[1]) g |= kSeeRam1;
+    if (!c.sysblk_ram_addr_take[0]) g |= kSeePack0;
+    if (!c.sysblk_ram_addr_take[1]) g |= kSeePack1;
+    return g;
 }
 
 // Every byte one edge of the unit reads or writes (see apb/apb_quiet.h): its registers, event
@@ -805,12 +843,12 @@ APB_QUIET_INLINE inline void gated(V& v, bool on, const T& x) {
 // which unarms the record. The hart read words and the hand-over's registers that lie between
 // them (dev4_read_word, fft_bus_last .. port4_pending) are neither read nor written by the edge.
 template <typename V>
-APB_QUIET_INLINE inline void dev4_edge_set(Vtestbench__Syms* vlSymsp, V& v) {
+APB_QUIET_INLINE inline void dev4_edge_set(Vtestbench__Syms* vlSymsp, V& v, CData& engine) {
     const Core& c = vlSymsp->core;
     APB_QUIET_OWN_STRETCH(v, SystemBlockState, c, dev4_wr_req, dev4_wr_data);
     APB_QUIET_OWN_STRETCH(v, SystemBlockState, c, play_run, cap_win_data);
     APB_QUIET_OWN_STRETCH(v, SystemBlockState, c, cap_bus_req, play_req);
-    v.own(transfer_idle(c) ? CData{0xFF} : c.cap_xfer_state);
+    engine = v.own_value([&] { return transfer_idle(c) ? kEngineIdle : c.cap_xfer_state; });
     APB_QUIET_OWN_STRETCH(v, SystemBlockState, c, cap_waddr0, cap_first_seen);
     APB_QUIET_OWN_STRETCH(v, SystemBlockState, c, cap_pack_valid, cap_ram1_wdata);
     APB_QUIET_OWN_STRETCH(v, SystemBlockState, c, ise_reg_req_vec, play_sample_valid);
@@ -821,33 +859,32 @@ APB_QUIET_INLINE inline void dev4_edge_set(Vtestbench__Syms* vlSymsp, V& v) {
     v(c.dev4_irq_copy);
     v.own(c.dev4_ack);
 
-    const bool run0 = bit(c.cap_run, 0);
-    const bool stamp = (run0 && c.cap_sample_valid && !c.cap_first_seen) || c.cap_trig_d ||
-                       (c.cap_gpio_ts_en && c.cap_gpio_in_d && !c.cap_gpio_prev) ||
-                       (c.cap_win_open_d1 && !c.cap_win_open_d2);
-    gated(v, stamp, c.time_q_before);
-    gated(v, c.cap_rate_inc != 0, static_cast<CData>(bit(c.timer_sync, 1)));
-    const unsigned gsel = c.cap_gpio_sel & 0x1F;
-    gated(v, gsel < 24, static_cast<CData>(gsel < 24 && bit(vlSymsp->TOPp->gpio_in, gsel)));
-    const int ch = source_channel(c.cap_src_sel & 0xF);
-    if (ch >= 0) {
-        v(static_cast<CData>(bit(c.aux_chan_valid, static_cast<unsigned>(ch))));
+    // Which inputs the edge sees, as far as the unit's own state decides it, in one word (see
+    // dev4_gates): an armed test takes it from the record instead of forming it.
+    const std::uint32_t g = v.own_value([&] { return dev4_gates(c); });
+    gated(v, g & kSeeTime, c.time_q_before);
+    gated(v, g & kSeeRate, static_cast<CData>(bit(c.timer_sync, 1)));
+    const unsigned gsel = (g >> kGpioSelShift) & 0x1F;
+    gated(v, g & kSeeGpio, static_cast<CData>(bit(vlSymsp->TOPp->gpio_in, gsel & 0x1F)));
+    if (g & kSeeChannel) {
+        const unsigned ch = (g >> kChannelShift) & 7;
+        v(static_cast<CData>(bit(c.aux_chan_valid, ch)));
         v(c.aux_chan_data[ch]);
     } else {
         v.own_bytes(kNoInputs, 2);
     }
     // The harts' events, unit selects and bus writes: none seen while no hart's events are enabled,
     // no write is latched and no hart writes.
-    const CData per_hart = (c.evt_en | c.evt_aux_en | c.dev4_wr_req | c.dev4_bus_wr) & 0xF;
-    v(static_cast<CData>(c.dev4_bus_wr & 0xF));
-    if (per_hart == 0) {
+    const CData bus_wr = c.dev4_bus_wr & 0xF;
+    v(bus_wr);
+    if (((g & kPerHartOwn) | bus_wr) == 0) {
         v.own_bytes(kNoInputs, 4 * (2 * sizeof(SData) + sizeof(CData) + 2 * sizeof(IData)));
     } else {
         for (unsigned k = 0; k < 4; ++k) {
             gated(v, bit(c.evt_en, k), c.ise_unit_events[k]);
             gated(v, bit(c.evt_aux_en, k), c.ise_unit_aux_events[k]);
             gated(v, bit(c.dev4_wr_req, k), c.ise_unit_sel[k]);
-            const bool wr = bit(c.dev4_bus_wr, k);
+            const bool wr = bit(bus_wr, k);
             gated(v, wr, c.dev4_bus_addr[k]);
             gated(v, wr, c.dev4_bus_wdata[k]);
         }
@@ -862,24 +899,24 @@ APB_QUIET_INLINE inline void dev4_edge_set(Vtestbench__Syms* vlSymsp, V& v) {
     v(c.sys_bus_mst_state[4]);
     gated(v, rvalid, c.sys_bus_rdata[4]);
     // Sample RAMs.
-    gated(v, c.sysblk_ram_rd_flag[0], c.sysblk_ram0_rword);
-    gated(v, c.sysblk_ram_rd_flag[1], c.sysblk_ram1_rword);
-    gated(v, !c.sysblk_ram_addr_take[0], c.nibble_pack_lo);
-    gated(v, !c.sysblk_ram_addr_take[1], c.nibble_pack_hi);
+    gated(v, g & kSeeRam0, c.sysblk_ram0_rword);
+    gated(v, g & kSeeRam1, c.sysblk_ram1_rword);
+    gated(v, g & kSeePack0, c.nibble_pack_lo);
+    gated(v, g & kSeePack1, c.nibble_pack_hi);
 }
 
 void dev4_edge_run(Vtestbench__Syms* vlSymsp);
 
 }  // namespace
 
-void dev4_edge(Vtestbench__Syms* vlSymsp) {
-    apb_quiet::run(
+namespace {
+
+// The edge that the armed test did not skip (out of line: an edge at rest needs none of it).
+[[gnu::noinline]] void dev4_edge_unskipped(Vtestbench__Syms* vlSymsp) {
+    CData engine = 0;
+    apb_quiet::run_unskipped(
         vlSymsp->apbQuiet.sample_capture, vlSymsp->runAllBlocks,
-        [&](auto& v) APB_QUIET_INLINE { dev4_edge_set(vlSymsp, v); }, [&] { dev4_edge_run(vlSymsp); },
-        [&] {
-            Core& c = vlSymsp->core;
-            if (transfer_idle(c)) c.cap_xfer_state = c.cap_xfer_state == 0 ? 5 : 0;
-        },
+        [&](auto& v) APB_QUIET_INLINE { dev4_edge_set(vlSymsp, v, engine); }, [&] { dev4_edge_run(vlSymsp); },
         // A playback group in the buffer or the shift registers (the edge loads the shift
         // registers, moves the replay index or ends the group), or a playback running (between
         // groups it waits a few clocks at most for the bus, too few for a record to pay).
@@ -887,6 +924,21 @@ void dev4_edge(Vtestbench__Syms* vlSymsp) {
             const Core& c = vlSymsp->core;
             return (c.play_buf_full | c.play_shift_full | (c.play_run & 1)) != 0;
         });
+}
+
+}  // namespace
+
+void dev4_edge(Vtestbench__Syms* vlSymsp) {
+    // The transfer engine's state as the record holds it (0xFF: idle, alternating between 0 and 5).
+    CData engine = 0;
+    if (apb_quiet::skipped(
+            vlSymsp->apbQuiet.sample_capture, vlSymsp->runAllBlocks,
+            [&](auto& v) APB_QUIET_INLINE { dev4_edge_set(vlSymsp, v, engine); },
+            [&] {
+                if (engine == kEngineIdle) vlSymsp->core.cap_xfer_state ^= 5;
+            }))
+        return;
+    dev4_edge_unskipped(vlSymsp);
 }
 
 namespace {
