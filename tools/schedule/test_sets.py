@@ -69,6 +69,14 @@ step _multiclk__apb0__group follow _sequent__apb0__part0 _sequent__apb0__part1
 """
 
 
+def member(res, text):
+    """The member a test names as 'path' or 'path bit N', resolved in `res`."""
+    path, _, bit = text.partition(' bit ')
+    m = copy.copy(res.resolve(path, None))
+    m.bit = int(bit) if bit else None
+    return m
+
+
 class Root:
     """A temporary tree with the header, the designs and the schedule."""
 
@@ -171,11 +179,6 @@ class Generating(unittest.TestCase):
         r = Root(self, {'part.sets': PART})
         res = r.layer().res
 
-        def member(text):
-            path, _, bit = text.partition(' bit ')
-            m = copy.copy(res.resolve(path, None))
-            m.bit = int(bit) if bit else None
-            return m
         cases = [
             # members -> the compared values: (bytes in the record, the mask, None for a plain compare)
             (['apb0.lanes[1]', 'apb0.lanes[2]', 'apb0.lanes[3]'], [(4, '0xffffff00ULL')]),
@@ -187,7 +190,7 @@ class Generating(unittest.TestCase):
         ]
         for members, expected in cases:
             with self.subTest(members=members):
-                vals = layer.values(res, [member(m) for m in members], keep_order=False)
+                vals = layer.values(res, [member(res, m) for m in members], keep_order=False)
                 got = [(v.size, next((t for t in v.text.replace(')', ' ').split() if t.startswith('0x')), None))
                        for v in vals]
                 self.assertEqual(got, expected)
@@ -196,11 +199,6 @@ class Generating(unittest.TestCase):
         r = Root(self, {'part.sets': PART})
         res = r.layer().res
 
-        def member(text):
-            path, _, bit = text.partition(' bit ')
-            m = copy.copy(res.resolve(path, None))
-            m.bit = int(bit) if bit else None
-            return m
         cases = [
             # members -> the compared values: (first member, bytes in the record, the mask or None)
             (['apb0.part[0].a_en', 'apb0.part[0].a_flag'], [('part[0].a_en', 8, '0xff000000ffULL')]),
@@ -216,7 +214,7 @@ class Generating(unittest.TestCase):
         ]
         for members, expected in cases:
             with self.subTest(members=members):
-                vals = layer.windows(res, layer.values(res, [member(m) for m in members], keep_order=False))
+                vals = layer.windows(res, layer.values(res, [member(res, m) for m in members], keep_order=False))
                 got = [(v.members[0].path, v.size, next((t.rstrip(',') for t in v.text.replace(')', ' ').split()
                                                          if t.startswith('0x')), None)) for v in vals]
                 self.assertEqual(got, expected)
