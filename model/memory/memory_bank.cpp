@@ -37,6 +37,49 @@ inline void lanes_store(CData (&e)[N], W value, W mask) {
     std::memcpy(e, &v, sizeof v);
 }
 
+// The instruction-cache array reads of bank k's edge (read-first: the contents from before it).
+template <unsigned k>
+[[gnu::always_inline]] inline void bank_icache_reads(Vtestbench_tlproc_simulator& sim, const BankPortFields& p,
+                                                     bool icd_rd, bool ict_rd) {
+    if (icd_rd) {
+        const unsigned i = p.icache_data_index & 0x3FF;
+        sim.bank_icache_data_rd[k] = static_cast<QData>(sim.bank_icache_data[k][0][i])
+                                     | (static_cast<QData>(sim.bank_icache_data[k][1][i]) << 32);
+    }
+    if (ict_rd) {
+        const unsigned i = p.icache_tag_index & 0x7F;
+        sim.bank_icache_tag_rd[k] = static_cast<QData>(sim.bank_icache_tag[k][0][i])
+                                    | (static_cast<QData>(sim.bank_icache_tag[k][1][i]) << 21);
+    }
+}
+
+// The register files' part of bank k's edge: the writes through the one-hot selects, the registered
+// read indices, then the read words after this edge's writes. A file with no write and no index load
+// at this edge keeps its read words: they were taken after its last write and its last index load
+// (only the edge and the settle write the files, the indices and the read words).
+template <unsigned k>
+[[gnu::always_inline]] inline void bank_rf_edge(Vtestbench_tlproc_simulator& sim, const BankPortFields& p,
+                                                IData rf32_oh, IData rf64_oh, bool rf32_rd, bool rf64_rd, bool all) {
+    for (IData oh = rf32_oh; oh; oh &= oh - 1) sim.bank_rf32[k][__builtin_ctz(oh)] = p.rf32_wr_data;
+    for (IData oh = rf64_oh; oh; oh &= oh - 1) sim.bank_rf64[k][__builtin_ctz(oh)] = p.rf64_wr_data;
+    if (rf32_rd) {
+        sim.bank_rf32_rd_addr_a[k] = p.rf_rd_index[0] & 0x1F;
+        sim.bank_rf32_rd_addr_b[k] = p.rf_rd_index[1] & 0x1F;
+    }
+    if (rf64_rd) {
+        sim.bank_rf64_rd_addr_a[k] = p.rf_rd_index[2] & 0x1F;
+        sim.bank_rf64_rd_addr_b[k] = p.rf_rd_index[3] & 0x1F;
+    }
+    if (rf32_rd || rf32_oh || all) {
+        sim.bank_rf32_rd_a[k] = sim.bank_rf32[k][sim.bank_rf32_rd_addr_a[k]];
+        sim.bank_rf32_rd_b[k] = sim.bank_rf32[k][sim.bank_rf32_rd_addr_b[k]];
+    }
+    if (rf64_rd || rf64_oh || all) {
+        sim.bank_rf64_rd_a[k] = sim.bank_rf64[k][sim.bank_rf64_rd_addr_a[k]];
+        sim.bank_rf64_rd_b[k] = sim.bank_rf64[k][sim.bank_rf64_rd_addr_b[k]];
+    }
+}
+
 // Array reads see the contents from before the edge and writes land after them (read-first);
 // the register files show a write of the same edge at once (write-first). One copy per bank, so
 // every bank's field offsets are constants.
@@ -69,16 +112,7 @@ __attribute__((noinline)) void bank_edge_ports(Vtestbench__Syms* __restrict vlSy
     vlSymsp->bankRead.packWide |= static_cast<std::uint8_t>(bit);
 
     // 1. Array reads.
-    if (icd_rd) {
-        const unsigned i = p.icache_data_index & 0x3FF;
-        sim.bank_icache_data_rd[k] = static_cast<QData>(sim.bank_icache_data[k][0][i])
-                                     | (static_cast<QData>(sim.bank_icache_data[k][1][i]) << 32);
-    }
-    if (ict_rd) {
-        const unsigned i = p.icache_tag_index & 0x7F;
-        sim.bank_icache_tag_rd[k] = static_cast<QData>(sim.bank_icache_tag[k][0][i])
-                                    | (static_cast<QData>(sim.bank_icache_tag[k][1][i]) << 21);
-    }
+    bank_icache_reads<k>(sim, p, icd_rd, ict_rd);
     if (dcd_rd) {
         sim.bank_dcache_data_rd[k] = lanes_load<QData>(sim.bank_dcache_data[k][p.dcache_index & 0x1FF]);
     }
@@ -109,29 +143,8 @@ __attribute__((noinline)) void bank_edge_ports(Vtestbench__Syms* __restrict vlSy
         }
     }
 
-    // 3. Register-file writes through the one-hot selects.
-    for (IData oh = rf32_oh; oh; oh &= oh - 1) sim.bank_rf32[k][__builtin_ctz(oh)] = p.rf32_wr_data;
-    for (IData oh = rf64_oh; oh; oh &= oh - 1) sim.bank_rf64[k][__builtin_ctz(oh)] = p.rf64_wr_data;
-    // 4. Registered read indices.
-    if (rf32_rd) {
-        sim.bank_rf32_rd_addr_a[k] = p.rf_rd_index[0] & 0x1F;
-        sim.bank_rf32_rd_addr_b[k] = p.rf_rd_index[1] & 0x1F;
-    }
-    if (rf64_rd) {
-        sim.bank_rf64_rd_addr_a[k] = p.rf_rd_index[2] & 0x1F;
-        sim.bank_rf64_rd_addr_b[k] = p.rf_rd_index[3] & 0x1F;
-    }
-    // 5. Register-file read words, after this edge's writes. A file with no write and no index load
-    // at this edge keeps its read words: they were taken after its last write and its last index load
-    // (only this edge and the settle write the files, the indices and the read words).
-    if (rf32_rd || rf32_oh || all) {
-        sim.bank_rf32_rd_a[k] = sim.bank_rf32[k][sim.bank_rf32_rd_addr_a[k]];
-        sim.bank_rf32_rd_b[k] = sim.bank_rf32[k][sim.bank_rf32_rd_addr_b[k]];
-    }
-    if (rf64_rd || rf64_oh || all) {
-        sim.bank_rf64_rd_a[k] = sim.bank_rf64[k][sim.bank_rf64_rd_addr_a[k]];
-        sim.bank_rf64_rd_b[k] = sim.bank_rf64[k][sim.bank_rf64_rd_addr_b[k]];
-    }
+    // 3-5. Register-file writes, registered read indices, read words.
+    bank_rf_edge<k>(sim, p, rf32_oh, rf64_oh, rf32_rd, rf64_rd, all);
 
     // 6. Array writes; where both ports of an array write the same entry, port B's value stays.
     if (port_en == 0 && !all) return;  // no write enable
@@ -178,38 +191,8 @@ __attribute__((noinline)) void bank_edge_reads(Vtestbench__Syms* __restrict vlSy
     const BankPortFields& p = sim.bank_port[k];
     constexpr unsigned bit = 1u << k;
     vlSymsp->bankRead.packClean &= static_cast<std::uint8_t>(~bit);  // its other read registers stay
-    if (rd4 & 0x10000u) {
-        const unsigned i = p.icache_data_index & 0x3FF;
-        sim.bank_icache_data_rd[k] = static_cast<QData>(sim.bank_icache_data[k][0][i])
-                                     | (static_cast<QData>(sim.bank_icache_data[k][1][i]) << 32);
-    }
-    if (rd4 & 0x1000000u) {
-        const unsigned i = p.icache_tag_index & 0x7F;
-        sim.bank_icache_tag_rd[k] = static_cast<QData>(sim.bank_icache_tag[k][0][i])
-                                    | (static_cast<QData>(sim.bank_icache_tag[k][1][i]) << 21);
-    }
-    for (IData oh = rf32_oh; oh; oh &= oh - 1) sim.bank_rf32[k][__builtin_ctz(oh)] = p.rf32_wr_data;
-    for (IData oh = rf64_oh; oh; oh &= oh - 1) sim.bank_rf64[k][__builtin_ctz(oh)] = p.rf64_wr_data;
-    if (rd4 & 1u) {
-        const unsigned a = p.rf_rd_index[0] & 0x1F, b = p.rf_rd_index[1] & 0x1F;
-        sim.bank_rf32_rd_addr_a[k] = static_cast<CData>(a);
-        sim.bank_rf32_rd_addr_b[k] = static_cast<CData>(b);
-        sim.bank_rf32_rd_a[k] = sim.bank_rf32[k][a];
-        sim.bank_rf32_rd_b[k] = sim.bank_rf32[k][b];
-    } else if (rf32_oh) {
-        sim.bank_rf32_rd_a[k] = sim.bank_rf32[k][sim.bank_rf32_rd_addr_a[k]];
-        sim.bank_rf32_rd_b[k] = sim.bank_rf32[k][sim.bank_rf32_rd_addr_b[k]];
-    }
-    if (rd4 & 0x100u) {
-        const unsigned a = p.rf_rd_index[2] & 0x1F, b = p.rf_rd_index[3] & 0x1F;
-        sim.bank_rf64_rd_addr_a[k] = static_cast<CData>(a);
-        sim.bank_rf64_rd_addr_b[k] = static_cast<CData>(b);
-        sim.bank_rf64_rd_a[k] = sim.bank_rf64[k][a];
-        sim.bank_rf64_rd_b[k] = sim.bank_rf64[k][b];
-    } else if (rf64_oh) {
-        sim.bank_rf64_rd_a[k] = sim.bank_rf64[k][sim.bank_rf64_rd_addr_a[k]];
-        sim.bank_rf64_rd_b[k] = sim.bank_rf64[k][sim.bank_rf64_rd_addr_b[k]];
-    }
+    bank_icache_reads<k>(sim, p, rd4 & 0x10000u, rd4 & 0x1000000u);
+    bank_rf_edge<k>(sim, p, rf32_oh, rf64_oh, rd4 & 1u, rd4 & 0x100u, false);
 }
 
 // One edge of bank k; inlined into each bank's entry point.
