@@ -44,15 +44,16 @@ Handle checked(int fd, const FifoId& id)
     return fd;
 }
 
-// Opens path without following a link and without waiting; a link fails with
-// ESTALE like any other file that is not the FIFO.
+// Opens path without following a link and without waiting; a link, or no file
+// at all (the FIFO removed from its path), fails with ESTALE like any other file
+// that is not the FIFO.
 int openNoFollow(const std::string& path, int flags)
 {
     int fd;
     do {
         fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0 && errno == ELOOP)
+    if (fd < 0 && (errno == ELOOP || errno == ENOENT))
         errno = ESTALE;
     return fd;
 }

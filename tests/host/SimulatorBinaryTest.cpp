@@ -730,24 +730,32 @@ TEST(SimulatorBinary, DebugPipeOfAnotherUserIsRefused)
     EXPECT_FALSE(std::filesystem::exists(dir / "dbg.out"));
 }
 
-// A pipe replaced during the run (another FIFO put at the path) is neither
-// used nor removed: a client that opens the stand-in ends the run with a fatal
-// error, and the stand-in stays.
+// A pipe removed during the run, or replaced (another FIFO put at the path),
+// is neither used nor removed again: the run ends with a fatal error, and a
+// stand-in stays. The simulator may look at the path between the removal and
+// the stand-in or after a client opened the stand-in; both end the same way.
 TEST(SimulatorBinary, DebugPipeReplacedDuringTheRunIsNotUsedOrRemoved)
 {
-    TempDir dir;
-    Simulator simulator(dir, {"-d", "dbg", writeEndlessRom(dir)});
-    ASSERT_TRUE(simulator.waitForOutput("Starting simulator...\n")) << simulator.err();
-    ASSERT_EQ(0, ::unlink((dir / "dbg.out").c_str()));
-    ASSERT_EQ(0, ::mkfifo((dir / "dbg.out").c_str(), 0600));
-    const int client = ::open((dir / "dbg.out").c_str(), O_RDONLY | O_NONBLOCK);
-    ASSERT_GE(client, 0);
-    EXPECT_TRUE(exitedWith(simulator.wait(std::chrono::seconds(10)), 1));
-    EXPECT_EQ("Fatal error: Cannot open named pipe dbg.out: the path no longer holds the FIFO of this run\n",
-              simulator.err());
-    ::close(client);
-    EXPECT_TRUE(std::filesystem::exists(dir / "dbg.out"));
-    EXPECT_FALSE(std::filesystem::exists(dir / "dbg.in"));
+    for (const bool replaced : {false, true}) {
+        TempDir dir;
+        Simulator simulator(dir, {"-d", "dbg", writeEndlessRom(dir)});
+        ASSERT_TRUE(simulator.waitForOutput("Starting simulator...\n")) << simulator.err();
+        ASSERT_EQ(0, ::unlink((dir / "dbg.out").c_str()));
+        int client = -1;
+        if (replaced) {
+            ASSERT_EQ(0, ::mkfifo((dir / "dbg.out").c_str(), 0600));
+            client = ::open((dir / "dbg.out").c_str(), O_RDONLY | O_NONBLOCK);
+            ASSERT_GE(client, 0);
+        }
+        EXPECT_TRUE(exitedWith(simulator.wait(std::chrono::seconds(10)), 1)) << replaced;
+        EXPECT_EQ("Fatal error: Cannot open named pipe dbg.out: the path no longer holds the FIFO of this run\n",
+                  simulator.err())
+            << replaced;
+        if (client >= 0)
+            ::close(client);
+        EXPECT_EQ(replaced, std::filesystem::exists(dir / "dbg.out"));
+        EXPECT_FALSE(std::filesystem::exists(dir / "dbg.in")) << replaced;
+    }
 }
 
 // The firmware that prints dots without end and echoes each byte as "<c>".
