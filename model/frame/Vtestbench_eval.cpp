@@ -194,6 +194,9 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
     const bool clockPass = (rise & 0x7ffffffaULL) == 0x7ffffffaULL;
     if (clockPass) {
         // A clock pass: the triggers with a clock of the family fire without a test.
+        bool quiet_apb_run = false;  // its open found the group quiet: members and followers skip
+        bool quiet_apb_bridge = false;  // its open found the group quiet: members and followers skip
+        bool quiet_periph_steps = false;  // its open found the group quiet: members and followers skip
         if (rise & 0x1ULL) {  // pos finish_flag
             Vtestbench_processor_core::_sequent__core__print_exit_code(vlSymsp);
         }
@@ -228,26 +231,26 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             vt_layer::_sequent__apb0__dma(vlSymsp);
         }
         {  // pos clk, neg periph_rstn
-            vt_layer::open_periph_steps(vlSymsp);
-            if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__gpio, vlSymsp->layer.sequent__apb0__gpio.skipped)) vt_layer::_sequent__apb0__gpio(vlSymsp);
+            quiet_periph_steps = vt_layer::open_periph_steps_clock(vlSymsp);
+            if (!quiet_periph_steps) vt_layer::_sequent__apb0__gpio(vlSymsp);
         }
         {  // pos clk, neg periph_rstn
-            if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__counter, vlSymsp->layer.sequent__apb0__counter.skipped)) vt_layer::_sequent__apb0__counter(vlSymsp);
+            if (!quiet_periph_steps) vt_layer::_sequent__apb0__counter(vlSymsp);
         }
         {  // pos clk, neg periph_rstn
-            if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__watchdog, vlSymsp->layer.sequent__apb0__watchdog.skipped)) vt_layer::_sequent__apb0__watchdog(vlSymsp);
+            if (!quiet_periph_steps) vt_layer::_sequent__apb0__watchdog(vlSymsp);
         }
         {  // pos clk, neg periph_rstn
-            if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__i2c_slave, vlSymsp->layer.sequent__apb0__i2c_slave.skipped)) vt_layer::_sequent__apb0__i2c_slave(vlSymsp);
+            if (!quiet_periph_steps) vt_layer::_sequent__apb0__i2c_slave(vlSymsp);
         }
         {  // pos clk, neg periph_rstn
-            if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__dma_master_lines, vlSymsp->layer.sequent__apb0__dma_master_lines.skipped)) vt_layer::_sequent__apb0__dma_master_lines(vlSymsp);
+            if (!quiet_periph_steps) vt_layer::_sequent__apb0__dma_master_lines(vlSymsp);
         }
         {  // pos clk, neg periph_rstn
-            if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__counter | vt_layer::kBit_sequent__apb0__watchdog, vt_layer::kBit_sequent__apb0__counter_watchdog_compares, vlSymsp->layer.sequent__apb0__counter_watchdog_compares_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__counter_watchdog_compares(vlSymsp);
+            if (!quiet_periph_steps && !vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__counter | vt_layer::kBit_sequent__apb0__watchdog, vt_layer::kBit_sequent__apb0__counter_watchdog_compares, vlSymsp->layer.sequent__apb0__counter_watchdog_compares_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__counter_watchdog_compares(vlSymsp);
         }
         {  // pos clk, neg periph_rstn
-            if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__gpio, vt_layer::kBit_sequent__apb0__gpio_fields, vlSymsp->layer.sequent__apb0__gpio_fields_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__gpio_fields(vlSymsp);
+            if (!quiet_periph_steps && !vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__gpio, vt_layer::kBit_sequent__apb0__gpio_fields, vlSymsp->layer.sequent__apb0__gpio_fields_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__gpio_fields(vlSymsp);
         }
         {  // pos clk, neg periph_rstn
             Vtestbench_processor_core::_sequent__core__periph_irq_lines(vlSymsp);
@@ -572,46 +575,46 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             }
         }
         {  // neg periph_rstn, pos i2c_master_pclk
-            vt_layer::open_apb_run(vlSymsp);
-            if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__i2c_master, vlSymsp->layer.sequent__apb0__i2c_master.skipped)) vt_layer::_sequent__apb0__i2c_master(vlSymsp);
+            quiet_apb_run = vt_layer::open_apb_run_clock(vlSymsp);
+            if (!quiet_apb_run) vt_layer::_sequent__apb0__i2c_master(vlSymsp);
         }
         {  // neg periph_rstn, pos i2c_master_pclk
-            if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__i2c_master, vt_layer::kBit_sequent__apb0__i2c_master_rdata_to_decoder, vlSymsp->layer.sequent__apb0__i2c_master_rdata_to_decoder_skipped)) { vlSymsp->layer.marks |= 0x2ULL; Vtestbench_amba_apb0_peripherals::_sequent__apb0__i2c_master_rdata_to_decoder(vlSymsp); }
+            if (!quiet_apb_run && !vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__i2c_master, vt_layer::kBit_sequent__apb0__i2c_master_rdata_to_decoder, vlSymsp->layer.sequent__apb0__i2c_master_rdata_to_decoder_skipped)) { vlSymsp->layer.marks |= 0x2ULL; Vtestbench_amba_apb0_peripherals::_sequent__apb0__i2c_master_rdata_to_decoder(vlSymsp); }
             t->i2c_master_sda_out = apb0.i2c_master_sda_out;
             t->i2c_master_scl_out = apb0.i2c_master_scl_out;
         }
         {  // neg periph_rstn, pos spi1_pclk
-            if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__spi1, vlSymsp->layer.sequent__apb0__spi1.skipped)) vt_layer::_sequent__apb0__spi1(vlSymsp);
+            if (!quiet_apb_run) vt_layer::_sequent__apb0__spi1(vlSymsp);
         }
         {  // neg periph_rstn, pos spi0_pclk
-            if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__spi0, vlSymsp->layer.sequent__apb0__spi0.skipped)) vt_layer::_sequent__apb0__spi0(vlSymsp);
+            if (!quiet_apb_run) vt_layer::_sequent__apb0__spi0(vlSymsp);
         }
         {  // neg periph_rstn, pos uart0_pclk
-            if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__uart0, vlSymsp->layer.sequent__apb0__uart0.skipped)) vt_layer::_sequent__apb0__uart0(vlSymsp);
+            if (!quiet_apb_run) vt_layer::_sequent__apb0__uart0(vlSymsp);
         }
         {  // neg periph_rstn, pos uart1_pclk
-            if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__uart1, vlSymsp->layer.sequent__apb0__uart1.skipped)) vt_layer::_sequent__apb0__uart1(vlSymsp);
+            if (!quiet_apb_run) vt_layer::_sequent__apb0__uart1(vlSymsp);
         }
         {  // neg periph_rstn, pos uart2_pclk
-            if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__uart2, vlSymsp->layer.sequent__apb0__uart2.skipped)) vt_layer::_sequent__apb0__uart2(vlSymsp);
+            if (!quiet_apb_run) vt_layer::_sequent__apb0__uart2(vlSymsp);
         }
         {  // neg periph_rstn, pos timer32_1_pclk
-            if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__timer32_1, vlSymsp->layer.sequent__apb0__timer32_1.skipped)) vt_layer::_sequent__apb0__timer32_1(vlSymsp);
+            if (!quiet_apb_run) vt_layer::_sequent__apb0__timer32_1(vlSymsp);
         }
         {  // neg periph_rstn, pos timer32_0_pclk
-            if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__timer32_0, vlSymsp->layer.sequent__apb0__timer32_0.skipped)) vt_layer::_sequent__apb0__timer32_0(vlSymsp);
+            if (!quiet_apb_run) vt_layer::_sequent__apb0__timer32_0(vlSymsp);
         }
         {  // neg periph_rstn, pos timer32_0_pclk
-            if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__timer32_0, vt_layer::kBit_sequent__simtop__timer32_0_pin_outputs, vlSymsp->layer.sequent__simtop__timer32_0_pin_outputs_skipped)) Vtestbench_tlproc_simulator_top::_sequent__simtop__timer32_0_pin_outputs(vlSymsp);
+            if (!quiet_apb_run && !vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__timer32_0, vt_layer::kBit_sequent__simtop__timer32_0_pin_outputs, vlSymsp->layer.sequent__simtop__timer32_0_pin_outputs_skipped)) Vtestbench_tlproc_simulator_top::_sequent__simtop__timer32_0_pin_outputs(vlSymsp);
         }
         {  // neg periph_rstn, pos timer16_1_pclk
-            if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__timer16_1, vlSymsp->layer.sequent__apb0__timer16_1.skipped)) vt_layer::_sequent__apb0__timer16_1(vlSymsp);
+            if (!quiet_apb_run) vt_layer::_sequent__apb0__timer16_1(vlSymsp);
         }
         {  // neg periph_rstn, pos timer16_0_pclk
-            if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__timer16_0, vlSymsp->layer.sequent__apb0__timer16_0.skipped)) vt_layer::_sequent__apb0__timer16_0(vlSymsp);
+            if (!quiet_apb_run) vt_layer::_sequent__apb0__timer16_0(vlSymsp);
         }
         {  // neg periph_rstn, pos timer16_0_pclk
-            if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__timer16_0, vt_layer::kBit_sequent__simtop__timer16_0_pin_outputs, vlSymsp->layer.sequent__simtop__timer16_0_pin_outputs_skipped)) Vtestbench_tlproc_simulator_top::_sequent__simtop__timer16_0_pin_outputs(vlSymsp);
+            if (!quiet_apb_run && !vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__timer16_0, vt_layer::kBit_sequent__simtop__timer16_0_pin_outputs, vlSymsp->layer.sequent__simtop__timer16_0_pin_outputs_skipped)) Vtestbench_tlproc_simulator_top::_sequent__simtop__timer16_0_pin_outputs(vlSymsp);
         }
         {  // pos bank_clk[0]
             Vtestbench_tlproc_simulator::_sequent__sim__bank0(vlSymsp);
@@ -788,14 +791,14 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_multiclk__core__accel_resets(vlSymsp);
         }
         {  // pos clk, neg periph_rstn
-            vt_layer::open_apb_bridge(vlSymsp);
-            if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__apb_bridge, vlSymsp->layer.sequent__apb0__apb_bridge.skipped)) vt_layer::_sequent__apb0__apb_bridge(vlSymsp);
+            quiet_apb_bridge = vt_layer::open_apb_bridge_clock(vlSymsp);
+            if (!quiet_apb_bridge) vt_layer::_sequent__apb0__apb_bridge(vlSymsp);
         }
         {  // pos clk, neg periph_rstn
-            if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0dec__slave_select, vlSymsp->layer.sequent__apb0dec__slave_select.skipped)) vt_layer::_sequent__apb0dec__slave_select(vlSymsp);
+            if (!quiet_apb_bridge) vt_layer::_sequent__apb0dec__slave_select(vlSymsp);
         }
         {  // pos clk, neg periph_rstn
-            if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__slave_psel, vlSymsp->layer.sequent__apb0__slave_psel.skipped)) vt_layer::_sequent__apb0__slave_psel(vlSymsp);
+            if (!quiet_apb_bridge) vt_layer::_sequent__apb0__slave_psel(vlSymsp);
         }
         if (vlSymsp->core.hart_rstn[3]) {  // held units side by side: sequent__core__hart3_decode multiclk__core__hart3_ise_issue_select
             {  // pos hart_clk[3], neg hart_rstn[3]
@@ -923,10 +926,10 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             t->spi_mosi = apb0.spi_mosi;
         }
         {  // neg periph_rstn, pos spi0_pclk, pos spi1_pclk
-            if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__spi0 | vt_layer::kBit_sequent__apb0__spi1, vt_layer::kBit_multiclk__apb0__spi_group_outputs, vlSymsp->layer.multiclk__apb0__spi_group_outputs_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__spi_group_outputs(vlSymsp);
+            if (!quiet_apb_run && !vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__spi0 | vt_layer::kBit_sequent__apb0__spi1, vt_layer::kBit_multiclk__apb0__spi_group_outputs, vlSymsp->layer.multiclk__apb0__spi_group_outputs_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__spi_group_outputs(vlSymsp);
         }
         {  // neg periph_rstn, pos spi0_pclk, pos spi1_pclk
-            if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_multiclk__apb0__spi_group_outputs, vt_layer::kBit_multiclk__apb0__spi_rdata_to_decoder, vlSymsp->layer.multiclk__apb0__spi_rdata_to_decoder_skipped)) { vlSymsp->layer.marks |= 0x2ULL; Vtestbench_amba_apb0_peripherals::_multiclk__apb0__spi_rdata_to_decoder(vlSymsp); }
+            if (!quiet_apb_run && !vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_multiclk__apb0__spi_group_outputs, vt_layer::kBit_multiclk__apb0__spi_rdata_to_decoder, vlSymsp->layer.multiclk__apb0__spi_rdata_to_decoder_skipped)) { vlSymsp->layer.marks |= 0x2ULL; Vtestbench_amba_apb0_peripherals::_multiclk__apb0__spi_rdata_to_decoder(vlSymsp); }
         }
         {  // pos clk, neg periph_rstn, pos uart0_pclk
             vt_layer::_multiclk__tb__console0_frame_end(vlSymsp);
@@ -938,25 +941,25 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             if (!vt_layer::_multiclk__apb0__dma_request_vectors_skips(vlSymsp)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__dma_request_vectors(vlSymsp);
         }
         {  // neg periph_rstn, pos uart0_pclk, pos uart1_pclk, pos uart2_pclk
-            if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__uart0 | vt_layer::kBit_sequent__apb0__uart1 | vt_layer::kBit_sequent__apb0__uart2, vt_layer::kBit_multiclk__apb0__uart_group_outputs, vlSymsp->layer.multiclk__apb0__uart_group_outputs_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart_group_outputs(vlSymsp);
+            if (!quiet_apb_run && !vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__uart0 | vt_layer::kBit_sequent__apb0__uart1 | vt_layer::kBit_sequent__apb0__uart2, vt_layer::kBit_multiclk__apb0__uart_group_outputs, vlSymsp->layer.multiclk__apb0__uart_group_outputs_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart_group_outputs(vlSymsp);
         }
         {  // neg periph_rstn, pos uart0_pclk, pos uart1_pclk, pos uart2_pclk
-            if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_multiclk__apb0__uart_group_outputs, vt_layer::kBit_multiclk__apb0__uart_rdata_to_decoder, vlSymsp->layer.multiclk__apb0__uart_rdata_to_decoder_skipped)) { vlSymsp->layer.marks |= 0x2ULL; Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart_rdata_to_decoder(vlSymsp); }
+            if (!quiet_apb_run && !vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_multiclk__apb0__uart_group_outputs, vt_layer::kBit_multiclk__apb0__uart_rdata_to_decoder, vlSymsp->layer.multiclk__apb0__uart_rdata_to_decoder_skipped)) { vlSymsp->layer.marks |= 0x2ULL; Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart_rdata_to_decoder(vlSymsp); }
         }
         {  // pos clk, neg periph_rstn, pos uart2_pclk
             vt_layer::_multiclk__tb__console2_frame_end(vlSymsp);
         }
         {  // neg periph_rstn, pos timer32_0_pclk, pos timer32_1_pclk
-            if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__timer32_0 | vt_layer::kBit_sequent__apb0__timer32_1, vt_layer::kBit_multiclk__apb0__timer32_group_outputs, vlSymsp->layer.multiclk__apb0__timer32_group_outputs_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer32_group_outputs(vlSymsp);
+            if (!quiet_apb_run && !vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__timer32_0 | vt_layer::kBit_sequent__apb0__timer32_1, vt_layer::kBit_multiclk__apb0__timer32_group_outputs, vlSymsp->layer.multiclk__apb0__timer32_group_outputs_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer32_group_outputs(vlSymsp);
         }
         {  // neg periph_rstn, pos timer32_0_pclk, pos timer32_1_pclk
-            if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_multiclk__apb0__timer32_group_outputs, vt_layer::kBit_multiclk__apb0__timer32_rdata_to_decoder, vlSymsp->layer.multiclk__apb0__timer32_rdata_to_decoder_skipped)) { vlSymsp->layer.marks |= 0x2ULL; Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer32_rdata_to_decoder(vlSymsp); }
+            if (!quiet_apb_run && !vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_multiclk__apb0__timer32_group_outputs, vt_layer::kBit_multiclk__apb0__timer32_rdata_to_decoder, vlSymsp->layer.multiclk__apb0__timer32_rdata_to_decoder_skipped)) { vlSymsp->layer.marks |= 0x2ULL; Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer32_rdata_to_decoder(vlSymsp); }
         }
         {  // neg periph_rstn, pos timer16_0_pclk, pos timer16_1_pclk
-            if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__timer16_0 | vt_layer::kBit_sequent__apb0__timer16_1, vt_layer::kBit_multiclk__apb0__timer16_group_outputs, vlSymsp->layer.multiclk__apb0__timer16_group_outputs_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer16_group_outputs(vlSymsp);
+            if (!quiet_apb_run && !vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__timer16_0 | vt_layer::kBit_sequent__apb0__timer16_1, vt_layer::kBit_multiclk__apb0__timer16_group_outputs, vlSymsp->layer.multiclk__apb0__timer16_group_outputs_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer16_group_outputs(vlSymsp);
         }
         {  // neg periph_rstn, pos timer16_0_pclk, pos timer16_1_pclk
-            if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_multiclk__apb0__timer16_group_outputs, vt_layer::kBit_multiclk__apb0__timer16_rdata_to_decoder, vlSymsp->layer.multiclk__apb0__timer16_rdata_to_decoder_skipped)) { vlSymsp->layer.marks |= 0x2ULL; Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer16_rdata_to_decoder(vlSymsp); }
+            if (!quiet_apb_run && !vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_multiclk__apb0__timer16_group_outputs, vt_layer::kBit_multiclk__apb0__timer16_rdata_to_decoder, vlSymsp->layer.multiclk__apb0__timer16_rdata_to_decoder_skipped)) { vlSymsp->layer.marks |= 0x2ULL; Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer16_rdata_to_decoder(vlSymsp); }
         }
         {  // neg periph_rstn, pos timer32_0_pclk, pos timer16_0_pclk
             vt_layer::_multiclk__apb0__pin_mux_unpack(vlSymsp);
@@ -982,13 +985,13 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             }
         }
         {  // neg periph_rstn, pos uart0_pclk
-            if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__uart0, vt_layer::kBit_sequent__apb0__uart0_txd_ready, vlSymsp->layer.sequent__apb0__uart0_txd_ready_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart0_txd_ready(vlSymsp);
+            if (!quiet_apb_run && !vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__uart0, vt_layer::kBit_sequent__apb0__uart0_txd_ready, vlSymsp->layer.sequent__apb0__uart0_txd_ready_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart0_txd_ready(vlSymsp);
         }
         {  // neg periph_rstn, pos uart1_pclk
-            if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__uart1, vt_layer::kBit_sequent__apb0__uart1_txd_ready, vlSymsp->layer.sequent__apb0__uart1_txd_ready_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart1_txd_ready(vlSymsp);
+            if (!quiet_apb_run && !vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__uart1, vt_layer::kBit_sequent__apb0__uart1_txd_ready, vlSymsp->layer.sequent__apb0__uart1_txd_ready_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart1_txd_ready(vlSymsp);
         }
         {  // neg periph_rstn, pos uart2_pclk
-            if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__uart2, vt_layer::kBit_sequent__apb0__uart2_txd_ready, vlSymsp->layer.sequent__apb0__uart2_txd_ready_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart2_txd_ready(vlSymsp);
+            if (!quiet_apb_run && !vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__uart2, vt_layer::kBit_sequent__apb0__uart2_txd_ready, vlSymsp->layer.sequent__apb0__uart2_txd_ready_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart2_txd_ready(vlSymsp);
         }
         vt_each::_multiclk__core__hart_enable_gate(vlSymsp);  // copies 0-3
         vt_each::_sequent__core__hart_fft_read_mux(vlSymsp);  // copies 0-3
@@ -1099,13 +1102,13 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_multiclk__core__local_bus_select(vlSymsp);
         }
         {  // neg periph_rstn, pos i2c_master_pclk
-            if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__i2c_master, vt_layer::kBit_sequent__apb0__i2c_master_ready, vlSymsp->layer.sequent__apb0__i2c_master_ready_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__i2c_master_ready(vlSymsp);
+            if (!quiet_apb_run && !vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__i2c_master, vt_layer::kBit_sequent__apb0__i2c_master_ready, vlSymsp->layer.sequent__apb0__i2c_master_ready_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__i2c_master_ready(vlSymsp);
         }
         {  // neg periph_rstn, pos spi0_pclk
-            if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__spi0, vt_layer::kBit_sequent__apb0__spi0_ready, vlSymsp->layer.sequent__apb0__spi0_ready_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__spi0_ready(vlSymsp);
+            if (!quiet_apb_run && !vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__spi0, vt_layer::kBit_sequent__apb0__spi0_ready, vlSymsp->layer.sequent__apb0__spi0_ready_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__spi0_ready(vlSymsp);
         }
         {  // neg periph_rstn, pos spi1_pclk
-            if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__spi1, vt_layer::kBit_sequent__apb0__spi1_ready, vlSymsp->layer.sequent__apb0__spi1_ready_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__spi1_ready(vlSymsp);
+            if (!quiet_apb_run && !vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__spi1, vt_layer::kBit_sequent__apb0__spi1_ready, vlSymsp->layer.sequent__apb0__spi1_ready_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__spi1_ready(vlSymsp);
         }
         {  // pos clk, neg dma_rstn
             vt_layer::_sequent__apb0__dma_port_selects(vlSymsp);

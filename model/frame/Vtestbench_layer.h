@@ -323,9 +323,12 @@ bool _multiclk__apb0__irq_or_skips(Vtestbench__Syms* __restrict vlSymsp);
 void _multiclk__apb0dec__rdata_mux(Vtestbench__Syms* __restrict vlSymsp);  // test, run, record
 void _sequent__apb0__access_strobes(Vtestbench__Syms* __restrict vlSymsp);  // test, run, record
 void open_apb_run(Vtestbench__Syms* __restrict vlSymsp);
+bool open_apb_run_clock(Vtestbench__Syms* __restrict vlSymsp);  // quiet: its members and followers skip
 void open_apb_ports(Vtestbench__Syms* __restrict vlSymsp);
 void open_apb_bridge(Vtestbench__Syms* __restrict vlSymsp);
+bool open_apb_bridge_clock(Vtestbench__Syms* __restrict vlSymsp);  // quiet: its members and followers skip
 void open_periph_steps(Vtestbench__Syms* __restrict vlSymsp);
+bool open_periph_steps_clock(Vtestbench__Syms* __restrict vlSymsp);  // quiet: its members and followers skip
 bool open_hart1_mem(Vtestbench__Syms* __restrict vlSymsp);  // held group: record; true (its members run)
 void close_hart1_mem(Vtestbench__Syms* __restrict vlSymsp);
 bool open_hart2_mem(Vtestbench__Syms* __restrict vlSymsp);  // held group: record; true (its members run)

@@ -790,7 +790,7 @@ def fast_pass(order, steps):
         else:
             out.append(if_open(ind, test, s.trigger))
         if s.block and LAYER is not None and LAYER.wraps(s.block):
-            for text in LAYER.call_lines(s.block, call(s.block)):
+            for text in LAYER.call_lines(s.block, call(s.block), variant):
                 out.append('%s    %s' % (ind, text))
         elif s.block:
             out.append('%s    %s' % (ind, call(s.block)))
@@ -808,6 +808,11 @@ def fast_pass(order, steps):
     # clock's family fires untested, and for any other pass.
     out.append('    if (clockPass) {')
     out.append('        // A clock pass: the triggers with a clock of the family fire without a test.')
+    if LAYER is not None:
+        at = {t.block: k for k, t in enumerate(steps) if t.kind == 'call'}
+        LAYER.clock_quiet(lambda b: b in at and at[b] > first_sample and at[b] not in unit_of and
+                          steps[at[b]].trigger is not None and trigger_test(steps[at[b]].trigger, 'clock') is None)
+        out += ['        ' + text for text in LAYER.clock_locals()]
     def tested_on_clock_pass(k):
         t = steps[k]
         return t.kind in ('call', 'when') and t.trigger is not None and k not in unit_of and \

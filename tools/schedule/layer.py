@@ -649,6 +649,9 @@ class Layer:
                 out.append('bool %s_skips(Vtestbench__Syms* __restrict vlSymsp);' % s.block)
         for g in self.groups:
             out.append('void open_%s(Vtestbench__Syms* __restrict vlSymsp);' % g.name)
+            if getattr(g, 'clock_followers', None) is not None:
+                out.append('bool open_%s_clock(Vtestbench__Syms* __restrict vlSymsp);  // quiet: its members '
+                           'and followers skip' % g.name)
         out += heldmod.header_functions(self)
         out += restingmod.header_functions(self)
         out += ['']
@@ -658,6 +661,60 @@ class Layer:
 
     def filler(self, g):
         return lambda name: any(f == name for _, f in g.filler)
+
+    def idle_open(self, g, clock):
+        """An idle group's open; `clock`: the clock pass's open of clock_quiet, which returns whether the
+        group is quiet."""
+        mask = ' | '.join('kBit' + b for b in g.members)
+        ret = 'return false;' if clock else 'return;'
+        if clock:
+            # The clock pass's open: a quiet group's members and followers take their skips here.
+            quiet = ['            ++l.%s.skipped;' % self.rec(b) for b in g.members]
+            if g.clock_followers:
+                quiet.append('            l.skippedLast |= %s;' % ' | '.join(
+                    'kBit' + f for f in g.clock_followers))
+                quiet += ['            ++l.%s_skipped;' % self.rec(f) for f in g.clock_followers]
+            quiet += ['            ++g.skipped;', '            return true;']
+        else:
+            quiet = ['            l.quiet |= kMembers;', '            ++g.skipped;', '            return;']
+        out = [
+            '%s vt_layer::open_%s%s(Vtestbench__Syms* __restrict vlSymsp) {' % (
+                'bool' if clock else 'void', g.name, '_clock' if clock else ''),
+            '    VtLayer& l = vlSymsp->layer;',
+            '    auto& g = l.%s;' % g.name,
+            '    constexpr std::uint64_t kMembers = %s;' % mask,
+            '    l.quiet &= ~kMembers;',
+        ] + self.run_all_lines(ret) + marksmod.take_lines(g) + [
+            '    if (g.armed && skipped(l, kMembers)) {',
+            '        vt_layer_rt::Same now(g.set);',
+            '        union_%s(vlSymsp, now);' % g.name,
+        ] + marksmod.group_test_lines(g) + [
+            '        bool same = now.same();',
+        ]
+        for h in sorted(g.dependent):
+            d = '%s_%s' % (g.name, h)
+            out += [
+                '        if (same && l.%s.ranSince) {' % d,
+                '            vt_layer_rt::Same dep(l.%s.set);' % d,
+                '            union_%s(vlSymsp, dep);' % d,
+                '            same = dep.same();',
+                '        }',
+            ]
+        out += ['        if (same) {'] + quiet + [
+            '        }',
+            '    }',
+            '    vt_layer_rt::Store record(g.set);',
+            '    union_%s(vlSymsp, record);' % g.name,
+        ] + marksmod.group_record_lines(g)
+        for h in sorted(g.dependent):
+            d = '%s_%s' % (g.name, h)
+            out += [
+                '    vt_layer_rt::Store dep_%s(l.%s.set);' % (h, d),
+                '    union_%s(vlSymsp, dep_%s);' % (d, h),
+                '    l.%s.ranSince = false;' % d,
+            ]
+        out += ['    g.armed = true;'] + (['    return false;'] if clock else []) + ['}', '']
+        return out
 
     def source(self, class_of):
         out = [
@@ -803,47 +860,8 @@ class Layer:
                 ]
         for g in self.groups:
             if g.mode == 'idle':
-                mask = ' | '.join('kBit' + b for b in g.members)
-                out += [
-                    'void vt_layer::open_%s(Vtestbench__Syms* __restrict vlSymsp) {' % g.name,
-                    '    VtLayer& l = vlSymsp->layer;',
-                    '    auto& g = l.%s;' % g.name,
-                    '    constexpr std::uint64_t kMembers = %s;' % mask,
-                    '    l.quiet &= ~kMembers;',
-                ] + self.run_all_lines('return;') + marksmod.take_lines(g) + [
-                    '    if (g.armed && skipped(l, kMembers)) {',
-                    '        vt_layer_rt::Same now(g.set);',
-                    '        union_%s(vlSymsp, now);' % g.name,
-                ] + marksmod.group_test_lines(g) + [
-                    '        bool same = now.same();',
-                ]
-                for h in sorted(g.dependent):
-                    d = '%s_%s' % (g.name, h)
-                    out += [
-                        '        if (same && l.%s.ranSince) {' % d,
-                        '            vt_layer_rt::Same dep(l.%s.set);' % d,
-                        '            union_%s(vlSymsp, dep);' % d,
-                        '            same = dep.same();',
-                        '        }',
-                    ]
-                out += [
-                    '        if (same) {',
-                    '            l.quiet |= kMembers;',
-                    '            ++g.skipped;',
-                    '            return;',
-                    '        }',
-                    '    }',
-                    '    vt_layer_rt::Store record(g.set);',
-                    '    union_%s(vlSymsp, record);' % g.name,
-                ] + marksmod.group_record_lines(g)
-                for h in sorted(g.dependent):
-                    d = '%s_%s' % (g.name, h)
-                    out += [
-                        '    vt_layer_rt::Store dep_%s(l.%s.set);' % (h, d),
-                        '    union_%s(vlSymsp, dep_%s);' % (d, h),
-                        '    l.%s.ranSince = false;' % d,
-                    ]
-                out += ['    g.armed = true;', '}', '']
+                for clock in ((False, True) if getattr(g, 'clock_followers', None) is not None else (False,)):
+                    out += self.idle_open(g, clock)
             else:
                 mask = ' | '.join('kBit' + f for f in g.followed)
                 out += [
@@ -882,9 +900,58 @@ class Layer:
     def wraps(self, block):
         return block in self.by_block
 
-    def call_lines(self, block, plain_call):
+    def clock_quiet(self, fires_untested):
+        """The idle groups whose members and followers (the pure ones, each with its own follow test) all
+        fire untested on a clock pass (`fires_untested(block)`). There the group's open returns whether the
+        group is quiet, into a local of the pass (`quiet_local`), and takes the skips of its members and
+        followers at once: their counts, the followers' skip bits (which are already set: a follower's last
+        call came after its followed steps' last calls, which all skipped). Each of them then tests the
+        local first."""
+        self.clock_groups = {}
+        for g in self.groups:
+            if g.mode != 'idle':
+                continue
+            followers = [f for f in g.followers if f not in self.group_of and self.by_block[f].mode == 'follow'
+                         and not self.by_block[f].foreign and f not in self.resting and
+                         f not in self.clock_groups]
+            if all(fires_untested(b) for b in g.members + followers):
+                g.clock_followers = followers
+                for b in g.members + followers:
+                    self.clock_groups[b] = g
+
+    @staticmethod
+    def quiet_local(g):
+        return 'quiet_%s' % g.name
+
+    def clock_locals(self):
+        """The clock pass's locals of the groups of clock_quiet."""
+        names = []
+        for g in self.clock_groups.values():
+            if self.quiet_local(g) not in names:
+                names.append(self.quiet_local(g))
+        return ['bool %s = false;  // its open found the group quiet: members and followers skip' % n
+                for n in names]
+
+    def call_lines(self, block, plain_call, variant=None):
         """The lines of the pass that call a declared step: its group's open first, then its test."""
         s = self.by_block[block]
+        cg = self.clock_groups.get(block) if variant == 'clock' else None
+        if cg is not None:
+            q = self.quiet_local(cg)
+            out = []
+            if cg.first == block:
+                out.append('%s = vt_layer::open_%s_clock(vlSymsp);' % (q, cg.name))
+            bit = 'vt_layer::kBit' + block
+            if s.mode == 'idle':
+                out.append('if (!%s) vt_layer::%s(vlSymsp);' % (q, block))
+            else:
+                mask = ' | '.join('vt_layer::kBit' + f for f in s.follows)
+                run = ' '.join(marksmod.run_mark(self, block, 'vlSymsp->layer') + [plain_call])
+                if run != plain_call:
+                    run = '{ %s }' % run
+                out.append('if (!%s && !vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, %s, %s, '
+                           'vlSymsp->layer.%s_skipped)) %s' % (q, mask, bit, self.rec(block), run))
+            return out
         if s.mode == 'memo':
             return memomod.call_lines(self, block)
         if s.mode == 'held':
