@@ -228,7 +228,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_tlproc_simulator_top::_sequent__simtop__ext_reset_sync(vlSymsp);
         }
         {  // pos clk, neg dma_rstn
-            vt_layer::_sequent__apb0__dma(vlSymsp);
+            if (!vt_layer::_sequent__apb0__dmaIdleSkips(vlSymsp)) vt_layer::_sequent__apb0__dma(vlSymsp);
         }
         {  // pos clk, neg periph_rstn
             quiet_periph_steps = vt_layer::open_periph_steps_clock(vlSymsp);
@@ -670,7 +670,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_dbg_console::_sequent__dbgcon__rx_ready(vlSymsp);
         }
         {  // pos clk, neg dma_rstn
-            vt_layer::_sequent__apb0__dma_status(vlSymsp);
+            if (!vt_layer::_sequent__apb0__dma_statusIdleSkips(vlSymsp)) vt_layer::_sequent__apb0__dma_status(vlSymsp);
         }
         {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1]
             Vtestbench_processor_core::_multiclk__core__fpu_dispatch(vlSymsp);
@@ -962,7 +962,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             if (!quiet_apb_run && !vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_multiclk__apb0__timer16_group_outputs, vt_layer::kBit_multiclk__apb0__timer16_rdata_to_decoder, vlSymsp->layer.multiclk__apb0__timer16_rdata_to_decoder_skipped)) { vlSymsp->layer.marks |= 0x2ULL; Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer16_rdata_to_decoder(vlSymsp); }
         }
         {  // neg periph_rstn, pos timer32_0_pclk, pos timer16_0_pclk
-            vt_layer::_multiclk__apb0__pin_mux_unpack(vlSymsp);
+            if (!vt_layer::_multiclk__apb0__pin_mux_unpackIdleSkips(vlSymsp)) vt_layer::_multiclk__apb0__pin_mux_unpack(vlSymsp);
         }
         {  // pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
             Vtestbench_tlproc_simulator::_multiclk__sim__bank_read_outputs(vlSymsp);
@@ -1111,7 +1111,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             if (!quiet_apb_run && !vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__spi1, vt_layer::kBit_sequent__apb0__spi1_ready, vlSymsp->layer.sequent__apb0__spi1_ready_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__spi1_ready(vlSymsp);
         }
         {  // pos clk, neg dma_rstn
-            vt_layer::_sequent__apb0__dma_port_selects(vlSymsp);
+            if (!vt_layer::_sequent__apb0__dma_port_selectsIdleSkips(vlSymsp)) vt_layer::_sequent__apb0__dma_port_selects(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg periph_rstn
             Vtestbench_processor_core::_multiclk__core__apb_request_select(vlSymsp);
@@ -1155,13 +1155,13 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             }
         }
         {  // pos clk, neg periph_rstn, neg dma_rstn, pos uart0_pclk, pos uart1_pclk, pos uart2_pclk, pos spi0_pclk, pos spi1_pclk, pos i2c_master_pclk
-            vt_layer::_multiclk__apb0__dma_arbiter(vlSymsp);
+            if (!vt_layer::_multiclk__apb0__dma_arbiterIdleSkips(vlSymsp)) vt_layer::_multiclk__apb0__dma_arbiter(vlSymsp);
         }
         {  // pos clk, neg periph_rstn, neg dma_rstn, pos uart0_pclk, pos uart1_pclk, pos uart2_pclk, pos spi0_pclk, pos spi1_pclk, pos i2c_master_pclk, pos timer32_0_pclk, pos timer32_1_pclk, pos timer16_0_pclk, pos timer16_1_pclk
             if (!vt_layer::_multiclk__apb0__irq_or_skips(vlSymsp)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__irq_or(vlSymsp);
         }
         {  // pos clk, neg periph_rstn, neg dma_rstn, pos uart0_pclk, pos uart1_pclk, pos uart2_pclk, pos spi0_pclk, pos spi1_pclk, pos i2c_master_pclk, pos timer32_0_pclk, pos timer32_1_pclk, pos timer16_0_pclk, pos timer16_1_pclk
-            vt_layer::_multiclk__apb0dec__rdata_mux(vlSymsp);
+            if (!vt_layer::_multiclk__apb0dec__rdata_muxIdleSkips(vlSymsp)) vt_layer::_multiclk__apb0dec__rdata_mux(vlSymsp);
         }
         {  // pos clk, neg periph_rstn, pos timer32_0_pclk, pos timer16_0_pclk
             if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__gpio | vt_layer::kBit_sequent__apb0__gpio_fields | vt_layer::kBit_multiclk__apb0__pin_mux_unpack, vt_layer::kBit_multiclk__apb0__gpio_pin_cells, vlSymsp->layer.multiclk__apb0__gpio_pin_cells_skipped)) { vlSymsp->layer.marks |= 0x100ULL; Vtestbench_amba_apb0_peripherals::_multiclk__apb0__gpio_pin_cells(vlSymsp); }
@@ -1332,7 +1332,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_multiclk__core__sys_bus_masters(vlSymsp);
         }
         {  // pos clk, neg periph_rstn
-            vt_layer::_sequent__apb0__access_strobes(vlSymsp);
+            if (!vt_layer::_sequent__apb0__access_strobesIdleSkips(vlSymsp)) vt_layer::_sequent__apb0__access_strobes(vlSymsp);
         }
         if (!unitsQuiet) {  // unit blocks: 3 steps
             if (!(skipUnits & 0x1u)) {  // pos unit_clk[0]
@@ -2012,7 +2012,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_tlproc_simulator_top::_sequent__simtop__ext_reset_sync(vlSymsp);
             }
             if ((rise & 0x2ULL) || (fall & 0x8ULL)) {  // pos clk, neg dma_rstn
-                vt_layer::_sequent__apb0__dma(vlSymsp);
+                if (!vt_layer::_sequent__apb0__dmaIdleSkips(vlSymsp)) vt_layer::_sequent__apb0__dma(vlSymsp);
             }
             if ((rise & 0x2ULL) || (fall & 0x10ULL)) {  // pos clk, neg periph_rstn
                 vt_layer::open_periph_steps(vlSymsp);
@@ -2395,7 +2395,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_dbg_console::_sequent__dbgcon__rx_ready(vlSymsp);
             }
             if ((rise & 0x2ULL) || (fall & 0x8ULL)) {  // pos clk, neg dma_rstn
-                vt_layer::_sequent__apb0__dma_status(vlSymsp);
+                if (!vt_layer::_sequent__apb0__dma_statusIdleSkips(vlSymsp)) vt_layer::_sequent__apb0__dma_status(vlSymsp);
             }
             if ((rise & 0x2ULL) || (fall & 0x60ULL)) {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1]
                 Vtestbench_processor_core::_multiclk__core__fpu_dispatch(vlSymsp);
@@ -2646,7 +2646,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_multiclk__apb0__timer16_group_outputs, vt_layer::kBit_multiclk__apb0__timer16_rdata_to_decoder, vlSymsp->layer.multiclk__apb0__timer16_rdata_to_decoder_skipped)) { vlSymsp->layer.marks |= 0x2ULL; Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer16_rdata_to_decoder(vlSymsp); }
             }
             if ((rise & 0x1000000ULL) || ((rise & 0x4000000ULL) | (fall & 0x10ULL))) {  // neg periph_rstn, pos timer32_0_pclk, pos timer16_0_pclk
-                vt_layer::_multiclk__apb0__pin_mux_unpack(vlSymsp);
+                if (!vt_layer::_multiclk__apb0__pin_mux_unpackIdleSkips(vlSymsp)) vt_layer::_multiclk__apb0__pin_mux_unpack(vlSymsp);
             }
             if ((rise & 0x8000000ULL) || (rise & 0x70000000ULL)) {  // pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
                 Vtestbench_tlproc_simulator::_multiclk__sim__bank_read_outputs(vlSymsp);
@@ -2794,7 +2794,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__spi1, vt_layer::kBit_sequent__apb0__spi1_ready, vlSymsp->layer.sequent__apb0__spi1_ready_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__spi1_ready(vlSymsp);
             }
             if ((rise & 0x2ULL) || (fall & 0x8ULL)) {  // pos clk, neg dma_rstn
-                vt_layer::_sequent__apb0__dma_port_selects(vlSymsp);
+                if (!vt_layer::_sequent__apb0__dma_port_selectsIdleSkips(vlSymsp)) vt_layer::_sequent__apb0__dma_port_selects(vlSymsp);
             }
             if ((rise & 0x2ULL) || (fall & 0x11ULL)) {  // pos clk, neg sys_rstn, neg periph_rstn
                 Vtestbench_processor_core::_multiclk__core__apb_request_select(vlSymsp);
@@ -2836,13 +2836,13 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_sequent__core__unit7_cmd_regs(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x7e0000ULL) | (fall & 0x18ULL))) {  // pos clk, neg periph_rstn, neg dma_rstn, pos uart0_pclk, pos uart1_pclk, pos uart2_pclk, pos spi0_pclk, pos spi1_pclk, pos i2c_master_pclk
-                vt_layer::_multiclk__apb0__dma_arbiter(vlSymsp);
+                if (!vt_layer::_multiclk__apb0__dma_arbiterIdleSkips(vlSymsp)) vt_layer::_multiclk__apb0__dma_arbiter(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x7fe0000ULL) | (fall & 0x18ULL))) {  // pos clk, neg periph_rstn, neg dma_rstn, pos uart0_pclk, pos uart1_pclk, pos uart2_pclk, pos spi0_pclk, pos spi1_pclk, pos i2c_master_pclk, pos timer32_0_pclk, pos timer32_1_pclk, pos timer16_0_pclk, pos timer16_1_pclk
                 if (!vt_layer::_multiclk__apb0__irq_or_skips(vlSymsp)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__irq_or(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x7fe0000ULL) | (fall & 0x18ULL))) {  // pos clk, neg periph_rstn, neg dma_rstn, pos uart0_pclk, pos uart1_pclk, pos uart2_pclk, pos spi0_pclk, pos spi1_pclk, pos i2c_master_pclk, pos timer32_0_pclk, pos timer32_1_pclk, pos timer16_0_pclk, pos timer16_1_pclk
-                vt_layer::_multiclk__apb0dec__rdata_mux(vlSymsp);
+                if (!vt_layer::_multiclk__apb0dec__rdata_muxIdleSkips(vlSymsp)) vt_layer::_multiclk__apb0dec__rdata_mux(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x5000000ULL) | (fall & 0x10ULL))) {  // pos clk, neg periph_rstn, pos timer32_0_pclk, pos timer16_0_pclk
                 if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__gpio | vt_layer::kBit_sequent__apb0__gpio_fields | vt_layer::kBit_multiclk__apb0__pin_mux_unpack, vt_layer::kBit_multiclk__apb0__gpio_pin_cells, vlSymsp->layer.multiclk__apb0__gpio_pin_cells_skipped)) { vlSymsp->layer.marks |= 0x100ULL; Vtestbench_amba_apb0_peripherals::_multiclk__apb0__gpio_pin_cells(vlSymsp); }
@@ -2971,7 +2971,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_multiclk__core__sys_bus_masters(vlSymsp);
             }
             if ((rise & 0x2ULL) || (fall & 0x10ULL)) {  // pos clk, neg periph_rstn
-                vt_layer::_sequent__apb0__access_strobes(vlSymsp);
+                if (!vt_layer::_sequent__apb0__access_strobesIdleSkips(vlSymsp)) vt_layer::_sequent__apb0__access_strobes(vlSymsp);
             }
             if ((rise & 0x200ULL) && !(skipUnits & 0x1u)) {  // pos unit_clk[0]
                 Vtestbench_processor_core::_sequent__core__unit0_dump_publish(vlSymsp);

@@ -505,6 +505,9 @@ class Layer:
         except restingmod.RestingError as e:
             raise LayerError(str(e))
         marksmod.prepare(self, trigger_of)
+        self.clock_groups = {}  # see clock_quiet
+        for g in self.groups:
+            g.clock_followers = None
 
     # -- sets --
 
@@ -649,15 +652,69 @@ class Layer:
                 out.append('bool %s_skips(Vtestbench__Syms* __restrict vlSymsp);' % s.block)
         for g in self.groups:
             out.append('void open_%s(Vtestbench__Syms* __restrict vlSymsp);' % g.name)
-            if getattr(g, 'clock_followers', None) is not None:
+            if g.clock_followers is not None:
                 out.append('bool open_%s_clock(Vtestbench__Syms* __restrict vlSymsp);  // quiet: its members '
                            'and followers skip' % g.name)
         out += heldmod.header_functions(self)
         out += restingmod.header_functions(self)
         out += ['']
         out += memomod.header_functions(self, values)
+        out += self.idle_inline_functions()
         out += ['}  // namespace vt_layer', '']
         return '\n'.join(out)
+
+    def inline_idle(self, block):
+        """An idle step outside a group and not behind a reset: the pass takes its test inline, and calls
+        out (vt_layer::<block>) only when the test does not skip it."""
+        s = self.by_block[block]
+        return s.mode == 'idle' and block not in self.group_of and block not in self.resting
+
+    def idle_inline_functions(self):
+        """The inline tests of inline_idle's steps: armed, and its reads (the marked ones while marked) as
+        recorded. It has no effect unless it skips the step; then it does what the step's out-of-line test
+        does when it skips (takes the mark, counts, sets the skip bit). No test of runAllBlocks: in a
+        model that runs every block the pass unarms every record at its start."""
+        out = []
+        for s in self.ordered:
+            if not self.inline_idle(s.block):
+                continue
+            name = self.rec(s.block)
+            r, _ = self.step_values(s)
+            reads, marked = r[:len(r) - s.marked_values], r[len(r) - s.marked_values:]
+            out.append('// %s (%s): its reads, and whether its record skips it at this call, in the pass.'
+                       % (s.block, s.where))
+            for visit, vals in (('idleReads_', reads), ('idleMarked_', marked)):
+                if visit == 'idleMarked_' and not s.marked:
+                    continue
+                out += ['template <typename S, typename V>',
+                        'VT_LAYER_INLINE inline void %s%s(S* __restrict vlSymsp, V&%s) {'
+                        % (visit, name, ' v' if vals else '')]
+                out += ['    ' + v.text for v in vals]
+                out += ['    (void)vlSymsp;', '}']
+            out += [
+                'template <typename S>',
+                'VT_LAYER_INLINE inline bool %sIdleSkips(S* __restrict vlSymsp) {' % s.block,
+                '    auto& l = vlSymsp->layer;',
+                '    auto& q = l.%s;' % name,
+                '    if (!q.armed) return false;',
+                '    vt_layer_rt::Same now(q.set);',
+                '    idleReads_%s(vlSymsp, now);' % name,
+            ]
+            if s.marked and s.mark is not None:
+                out.append('    if ((l.marks >> %d) & 1) idleMarked_%s(vlSymsp, now);' % (s.mark, name))
+            elif s.marked:
+                out.append('    idleMarked_%s(vlSymsp, now);' % name)
+            out.append('    if (!now.same()) return false;')
+            if s.mark is not None:
+                out.append('    l.marks &= ~(std::uint64_t{1} << %d);' % s.mark)
+            out += [
+                '    ++q.skipped;',
+                '    l.skippedLast |= kBit%s;' % s.block,
+                '    return true;',
+                '}',
+                '',
+            ]
+        return out
 
     def filler(self, g):
         return lambda name: any(f == name for _, f in g.filler)
@@ -860,7 +917,7 @@ class Layer:
                 ]
         for g in self.groups:
             if g.mode == 'idle':
-                for clock in ((False, True) if getattr(g, 'clock_followers', None) is not None else (False,)):
+                for clock in ((False, True) if g.clock_followers is not None else (False,)):
                     out += self.idle_open(g, clock)
             else:
                 mask = ' | '.join('kBit' + f for f in g.followed)
@@ -909,6 +966,7 @@ class Layer:
         local first."""
         self.clock_groups = {}
         for g in self.groups:
+            g.clock_followers = None
             if g.mode != 'idle':
                 continue
             followers = [f for f in g.followers if f not in self.group_of and self.by_block[f].mode == 'follow'
@@ -967,6 +1025,8 @@ class Layer:
             if g is not None:
                 out.append('if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, %s, vlSymsp->layer.%s.skipped)) '
                            'vt_layer::%s(vlSymsp);' % (bit, self.rec(block), block))
+            elif self.inline_idle(block):
+                out.append('if (!vt_layer::%sIdleSkips(vlSymsp)) vt_layer::%s(vlSymsp);' % (block, block))
             else:
                 out.append('vt_layer::%s(vlSymsp);' % block)
         elif g is not None:
