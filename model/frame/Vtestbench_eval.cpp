@@ -110,8 +110,9 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
         vlSymsp->edgeCopies, copies, vlSymsp->runAllBlocks);
     if ((&apb0.timer16_0_pclk - &apb0.i2c_master_pclk == 9 && &t->__Vclklast__timer16_0_pclk - &t->__Vclklast__i2c_master_pclk == 9) && (lanes<1>(&t->clk) | lanes<1>(&core.core_aux_clk) | lanes<4>(core.hart_clk) | lanes<2>(core.fpu_clk) | lanes<8>(core.unit_clk) | lanes<8>(&apb0.i2c_master_pclk) | lanes<2>(&apb0.i2c_master_pclk + 8) | lanes<4>(sim.bank_clk)) == 0) {
         // none of them rose
-    } else if ((&apb0.timer16_0_pclk - &apb0.i2c_master_pclk == 9 && &t->__Vclklast__timer16_0_pclk - &t->__Vclklast__i2c_master_pclk == 9) && ((lanes<1>(&t->clk) ^ kLaneOnes<1>) | lanes<1>(&t->__Vclklast__clk) | (lanes<1>(&core.core_aux_clk) ^ kLaneOnes<1>) | lanes<1>(&t->__Vclklast__core_aux_clk) | (lanes<4>(core.hart_clk) ^ kLaneOnes<4>) | lanes<4>(t->__Vclklast__hart_clk) | (lanes<2>(core.fpu_clk) ^ kLaneOnes<2>) | lanes<2>(t->__Vclklast__fpu_clk) | (lanes<8>(core.unit_clk) ^ kLaneOnes<8>) | lanes<8>(t->__Vclklast__unit_clk) | (lanes<8>(&apb0.i2c_master_pclk) ^ kLaneOnes<8>) | lanes<8>(&t->__Vclklast__i2c_master_pclk) | (lanes<2>(&apb0.i2c_master_pclk + 8) ^ kLaneOnes<2>) | lanes<2>(&t->__Vclklast__i2c_master_pclk + 8) | (lanes<4>(sim.bank_clk) ^ kLaneOnes<4>) | lanes<4>(t->__Vclklast__bank_clk)) == 0) {
-        rise |= 0x7ffffffeULL;
+    } else if ((&apb0.timer16_0_pclk - &apb0.i2c_master_pclk == 9 && &t->__Vclklast__timer16_0_pclk - &t->__Vclklast__i2c_master_pclk == 9) && ((lanes<1>(&t->clk) ^ kLaneOnes<1>) | lanes<1>(&t->__Vclklast__clk) | (lanes<4>(core.hart_clk) ^ kLaneOnes<4>) | lanes<4>(t->__Vclklast__hart_clk) | (lanes<2>(core.fpu_clk) ^ kLaneOnes<2>) | lanes<2>(t->__Vclklast__fpu_clk) | (lanes<8>(core.unit_clk) ^ kLaneOnes<8>) | lanes<8>(t->__Vclklast__unit_clk) | (lanes<8>(&apb0.i2c_master_pclk) ^ kLaneOnes<8>) | lanes<8>(&t->__Vclklast__i2c_master_pclk) | (lanes<2>(&apb0.i2c_master_pclk + 8) ^ kLaneOnes<2>) | lanes<2>(&t->__Vclklast__i2c_master_pclk + 8) | (lanes<4>(sim.bank_clk) ^ kLaneOnes<4>) | lanes<4>(t->__Vclklast__bank_clk)) == 0) {
+        rise |= 0x7ffffffaULL;
+        rise |= rose(core.core_aux_clk, t->__Vclklast__core_aux_clk, 2);
     } else {
         rise |= rose(t->clk, t->__Vclklast__clk, 1);
         rise |= rose(core.core_aux_clk, t->__Vclklast__core_aux_clk, 2);
