@@ -3,35 +3,44 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "Vtestbench.h"
 #include "Vtestbench__Syms.h"
 #include "frame/edge_copies.h"
 
-// One watched array (or variable) against its copy: 1 when they differ; the copy takes its value
-// (an equal copy already holds it).
+// One watched array (or variable) against its copy: the bits in which they differ (0: equal).
 template <typename T>
-static inline __attribute__((always_inline)) QData vtestbench_change_copy(const T& value, T& copy) {
-    const unsigned char* const v = reinterpret_cast<const unsigned char*>(&value);
-    unsigned char* const c = reinterpret_cast<unsigned char*>(&copy);
-    if (!bytes_differ<sizeof(T)>(v, c)) return 0;
-    std::memcpy(c, v, sizeof(T));
-    return 1;
+static inline __attribute__((always_inline)) std::uint64_t vtestbench_change_bits(const T& value, const T& copy) {
+    return differing_bits(reinterpret_cast<const unsigned char*>(&value),
+                          reinterpret_cast<const unsigned char*>(&copy), sizeof(T));
 }
 
-// The list's second part: variables that no sampled copy mirrors, each array compared as a whole.
+// The copy takes the value of its watched array (or variable).
+template <typename T>
+static inline __attribute__((always_inline)) void vtestbench_change_take(const T& value, T& copy) {
+    std::memcpy(&copy, &value, sizeof(T));
+}
+
+// The list's second part: variables that no sampled copy mirrors, each array compared as a whole, all
+// of them at once; when one differs, every copy takes its value (an equal copy already holds it).
 static inline __attribute__((always_inline)) QData vtestbench_change_detect_settling(Vtestbench__Syms* __restrict vlSymsp) {
     Vtestbench* const __restrict t = vlSymsp->TOPp;
     Vtestbench_processor_core& core = vlSymsp->core;
     Vtestbench_amba_apb0_peripherals& apb0 = vlSymsp->apb0;
-    QData __req = 0;
-    __req |= vtestbench_change_copy(apb0.dma_first_carry, t->__Vchglast__dma_first_carry);
-    __req |= vtestbench_change_copy(core.amo_cmp_ext, t->__Vchglast__amo_cmp_ext);
-    __req |= vtestbench_change_copy(core.fpu_iter_stage, t->__Vchglast__fpu_iter_stage);
-    __req |= vtestbench_change_copy(core.divsqrt_stage_carry, t->__Vchglast__divsqrt_stage_carry);
-    __req |= vtestbench_change_copy(core.divsqrt_root_masked, t->__Vchglast__divsqrt_root_masked);
-    return __req;
+    const std::uint64_t moved = vtestbench_change_bits(apb0.dma_first_carry, t->__Vchglast__dma_first_carry) |
+                                vtestbench_change_bits(core.amo_cmp_ext, t->__Vchglast__amo_cmp_ext) |
+                                vtestbench_change_bits(core.fpu_iter_stage, t->__Vchglast__fpu_iter_stage) |
+                                vtestbench_change_bits(core.divsqrt_stage_carry, t->__Vchglast__divsqrt_stage_carry) |
+                                vtestbench_change_bits(core.divsqrt_root_masked, t->__Vchglast__divsqrt_root_masked);
+    if (!moved) return 0;
+    vtestbench_change_take(apb0.dma_first_carry, t->__Vchglast__dma_first_carry);
+    vtestbench_change_take(core.amo_cmp_ext, t->__Vchglast__amo_cmp_ext);
+    vtestbench_change_take(core.fpu_iter_stage, t->__Vchglast__fpu_iter_stage);
+    vtestbench_change_take(core.divsqrt_stage_carry, t->__Vchglast__divsqrt_stage_carry);
+    vtestbench_change_take(core.divsqrt_root_masked, t->__Vchglast__divsqrt_root_masked);
+    return 1;
 }
 
 // Watched: the sources of every sampled clock and reset copy, whose edges act in the pass after

@@ -110,8 +110,9 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
         vlSymsp->edgeCopies, copies, vlSymsp->runAllBlocks);
     if ((&apb0.timer16_0_pclk - &apb0.i2c_master_pclk == 9 && &t->__Vclklast__timer16_0_pclk - &t->__Vclklast__i2c_master_pclk == 9) && (lanes<1>(&t->clk) | lanes<1>(&core.core_aux_clk) | lanes<4>(core.hart_clk) | lanes<2>(core.fpu_clk) | lanes<8>(core.unit_clk) | lanes<8>(&apb0.i2c_master_pclk) | lanes<2>(&apb0.i2c_master_pclk + 8) | lanes<4>(sim.bank_clk)) == 0) {
         // none of them rose
-    } else if ((&apb0.timer16_0_pclk - &apb0.i2c_master_pclk == 9 && &t->__Vclklast__timer16_0_pclk - &t->__Vclklast__i2c_master_pclk == 9) && ((lanes<1>(&t->clk) ^ kLaneOnes<1>) | lanes<1>(&t->__Vclklast__clk) | (lanes<1>(&core.core_aux_clk) ^ kLaneOnes<1>) | lanes<1>(&t->__Vclklast__core_aux_clk) | (lanes<4>(core.hart_clk) ^ kLaneOnes<4>) | lanes<4>(t->__Vclklast__hart_clk) | (lanes<2>(core.fpu_clk) ^ kLaneOnes<2>) | lanes<2>(t->__Vclklast__fpu_clk) | (lanes<8>(core.unit_clk) ^ kLaneOnes<8>) | lanes<8>(t->__Vclklast__unit_clk) | (lanes<8>(&apb0.i2c_master_pclk) ^ kLaneOnes<8>) | lanes<8>(&t->__Vclklast__i2c_master_pclk) | (lanes<2>(&apb0.i2c_master_pclk + 8) ^ kLaneOnes<2>) | lanes<2>(&t->__Vclklast__i2c_master_pclk + 8) | (lanes<4>(sim.bank_clk) ^ kLaneOnes<4>) | lanes<4>(t->__Vclklast__bank_clk)) == 0) {
-        rise |= 0x7ffffffeULL;
+    } else if ((&apb0.timer16_0_pclk - &apb0.i2c_master_pclk == 9 && &t->__Vclklast__timer16_0_pclk - &t->__Vclklast__i2c_master_pclk == 9) && ((lanes<1>(&t->clk) ^ kLaneOnes<1>) | lanes<1>(&t->__Vclklast__clk) | (lanes<4>(core.hart_clk) ^ kLaneOnes<4>) | lanes<4>(t->__Vclklast__hart_clk) | (lanes<2>(core.fpu_clk) ^ kLaneOnes<2>) | lanes<2>(t->__Vclklast__fpu_clk) | (lanes<8>(core.unit_clk) ^ kLaneOnes<8>) | lanes<8>(t->__Vclklast__unit_clk) | (lanes<8>(&apb0.i2c_master_pclk) ^ kLaneOnes<8>) | lanes<8>(&t->__Vclklast__i2c_master_pclk) | (lanes<2>(&apb0.i2c_master_pclk + 8) ^ kLaneOnes<2>) | lanes<2>(&t->__Vclklast__i2c_master_pclk + 8) | (lanes<4>(sim.bank_clk) ^ kLaneOnes<4>) | lanes<4>(t->__Vclklast__bank_clk)) == 0) {
+        rise |= 0x7ffffffaULL;
+        rise |= rose(core.core_aux_clk, t->__Vclklast__core_aux_clk, 2);
     } else {
         rise |= rose(t->clk, t->__Vclklast__clk, 1);
         rise |= rose(core.core_aux_clk, t->__Vclklast__core_aux_clk, 2);
@@ -194,6 +195,9 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
     const bool clockPass = (rise & 0x7ffffffaULL) == 0x7ffffffaULL;
     if (clockPass) {
         // A clock pass: the triggers with a clock of the family fire without a test.
+        bool quiet_apb_run = false;  // its open found the group quiet: members and followers skip
+        bool quiet_apb_bridge = false;  // its open found the group quiet: members and followers skip
+        bool quiet_periph_steps = false;  // its open found the group quiet: members and followers skip
         if (rise & 0x1ULL) {  // pos finish_flag
             Vtestbench_processor_core::_sequent__core__print_exit_code(vlSymsp);
         }
@@ -225,29 +229,29 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_tlproc_simulator_top::_sequent__simtop__ext_reset_sync(vlSymsp);
         }
         {  // pos clk, neg dma_rstn
-            vt_layer::_sequent__apb0__dma(vlSymsp);
+            if (!vt_layer::_sequent__apb0__dmaIdleSkips(vlSymsp)) vt_layer::_sequent__apb0__dma(vlSymsp);
         }
         {  // pos clk, neg periph_rstn
-            vt_layer::open_periph_steps(vlSymsp);
-            if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__gpio, vlSymsp->layer.sequent__apb0__gpio.skipped)) vt_layer::_sequent__apb0__gpio(vlSymsp);
+            quiet_periph_steps = vt_layer::open_periph_steps_clock(vlSymsp);
+            if (!quiet_periph_steps) vt_layer::_sequent__apb0__gpio(vlSymsp);
         }
         {  // pos clk, neg periph_rstn
-            if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__counter, vlSymsp->layer.sequent__apb0__counter.skipped)) vt_layer::_sequent__apb0__counter(vlSymsp);
+            if (!quiet_periph_steps) vt_layer::_sequent__apb0__counter(vlSymsp);
         }
         {  // pos clk, neg periph_rstn
-            if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__watchdog, vlSymsp->layer.sequent__apb0__watchdog.skipped)) vt_layer::_sequent__apb0__watchdog(vlSymsp);
+            if (!quiet_periph_steps) vt_layer::_sequent__apb0__watchdog(vlSymsp);
         }
         {  // pos clk, neg periph_rstn
-            if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__i2c_slave, vlSymsp->layer.sequent__apb0__i2c_slave.skipped)) vt_layer::_sequent__apb0__i2c_slave(vlSymsp);
+            if (!quiet_periph_steps) vt_layer::_sequent__apb0__i2c_slave(vlSymsp);
         }
         {  // pos clk, neg periph_rstn
-            if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__dma_master_lines, vlSymsp->layer.sequent__apb0__dma_master_lines.skipped)) vt_layer::_sequent__apb0__dma_master_lines(vlSymsp);
+            if (!quiet_periph_steps) vt_layer::_sequent__apb0__dma_master_lines(vlSymsp);
         }
         {  // pos clk, neg periph_rstn
-            if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__counter | vt_layer::kBit_sequent__apb0__watchdog, vt_layer::kBit_sequent__apb0__counter_watchdog_compares, vlSymsp->layer.sequent__apb0__counter_watchdog_compares_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__counter_watchdog_compares(vlSymsp);
+            if (!quiet_periph_steps && !vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__counter | vt_layer::kBit_sequent__apb0__watchdog, vt_layer::kBit_sequent__apb0__counter_watchdog_compares, vlSymsp->layer.sequent__apb0__counter_watchdog_compares_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__counter_watchdog_compares(vlSymsp);
         }
         {  // pos clk, neg periph_rstn
-            if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__gpio, vt_layer::kBit_sequent__apb0__gpio_fields, vlSymsp->layer.sequent__apb0__gpio_fields_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__gpio_fields(vlSymsp);
+            if (!quiet_periph_steps && !vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__gpio, vt_layer::kBit_sequent__apb0__gpio_fields, vlSymsp->layer.sequent__apb0__gpio_fields_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__gpio_fields(vlSymsp);
         }
         {  // pos clk, neg periph_rstn
             Vtestbench_processor_core::_sequent__core__periph_irq_lines(vlSymsp);
@@ -572,46 +576,46 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             }
         }
         {  // neg periph_rstn, pos i2c_master_pclk
-            vt_layer::open_apb_run(vlSymsp);
-            if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__i2c_master, vlSymsp->layer.sequent__apb0__i2c_master.skipped)) vt_layer::_sequent__apb0__i2c_master(vlSymsp);
+            quiet_apb_run = vt_layer::open_apb_run_clock(vlSymsp);
+            if (!quiet_apb_run) vt_layer::_sequent__apb0__i2c_master(vlSymsp);
         }
         {  // neg periph_rstn, pos i2c_master_pclk
-            if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__i2c_master, vt_layer::kBit_sequent__apb0__i2c_master_rdata_to_decoder, vlSymsp->layer.sequent__apb0__i2c_master_rdata_to_decoder_skipped)) { vlSymsp->layer.marks |= 0x2ULL; Vtestbench_amba_apb0_peripherals::_sequent__apb0__i2c_master_rdata_to_decoder(vlSymsp); }
+            if (!quiet_apb_run && !vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__i2c_master, vt_layer::kBit_sequent__apb0__i2c_master_rdata_to_decoder, vlSymsp->layer.sequent__apb0__i2c_master_rdata_to_decoder_skipped)) { vlSymsp->layer.marks |= 0x2ULL; Vtestbench_amba_apb0_peripherals::_sequent__apb0__i2c_master_rdata_to_decoder(vlSymsp); }
             t->i2c_master_sda_out = apb0.i2c_master_sda_out;
             t->i2c_master_scl_out = apb0.i2c_master_scl_out;
         }
         {  // neg periph_rstn, pos spi1_pclk
-            if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__spi1, vlSymsp->layer.sequent__apb0__spi1.skipped)) vt_layer::_sequent__apb0__spi1(vlSymsp);
+            if (!quiet_apb_run) vt_layer::_sequent__apb0__spi1(vlSymsp);
         }
         {  // neg periph_rstn, pos spi0_pclk
-            if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__spi0, vlSymsp->layer.sequent__apb0__spi0.skipped)) vt_layer::_sequent__apb0__spi0(vlSymsp);
+            if (!quiet_apb_run) vt_layer::_sequent__apb0__spi0(vlSymsp);
         }
         {  // neg periph_rstn, pos uart0_pclk
-            if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__uart0, vlSymsp->layer.sequent__apb0__uart0.skipped)) vt_layer::_sequent__apb0__uart0(vlSymsp);
+            if (!quiet_apb_run) vt_layer::_sequent__apb0__uart0(vlSymsp);
         }
         {  // neg periph_rstn, pos uart1_pclk
-            if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__uart1, vlSymsp->layer.sequent__apb0__uart1.skipped)) vt_layer::_sequent__apb0__uart1(vlSymsp);
+            if (!quiet_apb_run) vt_layer::_sequent__apb0__uart1(vlSymsp);
         }
         {  // neg periph_rstn, pos uart2_pclk
-            if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__uart2, vlSymsp->layer.sequent__apb0__uart2.skipped)) vt_layer::_sequent__apb0__uart2(vlSymsp);
+            if (!quiet_apb_run) vt_layer::_sequent__apb0__uart2(vlSymsp);
         }
         {  // neg periph_rstn, pos timer32_1_pclk
-            if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__timer32_1, vlSymsp->layer.sequent__apb0__timer32_1.skipped)) vt_layer::_sequent__apb0__timer32_1(vlSymsp);
+            if (!quiet_apb_run) vt_layer::_sequent__apb0__timer32_1(vlSymsp);
         }
         {  // neg periph_rstn, pos timer32_0_pclk
-            if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__timer32_0, vlSymsp->layer.sequent__apb0__timer32_0.skipped)) vt_layer::_sequent__apb0__timer32_0(vlSymsp);
+            if (!quiet_apb_run) vt_layer::_sequent__apb0__timer32_0(vlSymsp);
         }
         {  // neg periph_rstn, pos timer32_0_pclk
-            if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__timer32_0, vt_layer::kBit_sequent__simtop__timer32_0_pin_outputs, vlSymsp->layer.sequent__simtop__timer32_0_pin_outputs_skipped)) Vtestbench_tlproc_simulator_top::_sequent__simtop__timer32_0_pin_outputs(vlSymsp);
+            if (!quiet_apb_run && !vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__timer32_0, vt_layer::kBit_sequent__simtop__timer32_0_pin_outputs, vlSymsp->layer.sequent__simtop__timer32_0_pin_outputs_skipped)) Vtestbench_tlproc_simulator_top::_sequent__simtop__timer32_0_pin_outputs(vlSymsp);
         }
         {  // neg periph_rstn, pos timer16_1_pclk
-            if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__timer16_1, vlSymsp->layer.sequent__apb0__timer16_1.skipped)) vt_layer::_sequent__apb0__timer16_1(vlSymsp);
+            if (!quiet_apb_run) vt_layer::_sequent__apb0__timer16_1(vlSymsp);
         }
         {  // neg periph_rstn, pos timer16_0_pclk
-            if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__timer16_0, vlSymsp->layer.sequent__apb0__timer16_0.skipped)) vt_layer::_sequent__apb0__timer16_0(vlSymsp);
+            if (!quiet_apb_run) vt_layer::_sequent__apb0__timer16_0(vlSymsp);
         }
         {  // neg periph_rstn, pos timer16_0_pclk
-            if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__timer16_0, vt_layer::kBit_sequent__simtop__timer16_0_pin_outputs, vlSymsp->layer.sequent__simtop__timer16_0_pin_outputs_skipped)) Vtestbench_tlproc_simulator_top::_sequent__simtop__timer16_0_pin_outputs(vlSymsp);
+            if (!quiet_apb_run && !vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__timer16_0, vt_layer::kBit_sequent__simtop__timer16_0_pin_outputs, vlSymsp->layer.sequent__simtop__timer16_0_pin_outputs_skipped)) Vtestbench_tlproc_simulator_top::_sequent__simtop__timer16_0_pin_outputs(vlSymsp);
         }
         {  // pos bank_clk[0]
             Vtestbench_tlproc_simulator::_sequent__sim__bank0(vlSymsp);
@@ -667,7 +671,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_dbg_console::_sequent__dbgcon__rx_ready(vlSymsp);
         }
         {  // pos clk, neg dma_rstn
-            vt_layer::_sequent__apb0__dma_status(vlSymsp);
+            if (!vt_layer::_sequent__apb0__dma_statusIdleSkips(vlSymsp)) vt_layer::_sequent__apb0__dma_status(vlSymsp);
         }
         {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1]
             Vtestbench_processor_core::_multiclk__core__fpu_dispatch(vlSymsp);
@@ -788,14 +792,14 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_multiclk__core__accel_resets(vlSymsp);
         }
         {  // pos clk, neg periph_rstn
-            vt_layer::open_apb_bridge(vlSymsp);
-            if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__apb_bridge, vlSymsp->layer.sequent__apb0__apb_bridge.skipped)) vt_layer::_sequent__apb0__apb_bridge(vlSymsp);
+            quiet_apb_bridge = vt_layer::open_apb_bridge_clock(vlSymsp);
+            if (!quiet_apb_bridge) vt_layer::_sequent__apb0__apb_bridge(vlSymsp);
         }
         {  // pos clk, neg periph_rstn
-            if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0dec__slave_select, vlSymsp->layer.sequent__apb0dec__slave_select.skipped)) vt_layer::_sequent__apb0dec__slave_select(vlSymsp);
+            if (!quiet_apb_bridge) vt_layer::_sequent__apb0dec__slave_select(vlSymsp);
         }
         {  // pos clk, neg periph_rstn
-            if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, vt_layer::kBit_sequent__apb0__slave_psel, vlSymsp->layer.sequent__apb0__slave_psel.skipped)) vt_layer::_sequent__apb0__slave_psel(vlSymsp);
+            if (!quiet_apb_bridge) vt_layer::_sequent__apb0__slave_psel(vlSymsp);
         }
         if (vlSymsp->core.hart_rstn[3]) {  // held units side by side: sequent__core__hart3_decode multiclk__core__hart3_ise_issue_select
             {  // pos hart_clk[3], neg hart_rstn[3]
@@ -923,10 +927,10 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             t->spi_mosi = apb0.spi_mosi;
         }
         {  // neg periph_rstn, pos spi0_pclk, pos spi1_pclk
-            if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__spi0 | vt_layer::kBit_sequent__apb0__spi1, vt_layer::kBit_multiclk__apb0__spi_group_outputs, vlSymsp->layer.multiclk__apb0__spi_group_outputs_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__spi_group_outputs(vlSymsp);
+            if (!quiet_apb_run && !vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__spi0 | vt_layer::kBit_sequent__apb0__spi1, vt_layer::kBit_multiclk__apb0__spi_group_outputs, vlSymsp->layer.multiclk__apb0__spi_group_outputs_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__spi_group_outputs(vlSymsp);
         }
         {  // neg periph_rstn, pos spi0_pclk, pos spi1_pclk
-            if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_multiclk__apb0__spi_group_outputs, vt_layer::kBit_multiclk__apb0__spi_rdata_to_decoder, vlSymsp->layer.multiclk__apb0__spi_rdata_to_decoder_skipped)) { vlSymsp->layer.marks |= 0x2ULL; Vtestbench_amba_apb0_peripherals::_multiclk__apb0__spi_rdata_to_decoder(vlSymsp); }
+            if (!quiet_apb_run && !vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_multiclk__apb0__spi_group_outputs, vt_layer::kBit_multiclk__apb0__spi_rdata_to_decoder, vlSymsp->layer.multiclk__apb0__spi_rdata_to_decoder_skipped)) { vlSymsp->layer.marks |= 0x2ULL; Vtestbench_amba_apb0_peripherals::_multiclk__apb0__spi_rdata_to_decoder(vlSymsp); }
         }
         {  // pos clk, neg periph_rstn, pos uart0_pclk
             vt_layer::_multiclk__tb__console0_frame_end(vlSymsp);
@@ -938,28 +942,28 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             if (!vt_layer::_multiclk__apb0__dma_request_vectors_skips(vlSymsp)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__dma_request_vectors(vlSymsp);
         }
         {  // neg periph_rstn, pos uart0_pclk, pos uart1_pclk, pos uart2_pclk
-            if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__uart0 | vt_layer::kBit_sequent__apb0__uart1 | vt_layer::kBit_sequent__apb0__uart2, vt_layer::kBit_multiclk__apb0__uart_group_outputs, vlSymsp->layer.multiclk__apb0__uart_group_outputs_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart_group_outputs(vlSymsp);
+            if (!quiet_apb_run && !vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__uart0 | vt_layer::kBit_sequent__apb0__uart1 | vt_layer::kBit_sequent__apb0__uart2, vt_layer::kBit_multiclk__apb0__uart_group_outputs, vlSymsp->layer.multiclk__apb0__uart_group_outputs_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart_group_outputs(vlSymsp);
         }
         {  // neg periph_rstn, pos uart0_pclk, pos uart1_pclk, pos uart2_pclk
-            if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_multiclk__apb0__uart_group_outputs, vt_layer::kBit_multiclk__apb0__uart_rdata_to_decoder, vlSymsp->layer.multiclk__apb0__uart_rdata_to_decoder_skipped)) { vlSymsp->layer.marks |= 0x2ULL; Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart_rdata_to_decoder(vlSymsp); }
+            if (!quiet_apb_run && !vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_multiclk__apb0__uart_group_outputs, vt_layer::kBit_multiclk__apb0__uart_rdata_to_decoder, vlSymsp->layer.multiclk__apb0__uart_rdata_to_decoder_skipped)) { vlSymsp->layer.marks |= 0x2ULL; Vtestbench_amba_apb0_peripherals::_multiclk__apb0__uart_rdata_to_decoder(vlSymsp); }
         }
         {  // pos clk, neg periph_rstn, pos uart2_pclk
             vt_layer::_multiclk__tb__console2_frame_end(vlSymsp);
         }
         {  // neg periph_rstn, pos timer32_0_pclk, pos timer32_1_pclk
-            if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__timer32_0 | vt_layer::kBit_sequent__apb0__timer32_1, vt_layer::kBit_multiclk__apb0__timer32_group_outputs, vlSymsp->layer.multiclk__apb0__timer32_group_outputs_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer32_group_outputs(vlSymsp);
+            if (!quiet_apb_run && !vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__timer32_0 | vt_layer::kBit_sequent__apb0__timer32_1, vt_layer::kBit_multiclk__apb0__timer32_group_outputs, vlSymsp->layer.multiclk__apb0__timer32_group_outputs_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer32_group_outputs(vlSymsp);
         }
         {  // neg periph_rstn, pos timer32_0_pclk, pos timer32_1_pclk
-            if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_multiclk__apb0__timer32_group_outputs, vt_layer::kBit_multiclk__apb0__timer32_rdata_to_decoder, vlSymsp->layer.multiclk__apb0__timer32_rdata_to_decoder_skipped)) { vlSymsp->layer.marks |= 0x2ULL; Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer32_rdata_to_decoder(vlSymsp); }
+            if (!quiet_apb_run && !vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_multiclk__apb0__timer32_group_outputs, vt_layer::kBit_multiclk__apb0__timer32_rdata_to_decoder, vlSymsp->layer.multiclk__apb0__timer32_rdata_to_decoder_skipped)) { vlSymsp->layer.marks |= 0x2ULL; Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer32_rdata_to_decoder(vlSymsp); }
         }
         {  // neg periph_rstn, pos timer16_0_pclk, pos timer16_1_pclk
-            if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__timer16_0 | vt_layer::kBit_sequent__apb0__timer16_1, vt_layer::kBit_multiclk__apb0__timer16_group_outputs, vlSymsp->layer.multiclk__apb0__timer16_group_outputs_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer16_group_outputs(vlSymsp);
+            if (!quiet_apb_run && !vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__timer16_0 | vt_layer::kBit_sequent__apb0__timer16_1, vt_layer::kBit_multiclk__apb0__timer16_group_outputs, vlSymsp->layer.multiclk__apb0__timer16_group_outputs_skipped)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer16_group_outputs(vlSymsp);
         }
         {  // neg periph_rstn, pos timer16_0_pclk, pos timer16_1_pclk
-            if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_multiclk__apb0__timer16_group_outputs, vt_layer::kBit_multiclk__apb0__timer16_rdata_to_decoder, vlSymsp->layer.multiclk__apb0__timer16_rdata_to_decoder_skipped)) { vlSymsp->layer.marks |= 0x2ULL; Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer16_rdata_to_decoder(vlSymsp); }
+            if (!quiet_apb_run && !vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_multiclk__apb0__timer16_group_outputs, vt_layer::kBit_multiclk__apb0__timer16_rdata_to_decoder, vlSymsp->layer.multiclk__apb0__timer16_rdata_to_decoder_skipped)) { vlSymsp->layer.marks |= 0x2ULL; Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer16_rdata_to_decoder(vlSymsp); }
         }
         {  // neg periph_rstn, pos timer32_0_pclk, pos timer16_0_pclk
-            vt_layer::_multiclk__apb0__pin_mux_unpack(vlSymsp);
+            if (!vt_layer::_multiclk__apb0__pin_mux_unpackIdleSkips(vlSymsp)) vt_layer::_multiclk__apb0__pin_mux_unpack(vlSymsp);
         }
         {  // pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
             Vtestbench_tlproc_simulator::_multiclk__sim__bank_read_outputs(vlSymsp);
@@ -982,13 +986,13 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             }
         }
         {  // neg periph_rstn, pos uart0_pclk
-            if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__uart0, vt_layer::kBit_sequent__apb0__uart0_txd_ready, vlSymsp->layer.sequent__apb0__uart0_txd_ready_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart0_txd_ready(vlSymsp);
+            if (!quiet_apb_run && !vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__uart0, vt_layer::kBit_sequent__apb0__uart0_txd_ready, vlSymsp->layer.sequent__apb0__uart0_txd_ready_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart0_txd_ready(vlSymsp);
         }
         {  // neg periph_rstn, pos uart1_pclk
-            if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__uart1, vt_layer::kBit_sequent__apb0__uart1_txd_ready, vlSymsp->layer.sequent__apb0__uart1_txd_ready_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart1_txd_ready(vlSymsp);
+            if (!quiet_apb_run && !vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__uart1, vt_layer::kBit_sequent__apb0__uart1_txd_ready, vlSymsp->layer.sequent__apb0__uart1_txd_ready_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart1_txd_ready(vlSymsp);
         }
         {  // neg periph_rstn, pos uart2_pclk
-            if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__uart2, vt_layer::kBit_sequent__apb0__uart2_txd_ready, vlSymsp->layer.sequent__apb0__uart2_txd_ready_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart2_txd_ready(vlSymsp);
+            if (!quiet_apb_run && !vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__uart2, vt_layer::kBit_sequent__apb0__uart2_txd_ready, vlSymsp->layer.sequent__apb0__uart2_txd_ready_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart2_txd_ready(vlSymsp);
         }
         vt_each::_multiclk__core__hart_enable_gate(vlSymsp);  // copies 0-3
         vt_each::_sequent__core__hart_fft_read_mux(vlSymsp);  // copies 0-3
@@ -1099,16 +1103,16 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_multiclk__core__local_bus_select(vlSymsp);
         }
         {  // neg periph_rstn, pos i2c_master_pclk
-            if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__i2c_master, vt_layer::kBit_sequent__apb0__i2c_master_ready, vlSymsp->layer.sequent__apb0__i2c_master_ready_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__i2c_master_ready(vlSymsp);
+            if (!quiet_apb_run && !vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__i2c_master, vt_layer::kBit_sequent__apb0__i2c_master_ready, vlSymsp->layer.sequent__apb0__i2c_master_ready_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__i2c_master_ready(vlSymsp);
         }
         {  // neg periph_rstn, pos spi0_pclk
-            if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__spi0, vt_layer::kBit_sequent__apb0__spi0_ready, vlSymsp->layer.sequent__apb0__spi0_ready_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__spi0_ready(vlSymsp);
+            if (!quiet_apb_run && !vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__spi0, vt_layer::kBit_sequent__apb0__spi0_ready, vlSymsp->layer.sequent__apb0__spi0_ready_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__spi0_ready(vlSymsp);
         }
         {  // neg periph_rstn, pos spi1_pclk
-            if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__spi1, vt_layer::kBit_sequent__apb0__spi1_ready, vlSymsp->layer.sequent__apb0__spi1_ready_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__spi1_ready(vlSymsp);
+            if (!quiet_apb_run && !vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__spi1, vt_layer::kBit_sequent__apb0__spi1_ready, vlSymsp->layer.sequent__apb0__spi1_ready_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__spi1_ready(vlSymsp);
         }
         {  // pos clk, neg dma_rstn
-            vt_layer::_sequent__apb0__dma_port_selects(vlSymsp);
+            if (!vt_layer::_sequent__apb0__dma_port_selectsIdleSkips(vlSymsp)) vt_layer::_sequent__apb0__dma_port_selects(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg periph_rstn
             Vtestbench_processor_core::_multiclk__core__apb_request_select(vlSymsp);
@@ -1152,13 +1156,13 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             }
         }
         {  // pos clk, neg periph_rstn, neg dma_rstn, pos uart0_pclk, pos uart1_pclk, pos uart2_pclk, pos spi0_pclk, pos spi1_pclk, pos i2c_master_pclk
-            vt_layer::_multiclk__apb0__dma_arbiter(vlSymsp);
+            if (!vt_layer::_multiclk__apb0__dma_arbiterIdleSkips(vlSymsp)) vt_layer::_multiclk__apb0__dma_arbiter(vlSymsp);
         }
         {  // pos clk, neg periph_rstn, neg dma_rstn, pos uart0_pclk, pos uart1_pclk, pos uart2_pclk, pos spi0_pclk, pos spi1_pclk, pos i2c_master_pclk, pos timer32_0_pclk, pos timer32_1_pclk, pos timer16_0_pclk, pos timer16_1_pclk
             if (!vt_layer::_multiclk__apb0__irq_or_skips(vlSymsp)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__irq_or(vlSymsp);
         }
         {  // pos clk, neg periph_rstn, neg dma_rstn, pos uart0_pclk, pos uart1_pclk, pos uart2_pclk, pos spi0_pclk, pos spi1_pclk, pos i2c_master_pclk, pos timer32_0_pclk, pos timer32_1_pclk, pos timer16_0_pclk, pos timer16_1_pclk
-            vt_layer::_multiclk__apb0dec__rdata_mux(vlSymsp);
+            if (!vt_layer::_multiclk__apb0dec__rdata_muxIdleSkips(vlSymsp)) vt_layer::_multiclk__apb0dec__rdata_mux(vlSymsp);
         }
         {  // pos clk, neg periph_rstn, pos timer32_0_pclk, pos timer16_0_pclk
             if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__gpio | vt_layer::kBit_sequent__apb0__gpio_fields | vt_layer::kBit_multiclk__apb0__pin_mux_unpack, vt_layer::kBit_multiclk__apb0__gpio_pin_cells, vlSymsp->layer.multiclk__apb0__gpio_pin_cells_skipped)) { vlSymsp->layer.marks |= 0x100ULL; Vtestbench_amba_apb0_peripherals::_multiclk__apb0__gpio_pin_cells(vlSymsp); }
@@ -1329,7 +1333,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             Vtestbench_processor_core::_multiclk__core__sys_bus_masters(vlSymsp);
         }
         {  // pos clk, neg periph_rstn
-            vt_layer::_sequent__apb0__access_strobes(vlSymsp);
+            if (!vt_layer::_sequent__apb0__access_strobesIdleSkips(vlSymsp)) vt_layer::_sequent__apb0__access_strobes(vlSymsp);
         }
         if (!unitsQuiet) {  // unit blocks: 3 steps
             if (!(skipUnits & 0x1u)) {  // pos unit_clk[0]
@@ -2009,7 +2013,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_tlproc_simulator_top::_sequent__simtop__ext_reset_sync(vlSymsp);
             }
             if ((rise & 0x2ULL) || (fall & 0x8ULL)) {  // pos clk, neg dma_rstn
-                vt_layer::_sequent__apb0__dma(vlSymsp);
+                if (!vt_layer::_sequent__apb0__dmaIdleSkips(vlSymsp)) vt_layer::_sequent__apb0__dma(vlSymsp);
             }
             if ((rise & 0x2ULL) || (fall & 0x10ULL)) {  // pos clk, neg periph_rstn
                 vt_layer::open_periph_steps(vlSymsp);
@@ -2392,7 +2396,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_dbg_console::_sequent__dbgcon__rx_ready(vlSymsp);
             }
             if ((rise & 0x2ULL) || (fall & 0x8ULL)) {  // pos clk, neg dma_rstn
-                vt_layer::_sequent__apb0__dma_status(vlSymsp);
+                if (!vt_layer::_sequent__apb0__dma_statusIdleSkips(vlSymsp)) vt_layer::_sequent__apb0__dma_status(vlSymsp);
             }
             if ((rise & 0x2ULL) || (fall & 0x60ULL)) {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1]
                 Vtestbench_processor_core::_multiclk__core__fpu_dispatch(vlSymsp);
@@ -2643,7 +2647,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_multiclk__apb0__timer16_group_outputs, vt_layer::kBit_multiclk__apb0__timer16_rdata_to_decoder, vlSymsp->layer.multiclk__apb0__timer16_rdata_to_decoder_skipped)) { vlSymsp->layer.marks |= 0x2ULL; Vtestbench_amba_apb0_peripherals::_multiclk__apb0__timer16_rdata_to_decoder(vlSymsp); }
             }
             if ((rise & 0x1000000ULL) || ((rise & 0x4000000ULL) | (fall & 0x10ULL))) {  // neg periph_rstn, pos timer32_0_pclk, pos timer16_0_pclk
-                vt_layer::_multiclk__apb0__pin_mux_unpack(vlSymsp);
+                if (!vt_layer::_multiclk__apb0__pin_mux_unpackIdleSkips(vlSymsp)) vt_layer::_multiclk__apb0__pin_mux_unpack(vlSymsp);
             }
             if ((rise & 0x8000000ULL) || (rise & 0x70000000ULL)) {  // pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
                 Vtestbench_tlproc_simulator::_multiclk__sim__bank_read_outputs(vlSymsp);
@@ -2791,7 +2795,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__spi1, vt_layer::kBit_sequent__apb0__spi1_ready, vlSymsp->layer.sequent__apb0__spi1_ready_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__spi1_ready(vlSymsp);
             }
             if ((rise & 0x2ULL) || (fall & 0x8ULL)) {  // pos clk, neg dma_rstn
-                vt_layer::_sequent__apb0__dma_port_selects(vlSymsp);
+                if (!vt_layer::_sequent__apb0__dma_port_selectsIdleSkips(vlSymsp)) vt_layer::_sequent__apb0__dma_port_selects(vlSymsp);
             }
             if ((rise & 0x2ULL) || (fall & 0x11ULL)) {  // pos clk, neg sys_rstn, neg periph_rstn
                 Vtestbench_processor_core::_multiclk__core__apb_request_select(vlSymsp);
@@ -2833,13 +2837,13 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_sequent__core__unit7_cmd_regs(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x7e0000ULL) | (fall & 0x18ULL))) {  // pos clk, neg periph_rstn, neg dma_rstn, pos uart0_pclk, pos uart1_pclk, pos uart2_pclk, pos spi0_pclk, pos spi1_pclk, pos i2c_master_pclk
-                vt_layer::_multiclk__apb0__dma_arbiter(vlSymsp);
+                if (!vt_layer::_multiclk__apb0__dma_arbiterIdleSkips(vlSymsp)) vt_layer::_multiclk__apb0__dma_arbiter(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x7fe0000ULL) | (fall & 0x18ULL))) {  // pos clk, neg periph_rstn, neg dma_rstn, pos uart0_pclk, pos uart1_pclk, pos uart2_pclk, pos spi0_pclk, pos spi1_pclk, pos i2c_master_pclk, pos timer32_0_pclk, pos timer32_1_pclk, pos timer16_0_pclk, pos timer16_1_pclk
                 if (!vt_layer::_multiclk__apb0__irq_or_skips(vlSymsp)) Vtestbench_amba_apb0_peripherals::_multiclk__apb0__irq_or(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x7fe0000ULL) | (fall & 0x18ULL))) {  // pos clk, neg periph_rstn, neg dma_rstn, pos uart0_pclk, pos uart1_pclk, pos uart2_pclk, pos spi0_pclk, pos spi1_pclk, pos i2c_master_pclk, pos timer32_0_pclk, pos timer32_1_pclk, pos timer16_0_pclk, pos timer16_1_pclk
-                vt_layer::_multiclk__apb0dec__rdata_mux(vlSymsp);
+                if (!vt_layer::_multiclk__apb0dec__rdata_muxIdleSkips(vlSymsp)) vt_layer::_multiclk__apb0dec__rdata_mux(vlSymsp);
             }
             if ((rise & 0x2ULL) || ((rise & 0x5000000ULL) | (fall & 0x10ULL))) {  // pos clk, neg periph_rstn, pos timer32_0_pclk, pos timer16_0_pclk
                 if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__gpio | vt_layer::kBit_sequent__apb0__gpio_fields | vt_layer::kBit_multiclk__apb0__pin_mux_unpack, vt_layer::kBit_multiclk__apb0__gpio_pin_cells, vlSymsp->layer.multiclk__apb0__gpio_pin_cells_skipped)) { vlSymsp->layer.marks |= 0x100ULL; Vtestbench_amba_apb0_peripherals::_multiclk__apb0__gpio_pin_cells(vlSymsp); }
@@ -2968,7 +2972,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 Vtestbench_processor_core::_multiclk__core__sys_bus_masters(vlSymsp);
             }
             if ((rise & 0x2ULL) || (fall & 0x10ULL)) {  // pos clk, neg periph_rstn
-                vt_layer::_sequent__apb0__access_strobes(vlSymsp);
+                if (!vt_layer::_sequent__apb0__access_strobesIdleSkips(vlSymsp)) vt_layer::_sequent__apb0__access_strobes(vlSymsp);
             }
             if ((rise & 0x200ULL) && !(skipUnits & 0x1u)) {  // pos unit_clk[0]
                 Vtestbench_processor_core::_sequent__core__unit0_dump_publish(vlSymsp);

@@ -4988,6 +4988,70 @@ void vt_layer::open_apb_run(Vtestbench__Syms* __restrict vlSymsp) {
     g.armed = true;
 }
 
+bool vt_layer::open_apb_run_clock(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& g = l.apb_run;
+    constexpr std::uint64_t kMembers = kBit_sequent__apb0__i2c_master | kBit_sequent__apb0__spi1 | kBit_sequent__apb0__spi0 | kBit_sequent__apb0__uart0 | kBit_sequent__apb0__uart1 | kBit_sequent__apb0__uart2 | kBit_sequent__apb0__timer32_1 | kBit_sequent__apb0__timer32_0 | kBit_sequent__apb0__timer16_1 | kBit_sequent__apb0__timer16_0;
+    l.quiet &= ~kMembers;
+    if (vlSymsp->runAllBlocks) {
+        invalidate(l);
+        return false;
+    }
+    const bool marked = (l.marks >> 6) & 1;
+    l.marks &= ~(std::uint64_t{1} << 6);
+    if (g.armed && skipped(l, kMembers)) {
+        vt_layer_rt::Same now(g.set);
+        union_apb_run(vlSymsp, now);
+        if (marked) union_marked_apb_run(vlSymsp, now);
+        bool same = now.same();
+        if (same && l.apb_run_apb_ports.ranSince) {
+            vt_layer_rt::Same dep(l.apb_run_apb_ports.set);
+            union_apb_run_apb_ports(vlSymsp, dep);
+            same = dep.same();
+        }
+        if (same) {
+            ++l.sequent__apb0__i2c_master.skipped;
+            ++l.sequent__apb0__spi1.skipped;
+            ++l.sequent__apb0__spi0.skipped;
+            ++l.sequent__apb0__uart0.skipped;
+            ++l.sequent__apb0__uart1.skipped;
+            ++l.sequent__apb0__uart2.skipped;
+            ++l.sequent__apb0__timer32_1.skipped;
+            ++l.sequent__apb0__timer32_0.skipped;
+            ++l.sequent__apb0__timer16_1.skipped;
+            ++l.sequent__apb0__timer16_0.skipped;
+            l.skippedLast |= kBit_multiclk__apb0__spi_group_outputs | kBit_multiclk__apb0__spi_rdata_to_decoder | kBit_multiclk__apb0__timer16_group_outputs | kBit_multiclk__apb0__timer16_rdata_to_decoder | kBit_multiclk__apb0__timer32_group_outputs | kBit_multiclk__apb0__timer32_rdata_to_decoder | kBit_multiclk__apb0__uart_group_outputs | kBit_multiclk__apb0__uart_rdata_to_decoder | kBit_sequent__apb0__i2c_master_rdata_to_decoder | kBit_sequent__apb0__i2c_master_ready | kBit_sequent__apb0__spi0_ready | kBit_sequent__apb0__spi1_ready | kBit_sequent__apb0__uart0_txd_ready | kBit_sequent__apb0__uart1_txd_ready | kBit_sequent__apb0__uart2_txd_ready | kBit_sequent__simtop__timer16_0_pin_outputs | kBit_sequent__simtop__timer32_0_pin_outputs;
+            ++l.multiclk__apb0__spi_group_outputs_skipped;
+            ++l.multiclk__apb0__spi_rdata_to_decoder_skipped;
+            ++l.multiclk__apb0__timer16_group_outputs_skipped;
+            ++l.multiclk__apb0__timer16_rdata_to_decoder_skipped;
+            ++l.multiclk__apb0__timer32_group_outputs_skipped;
+            ++l.multiclk__apb0__timer32_rdata_to_decoder_skipped;
+            ++l.multiclk__apb0__uart_group_outputs_skipped;
+            ++l.multiclk__apb0__uart_rdata_to_decoder_skipped;
+            ++l.sequent__apb0__i2c_master_rdata_to_decoder_skipped;
+            ++l.sequent__apb0__i2c_master_ready_skipped;
+            ++l.sequent__apb0__spi0_ready_skipped;
+            ++l.sequent__apb0__spi1_ready_skipped;
+            ++l.sequent__apb0__uart0_txd_ready_skipped;
+            ++l.sequent__apb0__uart1_txd_ready_skipped;
+            ++l.sequent__apb0__uart2_txd_ready_skipped;
+            ++l.sequent__simtop__timer16_0_pin_outputs_skipped;
+            ++l.sequent__simtop__timer32_0_pin_outputs_skipped;
+            ++g.skipped;
+            return true;
+        }
+    }
+    vt_layer_rt::Store record(g.set);
+    union_apb_run(vlSymsp, record);
+    union_marked_apb_run(vlSymsp, record);
+    vt_layer_rt::Store dep_apb_ports(l.apb_run_apb_ports.set);
+    union_apb_run_apb_ports(vlSymsp, dep_apb_ports);
+    l.apb_run_apb_ports.ranSince = false;
+    g.armed = true;
+    return false;
+}
+
 void vt_layer::open_apb_ports(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
     auto& g = l.apb_ports;
@@ -5042,6 +5106,37 @@ void vt_layer::open_apb_bridge(Vtestbench__Syms* __restrict vlSymsp) {
     g.armed = true;
 }
 
+bool vt_layer::open_apb_bridge_clock(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& g = l.apb_bridge;
+    constexpr std::uint64_t kMembers = kBit_sequent__apb0__apb_bridge | kBit_sequent__apb0dec__slave_select | kBit_sequent__apb0__slave_psel;
+    l.quiet &= ~kMembers;
+    if (vlSymsp->runAllBlocks) {
+        invalidate(l);
+        return false;
+    }
+    const bool marked = (l.marks >> 7) & 1;
+    l.marks &= ~(std::uint64_t{1} << 7);
+    if (g.armed && skipped(l, kMembers)) {
+        vt_layer_rt::Same now(g.set);
+        union_apb_bridge(vlSymsp, now);
+        if (marked) union_marked_apb_bridge(vlSymsp, now);
+        bool same = now.same();
+        if (same) {
+            ++l.sequent__apb0__apb_bridge.skipped;
+            ++l.sequent__apb0dec__slave_select.skipped;
+            ++l.sequent__apb0__slave_psel.skipped;
+            ++g.skipped;
+            return true;
+        }
+    }
+    vt_layer_rt::Store record(g.set);
+    union_apb_bridge(vlSymsp, record);
+    union_marked_apb_bridge(vlSymsp, record);
+    g.armed = true;
+    return false;
+}
+
 void vt_layer::open_periph_steps(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
     auto& g = l.periph_steps;
@@ -5068,6 +5163,42 @@ void vt_layer::open_periph_steps(Vtestbench__Syms* __restrict vlSymsp) {
     union_periph_steps(vlSymsp, record);
     union_marked_periph_steps(vlSymsp, record);
     g.armed = true;
+}
+
+bool vt_layer::open_periph_steps_clock(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    auto& g = l.periph_steps;
+    constexpr std::uint64_t kMembers = kBit_sequent__apb0__gpio | kBit_sequent__apb0__counter | kBit_sequent__apb0__watchdog | kBit_sequent__apb0__i2c_slave | kBit_sequent__apb0__dma_master_lines;
+    l.quiet &= ~kMembers;
+    if (vlSymsp->runAllBlocks) {
+        invalidate(l);
+        return false;
+    }
+    const bool marked = (l.marks >> 8) & 1;
+    l.marks &= ~(std::uint64_t{1} << 8);
+    if (g.armed && skipped(l, kMembers)) {
+        vt_layer_rt::Same now(g.set);
+        union_periph_steps(vlSymsp, now);
+        if (marked) union_marked_periph_steps(vlSymsp, now);
+        bool same = now.same();
+        if (same) {
+            ++l.sequent__apb0__gpio.skipped;
+            ++l.sequent__apb0__counter.skipped;
+            ++l.sequent__apb0__watchdog.skipped;
+            ++l.sequent__apb0__i2c_slave.skipped;
+            ++l.sequent__apb0__dma_master_lines.skipped;
+            l.skippedLast |= kBit_sequent__apb0__counter_watchdog_compares | kBit_sequent__apb0__gpio_fields;
+            ++l.sequent__apb0__counter_watchdog_compares_skipped;
+            ++l.sequent__apb0__gpio_fields_skipped;
+            ++g.skipped;
+            return true;
+        }
+    }
+    vt_layer_rt::Store record(g.set);
+    union_periph_steps(vlSymsp, record);
+    union_marked_periph_steps(vlSymsp, record);
+    g.armed = true;
+    return false;
 }
 
 bool vt_layer::open_hart1_mem(Vtestbench__Syms* __restrict vlSymsp) {

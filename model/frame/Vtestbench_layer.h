@@ -323,9 +323,12 @@ bool _multiclk__apb0__irq_or_skips(Vtestbench__Syms* __restrict vlSymsp);
 void _multiclk__apb0dec__rdata_mux(Vtestbench__Syms* __restrict vlSymsp);  // test, run, record
 void _sequent__apb0__access_strobes(Vtestbench__Syms* __restrict vlSymsp);  // test, run, record
 void open_apb_run(Vtestbench__Syms* __restrict vlSymsp);
+bool open_apb_run_clock(Vtestbench__Syms* __restrict vlSymsp);  // quiet: its members and followers skip
 void open_apb_ports(Vtestbench__Syms* __restrict vlSymsp);
 void open_apb_bridge(Vtestbench__Syms* __restrict vlSymsp);
+bool open_apb_bridge_clock(Vtestbench__Syms* __restrict vlSymsp);  // quiet: its members and followers skip
 void open_periph_steps(Vtestbench__Syms* __restrict vlSymsp);
+bool open_periph_steps_clock(Vtestbench__Syms* __restrict vlSymsp);  // quiet: its members and followers skip
 bool open_hart1_mem(Vtestbench__Syms* __restrict vlSymsp);  // held group: record; true (its members run)
 void close_hart1_mem(Vtestbench__Syms* __restrict vlSymsp);
 bool open_hart2_mem(Vtestbench__Syms* __restrict vlSymsp);  // held group: record; true (its members run)
@@ -2866,13 +2869,7 @@ VT_LAYER_INLINE inline void memo_combo__simtop__timer_capture_inputs(S* __restri
 // Compare, run and record.
 template <typename S>
 inline void _combo__simtop__timer_capture_inputs(S* __restrict vlSymsp) {
-    VtLayer& l = vlSymsp->layer;
-    auto& q = l.combo__simtop__timer_capture_inputs;
-    if (vlSymsp->runAllBlocks) {
-        invalidate(l);
-        decltype(vlSymsp->simtop)::_combo__simtop__timer_capture_inputs(vlSymsp);
-        return;
-    }
+    auto& q = vlSymsp->layer.combo__simtop__timer_capture_inputs;
     vt_layer_rt::Same now(q.set);
     memo_combo__simtop__timer_capture_inputs(vlSymsp, now);
     if (q.armed && now.same()) {
@@ -2896,13 +2893,7 @@ VT_LAYER_INLINE inline void memo_multiclk__tb__console0_frame_end(S* __restrict 
 // Compare, run and record.
 template <typename S>
 inline void _multiclk__tb__console0_frame_end(S* __restrict vlSymsp) {
-    VtLayer& l = vlSymsp->layer;
-    auto& q = l.multiclk__tb__console0_frame_end;
-    if (vlSymsp->runAllBlocks) {
-        invalidate(l);
-        decltype(vlSymsp->tb)::_multiclk__tb__console0_frame_end(vlSymsp);
-        return;
-    }
+    auto& q = vlSymsp->layer.multiclk__tb__console0_frame_end;
     vt_layer_rt::Same now(q.set);
     memo_multiclk__tb__console0_frame_end(vlSymsp, now);
     if (q.armed && now.same()) {
@@ -2926,13 +2917,7 @@ VT_LAYER_INLINE inline void memo_multiclk__tb__console1_frame_end(S* __restrict 
 // Compare, run and record.
 template <typename S>
 inline void _multiclk__tb__console1_frame_end(S* __restrict vlSymsp) {
-    VtLayer& l = vlSymsp->layer;
-    auto& q = l.multiclk__tb__console1_frame_end;
-    if (vlSymsp->runAllBlocks) {
-        invalidate(l);
-        decltype(vlSymsp->tb)::_multiclk__tb__console1_frame_end(vlSymsp);
-        return;
-    }
+    auto& q = vlSymsp->layer.multiclk__tb__console1_frame_end;
     vt_layer_rt::Same now(q.set);
     memo_multiclk__tb__console1_frame_end(vlSymsp, now);
     if (q.armed && now.same()) {
@@ -2956,13 +2941,7 @@ VT_LAYER_INLINE inline void memo_multiclk__tb__console2_frame_end(S* __restrict 
 // Compare, run and record.
 template <typename S>
 inline void _multiclk__tb__console2_frame_end(S* __restrict vlSymsp) {
-    VtLayer& l = vlSymsp->layer;
-    auto& q = l.multiclk__tb__console2_frame_end;
-    if (vlSymsp->runAllBlocks) {
-        invalidate(l);
-        decltype(vlSymsp->tb)::_multiclk__tb__console2_frame_end(vlSymsp);
-        return;
-    }
+    auto& q = vlSymsp->layer.multiclk__tb__console2_frame_end;
     vt_layer_rt::Same now(q.set);
     memo_multiclk__tb__console2_frame_end(vlSymsp, now);
     if (q.armed && now.same()) {
@@ -2986,13 +2965,7 @@ VT_LAYER_INLINE inline void memo_sequent__sim__bank_22b_and_1024w_wdata_unpack(S
 // Compare, run and record.
 template <typename S>
 inline void _sequent__sim__bank_22b_and_1024w_wdata_unpack(S* __restrict vlSymsp) {
-    VtLayer& l = vlSymsp->layer;
-    auto& q = l.sequent__sim__bank_22b_and_1024w_wdata_unpack;
-    if (vlSymsp->runAllBlocks) {
-        invalidate(l);
-        decltype(vlSymsp->sim)::_sequent__sim__bank_22b_and_1024w_wdata_unpack(vlSymsp);
-        return;
-    }
+    auto& q = vlSymsp->layer.sequent__sim__bank_22b_and_1024w_wdata_unpack;
     vt_layer_rt::Same now(q.set);
     memo_sequent__sim__bank_22b_and_1024w_wdata_unpack(vlSymsp, now);
     if (q.armed && now.same()) {
@@ -3017,13 +2990,7 @@ VT_LAYER_INLINE inline void memo_multiclk__core__bank_ctrl(S* __restrict vlSymsp
 // Compare, run and record.
 template <typename S>
 inline void _multiclk__core__bank_ctrl(S* __restrict vlSymsp) {
-    VtLayer& l = vlSymsp->layer;
-    auto& q = l.multiclk__core__bank_ctrl;
-    if (vlSymsp->runAllBlocks) {
-        invalidate(l);
-        decltype(vlSymsp->core)::_multiclk__core__bank_ctrl(vlSymsp);
-        return;
-    }
+    auto& q = vlSymsp->layer.multiclk__core__bank_ctrl;
     vt_layer_rt::Same now(q.set);
     memo_multiclk__core__bank_ctrl(vlSymsp, now);
     if (q.armed && now.same()) {
@@ -3046,13 +3013,7 @@ VT_LAYER_INLINE inline void memo_multiclk__sim__bank_ctrl_unpack(S* __restrict v
 // Compare, run and record.
 template <typename S>
 inline void _multiclk__sim__bank_ctrl_unpack(S* __restrict vlSymsp) {
-    VtLayer& l = vlSymsp->layer;
-    auto& q = l.multiclk__sim__bank_ctrl_unpack;
-    if (vlSymsp->runAllBlocks) {
-        invalidate(l);
-        decltype(vlSymsp->sim)::_multiclk__sim__bank_ctrl_unpack(vlSymsp);
-        return;
-    }
+    auto& q = vlSymsp->layer.multiclk__sim__bank_ctrl_unpack;
     vt_layer_rt::Same now(q.set);
     memo_multiclk__sim__bank_ctrl_unpack(vlSymsp, now);
     if (q.armed && now.same()) {
@@ -3080,13 +3041,7 @@ VT_LAYER_INLINE inline void memo_multiclk__core__bank_lmem_request(S* __restrict
 // Compare, run and record.
 template <typename S>
 inline void _multiclk__core__bank_lmem_request(S* __restrict vlSymsp) {
-    VtLayer& l = vlSymsp->layer;
-    auto& q = l.multiclk__core__bank_lmem_request;
-    if (vlSymsp->runAllBlocks) {
-        invalidate(l);
-        decltype(vlSymsp->core)::_multiclk__core__bank_lmem_request(vlSymsp);
-        return;
-    }
+    auto& q = vlSymsp->layer.multiclk__core__bank_lmem_request;
     vt_layer_rt::Same now(q.set);
     memo_multiclk__core__bank_lmem_request(vlSymsp, now);
     if (q.armed && now.same()) {
@@ -3109,13 +3064,7 @@ VT_LAYER_INLINE inline void memo_multiclk__sim__bank_lmem_addr_be_unpack(S* __re
 // Compare, run and record.
 template <typename S>
 inline void _multiclk__sim__bank_lmem_addr_be_unpack(S* __restrict vlSymsp) {
-    VtLayer& l = vlSymsp->layer;
-    auto& q = l.multiclk__sim__bank_lmem_addr_be_unpack;
-    if (vlSymsp->runAllBlocks) {
-        invalidate(l);
-        decltype(vlSymsp->sim)::_multiclk__sim__bank_lmem_addr_be_unpack(vlSymsp);
-        return;
-    }
+    auto& q = vlSymsp->layer.multiclk__sim__bank_lmem_addr_be_unpack;
     vt_layer_rt::Same now(q.set);
     memo_multiclk__sim__bank_lmem_addr_be_unpack(vlSymsp, now);
     if (q.armed && now.same()) {
@@ -3143,13 +3092,7 @@ VT_LAYER_INLINE inline void memo_multiclk__core__bank_22b_a_request(S* __restric
 // Compare, run and record.
 template <typename S>
 inline void _multiclk__core__bank_22b_a_request(S* __restrict vlSymsp) {
-    VtLayer& l = vlSymsp->layer;
-    auto& q = l.multiclk__core__bank_22b_a_request;
-    if (vlSymsp->runAllBlocks) {
-        invalidate(l);
-        decltype(vlSymsp->core)::_multiclk__core__bank_22b_a_request(vlSymsp);
-        return;
-    }
+    auto& q = vlSymsp->layer.multiclk__core__bank_22b_a_request;
     vt_layer_rt::Same now(q.set);
     memo_multiclk__core__bank_22b_a_request(vlSymsp, now);
     if (q.armed && now.same()) {
@@ -3173,13 +3116,7 @@ VT_LAYER_INLINE inline void memo_multiclk__sim__bank_22b_index_data_unpack(S* __
 // Compare, run and record.
 template <typename S>
 inline void _multiclk__sim__bank_22b_index_data_unpack(S* __restrict vlSymsp) {
-    VtLayer& l = vlSymsp->layer;
-    auto& q = l.multiclk__sim__bank_22b_index_data_unpack;
-    if (vlSymsp->runAllBlocks) {
-        invalidate(l);
-        decltype(vlSymsp->sim)::_multiclk__sim__bank_22b_index_data_unpack(vlSymsp);
-        return;
-    }
+    auto& q = vlSymsp->layer.multiclk__sim__bank_22b_index_data_unpack;
     vt_layer_rt::Same now(q.set);
     memo_multiclk__sim__bank_22b_index_data_unpack(vlSymsp, now);
     if (q.armed && now.same()) {
@@ -3202,13 +3139,7 @@ VT_LAYER_INLINE inline void memo_multiclk__sim__bank_rf64_write_decode(S* __rest
 // Compare, run and record.
 template <typename S>
 inline void _multiclk__sim__bank_rf64_write_decode(S* __restrict vlSymsp) {
-    VtLayer& l = vlSymsp->layer;
-    auto& q = l.multiclk__sim__bank_rf64_write_decode;
-    if (vlSymsp->runAllBlocks) {
-        invalidate(l);
-        decltype(vlSymsp->sim)::_multiclk__sim__bank_rf64_write_decode(vlSymsp);
-        return;
-    }
+    auto& q = vlSymsp->layer.multiclk__sim__bank_rf64_write_decode;
     vt_layer_rt::Same now(q.set);
     memo_multiclk__sim__bank_rf64_write_decode(vlSymsp, now);
     if (q.armed && now.same()) {
@@ -3262,13 +3193,7 @@ VT_LAYER_INLINE inline void memo_combo__sim__bank_rf_index_unpack(S* __restrict 
 // Compare, run and record.
 template <typename S>
 inline void _combo__sim__bank_rf_index_unpack(S* __restrict vlSymsp) {
-    VtLayer& l = vlSymsp->layer;
-    auto& q = l.combo__sim__bank_rf_index_unpack;
-    if (vlSymsp->runAllBlocks) {
-        invalidate(l);
-        decltype(vlSymsp->sim)::_combo__sim__bank_rf_index_unpack(vlSymsp);
-        return;
-    }
+    auto& q = vlSymsp->layer.combo__sim__bank_rf_index_unpack;
     vt_layer_rt::Same now(q.set);
     memo_combo__sim__bank_rf_index_unpack(vlSymsp, now);
     if (q.armed && now.same()) {
@@ -3303,13 +3228,7 @@ VT_LAYER_INLINE inline void memo_multiclk__core__bank_512e_request(S* __restrict
 // Compare, run and record.
 template <typename S>
 inline void _multiclk__core__bank_512e_request(S* __restrict vlSymsp) {
-    VtLayer& l = vlSymsp->layer;
-    auto& q = l.multiclk__core__bank_512e_request;
-    if (vlSymsp->runAllBlocks) {
-        invalidate(l);
-        decltype(vlSymsp->core)::_multiclk__core__bank_512e_request(vlSymsp);
-        return;
-    }
+    auto& q = vlSymsp->layer.multiclk__core__bank_512e_request;
     vt_layer_rt::Same now(q.set);
     memo_multiclk__core__bank_512e_request(vlSymsp, now);
     if (q.armed && now.same()) {
@@ -3332,13 +3251,7 @@ VT_LAYER_INLINE inline void memo_multiclk__sim__bank_512e_addr_be_unpack(S* __re
 // Compare, run and record.
 template <typename S>
 inline void _multiclk__sim__bank_512e_addr_be_unpack(S* __restrict vlSymsp) {
-    VtLayer& l = vlSymsp->layer;
-    auto& q = l.multiclk__sim__bank_512e_addr_be_unpack;
-    if (vlSymsp->runAllBlocks) {
-        invalidate(l);
-        decltype(vlSymsp->sim)::_multiclk__sim__bank_512e_addr_be_unpack(vlSymsp);
-        return;
-    }
+    auto& q = vlSymsp->layer.multiclk__sim__bank_512e_addr_be_unpack;
     vt_layer_rt::Same now(q.set);
     memo_multiclk__sim__bank_512e_addr_be_unpack(vlSymsp, now);
     if (q.armed && now.same()) {
@@ -3350,6 +3263,240 @@ inline void _multiclk__sim__bank_512e_addr_be_unpack(S* __restrict vlSymsp) {
     vt_layer_rt::Store record(q.set);
     memo_multiclk__sim__bank_512e_addr_be_unpack(vlSymsp, record);
     decltype(vlSymsp->sim)::_multiclk__sim__bank_512e_addr_be_unpack(vlSymsp);
+}
+
+// _sequent__apb0__dma (dma.sets:6): its reads, and whether its record skips it at this call, in the pass.
+template <typename S, typename V>
+VT_LAYER_INLINE inline void idleReads_sequent__apb0__dma(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->apb0.dma_rstn);
+    v(vlSymsp->core.ocd_freeze);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_tx_first), 6);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_fetch_first), 2);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_ch_rd_free), 3);
+    (void)vlSymsp;
+}
+template <typename S, typename V>
+VT_LAYER_INLINE inline void idleMarked_sequent__apb0__dma(S* __restrict vlSymsp, V& v) {
+    v(static_cast<CData>((vlSymsp->apb0.dma_reg_strobe >> 0) & 1));
+    v((((vlSymsp->apb0.dma_reg_strobe >> 0) & 1) ? vlSymsp->apb0.apb_pwrite : CData{0}));
+    v((((vlSymsp->apb0.dma_reg_strobe >> 0) & 1) ? vlSymsp->apb0.apb_paddr : IData{0}));
+    v((((vlSymsp->apb0.dma_reg_strobe >> 0) & 1) ? vlSymsp->apb0.apb_pwdata : IData{0}));
+    v(vlSymsp->apb0.dma_pready);
+    v(vlSymsp->apb0.dma_tx_req);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_rdata), 5);
+    v(vlSymsp->apb0.dma_rx_cand);
+    v(vlSymsp->apb0.dma_mem_cand);
+    v(vlSymsp->apb0.dma_fetch_cand);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_rx_enable), 2);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_mm_ack), 2);
+    v(vlSymsp->apb0.dma_mm_rdata);
+    (void)vlSymsp;
+}
+template <typename S>
+VT_LAYER_INLINE inline bool _sequent__apb0__dmaIdleSkips(S* __restrict vlSymsp) {
+    auto& l = vlSymsp->layer;
+    auto& q = l.sequent__apb0__dma;
+    if (!q.armed) return false;
+    vt_layer_rt::Same now(q.set);
+    idleReads_sequent__apb0__dma(vlSymsp, now);
+    if ((l.marks >> 2) & 1) idleMarked_sequent__apb0__dma(vlSymsp, now);
+    if (!now.same()) return false;
+    l.marks &= ~(std::uint64_t{1} << 2);
+    ++q.skipped;
+    l.skippedLast |= kBit_sequent__apb0__dma;
+    return true;
+}
+
+// _sequent__apb0__dma_status (dma.sets:39): its reads, and whether its record skips it at this call, in the pass.
+template <typename S, typename V>
+VT_LAYER_INLINE inline void idleReads_sequent__apb0__dma_status(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->apb0.dma_rstn);
+    (void)vlSymsp;
+}
+template <typename S, typename V>
+VT_LAYER_INLINE inline void idleMarked_sequent__apb0__dma_status(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->apb0.dma_tx_enable);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_rx_enable_next), 2);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_ch_mem_state), 3);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_ch_flag), 35);
+    (void)vlSymsp;
+}
+template <typename S>
+VT_LAYER_INLINE inline bool _sequent__apb0__dma_statusIdleSkips(S* __restrict vlSymsp) {
+    auto& l = vlSymsp->layer;
+    auto& q = l.sequent__apb0__dma_status;
+    if (!q.armed) return false;
+    vt_layer_rt::Same now(q.set);
+    idleReads_sequent__apb0__dma_status(vlSymsp, now);
+    if ((l.marks >> 3) & 1) idleMarked_sequent__apb0__dma_status(vlSymsp, now);
+    if (!now.same()) return false;
+    l.marks &= ~(std::uint64_t{1} << 3);
+    ++q.skipped;
+    l.skippedLast |= kBit_sequent__apb0__dma_status;
+    return true;
+}
+
+// _multiclk__apb0__pin_mux_unpack (gpio.sets:5): its reads, and whether its record skips it at this call, in the pass.
+template <typename S, typename V>
+VT_LAYER_INLINE inline void idleReads_multiclk__apb0__pin_mux_unpack(S* __restrict vlSymsp, V& v) {
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->simtop.pin_alt_oe), 12);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->simtop.pin_alt_out), 12);
+    (void)vlSymsp;
+}
+template <typename S>
+VT_LAYER_INLINE inline bool _multiclk__apb0__pin_mux_unpackIdleSkips(S* __restrict vlSymsp) {
+    auto& l = vlSymsp->layer;
+    auto& q = l.multiclk__apb0__pin_mux_unpack;
+    if (!q.armed) return false;
+    vt_layer_rt::Same now(q.set);
+    idleReads_multiclk__apb0__pin_mux_unpack(vlSymsp, now);
+    if (!now.same()) return false;
+    ++q.skipped;
+    l.skippedLast |= kBit_multiclk__apb0__pin_mux_unpack;
+    return true;
+}
+
+// _sequent__apb0__dma_port_selects (dma.sets:75): its reads, and whether its record skips it at this call, in the pass.
+template <typename S, typename V>
+VT_LAYER_INLINE inline void idleReads_sequent__apb0__dma_port_selects(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->apb0.dma_rstn);
+    (void)vlSymsp;
+}
+template <typename S, typename V>
+VT_LAYER_INLINE inline void idleMarked_sequent__apb0__dma_port_selects(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->apb0.dma_psel);
+    v((vlSymsp->apb0.dma_psel ? vlSymsp->apb0.apb_penable : CData{0}));
+    v((vlSymsp->apb0.dma_psel ? vlSymsp->apb0.apb_pwrite : CData{0}));
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_sel_next), 20);
+    (void)vlSymsp;
+}
+template <typename S>
+VT_LAYER_INLINE inline bool _sequent__apb0__dma_port_selectsIdleSkips(S* __restrict vlSymsp) {
+    auto& l = vlSymsp->layer;
+    auto& q = l.sequent__apb0__dma_port_selects;
+    if (!q.armed) return false;
+    vt_layer_rt::Same now(q.set);
+    idleReads_sequent__apb0__dma_port_selects(vlSymsp, now);
+    if ((l.marks >> 5) & 1) idleMarked_sequent__apb0__dma_port_selects(vlSymsp, now);
+    if (!now.same()) return false;
+    l.marks &= ~(std::uint64_t{1} << 5);
+    ++q.skipped;
+    l.skippedLast |= kBit_sequent__apb0__dma_port_selects;
+    return true;
+}
+
+// _multiclk__apb0__dma_arbiter (dma.sets:49): its reads, and whether its record skips it at this call, in the pass.
+template <typename S, typename V>
+VT_LAYER_INLINE inline void idleReads_multiclk__apb0__dma_arbiter(S* __restrict vlSymsp, V&) {
+    (void)vlSymsp;
+}
+template <typename S, typename V>
+VT_LAYER_INLINE inline void idleMarked_multiclk__apb0__dma_arbiter(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->apb0.dma_tx_enable);
+    v(vlSymsp->apb0.dma_rx_enable);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_ch_tx_periph), 30);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_ch_st_a), 3);
+    v(vlSymsp->apb0.dma_tx_served);
+    v(vlSymsp->apb0.dma_rx_served);
+    v(vlSymsp->apb0.dma_mem_served);
+    v(vlSymsp->apb0.dma_fetch_served);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_tx_req), 4);
+    v(vlSymsp->apb0.dma_rx_sel);
+    v(vlSymsp->apb0.dma_tx[0].active);
+    v(vlSymsp->apb0.dma_tx[0].fetch_count);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_tx[0].buf_items), 2);
+    v(vlSymsp->apb0.dma_tx[1].active);
+    v(vlSymsp->apb0.dma_tx[1].fetch_count);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_tx[1].buf_items), 2);
+    v(vlSymsp->apb0.dma_tx[2].active);
+    v(vlSymsp->apb0.dma_tx[2].fetch_count);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_tx[2].buf_items), 2);
+    (void)vlSymsp;
+}
+template <typename S>
+VT_LAYER_INLINE inline bool _multiclk__apb0__dma_arbiterIdleSkips(S* __restrict vlSymsp) {
+    auto& l = vlSymsp->layer;
+    auto& q = l.multiclk__apb0__dma_arbiter;
+    if (!q.armed) return false;
+    vt_layer_rt::Same now(q.set);
+    idleReads_multiclk__apb0__dma_arbiter(vlSymsp, now);
+    if ((l.marks >> 4) & 1) idleMarked_multiclk__apb0__dma_arbiter(vlSymsp, now);
+    if (!now.same()) return false;
+    l.marks &= ~(std::uint64_t{1} << 4);
+    ++q.skipped;
+    l.skippedLast |= kBit_multiclk__apb0__dma_arbiter;
+    return true;
+}
+
+// _multiclk__apb0dec__rdata_mux (apb_run.sets:103): its reads, and whether its record skips it at this call, in the pass.
+template <typename S, typename V>
+VT_LAYER_INLINE inline void idleReads_multiclk__apb0dec__rdata_mux(S* __restrict vlSymsp, V& v) {
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0dec.amba_info_0), 8);
+    (void)vlSymsp;
+}
+template <typename S, typename V>
+VT_LAYER_INLINE inline void idleMarked_multiclk__apb0dec__rdata_mux(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->apb0.apb_paddr);
+    v(vlSymsp->apb0.apb_psel);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0dec.dec_sel_uart), 72);
+    v(vlSymsp->apb0.i2c_slave_prdata);
+    v(vlSymsp->apb0.gpio_prdata);
+    v(vlSymsp->apb0.dma_prdata);
+    v(vlSymsp->apb0.wdt_prdata);
+    v(vlSymsp->apb0.counter_prdata);
+    (void)vlSymsp;
+}
+template <typename S>
+VT_LAYER_INLINE inline bool _multiclk__apb0dec__rdata_muxIdleSkips(S* __restrict vlSymsp) {
+    auto& l = vlSymsp->layer;
+    auto& q = l.multiclk__apb0dec__rdata_mux;
+    if (!q.armed) return false;
+    vt_layer_rt::Same now(q.set);
+    idleReads_multiclk__apb0dec__rdata_mux(vlSymsp, now);
+    if ((l.marks >> 1) & 1) idleMarked_multiclk__apb0dec__rdata_mux(vlSymsp, now);
+    if (!now.same()) return false;
+    l.marks &= ~(std::uint64_t{1} << 1);
+    ++q.skipped;
+    l.skippedLast |= kBit_multiclk__apb0dec__rdata_mux;
+    return true;
+}
+
+// _sequent__apb0__access_strobes (apb_run.sets:72): its reads, and whether its record skips it at this call, in the pass.
+template <typename S, typename V>
+VT_LAYER_INLINE inline void idleReads_sequent__apb0__access_strobes(S* __restrict vlSymsp, V& v) {
+    v(vlSymsp->apb0.dma_rstn);
+    v(vlSymsp->periph.periph_rstn);
+    (void)vlSymsp;
+}
+template <typename S, typename V>
+VT_LAYER_INLINE inline void idleMarked_sequent__apb0__access_strobes(S* __restrict vlSymsp, V& v) {
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.apb_penable_next), 2);
+    v(vlSymsp->apb0.apb_psel);
+    v(vlSymsp->apb0dec.dec_sel_dma);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.gpio_psel), 7);
+    v(vlSymsp->apb0.i2c_slave_psel);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.i2c_slave_port_state), 2);
+    v(vlSymsp->apb0.i2c_slave_read_replay);
+    v(vlSymsp->apb0.i2c_slave_dma_rd_strobe);
+    v(vlSymsp->apb0.i2c_slave_dma_wr_strobe);
+    v(vlSymsp->apb0.i2c_slave_dma_tx_word);
+    v(vlSymsp->apb0.i2c_slave_reg_rdata);
+    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.apb_paddr), 8);
+    (void)vlSymsp;
+}
+template <typename S>
+VT_LAYER_INLINE inline bool _sequent__apb0__access_strobesIdleSkips(S* __restrict vlSymsp) {
+    auto& l = vlSymsp->layer;
+    auto& q = l.sequent__apb0__access_strobes;
+    if (!q.armed) return false;
+    vt_layer_rt::Same now(q.set);
+    idleReads_sequent__apb0__access_strobes(vlSymsp, now);
+    if ((l.marks >> 0) & 1) idleMarked_sequent__apb0__access_strobes(vlSymsp, now);
+    if (!now.same()) return false;
+    l.marks &= ~(std::uint64_t{1} << 0);
+    ++q.skipped;
+    l.skippedLast |= kBit_sequent__apb0__access_strobes;
+    return true;
 }
 
 }  // namespace vt_layer

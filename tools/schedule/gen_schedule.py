@@ -333,31 +333,41 @@ def run_bookkeeping(edges):
 
 def direct_edges(edges):
     """Edge computations for directly tested signals: the rising edges first at once, when every such
-    signal is 0 (none rose: a pass of the main clock's falling edge) or every one is 1 with its recorded
-    value 0 (each rose: a clock pass), else each group as below; the falling edges as below."""
+    signal is 0 (none rose: a pass of the main clock's falling edge) or every one of the main clock's
+    family is 1 with its recorded value 0 (each rose: a clock pass; the others, which need not rise with
+    it, then each as below), else each group as below; the falling edges as below."""
     pos = [e for e in edges if e.pol == 'pos']
     if len(pos) < 2:
         return direct_edge_groups(edges)
     neg = [e for e in edges if e.pol != 'pos']
     now, rose_all, layout = [], [], []
     singles = []
+    # With clocks of the main clock's family among them, the all-rose test takes those alone (the others,
+    # which need not rise with them, are then computed each); else it takes them all.
+    split = any(in_clock_family(e) for e in pos)
+    others = []  # rising edges outside the main clock's family, when split
 
-    def add(value, last, n):
-        """A group of n one-byte signals side by side (value and recorded value: addresses)."""
+    def add(value, last, n, family):
+        """A group of n one-byte signals side by side (value and recorded value: addresses); `family`:
+        they are clocks of the main clock's family."""
         for at in range(0, n, 8):
             k = min(8, n - at)
             v = value if at == 0 else '%s + %d' % (value, at)
             l = last if at == 0 else '%s + %d' % (last, at)
             now.append('lanes<%d>(%s)' % (k, v))
-            rose_all.append('(lanes<%d>(%s) ^ kLaneOnes<%d>) | lanes<%d>(%s)' % (k, v, k, k, l))
+            if family:
+                rose_all.append('(lanes<%d>(%s) ^ kLaneOnes<%d>) | lanes<%d>(%s)' % (k, v, k, k, l))
 
     def flush():
         for run in member_runs(singles):
+            fam = all(in_clock_family(e) for e in run) or not split
             if len(run) == 1:
-                add('&' + run[0].value, '&' + run[0].last, 1)
+                add('&' + run[0].value, '&' + run[0].last, 1, fam)
             else:
                 layout.append(side_by_side(run))
-                add('&' + run[0].value, '&' + run[0].last, len(run))
+                add('&' + run[0].value, '&' + run[0].last, len(run), fam)
+            if not fam:
+                others.extend(run)
         del singles[:]
     for d, sr, n, e in array_groups(pos, lambda e: e.last, lambda e: e.value):
         if d is None:
@@ -366,18 +376,22 @@ def direct_edges(edges):
         flush()
         members = [x for x in pos if ELEMENT.match(x.last) and ELEMENT.match(x.last).group(1) == d]
         members.sort(key=lambda x: int(ELEMENT.match(x.last).group(2)))
+        fam = all(in_clock_family(x) for x in members) or not split
+        if not fam:
+            others.extend(members)
         if [x.bit for x in members] == list(range(members[0].bit, members[0].bit + n)) and n <= 8:
-            add(sr, d, n)
+            add(sr, d, n, fam)
         else:
             for x in members:
-                add('&' + x.value, '&' + x.last, 1)
+                add('&' + x.value, '&' + x.last, 1, fam)
     flush()
     where = ''.join('(%s) && ' % c for c in layout)
     out = ['if (%s(%s) == 0) {' % (where, ' | '.join(now)),
            '    // none of them rose',
            '} else if (%s(%s) == 0) {' % (where, ' | '.join(rose_all)),
-           '    rise |= 0x%xULL;' % mask(pos, 'rise'),
-           '} else {']
+           '    rise |= 0x%xULL;' % mask([e for e in pos if e not in others], 'rise')]
+    out += ['    ' + t for t in direct_edge_groups([e for e in pos if e in others])]
+    out.append('} else {')
     out += ['    ' + t for t in direct_edge_groups(pos)]
     out.append('}')
     return out + direct_edge_groups(neg)
@@ -790,7 +804,7 @@ def fast_pass(order, steps):
         else:
             out.append(if_open(ind, test, s.trigger))
         if s.block and LAYER is not None and LAYER.wraps(s.block):
-            for text in LAYER.call_lines(s.block, call(s.block)):
+            for text in LAYER.call_lines(s.block, call(s.block), variant):
                 out.append('%s    %s' % (ind, text))
         elif s.block:
             out.append('%s    %s' % (ind, call(s.block)))
@@ -808,6 +822,11 @@ def fast_pass(order, steps):
     # clock's family fires untested, and for any other pass.
     out.append('    if (clockPass) {')
     out.append('        // A clock pass: the triggers with a clock of the family fire without a test.')
+    if LAYER is not None:
+        at = {t.block: k for k, t in enumerate(steps) if t.kind == 'call'}
+        LAYER.clock_quiet(lambda b: b in at and at[b] > first_sample and at[b] not in unit_of and
+                          steps[at[b]].trigger is not None and trigger_test(steps[at[b]].trigger, 'clock') is None)
+        out += ['        ' + text for text in LAYER.clock_locals()]
     def tested_on_clock_pass(k):
         t = steps[k]
         return t.kind in ('call', 'when') and t.trigger is not None and k not in unit_of and \

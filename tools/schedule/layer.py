@@ -505,6 +505,9 @@ class Layer:
         except restingmod.RestingError as e:
             raise LayerError(str(e))
         marksmod.prepare(self, trigger_of)
+        self.clock_groups = {}  # see clock_quiet
+        for g in self.groups:
+            g.clock_followers = None
 
     # -- sets --
 
@@ -649,15 +652,126 @@ class Layer:
                 out.append('bool %s_skips(Vtestbench__Syms* __restrict vlSymsp);' % s.block)
         for g in self.groups:
             out.append('void open_%s(Vtestbench__Syms* __restrict vlSymsp);' % g.name)
+            if g.clock_followers is not None:
+                out.append('bool open_%s_clock(Vtestbench__Syms* __restrict vlSymsp);  // quiet: its members '
+                           'and followers skip' % g.name)
         out += heldmod.header_functions(self)
         out += restingmod.header_functions(self)
         out += ['']
         out += memomod.header_functions(self, values)
+        out += self.idle_inline_functions()
         out += ['}  // namespace vt_layer', '']
         return '\n'.join(out)
 
+    def inline_idle(self, block):
+        """An idle step outside a group and not behind a reset: the pass takes its test inline, and calls
+        out (vt_layer::<block>) only when the test does not skip it."""
+        s = self.by_block[block]
+        return s.mode == 'idle' and block not in self.group_of and block not in self.resting
+
+    def idle_inline_functions(self):
+        """The inline tests of inline_idle's steps: armed, and its reads (the marked ones while marked) as
+        recorded. It has no effect unless it skips the step; then it does what the step's out-of-line test
+        does when it skips (takes the mark, counts, sets the skip bit). No test of runAllBlocks: in a
+        model that runs every block the pass unarms every record at its start."""
+        out = []
+        for s in self.ordered:
+            if not self.inline_idle(s.block):
+                continue
+            name = self.rec(s.block)
+            r, _ = self.step_values(s)
+            reads, marked = r[:len(r) - s.marked_values], r[len(r) - s.marked_values:]
+            out.append('// %s (%s): its reads, and whether its record skips it at this call, in the pass.'
+                       % (s.block, s.where))
+            for visit, vals in (('idleReads_', reads), ('idleMarked_', marked)):
+                if visit == 'idleMarked_' and not s.marked:
+                    continue
+                out += ['template <typename S, typename V>',
+                        'VT_LAYER_INLINE inline void %s%s(S* __restrict vlSymsp, V&%s) {'
+                        % (visit, name, ' v' if vals else '')]
+                out += ['    ' + v.text for v in vals]
+                out += ['    (void)vlSymsp;', '}']
+            out += [
+                'template <typename S>',
+                'VT_LAYER_INLINE inline bool %sIdleSkips(S* __restrict vlSymsp) {' % s.block,
+                '    auto& l = vlSymsp->layer;',
+                '    auto& q = l.%s;' % name,
+                '    if (!q.armed) return false;',
+                '    vt_layer_rt::Same now(q.set);',
+                '    idleReads_%s(vlSymsp, now);' % name,
+            ]
+            if s.marked and s.mark is not None:
+                out.append('    if ((l.marks >> %d) & 1) idleMarked_%s(vlSymsp, now);' % (s.mark, name))
+            elif s.marked:
+                out.append('    idleMarked_%s(vlSymsp, now);' % name)
+            out.append('    if (!now.same()) return false;')
+            if s.mark is not None:
+                out.append('    l.marks &= ~(std::uint64_t{1} << %d);' % s.mark)
+            out += [
+                '    ++q.skipped;',
+                '    l.skippedLast |= kBit%s;' % s.block,
+                '    return true;',
+                '}',
+                '',
+            ]
+        return out
+
     def filler(self, g):
         return lambda name: any(f == name for _, f in g.filler)
+
+    def idle_open(self, g, clock):
+        """An idle group's open; `clock`: the clock pass's open of clock_quiet, which returns whether the
+        group is quiet."""
+        mask = ' | '.join('kBit' + b for b in g.members)
+        ret = 'return false;' if clock else 'return;'
+        if clock:
+            # The clock pass's open: a quiet group's members and followers take their skips here.
+            quiet = ['            ++l.%s.skipped;' % self.rec(b) for b in g.members]
+            if g.clock_followers:
+                quiet.append('            l.skippedLast |= %s;' % ' | '.join(
+                    'kBit' + f for f in g.clock_followers))
+                quiet += ['            ++l.%s_skipped;' % self.rec(f) for f in g.clock_followers]
+            quiet += ['            ++g.skipped;', '            return true;']
+        else:
+            quiet = ['            l.quiet |= kMembers;', '            ++g.skipped;', '            return;']
+        out = [
+            '%s vt_layer::open_%s%s(Vtestbench__Syms* __restrict vlSymsp) {' % (
+                'bool' if clock else 'void', g.name, '_clock' if clock else ''),
+            '    VtLayer& l = vlSymsp->layer;',
+            '    auto& g = l.%s;' % g.name,
+            '    constexpr std::uint64_t kMembers = %s;' % mask,
+            '    l.quiet &= ~kMembers;',
+        ] + self.run_all_lines(ret) + marksmod.take_lines(g) + [
+            '    if (g.armed && skipped(l, kMembers)) {',
+            '        vt_layer_rt::Same now(g.set);',
+            '        union_%s(vlSymsp, now);' % g.name,
+        ] + marksmod.group_test_lines(g) + [
+            '        bool same = now.same();',
+        ]
+        for h in sorted(g.dependent):
+            d = '%s_%s' % (g.name, h)
+            out += [
+                '        if (same && l.%s.ranSince) {' % d,
+                '            vt_layer_rt::Same dep(l.%s.set);' % d,
+                '            union_%s(vlSymsp, dep);' % d,
+                '            same = dep.same();',
+                '        }',
+            ]
+        out += ['        if (same) {'] + quiet + [
+            '        }',
+            '    }',
+            '    vt_layer_rt::Store record(g.set);',
+            '    union_%s(vlSymsp, record);' % g.name,
+        ] + marksmod.group_record_lines(g)
+        for h in sorted(g.dependent):
+            d = '%s_%s' % (g.name, h)
+            out += [
+                '    vt_layer_rt::Store dep_%s(l.%s.set);' % (h, d),
+                '    union_%s(vlSymsp, dep_%s);' % (d, h),
+                '    l.%s.ranSince = false;' % d,
+            ]
+        out += ['    g.armed = true;'] + (['    return false;'] if clock else []) + ['}', '']
+        return out
 
     def source(self, class_of):
         out = [
@@ -803,47 +917,8 @@ class Layer:
                 ]
         for g in self.groups:
             if g.mode == 'idle':
-                mask = ' | '.join('kBit' + b for b in g.members)
-                out += [
-                    'void vt_layer::open_%s(Vtestbench__Syms* __restrict vlSymsp) {' % g.name,
-                    '    VtLayer& l = vlSymsp->layer;',
-                    '    auto& g = l.%s;' % g.name,
-                    '    constexpr std::uint64_t kMembers = %s;' % mask,
-                    '    l.quiet &= ~kMembers;',
-                ] + self.run_all_lines('return;') + marksmod.take_lines(g) + [
-                    '    if (g.armed && skipped(l, kMembers)) {',
-                    '        vt_layer_rt::Same now(g.set);',
-                    '        union_%s(vlSymsp, now);' % g.name,
-                ] + marksmod.group_test_lines(g) + [
-                    '        bool same = now.same();',
-                ]
-                for h in sorted(g.dependent):
-                    d = '%s_%s' % (g.name, h)
-                    out += [
-                        '        if (same && l.%s.ranSince) {' % d,
-                        '            vt_layer_rt::Same dep(l.%s.set);' % d,
-                        '            union_%s(vlSymsp, dep);' % d,
-                        '            same = dep.same();',
-                        '        }',
-                    ]
-                out += [
-                    '        if (same) {',
-                    '            l.quiet |= kMembers;',
-                    '            ++g.skipped;',
-                    '            return;',
-                    '        }',
-                    '    }',
-                    '    vt_layer_rt::Store record(g.set);',
-                    '    union_%s(vlSymsp, record);' % g.name,
-                ] + marksmod.group_record_lines(g)
-                for h in sorted(g.dependent):
-                    d = '%s_%s' % (g.name, h)
-                    out += [
-                        '    vt_layer_rt::Store dep_%s(l.%s.set);' % (h, d),
-                        '    union_%s(vlSymsp, dep_%s);' % (d, h),
-                        '    l.%s.ranSince = false;' % d,
-                    ]
-                out += ['    g.armed = true;', '}', '']
+                for clock in ((False, True) if g.clock_followers is not None else (False,)):
+                    out += self.idle_open(g, clock)
             else:
                 mask = ' | '.join('kBit' + f for f in g.followed)
                 out += [
@@ -882,9 +957,59 @@ class Layer:
     def wraps(self, block):
         return block in self.by_block
 
-    def call_lines(self, block, plain_call):
+    def clock_quiet(self, fires_untested):
+        """The idle groups whose members and followers (the pure ones, each with its own follow test) all
+        fire untested on a clock pass (`fires_untested(block)`). There the group's open returns whether the
+        group is quiet, into a local of the pass (`quiet_local`), and takes the skips of its members and
+        followers at once: their counts, the followers' skip bits (which are already set: a follower's last
+        call came after its followed steps' last calls, which all skipped). Each of them then tests the
+        local first."""
+        self.clock_groups = {}
+        for g in self.groups:
+            g.clock_followers = None
+            if g.mode != 'idle':
+                continue
+            followers = [f for f in g.followers if f not in self.group_of and self.by_block[f].mode == 'follow'
+                         and not self.by_block[f].foreign and f not in self.resting and
+                         f not in self.clock_groups]
+            if all(fires_untested(b) for b in g.members + followers):
+                g.clock_followers = followers
+                for b in g.members + followers:
+                    self.clock_groups[b] = g
+
+    @staticmethod
+    def quiet_local(g):
+        return 'quiet_%s' % g.name
+
+    def clock_locals(self):
+        """The clock pass's locals of the groups of clock_quiet."""
+        names = []
+        for g in self.clock_groups.values():
+            if self.quiet_local(g) not in names:
+                names.append(self.quiet_local(g))
+        return ['bool %s = false;  // its open found the group quiet: members and followers skip' % n
+                for n in names]
+
+    def call_lines(self, block, plain_call, variant=None):
         """The lines of the pass that call a declared step: its group's open first, then its test."""
         s = self.by_block[block]
+        cg = self.clock_groups.get(block) if variant == 'clock' else None
+        if cg is not None:
+            q = self.quiet_local(cg)
+            out = []
+            if cg.first == block:
+                out.append('%s = vt_layer::open_%s_clock(vlSymsp);' % (q, cg.name))
+            bit = 'vt_layer::kBit' + block
+            if s.mode == 'idle':
+                out.append('if (!%s) vt_layer::%s(vlSymsp);' % (q, block))
+            else:
+                mask = ' | '.join('vt_layer::kBit' + f for f in s.follows)
+                run = ' '.join(marksmod.run_mark(self, block, 'vlSymsp->layer') + [plain_call])
+                if run != plain_call:
+                    run = '{ %s }' % run
+                out.append('if (!%s && !vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, %s, %s, '
+                           'vlSymsp->layer.%s_skipped)) %s' % (q, mask, bit, self.rec(block), run))
+            return out
         if s.mode == 'memo':
             return memomod.call_lines(self, block)
         if s.mode == 'held':
@@ -900,6 +1025,8 @@ class Layer:
             if g is not None:
                 out.append('if (!vt_layer_rt::quiet_skip(vlSymsp->layer.quiet, %s, vlSymsp->layer.%s.skipped)) '
                            'vt_layer::%s(vlSymsp);' % (bit, self.rec(block), block))
+            elif self.inline_idle(block):
+                out.append('if (!vt_layer::%sIdleSkips(vlSymsp)) vt_layer::%s(vlSymsp);' % (block, block))
             else:
                 out.append('vt_layer::%s(vlSymsp);' % block)
         elif g is not None:

@@ -12,7 +12,8 @@ a run that finds its reads as its last run found them would write what is alread
   (vt_layer::<block>Ran), and a pass with no edge (`quietPass`) skips it while they are as recorded
   (vt_layer::<block>Held).
 A memo step owns no registers and takes no bit of `skippedLast` (no step follows it). Its record is
-unarmed by vt_layer::invalidate (the settle, and a model that runs every block), as every record is.
+unarmed by vt_layer::invalidate (the settle, and the start of every pass of a model that runs every
+block), as every record is.
 The tests are inline templates in Vtestbench_layer.h, instantiated by the pass: a compare of a few words
 costs less than a call.
 """
@@ -104,13 +105,13 @@ def header_functions(layer, values):
                 '',
             ]
             continue
+        # No test of runAllBlocks: in a model that runs every block the pass unarms every record at its
+        # start, and the step is called once per pass, so it runs (and records) at every call there.
         out += [
             '// Compare, run and record.',
             'template <typename S>',
             'inline void %s(S* __restrict vlSymsp) {' % s.block,
-            '    VtLayer& l = vlSymsp->layer;',
-            '    auto& q = l.%s;' % name,
-        ] + layer.run_all_lines(call, 'return;') + [
+            '    auto& q = vlSymsp->layer.%s;' % name,
             '    vt_layer_rt::Same now(q.set);',
             '    memo_%s(vlSymsp, now);' % name,
             '    if (q.armed && now.same()) {',

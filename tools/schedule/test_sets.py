@@ -160,6 +160,31 @@ class Generating(unittest.TestCase):
         self.assertEqual([m.path for m in follow.foreign], ['bus'])
         self.assertIn('vt_layer::open_parts(vlSymsp);', lay.call_lines('_sequent__apb0__part0', 'x;'))
 
+    def test_a_quiet_group_on_a_clock_pass_is_one_local_only_when_all_its_steps_fire_untested(self):
+        glue = GROUP.replace('  reads  apb0.bus\n', '')  # a follower without reads of its own
+        r = Root(self, {'part.sets': PART, 'group.sets': glue + 'group parts _sequent__apb0__part{0,1}\n'})
+        steps = ['_sequent__apb0__part0', '_sequent__apb0__part1', '_multiclk__apb0__group']
+        cases = [
+            # the steps that fire untested on a clock pass -> whether they test the group's local there
+            (set(steps), True),
+            (set(steps[:2]), False),  # the follower may not be called after the open: no local at all
+            (set(steps[1:]), False),  # nor when the first member (the open) may not be
+        ]
+        for untested, local in cases:
+            with self.subTest(untested=sorted(untested)):
+                lay = r.layer()
+                lay.clock_quiet(lambda b: b in untested)
+                for b in steps:
+                    self.assertEqual(any('quiet_parts' in t for t in lay.call_lines(b, 'x;', 'clock')), local, b)
+                    self.assertFalse(any('quiet_parts' in t for t in lay.call_lines(b, 'x;', 'other')), b)
+                source = lay.source(lambda b: 'Vtestbench_amba_apb0_peripherals')
+                self.assertEqual('open_parts_clock' in source, local)
+                if local:
+                    # the quiet open takes every member's and the follower's skip
+                    for count in ('++l.sequent__apb0__part0.skipped;', '++l.sequent__apb0__part1.skipped;',
+                                  '++l.multiclk__apb0__group_skipped;', 'l.skippedLast |= kBit_multiclk__apb0__group;'):
+                        self.assertIn(count, source)
+
     def test_elements_of_one_array_side_by_side_are_one_stretch(self):
         r = Root(self, {'part.sets': PART})
         res = r.layer().res
