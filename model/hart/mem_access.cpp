@@ -230,6 +230,21 @@ bool mac_at_rest(const Vtestbench_processor_core& c, int k) {
            && c.mac_fill_way[k] == ((c.mac_way_lfsr[k] & 1) ? 2 : 1);
 }
 
+// mac_at_rest after a draining memory access (which leaves state 0, no fill word or completion, no
+// invalidation request or start, no doubleword ways and no device-7 pulse): the other terms, those
+// that a store in the queue or a snoop holds first.
+inline bool drained_at_rest(const Vtestbench_processor_core& c, int k) {
+    return c.mac_queue_valid[k] == 0 && !c.mac_stores_pending[k] && !c.mac_write_pending[k] && !c.mac_head_taken[k]
+           && !c.mac_snoop_pending[k] && !c.mac_snoop_lookup[k] && !c.mac_cmp_valid[k] && c.mac_inval_ways[k] == 0
+           && !c.mac_load_done[k] && !c.mac_fill_active[k] && !c.mac_addr_step[k] && !c.mac_bus_burst[k]
+           && c.mac_bus_be[k] == 0 && c.mac_fill_lanes[k] == 0 && c.mac_fill_tag_ways[k] == 0
+           && c.mac_fill_count[k] != 14 && c.mac_beat_count_next[k] == ((c.mac_beat_count[k] + 1) & 0x1F)
+           && c.mac_fill_count_next[k] == ((c.mac_fill_count[k] + 1) & 0x1F)
+           && (!c.mac_amo[k] || c.mac_bus_wdata[k] == c.mac_wdata[k]) && c.mac_cache_ready[k] && !c.mac_inval_done[k]
+           && c.mac_tag_index[k] == c.mac_snoop_read_set[k] && c.mac_load_idle[k]
+           && c.mac_fill_way[k] == ((c.mac_way_lfsr[k] & 1) ? 2 : 1);
+}
+
 // The entry select's inputs that can move a controller at rest: a read response, a load, a RAM
 // write by another master (snooped).
 inline bool entry_inputs_quiet(const Vtestbench_processor_core& c, int k) {
@@ -267,17 +282,16 @@ inline bool access_inputs_quiet(const Vtestbench_processor_core& c, int k) {
     if (head_taken) set_bit(s.mac_queue_valid, 5, 0);
 }
 
-// The entry select of a controller in state 0 with no fill, burst, invalidation, snoop or tag
-// write in progress and no read response or snooped write arriving (a store draining through the
-// queue): the burst requester, fill bookkeeping, sweep and snoop pipeline keep their registers, so
-// only the queue, the head hand-off and the write tracking move. Returns false, with nothing
-// written, for any other controller.
+// The entry select of a controller in state 0 with no fill, burst, sweep or tag write in progress
+// and no read response arriving (a store draining through the queue, a load that hits, snoops of
+// other masters' writes): the burst requester, fill bookkeeping and sweep keep their registers, so
+// only the queue, the head hand-off, the write tracking and the snoop pipeline move. Returns false,
+// with nothing written, for any other controller.
 [[gnu::always_inline]] inline bool entry_select_draining(Vtestbench_processor_core& c, int k, MacStaging& s) {
     const unsigned busy = c.mac_state[k] | c.mac_fill_active[k] | c.mac_addr_step[k] | c.mac_bus_burst[k]
-                          | c.mac_fill_done[k] | c.mac_fill_wvalid[k] | c.mac_snoop_pending[k] | c.mac_snoop_lookup[k]
-                          | c.mac_cmp_valid[k] | c.mac_inval_ways[k] | c.mac_fill_tag_ways[k]
+                          | c.mac_fill_done[k] | c.mac_fill_wvalid[k] | c.mac_fill_tag_ways[k]
                           | (c.mac_cache_ready[k] ^ 1u) | bit(c.sys_bus_resp_valid, k);
-    if (busy != 0 || c.mac_fill_count[k] == 14 || (c.ram_port_write && c.sys_req_grant != (1u << k))) return false;
+    if (busy != 0 || c.mac_fill_count[k] == 14) return false;
 
     const CData qv = c.mac_queue_valid[k];
     const CData head_taken = c.mac_head_taken[k];
@@ -327,6 +341,58 @@ inline bool access_inputs_quiet(const Vtestbench_processor_core& c, int k) {
     c.mac_load_done[k] = load_done;
     set_bit(c.mac_load_done_out, k, load_done);
     s.mac_inval_done = 0;
+
+    // Snoop pipeline: a write by another master to the RAM is looked up in the tags, and a way
+    // holding its line is invalidated.
+    const CData snoop_pending = c.mac_snoop_pending[k];
+    const CData snoop_lookup = c.mac_snoop_lookup[k];
+    const CData cmp_valid_old = c.mac_cmp_valid[k];
+    const CData inval_ways_old = c.mac_inval_ways[k];
+    if ((snoop_pending | snoop_lookup | cmp_valid_old | inval_ways_old | c.ram_port_write) != 0) {
+        const IData snoop_addr = c.mac_snoop_addr[k];
+        const IData snoop_tag_old = c.mac_snoop_tag[k];
+        const CData snoop_set_old = c.mac_snoop_set[k];
+        const CData tag_index_old = c.mac_tag_index[k];
+        CData inval_ways = 0;
+        if (cmp_valid_old) {
+            const IData tag = c.mac_cmp_tag[k] & 0x1FFFFF;
+            const IData t0 = c.hart_tag_rdata_b0[k];
+            const IData t1 = c.hart_tag_rdata_b1[k];
+            inval_ways = static_cast<CData>(((t0 & 1) && ((t0 >> 1) & 0x1FFFFF) == tag) |
+                                            (((t1 & 1) && ((t1 >> 1) & 0x1FFFFF) == tag) << 1));
+            c.mac_inval_set[k] = c.mac_cmp_set[k];
+        }
+        if (snoop_pending) {
+            c.mac_snoop_tag[k] = snoop_addr >> 11;
+            c.mac_snoop_set[k] = static_cast<CData>((snoop_addr >> 6) & 31);
+        }
+        if (c.sys_req_grant != (1u << k) && c.ram_port_write) {
+            c.mac_snoop_addr[k] = c.ram_addr;
+            s.mac_snoop_pending = 1;
+        } else {
+            s.mac_snoop_pending = 0;
+        }
+        c.mac_inval_ways[k] = inval_ways;
+        c.mac_tag_inval_we_out[k] = inval_ways;
+        const CData cmp_valid = c.mac_cache_enable[k] & snoop_lookup;
+        c.mac_cmp_valid[k] = cmp_valid;
+        if (cmp_valid) {
+            c.mac_cmp_tag[k] = snoop_tag_old;
+            c.mac_cmp_set[k] = snoop_set_old;
+        }
+        c.mac_snoop_lookup[k] = snoop_pending;
+        set_bit(c.mac_tag_read_out, k, snoop_pending);
+        if (snoop_pending) c.mac_snoop_read_set[k] = static_cast<CData>((snoop_addr >> 6) & 31);
+        if (inval_ways_old) {
+            c.mac_tag_fwd_ways[k] = inval_ways_old;
+            c.mac_tag_fwd_data[k] = 0;
+            c.mac_tag_fwd_set[k] = tag_index_old;
+        }
+        const CData tag_index = inval_ways ? c.mac_inval_set[k] : c.mac_snoop_read_set[k];
+        c.mac_tag_index[k] = tag_index;
+        c.mac_tag_index_out[k] = tag_index;
+        return true;
+    }
     c.mac_tag_index[k] = c.mac_snoop_read_set[k];
     c.mac_tag_index_out[k] = c.mac_snoop_read_set[k];
     return true;
@@ -630,8 +696,10 @@ void entry_select_full(Vtestbench__Syms* __restrict vlSymsp, int k);
 }
 
 // The entry select: a controller at rest with quiet inputs is left as it is (the run would leave
-// every register as it is), in code that saves no registers; anything else runs out of line.
-[[gnu::always_inline]] inline void hart_mem_entry_select(Vtestbench__Syms* __restrict vlSymsp, int k) {
+// every register as it is), in code that saves no registers; anything else runs out of line. (Not
+// inlined into the pass, where link-time optimisation would place it otherwise: the pass's own
+// code got longer by more than the call costs.)
+[[gnu::noinline]] void hart_mem_entry_select(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
     MacStageRecord& record = vlSymsp->macStage;
     if (c.hart_mem_rstn[k] && record.rest[k] && record.current[k] && !vlSymsp->runAllBlocks
@@ -661,6 +729,21 @@ constexpr IData kDev7InvalidateAll = 0x2004;
 // Memory access: request state machine, data-cache fill path and device-7 registers; then the
 // commit of all staging copies and the status outputs.
 // ---------------------------------------------------------------------------------------------
+// Registers := staging copies of what the entry select stages (the queue entries only where written).
+[[gnu::always_inline]] inline void commit_entry_copies(Vtestbench_processor_core& c, int k, const MacStaging& s) {
+    for (unsigned w = s.queue_write & 0x3Fu; w != 0; w &= w - 1) {
+        const int i = __builtin_ctz(w);
+        c.mem_access_queue[k][i] = s.mem_access_queue[i];
+    }
+    c.mac_queue_valid[k] = s.mac_queue_valid;
+    c.mac_queue_sc[k] = s.mac_queue_sc;
+    c.mac_stores_pending[k] = s.mac_stores_pending;
+    c.mac_fill_count[k] = s.mac_fill_count;
+    c.mac_fill_error[k] = s.mac_fill_error;
+    c.mac_inval_done[k] = s.mac_inval_done;
+    c.mac_snoop_pending[k] = s.mac_snoop_pending;
+}
+
 // The memory access of a controller in state 0 with no request, fence, invalidation, fill word,
 // read response, device-7 select or core-local write (a store draining through the queue): only the
 // queue's valid bits and the stores-pending flag move; the request state machine's registers, the
@@ -680,20 +763,51 @@ constexpr IData kDev7InvalidateAll = 0x2004;
     else if (bit(qv, 0) && !bit(qv, 1))
         set_bit(s.mac_queue_valid, 0, 0);
     c.mac_fill_way[k] = (c.mac_way_lfsr[k] & 1) ? 2 : 1;
-    for (unsigned w = s.queue_write & 0x3Fu; w != 0; w &= w - 1) {
-        const int i = __builtin_ctz(w);
-        c.mem_access_queue[k][i] = s.mem_access_queue[i];
-    }
-    c.mac_queue_valid[k] = s.mac_queue_valid;
-    c.mac_queue_sc[k] = s.mac_queue_sc;
-    c.mac_stores_pending[k] = s.mac_stores_pending;
-    c.mac_fill_count[k] = s.mac_fill_count;
-    c.mac_fill_error[k] = s.mac_fill_error;
-    c.mac_inval_done[k] = s.mac_inval_done;
-    c.mac_snoop_pending[k] = s.mac_snoop_pending;
+    commit_entry_copies(c, k, s);
     // Of the status outputs, which follow their registers as the last run published them, only the
     // stores-pending bit can move.
     set_bit(c.mac_stores_pending_out, k, s.mac_stores_pending);
+    return true;
+}
+
+// The memory access of a controller in state 2 waiting for its fill (no fill completion, no
+// invalidation start, device-7 select or core-local write): the request state machine stays where
+// it is (a bus error clears its tag-valid flag), the fill path takes the response words, and the
+// other copies are the entry select's. Returns false, with nothing written, for any other controller.
+[[gnu::always_inline]] inline bool mem_access_filling(Vtestbench_processor_core& c, int k, MacStaging& s) {
+    const unsigned busy = c.mac_load_idle[k] | c.mac_fill_done[k] | c.mac_inval_start[k] | c.hart_ocd_dev7_sel[k]
+                          | c.mac_dev7_pulse[k] | c.mac_store64_ways[k];
+    if (c.mac_state[k] != 2 || (busy & 0xFFu) != 0 || bit(c.local_wr_req, k)) return false;
+
+    const CData rvalid = bit(c.sys_bus_resp_valid, k);
+    const CData fill_wvalid = c.mac_fill_wvalid[k];
+    const CData fill_count = c.mac_fill_count[k];
+    if (rvalid) {
+        s.mac_data_word = c.sys_bus_rdata[k];
+        c.mac_data_word[k] = s.mac_data_word;
+    }
+    if (fill_wvalid)
+        s.mac_data_index = static_cast<SData>((c.mac_data_index[k] + 1) & 0x1FF);
+    else if (rvalid && fill_count == 0)
+        s.mac_data_index = static_cast<SData>(((c.mac_addr[k] >> 6) & 31) * 16);
+    c.mac_data_index[k] = s.mac_data_index;
+    const CData qv = c.mac_queue_valid[k];
+    if (qv == 0 && bit(c.sys_bus_done, k))
+        s.mac_stores_pending = 0;
+    else if (bit(qv, 0) && !bit(qv, 1))
+        set_bit(s.mac_queue_valid, 0, 0);
+    if (c.mac_error[k] || bit(c.sys_bus_err, k)) {
+        s.mac_tag_valid = 0;
+        c.mac_tag_valid[k] = 0;
+    }
+    s.mac_fill_wvalid = rvalid;
+    c.mac_fill_wvalid[k] = rvalid;
+    s.mac_fill_done = static_cast<CData>(fill_count == 15 && fill_wvalid);
+    c.mac_fill_done[k] = s.mac_fill_done;
+    c.mac_fill_way[k] = (c.mac_way_lfsr[k] & 1) ? 2 : 1;
+    commit_entry_copies(c, k, s);
+    set_bit(c.mac_stores_pending_out, k, s.mac_stores_pending);
+    c.mac_tag_wdata_out[k] = ((c.mac_addr[k] >> 11) << 1) | (c.mac_tag_valid[k] & 1u);
     return true;
 }
 
@@ -724,10 +838,17 @@ void mem_access_full(Vtestbench__Syms* __restrict vlSymsp, int k);
     }
     record.entrySkipped[k] = false;
     // A model that runs every block takes the full rules, so that the reference pass checks these.
-    if (!vlSymsp->runAllBlocks && mem_access_draining(c, k, s)) {
-        record.current[k] = true;
-        record.rest[k] = mac_at_rest(c, k);
-        return;
+    if (!vlSymsp->runAllBlocks) {
+        if (mem_access_draining(c, k, s)) {
+            record.current[k] = true;
+            record.rest[k] = drained_at_rest(c, k);
+            return;
+        }
+        if (mem_access_filling(c, k, s)) {  // state 2: not at rest
+            record.current[k] = true;
+            record.rest[k] = false;
+            return;
+        }
     }
     mem_access_full(vlSymsp, k);
 }
@@ -973,8 +1094,9 @@ void mem_access_full(Vtestbench__Syms* __restrict vlSymsp, int k);
 
 // The memory access: when the entry select of this edge found the controller at rest and skipped
 // (so the copies still hold the registers), with quiet inputs here too, this run would change
-// nothing either; that test saves no registers, and anything else runs out of line.
-[[gnu::always_inline]] inline void hart_mem_access(Vtestbench__Syms* __restrict vlSymsp, int k) {
+// nothing either; that test saves no registers, and anything else runs out of line (and it is not
+// inlined into the pass, as the entry select's test is not).
+[[gnu::noinline]] void hart_mem_access(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
     MacStageRecord& record = vlSymsp->macStage;
     if (record.entrySkipped[k] && c.hart_mem_rstn[k] && access_inputs_quiet(c, k)) {
