@@ -72,7 +72,7 @@ void stage_reset(MacStaging& s) {
 }
 
 // Staging copies := current register values.
-void stage_load(const Vtestbench_processor_core& c, int k, MacStaging& s) {
+[[gnu::noinline]] void stage_load(const Vtestbench_processor_core& c, int k, MacStaging& s) {
     std::memcpy(s.mem_access_queue, c.mem_access_queue[k], sizeof s.mem_access_queue);  // padding included: it is 0
     s.queue_write = 0;
     s.mac_queue_valid = c.mac_queue_valid[k];
@@ -230,6 +230,21 @@ bool mac_at_rest(const Vtestbench_processor_core& c, int k) {
            && c.mac_fill_way[k] == ((c.mac_way_lfsr[k] & 1) ? 2 : 1);
 }
 
+// mac_at_rest after a draining memory access (which leaves state 0, no fill word or completion, no
+// invalidation request or start, no doubleword ways and no device-7 pulse): the other terms, those
+// that a store in the queue or a snoop holds first.
+inline bool drained_at_rest(const Vtestbench_processor_core& c, int k) {
+    return c.mac_queue_valid[k] == 0 && !c.mac_stores_pending[k] && !c.mac_write_pending[k] && !c.mac_head_taken[k]
+           && !c.mac_snoop_pending[k] && !c.mac_snoop_lookup[k] && !c.mac_cmp_valid[k] && c.mac_inval_ways[k] == 0
+           && !c.mac_load_done[k] && !c.mac_fill_active[k] && !c.mac_addr_step[k] && !c.mac_bus_burst[k]
+           && c.mac_bus_be[k] == 0 && c.mac_fill_lanes[k] == 0 && c.mac_fill_tag_ways[k] == 0
+           && c.mac_fill_count[k] != 14 && c.mac_beat_count_next[k] == ((c.mac_beat_count[k] + 1) & 0x1F)
+           && c.mac_fill_count_next[k] == ((c.mac_fill_count[k] + 1) & 0x1F)
+           && (!c.mac_amo[k] || c.mac_bus_wdata[k] == c.mac_wdata[k]) && c.mac_cache_ready[k] && !c.mac_inval_done[k]
+           && c.mac_tag_index[k] == c.mac_snoop_read_set[k] && c.mac_load_idle[k]
+           && c.mac_fill_way[k] == ((c.mac_way_lfsr[k] & 1) ? 2 : 1);
+}
+
 // The entry select's inputs that can move a controller at rest: a read response, a load, a RAM
 // write by another master (snooped).
 inline bool entry_inputs_quiet(const Vtestbench_processor_core& c, int k) {
@@ -248,71 +263,219 @@ inline bool access_inputs_quiet(const Vtestbench_processor_core& c, int k) {
 // Entry select: store-queue advance, head hand-off, burst requester, way choice, fill
 // bookkeeping, invalidation sweep, snoop pipeline and tag forwarding.
 // ---------------------------------------------------------------------------------------------
-void hart_mem_entry_select(Vtestbench__Syms* __restrict vlSymsp, int k) {
+// Queue advance: an entry moves one place up into a free slot; entry 0's valid bit is cleared
+// by the memory-access block, entry 5's when its store was handed to the bus.
+[[gnu::always_inline]] inline void queue_advance(const Vtestbench_processor_core& c, int k, MacStaging& s, CData qv,
+                                                 CData qsc, CData head_taken) {
+    const unsigned moving = qv & ~(qv >> 1) & 0x1Fu;  // bit i: entry i moves into a free entry i + 1
+    if (moving) {
+        for (int i = 0; i < 5; ++i) {
+            if (bit(moving, i)) {
+                s.mem_access_queue[i + 1] = c.mem_access_queue[k][i];
+                s.queue_write |= static_cast<CData>(1u << (i + 1));
+                set_bit(s.mac_queue_valid, i + 1, 1);
+                set_bit(s.mac_queue_sc, i + 1, bit(qsc, i));
+                if (i > 0) set_bit(s.mac_queue_valid, i, 0);
+            }
+        }
+    }
+    if (head_taken) set_bit(s.mac_queue_valid, 5, 0);
+}
+
+// The entry select of a controller in state 0 with no fill, burst, sweep or tag write in progress
+// and no read response arriving (a store draining through the queue, a load that hits, snoops of
+// other masters' writes): the burst requester, fill bookkeeping and sweep keep their registers, so
+// only the queue, the head hand-off, the write tracking and the snoop pipeline move. Returns false,
+// with nothing written, for any other controller.
+[[gnu::always_inline]] inline bool entry_select_draining(Vtestbench_processor_core& c, int k, MacStaging& s) {
+    const unsigned busy = c.mac_state[k] | c.mac_fill_active[k] | c.mac_addr_step[k] | c.mac_bus_burst[k]
+                          | c.mac_fill_done[k] | c.mac_fill_wvalid[k] | c.mac_fill_tag_ways[k]
+                          | (c.mac_cache_ready[k] ^ 1u) | bit(c.sys_bus_resp_valid, k);
+    if (busy != 0 || c.mac_fill_count[k] == 14) return false;
+
+    const CData qv = c.mac_queue_valid[k];
+    const CData head_taken = c.mac_head_taken[k];
+    const CData write_pending = c.mac_write_pending[k];
+    const CData bus_be = c.mac_bus_be[k];
+    queue_advance(c, k, s, qv, c.mac_queue_sc[k], head_taken);
+
+    // The request outputs follow their registers as the last run published them: only the ones
+    // written here move.
+    CData head_taken_n = 0;
+    if (!head_taken && bit(qv, 5) && !write_pending) {
+        const MacQueueEntry& head = c.mem_access_queue[k][5];
+        const CData sc = bit(c.mac_queue_sc[k], 5);
+        const CData word = static_cast<CData>((head.addr >> 2) & 0xF);
+        c.mac_bus_addr[k] = head.addr;
+        c.mac_bus_wdata[k] = head.data;
+        c.mac_bus_be[k] = head.mask;
+        c.mac_bus_sc[k] = sc;
+        c.mac_bus_word[k] = word;
+        c.mac_bus_amo[k] = 0;
+        c.mac_bus_lr[k] = 0;
+        c.mac_bus_addr_out[k] = head.addr;
+        c.mac_bus_wdata_out[k] = head.data;
+        c.mac_bus_be_out[k] = head.mask;
+        c.mac_bus_word_out[k] = word;
+        c.mac_bus_amo_out[k] = 0;
+        set_bit(c.mac_bus_lr_out, k, 0);
+        set_bit(c.mac_bus_sc_out, k, sc);
+        head_taken_n = 1;
+    } else {
+        if (!write_pending && !head_taken && c.mac_amo[k]) {
+            c.mac_bus_wdata[k] = c.mac_wdata[k];
+            c.mac_bus_wdata_out[k] = c.mac_wdata[k];
+        }
+        c.mac_bus_be[k] = 0;
+        c.mac_bus_be_out[k] = 0;
+    }
+    CData write_pending_n = write_pending;
+    if (head_taken && bus_be) write_pending_n = 1;
+    if (write_pending && bit(c.sys_bus_done, k)) write_pending_n = 0;
+    c.mac_head_taken[k] = head_taken_n;
+    c.mac_write_pending[k] = write_pending_n;
+
+    c.mac_fill_lanes[k] = 0;
+    c.mac_fill_count_next[k] = static_cast<CData>((s.mac_fill_count + 1) & 0x1F);
+    const CData load_done = static_cast<CData>(c.mac_cache_enable[k] && c.hart_ctrl_sel[k] && c.mem_tag_hit[k]);
+    c.mac_load_done[k] = load_done;
+    set_bit(c.mac_load_done_out, k, load_done);
+    s.mac_inval_done = 0;
+
+    // Snoop pipeline: a write by another master to the RAM is looked up in the tags, and a way
+    // holding its line is invalidated.
+    const CData snoop_pending = c.mac_snoop_pending[k];
+    const CData snoop_lookup = c.mac_snoop_lookup[k];
+    const CData cmp_valid_old = c.mac_cmp_valid[k];
+    const CData inval_ways_old = c.mac_inval_ways[k];
+    if ((snoop_pending | snoop_lookup | cmp_valid_old | inval_ways_old | c.ram_port_write) != 0) {
+        const IData snoop_addr = c.mac_snoop_addr[k];
+        const IData snoop_tag_old = c.mac_snoop_tag[k];
+        const CData snoop_set_old = c.mac_snoop_set[k];
+        const CData tag_index_old = c.mac_tag_index[k];
+        CData inval_ways = 0;
+        if (cmp_valid_old) {
+            const IData tag = c.mac_cmp_tag[k] & 0x1FFFFF;
+            const IData t0 = c.hart_tag_rdata_b0[k];
+            const IData t1 = c.hart_tag_rdata_b1[k];
+            inval_ways = static_cast<CData>(((t0 & 1) && ((t0 >> 1) & 0x1FFFFF) == tag) |
+                                            (((t1 & 1) && ((t1 >> 1) & 0x1FFFFF) == tag) << 1));
+            c.mac_inval_set[k] = c.mac_cmp_set[k];
+        }
+        if (snoop_pending) {
+            c.mac_snoop_tag[k] = snoop_addr >> 11;
+            c.mac_snoop_set[k] = static_cast<CData>((snoop_addr >> 6) & 31);
+        }
+        if (c.sys_req_grant != (1u << k) && c.ram_port_write) {
+            c.mac_snoop_addr[k] = c.ram_addr;
+            s.mac_snoop_pending = 1;
+        } else {
+            s.mac_snoop_pending = 0;
+        }
+        c.mac_inval_ways[k] = inval_ways;
+        c.mac_tag_inval_we_out[k] = inval_ways;
+        const CData cmp_valid = c.mac_cache_enable[k] & snoop_lookup;
+        c.mac_cmp_valid[k] = cmp_valid;
+        if (cmp_valid) {
+            c.mac_cmp_tag[k] = snoop_tag_old;
+            c.mac_cmp_set[k] = snoop_set_old;
+        }
+        c.mac_snoop_lookup[k] = snoop_pending;
+        set_bit(c.mac_tag_read_out, k, snoop_pending);
+        if (snoop_pending) c.mac_snoop_read_set[k] = static_cast<CData>((snoop_addr >> 6) & 31);
+        if (inval_ways_old) {
+            c.mac_tag_fwd_ways[k] = inval_ways_old;
+            c.mac_tag_fwd_data[k] = 0;
+            c.mac_tag_fwd_set[k] = tag_index_old;
+        }
+        const CData tag_index = inval_ways ? c.mac_inval_set[k] : c.mac_snoop_read_set[k];
+        c.mac_tag_index[k] = tag_index;
+        c.mac_tag_index_out[k] = tag_index;
+        return true;
+    }
+    c.mac_tag_index[k] = c.mac_snoop_read_set[k];
+    c.mac_tag_index_out[k] = c.mac_snoop_read_set[k];
+    return true;
+}
+
+void entry_select_full(Vtestbench__Syms* __restrict vlSymsp, int k);
+
+// The entry select in the controller's reset, out of line.
+[[gnu::noinline]] void entry_select_reset(Vtestbench__Syms* __restrict vlSymsp, int k) {
+    Vtestbench_processor_core& c = vlSymsp->core;
+    MacStaging& s = c.mac_stage[k];
+    MacStageRecord& record = vlSymsp->macStage;
+    bool& stageCurrent = record.current[k];
+    record.rest[k] = false;
+    record.entrySkipped[k] = false;
+    stageCurrent = false;
+    stage_reset(s);
+    c.mac_head_taken[k] = 0;
+    c.mac_write_pending[k] = 0;
+    c.mac_bus_req[k] = 0;
+    c.mac_bus_burst[k] = 0;
+    c.mac_bus_type[k] = 0;
+    c.mac_bus_addr[k] = 0;
+    c.mac_bus_wdata[k] = 0;
+    c.mac_bus_be[k] = 0;
+    c.mac_bus_word[k] = 0;
+    c.mac_bus_amo[k] = 0;
+    c.mac_bus_lr[k] = 0;
+    c.mac_bus_sc[k] = 0;
+    c.mac_fill_active[k] = 0;
+    c.mac_beat_count[k] = 0;
+    c.mac_beat_count_next[k] = 1;
+    c.mac_addr_step[k] = 0;
+    c.mac_fill_count_next[k] = 1;
+    c.mac_fill_lanes[k] = 0;
+    c.mac_way_lfsr[k] = kWayLfsrReset;
+    c.mac_fill_way[k] = 1;
+    c.mac_fill_tag_ways[k] = 0;
+    c.mac_load_done[k] = 0;
+    c.mac_inval_count[k] = 0;
+    c.mac_inval_ways[k] = 0;
+    c.mac_inval_set[k] = 0;
+    c.mac_snoop_addr[k] = 0;
+    c.mac_snoop_tag[k] = 0;
+    c.mac_snoop_set[k] = 0;
+    c.mac_snoop_read_set[k] = 0;
+    c.mac_snoop_lookup[k] = 0;
+    c.mac_cmp_valid[k] = 0;
+    c.mac_cmp_tag[k] = 0;
+    c.mac_cmp_set[k] = 0;
+    c.mac_tag_index[k] = 0;
+    c.mac_tag_fwd_ways[k] = 0;
+    c.mac_tag_fwd_set[k] = 0;
+    c.mac_tag_fwd_data[k] = 0;
+    publish_bus_request(c, k);
+}
+
+[[gnu::noinline]] void entry_select_run(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
     MacStaging& s = c.mac_stage[k];
 
     MacStageRecord& record = vlSymsp->macStage;
     bool& stageCurrent = record.current[k];
     if (!c.hart_mem_rstn[k]) {
-        record.rest[k] = false;
-        record.entrySkipped[k] = false;
-        stageCurrent = false;
-        stage_reset(s);
-        c.mac_head_taken[k] = 0;
-        c.mac_write_pending[k] = 0;
-        c.mac_bus_req[k] = 0;
-        c.mac_bus_burst[k] = 0;
-        c.mac_bus_type[k] = 0;
-        c.mac_bus_addr[k] = 0;
-        c.mac_bus_wdata[k] = 0;
-        c.mac_bus_be[k] = 0;
-        c.mac_bus_word[k] = 0;
-        c.mac_bus_amo[k] = 0;
-        c.mac_bus_lr[k] = 0;
-        c.mac_bus_sc[k] = 0;
-        c.mac_fill_active[k] = 0;
-        c.mac_beat_count[k] = 0;
-        c.mac_beat_count_next[k] = 1;
-        c.mac_addr_step[k] = 0;
-        c.mac_fill_count_next[k] = 1;
-        c.mac_fill_lanes[k] = 0;
-        c.mac_way_lfsr[k] = kWayLfsrReset;
-        c.mac_fill_way[k] = 1;
-        c.mac_fill_tag_ways[k] = 0;
-        c.mac_load_done[k] = 0;
-        c.mac_inval_count[k] = 0;
-        c.mac_inval_ways[k] = 0;
-        c.mac_inval_set[k] = 0;
-        c.mac_snoop_addr[k] = 0;
-        c.mac_snoop_tag[k] = 0;
-        c.mac_snoop_set[k] = 0;
-        c.mac_snoop_read_set[k] = 0;
-        c.mac_snoop_lookup[k] = 0;
-        c.mac_cmp_valid[k] = 0;
-        c.mac_cmp_tag[k] = 0;
-        c.mac_cmp_set[k] = 0;
-        c.mac_tag_index[k] = 0;
-        c.mac_tag_fwd_ways[k] = 0;
-        c.mac_tag_fwd_set[k] = 0;
-        c.mac_tag_fwd_data[k] = 0;
-        publish_bus_request(c, k);
+        entry_select_reset(vlSymsp, k);
         return;
     }
 
-    // A controller at rest with quiet inputs: the run would leave every register as it is.
-    if (record.rest[k] && stageCurrent && !vlSymsp->runAllBlocks && entry_inputs_quiet(c, k)) {
-        s.queue_write = 0;
-        stageCurrent = false;
-        record.entrySkipped[k] = true;
-        return;
-    }
     record.entrySkipped[k] = false;
 
     // The copies already hold the registers when the memory-access block ran last (mac_stage_record.h).
     if (stageCurrent && !vlSymsp->runAllBlocks) s.queue_write = 0;
     else stage_load(c, k, s);
     stageCurrent = false;
+    // A model that runs every block takes the full rules, so that the reference pass checks these.
+    if (!vlSymsp->runAllBlocks && entry_select_draining(c, k, s)) return;
+    entry_select_full(vlSymsp, k);
+}
+
+// The entry select's full rules, out of line: the tests above need none of its registers.
+[[gnu::noinline]] void entry_select_full(Vtestbench__Syms* __restrict vlSymsp, int k) {
+    Vtestbench_processor_core& c = vlSymsp->core;
+    MacStaging& s = c.mac_stage[k];
 
     // Inputs of this edge.
     const CData ready = bit(c.sys_bus_done, k);
@@ -354,21 +517,7 @@ void hart_mem_entry_select(Vtestbench__Syms* __restrict vlSymsp, int k) {
     const IData snoop_tag_old = c.mac_snoop_tag[k];
     const CData snoop_set_old = c.mac_snoop_set[k];
 
-    // Queue advance: an entry moves one place up into a free slot; entry 0's valid bit is cleared
-    // by the memory-access block.
-    const unsigned moving = qv & ~(qv >> 1) & 0x1Fu;  // bit i: entry i moves into a free entry i + 1
-    if (moving) {
-        for (int i = 0; i < 5; ++i) {
-            if (bit(moving, i)) {
-                s.mem_access_queue[i + 1] = c.mem_access_queue[k][i];
-                s.queue_write |= static_cast<CData>(1u << (i + 1));
-                set_bit(s.mac_queue_valid, i + 1, 1);
-                set_bit(s.mac_queue_sc, i + 1, bit(qsc, i));
-                if (i > 0) set_bit(s.mac_queue_valid, i, 0);
-            }
-        }
-    }
-    if (head_taken) set_bit(s.mac_queue_valid, 5, 0);
+    queue_advance(c, k, s, qv, qsc, head_taken);
 
     // Request registers, in write priority order: burst start or counting, head hand-off,
     // word step, fill completion.
@@ -546,6 +695,23 @@ void hart_mem_entry_select(Vtestbench__Syms* __restrict vlSymsp, int k) {
     publish_bus_request(c, k);
 }
 
+// The entry select: a controller at rest with quiet inputs is left as it is (the run would leave
+// every register as it is), in code that saves no registers; anything else runs out of line. (Not
+// inlined into the pass, where link-time optimisation would place it otherwise: the pass's own
+// code got longer by more than the call costs.)
+[[gnu::noinline]] void hart_mem_entry_select(Vtestbench__Syms* __restrict vlSymsp, int k) {
+    Vtestbench_processor_core& c = vlSymsp->core;
+    MacStageRecord& record = vlSymsp->macStage;
+    if (c.hart_mem_rstn[k] && record.rest[k] && record.current[k] && !vlSymsp->runAllBlocks
+        && entry_inputs_quiet(c, k)) {
+        c.mac_stage[k].queue_write = 0;
+        record.current[k] = false;
+        record.entrySkipped[k] = true;
+        return;
+    }
+    entry_select_run(vlSymsp, k);
+}
+
 // Store-queue push into entry 0 (recorded in the staging copies).
 inline void queue_push(MacStaging& s, IData addr, IData data, CData mask, CData sc) {
     s.mem_access_queue[0] = MacQueueEntry{addr, data, static_cast<CData>(mask & 0xF), {}};
@@ -563,31 +729,135 @@ constexpr IData kDev7InvalidateAll = 0x2004;
 // Memory access: request state machine, data-cache fill path and device-7 registers; then the
 // commit of all staging copies and the status outputs.
 // ---------------------------------------------------------------------------------------------
-void hart_mem_access(Vtestbench__Syms* __restrict vlSymsp, int k) {
+// Registers := staging copies of what the entry select stages (the queue entries only where written).
+[[gnu::always_inline]] inline void commit_entry_copies(Vtestbench_processor_core& c, int k, const MacStaging& s) {
+    for (unsigned w = s.queue_write & 0x3Fu; w != 0; w &= w - 1) {
+        const int i = __builtin_ctz(w);
+        c.mem_access_queue[k][i] = s.mem_access_queue[i];
+    }
+    c.mac_queue_valid[k] = s.mac_queue_valid;
+    c.mac_queue_sc[k] = s.mac_queue_sc;
+    c.mac_stores_pending[k] = s.mac_stores_pending;
+    c.mac_fill_count[k] = s.mac_fill_count;
+    c.mac_fill_error[k] = s.mac_fill_error;
+    c.mac_inval_done[k] = s.mac_inval_done;
+    c.mac_snoop_pending[k] = s.mac_snoop_pending;
+}
+
+// The memory access of a controller in state 0 with no request, fence, invalidation, fill word,
+// read response, device-7 select or core-local write (a store draining through the queue): only the
+// queue's valid bits and the stores-pending flag move; the request state machine's registers, the
+// fill path and the device-7 registers keep their values, so of the copies only the entry select's
+// are committed. Returns false, with nothing written, for any other controller.
+[[gnu::always_inline]] inline bool mem_access_draining(Vtestbench_processor_core& c, int k, MacStaging& s) {
+    const unsigned busy = c.mac_state[k] | c.mac_inval_request[k] | c.hart_ctrl_sel[k] | c.mac_fill_wvalid[k]
+                          | c.mac_fill_done[k] | c.mac_inval_start[k] | c.hart_ocd_dev7_sel[k] | c.mac_dev7_pulse[k]
+                          | c.mac_store64_ways[k];
+    if ((busy & 0xFFu) != 0 || (c.mem_req_code[k] & 0xF) != 0
+        || ((c.sys_bus_resp_valid | c.fence_vec | c.local_wr_req) >> k & 1u) != 0)
+        return false;
+
+    const CData qv = c.mac_queue_valid[k];
+    if (qv == 0 && bit(c.sys_bus_done, k))
+        s.mac_stores_pending = 0;
+    else if (bit(qv, 0) && !bit(qv, 1))
+        set_bit(s.mac_queue_valid, 0, 0);
+    c.mac_fill_way[k] = (c.mac_way_lfsr[k] & 1) ? 2 : 1;
+    commit_entry_copies(c, k, s);
+    // Of the status outputs, which follow their registers as the last run published them, only the
+    // stores-pending bit can move.
+    set_bit(c.mac_stores_pending_out, k, s.mac_stores_pending);
+    return true;
+}
+
+// The memory access of a controller in state 2 waiting for its fill (no fill completion, no
+// invalidation start, device-7 select or core-local write): the request state machine stays where
+// it is (a bus error clears its tag-valid flag), the fill path takes the response words, and the
+// other copies are the entry select's. Returns false, with nothing written, for any other controller.
+[[gnu::always_inline]] inline bool mem_access_filling(Vtestbench_processor_core& c, int k, MacStaging& s) {
+    const unsigned busy = c.mac_load_idle[k] | c.mac_fill_done[k] | c.mac_inval_start[k] | c.hart_ocd_dev7_sel[k]
+                          | c.mac_dev7_pulse[k] | c.mac_store64_ways[k];
+    if (c.mac_state[k] != 2 || (busy & 0xFFu) != 0 || bit(c.local_wr_req, k)) return false;
+
+    const CData rvalid = bit(c.sys_bus_resp_valid, k);
+    const CData fill_wvalid = c.mac_fill_wvalid[k];
+    const CData fill_count = c.mac_fill_count[k];
+    if (rvalid) {
+        s.mac_data_word = c.sys_bus_rdata[k];
+        c.mac_data_word[k] = s.mac_data_word;
+    }
+    if (fill_wvalid)
+        s.mac_data_index = static_cast<SData>((c.mac_data_index[k] + 1) & 0x1FF);
+    else if (rvalid && fill_count == 0)
+        s.mac_data_index = static_cast<SData>(((c.mac_addr[k] >> 6) & 31) * 16);
+    c.mac_data_index[k] = s.mac_data_index;
+    const CData qv = c.mac_queue_valid[k];
+    if (qv == 0 && bit(c.sys_bus_done, k))
+        s.mac_stores_pending = 0;
+    else if (bit(qv, 0) && !bit(qv, 1))
+        set_bit(s.mac_queue_valid, 0, 0);
+    if (c.mac_error[k] || bit(c.sys_bus_err, k)) {
+        s.mac_tag_valid = 0;
+        c.mac_tag_valid[k] = 0;
+    }
+    s.mac_fill_wvalid = rvalid;
+    c.mac_fill_wvalid[k] = rvalid;
+    s.mac_fill_done = static_cast<CData>(fill_count == 15 && fill_wvalid);
+    c.mac_fill_done[k] = s.mac_fill_done;
+    c.mac_fill_way[k] = (c.mac_way_lfsr[k] & 1) ? 2 : 1;
+    commit_entry_copies(c, k, s);
+    set_bit(c.mac_stores_pending_out, k, s.mac_stores_pending);
+    c.mac_tag_wdata_out[k] = ((c.mac_addr[k] >> 11) << 1) | (c.mac_tag_valid[k] & 1u);
+    return true;
+}
+
+void mem_access_full(Vtestbench__Syms* __restrict vlSymsp, int k);
+
+// The memory access in the controller's reset, out of line.
+[[gnu::noinline]] void mem_access_reset(Vtestbench__Syms* __restrict vlSymsp, int k) {
+    Vtestbench_processor_core& c = vlSymsp->core;
+    MacStaging& s = c.mac_stage[k];
+    MacStageRecord& record = vlSymsp->macStage;
+    stage_reset(s);
+    stage_commit(c, k, s);
+    s.queue_write = 0;
+    record.current[k] = true;
+    record.rest[k] = false;
+    record.entrySkipped[k] = false;
+    publish_status(c, k);
+}
+
+[[gnu::noinline]] void mem_access_run(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Vtestbench_processor_core& c = vlSymsp->core;
     MacStaging& s = c.mac_stage[k];
 
     MacStageRecord& record = vlSymsp->macStage;
     if (!c.hart_mem_rstn[k]) {
-        stage_reset(s);
-        stage_commit(c, k, s);
-        s.queue_write = 0;
-        record.current[k] = true;
-        record.rest[k] = false;
-        record.entrySkipped[k] = false;
-        publish_status(c, k);
+        mem_access_reset(vlSymsp, k);
         return;
     }
-    // The entry select of this edge found the controller at rest and skipped (so the copies still
-    // hold the registers); with quiet inputs here too, this run would change nothing either.
-    if (record.entrySkipped[k]) {
-        record.entrySkipped[k] = false;
-        if (access_inputs_quiet(c, k)) {
+    record.entrySkipped[k] = false;
+    // A model that runs every block takes the full rules, so that the reference pass checks these.
+    if (!vlSymsp->runAllBlocks) {
+        if (mem_access_draining(c, k, s)) {
             record.current[k] = true;
-            ++record.skips;
+            record.rest[k] = drained_at_rest(c, k);
+            return;
+        }
+        if (mem_access_filling(c, k, s)) {  // state 2: not at rest
+            record.current[k] = true;
+            record.rest[k] = false;
             return;
         }
     }
+    mem_access_full(vlSymsp, k);
+}
+
+// The memory access's full rules, out of line: the tests above need none of its registers.
+[[gnu::noinline]] void mem_access_full(Vtestbench__Syms* __restrict vlSymsp, int k) {
+    Vtestbench_processor_core& c = vlSymsp->core;
+    MacStaging& s = c.mac_stage[k];
+    MacStageRecord& record = vlSymsp->macStage;
 
     // Inputs of this edge.
     const CData ready = bit(c.sys_bus_done, k);
@@ -820,6 +1090,22 @@ void hart_mem_access(Vtestbench__Syms* __restrict vlSymsp, int k) {
     record.current[k] = true;
     record.rest[k] = !vlSymsp->runAllBlocks && mac_at_rest(c, k);
     publish_status(c, k);
+}
+
+// The memory access: when the entry select of this edge found the controller at rest and skipped
+// (so the copies still hold the registers), with quiet inputs here too, this run would change
+// nothing either; that test saves no registers, and anything else runs out of line (and it is not
+// inlined into the pass, as the entry select's test is not).
+[[gnu::noinline]] void hart_mem_access(Vtestbench__Syms* __restrict vlSymsp, int k) {
+    Vtestbench_processor_core& c = vlSymsp->core;
+    MacStageRecord& record = vlSymsp->macStage;
+    if (record.entrySkipped[k] && c.hart_mem_rstn[k] && access_inputs_quiet(c, k)) {
+        record.entrySkipped[k] = false;
+        record.current[k] = true;
+        ++record.skips;
+        return;
+    }
+    mem_access_run(vlSymsp, k);
 }
 
 }  // namespace

@@ -257,3 +257,67 @@ TEST(StagingRecord, ControllerAtRestSkipsWhileItsInputsAreQuietAndWakesOnEachOfT
     skip.eval_blocks();
     EXPECT_FALSE(skip.syms->macStage.rest[0]);
 }
+
+// A store queue draining while the bus holds its writes back and other masters' RAM writes are
+// snooped (some of them into a cached line, which is then invalidated), and fills that wait for
+// their first beat, one with a bus error while it waits: a controller in a model that skips work
+// and one in a model that runs every block hold the same registers, copies and outputs after
+// every edge.
+TEST(StagingRecord, DrainingQueueSnoopsAndWaitingFillsKeepTheFullRulesValues) {
+    MacHarness fast(3), full(3);
+    full.syms->runAllBlocks = true;
+    for (MacHarness* h : {&fast, &full}) {
+        h->keep_stage_record = true;
+        h->burst_gap = 3;
+    }
+    int edge = 0;
+    const auto both = [&](auto&& f) {
+        for (MacHarness* h : {&fast, &full}) f(*h);
+        ++edge;
+        const auto* a = static_cast<const MemAccessState*>(&fast.c);
+        const auto* b = static_cast<const MemAccessState*>(&full.c);
+        ASSERT_EQ(std::memcmp(a, b, sizeof(MemAccessState)), 0) << "edge " << edge;
+    };
+    const auto foreign_write = [](MacHarness& h, IData addr) {
+        h.c.ram_port_write = 1;
+        h.c.ram_addr = addr;
+        h.c.sys_req_grant = 1u << 1;
+    };
+    const auto quiet_edge = [](MacHarness& h) {
+        h.idle();
+        h.c.ram_port_write = 0;
+        h.ready = true;
+        MacHarness::set(h.c.sys_bus_err, 3, false);
+        h.edge();
+    };
+    both([](MacHarness& h) { h.dev7_write(0x2000, 1); });
+    // A clean fill of the line the stores go to, then a fill with an error while it waits.
+    both([](MacHarness& h) { h.present_load(0x40000300); h.edge(); });
+    for (int i = 0; i < 30; ++i) both(quiet_edge);
+    both([](MacHarness& h) { h.present_load(0x40000740); h.edge(); });
+    both([](MacHarness& h) { h.idle(); MacHarness::set(h.c.sys_bus_err, 3, true); h.edge(); });
+    for (int i = 0; i < 30; ++i) both(quiet_edge);
+    // Stores into the cached line (with the hart's caches on, so that none waits in the state
+    // machine), the bus holding every other write back, and foreign writes to that line and to
+    // another one.
+    for (MacHarness* h : {&fast, &full}) MacHarness::set(h->c.icache_enable, 3, true);
+    for (int i = 0; i < 12; ++i) {
+        both([i, &foreign_write](MacHarness& h) {
+            h.present_store(0x40000300 + 4u * (i % 4), 0x1000u + i);
+            h.ready = (i % 2) == 0;
+            if (i % 3 == 0) foreign_write(h, (i % 2) ? 0x40000304 : 0x40002000);
+            else h.c.ram_port_write = 0;
+            h.edge();
+        });
+        both([i, &foreign_write](MacHarness& h) {
+            h.idle();
+            h.ready = (i % 3) != 1;
+            if (i % 4 == 1) foreign_write(h, 0x40000308);
+            else h.c.ram_port_write = 0;
+            h.edge();
+        });
+    }
+    for (int i = 0; i < 40; ++i) both(quiet_edge);
+    EXPECT_GT(fast.writes.size(), 0u);
+    EXPECT_EQ(fast.writes, full.writes);
+}
