@@ -177,7 +177,12 @@ void Vtestbench_testbench::_combo__tb__tx_bit_clocks(Vtestbench__Syms* __restric
 
 void Vtestbench_testbench::_combo__tb__tx_start(Vtestbench__Syms* __restrict vlSymsp) {
     Vtestbench_testbench& tb = vlSymsp->tb;
-    for (int k = 0; k < 3; ++k) tb.tx_start[k] = host_request(vlSymsp->TOPp, k) & !tb.tx_request_prev[k];
+    const Vtestbench* t = vlSymsp->TOPp;
+    if ((t->uart_tx_request_0 | t->uart_tx_request_1 | t->uart_tx_request_2) == 0) {
+        std::memset(tb.tx_start, 0, sizeof tb.tx_start);  // no host offers a byte
+        return;
+    }
+    for (int k = 0; k < 3; ++k) tb.tx_start[k] = host_request(t, k) & !tb.tx_request_prev[k];
 }
 
 void Vtestbench_testbench::_settle__tb__console_glue(Vtestbench__Syms* __restrict vlSymsp) {

@@ -811,6 +811,24 @@ constexpr std::uint32_t kSeePack1 = 1u << 8;
 constexpr unsigned kGpioSelShift = 16;
 constexpr unsigned kChannelShift = 24;
 
+// Neighbouring state bytes read as one word.
+template <typename W>
+W load_word(const CData* first) {
+    W w;
+    std::memcpy(&w, first, sizeof w);
+    return w;
+}
+
+// The windows' strobes, and master 4's done, response and error bits within a word from
+// sys_bus_done on.
+static_assert(offsetof(CoreControlState, dev4_win1_rd) == offsetof(CoreControlState, dev4_win0_rd) + 2,
+              "the windows' read strobes two bytes apart");
+static_assert(offsetof(SystemBlockState, sys_bus_resp_valid) == offsetof(SystemBlockState, sys_bus_done) + 4 &&
+                  offsetof(SystemBlockState, sys_bus_err) == offsetof(SystemBlockState, sys_bus_done) + 5,
+              "master 4's bus bits within one word");
+constexpr std::uint64_t kMaster4Valid = std::uint64_t{0x10} << 32;
+constexpr std::uint64_t kMaster4Bits = 0x10u | kMaster4Valid | std::uint64_t{0x10} << 40;
+
 std::uint32_t dev4_gates(const Core& c) {
     const bool run0 = bit(c.cap_run, 0);
     const bool stamp = (run0 && c.cap_sample_valid && !c.cap_first_seen) || c.cap_trig_d ||
@@ -889,14 +907,16 @@ APB_QUIET_INLINE inline void dev4_edge_set(Vtestbench__Syms* vlSymsp, V& v, CDat
             gated(v, wr, c.dev4_bus_wdata[k]);
         }
     }
-    // The window reads and the new requests in one byte.
-    v(static_cast<CData>((c.dev4_win0_rd & 1) | ((c.dev4_win1_rd & 1) << 1) | ((c.dev4_req_new & 0xF) << 2)));
-    // Master 4: its grant, acknowledge, done, active, error and response bits in one byte.
-    const bool rvalid = bit(c.sys_bus_resp_valid, 4);
-    v(static_cast<CData>((c.fft_bus_grant == 0) | ((c.fft_bus_ack & 1) << 1) | (((c.sys_bus_done >> 4) & 1) << 2) |
-                         (((c.sys_bus_active >> 4) & 1) << 3) | (((c.sys_bus_err >> 4) & 1) << 4) |
-                         (static_cast<unsigned>(rvalid) << 5)));
-    v(c.sys_bus_mst_state[4]);
+    // The window reads and new requests, and master 4's signals, in one word: its done, response
+    // and error bits where they lie in the word from sys_bus_done on (bits 4, 36 and 44), the
+    // windows' read strobes where they lie in the word of the four strobes (bits 0 and 16), the
+    // new requests in bits 8-11, the grant, acknowledge and active bits in bits 24, 25 and 28, the
+    // master's state in bits 48-55.
+    const std::uint64_t bus = load_word<std::uint64_t>(&c.sys_bus_done) & kMaster4Bits;
+    const bool rvalid = bus & kMaster4Valid;
+    v(bus | (load_word<std::uint32_t>(&c.dev4_win0_rd) & 0x00010001u) | (c.dev4_req_new & 0xFu) << 8 |
+      static_cast<unsigned>(c.fft_bus_grant == 0) << 24 | (c.fft_bus_ack & 1u) << 25 | (c.sys_bus_active & 0x10u) << 24 |
+      std::uint64_t{c.sys_bus_mst_state[4]} << 48);
     gated(v, rvalid, c.sys_bus_rdata[4]);
     // Sample RAMs.
     gated(v, g & kSeeRam0, c.sysblk_ram0_rword);

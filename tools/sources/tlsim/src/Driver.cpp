@@ -6,7 +6,8 @@ std::uint64_t g_ticks = 0;
 
 void loopbackGpio(Vtestbench& model)
 {
-    model.gpio_in = (model.gpio_oe & model.gpio_out) | (model.gpio_pad_cfg2 & ~model.gpio_oe);
+    // The driven pins' outputs, the pad levels elsewhere.
+    model.gpio_in = model.gpio_pad_cfg2 ^ ((model.gpio_out ^ model.gpio_pad_cfg2) & model.gpio_oe);
 }
 
 void loopbackPins(Vtestbench& model)
