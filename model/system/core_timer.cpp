@@ -39,9 +39,6 @@ void core_timer_reset(Vtestbench_processor_core& c) {
 // One rising clk edge; every right-hand value is the one before the edge except the compare
 // copies, which take the compare values this edge writes.
 void core_timer_edge(Vtestbench_processor_core& c, bool full) {
-    c.timer_ack = ack_next(c.timer_ack, c.timer_req_new, c.timer_req_busy);
-    c.dev2_ack = ack_next(c.dev2_ack, c.dev2_req_new, c.dev2_req_busy);
-
     // The comparison sees the counter and the compare values as they stood after the last edge.
     CData mtip = 0;
     for (unsigned j = 0; j < 4; ++j) mtip = with_bit(mtip, j, c.time_q >= c.mtimecmp_q[j]);
@@ -60,6 +57,10 @@ void core_timer_edge(Vtestbench_processor_core& c, bool full) {
     // Writes latched at the previous edge, then this clock's writes into the latch. The compare
     // copies follow the compare values, which change only with a write.
     const bool written = (c.timer_wr_req & 0xF) != 0;
+    if (!written && (c.timer_bus_wr & 0xF) == 0 && !full) {
+        c.timer_wr_req = 0;  // no write latched now or at the last edge
+        return;
+    }
     for (unsigned rest = c.timer_wr_req & 0xFu; rest != 0; rest &= rest - 1) {
         const unsigned k = static_cast<unsigned>(__builtin_ctz(rest));
         timer_write(c, c.timer_wr_addr[k] & 0xFFFF, c.timer_wr_data[k]);

@@ -270,5 +270,4 @@ void irq_ctrl_edge(Core& c, bool full) {
         c.irq_wr_data[k] = c.irq_bus_wdata[k];
     }
     c.irq_wr_req = c.irq_bus_wr & 0xF;
-    c.dev3_ack = ack_next(c.dev3_ack, c.dev3_req_new, c.dev3_req_busy);
 }

@@ -758,6 +758,28 @@ void master4_handover(Vtestbench_processor_core& c) {
     }
 }
 
+// The APB requester selection and the pending requests' read codes and write strobes, one clock
+// later: eleven bytes side by side in the same order on both sides, loaded as two overlapping words.
+inline void apb_codes_edge(Vtestbench_processor_core& c) {
+    static_assert(offsetof(SystemBlockState, apb_rd_code) == offsetof(SystemBlockState, apb_owner) + 1
+                      && offsetof(SystemBlockState, apb_wr_strobe) == offsetof(SystemBlockState, apb_owner) + 6
+                      && offsetof(CoreControlState, apb_pend_rsize) == offsetof(CoreControlState, apb_owner_next) + 1
+                      && offsetof(CoreControlState, apb_pend_wstrb) == offsetof(CoreControlState, apb_owner_next) + 6,
+                  "the APB selection, codes and strobes side by side");
+    constexpr std::uint64_t kLow = 0x0F0F07070707071FULL;  // owner, five read codes, two strobes
+    constexpr std::uint32_t kHigh = 0x0F0F0F0FU;           // strobes 1-4
+    const unsigned char* from = &c.apb_owner_next;
+    unsigned char* to = &c.apb_owner;
+    std::uint64_t low;
+    std::uint32_t high;
+    std::memcpy(&low, from, sizeof low);
+    std::memcpy(&high, from + 7, sizeof high);
+    low &= kLow;
+    high &= kHigh;
+    std::memcpy(to, &low, sizeof low);
+    std::memcpy(to + 7, &high, sizeof high);
+}
+
 // The PMP registers' edge and the descriptors of the harts that wrote them (out of line: rare).
 __attribute__((noinline)) void pmp_descriptors(Vtestbench__Syms* __restrict vlSymsp, CData pmp_written) {
     Vtestbench_processor_core& c = vlSymsp->core;
@@ -836,9 +858,7 @@ void Vtestbench_processor_core::_sequent__core__system_block(Vtestbench__Syms* _
     // The next values left the bus at rest: its registers keep them (every register in full).
     sys_bus_load(vlSymsp, c, !full && vlSymsp->sysBusRest.armed);
 
-    c.dev1_ack = ack_next(c.dev1_ack, c.dev1_req_new, c.dev1_req_busy);
-    c.dev7_ack = ack_next(c.dev7_ack, c.dev7_req_new, c.dev7_req_busy);
-    c.csr_win_ack = ack_next(c.csr_win_ack, c.csr_win_req_new, c.csr_win_req_busy);
+    core_local_acks_edge(c);
     core_timer_edge(c, full);
     // The descriptors follow the PMP registers, which change only with a write of their hart (every
     // hart steps in a model that runs every block in full).
@@ -847,11 +867,7 @@ void Vtestbench_processor_core::_sequent__core__system_block(Vtestbench__Syms* _
     irq_ctrl_edge(c, full);
     aux_sync_edge(c);
 
-    c.apb_owner = c.apb_owner_next & 0x1F;
-    for (int i = 0; i < 5; ++i) {
-        c.apb_rd_code[i] = c.apb_pend_rsize[i] & 7;
-        c.apb_wr_strobe[i] = c.apb_pend_wstrb[i] & 0xF;
-    }
+    apb_codes_edge(c);
 }
 
 // ---------------------------------------------------------------------------------------------
