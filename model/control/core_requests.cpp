@@ -234,7 +234,11 @@ void hart_local_read_mux(Core& c) {
     constexpr unsigned kWithWord = (1u << 1) | (1u << 2) | (1u << 3) | (1u << 4) | (1u << 7) | (1u << 8) | (1u << 10)
                                    | (1u << 11);
     // No hart's address names a device (bits 27:16 all 0, device 0 has no word): every word is 0.
-    if (((c.local_dev_addr[0] | c.local_dev_addr[1] | c.local_dev_addr[2] | c.local_dev_addr[3]) & 0x0FFF0000u) == 0) {
+    // The four addresses as two words of two.
+    std::uint64_t a[2];
+    static_assert(sizeof a == sizeof c.local_dev_addr, "the four harts' addresses");
+    std::memcpy(a, c.local_dev_addr, sizeof a);
+    if (((a[0] | a[1]) & 0x0FFF00000FFF0000ull) == 0) {
         for (IData& w : c.hart_local_rdata) w = 0;
         return;
     }

@@ -227,10 +227,10 @@ inline void csr_write_words_at_zero(Core& c) {
     std::memcpy(c.csr_req_wdata, &result, sizeof result);
 }
 
-// The groups' acknowledge vectors and the debugger's device strobes, ORed (bit k: hart k's port
-// holds a word or the debugger reaches a device through it). The acknowledge vectors lie side by
-// side in two runs, each read as one word.
-inline unsigned held_or_debugged(const Core& c) {
+// Whether any group's acknowledge vector holds a word or the debugger reaches a device (some byte
+// of either with a bit of its low half set). The acknowledge vectors lie side by side in two runs,
+// each read as one word.
+inline bool held_or_debugged(const Core& c) {
     static_assert(offsetof(SystemBlockState, dev3_ack) == offsetof(SystemBlockState, dev2_ack) + 1
                       && offsetof(SystemBlockState, timer_ack) == offsetof(SystemBlockState, dev2_ack) + 2
                       && offsetof(SystemBlockState, dev4_ack) == offsetof(SystemBlockState, dev2_ack) + 3
@@ -241,8 +241,7 @@ inline unsigned held_or_debugged(const Core& c) {
     std::uint32_t a, b;
     std::memcpy(&a, &c.dev2_ack, 4);  // dev2, dev3, timer, dev4
     std::memcpy(&b, &c.dev1_ack, 4);  // dev1, dev7, csr_win (and the byte after)
-    const std::uint32_t v = a | (b & 0x00FFFFFFu);
-    return ((v | (v >> 8) | (v >> 16) | (v >> 24)) & 0xFu) | ocd_device_strobes(c);
+    return ((a | (b & 0x00FFFFFFu) | ocd_device_strobe_lanes(c)) & 0x0F0F0F0Fu) != 0;
 }
 
 void core_local_decode_access(Core& c, unsigned rd_v, unsigned acc_v, unsigned wr_v);
@@ -256,7 +255,7 @@ inline void core_local_decode(Core& c, bool full) {
     // Without an access no group is selected and no strobe raised; a held word is presented
     // again. The CSR write data is formed against a live value of 0.
     const auto clear = [](IData(&words)[4]) { std::memset(words, 0, sizeof words); };
-    const unsigned acks = held_or_debugged(c);
+    const bool acks = held_or_debugged(c);
     clear(c.csr_rword);
     clear(c.sysreg_rword);
     clear(c.timer_rword);
@@ -265,7 +264,7 @@ inline void core_local_decode(Core& c, bool full) {
     clear(c.dev4_rword);
     clear(c.dev7_rword);
     clear(c.dev11_rword);
-    if (((acc_v | wr_v) | acks) == 0 && !full) {
+    if ((acc_v | wr_v) == 0 && !acks && !full) {
         // No access, no held word, no debugger request: every group reads 0 (cleared above) and raises nothing
         // (`full`, a model that runs every block in full, takes the decode below all the same).
         csr_write_words_at_zero(c);

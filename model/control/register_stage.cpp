@@ -187,11 +187,9 @@ inline void read_word_registers(Core& c) {
     std::uint32_t l0, l1;
     std::memcpy(&l0, &c.csr_rword_load, 4);
     std::memcpy(&l1, &c.csr_rword_load + 3, 4);
-    const std::uint32_t loads = l0 | l1;
-    const unsigned moves = (((loads | (loads >> 8) | (loads >> 16) | (loads >> 24)) & 0xFu) | ocd_device_strobes(c)
-                            | c.dev11_rd_sel)
-                           & 0xFu;
-    if (moves == 0) {
+    // Some byte with a bit of its low half set: a group loads, or the debugger reaches a device.
+    const bool moves = ((l0 | l1 | ocd_device_strobe_lanes(c)) & 0x0F0F0F0Fu) != 0 || (c.dev11_rd_sel & 0xFu) != 0;
+    if (!moves) {
         // No stage loads a word: device 3's merged word follows its three groups as they are.
         for (unsigned k = 0; k < 4; ++k) c.dev3_rword_q1[k] = c.csr_rword_q1[k] | c.sysreg_rword_q1[k] | c.timer_rword_q1[k];
         return;

@@ -2,6 +2,9 @@
 // source, one 63-bit compare value and one software-interrupt bit per hart, on device 3 at offsets
 // 0xC000-0xC188. A hart's write is latched at one edge and performed at the next, harts 0 to 3 in
 // order, so the highest-numbered hart wins when several write one register at the same edge.
+#include <cstddef>
+#include <cstring>
+
 #include "frame/bits.h"
 #include "system/system_block_parts.h"
 
@@ -39,9 +42,6 @@ void core_timer_reset(Vtestbench_processor_core& c) {
 // One rising clk edge; every right-hand value is the one before the edge except the compare
 // copies, which take the compare values this edge writes.
 void core_timer_edge(Vtestbench_processor_core& c, bool full) {
-    c.timer_ack = ack_next(c.timer_ack, c.timer_req_new, c.timer_req_busy);
-    c.dev2_ack = ack_next(c.dev2_ack, c.dev2_req_new, c.dev2_req_busy);
-
     // The comparison sees the counter and the compare values as they stood after the last edge.
     CData mtip = 0;
     for (unsigned j = 0; j < 4; ++j) mtip = with_bit(mtip, j, c.time_q >= c.mtimecmp_q[j]);
@@ -60,6 +60,10 @@ void core_timer_edge(Vtestbench_processor_core& c, bool full) {
     // Writes latched at the previous edge, then this clock's writes into the latch. The compare
     // copies follow the compare values, which change only with a write.
     const bool written = (c.timer_wr_req & 0xF) != 0;
+    if (!written && (c.timer_bus_wr & 0xF) == 0 && !full) {
+        c.timer_wr_req = 0;  // no write latched now or at the last edge
+        return;
+    }
     for (unsigned rest = c.timer_wr_req & 0xFu; rest != 0; rest &= rest - 1) {
         const unsigned k = static_cast<unsigned>(__builtin_ctz(rest));
         timer_write(c, c.timer_wr_addr[k] & 0xFFFF, c.timer_wr_data[k]);
@@ -79,23 +83,26 @@ void core_timer_edge(Vtestbench_processor_core& c, bool full) {
 
 void core_timer_post_time(Vtestbench_processor_core& c) {
     c.time_q_before = c.time_q;
-    c.time_q = (static_cast<QData>(c.mtime_hi & 0x7FFFFFFFU) << 32) | c.mtime_lo;
+    // The counter's two words side by side, the high word's 31 bits on top.
+    static_assert(offsetof(SystemBlockState, mtime_hi) == offsetof(SystemBlockState, mtime_lo) + 4,
+                  "the counter's words side by side");
+    QData t;
+    std::memcpy(&t, &c.mtime_lo, sizeof t);
+    c.time_q = t & 0x7FFFFFFFFFFFFFFFULL;
 }
 
+namespace {
+
+// The count sources as bits of one word: the seven auxiliary channels' valid bits (bits 6:0), a
+// constant 1 (bit 8) and the playback's sample strobe (bit 9); bit 10 is always 0. The selection
+// names its source's bit.
+constexpr unsigned kTickOne = 8, kTickPlayback = 9, kTickNone = 10;
+constexpr unsigned char kTickSource[16] = {kTickOne, 0, 3, 4, 1, 2, kTickNone, kTickNone,
+                                           kTickNone, kTickNone, 5, 6, kTickNone, kTickNone, kTickNone, kTickPlayback};
+
+}  // namespace
+
 void core_timer_post_tick(Vtestbench_processor_core& c) {
-    const CData v = c.aux_chan_valid;
-    CData tick = 0;
-    switch (c.timer_tick_sel & 0xF) {
-    case 0: tick = 1; break;
-    case 1: tick = bit(v, 0); break;
-    case 2: tick = bit(v, 3); break;
-    case 3: tick = bit(v, 4); break;
-    case 4: tick = bit(v, 1); break;
-    case 5: tick = bit(v, 2); break;
-    case 10: tick = bit(v, 5); break;
-    case 11: tick = bit(v, 6); break;
-    case 15: tick = c.play_sample_valid & 1; break;
-    default: tick = 0; break;
-    }
-    c.timer_tick = tick;
+    const unsigned sources = c.aux_chan_valid | (1u << kTickOne) | ((c.play_sample_valid & 1u) << kTickPlayback);
+    c.timer_tick = static_cast<CData>((sources >> kTickSource[c.timer_tick_sel & 0xF]) & 1u);
 }

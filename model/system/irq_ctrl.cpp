@@ -250,8 +250,10 @@ void irq_ctrl_edge(Core& c, bool full) {
         // latched at the last edge, or a send on its way to the senders' sets.
         std::uint32_t fanout;
         std::memcpy(&fanout, c.ipi_fanout, sizeof fanout);
-        const IData sent = c.ipi_send_data[0] | c.ipi_send_data[1] | c.ipi_send_data[2] | c.ipi_send_data[3];
-        if ((sent | fanout | c.ipi_ack_req) != 0) ipi_only_edge(c);
+        std::uint64_t sent[2];  // the four send words as two words of two
+        static_assert(sizeof sent == sizeof c.ipi_send_data, "the four harts' send words");
+        std::memcpy(sent, c.ipi_send_data, sizeof sent);
+        if ((sent[0] | sent[1] | fanout | c.ipi_ack_req) != 0) ipi_only_edge(c);
     } else {
         contexts_edge(c);
     }
@@ -270,5 +272,4 @@ void irq_ctrl_edge(Core& c, bool full) {
         c.irq_wr_data[k] = c.irq_bus_wdata[k];
     }
     c.irq_wr_req = c.irq_bus_wr & 0xF;
-    c.dev3_ack = ack_next(c.dev3_ack, c.dev3_req_new, c.dev3_req_busy);
 }

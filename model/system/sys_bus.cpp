@@ -386,8 +386,10 @@ void sys_bus_response_stage(Vtestbench__Syms* vlSymsp) {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(c.sys_bus_rdata + 4), words);
     }
     c.sys_bus_err = c.sys_bus_ram_sel ? c.sys_bus_ram_err : c.sys_bus_rom_err;
-    const auto spread = [](CData v) { return static_cast<CData>((v >> 4) & 1U ? 0xF : 0); };
-    c.fft_bus_resp[0] = spread(c.sys_bus_done);
-    c.fft_bus_resp[1] = spread(c.sys_bus_err);
-    c.fft_bus_resp[2] = spread(c.sys_bus_resp_valid);
+    // Master 4's bit of each vector spread to the four engines' nibble, the three bytes at once.
+    const std::uint32_t bits =
+        ((c.sys_bus_done | (static_cast<std::uint32_t>(c.sys_bus_err) << 8) | (static_cast<std::uint32_t>(c.sys_bus_resp_valid) << 16))
+         >> 4) & 0x010101u;
+    const std::uint32_t resp = bits * 0xFu;
+    std::memcpy(c.fft_bus_resp, &resp, sizeof c.fft_bus_resp);
 }

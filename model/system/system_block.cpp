@@ -168,8 +168,14 @@ inline IData line_rom_addr(IData fetch_addr, unsigned beat) {
 
 void refill_edge(Vtestbench_processor_core& c, CData rom_error) {
     // Values before the edge.
-    const bool port_busy = (c.rom_wr_be | c.ram_wr_be) != 0 || c.sys_bus_active != 0 ||
-                           c.ram_rd_req || c.rom_rd_req;
+    // Each port's read request and write enables side by side: one half-word each.
+    static_assert(offsetof(SystemBlockState, rom_wr_be) == offsetof(SystemBlockState, rom_rd_req) + 1
+                      && offsetof(SystemBlockState, ram_wr_be) == offsetof(SystemBlockState, ram_rd_req) + 1,
+                  "each port's request and enables side by side");
+    std::uint16_t rom_port, ram_port;
+    std::memcpy(&rom_port, &c.rom_rd_req, sizeof rom_port);
+    std::memcpy(&ram_port, &c.ram_rd_req, sizeof ram_port);
+    const bool port_busy = (rom_port | ram_port | c.sys_bus_active) != 0;
     const CData miss = c.ifetch_miss & 0xF;
     const bool word_arrives = c.refill_rd_q;  // the ROM read a refill word at the last edge
     const unsigned h = c.refill_hart & 3;
@@ -363,6 +369,28 @@ constexpr struct SeqPairOutputTable {
     }
 } kSeqPairOutputs;
 
+// The sequencers' states as three 4-bit vectors (bit k: hart k): in the wait state (bits 3:0), in the
+// compare state (bits 7:4) and in the start state (bits 11:8). Entry s0 | s1 << 3 of the table holds
+// a hart pair's bits, the first hart's at bit 0 of each vector and the second's at bit 1.
+constexpr struct SeqPairStateBits {
+    std::uint16_t of[64];
+    constexpr SeqPairStateBits() : of() {
+        for (unsigned i = 0; i < 64; ++i) {
+            for (unsigned p = 0; p < 2; ++p) {
+                const unsigned s = (i >> (3 * p)) & 7;
+                of[i] = static_cast<std::uint16_t>(of[i] | ((s == kSeqWait) << p) | ((s == kSeqCompare) << (4 + p))
+                                                   | ((s == kSeqStart) << (8 + p)));
+            }
+        }
+    }
+} kSeqPairStateBits;
+constexpr unsigned kSeqWaitBits = 0, kSeqCompareBits = 4, kSeqStartBits = 8;
+
+unsigned fetch_seq_state_bits(const Vtestbench_processor_core& c) {
+    const hart_lanes::Lanes x = hart_lanes::load(c.fetch_seq_state) & 0x07070707u;
+    return kSeqPairStateBits.of[(x | (x >> 5)) & 0x3F] | (kSeqPairStateBits.of[((x >> 16) | (x >> 21)) & 0x3F] << 2);
+}
+
 void fetch_seq_outputs(Vtestbench_processor_core& c) {
     const hart_lanes::Lanes x = hart_lanes::load(c.fetch_seq_state) & 0x07070707u;
     const std::uint64_t planes =
@@ -392,15 +420,15 @@ void start_fill(Vtestbench_processor_core& c, int k) {
     memo_clear(c, k);
 }
 
-// done_before: the engine's done vector before the edge. The caller publishes the outputs
-// (fetch_seq_outputs) after line_store_enable_edge. `full`: every hart steps (a model that runs
-// every block in full).
-void fetch_seq_edge(Vtestbench_processor_core& c, CData done_before, bool full) {
+// done_before: the engine's done vector before the edge; state_bits: the states before the edge
+// (fetch_seq_state_bits). The caller publishes the outputs (fetch_seq_outputs) after
+// line_store_enable_edge. `full`: every hart steps (a model that runs every block in full).
+void fetch_seq_edge(Vtestbench_processor_core& c, CData done_before, unsigned state_bits, bool full) {
     // A hart in reset that waits in the start state stays there with its memo empty (below): only
     // the other harts step.
     using namespace hart_lanes;
-    const Lanes parked = full ? 0 : (nz(load(c.fetch_seq_state)) | nz(load(c.hart_rstn))) ^ kOnes;
-    for (unsigned rest = ~to_bits(parked) & 0xFu; rest != 0; rest &= rest - 1) {
+    const unsigned parked = full ? 0u : (state_bits >> kSeqStartBits) & ~to_bits(nz(load(c.hart_rstn)));
+    for (unsigned rest = ~parked & 0xFu; rest != 0; rest &= rest - 1) {
         const int k = __builtin_ctz(rest);
         const bool running = c.hart_rstn[k];
         CData st = c.fetch_seq_state[k];
@@ -544,19 +572,18 @@ constexpr struct HartWordSelects {
     }
 } kHartWordSelects;
 
-// Loads from values before the edge; the engine's own registers (state, way fields, done vector)
-// are read after the edge where the rule says so, so this runs after the engine.
+// Loads from values before the edge (state_bits: the sequencers' states, fetch_seq_state_bits); the
+// engine's own registers (state, way fields, done vector) are read after the edge where the rule
+// says so, so this runs after the engine.
 void refill_hart_regs_edge(Vtestbench_processor_core& c, CData lfsr_step, CData filling_before,
-                           CData field_load) {
+                           CData field_load, unsigned state_bits) {
     using namespace hart_lanes;
     const unsigned flag_load = c.refill_flag_load & 0xFu;
     c.refill_flag_q = static_cast<CData>((c.refill_flag_q & ~flag_load) | (c.ifetch_ready & flag_load));
     // A miss gives the address, and so does a hart whose fetch sequencer waits for its first
     // line or checks way 0's tag with the cache disabled.
-    const Lanes states = load(c.fetch_seq_state);
-    const Lanes wait = nz(states ^ (kSeqWait * kOnes)) ^ kOnes;
-    const Lanes compare = nz(states ^ (kSeqCompare * kOnes)) ^ kOnes;
-    const unsigned take_addr = (c.ifetch_miss | to_bits(wait) | (to_bits(compare) & ~c.icache_enable)) & 0xFu;
+    const unsigned take_addr = (c.ifetch_miss | (state_bits >> kSeqWaitBits)
+                                | ((state_bits >> kSeqCompareBits) & ~c.icache_enable)) & 0xFu;
     {
         static_assert(sizeof(HartWords) == sizeof c.refill_fetch_addr_q && sizeof(HartWords) == sizeof c.hart_pc_half,
                       "four harts' words in one vector");
@@ -603,8 +630,15 @@ void refill_hart_regs_edge(Vtestbench_processor_core& c, CData lfsr_step, CData 
 void hart_requests_pending(Vtestbench_processor_core& c);
 
 inline void hart_requests_edge(Vtestbench_processor_core& c, bool full) {
-    c.hart_req_r0 = 1;
-    c.hart_req_r0_enable = (c.hart_start_vec | c.ocd_hart_vec) & 0xF;
+    // R0's set flag with its enable value, no stop or start request yet: four bytes side by side.
+    static_assert(offsetof(SystemBlockState, hart_req_r0_enable) == offsetof(SystemBlockState, hart_req_r0) + 1
+                      && offsetof(SystemBlockState, hart_req_stop) == offsetof(SystemBlockState, hart_req_r0) + 2
+                      && offsetof(SystemBlockState, hart_req_start) == offsetof(SystemBlockState, hart_req_r0) + 3
+                      && offsetof(SystemBlockState, hart_req_clear_all) == offsetof(SystemBlockState, hart_req_r0) + 4,
+                  "the hart requests side by side");
+    const std::uint32_t reqs = 1u | (((c.hart_start_vec | c.ocd_hart_vec) & 0xFu) << 8);
+    std::memcpy(&c.hart_req_r0, &reqs, sizeof reqs);
+    c.hart_req_clear_all = 0;
     // Harts 1-3 move only with a stop or start pending, an exit armed or one just fired (`full`: a
     // model that runs every block in full steps them all the same).
     if (!full && ((c.hart_stop_pending | c.hart_exit_armed | c.hart_start_pending) & 0x7) == 0
@@ -631,23 +665,27 @@ __attribute__((noinline)) void hart_requests_pending(Vtestbench_processor_core& 
     }
 }
 
-// The harts' synchronisers are three bits wide: a byte plus 1 carries into bit 3 only from 7, the
-// value that releases the reset, and never into the next byte.
+// The synchronisers are three bits wide: a byte plus 1 carries into bit 3 only from 7, the value
+// that releases the reset, and never into the next byte.
 void reset_syncs_edge(Vtestbench_processor_core& c) {
-    {
-        // The four harts' synchronisers at once: an enabled hart's shifts in a 1, the others clear.
-        using namespace hart_lanes;
-        const Lanes old = load(c.hart_rst_sync);
-        const Lanes enabled = from_bits(c.hart_enable);
-        store(c.hart_rst_sync, (((old << 1) & 0x06060606u) | kOnes) & spread(enabled));
-        const Lanes released = ((old + kOnes) >> 3) & enabled;
-        c.hart_reset_vec = static_cast<CData>((c.hart_reset_vec & 0xF0u) | to_bits(released));
-    }
-    for (int j = 0; j < 2; ++j) {
-        const CData old = c.fpu_rst_sync[j];
-        c.fpu_rst_sync[j] = static_cast<CData>(((old << 1) & 6) | 1);
-        c.fpu_rstn_vec = with_bit(c.fpu_rstn_vec, j, old == 7);
-    }
+    using namespace hart_lanes;
+    // The four harts' synchronisers at once: an enabled hart's shifts in a 1, the others clear.
+    const Lanes old = load(c.hart_rst_sync);
+    const Lanes enabled = from_bits(c.hart_enable);
+    store(c.hart_rst_sync, (((old << 1) & 0x06060606u) | kOnes) & spread(enabled));
+    const Lanes released = ((old + kOnes) >> 3) & enabled;
+    // The harts' reset vector, the two FPU synchronisers (each shifts in a 1) and the FPUs' reset
+    // vector lie side by side: one word, the synchronisers in bytes 1 and 2.
+    static_assert(offsetof(SystemBlockState, fpu_rst_sync) == offsetof(SystemBlockState, hart_reset_vec) + 1
+                      && offsetof(SystemBlockState, fpu_rstn_vec) == offsetof(SystemBlockState, hart_reset_vec) + 3,
+                  "the reset vectors and the FPU synchronisers side by side");
+    std::uint32_t w;
+    std::memcpy(&w, &c.hart_reset_vec, sizeof w);
+    const std::uint32_t fpu = w & 0x00FFFF00u;
+    const std::uint32_t fpu_released = ((fpu + 0x00010100u) >> 3) & 0x00010100u;  // bits 8 and 16
+    w = (w & 0xFC0000F0u) | to_bits(released) | ((fpu << 1) & 0x00060600u) | 0x00010100u
+        | ((fpu_released & 0x100u) << 16) | ((fpu_released & 0x10000u) << 9);
+    std::memcpy(&c.hart_reset_vec, &w, sizeof w);
 }
 
 // Device 1: decode of the stores latched at the previous edge, then the latch of this clock's (out
@@ -758,6 +796,28 @@ void master4_handover(Vtestbench_processor_core& c) {
     }
 }
 
+// The APB requester selection and the pending requests' read codes and write strobes, one clock
+// later: eleven bytes side by side in the same order on both sides, loaded as two overlapping words.
+inline void apb_codes_edge(Vtestbench_processor_core& c) {
+    static_assert(offsetof(SystemBlockState, apb_rd_code) == offsetof(SystemBlockState, apb_owner) + 1
+                      && offsetof(SystemBlockState, apb_wr_strobe) == offsetof(SystemBlockState, apb_owner) + 6
+                      && offsetof(CoreControlState, apb_pend_rsize) == offsetof(CoreControlState, apb_owner_next) + 1
+                      && offsetof(CoreControlState, apb_pend_wstrb) == offsetof(CoreControlState, apb_owner_next) + 6,
+                  "the APB selection, codes and strobes side by side");
+    constexpr std::uint64_t kLow = 0x0F0F07070707071FULL;  // owner, five read codes, two strobes
+    constexpr std::uint32_t kHigh = 0x0F0F0F0FU;           // strobes 1-4
+    const unsigned char* from = &c.apb_owner_next;
+    unsigned char* to = &c.apb_owner;
+    std::uint64_t low;
+    std::uint32_t high;
+    std::memcpy(&low, from, sizeof low);
+    std::memcpy(&high, from + 7, sizeof high);
+    low &= kLow;
+    high &= kHigh;
+    std::memcpy(to, &low, sizeof low);
+    std::memcpy(to + 7, &high, sizeof high);
+}
+
 // The PMP registers' edge and the descriptors of the harts that wrote them (out of line: rare).
 __attribute__((noinline)) void pmp_descriptors(Vtestbench__Syms* __restrict vlSymsp, CData pmp_written) {
     Vtestbench_processor_core& c = vlSymsp->core;
@@ -777,6 +837,9 @@ __attribute__((noinline)) void system_block_reset(Vtestbench__Syms* __restrict v
     refill_reset(c);
     refill_hart_regs_reset(c);
     fetch_seq_reset(c);
+    c.hart_req_r0 = 0;
+    c.hart_req_stop = 0;
+    c.hart_req_start = 0;
     c.hart_req_clear_all = 1;
     c.hart_exit_armed = 0;
     for (CData& s : c.hart_rst_sync) s = 0;
@@ -808,11 +871,6 @@ __attribute__((noinline)) void system_block_reset(Vtestbench__Syms* __restrict v
 // First function of the domain (rising clk, falling sys_rstn).
 void Vtestbench_processor_core::_sequent__core__system_block(Vtestbench__Syms* __restrict vlSymsp) {
     Vtestbench_processor_core& c = vlSymsp->core;
-    c.hart_req_r0 = 0;
-    c.hart_req_stop = 0;
-    c.hart_req_start = 0;
-    c.hart_req_clear_all = 0;
-
     if (!vlSymsp->simtop.sys_rstn) {
         system_block_reset(vlSymsp);
         return;
@@ -828,17 +886,16 @@ void Vtestbench_processor_core::_sequent__core__system_block(Vtestbench__Syms* _
     const CData lfsr_step_before = c.lfsr_step;
     const CData done_before = c.refill_done;
     const CData filling_before = c.fetch_filling;
+    const unsigned state_bits = fetch_seq_state_bits(c);  // the engine leaves the sequencers' states
     refill_edge(c, vlSymsp->rom.rom_error & 1);
-    refill_hart_regs_edge(c, lfsr_step_before, filling_before, 0xF);
-    fetch_seq_edge(c, done_before, full);
+    refill_hart_regs_edge(c, lfsr_step_before, filling_before, 0xF, state_bits);
+    fetch_seq_edge(c, done_before, state_bits, full);
     line_store_enable_edge(c);
 
     // The next values left the bus at rest: its registers keep them (every register in full).
     sys_bus_load(vlSymsp, c, !full && vlSymsp->sysBusRest.armed);
 
-    c.dev1_ack = ack_next(c.dev1_ack, c.dev1_req_new, c.dev1_req_busy);
-    c.dev7_ack = ack_next(c.dev7_ack, c.dev7_req_new, c.dev7_req_busy);
-    c.csr_win_ack = ack_next(c.csr_win_ack, c.csr_win_req_new, c.csr_win_req_busy);
+    core_local_acks_edge(c);
     core_timer_edge(c, full);
     // The descriptors follow the PMP registers, which change only with a write of their hart (every
     // hart steps in a model that runs every block in full).
@@ -847,11 +904,7 @@ void Vtestbench_processor_core::_sequent__core__system_block(Vtestbench__Syms* _
     irq_ctrl_edge(c, full);
     aux_sync_edge(c);
 
-    c.apb_owner = c.apb_owner_next & 0x1F;
-    for (int i = 0; i < 5; ++i) {
-        c.apb_rd_code[i] = c.apb_pend_rsize[i] & 7;
-        c.apb_wr_strobe[i] = c.apb_pend_wstrb[i] & 0xF;
-    }
+    apb_codes_edge(c);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -873,11 +926,18 @@ inline __attribute__((always_inline)) void system_block_post(Vtestbench__Syms* _
         c.dma_mem_grant = 0x3;
         c.dma_mem_ack = 0;
     } else {
-        // Slot s is master 5 + s: bit s of each vector shifted down by 5.
-        const unsigned requesting = (c.sys_bus_req >> 5) | ((c.sys_bus_master_be[5] & 0xF) != 0)
-                                    | (((c.sys_bus_master_be[6] & 0xF) != 0) << 1);
-        c.dma_mem_grant = static_cast<CData>((c.sys_bus_done >> 5) & ~requesting & 3);
-        c.dma_mem_ack = static_cast<CData>((c.sys_bus_err >> 5) & 3);
+        // Slot s is master 5 + s: bit s of each vector shifted down by 5. The two slots' byte
+        // enables as one half-word: 4 bits in the low nibble of each byte, a carry into bit 7 of a
+        // byte whose nibble is not 0.
+        static_assert(offsetof(SystemBlockState, dma_mem_ack) == offsetof(SystemBlockState, dma_mem_grant) + 1,
+                      "the DMA slots' ready and error bits side by side");
+        std::uint16_t be;
+        std::memcpy(&be, &c.sys_bus_master_be[5], sizeof be);
+        const unsigned be_set = (((be & 0x0F0Fu) + 0x7F7Fu) >> 7) & 0x0101u;  // bits 0 and 8
+        const unsigned requesting = (c.sys_bus_req >> 5) | be_set | (be_set >> 7);
+        const std::uint16_t grant_ack = static_cast<std::uint16_t>(((c.sys_bus_done >> 5) & ~requesting & 3)
+                                                                   | (((c.sys_bus_err >> 5) & 3) << 8));
+        std::memcpy(&c.dma_mem_grant, &grant_ack, sizeof grant_ack);
     }
 
     // Commit of the hart start and enable requests; a later one overrides an earlier one.
@@ -914,8 +974,11 @@ inline __attribute__((always_inline)) void system_block_post(Vtestbench__Syms* _
         c.fetch_ctl_vec = static_cast<CData>(c.hart_flag_vec & c.sys_hart_hold & ~held_start & 0xFu);
     }
     for (int k = 0; k < 4; ++k) c.hart_start_pc[k] = c.hart_start_addr[k] & 0x7FFFFFFFU;
-    c.fpu_rstn[0] = c.fpu_rstn_vec & 1;
-    c.fpu_rstn[1] = (c.fpu_rstn_vec >> 1) & 1;
+    {
+        const unsigned v = c.fpu_rstn_vec;
+        const std::uint16_t rstn = static_cast<std::uint16_t>((v & 1u) | ((v & 2u) << 7));
+        std::memcpy(c.fpu_rstn, &rstn, sizeof rstn);
+    }
     c.hart_gate_vec = c.hart_start_vec & 0xF;  // the start vector as just committed
     dev4_read_word_hart0(c);
 
