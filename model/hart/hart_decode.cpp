@@ -286,11 +286,12 @@ void hart_decode(Vtestbench__Syms* __restrict vlSymsp, int k) {
 
     // Address class of the access waiting for its read data.
     const uint32_t ra = c.cm_addr[k];
-    const uint32_t region = ra >> 28;
-    const bool rl = c.wb_load_type[k] != 0;
-    c.wb_ld_bank[k] = rl && region == 0xD;
-    c.wb_ld_apb[k] = rl && region == 0xE;
-    c.wb_ld_local[k] = rl && region == 0xF;
+    // Its three flags (bank, APB, local) from the address's top four bits, bytes 0 to 2 of one word.
+    static constexpr uint32_t kLoadClass[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x1, 0x100, 0x10000};
+    const uint32_t cls = c.wb_load_type[k] != 0 ? kLoadClass[ra >> 28] : 0;
+    c.wb_ld_bank[k] = static_cast<CData>(cls);
+    c.wb_ld_apb[k] = static_cast<CData>(cls >> 8);
+    c.wb_ld_local[k] = static_cast<CData>(cls >> 16);
 
     // Trap value offered to the CSR file.
     uint32_t tval;

@@ -143,7 +143,7 @@ IData trap_code(const Core& c, int k) {
     c.fp_wb_en[k] = c.fp_load_wb[k];
     if (c.fp_load_wb[k]) c.fp_wb_index[k] = c.cm_fp_rd[k];
     if (commit) c.rf_ld_type[k] = c.wb_load_type[k];
-    if (c.wb_ld_sys[k] || c.wb_ld_bank[k] || c.wb_ld_local[k] || c.wb_ld_apb[k]) {
+    if ((c.wb_ld_sys[k] | c.wb_ld_bank[k] | c.wb_ld_local[k] | c.wb_ld_apb[k]) != 0) {
         c.rf_ld_addr[k] = c.cm_addr[k] & 3;
     }
     c.rf_ld_sys[k] = c.wb_ld_sys[k];
