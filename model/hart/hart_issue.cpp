@@ -73,11 +73,6 @@ namespace {
     // result and flags still come back, so the flag stays set until they do. Dropping it let the
     // next FP instruction after the handler take the destination register and send its request
     // while the FPU was still busy: the first result landed in the wrong register.
-    // With no FPU operation in execute and none in flight, every path below gives 0.
-    if ((c.ex_fpu[k] | c.mem_fp_write[k]) == 0) {
-        c.fpu_pending_next[k] = 0;
-        return;
-    }
     const bool taken = c.fpu_arb_req_op[k >> 1][k & 1] & 1;
     bool pending;
     if (c.trap_entry[k]) pending = c.mem_fp_write[k] && taken;
