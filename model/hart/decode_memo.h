@@ -5,10 +5,10 @@
 // on every turn). The memo keeps, per entry, a word and its control word (each word in the entry
 // its hash picks, replacing what was there); a decode of a kept word takes the kept control word.
 //
-// Each entry also holds the control word as the decode stage writes it into the state: per hart,
-// the bytes of the two runs of per-hart output arrays (`kLaneBytes`, hart k's byte of each array at
-// byte k of its four), every other hart's byte 0; the stage merges them into the state 16 bytes at
-// a time (hart/hart_decode.cpp).
+// Each entry also holds the control word as the decode stage writes it into the state: the bytes
+// of the two runs of per-hart output arrays (`kLaneBytes`) as hart 0's, each output at byte 0 of its
+// four and the other three bytes 0. Hart k's bytes lie k bytes further on, so the stage merges the
+// lanes into the state from byte k of each run on, 16 bytes at a time (hart/hart_decode.cpp).
 //
 // This bookkeeping lives beside the model instances, not in them (its values are a function of
 // the word the decoder reads): the model state is exactly the state of a pass that decodes every
@@ -27,7 +27,7 @@ struct HartDecodeMemo {
         bool valid;
         std::uint32_t word;  // the instruction word that `decoded` belongs to
         HartDecoded decoded;
-        alignas(16) std::uint8_t lanes[4][kLaneBytes];  // per hart, `decoded` as the state holds it
+        alignas(16) std::uint8_t lanes[kLaneBytes];  // `decoded` as the state holds hart 0's bytes
     };
     static constexpr unsigned kEntries = 256;
     // The entry a word is kept in (a multiplicative hash of the whole word).

@@ -21,16 +21,18 @@ constexpr std::size_t kRunC = offsetof(HartPipelineState, id_csr);
 static_assert(offsetof(HartPipelineState, id_redirect) + 4 - kRunA == Memo::kRunABytes
                   && offsetof(HartPipelineState, trap_entry) + 4 - kRunC == Memo::kRunCBytes,
               "the runs of per-hart arrays the memo's lanes cover");
+static_assert(kRunA + Memo::kRunABytes + 3 <= kRunC && kRunC + Memo::kRunCBytes + 3 <= sizeof(HartPipelineState),
+              "the bytes a merge from byte k on reaches past each run lie in the state");
 
 // Fills an entry's lanes from its control word. The bytes of the outputs that the stage forms
 // itself (FMA hold, branch, jump, redirect, trap entry) are 0: it writes them after the merge.
 void fill_lanes(Memo::Entry& e) {
     const Decoded& d = e.decoded;
     std::memset(e.lanes, 0, sizeof e.lanes);
-    for (unsigned k = 0; k < 4; ++k) {
-        std::uint8_t* const lane = e.lanes[k];
-#define LANE_A(field, value) lane[offsetof(HartPipelineState, field) - kRunA + k] = d.value;
-#define LANE_C(field, value) lane[Memo::kRunABytes + offsetof(HartPipelineState, field) - kRunC + k] = d.value;
+    {
+        std::uint8_t* const lane = e.lanes;
+#define LANE_A(field, value) lane[offsetof(HartPipelineState, field) - kRunA] = d.value;
+#define LANE_C(field, value) lane[Memo::kRunABytes + offsetof(HartPipelineState, field) - kRunC] = d.value;
         LANE_A(id_alu_op, alu_op) LANE_A(id_use_imm, use_imm) LANE_A(id_imm_s, imm_s) LANE_A(id_imm_u, imm_u)
         LANE_A(id_rd_write, rd_write) LANE_A(id_load_type, load_type) LANE_A(id_store_type, store_type)
         LANE_A(id_unsigned, is_unsigned) LANE_A(id_mul, mul) LANE_A(id_div, div) LANE_A(id_muldiv_hi, muldiv_hi)
@@ -47,15 +49,13 @@ void fill_lanes(Memo::Entry& e) {
     }
 }
 
-// Per hart, 0 at its byte of each four and 1s elsewhere: the other harts' bytes a merge keeps.
-alignas(16) constexpr std::uint8_t kOtherHarts[4][16] = {
-    {0, 255, 255, 255, 0, 255, 255, 255, 0, 255, 255, 255, 0, 255, 255, 255},
-    {255, 0, 255, 255, 255, 0, 255, 255, 255, 0, 255, 255, 255, 0, 255, 255},
-    {255, 255, 0, 255, 255, 255, 0, 255, 255, 255, 0, 255, 255, 255, 0, 255},
-    {255, 255, 255, 0, 255, 255, 255, 0, 255, 255, 255, 0, 255, 255, 255, 0},
-};
+// 0 at byte 0 of each four and 1s elsewhere: the bytes of the other harts (from byte k of a run on:
+// of harts k + 1 to k + 3, those past hart 3 the next array's first) that a merge keeps.
+alignas(16) constexpr std::uint8_t kOtherHarts[16] = {0, 255, 255, 255, 0, 255, 255, 255,
+                                                      0, 255, 255, 255, 0, 255, 255, 255};
 
-// Hart k's bytes of n x 16 bytes of per-hart arrays from its lanes (the other harts' kept).
+// Hart k's bytes of n x 16 bytes of per-hart arrays from the lanes, `state` at hart k's byte of the
+// first array (the other bytes kept: those up to k - 1 past the run's end are rewritten as they are).
 template <unsigned n>
 [[gnu::always_inline]] inline void merge_lanes(unsigned char* state, const std::uint8_t* lanes, __m128i others) {
     for (unsigned i = 0; i < n; ++i) {
@@ -191,7 +191,7 @@ void hart_decode(Vtestbench__Syms* __restrict vlSymsp, int k) {
                 ++memo.hits;
             }
             dp = &e.decoded;
-            lanes = e.lanes[k];
+            lanes = e.lanes;
         }
         if (opcode == 0x6f) {
             base = c.id_pc[k] << 1;
@@ -220,8 +220,8 @@ void hart_decode(Vtestbench__Syms* __restrict vlSymsp, int k) {
     if (lanes) {
         // The control word's bytes from the memo's lanes, 16 bytes (four arrays) at a time; the
         // outputs formed here are written after them.
-        const __m128i others = _mm_load_si128(reinterpret_cast<const __m128i*>(kOtherHarts[k]));
-        unsigned char* const state = reinterpret_cast<unsigned char*>(static_cast<HartPipelineState*>(&c));
+        const __m128i others = _mm_load_si128(reinterpret_cast<const __m128i*>(kOtherHarts));
+        unsigned char* const state = reinterpret_cast<unsigned char*>(static_cast<HartPipelineState*>(&c)) + k;
         merge_lanes<Memo::kRunABytes / 16>(state + kRunA, lanes, others);
         merge_lanes<Memo::kRunCBytes / 16>(state + kRunC, lanes + Memo::kRunABytes, others);
     } else {
@@ -286,11 +286,12 @@ void hart_decode(Vtestbench__Syms* __restrict vlSymsp, int k) {
 
     // Address class of the access waiting for its read data.
     const uint32_t ra = c.cm_addr[k];
-    const uint32_t region = ra >> 28;
-    const bool rl = c.wb_load_type[k] != 0;
-    c.wb_ld_bank[k] = rl && region == 0xD;
-    c.wb_ld_apb[k] = rl && region == 0xE;
-    c.wb_ld_local[k] = rl && region == 0xF;
+    // Its three flags (bank, APB, local) from the address's top four bits, bytes 0 to 2 of one word.
+    static constexpr uint32_t kLoadClass[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x1, 0x100, 0x10000};
+    const uint32_t cls = c.wb_load_type[k] != 0 ? kLoadClass[ra >> 28] : 0;
+    c.wb_ld_bank[k] = static_cast<CData>(cls);
+    c.wb_ld_apb[k] = static_cast<CData>(cls >> 8);
+    c.wb_ld_local[k] = static_cast<CData>(cls >> 16);
 
     // Trap value offered to the CSR file.
     uint32_t tval;

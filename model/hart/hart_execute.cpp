@@ -123,13 +123,11 @@ void hart_execute(Vtestbench__Syms* __restrict vlSymsp, int k) {
     if (c.ex_fstore_data[k]) {
         storeData = c.ex_frs2_value[k];
     } else {
-        IData low;
-        switch (storeType & 3) {  // the width below a doubleword
-        case decode::kAccessByte: low = (rs2 & 0xFFu) * 0x01010101u; break;
-        case decode::kAccessHalf: low = (rs2 & 0xFFFFu) * 0x00010001u; break;
-        default: low = rs2; break;
-        }
-        storeData = box32(low);
+        // By the width below a doubleword: a byte or halfword repeated over the word, else the word.
+        static constexpr IData kKeep[4] = {0xFFFFFFFFu, 0xFFu, 0xFFFFu, 0xFFFFFFFFu};
+        static constexpr IData kRepeat[4] = {1u, 0x01010101u, 0x00010001u, 1u};
+        static_assert(decode::kAccessByte == 1 && decode::kAccessHalf == 2, "the rows of the width codes");
+        storeData = box32((rs2 & kKeep[storeType & 3]) * kRepeat[storeType & 3]);
     }
     c.ex_store_data[k] = storeData;
 
@@ -240,14 +238,15 @@ void hart_execute(Vtestbench__Syms* __restrict vlSymsp, int k) {
     else access = sum;
     c.ex_mem_addr[k] = access;
 
-    CData be;
-    switch (storeType) {
-    case decode::kAccessByte: be = static_cast<CData>(1u << (sum & 3)); break;
-    case decode::kAccessHalf: be = (sum & 2) ? 0xC : 0x3; break;
-    case decode::kAccessWord:
-    case decode::kAccessDouble: be = 0xF; break;
-    default: be = 0; break;
-    }
+    // Byte enables by store type (3 bits) and the address's low two bits.
+    static constexpr CData kStoreBe[8][4] = {
+        {0, 0, 0, 0},         {0x1, 0x2, 0x4, 0x8}, {0x3, 0x3, 0xC, 0xC}, {0xF, 0xF, 0xF, 0xF},
+        {0, 0, 0, 0},         {0, 0, 0, 0},         {0, 0, 0, 0},         {0xF, 0xF, 0xF, 0xF},
+    };
+    static_assert(decode::kAccessByte == 1 && decode::kAccessHalf == 2 && decode::kAccessWord == 3
+                      && decode::kAccessDouble == 7,
+                  "the rows of the store types");
+    const CData be = kStoreBe[storeType & 7][sum & 3];
     c.ex_store_be[k] = be;
     c.ex_req_be[k] = c.mem_redirect[k] ? 0 : be;
 

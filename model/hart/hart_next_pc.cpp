@@ -59,8 +59,7 @@ constexpr IData kPcMask = 0x7FFFFFFFu;  // program counters are 31-bit halfword 
     // The bank memory holds no reservation: a load-reserved or store-conditional there is an
     // access fault (a load fault for the load-reserved, a store fault for the store-conditional).
     const bool bankReserved = c.mem_bank[k] && (c.mem_lr[k] || c.mem_sc[k]);
-    c.data_access_fault[k] = (user ? c.pmp_data_fault[k] : c.pmp_data_lock_fault[k]) || storeBeyond ||
-                             bankReserved;
+    c.data_access_fault[k] = ((user ? c.pmp_data_fault[k] : c.pmp_data_lock_fault[k]) | storeBeyond | bankReserved) != 0;
     c.wfi_user_fault[k] = c.mem_wfi[k] && user;
 
     // 6. Floating point while the unit is off.

@@ -120,7 +120,8 @@ IData trap_code(const Core& c, int k) {
     const unsigned kb = 1u << k;
 
     // ---- Trap cause and trap PC (read the memory and write-back stages as they stand) ----
-    if (c.exc_commit[k] | c.irq_commit[k]) {
+    const bool taken = (c.irq_commit[k] | c.exc_commit[k]) != 0;
+    if (taken) {
         c.trap_cause[k] = (c.irq_commit[k] ? 0x80000000u : 0u) | trap_code(c, k);
     }
     if ((c.exc_entry_q[k] && has(c.hart_halted, kb)) || has(c.mem_ctl_flags, kb)) {
@@ -143,7 +144,7 @@ IData trap_code(const Core& c, int k) {
     c.fp_wb_en[k] = c.fp_load_wb[k];
     if (c.fp_load_wb[k]) c.fp_wb_index[k] = c.cm_fp_rd[k];
     if (commit) c.rf_ld_type[k] = c.wb_load_type[k];
-    if (c.wb_ld_sys[k] || c.wb_ld_bank[k] || c.wb_ld_local[k] || c.wb_ld_apb[k]) {
+    if ((c.wb_ld_sys[k] | c.wb_ld_bank[k] | c.wb_ld_local[k] | c.wb_ld_apb[k]) != 0) {
         c.rf_ld_addr[k] = c.cm_addr[k] & 3;
     }
     c.rf_ld_sys[k] = c.wb_ld_sys[k];
@@ -153,7 +154,6 @@ IData trap_code(const Core& c, int k) {
     if (has(c.mem_ctl_flags, kb)) c.sys_rdata_sel[k] = c.hart_export_refill_way[k];
 
     // ---- Write-back stage (reads the memory stage before it moves) ----
-    const bool taken = (c.irq_commit[k] | c.exc_commit[k]) != 0;
     if (c.run_permit[k]) c.wb_valid[k] = c.mem_valid[k] & !(trap | taken);
     if (w_load) {
         const bool access_fault = (c.data_access_fault[k] | c.bound_fault[k]) != 0;
@@ -320,12 +320,13 @@ IData trap_code(const Core& c, int k) {
     }
 
     // ---- Pipeline-control registers ----
-    if (has(c.fetch_ctl_vec, kb) && c.hart_go_seen[k]) c.id_load_q[k] = c.id_step_b[k];
+    const bool fetch_ctl = has(c.fetch_ctl_vec, kb);
+    const bool start_bit = has(c.hart_start_vec, kb);
+    const bool step_bit = has(c.hart_step_vec, kb);
+    if (fetch_ctl && c.hart_go_seen[k]) c.id_load_q[k] = c.id_step_b[k];
     if (c.hart_start_gate[k]) c.hart_go_seen[k] = 1;
-    if (trap || has(c.fetch_ctl_vec, kb) || has(c.hart_start_vec, kb)) {
-        c.trap_park_q[k] = has(c.fetch_ctl_vec, kb) && trap && !has(c.hart_start_vec, kb);
-    }
-    if (!c.adv_hist1[k] || has(c.hart_step_vec, kb)) c.step_flag_q[k] = has(c.hart_step_vec, kb);
+    if (trap || fetch_ctl || start_bit) c.trap_park_q[k] = fetch_ctl && trap && !start_bit;
+    if (!c.adv_hist1[k] || step_bit) c.step_flag_q[k] = step_bit;
     if (c.ex_advance_c[k]) {
         c.adv_hist1[k] = c.adv_hist0[k];
         c.adv_hist0[k] = c.id_ready[k];
