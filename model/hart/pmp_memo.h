@@ -11,7 +11,7 @@
 //
 // The check's outputs are written by the check alone: a check whose table (load count), address
 // and access bits (the data check's read and write requests) are those of the last check through
-// the same memo would write what they already hold, and is left out (`pmp_check_memo`).
+// the same memo would write what they already hold, and is left out (`pmp_memo_kept`).
 //
 // This bookkeeping lives beside the model instances, not in them (its values are a function of
 // the model state the checks read): the model state is exactly the state of a pass that computes
@@ -61,33 +61,34 @@ struct PmpMemo {
     return memo.match;
 }
 
-// One check through its memo: false with the region match in `m` to store, or true when the
-// outputs already hold this check (no load of the table since the last check, the same address and
-// access bits). `loads` is the table's load count. Computed in full, and never left out, when
-// runAll is set.
-static inline bool pmp_check_memo(PmpMemo& memo, bool runAll, std::uint64_t loads,
-                                  const IData (&table)[PMP_REGIONS][PMP_REGION_WORDS], SData flags, IData addr,
-                                  CData access, PmpMatch& m) {
-    if (runAll) {
-        m = pmp_region_match(table, flags, addr);
-        return false;
-    }
+// Whether the outputs already hold this check (no load of the table since the last check through
+// the memo, the same address and access bits): the check is then left out, counted in `unchanged`.
+// Never when runAll is set. Inline and small, so that a check left out costs no call.
+[[gnu::always_inline]] static inline bool pmp_memo_kept(PmpMemo& memo, bool runAll, std::uint64_t loads, IData addr,
+                                                        CData access) {
     // Kept outputs imply a valid memo: the check that keeps them also fills it (or finds it filled).
-    if (memo.outputsKept && addr == memo.keptAddr && access == memo.keptAccess && memo.loads == loads) {
-        ++memo.unchanged;
-        return true;
-    }
+    if (runAll || !memo.outputsKept || addr != memo.keptAddr || access != memo.keptAccess || memo.loads != loads)
+        return false;
+    ++memo.unchanged;
+    return true;
+}
+
+// A check that pmp_memo_kept did not leave out: the region match to store, from the kept result when
+// the table is the same and the address lies in its range, else in full (always in full when runAll
+// is set).
+static inline PmpMatch pmp_memo_match(PmpMemo& memo, bool runAll, std::uint64_t loads,
+                                      const IData (&table)[PMP_REGIONS][PMP_REGION_WORDS], SData flags, IData addr,
+                                      CData access) {
+    if (runAll) return pmp_region_match(table, flags, addr);
     const bool sameTable = memo.valid && memo.loads == loads;
     memo.outputsKept = true;
     memo.keptAddr = addr;
     memo.keptAccess = access;
     if (sameTable && addr - memo.first <= memo.last - memo.first) {
         ++memo.hits;
-        m = memo.match;
-        return false;
+        return memo.match;
     }
-    m = pmp_memo_refill(memo, table, flags, addr, loads);
-    return false;
+    return pmp_memo_refill(memo, table, flags, addr, loads);
 }
 
 class Vtestbench__Syms;
