@@ -21,9 +21,10 @@ inline void store_match(const PmpMatch& m, SData& ge_high, SData& lt_high, SData
 // the test saves no registers.
 [[gnu::noinline]] void pmp_fetch_check_run(Vtestbench__Syms* __restrict vlSymsp, int k, IData addr) {
     Vtestbench_processor_core& c = vlSymsp->core;
-    const PmpMatch m = pmp_memo_match(vlSymsp->pmpMemo[k][PMP_FETCH_COPY], vlSymsp->runAllBlocks,
-                                      vlSymsp->pmpTables.loads[k], c.pmp_region[k][PMP_FETCH_COPY],
-                                      c.pmp_region_flags[k][PMP_FETCH_COPY], addr, 0);
+    PmpMatch m;
+    if (pmp_memo_match(vlSymsp->pmpMemo[k][PMP_FETCH_COPY], vlSymsp->runAllBlocks, vlSymsp->pmpTables.loads[k],
+                       c.pmp_region[k][PMP_FETCH_COPY], c.pmp_region_flags[k][PMP_FETCH_COPY], addr, 0, m))
+        return;
     store_match(m, c.pmp_fetch_ge_high[k], c.pmp_fetch_lt_high[k], c.pmp_fetch_lt_low[k], c.pmp_fetch_ge_low[k],
                 c.pmp_fetch_inside[k], c.pmp_fetch_match[k], c.pmp_fetch_perm[k]);
     pmp_fetch_rule(m.perm, c.pmp_fetch_fault[k], c.pmp_fetch_lock_fault[k]);
@@ -39,10 +40,11 @@ inline void store_match(const PmpMatch& m, SData& ge_high, SData& lt_high, SData
 // Data check of hart k: the memory-stage address (its first byte only) needs R to read, W to write.
 [[gnu::noinline]] void pmp_data_check_run(Vtestbench__Syms* __restrict vlSymsp, int k, CData rd, CData wr) {
     Vtestbench_processor_core& c = vlSymsp->core;
-    const PmpMatch m = pmp_memo_match(vlSymsp->pmpMemo[k][PMP_DATA_COPY], vlSymsp->runAllBlocks,
-                                      vlSymsp->pmpTables.loads[k], c.pmp_region[k][PMP_DATA_COPY],
-                                      c.pmp_region_flags[k][PMP_DATA_COPY], c.mem_addr[k],
-                                      static_cast<CData>(rd | (wr << 1)));
+    PmpMatch m;
+    if (pmp_memo_match(vlSymsp->pmpMemo[k][PMP_DATA_COPY], vlSymsp->runAllBlocks, vlSymsp->pmpTables.loads[k],
+                       c.pmp_region[k][PMP_DATA_COPY], c.pmp_region_flags[k][PMP_DATA_COPY], c.mem_addr[k],
+                       static_cast<CData>(rd | (wr << 1)), m))
+        return;
     store_match(m, c.pmp_data_ge_high[k], c.pmp_data_lt_high[k], c.pmp_data_lt_low[k], c.pmp_data_ge_low[k],
                 c.pmp_data_inside[k], c.pmp_data_match[k], c.pmp_data_perm[k]);
     pmp_data_rule(m.perm, rd, wr, c.pmp_data_fault[k], c.pmp_data_lock_fault[k]);
