@@ -32,7 +32,7 @@ inline void store_match(const PmpMatch& m, SData& ge_high, SData& lt_high, SData
 
 [[gnu::always_inline]] inline void hart_pmp_fetch_check(Vtestbench__Syms* __restrict vlSymsp, int k) {
     const IData addr = (vlSymsp->core.ex_pc[k] & 0x7FFFFFFFu) << 1;
-    if (pmp_memo_kept(vlSymsp->pmpMemo[k][PMP_FETCH_COPY], vlSymsp->runAllBlocks, vlSymsp->pmpTables.loads[k], addr, 0))
+    if (pmp_memo_holds(vlSymsp->pmpMemo[k][PMP_FETCH_COPY], vlSymsp->runAllBlocks, vlSymsp->pmpTables.loads[k], addr, 0))
         return;
     pmp_fetch_check_run(vlSymsp, k, addr);
 }

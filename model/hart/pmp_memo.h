@@ -11,9 +11,9 @@
 //
 // The check's outputs are written by the check alone: a check whose table (load count), address
 // and access bits (the data check's read and write requests) are those of the last check through
-// the same memo would write what they already hold, and is left out (`pmp_memo_kept`); one that
-// takes the kept result with the access bits of the check the outputs hold leaves out its stores
-// (`pmp_memo_match`).
+// the same memo would write what they already hold, and is left out; so is one that takes the kept
+// result with the access bits of the check the outputs hold (`pmp_memo_holds`, `pmp_memo_kept`,
+// `pmp_memo_match`).
 //
 // This bookkeeping lives beside the model instances, not in them (its values are a function of
 // the model state the checks read): the model state is exactly the state of a pass that computes
@@ -63,22 +63,45 @@ struct PmpMemo {
     return memo.match;
 }
 
-// Whether the outputs already hold this check (no load of the table since the last check through
-// the memo, the same address and access bits): the check is then left out, counted in `unchanged`.
-// Never when runAll is set. Inline and small, so that a check left out costs no call.
 [[gnu::always_inline]] static inline std::uint64_t pmp_kept_key(IData addr, CData access) {
     return addr | (static_cast<std::uint64_t>(access) << 32) | (std::uint64_t{1} << 40);
 }
 
+// Whether the check the outputs hold is this one (no load of the table since, the same address and
+// access bits): the check is then left out, counted in `unchanged`. Never when runAll is set.
 [[gnu::always_inline]] static inline bool pmp_memo_kept(PmpMemo& memo, bool runAll, std::uint64_t loads, IData addr,
                                                         CData access) {
-    // Kept outputs imply a valid memo: the check that keeps them also fills it (or finds it filled).
     if (runAll || memo.keptKey != pmp_kept_key(addr, access) || memo.loads != loads) return false;
     ++memo.unchanged;
     return true;
 }
 
-// A check that pmp_memo_kept did not leave out: the region match to store in `m`, from the kept result
+// Whether the outputs already hold this check, so that nothing is stored: the check the outputs hold
+// is this one (no load of the table since, the same address and access bits: counted in `unchanged`),
+// or the table is the same, the address lies in the kept result's range and the access bits are
+// those of the check the outputs hold (which stored the kept result, the memo's one writer being the
+// checks through it: counted in `hits`). Never when runAll is set. Inline and small, so that such a
+// check costs no call (the fetch check's: its access bits never change, while the data check's
+// change with the accesses, and its in-range test is left to pmp_memo_match).
+[[gnu::always_inline]] static inline bool pmp_memo_holds(PmpMemo& memo, bool runAll, std::uint64_t loads, IData addr,
+                                                         CData access) {
+    if (runAll || memo.loads != loads) return false;
+    const std::uint64_t key = pmp_kept_key(addr, access);
+    if (memo.keptKey == key) {
+        ++memo.unchanged;
+        return true;
+    }
+    // Bit 40 of the kept key: the outputs hold a check, so the memo is filled (the check that keeps
+    // them also fills it, or finds it filled).
+    if ((memo.keptKey ^ key) >> 32 == 0 && addr - memo.first <= memo.last - memo.first) {
+        memo.keptKey = key;
+        ++memo.hits;
+        return true;
+    }
+    return false;
+}
+
+// A check that pmp_memo_holds or pmp_memo_kept did not leave out: the region match to store in `m`, from the kept result
 // when the table is the same and the address lies in its range, else in full (always in full when
 // runAll is set, and then nothing is kept). True when the outputs hold that match already: the kept
 // result taken with the access bits of the check the outputs hold (which stored the kept result, the
