@@ -86,11 +86,19 @@ void fpu_arbiter(Vtestbench__Syms* __restrict vlSymsp, int j) {
     c.fpu_arb_pending[j] = static_cast<CData>((c.fpu_arb_req_op[j][0] & 1) | ((c.fpu_arb_req_op[j][1] & 1) << 1));
 }
 
+// Both arbiters, the cycle opened once (the second open would return what the first found): the
+// values of fpu_arbiter for FPUs 0 and 1.
+void fpu_arbiters(Vtestbench__Syms* __restrict vlSymsp) {
+    if (vt_fpu_quiet::open(vlSymsp)) return;
+    arbiter_edge(vlSymsp, 0);
+    arbiter_edge(vlSymsp, 1);
+}
+
 }  // namespace
 
 VT_ENTRY(Vtestbench_processor_core, _sequent__core__fpu0_arbiter, fpu_arbiter, 0)
 VT_ENTRY(Vtestbench_processor_core, _sequent__core__fpu1_arbiter, fpu_arbiter, 1)
-VT_EACH(_sequent__core__fpu_arbiter, fpu_arbiter, 2)
+VT_EACH_AT_ONCE(_sequent__core__fpu_arbiter, fpu_arbiter, 2, fpu_arbiters)
 
 // Status unpack: the per-hart done pulses and flag fields.
 void Vtestbench_processor_core::_multiclk__core__fpu_status_unpack(Vtestbench__Syms* __restrict vlSymsp) {

@@ -11,6 +11,11 @@
 // defines vt_each::_sequent__core__hart_pipeline, which runs copies 0 to 3 in order: on a pass where
 // every copy fires and the copies lie side by side in the schedule, the pass calls that one instead.
 //
+//   VT_EACH_AT_ONCE(_sequent__core__hart_enable, sample_hart_enable, 4, sample_hart_enables)
+// defines vt_each::_sequent__core__hart_enable as sample_hart_enables(vlSymsp): a function that
+// forms the values of copies 0 to 3 of sample_hart_enable at once (a word of the four harts' lanes
+// instead of four passes over single bytes); the entry points of the copies stay as they are.
+//
 // tools/schedule/gen_schedule.py reads these lines: it checks each against the schedule (the block
 // exists, its class, the copy number in its name), declares the blocks in the module classes and
 // lists them in docs/blocks.md with the function that implements them.
@@ -33,4 +38,10 @@ struct Vtestbench__Syms;
     void name(Vtestbench__Syms* __restrict vlSymsp) {                                    \
         for (int n = 0; n < count; ++n) fn(vlSymsp, n);                                  \
     }                                                                                    \
+    }
+
+#define VT_EACH_AT_ONCE(name, fn, count, all)                                            \
+    namespace vt_each {                                                                  \
+    void name(Vtestbench__Syms* __restrict vlSymsp);                                     \
+    void name(Vtestbench__Syms* __restrict vlSymsp) { all(vlSymsp); }                    \
     }

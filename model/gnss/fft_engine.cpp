@@ -940,6 +940,21 @@ void fft_read_mux(Vtestbench__Syms* __restrict vlSymsp, int k) {
     set_bit(c.fft_pending_vec, k, e.fft_bus_pending);
 }
 
+// The four engines' read words and pending bits at once (the pending vector written once): the
+// values of fft_read_mux for engines 0-3.
+void fft_read_muxes(Vtestbench__Syms* __restrict vlSymsp) {
+    Core& c = vlSymsp->core;
+    unsigned pending = 0;
+    for (int k = 0; k < 4; ++k) {
+        const FftEngine& e = c.fft[k];
+        const IData lram = c.lram_rdata[k];
+        c.fft_hart_rdata[k] = e.fft_rd_ram_sel ? lram : c.fft_host_rdata[k];
+        c.fft_ram_rdata[k] = e.fft_in_shift8 ? asr8(lram) : lram;
+        pending |= (e.fft_bus_pending & 1u) << k;
+    }
+    c.fft_pending_vec = static_cast<CData>((c.fft_pending_vec & ~0xFu) | pending);
+}
+
 // The local RAM's word index and read enable for the next edge, and the register read word.
 [[gnu::always_inline]] inline void local_ram_addr(Vtestbench__Syms* __restrict vlSymsp, int k) {
     Core& c = vlSymsp->core;
@@ -989,7 +1004,7 @@ VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart0_fft_read_mux, fft_read
 VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart1_fft_read_mux, fft_read_mux, 1)
 VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart2_fft_read_mux, fft_read_mux, 2)
 VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart3_fft_read_mux, fft_read_mux, 3)
-VT_EACH(_sequent__core__hart_fft_read_mux, fft_read_mux, 4)
+VT_EACH_AT_ONCE(_sequent__core__hart_fft_read_mux, fft_read_mux, 4, fft_read_muxes)
 VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart0_local_ram_addr, local_ram_addr, 0)
 VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart1_local_ram_addr, local_ram_addr, 1)
 VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart2_local_ram_addr, local_ram_addr, 2)

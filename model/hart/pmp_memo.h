@@ -11,7 +11,9 @@
 //
 // The check's outputs are written by the check alone: a check whose table (load count), address
 // and access bits (the data check's read and write requests) are those of the last check through
-// the same memo would write what they already hold, and is left out (`pmp_check_memo`).
+// the same memo would write what they already hold, and is left out; so is one that takes the kept
+// result with the access bits of the check the outputs hold (`pmp_memo_holds`, `pmp_memo_kept`,
+// `pmp_memo_match`).
 //
 // This bookkeeping lives beside the model instances, not in them (its values are a function of
 // the model state the checks read): the model state is exactly the state of a pass that computes
@@ -30,9 +32,9 @@ struct PmpMemo {
     IData first, last;  // the address range of the kept result, both ends included
     PmpMatch match;
     std::uint64_t hits;  // checks answered from the memo (for tests and measurements)
-    bool outputsKept;    // the outputs hold the last check: of the table above, at the address below
-    IData keptAddr;
-    CData keptAccess;
+    // The check the outputs hold (of the table above): its address, its access bits at bits 32-39
+    // and bit 40 set (pmp_kept_key); 0 while they hold none.
+    std::uint64_t keptKey;
     std::uint64_t unchanged;  // checks left out as their outputs held them already
 };
 
@@ -61,30 +63,65 @@ struct PmpMemo {
     return memo.match;
 }
 
-// One check through its memo: false with the region match in `m` to store, or true when the
-// outputs already hold this check (no load of the table since the last check, the same address and
-// access bits). `loads` is the table's load count. Computed in full, and never left out, when
-// runAll is set.
-static inline bool pmp_check_memo(PmpMemo& memo, bool runAll, std::uint64_t loads,
-                                  const IData (&table)[PMP_REGIONS][PMP_REGION_WORDS], SData flags, IData addr,
-                                  CData access, PmpMatch& m) {
-    if (runAll) {
-        m = pmp_region_match(table, flags, addr);
-        return false;
-    }
-    // Kept outputs imply a valid memo: the check that keeps them also fills it (or finds it filled).
-    if (memo.outputsKept && addr == memo.keptAddr && access == memo.keptAccess && memo.loads == loads) {
+[[gnu::always_inline]] static inline std::uint64_t pmp_kept_key(IData addr, CData access) {
+    return addr | (static_cast<std::uint64_t>(access) << 32) | (std::uint64_t{1} << 40);
+}
+
+// Whether the check the outputs hold is this one (no load of the table since, the same address and
+// access bits): the check is then left out, counted in `unchanged`. Never when runAll is set.
+[[gnu::always_inline]] static inline bool pmp_memo_kept(PmpMemo& memo, bool runAll, std::uint64_t loads, IData addr,
+                                                        CData access) {
+    if (runAll || memo.keptKey != pmp_kept_key(addr, access) || memo.loads != loads) return false;
+    ++memo.unchanged;
+    return true;
+}
+
+// Whether the outputs already hold this check, so that nothing is stored: the check the outputs hold
+// is this one (no load of the table since, the same address and access bits: counted in `unchanged`),
+// or the table is the same, the address lies in the kept result's range and the access bits are
+// those of the check the outputs hold (which stored the kept result, the memo's one writer being the
+// checks through it: counted in `hits`). Never when runAll is set. Inline and small, so that such a
+// check costs no call (the fetch check's: its access bits never change, while the data check's
+// change with the accesses, and its in-range test is left to pmp_memo_match).
+[[gnu::always_inline]] static inline bool pmp_memo_holds(PmpMemo& memo, bool runAll, std::uint64_t loads, IData addr,
+                                                         CData access) {
+    if (runAll || memo.loads != loads) return false;
+    const std::uint64_t key = pmp_kept_key(addr, access);
+    if (memo.keptKey == key) {
         ++memo.unchanged;
         return true;
     }
+    // Bit 40 of the kept key: the outputs hold a check, so the memo is filled (the check that keeps
+    // them also fills it, or finds it filled).
+    if ((memo.keptKey ^ key) >> 32 == 0 && addr - memo.first <= memo.last - memo.first) {
+        memo.keptKey = key;
+        ++memo.hits;
+        return true;
+    }
+    return false;
+}
+
+// A check that pmp_memo_holds or pmp_memo_kept did not leave out: the region match to store in `m`, from the kept result
+// when the table is the same and the address lies in its range, else in full (always in full when
+// runAll is set, and then nothing is kept). True when the outputs hold that match already: the kept
+// result taken with the access bits of the check the outputs hold (which stored the kept result, the
+// memo's one writer being the checks through it), so that the stores are left out.
+static inline bool pmp_memo_match(PmpMemo& memo, bool runAll, std::uint64_t loads,
+                                  const IData (&table)[PMP_REGIONS][PMP_REGION_WORDS], SData flags, IData addr,
+                                  CData access, PmpMatch& m) {
+    if (runAll) {
+        memo.keptKey = 0;
+        m = pmp_region_match(table, flags, addr);
+        return false;
+    }
+    const std::uint64_t key = pmp_kept_key(addr, access);
+    const bool sameAccess = (memo.keptKey ^ key) >> 32 == 0;  // bit 40: the outputs hold a check
     const bool sameTable = memo.valid && memo.loads == loads;
-    memo.outputsKept = true;
-    memo.keptAddr = addr;
-    memo.keptAccess = access;
+    memo.keptKey = key;
     if (sameTable && addr - memo.first <= memo.last - memo.first) {
         ++memo.hits;
         m = memo.match;
-        return false;
+        return sameAccess;
     }
     m = pmp_memo_refill(memo, table, flags, addr, loads);
     return false;

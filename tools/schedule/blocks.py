@@ -5,6 +5,8 @@ A block is defined either directly, as a member of its module class:
 or, for a copy of a replicated design, by a line of model/frame/replicas.h's macros beside the design:
     VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart2_pipeline, hart_pipeline, 2)
     VT_EACH(_sequent__core__hart_pipeline, hart_pipeline, 4)      (all copies in one call)
+    VT_EACH_AT_ONCE(_sequent__core__hart_enable, sample_hart_enable, 4, sample_hart_enables)
+                                          (all copies in one call that forms them at once)
 
 Python API (gen_schedule.py and the read-set lint):
   definitions(root) -> {block: Definition}, [Each]   every definition in model/**/*.cpp
@@ -22,7 +24,8 @@ MODEL = 'model'
 DIRECT = re.compile(r'^void\s+(\w+)::(_[a-z]+__\w+?__\w+)\s*\(\s*Vtestbench__Syms\b[^)]*\)\s*\{(.*)$', re.M)
 ONE_CALL = re.compile(r'^\s*([\w:]+)\((vlSymsp|\*vlSymsp|vlSymsp->\w+)\);\s*\}\s*$')
 ENTRY = re.compile(r'^VT_ENTRY\((\w+),\s*(\w+),\s*([\w:]+),\s*(\d+)\)\s*$', re.M)
-EACH = re.compile(r'^VT_EACH\((\w+),\s*([\w:]+),\s*(\d+)\)\s*$', re.M)
+EACH = re.compile(r'^VT_EACH\((\w+),\s*([\w:]+),\s*(\d+)\)\s*$|'
+                  r'^VT_EACH_AT_ONCE\((\w+),\s*([\w:]+),\s*(\d+),\s*([\w:]+)\)\s*$', re.M)
 # The module classes' local alias in some sources (`using Core = Vtestbench_processor_core;`).
 ALIAS = re.compile(r'^\s*using\s+(\w+)\s*=\s*(Vtestbench\w*);', re.M)
 # The number in a copy's name: the last run of digits after the instance tag (hart2, uart1,
@@ -43,11 +46,12 @@ class Definition:
 
 
 class Each:
-    def __init__(self, name, function, count, path):
+    def __init__(self, name, function, count, path, at_once=None):
         self.name = name
         self.function = function
         self.count = count
         self.path = path
+        self.at_once = at_once    # the function that forms every copy's values at once, or None
 
 
 def sources(root):
@@ -86,7 +90,8 @@ def definitions(root):
             add(Definition(m.group(2), m.group(1), rel, m.group(3), int(m.group(4)),
                            text.count('\n', 0, m.start()) + 1))
         for m in EACH.finditer(text):
-            eaches.append(Each(m.group(1), m.group(2), int(m.group(3)), rel))
+            name, function, count, at_once = m.group(1, 2, 3) + (None,) if m.group(1) else m.group(4, 5, 6, 7)
+            eaches.append(Each(name, function, int(count), rel, at_once))
     return defs, eaches
 
 

@@ -1015,7 +1015,9 @@ def index(blocks, trigger_of):
     out += ['', '## All copies in one call', '',
             'On a clock pass where every copy fires side by side, the pass calls `vt_each::<name>` instead.', '',
             '| Call | Runs | Defined in |', '|---|---|---|']
-    out += ['| `vt_each::%s` | `%s(vlSymsp, n)`, n = 0..%d | `%s` |' % (e.name, e.function, e.count - 1, e.path)
+    out += ['| `vt_each::%s` | %s | `%s` |' % (
+        e.name, ('`%s(vlSymsp)`: the values of `%s(vlSymsp, n)`, n = 0..%d, at once' % (e.at_once, e.function, e.count - 1)
+                 if e.at_once else '`%s(vlSymsp, n)`, n = 0..%d' % (e.function, e.count - 1)), e.path)
             for e in sorted(EACHES, key=lambda e: e.name)]
     out += ['', '## Bus stages called from inside blocks', '',
             'The system bus\'s stages (`%s`) that blocks defined elsewhere call.' % BUS_HEADER, '',

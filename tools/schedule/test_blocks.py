@@ -113,6 +113,9 @@ class Definitions(unittest.TestCase):
             ('an all-copies call of more copies than are defined',
              DESIGN + 'VT_EACH(_sequent__apb0__part, part_block, 3)\n',
              'runs copies 0 to 2 with part_block'),
+            ('an all-at-once call of more copies than are defined',
+             DESIGN + 'VT_EACH_AT_ONCE(_sequent__apb0__part, part_block, 3, parts_at_once)\n',
+             'runs copies 0 to 2 with part_block'),
         ]
         for what, design, message in cases:
             with self.subTest(what):
