@@ -282,6 +282,31 @@ inline bool access_inputs_quiet(const Vtestbench_processor_core& c, int k) {
     if (head_taken) set_bit(s.mac_queue_valid, 5, 0);
 }
 
+// Snoop lookup result: the ways whose valid tag matches the compared line.
+[[gnu::always_inline]] inline CData snoop_hit_ways(const Vtestbench_processor_core& c, int k) {
+    const IData tag = c.mac_cmp_tag[k] & 0x1FFFFF;
+    const IData t0 = c.hart_tag_rdata_b0[k];
+    const IData t1 = c.hart_tag_rdata_b1[k];
+    return static_cast<CData>(((t0 & 1) && ((t0 >> 1) & 0x1FFFFF) == tag) |
+                              (((t1 & 1) && ((t1 >> 1) & 0x1FFFFF) == tag) << 1));
+}
+
+// Snoop capture: a pending snoop's line moves to the lookup stage, and a RAM write by another
+// master becomes the next pending snoop.
+[[gnu::always_inline]] inline void snoop_capture(Vtestbench_processor_core& c, int k, MacStaging& s,
+                                                 CData snoop_pending, IData snoop_addr) {
+    if (snoop_pending) {
+        c.mac_snoop_tag[k] = snoop_addr >> 11;
+        c.mac_snoop_set[k] = static_cast<CData>((snoop_addr >> 6) & 31);
+    }
+    if (c.sys_req_grant != (1u << k) && c.ram_port_write) {
+        c.mac_snoop_addr[k] = c.ram_addr;
+        s.mac_snoop_pending = 1;
+    } else {
+        s.mac_snoop_pending = 0;
+    }
+}
+
 // The entry select of a controller in state 0 with no fill, burst, sweep or tag write in progress
 // and no read response arriving (a store draining through the queue, a load that hits, snoops of
 // other masters' writes): the burst requester, fill bookkeeping and sweep keep their registers, so
@@ -355,23 +380,10 @@ inline bool access_inputs_quiet(const Vtestbench_processor_core& c, int k) {
         const CData tag_index_old = c.mac_tag_index[k];
         CData inval_ways = 0;
         if (cmp_valid_old) {
-            const IData tag = c.mac_cmp_tag[k] & 0x1FFFFF;
-            const IData t0 = c.hart_tag_rdata_b0[k];
-            const IData t1 = c.hart_tag_rdata_b1[k];
-            inval_ways = static_cast<CData>(((t0 & 1) && ((t0 >> 1) & 0x1FFFFF) == tag) |
-                                            (((t1 & 1) && ((t1 >> 1) & 0x1FFFFF) == tag) << 1));
+            inval_ways = snoop_hit_ways(c, k);
             c.mac_inval_set[k] = c.mac_cmp_set[k];
         }
-        if (snoop_pending) {
-            c.mac_snoop_tag[k] = snoop_addr >> 11;
-            c.mac_snoop_set[k] = static_cast<CData>((snoop_addr >> 6) & 31);
-        }
-        if (c.sys_req_grant != (1u << k) && c.ram_port_write) {
-            c.mac_snoop_addr[k] = c.ram_addr;
-            s.mac_snoop_pending = 1;
-        } else {
-            s.mac_snoop_pending = 0;
-        }
+        snoop_capture(c, k, s, snoop_pending, snoop_addr);
         c.mac_inval_ways[k] = inval_ways;
         c.mac_tag_inval_we_out[k] = inval_ways;
         const CData cmp_valid = c.mac_cache_enable[k] & snoop_lookup;
@@ -653,23 +665,10 @@ void entry_select_full(Vtestbench__Syms* __restrict vlSymsp, int k);
         s.mac_inval_done = 0;
         inval_ways = 0;
         if (c.mac_cmp_valid[k]) {
-            const IData tag = c.mac_cmp_tag[k] & 0x1FFFFF;
-            const IData t0 = c.hart_tag_rdata_b0[k];
-            const IData t1 = c.hart_tag_rdata_b1[k];
-            inval_ways = static_cast<CData>(((t0 & 1) && ((t0 >> 1) & 0x1FFFFF) == tag) |
-                                            (((t1 & 1) && ((t1 >> 1) & 0x1FFFFF) == tag) << 1));
+            inval_ways = snoop_hit_ways(c, k);
             inval_set = c.mac_cmp_set[k];
         }
-        if (snoop_pending) {
-            c.mac_snoop_tag[k] = snoop_addr >> 11;
-            c.mac_snoop_set[k] = static_cast<CData>((snoop_addr >> 6) & 31);
-        }
-        if (c.sys_req_grant != (1u << k) && c.ram_port_write) {
-            c.mac_snoop_addr[k] = c.ram_addr;
-            s.mac_snoop_pending = 1;
-        } else {
-            s.mac_snoop_pending = 0;
-        }
+        snoop_capture(c, k, s, snoop_pending, snoop_addr);
     }
     c.mac_inval_ways[k] = inval_ways;
     c.mac_inval_set[k] = inval_set;

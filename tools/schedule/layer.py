@@ -990,6 +990,14 @@ class Layer:
         return ['bool %s = false;  // its open found the group quiet: members and followers skip' % n
                 for n in names]
 
+    def follow_run(self, block, s, plain_call):
+        """A follow step's mask of the steps it follows, and its call with its run mark."""
+        mask = ' | '.join('vt_layer::kBit' + f for f in s.follows)
+        run = ' '.join(marksmod.run_mark(self, block, 'vlSymsp->layer') + [plain_call])
+        if run != plain_call:
+            run = '{ %s }' % run
+        return mask, run
+
     def call_lines(self, block, plain_call, variant=None):
         """The lines of the pass that call a declared step: its group's open first, then its test."""
         s = self.by_block[block]
@@ -1003,10 +1011,7 @@ class Layer:
             if s.mode == 'idle':
                 out.append('if (!%s) vt_layer::%s(vlSymsp);' % (q, block))
             else:
-                mask = ' | '.join('vt_layer::kBit' + f for f in s.follows)
-                run = ' '.join(marksmod.run_mark(self, block, 'vlSymsp->layer') + [plain_call])
-                if run != plain_call:
-                    run = '{ %s }' % run
+                mask, run = self.follow_run(block, s, plain_call)
                 out.append('if (!%s && !vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, %s, %s, '
                            'vlSymsp->layer.%s_skipped)) %s' % (q, mask, bit, self.rec(block), run))
             return out
@@ -1034,10 +1039,7 @@ class Layer:
         elif s.foreign:
             out.append('if (!vt_layer::%s_skips(vlSymsp)) %s' % (block, plain_call))
         else:
-            mask = ' | '.join('vt_layer::kBit' + f for f in s.follows)
-            run = ' '.join(marksmod.run_mark(self, block, 'vlSymsp->layer') + [plain_call])
-            if run != plain_call:
-                run = '{ %s }' % run
+            mask, run = self.follow_run(block, s, plain_call)
             out.append('if (!vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, %s, %s, '
                        'vlSymsp->layer.%s_skipped)) %s' % (mask, bit, self.rec(block), run))
         return out
