@@ -114,9 +114,8 @@ void stage_reset(MacStaging& s) {
     s.mac_inval_start = c.mac_inval_start[k];
 }
 
-// Registers := staging copies of what the entry select stages and what the memory-access block's
-// common rules write (the queue entries only where written).
-[[gnu::always_inline]] inline void stage_commit_staged(Vtestbench_processor_core& c, int k, const MacStaging& s) {
+// Registers := staging copies of what the entry select stages (the queue entries only where written).
+[[gnu::always_inline]] inline void commit_entry_copies(Vtestbench_processor_core& c, int k, const MacStaging& s) {
     for (unsigned w = s.queue_write & 0x3Fu; w != 0; w &= w - 1) {
         const int i = __builtin_ctz(w);
         c.mem_access_queue[k][i] = s.mem_access_queue[i];
@@ -128,6 +127,12 @@ void stage_reset(MacStaging& s) {
     c.mac_fill_error[k] = s.mac_fill_error;
     c.mac_inval_done[k] = s.mac_inval_done;
     c.mac_snoop_pending[k] = s.mac_snoop_pending;
+}
+
+// Registers := staging copies of what the entry select stages and what the memory-access block's
+// common rules write.
+[[gnu::always_inline]] inline void stage_commit_staged(Vtestbench_processor_core& c, int k, const MacStaging& s) {
+    commit_entry_copies(c, k, s);
     c.mac_data_word[k] = s.mac_data_word;
     c.mac_data_index[k] = s.mac_data_index;
     c.mac_fill_wvalid[k] = s.mac_fill_wvalid;
@@ -728,21 +733,6 @@ constexpr IData kDev7InvalidateAll = 0x2004;
 // Memory access: request state machine, data-cache fill path and device-7 registers; then the
 // commit of all staging copies and the status outputs.
 // ---------------------------------------------------------------------------------------------
-// Registers := staging copies of what the entry select stages (the queue entries only where written).
-[[gnu::always_inline]] inline void commit_entry_copies(Vtestbench_processor_core& c, int k, const MacStaging& s) {
-    for (unsigned w = s.queue_write & 0x3Fu; w != 0; w &= w - 1) {
-        const int i = __builtin_ctz(w);
-        c.mem_access_queue[k][i] = s.mem_access_queue[i];
-    }
-    c.mac_queue_valid[k] = s.mac_queue_valid;
-    c.mac_queue_sc[k] = s.mac_queue_sc;
-    c.mac_stores_pending[k] = s.mac_stores_pending;
-    c.mac_fill_count[k] = s.mac_fill_count;
-    c.mac_fill_error[k] = s.mac_fill_error;
-    c.mac_inval_done[k] = s.mac_inval_done;
-    c.mac_snoop_pending[k] = s.mac_snoop_pending;
-}
-
 // The memory access of a controller in state 0 with no request, fence, invalidation, fill word,
 // read response, device-7 select or core-local write (a store draining through the queue): only the
 // queue's valid bits and the stores-pending flag move; the request state machine's registers, the
