@@ -65,6 +65,25 @@ inline std::uint64_t rose_run(const CData* value, const CData* last) {
     }
     return nonzero_bytes(v0 & ~l0) | (nonzero_bytes(v1 & ~l1) << 8);
 }
+// N bytes copied as words of 16 bytes (the last one overlapping the one before when N is not a
+// multiple), or as one word of at most eight.
+template <unsigned N>
+inline void copy_bytes(unsigned char* __restrict to, const unsigned char* __restrict from) {
+    if constexpr (N >= 16) {
+        typedef unsigned char Chunk __attribute__((vector_size(16)));
+        const auto chunk = [&](unsigned i) __attribute__((always_inline)) {
+            Chunk c;
+            std::memcpy(&c, from + i, 16);
+            std::memcpy(to + i, &c, 16);
+        };
+        for (unsigned i = 0; i + 16 <= N; i += 16) chunk(i);
+        if (N % 16 != 0) chunk(N - 16);
+    } else {
+        std::memcpy(to, from, N);
+    }
+}
+// Member b of class C lies right after member a (copies of neighbouring members are one copy).
+#define VT_LIES_AFTER(C, a, b) (offsetof(C, b) == offsetof(C, a) + sizeof(C::a))
 
 }  // namespace
 
@@ -3539,15 +3558,12 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
         t->__Vclklast__finish_flag = t->__VinpClk__finish_flag;
         t->__Vclklast__sys_rstn = t->__VinpClk__sys_rstn;
         t->__Vclklast__ext_rstn = t->__VinpClk__ext_rstn;
-        t->__Vclklast__dma_rstn = t->__VinpClk__dma_rstn;
-        t->__Vclklast__periph_rstn = t->__VinpClk__periph_rstn;
-        std::memcpy(t->__Vclklast__fpu_rstn, t->__VinpClk__fpu_rstn, 2);
-        std::memcpy(t->__Vclklast__hart_rstn, t->__VinpClk__hart_rstn, 4);
+        _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"") static_assert(VT_LIES_AFTER(Vtestbench, __Vclklast__dma_rstn, __Vclklast__periph_rstn), "__Vclklast__periph_rstn"); static_assert(VT_LIES_AFTER(Vtestbench, __Vclklast__periph_rstn, __Vclklast__fpu_rstn), "__Vclklast__fpu_rstn"); static_assert(VT_LIES_AFTER(Vtestbench, __Vclklast__fpu_rstn, __Vclklast__hart_rstn), "__Vclklast__hart_rstn"); static_assert(VT_LIES_AFTER(Vtestbench, __VinpClk__dma_rstn, __VinpClk__periph_rstn), "__VinpClk__periph_rstn"); static_assert(VT_LIES_AFTER(Vtestbench, __VinpClk__periph_rstn, __VinpClk__fpu_rstn), "__VinpClk__fpu_rstn"); static_assert(VT_LIES_AFTER(Vtestbench, __VinpClk__fpu_rstn, __VinpClk__hart_rstn), "__VinpClk__hart_rstn"); _Pragma("GCC diagnostic pop")
+        copy_bytes<8>(reinterpret_cast<unsigned char*>(&t->__Vclklast__dma_rstn), reinterpret_cast<const unsigned char*>(&t->__VinpClk__dma_rstn));
         std::memcpy(t->__Vclklast__aux_chan_rstn, t->__VinpClk__aux_chan_rstn, 7);
         std::memcpy(t->__Vclklast__hart_mem_rstn, t->__VinpClk__hart_mem_rstn, 4);
-        std::memcpy(t->__Vclklast__hart_fft_rstn, t->__VinpClk__hart_fft_rstn, 4);
-        std::memcpy(t->__Vclklast__hart_ise_rstn, t->__VinpClk__hart_ise_rstn, 4);
-        std::memcpy(t->__Vclklast__hart_viterbi_rstn, t->__VinpClk__hart_viterbi_rstn, 4);
+        _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"") static_assert(VT_LIES_AFTER(Vtestbench, __Vclklast__hart_fft_rstn, __Vclklast__hart_ise_rstn), "__Vclklast__hart_ise_rstn"); static_assert(VT_LIES_AFTER(Vtestbench, __Vclklast__hart_ise_rstn, __Vclklast__hart_viterbi_rstn), "__Vclklast__hart_viterbi_rstn"); static_assert(VT_LIES_AFTER(Vtestbench, __VinpClk__hart_fft_rstn, __VinpClk__hart_ise_rstn), "__VinpClk__hart_ise_rstn"); static_assert(VT_LIES_AFTER(Vtestbench, __VinpClk__hart_ise_rstn, __VinpClk__hart_viterbi_rstn), "__VinpClk__hart_viterbi_rstn"); _Pragma("GCC diagnostic pop")
+        copy_bytes<12>(reinterpret_cast<unsigned char*>(&t->__Vclklast__hart_fft_rstn), reinterpret_cast<const unsigned char*>(&t->__VinpClk__hart_fft_rstn));
         std::memcpy(t->__Vclklast__unit_rstn, t->__VinpClk__unit_rstn, 8);
         std::memcpy(t->__Vclklast__unit_chan_rstn, t->__VinpClk__unit_chan_rstn, 8);
         std::memcpy(t->__Vclklast__console_rx_clk, t->__VinpClk__console_rx_clk, 3);
@@ -3557,14 +3573,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
     t->__VinpClk__ext_rstn = simtop.ext_rstn;
     t->__VinpClk__dma_rstn = apb0.dma_rstn;
     t->__VinpClk__periph_rstn = periph.periph_rstn;
-    std::memcpy(t->__VinpClk__fpu_rstn, core.fpu_rstn, 2);
-    std::memcpy(t->__VinpClk__hart_rstn, core.hart_rstn, 4);
-    std::memcpy(t->__VinpClk__aux_chan_rstn, core.aux_chan_rstn, 7);
-    std::memcpy(t->__VinpClk__hart_mem_rstn, core.hart_mem_rstn, 4);
-    std::memcpy(t->__VinpClk__hart_fft_rstn, core.hart_fft_rstn, 4);
-    std::memcpy(t->__VinpClk__hart_ise_rstn, core.hart_ise_rstn, 4);
-    std::memcpy(t->__VinpClk__hart_viterbi_rstn, core.hart_viterbi_rstn, 4);
-    std::memcpy(t->__VinpClk__unit_rstn, core.unit_rstn, 8);
-    std::memcpy(t->__VinpClk__unit_chan_rstn, core.unit_chan_rstn, 8);
+    _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"") static_assert(VT_LIES_AFTER(Vtestbench, __VinpClk__fpu_rstn, __VinpClk__hart_rstn), "__VinpClk__hart_rstn"); static_assert(VT_LIES_AFTER(Vtestbench, __VinpClk__hart_rstn, __VinpClk__aux_chan_rstn), "__VinpClk__aux_chan_rstn"); static_assert(VT_LIES_AFTER(Vtestbench, __VinpClk__aux_chan_rstn, __VinpClk__hart_mem_rstn), "__VinpClk__hart_mem_rstn"); static_assert(VT_LIES_AFTER(Vtestbench, __VinpClk__hart_mem_rstn, __VinpClk__hart_fft_rstn), "__VinpClk__hart_fft_rstn"); static_assert(VT_LIES_AFTER(Vtestbench, __VinpClk__hart_fft_rstn, __VinpClk__hart_ise_rstn), "__VinpClk__hart_ise_rstn"); static_assert(VT_LIES_AFTER(Vtestbench, __VinpClk__hart_ise_rstn, __VinpClk__hart_viterbi_rstn), "__VinpClk__hart_viterbi_rstn"); static_assert(VT_LIES_AFTER(Vtestbench, __VinpClk__hart_viterbi_rstn, __VinpClk__unit_rstn), "__VinpClk__unit_rstn"); static_assert(VT_LIES_AFTER(Vtestbench, __VinpClk__unit_rstn, __VinpClk__unit_chan_rstn), "__VinpClk__unit_chan_rstn"); static_assert(VT_LIES_AFTER(Vtestbench_processor_core, fpu_rstn, hart_rstn), "hart_rstn"); static_assert(VT_LIES_AFTER(Vtestbench_processor_core, hart_rstn, aux_chan_rstn), "aux_chan_rstn"); static_assert(VT_LIES_AFTER(Vtestbench_processor_core, aux_chan_rstn, hart_mem_rstn), "hart_mem_rstn"); static_assert(VT_LIES_AFTER(Vtestbench_processor_core, hart_mem_rstn, hart_fft_rstn), "hart_fft_rstn"); static_assert(VT_LIES_AFTER(Vtestbench_processor_core, hart_fft_rstn, hart_ise_rstn), "hart_ise_rstn"); static_assert(VT_LIES_AFTER(Vtestbench_processor_core, hart_ise_rstn, hart_viterbi_rstn), "hart_viterbi_rstn"); static_assert(VT_LIES_AFTER(Vtestbench_processor_core, hart_viterbi_rstn, unit_rstn), "unit_rstn"); static_assert(VT_LIES_AFTER(Vtestbench_processor_core, unit_rstn, unit_chan_rstn), "unit_chan_rstn"); _Pragma("GCC diagnostic pop")
+    copy_bytes<45>(reinterpret_cast<unsigned char*>(&t->__VinpClk__fpu_rstn), reinterpret_cast<const unsigned char*>(&core.fpu_rstn));
     std::memcpy(t->__VinpClk__console_rx_clk, tb.console_rx_clk, 3);
 }

@@ -277,12 +277,77 @@ def array_groups(edges, dest, src):
 
 
 def grouped(order, keep, dest, src):
-    out = []
+    """The copies of the kept edges, a whole array as one memcpy, and a stretch of consecutive copies
+    from one instance whose sources and destinations both lie side by side as one memcpy of the
+    stretch (behind the test, folded by the compiler, that they do; else the copies one by one)."""
+    items = []
     for d, sr, n, e in array_groups([e for e in order if keep(e)], dest, src):
-        if d is None:
-            out.append('%s = %s;' % (dest(e), src(e)))
+        items.append((dest(e), src(e), 1, False) if d is None else (d, sr, n, True))
+    out = []
+    for run in copy_runs(items):
+        lines = [('%s = %s;' % (d, sr)) if not arr else ('std::memcpy(%s, %s, %d);' % (d, sr, n))
+                 for d, sr, n, arr in run]
+        if len(run) == 1:
+            out += lines
+            continue
+        checks = ' '.join('static_assert(VT_LIES_AFTER(%s, %s, %s), "%s");' % (cls, a, b, b)
+                          for side in (0, 1) for cls, a, b in adjacent_fields(run, side))
+        out.append('_Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \\"-Winvalid-offsetof\\"") %s '
+                   '_Pragma("GCC diagnostic pop")' % checks)
+        out.append('copy_bytes<%d>(reinterpret_cast<unsigned char*>(&%s), reinterpret_cast<const unsigned char*>(&%s));'
+                   % (sum(n for _, _, n, _ in run), run[0][0], run[0][1]))
+    return out
+
+
+def adjacent_fields(run, side):
+    """(class, a, b) for each two neighbouring copies of a run on one side (0: destinations)."""
+    out = []
+    for x, y in zip(run, run[1:]):
+        mx, my = COPY_EXPR.match(x[side]), COPY_EXPR.match(y[side])
+        out.append((setsmod.CLASSES['top' if mx.group(2) else mx.group(1)], mx.group(3), my.group(3)))
+    return out
+
+
+def byte_fields(instance):
+    """The one-byte data members of an instance's class (the top object: `t`) as name -> place in the
+    class's list of data members: two with neighbouring places lie side by side."""
+    cls = setsmod.CLASSES['top' if instance == 't' else instance]
+    if cls not in _BYTE_FIELDS:
+        structs = {}
+        setsmod.parse_header(os.path.join(ROOT, 'model', 'frame', cls + '.h'), structs)
+        fields = structs[cls].fields if cls in structs else []
+        _BYTE_FIELDS[cls] = {f.name: k for k, f in enumerate(fields) if f.ctype == 'CData'}
+    return _BYTE_FIELDS[cls]
+
+
+_BYTE_FIELDS = {}
+COPY_EXPR = re.compile(r'(?:(\w+)\.|(t)->)(\w+)$')
+
+
+def copy_runs(items):
+    """Consecutive copies (dest, src, bytes, array) whose sources lie side by side in one instance's
+    class and whose destinations likewise (one-byte members declared one after the other), in runs of
+    three or more; one-copy lists for the rest."""
+    def next_to(a, b):
+        ma, mb = COPY_EXPR.match(a), COPY_EXPR.match(b)
+        if not ma or not mb or (ma.group(1) or ma.group(2)) != (mb.group(1) or mb.group(2)):
+            return False
+        places = byte_fields(ma.group(1) or ma.group(2))
+        pa, pb = places.get(ma.group(3)), places.get(mb.group(3))
+        return pa is not None and pb == pa + 1
+    runs = []
+    for it in items:
+        prev = runs[-1][-1] if runs else None
+        if prev is not None and next_to(prev[1], it[1]) and next_to(prev[0], it[0]):
+            runs[-1].append(it)
         else:
-            out.append('std::memcpy(%s, %s, %d);' % (d, sr, n))
+            runs.append([it])
+    out = []
+    for r in runs:
+        if len(r) >= 3:
+            out.append(r)
+        else:
+            out += [[it] for it in r]
     return out
 
 
@@ -688,6 +753,25 @@ def fast_pass(order, steps):
         '    }',
         '    return nonzero_bytes(v0 & ~l0) | (nonzero_bytes(v1 & ~l1) << 8);',
         '}',
+        '// N bytes copied as words of 16 bytes (the last one overlapping the one before when N is not a',
+        '// multiple), or as one word of at most eight.',
+        'template <unsigned N>',
+        'inline void copy_bytes(unsigned char* __restrict to, const unsigned char* __restrict from) {',
+        '    if constexpr (N >= 16) {',
+        '        typedef unsigned char Chunk __attribute__((vector_size(16)));',
+        '        const auto chunk = [&](unsigned i) __attribute__((always_inline)) {',
+        '            Chunk c;',
+        '            std::memcpy(&c, from + i, 16);',
+        '            std::memcpy(to + i, &c, 16);',
+        '        };',
+        '        for (unsigned i = 0; i + 16 <= N; i += 16) chunk(i);',
+        '        if (N % 16 != 0) chunk(N - 16);',
+        '    } else {',
+        '        std::memcpy(to, from, N);',
+        '    }',
+        '}',
+        '// Member b of class C lies right after member a (copies of neighbouring members are one copy).',
+        '#define VT_LIES_AFTER(C, a, b) (offsetof(C, b) == offsetof(C, a) + sizeof(C::a))',
         '',
         '}  // namespace',
         '',
