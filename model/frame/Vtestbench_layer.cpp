@@ -5010,35 +5010,8 @@ bool vt_layer::open_apb_run_clock(Vtestbench__Syms* __restrict vlSymsp) {
             same = dep.same();
         }
         if (same) {
-            ++l.sequent__apb0__i2c_master.skipped;
-            ++l.sequent__apb0__spi1.skipped;
-            ++l.sequent__apb0__spi0.skipped;
-            ++l.sequent__apb0__uart0.skipped;
-            ++l.sequent__apb0__uart1.skipped;
-            ++l.sequent__apb0__uart2.skipped;
-            ++l.sequent__apb0__timer32_1.skipped;
-            ++l.sequent__apb0__timer32_0.skipped;
-            ++l.sequent__apb0__timer16_1.skipped;
-            ++l.sequent__apb0__timer16_0.skipped;
             l.skippedLast |= kBit_multiclk__apb0__spi_group_outputs | kBit_multiclk__apb0__spi_rdata_to_decoder | kBit_multiclk__apb0__timer16_group_outputs | kBit_multiclk__apb0__timer16_rdata_to_decoder | kBit_multiclk__apb0__timer32_group_outputs | kBit_multiclk__apb0__timer32_rdata_to_decoder | kBit_multiclk__apb0__uart_group_outputs | kBit_multiclk__apb0__uart_rdata_to_decoder | kBit_sequent__apb0__i2c_master_rdata_to_decoder | kBit_sequent__apb0__i2c_master_ready | kBit_sequent__apb0__spi0_ready | kBit_sequent__apb0__spi1_ready | kBit_sequent__apb0__uart0_txd_ready | kBit_sequent__apb0__uart1_txd_ready | kBit_sequent__apb0__uart2_txd_ready | kBit_sequent__simtop__timer16_0_pin_outputs | kBit_sequent__simtop__timer32_0_pin_outputs;
-            ++l.multiclk__apb0__spi_group_outputs_skipped;
-            ++l.multiclk__apb0__spi_rdata_to_decoder_skipped;
-            ++l.multiclk__apb0__timer16_group_outputs_skipped;
-            ++l.multiclk__apb0__timer16_rdata_to_decoder_skipped;
-            ++l.multiclk__apb0__timer32_group_outputs_skipped;
-            ++l.multiclk__apb0__timer32_rdata_to_decoder_skipped;
-            ++l.multiclk__apb0__uart_group_outputs_skipped;
-            ++l.multiclk__apb0__uart_rdata_to_decoder_skipped;
-            ++l.sequent__apb0__i2c_master_rdata_to_decoder_skipped;
-            ++l.sequent__apb0__i2c_master_ready_skipped;
-            ++l.sequent__apb0__spi0_ready_skipped;
-            ++l.sequent__apb0__spi1_ready_skipped;
-            ++l.sequent__apb0__uart0_txd_ready_skipped;
-            ++l.sequent__apb0__uart1_txd_ready_skipped;
-            ++l.sequent__apb0__uart2_txd_ready_skipped;
-            ++l.sequent__simtop__timer16_0_pin_outputs_skipped;
-            ++l.sequent__simtop__timer32_0_pin_outputs_skipped;
-            ++g.skipped;
+            ++l.apb_run_clock_skipped;
             return true;
         }
     }
@@ -5123,10 +5096,7 @@ bool vt_layer::open_apb_bridge_clock(Vtestbench__Syms* __restrict vlSymsp) {
         if (marked) union_marked_apb_bridge(vlSymsp, now);
         bool same = now.same();
         if (same) {
-            ++l.sequent__apb0__apb_bridge.skipped;
-            ++l.sequent__apb0dec__slave_select.skipped;
-            ++l.sequent__apb0__slave_psel.skipped;
-            ++g.skipped;
+            ++l.apb_bridge_clock_skipped;
             return true;
         }
     }
@@ -5182,15 +5152,8 @@ bool vt_layer::open_periph_steps_clock(Vtestbench__Syms* __restrict vlSymsp) {
         if (marked) union_marked_periph_steps(vlSymsp, now);
         bool same = now.same();
         if (same) {
-            ++l.sequent__apb0__gpio.skipped;
-            ++l.sequent__apb0__counter.skipped;
-            ++l.sequent__apb0__watchdog.skipped;
-            ++l.sequent__apb0__i2c_slave.skipped;
-            ++l.sequent__apb0__dma_master_lines.skipped;
             l.skippedLast |= kBit_sequent__apb0__counter_watchdog_compares | kBit_sequent__apb0__gpio_fields;
-            ++l.sequent__apb0__counter_watchdog_compares_skipped;
-            ++l.sequent__apb0__gpio_fields_skipped;
-            ++g.skipped;
+            ++l.periph_steps_clock_skipped;
             return true;
         }
     }
@@ -5199,6 +5162,123 @@ bool vt_layer::open_periph_steps_clock(Vtestbench__Syms* __restrict vlSymsp) {
     union_marked_periph_steps(vlSymsp, record);
     g.armed = true;
     return false;
+}
+
+std::uint64_t vt_layer::skips(const VtLayer& l, const std::uint64_t& count) {
+    if (&count == &l.sequent__apb0__i2c_master.skipped) return count + l.apb_run_clock_skipped;
+    if (&count == &l.sequent__apb0__spi1.skipped) return count + l.apb_run_clock_skipped;
+    if (&count == &l.sequent__apb0__spi0.skipped) return count + l.apb_run_clock_skipped;
+    if (&count == &l.sequent__apb0__uart0.skipped) return count + l.apb_run_clock_skipped;
+    if (&count == &l.sequent__apb0__uart1.skipped) return count + l.apb_run_clock_skipped;
+    if (&count == &l.sequent__apb0__uart2.skipped) return count + l.apb_run_clock_skipped;
+    if (&count == &l.sequent__apb0__timer32_1.skipped) return count + l.apb_run_clock_skipped;
+    if (&count == &l.sequent__apb0__timer32_0.skipped) return count + l.apb_run_clock_skipped;
+    if (&count == &l.sequent__apb0__timer16_1.skipped) return count + l.apb_run_clock_skipped;
+    if (&count == &l.sequent__apb0__timer16_0.skipped) return count + l.apb_run_clock_skipped;
+    if (&count == &l.multiclk__apb0__spi_group_outputs_skipped) return count + l.apb_run_clock_skipped;
+    if (&count == &l.multiclk__apb0__spi_rdata_to_decoder_skipped) return count + l.apb_run_clock_skipped;
+    if (&count == &l.multiclk__apb0__timer16_group_outputs_skipped) return count + l.apb_run_clock_skipped;
+    if (&count == &l.multiclk__apb0__timer16_rdata_to_decoder_skipped) return count + l.apb_run_clock_skipped;
+    if (&count == &l.multiclk__apb0__timer32_group_outputs_skipped) return count + l.apb_run_clock_skipped;
+    if (&count == &l.multiclk__apb0__timer32_rdata_to_decoder_skipped) return count + l.apb_run_clock_skipped;
+    if (&count == &l.multiclk__apb0__uart_group_outputs_skipped) return count + l.apb_run_clock_skipped;
+    if (&count == &l.multiclk__apb0__uart_rdata_to_decoder_skipped) return count + l.apb_run_clock_skipped;
+    if (&count == &l.sequent__apb0__i2c_master_rdata_to_decoder_skipped) return count + l.apb_run_clock_skipped;
+    if (&count == &l.sequent__apb0__i2c_master_ready_skipped) return count + l.apb_run_clock_skipped;
+    if (&count == &l.sequent__apb0__spi0_ready_skipped) return count + l.apb_run_clock_skipped;
+    if (&count == &l.sequent__apb0__spi1_ready_skipped) return count + l.apb_run_clock_skipped;
+    if (&count == &l.sequent__apb0__uart0_txd_ready_skipped) return count + l.apb_run_clock_skipped;
+    if (&count == &l.sequent__apb0__uart1_txd_ready_skipped) return count + l.apb_run_clock_skipped;
+    if (&count == &l.sequent__apb0__uart2_txd_ready_skipped) return count + l.apb_run_clock_skipped;
+    if (&count == &l.sequent__simtop__timer16_0_pin_outputs_skipped) return count + l.apb_run_clock_skipped;
+    if (&count == &l.sequent__simtop__timer32_0_pin_outputs_skipped) return count + l.apb_run_clock_skipped;
+    if (&count == &l.apb_run.skipped) return count + l.apb_run_clock_skipped;
+    if (&count == &l.sequent__apb0__apb_bridge.skipped) return count + l.apb_bridge_clock_skipped;
+    if (&count == &l.sequent__apb0dec__slave_select.skipped) return count + l.apb_bridge_clock_skipped;
+    if (&count == &l.sequent__apb0__slave_psel.skipped) return count + l.apb_bridge_clock_skipped;
+    if (&count == &l.apb_bridge.skipped) return count + l.apb_bridge_clock_skipped;
+    if (&count == &l.sequent__apb0__gpio.skipped) return count + l.periph_steps_clock_skipped;
+    if (&count == &l.sequent__apb0__counter.skipped) return count + l.periph_steps_clock_skipped;
+    if (&count == &l.sequent__apb0__watchdog.skipped) return count + l.periph_steps_clock_skipped;
+    if (&count == &l.sequent__apb0__i2c_slave.skipped) return count + l.periph_steps_clock_skipped;
+    if (&count == &l.sequent__apb0__dma_master_lines.skipped) return count + l.periph_steps_clock_skipped;
+    if (&count == &l.sequent__apb0__counter_watchdog_compares_skipped) return count + l.periph_steps_clock_skipped;
+    if (&count == &l.sequent__apb0__gpio_fields_skipped) return count + l.periph_steps_clock_skipped;
+    if (&count == &l.periph_steps.skipped) return count + l.periph_steps_clock_skipped;
+    if (&count == &l.hart1_mem.skipped) return count + l.held_run0.skipped;
+    if (&count == &l.hart1_datapath.skipped) return count + l.held_run0.skipped;
+    if (&count == &l.sequent__core__hart1_sample_lines.skipped) return count + l.held_run0.skipped;
+    if (&count == &l.sequent__core__hart1_fft.skipped) return count + l.held_run0.skipped;
+    if (&count == &l.sequent__core__hart1_pipeline.skipped) return count + l.held_run0.skipped;
+    if (&count == &l.sequent__core__hart1_gnss_extension_control.skipped) return count + l.held_run0.skipped;
+    if (&count == &l.sequent__core__hart1_viterbi.skipped) return count + l.held_run0.skipped;
+    if (&count == &l.hart2_mem.skipped) return count + l.held_run0.skipped;
+    if (&count == &l.hart2_datapath.skipped) return count + l.held_run0.skipped;
+    if (&count == &l.sequent__core__hart2_sample_lines.skipped) return count + l.held_run0.skipped;
+    if (&count == &l.sequent__core__hart2_fft.skipped) return count + l.held_run0.skipped;
+    if (&count == &l.sequent__core__hart2_pipeline.skipped) return count + l.held_run0.skipped;
+    if (&count == &l.sequent__core__hart2_gnss_extension_control.skipped) return count + l.held_run0.skipped;
+    if (&count == &l.sequent__core__hart2_viterbi.skipped) return count + l.held_run0.skipped;
+    if (&count == &l.hart3_mem.skipped) return count + l.held_run0.skipped;
+    if (&count == &l.hart3_datapath.skipped) return count + l.held_run0.skipped;
+    if (&count == &l.sequent__core__hart3_sample_lines.skipped) return count + l.held_run1.skipped;
+    if (&count == &l.sequent__core__hart3_fft.skipped) return count + l.held_run1.skipped;
+    if (&count == &l.sequent__core__hart3_pipeline.skipped) return count + l.held_run1.skipped;
+    if (&count == &l.sequent__core__hart3_gnss_extension_control.skipped) return count + l.held_run1.skipped;
+    if (&count == &l.sequent__core__hart3_viterbi.skipped) return count + l.held_run1.skipped;
+    if (&count == &l.sequent__core__hart1_decode.skipped) return count + l.held_run2.skipped;
+    if (&count == &l.multiclk__core__hart1_ise_issue_select.skipped) return count + l.held_run2.skipped;
+    if (&count == &l.sequent__core__hart2_decode.skipped) return count + l.held_run3.skipped;
+    if (&count == &l.multiclk__core__hart2_ise_issue_select.skipped) return count + l.held_run3.skipped;
+    if (&count == &l.sequent__core__hart3_decode.skipped) return count + l.held_run4.skipped;
+    if (&count == &l.multiclk__core__hart3_ise_issue_select.skipped) return count + l.held_run4.skipped;
+    if (&count == &l.multiclk__core__hart1_fpu_wb_bypass.skipped) return count + l.held_run5.skipped;
+    if (&count == &l.multiclk__core__hart2_fpu_wb_bypass.skipped) return count + l.held_run5.skipped;
+    if (&count == &l.multiclk__core__hart3_fpu_wb_bypass.skipped) return count + l.held_run5.skipped;
+    if (&count == &l.sequent__core__hart1_request_export.skipped) return count + l.held_run6.skipped;
+    if (&count == &l.sequent__core__hart2_request_export.skipped) return count + l.held_run6.skipped;
+    if (&count == &l.multiclk__core__hart1_mem_block_tags.skipped) return count + l.held_run7.skipped;
+    if (&count == &l.multiclk__core__hart2_mem_block_tags.skipped) return count + l.held_run7.skipped;
+    if (&count == &l.multiclk__core__hart3_mem_block_tags.skipped) return count + l.held_run7.skipped;
+    if (&count == &l.multiclk__core__hart1_next_pc.skipped) return count + l.held_run8.skipped;
+    if (&count == &l.multiclk__core__hart2_next_pc.skipped) return count + l.held_run8.skipped;
+    if (&count == &l.multiclk__core__hart3_next_pc.skipped) return count + l.held_run8.skipped;
+    if (&count == &l.multiclk__core__hart1_local_ram_index.skipped) return count + l.held_run9.skipped;
+    if (&count == &l.multiclk__core__hart2_local_ram_index.skipped) return count + l.held_run9.skipped;
+    if (&count == &l.multiclk__core__hart3_local_ram_index.skipped) return count + l.held_run9.skipped;
+    if (&count == &l.multiclk__core__hart1_issue_enable.skipped) return count + l.held_run10.skipped;
+    if (&count == &l.multiclk__core__hart2_issue_enable.skipped) return count + l.held_run10.skipped;
+    if (&count == &l.multiclk__core__hart3_issue_enable.skipped) return count + l.held_run10.skipped;
+    if (&count == &l.multiclk__core__hart1_issue_ctrl.skipped) return count + l.held_run11.skipped;
+    if (&count == &l.multiclk__core__hart1_stall_flags.skipped) return count + l.held_run11.skipped;
+    if (&count == &l.multiclk__core__hart2_issue_ctrl.skipped) return count + l.held_run11.skipped;
+    if (&count == &l.multiclk__core__hart2_stall_flags.skipped) return count + l.held_run11.skipped;
+    if (&count == &l.multiclk__core__hart3_issue_ctrl.skipped) return count + l.held_run11.skipped;
+    if (&count == &l.multiclk__core__hart3_stall_flags.skipped) return count + l.held_run11.skipped;
+    if (&count == &l.multiclk__core__hart1_alu_result.skipped) return count + l.held_run12.skipped;
+    if (&count == &l.multiclk__core__hart1_issue_valid.skipped) return count + l.held_run12.skipped;
+    if (&count == &l.multiclk__core__hart2_alu_result.skipped) return count + l.held_run12.skipped;
+    if (&count == &l.multiclk__core__hart2_issue_valid.skipped) return count + l.held_run12.skipped;
+    if (&count == &l.multiclk__core__hart3_alu_result.skipped) return count + l.held_run12.skipped;
+    if (&count == &l.multiclk__core__hart1_wb_select.skipped) return count + l.held_run13.skipped;
+    if (&count == &l.multiclk__core__hart1_commit_ctrl.skipped) return count + l.held_run13.skipped;
+    if (&count == &l.multiclk__core__hart1_mem_request.skipped) return count + l.held_run13.skipped;
+    if (&count == &l.multiclk__core__hart2_wb_select.skipped) return count + l.held_run13.skipped;
+    if (&count == &l.multiclk__core__hart2_commit_ctrl.skipped) return count + l.held_run13.skipped;
+    if (&count == &l.multiclk__core__hart2_mem_request.skipped) return count + l.held_run13.skipped;
+    if (&count == &l.multiclk__core__hart3_wb_select.skipped) return count + l.held_run13.skipped;
+    if (&count == &l.multiclk__core__hart3_commit_ctrl.skipped) return count + l.held_run13.skipped;
+    if (&count == &l.multiclk__core__hart3_mem_request.skipped) return count + l.held_run13.skipped;
+    if (&count == &l.multiclk__core__hart1_execute.skipped) return count + l.held_run14.skipped;
+    if (&count == &l.multiclk__core__hart2_execute.skipped) return count + l.held_run14.skipped;
+    if (&count == &l.multiclk__core__hart3_execute.skipped) return count + l.held_run14.skipped;
+    if (&count == &l.multiclk__core__hart1_viterbi_regs.skipped) return count + l.held_run15.skipped;
+    if (&count == &l.multiclk__core__hart2_viterbi_regs.skipped) return count + l.held_run15.skipped;
+    if (&count == &l.multiclk__core__hart3_viterbi_regs.skipped) return count + l.held_run15.skipped;
+    if (&count == &l.multiclk__core__hart1_local_ram_addr.skipped) return count + l.held_run16.skipped;
+    if (&count == &l.multiclk__core__hart2_local_ram_addr.skipped) return count + l.held_run16.skipped;
+    if (&count == &l.multiclk__core__hart3_local_ram_addr.skipped) return count + l.held_run16.skipped;
+    return count;
 }
 
 bool vt_layer::open_hart1_mem(Vtestbench__Syms* __restrict vlSymsp) {

@@ -77,10 +77,13 @@ struct VtLayer {
     std::uint64_t multiclk__apb0__spi1_register_port_skipped;  // spi
     std::uint64_t multiclk__apb0__i2c_master_register_port_skipped;  // i2c_master
     vt_layer_rt::GroupRecord<59> apb_run;  // group
+    std::uint64_t apb_run_clock_skipped;  // clock passes whose open found it quiet (each member's and follower's skips too)
     vt_layer_rt::Dependent<198> apb_run_apb_ports;  // compared when apb_ports ran since the record
     vt_layer_rt::FollowGroupRecord<16> apb_ports;  // group of follow steps
     vt_layer_rt::GroupRecord<43> apb_bridge;  // group
+    std::uint64_t apb_bridge_clock_skipped;  // clock passes whose open found it quiet (each member's and follower's skips too)
     vt_layer_rt::GroupRecord<114> periph_steps;  // group
+    std::uint64_t periph_steps_clock_skipped;  // clock passes whose open found it quiet (each member's and follower's skips too)
     vt_layer_rt::MemoRecord<16> combo__simtop__timer_capture_inputs;  // timer_capture_inputs (memo)
     vt_layer_rt::MemoRecord<2> multiclk__tb__console0_frame_end;  // console_frame_end (memo)
     vt_layer_rt::MemoRecord<2> multiclk__tb__console1_frame_end;  // console_frame_end (memo)
@@ -286,6 +289,11 @@ void invalidate(VtLayer& l);
 
 // Whether every step of the mask skipped its latest call.
 inline bool skipped(const VtLayer& l, std::uint64_t mask) { return (l.skippedLast & mask) == mask; }
+
+// The skips of a record's skip count (one of l's), with those taken for it by a test of several
+// steps at once that counts them once: a quiet group's open on a clock pass (its members and
+// followers), and held units side by side.
+std::uint64_t skips(const VtLayer& l, const std::uint64_t& count);
 
 void _sequent__apb0__dma(Vtestbench__Syms* __restrict vlSymsp);  // test, run, record
 void _sequent__apb0__gpio(Vtestbench__Syms* __restrict vlSymsp);  // test, run, record
@@ -1967,36 +1975,21 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run0(S* __restrict vlSymsp) {
     if (!now.same()) return false;
     l.hart1_mem.quiet = true;
     l.hart1_mem.tracked = false;
-    ++l.hart1_mem.skipped;
     l.hart1_datapath.quiet = true;
     l.hart1_datapath.tracked = false;
-    ++l.hart1_datapath.skipped;
-    ++l.sequent__core__hart1_sample_lines.skipped;
-    ++l.sequent__core__hart1_fft.skipped;
     l.skippedLast |= kBit_sequent__core__hart1_fft;
-    ++l.sequent__core__hart1_pipeline.skipped;
-    ++l.sequent__core__hart1_gnss_extension_control.skipped;
-    ++l.sequent__core__hart1_viterbi.skipped;
     l.skippedLast |= kBit_sequent__core__hart1_viterbi;
     l.hart2_mem.quiet = true;
     l.hart2_mem.tracked = false;
-    ++l.hart2_mem.skipped;
     l.hart2_datapath.quiet = true;
     l.hart2_datapath.tracked = false;
-    ++l.hart2_datapath.skipped;
-    ++l.sequent__core__hart2_sample_lines.skipped;
-    ++l.sequent__core__hart2_fft.skipped;
     l.skippedLast |= kBit_sequent__core__hart2_fft;
-    ++l.sequent__core__hart2_pipeline.skipped;
-    ++l.sequent__core__hart2_gnss_extension_control.skipped;
-    ++l.sequent__core__hart2_viterbi.skipped;
     l.skippedLast |= kBit_sequent__core__hart2_viterbi;
     l.hart3_mem.quiet = true;
     l.hart3_mem.tracked = false;
-    ++l.hart3_mem.skipped;
     l.hart3_datapath.quiet = true;
     l.hart3_datapath.tracked = false;
-    ++l.hart3_datapath.skipped;
+    ++l.held_run0.skipped;  // each member's too (vt_layer::skips)
     return true;
 }
 
@@ -2029,13 +2022,9 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run1(S* __restrict vlSymsp) {
     vt_layer_rt::Same now(l.held_run1.set);
     heldRunReads_held_run1_0(vlSymsp, now);
     if (!now.same()) return false;
-    ++l.sequent__core__hart3_sample_lines.skipped;
-    ++l.sequent__core__hart3_fft.skipped;
     l.skippedLast |= kBit_sequent__core__hart3_fft;
-    ++l.sequent__core__hart3_pipeline.skipped;
-    ++l.sequent__core__hart3_gnss_extension_control.skipped;
-    ++l.sequent__core__hart3_viterbi.skipped;
     l.skippedLast |= kBit_sequent__core__hart3_viterbi;
+    ++l.held_run1.skipped;  // each member's too (vt_layer::skips)
     return true;
 }
 
@@ -2062,8 +2051,7 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run2(S* __restrict vlSymsp) {
     vt_layer_rt::Same now(l.held_run2.set);
     heldRunReads_held_run2_0(vlSymsp, now);
     if (!now.same()) return false;
-    ++l.sequent__core__hart1_decode.skipped;
-    ++l.multiclk__core__hart1_ise_issue_select.skipped;
+    ++l.held_run2.skipped;  // each member's too (vt_layer::skips)
     return true;
 }
 
@@ -2090,8 +2078,7 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run3(S* __restrict vlSymsp) {
     vt_layer_rt::Same now(l.held_run3.set);
     heldRunReads_held_run3_0(vlSymsp, now);
     if (!now.same()) return false;
-    ++l.sequent__core__hart2_decode.skipped;
-    ++l.multiclk__core__hart2_ise_issue_select.skipped;
+    ++l.held_run3.skipped;  // each member's too (vt_layer::skips)
     return true;
 }
 
@@ -2118,8 +2105,7 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run4(S* __restrict vlSymsp) {
     vt_layer_rt::Same now(l.held_run4.set);
     heldRunReads_held_run4_0(vlSymsp, now);
     if (!now.same()) return false;
-    ++l.sequent__core__hart3_decode.skipped;
-    ++l.multiclk__core__hart3_ise_issue_select.skipped;
+    ++l.held_run4.skipped;  // each member's too (vt_layer::skips)
     return true;
 }
 
@@ -2148,9 +2134,7 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run5(S* __restrict vlSymsp) {
     vt_layer_rt::Same now(l.held_run5.set);
     heldRunReads_held_run5_0(vlSymsp, now);
     if (!now.same()) return false;
-    ++l.multiclk__core__hart1_fpu_wb_bypass.skipped;
-    ++l.multiclk__core__hart2_fpu_wb_bypass.skipped;
-    ++l.multiclk__core__hart3_fpu_wb_bypass.skipped;
+    ++l.held_run5.skipped;  // each member's too (vt_layer::skips)
     return true;
 }
 
@@ -2176,8 +2160,7 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run6(S* __restrict vlSymsp) {
     vt_layer_rt::Same now(l.held_run6.set);
     heldRunReads_held_run6_0(vlSymsp, now);
     if (!now.same()) return false;
-    ++l.sequent__core__hart1_request_export.skipped;
-    ++l.sequent__core__hart2_request_export.skipped;
+    ++l.held_run6.skipped;  // each member's too (vt_layer::skips)
     return true;
 }
 
@@ -2206,9 +2189,7 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run7(S* __restrict vlSymsp) {
     vt_layer_rt::Same now(l.held_run7.set);
     heldRunReads_held_run7_0(vlSymsp, now);
     if (!now.same()) return false;
-    ++l.multiclk__core__hart1_mem_block_tags.skipped;
-    ++l.multiclk__core__hart2_mem_block_tags.skipped;
-    ++l.multiclk__core__hart3_mem_block_tags.skipped;
+    ++l.held_run7.skipped;  // each member's too (vt_layer::skips)
     return true;
 }
 
@@ -2237,9 +2218,7 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run8(S* __restrict vlSymsp) {
     vt_layer_rt::Same now(l.held_run8.set);
     heldRunReads_held_run8_0(vlSymsp, now);
     if (!now.same()) return false;
-    ++l.multiclk__core__hart1_next_pc.skipped;
-    ++l.multiclk__core__hart2_next_pc.skipped;
-    ++l.multiclk__core__hart3_next_pc.skipped;
+    ++l.held_run8.skipped;  // each member's too (vt_layer::skips)
     return true;
 }
 
@@ -2266,9 +2245,7 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run9(S* __restrict vlSymsp) {
     vt_layer_rt::Same now(l.held_run9.set);
     heldRunReads_held_run9_0(vlSymsp, now);
     if (!now.same()) return false;
-    ++l.multiclk__core__hart1_local_ram_index.skipped;
-    ++l.multiclk__core__hart2_local_ram_index.skipped;
-    ++l.multiclk__core__hart3_local_ram_index.skipped;
+    ++l.held_run9.skipped;  // each member's too (vt_layer::skips)
     return true;
 }
 
@@ -2296,9 +2273,7 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run10(S* __restrict vlSymsp) {
     vt_layer_rt::Same now(l.held_run10.set);
     heldRunReads_held_run10_0(vlSymsp, now);
     if (!now.same()) return false;
-    ++l.multiclk__core__hart1_issue_enable.skipped;
-    ++l.multiclk__core__hart2_issue_enable.skipped;
-    ++l.multiclk__core__hart3_issue_enable.skipped;
+    ++l.held_run10.skipped;  // each member's too (vt_layer::skips)
     return true;
 }
 
@@ -2327,12 +2302,7 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run11(S* __restrict vlSymsp) {
     vt_layer_rt::Same now(l.held_run11.set);
     heldRunReads_held_run11_0(vlSymsp, now);
     if (!now.same()) return false;
-    ++l.multiclk__core__hart1_issue_ctrl.skipped;
-    ++l.multiclk__core__hart1_stall_flags.skipped;
-    ++l.multiclk__core__hart2_issue_ctrl.skipped;
-    ++l.multiclk__core__hart2_stall_flags.skipped;
-    ++l.multiclk__core__hart3_issue_ctrl.skipped;
-    ++l.multiclk__core__hart3_stall_flags.skipped;
+    ++l.held_run11.skipped;  // each member's too (vt_layer::skips)
     return true;
 }
 
@@ -2362,11 +2332,7 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run12(S* __restrict vlSymsp) {
     vt_layer_rt::Same now(l.held_run12.set);
     heldRunReads_held_run12_0(vlSymsp, now);
     if (!now.same()) return false;
-    ++l.multiclk__core__hart1_alu_result.skipped;
-    ++l.multiclk__core__hart1_issue_valid.skipped;
-    ++l.multiclk__core__hart2_alu_result.skipped;
-    ++l.multiclk__core__hart2_issue_valid.skipped;
-    ++l.multiclk__core__hart3_alu_result.skipped;
+    ++l.held_run12.skipped;  // each member's too (vt_layer::skips)
     return true;
 }
 
@@ -2396,15 +2362,7 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run13(S* __restrict vlSymsp) {
     vt_layer_rt::Same now(l.held_run13.set);
     heldRunReads_held_run13_0(vlSymsp, now);
     if (!now.same()) return false;
-    ++l.multiclk__core__hart1_wb_select.skipped;
-    ++l.multiclk__core__hart1_commit_ctrl.skipped;
-    ++l.multiclk__core__hart1_mem_request.skipped;
-    ++l.multiclk__core__hart2_wb_select.skipped;
-    ++l.multiclk__core__hart2_commit_ctrl.skipped;
-    ++l.multiclk__core__hart2_mem_request.skipped;
-    ++l.multiclk__core__hart3_wb_select.skipped;
-    ++l.multiclk__core__hart3_commit_ctrl.skipped;
-    ++l.multiclk__core__hart3_mem_request.skipped;
+    ++l.held_run13.skipped;  // each member's too (vt_layer::skips)
     return true;
 }
 
@@ -2434,9 +2392,7 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run14(S* __restrict vlSymsp) {
     vt_layer_rt::Same now(l.held_run14.set);
     heldRunReads_held_run14_0(vlSymsp, now);
     if (!now.same()) return false;
-    ++l.multiclk__core__hart1_execute.skipped;
-    ++l.multiclk__core__hart2_execute.skipped;
-    ++l.multiclk__core__hart3_execute.skipped;
+    ++l.held_run14.skipped;  // each member's too (vt_layer::skips)
     return true;
 }
 
@@ -2469,9 +2425,7 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run15(S* __restrict vlSymsp) {
     vt_layer_rt::Same now(l.held_run15.set);
     heldRunReads_held_run15_0(vlSymsp, now);
     if (!now.same()) return false;
-    ++l.multiclk__core__hart1_viterbi_regs.skipped;
-    ++l.multiclk__core__hart2_viterbi_regs.skipped;
-    ++l.multiclk__core__hart3_viterbi_regs.skipped;
+    ++l.held_run15.skipped;  // each member's too (vt_layer::skips)
     return true;
 }
 
@@ -2510,9 +2464,7 @@ VT_LAYER_INLINE inline bool heldRunSkips_held_run16(S* __restrict vlSymsp) {
     vt_layer_rt::Same now(l.held_run16.set);
     heldRunReads_held_run16_0(vlSymsp, now);
     if (!now.same()) return false;
-    ++l.multiclk__core__hart1_local_ram_addr.skipped;
-    ++l.multiclk__core__hart2_local_ram_addr.skipped;
-    ++l.multiclk__core__hart3_local_ram_addr.skipped;
+    ++l.held_run16.skipped;  // each member's too (vt_layer::skips)
     return true;
 }
 

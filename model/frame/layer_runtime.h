@@ -75,7 +75,8 @@ template <unsigned N>
 struct IdleRecord {
     bool armed;
     unsigned char set[room(N)];
-    std::uint64_t skipped;  // calls skipped (on its own test or its group's)
+    std::uint64_t skipped;  // calls skipped on its own test or its group's (with those counted once
+                            // for several steps: vt_layer::skips)
     std::uint64_t woke;     // runs of an armed record (a read changed)
 };
 
@@ -92,7 +93,8 @@ template <unsigned N>
 struct GroupRecord {
     bool armed;
     unsigned char set[room(N)];
-    std::uint64_t skipped;  // edges at which all members skipped on the group's test
+    std::uint64_t skipped;  // edges at which all members skipped on the group's test (on a clock pass's
+                            // open: vt_layer::skips)
 };
 
 // What a group's members read of a follow group's outputs: compared only when that group ran since
@@ -149,7 +151,7 @@ struct HeldRecord {
     bool tracked;           // a group: its members run in reset at this edge (the outputs are compared after)
     unsigned char set[room(R)];
     unsigned char out[room(O)];
-    std::uint64_t skipped;  // calls skipped
+    std::uint64_t skipped;  // calls skipped on its own test (with its run's: vt_layer::skips)
 };
 
 // Held units side by side in the pass: their resets, compared reads and change counts as the last
@@ -158,6 +160,7 @@ template <unsigned N>
 struct HeldRunRecord {
     bool armed;
     unsigned char set[room(N)];
+    std::uint64_t skipped;  // edges at which every member skipped on this test (each member's too)
 };
 
 }  // namespace vt_layer_rt

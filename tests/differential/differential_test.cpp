@@ -261,7 +261,8 @@ struct HostInputs {
 
 // The records of hart k's held blocks among the activity layer's (found by their names,
 // "layer.<block>" and "layer.hart<k>_mem", the family change counts and the idle records of the FFT
-// engine and the Viterbi decoder apart): each a vt_layer_rt::HeldRecord, whose skip count is its last word.
+// engine and the Viterbi decoder apart): each a vt_layer_rt::HeldRecord, whose skip count is its last word
+// (with vt_layer::skips, its run's skips too, when it lies among held units side by side).
 const std::vector<const vt_state::MemberTable::Entry*>& heldHartRecords(int k) {
     static std::vector<const vt_state::MemberTable::Entry*> found[4];
     static bool searched[4] = {};
@@ -282,9 +283,9 @@ static_assert(offsetof(AnyHeldRecord, skipped) + sizeof(std::uint64_t) == sizeof
               "a held record's skip count is its last word");
 
 std::uint64_t heldSkips(const Vtestbench& m, const vt_state::MemberTable::Entry& e) {
-    std::uint64_t v = 0;
-    std::memcpy(&v, reinterpret_cast<const unsigned char*>(m.__VlSymsp) + e.end - sizeof v, sizeof v);
-    return v;
+    const auto* count = reinterpret_cast<const std::uint64_t*>(reinterpret_cast<const unsigned char*>(m.__VlSymsp) +
+                                                                e.end - sizeof(std::uint64_t));
+    return vt_layer::skips(m.__VlSymsp->layer, *count);
 }
 
 std::uint64_t hartSkipCount(const Vtestbench& m, int k) {
@@ -546,10 +547,10 @@ TEST(Differential, IdleSampleCaptureAndI2cSlaveWakeAfterAReset) {
     EXPECT_EQ(core.cap_gpio_in, 1);
     EXPECT_EQ(apb0.i2c_slave_scl_s2, 1);
     const std::uint64_t captureSkipped = quiet.sample_capture.skipped;
-    const std::uint64_t slaveSkipped = pair.fast().__VlSymsp->layer.sequent__apb0__i2c_slave.skipped;
+    const std::uint64_t slaveSkipped = vt_layer::skips(pair.fast().__VlSymsp->layer, pair.fast().__VlSymsp->layer.sequent__apb0__i2c_slave.skipped);
     ASSERT_TRUE(run(40, 1));
     EXPECT_GE(quiet.sample_capture.skipped, captureSkipped + 19) << "the idle unit skips its edges";
-    EXPECT_GE(pair.fast().__VlSymsp->layer.sequent__apb0__i2c_slave.skipped, slaveSkipped + 19)
+    EXPECT_GE(vt_layer::skips(pair.fast().__VlSymsp->layer, pair.fast().__VlSymsp->layer.sequent__apb0__i2c_slave.skipped), slaveSkipped + 19)
         << "the idle slave skips its edges";
 
     ASSERT_TRUE(run(20, 0));
@@ -559,7 +560,7 @@ TEST(Differential, IdleSampleCaptureAndI2cSlaveWakeAfterAReset) {
     EXPECT_EQ(core.cap_gpio_in, 1) << "the unit's edges run again after the reset";
     EXPECT_EQ(apb0.i2c_slave_scl_s2, 1) << "the slave's edges run again after the reset";
     EXPECT_EQ(pair.reference().__VlSymsp->apbQuiet.sample_capture.skipped, 0u);
-    EXPECT_EQ(pair.reference().__VlSymsp->layer.sequent__apb0__i2c_slave.skipped, 0u);
+    EXPECT_EQ(vt_layer::skips(pair.reference().__VlSymsp->layer, pair.reference().__VlSymsp->layer.sequent__apb0__i2c_slave.skipped), 0u);
 }
 
 // The run of the serial peripherals' and timers' clocked blocks skips as a whole while all of them
@@ -571,26 +572,26 @@ TEST(Differential, IdleSampleCaptureAndI2cSlaveWakeAfterAReset) {
 TEST(Differential, IdleSerialAndTimerRunIsSkippedAsOneAndWakesOnAccesses) {
     // The fifteen glue steps that follow the run's blocks with no reads of their own.
     const auto glueSkipped = [](const VtLayer& l) {
-        return l.sequent__apb0__i2c_master_rdata_to_decoder_skipped + l.sequent__apb0__i2c_master_ready_skipped +
-               l.sequent__apb0__uart0_txd_ready_skipped + l.sequent__apb0__uart1_txd_ready_skipped +
-               l.sequent__apb0__uart2_txd_ready_skipped + l.sequent__apb0__spi0_ready_skipped +
-               l.sequent__apb0__spi1_ready_skipped + l.multiclk__apb0__uart_group_outputs_skipped +
-               l.multiclk__apb0__uart_rdata_to_decoder_skipped + l.multiclk__apb0__spi_group_outputs_skipped +
-               l.multiclk__apb0__spi_rdata_to_decoder_skipped + l.multiclk__apb0__timer32_group_outputs_skipped +
-               l.multiclk__apb0__timer32_rdata_to_decoder_skipped + l.multiclk__apb0__timer16_group_outputs_skipped +
-               l.multiclk__apb0__timer16_rdata_to_decoder_skipped;
+        return vt_layer::skips(l, l.sequent__apb0__i2c_master_rdata_to_decoder_skipped) + vt_layer::skips(l, l.sequent__apb0__i2c_master_ready_skipped) +
+               vt_layer::skips(l, l.sequent__apb0__uart0_txd_ready_skipped) + vt_layer::skips(l, l.sequent__apb0__uart1_txd_ready_skipped) +
+               vt_layer::skips(l, l.sequent__apb0__uart2_txd_ready_skipped) + vt_layer::skips(l, l.sequent__apb0__spi0_ready_skipped) +
+               vt_layer::skips(l, l.sequent__apb0__spi1_ready_skipped) + vt_layer::skips(l, l.multiclk__apb0__uart_group_outputs_skipped) +
+               vt_layer::skips(l, l.multiclk__apb0__uart_rdata_to_decoder_skipped) + vt_layer::skips(l, l.multiclk__apb0__spi_group_outputs_skipped) +
+               vt_layer::skips(l, l.multiclk__apb0__spi_rdata_to_decoder_skipped) + vt_layer::skips(l, l.multiclk__apb0__timer32_group_outputs_skipped) +
+               vt_layer::skips(l, l.multiclk__apb0__timer32_rdata_to_decoder_skipped) + vt_layer::skips(l, l.multiclk__apb0__timer16_group_outputs_skipped) +
+               vt_layer::skips(l, l.multiclk__apb0__timer16_rdata_to_decoder_skipped);
     };
     ModelPair idle;
     const std::uint64_t ran = runBoth(idle, {std::string(FIRMWARE_DIR) + "/bench_idle.srec", 3000});
     const VtLayer& idleLayer = idle.fast().__VlSymsp->layer;
-    EXPECT_GT(idleLayer.apb_run.skipped, ran / 2 - 100);
+    EXPECT_GT(vt_layer::skips(idleLayer, idleLayer.apb_run.skipped), ran / 2 - 100);
     EXPECT_GT(glueSkipped(idleLayer), 15 * (ran / 2 - 100)) << "fifteen glue blocks per rising edge";
     EXPECT_GT(idleLayer.apb_ports.skipped, ran / 2 - 100);
     EXPECT_GT(idleLayer.multiclk__apb0__dma_request_vectors.skipped, ran / 2 - 100);
     EXPECT_GT(idleLayer.multiclk__apb0__irq_or.skipped, ran / 2 - 100);
     EXPECT_GT(idleLayer.sequent__apb0__dma_status.skipped, ran / 2 - 100);
     const VtLayer& idleFull = idle.reference().__VlSymsp->layer;
-    EXPECT_EQ(idleFull.apb_run.skipped, 0u);
+    EXPECT_EQ(vt_layer::skips(idleFull, idleFull.apb_run.skipped), 0u);
     EXPECT_EQ(glueSkipped(idleFull), 0u);
     EXPECT_EQ(idleFull.apb_ports.skipped, 0u);
     EXPECT_EQ(idleFull.multiclk__apb0__dma_request_vectors.skipped + idleFull.multiclk__apb0__irq_or.skipped +
@@ -610,14 +611,14 @@ TEST(Differential, IdleSerialAndTimerRunIsSkippedAsOneAndWakesOnAccesses) {
         ModelPair pair;
         runBoth(pair, {std::string(FIRMWARE_DIR) + "/" + c.image, c.ticks});
         const VtLayer& fast = pair.fast().__VlSymsp->layer;
-        EXPECT_GT(fast.apb_run.skipped, 100u) << c.image;
+        EXPECT_GT(vt_layer::skips(fast, fast.apb_run.skipped), 100u) << c.image;
         EXPECT_GT(c.woke(fast), 0u) << c.image;
         EXPECT_GT(glueSkipped(fast), 100u) << c.image;
         EXPECT_GT(fast.apb_ports.skipped, 100u) << c.image;
         EXPECT_GT(fast.apb_ports.woke, 0u) << c.image;
         EXPECT_GT(fast.multiclk__apb0__irq_or.skipped, 100u) << c.image;
         const VtLayer& full = pair.reference().__VlSymsp->layer;
-        EXPECT_EQ(full.apb_run.skipped, 0u) << c.image;
+        EXPECT_EQ(vt_layer::skips(full, full.apb_run.skipped), 0u) << c.image;
         EXPECT_EQ(glueSkipped(full), 0u) << c.image;
         EXPECT_EQ(full.apb_ports.skipped, 0u) << c.image;
     }
@@ -630,14 +631,14 @@ TEST(Differential, IdleSerialAndTimerRunIsSkippedAsOneAndWakesOnAccesses) {
 // states stay equal every tick.
 TEST(Differential, IdleGpioCounterWatchdogAndI2cSlaveStepsSkipAsOneAndWakeOnAccesses) {
     const auto glueSkipped = [](const VtLayer& l) {
-        return l.sequent__apb0__counter_watchdog_compares_skipped + l.sequent__apb0__gpio_fields_skipped +
-               l.multiclk__apb0__gpio_pin_cells_skipped;
+        return vt_layer::skips(l, l.sequent__apb0__counter_watchdog_compares_skipped) + vt_layer::skips(l, l.sequent__apb0__gpio_fields_skipped) +
+               vt_layer::skips(l, l.multiclk__apb0__gpio_pin_cells_skipped);
     };
     ModelPair idle;
     const std::uint64_t ran = runBoth(idle, {std::string(FIRMWARE_DIR) + "/bench_idle.srec", 3000});
-    EXPECT_GT(idle.fast().__VlSymsp->layer.periph_steps.skipped, ran / 2 - 100);
+    EXPECT_GT(vt_layer::skips(idle.fast().__VlSymsp->layer, idle.fast().__VlSymsp->layer.periph_steps.skipped), ran / 2 - 100);
     EXPECT_GT(glueSkipped(idle.fast().__VlSymsp->layer), 3 * (ran / 2 - 100)) << "three glue steps per rising edge";
-    EXPECT_EQ(idle.reference().__VlSymsp->layer.periph_steps.skipped, 0u);
+    EXPECT_EQ(vt_layer::skips(idle.reference().__VlSymsp->layer, idle.reference().__VlSymsp->layer.periph_steps.skipped), 0u);
     EXPECT_EQ(glueSkipped(idle.reference().__VlSymsp->layer), 0u);
 
     const struct {
@@ -652,10 +653,10 @@ TEST(Differential, IdleGpioCounterWatchdogAndI2cSlaveStepsSkipAsOneAndWakeOnAcce
         ModelPair pair;
         runBoth(pair, {std::string(FIRMWARE_DIR) + "/" + c.image, c.ticks});
         const VtLayer& fast = pair.fast().__VlSymsp->layer;
-        EXPECT_GT(fast.periph_steps.skipped, 100u) << c.image;
+        EXPECT_GT(vt_layer::skips(fast, fast.periph_steps.skipped), 100u) << c.image;
         EXPECT_GT(c.woke(fast), 0u) << c.image;
-        EXPECT_GT(fast.sequent__apb0__gpio_fields_skipped, 100u) << c.image;
-        EXPECT_EQ(pair.reference().__VlSymsp->layer.periph_steps.skipped, 0u) << c.image;
+        EXPECT_GT(vt_layer::skips(fast, fast.sequent__apb0__gpio_fields_skipped), 100u) << c.image;
+        EXPECT_EQ(vt_layer::skips(pair.reference().__VlSymsp->layer, pair.reference().__VlSymsp->layer.periph_steps.skipped), 0u) << c.image;
     }
 }
 
@@ -667,18 +668,19 @@ TEST(Differential, IdleGpioCounterWatchdogAndI2cSlaveStepsSkipAsOneAndWakeOnAcce
 TEST(Differential, TimerPinRoutingIsLeftOutWhileItsChannelsHoldAndFollowsThem) {
     ModelPair pair;
     runBoth(pair, {std::string(FIRMWARE_DIR) + "/apb_timer_irq.srec", 200});
-    const std::uint64_t& skipped = pair.fast().__VlSymsp->layer.sequent__simtop__timer32_0_pin_outputs_skipped;
-    const std::uint64_t& timerSkipped = pair.fast().__VlSymsp->layer.sequent__apb0__timer32_0.skipped;
+    const VtLayer& layer = pair.fast().__VlSymsp->layer;
+    const auto routingSkipped = [&layer] { return vt_layer::skips(layer, layer.sequent__simtop__timer32_0_pin_outputs_skipped); };
+    const auto timerSkipped = [&layer] { return vt_layer::skips(layer, layer.sequent__apb0__timer32_0.skipped); };
     const Vtestbench_amba_apb0_peripherals& apb0 = pair.fast().__VlSymsp->apb0;
     const Vtestbench_tlproc_simulator_top& top = pair.fast().__VlSymsp->simtop;
-    const std::uint64_t skippedAtBoot = skipped;
+    const std::uint64_t skippedAtBoot = routingSkipped();
     EXPECT_GT(skippedAtBoot, 0u);
     std::uint64_t skippedBeforeStart = 0, skippedAtStop = 0;
     bool started = false, stopped = false;
     int afterStop = 0;
     Difference d;
     for (int t = 0; t < 24000 && !pair.fast().sim_finish && afterStop < 400; ++t) {
-        const std::uint64_t timerBefore = timerSkipped, routingBefore = skipped;
+        const std::uint64_t timerBefore = timerSkipped(), routingBefore = routingSkipped();
         pair.tick([](Vtestbench& m) { m.clk = !m.clk; });
         ASSERT_FALSE(pair.differ(d)) << "states differ in " << describe(d) << "; skipped in that tick: "
                                      << pair.skipsInLastTick();
@@ -688,13 +690,13 @@ TEST(Differential, TimerPinRoutingIsLeftOutWhileItsChannelsHoldAndFollowsThem) {
             const unsigned pins = (top.pin_alt_oe[0] >> 12) & 0xFFF;  // pins 4-7: function 1 in bits 0, 3, 6, 9
             EXPECT_EQ(pins, oe == 0xF ? 0x249u : 0u) << "tick " << t;
             // Left out exactly when the timer's block is.
-            EXPECT_EQ(skipped - routingBefore, timerSkipped - timerBefore) << "tick " << t;
+            EXPECT_EQ(routingSkipped() - routingBefore, timerSkipped() - timerBefore) << "tick " << t;
             if (!started && oe == 0xF) {
                 started = true;
-                skippedBeforeStart = skipped;
+                skippedBeforeStart = routingSkipped();
             } else if (started && !stopped && oe == 0) {
                 stopped = true;
-                skippedAtStop = skipped;
+                skippedAtStop = routingSkipped();
             }
         }
         if (stopped) ++afterStop;
@@ -705,7 +707,7 @@ TEST(Differential, TimerPinRoutingIsLeftOutWhileItsChannelsHoldAndFollowsThem) {
     }
     ASSERT_TRUE(started && stopped);
     EXPECT_GT(skippedBeforeStart, skippedAtBoot) << "left out before the start";
-    EXPECT_GT(skipped, skippedAtStop + 50) << "left out again once the stopped timer rests";
+    EXPECT_GT(routingSkipped(), skippedAtStop + 50) << "left out again once the stopped timer rests";
     EXPECT_EQ(pair.reference().__VlSymsp->layer.sequent__simtop__timer32_0_pin_outputs_skipped, 0u);
 }
 
@@ -742,22 +744,22 @@ TEST(Differential, EnginesHeldInResetKeepTheirValuesUntilReleased) {
         std::uint64_t fast[4], full[4];
     } declared[] = {
         {"fft",
-         {layer.sequent__core__hart0_fft.skipped, layer.sequent__core__hart1_fft.skipped,
-          layer.sequent__core__hart2_fft.skipped, layer.sequent__core__hart3_fft.skipped},
-         {reference.sequent__core__hart0_fft.skipped, reference.sequent__core__hart1_fft.skipped,
-          reference.sequent__core__hart2_fft.skipped, reference.sequent__core__hart3_fft.skipped}},
+         {layer.sequent__core__hart0_fft.skipped, vt_layer::skips(layer, layer.sequent__core__hart1_fft.skipped),
+          vt_layer::skips(layer, layer.sequent__core__hart2_fft.skipped), vt_layer::skips(layer, layer.sequent__core__hart3_fft.skipped)},
+         {reference.sequent__core__hart0_fft.skipped, vt_layer::skips(reference, reference.sequent__core__hart1_fft.skipped),
+          vt_layer::skips(reference, reference.sequent__core__hart2_fft.skipped), vt_layer::skips(reference, reference.sequent__core__hart3_fft.skipped)}},
         {"viterbi",
-         {layer.sequent__core__hart0_viterbi.skipped, layer.sequent__core__hart1_viterbi.skipped,
-          layer.sequent__core__hart2_viterbi.skipped, layer.sequent__core__hart3_viterbi.skipped},
-         {reference.sequent__core__hart0_viterbi.skipped, reference.sequent__core__hart1_viterbi.skipped,
-          reference.sequent__core__hart2_viterbi.skipped, reference.sequent__core__hart3_viterbi.skipped}},
+         {layer.sequent__core__hart0_viterbi.skipped, vt_layer::skips(layer, layer.sequent__core__hart1_viterbi.skipped),
+          vt_layer::skips(layer, layer.sequent__core__hart2_viterbi.skipped), vt_layer::skips(layer, layer.sequent__core__hart3_viterbi.skipped)},
+         {reference.sequent__core__hart0_viterbi.skipped, vt_layer::skips(reference, reference.sequent__core__hart1_viterbi.skipped),
+          vt_layer::skips(reference, reference.sequent__core__hart2_viterbi.skipped), vt_layer::skips(reference, reference.sequent__core__hart3_viterbi.skipped)}},
         {"ise",
-         {0, layer.sequent__core__hart1_gnss_extension_control.skipped,
-          layer.sequent__core__hart2_gnss_extension_control.skipped,
-          layer.sequent__core__hart3_gnss_extension_control.skipped},
-         {0, reference.sequent__core__hart1_gnss_extension_control.skipped,
-          reference.sequent__core__hart2_gnss_extension_control.skipped,
-          reference.sequent__core__hart3_gnss_extension_control.skipped}}};
+         {0, vt_layer::skips(layer, layer.sequent__core__hart1_gnss_extension_control.skipped),
+          vt_layer::skips(layer, layer.sequent__core__hart2_gnss_extension_control.skipped),
+          vt_layer::skips(layer, layer.sequent__core__hart3_gnss_extension_control.skipped)},
+         {0, vt_layer::skips(reference, reference.sequent__core__hart1_gnss_extension_control.skipped),
+          vt_layer::skips(reference, reference.sequent__core__hart2_gnss_extension_control.skipped),
+          vt_layer::skips(reference, reference.sequent__core__hart3_gnss_extension_control.skipped)}}};
     for (const auto& e : declared) {
         for (int k = 1; k < 4; ++k) EXPECT_GT(e.fast[k], 500u) << e.engine << " of hart " << k;
         for (int k = 0; k < 4; ++k) EXPECT_EQ(e.full[k], 0u) << e.engine << " of hart " << k;
@@ -837,19 +839,19 @@ TEST(Differential, HeldHartsSampleLinesWakeWhenASourceMoves) {
         m.set(pair.fast().__VlSymsp->core);
         m.set(pair.reference().__VlSymsp->core);
         std::uint64_t before[4];
-        for (int k = 1; k < 4; ++k) before[k] = lines[k]->skipped;
+        for (int k = 1; k < 4; ++k) before[k] = vt_layer::skips(layer, lines[k]->skipped);
         // Two ticks: the next rising edge steps the lines.
         for (int t = 0; t < 2; ++t) {
             pair.tick([](Vtestbench& top) { top.clk = !top.clk; });
             ASSERT_FALSE(pair.differ(d)) << describe(d) << "; skipped in that tick: " << pair.skipsInLastTick();
         }
-        for (int k = 1; k < 4; ++k) EXPECT_EQ(lines[k]->skipped, before[k]) << "hart " << k;
+        for (int k = 1; k < 4; ++k) EXPECT_EQ(vt_layer::skips(layer, lines[k]->skipped), before[k]) << "hart " << k;
         // Three more edges fill the lines with the new values; the next ones leave them out again.
         for (int t = 0; t < 12; ++t) {
             pair.tick([](Vtestbench& top) { top.clk = !top.clk; });
             ASSERT_FALSE(pair.differ(d)) << describe(d) << "; skipped in that tick: " << pair.skipsInLastTick();
         }
-        for (int k = 1; k < 4; ++k) EXPECT_GT(lines[k]->skipped, before[k]) << "hart " << k;
+        for (int k = 1; k < 4; ++k) EXPECT_GT(vt_layer::skips(layer, lines[k]->skipped), before[k]) << "hart " << k;
     }
 }
 
@@ -1102,7 +1104,7 @@ TEST(Differential, SkipsOfATickAreNamed) {
     if (pair.fast().clk) pair.tick([](Vtestbench& m) { m.clk = 0; });
     pair.tick([](Vtestbench& m) { m.clk = 1; });
     const std::string skipped = pair.skipsInLastTick();
-    EXPECT_NE(skipped.find("layer.multiclk__apb0__uart_group_outputs_skipped"), std::string::npos) << skipped;
+    EXPECT_NE(skipped.find("layer.apb_run_clock_skipped"), std::string::npos) << skipped;
     EXPECT_NE(skipped.find("unitQuietShared.allQuietPasses"), std::string::npos) << skipped;
 }
 

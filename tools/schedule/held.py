@@ -311,13 +311,23 @@ def header_functions(layer):
         for u in run.units:
             if len(u.members) > 1:
                 out += ['    l.%s.quiet = true;' % u.name, '    l.%s.tracked = false;' % u.name]
-            out.append('    ++l.%s.skipped;' % u.name)
             if isinstance(u, restingmod.Member):
                 out.append('    l.skippedLast |= kBit%s;' % u.block)
-        out += ['    return true;', '}', '']
+        out += ['    ++l.%s.skipped;  // each member\'s too (vt_layer::skips)' % run.name,
+                '    return true;', '}', '']
         out.append('void heldRunRecord_%s(Vtestbench__Syms* __restrict vlSymsp);  // after the members\' own tests'
                    % run.name)
         out.append('')
+    return out
+
+
+def skip_counts(layer):
+    """(count, the count of the run's test) of each held unit, and each idle step behind a reset, that lies
+    among held units side by side (vt_layer::skips)."""
+    out = []
+    for run in layer.held_runs:
+        for u in run.units:
+            out.append(('l.%s.skipped' % u.name, 'l.%s.skipped' % run.name))
     return out
 
 

@@ -622,6 +622,9 @@ class Layer:
                 n = sum(v.size for v in values(self.res, g.reads, self.filler(g), False))
                 n += sum(v.size for v in marksmod.group_values(self, g, values))
                 out.append('    vt_layer_rt::GroupRecord<%d> %s;  // group' % (n, g.name))
+                if g.clock_followers is not None:
+                    out.append('    std::uint64_t %s_clock_skipped;  // clock passes whose open found it quiet '
+                               '(each member\'s and follower\'s skips too)' % g.name)
                 for h, mems in sorted(g.dependent.items()):
                     n = sum(v.size for v in values(self.res, mems, self.filler(g), False))
                     out.append('    vt_layer_rt::Dependent<%d> %s_%s;  // compared when %s ran since the record'
@@ -643,6 +646,11 @@ class Layer:
             '',
             '// Whether every step of the mask skipped its latest call.',
             'inline bool skipped(const VtLayer& l, std::uint64_t mask) { return (l.skippedLast & mask) == mask; }',
+            '',
+            '// The skips of a record\'s skip count (one of l\'s), with those taken for it by a test of several',
+            '// steps at once that counts them once: a quiet group\'s open on a clock pass (its members and',
+            '// followers), and held units side by side.',
+            'std::uint64_t skips(const VtLayer& l, const std::uint64_t& count);',
             '',
         ]
         for s in self.ordered:
@@ -726,12 +734,12 @@ class Layer:
         ret = 'return false;' if clock else 'return;'
         if clock:
             # The clock pass's open: a quiet group's members and followers take their skips here.
-            quiet = ['            ++l.%s.skipped;' % self.rec(b) for b in g.members]
+            # (One count for all of them: vt_layer::skips adds it to each one's.)
+            quiet = []
             if g.clock_followers:
                 quiet.append('            l.skippedLast |= %s;' % ' | '.join(
                     'kBit' + f for f in g.clock_followers))
-                quiet += ['            ++l.%s_skipped;' % self.rec(f) for f in g.clock_followers]
-            quiet += ['            ++g.skipped;', '            return true;']
+            quiet += ['            ++l.%s_clock_skipped;' % g.name, '            return true;']
         else:
             quiet = ['            l.quiet |= kMembers;', '            ++g.skipped;', '            return;']
         out = [
@@ -949,8 +957,30 @@ class Layer:
                     '}',
                     '',
                 ]
+        out += self.skips_function()
         out += heldmod.functions(self, class_of)
         return '\n'.join(out)
+
+    def skip_counts(self):
+        """(count, [the counts of the tests that skip it with others]) of each step they cover."""
+        extra = {}
+        for g in self.groups:
+            if g.mode == 'idle' and g.clock_followers is not None:
+                for b in g.members:
+                    extra.setdefault('l.%s.skipped' % self.rec(b), []).append('l.%s_clock_skipped' % g.name)
+                for f in g.clock_followers:
+                    extra.setdefault('l.%s_skipped' % self.rec(f), []).append('l.%s_clock_skipped' % g.name)
+                extra.setdefault('l.%s.skipped' % g.name, []).append('l.%s_clock_skipped' % g.name)
+        for count, run in heldmod.skip_counts(self):
+            extra.setdefault(count, []).append(run)
+        return extra
+
+    def skips_function(self):
+        out = ['std::uint64_t vt_layer::skips(const VtLayer& l, const std::uint64_t& count) {']
+        for count, more in self.skip_counts().items():
+            out.append('    if (&count == &%s) return count + %s;' % (count, ' + '.join(more)))
+        out += ['    return count;', '}', '']
+        return out
 
     # -- the pass --
 

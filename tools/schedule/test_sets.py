@@ -180,9 +180,12 @@ class Generating(unittest.TestCase):
                 source = lay.source(lambda b: 'Vtestbench_amba_apb0_peripherals')
                 self.assertEqual('open_parts_clock' in source, local)
                 if local:
-                    # the quiet open takes every member's and the follower's skip
-                    for count in ('++l.sequent__apb0__part0.skipped;', '++l.sequent__apb0__part1.skipped;',
-                                  '++l.multiclk__apb0__group_skipped;', 'l.skippedLast |= kBit_multiclk__apb0__group;'):
+                    # the quiet open takes every member's and the follower's skip: the follower's skip bit,
+                    # and one count that vt_layer::skips adds to each one's
+                    for count in ('++l.parts_clock_skipped;', 'l.skippedLast |= kBit_multiclk__apb0__group;',
+                                  'if (&count == &l.sequent__apb0__part0.skipped) return count + l.parts_clock_skipped;',
+                                  'if (&count == &l.sequent__apb0__part1.skipped) return count + l.parts_clock_skipped;',
+                                  'if (&count == &l.multiclk__apb0__group_skipped) return count + l.parts_clock_skipped;'):
                         self.assertIn(count, source)
 
     def test_elements_of_one_array_side_by_side_are_one_stretch(self):
