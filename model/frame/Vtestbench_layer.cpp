@@ -21,9 +21,9 @@ VT_LAYER_INLINE inline void reads_sequent__apb0__dma(Vtestbench__Syms* __restric
 template <typename V>
 VT_LAYER_INLINE inline void marked_sequent__apb0__dma(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(static_cast<CData>((vlSymsp->apb0.dma_reg_strobe >> 0) & 1));
-    v((((vlSymsp->apb0.dma_reg_strobe >> 0) & 1) ? vlSymsp->apb0.apb_pwrite : CData{0}));
-    v((((vlSymsp->apb0.dma_reg_strobe >> 0) & 1) ? vlSymsp->apb0.apb_paddr : IData{0}));
-    v((((vlSymsp->apb0.dma_reg_strobe >> 0) & 1) ? vlSymsp->apb0.apb_pwdata : IData{0}));
+    v.under(((vlSymsp->apb0.dma_reg_strobe >> 0) & 1), vlSymsp->apb0.apb_pwrite);
+    v.under(((vlSymsp->apb0.dma_reg_strobe >> 0) & 1), vlSymsp->apb0.apb_paddr);
+    v.under(((vlSymsp->apb0.dma_reg_strobe >> 0) & 1), vlSymsp->apb0.apb_pwdata);
     v(vlSymsp->apb0.dma_pready);
     v(vlSymsp->apb0.dma_tx_req);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_rdata), 5);
@@ -57,9 +57,9 @@ template <typename V>
 VT_LAYER_INLINE inline void reads_sequent__apb0__gpio(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->periph.periph_rstn);
     v(static_cast<CData>((vlSymsp->apb0.gpio_reg_strobe >> 0) & 1));
-    v((((vlSymsp->apb0.gpio_reg_strobe >> 0) & 1) ? vlSymsp->apb0.apb_pwrite : CData{0}));
-    v((((vlSymsp->apb0.gpio_reg_strobe >> 0) & 1) ? vlSymsp->apb0.apb_paddr : IData{0}));
-    v((((vlSymsp->apb0.gpio_reg_strobe >> 0) & 1) ? vlSymsp->apb0.apb_pwdata : IData{0}));
+    v.under(((vlSymsp->apb0.gpio_reg_strobe >> 0) & 1), vlSymsp->apb0.apb_pwrite);
+    v.under(((vlSymsp->apb0.gpio_reg_strobe >> 0) & 1), vlSymsp->apb0.apb_paddr);
+    v.under(((vlSymsp->apb0.gpio_reg_strobe >> 0) & 1), vlSymsp->apb0.apb_pwdata);
     v((*vlSymsp->TOPp).gpio_in);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.gpio_pad_opt), 24);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.gpio_in_sync), 12);
@@ -84,9 +84,9 @@ VT_LAYER_INLINE inline void reads_sequent__apb0__counter(Vtestbench__Syms* __res
     v(vlSymsp->apb0.counter_match);
     v(vlSymsp->periph.periph_rstn);
     v(static_cast<CData>((vlSymsp->apb0.counter_reg_strobe >> 0) & 1));
-    v((((vlSymsp->apb0.counter_reg_strobe >> 0) & 1) ? vlSymsp->apb0.apb_pwrite : CData{0}));
-    v((((vlSymsp->apb0.counter_reg_strobe >> 0) & 1) ? vlSymsp->apb0.apb_paddr : IData{0}));
-    v((((vlSymsp->apb0.counter_reg_strobe >> 0) & 1) ? vlSymsp->apb0.apb_pwdata : IData{0}));
+    v.under(((vlSymsp->apb0.counter_reg_strobe >> 0) & 1), vlSymsp->apb0.apb_pwrite);
+    v.under(((vlSymsp->apb0.counter_reg_strobe >> 0) & 1), vlSymsp->apb0.apb_paddr);
+    v.under(((vlSymsp->apb0.counter_reg_strobe >> 0) & 1), vlSymsp->apb0.apb_pwdata);
     v(vlSymsp->core.ocd_freeze);
     (void)vlSymsp;
 }
@@ -107,9 +107,9 @@ VT_LAYER_INLINE inline void reads_sequent__apb0__watchdog(Vtestbench__Syms* __re
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.wdt_timeout_reached), 2);
     v(vlSymsp->periph.periph_rstn);
     v(static_cast<CData>((vlSymsp->apb0.wdt_reg_strobe >> 0) & 1));
-    v((((vlSymsp->apb0.wdt_reg_strobe >> 0) & 1) ? vlSymsp->apb0.apb_pwrite : CData{0}));
-    v((((vlSymsp->apb0.wdt_reg_strobe >> 0) & 1) ? vlSymsp->apb0.apb_paddr : IData{0}));
-    v((((vlSymsp->apb0.wdt_reg_strobe >> 0) & 1) ? vlSymsp->apb0.apb_pwdata : IData{0}));
+    v.under(((vlSymsp->apb0.wdt_reg_strobe >> 0) & 1), vlSymsp->apb0.apb_pwrite);
+    v.under(((vlSymsp->apb0.wdt_reg_strobe >> 0) & 1), vlSymsp->apb0.apb_paddr);
+    v.under(((vlSymsp->apb0.wdt_reg_strobe >> 0) & 1), vlSymsp->apb0.apb_pwdata);
     v(vlSymsp->core.ocd_freeze);
     (void)vlSymsp;
 }
@@ -132,7 +132,7 @@ VT_LAYER_INLINE inline void reads_sequent__apb0__i2c_slave(Vtestbench__Syms* __r
     v(vlSymsp->periph.periph_rstn);
     v(vlSymsp->apb0.i2c_slave_psel);
     v(vlSymsp->apb0.i2c_slave_pready);
-    v((vlSymsp->apb0.i2c_slave_psel ? vlSymsp->apb0.apb_pwrite : CData{0}));
+    v.under(vlSymsp->apb0.i2c_slave_psel, vlSymsp->apb0.apb_pwrite);
     v(static_cast<CData>((vlSymsp->apb0.dma_rx_sel >> 6) & 1));
     v(static_cast<CData>((vlSymsp->apb0.dma_rx_ack >> 6) & 1));
     v((*vlSymsp->TOPp).i2c_slave_scl_in);
@@ -180,24 +180,24 @@ VT_LAYER_INLINE inline void reads_sequent__core__hart0_fft(Vtestbench__Syms* __r
     v(vlSymsp->core.fft_bus_rdata[0]);
     v(vlSymsp->core.fft_bank_rdata[0]);
     v(vlSymsp->core.hart_fft_rstn[0]);
-    v((vlSymsp->core.fft[0].fft_busy ? static_cast<CData>((vlSymsp->core.fft_bus_resp[0] >> 0) & 1) : CData{0}));
-    v((vlSymsp->core.fft[0].fft_busy ? static_cast<CData>((vlSymsp->core.fft_bus_resp[1] >> 0) & 1) : CData{0}));
-    v((vlSymsp->core.fft[0].fft_busy ? static_cast<CData>((vlSymsp->core.fft_bus_resp[2] >> 0) & 1) : CData{0}));
-    v((vlSymsp->core.fft[0].fft_busy ? vlSymsp->core.fft_ram_rdata[0] : IData{0}));
-    v((vlSymsp->core.fft[0].fft_mem_state ? vlSymsp->core.lram_rdata[0] : IData{0}));
-    v((vlSymsp->core.hart_fft_rstn[0] ? static_cast<CData>((vlSymsp->core.fft_bus_grant >> 0) & 1) : CData{0}));
-    v((vlSymsp->core.hart_fft_rstn[0] ? static_cast<CData>((vlSymsp->core.fft_bus_ack >> 0) & 1) : CData{0}));
-    v((vlSymsp->core.hart_fft_rstn[0] ? vlSymsp->core.fft_twiddle[0] : SData{0}));
-    v((vlSymsp->core.hart_fft_rstn[0] ? vlSymsp->core.fft_ram_hit[0] : CData{0}));
-    v((vlSymsp->core.hart_fft_rstn[0] ? vlSymsp->core.fft_reg_hit[0] : CData{0}));
-    v((vlSymsp->core.hart_fft_rstn[0] ? vlSymsp->core.fft_ram_req[0] : CData{0}));
-    v((vlSymsp->core.hart_fft_rstn[0] ? vlSymsp->core.fft_reg_req[0] : CData{0}));
-    v((vlSymsp->core.hart_fft_rstn[0] ? vlSymsp->core.fft_req_active[0] : CData{0}));
-    v((vlSymsp->core.fft_req_active[0] ? vlSymsp->core.fft_req_new[0] : CData{0}));
-    v((vlSymsp->core.fft_ram_hit[0] ? vlSymsp->core.local_dev_addr[0] : IData{0}));
-    v((vlSymsp->core.fft_reg_hit[0] ? vlSymsp->core.local_dev_addr[0] : IData{0}));
-    v((vlSymsp->core.fft_ram_hit[0] ? vlSymsp->core.local_dev_wdata[0] : IData{0}));
-    v((vlSymsp->core.fft_reg_hit[0] ? vlSymsp->core.local_dev_wdata[0] : IData{0}));
+    v.under(vlSymsp->core.fft[0].fft_busy, static_cast<CData>((vlSymsp->core.fft_bus_resp[0] >> 0) & 1));
+    v.under(vlSymsp->core.fft[0].fft_busy, static_cast<CData>((vlSymsp->core.fft_bus_resp[1] >> 0) & 1));
+    v.under(vlSymsp->core.fft[0].fft_busy, static_cast<CData>((vlSymsp->core.fft_bus_resp[2] >> 0) & 1));
+    v.under(vlSymsp->core.fft[0].fft_busy, vlSymsp->core.fft_ram_rdata[0]);
+    v.under(vlSymsp->core.fft[0].fft_mem_state, vlSymsp->core.lram_rdata[0]);
+    v.under(vlSymsp->core.hart_fft_rstn[0], static_cast<CData>((vlSymsp->core.fft_bus_grant >> 0) & 1));
+    v.under(vlSymsp->core.hart_fft_rstn[0], static_cast<CData>((vlSymsp->core.fft_bus_ack >> 0) & 1));
+    v.under(vlSymsp->core.hart_fft_rstn[0], vlSymsp->core.fft_twiddle[0]);
+    v.under(vlSymsp->core.hart_fft_rstn[0], vlSymsp->core.fft_ram_hit[0]);
+    v.under(vlSymsp->core.hart_fft_rstn[0], vlSymsp->core.fft_reg_hit[0]);
+    v.under(vlSymsp->core.hart_fft_rstn[0], vlSymsp->core.fft_ram_req[0]);
+    v.under(vlSymsp->core.hart_fft_rstn[0], vlSymsp->core.fft_reg_req[0]);
+    v.under(vlSymsp->core.hart_fft_rstn[0], vlSymsp->core.fft_req_active[0]);
+    v.under(vlSymsp->core.fft_req_active[0], vlSymsp->core.fft_req_new[0]);
+    v.under(vlSymsp->core.fft_ram_hit[0], vlSymsp->core.local_dev_addr[0]);
+    v.under(vlSymsp->core.fft_reg_hit[0], vlSymsp->core.local_dev_addr[0]);
+    v.under(vlSymsp->core.fft_ram_hit[0], vlSymsp->core.local_dev_wdata[0]);
+    v.under(vlSymsp->core.fft_reg_hit[0], vlSymsp->core.local_dev_wdata[0]);
     (void)vlSymsp;
 }
 template <typename V>
@@ -228,15 +228,15 @@ constexpr unsigned kReads_sequent__core__hart0_fft = 46;
 template <typename V>
 VT_LAYER_INLINE inline void reads_sequent__core__hart0_viterbi(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_viterbi_rstn[0]);
-    v((vlSymsp->core.hart_viterbi_rstn[0] ? vlSymsp->core.vit[0].vit_busy_next : CData{0}));
-    v((vlSymsp->core.hart_viterbi_rstn[0] ? vlSymsp->core.vit[0].vit_cfg_next : IData{0}));
-    v((vlSymsp->core.hart_viterbi_rstn[0] ? vlSymsp->core.vit[0].vit_odd_invert_next : CData{0}));
-    v((vlSymsp->core.hart_viterbi_rstn[0] ? vlSymsp->core.vit[0].vit_in_data_next : IData{0}));
-    v((vlSymsp->core.hart_viterbi_rstn[0] ? vlSymsp->core.vit[0].vit_rdata_next : IData{0}));
-    v((vlSymsp->core.hart_viterbi_rstn[0] ? vlSymsp->core.vit[0].vit_cfg_write : CData{0}));
-    v((vlSymsp->core.hart_viterbi_rstn[0] ? vlSymsp->core.vit[0].vit_start : CData{0}));
-    v((vlSymsp->core.hart_viterbi_rstn[0] ? vlSymsp->core.vit[0].vit_in_write : CData{0}));
-    v((vlSymsp->core.hart_viterbi_rstn[0] ? vlSymsp->core.vit[0].vit_out_ack : CData{0}));
+    v.under(vlSymsp->core.hart_viterbi_rstn[0], vlSymsp->core.vit[0].vit_busy_next);
+    v.under(vlSymsp->core.hart_viterbi_rstn[0], vlSymsp->core.vit[0].vit_cfg_next);
+    v.under(vlSymsp->core.hart_viterbi_rstn[0], vlSymsp->core.vit[0].vit_odd_invert_next);
+    v.under(vlSymsp->core.hart_viterbi_rstn[0], vlSymsp->core.vit[0].vit_in_data_next);
+    v.under(vlSymsp->core.hart_viterbi_rstn[0], vlSymsp->core.vit[0].vit_rdata_next);
+    v.under(vlSymsp->core.hart_viterbi_rstn[0], vlSymsp->core.vit[0].vit_cfg_write);
+    v.under(vlSymsp->core.hart_viterbi_rstn[0], vlSymsp->core.vit[0].vit_start);
+    v.under(vlSymsp->core.hart_viterbi_rstn[0], vlSymsp->core.vit[0].vit_in_write);
+    v.under(vlSymsp->core.hart_viterbi_rstn[0], vlSymsp->core.vit[0].vit_out_ack);
     (void)vlSymsp;
 }
 template <typename V>
@@ -259,24 +259,24 @@ VT_LAYER_INLINE inline void reads_sequent__core__hart1_fft(Vtestbench__Syms* __r
     v(vlSymsp->core.fft_bus_rdata[1]);
     v(vlSymsp->core.fft_bank_rdata[1]);
     v(vlSymsp->core.hart_fft_rstn[1]);
-    v((vlSymsp->core.fft[1].fft_busy ? static_cast<CData>((vlSymsp->core.fft_bus_resp[0] >> 1) & 1) : CData{0}));
-    v((vlSymsp->core.fft[1].fft_busy ? static_cast<CData>((vlSymsp->core.fft_bus_resp[1] >> 1) & 1) : CData{0}));
-    v((vlSymsp->core.fft[1].fft_busy ? static_cast<CData>((vlSymsp->core.fft_bus_resp[2] >> 1) & 1) : CData{0}));
-    v((vlSymsp->core.fft[1].fft_busy ? vlSymsp->core.fft_ram_rdata[1] : IData{0}));
-    v((vlSymsp->core.fft[1].fft_mem_state ? vlSymsp->core.lram_rdata[1] : IData{0}));
-    v((vlSymsp->core.hart_fft_rstn[1] ? static_cast<CData>((vlSymsp->core.fft_bus_grant >> 1) & 1) : CData{0}));
-    v((vlSymsp->core.hart_fft_rstn[1] ? static_cast<CData>((vlSymsp->core.fft_bus_ack >> 1) & 1) : CData{0}));
-    v((vlSymsp->core.hart_fft_rstn[1] ? vlSymsp->core.fft_twiddle[1] : SData{0}));
-    v((vlSymsp->core.hart_fft_rstn[1] ? vlSymsp->core.fft_ram_hit[1] : CData{0}));
-    v((vlSymsp->core.hart_fft_rstn[1] ? vlSymsp->core.fft_reg_hit[1] : CData{0}));
-    v((vlSymsp->core.hart_fft_rstn[1] ? vlSymsp->core.fft_ram_req[1] : CData{0}));
-    v((vlSymsp->core.hart_fft_rstn[1] ? vlSymsp->core.fft_reg_req[1] : CData{0}));
-    v((vlSymsp->core.hart_fft_rstn[1] ? vlSymsp->core.fft_req_active[1] : CData{0}));
-    v((vlSymsp->core.fft_req_active[1] ? vlSymsp->core.fft_req_new[1] : CData{0}));
-    v((vlSymsp->core.fft_ram_hit[1] ? vlSymsp->core.local_dev_addr[1] : IData{0}));
-    v((vlSymsp->core.fft_reg_hit[1] ? vlSymsp->core.local_dev_addr[1] : IData{0}));
-    v((vlSymsp->core.fft_ram_hit[1] ? vlSymsp->core.local_dev_wdata[1] : IData{0}));
-    v((vlSymsp->core.fft_reg_hit[1] ? vlSymsp->core.local_dev_wdata[1] : IData{0}));
+    v.under(vlSymsp->core.fft[1].fft_busy, static_cast<CData>((vlSymsp->core.fft_bus_resp[0] >> 1) & 1));
+    v.under(vlSymsp->core.fft[1].fft_busy, static_cast<CData>((vlSymsp->core.fft_bus_resp[1] >> 1) & 1));
+    v.under(vlSymsp->core.fft[1].fft_busy, static_cast<CData>((vlSymsp->core.fft_bus_resp[2] >> 1) & 1));
+    v.under(vlSymsp->core.fft[1].fft_busy, vlSymsp->core.fft_ram_rdata[1]);
+    v.under(vlSymsp->core.fft[1].fft_mem_state, vlSymsp->core.lram_rdata[1]);
+    v.under(vlSymsp->core.hart_fft_rstn[1], static_cast<CData>((vlSymsp->core.fft_bus_grant >> 1) & 1));
+    v.under(vlSymsp->core.hart_fft_rstn[1], static_cast<CData>((vlSymsp->core.fft_bus_ack >> 1) & 1));
+    v.under(vlSymsp->core.hart_fft_rstn[1], vlSymsp->core.fft_twiddle[1]);
+    v.under(vlSymsp->core.hart_fft_rstn[1], vlSymsp->core.fft_ram_hit[1]);
+    v.under(vlSymsp->core.hart_fft_rstn[1], vlSymsp->core.fft_reg_hit[1]);
+    v.under(vlSymsp->core.hart_fft_rstn[1], vlSymsp->core.fft_ram_req[1]);
+    v.under(vlSymsp->core.hart_fft_rstn[1], vlSymsp->core.fft_reg_req[1]);
+    v.under(vlSymsp->core.hart_fft_rstn[1], vlSymsp->core.fft_req_active[1]);
+    v.under(vlSymsp->core.fft_req_active[1], vlSymsp->core.fft_req_new[1]);
+    v.under(vlSymsp->core.fft_ram_hit[1], vlSymsp->core.local_dev_addr[1]);
+    v.under(vlSymsp->core.fft_reg_hit[1], vlSymsp->core.local_dev_addr[1]);
+    v.under(vlSymsp->core.fft_ram_hit[1], vlSymsp->core.local_dev_wdata[1]);
+    v.under(vlSymsp->core.fft_reg_hit[1], vlSymsp->core.local_dev_wdata[1]);
     (void)vlSymsp;
 }
 template <typename V>
@@ -307,15 +307,15 @@ constexpr unsigned kReads_sequent__core__hart1_fft = 46;
 template <typename V>
 VT_LAYER_INLINE inline void reads_sequent__core__hart1_viterbi(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_viterbi_rstn[1]);
-    v((vlSymsp->core.hart_viterbi_rstn[1] ? vlSymsp->core.vit[1].vit_busy_next : CData{0}));
-    v((vlSymsp->core.hart_viterbi_rstn[1] ? vlSymsp->core.vit[1].vit_cfg_next : IData{0}));
-    v((vlSymsp->core.hart_viterbi_rstn[1] ? vlSymsp->core.vit[1].vit_odd_invert_next : CData{0}));
-    v((vlSymsp->core.hart_viterbi_rstn[1] ? vlSymsp->core.vit[1].vit_in_data_next : IData{0}));
-    v((vlSymsp->core.hart_viterbi_rstn[1] ? vlSymsp->core.vit[1].vit_rdata_next : IData{0}));
-    v((vlSymsp->core.hart_viterbi_rstn[1] ? vlSymsp->core.vit[1].vit_cfg_write : CData{0}));
-    v((vlSymsp->core.hart_viterbi_rstn[1] ? vlSymsp->core.vit[1].vit_start : CData{0}));
-    v((vlSymsp->core.hart_viterbi_rstn[1] ? vlSymsp->core.vit[1].vit_in_write : CData{0}));
-    v((vlSymsp->core.hart_viterbi_rstn[1] ? vlSymsp->core.vit[1].vit_out_ack : CData{0}));
+    v.under(vlSymsp->core.hart_viterbi_rstn[1], vlSymsp->core.vit[1].vit_busy_next);
+    v.under(vlSymsp->core.hart_viterbi_rstn[1], vlSymsp->core.vit[1].vit_cfg_next);
+    v.under(vlSymsp->core.hart_viterbi_rstn[1], vlSymsp->core.vit[1].vit_odd_invert_next);
+    v.under(vlSymsp->core.hart_viterbi_rstn[1], vlSymsp->core.vit[1].vit_in_data_next);
+    v.under(vlSymsp->core.hart_viterbi_rstn[1], vlSymsp->core.vit[1].vit_rdata_next);
+    v.under(vlSymsp->core.hart_viterbi_rstn[1], vlSymsp->core.vit[1].vit_cfg_write);
+    v.under(vlSymsp->core.hart_viterbi_rstn[1], vlSymsp->core.vit[1].vit_start);
+    v.under(vlSymsp->core.hart_viterbi_rstn[1], vlSymsp->core.vit[1].vit_in_write);
+    v.under(vlSymsp->core.hart_viterbi_rstn[1], vlSymsp->core.vit[1].vit_out_ack);
     (void)vlSymsp;
 }
 template <typename V>
@@ -338,24 +338,24 @@ VT_LAYER_INLINE inline void reads_sequent__core__hart2_fft(Vtestbench__Syms* __r
     v(vlSymsp->core.fft_bus_rdata[2]);
     v(vlSymsp->core.fft_bank_rdata[2]);
     v(vlSymsp->core.hart_fft_rstn[2]);
-    v((vlSymsp->core.fft[2].fft_busy ? static_cast<CData>((vlSymsp->core.fft_bus_resp[0] >> 2) & 1) : CData{0}));
-    v((vlSymsp->core.fft[2].fft_busy ? static_cast<CData>((vlSymsp->core.fft_bus_resp[1] >> 2) & 1) : CData{0}));
-    v((vlSymsp->core.fft[2].fft_busy ? static_cast<CData>((vlSymsp->core.fft_bus_resp[2] >> 2) & 1) : CData{0}));
-    v((vlSymsp->core.fft[2].fft_busy ? vlSymsp->core.fft_ram_rdata[2] : IData{0}));
-    v((vlSymsp->core.fft[2].fft_mem_state ? vlSymsp->core.lram_rdata[2] : IData{0}));
-    v((vlSymsp->core.hart_fft_rstn[2] ? static_cast<CData>((vlSymsp->core.fft_bus_grant >> 2) & 1) : CData{0}));
-    v((vlSymsp->core.hart_fft_rstn[2] ? static_cast<CData>((vlSymsp->core.fft_bus_ack >> 2) & 1) : CData{0}));
-    v((vlSymsp->core.hart_fft_rstn[2] ? vlSymsp->core.fft_twiddle[2] : SData{0}));
-    v((vlSymsp->core.hart_fft_rstn[2] ? vlSymsp->core.fft_ram_hit[2] : CData{0}));
-    v((vlSymsp->core.hart_fft_rstn[2] ? vlSymsp->core.fft_reg_hit[2] : CData{0}));
-    v((vlSymsp->core.hart_fft_rstn[2] ? vlSymsp->core.fft_ram_req[2] : CData{0}));
-    v((vlSymsp->core.hart_fft_rstn[2] ? vlSymsp->core.fft_reg_req[2] : CData{0}));
-    v((vlSymsp->core.hart_fft_rstn[2] ? vlSymsp->core.fft_req_active[2] : CData{0}));
-    v((vlSymsp->core.fft_req_active[2] ? vlSymsp->core.fft_req_new[2] : CData{0}));
-    v((vlSymsp->core.fft_ram_hit[2] ? vlSymsp->core.local_dev_addr[2] : IData{0}));
-    v((vlSymsp->core.fft_reg_hit[2] ? vlSymsp->core.local_dev_addr[2] : IData{0}));
-    v((vlSymsp->core.fft_ram_hit[2] ? vlSymsp->core.local_dev_wdata[2] : IData{0}));
-    v((vlSymsp->core.fft_reg_hit[2] ? vlSymsp->core.local_dev_wdata[2] : IData{0}));
+    v.under(vlSymsp->core.fft[2].fft_busy, static_cast<CData>((vlSymsp->core.fft_bus_resp[0] >> 2) & 1));
+    v.under(vlSymsp->core.fft[2].fft_busy, static_cast<CData>((vlSymsp->core.fft_bus_resp[1] >> 2) & 1));
+    v.under(vlSymsp->core.fft[2].fft_busy, static_cast<CData>((vlSymsp->core.fft_bus_resp[2] >> 2) & 1));
+    v.under(vlSymsp->core.fft[2].fft_busy, vlSymsp->core.fft_ram_rdata[2]);
+    v.under(vlSymsp->core.fft[2].fft_mem_state, vlSymsp->core.lram_rdata[2]);
+    v.under(vlSymsp->core.hart_fft_rstn[2], static_cast<CData>((vlSymsp->core.fft_bus_grant >> 2) & 1));
+    v.under(vlSymsp->core.hart_fft_rstn[2], static_cast<CData>((vlSymsp->core.fft_bus_ack >> 2) & 1));
+    v.under(vlSymsp->core.hart_fft_rstn[2], vlSymsp->core.fft_twiddle[2]);
+    v.under(vlSymsp->core.hart_fft_rstn[2], vlSymsp->core.fft_ram_hit[2]);
+    v.under(vlSymsp->core.hart_fft_rstn[2], vlSymsp->core.fft_reg_hit[2]);
+    v.under(vlSymsp->core.hart_fft_rstn[2], vlSymsp->core.fft_ram_req[2]);
+    v.under(vlSymsp->core.hart_fft_rstn[2], vlSymsp->core.fft_reg_req[2]);
+    v.under(vlSymsp->core.hart_fft_rstn[2], vlSymsp->core.fft_req_active[2]);
+    v.under(vlSymsp->core.fft_req_active[2], vlSymsp->core.fft_req_new[2]);
+    v.under(vlSymsp->core.fft_ram_hit[2], vlSymsp->core.local_dev_addr[2]);
+    v.under(vlSymsp->core.fft_reg_hit[2], vlSymsp->core.local_dev_addr[2]);
+    v.under(vlSymsp->core.fft_ram_hit[2], vlSymsp->core.local_dev_wdata[2]);
+    v.under(vlSymsp->core.fft_reg_hit[2], vlSymsp->core.local_dev_wdata[2]);
     (void)vlSymsp;
 }
 template <typename V>
@@ -386,15 +386,15 @@ constexpr unsigned kReads_sequent__core__hart2_fft = 46;
 template <typename V>
 VT_LAYER_INLINE inline void reads_sequent__core__hart2_viterbi(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_viterbi_rstn[2]);
-    v((vlSymsp->core.hart_viterbi_rstn[2] ? vlSymsp->core.vit[2].vit_busy_next : CData{0}));
-    v((vlSymsp->core.hart_viterbi_rstn[2] ? vlSymsp->core.vit[2].vit_cfg_next : IData{0}));
-    v((vlSymsp->core.hart_viterbi_rstn[2] ? vlSymsp->core.vit[2].vit_odd_invert_next : CData{0}));
-    v((vlSymsp->core.hart_viterbi_rstn[2] ? vlSymsp->core.vit[2].vit_in_data_next : IData{0}));
-    v((vlSymsp->core.hart_viterbi_rstn[2] ? vlSymsp->core.vit[2].vit_rdata_next : IData{0}));
-    v((vlSymsp->core.hart_viterbi_rstn[2] ? vlSymsp->core.vit[2].vit_cfg_write : CData{0}));
-    v((vlSymsp->core.hart_viterbi_rstn[2] ? vlSymsp->core.vit[2].vit_start : CData{0}));
-    v((vlSymsp->core.hart_viterbi_rstn[2] ? vlSymsp->core.vit[2].vit_in_write : CData{0}));
-    v((vlSymsp->core.hart_viterbi_rstn[2] ? vlSymsp->core.vit[2].vit_out_ack : CData{0}));
+    v.under(vlSymsp->core.hart_viterbi_rstn[2], vlSymsp->core.vit[2].vit_busy_next);
+    v.under(vlSymsp->core.hart_viterbi_rstn[2], vlSymsp->core.vit[2].vit_cfg_next);
+    v.under(vlSymsp->core.hart_viterbi_rstn[2], vlSymsp->core.vit[2].vit_odd_invert_next);
+    v.under(vlSymsp->core.hart_viterbi_rstn[2], vlSymsp->core.vit[2].vit_in_data_next);
+    v.under(vlSymsp->core.hart_viterbi_rstn[2], vlSymsp->core.vit[2].vit_rdata_next);
+    v.under(vlSymsp->core.hart_viterbi_rstn[2], vlSymsp->core.vit[2].vit_cfg_write);
+    v.under(vlSymsp->core.hart_viterbi_rstn[2], vlSymsp->core.vit[2].vit_start);
+    v.under(vlSymsp->core.hart_viterbi_rstn[2], vlSymsp->core.vit[2].vit_in_write);
+    v.under(vlSymsp->core.hart_viterbi_rstn[2], vlSymsp->core.vit[2].vit_out_ack);
     (void)vlSymsp;
 }
 template <typename V>
@@ -417,24 +417,24 @@ VT_LAYER_INLINE inline void reads_sequent__core__hart3_fft(Vtestbench__Syms* __r
     v(vlSymsp->core.fft_bus_rdata[3]);
     v(vlSymsp->core.fft_bank_rdata[3]);
     v(vlSymsp->core.hart_fft_rstn[3]);
-    v((vlSymsp->core.fft[3].fft_busy ? static_cast<CData>((vlSymsp->core.fft_bus_resp[0] >> 3) & 1) : CData{0}));
-    v((vlSymsp->core.fft[3].fft_busy ? static_cast<CData>((vlSymsp->core.fft_bus_resp[1] >> 3) & 1) : CData{0}));
-    v((vlSymsp->core.fft[3].fft_busy ? static_cast<CData>((vlSymsp->core.fft_bus_resp[2] >> 3) & 1) : CData{0}));
-    v((vlSymsp->core.fft[3].fft_busy ? vlSymsp->core.fft_ram_rdata[3] : IData{0}));
-    v((vlSymsp->core.fft[3].fft_mem_state ? vlSymsp->core.lram_rdata[3] : IData{0}));
-    v((vlSymsp->core.hart_fft_rstn[3] ? static_cast<CData>((vlSymsp->core.fft_bus_grant >> 3) & 1) : CData{0}));
-    v((vlSymsp->core.hart_fft_rstn[3] ? static_cast<CData>((vlSymsp->core.fft_bus_ack >> 3) & 1) : CData{0}));
-    v((vlSymsp->core.hart_fft_rstn[3] ? vlSymsp->core.fft_twiddle[3] : SData{0}));
-    v((vlSymsp->core.hart_fft_rstn[3] ? vlSymsp->core.fft_ram_hit[3] : CData{0}));
-    v((vlSymsp->core.hart_fft_rstn[3] ? vlSymsp->core.fft_reg_hit[3] : CData{0}));
-    v((vlSymsp->core.hart_fft_rstn[3] ? vlSymsp->core.fft_ram_req[3] : CData{0}));
-    v((vlSymsp->core.hart_fft_rstn[3] ? vlSymsp->core.fft_reg_req[3] : CData{0}));
-    v((vlSymsp->core.hart_fft_rstn[3] ? vlSymsp->core.fft_req_active[3] : CData{0}));
-    v((vlSymsp->core.fft_req_active[3] ? vlSymsp->core.fft_req_new[3] : CData{0}));
-    v((vlSymsp->core.fft_ram_hit[3] ? vlSymsp->core.local_dev_addr[3] : IData{0}));
-    v((vlSymsp->core.fft_reg_hit[3] ? vlSymsp->core.local_dev_addr[3] : IData{0}));
-    v((vlSymsp->core.fft_ram_hit[3] ? vlSymsp->core.local_dev_wdata[3] : IData{0}));
-    v((vlSymsp->core.fft_reg_hit[3] ? vlSymsp->core.local_dev_wdata[3] : IData{0}));
+    v.under(vlSymsp->core.fft[3].fft_busy, static_cast<CData>((vlSymsp->core.fft_bus_resp[0] >> 3) & 1));
+    v.under(vlSymsp->core.fft[3].fft_busy, static_cast<CData>((vlSymsp->core.fft_bus_resp[1] >> 3) & 1));
+    v.under(vlSymsp->core.fft[3].fft_busy, static_cast<CData>((vlSymsp->core.fft_bus_resp[2] >> 3) & 1));
+    v.under(vlSymsp->core.fft[3].fft_busy, vlSymsp->core.fft_ram_rdata[3]);
+    v.under(vlSymsp->core.fft[3].fft_mem_state, vlSymsp->core.lram_rdata[3]);
+    v.under(vlSymsp->core.hart_fft_rstn[3], static_cast<CData>((vlSymsp->core.fft_bus_grant >> 3) & 1));
+    v.under(vlSymsp->core.hart_fft_rstn[3], static_cast<CData>((vlSymsp->core.fft_bus_ack >> 3) & 1));
+    v.under(vlSymsp->core.hart_fft_rstn[3], vlSymsp->core.fft_twiddle[3]);
+    v.under(vlSymsp->core.hart_fft_rstn[3], vlSymsp->core.fft_ram_hit[3]);
+    v.under(vlSymsp->core.hart_fft_rstn[3], vlSymsp->core.fft_reg_hit[3]);
+    v.under(vlSymsp->core.hart_fft_rstn[3], vlSymsp->core.fft_ram_req[3]);
+    v.under(vlSymsp->core.hart_fft_rstn[3], vlSymsp->core.fft_reg_req[3]);
+    v.under(vlSymsp->core.hart_fft_rstn[3], vlSymsp->core.fft_req_active[3]);
+    v.under(vlSymsp->core.fft_req_active[3], vlSymsp->core.fft_req_new[3]);
+    v.under(vlSymsp->core.fft_ram_hit[3], vlSymsp->core.local_dev_addr[3]);
+    v.under(vlSymsp->core.fft_reg_hit[3], vlSymsp->core.local_dev_addr[3]);
+    v.under(vlSymsp->core.fft_ram_hit[3], vlSymsp->core.local_dev_wdata[3]);
+    v.under(vlSymsp->core.fft_reg_hit[3], vlSymsp->core.local_dev_wdata[3]);
     (void)vlSymsp;
 }
 template <typename V>
@@ -465,15 +465,15 @@ constexpr unsigned kReads_sequent__core__hart3_fft = 46;
 template <typename V>
 VT_LAYER_INLINE inline void reads_sequent__core__hart3_viterbi(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_viterbi_rstn[3]);
-    v((vlSymsp->core.hart_viterbi_rstn[3] ? vlSymsp->core.vit[3].vit_busy_next : CData{0}));
-    v((vlSymsp->core.hart_viterbi_rstn[3] ? vlSymsp->core.vit[3].vit_cfg_next : IData{0}));
-    v((vlSymsp->core.hart_viterbi_rstn[3] ? vlSymsp->core.vit[3].vit_odd_invert_next : CData{0}));
-    v((vlSymsp->core.hart_viterbi_rstn[3] ? vlSymsp->core.vit[3].vit_in_data_next : IData{0}));
-    v((vlSymsp->core.hart_viterbi_rstn[3] ? vlSymsp->core.vit[3].vit_rdata_next : IData{0}));
-    v((vlSymsp->core.hart_viterbi_rstn[3] ? vlSymsp->core.vit[3].vit_cfg_write : CData{0}));
-    v((vlSymsp->core.hart_viterbi_rstn[3] ? vlSymsp->core.vit[3].vit_start : CData{0}));
-    v((vlSymsp->core.hart_viterbi_rstn[3] ? vlSymsp->core.vit[3].vit_in_write : CData{0}));
-    v((vlSymsp->core.hart_viterbi_rstn[3] ? vlSymsp->core.vit[3].vit_out_ack : CData{0}));
+    v.under(vlSymsp->core.hart_viterbi_rstn[3], vlSymsp->core.vit[3].vit_busy_next);
+    v.under(vlSymsp->core.hart_viterbi_rstn[3], vlSymsp->core.vit[3].vit_cfg_next);
+    v.under(vlSymsp->core.hart_viterbi_rstn[3], vlSymsp->core.vit[3].vit_odd_invert_next);
+    v.under(vlSymsp->core.hart_viterbi_rstn[3], vlSymsp->core.vit[3].vit_in_data_next);
+    v.under(vlSymsp->core.hart_viterbi_rstn[3], vlSymsp->core.vit[3].vit_rdata_next);
+    v.under(vlSymsp->core.hart_viterbi_rstn[3], vlSymsp->core.vit[3].vit_cfg_write);
+    v.under(vlSymsp->core.hart_viterbi_rstn[3], vlSymsp->core.vit[3].vit_start);
+    v.under(vlSymsp->core.hart_viterbi_rstn[3], vlSymsp->core.vit[3].vit_in_write);
+    v.under(vlSymsp->core.hart_viterbi_rstn[3], vlSymsp->core.vit[3].vit_out_ack);
     (void)vlSymsp;
 }
 template <typename V>
@@ -500,13 +500,13 @@ VT_LAYER_INLINE inline void reads_sequent__apb0__i2c_master(Vtestbench__Syms* __
     v((*vlSymsp->TOPp).i2c_master_scl_in);
     v((*vlSymsp->TOPp).i2c_master_sda_in);
     v(vlSymsp->apb0.i2c_master_psel);
-    v((vlSymsp->apb0.i2c_master_psel ? vlSymsp->apb0.apb_pwrite : CData{0}));
-    v((vlSymsp->apb0.i2c_master_psel ? vlSymsp->apb0.apb_penable : CData{0}));
+    v.under(vlSymsp->apb0.i2c_master_psel, vlSymsp->apb0.apb_pwrite);
+    v.under(vlSymsp->apb0.i2c_master_psel, vlSymsp->apb0.apb_penable);
     v(static_cast<CData>((vlSymsp->apb0.i2c_master_dma_sel >> 0) & 1));
     v(static_cast<CData>((vlSymsp->apb0.i2c_master_dma_tx_grant >> 0) & 1));
     v(static_cast<CData>((vlSymsp->apb0.i2c_master_dma_rx_sel >> 0) & 1));
     v(static_cast<CData>((vlSymsp->apb0.i2c_master_dma_rx_ack >> 0) & 1));
-    v((((vlSymsp->apb0.i2c_master_dma_tx_grant >> 0) & 1) ? vlSymsp->apb0.dma_wdata : IData{0}));
+    v.under(((vlSymsp->apb0.i2c_master_dma_tx_grant >> 0) & 1), vlSymsp->apb0.dma_wdata);
     (void)vlSymsp;
 }
 template <typename V>
@@ -534,14 +534,14 @@ VT_LAYER_INLINE inline void reads_sequent__apb0__spi1(Vtestbench__Syms* __restri
     v(vlSymsp->periph.periph_rstn);
     v(static_cast<CData>((vlSymsp->apb0.spi_miso_in[1] >> 0) & 1));
     v(vlSymsp->apb0.spi_psel[1]);
-    v((vlSymsp->apb0.spi_psel[1] ? vlSymsp->apb0.apb_pwrite : CData{0}));
-    v((vlSymsp->apb0.spi_psel[1] ? vlSymsp->apb0.apb_penable : CData{0}));
+    v.under(vlSymsp->apb0.spi_psel[1], vlSymsp->apb0.apb_pwrite);
+    v.under(vlSymsp->apb0.spi_psel[1], vlSymsp->apb0.apb_penable);
     v(static_cast<CData>((vlSymsp->apb0.spi_irq_any >> 1) & 1));
     v(static_cast<CData>((vlSymsp->apb0.spi_dma_sel >> 1) & 1));
     v(static_cast<CData>((vlSymsp->apb0.spi_dma_tx_grant >> 1) & 1));
     v(static_cast<CData>((vlSymsp->apb0.spi_dma_rx_sel >> 1) & 1));
     v(static_cast<CData>((vlSymsp->apb0.spi_dma_rx_ack >> 1) & 1));
-    v((((vlSymsp->apb0.spi_dma_tx_grant >> 1) & 1) ? vlSymsp->apb0.dma_wdata : IData{0}));
+    v.under(((vlSymsp->apb0.spi_dma_tx_grant >> 1) & 1), vlSymsp->apb0.dma_wdata);
     (void)vlSymsp;
 }
 template <typename V>
@@ -569,14 +569,14 @@ VT_LAYER_INLINE inline void reads_sequent__apb0__spi0(Vtestbench__Syms* __restri
     v(vlSymsp->periph.periph_rstn);
     v(static_cast<CData>((vlSymsp->apb0.spi_miso_in[0] >> 0) & 1));
     v(vlSymsp->apb0.spi_psel[0]);
-    v((vlSymsp->apb0.spi_psel[0] ? vlSymsp->apb0.apb_pwrite : CData{0}));
-    v((vlSymsp->apb0.spi_psel[0] ? vlSymsp->apb0.apb_penable : CData{0}));
+    v.under(vlSymsp->apb0.spi_psel[0], vlSymsp->apb0.apb_pwrite);
+    v.under(vlSymsp->apb0.spi_psel[0], vlSymsp->apb0.apb_penable);
     v(static_cast<CData>((vlSymsp->apb0.spi_irq_any >> 0) & 1));
     v(static_cast<CData>((vlSymsp->apb0.spi_dma_sel >> 0) & 1));
     v(static_cast<CData>((vlSymsp->apb0.spi_dma_tx_grant >> 0) & 1));
     v(static_cast<CData>((vlSymsp->apb0.spi_dma_rx_sel >> 0) & 1));
     v(static_cast<CData>((vlSymsp->apb0.spi_dma_rx_ack >> 0) & 1));
-    v((((vlSymsp->apb0.spi_dma_tx_grant >> 0) & 1) ? vlSymsp->apb0.dma_wdata : IData{0}));
+    v.under(((vlSymsp->apb0.spi_dma_tx_grant >> 0) & 1), vlSymsp->apb0.dma_wdata);
     (void)vlSymsp;
 }
 template <typename V>
@@ -604,14 +604,14 @@ VT_LAYER_INLINE inline void reads_sequent__apb0__uart0(Vtestbench__Syms* __restr
     v(vlSymsp->periph.periph_rstn);
     v(static_cast<CData>((vlSymsp->tb.uart_rxd >> 0) & 1));
     v(vlSymsp->apb0.uart_psel[0]);
-    v((vlSymsp->apb0.uart_psel[0] ? vlSymsp->apb0.apb_pwrite : CData{0}));
-    v((vlSymsp->apb0.uart_psel[0] ? vlSymsp->apb0.apb_penable : CData{0}));
+    v.under(vlSymsp->apb0.uart_psel[0], vlSymsp->apb0.apb_pwrite);
+    v.under(vlSymsp->apb0.uart_psel[0], vlSymsp->apb0.apb_penable);
     v(static_cast<CData>((vlSymsp->apb0.uart_flag_any >> 0) & 1));
     v(static_cast<CData>((vlSymsp->apb0.uart_dma_sel >> 0) & 1));
     v(static_cast<CData>((vlSymsp->apb0.uart_dma_tx_grant >> 0) & 1));
     v(static_cast<CData>((vlSymsp->apb0.uart_dma_rx_sel >> 0) & 1));
     v(static_cast<CData>((vlSymsp->apb0.uart_dma_rx_ack >> 0) & 1));
-    v((((vlSymsp->apb0.uart_dma_tx_grant >> 0) & 1) ? vlSymsp->apb0.dma_wdata : IData{0}));
+    v.under(((vlSymsp->apb0.uart_dma_tx_grant >> 0) & 1), vlSymsp->apb0.dma_wdata);
     (void)vlSymsp;
 }
 template <typename V>
@@ -646,14 +646,14 @@ VT_LAYER_INLINE inline void reads_sequent__apb0__uart1(Vtestbench__Syms* __restr
     v(vlSymsp->periph.periph_rstn);
     v(static_cast<CData>((vlSymsp->tb.uart_rxd >> 1) & 1));
     v(vlSymsp->apb0.uart_psel[1]);
-    v((vlSymsp->apb0.uart_psel[1] ? vlSymsp->apb0.apb_pwrite : CData{0}));
-    v((vlSymsp->apb0.uart_psel[1] ? vlSymsp->apb0.apb_penable : CData{0}));
+    v.under(vlSymsp->apb0.uart_psel[1], vlSymsp->apb0.apb_pwrite);
+    v.under(vlSymsp->apb0.uart_psel[1], vlSymsp->apb0.apb_penable);
     v(static_cast<CData>((vlSymsp->apb0.uart_flag_any >> 1) & 1));
     v(static_cast<CData>((vlSymsp->apb0.uart_dma_sel >> 1) & 1));
     v(static_cast<CData>((vlSymsp->apb0.uart_dma_tx_grant >> 1) & 1));
     v(static_cast<CData>((vlSymsp->apb0.uart_dma_rx_sel >> 1) & 1));
     v(static_cast<CData>((vlSymsp->apb0.uart_dma_rx_ack >> 1) & 1));
-    v((((vlSymsp->apb0.uart_dma_tx_grant >> 1) & 1) ? vlSymsp->apb0.dma_wdata : IData{0}));
+    v.under(((vlSymsp->apb0.uart_dma_tx_grant >> 1) & 1), vlSymsp->apb0.dma_wdata);
     (void)vlSymsp;
 }
 template <typename V>
@@ -688,14 +688,14 @@ VT_LAYER_INLINE inline void reads_sequent__apb0__uart2(Vtestbench__Syms* __restr
     v(vlSymsp->periph.periph_rstn);
     v(static_cast<CData>((vlSymsp->tb.uart_rxd >> 2) & 1));
     v(vlSymsp->apb0.uart_psel[2]);
-    v((vlSymsp->apb0.uart_psel[2] ? vlSymsp->apb0.apb_pwrite : CData{0}));
-    v((vlSymsp->apb0.uart_psel[2] ? vlSymsp->apb0.apb_penable : CData{0}));
+    v.under(vlSymsp->apb0.uart_psel[2], vlSymsp->apb0.apb_pwrite);
+    v.under(vlSymsp->apb0.uart_psel[2], vlSymsp->apb0.apb_penable);
     v(static_cast<CData>((vlSymsp->apb0.uart_flag_any >> 2) & 1));
     v(static_cast<CData>((vlSymsp->apb0.uart_dma_sel >> 2) & 1));
     v(static_cast<CData>((vlSymsp->apb0.uart_dma_tx_grant >> 2) & 1));
     v(static_cast<CData>((vlSymsp->apb0.uart_dma_rx_sel >> 2) & 1));
     v(static_cast<CData>((vlSymsp->apb0.uart_dma_rx_ack >> 2) & 1));
-    v((((vlSymsp->apb0.uart_dma_tx_grant >> 2) & 1) ? vlSymsp->apb0.dma_wdata : IData{0}));
+    v.under(((vlSymsp->apb0.uart_dma_tx_grant >> 2) & 1), vlSymsp->apb0.dma_wdata);
     (void)vlSymsp;
 }
 template <typename V>
@@ -727,9 +727,9 @@ template <typename V>
 VT_LAYER_INLINE inline void reads_sequent__apb0__timer32_1(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->periph.periph_rstn);
     v(static_cast<CData>((vlSymsp->apb0.timer32_reg_strobe[1] >> 0) & 1));
-    v((((vlSymsp->apb0.timer32_reg_strobe[1] >> 0) & 1) ? vlSymsp->apb0.apb_pwrite : CData{0}));
-    v((((vlSymsp->apb0.timer32_reg_strobe[1] >> 0) & 1) ? vlSymsp->apb0.apb_paddr : IData{0}));
-    v((((vlSymsp->apb0.timer32_reg_strobe[1] >> 0) & 1) ? vlSymsp->apb0.apb_pwdata : IData{0}));
+    v.under(((vlSymsp->apb0.timer32_reg_strobe[1] >> 0) & 1), vlSymsp->apb0.apb_pwrite);
+    v.under(((vlSymsp->apb0.timer32_reg_strobe[1] >> 0) & 1), vlSymsp->apb0.apb_paddr);
+    v.under(((vlSymsp->apb0.timer32_reg_strobe[1] >> 0) & 1), vlSymsp->apb0.apb_pwdata);
     v(vlSymsp->core.ocd_freeze);
     v(vlSymsp->simtop.timer32_capture_in);
     v(static_cast<CData>((vlSymsp->apb0.timer32_irq_or_vec >> 1) & 1));
@@ -749,9 +749,9 @@ VT_LAYER_INLINE inline void reads_sequent__apb0__timer32_0(Vtestbench__Syms* __r
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.timer32[0].cap_event), 7);
     v(vlSymsp->periph.periph_rstn);
     v(static_cast<CData>((vlSymsp->apb0.timer32_reg_strobe[0] >> 0) & 1));
-    v((((vlSymsp->apb0.timer32_reg_strobe[0] >> 0) & 1) ? vlSymsp->apb0.apb_pwrite : CData{0}));
-    v((((vlSymsp->apb0.timer32_reg_strobe[0] >> 0) & 1) ? vlSymsp->apb0.apb_paddr : IData{0}));
-    v((((vlSymsp->apb0.timer32_reg_strobe[0] >> 0) & 1) ? vlSymsp->apb0.apb_pwdata : IData{0}));
+    v.under(((vlSymsp->apb0.timer32_reg_strobe[0] >> 0) & 1), vlSymsp->apb0.apb_pwrite);
+    v.under(((vlSymsp->apb0.timer32_reg_strobe[0] >> 0) & 1), vlSymsp->apb0.apb_paddr);
+    v.under(((vlSymsp->apb0.timer32_reg_strobe[0] >> 0) & 1), vlSymsp->apb0.apb_pwdata);
     v(vlSymsp->core.ocd_freeze);
     v(vlSymsp->simtop.timer32_capture_in);
     v(static_cast<CData>((vlSymsp->apb0.timer32_irq_or_vec >> 0) & 1));
@@ -772,9 +772,9 @@ template <typename V>
 VT_LAYER_INLINE inline void reads_sequent__apb0__timer16_1(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->periph.periph_rstn);
     v(static_cast<CData>((vlSymsp->apb0.timer16_reg_strobe[1] >> 0) & 1));
-    v((((vlSymsp->apb0.timer16_reg_strobe[1] >> 0) & 1) ? vlSymsp->apb0.apb_pwrite : CData{0}));
-    v((((vlSymsp->apb0.timer16_reg_strobe[1] >> 0) & 1) ? vlSymsp->apb0.apb_paddr : IData{0}));
-    v((((vlSymsp->apb0.timer16_reg_strobe[1] >> 0) & 1) ? vlSymsp->apb0.apb_pwdata : IData{0}));
+    v.under(((vlSymsp->apb0.timer16_reg_strobe[1] >> 0) & 1), vlSymsp->apb0.apb_pwrite);
+    v.under(((vlSymsp->apb0.timer16_reg_strobe[1] >> 0) & 1), vlSymsp->apb0.apb_paddr);
+    v.under(((vlSymsp->apb0.timer16_reg_strobe[1] >> 0) & 1), vlSymsp->apb0.apb_pwdata);
     v(vlSymsp->core.ocd_freeze);
     v(vlSymsp->simtop.timer16_capture_in);
     v(static_cast<CData>((vlSymsp->apb0.timer16_irq_or_vec >> 1) & 1));
@@ -794,9 +794,9 @@ VT_LAYER_INLINE inline void reads_sequent__apb0__timer16_0(Vtestbench__Syms* __r
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.timer16[0].cap_event), 7);
     v(vlSymsp->periph.periph_rstn);
     v(static_cast<CData>((vlSymsp->apb0.timer16_reg_strobe[0] >> 0) & 1));
-    v((((vlSymsp->apb0.timer16_reg_strobe[0] >> 0) & 1) ? vlSymsp->apb0.apb_pwrite : CData{0}));
-    v((((vlSymsp->apb0.timer16_reg_strobe[0] >> 0) & 1) ? vlSymsp->apb0.apb_paddr : IData{0}));
-    v((((vlSymsp->apb0.timer16_reg_strobe[0] >> 0) & 1) ? vlSymsp->apb0.apb_pwdata : IData{0}));
+    v.under(((vlSymsp->apb0.timer16_reg_strobe[0] >> 0) & 1), vlSymsp->apb0.apb_pwrite);
+    v.under(((vlSymsp->apb0.timer16_reg_strobe[0] >> 0) & 1), vlSymsp->apb0.apb_paddr);
+    v.under(((vlSymsp->apb0.timer16_reg_strobe[0] >> 0) & 1), vlSymsp->apb0.apb_pwdata);
     v(vlSymsp->core.ocd_freeze);
     v(vlSymsp->simtop.timer16_capture_in);
     v(static_cast<CData>((vlSymsp->apb0.timer16_irq_or_vec >> 0) & 1));
@@ -841,9 +841,9 @@ VT_LAYER_INLINE inline void reads_sequent__apb0__apb_bridge(Vtestbench__Syms* __
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.apb_penable), 2);
     v(vlSymsp->core.apb_req_rsize);
     v(vlSymsp->core.apb_req_wstrb);
-    v((vlSymsp->core.apb_req_rsize ? vlSymsp->core.apb_req_addr : IData{0}));
-    v((vlSymsp->core.apb_req_wstrb ? vlSymsp->core.apb_req_addr : IData{0}));
-    v((vlSymsp->core.apb_req_wstrb ? vlSymsp->core.apb_req_wdata : IData{0}));
+    v.under(vlSymsp->core.apb_req_rsize, vlSymsp->core.apb_req_addr);
+    v.under(vlSymsp->core.apb_req_wstrb, vlSymsp->core.apb_req_addr);
+    v.under(vlSymsp->core.apb_req_wstrb, vlSymsp->core.apb_req_wdata);
     v(vlSymsp->apb0.uart_pready_vec);
     v(vlSymsp->apb0.spi_pready_vec);
     v(vlSymsp->apb0.i2c_master_pready_vec);
@@ -856,7 +856,7 @@ VT_LAYER_INLINE inline void reads_sequent__apb0__apb_bridge(Vtestbench__Syms* __
     v(static_cast<CData>((vlSymsp->apb0.dma_sel >> 6) & 1));
     v(static_cast<CData>((vlSymsp->apb0.dma_tx_grant >> 6) & 1));
     v(static_cast<CData>((vlSymsp->apb0.dma_rx_ack >> 6) & 1));
-    v((((vlSymsp->apb0.dma_sel >> 6) & 1) ? vlSymsp->apb0.dma_wdata : IData{0}));
+    v.under(((vlSymsp->apb0.dma_sel >> 6) & 1), vlSymsp->apb0.dma_wdata);
     v(vlSymsp->apb0.i2c_slave_en);
     v(vlSymsp->apb0.i2c_slave_dma_rx_ready);
     v(vlSymsp->apb0.i2c_slave_dma_tx_ready);
@@ -933,8 +933,8 @@ VT_LAYER_INLINE inline void reads_sequent__apb0__dma_port_selects(Vtestbench__Sy
 template <typename V>
 VT_LAYER_INLINE inline void marked_sequent__apb0__dma_port_selects(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->apb0.dma_psel);
-    v((vlSymsp->apb0.dma_psel ? vlSymsp->apb0.apb_penable : CData{0}));
-    v((vlSymsp->apb0.dma_psel ? vlSymsp->apb0.apb_pwrite : CData{0}));
+    v.under(vlSymsp->apb0.dma_psel, vlSymsp->apb0.apb_penable);
+    v.under(vlSymsp->apb0.dma_psel, vlSymsp->apb0.apb_pwrite);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_sel_next), 20);
     (void)vlSymsp;
 }

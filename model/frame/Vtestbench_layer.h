@@ -480,20 +480,20 @@ VT_LAYER_INLINE inline bool heldSkips_hart3_mem(S* __restrict vlSymsp) {
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_hart1_datapath(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.mem_tag_hit[1]);
-    v((((vlSymsp->core.fft_bus_grant >> 1) & 1) ? vlSymsp->core.sys_bus_rdata[4] : std::uint32_t{0}));
-    v((((vlSymsp->core.fft_bus_grant >> 1) & 1) ? static_cast<std::uint8_t>((vlSymsp->core.fft_bus_resp[2] >> 1) & 1) : std::uint8_t{0}));
+    v.under(((vlSymsp->core.fft_bus_grant >> 1) & 1), vlSymsp->core.sys_bus_rdata[4]);
+    v.under(((vlSymsp->core.fft_bus_grant >> 1) & 1), static_cast<std::uint8_t>((vlSymsp->core.fft_bus_resp[2] >> 1) & 1));
     v(vlSymsp->core.ex_to_mem[1]);
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_ocd_dev7_sel[1]), 8, 0xff000000ffULL);
     v(vlSymsp->core.id_to_ex[1]);
     v(vlSymsp->core.m_fp_en[1]);
     v(vlSymsp->core.mem_req[1]);
     v(static_cast<std::uint8_t>((vlSymsp->core.mem_entry_flag >> 1) & 1));
-    v((vlSymsp->core.fft_state[1] ? vlSymsp->core.core_bank_lmem_rdata_b[1] : std::uint32_t{0}));
-    v((vlSymsp->core.hart_ctrl_req[1] ? vlSymsp->core.hart_ctrl_rdata[1] : std::uint32_t{0}));
+    v.under(vlSymsp->core.fft_state[1], vlSymsp->core.core_bank_lmem_rdata_b[1]);
+    v.under(vlSymsp->core.hart_ctrl_req[1], vlSymsp->core.hart_ctrl_rdata[1]);
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_ctrl_req[1]), 8, 0xff000000ffULL);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_cmd_regs), 12);
     v(static_cast<std::uint8_t>((vlSymsp->core.fft_bus_grant >> 1) & 1));
-    v((vlSymsp->core.fft_state[1] ? vlSymsp->core.fft_ram_rdata[1] : std::uint32_t{0}));
+    v.under(vlSymsp->core.fft_state[1], vlSymsp->core.fft_ram_rdata[1]);
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
     v(vlSymsp->layer.changes_sequent__core__hart1_fft);
     (void)vlSymsp;
@@ -517,20 +517,20 @@ VT_LAYER_INLINE inline bool heldSkips_hart1_datapath(S* __restrict vlSymsp) {
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_hart2_datapath(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.mem_tag_hit[2]);
-    v((((vlSymsp->core.fft_bus_grant >> 2) & 1) ? vlSymsp->core.sys_bus_rdata[4] : std::uint32_t{0}));
-    v((((vlSymsp->core.fft_bus_grant >> 2) & 1) ? static_cast<std::uint8_t>((vlSymsp->core.fft_bus_resp[2] >> 2) & 1) : std::uint8_t{0}));
+    v.under(((vlSymsp->core.fft_bus_grant >> 2) & 1), vlSymsp->core.sys_bus_rdata[4]);
+    v.under(((vlSymsp->core.fft_bus_grant >> 2) & 1), static_cast<std::uint8_t>((vlSymsp->core.fft_bus_resp[2] >> 2) & 1));
     v(vlSymsp->core.ex_to_mem[2]);
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_ocd_dev7_sel[2]), 8, 0xff000000ffULL);
     v(vlSymsp->core.id_to_ex[2]);
     v(vlSymsp->core.m_fp_en[2]);
     v(vlSymsp->core.mem_req[2]);
     v(static_cast<std::uint8_t>((vlSymsp->core.mem_entry_flag >> 2) & 1));
-    v((vlSymsp->core.fft_state[2] ? vlSymsp->core.core_bank_lmem_rdata_b[2] : std::uint32_t{0}));
-    v((vlSymsp->core.hart_ctrl_req[2] ? vlSymsp->core.hart_ctrl_rdata[2] : std::uint32_t{0}));
+    v.under(vlSymsp->core.fft_state[2], vlSymsp->core.core_bank_lmem_rdata_b[2]);
+    v.under(vlSymsp->core.hart_ctrl_req[2], vlSymsp->core.hart_ctrl_rdata[2]);
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_ctrl_req[2]), 8, 0xff000000ffULL);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_cmd_regs), 12);
     v(static_cast<std::uint8_t>((vlSymsp->core.fft_bus_grant >> 2) & 1));
-    v((vlSymsp->core.fft_state[2] ? vlSymsp->core.fft_ram_rdata[2] : std::uint32_t{0}));
+    v.under(vlSymsp->core.fft_state[2], vlSymsp->core.fft_ram_rdata[2]);
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
     v(vlSymsp->layer.changes_sequent__core__hart2_fft);
     (void)vlSymsp;
@@ -554,20 +554,20 @@ VT_LAYER_INLINE inline bool heldSkips_hart2_datapath(S* __restrict vlSymsp) {
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_hart3_datapath(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.mem_tag_hit[3]);
-    v((((vlSymsp->core.fft_bus_grant >> 3) & 1) ? vlSymsp->core.sys_bus_rdata[4] : std::uint32_t{0}));
-    v((((vlSymsp->core.fft_bus_grant >> 3) & 1) ? static_cast<std::uint8_t>((vlSymsp->core.fft_bus_resp[2] >> 3) & 1) : std::uint8_t{0}));
+    v.under(((vlSymsp->core.fft_bus_grant >> 3) & 1), vlSymsp->core.sys_bus_rdata[4]);
+    v.under(((vlSymsp->core.fft_bus_grant >> 3) & 1), static_cast<std::uint8_t>((vlSymsp->core.fft_bus_resp[2] >> 3) & 1));
     v(vlSymsp->core.ex_to_mem[3]);
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_ocd_dev7_sel[3]), 8, 0xff000000ffULL);
     v(vlSymsp->core.id_to_ex[3]);
     v(vlSymsp->core.m_fp_en[3]);
     v(vlSymsp->core.mem_req[3]);
     v(static_cast<std::uint8_t>((vlSymsp->core.mem_entry_flag >> 3) & 1));
-    v((vlSymsp->core.fft_state[3] ? vlSymsp->core.core_bank_lmem_rdata_b[3] : std::uint32_t{0}));
-    v((vlSymsp->core.hart_ctrl_req[3] ? vlSymsp->core.hart_ctrl_rdata[3] : std::uint32_t{0}));
+    v.under(vlSymsp->core.fft_state[3], vlSymsp->core.core_bank_lmem_rdata_b[3]);
+    v.under(vlSymsp->core.hart_ctrl_req[3], vlSymsp->core.hart_ctrl_rdata[3]);
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_ctrl_req[3]), 8, 0xff000000ffULL);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ise_cmd_regs), 12);
     v(static_cast<std::uint8_t>((vlSymsp->core.fft_bus_grant >> 3) & 1));
-    v((vlSymsp->core.fft_state[3] ? vlSymsp->core.fft_ram_rdata[3] : std::uint32_t{0}));
+    v.under(vlSymsp->core.fft_state[3], vlSymsp->core.fft_ram_rdata[3]);
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
     v(vlSymsp->layer.changes_sequent__core__hart3_fft);
     (void)vlSymsp;
@@ -590,8 +590,8 @@ VT_LAYER_INLINE inline bool heldSkips_hart3_datapath(S* __restrict vlSymsp) {
 // Held multiclk__core__hart1_local_ram_addr (fft.sets:69): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_local_ram_addr(S* __restrict vlSymsp, V& v) {
-    v((vlSymsp->core.fft_ram_req[1] ? vlSymsp->core.local_dev_addr[1] : std::uint32_t{0}));
-    v((((vlSymsp->core.fft_bus_grant >> 1) & 1) ? static_cast<std::uint8_t>((vlSymsp->core.fft_bus_ack >> 1) & 1) : std::uint8_t{0}));
+    v.under(vlSymsp->core.fft_ram_req[1], vlSymsp->core.local_dev_addr[1]);
+    v.under(((vlSymsp->core.fft_bus_grant >> 1) & 1), static_cast<std::uint8_t>((vlSymsp->core.fft_bus_ack >> 1) & 1));
     v(vlSymsp->core.fft_reg_req[1]);
     v(static_cast<std::uint8_t>((vlSymsp->core.fft_bus_grant >> 1) & 1));
     v(vlSymsp->core.fft_ram_req[1]);
@@ -614,8 +614,8 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_local_ram_addr(S* __
 // Held multiclk__core__hart2_local_ram_addr (fft.sets:69): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_local_ram_addr(S* __restrict vlSymsp, V& v) {
-    v((vlSymsp->core.fft_ram_req[2] ? vlSymsp->core.local_dev_addr[2] : std::uint32_t{0}));
-    v((((vlSymsp->core.fft_bus_grant >> 2) & 1) ? static_cast<std::uint8_t>((vlSymsp->core.fft_bus_ack >> 2) & 1) : std::uint8_t{0}));
+    v.under(vlSymsp->core.fft_ram_req[2], vlSymsp->core.local_dev_addr[2]);
+    v.under(((vlSymsp->core.fft_bus_grant >> 2) & 1), static_cast<std::uint8_t>((vlSymsp->core.fft_bus_ack >> 2) & 1));
     v(vlSymsp->core.fft_reg_req[2]);
     v(static_cast<std::uint8_t>((vlSymsp->core.fft_bus_grant >> 2) & 1));
     v(vlSymsp->core.fft_ram_req[2]);
@@ -638,8 +638,8 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_local_ram_addr(S* __
 // Held multiclk__core__hart3_local_ram_addr (fft.sets:69): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_local_ram_addr(S* __restrict vlSymsp, V& v) {
-    v((vlSymsp->core.fft_ram_req[3] ? vlSymsp->core.local_dev_addr[3] : std::uint32_t{0}));
-    v((((vlSymsp->core.fft_bus_grant >> 3) & 1) ? static_cast<std::uint8_t>((vlSymsp->core.fft_bus_ack >> 3) & 1) : std::uint8_t{0}));
+    v.under(vlSymsp->core.fft_ram_req[3], vlSymsp->core.local_dev_addr[3]);
+    v.under(((vlSymsp->core.fft_bus_grant >> 3) & 1), static_cast<std::uint8_t>((vlSymsp->core.fft_bus_ack >> 3) & 1));
     v(vlSymsp->core.fft_reg_req[3]);
     v(static_cast<std::uint8_t>((vlSymsp->core.fft_bus_grant >> 3) & 1));
     v(vlSymsp->core.fft_ram_req[3]);
@@ -1935,7 +1935,7 @@ VT_LAYER_INLINE inline void heldRunReads_held_run0_0(S* __restrict vlSymsp, V& v
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_mem_rstn[1]), 8, 0xffff00ffffffULL);
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_rstn[1]), 4, 0xffffffULL);
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.mem_tag_hit[1]), 4, 0xffffffULL);
-    v((((vlSymsp->core.fft_bus_grant >> 1) & 1) ? vlSymsp->core.sys_bus_rdata[4] : std::uint32_t{0}));
+    v.under(((vlSymsp->core.fft_bus_grant >> 1) & 1), vlSymsp->core.sys_bus_rdata[4]);
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ex_to_mem[1]), 4, 0xffffffULL);
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.hart_ocd_dev7_sel[1]), 8, 0xffffff00ffffffULL);
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.id_to_ex[1]), 4, 0xffffffULL);
@@ -1951,14 +1951,14 @@ VT_LAYER_INLINE inline void heldRunReads_held_run0_0(S* __restrict vlSymsp, V& v
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->layer.held_changes_sequent__core__hart1_sample_lines), 16);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->layer.changes_sequent__core__hart1_fft), 40);
-    v((((vlSymsp->core.fft_bus_grant >> 1) & 1) ? static_cast<std::uint8_t>((vlSymsp->core.fft_bus_resp[2] >> 1) & 1) : std::uint8_t{0}));
-    v((vlSymsp->core.hart_ctrl_req[1] ? vlSymsp->core.hart_ctrl_rdata[1] : std::uint32_t{0}));
-    v((((vlSymsp->core.fft_bus_grant >> 2) & 1) ? static_cast<std::uint8_t>((vlSymsp->core.fft_bus_resp[2] >> 2) & 1) : std::uint8_t{0}));
-    v((vlSymsp->core.hart_ctrl_req[2] ? vlSymsp->core.hart_ctrl_rdata[2] : std::uint32_t{0}));
-    v((((vlSymsp->core.fft_bus_grant >> 3) & 1) ? static_cast<std::uint8_t>((vlSymsp->core.fft_bus_resp[2] >> 3) & 1) : std::uint8_t{0}));
-    v((vlSymsp->core.fft_state[3] ? vlSymsp->core.core_bank_lmem_rdata_b[3] : std::uint32_t{0}));
-    v((vlSymsp->core.hart_ctrl_req[3] ? vlSymsp->core.hart_ctrl_rdata[3] : std::uint32_t{0}));
-    v((vlSymsp->core.fft_state[3] ? vlSymsp->core.fft_ram_rdata[3] : std::uint32_t{0}));
+    v.under(((vlSymsp->core.fft_bus_grant >> 1) & 1), static_cast<std::uint8_t>((vlSymsp->core.fft_bus_resp[2] >> 1) & 1));
+    v.under(vlSymsp->core.hart_ctrl_req[1], vlSymsp->core.hart_ctrl_rdata[1]);
+    v.under(((vlSymsp->core.fft_bus_grant >> 2) & 1), static_cast<std::uint8_t>((vlSymsp->core.fft_bus_resp[2] >> 2) & 1));
+    v.under(vlSymsp->core.hart_ctrl_req[2], vlSymsp->core.hart_ctrl_rdata[2]);
+    v.under(((vlSymsp->core.fft_bus_grant >> 3) & 1), static_cast<std::uint8_t>((vlSymsp->core.fft_bus_resp[2] >> 3) & 1));
+    v.under(vlSymsp->core.fft_state[3], vlSymsp->core.core_bank_lmem_rdata_b[3]);
+    v.under(vlSymsp->core.hart_ctrl_req[3], vlSymsp->core.hart_ctrl_rdata[3]);
+    v.under(vlSymsp->core.fft_state[3], vlSymsp->core.fft_ram_rdata[3]);
 }
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run0(S* __restrict vlSymsp, V& v) {
@@ -2444,12 +2444,12 @@ VT_LAYER_INLINE inline void heldRunReads_held_run16_0(S* __restrict vlSymsp, V& 
     v(vlSymsp->layer.changes_sequent__core__hart1_fft);
     v(vlSymsp->layer.changes_sequent__core__hart2_fft);
     v(vlSymsp->layer.changes_sequent__core__hart3_fft);
-    v((vlSymsp->core.fft_ram_req[1] ? vlSymsp->core.local_dev_addr[1] : std::uint32_t{0}));
-    v((((vlSymsp->core.fft_bus_grant >> 1) & 1) ? static_cast<std::uint8_t>((vlSymsp->core.fft_bus_ack >> 1) & 1) : std::uint8_t{0}));
-    v((vlSymsp->core.fft_ram_req[2] ? vlSymsp->core.local_dev_addr[2] : std::uint32_t{0}));
-    v((((vlSymsp->core.fft_bus_grant >> 2) & 1) ? static_cast<std::uint8_t>((vlSymsp->core.fft_bus_ack >> 2) & 1) : std::uint8_t{0}));
-    v((vlSymsp->core.fft_ram_req[3] ? vlSymsp->core.local_dev_addr[3] : std::uint32_t{0}));
-    v((((vlSymsp->core.fft_bus_grant >> 3) & 1) ? static_cast<std::uint8_t>((vlSymsp->core.fft_bus_ack >> 3) & 1) : std::uint8_t{0}));
+    v.under(vlSymsp->core.fft_ram_req[1], vlSymsp->core.local_dev_addr[1]);
+    v.under(((vlSymsp->core.fft_bus_grant >> 1) & 1), static_cast<std::uint8_t>((vlSymsp->core.fft_bus_ack >> 1) & 1));
+    v.under(vlSymsp->core.fft_ram_req[2], vlSymsp->core.local_dev_addr[2]);
+    v.under(((vlSymsp->core.fft_bus_grant >> 2) & 1), static_cast<std::uint8_t>((vlSymsp->core.fft_bus_ack >> 2) & 1));
+    v.under(vlSymsp->core.fft_ram_req[3], vlSymsp->core.local_dev_addr[3]);
+    v.under(((vlSymsp->core.fft_bus_grant >> 3) & 1), static_cast<std::uint8_t>((vlSymsp->core.fft_bus_ack >> 3) & 1));
 }
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldRunReads_held_run16(S* __restrict vlSymsp, V& v) {
@@ -2505,11 +2505,11 @@ VT_LAYER_INLINE inline bool restingSame_sequent__core__hart0_fft(S* __restrict v
         w(vlSymsp->core.fft_ram_req[0]);
         w(vlSymsp->core.fft_reg_req[0]);
         w(vlSymsp->core.fft_req_active[0]);
-        w((vlSymsp->core.fft_req_active[0] ? vlSymsp->core.fft_req_new[0] : std::uint8_t{0}));
-        w((vlSymsp->core.fft_ram_hit[0] ? vlSymsp->core.local_dev_addr[0] : std::uint32_t{0}));
-        w((vlSymsp->core.fft_reg_hit[0] ? vlSymsp->core.local_dev_addr[0] : std::uint32_t{0}));
-        w((vlSymsp->core.fft_ram_hit[0] ? vlSymsp->core.local_dev_wdata[0] : std::uint32_t{0}));
-        w((vlSymsp->core.fft_reg_hit[0] ? vlSymsp->core.local_dev_wdata[0] : std::uint32_t{0}));
+        w.under(vlSymsp->core.fft_req_active[0], vlSymsp->core.fft_req_new[0]);
+        w.under(vlSymsp->core.fft_ram_hit[0], vlSymsp->core.local_dev_addr[0]);
+        w.under(vlSymsp->core.fft_reg_hit[0], vlSymsp->core.local_dev_addr[0]);
+        w.under(vlSymsp->core.fft_ram_hit[0], vlSymsp->core.local_dev_wdata[0]);
+        w.under(vlSymsp->core.fft_reg_hit[0], vlSymsp->core.local_dev_wdata[0]);
         if (!w.same()) return false;
     }
     return true;
@@ -2590,11 +2590,11 @@ VT_LAYER_INLINE inline bool restingSame_sequent__core__hart1_fft(S* __restrict v
         w(vlSymsp->core.fft_ram_req[1]);
         w(vlSymsp->core.fft_reg_req[1]);
         w(vlSymsp->core.fft_req_active[1]);
-        w((vlSymsp->core.fft_req_active[1] ? vlSymsp->core.fft_req_new[1] : std::uint8_t{0}));
-        w((vlSymsp->core.fft_ram_hit[1] ? vlSymsp->core.local_dev_addr[1] : std::uint32_t{0}));
-        w((vlSymsp->core.fft_reg_hit[1] ? vlSymsp->core.local_dev_addr[1] : std::uint32_t{0}));
-        w((vlSymsp->core.fft_ram_hit[1] ? vlSymsp->core.local_dev_wdata[1] : std::uint32_t{0}));
-        w((vlSymsp->core.fft_reg_hit[1] ? vlSymsp->core.local_dev_wdata[1] : std::uint32_t{0}));
+        w.under(vlSymsp->core.fft_req_active[1], vlSymsp->core.fft_req_new[1]);
+        w.under(vlSymsp->core.fft_ram_hit[1], vlSymsp->core.local_dev_addr[1]);
+        w.under(vlSymsp->core.fft_reg_hit[1], vlSymsp->core.local_dev_addr[1]);
+        w.under(vlSymsp->core.fft_ram_hit[1], vlSymsp->core.local_dev_wdata[1]);
+        w.under(vlSymsp->core.fft_reg_hit[1], vlSymsp->core.local_dev_wdata[1]);
         if (!w.same()) return false;
     }
     return true;
@@ -2675,11 +2675,11 @@ VT_LAYER_INLINE inline bool restingSame_sequent__core__hart2_fft(S* __restrict v
         w(vlSymsp->core.fft_ram_req[2]);
         w(vlSymsp->core.fft_reg_req[2]);
         w(vlSymsp->core.fft_req_active[2]);
-        w((vlSymsp->core.fft_req_active[2] ? vlSymsp->core.fft_req_new[2] : std::uint8_t{0}));
-        w((vlSymsp->core.fft_ram_hit[2] ? vlSymsp->core.local_dev_addr[2] : std::uint32_t{0}));
-        w((vlSymsp->core.fft_reg_hit[2] ? vlSymsp->core.local_dev_addr[2] : std::uint32_t{0}));
-        w((vlSymsp->core.fft_ram_hit[2] ? vlSymsp->core.local_dev_wdata[2] : std::uint32_t{0}));
-        w((vlSymsp->core.fft_reg_hit[2] ? vlSymsp->core.local_dev_wdata[2] : std::uint32_t{0}));
+        w.under(vlSymsp->core.fft_req_active[2], vlSymsp->core.fft_req_new[2]);
+        w.under(vlSymsp->core.fft_ram_hit[2], vlSymsp->core.local_dev_addr[2]);
+        w.under(vlSymsp->core.fft_reg_hit[2], vlSymsp->core.local_dev_addr[2]);
+        w.under(vlSymsp->core.fft_ram_hit[2], vlSymsp->core.local_dev_wdata[2]);
+        w.under(vlSymsp->core.fft_reg_hit[2], vlSymsp->core.local_dev_wdata[2]);
         if (!w.same()) return false;
     }
     return true;
@@ -2760,11 +2760,11 @@ VT_LAYER_INLINE inline bool restingSame_sequent__core__hart3_fft(S* __restrict v
         w(vlSymsp->core.fft_ram_req[3]);
         w(vlSymsp->core.fft_reg_req[3]);
         w(vlSymsp->core.fft_req_active[3]);
-        w((vlSymsp->core.fft_req_active[3] ? vlSymsp->core.fft_req_new[3] : std::uint8_t{0}));
-        w((vlSymsp->core.fft_ram_hit[3] ? vlSymsp->core.local_dev_addr[3] : std::uint32_t{0}));
-        w((vlSymsp->core.fft_reg_hit[3] ? vlSymsp->core.local_dev_addr[3] : std::uint32_t{0}));
-        w((vlSymsp->core.fft_ram_hit[3] ? vlSymsp->core.local_dev_wdata[3] : std::uint32_t{0}));
-        w((vlSymsp->core.fft_reg_hit[3] ? vlSymsp->core.local_dev_wdata[3] : std::uint32_t{0}));
+        w.under(vlSymsp->core.fft_req_active[3], vlSymsp->core.fft_req_new[3]);
+        w.under(vlSymsp->core.fft_ram_hit[3], vlSymsp->core.local_dev_addr[3]);
+        w.under(vlSymsp->core.fft_reg_hit[3], vlSymsp->core.local_dev_addr[3]);
+        w.under(vlSymsp->core.fft_ram_hit[3], vlSymsp->core.local_dev_wdata[3]);
+        w.under(vlSymsp->core.fft_reg_hit[3], vlSymsp->core.local_dev_wdata[3]);
         if (!w.same()) return false;
     }
     return true;
@@ -3230,9 +3230,9 @@ VT_LAYER_INLINE inline void idleReads_sequent__apb0__dma(S* __restrict vlSymsp, 
 template <typename S, typename V>
 VT_LAYER_INLINE inline void idleMarked_sequent__apb0__dma(S* __restrict vlSymsp, V& v) {
     v(static_cast<CData>((vlSymsp->apb0.dma_reg_strobe >> 0) & 1));
-    v((((vlSymsp->apb0.dma_reg_strobe >> 0) & 1) ? vlSymsp->apb0.apb_pwrite : CData{0}));
-    v((((vlSymsp->apb0.dma_reg_strobe >> 0) & 1) ? vlSymsp->apb0.apb_paddr : IData{0}));
-    v((((vlSymsp->apb0.dma_reg_strobe >> 0) & 1) ? vlSymsp->apb0.apb_pwdata : IData{0}));
+    v.under(((vlSymsp->apb0.dma_reg_strobe >> 0) & 1), vlSymsp->apb0.apb_pwrite);
+    v.under(((vlSymsp->apb0.dma_reg_strobe >> 0) & 1), vlSymsp->apb0.apb_paddr);
+    v.under(((vlSymsp->apb0.dma_reg_strobe >> 0) & 1), vlSymsp->apb0.apb_pwdata);
     v(vlSymsp->apb0.dma_pready);
     v(vlSymsp->apb0.dma_tx_req);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_rdata), 5);
@@ -3317,8 +3317,8 @@ VT_LAYER_INLINE inline void idleReads_sequent__apb0__dma_port_selects(S* __restr
 template <typename S, typename V>
 VT_LAYER_INLINE inline void idleMarked_sequent__apb0__dma_port_selects(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->apb0.dma_psel);
-    v((vlSymsp->apb0.dma_psel ? vlSymsp->apb0.apb_penable : CData{0}));
-    v((vlSymsp->apb0.dma_psel ? vlSymsp->apb0.apb_pwrite : CData{0}));
+    v.under(vlSymsp->apb0.dma_psel, vlSymsp->apb0.apb_penable);
+    v.under(vlSymsp->apb0.dma_psel, vlSymsp->apb0.apb_pwrite);
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_sel_next), 20);
     (void)vlSymsp;
 }

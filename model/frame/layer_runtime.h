@@ -28,6 +28,11 @@ public:
     }
     // A word of n bytes (4 or 8) of which the compare sees only the bytes in mask: stored whole.
     VT_LAYER_INLINE void masked(const unsigned char* p, unsigned n, std::uint64_t) { bytes(p, n); }
+    // A value that counts only while a condition holds: stored as it is.
+    template <typename T>
+    VT_LAYER_INLINE void under(bool, const T& v) {
+        (*this)(v);
+    }
 
 private:
     unsigned char* p_;
@@ -51,6 +56,14 @@ public:
     VT_LAYER_INLINE void masked(const unsigned char* p, unsigned n, std::uint64_t mask) {
         d_ |= differing_bits(p_, p, n) & mask;
         p_ += n;
+    }
+    // A value that counts only while a condition holds, compared only then (the condition is compared
+    // too, or stays as it was while the step skips: a value left out lies under a condition that was 0
+    // when the record was taken).
+    template <typename T>
+    VT_LAYER_INLINE void under(bool holds, const T& v) {
+        if (holds) d_ |= differing_bits(p_, reinterpret_cast<const unsigned char*>(&v), sizeof v);
+        p_ += sizeof v;
     }
     bool same() const { return d_ == 0; }
 

@@ -163,11 +163,13 @@ def normalised(res, mem):
         else:
             t, size = None, member_size(res, mem)
         if mem.cond is not None:
-            if t is None:
-                if mem.dims:
-                    raise LayerError('%r: a whole array under a condition' % mem)
-                t = mem.ctype
-            e = '(%s ? %s : %s{0})' % (cond_expr(mem.cond), e, t)
+            if t is None and mem.dims:
+                raise LayerError('%r: a whole array under a condition' % mem)
+            # Compared only while the condition holds: the condition is itself one of the set's reads
+            # or a register of the step's own, so a test that finds it as recorded and 0 may leave the
+            # value out (the record holds it as it was).
+            out.append(Value('v.under(%s, %s);' % (cond_expr(mem.cond), e), size, [mem]))
+            continue
         out.append(Value('v(%s);' % e, size, [mem]))
     return out
 

@@ -157,7 +157,7 @@ def header_functions(layer):
         for c, at, vals in segments:
             out += ['    if (%s) {' % heldmod.header_text(layermod.cond_expr(c)),
                     '        vt_layer_rt::Same w(q.set + %d);' % at]
-            out += ['        ' + heldmod.header_text(v.text).replace('v(', 'w(', 1).replace('v.bytes(', 'w.bytes(', 1)
+            out += ['        ' + heldmod.header_text(v.text).replace('v(', 'w(', 1).replace('v.bytes(', 'w.bytes(', 1).replace('v.under(', 'w.under(', 1)
                     for v in vals]
             out += ['        if (!w.same()) return false;', '    }']
         out += ['    return true;',
