@@ -154,13 +154,12 @@ IData trap_code(const Core& c, int k) {
     c.fp_wb_en[k] = c.fp_load_wb[k];
     if (c.fp_load_wb[k]) c.fp_wb_index[k] = c.cm_fp_rd[k];
     if (commit) c.rf_ld_type[k] = c.wb_load_type[k];
-    if ((c.wb_ld_sys[k] | c.wb_ld_bank[k] | c.wb_ld_local[k] | c.wb_ld_apb[k]) != 0) {
-        c.rf_ld_addr[k] = c.cm_addr[k] & 3;
-    }
-    c.rf_ld_sys[k] = c.wb_ld_sys[k];
-    c.rf_ld_bank[k] = c.wb_ld_bank[k];
-    c.rf_ld_local[k] = c.wb_ld_local[k];
-    c.rf_ld_apb[k] = c.wb_ld_apb[k];
+    const CData ld_sys = c.wb_ld_sys[k], ld_bank = c.wb_ld_bank[k], ld_local = c.wb_ld_local[k], ld_apb = c.wb_ld_apb[k];
+    c.rf_ld_sys[k] = ld_sys;
+    c.rf_ld_bank[k] = ld_bank;
+    c.rf_ld_local[k] = ld_local;
+    c.rf_ld_apb[k] = ld_apb;
+    if ((ld_sys | ld_bank | ld_local | ld_apb) != 0) c.rf_ld_addr[k] = c.cm_addr[k] & 3;
     if (has(c.mem_ctl_flags, kb)) c.sys_rdata_sel[k] = c.hart_export_refill_way[k];
 
     // ---- Write-back stage (reads the memory stage before it moves) ----
