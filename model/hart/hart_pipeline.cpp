@@ -65,6 +65,11 @@ void reset_registers(Core& c, int k) {
     c.mem_fpu_rm[k] = 0; c.mem_fp_state_use[k] = 0; c.mem_fp_write[k] = 0; c.mem_bank_ok[k] = 0;
     c.mem_store_data[k] = 0; c.mem_branch_resolved[k] = 0; c.mem_zero_a[k] = 0; c.mem_zero_b[k] = 0;
     c.fpu_req_pending[k] = 0;
+    // The memory stage's vectors follow its registers, which only reset and the stage's loads move.
+    const unsigned kb = 1u << k;
+    c.mem_ebreak_vec = with_mask(c.mem_ebreak_vec, kb, false);
+    c.mem_be_vec = with_mask(c.mem_be_vec, kb, false);
+    c.mem_load_vec = with_mask(c.mem_load_vec, kb, false);
     // Write-back stage.
     c.wb_valid[k] = 0; c.wb_rd[k] = 0; c.wb_load[k] = 0; c.wb_load_type[k] = 0; c.wb_amo[k] = 0;
     c.wb_store[k] = 0; c.wb_fault[k] = 0; c.wb_fp_write[k] = 0; c.wb_zero_a[k] = 0; c.wb_zero_b[k] = 0;
@@ -184,9 +189,13 @@ IData trap_code(const Core& c, int k) {
     if (c.mem_stage_load[k]) c.mem_valid[k] = ex_valid;
     if (c.m_load_en[k]) {
         const bool no_req = c.mem_req_done[k] || !ex_valid;
-        c.mem_req_load_type[k] = (no_req || c.mem_redirect[k]) ? 0 : c.ex_load_type[k];
+        const CData load_type = (no_req || c.mem_redirect[k]) ? 0 : c.ex_load_type[k];
+        c.mem_req_load_type[k] = load_type;
         c.mem_req_store_type[k] = (no_req || c.mem_redirect[k]) ? 0 : c.ex_store_type[k];
-        c.mem_req_be[k] = no_req ? 0 : c.ex_req_be[k];
+        const CData be = no_req ? 0 : c.ex_req_be[k];
+        c.mem_req_be[k] = be;
+        c.mem_be_vec = with_mask(c.mem_be_vec, kb, be != 0);
+        c.mem_load_vec = with_mask(c.mem_load_vec, kb, load_type != 0);
     }
     if (c.m_apb_en[k]) {
         const bool no_apb = c.ex_csr[k] || !c.ex_apb_req[k] || !(ex_valid && has(c.apb_req_ready, kb));
@@ -221,7 +230,9 @@ IData trap_code(const Core& c, int k) {
         c.mem_sys_load[k] = !no_sys && rom_or_ram && c.ex_load_type[k] != 0;
         c.mem_sys_be[k] = (!no_sys && rom_or_ram) ? c.ex_req_be[k] : 0;
         c.mem_ecall[k] = c.ex_ecall[k];
-        c.mem_ebreak[k] = c.ex_ebreak[k];
+        const CData ebreak = c.ex_ebreak[k];
+        c.mem_ebreak[k] = ebreak;
+        c.mem_ebreak_vec = with_mask(c.mem_ebreak_vec, kb, ebreak);
         c.mem_csr[k] = c.ex_csr[k];
         c.mem_custom[k] = c.ex_custom[k];
         c.mem_mret[k] = c.ex_mret[k];
@@ -416,9 +427,6 @@ IData trap_code(const Core& c, int k) {
     c.mem_fpu_int_req[k] = c.fpu_req_pending[k] && c.mem_fpu_int_op[k];
     c.mem_fp_wr[k] = (c.mem_fp_write[k] | c.mem_fp_load_write[k]) != 0 && c.mem_valid[k];
     c.wb_fp_wr[k] = c.wb_fp_write[k] && c.wb_valid[k];
-    c.mem_ebreak_vec = with_mask(c.mem_ebreak_vec, kb, c.mem_ebreak[k]);
-    c.mem_be_vec = with_mask(c.mem_be_vec, kb, c.mem_req_be[k] != 0);
-    c.mem_load_vec = with_mask(c.mem_load_vec, kb, c.mem_req_load_type[k] != 0);
 
     // Register-write stage (the write index's and the trap cause's exports are written where their
     // registers load, in reset and at the edge: nothing else moves them).
