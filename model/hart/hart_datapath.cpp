@@ -98,7 +98,11 @@ void load_execute_stage(Vtestbench_processor_core& c, int k) {
 // execute-stage registers as they stood before the edge, so it runs before load_execute_stage.
 void load_memory_stage(Vtestbench_processor_core& c, int k) {
     const CData op = c.ex_alu_op[k] & 0x1F;
-    c.alu_pc[k] = c.ex_pc[k] & 0x7FFFFFFFu;
+    // The exports of the PC and the CSR operation follow these registers, which only this load
+    // moves (and all start at 0): they are written with them.
+    const IData pc = c.ex_pc[k] & 0x7FFFFFFFu;
+    c.alu_pc[k] = pc;
+    c.hart_export_alu_pc[k] = pc;
     c.alu_a[k] = c.ex_op_a[k];
     c.alu_b[k] = c.ex_op_b[k];
     c.alu_a_ext[k] = c.ex_a_sext[k];
@@ -109,8 +113,12 @@ void load_memory_stage(Vtestbench_processor_core& c, int k) {
     c.alu_op[k] = op;
     c.muldiv_hi_sel[k] = c.ex_muldiv_hi_sel[k];
     c.alu_unsigned[k] = c.ex_unsigned[k];
-    c.alu_csr_op[k] = static_cast<CData>((c.ex_csr_clr[k] * decode::kCsrClear) | (c.ex_csr_set[k] * decode::kCsrSet));
-    c.alu_csr_wdata[k] = c.ex_imm_op[k] ? c.ex_rs1_idx[k] : c.ex_rs1_fwd[k];
+    const CData csrOp = static_cast<CData>((c.ex_csr_clr[k] * decode::kCsrClear) | (c.ex_csr_set[k] * decode::kCsrSet));
+    c.alu_csr_op[k] = csrOp;
+    c.hart_export_csr_op[k] = csrOp;
+    const IData csrData = c.ex_imm_op[k] ? c.ex_rs1_idx[k] : c.ex_rs1_fwd[k];
+    c.alu_csr_wdata[k] = csrData;
+    c.hart_export_csr_wdata[k] = csrData;
     if (op == decode::kAluShiftLeft || op == decode::kAluShiftRight) {
         c.alu_sum[k] = (c.ex_instr_bits[k] & 2) ? static_cast<IData>(c.ex_shift64[k]) : c.ex_shl_result[k];
     } else if (c.ex_csr[k]) {
@@ -143,15 +151,26 @@ void load_response_stage(Vtestbench_processor_core& c, int k) {
     const bool retire = c.retire[k];
     const IData addr = c.mem_addr[k];
     const unsigned cls = addr >> 28;
-    if (retire && c.cm_rom_ram[k]) c.cm_rom_ram_addr[k] = c.cm_addr[k];
-    if (retire && bit(c.hart_halted, k)) c.cm_last_instr[k] = c.alu_instr[k];
+    // The PC half-word and the exports follow their registers, which only a retirement moves (and
+    // all start at 0): they are formed where the registers load.
     if (retire) {
+        if (c.cm_rom_ram[k]) c.cm_rom_ram_addr[k] = c.cm_addr[k];
+        if (bit(c.hart_halted, k)) {
+            const IData instr = c.alu_instr[k];
+            c.cm_last_instr[k] = instr;
+            c.hart_export_last_instr[k] = instr;
+        }
         c.cm_prev_pc[k] = c.cm_pc_half[k] << 1;
-        c.cm_pc_word[k] = (c.alu_pc[k] >> 1) & 0x3FFFFFFFu;
-        c.cm_data[k] = static_cast<IData>(c.mem_store_data[k]);
+        const IData word = (c.alu_pc[k] >> 1) & 0x3FFFFFFFu;
+        c.cm_pc_word[k] = word;
+        const IData data = static_cast<IData>(c.mem_store_data[k]);
+        c.cm_data[k] = data;
+        c.hart_export_cm_data[k] = data;
         c.cm_rom_ram[k] = cls <= 1 || (cls >= 4 && cls <= 7);
+        const IData half = (word << 1) & 0x7FFFFFFFu;
+        c.cm_pc_half[k] = half;
+        c.hart_export_pc_half[k] = half;
     }
-    c.cm_pc_half[k] = (c.cm_pc_word[k] << 1) & 0x7FFFFFFFu;
 
     c.dp_post_cm_addr_load[k] = retire;
     c.dp_post_cm_addr[k] = addr;
@@ -176,12 +195,14 @@ void load_captures(Vtestbench_processor_core& c, int k) {
     if (respLoad && cls == 0xE && !c.hold_flag_q[k]) c.ld_apb_word[k] = c.ld_apb_raw[k];
     if (respLoad && cls == 0xD) c.ld_lmem_word[k] = c.core_bank_lmem_rdata[k];
     if (c.mem_dword_ld_hi[k]) c.ld_lmem_word2[k] = c.core_bank_lmem_rdata[k];
+    // The pair's halves follow the pair, which only this load moves (and all start at 0).
     if (bit(c.mem_entry_flag, k)) {
-        c.ld_bank_pair[k] = c.core_bank_512e_rdata[k];
+        const QData pair = c.core_bank_512e_rdata[k];
+        c.ld_bank_pair[k] = pair;
         c.ld_bank_word[k] = c.mem_ctl_word[k];
+        c.ld_bank_lo[k] = static_cast<IData>(pair);
+        c.ld_bank_hi[k] = static_cast<IData>(pair >> 32);
     }
-    c.ld_bank_lo[k] = static_cast<IData>(c.ld_bank_pair[k]);
-    c.ld_bank_hi[k] = static_cast<IData>(c.ld_bank_pair[k] >> 32);
     // The access that enters the memory stage while a doubleword access to the bank memory issues
     // its first word: the second word takes the memory-stage address and store data in the next
     // clock, and these copies give them back to the waiting access.
@@ -274,8 +295,12 @@ void step_local_ram(Vtestbench_processor_core& c, int k) {
 
     if (bit(c.fft_bus_grant, k) && bit(c.fft_bus_resp[2], k)) c.fft_bus_rdata[k] = c.sys_bus_rdata[4];
     if ((c.fft_state[k] & 3) == 1 && c.fft_bank_capture[k]) c.fft_bank_rdata[k] = c.core_bank_lmem_rdata_b[k];
-    if ((c.fft_state[k] & 3) == 2) c.fft_bank_wdata[k] = c.fft_ram_rdata[k];
-    c.fft_bank_wdata_vec[k] = c.fft_bank_wdata[k];
+    // The word copies below follow their registers, which only these loads move (and all start at 0).
+    if ((c.fft_state[k] & 3) == 2) {
+        const IData w = c.fft_ram_rdata[k];
+        c.fft_bank_wdata[k] = w;
+        c.fft_bank_wdata_vec[k] = w;
+    }
 
     const IData hostOld = c.fft_host_rdata[k];
     if ((c.fft_req_new_q[k] | c.fft_reg_req[k]) != 0) {
@@ -285,10 +310,11 @@ void step_local_ram(Vtestbench_processor_core& c, int k) {
 
     const IData ctrlOld = c.hart_ctrl_rdata_q[k];
     if ((c.mac_dev7_pulse[k] | c.hart_ctrl_req[k]) != 0) {
-        c.hart_ctrl_rdata_q[k] = c.mac_dev7_pulse[k] ? c.hart_ctrl_rdata_hold[k] : c.hart_ctrl_rdata[k];
+        const IData w = c.mac_dev7_pulse[k] ? c.hart_ctrl_rdata_hold[k] : c.hart_ctrl_rdata[k];
+        c.hart_ctrl_rdata_q[k] = w;
+        c.hart_ctrl_rdata_vec[k] = w;
     }
     if (c.hart_ocd_dev7_sel[k]) c.hart_ctrl_rdata_hold[k] = ctrlOld;
-    c.hart_ctrl_rdata_vec[k] = c.hart_ctrl_rdata_q[k];
 }
 
 // RAZE-DAV operand latches and the pending step of the burst buffer.
@@ -334,12 +360,6 @@ void hart_datapath(Vtestbench__Syms* __restrict vlSymsp, int k) {
     load_fp_operands(c, k, vlSymsp->runAllBlocks);
     step_local_ram(c, k);
 
-    c.hart_export_csr_wdata[k] = c.alu_csr_wdata[k];
-    c.hart_export_cm_data[k] = c.cm_data[k];
-    c.hart_export_csr_op[k] = c.alu_csr_op[k];
-    c.hart_export_last_instr[k] = c.cm_last_instr[k];
-    c.hart_export_pc_half[k] = c.cm_pc_half[k];
-    c.hart_export_alu_pc[k] = c.alu_pc[k];
 }
 
 void hart_datapath_post(Vtestbench__Syms* __restrict vlSymsp, int k) {
@@ -362,12 +382,21 @@ void hart_datapath_post(Vtestbench__Syms* __restrict vlSymsp, int k) {
     c.alu_b33_b[k] = b33;
 
     c.cm_fp_rd[k] = c.dp_post_cm_fp_rd[k];
-    if (c.dp_post_cm_result_load[k]) c.cm_result[k] = c.dp_post_cm_result[k];
-    if (c.dp_post_cm_addr_load[k]) c.cm_addr[k] = c.dp_post_cm_addr[k];
-    c.mem_refill_way[k] = c.dp_post_refill_way[k];
-    c.hart_export_result[k] = c.cm_result[k];
-    c.hart_export_addr[k] = c.cm_addr[k];
-    c.hart_export_refill_way[k] = c.mem_refill_way[k];
+    // The result's and the address's exports follow their registers, which only these loads move
+    // (and all start at 0): they are written with them.
+    if (c.dp_post_cm_result_load[k]) {
+        const IData result = c.dp_post_cm_result[k];
+        c.cm_result[k] = result;
+        c.hart_export_result[k] = result;
+    }
+    if (c.dp_post_cm_addr_load[k]) {
+        const IData addr = c.dp_post_cm_addr[k];
+        c.cm_addr[k] = addr;
+        c.hart_export_addr[k] = addr;
+    }
+    const CData way = c.dp_post_refill_way[k];
+    c.mem_refill_way[k] = way;
+    c.hart_export_refill_way[k] = way;
 
     if (c.dp_post_lram_we[k]) {
         const unsigned ix = c.dp_post_lram_index[k] & 0x1FF;

@@ -36,9 +36,13 @@ inline CData region_of(IData addr, bool csr) { return csr ? kRegionLocal : kRegi
     return static_cast<CData>((v & ~mask) | (b ? mask : 0u));
 }
 
+// The stages' tied-off registers (ex_zero_a-c, mem_zero_a-b, wb_zero_a-c) load 0 in reset and at
+// every load of their stage, and no other block writes them: they hold 0 from the model's start, so
+// only the reset writes them.
 void reset_registers(Core& c, int k) {
     // Fetch, program counters, start-up and reset stretchers.
     c.if_pc[k] = kResetPc; c.id_pc[k] = 0; c.ex_pc[k] = 0; c.if_words[k] = 0; c.if_tag_hit[k] = 0;
+    c.fetch_pc_out[k] = kResetPc; c.if_word0[k] = 0; c.if_word1[k] = 0;
     c.id_rs1_value[k] = 0;
     c.startup_stage0[k] = 1; c.startup_stage1[k] = 1; c.startup_stage2[k] = 1;
     c.fft_rst_sync[k] = 0; c.fft_rst_done[k] = 0; c.viterbi_rst_sync[k] = 0; c.viterbi_rst_done[k] = 0;
@@ -61,12 +65,18 @@ void reset_registers(Core& c, int k) {
     c.mem_fpu_rm[k] = 0; c.mem_fp_state_use[k] = 0; c.mem_fp_write[k] = 0; c.mem_bank_ok[k] = 0;
     c.mem_store_data[k] = 0; c.mem_branch_resolved[k] = 0; c.mem_zero_a[k] = 0; c.mem_zero_b[k] = 0;
     c.fpu_req_pending[k] = 0;
+    // The memory stage's vectors follow its registers, which only reset and the stage's loads move.
+    const unsigned kb = 1u << k;
+    c.mem_ebreak_vec = with_mask(c.mem_ebreak_vec, kb, false);
+    c.mem_be_vec = with_mask(c.mem_be_vec, kb, false);
+    c.mem_load_vec = with_mask(c.mem_load_vec, kb, false);
     // Write-back stage.
     c.wb_valid[k] = 0; c.wb_rd[k] = 0; c.wb_load[k] = 0; c.wb_load_type[k] = 0; c.wb_amo[k] = 0;
     c.wb_store[k] = 0; c.wb_fault[k] = 0; c.wb_fp_write[k] = 0; c.wb_zero_a[k] = 0; c.wb_zero_b[k] = 0;
     c.wb_zero_c[k] = 0; c.wb_bus_error[k] = 0;
     // Pipeline control.
     c.hart_go_seen[k] = 0; c.id_load_q[k] = 1; c.trap_park_q[k] = 0; c.adv_hist0[k] = 1; c.adv_hist1[k] = 1;
+    c.adv_hist[k] = 3;
     c.step_flag_q[k] = 0; c.commit_gate_q[k] = 0; c.mem_req_done[k] = 0; c.jalr_rs1_clear_q[k] = 0;
     c.irq_entry_q[k] = 0; c.exc_entry_q[k] = 0; c.pipe_hold_q[k] = 1; c.id_valid_q[k] = 0;
     c.rf_rw_clash_q[k] = 0; c.fp_wr_en_q[k] = 0; c.fp_rs3_hit_q[k] = 0; c.ex_fma_hold_q[k] = 0;
@@ -77,6 +87,7 @@ void reset_registers(Core& c, int k) {
     c.rf_wr_data_q[k] = 0; c.wb_result_q[k] = 0; c.rf_ld_type[k] = 0; c.rf_ld_addr[k] = 0; c.wb_ld_sys[k] = 0;
     c.rf_ld_sys[k] = 0; c.rf_ld_bank[k] = 0; c.rf_ld_local[k] = 0; c.rf_ld_apb[k] = 0; c.sys_rdata_sel[k] = 0;
     c.fp_wb_index[k] = 0; c.fp_wb_en[k] = 0; c.trap_cause[k] = 0; c.trap_pc_hold[k] = 0;
+    c.hart_rf32_wr_index[k] = 0; c.hart_trap_cause[k] = 0;
     hart_muldiv::reset(c, k);
 }
 
@@ -122,7 +133,9 @@ IData trap_code(const Core& c, int k) {
     // ---- Trap cause and trap PC (read the memory and write-back stages as they stand) ----
     const bool taken = (c.irq_commit[k] | c.exc_commit[k]) != 0;
     if (taken) {
-        c.trap_cause[k] = (c.irq_commit[k] ? 0x80000000u : 0u) | trap_code(c, k);
+        const IData cause = (c.irq_commit[k] ? 0x80000000u : 0u) | trap_code(c, k);
+        c.trap_cause[k] = cause;
+        c.hart_trap_cause[k] = cause;
     }
     if ((c.exc_entry_q[k] && has(c.hart_halted, kb)) || has(c.mem_ctl_flags, kb)) {
         c.trap_pc_hold[k] = c.bus_error_next[k];
@@ -133,7 +146,9 @@ IData trap_code(const Core& c, int k) {
     const bool commit = c.resp_stage_load[k];
     c.rf_commit[k] = commit && c.wb_rd[k] != 0 && !resp_fault;
     if (commit) {
-        c.rf_wr_index[k] = resp_fault ? 0 : c.wb_rd[k];
+        const CData index = resp_fault ? 0 : c.wb_rd[k];
+        c.rf_wr_index[k] = index;
+        c.hart_rf32_wr_index[k] = index;
         if (!c.wb_ld_apb[k]) c.wb_result_q[k] = c.cm_result[k];
     }
     c.rf_wr_en_q[k] = c.rf_wr_en[k];
@@ -144,13 +159,12 @@ IData trap_code(const Core& c, int k) {
     c.fp_wb_en[k] = c.fp_load_wb[k];
     if (c.fp_load_wb[k]) c.fp_wb_index[k] = c.cm_fp_rd[k];
     if (commit) c.rf_ld_type[k] = c.wb_load_type[k];
-    if ((c.wb_ld_sys[k] | c.wb_ld_bank[k] | c.wb_ld_local[k] | c.wb_ld_apb[k]) != 0) {
-        c.rf_ld_addr[k] = c.cm_addr[k] & 3;
-    }
-    c.rf_ld_sys[k] = c.wb_ld_sys[k];
-    c.rf_ld_bank[k] = c.wb_ld_bank[k];
-    c.rf_ld_local[k] = c.wb_ld_local[k];
-    c.rf_ld_apb[k] = c.wb_ld_apb[k];
+    const CData ld_sys = c.wb_ld_sys[k], ld_bank = c.wb_ld_bank[k], ld_local = c.wb_ld_local[k], ld_apb = c.wb_ld_apb[k];
+    c.rf_ld_sys[k] = ld_sys;
+    c.rf_ld_bank[k] = ld_bank;
+    c.rf_ld_local[k] = ld_local;
+    c.rf_ld_apb[k] = ld_apb;
+    if ((ld_sys | ld_bank | ld_local | ld_apb) != 0) c.rf_ld_addr[k] = c.cm_addr[k] & 3;
     if (has(c.mem_ctl_flags, kb)) c.sys_rdata_sel[k] = c.hart_export_refill_way[k];
 
     // ---- Write-back stage (reads the memory stage before it moves) ----
@@ -167,9 +181,6 @@ IData trap_code(const Core& c, int k) {
                          | c.data_access_fault[k] | c.mem_illegal_access[k] | c.csr_illegal[k] | c.wb_bus_error[k]
                          | c.bound_fault[k]) != 0;
         c.wb_fp_write[k] = c.mem_fp_load_write[k] && !(trap || taken);
-        c.wb_zero_a[k] = 0;
-        c.wb_zero_b[k] = 0;
-        c.wb_zero_c[k] = 0;
     }
     if (w_load || !has(c.apb_req_ready, kb)) c.wb_bus_error[k] = apb0.apb_pslverr && !w_load;
     c.wb_ld_sys[k] = c.wb_load_type[k] != 0 && c.cm_rom_ram[k];
@@ -178,9 +189,13 @@ IData trap_code(const Core& c, int k) {
     if (c.mem_stage_load[k]) c.mem_valid[k] = ex_valid;
     if (c.m_load_en[k]) {
         const bool no_req = c.mem_req_done[k] || !ex_valid;
-        c.mem_req_load_type[k] = (no_req || c.mem_redirect[k]) ? 0 : c.ex_load_type[k];
+        const CData load_type = (no_req || c.mem_redirect[k]) ? 0 : c.ex_load_type[k];
+        c.mem_req_load_type[k] = load_type;
         c.mem_req_store_type[k] = (no_req || c.mem_redirect[k]) ? 0 : c.ex_store_type[k];
-        c.mem_req_be[k] = no_req ? 0 : c.ex_req_be[k];
+        const CData be = no_req ? 0 : c.ex_req_be[k];
+        c.mem_req_be[k] = be;
+        c.mem_be_vec = with_mask(c.mem_be_vec, kb, be != 0);
+        c.mem_load_vec = with_mask(c.mem_load_vec, kb, load_type != 0);
     }
     if (c.m_apb_en[k]) {
         const bool no_apb = c.ex_csr[k] || !c.ex_apb_req[k] || !(ex_valid && has(c.apb_req_ready, kb));
@@ -215,7 +230,9 @@ IData trap_code(const Core& c, int k) {
         c.mem_sys_load[k] = !no_sys && rom_or_ram && c.ex_load_type[k] != 0;
         c.mem_sys_be[k] = (!no_sys && rom_or_ram) ? c.ex_req_be[k] : 0;
         c.mem_ecall[k] = c.ex_ecall[k];
-        c.mem_ebreak[k] = c.ex_ebreak[k];
+        const CData ebreak = c.ex_ebreak[k];
+        c.mem_ebreak[k] = ebreak;
+        c.mem_ebreak_vec = with_mask(c.mem_ebreak_vec, kb, ebreak);
         c.mem_csr[k] = c.ex_csr[k];
         c.mem_custom[k] = c.ex_custom[k];
         c.mem_mret[k] = c.ex_mret[k];
@@ -244,8 +261,6 @@ IData trap_code(const Core& c, int k) {
         c.mem_fpu_op[k] = c.ex_fpu_op[k] >> 1;
         c.mem_fp_state_use[k] = c.ex_fp_state_use[k];
         c.mem_branch_resolved[k] = c.ex_branch[k] && !trap;
-        c.mem_zero_a[k] = 0;
-        c.mem_zero_b[k] = 0;
     } else if (trap) {
         c.mem_branch_resolved[k] = 0;
     }
@@ -276,9 +291,6 @@ IData trap_code(const Core& c, int k) {
         c.ex_fp_src[k] = c.id_fp_src[k];
         c.ex_fpu_op[k] = c.id_fpu_op[k];
         c.ex_fpu[k] = c.id_fpu[k];
-        c.ex_zero_a[k] = 0;
-        c.ex_zero_b[k] = 0;
-        c.ex_zero_c[k] = 0;
     }
     if (c.id_busy[k]) c.ex_fma_hold[k] = c.id_fma_hold[k];
     if (c.id_read_new[k]) {
@@ -303,11 +315,16 @@ IData trap_code(const Core& c, int k) {
     // keeps its reset PC), and the request moves the fetch address only after it.
     const bool start_request = has(c.hart_start_vec, kb) && !c.hart_go_seen[k] && !(seq & 1);
     if (c.id_step[k] | take_start | start_request) {
-        c.if_pc[k] = (take_start ? c.hart_start_pc[k] : c.next_pc[k]) & kPcMask;
+        const IData pc = (take_start ? c.hart_start_pc[k] : c.next_pc[k]) & kPcMask;
+        c.if_pc[k] = pc;
+        c.fetch_pc_out[k] = pc;
     }
     if (c.fetch_hold[k]) {
         c.if_tag_hit[k] = c.ifetch_way[k] & 3;
-        c.if_words[k] = trap ? ((QData{kNop} << 32) | kNop) : c.core_bank_1024w_rdata[k];
+        const QData words = trap ? ((QData{kNop} << 32) | kNop) : c.core_bank_1024w_rdata[k];
+        c.if_words[k] = words;
+        c.if_word0[k] = static_cast<IData>(words);
+        c.if_word1[k] = static_cast<IData>(words >> 32);
     }
     if (!steady) {
         if (seq & 1) c.startup_stage0[k] = 0;
@@ -328,8 +345,10 @@ IData trap_code(const Core& c, int k) {
     if (trap || fetch_ctl || start_bit) c.trap_park_q[k] = fetch_ctl && trap && !start_bit;
     if (!c.adv_hist1[k] || step_bit) c.step_flag_q[k] = step_bit;
     if (c.ex_advance_c[k]) {
-        c.adv_hist1[k] = c.adv_hist0[k];
-        c.adv_hist0[k] = c.id_ready[k];
+        const CData hist0 = c.adv_hist0[k], next0 = c.id_ready[k];
+        c.adv_hist1[k] = hist0;
+        c.adv_hist0[k] = next0;
+        c.adv_hist[k] = static_cast<CData>((hist0 << 1) | next0);
     }
     if (c.ex_advance_c[k]) {
         c.commit_gate_q[k] = c.id_ready_b[k] & c.ex_free[k] & !(trap | c.trap_entry_q[k]);
@@ -387,10 +406,8 @@ IData trap_code(const Core& c, int k) {
 
 [[gnu::always_inline]] inline void update_outputs(Core& c, int k, bool muldiv_moved, bool steady) {
     const unsigned kb = 1u << k;
-    // Fetch, start-up and reset stretchers.
-    c.if_word0[k] = static_cast<IData>(c.if_words[k]);
-    c.if_word1[k] = static_cast<IData>(c.if_words[k] >> 32);
-    c.fetch_pc_out[k] = c.if_pc[k];
+    // Start-up and reset stretchers (the fetch words, the fetch address and the advance history
+    // are written where their registers load, in reset and at the edge: nothing else moves them).
     if (!steady) {
         const CData seq = static_cast<CData>((c.startup_stage2[k] << 2) | (c.startup_stage1[k] << 1) | c.startup_stage0[k]);
         c.startup_seq[k] = seq;
@@ -400,7 +417,6 @@ IData trap_code(const Core& c, int k) {
     }
 
     // Stage outputs.
-    c.adv_hist[k] = static_cast<CData>((c.adv_hist1[k] << 1) | c.adv_hist0[k]);
     c.mem_fpu_req_word[k] = static_cast<CData>((c.mem_fpu_op[k] << 1) | c.fpu_req_pending[k]);
     c.mem_load_req[k] = c.mem_req_load_type[k] != 0 && !c.mem_fetch_fault[k];
     c.mem_store_req[k] = c.mem_req_store_type[k] != 0 && !c.mem_fetch_fault[k];
@@ -411,11 +427,9 @@ IData trap_code(const Core& c, int k) {
     c.mem_fpu_int_req[k] = c.fpu_req_pending[k] && c.mem_fpu_int_op[k];
     c.mem_fp_wr[k] = (c.mem_fp_write[k] | c.mem_fp_load_write[k]) != 0 && c.mem_valid[k];
     c.wb_fp_wr[k] = c.wb_fp_write[k] && c.wb_valid[k];
-    c.mem_ebreak_vec = with_mask(c.mem_ebreak_vec, kb, c.mem_ebreak[k]);
-    c.mem_be_vec = with_mask(c.mem_be_vec, kb, c.mem_req_be[k] != 0);
-    c.mem_load_vec = with_mask(c.mem_load_vec, kb, c.mem_req_load_type[k] != 0);
 
-    // Register-write stage.
+    // Register-write stage (the write index's and the trap cause's exports are written where their
+    // registers load, in reset and at the edge: nothing else moves them).
     c.rf_wr_en[k] = (c.rf_commit[k] | c.startup_rf_init[k]) != 0;
     c.sys_rdata[k] = (c.sys_rdata_sel[k] & 2) ? c.ld_bank_hi[k] : c.ld_bank_lo[k];
     c.rf_wr_data[k] = write_word(c, k);
@@ -424,9 +438,7 @@ IData trap_code(const Core& c, int k) {
     // from the retire stage's copy, which nothing but a retirement moves.
     c.pipe_trap_pc[k] = c.trap_pc_hold[k] ? c.cm_prev_pc[k] : (c.cm_pc_half[k] << 1);
     c.hart_rf32_wr_en = with_mask(c.hart_rf32_wr_en, kb, c.rf_wr_en[k]);
-    c.hart_rf32_wr_index[k] = c.rf_wr_index[k];
     c.hart_rf32_wr_data[k] = static_cast<IData>(c.rf_wr_data[k]);
-    c.hart_trap_cause[k] = c.trap_cause[k];
     c.hart_trap_pc[k] = c.pipe_trap_pc[k];
 
     if (muldiv_moved) hart_muldiv::settle(c, k);
