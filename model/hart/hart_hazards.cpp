@@ -18,14 +18,15 @@ namespace {
 using hart_lanes::kOnes;
 using hart_lanes::Lanes;
 using hart_lanes::load;
-using hart_lanes::nz;
 using hart_lanes::store;
 
-inline Lanes on(const CData (&a)[4]) { return nz(load(a)); }
 // 1 in each lane that is not 0, and 1 in each lane that is 0, for lanes below 0x80 (fields masked to
 // at most seven bits): no lane's sum carries into the next.
 inline Lanes nz7(Lanes x) { return ((x + 0x7F7F7F7Fu) >> 7) & kOnes; }
 inline Lanes zero7(Lanes x) { return ((0x80808080u - x) >> 7) & kOnes; }
+// A decoded code of the four harts that is not 0: the access types and atomic operation codes are
+// below 16 as the decode table and the stages that copy it store them.
+inline Lanes on(const CData (&a)[4]) { return nz7(load(a)); }
 // A single-bit flag of the four harts: every block that writes these arrays stores 0 or 1 (a
 // comparison or logic term, a lane word of these rules, or another such flag), so the bytes are
 // the lanes as they stand. Multi-bit fields go through `on`.
@@ -45,9 +46,10 @@ constexpr struct BitLanes {
 } kBitLanes;
 inline Lanes from_bits(unsigned v) { return kBitLanes.of[v & 0xFu]; }
 // Lanes of 0 and 1 (every term these rules form) gathered into bits 3:0: the multiply's partial
-// products land on distinct bits, lane k's at bit 24 + k, and none above bit 27.
+// products land on distinct bits, lane k's at bit 24 + k, and none above bit 27. (The per-hart
+// vectors this block writes have no other writer, so their bits 7:4 are 0 from the state's reset
+// on: they are stored whole.)
 inline CData to_bits(Lanes b) { return static_cast<CData>((b * 0x01020408u) >> 24); }
-inline CData with_bits(CData v, Lanes b) { return static_cast<CData>((v & 0xF0u) | to_bits(b)); }
 // A lane word as the low element of a vector, and a byte-wise select of vectors by lanes of 0 and 1.
 inline __m128i lanes_vector(Lanes v) { return _mm_cvtsi32_si128(static_cast<int>(v)); }
 inline __m128i select_bytes(__m128i sel, __m128i a, __m128i b) {
@@ -58,6 +60,8 @@ inline __m128i select_bytes(__m128i sel, __m128i a, __m128i b) {
 struct PortTerms {
     Lanes fetchAdvance;  // id_step
     Lanes dataEn;        // mem_req
+    unsigned rdEn;       // rf_rd_en_vec
+    unsigned rdFp;       // rf_read_vec
     __m128i idx;         // rf32_idx_a_vec, rf32_idx_b_vec, rf64_idx_a_vec, rf64_idx_b_vec
 };
 
@@ -65,7 +69,7 @@ struct PortTerms {
 [[gnu::always_inline]] inline PortTerms hart_hazards(Vtestbench_processor_core& c) {
     const Lanes halted = from_bits(c.hart_halted);  // 1: the hart may run
     const Lanes sysHold = from_bits(c.sys_hart_hold);
-    const Lanes lsAccess = nz(load(c.ex_load_type) | load(c.ex_store_type));
+    const Lanes lsAccess = nz7(load(c.ex_load_type) | load(c.ex_store_type));
 
     // Rule 1: execute-stage advance (the operand interlock).
     // (A term that is 1 where any of several multi-bit bytes is not 0 tests their OR once.)
@@ -74,16 +78,16 @@ struct PortTerms {
     // line's tags after that, not before. No instruction enters it in the clock an atomic to the
     // bank memory reads its word: the memory stage keeps the atomic's request for its write in the
     // next clock.
-    const Lanes stallFree = no(nz((load(c.fpu_busy) & 0x03030303u) | load(c.fpu_state_q))
-                               | (on(c.mem_req_store_type) & flag(c.mem_local) & flag(c.mem_valid)
-                                  & on(c.ex_load_type))
-                               | (flag(c.mem_sc) & flag(c.mem_valid) & lsAccess)
-                               | (on(c.mem_amo_op) & flag(c.mem_bank) & flag(c.mem_valid)));
-    const Lanes opsReady = stallFree & no(flag(c.ex_fma_hold_q) | flag(c.ex_fma_hold)) & flag(c.ex_rs1_ready)
-                           & flag(c.ex_rs2_ready) & flag(c.ex_frs1_ready) & flag(c.ex_frs2_ready)
-                           & flag(c.ex_frs3_ready)
-                           & no((flag(c.mem_fp_write) | flag(c.mem_bank_ok) | flag(c.fp_wr_en_q))
-                                & flag(c.ex_fp_state_use));
+    // (The stalls and holds are gathered first and negated once: no(a) & no(b) is no(a | b).)
+    const Lanes stalled = nz7((load(c.fpu_busy) & 0x03030303u) | flag(c.fpu_state_q))
+                          | (flag(c.mem_valid)
+                             & ((on(c.mem_req_store_type) & flag(c.mem_local) & on(c.ex_load_type))
+                                | (flag(c.mem_sc) & lsAccess) | (on(c.mem_amo_op) & flag(c.mem_bank))))
+                          | flag(c.ex_fma_hold_q) | flag(c.ex_fma_hold)
+                          | ((flag(c.mem_fp_write) | flag(c.mem_bank_ok) | flag(c.fp_wr_en_q))
+                             & flag(c.ex_fp_state_use));
+    const Lanes opsReady = no(stalled) & flag(c.ex_rs1_ready) & flag(c.ex_rs2_ready) & flag(c.ex_frs1_ready)
+                           & flag(c.ex_frs2_ready) & flag(c.ex_frs3_ready);
     const Lanes advance =
         (opsReady | no(flag(c.commit_gate_q))) & no(flag(c.wb_zero_b) | flag(c.mem_fence_i) | sysHold);
     store(c.ex_advance, advance);
@@ -93,7 +97,7 @@ struct PortTerms {
     const Lanes moveGo = flag(c.mem_stage_load_b) & advance;
     const Lanes correctGo = advance & flag(c.branch_not_taken);
     const Lanes noKill = no(flag(c.mem_req_done) | correctGo);
-    const Lanes plainMove = moveGo & no(flag(c.branch_not_taken)) & no(flag(c.mem_req_done));
+    const Lanes plainMove = moveGo & no(flag(c.branch_not_taken) | flag(c.mem_req_done));
     const Lanes newWordGo = plainMove & flag(c.id_fp_src);
     const Lanes intNewGo = plainMove & (no(flag(c.id_fp_src)) | flag(c.id_fstore));
     const Lanes acceptA = no(flag(c.irq_accept) | flag(c.trap_entry) | flag(c.exc_valid) | flag(c.mem_redirect))
@@ -107,7 +111,7 @@ struct PortTerms {
     store(c.id_read_new, intNewGo);
     store(c.ex_to_mem_valid, acceptA);
     store(c.ex_advance_d, acceptB);
-    c.mem_issue_vec = with_bits(c.mem_issue_vec, lsAccess & no(flag(c.ex_csr)) & issueGo);
+    c.mem_issue_vec = to_bits(lsAccess & no(flag(c.ex_csr)) & issueGo);
     store(c.m_apb_en, no(from_bits(c.apb_req_ready)) | issueGo);
     store(c.m_fp_en, (flag(c.ex_frd_write) | flag(c.ex_fp_src)) & issueGo);
     store(c.m_aux_en, pick_flag(flag(c.mem_fence_i), from_bits(c.mem_ctl_flags) & no(sysHold), issueGo));
@@ -123,16 +127,18 @@ struct PortTerms {
         _mm_set_epi32(0, 0, static_cast<int>(decode::kAluDiv * kOnes), static_cast<int>(decode::kAluMul * kOnes)))));
     const Lanes isMul = static_cast<Lanes>(opHits) & kOnes;
     const Lanes isDiv = static_cast<Lanes>(opHits >> 32) & kOnes;
-    store(c.mul_pend_next, pick_flag(permit, no(flag(c.ctl_q_a) | blocked) & isMul & issueGo,
-                                flag(c.ctl_q_a) & no(kill)));
-    store(c.div_pend_next, pick_flag(permit, no(flag(c.ctl_q_b) | blocked) & isDiv & issueGo,
-                                flag(c.ctl_q_b) & no(kill)));
-    store(c.ise_pend_next, pick_flag(permit, no(flag(c.ctl_q_c) | blocked) & flag(c.ex_custom) & issueGo,
-                                flag(c.ctl_q_c) & no(kill)));
+    // Each pending flag: with the permit, set by its operation's issue unless already pending,
+    // redirected or killed; without it, kept unless killed. The terms shared by the three are formed once.
+    const Lanes start = permit & issueGo & no(blocked);
+    const Lanes keep = no(permit | kill);
+    const auto pending = [start, keep](Lanes q, Lanes op) { return (start & op & no(q)) | (keep & q); };
+    store(c.mul_pend_next, pending(flag(c.ctl_q_a), isMul));
+    store(c.div_pend_next, pending(flag(c.ctl_q_b), isDiv));
+    store(c.ise_pend_next, pending(flag(c.ctl_q_c), flag(c.ex_custom)));
 
     // Rule 9: fetch terms.
     const Lanes fetchTerm = ((flag(c.jalr_rs1_clear_q) & zero7(load(c.adv_hist) & 0x03030303u))
-                             | no(flag(c.id_jump_reg)) | flag(c.ex_redirect) | correctGo | no(moveGo))
+                             | no(flag(c.id_jump_reg) & moveGo) | flag(c.ex_redirect) | correctGo)
                             & flag(c.step_flag_q);
     const Lanes idValid = flag(c.id_valid_q);
     const Lanes fetchGo = idValid & fetchTerm;
@@ -146,7 +152,7 @@ struct PortTerms {
     store(c.id_busy, trapEnter | flag(c.ex_fma_hold));
     store(c.id_step, fetchAdvance);
     store(c.id_step_b, fetchStart);
-    c.id_step_vec = with_bits(c.id_step_vec, fetchAdvance);
+    c.id_step_vec = to_bits(fetchAdvance);
     store(c.fetch_hold,
           (flag(c.id_load_q) & from_bits(c.hart_start_vec) & no(flag(c.trap_park_q))) | kill | fetchStart);
 
@@ -154,7 +160,7 @@ struct PortTerms {
     const Lanes dataEn = flag(c.mac_fill_done)
                          | (issueGo & lsAccess & no(flag(c.ex_csr)) & zero7(load(c.mac_state) & 0x07070707u));
     store(c.mem_req, dataEn);
-    c.mem_req_vec = with_bits(c.mem_req_vec, dataEn);
+    c.mem_req_vec = to_bits(dataEn);
 
     // Rule 10: trap-pending and flag-pair next values.
     store(c.fp_flag_next_a, pick_flag(flag(c.irq_commit), flag(c.irq_entry_q) | flag(c.mem_stage_done),
@@ -163,7 +169,7 @@ struct PortTerms {
                                  flag(c.exc_entry_q) & no(trapEnter)));
     const Lanes apbSel = from_bits(c.apb_req_ready);
     const Lanes holdQ = flag(c.pipe_hold_q);
-    const Lanes idleHeld = no(nz((load(c.ex_load_type) & 0x03030303u) | load(c.ex_req_be)) & issueGo
+    const Lanes idleHeld = no(nz7((load(c.ex_load_type) & 0x03030303u) | load(c.ex_req_be)) & issueGo
                               & flag(c.ex_apb_req) & acceptA);
     const Lanes idleFree = apbSel
                            & ((flag(c.hold_flag_q) | flag(c.irq_accept) | flag(c.trap_entry)
@@ -171,7 +177,9 @@ struct PortTerms {
                                  | flag(c.mem_zero_a))
                               | from_bits(c.user_mode));
     store(c.apb_idle_next, pick_flag(holdQ, idleHeld, idleFree));
-    store(c.apb_ack_next, pick(holdQ, 0, pick(apbSel, load(c.hold_flag_q), kOnes)));
+    // hold_flag_q is the register of this rule's value (0 or 1): 0 while held, else the flag where
+    // the bridge is ready and 1 where it is not.
+    store(c.apb_ack_next, no((apbSel & no(flag(c.hold_flag_q))) | holdQ));
 
     // Rules 3 and 4 with the index words of the four harts as the elements of vectors (one vector
     // element is one per-hart byte array): the arriving instruction's source fields, the held indices.
@@ -210,9 +218,10 @@ struct PortTerms {
     const __m128i ports = _mm_unpacklo_epi64(intIdx, fp);  // integer A, B, FP A, B
 
     // Rule 5: local read enables.
-    c.rf_rd_en_vec = with_bits(c.rf_rd_en_vec, flag(c.rf_rw_clash_q) | intNewGo);
-    c.rf_read_vec = with_bits(c.rf_read_vec,
-                             flag(c.ex_fma_hold_q) | flag(c.fp_wr_en_q) | flag(c.ex_fma_hold) | newWordGo);
+    const CData rdEn = to_bits(flag(c.rf_rw_clash_q) | intNewGo);
+    const CData rdFp = to_bits(flag(c.ex_fma_hold_q) | flag(c.fp_wr_en_q) | flag(c.ex_fma_hold) | newWordGo);
+    c.rf_rd_en_vec = rdEn;
+    c.rf_read_vec = rdFp;
 
     // Rule 6: the register-write stage writes a register that a port reads now.
     const __m128i wrIndex = lanes_vector(load(c.rf_wr_index));
@@ -220,7 +229,7 @@ struct PortTerms {
         _mm_cvtsi128_si64(_mm_cmpeq_epi8(intIdx, _mm_unpacklo_epi32(wrIndex, wrIndex))));
     store(c.rf_wr_conflict, flag(c.rf_wr_en) & static_cast<Lanes>(hits | (hits >> 32)));
 
-    return PortTerms{fetchAdvance, dataEn, ports};
+    return PortTerms{fetchAdvance, dataEn, rdEn, rdFp, ports};
 }
 
 // The four ports' index lanes as one vector, port p in bytes 4p+3:4p.
@@ -296,11 +305,20 @@ inline void store_ports(IData& first, __m128i v) { _mm_storeu_si128(reinterpret_
     // The five enables (integer, floating-point, i-cache data, i-cache tags, d-cache tags) and the
     // fetch and snapshot vectors lie side by side: bytes 7:0 as one word, the last two as a pair.
     std::uint64_t enables;
-    if ((dbgSelVec | c.ocd_bsel_rf64 | c.ocd_bsel_w1024 | c.ocd_bsel_w128 | c.ocd_bsel_w22) == 0) {
+    // The debugger's other four bank selects lie side by side: one word.
+    static_assert(offsetof(OcdState, ocd_bsel_w1024) == offsetof(OcdState, ocd_bsel_rf64) + 1
+                      && offsetof(OcdState, ocd_bsel_w128) == offsetof(OcdState, ocd_bsel_rf64) + 2
+                      && offsetof(OcdState, ocd_bsel_w22) == offsetof(OcdState, ocd_bsel_rf64) + 3,
+                  "the debugger's bank selects side by side");
+    std::uint32_t otherSel;
+    std::memcpy(&otherSel,
+                reinterpret_cast<const unsigned char*>(static_cast<const OcdState*>(&c)) + offsetof(OcdState, ocd_bsel_rf64),
+                sizeof otherSel);
+    if ((dbgSelVec | otherSel) == 0) {
         // The debugger selects no port: every enable is the harts' own.
         enables = static_cast<std::uint64_t>(fetchEn) * 0x0101010001010000ull
                   | (static_cast<std::uint64_t>(dataWay) << 56) | (static_cast<std::uint64_t>(memReq) << 32)
-                  | ((c.rf_read_vec & 0xFu) << 8) | (c.rf_rd_en_vec & 0xFu);
+                  | (t.rdFp << 8) | t.rdEn;
     } else {
         const unsigned ocdAll = c.ocd_active ? 0xFu : 0u;
         const unsigned ocdBankRd = c.ocd_bank_rd ? 0xFu : 0u;
@@ -311,7 +329,7 @@ inline void store_ports(IData& first, __m128i v) { _mm_storeu_si128(reinterpret_
                   | (static_cast<std::uint64_t>(fetchEn | dataWay) << 56)
                   | (static_cast<std::uint64_t>(pick_bits(c.ocd_bsel_w22, ocdBankRd, memReq)) << 32)
                   | (pick_bits(c.ocd_bsel_w128, ocdAll, fetchEn) << 24) | (pick_bits(c.ocd_bsel_w1024, ocdAll, fetchEn) << 16)
-                  | (pick_bits(fpSel, ocdAll, c.rf_read_vec) << 8) | pick_bits(intDbg, ocdAll, c.rf_rd_en_vec);
+                  | (pick_bits(fpSel, ocdAll, t.rdFp) << 8) | pick_bits(intDbg, ocdAll, t.rdEn);
     }
     static_assert(offsetof(HartDatapathState, hart_evt_vec) == offsetof(HartDatapathState, bank_rf_rd_en) + 5
                       && offsetof(HartDatapathState, hart_evt_vec_b) == offsetof(HartDatapathState, bank_rf_rd_en) + 6

@@ -53,7 +53,8 @@ inline IData pack_lanes(hart_lanes::Lanes f) {
 // still holds its request (no instruction enters behind it) and the bank's read word is the old value.
 
 inline bool bank_atomic_write(const Core& c, const unsigned k) {
-    return c.dp_post_cm_addr_load[k] && c.wb_valid[k] && c.wb_amo[k] && c.wb_ld_bank[k] && !c.wb_fault[k];
+    // (The rarest term first.)
+    return c.wb_amo[k] && c.dp_post_cm_addr_load[k] && c.wb_valid[k] && c.wb_ld_bank[k] && !c.wb_fault[k];
 }
 
 // The word an atomic writes, by its operation code (1 swap, 2 add, 3 and, 4 or, 5 xor, 6 max,
@@ -87,21 +88,24 @@ inline void bank_atomic_wdata(Core& c, const unsigned k) {
     Core& c = vlSymsp->core;
     c.exc_commit[k] = c.exc_valid[k] & c.retire[k];
 
-    const bool ld_hi = c.mem_dword_ld_hi[k];
-    const bool st_hi = c.mem_dword_st_hi[k];
+    const CData ld_hi = c.mem_dword_ld_hi[k];
+    const CData st_hi = c.mem_dword_st_hi[k];
     const bool permit = c.mem_permit[k];
     const bool hold_release = c.pipe_hold_q[k];
     const bool user = bit(c.user_mode, k);
 
-    const bool g1 = c.adv_hist1[k] && c.multicycle_idle[k] && c.ise_permit[k] && bit(c.hart_gate_vec, k)
-                    && bit(c.hart_halted, k) && c.mem_valid[k] && bit(c.hart_run, k) && !ld_hi && !st_hi;
-    const bool g2 = g1 && permit && !(c.mem_load_misaligned[k] || c.mem_store_misaligned[k]) && !c.fault_kill[k]
-                    && !c.user_access_fault[k] && !(c.irq_accept[k] || c.trap_entry[k]);
+    // (Terms that must all be 0 are tested as one OR of their bytes, the per-hart vectors' bits as one
+    // AND of the vectors.)
+    const bool g1 = c.adv_hist1[k] && c.multicycle_idle[k] && c.ise_permit[k]
+                    && bit(c.hart_gate_vec & c.hart_halted & c.hart_run, k) && c.mem_valid[k] && (ld_hi | st_hi) == 0;
+    const bool g2 = g1 && permit
+                    && (c.mem_load_misaligned[k] | c.mem_store_misaligned[k] | c.fault_kill[k] | c.user_access_fault[k]
+                        | c.irq_accept[k] | c.trap_entry[k]) == 0;
     const bool g3 = g1 && hold_release;
     const bool issue = g2 && hold_release;
     c.ldst_issue[k] = issue;
 
-    if (g2 && !(user || c.mem_apb_block[k] || c.mem_pmp_fetch_lock_fault[k])) {
+    if (g2 && (static_cast<unsigned>(user) | c.mem_apb_block[k] | c.mem_pmp_fetch_lock_fault[k]) == 0) {
         c.hart_apb_ltype[k] = c.mem_apb_load_type[k] & 7;
         c.hart_apb_be[k] = c.mem_apb_be[k] & 0xF;
     } else {
@@ -113,14 +117,14 @@ inline void bank_atomic_wdata(Core& c, const unsigned k) {
     c.hart_mem_rd = with_bit(c.hart_mem_rd, k, c.mem_sys_load[k] && g3);
     c.hart_mem_be[k] = g3 ? (c.mem_sys_be[k] & 0xF) : 0;
 
-    const bool bank_ok = issue && permit && c.mem_bank[k] && !c.mem_bank_range_fault[k]
-                         && !(c.bound_fault[k] || c.data_access_fault[k]);
+    const bool bank_ok = c.mem_bank[k] && issue && permit
+                         && (c.mem_bank_range_fault[k] | c.bound_fault[k] | c.data_access_fault[k]) == 0;
     const bool bank_rd = (bank_ok && c.mem_load_req[k]) || ld_hi;
     c.hart_bank_rd = with_bit(c.hart_bank_rd, k, bank_rd);
 
     const bool csr = c.mem_csr[k];
     const bool local_ok = (csr && !c.csr_illegal[k]) || !(csr || user);
-    const bool local_access = permit && c.mem_local[k] && local_ok && issue;
+    const bool local_access = c.mem_local[k] && permit && local_ok && issue;
     c.hart_local_wr = with_bit(c.hart_local_wr, k, ((c.mem_req_be[k] & 0xF) == 0xF) && local_access);
 
     const CData hi_mask = (st_hi || bank_atomic_write(c, k)) ? 0xF : 0;
@@ -139,17 +143,44 @@ void hart_export_trap_flags(Core& c, const unsigned k) {
     c.irq_trap_vec = with_bit(c.irq_trap_vec, k, c.irq_entry_q[k]);
 }
 
+// The atomic codes and the five request and trap vectors lie side by side: the eight bytes from
+// ldst_req_be[1] hold hart k's code (k > 0) and every vector, so hart k's bits of the vectors (and
+// its code) are written in one word. Each bit is a flag stored as 0 or 1 (a decoded bit, a
+// comparison, or a register of the hazards step's 0-or-1 lanes).
+static_assert(offsetof(CoreMemPortState, ldst_req_lr) == offsetof(CoreMemPortState, ldst_req_be) + 4
+                  && offsetof(CoreMemPortState, ldst_req_sc) == offsetof(CoreMemPortState, ldst_req_be) + 5
+                  && offsetof(CoreMemPortState, ldst_req_dword) == offsetof(CoreMemPortState, ldst_req_be) + 6
+                  && offsetof(CoreMemPortState, hart_dbg_req) == offsetof(CoreMemPortState, ldst_req_be) + 7
+                  && offsetof(CoreMemPortState, irq_trap_vec) == offsetof(CoreMemPortState, ldst_req_be) + 8,
+              "the atomic codes and the request and trap vectors side by side");
+
 [[gnu::always_inline]] inline void hart_request_export(Vtestbench__Syms* __restrict vlSymsp, const unsigned k) {
     Core& c = vlSymsp->core;
     c.ldst_req_addr[k] = c.mem_addr[k];
     c.ldst_req_wdata[k] = static_cast<IData>(c.mem_store_data[k]);
     c.ldst_req_wdata_hi[k] = static_cast<IData>(c.mem_store_data[k] >> 32);
-    c.ldst_req_be[k] = c.mem_amo_op[k] & 0xF;
-    c.ldst_req_lr = with_bit(c.ldst_req_lr, k, c.mem_lr[k]);
-    c.ldst_req_sc = with_bit(c.ldst_req_sc, k, c.mem_sc[k]);
-    c.ldst_req_dword = with_bit(c.ldst_req_dword, k, (c.mem_load_type[k] & 7) == decode::kAccessDouble
-                                                             || (c.mem_store_type[k] & 7) == decode::kAccessDouble);
-    hart_export_trap_flags(c, k);
+    const std::uint64_t dword = static_cast<std::uint64_t>((c.mem_load_type[k] & 7) == decode::kAccessDouble
+                                                           || (c.mem_store_type[k] & 7) == decode::kAccessDouble);
+    // Lr, sc, doubleword, exception trap and interrupt trap in bytes 3 to 7 of the word, bit k.
+    const std::uint64_t bits = (static_cast<std::uint64_t>(c.mem_lr[k]) | (static_cast<std::uint64_t>(c.mem_sc[k]) << 8)
+                                | (dword << 16) | (static_cast<std::uint64_t>(c.exc_entry_q[k]) << 24)
+                                | (static_cast<std::uint64_t>(c.irq_entry_q[k]) << 32))
+                               << (24 + k);
+    std::uint64_t mask = 0x0101010101ull << (24 + k);
+    std::uint64_t value = bits;
+    const CData code = c.mem_amo_op[k] & 0xF;
+    if (k == 0) {
+        c.ldst_req_be[0] = code;
+    } else {
+        mask |= 0xFFull << (8 * (k - 1));
+        value |= static_cast<std::uint64_t>(code) << (8 * (k - 1));
+    }
+    unsigned char* const run = reinterpret_cast<unsigned char*>(static_cast<CoreMemPortState*>(&c))
+                               + offsetof(CoreMemPortState, ldst_req_be) + 1;
+    std::uint64_t word;
+    std::memcpy(&word, run, sizeof word);
+    word = (word & ~mask) | value;
+    std::memcpy(run, &word, sizeof word);
 }
 
 // ---------------------------------------------------------------------------------------------
