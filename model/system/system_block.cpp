@@ -679,13 +679,10 @@ __attribute__((noinline)) void hart_requests_pending(Vtestbench_processor_core& 
 
 // The synchronisers are three bits wide: a byte plus 1 carries into bit 3 only from 7, the value
 // that releases the reset, and never into the next byte.
-void reset_syncs_edge(Vtestbench_processor_core& c) {
+void reset_syncs_edge(Vtestbench_processor_core& c, bool full) {
     using namespace hart_lanes;
-    // The four harts' synchronisers at once: an enabled hart's shifts in a 1, the others clear.
     const Lanes old = load(c.hart_rst_sync);
     const Lanes enabled = from_bits(c.hart_enable);
-    store(c.hart_rst_sync, (((old << 1) & 0x06060606u) | kOnes) & spread(enabled));
-    const Lanes released = ((old + kOnes) >> 3) & enabled;
     // The harts' reset vector, the two FPU synchronisers (each shifts in a 1) and the FPUs' reset
     // vector lie side by side: one word, the synchronisers in bytes 1 and 2.
     static_assert(offsetof(SystemBlockState, fpu_rst_sync) == offsetof(SystemBlockState, hart_reset_vec) + 1
@@ -693,6 +690,12 @@ void reset_syncs_edge(Vtestbench_processor_core& c) {
                   "the reset vectors and the FPU synchronisers side by side");
     std::uint32_t w;
     std::memcpy(&w, &c.hart_reset_vec, sizeof w);
+    // Every enabled hart's synchroniser and both FPUs' full (7), every other hart's clear, and the
+    // reset vectors released as they name: the edge below leaves every bit as it is.
+    if (!full && old == enabled * 7u && (w & 0x03FFFF0Fu) == (0x03070700u | (c.hart_enable & 0xFu))) return;
+    // The four harts' synchronisers at once: an enabled hart's shifts in a 1, the others clear.
+    store(c.hart_rst_sync, (((old << 1) & 0x06060606u) | kOnes) & spread(enabled));
+    const Lanes released = ((old + kOnes) >> 3) & enabled;
     const std::uint32_t fpu = w & 0x00FFFF00u;
     const std::uint32_t fpu_released = ((fpu + 0x00010100u) >> 3) & 0x00010100u;  // bits 8 and 16
     w = (w & 0xFC0000F0u) | to_bits(released) | ((fpu << 1) & 0x00060600u) | 0x00010100u
@@ -893,7 +896,7 @@ void Vtestbench_processor_core::_sequent__core__system_block(Vtestbench__Syms* _
     // Start and stop requests consume earlier device-1 requests before this edge's decode.
     hart_requests_edge(c, full);
     dev1_edge(c);
-    reset_syncs_edge(c);
+    reset_syncs_edge(c, full);
 
     const CData lfsr_step_before = c.lfsr_step;
     const CData done_before = c.refill_done;
