@@ -267,14 +267,16 @@ void move_groups(Core& c, OcdCaptureNext& n, unsigned groups) {
 __attribute__((noinline)) void next_values_all(Core& c) { move_groups<false>(c, c.ocd_cap_nx, ocd_capture::kAll); }
 
 // Snapshot index `idx[k]` and its next value follow `src[k]` (masked) where bit k of `en` is set.
-// Hart 0, which runs in every workload, is taken before the loop over the others.
-template <typename T, typename S>
+// Hart 0, which runs in every workload, is taken before the loop over the others (left out with
+// kHart0Only, when no enable has a bit of harts 1-3 set).
+template <bool kHart0Only, typename T, typename S>
 inline void follow(T (&idx)[4], T (&next)[4], unsigned en, const S (&src)[4], unsigned shift, unsigned mask) {
     if (en & 1u) {
         const T v = static_cast<T>((src[0] >> shift) & mask);
         idx[0] = v;
         next[0] = v;
     }
+    if constexpr (kHart0Only) return;
     for (unsigned rest = en & 0xEu; rest != 0; rest &= rest - 1) {
         const unsigned k = static_cast<unsigned>(__builtin_ctz(rest));
         const T v = static_cast<T>((src[k] >> shift) & mask);
@@ -318,6 +320,29 @@ __attribute__((noinline)) void capture_bank_read(Vtestbench__Syms* __restrict vl
     }
 }
 
+template <bool kHart0Only>
+inline void follow_indices(Core& c, OcdCaptureNext& n) {
+    follow<kHart0Only>(c.ocd_idx_lmem, n.idx_lmem, c.bank_lmem_use, c.hart_ldst_addr_snap, 2, 0x1FFF);
+    follow<kHart0Only>(c.ocd_idx_w1024, n.idx_w1024, c.bank_rf_rd_en[2], c.fetch_idx_w1024, 0, 0x3FF);
+    follow<kHart0Only>(c.ocd_idx_w128, n.idx_w128, c.bank_rf_rd_en[3], c.fetch_idx_w128, 0, 0x7F);
+    follow<kHart0Only>(c.ocd_idx_w512, n.idx_w512, c.bank_w512_use, c.dcache_ridx_snap, 0, 0x1FF);
+    follow<kHart0Only>(c.ocd_idx_w22, n.idx_w22, c.hart_w22_index_en, c.hart_w22_index, 0, 0x1F);
+    const auto follow_rf = [&](CData (&idx)[2][4], CData (&next)[2][4], unsigned en, unsigned first) {
+        if (en & 1u) {
+            for (unsigned p = 0; p < 2; ++p) next[p][0] = idx[p][0] = c.bank_rf_rd_index[first + p] & 0x1F;
+        }
+        if constexpr (kHart0Only) return;
+        for (unsigned rest = en & 0xEu; rest != 0; rest &= rest - 1) {
+            const unsigned k = static_cast<unsigned>(__builtin_ctz(rest));
+            for (unsigned p = 0; p < 2; ++p) {
+                next[p][k] = idx[p][k] = (c.bank_rf_rd_index[first + p] >> (5 * k)) & 0x1F;
+            }
+        }
+    };
+    follow_rf(c.ocd_idx_rf32, n.idx_rf32, c.bank_rf_rd_en[0], 0);
+    follow_rf(c.ocd_idx_rf64, n.idx_rf64, c.bank_rf_rd_en[1], 2);
+}
+
 // Returns the groups whose next values this edge computed.
 unsigned debug_captures_next(Vtestbench__Syms* __restrict vlSymsp) {
     Core& c = vlSymsp->core;
@@ -355,25 +380,16 @@ unsigned debug_captures_next(Vtestbench__Syms* __restrict vlSymsp) {
         n.cap_sysbus = c.sys_bus_rdata[7];
     }
     if (c.ocd_read_req) return groups;
-    // The snapshot indices follow the harts' accesses while the debugger is idle.
-    follow(c.ocd_idx_lmem, n.idx_lmem, c.bank_lmem_use, c.hart_ldst_addr_snap, 2, 0x1FFF);
-    follow(c.ocd_idx_w1024, n.idx_w1024, c.bank_rf_rd_en[2], c.fetch_idx_w1024, 0, 0x3FF);
-    follow(c.ocd_idx_w128, n.idx_w128, c.bank_rf_rd_en[3], c.fetch_idx_w128, 0, 0x7F);
-    follow(c.ocd_idx_w512, n.idx_w512, c.bank_w512_use, c.dcache_ridx_snap, 0, 0x1FF);
-    follow(c.ocd_idx_w22, n.idx_w22, c.hart_w22_index_en, c.hart_w22_index, 0, 0x1F);
-    const auto follow_rf = [&](CData (&idx)[2][4], CData (&next)[2][4], unsigned en, unsigned first) {
-        if (en & 1u) {
-            for (unsigned p = 0; p < 2; ++p) next[p][0] = idx[p][0] = c.bank_rf_rd_index[first + p] & 0x1F;
-        }
-        for (unsigned rest = en & 0xEu; rest != 0; rest &= rest - 1) {
-            const unsigned k = static_cast<unsigned>(__builtin_ctz(rest));
-            for (unsigned p = 0; p < 2; ++p) {
-                next[p][k] = idx[p][k] = (c.bank_rf_rd_index[first + p] >> (5 * k)) & 0x1F;
-            }
-        }
-    };
-    follow_rf(c.ocd_idx_rf32, n.idx_rf32, c.bank_rf_rd_en[0], 0);
-    follow_rf(c.ocd_idx_rf64, n.idx_rf64, c.bank_rf_rd_en[1], 2);
+    // The snapshot indices follow the harts' accesses while the debugger is idle; while only hart 0
+    // accesses (no enable has a bit of harts 1-3), its indices alone.
+    std::uint32_t rf_en;
+    static_assert(sizeof c.bank_rf_rd_en >= sizeof rf_en, "the first four read enables as one word");
+    std::memcpy(&rf_en, c.bank_rf_rd_en, sizeof rf_en);
+    if (((rf_en | c.bank_lmem_use | c.bank_w512_use | c.hart_w22_index_en) & 0x0E0E0E0Eu) == 0) {
+        follow_indices<true>(c, n);
+    } else {
+        follow_indices<false>(c, n);
+    }
     return groups;
 }
 

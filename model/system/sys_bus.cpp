@@ -60,14 +60,27 @@ void load_defaults(const Vtestbench_processor_core& c, SysBusNext& n) {
     n.sc_fail = c.sc_fail;
     n.ram_addr = c.ram_addr;
     n.mem_wdata = c.mem_wdata;
-    n.be = c.sys_bus_be;
-    n.rd = c.sys_bus_rd;
-    n.ram_sel = c.sys_bus_ram_sel;
-    n.tag = c.sys_bus_tag;
-    n.capture = c.sys_bus_capture;
-    n.beat_cnt = c.sys_bus_beat_cnt;
-    n.beat_sel = c.sys_bus_beat_sel;
-    n.amo_wr = c.sys_bus_amo_wr;
+    // The transaction's byte registers as one word: the registers' seven bytes from the byte enables
+    // on, with the read flag put in after the byte enables as the next values hold it.
+    static_assert(offsetof(SysBusNext, rd) == offsetof(SysBusNext, be) + 1
+                      && offsetof(SysBusNext, ram_sel) == offsetof(SysBusNext, be) + 2
+                      && offsetof(SysBusNext, tag) == offsetof(SysBusNext, be) + 3
+                      && offsetof(SysBusNext, capture) == offsetof(SysBusNext, be) + 4
+                      && offsetof(SysBusNext, beat_cnt) == offsetof(SysBusNext, be) + 5
+                      && offsetof(SysBusNext, beat_sel) == offsetof(SysBusNext, be) + 6
+                      && offsetof(SysBusNext, amo_wr) == offsetof(SysBusNext, be) + 7
+                      && offsetof(SystemBlockState, sys_bus_ram_sel) == offsetof(SystemBlockState, sys_bus_be) + 1
+                      && offsetof(SystemBlockState, sys_bus_tag) == offsetof(SystemBlockState, sys_bus_be) + 2
+                      && offsetof(SystemBlockState, sys_bus_capture) == offsetof(SystemBlockState, sys_bus_be) + 3
+                      && offsetof(SystemBlockState, sys_bus_beat_cnt) == offsetof(SystemBlockState, sys_bus_be) + 4
+                      && offsetof(SystemBlockState, sys_bus_beat_sel) == offsetof(SystemBlockState, sys_bus_be) + 5
+                      && offsetof(SystemBlockState, sys_bus_amo_wr) == offsetof(SystemBlockState, sys_bus_be) + 6
+                      && offsetof(SystemBlockState, sys_bus_be) + 8 <= sizeof(SystemBlockState),
+                  "the transaction's byte registers side by side");
+    std::uint64_t regs8;
+    std::memcpy(&regs8, &c.sys_bus_be, sizeof regs8);
+    const std::uint64_t next8 = (regs8 & 0xFFu) | (static_cast<std::uint64_t>(c.sys_bus_rd) << 8) | (regs8 << 8 & ~0xFFFFULL);
+    std::memcpy(&n.be, &next8, sizeof next8);
     n.word = c.sys_bus_word;
 }
 

@@ -386,15 +386,27 @@ constexpr struct SeqPairStateBits {
 } kSeqPairStateBits;
 constexpr unsigned kSeqWaitBits = 0, kSeqCompareBits = 4, kSeqStartBits = 8;
 
-unsigned fetch_seq_state_bits(const Vtestbench_processor_core& c) {
+// The four sequencers' states (one byte each) and the two pairs' entries of the tables above.
+struct SeqStates {
+    hart_lanes::Lanes x;
+    unsigned lo, hi;  // harts 0-1, harts 2-3
+};
+
+SeqStates seq_states(const Vtestbench_processor_core& c) {
     const hart_lanes::Lanes x = hart_lanes::load(c.fetch_seq_state) & 0x07070707u;
-    return kSeqPairStateBits.of[(x | (x >> 5)) & 0x3F] | (kSeqPairStateBits.of[((x >> 16) | (x >> 21)) & 0x3F] << 2);
+    return {x, (x | (x >> 5)) & 0x3F, ((x >> 16) | (x >> 21)) & 0x3F};
 }
 
-void fetch_seq_outputs(Vtestbench_processor_core& c) {
+unsigned fetch_seq_state_bits(const SeqStates& s) {
+    return kSeqPairStateBits.of[s.lo] | (kSeqPairStateBits.of[s.hi] << 2);
+}
+
+// `before`: the states before the edge; most edges leave them as they were, and so their entries.
+void fetch_seq_outputs(Vtestbench_processor_core& c, const SeqStates& before) {
+    SeqStates s = before;
     const hart_lanes::Lanes x = hart_lanes::load(c.fetch_seq_state) & 0x07070707u;
-    const std::uint64_t planes =
-        kSeqPairOutputs.of[(x | (x >> 5)) & 0x3F] | (kSeqPairOutputs.of[((x >> 16) | (x >> 21)) & 0x3F] << 2);
+    if (__builtin_expect(x != before.x, 0)) s = seq_states(c);
+    const std::uint64_t planes = kSeqPairOutputs.of[s.lo] | (kSeqPairOutputs.of[s.hi] << 2);
     const std::uint32_t first = static_cast<std::uint32_t>(planes) | (c.icache_enable & 0xFu);
     const std::uint32_t second = static_cast<std::uint32_t>(planes >> 32);
     const std::uint16_t fill = static_cast<std::uint16_t>(((planes >> (8 * kOutReread)) & 0xFu) * 0x0101u);
@@ -411,7 +423,7 @@ void fetch_seq_reset(Vtestbench_processor_core& c) {
     }
     c.fetch_fill_req = 0;
     c.fetch_filling = 0;
-    fetch_seq_outputs(c);
+    fetch_seq_outputs(c, seq_states(c));
 }
 
 void start_fill(Vtestbench_processor_core& c, int k) {
@@ -525,7 +537,7 @@ void fetch_seq_edge(Vtestbench_processor_core& c, CData done_before, unsigned st
 // the bit; the bit also clears while hart k does not run.
 // A change of the bit changes which way the hart's fetches read: its fetch sequencer forgets the
 // lines it found and, if the hart runs, holds it to check its PC again.
-void line_store_enable_edge(Vtestbench_processor_core& c) {
+void line_store_enable_edge(Vtestbench_processor_core& c, const SeqStates& states_before) {
     const CData before = c.line_store_en;
     for (unsigned rest = c.dev7_bus_wr & 0xFu; rest != 0; rest &= rest - 1) {
         const unsigned k = static_cast<unsigned>(__builtin_ctz(rest));
@@ -541,7 +553,7 @@ void line_store_enable_edge(Vtestbench_processor_core& c) {
             c.fetch_seq_state[k] = kSeqReread;
         }
     }
-    fetch_seq_outputs(c);
+    fetch_seq_outputs(c, states_before);
 }
 
 // Per-hart registers between the harts' fetch logic and the refill engine.
@@ -667,13 +679,10 @@ __attribute__((noinline)) void hart_requests_pending(Vtestbench_processor_core& 
 
 // The synchronisers are three bits wide: a byte plus 1 carries into bit 3 only from 7, the value
 // that releases the reset, and never into the next byte.
-void reset_syncs_edge(Vtestbench_processor_core& c) {
+void reset_syncs_edge(Vtestbench_processor_core& c, bool full) {
     using namespace hart_lanes;
-    // The four harts' synchronisers at once: an enabled hart's shifts in a 1, the others clear.
     const Lanes old = load(c.hart_rst_sync);
     const Lanes enabled = from_bits(c.hart_enable);
-    store(c.hart_rst_sync, (((old << 1) & 0x06060606u) | kOnes) & spread(enabled));
-    const Lanes released = ((old + kOnes) >> 3) & enabled;
     // The harts' reset vector, the two FPU synchronisers (each shifts in a 1) and the FPUs' reset
     // vector lie side by side: one word, the synchronisers in bytes 1 and 2.
     static_assert(offsetof(SystemBlockState, fpu_rst_sync) == offsetof(SystemBlockState, hart_reset_vec) + 1
@@ -681,6 +690,12 @@ void reset_syncs_edge(Vtestbench_processor_core& c) {
                   "the reset vectors and the FPU synchronisers side by side");
     std::uint32_t w;
     std::memcpy(&w, &c.hart_reset_vec, sizeof w);
+    // Every enabled hart's synchroniser and both FPUs' full (7), every other hart's clear, and the
+    // reset vectors released as they name: the edge below leaves every bit as it is.
+    if (!full && old == enabled * 7u && (w & 0x03FFFF0Fu) == (0x03070700u | (c.hart_enable & 0xFu))) return;
+    // The four harts' synchronisers at once: an enabled hart's shifts in a 1, the others clear.
+    store(c.hart_rst_sync, (((old << 1) & 0x06060606u) | kOnes) & spread(enabled));
+    const Lanes released = ((old + kOnes) >> 3) & enabled;
     const std::uint32_t fpu = w & 0x00FFFF00u;
     const std::uint32_t fpu_released = ((fpu + 0x00010100u) >> 3) & 0x00010100u;  // bits 8 and 16
     w = (w & 0xFC0000F0u) | to_bits(released) | ((fpu << 1) & 0x00060600u) | 0x00010100u
@@ -881,16 +896,17 @@ void Vtestbench_processor_core::_sequent__core__system_block(Vtestbench__Syms* _
     // Start and stop requests consume earlier device-1 requests before this edge's decode.
     hart_requests_edge(c, full);
     dev1_edge(c);
-    reset_syncs_edge(c);
+    reset_syncs_edge(c, full);
 
     const CData lfsr_step_before = c.lfsr_step;
     const CData done_before = c.refill_done;
     const CData filling_before = c.fetch_filling;
-    const unsigned state_bits = fetch_seq_state_bits(c);  // the engine leaves the sequencers' states
+    const SeqStates states_before = seq_states(c);  // the engine leaves the sequencers' states
+    const unsigned state_bits = fetch_seq_state_bits(states_before);
     refill_edge(c, vlSymsp->rom.rom_error & 1);
     refill_hart_regs_edge(c, lfsr_step_before, filling_before, 0xF, state_bits);
     fetch_seq_edge(c, done_before, state_bits, full);
-    line_store_enable_edge(c);
+    line_store_enable_edge(c, states_before);
 
     // The next values left the bus at rest: its registers keep them (every register in full).
     sys_bus_load(vlSymsp, c, !full && vlSymsp->sysBusRest.armed);
@@ -933,10 +949,16 @@ inline __attribute__((always_inline)) void system_block_post(Vtestbench__Syms* _
                       "the DMA slots' ready and error bits side by side");
         std::uint16_t be;
         std::memcpy(&be, &c.sys_bus_master_be[5], sizeof be);
-        const unsigned be_set = (((be & 0x0F0Fu) + 0x7F7Fu) >> 7) & 0x0101u;  // bits 0 and 8
-        const unsigned requesting = (c.sys_bus_req >> 5) | be_set | (be_set >> 7);
-        const std::uint16_t grant_ack = static_cast<std::uint16_t>(((c.sys_bus_done >> 5) & ~requesting & 3)
-                                                                   | (((c.sys_bus_err >> 5) & 3) << 8));
+        std::uint16_t grant_ack;
+        if ((((c.sys_bus_req | c.sys_bus_err) & 0x60u) | (be & 0x0F0Fu)) == 0) {
+            // Neither slot requests nor sees an error: each is ready while its master is done.
+            grant_ack = static_cast<std::uint16_t>((c.sys_bus_done >> 5) & 3);
+        } else {
+            const unsigned be_set = (((be & 0x0F0Fu) + 0x7F7Fu) >> 7) & 0x0101u;  // bits 0 and 8
+            const unsigned requesting = (c.sys_bus_req >> 5) | be_set | (be_set >> 7);
+            grant_ack = static_cast<std::uint16_t>(((c.sys_bus_done >> 5) & ~requesting & 3)
+                                                   | (((c.sys_bus_err >> 5) & 3) << 8));
+        }
         std::memcpy(&c.dma_mem_grant, &grant_ack, sizeof grant_ack);
     }
 
@@ -1028,14 +1050,24 @@ inline __attribute__((always_inline)) void system_block_post(Vtestbench__Syms* _
 
     // ROM and RAM ports, from the bus's next values.
     const SysBusNext& n = c.sys_bus_nx;
-    c.ram_rd_req = n.rd && n.ram_sel;
-    c.ram_wr_be = n.ram_sel ? (n.be & 0xF) : 0;
-    c.rom_rd_req = n.rd && !n.ram_sel;
-    const bool rom_writable = bit(c.sys_req_grant, 7) || (c.csr_cache_bypass && !n.ram_sel);
-    c.rom_wr_be = rom_writable ? (n.be & 0xF) : 0;
-    // The memory the write goes to finds its address out of range: the RAM outside bits 31 and
-    // 29..22, the ROM outside its 4 MiB (whether or not the write is allowed to reach it).
-    c.port_wr_err = (n.be & 0xF) != 0 && (n.ram_addr & (n.ram_sel ? 0xBFC00000U : 0xFFC00000U)) != 0;
+    // No read and no byte enabled: both ports rest (each port's request and enables side by side,
+    // see refill_edge).
+    const bool ports_idle = (n.rd | (n.be & 0xF)) == 0;
+    if (ports_idle) {
+        const std::uint16_t none = 0;
+        std::memcpy(&c.ram_rd_req, &none, sizeof none);
+        std::memcpy(&c.rom_rd_req, &none, sizeof none);
+        c.port_wr_err = 0;
+    } else {
+        c.ram_rd_req = n.rd && n.ram_sel;
+        c.ram_wr_be = n.ram_sel ? (n.be & 0xF) : 0;
+        c.rom_rd_req = n.rd && !n.ram_sel;
+        const bool rom_writable = bit(c.sys_req_grant, 7) || (c.csr_cache_bypass && !n.ram_sel);
+        c.rom_wr_be = rom_writable ? (n.be & 0xF) : 0;
+        // The memory the write goes to finds its address out of range: the RAM outside bits 31 and
+        // 29..22, the ROM outside its 4 MiB (whether or not the write is allowed to reach it).
+        c.port_wr_err = (n.be & 0xF) != 0 && (n.ram_addr & (n.ram_sel ? 0xBFC00000U : 0xFFC00000U)) != 0;
+    }
 
     dev4_publish_read_words(c);
 
@@ -1049,8 +1081,13 @@ inline __attribute__((always_inline)) void system_block_post(Vtestbench__Syms* _
     dev4_edge(vlSymsp);
 
     c.ram_addr = n.ram_addr;
-    c.ram_port_write = (c.ram_wr_be | c.rom_wr_be) != 0;
-    c.rom_addr = (c.rom_rd_req || c.rom_wr_be != 0) ? (n.ram_addr & 0xFFFFFFFCU) : c.refill_rom_addr;
+    if (ports_idle) {
+        c.ram_port_write = 0;
+        c.rom_addr = c.refill_rom_addr;
+    } else {
+        c.ram_port_write = (c.ram_wr_be | c.rom_wr_be) != 0;
+        c.rom_addr = (c.rom_rd_req || c.rom_wr_be != 0) ? (n.ram_addr & 0xFFFFFFFCU) : c.refill_rom_addr;
+    }
     core_timer_post_tick(c);
 
     c.fft_bus_ack = bit(c.sys_bus_active, 4) ? 0xF : 0;
