@@ -111,22 +111,12 @@ std::uint64_t first_steps(std::uint64_t& carry, std::uint64_t cand) {
 constexpr std::uint64_t kSettled = kLanes * 7;
 
 // The eight selections' candidates and results lie side by side (16 bytes from dma_tx_cand), and so
-// do their carries.
+// do their carries (the at-rest test in apb/dma.h reads them so).
 static_assert(offsetof(Apb0State, dma_fetch_first_rr) - offsetof(Apb0State, dma_tx_cand) == 15);
+static_assert(sizeof(Apb0State::dma_first_carry) == 8 && kSettled == kDmaCarriesSettled);
 
-// The DMA at rest with its selections already stored: no candidate, no selection, every carry
-// settled. A step of any of the selections then stores what is there.
-static bool selections_at_rest(const Vtestbench_amba_apb0_peripherals& a) {
-    std::uint64_t lo, hi, carry;
-    std::memcpy(&lo, &a.dma_tx_cand, 8);
-    std::memcpy(&hi, &a.dma_tx_cand + 8, 8);
-    std::memcpy(&carry, a.dma_first_carry, 8);
-    return (lo | hi) == 0 && carry == kSettled;
-}
-
-void dma_handshake_selects(Vtestbench__Syms* __restrict vlSymsp) {
+void dma_handshake_step(Vtestbench__Syms* __restrict vlSymsp) {
     Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
-    if (selections_at_rest(a) && !vlSymsp->runAllBlocks) return;
     std::uint32_t carry4 = 0, cand4 = 0;
     std::uint16_t carry2 = 0, cand2 = 0;
     std::memcpy(&carry4, a.dma_first_carry, 4);
@@ -145,9 +135,8 @@ void dma_handshake_selects(Vtestbench__Syms* __restrict vlSymsp) {
     std::memcpy(&a.dma_tx_first, &first, 6);
 }
 
-void dma_fetch_selects(Vtestbench__Syms* __restrict vlSymsp) {
+void dma_fetch_step(Vtestbench__Syms* __restrict vlSymsp) {
     Vtestbench_amba_apb0_peripherals& a = vlSymsp->apb0;
-    if (selections_at_rest(a) && !vlSymsp->runAllBlocks) return;
     std::uint64_t carry = 0, cand = 0;
     std::memcpy(&carry, a.dma_first_carry + 6, 2);
     std::memcpy(&cand, &a.dma_fetch_cand, 2);

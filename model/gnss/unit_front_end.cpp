@@ -5,6 +5,7 @@
 // spreading-code generator's next tap state. Each unit block is one body for the eight units (the
 // unit's number passed), its rare paths (timed start and stop, a new routing, a channel's start,
 // resets, working sequencers) out of line: a clock walks through less code.
+#include <cstdint>
 #include <cstring>
 
 #include "frame/bits.h"
@@ -25,9 +26,13 @@ void unit_cmd_latch_eval(Core& c, int k) {
     }
 }
 
+// The two units' resets as one two-byte store, from a table of the enable's two bits (unit 2k's
+// reset in the low byte).
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "unit 2k's byte is the pair's low byte");
+constexpr std::uint16_t kResetPairs[4] = {0x0000, 0x0001, 0x0100, 0x0101};
+
 void unit_resets_eval(Core& c, int k) {
-    c.unit_rstn[2 * k] = c.ise_unit_en[k] & 1;
-    c.unit_rstn[2 * k + 1] = (c.ise_unit_en[k] >> 1) & 1;
+    std::memcpy(&c.unit_rstn[2 * k], &kResetPairs[c.ise_unit_en[k] & 3], 2);
 }
 
 // ---- Channel ready mask and activity merge ---------------------------------------------------------

@@ -3,6 +3,8 @@
 
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
+#include <utility>
 
 #include "Vtestbench__Syms.h"
 #include "gnss/unit_blocks.h"
@@ -119,32 +121,82 @@ struct SharedInputs {
     alignas(16) unsigned char bytes[kUnitQuietSharedBytes];
 };
 
+// A stretch of N bytes of the core's state: one member, or members that lie side by side.
+template <std::size_t N>
+struct Stretch {
+    const unsigned char* at;
+};
+
 template <typename T>
-unsigned char* put(unsigned char* at, const T& member) {
-    std::memcpy(at, &member, sizeof member);
-    return at + sizeof member;
+Stretch<sizeof(T)> stretch(const T& member) {
+    return {reinterpret_cast<const unsigned char*>(&member)};
 }
 
-void gather(SharedInputs& in, const Core& c) {
-    unsigned char* at = in.bytes;
-    at = put(at, c.ise_cmd_word);
-    at = put(at, c.ise_cmd_op1);
-    at = put(at, c.ise_cmd_op2);
-    at = put(at, c.unit_sample_in);
-    at = put(at, c.unit_sample_valid);
-    at = put(at, c.unit_sample_old);
-    at = put(at, c.ise_cmd_valid);
-    at = put(at, c.unit_rstn);
-    at = put(at, c.unit_chan_rstn);
-    at = put(at, c.ise_unit_en);
-    at = put(at, c.unit_cmd_valid);
-    at = put(at, c.ise_unit_evt_sel);
-    at = put(at, c.hart_unit_wr_alt_in);
-    at = put(at, c.hart_unit_rd_alt_in);
-    at = put(at, c.unit_stream_word_valid);
-    at = put(at, c.unit_word_vold);
-    std::memset(at, 0, static_cast<std::size_t>(in.bytes + sizeof in.bytes - at));
+// Members that lie side by side, from `first` to `last` (both included), of struct S: compared and
+// gathered as one stretch.
+#define UNIT_QUIET_RUN(S, obj, first, last) \
+    Stretch<offsetof(S, last) - offsetof(S, first) + sizeof(S::last)> { reinterpret_cast<const unsigned char*>(&(obj).first) }
+
+// (The state structs are not of standard layout; their members' offsets are the compiler's, fixed.)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+// The stretches of members side by side that the copy takes whole.
+using CmdRun = decltype(UNIT_QUIET_RUN(GnssState, std::declval<const Core&>(), ise_cmd_word, ise_cmd_op2));
+using SampleRun = decltype(UNIT_QUIET_RUN(HartDatapathState, std::declval<const Core&>(), unit_sample_in, unit_sample_valid));
+using ResetRun = decltype(UNIT_QUIET_RUN(Core, std::declval<const Core&>(), unit_rstn, unit_chan_rstn));
+using HartVecRun = decltype(UNIT_QUIET_RUN(GnssState, std::declval<const Core&>(), unit_cmd_valid, hart_unit_rd_alt_in));
+static_assert(std::is_same_v<CmdRun, Stretch<sizeof(Core::ise_cmd_word) + sizeof(Core::ise_cmd_op1) + sizeof(Core::ise_cmd_op2)>>,
+              "the command words and operands side by side");
+static_assert(std::is_same_v<SampleRun, Stretch<sizeof(Core::unit_sample_in) + sizeof(Core::unit_sample_valid)>>,
+              "the sample inputs and their valid bits side by side");
+static_assert(std::is_same_v<ResetRun, Stretch<sizeof(Core::unit_rstn) + sizeof(Core::unit_chan_rstn)>>,
+              "the unit and channel resets side by side");
+static_assert(std::is_same_v<HartVecRun, Stretch<sizeof(Core::unit_cmd_valid) + sizeof(Core::ise_unit_evt_sel)
+                                                 + sizeof(Core::hart_unit_wr_alt_in) + sizeof(Core::hart_unit_rd_alt_in)>>,
+              "the hart-level unit vectors side by side");
+
+// The inputs in the copy's order, in three parts: the command words and operands, the sample
+// inputs, the others. Stretches of sixteen-byte pieces come first, so that their pieces lie on
+// sixteen-byte boundaries of the copy.
+template <typename V>
+[[gnu::always_inline]] inline void commands(const Core& c, V& v) {
+    v.add(UNIT_QUIET_RUN(GnssState, c, ise_cmd_word, ise_cmd_op2));
 }
+template <typename V>
+[[gnu::always_inline]] inline void samples(const Core& c, V& v) {
+    v.add(UNIT_QUIET_RUN(HartDatapathState, c, unit_sample_in, unit_sample_valid));
+    v.add(stretch(c.unit_sample_old));
+}
+template <typename V>
+[[gnu::always_inline]] inline void others(const Core& c, V& v) {
+    v.add(UNIT_QUIET_RUN(Core, c, unit_rstn, unit_chan_rstn));
+    v.add(UNIT_QUIET_RUN(GnssState, c, unit_cmd_valid, hart_unit_rd_alt_in));
+    v.add(stretch(c.ise_cmd_valid));
+    v.add(stretch(c.ise_unit_en));
+    v.add(stretch(c.unit_stream_word_valid));
+    v.add(stretch(c.unit_word_vold));
+}
+template <typename V>
+[[gnu::always_inline]] inline void all_inputs(const Core& c, V& v) {
+    commands(c, v);
+    samples(c, v);
+    others(c, v);
+}
+#pragma GCC diagnostic pop
+
+class Gather {
+public:
+    explicit Gather(unsigned char* copy) : at_(copy) {}
+    template <std::size_t N>
+    [[gnu::always_inline]] void add(Stretch<N> s) {
+        std::memcpy(at_, s.at, N);
+        at_ += N;
+    }
+    unsigned char* at() const { return at_; }
+
+private:
+    unsigned char* at_;
+};
 
 constexpr std::size_t kSharedUsed =
     sizeof(Core::ise_cmd_valid) + sizeof(Core::ise_cmd_word) + sizeof(Core::ise_cmd_op1) + sizeof(Core::ise_cmd_op2)
@@ -154,31 +206,35 @@ constexpr std::size_t kSharedUsed =
     + sizeof(Core::unit_stream_word_valid) + sizeof(Core::unit_word_vold);
 static_assert(kSharedUsed <= kUnitQuietSharedBytes, "the units' shared inputs must fit their copy");
 
-// The members against their bytes in the copy (in the order of `gather`), every difference gathered
-// into one accumulator: sixteen bytes at a time for the arrays of such pieces, a word for the others.
-// The arrays of sixteen-byte pieces come first in the copy, so that their pieces lie on sixteen-byte
-// boundaries of it.
+void gather(SharedInputs& in, const Core& c) {
+    Gather g(in.bytes);
+    all_inputs(c, g);
+    std::memset(g.at(), 0, static_cast<std::size_t>(in.bytes + sizeof in.bytes - g.at()));
+}
+
+// The stretches against their bytes in the copy (in the order of `gather`), every difference
+// gathered into one accumulator: sixteen bytes at a time for stretches of such pieces, a word for the
+// others.
 class Differences {
 public:
     explicit Differences(const unsigned char* copy) : at_(copy) {}
 
-    template <typename T>
-    void add(const T& member) {
-        const auto* m = reinterpret_cast<const unsigned char*>(&member);
-        if constexpr (sizeof(T) % 16 == 0) {
-            for (std::size_t i = 0; i < sizeof(T); i += 16) {
+    template <std::size_t N>
+    [[gnu::always_inline]] void add(Stretch<N> s) {
+        if constexpr (N % 16 == 0) {
+            for (std::size_t i = 0; i < N; i += 16) {
                 Piece x, y;
-                std::memcpy(&x, m + i, 16);
+                std::memcpy(&x, s.at + i, 16);
                 std::memcpy(&y, __builtin_assume_aligned(at_ + i, 16), 16);
                 wide_ |= x ^ y;
             }
-        } else if constexpr (sizeof(T) == 8) {
-            narrow_ |= load<std::uint64_t>(m) ^ load<std::uint64_t>(at_);
+        } else if constexpr (N == 8) {
+            narrow_ |= load<std::uint64_t>(s.at) ^ load<std::uint64_t>(at_);
         } else {
-            static_assert(sizeof(T) == 4, "pieces of sixteen bytes, a word or half a word");
-            narrow_ |= load<std::uint32_t>(m) ^ load<std::uint32_t>(at_);
+            static_assert(N == 4, "pieces of sixteen bytes, a word or half a word");
+            narrow_ |= load<std::uint32_t>(s.at) ^ load<std::uint32_t>(at_);
         }
-        at_ += sizeof(T);
+        at_ += N;
     }
 
     bool any() const { return (wide_[0] | wide_[1] | narrow_) != 0; }
@@ -212,26 +268,13 @@ private:
 // Some shared input moved: which ones (the sample inputs apart from the others), then the copy
 // gathered again.
 [[gnu::noinline]] void shared_changed(UnitQuietShared& shared, const Core& c) {
-    Differences others(shared.inputs);
-    others.add(c.ise_cmd_word);
-    others.add(c.ise_cmd_op1);
-    others.add(c.ise_cmd_op2);
-    Differences samples(others.at());
-    samples.add(c.unit_sample_in);
-    samples.add(c.unit_sample_valid);
-    samples.add(c.unit_sample_old);
-    Differences rest(samples.at());
-    rest.add(c.ise_cmd_valid);
-    rest.add(c.unit_rstn);
-    rest.add(c.unit_chan_rstn);
-    rest.add(c.ise_unit_en);
-    rest.add(c.unit_cmd_valid);
-    rest.add(c.ise_unit_evt_sel);
-    rest.add(c.hart_unit_wr_alt_in);
-    rest.add(c.hart_unit_rd_alt_in);
-    rest.add(c.unit_stream_word_valid);
-    rest.add(c.unit_word_vold);
-    shared_moved(shared, c, others.any() || rest.any());
+    Differences cmds(shared.inputs);
+    commands(c, cmds);
+    Differences samps(cmds.at());
+    samples(c, samps);
+    Differences rest(samps.at());
+    others(c, rest);
+    shared_moved(shared, c, cmds.any() || rest.any());
 }
 
 // Where the first window with an edge opens: the shared copy of the inputs brought up to date. The
@@ -239,22 +282,7 @@ private:
 [[gnu::always_inline]] inline void refresh_shared(UnitQuietShared& shared, const Core& c) {
     shared.current = true;
     Differences all(shared.inputs);
-    all.add(c.ise_cmd_word);
-    all.add(c.ise_cmd_op1);
-    all.add(c.ise_cmd_op2);
-    all.add(c.unit_sample_in);
-    all.add(c.unit_sample_valid);
-    all.add(c.unit_sample_old);
-    all.add(c.ise_cmd_valid);
-    all.add(c.unit_rstn);
-    all.add(c.unit_chan_rstn);
-    all.add(c.ise_unit_en);
-    all.add(c.unit_cmd_valid);
-    all.add(c.ise_unit_evt_sel);
-    all.add(c.hart_unit_wr_alt_in);
-    all.add(c.hart_unit_rd_alt_in);
-    all.add(c.unit_stream_word_valid);
-    all.add(c.unit_word_vold);
+    all_inputs(c, all);
     if (all.any()) shared_changed(shared, c);
 }
 
@@ -384,8 +412,7 @@ bool vt_unit_quiet::all_quiet(Vtestbench__Syms* __restrict vlSymsp, std::uint64_
         shared.allQuietGeneration = shared.generation;
         shared.allQuietRise = unit_rise;
     }
-    for (UnitQuiet& q : vlSymsp->unitQuiet) ++q.skipped;
-    ++shared.allQuietPasses;
+    ++shared.allQuietPasses;  // every unit's count of skipped passes (see skipped)
     return true;
 }
 

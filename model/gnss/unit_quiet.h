@@ -68,7 +68,7 @@ struct UnitQuietShared {
     // the same three and no unit's reset edge passes them all again.
     bool allQuietValid;
     std::uint64_t allQuietEpoch, allQuietGeneration, allQuietRise;
-    std::uint64_t allQuietPasses;  // clock passes that skipped every unit at once (for tests and measurements)
+    std::uint64_t allQuietPasses;  // clock passes that skipped every unit at once (each unit's count too)
     alignas(16) unsigned char inputs[kUnitQuietSharedBytes];
 };
 
@@ -101,7 +101,9 @@ struct UnitQuiet {
     unsigned char state[kUnitQuietStateBytes];  // the unit's state at the open of a tracked pass
     IData result;
     CData ready, chanRstn;
-    std::uint64_t skipped;  // passes skipped so far (for tests and measurements)
+    // Passes skipped so far by the unit's own test (for tests and measurements; with the passes that
+    // skipped every unit at once, `vt_unit_quiet::skipped`).
+    std::uint64_t skipped;
 };
 
 // The edges that trigger any of a unit's blocks, per unit and for any unit.
@@ -121,8 +123,8 @@ void close_tracked(Vtestbench__Syms* __restrict vlSymsp, int u);
 
 // On a clock pass, where the first unit window opens (unit 0's): the shared inputs brought up to date
 // and every unit's quick test taken at once. True when every unit passes it: the pass skips all the
-// units' blocks, and their windows' opens and closes, in a few tests (each skipped unit counts as by
-// its own open); else each window opens as on any other pass.
+// units' blocks, and their windows' opens and closes, in a few tests (counted once for all units,
+// see skipped); else each window opens as on any other pass.
 bool all_quiet(Vtestbench__Syms* __restrict vlSymsp, std::uint64_t rise, std::uint64_t fall,
               const UnitWindowEdges& edges);
 
@@ -156,6 +158,12 @@ template <typename Syms>
         return true;
     }
     return open_checked(vlSymsp, u, rise, fall);
+}
+
+// The passes that skipped unit u so far: by its own test, and with every unit at once.
+template <typename Syms>
+std::uint64_t skipped(const Syms& syms, int u) {
+    return syms.unitQuiet[u].skipped + syms.unitQuietShared.allQuietPasses;
 }
 
 // After unit u's last block.

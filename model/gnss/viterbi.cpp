@@ -3,6 +3,7 @@
 // decoder block latches them, runs the sequencer, the add-compare-select over 64 states, the
 // best-state search, the survivors and the bit buffer.
 
+#include <cstddef>
 #include <cstring>
 
 #include "Vtestbench_processor_core.h"
@@ -337,7 +338,13 @@ void viterbi_decoder(Vtestbench__Syms* __restrict vlSymsp, int k) {
     const unsigned a = c.local_dev_addr[k] & 0xFFFF;
     const IData d = c.local_dev_wdata[k];
 
-    v.vit_out_ack = 0;
+    // The four pulses (configuration write, start, input write, output acknowledge) cleared as one
+    // word; the accesses below set theirs.
+    static_assert(offsetof(ViterbiDecoder, vit_out_ack) == offsetof(ViterbiDecoder, vit_cfg_write) + 3 &&
+                      offsetof(ViterbiDecoder, vit_start) == offsetof(ViterbiDecoder, vit_cfg_write) + 1 &&
+                      offsetof(ViterbiDecoder, vit_in_write) == offsetof(ViterbiDecoder, vit_cfg_write) + 2,
+                  "the four pulses side by side");
+    std::memset(&v.vit_cfg_write, 0, 4);
     v.vit_rdata_next = v.vit_rdata;
     if (c.vit_reg_req[k]) {
         if (a == 0x0) {
@@ -353,7 +360,6 @@ void viterbi_decoder(Vtestbench__Syms* __restrict vlSymsp, int k) {
     v.vit_cfg_next = v.vit_cfg;
     v.vit_odd_invert_next = v.vit_odd_invert;
     v.vit_in_data_next = v.vit_in_data;
-    v.vit_cfg_write = v.vit_start = v.vit_in_write = 0;
     v.vit_busy_next = v.vit_busy && !v.vit_done;
     if (c.vit_reg_hit[k]) {
         if (a == 0x4) {

@@ -71,9 +71,10 @@ void vtestbench_sim_dma_bus_from_master(Vtestbench__Syms* __restrict vlSymsp) {
 
 void vtestbench_sim_dma_rdata_copy(Vtestbench__Syms* __restrict vlSymsp) {
     Vtestbench_tlproc_simulator& sim = vlSymsp->sim;
-    const QData rdata = vlSymsp->core.dma_mem_rdata;
-    sim.dma_bus_rdata[0] = static_cast<IData>(rdata);
-    sim.dma_bus_rdata[1] = static_cast<IData>(rdata >> 32);
+    // Word 0 the low half, word 1 the high half: the doubleword's bytes as they lie.
+    static_assert(sizeof sim.dma_bus_rdata == sizeof(QData) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
+                  "the two slot words hold the doubleword's halves in memory order");
+    std::memcpy(sim.dma_bus_rdata, &vlSymsp->core.dma_mem_rdata, sizeof sim.dma_bus_rdata);
 }
 
 void Vtestbench_tlproc_simulator::_sequent__sim__dma_memory_port(Vtestbench__Syms* __restrict vlSymsp) {

@@ -2,6 +2,7 @@
 // that divides clk by the UART's own divisor, a serial transmitter that carries host bytes into
 // the UART's receive input, and a console receiver that turns the UART's output back into bytes.
 // One design each, three copies.
+#include <cstddef>
 #include <cstring>
 
 #include "Vtestbench__Syms.h"
@@ -175,10 +176,31 @@ void Vtestbench_testbench::_combo__tb__tx_bit_clocks(Vtestbench__Syms* __restric
     for (int k = 0; k < 3; ++k) tb.console_tx_clk[k] = t->rstn ? tb.tx_div_clk[k] : t->clk;
 }
 
+namespace {
+
+// The host's three request ports lie three bytes apart (uart_tx_request_0, _1, _2, each followed by
+// its data and acknowledge ports): one word from the first holds the three in bytes 0, 3 and 6.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+static_assert(offsetof(Vtestbench, uart_tx_request_1) == offsetof(Vtestbench, uart_tx_request_0) + 3 &&
+                  offsetof(Vtestbench, uart_tx_request_2) == offsetof(Vtestbench, uart_tx_request_0) + 6 &&
+                  offsetof(Vtestbench, uart_tx_data_2) == offsetof(Vtestbench, uart_tx_request_0) + 7,
+              "the host's request ports three bytes apart");
+#pragma GCC diagnostic pop
+constexpr std::uint64_t kHostRequestBytes = 0x00FF0000FF0000FFull;
+
+bool host_requests_none(const Vtestbench* t) {
+    std::uint64_t w;
+    std::memcpy(&w, &t->uart_tx_request_0, sizeof w);
+    return (w & kHostRequestBytes) == 0;
+}
+
+}  // namespace
+
 void Vtestbench_testbench::_combo__tb__tx_start(Vtestbench__Syms* __restrict vlSymsp) {
     Vtestbench_testbench& tb = vlSymsp->tb;
     const Vtestbench* t = vlSymsp->TOPp;
-    if ((t->uart_tx_request_0 | t->uart_tx_request_1 | t->uart_tx_request_2) == 0) {
+    if (host_requests_none(t)) {
         std::memset(tb.tx_start, 0, sizeof tb.tx_start);  // no host offers a byte
         return;
     }

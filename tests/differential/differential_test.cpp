@@ -321,11 +321,11 @@ std::uint64_t runBoth(ModelPair& pair, const FirmwareRun& run, UnitSkips* skips 
     pair.reference().rstn = 1;
     loadRom(pair.fast(), run.image);
     loadRom(pair.reference(), run.image);
-    const UnitQuiet* quiet = pair.fast().__VlSymsp->unitQuiet;
+    const Vtestbench__Syms& syms = *pair.fast().__VlSymsp;
     const FpuQuiet& fpuQuiet = pair.fast().__VlSymsp->fpuQuiet;
     for (tick = 1; tick <= run.ticks; ++tick) {
         std::uint64_t before[8];
-        for (int u = 0; u < 8; ++u) before[u] = quiet[u].skipped;
+        for (int u = 0; u < 8; ++u) before[u] = vt_unit_quiet::skipped(syms, u);
         const std::uint64_t fpuBefore = fpuQuiet.skipped;
         const std::uint64_t fftBefore = pair.fast().__VlSymsp->layer.sequent__core__hart0_fft.skipped;
         std::uint64_t hartBefore[4];
@@ -341,7 +341,7 @@ std::uint64_t runBoth(ModelPair& pair, const FirmwareRun& run, UnitSkips* skips 
             else if (fftSkips->skipped) fftSkips->woke = true;
         }
         for (int u = 0; skips && pair.fast().clk && u < 8; ++u) {
-            if (quiet[u].skipped != before[u]) {
+            if (vt_unit_quiet::skipped(syms, u) != before[u]) {
                 skips->skipped[u] = true;
                 ++skips->edges[u];
             } else if (skips->skipped[u]) skips->woke[u] = true;
