@@ -25,7 +25,9 @@ window closes with vt_unit_quiet::close. On a clock pass vt_unit_quiet::all_quie
 test where the first window opens: when all pass (`unitsQuiet`), each run of consecutive unit blocks, with
 the opens and closes among them, is skipped in one test. The reference pass runs every block as triggered.
 
-The blocks of a hart held in reset are `held` steps of the activity layer (tools/schedule/designs/hart.sets).
+The blocks of a hart held in reset are `held` steps of the activity layer (tools/schedule/designs/hart.sets);
+held copies side by side (`held RESET each`) keep their all-copies call on a clock pass, behind one test of
+their record that lets copy 0 run alone (tools/schedule/held.py).
 
 The steps declared in tools/schedule/designs/*.sets (tools/schedule/sets.py) are wrapped in the tests of
 the activity layer (tools/schedule/layer.py), which also writes the layer's records and tests into
