@@ -1014,7 +1014,15 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             if (!quiet_apb_run && !vt_layer_rt::follow_skip(vlSymsp->layer.skippedLast, vt_layer::kBit_sequent__apb0__uart2, vt_layer::kBit_sequent__apb0__uart2_txd_ready, vlSymsp->layer.sequent__apb0__uart2_txd_ready_skipped)) Vtestbench_amba_apb0_peripherals::_sequent__apb0__uart2_txd_ready(vlSymsp);
         }
         vt_each::_multiclk__core__hart_enable_gate(vlSymsp);  // copies 0-3
-        vt_each::_sequent__core__hart_fft_read_mux(vlSymsp);  // copies 0-3
+        if (vlSymsp->core.hart_rstn[1]) {  // held copies side by side: sequent__core__hart1_fft_read_mux sequent__core__hart2_fft_read_mux sequent__core__hart3_fft_read_mux
+            vt_each::_sequent__core__hart_fft_read_mux(vlSymsp);  // copies 0-3
+            vlSymsp->layer.held_run5.armed = false;
+        } else if (vt_layer::heldRunSkips_held_run5(vlSymsp)) {
+            Vtestbench_processor_core::_sequent__core__hart0_fft_read_mux(vlSymsp);
+        } else {
+            vt_each::_sequent__core__hart_fft_read_mux(vlSymsp);  // copies 0-3
+            vt_layer::heldEachRecord_held_run5(vlSymsp);
+        }
         {  // pos clk
             Vtestbench_processor_core::_sequent__core__soc_capture_post(vlSymsp);
         }
@@ -1062,7 +1070,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_fpu_wb_bypass, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_fpu_wb_bypass(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_fpu_wb_bypass(vlSymsp)) vt_layer::_multiclk__core__hart3_fpu_wb_bypass(vlSymsp);
             }
-        } else if (!vt_layer::heldRunSkips_held_run5(vlSymsp)) {
+        } else if (!vt_layer::heldRunSkips_held_run6(vlSymsp)) {
             {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[1], neg hart_rstn[1]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_fpu_wb_bypass, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_fpu_wb_bypass(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_fpu_wb_bypass(vlSymsp)) vt_layer::_multiclk__core__hart1_fpu_wb_bypass(vlSymsp);
@@ -1075,7 +1083,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_fpu_wb_bypass, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_fpu_wb_bypass(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_fpu_wb_bypass(vlSymsp)) vt_layer::_multiclk__core__hart3_fpu_wb_bypass(vlSymsp);
             }
-            vt_layer::heldRunRecord_held_run5(vlSymsp);
+            vt_layer::heldRunRecord_held_run6(vlSymsp);
         }
         vt_each::_multiclk__core__fpu_exec(vlSymsp);  // copies 0-1
         Vtestbench_processor_core::_combo__core__fpu_datapath(vlSymsp);
@@ -1101,7 +1109,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_request_export, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_request_export(vlSymsp);
                 else if (!vt_layer::heldSkips_sequent__core__hart2_request_export(vlSymsp)) vt_layer::_sequent__core__hart2_request_export(vlSymsp);
             }
-        } else if (!vt_layer::heldRunSkips_held_run6(vlSymsp)) {
+        } else if (!vt_layer::heldRunSkips_held_run7(vlSymsp)) {
             {  // pos hart_clk[1], neg hart_rstn[1]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart1_request_export, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_sequent__core__hart1_request_export(vlSymsp);
                 else if (!vt_layer::heldSkips_sequent__core__hart1_request_export(vlSymsp)) vt_layer::_sequent__core__hart1_request_export(vlSymsp);
@@ -1110,7 +1118,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.sequent__core__hart2_request_export, vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags, vlSymsp->core.hart_rstn[2])) Vtestbench_processor_core::_sequent__core__hart2_request_export(vlSymsp);
                 else if (!vt_layer::heldSkips_sequent__core__hart2_request_export(vlSymsp)) vt_layer::_sequent__core__hart2_request_export(vlSymsp);
             }
-            vt_layer::heldRunRecord_held_run6(vlSymsp);
+            vt_layer::heldRunRecord_held_run7(vlSymsp);
         }
         {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart_mem_status(vlSymsp);
@@ -1208,7 +1216,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_mem_block_tags, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_mem_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_mem_block_tags(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_mem_block_tags(vlSymsp)) vt_layer::_multiclk__core__hart3_mem_block_tags(vlSymsp);
             }
-        } else if (!vt_layer::heldRunSkips_held_run7(vlSymsp)) {
+        } else if (!vt_layer::heldRunSkips_held_run8(vlSymsp)) {
             {  // pos hart_clk[1], neg hart_mem_rstn[1], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_mem_block_tags, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_mem_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_mem_block_tags(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_mem_block_tags(vlSymsp)) vt_layer::_multiclk__core__hart1_mem_block_tags(vlSymsp);
@@ -1221,7 +1229,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_mem_block_tags, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_mem_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_mem_block_tags(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_mem_block_tags(vlSymsp)) vt_layer::_multiclk__core__hart3_mem_block_tags(vlSymsp);
             }
-            vt_layer::heldRunRecord_held_run7(vlSymsp);
+            vt_layer::heldRunRecord_held_run8(vlSymsp);
         }
         {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_fft_rstn[0], neg hart_fft_rstn[1], neg hart_fft_rstn[2], neg hart_fft_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart_local_read_copy(vlSymsp);
@@ -1258,7 +1266,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_next_pc, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_next_pc(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_next_pc(vlSymsp)) vt_layer::_multiclk__core__hart3_next_pc(vlSymsp);
             }
-        } else if (!vt_layer::heldRunSkips_held_run8(vlSymsp)) {
+        } else if (!vt_layer::heldRunSkips_held_run9(vlSymsp)) {
             {  // pos clk, neg sys_rstn, pos hart_clk[1], neg hart_rstn[1]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_next_pc, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_next_pc(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_next_pc(vlSymsp)) vt_layer::_multiclk__core__hart1_next_pc(vlSymsp);
@@ -1271,7 +1279,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_next_pc, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_next_pc(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_next_pc(vlSymsp)) vt_layer::_multiclk__core__hart3_next_pc(vlSymsp);
             }
-            vt_layer::heldRunRecord_held_run8(vlSymsp);
+            vt_layer::heldRunRecord_held_run9(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg ext_rstn, neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart_status_merge(vlSymsp);
@@ -1282,7 +1290,15 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
         {  // pos clk, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3]
             Vtestbench_tlproc_simulator::_multiclk__sim__bank_rf32_write_decode(vlSymsp);
         }
-        vt_each::_multiclk__core__hart_fp_operand_bypass(vlSymsp);  // copies 0-3
+        if (vlSymsp->core.hart_rstn[1]) {  // held copies side by side: multiclk__core__hart1_fp_operand_bypass multiclk__core__hart2_fp_operand_bypass multiclk__core__hart3_fp_operand_bypass
+            vt_each::_multiclk__core__hart_fp_operand_bypass(vlSymsp);  // copies 0-3
+            vlSymsp->layer.held_run10.armed = false;
+        } else if (vt_layer::heldRunSkips_held_run10(vlSymsp)) {
+            Vtestbench_processor_core::_multiclk__core__hart0_fp_operand_bypass(vlSymsp);
+        } else {
+            vt_each::_multiclk__core__hart_fp_operand_bypass(vlSymsp);  // copies 0-3
+            vt_layer::heldEachRecord_held_run10(vlSymsp);
+        }
         {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0]
             Vtestbench_processor_core::_multiclk__core__hart0_local_ram_index(vlSymsp);
         }
@@ -1299,7 +1315,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_local_ram_index(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_local_ram_index(vlSymsp)) vt_layer::_multiclk__core__hart3_local_ram_index(vlSymsp);
             }
-        } else if (!vt_layer::heldRunSkips_held_run9(vlSymsp)) {
+        } else if (!vt_layer::heldRunSkips_held_run11(vlSymsp)) {
             {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[1]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_local_ram_index(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_local_ram_index(vlSymsp)) vt_layer::_multiclk__core__hart1_local_ram_index(vlSymsp);
@@ -1312,7 +1328,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_local_ram_index, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_local_ram_index(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_local_ram_index(vlSymsp)) vt_layer::_multiclk__core__hart3_local_ram_index(vlSymsp);
             }
-            vt_layer::heldRunRecord_held_run9(vlSymsp);
+            vt_layer::heldRunRecord_held_run11(vlSymsp);
         }
         {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart0_issue_enable(vlSymsp);
@@ -1330,7 +1346,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_issue_enable(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_issue_enable(vlSymsp)) vt_layer::_multiclk__core__hart3_issue_enable(vlSymsp);
             }
-        } else if (!vt_layer::heldRunSkips_held_run10(vlSymsp)) {
+        } else if (!vt_layer::heldRunSkips_held_run12(vlSymsp)) {
             {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_issue_enable(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_issue_enable(vlSymsp)) vt_layer::_multiclk__core__hart1_issue_enable(vlSymsp);
@@ -1343,7 +1359,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_issue_enable, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_issue_enable(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_issue_enable(vlSymsp)) vt_layer::_multiclk__core__hart3_issue_enable(vlSymsp);
             }
-            vt_layer::heldRunRecord_held_run10(vlSymsp);
+            vt_layer::heldRunRecord_held_run12(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[0], neg hart_fft_rstn[1], neg hart_fft_rstn[2], neg hart_fft_rstn[3]
             Vtestbench_processor_core::_multiclk__core__sys_bus_req_fields(vlSymsp);
@@ -1440,7 +1456,15 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             }
         }
         Vtestbench_amba_apb0_peripherals::_combo__apb0__dma_handshake_sync(vlSymsp);
-        vt_each::_multiclk__core__hart_mem_tag_hit(vlSymsp);  // copies 0-3
+        if (vlSymsp->core.hart_rstn[1]) {  // held copies side by side: multiclk__core__hart1_mem_tag_hit multiclk__core__hart2_mem_tag_hit multiclk__core__hart3_mem_tag_hit
+            vt_each::_multiclk__core__hart_mem_tag_hit(vlSymsp);  // copies 0-3
+            vlSymsp->layer.held_run13.armed = false;
+        } else if (vt_layer::heldRunSkips_held_run13(vlSymsp)) {
+            Vtestbench_processor_core::_multiclk__core__hart0_mem_tag_hit(vlSymsp);
+        } else {
+            vt_each::_multiclk__core__hart_mem_tag_hit(vlSymsp);  // copies 0-3
+            vt_layer::heldEachRecord_held_run13(vlSymsp);
+        }
         {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_fft_rstn[0], neg hart_fft_rstn[1], neg hart_fft_rstn[2], neg hart_fft_rstn[3], neg hart_viterbi_rstn[0], neg hart_viterbi_rstn[1], neg hart_viterbi_rstn[2], neg hart_viterbi_rstn[3]
             Vtestbench_processor_core::_multiclk__core__ocd_read_mux(vlSymsp);
         }
@@ -1480,7 +1504,15 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
         {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart_irq_arbiter(vlSymsp);
         }
-        vt_each::_multiclk__core__hart_fpu_issue_ok(vlSymsp);  // copies 0-3
+        if (vlSymsp->core.hart_rstn[1]) {  // held copies side by side: multiclk__core__hart1_fpu_issue_ok multiclk__core__hart2_fpu_issue_ok multiclk__core__hart3_fpu_issue_ok
+            vt_each::_multiclk__core__hart_fpu_issue_ok(vlSymsp);  // copies 0-3
+            vlSymsp->layer.held_run14.armed = false;
+        } else if (vt_layer::heldRunSkips_held_run14(vlSymsp)) {
+            Vtestbench_processor_core::_multiclk__core__hart0_fpu_issue_ok(vlSymsp);
+        } else {
+            vt_each::_multiclk__core__hart_fpu_issue_ok(vlSymsp);  // copies 0-3
+            vt_layer::heldEachRecord_held_run14(vlSymsp);
+        }
         vt_each::_multiclk__core__hart_mem_flag_pair(vlSymsp);  // copies 0-3
         vt_each::_multiclk__core__hart_fft_flag_pair(vlSymsp);  // copies 0-3
         {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3]
@@ -1529,7 +1561,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_stall_flags, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_stall_flags(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_stall_flags(vlSymsp)) vt_layer::_multiclk__core__hart3_stall_flags(vlSymsp);
             }
-        } else if (!vt_layer::heldRunSkips_held_run11(vlSymsp)) {
+        } else if (!vt_layer::heldRunSkips_held_run15(vlSymsp)) {
             {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_issue_ctrl, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_issue_ctrl(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_issue_ctrl(vlSymsp)) vt_layer::_multiclk__core__hart1_issue_ctrl(vlSymsp);
@@ -1554,7 +1586,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_stall_flags, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_stall_flags(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_stall_flags(vlSymsp)) vt_layer::_multiclk__core__hart3_stall_flags(vlSymsp);
             }
-            vt_layer::heldRunRecord_held_run11(vlSymsp);
+            vt_layer::heldRunRecord_held_run15(vlSymsp);
         }
         {  // pos clk, neg periph_rstn, pos uart0_pclk
             vt_layer::open_apb_ports(vlSymsp);
@@ -1706,7 +1738,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_alu_result, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_alu_result(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_alu_result(vlSymsp)) vt_layer::_multiclk__core__hart3_alu_result(vlSymsp);
             }
-        } else if (!vt_layer::heldRunSkips_held_run12(vlSymsp)) {
+        } else if (!vt_layer::heldRunSkips_held_run16(vlSymsp)) {
             {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_alu_result, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_alu_result(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_alu_result(vlSymsp)) vt_layer::_multiclk__core__hart1_alu_result(vlSymsp);
@@ -1727,7 +1759,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_alu_result, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_alu_result(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_alu_result(vlSymsp)) vt_layer::_multiclk__core__hart3_alu_result(vlSymsp);
             }
-            vt_layer::heldRunRecord_held_run12(vlSymsp);
+            vt_layer::heldRunRecord_held_run16(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3]
             Vtestbench_processor_core::_multiclk__core__fpu_op_pack(vlSymsp);
@@ -1837,7 +1869,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_mem_request, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_mem_request(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_mem_request(vlSymsp)) vt_layer::_multiclk__core__hart3_mem_request(vlSymsp);
             }
-        } else if (!vt_layer::heldRunSkips_held_run13(vlSymsp)) {
+        } else if (!vt_layer::heldRunSkips_held_run17(vlSymsp)) {
             {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_wb_select, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_wb_select(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_wb_select(vlSymsp)) vt_layer::_multiclk__core__hart1_wb_select(vlSymsp);
@@ -1874,7 +1906,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_mem_request, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_mem_request(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_mem_request(vlSymsp)) vt_layer::_multiclk__core__hart3_mem_request(vlSymsp);
             }
-            vt_layer::heldRunRecord_held_run13(vlSymsp);
+            vt_layer::heldRunRecord_held_run17(vlSymsp);
         }
         {  // pos clk, neg ext_rstn, neg periph_rstn
             Vtestbench_tlproc_simulator_top::_multiclk__simtop__reset_request(vlSymsp);
@@ -1895,7 +1927,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_execute, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_execute(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_execute(vlSymsp)) vt_layer::_multiclk__core__hart3_execute(vlSymsp);
             }
-        } else if (!vt_layer::heldRunSkips_held_run14(vlSymsp)) {
+        } else if (!vt_layer::heldRunSkips_held_run18(vlSymsp)) {
             {  // pos clk, neg sys_rstn, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[1], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[1], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_execute, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_execute(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_execute(vlSymsp)) vt_layer::_multiclk__core__hart1_execute(vlSymsp);
@@ -1908,7 +1940,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_execute, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_execute(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_execute(vlSymsp)) vt_layer::_multiclk__core__hart3_execute(vlSymsp);
             }
-            vt_layer::heldRunRecord_held_run14(vlSymsp);
+            vt_layer::heldRunRecord_held_run18(vlSymsp);
         }
         Vtestbench_processor_core::_combo__core__hazards_bus_arbiter(vlSymsp);
         vt_layer::_combo__core__hazards_bus_arbiterRan(vlSymsp);
@@ -1944,7 +1976,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_viterbi_regs, vlSymsp->layer.held_changes_multiclk__core__hart3_viterbi_regs, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_viterbi_regs(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_viterbi_regs(vlSymsp)) vt_layer::_multiclk__core__hart3_viterbi_regs(vlSymsp);
             }
-        } else if (!vt_layer::heldRunSkips_held_run15(vlSymsp)) {
+        } else if (!vt_layer::heldRunSkips_held_run19(vlSymsp)) {
             {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3], neg hart_viterbi_rstn[1]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_viterbi_regs, vlSymsp->layer.held_changes_multiclk__core__hart1_viterbi_regs, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_viterbi_regs(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_viterbi_regs(vlSymsp)) vt_layer::_multiclk__core__hart1_viterbi_regs(vlSymsp);
@@ -1957,7 +1989,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_viterbi_regs, vlSymsp->layer.held_changes_multiclk__core__hart3_viterbi_regs, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_viterbi_regs(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_viterbi_regs(vlSymsp)) vt_layer::_multiclk__core__hart3_viterbi_regs(vlSymsp);
             }
-            vt_layer::heldRunRecord_held_run15(vlSymsp);
+            vt_layer::heldRunRecord_held_run19(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[0], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
             Vtestbench_processor_core::_multiclk__core__hart0_local_ram_addr(vlSymsp);
@@ -1975,7 +2007,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_local_ram_addr, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_local_ram_addr(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_local_ram_addr(vlSymsp)) vt_layer::_multiclk__core__hart3_local_ram_addr(vlSymsp);
             }
-        } else if (!vt_layer::heldRunSkips_held_run16(vlSymsp)) {
+        } else if (!vt_layer::heldRunSkips_held_run20(vlSymsp)) {
             {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_fft_rstn[1], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart1_local_ram_addr, vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags, vlSymsp->core.hart_rstn[1])) Vtestbench_processor_core::_multiclk__core__hart1_local_ram_addr(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart1_local_ram_addr(vlSymsp)) vt_layer::_multiclk__core__hart1_local_ram_addr(vlSymsp);
@@ -1988,7 +2020,7 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
                 if (vt_layer_rt::held_step_released(vlSymsp->layer.multiclk__core__hart3_local_ram_addr, vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags, vlSymsp->core.hart_rstn[3])) Vtestbench_processor_core::_multiclk__core__hart3_local_ram_addr(vlSymsp);
                 else if (!vt_layer::heldSkips_multiclk__core__hart3_local_ram_addr(vlSymsp)) vt_layer::_multiclk__core__hart3_local_ram_addr(vlSymsp);
             }
-            vt_layer::heldRunRecord_held_run16(vlSymsp);
+            vt_layer::heldRunRecord_held_run20(vlSymsp);
         }
         {  // pos clk, neg sys_rstn, neg ext_rstn, neg periph_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0], neg hart_mem_rstn[1], neg hart_mem_rstn[2], neg hart_mem_rstn[3], neg hart_ise_rstn[0], neg hart_ise_rstn[1], neg hart_ise_rstn[2], neg hart_ise_rstn[3]
             Vtestbench_processor_core::_multiclk__core__periph_irq_merge(vlSymsp);
@@ -2712,12 +2744,15 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             }
             if ((rise & 0x10ULL) || (fall & 0x800000ULL)) {  // pos hart_clk[1], neg hart_fft_rstn[1]
                 Vtestbench_processor_core::_sequent__core__hart1_fft_read_mux(vlSymsp);
+                vlSymsp->layer.held_run5.armed = false;
             }
             if ((rise & 0x20ULL) || (fall & 0x8000000ULL)) {  // pos hart_clk[2], neg hart_fft_rstn[2]
                 Vtestbench_processor_core::_sequent__core__hart2_fft_read_mux(vlSymsp);
+                vlSymsp->layer.held_run5.armed = false;
             }
             if ((rise & 0x40ULL) || (fall & 0x80000000ULL)) {  // pos hart_clk[3], neg hart_fft_rstn[3]
                 Vtestbench_processor_core::_sequent__core__hart3_fft_read_mux(vlSymsp);
+                vlSymsp->layer.held_run5.armed = false;
             }
             if (rise & 0x2ULL) {  // pos clk
                 Vtestbench_processor_core::_sequent__core__soc_capture_post(vlSymsp);
@@ -2947,12 +2982,15 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             }
             if ((rise & 0x2ULL) || ((rise & 0x78000010ULL) | (fall & 0x160ULL))) {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[1], neg hart_rstn[1], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
                 Vtestbench_processor_core::_multiclk__core__hart1_fp_operand_bypass(vlSymsp);
+                vlSymsp->layer.held_run10.armed = false;
             }
             if ((rise & 0x2ULL) || ((rise & 0x78000020ULL) | (fall & 0x260ULL))) {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[2], neg hart_rstn[2], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
                 Vtestbench_processor_core::_multiclk__core__hart2_fp_operand_bypass(vlSymsp);
+                vlSymsp->layer.held_run10.armed = false;
             }
             if ((rise & 0x2ULL) || ((rise & 0x78000040ULL) | (fall & 0x460ULL))) {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[3], neg hart_rstn[3], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
                 Vtestbench_processor_core::_multiclk__core__hart3_fp_operand_bypass(vlSymsp);
+                vlSymsp->layer.held_run10.armed = false;
             }
             if ((rise & 0x8ULL) || ((rise & 0x70ULL) | (fall & 0x40780ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0]
                 Vtestbench_processor_core::_multiclk__core__hart0_local_ram_index(vlSymsp);
@@ -3076,12 +3114,15 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             }
             if ((rise & 0x8ULL) || ((rise & 0x78000070ULL) | (fall & 0x400780ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[1], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
                 Vtestbench_processor_core::_multiclk__core__hart1_mem_tag_hit(vlSymsp);
+                vlSymsp->layer.held_run13.armed = false;
             }
             if ((rise & 0x8ULL) || ((rise & 0x78000070ULL) | (fall & 0x4000780ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[2], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
                 Vtestbench_processor_core::_multiclk__core__hart2_mem_tag_hit(vlSymsp);
+                vlSymsp->layer.held_run13.armed = false;
             }
             if ((rise & 0x8ULL) || ((rise & 0x78000070ULL) | (fall & 0x40000780ULL))) {  // pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[3], pos bank_clk[0], pos bank_clk[1], pos bank_clk[2], pos bank_clk[3]
                 Vtestbench_processor_core::_multiclk__core__hart3_mem_tag_hit(vlSymsp);
+                vlSymsp->layer.held_run13.armed = false;
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x2aaa80003ULL))) {  // pos clk, neg sys_rstn, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_fft_rstn[0], neg hart_fft_rstn[1], neg hart_fft_rstn[2], neg hart_fft_rstn[3], neg hart_viterbi_rstn[0], neg hart_viterbi_rstn[1], neg hart_viterbi_rstn[2], neg hart_viterbi_rstn[3]
                 Vtestbench_processor_core::_multiclk__core__ocd_read_mux(vlSymsp);
@@ -3127,12 +3168,15 @@ void Vtestbench::_eval(Vtestbench__Syms* __restrict vlSymsp) {
             }
             if ((rise & 0x2ULL) || ((rise & 0x10ULL) | (fall & 0x160ULL))) {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[1], neg hart_rstn[1]
                 Vtestbench_processor_core::_multiclk__core__hart1_fpu_issue_ok(vlSymsp);
+                vlSymsp->layer.held_run14.armed = false;
             }
             if ((rise & 0x2ULL) || ((rise & 0x20ULL) | (fall & 0x260ULL))) {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[2], neg hart_rstn[2]
                 Vtestbench_processor_core::_multiclk__core__hart2_fpu_issue_ok(vlSymsp);
+                vlSymsp->layer.held_run14.armed = false;
             }
             if ((rise & 0x2ULL) || ((rise & 0x40ULL) | (fall & 0x460ULL))) {  // pos clk, neg fpu_rstn[0], neg fpu_rstn[1], pos hart_clk[3], neg hart_rstn[3]
                 Vtestbench_processor_core::_multiclk__core__hart3_fpu_issue_ok(vlSymsp);
+                vlSymsp->layer.held_run14.armed = false;
             }
             if ((rise & 0x2ULL) || ((rise & 0x78ULL) | (fall & 0x40782ULL))) {  // pos clk, neg ext_rstn, pos hart_clk[0], pos hart_clk[1], pos hart_clk[2], pos hart_clk[3], neg hart_rstn[0], neg hart_rstn[1], neg hart_rstn[2], neg hart_rstn[3], neg hart_mem_rstn[0]
                 Vtestbench_processor_core::_multiclk__core__hart0_mem_flag_pair(vlSymsp);

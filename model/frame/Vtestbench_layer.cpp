@@ -2863,7 +2863,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart3_mem_block_tags(Vtestbench_
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart1_gnss_extension_control (hart.sets:1518): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart1_gnss_extension_control).
+// Held sequent__core__hart1_gnss_extension_control (hart.sets:1555): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart1_gnss_extension_control).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart1_gnss_extension_control(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ise_req_opcode[1]);
@@ -2907,7 +2907,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart1_gnss_extension_control(Vtes
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart2_gnss_extension_control (hart.sets:1518): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart2_gnss_extension_control).
+// Held sequent__core__hart2_gnss_extension_control (hart.sets:1555): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart2_gnss_extension_control).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart2_gnss_extension_control(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ise_req_opcode[2]);
@@ -2951,7 +2951,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart2_gnss_extension_control(Vtes
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart3_gnss_extension_control (hart.sets:1518): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart3_gnss_extension_control).
+// Held sequent__core__hart3_gnss_extension_control (hart.sets:1555): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart3_gnss_extension_control).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart3_gnss_extension_control(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ise_req_opcode[3]);
@@ -3131,6 +3131,7 @@ static_assert(offsetof(CoreMemPortState, mem_tag_hit) == 148, "mem_tag_hit"); st
 static_assert(offsetof(DmaHalf, buf_items) + sizeof(DmaHalf::buf_items) - offsetof(DmaHalf, buf_items) == 2, "buf_items .. buf_items");
 static_assert(offsetof(DmaHalf, pack_items) + sizeof(DmaHalf::pack_items) - offsetof(DmaHalf, run) == 65, "run .. pack_items");
 static_assert(offsetof(FftEngine, fft_u_im) + sizeof(FftEngine::fft_u_im) - offsetof(FftEngine, fft_start) == 208, "fft_start .. fft_u_im");
+static_assert(offsetof(FpuState, fpu_arb_req_op) == 118, "fpu_arb_req_op"); static_assert(sizeof(FpuState) >= 122, "fpu_arb_req_op: the word around it");
 static_assert(offsetof(FpuState, fpu_busy) + sizeof(FpuState::fpu_busy) - offsetof(FpuState, fpu_busy) == 4, "fpu_busy .. fpu_busy");
 static_assert(offsetof(HartDatapathState, alu_a_ext) == 1384, "alu_a_ext"); static_assert(offsetof(HartDatapathState, alu_b) == 1368, "alu_b"); static_assert(sizeof(HartDatapathState) >= 1388, "alu_a_ext: the word around it");
 static_assert(offsetof(HartDatapathState, alu_a_ext) == 1384, "alu_a_ext"); static_assert(offsetof(HartDatapathState, alu_b_ext) == 1388, "alu_b_ext"); static_assert(sizeof(HartDatapathState) >= 1393, "alu_a_ext: the word around it");
@@ -3956,6 +3957,10 @@ void vt_layer::invalidate(VtLayer& l) {
     l.held_run14.armed = false;
     l.held_run15.armed = false;
     l.held_run16.armed = false;
+    l.held_run17.armed = false;
+    l.held_run18.armed = false;
+    l.held_run19.armed = false;
+    l.held_run20.armed = false;
     l.marks = ~std::uint64_t{0};
 }
 
@@ -5232,52 +5237,52 @@ std::uint64_t vt_layer::skips(const VtLayer& l, const std::uint64_t& count) {
     if (&count == &l.multiclk__core__hart2_ise_issue_select.skipped) return count + l.held_run3.skipped;
     if (&count == &l.sequent__core__hart3_decode.skipped) return count + l.held_run4.skipped;
     if (&count == &l.multiclk__core__hart3_ise_issue_select.skipped) return count + l.held_run4.skipped;
-    if (&count == &l.multiclk__core__hart1_fpu_wb_bypass.skipped) return count + l.held_run5.skipped;
-    if (&count == &l.multiclk__core__hart2_fpu_wb_bypass.skipped) return count + l.held_run5.skipped;
-    if (&count == &l.multiclk__core__hart3_fpu_wb_bypass.skipped) return count + l.held_run5.skipped;
-    if (&count == &l.sequent__core__hart1_request_export.skipped) return count + l.held_run6.skipped;
-    if (&count == &l.sequent__core__hart2_request_export.skipped) return count + l.held_run6.skipped;
-    if (&count == &l.multiclk__core__hart1_mem_block_tags.skipped) return count + l.held_run7.skipped;
-    if (&count == &l.multiclk__core__hart2_mem_block_tags.skipped) return count + l.held_run7.skipped;
-    if (&count == &l.multiclk__core__hart3_mem_block_tags.skipped) return count + l.held_run7.skipped;
-    if (&count == &l.multiclk__core__hart1_next_pc.skipped) return count + l.held_run8.skipped;
-    if (&count == &l.multiclk__core__hart2_next_pc.skipped) return count + l.held_run8.skipped;
-    if (&count == &l.multiclk__core__hart3_next_pc.skipped) return count + l.held_run8.skipped;
-    if (&count == &l.multiclk__core__hart1_local_ram_index.skipped) return count + l.held_run9.skipped;
-    if (&count == &l.multiclk__core__hart2_local_ram_index.skipped) return count + l.held_run9.skipped;
-    if (&count == &l.multiclk__core__hart3_local_ram_index.skipped) return count + l.held_run9.skipped;
-    if (&count == &l.multiclk__core__hart1_issue_enable.skipped) return count + l.held_run10.skipped;
-    if (&count == &l.multiclk__core__hart2_issue_enable.skipped) return count + l.held_run10.skipped;
-    if (&count == &l.multiclk__core__hart3_issue_enable.skipped) return count + l.held_run10.skipped;
-    if (&count == &l.multiclk__core__hart1_issue_ctrl.skipped) return count + l.held_run11.skipped;
-    if (&count == &l.multiclk__core__hart1_stall_flags.skipped) return count + l.held_run11.skipped;
-    if (&count == &l.multiclk__core__hart2_issue_ctrl.skipped) return count + l.held_run11.skipped;
-    if (&count == &l.multiclk__core__hart2_stall_flags.skipped) return count + l.held_run11.skipped;
-    if (&count == &l.multiclk__core__hart3_issue_ctrl.skipped) return count + l.held_run11.skipped;
-    if (&count == &l.multiclk__core__hart3_stall_flags.skipped) return count + l.held_run11.skipped;
-    if (&count == &l.multiclk__core__hart1_alu_result.skipped) return count + l.held_run12.skipped;
-    if (&count == &l.multiclk__core__hart1_issue_valid.skipped) return count + l.held_run12.skipped;
-    if (&count == &l.multiclk__core__hart2_alu_result.skipped) return count + l.held_run12.skipped;
-    if (&count == &l.multiclk__core__hart2_issue_valid.skipped) return count + l.held_run12.skipped;
-    if (&count == &l.multiclk__core__hart3_alu_result.skipped) return count + l.held_run12.skipped;
-    if (&count == &l.multiclk__core__hart1_wb_select.skipped) return count + l.held_run13.skipped;
-    if (&count == &l.multiclk__core__hart1_commit_ctrl.skipped) return count + l.held_run13.skipped;
-    if (&count == &l.multiclk__core__hart1_mem_request.skipped) return count + l.held_run13.skipped;
-    if (&count == &l.multiclk__core__hart2_wb_select.skipped) return count + l.held_run13.skipped;
-    if (&count == &l.multiclk__core__hart2_commit_ctrl.skipped) return count + l.held_run13.skipped;
-    if (&count == &l.multiclk__core__hart2_mem_request.skipped) return count + l.held_run13.skipped;
-    if (&count == &l.multiclk__core__hart3_wb_select.skipped) return count + l.held_run13.skipped;
-    if (&count == &l.multiclk__core__hart3_commit_ctrl.skipped) return count + l.held_run13.skipped;
-    if (&count == &l.multiclk__core__hart3_mem_request.skipped) return count + l.held_run13.skipped;
-    if (&count == &l.multiclk__core__hart1_execute.skipped) return count + l.held_run14.skipped;
-    if (&count == &l.multiclk__core__hart2_execute.skipped) return count + l.held_run14.skipped;
-    if (&count == &l.multiclk__core__hart3_execute.skipped) return count + l.held_run14.skipped;
-    if (&count == &l.multiclk__core__hart1_viterbi_regs.skipped) return count + l.held_run15.skipped;
-    if (&count == &l.multiclk__core__hart2_viterbi_regs.skipped) return count + l.held_run15.skipped;
-    if (&count == &l.multiclk__core__hart3_viterbi_regs.skipped) return count + l.held_run15.skipped;
-    if (&count == &l.multiclk__core__hart1_local_ram_addr.skipped) return count + l.held_run16.skipped;
-    if (&count == &l.multiclk__core__hart2_local_ram_addr.skipped) return count + l.held_run16.skipped;
-    if (&count == &l.multiclk__core__hart3_local_ram_addr.skipped) return count + l.held_run16.skipped;
+    if (&count == &l.multiclk__core__hart1_fpu_wb_bypass.skipped) return count + l.held_run6.skipped;
+    if (&count == &l.multiclk__core__hart2_fpu_wb_bypass.skipped) return count + l.held_run6.skipped;
+    if (&count == &l.multiclk__core__hart3_fpu_wb_bypass.skipped) return count + l.held_run6.skipped;
+    if (&count == &l.sequent__core__hart1_request_export.skipped) return count + l.held_run7.skipped;
+    if (&count == &l.sequent__core__hart2_request_export.skipped) return count + l.held_run7.skipped;
+    if (&count == &l.multiclk__core__hart1_mem_block_tags.skipped) return count + l.held_run8.skipped;
+    if (&count == &l.multiclk__core__hart2_mem_block_tags.skipped) return count + l.held_run8.skipped;
+    if (&count == &l.multiclk__core__hart3_mem_block_tags.skipped) return count + l.held_run8.skipped;
+    if (&count == &l.multiclk__core__hart1_next_pc.skipped) return count + l.held_run9.skipped;
+    if (&count == &l.multiclk__core__hart2_next_pc.skipped) return count + l.held_run9.skipped;
+    if (&count == &l.multiclk__core__hart3_next_pc.skipped) return count + l.held_run9.skipped;
+    if (&count == &l.multiclk__core__hart1_local_ram_index.skipped) return count + l.held_run11.skipped;
+    if (&count == &l.multiclk__core__hart2_local_ram_index.skipped) return count + l.held_run11.skipped;
+    if (&count == &l.multiclk__core__hart3_local_ram_index.skipped) return count + l.held_run11.skipped;
+    if (&count == &l.multiclk__core__hart1_issue_enable.skipped) return count + l.held_run12.skipped;
+    if (&count == &l.multiclk__core__hart2_issue_enable.skipped) return count + l.held_run12.skipped;
+    if (&count == &l.multiclk__core__hart3_issue_enable.skipped) return count + l.held_run12.skipped;
+    if (&count == &l.multiclk__core__hart1_issue_ctrl.skipped) return count + l.held_run15.skipped;
+    if (&count == &l.multiclk__core__hart1_stall_flags.skipped) return count + l.held_run15.skipped;
+    if (&count == &l.multiclk__core__hart2_issue_ctrl.skipped) return count + l.held_run15.skipped;
+    if (&count == &l.multiclk__core__hart2_stall_flags.skipped) return count + l.held_run15.skipped;
+    if (&count == &l.multiclk__core__hart3_issue_ctrl.skipped) return count + l.held_run15.skipped;
+    if (&count == &l.multiclk__core__hart3_stall_flags.skipped) return count + l.held_run15.skipped;
+    if (&count == &l.multiclk__core__hart1_alu_result.skipped) return count + l.held_run16.skipped;
+    if (&count == &l.multiclk__core__hart1_issue_valid.skipped) return count + l.held_run16.skipped;
+    if (&count == &l.multiclk__core__hart2_alu_result.skipped) return count + l.held_run16.skipped;
+    if (&count == &l.multiclk__core__hart2_issue_valid.skipped) return count + l.held_run16.skipped;
+    if (&count == &l.multiclk__core__hart3_alu_result.skipped) return count + l.held_run16.skipped;
+    if (&count == &l.multiclk__core__hart1_wb_select.skipped) return count + l.held_run17.skipped;
+    if (&count == &l.multiclk__core__hart1_commit_ctrl.skipped) return count + l.held_run17.skipped;
+    if (&count == &l.multiclk__core__hart1_mem_request.skipped) return count + l.held_run17.skipped;
+    if (&count == &l.multiclk__core__hart2_wb_select.skipped) return count + l.held_run17.skipped;
+    if (&count == &l.multiclk__core__hart2_commit_ctrl.skipped) return count + l.held_run17.skipped;
+    if (&count == &l.multiclk__core__hart2_mem_request.skipped) return count + l.held_run17.skipped;
+    if (&count == &l.multiclk__core__hart3_wb_select.skipped) return count + l.held_run17.skipped;
+    if (&count == &l.multiclk__core__hart3_commit_ctrl.skipped) return count + l.held_run17.skipped;
+    if (&count == &l.multiclk__core__hart3_mem_request.skipped) return count + l.held_run17.skipped;
+    if (&count == &l.multiclk__core__hart1_execute.skipped) return count + l.held_run18.skipped;
+    if (&count == &l.multiclk__core__hart2_execute.skipped) return count + l.held_run18.skipped;
+    if (&count == &l.multiclk__core__hart3_execute.skipped) return count + l.held_run18.skipped;
+    if (&count == &l.multiclk__core__hart1_viterbi_regs.skipped) return count + l.held_run19.skipped;
+    if (&count == &l.multiclk__core__hart2_viterbi_regs.skipped) return count + l.held_run19.skipped;
+    if (&count == &l.multiclk__core__hart3_viterbi_regs.skipped) return count + l.held_run19.skipped;
+    if (&count == &l.multiclk__core__hart1_local_ram_addr.skipped) return count + l.held_run20.skipped;
+    if (&count == &l.multiclk__core__hart2_local_ram_addr.skipped) return count + l.held_run20.skipped;
+    if (&count == &l.multiclk__core__hart3_local_ram_addr.skipped) return count + l.held_run20.skipped;
     return count;
 }
 
@@ -7021,9 +7026,18 @@ void vt_layer::heldRunRecord_held_run4(Vtestbench__Syms* __restrict vlSymsp) {
     l.held_run4.armed = true;
 }
 
-void vt_layer::heldRunRecord_held_run5(Vtestbench__Syms* __restrict vlSymsp) {
+void vt_layer::heldEachRecord_held_run5(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
     l.held_run5.armed = false;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[1] || vlSymsp->core.hart_rstn[2] || vlSymsp->core.hart_rstn[3]) return;
+    vt_layer_rt::Store record(l.held_run5.set);
+    heldRunReads_held_run5(vlSymsp, record);
+    l.held_run5.armed = true;
+}
+
+void vt_layer::heldRunRecord_held_run6(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    l.held_run6.armed = false;
     if (vlSymsp->runAllBlocks) return;
     if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_fpu_wb_bypass.armed) return;
     if (vlSymsp->core.hart_rstn[2] || !l.multiclk__core__hart2_fpu_wb_bypass.armed) return;
@@ -7043,14 +7057,14 @@ void vt_layer::heldRunRecord_held_run5(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_multiclk__core__hart3_fpu_wb_bypass(vlSymsp, now);
         if (!now.same()) return;
     }
-    vt_layer_rt::Store record(l.held_run5.set);
-    heldRunReads_held_run5(vlSymsp, record);
-    l.held_run5.armed = true;
+    vt_layer_rt::Store record(l.held_run6.set);
+    heldRunReads_held_run6(vlSymsp, record);
+    l.held_run6.armed = true;
 }
 
-void vt_layer::heldRunRecord_held_run6(Vtestbench__Syms* __restrict vlSymsp) {
+void vt_layer::heldRunRecord_held_run7(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
-    l.held_run6.armed = false;
+    l.held_run7.armed = false;
     if (vlSymsp->runAllBlocks) return;
     if (vlSymsp->core.hart_rstn[1] || !l.sequent__core__hart1_request_export.armed) return;
     if (vlSymsp->core.hart_rstn[2] || !l.sequent__core__hart2_request_export.armed) return;
@@ -7064,14 +7078,14 @@ void vt_layer::heldRunRecord_held_run6(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_sequent__core__hart2_request_export(vlSymsp, now);
         if (!now.same()) return;
     }
-    vt_layer_rt::Store record(l.held_run6.set);
-    heldRunReads_held_run6(vlSymsp, record);
-    l.held_run6.armed = true;
+    vt_layer_rt::Store record(l.held_run7.set);
+    heldRunReads_held_run7(vlSymsp, record);
+    l.held_run7.armed = true;
 }
 
-void vt_layer::heldRunRecord_held_run7(Vtestbench__Syms* __restrict vlSymsp) {
+void vt_layer::heldRunRecord_held_run8(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
-    l.held_run7.armed = false;
+    l.held_run8.armed = false;
     if (vlSymsp->runAllBlocks) return;
     if (vlSymsp->core.hart_mem_rstn[1] || !l.multiclk__core__hart1_mem_block_tags.armed) return;
     if (vlSymsp->core.hart_mem_rstn[2] || !l.multiclk__core__hart2_mem_block_tags.armed) return;
@@ -7091,14 +7105,14 @@ void vt_layer::heldRunRecord_held_run7(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_multiclk__core__hart3_mem_block_tags(vlSymsp, now);
         if (!now.same()) return;
     }
-    vt_layer_rt::Store record(l.held_run7.set);
-    heldRunReads_held_run7(vlSymsp, record);
-    l.held_run7.armed = true;
+    vt_layer_rt::Store record(l.held_run8.set);
+    heldRunReads_held_run8(vlSymsp, record);
+    l.held_run8.armed = true;
 }
 
-void vt_layer::heldRunRecord_held_run8(Vtestbench__Syms* __restrict vlSymsp) {
+void vt_layer::heldRunRecord_held_run9(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
-    l.held_run8.armed = false;
+    l.held_run9.armed = false;
     if (vlSymsp->runAllBlocks) return;
     if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_next_pc.armed) return;
     if (vlSymsp->core.hart_rstn[2] || !l.multiclk__core__hart2_next_pc.armed) return;
@@ -7118,14 +7132,23 @@ void vt_layer::heldRunRecord_held_run8(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_multiclk__core__hart3_next_pc(vlSymsp, now);
         if (!now.same()) return;
     }
-    vt_layer_rt::Store record(l.held_run8.set);
-    heldRunReads_held_run8(vlSymsp, record);
-    l.held_run8.armed = true;
+    vt_layer_rt::Store record(l.held_run9.set);
+    heldRunReads_held_run9(vlSymsp, record);
+    l.held_run9.armed = true;
 }
 
-void vt_layer::heldRunRecord_held_run9(Vtestbench__Syms* __restrict vlSymsp) {
+void vt_layer::heldEachRecord_held_run10(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
-    l.held_run9.armed = false;
+    l.held_run10.armed = false;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[1] || vlSymsp->core.hart_rstn[2] || vlSymsp->core.hart_rstn[3]) return;
+    vt_layer_rt::Store record(l.held_run10.set);
+    heldRunReads_held_run10(vlSymsp, record);
+    l.held_run10.armed = true;
+}
+
+void vt_layer::heldRunRecord_held_run11(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    l.held_run11.armed = false;
     if (vlSymsp->runAllBlocks) return;
     if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_local_ram_index.armed) return;
     if (vlSymsp->core.hart_rstn[2] || !l.multiclk__core__hart2_local_ram_index.armed) return;
@@ -7145,14 +7168,14 @@ void vt_layer::heldRunRecord_held_run9(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_multiclk__core__hart3_local_ram_index(vlSymsp, now);
         if (!now.same()) return;
     }
-    vt_layer_rt::Store record(l.held_run9.set);
-    heldRunReads_held_run9(vlSymsp, record);
-    l.held_run9.armed = true;
+    vt_layer_rt::Store record(l.held_run11.set);
+    heldRunReads_held_run11(vlSymsp, record);
+    l.held_run11.armed = true;
 }
 
-void vt_layer::heldRunRecord_held_run10(Vtestbench__Syms* __restrict vlSymsp) {
+void vt_layer::heldRunRecord_held_run12(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
-    l.held_run10.armed = false;
+    l.held_run12.armed = false;
     if (vlSymsp->runAllBlocks) return;
     if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_issue_enable.armed) return;
     if (vlSymsp->core.hart_rstn[2] || !l.multiclk__core__hart2_issue_enable.armed) return;
@@ -7172,14 +7195,32 @@ void vt_layer::heldRunRecord_held_run10(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_multiclk__core__hart3_issue_enable(vlSymsp, now);
         if (!now.same()) return;
     }
-    vt_layer_rt::Store record(l.held_run10.set);
-    heldRunReads_held_run10(vlSymsp, record);
-    l.held_run10.armed = true;
+    vt_layer_rt::Store record(l.held_run12.set);
+    heldRunReads_held_run12(vlSymsp, record);
+    l.held_run12.armed = true;
 }
 
-void vt_layer::heldRunRecord_held_run11(Vtestbench__Syms* __restrict vlSymsp) {
+void vt_layer::heldEachRecord_held_run13(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
-    l.held_run11.armed = false;
+    l.held_run13.armed = false;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[1] || vlSymsp->core.hart_rstn[2] || vlSymsp->core.hart_rstn[3]) return;
+    vt_layer_rt::Store record(l.held_run13.set);
+    heldRunReads_held_run13(vlSymsp, record);
+    l.held_run13.armed = true;
+}
+
+void vt_layer::heldEachRecord_held_run14(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    l.held_run14.armed = false;
+    if (vlSymsp->runAllBlocks || vlSymsp->core.hart_rstn[1] || vlSymsp->core.hart_rstn[2] || vlSymsp->core.hart_rstn[3]) return;
+    vt_layer_rt::Store record(l.held_run14.set);
+    heldRunReads_held_run14(vlSymsp, record);
+    l.held_run14.armed = true;
+}
+
+void vt_layer::heldRunRecord_held_run15(Vtestbench__Syms* __restrict vlSymsp) {
+    VtLayer& l = vlSymsp->layer;
+    l.held_run15.armed = false;
     if (vlSymsp->runAllBlocks) return;
     if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_issue_ctrl.armed) return;
     if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_stall_flags.armed) return;
@@ -7217,14 +7258,14 @@ void vt_layer::heldRunRecord_held_run11(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_multiclk__core__hart3_stall_flags(vlSymsp, now);
         if (!now.same()) return;
     }
-    vt_layer_rt::Store record(l.held_run11.set);
-    heldRunReads_held_run11(vlSymsp, record);
-    l.held_run11.armed = true;
+    vt_layer_rt::Store record(l.held_run15.set);
+    heldRunReads_held_run15(vlSymsp, record);
+    l.held_run15.armed = true;
 }
 
-void vt_layer::heldRunRecord_held_run12(Vtestbench__Syms* __restrict vlSymsp) {
+void vt_layer::heldRunRecord_held_run16(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
-    l.held_run12.armed = false;
+    l.held_run16.armed = false;
     if (vlSymsp->runAllBlocks) return;
     if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_alu_result.armed) return;
     if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_issue_valid.armed) return;
@@ -7256,14 +7297,14 @@ void vt_layer::heldRunRecord_held_run12(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_multiclk__core__hart3_alu_result(vlSymsp, now);
         if (!now.same()) return;
     }
-    vt_layer_rt::Store record(l.held_run12.set);
-    heldRunReads_held_run12(vlSymsp, record);
-    l.held_run12.armed = true;
+    vt_layer_rt::Store record(l.held_run16.set);
+    heldRunReads_held_run16(vlSymsp, record);
+    l.held_run16.armed = true;
 }
 
-void vt_layer::heldRunRecord_held_run13(Vtestbench__Syms* __restrict vlSymsp) {
+void vt_layer::heldRunRecord_held_run17(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
-    l.held_run13.armed = false;
+    l.held_run17.armed = false;
     if (vlSymsp->runAllBlocks) return;
     if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_wb_select.armed) return;
     if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_commit_ctrl.armed) return;
@@ -7319,14 +7360,14 @@ void vt_layer::heldRunRecord_held_run13(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_multiclk__core__hart3_mem_request(vlSymsp, now);
         if (!now.same()) return;
     }
-    vt_layer_rt::Store record(l.held_run13.set);
-    heldRunReads_held_run13(vlSymsp, record);
-    l.held_run13.armed = true;
+    vt_layer_rt::Store record(l.held_run17.set);
+    heldRunReads_held_run17(vlSymsp, record);
+    l.held_run17.armed = true;
 }
 
-void vt_layer::heldRunRecord_held_run14(Vtestbench__Syms* __restrict vlSymsp) {
+void vt_layer::heldRunRecord_held_run18(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
-    l.held_run14.armed = false;
+    l.held_run18.armed = false;
     if (vlSymsp->runAllBlocks) return;
     if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_execute.armed) return;
     if (vlSymsp->core.hart_rstn[2] || !l.multiclk__core__hart2_execute.armed) return;
@@ -7346,14 +7387,14 @@ void vt_layer::heldRunRecord_held_run14(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_multiclk__core__hart3_execute(vlSymsp, now);
         if (!now.same()) return;
     }
-    vt_layer_rt::Store record(l.held_run14.set);
-    heldRunReads_held_run14(vlSymsp, record);
-    l.held_run14.armed = true;
+    vt_layer_rt::Store record(l.held_run18.set);
+    heldRunReads_held_run18(vlSymsp, record);
+    l.held_run18.armed = true;
 }
 
-void vt_layer::heldRunRecord_held_run15(Vtestbench__Syms* __restrict vlSymsp) {
+void vt_layer::heldRunRecord_held_run19(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
-    l.held_run15.armed = false;
+    l.held_run19.armed = false;
     if (vlSymsp->runAllBlocks) return;
     if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_viterbi_regs.armed) return;
     if (vlSymsp->core.hart_rstn[2] || !l.multiclk__core__hart2_viterbi_regs.armed) return;
@@ -7373,14 +7414,14 @@ void vt_layer::heldRunRecord_held_run15(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_multiclk__core__hart3_viterbi_regs(vlSymsp, now);
         if (!now.same()) return;
     }
-    vt_layer_rt::Store record(l.held_run15.set);
-    heldRunReads_held_run15(vlSymsp, record);
-    l.held_run15.armed = true;
+    vt_layer_rt::Store record(l.held_run19.set);
+    heldRunReads_held_run19(vlSymsp, record);
+    l.held_run19.armed = true;
 }
 
-void vt_layer::heldRunRecord_held_run16(Vtestbench__Syms* __restrict vlSymsp) {
+void vt_layer::heldRunRecord_held_run20(Vtestbench__Syms* __restrict vlSymsp) {
     VtLayer& l = vlSymsp->layer;
-    l.held_run16.armed = false;
+    l.held_run20.armed = false;
     if (vlSymsp->runAllBlocks) return;
     if (vlSymsp->core.hart_rstn[1] || !l.multiclk__core__hart1_local_ram_addr.armed) return;
     if (vlSymsp->core.hart_rstn[2] || !l.multiclk__core__hart2_local_ram_addr.armed) return;
@@ -7400,7 +7441,7 @@ void vt_layer::heldRunRecord_held_run16(Vtestbench__Syms* __restrict vlSymsp) {
         heldReads_multiclk__core__hart3_local_ram_addr(vlSymsp, now);
         if (!now.same()) return;
     }
-    vt_layer_rt::Store record(l.held_run16.set);
-    heldRunReads_held_run16(vlSymsp, record);
-    l.held_run16.armed = true;
+    vt_layer_rt::Store record(l.held_run20.set);
+    heldRunReads_held_run20(vlSymsp, record);
+    l.held_run20.armed = true;
 }

@@ -203,6 +203,25 @@ inline bool data_tag_hits(IData tag, IData addr) { return (tag & 1) && ((tag >> 
                                           | (data_tag_hits(c.mem_block_tag1[k], addr) << 1));
 }
 
+// The four harts' tag hits at once: the values of hart_mem_tag_hit for harts 0-3. A way hits when its
+// tag word's low 22 bits are the valid bit and the request address's bits 31:11, (addr >> 10) | 1
+// with bit 0 taken by the valid bit: one compare of the words masked, for each way's four words.
+[[gnu::always_inline]] inline void hart_mem_tag_hits(Vtestbench__Syms* __restrict vlSymsp) {
+    using namespace hart_lanes;
+    Core& c = vlSymsp->core;
+    static_assert(sizeof c.ldst_req_addr == sizeof(HartWords) && sizeof c.mem_block_tag0 == sizeof(HartWords)
+                      && sizeof c.mem_block_tag1 == sizeof(HartWords),
+                  "four harts' words in one vector");
+    HartWords addr, tag0, tag1;
+    std::memcpy(&addr, c.ldst_req_addr, sizeof addr);
+    std::memcpy(&tag0, c.mem_block_tag0, sizeof tag0);
+    std::memcpy(&tag1, c.mem_block_tag1, sizeof tag1);
+    const HartWords key = ((addr >> 10) & 0x3FFFFEu) | 1u;
+    const unsigned way0 = sign_bits(((tag0 ^ key) & 0x3FFFFFu) == 0u);
+    const unsigned way1 = sign_bits(((tag1 ^ key) & 0x3FFFFFu) == 0u);
+    store(c.mem_tag_hit, from_bits(way0) | (from_bits(way1) << 1));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Data-cache lanes, word index and tag set indices (hart side, then the debugger's take-over).
 
@@ -683,7 +702,7 @@ VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart0_mem_tag_hit, hart_mem
 VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart1_mem_tag_hit, hart_mem_tag_hit, 1)
 VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart2_mem_tag_hit, hart_mem_tag_hit, 2)
 VT_ENTRY(Vtestbench_processor_core, _multiclk__core__hart3_mem_tag_hit, hart_mem_tag_hit, 3)
-VT_EACH(_multiclk__core__hart_mem_tag_hit, hart_mem_tag_hit, 4)
+VT_EACH_AT_ONCE(_multiclk__core__hart_mem_tag_hit, hart_mem_tag_hit, 4, hart_mem_tag_hits)
 
 void Core::_multiclk__core__hart_block_match(Vtestbench__Syms* __restrict vlSymsp) { hart_block_match(vlSymsp); }
 void Core::_multiclk__core__hart_rf_write_debug_match(Vtestbench__Syms* __restrict vlSymsp) { hart_rf_write_debug_match(vlSymsp); }

@@ -1,6 +1,11 @@
 // Instruction- and data-cache tag compares of the core.
 #include "model_fixture.h"
 
+// The all-copies call of the data-tag hits (model/hart/mem_ports.cpp), which the pass makes on a clock pass.
+namespace vt_each {
+void _multiclk__core__hart_mem_tag_hit(Vtestbench__Syms* __restrict vlSymsp);
+}
+
 namespace {
 
 using Core = Vtestbench_processor_core;
@@ -25,6 +30,34 @@ TEST_F(TagMatchTest, DataTagHitComparesAddressBits31To11AndTheValidBit) {
     Core::_multiclk__core__hart2_mem_tag_hit(syms);
     EXPECT_EQ(core.mem_tag_hit[2], 3);
     EXPECT_EQ(core.mem_tag_hit[1], 0);
+}
+
+// The four harts' hits formed at once are each hart's own: tags and addresses that differ only in the
+// compared bits' edges (bit 10 of the address, bit 31, bit 21 of the tag, the valid bit, bits above 21).
+TEST_F(TagMatchTest, AllCopiesCallGivesEachHartsDataTagHits) {
+    const struct { IData tag0, tag1, addr; } harts[][4] = {
+        {{(1u << 1) | 1, 0, 0x00000800}, {(1u << 1) | 1, (1u << 1) | 1, 0x00000C00},
+         {0x3FFFFF, 0x3FFFFE, 0xFFFFF800}, {0xFFC00003, 0x3, 0x000007FF}},
+        {{0x3FFFFF, 0x1FFFFF, 0x7FFFF800}, {0, 0x00200001, 0x80000000},
+         {(0x40000u << 1) | 1, (0x40000u << 1) | 1, 0x200007BC}, {0x2, 0x3, 0x00000FFF}},
+    };
+    for (const auto& set : harts) {
+        CData perCopy[4];
+        for (int k = 0; k < 4; ++k) {
+            core.mem_block_tag0[k] = set[k].tag0;
+            core.mem_block_tag1[k] = set[k].tag1;
+            core.ldst_req_addr[k] = set[k].addr;
+        }
+        Core::_multiclk__core__hart0_mem_tag_hit(syms);
+        Core::_multiclk__core__hart1_mem_tag_hit(syms);
+        Core::_multiclk__core__hart2_mem_tag_hit(syms);
+        Core::_multiclk__core__hart3_mem_tag_hit(syms);
+        for (int k = 0; k < 4; ++k) perCopy[k] = core.mem_tag_hit[k];
+        for (int k = 0; k < 4; ++k) core.mem_tag_hit[k] = 0xA5;
+        vt_each::_multiclk__core__hart_mem_tag_hit(syms);
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(core.mem_tag_hit[k], perCopy[k]) << "hart " << k;
+    }
+    EXPECT_EQ(core.mem_tag_hit[2], 3);  // the last set's hart 2: both ways hold the line
 }
 
 TEST_F(TagMatchTest, BlockTagsForwardTheEntrySelectorsWriteAtTheLookupSet) {

@@ -25,7 +25,9 @@ window closes with vt_unit_quiet::close. On a clock pass vt_unit_quiet::all_quie
 test where the first window opens: when all pass (`unitsQuiet`), each run of consecutive unit blocks, with
 the opens and closes among them, is skipped in one test. The reference pass runs every block as triggered.
 
-The blocks of a hart held in reset are `held` steps of the activity layer (tools/schedule/designs/hart.sets).
+The blocks of a hart held in reset are `held` steps of the activity layer (tools/schedule/designs/hart.sets);
+held copies side by side (`held RESET each`) keep their all-copies call on a clock pass, behind one test of
+their record that lets copy 0 run alone (tools/schedule/held.py).
 
 The steps declared in tools/schedule/designs/*.sets (tools/schedule/sets.py) are wrapped in the tests of
 the activity layer (tools/schedule/layer.py), which also writes the layer's records and tests into
@@ -947,6 +949,25 @@ def fast_pass(order, steps):
             k += 1
         return out
 
+    def held_each_at(k):
+        """The number of copies of a replicated design that start at step k, fire untested on a clock
+        pass side by side in copy order, copy 0 plain and the others held copies side by side
+        (tools/schedule/held.py); 0 when there is no such run."""
+        m = COPY_BLOCK.match(steps[k].block or '')
+        if LAYER is None or not m or m.group(2) != '0' or (m.group(1), m.group(3)) not in designs:
+            return 0
+        n = designs[(m.group(1), m.group(3))]
+        for c in range(n):
+            t = steps[k + c] if k + c < len(steps) else None
+            if t is None or t.kind != 'call' or t.block != '%s%d%s' % (m.group(1), c, m.group(3)) or \
+                    t.trigger is None or t.ports or k + c in unit_of or k + c in opens or k + c in closes or \
+                    trigger_test(t.trigger, 'clock') is not None:
+                return 0
+            u = LAYER.held_unit_of.get(t.block)
+            if (c == 0) != (u is None) or (c != 0 and not u.each) or (c == 0 and LAYER.wraps(t.block)):
+                return 0
+        return n
+
     i = first_sample + 1
     while i < len(steps):
         if i in unit_of:
@@ -970,6 +991,33 @@ def fast_pass(order, steps):
             out.append('        if (!unitsQuiet) {  // unit blocks: %d step%s' % (j - i, 's' if j - i > 1 else ''))
             for k in range(i, j):
                 emit(k, steps[k], 'clock', '            ', False)
+            out.append('        }')
+            i = j
+            continue
+        sites = []
+        j = i
+        while held_each_at(j):
+            sites.append((j, held_each_at(j)))
+            j += sites[-1][1]
+        if sites:
+            # Held copies side by side (of the all-copies calls that follow each other here): copy 1
+            # out of reset, every copy runs in the calls; else one test of the held copies' record
+            # leaves each design's copy 0 alone to run (tools/schedule/held.py).
+            r = heldmod.add_each_run(LAYER, [steps[k].block for k0, n in sites for k in range(k0 + 1, k0 + n)])
+            every = []
+            for k0, n in sites:
+                m = COPY_BLOCK.match(steps[k0].block)
+                every.append('vt_each::%s%s(vlSymsp);  // copies 0-%d' % (m.group(1), m.group(3), n - 1))
+                each.add((m.group(1), m.group(3)))
+            out.append('        if (%s) {  // held copies side by side: %s' % (
+                heldmod.run_reset(LAYER, r), ' '.join(u.name for u in r.units)))
+            out += ['            ' + text for text in every]
+            out.append('            vlSymsp->layer.%s.armed = false;' % r.name)
+            out.append('        } else if (vt_layer::heldRunSkips_%s(vlSymsp)) {' % r.name)
+            out += ['            ' + call(steps[k0].block) for k0, n in sites]
+            out.append('        } else {')
+            out += ['            ' + text for text in every]
+            out.append('            vt_layer::heldEachRecord_%s(vlSymsp);' % r.name)
             out.append('        }')
             i = j
             continue

@@ -31,6 +31,16 @@ others are held. An idle step behind a reset (tools/schedule/resting.py) may be 
 reads that count in reset and its own change count stand for it; the run's record is taken only while
 the registers of its own that some of its reads count under are 0 (they stay so while its change count
 does), and those reads are left out.
+
+Held copies side by side (`held RESET each`): the copies from 1 of a combinational replicated design,
+each a held step of its own, whose all-copies call (frame/replicas.h) the pass makes on a clock pass.
+There the pass tests copy 1's reset: high, every copy runs in the one call and the copies' record
+(a run's, vt_layer::heldRunSkips_<run>) is unarmed; low, the record's test (every copy's reset, compared
+reads and followed change counts) leaves copy 0 alone to run when it holds, else the call runs every
+copy and takes the record again (vt_layer::heldEachRecord_<run>: armed when every copy's reset is
+low). The copies keep no record of their own. The copies write what their reads give at once, so a record taken just after they ran holds for
+their outputs. No step follows their change counts (they keep none): a held step that reads what they
+write compares it. On any other pass a copy runs plainly and unarms the record.
 """
 import re
 
@@ -48,6 +58,8 @@ class Unit:
         self.producers = []       # units whose change counts are followed
         self.outputs = []         # own and written members of all members
         self.resting_producers = []  # idle steps behind a reset whose change counts are followed
+        self.each = members[0].each if len(members) == 1 else False  # a held copy side by side
+        self.each_run = None      # each: the run of the copies' record (add_each_run)
 
 
 def exclusive(step):
@@ -76,9 +88,10 @@ def is_reset_cond(mem, reset):
 
 
 class Run:
-    def __init__(self, name, units):
+    def __init__(self, name, units, each=False):
         self.name = name          # the run's record in VtLayer
         self.units = units        # held units side by side in the pass, in pass order
+        self.each = each          # held copies side by side in the all-copies call
 
 
 def prepare(layer):
@@ -91,6 +104,8 @@ def prepare(layer):
         resets = set((s.reset.instance, s.reset.path) for s in steps)
         if len(resets) != 1:
             raise layermod.LayerError('%s: the members of held group %s have one reset' % (g.where, g.name))
+        if any(s.each for s in steps):
+            raise layermod.LayerError('%s: a held copy side by side (each) is a group\'s member' % g.where)
         layer.held_units.append(Unit(g.name, steps, steps[0].reset, g.where))
     for s in layer.steps:
         if s.mode == 'held' and s.block not in layer.group_of:
@@ -116,7 +131,7 @@ def prepare(layer):
                     continue  # 0 while the step is held
                 if any(layermod.covers(w, r) for w in mine):
                     continue
-                producers = [v for v in layer.held_units if v is not u and
+                producers = [v for v in layer.held_units if v is not u and not v.each and
                              any(layermod.covers(w, r) for w in exclusive_of[v.name])]
                 if producers:
                     for v in producers:
@@ -139,10 +154,10 @@ def prepare(layer):
             x = parent[x]
         return x
     for u in layer.held_units:
-        for v in u.producers:
+        for v in u.producers if not u.each else []:
             parent[find(u.name)] = find(v.name)
     for u in layer.held_units:
-        u.family = 'held_changes_' + find(u.name)
+        u.family = 'held_changes_' + find(u.name) if not u.each else None
 
 
 def runs_first(layer, block):
@@ -151,7 +166,7 @@ def runs_first(layer, block):
     if block in layer.resting:
         return not layer.by_block[block].reset.path.endswith('[0]')
     u = layer.held_unit_of.get(block)
-    return u is not None and u.members[0].block == block and not u.reset.path.endswith('[0]')
+    return u is not None and not u.each and u.members[0].block == block and not u.reset.path.endswith('[0]')
 
 
 def add_run(layer, blocks):
@@ -160,6 +175,22 @@ def add_run(layer, blocks):
               [restingmod.Member(layer, b) if b in layer.resting else layer.held_unit_of[b] for b in blocks])
     layer.held_runs.append(run)
     return run
+
+
+def add_each_run(layer, blocks):
+    """The held copies side by side of an all-copies call (their blocks, copy 1 first): the run."""
+    run = Run('held_run%d' % len(layer.held_runs), [layer.held_unit_of[b] for b in blocks], each=True)
+    for u in run.units:
+        if not u.each or u.each_run is not None:
+            raise layermod.LayerError('%s: %s is no held copy side by side, or in two calls' % (u.where, u.name))
+        u.each_run = run.name
+    layer.held_runs.append(run)
+    return run
+
+
+def each_families(layer, u):
+    """The change counts a held copy side by side follows (it keeps none of its own)."""
+    return sorted(set(v.family for v in u.producers))
 
 
 def run_reset(layer, run):
@@ -198,9 +229,9 @@ def run_values(layer, run):
                         for v in run.units)]
     mems = layermod.unique([u.reset for u in run.units] + reads)
     vals = layermod.windows(layer.res, layermod.values(layer.res, mems, keep_order=False))
-    order = sorted(set(u.family for u in layer.held_units)) + \
+    order = sorted(set(u.family for u in layer.held_units if u.family)) + \
         sorted(restingmod.count_name(layer, b) for b in layer.resting)
-    fams = sorted(set([u.family for u in run.units] + [v.family for u in run.units for v in u.producers] +
+    fams = sorted(set([u.family for u in run.units if u.family] + [v.family for u in run.units for v in u.producers] +
                       [restingmod.count_name(layer, b) for u in run.units for b in u.resting_producers]),
                   key=order.index)
     i = 0
@@ -220,7 +251,8 @@ def run_values(layer, run):
 def read_values(layer, u):
     vals = layermod.windows(layer.res, layermod.values(layer.res, u.reads, keep_order=False))
     if u.producers:
-        vals.append(layermod.Value('v(vlSymsp->layer.%s);' % u.family, 8, []))
+        for f in each_families(layer, u) if u.each else [u.family]:
+            vals.append(layermod.Value('v(vlSymsp->layer.%s);' % f, 8, []))
     for b in u.resting_producers:
         vals.append(layermod.Value('v(vlSymsp->layer.%s);' % restingmod.count_name(layer, b), 8, []))
     return vals
@@ -232,10 +264,12 @@ def out_values(layer, u):
 
 def header_records(layer):
     out = []
-    for f in sorted(set(u.family for u in layer.held_units)):
+    for f in sorted(set(u.family for u in layer.held_units if u.family)):
         out.append('    std::uint64_t %s;  // runs of these held steps that may have changed what they write:' % f)
         out.append('    //   %s' % ' '.join(u.name for u in layer.held_units if u.family == f))
     for u in layer.held_units:
+        if u.each:
+            continue  # its copies' run holds its record
         r = sum(v.size for v in read_values(layer, u))
         o = sum(v.size for v in out_values(layer, u))
         out.append('    vt_layer_rt::HeldRecord<%d, %d> %s;  // held: %s' % (
@@ -260,6 +294,8 @@ def header_functions(layer):
     type (the pass, where it is complete, instantiates them): a skip costs a compare, not a call."""
     out = []
     for u in layer.held_units:
+        if u.each:
+            continue
         if len(u.members) == 1:
             out.append('void %s(Vtestbench__Syms* __restrict vlSymsp);  // held: run (in reset: record)'
                        % u.members[0].block)
@@ -269,6 +305,8 @@ def header_functions(layer):
             out.append('void close_%s(Vtestbench__Syms* __restrict vlSymsp);' % u.name)
     out.append('')
     for u in layer.held_units:
+        if u.each:
+            continue
         reads = read_values(layer, u)
         out += ['// Held %s (%s): its reads in reset (and the change counts of what it follows).' % (u.name, u.where),
                 'template <typename S, typename V>',
@@ -315,8 +353,12 @@ def header_functions(layer):
                 out.append('    l.skippedLast |= kBit%s;' % u.block)
         out += ['    ++l.%s.skipped;  // each member\'s too (vt_layer::skips)' % run.name,
                 '    return true;', '}', '']
-        out.append('void heldRunRecord_%s(Vtestbench__Syms* __restrict vlSymsp);  // after the members\' own tests'
-                   % run.name)
+        if run.each:
+            out.append('void heldEachRecord_%s(Vtestbench__Syms* __restrict vlSymsp);  // after the all-copies call'
+                       % run.name)
+        else:
+            out.append('void heldRunRecord_%s(Vtestbench__Syms* __restrict vlSymsp);  // after the members\' own tests'
+                       % run.name)
         out.append('')
     return out
 
@@ -327,7 +369,8 @@ def skip_counts(layer):
     out = []
     for run in layer.held_runs:
         for u in run.units:
-            out.append(('l.%s.skipped' % u.name, 'l.%s.skipped' % run.name))
+            if not getattr(u, 'each', False):  # a held copy side by side keeps no count of its own
+                out.append(('l.%s.skipped' % u.name, 'l.%s.skipped' % run.name))
     return out
 
 
@@ -335,6 +378,8 @@ def visits(layer):
     out = []
     checks = []
     for u in layer.held_units:
+        if u.each:
+            continue
         rv, ov = read_values(layer, u), out_values(layer, u)
         checks += layer.checks(rv + ov)
         out += ['// Held %s (%s): its own and written members (its reads: vt_layer::heldReads_%s).'
@@ -347,7 +392,7 @@ def visits(layer):
 
 
 def invalidate_lines(layer):
-    return ['    l.%s.armed = false;' % u.name for u in layer.held_units] + \
+    return ['    l.%s.armed = false;' % u.name for u in layer.held_units if not u.each] + \
         ['    l.%s.armed = false;' % r.name for r in layer.held_runs]
 
 
@@ -356,6 +401,8 @@ def functions(layer, class_of):
     reset, recording the reads and comparing the own and written members around the run."""
     out = []
     for u in layer.held_units:
+        if u.each:
+            continue
         reset = layermod.ref(u.reset.instance, u.reset.path)
         head = [
             '    VtLayer& l = vlSymsp->layer;',
@@ -393,6 +440,9 @@ def functions(layer, class_of):
             out.append('void vt_layer::close_%s(Vtestbench__Syms* __restrict vlSymsp) {' % u.name)
             out += head + ['    if (!q.tracked) return;', '    q.tracked = false;'] + compare + ['}', '']
     for run in layer.held_runs:
+        if run.each:
+            out += each_record(layer, run)
+            continue
         out += ['void vt_layer::heldRunRecord_%s(Vtestbench__Syms* __restrict vlSymsp) {' % run.name,
                 '    VtLayer& l = vlSymsp->layer;',
                 '    l.%s.armed = false;' % run.name,
@@ -416,10 +466,30 @@ def functions(layer, class_of):
     return out
 
 
+def each_record(layer, run):
+    """Held copies side by side, after the all-copies call ran them: the record of their resets, reads
+    and followed change counts as they are now, armed when every copy's reset is low."""
+    resets = ' || '.join(layermod.ref(u.reset.instance, u.reset.path) for u in run.units)
+    return ['void vt_layer::heldEachRecord_%s(Vtestbench__Syms* __restrict vlSymsp) {' % run.name,
+            '    VtLayer& l = vlSymsp->layer;',
+            '    l.%s.armed = false;' % run.name,
+            '    if (vlSymsp->runAllBlocks || %s) return;' % resets,
+            '    vt_layer_rt::Store record(l.%s.set);' % run.name,
+            '    heldRunReads_%s(vlSymsp, record);' % run.name,
+            '    l.%s.armed = true;' % run.name,
+            '}', '']
+
+
 def call_lines(layer, block, plain_call):
     """The reset high is tested in place (a running hart's blocks pay no call), then the inline test;
-    the out-of-line run (and record) only when it does not skip."""
+    the out-of-line run (and record) only when it does not skip. A held copy side by side runs plainly
+    (outside its all-copies call) and unarms its copies' record."""
     u = layer.held_unit_of[block]
+    if u.each:
+        if u.each_run is None:
+            raise layermod.LayerError('%s: %s, a held copy side by side, is called before its all-copies call '
+                                      'on a clock pass' % (u.where, block))
+        return [plain_call, 'vlSymsp->layer.%s.armed = false;' % u.each_run]
     released = 'vt_layer_rt::%s(vlSymsp->layer.%s, vlSymsp->layer.%s, %s)' % (
         'held_step_released' if len(u.members) == 1 else 'held_released', u.name, u.family,
         layermod.ref(u.reset.instance, u.reset.path))

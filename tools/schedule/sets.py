@@ -51,6 +51,9 @@ Modes:
                 run in reset that changed none of its own and writes: a read `if RESET` counts only
                 out of reset (left out), and a read that held steps alone write is followed by their
                 change counts (tools/schedule/held.py)
+  held RESET each   held, for a combinational copy of a replicated design whose copies from 1 are all
+                so declared: on a clock pass they are tested at once, in front of the all-copies call
+                (nothing follows their change counts: their readers compare what they write)
 A group of held steps (one reset, one trigger) runs or skips as one: its first member decides.
 A group names idle steps (or follow steps with reads, all following steps of one group): at its first
 member it tests all members at once (every one skipped its last edge and the union of their reads, but
@@ -59,7 +62,7 @@ what only members and the steps following them without reads write, is as the gr
 Python API (used by gen_schedule.py and the read-set lint):
   load(root) -> [Step]        one Step per block copy, in file order
   load_groups(root) -> [Group]
-  Step: .block .design .copy .mode .follows .reads .own .writes .reset
+  Step: .block .design .copy .mode .follows .reads .own .writes .reset .each
   Member: .instance .path .struct .field .bit .cond (+ .ctype .dims .index, the declared C++ type)
   instance_class(tag), instance_expr(tag)
 """
@@ -315,6 +318,7 @@ class Step:
         self.writes = []
         self.where = None  # file:line of the declaration
         self.reset = None  # held: the member that holds it in reset while it is 0
+        self.each = False  # held ... each: its copies are held side by side in the all-copies call
 
     def __repr__(self):
         return 'Step(%s %s)' % (self.block, self.mode)
@@ -499,6 +503,9 @@ def design_steps(design, k, body, filename, resolver):
                 raise SetsError('%s: a step is "step BLOCK MODE" (modes: %s)' % (where, ', '.join(MODES)))
             follows = m.group(3).split()
             reset = None
+            each = m.group(2) == 'held' and follows[-1:] == ['each']
+            if each:
+                follows = follows[:-1]
             if m.group(2) == 'held' or (m.group(2) == 'idle' and follows):
                 reset = held_reset(follows, resolver, k, where)
                 follows = []
@@ -507,6 +514,7 @@ def design_steps(design, k, body, filename, resolver):
             step = Step(m.group(1), design, k, m.group(2), follows)
             step.where = where
             step.reset = reset
+            step.each = each
             out.append(step)
             continue
         if step is None:

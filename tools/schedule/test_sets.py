@@ -327,6 +327,42 @@ step _sequent__apb0__part{k} held periph.periph_rstn
         self.assertIn('v(vlSymsp->layer.changes_sequent__apb0__part0);', texts)
         self.assertFalse(any('a_word' in t for t in texts))
 
+    def test_held_copies_side_by_side_are_followed_by_no_one_and_unarm_their_run_when_called_alone(self):
+        designs = {'held.sets': """design held copies 2 from 1
+step _sequent__apb0__part{k} held periph.periph_rstn each
+  reads  apb0.bus
+  writes apb0.part[k].a_flag
+""", 'group.sets': """design group
+step _multiclk__apb0__group held periph.periph_rstn
+  reads  apb0.part[1].a_flag
+  writes apb0.group_out
+"""}
+        lay = Root(self, designs).layer()
+        part = lay.held_unit_of['_sequent__apb0__part1']
+        group = lay.held_unit_of['_multiclk__apb0__group']
+        self.assertTrue(part.each)
+        self.assertIsNone(part.family)
+        # Its reader compares what it writes instead of following a change count it does not keep.
+        self.assertEqual(group.producers, [])
+        self.assertEqual([m.path for m in group.reads], ['part[1].a_flag'])
+        self.assertFalse(any('part1' in line for line in heldmod.header_records(lay)))
+        # Called outside its all-copies call only once that call's run exists, which it then unarms.
+        with self.assertRaisesRegex(layer.LayerError, 'before its all-copies call'):
+            lay.call_lines('_sequent__apb0__part1', 'x;')
+        run = heldmod.add_each_run(lay, ['_sequent__apb0__part1'])
+        self.assertEqual(lay.call_lines('_sequent__apb0__part1', 'x;'),
+                         ['x;', 'vlSymsp->layer.%s.armed = false;' % run.name])
+        record = heldmod.each_record(lay, run)
+        self.assertIn('    if (vlSymsp->runAllBlocks || vlSymsp->periph.periph_rstn) return;', record)
+        self.assertIn('    heldRunReads_%s(vlSymsp, record);' % run.name, record)
+
+    def test_a_held_copy_side_by_side_in_a_group_is_refused(self):
+        r = Root(self, {'held.sets': 'design held copies 2 from 1\nstep _sequent__apb0__part{k} held '
+                                     'periph.periph_rstn each\n  reads apb0.bus\n'
+                                     'group parts _sequent__apb0__part1\n'})
+        with self.assertRaisesRegex(layer.LayerError, 'side by side'):
+            r.layer()
+
     def test_a_copy_range_past_the_copies_is_refused(self):
         r = Root(self, {'held.sets': 'design held copies 2 from 2\nstep _sequent__apb0__part{k} held '
                                      'periph.periph_rstn\n  reads apb0.bus\n'}, update=False)
