@@ -344,6 +344,11 @@ def copy_runs(items):
             runs[-1].append(it)
         else:
             runs.append([it])
+    return runs_of_three(runs)
+
+
+def runs_of_three(runs):
+    """Runs of three or more as they are; the items of shorter ones as one-item lists."""
     out = []
     for r in runs:
         if len(r) >= 3:
@@ -368,13 +373,7 @@ def member_runs(edges):
             out[-1].append(e)
         else:
             out.append([e])
-    runs = []
-    for r in out:
-        if len(r) >= 3:
-            runs.append(r)
-        else:
-            runs += [[e] for e in r]
-    return runs
+    return runs_of_three(out)
 
 
 def side_by_side(run):
