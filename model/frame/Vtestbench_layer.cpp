@@ -11,29 +11,11 @@ namespace {
 // _sequent__apb0__dma (dma.sets:6): its reads, then what it owns and writes.
 template <typename V>
 VT_LAYER_INLINE inline void reads_sequent__apb0__dma(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->apb0.dma_rstn);
-    v(vlSymsp->core.ocd_freeze);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_tx_first), 6);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_fetch_first), 2);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_ch_rd_free), 3);
-    (void)vlSymsp;
+    vt_layer::idleReads_sequent__apb0__dma(vlSymsp, v);
 }
 template <typename V>
 VT_LAYER_INLINE inline void marked_sequent__apb0__dma(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(static_cast<CData>((vlSymsp->apb0.dma_reg_strobe >> 0) & 1));
-    v.under(((vlSymsp->apb0.dma_reg_strobe >> 0) & 1), vlSymsp->apb0.apb_pwrite);
-    v.under(((vlSymsp->apb0.dma_reg_strobe >> 0) & 1), vlSymsp->apb0.apb_paddr);
-    v.under(((vlSymsp->apb0.dma_reg_strobe >> 0) & 1), vlSymsp->apb0.apb_pwdata);
-    v(vlSymsp->apb0.dma_pready);
-    v(vlSymsp->apb0.dma_tx_req);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_rdata), 5);
-    v(vlSymsp->apb0.dma_rx_cand);
-    v(vlSymsp->apb0.dma_mem_cand);
-    v(vlSymsp->apb0.dma_fetch_cand);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_rx_enable), 2);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_mm_ack), 2);
-    v(vlSymsp->apb0.dma_mm_rdata);
-    (void)vlSymsp;
+    vt_layer::idleMarked_sequent__apb0__dma(vlSymsp, v);
 }
 template <typename V>
 VT_LAYER_INLINE inline void rest_sequent__apb0__dma(Vtestbench__Syms* __restrict vlSymsp, V& v) {
@@ -815,16 +797,11 @@ constexpr unsigned kReads_sequent__apb0__timer16_0 = 21;
 // _sequent__apb0__dma_status (dma.sets:39): its reads, then what it owns and writes.
 template <typename V>
 VT_LAYER_INLINE inline void reads_sequent__apb0__dma_status(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->apb0.dma_rstn);
-    (void)vlSymsp;
+    vt_layer::idleReads_sequent__apb0__dma_status(vlSymsp, v);
 }
 template <typename V>
 VT_LAYER_INLINE inline void marked_sequent__apb0__dma_status(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->apb0.dma_tx_enable);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_rx_enable_next), 2);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_ch_mem_state), 3);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_ch_flag), 35);
-    (void)vlSymsp;
+    vt_layer::idleMarked_sequent__apb0__dma_status(vlSymsp, v);
 }
 template <typename V>
 VT_LAYER_INLINE inline void rest_sequent__apb0__dma_status(Vtestbench__Syms* __restrict vlSymsp, V& v) {
@@ -913,9 +890,7 @@ VT_LAYER_INLINE inline void foreign_multiclk__apb0__dma_request_vectors(Vtestben
 // _multiclk__apb0__pin_mux_unpack (gpio.sets:5): its reads, then what it owns and writes.
 template <typename V>
 VT_LAYER_INLINE inline void reads_multiclk__apb0__pin_mux_unpack(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->simtop.pin_alt_oe), 12);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->simtop.pin_alt_out), 12);
-    (void)vlSymsp;
+    vt_layer::idleReads_multiclk__apb0__pin_mux_unpack(vlSymsp, v);
 }
 template <typename V>
 VT_LAYER_INLINE inline void rest_multiclk__apb0__pin_mux_unpack(Vtestbench__Syms* __restrict vlSymsp, V& v) {
@@ -927,16 +902,11 @@ constexpr unsigned kReads_multiclk__apb0__pin_mux_unpack = 24;
 // _sequent__apb0__dma_port_selects (dma.sets:75): its reads, then what it owns and writes.
 template <typename V>
 VT_LAYER_INLINE inline void reads_sequent__apb0__dma_port_selects(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->apb0.dma_rstn);
-    (void)vlSymsp;
+    vt_layer::idleReads_sequent__apb0__dma_port_selects(vlSymsp, v);
 }
 template <typename V>
 VT_LAYER_INLINE inline void marked_sequent__apb0__dma_port_selects(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->apb0.dma_psel);
-    v.under(vlSymsp->apb0.dma_psel, vlSymsp->apb0.apb_penable);
-    v.under(vlSymsp->apb0.dma_psel, vlSymsp->apb0.apb_pwrite);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_sel_next), 20);
-    (void)vlSymsp;
+    vt_layer::idleMarked_sequent__apb0__dma_port_selects(vlSymsp, v);
 }
 template <typename V>
 VT_LAYER_INLINE inline void rest_sequent__apb0__dma_port_selects(Vtestbench__Syms* __restrict vlSymsp, V& v) {
@@ -949,31 +919,12 @@ constexpr unsigned kReads_sequent__apb0__dma_port_selects = 24;
 
 // _multiclk__apb0__dma_arbiter (dma.sets:49): its reads, then what it owns and writes.
 template <typename V>
-VT_LAYER_INLINE inline void reads_multiclk__apb0__dma_arbiter(Vtestbench__Syms* __restrict vlSymsp, V&) {
-    (void)vlSymsp;
+VT_LAYER_INLINE inline void reads_multiclk__apb0__dma_arbiter(Vtestbench__Syms* __restrict vlSymsp, V& v) {
+    vt_layer::idleReads_multiclk__apb0__dma_arbiter(vlSymsp, v);
 }
 template <typename V>
 VT_LAYER_INLINE inline void marked_multiclk__apb0__dma_arbiter(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->apb0.dma_tx_enable);
-    v(vlSymsp->apb0.dma_rx_enable);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_ch_tx_periph), 30);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_ch_st_a), 3);
-    v(vlSymsp->apb0.dma_tx_served);
-    v(vlSymsp->apb0.dma_rx_served);
-    v(vlSymsp->apb0.dma_mem_served);
-    v(vlSymsp->apb0.dma_fetch_served);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_tx_req), 4);
-    v(vlSymsp->apb0.dma_rx_sel);
-    v(vlSymsp->apb0.dma_tx[0].active);
-    v(vlSymsp->apb0.dma_tx[0].fetch_count);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_tx[0].buf_items), 2);
-    v(vlSymsp->apb0.dma_tx[1].active);
-    v(vlSymsp->apb0.dma_tx[1].fetch_count);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_tx[1].buf_items), 2);
-    v(vlSymsp->apb0.dma_tx[2].active);
-    v(vlSymsp->apb0.dma_tx[2].fetch_count);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.dma_tx[2].buf_items), 2);
-    (void)vlSymsp;
+    vt_layer::idleMarked_multiclk__apb0__dma_arbiter(vlSymsp, v);
 }
 template <typename V>
 VT_LAYER_INLINE inline void rest_multiclk__apb0__dma_arbiter(Vtestbench__Syms* __restrict vlSymsp, V& v) {
@@ -996,20 +947,11 @@ VT_LAYER_INLINE inline void foreign_multiclk__apb0__irq_or(Vtestbench__Syms* __r
 // _multiclk__apb0dec__rdata_mux (apb_run.sets:103): its reads, then what it owns and writes.
 template <typename V>
 VT_LAYER_INLINE inline void reads_multiclk__apb0dec__rdata_mux(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0dec.amba_info_0), 8);
-    (void)vlSymsp;
+    vt_layer::idleReads_multiclk__apb0dec__rdata_mux(vlSymsp, v);
 }
 template <typename V>
 VT_LAYER_INLINE inline void marked_multiclk__apb0dec__rdata_mux(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->apb0.apb_paddr);
-    v(vlSymsp->apb0.apb_psel);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0dec.dec_sel_uart), 72);
-    v(vlSymsp->apb0.i2c_slave_prdata);
-    v(vlSymsp->apb0.gpio_prdata);
-    v(vlSymsp->apb0.dma_prdata);
-    v(vlSymsp->apb0.wdt_prdata);
-    v(vlSymsp->apb0.counter_prdata);
-    (void)vlSymsp;
+    vt_layer::idleMarked_multiclk__apb0dec__rdata_mux(vlSymsp, v);
 }
 template <typename V>
 VT_LAYER_INLINE inline void rest_multiclk__apb0dec__rdata_mux(Vtestbench__Syms* __restrict vlSymsp, V& v) {
@@ -1021,25 +963,11 @@ constexpr unsigned kReads_multiclk__apb0dec__rdata_mux = 105;
 // _sequent__apb0__access_strobes (apb_run.sets:72): its reads, then what it owns and writes.
 template <typename V>
 VT_LAYER_INLINE inline void reads_sequent__apb0__access_strobes(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v(vlSymsp->apb0.dma_rstn);
-    v(vlSymsp->periph.periph_rstn);
-    (void)vlSymsp;
+    vt_layer::idleReads_sequent__apb0__access_strobes(vlSymsp, v);
 }
 template <typename V>
 VT_LAYER_INLINE inline void marked_sequent__apb0__access_strobes(Vtestbench__Syms* __restrict vlSymsp, V& v) {
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.apb_penable_next), 2);
-    v(vlSymsp->apb0.apb_psel);
-    v(vlSymsp->apb0dec.dec_sel_dma);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.gpio_psel), 7);
-    v(vlSymsp->apb0.i2c_slave_psel);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.i2c_slave_port_state), 2);
-    v(vlSymsp->apb0.i2c_slave_read_replay);
-    v(vlSymsp->apb0.i2c_slave_dma_rd_strobe);
-    v(vlSymsp->apb0.i2c_slave_dma_wr_strobe);
-    v(vlSymsp->apb0.i2c_slave_dma_tx_word);
-    v(vlSymsp->apb0.i2c_slave_reg_rdata);
-    v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->apb0.apb_paddr), 8);
-    (void)vlSymsp;
+    vt_layer::idleMarked_sequent__apb0__access_strobes(vlSymsp, v);
 }
 template <typename V>
 VT_LAYER_INLINE inline void rest_sequent__apb0__access_strobes(Vtestbench__Syms* __restrict vlSymsp, V& v) {

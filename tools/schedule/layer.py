@@ -589,6 +589,12 @@ class Layer:
         out += ['    (void)vlSymsp;', '}']
         return out
 
+    def forward(self, name, target):
+        """A visit that is the header's visit `target` (vt_layer::, over the symbol table's type)."""
+        return ['template <typename V>',
+                'VT_LAYER_INLINE inline void %s(Vtestbench__Syms* __restrict vlSymsp, V& v) {' % name,
+                '    vt_layer::%s(vlSymsp, v);' % target, '}']
+
     def checks(self, vals):
         return [v.check for v in vals if getattr(v, 'check', None)]
 
@@ -803,9 +809,15 @@ class Layer:
                 r, rest = self.step_values(s)
                 checks += self.checks(r + rest)
                 out += ['// %s (%s): its reads, then what it owns and writes.' % (s.block, s.where)]
-                out += self.visit('reads_' + name, r[:len(r) - s.marked_values])
-                if s.marked_values:
-                    out += self.visit('marked_' + name, r[len(r) - s.marked_values:])
+                if self.inline_idle(s.block):
+                    # Its reads stand in the header, for the pass's inline test.
+                    out += self.forward('reads_' + name, 'idleReads_' + name)
+                    if s.marked_values:
+                        out += self.forward('marked_' + name, 'idleMarked_' + name)
+                else:
+                    out += self.visit('reads_' + name, r[:len(r) - s.marked_values])
+                    if s.marked_values:
+                        out += self.visit('marked_' + name, r[len(r) - s.marked_values:])
                 out += self.visit('rest_' + name, rest)
                 out.append('constexpr unsigned kReads_%s = %d;' % (name, sum(v.size for v in r)))
                 out.append('')
