@@ -23,9 +23,11 @@ NamedPipe::NamedPipe(const char* name, bool outbound)
         return;
     claim = platform::claimFifo(path_, fifo);
     if (claim == platform::kInvalidHandle) {
+        // Without the claim the FIFO is not this run's to remove, even when
+        // it made it: a run started at the same moment may have found it and
+        // claimed it first.
         const int claimError = errno;
-        if (created)
-            platform::removeFifo(path_, fifo);
+        created = false;
         platform::releaseFifo(fifo);
         if (claimError == EBUSY)
             throw Error("Cannot create named pipe %s: the name is in use by another run", path_.c_str());
@@ -37,8 +39,7 @@ NamedPipe::NamedPipe(const char* name, bool outbound)
 NamedPipe::~NamedPipe()
 {
     disconnect();
-    if (removeAtEnd)
-        platform::removeFifo(path_, fifo);
+    removeIfMade();
     platform::close(claim);
     platform::releaseFifo(fifo);
 }
@@ -72,6 +73,14 @@ void NamedPipe::write(const void* buffer, std::uint32_t n)
             throw Error("WriteFile failed (%lu)", static_cast<unsigned long>(written < 0 ? errno : EIO));
         done += static_cast<std::uint32_t>(written);
     }
+}
+
+void NamedPipe::removeIfMade()
+{
+    if (!created)
+        return;
+    created = false;
+    platform::removeFifo(path_, fifo);
 }
 
 bool NamedPipe::connect()

@@ -16,9 +16,12 @@
 // others; any other file at the path, a symbolic link included, is an error.
 // An inbound pipe claims its FIFO for the life of the pipe, so that a second
 // run with the same name is refused while this one lives. Every end is checked
-// to be the FIFO made or vetted, and only that FIFO is removed when the pipe
-// is destroyed. Between connect and disconnect the pipe is open to one client;
-// after a disconnect it can be connected again.
+// to be the FIFO made or vetted. A FIFO the pipe found stays; one it made is
+// removed when the pipe is destroyed (or earlier, by removeIfMade), but only
+// while the claim to the name is held: by the pipe itself when inbound, by the
+// inbound pipe of its pair when outbound. A pipe that could not claim its FIFO
+// leaves it to the run that holds the claim. Between connect and disconnect the
+// pipe is open to one client; after a disconnect it can be connected again.
 class NamedPipe : public ByteStream {
 public:
     NamedPipe(const char* name, bool outbound);
@@ -41,18 +44,17 @@ public:
 
     const std::string& path() const { return path_; }
 
-    // For a run refused before it started: a FIFO that was at the path
-    // before the pipe was built stays when the pipe is destroyed (one the
-    // pipe made goes as always).
-    void keepIfFound() { removeAtEnd = created; }
+    // Removes the FIFO if this pipe made it and the path still holds it; a
+    // found FIFO stays. Touches nothing but the path, so it may run while
+    // another thread waits on the pipe.
+    void removeIfMade();
 
 private:
     std::string path_;
     bool outbound;
     platform::FifoId fifo;   // the FIFO made or vetted
     platform::Handle claim;  // inbound: holds the FIFO for this run
-    bool created = false;    // the FIFO was made by this pipe
-    bool removeAtEnd = true; // the destructor removes the FIFO
+    bool created = false;    // the FIFO was made by this pipe and is still to be removed
     std::mutex mutex; // keeps a write and a disconnect of the handle apart
     platform::Handle handle;
 };

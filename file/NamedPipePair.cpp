@@ -16,6 +16,7 @@ NamedPipePair::NamedPipePair(const char* inName, const char* outName, bool useFi
 
 NamedPipePair::~NamedPipePair()
 {
+    removeMadePipes();
     in.reset();
     out.reset();
 }
@@ -51,9 +52,9 @@ void NamedPipePair::disconnect()
     outPipe->disconnect();
 }
 
-void NamedPipePair::keepFoundPipes()
+void NamedPipePair::removeMadePipes()
 {
-    for (ByteStream* member : {in.get(), out.get()})
+    for (ByteStream* member : {out.get(), in.get()})
         if (auto* pipe = dynamic_cast<NamedPipe*>(member))
-            pipe->keepIfFound();
+            pipe->removeIfMade();
 }

@@ -6,7 +6,9 @@
 #include "file/ByteStream.h"
 
 // A two-way byte channel made of an inbound member (read from) and an outbound
-// member (written to): two named pipes, or two file streams.
+// member (written to): two named pipes, or two file streams. Of two named
+// pipes, the inbound one holds the claim to the pair's name; the FIFOs the pair
+// made are removed while it does, the ones it found stay.
 class NamedPipePair : public ByteStream {
 public:
     NamedPipePair(const char* inName, const char* outName, bool useFiles);
@@ -20,9 +22,10 @@ public:
     bool connect();
     // Disconnects both pipes, inbound first; nothing for file members.
     void disconnect();
-    // For a run refused before it started: FIFOs found at the paths stay
-    // (NamedPipe::keepIfFound); nothing for file members.
-    void keepFoundPipes();
+    // Removes the FIFOs the pair made, outbound first, while the claim is
+    // held (NamedPipe::removeIfMade); nothing for file members. The
+    // destructor does the same.
+    void removeMadePipes();
 
 private:
     std::unique_ptr<ByteStream> in;

@@ -125,6 +125,10 @@ void flush(Handle handle);
 // of ending the process.
 void ignoreBrokenPipe();
 
+// Writing past the process's file size limit fails with an error (EFBIG)
+// instead of ending the process.
+void ignoreFileSizeLimit();
+
 void sleepMilliseconds(unsigned milliseconds);
 
 // Milliseconds since an arbitrary point, wrapping at 2^32.

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include "Debug.h"
+#include "Vtestbench_converge.h"
 #include "Driver.h"
 #include "Helpers.h"
 #include "Signals.h"
@@ -226,6 +227,33 @@ TEST(DebugLinkOff, NoLinkDropsOutputAndOffersNothing)
         serviceDebugInput(request, data, 0);
     EXPECT_EQ(0, request);
     EXPECT_EQ(0x99, data);
+}
+
+// The model's convergence failures end the process through the runtime's
+// abort; the link's FIFOs that the run made go first, the one it found stays.
+TEST(DebugLinkDeath, ModelAbortRemovesTheFifosTheRunMade)
+{
+    struct Case {
+        const char* message;
+        void (*fail)();
+    };
+    const Case cases[] = {
+        {"Verilated model didn't converge\nAborting...", [] { vt::eval_until_stable([] { return QData{1}; }); }},
+        {"Verilated model didn't DC converge\nAborting...",
+         [] { vt::settle_until_stable([] { return QData{1}; }); }},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        ASSERT_EQ(0, ::mkfifo((dir / "dbg.in").c_str(), 0600));
+        EXPECT_EXIT(
+            {
+                ::dup2(2, 1); // the runtime prints on the standard output
+                openDebugLink(dir / "dbg");
+                c.fail();
+            },
+            testing::KilledBySignal(SIGABRT), c.message);
+        EXPECT_EQ((std::map<std::string, std::string>{{"dbg.in", "fifo 0600"}}), snapshot(dir)) << c.message;
+    }
 }
 
 TEST(NamedPipes, PathThatIsNotAFifoIsRefusedAndKept)

@@ -5,13 +5,16 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <spawn.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -70,6 +73,36 @@ inline void writeFile(const std::string& path, const std::string& text)
     std::ofstream(path, std::ios::binary) << text;
 }
 
+// Every entry of dir but the run's standard output and error, by name: its
+// kind and permission bits, and a regular file's bytes or a link's target.
+inline std::map<std::string, std::string> snapshot(const TempDir& dir)
+{
+    std::map<std::string, std::string> entries;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        const std::string name = entry.path().filename().string();
+        if (name == "stdout.txt" || name == "stderr.txt")
+            continue;
+        struct stat st;
+        if (::lstat(entry.path().c_str(), &st) != 0)
+            continue;
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+        std::string what = mode;
+        if (S_ISREG(st.st_mode))
+            what = "file " + what + " [" + readFile(entry.path().string()) + "]";
+        else if (S_ISFIFO(st.st_mode))
+            what = "fifo " + what;
+        else if (S_ISDIR(st.st_mode))
+            what = "directory " + what;
+        else if (S_ISLNK(st.st_mode))
+            what = "link to " + std::filesystem::read_symlink(entry.path()).string();
+        else
+            what = "other " + what;
+        entries[name] = what;
+    }
+    return entries;
+}
+
 // Waits until predicate holds, up to timeout; returns whether it did.
 template <typename Predicate>
 bool waitFor(Predicate predicate, std::chrono::milliseconds timeout = std::chrono::seconds(30))
@@ -115,12 +148,20 @@ public:
     // ownProcessGroup: the run leads a process group of its own, as a shell's job does.
     // stdoutFd: a descriptor of the test for standard output (or kNoStandardOutput).
     // workDir: the run's working directory, when not dir.
+    // limits: resource limits of the run, as prlimit(1) options ("--fsize=1024"); the
+    // run is then started through prlimit, which becomes the simulator.
     Simulator(const TempDir& dir, const std::vector<std::string>& args, const std::string& stdinPath = "",
               int stdinFd = -1, bool appendOutput = false, bool ownProcessGroup = false, int stdoutFd = -1,
-              const std::string& workDir = "")
+              const std::string& workDir = "", const std::vector<std::string>& limits = {})
         : outPath(dir / "stdout.txt"), errPath(dir / "stderr.txt")
     {
-        std::vector<std::string> argv = {TLSIM_BINARY};
+        std::vector<std::string> argv;
+        if (!limits.empty()) {
+            argv.push_back("/usr/bin/prlimit");
+            argv.insert(argv.end(), limits.begin(), limits.end());
+            argv.push_back("--");
+        }
+        argv.push_back(TLSIM_BINARY);
         argv.insert(argv.end(), args.begin(), args.end());
         std::vector<char*> cargv;
         for (auto& a : argv)
@@ -153,7 +194,7 @@ public:
         posix_spawnattr_setsigmask(&attributes, &none);
         sigset_t defaults;
         sigemptyset(&defaults);
-        for (int s : {SIGINT, SIGQUIT, SIGHUP, SIGTERM, SIGPIPE})
+        for (int s : {SIGINT, SIGQUIT, SIGHUP, SIGTERM, SIGPIPE, SIGXFSZ})
             sigaddset(&defaults, s);
         posix_spawnattr_setsigdefault(&attributes, &defaults);
         short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;

@@ -237,6 +237,13 @@ TEST(SimulatorBinary, RefusalsLeaveEveryFileAsItWas)
          {"-d", "dbg"},
          "Fatal error: Cannot create named pipe dbg.out: the FIFO there belongs to another user or is open to "
          "others\n"},
+        {"own FIFO found, then a debug path that is not a FIFO", "rom.ihex",
+         [&](const TempDir& d) {
+             writeFile(d / "rom.ihex", goodRom);
+             ::mkfifo((d / "dbg.in").c_str(), 0600);
+             writeFile(d / "dbg.out", "f\n");
+         },
+         {"-d", "dbg"}, "Fatal error: Cannot create named pipe dbg.out: the path exists and is not a FIFO\n"},
         {"own FIFO found, then a malformed image", "rom.ihex",
          [&](const TempDir& d) {
              writeFile(d / "rom.ihex", "hello\n");
@@ -262,7 +269,7 @@ TEST(SimulatorBinary, RefusalsLeaveEveryFileAsItWas)
         TempDir dir;
         writeFile(dir / "keep.log", "precious\n");
         c.prepare(dir);
-        const auto before = filesLeft(dir);
+        const auto before = snapshot(dir);
         const std::string image = readFile(dir / c.image);
         std::vector<std::string> args = {"--uart-input", "new.txt", "--uart-output", "keep.log"};
         args.insert(args.end(), c.extra.begin(), c.extra.end());
@@ -276,11 +283,88 @@ TEST(SimulatorBinary, RefusalsLeaveEveryFileAsItWas)
         if (std::filesystem::exists(dir / "in.txt")) {
             EXPECT_EQ("typed", readFile(dir / "in.txt")) << c.name;
         }
-        EXPECT_EQ(before, filesLeft(dir)) << c.name;
+        EXPECT_EQ(before, snapshot(dir)) << c.name;
         if (heldClaim >= 0) {
             ::close(heldClaim);
             heldClaim = -1;
         }
+    }
+}
+
+// Every end of a started run leaves what the run found as it was and removes
+// what it made, except the input file it created, which a run keeps: the
+// user's FIFO at a debug path stays, the FIFO the run made goes, the output
+// holds every byte the chip sent and no other, a file of the user's is not
+// touched. The ends: the firmware's exit, Ctrl-C, the model's stop (an
+// undefined GNSS opcode aborts the process, as the runtime's stop does), and a
+// write past the file size limit (a write error like a full disk).
+TEST(SimulatorBinary, EveryEndKeepsWhatTheRunFoundAndRemovesWhatItMade)
+{
+    const std::string abortLines = "GNSS_ERROR: Unknown RAZE-DAV opcode: 160!\n\n"
+                                   "%Error: lib/GNSS/gnss_extension_control:490: Verilog $stop\nAborting...\n";
+    struct Case {
+        const char* name;
+        std::string image;               // in FIRMWARE_DIR
+        std::vector<std::string> limits; // prlimit options
+        bool interrupt;                  // Ctrl-C once the output has a few bytes
+        int exitStatus;                  // or -1 for SIGABRT
+        std::string outputTail;          // the end of the standard output
+        std::string error;               // the standard error
+        std::function<bool(const std::string&)> outputFile; // the UART output file's bytes
+    };
+    const auto dots = [](std::size_t least) {
+        return [least](const std::string& bytes) {
+            return bytes.size() >= least && bytes.find_first_not_of('.') == std::string::npos;
+        };
+    };
+    const auto exactly = [](const std::string& expected) {
+        return [expected](const std::string& bytes) { return bytes == expected; };
+    };
+    const std::vector<Case> cases = {
+        {"firmware's exit", "example.ihex", {}, false, 0, " ticks)\n", "",
+         exactly("Hello from the simulated chip!\n")},
+        {"Ctrl-C", "chatter.ihex", {}, true, 0, " ticks)\n", "", dots(3)},
+        {"model's stop", "gnss_stop.ihex", {}, false, -1, abortLines, "", exactly("before the stop\n")},
+        {"file size limit", "chatter.ihex", {"--fsize=1024"}, false, 1, " ticks)\n",
+         "Fatal error: cannot write output file out.txt: File too large: iostream error\n",
+         exactly(std::string(1024, '.'))},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        writeFile(dir / "keep.log", "precious\n");
+        writeFile(dir / "out.txt", "from an earlier run\n");
+        ASSERT_EQ(0, ::mkfifo((dir / "dbg.in").c_str(), 0600));
+        auto expected = snapshot(dir);
+        expected["in.txt"] = "file 0644 []";
+        Simulator simulator(dir,
+                            {"-d", "dbg", "--uart-input", "in.txt", "--uart-output", "out.txt",
+                             std::string(FIRMWARE_DIR) + "/" + c.image},
+                            "", -1, false, false, -1, "", c.limits);
+        if (c.interrupt) {
+            ASSERT_TRUE(waitFor([&] { return readFile(dir / "out.txt").rfind("...", 0) == 0; })) << c.name;
+            simulator.signal(SIGINT);
+        }
+        const int status = simulator.wait();
+        if (c.exitStatus < 0) {
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT) << c.name << " " << status;
+        } else {
+            EXPECT_TRUE(exitedWith(status, c.exitStatus)) << c.name << " " << status;
+        }
+        const std::string out = simulator.out();
+        EXPECT_TRUE(out.size() >= c.outputTail.size() &&
+                    out.compare(out.size() - c.outputTail.size(), c.outputTail.size(), c.outputTail) == 0)
+            << c.name << ":\n" << out;
+        EXPECT_EQ(c.error, simulator.err()) << c.name;
+        auto left = snapshot(dir);
+        const std::string output = readFile(dir / "out.txt");
+        EXPECT_TRUE(c.outputFile(output)) << c.name << ": " << output.size() << " bytes [" << output << "]";
+        EXPECT_EQ(0100644u, [&] {
+            struct stat st;
+            return ::stat((dir / "out.txt").c_str(), &st) == 0 ? st.st_mode : 0u;
+        }()) << c.name;
+        left.erase("out.txt");
+        expected.erase("out.txt");
+        EXPECT_EQ(expected, left) << c.name;
     }
 }
 
@@ -650,7 +734,7 @@ TEST(SimulatorBinary, DebugNameInUseIsRefused)
 }
 
 // What the run finds at a debug pipe's path: its own user's private FIFO is
-// taken over (and removed at the end); a FIFO open to others, one of another
+// taken over (and left at the end); a FIFO open to others, one of another
 // user, a symbolic link (even to a good FIFO) and a dangling link are refused
 // and left as they are.
 TEST(SimulatorBinary, DebugPipePathsAreVetted)
@@ -688,13 +772,12 @@ TEST(SimulatorBinary, DebugPipePathsAreVetted)
         TempDir dir;
         const std::string rom = writeEndlessRom(dir);
         c.prepare(dir);
-        auto before = filesLeft(dir);
+        const auto before = snapshot(dir);
         Simulator simulator(dir, {"-d", "dbg", rom});
         if (c.message.empty()) {
             ASSERT_TRUE(simulator.waitForOutput("Starting simulator...\n")) << c.name << simulator.err();
             simulator.signal(SIGINT);
             EXPECT_TRUE(exitedWith(simulator.wait(), 0)) << c.name;
-            before.erase(std::remove(before.begin(), before.end(), "dbg.in"), before.end());
         } else {
             EXPECT_TRUE(exitedWith(simulator.wait(), 1)) << c.name;
             const std::string path = std::filesystem::is_symlink(dir / "dbg.in") ||
@@ -703,7 +786,7 @@ TEST(SimulatorBinary, DebugPipePathsAreVetted)
                                          : "dbg.out";
             EXPECT_EQ("Fatal error: Cannot create named pipe " + path + c.message, simulator.err()) << c.name;
         }
-        EXPECT_EQ(before, filesLeft(dir)) << c.name;
+        EXPECT_EQ(before, snapshot(dir)) << c.name;
         struct stat st;
         if (::lstat((dir / "target").c_str(), &st) == 0) {
             EXPECT_TRUE(S_ISFIFO(st.st_mode)) << c.name;

@@ -7,6 +7,7 @@
 #include "Signals.h"
 #include "file/NamedPipePair.h"
 #include "platform/Stop.h"
+#include "verilated.h"
 
 NamedPipePair* g_dbgPipe = nullptr;
 std::atomic<bool> g_dbgConnected{false};
@@ -55,6 +56,25 @@ void ByteQueue::close()
     std::lock_guard<std::mutex> lock(mutex);
     closed = true;
     notFull.notify_all();
+}
+
+namespace {
+
+// Run by the model's runtime just before it aborts the process.
+void removeDebugPipesAtAbort(void*)
+{
+    if (g_dbgPipe != nullptr)
+        g_dbgPipe->removeMadePipes();
+}
+
+} // namespace
+
+void openDebugLink(const std::string& identifier)
+{
+    const std::string inName = identifier + ".in";
+    const std::string outName = identifier + ".out";
+    g_dbgPipe = new NamedPipePair(inName.c_str(), outName.c_str(), false);
+    Verilated::addExitCb(removeDebugPipesAtAbort, nullptr);
 }
 
 void sendDebugByte(std::uint8_t byte, SignalData* sigdata)
@@ -134,6 +154,8 @@ void closeDebugLink(std::thread& reader)
     g_dbgQueue.close();
     if (reader.joinable())
         reader.join();
+    if (g_dbgPipe != nullptr)
+        Verilated::removeExitCb(removeDebugPipesAtAbort, nullptr);
     delete g_dbgPipe;
     g_dbgPipe = nullptr;
 }

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <string>
 #include <thread>
 
 class NamedPipePair;
@@ -41,6 +42,12 @@ extern NamedPipePair* g_dbgPipe;        // null without a debug link
 extern std::atomic<bool> g_dbgConnected; // written by the reader thread only
 extern ByteQueue g_dbgQueue;
 extern std::int32_t g_dbgHoldoff;
+
+// Makes the link's pipe pair, the FIFOs identifier + ".in" and ".out", in
+// g_dbgPipe (throws what making it throws), and has the model's runtime remove
+// the FIFOs the pair made when a stop or a fatal error of the model ends the
+// process: the abort leaves only what the run found.
+void openDebugLink(const std::string& identifier);
 
 // Chip to client; while no client is connected, waits for one (and drops the
 // byte when the run ends meanwhile).

@@ -22,7 +22,6 @@
 #include "Vtestbench.h"
 #include "Vtestbench_dbg_console.h"
 #include "Vtestbench_testbench.h"
-#include "file/NamedPipePair.h"
 #include "platform/ConsoleEvents.h"
 #include "platform/Io.h"
 
@@ -44,7 +43,6 @@ struct Workers {
     std::thread noop;
     std::thread stdinReader;
     std::thread debugReader;
-    bool started = false; // the clock loop has begun
 
     // Sets up the run flag and starts handling console events.
     void watchConsole()
@@ -59,11 +57,8 @@ struct Workers {
     // is refused.
     void openDebugLink(const std::string& debugIdentifier)
     {
-        if (debugIdentifier.empty())
-            return;
-        const std::string inName = debugIdentifier + ".in";
-        const std::string outName = debugIdentifier + ".out";
-        g_dbgPipe = new NamedPipePair(inName.c_str(), outName.c_str(), false);
+        if (!debugIdentifier.empty())
+            ::openDebugLink(debugIdentifier);
     }
 
     void start()
@@ -72,13 +67,6 @@ struct Workers {
         stdinReader = std::thread(TLSim::UART::stdinThread, &sigdata);
         if (g_dbgPipe != nullptr)
             debugReader = std::thread(debugThread, &sigdata);
-    }
-
-    // A run refused before it started leaves the FIFOs it found as they were.
-    void refused()
-    {
-        if (g_dbgPipe != nullptr && !started)
-            g_dbgPipe->keepFoundPipes();
     }
 
     void stop()
@@ -157,7 +145,6 @@ void simulate(int argc, char** argv, const TLSim::CommandLine& options, RomImage
     if (!TLSim::UART::openEndpoints(UARTS, options.uart))
         return; // stopped while an endpoint waited
     workers.start();
-    workers.started = true;
     platform::writeStandardOutput("Starting simulator...\n");
 
     Vtestbench_dbg_console& debugConsole = *model.testbench->dbg_u_console;
@@ -198,6 +185,7 @@ int main(int argc, char** argv)
 {
     platform::reserveStandardStreams();
     platform::ignoreBrokenPipe();
+    platform::ignoreFileSizeLimit();
     platform::routeStandardOutput();
 
     // The whole line is checked before any file is opened or created.
@@ -229,7 +217,6 @@ int main(int argc, char** argv)
         platform::writeStandardOutput("\n Simulation ended (" + std::to_string(g_ticks) + " ticks)\n");
         workers.release();
     } catch (const std::exception& e) {
-        workers.refused();
         workers.stop();
         try {
             workers.finish();
