@@ -368,6 +368,52 @@ TEST(SimulatorBinary, EveryEndKeepsWhatTheRunFoundAndRemovesWhatItMade)
     }
 }
 
+// A run short of memory is refused with every file as it was, whatever the
+// start-up cannot get: a worker thread (each needs room for its stack), or the
+// memory of the model or the image. The address space limit grows from run to
+// run until a run starts; the runs below it are refused, some of them for a
+// thread that cannot start.
+TEST(SimulatorBinary, RunShortOfMemoryIsRefusedBeforeAnyFileChanges)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer needs an unlimited address space";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the address sanitizer needs an unlimited address space";
+#endif
+#endif
+    int threadRefusals = 0;
+    bool started = false;
+    for (int mebibytes = 8; mebibytes <= 256 && !started; mebibytes += 2) {
+        TempDir dir;
+        writeFile(dir / "out.txt", "from an earlier run\n");
+        ASSERT_EQ(0, ::mkfifo((dir / "dbg.in").c_str(), 0600));
+        const auto before = snapshot(dir);
+        Simulator simulator(dir,
+                            {"-d", "dbg", "--uart-input", "in.txt", "--uart-output", "out.txt",
+                             std::string(FIRMWARE_DIR) + "/chatter.ihex"},
+                            "", -1, false, false, -1, "", {"--as=" + std::to_string(mebibytes << 20)});
+        const int status = simulator.wait(std::chrono::milliseconds(1500));
+        if (status == -1) {
+            // Still running: it has started, and from here on it may change files.
+            started = true;
+            ASSERT_TRUE(simulator.waitForOutput("Starting simulator...\n")) << mebibytes << simulator.err();
+            simulator.signal(SIGINT);
+            EXPECT_TRUE(exitedWith(simulator.wait(), 0)) << mebibytes << simulator.err();
+            break;
+        }
+        const std::string err = simulator.err();
+        EXPECT_TRUE(exitedWith(status, 1)) << mebibytes << " MiB: " << status << " " << err;
+        EXPECT_EQ(0u, err.find("Fatal error: ")) << mebibytes << " MiB: " << err;
+        EXPECT_EQ(std::string::npos, simulator.out().find("Starting simulator")) << mebibytes;
+        EXPECT_EQ(before, snapshot(dir)) << mebibytes << " MiB: " << err;
+        if (err == "Fatal error: cannot start a worker thread: Resource temporarily unavailable\n")
+            ++threadRefusals;
+    }
+    EXPECT_TRUE(started);
+    EXPECT_GT(threadRefusals, 0);
+}
+
 // Output the chip sends that the UART's output cannot take (here a full
 // device) is not lost quietly: the run ends in order with a fatal error that
 // names the output and the reason, status 1.

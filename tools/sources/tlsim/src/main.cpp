@@ -4,10 +4,14 @@
 // error occurs.
 
 #include <cinttypes>
+#include <condition_variable>
 #include <cstdio>
 #include <exception>
 #include <iostream>
+#include <mutex>
+#include <stdexcept>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -61,13 +65,31 @@ struct Workers {
             ::openDebugLink(debugIdentifier);
     }
 
-    void start()
+    // Starts the worker threads before the run changes any file, so that a
+    // thread that cannot be created refuses the run with every file as it
+    // was. The stdin-broadcast and debug-pipe readers wait at a gate until
+    // the endpoints are open (go) or the run is over (finish). Throws
+    // std::runtime_error "cannot start a worker thread: REASON".
+    void start(bool debugLink)
     {
-        noop = std::thread(noopThread, &sigdata);
-        stdinReader = std::thread(TLSim::UART::stdinThread, &sigdata);
-        if (g_dbgPipe != nullptr)
-            debugReader = std::thread(debugThread, &sigdata);
+        try {
+            noop = std::thread(noopThread, &sigdata);
+            stdinReader = std::thread([this] {
+                if (passGate())
+                    TLSim::UART::stdinThread(&sigdata);
+            });
+            if (debugLink)
+                debugReader = std::thread([this] {
+                    if (passGate())
+                        debugThread(&sigdata);
+                });
+        } catch (const std::system_error& failure) {
+            throw std::runtime_error(std::string("cannot start a worker thread: ") + failure.code().message());
+        }
     }
+
+    // The endpoints are open: the readers begin.
+    void go() { openGate(Gate::go); }
 
     void stop()
     {
@@ -79,6 +101,7 @@ struct Workers {
     // the other threads are joined.
     void finish()
     {
+        openGate(Gate::over);
         closeDebugLink(debugReader);
         if (stdinReader.joinable())
             stdinReader.join();
@@ -94,6 +117,31 @@ struct Workers {
             signalsReady = false;
             destroySignalData(&sigdata);
         }
+    }
+
+private:
+    enum class Gate { closed, go, over };
+    std::mutex gateMutex;
+    std::condition_variable gateOpened;
+    Gate gate = Gate::closed;
+
+    void openGate(Gate to)
+    {
+        {
+            std::lock_guard<std::mutex> lock(gateMutex);
+            if (gate != Gate::closed)
+                return;
+            gate = to;
+        }
+        gateOpened.notify_all();
+    }
+
+    // Waits until the gate opens; true when the run goes on.
+    bool passGate()
+    {
+        std::unique_lock<std::mutex> lock(gateMutex);
+        gateOpened.wait(lock, [this] { return gate != Gate::closed; });
+        return gate == Gate::go;
     }
 };
 
@@ -144,7 +192,7 @@ void simulate(int argc, char** argv, const TLSim::CommandLine& options, RomImage
         return; // stopped while loading
     if (!TLSim::UART::openEndpoints(UARTS, options.uart))
         return; // stopped while an endpoint waited
-    workers.start();
+    workers.go();
     platform::writeStandardOutput("Starting simulator...\n");
 
     Vtestbench_dbg_console& debugConsole = *model.testbench->dbg_u_console;
@@ -201,12 +249,13 @@ int main(int argc, char** argv)
     }
 
     // Everything that can refuse the run is checked before any file is
-    // changed: the image opens, the debug name is free, no endpoint is the
-    // image, a debug FIFO or another endpoint's file, the endpoints open;
-    // output files are emptied once the image has loaded.
+    // changed: the worker threads start, the image opens, the debug name is
+    // free, no endpoint is the image, a debug FIFO or another endpoint's file,
+    // the endpoints open; output files are emptied once the image has loaded.
     Workers workers;
     try {
         workers.watchConsole();
+        workers.start(!options.debugIdentifier.empty());
         RomImage image(options.romPath);
         workers.openDebugLink(options.debugIdentifier);
         TLSim::UART::vetEndpoints(options.uart, options.romPath, debugPipePaths(options.debugIdentifier));
