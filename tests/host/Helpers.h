@@ -148,19 +148,14 @@ public:
     // ownProcessGroup: the run leads a process group of its own, as a shell's job does.
     // stdoutFd: a descriptor of the test for standard output (or kNoStandardOutput).
     // workDir: the run's working directory, when not dir.
-    // limits: resource limits of the run, as prlimit(1) options ("--fsize=1024"); the
-    // run is then started through prlimit, which becomes the simulator.
+    // launcher: a program and its first arguments that run the simulator's
+    // command line, which follows them, in the same process (limits(), gated()).
     Simulator(const TempDir& dir, const std::vector<std::string>& args, const std::string& stdinPath = "",
               int stdinFd = -1, bool appendOutput = false, bool ownProcessGroup = false, int stdoutFd = -1,
-              const std::string& workDir = "", const std::vector<std::string>& limits = {})
+              const std::string& workDir = "", const std::vector<std::string>& launcher = {})
         : outPath(dir / "stdout.txt"), errPath(dir / "stderr.txt")
     {
-        std::vector<std::string> argv;
-        if (!limits.empty()) {
-            argv.push_back("/usr/bin/prlimit");
-            argv.insert(argv.end(), limits.begin(), limits.end());
-            argv.push_back("--");
-        }
+        std::vector<std::string> argv = launcher;
         argv.push_back(TLSIM_BINARY);
         argv.insert(argv.end(), args.begin(), args.end());
         std::vector<char*> cargv;
@@ -208,6 +203,38 @@ public:
             pid = -1;
         posix_spawn_file_actions_destroy(&actions);
         posix_spawnattr_destroy(&attributes);
+    }
+
+    // A launcher that runs the simulator under resource limits, given as
+    // prlimit(1) options ("--fsize=1024").
+    static std::vector<std::string> limits(const std::vector<std::string>& options)
+    {
+        std::vector<std::string> launcher = {"/usr/bin/prlimit"};
+        launcher.insert(launcher.end(), options.begin(), options.end());
+        launcher.push_back("--");
+        return launcher;
+    }
+
+    // A launcher that holds the run back, reading the FIFO gate (a path in the
+    // run's working directory), until its last writer closes it: runs held at
+    // one gate start at the same moment. The test holds the gate open for
+    // writing before the runs begin, and closes it once every run has it open
+    // (opens()).
+    static std::vector<std::string> gated(const std::string& gate)
+    {
+        return {"/bin/sh", "-c", "read line < " + gate + "; exec \"$0\" \"$@\""};
+    }
+
+    // Whether the process has path open.
+    bool opens(const std::string& path) const
+    {
+        std::error_code ignored;
+        const auto target = std::filesystem::canonical(path, ignored);
+        for (const auto& entry :
+             std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ignored))
+            if (std::filesystem::read_symlink(entry.path(), ignored) == target)
+                return true;
+        return false;
     }
 
     ~Simulator()

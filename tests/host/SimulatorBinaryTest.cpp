@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <poll.h>
 #include <pty.h>
 #include <termios.h>
@@ -339,7 +340,7 @@ TEST(SimulatorBinary, EveryEndKeepsWhatTheRunFoundAndRemovesWhatItMade)
         Simulator simulator(dir,
                             {"-d", "dbg", "--uart-input", "in.txt", "--uart-output", "out.txt",
                              std::string(FIRMWARE_DIR) + "/" + c.image},
-                            "", -1, false, false, -1, "", c.limits);
+                            "", -1, false, false, -1, "", c.limits.empty() ? c.limits : Simulator::limits(c.limits));
         if (c.interrupt) {
             ASSERT_TRUE(waitFor([&] { return readFile(dir / "out.txt").rfind("...", 0) == 0; })) << c.name;
             simulator.signal(SIGINT);
@@ -392,7 +393,8 @@ TEST(SimulatorBinary, RunShortOfMemoryIsRefusedBeforeAnyFileChanges)
         Simulator simulator(dir,
                             {"-d", "dbg", "--uart-input", "in.txt", "--uart-output", "out.txt",
                              std::string(FIRMWARE_DIR) + "/chatter.ihex"},
-                            "", -1, false, false, -1, "", {"--as=" + std::to_string(mebibytes << 20)});
+                            "", -1, false, false, -1, "",
+                            Simulator::limits({"--as=" + std::to_string(mebibytes << 20)}));
         const int status = simulator.wait(std::chrono::milliseconds(1500));
         if (status == -1) {
             // Still running: it has started, and from here on it may change files.
@@ -777,6 +779,79 @@ TEST(SimulatorBinary, DebugNameInUseIsRefused)
     ASSERT_TRUE(third.waitForOutput("Starting simulator...\n")) << third.err();
     third.signal(SIGINT);
     EXPECT_TRUE(exitedWith(third.wait(), 0)) << third.err();
+}
+
+// Runs started at the same moment with one debug name: one goes on, every
+// other is refused as the name is in use, and none removes a FIFO from under
+// the one that claimed it. Whichever run made the FIFO, the one that goes on
+// uses it to the end; afterwards the outbound FIFO is gone, and the inbound
+// one is either gone (the winner made it) or left as a private FIFO (a refused
+// run made it, the winner found it). Many tries, each of four runs released
+// together, so that the runs meet inside the few microseconds that matter.
+TEST(SimulatorBinary, RunsStartedTogetherWithOneDebugNameLeaveOneGoingOn)
+{
+    constexpr int kTries = 60;
+    constexpr int kRuns = 4;
+    const std::string inUse = "Fatal error: Cannot create named pipe dbg.in: the name is in use by another run\n";
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        TempDir work;
+        const std::string rom = writeEndlessRom(work);
+        ASSERT_EQ(0, ::mkfifo((work / "gate").c_str(), 0600));
+        const int gate = ::open((work / "gate").c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(gate, 0);
+        std::vector<std::unique_ptr<TempDir>> outputs;
+        std::vector<std::unique_ptr<Simulator>> runs;
+        for (int k = 0; k < kRuns; ++k) {
+            outputs.push_back(std::make_unique<TempDir>());
+            runs.push_back(std::make_unique<Simulator>(*outputs.back(), std::vector<std::string>{"-d", "dbg", rom},
+                                                       "", -1, false, false, -1, work.path(),
+                                                       Simulator::gated("gate")));
+        }
+        // Once every run waits at the gate, closing it lets them all go.
+        for (const auto& run : runs)
+            ASSERT_TRUE(waitFor([&] { return run->opens(work / "gate"); })) << attempt;
+        ::close(gate);
+
+        // All but one end soon; the one left is the run that went on.
+        std::vector<int> statuses(kRuns, -1);
+        const auto ended = [&] {
+            for (int k = 0; k < kRuns; ++k)
+                if (statuses[k] == -1)
+                    statuses[k] = runs[k]->wait(std::chrono::milliseconds(0));
+            return std::count(statuses.begin(), statuses.end(), -1) <= 1;
+        };
+        EXPECT_TRUE(waitFor(ended, std::chrono::seconds(20))) << attempt;
+        int going = -1;
+        int refused = 0;
+        for (int k = 0; k < kRuns; ++k) {
+            if (statuses[k] == -1 && going < 0) {
+                going = k;
+                continue;
+            }
+            EXPECT_TRUE(exitedWith(statuses[k], 1)) << attempt << " run " << k << ": " << statuses[k]
+                                                     << runs[k]->err();
+            EXPECT_EQ(inUse, runs[k]->err()) << attempt << " run " << k;
+            ++refused;
+        }
+        ASSERT_GE(going, 0) << attempt << ": no run went on";
+        Simulator& winner = *runs[going];
+        EXPECT_TRUE(winner.waitForOutput("Starting simulator...\n")) << attempt << winner.err();
+        winner.signal(SIGINT);
+        EXPECT_TRUE(exitedWith(winner.wait(), 0)) << attempt << winner.err();
+        EXPECT_EQ("", winner.err()) << attempt;
+        EXPECT_EQ(kRuns - 1, refused) << attempt;
+        auto left = snapshot(work);
+        if (left.count("dbg.in") != 0) {
+            EXPECT_EQ("fifo 0600", left["dbg.in"]) << attempt;
+            left.erase("dbg.in");
+        }
+        EXPECT_EQ((std::map<std::string, std::string>{{"endless.ihex", "file 0644 [" + readFile(rom) + "]"},
+                                                      {"gate", "fifo 0600"}}),
+                  left)
+            << attempt;
+        if (HasFailure())
+            break;
+    }
 }
 
 // What the run finds at a debug pipe's path: its own user's private FIFO is
