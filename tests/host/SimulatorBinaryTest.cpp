@@ -1098,6 +1098,46 @@ TEST(SimulatorBinary, DebugClientsFirstCommandAtOnceIsAnswered)
     }
 }
 
+// Replies the client does not take (it closed dbg.out but still writes
+// commands) are lost with one notice per stretch, naming the count, once the
+// stretch ends: when a client takes a reply again, and at the end of the run.
+TEST(SimulatorBinary, LostDebugRepliesGiveOneNoticePerStretch)
+{
+    TempDir dir;
+    Simulator simulator(dir, {"-d", "dbg", writeEndlessRom(dir)});
+    ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(dir / "dbg.out"); })) << simulator.err();
+    // A client that takes one reply (run mode answers 'B' with 0x06), stops
+    // reading and sends lost more commands, then, when leave is set, goes.
+    const auto client = [&](int lost, bool leave) {
+        const int toSimulator = ::open((dir / "dbg.in").c_str(), O_WRONLY);
+        ASSERT_GE(toSimulator, 0);
+        const int fromSimulator = ::open((dir / "dbg.out").c_str(), O_RDONLY);
+        ASSERT_GE(fromSimulator, 0);
+        ASSERT_EQ(1, ::write(toSimulator, "B", 1));
+        pollfd fd{fromSimulator, POLLIN, 0};
+        unsigned char reply = 0;
+        ASSERT_TRUE(::poll(&fd, 1, 30000) == 1 && ::read(fromSimulator, &reply, 1) == 1);
+        EXPECT_EQ(0x06, reply);
+        ::close(fromSimulator);
+        const std::string commands(static_cast<std::size_t>(lost), 'B');
+        ASSERT_EQ(lost, ::write(toSimulator, commands.data(), commands.size()));
+        std::this_thread::sleep_for(std::chrono::seconds(1)); // a few thousand ticks at the slowest
+        if (leave)
+            ::close(toSimulator);
+        else
+            simulator.signal(SIGINT);
+        if (!leave) {
+            EXPECT_TRUE(exitedWith(simulator.wait(), 0)) << simulator.err();
+            ::close(toSimulator);
+        }
+    };
+    client(20, true);
+    EXPECT_EQ("", simulator.err()) << "a stretch is reported once it ends";
+    client(30, false);
+    const std::string reason = "Error! Failed to write to debug pipe: WriteFile failed (32)";
+    EXPECT_EQ(reason + " (20 bytes lost)\n" + reason + " (30 bytes lost)\n", simulator.err());
+}
+
 // Disk space of the nameless console files the process holds open in dir.
 std::vector<long long> openEphemeralBytes(pid_t pid, const TempDir& dir)
 {

@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <cstdio>
+#include <string>
 
 #include "Driver.h"
 #include "Signals.h"
@@ -60,9 +61,27 @@ void ByteQueue::close()
 
 namespace {
 
+// Chip bytes lost since the last byte the pipe took (the main thread's alone),
+// and the failure of the first of them.
+std::uint64_t g_lostBytes = 0;
+std::string g_lostReason;
+
+// One notice for a stretch of lost bytes, once it has ended: the client takes
+// a byte again, goes, or the run ends.
+void reportLostBytes()
+{
+    if (g_lostBytes == 0)
+        return;
+    std::fprintf(stderr, "Error! Failed to write to debug pipe: %s (%llu %s lost)\n", g_lostReason.c_str(),
+                 static_cast<unsigned long long>(g_lostBytes), g_lostBytes == 1 ? "byte" : "bytes");
+    g_lostBytes = 0;
+    g_lostReason.clear();
+}
+
 // Run by the model's runtime just before it aborts the process.
 void removeDebugPipesAtAbort(void*)
 {
+    reportLostBytes();
     if (g_dbgPipe != nullptr)
         g_dbgPipe->removeMadePipes();
 }
@@ -82,6 +101,7 @@ void sendDebugByte(std::uint8_t byte, SignalData* sigdata)
     if (g_dbgPipe == nullptr)
         return;
     if (!g_dbgConnected) {
+        reportLostBytes();
         std::fprintf(stderr, "Received debug data from OCD. Waiting for a debug client connection...\n");
         while (!g_dbgConnected) {
             // A second's pause that the end of the run cuts short.
@@ -99,8 +119,13 @@ void sendDebugByte(std::uint8_t byte, SignalData* sigdata)
     try {
         g_dbgPipe->write(&byte, 1);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "Error! Failed to write to debug pipe: %s\n", e.what());
+        // The byte is lost and the run goes on; the stretch of lost bytes is
+        // reported once, with its count, when it ends.
+        if (g_lostBytes++ == 0)
+            g_lostReason = e.what();
+        return;
     }
+    reportLostBytes();
 }
 
 bool receiveDebugByte(std::uint8_t& byte)
@@ -154,6 +179,7 @@ void closeDebugLink(std::thread& reader)
     g_dbgQueue.close();
     if (reader.joinable())
         reader.join();
+    reportLostBytes();
     if (g_dbgPipe != nullptr)
         Verilated::removeExitCb(removeDebugPipesAtAbort, nullptr);
     delete g_dbgPipe;

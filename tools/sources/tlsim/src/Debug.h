@@ -50,7 +50,10 @@ extern std::int32_t g_dbgHoldoff;
 void openDebugLink(const std::string& identifier);
 
 // Chip to client; while no client is connected, waits for one (and drops the
-// byte when the run ends meanwhile).
+// byte when the run ends meanwhile). A byte the pipe refuses is lost and the
+// run goes on; a stretch of lost bytes gets one notice with their count,
+// "Error! Failed to write to debug pipe: REASON (N bytes lost)", once it ends
+// (the pipe takes a byte again, the client goes, the link closes).
 void sendDebugByte(std::uint8_t byte, SignalData* sigdata);
 
 // Takes the next byte of the client, if any.
@@ -65,5 +68,6 @@ int debugThread(SignalData* sigdata);
 void serviceDebugInput(std::uint8_t& request, std::uint8_t& data, std::uint8_t ack);
 
 // Ends the link at the end of the run, after the run flag is cleared: wakes
-// the reader thread, waits for it and releases the pipe pair.
+// the reader thread, waits for it, reports a stretch of lost bytes and
+// releases the pipe pair.
 void closeDebugLink(std::thread& reader);
