@@ -117,10 +117,16 @@ TEST_F(RomLoaderTest, SizeLimit)
     EXPECT_EQ("", load("srec", "S309003FFFFC01020304B2\nS9030000FC\n"));
     EXPECT_EQ(0x04030201u, rom[kRomWords - 1]);
 
-    EXPECT_EQ("ROM is too small: iostream error", load("srec", "S30A003FFFFC0102030405AC\nS9030000FC\n"));
-    EXPECT_EQ("ROM is too small: iostream error",
+    // The message names the record (its length and address) and the end of the ROM.
+    EXPECT_EQ("ROM is too small: the data record of 5 bytes at 0x003FFFFC reaches past the ROM's end 0x00400000: "
+              "iostream error",
+              load("srec", "S30A003FFFFC0102030405AC\nS9030000FC\n"));
+    EXPECT_EQ("ROM is too small: the data record of 16 bytes at 0xFFFFFFF0 reaches past the ROM's end 0x00400000: "
+              "iostream error",
               load("srec", "S315FFFFFFF0000102030405060708090A0B0C0D0E0F85\nS9030000FC\n"));
-    EXPECT_EQ("ROM is too small: iostream error", load("srec", "S30780000000010275\nS9030000FC\n"));
+    EXPECT_EQ("ROM is too small: the data record of 2 bytes at 0x80000000 reaches past the ROM's end 0x00400000: "
+              "iostream error",
+              load("srec", "S30780000000010275\nS9030000FC\n"));
     // A record of no bytes stores nothing, so it fits wherever it stands.
     EXPECT_EQ("", load("ihex", ":020000040040BA\n:0000000000\n:00000001FF\n"));
 }
@@ -129,8 +135,11 @@ TEST_F(RomLoaderTest, SizeLimit)
 // it (here malformed, or missing their end record) are looked at.
 TEST_F(RomLoaderTest, RecordBeyondTheRomFailsAsSoonAsItIsRead)
 {
-    EXPECT_EQ("ROM is too small: iostream error", load("srec", "S30780000000010275\nnot a record\n"));
-    EXPECT_EQ("ROM is too small: iostream error",
+    EXPECT_EQ("ROM is too small: the data record of 2 bytes at 0x80000000 reaches past the ROM's end 0x00400000: "
+              "iostream error",
+              load("srec", "S30780000000010275\nnot a record\n"));
+    EXPECT_EQ("ROM is too small: the data record of 1 byte at 0x00400000 reaches past the ROM's end 0x00400000: "
+              "iostream error",
               load("ihex", ":0400100001020304E2\n:020000040040BA\n:0100000011EE\n"));
     EXPECT_EQ(0x04030201u, rom[0x10 / 4]); // the records before it are stored
 }

@@ -4,6 +4,7 @@
 // or, for the UART and DMA images, by what reaches the host's files.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "FirmwareImages.h"
@@ -59,8 +60,8 @@ TEST(DocumentedBlocks, TwoKiBInputArrivesWhole)
     }
 }
 
-// uart_flush returns when nothing is pending (nothing sent since reset, or the transmitter off), and
-// still waits for a line it was given.
+// uart_flush returns when nothing is pending (nothing sent since reset: after 30 bit times; the
+// transmitter off: at once), and still waits for a line it was given.
 TEST(DocumentedBlocks, FlushWithNothingPendingReturns)
 {
     TempDir dir;
@@ -69,4 +70,20 @@ TEST(DocumentedBlocks, FlushWithNothingPendingReturns)
     EXPECT_TRUE(exitedWith(status, 0)) << status << "\n" << simulator.err();
     EXPECT_NE(std::string::npos, simulator.out().find(exitLine(0))) << simulator.out();
     EXPECT_EQ("flushed\n", readFile(dir / "out"));
+}
+
+// An image built with Debian's picolibc and libgcc (the README's build line with the library): printf
+// through stdout on UART 0, malloc and free, a constructor run before main, initialised and zeroed
+// thread-local variables and a 64-bit division all work under start.S and rom.ld.
+TEST(DocumentedBlocks, PicolibcImagePrintsAndAllocates)
+{
+    if (!std::filesystem::exists(image("libc_printf")))
+        GTEST_SKIP() << "libc_printf was not built: picolibc-riscv64-unknown-elf is not installed "
+                        "(./scripts/setup installs it)";
+    TempDir dir;
+    Simulator simulator(dir, {"--uart-input", dir / "in", "--uart-output", dir / "out", image("libc_printf")});
+    const int status = simulator.wait(kRunLimit);
+    EXPECT_TRUE(exitedWith(status, 0)) << status << "\n" << simulator.err();
+    EXPECT_NE(std::string::npos, simulator.out().find(exitLine(0))) << simulator.out();
+    EXPECT_EQ("heap 9801 again 142857142857 r 1 tls 8 ctor 42  3.25\n", readFile(dir / "out"));
 }

@@ -213,7 +213,8 @@ TEST(SimulatorBinary, RefusalsLeaveEveryFileAsItWas)
          "Fatal error: cannot open input file same.in: it is a FIFO of the debug link: iostream error\n"},
         {"image beyond the ROM", "rom.ihex",
          writeRom("rom.ihex", ":020000040040BA\n:0400000000000000FC\n:00000001FF\n"), {},
-         "Fatal error: ROM is too small: iostream error\n"},
+         "Fatal error: ROM is too small: the data record of 4 bytes at 0x00400000 reaches past the ROM's end "
+         "0x00400000: iostream error\n"},
         {"debug path that is not a FIFO", "rom.ihex",
          [&](const TempDir& d) {
              writeFile(d / "rom.ihex", goodRom);
