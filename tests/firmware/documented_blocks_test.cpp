@@ -32,12 +32,14 @@ std::string twoKiB(bool text)
 } // namespace
 
 // Self-checking images: memset/memcpy/memmove (firmware/common/mem.c); the FFT of a tone (bin, scale,
-// power); a Viterbi block with its stale bits above the block; one GNSS instruction (the angle
-// engine's precision) and the command mailbox; device 4's push register, a capture's end and its
-// abort.
+// power); the FFT's arithmetic modelled in C word for word (forward, inverse, 16 points, power); a Viterbi block with its stale bits above the block; one GNSS instruction (the angle
+// engine's precision) and the command mailbox; the angle engine's sign rules, its last segment and
+// its error both ways; device 4's push register, a capture's end and its abort; the watchdog's
+// write-enable window.
 TEST(DocumentedBlocks, SelfCheckingImagesPass)
 {
-    for (const char* rom : {"mem_check", "fft_tone", "viterbi_block", "gnss_insn", "capture_push_abort"}) {
+    for (const char* rom : {"mem_check", "fft_tone", "fft_exact", "viterbi_block", "gnss_insn",
+                            "gnss_angle_rules", "capture_push_abort", "wdt_window"}) {
         const std::string out = runImage(rom);
         EXPECT_NE(std::string::npos, out.find(exitLine(0))) << rom << "\n" << out;
     }
