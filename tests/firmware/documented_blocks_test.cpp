@@ -32,10 +32,11 @@ std::string twoKiB(bool text)
 } // namespace
 
 // Self-checking images: memset/memcpy/memmove (firmware/common/mem.c); the FFT of a tone (bin, scale,
-// power); the FFT's arithmetic modelled in C word for word (forward, inverse, 16 points, power); a Viterbi block with its stale bits above the block; one GNSS instruction (the angle
-// engine's precision) and the command mailbox; the angle engine's sign rules, its last segment and
-// its error both ways; device 4's push register, a capture's end and its abort; the watchdog's
-// write-enable window.
+// power); the FFT's arithmetic modelled in C word for word (forward, inverse, 16 points, power); a
+// Viterbi block with its stale bits above the block; one GNSS instruction (the angle engine's
+// precision) and the command mailbox; the angle engine's sign rules, its last segment and its error
+// both ways; device 4's push register, a capture's end and its abort; the watchdog's write-enable
+// window.
 TEST(DocumentedBlocks, SelfCheckingImagesPass)
 {
     for (const char* rom : {"mem_check", "fft_tone", "fft_exact", "viterbi_block", "gnss_insn",
