@@ -6,8 +6,8 @@
  * RAM. Hart 0 copies the initialised data (.data, .tdata) from ROM to RAM, clears .bss (and
  * .tbss), points tp at its thread-local block, calls the constructors of .preinit_array and
  * .init_array, runs main() and stores its return value to the exit word (the destructors of
- * .fini_array are not run: the run ends at that store). The other harts run secondary_main(hartid), which a firmware may
- * define; the default parks the hart.
+ * .fini_array are not run: the run ends at that store). The other harts run
+ * secondary_main(hartid), which a firmware may define (with tp = 0); the default parks the hart.
  */
     .section .text.start, "ax"
     .globl _start
