@@ -1,5 +1,5 @@
 # add_firmware(<name> <sources...> [LINKER_SCRIPT <file>] [INCLUDES <files the sources include...>]
-#              [DIFFERENTIAL <ticks>] [DIFFERENTIAL_IHEX <ticks>] [COMPARE <ticks>] [BENCH])
+#              [DIFFERENTIAL <ticks>] [DIFFERENTIAL_IHEX <ticks>] [COMPARE <ticks>] [BENCH] [LIBC])
 # Builds an RV32 firmware image with clang and lld into <name>.elf, <name>.ihex and
 # <name>.srec under ${CMAKE_BINARY_DIR}/firmware. The target is named firmware_<name>.
 #
@@ -10,6 +10,9 @@
 #   COMPARE <ticks>            scripts/compare-state runs <name>.srec for <ticks> ticks when it is
 #                              given no images
 #   BENCH                      the benchmarks (bench/) load it
+# LIBC links the image with Debian's picolibc (picolibc-riscv64-unknown-elf, multilib rv32imfd/ilp32d)
+# and libgcc (gcc-riscv64-unknown-elf) for 64-bit division; where they are not installed the image
+# is left out with a message, and the manifest does not list it.
 # firmware_targets(<var> [DIFFERENTIAL|COMPARE|BENCH]) gives the targets of every image, or of
 # those with that use.
 find_program(FW_CLANG clang REQUIRED)
@@ -20,12 +23,22 @@ set(FIRMWARE_MANIFEST ${FIRMWARE_OUTPUT_DIR}/manifest.txt)
 file(MAKE_DIRECTORY ${FIRMWARE_OUTPUT_DIR})
 # The firmware compiles with the warnings of the host code, errors under TLSIM_WERROR.
 set(FW_WARNINGS -Wall -Wextra)
+# Debian's picolibc and libgcc for RV32 with hardware floating point (the images with LIBC).
+set(FW_PICOLIBC /usr/lib/picolibc/riscv64-unknown-elf)
+set(FW_PICOLIBC_LIB ${FW_PICOLIBC}/lib/release/rv32imfd/ilp32d)
+file(GLOB FW_LIBGCC_DIR LIST_DIRECTORIES true /usr/lib/gcc/riscv64-unknown-elf/*/rv32imfd/ilp32d)
+if(EXISTS ${FW_PICOLIBC_LIB}/libc.a AND EXISTS ${FW_PICOLIBC}/include/stdio.h AND FW_LIBGCC_DIR)
+  list(GET FW_LIBGCC_DIR 0 FW_LIBGCC_DIR)
+  set(FW_HAVE_LIBC ON)
+else()
+  set(FW_HAVE_LIBC OFF)
+endif()
 if(TLSIM_WERROR)
   list(APPEND FW_WARNINGS -Werror)
 endif()
 
 function(add_firmware name)
-  cmake_parse_arguments(FW "BENCH" "LINKER_SCRIPT;DIFFERENTIAL;DIFFERENTIAL_IHEX;COMPARE" "INCLUDES" ${ARGN})
+  cmake_parse_arguments(FW "BENCH;LIBC" "LINKER_SCRIPT;DIFFERENTIAL;DIFFERENTIAL_IHEX;COMPARE" "INCLUDES" ${ARGN})
   set(srcs)
   foreach(s ${FW_UNPARSED_ARGUMENTS})
     list(APPEND srcs ${CMAKE_CURRENT_SOURCE_DIR}/${s})
@@ -42,11 +55,22 @@ function(add_firmware name)
   # Every image may include the shared headers.
   file(GLOB common_headers ${PROJECT_SOURCE_DIR}/firmware/common/*.h)
   set(out ${FIRMWARE_OUTPUT_DIR}/${name})
+  if(FW_LIBC)
+    if(NOT FW_HAVE_LIBC)
+      message(STATUS "Firmware ${name} left out: it needs picolibc-riscv64-unknown-elf (./scripts/setup installs it)")
+      return()
+    endif()
+    set(libc_flags -isystem ${FW_PICOLIBC}/include)
+    set(libc_libs -L${FW_PICOLIBC_LIB} -L${FW_LIBGCC_DIR} -lc -lgcc)
+  else()
+    set(libc_flags -ffreestanding)
+    set(libc_libs)
+  endif()
   add_custom_command(
     OUTPUT ${out}.elf ${out}.ihex ${out}.srec
     COMMAND ${FW_CLANG} --target=riscv32-unknown-elf -march=rv32imafd -mabi=ilp32d
-            -nostdlib -fuse-ld=lld -O2 -ffreestanding ${FW_WARNINGS} -T ${FW_LINKER_SCRIPT}
-            -I${PROJECT_SOURCE_DIR}/firmware/common ${srcs} -o ${out}.elf
+            -nostdlib -fuse-ld=lld -O2 ${libc_flags} ${FW_WARNINGS} -T ${FW_LINKER_SCRIPT}
+            -I${PROJECT_SOURCE_DIR}/firmware/common ${srcs} ${libc_libs} -o ${out}.elf
     COMMAND ${FW_OBJCOPY_LLVM} -O ihex ${out}.elf ${out}.ihex
     COMMAND ${FW_OBJCOPY_GNU} -I ihex -O srec ${name}.ihex ${name}.srec
     DEPENDS ${srcs} ${includes} ${common_headers} ${FW_LINKER_SCRIPT}

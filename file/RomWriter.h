@@ -14,7 +14,8 @@ class RomWriter : public ImageSink {
 public:
     RomWriter(std::uint32_t* words, std::size_t count) : words(words), count(count) {}
 
-    // Throws std::ios_base::failure "ROM is too small" for a record that
+    // Throws std::ios_base::failure "ROM is too small: the data record of N
+    // bytes at 0xADDRESS reaches past the ROM's end 0xEND" for a record that
     // reaches past the array (its end taken without 32-bit wrap-around),
     // before any of its bytes is stored. A record of no bytes stores nothing
     // and never fails, wherever it stands.

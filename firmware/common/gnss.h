@@ -15,7 +15,27 @@
 #define GNSS_GET_STATUS 0x081   /* 0x02000000 | busy/status bit 0 */
 #define GNSS_SET_UNIT 0x08F     /* unit select := op1 bits 7:0: 0 the hart's first unit, 1 its second */
 #define GNSS_GET_UNIT 0x090
-/* Commands of the selected correlator unit (a few; the README lists the classes) */
+/* Commands of the selected correlator unit (docs/correlator.md); ch is the unit's channel index */
+#define GNSS_CARRIER_PHASE 0x003    /* carrier phase of ch := op1, mixing mode := op2 bits 1:0 */
+#define GNSS_MANUAL_DUMP 0x004      /* op2 bit 31: dump the stopped channel ch once */
+#define GNSS_CODE_START 0x00A       /* tap 0 of ch to chip op1 bits 15:0, sub-chip bits 27:24; code NCO phase op2 */
+#define GNSS_CODE_WORD 0x00B        /* next code word of ch := op1 (chip 32w + i in bit i) */
+#define GNSS_CODE_LENGTH 0x00C      /* code length of ch := op1 bits 15:0; op2 bits 20:16 epoch divider */
+#define GNSS_CODE_RATE 0x00D        /* code NCO increment of ch := op1; op2 bits 6:0 toggles (0: none) */
+#define GNSS_TAP_SPACING 0x00E      /* op1 bytes 0-3: lags of taps 1-4; op2 bits 3:0 advances per chip */
+#define GNSS_SEC_POSITION 0x00F     /* secondary-code position of ch := op1 bits 6:0 */
+#define GNSS_SEC_WORD 0x010         /* next 32 secondary chips of ch := op1 */
+#define GNSS_SEC_LENGTH 0x011       /* secondary-code length of ch := op1 bits 6:0 (0: off) */
+#define GNSS_CHAN_ENABLE 0x012      /* op2 = 0: enables := op1 bits 7:0, outer taps := bits 23:16 */
+#define GNSS_STREAM_SELECT 0x014    /* input stream of channel c := op1 bits 4c+3:4c (0: the playback) */
+#define GNSS_CARRIER_ADJUST 0x082   /* answer: carrier phase snapshot of ch; rate of ch := base + op1 */
+#define GNSS_DUMP_READ 0x084        /* the dump record of ch: status, then I and Q of taps 2, 1, 3, 0, 4 */
+#define GNSS_CHAN_ENABLE_READ 0x085 /* bits 23:16 outer taps, 7:0 enables */
+#define GNSS_CHANNEL_READ 0x086     /* the channel index */
+#define GNSS_CARRIER_RATE 0x087     /* carrier rate of ch := op1 (signed, 2^32 = one cycle per sample) */
+#define GNSS_SET_CHANNEL 0x089      /* channel index := op1 bits 2:0; ends a dump readout */
+#define GNSS_CHAN_STATUS 0x08A      /* tap codes of ch, bit 31 an epoch since the last read */
+#define GNSS_RECORD_READ 0x08C      /* the four-word record of ch, one word per read */
 #define GNSS_ATAN2 0x100        /* atan2(op2, op1) of two signed 24-bit values, degrees * 2^23 */
 #define GNSS_ATAN 0x101         /* atan(op2 / op1), degrees * 2^23 */
 #define GNSS_MEM_WRITE 0x01C    /* unit memory word op1 bits 11:0 := op2 */

@@ -9,10 +9,36 @@ MEMORY
 }
 SECTIONS
 {
-  .text 0x100 : { KEEP(*(.text.start)) *(.text .text.*) *(.rodata .rodata.*) *(.srodata .srodata.*) } > ROM
-  .data : ALIGN(4) { __data_start = .; *(.data .data.*) *(.sdata .sdata.*) . = ALIGN(4); __data_end = .; } > RAM AT > ROM
+  .text 0x100 : { KEEP(*(.text.start)) *(.text .text.*) } > ROM
+  .rodata : { *(.rodata .rodata.*) *(.srodata .srodata.*) } > ROM
+  /* Constructors: start.S calls .preinit_array, then .init_array; __preinit_array_start to
+     __init_array_end is one table. */
+  .init_array : ALIGN(4) {
+    __preinit_array_start = .; KEEP(*(.preinit_array)) __preinit_array_end = .;
+    __init_array_start = .; KEEP(*(SORT_BY_INIT_PRIORITY(.init_array.*))) KEEP(*(.init_array .ctors))
+    __init_array_end = .;
+    __fini_array_start = .; KEEP(*(SORT_BY_INIT_PRIORITY(.fini_array.*))) KEEP(*(.fini_array .dtors))
+    __fini_array_end = .;
+  } > ROM
+  .eh_frame_hdr : { *(.eh_frame_hdr) } > ROM
+  .eh_frame : { KEEP(*(.eh_frame)) } > ROM
+  .data : ALIGN(4) { __data_start = .; *(.data .data.*) *(.sdata .sdata.*) *(.got .got.*)
+                     . = ALIGN(4); __data_end = .; } > RAM AT > ROM
   __data_load = LOADADDR(.data);
-  .bss (NOLOAD) : ALIGN(4) { __bss_start = .; *(.bss .bss.*) *(.sbss .sbss.*) *(COMMON) . = ALIGN(4); __bss_end = .; } > RAM
+  /* Thread-local data: hart 0's block is .tdata (copied like .data) followed by .tbss (cleared
+     with .bss); tp points at its start. */
+  .tdata : ALIGN(8) { __tls_base = .; __tdata_start = .; *(.tdata .tdata.*) . = ALIGN(4);
+                      __tdata_end = .; } > RAM AT > ROM
+  __tdata_load = LOADADDR(.tdata);
+  .tbss (NOLOAD) : ALIGN(4) { __bss_start = .; __tbss_start = .; *(.tbss .tbss.*) *(.tcommon)
+                              . = ALIGN(4); __tls_end = .; } > RAM
+  .tbss_space (NOLOAD) : { . = ADDR(.tbss) + SIZEOF(.tbss); } > RAM
+  .bss (NOLOAD) : ALIGN(4) { *(.bss .bss.*) *(.sbss .sbss.*) *(COMMON) . = ALIGN(4); __bss_end = .; } > RAM
   /DISCARD/ : { *(.comment) *(.riscv.attributes) }
   __stack_top = ORIGIN(RAM) + LENGTH(RAM);
+  /* The heap (malloc's sbrk) lies between .bss and the four 16 KiB stacks. */
+  __heap_start = ALIGN(__bss_end, 16);
+  __heap_end = __stack_top - 4 * 16K;
+  end = __heap_start;
+  _end = __heap_start;
 }

@@ -3,9 +3,11 @@
  * Every hart starts at 0x100 (hart 0 always, harts 1 to 3 unless device 1 gave them another start
  * address); the trap vector after reset is 0x104. Each hart turns its instruction cache and its data
  * cache on (device 7: offset 0 and offset 0x2000) and gets a 16 KiB stack below the top of the data
- * RAM. Hart 0 copies the initialised data from ROM to RAM, clears .bss, runs main() and stores
- * its return value to the exit word. The other harts run secondary_main(hartid), which a firmware may
- * define; the default parks the hart.
+ * RAM. Hart 0 copies the initialised data (.data, .tdata) from ROM to RAM, clears .bss (and
+ * .tbss), points tp at its thread-local block, calls the constructors of .preinit_array and
+ * .init_array, runs main() and stores its return value to the exit word (the destructors of
+ * .fini_array are not run: the run ends at that store). The other harts run
+ * secondary_main(hartid), which a firmware may define (with tp = 0); the default parks the hart.
  */
     .section .text.start, "ax"
     .globl _start
@@ -35,14 +37,34 @@ reset:
     addi t1, t1, 4
     addi t2, t2, 4
     j    1b
-    /* Zero-initialised data. */
-2:  la   t2, __bss_start
+    /* Initialised thread-local data (hart 0's block), ROM image -> RAM. */
+2:  la   t1, __tdata_load
+    la   t2, __tdata_start
+    la   t3, __tdata_end
+9:  bgeu t2, t3, 10f
+    lw   t4, 0(t1)
+    sw   t4, 0(t2)
+    addi t1, t1, 4
+    addi t2, t2, 4
+    j    9b
+    /* Zero-initialised data, the thread-local .tbss included. */
+10: la   t2, __bss_start
     la   t3, __bss_end
 3:  bgeu t2, t3, 4f
     sw   zero, 0(t2)
     addi t2, t2, 4
     j    3b
-4:  call main
+    /* The thread pointer: hart 0's thread-local block. */
+4:  la   tp, __tls_base
+    /* Constructors: .preinit_array, then .init_array, in order. */
+    la   s0, __preinit_array_start
+    la   s1, __init_array_end
+11: bgeu s0, s1, 12f
+    lw   t0, 0(s0)
+    jalr t0
+    addi s0, s0, 4
+    j    11b
+12: call main
     li   t0, 0x40000000         /* the exit word */
     sw   a0, 0(t0)
 5:  j    5b

@@ -1,6 +1,9 @@
 // A debug client on the simulator binary's pipes: commands the debugger answers in run mode.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "debug/ocd.h"
 #include "debug_client.h"
 
@@ -63,4 +66,88 @@ TEST(DebugClient, StopReadWriteAndGoWithARunningFirmware)
 
     EXPECT_TRUE(exitedWith(simulator.wait(std::chrono::seconds(60)), 0)) << simulator.err();
     EXPECT_NE(std::string::npos, simulator.out().find("TERMINATING WITH CODE:         42")) << simulator.out();
+}
+
+namespace {
+
+// Reads the word at an address through the debugger ('a', then 'm'); 0xDEADDEAD when a reply is cut.
+std::uint32_t readWord(Client& client, std::uint32_t address)
+{
+    if (client.transact(word(0x61, address), 1) != std::vector<std::uint8_t>{0x06})
+        return 0xDEADDEAD;
+    const auto bytes = client.transact({0x6D}, 4);
+    if (bytes.size() != 4)
+        return 0xDEADDEAD;
+    return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) | (std::uint32_t{bytes[2]} << 8) |
+           bytes[3];
+}
+
+bool writeWord(Client& client, std::uint32_t address, std::uint32_t value)
+{
+    const std::vector<std::uint8_t> ack = {0x06};
+    return client.transact(word(0x61, address), 1) == ack && client.transact(word(0x77, value), 1) == ack;
+}
+
+} // namespace
+
+// The README's register view of the debugger: an address-match register reads 0xFFFFFFFF while it is
+// off; register xN of the selected hart is at 0xC1000000 + 4 N; a stop by an instruction-address
+// match sends a dump whose record shows the matched instruction as committed; and writing 0 to a
+// load/store match register arms a match at address 0, which a load from address 0 hits.
+TEST(DebugClient, RegisterFileAndAddressMatchesOfARunningFirmware)
+{
+    TempDir dir;
+    Simulator simulator(dir, {"--debug", "dbg", "--uart-input", dir / "in", "--uart-output", dir / "out",
+                              std::string(FIRMWARE_DIR) + "/ocd_registers.ihex"});
+    ASSERT_TRUE(simulator.waitForOutput("Starting simulator...\n")) << simulator.err();
+    Client client(dir);
+    ASSERT_TRUE(client.connected());
+    const std::vector<std::uint8_t> ack = {0x06};
+    const auto failure = [&] { return "run so far:\n" + simulator.out() + simulator.err(); };
+
+    for (std::uint32_t r = 0; r < 8; ++r)
+        EXPECT_EQ(0xFFFFFFFFu, readWord(client, 0xC0000000 + 4 * r)) << "match register " << r;
+
+    // Stop the harts once the firmware holds its values in s2 and s3.
+    std::vector<HartRecord> dump;
+    std::uint32_t s2 = 0;
+    for (int tries = 0; tries < 50 && s2 != 0x5EED1234; ++tries) {
+        if (tries > 0) {
+            ASSERT_EQ(client.transact({0x66}, 1), ack) << failure();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        client.send({0x62});
+        ASSERT_TRUE(receiveDump(client, dump)) << failure();
+        ASSERT_EQ(client.transact({0xA0}, 1), ack); // hart 0
+        s2 = readWord(client, 0xC1000000 + 4 * 18);
+    }
+    EXPECT_EQ(0x5EED1234u, s2);
+    EXPECT_EQ(0xA5A50019u, readWord(client, 0xC1000000 + 4 * 19));
+    EXPECT_EQ(0u, readWord(client, 0xC1000000));
+    const std::uint32_t loopAt = readWord(client, 0x40000104), loadAt = readWord(client, 0x40000108);
+    const std::uint32_t loopInstruction = readWord(client, loopAt);
+    ASSERT_EQ(0x03u, loopInstruction & 0x7F) << "a load at " << loopAt; // lw t0, 0(a0)
+
+    // An instruction-address match on the loop's load: the unrequested dump shows it committed.
+    ASSERT_TRUE(writeWord(client, 0xC0000000, loopAt));
+    EXPECT_EQ(loopAt, readWord(client, 0xC0000000));
+    ASSERT_EQ(client.transact({0x66}, 1), ack) << failure();
+    ASSERT_TRUE(receiveDump(client, dump)) << failure();
+    ASSERT_TRUE(dump[0].running);
+    EXPECT_EQ(loopAt, dump[0].words[0]);
+    EXPECT_EQ(loopInstruction, dump[0].words[1]);
+
+    // Off again (0xFFFFFFFF); 0 in the first load/store match register arms address 0.
+    ASSERT_TRUE(writeWord(client, 0xC0000000, 0xFFFFFFFF));
+    ASSERT_TRUE(writeWord(client, 0xC0000010, 0));
+    EXPECT_EQ(0u, readWord(client, 0xC0000010));
+    ASSERT_TRUE(writeWord(client, 0x40000100, 7)); // the mailbox: the loop ends
+    ASSERT_EQ(client.transact({0x66}, 1), ack) << failure();
+    ASSERT_TRUE(receiveDump(client, dump)) << failure();
+    EXPECT_EQ(loadAt, dump[0].words[0]);
+
+    ASSERT_TRUE(writeWord(client, 0xC0000010, 0xFFFFFFFF));
+    ASSERT_EQ(client.transact({0x66}, 1), ack) << failure();
+    EXPECT_TRUE(exitedWith(simulator.wait(std::chrono::seconds(60)), 0)) << failure();
+    EXPECT_NE(std::string::npos, simulator.out().find("TERMINATING WITH CODE:          7")) << failure();
 }

@@ -45,7 +45,8 @@ protected:
     }
 
     // Loads text as an image file of the given extension; returns the
-    // exception text, or "" when the load succeeds.
+    // exception text with the image's path shown as IMAGE, or "" when the
+    // load succeeds.
     std::string load(const std::string& extension, const std::string& text)
     {
         std::string path = write("image." + extension, text);
@@ -56,6 +57,8 @@ protected:
         } catch (const std::exception& e) {
             failure = e.what();
         }
+        for (std::size_t at; (at = failure.find(path)) != std::string::npos;)
+            failure.replace(at, path.size(), "IMAGE");
         std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ("Loading " + path + "...\n", out);
         return failure;
@@ -117,10 +120,16 @@ TEST_F(RomLoaderTest, SizeLimit)
     EXPECT_EQ("", load("srec", "S309003FFFFC01020304B2\nS9030000FC\n"));
     EXPECT_EQ(0x04030201u, rom[kRomWords - 1]);
 
-    EXPECT_EQ("ROM is too small: iostream error", load("srec", "S30A003FFFFC0102030405AC\nS9030000FC\n"));
-    EXPECT_EQ("ROM is too small: iostream error",
+    // The message names the record (its length and address) and the end of the ROM.
+    EXPECT_EQ("IMAGE: ROM is too small: the data record of 5 bytes at 0x003FFFFC reaches past the ROM's end 0x00400000: "
+              "iostream error",
+              load("srec", "S30A003FFFFC0102030405AC\nS9030000FC\n"));
+    EXPECT_EQ("IMAGE: ROM is too small: the data record of 16 bytes at 0xFFFFFFF0 reaches past the ROM's end 0x00400000: "
+              "iostream error",
               load("srec", "S315FFFFFFF0000102030405060708090A0B0C0D0E0F85\nS9030000FC\n"));
-    EXPECT_EQ("ROM is too small: iostream error", load("srec", "S30780000000010275\nS9030000FC\n"));
+    EXPECT_EQ("IMAGE: ROM is too small: the data record of 2 bytes at 0x80000000 reaches past the ROM's end 0x00400000: "
+              "iostream error",
+              load("srec", "S30780000000010275\nS9030000FC\n"));
     // A record of no bytes stores nothing, so it fits wherever it stands.
     EXPECT_EQ("", load("ihex", ":020000040040BA\n:0000000000\n:00000001FF\n"));
 }
@@ -129,8 +138,11 @@ TEST_F(RomLoaderTest, SizeLimit)
 // it (here malformed, or missing their end record) are looked at.
 TEST_F(RomLoaderTest, RecordBeyondTheRomFailsAsSoonAsItIsRead)
 {
-    EXPECT_EQ("ROM is too small: iostream error", load("srec", "S30780000000010275\nnot a record\n"));
-    EXPECT_EQ("ROM is too small: iostream error",
+    EXPECT_EQ("IMAGE: ROM is too small: the data record of 2 bytes at 0x80000000 reaches past the ROM's end 0x00400000: "
+              "iostream error",
+              load("srec", "S30780000000010275\nnot a record\n"));
+    EXPECT_EQ("IMAGE: ROM is too small: the data record of 1 byte at 0x00400000 reaches past the ROM's end 0x00400000: "
+              "iostream error",
               load("ihex", ":0400100001020304E2\n:020000040040BA\n:0100000011EE\n"));
     EXPECT_EQ(0x04030201u, rom[0x10 / 4]); // the records before it are stored
 }
@@ -180,7 +192,7 @@ TEST_F(RomLoaderTest, PeakMemoryDoesNotGrowWithTheRecordCount)
     };
     const long base = peakLoading(small);
     const long manyRecords = peakLoading(records);
-    const long hugeLine = peakLoading(line, "invalid IHEX record length in line 1");
+    const long hugeLine = peakLoading(line, line + ": invalid IHEX record length in line 1");
     ASSERT_GT(base, 0);
     ASSERT_GT(manyRecords, 0);
     ASSERT_GT(hugeLine, 0);
@@ -191,19 +203,18 @@ TEST_F(RomLoaderTest, PeakMemoryDoesNotGrowWithTheRecordCount)
 
 TEST_F(RomLoaderTest, FormatErrorsKeepTheirText)
 {
-    EXPECT_EQ("invalid SREC checksum in line 2", load("srec", "S10400205A81\nS10400205A82\nS9030000FC\n"));
-    EXPECT_EQ("invalid IHEX record length in line 1", load("ihex", ":\n"));
+    EXPECT_EQ("IMAGE: invalid SREC checksum in line 2", load("srec", "S10400205A81\nS10400205A82\nS9030000FC\n"));
+    EXPECT_EQ("IMAGE: invalid IHEX record length in line 1", load("ihex", ":\n"));
 }
 
 // An image without its end record (or an empty one) is refused with the file
 // and what is wrong; anything after the end record is never read.
 TEST_F(RomLoaderTest, MissingEndRecordIsRefused)
 {
-    const std::string path = dir + "/image.";
-    EXPECT_EQ(path + "srec: the image ends without an end record", load("srec", "S10400205A81\n"));
-    EXPECT_EQ(path + "ihex: the image ends without an end record", load("ihex", ":0400100001020304E2"));
-    EXPECT_EQ(path + "ihex: the image ends without an end record", load("ihex", ":0400100001020304E2\n\n"));
-    EXPECT_EQ(path + "ihex: the image is empty: it has no end record", load("ihex", ""));
+    EXPECT_EQ("IMAGE: the image ends without an end record", load("srec", "S10400205A81\n"));
+    EXPECT_EQ("IMAGE: the image ends without an end record", load("ihex", ":0400100001020304E2"));
+    EXPECT_EQ("IMAGE: the image ends without an end record", load("ihex", ":0400100001020304E2\n\n"));
+    EXPECT_EQ("IMAGE: the image is empty: it has no end record", load("ihex", ""));
     EXPECT_EQ("", load("ihex", ":0400100001020304E2\n:00000001FF\nanything"));
 }
 

@@ -4,6 +4,7 @@
 // or, for the UART and DMA images, by what reaches the host's files.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "FirmwareImages.h"
@@ -31,12 +32,15 @@ std::string twoKiB(bool text)
 } // namespace
 
 // Self-checking images: memset/memcpy/memmove (firmware/common/mem.c); the FFT of a tone (bin, scale,
-// power); a Viterbi block with its stale bits above the block; one GNSS instruction (the angle
-// engine's precision) and the command mailbox; device 4's push register, a capture's end and its
-// abort.
+// power); the FFT's arithmetic modelled in C word for word (forward, inverse, 16 points, power); a
+// Viterbi block with its stale bits above the block; one GNSS instruction (the angle engine's
+// precision) and the command mailbox; the angle engine's sign rules, its last segment and its error
+// both ways; device 4's push register, a capture's end and its abort; the watchdog's write-enable
+// window.
 TEST(DocumentedBlocks, SelfCheckingImagesPass)
 {
-    for (const char* rom : {"mem_check", "fft_tone", "viterbi_block", "gnss_insn", "capture_push_abort"}) {
+    for (const char* rom : {"mem_check", "fft_tone", "fft_exact", "viterbi_block", "gnss_insn",
+                            "gnss_angle_rules", "capture_push_abort", "wdt_window"}) {
         const std::string out = runImage(rom);
         EXPECT_NE(std::string::npos, out.find(exitLine(0))) << rom << "\n" << out;
     }
@@ -59,8 +63,8 @@ TEST(DocumentedBlocks, TwoKiBInputArrivesWhole)
     }
 }
 
-// uart_flush returns when nothing is pending (nothing sent since reset, or the transmitter off), and
-// still waits for a line it was given.
+// uart_flush returns when nothing is pending (nothing sent since reset: after 30 bit times; the
+// transmitter off: at once), and still waits for a line it was given.
 TEST(DocumentedBlocks, FlushWithNothingPendingReturns)
 {
     TempDir dir;
@@ -69,4 +73,20 @@ TEST(DocumentedBlocks, FlushWithNothingPendingReturns)
     EXPECT_TRUE(exitedWith(status, 0)) << status << "\n" << simulator.err();
     EXPECT_NE(std::string::npos, simulator.out().find(exitLine(0))) << simulator.out();
     EXPECT_EQ("flushed\n", readFile(dir / "out"));
+}
+
+// An image built with Debian's picolibc and libgcc (the README's build line with the library): printf
+// through stdout on UART 0, malloc and free, a constructor run before main, initialised and zeroed
+// thread-local variables and a 64-bit division all work under start.S and rom.ld.
+TEST(DocumentedBlocks, PicolibcImagePrintsAndAllocates)
+{
+    if (!std::filesystem::exists(image("libc_printf")))
+        GTEST_SKIP() << "libc_printf was not built: picolibc-riscv64-unknown-elf is not installed "
+                        "(./scripts/setup installs it)";
+    TempDir dir;
+    Simulator simulator(dir, {"--uart-input", dir / "in", "--uart-output", dir / "out", image("libc_printf")});
+    const int status = simulator.wait(kRunLimit);
+    EXPECT_TRUE(exitedWith(status, 0)) << status << "\n" << simulator.err();
+    EXPECT_NE(std::string::npos, simulator.out().find(exitLine(0))) << simulator.out();
+    EXPECT_EQ("heap 9801 again 142857142857 r 1 tls 8 ctor 42  3.25\n", readFile(dir / "out"));
 }

@@ -43,3 +43,14 @@ TEST(FirmwareCsr, IdentificationRegisters)
     const std::string out = runImage("csr_ids");
     EXPECT_NE(std::string::npos, out.find(exitLine(0))) << out;
 }
+
+// The README's departures from the RISC-V ISA, one numbered group of checks each: FS stays Clean
+// after FP loads and moves (also in a trap handler), MRET keeps MPP, a trap from user mode clears
+// MPIE, mtval of an illegal CSR access is its bus address, MRET in user mode is cause 1, pmpaddr
+// holds byte addresses, WFI returns at once, misaligned FLD/FSD and AMOs trap with their causes,
+// LR/SC on the bank memory trap, FS is Initial at reset and FP with FS Off is illegal.
+TEST(FirmwareCsr, DeparturesFromTheIsa)
+{
+    const std::string out = runImage("isa_departures");
+    EXPECT_NE(std::string::npos, out.find(exitLine(0))) << out;
+}

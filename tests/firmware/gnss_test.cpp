@@ -66,3 +66,13 @@ TEST(GnssFirmware, ChannelCorrelatesAPseudoRandomCodePlayedBack)
     const std::string out = runImage("gnss_code");
     EXPECT_NE(std::string::npos, out.find(exitLine(0))) << out;
 }
+
+// The worked example of docs/correlator.md, written from that page alone: a channel on a generated
+// 127-chip code played at two samples a chip peaks on each tap at the start the page gives, with its
+// gain and carrier signs, finds nothing half a code away, reads 0 on the outer taps while they are
+// off and doubles its dumps with an epoch divider of 2.
+TEST(GnssFirmware, ChannelSetUpFromTheReferenceTracksAGeneratedCode)
+{
+    const std::string out = runImage("gnss_track");
+    EXPECT_NE(std::string::npos, out.find(exitLine(0))) << out;
+}

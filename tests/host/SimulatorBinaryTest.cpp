@@ -183,7 +183,7 @@ TEST(SimulatorBinary, RefusalsLeaveEveryFileAsItWas)
          [](const TempDir& d) { ::symlink("/proc/self/mem", (d / "rom.ihex").c_str()); }, {},
          "Fatal error: Cannot read input file rom.ihex: Input/output error: iostream error\n"},
         {"malformed image", "rom.ihex", writeRom("rom.ihex", ":040000006F0000008D\nhello\n"), {},
-         "Fatal error: invalid IHEX record header in line 2\n"},
+         "Fatal error: rom.ihex: invalid IHEX record header in line 2\n"},
         {"image without its end record", "rom.srec", writeRom("rom.srec", "S10700006F00000089\n"), {},
          "Fatal error: rom.srec: the image ends without an end record\n"},
         {"empty image", "rom.ihex", writeRom("rom.ihex", ""), {},
@@ -214,7 +214,8 @@ TEST(SimulatorBinary, RefusalsLeaveEveryFileAsItWas)
          "Fatal error: cannot open input file same.in: it is a FIFO of the debug link: iostream error\n"},
         {"image beyond the ROM", "rom.ihex",
          writeRom("rom.ihex", ":020000040040BA\n:0400000000000000FC\n:00000001FF\n"), {},
-         "Fatal error: ROM is too small: iostream error\n"},
+         "Fatal error: rom.ihex: ROM is too small: the data record of 4 bytes at 0x00400000 reaches past the "
+         "ROM's end 0x00400000: iostream error\n"},
         {"debug path that is not a FIFO", "rom.ihex",
          [&](const TempDir& d) {
              writeFile(d / "rom.ihex", goodRom);
@@ -250,7 +251,7 @@ TEST(SimulatorBinary, RefusalsLeaveEveryFileAsItWas)
              writeFile(d / "rom.ihex", "hello\n");
              ::mkfifo((d / "dbg.in").c_str(), 0600);
          },
-         {"-d", "dbg"}, "Fatal error: invalid IHEX record header in line 1\n"},
+         {"-d", "dbg"}, "Fatal error: rom.ihex: invalid IHEX record header in line 1\n"},
         {"debug FIFO that cannot be made", "rom.ihex", writeRom("rom.ihex", goodRom), {"-d", "no-such-dir/dbg"},
          "Fatal error: CreateNamedPipeA failed (2): no-such-dir/dbg.in: No such file or directory\n"},
         {"input that cannot be opened", "rom.ihex", writeRom("rom.ihex", goodRom), {"-u", "no-such-dir/in"},

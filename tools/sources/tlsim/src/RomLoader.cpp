@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <streambuf>
 
+#include "file/Error.h"
 #include "file/FileParser.h"
 #include "file/RomWriter.h"
 #include "platform/Io.h"
@@ -69,11 +70,31 @@ private:
 
 namespace {
 
-// The ROM writer of the run: a console event ends the load.
+// The ROM writer of the run: a console event ends the load, and a record beyond
+// the ROM names the image before the writer's message.
 class RunRomWriter : public RomWriter {
 public:
-    using RomWriter::RomWriter;
+    RunRomWriter(std::uint32_t* words, std::size_t count, const std::string& path)
+        : RomWriter(words, count), path(path)
+    {
+    }
     bool stopped() const override { return platform::stopRaised(); }
+    void add(std::uint32_t address, const std::uint8_t* bytes, std::uint32_t length) override
+    {
+        try {
+            RomWriter::add(address, bytes, length);
+        } catch (const std::ios_base::failure& e) {
+            // what() ends with the category's ": iostream error", which the new failure adds again.
+            std::string message = e.what();
+            const std::string suffix = ": " + e.code().message();
+            if (message.size() >= suffix.size() && message.compare(message.size() - suffix.size(), suffix.size(), suffix) == 0)
+                message.erase(message.size() - suffix.size());
+            throw std::ios_base::failure(path + ": " + message);
+        }
+    }
+
+private:
+    const std::string& path;
 };
 
 } // namespace
@@ -102,9 +123,12 @@ bool RomImage::load(std::uint32_t* mem, std::size_t words)
 
     // Each record goes into the ROM as soon as it is read, so a record beyond
     // the ROM fails at once and the load holds no copy of the image.
-    RunRomWriter rom(mem, words);
+    RunRomWriter rom(mem, words, path);
     try {
         parser->parse(in, rom);
+    } catch (const Error& e) {
+        // A malformed record: the parser's message, after the image's path.
+        throw std::runtime_error(path + ": " + e.what());
     } catch (const std::ios_base::failure&) {
         if (rom.stopped())
             return false; // a read cut short by the end of the run

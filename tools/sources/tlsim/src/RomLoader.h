@@ -32,8 +32,9 @@ public:
     // when the run is stopped during the load (the array then holds part of
     // the image). Throws std::ios_base::failure for a file that cannot be
     // read ("Cannot read input file PATH: REASON") or a record that does not
-    // fit ("ROM is too small", as soon as it is read), the parsers' Error for
-    // a malformed one, and Error "PATH: the image ends without an end record"
+    // fit ("PATH: ROM is too small: ...", as soon as it is read), the parsers'
+    // message after the path for a malformed one ("PATH: invalid SREC record
+    // header in line 3"), and "PATH: the image ends without an end record"
     // (or "PATH: the image is empty: it has no end record"). Loads once.
     bool load(std::uint32_t* mem, std::size_t words);
 
