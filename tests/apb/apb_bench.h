@@ -102,6 +102,17 @@ struct ApbBench {
         for (int i = 0; i < n; ++i) edge();
     }
 
+    // Sets up one register access on a slave's own access strobe for the next edge, the bridge's
+    // part played: address, data and direction on the bus, the strobe 1 (the access-strobe block
+    // clears it again at that edge).
+    void strobe_access(CData& strobe, IData addr, bool write, IData data) {
+        apb0.apb_paddr = addr;
+        apb0.apb_pwrite = write;
+        apb0.apb_pwdata = data;
+        strobe = 1;
+        vt_layer::invalidate(s->layer);  // written outside the pass
+    }
+
     // One rising edge of clk, the bus side alone.
     void bus_edge() {
         P::_sequent__apb0__apb_bridge(s);

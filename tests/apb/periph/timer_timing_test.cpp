@@ -148,13 +148,8 @@ TEST(TimerTiming, EdgeCasesChangeOnTheirClock) {
         tr.probe("prdata", [&] { return t.prdata; });
         for (int e = 0; e < c.edges; ++e) {
             if (e == c.freeze_from) b.core.ocd_freeze = 1;
-            for (const Access& a : c.script) {
-                if (a.edge != e) continue;
-                b.apb0.apb_paddr = base + a.offset;
-                b.apb0.apb_pwrite = a.write;
-                b.apb0.apb_pwdata = a.data;
-                strobe = 1;
-            }
+            for (const Access& a : c.script)
+                if (a.edge == e) b.strobe_access(strobe, base + a.offset, a.write, a.data);
             vt_layer::invalidate(b.s->layer);  // inputs set outside the pass
             b.edge();
             tr.sample(e);
