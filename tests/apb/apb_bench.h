@@ -10,6 +10,8 @@
 // The serial slaves' register ports are not called: they stay idle and ready.
 #pragma once
 
+#include <functional>
+
 #include "Vtestbench.h"
 #include "Vtestbench__Syms.h"
 
@@ -24,6 +26,7 @@ struct ApbBench {
     IData prdata = 0;  // the last transfer's read data and error flag
     CData pslverr = 0;
     bool pad_loop = true;
+    std::function<void()> after_edge;  // runs at the end of every edge() (a timing trace's sample)
 
     ApbBench() {
         top.eval();  // time-zero settle and the reset branches
@@ -97,6 +100,7 @@ struct ApbBench {
         top.gpio_out = apb0.gpio_out;
         top.gpio_oe = apb0.gpio_oe;
         if (pad_loop) top.gpio_in = (apb0.gpio_oe & apb0.gpio_out) | (apb0.gpio_pad_cfg2 & ~apb0.gpio_oe);
+        if (after_edge) after_edge();
     }
     void edges(int n) {
         for (int i = 0; i < n; ++i) edge();
