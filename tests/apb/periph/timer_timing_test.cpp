@@ -25,14 +25,18 @@ struct TimerCase {
     int freeze_from;                             // ocd_freeze raised before this edge (-1: never)
     int edges;
     TimingExpect expect;
+    bool capture_pin = false;  // 16-bit timer 0's channel 0 input on pin 20, driven by the script
 };
+
+// A script entry at this offset sets the capture pin's level to its data instead of an access.
+constexpr IData kPin = 0xFFFF;
 
 constexpr IData kCtl = 0x00, kPeriod = 0x04, kPeriodBuf = 0x08, kPrescale = 0x0C, kPrescaleBuf = 0x10,
                 kCount = 0x14, kIrqEn = 0x18, kStatus = 0x1C;
 
 // Control words: enable 1, down 2, commands in bits 3:2, mode in bits 5:4, up/down 0x100, freeze 1 << 31.
-constexpr IData kEn = 1, kDown = 2, kRestart = 1 << 2, kUpdate = 2 << 2, kSoftReset = 3 << 2, kCompare = 2 << 4,
-                kUpDown = 0x100, kFreeze = 0x80000000u;
+constexpr IData kEn = 1, kDown = 2, kRestart = 1 << 2, kUpdate = 2 << 2, kSoftReset = 3 << 2, kCapture = 1 << 4,
+                kCompare = 2 << 4, kMode3 = 3 << 4, kTrig1 = 1 << 6, kUpDown = 0x100, kFreeze = 0x80000000u;
 
 const TimerCase kCases[] = {
     // Period 0, counting up, prescaler 0: the counter stays 0, a reload event at every edge from
@@ -116,6 +120,36 @@ const TimerCase kCases[] = {
     {"16-bit counter wraps at 2^16", 3, {{kPeriod, 0xFFFF}},
      {{0, kCount, true, 0xFFFE}, {1, kCtl, true, kEn}}, -1, 6,
      {{"count", "0=65534 3=65535 4=0 5=1"}, {"reload", "0=0 4=1 5=0"}}},
+
+    // The channels. Capture on rising edges: A takes the count of the capture edge (three clocks
+    // of synchroniser and edge detection after the pin), the channel status with it; a second
+    // edge goes into B.
+    {"capture into A, then B", 2, {{0x2C, 1}, {kPeriod, 0xFFFF}},
+     {{0, kCtl, true, kEn | kCapture}, {10, kPin, false, 1}, {14, kPin, false, 0}, {20, kPin, false, 1}}, -1, 28,
+     {{"a", "0=0 13=11"}, {"b", "0=0 23=21"}, {"bpend", "0=0 23=1"}, {"chstat", "0=0 13=1"}}, true},
+    // Trigger mode 1 with period 3: the counter runs past the period; a rising edge captures the
+    // count of its capture edge and restarts the counter at that same edge (the prescaler with it),
+    // and the counter status is set.
+    {"trigger mode 1 restarts the counter", 2, {{0x2C, 1}, {kPeriod, 3}},
+     {{0, kCtl, true, kEn | kCapture | kTrig1}, {10, kPin, false, 1}}, -1, 18,
+     {{"count", "0=0 2=1 3=2 4=3 5=4 6=5 7=6 8=7 9=8 10=9 11=10 12=11 13=0 15=1 16=2 17=3"},
+      {"a", "0=0 13=11"}, {"status", "0=0 13=1"}}, true},
+    // Compare mode, period 4, A 2: after the first cycle's count 0 the output is high for counts 1
+    // and 2 and low for 3, 4 and 0, each level one clock after the count that causes it.
+    {"compare output", 0, {{0x2C, 1}, {0x30, 2}, {kPeriod, 4}},
+     {{0, kCtl, true, kEn | kCompare | kRestart}}, -1, 14,
+     {{"count", "0=0 3=1 4=2 5=3 6=4 7=0 8=1 9=2 10=3 11=4 12=0 13=1"},
+      {"out", "0=0 1=1 5=0 8=1 10=0 13=1"}}},
+    // A buffered compare value: B moves into A at the wrap's reload event (modes 0 and 2), never in
+    // mode 3; a read of B clears its pending flag.
+    {"B taken over at the wrap", 0, {{kPeriod, 2}}, {{0, kCtl, true, kEn}, {1, 0x34, true, 7}}, -1, 8,
+     {{"a", "0=0 5=7"}, {"bpend", "0=0 1=1 5=0"}}},
+    {"B kept in mode 3", 0, {{kPeriod, 2}}, {{0, kCtl, true, kEn | kMode3}, {1, 0x34, true, 7}}, -1, 8,
+     {{"a", "0=0"}, {"bpend", "0=0 1=1"}}},
+    {"B read clears its pending flag", 0, {{kPeriod, 50}}, {{0, kCtl, true, kEn}, {1, 0x34, true, 7}, {3, 0x34, false, 0}},
+     -1, 6, {{"bpend", "0=0 1=1 3=0"}, {"a", "0=0"}}},
+    // Disabled: the output follows the level register one edge after its write.
+    {"disabled output follows the level", 0, {}, {{0, 0x28, true, 0x4}}, -1, 4, {{"out", "0=0 1=1"}}},
 };
 
 TEST(TimerTiming, EdgeCasesChangeOnTheirClock) {
@@ -128,6 +162,11 @@ TEST(TimerTiming, EdgeCasesChangeOnTheirClock) {
         CData& strobe = wide ? b.apb0.timer32_reg_strobe[k] : b.apb0.timer16_reg_strobe[k];
         const CData& request = wide ? b.apb0.timer32_irq_vec : b.apb0.timer16_irq_vec;
         const SData line = c.timer == 2 ? 0x200 : 0x100;
+        if (c.capture_pin) {
+            b.pad_loop = false;
+            b.top.gpio_in = 0;
+            b.write(kGpioBase + 0x68, 2u << 8);  // pin 20: alternate function 2
+        }
         for (const auto& [offset, value] : c.setup) b.write(base + offset, value);
         b.edges(2);
 
@@ -146,10 +185,18 @@ TEST(TimerTiming, EdgeCasesChangeOnTheirClock) {
         tr.probe("dir", [&] { return t.count_dir; });
         tr.probe("mask", [&] { return t.irq_mask; });
         tr.probe("prdata", [&] { return t.prdata; });
+        tr.probe("a", [&] { return t.ch_a[0]; });
+        tr.probe("b", [&] { return t.ch_b[0]; });
+        tr.probe("bpend", [&] { return t.ch_b_pend & 1; });
+        tr.probe("chstat", [&] { return t.ch_status & 1; });
+        tr.probe("out", [&] { return t.ch_out & 1; });
         for (int e = 0; e < c.edges; ++e) {
             if (e == c.freeze_from) b.core.ocd_freeze = 1;
-            for (const Access& a : c.script)
-                if (a.edge == e) b.strobe_access(strobe, base + a.offset, a.write, a.data);
+            for (const Access& a : c.script) {
+                if (a.edge != e) continue;
+                if (a.offset == kPin) b.top.gpio_in = a.data << 20;
+                else b.strobe_access(strobe, base + a.offset, a.write, a.data);
+            }
             vt_layer::invalidate(b.s->layer);  // inputs set outside the pass
             b.edge();
             tr.sample(e);
