@@ -21,6 +21,7 @@ struct Write {
     IData value;  // a read of the register when index has kRead added
 };
 constexpr unsigned kRead = 0x100;
+constexpr unsigned kLine = 0x200;  // not an access: UART 0's receive input set to `value`
 
 struct UartCase {
     const char* name;
@@ -71,6 +72,30 @@ const UartCase kCases[] = {
     // clears it for one edge only.
     {"transmit-empty flag is a level", {{kControl, kTxEn}, {kIrqEnable, 4}}, {{0, kIrqFlags, 4}}, 8,
      {{"flags", "0=4 2=0 3=4"}}},
+    // The most significant bit first: the 7-bit frame of 0x155 sends 1010101.
+    {"7 bits, most significant first", {{kBitRate, 1}, {kControl, kTxEn}, {kFormat, 0x2 | (1 << 2)}},
+     {{0, kTxData, 0x155}}, 160,
+     {{"txd", "0=1 5=0 21=1 37=0 53=1 69=0 85=1 101=0 117=1"}}},
+    // The receiver at divisor 1 (8N1), the line driven from edge 20 on (right after the enable the
+    // synchroniser stages still hold 0: a false start at edge 1, rejected at 11). A low pulse of 6
+    // clocks delivers nothing, one of 10 clocks followed by a high line delivers 0xFF.
+    {"receiver: a 6-clock pulse", {{kBitRate, 1}, {kControl, kRxEn}}, {{20, kLine, 0}, {26, kLine, 1}}, 220,
+     {{"full", "0=0"}, {"rxstate", "0=0 1=1 11=0 22=1 32=0"}}},
+    {"receiver: a 10-clock pulse", {{kBitRate, 1}, {kControl, kRxEn}}, {{20, kLine, 0}, {30, kLine, 1}}, 220,
+     {{"full", "0=0 181=1"}, {"rxdata", "0=0 181=255"}}},
+    // The line reaches the receiver two edges after the pin (the fall at 20 is detected at 22); each
+    // bit is decided by three samples of the pin 8, 9 and 10 clocks after the bit's nominal start
+    // (the fall plus 16 clocks per bit): data bit 0 (from 36) raised at 45 reads 1, raised at 46
+    // reads 0; a single wrong clock at a sample never changes the bit.
+    {"receiver: bit 0 high from its ninth clock", {{kBitRate, 1}, {kControl, kRxEn}},
+     {{20, kLine, 0}, {45, kLine, 1}, {52, kLine, 0}, {164, kLine, 1}}, 220,
+     {{"full", "0=0 181=1"}, {"rxdata", "0=0 181=1"}}},
+    {"receiver: bit 0 high from its tenth clock", {{kBitRate, 1}, {kControl, kRxEn}},
+     {{20, kLine, 0}, {46, kLine, 1}, {52, kLine, 0}, {164, kLine, 1}}, 220,
+     {{"full", "0=0 181=1"}, {"rxdata", "0=0"}}},
+    {"receiver: one wrong clock", {{kBitRate, 1}, {kControl, kRxEn}},
+     {{20, kLine, 0}, {36, kLine, 1}, {45, kLine, 0}, {46, kLine, 1}, {52, kLine, 0}, {164, kLine, 1}}, 220,
+     {{"full", "0=0 181=1"}, {"rxdata", "0=0 181=1"}}},
     // Disabling the receiver clears the full bit and the receive flags at once.
     {"receiver disabled", {{kBitRate, 1}, {kControl, kTxEn | kRxEn | kLoopback}, {kIrqEnable, 1}},
      {{0, kTxData, 0x12}, {170, kControl, kTxEn | kLoopback}}, 180,
@@ -90,11 +115,16 @@ TEST(UartTiming, EdgeCasesChangeOnTheirClock) {
         tr.probe("rxdata", [&] { return u.uart_rx_data; });
         tr.probe("flags", [&] { return u.uart_irq_flag; });
         tr.probe("state", [&] { return u.uart_tx_state; });
+        tr.probe("rxstate", [&] { return u.uart_rx_state; });
         int edge = -1;
         b.after_rise = [&] { tr.sample(++edge); };
         for (const Write& w : c.script) {
             while (edge + 1 < w.edge) b.cycle();
-            if (w.index & kRead) b.uartRead(0, w.index & 0xF);
+            if (w.index == kLine) {
+                b.s->tb.tx_line[0] = static_cast<CData>(w.value);  // the host's transmitter is idle
+                b.s->tb.uart_rxd = static_cast<CData>((b.s->tb.uart_rxd & ~1u) | w.value);
+                vt_layer::invalidate(b.s->layer);  // an input set outside the pass
+            } else if (w.index & kRead) b.uartRead(0, w.index & 0xF);
             else b.uartWrite(0, w.index, w.value);
         }
         while (edge + 1 < c.edges) b.cycle();
