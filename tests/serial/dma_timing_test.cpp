@@ -13,6 +13,7 @@ namespace {
 
 constexpr IData kDma = 0x8000;
 constexpr IData kTx0 = 0x20, kRx0 = 0x80;  // channel 0's halves
+constexpr IData kUart0 = 0x10000;  // not a DMA half: a write of UART 0's register `index` over the bus
 constexpr unsigned kStatus = 0, kControl = 1, kPeriph = 2, kAddr = 3, kNextAddr = 4, kCount = 5, kNextCount = 6,
                    kIrqEnable = 7;
 constexpr IData kRun = 1, kRepeat = 2, kInc = 8, kBytes = 0x10;
@@ -78,6 +79,12 @@ const DmaCase kCases[] = {
       {4, kTx0, kNextAddr, kBuffer}, {5, kTx0, kNextCount, 2}, {6, kTx0, kControl, kRun | kRepeat | kInc}},
      900,
      {{"next", "0=0 5=2"}, {"active", "0=0 7=1"}}},
+    // A receive half from UART 0 in loop-back: the handshake's word is on the DMA's side only in
+    // the clock of its acknowledge; the memory write follows, the half ends when it is done.
+    {"one word received into memory",
+     {{0, 0, 0, 4}, {1, kRx0, kPeriph, 0}, {2, kRx0, kAddr, kBuffer}, {3, kRx0, kCount, 1},
+      {4, kRx0, kControl, kRun | kInc}, {5, kUart0, 2, 0x23}, {10, kUart0, 4, 0x5A}}, 260,
+     {{"rx_count", "0=0 3=1 192=0"}, {"rx_active", "0=0 5=1 192=0"}, {"uart_word", "0=0 180=90 181=0"}, {"ram", "0=8721 189=90"}}},
 };
 
 TEST(DmaTiming, EdgeCasesChangeOnTheirClock) {
@@ -97,10 +104,21 @@ TEST(DmaTiming, EdgeCasesChangeOnTheirClock) {
         tr.probe("line", [&] { return (a.irq_lines & 0x80) != 0; });
         tr.probe("hold", [&] { return a.uart[0].uart_tx_hold; });
         tr.probe("reads", [&] { return a.dma_mem_req; });
+        tr.probe("rx_count", [&] { return a.dma_rx[0].count; });
+        tr.probe("rx_active", [&] { return a.dma_rx[0].active; });
+        tr.probe("uart_word", [&] { return a.uart_dma_rdata[0]; });
+        tr.probe("ram", [&] {
+            const IData i = (kBuffer & 0x3FFFFF) / 4;
+            return IData{b.s->sim.ram_lane[0][i]} | IData{b.s->sim.ram_lane[1][i]} << 8;
+        });
         int edge = -1;
         b.after_rise = [&] { tr.sample(++edge); };
         for (const DmaWrite& w : c.script) {
             while (edge + 1 < w.edge) b.cycle();
+            if (w.half == kUart0) {
+                b.uartWrite(0, w.index, w.value);
+                continue;
+            }
             a.apb_paddr = kDma + w.half + 4 * w.index;
             a.apb_pwrite = 1;
             a.apb_pwdata = w.value;

@@ -64,10 +64,12 @@ const UartCase kCases[] = {
      {{0, kTxData, 0xFF}, {190, kTxData, 0x00}}, 300,
      {{"txd", "0=1 5=0 21=1 195=0"}, {"state", "0=0 4=1 20=2 148=4 164=9 194=1 210=2"}}},
     // Loopback at divisor 1: the receiver takes the transmitter's frame; the word, the full bit
-    // and flag 0 arrive together; a read of the data register empties it at its edge.
+    // and flag 0 arrive together, the request one edge later, interrupt line 1 one after that; a
+    // read of the data register empties it at its edge.
     {"loopback receive", {{kBitRate, 1}, {kControl, kTxEn | kRxEn | kLoopback}, {kIrqEnable, 1}},
      {{0, kTxData, 0xA5}, {200, kRxData | kRead, 0}}, 210,
-     {{"full", "0=0 164=1 201=0"}, {"rxdata", "0=0 164=165"}, {"flags", "0=0 164=1"}}},
+     {{"full", "0=0 164=1 201=0"}, {"rxdata", "0=0 164=165"}, {"flags", "0=0 164=1"}, {"request", "0=0 165=1"},
+      {"line", "0=0 166=1"}}},
     // Flag 2 with its enable and an idle transmitter is set again at every edge: a write of 1
     // clears it for one edge only.
     {"transmit-empty flag is a level", {{kControl, kTxEn}, {kIrqEnable, 4}}, {{0, kIrqFlags, 4}}, 8,
@@ -116,6 +118,8 @@ TEST(UartTiming, EdgeCasesChangeOnTheirClock) {
         tr.probe("flags", [&] { return u.uart_irq_flag; });
         tr.probe("state", [&] { return u.uart_tx_state; });
         tr.probe("rxstate", [&] { return u.uart_rx_state; });
+        tr.probe("request", [&] { return b.apb.uart_irq_vec & 1; });
+        tr.probe("line", [&] { return (b.apb.irq_lines & 0x1) != 0; });  // stored mask bit 0: line 1
         int edge = -1;
         b.after_rise = [&] { tr.sample(++edge); };
         for (const Write& w : c.script) {
