@@ -13,6 +13,7 @@ namespace {
 
 constexpr IData kDma = 0x8000;
 constexpr IData kTx0 = 0x20, kRx0 = 0x80;  // channel 0's halves
+constexpr IData kTx2 = 0x60;               // channel 2's transmit half
 constexpr IData kUart0 = 0x10000;  // not a DMA half: a write of UART 0's register `index` over the bus
 constexpr unsigned kStatus = 0, kControl = 1, kPeriph = 2, kAddr = 3, kNextAddr = 4, kCount = 5, kNextCount = 6,
                    kIrqEnable = 7;
@@ -79,6 +80,12 @@ const DmaCase kCases[] = {
       {4, kTx0, kNextAddr, kBuffer}, {5, kTx0, kNextCount, 2}, {6, kTx0, kControl, kRun | kRepeat | kInc}},
      900,
      {{"next", "0=0 5=2"}, {"active", "0=0 7=1"}}},
+    // The controller is at rest (what the debugger waits for) only while every channel's engine is
+    // in its idle state: channel 2's transmit half on two words, busy while it reads and hands over.
+    {"channel 2 keeps the controller busy",
+     {{0, 0, 0, 1}, {1, kTx2, kPeriph, 0}, {2, kTx2, kAddr, kBuffer}, {3, kTx2, kCount, 2}, {4, kTx2, kControl, kRun | kInc}},
+     300,
+     {{"idle", "0=1 7=0 21=1 22=0 34=1 37=0 40=1"}, {"tx2_count", "0=0 3=2 23=1 36=0"}}},
     // A receive half from UART 0 in loop-back: the handshake's word is on the DMA's side only in
     // the clock of its acknowledge; the memory write follows, the half ends when it is done.
     {"one word received into memory",
@@ -105,6 +112,8 @@ TEST(DmaTiming, EdgeCasesChangeOnTheirClock) {
         tr.probe("hold", [&] { return a.uart[0].uart_tx_hold; });
         tr.probe("reads", [&] { return a.dma_mem_req; });
         tr.probe("rx_count", [&] { return a.dma_rx[0].count; });
+        tr.probe("idle", [&] { return a.dma_idle; });
+        tr.probe("tx2_count", [&] { return a.dma_tx[2].count; });
         tr.probe("rx_active", [&] { return a.dma_rx[0].active; });
         tr.probe("uart_word", [&] { return a.uart_dma_rdata[0]; });
         tr.probe("ram", [&] {
