@@ -15,6 +15,7 @@ constexpr IData kDma = 0x8000;
 constexpr IData kTx0 = 0x20, kRx0 = 0x80;  // channel 0's halves
 constexpr IData kTx2 = 0x60;               // channel 2's transmit half
 constexpr IData kUart0 = 0x10000;  // not a DMA half: a write of UART 0's register `index` over the bus
+constexpr IData kFreezeOn = 0x20000, kFreezeOff = 0x30000;  // not a write: the debugger's freeze raised, lowered
 constexpr unsigned kStatus = 0, kControl = 1, kPeriph = 2, kAddr = 3, kNextAddr = 4, kCount = 5, kNextCount = 6,
                    kIrqEnable = 7;
 constexpr IData kRun = 1, kRepeat = 2, kInc = 8, kBytes = 0x10;
@@ -86,6 +87,17 @@ const DmaCase kCases[] = {
      {{0, 0, 0, 1}, {1, kTx2, kPeriph, 0}, {2, kTx2, kAddr, kBuffer}, {3, kTx2, kCount, 2}, {4, kTx2, kControl, kRun | kInc}},
      300,
      {{"idle", "0=1 7=0 21=1 22=0 34=1 37=0 40=1"}, {"tx2_count", "0=0 3=2 23=1 36=0"}}},
+    // The debugger's freeze with control bit 31: the transmit half parks between items (the UART
+    // goes on sending what it holds) and resumes where it stopped when the freeze ends; without
+    // bit 31 the freeze changes nothing.
+    {"freeze parks the transmit half",
+     {{0, 0, 0, 0x80000001u}, {1, kTx0, kPeriph, 0}, {2, kTx0, kAddr, kBuffer}, {3, kTx0, kCount, 4},
+      {4, kTx0, kControl, kRun | kInc}, {60, kFreezeOn, 0, 0}, {400, kFreezeOff, 0, 0}}, 900,
+     {{"count", "0=0 3=4 23=3 36=2 403=1 412=0"}, {"active", "0=0 5=1 412=0"}, {"hold", "0=0 28=17 41=85 408=153 417=221"}}},
+    {"freeze without bit 31",
+     {{0, 0, 0, 5}, {1, kTx0, kPeriph, 0}, {2, kTx0, kAddr, kBuffer}, {3, kTx0, kCount, 4},
+      {4, kTx0, kControl, kRun | kInc}, {60, kFreezeOn, 0, 0}, {400, kFreezeOff, 0, 0}}, 700,
+     {{"count", "0=0 3=4 23=3 36=2 195=1 358=0"}}},
     // A receive half from UART 0 in loop-back: the handshake's word is on the DMA's side only in
     // the clock of its acknowledge; the memory write follows, the half ends when it is done.
     {"one word received into memory",
@@ -124,6 +136,11 @@ TEST(DmaTiming, EdgeCasesChangeOnTheirClock) {
         b.after_rise = [&] { tr.sample(++edge); };
         for (const DmaWrite& w : c.script) {
             while (edge + 1 < w.edge) b.cycle();
+            if (w.half == kFreezeOn || w.half == kFreezeOff) {
+                b.s->core.ocd_freeze = w.half == kFreezeOn;
+                vt_layer::invalidate(b.s->layer);  // set outside the pass
+                continue;
+            }
             if (w.half == kUart0) {
                 b.uartWrite(0, w.index, w.value);
                 continue;
