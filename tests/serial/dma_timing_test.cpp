@@ -14,7 +14,7 @@ namespace {
 constexpr IData kDma = 0x8000;
 constexpr IData kTx0 = 0x20, kRx0 = 0x80;  // channel 0's halves
 constexpr IData kTx2 = 0x60;               // channel 2's transmit half
-constexpr IData kUart0 = 0x10000;  // not a DMA half: a write of UART 0's register `index` over the bus
+constexpr IData kUart0 = 0x10000;  // not a DMA half: a write of UART (half - kUart0)'s register `index` over the bus
 constexpr IData kFreezeOn = 0x20000, kFreezeOff = 0x30000;  // not a write: the debugger's freeze raised, lowered
 constexpr unsigned kStatus = 0, kControl = 1, kPeriph = 2, kAddr = 3, kNextAddr = 4, kCount = 5, kNextCount = 6,
                    kIrqEnable = 7;
@@ -98,6 +98,17 @@ const DmaCase kCases[] = {
      {{0, 0, 0, 5}, {1, kTx0, kPeriph, 0}, {2, kTx0, kAddr, kBuffer}, {3, kTx0, kCount, 4},
       {4, kTx0, kControl, kRun | kInc}, {60, kFreezeOn, 0, 0}, {400, kFreezeOff, 0, 0}}, 700,
      {{"count", "0=0 3=4 23=3 36=2 195=1 358=0"}}},
+    // With bit 31 and all three transmit halves working (to UARTs 0, 1 and 2), the controller is at
+    // rest during the freeze once every half has parked, and busy again when they resume.
+    {"every half parked is rest",
+     {{0, kUart0 + 1, 1, 1}, {5, kUart0 + 1, 2, 1}, {10, kUart0 + 2, 1, 1}, {15, kUart0 + 2, 2, 1},
+      {20, 0, 0, 0x80000001u},
+      {21, kTx0, kPeriph, 0}, {22, kTx0, kAddr, kBuffer}, {23, kTx0, kCount, 2}, {24, kTx0, kControl, kRun | kInc},
+      {25, kTx0 + 0x20, kPeriph, 1}, {26, kTx0 + 0x20, kAddr, kBuffer}, {27, kTx0 + 0x20, kCount, 2},
+      {28, kTx0 + 0x20, kControl, kRun | kInc},
+      {29, kTx2, kPeriph, 2}, {30, kTx2, kAddr, kBuffer}, {31, kTx2, kCount, 2}, {32, kTx2, kControl, kRun | kInc},
+      {36, kFreezeOn, 0, 0}, {150, kFreezeOff, 0, 0}}, 260,
+     {{"idle", "0=1 21=0 42=1 151=0"}, {"count", "0=0 23=2 153=1 166=0"}, {"tx2_count", "0=0 31=2 192=1 218=0"}}},
     // A receive half from UART 0 in loop-back: the handshake's word is on the DMA's side only in
     // the clock of its acknowledge; the memory write follows, the half ends when it is done.
     {"one word received into memory",
@@ -141,8 +152,8 @@ TEST(DmaTiming, EdgeCasesChangeOnTheirClock) {
                 vt_layer::invalidate(b.s->layer);  // set outside the pass
                 continue;
             }
-            if (w.half == kUart0) {
-                b.uartWrite(0, w.index, w.value);
+            if (w.half >= kUart0 && w.half < kUart0 + 3) {
+                b.uartWrite(static_cast<int>(w.half - kUart0), w.index, w.value);
                 continue;
             }
             a.apb_paddr = kDma + w.half + 4 * w.index;
