@@ -1,6 +1,7 @@
 // Per-hart lanes of the hazards and issue blocks: the fetch advance (id_step) against each hart's
 // start-up sequence (with the hart allowed to run and every stage free, the fetch advances only
-// once the sequence has reached 0, hart by hart), and the FPU request words' packing.
+// once the sequence has reached 0, hart by hart), the FPU request words' packing, the debugger's
+// read indices in the bank read ports.
 #include "fixture.h"
 
 namespace {
@@ -42,6 +43,33 @@ TEST_F(HartLanesTest, FpuRequestWordsReachTheirFpuAndTheirPlaceInTheVector) {
             for (int j = 0; j < 4; ++j)
                 EXPECT_EQ(c.fpu_req_op[j / 2][j % 2], j == k ? word : 0u) << "hart " << k << " bit " << b << ", FPU word of hart " << j;
             EXPECT_EQ(c.fpu_op_vec, word << (7 * k)) << "hart " << k << " bit " << b;
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The debugger's register read takes over the read indices of the bank it selects: the A ports
+// take its register index, the B ports the index in its port address, every bit of both.
+TEST_F(HartLanesTest, DebuggerReadIndicesReachTheSelectedBankWhole) {
+    Core& c = core();
+    for (int k = 0; k < 4; ++k) {
+        c.id_instr[k] = 0;
+        c.rf_rd_index_a[k] = 0;
+        c.rf_rd_index_b[k] = 0;
+    }
+    c.ocd_active = 1;
+    for (unsigned bank = 0; bank < 4; ++bank) {
+        for (IData index : {1u, 11u, 21u, 31u}) {
+            c.ocd_bsel_rf = static_cast<CData>(1u << bank);
+            c.ocd_rf_index_d = static_cast<CData>(index);
+            c.ocd_port_addr = ((index + 2) & 0x1Fu) << 2;
+            Core::_combo__core__hazards_bus_arbiter(syms());
+            const unsigned shift = 5 * bank;
+            EXPECT_EQ((c.bank_rf_rd_index[0] >> shift) & 0x1F, index) << "bank " << bank << ", A index " << index;
+            EXPECT_EQ((c.bank_rf_rd_index[1] >> shift) & 0x1F, (index + 2) & 0x1Fu) << "bank " << bank << ", B index";
         }
     }
 }
