@@ -64,6 +64,12 @@ const IrqCase kCases[] = {
     {"the lower source is held in the claim register", {{0x8008, 2}, {0x8014, 3}, {kEnable, (1u << 2) | (1u << 5)}},
      {lines(0, 1u << 5), claim(4), lines(5, (1u << 2) | (1u << 5)), write(7, kHart, kClaim, 5)}, 16,
      {{"cand", "0=5 5=0 8=2 9=5"}, {"claim_id", "0=0 3=5 4=0 11=2"}, {"current", "0=0 4=5 8=0"}}},
+    // A higher-priority source already pending when the first is claimed: the claim empties the
+    // later stages for one edge, then the second ID goes through them and reaches the claim register
+    // (a preemption).
+    {"a second source right behind a claim", {{0x8024, 1}, {0x8010, 3}, {kEnable, (1u << 9) | (1u << 4)}},
+     {lines(0, 1u << 9), claim(4), lines(4, 1u << 4), lines(6, 0)}, 14,
+     {{"cand", "0=9 4=4"}, {"q1", "0=0 1=9 5=0 6=4"}, {"q2", "0=0 2=9 5=0 7=4"}, {"claim_id", "0=0 3=9 4=0 8=4"}, {"line", "0=0 3=1 4=0 8=1"}, {"current", "0=0 4=9"}}},
     // Hart 0 sends to hart 1 (the write presented before edge 0): the sender mask three edges after
     // the latching edge, source 15 pending one edge later, the line three after that; the
     // acknowledge clears the mask an edge after it is applied.
