@@ -70,6 +70,11 @@ const IrqCase kCases[] = {
     {"a second source right behind a claim", {{0x8024, 1}, {0x8010, 3}, {kEnable, (1u << 9) | (1u << 4)}},
      {lines(0, 1u << 9), claim(4), lines(4, 1u << 4), lines(6, 0)}, 14,
      {{"cand", "0=9 4=4"}, {"q1", "0=0 1=9 5=0 6=4"}, {"q2", "0=0 2=9 5=0 7=4"}, {"claim_id", "0=0 3=9 4=0 8=4"}, {"line", "0=0 3=1 4=0 8=1"}, {"current", "0=0 4=9"}}},
+    // A source of the same priority as the one in service is not eligible: it pends but never
+    // reaches the claim register until the first is completed.
+    {"equal priority does not preempt", {{0x800C, 2}, {0x8014, 2}, {kEnable, (1u << 3) | (1u << 5)}},
+     {lines(0, 1u << 3), claim(4), lines(4, 1u << 5), write(10, kHart, kClaim, 3)}, 18,
+     {{"pending", "0=8 4=32"}, {"claim_id", "0=0 3=3 4=0 14=5"}, {"line", "0=0 3=1 4=0 14=1"}, {"current", "0=0 4=3 11=0"}}},
     // Hart 0 sends to hart 1 (the write presented before edge 0): the sender mask three edges after
     // the latching edge, source 15 pending one edge later, the line three after that; the
     // acknowledge clears the mask an edge after it is applied.
@@ -120,6 +125,21 @@ TEST(IrqTiming, EdgeCasesChangeOnTheirClock) {
             tr.sample(e);
         }
         for (const auto& [probe, want] : c.expect) EXPECT_EQ(tr.of(probe), want) << c.name << ": " << probe;
+    }
+}
+
+// The device-4 block's interrupt lines (the copy the post stage loads) become sources 1 to 15 of
+// each hart's context at the next edge, every bit of every hart in its place.
+TEST(IrqTiming, DeviceFourLinesBecomeTheirHartsSourcesAtTheNextEdge) {
+    Chip chip;
+    auto& core = chip.core;
+    for (unsigned k = 0; k < 4; ++k) {
+        for (unsigned b = 0; b < 15; ++b) {
+            for (unsigned j = 0; j < 4; ++j) core.dev4_irq_copy[j] = j == k ? static_cast<SData>(1u << b) : 0;
+            chip.edge();
+            for (unsigned j = 0; j < 4; ++j)
+                EXPECT_EQ(core.dev4_irq_src[j], j == k ? 2u << b : 0u) << "hart " << k << " line " << b << ", context " << j;
+        }
     }
 }
 
