@@ -1,7 +1,7 @@
 // Per-hart lanes of the hazards and issue blocks: the fetch advance (id_step) against each hart's
 // start-up sequence (with the hart allowed to run and every stage free, the fetch advances only
 // once the sequence has reached 0, hart by hart), the FPU request words' packing, the debugger's
-// read indices in the bank read ports.
+// read indices in the bank read ports, the memory stage's issue vector.
 #include "fixture.h"
 
 namespace {
@@ -70,6 +70,36 @@ TEST_F(HartLanesTest, DebuggerReadIndicesReachTheSelectedBankWhole) {
             const unsigned shift = 5 * bank;
             EXPECT_EQ((c.bank_rf_rd_index[0] >> shift) & 0x1F, index) << "bank " << bank << ", A index " << index;
             EXPECT_EQ((c.bank_rf_rd_index[1] >> shift) & 0x1F, (index + 2) & 0x1Fu) << "bank " << bank << ", B index";
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The memory stage's issue vector: bit k when hart k's load or store (not a CSR access) goes from
+// execute into the memory stage, formed in the same evaluation as the hand-over.
+TEST_F(HartLanesTest, IssueVectorMarksTheHartWhoseAccessMovesOn) {
+    Core& c = core();
+    struct Case {
+        const char* what;
+        CData load, store, csr;
+        bool issues;
+    };
+    const Case cases[] = {
+        {"load", 2, 0, 0, true}, {"store", 0, 1, 0, true}, {"CSR access", 2, 0, 1, false}, {"no access", 0, 0, 0, false}};
+    for (const Case& t : cases) {
+        for (int k = 0; k < 4; ++k) {
+            for (int j = 0; j < 4; ++j) {
+                c.commit_gate_q[j] = c.mem_stage_load[j] = 1;
+                c.ex_rs1_ready[j] = c.ex_rs2_ready[j] = c.ex_frs1_ready[j] = c.ex_frs2_ready[j] = c.ex_frs3_ready[j] = 1;
+                c.ex_load_type[j] = j == k ? t.load : 0;
+                c.ex_store_type[j] = j == k ? t.store : 0;
+                c.ex_csr[j] = j == k ? t.csr : 0;
+            }
+            Core::_combo__core__hazards_bus_arbiter(syms());
+            EXPECT_EQ(c.mem_issue_vec, t.issues ? 1u << k : 0u) << t.what << ", hart " << k;
         }
     }
 }
