@@ -109,6 +109,13 @@ const DmaCase kCases[] = {
       {29, kTx2, kPeriph, 2}, {30, kTx2, kAddr, kBuffer}, {31, kTx2, kCount, 2}, {32, kTx2, kControl, kRun | kInc},
       {36, kFreezeOn, 0, 0}, {150, kFreezeOff, 0, 0}}, 260,
      {{"idle", "0=1 21=0 42=1 151=0"}, {"count", "0=0 23=2 153=1 166=0"}, {"tx2_count", "0=0 31=2 192=1 218=0"}}},
+    // A transmit read answered with an error stops the half at once (status bit 4, the count kept);
+    // started again on a good buffer it hands its word over as from the start.
+    {"restart after a memory error",
+     {{0, 0, 0, 1}, {1, kTx0, kPeriph, 0}, {2, kTx0, kAddr, 0x40400000}, {3, kTx0, kCount, 2},
+      {4, kTx0, kControl, kRun | kInc}, {40, kTx0, kControl, kInc}, {41, kTx0, kAddr, kBuffer},
+      {42, kTx0, kCount, 1}, {43, kTx0, kControl, kRun | kInc}}, 120,
+     {{"count", "0=0 3=2 42=1 60=0"}, {"active", "0=0 5=1 20=0 44=1 60=0"}, {"hold", "0=0 65=17"}, {"error", "0=0 19=1"}}},
     // A receive half from UART 0 in loop-back: the handshake's word is on the DMA's side only in
     // the clock of its acknowledge; the memory write follows, the half ends when it is done.
     {"one word received into memory",
@@ -135,6 +142,7 @@ TEST(DmaTiming, EdgeCasesChangeOnTheirClock) {
         tr.probe("hold", [&] { return a.uart[0].uart_tx_hold; });
         tr.probe("reads", [&] { return a.dma_mem_req; });
         tr.probe("rx_count", [&] { return a.dma_rx[0].count; });
+        tr.probe("error", [&] { return a.dma_tx[0].mem_error; });
         tr.probe("idle", [&] { return a.dma_idle; });
         tr.probe("tx2_count", [&] { return a.dma_tx[2].count; });
         tr.probe("rx_active", [&] { return a.dma_rx[0].active; });
