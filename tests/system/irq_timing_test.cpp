@@ -4,6 +4,7 @@
 // the ID in service) changes.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "fixture.h"
@@ -125,6 +126,26 @@ TEST(IrqTiming, EdgeCasesChangeOnTheirClock) {
             tr.sample(e);
         }
         for (const auto& [probe, want] : c.expect) EXPECT_EQ(tr.of(probe), want) << c.name << ": " << probe;
+    }
+}
+
+// Each hart's send reaches the target's sender mask as its own bit, three edges after the edge
+// that latches the write.
+TEST(IrqTiming, EverySenderHasItsOwnBit) {
+    for (unsigned sender = 0; sender < 4; ++sender) {
+        Chip chip;
+        auto& core = chip.core;
+        core.irq_bus_wr = static_cast<CData>(1u << sender);
+        core.irq_bus_addr[sender] = kDev3 + 0x8204;
+        core.irq_bus_wdata[sender] = 0x2;  // to hart 1
+        TimingTrace tr;
+        tr.probe("senders", [&] { return core.ipi_senders[kHart]; });
+        for (int e = 0; e < 6; ++e) {
+            chip.edge();
+            core.irq_bus_wr = 0;
+            tr.sample(e);
+        }
+        EXPECT_EQ(tr.of("senders"), "0=0 3=" + std::to_string(1u << sender)) << "sender " << sender;
     }
 }
 
