@@ -78,6 +78,10 @@ const UartCase kCases[] = {
     {"7 bits, most significant first", {{kBitRate, 1}, {kControl, kTxEn}, {kFormat, 0x2 | (1 << 2)}},
      {{0, kTxData, 0x155}}, 160,
      {{"txd", "0=1 5=0 21=1 37=0 53=1 69=0 85=1 101=0 117=1"}}},
+    // The same with 0x12, whose bits are no pattern: 0010010.
+    {"7 bits of 0x12, most significant first", {{kBitRate, 1}, {kControl, kTxEn}, {kFormat, 0x2 | (1 << 2)}},
+     {{0, kTxData, 0x12}}, 160,
+     {{"txd", "0=1 5=0 53=1 69=0 101=1 117=0 133=1"}}},
     // The receiver at divisor 1 (8N1), the line driven from edge 20 on (right after the enable the
     // synchroniser stages still hold 0: a false start at edge 1, rejected at 11). A low pulse of 6
     // clocks delivers nothing, one of 10 clocks followed by a high line delivers 0xFF.
