@@ -10,6 +10,8 @@
 // The serial slaves' register ports are not called: they stay idle and ready.
 #pragma once
 
+#include <functional>
+
 #include "Vtestbench.h"
 #include "Vtestbench__Syms.h"
 
@@ -24,6 +26,7 @@ struct ApbBench {
     IData prdata = 0;  // the last transfer's read data and error flag
     CData pslverr = 0;
     bool pad_loop = true;
+    std::function<void()> after_edge;  // runs at the end of every edge() (a timing trace's sample)
 
     ApbBench() {
         top.eval();  // time-zero settle and the reset branches
@@ -97,9 +100,21 @@ struct ApbBench {
         top.gpio_out = apb0.gpio_out;
         top.gpio_oe = apb0.gpio_oe;
         if (pad_loop) top.gpio_in = (apb0.gpio_oe & apb0.gpio_out) | (apb0.gpio_pad_cfg2 & ~apb0.gpio_oe);
+        if (after_edge) after_edge();
     }
     void edges(int n) {
         for (int i = 0; i < n; ++i) edge();
+    }
+
+    // Sets up one register access on a slave's own access strobe for the next edge, the bridge's
+    // part played: address, data and direction on the bus, the strobe 1 (the access-strobe block
+    // clears it again at that edge).
+    void strobe_access(CData& strobe, IData addr, bool write, IData data) {
+        apb0.apb_paddr = addr;
+        apb0.apb_pwrite = write;
+        apb0.apb_pwdata = data;
+        strobe = 1;
+        vt_layer::invalidate(s->layer);  // written outside the pass
     }
 
     // One rising edge of clk, the bus side alone.

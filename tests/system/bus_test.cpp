@@ -71,6 +71,29 @@ TEST(SystemBus, ReadAndWriteTimingAndErrors) {
     }
 }
 
+// The port a transaction goes to: the RAM port for addresses 0x40000000-0x7FFFFFFF, the ROM port
+// (which answers an error past its 4 MiB) for every other address.
+TEST(SystemBus, AddressesChooseThePortByTheirTopNibble) {
+    struct Case {
+        IData addr;
+        bool ram;
+    };
+    const Case cases[] = {{0x3FFFFFFC, false}, {0x40000000, true}, {0x7FFFFFFC, true},
+                          {0x80000000, false}, {0xC0000000, false}, {0xF0000000, false}};
+    for (const Case& c : cases) {
+        Chip chip;
+        chip.submit(1, single_read(c.addr));
+        bool rom = false, ram = false;
+        for (int i = 0; i < 12; ++i) {
+            chip.edge();
+            rom |= chip.core.rom_rd_req != 0;
+            ram |= chip.core.ram_rd_req != 0;
+        }
+        EXPECT_EQ(ram, c.ram) << std::hex << c.addr;
+        EXPECT_EQ(rom, !c.ram) << std::hex << c.addr;
+    }
+}
+
 TEST(SystemBus, BurstReadReturnsOneWordPerClockTwoClocksAfterItsAddress) {
     Chip chip;
     for (IData i = 0; i < 16; ++i) chip.ram[0x100 + i] = 0x5000 + i;

@@ -2,6 +2,7 @@
 // master. Transfers programmed through the registers run in firmware (tests/firmware).
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "apb/apb_bench.h"
@@ -179,6 +180,30 @@ TEST(DmaMemorySide, QueuedWritesWaitWhileTheReceiveSideIsDisabled) {
     EXPECT_EQ(a.dma_wr_be, 0x3);
     EXPECT_EQ(a.dma_wr_addr, 0x40000100u);
     EXPECT_EQ(a.dma_mem_state, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A write to an index the register map does not list (the information word, the gap before the
+// transmit halves, the eight words after the receive halves) changes no register: the halves, and
+// the state that follows them, equal those of a model that wrote 0 to the same index.
+TEST(DmaRegisters, WritesToUnlistedIndicesChangeNothing) {
+    for (unsigned index : {0x02u, 0x03u, 0x07u, 0x38u, 0x3Bu, 0x3Fu}) {
+        ApbBench ones, zeros;
+        ones.write(dma(index), 0xFFFFFFFF);
+        zeros.write(dma(index), 0);
+        // The six halves and the bytes after them where a seventh would lie, as bytes of the peripheral set.
+        const auto* a = reinterpret_cast<const unsigned char*>(&ones.apb0);
+        const auto* z = reinterpret_cast<const unsigned char*>(&zeros.apb0);
+        const size_t from = static_cast<size_t>(reinterpret_cast<const unsigned char*>(&ones.apb0.dma_tx[0]) - a);
+        const size_t span = 7 * sizeof(DmaHalf);
+        ASSERT_LE(from + span, sizeof ones.apb0);
+        EXPECT_EQ(std::memcmp(a + from, z + from, span), 0) << "index 0x" << std::hex << index;
+        EXPECT_EQ(ones.read(dma(0x00)), zeros.read(dma(0x00))) << "index 0x" << std::hex << index;
+        EXPECT_EQ(ones.read(dma(0x01)), zeros.read(dma(0x01))) << "index 0x" << std::hex << index;
+    }
 }
 
 }  // namespace

@@ -96,6 +96,11 @@ TEST_F(CsrFixture, WriteRules) {
             if (k != kHart) { EXPECT_EQ(read(k, kMstatus), 0x3800u) << r.what << ", hart " << k; }
         }
     }
+    // The guarded write sets the bypass again as well as clearing it.
+    reset();
+    write(kHart, kCacheBypass, guarded | 0);
+    write(kHart, kCacheBypass, guarded | 1);
+    EXPECT_EQ(read(kHart, kCacheBypass), 1u) << "cache bypass set again with the guard";
 }
 
 TEST_F(CsrFixture, FloatingPointOffFollowsFs) {

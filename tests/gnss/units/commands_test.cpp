@@ -49,6 +49,24 @@ const Case kCases[] = {
          EXPECT_EQ(g.rd_chan_mask, 0x08);
          EXPECT_EQ(g.rd_seq_idx, 0);
      }},
+    {"0x08c with a channel number of 8 or more keeps the read mask",
+     [](GnssUnitState& g) { g.rd_chan_mask = 0x20; g.chan_rec_w0[0] = 0x1234; },
+     {{0x08c, 8}}, 0x1234,
+     [](const GnssUnitState& g) {
+         EXPECT_EQ(g.rd_chan_mask, 0x20);
+         EXPECT_EQ(g.rd_seq_idx, 1);
+     }},
+    {"sequencer A's rate for channel 6 in group mode 1 reaches the pair 6 and 7",
+     [](GnssUnitState& g) {
+         g.seq_a_rate_wr = 1;
+         g.seq_a_auto_chan = 6;
+         g.chan_group_mode[6] = 1;
+         g.seq_a_rate_val = 0x777;
+     },
+     {{0x081}}, 0x02000000,
+     [](const GnssUnitState& g) {
+         for (int ch = 0; ch < 8; ++ch) EXPECT_EQ(g.chan_carrier_rate[ch], ch >= 6 ? 0x777u : 0u) << ch;
+     }},
     {"0x08e: streams 1, 4, 2, 3 of the unit's side", none, {{0x08e}}, 0, nothing},  // bytes set per unit below
     {"0x08b outside the side-B mask writes the parameter word and returns the snapshot",
      [](GnssUnitState& g) { g.chan_word_8b[0] = 0x1234; },

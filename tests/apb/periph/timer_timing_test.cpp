@@ -1,0 +1,213 @@
+// The timers' edge cases clock by clock: each case configures a timer over the bus, then drives the
+// timer's own access strobe with the register accesses of its script at fixed edges and states the
+// edge at which each register or line changes, so that a change one clock early or late fails.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "apb/apb_bench.h"
+#include "timing_trace.h"
+
+namespace {
+
+struct Access {
+    int edge;
+    IData offset;
+    bool write;
+    IData data;
+};
+
+struct TimerCase {
+    const char* name;
+    int timer;  // 0, 1: 32-bit timers; 2, 3: 16-bit timers
+    std::vector<std::pair<IData, IData>> setup;  // (offset, value) written over the bus first
+    std::vector<Access> script;                  // accesses at their edges, on the strobe
+    int freeze_from;                             // ocd_freeze raised before this edge (-1: never)
+    int edges;
+    TimingExpect expect;
+    bool capture_pin = false;  // 16-bit timer 0's channel 0 input on pin 20, driven by the script
+};
+
+// A script entry at this offset sets the capture pin's level to its data instead of an access.
+constexpr IData kPin = 0xFFFF;
+
+constexpr IData kCtl = 0x00, kPeriod = 0x04, kPeriodBuf = 0x08, kPrescale = 0x0C, kPrescaleBuf = 0x10,
+                kCount = 0x14, kIrqEn = 0x18, kStatus = 0x1C;
+
+// Control words: enable 1, down 2, commands in bits 3:2, mode in bits 5:4, up/down 0x100, freeze 1 << 31.
+constexpr IData kEn = 1, kDown = 2, kRestart = 1 << 2, kUpdate = 2 << 2, kSoftReset = 3 << 2, kCapture = 1 << 4,
+                kCompare = 2 << 4, kMode3 = 3 << 4, kTrig1 = 1 << 6, kUpDown = 0x100, kFreeze = 0x80000000u;
+
+const TimerCase kCases[] = {
+    // Period 0, counting up, prescaler 0: the counter stays 0, a reload event at every edge from
+    // the first tick on, the status set at every edge after it.
+    {"period 0 wraps at every edge", 1, {}, {{0, kCtl, true, kEn}}, -1, 6,
+     {{"count", "0=0"}, {"tick", "0=0 1=1"}, {"reload", "0=0 2=1"}, {"status", "0=0 3=1"}}},
+    // Period 5, prescaler 0: 0-5 and the wrap, 6 clocks a cycle; the status rises with the wrap.
+    {"period 5 prescaler 0", 1, {{kPeriod, 5}}, {{0, kCtl, true, kEn}}, -1, 16,
+     {{"count", "0=0 2=1 3=2 4=3 5=4 6=5 7=0 8=1 9=2 10=3 11=4 12=5 13=0 14=1 15=2"},
+      {"reload", "0=0 7=1 8=0 13=1 14=0"},
+      {"status", "0=0 7=1"}}},
+    // Prescaler 2: each value 3 clocks, the status one clock after reaching 5, two before the wrap.
+    {"period 5 prescaler 2", 1, {{kPeriod, 5}, {kPrescale, 2}}, {{0, kCtl, true, kEn}}, -1, 22,
+     {{"count", "0=0 4=1 7=2 10=3 13=4 16=5 19=0"}, {"status", "0=0 17=1"}, {"reload", "0=0 19=1 20=0"}}},
+    // Counting down from a restart with a pending period buffer: the counter starts at the buffered
+    // value and the buffer moves into the period at the next edge (the restart's reload event).
+    {"down from a restart with a pending buffer", 1, {{kPeriod, 3}, {kPeriodBuf, 6}},
+     {{0, kCtl, true, kEn | kDown | kRestart}}, -1, 10,
+     {{"count", "0=0 1=6 3=5 4=4 5=3 6=2 7=1 8=0 9=6"},
+      {"period", "0=3 2=6"},
+      {"ppend", "0=1 2=0"},
+      {"reload", "0=0 1=1 2=0 9=1"}}},
+    // The period buffer written while counting: taken over at the wrap's reload event, so the next
+    // cycle already ends at the new period.
+    {"period buffer taken over at the wrap", 1, {{kPeriod, 2}},
+     {{0, kCtl, true, kEn}, {2, kPeriodBuf, true, 4}}, -1, 14,
+     {{"count", "0=0 2=1 3=2 4=0 5=1 6=2 7=3 8=4 9=0 10=1 11=2 12=3 13=4"},
+      {"period", "0=2 5=4"},
+      {"ppend", "0=0 2=1 5=0"}}},
+    // The prescaler buffer: the new division starts after the wrap.
+    {"prescaler buffer taken over at the wrap", 1, {{kPeriod, 1}},
+     {{0, kCtl, true, kEn}, {1, kPrescaleBuf, true, 1}}, -1, 12,
+     {{"count", "0=0 2=1 3=0 4=1 5=0 7=1 9=0 11=1"}, {"prescale", "0=0 4=1"}}},
+    // The update command takes both buffers over at the next edge, without a wrap.
+    {"update command takes the buffers", 1, {{kPeriod, 9}, {kPeriodBuf, 7}, {kPrescaleBuf, 3}},
+     {{0, kCtl, true, kUpdate}}, -1, 4,
+     {{"period", "0=9 1=7"}, {"prescale", "0=0 1=3"}, {"ppend", "0=1 1=0"}}},
+    // A counter write in the clock of the wrap wins, and no reload event follows.
+    {"counter write at the wrap", 1, {{kPeriod, 3}},
+     {{0, kCtl, true, kEn}, {5, kCount, true, 9}}, -1, 9,
+     {{"count", "0=0 2=1 3=2 4=3 5=9 6=10 7=11 8=12"}, {"reload", "0=0"}}},
+    // Command 3 with the enable: enabled for one clock, then every register at its reset value
+    // again, the interrupt-line mask included.
+    {"soft reset with the enable", 1, {{kPeriod, 4}, {0x20, 0x8}},
+     {{0, kCtl, true, kEn | kSoftReset}}, -1, 4,
+     {{"en", "0=1 1=0"}, {"period", "0=4 1=0"}, {"mask", "0=4 1=256"}}},
+    // A read of the status in the clock a new end value is reached keeps it set; a later read
+    // clears it at its edge.
+    {"status read at a new end value", 1, {{kPeriod, 2}},
+     {{0, kCtl, true, kEn}, {4, kStatus, false, 0}, {6, kStatus, false, 0}}, -1, 9,
+     {{"count", "0=0 2=1 3=2 4=0 5=1 6=2 7=0 8=1"}, {"status", "0=0 4=1 6=0 7=1"}, {"prdata", "0=0 6=1 7=0"}}},
+    // A write of 1 to the status in that clock clears it.
+    {"status write at a new end value", 1, {{kPeriod, 2}},
+     {{0, kCtl, true, kEn}, {4, kStatus, true, 1}}, -1, 8,
+     {{"status", "0=0 7=1"}}},
+    // Disabling clears the status without a read.
+    {"disable clears the status", 1, {{kPeriod, 0}},
+     {{0, kCtl, true, kEn}, {5, kCtl, true, 0}}, -1, 8,
+     {{"status", "0=0 3=1 6=0"}, {"count", "0=0"}, {"en", "0=1 5=0"}}},
+    // The interrupt: flag with the status, the request one clock later, the line one after that.
+    {"interrupt flag, request and line", 1, {{kPeriod, 2}, {kIrqEn, 1}},
+     {{0, kCtl, true, kEn}, {8, kStatus, true, 1}}, -1, 12,
+     {{"status", "0=0 4=1 8=0 10=1"}, {"flag", "0=0 4=1 8=0 10=1"}, {"request", "0=0 5=1 9=0 11=1"},
+      {"line", "0=0 6=1 10=0"}}},
+    // Centre-aligned with period 4: 0 1 2 3 4 3 2 1 0 1; the status after reaching 4 and 0, the
+    // reload event at the turn at 0.
+    {"centre-aligned period 4", 0, {{kPeriod, 4}},
+     {{0, kCtl, true, kEn | kCompare | kUpDown | kRestart}}, -1, 14,
+     {{"count", "0=0 3=1 4=2 5=3 6=4 7=3 8=2 9=1 10=0 11=1 12=2 13=3"},
+      {"dir", "0=0 7=1 11=0"},
+      {"reload", "0=0 1=1 2=0 11=1 12=0"},
+      {"status", "0=0 7=1"}}},
+    // Freeze with the freeze bit: a tick already produced still steps once, then the count holds.
+    {"freeze stops the prescaler", 1, {{kPeriod, 100}},
+     {{0, kCtl, true, kEn | kFreeze}}, 4, 8,
+     {{"count", "0=0 2=1 3=2 4=3"}, {"tick", "0=0 1=1 4=0"}}},
+    // The 16-bit timers: the same rules at the other width (16-bit timer 0's line is 10).
+    {"16-bit timer 0 wraps and interrupts", 2, {{kPeriod, 1}, {kIrqEn, 1}},
+     {{0, kCtl, true, kEn}}, -1, 8,
+     {{"count", "0=0 2=1 3=0 4=1 5=0 6=1 7=0"}, {"status", "0=0 3=1"}, {"line", "0=0 5=1"}}},
+    {"16-bit counter wraps at 2^16", 3, {{kPeriod, 0xFFFF}},
+     {{0, kCount, true, 0xFFFE}, {1, kCtl, true, kEn}}, -1, 6,
+     {{"count", "0=65534 3=65535 4=0 5=1"}, {"reload", "0=0 4=1 5=0"}}},
+
+    // The channels. Capture on rising edges: A takes the count of the capture edge (three clocks
+    // of synchroniser and edge detection after the pin), the channel status with it; a second
+    // edge goes into B.
+    {"capture into A, then B", 2, {{0x2C, 1}, {kPeriod, 0xFFFF}},
+     {{0, kCtl, true, kEn | kCapture}, {10, kPin, false, 1}, {14, kPin, false, 0}, {20, kPin, false, 1}}, -1, 28,
+     {{"a", "0=0 13=11"}, {"b", "0=0 23=21"}, {"bpend", "0=0 23=1"}, {"chstat", "0=0 13=1"}}, true},
+    // Reading A of a full queue: at the next edge B moves into A and its pending flag clears.
+    {"reading A of a full queue", 2, {{0x2C, 1}, {kPeriod, 0xFFFF}},
+     {{0, kCtl, true, kEn | kCapture}, {10, kPin, false, 1}, {14, kPin, false, 0}, {20, kPin, false, 1},
+      {26, 0x30, false, 0}}, -1, 30,
+     {{"a", "0=0 13=11 27=21"}, {"bpend", "0=0 23=1 27=0"}}, true},
+    // Trigger mode 1 with period 3: the counter runs past the period; a rising edge captures the
+    // count of its capture edge and restarts the counter at that same edge (the prescaler with it),
+    // and the counter status is set.
+    {"trigger mode 1 restarts the counter", 2, {{0x2C, 1}, {kPeriod, 3}},
+     {{0, kCtl, true, kEn | kCapture | kTrig1}, {10, kPin, false, 1}}, -1, 18,
+     {{"count", "0=0 2=1 3=2 4=3 5=4 6=5 7=6 8=7 9=8 10=9 11=10 12=11 13=0 15=1 16=2 17=3"},
+      {"a", "0=0 13=11"}, {"status", "0=0 13=1"}}, true},
+    // Compare mode, period 4, A 2: after the first cycle's count 0 the output is high for counts 1
+    // and 2 and low for 3, 4 and 0, each level one clock after the count that causes it.
+    {"compare output", 0, {{0x2C, 1}, {0x30, 2}, {kPeriod, 4}},
+     {{0, kCtl, true, kEn | kCompare | kRestart}}, -1, 14,
+     {{"count", "0=0 3=1 4=2 5=3 6=4 7=0 8=1 9=2 10=3 11=4 12=0 13=1"},
+      {"out", "0=0 1=1 5=0 8=1 10=0 13=1"}}},
+    // A buffered compare value: B moves into A at the wrap's reload event (modes 0 and 2), never in
+    // mode 3; a read of B clears its pending flag.
+    {"B taken over at the wrap", 0, {{kPeriod, 2}}, {{0, kCtl, true, kEn}, {1, 0x34, true, 7}}, -1, 8,
+     {{"a", "0=0 5=7"}, {"bpend", "0=0 1=1 5=0"}}},
+    {"B kept in mode 3", 0, {{kPeriod, 2}}, {{0, kCtl, true, kEn | kMode3}, {1, 0x34, true, 7}}, -1, 8,
+     {{"a", "0=0"}, {"bpend", "0=0 1=1"}}},
+    {"B read clears its pending flag", 0, {{kPeriod, 50}}, {{0, kCtl, true, kEn}, {1, 0x34, true, 7}, {3, 0x34, false, 0}},
+     -1, 6, {{"bpend", "0=0 1=1 3=0"}, {"a", "0=0"}}},
+    // Disabled: the output follows the level register one edge after its write.
+    {"disabled output follows the level", 0, {}, {{0, 0x28, true, 0x4}}, -1, 4, {{"out", "0=0 1=1"}}},
+};
+
+TEST(TimerTiming, EdgeCasesChangeOnTheirClock) {
+    for (const TimerCase& c : kCases) {
+        ApbBench b;
+        const bool wide = c.timer < 2;
+        const int k = c.timer & 1;
+        const IData base = wide ? kTimer32Base[k] : kTimer16Base[k];
+        TimerRegs& t = wide ? b.apb0.timer32[k] : b.apb0.timer16[k];
+        CData& strobe = wide ? b.apb0.timer32_reg_strobe[k] : b.apb0.timer16_reg_strobe[k];
+        const CData& request = wide ? b.apb0.timer32_irq_vec : b.apb0.timer16_irq_vec;
+        const SData line = c.timer == 2 ? 0x200 : 0x100;
+        if (c.capture_pin) {
+            b.pad_loop = false;
+            b.top.gpio_in = 0;
+            b.write(kGpioBase + 0x68, 2u << 8);  // pin 20: alternate function 2
+        }
+        for (const auto& [offset, value] : c.setup) b.write(base + offset, value);
+        b.edges(2);
+
+        TimingTrace tr;
+        tr.probe("count", [&] { return t.count; });
+        tr.probe("tick", [&] { return t.tick; });
+        tr.probe("reload", [&] { return t.reload_evt; });
+        tr.probe("status", [&] { return t.status; });
+        tr.probe("flag", [&] { return t.irq_flag; });
+        tr.probe("request", [&] { return (request >> k) & 1; });
+        tr.probe("line", [&] { return (b.apb0.irq_lines & line) != 0; });
+        tr.probe("period", [&] { return t.period; });
+        tr.probe("ppend", [&] { return t.period_pend; });
+        tr.probe("prescale", [&] { return t.prescale; });
+        tr.probe("en", [&] { return t.en; });
+        tr.probe("dir", [&] { return t.count_dir; });
+        tr.probe("mask", [&] { return t.irq_mask; });
+        tr.probe("prdata", [&] { return t.prdata; });
+        tr.probe("a", [&] { return t.ch_a[0]; });
+        tr.probe("b", [&] { return t.ch_b[0]; });
+        tr.probe("bpend", [&] { return t.ch_b_pend & 1; });
+        tr.probe("chstat", [&] { return t.ch_status & 1; });
+        tr.probe("out", [&] { return t.ch_out & 1; });
+        for (int e = 0; e < c.edges; ++e) {
+            if (e == c.freeze_from) b.core.ocd_freeze = 1;
+            for (const Access& a : c.script) {
+                if (a.edge != e) continue;
+                if (a.offset == kPin) b.top.gpio_in = a.data << 20;
+                else b.strobe_access(strobe, base + a.offset, a.write, a.data);
+            }
+            vt_layer::invalidate(b.s->layer);  // inputs set outside the pass
+            b.edge();
+            tr.sample(e);
+        }
+        for (const auto& [probe, want] : c.expect) EXPECT_EQ(tr.of(probe), want) << c.name << ": " << probe;
+    }
+}
+
+}  // namespace

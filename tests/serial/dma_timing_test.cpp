@@ -1,0 +1,180 @@
+// The DMA controller's edge cases clock by clock, with UART 0 as its peripheral and the data RAM as
+// its memory: each case writes the DMA's registers on its own access strobe at fixed edges and
+// states the edge at which the half's registers, its interrupt line and the UART's holding register
+// change.
+#include <vector>
+
+#include "serial_bench.h"
+#include "timing_trace.h"
+
+using serial_test::SerialBench;
+
+namespace {
+
+constexpr IData kDma = 0x8000;
+constexpr IData kTx0 = 0x20, kRx0 = 0x80;  // channel 0's halves
+constexpr IData kTx2 = 0x60;               // channel 2's transmit half
+constexpr IData kUart0 = 0x10000;  // not a DMA half: a write of UART (half - kUart0)'s register `index` over the bus
+constexpr IData kFreezeOn = 0x20000, kFreezeOff = 0x30000;  // not a write: the debugger's freeze raised, lowered
+constexpr unsigned kStatus = 0, kControl = 1, kPeriph = 2, kAddr = 3, kNextAddr = 4, kCount = 5, kNextCount = 6,
+                   kIrqEnable = 7;
+constexpr IData kRun = 1, kRepeat = 2, kInc = 8, kBytes = 0x10;
+constexpr IData kBuffer = 0x40000100;  // in the data RAM
+
+struct DmaWrite {
+    int edge;
+    IData half;  // kTx0, kRx0, or 0 for the controller's own registers
+    unsigned index;
+    IData value;
+};
+
+struct DmaCase {
+    const char* name;
+    std::vector<DmaWrite> script;
+    int edges;
+    TimingExpect expect;
+};
+
+// The UART sends at divisor 1 (160 clocks a frame): the transmit half fills its holding register at
+// once, again as soon as the transmitter has taken the word, then once every frame.
+const DmaCase kCases[] = {
+    // Four words, word items, address increment: two reads from memory ahead, the count stepping
+    // 4, 3, 2, 1, 0 as each item is handed over, the half ending with the last one.
+    {"four words to the UART",
+     {{0, 0, 0, 1}, {1, kTx0, kPeriph, 0}, {2, kTx0, kAddr, kBuffer}, {3, kTx0, kCount, 4}, {4, kTx0, kControl, kRun | kInc}},
+     700,
+     {{"count", "0=0 3=4 23=3 36=2 195=1 358=0"},
+      {"active", "0=0 5=1 358=0"},
+      {"hold", "0=0 28=17 41=85 200=153 363=221"},
+      {"reads", "0=0 9=1 10=0 24=1 25=0 37=1 38=0 50=1 51=0"}}},
+    // Bytes: the four items of one memory word, bits 7:0 first.
+    {"four bytes of one word",
+     {{0, 0, 0, 1}, {1, kTx0, kPeriph, 0}, {2, kTx0, kAddr, kBuffer}, {3, kTx0, kCount, 4},
+      {4, kTx0, kControl, kRun | kInc | kBytes}},
+     700,
+     {{"hold", "0=0 28=17 37=34 200=51 363=68"}, {"count", "0=0 3=4 23=3 32=2 195=1 358=0"}}},
+    // A next count of 2 behind a count of 4: after the fourth item the half goes on at the next
+    // address (status bit 3), the next count reads 0, and after two more items it ends.
+    {"next buffer taken",
+     {{0, 0, 0, 1}, {1, kTx0, kPeriph, 0}, {2, kTx0, kAddr, kBuffer}, {3, kTx0, kCount, 4},
+      {4, kTx0, kNextAddr, kBuffer + 0x10}, {5, kTx0, kNextCount, 2}, {6, kTx0, kControl, kRun | kInc}},
+     1100,
+     {{"count", "0=0 3=4 25=3 38=2 197=1 360=2 523=1 686=0"},
+      {"next", "0=0 5=2 360=0"},
+      {"switched", "0=0 360=1"},
+      {"active", "0=0 7=1 686=0"}}},
+    // A start with a count of 0 leaves the half inactive; the count-0 and next-count-0 kinds are up
+    // at once and reach the interrupt line with their enables.
+    {"start with a count of 0",
+     {{0, 0, 0, 1}, {1, kTx0, kIrqEnable, 3}, {2, kTx0, kPeriph, 0}, {3, kTx0, kControl, kRun}}, 12,
+     {{"active", "0=0"}, {"flags", "0=0 4=3"}, {"line", "0=0 6=1"}}},
+    // A stop during a transfer: the half inactive at the edge after the write's, the remaining count
+    // kept.
+    {"stop during a transfer",
+     {{0, 0, 0, 1}, {1, kTx0, kPeriph, 0}, {2, kTx0, kAddr, kBuffer}, {3, kTx0, kCount, 4},
+      {4, kTx0, kControl, kRun | kInc}, {100, kTx0, kControl, kInc}},
+     300,
+     {{"active", "0=0 5=1 101=0"}, {"count", "0=0 3=4 23=3 36=2"}}},
+    // Repeat with a next count of 2: the next count keeps reading 2 and the half stays active.
+    {"repeat keeps the next count",
+     {{0, 0, 0, 1}, {1, kTx0, kPeriph, 0}, {2, kTx0, kAddr, kBuffer}, {3, kTx0, kCount, 1},
+      {4, kTx0, kNextAddr, kBuffer}, {5, kTx0, kNextCount, 2}, {6, kTx0, kControl, kRun | kRepeat | kInc}},
+     900,
+     {{"next", "0=0 5=2"}, {"active", "0=0 7=1"}}},
+    // The controller is at rest (what the debugger waits for) only while every channel's engine is
+    // in its idle state: channel 2's transmit half on two words, busy while it reads and hands over.
+    {"channel 2 keeps the controller busy",
+     {{0, 0, 0, 1}, {1, kTx2, kPeriph, 0}, {2, kTx2, kAddr, kBuffer}, {3, kTx2, kCount, 2}, {4, kTx2, kControl, kRun | kInc}},
+     300,
+     {{"idle", "0=1 7=0 21=1 22=0 34=1 37=0 40=1"}, {"tx2_count", "0=0 3=2 23=1 36=0"}}},
+    // The debugger's freeze with control bit 31: the transmit half parks between items (the UART
+    // goes on sending what it holds) and resumes where it stopped when the freeze ends; without
+    // bit 31 the freeze changes nothing.
+    {"freeze parks the transmit half",
+     {{0, 0, 0, 0x80000001u}, {1, kTx0, kPeriph, 0}, {2, kTx0, kAddr, kBuffer}, {3, kTx0, kCount, 4},
+      {4, kTx0, kControl, kRun | kInc}, {60, kFreezeOn, 0, 0}, {400, kFreezeOff, 0, 0}}, 900,
+     {{"count", "0=0 3=4 23=3 36=2 403=1 412=0"}, {"active", "0=0 5=1 412=0"}, {"hold", "0=0 28=17 41=85 408=153 417=221"}}},
+    {"freeze without bit 31",
+     {{0, 0, 0, 5}, {1, kTx0, kPeriph, 0}, {2, kTx0, kAddr, kBuffer}, {3, kTx0, kCount, 4},
+      {4, kTx0, kControl, kRun | kInc}, {60, kFreezeOn, 0, 0}, {400, kFreezeOff, 0, 0}}, 700,
+     {{"count", "0=0 3=4 23=3 36=2 195=1 358=0"}}},
+    // With bit 31 and all three transmit halves working (to UARTs 0, 1 and 2), the controller is at
+    // rest during the freeze once every half has parked, and busy again when they resume.
+    {"every half parked is rest",
+     {{0, kUart0 + 1, 1, 1}, {5, kUart0 + 1, 2, 1}, {10, kUart0 + 2, 1, 1}, {15, kUart0 + 2, 2, 1},
+      {20, 0, 0, 0x80000001u},
+      {21, kTx0, kPeriph, 0}, {22, kTx0, kAddr, kBuffer}, {23, kTx0, kCount, 2}, {24, kTx0, kControl, kRun | kInc},
+      {25, kTx0 + 0x20, kPeriph, 1}, {26, kTx0 + 0x20, kAddr, kBuffer}, {27, kTx0 + 0x20, kCount, 2},
+      {28, kTx0 + 0x20, kControl, kRun | kInc},
+      {29, kTx2, kPeriph, 2}, {30, kTx2, kAddr, kBuffer}, {31, kTx2, kCount, 2}, {32, kTx2, kControl, kRun | kInc},
+      {36, kFreezeOn, 0, 0}, {150, kFreezeOff, 0, 0}}, 260,
+     {{"idle", "0=1 21=0 42=1 151=0"}, {"count", "0=0 23=2 153=1 166=0"}, {"tx2_count", "0=0 31=2 192=1 218=0"}}},
+    // A transmit read answered with an error stops the half at once (status bit 4, the count kept);
+    // started again on a good buffer it hands its word over as from the start.
+    {"restart after a memory error",
+     {{0, 0, 0, 1}, {1, kTx0, kPeriph, 0}, {2, kTx0, kAddr, 0x40400000}, {3, kTx0, kCount, 2},
+      {4, kTx0, kControl, kRun | kInc}, {40, kTx0, kControl, kInc}, {41, kTx0, kAddr, kBuffer},
+      {42, kTx0, kCount, 1}, {43, kTx0, kControl, kRun | kInc}}, 120,
+     {{"count", "0=0 3=2 42=1 60=0"}, {"active", "0=0 5=1 20=0 44=1 60=0"}, {"hold", "0=0 65=17"}, {"error", "0=0 19=1"}}},
+    // A receive half from UART 0 in loop-back: the handshake's word is on the DMA's side only in
+    // the clock of its acknowledge; the memory write follows, the half ends when it is done.
+    {"one word received into memory",
+     {{0, 0, 0, 4}, {1, kRx0, kPeriph, 0}, {2, kRx0, kAddr, kBuffer}, {3, kRx0, kCount, 1},
+      {4, kRx0, kControl, kRun | kInc}, {5, kUart0, 2, 0x23}, {10, kUart0, 4, 0x5A}}, 260,
+     {{"rx_count", "0=0 3=1 192=0"}, {"rx_active", "0=0 5=1 192=0"}, {"uart_word", "0=0 180=90 181=0"}, {"ram", "0=8721 189=90"}}},
+};
+
+TEST(DmaTiming, EdgeCasesChangeOnTheirClock) {
+    for (const DmaCase& c : kCases) {
+        SerialBench b;
+        for (unsigned i = 0; i < 16; ++i)
+            b.s->sim.ram_lane[i & 3][(kBuffer & 0x3FFFFF) / 4 + i / 4] = static_cast<CData>(0x11 * (1 + (i & 3)) + 0x44 * (i / 4));
+        b.uartWrite(0, 1, 1);  // divisor 1
+        b.uartWrite(0, 2, 1);  // transmitter enabled
+        auto& a = b.apb;
+        TimingTrace tr;
+        tr.probe("count", [&] { return a.dma_tx[0].count; });
+        tr.probe("next", [&] { return a.dma_tx[0].next_count; });
+        tr.probe("active", [&] { return a.dma_tx[0].active; });
+        tr.probe("switched", [&] { return a.dma_tx[0].switched; });
+        tr.probe("flags", [&] { return a.dma_tx[0].flags; });
+        tr.probe("line", [&] { return (a.irq_lines & 0x80) != 0; });
+        tr.probe("hold", [&] { return a.uart[0].uart_tx_hold; });
+        tr.probe("reads", [&] { return a.dma_mem_req; });
+        tr.probe("rx_count", [&] { return a.dma_rx[0].count; });
+        tr.probe("error", [&] { return a.dma_tx[0].mem_error; });
+        tr.probe("idle", [&] { return a.dma_idle; });
+        tr.probe("tx2_count", [&] { return a.dma_tx[2].count; });
+        tr.probe("rx_active", [&] { return a.dma_rx[0].active; });
+        tr.probe("uart_word", [&] { return a.uart_dma_rdata[0]; });
+        tr.probe("ram", [&] {
+            const IData i = (kBuffer & 0x3FFFFF) / 4;
+            return IData{b.s->sim.ram_lane[0][i]} | IData{b.s->sim.ram_lane[1][i]} << 8;
+        });
+        int edge = -1;
+        b.after_rise = [&] { tr.sample(++edge); };
+        for (const DmaWrite& w : c.script) {
+            while (edge + 1 < w.edge) b.cycle();
+            if (w.half == kFreezeOn || w.half == kFreezeOff) {
+                b.s->core.ocd_freeze = w.half == kFreezeOn;
+                vt_layer::invalidate(b.s->layer);  // set outside the pass
+                continue;
+            }
+            if (w.half >= kUart0 && w.half < kUart0 + 3) {
+                b.uartWrite(static_cast<int>(w.half - kUart0), w.index, w.value);
+                continue;
+            }
+            a.apb_paddr = kDma + w.half + 4 * w.index;
+            a.apb_pwrite = 1;
+            a.apb_pwdata = w.value;
+            a.dma_reg_strobe = 1;
+            b.s->TOPp->eval();  // not a clock edge: the strobe seen by the next one
+            b.cycle();
+        }
+        while (edge + 1 < c.edges) b.cycle();
+        b.after_rise = nullptr;
+        for (const auto& [probe, want] : c.expect) EXPECT_EQ(tr.of(probe), want) << c.name << ": " << probe;
+    }
+}
+
+}  // namespace

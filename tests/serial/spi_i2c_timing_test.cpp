@@ -1,0 +1,126 @@
+// The SPI masters' and the I2C master's edge cases clock by clock: each case configures the block
+// over the bus, performs the register accesses of its script and states the rising edge (counted
+// from the script's start, every edge of the bus transfers included) at which the lines, status
+// bits and flags change.
+#include <functional>
+#include <vector>
+
+#include "serial_bench.h"
+#include "timing_trace.h"
+
+using serial_test::kI2cMasterBase;
+using serial_test::kSpiBase;
+using serial_test::SerialBench;
+
+namespace {
+
+struct BusStep {
+    int edge;  // the access starts once this many edges have passed
+    IData addr;
+    bool write;
+    IData value;
+};
+
+struct BusCase {
+    const char* name;
+    std::vector<std::pair<IData, IData>> setup;  // (address, value) written before the trace starts
+    std::vector<BusStep> script;
+    int edges;
+    TimingExpect expect;
+};
+
+void run_cases(const std::vector<BusCase>& cases, const std::function<void(SerialBench&, TimingTrace&)>& probes) {
+    for (const BusCase& c : cases) {
+        SerialBench b;
+        for (const auto& [addr, value] : c.setup) b.write(addr, value);
+        TimingTrace tr;
+        probes(b, tr);
+        int edge = -1;
+        b.after_rise = [&] { tr.sample(++edge); };
+        for (const BusStep& s : c.script) {
+            while (edge + 1 < s.edge) b.cycle();
+            if (s.write) b.write(s.addr, s.value);
+            else b.read(s.addr);
+        }
+        while (edge + 1 < c.edges) b.cycle();
+        b.after_rise = nullptr;
+        for (const auto& [probe, want] : c.expect) EXPECT_EQ(tr.of(probe), want) << c.name << ": " << probe;
+    }
+}
+
+IData spi(unsigned index) { return kSpiBase[1] + 4 * index; }
+constexpr unsigned kSpiStatus = 0, kSpiControl = 1, kSpiTx = 2, kSpiRx = 3;
+
+TEST(SpiTiming, EdgeCasesChangeOnTheirClock) {
+    const std::vector<BusCase> cases = {
+        // Control 0x0209 (enable, loop-back, divider 2, 8 bits, mode 0, LSB first), TX 0xA5: SCK
+        // with a period of 6 clocks, 1 0 1 0 0 1 0 1 on MOSI, the word back in RX with full and
+        // done set at the end of the word.
+        {"loop-back word at divider 2", {{spi(kSpiControl), 0x0209}}, {{0, spi(kSpiTx), true, 0xA5}}, 60,
+         {{"sck", "0=0 6=1 9=0 12=1 15=0 18=1 21=0 24=1 27=0 30=1 33=0 36=1 39=0 42=1 45=0 48=1 51=0"},
+          {"mosi", "0=0 3=1 9=0 15=1 21=0 33=1 39=0 45=1 52=0"},
+          {"busy", "0=0 2=1 52=0"},
+          {"full", "0=0 52=1"},
+          {"rx", "0=0 52=165"}}},
+        // Divider 0: two words written back to back go out one after the other; the second lands on
+        // the unread first and sets the overrun.
+        {"back-to-back words and the overrun", {{spi(kSpiControl), 0x0009}},
+         {{0, spi(kSpiTx), true, 0x01}, {3, spi(kSpiTx), true, 0x02}}, 80,
+         {{"busy", "0=0 2=1 38=0"}, {"full", "0=0 20=1"}, {"overrun", "0=0 38=1"}, {"rx", "0=0 20=1 38=2"}}},
+        // A read of RX clears only full; a read of status clears done and the overrun.
+        {"reads clear their own bits", {{spi(kSpiControl), 0x0009}},
+         {{0, spi(kSpiTx), true, 0x3C}, {40, spi(kSpiRx), false, 0}, {50, spi(kSpiStatus), false, 0}}, 60,
+         {{"full", "0=0 20=1 41=0"}, {"done", "0=0 20=1 51=0"}}},
+    };
+    run_cases(cases, [](SerialBench& b, TimingTrace& tr) {
+        const SpiRegs& r = b.apb.spi[1];
+        tr.probe("sck", [&b] { return (b.top->spi_sck >> 1) & 1; });
+        tr.probe("mosi", [&b] { return (b.top->spi_mosi >> 1) & 1; });
+        tr.probe("busy", [&r] { return r.spi_busy; });
+        tr.probe("done", [&r] { return r.spi_done; });
+        tr.probe("full", [&r] { return r.spi_rx_full; });
+        tr.probe("overrun", [&r] { return r.spi_rx_overrun; });
+        tr.probe("rx", [&r] { return r.spi_rx_data; });
+    });
+}
+
+IData i2c(unsigned index) { return kI2cMasterBase + 4 * index; }
+constexpr unsigned kI2cStatus = 0, kI2cControl = 1, kI2cCommand = 2, kI2cPrescale = 3, kI2cTiming = 4,
+                   kI2cAddress = 6, kI2cTx = 7;
+
+TEST(I2cMasterTiming, EdgeCasesChangeOnTheirClock) {
+    const std::vector<BusCase> cases = {
+        // Nothing starts before the bus is declared free; then the START: SDA falls while SCL is
+        // high, SCL follows, the bus state goes from 1 to 2.
+        {"START after the bus is declared free",
+         {{i2c(kI2cControl), 1}, {i2c(kI2cTiming), 0x01010101}, {i2c(kI2cTx), 0x3C}, {i2c(kI2cAddress), 0xA0}},
+         {{10, i2c(kI2cStatus), true, 1}}, 60,
+         {{"sda", "0=1 13=0 27=1 41=0 57=1"}, {"scl", "0=1 19=0 29=1 35=0 45=1 51=0"}, {"bus", "0=0 12=1 16=2"}}},
+        // Prescaler 2: the phase counter steps once every three clocks.
+        {"prescaler 2", {{i2c(kI2cControl), 1}, {i2c(kI2cTiming), 0x03030303}, {i2c(kI2cPrescale), 2},
+                         {i2c(kI2cStatus), 1}},
+         {{0, i2c(kI2cAddress), true, 0xA0}}, 60,
+         {{"sda", "0=1 3=0 47=1"}, {"scl", "0=1 19=0 59=1"}}},
+        // Clearing the enable in the middle of a byte releases both lines one clock after the
+        // register write takes effect.
+        {"disable in the middle of a byte",
+         {{i2c(kI2cControl), 1}, {i2c(kI2cTiming), 0x01010101}, {i2c(kI2cStatus), 1}},
+         {{0, i2c(kI2cAddress), true, 0xA0}, {60, i2c(kI2cControl), true, 0}}, 80,
+         {{"sda", "0=1 3=0 17=1 31=0 47=1"}, {"scl", "0=1 9=0 19=1 25=0 35=1 41=0 51=1 57=0 63=1"}}},
+        // Command 2 (STOP) after the address's NACK: SDA rises while SCL is high, the bus state back
+        // to 1 three clocks after SDA rises (filter off).
+        {"STOP after a NACK",
+         {{i2c(kI2cControl), 1}, {i2c(kI2cTiming), 0x01010101}, {i2c(kI2cStatus), 1}},
+         {{0, i2c(kI2cAddress), true, 0xA0}, {300, i2c(kI2cCommand), true, 2}}, 340,
+         {{"sda", "0=1 3=0 17=1 31=0 47=1 63=0 143=1 303=0 315=1"}, {"scl", "0=1 9=0 19=1 25=0 35=1 41=0 51=1 57=0 67=1 73=0 83=1 89=0 99=1 105=0 115=1 121=0 131=1 137=0 147=1 153=0 309=1"}, {"bus", "0=1 6=2 318=1"}}},
+    };
+    run_cases(cases, [](SerialBench& b, TimingTrace& tr) {
+        const I2cMasterRegs& r = b.apb.i2cm;
+        tr.probe("sda", [&b] { return b.top->i2c_master_sda_out; });
+        tr.probe("scl", [&b] { return b.top->i2c_master_scl_out; });
+        tr.probe("bus", [&r] { return r.i2c_master_bus_state; });
+        tr.probe("state", [&r] { return r.i2c_master_state; });
+    });
+}
+
+}  // namespace

@@ -1,0 +1,144 @@
+// The UARTs' edge cases clock by clock: each case configures UART 0 over the bus, then performs the
+// register writes of its script and states the rising edge (counted from the script's start, every
+// edge of the bus transfers included) at which the line, status bits and flags change.
+#include <vector>
+
+#include "serial_bench.h"
+#include "timing_trace.h"
+
+using serial_test::SerialBench;
+
+namespace {
+
+constexpr unsigned kBitRate = 1, kControl = 2, kFormat = 3, kTxData = 4, kRxData = 5, kIrqEnable = 6,
+                   kIrqFlags = 7, kTxGaps = 9;
+constexpr IData kGapCfg = 0x400;  // frame format: gaps used (with the control register's enable)
+constexpr IData kTxEn = 1, kRxEn = 2, kGapEn = 4, kBreak = 0x10, kLoopback = 0x20;
+
+struct Write {
+    int edge;  // the write starts once this many edges have passed
+    unsigned index;
+    IData value;  // a read of the register when index has kRead added
+};
+constexpr unsigned kRead = 0x100;
+constexpr unsigned kLine = 0x200;  // not an access: UART 0's receive input set to `value`
+
+struct UartCase {
+    const char* name;
+    std::vector<std::pair<unsigned, IData>> setup;
+    std::vector<Write> script;
+    int edges;
+    TimingExpect expect;
+};
+
+const UartCase kCases[] = {
+    // 8N1 at divisor 2: a start bit of 32 clocks, 0x55 as alternating 32-clock bits, then high;
+    // the holding register is free once the transmitter has taken the word, done at the frame's end.
+    {"8N1 divisor 2 word 0x55", {{kBitRate, 2}, {kControl, kTxEn}}, {{0, kTxData, 0x55}}, 400,
+     {{"txd", "0=1 5=0 36=1 68=0 100=1 132=0 164=1 196=0 228=1 260=0 292=1"},
+      {"empty", "0=1 2=0 4=1"},
+      {"done", "0=0 325=1"}}},
+    // Two words back to back with two stop bits at divisor 1: 32 clocks of stop level and 3 idle
+    // clocks between the frames.
+    {"back to back with two stop bits", {{kBitRate, 1}, {kControl, kTxEn}, {kFormat, 0x20}},
+     {{0, kTxData, 0x00}, {4, kTxData, 0xFF}}, 400,
+     {{"txd", "0=1 5=0 149=1 184=0 200=1"}, {"empty", "0=1 2=0 4=1 6=0 183=1"}}},
+    // One stop bit: 16 clocks and the same 3 idle clocks.
+    {"back to back with one stop bit", {{kBitRate, 1}, {kControl, kTxEn}},
+     {{0, kTxData, 0x00}, {4, kTxData, 0xFF}}, 300,
+     {{"txd", "0=1 5=0 149=1 168=0 184=1"}}},
+    // A break at divisor 1: low from the write of the bit for as long as it stays set (and 160
+    // clocks at least), then 160 clocks of mark before the transmitter is idle again.
+    {"break and mark after break", {{kBitRate, 1}, {kControl, kTxEn}},
+     {{0, kControl, kTxEn | kBreak}, {300, kControl, kTxEn}, {310, kTxData, 0x00}}, 800,
+     {{"txd", "0=1 4=0 304=1 467=0 611=1"}, {"done", "0=0 628=1"}}},
+    // Gaps enabled (both bits) with pre-gap 2: the frame starts 48 clocks later than without.
+    {"pre-gap 2", {{kBitRate, 1}, {kControl, kTxEn | kGapEn}, {kFormat, kGapCfg}, {kTxGaps, 2}}, {{0, kTxData, 0x55}}, 250,
+     {{"txd", "0=1 53=0 69=1 85=0 101=1 117=0 133=1 149=0 165=1 181=0 197=1"}, {"done", "0=0 214=1"}}},
+    // Post-gap 3 and no waiting word: 64 clocks in the post-gap (state 9), done from its start.
+    {"post-gap 3", {{kBitRate, 1}, {kControl, kTxEn | kGapEn}, {kFormat, kGapCfg}, {kTxGaps, 3 << 16}},
+     {{0, kTxData, 0xFF}}, 300,
+     {{"txd", "0=1 5=0 21=1"}, {"done", "0=0 166=1"}, {"state", "0=0 4=1 20=2 148=4 164=9 228=0"}}},
+    // A word written during the post-gap is sent at once.
+    {"word during the post-gap", {{kBitRate, 1}, {kControl, kTxEn | kGapEn}, {kFormat, kGapCfg}, {kTxGaps, 3 << 16}},
+     {{0, kTxData, 0xFF}, {190, kTxData, 0x00}}, 300,
+     {{"txd", "0=1 5=0 21=1 195=0"}, {"state", "0=0 4=1 20=2 148=4 164=9 194=1 210=2"}}},
+    // Loopback at divisor 1: the receiver takes the transmitter's frame; the word, the full bit
+    // and flag 0 arrive together, the request one edge later, interrupt line 1 one after that; a
+    // read of the data register empties it at its edge.
+    {"loopback receive", {{kBitRate, 1}, {kControl, kTxEn | kRxEn | kLoopback}, {kIrqEnable, 1}},
+     {{0, kTxData, 0xA5}, {200, kRxData | kRead, 0}}, 210,
+     {{"full", "0=0 164=1 201=0"}, {"rxdata", "0=0 164=165"}, {"flags", "0=0 164=1"}, {"request", "0=0 165=1"},
+      {"line", "0=0 166=1"}}},
+    // Flag 2 with its enable and an idle transmitter is set again at every edge: a write of 1
+    // clears it for one edge only.
+    {"transmit-empty flag is a level", {{kControl, kTxEn}, {kIrqEnable, 4}}, {{0, kIrqFlags, 4}}, 8,
+     {{"flags", "0=4 2=0 3=4"}}},
+    // The most significant bit first: the 7-bit frame of 0x155 sends 1010101.
+    {"7 bits, most significant first", {{kBitRate, 1}, {kControl, kTxEn}, {kFormat, 0x2 | (1 << 2)}},
+     {{0, kTxData, 0x155}}, 160,
+     {{"txd", "0=1 5=0 21=1 37=0 53=1 69=0 85=1 101=0 117=1"}}},
+    // The same with 0x12, whose bits are no pattern: 0010010.
+    {"7 bits of 0x12, most significant first", {{kBitRate, 1}, {kControl, kTxEn}, {kFormat, 0x2 | (1 << 2)}},
+     {{0, kTxData, 0x12}}, 160,
+     {{"txd", "0=1 5=0 53=1 69=0 101=1 117=0 133=1"}}},
+    // The receiver at divisor 1 (8N1), the line driven from edge 20 on (right after the enable the
+    // synchroniser stages still hold 0: a false start at edge 1, rejected at 11). A low pulse of 6
+    // clocks delivers nothing, one of 10 clocks followed by a high line delivers 0xFF.
+    {"receiver: a 6-clock pulse", {{kBitRate, 1}, {kControl, kRxEn}}, {{20, kLine, 0}, {26, kLine, 1}}, 220,
+     {{"full", "0=0"}, {"rxstate", "0=0 1=1 11=0 22=1 32=0"}}},
+    {"receiver: a 10-clock pulse", {{kBitRate, 1}, {kControl, kRxEn}}, {{20, kLine, 0}, {30, kLine, 1}}, 220,
+     {{"full", "0=0 181=1"}, {"rxdata", "0=0 181=255"}}},
+    // The line reaches the receiver two edges after the pin (the fall at 20 is detected at 22); each
+    // bit is decided by three samples of the pin 8, 9 and 10 clocks after the bit's nominal start
+    // (the fall plus 16 clocks per bit): data bit 0 (from 36) raised at 45 reads 1, raised at 46
+    // reads 0; a single wrong clock at a sample never changes the bit.
+    {"receiver: bit 0 high from its ninth clock", {{kBitRate, 1}, {kControl, kRxEn}},
+     {{20, kLine, 0}, {45, kLine, 1}, {52, kLine, 0}, {164, kLine, 1}}, 220,
+     {{"full", "0=0 181=1"}, {"rxdata", "0=0 181=1"}}},
+    {"receiver: bit 0 high from its tenth clock", {{kBitRate, 1}, {kControl, kRxEn}},
+     {{20, kLine, 0}, {46, kLine, 1}, {52, kLine, 0}, {164, kLine, 1}}, 220,
+     {{"full", "0=0 181=1"}, {"rxdata", "0=0"}}},
+    {"receiver: one wrong clock", {{kBitRate, 1}, {kControl, kRxEn}},
+     {{20, kLine, 0}, {36, kLine, 1}, {45, kLine, 0}, {46, kLine, 1}, {52, kLine, 0}, {164, kLine, 1}}, 220,
+     {{"full", "0=0 181=1"}, {"rxdata", "0=0 181=1"}}},
+    // Disabling the receiver clears the full bit and the receive flags at once.
+    {"receiver disabled", {{kBitRate, 1}, {kControl, kTxEn | kRxEn | kLoopback}, {kIrqEnable, 1}},
+     {{0, kTxData, 0x12}, {170, kControl, kTxEn | kLoopback}}, 180,
+     {{"full", "0=0 164=1 173=0"}, {"flags", "0=0 164=1 173=0"}}},
+};
+
+TEST(UartTiming, EdgeCasesChangeOnTheirClock) {
+    for (const UartCase& c : kCases) {
+        SerialBench b;
+        for (const auto& [index, value] : c.setup) b.uartWrite(0, index, value);
+        const UartRegs& u = b.apb.uart[0];
+        TimingTrace tr;
+        tr.probe("txd", [&] { return b.txd(0); });
+        tr.probe("empty", [&] { return u.uart_tx_empty; });
+        tr.probe("done", [&] { return u.uart_tx_done; });
+        tr.probe("full", [&] { return u.uart_rx_full; });
+        tr.probe("rxdata", [&] { return u.uart_rx_data; });
+        tr.probe("flags", [&] { return u.uart_irq_flag; });
+        tr.probe("state", [&] { return u.uart_tx_state; });
+        tr.probe("rxstate", [&] { return u.uart_rx_state; });
+        tr.probe("request", [&] { return b.apb.uart_irq_vec & 1; });
+        tr.probe("line", [&] { return (b.apb.irq_lines & 0x1) != 0; });  // stored mask bit 0: line 1
+        int edge = -1;
+        b.after_rise = [&] { tr.sample(++edge); };
+        for (const Write& w : c.script) {
+            while (edge + 1 < w.edge) b.cycle();
+            if (w.index == kLine) {
+                b.s->tb.tx_line[0] = static_cast<CData>(w.value);  // the host's transmitter is idle
+                b.s->tb.uart_rxd = static_cast<CData>((b.s->tb.uart_rxd & ~1u) | w.value);
+                vt_layer::invalidate(b.s->layer);  // an input set outside the pass
+            } else if (w.index & kRead) b.uartRead(0, w.index & 0xF);
+            else b.uartWrite(0, w.index, w.value);
+        }
+        while (edge + 1 < c.edges) b.cycle();
+        b.after_rise = nullptr;
+        for (const auto& [probe, want] : c.expect) EXPECT_EQ(tr.of(probe), want) << c.name << ": " << probe;
+    }
+}
+
+}  // namespace
