@@ -1316,8 +1316,12 @@ def main(argv):
     global LAYER
     try:
         LAYER = layermod.Layer(ROOT, steps, {s.block: s.trigger for s in steps if s.kind == 'call'})
+        unnamed = setsmod.unnamed_members(ROOT)
     except (setsmod.SetsError, layermod.LayerError) as e:
         print(e)
+        return 1
+    if unnamed:
+        print('\n'.join(unnamed))
         return 1
     for s in steps:
         if not LAYER.wraps(s.block or ''):
