@@ -240,8 +240,10 @@ def call(block):
     return '%s::%s(vlSymsp);' % (class_of(block), block)
 
 
-# The activity layer of the declared steps (tools/schedule/layer.py), once the list is read.
+# The activity layer of the declared steps (tools/schedule/layer.py), once the list is read, and the
+# declared groups.
 LAYER = None
+GROUPS = []
 
 
 def bookkeeping(order, copies_guard=False):
@@ -1145,6 +1147,50 @@ def split(fn):
     return fn[2] != [fn[0]]
 
 
+def skip_text(block):
+    """How the pass may leave a block out (for the block index)."""
+    if LAYER is not None and LAYER.wraps(block):
+        step = LAYER.by_block[block]
+        reset = ' %s.%s' % (step.reset.instance, step.reset.path) if step.reset is not None else ''
+        mode = '`%s%s%s`' % (step.mode, reset, ' each' if step.each else '')
+        if step.mode == 'follow':
+            mode += ' ' + ', '.join('`%s`' % f for f in step.follows)
+        groups = [g.name for g in GROUPS if block in g.members]
+        return mode + (' (group `%s`)' % groups[0] if groups else '')
+    if UNIT_BLOCK.match(block):
+        return 'unit window'
+    return '-'
+
+
+TEST_SOURCES = ('tests',)
+GENERATED_TESTS = (REFERENCE, 'tests/activity/perturbation_steps.h')
+
+
+def tests_naming(blocks):
+    """For each block, the test sources (generated ones apart) that name it."""
+    wanted = set(blocks)
+    out = {b: [] for b in blocks}
+    token = re.compile(r'\b(_(?:sequent|multiclk|combo)__\w+)\b')
+    for folder in TEST_SOURCES:
+        for dirpath, dirs, files in os.walk(os.path.join(ROOT, folder)):
+            dirs.sort()
+            for fn in sorted(files):
+                if not fn.endswith(('.cpp', '.h')):
+                    continue
+                rel = os.path.relpath(os.path.join(dirpath, fn), ROOT)
+                if rel in GENERATED_TESTS:
+                    continue
+                with open(os.path.join(dirpath, fn)) as f:
+                    found = set(token.findall(f.read())) & wanted
+                for b in found:
+                    out[b].append(rel)
+    return out
+
+
+def tests_text(paths):
+    return ', '.join('`%s`' % p.replace('tests/', '', 1) for p in paths) or '-'
+
+
 def header_of(cls):
     return 'model/frame/%s.h' % cls
 
@@ -1205,20 +1251,29 @@ def index(fns):
         'the calls of its steps in order, each step listed below it (marked "step of"); the pass tests each',
         'step apart, so the activity layer may skip one step of a function and run the others.',
         '',
-        '| Block | Trigger | Defined in | Implemented by |',
-        '|---|---|---|---|',
+        'Skip: how the pass may leave the block out: its mode in the activity layer\'s declarations',
+        '(`tools/schedule/designs/*.sets`, the modes in docs/architecture.md), with its group; a correlator',
+        'unit\'s window (`vt_unit_quiet`); "-" for a block the pass calls whenever its trigger holds (a',
+        'short path inside the block, where it has one, is in docs/architecture.md\'s table of short paths).',
+        'Tests: the test sources that call or name the block. Every block is covered by the differential',
+        'test (the pass against the reference pass, every tick of every image); a declared step also by the',
+        'perturbation test and the read-set lint (`tests/activity/`).',
+        '',
+        '| Block | Trigger | Defined in | Implemented by | Skip | Tests |',
+        '|---|---|---|---|---|---|',
     ]
+    naming = tests_naming([b for fn in fns for b in fn[2]])
     for fn in fns:
         name, trig, parts = fn
         if split(fn):
-            out.append('| `%s` | %s | `%s` | its steps: %s |' % (
+            out.append('| `%s` | %s | `%s` | its steps: %s | its steps\' | %s |' % (
                 name, trigger_text(trig) if trig else 'always', header_of(class_of(name)),
-                ', '.join('`%s`' % p for p in parts)))
+                ', '.join('`%s`' % p for p in parts), tests_text(tests_naming([name])[name])))
         for b in parts:
             d = DEFS[b]
             label = ('step of `%s`: `%s`' % (name, b)) if split(fn) else '`%s`' % b
-            out.append('| %s | %s | `%s` | %s |' % (label, trigger_text(trig) if trig else 'always', d.path,
-                                                    implemented_by(d)))
+            out.append('| %s | %s | `%s` | %s | %s | %s |' % (label, trigger_text(trig) if trig else 'always', d.path,
+                                                              implemented_by(d), skip_text(b), tests_text(naming[b])))
     settles = sorted((d for d in DEFS.values() if d.block not in trigger_of), key=lambda d: (d.path, d.block))
     out += ['', '## Start-up settles', '',
             'Run by the start-up loop (`Vtestbench::_eval_settle`), not by the pass.', '',
@@ -1334,8 +1389,9 @@ def main(argv):
                   'follower or idle behind a reset), '
                   'triggered unless a memo step' % s.block)
             return 1
-    global DEFS, EACHES
+    global DEFS, EACHES, GROUPS
     DEFS, EACHES = blocksmod.definitions(ROOT)
+    GROUPS = setsmod.load_groups(ROOT)
     blocks = [s.block for s in steps if s.kind == 'call']
     problems = blocksmod.check(DEFS, EACHES, blocks, class_of)
     if problems:
