@@ -2,7 +2,7 @@
 // declared step's block, run in full (runAllBlocks) on a real state S taken from a firmware run and on
 // S' = S with every byte outside the step's declared sets (reads, own, writes; bit selects to the bit;
 // a conditional read while its condition is 0 left out) taken from another real state T, and on
-// S'' = S with every byte outside the sets set to a value unlike both S's and T's (so that an input
+// S'' = S with every member outside the sets set to a value unlike both S's and T's (so that an input
 // missing from a declaration shows even where real states agree on it; once per S, T the next state),
 // must write the same bytes to its own and writes in all three, and nothing outside them; the block
 // runs up to kEdges times in a row on each (its inputs held), its outputs compared after each run. A failure names the block, the
@@ -194,6 +194,18 @@ protected:
         return v != b ? v : static_cast<unsigned char>(a ^ 0x55);
     }
 
+    // A member's bytes unlike S's and T's: all 0 where S's value is not 0 and all ones where it is (the
+    // value that a test of the whole member tells apart from S's), else, where T's value is that one,
+    // each byte unlike both.
+    static void foreignValue(unsigned char* to, const unsigned char* s, const unsigned char* t, std::size_t n) {
+        bool zero = true;
+        for (std::size_t i = 0; i < n && zero; ++i) zero = s[i] == 0;
+        const unsigned char fill = zero ? 0xFF : 0x00;
+        bool likeT = true;
+        for (std::size_t i = 0; i < n && likeT; ++i) likeT = t[i] == fill;
+        for (std::size_t i = 0; i < n; ++i) to[i] = likeT ? unlike(s[i], t[i]) : fill;
+    }
+
     // S with the bytes of `take` (member table entries) from T, or with `foreign` a value unlike both
     // S's and T's, but the bits `keep` holds.
     static void mix(Vtestbench& to, Vtestbench& s, Vtestbench& t, const Masks& keep,
@@ -203,16 +215,16 @@ protected:
         for (const MemberTable::Entry* e : take) {
             unsigned char* d = base(to, e->top);
             const unsigned char* src = base(t, e->top);
-            if (!kept.count(e) && !foreign) {
-                std::memcpy(d + e->begin, src + e->begin, e->end - e->begin);
+            if (!kept.count(e)) {
+                if (foreign) {
+                    foreignValue(d + e->begin, base(s, e->top) + e->begin, src + e->begin, e->end - e->begin);
+                } else {
+                    std::memcpy(d + e->begin, src + e->begin, e->end - e->begin);
+                }
                 continue;
             }
             for (std::size_t i = e->begin; i < e->end; ++i) {
                 const unsigned char v = foreign ? unlike(d[i], src[i]) : src[i];
-                if (!kept.count(e)) {
-                    d[i] = v;
-                    continue;
-                }
                 const auto k = keep.find(key(e->top, i));
                 const unsigned char mask = k == keep.end() ? 0 : k->second;
                 d[i] = static_cast<unsigned char>((d[i] & mask) | (v & ~mask));
