@@ -2,6 +2,9 @@
 // counter with an 8-bit prescaler); timer 0 of each group carries four capture/compare channels.
 // Each timer's clocked block, the channels' combinational status and read data, and the group
 // glue that gathers read words and interrupt lines.
+#include <cstddef>
+#include <cstring>
+
 #include "Vtestbench__Syms.h"
 #include "apb/apb_bus.h"
 #include "apb/irq_mask.h"
@@ -29,9 +32,15 @@ void timer_reset(TimerRegs& t, const TimerKind& kd) {
     const CData sync2 = t.cap_sync2;
     const CData prev_fall[5] = {t.cap_prev_fall[0], t.cap_prev_fall[1], t.cap_prev_fall[2], t.cap_prev_fall[3], 0};
     const CData prev_rise[5] = {t.cap_prev_rise[0], t.cap_prev_rise[1], t.cap_prev_rise[2], t.cap_prev_rise[3], 0};
-    const IData rdata = t.ch_rdata;
-    const CData event = t.cap_event, trigger = t.trigger, ov_event = t.overcapture_event;
-    t = TimerRegs{};
+    // The channel blocks' event, trigger and read-word registers, the last of the struct, are theirs:
+    // the reset leaves them.
+    static_assert(offsetof(TimerRegs, cap_event) < offsetof(TimerRegs, trigger) &&
+                      offsetof(TimerRegs, trigger) < offsetof(TimerRegs, overcapture_event) &&
+                      offsetof(TimerRegs, overcapture_event) < offsetof(TimerRegs, ch_rdata) &&
+                      offsetof(TimerRegs, ch_rdata) + sizeof(IData) == sizeof(TimerRegs),
+                  "the channel blocks' registers last, after the timer's own");
+    static const TimerRegs kClear{};
+    std::memcpy(&t, &kClear, offsetof(TimerRegs, cap_event));
     t.at_period = 1;
     t.at_zero = 1;
     t.irq_mask = kd.reset_mask;
@@ -45,10 +54,6 @@ void timer_reset(TimerRegs& t, const TimerKind& kd) {
         t.cap_prev_rise[c] = prev_rise[c];
     }
     t.cap_sync2 = sync2;
-    t.ch_rdata = rdata;
-    t.cap_event = event;
-    t.trigger = trigger;
-    t.overcapture_event = ov_event;
 }
 
 void capture_sync_reset(TimerRegs& t) {

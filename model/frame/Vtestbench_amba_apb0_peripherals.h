@@ -42,6 +42,16 @@ public:
     // names the source of each).
     static void _combo__apb0__peripheral_clocks(Vtestbench__Syms* __restrict vlSymsp);
     static void _sequent__apb0__dma(Vtestbench__Syms* __restrict vlSymsp);
+    // _sequent__apb0__gpio_counter_watchdog_i2c_slave: its steps, in order (the pass tests each step apart).
+    static void _sequent__apb0__gpio_counter_watchdog_i2c_slave(Vtestbench__Syms* __restrict vlSymsp) {
+        _sequent__apb0__gpio(vlSymsp);
+        _sequent__apb0__counter(vlSymsp);
+        _sequent__apb0__watchdog(vlSymsp);
+        _sequent__apb0__i2c_slave(vlSymsp);
+        _sequent__apb0__dma_master_lines(vlSymsp);
+        _sequent__apb0__counter_watchdog_compares(vlSymsp);
+        _sequent__apb0__gpio_fields(vlSymsp);
+    }
     static void _sequent__apb0__gpio(Vtestbench__Syms* __restrict vlSymsp);
     static void _sequent__apb0__counter(Vtestbench__Syms* __restrict vlSymsp);
     static void _sequent__apb0__watchdog(Vtestbench__Syms* __restrict vlSymsp);

@@ -74,31 +74,55 @@ public:
     static void _sequent__core__aux_chan5_fifo_wptr(Vtestbench__Syms* __restrict vlSymsp);
     static void _sequent__core__aux_chan6_fifo_wptr(Vtestbench__Syms* __restrict vlSymsp);
     static void _sequent__core__hart0_mem_entry_select(Vtestbench__Syms* __restrict vlSymsp);
-    static void _sequent__core__hart0_datapath(Vtestbench__Syms* __restrict vlSymsp);
+    // _sequent__core__hart0_datapath: its steps, in order (the pass tests each step apart).
+    static void _sequent__core__hart0_datapath(Vtestbench__Syms* __restrict vlSymsp) {
+        _sequent__core__hart0_datapath_regs(vlSymsp);
+        _sequent__core__hart0_every_clock(vlSymsp);
+        _sequent__core__hart0_sample_lines(vlSymsp);
+    }
+    static void _sequent__core__hart0_datapath_regs(Vtestbench__Syms* __restrict vlSymsp);
+    static void _sequent__core__hart0_every_clock(Vtestbench__Syms* __restrict vlSymsp);
     static void _sequent__core__hart0_sample_lines(Vtestbench__Syms* __restrict vlSymsp);
     static void _sequent__core__hart0_fft(Vtestbench__Syms* __restrict vlSymsp);
     static void _sequent__core__hart0_pipeline(Vtestbench__Syms* __restrict vlSymsp);
     static void _sequent__core__hart0_gnss_extension_control(Vtestbench__Syms* __restrict vlSymsp);
     static void _sequent__core__hart0_viterbi(Vtestbench__Syms* __restrict vlSymsp);
     static void _sequent__core__hart1_mem_entry_select(Vtestbench__Syms* __restrict vlSymsp);
-    static void _sequent__core__hart1_datapath(Vtestbench__Syms* __restrict vlSymsp);
+    // _sequent__core__hart1_datapath: its steps, in order (the pass tests each step apart).
+    static void _sequent__core__hart1_datapath(Vtestbench__Syms* __restrict vlSymsp) {
+        _sequent__core__hart1_datapath_regs(vlSymsp);
+        _sequent__core__hart1_every_clock(vlSymsp);
+        _sequent__core__hart1_sample_lines(vlSymsp);
+    }
+    static void _sequent__core__hart1_datapath_regs(Vtestbench__Syms* __restrict vlSymsp);
+    static void _sequent__core__hart1_every_clock(Vtestbench__Syms* __restrict vlSymsp);
     static void _sequent__core__hart1_sample_lines(Vtestbench__Syms* __restrict vlSymsp);
     static void _sequent__core__hart1_fft(Vtestbench__Syms* __restrict vlSymsp);
     static void _sequent__core__hart1_pipeline(Vtestbench__Syms* __restrict vlSymsp);
     static void _sequent__core__hart1_gnss_extension_control(Vtestbench__Syms* __restrict vlSymsp);
     static void _sequent__core__hart1_viterbi(Vtestbench__Syms* __restrict vlSymsp);
     static void _sequent__core__hart2_mem_entry_select(Vtestbench__Syms* __restrict vlSymsp);
-    static void _sequent__core__hart2_datapath(Vtestbench__Syms* __restrict vlSymsp);
+    // _sequent__core__hart2_datapath: its steps, in order (the pass tests each step apart).
+    static void _sequent__core__hart2_datapath(Vtestbench__Syms* __restrict vlSymsp) {
+        _sequent__core__hart2_datapath_regs(vlSymsp);
+        _sequent__core__hart2_every_clock(vlSymsp);
+        _sequent__core__hart2_sample_lines(vlSymsp);
+    }
+    static void _sequent__core__hart2_datapath_regs(Vtestbench__Syms* __restrict vlSymsp);
+    static void _sequent__core__hart2_every_clock(Vtestbench__Syms* __restrict vlSymsp);
     static void _sequent__core__hart2_sample_lines(Vtestbench__Syms* __restrict vlSymsp);
     static void _sequent__core__hart2_fft(Vtestbench__Syms* __restrict vlSymsp);
     static void _sequent__core__hart2_pipeline(Vtestbench__Syms* __restrict vlSymsp);
     static void _sequent__core__hart2_gnss_extension_control(Vtestbench__Syms* __restrict vlSymsp);
     static void _sequent__core__hart2_viterbi(Vtestbench__Syms* __restrict vlSymsp);
     static void _sequent__core__hart3_mem_entry_select(Vtestbench__Syms* __restrict vlSymsp);
-    static void _sequent__core__hart3_datapath(Vtestbench__Syms* __restrict vlSymsp);
-    static void _sequent__core__hart0_every_clock(Vtestbench__Syms* __restrict vlSymsp);
-    static void _sequent__core__hart1_every_clock(Vtestbench__Syms* __restrict vlSymsp);
-    static void _sequent__core__hart2_every_clock(Vtestbench__Syms* __restrict vlSymsp);
+    // _sequent__core__hart3_datapath: its steps, in order (the pass tests each step apart).
+    static void _sequent__core__hart3_datapath(Vtestbench__Syms* __restrict vlSymsp) {
+        _sequent__core__hart3_datapath_regs(vlSymsp);
+        _sequent__core__hart3_every_clock(vlSymsp);
+        _sequent__core__hart3_sample_lines(vlSymsp);
+    }
+    static void _sequent__core__hart3_datapath_regs(Vtestbench__Syms* __restrict vlSymsp);
     static void _sequent__core__hart3_every_clock(Vtestbench__Syms* __restrict vlSymsp);
     static void _sequent__core__hart3_sample_lines(Vtestbench__Syms* __restrict vlSymsp);
     static void _sequent__core__hart3_fft(Vtestbench__Syms* __restrict vlSymsp);

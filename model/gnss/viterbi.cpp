@@ -238,21 +238,19 @@ struct ResetImage {
 };
 const ResetImage kReset;
 
-// The reset edge: the reset state, keeping the values the register logic wrote for the next edge.
+// The reset edge: the reset state, but for the values the register logic wrote for the next edge
+// (the next values beside the register block's registers and the pulses after them), which it leaves.
 void hold_reset(Vit& n) {
-    const CData busy_next = n.vit_busy_next, odd_invert_next = n.vit_odd_invert_next;
-    const IData cfg_next = n.vit_cfg_next, in_data_next = n.vit_in_data_next, rdata_next = n.vit_rdata_next;
-    const CData cfg_write = n.vit_cfg_write, start = n.vit_start, in_write = n.vit_in_write, out_ack = n.vit_out_ack;
-    std::memcpy(&n, &kReset.v, sizeof n);
-    n.vit_busy_next = busy_next;
-    n.vit_odd_invert_next = odd_invert_next;
-    n.vit_cfg_next = cfg_next;
-    n.vit_in_data_next = in_data_next;
-    n.vit_rdata_next = rdata_next;
-    n.vit_cfg_write = cfg_write;
-    n.vit_start = start;
-    n.vit_in_write = in_write;
-    n.vit_out_ack = out_ack;
+    n.vit_busy = kReset.v.vit_busy;
+    n.vit_cfg = kReset.v.vit_cfg;
+    n.vit_odd_invert = kReset.v.vit_odd_invert;
+    n.vit_in_data = kReset.v.vit_in_data;
+    n.vit_rdata = kReset.v.vit_rdata;
+    // Everything from the pulses' registered copies on, in one copy.
+    constexpr std::size_t from = offsetof(Vit, vit_cfg_write_q);
+    static_assert(offsetof(Vit, vit_out_ack) < from, "the pulses before their registered copies");
+    std::memcpy(reinterpret_cast<unsigned char*>(&n) + from, reinterpret_cast<const unsigned char*>(&kReset.v) + from,
+                sizeof n - from);
 }
 
 // An edge of the idle decoder with no request and no search under way: the registers take their

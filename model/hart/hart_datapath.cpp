@@ -469,11 +469,11 @@ void hart_datapath_post(Vtestbench__Syms* __restrict vlSymsp, int k) {
 
 }  // namespace
 
-VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart0_datapath, hart_datapath, 0)
-VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart1_datapath, hart_datapath, 1)
-VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart2_datapath, hart_datapath, 2)
-VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart3_datapath, hart_datapath, 3)
-VT_EACH(_sequent__core__hart_datapath, hart_datapath, 4)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart0_datapath_regs, hart_datapath, 0)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart1_datapath_regs, hart_datapath, 1)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart2_datapath_regs, hart_datapath, 2)
+VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart3_datapath_regs, hart_datapath, 3)
+VT_EACH(_sequent__core__hart_datapath_regs, hart_datapath, 4)
 VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart0_every_clock, hart_every_clock, 0)
 VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart1_every_clock, hart_every_clock, 1)
 VT_ENTRY(Vtestbench_processor_core, _sequent__core__hart2_every_clock, hart_every_clock, 2)

@@ -1,14 +1,17 @@
 // The perturbation test of the declared activity sets (tools/schedule/designs/*.sets): every
 // declared step's block, run in full (runAllBlocks) on a real state S taken from a firmware run and on
 // S' = S with every byte outside the step's declared sets (reads, own, writes; bit selects to the bit;
-// a conditional read while its condition is 0 left out) taken from another real state T, must write
-// the same bytes to its own and writes in both, and nothing outside them; the block runs up to
-// kEdges times in a row on both (its inputs held), its outputs compared after each run. A failure names the block,
-// the states, the output that differs and the member outside the sets that made it differ (found by
+// a conditional read while its condition is 0 left out) taken from another real state T, and on
+// S'' = S with every member outside the sets set to a value unlike both S's and T's (so that an input
+// missing from a declaration shows even where real states agree on it; once per S, T the next state),
+// must write the same bytes to its own and writes in all three, and nothing outside them; the block
+// runs up to kEdges times in a row on each (its inputs held), its outputs compared after each run. A failure names the block, the
+// states, the output that differs and the member outside the sets that made it differ (found by
 // halving the perturbed members), or the member written outside the sets.
 //
-// The table of steps is generated from the declarations (tools/schedule/gen_perturbation.py; CTest
-// perturbation_steps_current checks it is current).
+// The steps are split into kShards tests of their own (every kShards-th step), which CTest runs side by
+// side. The table of steps is generated from the declarations (tools/schedule/gen_perturbation.py;
+// CTest perturbation_steps_current checks it is current).
 #include <gtest/gtest.h>
 
 #include <malloc.h>
@@ -185,21 +188,46 @@ protected:
             std::memcpy(base(to, r.top) + r.begin, base(from, r.top) + r.begin, r.end - r.begin);
     }
 
-    // S with the bytes of `take` (member table entries) from T, but the bits `keep` holds.
+    // A byte unlike both a and b.
+    static unsigned char unlike(unsigned char a, unsigned char b) {
+        const unsigned char v = static_cast<unsigned char>(~a);
+        return v != b ? v : static_cast<unsigned char>(a ^ 0x55);
+    }
+
+    // A member's bytes unlike S's and T's: all 0 where S's value is not 0 and all ones where it is (the
+    // value that a test of the whole member tells apart from S's), else, where T's value is that one,
+    // each byte unlike both.
+    static void foreignValue(unsigned char* to, const unsigned char* s, const unsigned char* t, std::size_t n) {
+        bool zero = true;
+        for (std::size_t i = 0; i < n && zero; ++i) zero = s[i] == 0;
+        const unsigned char fill = zero ? 0xFF : 0x00;
+        bool likeT = true;
+        for (std::size_t i = 0; i < n && likeT; ++i) likeT = t[i] == fill;
+        for (std::size_t i = 0; i < n; ++i) to[i] = likeT ? unlike(s[i], t[i]) : fill;
+    }
+
+    // S with the bytes of `take` (member table entries) from T, or with `foreign` a value unlike both
+    // S's and T's, but the bits `keep` holds.
     static void mix(Vtestbench& to, Vtestbench& s, Vtestbench& t, const Masks& keep,
                     const std::unordered_set<const MemberTable::Entry*>& kept,
-                    const std::vector<const MemberTable::Entry*>& take) {
+                    const std::vector<const MemberTable::Entry*>& take, bool foreign) {
         copyState(to, s);
         for (const MemberTable::Entry* e : take) {
+            unsigned char* d = base(to, e->top);
+            const unsigned char* src = base(t, e->top);
             if (!kept.count(e)) {
-                std::memcpy(base(to, e->top) + e->begin, base(t, e->top) + e->begin, e->end - e->begin);
+                if (foreign) {
+                    foreignValue(d + e->begin, base(s, e->top) + e->begin, src + e->begin, e->end - e->begin);
+                } else {
+                    std::memcpy(d + e->begin, src + e->begin, e->end - e->begin);
+                }
                 continue;
             }
             for (std::size_t i = e->begin; i < e->end; ++i) {
+                const unsigned char v = foreign ? unlike(d[i], src[i]) : src[i];
                 const auto k = keep.find(key(e->top, i));
                 const unsigned char mask = k == keep.end() ? 0 : k->second;
-                unsigned char& b = base(to, e->top)[i];
-                b = static_cast<unsigned char>((b & mask) | (base(t, e->top)[i] & ~mask));
+                d[i] = static_cast<unsigned char>((d[i] & mask) | (v & ~mask));
             }
         }
     }
@@ -263,10 +291,17 @@ std::unique_ptr<Vtestbench> Perturbation::probe_;
 std::unique_ptr<vt_state::StateLayout> Perturbation::layout_;
 std::vector<std::vector<const MemberTable::Entry*>> Perturbation::differing_;
 
-TEST_F(Perturbation, EveryDeclaredStepWritesTheSameOutputsWhateverLiesOutsideItsSets) {
+// The steps in shards: shard i takes every kShards-th step from step i.
+constexpr unsigned kShards = 16;
+
+class PerturbationShard : public Perturbation, public ::testing::WithParamInterface<unsigned> {};
+
+TEST_P(PerturbationShard, EveryDeclaredStepWritesTheSameOutputsWhateverLiesOutsideItsSets) {
     const std::size_t n = snapshots_.size();
     ASSERT_GT(std::size(vt_perturbation::kSteps), 0u);
-    for (const DeclaredStep& step : vt_perturbation::kSteps) {
+    const std::vector<MemberTable::Entry>& entries = vt_state::memberTable().entries();
+    for (std::size_t index = GetParam(); index < std::size(vt_perturbation::kSteps); index += kShards) {
+        const DeclaredStep& step = vt_perturbation::kSteps[index];
         SCOPED_TRACE(step.block);
         Masks outputs;
         Masks fixed;  // every declared bit but the conditional reads
@@ -288,80 +323,93 @@ TEST_F(Perturbation, EveryDeclaredStepWritesTheSameOutputsWhateverLiesOutsideIts
                 if (ti == si) continue;
                 Vtestbench& s = *snapshots_[si];
                 Vtestbench& t = *snapshots_[ti];
-                const std::string states = label(kSnapshots[si]) + " with the other bytes of " + label(kSnapshots[ti]);
                 // The bits S' keeps: the declared ones, a conditional read while its condition holds in S.
                 Masks keep = fixed;
                 for (const DeclaredMember* m : conditional)
                     if (conditionHolds(s, m->cond, m->condBit)) addMember(keep, m->path, m->bit);
-                // The members whose bytes S' takes from T (those that differ and are not all kept).
                 const std::unordered_set<const MemberTable::Entry*> kept = touched(keep);
-                std::vector<const MemberTable::Entry*> take;
-                for (const MemberTable::Entry* pe : differing_[si * n + ti]) {
-                    const MemberTable::Entry& e = *pe;
-                    if (!kept.count(&e)) {
-                        take.push_back(&e);
-                        continue;
-                    }
-                    bool moved = false;
-                    for (std::size_t i = e.begin; i < e.end && !moved; ++i) {
+                // Whether a kept member has bits outside the kept ones (that differ between S and T: `differ`).
+                auto partly = [&](const MemberTable::Entry& e, bool differ) {
+                    for (std::size_t i = e.begin; i < e.end; ++i) {
                         const auto k = keep.find(key(e.top, i));
                         const unsigned char mask = k == keep.end() ? 0 : k->second;
-                        moved = ((base(s, e.top)[i] ^ base(t, e.top)[i]) & ~mask) != 0;
+                        const unsigned char bits = differ ? base(s, e.top)[i] ^ base(t, e.top)[i] : 0xFF;
+                        if (bits & ~mask) return true;
                     }
-                    if (moved) take.push_back(&e);
-                }
-                copyState(*work_, s);
-                mix(*perturbed_, s, t, keep, kept, take);
-                copyState(*probe_, *perturbed_);
-                // The block's edges one after another, its inputs held: an input it samples only at
-                // some edges of its own sequence (a bit-rate tick, a shift edge) is reached too.
-                std::string differs;
-                int edges = 0;
-                while (differs.empty() && edges < kEdges) {
-                    step.run(work_->__VlSymsp);
-                    step.run(perturbed_->__VlSymsp);
-                    ++edges;
-                    differs = outputDifference(*work_, *perturbed_, outputs);
-                }
-
-                std::string outside = writtenOutside(*work_, s, outputs);
-                if (outside.empty()) outside = writtenOutside(*perturbed_, *probe_, outputs);
-                if (!outside.empty()) {
-                    ADD_FAILURE() << step.block << " on " << states << " writes " << outside
-                                  << ", which is in neither its own nor its writes";
-                    ++failures;
-                    continue;
-                }
-                if (differs.empty()) continue;
-                ++failures;
-                // Halve the taken members until one alone moves the outputs.
-                std::vector<const MemberTable::Entry*> suspects = take;
-                auto moves = [&](const std::vector<const MemberTable::Entry*>& subset) {
-                    mix(*probe_, s, t, keep, kept, subset);
-                    for (int e = 0; e < edges; ++e) step.run(probe_->__VlSymsp);
-                    return !outputDifference(*work_, *probe_, outputs).empty();
+                    return false;
                 };
-                while (suspects.size() > 1) {
-                    const std::vector<const MemberTable::Entry*> low(suspects.begin(),
-                                                                      suspects.begin() + suspects.size() / 2);
-                    const std::vector<const MemberTable::Entry*> high(suspects.begin() + suspects.size() / 2,
-                                                                       suspects.end());
-                    if (moves(low)) suspects = low;
-                    else if (moves(high)) suspects = high;
-                    else break;  // only members of both halves together move them
+                // The members whose bytes S' takes from T (those that differ and are not all kept), and
+                // those S'' sets apart (every member not all kept).
+                std::vector<const MemberTable::Entry*> fromT;
+                for (const MemberTable::Entry* e : differing_[si * n + ti])
+                    if (!kept.count(e) || partly(*e, true)) fromT.push_back(e);
+                std::vector<const MemberTable::Entry*> apart;
+                for (const MemberTable::Entry& e : entries)
+                    if (!kept.count(&e) || partly(e, false)) apart.push_back(&e);
+                for (const bool foreign : {false, true}) {
+                    // Foreign values once per state S (with the next state as T): they need no other
+                    // pair to reach every byte outside the sets.
+                    if (failures >= 3 || (foreign && ti != (si + 1) % n)) break;
+                    const std::vector<const MemberTable::Entry*>& take = foreign ? apart : fromT;
+                    const std::string states = label(kSnapshots[si]) +
+                                               (foreign ? " with the other bytes unlike its own and those of "
+                                                        : " with the other bytes of ") +
+                                               label(kSnapshots[ti]);
+                    copyState(*work_, s);
+                    mix(*perturbed_, s, t, keep, kept, take, foreign);
+                    copyState(*probe_, *perturbed_);
+                    // The block's edges one after another, its inputs held: an input it samples only at
+                    // some edges of its own sequence (a bit-rate tick, a shift edge) is reached too.
+                    std::string differs;
+                    int edges = 0;
+                    while (differs.empty() && edges < kEdges) {
+                        step.run(work_->__VlSymsp);
+                        step.run(perturbed_->__VlSymsp);
+                        ++edges;
+                        differs = outputDifference(*work_, *perturbed_, outputs);
+                    }
+
+                    std::string outside = writtenOutside(*work_, s, outputs);
+                    if (outside.empty()) outside = writtenOutside(*perturbed_, *probe_, outputs);
+                    if (!outside.empty()) {
+                        ADD_FAILURE() << step.block << " on " << states << " writes " << outside
+                                      << ", which is in neither its own nor its writes";
+                        ++failures;
+                        continue;
+                    }
+                    if (differs.empty()) continue;
+                    ++failures;
+                    // Halve the taken members until one alone moves the outputs.
+                    std::vector<const MemberTable::Entry*> suspects = take;
+                    auto moves = [&](const std::vector<const MemberTable::Entry*>& subset) {
+                        mix(*probe_, s, t, keep, kept, subset, foreign);
+                        for (int e = 0; e < edges; ++e) step.run(probe_->__VlSymsp);
+                        return !outputDifference(*work_, *probe_, outputs).empty();
+                    };
+                    while (suspects.size() > 1) {
+                        const std::vector<const MemberTable::Entry*> low(suspects.begin(),
+                                                                          suspects.begin() + suspects.size() / 2);
+                        const std::vector<const MemberTable::Entry*> high(suspects.begin() + suspects.size() / 2,
+                                                                           suspects.end());
+                        if (moves(low)) suspects = low;
+                        else if (moves(high)) suspects = high;
+                        else break;  // only members of both halves together move them
+                    }
+                    std::string culprit;
+                    for (const MemberTable::Entry* e : suspects) {
+                        if (!culprit.empty()) culprit += ", ";
+                        culprit += e->name;
+                        if (culprit.size() > 400) break;
+                    }
+                    ADD_FAILURE() << step.block << " on " << states << ": its output " << differs << " differs after "
+                                  << edges << (edges == 1 ? " run" : " runs") << "; the block reads " << culprit
+                                  << ", which its declared sets leave out";
                 }
-                std::string culprit;
-                for (const MemberTable::Entry* e : suspects) {
-                    if (!culprit.empty()) culprit += ", ";
-                    culprit += e->name;
-                    if (culprit.size() > 400) break;
-                }
-                ADD_FAILURE() << step.block << " on " << states << ": its output " << differs
-                              << " differs after " << edges << (edges == 1 ? " run" : " runs") << "; the block reads " << culprit
-                              << ", which its declared sets leave out";
             }
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Steps, PerturbationShard, ::testing::Range(0u, kShards));
 
 }  // namespace

@@ -5,7 +5,8 @@ find_package(Python3 REQUIRED COMPONENTS Interpreter)
 add_test(NAME read_sets_lint
          COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/schedule/read_sets_lint.py
                  --build ${CMAKE_BINARY_DIR} --clang-query ${CLANG_QUERY})
-set_tests_properties(read_sets_lint PROPERTIES TIMEOUT 120 LABELS activity)
+# A cold cache parses every unit that defines a declared block: minutes on a loaded machine.
+set_tests_properties(read_sets_lint PROPERTIES TIMEOUT 600 LABELS activity)
 
 # The perturbation test's table of steps is generated from the declarations: it must be current.
 add_test(NAME perturbation_steps_current

@@ -54,25 +54,7 @@ void vt_reference::pass(Vtestbench__Syms* __restrict vlSymsp) {
         Vtestbench_amba_apb0_peripherals::_sequent__apb0__dma(vlSymsp);
     }
     if ((t->clk & ~t->__Vclklast__clk) | (~t->__VinpClk__periph_rstn & t->__Vclklast__periph_rstn)) {
-        Vtestbench_amba_apb0_peripherals::_sequent__apb0__gpio(vlSymsp);
-    }
-    if ((t->clk & ~t->__Vclklast__clk) | (~t->__VinpClk__periph_rstn & t->__Vclklast__periph_rstn)) {
-        Vtestbench_amba_apb0_peripherals::_sequent__apb0__counter(vlSymsp);
-    }
-    if ((t->clk & ~t->__Vclklast__clk) | (~t->__VinpClk__periph_rstn & t->__Vclklast__periph_rstn)) {
-        Vtestbench_amba_apb0_peripherals::_sequent__apb0__watchdog(vlSymsp);
-    }
-    if ((t->clk & ~t->__Vclklast__clk) | (~t->__VinpClk__periph_rstn & t->__Vclklast__periph_rstn)) {
-        Vtestbench_amba_apb0_peripherals::_sequent__apb0__i2c_slave(vlSymsp);
-    }
-    if ((t->clk & ~t->__Vclklast__clk) | (~t->__VinpClk__periph_rstn & t->__Vclklast__periph_rstn)) {
-        Vtestbench_amba_apb0_peripherals::_sequent__apb0__dma_master_lines(vlSymsp);
-    }
-    if ((t->clk & ~t->__Vclklast__clk) | (~t->__VinpClk__periph_rstn & t->__Vclklast__periph_rstn)) {
-        Vtestbench_amba_apb0_peripherals::_sequent__apb0__counter_watchdog_compares(vlSymsp);
-    }
-    if ((t->clk & ~t->__Vclklast__clk) | (~t->__VinpClk__periph_rstn & t->__Vclklast__periph_rstn)) {
-        Vtestbench_amba_apb0_peripherals::_sequent__apb0__gpio_fields(vlSymsp);
+        Vtestbench_amba_apb0_peripherals::_sequent__apb0__gpio_counter_watchdog_i2c_slave(vlSymsp);
     }
     if ((t->clk & ~t->__Vclklast__clk) | (~t->__VinpClk__periph_rstn & t->__Vclklast__periph_rstn)) {
         Vtestbench_processor_core::_sequent__core__periph_irq_lines(vlSymsp);
@@ -142,9 +124,6 @@ void vt_reference::pass(Vtestbench__Syms* __restrict vlSymsp) {
     if ((core.hart_clk[0] & ~t->__Vclklast__hart_clk[0])) {
         Vtestbench_processor_core::_sequent__core__hart0_datapath(vlSymsp);
     }
-    if ((core.hart_clk[0] & ~t->__Vclklast__hart_clk[0])) {
-        Vtestbench_processor_core::_sequent__core__hart0_sample_lines(vlSymsp);
-    }
     if ((core.hart_clk[0] & ~t->__Vclklast__hart_clk[0]) | (~t->__VinpClk__hart_fft_rstn[0] & t->__Vclklast__hart_fft_rstn[0])) {
         Vtestbench_processor_core::_sequent__core__hart0_fft(vlSymsp);
     }
@@ -162,9 +141,6 @@ void vt_reference::pass(Vtestbench__Syms* __restrict vlSymsp) {
     }
     if ((core.hart_clk[1] & ~t->__Vclklast__hart_clk[1])) {
         Vtestbench_processor_core::_sequent__core__hart1_datapath(vlSymsp);
-    }
-    if ((core.hart_clk[1] & ~t->__Vclklast__hart_clk[1])) {
-        Vtestbench_processor_core::_sequent__core__hart1_sample_lines(vlSymsp);
     }
     if ((core.hart_clk[1] & ~t->__Vclklast__hart_clk[1]) | (~t->__VinpClk__hart_fft_rstn[1] & t->__Vclklast__hart_fft_rstn[1])) {
         Vtestbench_processor_core::_sequent__core__hart1_fft(vlSymsp);
@@ -184,9 +160,6 @@ void vt_reference::pass(Vtestbench__Syms* __restrict vlSymsp) {
     if ((core.hart_clk[2] & ~t->__Vclklast__hart_clk[2])) {
         Vtestbench_processor_core::_sequent__core__hart2_datapath(vlSymsp);
     }
-    if ((core.hart_clk[2] & ~t->__Vclklast__hart_clk[2])) {
-        Vtestbench_processor_core::_sequent__core__hart2_sample_lines(vlSymsp);
-    }
     if ((core.hart_clk[2] & ~t->__Vclklast__hart_clk[2]) | (~t->__VinpClk__hart_fft_rstn[2] & t->__Vclklast__hart_fft_rstn[2])) {
         Vtestbench_processor_core::_sequent__core__hart2_fft(vlSymsp);
     }
@@ -204,21 +177,6 @@ void vt_reference::pass(Vtestbench__Syms* __restrict vlSymsp) {
     }
     if ((core.hart_clk[3] & ~t->__Vclklast__hart_clk[3])) {
         Vtestbench_processor_core::_sequent__core__hart3_datapath(vlSymsp);
-    }
-    if ((core.hart_clk[0] & ~t->__Vclklast__hart_clk[0])) {
-        Vtestbench_processor_core::_sequent__core__hart0_every_clock(vlSymsp);
-    }
-    if ((core.hart_clk[1] & ~t->__Vclklast__hart_clk[1])) {
-        Vtestbench_processor_core::_sequent__core__hart1_every_clock(vlSymsp);
-    }
-    if ((core.hart_clk[2] & ~t->__Vclklast__hart_clk[2])) {
-        Vtestbench_processor_core::_sequent__core__hart2_every_clock(vlSymsp);
-    }
-    if ((core.hart_clk[3] & ~t->__Vclklast__hart_clk[3])) {
-        Vtestbench_processor_core::_sequent__core__hart3_every_clock(vlSymsp);
-    }
-    if ((core.hart_clk[3] & ~t->__Vclklast__hart_clk[3])) {
-        Vtestbench_processor_core::_sequent__core__hart3_sample_lines(vlSymsp);
     }
     if ((core.hart_clk[3] & ~t->__Vclklast__hart_clk[3]) | (~t->__VinpClk__hart_fft_rstn[3] & t->__Vclklast__hart_fft_rstn[3])) {
         Vtestbench_processor_core::_sequent__core__hart3_fft(vlSymsp);

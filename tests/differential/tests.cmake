@@ -6,6 +6,10 @@ add_test(NAME schedule_generated_files_current
 # The activity sets' reader and the layer's refusals, on a small header and schedule of their own.
 add_test(NAME activity_sets
          COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/schedule/test_sets.py)
+# The schedule's evaluation functions against their fixed list (names, triggers, order), and how a
+# function split into steps is read, declared and called.
+add_test(NAME schedule_functions
+         COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/schedule/test_functions.py)
 # Where the generator finds each block's definition, and what it refuses there.
 add_test(NAME schedule_blocks
          COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/schedule/test_blocks.py)

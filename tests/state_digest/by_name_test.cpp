@@ -84,4 +84,43 @@ TEST(ByName, NamesTheMemberThatDiffers) {
     }
 }
 
+// A member left out (as compare-state leaves out a member that one build adds): a change to it leaves
+// the digest and the dump as they were, a change to any other member still shows, and a name this build
+// has not is ignored.
+TEST(ByName, LeavesOutTheNamedMembersOnly) {
+    auto base = std::make_unique<Vtestbench>("BASE");
+    const vt_state::StateLayout layout(*base, *base);
+    const vt_state::ByName named(layout, {"core.ocd_state", "apb0.dma_tx", "core.no_such_member"});
+    EXPECT_EQ(named.leftOut(), (std::vector<std::string>{"apb0.dma_tx", "core.ocd_state"}));
+    const vt_state::ByName all(layout);
+    std::size_t dmaTx = 0;  // the fields of every element of the array of structs
+    for (const vt_state::MemberTable::Entry* e : all.members()) dmaTx += e->name.rfind("apb0.dma_tx[", 0) == 0;
+    EXPECT_GT(dmaTx, 2u);
+    EXPECT_EQ(named.members().size() + 1 + dmaTx, all.members().size());
+
+    const std::vector<std::string> before = dumpLines(named, *base);
+    struct Case {
+        const char* member;
+        bool seen;
+        void (*change)(Vtestbench&);
+    };
+    const Case cases[] = {
+        {"core.ocd_state", false, [](Vtestbench& m) { m.__VlSymsp->core.ocd_state = 3; }},
+        {"apb0.dma_tx[1].run", false, [](Vtestbench& m) { m.__VlSymsp->apb0.dma_tx[1].run = 1; }},
+        {"core.ocd_fifo[2]", true, [](Vtestbench& m) { m.__VlSymsp->core.ocd_fifo[2] = 0x1234; }},
+    };
+    for (const Case& c : cases) {
+        auto changed = std::make_unique<Vtestbench>("CHANGED");
+        c.change(*changed);
+        EXPECT_EQ(named.digest(*changed) != named.digest(*base), c.seen) << c.member;
+        EXPECT_EQ(dumpLines(named, *changed) != before, c.seen) << c.member;
+        EXPECT_NE(all.digest(*changed), all.digest(*base)) << c.member;
+    }
+    for (const std::string& line : before) {
+        EXPECT_NE(line.rfind("core.ocd_state ", 0), 0u) << line;
+        EXPECT_NE(line.rfind("apb0.dma_tx ", 0), 0u) << line;
+        EXPECT_NE(line.rfind("apb0.dma_tx[", 0), 0u) << line;
+    }
+}
+
 }  // namespace

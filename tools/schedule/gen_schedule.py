@@ -113,6 +113,8 @@ class Step:
         self.expr = expr
         self.sample = sample      # list of Edge for 'sample'
         self.ports = []           # (port, expr) under this step's trigger
+        self.within = block       # the evaluation function that holds this call: the block itself, or
+        #                           the block whose `step` lines list it
 
 
 def parse(text):
@@ -135,6 +137,24 @@ def parse(text):
             out.append(e)
         return out
 
+    def add_step_of(block, tag, lineno):
+        """A `step` line: `block` is a step of the function of the call line above it, run under its
+        trigger in the listed order (the function's own body is its steps, in this order)."""
+        host = steps[-1] if steps else None
+        if host is None or host.kind != 'call' or host.ports:
+            raise ListError('line %d: a step line follows a call line or another step line' % lineno)
+        if tag not in CLASSES or CLASSES[tag] != class_of(host.within):
+            raise ListError('line %d: %s is not a block of the class of %s' % (lineno, block, host.within))
+        if block in blocks:
+            raise ListError('line %d: %s is called twice' % (lineno, block))
+        blocks.add(block)
+        if host.block == host.within:
+            host.block = block  # the function's first step takes the call's place
+            return
+        step = Step('call', block=block, trigger=host.trigger)
+        step.within = host.within
+        steps.append(step)
+
     for lineno, raw in enumerate(text.split('\n'), 1):
         line = raw.rstrip()
         if not line or line.lstrip().startswith('#'):
@@ -142,6 +162,10 @@ def parse(text):
         indented = line.startswith(' ')
         line = line.strip()
         if indented:
+            m = re.fullmatch(r'step (_[a-z]+__(\w+?)__\w+)', line)
+            if m:
+                add_step_of(m.group(1), m.group(2), lineno)
+                continue
             m = re.fullmatch(r'port (\w+) = (.+)', line)
             if not m or not steps or steps[-1].kind not in ('call', 'when') or steps[-1].trigger is None:
                 raise ListError('line %d: an indented line is a port copy under a triggered step' % lineno)
@@ -216,8 +240,10 @@ def call(block):
     return '%s::%s(vlSymsp);' % (class_of(block), block)
 
 
-# The activity layer of the declared steps (tools/schedule/layer.py), once the list is read.
+# The activity layer of the declared steps (tools/schedule/layer.py), once the list is read, and the
+# declared groups.
 LAYER = None
+GROUPS = []
 
 
 def bookkeeping(order, copies_guard=False):
@@ -596,19 +622,29 @@ def reference_pass(order, steps):
         'void vt_reference::pass(Vtestbench__Syms* __restrict vlSymsp) {',
     ]
     out += PREAMBLE
-    for s in steps:
+    # One call per evaluation function: a function made of steps is called as a whole (its body runs
+    # them in order), with the port copies of its last step after it.
+    for i, s in enumerate(steps):
         if s.kind == 'sample':
             continue
         if s.kind == 'port':
             out.append('    t->%s = %s;' % (s.port, s.expr))
             continue
+        if s.kind == 'call' and i > 0 and steps[i - 1].kind == 'call' and steps[i - 1].within == s.within:
+            continue  # a later step of a function already called
+        ports = list(s.ports)
+        j = i
+        while s.kind == 'call' and j + 1 < len(steps) and steps[j + 1].kind == 'call' and \
+                steps[j + 1].within == s.within:
+            j += 1
+            ports += steps[j].ports
         if s.trigger is None:
-            out.append('    ' + call(s.block))
+            out.append('    ' + call(s.within))
             continue
         out.append('    if (%s) {' % ' | '.join(e.byte_term() for e in s.trigger))
         if s.block:
-            out.append('        ' + call(s.block))
-        for port, expr in s.ports:
+            out.append('        ' + call(s.within))
+        for port, expr in ports:
             out.append('        t->%s = %s;' % (port, expr))
         out.append('    }')
     out += bookkeeping(order)
@@ -1092,12 +1128,77 @@ DEFS = {}
 EACHES = []
 
 
+def functions(steps):
+    """The evaluation functions of the list, in pass order: (name, trigger, [its steps]); a block
+    without step lines is its own one step."""
+    out = []
+    for s in steps:
+        if s.kind != 'call':
+            continue
+        if out and out[-1][0] == s.within and s.within != s.block:
+            out[-1][2].append(s.block)
+        else:
+            out.append((s.within, s.trigger, [s.block]))
+    return out
+
+
+def split(fn):
+    """Whether an evaluation function (an entry of functions()) is made of steps."""
+    return fn[2] != [fn[0]]
+
+
+def skip_text(block):
+    """How the pass may leave a block out (for the block index)."""
+    if LAYER is not None and LAYER.wraps(block):
+        step = LAYER.by_block[block]
+        reset = ' %s.%s' % (step.reset.instance, step.reset.path) if step.reset is not None else ''
+        mode = '`%s%s%s`' % (step.mode, reset, ' each' if step.each else '')
+        if step.mode == 'follow':
+            mode += ' ' + ', '.join('`%s`' % f for f in step.follows)
+        groups = [g.name for g in GROUPS if block in g.members]
+        return mode + (' (group `%s`)' % groups[0] if groups else '')
+    if UNIT_BLOCK.match(block):
+        return 'unit window'
+    return '-'
+
+
+TEST_SOURCES = ('tests',)
+GENERATED_TESTS = (REFERENCE, 'tests/activity/perturbation_steps.h')
+
+
+def tests_naming(blocks):
+    """For each block, the test sources (generated ones apart) that name it."""
+    wanted = set(blocks)
+    out = {b: [] for b in blocks}
+    token = re.compile(r'\b(_(?:sequent|multiclk|combo)__\w+)\b')
+    for folder in TEST_SOURCES:
+        for dirpath, dirs, files in os.walk(os.path.join(ROOT, folder)):
+            dirs.sort()
+            for fn in sorted(files):
+                if not fn.endswith(('.cpp', '.h')):
+                    continue
+                rel = os.path.relpath(os.path.join(dirpath, fn), ROOT)
+                if rel in GENERATED_TESTS:
+                    continue
+                with open(os.path.join(dirpath, fn)) as f:
+                    found = set(token.findall(f.read())) & wanted
+                for b in found:
+                    out[b].append(rel)
+    return out
+
+
+def tests_text(paths):
+    return ', '.join('`%s`' % p.replace('tests/', '', 1) for p in paths) or '-'
+
+
 def header_of(cls):
     return 'model/frame/%s.h' % cls
 
 
-def declarations(path, cls, blocks):
-    """The module header at `path` with its list of the schedule's blocks rewritten."""
+def declarations(path, cls, fns):
+    """The module header at `path` with its list of the schedule's blocks rewritten: each evaluation
+    function of `fns` (entries of functions()), one made of steps defined here as their calls in order,
+    then its steps."""
     with open(os.path.join(ROOT, path)) as f:
         lines = f.read().split('\n')
     try:
@@ -1106,10 +1207,25 @@ def declarations(path, cls, blocks):
     except ValueError:
         raise ListError('%s: no part for the blocks of the schedule (between "%s" and "%s")' %
                         (path, DECL_BEGIN.strip(), DECL_END.strip()))
-    body = [DECL_BEGIN, DECL_BEGIN2]
-    body += ['    static void %s(Vtestbench__Syms* __restrict vlSymsp);' % b for b in blocks]
-    body.append(DECL_END)
+    body = [DECL_BEGIN, DECL_BEGIN2] + declaration_lines(fns) + [DECL_END]
     return '\n'.join(lines[:a] + body + lines[b + 1:])
+
+
+def declaration_lines(fns):
+    """A module class's declarations of its evaluation functions (entries of functions()): a function
+    made of steps is defined as the calls of its steps in order, and its steps declared after it."""
+    body = []
+    for fn in fns:
+        name, _, parts = fn
+        if not split(fn):
+            body.append('    static void %s(Vtestbench__Syms* __restrict vlSymsp);' % name)
+            continue
+        body.append('    // %s: its steps, in order (the pass tests each step apart).' % name)
+        body.append('    static void %s(Vtestbench__Syms* __restrict vlSymsp) {' % name)
+        body += ['        %s(vlSymsp);' % p for p in parts]
+        body.append('    }')
+        body += ['    static void %s(Vtestbench__Syms* __restrict vlSymsp);' % p for p in parts]
+    return body
 
 
 def implemented_by(d):
@@ -1120,24 +1236,44 @@ def implemented_by(d):
     return 'its own body'
 
 
-def index(blocks, trigger_of):
-    """The block-to-source index: every block of the pass, the start-up settles, the all-copies calls
-    and the bus stages called from inside blocks."""
+def index(fns):
+    """The block-to-source index: every evaluation function of the pass (entries of functions()) and
+    its steps, the start-up settles, the all-copies calls and the bus stages called from inside blocks."""
+    trigger_of = {b: fn[1] for fn in fns for b in fn[2]}
     out = [
         '# Blocks of the evaluation pass',
         '',
         'Written by `tools/schedule/gen_schedule.py` from `%s` and the model\'s sources; do not edit.' % LIST,
-        'Each block the pass calls, in pass order, with its trigger, the source that defines it and what',
-        'implements it: the replicated design\'s function with the copy\'s number (a `VT_ENTRY` line of',
-        '`model/frame/replicas.h` beside the design), the one function its definition calls, or its own body.',
+        'Each evaluation function of the pass, in pass order, with its trigger, the source that defines it',
+        'and what implements it: the replicated design\'s function with the copy\'s number (a `VT_ENTRY` line',
+        'of `model/frame/replicas.h` beside the design), the one function its definition calls, or its own',
+        'body. A function made of steps (its `step` lines in the schedule) is defined in its module class as',
+        'the calls of its steps in order, each step listed below it (marked "step of"); the pass tests each',
+        'step apart, so the activity layer may skip one step of a function and run the others.',
         '',
-        '| Block | Trigger | Defined in | Implemented by |',
-        '|---|---|---|---|',
+        'Skip: how the pass may leave the block out: its mode in the activity layer\'s declarations',
+        '(`tools/schedule/designs/*.sets`, the modes in docs/architecture.md), with its group; a correlator',
+        'unit\'s window (`vt_unit_quiet`); "-" for a block the pass calls whenever its trigger holds (a',
+        'short path inside the block, where it has one, is in docs/architecture.md\'s table of short paths).',
+        'Tests: the test sources that call or name the block. Every block is covered by the differential',
+        'test (the pass against the reference pass, every tick of every image); a declared step also by the',
+        'perturbation test and the read-set lint (`tests/activity/`).',
+        '',
+        '| Block | Trigger | Defined in | Implemented by | Skip | Tests |',
+        '|---|---|---|---|---|---|',
     ]
-    for b in blocks:
-        d = DEFS[b]
-        trig = trigger_of[b]
-        out.append('| `%s` | %s | `%s` | %s |' % (b, trigger_text(trig) if trig else 'always', d.path, implemented_by(d)))
+    naming = tests_naming([b for fn in fns for b in fn[2]])
+    for fn in fns:
+        name, trig, parts = fn
+        if split(fn):
+            out.append('| `%s` | %s | `%s` | its steps: %s | its steps\' | %s |' % (
+                name, trigger_text(trig) if trig else 'always', header_of(class_of(name)),
+                ', '.join('`%s`' % p for p in parts), tests_text(tests_naming([name])[name])))
+        for b in parts:
+            d = DEFS[b]
+            label = ('step of `%s`: `%s`' % (name, b)) if split(fn) else '`%s`' % b
+            out.append('| %s | %s | `%s` | %s | %s | %s |' % (label, trigger_text(trig) if trig else 'always', d.path,
+                                                              implemented_by(d), skip_text(b), tests_text(naming[b])))
     settles = sorted((d for d in DEFS.values() if d.block not in trigger_of), key=lambda d: (d.path, d.block))
     out += ['', '## Start-up settles', '',
             'Run by the start-up loop (`Vtestbench::_eval_settle`), not by the pass.', '',
@@ -1235,8 +1371,12 @@ def main(argv):
     global LAYER
     try:
         LAYER = layermod.Layer(ROOT, steps, {s.block: s.trigger for s in steps if s.kind == 'call'})
+        unnamed = setsmod.unnamed_members(ROOT)
     except (setsmod.SetsError, layermod.LayerError) as e:
         print(e)
+        return 1
+    if unnamed:
+        print('\n'.join(unnamed))
         return 1
     for s in steps:
         if not LAYER.wraps(s.block or ''):
@@ -1249,18 +1389,20 @@ def main(argv):
                   'follower or idle behind a reset), '
                   'triggered unless a memo step' % s.block)
             return 1
-    global DEFS, EACHES
+    global DEFS, EACHES, GROUPS
     DEFS, EACHES = blocksmod.definitions(ROOT)
+    GROUPS = setsmod.load_groups(ROOT)
     blocks = [s.block for s in steps if s.kind == 'call']
     problems = blocksmod.check(DEFS, EACHES, blocks, class_of)
     if problems:
         print('\n'.join(problems))
         return 1
+    fns = functions(steps)
     by_class = {}
-    for b in blocks:
-        by_class.setdefault(class_of(b), []).append(b)
+    for fn in fns:
+        by_class.setdefault(class_of(fn[0]), []).append(fn)
     try:
-        headers = [(header_of(cls), declarations(header_of(cls), cls, bs)) for cls, bs in sorted(by_class.items())]
+        headers = [(header_of(cls), declarations(header_of(cls), cls, fs)) for cls, fs in sorted(by_class.items())]
     except ListError as e:
         print(e)
         return 1
@@ -1272,7 +1414,7 @@ def main(argv):
     stale = []
     outputs = ((PASS, fast_pass(order, steps)), (REFERENCE, reference_pass(order, steps)),
                (layermod.HEADER, LAYER.header()), (layermod.SOURCE, LAYER.source(class_of))) + tuple(headers) + \
-        ((INDEX, index(blocks, {s.block: s.trigger for s in steps if s.kind == 'call'})),
+        ((INDEX, index(fns)),
          (SETTLE_BLOCKS, settle_source(settled)))
     for path, text in outputs:
         full = os.path.join(ROOT, path)

@@ -44,7 +44,8 @@ write compares it. On any other pass a copy runs plainly and unarms the record.
 """
 import re
 
-import layer as layermod
+import values as valuesmod
+from values import exclusive, header_text, is_reset_cond, TYPES  # noqa: F401
 import resting as restingmod
 
 
@@ -62,12 +63,6 @@ class Unit:
         self.each_run = None      # each: the run of the copies' record (add_each_run)
 
 
-def exclusive(step):
-    """What only the step writes: its own, and its writes that are not among its reads."""
-    return step.own + [w for w in step.writes if not any(layermod.same_place(w, r) and w.bit == r.bit
-                                                         for r in step.reads)]
-
-
 def unit_exclusive(layer, u):
     """What only the unit's members write: each one's exclusive members, and in a group what its
     members read and write when no step outside the group declares writing it."""
@@ -76,15 +71,10 @@ def unit_exclusive(layer, u):
         names = set(s.block for s in u.members)
         for s in u.members:
             for w in s.writes:
-                if not any(layermod.covers(x, w) or layermod.covers(w, x) for t in layer.steps
+                if not any(valuesmod.covers(x, w) or valuesmod.covers(w, x) for t in layer.steps
                            if t.block not in names for x in t.own + t.writes):
                     out.append(w)
     return out
-
-
-def is_reset_cond(mem, reset):
-    c = mem.cond
-    return c is not None and c.instance == reset.instance and c.path == reset.path and c.bit is None
 
 
 class Run:
@@ -103,9 +93,9 @@ def prepare(layer):
         steps = sorted((layer.by_block[b] for b in g.members), key=lambda s: layer.position[s.block])
         resets = set((s.reset.instance, s.reset.path) for s in steps)
         if len(resets) != 1:
-            raise layermod.LayerError('%s: the members of held group %s have one reset' % (g.where, g.name))
+            raise valuesmod.LayerError('%s: the members of held group %s have one reset' % (g.where, g.name))
         if any(s.each for s in steps):
-            raise layermod.LayerError('%s: a held copy side by side (each) is a group\'s member' % g.where)
+            raise valuesmod.LayerError('%s: a held copy side by side (each) is a group\'s member' % g.where)
         layer.held_units.append(Unit(g.name, steps, steps[0].reset, g.where))
     for s in layer.steps:
         if s.mode == 'held' and s.block not in layer.group_of:
@@ -115,7 +105,7 @@ def prepare(layer):
             layer.held_unit_of[s.block] = u
             for f in layer.steps:
                 if s.block in f.follows:
-                    raise layermod.LayerError('%s: %s follows a held step' % (f.where, f.block))
+                    raise valuesmod.LayerError('%s: %s follows a held step' % (f.where, f.block))
     exclusive_of = {u.name: unit_exclusive(layer, u) for u in layer.held_units}
     # The idle steps behind a reset (tools/schedule/resting.py): a read that only one of them writes is
     # followed by its change count, which moves with every run that changed what it writes.
@@ -123,29 +113,29 @@ def prepare(layer):
     for u in layer.held_units:
         u.exclusive = exclusive_of[u.name]
         mine = exclusive_of[u.name]
-        u.outputs = layermod.unique([m for s in u.members for m in s.own + s.writes])
+        u.outputs = valuesmod.unique([m for s in u.members for m in s.own + s.writes])
         for s in u.members:
             for r in s.reads:
-                if is_reset_cond(r, u.reset) or (layermod.same_place(r, u.reset) and r.bit is None and
+                if is_reset_cond(r, u.reset) or (valuesmod.same_place(r, u.reset) and r.bit is None and
                                                  r.cond is None):
                     continue  # 0 while the step is held
-                if any(layermod.covers(w, r) for w in mine):
+                if any(valuesmod.covers(w, r) for w in mine):
                     continue
                 producers = [v for v in layer.held_units if v is not u and not v.each and
-                             any(layermod.covers(w, r) for w in exclusive_of[v.name])]
+                             any(valuesmod.covers(w, r) for w in exclusive_of[v.name])]
                 if producers:
                     for v in producers:
                         if v not in u.producers:
                             u.producers.append(v)
                     continue
-                resting = [t.block for t in resting_steps if any(layermod.covers(w, r) for w in exclusive(t))]
+                resting = [t.block for t in resting_steps if any(valuesmod.covers(w, r) for w in exclusive(t))]
                 if resting:
                     for b in resting:
                         if b not in u.resting_producers:
                             u.resting_producers.append(b)
                     continue
                 u.reads.append(r)
-        u.reads = layermod.unique(u.reads)
+        u.reads = valuesmod.unique(u.reads)
     # Families: the units linked by what they follow share one change count.
     parent = {u.name: u.name for u in layer.held_units}
 
@@ -182,7 +172,7 @@ def add_each_run(layer, blocks):
     run = Run('held_run%d' % len(layer.held_runs), [layer.held_unit_of[b] for b in blocks], each=True)
     for u in run.units:
         if not u.each or u.each_run is not None:
-            raise layermod.LayerError('%s: %s is no held copy side by side, or in two calls' % (u.where, u.name))
+            raise valuesmod.LayerError('%s: %s is no held copy side by side, or in two calls' % (u.where, u.name))
         u.each_run = run.name
     layer.held_runs.append(run)
     return run
@@ -194,7 +184,7 @@ def each_families(layer, u):
 
 
 def run_reset(layer, run):
-    return layermod.ref(run.units[0].reset.instance, run.units[0].reset.path)
+    return valuesmod.ref(run.units[0].reset.instance, run.units[0].reset.path)
 
 
 def run_parts(layer, run):
@@ -207,11 +197,11 @@ def run_parts(layer, run):
     vals = run_values(layer, run)
     owners = []
     for v in vals:
-        if any(layermod.same_place(m, u.reset) for m in v.members for u in run.units):
+        if any(valuesmod.same_place(m, u.reset) for m in v.members for u in run.units):
             owners.append(set())  # a reset: in the first part
             continue
         owners.append(set(i for i, u in enumerate(run.units) for m in v.members
-                          if any(layermod.same_place(m, r) and m.bit == r.bit for r in u.reads)))
+                          if any(valuesmod.same_place(m, r) and m.bit == r.bit for r in u.reads)))
     parts = [[v for v, o in zip(vals, owners) if len(o) != 1]]
     for i in sorted(range(len(run.units)), key=lambda i: len(run.units[i].reads)):
         part = [v for v, o in zip(vals, owners) if o == {i}]
@@ -225,10 +215,10 @@ def run_values(layer, run):
     the change counts of the members' families and of what they follow (side by side in VtLayer)."""
     # A read that another member alone writes is left out: that member's change count stands for it.
     reads = [r for u in run.units for r in u.reads
-             if not any(v is not u and any(layermod.covers(w, m) for w in v.exclusive for m in layermod.raw(r))
+             if not any(v is not u and any(valuesmod.covers(w, m) for w in v.exclusive for m in valuesmod.raw(r))
                         for v in run.units)]
-    mems = layermod.unique([u.reset for u in run.units] + reads)
-    vals = layermod.windows(layer.res, layermod.values(layer.res, mems, keep_order=False))
+    mems = valuesmod.unique([u.reset for u in run.units] + reads)
+    vals = valuesmod.windows(layer.res, valuesmod.values(layer.res, mems, keep_order=False))
     order = sorted(set(u.family for u in layer.held_units if u.family)) + \
         sorted(restingmod.count_name(layer, b) for b in layer.resting)
     fams = sorted(set([u.family for u in run.units if u.family] + [v.family for u in run.units for v in u.producers] +
@@ -240,26 +230,26 @@ def run_values(layer, run):
         while j < len(fams) and order.index(fams[j]) == order.index(fams[i]) + (j - i):
             j += 1
         if j - i == 1:
-            vals.append(layermod.Value('v(vlSymsp->layer.%s);' % fams[i], 8, []))
+            vals.append(valuesmod.Value('v(vlSymsp->layer.%s);' % fams[i], 8, []))
         else:
-            vals.append(layermod.Value('v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->layer.%s), %d);'
+            vals.append(valuesmod.Value('v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->layer.%s), %d);'
                                        % (fams[i], 8 * (j - i)), 8 * (j - i), []))
         i = j
     return vals
 
 
 def read_values(layer, u):
-    vals = layermod.windows(layer.res, layermod.values(layer.res, u.reads, keep_order=False))
+    vals = valuesmod.windows(layer.res, valuesmod.values(layer.res, u.reads, keep_order=False))
     if u.producers:
         for f in each_families(layer, u) if u.each else [u.family]:
-            vals.append(layermod.Value('v(vlSymsp->layer.%s);' % f, 8, []))
+            vals.append(valuesmod.Value('v(vlSymsp->layer.%s);' % f, 8, []))
     for b in u.resting_producers:
-        vals.append(layermod.Value('v(vlSymsp->layer.%s);' % restingmod.count_name(layer, b), 8, []))
+        vals.append(valuesmod.Value('v(vlSymsp->layer.%s);' % restingmod.count_name(layer, b), 8, []))
     return vals
 
 
 def out_values(layer, u):
-    return layermod.windows(layer.res, layermod.values(layer.res, u.outputs, keep_order=False))
+    return valuesmod.windows(layer.res, valuesmod.values(layer.res, u.outputs, keep_order=False))
 
 
 def header_records(layer):
@@ -279,14 +269,6 @@ def header_records(layer):
         out.append('    vt_layer_rt::HeldRunRecord<%d> %s;  // held side by side: %s' % (
             n, run.name, ' '.join(u.name for u in run.units)))
     return out
-
-
-TYPES = {'CData': 'std::uint8_t', 'SData': 'std::uint16_t', 'IData': 'std::uint32_t', 'QData': 'std::uint64_t'}
-
-
-def header_text(text):
-    """A visit's line for the header, where the model's types are not declared (the same types)."""
-    return re.sub(r'\b[CSIQ]Data\b', lambda m: TYPES[m.group(0)], text)
 
 
 def header_functions(layer):
@@ -403,7 +385,7 @@ def functions(layer, class_of):
     for u in layer.held_units:
         if u.each:
             continue
-        reset = layermod.ref(u.reset.instance, u.reset.path)
+        reset = valuesmod.ref(u.reset.instance, u.reset.path)
         head = [
             '    VtLayer& l = vlSymsp->layer;',
             '    auto& q = l.%s;' % u.name,
@@ -448,11 +430,11 @@ def functions(layer, class_of):
                 '    l.%s.armed = false;' % run.name,
                 '    if (vlSymsp->runAllBlocks) return;']
         for u in run.units:
-            out += ['    if (%s || !l.%s.armed) return;' % (layermod.ref(u.reset.instance, u.reset.path), u.name)]
+            out += ['    if (%s || !l.%s.armed) return;' % (valuesmod.ref(u.reset.instance, u.reset.path), u.name)]
         for u in run.units:
             if isinstance(u, restingmod.Member):
                 out += ['    if (!restingSame_%s(vlSymsp)) return;' % u.name]
-                out += ['    if (%s) return;' % layermod.cond_expr(c) for c in u.quiet_conds]
+                out += ['    if (%s) return;' % valuesmod.cond_expr(c) for c in u.quiet_conds]
             elif read_values(layer, u):
                 out += ['    {',
                         '        vt_layer_rt::Same now(l.%s.set);' % u.name,
@@ -469,7 +451,7 @@ def functions(layer, class_of):
 def each_record(layer, run):
     """Held copies side by side, after the all-copies call ran them: the record of their resets, reads
     and followed change counts as they are now, armed when every copy's reset is low."""
-    resets = ' || '.join(layermod.ref(u.reset.instance, u.reset.path) for u in run.units)
+    resets = ' || '.join(valuesmod.ref(u.reset.instance, u.reset.path) for u in run.units)
     return ['void vt_layer::heldEachRecord_%s(Vtestbench__Syms* __restrict vlSymsp) {' % run.name,
             '    VtLayer& l = vlSymsp->layer;',
             '    l.%s.armed = false;' % run.name,
@@ -487,12 +469,12 @@ def call_lines(layer, block, plain_call):
     u = layer.held_unit_of[block]
     if u.each:
         if u.each_run is None:
-            raise layermod.LayerError('%s: %s, a held copy side by side, is called before its all-copies call '
+            raise valuesmod.LayerError('%s: %s, a held copy side by side, is called before its all-copies call '
                                       'on a clock pass' % (u.where, block))
         return [plain_call, 'vlSymsp->layer.%s.armed = false;' % u.each_run]
     released = 'vt_layer_rt::%s(vlSymsp->layer.%s, vlSymsp->layer.%s, %s)' % (
         'held_step_released' if len(u.members) == 1 else 'held_released', u.name, u.family,
-        layermod.ref(u.reset.instance, u.reset.path))
+        valuesmod.ref(u.reset.instance, u.reset.path))
     if len(u.members) == 1:
         return ['if (%s) %s' % (released, plain_call),
                 'else if (!vt_layer::heldSkips_%s(vlSymsp)) vt_layer::%s(vlSymsp);' % (u.name, block)]

@@ -12,7 +12,7 @@ full around a run; the invalidation sets every bit.
 """
 import copy
 
-import layer as layermod
+import values as valuesmod
 
 
 def _writers(layer, mem, reader):
@@ -22,9 +22,9 @@ def _writers(layer, mem, reader):
     names = []
     for s in layer.steps:
         for w in layer.written_by(s):
-            if layermod.covers(w, mem):
+            if valuesmod.covers(w, mem):
                 covered = True
-            if layermod.covers(w, mem) or layermod.covers(mem, w):
+            if valuesmod.covers(w, mem) or valuesmod.covers(mem, w):
                 if s.block not in names:
                     names.append(s.block)
     if not covered or any(n in reader for n in names):
@@ -32,8 +32,8 @@ def _writers(layer, mem, reader):
     # A member that a writer reads too is one that others may write as well.
     for n in names:
         for r in layer.by_block[n].reads:
-            if r.instance == mem.instance and (r.path == mem.path or layermod.covers(r, mem) or
-                                               layermod.covers(mem, r)):
+            if r.instance == mem.instance and (r.path == mem.path or valuesmod.covers(r, mem) or
+                                               valuesmod.covers(mem, r)):
                 return None
     return names
 
@@ -89,7 +89,7 @@ def prepare(layer, trigger_of):
             if g.marked:
                 readers.append((g, writers))
     if len(readers) > 64:
-        raise layermod.LayerError('more than 64 readers with marked reads')
+        raise valuesmod.LayerError('more than 64 readers with marked reads')
     for i, (r, writers) in enumerate(readers):
         r.mark = i
         for w in writers:

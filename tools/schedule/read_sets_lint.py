@@ -19,7 +19,12 @@ reaches.
 
   FAIL  a member the block reads that is in none of its step's reads, own or writes
   FAIL  a member the block writes that is in neither its own nor its writes
-  warn  a member among its reads that the block never reads
+  warn  a member among its reads that the block never reads (in a group: that no member of the
+        group reads, as the group's record is the union of its members' reads), unless UNSEEN_READS
+        names it: a read through a wider load that starts at another member
+Any warning fails the run as a failure does, so that the tree stays without one and a new one is
+seen at once; an UNSEEN_READS entry that the lint no longer needs (the read is seen, or no longer
+declared) is a failure too.
 
 Results are cached per translation unit (BUILD_DIR/read_sets_lint/), keyed by the unit's text, every
 model header, the flags and this script: a run after a change parses only what the change touches.
@@ -40,6 +45,20 @@ import sets  # noqa: E402
 
 ROOT = sets.ROOT if hasattr(sets, 'ROOT') else os.path.normpath(
     os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..'))
+
+# Declared reads that the lint cannot see: the block loads them with a neighbour as one wider word or
+# vector (a memcpy or vector load from the neighbour's address, behind a static_assert of the layout),
+# which the lint counts as a read of the neighbour alone. (block, member as declared): why.
+UNSEEN_READS = {
+    ('_combo__core__hazards_bus_arbiter', 'core.rf_rd_index_b'):
+        'loaded with rf_rd_index_a, the harts\' held indices as one vector (model/hart/hart_hazards.cpp)',
+    ('_combo__core__hazards_bus_arbiter', 'core.fp_rd_index_a_q'):
+        'loaded with rf_rd_index_a, the harts\' held indices as one vector (model/hart/hart_hazards.cpp)',
+    ('_combo__core__hazards_bus_arbiter', 'core.fp_rd_index_b_q'):
+        'loaded with rf_rd_index_a, the harts\' held indices as one vector (model/hart/hart_hazards.cpp)',
+    ('_combo__core__hazards_bus_arbiter', 'core.sys_bus_tag'):
+        'loaded with sys_bus_be, the transaction\'s byte registers as one word (model/system/sys_bus.cpp)',
+}
 
 # The skips' own bookkeeping, not followed: functions defined in these files or with these names.
 # (A lambda handed to one of them is still part of the function that writes it.)
@@ -853,6 +872,13 @@ def main():
 
     failures = []
     warnings = []
+    # The members each step's block reads (for the union of a group's reads).
+    read_by = {}
+    group_of = {}
+    for g in sets.load_groups(args.root):
+        for b in g.members:
+            group_of[b] = g.members
+    unseen_used = set()
     for block in missing:
         failures.append(f'{block}: no definition found in model/ (declared in tools/schedule/designs)')
     for step in steps:
@@ -888,21 +914,41 @@ def main():
                             f'which its step does not declare (reads, own or writes)')
         for key, where in sorted(writes.items()):
             if key not in declared_own | declared_writes:
-                warnings.append(f'{step.block} writes {key[0]}.{key[1]} ({where}), which is in neither its own nor '
+                failures.append(f'{step.block} writes {key[0]}.{key[1]} ({where}), which is in neither its own nor '
                                 f'its writes')
-        for m in step.reads:
-            if (m.struct, m.field) not in reads:
-                warnings.append(f'{step.block}: declared read {m.instance}.{m.path} is never read by the block')
+        read_by[step.block] = set(reads)
         if args.verbose:
             print(f'{step.block}: {len(seen)} functions, {len(reads)} members read, {len(writes)} written'
                   + (f'; calls not followed (defined elsewhere): {", ".join(sorted(unresolved))}' if unresolved else ''))
+    for step in steps:
+        if step.block not in read_by:
+            continue
+        members = group_of.get(step.block, [step.block])
+        seen_reads = set().union(*(read_by.get(b, set()) for b in members))
+        for m in step.reads:
+            key = (step.block, '%s.%s' % (m.instance, m.path))
+            if (m.struct, m.field) in seen_reads:
+                if key in UNSEEN_READS:
+                    failures.append(f'{step.block}: {key[1]} is seen read now: remove its entry from UNSEEN_READS')
+                    unseen_used.add(key)
+                continue
+            if key in UNSEEN_READS:
+                unseen_used.add(key)
+                continue
+            warnings.append(f'{step.block}: declared read {m.instance}.{m.path} is never read by the block'
+                            + (' or the other members of its group' if len(members) > 1 else ''))
+    if not args.step:
+        for key in sorted(set(UNSEEN_READS) - unseen_used):
+            failures.append(f'{key[0]}: UNSEEN_READS names {key[1]}, which its step does not declare')
     for w in warnings:
         print('warning: ' + w)
     for fl in failures:
         print('FAIL: ' + fl)
     print(f'read_sets_lint: {len(steps)} steps in {len(program.units)} translation units, '
           f'{len(failures)} failures, {len(warnings)} warnings')
-    return 1 if failures else 0
+    if warnings and not failures:
+        print('read_sets_lint: a warning fails the lint (mend the declaration, or the code)')
+    return 1 if failures or warnings else 0
 
 
 if __name__ == '__main__':

@@ -12,8 +12,7 @@ The pass takes the test in place (vt_layer::restingSkips_<record>, inline in the
 resting block pays its compares and no call; only a run calls out (vt_layer::<block>: store, run,
 compare).
 """
-import held as heldmod
-import layer as layermod
+import values as valuesmod
 
 
 class RestingError(Exception):
@@ -21,32 +20,32 @@ class RestingError(Exception):
 
 
 def is_reset(mem, reset):
-    return layermod.same_place(mem, reset) and mem.bit is None and mem.cond is None
+    return valuesmod.same_place(mem, reset) and mem.bit is None and mem.cond is None
 
 
 def counts_out_of_reset(r, s):
     """A read `if RESET`, or a read under a condition that the step reads only `if RESET` (the block
     takes that condition only out of reset)."""
-    if heldmod.is_reset_cond(r, s.reset):
+    if valuesmod.is_reset_cond(r, s.reset):
         return True
     if r.cond is None:
         return False
-    uses = [x for x in s.reads if layermod.same_place(x, r.cond) and x.bit == r.cond.bit]
-    return bool(uses) and all(heldmod.is_reset_cond(x, s.reset) for x in uses)
+    uses = [x for x in s.reads if valuesmod.same_place(x, r.cond) and x.bit == r.cond.bit]
+    return bool(uses) and all(valuesmod.is_reset_cond(x, s.reset) for x in uses)
 
 
 def own_cond(r, s):
     """The condition of a read under a register of the step's own, or None."""
-    if r.cond is None or not any(layermod.covers(o, r.cond) for o in s.own):
+    if r.cond is None or not any(valuesmod.covers(o, r.cond) for o in s.own):
         return None
     return r.cond
 
 
 def ungated(r, c):
     """A read under condition c without it (the same read while c holds); another read as it is."""
-    if r.cond is None or not layermod.same_place(r.cond, c) or r.cond.bit != c.bit:
+    if r.cond is None or not valuesmod.same_place(r.cond, c) or r.cond.bit != c.bit:
         return r
-    m = layermod.raw(r)[0]
+    m = valuesmod.raw(r)[0]
     m.bit = r.bit
     return m
 
@@ -74,14 +73,14 @@ def prepare(layer):
         conds = []
         for r in rest:
             c = own_cond(r, s)
-            if c is not None and not any(layermod.same_place(c, x) and c.bit == x.bit for x in conds):
+            if c is not None and not any(valuesmod.same_place(c, x) and c.bit == x.bit for x in conds):
                 conds.append(c)
-        owned = [[r for r in rest if own_cond(r, s) is not None and layermod.same_place(own_cond(r, s), c)
+        owned = [[r for r in rest if own_cond(r, s) is not None and valuesmod.same_place(own_cond(r, s), c)
                   and own_cond(r, s).bit == c.bit] for c in conds]
         first = [r for r in rest if own_cond(r, s) is None]
         s.reads = first + resets[:1] + [r for group in owned for r in group] + gated
-        prefix = layermod.values(layer.res, first + resets[:1])
-        whole = layermod.values(layer.res, s.reads)
+        prefix = valuesmod.values(layer.res, first + resets[:1])
+        whole = valuesmod.values(layer.res, s.reads)
         if [v.text for v in prefix] != [v.text for v in whole[:len(prefix)]]:
             raise RestingError('%s: the reads of %s in reset are not the first of its record' % (s.where, s.block))
         # Each later segment at its place in the record, its reads as they lie (with RESET high, a read
@@ -89,8 +88,8 @@ def prepare(layer):
         at = sum(v.size for v in prefix)
         segments = []
         for c, group in list(zip(conds, owned)) + [(s.reset, gated)]:
-            vals = layermod.values(layer.res, [ungated(r, c) for r in group])
-            if sum(v.size for v in vals) != sum(v.size for v in layermod.values(layer.res, group)):
+            vals = valuesmod.values(layer.res, [ungated(r, c) for r in group])
+            if sum(v.size for v in vals) != sum(v.size for v in valuesmod.values(layer.res, group)):
                 raise RestingError('%s: the reads of %s under %r do not lie as its record holds them' % (
                     s.where, s.block, c))
             if vals:
@@ -129,12 +128,12 @@ class Member:
         self.quiet_conds = []
         for r in s.reads:
             c = own_cond(r, s)
-            if c is not None and not any(layermod.same_place(c, x) and c.bit == x.bit for x in self.quiet_conds):
+            if c is not None and not any(valuesmod.same_place(c, x) and c.bit == x.bit for x in self.quiet_conds):
                 self.quiet_conds.append(c)
         self.family = count_name(layer, block)
         self.producers = []
         self.resting_producers = []
-        self.exclusive = heldmod.exclusive(s)
+        self.exclusive = valuesmod.exclusive(s)
 
 
 def header_functions(layer):
@@ -152,12 +151,12 @@ def header_functions(layer):
                 '    auto& q = vlSymsp->layer.%s;' % name,
                 '    if (!q.armed) return false;',
                 '    vt_layer_rt::Same v(q.set);']
-        out += ['    ' + heldmod.header_text(v.text) for v in prefix]
+        out += ['    ' + valuesmod.header_text(v.text) for v in prefix]
         out += ['    if (!v.same()) return false;']
         for c, at, vals in segments:
-            out += ['    if (%s) {' % heldmod.header_text(layermod.cond_expr(c)),
+            out += ['    if (%s) {' % valuesmod.header_text(valuesmod.cond_expr(c)),
                     '        vt_layer_rt::Same w(q.set + %d);' % at]
-            out += ['        ' + heldmod.header_text(v.text).replace('v(', 'w(', 1).replace('v.bytes(', 'w.bytes(', 1).replace('v.under(', 'w.under(', 1)
+            out += ['        ' + valuesmod.header_text(v.text).replace('v(', 'w(', 1).replace('v.bytes(', 'w.bytes(', 1).replace('v.under(', 'w.under(', 1)
                     for v in vals]
             out += ['        if (!w.same()) return false;', '    }']
         out += ['    return true;',
@@ -176,7 +175,7 @@ def header_functions(layer):
 
 
 def reset_ref(s):
-    return layermod.ref(s.reset.instance, s.reset.path)
+    return valuesmod.ref(s.reset.instance, s.reset.path)
 
 
 def call_lines(layer, block):

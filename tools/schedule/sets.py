@@ -199,6 +199,7 @@ def parse_header(path, structs, constants=None):
         kind, name, bases = m.group(1), m.group(2), m.group(3) or ''
         bases = [b.strip().split()[-1] for b in bases.split(',') if b.strip()]
         s = Struct(name, [b for b in bases if b != 'VerilatedModule'], kind == 'class')
+        s.path = path
         depth = 1
         i += 1
         while i < len(lines) and depth > 0:
@@ -637,6 +638,61 @@ def _load(root, check_ranges=True):
                     key, ' '.join(added) or '-', ' '.join(removed) or '-'))
             raise SetsError('\n'.join(text) + '\n(check the declarations, then run tools/schedule/sets.py --update)')
     return steps, groups, resolver
+
+
+NOT_SKIPPED = 'tools/schedule/designs/not_skipped.txt'
+
+
+def unnamed_members(root):
+    """Messages for the state members that escape the declarations: in a struct whose members some
+    declared step owns, every member (a nested struct's members counted in theirs) must be named by a
+    declaration (a member line or within a range) or listed in NOT_SKIPPED (members of blocks that are
+    not declared steps, each with its reason). A listed member that a declaration names, or that the
+    struct no longer has, is refused too."""
+    steps, _, res = _load(root)
+    named = {}
+    owned = set()
+    for s in steps:
+        for m in s.reads + s.own + s.writes + [m.cond for m in s.reads + s.own + s.writes if m.cond]:
+            named.setdefault(m.struct, set()).add(m.field)
+        owned |= {m.struct for m in s.own}
+    listed = {}
+    path = os.path.join(root, NOT_SKIPPED)
+    if os.path.exists(path):
+        with open(path) as f:
+            for n, line in enumerate(f, 1):
+                text = line.split('#', 1)[0].strip()
+                if not text:
+                    continue
+                m = re.fullmatch(r'(\w+)\.(\w+)', text)
+                if not m:
+                    raise SetsError('%s:%d: a line is Struct.member' % (NOT_SKIPPED, n))
+                listed[(m.group(1), m.group(2))] = n
+    out = []
+    for st in sorted(owned):
+        struct = res.structs[st]
+        rel = os.path.relpath(struct.path, root)
+        for f in struct.fields:
+            if f.ctype in res.structs:
+                continue  # a nested struct: its own members are checked where they are owned
+            key = (st, f.name)
+            if f.name in named.get(st, ()):
+                if key in listed:
+                    out.append('%s:%d: %s.%s is named by a declaration: not a member outside them' %
+                               (NOT_SKIPPED, listed[key], st, f.name))
+                continue
+            if key not in listed:
+                out.append('%s: %s.%s is in no declared range or member line of the steps that own members of '
+                           '%s, and not in %s (declare it, or list it there with its reason)' %
+                           (rel, st, f.name, st, NOT_SKIPPED))
+    for (st, field), n in sorted(listed.items(), key=lambda x: x[1]):
+        struct = res.structs.get(st)
+        if struct is None or struct.field(field) is None:
+            out.append('%s:%d: %s has no member %s' % (NOT_SKIPPED, n, st, field))
+        elif st not in owned:
+            out.append('%s:%d: no declared step owns members of %s: %s.%s need not be listed' %
+                       (NOT_SKIPPED, n, st, st, field))
+    return out
 
 
 def load(root):

@@ -146,6 +146,31 @@ class Reading(unittest.TestCase):
             sets.load(r.root)
         self.assertIn('range PartRegs.a_en .. a_word changed: added a_new, removed -', str(e.exception))
 
+    def test_a_member_outside_every_declaration_is_refused_unless_listed(self):
+        r = Root(self, {'part.sets': PART})
+        self.assertEqual(sets.unnamed_members(r.root), [])
+        # A new register after the owned range: in no declaration of the struct's owner.
+        r.header(HEADER.replace('    CData a_port;\n', '    CData a_port;\n    CData a_extra;\n'))
+        problems = sets.unnamed_members(r.root)
+        self.assertEqual(len(problems), 1)
+        self.assertIn('model/apb/state.h: PartRegs.a_extra is in no declared range or member line', problems[0])
+
+        def listing(text):
+            with open(os.path.join(r.root, sets.NOT_SKIPPED), 'w') as f:
+                f.write(text)
+            return sets.unnamed_members(r.root)
+        self.assertEqual(listing('# a plain block register\nPartRegs.a_extra  # why\n'), [])
+        cases = [
+            ('PartRegs.a_extra\nPartRegs.a_port\n', 'not_skipped.txt:2: PartRegs.a_port is named by a declaration'),
+            ('PartRegs.a_extra\nPartRegs.a_gone\n', 'not_skipped.txt:2: PartRegs has no member a_gone'),
+            ('PartRegs.a_extra\nApb0State.bus\n', 'not_skipped.txt:2: no declared step owns members of Apb0State'),
+        ]
+        for text, message in cases:
+            with self.subTest(message):
+                problems = listing(text)
+                self.assertEqual(len(problems), 1, problems)
+                self.assertIn(message, problems[0])
+
 
 class Generating(unittest.TestCase):
     def test_group_leaves_out_what_only_its_steps_write(self):

@@ -1,7 +1,9 @@
 // The model state by member name: every member the member table names inside the state layout's
 // ranges, taken in name order, so that two builds whose state structs hold the same members in
 // other places (a member moved to another struct, members reordered) give the same digest and the
-// same dump. Padding is left out (it holds no state). The state digest tool's by-name mode uses it.
+// same dump. Padding is left out (it holds no state). Members named in a leave-out list are left out
+// too (a member that one build adds, or one whose meaning a change alters), so that the rest can be
+// shown to keep its values. The state digest tool's by-name mode uses it.
 //
 // It reads the member table and the state layout only through what both have offered since the
 // table was first generated, so that this header builds against an older tree's state headers too
@@ -25,17 +27,33 @@ namespace vt_state {
 
 class ByName {
 public:
-    explicit ByName(const StateLayout& layout) {
+    // `leaveOut`: names of members to leave out, each with all it holds ("core.ocd_state"; "apb0.dma_tx"
+    // for every element of that array of structs, "apb0.dma_tx[1]" for one); names this build has not
+    // are ignored (leftOut() gives those it had).
+    explicit ByName(const StateLayout& layout, const std::vector<std::string>& leaveOut = {}) {
         const MemberTable& table = memberTable();
         auto inside = [&layout](const MemberTable::Entry& e) {
             for (const Range& r : layout.ranges())
                 if (r.top == e.top && e.begin >= r.begin && e.end <= r.end) return true;
             return false;
         };
-        for (const MemberTable::Entry& e : table.entries())
-            if (inside(e)) members_.push_back(&e);
-        for (const MemberTable::Entry& e : table.bookkeeping())
-            if (inside(e)) members_.push_back(&e);
+        auto within = [](const std::string& name, const std::string& whole) {
+            return name.compare(0, whole.size(), whole) == 0 &&
+                   (name.size() == whole.size() || name[whole.size()] == '[' || name[whole.size()] == '.');
+        };
+        auto take = [&](const MemberTable::Entry& e) {
+            if (!inside(e)) return;
+            bool out = false;
+            for (const std::string& whole : leaveOut) {
+                if (!within(e.name, whole)) continue;
+                out = true;
+                if (std::find(leftOut_.begin(), leftOut_.end(), whole) == leftOut_.end()) leftOut_.push_back(whole);
+            }
+            if (!out) members_.push_back(&e);
+        };
+        for (const MemberTable::Entry& e : table.entries()) take(e);
+        for (const MemberTable::Entry& e : table.bookkeeping()) take(e);
+        std::sort(leftOut_.begin(), leftOut_.end());
         std::stable_sort(members_.begin(), members_.end(),
                          [](const MemberTable::Entry* a, const MemberTable::Entry* b) { return a->name < b->name; });
         // The names and sizes start the digest: builds whose members differ differ from the first tick.
@@ -48,6 +66,8 @@ public:
 
     // The members in name order.
     const std::vector<const MemberTable::Entry*>& members() const { return members_; }
+    // The members of the leave-out list that this build has, in name order.
+    const std::vector<std::string>& leftOut() const { return leftOut_; }
     std::size_t bytes() const { return bytes_; }
 
     // A 64-bit digest of the members' bytes in name order: equal states give equal digests.
@@ -108,6 +128,7 @@ private:
     }
 
     std::vector<const MemberTable::Entry*> members_;
+    std::vector<std::string> leftOut_;
     std::uint64_t seed_ = 0xcbf29ce484222325ull;
     std::size_t bytes_ = 0;
 };

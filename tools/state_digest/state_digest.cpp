@@ -1,16 +1,21 @@
 // Prints a digest of the whole model state after every tick of a firmware run, run as the host
 // runs it (first evaluation and 100 ticks with reset held, the ROM image, then clock ticks with the
 // pad loop-backs) until the firmware ends or the tick count is reached:
-//   tlsim_state_digest <S-record or Intel HEX image> <ticks> [--by-name] [--dump <phase> <tick> <file>]
+//   tlsim_state_digest <S-record or Intel HEX image> <ticks> [--by-name [--leave-out <member>]...]
+//                      [--dump <phase> <tick> <file>]
 // One line per tick: "<phase> <tick> <digest>". Two builds whose outputs are equal kept the same
 // state tick by tick (scripts/compare-state runs it for a set of firmware images). The digest is
 // taken over the state's bytes as they lie, or with --by-name over its members in name order
 // (by_name.h), which two builds whose members sit in other places share. With --dump, the state
 // after that tick ("reset" or "clock") is written to the file: its bytes, or with --by-name one line
-// per member and value;
+// per member and value. --leave-out leaves a whole member out of the by-name digest and dump (a
+// member another build has not, or one a change means to alter);
 //   tlsim_state_digest --members <file> <file>
 // names the members whose bytes differ between two byte dumps (scripts/compare-state uses it at the
-// first tick whose digests differ; by-name dumps it compares line by line).
+// first tick whose digests differ; by-name dumps it compares line by line);
+//   tlsim_state_digest --names
+// writes the names of the members the by-name mode takes, one a line, in name order (scripts/compare-state
+// finds with it the members that only one of two builds has).
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -67,9 +72,18 @@ int members(const char* a, const char* b) {
     return 0;
 }
 
+int names() {
+    auto model = std::make_unique<Vtestbench>("TOP");
+    const vt_state::StateLayout layout(*model, *model);
+    const vt_state::ByName named(layout);
+    for (const vt_state::MemberTable::Entry* e : named.members()) std::printf("%s\n", e->name.c_str());
+    return 0;
+}
+
 int usage(const char* self) {
-    std::fprintf(stderr, "usage: %s <image> <ticks> [--by-name] [--dump <phase> <tick> <file>]\n"
-                         "       %s --members <file> <file>\n", self, self);
+    std::fprintf(stderr, "usage: %s <image> <ticks> [--by-name [--leave-out <member>]...] [--dump <phase> <tick> <file>]\n"
+                         "       %s --members <file> <file>\n"
+                         "       %s --names\n", self, self, self);
     return 2;
 }
 
@@ -77,14 +91,18 @@ int usage(const char* self) {
 
 int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "--members") == 0) return members(argv[2], argv[3]);
+    if (argc == 2 && std::strcmp(argv[1], "--names") == 0) return names();
     if (argc < 3) return usage(argv[0]);
     bool byName = false;
+    std::vector<std::string> leaveOut;
     const char* dumpPhase = "";
     unsigned long long dumpTick = 0;
     const char* dumpPath = nullptr;
     for (int i = 3; i < argc; ++i) {
         if (std::strcmp(argv[i], "--by-name") == 0) {
             byName = true;
+        } else if (std::strcmp(argv[i], "--leave-out") == 0 && i + 1 < argc) {
+            leaveOut.emplace_back(argv[++i]);
         } else if (std::strcmp(argv[i], "--dump") == 0 && i + 3 < argc) {
             dumpPhase = argv[i + 1];
             dumpTick = std::strtoull(argv[i + 2], nullptr, 10);
@@ -94,10 +112,11 @@ int main(int argc, char** argv) {
             return usage(argv[0]);
         }
     }
+    if (!leaveOut.empty() && !byName) return usage(argv[0]);
     const unsigned long long ticks = std::strtoull(argv[2], nullptr, 10);
     auto model = std::make_unique<Vtestbench>("TOP");
     const vt_state::StateLayout layout(*model, *model);  // taken while the state is all zero
-    vt_state::ByName named(layout);
+    vt_state::ByName named(layout, leaveOut);
     auto print = [&](const char* phase, unsigned long long tick) {
         const std::uint64_t digest = byName ? named.digest(*model) : layout.digest(*model);
         std::printf("%s %llu %016" PRIx64 "\n", phase, tick, digest);

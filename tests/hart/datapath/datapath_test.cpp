@@ -308,7 +308,6 @@ TEST_F(PortTest, UnitStreamsReachUnitAAfterTwoEdgesAndUnitBAfterThree) {
         c.aux_chan_data[2] = edge == 0 ? 0x5A : 0x00;  // stream 3
         c.aux_chan_valid = edge == 0 ? 0x4 : 0x0;
         Core::_sequent__core__hart1_datapath(syms());
-        Core::_sequent__core__hart1_sample_lines(syms());
         Core::_sequent__core__hart1_unit_streams(syms());
         seenA[edge] = c.unit_sample_in[1][4];
         seenB[edge] = c.unit_sample_in[1][5];
@@ -343,7 +342,6 @@ TEST_F(PortTest, EveryStreamDelaysItsOwnBytesAndValidBits) {
         c.play_sample = byteIn(edge, 7);
         c.play_sample_valid = validIn(edge, 7);
         Core::_sequent__core__hart2_datapath(syms());
-        Core::_sequent__core__hart2_sample_lines(syms());
         Core::_sequent__core__hart2_unit_streams(syms());
         for (int s = 0; s < 8; ++s) {
             SCOPED_TRACE(s);
