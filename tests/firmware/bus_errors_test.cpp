@@ -36,3 +36,16 @@ TEST(BusErrorFirmware, DmaReportsFailedWritesAndReads)
     const std::string out = runImage("dma_errors");
     EXPECT_NE(std::string::npos, out.find(exitLine(0))) << out;
 }
+
+// Two accesses back to back, the first faulting (past the ROM or the data RAM, byte and FP ones,
+// misaligned, to nowhere, a byte to a core-local device, an AMO past the data RAM, LR/SC on the
+// bank memory, ECALL), the second any faulting kind or an ordinary RAM, APB, core-local or bank
+// access, on every hart, with the caches on and off: the first traps with its own cause, mepc and
+// mtval, then the second traps with its own or does its work.
+TEST(BusErrorFirmware, AFaultKeepsItsOwnCauseWithAnyAccessBehindIt)
+{
+    for (const char* name : {"fault_pairs", "fault_pairs_uncached"}) {
+        const std::string out = runImage(name);
+        EXPECT_NE(std::string::npos, out.find(exitLine(0))) << name << "\n" << out;
+    }
+}

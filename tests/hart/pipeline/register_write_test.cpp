@@ -190,6 +190,11 @@ TEST_F(TrapCause, FirstMatchingCauseIsRecorded) {
         {"load bus error beats misaligned target", {{c.bus_access_error, 1}, {c.wb_load_type, 3},
                                                     {c.mem_target_misaligned, 1}}, 5},
         {"load PMP fault", {{c.data_access_fault, 1}, {c.mem_load_type, 1}}, 5},
+        // The response stage's access is the older one: its own cause, whatever faults behind it.
+        {"load bus error beats a store fault behind it", {{c.bus_access_error, 1}, {c.wb_load_type, 5},
+                                                          {c.data_access_fault, 1}, {c.mem_store_type, 3}}, 5},
+        {"store bus error beats a load fault behind it", {{c.bus_access_error, 1}, {c.wb_store, 1},
+                                                          {c.data_access_fault, 1}, {c.mem_load_type, 3}}, 7},
         {"response fault without an access", {{c.bus_access_error, 1}}, 0},
         {"accepted interrupt beats fetch fault", {{c.irq_accept, 1}, {c.mem_fetch_fault, 1}}, 0},
         {"misaligned target beats illegal", {{c.mem_target_misaligned, 1}, {c.mem_illegal_access, 1}}, 0},
