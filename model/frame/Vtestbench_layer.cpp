@@ -3720,7 +3720,7 @@ static_assert(offsetof(SpiRegs, spi_read_replay) + sizeof(SpiRegs::spi_read_repl
 static_assert(offsetof(SpiRegs, spi_reg_wdata) + sizeof(SpiRegs::spi_reg_wdata) - offsetof(SpiRegs, spi_reg_index) == 9, "spi_reg_index .. spi_reg_wdata");
 static_assert(offsetof(SystemBlockState, aux_chan_valid) + sizeof(SystemBlockState::aux_chan_valid) - offsetof(SystemBlockState, aux_chan_data) == 8, "aux_chan_data .. aux_chan_valid");
 static_assert(offsetof(SystemBlockState, dma_mem_ack) + sizeof(SystemBlockState::dma_mem_ack) - offsetof(SystemBlockState, dma_mem_grant) == 2, "dma_mem_grant .. dma_mem_ack");
-static_assert(offsetof(SystemBlockState, hart_gate_vec) == 2296, "hart_gate_vec"); static_assert(offsetof(SystemBlockState, ise_reg_req_vec) == 2301, "ise_reg_req_vec"); static_assert(sizeof(SystemBlockState) >= 2304, "hart_gate_vec: the word around it");
+static_assert(offsetof(SystemBlockState, hart_gate_vec) == 2312, "hart_gate_vec"); static_assert(offsetof(SystemBlockState, ise_reg_req_vec) == 2317, "ise_reg_req_vec"); static_assert(sizeof(SystemBlockState) >= 2320, "hart_gate_vec: the word around it");
 static_assert(offsetof(SystemBlockState, ise_cmd_regs) + sizeof(SystemBlockState::ise_cmd_regs) - offsetof(SystemBlockState, ise_cmd_regs) == 12, "ise_cmd_regs .. ise_cmd_regs");
 static_assert(offsetof(SystemBlockState, play_sample_valid) + sizeof(SystemBlockState::play_sample_valid) - offsetof(SystemBlockState, ise_cmd_regs) == 14, "ise_cmd_regs .. play_sample_valid");
 static_assert(offsetof(SystemBlockState, play_sample_valid) + sizeof(SystemBlockState::play_sample_valid) - offsetof(SystemBlockState, play_sample) == 2, "play_sample .. play_sample_valid");

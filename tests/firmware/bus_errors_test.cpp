@@ -15,6 +15,18 @@ TEST(BusErrorFirmware, FetchFromNowhereTrapsOnceAndReturns)
     EXPECT_NE(std::string::npos, out.find(exitLine(0))) << out;
 }
 
+// Calls past the ROM, into the data RAM and past the data RAM, on every hart, with the caches on
+// and off, into three handler shapes (one line; registers saved on the stack first; a jump from its
+// first line to its body), each with the target in its own line-store set and in another, warmed by
+// an ECALL and not: one fault at the target each time, and the handler returns to the caller.
+TEST(BusErrorFirmware, FetchFromNowhereReturnsThroughEveryHandlerShape)
+{
+    for (const char* name : {"fetch_fault_handlers", "fetch_fault_handlers_uncached"}) {
+        const std::string out = runImage(name);
+        EXPECT_NE(std::string::npos, out.find(exitLine(0))) << name << "\n" << out;
+    }
+}
+
 // Hart stores past the data RAM and past the ROM (word, byte, halfword, store-conditional, double)
 // take a store access fault at the store and write nothing; a ROM store with ROM writes off is
 // dropped without a trap; an AMO past the data RAM takes a load access fault; captures into buffers
