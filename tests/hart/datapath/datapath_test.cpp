@@ -292,11 +292,21 @@ TEST_F(DatapathTest, Hart3DataPmpCheck) {
     setSlot(5, 0x1800, 0x1900, 0x8 | 0x1);     // L R: the higher slot decides
     EXPECT_EQ(check(0x1800, false, true), std::make_pair(CData{1}, CData{1}));
     EXPECT_EQ(check(0x1700, false, true).first, 0);
+    // An atomic memory operation (a read request without byte enables) needs W as well as R.
+    const auto amo = [&](IData addr) {
+        c.mem_amo_op[3] = 2;  // AMOADD
+        const auto r = check(addr, true, false);
+        c.mem_amo_op[3] = 0;
+        return r;
+    };
+    EXPECT_EQ(amo(0x1800), std::make_pair(CData{1}, CData{1}));  // locked R only
+    EXPECT_EQ(amo(0x1000), std::make_pair(CData{0}, CData{0}));  // R W
     setSlot(7, 0, 0, 0x1);                     // with the flag set it covers everything
     c.pmp_region_flags[3][PMP_DATA_COPY] = 0x80;
     ++syms()->pmpTables.loads[3];
     EXPECT_EQ(check(0xFFFFFFFF, true, false).first, 0);
     EXPECT_EQ(check(0xFFFFFFFF, true, true).first, 1);
+    EXPECT_EQ(amo(0xFFFFFFFF), std::make_pair(CData{1}, CData{0}));  // R only
 }
 
 }  // namespace
