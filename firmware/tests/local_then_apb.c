@@ -1,12 +1,13 @@
-/* A read of a core-local device followed by an APB access: every readable core-local group (devices
-   1, 2, 4, 7, 8, 10, 11; device 3's CSR window, system registers and timer registers, and CSR
-   instructions) read by one instruction, then 0 to 3 NOPs, then an APB load or an APB store, as one
-   straight sequence. Each read must give its own device's word, and the APB load its own word.
+/* A read of a core-local device with another access right behind it: every readable core-local
+   group (devices 1, 2, 4, 7, 8, 10, 11; device 3's CSR window, system registers and timer registers,
+   and CSR instructions) read by one instruction, then 0 to 3 NOPs, then an APB load or store, a RAM
+   load or store, a bank-memory load, a division or another core-local load, as one straight
+   sequence. Each read must give its own device's word, and the access behind it its own result.
    Every hart runs the whole table in turn (hart 0, then 1, 2 and 3, one at a time). Built twice:
    with the caches on (as the start-up code leaves them) and, with CACHES_OFF, with the instruction
    and data caches turned off first. Exit code 0 when every case holds, else 1 + the number of the
-   first failing case (hart x 1000 + device row x 8 + APB kind x 4 + gap); every failing case is
-   named on UART 0. */
+   first failing case (hart x 1000 + row x 28 + NOPs x 7 + follower); every failing case is named
+   on UART 0. */
 #include <stdint.h>
 
 #include "chip.h"
