@@ -1362,7 +1362,7 @@ VT_LAYER_INLINE inline void out_hart3_mem(Vtestbench__Syms* __restrict vlSymsp, 
     (void)vlSymsp;
 }
 
-// Held hart1_datapath (hart.sets:1497): its own and written members (its reads: vt_layer::heldReads_hart1_datapath).
+// Held hart1_datapath (hart.sets:1498): its own and written members (its reads: vt_layer::heldReads_hart1_datapath).
 template <typename V>
 VT_LAYER_INLINE inline void out_hart1_datapath(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ex_instr[1]);
@@ -1405,6 +1405,7 @@ VT_LAYER_INLINE inline void out_hart1_datapath(Vtestbench__Syms* __restrict vlSy
     v(vlSymsp->core.cm_fp_rd[1]);
     v(vlSymsp->core.cm_result[1]);
     v(vlSymsp->core.ld_local_word[1]);
+    v(vlSymsp->core.ld_local_held[1]);
     v(vlSymsp->core.ld_apb_word[1]);
     v(vlSymsp->core.ld_lmem_word[1]);
     v(vlSymsp->core.ld_lmem_word2[1]);
@@ -1469,7 +1470,7 @@ VT_LAYER_INLINE inline void out_hart1_datapath(Vtestbench__Syms* __restrict vlSy
     (void)vlSymsp;
 }
 
-// Held hart2_datapath (hart.sets:1498): its own and written members (its reads: vt_layer::heldReads_hart2_datapath).
+// Held hart2_datapath (hart.sets:1499): its own and written members (its reads: vt_layer::heldReads_hart2_datapath).
 template <typename V>
 VT_LAYER_INLINE inline void out_hart2_datapath(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ex_instr[2]);
@@ -1512,6 +1513,7 @@ VT_LAYER_INLINE inline void out_hart2_datapath(Vtestbench__Syms* __restrict vlSy
     v(vlSymsp->core.cm_fp_rd[2]);
     v(vlSymsp->core.cm_result[2]);
     v(vlSymsp->core.ld_local_word[2]);
+    v(vlSymsp->core.ld_local_held[2]);
     v(vlSymsp->core.ld_apb_word[2]);
     v(vlSymsp->core.ld_lmem_word[2]);
     v(vlSymsp->core.ld_lmem_word2[2]);
@@ -1576,7 +1578,7 @@ VT_LAYER_INLINE inline void out_hart2_datapath(Vtestbench__Syms* __restrict vlSy
     (void)vlSymsp;
 }
 
-// Held hart3_datapath (hart.sets:1499): its own and written members (its reads: vt_layer::heldReads_hart3_datapath).
+// Held hart3_datapath (hart.sets:1500): its own and written members (its reads: vt_layer::heldReads_hart3_datapath).
 template <typename V>
 VT_LAYER_INLINE inline void out_hart3_datapath(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ex_instr[3]);
@@ -1616,7 +1618,7 @@ VT_LAYER_INLINE inline void out_hart3_datapath(Vtestbench__Syms* __restrict vlSy
     v(vlSymsp->core.cm_rom_ram_addr[3]);
     v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.cm_last_instr[3]), 8, 0xff000000ffffffffULL);
     v(vlSymsp->core.cm_result[3]);
-    v(vlSymsp->core.ld_local_word[3]);
+    v.masked(reinterpret_cast<const unsigned char*>(&vlSymsp->core.ld_local_word[3]), 8, 0xff000000ffffffffULL);
     v(vlSymsp->core.ld_apb_word[3]);
     v(vlSymsp->core.ld_lmem_word[3]);
     v(vlSymsp->core.ld_lmem_word2[3]);
@@ -2734,7 +2736,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart3_request_export(Vtestbench__
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart1_sample_lines (hart.sets:1486): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart1_sample_lines).
+// Held sequent__core__hart1_sample_lines (hart.sets:1487): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart1_sample_lines).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart1_sample_lines(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.unit_sample_dly[1]), 24);
@@ -2745,7 +2747,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart1_sample_lines(Vtestbench__Sy
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart2_sample_lines (hart.sets:1486): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart2_sample_lines).
+// Held sequent__core__hart2_sample_lines (hart.sets:1487): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart2_sample_lines).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart2_sample_lines(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.unit_sample_dly[2]), 24);
@@ -2756,7 +2758,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart2_sample_lines(Vtestbench__Sy
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart3_sample_lines (hart.sets:1486): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart3_sample_lines).
+// Held sequent__core__hart3_sample_lines (hart.sets:1487): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart3_sample_lines).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart3_sample_lines(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.unit_sample_dly[3]), 24);
@@ -2767,7 +2769,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart3_sample_lines(Vtestbench__Sy
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart1_mem_block_tags (hart.sets:1505): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_mem_block_tags).
+// Held multiclk__core__hart1_mem_block_tags (hart.sets:1506): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart1_mem_block_tags).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart1_mem_block_tags(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.mem_block_tag0[1]);
@@ -2775,7 +2777,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart1_mem_block_tags(Vtestbench_
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart2_mem_block_tags (hart.sets:1505): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_mem_block_tags).
+// Held multiclk__core__hart2_mem_block_tags (hart.sets:1506): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart2_mem_block_tags).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart2_mem_block_tags(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.mem_block_tag0[2]);
@@ -2783,7 +2785,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart2_mem_block_tags(Vtestbench_
     (void)vlSymsp;
 }
 
-// Held multiclk__core__hart3_mem_block_tags (hart.sets:1505): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_mem_block_tags).
+// Held multiclk__core__hart3_mem_block_tags (hart.sets:1506): its own and written members (its reads: vt_layer::heldReads_multiclk__core__hart3_mem_block_tags).
 template <typename V>
 VT_LAYER_INLINE inline void out_multiclk__core__hart3_mem_block_tags(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.mem_block_tag0[3]);
@@ -2791,7 +2793,7 @@ VT_LAYER_INLINE inline void out_multiclk__core__hart3_mem_block_tags(Vtestbench_
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart1_gnss_extension_control (hart.sets:1555): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart1_gnss_extension_control).
+// Held sequent__core__hart1_gnss_extension_control (hart.sets:1556): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart1_gnss_extension_control).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart1_gnss_extension_control(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ise_req_opcode[1]);
@@ -2835,7 +2837,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart1_gnss_extension_control(Vtes
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart2_gnss_extension_control (hart.sets:1555): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart2_gnss_extension_control).
+// Held sequent__core__hart2_gnss_extension_control (hart.sets:1556): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart2_gnss_extension_control).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart2_gnss_extension_control(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ise_req_opcode[2]);
@@ -2879,7 +2881,7 @@ VT_LAYER_INLINE inline void out_sequent__core__hart2_gnss_extension_control(Vtes
     (void)vlSymsp;
 }
 
-// Held sequent__core__hart3_gnss_extension_control (hart.sets:1555): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart3_gnss_extension_control).
+// Held sequent__core__hart3_gnss_extension_control (hart.sets:1556): its own and written members (its reads: vt_layer::heldReads_sequent__core__hart3_gnss_extension_control).
 template <typename V>
 VT_LAYER_INLINE inline void out_sequent__core__hart3_gnss_extension_control(Vtestbench__Syms* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.ise_req_opcode[3]);
@@ -3093,30 +3095,30 @@ static_assert(offsetof(HartDatapathState, data_access_fault) == 864, "data_acces
 static_assert(offsetof(HartDatapathState, div_start) == 724, "div_start"); static_assert(offsetof(HartDatapathState, fpu_wait_next) == 728, "fpu_wait_next"); static_assert(sizeof(HartDatapathState) >= 735, "div_start: the word around it");
 static_assert(offsetof(HartDatapathState, div_start) == 724, "div_start"); static_assert(offsetof(HartDatapathState, mul_start) == 720, "mul_start"); static_assert(sizeof(HartDatapathState) >= 729, "div_start: the word around it");
 static_assert(offsetof(HartDatapathState, div_start) == 724, "div_start"); static_assert(offsetof(HartDatapathState, mul_start) == 720, "mul_start"); static_assert(sizeof(HartDatapathState) >= 730, "div_start: the word around it");
-static_assert(offsetof(HartDatapathState, dp_post_cm_addr_load) == 11532, "dp_post_cm_addr_load"); static_assert(offsetof(HartDatapathState, dp_post_cm_result) == 11516, "dp_post_cm_result"); static_assert(sizeof(HartDatapathState) >= 11536, "dp_post_cm_addr_load: the word around it");
-static_assert(offsetof(HartDatapathState, dp_post_cm_fp_rd) == 11508, "dp_post_cm_fp_rd"); static_assert(offsetof(HartDatapathState, dp_post_fp_rd) == 11504, "dp_post_fp_rd"); static_assert(sizeof(HartDatapathState) >= 11513, "dp_post_cm_fp_rd: the word around it");
-static_assert(offsetof(HartDatapathState, dp_post_cm_fp_rd) == 11508, "dp_post_cm_fp_rd"); static_assert(offsetof(HartDatapathState, dp_post_fp_rd) == 11504, "dp_post_fp_rd"); static_assert(sizeof(HartDatapathState) >= 11514, "dp_post_cm_fp_rd: the word around it");
-static_assert(offsetof(HartDatapathState, dp_post_cm_fp_rd) == 11508, "dp_post_cm_fp_rd"); static_assert(offsetof(HartDatapathState, dp_post_fp_rd) == 11504, "dp_post_fp_rd"); static_assert(sizeof(HartDatapathState) >= 11515, "dp_post_cm_fp_rd: the word around it");
-static_assert(offsetof(HartDatapathState, dp_post_ex_ebreak) == 11776, "dp_post_ex_ebreak"); static_assert(offsetof(HartDatapathState, dp_post_ex_ecall) == 11772, "dp_post_ex_ecall"); static_assert(sizeof(HartDatapathState) >= 11783, "dp_post_ex_ebreak: the word around it");
-static_assert(offsetof(HartDatapathState, dp_post_ex_ecall) == 11772, "dp_post_ex_ecall"); static_assert(offsetof(HartDatapathState, dp_post_ex_fp_rm) == 11768, "dp_post_ex_fp_rm"); static_assert(sizeof(HartDatapathState) >= 11777, "dp_post_ex_ecall: the word around it");
-static_assert(offsetof(HartDatapathState, dp_post_ex_ecall) == 11772, "dp_post_ex_ecall"); static_assert(offsetof(HartDatapathState, dp_post_ex_fp_rm) == 11768, "dp_post_ex_fp_rm"); static_assert(sizeof(HartDatapathState) >= 11778, "dp_post_ex_ecall: the word around it");
-static_assert(offsetof(HartDatapathState, dp_post_ex_fp_rm) == 11768, "dp_post_ex_fp_rm"); static_assert(offsetof(HartDatapathState, dp_post_ex_rs1_idx) == 11764, "dp_post_ex_rs1_idx"); static_assert(sizeof(HartDatapathState) >= 11775, "dp_post_ex_fp_rm: the word around it");
-static_assert(offsetof(HartDatapathState, dp_post_ex_load) == 11760, "dp_post_ex_load"); static_assert(offsetof(HartDatapathState, dp_post_ex_rs1_idx) == 11764, "dp_post_ex_rs1_idx"); static_assert(sizeof(HartDatapathState) >= 11769, "dp_post_ex_load: the word around it");
-static_assert(offsetof(HartDatapathState, dp_post_ex_load) == 11760, "dp_post_ex_load"); static_assert(offsetof(HartDatapathState, dp_post_ex_rs1_idx) == 11764, "dp_post_ex_rs1_idx"); static_assert(sizeof(HartDatapathState) >= 11770, "dp_post_ex_load: the word around it");
-static_assert(offsetof(HartDatapathState, dp_post_ex_load) == 11760, "dp_post_ex_load"); static_assert(offsetof(HartDatapathState, dp_post_ise_word) == 11744, "dp_post_ise_word"); static_assert(sizeof(HartDatapathState) >= 11764, "dp_post_ex_load: the word around it");
-static_assert(offsetof(HartDatapathState, dp_post_fp_rd_load) == 11500, "dp_post_fp_rd_load"); static_assert(offsetof(HartDatapathState, dp_post_mul_short) == 11496, "dp_post_mul_short"); static_assert(sizeof(HartDatapathState) >= 11505, "dp_post_fp_rd_load: the word around it");
-static_assert(offsetof(HartDatapathState, dp_post_fp_rd_load) == 11500, "dp_post_fp_rd_load"); static_assert(offsetof(HartDatapathState, dp_post_mul_short) == 11496, "dp_post_mul_short"); static_assert(sizeof(HartDatapathState) >= 11506, "dp_post_fp_rd_load: the word around it");
-static_assert(offsetof(HartDatapathState, dp_post_fp_rd_load) == 11500, "dp_post_fp_rd_load"); static_assert(offsetof(HartDatapathState, dp_post_mul_short) == 11496, "dp_post_mul_short"); static_assert(sizeof(HartDatapathState) >= 11507, "dp_post_fp_rd_load: the word around it");
-static_assert(offsetof(HartDatapathState, dp_post_illegal) == 11488, "dp_post_illegal"); static_assert(offsetof(HartDatapathState, dp_post_int_rd) == 11492, "dp_post_int_rd"); static_assert(sizeof(HartDatapathState) >= 11497, "dp_post_illegal: the word around it");
-static_assert(offsetof(HartDatapathState, dp_post_illegal) == 11488, "dp_post_illegal"); static_assert(offsetof(HartDatapathState, dp_post_int_rd) == 11492, "dp_post_int_rd"); static_assert(sizeof(HartDatapathState) >= 11498, "dp_post_illegal: the word around it");
-static_assert(offsetof(HartDatapathState, dp_post_illegal) == 11488, "dp_post_illegal"); static_assert(offsetof(HartDatapathState, dp_post_int_rd) == 11492, "dp_post_int_rd"); static_assert(sizeof(HartDatapathState) >= 11499, "dp_post_illegal: the word around it");
-static_assert(offsetof(HartDatapathState, dp_post_ise_insert) == 11736, "dp_post_ise_insert"); static_assert(offsetof(HartDatapathState, dp_post_ise_pos) == 11740, "dp_post_ise_pos"); static_assert(sizeof(HartDatapathState) >= 11745, "dp_post_ise_insert: the word around it");
-static_assert(offsetof(HartDatapathState, dp_post_ise_insert) == 11736, "dp_post_ise_insert"); static_assert(offsetof(HartDatapathState, dp_post_ise_pos) == 11740, "dp_post_ise_pos"); static_assert(sizeof(HartDatapathState) >= 11746, "dp_post_ise_insert: the word around it");
-static_assert(offsetof(HartDatapathState, dp_post_ise_insert) == 11736, "dp_post_ise_insert"); static_assert(offsetof(HartDatapathState, dp_post_ise_pos) == 11740, "dp_post_ise_pos"); static_assert(sizeof(HartDatapathState) >= 11747, "dp_post_ise_insert: the word around it");
-static_assert(offsetof(HartDatapathState, dp_post_ise_step) == 11588, "dp_post_ise_step"); static_assert(offsetof(HartDatapathState, dp_post_lram_wdata) == 11572, "dp_post_lram_wdata"); static_assert(sizeof(HartDatapathState) >= 11592, "dp_post_ise_step: the word around it");
-static_assert(offsetof(HartDatapathState, dp_post_lram_we) == 11560, "dp_post_lram_we"); static_assert(offsetof(HartDatapathState, dp_post_refill_way) == 11556, "dp_post_refill_way"); static_assert(sizeof(HartDatapathState) >= 11565, "dp_post_lram_we: the word around it");
-static_assert(offsetof(HartDatapathState, dp_post_lram_we) == 11560, "dp_post_lram_we"); static_assert(offsetof(HartDatapathState, dp_post_refill_way) == 11556, "dp_post_refill_way"); static_assert(sizeof(HartDatapathState) >= 11566, "dp_post_lram_we: the word around it");
-static_assert(offsetof(HartDatapathState, dp_post_lram_we) == 11560, "dp_post_lram_we"); static_assert(offsetof(HartDatapathState, dp_post_refill_way) == 11556, "dp_post_refill_way"); static_assert(sizeof(HartDatapathState) >= 11567, "dp_post_lram_we: the word around it");
+static_assert(offsetof(HartDatapathState, dp_post_cm_addr_load) == 11540, "dp_post_cm_addr_load"); static_assert(offsetof(HartDatapathState, dp_post_cm_result) == 11524, "dp_post_cm_result"); static_assert(sizeof(HartDatapathState) >= 11544, "dp_post_cm_addr_load: the word around it");
+static_assert(offsetof(HartDatapathState, dp_post_cm_fp_rd) == 11516, "dp_post_cm_fp_rd"); static_assert(offsetof(HartDatapathState, dp_post_fp_rd) == 11512, "dp_post_fp_rd"); static_assert(sizeof(HartDatapathState) >= 11521, "dp_post_cm_fp_rd: the word around it");
+static_assert(offsetof(HartDatapathState, dp_post_cm_fp_rd) == 11516, "dp_post_cm_fp_rd"); static_assert(offsetof(HartDatapathState, dp_post_fp_rd) == 11512, "dp_post_fp_rd"); static_assert(sizeof(HartDatapathState) >= 11522, "dp_post_cm_fp_rd: the word around it");
+static_assert(offsetof(HartDatapathState, dp_post_cm_fp_rd) == 11516, "dp_post_cm_fp_rd"); static_assert(offsetof(HartDatapathState, dp_post_fp_rd) == 11512, "dp_post_fp_rd"); static_assert(sizeof(HartDatapathState) >= 11523, "dp_post_cm_fp_rd: the word around it");
+static_assert(offsetof(HartDatapathState, dp_post_ex_ebreak) == 11784, "dp_post_ex_ebreak"); static_assert(offsetof(HartDatapathState, dp_post_ex_ecall) == 11780, "dp_post_ex_ecall"); static_assert(sizeof(HartDatapathState) >= 11791, "dp_post_ex_ebreak: the word around it");
+static_assert(offsetof(HartDatapathState, dp_post_ex_ecall) == 11780, "dp_post_ex_ecall"); static_assert(offsetof(HartDatapathState, dp_post_ex_fp_rm) == 11776, "dp_post_ex_fp_rm"); static_assert(sizeof(HartDatapathState) >= 11785, "dp_post_ex_ecall: the word around it");
+static_assert(offsetof(HartDatapathState, dp_post_ex_ecall) == 11780, "dp_post_ex_ecall"); static_assert(offsetof(HartDatapathState, dp_post_ex_fp_rm) == 11776, "dp_post_ex_fp_rm"); static_assert(sizeof(HartDatapathState) >= 11786, "dp_post_ex_ecall: the word around it");
+static_assert(offsetof(HartDatapathState, dp_post_ex_fp_rm) == 11776, "dp_post_ex_fp_rm"); static_assert(offsetof(HartDatapathState, dp_post_ex_rs1_idx) == 11772, "dp_post_ex_rs1_idx"); static_assert(sizeof(HartDatapathState) >= 11783, "dp_post_ex_fp_rm: the word around it");
+static_assert(offsetof(HartDatapathState, dp_post_ex_load) == 11768, "dp_post_ex_load"); static_assert(offsetof(HartDatapathState, dp_post_ex_rs1_idx) == 11772, "dp_post_ex_rs1_idx"); static_assert(sizeof(HartDatapathState) >= 11777, "dp_post_ex_load: the word around it");
+static_assert(offsetof(HartDatapathState, dp_post_ex_load) == 11768, "dp_post_ex_load"); static_assert(offsetof(HartDatapathState, dp_post_ex_rs1_idx) == 11772, "dp_post_ex_rs1_idx"); static_assert(sizeof(HartDatapathState) >= 11778, "dp_post_ex_load: the word around it");
+static_assert(offsetof(HartDatapathState, dp_post_ex_load) == 11768, "dp_post_ex_load"); static_assert(offsetof(HartDatapathState, dp_post_ise_word) == 11752, "dp_post_ise_word"); static_assert(sizeof(HartDatapathState) >= 11772, "dp_post_ex_load: the word around it");
+static_assert(offsetof(HartDatapathState, dp_post_fp_rd_load) == 11508, "dp_post_fp_rd_load"); static_assert(offsetof(HartDatapathState, dp_post_mul_short) == 11504, "dp_post_mul_short"); static_assert(sizeof(HartDatapathState) >= 11513, "dp_post_fp_rd_load: the word around it");
+static_assert(offsetof(HartDatapathState, dp_post_fp_rd_load) == 11508, "dp_post_fp_rd_load"); static_assert(offsetof(HartDatapathState, dp_post_mul_short) == 11504, "dp_post_mul_short"); static_assert(sizeof(HartDatapathState) >= 11514, "dp_post_fp_rd_load: the word around it");
+static_assert(offsetof(HartDatapathState, dp_post_fp_rd_load) == 11508, "dp_post_fp_rd_load"); static_assert(offsetof(HartDatapathState, dp_post_mul_short) == 11504, "dp_post_mul_short"); static_assert(sizeof(HartDatapathState) >= 11515, "dp_post_fp_rd_load: the word around it");
+static_assert(offsetof(HartDatapathState, dp_post_illegal) == 11496, "dp_post_illegal"); static_assert(offsetof(HartDatapathState, dp_post_int_rd) == 11500, "dp_post_int_rd"); static_assert(sizeof(HartDatapathState) >= 11505, "dp_post_illegal: the word around it");
+static_assert(offsetof(HartDatapathState, dp_post_illegal) == 11496, "dp_post_illegal"); static_assert(offsetof(HartDatapathState, dp_post_int_rd) == 11500, "dp_post_int_rd"); static_assert(sizeof(HartDatapathState) >= 11506, "dp_post_illegal: the word around it");
+static_assert(offsetof(HartDatapathState, dp_post_illegal) == 11496, "dp_post_illegal"); static_assert(offsetof(HartDatapathState, dp_post_int_rd) == 11500, "dp_post_int_rd"); static_assert(sizeof(HartDatapathState) >= 11507, "dp_post_illegal: the word around it");
+static_assert(offsetof(HartDatapathState, dp_post_ise_insert) == 11744, "dp_post_ise_insert"); static_assert(offsetof(HartDatapathState, dp_post_ise_pos) == 11748, "dp_post_ise_pos"); static_assert(sizeof(HartDatapathState) >= 11753, "dp_post_ise_insert: the word around it");
+static_assert(offsetof(HartDatapathState, dp_post_ise_insert) == 11744, "dp_post_ise_insert"); static_assert(offsetof(HartDatapathState, dp_post_ise_pos) == 11748, "dp_post_ise_pos"); static_assert(sizeof(HartDatapathState) >= 11754, "dp_post_ise_insert: the word around it");
+static_assert(offsetof(HartDatapathState, dp_post_ise_insert) == 11744, "dp_post_ise_insert"); static_assert(offsetof(HartDatapathState, dp_post_ise_pos) == 11748, "dp_post_ise_pos"); static_assert(sizeof(HartDatapathState) >= 11755, "dp_post_ise_insert: the word around it");
+static_assert(offsetof(HartDatapathState, dp_post_ise_step) == 11596, "dp_post_ise_step"); static_assert(offsetof(HartDatapathState, dp_post_lram_wdata) == 11580, "dp_post_lram_wdata"); static_assert(sizeof(HartDatapathState) >= 11600, "dp_post_ise_step: the word around it");
+static_assert(offsetof(HartDatapathState, dp_post_lram_we) == 11568, "dp_post_lram_we"); static_assert(offsetof(HartDatapathState, dp_post_refill_way) == 11564, "dp_post_refill_way"); static_assert(sizeof(HartDatapathState) >= 11573, "dp_post_lram_we: the word around it");
+static_assert(offsetof(HartDatapathState, dp_post_lram_we) == 11568, "dp_post_lram_we"); static_assert(offsetof(HartDatapathState, dp_post_refill_way) == 11564, "dp_post_refill_way"); static_assert(sizeof(HartDatapathState) >= 11574, "dp_post_lram_we: the word around it");
+static_assert(offsetof(HartDatapathState, dp_post_lram_we) == 11568, "dp_post_lram_we"); static_assert(offsetof(HartDatapathState, dp_post_refill_way) == 11564, "dp_post_refill_way"); static_assert(sizeof(HartDatapathState) >= 11575, "dp_post_lram_we: the word around it");
 static_assert(offsetof(HartDatapathState, ex_a_sext) == 348, "ex_a_sext"); static_assert(offsetof(HartDatapathState, ex_frs1_ready) == 344, "ex_frs1_ready"); static_assert(sizeof(HartDatapathState) >= 353, "ex_a_sext: the word around it");
 static_assert(offsetof(HartDatapathState, ex_a_sext) == 348, "ex_a_sext"); static_assert(offsetof(HartDatapathState, ex_frs1_ready) == 344, "ex_frs1_ready"); static_assert(sizeof(HartDatapathState) >= 354, "ex_a_sext: the word around it");
 static_assert(offsetof(HartDatapathState, ex_a_sext) == 348, "ex_a_sext"); static_assert(offsetof(HartDatapathState, ex_frs1_ready) == 344, "ex_frs1_ready"); static_assert(sizeof(HartDatapathState) >= 355, "ex_a_sext: the word around it");
@@ -3186,9 +3188,9 @@ static_assert(offsetof(HartDatapathState, fetch_access_fault) == 860, "fetch_acc
 static_assert(offsetof(HartDatapathState, fetch_started_next) == 895, "fetch_started_next"); static_assert(offsetof(HartDatapathState, ise_issue) == 899, "ise_issue"); static_assert(sizeof(HartDatapathState) >= 904, "fetch_started_next: the word around it");
 static_assert(offsetof(HartDatapathState, fetch_started_next) == 895, "fetch_started_next"); static_assert(offsetof(HartDatapathState, ise_issue) == 899, "ise_issue"); static_assert(sizeof(HartDatapathState) >= 905, "fetch_started_next: the word around it");
 static_assert(offsetof(HartDatapathState, fetch_started_next) == 895, "fetch_started_next"); static_assert(offsetof(HartDatapathState, ise_issue) == 899, "ise_issue"); static_assert(sizeof(HartDatapathState) >= 906, "fetch_started_next: the word around it");
-static_assert(offsetof(HartDatapathState, fft_twiddle) == 11096, "fft_twiddle"); static_assert(offsetof(HartDatapathState, fft_twiddle_addr) == 11092, "fft_twiddle_addr"); static_assert(sizeof(HartDatapathState) >= 11101, "fft_twiddle: the word around it");
-static_assert(offsetof(HartDatapathState, fft_twiddle) == 11096, "fft_twiddle"); static_assert(offsetof(HartDatapathState, fft_twiddle_addr) == 11092, "fft_twiddle_addr"); static_assert(sizeof(HartDatapathState) >= 11102, "fft_twiddle: the word around it");
-static_assert(offsetof(HartDatapathState, fft_twiddle_addr) == 11092, "fft_twiddle_addr"); static_assert(offsetof(HartDatapathState, lram_rdata) == 11076, "lram_rdata"); static_assert(sizeof(HartDatapathState) >= 11096, "fft_twiddle_addr: the word around it");
+static_assert(offsetof(HartDatapathState, fft_twiddle) == 11104, "fft_twiddle"); static_assert(offsetof(HartDatapathState, fft_twiddle_addr) == 11100, "fft_twiddle_addr"); static_assert(sizeof(HartDatapathState) >= 11109, "fft_twiddle: the word around it");
+static_assert(offsetof(HartDatapathState, fft_twiddle) == 11104, "fft_twiddle"); static_assert(offsetof(HartDatapathState, fft_twiddle_addr) == 11100, "fft_twiddle_addr"); static_assert(sizeof(HartDatapathState) >= 11110, "fft_twiddle: the word around it");
+static_assert(offsetof(HartDatapathState, fft_twiddle_addr) == 11100, "fft_twiddle_addr"); static_assert(offsetof(HartDatapathState, lram_rdata) == 11084, "lram_rdata"); static_assert(sizeof(HartDatapathState) >= 11104, "fft_twiddle_addr: the word around it");
 static_assert(offsetof(HartDatapathState, fp_disabled_fault) == 872, "fp_disabled_fault"); static_assert(offsetof(HartDatapathState, irq_accept) == 876, "irq_accept"); static_assert(sizeof(HartDatapathState) >= 881, "fp_disabled_fault: the word around it");
 static_assert(offsetof(HartDatapathState, fp_disabled_fault) == 872, "fp_disabled_fault"); static_assert(offsetof(HartDatapathState, irq_accept) == 876, "irq_accept"); static_assert(sizeof(HartDatapathState) >= 882, "fp_disabled_fault: the word around it");
 static_assert(offsetof(HartDatapathState, fp_disabled_fault) == 872, "fp_disabled_fault"); static_assert(offsetof(HartDatapathState, wfi_user_fault) == 868, "wfi_user_fault"); static_assert(sizeof(HartDatapathState) >= 879, "fp_disabled_fault: the word around it");
@@ -3197,8 +3199,8 @@ static_assert(offsetof(HartDatapathState, fp_load_wb) == 776, "fp_load_wb"); sta
 static_assert(offsetof(HartDatapathState, fp_load_wb) == 776, "fp_load_wb"); static_assert(offsetof(HartDatapathState, resp_stage_load) == 772, "resp_stage_load"); static_assert(sizeof(HartDatapathState) >= 783, "fp_load_wb: the word around it");
 static_assert(offsetof(HartDatapathState, fpu_req_operands) + sizeof(HartDatapathState::fpu_req_operands) - offsetof(HartDatapathState, fpu_req_operands) == 96, "fpu_req_operands .. fpu_req_operands");
 static_assert(offsetof(HartDatapathState, hart_dcache_ridx) + sizeof(HartDatapathState::hart_dcache_ridx) - offsetof(HartDatapathState, hart_dcache_widx) == 16, "hart_dcache_widx .. hart_dcache_ridx");
-static_assert(offsetof(HartDatapathState, hart_export_addr) == 2300, "hart_export_addr"); static_assert(offsetof(HartDatapathState, hart_export_refill_way) == 2316, "hart_export_refill_way"); static_assert(sizeof(HartDatapathState) >= 2320, "hart_export_addr: the word around it");
-static_assert(offsetof(HartDatapathState, hart_export_cm_data) == 2216, "hart_export_cm_data"); static_assert(offsetof(HartDatapathState, hart_export_csr_op) == 2232, "hart_export_csr_op"); static_assert(sizeof(HartDatapathState) >= 2236, "hart_export_cm_data: the word around it");
+static_assert(offsetof(HartDatapathState, hart_export_addr) == 2308, "hart_export_addr"); static_assert(offsetof(HartDatapathState, hart_export_refill_way) == 2324, "hart_export_refill_way"); static_assert(sizeof(HartDatapathState) >= 2328, "hart_export_addr: the word around it");
+static_assert(offsetof(HartDatapathState, hart_export_cm_data) == 2224, "hart_export_cm_data"); static_assert(offsetof(HartDatapathState, hart_export_csr_op) == 2240, "hart_export_csr_op"); static_assert(sizeof(HartDatapathState) >= 2244, "hart_export_cm_data: the word around it");
 static_assert(offsetof(HartDatapathState, hart_fpu_rm_word) == 840, "hart_fpu_rm_word"); static_assert(offsetof(HartDatapathState, target_misaligned) == 856, "target_misaligned"); static_assert(sizeof(HartDatapathState) >= 860, "hart_fpu_rm_word: the word around it");
 static_assert(offsetof(HartDatapathState, irq_commit) == 784, "irq_commit"); static_assert(offsetof(HartDatapathState, ise_reg_pending_next) == 780, "ise_reg_pending_next"); static_assert(offsetof(HartDatapathState, mret_vec) == 789, "mret_vec"); static_assert(offsetof(HartDatapathState, retire_vec) == 788, "retire_vec"); static_assert(sizeof(HartDatapathState) >= 790, "irq_commit: the word around it");
 static_assert(offsetof(HartDatapathState, irq_commit) == 784, "irq_commit"); static_assert(offsetof(HartDatapathState, ise_reg_pending_next) == 780, "ise_reg_pending_next"); static_assert(offsetof(HartDatapathState, mret_vec) == 789, "mret_vec"); static_assert(offsetof(HartDatapathState, retire_vec) == 788, "retire_vec"); static_assert(sizeof(HartDatapathState) >= 791, "irq_commit: the word around it");
@@ -3206,9 +3208,10 @@ static_assert(offsetof(HartDatapathState, irq_commit) == 784, "irq_commit"); sta
 static_assert(offsetof(HartDatapathState, ise_permit) == 923, "ise_permit"); static_assert(offsetof(HartDatapathState, resp_permit) == 927, "resp_permit"); static_assert(sizeof(HartDatapathState) >= 932, "ise_permit: the word around it");
 static_assert(offsetof(HartDatapathState, ise_permit) == 923, "ise_permit"); static_assert(offsetof(HartDatapathState, resp_permit) == 927, "resp_permit"); static_assert(sizeof(HartDatapathState) >= 933, "ise_permit: the word around it");
 static_assert(offsetof(HartDatapathState, ise_permit) == 923, "ise_permit"); static_assert(offsetof(HartDatapathState, resp_permit) == 927, "resp_permit"); static_assert(sizeof(HartDatapathState) >= 934, "ise_permit: the word around it");
-static_assert(offsetof(HartDatapathState, mem_refill_way) == 1972, "mem_refill_way"); static_assert(offsetof(HartDatapathState, mem_tag_idx) == 1968, "mem_tag_idx"); static_assert(sizeof(HartDatapathState) >= 1977, "mem_refill_way: the word around it");
-static_assert(offsetof(HartDatapathState, mem_refill_way) == 1972, "mem_refill_way"); static_assert(offsetof(HartDatapathState, mem_tag_idx) == 1968, "mem_tag_idx"); static_assert(sizeof(HartDatapathState) >= 1978, "mem_refill_way: the word around it");
-static_assert(offsetof(HartDatapathState, mem_refill_way) == 1972, "mem_refill_way"); static_assert(offsetof(HartDatapathState, mem_tag_idx) == 1968, "mem_tag_idx"); static_assert(sizeof(HartDatapathState) >= 1979, "mem_refill_way: the word around it");
+static_assert(offsetof(HartDatapathState, ld_local_held) == 1776, "ld_local_held"); static_assert(offsetof(HartDatapathState, ld_local_word) == 1760, "ld_local_word"); static_assert(sizeof(HartDatapathState) >= 1780, "ld_local_held: the word around it");
+static_assert(offsetof(HartDatapathState, mem_refill_way) == 1980, "mem_refill_way"); static_assert(offsetof(HartDatapathState, mem_tag_idx) == 1976, "mem_tag_idx"); static_assert(sizeof(HartDatapathState) >= 1985, "mem_refill_way: the word around it");
+static_assert(offsetof(HartDatapathState, mem_refill_way) == 1980, "mem_refill_way"); static_assert(offsetof(HartDatapathState, mem_tag_idx) == 1976, "mem_tag_idx"); static_assert(sizeof(HartDatapathState) >= 1986, "mem_refill_way: the word around it");
+static_assert(offsetof(HartDatapathState, mem_refill_way) == 1980, "mem_refill_way"); static_assert(offsetof(HartDatapathState, mem_tag_idx) == 1976, "mem_tag_idx"); static_assert(sizeof(HartDatapathState) >= 1987, "mem_refill_way: the word around it");
 static_assert(offsetof(HartDatapathState, mem_stage_done) == 756, "mem_stage_done"); static_assert(offsetof(HartDatapathState, retire) == 760, "retire"); static_assert(sizeof(HartDatapathState) >= 765, "mem_stage_done: the word around it");
 static_assert(offsetof(HartDatapathState, mem_stage_done) == 756, "mem_stage_done"); static_assert(offsetof(HartDatapathState, retire) == 760, "retire"); static_assert(sizeof(HartDatapathState) >= 766, "mem_stage_done: the word around it");
 static_assert(offsetof(HartDatapathState, mem_stage_done) == 756, "mem_stage_done"); static_assert(offsetof(HartDatapathState, retire) == 760, "retire"); static_assert(sizeof(HartDatapathState) >= 767, "mem_stage_done: the word around it");
@@ -3711,7 +3714,7 @@ static_assert(offsetof(SpiRegs, spi_read_replay) + sizeof(SpiRegs::spi_read_repl
 static_assert(offsetof(SpiRegs, spi_reg_wdata) + sizeof(SpiRegs::spi_reg_wdata) - offsetof(SpiRegs, spi_reg_index) == 9, "spi_reg_index .. spi_reg_wdata");
 static_assert(offsetof(SystemBlockState, aux_chan_valid) + sizeof(SystemBlockState::aux_chan_valid) - offsetof(SystemBlockState, aux_chan_data) == 8, "aux_chan_data .. aux_chan_valid");
 static_assert(offsetof(SystemBlockState, dma_mem_ack) + sizeof(SystemBlockState::dma_mem_ack) - offsetof(SystemBlockState, dma_mem_grant) == 2, "dma_mem_grant .. dma_mem_ack");
-static_assert(offsetof(SystemBlockState, hart_gate_vec) == 2296, "hart_gate_vec"); static_assert(offsetof(SystemBlockState, ise_reg_req_vec) == 2301, "ise_reg_req_vec"); static_assert(sizeof(SystemBlockState) >= 2304, "hart_gate_vec: the word around it");
+static_assert(offsetof(SystemBlockState, hart_gate_vec) == 2312, "hart_gate_vec"); static_assert(offsetof(SystemBlockState, ise_reg_req_vec) == 2317, "ise_reg_req_vec"); static_assert(sizeof(SystemBlockState) >= 2320, "hart_gate_vec: the word around it");
 static_assert(offsetof(SystemBlockState, ise_cmd_regs) + sizeof(SystemBlockState::ise_cmd_regs) - offsetof(SystemBlockState, ise_cmd_regs) == 12, "ise_cmd_regs .. ise_cmd_regs");
 static_assert(offsetof(SystemBlockState, play_sample_valid) + sizeof(SystemBlockState::play_sample_valid) - offsetof(SystemBlockState, ise_cmd_regs) == 14, "ise_cmd_regs .. play_sample_valid");
 static_assert(offsetof(SystemBlockState, play_sample_valid) + sizeof(SystemBlockState::play_sample_valid) - offsetof(SystemBlockState, play_sample) == 2, "play_sample .. play_sample_valid");

@@ -129,9 +129,9 @@ struct VtLayer {
     vt_layer_rt::HeldRecord<0, 534> hart1_mem;  // held: _sequent__core__hart1_mem_entry_select _sequent__core__hart1_mem_access
     vt_layer_rt::HeldRecord<0, 534> hart2_mem;  // held: _sequent__core__hart2_mem_entry_select _sequent__core__hart2_mem_access
     vt_layer_rt::HeldRecord<0, 538> hart3_mem;  // held: _sequent__core__hart3_mem_entry_select _sequent__core__hart3_mem_access
-    vt_layer_rt::HeldRecord<68, 2726> hart1_datapath;  // held: _sequent__core__hart1_datapath_regs _sequent__core__hart1_datapath_post
-    vt_layer_rt::HeldRecord<68, 2726> hart2_datapath;  // held: _sequent__core__hart2_datapath_regs _sequent__core__hart2_datapath_post
-    vt_layer_rt::HeldRecord<68, 2736> hart3_datapath;  // held: _sequent__core__hart3_datapath_regs _sequent__core__hart3_datapath_post
+    vt_layer_rt::HeldRecord<68, 2727> hart1_datapath;  // held: _sequent__core__hart1_datapath_regs _sequent__core__hart1_datapath_post
+    vt_layer_rt::HeldRecord<68, 2727> hart2_datapath;  // held: _sequent__core__hart2_datapath_regs _sequent__core__hart2_datapath_post
+    vt_layer_rt::HeldRecord<68, 2740> hart3_datapath;  // held: _sequent__core__hart3_datapath_regs _sequent__core__hart3_datapath_post
     vt_layer_rt::HeldRecord<16, 7> multiclk__core__hart1_local_ram_addr;  // held: _multiclk__core__hart1_local_ram_addr
     vt_layer_rt::HeldRecord<16, 7> multiclk__core__hart2_local_ram_addr;  // held: _multiclk__core__hart2_local_ram_addr
     vt_layer_rt::HeldRecord<16, 7> multiclk__core__hart3_local_ram_addr;  // held: _multiclk__core__hart3_local_ram_addr
@@ -482,7 +482,7 @@ VT_LAYER_INLINE inline bool heldSkips_hart3_mem(S* __restrict vlSymsp) {
     return true;
 }
 
-// Held hart1_datapath (hart.sets:1497): its reads in reset (and the change counts of what it follows).
+// Held hart1_datapath (hart.sets:1498): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_hart1_datapath(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.mem_tag_hit[1]);
@@ -519,7 +519,7 @@ VT_LAYER_INLINE inline bool heldSkips_hart1_datapath(S* __restrict vlSymsp) {
     return true;
 }
 
-// Held hart2_datapath (hart.sets:1498): its reads in reset (and the change counts of what it follows).
+// Held hart2_datapath (hart.sets:1499): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_hart2_datapath(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.mem_tag_hit[2]);
@@ -556,7 +556,7 @@ VT_LAYER_INLINE inline bool heldSkips_hart2_datapath(S* __restrict vlSymsp) {
     return true;
 }
 
-// Held hart3_datapath (hart.sets:1499): its reads in reset (and the change counts of what it follows).
+// Held hart3_datapath (hart.sets:1500): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_hart3_datapath(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.mem_tag_hit[3]);
@@ -1688,7 +1688,7 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart3_request_export(S* __r
     return true;
 }
 
-// Held sequent__core__hart1_sample_lines (hart.sets:1486): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart1_sample_lines (hart.sets:1487): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart1_sample_lines(S* __restrict vlSymsp, V& v) {
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.aux_chan_data), 8);
@@ -1708,7 +1708,7 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart1_sample_lines(S* __res
     return true;
 }
 
-// Held sequent__core__hart2_sample_lines (hart.sets:1486): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart2_sample_lines (hart.sets:1487): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart2_sample_lines(S* __restrict vlSymsp, V& v) {
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.aux_chan_data), 8);
@@ -1728,7 +1728,7 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart2_sample_lines(S* __res
     return true;
 }
 
-// Held sequent__core__hart3_sample_lines (hart.sets:1486): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart3_sample_lines (hart.sets:1487): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart3_sample_lines(S* __restrict vlSymsp, V& v) {
     v.bytes(reinterpret_cast<const unsigned char*>(&vlSymsp->core.aux_chan_data), 8);
@@ -1748,7 +1748,7 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart3_sample_lines(S* __res
     return true;
 }
 
-// Held multiclk__core__hart1_mem_block_tags (hart.sets:1505): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart1_mem_block_tags (hart.sets:1506): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart1_mem_block_tags(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_tag_rdata_a0[1]);
@@ -1769,7 +1769,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart1_mem_block_tags(S* __
     return true;
 }
 
-// Held multiclk__core__hart2_mem_block_tags (hart.sets:1505): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart2_mem_block_tags (hart.sets:1506): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart2_mem_block_tags(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_tag_rdata_a0[2]);
@@ -1790,7 +1790,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart2_mem_block_tags(S* __
     return true;
 }
 
-// Held multiclk__core__hart3_mem_block_tags (hart.sets:1505): its reads in reset (and the change counts of what it follows).
+// Held multiclk__core__hart3_mem_block_tags (hart.sets:1506): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_multiclk__core__hart3_mem_block_tags(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->core.hart_tag_rdata_a0[3]);
@@ -1811,7 +1811,7 @@ VT_LAYER_INLINE inline bool heldSkips_multiclk__core__hart3_mem_block_tags(S* __
     return true;
 }
 
-// Held sequent__core__hart1_gnss_extension_control (hart.sets:1555): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart1_gnss_extension_control (hart.sets:1556): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart1_gnss_extension_control(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart1_stall_flags);
@@ -1830,7 +1830,7 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart1_gnss_extension_contro
     return true;
 }
 
-// Held sequent__core__hart2_gnss_extension_control (hart.sets:1555): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart2_gnss_extension_control (hart.sets:1556): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart2_gnss_extension_control(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart2_stall_flags);
@@ -1849,7 +1849,7 @@ VT_LAYER_INLINE inline bool heldSkips_sequent__core__hart2_gnss_extension_contro
     return true;
 }
 
-// Held sequent__core__hart3_gnss_extension_control (hart.sets:1555): its reads in reset (and the change counts of what it follows).
+// Held sequent__core__hart3_gnss_extension_control (hart.sets:1556): its reads in reset (and the change counts of what it follows).
 template <typename S, typename V>
 VT_LAYER_INLINE inline void heldReads_sequent__core__hart3_gnss_extension_control(S* __restrict vlSymsp, V& v) {
     v(vlSymsp->layer.held_changes_multiclk__core__hart3_stall_flags);

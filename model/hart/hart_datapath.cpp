@@ -190,7 +190,12 @@ void load_response_stage(Vtestbench_processor_core& c, int k) {
 void load_captures(Vtestbench_processor_core& c, int k) {
     const bool respLoad = c.wb_load_type[k] != 0;
     const unsigned cls = c.cm_addr[k] >> 28;
-    if (respLoad && cls == 0xF) c.ld_local_word[k] = c.hart_local_rdata[k];
+    // A core-local load takes its word at the first clock it waits in the response stage and keeps
+    // it until it leaves: the read select follows the memory stage's address, which an access
+    // behind it (an APB access, which holds the load there) has replaced by then.
+    const bool local = respLoad && cls == 0xF;
+    if (local && !c.ld_local_held[k]) c.ld_local_word[k] = c.hart_local_rdata[k];
+    c.ld_local_held[k] = local && !c.retire[k];
     // Reads the APB capture as it stood before the edge (hart_every_clock loads it after the datapath).
     if (respLoad && cls == 0xE && !c.hold_flag_q[k]) c.ld_apb_word[k] = c.ld_apb_raw[k];
     if (respLoad && cls == 0xD) c.ld_lmem_word[k] = c.core_bank_lmem_rdata[k];

@@ -254,6 +254,7 @@ struct HartDatapathState {
 
     // ---- Load-data and memory-stage capture registers -------------------------------------------
     IData ld_local_word[4];
+    CData ld_local_held[4];     // the word is taken: its load waits in the response stage
     IData ld_apb_raw[4];
     IData ld_apb_word[4];
     IData ld_lmem_word[4];

@@ -95,8 +95,13 @@ void reset_registers(Core& c, int k) {
 IData trap_code(const Core& c, int k) {
     const bool data_fault = c.data_access_fault[k];
     const bool resp_fault = c.bus_access_error[k];
-    if ((resp_fault && c.wb_store[k]) || (data_fault && c.mem_store_type[k])) return 7;
-    if ((resp_fault && c.wb_load_type[k]) || (data_fault && c.mem_load_type[k])) return 5;
+    // The response stage's access is the older one: its bus error outranks the memory stage's
+    // access fault (a faulting load reports 5 even with a faulting store right behind it).
+    if (resp_fault && c.wb_store[k]) return 7;
+    if (resp_fault && c.wb_load_type[k]) return 5;
+    // An atomic memory operation that the PMP refuses is a store access fault.
+    if (data_fault && (c.mem_store_type[k] || c.mem_amo_op[k])) return 7;
+    if (data_fault && c.mem_load_type[k]) return 5;
     if (c.irq_accept[k] || c.mem_target_misaligned[k]) return 0;
     if (c.mem_fetch_fault[k] || c.fetch_access_fault[k]) return 1;
     if (c.mem_illegal_access[k] || c.csr_illegal[k] || c.user_access_fault[k]

@@ -38,6 +38,7 @@ inline void store_match(const PmpMatch& m, SData& ge_high, SData& lt_high, SData
 }
 
 // Data check of hart k: the memory-stage address (its first byte only) needs R to read, W to write.
+// An atomic memory operation reads and writes: it needs both, although it has no byte enables.
 [[gnu::noinline]] void pmp_data_check_run(Vtestbench__Syms* __restrict vlSymsp, int k, CData rd, CData wr) {
     Vtestbench_processor_core& c = vlSymsp->core;
     PmpMatch m;
@@ -53,7 +54,7 @@ inline void store_match(const PmpMatch& m, SData& ge_high, SData& lt_high, SData
 [[gnu::always_inline]] inline void pmp_data_check(Vtestbench__Syms* __restrict vlSymsp, int k) {
     const Vtestbench_processor_core& c = vlSymsp->core;
     const CData rd = c.mem_sys_req[k] & 1;
-    const CData wr = c.mem_sys_be_any[k] & 1;
+    const CData wr = static_cast<CData>((c.mem_sys_be_any[k] & 1) | (c.mem_amo_op[k] != 0));
     if (pmp_memo_kept(vlSymsp->pmpMemo[k][PMP_DATA_COPY], vlSymsp->runAllBlocks, vlSymsp->pmpTables.loads[k],
                       c.mem_addr[k], static_cast<CData>(rd | (wr << 1))))
         return;

@@ -197,6 +197,7 @@ void refill_edge(Vtestbench_processor_core& c, CData rom_error) {
     // from it fills it again (and finds the error again) instead of running them.
     if (word_arrives && rom_error) {
         c.refill_error = with_bit(c.refill_error, h, true);
+        c.refill_error_line[h] = c.refill_fetch_addr >> 5;
         c.refill_tag &= ~1U;
     }
 
@@ -478,13 +479,15 @@ void fetch_seq_edge(Vtestbench_processor_core& c, CData done_before, unsigned st
             // there when way 0's tag matches.
             const bool need_line = cached ? bit(c.ifetch_miss, k) : !bit(c.icache_tag_match[k], 0);
             const bool fetch_error = bit(c.refill_error, k);
-            if (need_line && fetch_error) {
+            if (need_line && fetch_error && (c.hart_pc_half[k] >> 4) == c.refill_error_line[k]) {
                 // The line just filled read with an error and was left invalid: the fetch goes
                 // on with its words, marked faulty by the error (an instruction access fault),
                 // and the line stays out of the memo, so the next fetch from it fills it again.
                 c.fetch_way_sel[k] = c.refill_last_way[k] & 3;
                 st = kSeqRun;
             } else if (need_line) {
+                // A missing line, also one other than the line that read with the error (a trap
+                // handler whose line that fill replaced): it is filled, which ends the error.
                 st = kSeqFill;
                 start_fill(c, k);
             } else if (!bit(c.ifetch_ready, k)) {

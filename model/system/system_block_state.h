@@ -131,6 +131,7 @@ struct SystemBlockState {
     CData refill_miss_q;        // bit k: hart k's fetch missed at the previous edge
     CData refill_done;          // bit k: hart k's line is complete (until the fetch sequencer takes it)
     CData refill_error;
+    IData refill_error_line[4]; // per hart: the line (byte address >> 5) of its fill that read with an error
     CData line_store_en;
     CData refill_port_busy;
     CData refill_data_way[4];   // per hart: way enables of the data arrays for this clock's word

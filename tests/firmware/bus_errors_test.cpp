@@ -15,6 +15,18 @@ TEST(BusErrorFirmware, FetchFromNowhereTrapsOnceAndReturns)
     EXPECT_NE(std::string::npos, out.find(exitLine(0))) << out;
 }
 
+// Calls past the ROM, into the data RAM and past the data RAM, on every hart, with the caches on
+// and off, into three handler shapes (one line; registers saved on the stack first; a jump from its
+// first line to its body), each with the target in its own line-store set and in another, warmed by
+// an ECALL and not: one fault at the target each time, and the handler returns to the caller.
+TEST(BusErrorFirmware, FetchFromNowhereReturnsThroughEveryHandlerShape)
+{
+    for (const char* name : {"fetch_fault_handlers", "fetch_fault_handlers_uncached"}) {
+        const std::string out = runImage(name);
+        EXPECT_NE(std::string::npos, out.find(exitLine(0))) << name << "\n" << out;
+    }
+}
+
 // Hart stores past the data RAM and past the ROM (word, byte, halfword, store-conditional, double)
 // take a store access fault at the store and write nothing; a ROM store with ROM writes off is
 // dropped without a trap; an AMO past the data RAM takes a load access fault; captures into buffers
@@ -35,4 +47,17 @@ TEST(BusErrorFirmware, DmaReportsFailedWritesAndReads)
 {
     const std::string out = runImage("dma_errors");
     EXPECT_NE(std::string::npos, out.find(exitLine(0))) << out;
+}
+
+// Two accesses back to back, the first faulting (past the ROM or the data RAM, byte and FP ones,
+// misaligned, to nowhere, a byte to a core-local device, an AMO past the data RAM, LR/SC on the
+// bank memory, ECALL), the second any faulting kind or an ordinary RAM, APB, core-local or bank
+// access, on every hart, with the caches on and off: the first traps with its own cause, mepc and
+// mtval, then the second traps with its own or does its work.
+TEST(BusErrorFirmware, AFaultKeepsItsOwnCauseWithAnyAccessBehindIt)
+{
+    for (const char* name : {"fault_pairs", "fault_pairs_uncached"}) {
+        const std::string out = runImage(name);
+        EXPECT_NE(std::string::npos, out.find(exitLine(0))) << name << "\n" << out;
+    }
 }

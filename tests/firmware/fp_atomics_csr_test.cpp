@@ -1,6 +1,7 @@
 // Firmware run through the real simulator binary that checks, from inside, the fused operations'
 // third source, division results at the bottom of the range and the flags a division leaves, mixed
-// atomic and load-reserved/store-conditional increments by four harts, and the identification CSRs.
+// atomic and load-reserved/store-conditional increments by four harts, the PMP rights of atomics, and
+// the identification CSRs.
 // Each image's exit code is 0 when every check holds, else the number of its first failing check.
 #include <gtest/gtest.h>
 
@@ -32,6 +33,18 @@ TEST(FirmwareFloatingPoint, TinyQuotientsAndTheFlagsOfADivision)
 TEST(FirmwareAtomics, MixedAtomicAndReservedIncrementsOfOneWordLoseNothing)
 {
     for (const char* name : {"amo_lrsc", "amo_lrsc_cached"}) {
+        const std::string out = runImage(name);
+        EXPECT_NE(std::string::npos, out.find(exitLine(0))) << name << "\n" << out;
+    }
+}
+
+// User mode under PMP entry 0 granting R and X, X alone, or R, W and X: AMOs to the data RAM and the
+// bank need R and W (else a store access fault, nothing written, the destination kept), loads R
+// (else cause 5), stores W (else cause 7); machine mode under a locked R-only entry: an AMO or a store
+// faults, a load reads. Every hart, caches on and off.
+TEST(FirmwareAtomics, PmpGivesAnAtomicItsRightsOnlyWithReadAndWrite)
+{
+    for (const char* name : {"pmp_atomics", "pmp_atomics_uncached"}) {
         const std::string out = runImage(name);
         EXPECT_NE(std::string::npos, out.find(exitLine(0))) << name << "\n" << out;
     }

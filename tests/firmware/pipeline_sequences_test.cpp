@@ -9,6 +9,9 @@
 //    instructions after the handler's return; runs of sign injections over the whole register file
 //    with a trap after each; two and three FENCE.I in a row; an FP store and an FMV.X.W right after
 //    the FMV.W.X that writes their source.
+//  - local_then_apb: a read of every core-local device group (and CSR instructions) with 0-3 NOPs
+//    and then an APB load or store, a RAM load or store, a bank load, a division or another
+//    core-local load, on every hart: each read gets its own device's word.
 #include <gtest/gtest.h>
 
 #include "FirmwareImages.h"
@@ -40,4 +43,9 @@ TEST(FirmwareMemory, AccessesRightBehindMultiCycleAccesses)
 TEST(FirmwareFp, ResultInFlightAtATrapAndFenceIPairs)
 {
     expectAllChecksHold({"fp_trap_fence", "fp_trap_fence_uncached"});
+}
+
+TEST(FirmwareMemory, CoreLocalReadRightBeforeAnotherAccess)
+{
+    expectAllChecksHold({"local_then_apb", "local_then_apb_uncached"});
 }

@@ -202,6 +202,54 @@ TEST(FetchSequencer, ALineStoreEnableChangeOrADebuggerWriteMakesTheHartCompareAg
     EXPECT_EQ(c.fetch_seq_state[0], kSeqCompare);
 }
 
+// A fill that read with an error leaves its line invalid: a compare of that line runs on with the
+// faulty words (an instruction access fault), but a missing line elsewhere (the trap handler's, which
+// the faulty fill replaced) is filled, which ends the error.
+TEST(FetchSequencer, AnErrorMarksOnlyTheLineThatReadIt) {
+    for (const bool cached : {true, false}) {
+        Chip chip;
+        Core& c = chip.core;
+        to_first_compare(chip, cached);
+        found(chip);
+        expect_run(chip);
+        const auto miss = [&] {
+            c.ifetch_ready = 0;
+            c.ifetch_miss = cached ? 0x1 : 0;
+            c.icache_tag_match[0] = 0;
+        };
+        // The fetch past the ROM: filled, the fill reads with the error.
+        advance(chip, 0x00400000);
+        ASSERT_EQ(c.fetch_seq_state[0], kSeqCompare);
+        miss();
+        chip.edge();
+        ASSERT_EQ(c.fetch_seq_state[0], kSeqFill);
+        c.line_store_en = cached;
+        ASSERT_TRUE(run_to(chip, kSeqReread, 40));
+        ASSERT_TRUE(hart0(c.refill_error));
+        chip.edge();
+        ASSERT_EQ(c.fetch_seq_state[0], kSeqCompare);
+        miss();
+        chip.edge();
+        EXPECT_EQ(c.fetch_seq_state[0], kSeqRun) << cached;  // the faulty line's own fetch runs on
+        EXPECT_TRUE(hart0(c.refill_error));
+        advance(chip, 0x00400004);
+        ASSERT_EQ(c.fetch_seq_state[0], kSeqCompare);
+        miss();
+        chip.edge();
+        EXPECT_EQ(c.fetch_seq_state[0], kSeqRun) << cached;  // and so does the next word of that line
+        // The trap handler's line, missing now: filled, and the error ends with the new fill.
+        advance(chip, 0x00001000);
+        ASSERT_EQ(c.fetch_seq_state[0], kSeqCompare);
+        miss();
+        chip.edge();
+        EXPECT_EQ(c.fetch_seq_state[0], kSeqFill) << cached;
+        EXPECT_TRUE(hart0(c.fetch_fill_req));
+        c.line_store_en = cached;
+        ASSERT_TRUE(run_to(chip, kSeqReread, 40));
+        EXPECT_FALSE(hart0(c.refill_error)) << cached;
+    }
+}
+
 TEST(FetchSequencer, ControlVectorAIsTheValidBitOutsideTheRunState) {
     Chip chip;
     Core& c = chip.core;

@@ -82,6 +82,39 @@ TEST_F(DatapathTest, LastInstructionIsKeptWhileTheHartIsHeld) {
     EXPECT_EQ(c.cm_last_instr[0], 0x00100073u);
 }
 
+// A core-local load takes the read word at its first clock in the response stage and keeps it while
+// it waits there (an APB access behind it holds it, and the read select then follows the APB
+// address); a load behind it, or one that follows it at once, takes its own word.
+TEST_F(DatapathTest, CoreLocalWordIsTakenOnceWhileTheLoadWaits) {
+    Core& c = core();
+    struct Edge {
+        unsigned load_type;  // the response stage's load type (0: no load waits)
+        IData addr;          // cm_addr: the waiting load's address
+        bool retire;         // the response stage moves on at this edge
+        IData word;          // the read select's word before the edge
+        IData expected;      // ld_local_word after the edge
+    };
+    const Edge edges[] = {
+        {3, 0xF0010004, false, 4, 4},           // first clock: taken
+        {3, 0xF0010004, false, 0, 4},           // waiting: the select has moved on, kept
+        {3, 0xF0010004, true, 0, 4},            // leaves at this edge: kept for the write
+        {3, 0xF0072008, true, 0x060A965A, 0x060A965A},  // a second load right behind: its own
+        {3, 0xF003C188, false, 0x003F0000, 0x003F0000}, // and a third, which waits
+        {3, 0xF003C188, true, 0, 0x003F0000},
+        {0, 0x40000010, false, 0x1234, 0x003F0000},     // no core-local load: untouched
+        {3, 0xE0000E20, false, 0x5678, 0x003F0000},     // an APB load: untouched
+        {3, 0xF0010000, false, 1, 1},           // a core-local load after them: taken at once
+    };
+    for (const Edge& e : edges) {
+        c.wb_load_type[0] = static_cast<CData>(e.load_type);
+        c.cm_addr[0] = e.addr;
+        c.retire[0] = e.retire;
+        c.hart_local_rdata[0] = e.word;
+        Core::_sequent__core__hart0_datapath(syms());
+        EXPECT_EQ(c.ld_local_word[0], e.expected) << std::hex << e.addr << " word " << e.word;
+    }
+}
+
 TEST_F(DatapathTest, CommitAndExceptionFlags) {
     Core& c = core();
     c.mem_valid[1] = 1;
@@ -259,11 +292,21 @@ TEST_F(DatapathTest, Hart3DataPmpCheck) {
     setSlot(5, 0x1800, 0x1900, 0x8 | 0x1);     // L R: the higher slot decides
     EXPECT_EQ(check(0x1800, false, true), std::make_pair(CData{1}, CData{1}));
     EXPECT_EQ(check(0x1700, false, true).first, 0);
+    // An atomic memory operation (a read request without byte enables) needs W as well as R.
+    const auto amo = [&](IData addr) {
+        c.mem_amo_op[3] = 2;  // AMOADD
+        const auto r = check(addr, true, false);
+        c.mem_amo_op[3] = 0;
+        return r;
+    };
+    EXPECT_EQ(amo(0x1800), std::make_pair(CData{1}, CData{1}));  // locked R only
+    EXPECT_EQ(amo(0x1000), std::make_pair(CData{0}, CData{0}));  // R W
     setSlot(7, 0, 0, 0x1);                     // with the flag set it covers everything
     c.pmp_region_flags[3][PMP_DATA_COPY] = 0x80;
     ++syms()->pmpTables.loads[3];
     EXPECT_EQ(check(0xFFFFFFFF, true, false).first, 0);
     EXPECT_EQ(check(0xFFFFFFFF, true, true).first, 1);
+    EXPECT_EQ(amo(0xFFFFFFFF), std::make_pair(CData{1}, CData{0}));  // R only
 }
 
 }  // namespace

@@ -175,7 +175,7 @@ protected:
         c.mem_store_type, c.mem_load_type, c.irq_accept, c.mem_target_misaligned, c.mem_fetch_fault,
         c.fetch_access_fault, c.mem_illegal_access, c.wb_bus_error, c.bound_fault, c.mem_unmapped_access,
         c.alu_illegal, c.wfi_user_fault, c.fp_disabled_fault, c.mem_ebreak, c.mem_load_misaligned,
-        c.mem_store_misaligned, c.mem_ecall, c.exc_commit, c.irq_commit};
+        c.mem_store_misaligned, c.mem_ecall, c.exc_commit, c.irq_commit, c.mem_amo_op};
 };
 
 TEST_F(TrapCause, FirstMatchingCauseIsRecorded) {
@@ -190,6 +190,12 @@ TEST_F(TrapCause, FirstMatchingCauseIsRecorded) {
         {"load bus error beats misaligned target", {{c.bus_access_error, 1}, {c.wb_load_type, 3},
                                                     {c.mem_target_misaligned, 1}}, 5},
         {"load PMP fault", {{c.data_access_fault, 1}, {c.mem_load_type, 1}}, 5},
+        {"AMO PMP fault is a store fault", {{c.data_access_fault, 1}, {c.mem_load_type, 3}, {c.mem_amo_op, 2}}, 7},
+        // The response stage's access is the older one: its own cause, whatever faults behind it.
+        {"load bus error beats a store fault behind it", {{c.bus_access_error, 1}, {c.wb_load_type, 5},
+                                                          {c.data_access_fault, 1}, {c.mem_store_type, 3}}, 5},
+        {"store bus error beats a load fault behind it", {{c.bus_access_error, 1}, {c.wb_store, 1},
+                                                          {c.data_access_fault, 1}, {c.mem_load_type, 3}}, 7},
         {"response fault without an access", {{c.bus_access_error, 1}}, 0},
         {"accepted interrupt beats fetch fault", {{c.irq_accept, 1}, {c.mem_fetch_fault, 1}}, 0},
         {"misaligned target beats illegal", {{c.mem_target_misaligned, 1}, {c.mem_illegal_access, 1}}, 0},
