@@ -88,7 +88,8 @@ void count(IData (&lo)[4], IData (&hi)[4], CData& carry, unsigned step) {
     const CounterWords wraps = reinterpret_cast<CounterWords>(l == 0xFFFFFFFEu) & sel;
     l -= sel;  // + 1 in the stepping lanes
     std::memcpy(lo, &l, sizeof l);
-    const unsigned wrap_bits = static_cast<unsigned>(__builtin_ia32_movmskps(reinterpret_cast<__attribute__((vector_size(16))) float>(wraps)));
+    unsigned wrap_bits = 0;
+    for (unsigned k = 0; k < 4; ++k) wrap_bits |= (wraps[k] & 1u) << k;
     carry = static_cast<CData>((carry & ~step) | wrap_bits);
 }
 

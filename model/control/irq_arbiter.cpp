@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include <emmintrin.h>
 
 #include "Vtestbench__Syms.h"
 #include "frame/bits.h"
@@ -77,27 +76,15 @@ void Vtestbench_processor_core::_sequent__core__periph_irq_lines(Vtestbench__Sym
 void Vtestbench_processor_core::_multiclk__core__hart_irq_arbiter(Vtestbench__Syms* __restrict vlSymsp) {
     Core& c = vlSymsp->core;
     arbitrate(c);
-    // Without a fill that holds or feeds a hart, every hart fetches from its next PC. The four
-    // harts' indices and rounding modes are formed as the words their arrays make.
+    // Without a fill that holds or feeds a hart, every hart fetches from its next PC. Each hart's
+    // fetch indices are fields of its fetch address, its rounding mode a field of its mode word.
     const bool plain = !(c.refill_active && !bit(c.refill_state_hi, 1)) && (c.fill_hold_vec & 0xFu) == 0;
     IData a[4];
     if (plain) std::memcpy(a, c.hart_next_pc, sizeof a);
     else for (unsigned k = 0; k < 4; ++k) a[k] = fetch_source(c, k);
-    // The four harts' fields at once, hart k's word in 32-bit lane k, narrowed to the lanes of the
-    // packed arrays (every field fits its lane, so the saturating packs keep it as it is).
-    static_assert(sizeof c.fetch_idx_w1024 == 8 && sizeof c.fetch_idx_w128 == 4 && sizeof c.fpu_req_rm == 4
-                      && sizeof c.hart_fpu_rm_word == 16,
-                  "four harts' elements in one word");
-    static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "element k at the word's k-th place");
-    const __m128i pc = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
-    const __m128i rmw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c.hart_fpu_rm_word));
-    const __m128i i1024 = _mm_and_si128(_mm_srli_epi32(pc, 1), _mm_set1_epi32(0x3FF));  // bits 10..1
-    const __m128i i128 = _mm_and_si128(_mm_srli_epi32(pc, 4), _mm_set1_epi32(0x7F));    // bits 10..4
-    const __m128i rm = _mm_and_si128(_mm_srli_epi32(rmw, 5), _mm_set1_epi32(0x7));      // bits 7..5
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(c.fetch_idx_w1024), _mm_packs_epi32(i1024, i1024));
-    const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(i128, rm), _mm_setzero_si128());
-    const std::uint64_t both = static_cast<std::uint64_t>(_mm_cvtsi128_si64(bytes));
-    const std::uint32_t lo = static_cast<std::uint32_t>(both), hi = static_cast<std::uint32_t>(both >> 32);
-    std::memcpy(c.fetch_idx_w128, &lo, sizeof lo);
-    std::memcpy(c.fpu_req_rm, &hi, sizeof hi);
+    for (unsigned k = 0; k < 4; ++k) {
+        c.fetch_idx_w1024[k] = static_cast<SData>((a[k] >> 1) & 0x3FF);           // bits 10..1
+        c.fetch_idx_w128[k] = static_cast<CData>((a[k] >> 4) & 0x7F);             // bits 10..4
+        c.fpu_req_rm[k] = static_cast<CData>((c.hart_fpu_rm_word[k] >> 5) & 0x7);  // bits 7..5
+    }
 }

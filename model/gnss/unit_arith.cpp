@@ -11,7 +11,6 @@
 #include "gnss/unit_arith.h"
 
 #include <cstring>
-#include <emmintrin.h>
 
 namespace unit_arith {
 
@@ -109,11 +108,8 @@ void carrier_step(Unit& g, bool full) {
     const bool snapshot = g.chan_snapshot_req;
     unsigned counting = 0xFF;
     if (!snapshot && !full) {
-        typedef float Floats4 __attribute__((vector_size(16)));
-        Floats4 lo, hi;
-        std::memcpy(&lo, &g.chan_carrier_rate[0], sizeof lo);
-        std::memcpy(&hi, &g.chan_carrier_rate[4], sizeof hi);
-        const unsigned negative = static_cast<unsigned>(_mm_movemask_ps(lo) | (_mm_movemask_ps(hi) << 4));
+        unsigned negative = 0;
+        for (unsigned ch = 0; ch < 8; ++ch) negative |= (g.chan_carrier_rate[ch] >> 31) << ch;
         counting = ((g.chan_wrap_fwd & ~negative) | (g.chan_wrap_back & negative)) & 0xFFU;
     }
     for (unsigned left = counting; left; left &= left - 1) {

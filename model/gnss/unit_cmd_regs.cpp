@@ -13,7 +13,6 @@
 // through a value taken before the write.
 #include <cstddef>
 #include <cstring>
-#include <emmintrin.h>
 
 #include "gnss/unit_blocks.h"
 
@@ -56,11 +55,10 @@ inline uint64_t byte_mask8(unsigned mask) { return byte_bits8(mask) * 0xFF; }
 // The eight low nibbles of v spread over the bytes of a row (nibble c in byte c): each byte's low
 // nibble and high nibble interleaved.
 inline uint64_t nibbles8(uint64_t v) {
-    const __m128i x = _mm_cvtsi32_si128(static_cast<int>(static_cast<uint32_t>(v)));
-    const __m128i low = _mm_set1_epi8(0x0F);
-    const __m128i lo = _mm_and_si128(x, low);
-    const __m128i hi = _mm_and_si128(_mm_srli_epi16(x, 4), low);
-    return static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpacklo_epi8(lo, hi)));
+    uint64_t x = v & 0xFFFFFFFFULL;
+    x = (x | x << 16) & 0x0000FFFF0000FFFFULL;    // nibbles 3-0 in bits 15:0, 7-4 in bits 47:32
+    x = (x | x << 8) & 0x00FF00FF00FF00FFULL;     // nibbles 2k + 1, 2k in bits 16k + 7:16k
+    return (x | x << 4) & 0x0F0F0F0F0F0F0F0FULL;  // nibble c in byte c
 }
 
 inline IData sext(IData v, unsigned width) {
@@ -1192,14 +1190,10 @@ inline void outputs(Core& c, Unit& g, int u, unsigned scale) {
     std::memcpy(&rate, g.chan_carrier_rate, sizeof rate);
     const Words8 sum = phase + rate;
     std::memcpy(g.chan_carrier_phase_next, &sum, sizeof sum);
-    // The carry out of each lane's sum, from the top bits of the addends and the sum (the lanes'
-    // sign bits gathered four at a time).
+    // The carry out of each lane's sum, from the top bits of the addends and the sum.
     const Words8 out = (phase & rate) | ((phase | rate) & ~sum);
-    typedef float Floats4 __attribute__((vector_size(16)));
-    const unsigned carries =
-        static_cast<unsigned>(_mm_movemask_ps(reinterpret_cast<Floats4>(__builtin_shufflevector(out, out, 0, 1, 2, 3))))
-        | static_cast<unsigned>(_mm_movemask_ps(reinterpret_cast<Floats4>(__builtin_shufflevector(out, out, 4, 5, 6, 7))))
-              << 4;
+    unsigned carries = 0;
+    for (unsigned ch = 0; ch < 8; ++ch) carries |= (out[ch] >> 31) << ch;
     g.chan_sample_strobe = static_cast<CData>(strobe);
     g.chan_step_mask = static_cast<CData>(step);
     g.chan_wrap_fwd = static_cast<CData>(step & carries);

@@ -10,7 +10,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <emmintrin.h>
 
 namespace {
 
@@ -20,7 +19,9 @@ using Core = Vtestbench_processor_core;
 typedef IData HartWords __attribute__((vector_size(16)));
 // The top bits of the four elements (a compare's all-ones elements), element k as bit k.
 inline unsigned sign_bits(HartWords v) {
-    return static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(reinterpret_cast<__m128i>(v))));
+    unsigned bits = 0;
+    for (unsigned k = 0; k < 4; ++k) bits |= (v[k] >> 31) << k;
+    return bits;
 }
 
 
@@ -29,7 +30,7 @@ inline unsigned sign_bits(HartWords v) {
 // hart k's field of `Width` bits at bit Width * k. Fields of one or two bits take one multiply: lane
 // k's field meets the factor's term 2^((8 - Width)(3 - k)) at bit 3(8 - Width) + Width * k, and every
 // other product term lies above the packed fields or below them without meeting another. Wider
-// fields take two multiply-adds of neighbours (lane pairs, then pair words).
+// fields are shifted into place one by one.
 template <unsigned Width>
 inline IData pack_lanes(hart_lanes::Lanes f) {
     static_assert(Width >= 1 && Width <= 7, "a field within its byte");
@@ -40,10 +41,9 @@ inline IData pack_lanes(hart_lanes::Lanes f) {
         constexpr IData factor = (1u << 3 * step) | (1u << 2 * step) | (1u << step) | 1u;
         return ((f * factor) >> (3 * step)) & ((1u << 4 * Width) - 1u);
     } else {
-        __m128i v = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(f)), _mm_setzero_si128());
-        v = _mm_madd_epi16(v, _mm_set1_epi32(1 | (1 << (16 + Width))));
-        v = _mm_madd_epi16(_mm_packs_epi32(v, v), _mm_set1_epi32(1 | (1 << (16 + 2 * Width))));
-        return static_cast<IData>(_mm_cvtsi128_si32(v));
+        IData packed = 0;
+        for (unsigned k = 0; k < 4; ++k) packed |= ((f >> 8 * k) & m) << Width * k;
+        return packed;
     }
 }
 
@@ -267,35 +267,17 @@ hart_lanes::Lanes hart_dcache_lanes(const Core& c) {
     c.bank_512e_req[1] = index_word;
 }
 
-// The lanes of a per-hart byte array as the elements of a word vector: all ones where the byte is 0.
-inline __m128i zero_byte_words(const CData (&a)[4]) {
-    __m128i v = _mm_cvtsi32_si128(static_cast<int>(hart_lanes::load(a)));
-    v = _mm_unpacklo_epi8(v, v);
-    return _mm_cmpeq_epi32(_mm_unpacklo_epi16(v, v), _mm_setzero_si128());
-}
-inline __m128i load_words(const IData (&a)[4]) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(a)); }
-// Where the mask is all ones a, else b.
-inline __m128i select_words(__m128i mask, __m128i a, __m128i b) {
-    return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
-}
-
-static_assert(offsetof(CoreMemPortState, bank_22b_b_set) == offsetof(CoreMemPortState, hart_dset) + 4,
-              "the set indices side by side");
-
 [[gnu::always_inline]] inline void form_bank_rf_index(Vtestbench__Syms* __restrict vlSymsp) {
     Core& c = vlSymsp->core;
-    // The four harts at once: the lookup's address (the refill's at a fill's end), its set, and the
-    // refill's set where the refill writes a tag.
-    const __m128i set = _mm_set1_epi32(0x1F);
-    const __m128i addr = select_words(zero_byte_words(c.mac_fill_done), load_words(c.hart_addr_sum), load_words(c.ldst_req_addr));
-    const __m128i dset = _mm_and_si128(_mm_srli_epi32(addr, 6), set);
-    const __m128i fillSet = _mm_and_si128(_mm_srli_epi32(load_words(c.mac_addr), 6), set);
-    const __m128i tagWays = _mm_cvtsi32_si128(static_cast<int>(hart_lanes::load(c.mac_fill_tag_ways) & 0x03030303u));
-    const __m128i noTagWrite = _mm_cmpeq_epi32(_mm_unpacklo_epi16(_mm_unpacklo_epi8(tagWays, tagWays), _mm_unpacklo_epi8(tagWays, tagWays)),
-                                               _mm_setzero_si128());
-    const __m128i bset = select_words(noTagWrite, dset, fillSet);
-    const __m128i words = _mm_packs_epi32(dset, bset);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(c.hart_dset), _mm_packus_epi16(words, words));
+    // Each hart: the lookup's address (the refill's at a fill's end), its set, and the refill's set
+    // where the refill writes a tag.
+    for (unsigned k = 0; k < 4; ++k) {
+        const IData addr = c.mac_fill_done[k] ? c.ldst_req_addr[k] : c.hart_addr_sum[k];
+        const CData dset = static_cast<CData>((addr >> 6) & 0x1F);
+        const CData fillSet = static_cast<CData>((c.mac_addr[k] >> 6) & 0x1F);
+        c.hart_dset[k] = dset;
+        c.bank_22b_b_set[k] = (c.mac_fill_tag_ways[k] & 0x3) ? fillSet : dset;
+    }
 }
 
 [[gnu::always_inline]] inline void form_bank_22b_b_index(Vtestbench__Syms* __restrict vlSymsp) {
@@ -457,13 +439,14 @@ static_assert(offsetof(CoreMemPortState, bank_22b_b_set) == offsetof(CoreMemPort
 
 [[gnu::always_inline]] inline void hart_ram_index_pack(Vtestbench__Syms* __restrict vlSymsp) {
     Core& c = vlSymsp->core;
-    // The four 16-bit indices as one word, each cut to its 9 bits.
-    static_assert(sizeof c.hart_dcache_ridx == 8 && sizeof c.dcache_ridx_snap == 8, "four 16-bit lanes");
-    __m128i idx = _mm_and_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(c.hart_dcache_ridx)), _mm_set1_epi16(0x1FF));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(c.dcache_ridx_snap), idx);
-    // Neighbours' indices in pairs by one multiply-add (18 bits each), then the pairs side by side.
-    const QData pairs = static_cast<QData>(_mm_cvtsi128_si64(_mm_madd_epi16(idx, _mm_set1_epi32(1 | (512 << 16)))));
-    c.dcache_ridx_packed = (pairs & 0x3FFFFu) | ((pairs >> 32) << 18);
+    // The four indices, each cut to its 9 bits, and side by side in one word.
+    QData packed = 0;
+    for (unsigned k = 0; k < 4; ++k) {
+        const SData idx = static_cast<SData>(c.hart_dcache_ridx[k] & 0x1FF);
+        c.dcache_ridx_snap[k] = idx;
+        packed |= QData{idx} << (9 * k);
+    }
+    c.dcache_ridx_packed = packed;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -580,16 +563,16 @@ void local_request_copies(Core& c, const IData (&localAddr)[4], const IData (&lo
     c.bank_rf32_wr_index = pack_lanes<5>(load(c.hart_rf32_wr_index));
     std::memcpy(c.bank_rf32_wr_data, c.hart_rf32_wr_data, sizeof c.bank_rf32_wr_data);
     c.bank_rf32_wr_en = c.hart_rf32_wr_en & 0xFu;
-    // The four harts' addresses as one vector: the word indices packed 13 bits apart, and the device-4
-    // hits (top nibble 0xF, device 4) as the compare's sign bits.
-    static_assert(sizeof c.ldst_req_addr == sizeof(HartWords), "four harts' words in one vector");
-    HartWords a;
-    std::memcpy(&a, c.ldst_req_addr, sizeof a);
-    const __m128i ix = reinterpret_cast<__m128i>((a >> 2) & 0x1FFFu);
-    // Neighbours' indices in pairs by one multiply-add (26 bits each), then the pairs side by side.
-    const QData pairs = static_cast<QData>(_mm_cvtsi128_si64(_mm_madd_epi16(_mm_packs_epi32(ix, ix), _mm_set1_epi32(1 | (8192 << 16)))));
-    c.bank_lmem_addr_b = (pairs & 0x3FFFFFFu) | ((pairs >> 32) << 26);
-    const CData dev4_hit = static_cast<CData>(sign_bits((a >> 16) == 0xF004u));
+    // The four harts' word indices packed 13 bits apart, and the device-4 hits (top nibble 0xF,
+    // device 4).
+    QData addr_b = 0;
+    CData dev4_hit = 0;
+    for (unsigned k = 0; k < 4; ++k) {
+        const IData a = c.ldst_req_addr[k];
+        addr_b |= QData{(a >> 2) & 0x1FFFu} << (13 * k);
+        dev4_hit = static_cast<CData>(dev4_hit | ((a >> 16) == 0xF004u) << k);
+    }
+    c.bank_lmem_addr_b = addr_b;
     std::memcpy(c.bank_lmem_wdata_b, c.ldst_req_wdata, sizeof c.bank_lmem_wdata_b);
     store(c.hart_ocd_dev7_sel, 0);
     store(c.hart_ocd_dev8_sel, 0);
