@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <simde/x86/sse2.h>
 
 #include "control/csr_map.h"
 
@@ -88,8 +89,8 @@ void count(IData (&lo)[4], IData (&hi)[4], CData& carry, unsigned step) {
     const CounterWords wraps = reinterpret_cast<CounterWords>(l == 0xFFFFFFFEu) & sel;
     l -= sel;  // + 1 in the stepping lanes
     std::memcpy(lo, &l, sizeof l);
-    unsigned wrap_bits = 0;
-    for (unsigned k = 0; k < 4; ++k) wrap_bits |= (wraps[k] & 1u) << k;
+    const unsigned wrap_bits =
+        static_cast<unsigned>(simde_mm_movemask_ps(simde_mm_castsi128_ps(simde_mm_loadu_si128(&wraps))));
     carry = static_cast<CData>((carry & ~step) | wrap_bits);
 }
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include <simde/x86/sse2.h>
 
 #include "Vtestbench__Syms.h"
 #include "frame/bits.h"
@@ -76,15 +77,27 @@ void Vtestbench_processor_core::_sequent__core__periph_irq_lines(Vtestbench__Sym
 void Vtestbench_processor_core::_multiclk__core__hart_irq_arbiter(Vtestbench__Syms* __restrict vlSymsp) {
     Core& c = vlSymsp->core;
     arbitrate(c);
-    // Without a fill that holds or feeds a hart, every hart fetches from its next PC. Each hart's
-    // fetch indices are fields of its fetch address, its rounding mode a field of its mode word.
+    // Without a fill that holds or feeds a hart, every hart fetches from its next PC. The four
+    // harts' indices and rounding modes are formed as the words their arrays make.
     const bool plain = !(c.refill_active && !bit(c.refill_state_hi, 1)) && (c.fill_hold_vec & 0xFu) == 0;
     IData a[4];
     if (plain) std::memcpy(a, c.hart_next_pc, sizeof a);
     else for (unsigned k = 0; k < 4; ++k) a[k] = fetch_source(c, k);
-    for (unsigned k = 0; k < 4; ++k) {
-        c.fetch_idx_w1024[k] = static_cast<SData>((a[k] >> 1) & 0x3FF);           // bits 10..1
-        c.fetch_idx_w128[k] = static_cast<CData>((a[k] >> 4) & 0x7F);             // bits 10..4
-        c.fpu_req_rm[k] = static_cast<CData>((c.hart_fpu_rm_word[k] >> 5) & 0x7);  // bits 7..5
-    }
+    // The four harts' fields at once, hart k's word in 32-bit lane k, narrowed to the lanes of the
+    // packed arrays (every field fits its lane, so the saturating packs keep it as it is).
+    static_assert(sizeof c.fetch_idx_w1024 == 8 && sizeof c.fetch_idx_w128 == 4 && sizeof c.fpu_req_rm == 4
+                      && sizeof c.hart_fpu_rm_word == 16,
+                  "four harts' elements in one word");
+    static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "element k at the word's k-th place");
+    const simde__m128i pc = simde_mm_loadu_si128(reinterpret_cast<const simde__m128i*>(a));
+    const simde__m128i rmw = simde_mm_loadu_si128(reinterpret_cast<const simde__m128i*>(c.hart_fpu_rm_word));
+    const simde__m128i i1024 = simde_mm_and_si128(simde_mm_srli_epi32(pc, 1), simde_mm_set1_epi32(0x3FF));  // bits 10..1
+    const simde__m128i i128 = simde_mm_and_si128(simde_mm_srli_epi32(pc, 4), simde_mm_set1_epi32(0x7F));    // bits 10..4
+    const simde__m128i rm = simde_mm_and_si128(simde_mm_srli_epi32(rmw, 5), simde_mm_set1_epi32(0x7));      // bits 7..5
+    simde_mm_storel_epi64(reinterpret_cast<simde__m128i*>(c.fetch_idx_w1024), simde_mm_packs_epi32(i1024, i1024));
+    const simde__m128i bytes = simde_mm_packus_epi16(simde_mm_packs_epi32(i128, rm), simde_mm_setzero_si128());
+    const std::uint64_t both = static_cast<std::uint64_t>(simde_mm_cvtsi128_si64(bytes));
+    const std::uint32_t lo = static_cast<std::uint32_t>(both), hi = static_cast<std::uint32_t>(both >> 32);
+    std::memcpy(c.fetch_idx_w128, &lo, sizeof lo);
+    std::memcpy(c.fpu_req_rm, &hi, sizeof hi);
 }

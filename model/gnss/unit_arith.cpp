@@ -11,6 +11,7 @@
 #include "gnss/unit_arith.h"
 
 #include <cstring>
+#include <simde/x86/sse2.h>
 
 namespace unit_arith {
 
@@ -108,8 +109,10 @@ void carrier_step(Unit& g, bool full) {
     const bool snapshot = g.chan_snapshot_req;
     unsigned counting = 0xFF;
     if (!snapshot && !full) {
-        unsigned negative = 0;
-        for (unsigned ch = 0; ch < 8; ++ch) negative |= (g.chan_carrier_rate[ch] >> 31) << ch;
+        // The rates' sign bits, four at a time.
+        const simde__m128 lo = simde_mm_castsi128_ps(simde_mm_loadu_si128(&g.chan_carrier_rate[0]));
+        const simde__m128 hi = simde_mm_castsi128_ps(simde_mm_loadu_si128(&g.chan_carrier_rate[4]));
+        const unsigned negative = static_cast<unsigned>(simde_mm_movemask_ps(lo) | (simde_mm_movemask_ps(hi) << 4));
         counting = ((g.chan_wrap_fwd & ~negative) | (g.chan_wrap_back & negative)) & 0xFFU;
     }
     for (unsigned left = counting; left; left &= left - 1) {

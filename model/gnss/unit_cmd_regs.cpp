@@ -13,6 +13,7 @@
 // through a value taken before the write.
 #include <cstddef>
 #include <cstring>
+#include <simde/x86/sse2.h>
 
 #include "gnss/unit_blocks.h"
 
@@ -55,10 +56,11 @@ inline uint64_t byte_mask8(unsigned mask) { return byte_bits8(mask) * 0xFF; }
 // The eight low nibbles of v spread over the bytes of a row (nibble c in byte c): each byte's low
 // nibble and high nibble interleaved.
 inline uint64_t nibbles8(uint64_t v) {
-    uint64_t x = v & 0xFFFFFFFFULL;
-    x = (x | x << 16) & 0x0000FFFF0000FFFFULL;    // nibbles 3-0 in bits 15:0, 7-4 in bits 47:32
-    x = (x | x << 8) & 0x00FF00FF00FF00FFULL;     // nibbles 2k + 1, 2k in bits 16k + 7:16k
-    return (x | x << 4) & 0x0F0F0F0F0F0F0F0FULL;  // nibble c in byte c
+    const simde__m128i x = simde_mm_cvtsi32_si128(static_cast<int>(static_cast<uint32_t>(v)));
+    const simde__m128i low = simde_mm_set1_epi8(0x0F);
+    const simde__m128i lo = simde_mm_and_si128(x, low);
+    const simde__m128i hi = simde_mm_and_si128(simde_mm_srli_epi16(x, 4), low);
+    return static_cast<uint64_t>(simde_mm_cvtsi128_si64(simde_mm_unpacklo_epi8(lo, hi)));
 }
 
 inline IData sext(IData v, unsigned width) {
@@ -1190,10 +1192,13 @@ inline void outputs(Core& c, Unit& g, int u, unsigned scale) {
     std::memcpy(&rate, g.chan_carrier_rate, sizeof rate);
     const Words8 sum = phase + rate;
     std::memcpy(g.chan_carrier_phase_next, &sum, sizeof sum);
-    // The carry out of each lane's sum, from the top bits of the addends and the sum.
+    // The carry out of each lane's sum, from the top bits of the addends and the sum (the lanes'
+    // sign bits gathered four at a time).
     const Words8 out = (phase & rate) | ((phase | rate) & ~sum);
-    unsigned carries = 0;
-    for (unsigned ch = 0; ch < 8; ++ch) carries |= (out[ch] >> 31) << ch;
+    const unsigned char* const outBytes = reinterpret_cast<const unsigned char*>(&out);
+    const unsigned carries =
+        static_cast<unsigned>(simde_mm_movemask_ps(simde_mm_castsi128_ps(simde_mm_loadu_si128(outBytes))))
+        | static_cast<unsigned>(simde_mm_movemask_ps(simde_mm_castsi128_ps(simde_mm_loadu_si128(outBytes + 16)))) << 4;
     g.chan_sample_strobe = static_cast<CData>(strobe);
     g.chan_step_mask = static_cast<CData>(step);
     g.chan_wrap_fwd = static_cast<CData>(step & carries);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <simde/x86/sse2.h>
 
 #include "verilated.h"
 
@@ -62,15 +63,14 @@ inline uint64_t equal(uint64_t a, uint64_t b) {
 // Four consecutive rows of 4-bit values (a[8r + c]: row r, channel c; the bits above the low four
 // ignored) compared at once: bit 8r + c set where a's value is at least b's.
 inline uint32_t at_least_rows4(const CData* a, const CData* b) {
-    constexpr uint64_t kLow4 = 0x0F0F0F0F0F0F0F0FULL;
-    uint32_t mask = 0;
-    for (unsigned r = 0; r < 4; ++r) {
-        uint64_t ra, rb;
-        std::memcpy(&ra, a + 8 * r, sizeof ra);
-        std::memcpy(&rb, b + 8 * r, sizeof rb);
-        mask |= static_cast<uint32_t>(at_least_mask(ra & kLow4, rb & kLow4, 4)) << 8 * r;
-    }
-    return mask;
+    const simde__m128i k15 = simde_mm_set1_epi8(15);
+    const auto load = [&k15](const CData* p) {
+        return simde_mm_and_si128(simde_mm_loadu_si128(reinterpret_cast<const simde__m128i*>(p)), k15);
+    };
+    const simde__m128i a0 = load(a), a1 = load(a + 16), b0 = load(b), b1 = load(b + 16);
+    const unsigned lo = static_cast<unsigned>(simde_mm_movemask_epi8(simde_mm_cmpeq_epi8(simde_mm_max_epu8(a0, b0), a0)));
+    const unsigned hi = static_cast<unsigned>(simde_mm_movemask_epi8(simde_mm_cmpeq_epi8(simde_mm_max_epu8(a1, b1), a1)));
+    return lo | hi << 16;
 }
 
 }  // namespace unit_rows

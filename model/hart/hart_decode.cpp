@@ -50,14 +50,21 @@ void fill_lanes(Memo::Entry& e) {
 
 // 0 at byte 0 of each four and 1s elsewhere: the bytes of the other harts (from byte k of a run on:
 // of harts k + 1 to k + 3, those past hart 3 the next array's first) that a merge keeps.
-alignas(16) constexpr std::uint8_t kOtherHarts[16] = {0, 255, 255, 255, 0, 255, 255, 255,
-                                                      0, 255, 255, 255, 0, 255, 255, 255};
+constexpr std::uint64_t kOtherHarts = 0xFFFFFF00FFFFFF00ull;
 
 // Hart k's bytes of n x 16 bytes of per-hart arrays from the lanes, `state` at hart k's byte of the
 // first array (the other bytes kept: those up to k - 1 past the run's end are rewritten as they are).
+// Eight bytes at a time: the compiler joins them into its widest vector moves.
 template <unsigned n>
 [[gnu::always_inline]] inline void merge_lanes(unsigned char* __restrict state, const std::uint8_t* __restrict lanes) {
-    for (unsigned i = 0; i < 16 * n; ++i) state[i] = static_cast<unsigned char>((state[i] & kOtherHarts[i % 16]) | lanes[i]);
+    lanes = static_cast<const std::uint8_t*>(__builtin_assume_aligned(lanes, 16));  // each run at a 16-byte boundary
+    for (unsigned i = 0; i < 16 * n; i += 8) {
+        std::uint64_t s, l;
+        std::memcpy(&s, state + i, sizeof s);
+        std::memcpy(&l, lanes + i, sizeof l);
+        s = (s & kOtherHarts) | l;
+        std::memcpy(state + i, &s, sizeof s);
+    }
 }
 
 inline uint32_t bits(uint32_t w, int hi, int lo) { return (w >> lo) & ((1u << (hi - lo + 1)) - 1u); }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <simde/x86/sse2.h>
 
 #include "Vtestbench__Syms.h"
 #include "frame/bits.h"
@@ -49,8 +50,11 @@ inline Lanes from_bits(unsigned v) { return kBitLanes.of[v & 0xFu]; }
 // vectors this block writes have no other writer, so their bits 7:4 are 0 from the state's reset
 // on: they are stored whole.)
 inline CData to_bits(Lanes b) { return static_cast<CData>((b * 0x01020408u) >> 24); }
-// 1 in each lane where a and b are equal (whole bytes).
-inline Lanes same(Lanes a, Lanes b) { return no(hart_lanes::nz(a ^ b)); }
+// A lane word as the low element of a vector, and a byte-wise select of vectors by lanes of 0 and 1.
+inline simde__m128i lanes_vector(Lanes v) { return simde_mm_cvtsi32_si128(static_cast<int>(v)); }
+inline simde__m128i select_bytes(simde__m128i sel, simde__m128i a, simde__m128i b) {
+    return simde_mm_xor_si128(b, simde_mm_and_si128(simde_mm_xor_si128(a, b), simde_mm_sub_epi8(simde_mm_setzero_si128(), sel)));
+}
 
 // Terms of the hazard rules that the bank read ports take on (as stored, lanes of 0 and 1).
 struct PortTerms {
@@ -58,7 +62,7 @@ struct PortTerms {
     Lanes dataEn;        // mem_req
     unsigned rdEn;       // rf_rd_en_vec
     unsigned rdFp;       // rf_read_vec
-    Lanes idx[4];        // rf32_idx_a_vec, rf32_idx_b_vec, rf64_idx_a_vec, rf64_idx_b_vec
+    simde__m128i idx;         // rf32_idx_a_vec, rf32_idx_b_vec, rf64_idx_a_vec, rf64_idx_b_vec
 };
 
 // Stage advance, hand-over terms, read indices and next values of the four harts.
@@ -116,10 +120,13 @@ struct PortTerms {
     const Lanes kill = flag(c.trap_entry);
     const Lanes permit = flag(c.mem_permit);
     const Lanes blocked = flag(c.mem_redirect) | kill;
-    // The multiply and divide operation codes.
-    const Lanes aluOp = load(c.ex_alu_op);
-    const Lanes isMul = same(aluOp, decode::kAluMul * kOnes);
-    const Lanes isDiv = same(aluOp, decode::kAluDiv * kOnes);
+    // The multiply and divide operation codes, both compared at once.
+    const simde__m128i aluOp = lanes_vector(load(c.ex_alu_op));
+    const std::uint64_t opHits = static_cast<std::uint64_t>(simde_mm_cvtsi128_si64(simde_mm_cmpeq_epi8(
+        simde_mm_unpacklo_epi32(aluOp, aluOp),
+        simde_mm_set_epi32(0, 0, static_cast<int>(decode::kAluDiv * kOnes), static_cast<int>(decode::kAluMul * kOnes)))));
+    const Lanes isMul = static_cast<Lanes>(opHits) & kOnes;
+    const Lanes isDiv = static_cast<Lanes>(opHits >> 32) & kOnes;
     // Each pending flag: with the permit, set by its operation's issue unless already pending,
     // redirected or killed; without it, kept unless killed. The terms shared by the three are formed once.
     const Lanes start = permit & issueGo & no(blocked);
@@ -174,32 +181,41 @@ struct PortTerms {
     // the bridge is ready and 1 where it is not.
     store(c.apb_ack_next, no((apbSel & no(flag(c.hold_flag_q))) | holdQ));
 
-    // Rules 3 and 4: the arriving instruction's source fields, the held indices.
-    Lanes rs1 = 0, rs2 = 0;
-    for (unsigned k = 0; k < 4; ++k) {
-        rs1 |= ((c.id_instr[k] >> 15) & 0x1Fu) << 8 * k;
-        rs2 |= ((c.id_instr[k] >> 20) & 0x1Fu) << 8 * k;
-    }
-    const Lanes heldIntA = load(c.rf_rd_index_a), heldIntB = load(c.rf_rd_index_b);
-    const Lanes heldFpA = load(c.fp_rd_index_a_q), heldFpB = load(c.fp_rd_index_b_q);
+    // Rules 3 and 4 with the index words of the four harts as the elements of vectors (one vector
+    // element is one per-hart byte array): the arriving instruction's source fields, the held indices.
+    static_assert(sizeof c.id_instr == sizeof(simde__m128i), "four harts' words in one vector");
+    static_assert(offsetof(HartPipelineState, rf_rd_index_b) == offsetof(HartPipelineState, rf_rd_index_a) + 4
+                      && offsetof(HartPipelineState, fp_rd_index_a_q) == offsetof(HartPipelineState, rf_rd_index_a) + 8
+                      && offsetof(HartPipelineState, fp_rd_index_b_q) == offsetof(HartPipelineState, rf_rd_index_a) + 12
+                      && offsetof(HartDatapathState, rf_rd_idx_b) == offsetof(HartDatapathState, rf_rd_idx_a) + 4
+                      && offsetof(HartDatapathState, rf32_port_a_idx) == offsetof(HartDatapathState, rf_rd_idx_a) + 8
+                      && offsetof(HartDatapathState, rf32_port_b_idx) == offsetof(HartDatapathState, rf_rd_idx_a) + 12,
+                  "held and decode indices side by side");
+    const simde__m128i five = simde_mm_set1_epi32(0x1F);
+    const simde__m128i instr = simde_mm_loadu_si128(reinterpret_cast<const simde__m128i*>(c.id_instr));
+    const simde__m128i fields = simde_mm_packs_epi32(simde_mm_and_si128(simde_mm_srli_epi32(instr, 15), five),
+                                           simde_mm_and_si128(simde_mm_srli_epi32(instr, 20), five));
+    const simde__m128i word = simde_mm_packus_epi16(fields, fields);  // rs1, rs2, rs1, rs2
+    const simde__m128i held = simde_mm_loadu_si128(reinterpret_cast<const simde__m128i*>(c.rf_rd_index_a));  // integer A, B, FP A, B
 
     // Rule 3: decode read indices (floating-point sources of the arriving instruction), and rule 4:
-    // integer register-file read indices.
+    // integer register-file read indices: [decode A, decode B, integer A, integer B].
     const Lanes takeNew = no(flag(c.fp_wr_en_q)) | newWordGo;
-    const Lanes decA = pick(takeNew, rs1, heldFpA);
-    const Lanes decB = pick(takeNew, rs2, heldFpB);
-    const Lanes intA = pick(intNewGo, rs1, heldIntA);
-    const Lanes intB = pick(intNewGo, load(c.id_rs2_index) & 0x1F1F1F1Fu, heldIntB);
-    store(c.rf_rd_idx_a, decA);
-    store(c.rf_rd_idx_b, decB);
-    store(c.rf32_port_a_idx, intA);
-    store(c.rf32_port_b_idx, intB);
+    const simde__m128i sel = simde_mm_unpacklo_epi64(simde_mm_unpacklo_epi32(lanes_vector(takeNew), lanes_vector(takeNew)),
+                                           simde_mm_unpacklo_epi32(lanes_vector(intNewGo), lanes_vector(intNewGo)));
+    const simde__m128i fresh =
+        simde_mm_unpacklo_epi64(word, simde_mm_unpacklo_epi32(word, lanes_vector(load(c.id_rs2_index) & 0x1F1F1F1Fu)));
+    const simde__m128i dec = select_bytes(sel, fresh, simde_mm_shuffle_epi32(held, SIMDE_MM_SHUFFLE(1, 0, 3, 2)));
+    simde_mm_storeu_si128(reinterpret_cast<simde__m128i*>(c.rf_rd_idx_a), dec);
     // Floating-point read indices: the held ones during a fused multiply-add's hold, else the
     // decode indices with the third source (funct7) on port B while the hold begins.
-    const Lanes rs3 = (load(c.ex_funct7) >> 2) & 0x1F1F1F1Fu;
+    const simde__m128i rs3 = simde_mm_slli_si128(lanes_vector((load(c.ex_funct7) >> 2) & 0x1F1F1F1Fu), 4);
+    const simde__m128i withRs3 = select_bytes(simde_mm_slli_si128(lanes_vector(flag(c.ex_fma_hold)), 4), rs3, dec);
     const Lanes fmaHoldQ = flag(c.ex_fma_hold_q);
-    const Lanes fpA = pick(fmaHoldQ, heldFpA, decA);
-    const Lanes fpB = pick(fmaHoldQ, heldFpB, pick(flag(c.ex_fma_hold), rs3, decB));
+    const simde__m128i fp = select_bytes(simde_mm_unpacklo_epi32(lanes_vector(fmaHoldQ), lanes_vector(fmaHoldQ)),
+                                    simde_mm_srli_si128(held, 8), withRs3);
+    const simde__m128i intIdx = simde_mm_srli_si128(dec, 8);
+    const simde__m128i ports = simde_mm_unpacklo_epi64(intIdx, fp);  // integer A, B, FP A, B
 
     // Rule 5: local read enables.
     const CData rdEn = to_bits(flag(c.rf_rw_clash_q) | intNewGo);
@@ -208,60 +224,74 @@ struct PortTerms {
     c.rf_read_vec = rdFp;
 
     // Rule 6: the register-write stage writes a register that a port reads now.
-    const Lanes wrIndex = load(c.rf_wr_index);
-    store(c.rf_wr_conflict, flag(c.rf_wr_en) & hart_lanes::spread(same(intA, wrIndex) | same(intB, wrIndex)));
+    const simde__m128i wrIndex = lanes_vector(load(c.rf_wr_index));
+    const std::uint64_t hits = static_cast<std::uint64_t>(
+        simde_mm_cvtsi128_si64(simde_mm_cmpeq_epi8(intIdx, simde_mm_unpacklo_epi32(wrIndex, wrIndex))));
+    store(c.rf_wr_conflict, flag(c.rf_wr_en) & static_cast<Lanes>(hits | (hits >> 32)));
 
-    return PortTerms{fetchAdvance, dataEn, rdEn, rdFp, {intA, intB, fpA, fpB}};
+    return PortTerms{fetchAdvance, dataEn, rdEn, rdFp, ports};
 }
 
-// A port's four five-bit fields (bytes already cut to five bits) packed into its word, hart k's
-// at bits 5k+4:5k.
-inline IData pack_fields5(Lanes fields) {
-    IData word = 0;
-    for (unsigned k = 0; k < 4; ++k) word |= ((fields >> 8 * k) & 0x1Fu) << 5 * k;
-    return word;
+// The four ports' index lanes as one vector, port p in bytes 4p+3:4p.
+inline simde__m128i port_vector(const Lanes (&idx)[4]) {
+    const simde__m128i ab = simde_mm_unpacklo_epi32(simde_mm_cvtsi32_si128(static_cast<int>(idx[0])),
+                                          simde_mm_cvtsi32_si128(static_cast<int>(idx[1])));
+    const simde__m128i cd = simde_mm_unpacklo_epi32(simde_mm_cvtsi32_si128(static_cast<int>(idx[2])),
+                                          simde_mm_cvtsi32_si128(static_cast<int>(idx[3])));
+    return simde_mm_unpacklo_epi64(ab, cd);
+}
+// Each port's four five-bit fields (bytes already cut to five bits) packed into its word, lane k at
+// bits 5k+4:5k: two multiply-adds of neighbours (lane pairs, then pair words), no sum above 16 bits.
+inline simde__m128i pack_fields5(simde__m128i fields) {
+    const simde__m128i zero = simde_mm_setzero_si128();
+    const simde__m128i pairStep = simde_mm_set1_epi32(1 | (32 << 16));
+    const simde__m128i lo = simde_mm_madd_epi16(simde_mm_unpacklo_epi8(fields, zero), pairStep);
+    const simde__m128i hi = simde_mm_madd_epi16(simde_mm_unpackhi_epi8(fields, zero), pairStep);
+    return simde_mm_madd_epi16(simde_mm_packs_epi32(lo, hi), simde_mm_set1_epi32(1 | (1024 << 16)));
 }
 
-// One kind of the four ports' index arrays (integer A, integer B, floating-point A, floating-point B).
-inline void store_ports(CData (&intA)[4], CData (&intB)[4], CData (&fpA)[4], CData (&fpB)[4], const Lanes (&v)[4]) {
-    store(intA, v[0]);
-    store(intB, v[1]);
-    store(fpA, v[2]);
-    store(fpB, v[3]);
-}
+// The index vectors, their snapshots, packed words, the debugger's override and the bank's indices
+// lie side by side, one port after the other.
+static_assert(offsetof(HartDatapathState, rf32_idx_b_vec) == offsetof(HartDatapathState, rf32_idx_a_vec) + 4
+                  && offsetof(HartDatapathState, rf64_idx_a_vec) == offsetof(HartDatapathState, rf32_idx_a_vec) + 8
+                  && offsetof(HartDatapathState, rf64_idx_b_vec) == offsetof(HartDatapathState, rf32_idx_a_vec) + 12
+                  && offsetof(HartDatapathState, rf64_idx_b_word) == offsetof(HartDatapathState, rf32_idx_a_word) + 12
+                  && offsetof(HartDatapathState, rf64_idx_b_dbg) == offsetof(HartDatapathState, rf32_idx_a_dbg) + 12
+                  && offsetof(HartDatapathState, rf64_idx_b_snap) == offsetof(HartDatapathState, rf32_idx_a_snap) + 12
+                  && sizeof(HartDatapathState::bank_rf_rd_index) == 16,
+              "four ports' indices in one vector");
+inline void store_ports(CData (&first)[4], simde__m128i v) { simde_mm_storeu_si128(reinterpret_cast<simde__m128i*>(first), v); }
+inline void store_ports(IData& first, simde__m128i v) { simde_mm_storeu_si128(reinterpret_cast<simde__m128i*>(&first), v); }
 
 // Bank read indices, read enables and the per-hart status vectors, from all four harts.
 [[gnu::always_inline]] inline void bank_read_ports(Vtestbench_processor_core& c, const PortTerms& t) {
     // Read indices of the four ports (integer A, integer B, floating-point A, floating-point B),
     // and the debugger's index where it takes a hart's register files.
     const unsigned dbgSelVec = c.ocd_bsel_rf & 0xFu;
-    const Lanes (&idx)[4] = t.idx;
-    Lanes snap[4];
-    IData words[4];
-    for (unsigned p = 0; p < 4; ++p) {
-        snap[p] = idx[p] & 0x1F1F1F1Fu;
-        words[p] = pack_fields5(snap[p]);
-    }
-    store_ports(c.rf32_idx_a_vec, c.rf32_idx_b_vec, c.rf64_idx_a_vec, c.rf64_idx_b_vec, idx);
-    store_ports(c.rf32_idx_a_snap, c.rf32_idx_b_snap, c.rf64_idx_a_snap, c.rf64_idx_b_snap, snap);
-    c.rf32_idx_a_word = words[0];
-    c.rf32_idx_b_word = words[1];
-    c.rf64_idx_a_word = words[2];
-    c.rf64_idx_b_word = words[3];
+    const simde__m128i idx = t.idx;
+    const simde__m128i fields5 = simde_mm_set1_epi8(0x1F);
+    const simde__m128i snap = simde_mm_and_si128(idx, fields5);
+    const simde__m128i words = pack_fields5(snap);
+    store_ports(c.rf32_idx_a_vec, idx);
+    store_ports(c.rf32_idx_a_snap, snap);
+    store_ports(c.rf32_idx_a_word, words);
     if (dbgSelVec == 0) {
         // The harts keep all their ports: the bank indices are the harts' own.
-        store_ports(c.rf32_idx_a_dbg, c.rf32_idx_b_dbg, c.rf64_idx_a_dbg, c.rf64_idx_b_dbg, idx);
-        std::memcpy(c.bank_rf_rd_index, words, sizeof words);
+        store_ports(c.rf32_idx_a_dbg, idx);
+        store_ports(c.bank_rf_rd_index[0], words);
     } else {
         const Lanes dbgRf2 = ((c.ocd_port_addr >> 2) & 0x1Fu) * kOnes;
         const Lanes dbgRf1 = (c.ocd_rf_index_d & 0x1Fu) * kOnes;
         const Lanes dbgSel = from_bits(dbgSelVec);
-        const Lanes dbg[4] = {pick(dbgSel, dbgRf1, idx[0]), pick(dbgSel, dbgRf2, idx[1]),
-                              pick(dbgSel, dbgRf1, idx[2]), pick(dbgSel, dbgRf2, idx[3])};
-        IData dbgWords[4];
-        for (unsigned p = 0; p < 4; ++p) dbgWords[p] = pack_fields5(dbg[p] & 0x1F1F1F1Fu);
-        store_ports(c.rf32_idx_a_dbg, c.rf32_idx_b_dbg, c.rf64_idx_a_dbg, c.rf64_idx_b_dbg, dbg);
-        std::memcpy(c.bank_rf_rd_index, dbgWords, sizeof dbgWords);
+        const Lanes own[4] = {static_cast<Lanes>(simde_mm_cvtsi128_si32(idx)),
+                              static_cast<Lanes>(simde_mm_cvtsi128_si32(simde_mm_srli_si128(idx, 4))),
+                              static_cast<Lanes>(simde_mm_cvtsi128_si32(simde_mm_srli_si128(idx, 8))),
+                              static_cast<Lanes>(simde_mm_cvtsi128_si32(simde_mm_srli_si128(idx, 12)))};
+        const Lanes dbg[4] = {pick(dbgSel, dbgRf1, own[0]), pick(dbgSel, dbgRf2, own[1]),
+                              pick(dbgSel, dbgRf1, own[2]), pick(dbgSel, dbgRf2, own[3])};
+        const simde__m128i dbgIdx = port_vector(dbg);
+        store_ports(c.rf32_idx_a_dbg, dbgIdx);
+        store_ports(c.bank_rf_rd_index[0], pack_fields5(simde_mm_and_si128(dbgIdx, fields5)));
     }
 
     // Read enables and status vectors, four harts at once as bit vectors.

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <simde/x86/sse2.h>
 
 namespace {
 
@@ -17,11 +18,15 @@ using Core = Vtestbench_processor_core;
 
 // Four 32-bit words in one vector (the four harts' words of a per-hart array).
 typedef IData HartWords __attribute__((vector_size(16)));
+// The same four words as a vector of the SIMD library.
+inline simde__m128i as_vector(HartWords v) {
+    simde__m128i r;
+    std::memcpy(&r, &v, sizeof r);
+    return r;
+}
 // The top bits of the four elements (a compare's all-ones elements), element k as bit k.
 inline unsigned sign_bits(HartWords v) {
-    unsigned bits = 0;
-    for (unsigned k = 0; k < 4; ++k) bits |= (v[k] >> 31) << k;
-    return bits;
+    return static_cast<unsigned>(simde_mm_movemask_ps(simde_mm_castsi128_ps(as_vector(v))));
 }
 
 
@@ -30,7 +35,7 @@ inline unsigned sign_bits(HartWords v) {
 // hart k's field of `Width` bits at bit Width * k. Fields of one or two bits take one multiply: lane
 // k's field meets the factor's term 2^((8 - Width)(3 - k)) at bit 3(8 - Width) + Width * k, and every
 // other product term lies above the packed fields or below them without meeting another. Wider
-// fields are shifted into place one by one.
+// fields take two multiply-adds of neighbours (lane pairs, then pair words).
 template <unsigned Width>
 inline IData pack_lanes(hart_lanes::Lanes f) {
     static_assert(Width >= 1 && Width <= 7, "a field within its byte");
@@ -41,9 +46,10 @@ inline IData pack_lanes(hart_lanes::Lanes f) {
         constexpr IData factor = (1u << 3 * step) | (1u << 2 * step) | (1u << step) | 1u;
         return ((f * factor) >> (3 * step)) & ((1u << 4 * Width) - 1u);
     } else {
-        IData packed = 0;
-        for (unsigned k = 0; k < 4; ++k) packed |= ((f >> 8 * k) & m) << Width * k;
-        return packed;
+        simde__m128i v = simde_mm_unpacklo_epi8(simde_mm_cvtsi32_si128(static_cast<int>(f)), simde_mm_setzero_si128());
+        v = simde_mm_madd_epi16(v, simde_mm_set1_epi32(1 | (1 << (16 + Width))));
+        v = simde_mm_madd_epi16(simde_mm_packs_epi32(v, v), simde_mm_set1_epi32(1 | (1 << (16 + 2 * Width))));
+        return static_cast<IData>(simde_mm_cvtsi128_si32(v));
     }
 }
 
@@ -267,17 +273,35 @@ hart_lanes::Lanes hart_dcache_lanes(const Core& c) {
     c.bank_512e_req[1] = index_word;
 }
 
+// The lanes of a per-hart byte array as the elements of a word vector: all ones where the byte is 0.
+inline simde__m128i zero_byte_words(const CData (&a)[4]) {
+    simde__m128i v = simde_mm_cvtsi32_si128(static_cast<int>(hart_lanes::load(a)));
+    v = simde_mm_unpacklo_epi8(v, v);
+    return simde_mm_cmpeq_epi32(simde_mm_unpacklo_epi16(v, v), simde_mm_setzero_si128());
+}
+inline simde__m128i load_words(const IData (&a)[4]) { return simde_mm_loadu_si128(reinterpret_cast<const simde__m128i*>(a)); }
+// Where the mask is all ones a, else b.
+inline simde__m128i select_words(simde__m128i mask, simde__m128i a, simde__m128i b) {
+    return simde_mm_or_si128(simde_mm_and_si128(mask, a), simde_mm_andnot_si128(mask, b));
+}
+
+static_assert(offsetof(CoreMemPortState, bank_22b_b_set) == offsetof(CoreMemPortState, hart_dset) + 4,
+              "the set indices side by side");
+
 [[gnu::always_inline]] inline void form_bank_rf_index(Vtestbench__Syms* __restrict vlSymsp) {
     Core& c = vlSymsp->core;
-    // Each hart: the lookup's address (the refill's at a fill's end), its set, and the refill's set
-    // where the refill writes a tag.
-    for (unsigned k = 0; k < 4; ++k) {
-        const IData addr = c.mac_fill_done[k] ? c.ldst_req_addr[k] : c.hart_addr_sum[k];
-        const CData dset = static_cast<CData>((addr >> 6) & 0x1F);
-        const CData fillSet = static_cast<CData>((c.mac_addr[k] >> 6) & 0x1F);
-        c.hart_dset[k] = dset;
-        c.bank_22b_b_set[k] = (c.mac_fill_tag_ways[k] & 0x3) ? fillSet : dset;
-    }
+    // The four harts at once: the lookup's address (the refill's at a fill's end), its set, and the
+    // refill's set where the refill writes a tag.
+    const simde__m128i set = simde_mm_set1_epi32(0x1F);
+    const simde__m128i addr = select_words(zero_byte_words(c.mac_fill_done), load_words(c.hart_addr_sum), load_words(c.ldst_req_addr));
+    const simde__m128i dset = simde_mm_and_si128(simde_mm_srli_epi32(addr, 6), set);
+    const simde__m128i fillSet = simde_mm_and_si128(simde_mm_srli_epi32(load_words(c.mac_addr), 6), set);
+    const simde__m128i tagWays = simde_mm_cvtsi32_si128(static_cast<int>(hart_lanes::load(c.mac_fill_tag_ways) & 0x03030303u));
+    const simde__m128i noTagWrite = simde_mm_cmpeq_epi32(simde_mm_unpacklo_epi16(simde_mm_unpacklo_epi8(tagWays, tagWays), simde_mm_unpacklo_epi8(tagWays, tagWays)),
+                                               simde_mm_setzero_si128());
+    const simde__m128i bset = select_words(noTagWrite, dset, fillSet);
+    const simde__m128i words = simde_mm_packs_epi32(dset, bset);
+    simde_mm_storel_epi64(reinterpret_cast<simde__m128i*>(c.hart_dset), simde_mm_packus_epi16(words, words));
 }
 
 [[gnu::always_inline]] inline void form_bank_22b_b_index(Vtestbench__Syms* __restrict vlSymsp) {
@@ -439,14 +463,13 @@ hart_lanes::Lanes hart_dcache_lanes(const Core& c) {
 
 [[gnu::always_inline]] inline void hart_ram_index_pack(Vtestbench__Syms* __restrict vlSymsp) {
     Core& c = vlSymsp->core;
-    // The four indices, each cut to its 9 bits, and side by side in one word.
-    QData packed = 0;
-    for (unsigned k = 0; k < 4; ++k) {
-        const SData idx = static_cast<SData>(c.hart_dcache_ridx[k] & 0x1FF);
-        c.dcache_ridx_snap[k] = idx;
-        packed |= QData{idx} << (9 * k);
-    }
-    c.dcache_ridx_packed = packed;
+    // The four 16-bit indices as one word, each cut to its 9 bits.
+    static_assert(sizeof c.hart_dcache_ridx == 8 && sizeof c.dcache_ridx_snap == 8, "four 16-bit lanes");
+    simde__m128i idx = simde_mm_and_si128(simde_mm_loadl_epi64(reinterpret_cast<const simde__m128i*>(c.hart_dcache_ridx)), simde_mm_set1_epi16(0x1FF));
+    simde_mm_storel_epi64(reinterpret_cast<simde__m128i*>(c.dcache_ridx_snap), idx);
+    // Neighbours' indices in pairs by one multiply-add (18 bits each), then the pairs side by side.
+    const QData pairs = static_cast<QData>(simde_mm_cvtsi128_si64(simde_mm_madd_epi16(idx, simde_mm_set1_epi32(1 | (512 << 16)))));
+    c.dcache_ridx_packed = (pairs & 0x3FFFFu) | ((pairs >> 32) << 18);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -563,16 +586,16 @@ void local_request_copies(Core& c, const IData (&localAddr)[4], const IData (&lo
     c.bank_rf32_wr_index = pack_lanes<5>(load(c.hart_rf32_wr_index));
     std::memcpy(c.bank_rf32_wr_data, c.hart_rf32_wr_data, sizeof c.bank_rf32_wr_data);
     c.bank_rf32_wr_en = c.hart_rf32_wr_en & 0xFu;
-    // The four harts' word indices packed 13 bits apart, and the device-4 hits (top nibble 0xF,
-    // device 4).
-    QData addr_b = 0;
-    CData dev4_hit = 0;
-    for (unsigned k = 0; k < 4; ++k) {
-        const IData a = c.ldst_req_addr[k];
-        addr_b |= QData{(a >> 2) & 0x1FFFu} << (13 * k);
-        dev4_hit = static_cast<CData>(dev4_hit | ((a >> 16) == 0xF004u) << k);
-    }
-    c.bank_lmem_addr_b = addr_b;
+    // The four harts' addresses as one vector: the word indices packed 13 bits apart, and the device-4
+    // hits (top nibble 0xF, device 4) as the compare's sign bits.
+    static_assert(sizeof c.ldst_req_addr == sizeof(HartWords), "four harts' words in one vector");
+    HartWords a;
+    std::memcpy(&a, c.ldst_req_addr, sizeof a);
+    const simde__m128i ix = as_vector((a >> 2) & 0x1FFFu);
+    // Neighbours' indices in pairs by one multiply-add (26 bits each), then the pairs side by side.
+    const QData pairs = static_cast<QData>(simde_mm_cvtsi128_si64(simde_mm_madd_epi16(simde_mm_packs_epi32(ix, ix), simde_mm_set1_epi32(1 | (8192 << 16)))));
+    c.bank_lmem_addr_b = (pairs & 0x3FFFFFFu) | ((pairs >> 32) << 26);
+    const CData dev4_hit = static_cast<CData>(sign_bits((a >> 16) == 0xF004u));
     std::memcpy(c.bank_lmem_wdata_b, c.ldst_req_wdata, sizeof c.bank_lmem_wdata_b);
     store(c.hart_ocd_dev7_sel, 0);
     store(c.hart_ocd_dev8_sel, 0);

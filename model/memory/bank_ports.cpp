@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include <simde/x86/sse2.h>
+
 #include "Vtestbench__Syms.h"
 #include "memory/bank_read_record.h"
 #include "memory/packed_bits.h"
@@ -108,10 +110,24 @@ void split_dcache_wdata(Vtestbench__Syms* __restrict vlSymsp) {
 void split_rf_read_indices(Vtestbench__Syms* __restrict vlSymsp) {
     Vtestbench_tlproc_simulator& sim = vlSymsp->sim;
     const Vtestbench_processor_core& core = vlSymsp->core;
-    // Port p's word holds the four banks' indices, bank k's at bits 5k+4..5k.
-    for (unsigned k = 0; k < 4; ++k)
-        for (unsigned p = 0; p < 4; ++p)
-            sim.bank_port[k].rf_rd_index[p] = static_cast<CData>((core.bank_rf_rd_index[p] >> (5 * k)) & 0x1F);
+    // A bank's four indices lie side by side: one word each, port p in byte p.
+    static_assert(sizeof sim.bank_port[0].rf_rd_index == 4 && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
+                  "four index bytes in one host word");
+    // Port p's vector in lane p: bank k's field, shifted down by 5k and masked, is packed into byte
+    // 4k + p of one vector (the fields are below 32, so the saturating packs keep them).
+    simde__m128i v;
+    std::memcpy(&v, core.bank_rf_rd_index, sizeof v);
+    const simde__m128i m = simde_mm_set1_epi32(0x1F);
+    const simde__m128i b0 = simde_mm_and_si128(v, m);
+    const simde__m128i b1 = simde_mm_and_si128(simde_mm_srli_epi32(v, 5), m);
+    const simde__m128i b2 = simde_mm_and_si128(simde_mm_srli_epi32(v, 10), m);
+    const simde__m128i b3 = simde_mm_and_si128(simde_mm_srli_epi32(v, 15), m);
+    const simde__m128i bytes = simde_mm_packus_epi16(simde_mm_packs_epi32(b0, b1), simde_mm_packs_epi32(b2, b3));
+    const std::uint64_t lo = static_cast<std::uint64_t>(simde_mm_cvtsi128_si64(bytes));
+    const std::uint64_t hi = static_cast<std::uint64_t>(simde_mm_cvtsi128_si64(simde_mm_unpackhi_epi64(bytes, bytes)));
+    const std::uint32_t w[4] = {static_cast<std::uint32_t>(lo), static_cast<std::uint32_t>(lo >> 32),
+                                static_cast<std::uint32_t>(hi), static_cast<std::uint32_t>(hi >> 32)};
+    for (unsigned k = 0; k < 4; ++k) std::memcpy(sim.bank_port[k].rf_rd_index, &w[k], sizeof w[k]);
 }
 
 void split_lmem_a_be(Vtestbench__Syms* __restrict vlSymsp) {

@@ -6,22 +6,60 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <simde/x86/sse2.h>
 
 #include "Vtestbench__Syms.h"
 
 // One-clock acknowledges of the core-local requests: a held request is acknowledged every second
-// edge, ack := (ack & ~busy) | (new & busy), for devices 1, 7 and the CSR window, devices 2, 3 and
-// the timer (bit k: hart k). Device 4's acknowledge is the capture unit's own.
+// edge, ack := (ack & ~busy) | (new & busy). The acknowledge vectors lie side by side in two runs,
+// devices 1, 7 and the CSR window, then devices 2, 3, the timer and device 4, and their requests'
+// new and busy vectors as byte pairs in the same order: both runs step as one vector of 16-bit
+// lanes. Device 4's acknowledge (the capture unit's own) and the byte after the first run keep their
+// values (their lanes see no busy bit and keep all eight bits).
 inline void core_local_acks_edge(Vtestbench_processor_core& c) {
-    const auto step = [](CData& ack, CData req_new, CData req_busy) {
-        ack = static_cast<CData>(((ack & ~req_busy) | (req_new & req_busy)) & 0xF);
-    };
-    step(c.dev1_ack, c.dev1_req_new, c.dev1_req_busy);
-    step(c.dev7_ack, c.dev7_req_new, c.dev7_req_busy);
-    step(c.csr_win_ack, c.csr_win_req_new, c.csr_win_req_busy);
-    step(c.dev2_ack, c.dev2_req_new, c.dev2_req_busy);
-    step(c.dev3_ack, c.dev3_req_new, c.dev3_req_busy);
-    step(c.timer_ack, c.timer_req_new, c.timer_req_busy);
+    static_assert(offsetof(SystemBlockState, dev7_ack) == offsetof(SystemBlockState, dev1_ack) + 1
+                      && offsetof(SystemBlockState, csr_win_ack) == offsetof(SystemBlockState, dev1_ack) + 2
+                      && offsetof(SystemBlockState, dev1_ack) + 4 <= sizeof(SystemBlockState)
+                      && offsetof(SystemBlockState, dev3_ack) == offsetof(SystemBlockState, dev2_ack) + 1
+                      && offsetof(SystemBlockState, timer_ack) == offsetof(SystemBlockState, dev2_ack) + 2
+                      && offsetof(SystemBlockState, dev4_ack) == offsetof(SystemBlockState, dev2_ack) + 3,
+                  "acknowledge vectors side by side");
+    static_assert(offsetof(CoreControlState, dev1_req_busy) == offsetof(CoreControlState, dev1_req_new) + 1
+                      && offsetof(CoreControlState, dev7_req_new) == offsetof(CoreControlState, dev1_req_new) + 2
+                      && offsetof(CoreControlState, dev7_req_busy) == offsetof(CoreControlState, dev1_req_new) + 3
+                      && offsetof(CoreControlState, csr_win_req_new) == offsetof(CoreControlState, dev1_req_new) + 4
+                      && offsetof(CoreControlState, csr_win_req_busy) == offsetof(CoreControlState, dev1_req_new) + 5
+                      && offsetof(CoreControlState, dev1_req_new) + 8 <= sizeof(CoreControlState)
+                      && offsetof(CoreControlState, dev2_req_busy) == offsetof(CoreControlState, dev2_req_new) + 1
+                      && offsetof(CoreControlState, dev3_req_new) == offsetof(CoreControlState, dev2_req_new) + 2
+                      && offsetof(CoreControlState, dev3_req_busy) == offsetof(CoreControlState, dev2_req_new) + 3
+                      && offsetof(CoreControlState, timer_req_new) == offsetof(CoreControlState, dev2_req_new) + 4
+                      && offsetof(CoreControlState, timer_req_busy) == offsetof(CoreControlState, dev2_req_new) + 5
+                      && offsetof(CoreControlState, dev4_req_new) == offsetof(CoreControlState, dev2_req_new) + 6,
+                  "request vectors side by side, in the acknowledges' order");
+    std::uint32_t a1, a2;
+    std::uint64_t r1, r2;
+    std::memcpy(&a1, &c.dev1_ack, sizeof a1);
+    std::memcpy(&a2, &c.dev2_ack, sizeof a2);
+    std::memcpy(&r1, &c.dev1_req_new, sizeof r1);
+    std::memcpy(&r2, &c.dev2_req_new, sizeof r2);
+    const simde__m128i zero = simde_mm_setzero_si128();
+    // Lanes 0-3 the first run, 4-7 the second.
+    const simde__m128i acks = simde_mm_unpacklo_epi8(simde_mm_unpacklo_epi32(simde_mm_cvtsi32_si128(static_cast<int>(a1)),
+                                                              simde_mm_cvtsi32_si128(static_cast<int>(a2))),
+                                           zero);
+    const simde__m128i reqs = simde_mm_unpacklo_epi64(simde_mm_cvtsi64_si128(static_cast<long long>(r1)),
+                                            simde_mm_cvtsi64_si128(static_cast<long long>(r2)));
+    const simde__m128i stepped = simde_mm_set_epi16(0, 0xFF, 0xFF, 0xFF, 0, 0xFF, 0xFF, 0xFF);
+    const simde__m128i kept = simde_mm_set_epi16(0xFF, 0xF, 0xF, 0xF, 0xFF, 0xF, 0xF, 0xF);
+    const simde__m128i busy = simde_mm_and_si128(simde_mm_srli_epi16(reqs, 8), stepped);
+    // reqs & busy: the new bits under busy (busy lies in the low byte of each lane).
+    const simde__m128i next = simde_mm_and_si128(simde_mm_or_si128(simde_mm_andnot_si128(busy, acks), simde_mm_and_si128(reqs, busy)), kept);
+    const simde__m128i bytes = simde_mm_packus_epi16(next, zero);
+    a1 = static_cast<std::uint32_t>(simde_mm_cvtsi128_si32(bytes));
+    a2 = static_cast<std::uint32_t>(simde_mm_cvtsi128_si32(simde_mm_srli_si128(bytes, 4)));
+    std::memcpy(&c.dev1_ack, &a1, sizeof a1);
+    std::memcpy(&c.dev2_ack, &a2, sizeof a2);
 }
 
 // Core-local timer and software interrupts (device 3, 0xC000-0xC188).
