@@ -62,7 +62,7 @@ struct PortTerms {
     Lanes dataEn;        // mem_req
     unsigned rdEn;       // rf_rd_en_vec
     unsigned rdFp;       // rf_read_vec
-    simde__m128i idx;         // rf32_idx_a_vec, rf32_idx_b_vec, rf64_idx_a_vec, rf64_idx_b_vec
+    simde__m128i idx;    // rf32_idx_a_vec, rf32_idx_b_vec, rf64_idx_a_vec, rf64_idx_b_vec
 };
 
 // Stage advance, hand-over terms, read indices and next values of the four harts.
@@ -194,7 +194,7 @@ struct PortTerms {
     const simde__m128i five = simde_mm_set1_epi32(0x1F);
     const simde__m128i instr = simde_mm_loadu_si128(reinterpret_cast<const simde__m128i*>(c.id_instr));
     const simde__m128i fields = simde_mm_packs_epi32(simde_mm_and_si128(simde_mm_srli_epi32(instr, 15), five),
-                                           simde_mm_and_si128(simde_mm_srli_epi32(instr, 20), five));
+                                                     simde_mm_and_si128(simde_mm_srli_epi32(instr, 20), five));
     const simde__m128i word = simde_mm_packus_epi16(fields, fields);  // rs1, rs2, rs1, rs2
     const simde__m128i held = simde_mm_loadu_si128(reinterpret_cast<const simde__m128i*>(c.rf_rd_index_a));  // integer A, B, FP A, B
 
@@ -202,7 +202,7 @@ struct PortTerms {
     // integer register-file read indices: [decode A, decode B, integer A, integer B].
     const Lanes takeNew = no(flag(c.fp_wr_en_q)) | newWordGo;
     const simde__m128i sel = simde_mm_unpacklo_epi64(simde_mm_unpacklo_epi32(lanes_vector(takeNew), lanes_vector(takeNew)),
-                                           simde_mm_unpacklo_epi32(lanes_vector(intNewGo), lanes_vector(intNewGo)));
+                                                     simde_mm_unpacklo_epi32(lanes_vector(intNewGo), lanes_vector(intNewGo)));
     const simde__m128i fresh =
         simde_mm_unpacklo_epi64(word, simde_mm_unpacklo_epi32(word, lanes_vector(load(c.id_rs2_index) & 0x1F1F1F1Fu)));
     const simde__m128i dec = select_bytes(sel, fresh, simde_mm_shuffle_epi32(held, SIMDE_MM_SHUFFLE(1, 0, 3, 2)));
@@ -213,7 +213,7 @@ struct PortTerms {
     const simde__m128i withRs3 = select_bytes(simde_mm_slli_si128(lanes_vector(flag(c.ex_fma_hold)), 4), rs3, dec);
     const Lanes fmaHoldQ = flag(c.ex_fma_hold_q);
     const simde__m128i fp = select_bytes(simde_mm_unpacklo_epi32(lanes_vector(fmaHoldQ), lanes_vector(fmaHoldQ)),
-                                    simde_mm_srli_si128(held, 8), withRs3);
+                                         simde_mm_srli_si128(held, 8), withRs3);
     const simde__m128i intIdx = simde_mm_srli_si128(dec, 8);
     const simde__m128i ports = simde_mm_unpacklo_epi64(intIdx, fp);  // integer A, B, FP A, B
 
@@ -235,9 +235,9 @@ struct PortTerms {
 // The four ports' index lanes as one vector, port p in bytes 4p+3:4p.
 inline simde__m128i port_vector(const Lanes (&idx)[4]) {
     const simde__m128i ab = simde_mm_unpacklo_epi32(simde_mm_cvtsi32_si128(static_cast<int>(idx[0])),
-                                          simde_mm_cvtsi32_si128(static_cast<int>(idx[1])));
+                                                    simde_mm_cvtsi32_si128(static_cast<int>(idx[1])));
     const simde__m128i cd = simde_mm_unpacklo_epi32(simde_mm_cvtsi32_si128(static_cast<int>(idx[2])),
-                                          simde_mm_cvtsi32_si128(static_cast<int>(idx[3])));
+                                                    simde_mm_cvtsi32_si128(static_cast<int>(idx[3])));
     return simde_mm_unpacklo_epi64(ab, cd);
 }
 // Each port's four five-bit fields (bytes already cut to five bits) packed into its word, lane k at

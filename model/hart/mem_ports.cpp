@@ -298,7 +298,7 @@ static_assert(offsetof(CoreMemPortState, bank_22b_b_set) == offsetof(CoreMemPort
     const simde__m128i fillSet = simde_mm_and_si128(simde_mm_srli_epi32(load_words(c.mac_addr), 6), set);
     const simde__m128i tagWays = simde_mm_cvtsi32_si128(static_cast<int>(hart_lanes::load(c.mac_fill_tag_ways) & 0x03030303u));
     const simde__m128i noTagWrite = simde_mm_cmpeq_epi32(simde_mm_unpacklo_epi16(simde_mm_unpacklo_epi8(tagWays, tagWays), simde_mm_unpacklo_epi8(tagWays, tagWays)),
-                                               simde_mm_setzero_si128());
+                                                         simde_mm_setzero_si128());
     const simde__m128i bset = select_words(noTagWrite, dset, fillSet);
     const simde__m128i words = simde_mm_packs_epi32(dset, bset);
     simde_mm_storel_epi64(reinterpret_cast<simde__m128i*>(c.hart_dset), simde_mm_packus_epi16(words, words));

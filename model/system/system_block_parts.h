@@ -46,10 +46,10 @@ inline void core_local_acks_edge(Vtestbench_processor_core& c) {
     const simde__m128i zero = simde_mm_setzero_si128();
     // Lanes 0-3 the first run, 4-7 the second.
     const simde__m128i acks = simde_mm_unpacklo_epi8(simde_mm_unpacklo_epi32(simde_mm_cvtsi32_si128(static_cast<int>(a1)),
-                                                              simde_mm_cvtsi32_si128(static_cast<int>(a2))),
+                                                                             simde_mm_cvtsi32_si128(static_cast<int>(a2))),
                                            zero);
     const simde__m128i reqs = simde_mm_unpacklo_epi64(simde_mm_cvtsi64_si128(static_cast<long long>(r1)),
-                                            simde_mm_cvtsi64_si128(static_cast<long long>(r2)));
+                                                      simde_mm_cvtsi64_si128(static_cast<long long>(r2)));
     const simde__m128i stepped = simde_mm_set_epi16(0, 0xFF, 0xFF, 0xFF, 0, 0xFF, 0xFF, 0xFF);
     const simde__m128i kept = simde_mm_set_epi16(0xFF, 0xF, 0xF, 0xF, 0xFF, 0xF, 0xF, 0xF);
     const simde__m128i busy = simde_mm_and_si128(simde_mm_srli_epi16(reqs, 8), stepped);
