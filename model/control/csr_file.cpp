@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <simde/x86/sse2.h>
 
 #include "control/csr_map.h"
 
@@ -88,7 +89,8 @@ void count(IData (&lo)[4], IData (&hi)[4], CData& carry, unsigned step) {
     const CounterWords wraps = reinterpret_cast<CounterWords>(l == 0xFFFFFFFEu) & sel;
     l -= sel;  // + 1 in the stepping lanes
     std::memcpy(lo, &l, sizeof l);
-    const unsigned wrap_bits = static_cast<unsigned>(__builtin_ia32_movmskps(reinterpret_cast<__attribute__((vector_size(16))) float>(wraps)));
+    const unsigned wrap_bits =
+        static_cast<unsigned>(simde_mm_movemask_ps(simde_mm_castsi128_ps(simde_mm_loadu_si128(&wraps))));
     carry = static_cast<CData>((carry & ~step) | wrap_bits);
 }
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include <emmintrin.h>
+#include <simde/x86/sse2.h>
 
 #include "Vtestbench__Syms.h"
 #include "frame/bits.h"
@@ -89,14 +89,14 @@ void Vtestbench_processor_core::_multiclk__core__hart_irq_arbiter(Vtestbench__Sy
                       && sizeof c.hart_fpu_rm_word == 16,
                   "four harts' elements in one word");
     static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "element k at the word's k-th place");
-    const __m128i pc = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
-    const __m128i rmw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c.hart_fpu_rm_word));
-    const __m128i i1024 = _mm_and_si128(_mm_srli_epi32(pc, 1), _mm_set1_epi32(0x3FF));  // bits 10..1
-    const __m128i i128 = _mm_and_si128(_mm_srli_epi32(pc, 4), _mm_set1_epi32(0x7F));    // bits 10..4
-    const __m128i rm = _mm_and_si128(_mm_srli_epi32(rmw, 5), _mm_set1_epi32(0x7));      // bits 7..5
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(c.fetch_idx_w1024), _mm_packs_epi32(i1024, i1024));
-    const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(i128, rm), _mm_setzero_si128());
-    const std::uint64_t both = static_cast<std::uint64_t>(_mm_cvtsi128_si64(bytes));
+    const simde__m128i pc = simde_mm_loadu_si128(reinterpret_cast<const simde__m128i*>(a));
+    const simde__m128i rmw = simde_mm_loadu_si128(reinterpret_cast<const simde__m128i*>(c.hart_fpu_rm_word));
+    const simde__m128i i1024 = simde_mm_and_si128(simde_mm_srli_epi32(pc, 1), simde_mm_set1_epi32(0x3FF));  // bits 10..1
+    const simde__m128i i128 = simde_mm_and_si128(simde_mm_srli_epi32(pc, 4), simde_mm_set1_epi32(0x7F));    // bits 10..4
+    const simde__m128i rm = simde_mm_and_si128(simde_mm_srli_epi32(rmw, 5), simde_mm_set1_epi32(0x7));      // bits 7..5
+    simde_mm_storel_epi64(reinterpret_cast<simde__m128i*>(c.fetch_idx_w1024), simde_mm_packs_epi32(i1024, i1024));
+    const simde__m128i bytes = simde_mm_packus_epi16(simde_mm_packs_epi32(i128, rm), simde_mm_setzero_si128());
+    const std::uint64_t both = static_cast<std::uint64_t>(simde_mm_cvtsi128_si64(bytes));
     const std::uint32_t lo = static_cast<std::uint32_t>(both), hi = static_cast<std::uint32_t>(both >> 32);
     std::memcpy(c.fetch_idx_w128, &lo, sizeof lo);
     std::memcpy(c.fpu_req_rm, &hi, sizeof hi);

@@ -11,8 +11,6 @@
 #include <cstddef>
 #include <cstring>
 
-#include <emmintrin.h>
-
 #include "Vtestbench__Syms.h"
 #include "frame/bits.h"
 #include "memory/packed_bits.h"
@@ -1086,11 +1084,9 @@ std::uint64_t bank_inputs(const Vtestbench__Syms* __restrict vlSymsp) {
 void bank_fill_words(Core& c) {
     c.bank_ocd_sel = c.ocd_bsel_w128 ? (c.ocd_data_word & 0x1FFFFF) : (c.bank_fill_tag & 0x1FFFFF);
     if ((c.ocd_bsel_w1024 & 0xFu) == 0) {
-        // Both ways of the four banks take the fill word: eight copies of it, two 16-byte stores.
-        static_assert(sizeof c.bank_1024w_wdata == 32, "four doublewords of two words each");
-        const __m128i w = _mm_set1_epi32(static_cast<int>(c.bank_fill_word));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(&c.bank_1024w_wdata[0]), w);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(&c.bank_1024w_wdata[2]), w);
+        // Both ways of the four banks take the fill word.
+        const QData w = c.bank_fill_word | (QData{c.bank_fill_word} << 32);
+        for (QData& d : c.bank_1024w_wdata) d = w;
         return;
     }
     for (unsigned k = 0; k < 4; ++k) {

@@ -11,7 +11,7 @@
 #include "gnss/unit_arith.h"
 
 #include <cstring>
-#include <emmintrin.h>
+#include <simde/x86/sse2.h>
 
 namespace unit_arith {
 
@@ -109,11 +109,10 @@ void carrier_step(Unit& g, bool full) {
     const bool snapshot = g.chan_snapshot_req;
     unsigned counting = 0xFF;
     if (!snapshot && !full) {
-        typedef float Floats4 __attribute__((vector_size(16)));
-        Floats4 lo, hi;
-        std::memcpy(&lo, &g.chan_carrier_rate[0], sizeof lo);
-        std::memcpy(&hi, &g.chan_carrier_rate[4], sizeof hi);
-        const unsigned negative = static_cast<unsigned>(_mm_movemask_ps(lo) | (_mm_movemask_ps(hi) << 4));
+        // The rates' sign bits, four at a time.
+        const simde__m128 lo = simde_mm_castsi128_ps(simde_mm_loadu_si128(&g.chan_carrier_rate[0]));
+        const simde__m128 hi = simde_mm_castsi128_ps(simde_mm_loadu_si128(&g.chan_carrier_rate[4]));
+        const unsigned negative = static_cast<unsigned>(simde_mm_movemask_ps(lo) | (simde_mm_movemask_ps(hi) << 4));
         counting = ((g.chan_wrap_fwd & ~negative) | (g.chan_wrap_back & negative)) & 0xFFU;
     }
     for (unsigned left = counting; left; left &= left - 1) {

@@ -13,7 +13,7 @@
 // through a value taken before the write.
 #include <cstddef>
 #include <cstring>
-#include <emmintrin.h>
+#include <simde/x86/sse2.h>
 
 #include "gnss/unit_blocks.h"
 
@@ -56,11 +56,11 @@ inline uint64_t byte_mask8(unsigned mask) { return byte_bits8(mask) * 0xFF; }
 // The eight low nibbles of v spread over the bytes of a row (nibble c in byte c): each byte's low
 // nibble and high nibble interleaved.
 inline uint64_t nibbles8(uint64_t v) {
-    const __m128i x = _mm_cvtsi32_si128(static_cast<int>(static_cast<uint32_t>(v)));
-    const __m128i low = _mm_set1_epi8(0x0F);
-    const __m128i lo = _mm_and_si128(x, low);
-    const __m128i hi = _mm_and_si128(_mm_srli_epi16(x, 4), low);
-    return static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpacklo_epi8(lo, hi)));
+    const simde__m128i x = simde_mm_cvtsi32_si128(static_cast<int>(static_cast<uint32_t>(v)));
+    const simde__m128i low = simde_mm_set1_epi8(0x0F);
+    const simde__m128i lo = simde_mm_and_si128(x, low);
+    const simde__m128i hi = simde_mm_and_si128(simde_mm_srli_epi16(x, 4), low);
+    return static_cast<uint64_t>(simde_mm_cvtsi128_si64(simde_mm_unpacklo_epi8(lo, hi)));
 }
 
 inline IData sext(IData v, unsigned width) {
@@ -1195,11 +1195,10 @@ inline void outputs(Core& c, Unit& g, int u, unsigned scale) {
     // The carry out of each lane's sum, from the top bits of the addends and the sum (the lanes'
     // sign bits gathered four at a time).
     const Words8 out = (phase & rate) | ((phase | rate) & ~sum);
-    typedef float Floats4 __attribute__((vector_size(16)));
+    const unsigned char* const outBytes = reinterpret_cast<const unsigned char*>(&out);
     const unsigned carries =
-        static_cast<unsigned>(_mm_movemask_ps(reinterpret_cast<Floats4>(__builtin_shufflevector(out, out, 0, 1, 2, 3))))
-        | static_cast<unsigned>(_mm_movemask_ps(reinterpret_cast<Floats4>(__builtin_shufflevector(out, out, 4, 5, 6, 7))))
-              << 4;
+        static_cast<unsigned>(simde_mm_movemask_ps(simde_mm_castsi128_ps(simde_mm_loadu_si128(outBytes))))
+        | static_cast<unsigned>(simde_mm_movemask_ps(simde_mm_castsi128_ps(simde_mm_loadu_si128(outBytes + 16)))) << 4;
     g.chan_sample_strobe = static_cast<CData>(strobe);
     g.chan_step_mask = static_cast<CData>(step);
     g.chan_wrap_fwd = static_cast<CData>(step & carries);

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
-#include <emmintrin.h>
+#include <simde/x86/sse2.h>
 
 #include "verilated.h"
 
@@ -63,13 +63,13 @@ inline uint64_t equal(uint64_t a, uint64_t b) {
 // Four consecutive rows of 4-bit values (a[8r + c]: row r, channel c; the bits above the low four
 // ignored) compared at once: bit 8r + c set where a's value is at least b's.
 inline uint32_t at_least_rows4(const CData* a, const CData* b) {
-    const __m128i k15 = _mm_set1_epi8(15);
+    const simde__m128i k15 = simde_mm_set1_epi8(15);
     const auto load = [&k15](const CData* p) {
-        return _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), k15);
+        return simde_mm_and_si128(simde_mm_loadu_si128(reinterpret_cast<const simde__m128i*>(p)), k15);
     };
-    const __m128i a0 = load(a), a1 = load(a + 16), b0 = load(b), b1 = load(b + 16);
-    const unsigned lo = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(a0, b0), a0)));
-    const unsigned hi = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(a1, b1), a1)));
+    const simde__m128i a0 = load(a), a1 = load(a + 16), b0 = load(b), b1 = load(b + 16);
+    const unsigned lo = static_cast<unsigned>(simde_mm_movemask_epi8(simde_mm_cmpeq_epi8(simde_mm_max_epu8(a0, b0), a0)));
+    const unsigned hi = static_cast<unsigned>(simde_mm_movemask_epi8(simde_mm_cmpeq_epi8(simde_mm_max_epu8(a1, b1), a1)));
     return lo | hi << 16;
 }
 

@@ -14,7 +14,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <emmintrin.h>
 
 namespace {
 
@@ -532,11 +531,7 @@ void Vtestbench_processor_core::_multiclk__core__fpu_operand_regs(Vtestbench__Sy
     std::memcpy(c.dbg_cm_data, c.hart_export_cm_data, sizeof c.dbg_cm_data);
     std::memcpy(c.hart_csr_wdata, c.hart_export_csr_wdata, sizeof c.hart_csr_wdata);
     std::memcpy(c.hart_ctrl_rdata_packed, c.hart_ctrl_rdata_vec, sizeof c.hart_ctrl_rdata_packed);
-    // The four bytes widened to the four words at once.
-    static_assert(sizeof c.hart_csr_op == sizeof(__m128i), "four harts' words in one vector");
-    const __m128i op = _mm_cvtsi32_si128(static_cast<int>(hart_lanes::load(c.hart_export_csr_op) & 0x03030303u));
-    const __m128i zero = _mm_setzero_si128();
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(c.hart_csr_op), _mm_unpacklo_epi16(_mm_unpacklo_epi8(op, zero), zero));
+    for (unsigned k = 0; k < 4; ++k) c.hart_csr_op[k] = c.hart_export_csr_op[k] & 0x3u;
 }
 
 void hart_twiddle_lookup(Vtestbench_processor_core& c, int k) {

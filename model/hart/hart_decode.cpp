@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <cstring>
-#include <emmintrin.h>
 
 namespace {
 
@@ -51,17 +50,20 @@ void fill_lanes(Memo::Entry& e) {
 
 // 0 at byte 0 of each four and 1s elsewhere: the bytes of the other harts (from byte k of a run on:
 // of harts k + 1 to k + 3, those past hart 3 the next array's first) that a merge keeps.
-alignas(16) constexpr std::uint8_t kOtherHarts[16] = {0, 255, 255, 255, 0, 255, 255, 255,
-                                                      0, 255, 255, 255, 0, 255, 255, 255};
+constexpr std::uint64_t kOtherHarts = 0xFFFFFF00FFFFFF00ull;
 
 // Hart k's bytes of n x 16 bytes of per-hart arrays from the lanes, `state` at hart k's byte of the
 // first array (the other bytes kept: those up to k - 1 past the run's end are rewritten as they are).
+// Eight bytes at a time: the compiler joins them into its widest vector moves.
 template <unsigned n>
-[[gnu::always_inline]] inline void merge_lanes(unsigned char* state, const std::uint8_t* lanes, __m128i others) {
-    for (unsigned i = 0; i < n; ++i) {
-        __m128i* const p = reinterpret_cast<__m128i*>(state + 16 * i);
-        const __m128i v = _mm_and_si128(_mm_loadu_si128(p), others);
-        _mm_storeu_si128(p, _mm_or_si128(v, _mm_load_si128(reinterpret_cast<const __m128i*>(lanes + 16 * i))));
+[[gnu::always_inline]] inline void merge_lanes(unsigned char* __restrict state, const std::uint8_t* __restrict lanes) {
+    lanes = static_cast<const std::uint8_t*>(__builtin_assume_aligned(lanes, 16));  // each run at a 16-byte boundary
+    for (unsigned i = 0; i < 16 * n; i += 8) {
+        std::uint64_t s, l;
+        std::memcpy(&s, state + i, sizeof s);
+        std::memcpy(&l, lanes + i, sizeof l);
+        s = (s & kOtherHarts) | l;
+        std::memcpy(state + i, &s, sizeof s);
     }
 }
 
@@ -220,10 +222,9 @@ void hart_decode(Vtestbench__Syms* __restrict vlSymsp, int k) {
     if (lanes) {
         // The control word's bytes from the memo's lanes, 16 bytes (four arrays) at a time; the
         // outputs formed here are written after them.
-        const __m128i others = _mm_load_si128(reinterpret_cast<const __m128i*>(kOtherHarts));
         unsigned char* const state = reinterpret_cast<unsigned char*>(static_cast<HartPipelineState*>(&c)) + k;
-        merge_lanes<Memo::kRunABytes / 16>(state + kRunA, lanes, others);
-        merge_lanes<Memo::kRunCBytes / 16>(state + kRunC, lanes + Memo::kRunABytes, others);
+        merge_lanes<Memo::kRunABytes / 16>(state + kRunA, lanes);
+        merge_lanes<Memo::kRunCBytes / 16>(state + kRunC, lanes + Memo::kRunABytes);
     } else {
         c.id_alu_op[k] = d.alu_op;
         c.id_use_imm[k] = d.use_imm;

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <emmintrin.h>
+#include <simde/x86/sse2.h>
 
 #include "Vtestbench__Syms.h"
 #include "frame/bits.h"
@@ -51,9 +51,9 @@ inline Lanes from_bits(unsigned v) { return kBitLanes.of[v & 0xFu]; }
 // on: they are stored whole.)
 inline CData to_bits(Lanes b) { return static_cast<CData>((b * 0x01020408u) >> 24); }
 // A lane word as the low element of a vector, and a byte-wise select of vectors by lanes of 0 and 1.
-inline __m128i lanes_vector(Lanes v) { return _mm_cvtsi32_si128(static_cast<int>(v)); }
-inline __m128i select_bytes(__m128i sel, __m128i a, __m128i b) {
-    return _mm_xor_si128(b, _mm_and_si128(_mm_xor_si128(a, b), _mm_sub_epi8(_mm_setzero_si128(), sel)));
+inline simde__m128i lanes_vector(Lanes v) { return simde_mm_cvtsi32_si128(static_cast<int>(v)); }
+inline simde__m128i select_bytes(simde__m128i sel, simde__m128i a, simde__m128i b) {
+    return simde_mm_xor_si128(b, simde_mm_and_si128(simde_mm_xor_si128(a, b), simde_mm_sub_epi8(simde_mm_setzero_si128(), sel)));
 }
 
 // Terms of the hazard rules that the bank read ports take on (as stored, lanes of 0 and 1).
@@ -62,7 +62,7 @@ struct PortTerms {
     Lanes dataEn;        // mem_req
     unsigned rdEn;       // rf_rd_en_vec
     unsigned rdFp;       // rf_read_vec
-    __m128i idx;         // rf32_idx_a_vec, rf32_idx_b_vec, rf64_idx_a_vec, rf64_idx_b_vec
+    simde__m128i idx;    // rf32_idx_a_vec, rf32_idx_b_vec, rf64_idx_a_vec, rf64_idx_b_vec
 };
 
 // Stage advance, hand-over terms, read indices and next values of the four harts.
@@ -121,10 +121,10 @@ struct PortTerms {
     const Lanes permit = flag(c.mem_permit);
     const Lanes blocked = flag(c.mem_redirect) | kill;
     // The multiply and divide operation codes, both compared at once.
-    const __m128i aluOp = lanes_vector(load(c.ex_alu_op));
-    const std::uint64_t opHits = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_cmpeq_epi8(
-        _mm_unpacklo_epi32(aluOp, aluOp),
-        _mm_set_epi32(0, 0, static_cast<int>(decode::kAluDiv * kOnes), static_cast<int>(decode::kAluMul * kOnes)))));
+    const simde__m128i aluOp = lanes_vector(load(c.ex_alu_op));
+    const std::uint64_t opHits = static_cast<std::uint64_t>(simde_mm_cvtsi128_si64(simde_mm_cmpeq_epi8(
+        simde_mm_unpacklo_epi32(aluOp, aluOp),
+        simde_mm_set_epi32(0, 0, static_cast<int>(decode::kAluDiv * kOnes), static_cast<int>(decode::kAluMul * kOnes)))));
     const Lanes isMul = static_cast<Lanes>(opHits) & kOnes;
     const Lanes isDiv = static_cast<Lanes>(opHits >> 32) & kOnes;
     // Each pending flag: with the permit, set by its operation's issue unless already pending,
@@ -183,7 +183,7 @@ struct PortTerms {
 
     // Rules 3 and 4 with the index words of the four harts as the elements of vectors (one vector
     // element is one per-hart byte array): the arriving instruction's source fields, the held indices.
-    static_assert(sizeof c.id_instr == sizeof(__m128i), "four harts' words in one vector");
+    static_assert(sizeof c.id_instr == sizeof(simde__m128i), "four harts' words in one vector");
     static_assert(offsetof(HartPipelineState, rf_rd_index_b) == offsetof(HartPipelineState, rf_rd_index_a) + 4
                       && offsetof(HartPipelineState, fp_rd_index_a_q) == offsetof(HartPipelineState, rf_rd_index_a) + 8
                       && offsetof(HartPipelineState, fp_rd_index_b_q) == offsetof(HartPipelineState, rf_rd_index_a) + 12
@@ -191,31 +191,31 @@ struct PortTerms {
                       && offsetof(HartDatapathState, rf32_port_a_idx) == offsetof(HartDatapathState, rf_rd_idx_a) + 8
                       && offsetof(HartDatapathState, rf32_port_b_idx) == offsetof(HartDatapathState, rf_rd_idx_a) + 12,
                   "held and decode indices side by side");
-    const __m128i five = _mm_set1_epi32(0x1F);
-    const __m128i instr = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c.id_instr));
-    const __m128i fields = _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(instr, 15), five),
-                                           _mm_and_si128(_mm_srli_epi32(instr, 20), five));
-    const __m128i word = _mm_packus_epi16(fields, fields);  // rs1, rs2, rs1, rs2
-    const __m128i held = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c.rf_rd_index_a));  // integer A, B, FP A, B
+    const simde__m128i five = simde_mm_set1_epi32(0x1F);
+    const simde__m128i instr = simde_mm_loadu_si128(reinterpret_cast<const simde__m128i*>(c.id_instr));
+    const simde__m128i fields = simde_mm_packs_epi32(simde_mm_and_si128(simde_mm_srli_epi32(instr, 15), five),
+                                                     simde_mm_and_si128(simde_mm_srli_epi32(instr, 20), five));
+    const simde__m128i word = simde_mm_packus_epi16(fields, fields);  // rs1, rs2, rs1, rs2
+    const simde__m128i held = simde_mm_loadu_si128(reinterpret_cast<const simde__m128i*>(c.rf_rd_index_a));  // integer A, B, FP A, B
 
     // Rule 3: decode read indices (floating-point sources of the arriving instruction), and rule 4:
     // integer register-file read indices: [decode A, decode B, integer A, integer B].
     const Lanes takeNew = no(flag(c.fp_wr_en_q)) | newWordGo;
-    const __m128i sel = _mm_unpacklo_epi64(_mm_unpacklo_epi32(lanes_vector(takeNew), lanes_vector(takeNew)),
-                                           _mm_unpacklo_epi32(lanes_vector(intNewGo), lanes_vector(intNewGo)));
-    const __m128i fresh =
-        _mm_unpacklo_epi64(word, _mm_unpacklo_epi32(word, lanes_vector(load(c.id_rs2_index) & 0x1F1F1F1Fu)));
-    const __m128i dec = select_bytes(sel, fresh, _mm_shuffle_epi32(held, _MM_SHUFFLE(1, 0, 3, 2)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(c.rf_rd_idx_a), dec);
+    const simde__m128i sel = simde_mm_unpacklo_epi64(simde_mm_unpacklo_epi32(lanes_vector(takeNew), lanes_vector(takeNew)),
+                                                     simde_mm_unpacklo_epi32(lanes_vector(intNewGo), lanes_vector(intNewGo)));
+    const simde__m128i fresh =
+        simde_mm_unpacklo_epi64(word, simde_mm_unpacklo_epi32(word, lanes_vector(load(c.id_rs2_index) & 0x1F1F1F1Fu)));
+    const simde__m128i dec = select_bytes(sel, fresh, simde_mm_shuffle_epi32(held, SIMDE_MM_SHUFFLE(1, 0, 3, 2)));
+    simde_mm_storeu_si128(reinterpret_cast<simde__m128i*>(c.rf_rd_idx_a), dec);
     // Floating-point read indices: the held ones during a fused multiply-add's hold, else the
     // decode indices with the third source (funct7) on port B while the hold begins.
-    const __m128i rs3 = _mm_slli_si128(lanes_vector((load(c.ex_funct7) >> 2) & 0x1F1F1F1Fu), 4);
-    const __m128i withRs3 = select_bytes(_mm_slli_si128(lanes_vector(flag(c.ex_fma_hold)), 4), rs3, dec);
+    const simde__m128i rs3 = simde_mm_slli_si128(lanes_vector((load(c.ex_funct7) >> 2) & 0x1F1F1F1Fu), 4);
+    const simde__m128i withRs3 = select_bytes(simde_mm_slli_si128(lanes_vector(flag(c.ex_fma_hold)), 4), rs3, dec);
     const Lanes fmaHoldQ = flag(c.ex_fma_hold_q);
-    const __m128i fp = select_bytes(_mm_unpacklo_epi32(lanes_vector(fmaHoldQ), lanes_vector(fmaHoldQ)),
-                                    _mm_srli_si128(held, 8), withRs3);
-    const __m128i intIdx = _mm_srli_si128(dec, 8);
-    const __m128i ports = _mm_unpacklo_epi64(intIdx, fp);  // integer A, B, FP A, B
+    const simde__m128i fp = select_bytes(simde_mm_unpacklo_epi32(lanes_vector(fmaHoldQ), lanes_vector(fmaHoldQ)),
+                                         simde_mm_srli_si128(held, 8), withRs3);
+    const simde__m128i intIdx = simde_mm_srli_si128(dec, 8);
+    const simde__m128i ports = simde_mm_unpacklo_epi64(intIdx, fp);  // integer A, B, FP A, B
 
     // Rule 5: local read enables.
     const CData rdEn = to_bits(flag(c.rf_rw_clash_q) | intNewGo);
@@ -224,30 +224,30 @@ struct PortTerms {
     c.rf_read_vec = rdFp;
 
     // Rule 6: the register-write stage writes a register that a port reads now.
-    const __m128i wrIndex = lanes_vector(load(c.rf_wr_index));
+    const simde__m128i wrIndex = lanes_vector(load(c.rf_wr_index));
     const std::uint64_t hits = static_cast<std::uint64_t>(
-        _mm_cvtsi128_si64(_mm_cmpeq_epi8(intIdx, _mm_unpacklo_epi32(wrIndex, wrIndex))));
+        simde_mm_cvtsi128_si64(simde_mm_cmpeq_epi8(intIdx, simde_mm_unpacklo_epi32(wrIndex, wrIndex))));
     store(c.rf_wr_conflict, flag(c.rf_wr_en) & static_cast<Lanes>(hits | (hits >> 32)));
 
     return PortTerms{fetchAdvance, dataEn, rdEn, rdFp, ports};
 }
 
 // The four ports' index lanes as one vector, port p in bytes 4p+3:4p.
-inline __m128i port_vector(const Lanes (&idx)[4]) {
-    const __m128i ab = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(idx[0])),
-                                          _mm_cvtsi32_si128(static_cast<int>(idx[1])));
-    const __m128i cd = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(idx[2])),
-                                          _mm_cvtsi32_si128(static_cast<int>(idx[3])));
-    return _mm_unpacklo_epi64(ab, cd);
+inline simde__m128i port_vector(const Lanes (&idx)[4]) {
+    const simde__m128i ab = simde_mm_unpacklo_epi32(simde_mm_cvtsi32_si128(static_cast<int>(idx[0])),
+                                                    simde_mm_cvtsi32_si128(static_cast<int>(idx[1])));
+    const simde__m128i cd = simde_mm_unpacklo_epi32(simde_mm_cvtsi32_si128(static_cast<int>(idx[2])),
+                                                    simde_mm_cvtsi32_si128(static_cast<int>(idx[3])));
+    return simde_mm_unpacklo_epi64(ab, cd);
 }
 // Each port's four five-bit fields (bytes already cut to five bits) packed into its word, lane k at
 // bits 5k+4:5k: two multiply-adds of neighbours (lane pairs, then pair words), no sum above 16 bits.
-inline __m128i pack_fields5(__m128i fields) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i pairStep = _mm_set1_epi32(1 | (32 << 16));
-    const __m128i lo = _mm_madd_epi16(_mm_unpacklo_epi8(fields, zero), pairStep);
-    const __m128i hi = _mm_madd_epi16(_mm_unpackhi_epi8(fields, zero), pairStep);
-    return _mm_madd_epi16(_mm_packs_epi32(lo, hi), _mm_set1_epi32(1 | (1024 << 16)));
+inline simde__m128i pack_fields5(simde__m128i fields) {
+    const simde__m128i zero = simde_mm_setzero_si128();
+    const simde__m128i pairStep = simde_mm_set1_epi32(1 | (32 << 16));
+    const simde__m128i lo = simde_mm_madd_epi16(simde_mm_unpacklo_epi8(fields, zero), pairStep);
+    const simde__m128i hi = simde_mm_madd_epi16(simde_mm_unpackhi_epi8(fields, zero), pairStep);
+    return simde_mm_madd_epi16(simde_mm_packs_epi32(lo, hi), simde_mm_set1_epi32(1 | (1024 << 16)));
 }
 
 // The index vectors, their snapshots, packed words, the debugger's override and the bank's indices
@@ -260,18 +260,18 @@ static_assert(offsetof(HartDatapathState, rf32_idx_b_vec) == offsetof(HartDatapa
                   && offsetof(HartDatapathState, rf64_idx_b_snap) == offsetof(HartDatapathState, rf32_idx_a_snap) + 12
                   && sizeof(HartDatapathState::bank_rf_rd_index) == 16,
               "four ports' indices in one vector");
-inline void store_ports(CData (&first)[4], __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(first), v); }
-inline void store_ports(IData& first, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(&first), v); }
+inline void store_ports(CData (&first)[4], simde__m128i v) { simde_mm_storeu_si128(reinterpret_cast<simde__m128i*>(first), v); }
+inline void store_ports(IData& first, simde__m128i v) { simde_mm_storeu_si128(reinterpret_cast<simde__m128i*>(&first), v); }
 
 // Bank read indices, read enables and the per-hart status vectors, from all four harts.
 [[gnu::always_inline]] inline void bank_read_ports(Vtestbench_processor_core& c, const PortTerms& t) {
     // Read indices of the four ports (integer A, integer B, floating-point A, floating-point B),
     // and the debugger's index where it takes a hart's register files.
     const unsigned dbgSelVec = c.ocd_bsel_rf & 0xFu;
-    const __m128i idx = t.idx;
-    const __m128i fields5 = _mm_set1_epi8(0x1F);
-    const __m128i snap = _mm_and_si128(idx, fields5);
-    const __m128i words = pack_fields5(snap);
+    const simde__m128i idx = t.idx;
+    const simde__m128i fields5 = simde_mm_set1_epi8(0x1F);
+    const simde__m128i snap = simde_mm_and_si128(idx, fields5);
+    const simde__m128i words = pack_fields5(snap);
     store_ports(c.rf32_idx_a_vec, idx);
     store_ports(c.rf32_idx_a_snap, snap);
     store_ports(c.rf32_idx_a_word, words);
@@ -283,15 +283,15 @@ inline void store_ports(IData& first, __m128i v) { _mm_storeu_si128(reinterpret_
         const Lanes dbgRf2 = ((c.ocd_port_addr >> 2) & 0x1Fu) * kOnes;
         const Lanes dbgRf1 = (c.ocd_rf_index_d & 0x1Fu) * kOnes;
         const Lanes dbgSel = from_bits(dbgSelVec);
-        const Lanes own[4] = {static_cast<Lanes>(_mm_cvtsi128_si32(idx)),
-                              static_cast<Lanes>(_mm_cvtsi128_si32(_mm_srli_si128(idx, 4))),
-                              static_cast<Lanes>(_mm_cvtsi128_si32(_mm_srli_si128(idx, 8))),
-                              static_cast<Lanes>(_mm_cvtsi128_si32(_mm_srli_si128(idx, 12)))};
+        const Lanes own[4] = {static_cast<Lanes>(simde_mm_cvtsi128_si32(idx)),
+                              static_cast<Lanes>(simde_mm_cvtsi128_si32(simde_mm_srli_si128(idx, 4))),
+                              static_cast<Lanes>(simde_mm_cvtsi128_si32(simde_mm_srli_si128(idx, 8))),
+                              static_cast<Lanes>(simde_mm_cvtsi128_si32(simde_mm_srli_si128(idx, 12)))};
         const Lanes dbg[4] = {pick(dbgSel, dbgRf1, own[0]), pick(dbgSel, dbgRf2, own[1]),
                               pick(dbgSel, dbgRf1, own[2]), pick(dbgSel, dbgRf2, own[3])};
-        const __m128i dbgIdx = port_vector(dbg);
+        const simde__m128i dbgIdx = port_vector(dbg);
         store_ports(c.rf32_idx_a_dbg, dbgIdx);
-        store_ports(c.bank_rf_rd_index[0], pack_fields5(_mm_and_si128(dbgIdx, fields5)));
+        store_ports(c.bank_rf_rd_index[0], pack_fields5(simde_mm_and_si128(dbgIdx, fields5)));
     }
 
     // Read enables and status vectors, four harts at once as bit vectors.

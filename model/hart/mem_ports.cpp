@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <emmintrin.h>
+#include <simde/x86/sse2.h>
 
 namespace {
 
@@ -18,9 +18,15 @@ using Core = Vtestbench_processor_core;
 
 // Four 32-bit words in one vector (the four harts' words of a per-hart array).
 typedef IData HartWords __attribute__((vector_size(16)));
+// The same four words as a vector of the SIMD library.
+inline simde__m128i as_vector(HartWords v) {
+    simde__m128i r;
+    std::memcpy(&r, &v, sizeof r);
+    return r;
+}
 // The top bits of the four elements (a compare's all-ones elements), element k as bit k.
 inline unsigned sign_bits(HartWords v) {
-    return static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(reinterpret_cast<__m128i>(v))));
+    return static_cast<unsigned>(simde_mm_movemask_ps(simde_mm_castsi128_ps(as_vector(v))));
 }
 
 
@@ -40,10 +46,10 @@ inline IData pack_lanes(hart_lanes::Lanes f) {
         constexpr IData factor = (1u << 3 * step) | (1u << 2 * step) | (1u << step) | 1u;
         return ((f * factor) >> (3 * step)) & ((1u << 4 * Width) - 1u);
     } else {
-        __m128i v = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(f)), _mm_setzero_si128());
-        v = _mm_madd_epi16(v, _mm_set1_epi32(1 | (1 << (16 + Width))));
-        v = _mm_madd_epi16(_mm_packs_epi32(v, v), _mm_set1_epi32(1 | (1 << (16 + 2 * Width))));
-        return static_cast<IData>(_mm_cvtsi128_si32(v));
+        simde__m128i v = simde_mm_unpacklo_epi8(simde_mm_cvtsi32_si128(static_cast<int>(f)), simde_mm_setzero_si128());
+        v = simde_mm_madd_epi16(v, simde_mm_set1_epi32(1 | (1 << (16 + Width))));
+        v = simde_mm_madd_epi16(simde_mm_packs_epi32(v, v), simde_mm_set1_epi32(1 | (1 << (16 + 2 * Width))));
+        return static_cast<IData>(simde_mm_cvtsi128_si32(v));
     }
 }
 
@@ -268,15 +274,15 @@ hart_lanes::Lanes hart_dcache_lanes(const Core& c) {
 }
 
 // The lanes of a per-hart byte array as the elements of a word vector: all ones where the byte is 0.
-inline __m128i zero_byte_words(const CData (&a)[4]) {
-    __m128i v = _mm_cvtsi32_si128(static_cast<int>(hart_lanes::load(a)));
-    v = _mm_unpacklo_epi8(v, v);
-    return _mm_cmpeq_epi32(_mm_unpacklo_epi16(v, v), _mm_setzero_si128());
+inline simde__m128i zero_byte_words(const CData (&a)[4]) {
+    simde__m128i v = simde_mm_cvtsi32_si128(static_cast<int>(hart_lanes::load(a)));
+    v = simde_mm_unpacklo_epi8(v, v);
+    return simde_mm_cmpeq_epi32(simde_mm_unpacklo_epi16(v, v), simde_mm_setzero_si128());
 }
-inline __m128i load_words(const IData (&a)[4]) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(a)); }
+inline simde__m128i load_words(const IData (&a)[4]) { return simde_mm_loadu_si128(reinterpret_cast<const simde__m128i*>(a)); }
 // Where the mask is all ones a, else b.
-inline __m128i select_words(__m128i mask, __m128i a, __m128i b) {
-    return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
+inline simde__m128i select_words(simde__m128i mask, simde__m128i a, simde__m128i b) {
+    return simde_mm_or_si128(simde_mm_and_si128(mask, a), simde_mm_andnot_si128(mask, b));
 }
 
 static_assert(offsetof(CoreMemPortState, bank_22b_b_set) == offsetof(CoreMemPortState, hart_dset) + 4,
@@ -286,16 +292,16 @@ static_assert(offsetof(CoreMemPortState, bank_22b_b_set) == offsetof(CoreMemPort
     Core& c = vlSymsp->core;
     // The four harts at once: the lookup's address (the refill's at a fill's end), its set, and the
     // refill's set where the refill writes a tag.
-    const __m128i set = _mm_set1_epi32(0x1F);
-    const __m128i addr = select_words(zero_byte_words(c.mac_fill_done), load_words(c.hart_addr_sum), load_words(c.ldst_req_addr));
-    const __m128i dset = _mm_and_si128(_mm_srli_epi32(addr, 6), set);
-    const __m128i fillSet = _mm_and_si128(_mm_srli_epi32(load_words(c.mac_addr), 6), set);
-    const __m128i tagWays = _mm_cvtsi32_si128(static_cast<int>(hart_lanes::load(c.mac_fill_tag_ways) & 0x03030303u));
-    const __m128i noTagWrite = _mm_cmpeq_epi32(_mm_unpacklo_epi16(_mm_unpacklo_epi8(tagWays, tagWays), _mm_unpacklo_epi8(tagWays, tagWays)),
-                                               _mm_setzero_si128());
-    const __m128i bset = select_words(noTagWrite, dset, fillSet);
-    const __m128i words = _mm_packs_epi32(dset, bset);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(c.hart_dset), _mm_packus_epi16(words, words));
+    const simde__m128i set = simde_mm_set1_epi32(0x1F);
+    const simde__m128i addr = select_words(zero_byte_words(c.mac_fill_done), load_words(c.hart_addr_sum), load_words(c.ldst_req_addr));
+    const simde__m128i dset = simde_mm_and_si128(simde_mm_srli_epi32(addr, 6), set);
+    const simde__m128i fillSet = simde_mm_and_si128(simde_mm_srli_epi32(load_words(c.mac_addr), 6), set);
+    const simde__m128i tagWays = simde_mm_cvtsi32_si128(static_cast<int>(hart_lanes::load(c.mac_fill_tag_ways) & 0x03030303u));
+    const simde__m128i noTagWrite = simde_mm_cmpeq_epi32(simde_mm_unpacklo_epi16(simde_mm_unpacklo_epi8(tagWays, tagWays), simde_mm_unpacklo_epi8(tagWays, tagWays)),
+                                                         simde_mm_setzero_si128());
+    const simde__m128i bset = select_words(noTagWrite, dset, fillSet);
+    const simde__m128i words = simde_mm_packs_epi32(dset, bset);
+    simde_mm_storel_epi64(reinterpret_cast<simde__m128i*>(c.hart_dset), simde_mm_packus_epi16(words, words));
 }
 
 [[gnu::always_inline]] inline void form_bank_22b_b_index(Vtestbench__Syms* __restrict vlSymsp) {
@@ -459,10 +465,10 @@ static_assert(offsetof(CoreMemPortState, bank_22b_b_set) == offsetof(CoreMemPort
     Core& c = vlSymsp->core;
     // The four 16-bit indices as one word, each cut to its 9 bits.
     static_assert(sizeof c.hart_dcache_ridx == 8 && sizeof c.dcache_ridx_snap == 8, "four 16-bit lanes");
-    __m128i idx = _mm_and_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(c.hart_dcache_ridx)), _mm_set1_epi16(0x1FF));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(c.dcache_ridx_snap), idx);
+    simde__m128i idx = simde_mm_and_si128(simde_mm_loadl_epi64(reinterpret_cast<const simde__m128i*>(c.hart_dcache_ridx)), simde_mm_set1_epi16(0x1FF));
+    simde_mm_storel_epi64(reinterpret_cast<simde__m128i*>(c.dcache_ridx_snap), idx);
     // Neighbours' indices in pairs by one multiply-add (18 bits each), then the pairs side by side.
-    const QData pairs = static_cast<QData>(_mm_cvtsi128_si64(_mm_madd_epi16(idx, _mm_set1_epi32(1 | (512 << 16)))));
+    const QData pairs = static_cast<QData>(simde_mm_cvtsi128_si64(simde_mm_madd_epi16(idx, simde_mm_set1_epi32(1 | (512 << 16)))));
     c.dcache_ridx_packed = (pairs & 0x3FFFFu) | ((pairs >> 32) << 18);
 }
 
@@ -585,9 +591,9 @@ void local_request_copies(Core& c, const IData (&localAddr)[4], const IData (&lo
     static_assert(sizeof c.ldst_req_addr == sizeof(HartWords), "four harts' words in one vector");
     HartWords a;
     std::memcpy(&a, c.ldst_req_addr, sizeof a);
-    const __m128i ix = reinterpret_cast<__m128i>((a >> 2) & 0x1FFFu);
+    const simde__m128i ix = as_vector((a >> 2) & 0x1FFFu);
     // Neighbours' indices in pairs by one multiply-add (26 bits each), then the pairs side by side.
-    const QData pairs = static_cast<QData>(_mm_cvtsi128_si64(_mm_madd_epi16(_mm_packs_epi32(ix, ix), _mm_set1_epi32(1 | (8192 << 16)))));
+    const QData pairs = static_cast<QData>(simde_mm_cvtsi128_si64(simde_mm_madd_epi16(simde_mm_packs_epi32(ix, ix), simde_mm_set1_epi32(1 | (8192 << 16)))));
     c.bank_lmem_addr_b = (pairs & 0x3FFFFFFu) | ((pairs >> 32) << 26);
     const CData dev4_hit = static_cast<CData>(sign_bits((a >> 16) == 0xF004u));
     std::memcpy(c.bank_lmem_wdata_b, c.ldst_req_wdata, sizeof c.bank_lmem_wdata_b);

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include <emmintrin.h>
+#include <simde/x86/sse2.h>
 
 #include "Vtestbench__Syms.h"
 #include "memory/bank_read_record.h"
@@ -115,16 +115,16 @@ void split_rf_read_indices(Vtestbench__Syms* __restrict vlSymsp) {
                   "four index bytes in one host word");
     // Port p's vector in lane p: bank k's field, shifted down by 5k and masked, is packed into byte
     // 4k + p of one vector (the fields are below 32, so the saturating packs keep them).
-    __m128i v;
+    simde__m128i v;
     std::memcpy(&v, core.bank_rf_rd_index, sizeof v);
-    const __m128i m = _mm_set1_epi32(0x1F);
-    const __m128i b0 = _mm_and_si128(v, m);
-    const __m128i b1 = _mm_and_si128(_mm_srli_epi32(v, 5), m);
-    const __m128i b2 = _mm_and_si128(_mm_srli_epi32(v, 10), m);
-    const __m128i b3 = _mm_and_si128(_mm_srli_epi32(v, 15), m);
-    const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(b0, b1), _mm_packs_epi32(b2, b3));
-    const std::uint64_t lo = static_cast<std::uint64_t>(_mm_cvtsi128_si64(bytes));
-    const std::uint64_t hi = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(bytes, bytes)));
+    const simde__m128i m = simde_mm_set1_epi32(0x1F);
+    const simde__m128i b0 = simde_mm_and_si128(v, m);
+    const simde__m128i b1 = simde_mm_and_si128(simde_mm_srli_epi32(v, 5), m);
+    const simde__m128i b2 = simde_mm_and_si128(simde_mm_srli_epi32(v, 10), m);
+    const simde__m128i b3 = simde_mm_and_si128(simde_mm_srli_epi32(v, 15), m);
+    const simde__m128i bytes = simde_mm_packus_epi16(simde_mm_packs_epi32(b0, b1), simde_mm_packs_epi32(b2, b3));
+    const std::uint64_t lo = static_cast<std::uint64_t>(simde_mm_cvtsi128_si64(bytes));
+    const std::uint64_t hi = static_cast<std::uint64_t>(simde_mm_cvtsi128_si64(simde_mm_unpackhi_epi64(bytes, bytes)));
     const std::uint32_t w[4] = {static_cast<std::uint32_t>(lo), static_cast<std::uint32_t>(lo >> 32),
                                 static_cast<std::uint32_t>(hi), static_cast<std::uint32_t>(hi >> 32)};
     for (unsigned k = 0; k < 4; ++k) std::memcpy(sim.bank_port[k].rf_rd_index, &w[k], sizeof w[k]);

@@ -11,7 +11,6 @@
 
 #include <cstddef>
 
-#include <emmintrin.h>
 
 #include "Vtestbench__Syms.h"
 #include "frame/bits.h"
@@ -391,12 +390,9 @@ void sys_bus_response_stage(Vtestbench__Syms* vlSymsp) {
         c.sys_bus_next_grant = mask;
         c.sys_bus_next_idx = idx;
 
-        // Every master's read word is the port's: four masters' words per vector store.
+        // Every master's read word is the port's.
         const IData word = c.sys_bus_ram_sel ? c.ram_rdata_q : c.rom_rdata_q;
-        static_assert(sizeof c.sys_bus_rdata == 2 * sizeof(__m128i), "eight masters' words in two vectors");
-        const __m128i words = _mm_set1_epi32(static_cast<int>(word));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(c.sys_bus_rdata), words);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(c.sys_bus_rdata + 4), words);
+        for (IData& w : c.sys_bus_rdata) w = word;
     }
     c.sys_bus_err = c.sys_bus_ram_sel ? c.sys_bus_ram_err : c.sys_bus_rom_err;
     // Master 4's bit of each vector spread to the four engines' nibble, the three bytes at once.

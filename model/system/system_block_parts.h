@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <emmintrin.h>
+#include <simde/x86/sse2.h>
 
 #include "Vtestbench__Syms.h"
 
@@ -43,21 +43,21 @@ inline void core_local_acks_edge(Vtestbench_processor_core& c) {
     std::memcpy(&a2, &c.dev2_ack, sizeof a2);
     std::memcpy(&r1, &c.dev1_req_new, sizeof r1);
     std::memcpy(&r2, &c.dev2_req_new, sizeof r2);
-    const __m128i zero = _mm_setzero_si128();
+    const simde__m128i zero = simde_mm_setzero_si128();
     // Lanes 0-3 the first run, 4-7 the second.
-    const __m128i acks = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(a1)),
-                                                              _mm_cvtsi32_si128(static_cast<int>(a2))),
+    const simde__m128i acks = simde_mm_unpacklo_epi8(simde_mm_unpacklo_epi32(simde_mm_cvtsi32_si128(static_cast<int>(a1)),
+                                                                             simde_mm_cvtsi32_si128(static_cast<int>(a2))),
                                            zero);
-    const __m128i reqs = _mm_unpacklo_epi64(_mm_cvtsi64_si128(static_cast<long long>(r1)),
-                                            _mm_cvtsi64_si128(static_cast<long long>(r2)));
-    const __m128i stepped = _mm_set_epi16(0, 0xFF, 0xFF, 0xFF, 0, 0xFF, 0xFF, 0xFF);
-    const __m128i kept = _mm_set_epi16(0xFF, 0xF, 0xF, 0xF, 0xFF, 0xF, 0xF, 0xF);
-    const __m128i busy = _mm_and_si128(_mm_srli_epi16(reqs, 8), stepped);
+    const simde__m128i reqs = simde_mm_unpacklo_epi64(simde_mm_cvtsi64_si128(static_cast<long long>(r1)),
+                                                      simde_mm_cvtsi64_si128(static_cast<long long>(r2)));
+    const simde__m128i stepped = simde_mm_set_epi16(0, 0xFF, 0xFF, 0xFF, 0, 0xFF, 0xFF, 0xFF);
+    const simde__m128i kept = simde_mm_set_epi16(0xFF, 0xF, 0xF, 0xF, 0xFF, 0xF, 0xF, 0xF);
+    const simde__m128i busy = simde_mm_and_si128(simde_mm_srli_epi16(reqs, 8), stepped);
     // reqs & busy: the new bits under busy (busy lies in the low byte of each lane).
-    const __m128i next = _mm_and_si128(_mm_or_si128(_mm_andnot_si128(busy, acks), _mm_and_si128(reqs, busy)), kept);
-    const __m128i bytes = _mm_packus_epi16(next, zero);
-    a1 = static_cast<std::uint32_t>(_mm_cvtsi128_si32(bytes));
-    a2 = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(bytes, 4)));
+    const simde__m128i next = simde_mm_and_si128(simde_mm_or_si128(simde_mm_andnot_si128(busy, acks), simde_mm_and_si128(reqs, busy)), kept);
+    const simde__m128i bytes = simde_mm_packus_epi16(next, zero);
+    a1 = static_cast<std::uint32_t>(simde_mm_cvtsi128_si32(bytes));
+    a2 = static_cast<std::uint32_t>(simde_mm_cvtsi128_si32(simde_mm_srli_si128(bytes, 4)));
     std::memcpy(&c.dev1_ack, &a1, sizeof a1);
     std::memcpy(&c.dev2_ack, &a2, sizeof a2);
 }

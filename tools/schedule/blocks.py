@@ -153,6 +153,8 @@ def copies_of(defs, each):
 
 
 # A function definition's first line: unindented, a name and an opening parenthesis, no `;` after.
+# A GNU attribute in a definition head (`inline __attribute__((always_inline)) void f(`): not its name.
+ATTRIBUTE = re.compile(r'__attribute__\s*\(\(.*?\)\)\s*')
 FUNCTION_HEAD = re.compile(r'^(?!namespace\b|struct\b|class\b|using\b|typedef\b|#|//)[\w:<>,*&\s]*?\b([\w:~]+)\s*\(')
 
 
@@ -163,7 +165,7 @@ def enclosing(text, pos):
     for line in reversed(lines[:-1]):
         if line.startswith('}'):
             return None
-        m = FUNCTION_HEAD.match(line)
+        m = FUNCTION_HEAD.match(ATTRIBUTE.sub('', line))
         if m and not line.rstrip().endswith(';'):
             return m.group(1)
     return None
@@ -208,9 +210,9 @@ def trace(text, rel, pos, by_function, seen):
         return by_function[(rel, short)]
     seen = seen | {fn}
     out = []
-    for m in re.finditer(r'(?<![\w.>])%s\s*\(' % re.escape(short), text):
+    for m in re.finditer(r'(?<![\w.>])%s\s*(?:<[\w\s,]*>\s*)?\(' % re.escape(short), text):
         line = text[text.rfind('\n', 0, m.start()) + 1:m.start()]
-        if re.match(r'^\w[\w\s:*&<>]*$', line):
+        if re.match(r'^\w[\w\s:*&<>]*$', ATTRIBUTE.sub('', line)):
             continue
         out += [b for b in trace(text, rel, m.start(), by_function, seen) if b not in out]
     return out
