@@ -299,6 +299,8 @@ class Case:
         self.seed = seed
         harts = range(P.HARTS) if args.quad else [seed % P.HARTS]
         self.gens = {h: P.PaceGenerator(seed * P.HARTS + h, args.length, h, args.quad) for h in harts}
+        for g in self.gens.values():
+            g.avoid = args.avoid
         self.items = {h: g.items() for h, g in self.gens.items()}
         self.names = {h: sig_names(g) for h, g in self.gens.items()}
         # The slower pace: NOPs or the instruction cache, chosen by the seed.
@@ -429,6 +431,8 @@ def main(argv=None):
     ap.add_argument('--quad', action='store_true', help='all four harts at once, each its own program')
     ap.add_argument('--pace', type=int, choices=range(len(PACES)),
                     help='the slower pace: %s (default: by seed)' % ', '.join('%d %s' % (i, p.name) for i, p in enumerate(PACES)))
+    ap.add_argument('--avoid', default='', type=lambda s: [k for k in s.split(',') if k],
+                    help='keep apart the instruction pairs of these known faults: %s' % ', '.join(sorted(P.KNOWN)))
     ap.add_argument('--seeds', type=int, default=10, help='number of seeds to run')
     ap.add_argument('--start', type=int, default=1, help='first seed')
     ap.add_argument('--seed-list', help='comma-separated seeds instead of --seeds/--start')

@@ -139,10 +139,10 @@ def device_regs(hart, quad):
 # Addresses nothing answers or that trap, reached through UPTR (offsets up to 2 KiB above).
 FAULT_BASES = [0x20000000, 0x3FFFF800, 0x80000000, 0xC0000000, 0x40400000, 0x00400000, 0xD0008000,
                0xF0050000]
-WEIGHTS = dict(G.WEIGHTS, dev_load=4, dev_store=4, bad=3, csr_x=2, dev_narrow=1, mret=1)
-CLASSES = G.CLASSES + ['dev_load', 'dev_store', 'bad', 'csr_x', 'dev_narrow', 'mret']
+WEIGHTS = dict(G.WEIGHTS, dev_load=4, dev_store=4, bad=3, csr_x=2, dev_narrow=1, mret=1, bad_pair=1)
+CLASSES = G.CLASSES + ['dev_load', 'dev_store', 'bad', 'csr_x', 'dev_narrow', 'mret', 'bad_pair']
 # Items that may trap; a program stops drawing them once the trap log would be full.
-TRAPPING = {'ecall', 'illegal', 'bad', 'dev_narrow', 'csr_x'}
+TRAPPING = {'ecall', 'illegal', 'bad', 'dev_narrow', 'csr_x', 'bad_pair'}
 # CSRs the CSR instructions reach besides those of the emulator comparison: read-write ones (with
 # the mask of bits that may be set), read-only ones and ones that trap (a write of mcause, an
 # absent PMP address register).
@@ -162,6 +162,7 @@ class PaceGenerator(G.Generator):
         super().__init__(seed, length)
         self.init_x = {r: v for r, v in self.init_x.items() if r in FREE}
         self.last_dev = None
+        self.avoid = ()         # names of `KNOWN` pairs the renderer keeps apart
 
     def reg(self):
         return self.rng.choice(FREE)
@@ -204,6 +205,12 @@ class PaceGenerator(G.Generator):
                         off=rng.choice([0, 1, 2, 3]) & (2 if op[1] == 'h' else 3))
         if cls == 'bad':
             return self.make_bad()
+        if cls == 'bad_pair':
+            # Two faulting accesses straight after each other, each with its own cause.
+            base = rng.choice(FAULT_BASES)
+            return Item('badpair', base=base, first=rng.choice(['lw', 'lbu', 'lh', 'sw', 'flw']),
+                        second=rng.choice(['sw', 'sb', 'sh', 'lw', 'fsd']), off1=rng.randrange(0, 2048, 4),
+                        off2=rng.randrange(0, 2048, 4), r=self.reg(), rs=self.src(), fr=rng.randrange(32))
         if cls == 'csr_x':
             k = rng.randrange(4)
             if k == 0:
@@ -215,8 +222,12 @@ class PaceGenerator(G.Generator):
             if k == 2:
                 op, csr = rng.choice(CSR_TRAP)
                 return Item('trap', text=('csrr x%d, %s' % (self.reg(), csr)) if op == 'csrr'
-                            else ('csrw %s, x%d' % (csr, self.src())))
+                            else ('csrw %s, x%d' % (csr, self.src())), maybe=True)
             return Item('raw', text='csrrsi x%d, %s, 0' % (self.reg(), rng.choice(sorted(CSR_RW))))
+        if cls == 'jal':
+            return Item('jal', rd=rng.choice([0, 1] + FREE), skip=self.filler(rng.randint(0, 2)))
+        if cls == 'jalr':
+            return Item('jalr', rd=rng.choice([0] + FREE), tmp=self.reg(), skip=self.filler(rng.randint(0, 2)))
         if cls == 'mret':
             return Item('mret', tmp=self.reg(), tmp2=self.reg())
         if cls == 'aptr':
@@ -232,7 +243,7 @@ class PaceGenerator(G.Generator):
             region = rng.choice(['ram', 'bank'])
             op, size = rng.choice([('lh', 2), ('lhu', 2), ('lw', 4), ('sh', 2), ('sw', 4), ('flw', 4), ('fsw', 4),
                                    ('fld', 8), ('fsd', 8)])
-            off = self.offset(region, 8) + rng.randrange(1, size)
+            off = self.offset(region, 8) + rng.choice([k for k in range(1, size) if k % 4])
             if op[0] == 'l' or op in ('flw', 'fld'):
                 return Item('badmem', op=op, r=self.reg() if op[0] == 'l' else rng.randrange(32), region=region, off=off)
             return Item('badmem', op=op, r=self.src() if op[0] == 's' else rng.randrange(32), region=region, off=off)
@@ -290,16 +301,42 @@ class PaceRenderer(G.Renderer):
     def __init__(self, gen, shift=0):
         super().__init__(gen)
         self.shift = shift
+        self.avoid = set(gen.avoid)
         self.ptr = {CPTR: None, PPTR: None, UPTR: None}
+        self.prev = None
 
-    def emit(self, text):
-        parts = text.replace(',', ' ').split()
+    def emit(self, text, tag=None):
+        parts = text.replace(',', ' ').replace('(', ' ').replace(')', ' ').split()
         if parts[0] == 'li':
             hi, lo = li_words(int(parts[2], 0))
-            super().emit('lui %s, 0x%x' % (parts[1], hi))
-            super().emit('addi %s, %s, %d' % (parts[1], parts[1], lo))
+            self.emit('lui %s, 0x%x' % (parts[1], hi))
+            self.emit('addi %s, %s, %d' % (parts[1], parts[1], lo))
             return
+        if tag is None:
+            tag = self.classify(parts)
+        for rule in self.avoid:
+            first, second = KNOWN[rule]
+            if self.prev in first and tag in second:
+                super().emit('nop')
+        self.prev = tag
         super().emit(text)
+
+    @staticmethod
+    def classify(parts):
+        """What an instruction is for the pairs kept apart (`KNOWN`)."""
+        op, regs = parts[0], parts[1:]
+        if op.startswith('csr'):
+            return 'local read'
+        base = regs[-1] if regs else ''
+        store = op[0] == 's' or op.startswith('fs') or op.startswith('amo')
+        load = op[0] == 'l' or op.startswith('fl') or op.startswith('amo') or op.startswith('lr')
+        if base == 'x%d' % PPTR and (load or store):
+            return 'apb'
+        if base == 'x%d' % CPTR and load and not store:
+            return 'local read'
+        if base == 'x%d' % UPTR:
+            return 'fault store' if store and not op.startswith('amo') else 'fault load'
+        return 'store' if store or op.startswith('sc') else None
 
     def code_off(self, r):
         self.emit('sub x%d, x%d, x%d' % (r, r, G.BODY))
@@ -342,31 +379,46 @@ class PaceRenderer(G.Renderer):
 
     def r_csrw_m(self, it):
         f = it.f
+        rd = f['rd'] if f['csr'] != 'mepc' or self.mepc_code is not None else 0
         self.emit('li x%d, 0x%x' % (f['tmp'], f['val'] & M32))
-        self.emit('csrrw x%d, %s, x%d' % (f['rd'], f['csr'], f['tmp']))
+        self.emit('csrrw x%d, %s, x%d' % (rd, f['csr'], f['tmp']))
         if f['csr'] == 'mepc':
-            if self.mepc_code and f['rd']:
-                self.code_off(f['rd'])
+            if self.mepc_code and rd:
+                self.code_off(rd)
             self.mepc_code = False
 
     def r_csr_read(self, it):
         f = it.f
+        # mepc that may or may not hold a code address (after an access that may trap) is read
+        # into x0.
+        rd = f['rd'] if f['csr'] != 'mepc' or self.mepc_code is not None else 0
         if f['op'] == 'csrrs':
-            self.emit('csrrs x%d, %s, x0' % (f['rd'], f['csr']))
+            self.emit('csrrs x%d, %s, x0' % (rd, f['csr']))
         else:
             imm = f['imm']
-            if f['csr'] == 'mepc' and self.mepc_code:
+            if f['csr'] == 'mepc' and self.mepc_code is not False:
                 imm &= 3       # a code address keeps its scaled distance only with bits 1:0 cleared
-            self.emit('%s x%d, %s, %d' % (f['op'], f['rd'], f['csr'], imm))
-        if f['csr'] == 'mepc' and self.mepc_code and f['rd']:
-            self.code_off(f['rd'])
+            self.emit('%s x%d, %s, %d' % (f['op'], rd, f['csr'], imm))
+        if f['csr'] == 'mepc' and self.mepc_code and rd:
+            self.code_off(rd)
+
+    def trapped(self, certain=True):
+        """After an instruction that traps (or may trap): mepc holds (or may hold) a code address."""
+        if certain:
+            self.mepc_code = True
+        elif self.mepc_code is False:
+            self.mepc_code = None
 
     def r_lr(self, it):
-        self.emit('lr.w x%d, (x%d)' % (it.f['rd'], G.APTR))
+        self.emit('lr.w x%d, (x%d)' % (it.f['rd'], G.APTR), 'fault load' if self.aptr[0] == 'bank' else None)
         self.resv = 'unknown'
+        if self.aptr[0] == 'bank':
+            self.trapped()
 
     def r_sc(self, it):
         self.emit('sc.w x%d, x%d, (x%d)' % (it.f['rd'], it.f['rs2'], G.APTR))
+        if self.aptr[0] == 'bank':
+            self.trapped()
 
     # added items
     def r_dev(self, it):
@@ -375,9 +427,10 @@ class PaceRenderer(G.Renderer):
         reg = PPTR if r.addr >> 28 == 0xE else CPTR
         off = self.point(reg, r.addr)
         if f['op'] == 'lw':
-            self.emit('lw x%d, %d(x%d)' % (f['rd'], off, reg))
-            if r.write == 'mepc' and self.mepc_code:
-                self.code_off(f['rd'])
+            rd = f['rd'] if r.write != 'mepc' or self.mepc_code is not None else 0
+            self.emit('lw x%d, %d(x%d)' % (rd, off, reg))
+            if r.write == 'mepc' and self.mepc_code and rd:
+                self.code_off(rd)
             if r.read != M32:
                 self.emit('andi x%d, x%d, %d' % (f['rd'], f['rd'], r.read if r.read < 0x800 else -4))
             return
@@ -392,16 +445,19 @@ class PaceRenderer(G.Renderer):
         r = f['reg']
         reg = PPTR if r.addr >> 28 == 0xE else CPTR
         off = self.point(reg, r.addr)
-        self.emit('%s x%d, %d(x%d)' % (f['op'], f['r'], off + f['off'], reg))
-        self.mepc_code = True
+        self.emit('%s x%d, %d(x%d)' % (f['op'], f['r'], off + f['off'], reg),
+                  'fault store' if f['op'][0] == 's' else 'local read')
+        self.trapped()
 
     def r_badmem(self, it):
         f = it.f
         reg = 'f' if f['op'][0] == 'f' else 'x'
-        self.emit('%s %s%d, %d(x%d)' % (f['op'], reg, f['r'], f['off'], G.BASE_REG[f['region']]))
+        store = f['op'] in ('sh', 'sw', 'fsw', 'fsd')
+        self.emit('%s %s%d, %d(x%d)' % (f['op'], reg, f['r'], f['off'], G.BASE_REG[f['region']]),
+                  'fault store' if store else 'fault load')
         if f['op'] in ('flw', 'fld'):
             self.fv[f['r']] = ('s' if f['op'] == 'flw' else 'd', None)
-        self.mepc_code = True
+        self.trapped(reg == 'x')
 
     def r_unmapped(self, it):
         f = it.f
@@ -421,9 +477,21 @@ class PaceRenderer(G.Renderer):
             self.emit('sc.w x%d, x%d, (x%d)' % (f['r'], f['rs'], UPTR))
         else:
             self.emit('%s x%d, x%d, (x%d)' % (op, f['r'], f['rs'], UPTR))
-        self.mepc_code = True
+        self.trapped(False)
         if self.resv != 'none':
             self.resv = 'unknown'
+
+    def r_badpair(self, it):
+        f = it.f
+        self.point(UPTR, f['base'])
+        for op, off in ((f['first'], f['off1']), (f['second'], f['off2'])):
+            if op[0] == 'f':
+                self.emit('%s f%d, %d(x%d)' % (op, f['fr'], off, UPTR))
+                if op == 'flw':
+                    self.fv[f['fr']] = ('s', None)
+            else:
+                self.emit('%s x%d, %d(x%d)' % (op, f['r'] if op[0] == 'l' else f['rs'], off, UPTR))
+        self.trapped(False)
 
     def r_badatomic(self, it):
         f = it.f
@@ -432,17 +500,17 @@ class PaceRenderer(G.Renderer):
         else:
             self.emit('addi x%d, x%d, %d' % (f['tmp'], G.RAM, f['off']))
         if f['op'] == 'lr.w':
-            self.emit('lr.w x%d, (x%d)' % (f['rd'], f['tmp']))
+            self.emit('lr.w x%d, (x%d)' % (f['rd'], f['tmp']), 'fault load')
         elif f['op'] == 'sc.w':
-            self.emit('sc.w x%d, x%d, (x%d)' % (f['rd'], f['rs'], f['tmp']))
+            self.emit('sc.w x%d, x%d, (x%d)' % (f['rd'], f['rs'], f['tmp']), 'fault store')
         else:
-            self.emit('%s x%d, x%d, (x%d)' % (f['op'], f['rd'], f['rs'], f['tmp']))
-        self.mepc_code = True
+            self.emit('%s x%d, x%d, (x%d)' % (f['op'], f['rd'], f['rs'], f['tmp']), 'fault load')
+        self.trapped(False)
         self.resv = 'unknown'
 
     def r_trap(self, it):
         self.emit(it.f['text'])
-        self.mepc_code = True
+        self.trapped(not it.f.get("maybe"))
 
     def r_mret(self, it):
         # mret to the next instruction, MPP set to machine mode first.
@@ -463,6 +531,16 @@ class PaceRenderer(G.Renderer):
         f = it.f
         self.emit('li x%d, 0x%x' % (f['tmp'], f['val']))
         self.emit('%s x%d, %s, x%d' % (f['op'], f['rd'], f['csr'], f['tmp']))
+
+
+# Pairs of instructions, straight after each other, that meet a known fault of the chip; with
+# `avoid` naming them, the renderer puts a NOP between.
+KNOWN = {
+    # a core-local read (a load or any CSR instruction) followed by an APB access
+    'local-apb': ({'local read'}, {'apb'}),
+    # a load that faults followed by a store (it may fault too)
+    'fault-pair': ({'fault load'}, {'fault store', 'store', 'apb'}),
+}
 
 
 def pace(lines, k):
