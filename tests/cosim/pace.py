@@ -172,9 +172,10 @@ def digest(words):
     return out
 
 
-def program(gens, items, pace, full=True):
+def program(gens, items, pace, full=None):
     """The image's source: the start-up that dispatches on the hart number, hart 0 starting the
-    others and printing the signatures (in full, or as digests: printing takes most of a run), the
+    others and printing the signatures (as digests, printing takes most of a run; or the full
+    signature of hart `full` alone), the
     trap handler, then each hart's program."""
     harts = sorted(gens)
     out = ['    .option norelax', '    .section .text.start, "ax"', '    .globl _start', '_start:',
@@ -199,10 +200,13 @@ def program(gens, items, pace, full=True):
     for ch in 'SIG\n':
         out += ['    li a0, %d' % ord(ch), '    call putc']
     for h in harts:
+        if full is not None and h != full:
+            continue
         n = len(sig_names(gens[h]))
         base = REGION + h * HART_SPAN + SIG_OFF
-        out += ['    li a1, 0x%x' % base, '    li a2, %d' % (n if full else digest_len(n)), '    li a6, 0x%x' % (base + 4 * n)]
-        if full:
+        out += ['    li a1, 0x%x' % base, '    li a2, %d' % (n if full is not None else digest_len(n)),
+                '    li a6, 0x%x' % (base + 4 * n)]
+        if full is not None:
             out += ['4:  lw a3, 0(a1)', '    addi a1, a1, 4']
         else:
             out += ['4:  li a3, 0', '    li a5, %d' % GROUP,
@@ -306,25 +310,26 @@ class Case:
         # The slower pace: NOPs or the instruction cache, chosen by the seed.
         self.pace = PACES[seed % len(PACES)] if args.pace is None else PACES[args.pace]
 
-    def run(self, items, pace, work, tag, full=False):
+    def run(self, items, pace, work, tag, full=None):
         src = program(self.gens, items, pace, full)
         image = build(src, work, 'pace_%d_%s' % (self.seed, tag))
-        size = (lambda n: n) if full else digest_len
-        words = sum(size(len(n)) for n in self.names.values())
+        harts = sorted(self.gens) if full is None else [full]
+        size = digest_len if full is None else (lambda n: n)
+        words = sum(size(len(self.names[h])) for h in harts)
         try:
             sig = run_chip(self.args.tlsim, image, work, self.args.timeout, words)
         except RunError as e:
             raise RunError('%s pace: %s' % (pace.name, e))
         out, at = {}, 0
-        for h in sorted(self.gens):
+        for h in harts:
             n = size(len(self.names[h]))
             out[h] = sig[at:at + n]
             at += n
         return out
 
-    def compare(self, items, work, full=False):
-        """(hart, index) of the first difference or None, and both signatures (digests unless
-        `full`: an index then counts digest words)."""
+    def compare(self, items, work, full=None):
+        """(hart, index) of the first difference or None, and both signatures: the digests (an
+        index then counts digest words), or hart `full`'s whole signature."""
         a = self.run(items, PLAIN, work, 'plain', full)
         b = self.run(items, self.pace, work, 'paced', full)
         for h in sorted(a):
@@ -389,7 +394,7 @@ def run_seed(args, seed):
         return seed, 'pass', '', ninstr
     # The digests name the group; the full signatures name the word.
     try:
-        diff, a, b = case.compare(case.items, work, full=True)
+        diff, a, b = case.compare(case.items, work, full=diff[0])
     except RunError as e:
         return seed, 'error', '%s: digests differ, then %s' % (what, e), ninstr
     if diff is None:
@@ -409,7 +414,7 @@ def run_seed(args, seed):
         items = dict(case.items)
         items[h] = window
         try:
-            sdiff, sa, sb = case.compare(items, work, full=True)
+            sdiff, sa, sb = case.compare(items, work, full=h)
         except RunError:
             sdiff = None
         if sdiff is not None:
