@@ -193,7 +193,29 @@ def program(gens, items, pace, full=None):
         if h:
             out += ['    li t0, 0x%x' % (0xF00100DC + 4 * (h - 1)), '    li t1, 0xA5', '    sw t1, 0(t0)']
     out += ['    j h0_start' if 0 in gens else '    j report']
-    out += ['report:']
+    # Trap handler: log (mcause, mepc from the body's start at the plain pace, mtval), return
+    # past the instruction.
+    out += ['    .balign 4', 'trap_entry:',
+            '    csrrw a0, mscratch, a0',
+            '    sw t1, 0(a0)', '    sw t2, 4(a0)', '    sw t3, 8(a0)',
+            '    lw t1, 16(a0)', '    li t2, %d' % P.MAX_TRAPS, '    bgeu t1, t2, 1f',
+            '    slli t2, t1, 4', '    add t2, t2, a0',
+            '    csrr t3, mcause', '    sw t3, 32(t2)',
+            '    csrr t3, mepc', '    sub t3, t3, x%d' % G.BODY,
+            '    addi t3, t3, 4', '    srai t3, t3, %d' % pace.shift, '    addi t3, t3, -4', '    sw t3, 36(t2)',
+            '    csrr t3, mtval', '    sw t3, 40(t2)',
+            '1:  addi t1, t1, 1', '    sw t1, 16(a0)',
+            '    csrr t3, mepc', '    addi t3, t3, 4', '    csrw mepc, t3',
+            '    lw t1, 0(a0)', '    lw t2, 4(a0)', '    lw t3, 8(a0)',
+            '    csrrw a0, mscratch, a0', '    mret']
+    for h in harts:
+        text, _ = hart_text(h, gens[h], items[h], pace)
+        out += text
+    out += ['    .section .rodata']
+    for h in harts:
+        out += ['    .balign 64', 'h%d_consts:' % h] + ['    .word 0x%08x' % w for w in gens[h].consts.words()]
+    # The report last: the harts' code and data lie where they lie in every form of the report.
+    out += ['    .section .text.report, "ax"', 'report:']
     for h in harts:
         out += ['    li t0, 0x%x' % (REGION + h * HART_SPAN + DONE_OFF), '    li t1, 0x%x' % DONE,
                 '1:  lw t2, 0(t0)', '    bne t2, t1, 1b']
@@ -224,34 +246,13 @@ def program(gens, items, pace, full=None):
             'putc:', '    li t0, 0x%x' % UART,
             '1:  lw t1, 0(t0)', '    andi t1, t1, 4', '    beqz t1, 1b',
             '    sw a0, 16(t0)', '    ret']
-    # Trap handler: log (mcause, mepc from the body's start at the plain pace, mtval), return
-    # past the instruction.
-    out += ['    .balign 4', 'trap_entry:',
-            '    csrrw a0, mscratch, a0',
-            '    sw t1, 0(a0)', '    sw t2, 4(a0)', '    sw t3, 8(a0)',
-            '    lw t1, 16(a0)', '    li t2, %d' % P.MAX_TRAPS, '    bgeu t1, t2, 1f',
-            '    slli t2, t1, 4', '    add t2, t2, a0',
-            '    csrr t3, mcause', '    sw t3, 32(t2)',
-            '    csrr t3, mepc', '    sub t3, t3, x%d' % G.BODY,
-            '    addi t3, t3, 4', '    srai t3, t3, %d' % pace.shift, '    addi t3, t3, -4', '    sw t3, 36(t2)',
-            '    csrr t3, mtval', '    sw t3, 40(t2)',
-            '1:  addi t1, t1, 1', '    sw t1, 16(a0)',
-            '    csrr t3, mepc', '    addi t3, t3, 4', '    csrw mepc, t3',
-            '    lw t1, 0(a0)', '    lw t2, 4(a0)', '    lw t3, 8(a0)',
-            '    csrrw a0, mscratch, a0', '    mret']
-    for h in harts:
-        text, _ = hart_text(h, gens[h], items[h], pace)
-        out += text
-    out += ['    .section .rodata']
-    for h in harts:
-        out += ['    .balign 64', 'h%d_consts:' % h] + ['    .word 0x%08x' % w for w in gens[h].consts.words()]
     return '\n'.join(out) + '\n'
 
 
 LINKER = """OUTPUT_ARCH(riscv)
 ENTRY(_start)
 SECTIONS {
-  .text 0x%x : { *(.text.start) *(.text .text.*) *(.rodata .rodata.*) }
+  .text 0x%x : { *(.text.start) *(.rodata .rodata.*) *(.text.report) }
   /DISCARD/ : { *(.comment) *(.riscv.attributes) }
 }
 """
