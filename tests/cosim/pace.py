@@ -438,7 +438,8 @@ def main(argv=None):
     ap.add_argument('--pace', type=int, choices=range(len(PACES)),
                     help='the slower pace: %s (default: by seed)' % ', '.join('%d %s' % (i, p.name) for i, p in enumerate(PACES)))
     ap.add_argument('--avoid', default='', type=lambda s: [k for k in s.split(',') if k],
-                    help='keep apart the instruction pairs of these known faults: %s' % ', '.join(sorted(P.KNOWN)))
+                    help='keep apart the instruction pairs of these known faults: %s; bus-error: no access '
+                         'that the system bus answers with an error' % ', '.join(sorted(P.KNOWN)))
     ap.add_argument('--seeds', type=int, default=10, help='number of seeds to run')
     ap.add_argument('--start', type=int, default=1, help='first seed')
     ap.add_argument('--seed-list', help='comma-separated seeds instead of --seeds/--start')
@@ -450,6 +451,8 @@ def main(argv=None):
     ap.add_argument('--keep', help='keep the work directories under this directory')
     ap.add_argument('--print-program', type=int, metavar='SEED', help='print the plain program of a seed and stop')
     args = ap.parse_args(argv)
+    if 'bus-error' in args.avoid:
+        P.FAULT_BASES[:] = [b for b in P.FAULT_BASES if b not in P.BUS_ERROR_BASES]
     if args.print_program is not None:
         case = Case(args, args.print_program)
         sys.stdout.write(program(case.gens, case.items, PLAIN))

@@ -139,6 +139,8 @@ def device_regs(hart, quad):
 # Addresses nothing answers or that trap, reached through UPTR (offsets up to 2 KiB above).
 FAULT_BASES = [0x20000000, 0x3FFFF800, 0x80000000, 0xC0000000, 0x40400000, 0x00400000, 0xD0008000,
                0xF0050000]
+# The faulting addresses that the system bus answers with an error (past the RAM, past the ROM).
+BUS_ERROR_BASES = (0x40400000, 0x00400000)
 WEIGHTS = dict(G.WEIGHTS, dev_load=4, dev_store=4, bad=3, csr_x=2, dev_narrow=1, mret=1, bad_pair=1)
 CLASSES = G.CLASSES + ['dev_load', 'dev_store', 'bad', 'csr_x', 'dev_narrow', 'mret', 'bad_pair']
 # Items that may trap; a program stops drawing them once the trap log would be full.
@@ -314,7 +316,7 @@ class PaceRenderer(G.Renderer):
             return
         if tag is None:
             tag = self.classify(parts)
-        for rule in self.avoid:
+        for rule in self.avoid & set(KNOWN):
             first, second = KNOWN[rule]
             if self.prev in first and tag in second:
                 super().emit('nop')
