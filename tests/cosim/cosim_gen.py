@@ -361,7 +361,8 @@ class LoopGenerator(Generator):
                 body += [it, Item('fold', of=it)]
             return Item('loop', n=rng.randint(1, 4), body=body)
         if cls == 'call':
-            lines = [l for l in self.filler(rng.randint(1, 3)) if written_x(l) != 1]
+            # (x1 holds a code address there: the function neither reads nor writes it)
+            lines = [l for l in self.filler(rng.randint(1, 3)) if 'x1' not in l.replace(',', ' ').split()]
             return Item('call', body=lines)
         if cls in ('jal', 'jalr'):
             it = super().make(cls)
