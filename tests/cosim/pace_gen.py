@@ -86,7 +86,6 @@ def device_regs(hart, quad):
     # Viterbi decoder: status and a configuration loaded without a start.
     own += [DevReg('viterbi status', 0xF00A0000, None),
             DevReg('viterbi config', 0xF00A0004, 0x03F7FFFF, fixed=1 << 19)]
-    shared = []
     prio = [DevReg('irq priority %d' % s, 0xF0038000 + 4 * s, 7) for s in range(1, 16)]
     cap = [DevReg('capture len', 0xF0040004, 0xFFFFFF),
            DevReg('capture addr0', 0xF0040008), DevReg('capture addr1', 0xF004000C),
