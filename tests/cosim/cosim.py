@@ -257,7 +257,7 @@ class Case:
     def __init__(self, args, seed):
         self.args = args
         self.seed = seed
-        self.gen = G.Generator(seed, args.length)
+        self.gen = (G.LoopGenerator if args.loops else G.Generator)(seed, args.length)
         self.items = self.gen.items()
 
     def run(self, items, work):
@@ -366,6 +366,7 @@ def run_seed(args, seed):
 def main(argv=None):
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument('--tlsim', required=True, help='the simulator binary')
+    ap.add_argument('--loops', action='store_true', help='programs with bounded loops (accesses and atomics inside) and calls')
     ap.add_argument('--seeds', type=int, default=10, help='number of seeds to run')
     ap.add_argument('--start', type=int, default=1, help='first seed')
     ap.add_argument('--seed-list', help='comma-separated seeds instead of --seeds/--start')

@@ -332,6 +332,45 @@ class Generator:
         return out
 
 
+
+# Loops and calls (`LoopGenerator`): the loop counter is a register the rest of such a program
+# never writes; a loop runs 1 to 4 times over integer items (accesses and atomics among them,
+# each followed by its fold into the accumulator, so every pass shows); a call jumps forward to a
+# short function that returns through x1.
+LOOP = 24
+LOOP_INNER = ['alu', 'alui', 'lui', 'mul', 'div', 'load', 'store', 'amo']
+
+
+class LoopGenerator(Generator):
+    def reg(self):
+        return self.rng.choice([r for r in FREE if r != LOOP])
+
+    def src(self):
+        return self.rng.choice([r for r in FREE if r != LOOP] + ([0] if self.rng.random() < 0.1 else []))
+
+    def pick(self):
+        classes = CLASSES + ['loop', 'call']
+        return self.rng.choices(classes, [WEIGHTS.get(c, 1) if c not in ('loop', 'call') else 3 for c in classes])[0]
+
+    def make(self, cls):
+        rng = self.rng
+        if cls == 'loop':
+            body = []
+            for _ in range(rng.randint(1, 4)):
+                it = self.make(rng.choice(LOOP_INNER))
+                body += [it, Item('fold', of=it)]
+            return Item('loop', n=rng.randint(1, 4), body=body)
+        if cls == 'call':
+            # (x1 holds a code address there: the function neither reads nor writes it)
+            lines = [l for l in self.filler(rng.randint(1, 3)) if 'x1' not in l.replace(',', ' ').split()]
+            return Item('call', body=lines)
+        if cls in ('jal', 'jalr'):
+            it = super().make(cls)
+            if it.f['rd'] == LOOP:
+                it.f['rd'] = 0
+            return it
+        return super().make(cls)
+
 # ---- rendering ----------------------------------------------------------------------------------
 def fp_value_const(consts, t, idx):
     return consts.singles[idx] if t == 's' else consts.doubles[idx]
@@ -432,6 +471,33 @@ class Renderer:
                     it.wrote = r
         self.sync_flags()
         return self.lines
+
+    def r_loop(self, it):
+        f = it.f
+        lab = self.new_label()
+        self.emit('li x%d, %d' % (LOOP, f['n']))
+        self.lines.append('%s:' % lab)
+        for inner in f['body']:
+            start = len(self.lines)
+            getattr(self, 'r_' + inner.kind)(inner)
+            inner.wrote = None
+            for line in self.lines[start:]:
+                r = written_x(line)
+                if r is not None:
+                    inner.wrote = r
+        self.emit('addi x%d, x%d, -1' % (LOOP, LOOP))
+        self.emit('bnez x%d, %s' % (LOOP, lab))
+
+    def r_call(self, it):
+        func, after = self.new_label(), self.new_label()
+        self.emit('jal x1, %s' % func)
+        self.emit('jal x0, %s' % after)
+        self.lines.append('%s:' % func)
+        for s in it.f['body']:
+            self.emit(s)
+        self.emit('jalr x0, 0(x1)')
+        self.lines.append('%s:' % after)
+        self.emit('sub x1, x1, x%d' % BODY)
 
     def r_fold(self, it):
         """Adds the integer register its item wrote last into the accumulator."""

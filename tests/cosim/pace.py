@@ -1,0 +1,478 @@
+#!/usr/bin/env python3
+"""Runs seeded random programs on the chip (through the tlsim binary) at two paces and compares
+their architectural signatures: what a program computes must not depend on how fast its
+instructions follow each other.
+
+    pace.py --tlsim BUILD/tlsim [--quad] [--seeds N] [--start S] [-j J] [--length L] [--keep DIR]
+    pace.py --tlsim BUILD/tlsim --seed-list 3,17,...
+
+A seed's program runs on one hart (hart seed mod 4; the others stay stopped, hart 0 starting it and
+printing its signature) or, with --quad, on all four, each hart with its own program, data RAM
+region and bank memory, and its own share of the shared registers. Each program runs as generated
+(every instruction straight behind the last) and at a slower pace: with 1 or 3 NOPs before every
+instruction, or with the instruction cache off (every fetch goes to the ROM again). The signature
+of each hart: x1-x31, f0-f31, fcsr, the trap log (mcause, mepc as a distance from the body's start
+at the plain pace, mtval), a checksum of every 64-byte line of its RAM region and its bank region,
+and the stable bits of every device register it may reach, read back at the end. Timers, counters
+and status bits that move with time are never read.
+
+A difference is reported with the seed, the hart, the pace, the first differing word (with both
+values) and the differing hart's program shrunk to the fewest items that still differ.
+Exit status: 0 when every program agrees, 1 when one differs, 2 when a run did not end.
+"""
+import argparse
+import concurrent.futures
+import os
+import re
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import cosim_gen as G  # noqa: E402
+import pace_gen as P  # noqa: E402
+
+UART = 0xE0000100
+EXIT = 0x40000000
+REGION = 0x40010000      # hart h's data: REGION + h * HART_SPAN
+HART_SPAN = 0x4000
+SAVE_OFF = 0x1000        # trap save area and log, from the hart's data
+SIG_OFF = SAVE_OFF + 0x300  # signature buffer
+DONE_OFF = 0x3FFC        # the hart's done word
+DONE = 0x600DF00D
+ROM_TEXT = 0x100
+
+
+def readback(gen):
+    return [r for r in gen.regs if r.read is not None and r.write != 'mepc']
+
+
+def sig_names(gen):
+    names = ['x%d' % i for i in range(32)]
+    for i in range(32):
+        names += ['f%d.lo' % i, 'f%d.hi' % i]
+    names += ['fcsr', 'trap count']
+    for i in range(P.MAX_TRAPS):
+        names += ['trap %d mcause' % i, 'trap %d mepc offset' % i, 'trap %d mtval' % i]
+    for region in ('ram', 'bank'):
+        for line in range(G.REGION_BYTES // G.LINE):
+            names.append('%s line 0x%03x checksum' % (region, line * G.LINE))
+    names += ['%s (0x%08x)' % (r.name, r.addr) for r in readback(gen)]
+    return names
+
+
+class Pace:
+    """A way to run the programs: NOPs before each body instruction, the instruction cache."""
+
+    def __init__(self, name, nops=0, icache=True):
+        self.name, self.nops, self.icache = name, nops, icache
+        self.shift = {0: 0, 1: 1, 3: 2, 7: 3}[nops]
+
+
+PLAIN = Pace('plain')
+PACES = [Pace('1 nop', nops=1), Pace('3 nops', nops=3), Pace('icache off', icache=False)]
+
+
+def hart_text(h, gen, items, pace):
+    """The program of hart h: its prologue, body, signature and done word."""
+    p = 'h%d_' % h
+    data = REGION + h * HART_SPAN
+    save = data + SAVE_OFF
+    rng_a, rng_b = gen.mem_seed
+    r = P.PaceRenderer(gen, pace.shift)
+    body = P.pace(r.render(items), pace.nops)
+    body = [relabel(l, p) for l in body]
+    out = ['%sstart:' % p,
+           '    li t0, 0xF0070000', '    li t1, %d' % int(pace.icache), '    sw t1, 0(t0)',
+           '    li t0, 0xF0072000', '    li t1, %d' % int(gen.dcache), '    sw t1, 0(t0)',
+           '    la t0, trap_entry', '    csrw mtvec, t0',
+           '    li t0, 0x6000', '    csrs mstatus, t0',
+           '    li x%d, 0x%x' % (G.RAM, data), '    li x%d, 0x%x' % (G.BANK, 0xD0000000),
+           '    li t0, 0x%x' % save, '    csrw mscratch, t0',
+           '    la x%d, %sconsts' % (G.ROM, p), '    la x%d, %sbody_start' % (G.BODY, p),
+           '    csrr t0, mscratch', '    addi t1, t0, %d' % (32 + 16 * P.MAX_TRAPS),
+           '1:  sw zero, 0(t0)', '    addi t0, t0, 4', '    bltu t0, t1, 1b']
+    for base, seed in ((G.RAM, rng_a), (G.BANK, rng_b)):
+        out += ['    mv t0, x%d' % base, '    addi t1, t0, %d' % (G.REGION_BYTES - 1), '    addi t1, t1, 1',
+                '    li t2, 0x%x' % seed, '    li t3, 1664525', '    li t4, 1013904223',
+                '1:  mul t2, t2, t3', '    add t2, t2, t4', '    sw t2, 0(t0)', '    addi t0, t0, 4',
+                '    bltu t0, t1, 1b']
+    out += ['    csrw fcsr, zero', '    csrw mepc, zero', '    csrw mtval, zero',
+            '    addi x%d, x%d, 0' % (G.APTR, G.RAM), '    li x%d, 0' % G.ACC]
+    for reg in (P.CPTR, P.PPTR, P.UPTR):
+        out.append('    li x%d, 0' % reg)
+    for fr, (t, idx) in sorted(gen.init_f.items()):
+        off = (G.C_SINGLE + 4 * idx) if t == 's' else (G.C_DOUBLE + 8 * idx)
+        out.append('    %s f%d, %d(x%d)' % ('flw' if t == 's' else 'fld', fr, off, G.ROM))
+    for reg, v in sorted(gen.init_x.items()):
+        out.append('    li x%d, 0x%x' % (reg, v))
+    out += ['    .balign 64', '%sbody_start:' % p] + body + ['%sbody_end:' % p] + ['    addi x0, x0, 0'] * 4
+    # Signature: registers first, then the rest with the registers free.
+    s = SIG_OFF - SAVE_OFF
+    out += ['    csrrw a0, mscratch, a0']
+    for reg in range(1, 32):
+        if (reg in P.RESERVED and reg != G.ACC) or reg == 10:
+            out.append('    sw zero, %d(a0)' % (s + 4 * reg))
+        else:
+            out.append('    sw x%d, %d(a0)' % (reg, s + 4 * reg))
+    out += ['    csrr t0, mscratch', '    sw t0, %d(a0)' % (s + 40)]
+    for fr in range(32):
+        out.append('    fsd f%d, %d(a0)' % (fr, s + 128 + 8 * fr))
+    out += ['    fmv.x.w x0, f0', '    csrr t0, fcsr', '    sw t0, %d(a0)' % (s + 4 * 96),
+            '    lw t0, 16(a0)', '    sw t0, %d(a0)' % (s + 4 * 97)]
+    # (the log holds four words per trap, the signature three)
+    out += ['    addi t1, a0, 32', '    addi t2, a0, %d' % (s + 4 * 98), '    li t4, %d' % P.MAX_TRAPS,
+            '1:  lw t0, 0(t1)', '    sw t0, 0(t2)', '    lw t0, 4(t1)', '    sw t0, 4(t2)',
+            '    lw t0, 8(t1)', '    sw t0, 8(t2)', '    addi t1, t1, 16', '    addi t2, t2, 12',
+            '    addi t4, t4, -1', '    bnez t4, 1b']
+    cs = s + 4 * (98 + 3 * P.MAX_TRAPS)
+    for k, base in enumerate((G.RAM, G.BANK)):
+        out += ['    mv t0, x%d' % base, '    addi t1, a0, %d' % (cs + 4 * k * (G.REGION_BYTES // G.LINE)),
+                '    li t2, %d' % (G.REGION_BYTES // G.LINE),
+                '2:  li t3, 0', '    li t4, %d' % (G.LINE // 4),
+                '3:  lw t5, 0(t0)', '    slli t6, t3, 5', '    srli t3, t3, 27', '    or t3, t3, t6',
+                '    xor t3, t3, t5', '    addi t0, t0, 4', '    addi t4, t4, -1', '    bnez t4, 3b',
+                '    sw t3, 0(t1)', '    addi t1, t1, 4', '    addi t2, t2, -1', '    bnez t2, 2b']
+    dv = cs + 4 * 2 * (G.REGION_BYTES // G.LINE)
+    for i, reg in enumerate(readback(gen)):
+        out += ['    li t0, 0x%x' % reg.addr, '    lw t1, 0(t0)']
+        if reg.read != P.M32:
+            out += ['    li t2, 0x%x' % reg.read, '    and t1, t1, t2']
+        out += ['    li t0, %d' % (dv + 4 * i), '    add t0, t0, a0', '    sw t1, 0(t0)']
+    out += ['    fence', '    li t0, 0x%x' % DONE, '    li t1, 0x%x' % (data + DONE_OFF), '    sw t0, 0(t1)']
+    out += ['    j report' if h == 0 else '4:  j 4b']
+    return out, body
+
+
+def relabel(line, p):
+    """Body labels made the hart's own (every hart's body is in the same image)."""
+
+    return re.sub(r'\bL(\d+)\b', lambda m: p + 'L' + m.group(1), line)
+
+
+GROUP = 8   # signature words per digest word
+
+
+def digest_len(n):
+    return -(-n // GROUP)
+
+
+def digest(words):
+    """The digest the chip prints for a signature: one rotate-and-xor checksum per group."""
+    out = []
+    for g in range(0, len(words), GROUP):
+        c = 0
+        for w in words[g:g + GROUP]:
+            c = (((c << 5) | (c >> 27)) & P.M32) ^ w
+        out.append(c)
+    return out
+
+
+def program(gens, items, pace, full=None):
+    """The image's source: the start-up that dispatches on the hart number, hart 0 starting the
+    others and printing the signatures (as digests, printing takes most of a run; or the full
+    signature of hart `full` alone), the
+    trap handler, then each hart's program."""
+    harts = sorted(gens)
+    out = ['    .option norelax', '    .section .text.start, "ax"', '    .globl _start', '_start:',
+           '    j 1f', '    j trap_entry',
+           '1:  csrr t0, mhartid', '    beqz t0, h0_boot']
+    for h in harts:
+        if h:
+            out += ['    li t1, %d' % h, '    bne t0, t1, 1f', '    j h%d_start' % h, '1:']
+    out += ['4:  j 4b']
+    # Hart 0: the console, the other harts, its own program, then the report.
+    out += ['h0_boot:',
+            '    li t0, 0x%x' % UART, '    li t1, 2', '    sw t1, 4(t0)', '    sw zero, 12(t0)', '    li t1, 3',
+            '    sw t1, 8(t0)']
+    for h in harts:
+        if h:
+            out += ['    li t0, 0x%x' % (0xF00100DC + 4 * (h - 1)), '    li t1, 0xA5', '    sw t1, 0(t0)']
+    out += ['    j h0_start' if 0 in gens else '    j report']
+    # Trap handler: log (mcause, mepc from the body's start at the plain pace, mtval), return
+    # past the instruction.
+    out += ['    .balign 4', 'trap_entry:',
+            '    csrrw a0, mscratch, a0',
+            '    sw t1, 0(a0)', '    sw t2, 4(a0)', '    sw t3, 8(a0)',
+            '    lw t1, 16(a0)', '    li t2, %d' % P.MAX_TRAPS, '    bgeu t1, t2, 1f',
+            '    slli t2, t1, 4', '    add t2, t2, a0',
+            '    csrr t3, mcause', '    sw t3, 32(t2)',
+            '    csrr t3, mepc', '    sub t3, t3, x%d' % G.BODY,
+            '    addi t3, t3, 4', '    srai t3, t3, %d' % pace.shift, '    addi t3, t3, -4', '    sw t3, 36(t2)',
+            '    csrr t3, mtval', '    sw t3, 40(t2)',
+            '1:  addi t1, t1, 1', '    sw t1, 16(a0)',
+            '    csrr t3, mepc', '    addi t3, t3, 4', '    csrw mepc, t3',
+            '    lw t1, 0(a0)', '    lw t2, 4(a0)', '    lw t3, 8(a0)',
+            '    csrrw a0, mscratch, a0', '    mret']
+    for h in harts:
+        text, _ = hart_text(h, gens[h], items[h], pace)
+        out += text
+    out += ['    .section .rodata']
+    for h in harts:
+        out += ['    .balign 64', 'h%d_consts:' % h] + ['    .word 0x%08x' % w for w in gens[h].consts.words()]
+    # The report last: the harts' code and data lie where they lie in every form of the report.
+    out += ['    .section .text.report, "ax"', 'report:']
+    for h in harts:
+        out += ['    li t0, 0x%x' % (REGION + h * HART_SPAN + DONE_OFF), '    li t1, 0x%x' % DONE,
+                '1:  lw t2, 0(t0)', '    bne t2, t1, 1b']
+    for ch in 'SIG\n':
+        out += ['    li a0, %d' % ord(ch), '    call putc']
+    for h in harts:
+        if full is not None and h != full:
+            continue
+        n = len(sig_names(gens[h]))
+        base = REGION + h * HART_SPAN + SIG_OFF
+        out += ['    li a1, 0x%x' % base, '    li a2, %d' % (n if full is not None else digest_len(n)),
+                '    li a6, 0x%x' % (base + 4 * n)]
+        if full is not None:
+            out += ['4:  lw a3, 0(a1)', '    addi a1, a1, 4']
+        else:
+            out += ['4:  li a3, 0', '    li a5, %d' % GROUP,
+                    '6:  bgeu a1, a6, 7f', '    lw a7, 0(a1)', '    slli t2, a3, 5', '    srli a3, a3, 27', '    or a3, a3, t2',
+                    '    xor a3, a3, a7', '    addi a1, a1, 4', '    addi a5, a5, -1', '    bnez a5, 6b', '7:']
+        out += ['    li a4, 4',
+                '5:  andi a0, a3, 255', '    call putc', '    srli a3, a3, 8', '    addi a4, a4, -1', '    bnez a4, 5b',
+                '    addi a2, a2, -1', '    bnez a2, 4b']
+    for ch in 'END\n':
+        out += ['    li a0, %d' % ord(ch), '    call putc']
+    out += ['    li t0, 0x%x' % UART,
+            '1:  lw t1, 0(t0)', '    andi t1, t1, 4', '    beqz t1, 1b',
+            '2:  lw t1, 0(t0)', '    andi t1, t1, 2', '    beqz t1, 2b',
+            '    li t0, 0x%x' % EXIT, '    sw zero, 0(t0)', '3:  j 3b',
+            'putc:', '    li t0, 0x%x' % UART,
+            '1:  lw t1, 0(t0)', '    andi t1, t1, 4', '    beqz t1, 1b',
+            '    sw a0, 16(t0)', '    ret']
+    return '\n'.join(out) + '\n'
+
+
+LINKER = """OUTPUT_ARCH(riscv)
+ENTRY(_start)
+SECTIONS {
+  .text 0x%x : { *(.text.start) *(.rodata .rodata.*) *(.text.report) }
+  /DISCARD/ : { *(.comment) *(.riscv.attributes) }
+}
+"""
+
+
+def build(src, work, name):
+    asm = os.path.join(work, name + '.S')
+    ld = os.path.join(work, 'pace.ld')
+    elf = os.path.join(work, name + '.elf')
+    hexf = os.path.join(work, name + '.ihex')
+    with open(asm, 'w') as f:
+        f.write(src)
+    with open(ld, 'w') as f:
+        f.write(LINKER % ROM_TEXT)
+    subprocess.run(['clang', '--target=riscv32-unknown-elf', '-march=rv32imafd', '-mabi=ilp32d', '-mno-relax',
+                    '-nostdlib', '-fuse-ld=lld', '-T', ld, asm, '-o', elf], check=True, capture_output=True, text=True)
+    subprocess.run(['llvm-objcopy', '-O', 'ihex', elf, hexf], check=True, capture_output=True)
+    return hexf
+
+
+class RunError(Exception):
+    pass
+
+
+def run_chip(tlsim, image, work, timeout, words):
+    args = [tlsim]
+    outs = []
+    for ch in range(3):
+        inp = os.path.join(work, 'uart%d_in' % ch)
+        out = os.path.join(work, 'uart%d_out' % ch)
+        open(inp, 'w').close()
+        args += ['--uart-input', inp, '--uart-output', out]
+        outs.append(out)
+    try:
+        r = subprocess.run(args + [image], capture_output=True, text=True, timeout=timeout, stdin=subprocess.DEVNULL)
+    except subprocess.TimeoutExpired:
+        raise RunError('no end within %d s' % timeout)
+    data = open(outs[0], 'rb').read() if os.path.exists(outs[0]) else b''
+    start = data.find(b'SIG\n')
+    body = data[start + 4:start + 4 + 4 * words]
+    if start < 0 or data[start + 4 + 4 * words:start + 8 + 4 * words] != b'END\n':
+        raise RunError('no signature (status %d)\n%s%s' % (r.returncode, r.stdout[-2000:], r.stderr[-2000:]))
+    return list(struct.unpack('<%dI' % words, body))
+
+
+class Case:
+    def __init__(self, args, seed):
+        self.args = args
+        self.seed = seed
+        harts = range(P.HARTS) if args.quad else [seed % P.HARTS]
+        self.gens = {h: P.PaceGenerator(seed * P.HARTS + h, args.length, h, args.quad) for h in harts}
+        for g in self.gens.values():
+            g.avoid = args.avoid
+        self.items = {h: g.items() for h, g in self.gens.items()}
+        self.names = {h: sig_names(g) for h, g in self.gens.items()}
+        # The slower pace: NOPs or the instruction cache, chosen by the seed.
+        self.pace = PACES[seed % len(PACES)] if args.pace is None else PACES[args.pace]
+
+    def run(self, items, pace, work, tag, full=None):
+        src = program(self.gens, items, pace, full)
+        image = build(src, work, 'pace_%d_%s' % (self.seed, tag))
+        harts = sorted(self.gens) if full is None else [full]
+        size = digest_len if full is None else (lambda n: n)
+        words = sum(size(len(self.names[h])) for h in harts)
+        try:
+            sig = run_chip(self.args.tlsim, image, work, self.args.timeout, words)
+        except RunError as e:
+            raise RunError('%s pace: %s' % (pace.name, e))
+        out, at = {}, 0
+        for h in harts:
+            n = size(len(self.names[h]))
+            out[h] = sig[at:at + n]
+            at += n
+        return out
+
+    def compare(self, items, work, full=None):
+        """(hart, index) of the first difference or None, and both signatures: the digests (an
+        index then counts digest words), or hart `full`'s whole signature."""
+        a = self.run(items, PLAIN, work, 'plain', full)
+        b = self.run(items, self.pace, work, 'paced', full)
+        for h in sorted(a):
+            for i, (x, y) in enumerate(zip(a[h], b[h])):
+                if x != y:
+                    return (h, i), a, b
+        return None, a, b
+
+    def shrink(self, hart, work):
+        """The differing hart's items dropped, in chunks and then one by one, while a difference
+        stays (the other harts keep their programs)."""
+        budget = time.time() + self.args.shrink_seconds
+
+        def fails(cand):
+            items = dict(self.items)
+            items[hart] = cand
+            try:
+                return self.compare(items, work)[0] is not None
+            except RunError:
+                return False
+
+        window = self.items[hart]
+        n = 2
+        while len(window) >= 2 and time.time() < budget:
+            chunk = -(-len(window) // n)
+            for start in range(0, len(window), chunk):
+                cand = window[:start] + window[start + chunk:]
+                if time.time() < budget and fails(cand):
+                    window = cand
+                    n = max(n - 1, 2)
+                    break
+            else:
+                if n >= len(window):
+                    break
+                n = min(len(window), n * 2)
+        return window
+
+
+SHRINK_LOCK = threading.Lock()
+
+
+def count_instructions(case):
+    n = 0
+    for h, g in case.gens.items():
+        n += sum(1 for l in P.PaceRenderer(g).render(case.items[h]) if not l.endswith(':'))
+    return n
+
+
+def run_seed(args, seed):
+    work = tempfile.mkdtemp(prefix='pace_%d_' % seed, dir=args.keep)
+    case = Case(args, seed)
+    what = 'seed %d (%s, %s pace)' % (seed, 'four harts' if args.quad else 'hart %d alone' % (seed % P.HARTS),
+                                      case.pace.name)
+    try:
+        diff, a, b = case.compare(case.items, work)
+    except (RunError, subprocess.CalledProcessError) as e:
+        return seed, 'error', '%s: %s%s' % (what, e, getattr(e, 'stderr', '') or ''), 0
+    ninstr = count_instructions(case)
+    if diff is None:
+        if not args.keep:
+            shutil.rmtree(work, ignore_errors=True)
+        return seed, 'pass', '', ninstr
+    # The digests name the group; the full signatures name the word.
+    try:
+        diff, a, b = case.compare(case.items, work, full=diff[0])
+    except RunError as e:
+        return seed, 'error', '%s: digests differ, then %s' % (what, e), ninstr
+    if diff is None:
+        return seed, 'error', '%s: digests differ, full signatures agree' % what, ninstr
+    h, i = diff
+    names = case.names[h]
+    report = ['%s: hart %d, first differing signature word %d (%s): plain 0x%08x, paced 0x%08x'
+              % (what, h, i, names[i], a[h][i], b[h][i])]
+    diffs = [(hh, j) for hh in sorted(a) for j in range(len(a[hh])) if a[hh][j] != b[hh][j]]
+    report.append('  all differing words: ' + ', '.join('hart %d %s' % (hh, case.names[hh][j]) for hh, j in diffs[:20])
+                  + (' ...' if len(diffs) > 20 else ''))
+    with SHRINK_LOCK:
+        shrink = args.shrink_count > 0
+        args.shrink_count -= 1
+    if shrink and args.shrink_seconds > 0:
+        window = case.shrink(h, work)
+        items = dict(case.items)
+        items[h] = window
+        try:
+            sdiff, sa, sb = case.compare(items, work, full=h)
+        except RunError:
+            sdiff = None
+        if sdiff is not None:
+            sh, si = sdiff
+            report.append('  minimal reproduction (hart %d: %d of %d items kept): hart %d word %d (%s): plain 0x%08x, paced 0x%08x'
+                          % (h, len(window), len(case.items[h]), sh, si, case.names[sh][si], sa[sh][si], sb[sh][si]))
+            report.append('  body of hart %d at the plain pace:' % h)
+            report += ['    ' + l for l in P.PaceRenderer(case.gens[h]).render(window)]
+            with open(os.path.join(work, 'minimal.S'), 'w') as f:
+                f.write(program(case.gens, items, PLAIN))
+            report.append('  full sources: %s (minimal.S; pace_%d_plain.S / pace_%d_paced.S of the last run)'
+                          % (work, seed, seed))
+    return seed, 'differ', '\n'.join(report), ninstr
+
+
+def main(argv=None):
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument('--tlsim', required=True, help='the simulator binary')
+    ap.add_argument('--quad', action='store_true', help='all four harts at once, each its own program')
+    ap.add_argument('--pace', type=int, choices=range(len(PACES)),
+                    help='the slower pace: %s (default: by seed)' % ', '.join('%d %s' % (i, p.name) for i, p in enumerate(PACES)))
+    ap.add_argument('--avoid', default='', type=lambda s: [k for k in s.split(',') if k],
+                    help='keep apart the instruction pairs of these known faults: %s; bus-error: no access '
+                         'that the system bus answers with an error' % ', '.join(sorted(P.KNOWN)))
+    ap.add_argument('--seeds', type=int, default=10, help='number of seeds to run')
+    ap.add_argument('--start', type=int, default=1, help='first seed')
+    ap.add_argument('--seed-list', help='comma-separated seeds instead of --seeds/--start')
+    ap.add_argument('-j', '--jobs', type=int, default=1, help='programs run at once')
+    ap.add_argument('--length', type=int, default=150, help='items per program (per hart)')
+    ap.add_argument('--timeout', type=int, default=60, help='seconds per run')
+    ap.add_argument('--shrink-seconds', type=int, default=120, help='time to shrink each difference (0: none)')
+    ap.add_argument('--shrink-count', type=int, default=1 << 30, help='shrink at most this many differences')
+    ap.add_argument('--keep', help='keep the work directories under this directory')
+    ap.add_argument('--print-program', type=int, metavar='SEED', help='print the plain program of a seed and stop')
+    args = ap.parse_args(argv)
+    if 'bus-error' in args.avoid:
+        P.FAULT_BASES[:] = [b for b in P.FAULT_BASES if b not in P.BUS_ERROR_BASES]
+    if args.print_program is not None:
+        case = Case(args, args.print_program)
+        sys.stdout.write(program(case.gens, case.items, PLAIN))
+        return 0
+    if args.keep:
+        os.makedirs(args.keep, exist_ok=True)
+    seeds = [int(s) for s in args.seed_list.split(',')] if args.seed_list else \
+        list(range(args.start, args.start + args.seeds))
+    results = []
+    with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
+        for seed, status, text, ninstr in pool.map(lambda s: run_seed(args, s), seeds):
+            results.append((seed, status, ninstr))
+            print(text if status != 'pass' else 'seed %d: same' % seed, flush=True)
+    passed = sum(1 for r in results if r[1] == 'pass')
+    differ = [r[0] for r in results if r[1] == 'differ']
+    errors = [r[0] for r in results if r[1] == 'error']
+    print('%d programs, %d body instructions: %d same, %d differ %s, %d could not run %s'
+          % (len(results), sum(r[2] for r in results), passed, len(differ), differ, len(errors), errors))
+    return 2 if errors else (1 if differ else 0)
+
+
+if __name__ == '__main__':
+    sys.exit(main())
