@@ -26,17 +26,22 @@ struct Workload {
 // Idle: the firmware's hart 0 waits in a jump-to-itself loop, the other harts are never started.
 // No image: an empty ROM, so hart 0 takes an illegal-instruction trap every few clocks. One and four
 // busy harts: the benchmark firmware that keeps that many harts in a loop of arithmetic, loads and
-// stores. Units at work (`units_active`): hart 0 plays a code back into every correlator unit's
-// sample inputs, over and over, while one channel of unit 0 correlates it; the samples move at every
-// clock, so none of the eight units rests (the other harts' units are held in reset). All units
-// tracking (`all_units_active`): the same playback, and every hart drives its own two units, channel 0
-// of each of the eight correlating the code, the dumps read and the channels restarted after every
-// playback.
+// stores. The four-hart loop (`four_hart_loop`, `firmware/bench/loop4.c`): the mixed integer loop on
+// four harts, caches on. Units at work (`units_active`): hart 0 plays a code back into every
+// correlator unit's sample inputs, over and over, while one channel of unit 0 correlates it; the
+// samples move at every clock, so none of the eight units rests (the other harts' units are held in
+// reset). All units tracking (`all_units_active`): the same playback, and every hart drives its own
+// two units, channel 0 of each of the eight correlating the code, the dumps read and the channels
+// restarted after every playback.
+// Every measurement starts in steady state: the warm-up runs past the ROM load, the start-up code and
+// the start of the other harts (and their first fills of the caches), into the loop the workload
+// measures.
 const Workload kWorkloads[] = {
-    {"idle", "bench_idle.srec", 0},
-    {"no_image", nullptr, 0},
-    {"one_busy_hart", "bench_busy1.srec", 0},
-    {"four_busy_harts", "bench_busy4.srec", 0},
+    {"idle", "bench_idle.srec", 20000},
+    {"no_image", nullptr, 20000},
+    {"one_busy_hart", "bench_busy1.srec", 100000},
+    {"four_busy_harts", "bench_busy4.srec", 100000},
+    {"four_hart_loop", "bench_loop4.srec", 100000},
     {"units_active", "bench_gnss.srec", 100000},
     {"all_units_active", "bench_gnss_all.srec", 100000},
 };

@@ -1,15 +1,15 @@
-# A Release build with link-time optimisation can also optimise the chip model with a profile of its
-# own evaluation pass (TLSIM_MODEL_PROFILE=ON, off by default; `scripts/bench` turns it on): a first,
-# instrumented copy of the project is built under <build>/model-profile, some of its benchmark
-# workloads (bench/) run briefly, and the model library is then compiled with the counts they left.
-# The pass runs a few hundred blocks per clock, more code than the processor's first-level
+# A Release build with link-time optimisation optimises the chip model with a profile of its own
+# evaluation pass (TLSIM_MODEL_PROFILE=ON, the default): a first, instrumented copy of the model and
+# the benchmark is built under <build>/model-profile (without link-time optimisation, with the jobs
+# of the outer build), the benchmark's short workloads run on it (100000 measured ticks each after
+# its warm-up, a few seconds in all), and the model library is then compiled with the counts they
+# left. The pass runs a few hundred blocks per clock, more code than the processor's first-level
 # instruction cache holds; the profile lets the compiler lay out the code the pass actually runs and
 # keep the rest out of its way. Code the workloads never reach is optimised as without a profile.
-# The training leaves out the four-hart mixed loop (Firmware/mixed_loop_four_harts), so the
-# benchmark reports at least one workload the profile has not seen. The instrumented copy costs a
-# second build of the project and a benchmark run: worth it for measured builds, not for a first
-# build or the test suite.
-option(TLSIM_MODEL_PROFILE "Optimise the chip model with a profile of the benchmark workloads (Release, LTO, GCC)" OFF)
+# The training leaves out the four-hart mixed loops (ModelTicks/four_hart_loop,
+# Firmware/mixed_loop_four_harts), so the benchmark reports workloads the profile has not seen.
+# TLSIM_MODEL_PROFILE=OFF (`TLSIM_PLAIN=ON ./scripts/build`) builds the model once, without it.
+option(TLSIM_MODEL_PROFILE "Optimise the chip model with a profile of the benchmark workloads (Release, LTO, GCC)" ON)
 
 if(CMAKE_BUILD_TYPE STREQUAL "Release" AND TLSIM_IPO AND TLSIM_MODEL_PROFILE AND NOT TLSIM_SANITIZE
    AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12)
@@ -30,12 +30,13 @@ if(CMAKE_BUILD_TYPE STREQUAL "Release" AND TLSIM_IPO AND TLSIM_MODEL_PROFILE AND
     BINARY_DIR ${profile_build}
     STAMP_DIR ${profile_root}/stamp
     TMP_DIR ${profile_root}/tmp
-    CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DTLSIM_LTO=OFF -DTLSIM_MODEL_PROFILE=OFF
+    CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DTLSIM_LTO=OFF -DTLSIM_MODEL_PROFILE=OFF -DTLSIM_BOLT=OFF
                -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER} -DCMAKE_C_COMPILER=${CMAKE_C_COMPILER}
                "-DCMAKE_CXX_FLAGS=${profile_flags}" "-DCMAKE_EXE_LINKER_FLAGS=-fprofile-generate"
     BUILD_COMMAND ${profile_build_command}
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${profile_data}
-    COMMAND ${profile_build}/bench/tlsim_bench "--benchmark_filter=ModelTicks/|Firmware/(straight_line|mixed_loop_one_hart)/"
+    COMMAND ${CMAKE_COMMAND} -E env TLSIM_BENCH_TICKS=100000 ${profile_build}/bench/tlsim_bench
+            "--benchmark_filter=ModelTicks/(idle|no_image|one_busy_hart|four_busy_harts|units_active|all_units_active)/|Firmware/(straight_line|mixed_loop_one_hart)/"
             --benchmark_out=${profile_root}/training.json
     BUILD_BYPRODUCTS ${profile_root}/training.json
     INSTALL_COMMAND ""

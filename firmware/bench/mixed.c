@@ -3,7 +3,9 @@
    string. MIXED_HARTS harts run MIXED_ROUNDS rounds each and count their clocks and instructions
    with mcycle and minstret around the loop. Hart 0 starts the others through device 1, waits for
    them, and leaves the sums of the counts in the words after the exit word (0x40000004 clocks,
-   0x40000008 instructions) and its checksum at 0x4000000C. Exit code 0 when every hart's checksum is the expected one. */
+   0x40000008 instructions) and its checksum at 0x4000000C. Exit code 0 when every hart's checksum is the expected one.
+   With MIXED_EXIT_CPI the exit code carries the clocks per instruction instead, so that a run of the
+   simulator alone shows it: 100 times the CPI (rounded, at most 255), or 1 when a checksum is wrong. */
 #include <stdint.h>
 
 #ifndef MIXED_HARTS
@@ -14,7 +16,9 @@
 #endif
 #define DEV1(off) (*(volatile uint32_t *)(0xF0010000u + (off)))
 #define RESULT(n) (*(volatile uint32_t *)(0x40000004u + 4u * (n)))
-#define EXPECTED_SUM 0x15b8u  /* the same loop compiled for the host */
+#ifndef EXPECTED_SUM
+#define EXPECTED_SUM 0x15b8u  /* the same loop compiled for the host, MIXED_ROUNDS 8 */
+#endif
 
 struct node { int32_t value; int32_t next; };
 struct hart_work {
@@ -154,5 +158,11 @@ int main(void)
     RESULT(0) = cycles;
     RESULT(1) = instret;
     RESULT(2) = result_sum[0];
+#ifdef MIXED_EXIT_CPI
+    if (bad) return 1;
+    const uint32_t cpi100 = (cycles * 100u + instret / 2u) / instret;  /* below 2^32 for these rounds */
+    return cpi100 > 255u ? 255 : (int)cpi100;
+#else
     return bad;
+#endif
 }
