@@ -406,10 +406,14 @@ TEST(SimulatorBinary, RunShortOfMemoryIsRefusedBeforeAnyFileChanges)
             break;
         }
         const std::string err = simulator.err();
+        EXPECT_EQ(before, snapshot(dir)) << mebibytes << " MiB: " << err;
+        // At the smallest limits the dynamic loader itself cannot map the binary
+        // (how small depends on the binary's layout): nothing of ours ran.
+        if (exitedWith(status, 127) && err.find("error while loading shared libraries") != std::string::npos)
+            continue;
         EXPECT_TRUE(exitedWith(status, 1)) << mebibytes << " MiB: " << status << " " << err;
         EXPECT_EQ(0u, err.find("Fatal error: ")) << mebibytes << " MiB: " << err;
         EXPECT_EQ(std::string::npos, simulator.out().find("Starting simulator")) << mebibytes;
-        EXPECT_EQ(before, snapshot(dir)) << mebibytes << " MiB: " << err;
         if (err == "Fatal error: cannot start a worker thread: Resource temporarily unavailable\n")
             ++threadRefusals;
     }
