@@ -14,14 +14,16 @@ else()
 endif()
 # The chip against itself at another pace (tests/cosim/pace.py): every hart alone at every slower
 # pace (seed mod 4 picks the hart, seed mod 3 the pace), then all four harts at once; a difference
-# fails with the seed, the hart, the first differing word and the shrunk program. With four harts
+# fails with the seed, the hart, the first differing word and the shrunk program. Seeds 3 and 9 meet
+# a faulting load with a faulting store right behind it, seed 7 a core-local read right before an APB
+# access (both lost their value or cause at one pace before they were mended). With four harts
 # the programs leave out the accesses the system bus answers with an error (past the RAM and the
 # ROM): the bus hands such an error to every master with an atomic in flight, so another hart's
 # AMO may trap with cause 5 depending on timing (see the README's pace comparison notes).
 if(Python3_FOUND)
   add_test(NAME pace_fixed_seeds
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/pace.py --tlsim $<TARGET_FILE:tlsim>
-      --seed-list 1,2,4,5,6,8,10,11,12,15,19,21 --length 300 -j 3 --shrink-seconds 60 --shrink-count 1)
+      --seed-list 1,2,3,4,5,6,7,8,9,10,11,12,15,19,21 --length 300 -j 3 --shrink-seconds 60 --shrink-count 1)
   set_tests_properties(pace_fixed_seeds PROPERTIES TIMEOUT 600 PROCESSORS 3)
   add_test(NAME pace_quad_fixed_seeds
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/pace.py --tlsim $<TARGET_FILE:tlsim> --quad
