@@ -14,6 +14,7 @@
 //    core-local load, on every hart: each read gets its own device's word.
 //  - dcache_off_fill: a cached ROM or RAM line, fills of the same set with the data cache off, the
 //    cache on again: the line reads its own words (LW, FLW, FLD after LW, FLW, FLD, LBU, LR.W fills).
+//  - fp_after_fault: FLW or FLD of a ROM constant 0-3 instructions behind each trapping load kind.
 #include <gtest/gtest.h>
 
 #include "FirmwareImages.h"
@@ -55,4 +56,9 @@ TEST(FirmwareMemory, CoreLocalReadRightBeforeAnotherAccess)
 TEST(FirmwareMemory, LineFilledWithTheCacheOffLeavesNoStaleHit)
 {
     expectAllChecksHold({"dcache_off_fill"});
+}
+
+TEST(FirmwareFp, FpLoadBehindATrappingLoadBringsItsWord)
+{
+    expectAllChecksHold({"fp_after_fault", "fp_after_fault_uncached"});
 }
