@@ -637,10 +637,13 @@ void entry_select_full(Vtestbench__Syms* __restrict vlSymsp, int k);
         s.mac_fill_count = 0;
     c.mac_fill_count_next[k] = static_cast<CData>((s.mac_fill_count + 1) & 0x1F);
 
+    // A fill writes its way's tag also with the cache off: its words replace the way's line in the data
+    // array, so the tag it leaves (invalid, for a fill started with the cache off) must not go on
+    // naming the line that was there before.
     CData fill_tag_ways = 0;
     if (fill_count == 14) fill_tag_ways = fill_way;
-    if (state == 3 && !bit(qv, 0) && c.mac_sc[k] && !snoop_pending) fill_tag_ways = c.mem_tag_hit[k] & 3;
-    if (!cache_enable) fill_tag_ways = 0;
+    if (state == 3 && !bit(qv, 0) && c.mac_sc[k] && !snoop_pending && cache_enable)
+        fill_tag_ways = c.mem_tag_hit[k] & 3;
     c.mac_fill_tag_ways[k] = fill_tag_ways;
 
     if (fill_done)
@@ -950,7 +953,7 @@ void mem_access_full(Vtestbench__Syms* __restrict vlSymsp, int k);
                     s.mac_state = 2;
                     s.mac_load_idle = 0;
                     s.mac_amo = req_amo;
-                    s.mac_tag_valid = req_amo == 0;
+                    s.mac_tag_valid = req_amo == 0 && cache_enable;
                     s.mac_wdata = c.ldst_req_wdata[k];
                     s.mac_lr = req_lr;
                     s.mac_dbl = req_dword;

@@ -12,6 +12,9 @@
 //  - local_then_apb: a read of every core-local device group (and CSR instructions) with 0-3 NOPs
 //    and then an APB load or store, a RAM load or store, a bank load, a division or another
 //    core-local load, on every hart: each read gets its own device's word.
+//  - dcache_off_fill: a cached ROM or RAM line, fills of the same set with the data cache off, the
+//    cache on again: the line reads its own words (LW, FLW, FLD after LW, FLW, FLD, LBU, LR.W fills).
+//  - fp_after_fault: FLW or FLD of a ROM constant 0-3 instructions behind each trapping load kind.
 #include <gtest/gtest.h>
 
 #include "FirmwareImages.h"
@@ -48,4 +51,14 @@ TEST(FirmwareFp, ResultInFlightAtATrapAndFenceIPairs)
 TEST(FirmwareMemory, CoreLocalReadRightBeforeAnotherAccess)
 {
     expectAllChecksHold({"local_then_apb", "local_then_apb_uncached"});
+}
+
+TEST(FirmwareMemory, LineFilledWithTheCacheOffLeavesNoStaleHit)
+{
+    expectAllChecksHold({"dcache_off_fill"});
+}
+
+TEST(FirmwareFp, FpLoadBehindATrappingLoadBringsItsWord)
+{
+    expectAllChecksHold({"fp_after_fault", "fp_after_fault_uncached"});
 }

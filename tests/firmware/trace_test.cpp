@@ -5,7 +5,7 @@
 //     --gtest_also_run_disabled_tests --gtest_filter='*Trace*'
 // Switches: TRACE_HART, TRACE_QUIET, TRACE_STEPS, TRACE_BUS, TRACE_MAC (memory-access controller and
 // its burst), TRACE_LOAD (data-array read of a load), TRACE_WATCH=<address> (RAM-port writes to one
-// word), TRACE_RS1, TRACE_TRAP (fetch sequencer, stage PCs and the trap PC), TRACE_APB (the watchdog's
+// word), TRACE_RS1, TRACE_TRAP (fetch sequencer, stage PCs and the trap PC), TRACE_FP (every write of the FP register port), TRACE_APB (the watchdog's
 // protected registers and the memory stage's peripheral request), TRACE_MASTER4 (master 4's port and
 // the FFT engines' transfers, while any is busy).
 #include <gtest/gtest.h>
@@ -115,6 +115,15 @@ TEST(Firmware, DISABLED_Trace)
                             c.mem_wdata, c.sys_req_grant, c.sys_bus_tag, c.sys_bus_word, c.resv_valid, c.resv_addr[0],
                             c.sc_fail);
         }
+        if (std::getenv("TRACE_FP") && c.fp_wr_en[k])
+            std::printf("%6ld fpw f%d <- %016llx fpu=%d wb=%d/%d alu_rd=%d alu=%05x ex=%05x\n", cycle, c.fp_wr_index[k],
+                        (unsigned long long)c.fp_wr_data[k], (c.fpu_wb_valid >> k) & 1, c.fp_wb_en[k], c.fp_wb_index[k],
+                        c.alu_fp_rd[k], c.alu_pc[k] << 1, c.ex_pc[k] << 1);
+        if (std::getenv("TRACE_TAGS"))
+            std::printf("%6ld tags: req=%08x idx=%02x t0=%06x t1=%06x hit=%d fwd=%02x/%d/%06x sel=%d ce=%d ra0=%06x ra1=%06x\n", cycle,
+                        c.ldst_req_addr[k], c.mem_tag_idx[k], c.mem_block_tag0[k], c.mem_block_tag1[k], c.mem_tag_hit[k],
+                        c.mac_tag_fwd_set[k], c.mac_tag_fwd_ways[k], c.mac_tag_fwd_data[k], c.hart_ctrl_sel[k],
+                        c.mac_cache_enable[k], c.hart_tag_rdata_a0[k], c.hart_tag_rdata_a1[k]);
         if (std::getenv("TRACE_RS1"))
             std::printf("      mrd=%d bnt=%d exb=%d exf=%d fg=%d idrd=%d/%d exrd=%d/%d e2m=%d i2e=%d rs1v=%08x jr=%d jc=%d clr=%d ah=%d idr=%d rfw=%d/%d/%08x wb=%d/%d mem=%d/%d exv=%d/%d rs1wt=%08x\n",
                         c.mem_req_done[k], c.branch_not_taken[k], c.ex_advance_b[k], c.ex_free[k], c.id_ready_b[k], c.id_rd[k], c.id_rd_write[k], c.ex_rd_field[k], c.ex_wb_class[k], c.ex_to_mem[k], c.id_to_ex[k], c.id_rs1_value[k], c.id_jump_reg[k], c.jalr_rs1_clear_q[k], c.id_rs1_clear[k], c.adv_hist[k],

@@ -204,18 +204,42 @@ TEST(DataCache, FillWayHoldsUntilTheLateHalfOfTheFillDoneEdge) {
     EXPECT_EQ(c.mac_way_lfsr[1], 0x87);
 }
 
-TEST(DataCache, DisabledCacheMissesEveryLoadAndWritesNoTag) {
+TEST(DataCache, DisabledCacheMissesEveryLoadAndWritesNoValidTag) {
     MacHarness h(3);
     h.present_load(kLineA);
     h.edge();
     h.idle();
     h.run_until_ready();
-    EXPECT_EQ(h.tags[0][kSet] | h.tags[1][kSet], 0u);
+    EXPECT_EQ((h.tags[0][kSet] | h.tags[1][kSet]) & 1u, 0u);
     h.present_load(kLineA);
     h.edge();
     h.idle();
     h.run_until_ready();
     EXPECT_EQ(h.bursts, 2);
+}
+
+// A line cached with the cache on, then fills of another line of its set with the cache off (they
+// write the data array of the way they take): once the cache is on again, a way whose tag still
+// names the first line holds that line's words, and a load of it reads them.
+TEST(DataCache, FillWithTheCacheOffLeavesNoTagOverAnotherLinesWords) {
+    Cache h(1);
+    Vtestbench_processor_core& c = h.c;
+    h.load(kLineA);
+    ASSERT_EQ(h.tags[0][kSet], tag_of(kLineA));
+    h.dev7_write(0x2000, 0);
+    h.edge();
+    for (int i = 0; i < 4; ++i) h.load(kLineB);
+    h.dev7_write(0x2000, 1);
+    h.edge();
+    for (int way = 0; way < 2; ++way) {
+        if (h.tags[way][kSet] != tag_of(kLineA)) continue;
+        for (int w = 0; w < 16; ++w)
+            EXPECT_EQ(h.data[kSet * 16 + w][way], bus_word_at((kLineA & ~0x3Fu) + 4u * w)) << "way " << way << " word " << w;
+    }
+    // The fills took both ways, the first line's among them.
+    EXPECT_EQ(h.data[kSet * 16][0], bus_word_at(kLineB & ~0x3Fu));
+    EXPECT_EQ(h.data[kSet * 16][1], bus_word_at(kLineB & ~0x3Fu));
+    EXPECT_EQ(c.mac_state[1], 0);
 }
 
 TEST(DataCache, DoublewordLoadHitTakesTwoEdgesAndKeepsTheLowWord) {
