@@ -53,36 +53,32 @@ void sys_bus_load(Vtestbench__Syms* vlSymsp, Vtestbench_processor_core& c, bool 
     const CData rom_error = vlSymsp->rom.rom_error & 1;
     const CData ram_error = vlSymsp->sim.ram_error & 1;
     if (at_rest) {
-        // Without an error on either port the flags keep their values.
-        if (rom_error | ram_error) {
-            const CData amo = sys_bus_nonzero_bytes(c.sys_bus_mst_amo);
-            const CData rom_take = ~c.sys_bus_rom_err & (c.rom_rd_pending ? 0xFF : amo);
-            const CData ram_take = ~c.sys_bus_ram_err & (c.ram_rd_pending ? 0xFF : amo);
-            if (rom_error) c.sys_bus_rom_err = static_cast<CData>(c.sys_bus_rom_err | rom_take);
-            if (ram_error) c.sys_bus_ram_err = static_cast<CData>(c.sys_bus_ram_err | ram_take);
-        }
+        // Only a pending read's error moves the flags.
+        if (rom_error & c.rom_rd_pending) c.sys_bus_rom_err = 0xFF;
+        if (ram_error & c.ram_rd_pending) c.sys_bus_ram_err = 0xFF;
         c.rom_rd_pending = c.rom_rd_req;
         c.ram_rd_pending = c.ram_rd_req;
         c.sys_bus_active_d = c.sys_bus_active;
         return;
     }
     // Per master: a grant clears both flags; else a clear flag samples its port's error while
-    // its port has a read pending or the master's transaction is atomic. A write sets the flag of
+    // its port has a read pending, so the flag it takes is that read's own. An atomic's error is
+    // its read's: the port's flag outside the atomic's read is left over from the port's last
+    // access, which may be another master's, and never reaches it. A write sets the flag of
     // its port at the edge that ends its beat when the beat's address lies outside that memory
     // (port_wr_err): with the transaction's completion, as a read's error comes with its word, so
     // a master that writes past the RAM or the ROM sees the error when it sees the write done. A
     // ROM write that is not allowed but lies inside the ROM is dropped without error.
     {
         const CData granted = n.grant_now;
-        const CData amo = sys_bus_nonzero_bytes(c.sys_bus_mst_amo);
         CData writing = 0;
         if (c.port_wr_err) {
             for (int m = 0; m < 8; ++m) writing |= static_cast<CData>((c.sys_bus_mst_state[m] == 4) << m);
         }
         const CData rom_wr = c.sys_bus_ram_sel ? 0 : writing;
         const CData ram_wr = c.sys_bus_ram_sel ? writing : 0;
-        const CData rom_take = ~granted & ~c.sys_bus_rom_err & (c.rom_rd_pending ? 0xFF : amo);
-        const CData ram_take = ~granted & ~c.sys_bus_ram_err & (c.ram_rd_pending ? 0xFF : amo);
+        const CData rom_take = c.rom_rd_pending ? static_cast<CData>(~granted) : 0;
+        const CData ram_take = c.ram_rd_pending ? static_cast<CData>(~granted) : 0;
         c.sys_bus_rom_err = static_cast<CData>((c.sys_bus_rom_err & ~granted) | (rom_error ? rom_take : 0) |
                                                (rom_wr & ~granted));
         c.sys_bus_ram_err = static_cast<CData>((c.sys_bus_ram_err & ~granted) | (ram_error ? ram_take : 0) |

@@ -16,10 +16,10 @@ endif()
 # pace (seed mod 4 picks the hart, seed mod 3 the pace), then all four harts at once; a difference
 # fails with the seed, the hart, the first differing word and the shrunk program. Seeds 3 and 9 meet
 # a faulting load with a faulting store right behind it, seed 7 a core-local read right before an APB
-# access (both lost their value or cause at one pace before they were mended). With four harts
-# the programs leave out the accesses the system bus answers with an error (past the RAM and the
-# ROM): the bus hands such an error to every master with an atomic in flight, so another hart's
-# AMO may trap with cause 5 depending on timing (see the README's pace comparison notes).
+# access (both lost their value or cause at one pace before they were mended). The four-hart
+# programs keep their accesses past the RAM and the ROM: each hart's bus errors are its own, so
+# another hart's AMO meets them without trapping (four-hart seed 3 took another hart's error before
+# that was mended).
 if(Python3_FOUND)
   add_test(NAME pace_fixed_seeds
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/pace.py --tlsim $<TARGET_FILE:tlsim>
@@ -27,6 +27,6 @@ if(Python3_FOUND)
   set_tests_properties(pace_fixed_seeds PROPERTIES TIMEOUT 600 PROCESSORS 3)
   add_test(NAME pace_quad_fixed_seeds
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/pace.py --tlsim $<TARGET_FILE:tlsim> --quad
-      --avoid bus-error --seed-list 1,2,4 --length 300 -j 3 --shrink-seconds 60 --shrink-count 1)
+      --seed-list 1,2,3,4 --length 300 -j 3 --shrink-seconds 60 --shrink-count 1)
   set_tests_properties(pace_quad_fixed_seeds PROPERTIES TIMEOUT 600 PROCESSORS 3)
 endif()

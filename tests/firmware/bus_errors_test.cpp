@@ -61,3 +61,14 @@ TEST(BusErrorFirmware, AFaultKeepsItsOwnCauseWithAnyAccessBehindIt)
         EXPECT_NE(std::string::npos, out.find(exitLine(0))) << name << "\n" << out;
     }
 }
+
+// Hart 1 runs AMOs on the data RAM (add, unsigned max, and with release, swap with acquire) while
+// hart 0 loads and stores past the data RAM and past the ROM, with the caches on and off: no AMO
+// traps or loses its old value, and hart 0 takes one trap of its own cause per access.
+TEST(BusErrorFirmware, AnotherMastersErrorNeverReachesAnAmo)
+{
+    for (const char* name : {"amo_beside_errors", "amo_beside_errors_uncached"}) {
+        const std::string out = runImage(name);
+        EXPECT_NE(std::string::npos, out.find(exitLine(0))) << name << "\n" << out;
+    }
+}

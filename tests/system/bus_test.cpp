@@ -147,6 +147,44 @@ TEST(SystemBus, AtomicAddReadsTheWordAndWritesBackOneFullWord) {
     EXPECT_EQ(chip.core.sys_bus_mst_state[1], 0);
 }
 
+// Each master sees its own transaction's error only: the RAM port's error flag left over from
+// another master's access past the RAM does not reach an atomic that follows it, while an atomic
+// past the RAM reports its own.
+TEST(SystemBus, AnAtomicTakesOnlyItsOwnError) {
+    struct Case {
+        const char* what;
+        bool before;    // another master reads past the RAM first
+        int other;      // that master
+        Request first;  // its read
+        IData target;   // master 1's atomic add
+        bool error;
+    };
+    const IData past_ram = kRam + 0x00400000U;
+    const Case cases[] = {
+        {"after a hart's read past the RAM", true, 0, single_read(past_ram), kRam + 0x200, false},
+        {"after the debugger's read past the RAM", true, 7, single_read(past_ram + 0x100), kRam + 0x200, false},
+        {"atomic past the RAM", false, 0, single_read(0), past_ram + 0x200, true},
+    };
+    for (const Case& c : cases) {
+        Chip chip;
+        chip.ram[ram_index(kRam + 0x200)] = 1000;
+        if (c.before) {
+            chip.submit(c.other, c.first);
+            chip.run_until_idle(c.other);
+            ASSERT_TRUE(chip.s->sim.ram_error) << c.what;  // the port's flag is left set
+        }
+        Request amo = single_read(c.target);
+        amo.beats[0].wdata = 0x55;
+        amo.amo = 2;  // add
+        chip.submit(1, amo);
+        chip.run_until_idle(1);
+        EXPECT_EQ(bool(chip.core.sys_bus_err & 0x02), c.error) << c.what;
+        if (!c.error) {
+            EXPECT_EQ(chip.ram[ram_index(kRam + 0x200)], 1000u + 0x55u) << c.what;
+        }
+    }
+}
+
 Request load_reserved(IData addr) {
     Request r = burst_read(addr, 2);
     r.lr = true;
