@@ -42,10 +42,8 @@ low). The copies keep no record of their own. The copies write what their reads 
 their outputs. No step follows their change counts (they keep none): a held step that reads what they
 write compares it. On any other pass a copy runs plainly and unarms the record.
 """
-import re
-
 import values as valuesmod
-from values import exclusive, header_text, is_reset_cond, TYPES  # noqa: F401
+from values import exclusive, header_text, is_reset_cond
 import resting as restingmod
 
 
@@ -99,7 +97,7 @@ def prepare(layer):
         layer.held_units.append(Unit(g.name, steps, steps[0].reset, g.where))
     for s in layer.steps:
         if s.mode == 'held' and s.block not in layer.group_of:
-            layer.held_units.append(Unit(layer.rec(s.block), [s], s.reset, s.where))
+            layer.held_units.append(Unit(valuesmod.rec(s.block), [s], s.reset, s.where))
     for u in layer.held_units:
         for s in u.members:
             layer.held_unit_of[s.block] = u
@@ -363,13 +361,13 @@ def visits(layer):
         if u.each:
             continue
         rv, ov = read_values(layer, u), out_values(layer, u)
-        checks += layer.checks(rv + ov)
+        checks += valuesmod.checks(rv + ov)
         out += ['// Held %s (%s): its own and written members (its reads: vt_layer::heldReads_%s).'
                 % (u.name, u.where, u.name)]
-        out += layer.visit('out_' + u.name, ov)
+        out += valuesmod.visit('out_' + u.name, ov)
         out.append('')
     for run in layer.held_runs:
-        checks += layer.checks(run_values(layer, run))
+        checks += valuesmod.checks(run_values(layer, run))
     return out, checks
 
 

@@ -43,12 +43,8 @@ import sets as setsmod
 HEADER = 'model/frame/Vtestbench_layer.h'
 SOURCE = 'model/frame/Vtestbench_layer.cpp'
 
-from values import (  # noqa: F401 (the names the modes and the tests reach through this module)
-    LayerError, scalar_size, member_size, elements, ref, cond_expr,
-    Value, array_window, stretch, normalised, adjacent, values,
-    place, own_layout, own_placed, window_checks, windows, bit_of_scalar,
-    masked_bits, same_place, covers, raw, unique, exclusive,
-    is_reset_cond, header_text, BIT_TYPE, MASKABLE, TYPES)
+import values as valuesmod
+from values import LayerError, covers, raw, same_place, unique, values
 
 
 class Layer:
@@ -128,8 +124,7 @@ class Layer:
 
     # -- sets --
 
-    def written_by(self, s):
-        return s.own + s.writes
+    written_by = staticmethod(valuesmod.written_by)
 
     def foreign_reads(self, s):
         """The reads of a follow step that neither the steps it follows nor it itself own or write."""
@@ -187,31 +182,17 @@ class Layer:
 
     # -- C++ --
 
-    def rec(self, block):
-        return block.lstrip('_')
+    rec = staticmethod(valuesmod.rec)
+    visit = staticmethod(valuesmod.visit)
+    forward = staticmethod(valuesmod.forward)
+    checks = staticmethod(valuesmod.checks)
+    filler = staticmethod(valuesmod.filler)
 
     def step_values(self, s):
-        reads = marksmod.split_values(self, s, values)
+        reads = marksmod.split_values(self, s)
         rest_members = s.own + [m for m in s.writes if not any(same_place(m, r) and m.bit == r.bit for r in s.reads)]
         rest = values(self.res, rest_members)
         return reads, rest
-
-    def visit(self, name, vals):
-        out = ['template <typename V>',
-               'VT_LAYER_INLINE inline void %s(Vtestbench__Syms* __restrict vlSymsp, V&%s) {'
-               % (name, ' v' if vals else '')]
-        out += ['    ' + v.text for v in vals]
-        out += ['    (void)vlSymsp;', '}']
-        return out
-
-    def forward(self, name, target):
-        """A visit that is the header's visit `target` (vt_layer::, over the symbol table's type)."""
-        return ['template <typename V>',
-                'VT_LAYER_INLINE inline void %s(Vtestbench__Syms* __restrict vlSymsp, V& v) {' % name,
-                '    vt_layer::%s(vlSymsp, v);' % target, '}']
-
-    def checks(self, vals):
-        return [v.check for v in vals if getattr(v, 'check', None)]
 
     def header(self):
         out = [
@@ -243,7 +224,7 @@ class Layer:
         for g in self.groups:
             if g.mode == 'idle':
                 n = sum(v.size for v in values(self.res, g.reads, self.filler(g), False))
-                n += sum(v.size for v in marksmod.group_values(self, g, values))
+                n += sum(v.size for v in marksmod.group_values(self, g))
                 out.append('    vt_layer_rt::GroupRecord<%d> %s;  // group' % (n, g.name))
                 if g.clock_followers is not None:
                     out.append('    std::uint64_t %s_clock_skipped;  // clock passes whose open found it quiet '
@@ -255,7 +236,7 @@ class Layer:
             else:
                 n = sum(v.size for v in values(self.res, g.reads, keep_order=False))
                 out.append('    vt_layer_rt::FollowGroupRecord<%d> %s;  // group of follow steps' % (n, g.name))
-        out += memomod.header_records(self, values)
+        out += memomod.header_records(self)
         out += restingmod.header_records(self)
         out += heldmod.header_records(self)
         out += ['};', '', 'namespace vt_layer {', '']
@@ -289,7 +270,7 @@ class Layer:
         out += heldmod.header_functions(self)
         out += restingmod.header_functions(self)
         out += ['']
-        out += memomod.header_functions(self, values)
+        out += memomod.header_functions(self)
         out += self.idle_inline_functions()
         out += ['}  // namespace vt_layer', '']
         return '\n'.join(out)
@@ -346,9 +327,6 @@ class Layer:
                 '',
             ]
         return out
-
-    def filler(self, g):
-        return lambda name: any(f == name for _, f in g.filler)
 
     def idle_open(self, g, clock):
         """An idle group's open; `clock`: the clock pass's open of clock_quiet, which returns whether the
@@ -449,7 +427,7 @@ class Layer:
                 out += ['// Group %s (%s): the members\' reads but what only they and the steps following' % (
                     g.name, g.where), '// them write.']
                 out += self.visit('union_' + g.name, vals)
-                marked = marksmod.group_values(self, g, values)
+                marked = marksmod.group_values(self, g)
                 if marked:
                     checks += self.checks(marked)
                     out += self.visit('union_marked_' + g.name, marked)
@@ -465,7 +443,7 @@ class Layer:
                     g.name, g.where)]
                 out += self.visit('union_' + g.name, vals)
             out.append('')
-        checks += memomod.source_checks(self, values)
+        checks += memomod.source_checks(self)
         held_visits, held_checks = heldmod.visits(self)
         out += held_visits
         checks += held_checks

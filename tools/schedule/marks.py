@@ -21,7 +21,7 @@ def _writers(layer, mem, reader):
     covered = False
     names = []
     for s in layer.steps:
-        for w in layer.written_by(s):
+        for w in valuesmod.written_by(s):
             if valuesmod.covers(w, mem):
                 covered = True
             if valuesmod.covers(w, mem) or valuesmod.covers(mem, w):
@@ -110,11 +110,11 @@ def run_mark(layer, block, l='l'):
     return ['%s.marks |= 0x%xULL;' % (l, m)] if m else []
 
 
-def split_values(layer, s, values):
+def split_values(layer, s):
     """The visit of an idle step's reads: the unmarked ones, then the marked (their number of values in
     `s.marked_values`)."""
-    unmarked = values(layer.res, getattr(s, 'unmarked', s.reads))
-    marked = values(layer.res, getattr(s, 'marked', []))
+    unmarked = valuesmod.values(layer.res, getattr(s, 'unmarked', s.reads))
+    marked = valuesmod.values(layer.res, getattr(s, 'marked', []))
     s.marked_values = len(marked)
     return unmarked + marked
 
@@ -142,8 +142,8 @@ def record_lines(s, name, visitor):
     return out
 
 
-def group_values(layer, g, values):
-    return values(layer.res, g.marked, layer.filler(g), False) if g.marked else []
+def group_values(layer, g):
+    return valuesmod.values(layer.res, g.marked, valuesmod.filler(g), False) if g.marked else []
 
 
 def group_test_lines(g):

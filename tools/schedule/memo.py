@@ -17,6 +17,7 @@ block), as every record is.
 The tests are inline templates in Vtestbench_layer.h, instantiated by the pass: a compare of a few words
 costs less than a call.
 """
+import values as valuesmod
 
 
 class MemoError(Exception):
@@ -50,24 +51,24 @@ def prepare(layer, trigger_of):
 
 
 def rec(s):
-    return s.block.lstrip('_')
+    return valuesmod.rec(s.block)
 
 
-def header_records(layer, values):
+def header_records(layer):
     out = []
     for s in layer.memo:
-        n = sum(v.size for v in values(layer.res, s.compared))
+        n = sum(v.size for v in valuesmod.values(layer.res, s.compared))
         out.append('    vt_layer_rt::MemoRecord<%d> %s;  // %s (memo)' % (n, rec(s), s.design))
     return out
 
 
-def header_functions(layer, values):
+def header_functions(layer):
     """The memo steps' visits and tests, inline templates over the symbol table's type (the pass, where
     it is complete, instantiates them): the compare of a few words costs less than a call."""
     out = []
     for s in layer.memo:
         name = rec(s)
-        vals = values(layer.res, s.compared)
+        vals = valuesmod.values(layer.res, s.compared)
         what = 'its reads that a pass with no edge may move' if s.at_edges else 'its reads'
         out += ['// %s (%s, memo): %s.' % (s.block, s.where, what),
                 'template <typename S, typename V>',
@@ -133,11 +134,11 @@ def invalidate_lines(layer):
     return ['    l.%s.armed = false;' % rec(s) for s in layer.memo]
 
 
-def source_checks(layer, values):
+def source_checks(layer):
     """The stretches' checks of the memo steps' visits."""
     out = []
     for s in layer.memo:
-        out += layer.checks(values(layer.res, s.compared))
+        out += valuesmod.checks(valuesmod.values(layer.res, s.compared))
     return out
 
 

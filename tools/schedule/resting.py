@@ -103,7 +103,7 @@ def prepare(layer):
 def count_name(layer, block):
     """The step's change count: moved by every run that changed its set (and every run of a model
     that runs every block), so that while it stands still the step's registers and outputs do too."""
-    return 'changes_' + layer.rec(block)
+    return 'changes_' + valuesmod.rec(block)
 
 
 def header_records(layer):
@@ -118,7 +118,7 @@ class Member:
     def __init__(self, layer, block):
         s = layer.by_block[block]
         self.block = block
-        self.name = layer.rec(block)
+        self.name = valuesmod.rec(block)
         self.members = [s]
         self.reset = s.reset
         gated = [r for r in s.reads if counts_out_of_reset(r, s) or is_reset(r, s.reset) or own_cond(r, s)]
@@ -141,7 +141,7 @@ def header_functions(layer):
     out = []
     for block, (prefix, segments) in sorted(layer.resting.items(), key=lambda kv: layer.position[kv[0]]):
         s = layer.by_block[block]
-        name = layer.rec(block)
+        name = valuesmod.rec(block)
         out += ['// %s (%s): whether it skips (armed, its reads that count in reset as recorded, the reset' % (
                     block, s.where),
                 '// among them; those under a register of its own while it is not 0; with the reset high the',
@@ -179,4 +179,4 @@ def reset_ref(s):
 
 
 def call_lines(layer, block):
-    return ['if (!vt_layer::restingSkips_%s(vlSymsp)) vt_layer::%s(vlSymsp);' % (layer.rec(block), block)]
+    return ['if (!vt_layer::restingSkips_%s(vlSymsp)) vt_layer::%s(vlSymsp);' % (valuesmod.rec(block), block)]

@@ -9,7 +9,8 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import blocks  # noqa: E402
-import gen_schedule  # noqa: E402
+import schedule_list  # noqa: E402
+import settle  # noqa: E402
 
 DESIGN = """#include "replicas.h"
 namespace {
@@ -71,7 +72,7 @@ class Tree:
 
     def problems(self, blocks_=BLOCKS):
         defs, eaches = blocks.definitions(self.dir.name)
-        return defs, blocks.check(defs, eaches, blocks_, gen_schedule.class_of)
+        return defs, blocks.check(defs, eaches, blocks_, schedule_list.class_of)
 
 
 def tree(design=DESIGN, **more):
@@ -155,9 +156,9 @@ class SettleOrder(unittest.TestCase):
                 self.writes = [Member(p) for p in writes]
 
         declared = {'_multiclk__core__a': Step(writes=['x']), '_multiclk__core__b': Step(reads=['x'], own=['y'])}
-        self.assertEqual(gen_schedule.settle_order_problems(
+        self.assertEqual(settle.settle_order_problems(
             ['_multiclk__core__a', '_multiclk__core__undeclared', '_multiclk__core__b'], declared), [])
-        problems = gen_schedule.settle_order_problems(
+        problems = settle.settle_order_problems(
             ['_multiclk__core__b', '_multiclk__core__undeclared', '_multiclk__core__a'], declared)
         self.assertEqual(len(problems), 1)
         self.assertIn('runs _multiclk__core__a after _multiclk__core__b, which reads core.x', problems[0])

@@ -8,7 +8,9 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import gen_schedule  # noqa: E402
+import declarations  # noqa: E402
+import reference_pass  # noqa: E402
+import schedule_list  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 FIXED = os.path.join(HERE, 'evaluation_functions.txt')
@@ -39,9 +41,9 @@ def schedule(body):
 
 class TheSchedule(unittest.TestCase):
     def test_calls_the_fixed_functions_in_order_under_their_triggers(self):
-        with open(os.path.join(gen_schedule.ROOT, gen_schedule.LIST)) as f:
-            order, steps = gen_schedule.parse(f.read())
-        got = [(name, trigger_of(trig)) for name, trig, _ in gen_schedule.functions(steps)]
+        with open(os.path.join(schedule_list.ROOT, schedule_list.LIST)) as f:
+            order, steps = schedule_list.parse(f.read())
+        got = [(name, trigger_of(trig)) for name, trig, _ in schedule_list.functions(steps)]
         want = fixed_functions()
         # The first place where they part, named, before the lists as a whole.
         for i, (g, w) in enumerate(zip(got, want)):
@@ -51,7 +53,7 @@ class TheSchedule(unittest.TestCase):
     def test_reference_pass_calls_each_function_once_in_order(self):
         # The reference pass is generated (and kept current by schedule_generated_files_current): its
         # calls are the functions themselves, never their steps.
-        with open(os.path.join(gen_schedule.ROOT, gen_schedule.REFERENCE)) as f:
+        with open(os.path.join(schedule_list.ROOT, reference_pass.REFERENCE)) as f:
             text = f.read()
         body = text[text.index('void vt_reference::pass'):text.index('unsigned vt_reference::edge_count')]
         calls = re.findall(r'::(_[a-z]+__\w+)\(vlSymsp\);', body)
@@ -67,7 +69,7 @@ _sequent__apb0__alone                 pos clk
 """)
 
     def parse(self, text):
-        return gen_schedule.parse(text)[1]
+        return schedule_list.parse(text)[1]
 
     def test_steps_run_under_their_function_trigger_in_order(self):
         steps = self.parse(self.SPLIT)
@@ -79,12 +81,12 @@ _sequent__apb0__alone                 pos clk
         self.assertIs(calls[0].trigger, calls[1].trigger)
         self.assertEqual(calls[0].ports, [])
         self.assertEqual(calls[1].ports, [('out_a', 'apb0.a')])
-        self.assertEqual([(n, parts) for n, _, parts in gen_schedule.functions(steps)],
+        self.assertEqual([(n, parts) for n, _, parts in schedule_list.functions(steps)],
                          [('_sequent__apb0__whole', ['_sequent__apb0__first', '_sequent__apb0__second']),
                           ('_sequent__apb0__alone', ['_sequent__apb0__alone'])])
 
     def test_reference_pass_calls_the_function_then_its_port_copies(self):
-        text = gen_schedule.reference_pass(*gen_schedule.parse(self.SPLIT))
+        text = reference_pass.reference_pass(*schedule_list.parse(self.SPLIT))
         body = text[text.index('void vt_reference::pass'):text.index('unsigned vt_reference::edge_count')]
         lines = [x.strip() for x in body.split('\n') if 'vlSymsp);' in x or 't->out_a' in x]
         self.assertEqual(lines[-3:], [
@@ -93,8 +95,8 @@ _sequent__apb0__alone                 pos clk
             'Vtestbench_amba_apb0_peripherals::_sequent__apb0__alone(vlSymsp);'])
 
     def test_module_class_defines_the_function_as_its_steps(self):
-        fns = gen_schedule.functions(self.parse(self.SPLIT))
-        body = '\n'.join(gen_schedule.declaration_lines(fns))
+        fns = schedule_list.functions(self.parse(self.SPLIT))
+        body = '\n'.join(declarations.declaration_lines(fns))
         self.assertIn('static void _sequent__apb0__whole(Vtestbench__Syms* __restrict vlSymsp) {\n'
                       '        _sequent__apb0__first(vlSymsp);\n'
                       '        _sequent__apb0__second(vlSymsp);\n'
@@ -119,7 +121,7 @@ _sequent__apb0__alone                 pos clk
         ]
         for what, body, message in cases:
             with self.subTest(what):
-                with self.assertRaises(gen_schedule.ListError) as caught:
+                with self.assertRaises(schedule_list.ListError) as caught:
                     self.parse(schedule(body))
                 self.assertIn(message, str(caught.exception))
 

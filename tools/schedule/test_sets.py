@@ -8,11 +8,12 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import gen_schedule  # noqa: E402
 import held as heldmod  # noqa: E402
 import layer  # noqa: E402
 import memo  # noqa: E402
+import schedule_list  # noqa: E402
 import sets  # noqa: E402
+import values as valuesmod  # noqa: E402
 
 HEADER = """
 struct PartRegs {
@@ -103,7 +104,7 @@ class Root:
         sets._cache.clear()
 
     def layer(self):
-        order, steps = gen_schedule.parse(self.schedule)
+        order, steps = schedule_list.parse(self.schedule)
         return layer.Layer(self.root, steps, {s.block: s.trigger for s in steps if s.kind == 'call'})
 
 
@@ -225,7 +226,7 @@ class Generating(unittest.TestCase):
         ]
         for members, stretches in cases:
             with self.subTest(members=members):
-                vals = layer.values(res, [res.resolve(m, None) for m in members], keep_order=False)
+                vals = valuesmod.values(res, [res.resolve(m, None) for m in members], keep_order=False)
                 self.assertEqual([(v.members[0].instance + '.' + v.members[0].path, v.size) for v in vals], stretches)
 
     def test_stretches_that_are_no_word_and_bits_of_one_member_are_compared_masked(self):
@@ -243,7 +244,7 @@ class Generating(unittest.TestCase):
         ]
         for members, expected in cases:
             with self.subTest(members=members):
-                vals = layer.values(res, [member(res, m) for m in members], keep_order=False)
+                vals = valuesmod.values(res, [member(res, m) for m in members], keep_order=False)
                 got = [(v.size, next((t for t in v.text.replace(')', ' ').split() if t.startswith('0x')), None))
                        for v in vals]
                 self.assertEqual(got, expected)
@@ -267,7 +268,7 @@ class Generating(unittest.TestCase):
         ]
         for members, expected in cases:
             with self.subTest(members=members):
-                vals = layer.windows(res, layer.values(res, [member(res, m) for m in members], keep_order=False))
+                vals = valuesmod.windows(res, valuesmod.values(res, [member(res, m) for m in members], keep_order=False))
                 got = [(v.members[0].path, v.size, next((t.rstrip(',') for t in v.text.replace(')', ' ').split()
                                                          if t.startswith('0x')), None)) for v in vals]
                 self.assertEqual(got, expected)
@@ -290,8 +291,8 @@ class Generating(unittest.TestCase):
         self.assertEqual([f.name for f in s.fields], ['a', 'b', 'c', 'w', 's', 'after'])
         self.assertEqual([f.dims for f in s.fields if f.dims], [[3], [2]])
         self.assertEqual(s.unknown_from, 5)  # the pointer: no layout past it
-        self.assertIsNone(layer.own_layout(res, 'Vtestbench_amba_peripherals::own'))
-        self.assertEqual(layer.own_layout(res, 'Vtestbench_amba_peripherals'), {'periph_rstn': 0})
+        self.assertIsNone(valuesmod.own_layout(res, 'Vtestbench_amba_peripherals::own'))
+        self.assertEqual(valuesmod.own_layout(res, 'Vtestbench_amba_peripherals'), {'periph_rstn': 0})
 
     def test_refusals(self):
         late = SCHEDULE.replace('_multiclk__apb0__group    neg periph_rstn, pos clk\n', '')
@@ -414,7 +415,7 @@ class Memo(unittest.TestCase):
         self.assertEqual(lay.call_lines(group.block, 'x;'), ['vt_layer::_multiclk__apb0__group(vlSymsp);'])
         # No skip bit: nothing follows a memo step.
         self.assertNotIn(group.block, lay.bit)
-        self.assertIn('l.multiclk__apb0__group.armed = false;', lay.source(gen_schedule.class_of))
+        self.assertIn('l.multiclk__apb0__group.armed = false;', lay.source(schedule_list.class_of))
         header = lay.header()
         self.assertIn('inline void _multiclk__apb0__group(S* __restrict vlSymsp) {', header)
         self.assertIn('inline bool _combo__apb0__glueHeld(S* __restrict vlSymsp) {', header)
@@ -469,7 +470,7 @@ class Marks(unittest.TestCase):
         self.assertEqual([m.path for m in reader.marked], ['vec', 'part[1].a_flag'])
         self.assertEqual([m.path for m in reader.unmarked], ['bus', 'group_out', 'sel[0]'])
         self.assertEqual(lay.marks_of, {'_sequent__apb0__part0': 1, '_sequent__apb0__part1': 1})
-        source = lay.source(gen_schedule.class_of)
+        source = lay.source(schedule_list.class_of)
         part0 = source[source.index('void vt_layer::_sequent__apb0__part0('):]
         part0 = part0[:part0.index('\n}\n')]
         run = part0.index('l.skippedLast &= ~kBit_sequent__apb0__part0;')

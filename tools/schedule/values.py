@@ -2,8 +2,9 @@
 modes' modules held.py, resting.py, marks.py): a declared member's place and size in the state, its
 normalised value (a stretch of an array, a bit, a masked word), the windows that compare several values
 as one word, and the small facts about a step's sets that every mode asks (what only it writes, a read
-under its reset). This module imports none of the layer's modules, so that they import it and not each
-other.
+under its reset), and the few lines of C++ they all write (a record's name, a visit of values, the
+stretches' checks). This module imports none of the layer's modules, so that they import it and not each
+other, and none of them calls back into layer.py.
 """
 import copy
 import re
@@ -418,3 +419,41 @@ TYPES = {'CData': 'std::uint8_t', 'SData': 'std::uint16_t', 'IData': 'std::uint3
 def header_text(text):
     """A visit's line for the header, where the model's types are not declared (the same types)."""
     return re.sub(r'\b[CSIQ]Data\b', lambda m: TYPES[m.group(0)], text)
+
+
+def rec(block):
+    """A declared step's name in the layer's records (its block without the leading underscore)."""
+    return block.lstrip('_')
+
+
+def written_by(s):
+    """What a declared step writes: its own members and its writes."""
+    return s.own + s.writes
+
+
+def filler(g):
+    """The filler test of values() for a group: a member that only the group's steps write."""
+    return lambda name: any(f == name for _, f in g.filler)
+
+
+def checks(vals):
+    """The static checks of the values' stretches (their lengths as the declarations' expansion found
+    them)."""
+    return [v.check for v in vals if getattr(v, 'check', None)]
+
+
+def visit(name, vals):
+    """A visit of the values, over the symbol table: `v(...)` of each value in order."""
+    out = ['template <typename V>',
+           'VT_LAYER_INLINE inline void %s(Vtestbench__Syms* __restrict vlSymsp, V&%s) {'
+           % (name, ' v' if vals else '')]
+    out += ['    ' + v.text for v in vals]
+    out += ['    (void)vlSymsp;', '}']
+    return out
+
+
+def forward(name, target):
+    """A visit that is the header's visit `target` (vt_layer::, over the symbol table's type)."""
+    return ['template <typename V>',
+            'VT_LAYER_INLINE inline void %s(Vtestbench__Syms* __restrict vlSymsp, V& v) {' % name,
+            '    vt_layer::%s(vlSymsp, v);' % target, '}']
