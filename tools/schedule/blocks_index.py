@@ -7,6 +7,7 @@ import os
 import re
 
 import blocks as blocksmod
+import gen_perturbation
 from reference_pass import REFERENCE
 from schedule_list import LIST, ROOT, UNIT_BLOCK, class_of, split, trigger_text
 from declarations import header_of
@@ -31,33 +32,76 @@ def skip_text(layer, groups, block):
     return '-'
 
 
-TEST_SOURCES = ('tests',)
-GENERATED_TESTS = (REFERENCE, 'tests/activity/perturbation_steps.h')
+TESTS = 'tests'
+GENERATED_TESTS = (REFERENCE, gen_perturbation.OUT)
+# A block's name in a test source: the block itself, or its record in the activity layer
+# (`layer.sequent__apb0__uart0`, `kBit_sequent__apb0__uart0`).
+BLOCK_TOKEN = re.compile(r'(?<![A-Za-z0-9])_?((?:sequent|multiclk|combo)__\w+)')
+INCLUDE = re.compile(r'^#include "([^"]+)"', re.M)
 
 
-def tests_naming(blocks):
-    """For each block, the test sources (generated ones apart) that name it."""
-    wanted = set(blocks)
-    out = {b: [] for b in blocks}
-    token = re.compile(r'\b(_(?:sequent|multiclk|combo)__\w+)\b')
-    for folder in TEST_SOURCES:
-        for dirpath, dirs, files in os.walk(os.path.join(ROOT, folder)):
+class TestSources:
+    """The hand-written test sources (tests/, the generated ones apart): which name each block, and
+    which test sources include (directly or through other headers) each helper header."""
+
+    def __init__(self, root):
+        self.names = {}      # path -> the blocks it names
+        includes = {}        # path -> the test headers it includes
+        for dirpath, dirs, files in os.walk(os.path.join(root, TESTS)):
             dirs.sort()
             for fn in sorted(files):
                 if not fn.endswith(('.cpp', '.h')):
                     continue
-                rel = os.path.relpath(os.path.join(dirpath, fn), ROOT)
+                rel = os.path.relpath(os.path.join(dirpath, fn), root)
                 if rel in GENERATED_TESTS:
                     continue
                 with open(os.path.join(dirpath, fn)) as f:
-                    found = set(token.findall(f.read())) & wanted
-                for b in found:
-                    out[b].append(rel)
-    return out
+                    text = f.read()
+                self.names[rel] = set('_' + t for t in BLOCK_TOKEN.findall(text))
+                includes[rel] = [i for i in INCLUDE.findall(text)]
+        # An include names a file beside the source or under tests/ (the tests' include directory).
+        for rel, incs in includes.items():
+            found = []
+            for inc in incs:
+                for cand in (os.path.normpath(os.path.join(os.path.dirname(rel), inc)), os.path.join(TESTS, inc)):
+                    if cand in self.names:
+                        found.append(cand)
+                        break
+            includes[rel] = found
+        self.users = {}      # header -> the .cpp test sources that include it
+        for rel in self.names:
+            if not rel.endswith('.cpp'):
+                continue
+            seen, todo = set(), list(includes[rel])
+            while todo:
+                h = todo.pop()
+                if h not in seen:
+                    seen.add(h)
+                    todo += includes.get(h, [])
+            for h in seen:
+                self.users.setdefault(h, []).append(rel)
+
+    def naming(self, block):
+        """The test sources, then the helper headers, that name the block."""
+        paths = [p for p, names in self.names.items() if block in names]
+        return sorted(p for p in paths if p.endswith('.cpp')) + sorted(p for p in paths if p.endswith('.h'))
 
 
-def tests_text(paths):
-    return ', '.join('`%s`' % p.replace('tests/', '', 1) for p in paths) or '-'
+def short(path):
+    return path.replace(TESTS + '/', '', 1)
+
+
+def coverage(block, tests, shards, declared):
+    """The tests that cover a block: the differential test (every block), a declared step's perturbation
+    shard and the read-set lint, and the test sources and helper headers that name it."""
+    out = ['differential']
+    if block in shards:
+        out.append('shard %d' % shards[block])
+    if block in declared:
+        out.append('lint')
+    out += ['`%s`' % short(p) for p in tests.naming(block)]
+    return ', '.join(out)
+
 
 def implemented_by(d):
     if d.copy is not None:
@@ -67,7 +111,7 @@ def implemented_by(d):
     return 'its own body'
 
 
-def index(fns, layer, groups, defs, eaches):
+def index(fns, layer, groups, defs, eaches, shards):
     """The block-to-source index: every evaluation function of the pass (entries of functions()) and
     its steps, the start-up settles, the all-copies calls and the bus stages called from inside blocks."""
     trigger_of = {b: fn[1] for fn in fns for b in fn[2]}
@@ -83,28 +127,35 @@ def index(fns, layer, groups, defs, eaches):
         'step apart, so the activity layer may skip one step of a function and run the others.',
         '',
         'Skip: how the pass may leave the block out: its mode in the activity layer\'s declarations',
-        '(`tools/schedule/designs/*.sets`, the modes in docs/architecture.md), with its group; a correlator',
-        'unit\'s window (`vt_unit_quiet`); "-" for a block the pass calls whenever its trigger holds (a',
-        'short path inside the block, where it has one, is in docs/architecture.md\'s table of short paths).',
-        'Tests: the test sources that call or name the block. Every block is covered by the differential',
-        'test (the pass against the reference pass, every tick of every image); a declared step also by the',
-        'perturbation test and the read-set lint (`tests/activity/`).',
+        '(`tools/schedule/designs/*.sets`; the modes are in docs/architecture.md, "Evaluation"), with its',
+        'group; a correlator unit\'s window (`vt_unit_quiet`); "-" for a block the pass calls whenever its',
+        'trigger holds (a short path inside the block, where it has one, is in docs/architecture.md\'s table',
+        'of short paths, "Where the blocks live").',
+        '',
+        'Tests: what covers the block. `differential`: every block, the pass against the reference pass',
+        'after every tick of every firmware image (CTest `Firmware/DifferentialRun.*`); `shard N`: a',
+        'declared step\'s perturbation test (CTest `Steps/PerturbationShard.*/N`); `lint`: a declared',
+        'step\'s read-set lint (CTest `read_sets_lint`; `tools/schedule/read_sets_lint.py --step BLOCK`);',
+        'then the test sources under `tests/` that name the block or its record in the layer, and the test',
+        'helpers that do (each helper\'s tests are listed under "Test helpers" below).',
         '',
         '| Block | Trigger | Defined in | Implemented by | Skip | Tests |',
         '|---|---|---|---|---|---|',
     ]
-    naming = tests_naming([b for fn in fns for b in fn[2]])
+    tests = TestSources(ROOT)
+    declared = set(layer.by_block) if layer is not None else set()
     for fn in fns:
         name, trig, parts = fn
         if split(fn):
             out.append('| `%s` | %s | `%s` | its steps: %s | its steps\' | %s |' % (
                 name, trigger_text(trig) if trig else 'always', header_of(class_of(name)),
-                ', '.join('`%s`' % p for p in parts), tests_text(tests_naming([name])[name])))
+                ', '.join('`%s`' % p for p in parts), coverage(name, tests, shards, declared)))
         for b in parts:
             d = defs[b]
             label = ('step of `%s`: `%s`' % (name, b)) if split(fn) else '`%s`' % b
-            out.append('| %s | %s | `%s` | %s | %s | %s |' % (label, trigger_text(trig) if trig else 'always', d.path,
-                                                              implemented_by(d), skip_text(layer, groups, b), tests_text(naming[b])))
+            out.append('| %s | %s | `%s` | %s | %s | %s |' % (
+                label, trigger_text(trig) if trig else 'always', d.path, implemented_by(d),
+                skip_text(layer, groups, b), coverage(b, tests, shards, declared)))
     settles = sorted((d for d in defs.values() if d.block not in trigger_of), key=lambda d: (d.path, d.block))
     out += ['', '## Start-up settles', '',
             'Run by the start-up loop (`Vtestbench::_eval_settle`), not by the pass.', '',
@@ -117,6 +168,13 @@ def index(fns, layer, groups, defs, eaches):
         e.name, ('`%s(vlSymsp)`: the values of `%s(vlSymsp, n)`, n = 0..%d, at once' % (e.at_once, e.function, e.count - 1)
                  if e.at_once else '`%s(vlSymsp, n)`, n = 0..%d' % (e.function, e.count - 1)), e.path)
             for e in sorted(eaches, key=lambda e: e.name)]
+    helpers = sorted(set(p for fn in fns for b in fn[2] + [fn[0]] for p in tests.naming(b) if p.endswith('.h')))
+    out += ['', '## Test helpers', '',
+            'The test headers that name blocks, and the test sources that include them (directly or through',
+            'another header).', '',
+            '| Helper | Included by |', '|---|---|']
+    out += ['| `%s` | %s |' % (short(h), ', '.join('`%s`' % short(p) for p in sorted(tests.users.get(h, []))) or '-')
+            for h in helpers]
     out += ['', '## Bus stages called from inside blocks', '',
             'The system bus\'s stages (`%s`) that blocks defined elsewhere call.' % BUS_HEADER, '',
             '| Stage | Called by | In |', '|---|---|---|']

@@ -10,6 +10,7 @@ runs each block on real states and on the same states with every byte outside th
 from another real state, and compares what the block writes.
 """
 import os
+import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -17,6 +18,19 @@ import sets  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..'))
 OUT = 'tests/activity/perturbation_steps.h'
+# The test that runs the table, split into shards: shard i takes every kShards-th step from step i.
+TEST = 'tests/activity/perturbation_test.cpp'
+SHARDS = re.compile(r'^constexpr unsigned kShards = (\d+);', re.M)
+
+
+def shards(root):
+    """The shard of the perturbation test that runs each declared step's block (the block index names
+    it): the step's place in the table, modulo the test's kShards."""
+    with open(os.path.join(root, TEST)) as f:
+        m = SHARDS.search(f.read())
+    if m is None:
+        raise sets.SetsError('%s: no "constexpr unsigned kShards = N;"' % TEST)
+    return {step.block: k % int(m.group(1)) for k, step in enumerate(sets.load(root))}
 
 
 def member_line(kind, m):

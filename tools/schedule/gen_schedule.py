@@ -13,7 +13,8 @@ What it writes, and the module that writes each:
   from the declared steps of tools/schedule/designs/*.sets (sets.py);
 - each module class's declarations of its blocks, model/frame/Vtestbench_<module>.h between DECL_BEGIN
   and DECL_END (declarations.py);
-- the block index, docs/blocks.md (blocks_index.py; each block's definition found by blocks.py);
+- the block index, docs/blocks.md (blocks_index.py; each block's definition found by blocks.py, its
+  perturbation shard by gen_perturbation.py);
 - the core's time-zero settle order, model/control/core_settle_blocks.cpp (settle.py).
 The list is read by schedule_list.py. The perturbation test's table of declared steps has a generator of
 its own (gen_perturbation.py).
@@ -31,6 +32,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import blocks as blocksmod  # noqa: E402
 import blocks_index  # noqa: E402
 import declarations  # noqa: E402
+import gen_perturbation  # noqa: E402
 import layer as layermod  # noqa: E402
 import pass_writer  # noqa: E402
 import reference_pass  # noqa: E402
@@ -89,7 +91,8 @@ def outputs():
             (reference_pass.REFERENCE, reference_pass.reference_pass(order, steps)),
             (layermod.HEADER, layer.header()),
             (layermod.SOURCE, layer.source(class_of))] + headers + \
-        [(blocks_index.INDEX, blocks_index.index(fns, layer, setsmod.load_groups(ROOT), defs, eaches)),
+        [(blocks_index.INDEX, blocks_index.index(fns, layer, setsmod.load_groups(ROOT), defs, eaches,
+                                                 gen_perturbation.shards(ROOT))),
          (settle.SETTLE_BLOCKS, settle.settle_source(settled))]
 
 

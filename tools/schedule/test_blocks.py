@@ -9,6 +9,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import blocks  # noqa: E402
+import blocks_index  # noqa: E402
 import schedule_list  # noqa: E402
 import settle  # noqa: E402
 
@@ -162,6 +163,36 @@ class SettleOrder(unittest.TestCase):
             ['_multiclk__core__b', '_multiclk__core__undeclared', '_multiclk__core__a'], declared)
         self.assertEqual(len(problems), 1)
         self.assertIn('runs _multiclk__core__a after _multiclk__core__b, which reads core.x', problems[0])
+
+
+class IndexTests(unittest.TestCase):
+    """What the block index lists as a block's tests: the sources that name the block or its layer
+    record, and a helper's users through other headers."""
+
+    def test_names_through_records_and_helpers(self):
+        t = Tree({
+            'tests/apb/uart_test.cpp': '#include "apb/bench.h"\nTEST(U, A) { run(&C::_sequent__apb0__uart0); }\n',
+            'tests/apb/skip_test.cpp': '#include "bench.h"\n'
+                                       'EXPECT_GT(l.sequent__apb0__uart1.skipped, 0u);  // its record\n'
+                                       'EXPECT_TRUE(l.skippedLast & vt_layer::kBit_sequent__apb0__uart2);\n',
+            'tests/apb/bench.h': '#include "inner.h"\n',
+            'tests/apb/inner.h': 'inline void step(S* s) { C::_multiclk__apb0__group(s); }\n',
+            'tests/other_test.cpp': 'int x;  // names no block\n',
+            'tests/differential/reference_pass.cpp': 'C::_sequent__apb0__uart0(vlSymsp);\n',
+        })
+        tests = blocks_index.TestSources(t.dir.name)
+        # The generated reference pass, which calls every block, is no test of its own.
+        self.assertEqual(tests.naming('_sequent__apb0__uart0'), ['tests/apb/uart_test.cpp'])
+        self.assertEqual(tests.naming('_sequent__apb0__uart1'), ['tests/apb/skip_test.cpp'])
+        self.assertEqual(tests.naming('_sequent__apb0__uart2'), ['tests/apb/skip_test.cpp'])
+        self.assertEqual(tests.naming('_multiclk__apb0__group'), ['tests/apb/inner.h'])
+        # A helper's users: through `apb/bench.h` (from tests/) and `bench.h` (beside the source).
+        self.assertEqual(sorted(tests.users['tests/apb/inner.h']),
+                         ['tests/apb/skip_test.cpp', 'tests/apb/uart_test.cpp'])
+        self.assertEqual(blocks_index.coverage('_sequent__apb0__uart1', tests, {'_sequent__apb0__uart1': 5},
+                                               {'_sequent__apb0__uart1'}),
+                         'differential, shard 5, lint, `apb/skip_test.cpp`')
+        self.assertEqual(blocks_index.coverage('_sequent__apb0__uart9', tests, {}, set()), 'differential')
 
 
 if __name__ == '__main__':
