@@ -1,7 +1,11 @@
 """The activity layer's values, shared by the writers of its records (tools/schedule/layer.py and the
 modes' modules held.py, resting.py, marks.py): a declared member's place and size in the state, its
-normalised value (a stretch of an array, a bit, a masked word), the windows that compare several values
-as one word, and the small facts about a step's sets that every mode asks (what only it writes, a read
+normalised value (a stretch of an array, a bit, a masked word: a stretch of array elements that is no
+word is compared as the word around it in the array with the other bytes masked off, several bits of
+one member as one masked value), the windows that compare several values as one word (the records of
+held steps and held runs: values within eight bytes of one struct, or of a class's own members, as one
+masked word of four or eight bytes, each word's layout checked by `static_assert`s against the
+compiler's), the small facts about a step's sets that every mode asks (what only it writes, a read
 under its reset), and the few lines of C++ they all write (a record's name, a visit of values, the
 stretches' checks). This module imports none of the layer's modules, so that they import it and not each
 other, and none of them calls back into layer.py.
